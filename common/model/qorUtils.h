@@ -1,0 +1,284 @@
+// Small building blocks every engine unit shares: the enumeration bit set,
+// string helpers (case-insensitive comparison, upper-casing, trimming, lines),
+// locale-independent numbers, and the named list used for all sorted lists.
+#pragma once
+
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qor {
+
+// Number of values of an enumeration; specialised beside each enumeration
+// whose sets need "all values".
+template <class E>
+struct EnumTraits;
+
+// A set of enumeration values, bit n standing for the value with ordinal n.
+template <class E, std::size_t N = 64>
+class EnumSet {
+  static_assert(std::is_enum_v<E>);
+
+ public:
+  constexpr EnumSet() = default;
+  constexpr EnumSet(std::initializer_list<E> values) {
+    for (E v : values) Insert(v);
+  }
+
+  static EnumSet All() {
+    EnumSet s;
+    for (std::size_t i = 0; i < EnumTraits<E>::Count; ++i) s.bits_.set(i);
+    return s;
+  }
+  static EnumSet FromInt(std::uint64_t value) {
+    EnumSet s;
+    for (std::size_t i = 0; i < N && i < 64; ++i)
+      if (value & (std::uint64_t{1} << i)) s.bits_.set(i);
+    return s;
+  }
+  std::uint64_t ToInt() const {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < N && i < 64; ++i)
+      if (bits_.test(i)) v |= std::uint64_t{1} << i;
+    return v;
+  }
+
+  bool Contains(E v) const { return bits_.test(Index(v)); }
+  EnumSet& Insert(E v) {
+    bits_.set(Index(v));
+    return *this;
+  }
+  EnumSet& Erase(E v) {
+    bits_.reset(Index(v));
+    return *this;
+  }
+  bool Empty() const { return bits_.none(); }
+  std::size_t Size() const { return bits_.count(); }
+  void Clear() { bits_.reset(); }
+
+  friend EnumSet operator+(EnumSet a, const EnumSet& b) {
+    a.bits_ |= b.bits_;
+    return a;
+  }
+  friend EnumSet operator-(EnumSet a, const EnumSet& b) {
+    a.bits_ &= ~b.bits_;
+    return a;
+  }
+  friend EnumSet operator*(EnumSet a, const EnumSet& b) {
+    a.bits_ &= b.bits_;
+    return a;
+  }
+  EnumSet& operator+=(const EnumSet& b) { return *this = *this + b; }
+  EnumSet& operator-=(const EnumSet& b) { return *this = *this - b; }
+  friend bool operator==(const EnumSet& a, const EnumSet& b) { return a.bits_ == b.bits_; }
+
+ private:
+  static std::size_t Index(E v) { return static_cast<std::size_t>(v); }
+  std::bitset<N> bits_;
+};
+
+// ---- strings ---------------------------------------------------------------
+// Upper-casing has two forms: ASCII only (identifiers, keywords, list order)
+// and Unicode-aware (where text is compared "as the user reads it").
+char UpperChar(char c);
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+std::string AnsiUpperCase(std::string_view s);
+std::string AnsiLowerCase(std::string_view s);
+
+// The one case-insensitive comparison: ASCII upper-case, then byte order.
+int CompareText(std::string_view a, std::string_view b);
+bool SameText(std::string_view a, std::string_view b);
+bool StartsText(std::string_view prefix, std::string_view s);
+bool EndsText(std::string_view suffix, std::string_view s);
+// Position of sub in s ignoring ASCII case, or npos.
+std::size_t PosText(std::string_view sub, std::string_view s);
+
+// Trimming removes blanks and control characters (everything up to ' ').
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
+// Splits at CR LF, lone CR and lone LF. An empty text has no lines; a final
+// line break does not add an empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+// Joins with CR LF between lines (no line break after the last one).
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep = "\r\n");
+// Replaces every line break form by CR LF.
+std::string NormalizeLineBreaks(std::string_view text);
+
+// UTF-8 code-point helpers: counts and cuts that the system specifies count
+// characters, not bytes.
+std::size_t Utf8Length(std::string_view s);
+std::string Utf8Substr(std::string_view s, std::size_t firstChar, std::size_t count = std::string::npos);
+bool IsValidUtf8(std::string_view s);
+void AppendUtf8(std::string& out, char32_t cp);
+// Decodes one code point at pos and advances pos; invalid bytes decode as U+FFFD.
+char32_t NextCodePoint(std::string_view s, std::size_t& pos);
+
+// ---- numbers (independent of the locale) ----------------------------------
+std::string IntToStr(long long v);
+bool TryParseInt(std::string_view s, long long& value);
+bool TryParseDouble(std::string_view s, double& value);
+std::string FloatToStr(double v);
+
+// ---- named list ------------------------------------------------------------
+enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };
+
+// An ordered list of (name, object) pairs. In sorted mode it keeps byte
+// order (or case-insensitive order: ASCII upper-case, then bytes), inserts
+// after equal names so the order is stable, and finds by bisection. The
+// owning variant frees its objects; the non-owning one only refers to them.
+template <class T, bool Owning>
+class TNamedListBase {
+ public:
+  using Ptr = std::conditional_t<Owning, std::unique_ptr<T>, T*>;
+  struct Entry {
+    std::string Name;
+    Ptr Obj{};
+  };
+
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool v) {
+    if (v && !sorted_) {
+      sorted_ = true;
+      Sort();
+    } else {
+      sorted_ = v;
+    }
+  }
+  bool CaseSensitive() const { return caseSensitive_; }
+  void SetCaseSensitive(bool v) {
+    caseSensitive_ = v;
+    if (sorted_) Sort();
+  }
+  TDuplicates Duplicates() const { return duplicates_; }
+  void SetDuplicates(TDuplicates d) { duplicates_ = d; }
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  const std::string& Names(int i) const { return items_.at(i).Name; }
+  T* Objects(int i) const {
+    if constexpr (Owning)
+      return items_.at(i).Obj.get();
+    else
+      return items_.at(i).Obj;
+  }
+  T* operator[](int i) const { return Objects(i); }
+
+  int Compare(std::string_view a, std::string_view b) const {
+    if (caseSensitive_) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    return CompareText(a, b);
+  }
+
+  // Bisection in sorted mode (index of the first equal name, or where the
+  // name would be inserted); a linear search otherwise.
+  bool Find(std::string_view name, int& index) const {
+    if (!sorted_) {
+      index = IndexOf(name);
+      if (index >= 0) return true;
+      index = Count();
+      return false;
+    }
+    int lo = 0, hi = Count() - 1;
+    bool found = false;
+    while (lo <= hi) {
+      int mid = (lo + hi) / 2;
+      int c = Compare(items_[mid].Name, name);
+      if (c < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+        if (c == 0) found = true;
+      }
+    }
+    index = lo;
+    return found;
+  }
+  int IndexOf(std::string_view name) const {
+    if (sorted_) {
+      int i;
+      return Find(name, i) ? i : -1;
+    }
+    for (int i = 0; i < Count(); ++i)
+      if (Compare(items_[i].Name, name) == 0) return i;
+    return -1;
+  }
+  int IndexOfObject(const T* obj) const {
+    for (int i = 0; i < Count(); ++i)
+      if (Objects(i) == obj) return i;
+    return -1;
+  }
+  T* FindObject(std::string_view name) const {
+    int i = IndexOf(name);
+    return i < 0 ? nullptr : Objects(i);
+  }
+
+  // Adds the pair; returns its index, or -1 when a duplicate was refused
+  // (dupIgnore and dupError). A refused owned object is destroyed here, so
+  // callers that must keep it use Contains/IndexOf first.
+  int Add(std::string name, Ptr obj) {
+    int index = Count();
+    if (sorted_) {
+      if (Find(name, index)) {
+        if (duplicates_ != TDuplicates::dupAccept) return -1;
+        // Stable: insert after the run of equal names.
+        while (index < Count() && Compare(items_[index].Name, name) == 0) ++index;
+      }
+    } else if (duplicates_ != TDuplicates::dupAccept && IndexOf(name) >= 0) {
+      return -1;
+    }
+    items_.insert(items_.begin() + index, Entry{std::move(name), std::move(obj)});
+    return index;
+  }
+  // Inserts at a position; only for unsorted lists.
+  void Insert(int index, std::string name, Ptr obj) {
+    items_.insert(items_.begin() + index, Entry{std::move(name), std::move(obj)});
+  }
+  void Delete(int index) { items_.erase(items_.begin() + index); }
+  Ptr Extract(int index) {
+    Ptr p = std::move(items_.at(index).Obj);
+    items_.erase(items_.begin() + index);
+    return p;
+  }
+  void Move(int from, int to) {
+    Entry e = std::move(items_.at(from));
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + to, std::move(e));
+  }
+  void Clear() { items_.clear(); }
+  void Sort() {
+    std::stable_sort(items_.begin(), items_.end(),
+                     [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; });
+  }
+
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::vector<Entry> items_;
+  bool sorted_ = false;
+  bool caseSensitive_ = true;
+  TDuplicates duplicates_ = TDuplicates::dupAccept;
+};
+
+template <class T>
+using TOwnedNamedList = TNamedListBase<T, true>;
+template <class T>
+using TNamedList = TNamedListBase<T, false>;
+
+// Sorted plain string list (no objects).
+struct TStringTag {};
+using TStringList = TNamedList<TStringTag>;
+
+}  // namespace qor
