@@ -1,0 +1,125 @@
+// Shared helpers: named list order and lookups, case helpers, lines, codec.
+#include "qorUtils.h"
+
+#include <gtest/gtest.h>
+
+#include "qorCodec.h"
+#include "qorCompObj.h"
+
+using namespace qor;
+
+namespace {
+struct Obj {
+  explicit Obj(int* d) : deaths(d) {}
+  ~Obj() { ++*deaths; }
+  int* deaths;
+};
+}  // namespace
+
+TEST(TNamedList, SortedCaseInsensitiveIsStableAndBisects) {
+  TNamedList<int> l;
+  l.SetSorted(true);
+  l.SetCaseSensitive(false);
+  int a = 1, b = 2, c = 3, d = 4;
+  l.Add("orders", &a);
+  l.Add("Customer", &b);
+  l.Add("ORDERS", &c);  // equal ignoring case: goes after the first
+  l.Add("_x", &d);
+  ASSERT_EQ(l.Count(), 4);
+  EXPECT_EQ(l.Names(0), "Customer");
+  EXPECT_EQ(l.Names(1), "orders");
+  EXPECT_EQ(l.Names(2), "ORDERS");
+  EXPECT_EQ(l.Names(3), "_x");  // '_' sorts after upper-case letters
+  int ix = -1;
+  EXPECT_TRUE(l.Find("Orders", ix));
+  EXPECT_EQ(ix, 1);
+  EXPECT_FALSE(l.Find("D", ix));
+  EXPECT_EQ(ix, 1);
+  l.SetCaseSensitive(true);
+  EXPECT_EQ(l.IndexOf("Orders"), -1);
+  EXPECT_EQ(l.IndexOf("ORDERS"), 1);  // byte order: Customer, ORDERS, _x, orders
+}
+
+TEST(TNamedList, DuplicatesRule) {
+  TNamedList<int> l;
+  l.SetSorted(true);
+  l.SetDuplicates(TDuplicates::dupIgnore);
+  int a = 1;
+  EXPECT_EQ(l.Add("A", &a), 0);
+  EXPECT_EQ(l.Add("A", &a), -1);
+  EXPECT_EQ(l.Count(), 1);
+}
+
+TEST(TOwnedNamedList, FreesOwnedObjects) {
+  int deaths = 0;
+  {
+    TOwnedNamedList<Obj> l;
+    l.Add("a", std::make_unique<Obj>(&deaths));
+    l.Add("b", std::make_unique<Obj>(&deaths));
+    auto kept = l.Extract(0);
+    l.Delete(0);
+    EXPECT_EQ(deaths, 1);
+  }
+  EXPECT_EQ(deaths, 2);
+}
+
+TEST(Strings, CaseAndTrimAndLines) {
+  EXPECT_EQ(UpperCase("straße"), "STRAßE");
+  EXPECT_EQ(AnsiUpperCase("\xC3\xA4pfel \xD0\xB1"), "\xC3\x84PFEL \xD0\x91");  // äpfel б
+  EXPECT_EQ(AnsiLowerCase("\xC3\x84"), "\xC3\xA4");
+  EXPECT_TRUE(SameText("Orders", "ORDERS"));
+  EXPECT_LT(CompareText("a", "B"), 0);
+  EXPECT_EQ(Trim(" \t\r\nx y\r\n"), "x y");
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+  EXPECT_TRUE(SplitLines("").empty());
+  EXPECT_EQ(NormalizeLineBreaks("a\nb\rc\r\nd"), "a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(Utf8Length("\xC3\xA4x"), 2u);
+  EXPECT_EQ(Utf8Substr("\xC3\xA4xy", 1, 1), "x");
+  EXPECT_EQ(IntToStr(-42), "-42");
+}
+
+TEST(Codec, ByteOrderMarksAndRoundTrip) {
+  const std::string text = "SELECT '\xE2\x82\xAC \xC3\xA9 \xF0\x9F\x98\x80' FROM T;\r\n";
+  struct Case { TqorEncode enc; std::string bom; };
+  const Case cases[] = {
+      {TqorEncode::encDefault, ""},
+      {TqorEncode::encUnicode, "\xFF\xFE"},
+      {TqorEncode::encBigEndianUnicode, "\xFE\xFF"},
+      {TqorEncode::encUTF8, "\xEF\xBB\xBF"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = EncodeText(text, c.enc);
+    EXPECT_EQ(bytes.substr(0, c.bom.size()), c.bom);
+    EXPECT_EQ(DecodeText(bytes), text) << static_cast<int>(c.enc);
+  }
+  // Windows-1252 holds the euro sign and é, not the emoji.
+  std::string ansi = EncodeText("\xE2\x82\xAC \xC3\xA9 \xF0\x9F\x98\x80", TqorEncode::encANSI);
+  EXPECT_EQ(ansi, "\x80 \xE9 ?");
+  TqorEncode found{};
+  EXPECT_EQ(DecodeText(ansi, &found), "\xE2\x82\xAC \xC3\xA9 ?");
+  EXPECT_EQ(found, TqorEncode::encANSI);
+  EXPECT_EQ(EncodeText("A+B \xC3\xA9", TqorEncode::encUTF7), "A+-B +AOk-");
+}
+
+TEST(Codec, WriteFileAtomicReplaces) {
+  std::string path = ::testing::TempDir() + "atomic.txt";
+  ASSERT_TRUE(WriteFileAtomic(path, "old"));
+  ASSERT_TRUE(WriteFileAtomic(path, "new"));
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes));
+  EXPECT_EQ(bytes, "new");
+  std::string err;
+  EXPECT_FALSE(WriteFileAtomic("/nonexistent-dir/x.txt", "x", &err));
+  EXPECT_FALSE(err.empty());
+}
+
+TEST(LogNextLineProc, DefaultDiscards) {
+  LogNextLineProc("nothing happens");
+  std::string seen;
+  auto saved = LogNextLineProc;
+  LogNextLineProc = [&](const std::string& s) { seen = s; };
+  LogNextLineProc("line");
+  LogNextLineProc = saved;
+  EXPECT_EQ(seen, "line");
+}
