@@ -1,0 +1,175 @@
+// The general script executor: the comment and reconnect statements it adds
+// to the list, its owned options and Clear.
+#include "qorSQL_Exec.h"
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+namespace {
+
+// Stands in for a dialect executor, which sets its type in its constructor.
+class TTypedSQLExec : public TSQLExec {
+ public:
+  explicit TTypedSQLExec(TDatabaseType aType) { fDatabaseType = aType; }
+};
+
+}  // namespace
+
+TEST(TSQLExec, KeepsTheAbstractDatabaseType) {
+  TSQLExec exec;
+  EXPECT_EQ(exec.DatabaseType(), TDatabaseType::dbAbstract);
+  EXPECT_EQ(exec.ClassName(), "TSQLExec");
+}
+
+TEST(TSQLExec, AddCommentAddsAnUnterminatedCommentStatement) {
+  for (TDatabaseType type : {TDatabaseType::dbAbstract, TDatabaseType::dbInterBase, TDatabaseType::dbMSSQL}) {
+    TTypedSQLExec exec(type);
+    TStatement* st = exec.AddComment("/* Create Domains... */");
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(exec.StatementsCount(), 1);
+    EXPECT_EQ(exec.GetStatement(0), st);
+    EXPECT_EQ(st->Typ, TStatType::stComment);
+    EXPECT_EQ(st->ObjName, "/*  */");
+    EXPECT_EQ(st->ObjType, TDbObject::dboUnknown);
+    EXPECT_EQ(st->Operation, TDbOperation::odbComment);
+    EXPECT_EQ(st->OwnName, "");
+    EXPECT_EQ(st->Term, "");
+    EXPECT_EQ(st->Text, std::vector<std::string>{"/* Create Domains... */"});
+    EXPECT_FALSE(exec.IsUpdateScript());
+
+    // The closing comment of a pass is an empty line: it is still added.
+    st = exec.AddComment("\r\n");
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(exec.StatementsCount(), 2);
+    EXPECT_EQ(st->Term, "");
+  }
+}
+
+TEST(TSQLExec, AddCommentReturnsNothingWhenVetoed) {
+  TSQLExec exec;
+  exec.OnStatementAdd = [](TStatement*, bool& Accept) { Accept = false; };
+  EXPECT_EQ(exec.AddComment("/* x */"), nullptr);
+  EXPECT_EQ(exec.StatementsCount(), 0);
+}
+
+TEST(TSQLExec, AddReConnectForInterBase) {
+  TTypedSQLExec exec(TDatabaseType::dbInterBase);
+  exec.ConnectionOptions().DatabaseName = "O'Hara.fdb";
+  exec.ConnectionOptions().UserName = "SYSDBA";
+
+  // RECONNECT is the default, whatever the connection options hold.
+  ASSERT_TRUE(exec.IBServerOptions().IBCompareOptions().UseRECONNECT);
+  exec.AddReConnect();
+  ASSERT_EQ(exec.StatementsCount(), 1);
+  const TStatement* st = exec.GetStatement(0);
+  EXPECT_EQ(st->Text, std::vector<std::string>{"RECONNECT"});
+  EXPECT_EQ(st->Typ, TStatType::stReconnect);
+  EXPECT_EQ(st->ObjName, "");
+  EXPECT_EQ(st->ObjType, TDbObject::dboUnknown);
+  EXPECT_EQ(st->Operation, TDbOperation::odbUnknown);
+  EXPECT_EQ(st->Term, ";\r\n");
+
+  exec.IBServerOptions().IBCompareOptions().UseRECONNECT = false;
+  exec.AddReConnect();
+  ASSERT_EQ(exec.StatementsCount(), 2);
+  st = exec.GetStatement(1);
+  EXPECT_EQ(st->Text, std::vector<std::string>{"CONNECT 'O''Hara.fdb' USER 'SYSDBA'"});
+  EXPECT_EQ(st->Typ, TStatType::stConnect);
+  EXPECT_EQ(st->ObjName, "");
+  EXPECT_EQ(st->Operation, TDbOperation::odbUnknown);
+  EXPECT_EQ(st->Term, ";\r\n");
+  EXPECT_FALSE(exec.IsUpdateScript());
+
+  // Without a database name there is nothing to connect to.
+  exec.ConnectionOptions().DatabaseName.clear();
+  exec.AddReConnect();
+  EXPECT_EQ(exec.StatementsCount(), 2);
+}
+
+TEST(TSQLExec, AddReConnectAddsNothingForOtherTypes) {
+  for (TDatabaseType type : {TDatabaseType::dbAbstract, TDatabaseType::dbMSSQL, TDatabaseType::dbPostgreSQL}) {
+    TTypedSQLExec exec(type);
+    exec.ConnectionOptions().DatabaseName = "db";
+    exec.AddReConnect();
+    exec.IBServerOptions().IBCompareOptions().UseRECONNECT = false;
+    exec.AddReConnect();
+    EXPECT_EQ(exec.StatementsCount(), 0) << static_cast<int>(type);
+  }
+}
+
+TEST(TSQLExec, OptionSettersCopyIntoTheOwnedObjects) {
+  TSQLExec exec;
+  const TIBSQLExecOptions* ownedIB = &exec.IBServerOptions();
+  exec.IBServerOptions().IBCompareOptions().UseRECONNECT = false;
+
+  TIBServerOptions modelIB;  // a target model's options
+  modelIB.SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  modelIB.SetDBCharSet("utf8");
+  modelIB.IBCompareOptions().GenerateCOMMIT = true;
+  exec.SetIBServerOptions(modelIB);
+  EXPECT_EQ(&exec.IBServerOptions(), ownedIB);
+  EXPECT_EQ(exec.IBServerOptions().SQLServerVersion, TIBSQLServerVersionType::st_Firebird_30);
+  EXPECT_EQ(exec.IBServerOptions().DBCharSet(), "UTF8");
+  EXPECT_TRUE(exec.IBServerOptions().IBCompareOptions().GenerateCOMMIT);
+  EXPECT_FALSE(exec.IBServerOptions().IBCompareOptions().UseRECONNECT);  // the executor's own choice
+
+  TMSSQLServerOptions modelMS;
+  modelMS.SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2016;
+  exec.SetMSSQLServerOptions(modelMS);
+  EXPECT_EQ(exec.MSSQLServerOptions().SQLServerVersion, TMSSQLServerVersionType::st_MSSQL2016);
+
+  TMySQLServerOptions modelMy;
+  modelMy.SQLServerVersion = TMySQLServerVersionType::st_MySQL_3x;
+  exec.SetMySQLServerOptions(modelMy);
+  EXPECT_EQ(exec.MySQLServerOptions().SQLServerVersion, TMySQLServerVersionType::st_MySQL_3x);
+
+  TPGSQLServerOptions modelPG;
+  modelPG.SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_11x;
+  exec.SetPGSQLServerOptions(modelPG);
+  EXPECT_EQ(exec.PGSQLServerOptions().SQLServerVersion, TPGSQLServerVersionType::st_PostgreSQL_11x);
+}
+
+TEST(TSQLExec, ClearResetsOptionsAndStatements) {
+  TTypedSQLExec exec(TDatabaseType::dbInterBase);
+  exec.ConnectionOptions().DatabaseName = "db.fdb";
+  exec.ConnectionOptions().Protocol = TQORProtocol::ptTCP;
+  exec.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_40;
+  exec.IBServerOptions().SQLDialect = 1;
+  exec.IBServerOptions().SetDBCharSet("win1251");
+  exec.IBServerOptions().IBCompareOptions().UseRECONNECT = false;
+  exec.MSSQLServerOptions().SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2019;
+  exec.MySQLServerOptions().Names = "utf8";
+  exec.ASAServerOptions().SQLServerVersion = TASAServerVersionType::st_ASA5;
+  exec.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers = true;
+  exec.OracleServerOptions().SQLServerVersion = TOracleServerVersionType::st_Oracle_7x;
+  exec.PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
+  exec.DB2ServerOptions().SQLServerVersion = TDB2ServerVersionType::st_DB2_11x;
+  exec.Add("CREATE TABLE T (A INTEGER)", TStatType::stStatement, "T", TDbObject::dboTable, TDbOperation::odbCreate);
+  exec.SetErrors(2);
+  ASSERT_TRUE(exec.IsUpdateScript());
+
+  exec.Clear();
+  EXPECT_EQ(exec.StatementsCount(), 0);
+  EXPECT_EQ(exec.Line, 0);
+  EXPECT_FALSE(exec.IsUpdateScript());
+  EXPECT_EQ(exec.Errors(), 2);
+  EXPECT_EQ(exec.ConnectionOptions().DatabaseName, "");
+  EXPECT_EQ(exec.ConnectionOptions().Protocol, TQORProtocol::ptLocal);
+  EXPECT_EQ(exec.IBServerOptions().SQLServerVersion, TIBSQLServerVersionType::st_Firebird_40);
+  EXPECT_EQ(exec.IBServerOptions().SQLDialect, 3);
+  EXPECT_EQ(exec.IBServerOptions().DBCharSet(), "");
+  EXPECT_TRUE(exec.IBServerOptions().IBCompareOptions().UseRECONNECT);
+  EXPECT_EQ(exec.MSSQLServerOptions().SQLServerVersion, TMSSQLServerVersionType::st_MSSQL2000);
+  EXPECT_EQ(exec.MySQLServerOptions().Names, "");
+  EXPECT_EQ(exec.ASAServerOptions().SQLServerVersion, TASAServerVersionType::st_ASA9);
+  EXPECT_FALSE(exec.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers);
+  EXPECT_EQ(exec.OracleServerOptions().SQLServerVersion, TOracleServerVersionType::st_Oracle_10x);
+  EXPECT_EQ(exec.PGSQLServerOptions().SQLServerVersion, TPGSQLServerVersionType::st_PostgreSQL_8x);
+  EXPECT_EQ(exec.DB2ServerOptions().SQLServerVersion, TDB2ServerVersionType::st_DB2_8x);
+
+  // After Clear the reset options decide again: RECONNECT is back.
+  exec.AddReConnect();
+  ASSERT_EQ(exec.StatementsCount(), 1);
+  EXPECT_EQ(exec.GetStatement(0)->Typ, TStatType::stReconnect);
+}
