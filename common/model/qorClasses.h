@@ -6,10 +6,13 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "qorDBOptions.h"
 #include "qorMsgMngr.h"
 #include "qorTypes.h"
+#include "qorUtils.h"
 
 namespace qor {
 
@@ -144,6 +147,432 @@ class TCustomSQLExec : public TComponent {
   bool fShowFullLog = false;
   std::unique_ptr<TMsgManager> fMsgMngr;
   TqorEncode fEncode = TqorEncode::encDefault;
+};
+
+// ---- metadata objects --------------------------------------------------------
+
+class TCustomObjs;
+class TCustomDBStructure;
+class TDependObj;
+
+// A non-owning pointer to a metadata object. The object clears every such
+// pointer to itself when it is freed, so a counterpart, a dependency link or
+// an owner reference never dangles. Copying registers the copy as well.
+class TDbObjRef {
+ public:
+  TDbObjRef() = default;
+  TDbObjRef(TDbObj* p) { Reset(p); }  // NOLINT: converts like a plain pointer
+  TDbObjRef(const TDbObjRef& o) { Reset(o.fPtr); }
+  ~TDbObjRef() { Reset(nullptr); }
+  TDbObjRef& operator=(const TDbObjRef& o) {
+    Reset(o.fPtr);
+    return *this;
+  }
+  TDbObjRef& operator=(TDbObj* p) {
+    Reset(p);
+    return *this;
+  }
+
+  TDbObj* get() const { return fPtr; }
+  operator TDbObj*() const { return fPtr; }  // NOLINT
+  TDbObj* operator->() const { return fPtr; }
+  void Reset(TDbObj* p);
+
+ private:
+  friend class TDbObj;
+  friend class TDependObj;
+  TDbObj* fPtr = nullptr;
+  // Set for the Obj of a dependency link: a link whose object is freed is
+  // removed from its holder's list instead of being left empty.
+  TDependObj* fLink = nullptr;
+};
+
+// The dependency links of one object (UseIn or UseOf): unsorted, in the order
+// the links were made, keyed by the name of the object at the other end; the
+// same key may occur more than once. The list owns its links.
+class TDependList : public TOwnedNamedList<TDependObj> {
+ public:
+  explicit TDependList(TDbObj* aHolder) : fHolder(aHolder) {}
+  ~TDependList();
+  TDependList(const TDependList&) = delete;
+  TDependList& operator=(const TDependList&) = delete;
+
+  // Files a link; the list becomes its holder.
+  int Add(std::string aName, std::unique_ptr<TDependObj> aLink);
+  void Insert(int aIndex, std::string aName, std::unique_ptr<TDependObj> aLink);
+  // Removes and frees aLink when this list holds it; True when it did.
+  bool Remove(const TDependObj* aLink);
+  TDbObj* Holder() const { return fHolder; }
+
+ private:
+  TDbObj* fHolder;
+};
+
+// The rule objects an object keeps for other parts of the system (owned).
+using TRuleList = std::vector<std::unique_ptr<TObject>>;
+
+// The base of every metadata object of a model: name, schema, body, kind,
+// counterpart, dependency links, and the virtual operations through which
+// the comparer asks for keys, captions and DDL texts and through which an
+// object creates and drops itself in dependency order.
+//
+// An object renders in the dialect DatabaseType() reports: its model's own,
+// or the linked model's while the model's GenTargetDef is set.
+class TDbObj : public TObject {
+ public:
+  // The object is not filed; its creator hands it to TCustomObjs::AddObj.
+  explicit TDbObj(TCustomObjs* aObjs);
+  ~TDbObj() override;
+  TDbObj(const TDbObj&) = delete;
+  TDbObj& operator=(const TDbObj&) = delete;
+
+  std::string ClassName() const override { return "TDbObj"; }
+
+  // ---- names (an MS SQL Server model without case-sensitive identifiers
+  // stores names and schemas upper-cased)
+  const std::string& ObjName() const { return fObjName; }
+  void SetObjName(const std::string& aValue);
+  const std::string& Schema() const { return fSchema; }
+  void SetSchema(const std::string& aValue);
+  // ObjName without the structure's object-name prefix (case-sensitive).
+  std::string ShortObjName() const;
+  // The name the counterpart bears in the linked model (its prefix applied).
+  std::string RefObjName() const;
+  // The name as written into SQL, quoted and qualified for the dialect.
+  std::string ObjFullName() const;
+  std::string db_prefix() const;
+
+  // ---- plain properties
+  const std::string& Body() const { return fBody; }
+  void SetBody(const std::string& aValue) { fBody = aValue; }
+  const std::string& Description() const { return fDescription; }
+  void SetDescription(const std::string& aValue) { fDescription = aValue; }
+  const std::string& SourceDefinition() const { return fSourceDefinition; }
+  void SetSourceDefinition(const std::string& aValue) { fSourceDefinition = aValue; }
+  const std::string& CurrentDefinition() const { return fCurrentDefinition; }
+  void SetCurrentDefinition(const std::string& aValue) { fCurrentDefinition = aValue; }
+  // The counterpart in the other model; null when unpaired or freed.
+  TDbObj* RefObj() const { return fRefObj.get(); }
+  void SetRefObj(TDbObj* aValue) { fRefObj = aValue; }
+  TDbObject ObjType() const { return fObjType; }
+  void SetObjType(TDbObject aValue) { fObjType = aValue; }
+  virtual int ImageIndex() const { return fImageIndex; }
+  void SetImageIndex(int aValue) { fImageIndex = aValue; }
+  // Exists in the target database or has been created by the update script.
+  bool ObjCreated() const { return GetObjCreated(); }
+  virtual bool GetObjCreated() const { return fObjCreated; }
+  // Writes the counterpart's flag too, so both sides of a pair agree.
+  virtual void SetObjCreated(bool Value);
+  std::string Caption() const { return GetCaption(); }
+  virtual std::string GetCaption() const;
+  // The key under which the model files the object and pairs it.
+  virtual std::string ObjKeyDef() const;
+
+  TCustomObjs* Objs() const { return fObjs; }
+  // Links to the objects that use this object.
+  TDependList& UseIn() { return fUseIn; }
+  const TDependList& UseIn() const { return fUseIn; }
+  // Links to the objects this object uses.
+  TDependList& UseOf() { return fUseOf; }
+  const TDependList& UseOf() const { return fUseOf; }
+  TRuleList& CompRules() { return fCompRules; }
+  TRuleList& PumpRules() { return fPumpRules; }
+
+  // ---- the model this object renders for
+  TDatabaseType DatabaseType() const;
+  // Server options of the rendering model (the target's while the master
+  // renders for it); defaults for an object without a model.
+  const TIBServerOptions& IBserverOptions() const;
+  TCmpObjSetType CompareObjects() const;
+  TCustomSQLExec* SQLExec() const;
+  TUpdateDescriptionType UpdateDescriptionMode() const;
+
+  // ---- rendering (never writes to the statement list)
+  virtual std::string Def() const { return {}; }
+  virtual std::string CompareDef() const;
+  virtual std::string CreateDef() const;
+  virtual std::string DropDef() const;
+  virtual std::string AlterDef() const;
+  virtual std::string SourceDef() const;
+  // aComment as a comment of the dialect; a "*/" inside cannot end it early.
+  virtual std::string GenComment(const std::string& aComment) const;
+  virtual std::string QuoteIdent(const std::string& Ident) const;
+  virtual std::string DescriptionDef() const;
+  // The description statements of the dialects (reached through DescriptionDef).
+  std::string IBDescriptionDef() const;
+  std::string ASADescriptionDef() const;
+  std::string MySQLDescriptionDef() const;
+  std::string OracleDescriptionDef() const;
+  std::string MSSQLDescriptionDef() const;
+  std::string PgDescriptionDef() const;
+
+  // ---- dependency order (these add statements to SQLExec())
+  // Creates what the object uses, then the object.
+  virtual void CreateDependDef();
+  // Drops or empties what uses the object, then the object.
+  virtual void DropDependDef();
+  virtual void DoBeforeDrop();
+  virtual void DoAfterDrop();
+  virtual void DoBeforeCreate();
+  virtual void DoAfterCreate();
+  // Some active link of UseOf leads to another object that is not created.
+  bool UseOfActive() const;
+  // True while the object's own create (drop) in dependency order runs.
+  bool CreatingInOrder() const { return fInCreate; }
+  bool DroppingInOrder() const { return fInDrop; }
+
+  // ---- server-generated constraint names
+  bool MSSQLCheckSysName();
+  bool ASECheckSysName();
+  bool DB2CheckSysName() const;
+  bool PgCheckSysName() const;
+  void CheckSysName();
+
+  // Removes and frees aLink from UseIn or UseOf; True when this object held it.
+  bool RemoveLink(const TDependObj* aLink);
+
+  std::string SysName;
+  std::int32_t ObjID = 0;
+  std::string Text;
+  std::int32_t Line = 0;
+  std::string OwnUser;
+  std::string SchemaPath;
+  bool MsQuotedIdent = false;
+  bool MsAnsiNulls = false;
+  bool CompExclude = false;
+
+ protected:
+  // Marks the object for the span of one step of its create or drop in
+  // dependency order; a cycle of links that leads back to an object already
+  // in that step ends there (Entered() is False). Overrides of the drivers
+  // and hooks guard themselves the same way as the base:
+  //   TDependGuard guard(fInCreate); if (!guard.Entered()) return;
+  class TDependGuard {
+   public:
+    explicit TDependGuard(bool& aFlag) : fFlag(aFlag), fEntered(!aFlag) { fFlag = true; }
+    ~TDependGuard() {
+      if (fEntered) fFlag = false;
+    }
+    TDependGuard(const TDependGuard&) = delete;
+    TDependGuard& operator=(const TDependGuard&) = delete;
+    bool Entered() const { return fEntered; }
+
+   private:
+    bool& fFlag;
+    bool fEntered;
+  };
+  bool fInCreate = false;
+  bool fInDrop = false;
+  bool fInBeforeCreate = false;
+  bool fInBeforeDrop = false;
+
+  TDbObjRef fRefObj;
+  TRuleList fCompRules;
+  TRuleList fPumpRules;
+  std::string fDescription;
+  TCustomObjs* fObjs;
+  bool fObjCreated = true;
+  TDependList fUseIn;
+  TDependList fUseOf;
+  std::string fSourceDefinition;
+  std::string fCurrentDefinition;
+  std::string fBody;
+  std::string fObjName;
+  std::string fSchema;
+  int fImageIndex = -1;
+  TDbObject fObjType = TDbObject::dboUnknown;
+
+ private:
+  friend class TDbObjRef;
+  void RegisterRef(TDbObjRef* aRef) { fRefsToMe.push_back(aRef); }
+  void UnregisterRef(TDbObjRef* aRef);
+  // Clears every pointer to this object and removes the links that lead here.
+  void ReleaseRefsToMe();
+  std::string ModelCase(const std::string& aValue) const;
+
+  std::vector<TDbObjRef*> fRefsToMe;
+};
+
+// One dependency link. Links come in pairs: A's UseOf entry pointing to B and
+// B's UseIn entry pointing to A; each is owned by the list that holds it.
+// ObjName and ObjType copy the name and kind of the object at the other end.
+class TDependObj : public TDbObj {
+ public:
+  explicit TDependObj(TCustomObjs* aObjs);
+  std::string ClassName() const override { return "TDependObj"; }
+  std::string GetCaption() const override;
+
+  // The list that holds the link (set when it is filed).
+  TDependList* Holder() const { return fHolder; }
+
+  std::string ObjField;  // a column name the link refers to; empty for a whole object
+  TDbObjRef Obj;         // the object at the other end
+  bool Active = true;    // still to be followed
+  bool Computed = false;
+  TDbObjRef tblObj;  // table owning the linked column
+  TDbObjRef viwObj;  // view owning the linked column
+  std::int32_t PosX = 0;
+  std::int32_t PosY = 0;
+
+ private:
+  friend class TDependList;
+  TDependList* fHolder = nullptr;
+};
+
+// Last word on an object entering a model.
+using TAccept_ObjEvent = std::function<void(TObject* Sender, TDbObj* aObj, bool& Accept)>;
+
+// Identifier quoting of the dialects. The routines live with the dialect
+// parsers; the engine reaches them through this hook, which the parsers'
+// quoting unit installs. Without it names are written as they are.
+using TQuoteIdentForFunc = std::string (*)(std::string_view Ident, TDatabaseType aDatabaseType,
+                                           TIBSQLServerVersionType aServerVersion, TIBSQLDialectType aSQLDialect);
+void SetQuoteIdentForHook(TQuoteIdentForFunc aFunc);
+TQuoteIdentForFunc QuoteIdentForHook();
+
+// ---- the database model ------------------------------------------------------
+
+// One database's structure: the objects filed in a sorted list per kind, the
+// option objects of every database type, the database type and the role of
+// the model in a comparison.
+class TCustomObjs : public TObject {
+ public:
+  using TObjList = TOwnedNamedList<TDbObj>;
+  using TRefList = TNamedList<TDbObj>;
+
+  TCustomObjs();
+  ~TCustomObjs() override;
+  TCustomObjs(const TCustomObjs&) = delete;
+  TCustomObjs& operator=(const TCustomObjs&) = delete;
+
+  std::string ClassName() const override { return "TCustomObjs"; }
+
+  // ---- properties
+  TCustomDBStructure* DBStructure() const { return fDBStructure; }
+  void SetDBStructure(TCustomDBStructure* aValue) { fDBStructure = aValue; }
+  // The other model of the comparison; cleared when either model is freed.
+  TCustomObjs* LinkedObjs() const { return fLinkedObjs; }
+  void SetLinkedObjs(TCustomObjs* aValue);
+  const std::string& TermString() const { return fTermString; }
+  void SetTermString(const std::string& aValue) { fTermString = aValue; }
+  TCmpObjSetType CompareObjects() const { return fCompareObjects; }
+  void SetCompareObjects(TCmpObjSetType aValue) { fCompareObjects = aValue; }
+  TDatabaseType DatabaseType() const { return fDatabaseType; }
+  // Also sets the case rule of the kind lists.
+  void SetDatabaseType(TDatabaseType aValue);
+  TCompareRoleType CompareRole() const { return fCompareRole; }
+  void SetCompareRole(TCompareRoleType aValue) { fCompareRole = aValue; }
+  TCustomSQLExec* SQLExec() const { return fSQLExec; }
+  void SetSQLExec(TCustomSQLExec* aValue) { fSQLExec = aValue; }
+  TIdentQuoteType IdentQuote() const { return fIdentQuote; }
+  void SetIdentQuote(TIdentQuoteType aValue) { fIdentQuote = aValue; }
+  bool GenTargetDef() const { return fGenTargetDef; }
+  void SetGenTargetDef(bool aValue) { fGenTargetDef = aValue; }
+
+  TConnectionOptions& ConnectionOptions() { return fConnectionOptions; }
+  const TConnectionOptions& ConnectionOptions() const { return fConnectionOptions; }
+  TIBServerOptions& IBServerOptions() { return fIBServerOptions; }
+  const TIBServerOptions& IBServerOptions() const { return fIBServerOptions; }
+  TMSSQLServerOptions& MSSQLServerOptions() { return fMSSQLServerOptions; }
+  const TMSSQLServerOptions& MSSQLServerOptions() const { return fMSSQLServerOptions; }
+  TMySQLServerOptions& MySQLServerOptions() { return fMySQLServerOptions; }
+  const TMySQLServerOptions& MySQLServerOptions() const { return fMySQLServerOptions; }
+  TASAServerOptions& ASAServerOptions() { return fASAServerOptions; }
+  const TASAServerOptions& ASAServerOptions() const { return fASAServerOptions; }
+  TASEServerOptions& ASEServerOptions() { return fASEServerOptions; }
+  const TASEServerOptions& ASEServerOptions() const { return fASEServerOptions; }
+  TOracleServerOptions& OracleServerOptions() { return fOracleServerOptions; }
+  const TOracleServerOptions& OracleServerOptions() const { return fOracleServerOptions; }
+  TPGSQLServerOptions& PGSQLServerOptions() { return fPGSQLServerOptions; }
+  const TPGSQLServerOptions& PGSQLServerOptions() const { return fPGSQLServerOptions; }
+  TDB2ServerOptions& DB2ServerOptions() { return fDB2ServerOptions; }
+  const TDB2ServerOptions& DB2ServerOptions() const { return fDB2ServerOptions; }
+
+  TLogNextLineEvent OnLogNextLine;
+  // Last word on every object AddObj receives; the attached extractor sets it.
+  TAccept_ObjEvent OnAccept_Obj;
+
+  // ---- filing objects
+  // Takes the object over. Returns the filed object, or null when it was
+  // refused (filter, tool objects, a class without a list, a duplicate key)
+  // and freed; a duplicate and a class without a list are reported.
+  TDbObj* AddObj(std::unique_ptr<TDbObj> aObj);
+  template <class T>
+  T* AddObj(std::unique_ptr<T> aObj) {
+    return static_cast<T*>(AddObj(std::unique_ptr<TDbObj>(std::move(aObj))));
+  }
+  // Files a grant, or merges it into a filed grant of the same object,
+  // grantee and option. Returns the filed grant, or null when it was merged
+  // (it is then freed).
+  TDbObj* AddGrant(std::unique_ptr<TDbObj> gntData);
+  // Re-keys and re-sorts the grant list after merging changed grant texts.
+  void SortGrants();
+  // Records that d1Obj uses d2Obj (or its column FldName).
+  void LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName = "", std::int32_t aPosX = 0,
+                  std::int32_t aPosY = 0);
+  // Removes and frees the links to aObj held by the model's objects.
+  void RemoveDepend(TDbObj* aObj);
+  void DoLogNextLine(const std::string& aText);
+
+  virtual void Clear();
+  virtual void SetSourceDefinition() {}
+  virtual void ExtractMetadata() {}
+  virtual void ExtractMetadata(std::vector<std::string>& /*Script*/) {}
+
+  // ---- roles and derived values
+  TCustomObjs* ObjsMaster() const;
+  TCustomObjs* ObjsTarget() const;
+  int ODSMajorVersionOfTarget() const;
+  std::string db_prefix() const;
+  std::string DefinedSQLVersion() const;
+
+  // ---- the per-kind lists, keyed by ObjKeyDef
+  TObjList Sch, Dmn, Udf, Trg, Prc, Tbl, Exc, Gnr, Idx, Viw, Rol, Gnt, Ctr;
+  // The constraints of Ctr again by type (filled by the object tree; not owned).
+  TRefList Prk, Frk, Unq, Chk, Ref, Cdf;
+  TObjList Rul, Def, Pkg, Pbl, Opr, Opc, Cnv, Evt, Clt;
+  std::vector<std::string> MetaData;
+  std::string CurrentSchema;
+  std::string CurrentSchemaPath;
+  std::string DBDescription;
+  TExtractFromType ExtractFrom = TExtractFromType::efUnknown;
+
+ protected:
+  // The lists that own their objects, in the order Clear frees them.
+  std::vector<TObjList*> OwningLists();
+  // Frees the objects of every owning list (each list is emptied first, so
+  // the destructors see a consistent model).
+  void FreeObjects();
+  // Reports through the attached extractor (error) and the log.
+  void ReportError(const std::string& aText);
+  void ReportWarning(const std::string& aText, TDbObj* aObj);
+
+ private:
+  bool AcceptObj(TDbObj* aObj);
+  TObjList* ListOf(const TDbObj* aObj);
+  void AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
+                     std::int32_t aPosY);
+  static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);
+
+  TCustomDBStructure* fDBStructure = nullptr;
+  TCustomObjs* fLinkedObjs = nullptr;
+  std::vector<TCustomObjs*> fLinkedFrom;
+  std::string fTermString = ";";
+  TCmpObjSetType fCompareObjects = TCmpObjSetType::All();
+  TConnectionOptions fConnectionOptions;
+  TIBServerOptions fIBServerOptions;
+  TMSSQLServerOptions fMSSQLServerOptions;
+  TMySQLServerOptions fMySQLServerOptions;
+  TASAServerOptions fASAServerOptions;
+  TASEServerOptions fASEServerOptions;
+  TOracleServerOptions fOracleServerOptions;
+  TPGSQLServerOptions fPGSQLServerOptions;
+  TDB2ServerOptions fDB2ServerOptions;
+  TDatabaseType fDatabaseType = TDatabaseType::dbAbstract;
+  TCompareRoleType fCompareRole = TCompareRoleType::crUnknownRole;
+  TCustomSQLExec* fSQLExec = nullptr;
+  TIdentQuoteType fIdentQuote = TIdentQuoteType::iqAutoQuote;
+  bool fGenTargetDef = false;
 };
 
 }  // namespace qor

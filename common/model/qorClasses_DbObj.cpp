@@ -1,0 +1,284 @@
+// The metadata object base: names and keys, the model it renders for, the
+// base DDL texts, server-generated constraint names and pointer bookkeeping.
+#include <algorithm>
+
+#include "qorClasses.h"
+
+namespace qor {
+
+namespace {
+
+TQuoteIdentForFunc gQuoteIdentFor = nullptr;
+
+const TIBServerOptions& DefaultIBServerOptions() {
+  static const TIBServerOptions options;
+  return options;
+}
+
+}  // namespace
+
+void SetQuoteIdentForHook(TQuoteIdentForFunc aFunc) { gQuoteIdentFor = aFunc; }
+TQuoteIdentForFunc QuoteIdentForHook() { return gQuoteIdentFor; }
+
+// ---- TDbObjRef -----------------------------------------------------------------
+
+void TDbObjRef::Reset(TDbObj* p) {
+  if (p == fPtr) return;
+  if (fPtr) fPtr->UnregisterRef(this);
+  fPtr = p;
+  if (fPtr) fPtr->RegisterRef(this);
+}
+
+// ---- TDependList ---------------------------------------------------------------
+
+TDependList::~TDependList() = default;
+
+int TDependList::Add(std::string aName, std::unique_ptr<TDependObj> aLink) {
+  if (aLink) aLink->fHolder = this;
+  return TOwnedNamedList<TDependObj>::Add(std::move(aName), std::move(aLink));
+}
+
+void TDependList::Insert(int aIndex, std::string aName, std::unique_ptr<TDependObj> aLink) {
+  if (aLink) aLink->fHolder = this;
+  TOwnedNamedList<TDependObj>::Insert(aIndex, std::move(aName), std::move(aLink));
+}
+
+bool TDependList::Remove(const TDependObj* aLink) {
+  int i = IndexOfObject(aLink);
+  if (i < 0) return false;
+  // Taken out of the list before it is freed, so its destructor sees a list
+  // that no longer holds it.
+  std::unique_ptr<TDependObj> link = Extract(i);
+  return true;
+}
+
+// ---- TDbObj: life ----------------------------------------------------------------
+
+TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs), fUseIn(this), fUseOf(this) {}
+
+TDbObj::~TDbObj() {
+  ReleaseRefsToMe();
+  fCompRules.clear();
+  fPumpRules.clear();
+  fUseIn.Clear();
+  fUseOf.Clear();
+  fObjName.clear();
+  fSourceDefinition.clear();
+}
+
+void TDbObj::UnregisterRef(TDbObjRef* aRef) {
+  auto it = std::find(fRefsToMe.begin(), fRefsToMe.end(), aRef);
+  if (it == fRefsToMe.end()) return;
+  *it = fRefsToMe.back();
+  fRefsToMe.pop_back();
+}
+
+void TDbObj::ReleaseRefsToMe() {
+  std::vector<TDbObjRef*> refs;
+  refs.swap(fRefsToMe);
+  std::vector<TDependObj*> deadLinks;
+  for (TDbObjRef* ref : refs) {
+    ref->fPtr = nullptr;
+    if (ref->fLink) deadLinks.push_back(ref->fLink);
+  }
+  // A link whose object is gone is removed from the list that holds it. Each
+  // is looked up again, so a link already freed by an earlier removal is
+  // never touched.
+  for (TDependObj* link : deadLinks) {
+    TDependList* holder = link->Holder();
+    if (holder) holder->Remove(link);
+  }
+}
+
+bool TDbObj::RemoveLink(const TDependObj* aLink) { return fUseOf.Remove(aLink) || fUseIn.Remove(aLink); }
+
+void TDbObj::SetObjCreated(bool Value) {
+  fObjCreated = Value;
+  if (TDbObj* ref = fRefObj.get()) ref->fObjCreated = Value;
+}
+
+// ---- TDbObj: the model it renders for ---------------------------------------------
+
+TDatabaseType TDbObj::DatabaseType() const {
+  if (!fObjs) return TDatabaseType::dbAbstract;
+  if (fObjs->GenTargetDef() && fObjs->LinkedObjs()) return fObjs->LinkedObjs()->DatabaseType();
+  return fObjs->DatabaseType();
+}
+
+const TIBServerOptions& TDbObj::IBserverOptions() const {
+  if (!fObjs) return DefaultIBServerOptions();
+  if (fObjs->GenTargetDef() && fObjs->LinkedObjs()) return fObjs->LinkedObjs()->IBServerOptions();
+  return fObjs->IBServerOptions();
+}
+
+TCmpObjSetType TDbObj::CompareObjects() const {
+  return fObjs ? fObjs->CompareObjects() : TCmpObjSetType::All();
+}
+
+TCustomSQLExec* TDbObj::SQLExec() const { return fObjs ? fObjs->SQLExec() : nullptr; }
+
+TUpdateDescriptionType TDbObj::UpdateDescriptionMode() const {
+  if (DatabaseType() == TDatabaseType::dbInterBase) return IBserverOptions().IBCompareOptions().UpdateDescriptionMode;
+  return TUpdateDescriptionType::udDescribe;
+}
+
+std::string TDbObj::db_prefix() const { return fObjs ? fObjs->db_prefix() : std::string(); }
+
+// ---- TDbObj: names and keys ---------------------------------------------------------
+
+std::string TDbObj::ModelCase(const std::string& aValue) const {
+  // MS SQL Server compares names without case unless the server is set up
+  // case-sensitive; keeping them upper-cased makes keys compare alike.
+  if (DatabaseType() == TDatabaseType::dbMSSQL && fObjs &&
+      !fObjs->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers)
+    return AnsiUpperCase(aValue);
+  return aValue;
+}
+
+void TDbObj::SetObjName(const std::string& aValue) { fObjName = ModelCase(aValue); }
+void TDbObj::SetSchema(const std::string& aValue) { fSchema = ModelCase(aValue); }
+
+std::string TDbObj::ShortObjName() const {
+  std::string prefix = db_prefix();
+  if (!prefix.empty() && fObjName.size() >= prefix.size() && fObjName.compare(0, prefix.size(), prefix) == 0)
+    return fObjName.substr(prefix.size());
+  return fObjName;
+}
+
+std::string TDbObj::RefObjName() const {
+  std::string prefix;
+  if (fObjs && fObjs->LinkedObjs()) prefix = fObjs->LinkedObjs()->db_prefix();
+  return prefix + ShortObjName();
+}
+
+
+std::string TDbObj::ObjKeyDef() const {
+  switch (DatabaseType()) {
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL: {
+      std::string key = fObjName;
+      if (!fSchema.empty()) key = fSchema + "." + key;
+      return key;
+    }
+    case TDatabaseType::dbSybaseASA:
+    case TDatabaseType::dbOracle:
+    case TDatabaseType::dbDB2:
+      return QualifiedName(fSchema, fObjName);
+    default:
+      return ShortObjName();
+  }
+}
+
+std::string TDbObj::GetCaption() const {
+  std::string s = ShortObjName();
+  if (s.empty()) return SysName.empty() ? Def() : SysName;
+  switch (DatabaseType()) {
+    case TDatabaseType::dbSybaseASA:
+      return OwnUser.empty() ? s : OwnUser + "." + s;
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL:
+    case TDatabaseType::dbDB2:
+      return ObjFullName();
+    default:
+      return s;
+  }
+}
+
+std::string TDbObj::ObjFullName() const {
+  switch (DatabaseType()) {
+    case TDatabaseType::dbSybaseASA:
+      if (fObjType == TDbObject::dboTable || fObjType == TDbObject::dboProcedure || fObjType == TDbObject::dboView)
+        return (OwnUser.empty() ? std::string("DBA") : QuoteIdent(OwnUser)) + "." + QuoteIdent(fObjName);
+      return QuoteIdent(fObjName);
+    case TDatabaseType::dbOracle:
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL:
+    case TDatabaseType::dbDB2:
+      if (!fSchema.empty()) return QuoteIdent(fSchema) + "." + QuoteIdent(fObjName);
+      return QuoteIdent(fObjName);
+    default:
+      return QuoteIdent(fObjName);
+  }
+}
+
+// ---- TDbObj: rendering --------------------------------------------------------------
+
+std::string TDbObj::CompareDef() const { return Def(); }
+
+std::string TDbObj::CreateDef() const {
+  if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(fSchema);
+  return CompExclude ? std::string() : Def();
+}
+
+std::string TDbObj::AlterDef() const { return "/* Alter <...> */"; }
+
+std::string TDbObj::SourceDef() const { return fSourceDefinition.empty() ? Def() : fSourceDefinition; }
+
+std::string TDbObj::DropDef() const {
+  std::string s = "/* Drop: " + fObjName + " (" + ClassName() + ") */\r\n";
+  switch (fObjType) {
+    case TDbObject::dboFunction: return s + "DROP EXTERNAL FUNCTION " + QuoteIdent(fObjName);
+    case TDbObject::dboException: return s + "DROP EXCEPTION " + QuoteIdent(fObjName);
+    case TDbObject::dboIndex: return s + "DROP INDEX " + QuoteIdent(fObjName);
+    case TDbObject::dboDomain: return s + "DROP DOMAIN " + QuoteIdent(fObjName);
+    case TDbObject::dboCollation: return s + "DROP COLLATION " + QuoteIdent(fObjName);
+    case TDbObject::dboRule: return s + "DROP RULE " + QuoteIdent(fObjName);
+    case TDbObject::dboDefault: return s + "DROP DEFAULT " + QuoteIdent(fObjName);
+    default: return s;
+  }
+}
+
+std::string TDbObj::GenComment(const std::string& aComment) const {
+  if (DatabaseType() == TDatabaseType::dbSybaseASA) {
+    // A "%" comment ends at the line break; each further line gets its own mark.
+    std::string out = "% ";
+    for (std::size_t i = 0; i < aComment.size(); ++i) {
+      char c = aComment[i];
+      out += c;
+      if (c == '\r' && i + 1 < aComment.size() && aComment[i + 1] == '\n') continue;
+      if (c == '\r' || c == '\n') out += "% ";
+    }
+    return out;
+  }
+  // Text inside a generated comment must not be able to end it: "*/" (and
+  // "/*", which nests in PostgreSQL) get a blank between their characters.
+  std::string out = "/* ";
+  for (std::size_t i = 0; i < aComment.size(); ++i) {
+    out += aComment[i];
+    if (i + 1 < aComment.size() && ((aComment[i] == '*' && aComment[i + 1] == '/') ||
+                                    (aComment[i] == '/' && aComment[i + 1] == '*')))
+      out += ' ';
+  }
+  return out + " */";
+}
+
+std::string TDbObj::QuoteIdent(const std::string& Ident) const {
+  if (!fObjs) return Ident;
+  TDatabaseType type = DatabaseType();
+  if (type == TDatabaseType::dbCustomOLEDB) {
+    switch (fObjs->IdentQuote()) {
+      case TIdentQuoteType::iqSingleQuote: return "'" + Ident + "'";
+      case TIdentQuoteType::iqDoubleQuote: return "\"" + Ident + "\"";
+      case TIdentQuoteType::iqBrackQuote: return "[" + Ident + "]";
+      default: return Ident;
+    }
+  }
+  if (!gQuoteIdentFor) return Ident;
+  const TIBServerOptions& ib = IBserverOptions();
+  return gQuoteIdentFor(Ident, type, ib.SQLServerVersion, ib.SQLDialect);
+}
+
+std::string TDbObj::DescriptionDef() const {
+  if (CompExclude || !CompareObjects().Contains(TCmpObjType::coDescription)) return {};
+  switch (DatabaseType()) {
+    case TDatabaseType::dbInterBase: return IBDescriptionDef();
+    case TDatabaseType::dbSybaseASA: return ASADescriptionDef();
+    case TDatabaseType::dbMySQL: return MySQLDescriptionDef();
+    case TDatabaseType::dbOracle: return OracleDescriptionDef();
+    case TDatabaseType::dbMSSQL: return MSSQLDescriptionDef();
+    case TDatabaseType::dbPostgreSQL: return PgDescriptionDef();
+    default: return {};
+  }
+}
+
+}  // namespace qor
