@@ -281,4 +281,19 @@ std::string TDbObj::DescriptionDef() const {
   }
 }
 
+
+// ---- TDependObj ---------------------------------------------------------------------
+
+TDependObj::TDependObj(TCustomObjs* aObjs) : TDbObj(aObjs) {
+  fObjType = TDbObject::dboDepend;
+  Obj.fLink = this;
+}
+
+std::string TDependObj::GetCaption() const {
+  if (!ObjField.empty()) return fObjName + " (field: " + ObjField + ")";
+  if (Computed) return "(+/-) " + fObjName;
+  if (TDbObj* obj = Obj.get()) return obj->Caption();
+  return fObjName;
+}
+
 }  // namespace qor
