@@ -1,0 +1,239 @@
+// The base of every script parser: the script buffer with its character reader
+// (positions, lines, look-ahead) and the scanner that turns characters into symbols.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qorTypes.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+// ---- symbols ---------------------------------------------------------------
+// Symbols are bytes. 0 to 29 are shared by every dialect; a dialect's reserved
+// words take the numbers from syFirstResWord up.
+inline constexpr std::uint8_t syEOF = 0;  // end of text, or a character that yields no symbol
+inline constexpr std::uint8_t syIdent = 1;
+inline constexpr std::uint8_t syFloatValue = 2;
+inline constexpr std::uint8_t syStringValue = 3;
+inline constexpr std::uint8_t syIntegerValue = 4;
+inline constexpr std::uint8_t syLParen = 5;
+inline constexpr std::uint8_t syRParen = 6;
+inline constexpr std::uint8_t syComma = 7;
+inline constexpr std::uint8_t syMinus = 8;
+inline constexpr std::uint8_t syPlus = 9;
+inline constexpr std::uint8_t syStar = 10;
+inline constexpr std::uint8_t sySlash = 11;
+inline constexpr std::uint8_t syTerminator = 12;
+inline constexpr std::uint8_t sySemicolon = 13;
+inline constexpr std::uint8_t syEqual = 14;
+inline constexpr std::uint8_t syPeriod = 15;
+inline constexpr std::uint8_t syColon = 16;
+inline constexpr std::uint8_t syConcat = 17;  // "||"
+inline constexpr std::uint8_t syLess = 18;
+inline constexpr std::uint8_t syGreater = 19;
+inline constexpr std::uint8_t syLessEqual = 20;
+inline constexpr std::uint8_t syGreaterEqual = 21;
+inline constexpr std::uint8_t syNotEqual = 22;  // "<>" and "!="
+inline constexpr std::uint8_t syDoubleEqual = 23;
+inline constexpr std::uint8_t syLBracket = 24;
+inline constexpr std::uint8_t syRBracket = 25;
+inline constexpr std::uint8_t syAt = 26;
+inline constexpr std::uint8_t syBackslash = 27;
+inline constexpr std::uint8_t syPercent = 28;
+inline constexpr std::uint8_t syAmpersand = 29;
+inline constexpr std::uint8_t syFirstResWord = 30;
+
+// One record of a static word table: the word in upper case and its symbol.
+// Synonyms share a symbol.
+struct TResWordSymb {
+  std::string_view Ident;
+  std::uint8_t Sy;
+};
+
+// The display words of the base symbols, registered first by every parser;
+// they appear in the parsers' "Missing: ..." messages. None of them can be
+// an identifier, so no identifier ever finds one of them.
+extern const std::array<TResWordSymb, 30> BaseSymbols;
+
+// A parser's sorted word list: word to symbol, compared without case. A word
+// that is already present is ignored when added again (the first wins).
+class TResWordList {
+ public:
+  virtual ~TResWordList() = default;
+  virtual void Clear();
+
+  // Adds the word with its symbol; returns its index (that of the entry
+  // already present for a repeated word).
+  int AddResWord(std::string_view aResWord, std::uint8_t sy);
+  // Bisection; index receives the entry or the place it would go.
+  bool Find(std::string_view aWord, int& index) const;
+  int Count() const { return static_cast<int>(fWords.size()); }
+  const std::string& Strings(int ix) const { return fWords.at(ix).Word; }
+  std::uint8_t GetSymbol(int ix) const { return fWords.at(ix).Sy; }
+  // The last word in list order whose symbol is aSy; "<???>" when none.
+  const std::string& GetWordBySymbol(std::uint8_t aSy) const;
+
+ private:
+  struct Entry {
+    std::string Word;
+    std::uint8_t Sy;
+  };
+  std::vector<Entry> fWords;
+  // Display words by symbol: NextSym asks for one per symbol, so the list
+  // walk is done once per change of the list, not once per symbol.
+  mutable std::array<std::string, 256> fDisplay;
+  mutable bool fDisplayValid = false;
+};
+
+enum class TDebugLogOption : std::uint8_t { dlSymbol, dlComment, dlExpr };
+template <>
+struct EnumTraits<TDebugLogOption> {
+  static constexpr std::size_t Count = 3;
+};
+using TDebugLogOptions = EnumSet<TDebugLogOption, 8>;
+
+// ---- the parser base ---------------------------------------------------------
+// Text representation: a loaded script is decoded once into one char32_t per
+// code point (fStringBuffer), so every position (ix, SyBegPos, StBegPos,
+// CopyText's arguments) is a 1-based code-point index with O(1) access, and
+// columns count characters, not bytes. Texts handed out (Ident, StrVal,
+// CopyText) are UTF-8.
+class TCustomParser : public TObject {
+ public:
+  TCustomParser();
+  ~TCustomParser() override = default;
+  TCustomParser(const TCustomParser&) = delete;
+  TCustomParser& operator=(const TCustomParser&) = delete;
+
+  std::string ClassName() const override { return "TCustomParser"; }
+
+  // ---- reader state ----------------------------------------------------
+  char32_t ch = 0;                 // current character; #0 once the text is exhausted
+  std::int32_t fLinesCount = 0;    // line count of the loaded text (progress maximum)
+  std::int32_t Line = 1;           // current line, from 1
+  std::int32_t ChPos = 1;          // ChPos - 1 is the column of ch
+  std::int32_t ix = 1;             // 1-based index of the character after ch
+
+  std::int32_t PosX() const { return ChPos - 1; }
+  std::int32_t PosY() const { return Line; }
+  const std::string& ScriptFileName() const { return fScriptFileName; }
+  void SetScriptFileName(std::string aFileName) { fScriptFileName = std::move(aFileName); }
+
+  // ---- reader operations -------------------------------------------------
+  // Advances to the next character and returns it; at the end #0, without
+  // moving. A line feed starts a new line (it stands at column 0 of it) and
+  // reports progress; Ctrl-Z reads as a blank.
+  virtual char32_t NextCh();
+  // The character after ch, and the one after that; #0 past the end.
+  virtual char32_t PeekCh();
+  virtual char32_t PeekCh2();
+  // Moves to the end of the line: on a CR LF line, ch ends on the line feed.
+  virtual void SkipLine();
+  // Up to aCount characters from the 1-based index aPos, as UTF-8; the part
+  // of the range that lies outside the text is left out. Does not move.
+  std::string CopyText(std::int32_t aPos, std::int32_t aCount) const;
+  std::int32_t BufLength() const { return static_cast<std::int32_t>(fStringBuffer.size()); }
+  // True once the text is exhausted (ch is #0 and nothing is left).
+  bool AtEnd() const { return ch == 0 && ix > BufLength(); }
+
+  // Replaces the buffer by a UTF-8 text as it stands and starts reading it.
+  // Leaves fLinesCount, the symbol and the statement start to the caller.
+  void SetBuffer(std::string_view aText);
+  // Loads a script file: its encoding is detected (byte-order marks, else
+  // UTF-8 when valid, else Windows-1252) and every line break made CR LF, as
+  // the dialects look for CR LF; the line numbers stay those of the file.
+  // False, with an empty buffer, when the file cannot be read.
+  bool LoadScriptFile(const std::string& aFileName);
+  // The same from the bytes of a file already read.
+  void LoadScriptBytes(std::string_view aBytes);
+  // Loads a script held as lines: each line ended by CR LF, fLinesCount the
+  // number of lines.
+  void LoadScriptText(const std::vector<std::string>& aScript);
+  // Empties the buffer once a parse is over.
+  void ClearBuffer();
+
+  // ---- scanner state -----------------------------------------------------
+  std::uint8_t Sy = syEOF;         // the current symbol
+  std::string SyResWord;           // display word of Sy, set by NextSym
+  std::int32_t SyBegPos = 0;       // buffer index of the current symbol's first character
+  std::int32_t StBegPos = 0;       // buffer index where the current statement began
+  std::string Ident;               // current identifier or reserved word
+  std::int32_t IntVal = 0;         // value of an integer literal
+  std::string StrVal;              // number as written, or the content of a string literal
+  char32_t StrQuoteCh = 0;         // quote of the current string literal, #0 otherwise
+  double FloatVal = 0;             // value of a literal with a decimal point
+  // Characters that may continue an identifier (a dialect adds "#" or "@").
+  std::bitset<256> IdentCharSet;
+  TDebugLogOptions DebugLogOptions;
+
+  bool IsIdentChar(char32_t c) const { return c < 256 && IdentCharSet.test(c); }
+  static bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  TResWordList& ResWordList() { return fResWordList; }
+  const TResWordList& ResWordList() const { return fResWordList; }
+
+  // ---- scanner operations ------------------------------------------------
+  // Registers the base symbols. A dialect's override calls the inherited one
+  // first, then adds its table.
+  virtual void InitResWords();
+  // Rebuilds the word list through InitResWords. A C++ constructor does not
+  // reach a derived override, so the base registers only the base symbols
+  // and each dialect constructor calls this once more to add its words.
+  void RegisterResWords();
+  // The symbol of the current Ident: its reserved word, else syIdent.
+  virtual std::uint8_t FindResWord();
+  virtual std::string SymbolName(std::uint8_t aSy);
+  // Reads the next symbol; always moves on unless the text is exhausted.
+  virtual void NextSym();
+  // Skips what lies between symbols; True when it skipped anything.
+  virtual bool SkipComment();
+  // Empties Ident and skips blanks.
+  virtual void SkipBlanks();
+  // Classifies the text at ch and reads one symbol.
+  virtual void ScanSymbol();
+  // Called after each symbol; must give the same result when run twice.
+  virtual void AfterScan() {}
+  virtual void ReadIdent();
+  // Reads a number into StrVal and Sy (syIntegerValue or syFloatValue) and
+  // returns its integer value (0 for a float).
+  virtual std::int32_t ReadNumber();
+  // ch is the opening quote; returns the content, doubled quotes made single.
+  virtual std::string ReadString();
+  // The text from "(" to its matching ")" as written (quotes not recognised).
+  virtual std::string ReadParenthesized();
+
+  // ---- driver services the reader and scanner report through ------------
+  TDatabaseType DatabaseType() const { return fDatabaseType; }
+  virtual void SetDatabaseType(TDatabaseType Value) { fDatabaseType = Value; }
+  bool UpdateProgress = true;
+  TErrorMessageEvent OnErrorMessage;
+  TLogNextLineEvent OnLogNextLine;
+  TProgressUpdateEvent OnProgressUpdate;
+  // Progress: the current line against fLinesCount.
+  virtual void DoProgressUpdate();
+  virtual void DoLogNextLine(const std::string& aText);
+  virtual void DoErrorMessage(const std::string& aText);
+  // Records a parse error at the current position; parsing goes on.
+  virtual void ErrMsg(const std::string& msg);
+  // "\r\nScript: <file> Line:<n> Pos:<n>\r\n", appended to announced errors.
+  virtual std::string GetScriptInfo();
+
+ protected:
+  TDatabaseType fDatabaseType = TDatabaseType::dbAbstract;
+  TResWordList fResWordList;
+
+ private:
+  // Starts reading the buffer from its first character.
+  void ResetReader();
+
+  std::u32string fStringBuffer;
+  std::string fScriptFileName;
+};
+
+}  // namespace qor

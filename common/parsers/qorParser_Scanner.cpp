@@ -1,0 +1,388 @@
+// The scanner of the parser base: the word list, the base symbols and the
+// readers of identifiers, numbers, strings and parenthesised text.
+#include <charconv>
+#include <limits>
+
+#include "qorParser.h"
+
+namespace qor {
+
+const std::array<TResWordSymb, 30> BaseSymbols = {{
+    {"<EOF>", syEOF},
+    {"<Ident>", syIdent},
+    {"<Float value>", syFloatValue},
+    {"<String value>", syStringValue},
+    {"<Integer value>", syIntegerValue},
+    {"<(>", syLParen},
+    {"<)>", syRParen},
+    {"<,>", syComma},
+    {"<->", syMinus},
+    {"<+>", syPlus},
+    {"<*>", syStar},
+    {"</>", sySlash},
+    {"<Terminator>", syTerminator},
+    {"<;>", sySemicolon},
+    {"<=>", syEqual},
+    {"<.>", syPeriod},
+    {"<:>", syColon},
+    {"<||>", syConcat},
+    {"\"<\"", syLess},
+    {"\">\"", syGreater},
+    {"\"<=\"", syLessEqual},
+    {"\">=\"", syGreaterEqual},
+    {"[<>]", syNotEqual},
+    {"<==>", syDoubleEqual},
+    {"<[>", syLBracket},
+    {"<]>", syRBracket},
+    {"<@>", syAt},
+    {"\\", syBackslash},
+    {"%", syPercent},
+    {"<&>", syAmpersand},
+}};
+
+// ---- word list ---------------------------------------------------------------
+
+void TResWordList::Clear() {
+  fWords.clear();
+  fDisplayValid = false;
+}
+
+bool TResWordList::Find(std::string_view aWord, int& index) const {
+  int lo = 0, hi = Count() - 1;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    int c = CompareText(fWords[static_cast<std::size_t>(mid)].Word, aWord);
+    if (c == 0) {
+      index = mid;
+      return true;
+    }
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  index = lo;
+  return false;
+}
+
+int TResWordList::AddResWord(std::string_view aResWord, std::uint8_t sy) {
+  int index;
+  if (Find(aResWord, index)) return index;
+  fWords.insert(fWords.begin() + index, Entry{std::string(aResWord), sy});
+  fDisplayValid = false;
+  return index;
+}
+
+const std::string& TResWordList::GetWordBySymbol(std::uint8_t aSy) const {
+  if (!fDisplayValid) {
+    fDisplay.fill("<?\?\?>");
+    // In list order, so that the last word of a shared symbol wins.
+    for (const Entry& e : fWords) fDisplay[e.Sy] = e.Word;
+    fDisplayValid = true;
+  }
+  return fDisplay[aSy];
+}
+
+// ---- words and symbols ---------------------------------------------------------
+
+void TCustomParser::InitResWords() {
+  for (const TResWordSymb& w : BaseSymbols) fResWordList.AddResWord(w.Ident, w.Sy);
+}
+
+void TCustomParser::RegisterResWords() {
+  fResWordList.Clear();
+  InitResWords();
+}
+
+std::uint8_t TCustomParser::FindResWord() {
+  int index;
+  return fResWordList.Find(Ident, index) ? fResWordList.GetSymbol(index) : syIdent;
+}
+
+std::string TCustomParser::SymbolName(std::uint8_t aSy) { return fResWordList.GetWordBySymbol(aSy); }
+
+// ---- the next symbol ---------------------------------------------------------
+
+void TCustomParser::NextSym() {
+  Sy = syEOF;
+  SyBegPos = ix - 1;
+  // At the end SyBegPos points just past the last character, so a statement
+  // taken up to it includes the end of the script.
+  if (AtEnd()) {
+    SyBegPos = ix;
+    return;
+  }
+  // A comment reader that claims progress without moving must not hold the scan.
+  for (std::int32_t before = ix; SkipComment() && ix != before; before = ix) {
+  }
+  if (AtEnd()) {
+    SyBegPos = ix;
+    return;
+  }
+  std::int32_t start = ix;
+  SkipBlanks();
+  ScanSymbol();
+  AfterScan();
+  // A dialect's scanner that consumed nothing would read the same character
+  // for ever: say so, and step over it so that scanning always advances.
+  if (ix == start && !AtEnd()) {
+    DoErrorMessage("Parser " + ClassName() + " deadlock.");
+    NextCh();
+  }
+  std::string name = SymbolName(Sy);
+  if (DebugLogOptions.Contains(TDebugLogOption::dlSymbol)) {
+    std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + name + ": " + IntToStr(Sy);
+    if (Sy == syIdent) {
+      line += " =" + Ident;
+    } else if (Sy == syIntegerValue) {
+      line += " =" + IntToStr(IntVal);
+    } else if (Sy == syStringValue) {
+      std::string quote;
+      AppendUtf8(quote, StrQuoteCh);
+      line += " =" + quote + StrVal + quote;
+    }
+    DoLogNextLine(line);
+  }
+  SyResWord = std::move(name);
+}
+
+bool TCustomParser::SkipComment() {
+  bool skipped = false;
+  while (IsBlank(ch)) {
+    NextCh();
+    skipped = true;
+  }
+  return skipped;
+}
+
+void TCustomParser::SkipBlanks() {
+  Ident.clear();
+  while (IsBlank(ch)) NextCh();
+}
+
+namespace {
+
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string InvalidCharMessage(char32_t c) {
+  std::string s = "Invalid char in source text: \"";
+  AppendUtf8(s, c);
+  return s + "\".";
+}
+
+}  // namespace
+
+void TCustomParser::ScanSymbol() {
+  SyBegPos = ix - 1;
+  StrQuoteCh = 0;
+  // Only a dialect's own scanning can land here with nothing left; the text's
+  // end is no invalid character.
+  if (AtEnd()) {
+    AfterScan();
+    return;
+  }
+  switch (ch) {
+    case '"':
+    case '\'':
+    case '`':
+      Sy = syStringValue;
+      StrQuoteCh = ch;
+      StrVal = ReadString();
+      break;
+    case '.':
+      if (IsDigit(PeekCh())) {
+        IntVal = ReadNumber();
+      } else {
+        Sy = syPeriod;
+        NextCh();
+      }
+      break;
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      Sy = syIntegerValue;
+      IntVal = ReadNumber();
+      break;
+    case '(': Sy = syLParen; NextCh(); break;
+    case ')': Sy = syRParen; NextCh(); break;
+    case ',': Sy = syComma; NextCh(); break;
+    case '-': Sy = syMinus; NextCh(); break;
+    case '+': Sy = syPlus; NextCh(); break;
+    case '*': Sy = syStar; NextCh(); break;
+    case '/': Sy = sySlash; NextCh(); break;
+    case ':': Sy = syColon; NextCh(); break;
+    case ';': Sy = sySemicolon; NextCh(); break;
+    case '@': Sy = syAt; NextCh(); break;
+    case '[': Sy = syLBracket; NextCh(); break;
+    case '\\': Sy = syBackslash; NextCh(); break;
+    case ']': Sy = syRBracket; NextCh(); break;
+    case '%': Sy = syPercent; NextCh(); break;
+    case '&': Sy = syAmpersand; NextCh(); break;
+    case '=':
+    case '<':
+    case '>':
+    case '!': {
+      char32_t first = ch;
+      // T-SQL accepts blanks between the two characters of an operator.
+      if (fDatabaseType == TDatabaseType::dbMSSQL || fDatabaseType == TDatabaseType::dbSybaseASE)
+        while (IsBlank(PeekCh())) NextCh();
+      char32_t second = PeekCh();
+      std::uint8_t two = syEOF;
+      switch (first) {
+        case '=':
+          Sy = syEqual;
+          if (second == '=') two = syDoubleEqual;
+          break;
+        case '<':
+          Sy = syLess;
+          if (second == '=') two = syLessEqual;
+          else if (second == '>') two = syNotEqual;
+          break;
+        case '>':
+          Sy = syGreater;
+          if (second == '=') two = syGreaterEqual;
+          break;
+        default:
+          if (second == '=') two = syNotEqual;
+          // A "!" on its own is no operator of the base syntax; reporting it
+          // keeps the statement loops from ending there without a word.
+          else ErrMsg(InvalidCharMessage('!'));
+          break;
+      }
+      if (two != syEOF) {
+        Sy = two;
+        NextCh();
+      }
+      NextCh();
+      break;
+    }
+    default:
+      if (IsAsciiLetter(ch)) {
+        Sy = syIdent;
+        ReadIdent();
+        Sy = FindResWord();
+        // Reserved words keep their spelling; names reach the grammar in upper case.
+        if (Sy == syIdent) Ident = AnsiUpperCase(Ident);
+      } else {
+        ErrMsg(InvalidCharMessage(ch));
+        NextCh();
+      }
+      break;
+  }
+  AfterScan();
+}
+
+// ---- readers -------------------------------------------------------------------
+
+void TCustomParser::ReadIdent() {
+  std::int32_t start = ix;
+  while (ch != 0 && IsIdentChar(ch)) NextCh();
+  // Reading the last character leaves ix where it was, past the text.
+  std::int32_t end = AtEnd() ? ix : ix - 1;
+  Ident = CopyText(start - 1, end - (start - 1));
+}
+
+std::int32_t TCustomParser::ReadNumber() {
+  StrVal.clear();
+  bool allowPoint = true, allowE = true, allowSign = false;
+  // A number that begins with its point has used it up.
+  if (ch == '.') allowPoint = false;
+  auto allowed = [&](char32_t c) {
+    if (c == 'e') c = 'E';
+    return IsDigit(c) || (c == '.' && allowPoint) || (c == 'E' && allowE) ||
+           ((c == '+' || c == '-') && allowSign);
+  };
+  // "1..2" is a range: the number ends before the two points.
+  while (allowed(PeekCh()) && !(PeekCh() == '.' && PeekCh2() == '.')) {
+    AppendUtf8(StrVal, ch);
+    char32_t next = PeekCh();
+    if (next == '.') {
+      allowPoint = false;
+    } else if (next == 'E' || next == 'e') {
+      allowSign = true;
+      allowPoint = false;
+      allowE = false;
+    } else if (next == '+' || next == '-') {
+      allowSign = false;
+    }
+    NextCh();
+  }
+  if (ch != 0) AppendUtf8(StrVal, ch);
+
+  std::int32_t result = 0;
+  if (StrVal.find('.') != std::string::npos) {
+    // The longest prefix that reads as a number, with "." whatever the locale.
+    FloatVal = 0;
+    std::from_chars(StrVal.data(), StrVal.data() + StrVal.size(), FloatVal);
+    Sy = syFloatValue;
+  } else {
+    // The leading digits; a value beyond the 32-bit range stays at its
+    // largest value (StrVal keeps the whole text).
+    std::int64_t v = 0;
+    for (char c : StrVal) {
+      if (!IsDigit(static_cast<unsigned char>(c))) break;
+      v = std::min<std::int64_t>(v * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
+    }
+    result = static_cast<std::int32_t>(v);
+    Sy = syIntegerValue;
+  }
+  NextCh();
+  return result;
+}
+
+std::string TCustomParser::ReadString() {
+  const char32_t q = ch;
+  std::string result;
+  NextCh();
+  for (;;) {
+    if (ch == q && PeekCh() == q && ix <= BufLength()) {
+      AppendUtf8(result, q);
+      NextCh();
+      NextCh();
+    } else if (fDatabaseType == TDatabaseType::dbMySQL && ch == '\\') {
+      char32_t c = PeekCh();
+      switch (c) {
+        case 'r': c = '\r'; break;
+        case 'n': c = '\n'; break;
+        case 't': c = '\t'; break;
+        case 'b': c = 8; break;
+        case 'z': c = 26; break;
+        case '0': c = 0; break;
+        default: break;
+      }
+      // A backslash that ends the text escapes nothing.
+      if (ix <= BufLength()) AppendUtf8(result, c);
+      NextCh();
+      NextCh();
+    } else if (ch == q || ch == 0) {
+      break;
+    } else {
+      AppendUtf8(result, ch);
+      NextCh();
+    }
+  }
+  NextCh();
+  return result;
+}
+
+std::string TCustomParser::ReadParenthesized() {
+  while ((ch == 0 || IsBlank(ch)) && !AtEnd()) NextCh();
+  std::string result;
+  if (AtEnd()) return result;
+  int depth = 0;
+  for (;;) {
+    if (ch == '(')
+      ++depth;
+    else if (ch == ')')
+      --depth;
+    AppendUtf8(result, ch);
+    if (depth == 0) break;
+    NextCh();
+    if (ch == 0) break;
+  }
+  NextCh();
+  if (DebugLogOptions.Contains(TDebugLogOption::dlExpr)) DoLogNextLine("Expression: " + result);
+  return result;
+}
+
+}  // namespace qor
