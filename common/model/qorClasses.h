@@ -317,6 +317,14 @@ class TDbObj : public TObject {
   virtual void DoAfterCreate();
   // Some active link of UseOf leads to another object that is not created.
   bool UseOfActive() const;
+  // The empty form of routines and triggers, through which dependency cycles
+  // are broken (the base has none: an empty body, an empty text, nothing to
+  // empty). Routines and triggers give them their dialect's text.
+  virtual std::string EmptyBody() const { return {}; }
+  virtual std::string EmptyDef() const { return {}; }
+  // Replaces a created object's body by its empty body; with GenSQL the
+  // altering statement is added to the update script.
+  virtual void AssignEmptyBody(bool /*GenSQL*/) {}
   // True while the object's own create (drop) in dependency order runs.
   bool CreatingInOrder() const { return fInCreate; }
   bool DroppingInOrder() const { return fInDrop; }
