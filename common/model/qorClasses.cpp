@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "qorCodec.h"
+#include "qorComp_Tbl.h"
 #include "qorMsg.h"
 
 namespace qor {
@@ -166,7 +167,22 @@ void TCustomSQLExec::LoadFromStream(std::istream* aStream) {
 }  // namespace qor
 
 namespace qor {
-// Description statements need the object's description text, written
-// together with the object base below.
-void TCustomSQLExec::AddDescription(TDbObj*) {}
+
+void TCustomSQLExec::AddDescription(TDbObj* dbObj) {
+  if (!dbObj) return;
+  // A column or parameter names its table, view or routine as the owner.
+  std::string ownName;
+  if (dbObj->ObjType() == TDbObject::dboField || dbObj->ObjType() == TDbObject::dboParam) {
+    if (auto* fld = dynamic_cast<TFldData*>(dbObj); fld && !fld->OwnName.empty() && fld->OwnObj) {
+      TDbObject ownerKind = fld->OwnObj->ObjType();
+      if (ownerKind == TDbObject::dboTable || ownerKind == TDbObject::dboView ||
+          ownerKind == TDbObject::dboProcedure)
+        ownName = fld->OwnName;
+    }
+  }
+  if (TStatement* st = Add(dbObj->DescriptionDef(), TStatType::stDescription, dbObj->ObjName(), dbObj->ObjType(),
+                           TDbOperation::odbDescription, ownName))
+    st->Description = dbObj->Description();
+}
+
 }  // namespace qor
