@@ -1,0 +1,36 @@
+// Bound defaults (MS SQL Server, Sybase ASE and ASA) and InterBase/Firebird
+// collations.
+#pragma once
+
+#include <string>
+
+#include "qorClasses.h"
+
+namespace qor {
+
+// A named default created with CREATE DEFAULT and bound elsewhere.
+class TDefData : public TDbObj {
+ public:
+  explicit TDefData(TCustomObjs* aObjs);
+  std::string ClassName() const override { return "TDefData"; }
+
+  bool Bracket = false;
+  std::string DefExpr;  // as written after AS
+};
+
+// An InterBase/Firebird collation.
+class TCltData : public TDbObj {
+ public:
+  explicit TCltData(TCustomObjs* aObjs);
+  std::string ClassName() const override { return "TCltData"; }
+
+  std::string Charset;
+  std::string BaseCollation;
+  std::string ExtCollation;  // used when there is no base collation
+  bool PadSpace = false;
+  bool CaseSensitive = true;
+  bool AccentSensitive = true;
+  std::string Attributes;
+};
+
+}  // namespace qor

@@ -1,0 +1,28 @@
+// InterBase/Firebird external functions (DECLARE EXTERNAL FUNCTION).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "qorClasses.h"
+#include "qorComp_Tbl.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+// An external function; parameters and result are columns carrying the
+// type and the passing mode.
+class TUdfData : public TDbObj {
+ public:
+  explicit TUdfData(TCustomObjs* aObjs);
+  ~TUdfData() override;
+  std::string ClassName() const override { return "TUdfData"; }
+
+  TOwnedNamedList<TFldData> PrmList;
+  std::unique_ptr<TFldData> RtnFld;
+  std::string EntryPoint;
+  std::string ModuleName;
+  bool FreeIt = false;
+};
+
+}  // namespace qor

@@ -1,0 +1,66 @@
+// Indexes of every dialect, with the MS SQL Server, Oracle, MySQL and DB2
+// options that the producers read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qorClasses.h"
+#include "qorComp_Tbl.h"
+#include "qorTypes.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+// One index. An expression index keeps its expression in Body, an ASA
+// index's owner is OwnUser.
+class TIdxData : public TDbObj {
+ public:
+  explicit TIdxData(TCustomObjs* aObjs);
+  ~TIdxData() override;
+  std::string ClassName() const override { return "TIdxData"; }
+
+  TTableSpace& TblSpace() { return fTblSpace; }
+  const TTableSpace& TblSpace() const { return fTblSpace; }
+  // Frees the column objects of Flds and IncludeCols and empties both.
+  void ClearFlds();
+
+  bool Unique = false;
+  bool Bitmap = false;
+  bool Desc = false;
+  std::string TblName;
+  // Index columns in order; an entry's column object, when present, carries
+  // the sort (IndexSortType) and a prefix length (CharLength).
+  TOwnedNamedList<TFldData> Flds;
+  bool Active = true;
+  std::int32_t SegmentCount = 0;
+  bool Clustered = false;
+  std::string FileGroup;
+  bool Primary = false;
+  bool Xml = false;
+  TOwnedNamedList<TFldData> IncludeCols;
+  std::string UsingIndex;
+  TIndexOptions XmlIndexOptions;
+  std::string WhereCond;
+  std::string IndexType;
+  std::string Parameters;
+  std::string ClusterName;
+  bool NoLogging = false;
+  std::string TableSpace;
+  bool Compress = false;
+  bool NoCompress = false;
+  std::int32_t FillFactor = 0;
+  TIndexOptions IndexOptions;  // its Using holds the MySQL index method
+  bool FullText = false;
+  std::string KeyIndex;
+  std::string CatalogName;
+  std::string CatalogFileGroup;
+  TFullTextIndexOptions FullTextIndexOptions;
+  bool Spatial = false;
+  bool AllowReverseScans = false;
+
+ private:
+  TTableSpace fTblSpace;
+};
+
+}  // namespace qor

@@ -1,0 +1,142 @@
+// Stored procedures and functions (with Oracle member routines), and the
+// PostgreSQL operators and operator classes with their items.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qorClasses.h"
+#include "qorComp_Tbl.h"
+#include "qorTypes.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+// One procedure or function (Func tells them apart). Parameters and return
+// values are columns; the body can be swapped for an empty one to break
+// dependency cycles, and RestoreBody remembers that the real body is owed.
+class TPrcData : public TDbObj {
+ public:
+  explicit TPrcData(TCustomObjs* aObjs);
+  ~TPrcData() override;
+  std::string ClassName() const override { return "TPrcData"; }
+
+  bool RestoreBody() const { return fRestoreBody; }
+  // Both sides of a pair always carry the same mark.
+  void SetRestoreBody(bool aValue);
+  bool HasReturnsTable() const;
+  // Frees every parameter and return value; the parsers read them anew.
+  void ClearParams();
+
+  std::string SourceBody;
+  TOwnedNamedList<TFldData> Params;
+  TOwnedNamedList<TFldData> Returns;
+  bool ReturnsTable = false;
+  bool SelectProc = false;
+  std::int32_t Number = 0;  // MS SQL Server procedure group number
+  TGrantPrivilegeSet Grant;
+  bool Func = false;
+  std::string ObjFile;
+  std::string LinkSymbol;
+  std::string Language;
+  std::string Volatile;
+  bool ProcStrict = false;
+  std::string RetValue;
+  bool RetSetOf = false;
+  std::string ProcOption;
+  bool ModifiesSqlData = false;
+  std::int32_t DynamicResultSets = 0;
+  bool Deterministic = false;
+  bool Exportable = false;
+  std::string ParameterStyle;
+  std::string ExternalName;
+  TMySqlProcOptionsSet MySqlOptions;
+
+ private:
+  bool fRestoreBody = false;
+};
+
+// A member routine of an Oracle object type. Its parameter list is kept as
+// the text read, which hides the inherited list for its own rendering.
+class TMemberPrcData : public TPrcData {
+ public:
+  explicit TMemberPrcData(TCustomObjs* aObjs) : TPrcData(aObjs) {}
+  std::string ClassName() const override { return "TMemberPrcData"; }
+
+  std::string TypeName;
+  std::string Params;  // parentheses included
+  TTypeDirective ProcDirective;
+};
+
+class TOpcData;
+
+// An OPERATOR item of an operator class.
+class TOpcOprData : public TObject {
+ public:
+  explicit TOpcOprData(TOpcData* aOwner) : fOwner(aOwner) {}
+  std::string ClassName() const override { return "TOpcOprData"; }
+  TOpcData* Owner() const { return fOwner; }
+
+  std::int32_t Number = 0;  // strategy number
+  std::string ObjName;      // the operator
+  std::string lArg;
+  std::string rArg;
+  bool ReCheck = false;
+
+ private:
+  TOpcData* fOwner;  // not owned
+};
+
+// A FUNCTION item of an operator class.
+class TOpcFncData : public TObject {
+ public:
+  explicit TOpcFncData(TOpcData* aOwner) : fOwner(aOwner) {}
+  std::string ClassName() const override { return "TOpcFncData"; }
+  TOpcData* Owner() const { return fOwner; }
+
+  std::int32_t Number = 0;  // support function number
+  std::string ObjName;      // the function
+  // Argument type names in order; an attached column object is owned.
+  TOwnedNamedList<TFldData> Params;
+
+ private:
+  TOpcData* fOwner;  // not owned
+};
+
+// A PostgreSQL operator.
+class TOprData : public TDbObj {
+ public:
+  explicit TOprData(TCustomObjs* aObjs);
+  std::string ClassName() const override { return "TOprData"; }
+
+  std::string Proc;
+  std::string LeftArg;   // empty for a prefix operator
+  std::string RightArg;  // empty for a postfix operator
+  std::string Commutator;
+  std::string Negator;
+  std::string Restrict;
+  std::string Join;
+  bool Hashes = false;
+  bool Merges = false;
+  std::string Sort1;
+  std::string Sort2;
+  std::string LtCmp;
+  std::string GtCmp;
+};
+
+// A PostgreSQL operator class with its OPERATOR and FUNCTION items.
+class TOpcData : public TDbObj {
+ public:
+  explicit TOpcData(TCustomObjs* aObjs);
+  ~TOpcData() override;
+  std::string ClassName() const override { return "TOpcData"; }
+
+  bool DefOpClass = false;
+  std::string ForType;
+  std::string IdxMethod;
+  TOwnedNamedList<TOpcOprData> Opr;
+  TOwnedNamedList<TOpcFncData> Fnc;
+  std::string Storage;
+};
+
+}  // namespace qor

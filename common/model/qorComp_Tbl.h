@@ -1,0 +1,225 @@
+// Tables and their columns, the column data types of every dialect, and the
+// two small kinds that live beside tables: publications and schemas.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qorClasses.h"
+#include "qorDBOptions.h"
+#include "qorTypes.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+// The column data types of all dialects, one byte each. iftDomain has no type
+// text: the column's type is the domain or user type named in DomainName.
+enum class TDBFieldType : std::uint8_t {
+  iftUnknown, iftInteger, iftBigInt, iftFloat, iftDoublePrecision, iftFloat4, iftFloat8, iftDecFloat,
+  iftTinyInt, iftReal, iftDouble, iftNumber, iftLong, iftLongRaw, iftVarchar, iftChar, iftLongVarchar,
+  iftVarChar2, iftDate, iftTime, iftTimeStamp, iftTimeTZ, iftTimeStampTZ, iftDateTime, iftDateTime2,
+  iftSmallDateTime, iftDateTimeOffset, iftGraphic, iftVarGraphic, iftGeometry, iftPoint, iftCurve,
+  iftLineString, iftSurface, iftPolygon, iftGeometryCollection, iftMultiPoint, iftMultiCurve,
+  iftMultiLineString, iftMultiSurface, iftMultiPolygon, iftBlob, iftClob, iftDbClob, iftBinary,
+  iftLongBinary, iftNumeric, iftDecimal, iftText, iftNChar, iftNVarChar, iftNVarChar2, iftNText, iftNClob,
+  iftSmallInt, iftQuad, iftCstring, iftNationalChar, iftRaw, iftRowID, iftURowID, iftMediumInt, iftYear,
+  iftTinyBlob, iftMediumBlob, iftLongBlob, iftTinyText, iftMediumText, iftLongText, iftEnum, iftSet, iftBit,
+  iftVarBit, iftMoney, iftSmallMoney, iftGuid, iftVarBinary, iftImage, iftBFile, iftUniqueIdent, iftSysName,
+  iftSqlVariant, iftCursor, iftCursorVarying, iftTable, iftXml, iftIntervalYearToMonth,
+  iftIntervalDayToSecond, iftSerial, iftBigSerial, iftByteA, iftInterval, iftInt2, iftInt4, iftInt8, iftOID,
+  iftBoolean, iftDomain
+};
+template <> struct EnumTraits<TDBFieldType> { static constexpr std::size_t Count = 98; };
+
+// One dimension of an array column.
+struct TDbArrayBound {
+  std::int32_t LowerBound = 0;
+  std::int32_t UpperBound = 0;
+};
+
+class TTblData;
+
+// One typed value slot: a table or view column, a routine parameter or
+// return value, or the base type of a domain or sequence.
+class TFldData : public TDbObj {
+ public:
+  // A column of a table also gets its identity sequence (SeqData).
+  TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj);
+  ~TFldData() override;
+  std::string ClassName() const override { return "TFldData"; }
+
+  // A default stored in double quotes reads back as a single-quoted literal.
+  std::string DefValue() const;
+  void SetDefValue(const std::string& aValue) { FDefValue = aValue; }
+  bool Computed() const { return !Body().empty(); }
+
+  TDBFieldType FieldType = TDBFieldType::iftUnknown;
+  TDBFieldType NumericFieldType = TDBFieldType::iftUnknown;
+  std::int32_t FieldLength = 0;
+  std::int32_t CharLength = 0;  // -1 = MAX
+  std::int32_t FldType = 0;
+  std::int32_t Precision = 0;
+  std::int32_t Scale = 0;
+  bool Nullable = true;
+  std::int32_t Position = 0;
+  std::int32_t PositionTarget = -1;
+  std::int32_t DBPosition = 0;
+  bool Unsigned = false;
+  bool ZeroFill = false;
+  bool Binary = false;
+  bool AutoInc = false;
+  bool Exists = false;
+  bool Compare = false;
+  std::string DomainName;
+  std::string DomainSchema;
+  std::string OwnName;
+  TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
+  std::string CharSet;
+  std::int32_t CharSetID = 0;
+  std::string CheckDef;
+  std::string CtrName;
+  std::string Collation;
+  std::int32_t CollationID = 0;
+  std::int32_t BlobSubType = 0;
+  std::string BlobSubTypeIdent;
+  std::int32_t BlobSegSize = 0;
+  bool TypeOf = false;
+  std::string TypeOfTbl;
+  std::string TypeOfFld;
+  std::vector<TDbArrayBound> ArrayBounds;
+  TParamInOutType InOut = TParamInOutType::ioUnknown;
+  bool FncByValue = false;
+  bool FncByDescriptor = false;
+  std::int32_t FncParameter = 0;
+  bool FncDeterministic = false;
+  std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
+  std::vector<std::string> EnumValues;  // each member with its quotes
+  bool Identity = false;
+  std::int32_t IdentitySeed = 0;
+  std::int32_t IdentityIncrement = 0;
+  std::unique_ptr<TDbObj> SeqData;  // a TGnrData; only for table columns
+  char Generated = '\0';            // DB2: 'A' always, 'D' by default
+  std::string GeneratedAs;
+  bool NotForReplication = false;
+  bool RowGuidCol = false;
+  std::string RuleName;
+  bool Persisted = false;
+  std::string XmlBody;
+  bool RefToType = false;
+  bool WithTimeZone = false;
+  bool WithLocalTimeZone = false;
+  std::string KeyName;
+  std::unique_ptr<TTblData> tblData;  // table type of an iftTable parameter
+  std::int32_t Logged = -1;           // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
+  std::int32_t Compact = -1;
+  bool ForBitData = false;
+  bool JavaLang = false;
+  std::string JavaLangType;
+
+ private:
+  std::string FDefValue;
+};
+
+// A table: its columns in declaration order and its dialect options.
+class TTblData : public TDbObj {
+ public:
+  explicit TTblData(TCustomObjs* aObjs);
+  ~TTblData() override;
+  std::string ClassName() const override { return "TTblData"; }
+
+  bool SkipComputedDef() const { return fSkipComputedDef; }
+  void SetSkipComputedDef(bool aValue) { fSkipComputedDef = aValue; }
+  bool UpdateFieldPosition() const { return fUpdFldPos; }
+  // The position passes read the flag on master tables only, so the
+  // counterpart is always raised, whatever is written here.
+  void SetUpdateFieldPosition(bool aValue);
+  TTableSpace& TblSpace() { return fTblSpace; }
+  const TTableSpace& TblSpace() const { return fTblSpace; }
+  TMySQLTableOptions& MySQLOptions() { return fMySQLOptions; }
+  const TMySQLTableOptions& MySQLOptions() const { return fMySQLOptions; }
+  bool HasIdentity() const;
+
+  // Column name -> column; case-insensitive names in an MS SQL Server model.
+  TOwnedNamedList<TFldData> Flds;
+  bool Exists = false;
+  bool Compare = false;
+  TGrantPrivilegeSet Grant;
+  std::string ExternalFile;
+  bool GlobalTemporary = false;
+  bool LocalTemporary = false;
+  TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
+  bool Temporary = false;
+  std::string FileGroup;
+  std::string OfType;
+  std::string AsSelect;
+  std::string NestedTable;
+  std::string NestedTableExpr;
+  std::string StoreAs;
+  std::string Storage;
+  std::string ClusterName;
+  std::string ClusterFlds;
+  std::string Lob;
+  bool NoLogging = false;
+  bool Compress = false;
+  std::string TableSpace;
+  std::string Partition1;
+  std::string Partition2;
+  bool VolatileCardinality = false;
+  bool WithOids = false;
+
+ private:
+  bool fSkipComputedDef = false;
+  bool fUpdFldPos = false;
+  TTableSpace fTblSpace;
+  TMySQLTableOptions fMySQLOptions;
+};
+
+class TPblData;
+
+// One article of a Sybase ASA publication: a table and optionally its columns.
+class TPblArtData : public TObject {
+ public:
+  explicit TPblArtData(TPblData* aOwner) : fOwner(aOwner) {}
+  std::string ClassName() const override { return "TPblArtData"; }
+
+  TOwnedNamedList<TFldData>& Flds() { return fFlds; }
+  const TOwnedNamedList<TFldData>& Flds() const { return fFlds; }
+  TPblData* Owner() const { return fOwner; }
+
+  std::string TblName;
+  std::string OwnUser;
+  std::string WhereClause;
+  std::string SubscribeBy;
+
+ private:
+  TOwnedNamedList<TFldData> fFlds;  // column objects, when present, are owned
+  TPblData* fOwner;                 // used for quoting
+};
+
+// A Sybase ASA publication; its articles are kept sorted by "owner.table".
+class TPblData : public TDbObj {
+ public:
+  explicit TPblData(TCustomObjs* aObjs);
+  ~TPblData() override;
+  std::string ClassName() const override { return "TPblData"; }
+
+  TOwnedNamedList<TPblArtData>& Articles() { return fArticles; }
+  const TOwnedNamedList<TPblArtData>& Articles() const { return fArticles; }
+
+ private:
+  TOwnedNamedList<TPblArtData> fArticles;
+};
+
+// A schema. It keeps the base constructor, so its kind stays dboUnknown and
+// the class alone tells what it is.
+class TSchData : public TDbObj {
+ public:
+  using TDbObj::TDbObj;
+  std::string ClassName() const override { return "TSchData"; }
+
+  std::string OwnName;  // AUTHORIZATION name as declared
+};
+
+}  // namespace qor
