@@ -4,6 +4,20 @@
 
 #include <algorithm>
 
+#include "qorComp_Ctr.h"
+#include "qorComp_Def.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Fnc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Pkg.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
+#include "qorComp_Rul.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
 #include "qorMsg.h"
 
 namespace qor {
@@ -182,30 +196,49 @@ namespace {
 
 // The table an index or a constraint belongs to.
 bool TableNameOf(const TDbObj* aObj, std::string& aTableName) {
-  (void)aObj;
-  (void)aTableName;
+  if (auto* idx = dynamic_cast<const TIdxData*>(aObj)) {
+    aTableName = idx->TblName;
+    return true;
+  }
+  if (auto* ctr = dynamic_cast<const TCtrData*>(aObj)) {
+    aTableName = ctr->TblName();
+    return true;
+  }
   return false;
+}
+
+template <class T>
+bool Is(const TDbObj* aObj) {
+  return dynamic_cast<const T*>(aObj) != nullptr;
 }
 
 // The kind the name filter judges an object as, by its class; false for the
 // classes that pass unjudged (grants and every class not named here).
 bool FilterKindOf(const TDbObj* aObj, TDbObject& aKind) {
-  static const struct {
-    const char* ClassName;
+  const struct {
+    bool Match;
     TDbObject Kind;
-  } kKinds[] = {{"TDmnData", TDbObject::dboDomain},        {"TUdfData", TDbObject::dboFunction},
-                {"TGnrData", TDbObject::dboGenerator},     {"TTblData", TDbObject::dboTable},
-                {"TViwData", TDbObject::dboView},          {"TTrgData", TDbObject::dboTrigger},
-                {"TPrcData", TDbObject::dboProcedure},     {"TMemberPrcData", TDbObject::dboProcedure},
-                {"TExcData", TDbObject::dboException},     {"TDefData", TDbObject::dboDefault},
-                {"TRulData", TDbObject::dboRule},          {"TPkgData", TDbObject::dboPackage},
-                {"TRolData", TDbObject::dboRole},          {"TPblData", TDbObject::dboPublication},
-                {"TSchData", TDbObject::dboSchema},        {"TOprData", TDbObject::dboOperator},
-                {"TOpcData", TDbObject::dboOperatorClass}, {"TCnvData", TDbObject::dboConversion},
-                {"TEvtData", TDbObject::dboEvent},         {"TCltData", TDbObject::dboCollation}};
-  const std::string cls = aObj->ClassName();
-  for (const auto& k : kKinds)
-    if (cls == k.ClassName) {
+  } kinds[] = {{Is<TDmnData>(aObj), TDbObject::dboDomain},
+               {Is<TUdfData>(aObj), TDbObject::dboFunction},
+               {Is<TGnrData>(aObj), TDbObject::dboGenerator},
+               {Is<TTblData>(aObj), TDbObject::dboTable},
+               {Is<TViwData>(aObj), TDbObject::dboView},
+               {Is<TTrgData>(aObj), TDbObject::dboTrigger},
+               {Is<TPrcData>(aObj), TDbObject::dboProcedure},
+               {Is<TExcData>(aObj), TDbObject::dboException},
+               {Is<TDefData>(aObj), TDbObject::dboDefault},
+               {Is<TRulData>(aObj), TDbObject::dboRule},
+               {Is<TPkgData>(aObj), TDbObject::dboPackage},
+               {Is<TRolData>(aObj), TDbObject::dboRole},
+               {Is<TPblData>(aObj), TDbObject::dboPublication},
+               {Is<TSchData>(aObj), TDbObject::dboSchema},
+               {Is<TOprData>(aObj), TDbObject::dboOperator},
+               {Is<TOpcData>(aObj), TDbObject::dboOperatorClass},
+               {Is<TCnvData>(aObj), TDbObject::dboConversion},
+               {Is<TEvtData>(aObj), TDbObject::dboEvent},
+               {Is<TCltData>(aObj), TDbObject::dboCollation}};
+  for (const auto& k : kinds)
+    if (k.Match) {
       aKind = k.Kind;
       return true;
     }

@@ -1,0 +1,144 @@
+// Passes whose object kind has not written them yet: each writes nothing
+// until its kind's unit takes it over (and its body here goes).
+#include "qorComparePasses.h"
+
+namespace qor {
+
+// Filled by the table kind.
+void CompareTables(TSorvane& /*aSorvane*/) {}
+// Filled by the table kind.
+void CreateTables(TSorvane& /*aSorvane*/) {}
+// Filled by the table kind.
+void CreateTableFields(TSorvane& /*aSorvane*/) {}
+// Filled by the table kind.
+void AlterTables(TSorvane& /*aSorvane*/) {}
+// Filled by the table kind.
+void DropTables(TSorvane& /*aSorvane*/) {}
+// Filled by the table kind.
+void UpdateFieldPositions(TSorvane& /*aSorvane*/) {}
+// Filled by the collation kind.
+void CreateCollations(TSorvane& /*aSorvane*/) {}
+// Filled by the collation kind.
+void AlterCollations(TSorvane& /*aSorvane*/) {}
+// Filled by the collation kind.
+void DropCollations(TSorvane& /*aSorvane*/) {}
+// Filled by the default kind.
+void CreateDefaults(TSorvane& /*aSorvane*/) {}
+// Filled by the default kind.
+void AlterDefaults(TSorvane& /*aSorvane*/) {}
+// Filled by the default kind.
+void DropDefaults(TSorvane& /*aSorvane*/) {}
+// Filled by the schema kind.
+void CreateSchemas(TSorvane& /*aSorvane*/) {}
+// Filled by the schema kind.
+void UpdateSchemaDescriptions(TSorvane& /*aSorvane*/) {}
+// Filled by the schema kind.
+void DropSchemas(TSorvane& /*aSorvane*/) {}
+// Filled by the publication kind.
+void CreatePublications(TSorvane& /*aSorvane*/) {}
+// Filled by the publication kind.
+void AlterPublications(TSorvane& /*aSorvane*/) {}
+// Filled by the publication kind.
+void DropPublications(TSorvane& /*aSorvane*/) {}
+// Filled by the conversion kind.
+void CreateConversions(TSorvane& /*aSorvane*/) {}
+// Filled by the conversion kind.
+void AlterConversions(TSorvane& /*aSorvane*/) {}
+// Filled by the conversion kind.
+void DropConversions(TSorvane& /*aSorvane*/) {}
+// Filled by the domain kind.
+void CreateDomains(TSorvane& /*aSorvane*/) {}
+// Filled by the domain kind.
+void AlterDomains(TSorvane& /*aSorvane*/) {}
+// Filled by the domain kind.
+void DropDomains(TSorvane& /*aSorvane*/) {}
+// Filled by the operator kind.
+void CreateOperators(TSorvane& /*aSorvane*/) {}
+// Filled by the operator kind.
+void AlterOperators(TSorvane& /*aSorvane*/) {}
+// Filled by the operator kind.
+void DropOperators(TSorvane& /*aSorvane*/) {}
+// Filled by the operator-class kind.
+void CreateOperatorClasses(TSorvane& /*aSorvane*/) {}
+// Filled by the operator-class kind.
+void AlterOperatorClasses(TSorvane& /*aSorvane*/) {}
+// Filled by the operator-class kind.
+void DropOperatorClasses(TSorvane& /*aSorvane*/) {}
+// Filled by the rule kind.
+void CreateRules(TSorvane& /*aSorvane*/) {}
+// Filled by the rule kind.
+void AlterRules(TSorvane& /*aSorvane*/) {}
+// Filled by the rule kind.
+void DropRules(TSorvane& /*aSorvane*/) {}
+// Filled by the constraint kind.
+void CreateConstraints(TSorvane& /*aSorvane*/, TConstraintTypeSet /*CtrTypes*/) {}
+// Filled by the constraint kind.
+void DropConstraints(TSorvane& /*aSorvane*/) {}
+// Filled by the index kind.
+void CreateIndexes(TSorvane& /*aSorvane*/) {}
+// Filled by the index kind.
+void AlterIndexes(TSorvane& /*aSorvane*/) {}
+// Filled by the index kind.
+void DropIndexes(TSorvane& /*aSorvane*/) {}
+// Filled by the procedure kind.
+void CreateProcedures(TSorvane& /*aSorvane*/) {}
+// Filled by the procedure kind.
+void AlterProcedures(TSorvane& /*aSorvane*/) {}
+// Filled by the procedure kind.
+void DropProcedures(TSorvane& /*aSorvane*/) {}
+// Filled by the trigger kind.
+void AlterTriggers(TSorvane& /*aSorvane*/) {}
+// Filled by the view kind.
+void CreateViews(TSorvane& /*aSorvane*/) {}
+// Filled by the sequence kind.
+void CreateGenerators(TSorvane& /*aSorvane*/) {}
+// Filled by the sequence kind.
+void AlterGenerators(TSorvane& /*aSorvane*/) {}
+// Filled by the sequence kind.
+void DropGenerators(TSorvane& /*aSorvane*/) {}
+// Filled by the external-function kind.
+void AlterUdfs(TSorvane& /*aSorvane*/) {}
+// Filled by the event kind.
+void CreateEvents(TSorvane& /*aSorvane*/) {}
+// Filled by the event kind.
+void AlterEvents(TSorvane& /*aSorvane*/) {}
+// Filled by the event kind.
+void DropEvents(TSorvane& /*aSorvane*/) {}
+// Filled by the package kind.
+void CreatePackages(TSorvane& /*aSorvane*/) {}
+// Filled by the package kind.
+void AlterPackages(TSorvane& /*aSorvane*/) {}
+// Filled by the package kind.
+void DropPackages(TSorvane& /*aSorvane*/) {}
+// Filled by the role kind.
+void CreateRoles(TSorvane& /*aSorvane*/) {}
+// Filled by the role kind.
+void UpdateRoleDescriptions(TSorvane& /*aSorvane*/) {}
+// Filled by the role kind.
+void DropRoles(TSorvane& /*aSorvane*/) {}
+// Filled by the grant kind.
+void CreateGrants(TSorvane& /*aSorvane*/) {}
+// Filled by the grant kind.
+void DropGrants(TSorvane& /*aSorvane*/) {}
+// Filled by the trigger kind.
+void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the trigger kind.
+void DropTriggers(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the trigger kind.
+void CreateTriggers(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the view kind.
+void DropViews(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the view kind.
+void AlterViews(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the exception kind.
+void CreateExceptions(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the exception kind.
+void AlterExceptions(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the exception kind.
+void DropExceptions(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the external-function kind.
+void DeclareUdfs(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the external-function kind.
+void DropUdfs(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+
+}  // namespace qor

@@ -1,0 +1,89 @@
+// The compare passes of the object kinds, in the names the comparer's pass
+// sequence calls them by. Each kind's unit gives its passes their bodies.
+#pragma once
+
+#include "qorClasses.h"
+#include "qorComp_Ctr.h"
+#include "qorTypes.h"
+
+namespace qor {
+
+class TObjs;
+class TSorvane;
+
+// ---- passes that reach the models, the statement list and the compare set
+// through the comparer
+void CompareTables(TSorvane& aSorvane);
+void CreateTables(TSorvane& aSorvane);
+void CreateTableFields(TSorvane& aSorvane);
+void AlterTables(TSorvane& aSorvane);
+void DropTables(TSorvane& aSorvane);
+void UpdateFieldPositions(TSorvane& aSorvane);
+void CreateCollations(TSorvane& aSorvane);
+void AlterCollations(TSorvane& aSorvane);
+void DropCollations(TSorvane& aSorvane);
+void CreateDefaults(TSorvane& aSorvane);
+void AlterDefaults(TSorvane& aSorvane);
+void DropDefaults(TSorvane& aSorvane);
+void CreateSchemas(TSorvane& aSorvane);
+void UpdateSchemaDescriptions(TSorvane& aSorvane);
+void DropSchemas(TSorvane& aSorvane);
+void CreatePublications(TSorvane& aSorvane);
+void AlterPublications(TSorvane& aSorvane);
+void DropPublications(TSorvane& aSorvane);
+void CreateConversions(TSorvane& aSorvane);
+void AlterConversions(TSorvane& aSorvane);
+void DropConversions(TSorvane& aSorvane);
+void CreateDomains(TSorvane& aSorvane);
+void AlterDomains(TSorvane& aSorvane);
+void DropDomains(TSorvane& aSorvane);
+void CreateOperators(TSorvane& aSorvane);
+void AlterOperators(TSorvane& aSorvane);
+void DropOperators(TSorvane& aSorvane);
+void CreateOperatorClasses(TSorvane& aSorvane);
+void AlterOperatorClasses(TSorvane& aSorvane);
+void DropOperatorClasses(TSorvane& aSorvane);
+void CreateRules(TSorvane& aSorvane);
+void AlterRules(TSorvane& aSorvane);
+void DropRules(TSorvane& aSorvane);
+// CtrTypes selects the constraint kinds of this run.
+void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes);
+void DropConstraints(TSorvane& aSorvane);
+void CreateIndexes(TSorvane& aSorvane);
+void AlterIndexes(TSorvane& aSorvane);
+void DropIndexes(TSorvane& aSorvane);
+void CreateProcedures(TSorvane& aSorvane);
+void AlterProcedures(TSorvane& aSorvane);
+void DropProcedures(TSorvane& aSorvane);
+void AlterTriggers(TSorvane& aSorvane);
+void CreateViews(TSorvane& aSorvane);
+void CreateGenerators(TSorvane& aSorvane);
+void AlterGenerators(TSorvane& aSorvane);
+void DropGenerators(TSorvane& aSorvane);
+void AlterUdfs(TSorvane& aSorvane);
+void CreateEvents(TSorvane& aSorvane);
+void AlterEvents(TSorvane& aSorvane);
+void DropEvents(TSorvane& aSorvane);
+void CreatePackages(TSorvane& aSorvane);
+void AlterPackages(TSorvane& aSorvane);
+void DropPackages(TSorvane& aSorvane);
+void CreateRoles(TSorvane& aSorvane);
+void UpdateRoleDescriptions(TSorvane& aSorvane);
+void DropRoles(TSorvane& aSorvane);
+void CreateGrants(TSorvane& aSorvane);
+void DropGrants(TSorvane& aSorvane);
+
+// ---- passes that take the master model, the target model, the statement
+// list and the compare-object set
+void EmptyTriggerBodies(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void DropTriggers(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void CreateTriggers(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void DropViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void CreateExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void AlterExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void DropExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void DeclareUdfs(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+void DropUdfs(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects);
+
+}  // namespace qor

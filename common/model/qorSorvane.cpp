@@ -1,0 +1,397 @@
+// The comparer's properties, the extraction of both sides and the pairing of
+// master and target objects.
+#include "qorSorvane.h"
+
+#include "qorCompObj.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Viw.h"
+#include "qorMsg.h"
+
+namespace qor {
+
+namespace {
+
+TSQLExecHooks& Hooks() {
+  static TSQLExecHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+// ---- TCustomSorvane ------------------------------------------------------------------
+
+TCustomSorvane::TCustomSorvane() = default;
+
+TCustomSorvane::~TCustomSorvane() {
+  // The models must not keep pointing at a statement list that goes away.
+  if (fInternalSQLExec)
+    for (TCustomDBStructure* s : {fDBMaster, fDBTarget})
+      if (s && s->Objs() && s->Objs()->SQLExec() == fInternalSQLExec.get()) s->Objs()->SetSQLExec(nullptr);
+}
+
+bool TCustomSorvane::ExtractAndCompareDatabases() { return ExtractDatabases() && CompareDatabases(); }
+
+void TCustomSorvane::SetStructure(TCustomDBStructure*& aField, TCustomDBStructure* Value, TCompareRoleType aRole) {
+  TCustomDBStructure* old = aField;
+  if (old && old != Value && old->Objs()) {
+    TCustomObjs* oldModel = old->Objs();
+    oldModel->SetLinkedObjs(nullptr);
+    for (TCustomDBStructure* s : {fDBMaster, fDBTarget})
+      if (s && s->Objs() && s->Objs()->LinkedObjs() == oldModel) s->Objs()->SetLinkedObjs(nullptr);
+  }
+  aField = Value;
+  // A structure that is still the other side stays watched.
+  if (old && old != Value && old != fDBMaster && old != fDBTarget) old->RemoveFreeNotification(this);
+  if (!Value) return;
+  Value->FreeNotification(this);
+  if (Value->Extractor()) Value->Extractor()->SetShowFullLog(fShowFullLog);
+  if (Value->Objs()) Value->Objs()->SetCompareRole(aRole);
+  LinkStructures();
+}
+
+void TCustomSorvane::SetDBStructureMaster(TCustomDBStructure* Value) {
+  SetStructure(fDBMaster, Value, TCompareRoleType::crMasterRole);
+}
+
+void TCustomSorvane::SetDBStructureTarget(TCustomDBStructure* Value) {
+  SetStructure(fDBTarget, Value, TCompareRoleType::crTargetRole);
+}
+
+void TCustomSorvane::LinkStructures() {
+  if (!fDBMaster || !fDBTarget || !fDBMaster->Objs() || !fDBTarget->Objs()) return;
+  fDBMaster->Objs()->SetCompareRole(TCompareRoleType::crMasterRole);
+  fDBTarget->Objs()->SetCompareRole(TCompareRoleType::crTargetRole);
+  fDBMaster->Objs()->SetLinkedObjs(fDBTarget->Objs());
+  fDBTarget->Objs()->SetLinkedObjs(fDBMaster->Objs());
+}
+
+void TCustomSorvane::SetExtractorMaster(TCustomExtract* Value) {
+  if (fExtractorMaster && fExtractorMaster != fExtractorTarget) fExtractorMaster->RemoveFreeNotification(this);
+  fExtractorMaster = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomSorvane::SetExtractorTarget(TCustomExtract* Value) {
+  if (fExtractorTarget && fExtractorTarget != fExtractorMaster) fExtractorTarget->RemoveFreeNotification(this);
+  fExtractorTarget = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomSorvane::Notification(TNotifyComponent* AComponent, TOperation Operation) {
+  if (Operation != TOperation::opRemove) return;
+  if (AComponent == fDBMaster) fDBMaster = nullptr;
+  if (AComponent == fDBTarget) fDBTarget = nullptr;
+  if (AComponent == fExtractorMaster) fExtractorMaster = nullptr;
+  if (AComponent == fExtractorTarget) fExtractorTarget = nullptr;
+}
+
+TCustomSQLExec* TCustomSorvane::SQLExec() const {
+  if (fSQLExec) return fSQLExec;
+  return fInternalSQLExec.get();
+}
+
+void TCustomSorvane::SetSQLExec(TCustomSQLExec* Value) {
+  // The comparer's own list is not an assigned one: it stays for later use.
+  fSQLExec = (fInternalSQLExec && Value == fInternalSQLExec.get()) ? nullptr : Value;
+}
+
+void TCustomSorvane::SetShowFullLog(bool Value) {
+  fShowFullLog = Value;
+  for (TCustomDBStructure* s : {fDBMaster, fDBTarget})
+    if (s && s->Extractor()) s->Extractor()->SetShowFullLog(Value);
+}
+
+qor::TObjs* TCustomSorvane::MObjs() const {
+  return fDBMaster ? dynamic_cast<qor::TObjs*>(fDBMaster->Objs()) : nullptr;
+}
+
+qor::TObjs* TCustomSorvane::TObjs() const {
+  return fDBTarget ? dynamic_cast<qor::TObjs*>(fDBTarget->Objs()) : nullptr;
+}
+
+std::string TCustomSorvane::QuoteIdent(const std::string& Ident) const {
+  TQuoteIdentForFunc quote = QuoteIdentForHook();
+  const TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
+  if (!quote || !target) return Ident;
+  const TIBServerOptions& ib = target->IBServerOptions();
+  return quote(Ident, target->DatabaseType(), ib.SQLServerVersion, ib.SQLDialect);
+}
+
+void TCustomSorvane::DoLogNextLine(const std::string& LogLine) {
+  if (OnLogNextLine) OnLogNextLine(this, LogLine);
+}
+
+void TCustomSorvane::DoProgressUpdate(int Value, int MaxValue) {
+  if (OnProgressUpdate) OnProgressUpdate(this, Value, MaxValue);
+}
+
+void TCustomSorvane::DoErrorMessage(const std::string& aText) {
+  if (OnErrorMessage)
+    OnErrorMessage(this, aText);
+  else
+    ShowMsg(aText);
+}
+
+// ---- TSorvane: life ------------------------------------------------------------------
+
+TSorvane::TSorvane() : fMsgMngr(std::make_unique<TMsgManager>()) {}
+
+TSorvane::~TSorvane() = default;
+
+void TSorvane::SetSQLExecHooks(TSQLExecHooks aHooks) { Hooks() = std::move(aHooks); }
+
+const TSQLExecHooks& TSorvane::SQLExecHooks() { return Hooks(); }
+
+bool TSorvane::ExtractAndCompareDatabases() { return ExtractDatabases() && CompareDatabases(); }
+
+// ---- TSorvane: extraction ---------------------------------------------------------------
+
+void TSorvane::DoBeforeExtract() {
+  fWrnScript.Clear();
+  fMsgMngr->Clear();
+  Fire(OnBeforeExtract);
+}
+
+bool TSorvane::PrepareSide(TCustomExtract* aExtractor, TCustomDBStructure* aStructure, const char* aExtractorProp,
+                           const char* aStructureProp) {
+  const std::string who = ClassName() + "(" + Name + "): property ";
+  if (!aExtractor) DoErrorMessage(who + aExtractorProp + " not assigned.");
+  if (!aStructure) DoErrorMessage(who + aStructureProp + " not assigned.");
+  if (!aExtractor || !aStructure) return false;
+
+  aExtractor->SetDBStructure(aStructure);
+  aExtractor->SetShowFullLog(fShowFullLog);
+  if (TCustomObjs* model = aStructure->Objs()) {
+    model->IBServerOptions().SetIBCompareOptions(fIBCompareOptions);
+    model->ASAServerOptions().SetASACompareOptions(fASACompareOptions);
+    model->ASEServerOptions().SetASECompareOptions(fASECompareOptions);
+    model->MSSQLServerOptions().SetMSSQLCompareOptions(fMSSQLCompareOptions);
+    model->MySQLServerOptions().SetMySQLCompareOptions(fMySQLCompareOptions);
+    model->OracleServerOptions().SetOracleCompareOptions(fOracleCompareOptions);
+    model->DB2ServerOptions().SetDB2CompareOptions(fDB2CompareOptions);
+    model->PGSQLServerOptions().SetPGSQLCompareOptions(fPGSQLCompareOptions);
+    model->SetCompareObjects(fCompareObjects);
+  }
+  // This one InterBase/Firebird option governs every database type.
+  aExtractor->ExtractObjects =
+      fIBCompareOptions.ExtractOnlyComparedObjects ? fCompareObjects : TCmpObjSetType::All();
+  return true;
+}
+
+bool TSorvane::ExtractDatabases() {
+  fMsgMngr->Clear();
+  AllowExtractTarget = true;
+  AllowExtractMaster = true;
+  AllowCompare = true;
+
+  DoBeforeExtract();
+
+  if (AllowExtractTarget) Fire(OnBeforeExtractTarget);
+  if (AllowExtractTarget) {
+    if (!PrepareSide(fExtractorTarget, fDBTarget, "ExtractorTarget", "DBStructureTarget")) return false;
+    // The Boolean result is not used: success is judged by the messages.
+    fExtractorTarget->ExtractDatabase();
+    if (fDBTarget->Objs()) fConnectionOptions.Assign(fDBTarget->Objs()->ConnectionOptions());
+    fMsgMngr->CopyFrom(fExtractorTarget->MsgManager());
+    Fire(OnAfterExtractTarget);
+  }
+
+  if (AllowExtractMaster) Fire(OnBeforeExtractMaster);
+  if (AllowExtractMaster) {
+    if (!PrepareSide(fExtractorMaster, fDBMaster, "ExtractorMaster", "DBStructureMaster")) return false;
+  }
+  if (fMsgMngr->IsErr()) {
+    AllowCompare = false;
+  } else if (AllowExtractMaster) {
+    fExtractorMaster->ExtractDatabase();
+    fMsgMngr->CopyFrom(fExtractorMaster->MsgManager());
+    Fire(OnAfterExtractMaster);
+  }
+
+  const bool result = !fMsgMngr->IsErr();
+  if (!result) AllowCompare = false;
+
+  if (AllowExtractTarget && fDBTarget && fDBTarget->Objs())
+    fConnectionOptions.Assign(fDBTarget->Objs()->ConnectionOptions());
+  else if (AllowExtractMaster && fDBMaster && fDBMaster->Objs())
+    fConnectionOptions.Assign(fDBMaster->Objs()->ConnectionOptions());
+
+  if (result && fDBMaster && fDBTarget && fDBMaster->DatabaseType() != fDBTarget->DatabaseType())
+    ConvertMasterModel();
+
+  DoAfterExtract();
+  return result;
+}
+
+void TSorvane::DoAfterExtract() {
+  MatchObjects();
+  if (TCustomObjs* m = fDBMaster ? fDBMaster->Objs() : nullptr) m->SetSourceDefinition();
+  if (TCustomObjs* t = fDBTarget ? fDBTarget->Objs() : nullptr) t->SetSourceDefinition();
+  InitObjCreated();
+  AlignTargetSpecifics();
+  Fire(OnAfterExtract);
+}
+
+// ---- TSorvane: pairing ----------------------------------------------------------------
+
+namespace {
+
+// The kind lists that are paired, in pairing order (the per-type constraint
+// lists are not paired on their own).
+std::vector<TCustomObjs::TObjList*> PairedLists(TCustomObjs& aObjs) {
+  return {&aObjs.Sch, &aObjs.Dmn, &aObjs.Tbl, &aObjs.Prc, &aObjs.Trg, &aObjs.Gnr, &aObjs.Exc, &aObjs.Udf,
+          &aObjs.Viw, &aObjs.Idx, &aObjs.Rol, &aObjs.Gnt, &aObjs.Ctr, &aObjs.Pkg, &aObjs.Def, &aObjs.Rul,
+          &aObjs.Pbl, &aObjs.Opr, &aObjs.Opc, &aObjs.Cnv, &aObjs.Evt, &aObjs.Clt};
+}
+
+// Pairs every object of aFirst with the object filed in aSecond under its
+// key. The list's own lookup applies: bisection in a sorted list, a search
+// in order in an unsorted one (a column list), each with the list's case rule.
+template <class List>
+void MatchList(const List& aFirst, const List& aSecond) {
+  for (const auto& entry : aFirst) {
+    TDbObj* obj = entry.Obj.get();
+    TDbObj* other = aSecond.FindObject(obj->ObjKeyDef());
+    if (!other) continue;
+    obj->SetRefObj(other);
+    other->SetRefObj(obj);
+    if (auto* tbl = dynamic_cast<TTblData*>(obj)) {
+      if (auto* otherTbl = dynamic_cast<TTblData*>(other)) MatchList(tbl->Flds, otherTbl->Flds);
+    } else if (auto* viw = dynamic_cast<TViwData*>(obj)) {
+      if (auto* otherViw = dynamic_cast<TViwData*>(other)) MatchList(viw->Flds, otherViw->Flds);
+    }
+  }
+}
+
+void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
+  std::vector<TCustomObjs::TObjList*> a = PairedLists(A);
+  std::vector<TCustomObjs::TObjList*> b = PairedLists(B);
+  for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i]);
+}
+
+// The last 17 characters of a text (code points).
+std::string Tail17(const std::string& s) {
+  const std::size_t len = Utf8Length(s);
+  return len <= 17 ? s : Utf8Substr(s, len - 17);
+}
+
+}  // namespace
+
+void TSorvane::MatchObjects() {
+  TCustomObjs* master = fDBMaster ? fDBMaster->Objs() : nullptr;
+  TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
+  if (!master || !target) return;
+  MatchObjectLists(*master, *target);
+  MatchObjectLists(*target, *master);
+
+  if (master->DatabaseType() != TDatabaseType::dbInterBase || target->DatabaseType() != TDatabaseType::dbInterBase)
+    return;
+  // The letter case of a closing WITH CHECK OPTION alone never makes two
+  // InterBase/Firebird views differ.
+  for (const auto& entry : master->Viw) {
+    TDbObj* viw = entry.Obj.get();
+    TDbObj* ref = viw->RefObj();
+    if (!ref) continue;
+    const std::string mTail = Tail17(viw->Body());
+    const std::string tTail = Tail17(ref->Body());
+    if (UpperCase(mTail) == "WITH CHECK OPTION" && UpperCase(tTail) == "WITH CHECK OPTION" && mTail != tTail)
+      ref->SetBody(ref->Body().substr(0, ref->Body().size() - tTail.size()) + mTail);
+  }
+}
+
+void TSorvane::InitObjCreated() {
+  TCustomObjs* master = fDBMaster ? fDBMaster->Objs() : nullptr;
+  TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
+  // A master object needs creating unless the target has it; view columns
+  // follow their view and are left alone.
+  if (master)
+    for (TCustomObjs::TObjList* list : PairedLists(*master))
+      for (const auto& entry : *list) {
+        TDbObj* obj = entry.Obj.get();
+        obj->SetObjCreated(obj->RefObj() != nullptr);
+        if (auto* tbl = dynamic_cast<TTblData*>(obj))
+          for (const auto& fld : tbl->Flds) fld.Obj->SetObjCreated(fld.Obj->RefObj() != nullptr);
+      }
+  if (target)
+    for (TCustomObjs::TObjList* list : PairedLists(*target))
+      for (const auto& entry : *list) {
+        entry.Obj->SetObjCreated(true);
+        if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get()))
+          for (const auto& fld : tbl->Flds) fld.Obj->SetObjCreated(true);
+      }
+}
+
+namespace {
+
+// When exactly one side has a value, the other receives it.
+void FillEither(std::string& a, std::string& b) {
+  if (a.empty() && !b.empty())
+    a = b;
+  else if (!a.empty() && b.empty())
+    b = a;
+}
+
+// When exactly one side has a value, it is dropped.
+void ClearOneSided(std::string& a, std::string& b) {
+  if (a.empty() != b.empty()) {
+    a.clear();
+    b.clear();
+  }
+}
+
+void AlignMySQL(TCustomObjs& master) {
+  for (const auto& entry : master.Tbl) {
+    auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
+    auto* ref = tbl ? dynamic_cast<TTblData*>(tbl->RefObj()) : nullptr;
+    if (!ref) continue;
+    TMySQLTableOptions& m = tbl->MySQLOptions();
+    TMySQLTableOptions& t = ref->MySQLOptions();
+    FillEither(m.Engine, t.Engine);
+    if (m.DefCharSet().empty() != t.DefCharSet().empty()) {
+      if (m.DefCharSet().empty())
+        m.SetDefCharSet(t.DefCharSet());
+      else
+        t.SetDefCharSet(m.DefCharSet());
+    }
+    FillEither(m.DefCollate, t.DefCollate);
+  }
+}
+
+void AlignOracle(TCustomObjs& master, const TCustomObjs& target) {
+  const TConnectionOptions& conn = target.ConnectionOptions();
+  const std::string schema = conn.DatabaseName != conn.HostName ? conn.DatabaseName : std::string();
+  if (!schema.empty())
+    for (TCustomObjs::TObjList* list : {&master.Gnr, &master.Tbl, &master.Viw, &master.Ctr, &master.Idx, &master.Trg}) {
+      // The schema is part of an Oracle key: each entry is filed again under its new key.
+      list->SetSorted(false);
+      for (auto& entry : *list) {
+        entry.Obj->SetSchema(schema);
+        entry.Name = entry.Obj->ObjKeyDef();
+      }
+      list->SetSorted(true);
+    }
+  for (const auto& entry : master.Tbl) {
+    auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
+    auto* ref = tbl ? dynamic_cast<TTblData*>(tbl->RefObj()) : nullptr;
+    if (!ref) continue;
+    tbl->TblSpace().AssignDiffs(ref->TblSpace());
+    // A storage clause present on one side only is no difference.
+    ClearOneSided(tbl->Storage, ref->Storage);
+    ClearOneSided(tbl->TableSpace, ref->TableSpace);
+  }
+}
+
+}  // namespace
+
+void TSorvane::AlignTargetSpecifics() {
+  TCustomObjs* master = fDBMaster ? fDBMaster->Objs() : nullptr;
+  TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
+  if (!master || !target) return;
+  switch (target->DatabaseType()) {
+    case TDatabaseType::dbMySQL: AlignMySQL(*master); break;
+    case TDatabaseType::dbOracle: AlignOracle(*master, *target); break;
+    default: break;
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,216 @@
+// The comparer: extracts master and target through their extractors, pairs
+// their objects and runs the compare passes that write the update script.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "qorClasses.h"
+#include "qorCustomExtract.h"
+#include "qorDBOptions.h"
+#include "qorMsgMngr.h"
+#include "qorTypes.h"
+
+namespace qor {
+
+class TObjs;
+class TSorvane;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+// Told the name of every compare pass just before it runs.
+using TComparePassEvent = std::function<void(TObject* Sender, const std::string& aPassName)>;
+
+// The warnings the compare passes write: one line each, with the statement
+// (or object) the user should review as the line's object.
+using TWarningList = TNamedList<TObject>;
+
+// The statement list the comparer makes for itself when none is assigned is
+// the general executor of the access library, which the model library cannot
+// name. The access library (or the application) installs these hooks.
+struct TSQLExecHooks {
+  // Makes the comparer's own statement list.
+  std::function<std::unique_ptr<TCustomSQLExec>(TSorvane& aOwner)> Create;
+  // Copies the target model's connection and server options into a
+  // statement list of the general executor's family; other lists are left alone.
+  std::function<void(TCustomSQLExec& aSQLExec, const TCustomObjs& aTarget)> AssignTargetOptions;
+};
+
+// Properties and plumbing of the comparer.
+class TCustomSorvane : public TNotifyComponent {
+ public:
+  TCustomSorvane();
+  ~TCustomSorvane() override;
+
+  std::string ClassName() const override { return "TCustomSorvane"; }
+
+  virtual bool ExtractDatabases() { return false; }
+  // True when the whole pass sequence ran.
+  virtual bool CompareDatabases() { return false; }
+  // True when both steps succeeded.
+  virtual bool ExtractAndCompareDatabases();
+
+  // ---- properties
+  TCmpObjSetType CompareObjects() const { return fCompareObjects; }
+  void SetCompareObjects(TCmpObjSetType aValue) { fCompareObjects = aValue; }
+  TCustomDBStructure* DBStructureMaster() const { return fDBMaster; }
+  void SetDBStructureMaster(TCustomDBStructure* Value);
+  TCustomDBStructure* DBStructureTarget() const { return fDBTarget; }
+  void SetDBStructureTarget(TCustomDBStructure* Value);
+  TCustomExtract* ExtractorMaster() const { return fExtractorMaster; }
+  void SetExtractorMaster(TCustomExtract* Value);
+  TCustomExtract* ExtractorTarget() const { return fExtractorTarget; }
+  void SetExtractorTarget(TCustomExtract* Value);
+  // The assigned statement list, else the comparer's own, else null.
+  TCustomSQLExec* SQLExec() const;
+  // The list is not owned; its owner must unassign it before freeing it.
+  void SetSQLExec(TCustomSQLExec* Value);
+  bool ShowFullLog() const { return fShowFullLog; }
+  void SetShowFullLog(bool Value);
+  TqorEncode Encode() const { return fEncode; }
+  void SetEncode(TqorEncode aValue) { fEncode = aValue; }
+
+  TIBCompareOptions& IBCompareOptions() { return fIBCompareOptions; }
+  void SetIBCompareOptions(const TIBCompareOptions& aValue) { fIBCompareOptions.Assign(aValue); }
+  TMSSQLCompareOptions& MSSQLCompareOptions() { return fMSSQLCompareOptions; }
+  void SetMSSQLCompareOptions(const TMSSQLCompareOptions& aValue) { fMSSQLCompareOptions.Assign(aValue); }
+  TMySQLCompareOptions& MySQLCompareOptions() { return fMySQLCompareOptions; }
+  void SetMySQLCompareOptions(const TMySQLCompareOptions& aValue) { fMySQLCompareOptions.Assign(aValue); }
+  TASACompareOptions& ASACompareOptions() { return fASACompareOptions; }
+  void SetASACompareOptions(const TASACompareOptions& aValue) { fASACompareOptions.Assign(aValue); }
+  TASECompareOptions& ASECompareOptions() { return fASECompareOptions; }
+  void SetASECompareOptions(const TASECompareOptions& aValue) { fASECompareOptions.Assign(aValue); }
+  TOracleCompareOptions& OracleCompareOptions() { return fOracleCompareOptions; }
+  void SetOracleCompareOptions(const TOracleCompareOptions& aValue) { fOracleCompareOptions.Assign(aValue); }
+  TPgSQLCompareOptions& PGSQLCompareOptions() { return fPGSQLCompareOptions; }
+  void SetPGSQLCompareOptions(const TPgSQLCompareOptions& aValue) { fPGSQLCompareOptions.Assign(aValue); }
+  TDB2CompareOptions& DB2CompareOptions() { return fDB2CompareOptions; }
+  void SetDB2CompareOptions(const TDB2CompareOptions& aValue) { fDB2CompareOptions.Assign(aValue); }
+
+  // The master's and the target's model; null without the structure.
+  qor::TObjs* MObjs() const;
+  qor::TObjs* TObjs() const;
+  TWarningList& WrnScript() { return fWrnScript; }
+  TConnectionOptions& ConnectionOptions() { return fConnectionOptions; }
+  bool AllowExtractMaster = true;
+  bool AllowExtractTarget = true;
+  bool AllowCompare = true;
+
+  TProgressUpdateEvent OnProgressUpdate;
+  TLogNextLineEvent OnLogNextLine;
+  TErrorMessageEvent OnErrorMessage;
+
+  // A name quoted for the target's dialect, server version and SQL dialect.
+  std::string QuoteIdent(const std::string& Ident) const;
+  virtual void DoLogNextLine(const std::string& LogLine);
+  virtual void DoProgressUpdate(int Value, int MaxValue);
+  // Reports through OnErrorMessage, or ShowMsg without a handler; records nothing.
+  virtual void DoErrorMessage(const std::string& aText);
+
+ protected:
+  void Notification(TNotifyComponent* AComponent, TOperation Operation) override;
+  // Gives both models their roles and links each to the other.
+  void LinkStructures();
+
+  std::int32_t fProgressMaxValue = 0;
+  std::int32_t fProgressValue = 0;
+  std::unique_ptr<TCustomSQLExec> fInternalSQLExec;
+  TCustomSQLExec* fSQLExec = nullptr;
+  TCmpObjSetType fCompareObjects = TCmpObjSetType::All();
+  TCustomDBStructure* fDBMaster = nullptr;
+  TCustomDBStructure* fDBTarget = nullptr;
+  bool fShowFullLog = true;
+  TWarningList fWrnScript;
+  TConnectionOptions fConnectionOptions;
+  TIBCompareOptions fIBCompareOptions;
+  TMSSQLCompareOptions fMSSQLCompareOptions;
+  TMySQLCompareOptions fMySQLCompareOptions;
+  TASACompareOptions fASACompareOptions;
+  TASECompareOptions fASECompareOptions;
+  TOracleCompareOptions fOracleCompareOptions;
+  TPgSQLCompareOptions fPGSQLCompareOptions;
+  TDB2CompareOptions fDB2CompareOptions;
+  TCustomExtract* fExtractorMaster = nullptr;
+  TCustomExtract* fExtractorTarget = nullptr;
+  TqorEncode fEncode = TqorEncode::encDefault;
+
+ private:
+  void SetStructure(TCustomDBStructure*& aField, TCustomDBStructure* Value, TCompareRoleType aRole);
+};
+
+// The comparer with its messages, its extract and compare events and the
+// whole pipeline.
+class TSorvane : public TCustomSorvane {
+ public:
+  TSorvane();
+  ~TSorvane() override;
+
+  std::string ClassName() const override { return "TSorvane"; }
+
+  // Target first, then master; True when no error was recorded.
+  bool ExtractDatabases() override;
+  // Writes the update script into SQLExec. False when it did not run to the
+  // end: not allowed, a structure missing, or a pass failed (reported).
+  bool CompareDatabases() override;
+  bool ExtractAndCompareDatabases() override;
+  // Connection, character-set, dialect and schema statements for the target.
+  virtual void AddScriptHeader();
+
+  TMsgManager* MsgManager() const { return fMsgMngr.get(); }
+
+  TNotifyEvent OnBeforeExtractMaster;
+  TNotifyEvent OnBeforeExtractTarget;
+  TNotifyEvent OnAfterExtractMaster;
+  TNotifyEvent OnAfterExtractTarget;
+  TNotifyEvent OnBeforeCompare;
+  TNotifyEvent OnAfterCompare;
+  TNotifyEvent OnBeforeExtract;
+  TNotifyEvent OnAfterExtract;
+  TComparePassEvent OnComparePass;
+
+  // ---- the steps of a comparison (also used by the passes)
+  // Pairs master and target objects by kind and key, both ways.
+  void MatchObjects();
+  // A master object is created when it has a counterpart; target objects are.
+  void InitObjCreated();
+  // Fills in the target-type details that would make equal objects differ.
+  void AlignTargetSpecifics();
+  // Converts the master model to the target's dialect when the types differ.
+  virtual void ConvertMasterModel();
+  // One sp_dboption statement for a Sybase ASE database option.
+  void AddASEDBOptions(TASEDBOption aOption, bool aOn);
+
+  // The hooks that make and prepare the comparer's own statement list.
+  static void SetSQLExecHooks(TSQLExecHooks aHooks);
+  static const TSQLExecHooks& SQLExecHooks();
+
+ protected:
+  virtual void ConvertMasterToIB();
+  virtual void ConvertMasterToASA();
+  virtual void ConvertMasterToMySQL();
+  virtual void ConvertMasterToMSSQL();
+  virtual void ConvertMasterToPG();
+
+  std::unique_ptr<TMsgManager> fMsgMngr;
+
+ private:
+  // Checks and prepares one side before its extraction; False when its
+  // extractor or structure is missing (both reported).
+  bool PrepareSide(TCustomExtract* aExtractor, TCustomDBStructure* aStructure, const char* aExtractorProp,
+                   const char* aStructureProp);
+  void DoBeforeExtract();
+  void DoAfterExtract();
+  void DoBeforeCompare();
+  // Makes sure a statement list exists and is ready for a new script.
+  void PrepareSQLExec();
+  // Runs the fixed sequence of passes; False when one of them failed.
+  bool RunPasses();
+  void Fire(const TNotifyEvent& aEvent) {
+    if (aEvent) aEvent(this);
+  }
+};
+
+// Changes the default character set of an InterBase/Firebird target to the master's.
+void CompareDBCharSet(TSorvane& aSorvane);
+
+}  // namespace qor
