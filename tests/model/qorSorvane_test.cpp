@@ -1,0 +1,671 @@
+// The comparer: extraction of both sides, pairing, the script header and the
+// order and guards of the compare passes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "qorComp_Tbl.h"
+#include "qorComp_Viw.h"
+#include "qorDBStructure.h"
+#include "qorSorvane.h"
+
+namespace qor {
+namespace {
+
+using enum TDatabaseType;
+
+// An extractor whose "source" is a function run on its structure's model.
+class TTestExtract : public TCustomExtract {
+ public:
+  std::function<void(TTestExtract&)> Source;
+  int Runs = 0;
+  bool ExtractDatabase() override {
+    TCustomExtract::ExtractDatabase();
+    ++Runs;
+    if (Source) Source(*this);
+    return !MsgManager()->IsErr();
+  }
+};
+
+// A statement list that keeps comments, as the script executors do.
+class TTestSQLExec : public TCustomSQLExec {
+ public:
+  explicit TTestSQLExec(TDatabaseType aType = dbAbstract) { fDatabaseType = aType; }
+  TStatement* AddComment(const std::string& Comment) override {
+    return Add(Comment, TStatType::stComment, "/*  */", TDbObject::dboUnknown, TDbOperation::odbComment);
+  }
+  // The script as text: each statement's lines and its terminator (a
+  // statement's own final line break is not kept as a line).
+  std::string Script() const {
+    std::string s;
+    for (const auto& st : StatSeq) s += JoinLines(st->Text) + st->Term + (st->Term.empty() ? "\r\n" : "");
+    return s;
+  }
+};
+
+TTblData* AddTable(TCustomObjs& model, const std::string& name, const std::vector<std::string>& columns) {
+  auto t = std::make_unique<TTblData>(&model);
+  t->SetObjName(name);
+  TTblData* table = t.get();
+  for (const std::string& c : columns) {
+    auto f = std::make_unique<TFldData>(&model, table);
+    f->SetObjName(c);
+    f->OwnName = name;
+    table->Flds.Add(c, std::move(f));
+  }
+  EXPECT_NE(model.AddObj(std::move(t)), nullptr);
+  return table;
+}
+
+class SorvaneFixture : public ::testing::Test {
+ protected:
+  SorvaneFixture() {
+    cmp.Name = "Cmp";
+    cmp.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
+    cmp.OnComparePass = [this](TObject*, const std::string& pass) { passes.push_back(pass); };
+    for (auto [event, name] : {std::pair{&cmp.OnBeforeExtract, "BeforeExtract"},
+                               {&cmp.OnBeforeExtractTarget, "BeforeExtractTarget"},
+                               {&cmp.OnAfterExtractTarget, "AfterExtractTarget"},
+                               {&cmp.OnBeforeExtractMaster, "BeforeExtractMaster"},
+                               {&cmp.OnAfterExtractMaster, "AfterExtractMaster"},
+                               {&cmp.OnAfterExtract, "AfterExtract"},
+                               {&cmp.OnBeforeCompare, "BeforeCompare"},
+                               {&cmp.OnAfterCompare, "AfterCompare"}})
+      *event = [this, name = std::string(name)](TObject*) { events.push_back(name); };
+  }
+
+  void Wire(TDatabaseType masterType = dbInterBase, TDatabaseType targetType = dbInterBase) {
+    master.SetDatabaseType(masterType);
+    target.SetDatabaseType(targetType);
+    cmp.SetDBStructureMaster(&master);
+    cmp.SetDBStructureTarget(&target);
+    cmp.SetExtractorMaster(&mExtract);
+    cmp.SetExtractorTarget(&tExtract);
+  }
+
+  TCustomObjs& M() { return *master.Objs(); }
+  TCustomObjs& T() { return *target.Objs(); }
+
+  TDBStructure master, target;
+  TTestExtract mExtract, tExtract;
+  TSorvane cmp;
+  std::vector<std::string> errors, events, passes;
+};
+
+// ---- extraction ------------------------------------------------------------------
+
+TEST_F(SorvaneFixture, MissingTargetReportsBothAndStops) {
+  cmp.SetDBStructureMaster(&master);
+  cmp.SetExtractorMaster(&mExtract);
+  EXPECT_FALSE(cmp.ExtractDatabases());
+  EXPECT_EQ(errors, (std::vector<std::string>{"TSorvane(Cmp): property ExtractorTarget not assigned.",
+                                              "TSorvane(Cmp): property DBStructureTarget not assigned."}));
+  EXPECT_EQ(events, (std::vector<std::string>{"BeforeExtract", "BeforeExtractTarget"}));
+  EXPECT_EQ(mExtract.Runs, 0);
+}
+
+TEST_F(SorvaneFixture, MissingMasterStructureReported) {
+  Wire();
+  cmp.SetDBStructureMaster(nullptr);
+  EXPECT_FALSE(cmp.ExtractDatabases());
+  EXPECT_EQ(errors, std::vector<std::string>{"TSorvane(Cmp): property DBStructureMaster not assigned."});
+  EXPECT_EQ(tExtract.Runs, 1);
+  EXPECT_EQ(mExtract.Runs, 0);
+}
+
+TEST_F(SorvaneFixture, TargetErrorSkipsMasterAndCompare) {
+  Wire();
+  tExtract.Source = [](TTestExtract& e) { e.DoErrorMessage("cannot read target"); };
+  tExtract.SetOnErrorMessage([](TObject*, const std::string&) {});
+  EXPECT_FALSE(cmp.ExtractDatabases());
+  EXPECT_FALSE(cmp.AllowCompare);
+  EXPECT_EQ(mExtract.Runs, 0);
+  // The master side is still prepared (attached) but not read.
+  EXPECT_EQ(mExtract.DBStructure(), &master);
+  EXPECT_EQ(events, (std::vector<std::string>{"BeforeExtract", "BeforeExtractTarget", "AfterExtractTarget",
+                                              "BeforeExtractMaster", "AfterExtract"}));
+  ASSERT_EQ(cmp.MsgManager()->ErrCount(), 1);
+  EXPECT_EQ(cmp.MsgManager()->Messages()[0]->Msg, "cannot read target");
+
+  // Nothing is compared after a failed extraction.
+  EXPECT_FALSE(cmp.CompareDatabases());
+  EXPECT_TRUE(passes.empty());
+}
+
+TEST_F(SorvaneFixture, HandlerCanSkipTheTarget) {
+  cmp.SetDBStructureMaster(&master);
+  cmp.SetExtractorMaster(&mExtract);
+  cmp.OnBeforeExtractTarget = [this](TObject*) { cmp.AllowExtractTarget = false; };
+  EXPECT_TRUE(cmp.ExtractDatabases());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(mExtract.Runs, 1);
+}
+
+TEST_F(SorvaneFixture, ExtractorsGetTheOptionsAndKinds) {
+  Wire();
+  cmp.SetCompareObjects(TCmpObjSetType{TCmpObjType::coTable});
+  cmp.IBCompareOptions().DbCharsetCompare = true;
+  EXPECT_TRUE(cmp.ExtractDatabases());
+  EXPECT_EQ(tExtract.ExtractObjects, TCmpObjSetType{TCmpObjType::coTable});
+  EXPECT_EQ(T().CompareObjects(), TCmpObjSetType{TCmpObjType::coTable});
+  EXPECT_TRUE(T().IBServerOptions().IBCompareOptions().DbCharsetCompare);
+  EXPECT_TRUE(M().IBServerOptions().IBCompareOptions().DbCharsetCompare);
+
+  cmp.IBCompareOptions().ExtractOnlyComparedObjects = false;
+  EXPECT_TRUE(cmp.ExtractDatabases());
+  EXPECT_EQ(mExtract.ExtractObjects, TCmpObjSetType::All());
+}
+
+// A comparer that records when the master is converted and what was paired then.
+class TConvertSpy : public TSorvane {
+ public:
+  std::vector<std::string> Calls;
+  bool PairedAtConversion = false;
+
+ protected:
+  void Record(const char* name) {
+    Calls.push_back(name);
+    TCustomObjs* m = DBStructureMaster()->Objs();
+    PairedAtConversion = m->Tbl.Count() > 0 && m->Tbl[0]->RefObj() != nullptr;
+  }
+  void ConvertMasterToIB() override { Record("IB"); }
+  void ConvertMasterToMySQL() override { Record("MySQL"); }
+  void ConvertMasterToMSSQL() override { Record("MSSQL"); }
+  void ConvertMasterToASA() override { Record("ASA"); }
+  void ConvertMasterToPG() override { Record("PG"); }
+};
+
+TEST(SorvaneConvert, DifferentTypesConvertBeforeMatching) {
+  struct Case {
+    TDatabaseType Master, Target;
+    std::vector<std::string> Calls;
+  };
+  for (const Case& c : {Case{dbInterBase, dbPostgreSQL, {"PG"}}, Case{dbMSSQL, dbInterBase, {"IB"}},
+                        Case{dbMySQL, dbOracle, {}}, Case{dbInterBase, dbInterBase, {}}}) {
+    TDBStructure master, target;
+    TTestExtract mExtract, tExtract;
+    TConvertSpy cmp;
+    master.SetDatabaseType(c.Master);
+    target.SetDatabaseType(c.Target);
+    cmp.SetDBStructureMaster(&master);
+    cmp.SetDBStructureTarget(&target);
+    cmp.SetExtractorMaster(&mExtract);
+    cmp.SetExtractorTarget(&tExtract);
+    AddTable(*master.Objs(), "CUSTOMER", {});
+    AddTable(*target.Objs(), "CUSTOMER", {});
+    EXPECT_TRUE(cmp.ExtractDatabases());
+    EXPECT_EQ(cmp.Calls, c.Calls);
+    EXPECT_FALSE(cmp.PairedAtConversion);
+    EXPECT_NE(master.Objs()->Tbl[0]->RefObj(), nullptr);
+  }
+}
+
+TEST(SorvaneConvert, NoConversionAfterAnError) {
+  TDBStructure master, target;
+  TTestExtract mExtract, tExtract;
+  TConvertSpy cmp;
+  cmp.OnErrorMessage = [](TObject*, const std::string&) {};
+  master.SetDatabaseType(dbInterBase);
+  target.SetDatabaseType(dbPostgreSQL);
+  cmp.SetDBStructureMaster(&master);
+  cmp.SetDBStructureTarget(&target);
+  cmp.SetExtractorMaster(&mExtract);
+  cmp.SetExtractorTarget(&tExtract);
+  mExtract.SetOnErrorMessage([](TObject*, const std::string&) {});
+  mExtract.Source = [](TTestExtract& e) { e.DoErrorMessage("bad script"); };
+  EXPECT_FALSE(cmp.ExtractDatabases());
+  EXPECT_TRUE(cmp.Calls.empty());
+}
+
+// ---- pairing -----------------------------------------------------------------------
+
+TEST_F(SorvaneFixture, MatchingPairsTablesAndColumns) {
+  Wire();
+  mExtract.Source = [](TTestExtract& e) {
+    AddTable(*e.DBStructure()->Objs(), "CUSTOMER", {"ID", "NAME", "EMAIL"});
+    AddTable(*e.DBStructure()->Objs(), "ORDERS", {"ID", "TOTAL"});
+  };
+  tExtract.Source = [](TTestExtract& e) { AddTable(*e.DBStructure()->Objs(), "CUSTOMER", {"NAME", "ID", "PHONE"}); };
+  ASSERT_TRUE(cmp.ExtractDatabases());
+
+  auto* mCust = static_cast<TTblData*>(M().Tbl.FindObject("CUSTOMER"));
+  auto* tCust = static_cast<TTblData*>(T().Tbl.FindObject("CUSTOMER"));
+  EXPECT_EQ(mCust->RefObj(), tCust);
+  EXPECT_EQ(tCust->RefObj(), mCust);
+  EXPECT_TRUE(mCust->ObjCreated());
+  EXPECT_EQ(mCust->Flds.FindObject("ID")->RefObj(), tCust->Flds.FindObject("ID"));
+  EXPECT_EQ(tCust->Flds.FindObject("NAME")->RefObj(), mCust->Flds.FindObject("NAME"));
+  EXPECT_TRUE(mCust->Flds.FindObject("NAME")->ObjCreated());
+  EXPECT_FALSE(mCust->Flds.FindObject("EMAIL")->ObjCreated());
+  EXPECT_EQ(tCust->Flds.FindObject("PHONE")->RefObj(), nullptr);
+  EXPECT_TRUE(tCust->Flds.FindObject("PHONE")->ObjCreated());
+
+  auto* orders = static_cast<TTblData*>(M().Tbl.FindObject("ORDERS"));
+  EXPECT_EQ(orders->RefObj(), nullptr);
+  EXPECT_FALSE(orders->ObjCreated());
+  for (const auto& f : orders->Flds) EXPECT_FALSE(f.Obj->ObjCreated()) << f.Name;
+}
+
+TEST_F(SorvaneFixture, CheckOptionCaseOfInterBaseViewsIsAligned) {
+  Wire();
+  auto view = [](TCustomObjs& m, const std::string& body) {
+    auto v = std::make_unique<TViwData>(&m);
+    v->SetObjName("V");
+    v->SetBody(body);
+    return m.AddObj(std::move(v));
+  };
+  view(M(), "SELECT A FROM T WITH CHECK OPTION");
+  TDbObj* tv = view(T(), "SELECT A FROM T with check option");
+  cmp.ExtractDatabases();
+  EXPECT_EQ(tv->Body(), "SELECT A FROM T WITH CHECK OPTION");
+}
+
+TEST_F(SorvaneFixture, MySQLTableOptionsFilledBothWays) {
+  Wire(dbMySQL, dbMySQL);
+  TTblData* m = AddTable(M(), "T", {});
+  TTblData* t = AddTable(T(), "T", {});
+  t->MySQLOptions().Engine = "InnoDB";
+  m->MySQLOptions().SetDefCharSet("utf8");
+  cmp.ExtractDatabases();
+  EXPECT_EQ(m->MySQLOptions().Engine, "InnoDB");
+  EXPECT_EQ(t->MySQLOptions().DefCharSet(), "utf8");
+}
+
+TEST_F(SorvaneFixture, OracleOneSidedStorageDropsAndSchemaIsTheTargets) {
+  Wire(dbOracle, dbOracle);
+  TTblData* m = AddTable(M(), "T", {});
+  TTblData* t = AddTable(T(), "T", {});
+  t->Storage = "STORAGE (INITIAL 64K)";
+  m->TableSpace = "USERS";
+  t->TableSpace = "DATA";
+  T().ConnectionOptions().DatabaseName = "SALES";
+  T().ConnectionOptions().HostName = "db1";
+  cmp.ExtractDatabases();
+  EXPECT_EQ(t->Storage, "");
+  EXPECT_EQ(m->TableSpace, "USERS");
+  EXPECT_EQ(m->Schema(), "SALES");
+  EXPECT_EQ(M().Tbl.FindObject("SALES.T"), m);
+}
+
+TEST_F(SorvaneFixture, ForgetsFreedComponents) {
+  Wire();
+  {
+    TTestExtract temp;
+    cmp.SetExtractorTarget(&temp);
+  }
+  EXPECT_EQ(cmp.ExtractorTarget(), nullptr);
+  {
+    TDBStructure temp;
+    cmp.SetDBStructureTarget(&temp);
+    EXPECT_EQ(M().LinkedObjs(), temp.Objs());
+  }
+  EXPECT_EQ(cmp.DBStructureTarget(), nullptr);
+  EXPECT_EQ(M().LinkedObjs(), nullptr);
+}
+
+// ---- script header -------------------------------------------------------------------
+
+class HeaderFixture : public SorvaneFixture {
+ protected:
+  std::string Header(TDatabaseType targetType, TDatabaseType execType = dbAbstract) {
+    Wire(M().DatabaseType() == dbAbstract ? targetType : M().DatabaseType(), targetType);
+    TTestSQLExec exec(execType);
+    cmp.SetSQLExec(&exec);
+    EXPECT_TRUE(cmp.CompareDatabases());
+    cmp.SetSQLExec(nullptr);
+    return exec.Script();
+  }
+};
+
+TEST_F(HeaderFixture, InterBaseConnectOnceWithQuotedValues) {
+  T().ConnectionOptions().DatabaseName = "/data/shop.fdb";
+  T().ConnectionOptions().UserName = "SYSDBA";
+  T().ConnectionOptions().Password = "it's";
+  T().IBServerOptions().SetDBCharSet("UTF8");
+  EXPECT_EQ(Header(dbInterBase, dbInterBase),
+            "SET NAMES UTF8;\r\n"
+            "SET SQL DIALECT 3;\r\n"
+            "CONNECT '/data/shop.fdb' USER 'SYSDBA' PASSWORD 'it''s';\r\n"
+            "SET AUTODDL ON;\r\n");
+}
+
+TEST_F(HeaderFixture, InterBaseDialectOneWithCommitHasOnlyTheInfo) {
+  cmp.IBCompareOptions().GenerateCOMMIT = true;
+  T().ConnectionOptions().DatabaseName.clear();
+  T().IBServerOptions().SQLDialect = 1;
+  T().IBServerOptions().SetDBCharSet("NONE");
+  T().IBServerOptions().IBDatabaseOptions().ServerVersion = "WI-V3.0.11";
+  EXPECT_EQ(Header(dbInterBase), "/* Server version: WI-V3.0.11 \r\n*/\r\n");
+}
+
+TEST_F(HeaderFixture, CharacterSetChange) {
+  struct Case {
+    TIBSQLServerVersionType Version;
+    std::string MasterSet;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {TIBSQLServerVersionType::st_Firebird_40, "WIN1252",
+       "ALTER DATABASE SET DEFAULT CHARACTER SET WIN1252;\r\n/* Database charset: WIN1252 */\r\n"
+       "SET NAMES WIN1252;\r\n"},
+      {TIBSQLServerVersionType::st_Firebird_25, "WIN1252",
+       "UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = 'WIN1252';\r\nSET NAMES WIN1252;\r\n"},
+      {TIBSQLServerVersionType::st_Firebird_30, "",
+       "ALTER DATABASE SET DEFAULT CHARACTER SET NONE;\r\n/* Database charset: <none> */\r\n"
+       "SET NAMES NONE;\r\n"},
+      {TIBSQLServerVersionType::st_Firebird_40, "",
+       "UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = Null;\r\nSET NAMES NONE;\r\n"},
+  };
+  for (const Case& c : cases) {
+    M().IBServerOptions().SetDBCharSet(c.MasterSet);
+    T().IBServerOptions().SetDBCharSet("UTF8");
+    T().IBServerOptions().SQLServerVersion = c.Version;
+    T().IBServerOptions().SQLDialect = 1;
+    cmp.IBCompareOptions().GenerateCOMMIT = true;
+    cmp.IBCompareOptions().DbCharsetCompare = true;
+    EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n" + c.Expected) << c.MasterSet;
+  }
+  // Equal sets, or the option off: nothing.
+  M().IBServerOptions().SetDBCharSet("UTF8");
+  EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");
+  M().IBServerOptions().SetDBCharSet("WIN1252");
+  cmp.IBCompareOptions().DbCharsetCompare = false;
+  EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");
+}
+
+TEST_F(HeaderFixture, TargetsWithoutHeader) {
+  for (TDatabaseType type : {dbPostgreSQL, dbDB2, dbSybaseASA}) {
+    T().ConnectionOptions().DatabaseName = "shop";
+    T().ConnectionOptions().UserName = "u";
+    EXPECT_EQ(Header(type), "") << static_cast<int>(type);
+  }
+}
+
+TEST_F(HeaderFixture, MySQL) {
+  T().MySQLServerOptions().CharSet = "utf8";
+  T().MySQLServerOptions().Names = "latin1";
+  T().ConnectionOptions().DatabaseName = "shop";
+  EXPECT_EQ(Header(dbMySQL), "SET CHARACTER SET utf8;\r\nSET NAMES latin1;\r\nUSE shop;\r\n");
+}
+
+TEST_F(HeaderFixture, MSSQLRecursiveTriggersOnlySwitchedOn) {
+  T().MSSQLServerOptions().DBCharSet = "cp1252";
+  T().MSSQLServerOptions().Collation = "Latin1_General_CI_AS";
+  T().ConnectionOptions().DatabaseName = "shop";
+  M().MSSQLServerOptions().MSSQLDatabaseOptions().RecursiveTriggersEnabled = true;
+  EXPECT_EQ(Header(dbMSSQL, dbMSSQL),
+            "-- Default character set: cp1252\r\n"
+            "-- Default collation: Latin1_General_CI_AS\r\n"
+            "USE shop\r\nGO\r\n"
+            "ALTER DATABASE shop SET RECURSIVE_TRIGGERS ON\r\nGO\r\n");
+  M().MSSQLServerOptions().MSSQLDatabaseOptions().RecursiveTriggersEnabled = false;
+  T().MSSQLServerOptions().MSSQLDatabaseOptions().RecursiveTriggersEnabled = true;
+  EXPECT_EQ(Header(dbMSSQL, dbMSSQL),
+            "-- Default character set: cp1252\r\n"
+            "-- Default collation: Latin1_General_CI_AS\r\n"
+            "USE shop\r\nGO\r\n");
+}
+
+TEST_F(HeaderFixture, SybaseASEOptionDifferences) {
+  T().ConnectionOptions().DatabaseName = "sales";
+  TASEDatabaseOptions& t = T().ASEServerOptions().ASEDatabaseOptions();
+  t.ServerVersion = "Adaptive Server Enterprise/12.5";
+  t.DbOwner = "sa";
+  t.ASEDBOptions = TASEDBOptions{TASEDBOption::asedboReadOnly};
+  M().ASEServerOptions().ASEDatabaseOptions().ASEDBOptions = TASEDBOptions{TASEDBOption::asedboSingleUser};
+  const std::string head =
+      "-- Adaptive Server Enterprise/12.5\r\n"
+      "-- Database: sales\r\n"
+      "-- Owner   : sa\r\n"
+      "\r\n"
+      "use sales\r\ngo\r\n";
+  EXPECT_EQ(Header(dbSybaseASE, dbSybaseASE),
+            head +
+                "exec master.dbo.sp_dboption sales, 'read only', False\r\ngo\r\n"
+                "exec master.dbo.sp_dboption sales, 'single user', True\r\ngo\r\n"
+                "checkpoint\r\ngo\r\n");
+  M().ASEServerOptions().ASEDatabaseOptions().ASEDBOptions = t.ASEDBOptions;
+  EXPECT_EQ(Header(dbSybaseASE, dbSybaseASE), head);
+}
+
+TEST_F(HeaderFixture, OracleSchemaOnlyWhenNotTheHost) {
+  T().ConnectionOptions().DatabaseName = "SALES";
+  T().ConnectionOptions().UserName = "scott";
+  T().ConnectionOptions().Password = "tiger";
+  T().ConnectionOptions().HostName = "db1";
+  EXPECT_EQ(Header(dbOracle),
+            "-- CONNECT scott/*****@SALES;\r\nALTER SESSION SET CURRENT_SCHEMA = SALES;\r\n");
+  T().ConnectionOptions().HostName = "SALES";
+  EXPECT_EQ(Header(dbOracle), "-- CONNECT scott/*****@SALES;\r\n");
+}
+
+// ---- pass sequence ---------------------------------------------------------------------
+
+const std::vector<std::string> kHead = {"CompareTables",    "AddScriptHeader", "CompareDBCharSet",
+                                        "CreateCollations", "AlterCollations", "CreateSchemas",
+                                        "UpdateSchemaDescriptions"};
+const std::vector<std::string> kTail = {"CreateEvents", "AlterEvents", "DropEvents", "DropSchemas", "DropCollations"};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+class SequenceFixture : public SorvaneFixture {
+ protected:
+  std::vector<std::string> Trace(TDatabaseType targetType, TCmpObjSetType kinds) {
+    Wire(targetType, targetType);
+    cmp.SetCompareObjects(kinds);
+    TTestSQLExec exec;
+    cmp.SetSQLExec(&exec);
+    passes.clear();
+    EXPECT_TRUE(cmp.CompareDatabases());
+    cmp.SetSQLExec(nullptr);
+    return passes;
+  }
+};
+
+TEST_F(SequenceFixture, OnlyTablesRunTheUnguardedAndTablePasses) {
+  const std::vector<std::string> tables = {"CreateTables", "CreateTableFields", "AlterTables", "DropTables"};
+  const std::vector<std::string> positions = {"UpdateFieldPositions", "DropPublications", "AlterPublications",
+                                              "CreatePublications"};
+  const TCmpObjSetType onlyTables{TCmpObjType::coTable};
+  EXPECT_EQ(Trace(dbSybaseASA, onlyTables), Join({kHead, tables, positions, kTail}));
+  EXPECT_EQ(Trace(dbInterBase, onlyTables),
+            Join({kHead, tables, {"DropPackages", "AlterPackages", "CreatePackages"}, positions, kTail}));
+  EXPECT_EQ(Trace(dbMSSQL, onlyTables),
+            Join({kHead, {"CreateRules", "CreateDefaults", "AlterRules", "AlterDefaults"}, tables,
+                  {"DropDefaults", "DropRules"}, positions, kTail}));
+  EXPECT_EQ(Trace(dbPostgreSQL, onlyTables),
+            Join({kHead,
+                  {"CreateConversions", "AlterConversions", "CreateOperators", "AlterOperators",
+                   "CreateOperatorClasses", "AlterOperatorClasses"},
+                  tables, positions,
+                  {"DropOperatorClasses", "DropOperators", "DropConversions", "AlterRules", "DropRules"}, kTail}));
+}
+
+TEST_F(SequenceFixture, EveryKindRunsTheWholeTableInOrder) {
+  const std::vector<std::string> all = Trace(dbSybaseASA, TCmpObjSetType::All());
+  const std::vector<std::string> expected = Join(
+      {kHead,
+       {"DropConstraints", "CreateDomains", "DeclareUdfs", "EmptyTriggerBodies", "DropProcedures", "DropTriggers",
+        "DropIndexes", "DropViews", "AlterUdfs", "DropExceptions", "DropUdfs", "AlterDomains", "CreateTables",
+        "CreateTableFields", "AlterTables", "DropTables", "CreateProcedures", "DropDomains", "CreateViews",
+        "AlterViews", "CreateRules", "CreateIndexes", "AlterIndexes", "CreateGenerators", "CreateExceptions",
+        "AlterExceptions", "CreateConstraints", "AlterProcedures", "CreateConstraints", "CreateTriggers",
+        "CreateViews", "AlterTriggers", "AlterGenerators", "DropGenerators", "AlterProcedures",
+        "UpdateFieldPositions", "DropPublications", "AlterPublications", "CreatePublications", "CreateRoles",
+        "UpdateRoleDescriptions"},
+       kTail,
+       {"DropGrants", "CreateGrants", "DropRoles"}});
+  EXPECT_EQ(all, expected);
+}
+
+TEST_F(SequenceFixture, CombinedGuards) {
+  auto count = [](const std::vector<std::string>& v, const std::string& name) {
+    return std::count(v.begin(), v.end(), name);
+  };
+  // Only the object-grant bit runs no grant pass.
+  auto objGrants = Trace(dbAbstract, TCmpObjSetType{TCmpObjType::coObjGrant});
+  EXPECT_EQ(count(objGrants, "DropGrants") + count(objGrants, "CreateGrants"), 0);
+  // The default constraints need procedures as well as a constraint kind.
+  EXPECT_EQ(count(Trace(dbAbstract, TCmpObjSetType{TCmpObjType::coCheck}), "CreateConstraints"), 1);
+  EXPECT_EQ(count(Trace(dbAbstract, TCmpObjSetType{TCmpObjType::coCheck, TCmpObjType::coProcedure}),
+                  "CreateConstraints"),
+            2);
+  EXPECT_EQ(count(Trace(dbAbstract, TCmpObjSetType{TCmpObjType::coProcedure}), "CreateConstraints"), 0);
+  // MS SQL Server rules run early whatever the set, and again with coRule.
+  EXPECT_EQ(count(Trace(dbMSSQL, TCmpObjSetType{TCmpObjType::coRule}), "CreateRules"), 2);
+  // Packages are not governed by coPackage.
+  EXPECT_EQ(count(Trace(dbOracle, TCmpObjSetType{}), "CreatePackages"), 1);
+  EXPECT_EQ(count(Trace(dbAbstract, TCmpObjSetType{TCmpObjType::coPackage}), "CreatePackages"), 0);
+}
+
+TEST_F(SequenceFixture, MissingStructureStopsBeforeAnything) {
+  cmp.SetDBStructureMaster(&master);
+  EXPECT_FALSE(cmp.CompareDatabases());
+  EXPECT_EQ(errors, std::vector<std::string>{"TSorvane(Cmp): property DBStructureTarget not assigned."});
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(passes.empty());
+}
+
+TEST_F(SequenceFixture, MasterRendersForTheTargetOnlyDuringThePasses) {
+  Wire(dbInterBase, dbPostgreSQL);
+  TTblData* m = AddTable(M(), "T", {});
+  TTestSQLExec exec;
+  cmp.SetSQLExec(&exec);
+  std::vector<TDatabaseType> seen;
+  cmp.OnComparePass = [&](TObject*, const std::string& pass) {
+    if (pass == "CreateTables") seen.push_back(m->DatabaseType());
+  };
+  cmp.OnAfterCompare = [&](TObject*) { seen.push_back(m->DatabaseType()); };
+  EXPECT_TRUE(cmp.CompareDatabases());
+  EXPECT_EQ(seen, (std::vector<TDatabaseType>{dbPostgreSQL, dbPostgreSQL}));
+  EXPECT_FALSE(M().GenTargetDef());
+  EXPECT_EQ(m->DatabaseType(), dbInterBase);
+  EXPECT_EQ(M().SQLExec(), &exec);
+  EXPECT_EQ(T().SQLExec(), &exec);
+}
+
+// A comparer whose header pass fails.
+class TFailingHeader : public TSorvane {
+ public:
+  void AddScriptHeader() override { throw std::runtime_error("no header today"); }
+};
+
+TEST(SorvaneFailure, FailingPassIsReportedAndRenderingRestored) {
+  TDBStructure master, target;
+  TFailingHeader cmp;
+  cmp.Name = "Cmp";
+  master.SetDatabaseType(dbInterBase);
+  target.SetDatabaseType(dbMSSQL);
+  cmp.SetDBStructureMaster(&master);
+  cmp.SetDBStructureTarget(&target);
+  std::vector<std::string> errors, passes;
+  bool afterCompare = false;
+  cmp.OnErrorMessage = [&](TObject*, const std::string& t) { errors.push_back(t); };
+  cmp.OnComparePass = [&](TObject*, const std::string& p) { passes.push_back(p); };
+  cmp.OnAfterCompare = [&](TObject*) { afterCompare = true; };
+  TTestSQLExec exec;
+  cmp.SetSQLExec(&exec);
+
+  EXPECT_FALSE(cmp.CompareDatabases());
+  EXPECT_EQ(errors, std::vector<std::string>{"AddScriptHeader: no header today"});
+  ASSERT_EQ(cmp.MsgManager()->ErrCount(), 1);
+  EXPECT_EQ(cmp.MsgManager()->Messages()[0]->Msg, "AddScriptHeader: no header today");
+  EXPECT_EQ(passes, (std::vector<std::string>{"CompareTables", "AddScriptHeader"}));
+  EXPECT_FALSE(afterCompare);
+  EXPECT_FALSE(master.Objs()->GenTargetDef());
+}
+
+TEST_F(SequenceFixture, FirstViewCreationFailureOnlyReported) {
+  Wire();
+  TTestSQLExec exec;
+  cmp.SetSQLExec(&exec);
+  int views = 0;
+  cmp.OnComparePass = [&](TObject*, const std::string& pass) {
+    passes.push_back(pass);
+    if (pass == "CreateViews" && ++views == 1) throw std::runtime_error("view V uses a missing table");
+  };
+  EXPECT_TRUE(cmp.CompareDatabases());
+  EXPECT_EQ(errors, std::vector<std::string>{"view V uses a missing table"});
+  EXPECT_FALSE(cmp.MsgManager()->IsErr());
+  EXPECT_EQ(views, 2);
+  EXPECT_EQ(passes.back(), "DropRoles");
+
+  // The second run is not forgiven.
+  views = 0;
+  errors.clear();
+  cmp.OnComparePass = [&](TObject*, const std::string& pass) {
+    if (pass == "CreateViews" && ++views == 2) throw std::runtime_error("still missing");
+  };
+  EXPECT_FALSE(cmp.CompareDatabases());
+  EXPECT_EQ(errors, std::vector<std::string>{"CreateViews: still missing"});
+  EXPECT_FALSE(M().GenTargetDef());
+}
+
+// ---- the comparer's own statement list ----------------------------------------------------
+
+class HooksFixture : public SorvaneFixture {
+ protected:
+  ~HooksFixture() override { TSorvane::SetSQLExecHooks({}); }
+};
+
+TEST_F(HooksFixture, OwnListComesFromTheFactoryAndIsReused) {
+  int made = 0, prepared = 0;
+  TSQLExecHooks hooks;
+  hooks.Create = [&](TSorvane& owner) -> std::unique_ptr<TCustomSQLExec> {
+    EXPECT_EQ(&owner, &cmp);
+    ++made;
+    return std::make_unique<TTestSQLExec>(dbInterBase);
+  };
+  hooks.AssignTargetOptions = [&](TCustomSQLExec&, const TCustomObjs& t) {
+    EXPECT_EQ(&t, &T());
+    ++prepared;
+  };
+  TSorvane::SetSQLExecHooks(hooks);
+  Wire();
+  T().ConnectionOptions().DatabaseName = "db.fdb";
+  cmp.IBCompareOptions().GenerateCOMMIT = true;
+
+  EXPECT_EQ(cmp.SQLExec(), nullptr);
+  ASSERT_TRUE(cmp.CompareDatabases());
+  auto* own = dynamic_cast<TTestSQLExec*>(cmp.SQLExec());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->Script(), "SET SQL DIALECT 3;\r\nCONNECT 'db.fdb' USER 'SYSDBA' PASSWORD 'vindrauke';\r\n");
+
+  // Its reports reach the comparer's handlers.
+  own->DoErrorMessage("exec failed");
+  EXPECT_EQ(errors, std::vector<std::string>{"exec failed"});
+  std::vector<std::string> logs;
+  cmp.OnLogNextLine = [&](TObject*, const std::string& t) { logs.push_back(t); };
+  own->DoLogNextLine("line");
+  EXPECT_EQ(logs, std::vector<std::string>{"line"});
+
+  // A second comparison empties and reuses it; an assigned list takes precedence.
+  ASSERT_TRUE(cmp.CompareDatabases());
+  EXPECT_EQ(cmp.SQLExec(), own);
+  EXPECT_EQ(own->StatementsCount(), 2);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(prepared, 2);
+  TTestSQLExec assigned;
+  cmp.SetSQLExec(&assigned);
+  EXPECT_EQ(cmp.SQLExec(), &assigned);
+  cmp.SetSQLExec(nullptr);
+  EXPECT_EQ(cmp.SQLExec(), own);
+}
+
+TEST_F(HooksFixture, WithoutFactoryAPlainListCollectsTheScript) {
+  Wire(dbMySQL, dbMySQL);
+  T().ConnectionOptions().DatabaseName = "shop";
+  ASSERT_TRUE(cmp.CompareDatabases());
+  ASSERT_NE(cmp.SQLExec(), nullptr);
+  EXPECT_EQ(cmp.SQLExec()->StatementsCount(), 1);
+  EXPECT_EQ(cmp.SQLExec()->GetStatement(0)->Text, std::vector<std::string>{"USE shop"});
+}
+
+}  // namespace
+}  // namespace qor
