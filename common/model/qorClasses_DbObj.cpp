@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include "qorClasses.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Viw.h"
 
 namespace qor {
 
@@ -157,6 +163,9 @@ std::string TDbObj::ObjKeyDef() const {
     case TDatabaseType::dbMSSQL:
     case TDatabaseType::dbPostgreSQL: {
       std::string key = fObjName;
+      // An index name is unique within its table only.
+      auto* idx = dynamic_cast<const TIdxData*>(this);
+      if (idx && !idx->TblName.empty()) key = idx->TblName + "." + key;
       if (!fSchema.empty()) key = fSchema + "." + key;
       return key;
     }
@@ -178,7 +187,7 @@ std::string TDbObj::GetCaption() const {
     case TDatabaseType::dbMSSQL:
     case TDatabaseType::dbPostgreSQL:
     case TDatabaseType::dbDB2:
-      return ObjFullName();
+      return dynamic_cast<const TFldData*>(this) ? fObjName : ObjFullName();
     default:
       return s;
   }
@@ -187,14 +196,16 @@ std::string TDbObj::GetCaption() const {
 std::string TDbObj::ObjFullName() const {
   switch (DatabaseType()) {
     case TDatabaseType::dbSybaseASA:
-      if (fObjType == TDbObject::dboTable || fObjType == TDbObject::dboProcedure || fObjType == TDbObject::dboView)
+      if (dynamic_cast<const TTblData*>(this) || dynamic_cast<const TPrcData*>(this) ||
+          dynamic_cast<const TViwData*>(this))
         return (OwnUser.empty() ? std::string("DBA") : QuoteIdent(OwnUser)) + "." + QuoteIdent(fObjName);
       return QuoteIdent(fObjName);
     case TDatabaseType::dbOracle:
     case TDatabaseType::dbMSSQL:
     case TDatabaseType::dbPostgreSQL:
     case TDatabaseType::dbDB2:
-      if (!fSchema.empty()) return QuoteIdent(fSchema) + "." + QuoteIdent(fObjName);
+      if (!fSchema.empty() && !dynamic_cast<const TFldData*>(this))
+        return QuoteIdent(fSchema) + "." + QuoteIdent(fObjName);
       return QuoteIdent(fObjName);
     default:
       return QuoteIdent(fObjName);
@@ -203,7 +214,21 @@ std::string TDbObj::ObjFullName() const {
 
 // ---- TDbObj: rendering --------------------------------------------------------------
 
-std::string TDbObj::CompareDef() const { return Def(); }
+std::string TDbObj::CompareDef() const {
+  std::string def = Def();
+  // PostgreSQL gives view texts back with its own line breaks and spacing.
+  if (DatabaseType() == TDatabaseType::dbPostgreSQL && dynamic_cast<const TViwData*>(this)) {
+    def = ReplaceAll(std::move(def), "\r\n", " ");
+    def = ReplaceAll(std::move(def), "\n", " ");
+    def = ReplaceAll(std::move(def), "\r", " ");
+    std::string out;
+    out.reserve(def.size());
+    for (char c : def)
+      if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+    def = std::move(out);
+  }
+  return def;
+}
 
 std::string TDbObj::CreateDef() const {
   if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(fSchema);
@@ -221,6 +246,10 @@ std::string TDbObj::DropDef() const {
     case TDbObject::dboException: return s + "DROP EXCEPTION " + QuoteIdent(fObjName);
     case TDbObject::dboIndex: return s + "DROP INDEX " + QuoteIdent(fObjName);
     case TDbObject::dboDomain: return s + "DROP DOMAIN " + QuoteIdent(fObjName);
+    case TDbObject::dboField: {
+      auto* fld = dynamic_cast<const TFldData*>(this);
+      return s + "ALTER TABLE " + QuoteIdent(fld ? fld->OwnName : std::string()) + " DROP " + QuoteIdent(fObjName);
+    }
     case TDbObject::dboCollation: return s + "DROP COLLATION " + QuoteIdent(fObjName);
     case TDbObject::dboRule: return s + "DROP RULE " + QuoteIdent(fObjName);
     case TDbObject::dboDefault: return s + "DROP DEFAULT " + QuoteIdent(fObjName);
@@ -281,6 +310,81 @@ std::string TDbObj::DescriptionDef() const {
   }
 }
 
+
+// ---- TDbObj: server-generated constraint names -------------------------------------
+
+namespace {
+
+// MS SQL Server and Sybase ASE name an unnamed constraint by its type's
+// prefix, the table, and "__" with eight upper-case hexadecimal digits.
+bool IsTransactSysName(const TDbObj* aObj) {
+  auto* ctr = dynamic_cast<const TCtrData*>(aObj);
+  if (!ctr) return false;
+  const char* prefix;
+  switch (ctr->ctType()) {
+    case TConstraintType::ctPKey: prefix = "PK__"; break;
+    case TConstraintType::ctUnique: prefix = "UQ__"; break;
+    case TConstraintType::ctFKey: prefix = "FK__"; break;
+    case TConstraintType::ctDefault: prefix = "DF__"; break;
+    default: return false;
+  }
+  const std::string& name = aObj->ObjName();
+  if (name.rfind(prefix, 0) != 0 || name.size() < 10) return false;
+  std::string_view suffix = std::string_view(name).substr(name.size() - 10);
+  if (suffix.substr(0, 2) != "__") return false;
+  return suffix.substr(2).find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool TDbObj::MSSQLCheckSysName() {
+  if (!IsTransactSysName(this)) return false;
+  SysName = fObjName;
+  fObjName.clear();
+  return true;
+}
+
+bool TDbObj::ASECheckSysName() { return MSSQLCheckSysName(); }
+
+bool TDbObj::DB2CheckSysName() const {
+  return dynamic_cast<const TCtrData*>(this) && Utf8Length(fObjName) == 18 && fObjName.rfind("SQL", 0) == 0;
+}
+
+bool TDbObj::PgCheckSysName() const {
+  if (auto* dmn = dynamic_cast<const TDmnData*>(this)) {
+    const TFldData* data = dmn->fData.get();
+    return data && !data->CheckDef.empty() && data->CtrName == fObjName + "_check";
+  }
+  auto* ctr = dynamic_cast<const TCtrData*>(this);
+  if (!ctr) return false;
+  std::string expected = ctr->TblName() + "_";
+  switch (ctr->ctType()) {
+    case TConstraintType::ctPKey: expected += "pkey"; break;
+    case TConstraintType::ctFKey:
+      for (const auto& fld : ctr->Flds) expected += fld.Name + "_";
+      expected += "fkey";
+      break;
+    case TConstraintType::ctCheck: expected += "check"; break;
+    default: break;
+  }
+  return fObjName == expected;
+}
+
+void TDbObj::CheckSysName() {
+  bool sysName = false;
+  switch (DatabaseType()) {
+    case TDatabaseType::dbPostgreSQL: sysName = PgCheckSysName(); break;
+    case TDatabaseType::dbDB2: sysName = DB2CheckSysName(); break;
+    default: return;
+  }
+  if (!sysName) return;
+  if (dynamic_cast<TCtrData*>(this)) {
+    SysName = fObjName;
+    fObjName.clear();
+  } else if (auto* dmn = dynamic_cast<TDmnData*>(this)) {
+    if (dmn->fData) dmn->fData->CtrName.clear();
+  }
+}
 
 // ---- TDependObj ---------------------------------------------------------------------
 

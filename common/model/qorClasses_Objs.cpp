@@ -1,6 +1,23 @@
 // The database model base: its option objects and per-kind lists, filing and
 // merging objects, the case rule of the lists, roles and derived values.
+#include <algorithm>
+
 #include "qorClasses.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Def.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Fnc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Pkg.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
+#include "qorComp_Rul.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+#include "qorCustomExtract.h"
 
 namespace qor {
 
@@ -52,7 +69,7 @@ void TCustomObjs::Clear() {
   fIBServerOptions.IBDatabaseOptions().Clear();
   fMSSQLServerOptions.MSSQLDatabaseOptions().Clear();
   fASAServerOptions.ASADatabaseOptions().Clear();
-  fTermString = ";";
+  fTermString.assign(1, ';');
   ExtractFrom = TExtractFromType::efUnknown;
   CurrentSchema.clear();
   CurrentSchemaPath.clear();
@@ -70,6 +87,122 @@ void TCustomObjs::SetDatabaseType(TDatabaseType aValue) {
     list->SetCaseSensitive(caseSensitive);
   for (TRefList* list : {&Prk, &Frk, &Unq, &Chk, &Ref, &Cdf}) list->SetCaseSensitive(caseSensitive);
 }
+
+// ---- filing objects -----------------------------------------------------------------
+
+TCustomObjs::TObjList* TCustomObjs::ListOf(const TDbObj* aObj) {
+  if (dynamic_cast<const TUdfData*>(aObj)) return &Udf;
+  if (dynamic_cast<const TDmnData*>(aObj)) return &Dmn;
+  if (dynamic_cast<const TTblData*>(aObj)) return &Tbl;
+  if (dynamic_cast<const TViwData*>(aObj)) return &Viw;
+  if (dynamic_cast<const TPrcData*>(aObj)) return &Prc;
+  if (dynamic_cast<const TTrgData*>(aObj)) return &Trg;
+  if (dynamic_cast<const TIdxData*>(aObj)) return &Idx;
+  if (dynamic_cast<const TGnrData*>(aObj)) return &Gnr;
+  if (dynamic_cast<const TCtrData*>(aObj)) return &Ctr;
+  if (dynamic_cast<const TExcData*>(aObj)) return &Exc;
+  if (dynamic_cast<const TGntData*>(aObj)) return &Gnt;
+  if (dynamic_cast<const TDefData*>(aObj)) return &Def;
+  if (dynamic_cast<const TRulData*>(aObj)) return &Rul;
+  if (dynamic_cast<const TPkgData*>(aObj)) return &Pkg;
+  if (dynamic_cast<const TRolData*>(aObj)) return &Rol;
+  if (dynamic_cast<const TPblData*>(aObj)) return &Pbl;
+  if (dynamic_cast<const TSchData*>(aObj)) return &Sch;
+  if (dynamic_cast<const TOprData*>(aObj)) return &Opr;
+  if (dynamic_cast<const TOpcData*>(aObj)) return &Opc;
+  if (dynamic_cast<const TCnvData*>(aObj)) return &Cnv;
+  if (dynamic_cast<const TEvtData*>(aObj)) return &Evt;
+  if (dynamic_cast<const TCltData*>(aObj)) return &Clt;
+  return nullptr;
+}
+
+bool TCustomObjs::AcceptObj(TDbObj* aObj) {
+  bool accept = true;
+  TCustomExtract* extractor = fDBStructure ? fDBStructure->Extractor() : nullptr;
+  if (extractor) accept = extractor->AcceptObjName(aObj->ObjName(), aObj->ObjType());
+  if (OnAccept_Obj) OnAccept_Obj(this, aObj, accept);
+  return accept;
+}
+
+TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj) {
+  if (!aObj || !AcceptObj(aObj.get())) return nullptr;
+  // IBExpert keeps its own tool tables in the database; they are no part of
+  // the user's structure.
+  if (fDatabaseType == TDatabaseType::dbInterBase && fIBServerOptions.IBCompareOptions().IgnoreIBEObjects &&
+      aObj->ObjName().rfind("RUZ$", 0) == 0)
+    return nullptr;
+  TObjList* list = ListOf(aObj.get());
+  if (!list) {
+    ReportError("Unknown DbObject to add (" + aObj->ClassName() + ")");
+    return nullptr;
+  }
+  std::string key = aObj->ObjKeyDef();
+  int index = list->IndexOf(key);
+  if (index >= 0) {
+    // The first definition stays filed; the later one is dropped, and said so.
+    ReportWarning("Duplicate definition of " + key + " (" + aObj->ClassName() + ") ignored; the first one is kept",
+                  list->Objects(index));
+    return nullptr;
+  }
+  TDbObj* obj = aObj.get();
+  list->Add(std::move(key), std::move(aObj));
+  return obj;
+}
+
+TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> gntData) {
+  if (!gntData) return nullptr;
+  if (auto* a = dynamic_cast<TGntData*>(gntData.get())) {
+    for (auto& entry : Gnt) {
+      auto* b = dynamic_cast<TGntData*>(entry.Obj.get());
+      if (!b || b->GntObjName != a->GntObjName || b->User != a->User || b->Option != a->Option) continue;
+      if (a->Flds.empty() && b->Flds.empty()) {
+        b->Privilege += a->Privilege;
+        return nullptr;
+      }
+      if (!a->Flds.empty() && !b->Flds.empty() && a->Privilege == b->Privilege) {
+        for (const std::string& fld : a->Flds)
+          if (std::find(b->Flds.begin(), b->Flds.end(), fld) == b->Flds.end()) b->Flds.push_back(fld);
+        return nullptr;
+      }
+    }
+  }
+  TDbObj* obj = gntData.get();
+  std::string key = obj->ObjKeyDef();
+  Gnt.Add(std::move(key), std::move(gntData));
+  return obj;
+}
+
+void TCustomObjs::SortGrants() {
+  Gnt.SetSorted(false);
+  for (auto& entry : Gnt) entry.Name = entry.Obj->ObjKeyDef();
+  Gnt.SetSorted(true);
+}
+
+void TCustomObjs::DoLogNextLine(const std::string& aText) {
+  if (OnLogNextLine) {
+    OnLogNextLine(this, aText);
+    return;
+  }
+  TCustomExtract* extractor = fDBStructure ? fDBStructure->Extractor() : nullptr;
+  if (extractor && extractor->OnLogNextLine()) {
+    extractor->OnLogNextLine()(this, aText);
+    return;
+  }
+  if (fSQLExec && fSQLExec->OnLogNextLine) fSQLExec->OnLogNextLine(this, aText);
+}
+
+void TCustomObjs::ReportError(const std::string& aText) {
+  if (TCustomExtract* extractor = fDBStructure ? fDBStructure->Extractor() : nullptr)
+    extractor->DoErrorMessage(aText);
+}
+
+void TCustomObjs::ReportWarning(const std::string& aText, TDbObj* aObj) {
+  if (TCustomExtract* extractor = fDBStructure ? fDBStructure->Extractor() : nullptr)
+    extractor->MsgManager()->AddMsg(aText, TMsgType::mt_Wrn, aObj);
+  DoLogNextLine(aText);
+}
+
+std::string TCustomObjs::db_prefix() const { return fDBStructure ? fDBStructure->db_prefix() : std::string(); }
 
 // ---- roles and derived values ------------------------------------------------------
 

@@ -1,11 +1,89 @@
 // The concrete database model and the process-wide log procedure and stop flag.
 #include "qorCompObj.h"
 
+#include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Fnc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Pkg.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+
 namespace qor {
 
 void DefaultLogNextLine(const std::string&) {}
 
 TLogNextLineProc LogNextLineProc = DefaultLogNextLine;
 std::atomic<bool> TerminateFlag{false};
+
+
+// ---- TObjs ----------------------------------------------------------------------
+
+namespace {
+
+template <class T, class List>
+T* Lookup(const List& aList, const std::string& aName) {
+  return dynamic_cast<T*>(aList.FindObject(aName));
+}
+
+TRolData* FindPrincipal(const TCustomObjs::TObjList& aList, const std::string& aName, TUserType aType) {
+  for (const auto& entry : aList) {
+    auto* rol = dynamic_cast<TRolData*>(entry.Obj.get());
+    if (rol && rol->ObjName() == aName && rol->UserType == aType) return rol;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TObjs::SetSourceDefinition() {
+  for (TObjList* list : {&Viw, &Prc, &Trg})
+    for (auto& entry : *list) {
+      std::string def = entry.Obj->Def();
+      entry.Obj->SetSourceDefinition(def);
+      entry.Obj->SetCurrentDefinition(def);
+    }
+}
+
+TDmnData* TObjs::GetDomain(const std::string& aDomain) const { return Lookup<TDmnData>(Dmn, aDomain); }
+TTblData* TObjs::GetTable(const std::string& aName) const { return Lookup<TTblData>(Tbl, aName); }
+TViwData* TObjs::GetView(const std::string& aName) const { return Lookup<TViwData>(Viw, aName); }
+TPrcData* TObjs::GetProcedure(const std::string& aName) const { return Lookup<TPrcData>(Prc, aName); }
+TTrgData* TObjs::GetTrigger(const std::string& aName) const { return Lookup<TTrgData>(Trg, aName); }
+TGnrData* TObjs::GetGenerator(const std::string& aName) const { return Lookup<TGnrData>(Gnr, aName); }
+TExcData* TObjs::GetException(const std::string& aName) const { return Lookup<TExcData>(Exc, aName); }
+TIdxData* TObjs::GetIndex(const std::string& aName) const { return Lookup<TIdxData>(Idx, aName); }
+TUdfData* TObjs::GetFunction(const std::string& aName) const { return Lookup<TUdfData>(Udf, aName); }
+TPkgData* TObjs::GetPackage(const std::string& aName) const { return Lookup<TPkgData>(Pkg, aName); }
+TCtrData* TObjs::GetConstraint(const std::string& aName) const { return Lookup<TCtrData>(Ctr, aName); }
+TSchData* TObjs::GetSchema(const std::string& aName) const { return Lookup<TSchData>(Sch, aName); }
+TOprData* TObjs::GetOperator(const std::string& aName) const { return Lookup<TOprData>(Opr, aName); }
+TEvtData* TObjs::GetEvent(const std::string& aName) const { return Lookup<TEvtData>(Evt, aName); }
+
+TFldData* TObjs::GetTableField(const std::string& aTable, const std::string& aField) const {
+  TTblData* tbl = GetTable(aTable);
+  return tbl ? tbl->Flds.FindObject(aField) : nullptr;
+}
+
+TFldData* TObjs::GetViewField(const std::string& aView, const std::string& aField) const {
+  TViwData* viw = GetView(aView);
+  return viw ? viw->Flds.FindObject(aField) : nullptr;
+}
+
+TFldData* TObjs::GetProcParam(const std::string& aProc, const std::string& aParam) const {
+  TPrcData* prc = GetProcedure(aProc);
+  if (!prc) return nullptr;
+  if (TFldData* param = prc->Params.FindObject(aParam)) return param;
+  return prc->Returns.FindObject(aParam);
+}
+
+TRolData* TObjs::GetRole(const std::string& aName) const { return FindPrincipal(Rol, aName, TUserType::usrRol); }
+TRolData* TObjs::GetLogin(const std::string& aName) const { return FindPrincipal(Rol, aName, TUserType::usrLgn); }
+TRolData* TObjs::GetUser(const std::string& aName) const { return FindPrincipal(Rol, aName, TUserType::usrUsr); }
 
 }  // namespace qor

@@ -1,0 +1,337 @@
+// Dependency links between the objects of a model and the order they give
+// the update script: what an object uses is created first, what uses it is
+// dropped or emptied first.
+#include "qorClasses.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+
+namespace qor {
+
+namespace {
+
+void AddStatement(const TDbObj* aObj, const std::string& aText, TStatType aTyp, const std::string& aName,
+                  TDbObject aObjType, TDbOperation aOperation, const std::string& aOwner = "") {
+  if (TCustomSQLExec* exec = aObj->SQLExec()) exec->Add(aText, aTyp, aName, aObjType, aOperation, aOwner, "");
+}
+
+void AddDescription(TDbObj* aObj) {
+  if (TCustomSQLExec* exec = aObj->SQLExec()) exec->AddDescription(aObj);
+}
+
+bool IsComputedColumn(const TDbObj* aObj) {
+  return dynamic_cast<const TFldData*>(aObj) && !aObj->Body().empty();
+}
+
+template <class List>
+TFldData* FindColumn(List& aFlds, const std::string& aName) {
+  int i = aFlds.IndexOf(aName);
+  return i < 0 ? nullptr : dynamic_cast<TFldData*>(aFlds.Objects(i));
+}
+
+// The column of a table or view named aName, or null.
+TFldData* ColumnOf(TDbObj* aObj, const std::string& aName) {
+  if (auto* tbl = dynamic_cast<TTblData*>(aObj)) return FindColumn(tbl->Flds, aName);
+  if (auto* viw = dynamic_cast<TViwData*>(aObj)) return FindColumn(viw->Flds, aName);
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- links ------------------------------------------------------------------------
+
+void TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
+                             std::int32_t aPosY) {
+  if (!d1Obj || !d2Obj) return;
+  std::string fldName = FldName;
+  if (!fldName.empty()) {
+    // A named column is linked as the column object itself.
+    if (dynamic_cast<TTblData*>(d2Obj) || dynamic_cast<TViwData*>(d2Obj)) {
+      if (TFldData* fld = ColumnOf(d2Obj, fldName)) {
+        d2Obj = fld;
+        fldName.clear();
+      }
+    } else if (dynamic_cast<TTblData*>(d1Obj) && (dynamic_cast<TCtrData*>(d2Obj) || dynamic_cast<TDmnData*>(d2Obj))) {
+      LinkDepend(d1Obj, d2Obj, "", aPosX, aPosY);
+      if (TFldData* fld = ColumnOf(d1Obj, fldName)) {
+        d1Obj = fld;
+        fldName.clear();
+      }
+    } else if (dynamic_cast<TPrcData*>(d2Obj)) {
+      fldName.clear();
+    }
+  }
+  for (const auto& entry : d1Obj->UseOf())
+    if (entry.Obj->Obj.get() == d2Obj && entry.Obj->ObjField == fldName) return;
+  AddDependLink(d1Obj, d2Obj, fldName, aPosX, aPosY);
+}
+
+void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
+                                std::int32_t aPosY) {
+  if (!FldName.empty()) {
+    // A reference to a column that does not exist records no dependency.
+    if (TFldData* fld = ColumnOf(d2Obj, FldName)) LinkDepend(d1Obj, fld, "", aPosX, aPosY);
+    return;
+  }
+  auto useOf = std::make_unique<TDependObj>(this);
+  useOf->SetObjType(d2Obj->ObjType());
+  useOf->SetObjName(d2Obj->ObjName());
+  useOf->Obj = d2Obj;
+  useOf->PosX = aPosX;
+  useOf->PosY = aPosY;
+  d1Obj->UseOf().Add(d2Obj->ObjName(), std::move(useOf));
+
+  auto useIn = std::make_unique<TDependObj>(this);
+  useIn->SetObjType(d1Obj->ObjType());
+  useIn->SetObjName(d1Obj->ObjName());
+  useIn->Obj = d1Obj;
+  useIn->PosX = aPosX;
+  useIn->PosY = aPosY;
+  d2Obj->UseIn().Add(d1Obj->ObjName(), std::move(useIn));
+}
+
+void TCustomObjs::RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj) {
+  for (TDependList* list : {&aOwner->UseOf(), &aOwner->UseIn()})
+    for (int i = list->Count() - 1; i >= 0; --i)
+      if ((*list)[i]->Obj.get() == aObj) list->Delete(i);
+}
+
+void TCustomObjs::RemoveDepend(TDbObj* aObj) {
+  for (TObjList* list : {&Dmn, &Udf, &Viw, &Tbl})
+    for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
+  for (auto& entry : Tbl)
+    if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get()))
+      for (auto& fld : tbl->Flds) RemoveDependLinks(fld.Obj.get(), aObj);
+  for (TObjList* list : {&Prc, &Trg, &Ctr, &Exc, &Gnr, &Idx})
+    for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
+}
+
+// ---- creating in dependency order ---------------------------------------------------
+
+bool TDbObj::UseOfActive() const {
+  for (const auto& entry : fUseOf) {
+    const TDependObj* link = entry.Obj.get();
+    TDbObj* obj = link->Obj.get();
+    if (link->Active && obj && obj != this && !obj->ObjCreated()) return true;
+  }
+  return false;
+}
+
+void TDbObj::CreateDependDef() {
+  TDependGuard guard(fInCreate);
+  if (!guard.Entered()) return;
+  DoBeforeCreate();
+  TCustomSQLExec* exec = SQLExec();
+  if (DatabaseType() == TDatabaseType::dbPostgreSQL && exec) exec->SetCurrentSchema(fSchema);
+  if (!ObjCreated()) {
+    auto* fld = dynamic_cast<TFldData*>(this);
+    auto* prc = dynamic_cast<TPrcData*>(this);
+    if (prc) {
+      AddStatement(this, CreateDef(), TStatType::stProcedure, fObjName, TDbObject::dboProcedure,
+                   TDbOperation::odbCreate);
+    } else if (auto* trg = dynamic_cast<TTrgData*>(this)) {
+      AddStatement(this, CreateDef(), TStatType::stTrigger, fObjName, TDbObject::dboTrigger, TDbOperation::odbCreate);
+      trg->CreateBody = fBody;
+      for (auto& entry : fUseIn) entry.Obj->Active = false;
+    } else {
+      AddStatement(this, CreateDef(), TStatType::stStatement, ObjFullName(), fObjType, TDbOperation::odbCreate,
+                   fld ? fld->OwnName : std::string());
+      SetObjCreated(true);
+    }
+    bool descriptions = CompareObjects().Contains(TCmpObjType::coDescription);
+    if (descriptions && fld && !fDescription.empty()) AddDescription(this);
+    if (descriptions && prc) {
+      if (!fDescription.empty()) AddDescription(this);
+      for (auto* params : {&prc->Params, &prc->Returns})
+        for (auto& entry : *params)
+          if (entry.Obj && !entry.Obj->Description().empty()) AddDescription(entry.Obj.get());
+    }
+    SetObjCreated(true);
+  }
+  DoAfterCreate();
+}
+
+void TDbObj::DoBeforeCreate() {
+  TDependGuard guard(fInBeforeCreate);
+  if (!guard.Entered()) return;
+  auto* selfFld = dynamic_cast<TFldData*>(this);
+  auto* selfTbl = dynamic_cast<TTblData*>(this);
+  auto* selfViw = dynamic_cast<TViwData*>(this);
+  bool selfTrg = dynamic_cast<TTrgData*>(this) != nullptr;
+  if (selfFld) {
+    // A column never creates its own table.
+    for (auto& entry : fUseOf) {
+      TDependObj* link = entry.Obj.get();
+      if (link->Obj && link->Obj->ObjName() == selfFld->OwnName) link->Active = false;
+    }
+  }
+  for (int i = 0; i < fUseOf.Count(); ++i) {
+    TDependObj* link = fUseOf[i];
+    TDbObj* obj = link->Obj.get();
+    if (!obj) continue;
+
+    if (link->Active && link->ObjField.empty()) {
+      if (auto* tbl = dynamic_cast<TTblData*>(obj)) {
+        if (IsComputedColumn(this)) {
+          // A computed column creates its table without the computed
+          // columns, unless it needs another computed column of that table.
+          bool skip = tbl->SkipComputedDef();
+          tbl->SetSkipComputedDef(true);
+          for (auto& other : fUseOf) {
+            auto* used = dynamic_cast<TFldData*>(other.Obj->Obj.get());
+            if (used && !used->Body().empty() && used->OwnObj.get() == tbl) {
+              tbl->SetSkipComputedDef(false);
+              break;
+            }
+          }
+          tbl->CreateDependDef();
+          tbl->SetSkipComputedDef(skip);
+        } else if (!(selfTbl && fObjName == tbl->ObjName())) {
+          tbl->CreateDependDef();
+        }
+        link->Active = false;
+      }
+    }
+    if (link->Active && !obj->ObjCreated()) {
+      auto* fld = dynamic_cast<TFldData*>(obj);
+      if (fld && dynamic_cast<TTblData*>(fld->OwnObj.get())) {
+        if (!fld->ObjCreated()) fld->CreateDependDef();
+        link->Active = false;
+      }
+    }
+    if (link->Active && !obj->ObjCreated() && selfTrg && dynamic_cast<TViwData*>(obj)) obj->CreateDependDef();
+    if (link->Active && !obj->ObjCreated() && selfTbl) {
+      auto* fld = dynamic_cast<TFldData*>(obj);
+      if (fld && fld->OwnName == fObjName) link->Active = false;
+    }
+    if (link->Active && !obj->ObjCreated()) {
+      if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+        TCustomObjs* target = fObjs ? fObjs->ObjsTarget() : nullptr;
+        if (!target || target->Prc.IndexOf(prc->ObjName()) < 0) {
+          TDatabaseType type = DatabaseType();
+          if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE ||
+              (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
+            prc->CreateDependDef();
+          } else {
+            // Created with an empty body that follows no further links; the
+            // procedure passes write the real body later.
+            AddStatement(this, prc->EmptyDef(), TStatType::stProcedure, prc->ObjName(), TDbObject::dboProcedure,
+                         TDbOperation::odbEmptyCreate);
+            prc->SetRestoreBody(true);
+            prc->SetObjCreated(true);
+          }
+          link->Active = false;
+        }
+      }
+    }
+    if (link->Active && !obj->ObjCreated()) {
+      if (auto* viw = dynamic_cast<TViwData*>(obj)) {
+        if (!(selfViw && fObjName == viw->ObjName()) && !viw->ObjCreated()) viw->CreateDependDef();
+        link->Active = false;
+      }
+    }
+  }
+}
+
+void TDbObj::DoAfterCreate() { SetObjCreated(true); }
+
+// ---- dropping in dependency order ---------------------------------------------------
+
+void TDbObj::DropDependDef() {
+  if (!ObjCreated()) return;
+  // A table or sequence that the master still has is kept.
+  if (TCustomObjs* master = fObjs ? fObjs->ObjsMaster() : nullptr) {
+    if (fObjType == TDbObject::dboTable && master->Tbl.IndexOf(fObjName) >= 0) return;
+    if (fObjType == TDbObject::dboGenerator && master->Gnr.IndexOf(fObjName) >= 0) return;
+  }
+  TDependGuard guard(fInDrop);
+  if (!guard.Entered()) return;
+  DoBeforeDrop();
+  if (ObjCreated()) {
+    if (auto* tbl = dynamic_cast<TTblData*>(this))
+      for (auto& entry : tbl->Flds) entry.Obj->SetObjCreated(false);
+    if (auto* viw = dynamic_cast<TViwData*>(this))
+      for (auto& entry : viw->Flds)
+        if (entry.Obj) entry.Obj->SetObjCreated(false);
+    std::string name = fObjName;
+    if (name.empty() && dynamic_cast<TCtrData*>(this)) name = SysName;
+    auto* fld = dynamic_cast<TFldData*>(this);
+    AddStatement(this, DropDef(), TStatType::stStatement, name, fObjType, TDbOperation::odbDrop,
+                 fld ? fld->OwnName : std::string());
+    SetObjCreated(false);
+  }
+  DoAfterDrop();
+}
+
+void TDbObj::DoBeforeDrop() {
+  TDependGuard guard(fInBeforeDrop);
+  if (!guard.Entered()) return;
+  auto* selfFld = dynamic_cast<TFldData*>(this);
+  bool selfViw = dynamic_cast<TViwData*>(this) != nullptr;
+  auto* selfPrc = dynamic_cast<TPrcData*>(this);
+  for (int i = 0; i < fUseIn.Count(); ++i) {
+    TDependObj* link = fUseIn[i];
+    TDbObj* obj = link->Obj.get();
+    if (!obj) continue;
+    if (selfFld && obj->ObjName() == selfFld->OwnName) link->Active = false;
+    // An existing view that uses the object is always handled, whatever
+    // earlier passes did to the link.
+    if (dynamic_cast<TViwData*>(obj) && obj->ObjCreated()) link->Active = true;
+    if (!obj->ObjCreated()) link->Active = false;
+    if (!link->Active) continue;
+
+    if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+      if (prc->DatabaseType() != TDatabaseType::dbSybaseASE && prc->Body() != prc->EmptyBody())
+        prc->AssignEmptyBody(true);
+    } else if (selfViw && IsComputedColumn(obj)) {
+      obj->DropDependDef();
+    } else if (dynamic_cast<TViwData*>(obj)) {
+      obj->DropDependDef();
+      // A view already being dropped further up writes its own DROP.
+      if (!obj->DroppingInOrder()) obj->SetObjCreated(false);
+    } else if (selfPrc && dynamic_cast<TFldData*>(obj) && link->viwObj) {
+      link->viwObj->DropDependDef();
+    } else if (auto* trg = dynamic_cast<TTrgData*>(obj)) {
+      TDatabaseType type = trg->DatabaseType();
+      if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE) {
+        trg->DropDependDef();
+      } else if (trg->Body() != trg->EmptyBody()) {
+        trg->SetBody(trg->EmptyBody());
+        AddStatement(trg, trg->AlterDef(), TStatType::stTrigger, trg->ObjName(), TDbObject::dboTrigger,
+                     TDbOperation::odbEmpty);
+      }
+    } else if (dynamic_cast<TGntData*>(obj)) {
+      // Dropping the object revokes the grant.
+      obj->SetObjCreated(false);
+    } else {
+      continue;
+    }
+    link->Active = false;
+  }
+  if (selfPrc) {
+    if (fBody != EmptyBody()) {
+      fBody = EmptyBody();
+      for (auto& entry : fUseOf) entry.Obj->Active = false;
+    }
+    for (int i = 0; i < fUseIn.Count(); ++i) {
+      TDependObj* link = fUseIn[i];
+      TDbObj* obj = link->Obj.get();
+      if (!link->Active || !obj || !obj->ObjCreated()) continue;
+      if (!dynamic_cast<TFldData*>(obj)) {
+        obj->DropDependDef();
+        link->Active = false;
+      } else if (link->viwObj) {
+        link->viwObj->DropDependDef();
+        link->Active = false;
+      }
+    }
+  }
+}
+
+void TDbObj::DoAfterDrop() { SetObjCreated(false); }
+
+}  // namespace qor

@@ -1,0 +1,337 @@
+// Metadata object base: keys, names, captions, base DDL texts, comments,
+// quoting, server-generated constraint names and pointers that never dangle.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "qorClasses.h"
+#include "qorCompObj.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Viw.h"
+#include "qorCustomExtract.h"
+
+using namespace qor;
+
+namespace {
+
+class TestViw : public TViwData {
+ public:
+  using TViwData::TViwData;
+  std::string Def() const override { return Text; }
+};
+
+// A model of a type; MS SQL Server names keep their case unless asked otherwise.
+void SetType(TCustomObjs& objs, TDatabaseType type, bool mssqlCaseSensitive = true) {
+  objs.MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = mssqlCaseSensitive;
+  objs.SetDatabaseType(type);
+}
+
+}  // namespace
+
+TEST(TDbObj, ObjKeyDefByDialect) {
+  TObjs objs;
+  SetType(objs, TDatabaseType::dbMSSQL);
+  TIdxData idx(&objs);
+  idx.SetObjName("IX1");
+  idx.TblName = "T";
+  EXPECT_EQ(idx.ObjKeyDef(), "T.IX1");
+  idx.SetSchema("dbo");
+  EXPECT_EQ(idx.ObjKeyDef(), "dbo.T.IX1");
+
+  TTblData tbl(&objs);
+  tbl.SetObjName("ORDERS");
+  tbl.SetSchema("sales");
+  EXPECT_EQ(tbl.ObjKeyDef(), "sales.ORDERS");
+  SetType(objs, TDatabaseType::dbOracle);
+  EXPECT_EQ(tbl.ObjKeyDef(), "sales.ORDERS");
+  // Other dialects key by the bare name.
+  SetType(objs, TDatabaseType::dbInterBase);
+  EXPECT_EQ(tbl.ObjKeyDef(), "ORDERS");
+}
+
+TEST(TDbObj, PrefixStrippedAndReappliedForTheLinkedModel) {
+  TCustomDBStructure masterStructure, targetStructure;
+  TObjs master, target;
+  masterStructure.Setdb_prefix("M_");
+  targetStructure.Setdb_prefix("T_");
+  master.SetDBStructure(&masterStructure);
+  target.SetDBStructure(&targetStructure);
+  master.SetDatabaseType(TDatabaseType::dbInterBase);
+  master.SetLinkedObjs(&target);
+
+  TTblData tbl(&master);
+  tbl.SetObjName("M_ORDERS");
+  EXPECT_EQ(tbl.ShortObjName(), "ORDERS");
+  EXPECT_EQ(tbl.ObjKeyDef(), "ORDERS");
+  EXPECT_EQ(tbl.RefObjName(), "T_ORDERS");
+  EXPECT_EQ(tbl.Caption(), "ORDERS");
+  // The prefix is compared case-sensitively.
+  tbl.SetObjName("m_ORDERS");
+  EXPECT_EQ(tbl.ShortObjName(), "m_ORDERS");
+  tbl.SetObjName("ORDERS");
+  EXPECT_EQ(tbl.ObjKeyDef(), "ORDERS");
+}
+
+TEST(TDbObj, MSSQLNamesUpperCasedUnlessCaseSensitive) {
+  TObjs objs;
+  SetType(objs, TDatabaseType::dbMSSQL, false);
+  TTblData tbl(&objs);
+  tbl.SetSchema("dbo");
+  tbl.SetObjName("Orders");
+  EXPECT_EQ(tbl.Schema(), "DBO");
+  EXPECT_EQ(tbl.ObjName(), "ORDERS");
+  objs.MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = true;
+  tbl.SetObjName("Orders");
+  EXPECT_EQ(tbl.ObjName(), "Orders");
+  // No other dialect changes the case.
+  SetType(objs, TDatabaseType::dbPostgreSQL, false);
+  tbl.SetObjName("Orders");
+  EXPECT_EQ(tbl.ObjName(), "Orders");
+}
+
+TEST(TDbObj, RendersForTheLinkedModelWhileGenTargetDefIsSet) {
+  TObjs master, target;
+  master.SetDatabaseType(TDatabaseType::dbInterBase);
+  SetType(target, TDatabaseType::dbMSSQL);
+  target.IBServerOptions().SQLDialect = 1;
+  master.SetLinkedObjs(&target);
+  TTblData tbl(&master);
+  tbl.SetObjName("ORDERS");
+  tbl.SetSchema("dbo");
+  EXPECT_EQ(tbl.DatabaseType(), TDatabaseType::dbInterBase);
+  EXPECT_EQ(tbl.ObjKeyDef(), "ORDERS");
+  master.SetGenTargetDef(true);
+  EXPECT_EQ(tbl.DatabaseType(), TDatabaseType::dbMSSQL);
+  EXPECT_EQ(tbl.IBserverOptions().SQLDialect, 1);
+  EXPECT_EQ(tbl.ObjKeyDef(), "dbo.ORDERS");
+  EXPECT_EQ(tbl.Caption(), "dbo.ORDERS");
+
+  TDbObj orphan(nullptr);
+  EXPECT_EQ(orphan.DatabaseType(), TDatabaseType::dbAbstract);
+  EXPECT_EQ(orphan.CompareObjects().ToInt(), 8388607u);
+  EXPECT_EQ(orphan.QuoteIdent("a b"), "a b");
+}
+
+TEST(TDbObj, CaptionsAndFullNames) {
+  TObjs objs;
+  SetType(objs, TDatabaseType::dbSybaseASA);
+  TTblData tbl(&objs);
+  tbl.SetObjName("ORDERS");
+  EXPECT_EQ(tbl.ObjFullName(), "DBA.ORDERS");
+  EXPECT_EQ(tbl.Caption(), "ORDERS");
+  tbl.OwnUser = "sales";
+  EXPECT_EQ(tbl.ObjFullName(), "sales.ORDERS");
+  EXPECT_EQ(tbl.Caption(), "sales.ORDERS");
+
+  SetType(objs, TDatabaseType::dbPostgreSQL);
+  TFldData fld(&objs, &tbl);
+  fld.SetObjName("id");
+  fld.SetSchema("public");
+  EXPECT_EQ(fld.ObjFullName(), "id");
+  EXPECT_EQ(fld.TDbObj::GetCaption(), "id");
+
+  // An unnamed object shows its server-generated name.
+  TCtrData ctr(&objs);
+  ctr.SysName = "orders_pkey";
+  EXPECT_EQ(ctr.TDbObj::GetCaption(), "orders_pkey");
+}
+
+TEST(TDbObj, DropDefCommentLineAndKindText) {
+  TObjs objs;
+  objs.SetDatabaseType(TDatabaseType::dbInterBase);
+  TTblData tbl(&objs);
+  tbl.SetObjName("T");
+  TFldData fld(&objs, &tbl);
+  fld.SetObjName("C");
+  fld.OwnName = "T";
+  EXPECT_EQ(fld.TDbObj::DropDef(), "/* Drop: C (TFldData) */\r\nALTER TABLE T DROP C");
+  TIdxData idx(&objs);
+  idx.SetObjName("IX");
+  EXPECT_EQ(idx.TDbObj::DropDef(), "/* Drop: IX (TIdxData) */\r\nDROP INDEX IX");
+  EXPECT_EQ(tbl.TDbObj::DropDef(), "/* Drop: T (TTblData) */\r\n");
+  EXPECT_EQ(tbl.TDbObj::AlterDef(), "/* Alter <...> */");
+}
+
+TEST(TDbObj, GenCommentCannotBeEndedByItsText) {
+  TObjs objs;
+  TDbObj obj(&objs);
+  EXPECT_EQ(obj.GenComment("Create Table..."), "/* Create Table... */");
+  // A description holding "*/" would otherwise turn the rest into SQL.
+  EXPECT_EQ(obj.GenComment("x */ DROP TABLE T; /* y"), "/* x * / DROP TABLE T; / * y */");
+  EXPECT_EQ(obj.GenComment("a*/"), "/* a* / */");
+  objs.SetDatabaseType(TDatabaseType::dbSybaseASA);
+  EXPECT_EQ(obj.GenComment("x"), "% x");
+  // A "%" comment ends at the line break: every line keeps its mark.
+  EXPECT_EQ(obj.GenComment("one\r\nDROP TABLE T"), "% one\r\n% DROP TABLE T");
+}
+
+TEST(TDbObj, QuoteIdentThroughTheDialectHookOrTheOLEDBChoice) {
+  TObjs objs;
+  TDbObj obj(&objs);
+  objs.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
+  objs.SetIdentQuote(TIdentQuoteType::iqBrackQuote);
+  EXPECT_EQ(obj.QuoteIdent("Name"), "[Name]");
+  objs.SetIdentQuote(TIdentQuoteType::iqSingleQuote);
+  EXPECT_EQ(obj.QuoteIdent("Name"), "'Name'");
+  objs.SetIdentQuote(TIdentQuoteType::iqDoubleQuote);
+  EXPECT_EQ(obj.QuoteIdent("Name"), "\"Name\"");
+  objs.SetIdentQuote(TIdentQuoteType::iqAutoQuote);
+  EXPECT_EQ(obj.QuoteIdent("Name"), "Name");
+
+  static TDatabaseType seenType;
+  static TIBSQLDialectType seenDialect;
+  SetQuoteIdentForHook([](std::string_view ident, TDatabaseType type, TIBSQLServerVersionType,
+                          TIBSQLDialectType dialect) {
+    seenType = type;
+    seenDialect = dialect;
+    std::string quoted(1, '<');
+    quoted.append(ident).push_back('>');
+    return quoted;
+  });
+  objs.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  objs.IBServerOptions().SQLDialect = 1;
+  EXPECT_EQ(obj.QuoteIdent("Name"), "<Name>");
+  EXPECT_EQ(seenType, TDatabaseType::dbPostgreSQL);
+  EXPECT_EQ(seenDialect, 1);
+  obj.SetObjName("T");
+  obj.SetSchema("s");
+  EXPECT_EQ(obj.ObjFullName(), "<s>.<T>");
+  SetQuoteIdentForHook(nullptr);
+  EXPECT_EQ(obj.QuoteIdent("Name"), "Name");
+}
+
+TEST(TDbObj, CompareDefOfPostgreSQLViewsIgnoresLineBreaksAndBlankRuns) {
+  TObjs objs;
+  objs.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  TestViw a(&objs), b(&objs);
+  a.Text = "SELECT a,\r\n       b\nFROM t";
+  b.Text = "SELECT a, b FROM   t";
+  EXPECT_EQ(a.CompareDef(), "SELECT a, b FROM t");
+  EXPECT_EQ(a.CompareDef(), b.CompareDef());
+  objs.SetDatabaseType(TDatabaseType::dbInterBase);
+  EXPECT_NE(a.CompareDef(), b.CompareDef());
+}
+
+TEST(TDbObj, MSSQLSystemNames) {
+  TObjs objs;
+  SetType(objs, TDatabaseType::dbMSSQL);
+  struct Case {
+    const char* name;
+    TConstraintType type;
+    bool sysName;
+  };
+  const Case cases[] = {
+      {"PK__ORDERS__1A2B3C4D", TConstraintType::ctPKey, true},
+      {"PK__ORDERS__1A2B3C4D", TConstraintType::ctUnique, false},
+      {"PK__ORDERS__1a2b3c4d", TConstraintType::ctPKey, false},
+      {"DF__T__C__0123ABCD", TConstraintType::ctDefault, true},
+      {"UQ__T__0123ABCD", TConstraintType::ctUnique, true},
+      {"FK__T__U__89ABCDEF", TConstraintType::ctFKey, true},
+      {"PK__1A2B3C4D", TConstraintType::ctPKey, true},  // suffix overlapping the prefix
+      {"CK__T__0123ABCD", TConstraintType::ctCheck, false},
+      {"PK_ORDERS", TConstraintType::ctPKey, false},
+      {"PK__T_1A2B3C4D", TConstraintType::ctPKey, false},
+  };
+  for (const Case& c : cases) {
+    TCtrData ctr(&objs);
+    ctr.SetctType(c.type);
+    ctr.SetObjName(c.name);
+    EXPECT_EQ(ctr.MSSQLCheckSysName(), c.sysName) << c.name;
+    EXPECT_EQ(ctr.ObjName(), c.sysName ? "" : c.name) << c.name;
+    EXPECT_EQ(ctr.SysName, c.sysName ? c.name : "") << c.name;
+  }
+  TIdxData idx(&objs);
+  idx.SetObjName("PK__ORDERS__1A2B3C4D");
+  EXPECT_FALSE(idx.MSSQLCheckSysName());
+}
+
+TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
+  TObjs objs;
+  objs.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  struct Case {
+    const char* name;
+    TConstraintType type;
+    bool sysName;
+  };
+  const Case cases[] = {
+      {"orders_pkey", TConstraintType::ctPKey, true},
+      {"Orders_pkey", TConstraintType::ctPKey, false},
+      {"orders_cust_id_fkey", TConstraintType::ctFKey, true},
+      {"orders_check", TConstraintType::ctCheck, true},
+      {"orders_", TConstraintType::ctUnique, true},
+      {"orders_pkey", TConstraintType::ctUnique, false},
+  };
+  for (const Case& c : cases) {
+    TCtrData ctr(&objs);
+    ctr.SetctType(c.type);
+    ctr.SetTblName("orders");
+    if (c.type == TConstraintType::ctFKey) ctr.Flds.Add("cust_id", nullptr);
+    ctr.SetObjName(c.name);
+    EXPECT_EQ(ctr.PgCheckSysName(), c.sysName) << c.name;
+    EXPECT_EQ(ctr.ObjName(), c.name) << "the check alone changes nothing";
+    ctr.CheckSysName();
+    EXPECT_EQ(ctr.ObjName(), c.sysName ? "" : c.name) << c.name;
+    EXPECT_EQ(ctr.SysName, c.sysName ? c.name : "") << c.name;
+  }
+
+  TDmnData dmn(&objs);
+  dmn.SetObjName("positive");
+  if (!dmn.fData) dmn.fData = std::make_unique<TFldData>(&objs, &dmn);
+  dmn.fData->CheckDef = "VALUE > 0";
+  dmn.fData->CtrName = "positive_check";
+  EXPECT_TRUE(dmn.PgCheckSysName());
+  dmn.CheckSysName();
+  EXPECT_EQ(dmn.fData->CtrName, "");
+  EXPECT_EQ(dmn.ObjName(), "positive");
+
+  objs.SetDatabaseType(TDatabaseType::dbDB2);
+  TCtrData db2(&objs);
+  db2.SetObjName("SQL120101123456789");
+  EXPECT_TRUE(db2.DB2CheckSysName());
+  db2.CheckSysName();
+  EXPECT_EQ(db2.SysName, "SQL120101123456789");
+  db2.SetObjName("SQL12010112345678");
+  EXPECT_FALSE(db2.DB2CheckSysName());
+}
+
+TEST(TDbObj, CreatedFlagIsSharedWithTheCounterpart) {
+  TObjs master, target;
+  TDbObj m(&master), t(&target);
+  m.SetRefObj(&t);
+  m.SetObjCreated(false);
+  EXPECT_FALSE(t.ObjCreated());
+  m.SetObjCreated(true);
+  EXPECT_TRUE(t.ObjCreated());
+}
+
+TEST(TDbObj, PointersToAFreedObjectAreCleared) {
+  TObjs objs;
+  auto a = std::make_unique<TDbObj>(&objs);
+  auto b = std::make_unique<TDbObj>(&objs);
+  a->SetObjName("A");
+  b->SetObjName("B");
+  a->SetRefObj(b.get());
+  b->SetRefObj(a.get());
+  objs.LinkDepend(a.get(), b.get());
+  objs.LinkDepend(b.get(), a.get());
+  ASSERT_EQ(a->UseOf().Count(), 1);
+  ASSERT_EQ(a->UseIn().Count(), 1);
+  TDbObjRef watch = b.get();
+  b.reset();
+  EXPECT_EQ(watch.get(), nullptr);
+  EXPECT_EQ(a->RefObj(), nullptr);
+  EXPECT_EQ(a->UseOf().Count(), 0);
+  EXPECT_EQ(a->UseIn().Count(), 0);
+
+  // A counterpart in a model that is freed is cleared as well.
+  auto other = std::make_unique<TObjs>();
+  auto filed = other->AddObj(std::make_unique<TTblData>(other.get()));
+  ASSERT_NE(filed, nullptr);
+  a->SetRefObj(filed);
+  other.reset();
+  EXPECT_EQ(a->RefObj(), nullptr);
+}
