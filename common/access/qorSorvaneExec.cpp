@@ -1,0 +1,23 @@
+// The comparer's statement-list hooks for the general script executor.
+#include "qorSorvaneExec.h"
+
+#include "qorSQL_Exec.h"
+#include "qorSorvane.h"
+
+namespace qor {
+
+void InstallSorvaneSQLExec() {
+  TSQLExecHooks hooks;
+  hooks.Create = [](TSorvane&) -> std::unique_ptr<TCustomSQLExec> { return std::make_unique<TSQLExec>(); };
+  hooks.AssignTargetOptions = [](TCustomSQLExec& aSQLExec, const TCustomObjs& aTarget) {
+    auto* exec = dynamic_cast<TSQLExec*>(&aSQLExec);
+    if (!exec) return;
+    exec->SetIBServerOptions(aTarget.IBServerOptions());
+    exec->SetMSSQLServerOptions(aTarget.MSSQLServerOptions());
+    exec->SetMySQLServerOptions(aTarget.MySQLServerOptions());
+    exec->ConnectionOptions().Assign(aTarget.ConnectionOptions());
+  };
+  TSorvane::SetSQLExecHooks(std::move(hooks));
+}
+
+}  // namespace qor
