@@ -2,11 +2,52 @@
 // two small kinds that live beside tables: publications and schemas.
 #include "qorComp_Tbl.h"
 
+#include <array>
+
+#include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Fnc.h"
 #include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
 
 namespace qor {
 
-// ---- TFldData ---------------------------------------------------------------
+// ---- data types ---------------------------------------------------------------
+
+namespace {
+
+const std::array<const char*, 97> kFieldTypeNames = {
+    "? DataType", "INTEGER", "BIGINT", "FLOAT", "DOUBLE PRECISION", "FLOAT4", "FLOAT8", "DECFLOAT", "TINYINT",
+    "REAL", "DOUBLE", "NUMBER", "LONG", "LONG RAW", "VARCHAR", "CHAR", "LONG VARCHAR", "VARCHAR2", "DATE",
+    "TIME", "TIMESTAMP", "TIME", "TIMESTAMP", "DATETIME", "DATETIME2", "SMALLDATETIME", "DATETIMEOFFSET",
+    "GRAPHIC", "VARGRAPHIC", "Geometry", "Point", "Curve", "LineString", "Surface", "Polygon",
+    "GeometryCollection", "MultiPoint", "MultiCurve", "MultiLineString", "MultiSurface", "MultiPolygon", "BLOB",
+    "CLOB", "DBCLOB", "BINARY", "LONG BINARY", "NUMERIC", "DECIMAL", "TEXT", "NCHAR", "NVARCHAR", "NVARCHAR2",
+    "NTEXT", "NCLOB", "SMALLINT", "QUAD", "CSTRING", "NATIONAL CHAR", "RAW", "ROWID", "UROWID", "MEDIUMINT",
+    "YEAR", "TINYBLOB", "MEDIUMBLOB", "LONGBLOB", "TINYTEXT", "MEDIUMTEXT", "LONGTEXT", "ENUM", "SET", "BIT",
+    "VARBIT", "MONEY", "SMALLMONEY", "GUID", "VARBINARY", "IMAGE", "BFILE", "UNIQUEIDENTIFIER", "SYSNAME",
+    "SQL_VARIANT", "CURSOR", "CURSOR VARYING", "TABLE", "XML", "INTERVAL YEAR TO MONTH",
+    "INTERVAL DAY TO SECOND", "SERIAL", "BIGSERIAL", "BYTEA", "INTERVAL", "INT2", "INT4", "INT8", "OID",
+    "BOOLEAN"};
+
+}  // namespace
+
+std::string FieldTypeName(TDBFieldType aType) {
+  auto i = static_cast<std::size_t>(aType);
+  return i < kFieldTypeNames.size() ? kFieldTypeNames[i] : std::string();
+}
+
+TDBFieldType FldTypeFromName(std::string_view Name) {
+  const std::string upper = UpperCase(Name);
+  for (std::size_t i = 0; i < kFieldTypeNames.size(); ++i)
+    if (upper == kFieldTypeNames[i]) return static_cast<TDBFieldType>(i);
+  return TDBFieldType::iftUnknown;
+}
+
+// ---- TFldData: data -------------------------------------------------------------
 
 TFldData::TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs), OwnObj(aOwnObj) {
   SetObjType(TDbObject::dboField);
@@ -21,7 +62,432 @@ std::string TFldData::DefValue() const {
   return FDefValue;
 }
 
-// ---- TTblData ---------------------------------------------------------------
+TDmnData* TFldData::DmnData() const {
+  if (FieldType != TDBFieldType::iftDomain || !Objs()) return nullptr;
+  return dynamic_cast<TDmnData*>(Objs()->Dmn.FindObject(DomainName));
+}
+
+bool TFldData::ProcedureOwner() const { return dynamic_cast<const TPrcData*>(OwnObj.get()) != nullptr; }
+
+bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
+  if (ArrayBounds.size() != fData.ArrayBounds.size()) return true;
+  for (std::size_t i = 0; i < ArrayBounds.size(); ++i)
+    if (ArrayBounds[i].LowerBound != fData.ArrayBounds[i].LowerBound ||
+        ArrayBounds[i].UpperBound != fData.ArrayBounds[i].UpperBound)
+      return true;
+  return false;
+}
+
+bool TFldData::SameColumn(const TFldData& aOther) const {
+  // A computed column is its expression; nothing else of it can be altered.
+  if (Computed()) return Body() == aOther.Body();
+  // A column based on a domain takes its type from the domain, but its own
+  // nullability and default still count.
+  if (FieldType == TDBFieldType::iftDomain && aOther.FieldType == TDBFieldType::iftDomain)
+    return DomainName == aOther.DomainName && Nullable == aOther.Nullable && DefValue() == aOther.DefValue();
+  return FieldTypeDef() == aOther.FieldTypeDef() && FieldLength == aOther.FieldLength &&
+         Nullable == aOther.Nullable && DomainName == aOther.DomainName && DefValue() == aOther.DefValue();
+}
+
+// ---- TFldData: InterBase/Firebird helpers ------------------------------------------
+
+bool TFldData::IsCharType() const {
+  switch (FieldType) {
+    case TDBFieldType::iftVarchar:
+    case TDBFieldType::iftChar:
+    case TDBFieldType::iftNChar:
+    case TDBFieldType::iftCstring: return true;
+    case TDBFieldType::iftBlob: return BlobSubType == 1;
+    case TDBFieldType::iftDomain: {
+      TDmnData* dmn = DmnData();
+      return dmn && dmn->fData && dmn->fData->IsCharType();
+    }
+    default: return false;
+  }
+}
+
+std::string TFldData::DefaultCharSet() const {
+  if (!IsCharType()) return {};
+  if (!CharSet.empty()) return CharSet;
+  if (TDmnData* dmn = DmnData(); dmn && dmn->fData && !dmn->fData->CharSet.empty()) return dmn->fData->CharSet;
+  if (Objs() && DatabaseType() == TDatabaseType::dbInterBase) return IBserverOptions().DBCharSet();
+  return {};
+}
+
+void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& aCharsetName,
+                                   std::int32_t aCollationID, const std::string& aCollationName) {
+  if (IsCharType()) {
+    CharSetID = aCharsetID;
+    CharSet = aCharsetName;
+    CollationID = aCollationID;
+    Collation = aCollationName;
+    // The database's or the domain's own choice is not repeated on the column.
+    TDmnData* dmn = DmnData();
+    if (dmn && dmn->fData) {
+      if (Collation == dmn->fData->Collation) {
+        Collation.clear();
+        CollationID = 0;
+      }
+    } else if (Collation == DefaultCharSet()) {
+      Collation.clear();
+      CollationID = 0;
+    }
+    const std::string dbCharSet = Objs() ? IBserverOptions().DBCharSet() : std::string();
+    if (CharSet == dbCharSet || (CharSet == "NONE" && dbCharSet.empty())) {
+      CharSet.clear();
+      CharSetID = 0;
+    }
+  } else {
+    Collation.clear();
+    CollationID = 0;
+  }
+  if (Computed()) {
+    CharSet.clear();
+    CharSetID = 0;
+    Collation.clear();
+    CollationID = 0;
+  }
+}
+
+TDBFieldType TFldData::FldTypeFromIbType(std::int32_t IbType, std::int32_t IbSubType) {
+  switch (IbType) {
+    case 7: return TDBFieldType::iftSmallInt;
+    case 8: return TDBFieldType::iftInteger;
+    case 9: return TDBFieldType::iftQuad;
+    case 10: return TDBFieldType::iftFloat;
+    case 12: return TDBFieldType::iftDate;
+    case 13: return TDBFieldType::iftTime;
+    case 14: return IbSubType == 1 ? TDBFieldType::iftBinary : TDBFieldType::iftChar;
+    case 16: return TDBFieldType::iftBigInt;
+    case 17:
+    case 23: return TDBFieldType::iftBoolean;
+    case 24:
+    case 25: return TDBFieldType::iftDecFloat;
+    case 26: return TDBFieldType::iftNumeric;
+    case 27: return TDBFieldType::iftDoublePrecision;
+    case 28: WithTimeZone = true; return TDBFieldType::iftTime;
+    case 29: WithTimeZone = true; return TDBFieldType::iftTimeStamp;
+    case 35:
+      // Dialect 1 stores DATE as a timestamp.
+      return (Objs() ? IBserverOptions().SQLDialect : 3) == 3 ? TDBFieldType::iftTimeStamp : TDBFieldType::iftDate;
+    case 37: return IbSubType == 1 ? TDBFieldType::iftVarBinary : TDBFieldType::iftVarchar;
+    case 40: return TDBFieldType::iftCstring;
+    case 261: return TDBFieldType::iftBlob;
+    default: return TDBFieldType::iftUnknown;
+  }
+}
+
+// ---- TFldData: copying -----------------------------------------------------------
+
+void TFldData::AssignDataType(const TFldData& fData) {
+  FieldType = fData.FieldType;
+  FieldLength = fData.FieldLength;
+  CharLength = fData.CharLength;
+  FldType = fData.FldType;
+  Precision = fData.Precision;
+  Scale = fData.Scale;
+  DomainName = fData.DomainName;
+  CharSet = fData.CharSet;
+  CharSetID = fData.CharSetID;
+  SetBody(fData.Body());
+  Collation = fData.Collation;
+  CollationID = fData.CollationID;
+  BlobSubType = fData.BlobSubType;
+  BlobSubTypeIdent = fData.BlobSubTypeIdent;
+  BlobSegSize = fData.BlobSegSize;
+  TypeOf = fData.TypeOf;
+  TypeOfTbl = fData.TypeOfTbl;
+  TypeOfFld = fData.TypeOfFld;
+}
+
+void TFldData::Assign(const TFldData& fData) {
+  SetObjType(fData.ObjType());
+  SetObjName(fData.ObjName());
+  SetDescription(fData.Description());
+  AssignDataType(fData);
+  DomainSchema = fData.DomainSchema;
+  Nullable = fData.Nullable;
+  Position = fData.Position;
+  FDefValue = fData.DefValue();
+  Exists = fData.Exists;
+  Compare = fData.Compare;
+  CheckDef = fData.CheckDef;
+  CtrName = fData.CtrName;
+  InOut = fData.InOut;
+  FncByValue = fData.FncByValue;
+  FncByDescriptor = fData.FncByDescriptor;
+  FncParameter = fData.FncParameter;
+  IndexSortType = fData.IndexSortType;
+  Binary = fData.Binary;
+  AutoInc = fData.AutoInc;
+  DBPosition = fData.DBPosition;
+  Identity = fData.Identity;
+  IdentitySeed = fData.IdentitySeed;
+  IdentityIncrement = fData.IdentityIncrement;
+  Generated = fData.Generated;
+  GeneratedAs = fData.GeneratedAs;
+  NotForReplication = fData.NotForReplication;
+  RowGuidCol = fData.RowGuidCol;
+  RuleName = fData.RuleName;
+  Persisted = fData.Persisted;
+  XmlBody = fData.XmlBody;
+  RefToType = fData.RefToType;
+  WithTimeZone = fData.WithTimeZone;
+  WithLocalTimeZone = fData.WithLocalTimeZone;
+  KeyName = fData.KeyName;
+  Logged = fData.Logged;
+  Compact = fData.Compact;
+  ForBitData = fData.ForBitData;
+  JavaLang = fData.JavaLang;
+  JavaLangType = fData.JavaLangType;
+}
+
+// ---- TFldData: SQL texts ------------------------------------------------------------
+
+std::string TFldData::FieldTypeDef() const {
+  using T = TDBFieldType;
+  if (FncParameter != 0) return "PARAMETER " + IntToStr(FncParameter);
+  const TDatabaseType db = DatabaseType();
+  if (FieldType == T::iftDomain) {
+    std::string s = TypeOf ? "TYPE OF " : "";
+    if (!TypeOfTbl.empty() && !TypeOfFld.empty())
+      return s + "COLUMN " + QuoteIdent(TypeOfTbl) + "." + QuoteIdent(TypeOfFld);
+    return s + QuoteIdent(DomainName);
+  }
+  if (Computed()) return (db == TDatabaseType::dbMSSQL ? "AS " : "COMPUTED BY ") + Body();
+
+  const bool ib = db == TDatabaseType::dbInterBase;
+  const TIBServerOptions& ibOptions = IBserverOptions();
+  std::string s = FieldTypeName(FieldType);
+  auto length = [&] { return "(" + IntToStr(CharLength) + ")"; };
+  if (db == TDatabaseType::dbPostgreSQL) {
+    s = LowerCase(s);
+    if (FieldType == T::iftTimeTZ || FieldType == T::iftTimeStampTZ) {
+      if (Precision != 0) s += "(" + IntToStr(Precision) + ")";
+      s += " with time zone";
+    }
+  }
+  if (ib) {
+    const auto version = ibOptions.SQLServerVersion;
+    if (FieldType == T::iftBigInt && version == TIBSQLServerVersionType::st_InterBase_2020) s = "INTEGER";
+    if ((FieldType == T::iftChar || FieldType == T::iftNChar) && CharLength > 1) s += length();
+    if ((FieldType == T::iftVarchar || FieldType == T::iftNVarChar || FieldType == T::iftCstring) && CharLength > 0)
+      s += length();
+    if (version == TIBSQLServerVersionType::st_Firebird_40) {
+      if (FieldType == T::iftBinary || FieldType == T::iftVarBinary) s += length();
+      if ((FieldType == T::iftTime || FieldType == T::iftTimeStamp) && WithTimeZone) s += " WITH TIME ZONE";
+    }
+  } else {
+    switch (FieldType) {
+      case T::iftVarchar:
+      case T::iftChar:
+      case T::iftVarChar2:
+      case T::iftBinary:
+      case T::iftNChar:
+      case T::iftNVarChar:
+      case T::iftCstring:
+      case T::iftVarBinary:
+        if (CharLength > 1)
+          s += length();
+        else if (CharLength == -1)
+          s += "(MAX)";
+        break;
+      default: break;
+    }
+  }
+  if (ib && !ArrayBounds.empty()) {
+    s += " [";
+    for (std::size_t i = 0; i < ArrayBounds.size(); ++i) {
+      if (i > 0) s += ", ";
+      s += IntToStr(ArrayBounds[i].LowerBound) + ":" + IntToStr(ArrayBounds[i].UpperBound);
+    }
+    s += "]";
+  }
+  if (FieldType == T::iftBlob) {
+    if (BlobSubType != 0) s += " SUB_TYPE " + IntToStr(BlobSubType);
+    // 80 is the server's default segment size.
+    if (BlobSegSize != 0 && BlobSegSize != 80 && !dynamic_cast<const TUdfData*>(OwnObj.get()))
+      s += " SEGMENT SIZE " + IntToStr(BlobSegSize);
+  }
+  if ((FieldType == T::iftNumber || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0) {
+    s += "(" + IntToStr(Precision);
+    if (Scale != 0) s += "," + IntToStr(Scale);
+    s += ")";
+  }
+  // 34 digits is DECFLOAT's default precision.
+  if (FieldType == T::iftDecFloat && Precision != 0 && Precision != 34) s += "(" + IntToStr(Precision) + ")";
+  // Dialect 1 has no TIME type, and its DATE holds a timestamp.
+  if (ib && ibOptions.SQLDialect != 3 && (FieldType == T::iftTime || FieldType == T::iftTimeStamp)) s = "DATE";
+  return s;
+}
+
+std::string TFldData::TypeDef() const {
+  switch (DatabaseType()) {
+    case TDatabaseType::dbSybaseASA: return ASATypeDef();
+    case TDatabaseType::dbMySQL: return MySQLTypeDef();
+    case TDatabaseType::dbOracle: return OracleTypeDef();
+    case TDatabaseType::dbMSSQL: return MSSQLTypeDef();
+    case TDatabaseType::dbPostgreSQL: return PgTypeDef();
+    case TDatabaseType::dbDB2: return DB2TypeDef();
+    case TDatabaseType::dbSybaseASE: return ASETypeDef();
+    default: return IBTypeDef();
+  }
+}
+
+std::string TFldData::Def() const {
+  const TDatabaseType db = DatabaseType();
+  const auto* prc = dynamic_cast<const TPrcData*>(OwnObj.get());
+  auto direction = [this](const char* in, const char* out, const char* inout) -> std::string {
+    switch (InOut) {
+      case TParamInOutType::ioIn: return in;
+      case TParamInOutType::ioOut: return out;
+      case TParamInOutType::ioInout: return inout;
+      default: return {};
+    }
+  };
+  std::string s;
+  const bool external = prc && !prc->Language.empty();
+  if (external) s = direction("in ", "out ", "inout ");
+  if (!ObjName().empty()) s += (db == TDatabaseType::dbMSSQL && prc ? ObjName() : ObjFullName()) + " ";
+  s += TypeDef();
+  if (db == TDatabaseType::dbSybaseASE && !external) s += direction(" in", " out", " inout");
+  return s;
+}
+
+std::string TFldData::AlterTableName() const {
+  const TDbObj* owner = OwnObj.get();
+  if (!owner) return QuoteIdent(OwnName);
+  switch (DatabaseType()) {
+    case TDatabaseType::dbOracle:
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL:
+      if (!owner->Schema().empty()) return QuoteIdent(owner->Schema()) + "." + QuoteIdent(owner->RefObjName());
+      break;
+    case TDatabaseType::dbSybaseASA: return QuoteIdent(owner->OwnUser) + "." + QuoteIdent(owner->RefObjName());
+    default: break;
+  }
+  return QuoteIdent(owner->RefObjName());
+}
+
+namespace {
+
+// A one-column default constraint as written inside its column's definition.
+std::string InlineDefault(const TCtrData& aCtr) {
+  std::string s;
+  if (!aCtr.ObjName().empty()) s = "CONSTRAINT " + aCtr.QuoteIdent(aCtr.ObjName()) + " ";
+  return s + "DEFAULT " + aCtr.Body();
+}
+
+}  // namespace
+
+std::string TFldData::CreateDef() const {
+  std::string s = "ALTER TABLE " + AlterTableName() + " ADD " + Def();
+  // SQL Server refuses a NOT NULL column on a filled table unless its default
+  // comes with it: a one-column default constraint is written inline.
+  if (DatabaseType() == TDatabaseType::dbMSSQL && !Nullable) {
+    for (const auto& entry : UseIn()) {
+      auto* ctr = dynamic_cast<TCtrData*>(entry.Obj->Obj.get());
+      if (!ctr || ctr->ctType() != TConstraintType::ctDefault || ctr->Flds.Count() != 1 ||
+          !SameText(ctr->Flds.Names(0), ObjName()))
+        continue;
+      s += " " + InlineDefault(*ctr);
+      ctr->SetObjCreated(true);
+    }
+  }
+  return s;
+}
+
+std::string TFldData::DropDef() const {
+  const std::string name = QuoteIdent(ObjName());
+  switch (DatabaseType()) {
+    case TDatabaseType::dbMSSQL: {
+      const TDbObj* owner = OwnObj.get();
+      return "ALTER TABLE " + (owner ? owner->ObjFullName() : QuoteIdent(OwnName)) + " DROP COLUMN " + name;
+    }
+    case TDatabaseType::dbSybaseASA:
+      if (const TDbObj* owner = dynamic_cast<const TTblData*>(OwnObj.get()))
+        return "ALTER TABLE " + QuoteIdent(owner->OwnUser) + "." + QuoteIdent(owner->ObjName()) + " DROP " + name;
+      break;
+    case TDatabaseType::dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
+    default: break;
+  }
+  return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP " + name;
+}
+
+// ---- TFldData: dependency order ---------------------------------------------------
+
+void TFldData::DoBeforeCreate() {
+  TDbObj::DoBeforeCreate();
+  TDependGuard guard(fInBeforeCreate);
+  if (!guard.Entered()) return;
+  if (FieldType == TDBFieldType::iftDomain && Objs()) {
+    if (TCustomObjs* master = Objs()->ObjsMaster()) {
+      TDbObj* dmn = master->Dmn.FindObject(DomainName);
+      if (dmn && !dmn->ObjCreated()) dmn->CreateDependDef();
+    }
+  }
+  if (Computed()) {
+    for (auto& entry : UseOf()) {
+      TDependObj* link = entry.Obj.get();
+      auto* udf = dynamic_cast<TUdfData*>(link->Obj.get());
+      if (!link->Active || !udf) continue;
+      udf->CreateDependDef();
+      link->Active = false;
+    }
+  }
+}
+
+void TFldData::DoBeforeDrop() {
+  if (fInBeforeDrop) return;
+  {
+    TDependGuard guard(fInBeforeDrop);
+    TCustomSQLExec* exec = SQLExec();
+    const std::string self = OwnName + "(" + ObjName() + ")";
+    for (int i = 0; i < UseIn().Count(); ++i) {
+      TDependObj* link = UseIn()[i];
+      TDbObj* obj = link->Obj.get();
+      if (!link->Active || !obj) continue;
+      if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+        if (prc->Body() == prc->EmptyBody()) continue;
+        if (exec) exec->AddComment(prc->GenComment("Empty " + prc->ObjName() + " for drop " + self));
+        prc->AssignEmptyBody(true);
+        link->Active = false;
+      } else if (auto* fld = dynamic_cast<TFldData*>(obj); fld && fld->Computed()) {
+        if (exec)
+          exec->AddComment(
+              fld->GenComment("Drop " + fld->OwnName + "(" + fld->ObjName() + ") for drop " + self));
+        fld->DropDependDef();
+        link->Active = false;
+      } else if (dynamic_cast<TIdxData*>(obj) || dynamic_cast<TCtrData*>(obj) || dynamic_cast<TPblData*>(obj)) {
+        obj->DropDependDef();
+        link->Active = false;
+      }
+    }
+    // A view that reads the table may name the column without a link to it.
+    if (TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr) {
+      for (int v = 0; v < target->Viw.Count(); ++v) {
+        TDbObj* viw = target->Viw[v];
+        bool uses = false;
+        for (auto& entry : viw->UseOf()) {
+          TDependObj* link = entry.Obj.get();
+          if (link->Active && dynamic_cast<TTblData*>(link->Obj.get()) && link->Obj->ObjName() == OwnName) {
+            link->Active = false;
+            uses = true;
+          }
+        }
+        if (uses) viw->DropDependDef();
+      }
+    }
+  }
+  TDbObj::DoBeforeDrop();
+}
+
+void TFldData::DoAfterDrop() {
+  TDbObj::DoAfterDrop();
+  if (auto* tbl = dynamic_cast<TTblData*>(OwnObj.get())) tbl->SetUpdateFieldPosition(true);
+}
+
+// ---- TTblData -------------------------------------------------------------------
 
 TTblData::TTblData(TCustomObjs* aObjs) : TDbObj(aObjs) {
   SetObjType(TDbObject::dboTable);
@@ -39,6 +505,194 @@ bool TTblData::HasIdentity() const {
   for (const auto& e : Flds)
     if (e.Obj && e.Obj->Identity) return true;
   return false;
+}
+
+void TTblData::SetViewsReCreateFlag() {
+  for (auto& entry : UseIn())
+    if (auto* viw = dynamic_cast<TViwData*>(entry.Obj->Obj.get())) viw->SetReCreate(true);
+}
+
+std::string TTblData::TableDef() const {
+  const TDatabaseType db = DatabaseType();
+  std::string s = GlobalTemporary ? "GLOBAL TEMPORARY " : "";
+  s += "TABLE " + ObjFullName();
+  if (db == TDatabaseType::dbInterBase && !ExternalFile.empty())
+    s += "\r\nEXTERNAL FILE " + QuotedStr(ExternalFile) + "\r\n";
+  if (db == TDatabaseType::dbOracle) {
+    if (!OfType.empty()) s += " OF " + OfType;
+    if (!NestedTable.empty()) s += "\r\nNESTED TABLE " + NestedTable;
+  }
+  if (!Flds.Empty()) {
+    std::string cols;
+    for (const auto& entry : Flds) {
+      if (fSkipComputedDef && entry.Obj->Computed()) continue;
+      if (!cols.empty()) cols += ",\r\n";
+      cols += entry.Obj->Def();
+    }
+    s += "(" + cols + ")";
+  }
+  if (!AsSelect.empty()) s += "\r\nAS " + AsSelect;
+  if (WithOids) s += " WITH OIDS";
+  if (TblOnCommit == TTblOnCommit::tocDelete && db != TDatabaseType::dbSybaseASA) s += "\r\n ON COMMIT DELETE ROWS";
+  if (TblOnCommit == TTblOnCommit::tocPreserve) s += "\r\n ON COMMIT PRESERVE ROWS";
+  if (db == TDatabaseType::dbOracle) {
+    auto line = [&s](const std::string& text) { s += "\r\n" + text; };
+    if (std::string tblSpace = fTblSpace.Def(); !tblSpace.empty()) line(tblSpace);
+    if (!TableSpace.empty()) line("TABLESPACE " + TableSpace);
+    if (Compress) line("COMPRESS");
+    if (NoLogging) line("NOLOGGING");
+    if (!Storage.empty()) line("STORAGE" + Storage);
+    if (!ClusterName.empty()) line("CLUSTER " + ClusterName + ClusterFlds);
+    if (!Lob.empty()) line("LOB" + Lob);
+    if (!StoreAs.empty()) line("STORE AS " + StoreAs);
+    if (!NestedTableExpr.empty()) line(NestedTableExpr);
+    if (!Partition1.empty()) line("PARTITION BY RANGE " + Partition1 + " " + Partition2);
+  }
+  return s;
+}
+
+namespace {
+
+// The quoted column list of a key or an index, as MySQL writes it inline.
+std::string KeyColumns(const TDbObj& aKey, const TOwnedNamedList<TFldData>& aFlds, bool aIndex) {
+  std::string s;
+  for (const auto& entry : aFlds) {
+    if (!s.empty()) s += ", ";
+    s += aKey.QuoteIdent(entry.Name);
+    if (aIndex && entry.Obj) {
+      if (entry.Obj->IndexSortType == 2) s += " DESC";
+      if (entry.Obj->CharLength > 0) s += "(" + IntToStr(entry.Obj->CharLength) + ")";
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
+  std::string s = "CREATE TABLE " + QuoteIdent(RefObjName());
+  if (!Flds.Empty()) {
+    std::vector<std::string> items;
+    for (const auto& entry : Flds) items.push_back(entry.Obj->Def());
+    TCustomObjs* objs = Objs();
+    if (objs) {
+      for (const auto& entry : objs->Ctr) {
+        auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+        if (!ctr || ctr->TblName() != ObjName()) continue;
+        const char* kind;
+        if (ctr->ctType() == TConstraintType::ctPKey)
+          kind = "PRIMARY KEY";
+        else if (ctr->ctType() == TConstraintType::ctUnique)
+          kind = "UNIQUE";
+        else
+          continue;
+        const std::string cols = "(" + KeyColumns(*ctr, ctr->Flds, false) + ")";
+        if (!ctr->ObjName().empty())
+          items.push_back("CONSTRAINT " + ctr->QuoteIdent(ctr->RefObjName()) + " " + kind + cols);
+        else
+          items.push_back(kind + cols);
+        if (aMarkCreated) ctr->SetObjCreated(true);
+      }
+      for (const auto& entry : objs->Idx) {
+        auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
+        if (!idx || idx->TblName != ObjName()) continue;
+        std::string key = idx->Unique ? "UNIQUE " : "";
+        key += "KEY " + idx->QuoteIdent(idx->ObjName());
+        if (!idx->IndexOptions.Using.empty()) key += " USING " + idx->IndexOptions.Using;
+        key += " (" + KeyColumns(*idx, idx->Flds, true) + ")";
+        items.push_back(key);
+        if (aMarkCreated) idx->SetObjCreated(true);
+      }
+    }
+    s += "(" + JoinLines(items, ",\r\n") + ")";
+  }
+  return s + fMySQLOptions.Def();
+}
+
+std::string TTblData::Def() const {
+  if (DatabaseType() == TDatabaseType::dbMySQL) return MySQLCreateDef(false);
+  return "CREATE " + TableDef();
+}
+
+std::string TTblData::CreateDef() const {
+  if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
+  if (CompExclude) return {};
+  if (DatabaseType() == TDatabaseType::dbMySQL) return MySQLCreateDef(true);
+  return "CREATE " + TableDef();
+}
+
+std::string TTblData::DropDef() const { return "DROP TABLE " + ObjFullName(); }
+
+void TTblData::CreateDependDef() {
+  TDependGuard guard(fInCreate);
+  if (!guard.Entered()) return;
+  if (ObjCreated()) {
+    if (fSkipComputedDef) return;
+    for (auto& entry : Flds) {
+      TFldData* fld = entry.Obj.get();
+      if (!fld->Computed() || fld->ObjCreated() || fld->UseOfActive()) continue;
+      fld->CreateDependDef();
+      SetUpdateFieldPosition(true);
+    }
+    return;
+  }
+  DoBeforeCreate();
+  if (ObjCreated()) return;
+  if (TCustomSQLExec* exec = SQLExec()) {
+    exec->Add(CreateDef(), TStatType::stStatement, ObjName(), TDbObject::dboTable, TDbOperation::odbCreate);
+    exec->AddComment("\r\n");
+  }
+  SetObjCreated(true);
+  DoAfterCreate();
+}
+
+void TTblData::DoBeforeCreate() {
+  // The columns are part of the CREATE TABLE text; the table's own links are
+  // not followed (what its columns use is created by earlier passes).
+  TDependGuard guard(fInBeforeCreate);
+  if (!guard.Entered()) return;
+  for (auto& entry : Flds) {
+    TFldData* fld = entry.Obj.get();
+    if (fld->Computed() && fSkipComputedDef) continue;
+    fld->SetObjCreated(true);
+    if (fld->Computed()) fld->DoBeforeCreate();
+  }
+}
+
+void TTblData::DoBeforeDrop() {
+  if (fInBeforeDrop) return;
+  {
+    TDependGuard guard(fInBeforeDrop);
+    if (TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr) {
+      for (int i = 0; i < target->Trg.Count(); ++i) {
+        auto* trg = dynamic_cast<TTrgData*>(target->Trg[i]);
+        if (trg && trg->OwnObj() == this && trg->ObjCreated()) trg->DropDependDef();
+      }
+      for (int i = 0; i < target->Idx.Count(); ++i) {
+        auto* idx = dynamic_cast<TIdxData*>(target->Idx[i]);
+        if (idx && idx->TblName == ObjName()) idx->DropDependDef();
+      }
+    }
+    for (int i = 0; i < UseIn().Count(); ++i) {
+      TDependObj* link = UseIn()[i];
+      TDbObj* obj = link->Obj.get();
+      if (!obj) continue;
+      if (obj == this) {
+        link->Active = false;
+        continue;
+      }
+      if (!link->Active) continue;
+      if (dynamic_cast<TCtrData*>(obj) || dynamic_cast<TPblData*>(obj)) {
+        obj->DropDependDef();
+        link->Active = false;
+      } else if (auto* fld = dynamic_cast<TFldData*>(obj); fld && fld->Computed()) {
+        fld->DropDependDef();
+      }
+    }
+    for (auto& entry : Flds)
+      if (entry.Obj->Computed() && entry.Obj->ObjCreated()) entry.Obj->DoBeforeDrop();
+  }
+  TDbObj::DoBeforeDrop();
 }
 
 // ---- TPblData ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qorClasses.h"
@@ -33,6 +34,13 @@ enum class TDBFieldType : std::uint8_t {
 };
 template <> struct EnumTraits<TDBFieldType> { static constexpr std::size_t Count = 98; };
 
+// The type text of a data type as the dialects spell it by default; empty for
+// iftDomain. Several types share a text (TIME, TIMESTAMP).
+std::string FieldTypeName(TDBFieldType aType);
+// The first type whose text equals Name, upper-cased; iftUnknown when none
+// does (so TIME gives iftTime and the mixed-case spatial names never match).
+TDBFieldType FldTypeFromName(std::string_view Name);
+
 // One dimension of an array column.
 struct TDbArrayBound {
   std::int32_t LowerBound = 0;
@@ -40,6 +48,7 @@ struct TDbArrayBound {
 };
 
 class TTblData;
+class TDmnData;
 
 // One typed value slot: a table or view column, a routine parameter or
 // return value, or the base type of a domain or sequence.
@@ -49,11 +58,49 @@ class TFldData : public TDbObj {
   TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj);
   ~TFldData() override;
   std::string ClassName() const override { return "TFldData"; }
+  std::string GetCaption() const override { return ObjName(); }
 
   // A default stored in double quotes reads back as a single-quoted literal.
   std::string DefValue() const;
   void SetDefValue(const std::string& aValue) { FDefValue = aValue; }
   bool Computed() const { return !Body().empty(); }
+  // The domain of an iftDomain column in its own model, else null.
+  TDmnData* DmnData() const;
+
+  // ---- SQL texts, in the dialect DatabaseType() reports
+  // The InterBase-style type text by which two columns are compared.
+  std::string FieldTypeDef() const;
+  // The type text with the dialect's column clauses (default, nullability...).
+  std::string TypeDef() const;
+  // Direction, name and type of a column or parameter.
+  std::string Def() const override;
+  // ALTER TABLE .. ADD for the column.
+  std::string CreateDef() const override;
+  // ALTER TABLE .. DROP for the column.
+  std::string DropDef() const override;
+
+  // ---- comparison and dependency order
+  // True when this (master) column needs no change to equal aOther.
+  bool SameColumn(const TFldData& aOther) const;
+  bool ArrayBoundsDiff(const TFldData& fData) const;
+  void DoBeforeCreate() override;
+  void DoBeforeDrop() override;
+  void DoAfterDrop() override;
+
+  // ---- InterBase/Firebird helpers of the extractor and the alteration
+  bool IsCharType() const;
+  std::string DefaultCharSet() const;
+  // Stores the character set and collation as read, leaving out what the
+  // database or the domain already implies.
+  void GetCharsetCollation(std::int32_t aCharsetID, const std::string& aCharsetName, std::int32_t aCollationID,
+                           const std::string& aCollationName);
+  // The data type of an RDB$FIELD_TYPE code (sets WithTimeZone for the
+  // zoned time types).
+  TDBFieldType FldTypeFromIbType(std::int32_t IbType, std::int32_t IbSubType);
+
+  // ---- copying
+  void Assign(const TFldData& fData);
+  void AssignDataType(const TFldData& fData);
 
   TDBFieldType FieldType = TDBFieldType::iftUnknown;
   TDBFieldType NumericFieldType = TDBFieldType::iftUnknown;
@@ -119,6 +166,21 @@ class TFldData : public TDbObj {
   std::string JavaLangType;
 
  private:
+  // The eight forms of TypeDef; the InterBase/Firebird one serves every
+  // database type without a form of its own.
+  std::string IBTypeDef() const;
+  std::string MySQLTypeDef() const;
+  std::string PgTypeDef() const;
+  std::string MSSQLTypeDef() const;
+  std::string ASETypeDef() const;
+  std::string ASATypeDef() const;
+  std::string OracleTypeDef() const;
+  std::string DB2TypeDef() const;
+  // Parameters of a procedure leave out the column-only clauses.
+  bool ProcedureOwner() const;
+  // The table part of ALTER TABLE for this column.
+  std::string AlterTableName() const;
+
   std::string FDefValue;
 };
 
@@ -128,6 +190,24 @@ class TTblData : public TDbObj {
   explicit TTblData(TCustomObjs* aObjs);
   ~TTblData() override;
   std::string ClassName() const override { return "TTblData"; }
+
+  // ---- SQL texts
+  // The part after "CREATE " (also the type of a table-typed parameter).
+  std::string TableDef() const;
+  std::string Def() const override;
+  // CREATE TABLE; in MySQL the table's keys and indexes go inline and are
+  // marked created.
+  std::string CreateDef() const override;
+  std::string DropDef() const override;
+
+  // ---- dependency order
+  // Creates the table (without computed columns while SkipComputedDef is
+  // set), or, when it exists, the computed columns whose uses are ready.
+  void CreateDependDef() override;
+  void DoBeforeCreate() override;
+  void DoBeforeDrop() override;
+  // Marks every view that uses the table for re-creation.
+  void SetViewsReCreateFlag();
 
   bool SkipComputedDef() const { return fSkipComputedDef; }
   void SetSkipComputedDef(bool aValue) { fSkipComputedDef = aValue; }
@@ -170,11 +250,21 @@ class TTblData : public TDbObj {
   bool WithOids = false;
 
  private:
+  std::string MySQLCreateDef(bool aMarkCreated) const;
+
   bool fSkipComputedDef = false;
   bool fUpdFldPos = false;
   TTableSpace fTblSpace;
   TMySQLTableOptions fMySQLOptions;
 };
+
+class TSorvane;
+
+// The column alteration's passes, which the table passes call: the changed
+// columns of the tables that differ, and the MS SQL Server rebuild of a
+// table whose column order changed.
+void AlterTableColumns(TSorvane& aSorvane);
+void RecreateTablesForColumnOrder(TSorvane& aSorvane);
 
 class TPblData;
 

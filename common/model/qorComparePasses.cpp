@@ -4,18 +4,6 @@
 
 namespace qor {
 
-// Filled by the table kind.
-void CompareTables(TSorvane& /*aSorvane*/) {}
-// Filled by the table kind.
-void CreateTables(TSorvane& /*aSorvane*/) {}
-// Filled by the table kind.
-void CreateTableFields(TSorvane& /*aSorvane*/) {}
-// Filled by the table kind.
-void AlterTables(TSorvane& /*aSorvane*/) {}
-// Filled by the table kind.
-void DropTables(TSorvane& /*aSorvane*/) {}
-// Filled by the table kind.
-void UpdateFieldPositions(TSorvane& /*aSorvane*/) {}
 // Filled by the collation kind.
 void CreateCollations(TSorvane& /*aSorvane*/) {}
 // Filled by the collation kind.

@@ -1,0 +1,116 @@
+// The column type texts of the Transact-SQL family: MS SQL Server, Sybase ASE
+// and Sybase ASA.
+#include "qorComp_Dmn.h"
+#include "qorComp_Tbl.h"
+
+namespace qor {
+
+namespace {
+
+using T = TDBFieldType;
+
+// The character and binary types that carry a length, MAX for -1.
+bool TransactLengthType(T aType) {
+  switch (aType) {
+    case T::iftVarchar:
+    case T::iftChar:
+    case T::iftBinary:
+    case T::iftNChar:
+    case T::iftNVarChar:
+    case T::iftVarBinary: return true;
+    default: return false;
+  }
+}
+
+std::string TransactLength(std::int32_t aCharLength) {
+  if (aCharLength > 0) return "(" + IntToStr(aCharLength) + ")";
+  if (aCharLength == -1) return "(MAX)";
+  return {};
+}
+
+std::string PrecisionScale(std::int32_t aPrecision, std::int32_t aScale) {
+  return "(" + IntToStr(aPrecision) + (aScale != 0 ? "," + IntToStr(aScale) : "") + ")";
+}
+
+}  // namespace
+
+std::string TFldData::MSSQLTypeDef() const {
+  std::string s;
+  if (FieldType == T::iftDomain) {
+    s = (DomainSchema.empty() ? std::string() : QuoteIdent(DomainSchema) + ".") + QuoteIdent(DomainName);
+  } else if (Computed()) {
+    s = "AS " + Body();
+    if (Persisted) s += " PERSISTED";
+  } else if (FieldType == T::iftXml) {
+    s = "XML";
+    if (!XmlBody.empty()) s += " " + XmlBody;
+  } else if (FieldType == T::iftTable) {
+    return tblData ? tblData->TableDef() : std::string("TABLE");
+  } else {
+    s = FieldTypeName(FieldType);
+    if (TransactLengthType(FieldType)) s += TransactLength(CharLength);
+    const bool timeType = FieldType == T::iftTime || FieldType == T::iftDateTime2 || FieldType == T::iftDateTimeOffset;
+    const bool precisionType =
+        timeType || FieldType == T::iftFloat || FieldType == T::iftNumeric || FieldType == T::iftDecimal;
+    // Seven digits are the time types' default: nothing is written for them,
+    // while 0 digits must be written as (0).
+    if (precisionType && !(timeType && Scale == 0 && Precision == 7) && (Precision != 0 || timeType))
+      s += PrecisionScale(Precision, Scale);
+  }
+  if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
+  if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
+  if (!Collation.empty() && !dynamic_cast<const TDmnData*>(OwnObj.get())) s += " COLLATE " + Collation;
+  if (Identity) {
+    s += " IDENTITY";
+    if (IdentityIncrement != 0) s += " (" + IntToStr(IdentitySeed) + ", " + IntToStr(IdentityIncrement) + ")";
+  }
+  if (RowGuidCol) s += " ROWGUIDCOL";
+  if (!ProcedureOwner() && !Computed()) s += Nullable ? " NULL" : " NOT NULL";
+  return s;
+}
+
+std::string TFldData::ASETypeDef() const {
+  std::string s;
+  if (JavaLang) {
+    s = "java.lang." + JavaLangType;
+    if (Precision != 0) s += PrecisionScale(Precision, Scale);
+  } else if (FieldType == T::iftDomain) {
+    s = QuoteIdent(DomainName);
+  } else if (Computed()) {
+    return "AS " + Body();
+  } else if (FieldType == T::iftTable) {
+    return tblData ? tblData->TableDef() : std::string("TABLE");
+  } else {
+    s = FieldTypeName(FieldType);
+    if (TransactLengthType(FieldType)) s += TransactLength(CharLength);
+    if ((FieldType == T::iftFloat || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
+      s += PrecisionScale(Precision, Scale);
+  }
+  if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
+  if (!Collation.empty()) s += " COLLATE " + Collation;
+  if (Identity) s += " IDENTITY";
+  if (!ProcedureOwner()) s += Nullable ? " NULL" : " NOT NULL";
+  return s;
+}
+
+std::string TFldData::ASATypeDef() const {
+  std::string s;
+  if (!DomainName.empty()) {
+    s = QuoteIdent(DomainName);
+  } else {
+    s = FieldTypeName(FieldType);
+    if (TransactLengthType(FieldType) && CharLength > 1) s += "(" + IntToStr(CharLength) + ")";
+    // Without them ASA would fall back to its own defaults (NUMERIC(30,6)).
+    if ((FieldType == T::iftFloat || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
+      s += PrecisionScale(Precision, Scale);
+  }
+  if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
+  if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
+  if (!Collation.empty()) s += " COLLATE " + Collation;
+  if (Identity) s += " IDENTITY (" + IntToStr(IdentitySeed) + ", " + IntToStr(IdentityIncrement) + ")";
+  if (RowGuidCol) s += " ROWGUIDCOL";
+  if (!ProcedureOwner()) s += Nullable ? " NULL" : " NOT NULL";
+  return s;
+}
+
+}  // namespace qor

@@ -1,0 +1,272 @@
+// The table compare passes: which tables and columns differ, creating tables
+// and columns, altering and re-creating tables, dropping, column positions.
+#include <exception>
+
+#include "qorComparePasses.h"
+#include "qorCompObj.h"
+#include "qorComp_Tbl.h"
+#include "qorSorvane.h"
+
+namespace qor {
+
+namespace {
+
+// The tables of a model's list, in list order.
+template <class F>
+void ForEachTable(TCustomObjs& aModel, F&& aVisit) {
+  for (int i = 0; i < aModel.Tbl.Count(); ++i)
+    if (auto* tbl = dynamic_cast<TTblData*>(aModel.Tbl[i])) aVisit(*tbl);
+}
+
+TTblData* Counterpart(const TTblData& aTable) { return dynamic_cast<TTblData*>(aTable.RefObj()); }
+
+bool Descriptions(TSorvane& s) { return s.CompareObjects().Contains(TCmpObjType::coDescription); }
+
+void AddColumnDescriptions(TCustomSQLExec& aExec, TTblData& aTable) {
+  for (auto& entry : aTable.Flds)
+    if (!entry.Obj->Description().empty()) aExec.AddDescription(entry.Obj.get());
+}
+
+// Creates a master table, then those of its computed columns whose used
+// objects already exist (the rest follow with the column passes).
+void CreateTableInOrder(TTblData& aTable) {
+  aTable.SetSkipComputedDef(true);
+  aTable.CreateDependDef();
+  aTable.SetSkipComputedDef(false);
+  aTable.CreateDependDef();
+}
+
+// GLOBAL TEMPORARY can only change by dropping and creating the table again:
+// what uses the target table goes first (and is created again by the later
+// passes), and the user is warned that the table's data is lost.
+void RecreateTable(TSorvane& s, TTblData& aMaster, TTblData& aTarget, bool aDescriptionAdded) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  aTarget.DoBeforeDrop();
+  for (auto& entry : aTarget.Flds) entry.Obj->SetObjCreated(false);
+  TStatement* drop =
+      exec.Add(aTarget.DropDef(), TStatType::stStatement, aMaster.ObjName(), TDbObject::dboTable, TDbOperation::odbDrop);
+  aTarget.SetObjCreated(false);
+  aTarget.DoAfterDrop();
+  s.WrnScript().Add("Table " + aMaster.ObjName() +
+                        " is dropped and created again to change GLOBAL TEMPORARY: its data is lost",
+                    drop);
+  CreateTableInOrder(aMaster);
+  // The new table matches the master: nothing of it is left to alter.
+  aMaster.Compare = true;
+  for (auto& entry : aMaster.Flds) entry.Obj->Compare = true;
+  if (Descriptions(s)) {
+    if (!aDescriptionAdded && !aMaster.Description().empty()) exec.AddDescription(&aMaster);
+    AddColumnDescriptions(exec, aMaster);
+  }
+}
+
+// Marks the master tables whose columns stand in another order than their
+// namesakes in the target.
+void CheckFieldPositions(TSorvane& s) {
+  ForEachTable(*s.MObjs(), [](TTblData& t) {
+    TTblData* r = Counterpart(t);
+    if (!r || r->Flds.Count() != t.Flds.Count()) return;
+    bool moved = false;
+    for (auto& entry : t.Flds) {
+      TFldData* g = r->Flds.FindObject(entry.Name);
+      if (!g) return;
+      if (entry.Obj->Position != g->Position) moved = true;
+    }
+    if (moved) t.SetUpdateFieldPosition(true);
+  });
+}
+
+void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
+  if (!aTable.UpdateFieldPosition()) return;
+  TCustomSQLExec& exec = *s.SQLExec();
+  const auto version = s.TObjs()->IBServerOptions().SQLServerVersion;
+  // InterBase 4 and 5 know no ALTER COLUMN ... POSITION.
+  const bool systemTables = version == TIBSQLServerVersionType::st_InterBase_4x ||
+                            version == TIBSQLServerVersionType::st_InterBase_5x;
+  int n = 0;
+  for (auto& entry : aTable.Flds) {
+    const std::string& column = entry.Obj->ObjName();
+    const std::string position = IntToStr(++n);
+    std::string text;
+    if (systemTables)
+      text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + position + "\r\n WHERE RDB$RELATION_NAME = " +
+             QuotedStr(aTable.ObjName()) + " AND RDB$FIELD_NAME = " + QuotedStr(column);
+    else
+      text = "ALTER TABLE " + s.QuoteIdent(aTable.ObjName()) + " ALTER COLUMN " + s.QuoteIdent(column) +
+             " POSITION " + position;
+    TStatement* st =
+        exec.Add(text, TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, aTable.ObjName());
+    if (systemTables && st)
+      s.WrnScript().Add("Direct update of the system table RDB$RELATION_FIELDS: " + aTable.ObjName() + "." + column,
+                        st);
+  }
+  aTable.SetUpdateFieldPosition(false);
+}
+
+}  // namespace
+
+void CompareTables(TSorvane& s) {
+  const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
+  ForEachTable(*s.MObjs(), [&](TTblData& t) {
+    TTblData* r = Counterpart(t);
+    if (!r) {
+      t.Exists = false;
+      t.Compare = false;
+      return;
+    }
+    t.Exists = true;
+    t.SetObjCreated(true);
+    t.Compare = t.Description() == r->Description();
+    if (mysqlTarget && t.MySQLOptions().DefCharSet() != r->MySQLOptions().DefCharSet()) t.Compare = false;
+    switch (t.DatabaseType()) {
+      case TDatabaseType::dbInterBase:
+      case TDatabaseType::dbSybaseASA:
+      case TDatabaseType::dbMSSQL:
+        if (t.GlobalTemporary != r->GlobalTemporary || t.TblOnCommit != r->TblOnCommit) t.Compare = false;
+        break;
+      case TDatabaseType::dbMySQL:
+        if (t.MySQLOptions().Engine != r->MySQLOptions().Engine) t.Compare = false;
+        break;
+      default: break;
+    }
+    for (auto& entry : t.Flds) {
+      TFldData& f = *entry.Obj;
+      TFldData* g = r->Flds.FindObject(f.ObjName());
+      f.Exists = g != nullptr;
+      f.Compare = false;
+      if (!g) {
+        t.Compare = false;
+        continue;
+      }
+      f.SetObjCreated(true);
+      g->SetObjCreated(true);
+      f.PositionTarget = g->Position;
+      g->PositionTarget = f.Position;
+      f.Compare = f.SameColumn(*g);
+      if (!f.Compare) t.Compare = false;
+    }
+  });
+}
+
+void CreateTables(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  bool any = false;
+  ForEachTable(*s.MObjs(), [&](TTblData& t) {
+    if (t.CompExclude || t.ObjCreated()) return;
+    if (!any) exec.AddComment(t.GenComment("Create Table..."));
+    any = true;
+    CreateTableInOrder(t);
+    if (Descriptions(s)) {
+      if (!t.Description().empty()) exec.AddDescription(&t);
+      AddColumnDescriptions(exec, t);
+    }
+  });
+  if (any) exec.AddComment("\r\n");
+}
+
+void CreateTableFields(TSorvane& s) {
+  // First the plain columns of the existing tables, then whatever is left,
+  // computed columns included, once everything they may use is there.
+  for (bool firstSweep : {true, false}) {
+    ForEachTable(*s.MObjs(), [&](TTblData& t) {
+      if (t.CompExclude || (firstSweep && !Counterpart(t))) return;
+      t.SetSkipComputedDef(firstSweep);
+      for (auto& entry : t.Flds) {
+        TFldData& f = *entry.Obj;
+        if (f.CompExclude || f.ObjCreated() || (t.SkipComputedDef() && f.Computed())) continue;
+        std::string error;
+        try {
+          f.CreateDependDef();
+          t.SetUpdateFieldPosition(true);
+          continue;
+        } catch (const std::exception& e) {
+          error = e.what();
+        } catch (...) {
+          error = "Unknown exception";
+        }
+        // The script then lacks the column: a batch run must not report success.
+        const std::string text = "Create field: " + f.OwnName + "/" + f.ObjName() + ": " + error;
+        s.MsgManager()->AddMsg(text, TMsgType::mt_Err, &f);
+        s.DoErrorMessage(text);
+      }
+      t.SetSkipComputedDef(false);
+    });
+  }
+}
+
+void AlterTables(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
+  ForEachTable(*s.MObjs(), [&](TTblData& t) {
+    TTblData* r = Counterpart(t);
+    if (!t.Exists || t.Compare || !r) return;
+    bool descriptionAdded = false;
+    if (Descriptions(s) && t.Description() != r->Description()) {
+      exec.AddDescription(&t);
+      descriptionAdded = true;
+    }
+    if (t.GlobalTemporary != r->GlobalTemporary) RecreateTable(s, t, *r, descriptionAdded);
+    if (mysqlTarget) {
+      const std::string name = s.QuoteIdent(r->ObjName());
+      const TMySQLTableOptions& mine = t.MySQLOptions();
+      const TMySQLTableOptions& theirs = r->MySQLOptions();
+      if (!mine.Engine.empty() && !theirs.Engine.empty() && mine.Engine != theirs.Engine)
+        exec.Add("ALTER TABLE " + name + " ENGINE=" + mine.Engine, TStatType::stStatement, r->ObjName(),
+                 TDbObject::dboTable, TDbOperation::odbAlter);
+      if (!mine.DefCharSet().empty() && mine.DefCharSet() != theirs.DefCharSet())
+        exec.Add("ALTER TABLE " + name + " DEFAULT CHARSET=" + mine.DefCharSet(), TStatType::stStatement,
+                 r->ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+    }
+  });
+  AlterTableColumns(s);
+  CheckFieldPositions(s);
+}
+
+void DropTables(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  bool any = false;
+  ForEachTable(*s.TObjs(), [&](TTblData& r) {
+    TTblData* t = Counterpart(r);
+    if (r.CompExclude || !t) return;
+    for (int i = 0; i < r.Flds.Count(); ++i) {
+      TFldData* g = r.Flds[i];
+      if (!g->ObjCreated() || t->Flds.IndexOf(g->ObjName()) >= 0) continue;
+      if (!any) exec.AddComment(g->GenComment("Drop table-fields..."));
+      any = true;
+      g->DropDependDef();
+      t->SetUpdateFieldPosition(true);
+    }
+  });
+  if (any) exec.AddComment("\r\n");
+
+  any = false;
+  ForEachTable(*s.TObjs(), [&](TTblData& r) {
+    if (Counterpart(r) || !r.ObjCreated()) return;
+    if (!any) {
+      // InterBase/Firebird must reconnect before it drops tables.
+      exec.AddReConnect();
+      exec.AddComment(r.GenComment("Drop tables..."));
+    }
+    any = true;
+    r.DropDependDef();
+  });
+  if (any) exec.AddComment("\r\n");
+}
+
+void UpdateFieldPositions(TSorvane& s) {
+  const TDatabaseType target = s.TObjs()->DatabaseType();
+  if (target == TDatabaseType::dbInterBase && s.IBCompareOptions().UpdateFieldPosition)
+    ForEachTable(*s.MObjs(), [&](TTblData& t) {
+      if (!t.CompExclude) UpdateTableFieldPositions(s, t);
+    });
+  else if (target == TDatabaseType::dbMSSQL &&
+           s.TObjs()->MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition)
+    RecreateTablesForColumnOrder(s);
+}
+
+// Filled by the column alteration.
+void AlterTableColumns(TSorvane& /*aSorvane*/) {}
+// Filled by the column alteration.
+void RecreateTablesForColumnOrder(TSorvane& /*aSorvane*/) {}
+
+}  // namespace qor
