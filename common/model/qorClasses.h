@@ -1,5 +1,5 @@
-// The update-script statement list (TStatement, TCustomSQLExec) and the base
-// of every metadata object of a model.
+// The update-script statement list (TStatement, TCustomSQLExec), the base of
+// every metadata object with its dependency links, and the database model base.
 #pragma once
 
 #include <functional>
@@ -161,7 +161,8 @@ class TDependObj;
 class TDbObjRef {
  public:
   TDbObjRef() = default;
-  TDbObjRef(TDbObj* p) { Reset(p); }  // NOLINT: converts like a plain pointer
+  // Converts from and to a plain pointer, so it reads and assigns like one.
+  TDbObjRef(TDbObj* p) { Reset(p); }
   TDbObjRef(const TDbObjRef& o) { Reset(o.fPtr); }
   ~TDbObjRef() { Reset(nullptr); }
   TDbObjRef& operator=(const TDbObjRef& o) {
@@ -174,7 +175,7 @@ class TDbObjRef {
   }
 
   TDbObj* get() const { return fPtr; }
-  operator TDbObj*() const { return fPtr; }  // NOLINT
+  operator TDbObj*() const { return fPtr; }
   TDbObj* operator->() const { return fPtr; }
   void Reset(TDbObj* p);
 
