@@ -201,6 +201,16 @@ TEST_F(ExtractFixture, IndexesAndConstraintsFollowTheirTable) {
   EXPECT_EQ(model.Ctr.Count(), 1);
 }
 
+TEST_F(ExtractFixture, LogsTheChosenServerVersion) {
+  std::vector<std::string> lines;
+  extract.SetOnLogNextLine([&](TObject*, const std::string& t) { lines.push_back(t); });
+  structure.Objs()->IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  extract.LogDefinedSQLVersion();
+  structure.SetDatabaseType(TDatabaseType::dbAbstract);
+  extract.LogDefinedSQLVersion();
+  EXPECT_EQ(lines, std::vector<std::string>{"Server Version (user defined): FireBird 3.0"});
+}
+
 TEST_F(ExtractFixture, ErrorsAreRecordedAndClearedByTheNextExtraction) {
   extract.DoErrorMessage("broken");
   EXPECT_TRUE(extract.MsgManager()->IsErr());

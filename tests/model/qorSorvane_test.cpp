@@ -667,5 +667,29 @@ TEST_F(HooksFixture, WithoutFactoryAPlainListCollectsTheScript) {
   EXPECT_EQ(cmp.SQLExec()->GetStatement(0)->Text, std::vector<std::string>{"USE shop"});
 }
 
+// ---- end to end ------------------------------------------------------------------------
+
+TEST_F(SorvaneFixture, ExtractAndCompareCreatesWhatTheTargetLacks) {
+  Wire();
+  auto tables = [](TTestExtract& e, bool withOrders) {
+    TCustomObjs& m = *e.DBStructure()->Objs();
+    TTblData* cust = AddTable(m, "CUSTOMER", {"ID"});
+    cust->Flds[0]->FieldType = TDBFieldType::iftInteger;
+    if (withOrders) AddTable(m, "ORDERS", {"ID"})->Flds[0]->FieldType = TDBFieldType::iftInteger;
+  };
+  mExtract.Source = [&](TTestExtract& e) { tables(e, true); };
+  tExtract.Source = [&](TTestExtract& e) { tables(e, false); };
+  TTestSQLExec exec(dbInterBase);
+  cmp.SetSQLExec(&exec);
+  cmp.IBCompareOptions().GenerateCOMMIT = true;
+  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
+  std::vector<std::string> created;
+  for (const auto& st : exec.StatSeq)
+    if (st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName);
+  EXPECT_EQ(created, std::vector<std::string>{"ORDERS"});
+  EXPECT_TRUE(M().Tbl.FindObject("ORDERS")->ObjCreated());
+  cmp.SetSQLExec(nullptr);
+}
+
 }  // namespace
 }  // namespace qor
