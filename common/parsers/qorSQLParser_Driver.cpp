@@ -1,0 +1,231 @@
+// The parser driver: construction, the links to extractor and model, messages
+// and events, expectation checks, object hand-over, statement reports, the
+// terminator and the entry operations.
+#include "qorMsg.h"
+#include "qorSQLParser.h"
+
+namespace qor {
+
+TCustomSQLParser::TCustomSQLParser(TCustomExtract* aExtractor)
+    : fExtractor(aExtractor),
+      fMsgMngr(std::make_unique<TMsgManager>()),
+      fConnectionOptions(std::make_unique<TConnectionOptions>()) {
+  UpdateProgress = true;
+  TCustomObjs* model = nullptr;
+  if (fExtractor && fExtractor->DBStructure()) model = fExtractor->DBStructure()->Objs();
+  SetObjs(model);
+  DebugLogOptions.Clear();
+  SetTermStr(";");
+  TempVar = std::make_unique<TFldData>(model, nullptr);
+}
+
+TCustomSQLParser::~TCustomSQLParser() = default;
+
+void TCustomSQLParser::SetObjs(TCustomObjs* aObjs) { Objs = dynamic_cast<TObjs*>(aObjs); }
+
+std::string TCustomSQLParser::db_prefix() const {
+  if (Objs && Objs->DBStructure()) return Objs->DBStructure()->db_prefix();
+  return {};
+}
+
+void TCustomSQLParser::SetDatabaseType(TDatabaseType Value) {
+  TCustomParser::SetDatabaseType(Value);
+  if (Objs) Objs->SetDatabaseType(Value);
+}
+
+TCustomExtract* TCustomSQLParser::ModelExtractor() const {
+  if (Objs && Objs->DBStructure()) return Objs->DBStructure()->Extractor();
+  return nullptr;
+}
+
+// ---- messages and events ------------------------------------------------------
+
+void TCustomSQLParser::DoProgressUpdate() {
+  if (!UpdateProgress) return;
+  if (OnProgressUpdate) {
+    OnProgressUpdate(this, Line, fLinesCount);
+    return;
+  }
+  if (TCustomExtract* extractor = ModelExtractor(); extractor && extractor->OnProgressUpdate())
+    extractor->OnProgressUpdate()(extractor, Line, fLinesCount);
+}
+
+void TCustomSQLParser::DoLogNextLine(const std::string& aText) {
+  if (OnLogNextLine) {
+    OnLogNextLine(this, aText);
+    return;
+  }
+  if (TCustomExtract* extractor = ModelExtractor(); extractor && extractor->OnLogNextLine())
+    extractor->OnLogNextLine()(extractor, aText);
+}
+
+void TCustomSQLParser::DoErrorMessage(const std::string& aText) {
+  if (OnErrorMessage)
+    OnErrorMessage(this, aText);
+  else
+    ShowMsg("Error: " + aText);
+}
+
+void TCustomSQLParser::DoDebugMessage(const std::string& aText) {
+  if (OnDebugMessage) OnDebugMessage(this, aText);
+}
+
+void TCustomSQLParser::DoAddStatement(const std::string& aText, TStatType aTyp, const std::string& aObjName,
+                                      TDbObject aObjType, TDbOperation aOperation, const std::string& aOwnName,
+                                      TObject*& Statement) {
+  if (OnAddStatement) OnAddStatement(this, aText, aTyp, aObjName, aObjType, aOperation, aOwnName, Statement);
+}
+
+namespace {
+
+// Columns count from 1; the line feed that starts a line stands at column 0
+// of it, which a message reports as the line's first column.
+std::int32_t MsgColumn(std::int32_t aPosX) { return aPosX < 1 ? 1 : aPosX; }
+
+}  // namespace
+
+void TCustomSQLParser::ErrMsg(const std::string& msg) {
+  // Only the first error of a run is announced; the rest are recorded.
+  if (!fMsgMngr->IsErr()) DoErrorMessage(msg + GetScriptInfo());
+  fMsgMngr->AddScriptMsg(msg, ScriptFileName(), MsgColumn(PosX()), PosY(), TMsgType::mt_Err);
+}
+
+void TCustomSQLParser::WrnMsg(const std::string& WrnStr) {
+  fMsgMngr->AddScriptMsg(WrnStr, ScriptFileName(), MsgColumn(ChPos - 1), Line, TMsgType::mt_Wrn);
+}
+
+// ---- expectations ---------------------------------------------------------------
+
+bool TCustomSQLParser::Check(std::uint8_t aSy) {
+  if ((aSy == syFloatValue || aSy == syIntegerValue) && (Sy == syMinus || Sy == syPlus)) {
+    const char sign = Sy == syMinus ? '-' : '+';
+    TParseContext saved(this);
+    NextSym();
+    if (Sy == aSy)
+      StrVal.insert(StrVal.begin(), sign);
+    else
+      saved.GotoContext();
+  }
+  if (Sy == aSy) return true;
+  std::string msg = "Missing: ";
+  msg += aSy == syTerminator ? std::string("<TERM>") : SymbolName(aSy);
+  msg += " (" + SymbolName(Sy);
+  if (Sy == syIdent) msg += ": " + Ident;
+  msg += ")";
+  ErrMsg(msg);
+  return false;
+}
+
+bool TCustomSQLParser::Accept(std::uint8_t aSy) {
+  bool ok = Check(aSy);
+  NextSym();
+  return ok;
+}
+
+bool TCustomSQLParser::NextCheck(std::uint8_t aSy) {
+  NextSym();
+  return Check(aSy);
+}
+
+bool TCustomSQLParser::IsWord(std::string_view s) {
+  return Sy == syIdent && AnsiUpperCase(Ident) == AnsiUpperCase(s);
+}
+
+bool TCustomSQLParser::MustBe(std::string_view s) {
+  if (IsWord(s)) return true;
+  ErrMsg("Must be: " + AnsiUpperCase(s));
+  return false;
+}
+
+void TCustomSQLParser::ReadPrecision(TFldData* aFld) {
+  if (Sy == syLParen) {
+    Check(syLParen);
+    NextCheck(syIntegerValue);
+    if (aFld) aFld->Precision = IntVal;
+    NextSym();
+    if (Sy == syComma) {
+      NextCheck(syIntegerValue);
+      if (aFld) aFld->Scale = IntVal;
+      NextSym();
+    }
+    Accept(syRParen);
+  } else if (aFld) {
+    aFld->Precision = 9;
+    aFld->Scale = 0;
+  }
+}
+
+// ---- objects and statements -------------------------------------------------------
+
+TDbObj* TCustomSQLParser::AddObj(std::unique_ptr<TDbObj>& aObj, bool FreeNotAdded) {
+  if (!aObj) return nullptr;
+  // The extractor's filter and the model free what they do not take.
+  if (fExtractor) return fExtractor->AddObj(std::move(aObj));
+  if (Objs) return Objs->AddObj(std::move(aObj));
+  if (FreeNotAdded) aObj.reset();
+  return nullptr;
+}
+
+void TCustomSQLParser::AddStatement(TStatType aTyp, const std::string& aObjName, TDbObject aObjType,
+                                    TDbOperation aOperation, const std::string& aOwnName, TObject*& Statement) {
+  Statement = nullptr;
+  const std::string text = Trim(CopyText(StBegPos, SyBegPos - StBegPos));
+  DoAddStatement(text, aTyp, aObjName, aObjType, aOperation, aOwnName, Statement);
+}
+
+// ---- terminator -------------------------------------------------------------------
+
+void TCustomSQLParser::SetTermStr(const std::string& aTerm) {
+  fTermStr = aTerm;
+  fTermStrLen = static_cast<std::int32_t>(Utf8Length(aTerm));
+  std::size_t pos = 0;
+  fTermFirst = aTerm.empty() ? 0 : NextCodePoint(aTerm, pos);
+}
+
+bool TCustomSQLParser::CheckTerm() {
+  // The first character decides most symbols without copying any text.
+  if (fTermStrLen <= 0 || ch != fTermFirst || ch == 0) return false;
+  if (CopyText(ix - 1, fTermStrLen) != fTermStr) return false;
+  Sy = syTerminator;
+  for (std::int32_t i = 0; i < fTermStrLen; ++i) NextCh();
+  return true;
+}
+
+std::string TCustomSQLParser::GenTerm() { return ";"; }
+
+std::string TCustomSQLParser::GenComment(const std::string& Comment) { return "/* " + Comment + " */"; }
+
+// ---- entry operations ---------------------------------------------------------------
+
+void TCustomSQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
+  SetObjs(aObjs);
+  if (!LoadScriptFile(aFileName)) {
+    // An unreadable file is reported like any other failure of the parse, at
+    // the start of the (empty) text.
+    ErrMsg("Cannot open file: " + aFileName);
+    ClearBuffer();
+    return;
+  }
+  DoProgressUpdate();
+  DoLogNextLine("Parse file: " + aFileName);
+  ParseText();
+  ClearBuffer();
+}
+
+void TCustomSQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
+  SetObjs(aObjs);
+  LoadScriptText(aScript);
+  DoProgressUpdate();
+  DoLogNextLine("Parse Script: " + ScriptFileName());
+  ParseText();
+  // The text stays loaded until the next load, for the caller's statements.
+  if (Objs) Objs->ConnectionOptions().Assign(*fConnectionOptions);
+}
+
+void TCustomSQLParser::ParseText() {
+  do {
+    NextSym();
+  } while (Sy != syEOF);
+}
+
+}  // namespace qor

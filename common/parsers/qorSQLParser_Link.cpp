@@ -1,0 +1,247 @@
+// Dependency linking: the links the grammar records while it reads (objects by
+// name, column references through the SELECT scopes) and the passes over the
+// whole model after a parse (indexes, constraints, keys, grants, users).
+#include "qorComp_Ctr.h"
+#include "qorComp_Def.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Fnc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
+#include "qorComp_Rul.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+#include "qorSQLParser.h"
+
+namespace qor {
+
+TObjs* TCustomSQLParser::LinkModel(TDbObj* aObj) const {
+  if (Objs) return Objs;
+  return aObj ? dynamic_cast<TObjs*>(aObj->Objs()) : nullptr;
+}
+
+void TCustomSQLParser::AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::string& aField) {
+  if (!aObj || !aUsed) return;
+  TObjs* model = LinkModel(aObj);
+  if (!model) return;
+  bool known = false;
+  for (const auto& entry : aObj->UseOf()) {
+    if (entry.Obj && entry.Obj->Obj.get() == aUsed && entry.Obj->ObjField == aField) {
+      known = true;
+      break;
+    }
+  }
+  if (!known) model->LinkDepend(aObj, aUsed, aField, PosX(), PosY());
+  // A view built on a table column also depends on the domains that type
+  // the table's columns (all of them, not only the one referred to).
+  if (aField.empty()) return;
+  auto* viw = dynamic_cast<TViwData*>(aObj);
+  auto* tbl = dynamic_cast<TTblData*>(aUsed);
+  if (!viw || !tbl) return;
+  for (const auto& entry : tbl->Flds) {
+    const TFldData* fld = entry.Obj.get();
+    if (!fld || fld->DomainName.empty()) continue;
+    if (TDmnData* dmn = model->GetDomain(fld->DomainName)) AddDependency(aObj, dmn, "");
+  }
+}
+
+void TCustomSQLParser::LinkDepend(TDbObj* aObj, const std::string& aName, TDbObjectSet aKinds) {
+  if (!Objs || !aObj) return;
+  // The system tables of InterBase/Firebird are no objects of the model.
+  if (fDatabaseType == TDatabaseType::dbInterBase && UpperCase(aName.substr(0, 4)) == "RDB$") return;
+  // An object never uses itself, but may use a namesake of another kind.
+  if (aKinds.Contains(aObj->ObjType()) && aObj->ObjName() == aName) aKinds.Erase(aObj->ObjType());
+
+  TDbObj* found = nullptr;
+  auto look = [&](TDbObject aKind, auto lookup) {
+    if (!found && aKinds.Contains(aKind)) found = lookup();
+  };
+  look(TDbObject::dboTable, [&]() -> TDbObj* { return Objs->GetTable(aName); });
+  look(TDbObject::dboView, [&]() -> TDbObj* { return Objs->GetView(aName); });
+  look(TDbObject::dboProcedure, [&]() -> TDbObj* { return Objs->GetProcedure(aName); });
+  look(TDbObject::dboTrigger, [&]() -> TDbObj* { return Objs->GetTrigger(aName); });
+  look(TDbObject::dboGenerator, [&]() -> TDbObj* { return Objs->GetGenerator(aName); });
+  look(TDbObject::dboIndex, [&]() -> TDbObj* { return Objs->GetIndex(aName); });
+  look(TDbObject::dboException, [&]() -> TDbObj* { return Objs->GetException(aName); });
+  look(TDbObject::dboDomain, [&]() -> TDbObj* { return Objs->GetDomain(aName); });
+  look(TDbObject::dboFunction, [&]() -> TDbObj* { return Objs->GetFunction(aName); });
+  // A rule or a default of the name wins over whatever was found before.
+  if (aKinds.Contains(TDbObject::dboRule))
+    if (TDbObj* rul = Objs->Rul.FindObject(aName)) found = rul;
+  if (aKinds.Contains(TDbObject::dboDefault))
+    if (TDbObj* def = Objs->Def.FindObject(aName)) found = def;
+  if (found) AddDependency(aObj, found, "");
+}
+
+TDbObj* TCustomSQLParser::FindSelectObj(const std::string& aName) const {
+  if (!Objs || aName.empty()) return nullptr;
+  if (TDbObj* o = Objs->GetTable(aName)) return o;
+  if (TDbObj* o = Objs->GetView(aName)) return o;
+  return Objs->GetProcedure(aName);
+}
+
+std::string TCustomSQLParser::ResolveSelectTable(const std::string& aName) const {
+  for (auto it = ParseCtx.rbegin(); it != ParseCtx.rend(); ++it) {
+    const TParseContext& scope = **it;
+    const std::size_t n = std::min(scope.SelectTables.size(), scope.SelectAliases.size());
+    for (std::size_t i = 0; i < n; ++i)
+      if (SameText(scope.SelectAliases[i], aName)) return scope.SelectTables[i];
+    for (std::size_t i = 0; i < scope.SelectTables.size(); ++i)
+      if (SameText(scope.SelectTables[i], aName)) return scope.SelectTables[i];
+  }
+  return {};
+}
+
+namespace {
+
+bool HasColumn(TDbObj* aObj, const std::string& aField) {
+  if (auto* tbl = dynamic_cast<TTblData*>(aObj)) return tbl->Flds.IndexOf(aField) >= 0;
+  if (auto* viw = dynamic_cast<TViwData*>(aObj)) return viw->Flds.IndexOf(aField) >= 0;
+  if (auto* prc = dynamic_cast<TPrcData*>(aObj)) return prc->Params.IndexOf(aField) >= 0;
+  return false;
+}
+
+}  // namespace
+
+void TCustomSQLParser::LinkFieldDepend(TDbObj* aObj, const std::string& aTable, const std::string& aField) {
+  if (!Objs) return;
+  const TParseContext* scope = InnermostContext();
+  // A bare name outside any query can only be a sequence.
+  if (!scope || (scope->SecondPass && scope->SelectTables.empty())) {
+    if (!IsLocalVariable(aField)) LinkDepend(aObj, aField, {TDbObject::dboGenerator});
+    return;
+  }
+  if (!scope->SecondPass || aField.empty()) return;
+
+  if (aField == "*") {
+    if (!aTable.empty()) {
+      if (TDbObj* o = FindSelectObj(ResolveSelectTable(aTable))) AddDependency(aObj, o, "");
+    } else {
+      for (const std::string& name : scope->SelectTables)
+        if (TDbObj* o = FindSelectObj(name)) AddDependency(aObj, o, "");
+    }
+    return;
+  }
+  if (!aTable.empty()) {
+    if (TDbObj* o = FindSelectObj(ResolveSelectTable(aTable))) AddDependency(aObj, o, aField);
+    return;
+  }
+  // An unqualified column belongs to the first table of the innermost scope
+  // that has it, else to one of an enclosing query.
+  for (auto it = ParseCtx.rbegin(); it != ParseCtx.rend(); ++it) {
+    for (const std::string& name : (*it)->SelectTables) {
+      TDbObj* o = FindSelectObj(name);
+      if (o && HasColumn(o, aField)) {
+        AddDependency(aObj, o, aField);
+        return;
+      }
+    }
+  }
+}
+
+// ---- linking passes over the model -----------------------------------------------------
+
+std::string TCustomSQLParser::LinkTableName(const TDbObj* aObj, const std::string& aTblName,
+                                            const std::string& aSchema) const {
+  switch (fDatabaseType) {
+    case TDatabaseType::dbOracle:
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL:
+      return aSchema.empty() ? aTblName : aSchema + "." + aTblName;
+    case TDatabaseType::dbSybaseASA:
+      return aObj->OwnUser.empty() ? aTblName : aObj->OwnUser + "." + aTblName;
+    default:
+      return aTblName;
+  }
+}
+
+void TCustomSQLParser::LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds) {
+  AddDependency(aObj, aTbl, "");
+  for (const auto& entry : aFlds)
+    if (TFldData* col = aTbl->Flds.FindObject(entry.Name)) AddDependency(aObj, col, "");
+}
+
+namespace {
+
+// The column names of a key as the key's own quoting writes them.
+std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFlds) {
+  std::string s;
+  for (const auto& entry : aFlds) {
+    if (!s.empty()) s += ", ";
+    s += aOwner->QuoteIdent(entry.Name);
+  }
+  return s;
+}
+
+}  // namespace
+
+void TCustomSQLParser::Link_Depend() {
+  if (!Objs) return;
+  Objs->SortGrants();
+
+  for (const auto& entry : Objs->Idx) {
+    auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
+    if (!idx) continue;
+    if (TTblData* tbl = Objs->GetTable(LinkTableName(idx, idx->TblName, idx->Schema())))
+      LinkTableColumns(idx, tbl, idx->Flds);
+  }
+
+  for (const auto& entry : Objs->Ctr) {
+    auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+    if (!ctr) continue;
+    if (TTblData* tbl = Objs->GetTable(LinkTableName(ctr, ctr->TblName(), ctr->Schema())))
+      LinkTableColumns(ctr, tbl, ctr->Flds);
+    if (ctr->ctType() != TConstraintType::ctFKey && ctr->ctType() != TConstraintType::ctReferences) continue;
+    const std::string refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
+    if (TTblData* ref = Objs->GetTable(LinkTableName(ctr, ctr->RefTblName(), refSchema)))
+      LinkTableColumns(ctr, ref, ctr->RefFlds);
+  }
+
+  // A foreign key uses every key of the referenced table that has its columns.
+  for (const auto& fkEntry : Objs->Ctr) {
+    auto* fk = dynamic_cast<TCtrData*>(fkEntry.Obj.get());
+    if (!fk || fk->ctType() != TConstraintType::ctFKey) continue;
+    const std::string refSeq = ColumnSeq(fk, fk->RefFlds);
+    for (const auto& keyEntry : Objs->Ctr) {
+      auto* key = dynamic_cast<TCtrData*>(keyEntry.Obj.get());
+      if (!key || (key->ctType() != TConstraintType::ctPKey && key->ctType() != TConstraintType::ctUnique)) continue;
+      if (key->TblName() == fk->RefTblName() && ColumnSeq(key, key->Flds) == refSeq) AddDependency(fk, key, "");
+    }
+  }
+
+  for (const auto& entry : Objs->Gnt) {
+    auto* gnt = dynamic_cast<TGntData*>(entry.Obj.get());
+    if (!gnt) continue;
+    TDbObj* used = nullptr;
+    switch (gnt->GntObjType) {
+      case TDbObject::dboTable: used = Objs->GetTable(gnt->GntObjName); break;
+      case TDbObject::dboView: used = Objs->GetView(gnt->GntObjName); break;
+      case TDbObject::dboProcedure: used = Objs->GetProcedure(gnt->GntObjName); break;
+      case TDbObject::dboTrigger: used = Objs->GetTrigger(gnt->GntObjName); break;
+      case TDbObject::dboRole: used = Objs->GetRole(gnt->GntObjName); break;
+      case TDbObject::dboUser: used = Objs->GetUser(gnt->GntObjName); break;
+      default: break;
+    }
+    AddDependency(gnt, used, "");
+    TDbObj* grantee = nullptr;
+    switch (gnt->GntUserType) {
+      case TDbObject::dboProcedure: grantee = Objs->GetProcedure(gnt->User); break;
+      case TDbObject::dboTrigger: grantee = Objs->GetTrigger(gnt->User); break;
+      case TDbObject::dboView: grantee = Objs->GetView(gnt->User); break;
+      case TDbObject::dboRole: grantee = Objs->GetRole(gnt->User); break;
+      case TDbObject::dboUser: grantee = Objs->GetUser(gnt->User); break;
+      default: break;
+    }
+    AddDependency(gnt, grantee, "");
+  }
+
+  for (const auto& entry : Objs->Rol) {
+    auto* usr = dynamic_cast<TRolData*>(entry.Obj.get());
+    if (usr && usr->UserType == TUserType::usrUsr) AddDependency(usr, Objs->GetLogin(usr->LoginName), "");
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,1 @@
+Pa || b ^ c; d ^ SELECT T.* FROM T, V AS W WHERE (SELECT A FROM T) ^ 'unclosed

@@ -1,0 +1,5 @@
+SET TERM ^ ;
+CREATE PROCEDURE P AS BEGIN SELECT C FROM T; END^
+SET TERM ; ^
+-- tail
+/* open
