@@ -1,6 +1,8 @@
 // The table compare passes: which tables and columns differ, creating tables
 // and columns, altering and re-creating tables, dropping, column positions.
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "qorComparePasses.h"
 #include "qorCompObj.h"
@@ -167,13 +169,16 @@ void CreateTables(TSorvane& s) {
 void CreateTableFields(TSorvane& s) {
   // First the plain columns of the existing tables, then whatever is left,
   // computed columns included, once everything they may use is there.
+  std::vector<const TFldData*> failed;
   for (bool firstSweep : {true, false}) {
     ForEachTable(*s.MObjs(), [&](TTblData& t) {
       if (t.CompExclude || (firstSweep && !Counterpart(t))) return;
       t.SetSkipComputedDef(firstSweep);
       for (auto& entry : t.Flds) {
         TFldData& f = *entry.Obj;
-        if (f.CompExclude || f.ObjCreated() || (t.SkipComputedDef() && f.Computed())) continue;
+        if (f.CompExclude || f.ObjCreated() || (t.SkipComputedDef() && f.Computed()) ||
+            std::find(failed.begin(), failed.end(), &f) != failed.end())
+          continue;
         std::string error;
         try {
           f.CreateDependDef();
@@ -185,6 +190,7 @@ void CreateTableFields(TSorvane& s) {
           error = "Unknown exception";
         }
         // The script then lacks the column: a batch run must not report success.
+        failed.push_back(&f);
         const std::string text = "Create field: " + f.OwnName + "/" + f.ObjName() + ": " + error;
         s.MsgManager()->AddMsg(text, TMsgType::mt_Err, &f);
         s.DoErrorMessage(text);

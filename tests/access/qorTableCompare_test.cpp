@@ -1,0 +1,315 @@
+// The table passes end to end: models built in code, compared by the
+// comparer, written into a statement list of the target's dialect.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "qorComp_Ctr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Tbl.h"
+#include "qorDBStructure.h"
+#include "qorQuoteIdent.h"
+#include "qorSQL_Exec.h"
+#include "qorSorvane.h"
+#include "qorSorvaneExec.h"
+
+namespace qor {
+namespace {
+
+using enum TDatabaseType;
+using T = TDBFieldType;
+
+// The general executor speaking one dialect, as the dialect executors do.
+class TDialectExec : public TSQLExec {
+ public:
+  explicit TDialectExec(TDatabaseType aType) { fDatabaseType = aType; }
+
+  // Each statement's text with its terminator; a comment stands alone.
+  std::string Script() const {
+    std::string s;
+    for (const auto& st : StatSeq) s += JoinLines(st->Text) + (st->Typ == TStatType::stComment ? "\r\n" : st->Term);
+    return s;
+  }
+};
+
+struct Col {
+  std::string Name;
+  T Type;
+  std::int32_t Length = 0;
+  bool Nullable = true;
+};
+
+class TableCompare : public ::testing::Test {
+ protected:
+  TableCompare() {
+    InstallQuoteIdentFor();
+    InstallSorvaneSQLExec();
+    cmp.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
+  }
+  ~TableCompare() override {
+    cmp.SetSQLExec(nullptr);
+    TSorvane::SetSQLExecHooks({});
+  }
+
+  void Wire(TDatabaseType aType) {
+    master.SetDatabaseType(aType);
+    target.SetDatabaseType(aType);
+    cmp.SetDBStructureMaster(&master);
+    cmp.SetDBStructureTarget(&target);
+    exec = std::make_unique<TDialectExec>(aType);
+    cmp.SetSQLExec(exec.get());
+  }
+
+  static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<Col>& aCols) {
+    auto t = std::make_unique<TTblData>(&aModel);
+    t->SetObjName(aName);
+    TTblData* table = t.get();
+    for (const Col& c : aCols) AddColumn(*table, c);
+    EXPECT_NE(aModel.AddObj(std::move(t)), nullptr);
+    return table;
+  }
+
+  static TFldData* AddColumn(TTblData& aTable, const Col& c) {
+    auto f = std::make_unique<TFldData>(aTable.Objs(), &aTable);
+    f->SetObjName(c.Name);
+    f->OwnName = aTable.ObjName();
+    f->FieldType = c.Type;
+    f->CharLength = c.Length;
+    f->Nullable = c.Nullable;
+    f->Position = aTable.Flds.Count();
+    TFldData* fld = f.get();
+    aTable.Flds.Add(fld->ObjName(), std::move(f));
+    return fld;
+  }
+
+  // The whole script.
+  std::string Compare() {
+    EXPECT_TRUE(cmp.CompareDatabases());
+    return exec->Script();
+  }
+
+  // The script without the comparer's header (what the passes after the
+  // header wrote).
+  std::string ComparePasses() {
+    int first = 0;
+    cmp.OnComparePass = [&](TObject*, const std::string& pass) {
+      if (pass == "CreateCollations") first = exec->StatementsCount();
+    };
+    EXPECT_TRUE(cmp.CompareDatabases());
+    cmp.OnComparePass = nullptr;
+    exec->StatSeq.erase(exec->StatSeq.begin(), exec->StatSeq.begin() + first);
+    return exec->Script();
+  }
+
+  // Each statement's caption, in script order (comments left out).
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> out;
+    for (const auto& st : exec->StatSeq)
+      if (st->Typ != TStatType::stComment) out.push_back(st->Caption());
+    return out;
+  }
+
+  TCustomObjs& M() { return *master.Objs(); }
+  TCustomObjs& Tg() { return *target.Objs(); }
+
+  TDBStructure master, target;
+  TSorvane cmp;
+  std::unique_ptr<TDialectExec> exec;
+  std::vector<std::string> errors;
+};
+
+const std::vector<Col> kTableT = {{"ID", T::iftInteger, 0, false}, {"NAME", T::iftVarchar, 20}};
+
+TEST_F(TableCompare, NewTableOnFirebird) {
+  Wire(dbInterBase);
+  AddTable(M(), "T", kTableT);
+  EXPECT_EQ(Compare(),
+            "SET SQL DIALECT 3;\r\n"
+            "SET AUTODDL ON;\r\n"
+            "/* Create Table... */\r\n"
+            "CREATE TABLE T(ID INTEGER NOT NULL,\r\n"
+            "NAME VARCHAR(20));\r\n"
+            "\r\n"
+            "\r\n");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
+  Wire(dbMySQL);
+  TTblData* t = AddTable(M(), "T", kTableT);
+  t->MySQLOptions().Engine = "InnoDB";
+  auto pk = std::make_unique<TCtrData>(&M());
+  pk->SetObjName("PK_T");
+  pk->SetctType(TConstraintType::ctPKey);
+  pk->SetTblName("T");
+  pk->Flds.Add("ID", nullptr);
+  TCtrData* key = M().AddObj(std::move(pk));
+  auto ix = std::make_unique<TIdxData>(&M());
+  ix->SetObjName("IX_Name");
+  ix->TblName = "T";
+  ix->Flds.Add("NAME", nullptr);
+  TIdxData* index = M().AddObj(std::move(ix));
+  EXPECT_EQ(ComparePasses(),
+            "/* Create Table... */\r\n"
+            "CREATE TABLE T(ID INTEGER NOT NULL,\r\n"
+            "NAME VARCHAR(20),\r\n"
+            "CONSTRAINT PK_T PRIMARY KEY(ID),\r\n"
+            "KEY `IX_Name` (NAME))\r\n"
+            "ENGINE=InnoDB;\r\n"
+            "\r\n"
+            "\r\n");
+  // Written inline, the key and the index are not created again.
+  EXPECT_TRUE(key->ObjCreated());
+  EXPECT_TRUE(index->ObjCreated());
+}
+
+TEST_F(TableCompare, NewTableOnMSSQLEndsWithGo) {
+  Wire(dbMSSQL);
+  AddTable(M(), "T", kTableT);
+  EXPECT_EQ(ComparePasses(),
+            "/* Create Table... */\r\n"
+            "CREATE TABLE T(ID INTEGER NOT NULL,\r\n"
+            "NAME VARCHAR(20) NULL)\r\nGO\r\n"
+            "\r\n"
+            "\r\n");
+}
+
+TEST_F(TableCompare, AddedAndDroppedColumnsRenumberPositions) {
+  Wire(dbInterBase);
+  AddTable(M(), "T", {{"ID", T::iftInteger}, {"NAME", T::iftVarchar, 20}, {"EMAIL", T::iftVarchar, 50}});
+  AddTable(Tg(), "T", {{"ID", T::iftInteger}, {"NAME", T::iftVarchar, 20}, {"Old", T::iftInteger}});
+  EXPECT_EQ(ComparePasses(),
+            "ALTER TABLE T ADD EMAIL VARCHAR(50);\r\n"
+            "/* Drop table-fields... */\r\n"
+            "ALTER TABLE T DROP \"Old\";\r\n"
+            "\r\n"
+            "ALTER TABLE T ALTER COLUMN ID POSITION 1;\r\n"
+            "ALTER TABLE T ALTER COLUMN NAME POSITION 2;\r\n"
+            "ALTER TABLE T ALTER COLUMN EMAIL POSITION 3;\r\n");
+  EXPECT_EQ(Captions()[0], "T (EMAIL): alter");
+}
+
+TEST_F(TableCompare, ReorderedColumnsOnFirebird) {
+  Wire(dbInterBase);
+  AddTable(M(), "T", {{"A", T::iftInteger}, {"B", T::iftInteger}});
+  AddTable(Tg(), "T", {{"B", T::iftInteger}, {"A", T::iftInteger}});
+  EXPECT_EQ(ComparePasses(),
+            "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n"
+            "ALTER TABLE T ALTER COLUMN B POSITION 2;\r\n");
+  EXPECT_EQ(cmp.WrnScript().Count(), 0);
+}
+
+TEST_F(TableCompare, ReorderedColumnsOnInterBase5UpdateTheSystemTable) {
+  Wire(dbInterBase);
+  Tg().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_InterBase_5x;
+  AddTable(M(), "T", {{"A", T::iftInteger}, {"B", T::iftInteger}});
+  AddTable(Tg(), "T", {{"B", T::iftInteger}, {"A", T::iftInteger}});
+  EXPECT_EQ(ComparePasses(),
+            "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = 1\r\n"
+            " WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'A';\r\n"
+            "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = 2\r\n"
+            " WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'B';\r\n");
+  // Each direct system-table update is a warning with its statement.
+  ASSERT_EQ(cmp.WrnScript().Count(), 2);
+  EXPECT_EQ(cmp.WrnScript()[0], exec->GetStatement(0));
+}
+
+TEST_F(TableCompare, ColumnNamesMatchWithoutCaseOnMSSQLOnly) {
+  for (TDatabaseType type : {dbMSSQL, dbInterBase}) {
+    master.Objs()->Clear();
+    target.Objs()->Clear();
+    Wire(type);
+    for (TCustomObjs* model : {&M(), &Tg()})
+      model->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = true;
+    AddTable(M(), "T", {{"Name", T::iftInteger}});
+    AddTable(Tg(), "T", {{"NAME", T::iftInteger}});
+    const std::string script = ComparePasses();
+    if (type == dbMSSQL) {
+      EXPECT_EQ(script, "");
+    } else {
+      EXPECT_EQ(script,
+                "ALTER TABLE T ADD \"Name\" INTEGER;\r\n"
+                "/* Drop table-fields... */\r\n"
+                "ALTER TABLE T DROP NAME;\r\n"
+                "\r\n"
+                "ALTER TABLE T ALTER COLUMN \"Name\" POSITION 1;\r\n");
+    }
+  }
+}
+
+TEST_F(TableCompare, DroppedTablesFollowOneReconnect) {
+  Wire(dbInterBase);
+  AddTable(M(), "T", kTableT);
+  AddTable(Tg(), "T", kTableT);
+  AddTable(Tg(), "X", kTableT);
+  AddTable(Tg(), "Y", kTableT);
+  EXPECT_EQ(ComparePasses(),
+            "RECONNECT;\r\n"
+            "/* Drop tables... */\r\n"
+            "DROP TABLE X;\r\n"
+            "DROP TABLE Y;\r\n"
+            "\r\n");
+}
+
+TEST_F(TableCompare, NothingDroppedNoReconnect) {
+  Wire(dbInterBase);
+  AddTable(M(), "T", kTableT);
+  AddTable(Tg(), "T", kTableT);
+  EXPECT_EQ(ComparePasses(), "");
+}
+
+TEST_F(TableCompare, GlobalTemporaryChangeRecreatesWithDependantsAndWarns) {
+  Wire(dbInterBase);
+  TTblData* mt = AddTable(M(), "T", kTableT);
+  mt->GlobalTemporary = true;
+  TTblData* tt = AddTable(Tg(), "T", kTableT);
+  // An index on the target table goes with it and is created again later.
+  auto mix = std::make_unique<TIdxData>(&M());
+  mix->SetObjName("IX_T");
+  mix->TblName = "T";
+  TIdxData* masterIndex = M().AddObj(std::move(mix));
+  auto tix = std::make_unique<TIdxData>(&Tg());
+  tix->SetObjName("IX_T");
+  tix->TblName = "T";
+  TIdxData* targetIndex = Tg().AddObj(std::move(tix));
+  Tg().LinkDepend(targetIndex, tt);
+
+  ComparePasses();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"IX_T: drop", "T: drop", "T: create"}));
+  EXPECT_EQ(JoinLines(exec->GetStatement(1)->Text), "DROP TABLE T");
+  EXPECT_EQ(JoinLines(exec->GetStatement(2)->Text),
+            "CREATE GLOBAL TEMPORARY TABLE T(ID INTEGER NOT NULL,\r\nNAME VARCHAR(20))");
+  EXPECT_FALSE(targetIndex->ObjCreated());
+  EXPECT_FALSE(masterIndex->ObjCreated());
+  ASSERT_EQ(cmp.WrnScript().Count(), 1);
+  EXPECT_EQ(cmp.WrnScript().Names(0),
+            "Table T is dropped and created again to change GLOBAL TEMPORARY: its data is lost");
+  EXPECT_EQ(cmp.WrnScript()[0], exec->GetStatement(1));
+}
+
+// A column whose text cannot be rendered.
+class TBrokenFld : public TFldData {
+ public:
+  using TFldData::TFldData;
+  std::string CreateDef() const override { throw std::runtime_error("cannot render"); }
+};
+
+TEST_F(TableCompare, FailedColumnIsAnErrorOfTheComparer) {
+  Wire(dbInterBase);
+  TTblData* t = AddTable(M(), "T", {{"ID", T::iftInteger}});
+  auto broken = std::make_unique<TBrokenFld>(&M(), t);
+  broken->SetObjName("BAD");
+  broken->OwnName = "T";
+  t->Flds.Add("BAD", std::move(broken));
+  AddColumn(*t, {"GOOD", T::iftInteger});
+  AddTable(Tg(), "T", {{"ID", T::iftInteger}});
+  const std::string script = ComparePasses();
+  EXPECT_NE(script.find("ALTER TABLE T ADD GOOD INTEGER;"), std::string::npos);
+  EXPECT_EQ(errors, std::vector<std::string>{"Create field: T/BAD: cannot render"});
+  EXPECT_EQ(cmp.MsgManager()->ErrCount(), 1);
+}
+
+}  // namespace
+}  // namespace qor
