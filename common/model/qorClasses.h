@@ -436,6 +436,7 @@ using TAccept_ObjEvent = std::function<void(TObject* Sender, TDbObj* aObj, bool&
 // quoting unit installs. Without it names are written as they are.
 using TQuoteIdentForFunc = std::string (*)(std::string_view Ident, TDatabaseType aDatabaseType,
                                            TIBSQLServerVersionType aServerVersion, TIBSQLDialectType aSQLDialect);
+// Tests may replace the quoting routine; null restores the dialect routines.
 void SetQuoteIdentForHook(TQuoteIdentForFunc aFunc);
 TQuoteIdentForFunc QuoteIdentForHook();
 

@@ -9,12 +9,14 @@
 #include "qorComp_Prc.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Viw.h"
+#include "qorQuoteIdent.h"
 
 namespace qor {
 
 namespace {
 
-TQuoteIdentForFunc gQuoteIdentFor = nullptr;
+// Objects quote through the dialect routines unless a test replaces them.
+TQuoteIdentForFunc gQuoteIdentFor = &QuoteIdentFor;
 
 const TIBServerOptions& DefaultIBServerOptions() {
   static const TIBServerOptions options;
@@ -23,7 +25,7 @@ const TIBServerOptions& DefaultIBServerOptions() {
 
 }  // namespace
 
-void SetQuoteIdentForHook(TQuoteIdentForFunc aFunc) { gQuoteIdentFor = aFunc; }
+void SetQuoteIdentForHook(TQuoteIdentForFunc aFunc) { gQuoteIdentFor = aFunc ? aFunc : &QuoteIdentFor; }
 TQuoteIdentForFunc QuoteIdentForHook() { return gQuoteIdentFor; }
 
 // ---- TDbObjRef -----------------------------------------------------------------

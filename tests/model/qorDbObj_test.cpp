@@ -201,7 +201,7 @@ TEST(TDbObj, QuoteIdentThroughTheDialectHookOrTheOLEDBChoice) {
   obj.SetSchema("s");
   EXPECT_EQ(obj.ObjFullName(), "<s>.<T>");
   SetQuoteIdentForHook(nullptr);
-  EXPECT_EQ(obj.QuoteIdent("Name"), "Name");
+  EXPECT_EQ(obj.QuoteIdent("Name"), "\"Name\"");  // the dialect routines again
 }
 
 TEST(TDbObj, CompareDefOfPostgreSQLViewsIgnoresLineBreaksAndBlankRuns) {
