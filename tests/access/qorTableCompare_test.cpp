@@ -289,6 +289,54 @@ TEST_F(TableCompare, GlobalTemporaryChangeRecreatesWithDependantsAndWarns) {
   EXPECT_EQ(cmp.WrnScript()[0], exec->GetStatement(1));
 }
 
+TEST_F(TableCompare, ComputedColumnsFollowTheirTable) {
+  Wire(dbInterBase);
+  TTblData* t = AddTable(M(), "T", {{"A", T::iftInteger}});
+  TFldData* c = AddColumn(*t, {"C", T::iftUnknown});
+  c->SetBody("(A * 2)");
+  M().LinkDepend(c, t, "A");
+  EXPECT_EQ(ComparePasses(),
+            "/* Create Table... */\r\n"
+            "CREATE TABLE T(A INTEGER);\r\n"
+            "\r\n"
+            "ALTER TABLE T ADD C COMPUTED BY (A * 2);\r\n"
+            "\r\n"
+            "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n"
+            "ALTER TABLE T ALTER COLUMN C POSITION 2;\r\n");
+}
+
+TEST_F(TableCompare, DroppedColumnTakesItsComputedColumnFirst) {
+  Wire(dbInterBase);
+  AddTable(M(), "T", {{"B", T::iftInteger}});
+  TTblData* t = AddTable(Tg(), "T", {{"A", T::iftInteger}, {"B", T::iftInteger}});
+  TFldData* c = AddColumn(*t, {"C", T::iftUnknown});
+  c->SetBody("(A * 2)");
+  Tg().LinkDepend(c, t, "A");
+  EXPECT_EQ(ComparePasses(),
+            "/* Drop table-fields... */\r\n"
+            "/* Drop T(C) for drop T(A) */\r\n"
+            "ALTER TABLE T DROP C;\r\n"
+            "ALTER TABLE T DROP A;\r\n"
+            "\r\n"
+            "ALTER TABLE T ALTER COLUMN B POSITION 1;\r\n");
+}
+
+TEST_F(TableCompare, NotNullColumnOnMSSQLCarriesItsDefault) {
+  Wire(dbMSSQL);
+  TTblData* t = AddTable(M(), "T", {{"ID", T::iftInteger}, {"FLAG", T::iftInteger, 0, false}});
+  auto df = std::make_unique<TCtrData>(&M());
+  df->SetObjName("DF_T_FLAG");
+  df->SetctType(TConstraintType::ctDefault);
+  df->SetTblName("T");
+  df->SetBody("(0)");
+  df->Flds.Add("FLAG", nullptr);
+  TCtrData* dflt = M().AddObj(std::move(df));
+  M().LinkDepend(dflt, t, "FLAG");
+  AddTable(Tg(), "T", {{"ID", T::iftInteger}});
+  EXPECT_EQ(ComparePasses(), "ALTER TABLE T ADD FLAG INTEGER NOT NULL CONSTRAINT DF_T_FLAG DEFAULT (0)\r\nGO\r\n");
+  EXPECT_TRUE(dflt->ObjCreated());
+}
+
 // A column whose text cannot be rendered.
 class TBrokenFld : public TFldData {
  public:
