@@ -258,8 +258,39 @@ TEST_F(LinkTest, IndexTableIsQualifiedBySchemaWhereKeysAre) {
   auto* idx = Add<TIdxData>("IX", "S");
   idx->TblName = "T";
   AddName(idx->Flds, "A");
+  // A foreign key's referenced table takes the referenced schema, else the
+  // key's own.
+  TTblData* other = Table("T", {"A"}, "R");
+  auto* own = Add<TCtrData>("FK1", "S");
+  own->SetctType(TConstraintType::ctFKey);
+  own->SetRefTblName("T");
+  auto* ref = Add<TCtrData>("FK2", "S");
+  ref->SetctType(TConstraintType::ctFKey);
+  ref->SetRefTblName("T");
+  ref->SetRefSchema("R");
   p.Link_Depend();
   EXPECT_EQ(Uses(idx), (std::vector<const TDbObj*>{qualified, qualified->Flds.FindObject("A")}));
+  EXPECT_EQ(Uses(own), (std::vector<const TDbObj*>{qualified}));
+  EXPECT_EQ(Uses(ref), (std::vector<const TDbObj*>{other}));
+}
+
+TEST_F(LinkTest, SybaseASATablesAreFoundUnderTheOwner) {
+  objs.SetDatabaseType(TDatabaseType::dbSybaseASA);
+  p.SetDatabaseType(TDatabaseType::dbSybaseASA);
+  auto t = std::make_unique<TTblData>(&objs);
+  t->SetObjName("T");
+  t->SetSchema("DBA");
+  t->OwnUser = "DBA";
+  TTblData* tbl = objs.AddObj(std::move(t));
+  ASSERT_EQ(objs.GetTable("dba.t"), tbl);
+  auto* idx = Add<TIdxData>("IX");
+  idx->TblName = "T";
+  idx->OwnUser = "DBA";
+  auto* bare = Add<TIdxData>("IX2");
+  bare->TblName = "T";
+  p.Link_Depend();
+  EXPECT_EQ(Uses(idx), (std::vector<const TDbObj*>{tbl}));
+  EXPECT_TRUE(Uses(bare).empty());
 }
 
 TEST_F(LinkTest, ForeignKeyUsesTheReferencedTableAndEveryMatchingKey) {
