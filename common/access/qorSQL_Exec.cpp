@@ -1,8 +1,45 @@
-// The general script executor: comment and reconnect statements and the
-// reset of its options.
+// The general script executor: the statements it adds itself, the script
+// text of its list and the steps of loading a script through a parser.
 #include "qorSQL_Exec.h"
 
+#include <string_view>
+
+#include "qorSQLParser.h"
+
 namespace qor {
+
+namespace {
+
+// Appends a text cut at every CR LF, one piece a line: a text that ends in
+// CR LF therefore adds an empty last line.
+void WriteText(std::vector<std::string>& sList, std::string_view aText) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t pos = aText.find("\r\n", start);
+    if (pos == std::string_view::npos) {
+      sList.emplace_back(aText.substr(start));
+      return;
+    }
+    sList.emplace_back(aText.substr(start, pos - start));
+    start = pos + 2;
+  }
+}
+
+// The statement's text as a whole: CR LF after every line, the last one included.
+std::string WholeText(const TStatement& st) {
+  std::string text;
+  for (const std::string& line : st.Text) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+bool IsBodyStatement(TStatType aTyp) {
+  return aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger || aTyp == TStatType::stPackage;
+}
+
+}  // namespace
 
 TStatement* TSQLExec::AddComment(const std::string& Comment) {
   return Add(Comment, TStatType::stComment, "/*  */", TDbObject::dboUnknown, TDbOperation::odbComment);
@@ -18,6 +55,113 @@ void TSQLExec::AddReConnect() {
   }
   const std::string connect = fIBServerOptions.ConnectDatabaseDef(fConnectionOptions);
   if (!connect.empty()) Add(connect, TStatType::stConnect);
+}
+
+void TSQLExec::Add_Commit() {
+  if (DatabaseType() == TDatabaseType::dbSybaseASA)
+    Add("Commit Work\r\ngo", TStatType::st_Commit, "Commit Work", TDbObject::dboUnknown, TDbOperation::odbCommit);
+  else
+    Add("COMMIT WORK;", TStatType::st_Commit, "COMMIT WORK", TDbObject::dboUnknown, TDbOperation::odbCommit);
+}
+
+void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
+  const bool interBase = DatabaseType() == TDatabaseType::dbInterBase;
+  const bool generateCommit = interBase && fIBServerOptions.IBCompareOptions().GenerateCOMMIT;
+  const std::string typeTerm = StatementTerminator(DatabaseType());
+  Line = static_cast<std::int32_t>(sList.size());
+  bool inTermBlock = false;
+
+  for (const auto& entry : StatSeq) {
+    TStatement& st = *entry;
+    if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
+    if (st.Disabled) continue;
+
+    const bool body = IsBodyStatement(st.Typ);
+    // The block of bodies stays open across comments between them.
+    if (body && !inTermBlock) {
+      inTermBlock = true;
+      if (interBase) {
+        sList.emplace_back("SET TERM ^ ;");
+        sList.emplace_back();
+        if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
+      }
+    } else if (!body && st.Typ != TStatType::stComment && inTermBlock) {
+      inTermBlock = false;
+      if (interBase) {
+        sList.emplace_back("SET TERM ; ^");
+        sList.emplace_back();
+        if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
+      }
+    }
+
+    const std::string whole = WholeText(st);
+    const std::string trimmed = Trim(whole);
+    if (body || (st.Typ == TStatType::stStatement && st.ObjType == TDbObject::dboPackage &&
+                 st.Operation == TDbOperation::odbCreate)) {
+      if (interBase)
+        WriteText(sList, whole + "^\r\n");
+      else if (DatabaseType() == TDatabaseType::dbOracle)
+        WriteText(sList, whole + "/\r\n");
+      else
+        WriteText(sList, trimmed + typeTerm);
+    } else if (st.Typ == TStatType::stDescription) {
+      WriteText(sList, trimmed + ";\r\n");
+    } else if (st.ObjType == TDbObject::dboView) {
+      // A view's query may end in a comment: its terminator gets a line of its own.
+      if (interBase && trimmed.find("\r\n") == std::string::npos) {
+        WriteText(sList, trimmed + typeTerm);
+      } else {
+        WriteText(sList, trimmed);
+        WriteText(sList, typeTerm);
+      }
+    } else {
+      switch (st.Typ) {
+        case TStatType::stConnect:
+        case TStatType::stCreateDb:
+        case TStatType::stSet:
+        case TStatType::stStatement:
+        case TStatType::stSetNames:
+        case TStatType::stCharSet:
+        case TStatType::stSqlDialect: WriteText(sList, trimmed + st.Term); break;
+        case TStatType::stReconnect:
+        case TStatType::stSetBlobFile:
+        case TStatType::stInsert:
+        case TStatType::stUpdate:
+        case TStatType::stDelete: WriteText(sList, trimmed + typeTerm); break;
+        default: WriteText(sList, trimmed); break;
+      }
+    }
+
+    if (generateCommit &&
+        (st.Typ == TStatType::stStatement || st.Typ == TStatType::stProcedure || st.Typ == TStatType::stTrigger ||
+         st.Typ == TStatType::stDescription || st.Typ == TStatType::stPackage))
+      sList.emplace_back(inTermBlock ? "COMMIT WORK ^" : "COMMIT WORK;");
+  }
+
+  if (inTermBlock && interBase) {
+    sList.emplace_back("SET TERM ; ^");
+    sList.emplace_back();
+  }
+}
+
+void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratch,
+                                 const std::vector<std::string>& aScript) {
+  StatSeq.clear();
+  fMsgMngr->Clear();
+  aParser.OnErrorMessage = OnErrorMessage;
+  aParser.OnLogNextLine = OnLogNextLine;
+  aParser.OnProgressUpdate = OnProgressUpdate;
+  aParser.SetScriptFileName(fScriptFileName);
+  aParser.OnAddStatement = [this](TObject*, const std::string& aText, TStatType aTyp, const std::string& aObjName,
+                                  TDbObject aObjType, TDbOperation aOperation, const std::string& aOwnName,
+                                  TObject*& Statement) {
+    Statement = Add(aText, aTyp, aObjName, aObjType, aOperation, aOwnName, "");
+  };
+  DoLogNextLine("Loading script...");
+  aParser.ParseScript(aScript, &aScratch);
+  aParser.OnAddStatement = nullptr;
+  fConnectionOptions.Assign(aParser.ConnectionOptions());
+  fMsgMngr->CopyFrom(aParser.MsgManager());
 }
 
 void TSQLExec::Clear() {

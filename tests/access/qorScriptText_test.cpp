@@ -1,0 +1,170 @@
+// The script text of an executor's statement list: terminators per dialect,
+// InterBase/Firebird SET TERM blocks and COMMIT WORK lines, line numbers,
+// and the statements the executors add themselves.
+#include <gtest/gtest.h>
+
+#include "qorASASQLExec.h"
+#include "qorIBSQLExec.h"
+#include "qorMSSQLExec.h"
+#include "qorOracleSQLExec.h"
+#include "qorPGSQLExec.h"
+#include "qorSQL_Exec.h"
+
+using namespace qor;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Render(TSQLExec& exec, bool renumber = false) {
+  Lines out;
+  exec.GetScript(out, renumber);
+  return out;
+}
+
+void AddProcedure(TSQLExec& exec, const std::string& name) {
+  exec.Add("CREATE PROCEDURE " + name + "\r\nAS BEGIN END", TStatType::stProcedure, name, TDbObject::dboProcedure,
+           TDbOperation::odbCreate);
+}
+
+}  // namespace
+
+TEST(GetScript, InterBaseBodiesSitInsideOneSetTermBlock) {
+  TIBSQLExec exec;
+  exec.Add("SET SQL DIALECT 3", TStatType::stSqlDialect, "3");
+  AddProcedure(exec, "P1");
+  exec.AddComment("/* between */");
+  AddProcedure(exec, "P2");
+  exec.Add("CREATE TABLE T (\r\n  ID INTEGER)", TStatType::stStatement, "T", TDbObject::dboTable,
+           TDbOperation::odbCreate);
+  // A script that ends inside a block closes it.
+  AddProcedure(exec, "P3");
+  EXPECT_EQ(Render(exec), (Lines{"SET SQL DIALECT 3;",
+                                 "",
+                                 "SET TERM ^ ;",
+                                 "",
+                                 "CREATE PROCEDURE P1",
+                                 "AS BEGIN END",
+                                 "^",
+                                 "",
+                                 "/* between */",
+                                 "CREATE PROCEDURE P2",
+                                 "AS BEGIN END",
+                                 "^",
+                                 "",
+                                 "SET TERM ; ^",
+                                 "",
+                                 "CREATE TABLE T (",
+                                 "  ID INTEGER);",
+                                 "",
+                                 "SET TERM ^ ;",
+                                 "",
+                                 "CREATE PROCEDURE P3",
+                                 "AS BEGIN END",
+                                 "^",
+                                 "",
+                                 "SET TERM ; ^",
+                                 ""}));
+}
+
+TEST(GetScript, InterBaseCommitWorkLinesFollowTheStatementKinds) {
+  TIBSQLExec exec;
+  exec.IBServerOptions().IBCompareOptions().GenerateCOMMIT = true;
+  exec.Add("SET AUTODDL ON", TStatType::stSet);
+  exec.Add("CREATE TABLE T (ID INTEGER)", TStatType::stStatement, "T", TDbObject::dboTable);
+  AddProcedure(exec, "P");
+  exec.Add_Commit();
+  const Lines out = Render(exec);
+  const Lines expected{"SET AUTODDL ON;", "",  "CREATE TABLE T (ID INTEGER);", "",  "COMMIT WORK;",
+                       "SET TERM ^ ;",    "",  "CREATE PROCEDURE P",           "AS BEGIN END",
+                       "^",               "",  "COMMIT WORK ^",                "SET TERM ; ^",
+                       "",                "COMMIT WORK;"};
+  EXPECT_EQ(out, expected);
+}
+
+TEST(GetScript, ViewsAndBodiesPerDialect) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<TSQLExec> exec;
+    Lines expected;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"InterBase", std::make_unique<TIBSQLExec>(),
+                   Lines{"CREATE VIEW V1 AS SELECT 1 FROM T;", "", "CREATE VIEW V2 AS", "SELECT 1 FROM T", ";", "",
+                         "SET TERM ^ ;", "", "CREATE TRIGGER TR", "AS BEGIN END", "^", "", "SET TERM ; ^", ""}});
+  cases.push_back({"Oracle", std::make_unique<TOracleSQLExec>(),
+                   Lines{"CREATE VIEW V1 AS SELECT 1 FROM T", ";", "", "CREATE VIEW V2 AS", "SELECT 1 FROM T", ";", "",
+                         "CREATE TRIGGER TR", "AS BEGIN END", "/", ""}});
+  cases.push_back({"MSSQL", std::make_unique<TMSSQLExec>(),
+                   Lines{"CREATE VIEW V1 AS SELECT 1 FROM T", "", "GO", "", "CREATE VIEW V2 AS", "SELECT 1 FROM T",
+                         "", "GO", "", "CREATE TRIGGER TR", "AS BEGIN END", "GO", ""}});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.exec->Add("CREATE VIEW V1 AS SELECT 1 FROM T", TStatType::stStatement, "V1", TDbObject::dboView);
+    c.exec->Add("CREATE VIEW V2 AS\r\nSELECT 1 FROM T", TStatType::stStatement, "V2", TDbObject::dboView);
+    c.exec->Add("CREATE TRIGGER TR\r\nAS BEGIN END\r\n", TStatType::stTrigger, "TR", TDbObject::dboTrigger);
+    EXPECT_EQ(Render(*c.exec), c.expected);
+  }
+}
+
+TEST(GetScript, StatementKindsTakeTheirOwnOrTheTypesTerminator) {
+  TMSSQLExec exec;
+  exec.Add("SET NAMES X", TStatType::stSetNames, "", TDbObject::dboUnknown, TDbOperation::odbUnknown, "", ";\r\n");
+  exec.Add("INSERT INTO T VALUES (1)", TStatType::stInsert);
+  exec.Add("EXEC sp_addextendedproperty 'x'", TStatType::stDescription);
+  exec.Add("  SELECT 1  ", TStatType::stSelect);
+  EXPECT_EQ(Render(exec), (Lines{"SET NAMES X;", "", "INSERT INTO T VALUES (1)", "GO", "",
+                                 "EXEC sp_addextendedproperty 'x';", "", "SELECT 1"}));
+}
+
+TEST(GetScript, AppendsAndRenumbersDisabledStatementsToo) {
+  TIBSQLExec exec;
+  Lines out{"-- existing"};
+  exec.GetScript(out, true);
+  EXPECT_EQ(out, Lines{"-- existing"});
+  EXPECT_EQ(exec.Line, 1);
+
+  exec.Add("CREATE TABLE A (X INTEGER)", TStatType::stStatement, "A", TDbObject::dboTable);
+  AddProcedure(exec, "P");
+  exec.Add("CREATE TABLE B (X INTEGER)", TStatType::stStatement, "B", TDbObject::dboTable);
+  exec.Add("CREATE TABLE C (X INTEGER)", TStatType::stStatement, "C", TDbObject::dboTable);
+  exec.GetStatement(2)->Disabled = true;
+  out = {"-- existing"};
+  exec.GetScript(out, true);
+  EXPECT_EQ(exec.GetStatement(0)->Line, 1);
+  // The procedure's text starts after the SET TERM line and its empty line.
+  EXPECT_EQ(exec.GetStatement(1)->Line, 5);
+  EXPECT_EQ(out[5], "CREATE PROCEDURE P");
+  // The disabled table writes nothing but still records where it stands; the
+  // next statement closes the block.
+  EXPECT_EQ(exec.GetStatement(2)->Line, 9);
+  EXPECT_EQ(exec.GetStatement(3)->Line, 11);
+  EXPECT_EQ(out[11], "CREATE TABLE C (X INTEGER);");
+
+  // Without renumbering the recorded lines stay.
+  exec.GetStatement(0)->Line = 77;
+  Render(exec, false);
+  EXPECT_EQ(exec.GetStatement(0)->Line, 77);
+}
+
+TEST(ExecutorStatements, CommitPerDialectAndPostgreSQLSearchPath) {
+  TASASQLExec asa;
+  asa.Add_Commit();
+  EXPECT_EQ(Render(asa), (Lines{"Commit Work", "go"}));
+  EXPECT_EQ(asa.GetStatement(0)->ObjName, "Commit Work");
+  EXPECT_FALSE(asa.IsUpdateScript());
+
+  TIBSQLExec ib;
+  ib.Add_Commit();
+  EXPECT_EQ(Render(ib), Lines{"COMMIT WORK;"});
+  EXPECT_EQ(ib.GetStatement(0)->Typ, TStatType::st_Commit);
+  EXPECT_EQ(ib.GetStatement(0)->Operation, TDbOperation::odbCommit);
+
+  TPGSQLExec pg;
+  pg.SetCurrentSchema("sales");
+  pg.SetCurrentSchema("sales");
+  pg.SetCurrentSchema("");
+  pg.SetCurrentSchema("hr");
+  EXPECT_EQ(Render(pg), (Lines{"SET SEARCH_PATH=sales;", "", "SET SEARCH_PATH=hr;", ""}));
+  EXPECT_EQ(pg.CurrentSchema(), "hr");
+}
