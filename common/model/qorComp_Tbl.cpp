@@ -1,6 +1,7 @@
 // Tables and their columns, the column data types of every dialect, and the
 // two small kinds that live beside tables: publications and schemas.
 #include "qorComp_Tbl.h"
+#include "qorComp_Tbl_Text.h"
 
 #include <array>
 
@@ -38,6 +39,28 @@ const std::array<const char*, 97> kFieldTypeNames = {
 std::string FieldTypeName(TDBFieldType aType) {
   auto i = static_cast<std::size_t>(aType);
   return i < kFieldTypeNames.size() ? kFieldTypeNames[i] : std::string();
+}
+
+// Appended piece by piece: GCC 12 warns falsely about "(" + a temporary.
+std::string Parens(std::int32_t aNumber) {
+  std::string s = "(";
+  s += IntToStr(aNumber);
+  s += ')';
+  return s;
+}
+
+std::string PrecisionScale(std::int32_t aPrecision, std::int32_t aScale) {
+  if (aScale == 0) return Parens(aPrecision);
+  return PrecisionAndScale(aPrecision, aScale);
+}
+
+std::string PrecisionAndScale(std::int32_t aPrecision, std::int32_t aScale) {
+  std::string s = "(";
+  s += IntToStr(aPrecision);
+  s += ',';
+  s += IntToStr(aScale);
+  s += ')';
+  return s;
 }
 
 TDBFieldType FldTypeFromName(std::string_view Name) {
@@ -259,22 +282,21 @@ std::string TFldData::FieldTypeDef() const {
   const bool ib = db == TDatabaseType::dbInterBase;
   const TIBServerOptions& ibOptions = IBserverOptions();
   std::string s = FieldTypeName(FieldType);
-  auto length = [&] { return "(" + IntToStr(CharLength) + ")"; };
   if (db == TDatabaseType::dbPostgreSQL) {
     s = LowerCase(s);
     if (FieldType == T::iftTimeTZ || FieldType == T::iftTimeStampTZ) {
-      if (Precision != 0) s += "(" + IntToStr(Precision) + ")";
+      if (Precision != 0) s += Parens(Precision);
       s += " with time zone";
     }
   }
   if (ib) {
     const auto version = ibOptions.SQLServerVersion;
     if (FieldType == T::iftBigInt && version == TIBSQLServerVersionType::st_InterBase_2020) s = "INTEGER";
-    if ((FieldType == T::iftChar || FieldType == T::iftNChar) && CharLength > 1) s += length();
+    if ((FieldType == T::iftChar || FieldType == T::iftNChar) && CharLength > 1) s += Parens(CharLength);
     if ((FieldType == T::iftVarchar || FieldType == T::iftNVarChar || FieldType == T::iftCstring) && CharLength > 0)
-      s += length();
+      s += Parens(CharLength);
     if (version == TIBSQLServerVersionType::st_Firebird_40) {
-      if (FieldType == T::iftBinary || FieldType == T::iftVarBinary) s += length();
+      if (FieldType == T::iftBinary || FieldType == T::iftVarBinary) s += Parens(CharLength);
       if ((FieldType == T::iftTime || FieldType == T::iftTimeStamp) && WithTimeZone) s += " WITH TIME ZONE";
     }
   } else {
@@ -288,7 +310,7 @@ std::string TFldData::FieldTypeDef() const {
       case T::iftCstring:
       case T::iftVarBinary:
         if (CharLength > 1)
-          s += length();
+          s += Parens(CharLength);
         else if (CharLength == -1)
           s += "(MAX)";
         break;
@@ -309,13 +331,10 @@ std::string TFldData::FieldTypeDef() const {
     if (BlobSegSize != 0 && BlobSegSize != 80 && !dynamic_cast<const TUdfData*>(OwnObj.get()))
       s += " SEGMENT SIZE " + IntToStr(BlobSegSize);
   }
-  if ((FieldType == T::iftNumber || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0) {
-    s += "(" + IntToStr(Precision);
-    if (Scale != 0) s += "," + IntToStr(Scale);
-    s += ")";
-  }
+  if ((FieldType == T::iftNumber || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
+    s += PrecisionScale(Precision, Scale);
   // 34 digits is DECFLOAT's default precision.
-  if (FieldType == T::iftDecFloat && Precision != 0 && Precision != 34) s += "(" + IntToStr(Precision) + ")";
+  if (FieldType == T::iftDecFloat && Precision != 0 && Precision != 34) s += Parens(Precision);
   // Dialect 1 has no TIME type, and its DATE holds a timestamp.
   if (ib && ibOptions.SQLDialect != 3 && (FieldType == T::iftTime || FieldType == T::iftTimeStamp)) s = "DATE";
   return s;
@@ -561,7 +580,7 @@ std::string KeyColumns(const TDbObj& aKey, const TOwnedNamedList<TFldData>& aFld
     s += aKey.QuoteIdent(entry.Name);
     if (aIndex && entry.Obj) {
       if (entry.Obj->IndexSortType == 2) s += " DESC";
-      if (entry.Obj->CharLength > 0) s += "(" + IntToStr(entry.Obj->CharLength) + ")";
+      if (entry.Obj->CharLength > 0) s += Parens(entry.Obj->CharLength);
     }
   }
   return s;

@@ -1,6 +1,7 @@
 // The IBM DB2 column type text.
 #include "qorComp_Gnr.h"
 #include "qorComp_Tbl.h"
+#include "qorComp_Tbl_Text.h"
 
 namespace qor {
 
@@ -14,10 +15,10 @@ std::string TFldData::DB2TypeDef() const {
     if ((FieldType == T::iftVarchar || FieldType == T::iftChar || FieldType == T::iftBlob ||
          FieldType == T::iftClob) &&
         CharLength > 0)
-      s += "(" + IntToStr(CharLength) + ")";
+      s += Parens(CharLength);
     // DB2 reads a missing scale as 0 anyway; it is always written.
     if ((FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
-      s += "(" + IntToStr(Precision) + "," + IntToStr(Scale) + ")";
+      s += PrecisionAndScale(Precision, Scale);
   }
   if (ForBitData) s += " FOR BIT DATA";
   if (Logged == 0) s += " NOT LOGGED";

@@ -2,6 +2,7 @@
 // type without a form of its own.
 #include "qorComp_Dmn.h"
 #include "qorComp_Tbl.h"
+#include "qorComp_Tbl_Text.h"
 
 namespace qor {
 

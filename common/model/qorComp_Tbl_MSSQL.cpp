@@ -2,6 +2,7 @@
 // and Sybase ASA.
 #include "qorComp_Dmn.h"
 #include "qorComp_Tbl.h"
+#include "qorComp_Tbl_Text.h"
 
 namespace qor {
 
@@ -23,13 +24,19 @@ bool TransactLengthType(T aType) {
 }
 
 std::string TransactLength(std::int32_t aCharLength) {
-  if (aCharLength > 0) return "(" + IntToStr(aCharLength) + ")";
+  if (aCharLength > 0) return Parens(aCharLength);
   if (aCharLength == -1) return "(MAX)";
   return {};
 }
 
-std::string PrecisionScale(std::int32_t aPrecision, std::int32_t aScale) {
-  return "(" + IntToStr(aPrecision) + (aScale != 0 ? "," + IntToStr(aScale) : "") + ")";
+// " (seed, increment)".
+std::string IdentityArgs(std::int32_t aSeed, std::int32_t aIncrement) {
+  std::string s = " (";
+  s += IntToStr(aSeed);
+  s += ", ";
+  s += IntToStr(aIncrement);
+  s += ')';
+  return s;
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ std::string TFldData::MSSQLTypeDef() const {
   if (!Collation.empty() && !dynamic_cast<const TDmnData*>(OwnObj.get())) s += " COLLATE " + Collation;
   if (Identity) {
     s += " IDENTITY";
-    if (IdentityIncrement != 0) s += " (" + IntToStr(IdentitySeed) + ", " + IntToStr(IdentityIncrement) + ")";
+    if (IdentityIncrement != 0) s += IdentityArgs(IdentitySeed, IdentityIncrement);
   }
   if (RowGuidCol) s += " ROWGUIDCOL";
   if (!ProcedureOwner() && !Computed()) s += Nullable ? " NULL" : " NOT NULL";
@@ -99,7 +106,7 @@ std::string TFldData::ASATypeDef() const {
     s = QuoteIdent(DomainName);
   } else {
     s = FieldTypeName(FieldType);
-    if (TransactLengthType(FieldType) && CharLength > 1) s += "(" + IntToStr(CharLength) + ")";
+    if (TransactLengthType(FieldType) && CharLength > 1) s += Parens(CharLength);
     // Without them ASA would fall back to its own defaults (NUMERIC(30,6)).
     if ((FieldType == T::iftFloat || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
       s += PrecisionScale(Precision, Scale);
@@ -107,7 +114,7 @@ std::string TFldData::ASATypeDef() const {
   if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
   if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
   if (!Collation.empty()) s += " COLLATE " + Collation;
-  if (Identity) s += " IDENTITY (" + IntToStr(IdentitySeed) + ", " + IntToStr(IdentityIncrement) + ")";
+  if (Identity) s += " IDENTITY" + IdentityArgs(IdentitySeed, IdentityIncrement);
   if (RowGuidCol) s += " ROWGUIDCOL";
   if (!ProcedureOwner()) s += Nullable ? " NULL" : " NOT NULL";
   return s;

@@ -1,5 +1,6 @@
 // The MySQL column type text.
 #include "qorComp_Tbl.h"
+#include "qorComp_Tbl_Text.h"
 
 namespace qor {
 
@@ -25,20 +26,24 @@ std::string TFldData::MySQLTypeDef() const {
     case T::iftNationalChar:
     case T::iftVarBinary:
       if (CharLength != 0)
-        s += "(" + IntToStr(CharLength) + ")";
+        s += Parens(CharLength);
       else if (precision)
-        s += "(" + IntToStr(Precision) + ")";
+        s += Parens(Precision);
       break;
     case T::iftEnum:
-    case T::iftSet: s += "(" + JoinLines(EnumValues, ", ") + ")"; break;
+    case T::iftSet:
+      s += '(';
+      s += JoinLines(EnumValues, ", ");
+      s += ')';
+      break;
     case T::iftFloat:
     case T::iftDouble:
     case T::iftNumeric:
     case T::iftDecimal:
-      if (precision) s += "(" + IntToStr(Precision) + (Scale != 0 ? "," + IntToStr(Scale) : "") + ")";
+      if (precision) s += PrecisionScale(Precision, Scale);
       break;
     default:
-      if (precision) s += "(" + IntToStr(Precision) + ")";
+      if (precision) s += Parens(Precision);
       break;
   }
   if (!CharSet.empty()) s += " CHARACTER SET " + CharSet;

@@ -1,5 +1,6 @@
 // The Oracle column type text.
 #include "qorComp_Tbl.h"
+#include "qorComp_Tbl_Text.h"
 
 namespace qor {
 
@@ -21,7 +22,7 @@ std::string TFldData::OracleTypeDef() const {
     case T::iftRaw:
       // A length of 0 is no length at all (routine parameters have none);
       // VARCHAR2(0) would be refused.
-      if (CharLength != 0) s += "(" + IntToStr(CharLength) + ")";
+      if (CharLength != 0) s += Parens(CharLength);
       break;
     case T::iftIntervalYearToMonth:
       if (Precision != 0) s = ref + "INTERVAL YEAR(" + IntToStr(Precision) + ") TO MONTH";
@@ -29,9 +30,9 @@ std::string TFldData::OracleTypeDef() const {
     case T::iftIntervalDayToSecond:
       if (Precision != 0 || Scale != 0) {
         s = ref + "INTERVAL DAY";
-        if (Precision != 0) s += "(" + IntToStr(Precision) + ")";
+        if (Precision != 0) s += Parens(Precision);
         s += " TO SECOND";
-        if (Scale != 0) s += "(" + IntToStr(Scale) + ")";
+        if (Scale != 0) s += Parens(Scale);
       }
       break;
     case T::iftFloat:
@@ -39,10 +40,10 @@ std::string TFldData::OracleTypeDef() const {
     case T::iftNumeric:
     case T::iftDecimal:
     case T::iftURowID:
-      if (Precision != 0) s += "(" + IntToStr(Precision) + (Scale != 0 ? "," + IntToStr(Scale) : "") + ")";
+      if (Precision != 0) s += PrecisionScale(Precision, Scale);
       break;
     case T::iftTimeStamp:
-      if (Precision != 0) s += "(" + IntToStr(Precision) + ")";
+      if (Precision != 0) s += Parens(Precision);
       if (WithTimeZone)
         s += " WITH TIME ZONE";
       else if (WithLocalTimeZone)
@@ -50,7 +51,10 @@ std::string TFldData::OracleTypeDef() const {
       break;
     default: break;
   }
-  if (const std::string def = DefValue(); !def.empty()) s += (s.empty() ? "" : " ") + std::string("DEFAULT ") + def;
+  if (const std::string def = DefValue(); !def.empty()) {
+    if (!s.empty()) s += ' ';
+    s += "DEFAULT " + def;
+  }
   if (!Nullable) s += " NOT NULL";
   return s;
 }

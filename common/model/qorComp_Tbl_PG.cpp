@@ -1,5 +1,6 @@
 // The PostgreSQL column type text.
 #include "qorComp_Tbl.h"
+#include "qorComp_Tbl_Text.h"
 
 namespace qor {
 
@@ -21,11 +22,11 @@ std::string TFldData::PgTypeDef() const {
     switch (FieldType) {
       case T::iftVarchar:
       case T::iftChar:
-        if (CharLength != 0) s += "(" + IntToStr(CharLength) + ")";
+        if (CharLength != 0) s += Parens(CharLength);
         break;
       case T::iftNumeric:
       case T::iftDecimal:
-        if (Precision != 0) s += "(" + IntToStr(Precision) + (Scale != 0 ? "," + IntToStr(Scale) : "") + ")";
+        if (Precision != 0) s += PrecisionScale(Precision, Scale);
         break;
       case T::iftTimeTZ:
       case T::iftTimeStampTZ: s += " with time zone"; break;
@@ -34,8 +35,11 @@ std::string TFldData::PgTypeDef() const {
     if (!CharSet.empty()) s += " character set " + CharSet;
     if (!Collation.empty()) s += " collate " + Collation;
   }
-  for (const TDbArrayBound& bound : ArrayBounds)
-    s += "[" + (bound.UpperBound != 0 ? IntToStr(bound.UpperBound) : std::string()) + "]";
+  for (const TDbArrayBound& bound : ArrayBounds) {
+    s += '[';
+    if (bound.UpperBound != 0) s += IntToStr(bound.UpperBound);
+    s += ']';
+  }
   if (!Nullable) s += " not null";
   if (const std::string def = DefValue(); !def.empty()) s += " default " + def;
   if (!CheckDef.empty()) {

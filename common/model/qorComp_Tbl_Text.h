@@ -1,0 +1,17 @@
+// Small text pieces that the column type texts of the dialects share:
+// lengths, precisions and scales in parentheses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qor {
+
+// "(n)".
+std::string Parens(std::int32_t aNumber);
+// "(p,s)", or "(p)" when the scale is 0.
+std::string PrecisionScale(std::int32_t aPrecision, std::int32_t aScale);
+// "(p,s)" with the scale always written.
+std::string PrecisionAndScale(std::int32_t aPrecision, std::int32_t aScale);
+
+}  // namespace qor
