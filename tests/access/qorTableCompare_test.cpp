@@ -1,5 +1,6 @@
 // The table passes end to end: models built in code, compared by the
-// comparer, written into a statement list of the target's dialect.
+// comparer, written into the statement list of the target's dialect and
+// rendered as the script file holds it.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -10,6 +11,9 @@
 #include "qorComp_Idx.h"
 #include "qorComp_Tbl.h"
 #include "qorDBStructure.h"
+#include "qorIBSQLExec.h"
+#include "qorMSSQLExec.h"
+#include "qorMySQLExec.h"
 #include "qorQuoteIdent.h"
 #include "qorSQL_Exec.h"
 #include "qorSorvane.h"
@@ -21,18 +25,23 @@ namespace {
 using enum TDatabaseType;
 using T = TDBFieldType;
 
-// The general executor speaking one dialect, as the dialect executors do.
-class TDialectExec : public TSQLExec {
- public:
-  explicit TDialectExec(TDatabaseType aType) { fDatabaseType = aType; }
+// The script as its file holds it: every line ends with CR LF.
+std::string ScriptText(TSQLExec& aExec) {
+  std::vector<std::string> lines;
+  aExec.GetScript(lines, false);
+  std::string s;
+  for (const std::string& line : lines) s += line + "\r\n";
+  return s;
+}
 
-  // Each statement's text with its terminator; a comment stands alone.
-  std::string Script() const {
-    std::string s;
-    for (const auto& st : StatSeq) s += JoinLines(st->Text) + (st->Typ == TStatType::stComment ? "\r\n" : st->Term);
-    return s;
+std::unique_ptr<TSQLExec> DialectExec(TDatabaseType aType) {
+  switch (aType) {
+    case dbInterBase: return std::make_unique<TIBSQLExec>();
+    case dbMySQL: return std::make_unique<TMySQLExec>();
+    case dbMSSQL: return std::make_unique<TMSSQLExec>();
+    default: return std::make_unique<TSQLExec>();
   }
-};
+}
 
 struct Col {
   std::string Name;
@@ -58,7 +67,8 @@ class TableCompare : public ::testing::Test {
     target.SetDatabaseType(aType);
     cmp.SetDBStructureMaster(&master);
     cmp.SetDBStructureTarget(&target);
-    exec = std::make_unique<TDialectExec>(aType);
+    cmp.SetSQLExec(nullptr);
+    exec = DialectExec(aType);
     cmp.SetSQLExec(exec.get());
   }
 
@@ -87,7 +97,7 @@ class TableCompare : public ::testing::Test {
   // The whole script.
   std::string Compare() {
     EXPECT_TRUE(cmp.CompareDatabases());
-    return exec->Script();
+    return ScriptText(*exec);
   }
 
   // The script without the comparer's header (what the passes after the
@@ -100,7 +110,7 @@ class TableCompare : public ::testing::Test {
     EXPECT_TRUE(cmp.CompareDatabases());
     cmp.OnComparePass = nullptr;
     exec->StatSeq.erase(exec->StatSeq.begin(), exec->StatSeq.begin() + first);
-    return exec->Script();
+    return ScriptText(*exec);
   }
 
   // Each statement's caption, in script order (comments left out).
@@ -116,7 +126,7 @@ class TableCompare : public ::testing::Test {
 
   TDBStructure master, target;
   TSorvane cmp;
-  std::unique_ptr<TDialectExec> exec;
+  std::unique_ptr<TSQLExec> exec;
   std::vector<std::string> errors;
 };
 
@@ -126,11 +136,11 @@ TEST_F(TableCompare, NewTableOnFirebird) {
   Wire(dbInterBase);
   AddTable(M(), "T", kTableT);
   EXPECT_EQ(Compare(),
-            "SET SQL DIALECT 3;\r\n"
-            "SET AUTODDL ON;\r\n"
+            "SET SQL DIALECT 3;\r\n\r\n"
+            "SET AUTODDL ON;\r\n\r\n"
             "/* Create Table... */\r\n"
             "CREATE TABLE T(ID INTEGER NOT NULL,\r\n"
-            "NAME VARCHAR(20));\r\n"
+            "NAME VARCHAR(20));\r\n\r\n"
             "\r\n"
             "\r\n");
   EXPECT_TRUE(errors.empty());
@@ -157,7 +167,7 @@ TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
             "NAME VARCHAR(20),\r\n"
             "CONSTRAINT PK_T PRIMARY KEY(ID),\r\n"
             "KEY `IX_Name` (NAME))\r\n"
-            "ENGINE=InnoDB;\r\n"
+            "ENGINE=InnoDB;\r\n\r\n"
             "\r\n"
             "\r\n");
   // Written inline, the key and the index are not created again.
@@ -171,7 +181,7 @@ TEST_F(TableCompare, NewTableOnMSSQLEndsWithGo) {
   EXPECT_EQ(ComparePasses(),
             "/* Create Table... */\r\n"
             "CREATE TABLE T(ID INTEGER NOT NULL,\r\n"
-            "NAME VARCHAR(20) NULL)\r\nGO\r\n"
+            "NAME VARCHAR(20) NULL)\r\nGO\r\n\r\n"
             "\r\n"
             "\r\n");
 }
@@ -181,13 +191,13 @@ TEST_F(TableCompare, AddedAndDroppedColumnsRenumberPositions) {
   AddTable(M(), "T", {{"ID", T::iftInteger}, {"NAME", T::iftVarchar, 20}, {"EMAIL", T::iftVarchar, 50}});
   AddTable(Tg(), "T", {{"ID", T::iftInteger}, {"NAME", T::iftVarchar, 20}, {"Old", T::iftInteger}});
   EXPECT_EQ(ComparePasses(),
-            "ALTER TABLE T ADD EMAIL VARCHAR(50);\r\n"
+            "ALTER TABLE T ADD EMAIL VARCHAR(50);\r\n\r\n"
             "/* Drop table-fields... */\r\n"
-            "ALTER TABLE T DROP \"Old\";\r\n"
+            "ALTER TABLE T DROP \"Old\";\r\n\r\n"
             "\r\n"
-            "ALTER TABLE T ALTER COLUMN ID POSITION 1;\r\n"
-            "ALTER TABLE T ALTER COLUMN NAME POSITION 2;\r\n"
-            "ALTER TABLE T ALTER COLUMN EMAIL POSITION 3;\r\n");
+            "ALTER TABLE T ALTER COLUMN ID POSITION 1;\r\n\r\n"
+            "ALTER TABLE T ALTER COLUMN NAME POSITION 2;\r\n\r\n"
+            "ALTER TABLE T ALTER COLUMN EMAIL POSITION 3;\r\n\r\n");
   EXPECT_EQ(Captions()[0], "T (EMAIL): alter");
 }
 
@@ -196,8 +206,8 @@ TEST_F(TableCompare, ReorderedColumnsOnFirebird) {
   AddTable(M(), "T", {{"A", T::iftInteger}, {"B", T::iftInteger}});
   AddTable(Tg(), "T", {{"B", T::iftInteger}, {"A", T::iftInteger}});
   EXPECT_EQ(ComparePasses(),
-            "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n"
-            "ALTER TABLE T ALTER COLUMN B POSITION 2;\r\n");
+            "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n\r\n"
+            "ALTER TABLE T ALTER COLUMN B POSITION 2;\r\n\r\n");
   EXPECT_EQ(cmp.WrnScript().Count(), 0);
 }
 
@@ -208,9 +218,9 @@ TEST_F(TableCompare, ReorderedColumnsOnInterBase5UpdateTheSystemTable) {
   AddTable(Tg(), "T", {{"B", T::iftInteger}, {"A", T::iftInteger}});
   EXPECT_EQ(ComparePasses(),
             "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = 1\r\n"
-            " WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'A';\r\n"
+            " WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'A';\r\n\r\n"
             "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = 2\r\n"
-            " WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'B';\r\n");
+            " WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'B';\r\n\r\n");
   // Each direct system-table update is a warning with its statement.
   ASSERT_EQ(cmp.WrnScript().Count(), 2);
   EXPECT_EQ(cmp.WrnScript()[0], exec->GetStatement(0));
@@ -230,11 +240,11 @@ TEST_F(TableCompare, ColumnNamesMatchWithoutCaseOnMSSQLOnly) {
       EXPECT_EQ(script, "");
     } else {
       EXPECT_EQ(script,
-                "ALTER TABLE T ADD \"Name\" INTEGER;\r\n"
+                "ALTER TABLE T ADD \"Name\" INTEGER;\r\n\r\n"
                 "/* Drop table-fields... */\r\n"
-                "ALTER TABLE T DROP NAME;\r\n"
+                "ALTER TABLE T DROP NAME;\r\n\r\n"
                 "\r\n"
-                "ALTER TABLE T ALTER COLUMN \"Name\" POSITION 1;\r\n");
+                "ALTER TABLE T ALTER COLUMN \"Name\" POSITION 1;\r\n\r\n");
     }
   }
 }
@@ -246,10 +256,10 @@ TEST_F(TableCompare, DroppedTablesFollowOneReconnect) {
   AddTable(Tg(), "X", kTableT);
   AddTable(Tg(), "Y", kTableT);
   EXPECT_EQ(ComparePasses(),
-            "RECONNECT;\r\n"
+            "RECONNECT;\r\n\r\n"
             "/* Drop tables... */\r\n"
-            "DROP TABLE X;\r\n"
-            "DROP TABLE Y;\r\n"
+            "DROP TABLE X;\r\n\r\n"
+            "DROP TABLE Y;\r\n\r\n"
             "\r\n");
 }
 
@@ -297,12 +307,12 @@ TEST_F(TableCompare, ComputedColumnsFollowTheirTable) {
   M().LinkDepend(c, t, "A");
   EXPECT_EQ(ComparePasses(),
             "/* Create Table... */\r\n"
-            "CREATE TABLE T(A INTEGER);\r\n"
+            "CREATE TABLE T(A INTEGER);\r\n\r\n"
             "\r\n"
-            "ALTER TABLE T ADD C COMPUTED BY (A * 2);\r\n"
+            "ALTER TABLE T ADD C COMPUTED BY (A * 2);\r\n\r\n"
             "\r\n"
-            "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n"
-            "ALTER TABLE T ALTER COLUMN C POSITION 2;\r\n");
+            "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n\r\n"
+            "ALTER TABLE T ALTER COLUMN C POSITION 2;\r\n\r\n");
 }
 
 TEST_F(TableCompare, DroppedColumnTakesItsComputedColumnFirst) {
@@ -315,10 +325,10 @@ TEST_F(TableCompare, DroppedColumnTakesItsComputedColumnFirst) {
   EXPECT_EQ(ComparePasses(),
             "/* Drop table-fields... */\r\n"
             "/* Drop T(C) for drop T(A) */\r\n"
-            "ALTER TABLE T DROP C;\r\n"
-            "ALTER TABLE T DROP A;\r\n"
+            "ALTER TABLE T DROP C;\r\n\r\n"
+            "ALTER TABLE T DROP A;\r\n\r\n"
             "\r\n"
-            "ALTER TABLE T ALTER COLUMN B POSITION 1;\r\n");
+            "ALTER TABLE T ALTER COLUMN B POSITION 1;\r\n\r\n");
 }
 
 TEST_F(TableCompare, NotNullColumnOnMSSQLCarriesItsDefault) {
@@ -333,7 +343,7 @@ TEST_F(TableCompare, NotNullColumnOnMSSQLCarriesItsDefault) {
   TCtrData* dflt = M().AddObj(std::move(df));
   M().LinkDepend(dflt, t, "FLAG");
   AddTable(Tg(), "T", {{"ID", T::iftInteger}});
-  EXPECT_EQ(ComparePasses(), "ALTER TABLE T ADD FLAG INTEGER NOT NULL CONSTRAINT DF_T_FLAG DEFAULT (0)\r\nGO\r\n");
+  EXPECT_EQ(ComparePasses(), "ALTER TABLE T ADD FLAG INTEGER NOT NULL CONSTRAINT DF_T_FLAG DEFAULT (0)\r\nGO\r\n\r\n");
   EXPECT_TRUE(dflt->ObjCreated());
 }
 
