@@ -266,6 +266,76 @@ TEST_F(ColumnTest, DefinitionsOfColumnsAndParameters) {
   EXPECT_EQ(ib.DropDef(), "ALTER TABLE T DROP C");
 }
 
+TEST_F(ColumnTest, TableTexts) {
+  TFldData& c = Column(dbInterBase, T::iftInteger);
+  tbl->Flds.Add("C", std::move(fld));
+  tbl->GlobalTemporary = true;
+  tbl->TblOnCommit = TTblOnCommit::tocPreserve;
+  EXPECT_EQ(tbl->CreateDef(), "CREATE GLOBAL TEMPORARY TABLE T(C INTEGER)\r\n ON COMMIT PRESERVE ROWS");
+  EXPECT_EQ(tbl->DropDef(), "DROP TABLE T");
+
+  // Computed columns wait while the table is created without them.
+  auto computed = std::make_unique<TFldData>(&objs, tbl.get());
+  computed->SetObjName("D");
+  computed->SetBody("(C + 1)");
+  tbl->Flds.Add("D", std::move(computed));
+  tbl->GlobalTemporary = false;
+  tbl->TblOnCommit = TTblOnCommit::tocUnknown;
+  EXPECT_EQ(tbl->Def(), "CREATE TABLE T(C INTEGER,\r\nD COMPUTED BY (C + 1))");
+  tbl->SetSkipComputedDef(true);
+  EXPECT_EQ(tbl->Def(), "CREATE TABLE T(C INTEGER)");
+
+  objs.SetDatabaseType(dbOracle);
+  tbl->SetSkipComputedDef(false);
+  tbl->Flds.Delete(1);
+  tbl->TableSpace = "USERS";
+  tbl->NoLogging = true;
+  EXPECT_EQ(c.Def(), "C INTEGER");
+  EXPECT_EQ(tbl->Def(), "CREATE TABLE T(C INTEGER)\r\nTABLESPACE USERS\r\nNOLOGGING");
+
+  // A table-typed MS SQL Server parameter writes the table as its type.
+  objs.SetDatabaseType(dbMSSQL);
+  TFldData param(&objs, nullptr);
+  param.FieldType = T::iftTable;
+  EXPECT_EQ(param.TypeDef(), "TABLE");
+  param.tblData = std::make_unique<TTblData>(&objs);
+  param.tblData->SetObjName("R");
+  auto col = std::make_unique<TFldData>(&objs, param.tblData.get());
+  col->SetObjName("X");
+  col->FieldType = T::iftInteger;
+  param.tblData->Flds.Add("X", std::move(col));
+  EXPECT_EQ(param.TypeDef(), "TABLE R(X INTEGER NULL)");
+}
+
+TEST(ColumnOrder, DomainOfANewColumnIsCreatedFirst) {
+  TObjs master, target;
+  master.SetDatabaseType(dbInterBase);
+  target.SetDatabaseType(dbInterBase);
+  master.SetCompareRole(TCompareRoleType::crMasterRole);
+  target.SetCompareRole(TCompareRoleType::crTargetRole);
+  master.SetLinkedObjs(&target);
+  target.SetLinkedObjs(&master);
+  TCustomSQLExec list;
+  master.SetSQLExec(&list);
+  auto dmn = std::make_unique<TDmnData>(&master);
+  dmn->SetObjName("D_CODE");
+  dmn->SetObjCreated(false);
+  TDmnData* domain = master.AddObj(std::move(dmn));
+  TTblData tbl(&master);
+  tbl.SetObjName("T");
+  TFldData col(&master, &tbl);
+  col.SetObjName("CODE");
+  col.OwnName = "T";
+  col.FieldType = T::iftDomain;
+  col.DomainName = "D_CODE";
+  col.SetObjCreated(false);
+  col.CreateDependDef();
+  EXPECT_TRUE(domain->ObjCreated());
+  EXPECT_TRUE(col.ObjCreated());
+  ASSERT_FALSE(list.StatSeq.empty());
+  EXPECT_EQ(JoinLines(list.StatSeq.back()->Text), "ALTER TABLE T ADD CODE D_CODE");
+}
+
 TEST(DataTypeNames, LookupTakesTheFirstMatch) {
   EXPECT_EQ(FldTypeFromName("timestamp"), T::iftTimeStamp);
   EXPECT_EQ(FldTypeFromName("TIME"), T::iftTime);
