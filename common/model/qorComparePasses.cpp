@@ -98,16 +98,6 @@ void CreatePackages(TSorvane& /*aSorvane*/) {}
 void AlterPackages(TSorvane& /*aSorvane*/) {}
 // Filled by the package kind.
 void DropPackages(TSorvane& /*aSorvane*/) {}
-// Filled by the role kind.
-void CreateRoles(TSorvane& /*aSorvane*/) {}
-// Filled by the role kind.
-void UpdateRoleDescriptions(TSorvane& /*aSorvane*/) {}
-// Filled by the role kind.
-void DropRoles(TSorvane& /*aSorvane*/) {}
-// Filled by the grant kind.
-void CreateGrants(TSorvane& /*aSorvane*/) {}
-// Filled by the grant kind.
-void DropGrants(TSorvane& /*aSorvane*/) {}
 // Filled by the trigger kind.
 void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
 // Filled by the trigger kind.
