@@ -1,8 +1,114 @@
-// Packages of stored routines (Firebird 3, Oracle): header and body texts.
+// Packages of stored routines (Firebird 3, Oracle): header and body texts,
+// and the passes that drop, re-create and create them.
 #include "qorComp_Pkg.h"
+
+#include "qorCompObj.h"
+#include "qorComparePasses.h"
+#include "qorSorvane.h"
 
 namespace qor {
 
 TPkgData::TPkgData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboPackage); }
+
+bool TPkgData::FirebirdForm() const {
+  const TCustomObjs* objs = Objs();
+  if (!objs || objs->DatabaseType() == TDatabaseType::dbOracle) return false;
+  // Firebird 3 brought packages; Firebird 4 writes them the same way.
+  const TIBSQLServerVersionType version = objs->IBServerOptions().SQLServerVersion;
+  return version == TIBSQLServerVersionType::st_Firebird_30 || version == TIBSQLServerVersionType::st_Firebird_40;
+}
+
+// Package names are written as stored.
+std::string TPkgData::HeaderDef() const {
+  if (FirebirdForm()) return "CREATE OR ALTER PACKAGE " + ObjName() + "\r\n    AS\r\n" + HeaderBody;
+  return "CREATE OR REPLACE PACKAGE " + ObjName() + "\r\n" + HeaderBody;
+}
+
+std::string TPkgData::BodyDef() const {
+  if (FirebirdForm()) return "RECREATE PACKAGE BODY " + ObjName() + "\r\n    AS\r\n" + Body();
+  return "CREATE OR REPLACE PACKAGE BODY " + ObjName() + "\r\n" + Body();
+}
+
+std::string TPkgData::Def() const {
+  std::string s = HeaderDef();
+  if (!Body().empty())
+    s += std::string("\r\n") + (DatabaseType() == TDatabaseType::dbInterBase ? "^" : "/") + "\r\n\r\n" + BodyDef();
+  return s;
+}
+
+std::string TPkgData::DropDef() const { return "DROP PACKAGE " + ObjName(); }
+
+// ---- passes --------------------------------------------------------------------
+
+namespace {
+
+// The namesake of a package in the other model: its counterpart, else the
+// package filed there under its name.
+TPkgData* OtherPackage(const TPkgData& aPkg, const TCustomObjs& aOther) {
+  if (auto* ref = dynamic_cast<TPkgData*>(aPkg.RefObj())) return ref;
+  return dynamic_cast<TPkgData*>(aOther.Pkg.FindObject(aPkg.ObjName()));
+}
+
+void AddPackageText(TCustomSQLExec& aExec, const std::string& aText, const TPkgData& aPkg, TDbOperation aOperation) {
+  aExec.Add(aText, TStatType::stPackage, aPkg.ObjName(), TDbObject::dboPackage, aOperation);
+}
+
+}  // namespace
+
+void DropPackages(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& target = *s.TObjs();
+  bool any = false;
+  for (int i = 0; i < target.Pkg.Count(); ++i) {
+    auto* pkg = dynamic_cast<TPkgData*>(target.Pkg[i]);
+    if (!pkg || OtherPackage(*pkg, *s.MObjs()) || !pkg->ObjCreated()) continue;
+    if (!any) exec.AddComment("/* Drop package... */");
+    any = true;
+    pkg->DropDependDef();
+  }
+  if (any) exec.AddComment("\r\n");
+}
+
+// A changed package is written again in the dialect's create-or-replace
+// form: a changed header with the body after it (a new header invalidates
+// the old body), a changed body alone; a body the master no longer has is
+// dropped.
+void AlterPackages(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& master = *s.MObjs();
+  bool any = false;
+  for (int i = 0; i < master.Pkg.Count(); ++i) {
+    auto* pkg = dynamic_cast<TPkgData*>(master.Pkg[i]);
+    TPkgData* old = pkg ? OtherPackage(*pkg, *s.TObjs()) : nullptr;
+    if (!old) continue;
+    const bool headerChanged = pkg->HeaderBody != old->HeaderBody;
+    const bool bodyChanged = pkg->Body() != old->Body();
+    if (!headerChanged && !bodyChanged) continue;
+    if (!any) exec.AddComment("/* Alter package... */");
+    any = true;
+    // The old body goes first, so the header never meets a body it no
+    // longer declares.
+    if (pkg->Body().empty() && !old->Body().empty())
+      AddPackageText(exec, "DROP PACKAGE BODY " + pkg->ObjName(), *pkg, TDbOperation::odbDrop);
+    if (headerChanged) AddPackageText(exec, pkg->HeaderDef(), *pkg, TDbOperation::odbAlter);
+    if (!pkg->Body().empty()) AddPackageText(exec, pkg->BodyDef(), *pkg, TDbOperation::odbAlter);
+  }
+  if (any) exec.AddComment("\r\n");
+}
+
+void CreatePackages(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& master = *s.MObjs();
+  bool any = false;
+  for (int i = 0; i < master.Pkg.Count(); ++i) {
+    auto* pkg = dynamic_cast<TPkgData*>(master.Pkg[i]);
+    if (!pkg || OtherPackage(*pkg, *s.TObjs())) continue;
+    if (!any) exec.AddComment("/* Create package... */");
+    any = true;
+    AddPackageText(exec, pkg->HeaderDef(), *pkg, TDbOperation::odbCreate);
+    if (!pkg->Body().empty()) AddPackageText(exec, pkg->BodyDef(), *pkg, TDbOperation::odbCreate);
+  }
+  if (any) exec.AddComment("\r\n");
+}
 
 }  // namespace qor

@@ -13,6 +13,15 @@ class TPkgData : public TDbObj {
   explicit TPkgData(TCustomObjs* aObjs);
   std::string ClassName() const override { return "TPkgData"; }
 
+  // The header, then (when there is one) a terminator line and the body.
+  std::string Def() const override;
+  std::string DropDef() const override;
+  std::string HeaderDef() const;
+  std::string BodyDef() const;
+  // Firebird's CREATE OR ALTER / RECREATE form rather than CREATE OR REPLACE,
+  // chosen by the server version of the package's own model.
+  bool FirebirdForm() const;
+
   bool ParseBody = false;  // the statement read was the package body
   std::string HeaderBody;
 };

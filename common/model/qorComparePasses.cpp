@@ -92,12 +92,6 @@ void CreateEvents(TSorvane& /*aSorvane*/) {}
 void AlterEvents(TSorvane& /*aSorvane*/) {}
 // Filled by the event kind.
 void DropEvents(TSorvane& /*aSorvane*/) {}
-// Filled by the package kind.
-void CreatePackages(TSorvane& /*aSorvane*/) {}
-// Filled by the package kind.
-void AlterPackages(TSorvane& /*aSorvane*/) {}
-// Filled by the package kind.
-void DropPackages(TSorvane& /*aSorvane*/) {}
 // Filled by the trigger kind.
 void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
 // Filled by the trigger kind.
