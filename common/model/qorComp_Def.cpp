@@ -1,11 +1,116 @@
 // Bound defaults (MS SQL Server, Sybase ASE and ASA) and InterBase/Firebird
-// collations.
+// collations: their texts and the passes that create, re-create and drop them.
 #include "qorComp_Def.h"
+
+#include "qorCompObj.h"
+#include "qorComparePasses.h"
+#include "qorSorvane.h"
 
 namespace qor {
 
+// ---- TDefData ------------------------------------------------------------------
+
 TDefData::TDefData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboDefault); }
 
+std::string TDefData::Def() const {
+  if (DatabaseType() == TDatabaseType::dbMSSQL) {
+    // The name goes in brackets whatever the quoting rules; a default read
+    // without its expression is written back as its stored statement.
+    if (!DefExpr.empty()) return "CREATE DEFAULT [" + ObjName() + "] AS " + DefExpr;
+    return Text;
+  }
+  return "CREATE DEFAULT " + QuoteIdent(ObjName()) + " AS " + DefExpr;
+}
+
+std::string TDefData::CreateDef() const { return Def(); }
+
+// ---- TCltData ------------------------------------------------------------------
+
 TCltData::TCltData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboCollation); }
+
+std::string TCltData::Def() const {
+  if (DatabaseType() != TDatabaseType::dbInterBase) return {};
+  std::string s = "CREATE COLLATION " + QuoteIdent(ObjName()) + "\r\n";
+  s += "FOR " + Charset + "\r\n";
+  if (!BaseCollation.empty())
+    s += "FROM " + BaseCollation + "\r\n";
+  else if (!ExtCollation.empty())
+    s += "FROM EXTERNAL(" + QuotedStr(ExtCollation) + ")\r\n";
+  s += PadSpace ? "PAD SPACE\r\n" : "NO PAD\r\n";
+  s += CaseSensitive ? "CASE SENSITIVE\r\n" : "CASE INSENSITIVE\r\n";
+  s += AccentSensitive ? "ACCENT SENSITIVE\r\n" : "ACCENT INSENSITIVE\r\n";
+  if (!Attributes.empty()) s += QuotedStr(Attributes) + "\r\n";
+  return s;
+}
+
+std::string TCltData::CreateDef() const { return Def(); }
+
+// ---- passes --------------------------------------------------------------------
+
+namespace {
+
+// The object of the other model's list filed under the same key. The key,
+// not the bare name, is what the lists hold: a schema-qualified default or a
+// collation under an object-name prefix is still found.
+TDbObj* Namesake(const TDbObj& aObj, const TCustomObjs::TObjList& aOther) {
+  return aOther.FindObject(aObj.ObjKeyDef());
+}
+
+}  // namespace
+
+void CreateKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
+  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
+  bool any = false;
+  for (int i = 0; i < masters.Count(); ++i) {
+    TDbObj* obj = masters[i];
+    // A repeated run finds the objects of the first one created.
+    if (obj->ObjCreated() || Namesake(*obj, targets)) continue;
+    if (!any) exec.AddComment(obj->GenComment(aHeader));
+    any = true;
+    obj->CreateDependDef();
+  }
+  if (any) exec.AddComment("\r\n");
+}
+
+void AlterKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
+  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
+  bool any = false;
+  for (int i = 0; i < masters.Count(); ++i) {
+    TDbObj* obj = masters[i];
+    TDbObj* old = Namesake(*obj, targets);
+    if (!old || old->Def() == obj->Def()) continue;
+    if (!any) exec.AddComment(old->GenComment(aHeader));
+    any = true;
+    old->DropDependDef();
+    obj->CreateDependDef();
+  }
+  if (any) exec.AddComment("\r\n");
+}
+
+void DropKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
+  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
+  bool any = false;
+  for (int i = 0; i < targets.Count(); ++i) {
+    TDbObj* obj = targets[i];
+    if (!obj->ObjCreated() || Namesake(*obj, masters)) continue;
+    if (!any) exec.AddComment(obj->GenComment(aHeader));
+    any = true;
+    obj->DropDependDef();
+  }
+  if (any) exec.AddComment("\r\n");
+}
+
+void CreateDefaults(TSorvane& s) { CreateKind(s, &TCustomObjs::Def, "Create Default..."); }
+void AlterDefaults(TSorvane& s) { AlterKind(s, &TCustomObjs::Def, "Alter Default..."); }
+void DropDefaults(TSorvane& s) { DropKind(s, &TCustomObjs::Def, "Drop Default..."); }
+void CreateCollations(TSorvane& s) { CreateKind(s, &TCustomObjs::Clt, "Create Collation..."); }
+void AlterCollations(TSorvane& s) { AlterKind(s, &TCustomObjs::Clt, "Alter Collation..."); }
+void DropCollations(TSorvane& s) { DropKind(s, &TCustomObjs::Clt, "Drop Collation..."); }
 
 }  // namespace qor

@@ -14,6 +14,10 @@ class TDefData : public TDbObj {
   explicit TDefData(TCustomObjs* aObjs);
   std::string ClassName() const override { return "TDefData"; }
 
+  std::string Def() const override;
+  // The Def text, also for an object excluded from comparison.
+  std::string CreateDef() const override;
+
   bool Bracket = false;
   std::string DefExpr;  // as written after AS
 };
@@ -24,6 +28,10 @@ class TCltData : public TDbObj {
   explicit TCltData(TCustomObjs* aObjs);
   std::string ClassName() const override { return "TCltData"; }
 
+  // CREATE COLLATION; empty for every dialect but InterBase/Firebird.
+  std::string Def() const override;
+  std::string CreateDef() const override;
+
   std::string Charset;
   std::string BaseCollation;
   std::string ExtCollation;  // used when there is no base collation
@@ -32,5 +40,15 @@ class TCltData : public TDbObj {
   bool AccentSensitive = true;
   std::string Attributes;
 };
+
+class TSorvane;
+
+// The passes of the kinds that are only created, re-created when their text
+// changed, and dropped (defaults, collations, rules): objects are paired by
+// their key in the other model's list; aHeader goes through the object's
+// GenComment before the first object a pass handles.
+void CreateKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
+void AlterKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
+void DropKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
 
 }  // namespace qor

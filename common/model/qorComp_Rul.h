@@ -14,13 +14,18 @@ class TRulData : public TDbObj {
   explicit TRulData(TCustomObjs* aObjs);
   std::string ClassName() const override { return "TRulData"; }
 
+  std::string Def() const override;
+  // The Def text, also for an object excluded from comparison.
+  std::string CreateDef() const override;
+  std::string DropDef() const override;
+
   bool Bracket = false;
   // MS SQL/ASE: the expression after AS; PostgreSQL: the commands after DO.
   std::string RuleExpr;
   TInsUpdDelType Event = TInsUpdDelType::iudUnknown;
   std::string TblName;
   std::string SchName;
-  std::string Cond;
+  std::string Cond;  // the WHERE condition, parentheses included
   std::string Action;  // "ALSO", "INSTEAD" or empty
   bool Nothing = false;
 };

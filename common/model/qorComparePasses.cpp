@@ -4,18 +4,6 @@
 
 namespace qor {
 
-// Filled by the collation kind.
-void CreateCollations(TSorvane& /*aSorvane*/) {}
-// Filled by the collation kind.
-void AlterCollations(TSorvane& /*aSorvane*/) {}
-// Filled by the collation kind.
-void DropCollations(TSorvane& /*aSorvane*/) {}
-// Filled by the default kind.
-void CreateDefaults(TSorvane& /*aSorvane*/) {}
-// Filled by the default kind.
-void AlterDefaults(TSorvane& /*aSorvane*/) {}
-// Filled by the default kind.
-void DropDefaults(TSorvane& /*aSorvane*/) {}
 // Filled by the schema kind.
 void CreateSchemas(TSorvane& /*aSorvane*/) {}
 // Filled by the schema kind.
@@ -52,12 +40,6 @@ void CreateOperatorClasses(TSorvane& /*aSorvane*/) {}
 void AlterOperatorClasses(TSorvane& /*aSorvane*/) {}
 // Filled by the operator-class kind.
 void DropOperatorClasses(TSorvane& /*aSorvane*/) {}
-// Filled by the rule kind.
-void CreateRules(TSorvane& /*aSorvane*/) {}
-// Filled by the rule kind.
-void AlterRules(TSorvane& /*aSorvane*/) {}
-// Filled by the rule kind.
-void DropRules(TSorvane& /*aSorvane*/) {}
 // Filled by the constraint kind.
 void CreateConstraints(TSorvane& /*aSorvane*/, TConstraintTypeSet /*CtrTypes*/) {}
 // Filled by the constraint kind.
