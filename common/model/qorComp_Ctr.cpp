@@ -2,7 +2,15 @@
 // checks, column defaults, not-null constraints and column references.
 #include "qorComp_Ctr.h"
 
+#include <iterator>
+
+#include "qorCompObj.h"
+#include "qorSorvane.h"
+
 namespace qor {
+
+using enum TConstraintType;
+using enum TDatabaseType;
 
 TCtrData::TCtrData(TCustomObjs* aObjs) : TDbObj(aObjs) {
   SetctType(TConstraintType::ctFKey);
@@ -35,5 +43,301 @@ std::string TCtrData::TableNameCase(const std::string& aValue) const {
 void TCtrData::SetTblName(const std::string& aValue) { fTblName = TableNameCase(aValue); }
 void TCtrData::SetRefTblName(const std::string& aValue) { fRefTblName = TableNameCase(aValue); }
 void TCtrData::SetRefSchema(const std::string& aValue) { fRefSchema = TableNameCase(aValue); }
+
+// ---- SQL texts ----------------------------------------------------------------------
+
+std::string TCtrData::QuoteIdent(const std::string& Ident) const {
+  if (fDialect1Key && DatabaseType() == dbInterBase) return Ident;
+  return TDbObj::QuoteIdent(Ident);
+}
+
+namespace {
+
+std::string ColumnSeq(const TCtrData& aCtr, const TOwnedNamedList<TFldData>& aFlds) {
+  std::string s;
+  for (const auto& entry : aFlds) {
+    if (!s.empty()) s += ", ";
+    s += aCtr.QuoteIdent(entry.Name);
+  }
+  return s;
+}
+
+const char* ActionText(TUDAction aAction) {
+  switch (aAction) {
+    case TUDAction::udaRestrict: return "RESTRICT";
+    case TUDAction::udaCascade: return "CASCADE";
+    case TUDAction::udaDefault: return "SET DEFAULT";
+    case TUDAction::udaNull: return "SET NULL";
+    case TUDAction::udaNoAction: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string TCtrData::FieldsSeq() const { return ColumnSeq(*this, Flds); }
+std::string TCtrData::RefFldsSeq() const { return ColumnSeq(*this, RefFlds); }
+
+std::string TCtrData::IndexClause() const {
+  if (UsingIndex.empty()) return {};
+  switch (DatabaseType()) {
+    case dbInterBase:
+      return std::string(UsingDescIndex ? "\r\nUSING DESC INDEX " : "\r\nUSING INDEX ") + QuoteIdent(UsingIndex);
+    case dbMySQL: return {};
+    default: return " " + UsingIndex;
+  }
+}
+
+std::string TCtrData::ReferencedTable() const {
+  switch (DatabaseType()) {
+    case dbSybaseASA: return QuoteIdent(RefUser) + "." + QuoteIdent(fRefTblName);
+    case dbMSSQL:
+      return (fRefSchema.empty() ? std::string() : QuoteIdent(fRefSchema) + ".") + QuoteIdent(fRefTblName);
+    case dbPostgreSQL:
+    case dbOracle: {
+      // The referenced table lives in its own schema when one was read; the
+      // constraint's schema is only the likely place.
+      const std::string& schema = fRefSchema.empty() ? Schema() : fRefSchema;
+      return (schema.empty() ? std::string() : QuoteIdent(schema) + ".") + QuoteIdent(fRefTblName);
+    }
+    default: return QuoteIdent(fRefTblName);
+  }
+}
+
+std::string TCtrData::ConstraintDef(bool ForField) const {
+  const TDatabaseType db = DatabaseType();
+  std::string s;
+  if (!ObjName().empty()) s = "CONSTRAINT " + QuoteIdent(ObjName()) + " ";
+  switch (fCtType) {
+    case ctFKey: {
+      s += "FOREIGN KEY ";
+      if (db == dbSybaseASA && !FkRoleName.empty()) s += QuoteIdent(FkRoleName) + " ";
+      s += "(" + FieldsSeq() + ")" + " REFERENCES " + ReferencedTable();
+      if (const std::string refs = RefFldsSeq(); !refs.empty()) s += " (" + refs + ")";
+      if (db == dbPostgreSQL) {
+        if (Match == TMatchAction::maFull) s += " MATCH FULL";
+        if (Match == TMatchAction::maPartial) s += " MATCH PARTIAL";
+      }
+      // Servers of on-disk structure 8 and older know no referential actions.
+      const int ods = Objs() ? Objs()->ODSMajorVersionOfTarget() : 0;
+      if (db != dbInterBase || ods == 0 || ods > 8) {
+        if (OnUpdate != TUDAction::udaNoAction) s += std::string(" ON UPDATE ") + ActionText(OnUpdate);
+        if (OnDelete != TUDAction::udaNoAction) s += std::string(" ON DELETE ") + ActionText(OnDelete);
+      }
+      if (NotForReplication) s += " NOT FOR REPLICATION";
+      s += IndexClause();
+      if (CheckOnCommit) s += " CHECK ON COMMIT";
+      break;
+    }
+    case ctCheck:
+      s += "CHECK";
+      if (NotForReplication) s += " NOT FOR REPLICATION";
+      s += Body();
+      break;
+    case ctPKey:
+      s += "PRIMARY KEY ";
+      if (db == dbSybaseASA && Clustered) s += "CLUSTERED ";
+      if (db == dbMSSQL && !Clustered) s += "NONCLUSTERED ";
+      s += "(" + FieldsSeq() + ")" + IndexClause();
+      break;
+    case ctUnique:
+      s += "UNIQUE ";
+      if (db == dbMSSQL && Clustered) s += "CLUSTERED ";
+      if (db == dbMySQL && !UsingIndex.empty()) s += UsingIndex + " ";
+      s += "(" + FieldsSeq() + ")" + IndexClause();
+      break;
+    case ctReferences:
+      s += "REFERENCES " + QuoteIdent(fRefTblName);
+      if (const std::string refs = RefFldsSeq(); !refs.empty()) s += "(" + refs + ")";
+      break;
+    default: break;
+  }
+  if (DeferrableInitiallyDeferred) s += "\r\nDEFERRABLE INITIALLY DEFERRED";
+  if ((db == dbMSSQL || db == dbSybaseASE) && fCtType == ctDefault) {
+    s += "DEFAULT " + Body();
+    // Inside its only column's definition the column goes without saying.
+    if (!Flds.Empty() && !(ForField && Flds.Count() == 1)) s += " FOR " + FieldsSeq();
+  }
+  if (db == dbPostgreSQL) {
+    if (Deferrable) s += " DEFERRABLE";
+    if (InitiallyDeferred) s += " INITIALLY DEFERRED";
+  }
+  if (const std::string space = fTblSpace.Def(); !space.empty()) s += "\r\n" + space;
+  return s;
+}
+
+std::string TCtrData::TableRef() const {
+  switch (DatabaseType()) {
+    case dbSybaseASA: return QuoteIdent(OwnUser) + "." + QuoteIdent(fTblName);
+    case dbOracle:
+    case dbMSSQL:
+    case dbPostgreSQL:
+      return (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + QuoteIdent(fTblName);
+    default: return QuoteIdent(fTblName);
+  }
+}
+
+std::string TCtrData::Def() const {
+  std::string s = "ALTER TABLE " + TableRef();
+  if (DatabaseType() == dbOracle && fCtType == ctNotNull) {
+    if (!Flds.Empty()) {
+      s += " MODIFY (" + QuoteIdent(Flds.Names(0));
+      if (!ObjName().empty()) s += " CONSTRAINT " + QuoteIdent(ObjName());
+      s += " NOT NULL)";
+    }
+    return s;
+  }
+  return s + " ADD " + ConstraintDef(false);
+}
+
+std::string TCtrData::DropDef() const {
+  const TDatabaseType db = DatabaseType();
+  const std::string t = "ALTER TABLE " + TableRef();
+  const bool named = !ObjName().empty();
+  if (db == dbMySQL) {
+    switch (fCtType) {
+      case ctPKey: return t + " DROP PRIMARY KEY";
+      case ctUnique:
+        if (named) return t + " DROP CONSTRAINT " + QuoteIdent(ObjName());
+        if (!UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(UsingIndex);
+        return t + " DROP UNIQUE";
+      case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
+      default: return t + " DROP CONSTRAINT " + QuoteIdent(ObjName());
+    }
+  }
+  if (named || !SysName.empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName);
+  if (db == dbSybaseASA) {
+    switch (fCtType) {
+      case ctPKey: return t + " DROP PRIMARY KEY";
+      case ctUnique: return t + " DROP UNIQUE(" + FieldsSeq() + ")";
+      case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(FkRoleName.empty() ? fRefTblName : FkRoleName);
+      case ctCheck: return t + " DROP CHECK";
+      default: break;
+    }
+  }
+  if (db == dbInterBase && fCtType == ctPKey)
+    return "Delete from Rdb$Relation_Constraints\r\nwhere Rdb$Relation_Name = " + QuotedStr(fTblName) +
+           "\r\nand Rdb$Constraint_Type = " + QuotedStr("PRIMARY KEY");
+  // Without a name there is nothing the server could be told to drop.
+  return "/* drop constraint: " + Def() + " */\r\n";
+}
+
+std::string TCtrData::GetCaption() const {
+  if (!ObjName().empty()) return ObjName();
+  if (!SysName.empty()) return SysName;
+  return Def();
+}
+
+std::string TCtrData::ObjKeyDef() const {
+  if (!ObjName().empty()) return TDbObj::ObjKeyDef();
+  // An unnamed constraint pairs by its text; InterBase/Firebird keys it in
+  // dialect 1 so that quoting never makes two equal constraints differ.
+  fDialect1Key = true;
+  std::string key = Def();
+  fDialect1Key = false;
+  return key;
+}
+
+// ---- dependency order -----------------------------------------------------------------
+
+void TCtrData::DoBeforeCreate() {
+  TDependGuard guard(fInBeforeCreate);
+  if (!guard.Entered()) return;
+  for (int i = 0; i < UseOf().Count(); ++i) {
+    TDbObj* obj = UseOf()[i]->Obj.get();
+    if (!obj) continue;
+    auto* fld = dynamic_cast<TFldData*>(obj);
+    if (dynamic_cast<TTblData*>(obj) || (fld && dynamic_cast<TTblData*>(fld->OwnObj.get()))) obj->CreateDependDef();
+  }
+}
+
+void TCtrData::DoBeforeDrop() {
+  if (fCtType != ctPKey && fCtType != ctUnique) return;
+  TDependGuard guard(fInBeforeDrop);
+  if (!guard.Entered()) return;
+  if (DatabaseType() == dbInterBase)
+    if (TCustomSQLExec* exec = SQLExec()) exec->AddReConnect();
+  for (int i = 0; i < UseIn().Count(); ++i) {
+    auto* fk = dynamic_cast<TCtrData*>(UseIn()[i]->Obj.get());
+    if (fk && fk->ctType() == ctFKey) fk->DropDependDef();
+  }
+}
+
+// ---- passes -----------------------------------------------------------------------------
+
+namespace {
+
+using enum TCmpObjType;
+
+// Whether the compare set asks for constraints of this kind; defaults and
+// not-null constraints follow the checks.
+bool KindCompared(const TCtrData& aCtr, TCmpObjSetType aCompared) {
+  switch (aCtr.ctType()) {
+    case ctPKey: return aCompared.Contains(coPrimaryKey);
+    case ctUnique: return aCompared.Contains(coUnique);
+    case ctFKey: return aCompared.Contains(coForeignKey);
+    case ctCheck:
+    case ctDefault:
+    case ctNotNull: return aCompared.Contains(coCheck);
+    default: return true;
+  }
+}
+
+}  // namespace
+
+void DropConstraints(TSorvane& aSorvane) {
+  const TCmpObjSetType compared = aSorvane.CompareObjects();
+  if ((compared * TCmpObjSetType{coPrimaryKey, coForeignKey, coUnique, coCheck, coCtrDefault}).Empty()) return;
+  TCustomObjs::TObjList& list = aSorvane.TObjs()->Ctr;
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    auto* ctr = dynamic_cast<TCtrData*>(list[i]);
+    if (!ctr || ctr->CompExclude || !KindCompared(*ctr, compared)) continue;
+    if (TDbObj* master = ctr->RefObj(); master && master->Def() == ctr->Def()) continue;
+    if (ctr->ObjCreated()) ctr->DropDependDef();
+  }
+}
+
+void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
+  struct TPhase {
+    TCmpObjType Guard;
+    TConstraintTypeSet Kinds;
+    const char* Comment;
+  };
+  static const TPhase phases[] = {
+      {coCheck, {ctNotNull}, "/* Create check(not null)... */"},
+      {coCheck, {ctDefault}, "/* Create Default... */"},
+      {coPrimaryKey, {ctPKey}, "/* Create Primary Key... */"},
+      {coUnique, {ctUnique}, "/* Create Unique... */"},
+      {coForeignKey, {ctFKey}, "/* Create Foreign Key... */"},
+      {coCheck, {ctCheck, ctNotNull}, "/* Create Check... */"},
+      {coCheck, {ctDefault}, "/* Create Default... */"},
+  };
+  TCustomSQLExec& exec = *aSorvane.SQLExec();
+  const TCmpObjSetType compared = aSorvane.CompareObjects();
+  const bool mssqlTarget = aSorvane.TObjs()->DatabaseType() == dbMSSQL;
+  TCustomObjs::TObjList& list = aSorvane.MObjs()->Ctr;
+  bool lastPhaseWrote = false;
+  for (std::size_t p = 0; p < std::size(phases); ++p) {
+    const TPhase& phase = phases[p];
+    if (!compared.Contains(phase.Guard)) continue;
+    // Defaults go first only where a new NOT NULL column may need them.
+    if (p == 1 && !mssqlTarget) continue;
+    bool any = false;
+    for (int i = 0; i < list.Count(); ++i) {
+      auto* ctr = dynamic_cast<TCtrData*>(list[i]);
+      if (!ctr || ctr->CompExclude || ctr->ObjCreated()) continue;
+      if (!phase.Kinds.Contains(ctr->ctType()) || !CtrTypes.Contains(ctr->ctType())) continue;
+      if (!any) {
+        exec.AddComment(phase.Comment);
+        // InterBase/Firebird creates foreign keys on a fresh connection.
+        if (phase.Kinds.Contains(ctFKey)) exec.AddReConnect();
+      }
+      any = true;
+      ctr->CreateDependDef();
+    }
+    if (p == std::size(phases) - 1) lastPhaseWrote = any;
+  }
+  if (lastPhaseWrote) exec.AddComment("\r\n");
+}
 
 }  // namespace qor

@@ -46,6 +46,28 @@ class TCtrData : public TDbObj {
   const std::string& RefSchema() const { return fRefSchema; }
   void SetRefSchema(const std::string& aValue);
 
+  // ---- SQL texts, in the dialect DatabaseType() reports
+  // The quoted column names, joined by ", ".
+  std::string FieldsSeq() const;
+  std::string RefFldsSeq() const;
+  // The constraint clause; ForField asks for the form written inside a
+  // column definition.
+  std::string ConstraintDef(bool ForField) const;
+  // ALTER TABLE .. ADD (Oracle not-null constraints: MODIFY); also the text
+  // by which two constraints are compared and unnamed ones are keyed.
+  std::string Def() const override;
+  std::string DropDef() const override;
+  std::string GetCaption() const override;
+  std::string ObjKeyDef() const override;
+  std::string QuoteIdent(const std::string& Ident) const override;
+
+  // ---- dependency order
+  // Creates the tables and columns the constraint uses (not the keys a
+  // foreign key refers to: the key phases run first).
+  void DoBeforeCreate() override;
+  // A primary or unique key first drops the foreign keys that refer to it.
+  void DoBeforeDrop() override;
+
   TOwnedNamedList<TFldData> Flds;  // constrained columns; objects, when present, owned
   std::string RefUser;
   std::string FkRoleName;
@@ -71,12 +93,28 @@ class TCtrData : public TDbObj {
   // MS SQL Server keeps table names upper-case unless identifiers are
   // compared case-sensitively.
   std::string TableNameCase(const std::string& aValue) const;
+  // The table of ALTER TABLE, qualified for the dialect.
+  std::string TableRef() const;
+  std::string IndexClause() const;
+  std::string ReferencedTable() const;
 
   TConstraintType fCtType = TConstraintType::ctFKey;
   TTableSpace fTblSpace;
   std::string fTblName;
   std::string fRefTblName;
   std::string fRefSchema;
+  // Set while the key of an unnamed InterBase/Firebird constraint is
+  // rendered: the key is the dialect 1 text, whose names are never quoted.
+  mutable bool fDialect1Key = false;
 };
+
+class TSorvane;
+
+// The constraint passes of the comparer. DropConstraints drops the target's
+// changed and unpaired constraints (before the table passes);
+// CreateConstraints creates the master's missing ones, in phases by kind,
+// limited to the kinds of CtrTypes.
+void DropConstraints(TSorvane& aSorvane);
+void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes);
 
 }  // namespace qor

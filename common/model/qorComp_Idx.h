@@ -25,6 +25,17 @@ class TIdxData : public TDbObj {
   // Frees the column objects of Flds and IncludeCols and empties both.
   void ClearFlds();
 
+  // ---- SQL texts, in the dialect DatabaseType() reports
+  // The quoted index columns with their sort and (MySQL) prefix length.
+  std::string FieldsSeq() const;
+  // CREATE INDEX.
+  std::string Def() const override;
+  std::string DropDef() const override;
+  // MySQL index names are unique per table only: the key carries the table.
+  std::string ObjKeyDef() const override;
+  // After what uses the index, InterBase/Firebird reconnects.
+  void DoBeforeDrop() override;
+
   bool Unique = false;
   bool Bitmap = false;
   bool Desc = false;
@@ -62,5 +73,14 @@ class TIdxData : public TDbObj {
  private:
   TTableSpace fTblSpace;
 };
+
+class TSorvane;
+
+// The index passes of the comparer: the target's unpaired indexes are
+// dropped, the master's missing ones created, and paired indexes whose text
+// or activity differs altered.
+void DropIndexes(TSorvane& aSorvane);
+void CreateIndexes(TSorvane& aSorvane);
+void AlterIndexes(TSorvane& aSorvane);
 
 }  // namespace qor

@@ -40,16 +40,6 @@ void CreateOperatorClasses(TSorvane& /*aSorvane*/) {}
 void AlterOperatorClasses(TSorvane& /*aSorvane*/) {}
 // Filled by the operator-class kind.
 void DropOperatorClasses(TSorvane& /*aSorvane*/) {}
-// Filled by the constraint kind.
-void CreateConstraints(TSorvane& /*aSorvane*/, TConstraintTypeSet /*CtrTypes*/) {}
-// Filled by the constraint kind.
-void DropConstraints(TSorvane& /*aSorvane*/) {}
-// Filled by the index kind.
-void CreateIndexes(TSorvane& /*aSorvane*/) {}
-// Filled by the index kind.
-void AlterIndexes(TSorvane& /*aSorvane*/) {}
-// Filled by the index kind.
-void DropIndexes(TSorvane& /*aSorvane*/) {}
 // Filled by the procedure kind.
 void CreateProcedures(TSorvane& /*aSorvane*/) {}
 // Filled by the procedure kind.
