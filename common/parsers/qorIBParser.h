@@ -38,3 +38,198 @@ std::string IBQuoteIdent(std::string_view aIdent, TIBSQLServerVersionType aServe
                          TIBSQLDialectType aSQLDialect);
 
 }  // namespace qor
+
+// ===========================================================================
+// ---- The InterBase/Firebird script parser ---------------------------------
+// ===========================================================================
+// Reads DDL scripts the way the interactive SQL tool accepts them: statements
+// ended by a changeable terminator, with SET, CONNECT, CREATE DATABASE, INPUT
+// and COMMIT mixed into the DDL. Callers create TIbExParser (qorIBExParser.h),
+// which parses the bodies this class only frames.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qorComp_Ctr.h"
+#include "qorComp_Tbl.h"
+#include "qorSQLParser.h"
+
+namespace qor {
+
+class TDmnData;
+class TExcData;
+
+class TIbParser : public TCustomSQLParser {
+ public:
+  // Table words the grammar tests by symbol (the numbers of the reserved-word
+  // table), and the two symbols only the scanner makes.
+  static constexpr std::uint8_t syVarying = 41, syCharsetIntro = 44, syDatabase = 46, syUser = 47,
+                                syPassword = 48, syCreate = 49, syAlter = 50, syPrimary = 51, syForeign = 52,
+                                syKey = 53, syTable = 54, syNot = 55, syNull = 56, syDefault = 57, syInteger = 58,
+                                syFloat = 59, syDouble = 60, syPrecision = 61, sySmallInt = 62, syChar = 63,
+                                syCString = 64, syVarChar = 65, syDate = 66, syReal = 67, syTime = 68,
+                                syTimeStamp = 69, syDecimal = 70, syNumeric = 71, syBlob = 72, syDecFloat = 73,
+                                sySubType = 74, sySegment = 75, sySet = 76, syNames = 77, sySize = 78,
+                                syCollate = 79, syUnique = 80, syAdd = 81, syDrop = 82, syConstraint = 83,
+                                syDeclare = 84, syExternal = 85, syFunction = 86, syReturns = 87, syIndex = 90,
+                                syAsc = 91, syDesc = 92, syOn = 93, syGenerator = 94, syTo = 95, syException = 96,
+                                syCommit = 97, syWork = 98, syGlobal = 99, syProcedure = 100, syTrigger = 101,
+                                syReferences = 102, syDomain = 103, syAs = 104, syBy = 105, syValue = 106,
+                                syInsert = 108, syUpdate = 109, syDelete = 110, syNo = 111, syAction = 112,
+                                syCascade = 113, syView = 114, syCheck = 115, syAssign = 116, syGrant = 117,
+                                syFor = 118, syActive = 122, syInactive = 123, syRole = 124, syComputed = 125,
+                                syDescribe = 126, syDescriptor = 128, syOr = 129, sySelect = 131, syWith = 134,
+                                syRevoke = 137, syExecute = 138, syFile = 139, syBigInt = 140, syBoolean = 141,
+                                syUsing = 143, syBegin = 145, syEnd = 146, syCurrentTime = 165,
+                                syCurrentDate = 166, syCurrentTimeStamp = 167, syInto = 174, syFrom = 175,
+                                syOf = 188, syCase = 200, syTemporary = 201, syRows = 203, syPreserve = 205,
+                                syRecreate = 206, syType = 209, syStatistics = 213, syBinary = 31,
+                                syVarBinary = 32, syNChar = 34, syPageSize = 35, syColumn = 37;
+
+  explicit TIbParser(TCustomExtract* aExtractor = nullptr);
+  ~TIbParser() override;
+
+  std::string ClassName() const override { return "TIbParser"; }
+
+  // The InterBase/Firebird options of the bound model: the script's server
+  // version, dialect, character set and page size live there, not here.
+  // Null without a model.
+  TIBServerOptions* IBServerOptions() const;
+
+  // ---- overrides ------------------------------------------------------------
+  void InitResWords() override;
+  // A table word is reserved only when the model's server version reserves it.
+  std::uint8_t FindResWord() override;
+  // Character-set introducers, hexadecimal literals and ":=" first; quoted
+  // text is a name in dialect 3.
+  void ScanSymbol() override;
+  // The table and column that CREATE TABLE is reading go with the position.
+  std::string GetScriptInfo() override;
+  // Both start a run: the terminator is ";" again (SET TERM of an earlier run
+  // does not leak into this one). ParseScript also switches AutoDDL on and
+  // starts in dialect 1.
+  void ParseFile(const std::string& aFileName, TCustomObjs* aObjs) override;
+  void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
+  // The statement loop; polls TerminateFlag before each statement.
+  void ParseText() override;
+  std::string QuoteIdent(const std::string& aIdent) override;
+  void Link_Depend() override;
+
+  // Reads the body of aObj (a routine, trigger, view, check or computed
+  // column) starting at text position aStart (-1: the current character).
+  virtual void ReadBody(TDbObj* aObj, std::int32_t aStart);
+  // Reads a DEFAULT value and returns its text as written.
+  virtual std::string ReadDefault(TDbObj* aObj);
+
+  // ---- state ------------------------------------------------------------------
+  std::string TableName;  // the table CREATE TABLE is reading, else empty
+  std::string FieldName;  // the last column or parameter read
+  bool AutoDDL = false;   // SET AUTODDL; nothing in the parser reads it
+  std::string fPkgIdent, fObjIdent, fFldIdent;
+  // What the statement handler returned for the last report.
+  TObject* fStatement = nullptr;
+  // The parser that reads INPUT files (only with an extractor), and the
+  // parser that owns this one when it is such a child.
+  TIbParser* ChildParser() const { return fCldParser.get(); }
+  TIbParser* OwnParser() const { return fOwnParser; }
+
+  // ---- server-version gates ------------------------------------------------------
+  TIBSQLServerVersionType ServerVersion() const;
+  bool IsFB3or4() const;
+  bool IsFB4() const;
+  bool IsFB25to4() const;
+  bool IsFB20to4() const;
+  bool IsAboveFB25() const;
+  bool IsAboveFB20() const;
+  bool IsYaffil() const;
+
+  // ---- statements (each leaves the scanner after its statement) -----------------
+  void ParseStatement();
+  void ParseCreate();
+  void ParseAlter();
+  // Tables, columns, data types and constraints.
+  void ParseCreateTable(bool aGlobalTemporary);
+  void ParseAlterTable();
+  std::unique_ptr<TFldData> ReadColumn(TTblData* aTable, const std::string& aOwnName = "");
+  bool IsDataTypeStart();
+  void ReadDataType(TFldData* aFld, TDbObj* aDomain);
+  void ReadFieldLength(TFldData* aFld);
+  void ReadArrayBounds(TFldData* aFld);
+  void ReadColumnOptions(TFldData* aFld, bool aDomain);
+  void ReadColumnList(TOwnedNamedList<TFldData>& aList);
+  void ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, TTblData* aTable,
+                      const std::string& aTableName);
+  void ReadNamedConstraint(TFldData* aFld, TTblData* aTable, const std::string& aTableName);
+  void ReadForeignKey(TTblData* aTable, TCtrData* aCtr);
+  void ReadUsingIndex(TCtrData* aCtr);
+  void ReadCheckBody(TCtrData* aCtr) { ReadBody(aCtr, -1); }
+  // Domains, sequences, exceptions, indexes, views and collations.
+  void ParseCreateDomain();
+  void ParseAlterDomain();
+  void ParseCreateGenerator();
+  void ParseAlterSequence();
+  void ParseCreateException(TExcData* aExc);
+  void ParseAlterException();
+  void ParseCreateIndex();
+  void ParseAlterIndex();
+  void ParseCreateView();
+  void ParseCreateCollation();
+  // Routines, triggers and external functions.
+  void ParseProcedure(bool aFunction, TDbObj* aPackage = nullptr, bool aLocal = false);
+  void ParsePackage();
+  void ParseExecuteBlock();
+  void ParseTrigger(bool aAlterForm);
+  void ParseExternalFunction();
+  void ReadQualifiedIdent();
+  // Grants, roles, drops and descriptions.
+  void ParseGrant();
+  void ParseRevoke();
+  void ParseCreateRole();
+  void ParseDrop();
+  void ParseComment();
+  void ParseDescribe();
+  // Options: SET, CONNECT, CREATE DATABASE and INPUT.
+  void ParseSetStatement();
+  void ParseDatabaseDecl(bool aCreate);
+  void ParseInput();
+
+ protected:
+  // The symbol, or the identifier of that word (a table word that the
+  // server version does not reserve arrives as an identifier).
+  bool IsSymOrWord(std::uint8_t aSy, std::string_view aWord) { return Sy == aSy || IsWord(aWord); }
+  // "Skip the terminator": the next symbol when the current one is it.
+  void SkipTerminator();
+  // Reads symbols up to the terminator (or the end), and reports.
+  void SkipToTerminator();
+  // The buffer index of the character after the current symbol.
+  std::int32_t CurCharPos() const { return AtEnd() ? ix : ix - 1; }
+  // A statement whose body runs to an END: skips its header and body up to
+  // the terminator that ends it, wherever the terminator stands.
+  void SkipRoutineText();
+  // Reports a statement through AddStatement into fStatement.
+  void Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation,
+              const std::string& aOwnName = "");
+  // The terminators of this parser and of its child start over.
+  void ResetTerminators();
+
+  // While set, ReadConstraint reports the constraint as a statement of its
+  // own (ALTER TABLE ... ADD [CONSTRAINT]); a constraint inside a column or
+  // CREATE TABLE is part of the statement around it.
+  bool fConstraintIsStatement = false;
+
+ private:
+  // Word mapping of the versions that read some type names as identifiers.
+  void MapTypeWord();
+  // The computed part of a column: [BY] "(" expression ")".
+  void ReadComputed(TFldData* aFld);
+  // REFERENCES table [(columns)] [ON UPDATE|DELETE ...] [USING ... INDEX x].
+  void ReadReferences(TTblData* aTable, TCtrData* aCtr);
+  // An INPUT name resolved against the including file's folder.
+  std::string ResolveInputName(const std::string& aName) const;
+
+  std::unique_ptr<TIbParser> fCldParser;
+  TIbParser* fOwnParser = nullptr;
+};
+
+}  // namespace qor

@@ -1,0 +1,248 @@
+// InterBase/Firebird domains, generators and sequences, exceptions, indexes,
+// views and collations.
+#include <exception>
+
+#include "qorCompObj.h"
+#include "qorComp_Def.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Viw.h"
+#include "qorIBParser.h"
+
+namespace qor {
+
+// ---- domains --------------------------------------------------------------------------
+
+void TIbParser::ParseCreateDomain() {
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  auto domain = std::make_unique<TDmnData>(Objs);
+  domain->SetObjName(name);
+  NextSym();
+  if (Sy == syAs) NextSym();
+  try {
+    ReadDataType(domain->fData.get(), domain.get());
+  } catch (const std::exception& e) {
+    ErrMsg(e.what());
+  }
+  DoLogNextLine("Domain: " + name);
+  Report(TStatType::stStatement, name, TDbObject::dboDomain, TDbOperation::odbCreate);
+  AddObj(domain);
+  Accept(syTerminator);
+}
+
+void TIbParser::ParseAlterDomain() {
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  SkipToTerminator();
+  Report(TStatType::stStatement, name, TDbObject::dboDomain, TDbOperation::odbAlter);
+  SkipTerminator();
+}
+
+// ---- generators and sequences ----------------------------------------------------------------
+
+void TIbParser::ParseCreateGenerator() {
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  auto generator = std::make_unique<TGnrData>(Objs, nullptr);
+  generator->SetObjName(name);
+  NextSym();
+  if (IsFB3or4()) {
+    // The values are the number as written (a sign included); the defaults
+    // 0 and 1 stay empty.
+    auto number = [this]() {
+      long long v = 0;
+      return TryParseInt(StrVal, v) ? v : static_cast<long long>(IntVal);
+    };
+    if (IsWord("RESTART")) NextSym();
+    if (IsWord("START")) {
+      NextCheck(syWith);
+      NextCheck(syIntegerValue);
+      if (number() != 0) generator->StartWith = StrVal;
+      NextSym();
+    }
+    if (IsWord("INCREMENT")) {
+      NextCheck(syBy);
+      NextCheck(syIntegerValue);
+      if (number() != 1) generator->IncrementBy = StrVal;
+      NextSym();
+    }
+  }
+  DoLogNextLine("Generator: " + name);
+  Report(TStatType::stStatement, name, TDbObject::dboGenerator, TDbOperation::odbCreate);
+  AddObj(generator);
+}
+
+void TIbParser::ParseAlterSequence() {
+  MustBe("SEQUENCE");
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  SkipToTerminator();
+  Report(TStatType::stStatement, name, TDbObject::dboGenerator, TDbOperation::odbAlter);
+  SkipTerminator();
+}
+
+// ---- exceptions --------------------------------------------------------------------------------
+
+void TIbParser::ParseCreateException(TExcData* aExc) {
+  Check(syIdent);
+  const std::string name = Ident;
+  std::unique_ptr<TExcData> created;
+  TExcData* exc = aExc;
+  if (!exc) {
+    created = std::make_unique<TExcData>(Objs);
+    exc = created.get();
+  }
+  exc->SetObjName(name);
+  NextCheck(syStringValue);
+  exc->Msg = StrVal;
+  NextSym();
+  DoLogNextLine("Exception: " + name);
+  Report(TStatType::stStatement, name, TDbObject::dboException, TDbOperation::odbCreate);
+  if (created) AddObj(created);
+  Accept(syTerminator);
+}
+
+void TIbParser::ParseAlterException() {
+  NextCheck(syIdent);
+  ParseCreateException(Objs && Sy == syIdent ? Objs->GetException(Ident) : nullptr);
+}
+
+// ---- indexes -----------------------------------------------------------------------------------
+
+void TIbParser::ParseCreateIndex() {
+  auto index = std::make_unique<TIdxData>(Objs);
+  if (Sy != syUnique && Sy != syAsc && Sy != syDesc && Sy != syIndex && !IsWord("ASC") && !IsWord("ASCENDING") &&
+      !IsWord("DESC") && !IsWord("DESCENDING"))
+    ErrMsg("Bad INDEX definition");
+  if (Sy == syUnique) {
+    index->Unique = true;
+    NextSym();
+  }
+  if (Sy == syAsc || IsWord("ASC") || IsWord("ASCENDING")) {
+    NextSym();
+  } else if (Sy == syDesc || IsWord("DESC") || IsWord("DESCENDING")) {
+    index->Desc = true;
+    NextSym();
+  }
+  Check(syIndex);
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  index->SetObjName(name);
+  NextCheck(syOn);
+  NextCheck(syIdent);
+  index->TblName = Ident;
+  NextSym();
+  if (IsSymOrWord(syComputed, "COMPUTED")) {
+    NextCheck(syBy);
+    index->SetBody(ReadParenthesized());
+    NextSym();
+  } else {
+    ReadColumnList(index->Flds);
+  }
+  DoLogNextLine("Index: " + index->Def());
+  Report(TStatType::stStatement, name, TDbObject::dboIndex, TDbOperation::odbCreate);
+  AddObj(index);
+  Accept(syTerminator);
+}
+
+void TIbParser::ParseAlterIndex() {
+  Accept(syIndex);
+  Check(syIdent);
+  TIdxData* index = Objs && Sy == syIdent ? Objs->GetIndex(Ident) : nullptr;
+  NextSym();
+  if (IsSymOrWord(syActive, "ACTIVE")) {
+    if (index) index->Active = true;
+  } else if (IsSymOrWord(syInactive, "INACTIVE")) {
+    if (index) index->Active = false;
+  } else {
+    ErrMsg("Must be: ACTIVE/INACTIVE (ALTER INDEX... declaration)");
+  }
+  if (index) DoLogNextLine("Alter index: " + index->Def());
+  NextCheck(syTerminator);
+  NextSym();
+}
+
+// ---- views ---------------------------------------------------------------------------------------
+
+void TIbParser::ParseCreateView() {
+  Accept(syView);
+  auto view = std::make_unique<TViwData>(Objs);
+  const std::string name = Ident;
+  view->SetObjName(name);
+  Accept(syIdent);
+  if (Sy == syLParen) ReadColumnList(view->Flds);
+  DoLogNextLine("View: " + name);
+  // The body starts after AS.
+  Check(syAs);
+  ReadBody(view.get(), -1);
+  Report(TStatType::stStatement, name, TDbObject::dboView, TDbOperation::odbCreate);
+  Accept(syTerminator);
+  AddObj(view);
+}
+
+// ---- collations ----------------------------------------------------------------------------------
+
+void TIbParser::ParseCreateCollation() {
+  MustBe("COLLATION");
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  auto collation = std::make_unique<TCltData>(Objs);
+  collation->SetObjName(name);
+  NextCheck(syFor);
+  NextCheck(syIdent);
+  collation->Charset = Ident;
+  NextSym();
+  if (Sy == syFrom) {
+    NextSym();
+    if (Sy == syIdent) {
+      collation->BaseCollation = Ident;
+      NextSym();
+    } else if (Sy == syExternal) {
+      NextSym();
+      Accept(syLParen);
+      collation->ExtCollation = StrVal;
+      Accept(syStringValue);
+      Accept(syRParen);
+    } else {
+      ErrMsg("Must be: FROM basecoll | FROM EXTERNAL ('extname')");
+      NextSym();
+    }
+    if (Sy == syNo) {
+      NextSym();
+      MustBe("PAD");
+      collation->PadSpace = false;
+      NextSym();
+    } else if (IsWord("PAD")) {
+      NextSym();
+      MustBe("SPACE");
+      collation->PadSpace = true;
+      NextSym();
+    }
+    auto readSensitivity = [this](bool& aFlag) {
+      NextSym();
+      if (IsWord("SENSITIVE"))
+        aFlag = true;
+      else if (IsWord("INSENSITIVE"))
+        aFlag = false;
+      else
+        ErrMsg("Must be: SENSITIVE / INSENSITIVE");
+      NextSym();
+    };
+    if (IsSymOrWord(syCase, "CASE")) readSensitivity(collation->CaseSensitive);
+    if (IsWord("ACCENT")) readSensitivity(collation->AccentSensitive);
+    if (Sy == syStringValue) {
+      collation->Attributes = StrVal;
+      NextSym();
+    }
+  }
+  // Reported after its terminator, so the text takes the terminator in.
+  SkipTerminator();
+  DoLogNextLine("Collation: " + name);
+  Report(TStatType::stStatement, name, TDbObject::dboCollation, TDbOperation::odbCreate);
+  AddObj(collation);
+}
+
+}  // namespace qor

@@ -1,0 +1,736 @@
+// InterBase/Firebird tables: CREATE and ALTER TABLE, columns, data types,
+// defaults and the PRIMARY KEY, UNIQUE, FOREIGN KEY and CHECK constraints.
+#include "qorCompObj.h"
+#include "qorComp_Dmn.h"
+#include "qorIBParser.h"
+
+namespace qor {
+
+namespace {
+
+// A constraint's name or table from an IBExpert tool table.
+bool IsIBEName(const std::string& aName) { return aName.rfind("RUZ$", 0) == 0; }
+
+}  // namespace
+
+// ---- CREATE TABLE -----------------------------------------------------------------
+
+void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
+  Check(syTable);
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  DoLogNextLine("Table: " + name);
+  auto table = std::make_unique<TTblData>(Objs);
+  table->SetObjName(name);
+  table->GlobalTemporary = aGlobalTemporary;
+  TableName = name;
+  NextSym();
+  if (Sy == syExternal) {
+    NextSym();
+    if (IsSymOrWord(syFile, "FILE")) NextSym();
+    Check(syStringValue);
+    table->ExternalFile = StrVal;
+    NextSym();
+  }
+  Accept(syLParen);
+  for (;;) {
+    if (Sy == syIdent || Sy == syStringValue) {
+      std::unique_ptr<TFldData> fld = ReadColumn(table.get());
+      fld->Position = table->Flds.Count();
+      fld->OwnName = name;
+      fld->OwnObj = table.get();
+      TFldData* column = fld.get();
+      const std::string columnName = column->ObjName();
+      if (table->Flds.Add(columnName, std::move(fld)) >= 0 && !column->DomainName.empty() && Objs)
+        if (TDmnData* domain = Objs->GetDomain(column->DomainName)) AddDependency(column, domain, "");
+    } else if (Sy == syPrimary || Sy == syUnique || Sy == syForeign || Sy == syCheck) {
+      // Table-level constraints read as ALTER TABLE ... ADD reads them, so
+      // that unnamed CHECK and FOREIGN KEY elements and the ON UPDATE and ON
+      // DELETE rules of a foreign key are part of the table too.
+      ReadConstraint(nullptr, nullptr, table.get(), name);
+    } else if (Sy == syConstraint) {
+      ReadNamedConstraint(nullptr, table.get(), name);
+    } else {
+      break;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Accept(syRParen);
+  if (Sy == syOn) {
+    NextCheck(syCommit);
+    NextSym();
+    if (Sy == syDelete)
+      table->TblOnCommit = TTblOnCommit::tocDelete;
+    else if (IsSymOrWord(syPreserve, "PRESERVE"))
+      table->TblOnCommit = TTblOnCommit::tocPreserve;
+    else
+      ErrMsg("Must be: DELETE ROWS / PRESERVE ROWS.");
+    NextCheck(syRows);
+    NextSym();
+  }
+  Report(TStatType::stStatement, name, TDbObject::dboTable, TDbOperation::odbCreate);
+  // The constraints of the elements went to the model before the table.
+  AddObj(table);
+  Accept(syTerminator);
+  TableName.clear();
+  FieldName.clear();
+}
+
+// ---- ALTER TABLE --------------------------------------------------------------------
+
+void TIbParser::ParseAlterTable() {
+  Check(syTable);
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  TTblData* table = Objs ? Objs->GetTable(name) : nullptr;
+  do {
+    NextSym();
+    if (Sy == syAdd) {
+      NextSym();
+      if (Sy == syIdent) {
+        std::unique_ptr<TFldData> fld = ReadColumn(table, name);
+        const std::string column = fld->ObjName();
+        if (table) {
+          fld->Position = table->Flds.Count();
+          table->Flds.Add(column, std::move(fld));
+        }
+        Report(TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbCreate, name);
+        Check(syTerminator);
+      } else if (Sy == syCheck || Sy == syForeign || Sy == syPrimary || Sy == syUnique || Sy == syConstraint) {
+        fConstraintIsStatement = true;
+        if (Sy == syConstraint)
+          ReadNamedConstraint(nullptr, table, name);
+        else
+          ReadConstraint(nullptr, nullptr, table, name);
+        fConstraintIsStatement = false;
+      } else {
+        ErrMsg("Unknown symbol");
+      }
+    } else if (Sy == syAlter) {
+      NextSym();
+      // COLUMN is optional in ALTER TABLE ... ALTER [COLUMN] name.
+      if (IsSymOrWord(syColumn, "COLUMN")) NextSym();
+      Check(syIdent);
+      const std::string column = Ident;
+      SkipToTerminator();
+      Report(TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, name);
+      Check(syTerminator);
+    } else if (Sy == syDrop) {
+      NextSym();
+      if (Sy == syIdent) {
+        const std::string column = Ident;
+        NextSym();
+        Report(TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbDrop, name);
+        Check(syTerminator);
+      } else if (Sy == syConstraint) {
+        NextCheck(syIdent);
+        const std::string constraint = Ident;
+        NextSym();
+        Report(TStatType::stStatement, constraint, TDbObject::dboConstraint, TDbOperation::odbDrop, name);
+        Check(syTerminator);
+      } else {
+        ErrMsg("Unknown ALTER TABLE <table-name> DROP statement");
+      }
+    } else {
+      ErrMsg("Unknown symbol");
+    }
+  } while (Sy != syTerminator && Sy != syEOF);
+  NextSym();
+}
+
+// ---- columns and data types ------------------------------------------------------------
+
+std::unique_ptr<TFldData> TIbParser::ReadColumn(TTblData* aTable, const std::string& aOwnName) {
+  Check(syIdent);
+  auto fld = std::make_unique<TFldData>(Objs, aTable);
+  fld->SetObjName(Ident);
+  if (aTable) {
+    fld->OwnName = aTable->ObjName();
+    fld->OwnObj = aTable;
+  } else {
+    fld->OwnName = aOwnName;
+  }
+  FieldName = Ident;
+  NextSym();
+  ReadDataType(fld.get(), nullptr);
+  return fld;
+}
+
+void TIbParser::MapTypeWord() {
+  if (Sy != syIdent) return;
+  struct TMap {
+    std::string_view Word;
+    std::uint8_t Sy;
+  };
+  if (IsYaffil()) {
+    static constexpr TMap kYaffil[] = {
+        {"BIGINT", syBigInt},   {"REAL", syReal},        {"FLOAT", syFloat},       {"NUMERIC", syNumeric},
+        {"NUM", syNumeric},     {"DECIMAL", syDecimal},  {"DEC", syDecimal},       {"BLOB", syBlob},
+        {"CHAR", syChar},       {"CHARACTER", syChar},   {"INT", syInteger},       {"INTEGER", syInteger},
+        {"SMALLINT", sySmallInt}, {"CSTRING", syCString}, {"TIME", syTime},        {"DATE", syDate},
+        {"TIMESTAMP", syTimeStamp}, {"NCHAR", syNChar}};
+    for (const TMap& m : kYaffil)
+      if (IsWord(m.Word)) {
+        Sy = m.Sy;
+        return;
+      }
+  } else if (IsFB3or4()) {
+    // BOOLEAN is a type of Firebird 3 although its table word is not
+    // reserved there; without the mapping a BOOLEAN column would read as a
+    // column of a domain named BOOLEAN.
+    if (IsWord("CSTRING"))
+      Sy = syCString;
+    else if (IsWord("TYPE"))
+      Sy = syType;
+    else if (IsWord("BOOLEAN"))
+      Sy = syBoolean;
+    else if (IsFB4() && IsWord("DECFLOAT"))
+      Sy = syDecFloat;
+  }
+}
+
+bool TIbParser::IsDataTypeStart() {
+  MapTypeWord();
+  switch (Sy) {
+    case syBlob: case syChar: case syCString: case syDate: case syDecFloat: case syBinary:
+    case syDecimal: case syDouble: case syFloat: case syVarBinary: case syInteger: case syNumeric:
+    case syReal: case sySmallInt: case syTime: case syTimeStamp: case syType: case syVarChar:
+    case syNChar: case syBigInt: case syBoolean:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TIbParser::ReadFieldLength(TFldData* aFld) {
+  aFld->FieldLength = 1;
+  aFld->CharLength = 1;
+  if (Sy == syLParen) {
+    NextCheck(syIntegerValue);
+    aFld->FieldLength = IntVal;
+    aFld->CharLength = IntVal;
+    NextCheck(syRParen);
+    NextSym();
+  }
+}
+
+void TIbParser::ReadArrayBounds(TFldData* aFld) {
+  if (Sy != syLBracket) return;
+  aFld->ArrayBounds.clear();
+  NextSym();
+  // Check folds a sign into StrVal only; the bound takes it from there.
+  auto bound = [this]() {
+    std::int32_t v = IntVal;
+    if (!StrVal.empty() && StrVal[0] == '-') v = -v;
+    return v;
+  };
+  for (;;) {
+    TDbArrayBound b;
+    Check(syIntegerValue);
+    b.LowerBound = bound();
+    NextSym();
+    if (Sy == syColon) {
+      NextCheck(syIntegerValue);
+      b.UpperBound = bound();
+      NextSym();
+    }
+    aFld->ArrayBounds.push_back(b);
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Accept(syRBracket);
+}
+
+void TIbParser::ReadComputed(TFldData* aFld) {
+  if (Sy == syBy) NextSym();
+  Check(syLParen);
+  ReadBody(aFld, SyBegPos);
+}
+
+void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
+  MapTypeWord();
+  switch (Sy) {
+    case syIdent:
+    case syStringValue:
+      if (IsWord("TYPE")) {
+        NextCheck(syOf);
+        NextSym();
+        aFld->TypeOf = true;
+        ReadDataType(aFld, aDomain);
+        return;
+      }
+      if (IsWord("COMPUTED")) {
+        NextSym();
+        ReadComputed(aFld);
+        return;
+      }
+      aFld->FieldType = TDBFieldType::iftDomain;
+      aFld->DomainName = Sy == syIdent ? Ident : StrVal;
+      NextSym();
+      break;
+    case syBlob:
+      aFld->FieldType = TDBFieldType::iftBlob;
+      aFld->BlobSegSize = 80;
+      NextSym();
+      if (IsSymOrWord(sySubType, "SUB_TYPE")) {
+        NextSym();
+        // BINARY is reserved in the versions that know the BINARY type; the
+        // sub-type name means the same there.
+        if (IsWord("BINARY") || Sy == syBinary) {
+          aFld->BlobSubType = 0;
+        } else if (IsWord("TEXT")) {
+          aFld->BlobSubType = 1;
+        } else if (IsWord("BLR")) {
+          aFld->BlobSubType = 2;
+        } else if (Sy == syIntegerValue || Sy == syMinus || Sy == syPlus) {
+          const bool negative = Sy == syMinus;
+          if (Sy != syIntegerValue) NextSym();
+          Check(syIntegerValue);
+          aFld->BlobSubType = negative ? -IntVal : IntVal;
+        } else {
+          ErrMsg("Unknown blob-subtype.");
+        }
+        NextSym();
+      }
+      if (IsSymOrWord(sySegment, "SEGMENT")) {
+        NextSym();
+        if (!IsSymOrWord(sySize, "SIZE")) ErrMsg("Must be: SIZE");
+        NextCheck(syIntegerValue);
+        aFld->BlobSegSize = IntVal;
+        NextSym();
+      }
+      if (Sy == syLParen) {
+        NextCheck(syIntegerValue);
+        aFld->BlobSegSize = IntVal;
+        NextSym();
+        if (Sy == syComma) {
+          NextCheck(syIntegerValue);
+          aFld->BlobSubType = IntVal;
+          NextSym();
+        }
+        Accept(syRParen);
+      }
+      break;
+    case syChar:
+      aFld->FieldType = TDBFieldType::iftChar;
+      NextSym();
+      if (Sy == syVarying) {
+        aFld->FieldType = TDBFieldType::iftVarchar;
+        NextSym();
+      }
+      ReadFieldLength(aFld);
+      break;
+    case syVarChar:
+      aFld->FieldType = TDBFieldType::iftVarchar;
+      NextSym();
+      ReadFieldLength(aFld);
+      break;
+    case syNChar:
+      aFld->FieldType = TDBFieldType::iftChar;
+      aFld->CharSet = "ISO8859_1";
+      NextSym();
+      if (Sy == syVarying) {
+        aFld->FieldType = TDBFieldType::iftVarchar;
+        NextSym();
+      }
+      ReadFieldLength(aFld);
+      break;
+    case syCString:
+      aFld->FieldType = TDBFieldType::iftCstring;
+      NextSym();
+      ReadFieldLength(aFld);
+      break;
+    case syBinary:
+      aFld->FieldType = TDBFieldType::iftBinary;
+      NextSym();
+      if (Sy == syVarying) {
+        aFld->FieldType = TDBFieldType::iftVarBinary;
+        NextSym();
+      }
+      ReadFieldLength(aFld);
+      break;
+    case syVarBinary:
+      aFld->FieldType = TDBFieldType::iftVarBinary;
+      NextSym();
+      ReadFieldLength(aFld);
+      break;
+    case syNumeric:
+    case syDecimal:
+      aFld->FieldType = Sy == syNumeric ? TDBFieldType::iftNumeric : TDBFieldType::iftDecimal;
+      NextSym();
+      ReadPrecision(aFld);
+      break;
+    case syDecFloat:
+      aFld->FieldType = TDBFieldType::iftDecFloat;
+      NextSym();
+      if (Sy == syLParen) {
+        ReadPrecision(aFld);
+      } else {
+        aFld->Precision = 34;
+        aFld->Scale = 0;
+      }
+      break;
+    case syDouble:
+      aFld->FieldType = TDBFieldType::iftDoublePrecision;
+      NextCheck(syPrecision);
+      NextSym();
+      break;
+    case syFloat: aFld->FieldType = TDBFieldType::iftFloat; NextSym(); break;
+    case syReal: aFld->FieldType = TDBFieldType::iftReal; NextSym(); break;
+    case syInteger: aFld->FieldType = TDBFieldType::iftInteger; NextSym(); break;
+    case sySmallInt: aFld->FieldType = TDBFieldType::iftSmallInt; NextSym(); break;
+    case syBigInt: aFld->FieldType = TDBFieldType::iftBigInt; NextSym(); break;
+    case syBoolean: aFld->FieldType = TDBFieldType::iftBoolean; NextSym(); break;
+    case syDate: aFld->FieldType = TDBFieldType::iftDate; NextSym(); break;
+    case syTime: aFld->FieldType = TDBFieldType::iftTime; NextSym(); break;
+    case syTimeStamp: aFld->FieldType = TDBFieldType::iftTimeStamp; NextSym(); break;
+    case syType:
+      NextCheck(syOf);
+      NextSym();
+      aFld->TypeOf = true;
+      if (IsSymOrWord(syColumn, "COLUMN")) {
+        aFld->FieldType = TDBFieldType::iftDomain;
+        NextSym();
+        aFld->TypeOfTbl = Ident;
+        NextCheck(syPeriod);
+        NextSym();
+        aFld->TypeOfFld = Ident;
+        if (Objs)
+          if (TTblData* t = Objs->GetTable(aFld->TypeOfTbl)) aFld->OwnObj = t;
+        NextSym();
+      } else {
+        ReadDataType(aFld, aDomain);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  ReadArrayBounds(aFld);
+  if (Sy == syChar) {
+    NextCheck(sySet);
+    NextCheck(syIdent);
+    aFld->CharSet = Ident;
+    // The database's own character set is not repeated on its columns.
+    const TIBServerOptions* o = IBServerOptions();
+    if (o && UpperCase(aFld->CharSet) == UpperCase(o->DBCharSet())) aFld->CharSet.clear();
+    NextSym();
+  }
+  if (IsFB4() && (aFld->FieldType == TDBFieldType::iftTime || aFld->FieldType == TDBFieldType::iftTimeStamp) &&
+      (Sy == syWith || IsWord("WITHOUT"))) {
+    aFld->WithTimeZone = Sy == syWith;
+    NextSym();
+    if (!IsSymOrWord(syTime, "TIME")) ErrMsg("Must be: TIME");
+    NextSym();
+    MustBe("ZONE");
+    NextSym();
+  }
+  ReadColumnOptions(aFld, aDomain != nullptr);
+  if (IsSymOrWord(syComputed, "COMPUTED")) {
+    NextSym();
+    ReadComputed(aFld);
+  }
+}
+
+// ---- defaults -------------------------------------------------------------------------------
+
+std::string TIbParser::ReadDefault(TDbObj* /*aObj*/) {
+  const std::int32_t start = SyBegPos;
+  std::string text;
+  switch (Sy) {
+    case syIdent:
+    case syIntegerValue:
+    case syFloatValue:
+    case syStringValue:
+    case syCurrentDate:
+    case syNull:
+    case syUser:
+      text = CopyText(start, CurCharPos() - start);
+      break;
+    case syMinus:
+    case syPlus:
+      NextSym();
+      text = CopyText(start, CurCharPos() - start);
+      break;
+    case syCharsetIntro:
+      NextCheck(syStringValue);
+      text = CopyText(start, CurCharPos() - start);
+      break;
+    case syCurrentTime:
+    case syCurrentTimeStamp: {
+      text = CopyText(start, CurCharPos() - start);
+      while (!AtEnd() && IsBlank(ch)) NextCh();
+      if (ch == '(' && !AtEnd() && !ReadParenthesized().empty()) text = CopyText(start, CurCharPos() - start);
+      break;
+    }
+    default:
+      ErrMsg("DEFAUT <value> error...");
+      break;
+  }
+  NextSym();
+  return text;
+}
+
+// ---- column options ---------------------------------------------------------------------------
+
+void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
+  if (IsWord("GENERATED")) {
+    NextCheck(syBy);
+    NextCheck(syDefault);
+    NextCheck(syAs);
+    NextSym();
+    MustBe("IDENTITY");
+    NextSym();
+    aFld->Identity = true;
+  }
+  auto isOption = [this]() {
+    switch (Sy) {
+      case syEqual: case syBy: case syCheck: case syCollate: case syConstraint: case syDefault:
+      case syForeign: case syNot: case syNull: case syPrimary: case syUnique: case syReferences:
+        return true;
+      default:
+        return false;
+    }
+  };
+  while (isOption()) {
+    if (Sy == syDefault || Sy == syEqual) {
+      NextSym();
+      aFld->SetDefValue(ReadDefault(aFld));
+      // A column repeats no default that its domain supplies.
+      if (!aFld->DomainName.empty() && Objs)
+        if (TDmnData* domain = Objs->GetDomain(aFld->DomainName); domain && domain->fData &&
+                                                                  domain->fData->DefValue() == aFld->DefValue())
+          aFld->SetDefValue("");
+    }
+    if (Sy == syNot) {
+      NextCheck(syNull);
+      aFld->Nullable = false;
+      NextSym();
+    }
+    if (Sy == syNull) NextSym();
+    if (Sy == syCollate) {
+      NextCheck(syIdent);
+      aFld->Collation = Ident;
+      NextSym();
+    }
+    if (Sy == syBy) {
+      NextSym();
+      if (IsSymOrWord(syDescriptor, "DESCRIPTOR")) {
+        aFld->FncByDescriptor = true;
+        NextSym();
+      } else if (Sy == syValue) {
+        aFld->FncByValue = true;
+        NextSym();
+      } else {
+        ErrMsg("Must be: BY DESCRIPTOR / BY VALUE");
+      }
+    }
+    if (Sy == syConstraint) {
+      if (aDomain)
+        NextCheck(syCheck);  // the CHECK is read in the next pass
+      else
+        ReadNamedConstraint(aFld, nullptr, "");
+    } else if (Sy == syForeign || Sy == syPrimary || Sy == syUnique || Sy == syReferences) {
+      // A column-level REFERENCES is the Firebird form of a column's foreign key.
+      ReadConstraint(nullptr, aFld, nullptr, "");
+    } else if (Sy == syCheck) {
+      if (aDomain) {
+        aFld->CheckDef = ReadParenthesized();
+        NextSym();
+      } else {
+        ReadConstraint(nullptr, aFld, nullptr, "");
+      }
+    }
+  }
+}
+
+void TIbParser::ReadColumnList(TOwnedNamedList<TFldData>& aList) {
+  Check(syLParen);
+  do {
+    NextCheck(syIdent);
+    auto fld = std::make_unique<TFldData>(Objs, nullptr);
+    fld->SetObjName(Ident);
+    aList.Add(Ident, std::move(fld));
+    NextSym();
+  } while (Sy == syComma);
+  Accept(syRParen);
+}
+
+// ---- constraints --------------------------------------------------------------------------------
+
+void TIbParser::ReadNamedConstraint(TFldData* aFld, TTblData* aTable, const std::string& aTableName) {
+  Check(syConstraint);
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  NextCheck(syIdent);
+  ctr->SetObjName(Ident);
+  NextSym();
+  ReadConstraint(std::move(ctr), aFld, aTable, aTableName);
+}
+
+void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, TTblData* aTable,
+                               const std::string& aTableName) {
+  const bool named = aCtr != nullptr;
+  // Only a constraint added by ALTER TABLE is a statement of its own; a
+  // column's constraint inside it is not (nor is one inside CREATE TABLE).
+  const bool report = fConstraintIsStatement;
+  fConstraintIsStatement = false;
+  std::unique_ptr<TCtrData> ctr = named ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
+  if (aTable)
+    ctr->SetTblName(aTable->ObjName());
+  else if (!aTableName.empty())
+    ctr->SetTblName(aTableName);
+  if (aFld) {
+    auto column = std::make_unique<TFldData>(Objs, nullptr);
+    column->SetObjName(aFld->ObjName());
+    ctr->Flds.Add(aFld->ObjName(), std::move(column));
+    ctr->SetTblName(aFld->OwnName);
+  }
+  auto reportAs = [&](TDbObject aKind) {
+    if (report) Report(TStatType::stStatement, ctr->ObjName(), aKind, TDbOperation::odbCreate);
+  };
+  switch (Sy) {
+    case syCheck:
+      ctr->SetctType(TConstraintType::ctCheck);
+      if (aTable) AddDependency(ctr.get(), aTable, "");
+      ReadCheckBody(ctr.get());
+      DoLogNextLine("Check: " + ctr->Def());
+      reportAs(TDbObject::dboCheck);
+      break;
+    case syForeign:
+    case syReferences:
+      if (Sy == syForeign) {
+        ReadForeignKey(aTable, ctr.get());
+      } else {
+        ctr->SetctType(TConstraintType::ctFKey);
+        ReadReferences(aTable, ctr.get());
+      }
+      if (const std::string key = ctr->ObjKeyDef(); Objs && !key.empty() && Objs->Ctr.IndexOf(key) >= 0) {
+        WrnMsg("Duplicate Foreign Key:");
+        WrnMsg(ctr->Def());
+        WrnMsg("");
+      }
+      DoLogNextLine("Foreign key 2: " + ctr->Def());
+      reportAs(TDbObject::dboFKey);
+      break;
+    case syPrimary: {
+      ctr->SetctType(TConstraintType::ctPKey);
+      NextSym();
+      if (!IsSymOrWord(syKey, "KEY")) Check(syKey);
+      NextSym();
+      if (Sy == syLParen) ReadColumnList(ctr->Flds);
+      if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
+      if (aTable) AddDependency(ctr.get(), aTable, "");
+      TCtrData* existing = nullptr;
+      if (Objs)
+        for (const auto& e : Objs->Ctr) {
+          auto* other = dynamic_cast<TCtrData*>(e.Obj.get());
+          if (other && other->ctType() == TConstraintType::ctPKey && other->TblName() == ctr->TblName()) {
+            existing = other;
+            break;
+          }
+        }
+      if (existing) {
+        // A table has one primary key; a second one is kept as the unique
+        // key the warning announces.
+        WrnMsg("Duplicate Primary Key, Table: " + QuoteIdent(ctr->TblName()) + " (convert to Unique)");
+        WrnMsg(existing->Def());
+        WrnMsg(ctr->Def());
+        ctr->SetctType(TConstraintType::ctUnique);
+        WrnMsg(ctr->Def());
+        WrnMsg("");
+      }
+      DoLogNextLine("Primary key: " + ctr->Def());
+      reportAs(TDbObject::dboPKey);
+      break;
+    }
+    case syUnique:
+      ctr->SetctType(TConstraintType::ctUnique);
+      NextSym();
+      if (Sy == syLParen) ReadColumnList(ctr->Flds);
+      if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
+      if (aTable) AddDependency(ctr.get(), aTable, "");
+      DoLogNextLine("Unique: " + ctr->Def());
+      reportAs(TDbObject::dboUnique);
+      break;
+    default:
+      // CONSTRAINT name followed by no constraint: there is nothing to keep.
+      if (named) ErrMsg("Missing: PRIMARY... or UNIQUE...");
+      return;
+  }
+  const TIBServerOptions* o = IBServerOptions();
+  if (o && o->IBCompareOptions().IgnoreIBEObjects && (IsIBEName(ctr->ObjName()) || IsIBEName(ctr->TblName())))
+    return;
+  AddObj(ctr);
+}
+
+void TIbParser::ReadForeignKey(TTblData* aTable, TCtrData* aCtr) {
+  aCtr->SetctType(TConstraintType::ctFKey);
+  NextSym();
+  if (!IsSymOrWord(syKey, "KEY")) Check(syKey);
+  NextSym();
+  ReadColumnList(aCtr->Flds);
+  ReadReferences(aTable, aCtr);
+}
+
+void TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
+  Accept(syReferences);
+  aCtr->SetRefTblName(Ident);
+  TTblData* refTable = Objs ? Objs->GetTable(Ident) : nullptr;
+  Accept(syIdent);
+  if (Sy == syLParen) ReadColumnList(aCtr->RefFlds);
+  AddDependency(aCtr, aTable, "");
+  AddDependency(aCtr, refTable, "");
+  while (Sy == syOn) {
+    NextSym();
+    bool onUpdate;
+    if (Sy == syUpdate) {
+      onUpdate = true;
+    } else if (Sy == syDelete) {
+      onUpdate = false;
+    } else {
+      ErrMsg("Missing: UPDATE/DELETE");
+      break;
+    }
+    NextSym();
+    TUDAction action = TUDAction::udaNoAction;
+    if (Sy == syNo) {
+      NextSym();
+      if (!IsSymOrWord(syAction, "ACTION")) ErrMsg("Must be: ACTION");
+      NextSym();
+    } else if (IsSymOrWord(syCascade, "CASCADE")) {
+      action = TUDAction::udaCascade;
+      NextSym();
+    } else if (Sy == sySet) {
+      NextSym();
+      if (Sy == syDefault)
+        action = TUDAction::udaDefault;
+      else if (Sy == syNull)
+        action = TUDAction::udaNull;
+      else
+        ErrMsg("Missing: DEFAULT/NULL");
+      NextSym();
+    } else {
+      ErrMsg("Unknown action into UPDATE/DELETE rule.");
+    }
+    (onUpdate ? aCtr->OnUpdate : aCtr->OnDelete) = action;
+  }
+  if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(aCtr);
+  DoLogNextLine("Foreign key 1: " + aCtr->Def());
+}
+
+void TIbParser::ReadUsingIndex(TCtrData* aCtr) {
+  NextSym();
+  if (Sy == syAsc || IsWord("ASC") || IsWord("ASCENDING")) {
+    NextSym();
+  } else if (Sy == syDesc || IsWord("DESC") || IsWord("DESCENDING")) {
+    aCtr->UsingDescIndex = true;
+    NextSym();
+  }
+  Accept(syIndex);
+  Check(syIdent);
+  aCtr->UsingIndex = Ident;
+  NextSym();
+}
+
+}  // namespace qor
