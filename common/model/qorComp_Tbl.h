@@ -277,6 +277,8 @@ class TPblArtData : public TObject {
   TOwnedNamedList<TFldData>& Flds() { return fFlds; }
   const TOwnedNamedList<TFldData>& Flds() const { return fFlds; }
   TPblData* Owner() const { return fOwner; }
+  // The article's line of CREATE PUBLICATION.
+  std::string Def() const;
 
   std::string TblName;
   std::string OwnUser;
@@ -295,6 +297,11 @@ class TPblData : public TDbObj {
   ~TPblData() override;
   std::string ClassName() const override { return "TPblData"; }
 
+  std::string Def() const override;
+  // Also creates the tables and columns it publishes that are missing.
+  void DoBeforeCreate() override;
+  std::string DropDef() const override;
+
   TOwnedNamedList<TPblArtData>& Articles() { return fArticles; }
   const TOwnedNamedList<TPblArtData>& Articles() const { return fArticles; }
 
@@ -308,6 +315,9 @@ class TSchData : public TDbObj {
  public:
   using TDbObj::TDbObj;
   std::string ClassName() const override { return "TSchData"; }
+
+  std::string Def() const override;
+  std::string DropDef() const override;
 
   std::string OwnName;  // AUTHORIZATION name as declared
 };

@@ -4,18 +4,6 @@
 
 namespace qor {
 
-// Filled by the schema kind.
-void CreateSchemas(TSorvane& /*aSorvane*/) {}
-// Filled by the schema kind.
-void UpdateSchemaDescriptions(TSorvane& /*aSorvane*/) {}
-// Filled by the schema kind.
-void DropSchemas(TSorvane& /*aSorvane*/) {}
-// Filled by the publication kind.
-void CreatePublications(TSorvane& /*aSorvane*/) {}
-// Filled by the publication kind.
-void AlterPublications(TSorvane& /*aSorvane*/) {}
-// Filled by the publication kind.
-void DropPublications(TSorvane& /*aSorvane*/) {}
 // Filled by the conversion kind.
 void CreateConversions(TSorvane& /*aSorvane*/) {}
 // Filled by the conversion kind.

@@ -1,0 +1,150 @@
+// Sybase ASA publications with their articles, and schemas: their texts and
+// the passes that create, re-create and drop them.
+#include "qorCompObj.h"
+#include "qorComp_Tbl.h"
+#include "qorComparePasses.h"
+#include "qorSorvane.h"
+
+namespace qor {
+
+// ---- publications ------------------------------------------------------------------
+
+std::string TPblArtData::Def() const {
+  auto q = [this](const std::string& s) { return fOwner ? fOwner->QuoteIdent(s) : s; };
+  std::string s = "    TABLE " + q(OwnUser) + "." + q(TblName);
+  if (fFlds.Empty()) return s;
+  s += "(";
+  for (int i = 0; i < fFlds.Count(); ++i) s += (i ? ", " : "") + q(fFlds.Names(i));
+  return s + ")";
+}
+
+std::string TPblData::Def() const {
+  std::string s = "CREATE PUBLICATION " + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName()) + " (\r\n";
+  for (int i = 0; i < fArticles.Count(); ++i) {
+    s += fArticles[i]->Def();
+    if (i + 1 < fArticles.Count()) s += ", ";
+    s += "\r\n";
+  }
+  return s + ")";
+}
+
+std::string TPblData::DropDef() const {
+  return "DROP PUBLICATION " + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName());
+}
+
+void TPblData::DoBeforeCreate() {
+  if (fInBeforeCreate) return;
+  TDbObj::DoBeforeCreate();
+  TDependGuard guard(fInBeforeCreate);
+  for (int i = 0; i < UseOf().Count(); ++i) {
+    TDbObj* obj = UseOf()[i]->Obj.get();
+    if (!obj || obj->ObjCreated()) continue;
+    if (dynamic_cast<TTblData*>(obj) || dynamic_cast<TFldData*>(obj)) obj->CreateDependDef();
+  }
+}
+
+namespace {
+
+template <class F>
+void ForEachPublication(TCustomObjs& aModel, F&& aVisit) {
+  for (int i = 0; i < aModel.Pbl.Count(); ++i)
+    if (auto* pbl = dynamic_cast<TPblData*>(aModel.Pbl[i])) aVisit(*pbl);
+}
+
+}  // namespace
+
+void DropPublications(TSorvane& s) {
+  ForEachPublication(*s.TObjs(), [](TPblData& p) {
+    if (!p.RefObj() && p.ObjCreated()) p.DropDependDef();
+  });
+}
+
+// A publication is never altered in place: a changed one is dropped and
+// created again with all its articles.
+void AlterPublications(TSorvane& s) {
+  ForEachPublication(*s.MObjs(), [](TPblData& p) {
+    TDbObj* old = p.RefObj();
+    if (!old || old->Def() == p.Def()) return;
+    old->DropDependDef();
+    p.CreateDependDef();
+  });
+}
+
+void CreatePublications(TSorvane& s) {
+  ForEachPublication(*s.MObjs(), [](TPblData& p) {
+    if (!p.RefObj() || !p.ObjCreated()) p.CreateDependDef();
+  });
+}
+
+// ---- schemas ------------------------------------------------------------------------
+
+std::string TSchData::Def() const {
+  std::string s = "CREATE SCHEMA " + QuoteIdent(ObjName());
+  if (DatabaseType() == TDatabaseType::dbMSSQL && !OwnName.empty() && OwnName != ObjName())
+    s += " AUTHORIZATION " + QuoteIdent(OwnName);
+  return s;
+}
+
+std::string TSchData::DropDef() const { return "DROP SCHEMA " + QuoteIdent(ObjName()); }
+
+namespace {
+
+bool SchemaTarget(TSorvane& s) {
+  switch (s.TObjs()->DatabaseType()) {
+    case TDatabaseType::dbOracle:
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL:
+    case TDatabaseType::dbDB2: return true;
+    default: return false;
+  }
+}
+
+// PostgreSQL's public schema and the MS SQL Server system schemas come with
+// every database: they are never created or dropped.
+bool BuiltInSchema(const TSchData& aSchema, TDatabaseType aTarget) {
+  if (aTarget == TDatabaseType::dbPostgreSQL) return aSchema.ObjName() == "public";
+  if (aTarget == TDatabaseType::dbMSSQL) return aSchema.ObjName() == aSchema.SysName;
+  return false;
+}
+
+template <class F>
+void ForEachSchema(TCustomObjs& aModel, F&& aVisit) {
+  for (int i = 0; i < aModel.Sch.Count(); ++i)
+    if (auto* sch = dynamic_cast<TSchData*>(aModel.Sch[i])) aVisit(*sch);
+}
+
+}  // namespace
+
+void CreateSchemas(TSorvane& s) {
+  if (!SchemaTarget(s)) return;
+  const TDatabaseType target = s.TObjs()->DatabaseType();
+  const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
+  ForEachSchema(*s.MObjs(), [&](TSchData& sch) {
+    if (sch.CompExclude || BuiltInSchema(sch, target)) return;
+    if (sch.RefObj() && sch.ObjCreated()) return;
+    const bool created = sch.ObjCreated();
+    sch.CreateDependDef();
+    if (!created && descriptions && !sch.Description().empty()) s.SQLExec()->AddDescription(&sch);
+  });
+}
+
+void UpdateSchemaDescriptions(TSorvane& s) {
+  if (!SchemaTarget(s)) return;
+  const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
+  ForEachSchema(*s.MObjs(), [&](TSchData& sch) {
+    if (!sch.RefObj() || sch.Description() == sch.RefObj()->Description()) return;
+    if (pgTarget && sch.ObjName() == "public") return;
+    s.SQLExec()->AddDescription(&sch);
+  });
+}
+
+void DropSchemas(TSorvane& s) {
+  if (!SchemaTarget(s)) return;
+  const TDatabaseType target = s.TObjs()->DatabaseType();
+  ForEachSchema(*s.TObjs(), [&](TSchData& sch) {
+    if (sch.CompExclude || BuiltInSchema(sch, target)) return;
+    if (!sch.RefObj() && sch.ObjCreated()) sch.DropDependDef();
+  });
+}
+
+}  // namespace qor
