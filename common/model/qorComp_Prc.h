@@ -76,6 +76,10 @@ class TOpcOprData : public TObject {
   explicit TOpcOprData(TOpcData* aOwner) : fOwner(aOwner) {}
   std::string ClassName() const override { return "TOpcOprData"; }
   TOpcData* Owner() const { return fOwner; }
+  std::string Def() const;
+  // The operand types in parentheses; empty when neither is given.
+  std::string ParamDef() const;
+  std::string ObjKeyDef() const;
 
   std::int32_t Number = 0;  // strategy number
   std::string ObjName;      // the operator
@@ -93,6 +97,9 @@ class TOpcFncData : public TObject {
   explicit TOpcFncData(TOpcData* aOwner) : fOwner(aOwner) {}
   std::string ClassName() const override { return "TOpcFncData"; }
   TOpcData* Owner() const { return fOwner; }
+  std::string Def() const;
+  std::string ParamDef() const;
+  std::string ObjKeyDef() const;
 
   std::int32_t Number = 0;  // support function number
   std::string ObjName;      // the function
@@ -108,6 +115,15 @@ class TOprData : public TDbObj {
  public:
   explicit TOprData(TCustomObjs* aObjs);
   std::string ClassName() const override { return "TOprData"; }
+
+  // The key: schema, name and operand types, so that overloaded operators
+  // of one name coexist.
+  std::string GetCaption() const override;
+  std::string ObjKeyDef() const override;
+  std::string Def() const override;
+  std::string DropDef() const override;
+  // "(left, right)", NONE standing for a missing operand.
+  std::string ParamDef() const;
 
   std::string Proc;
   std::string LeftArg;   // empty for a prefix operator
@@ -130,6 +146,12 @@ class TOpcData : public TDbObj {
   explicit TOpcData(TCustomObjs* aObjs);
   ~TOpcData() override;
   std::string ClassName() const override { return "TOpcData"; }
+
+  // The key: the name and the index method it serves.
+  std::string GetCaption() const override;
+  std::string ObjKeyDef() const override;
+  std::string Def() const override;
+  std::string DropDef() const override;
 
   bool DefOpClass = false;
   std::string ForType;

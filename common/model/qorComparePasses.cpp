@@ -16,18 +16,6 @@ void CreateDomains(TSorvane& /*aSorvane*/) {}
 void AlterDomains(TSorvane& /*aSorvane*/) {}
 // Filled by the domain kind.
 void DropDomains(TSorvane& /*aSorvane*/) {}
-// Filled by the operator kind.
-void CreateOperators(TSorvane& /*aSorvane*/) {}
-// Filled by the operator kind.
-void AlterOperators(TSorvane& /*aSorvane*/) {}
-// Filled by the operator kind.
-void DropOperators(TSorvane& /*aSorvane*/) {}
-// Filled by the operator-class kind.
-void CreateOperatorClasses(TSorvane& /*aSorvane*/) {}
-// Filled by the operator-class kind.
-void AlterOperatorClasses(TSorvane& /*aSorvane*/) {}
-// Filled by the operator-class kind.
-void DropOperatorClasses(TSorvane& /*aSorvane*/) {}
 // Filled by the procedure kind.
 void CreateProcedures(TSorvane& /*aSorvane*/) {}
 // Filled by the procedure kind.
