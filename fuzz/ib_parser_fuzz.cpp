@@ -1,6 +1,5 @@
 // Feeds arbitrary script bytes, whole and cut short, to the InterBase/Firebird
-// parser under every server version and dialect: every input must parse to
-// its end without a crash, a stall or an exception.
+// parser under every server version and dialect: no crash, stall or exception.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
-// InterBase/Firebird GRANT, REVOKE, CREATE ROLE, DROP, COMMENT ON and
-// DESCRIBE: read up to their terminator and reported; the objects they
-// create or describe are not in the model yet.
+// InterBase/Firebird GRANT, REVOKE, CREATE ROLE, DROP, COMMENT ON, DESCRIBE:
+// read to their terminator and reported; no grants, roles or descriptions yet.
 #include "qorIBParser.h"
 
 namespace qor {

@@ -1,6 +1,5 @@
-// InterBase/Firebird procedures, functions, packages, triggers, EXECUTE BLOCK
-// and external functions: for now each statement is passed over up to its
-// terminator and reported, without objects for the model.
+// InterBase/Firebird routines, packages, triggers, EXECUTE BLOCK and external
+// functions: each is passed over to its terminator and reported (no objects yet).
 #include "qorCompObj.h"
 #include "qorIBParser.h"
 
