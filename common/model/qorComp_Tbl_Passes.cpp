@@ -270,9 +270,4 @@ void UpdateFieldPositions(TSorvane& s) {
     RecreateTablesForColumnOrder(s);
 }
 
-// Filled by the column alteration.
-void AlterTableColumns(TSorvane& /*aSorvane*/) {}
-// Filled by the column alteration.
-void RecreateTablesForColumnOrder(TSorvane& /*aSorvane*/) {}
-
 }  // namespace qor
