@@ -89,7 +89,8 @@ void AlterPackages(TSorvane& s) {
     // The old body goes first, so the header never meets a body it no
     // longer declares.
     if (pkg->Body().empty() && !old->Body().empty())
-      AddPackageText(exec, "DROP PACKAGE BODY " + pkg->ObjName(), *pkg, TDbOperation::odbDrop);
+      exec.Add("DROP PACKAGE BODY " + pkg->ObjName(), TStatType::stStatement, pkg->ObjName(), TDbObject::dboPackage,
+               TDbOperation::odbDrop);
     if (headerChanged) AddPackageText(exec, pkg->HeaderDef(), *pkg, TDbOperation::odbAlter);
     if (!pkg->Body().empty()) AddPackageText(exec, pkg->BodyDef(), *pkg, TDbOperation::odbAlter);
   }

@@ -305,6 +305,10 @@ std::string TGntData::GrantText(const TQuote& q) const {
 }
 
 std::string TGntData::RevokeText(const TQuote& q) const {
+  const TDatabaseType type = DatabaseType();
+  // Taken back the way GRANT gave it: to the principal, as the grantor.
+  if ((type == dbMSSQL || type == dbSybaseASE) && Body.empty() && Privilege == TGrantPrivilegeSet{gntConnect})
+    return "REVOKE CONNECT FROM " + q(GntObjName) + " AS " + q(User);
   // A grant on an object whose kind the reader could not tell is still an
   // object privilege: it is revoked as GRANT wrote it.
   if (GntObjType != TDbObject::dboUnknown || !GntObjName.empty()) {
@@ -312,8 +316,12 @@ std::string TGntData::RevokeText(const TQuote& q) const {
     if (Option == 1) s += GntObjType == TDbObject::dboRole ? "ADMIN OPTION FOR " : "GRANT OPTION FOR ";
     return s + PrivilegeClause(q) + " FROM " + Grantee(q);
   }
-  // Statement privileges: every one that GRANT writes.
-  return "REVOKE " + WordList(Privilege, kStatementWords) + " FROM " + q(User);
+  // System and statement privileges: every one that GRANT writes. Without
+  // one (a grant kept as its whole text) there is nothing to revoke by name.
+  const std::string privileges =
+      type == dbOracle ? WordList(Privilege, kOracleSystemWords) : WordList(Privilege, kStatementWords);
+  if (privileges.empty()) return {};
+  return "REVOKE " + privileges + " FROM " + (type == dbOracle ? User : q(User));
 }
 
 std::string TGntData::Def() const {

@@ -1,0 +1,102 @@
+// A comparer wired to two models built in code and to the statement list of
+// the target's dialect, with the script as its file holds it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qorASESQLExec.h"
+#include "qorDBStructure.h"
+#include "qorIBSQLExec.h"
+#include "qorMSSQLExec.h"
+#include "qorOracleSQLExec.h"
+#include "qorPGSQLExec.h"
+#include "qorQuoteIdent.h"
+#include "qorSQL_Exec.h"
+#include "qorSorvane.h"
+#include "qorSorvaneExec.h"
+
+namespace qor {
+
+class CompareFixture : public ::testing::Test {
+ protected:
+  CompareFixture() {
+    InstallQuoteIdentFor();
+    InstallSorvaneSQLExec();
+    cmp.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
+  }
+  ~CompareFixture() override {
+    cmp.SetSQLExec(nullptr);
+    TSorvane::SetSQLExecHooks({});
+  }
+
+  void Wire(TDatabaseType aType) {
+    master.SetDatabaseType(aType);
+    target.SetDatabaseType(aType);
+    cmp.SetDBStructureMaster(&master);
+    cmp.SetDBStructureTarget(&target);
+    cmp.SetSQLExec(nullptr);
+    switch (aType) {
+      case TDatabaseType::dbInterBase: exec = std::make_unique<TIBSQLExec>(); break;
+      case TDatabaseType::dbMSSQL: exec = std::make_unique<TMSSQLExec>(); break;
+      case TDatabaseType::dbOracle: exec = std::make_unique<TOracleSQLExec>(); break;
+      case TDatabaseType::dbPostgreSQL: exec = std::make_unique<TPGSQLExec>(); break;
+      case TDatabaseType::dbSybaseASE: exec = std::make_unique<TASESQLExec>(); break;
+      default: exec = std::make_unique<TSQLExec>(); break;
+    }
+    cmp.SetSQLExec(exec.get());
+  }
+
+  // The script as its file holds it: every line ends with CR LF.
+  std::string ScriptText() {
+    std::vector<std::string> lines;
+    exec->GetScript(lines, false);
+    std::string s;
+    for (const std::string& line : lines) s += line + "\r\n";
+    return s;
+  }
+
+  // What the passes after the comparer's header wrote.
+  std::string ComparePasses() {
+    int first = 0;
+    cmp.OnComparePass = [&](TObject*, const std::string& pass) {
+      if (pass == "CreateCollations") first = exec->StatementsCount();
+    };
+    EXPECT_TRUE(cmp.CompareDatabases());
+    cmp.OnComparePass = nullptr;
+    exec->StatSeq.erase(exec->StatSeq.begin(), exec->StatSeq.begin() + first);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    return ScriptText();
+  }
+
+  // Each statement's caption, in script order (comments left out).
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> out;
+    for (const auto& st : exec->StatSeq)
+      if (st->Typ != TStatType::stComment) out.push_back(st->Caption());
+    return out;
+  }
+
+  template <class T>
+  T* Add(TCustomObjs& aModel, const std::string& aName, const std::string& aSchema = "") {
+    auto obj = std::make_unique<T>(&aModel);
+    obj->SetSchema(aSchema);
+    obj->SetObjName(aName);
+    T* filed = aModel.AddObj(std::move(obj));
+    EXPECT_NE(filed, nullptr) << aName;
+    return filed;
+  }
+
+  TCustomObjs& M() { return *master.Objs(); }
+  TCustomObjs& Tg() { return *target.Objs(); }
+
+  TDBStructure master, target;
+  TSorvane cmp;
+  std::unique_ptr<TSQLExec> exec;
+  std::vector<std::string> errors;
+};
+
+}  // namespace qor
