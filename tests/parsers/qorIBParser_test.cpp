@@ -837,6 +837,44 @@ TEST_F(IbParserTest, ErrorsInsideCreateTableNameTheTableAndColumn) {
   EXPECT_EQ(parser.TableName, "");
 }
 
+TEST_F(IbParserTest, StoredTextsNameTheirObjectInMessages) {
+  parser.SetObjs(&model);
+  auto check = std::make_unique<TCtrData>(&model);
+  check->SetObjName("CHK_Q");
+  check->SetctType(TConstraintType::ctCheck);
+  check->SetTblName("T");
+  check->SetBody("QTY > 0");
+  TCtrData* c = model.AddObj(std::move(check));
+  auto pk = std::make_unique<TCtrData>(&model);
+  pk->SetObjName("PK_T");
+  pk->SetctType(TConstraintType::ctPKey);
+  TCtrData* p = model.AddObj(std::move(pk));
+  auto domain = std::make_unique<TDmnData>(&model);
+  domain->SetObjName("D");
+  domain->fData->CheckDef = "(VALUE > 0)";
+  domain->fData->SetDefValue("0");
+  TDmnData* d = model.AddObj(std::move(domain));
+  ASSERT_TRUE(c && p && d);
+
+  parser.ParseObjBody(d);
+  EXPECT_TRUE(Errors().empty());
+  parser.ParseObjBody(c);
+  parser.ParseObjBody(p);
+  parser.ParseObjBody(nullptr);
+  const auto& msgs = parser.MsgManager()->Messages();
+  ASSERT_EQ(msgs.size(), 4u);
+  // Without a script file a message about a stored text is attached to its object.
+  EXPECT_EQ(msgs[0]->Msg, "Check-constraint CHK_Q: Missing: <(> (<Ident>: QTY)");
+  EXPECT_EQ(msgs[0]->Obj, c);
+  EXPECT_EQ(msgs[0]->FileName, "");
+  EXPECT_EQ(msgs[1]->Msg, "Check-constraint CHK_Q: Missing: <)> (<EOF>)");
+  EXPECT_EQ(msgs[2]->Msg, "Body parsing for DB-Obj: (TCtrData) not implemented.");
+  EXPECT_EQ(msgs[3]->Msg, "Expression / body parsing not implemented.");
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].rfind("Check-constraint CHK_Q: Missing: <(>", 0), 0u);
+  EXPECT_EQ(parser.ParsedObj, nullptr);
+}
+
 // ---- INPUT ------------------------------------------------------------------------------------
 
 class IbInputTest : public testing::Test {
@@ -958,6 +996,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(model.Idx.Count(), 5);
   EXPECT_EQ(model.Viw.Count(), 2);
   EXPECT_EQ(ctrs.size(), 21u);
+  EXPECT_EQ(model.Ctr.Count(), 21);  // unnamed ones are filed under their definition
 
   // Domains.
   TDmnData* name = model.GetDomain("D_NAME");
