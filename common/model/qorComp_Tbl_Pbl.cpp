@@ -80,7 +80,8 @@ void CreatePublications(TSorvane& s) {
 
 std::string TSchData::Def() const {
   std::string s = "CREATE SCHEMA " + QuoteIdent(ObjName());
-  if (DatabaseType() == TDatabaseType::dbMSSQL && !OwnName.empty() && OwnName != ObjName())
+  // Names compare without case, as the server compares them.
+  if (DatabaseType() == TDatabaseType::dbMSSQL && !OwnName.empty() && !SameText(OwnName, ObjName()))
     s += " AUTHORIZATION " + QuoteIdent(OwnName);
   return s;
 }

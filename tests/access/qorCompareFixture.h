@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qorASASQLExec.h"
 #include "qorASESQLExec.h"
 #include "qorDBStructure.h"
 #include "qorIBSQLExec.h"
@@ -45,6 +46,7 @@ class CompareFixture : public ::testing::Test {
       case TDatabaseType::dbOracle: exec = std::make_unique<TOracleSQLExec>(); break;
       case TDatabaseType::dbPostgreSQL: exec = std::make_unique<TPGSQLExec>(); break;
       case TDatabaseType::dbSybaseASE: exec = std::make_unique<TASESQLExec>(); break;
+      case TDatabaseType::dbSybaseASA: exec = std::make_unique<TASASQLExec>(); break;
       default: exec = std::make_unique<TSQLExec>(); break;
     }
     cmp.SetSQLExec(exec.get());
