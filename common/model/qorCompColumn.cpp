@@ -473,9 +473,9 @@ void AlterTableColumns(TSorvane& s) {
   if (flag) s.SQLExec()->AddComment("\r\n");
 
   // SQL Server rebuilds a table to change its column order. It is done here,
-  // before the passes that create indexes, keys, triggers and views run, so
-  // that what the rebuild drops is created again by them (and routines it
-  // empties are restored by theirs).
+  // before the passes that create and restore indexes, keys, triggers, views
+  // and routine bodies run, so that nothing the rebuild drops or empties is
+  // left behind by a pass that has already run.
   if (MSSQLRebuildWanted(s)) RebuildTables(s, TablesToRebuild(s, ColumnOrderChanges));
 }
 

@@ -1,0 +1,433 @@
+// Column alteration end to end: paired tables whose columns differ, compared
+// by the comparer into a statement list of the target's dialect.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qorCompColumn.h"
+#include "qorCompObj.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Tbl.h"
+#include "qorDBStructure.h"
+#include "qorQuoteIdent.h"
+#include "qorSQL_Exec.h"
+#include "qorSorvane.h"
+#include "qorSorvaneExec.h"
+
+namespace qor {
+namespace {
+
+using enum TDatabaseType;
+using T = TDBFieldType;
+using V = TIBSQLServerVersionType;
+
+class TDialectExec : public TSQLExec {
+ public:
+  explicit TDialectExec(TDatabaseType aType) { fDatabaseType = aType; }
+
+  std::string Script(int aFrom = 0) const {
+    std::string s;
+    for (int i = aFrom; i < StatementsCount(); ++i) {
+      const TStatement& st = *StatSeq[i];
+      s += JoinLines(st.Text) + (st.Typ == TStatType::stComment ? "\r\n" : st.Term);
+    }
+    return s;
+  }
+};
+
+struct Col {
+  std::string Name;
+  T Type = T::iftInteger;
+  std::int32_t Length = 0;
+  bool Nullable = true;
+  std::string Default = {};
+};
+
+class ColumnAlter : public ::testing::Test {
+ protected:
+  ColumnAlter() {
+    InstallQuoteIdentFor();
+    InstallSorvaneSQLExec();
+  }
+  ~ColumnAlter() override {
+    cmp.SetSQLExec(nullptr);
+    TSorvane::SetSQLExecHooks({});
+  }
+
+  void Wire(TDatabaseType aType, V aVersion = V::st_Firebird_25, bool aConversion = false) {
+    master.SetDatabaseType(aType);
+    target.SetDatabaseType(aType);
+    for (TCustomObjs* model : {&M(), &Tg()}) {
+      model->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = true;
+      model->IBServerOptions().SQLServerVersion = aVersion;
+    }
+    cmp.IBCompareOptions().AllowDataTypeConversion = aConversion;
+    cmp.SetDBStructureMaster(&master);
+    cmp.SetDBStructureTarget(&target);
+    cmp.SetSQLExec(nullptr);
+    exec = std::make_unique<TDialectExec>(aType);
+    cmp.SetSQLExec(exec.get());
+  }
+
+  static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<Col>& aCols) {
+    auto t = std::make_unique<TTblData>(&aModel);
+    t->SetObjName(aName);
+    for (const Col& c : aCols) {
+      auto f = std::make_unique<TFldData>(&aModel, t.get());
+      f->SetObjName(c.Name);
+      f->OwnName = aName;
+      f->FieldType = c.Type;
+      f->CharLength = c.Length;
+      // InterBase/Firebird stores one byte a character without a character set.
+      f->FieldLength = c.Length;
+      f->Nullable = c.Nullable;
+      f->SetDefValue(c.Default);
+      f->Position = t->Flds.Count();
+      t->Flds.Add(c.Name, std::move(f));
+    }
+    return aModel.AddObj(std::move(t));
+  }
+
+  // One table T holding the one column C, different on the two sides.
+  void OneColumn(const Col& aMaster, const Col& aTarget, const std::string& aTable = "T") {
+    AddTable(M(), aTable, {aMaster});
+    AddTable(Tg(), aTable, {aTarget});
+  }
+
+  std::string ComparePasses() {
+    int first = 0;
+    cmp.OnComparePass = [&](TObject*, const std::string& pass) {
+      if (pass == "CreateCollations") first = exec->StatementsCount();
+    };
+    EXPECT_TRUE(cmp.CompareDatabases());
+    cmp.OnComparePass = nullptr;
+    return exec->Script(first);
+  }
+
+  std::vector<std::string> Warnings() {
+    std::vector<std::string> out;
+    for (const auto& entry : cmp.WrnScript()) out.push_back(entry.Name);
+    return out;
+  }
+
+  TCustomObjs& M() { return *master.Objs(); }
+  TCustomObjs& Tg() { return *target.Objs(); }
+
+  TDBStructure master, target;
+  TSorvane cmp;
+  std::unique_ptr<TDialectExec> exec;
+};
+
+// ---- InterBase/Firebird ---------------------------------------------------------------
+
+TEST_F(ColumnAlter, FirebirdWidensAStringByAlterType) {
+  Wire(dbInterBase);
+  OneColumn({"C", T::iftVarchar, 20}, {"C", T::iftVarchar, 10});
+  EXPECT_EQ(ComparePasses(), "ALTER TABLE T ALTER COLUMN C TYPE VARCHAR(20);\r\n");
+  ASSERT_EQ(Warnings(), std::vector<std::string>{"DataType conversion: VARCHAR(10) -> VARCHAR(20) /T(C)/"});
+  EXPECT_EQ(cmp.WrnScript()[0], exec->GetStatement(exec->StatementsCount() - 1));
+}
+
+TEST_F(ColumnAlter, FirebirdNarrowingNeedsTheConversionOption) {
+  const std::string refused =
+      "/* WARNING:\r\nCannot perform safe conversion of T.C datatype from VARCHAR(20) to VARCHAR(10) */\r\n";
+  Wire(dbInterBase);
+  OneColumn({"C", T::iftVarchar, 10}, {"C", T::iftVarchar, 20});
+  EXPECT_EQ(ComparePasses(), refused);
+  EXPECT_TRUE(Warnings().empty());
+
+  Wire(dbInterBase, V::st_Firebird_25, true);
+  EXPECT_EQ(ComparePasses(),
+            "/* Alter Field: T.C: (VARCHAR(20) -> VARCHAR(10)) */\r\n"
+            "UPDATE RDB$FIELDS SET\r\n"
+            " RDB$FIELD_LENGTH=10, RDB$CHARACTER_LENGTH=10,\r\n"
+            " RDB$FIELD_TYPE=37\r\n"
+            "  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
+            "  WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T');\r\n");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Alter Field: T.C: (VARCHAR(20) -> VARCHAR(10))"});
+
+  // Firebird 4.0 refuses system-table updates: the option changes nothing.
+  Wire(dbInterBase, V::st_Firebird_40, true);
+  EXPECT_EQ(ComparePasses(), refused);
+}
+
+TEST_F(ColumnAlter, FirebirdNumericOverDoubleBySystemTables) {
+  Wire(dbInterBase, V::st_Firebird_25, true);
+  Col numeric{"C", T::iftNumeric};
+  AddTable(M(), "T", {numeric});
+  AddTable(Tg(), "T", {{"C", T::iftDoublePrecision}});
+  auto* m = static_cast<TTblData*>(M().Tbl[0])->Flds[0];
+  m->Precision = 12;
+  m->Scale = 2;
+  m->NumericFieldType = T::iftBigInt;
+  EXPECT_EQ(ComparePasses(),
+            "/* Alter Field: T.C: (DOUBLE PRECISION -> NUMERIC(12,2)) */\r\n"
+            "UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=8, RDB$FIELD_TYPE=16,\r\n"
+            "RDB$CHARACTER_LENGTH=0, RDB$FIELD_PRECISION=12, RDB$FIELD_SCALE=-2, RDB$FIELD_SUB_TYPE=1\r\n"
+            "  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
+            "  WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T');\r\n");
+}
+
+TEST_F(ColumnAlter, FirebirdNullabilityByServerVersion) {
+  struct Case {
+    V Version;
+    bool Conversion;
+    std::string Script;
+  };
+  const std::string comment = "/* Alter Field (Null / Not Null)... */\r\n";
+  const std::string alter = comment + "ALTER TABLE T ALTER C SET NOT NULL;\r\n\r\n";
+  const std::vector<Case> cases = {
+      {V::st_Firebird_25, false, comment},
+      {V::st_Firebird_25, true,
+       comment + "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='C' AND "
+                 "RDB$RELATION_NAME='T';\r\n\r\n"},
+      // Firebird 3 and 4 alter nullability and never update the system tables.
+      {V::st_Firebird_30, false, alter},
+      {V::st_Firebird_30, true, alter},
+      {V::st_Firebird_40, true, alter},
+  };
+  for (const Case& c : cases) {
+    M().Clear();
+    Tg().Clear();
+    Wire(dbInterBase, c.Version, c.Conversion);
+    OneColumn({"C", T::iftInteger, 0, false}, {"C", T::iftInteger, 0, true});
+    EXPECT_EQ(ComparePasses(), c.Script) << static_cast<int>(c.Version) << c.Conversion;
+  }
+}
+
+TEST_F(ColumnAlter, FirebirdNamesAreQuotedAsIdentifiersAndAsLiterals) {
+  Wire(dbInterBase, V::st_Firebird_25, true);
+  OneColumn({"c", T::iftInteger, 0, false}, {"c", T::iftInteger, 0, true}, "Ord'ers");
+  EXPECT_EQ(ComparePasses(),
+            "/* Alter Field (Null / Not Null)... */\r\n"
+            "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='c' AND "
+            "RDB$RELATION_NAME='Ord''ers';\r\n\r\n");
+  M().Clear();
+  Tg().Clear();
+  Wire(dbInterBase, V::st_Firebird_30);
+  OneColumn({"c", T::iftInteger, 0, false}, {"c", T::iftInteger, 0, true}, "Ord'ers");
+  EXPECT_EQ(ComparePasses(),
+            "/* Alter Field (Null / Not Null)... */\r\n"
+            "ALTER TABLE \"Ord'ers\" ALTER \"c\" SET NOT NULL;\r\n\r\n");
+}
+
+TEST_F(ColumnAlter, FirebirdDefaultByAlterOrByATemporaryDomain) {
+  Wire(dbInterBase);
+  OneColumn({"C", T::iftInteger, 0, true, "5"}, {"C", T::iftInteger});
+  EXPECT_EQ(ComparePasses(), "ALTER TABLE T ALTER COLUMN C SET DEFAULT 5;\r\n");
+
+  Wire(dbInterBase, V::st_InterBase_75, true);
+  EXPECT_EQ(ComparePasses(),
+            "CREATE DOMAIN IBCXXX INTEGER DEFAULT 5;\r\n"
+            "UPDATE RDB$RELATION_FIELDS SET RDB$DEFAULT_SOURCE=\r\n"
+            "(SELECT RDB$DEFAULT_SOURCE FROM RDB$FIELDS where RDB$FIELD_NAME='IBCXXX'),\r\n"
+            "RDB$DEFAULT_VALUE=\r\n"
+            "(SELECT RDB$DEFAULT_VALUE FROM RDB$FIELDS where RDB$FIELD_NAME='IBCXXX')\r\n"
+            "WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T';\r\n"
+            "DROP DOMAIN IBCXXX;\r\n"
+            "UPDATE RDB$FIELDS SET RDB$DEFAULT_VALUE = NULL,\r\n"
+            "RDB$DEFAULT_SOURCE = '' WHERE RDB$FIELD_NAME =\r\n"
+            "(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
+            "WHERE RDB$FIELD_NAME = 'C' AND RDB$RELATION_NAME = 'T');\r\n");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"DataType conversion: DEFAULT difference /T(C)/"});
+}
+
+TEST_F(ColumnAlter, FirebirdSmallerIntegerTypeNeedsTheSystemTables) {
+  Wire(dbInterBase, V::st_Firebird_25, true);
+  OneColumn({"C", T::iftSmallInt}, {"C", T::iftInteger});
+  EXPECT_EQ(ComparePasses(),
+            "/* Alter Field: T.C: (INTEGER -> SMALLINT) */\r\n"
+            "UPDATE RDB$FIELDS SET\r\n"
+            " RDB$FIELD_LENGTH=2, RDB$FIELD_TYPE=7\r\n"
+            "  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
+            "  WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T');\r\n");
+}
+
+TEST_F(ColumnAlter, ConversionSafety) {
+  Wire(dbInterBase);
+  auto fld = [&](T aType, int aLength = 0) {
+    auto f = std::make_unique<TFldData>(&M(), nullptr);
+    f->FieldType = aType;
+    f->CharLength = aLength;
+    return f;
+  };
+  EXPECT_EQ(IBConversionSafety(*fld(T::iftVarchar, 20), *fld(T::iftVarchar, 10)), 1);
+  EXPECT_EQ(IBConversionSafety(*fld(T::iftVarchar, 10), *fld(T::iftVarchar, 20)), -1);
+  EXPECT_EQ(IBConversionSafety(*fld(T::iftInteger), *fld(T::iftInteger)), 0);
+  EXPECT_EQ(IBConversionSafety(*fld(T::iftBigInt), *fld(T::iftInteger)), 1);
+  EXPECT_EQ(IBConversionSafety(*fld(T::iftSmallInt), *fld(T::iftInteger)), -1);
+  EXPECT_EQ(IBConversionSafety(*fld(T::iftDoublePrecision), *fld(T::iftFloat)), 1);
+  EXPECT_EQ(IBConversionSafety(*fld(T::iftVarchar, 10), *fld(T::iftBlob)), -1);
+  auto withArray = fld(T::iftInteger);
+  withArray->ArrayBounds = {{1, 10}};
+  EXPECT_EQ(IBConversionSafety(*withArray, *fld(T::iftInteger)), -1);
+}
+
+// ---- the other dialects ----------------------------------------------------------------------
+
+TEST_F(ColumnAlter, MSSQLConvertsOnlyWhatTheServerAllows) {
+  Wire(dbMSSQL);
+  AddTable(M(), "T", {{"A", T::iftFloat}, {"B", T::iftInteger}});
+  AddTable(Tg(), "T", {{"A", T::iftInteger}, {"B", T::iftDateTime}});
+  EXPECT_EQ(ComparePasses(),
+            "ALTER TABLE T ALTER COLUMN A FLOAT NULL\r\nGO\r\n"
+            "/* Datatype conversion is not allowed: DATETIME -> INTEGER\r\n"
+            "ALTER TABLE T ALTER COLUMN B INTEGER NULL */\r\n");
+  // Not symmetric: INTEGER may become TIMESTAMP, FLOAT may not.
+  TFldData integer(&M(), nullptr), real(&M(), nullptr), timestamp(&M(), nullptr);
+  integer.FieldType = T::iftInteger;
+  real.FieldType = T::iftFloat;
+  timestamp.FieldType = T::iftTimeStamp;
+  EXPECT_TRUE(MSSQLConversionAllowed(timestamp, integer));
+  EXPECT_FALSE(MSSQLConversionAllowed(timestamp, real));
+}
+
+TEST_F(ColumnAlter, MSSQLDefaults) {
+  Wire(dbMSSQL);
+  AddTable(M(), "T", {{"A", T::iftInteger, 0, true, "(1)"}, {"B", T::iftInteger}});
+  AddTable(Tg(), "T", {{"A", T::iftInteger}, {"B", T::iftInteger, 0, true, "(0)"}});
+  // A master column without default adds none.
+  EXPECT_EQ(ComparePasses(), "ALTER TABLE T ADD DEFAULT (1) FOR A\r\nGO\r\n");
+}
+
+TEST_F(ColumnAlter, MySQLMovesColumnsToTheirMasterPlace) {
+  Wire(dbMySQL);
+  AddTable(M(), "T", {{"Id"}, {"NAME"}, {"CODE"}});
+  AddTable(Tg(), "T", {{"CODE"}, {"Id"}, {"NAME"}});
+  EXPECT_EQ(ComparePasses(),
+            "ALTER TABLE T MODIFY COLUMN `Id` INTEGER FIRST;\r\n"
+            "ALTER TABLE T MODIFY COLUMN NAME INTEGER AFTER `Id`;\r\n"
+            "ALTER TABLE T MODIFY COLUMN CODE INTEGER AFTER NAME;\r\n");
+}
+
+TEST_F(ColumnAlter, MySQLModifiesAChangedColumn) {
+  Wire(dbMySQL);
+  OneColumn({"C", T::iftVarchar, 20}, {"C", T::iftVarchar, 10});
+  EXPECT_EQ(ComparePasses(), "ALTER TABLE T MODIFY COLUMN C VARCHAR(20);\r\n");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Modify column: T(C)/"});
+}
+
+TEST_F(ColumnAlter, PostgreSQLTypeDefaultAndNullability) {
+  Wire(dbPostgreSQL);
+  OneColumn({"c", T::iftInteger, 0, false, "1"}, {"c", T::iftSmallInt}, "t");
+  EXPECT_EQ(ComparePasses(),
+            "ALTER TABLE t ALTER COLUMN c TYPE integer;\r\n"
+            "ALTER TABLE t ALTER COLUMN c SET DEFAULT 1;\r\n"
+            "ALTER TABLE t ALTER COLUMN c SET NOT NULL;\r\n");
+  M().Clear();
+  Tg().Clear();
+  Wire(dbPostgreSQL);
+  OneColumn({"c"}, {"c", T::iftInteger, 0, false, "1"}, "t");
+  EXPECT_EQ(ComparePasses(),
+            "ALTER TABLE t ALTER COLUMN c DROP DEFAULT;\r\n"
+            "ALTER TABLE t ALTER COLUMN c DROP NOT NULL;\r\n");
+}
+
+TEST_F(ColumnAlter, OracleQuotesAndDropsADefault) {
+  Wire(dbOracle);
+  OneColumn({"c", T::iftNumber}, {"c", T::iftNumber, 0, true, "0"});
+  EXPECT_EQ(ComparePasses(), "ALTER TABLE T MODIFY(\"c\" DEFAULT NULL);\r\n");
+}
+
+TEST_F(ColumnAlter, DB2ColumnsAreNotAltered) {
+  Wire(dbDB2);
+  OneColumn({"C", T::iftVarchar, 20}, {"C", T::iftVarchar, 10});
+  EXPECT_EQ(ComparePasses(), "");
+}
+
+// ---- the MS SQL Server rebuild for column order ----------------------------------------------
+
+class ColumnOrderRebuild : public ColumnAlter {
+ protected:
+  // Tables T (ID, NAME) and C, with T's key, an index on T and a foreign key
+  // of C that refers to T; the target holds T's columns the other way round.
+  void Build(bool aIdentity) {
+    Wire(dbMSSQL);
+    Tg().MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition = true;
+    AddTable(M(), "T", {{"ID", T::iftInteger, 0, false}, {"NAME", T::iftVarchar, 20}});
+    AddTable(Tg(), "T", {{"NAME", T::iftVarchar, 20}, {"ID", T::iftInteger, 0, false}});
+    for (TCustomObjs* model : {&M(), &Tg()}) {
+      auto& objs = static_cast<TObjs&>(*model);
+      TFldData* id = objs.GetTableField("T", "ID");
+      id->Identity = aIdentity;
+      id->IdentitySeed = id->IdentityIncrement = 1;
+      AddTable(*model, "C", {{"ID", T::iftInteger, 0, false}, {"T_ID", T::iftInteger}});
+      TTblData* t = objs.GetTable("T");
+      TCtrData* pk = Key(*model, "PK_T", TConstraintType::ctPKey, "T");
+      pk->Flds.Add("ID", nullptr);
+      model->LinkDepend(pk, t);
+      TCtrData* fk = Key(*model, "FK_C", TConstraintType::ctFKey, "C");
+      fk->Flds.Add("T_ID", nullptr);
+      fk->SetRefTblName("T");
+      fk->RefFlds.Add("ID", nullptr);
+      model->LinkDepend(fk, objs.GetTable("C"));
+      model->LinkDepend(fk, t);
+      model->LinkDepend(fk, pk);
+      auto ix = std::make_unique<TIdxData>(model);
+      ix->SetObjName("IX_NAME");
+      ix->TblName = "T";
+      ix->Flds.Add("NAME", nullptr);
+      model->LinkDepend(model->AddObj(std::move(ix)), t);
+    }
+  }
+
+  static TCtrData* Key(TCustomObjs& aModel, const std::string& aName, TConstraintType aType,
+                       const std::string& aTable) {
+    auto c = std::make_unique<TCtrData>(&aModel);
+    c->SetObjName(aName);
+    c->SetctType(aType);
+    c->SetTblName(aTable);
+    return aModel.AddObj(std::move(c));
+  }
+};
+
+TEST_F(ColumnOrderRebuild, TableComesBackWithItsRowsKeysAndIndexes) {
+  Build(true);
+  const std::string go = "\r\nGO\r\n";
+  EXPECT_EQ(ComparePasses(),
+            "DROP INDEX T.IX_NAME" + go +
+                "ALTER TABLE C DROP CONSTRAINT FK_C" + go +
+                "ALTER TABLE T DROP CONSTRAINT PK_T" + go +
+                "CREATE TABLE qor$T(ID INTEGER IDENTITY (1, 1) NOT NULL,\r\nNAME VARCHAR(20) NULL)" + go +
+                "SET IDENTITY_INSERT qor$T ON" + go +
+                "insert into qor$T(ID, NAME)\r\nselect ID, NAME from T" + go +
+                "SET IDENTITY_INSERT qor$T OFF" + go +
+                "DROP TABLE T" + go +
+                "CREATE TABLE T(ID INTEGER IDENTITY (1, 1) NOT NULL,\r\nNAME VARCHAR(20) NULL)" + go +
+                "\r\n"
+                "SET IDENTITY_INSERT T ON" + go +
+                "insert into T(ID, NAME)\r\nselect ID, NAME from qor$T" + go +
+                "SET IDENTITY_INSERT T OFF" + go +
+                "DROP TABLE qor$T" + go +
+                "CREATE INDEX IX_NAME ON T(NAME)" + go +
+                "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (ID)" + go +
+                "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (T_ID) REFERENCES T (ID)" + go);
+  EXPECT_FALSE(static_cast<TObjs&>(M()).GetTable("T")->UpdateFieldPosition());
+}
+
+TEST_F(ColumnOrderRebuild, WithoutIdentityNoIdentityInsert) {
+  Build(false);
+  const std::string script = ComparePasses();
+  EXPECT_EQ(script.find("IDENTITY_INSERT"), std::string::npos);
+  // The rows are copied once into the copy and once back.
+  int inserts = 0;
+  for (const auto& st : exec->StatSeq) inserts += st->Typ == TStatType::stInsert;
+  EXPECT_EQ(inserts, 2);
+  EXPECT_NE(script.find("DROP TABLE T\r\nGO\r\n"), std::string::npos);
+}
+
+TEST_F(ColumnOrderRebuild, KeptTargetObjectsComeBackAsTheyWere) {
+  Build(false);
+  // Indexes are not compared: the target's own index is created again.
+  TCmpObjSetType kinds = TCmpObjSetType::All();
+  kinds.Erase(TCmpObjType::coIndex);
+  cmp.SetCompareObjects(kinds);
+  static_cast<TObjs&>(Tg()).GetIndex("T.IX_NAME")->Unique = true;
+  const std::string script = ComparePasses();
+  EXPECT_NE(script.find("CREATE UNIQUE INDEX IX_NAME ON T(NAME)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qor
