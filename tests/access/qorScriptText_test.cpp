@@ -168,3 +168,49 @@ TEST(ExecutorStatements, CommitPerDialectAndPostgreSQLSearchPath) {
   EXPECT_EQ(Render(pg), (Lines{"SET SEARCH_PATH=sales;", "", "SET SEARCH_PATH=hr;", ""}));
   EXPECT_EQ(pg.CurrentSchema(), "hr");
 }
+
+TEST(LoadScript, InterBaseScriptReadsIntoStatementsAndOptions) {
+  TIBSQLExec exec;
+  exec.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  std::vector<std::string> log, errors;
+  exec.OnLogNextLine = [&](TObject*, const std::string& l) { log.push_back(l); };
+  exec.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  exec.AddComment("/* dropped by the load */");
+  const Lines script{"SET SQL DIALECT 3;",
+                     "SET NAMES WIN1251;",
+                     "CONNECT 'srv:/data/shop.fdb' USER 'SYSDBA' PASSWORD 'masterkey';",
+                     "CREATE TABLE T (ID INTEGER);",
+                     "SET TERM ^ ;",
+                     "CREATE PROCEDURE P AS BEGIN END^",
+                     "SET TERM ; ^",
+                     "COMMIT WORK;"};
+  exec.LoadScript(script);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_FALSE(exec.MsgManager()->IsErr());
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.front(), "Loading script...");
+  EXPECT_EQ(log.back(), "Script loaded.");
+  EXPECT_EQ(exec.ConnectionOptions().DatabaseName, "srv:/data/shop.fdb");
+  EXPECT_EQ(exec.ConnectionOptions().UserName, "SYSDBA");
+  EXPECT_EQ(exec.IBServerOptions().SQLDialect, 3);
+  EXPECT_EQ(exec.IBServerOptions().SQLServerVersion, TIBSQLServerVersionType::st_Firebird_30);
+
+  ASSERT_GE(exec.StatementsCount(), 4);
+  EXPECT_EQ(exec.GetStatement(0)->Typ, TStatType::stSqlDialect);
+  EXPECT_EQ(exec.GetStatement(2)->Typ, TStatType::stConnect);
+  const TStatement& table = *exec.GetStatement(3);
+  EXPECT_EQ(table.ObjName, "T");
+  EXPECT_EQ(table.ObjType, TDbObject::dboTable);
+  EXPECT_EQ(table.Operation, TDbOperation::odbCreate);
+  EXPECT_EQ(table.Term, ";\r\n");
+  EXPECT_TRUE(exec.IsUpdateScript());
+
+  // Rendered again, the script reads back into the same statements.
+  Lines text = Render(exec);
+  TIBSQLExec again;
+  again.LoadScript(text);
+  ASSERT_EQ(again.StatementsCount(), exec.StatementsCount());
+  for (int i = 0; i < exec.StatementsCount(); ++i) {
+    EXPECT_EQ(again.GetStatement(i)->Text, exec.GetStatement(i)->Text) << i;
+  }
+}

@@ -1,0 +1,218 @@
+// Batch mode: parsing the command line, filling the inputs of the Compare
+// command and running it with the log on standard error.
+#include "vxCmdLineRun.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+
+#include "qorCompObj.h"
+#include "qorMsg.h"
+#include "qorUtils.h"
+#include "vxCompareCmd.h"
+#include "vxConfig.h"
+#include "vxQorDataMod.h"
+#include "vxSettingsIni.h"
+
+namespace qor {
+
+namespace {
+
+bool IsSwitchPrefix(char c) { return c == '-' || c == '/'; }
+
+bool FileExists(const std::string& aName) {
+  struct stat sb {};
+  return ::stat(aName.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
+}
+
+// The folder of the running program, with a trailing "/".
+std::string ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  return exe.parent_path().string() + "/";
+}
+
+// The inputs of the "Databases" page and the result file, as the stored
+// settings leave them and the command line then fills them; the views do
+// nothing, as batch mode shows none.
+class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindow {
+ public:
+  explicit TBatchForm(TSettingsStore& aSettings) {
+    fFullLog = aSettings.ReadBool("Common", "FullLog", true);
+    fResultFile = aSettings.ReadString("DataBase", "UpdateScript", ProgramFolder() + "Result.SQL");
+    Master.TypeIndex = aSettings.ReadInteger("Database", "DatabaseTypeM", 0);
+    Target.TypeIndex = aSettings.ReadInteger("Database", "DatabaseTypeT", 0);
+  }
+
+  TSideInput Master, Target;
+
+  TSideInput MasterSide() const override { return Master; }
+  TSideInput TargetSide() const override { return Target; }
+  bool FullLog() const override { return fFullLog; }
+  std::string ResultFileName() const override { return fResultFile; }
+  void SetResultFileName(const std::string& aName) { fResultFile = aName; }
+
+ private:
+  bool fFullLog = true;
+  std::string fResultFile;
+};
+
+char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Reads a parameter that begins with "-" or "/" as a switch; False when it
+// is a file name instead. Every absolute path begins with "/" here, so a
+// "/" parameter is a switch only in one of the switch forms; a "-"
+// parameter that is no known switch is ignored.
+bool ReadSwitch(const std::string& p, TCmdLineValues& v) {
+  const bool dash = p[0] == '-';
+  if (p.size() > 4 && p[2] == ':') {
+    const std::string value = UnquoteParam(p.substr(3));
+    switch (UpperChar(p[1])) {
+      case 'M': v.MasterScript = value; return true;
+      case 'T': v.TargetScript = value; return true;
+      case 'R': v.ResultScript = value; return true;
+      default: return dash;
+    }
+  }
+  if (p.size() > 4 && p[4] == ':') {
+    const std::string word = UpperCase(p.substr(1, 3));
+    if (word == "MDB") v.MasterAlias = UnquoteParam(p.substr(5));
+    else if (word == "TDB") v.TargetAlias = UnquoteParam(p.substr(5));
+    else return dash;
+    return true;
+  }
+  if (p.size() == 2) {
+    const char letter = UpperChar(p[1]);
+    if (letter == '?' || letter == 'H') v.ShowUsage = true;
+    else if (letter == 'U') v.Update = true;
+    else return dash;
+    return true;
+  }
+  return dash;
+}
+
+// Fills the inputs and runs Compare (or refuses).
+int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands& aCommands) {
+  bool cancelled = false;
+  auto side = [&](TSideInput& aSide, const std::string& aScript, const std::string& aAlias, const char* aWhich,
+                  const char* aWho) {
+    if (!aScript.empty()) {
+      aSide.Source = TSideSource::ssScript;
+      aSide.FileName = aScript;
+      if (!FileExists(aScript)) {
+        ShowMsg(std::string("File not found (") + aWhich + " script):\n" + aScript);
+        cancelled = true;
+      }
+    } else {
+      aSide.Source = TSideSource::ssDatabase;
+      ShowMsg(std::string(aWho) + " database (alias): " + aAlias +
+              " not found.\nConnection aliases are not available yet: compare script files.");
+      cancelled = true;
+    }
+  };
+  side(aForm.Master, v.MasterScript, v.MasterAlias, "master", "Master");
+  side(aForm.Target, v.TargetScript, v.TargetAlias, "target", "Target");
+  if (!v.ResultScript.empty()) aForm.SetResultFileName(v.ResultScript);
+  if (cancelled) return ceRefused;
+  if (v.Update) {
+    // Compare & Update works through target aliases, which need the
+    // connection layer; with scripts alone it has nothing to update.
+    ShowMsg("Compare & Update (-u) needs target database aliases, which are not available yet.");
+    return ceRefused;
+  }
+  return aCommands.CmdCompareExecute() ? ceCompared : ceFailed;
+}
+
+}  // namespace
+
+std::string UnquoteParam(const std::string& Value) {
+  if (Value.empty() || Value.front() != '"') return Value;
+  std::string out;
+  for (std::size_t i = 1; i < Value.size(); ++i) {
+    if (Value[i] != '"') {
+      out += Value[i];
+    } else if (i + 1 < Value.size() && Value[i + 1] == '"') {
+      out += '"';
+      ++i;
+    } else {
+      return out;
+    }
+  }
+  return Value;
+}
+
+const std::vector<std::string>& UsageLines() {
+  static const std::vector<std::string> lines{
+      "Compare databases.",
+      "",
+      "Usage:",
+      "SORVANE MasterScript.SQL TargetScript.SQL Result.SQL",
+      "SORVANE -m:MasterScript.SQL -t:TargetScript.SQL -r:\"C:\\Output script\\Result.SQL\"",
+      "SORVANE -mdb:\"Master database\" -tdb:\"Target database\" -r:Result.SQL -u",
+      "SORVANE -?",
+      "",
+      "Command line switches:",
+      "-? or -h      - Help",
+      "-m:FileName   - Master database Script to compare",
+      "-t:FileName   - Target database Script to compare",
+      "-mdb:Database - Master database to compare (alias name)",
+      "-tdb:Database - Target database to compare (alias name)",
+      "-u            - Update target database after compare",
+      "-r:FileName   - Result SQL-script filename",
+  };
+  return lines;
+}
+
+TCmdLineValues ParseCmdLineParams(const std::vector<std::string>& aParams) {
+  TCmdLineValues v;
+  for (const std::string& p : aParams) {
+    if (!p.empty() && IsSwitchPrefix(p[0]) && ReadSwitch(p, v)) continue;
+    const std::string value = UnquoteParam(p);
+    if (v.MasterScript.empty())
+      v.MasterScript = value;
+    else if (v.TargetScript.empty())
+      v.TargetScript = value;
+    else if (v.ResultScript.empty())
+      v.ResultScript = value;
+  }
+  return v;
+}
+
+int CmdLineExecute(const std::vector<std::string>& aParams) {
+  // Batch mode has no log view: the log goes to standard error, and so do
+  // the message boxes.
+  LogNextLineProc = [](const std::string& aLine) { std::cerr << aLine << '\n'; };
+  SetShowMsgSink([](const std::string& aText) { std::cerr << aText << '\n'; });
+
+  auto usage = [] {
+    for (const std::string& line : UsageLines()) std::cout << line << '\n';
+    std::cout.flush();
+  };
+
+  if (aParams.empty()) {
+    usage();
+    std::cerr << "The interactive window is not available yet: give the scripts on the command line.\n";
+    return ceRefused;
+  }
+  const TCmdLineValues v = ParseCmdLineParams(aParams);
+  if (v.ShowUsage) usage();
+  const bool haveMaster = !v.MasterScript.empty() || !v.MasterAlias.empty();
+  const bool haveTarget = !v.TargetScript.empty() || !v.TargetAlias.empty();
+  if (!haveMaster || !haveTarget) {
+    if (v.ShowUsage) return ceCompared;
+    if (!haveMaster) ShowMsg("Master database script not defined...");
+    if (!haveTarget) ShowMsg("Target database script not defined...");
+    return ceRefused;
+  }
+
+  TBatchForm form(SettingsIniFile());
+  TqorDataMod dataMod(&form, &form, nullptr, &qorConfig());
+  TCompareCommands commands(dataMod, form, form, qorConfig());
+  return CmdLineCompare(v, form, commands);
+}
+
+}  // namespace qor

@@ -1,0 +1,43 @@
+// Batch mode: the command-line parameters turned into the master, target and
+// result inputs, and the Compare command run on them without any window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qor {
+
+// The values collected from the command line; empty when not given.
+struct TCmdLineValues {
+  std::string MasterScript, TargetScript, ResultScript, MasterAlias, TargetAlias;
+  bool Update = false;
+  bool ShowUsage = false;  // "-?" or "-h" was given
+};
+
+// A value in double quotes loses them (a doubled quote inside is one quote,
+// text after the closing quote is dropped); without its closing quote, or
+// without a leading quote, the value is returned as written.
+std::string UnquoteParam(const std::string& Value);
+
+// The usage message, one line per entry.
+const std::vector<std::string>& UsageLines();
+
+// Reads every parameter. A switch starts with "-" or "/": "-m:", "-t:" and
+// "-r:" (letters in any case) give the scripts, "-mdb:" and "-tdb:" the
+// aliases, "-u" asks for Compare & Update, "-?" and "-h" for the usage;
+// other values fill master, target and result in that order. A parameter
+// beginning with "/" that is no such switch is a path.
+TCmdLineValues ParseCmdLineParams(const std::vector<std::string>& aParams);
+
+// The outcome of a command line, as the process's exit code.
+enum TCmdLineExit : int {
+  ceCompared = 0,  // the comparison ran and the result was written (or only the usage was asked for)
+  ceFailed = 1,    // the comparison failed: extraction, parse or save errors
+  ceRefused = 2,   // the inputs were refused; nothing was compared
+};
+
+// Runs the command line: usage to standard output, the comparison with its
+// log and messages to standard error. aParams excludes the program name.
+int CmdLineExecute(const std::vector<std::string>& aParams);
+
+}  // namespace qor

@@ -1,0 +1,144 @@
+// The Compare command: input checks with their refusal texts, the comparer's
+// options, the comparison and the saving of the update script.
+#include "vxCompareCmd.h"
+
+#include "qorCodec.h"
+#include "qorCompObj.h"
+#include "qorMsg.h"
+#include "vxConfig.h"
+#include "vxQorDataMod.h"
+
+namespace qor {
+
+namespace {
+
+void Log(const std::string& aLine) {
+  if (LogNextLineProc) LogNextLineProc(aLine);
+}
+
+// The types a database side can be read from: all but Pervasive SQL.
+bool DatabaseSideSupported(int aTypeIndex) { return (aTypeIndex >= 0 && aTypeIndex <= 7) || aTypeIndex == 9 || aTypeIndex == 10; }
+
+}  // namespace
+
+TCompareCommands::TCompareCommands(TqorDataMod& aDataMod, TSideInputs& aInputs, TCompareWindow& aWindow,
+                                   tqorConfig& aConfig)
+    : fDataMod(aDataMod), fInputs(aInputs), fWindow(aWindow), fConfig(aConfig) {}
+
+void TCompareCommands::ClearBeforeExtractMetadata() {
+  TerminateFlag = false;
+  fWindow.ClearViews();
+  if (TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec()) exec->Clear();
+  fDataMod.DBStructure1.Clear();
+  fDataMod.DBStructure2.Clear();
+  fWindow.HideCmpMsg();
+}
+
+bool TCompareCommands::SetSorvaneOptions() {
+  const TSideInput master = fInputs.MasterSide();
+  const TSideInput target = fInputs.TargetSide();
+  auto refuse = [](const std::string& aText) {
+    ShowMsg(aText);
+    return false;
+  };
+  for (const TSideInput* side : {&master, &target})
+    if (side->Source == TSideSource::ssDatabase && !DatabaseSideSupported(side->TypeIndex))
+      return refuse(
+          "Extracting metadata from database support only for:\r\n"
+          "Interbase / SybaseASA / MSSQL / MySQL / Oracle / PostgreSQL / DB2 / SybaseASE /\r\n"
+          "MS Access / Custom OLEDB.\r\n"
+          "Please use SQL-Script comparison for other database types.");
+  if (master.Source == TSideSource::ssDatabase && master.Alias.empty())
+    return refuse("Master database alias not defined...");
+  if (target.Source == TSideSource::ssDatabase && target.Alias.empty())
+    return refuse("Target database alias not defined...");
+  if (master.Source == TSideSource::ssScript && !fInputs.DropDbObjects() && master.FileName.empty())
+    return refuse("Master database script not defined...");
+  if (target.Source == TSideSource::ssScript && !fInputs.DBCreateScript() && target.FileName.empty())
+    return refuse("Target database script not defined...");
+
+  TSorvane& sorvane = fDataMod.Sorvane;
+  sorvane.IBCompareOptions().Clear();
+  sorvane.ASACompareOptions().Clear();
+  sorvane.ASECompareOptions().Clear();
+  sorvane.MSSQLCompareOptions().Clear();
+  sorvane.MySQLCompareOptions().Clear();
+
+  // A database side takes its type and server versions from its alias,
+  // which arrives with the connection layer; its type box shows that type.
+  fDataMod.DBStructure2.SetDatabaseType(TypeIndexToDatabaseType(target.TypeIndex));
+  fDataMod.DBStructure1.SetDatabaseType(TypeIndexToDatabaseType(master.TypeIndex));
+  if (fInputs.DropDbObjects()) {
+    TDBStructure& m = fDataMod.DBStructure1;
+    const TDBStructure& t = fDataMod.DBStructure2;
+    m.SetDatabaseType(t.DatabaseType());
+    m.IBServerOptions()->SQLServerVersion = t.IBServerOptions()->SQLServerVersion;
+    m.MySQLServerOptions()->SQLServerVersion = t.MySQLServerOptions()->SQLServerVersion;
+    m.MSSQLServerOptions()->SQLServerVersion = t.MSSQLServerOptions()->SQLServerVersion;
+    m.OracleServerOptions()->SQLServerVersion = t.OracleServerOptions()->SQLServerVersion;
+    m.ASAServerOptions()->SQLServerVersion = t.ASAServerOptions()->SQLServerVersion;
+    m.ASEServerOptions()->SQLServerVersion = t.ASEServerOptions()->SQLServerVersion;
+    m.PGSQLServerOptions()->SQLServerVersion = t.PGSQLServerOptions()->SQLServerVersion;
+    m.DB2ServerOptions()->SQLServerVersion = t.DB2ServerOptions()->SQLServerVersion;
+  }
+  sorvane.SetCompareObjects(TCmpObjSetType::All());
+  return true;
+}
+
+bool TCompareCommands::CompareDataBases() {
+  ClearBeforeExtractMetadata();
+  if (!SetSorvaneOptions()) return false;
+  fWindow.AddToLogSum("Comparing started.");
+  // The comparer's result counts as well: a side without an extractor is
+  // reported without a message in its list, and must not pass for success.
+  const bool ran = fDataMod.Sorvane.ExtractAndCompareDatabases();
+  fWindow.AddToLogSum("Comparing finished.");
+  if (TerminateFlag) return false;
+  if (fDataMod.Sorvane.MsgManager()->IsErr()) {
+    fWindow.ShowCmpMsg(*fDataMod.Sorvane.MsgManager());
+    return false;
+  }
+  return ran;
+}
+
+bool TCompareCommands::CmdCompareExecute() {
+  fWindow.SaveMainSettings();
+  TerminateFlag = false;
+  bool result = false;
+  if (!CompareDataBases()) {
+    Log("!!! < Comparing finished Abnormally... >");
+  } else if (!TerminateFlag) {
+    result = CmdUpdScriptSaveExecute();
+    if (!TerminateFlag) Log("< Comparing finished! >");
+  }
+  TerminateFlag = false;
+  return result;
+}
+
+bool TCompareCommands::CmdUpdScriptSaveExecute() {
+  const std::string fileName = fWindow.ResultFileName();
+  if (fileName.empty()) {
+    ShowMsg("Update-script: File name is empty...");
+    return false;
+  }
+  TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
+  if (!exec) return false;
+  std::vector<std::string> lines;
+  exec->GetScript(lines, false);
+  exec->SetEncode(fConfig.Encode());
+  // Every line ends with CR LF, the last one included.
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  std::string error;
+  if (!WriteFileAtomic(fileName, EncodeText(text, exec->Encode()), &error)) {
+    Log(error.empty() ? "Cannot write " + fileName : error);
+    return false;
+  }
+  Log("Update-script saved to: " + fileName);
+  return true;
+}
+
+}  // namespace qor

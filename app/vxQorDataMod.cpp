@@ -1,0 +1,249 @@
+// The engine data module: wiring of the components and the handlers of the
+// comparer's extract and compare events.
+#include "vxQorDataMod.h"
+
+#include "qorCompObj.h"
+#include "qorMsg.h"
+#include "qorSorvaneExec.h"
+#include "vxConfig.h"
+
+namespace qor {
+
+namespace {
+
+void Log(const std::string& aLine) {
+  if (LogNextLineProc) LogNextLineProc(aLine);
+}
+
+}  // namespace
+
+TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker* aLogin, tqorConfig* aConfig)
+    : fInputs(aInputs), fViews(aViews), fLogin(aLogin), fConfig(aConfig) {
+  InstallSorvaneSQLExec();
+
+  Sorvane.Name = "Sorvane";
+  DBStructure1.Name = "DBStructure1";
+  DBStructure2.Name = "DBStructure2";
+  IBScriptExtract.Name = "IBScriptExtract";
+  IBSQLExec.Name = "IBSQLExec";
+  ASASQLExec.Name = "ASASQLExec";
+  MySQLExec.Name = "MySQLExec";
+  OracleSQLExec.Name = "OracleSQLExec";
+  MSSQLExec.Name = "MSSQLExec";
+  PGSQLExec.Name = "PGSQLExec";
+  DB2SQLExec.Name = "DB2SQLExec";
+  ASESQLExec.Name = "ASESQLExec";
+
+  for (TDBStructure* s : {&DBStructure1, &DBStructure2}) {
+    s->MSSQLServerOptions()->SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2000;
+    s->PGSQLServerOptions()->SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_8x;
+  }
+  MSSQLExec.MSSQLServerOptions().SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2000;
+  PGSQLExec.PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_8x;
+
+  Sorvane.SetDBStructureMaster(&DBStructure1);
+  Sorvane.SetDBStructureTarget(&DBStructure2);
+  Sorvane.SetSQLExec(&IBSQLExec);
+
+  auto log = [this](TObject* s, const std::string& l) { SorvaneLogNextLine(s, l); };
+  auto error = [this](TObject* s, const std::string& m) { SorvaneErrorMessage(s, m); };
+  auto progress = [this](TObject* s, int v, int m) { SorvaneProgressUpdate(s, v, m); };
+  auto execProgress = [this](TObject* s, int v, int m) { SQLExecProgressUpdate(s, v, m); };
+
+  Sorvane.OnProgressUpdate = execProgress;
+  Sorvane.OnLogNextLine = log;
+  Sorvane.OnErrorMessage = error;
+  Sorvane.OnBeforeExtract = [this](TObject* s) { SorvaneBeforeExtract(s); };
+  Sorvane.OnAfterExtract = [this](TObject* s) { SorvaneAfterExtract(s); };
+  Sorvane.OnBeforeExtractTarget = [this](TObject* s) { SorvaneBeforeExtractTarget(s); };
+  Sorvane.OnAfterExtractTarget = [this](TObject* s) { SorvaneAfterExtractTarget(s); };
+  Sorvane.OnBeforeExtractMaster = [this](TObject* s) { SorvaneBeforeExtractMaster(s); };
+  Sorvane.OnBeforeCompare = [this](TObject* s) { SorvaneBeforeCompare(s); };
+  Sorvane.OnAfterCompare = [this](TObject* s) { SorvaneAfterCompare(s); };
+
+  for (TCustomScriptExtract* ex : {static_cast<TCustomScriptExtract*>(&IBScriptExtract)}) {
+    ex->SetOnProgressUpdate(progress);
+    ex->SetOnLogNextLine(log);
+    ex->OnDebugMessage = log;
+    ex->SetOnErrorMessage(error);
+  }
+  for (TSQLExec* exec : {static_cast<TSQLExec*>(&IBSQLExec), static_cast<TSQLExec*>(&ASASQLExec),
+                         static_cast<TSQLExec*>(&MySQLExec), static_cast<TSQLExec*>(&OracleSQLExec),
+                         static_cast<TSQLExec*>(&MSSQLExec), static_cast<TSQLExec*>(&PGSQLExec),
+                         static_cast<TSQLExec*>(&DB2SQLExec), static_cast<TSQLExec*>(&ASESQLExec)}) {
+    exec->OnLogNextLine = log;
+    exec->OnProgressUpdate = execProgress;
+    exec->OnErrorMessage = error;
+  }
+}
+
+TqorDataMod::~TqorDataMod() {
+  // The comparer must not keep pointing at an executor of this module.
+  Sorvane.SetSQLExec(nullptr);
+}
+
+tqorConfig& TqorDataMod::Config() const { return fConfig ? *fConfig : qorConfig(); }
+
+// ---- selectors ---------------------------------------------------------------------------
+
+TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
+  // The other dialects' script extractors join with their parsers.
+  return aType == TDatabaseType::dbInterBase ? &IBScriptExtract : nullptr;
+}
+
+TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType) {
+  // Live databases arrive with the connection layer.
+  return nullptr;
+}
+
+TSQLExec* TqorDataMod::GetSQLExec(TDatabaseType aType) {
+  switch (aType) {
+    case TDatabaseType::dbInterBase: return &IBSQLExec;
+    case TDatabaseType::dbSybaseASA: return &ASASQLExec;
+    case TDatabaseType::dbMySQL: return &MySQLExec;
+    case TDatabaseType::dbOracle: return &OracleSQLExec;
+    case TDatabaseType::dbMSSQL: return &MSSQLExec;
+    case TDatabaseType::dbPostgreSQL: return &PGSQLExec;
+    case TDatabaseType::dbDB2: return &DB2SQLExec;
+    case TDatabaseType::dbSybaseASE: return &ASESQLExec;
+    default: return nullptr;
+  }
+}
+
+// ---- extraction ------------------------------------------------------------------------------
+
+void TqorDataMod::SorvaneBeforeExtract(TObject*) {
+  Sorvane.SetShowFullLog(fInputs ? fInputs->FullLog() : true);
+}
+
+void TqorDataMod::SorvaneBeforeExtractTarget(TObject*) { SetupSide(true); }
+
+void TqorDataMod::SorvaneBeforeExtractMaster(TObject*) { SetupSide(false); }
+
+void TqorDataMod::SetupSide(bool aTarget) {
+  if (aTarget ? (fInputs && fInputs->DBCreateScript()) : (fInputs && fInputs->DropDbObjects())) {
+    (aTarget ? Sorvane.AllowExtractTarget : Sorvane.AllowExtractMaster) = false;
+    return;
+  }
+  const TSideInput side = !fInputs ? TSideInput{} : aTarget ? fInputs->TargetSide() : fInputs->MasterSide();
+  TCustomExtract* extractor = nullptr;
+  if (side.Source == TSideSource::ssScript) {
+    Log(std::string(aTarget ? "Extracting target metadata from script(s): " : "Extracting master metadata from script(s): ") +
+        side.FileName);
+    TCustomScriptExtract* script = GetScriptExtract(TypeIndexToDatabaseType(side.TypeIndex));
+    if (script) script->SetScriptFileName(side.FileName);
+    extractor = script;
+  } else {
+    // Live databases and their aliases arrive with the connection layer: no
+    // extractor, which the comparer reports.
+    extractor = GetDBExtract(TypeIndexToDatabaseType(side.TypeIndex));
+  }
+  if (aTarget)
+    Sorvane.SetExtractorTarget(extractor);
+  else
+    Sorvane.SetExtractorMaster(extractor);
+}
+
+void TqorDataMod::SorvaneAfterExtractTarget(TObject*) {
+  if (Sorvane.MsgManager()->IsErr() && fViews) fViews->ShowErrors(*Sorvane.MsgManager());
+}
+
+void TqorDataMod::SorvaneAfterExtract(TObject*) {
+  if (Sorvane.MsgManager()->IsErr()) return;
+  TObjs* master = Sorvane.MObjs();
+  TObjs* target = Sorvane.TObjs();
+  if (Config().ShowMetadata && master && target) {
+    Log("Extracting metadata: " + master->ConnectionOptions().DatabaseName);
+    master->ExtractMetadata();
+    if (fViews) fViews->StepProgress();
+    Log("Extracting metadata: " + target->ConnectionOptions().DatabaseName);
+    target->ExtractMetadata();
+    if (fViews) fViews->StepProgress();
+    Log("Showing metadata: " + master->ConnectionOptions().DatabaseName);
+    Log("Showing metadata: " + target->ConnectionOptions().DatabaseName);
+    if (fViews) {
+      fViews->ShowMetadata(master->MetaData, target->MetaData);
+      fViews->StepProgress();
+      fViews->StepProgress();
+    }
+  }
+  if (fViews) {
+    fViews->StepProgress();
+    fViews->BuildDataTree(master, target);
+  }
+  WireExecutor();
+  Log("Extraction of metadata is completed.");
+}
+
+// ---- comparison --------------------------------------------------------------------------------
+
+void TqorDataMod::SorvaneBeforeCompare(TObject*) {
+  Log("< Comparing databases... >");
+  const TObjs* target = Sorvane.TObjs();
+  // A target type without an executor leaves the comparer on its own list.
+  Sorvane.SetSQLExec(GetSQLExec(target ? target->DatabaseType() : TDatabaseType::dbAbstract));
+}
+
+void TqorDataMod::SorvaneAfterCompare(TObject*) {
+  TCustomSQLExec* exec = Sorvane.SQLExec();
+  const TObjs* target = Sorvane.TObjs();
+  const TDatabaseType targetType = target ? target->DatabaseType() : TDatabaseType::dbAbstract;
+  Log("Showing Result Script...");
+  if (exec) {
+    std::vector<std::string> lines;
+    exec->GetScript(lines, true);
+    if (fViews) fViews->ShowUpdateScript(lines, targetType);
+  }
+  if (fViews) {
+    fViews->StepProgress();
+    fViews->BuildUpdateTree();
+  }
+
+  const auto* sqlExec = dynamic_cast<const TSQLExec*>(exec);
+  const bool update = exec && exec->IsUpdateScript();
+  if (!update && Sorvane.WrnScript().Count() > 0)
+    fOutcomeLine = "Comparer found some differences, that could not be processed automatically.";
+  else if (!update)
+    fOutcomeLine = "Comparing: No differences encountered...";
+  else if (targetType == TDatabaseType::dbInterBase && sqlExec && !sqlExec->ConnectionOptions().DatabaseName.empty())
+    fOutcomeLine = "Comparing: Need Update Target-DB (" + sqlExec->ConnectionOptions().DatabaseName + ")";
+  else
+    fOutcomeLine = "Comparing: Need Update Target-DB...";
+  Log(fOutcomeLine);
+
+  if (fViews) fViews->FillWarningsTree(Sorvane);
+  WireExecutor();
+}
+
+void TqorDataMod::WireExecutor() {
+  if (auto* exec = dynamic_cast<TSQLExec*>(Sorvane.SQLExec()))
+    exec->ConnectionOptions().Assign(Sorvane.ConnectionOptions());
+}
+
+// ---- log, errors, progress ---------------------------------------------------------------------
+
+void TqorDataMod::SorvaneLogNextLine(TObject*, const std::string& LogLine) {
+  Log(LogLine);
+  if (fViews) fViews->ProcessMessages();
+}
+
+void TqorDataMod::SorvaneErrorMessage(TObject*, const std::string& ErrMsg) {
+  Log("Error: " + ErrMsg);
+  if (fViews) {
+    fViews->AddToLogSum("Error: " + ErrMsg);
+    fViews->ProcessMessages();
+  }
+}
+
+void TqorDataMod::SorvaneProgressUpdate(TObject*, int Value, int MaxValue) {
+  if (fViews) fViews->SetProgress(Value, MaxValue);
+}
+
+void TqorDataMod::SQLExecProgressUpdate(TObject*, int Value, int MaxValue) {
+  if (!fViews) return;
+  fViews->SetProgress(Value, MaxValue);
+  fViews->SetUpdateProgress(Value, MaxValue);
+  fViews->ProcessMessages();
+}
+
+}  // namespace qor

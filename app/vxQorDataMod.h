@@ -1,0 +1,86 @@
+// The engine data module: the comparer, the two structures, the extractors
+// and executors of every dialect, and the handlers that configure each side
+// and hand the results to the window's views.
+#pragma once
+
+#include <string>
+
+#include "qorASASQLExec.h"
+#include "qorASESQLExec.h"
+#include "qorDB2SQLExec.h"
+#include "qorDBStructure.h"
+#include "qorIBSQLExec.h"
+#include "qorIBScriptExtract.h"
+#include "qorMSSQLExec.h"
+#include "qorMySQLExec.h"
+#include "qorOracleSQLExec.h"
+#include "qorPGSQLExec.h"
+#include "qorSorvane.h"
+#include "vxEngineHost.h"
+
+namespace qor {
+
+class tqorConfig;
+
+class TqorDataMod {
+ public:
+  // The module reads the window through the three interfaces (each may be
+  // null: no inputs, no views, no login) and the options from aConfig
+  // (qorConfig when null).
+  explicit TqorDataMod(TSideInputs* aInputs = nullptr, TEngineViews* aViews = nullptr,
+                       TLoginAsker* aLogin = nullptr, tqorConfig* aConfig = nullptr);
+  ~TqorDataMod();
+  TqorDataMod(const TqorDataMod&) = delete;
+  TqorDataMod& operator=(const TqorDataMod&) = delete;
+
+  // ---- components. Declared so that the comparer goes first and the
+  // executors last: each only points at those declared before it.
+  TIBSQLExec IBSQLExec;
+  TASASQLExec ASASQLExec;
+  TMySQLExec MySQLExec;
+  TOracleSQLExec OracleSQLExec;
+  TMSSQLExec MSSQLExec;
+  TPGSQLExec PGSQLExec;
+  TDB2SQLExec DB2SQLExec;
+  TASESQLExec ASESQLExec;
+  TDBStructure DBStructure1;  // master
+  TDBStructure DBStructure2;  // target
+  TIBScriptExtract IBScriptExtract;
+  TSorvane Sorvane;
+
+  // ---- selectors by database type; null where the type has none yet
+  TCustomScriptExtract* GetScriptExtract(TDatabaseType aType);
+  TCustomExtract* GetDBExtract(TDatabaseType aType);
+  TSQLExec* GetSQLExec(TDatabaseType aType);
+
+  // ---- handlers (assigned to the components by the constructor)
+  void SorvaneBeforeExtract(TObject* Sender);
+  void SorvaneBeforeExtractTarget(TObject* Sender);
+  void SorvaneAfterExtractTarget(TObject* Sender);
+  void SorvaneBeforeExtractMaster(TObject* Sender);
+  void SorvaneAfterExtract(TObject* Sender);
+  void SorvaneBeforeCompare(TObject* Sender);
+  void SorvaneAfterCompare(TObject* Sender);
+  void SorvaneLogNextLine(TObject* Sender, const std::string& LogLine);
+  void SorvaneErrorMessage(TObject* Sender, const std::string& ErrMsg);
+  void SorvaneProgressUpdate(TObject* Sender, int Value, int MaxValue);
+  void SQLExecProgressUpdate(TObject* Sender, int Value, int MaxValue);
+
+  // The outcome line of the last comparison.
+  const std::string& OutcomeLine() const { return fOutcomeLine; }
+
+ private:
+  // Configures one side from the window's inputs before its extraction.
+  void SetupSide(bool aTarget);
+  // Points the executor at the target's connection options.
+  void WireExecutor();
+  tqorConfig& Config() const;
+
+  TSideInputs* fInputs;
+  TEngineViews* fViews;
+  TLoginAsker* fLogin;
+  tqorConfig* fConfig;
+  std::string fOutcomeLine;
+};
+
+}  // namespace qor

@@ -1,0 +1,141 @@
+// The settings store over a plain INI file.
+#include "vxSettingsIni.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "qorCodec.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+namespace {
+
+// The name part of a "Name=Value" line, or empty when the line has none.
+std::string LineIdent(const std::string& aLine) {
+  const std::size_t eq = aLine.find('=');
+  return eq == std::string::npos ? std::string() : Trim(aLine.substr(0, eq));
+}
+
+std::unique_ptr<TSettingsStore>& Store() {
+  static std::unique_ptr<TSettingsStore> store;
+  return store;
+}
+
+}  // namespace
+
+std::int32_t TSettingsStore::ReadInteger(const std::string& aSection, const std::string& aIdent,
+                                         std::int32_t aDefault) const {
+  long long value = 0;
+  if (!TryParseInt(Trim(ReadString(aSection, aIdent, "")), value) || value < INT32_MIN || value > INT32_MAX)
+    return aDefault;
+  return static_cast<std::int32_t>(value);
+}
+
+void TSettingsStore::WriteInteger(const std::string& aSection, const std::string& aIdent, std::int32_t aValue) {
+  WriteString(aSection, aIdent, IntToStr(aValue));
+}
+
+bool TSettingsStore::ReadBool(const std::string& aSection, const std::string& aIdent, bool aDefault) const {
+  return ReadInteger(aSection, aIdent, aDefault ? 1 : 0) != 0;
+}
+
+void TSettingsStore::WriteBool(const std::string& aSection, const std::string& aIdent, bool aValue) {
+  WriteInteger(aSection, aIdent, aValue ? 1 : 0);
+}
+
+TIniSettings::TIniSettings(std::string aFileName) : fFileName(std::move(aFileName)) {
+  std::vector<std::string> lines;
+  if (!LoadLinesFromFile(fFileName, lines)) return;
+  Section* current = nullptr;
+  for (const std::string& raw : lines) {
+    const std::string line = Trim(raw);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      fSections.push_back({line.substr(1, line.size() - 2), {}});
+      current = &fSections.back();
+    } else if (current) {
+      current->Lines.push_back(raw);
+    } else {
+      fHead.push_back(raw);
+    }
+  }
+}
+
+TIniSettings::Section* TIniSettings::FindSection(const std::string& aSection) {
+  for (Section& s : fSections)
+    if (SameText(s.Name, aSection)) return &s;
+  return nullptr;
+}
+
+const TIniSettings::Section* TIniSettings::FindSection(const std::string& aSection) const {
+  for (const Section& s : fSections)
+    if (SameText(s.Name, aSection)) return &s;
+  return nullptr;
+}
+
+std::string TIniSettings::ReadString(const std::string& aSection, const std::string& aIdent,
+                                     const std::string& aDefault) const {
+  if (const Section* s = FindSection(aSection))
+    for (const std::string& line : s->Lines)
+      if (SameText(LineIdent(line), aIdent)) return line.substr(line.find('=') + 1);
+  return aDefault;
+}
+
+void TIniSettings::WriteString(const std::string& aSection, const std::string& aIdent, const std::string& aValue) {
+  // A value is one line: a line break would start a new entry when read back.
+  const std::string value = ReplaceAll(ReplaceAll(aValue, "\r", " "), "\n", " ");
+  Section* s = FindSection(aSection);
+  if (!s) {
+    fSections.push_back({aSection, {}});
+    s = &fSections.back();
+  }
+  const std::string line = aIdent + "=" + value;
+  for (std::string& l : s->Lines)
+    if (SameText(LineIdent(l), aIdent)) {
+      if (l != line) {
+        l = line;
+        fModified = true;
+      }
+      return;
+    }
+  s->Lines.push_back(line);
+  fModified = true;
+}
+
+bool TIniSettings::UpdateFile(std::string* aError) {
+  if (!fModified) return true;
+  std::string text;
+  for (const std::string& l : fHead) text += l + "\n";
+  for (const Section& s : fSections) {
+    text += "[" + s.Name + "]\n";
+    for (const std::string& l : s.Lines) text += l + "\n";
+  }
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(fFileName).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  if (!WriteFileAtomic(fFileName, text, aError)) return false;
+  fModified = false;
+  return true;
+}
+
+std::string SettingsFileName() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (xdg && *xdg) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : ".") + "/.config";
+  }
+  return base + "/Sorvane/Sorvane.ini";
+}
+
+TSettingsStore& SettingsIniFile() {
+  if (!Store()) Store() = std::make_unique<TIniSettings>(SettingsFileName());
+  return *Store();
+}
+
+void SetSettingsIniFile(std::unique_ptr<TSettingsStore> aStore) { Store() = std::move(aStore); }
+
+}  // namespace qor

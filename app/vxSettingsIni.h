@@ -1,0 +1,69 @@
+// Where the application keeps its settings: one interface for every reader
+// and writer, and its implementation over a plain INI file per user.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qor {
+
+// Sections of values; section and value names compare without case, so
+// "DataBase" and "Database" are one section.
+class TSettingsStore {
+ public:
+  virtual ~TSettingsStore() = default;
+  virtual std::string ReadString(const std::string& aSection, const std::string& aIdent,
+                                 const std::string& aDefault) const = 0;
+  virtual void WriteString(const std::string& aSection, const std::string& aIdent, const std::string& aValue) = 0;
+  // Writes what changed; False (with the reason) when it could not.
+  virtual bool UpdateFile(std::string* aError = nullptr) = 0;
+
+  // Integers as decimal numbers, Booleans as 1 and 0; a value that does not
+  // read as a number gives the default.
+  std::int32_t ReadInteger(const std::string& aSection, const std::string& aIdent, std::int32_t aDefault) const;
+  void WriteInteger(const std::string& aSection, const std::string& aIdent, std::int32_t aValue);
+  bool ReadBool(const std::string& aSection, const std::string& aIdent, bool aDefault) const;
+  void WriteBool(const std::string& aSection, const std::string& aIdent, bool aValue);
+};
+
+// An INI file: "[Section]" lines and "Name=Value" lines. Lines it does not
+// understand are kept as they stand when the file is written again.
+class TIniSettings : public TSettingsStore {
+ public:
+  // Reads the file when it exists; a missing file is an empty store.
+  explicit TIniSettings(std::string aFileName);
+
+  const std::string& FileName() const { return fFileName; }
+  std::string ReadString(const std::string& aSection, const std::string& aIdent,
+                         const std::string& aDefault) const override;
+  void WriteString(const std::string& aSection, const std::string& aIdent, const std::string& aValue) override;
+  // Writes the whole file in one step (through a temporary file), creating
+  // its folder; nothing is written when nothing changed.
+  bool UpdateFile(std::string* aError = nullptr) override;
+
+ private:
+  struct Section {
+    std::string Name;
+    std::vector<std::string> Lines;  // "Name=Value" and anything else kept as read
+  };
+  Section* FindSection(const std::string& aSection);
+  const Section* FindSection(const std::string& aSection) const;
+
+  std::string fFileName;
+  std::vector<std::string> fHead;  // lines before the first section
+  std::vector<Section> fSections;
+  bool fModified = false;
+};
+
+// The per-user settings file: $XDG_CONFIG_HOME/Sorvane/Sorvane.ini, else
+// ~/.config/Sorvane/Sorvane.ini.
+std::string SettingsFileName();
+// The one store every settings section is read from and written to; made
+// over SettingsFileName on first use.
+TSettingsStore& SettingsIniFile();
+// Replaces the store (tests, or a host that keeps its settings elsewhere).
+void SetSettingsIniFile(std::unique_ptr<TSettingsStore> aStore);
+
+}  // namespace qor

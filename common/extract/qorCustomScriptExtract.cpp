@@ -1,0 +1,210 @@
+// The script extractor base: splitting and expanding script-file lists, and
+// the extraction of a model from the files through the dialect's parser.
+#include "qorCustomScriptExtract.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "qorClasses.h"
+
+namespace qor {
+
+namespace {
+
+bool PathExists(const std::string& aPath) {
+  struct stat sb {};
+  return ::stat(aPath.c_str(), &sb) == 0;
+}
+
+// "*" any run of characters, "?" any one character (byte-wise; the names
+// are UTF-8 and the masks rarely hold anything but ASCII around wildcards).
+bool WildMatch(std::string_view aName, std::string_view aMask) {
+  std::size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
+  while (n < aName.size()) {
+    if (m < aMask.size() && (aMask[m] == '?' || aMask[m] == aName[n])) {
+      ++n;
+      ++m;
+    } else if (m < aMask.size() && aMask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (starM != std::string_view::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < aMask.size() && aMask[m] == '*') ++m;
+  return m == aMask.size();
+}
+
+}  // namespace
+
+std::string QuoteFileNames(const std::vector<std::string>& aList) {
+  std::string text;
+  for (const std::string& name : aList) {
+    if (!text.empty()) text += ' ';
+    text += '"' + name + '"';
+  }
+  return text;
+}
+
+void ExpandFileMask(const std::string& aMask, std::vector<std::string>& aList) {
+  const std::size_t slash = aMask.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : aMask.substr(0, slash + 1);
+  const std::string namePart = aMask.substr(dir.size());
+  if (namePart.find_first_of("*?") == std::string::npos) {
+    if (!namePart.empty() && PathExists(aMask)) aList.push_back(aMask);
+    return;
+  }
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::vector<std::string> found;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (WildMatch(name, namePart)) found.push_back(name);
+  }
+  ::closedir(d);
+  // The directory's own order is arbitrary here: name order keeps the
+  // parse order, and so the script, the same on every machine.
+  std::sort(found.begin(), found.end());
+  for (const std::string& name : found) aList.push_back(dir + name);
+}
+
+TCustomScriptExtract::TCustomScriptExtract() {
+  fProgressMaxValue = 20;
+  fProgressValue = 0;
+}
+
+TCustomScriptExtract::~TCustomScriptExtract() { fParser.reset(); }
+
+void TCustomScriptExtract::SetScriptFileName(const std::string& aValue) {
+  fScriptFileName = aValue;
+  SplitFileNames();
+}
+
+void TCustomScriptExtract::SetScriptFileNames(const std::vector<std::string>& aValue) {
+  fScriptFileNames = aValue;
+  fScriptFileName = QuoteFileNames(aValue);
+}
+
+void TCustomScriptExtract::SplitFileNames() {
+  fScriptFileNames.clear();
+  const std::string& text = fScriptFileName;
+  if (text.empty()) return;
+  if (text.front() == '"' && text.find(' ') != std::string::npos) {
+    // A quoted list: text outside the quotation marks is ignored, and a name
+    // whose closing mark is missing is dropped.
+    bool inName = false;
+    std::string name;
+    for (char c : text) {
+      if (c == '"') {
+        if (inName && !name.empty()) ExpandFileMask(name, fScriptFileNames);
+        inName = !inName;
+        name.clear();
+      } else if (inName) {
+        name += c;
+      }
+    }
+    return;
+  }
+  std::string name = text;
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  ExpandFileMask(name, fScriptFileNames);
+}
+
+void TCustomScriptExtract::SetDBStructure(TCustomDBStructure* Value) {
+  fParser.reset();
+  TCustomExtract::SetDBStructure(Value);
+  if (!DBStructure()) return;
+  fParser = CreateParser();
+  if (!fParser) return;
+  fParser->OnErrorMessage = fOnErrorMessage;
+  fParser->OnLogNextLine = fOnLogNextLine;
+  fParser->OnDebugMessage = OnDebugMessage;
+  fParser->OnProgressUpdate = fOnProgressUpdate;
+}
+
+void TCustomScriptExtract::SetOnErrorMessage(TErrorMessageEvent aValue) {
+  TCustomExtract::SetOnErrorMessage(std::move(aValue));
+  if (fParser) fParser->OnErrorMessage = fOnErrorMessage;
+}
+
+TMsgManager* TCustomScriptExtract::MsgManager() const {
+  return fParser ? fParser->MsgManager() : TCustomExtract::MsgManager();
+}
+
+std::unique_ptr<TCustomSQLParser> TCustomScriptExtract::CreateParser() {
+  if (!DBStructure()) return nullptr;
+  return std::make_unique<TCustomSQLParser>(this);
+}
+
+void TCustomScriptExtract::PrepareParser() {
+  if (!DBStructure() || !DBStructure()->Objs()) return;
+  DBStructure()->Objs()->ConnectionOptions().Clear();
+  LogDefinedSQLVersion();
+}
+
+void TCustomScriptExtract::ScriptError(const std::string& aText) {
+  DoErrorMessage(aText);
+  // A missing file must stop the comparison as a parse error does: without
+  // this record the comparer would compare an empty model and drop every
+  // object of the other side.
+  if (fParser) fParser->MsgManager()->AddMsg(aText, TMsgType::mt_Err);
+}
+
+bool TCustomScriptExtract::ExtractDatabase() {
+  TCustomExtract::ExtractDatabase();
+  const std::string who = "(" + ClassName() + ") " + Name;
+  if (!DBStructure()) {
+    ScriptError("DBStructure not assigned. " + who);
+    return false;
+  }
+
+  bool result = true;
+  DBStructure()->Clear();
+  TCustomObjs* model = DBStructure()->Objs();
+  if (model) model->ExtractFrom = TExtractFromType::efScript;
+  Script.clear();
+  if (fParser) fParser->MsgManager()->Clear();
+  DBStructure()->SetDatabaseType(DatabaseType());
+  PrepareParser();
+
+  if (fScriptFileNames.empty()) {
+    ScriptError("ScriptFileName(s) is empty. " + who);
+    return false;
+  }
+
+  for (const std::string& name : fScriptFileNames) {
+    bool loaded = false;
+    if (OnLoadScript) {
+      OnLoadScript(this, name, Script, loaded);
+    } else if (PathExists(name)) {
+      loaded = true;
+    } else {
+      ScriptError("File not found: " + name);
+      result = false;
+      continue;
+    }
+    if (loaded && fParser) {
+      fParser->SetScriptFileName(name);
+      fParser->ParseFile(name, model);
+    } else {
+      ScriptError("Script not load: " + name);
+      result = false;
+    }
+    if (fParser && fParser->MsgManager()->IsErr()) result = false;
+  }
+
+  if (result && fParser) {
+    if (model)
+      for (const auto& entry : model->Dmn) fParser->ParseObjBody(entry.Obj.get());
+    fParser->Link_Depend();
+  }
+  return result;
+}
+
+}  // namespace qor

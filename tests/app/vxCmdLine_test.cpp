@@ -1,0 +1,70 @@
+// The command line of batch mode: parameter forms, quoting and the usage text.
+#include <gtest/gtest.h>
+
+#include "vxCmdLineRun.h"
+
+using namespace qor;
+
+TEST(CmdLine, UnquoteParam) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain.sql", "plain.sql"},
+      {"\"My Scripts/a.sql\"", "My Scripts/a.sql"},
+      {"\"say \"\"hi\"\".sql\"", "say \"hi\".sql"},
+      {"\"a.sql\"tail", "a.sql"},
+      {"\"open.sql", "\"open.sql"},
+      {"mid\"dle", "mid\"dle"},
+      {"\"\"", ""},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(UnquoteParam(in), out) << in;
+}
+
+TEST(CmdLine, ParameterForms) {
+  struct Case {
+    std::vector<std::string> params;
+    std::string master, target, result, masterAlias, targetAlias;
+    bool update, usage;
+  } cases[] = {
+      {{"a.sql", "b.sql", "out.sql"}, "a.sql", "b.sql", "out.sql", "", "", false, false},
+      {{"a.sql", "b.sql", "out.sql", "fourth.sql"}, "a.sql", "b.sql", "out.sql", "", "", false, false},
+      {{"-m:a.sql", "-t:b.sql", "-r:out.sql"}, "a.sql", "b.sql", "out.sql", "", "", false, false},
+      {{"/M:a.sql", "/T:b.sql", "/R:out.sql"}, "a.sql", "b.sql", "out.sql", "", "", false, false},
+      {{"-M:a.sql", "-m:b.sql", "c.sql"}, "b.sql", "c.sql", "", "", "", false, false},
+      // A one-character value is no switch value; it is ignored.
+      {{"-m:x", "b.sql", "c.sql"}, "b.sql", "c.sql", "", "", "", false, false},
+      {{"-r:\"Out dir/r.sql\"", "a.sql", "b.sql"}, "a.sql", "b.sql", "Out dir/r.sql", "", "", false, false},
+      {{"-mdb:Prod", "-TDB:\"Test db\"", "-u"}, "", "", "", "Prod", "Test db", true, false},
+      {{"-?"}, "", "", "", "", "", false, true},
+      {{"/h", "-H"}, "", "", "", "", "", false, true},
+      {{"-x", "-q:abc", "-zzz:abc", "a.sql"}, "a.sql", "", "", "", "", false, false},
+      // Absolute paths start with "/": unless in a switch form they are file names.
+      {{"/tmp/a.sql", "/tmp/b.sql", "/r:/tmp/out.sql"}, "/tmp/a.sql", "/tmp/b.sql", "/tmp/out.sql", "", "", false, false},
+      {{"/x", "/tmp/b.sql"}, "/x", "/tmp/b.sql", "", "", "", false, false},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& p : c.params) joined += p + " ";
+    SCOPED_TRACE(joined);
+    const TCmdLineValues v = ParseCmdLineParams(c.params);
+    EXPECT_EQ(v.MasterScript, c.master);
+    EXPECT_EQ(v.TargetScript, c.target);
+    EXPECT_EQ(v.ResultScript, c.result);
+    EXPECT_EQ(v.MasterAlias, c.masterAlias);
+    EXPECT_EQ(v.TargetAlias, c.targetAlias);
+    EXPECT_EQ(v.Update, c.update);
+    EXPECT_EQ(v.ShowUsage, c.usage);
+  }
+}
+
+TEST(CmdLine, UsageDescriptionsStartInColumn15) {
+  const std::vector<std::string>& lines = UsageLines();
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[0], "Compare databases.");
+  EXPECT_EQ(lines[3], "SORVANE MasterScript.SQL TargetScript.SQL Result.SQL");
+  for (std::size_t i = 9; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    ASSERT_GT(lines[i].size(), 16u);
+    EXPECT_EQ(lines[i].substr(13, 3), " - ");
+    EXPECT_EQ(lines[i].find(" - "), 13u);
+  }
+}

@@ -1,0 +1,110 @@
+// The settings store over an INI file and the settings object's values,
+// defaults and encodings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "vxConfig.h"
+#include "vxSettingsIni.h"
+
+using namespace qor;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    file = dir + "/sub/Sorvane.ini";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Read() const {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string dir, file;
+};
+
+}  // namespace
+
+TEST_F(SettingsFile, MissingFileGivesDefaultsAndWritingCreatesIt) {
+  TIniSettings ini(file);
+  EXPECT_EQ(ini.ReadString("DataBase", "UpdateScript", "Result.SQL"), "Result.SQL");
+  EXPECT_EQ(ini.ReadInteger("Database", "DatabaseTypeT", 0), 0);
+  EXPECT_TRUE(ini.ReadBool("Common", "FullLog", true));
+  // Nothing changed: nothing is written.
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_FALSE(fs::exists(file));
+
+  ini.WriteString("DataBase", "UpdateScript", "/tmp/r.sql");
+  ini.WriteInteger("Database", "DatabaseTypeM", 5);
+  ini.WriteBool("Common", "FullLog", false);
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(Read(), "[DataBase]\nUpdateScript=/tmp/r.sql\nDatabaseTypeM=5\n[Common]\nFullLog=0\n");
+}
+
+TEST_F(SettingsFile, SectionsAndNamesIgnoreCaseAndUnknownLinesStay) {
+  fs::create_directories(dir + "/sub");
+  std::ofstream(file) << "; kept comment\n[Database]\r\nDatabaseTypeM = 3\r\nnot a value\r\n[Compare]\nRepeatCount=x7\n";
+  TIniSettings ini(file);
+  EXPECT_EQ(ini.ReadInteger("DATABASE", "databasetypem", 0), 3);
+  // A value that is no number gives the default.
+  EXPECT_EQ(ini.ReadInteger("Compare", "RepeatCount", 3), 3);
+  ini.WriteInteger("DataBase", "DatabaseTypeM", 4);
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(Read(), "; kept comment\n[Database]\nDatabaseTypeM=4\nnot a value\n[Compare]\nRepeatCount=x7\n");
+  // A value stays on its line.
+  ini.WriteString("Common", "CurrentProfile", "a\r\nb");
+  EXPECT_EQ(ini.ReadString("Common", "CurrentProfile", ""), "a  b");
+}
+
+TEST_F(SettingsFile, ConfigDefaultsSaveAndEncodings) {
+  TIniSettings ini(file);
+  tqorConfig config(&ini);
+  EXPECT_TRUE(config.ShowDbTree);
+  EXPECT_TRUE(config.ShowMetadata);
+  EXPECT_TRUE(config.RepeatCompareUpdate);
+  EXPECT_EQ(config.RepeatCmpUpdCount, 3);
+  EXPECT_EQ(config.EncodeIdx, 0);
+
+  config.ShowMetadata = false;
+  config.RepeatCmpUpdCount = 0;
+  config.EncodeIdx = 4;
+  config.SaveOptions();
+  TIniSettings reread(file);
+  tqorConfig loaded(&reread);
+  EXPECT_FALSE(loaded.ShowMetadata);
+  EXPECT_EQ(loaded.RepeatCmpUpdCount, 0);
+  EXPECT_EQ(loaded.Encode(), TqorEncode::encUTF8);
+  EXPECT_EQ(reread.ReadInteger("Common", "Encode", -1), 4);
+
+  for (int bad : {-1, 6, 99}) {
+    loaded.EncodeIdx = bad;
+    EXPECT_EQ(loaded.Encode(), TqorEncode::encDefault) << bad;
+  }
+}
+
+TEST(SettingsFileName, FollowsTheUsersConfigFolder) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg-home", 1);
+  EXPECT_EQ(SettingsFileName(), "/tmp/cfg-home/Sorvane/Sorvane.ini");
+  ::setenv("XDG_CONFIG_HOME", "", 1);
+  ::setenv("HOME", "/home/user", 1);
+  EXPECT_EQ(SettingsFileName(), "/home/user/.config/Sorvane/Sorvane.ini");
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
