@@ -296,8 +296,9 @@ void TDbObj::DoBeforeDrop() {
     } else if (selfPrc && dynamic_cast<TFldData*>(obj) && link->viwObj) {
       link->viwObj->DropDependDef();
     } else if (auto* trg = dynamic_cast<TTrgData*>(obj)) {
-      TDatabaseType type = trg->DatabaseType();
-      if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE) {
+      // Where a trigger cannot stand with a dummy body it is dropped, and
+      // the trigger passes create it again.
+      if (!trg->HasEmptyForm()) {
         trg->DropDependDef();
       } else if (trg->Body() != trg->EmptyBody()) {
         trg->SetBody(trg->EmptyBody());

@@ -2,7 +2,35 @@
 // PostgreSQL operators and operator classes with their items.
 #include "qorComp_Prc.h"
 
+#include "qorCompObj.h"
+#include "qorComp_Viw.h"
+
 namespace qor {
+
+namespace {
+
+using enum TDatabaseType;
+
+// ", \r\n"-joined items: every item followed by ",\r\n", the last one cut.
+std::string CutLastSeparator(std::string s) {
+  if (s.size() >= 3) s.resize(s.size() - 3);
+  return s;
+}
+
+// A dollar quote that the body cannot end early: "$$" unless the body holds
+// it (or ends in "$"), else "$body$", "$body1$", ...
+std::string DollarTag(const std::string& aBody) {
+  auto fits = [&](const std::string& tag) { return (aBody + tag).find(tag) == aBody.size(); };
+  if (fits("$$")) return "$$";
+  for (int n = 0;; ++n) {
+    std::string tag = "$body" + (n ? IntToStr(n) : std::string()) + "$";
+    if (fits(tag)) return tag;
+  }
+}
+
+bool IsTransact(TDatabaseType aType) { return aType == dbMSSQL || aType == dbSybaseASE; }
+
+}  // namespace
 
 // ---- TPrcData ---------------------------------------------------------------
 
@@ -23,6 +51,323 @@ bool TPrcData::HasReturnsTable() const {
 void TPrcData::ClearParams() {
   Params.Clear();
   Returns.Clear();
+}
+
+// ---- keys and texts ---------------------------------------------------------------
+
+std::string TPrcData::ObjKeyDef() const {
+  switch (DatabaseType()) {
+    case dbPostgreSQL: {
+      std::string types;
+      for (int i = 0; i < Params.Count(); ++i)
+        types += (i ? ", " : "") + (Params[i] ? LowerCase(Params[i]->FieldTypeDef()) : std::string());
+      return (Schema().empty() ? std::string() : Schema() + ".") + ObjName() + "(" + types + ")";
+    }
+    case dbMSSQL: return Number != 0 ? TDbObj::ObjKeyDef() + ";" + IntToStr(Number) : TDbObj::ObjKeyDef();
+    default: return TDbObj::ObjKeyDef();
+  }
+}
+
+std::string TPrcData::ParamDef(bool ReturnsDef) const {
+  const TDatabaseType type = DatabaseType();
+  auto direction = [type](const TFldData& p) -> std::string {
+    switch (p.InOut) {
+      case TParamInOutType::ioIn: return type == dbSybaseASA ? "In " : "IN ";
+      case TParamInOutType::ioOut: return type == dbSybaseASA ? "Out " : "OUT ";
+      case TParamInOutType::ioInout: return type == dbSybaseASA ? "InOut " : "INOUT ";
+      case TParamInOutType::ioVariadic: return type == dbPostgreSQL ? "VARIADIC " : "";
+      default: return "";
+    }
+  };
+  std::string s;
+  switch (type) {
+    case dbSybaseASA: {
+      std::string items;
+      for (auto& e : Params)
+        if (e.Obj) items += direction(*e.Obj) + QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef() + ",\r\n";
+      s = "(" + CutLastSeparator(items) + ")\r\n";
+      if (!Returns.Empty() && Returns[0]) {
+        if (Func) {
+          s += "RETURNS " + Returns[0]->FieldTypeDef();
+        } else {
+          std::string result;
+          for (auto& e : Returns)
+            if (e.Obj) result += QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef() + ",\r\n";
+          s += " Result(" + CutLastSeparator(result) + ")\r\n";
+        }
+      }
+      return s;
+    }
+    case dbPostgreSQL:
+    case dbMySQL: {
+      std::string items;
+      for (auto& e : Params) {
+        if (!e.Obj) continue;
+        items += direction(*e.Obj);
+        if (!e.Obj->ObjName().empty()) items += QuoteIdent(e.Obj->ObjName()) + " ";
+        items += e.Obj->FieldTypeDef() + ",\r\n";
+      }
+      s = "(" + CutLastSeparator(items) + ")";
+      if (!ReturnsDef) return s;
+      if (type == dbMySQL) {
+        if (!Returns.Empty() && Returns[0]) s += "\r\nRETURNS " + Returns[0]->FieldTypeDef();
+        return s;
+      }
+      std::string returned = RetValue;
+      if (returned.empty() && !Returns.Empty() && Returns[0]) returned = Returns[0]->FieldTypeDef();
+      // A routine without a result type (a procedure) has no RETURNS clause.
+      if (!returned.empty()) s += "\r\nRETURNS " + std::string(RetSetOf ? "SETOF " : "") + returned;
+      return s;
+    }
+    case dbMSSQL:
+    case dbSybaseASE: {
+      const bool parens = Func || !Language.empty();
+      std::string items;
+      for (auto& e : Params)
+        if (e.Obj) items += e.Obj->Def() + ",\r\n";
+      s = " " + std::string(parens ? "(" : "") + CutLastSeparator(items) + (parens ? ")" : "") + "\r\n";
+      if (ReturnsTable)
+        s += " RETURNS TABLE\r\n";
+      else if (Returns.Count() == 1 && Returns[0])
+        s += " RETURNS " + Returns[0]->Def() + "\r\n";
+      return s;
+    }
+    default: {
+      if (!Params.Empty()) {
+        std::string items;
+        for (auto& e : Params)
+          if (e.Obj) items += e.Obj->Def() + ",\r\n";
+        s = "(" + CutLastSeparator(items) + ")\r\n";
+      }
+      if (!Returns.Empty()) {
+        std::string items;
+        for (auto& e : Returns)
+          if (e.Obj) items += e.Obj->Def() + (e.Obj->FncDeterministic ? " DETERMINISTIC" : "") + ",\r\n";
+        s += " RETURNS" + std::string(Func ? " " : "(") + CutLastSeparator(items) + (Func ? "" : ")") + "\r\n";
+      }
+      return s;
+    }
+  }
+}
+
+std::string TPrcData::RoutineText(const std::string& aBody) const {
+  std::string s = Func ? "FUNCTION " : "PROCEDURE ";
+  switch (DatabaseType()) {
+    case dbSybaseASA: return s + ObjFullName() + ParamDef(true) + aBody;
+    case dbMySQL: {
+      s += ObjFullName() + ParamDef(true) + "\r\n";
+      if (!Description().empty()) s += "     COMMENT " + QuotedStr(Description()) + "\r\n";
+      static const std::pair<TMySQLProcOptions, const char*> kOptions[] = {
+          {TMySQLProcOptions::mpLanguageSql, "     LANGUAGE SQL"},
+          {TMySQLProcOptions::mpDeterministic, "     DETERMINISTIC"},
+          {TMySQLProcOptions::mpNotDeterministic, "     NOT DETERMINISTIC"},
+          {TMySQLProcOptions::mpNoSql, "     NO SQL"},
+          {TMySQLProcOptions::mpReadsSqlData, "     READS SQL DATA"},
+          {TMySQLProcOptions::mpModifiesSqlData, "     MODIFIES SQL DATA"},
+          {TMySQLProcOptions::mpSqlSecurityDefiner, "     SQL SECURITY DEFINER"},
+          {TMySQLProcOptions::mpSqlSecurityInvoker, "     SQL SECURITY INVOKER"}};
+      for (const auto& [option, text] : kOptions)
+        if (MySqlOptions.Contains(option)) s += std::string(text) + "\r\n";
+      return s + aBody;
+    }
+    case dbMSSQL:
+    case dbSybaseASE: {
+      s += ObjFullName() + (Number != 0 ? ";" + IntToStr(Number) : std::string()) + ParamDef(true);
+      if (!Language.empty()) {
+        if (ModifiesSqlData) s += "  modifies sql data\r\n";
+        if (ProcStrict) s += "  returns null on null input\r\n";
+        if (DynamicResultSets > 0) s += "  dynamic result sets " + IntToStr(DynamicResultSets) + "\r\n";
+        if (Deterministic) s += "  deterministic\r\n";
+        if (Exportable) s += "  exportable\r\n";
+        return s + "  language " + Language + "\r\n  parameter style " + ParameterStyle + "\r\n  external name " +
+               QuotedStr(ExternalName);
+      }
+      if (!ProcOption.empty()) s += " WITH " + ProcOption + "\r\n";
+      // A stored body carries its own AS; the empty body needs one.
+      return s + (aBody == EmptyBody() ? " AS " + Trim(aBody) : " " + aBody);
+    }
+    case dbOracle: return s + ObjName() + "\r\n" + aBody;
+    case dbPostgreSQL: {
+      s += (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + QuoteIdent(ObjName()) + ParamDef(true);
+      if (!aBody.empty()) {
+        const std::string tag = DollarTag(aBody);
+        s += "\r\nAS " + tag + aBody + tag;
+      } else {
+        s += "\r\nAS " + SQLQuotedStr(ObjFile, dbPostgreSQL) + ", " + SQLQuotedStr(LinkSymbol, dbPostgreSQL);
+      }
+      if (!Language.empty()) s += "\r\nLANGUAGE " + QuotedStr(Language);
+      if (!Volatile.empty()) s += " " + Volatile;
+      if (ProcStrict) s += " STRICT";
+      return s;
+    }
+    default: return s + QuoteIdent(ObjName()) + ParamDef(true) + " AS\r\n" + aBody;
+  }
+}
+
+std::string TPrcData::DefWith(const std::string& aBody) const {
+  switch (DatabaseType()) {
+    case dbInterBase:
+    case dbSybaseASA:
+    case dbMySQL:
+    case dbPostgreSQL: return "CREATE " + RoutineText(aBody);
+    case dbMSSQL:
+    case dbSybaseASE: return (!aBody.empty() || !Language.empty()) ? "CREATE " + RoutineText(aBody) : Text;
+    case dbOracle: return "CREATE OR REPLACE " + RoutineText(aBody);
+    default: return {};
+  }
+}
+
+std::string TPrcData::Def() const { return DefWith(Body()); }
+
+std::string TPrcData::AlterDef() const {
+  switch (DatabaseType()) {
+    case dbInterBase:
+    case dbSybaseASA:
+    case dbMySQL: return "ALTER " + RoutineText(Body());
+    case dbMSSQL:
+    case dbSybaseASE:
+      // A body that holds the whole stored statement is altered by its own text.
+      if (UpperCase(Body().substr(0, 6)) == "CREATE") return "ALTER" + Body().substr(6);
+      return "ALTER " + RoutineText(Body());
+    case dbOracle: return "CREATE OR REPLACE " + RoutineText(Body());
+    case dbPostgreSQL:
+      if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
+      return "CREATE OR REPLACE " + RoutineText(Body());
+    default: return {};
+  }
+}
+
+std::string TPrcData::DropDef() const {
+  if (CompExclude) return {};
+  const TDatabaseType type = DatabaseType();
+  std::string s = Func ? "DROP FUNCTION " : "DROP PROCEDURE ";
+  if (type == dbMySQL) s += " IF EXISTS ";
+  // A qualifier is written only when there is one.
+  auto prefix = [this](const std::string& q) { return q.empty() ? std::string() : QuoteIdent(q) + "."; };
+  switch (type) {
+    case dbSybaseASA: return s + prefix(OwnUser) + QuoteIdent(ObjName());
+    case dbPostgreSQL: return s + prefix(Schema()) + QuoteIdent(ObjName()) + ParamDef(false);
+    case dbOracle:
+    case dbMSSQL: return s + prefix(Schema()) + QuoteIdent(ObjName());
+    default: return s + QuoteIdent(ObjName());
+  }
+}
+
+std::string TPrcData::EmptyBody() const {
+  const TDatabaseType type = DatabaseType();
+  if (IsTransact(type)) {
+    if (ReturnsTable) return "Return (select 0 as Result)";
+    if (Returns.Count() == 1 && Returns[0]) {
+      if (Returns[0]->FieldType == TDBFieldType::iftTable) return "begin Return end";
+      if (Returns[0]->FieldType == TDBFieldType::iftUniqueIdent) return "begin Return Null end";
+    }
+    return "begin Return 0 end";
+  }
+  if (type == dbSybaseASA) return " begin Return end";
+  if (type == dbMySQL) return " BEGIN END";
+  std::string body = Func ? " BEGIN RETURN NULL; END" : Returns.Empty() ? " BEGIN EXIT; END" : " BEGIN SUSPEND; END";
+  if (type == dbOracle) body += ";";
+  return body;
+}
+
+std::string TPrcData::EmptyDef() const {
+  if (CompExclude) return {};
+  const TDatabaseType type = DatabaseType();
+  const std::string eb = EmptyBody();
+  const std::string asaName = (OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".") + QuoteIdent(ObjName());
+  if (Func) {
+    if (IsTransact(type)) return "CREATE FUNCTION " + ObjFullName() + ParamDef(true) + "as\r\n" + eb;
+    if (type == dbSybaseASA) {
+      // With a result the parameter list already ends in its RETURNS clause.
+      if (Returns.Empty()) return "CREATE FUNCTION " + asaName + ParamDef(true) + "returns integer as\r\n" + eb;
+      return "CREATE FUNCTION " + asaName + ParamDef(true) + "\r\nas\r\n" + eb;
+    }
+    return "CREATE FUNCTION " + QuoteIdent(ObjName()) + ParamDef(true) + " AS\r\n" + eb;
+  }
+  std::string s = type == dbOracle ? "CREATE OR REPLACE PROCEDURE " : "CREATE PROCEDURE ";
+  if (type == dbSybaseASA) return s + asaName + ParamDef(true) + "as\r\n" + eb;
+  if (type == dbMySQL) return s + ObjFullName() + ParamDef(true) + "\r\n" + eb;
+  return s + ObjFullName() + ParamDef(true) + " AS\r\n" + eb;
+}
+
+std::string TPrcData::AlterEmptyDef() const {
+  return std::string(Func ? "ALTER FUNCTION " : "ALTER PROCEDURE ") + ObjFullName() + ParamDef(true) + " AS\r\n" +
+         EmptyBody();
+}
+
+// ---- dependency order -------------------------------------------------------------
+
+void TPrcData::AddAlterStatement(TDbOperation aOperation) const {
+  TCustomSQLExec* exec = SQLExec();
+  if (!exec) return;
+  if (DatabaseType() == dbMySQL) {
+    exec->Add(DropDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure, TDbOperation::odbDrop);
+    exec->Add(Def(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure, aOperation);
+    return;
+  }
+  exec->Add(AlterDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure, aOperation);
+}
+
+void TPrcData::AssignEmptyBody(bool GenSQL) {
+  if (!ObjCreated() || Body() == EmptyBody()) return;
+  SetBody(EmptyBody());
+  // An empty routine uses nothing.
+  for (auto& entry : UseOf()) entry.Obj->Active = false;
+  if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
+    auto* mine = dynamic_cast<TPrcData*>(RefObj());
+    if (!mine) mine = dynamic_cast<TPrcData*>(master->Prc.FindObject(ObjName()));
+    if (mine) mine->SetRestoreBody(true);
+  }
+  if (GenSQL) {
+    AddAlterStatement(TDbOperation::odbEmpty);
+    SetCurrentDefinition(Def());
+  }
+}
+
+void TPrcData::DoBeforeCreate() {
+  if (fInBeforeCreate) return;
+  TDbObj::DoBeforeCreate();
+  TDependGuard guard(fInBeforeCreate);
+  for (int i = 0; i < UseOf().Count(); ++i) {
+    auto* viw = dynamic_cast<TViwData*>(UseOf()[i]->Obj.get());
+    if (!viw) continue;
+    if (!viw->ObjCreated()) {
+      if (TCustomSQLExec* exec = SQLExec())
+        exec->AddComment(GenComment("Create view: " + viw->ObjName() + " for procedure: " + ObjName()));
+      viw->CreateDependDef();
+    }
+    ReCreateChangedView(*viw, *this, "procedure");
+  }
+}
+
+void TPrcData::DoBeforeDrop() {
+  if (fInBeforeDrop) return;
+  TDbObj::DoBeforeDrop();
+  TDependGuard guard(fInBeforeDrop);
+  // Computed columns that call the routine go before it.
+  auto* model = dynamic_cast<TObjs*>(Objs());
+  for (int i = 0; i < UseIn().Count(); ++i) {
+    TDependObj* link = UseIn()[i];
+    TDbObj* obj = link->Obj.get();
+    if (!obj) continue;
+    if (link->Active && dynamic_cast<TFldData*>(obj) && !obj->Body().empty()) {
+      obj->DropDependDef();
+      link->Active = false;
+    }
+    if (link->Active && dynamic_cast<TTblData*>(obj) && !link->ObjField.empty() && model) {
+      TFldData* fld = model->GetTableField(obj->ObjName(), link->ObjField);
+      if (fld && fld->Computed()) {
+        fld->DropDependDef();
+        link->Active = false;
+      }
+    }
+  }
+}
+
+std::string TMemberPrcData::Def() const {
+  std::string s = "   " + ProcDirective.Def() + "MEMBER " + (Func ? "FUNCTION " : "PROCEDURE ") + ObjName() + Params;
+  if (Func && !Returns.Empty() && Returns[0]) s += " RETURN " + Returns[0]->Def();
+  return s;
 }
 
 // ---- operators --------------------------------------------------------------

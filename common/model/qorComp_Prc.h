@@ -28,6 +28,35 @@ class TPrcData : public TDbObj {
   // Frees every parameter and return value; the parsers read them anew.
   void ClearParams();
 
+  // ---- keys and texts, in the dialect DatabaseType() reports
+  // The key; PostgreSQL keys carry the parameter types (overloads differ).
+  std::string ObjKeyDef() const override;
+  std::string GetCaption() const override { return ObjKeyDef(); }
+  std::string Def() const override;
+  std::string DropDef() const override;
+  std::string AlterDef() const override;
+  // The parameter list (and, where the dialect takes it, the return clause).
+  std::string ParamDef(bool ReturnsDef) const;
+  // A dummy body that keeps the routine valid while doing nothing.
+  std::string EmptyBody() const override;
+  // CREATE with the empty body.
+  std::string EmptyDef() const override;
+  // ALTER with the empty body.
+  std::string AlterEmptyDef() const;
+  // Def rendered with aBody in place of Body.
+  std::string DefWith(const std::string& aBody) const;
+
+  // ---- dependency order
+  // A created routine gets its empty body (with GenSQL written to the
+  // script) and stops using anything; the master routine is marked for
+  // the restore of its real body.
+  void AssignEmptyBody(bool GenSQL) override;
+  // Adds the statement that gives the target routine the text of this
+  // one: its ALTER, or in MySQL, which has no ALTER for a body, DROP and CREATE.
+  void AddAlterStatement(TDbOperation aOperation) const;
+  void DoBeforeCreate() override;
+  void DoBeforeDrop() override;
+
   std::string SourceBody;
   TOwnedNamedList<TFldData> Params;
   TOwnedNamedList<TFldData> Returns;
@@ -53,6 +82,9 @@ class TPrcData : public TDbObj {
   TMySqlProcOptionsSet MySqlOptions;
 
  private:
+  // The text after CREATE or ALTER: keyword, name, parameters and aBody.
+  std::string RoutineText(const std::string& aBody) const;
+
   bool fRestoreBody = false;
 };
 
@@ -62,6 +94,8 @@ class TMemberPrcData : public TPrcData {
  public:
   explicit TMemberPrcData(TCustomObjs* aObjs) : TPrcData(aObjs) {}
   std::string ClassName() const override { return "TMemberPrcData"; }
+  // The member line of the object type's definition (no terminator).
+  std::string Def() const override;
 
   std::string TypeName;
   std::string Params;  // parentheses included

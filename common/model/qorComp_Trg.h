@@ -45,6 +45,32 @@ class TTrgData : public TDbObj {
   // Both sides of a pair always carry the same mark.
   void SetRestoreBody(bool aValue);
 
+  // ---- SQL texts, in the dialect DatabaseType() reports
+  // The head of the dialect followed by Body.
+  std::string Def() const override;
+  // The same with the body as it was read.
+  std::string SourceDef() const override;
+  std::string DropDef() const override;
+  std::string AlterDef() const override;
+  // A dummy body that keeps the trigger valid while doing nothing.
+  std::string EmptyBody() const override;
+  // Def with the dummy body.
+  std::string EmptyDef() const override;
+  // Only InterBase/Firebird and MS SQL Server triggers can stand with a
+  // dummy body and have it replaced by ALTER; in the other dialects a
+  // trigger whose uses change is dropped and created again.
+  bool HasEmptyForm() const;
+
+  // ---- dependency order
+  // Where the dialect allows, the body becomes the empty body (with GenSQL
+  // the altering statement is written); elsewhere the trigger is dropped.
+  // Either way the master trigger is marked to get its real text back.
+  void AssignEmptyBody(bool GenSQL) override;
+  // A trigger dropped while the master still has it is marked for re-creation.
+  void DropDependDef() override;
+  // Empties the other triggers of the view this trigger belongs to.
+  void DoBeforeDrop() override;
+
   std::string SourceBody;
   std::string CreateBody;  // the body this script created the trigger with
   bool Active = true;
@@ -69,6 +95,17 @@ class TTrgData : public TDbObj {
   std::string EventType;
 
  private:
+  std::string DefWith(const std::string& aBody) const;
+  // The MS SQL Server and Sybase ASE head with CREATE or ALTER.
+  std::string MSHead(const std::string& aKeyword) const;
+  // Timing and events of an InterBase/Firebird trigger, from Typ.
+  std::string IBTypeText() const;
+  // The present events among INSERT, UPDATE, DELETE joined by aSep.
+  std::string EventList(const std::string& aSep) const;
+  // Oracle, PostgreSQL and DB2 event lists ("INSERT OR UPDATE ...").
+  std::string OrEvents(bool aOracleUpdateOf) const;
+  bool OwnedByDatabase() const;
+
   std::string fOwnName;
   TDbObjRef fOwnObj;
   bool fRestoreBody = false;

@@ -16,16 +16,6 @@ void CreateDomains(TSorvane& /*aSorvane*/) {}
 void AlterDomains(TSorvane& /*aSorvane*/) {}
 // Filled by the domain kind.
 void DropDomains(TSorvane& /*aSorvane*/) {}
-// Filled by the procedure kind.
-void CreateProcedures(TSorvane& /*aSorvane*/) {}
-// Filled by the procedure kind.
-void AlterProcedures(TSorvane& /*aSorvane*/) {}
-// Filled by the procedure kind.
-void DropProcedures(TSorvane& /*aSorvane*/) {}
-// Filled by the trigger kind.
-void AlterTriggers(TSorvane& /*aSorvane*/) {}
-// Filled by the view kind.
-void CreateViews(TSorvane& /*aSorvane*/) {}
 // Filled by the sequence kind.
 void CreateGenerators(TSorvane& /*aSorvane*/) {}
 // Filled by the sequence kind.
@@ -40,16 +30,6 @@ void CreateEvents(TSorvane& /*aSorvane*/) {}
 void AlterEvents(TSorvane& /*aSorvane*/) {}
 // Filled by the event kind.
 void DropEvents(TSorvane& /*aSorvane*/) {}
-// Filled by the trigger kind.
-void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
-// Filled by the trigger kind.
-void DropTriggers(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
-// Filled by the trigger kind.
-void CreateTriggers(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
-// Filled by the view kind.
-void DropViews(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
-// Filled by the view kind.
-void AlterViews(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
 // Filled by the exception kind.
 void CreateExceptions(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
 // Filled by the exception kind.
