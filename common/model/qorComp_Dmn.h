@@ -21,6 +21,9 @@ class TPGTypeOptions : public TObject {
  public:
   explicit TPGTypeOptions(TDmnData* aDmnData) : dmnData(aDmnData) {}
   std::string ClassName() const override { return "TPGTypeOptions"; }
+  // What follows the type's name in CREATE TYPE: the attributes of a
+  // composite type, else the options of a base type that are present.
+  std::string Def() const;
 
   TDmnData* dmnData;  // the owning domain
   bool PGType = false;
@@ -48,6 +51,20 @@ class TDmnData : public TDbObj {
   ~TDmnData() override;
   std::string ClassName() const override { return "TDmnData"; }
 
+  // ---- SQL texts, in the dialect DatabaseType() reports
+  std::string GetCaption() const override { return ObjName(); }
+  // The type as the result tree shows it: MS SQL Server and Sybase ASE the
+  // system type with its nullability, every other dialect the base type text.
+  std::string TypeDef() const;
+  std::string Def() const override;
+  std::string DropDef() const override;
+
+  // ---- dependency order
+  // Creates the domains this one is based on first.
+  void DoBeforeCreate() override;
+  // Drops the domains and views based on this one and prepares its columns.
+  void DoBeforeDrop() override;
+
   bool XmlSchemaCollection() const { return SysDataType == "XML SCHEMA COLLECTION"; }
 
   std::unique_ptr<TFldData> fData;
@@ -71,11 +88,28 @@ class TCnvData : public TDbObj {
  public:
   explicit TCnvData(TCustomObjs* aObjs);
   std::string ClassName() const override { return "TCnvData"; }
+  std::string Def() const override;
+  std::string DropDef() const override;
 
   bool DefConv = false;
   std::string ForSource;
   std::string ToDest;
   std::string ConvFunc;
+
+ private:
+  // The quoted schema and a dot; nothing without a schema.
+  std::string SchemaPrefix() const;
 };
+
+class TSorvane;
+
+// Changes the target's InterBase/Firebird domain T in place to match the
+// master domain M: ALTER DOMAIN where the server allows it, on older servers
+// direct updates of RDB$FIELDS (with a temporary domain IBC$TEMP carrying a
+// new check or default). Each system-table update and type conversion is
+// listed in the comparer's warnings.
+void AlterIBDomain(TSorvane& aSorvane, TDmnData* M, TDmnData* T);
+// Replaces the check of a PostgreSQL domain when the checks differ.
+void AlterPGDomain(TSorvane& aSorvane, TDmnData* M, TDmnData* T);
 
 }  // namespace qor

@@ -14,6 +14,9 @@ class TExcData : public TDbObj {
  public:
   explicit TExcData(TCustomObjs* aObjs);
   std::string ClassName() const override { return "TExcData"; }
+  // CREATE EXCEPTION and ALTER EXCEPTION with the message as a literal.
+  std::string Def() const override;
+  std::string AlterDef() const override;
 
   std::string Msg;  // plain text, without quotes
 };
@@ -26,6 +29,9 @@ class TEvtSdlData : public TObject {
   explicit TEvtSdlData(TEvtData* aOwner) : fEvt(aOwner) {}
   std::string ClassName() const override { return "TEvtSdlData"; }
   TEvtData* Evt() const { return fEvt; }
+  // The SCHEDULE clause. Only the days of the month are written; the days
+  // of the week are kept as read.
+  std::string Def() const;
 
   std::string ObjName;  // may be empty
   std::string StartTime;
@@ -49,6 +55,8 @@ class TEvtData : public TDbObj {
   explicit TEvtData(TCustomObjs* aObjs);
   ~TEvtData() override;
   std::string ClassName() const override { return "TEvtData"; }
+  std::string Def() const override;
+  std::string DropDef() const override;
 
   TOwnedNamedList<TEvtSdlData> Schedules;
   std::string EnableAt;

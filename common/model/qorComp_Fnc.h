@@ -18,6 +18,13 @@ class TUdfData : public TDbObj {
   ~TUdfData() override;
   std::string ClassName() const override { return "TUdfData"; }
 
+  // DECLARE EXTERNAL FUNCTION; also the text by which two functions compare.
+  std::string Def() const override;
+  // A declaration cannot change in place: the views and computed columns
+  // that use the function are dropped with it, and created again after it.
+  void DoBeforeDrop() override;
+  void DoAfterDrop() override;
+
   TOwnedNamedList<TFldData> PrmList;
   std::unique_ptr<TFldData> RtnFld;
   std::string EntryPoint;

@@ -19,6 +19,13 @@ class TGnrData : public TDbObj {
   ~TGnrData() override;
   std::string ClassName() const override { return "TGnrData"; }
 
+  // ---- SQL texts, in the dialect DatabaseType() reports
+  std::string Def() const override;
+  // Empty where the dialect drops no sequences.
+  std::string DropDef() const override;
+  // DB2: the identity options written after AS IDENTITY; empty elsewhere.
+  std::string ParamDef() const;
+
   const std::string& MaxValue() const { return fMaxValue; }
   // 27 nines is how the servers spell "no maximum".
   void SetMaxValue(const std::string& aValue);
@@ -46,5 +53,11 @@ class TGnrData : public TDbObj {
   bool fNoCache = false;
   std::unique_ptr<TFldData> fData;  // absent when a column owns the sequence
 };
+
+class TSorvane;
+
+// One ALTER SEQUENCE statement for each option of master M that the target
+// sequence T lacks or holds otherwise (Oracle and PostgreSQL).
+void AlterSequence(TSorvane& aSorvane, TGnrData& M, TGnrData& T);
 
 }  // namespace qor

@@ -4,41 +4,25 @@
 
 namespace qor {
 
-// Filled by the conversion kind.
-void CreateConversions(TSorvane& /*aSorvane*/) {}
-// Filled by the conversion kind.
-void AlterConversions(TSorvane& /*aSorvane*/) {}
-// Filled by the conversion kind.
-void DropConversions(TSorvane& /*aSorvane*/) {}
-// Filled by the domain kind.
-void CreateDomains(TSorvane& /*aSorvane*/) {}
-// Filled by the domain kind.
-void AlterDomains(TSorvane& /*aSorvane*/) {}
-// Filled by the domain kind.
-void DropDomains(TSorvane& /*aSorvane*/) {}
-// Filled by the sequence kind.
-void CreateGenerators(TSorvane& /*aSorvane*/) {}
-// Filled by the sequence kind.
-void AlterGenerators(TSorvane& /*aSorvane*/) {}
-// Filled by the sequence kind.
-void DropGenerators(TSorvane& /*aSorvane*/) {}
-// Filled by the external-function kind.
-void AlterUdfs(TSorvane& /*aSorvane*/) {}
-// Filled by the event kind.
-void CreateEvents(TSorvane& /*aSorvane*/) {}
-// Filled by the event kind.
-void AlterEvents(TSorvane& /*aSorvane*/) {}
-// Filled by the event kind.
-void DropEvents(TSorvane& /*aSorvane*/) {}
-// Filled by the exception kind.
-void CreateExceptions(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
-// Filled by the exception kind.
-void AlterExceptions(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
-// Filled by the exception kind.
-void DropExceptions(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
-// Filled by the external-function kind.
-void DeclareUdfs(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
-// Filled by the external-function kind.
-void DropUdfs(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the procedure kind.
+void CreateProcedures(TSorvane& /*aSorvane*/) {}
+// Filled by the procedure kind.
+void AlterProcedures(TSorvane& /*aSorvane*/) {}
+// Filled by the procedure kind.
+void DropProcedures(TSorvane& /*aSorvane*/) {}
+// Filled by the trigger kind.
+void AlterTriggers(TSorvane& /*aSorvane*/) {}
+// Filled by the view kind.
+void CreateViews(TSorvane& /*aSorvane*/) {}
+// Filled by the trigger kind.
+void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the trigger kind.
+void DropTriggers(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the trigger kind.
+void CreateTriggers(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the view kind.
+void DropViews(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
+// Filled by the view kind.
+void AlterViews(TObjs& /*aMObjs*/, TObjs& /*aTObjs*/, TCustomSQLExec& /*aSQLExec*/, TCmpObjSetType /*aCompareObjects*/) {}
 
 }  // namespace qor

@@ -1,0 +1,152 @@
+// The compare passes of domains and user types (create, alter, drop, with the
+// PostgreSQL check change) and of PostgreSQL conversions.
+#include "qorComparePasses.h"
+#include "qorCompObj.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Viw.h"
+#include "qorSorvane.h"
+
+namespace qor {
+
+namespace {
+
+using enum TDatabaseType;
+
+template <class T, class F>
+void ForEach(TCustomObjs::TObjList& aList, F&& aVisit) {
+  for (int i = 0; i < aList.Count(); ++i)
+    if (auto* obj = dynamic_cast<T*>(aList[i])) aVisit(*obj);
+}
+
+bool Descriptions(TSorvane& s) { return s.CompareObjects().Contains(TCmpObjType::coDescription); }
+
+// Adds the header comment of a pass before its first statement.
+class THeader {
+ public:
+  THeader(TCustomSQLExec& aExec, std::string aText) : fExec(aExec), fText(std::move(aText)) {}
+  void Write() {
+    if (fWritten) return;
+    fWritten = true;
+    fExec.AddComment(fText);
+  }
+  bool Written() const { return fWritten; }
+
+ private:
+  TCustomSQLExec& fExec;
+  std::string fText;
+  bool fWritten = false;
+};
+
+}  // namespace
+
+// ---- domains --------------------------------------------------------------------
+
+void CreateDomains(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const TDatabaseType target = s.TObjs()->DatabaseType();
+  THeader header(exec, target == dbMSSQL    ? "/* Create User datatypes... */"
+                       : target == dbOracle ? "/* Create types... */"
+                                            : "/* Create Domains... */");
+  ForEach<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& d) {
+    if (d.CompExclude || d.RefObj() || d.ObjCreated()) return;
+    header.Write();
+    d.CreateDependDef();
+    // The description may have been read onto the base type; the domain's
+    // own is written once either way.
+    if (Descriptions(s) && (!d.fData->Description().empty() || !d.Description().empty())) exec.AddDescription(&d);
+  });
+}
+
+void AlterDomains(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const TDatabaseType target = s.TObjs()->DatabaseType();
+  ForEach<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& m) {
+    auto* t = dynamic_cast<TDmnData*>(m.RefObj());
+    if (m.CompExclude || !t) return;
+    if (target == dbInterBase)
+      AlterIBDomain(s, &m, t);
+    else if (target == dbPostgreSQL)
+      AlterPGDomain(s, &m, t);
+    if (Descriptions(s) && m.Description() != t->Description()) exec.AddDescription(&m);
+  });
+}
+
+void DropDomains(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TObjs& master = *s.MObjs();
+  TObjs& targetModel = *s.TObjs();
+  auto dropped = [](TDmnData& d) { return !d.CompExclude && !d.RefObj() && d.ObjCreated(); };
+  // Views that the master keeps are created again once the domains are gone.
+  ForEach<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
+    if (!dropped(d)) return;
+    for (auto& entry : d.UseIn())
+      if (auto* viw = dynamic_cast<TViwData*>(entry.Obj->Obj.get()))
+        if (master.GetView(viw->ObjKeyDef())) viw->SetReCreate(true);
+  });
+  const TDatabaseType target = targetModel.DatabaseType();
+  THeader header(exec, target == dbMSSQL    ? "/* Drop user datatypes... */"
+                       : target == dbOracle ? "/* Drop types... */"
+                                            : "/* Drop domains... */");
+  ForEach<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
+    if (!dropped(d)) return;
+    header.Write();
+    d.DropDependDef();
+  });
+  ForEach<TViwData>(targetModel.Viw, [&](TViwData& v) {
+    if (!v.ReCreate()) return;
+    v.DropDependDef();
+    if (auto* m = dynamic_cast<TViwData*>(v.RefObj())) {
+      m->CreateDependDef();
+      v.SetCurrentDefinition(m->CurrentDefinition());
+      m->SetReCreate(false);
+    }
+    v.SetReCreate(false);
+  });
+}
+
+// ---- PostgreSQL -------------------------------------------------------------------
+
+void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
+  if (!M || !T) return;
+  const TFldData& m = *M->fData;
+  const TFldData& t = *T->fData;
+  if (m.CheckDef == t.CheckDef) return;
+  TCustomSQLExec& exec = *s.SQLExec();
+  const std::string alter = "ALTER DOMAIN " + M->ObjFullName();
+  TStatement* first = nullptr;
+  auto add = [&](const std::string& aText) {
+    TStatement* st = exec.Add(aText, TStatType::stStatement, M->ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+    if (!first) first = st;
+  };
+  // A domain check is dropped by its name: the stored one, or the name the
+  // server gives an unnamed one (which the extraction does not keep).
+  if (!t.CheckDef.empty())
+    add(alter + " DROP CONSTRAINT " + T->QuoteIdent(t.CtrName.empty() ? T->ObjName() + "_check" : t.CtrName));
+  if (!m.CheckDef.empty()) add(alter + " ADD CHECK" + m.CheckDef);
+  if (first) s.WrnScript().Add("Domain " + M->ObjFullName() + ": Alter constraint", first);
+}
+
+// ---- conversions (PostgreSQL) ---------------------------------------------------
+
+void CreateConversions(TSorvane& s) {
+  ForEach<TCnvData>(s.MObjs()->Cnv, [](TCnvData& c) {
+    if (!c.RefObj() && !c.ObjCreated()) c.CreateDependDef();
+  });
+}
+
+void AlterConversions(TSorvane& s) {
+  ForEach<TCnvData>(s.MObjs()->Cnv, [](TCnvData& m) {
+    TDbObj* t = m.RefObj();
+    if (!t || m.Def() == t->Def()) return;
+    t->DropDependDef();
+    m.CreateDependDef();
+  });
+}
+
+void DropConversions(TSorvane& s) {
+  ForEach<TCnvData>(s.TObjs()->Cnv, [](TCnvData& c) {
+    if (!c.RefObj() && c.ObjCreated()) c.DropDependDef();
+  });
+}
+
+}  // namespace qor
