@@ -18,7 +18,11 @@ std::string OrNone(const std::string& aType) { return aType.empty() ? std::strin
 // ---- operators -----------------------------------------------------------------------
 
 std::string TOprData::ParamDef() const {
-  return "(" + OrNone(LeftArg) + (RightArg.empty() ? std::string(", NONE)") : ", " + RightArg + ")");
+  std::string s = "(";
+  s += OrNone(LeftArg);
+  s += ", ";
+  s += OrNone(RightArg);
+  return s + ")";
 }
 
 std::string TOprData::ObjKeyDef() const { return Schema() + "." + ObjName() + " " + ParamDef(); }
