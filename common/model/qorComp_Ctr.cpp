@@ -112,7 +112,7 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
     case ctFKey: {
       s += "FOREIGN KEY ";
       if (db == dbSybaseASA && !FkRoleName.empty()) s += QuoteIdent(FkRoleName) + " ";
-      s += "(" + FieldsSeq() + ")" + " REFERENCES " + ReferencedTable();
+      s.append("(").append(FieldsSeq()).append(") REFERENCES ").append(ReferencedTable());
       if (const std::string refs = RefFldsSeq(); !refs.empty()) s += " (" + refs + ")";
       if (db == dbPostgreSQL) {
         if (Match == TMatchAction::maFull) s += " MATCH FULL";
@@ -138,13 +138,13 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
       s += "PRIMARY KEY ";
       if (db == dbSybaseASA && Clustered) s += "CLUSTERED ";
       if (db == dbMSSQL && !Clustered) s += "NONCLUSTERED ";
-      s += "(" + FieldsSeq() + ")" + IndexClause();
+      s.append("(").append(FieldsSeq()).append(")").append(IndexClause());
       break;
     case ctUnique:
       s += "UNIQUE ";
       if (db == dbMSSQL && Clustered) s += "CLUSTERED ";
       if (db == dbMySQL && !UsingIndex.empty()) s += UsingIndex + " ";
-      s += "(" + FieldsSeq() + ")" + IndexClause();
+      s.append("(").append(FieldsSeq()).append(")").append(IndexClause());
       break;
     case ctReferences:
       s += "REFERENCES " + QuoteIdent(fRefTblName);

@@ -30,7 +30,7 @@ std::string TIdxData::FieldsSeq() const {
     s += QuoteIdent(entry.Name);
     if (!entry.Obj) continue;
     // MySQL takes the prefix length right after the name, the order after it.
-    if (mysql && entry.Obj->CharLength > 0) s += "(" + IntToStr(entry.Obj->CharLength) + ")";
+    if (mysql && entry.Obj->CharLength > 0) s.append("(").append(IntToStr(entry.Obj->CharLength)).append(")");
     if (entry.Obj->IndexSortType == 2) s += " DESC";
   }
   return s;
@@ -69,7 +69,7 @@ std::string TIdxData::Def() const {
   }
 
   if (Body().empty())
-    s += "(" + FieldsSeq() + ")";
+    s.append("(").append(FieldsSeq()).append(")");
   else if (db == dbOracle)
     s += Body();
   else
