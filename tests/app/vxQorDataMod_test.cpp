@@ -106,7 +106,9 @@ TEST_F(Engine, SelectorsByDatabaseType) {
   };
   for (const auto& [type, exec] : execs) {
     EXPECT_EQ(dataMod->GetSQLExec(type), exec) << static_cast<int>(type);
-    if (exec) EXPECT_EQ(exec->DatabaseType(), type);
+    if (exec) {
+      EXPECT_EQ(exec->DatabaseType(), type);
+    }
   }
   EXPECT_EQ(TypeIndexToDatabaseType(0), TDatabaseType::dbInterBase);
   EXPECT_EQ(TypeIndexToDatabaseType(8), TDatabaseType::dbPervasiveSQL);

@@ -1,0 +1,67 @@
+// Runs a program as a child process in a given folder, with standard output
+// and standard error captured, for the tests that drive whole programs.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testutil {
+
+struct RunResult {
+  int ExitCode = -1;
+  std::string Out, Err;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// aProgram is looked up in PATH when it has no "/". aEnv entries with an
+// empty value are removed from the environment; the display variables are
+// always removed.
+inline RunResult RunProgram(const std::string& aProgram, const std::vector<std::string>& aArgs,
+                            const std::string& aDir,
+                            const std::vector<std::pair<std::string, std::string>>& aEnv = {}) {
+  const std::string out = aDir + "/.stdout.txt", err = aDir + "/.stderr.txt";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(aDir.c_str()) != 0) ::_exit(127);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const auto& [name, value] : aEnv) {
+      if (value.empty())
+        ::unsetenv(name.c_str());
+      else
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0) ::_exit(127);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    std::vector<char*> argv{const_cast<char*>(aProgram.c_str())};
+    for (const std::string& a : aArgs) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(aProgram.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  RunResult r;
+  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.Out = ReadFile(out);
+  r.Err = ReadFile(err);
+  return r;
+}
+
+}  // namespace testutil

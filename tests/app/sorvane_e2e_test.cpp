@@ -1,0 +1,190 @@
+// The sorvane program run as a user runs it, with no display: every accepted
+// argument form, the exact update script written, the usage text, and the
+// failures that must leave no result file behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ProgramRunner.h"
+#include "vxCmdLineRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testutil::ReadFile;
+using testutil::RunResult;
+
+const std::string kData = std::string(SORVANE_TEST_DATA) + "/e2e/";
+const std::string kExamples = std::string(SORVANE_EXAMPLES) + "/";
+
+// The update script of master.sql against target.sql, as the program writes it today.
+const std::string kExpected =
+    "SET SQL DIALECT 3;\r\n"
+    "\r\n"
+    "SET AUTODDL ON;\r\n"
+    "\r\n"
+    "/* Create Table... */\r\n"
+    "CREATE TABLE PRODUCTS(ID INTEGER NOT NULL,\r\n"
+    "TITLE VARCHAR(60));\r\n"
+    "\r\n"
+    "\r\n"
+    "\r\n"
+    "ALTER TABLE CUSTOMERS ADD EMAIL VARCHAR(80);\r\n"
+    "\r\n"
+    "ALTER TABLE CUSTOMERS ALTER COLUMN NAME TYPE VARCHAR(60);\r\n"
+    "\r\n"
+    "/* Drop table-fields... */\r\n"
+    "ALTER TABLE CUSTOMERS DROP PHONE;\r\n"
+    "\r\n"
+    "\r\n"
+    "RECONNECT;\r\n"
+    "\r\n"
+    "/* Drop tables... */\r\n"
+    "DROP TABLE OLD_LOG;\r\n"
+    "\r\n"
+    "\r\n"
+    "ALTER TABLE CUSTOMERS ALTER COLUMN ID POSITION 1;\r\n"
+    "\r\n"
+    "ALTER TABLE CUSTOMERS ALTER COLUMN NAME POSITION 2;\r\n"
+    "\r\n"
+    "ALTER TABLE CUSTOMERS ALTER COLUMN EMAIL POSITION 3;\r\n"
+    "\r\n";
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/config");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the program in the test's folder with no display and a settings
+  // folder of its own.
+  RunResult Run(const std::vector<std::string>& args) {
+    return testutil::RunProgram(SORVANE_BIN, args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+  }
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(Program, EveryArgumentFormWritesTheExactScript) {
+  const std::string m = kData + "master.sql", t = kData + "target.sql";
+  const std::vector<std::vector<std::string>> forms{
+      {m, t, "out.sql"},
+      {"-m:" + m, "-t:" + t, "-r:out.sql"},
+      {"/M:" + m, "/T:" + t, "/R:out.sql"},
+      {"-r:" + Path("out.sql"), "-t:\"" + t + "\"", "-m:" + t, "-M:" + m},
+      {"-m:x", m, t, "-r:wrong.sql", "-R:out.sql"},
+  };
+  for (const auto& args : forms) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    fs::remove(Path("out.sql"));
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_NE(r.Err.find("Update-script saved to: "), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("out.sql")), kExpected);
+    EXPECT_FALSE(fs::exists(Path("wrong.sql")));
+  }
+}
+
+TEST_F(Program, WithoutAResultNameTheStoredOneIsUsed) {
+  fs::create_directories(Path("config/Sorvane"));
+  std::ofstream(Path("config/Sorvane/Sorvane.ini")) << "[DataBase]\nUpdateScript=" << Path("stored.sql") << "\n";
+  const RunResult r = Run({kData + "master.sql", kData + "target.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(Path("stored.sql")), kExpected);
+}
+
+TEST_F(Program, AScriptComparedWithItselfChangesNothing) {
+  const RunResult r = Run({kExamples + "shop-v2.sql", kExamples + "shop-v2.sql", "same.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(Path("same.sql")), "SET SQL DIALECT 3;\r\n\r\nSET AUTODDL ON;\r\n\r\n");
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+}
+
+TEST_F(Program, AgainstAnEmptyScriptEverythingIsCreatedInDependencyOrder) {
+  std::ofstream(Path("empty.sql"));
+  const RunResult r = Run({kExamples + "shop-v2.sql", "empty.sql", "all.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string text = ReadFile(Path("all.sql"));
+  auto at = [&](const std::string& s) {
+    const std::size_t pos = text.find(s);
+    EXPECT_NE(pos, std::string::npos) << s << "\n" << text;
+    return pos;
+  };
+  for (const char* table : {"CUSTOMERS", "ORDERS", "ORDER_ITEMS", "PRODUCTS"}) {
+    SCOPED_TRACE(table);
+    const std::size_t create = at(std::string("CREATE TABLE ") + table + "(");
+    // Keys and indexes come after the table they belong to.
+    EXPECT_LT(create, at(std::string("ALTER TABLE ") + table + " ADD CONSTRAINT PK_"));
+  }
+  EXPECT_LT(at("CREATE TABLE PRODUCTS("), at("CREATE INDEX IX_PRODUCTS_TITLE ON PRODUCTS(TITLE);"));
+  EXPECT_LT(at("CREATE TABLE ORDERS("), at("CREATE INDEX IX_ORDERS_DATE ON ORDERS(ORDERED_AT);"));
+  // A foreign key follows the primary key it references.
+  EXPECT_LT(at("PK_CUSTOMERS PRIMARY KEY (ID);"), at("FK_ORDERS_CUSTOMER FOREIGN KEY"));
+  EXPECT_LT(at("PK_ORDERS PRIMARY KEY (ID);"), at("FK_ORDER_ITEMS_ORDER FOREIGN KEY"));
+  EXPECT_LT(at("PK_PRODUCTS PRIMARY KEY (ID);"), at("FK_ORDER_ITEMS_PRODUCT FOREIGN KEY"));
+  EXPECT_EQ(text.find("DROP "), std::string::npos);
+}
+
+TEST_F(Program, FailuresGiveTheMessageAnExitCodeAndNoResult) {
+  const std::string m = kData + "master.sql", t = kData + "target.sql", bad = kData + "syntax-error.sql";
+  const struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    int exitCode;
+  } cases[] = {
+      {{"missing.sql", t, "out.sql"}, "File not found (master script):\nmissing.sql\n", qor::ceRefused},
+      {{m, "missing.sql", "out.sql"}, "File not found (target script):\nmissing.sql\n", qor::ceRefused},
+      {{m, "-r:out.sql"}, "Target database script not defined...\n", qor::ceRefused},
+      {{"-t:" + t, "-r:out.sql"}, "Master database script not defined...\n", qor::ceRefused},
+      {{bad, t, "out.sql"},
+       "Error: Missing: <)> (<Ident>: EXTRA)\r\nScript: " + bad + " Line:4 Pos:9\r\n Table:T Field:NAME \n",
+       qor::ceFailed},
+      {{m, bad, "out.sql"},
+       "Error: Missing: <)> (<Ident>: EXTRA)\r\nScript: " + bad + " Line:4 Pos:9\r\n Table:T Field:NAME \n",
+       qor::ceFailed},
+      {{"-mdb:Prod", "-t:" + t, "-r:out.sql"},
+       "Master database (alias): Prod not found.\nConnection aliases are not available yet: compare script files.\n",
+       qor::ceRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    // An older result stays as it was.
+    std::ofstream(Path("out.sql")) << "older result";
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.ExitCode, c.exitCode);
+    EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("out.sql")), "older result");
+    EXPECT_EQ(r.Out, "");
+  }
+  // A failed comparison ends abnormally and says so.
+  const RunResult r = Run({bad, t, "new.sql"});
+  EXPECT_NE(r.Err.find("!!! < Comparing finished Abnormally... >"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("new.sql")));
+}
+
+TEST_F(Program, UsageGoesToStandardOutput) {
+  std::string usage;
+  for (const std::string& line : qor::UsageLines()) usage += line + "\n";
+  for (const char* sw : {"-?", "/?", "-h", "/H"}) {
+    SCOPED_TRACE(sw);
+    const RunResult r = Run({sw});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, usage);
+    EXPECT_EQ(r.Err, "");
+  }
+  const RunResult none = Run({});
+  EXPECT_NE(none.ExitCode, 0);
+  EXPECT_EQ(none.Out, usage);
+}

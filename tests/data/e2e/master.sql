@@ -1,0 +1,11 @@
+/* Master: the structure the target should get. */
+CREATE TABLE CUSTOMERS (
+  ID     INTEGER NOT NULL,
+  NAME   VARCHAR(60) NOT NULL,
+  EMAIL  VARCHAR(80)
+);
+
+CREATE TABLE PRODUCTS (
+  ID     INTEGER NOT NULL,
+  TITLE  VARCHAR(60)
+);

@@ -1,0 +1,10 @@
+/* Target: the structure as it stands. */
+CREATE TABLE CUSTOMERS (
+  ID     INTEGER NOT NULL,
+  NAME   VARCHAR(40) NOT NULL,
+  PHONE  VARCHAR(20)
+);
+
+CREATE TABLE OLD_LOG (
+  ID     INTEGER
+);
