@@ -5,6 +5,7 @@
 #include "qorCompareFixture.h"
 #include "qorComp_Rol.h"
 #include "qorComp_Tbl.h"
+#include "qorComp_Viw.h"
 
 namespace qor {
 namespace {
@@ -326,6 +327,16 @@ TEST_F(RolesGrants, ARecreatedTableGetsItsGrantsAgain) {
   Tg().LinkDepend(oldGrant, old);
   ComparePasses();
   EXPECT_EQ(Captions(), (std::vector<std::string>{"T: drop", "T: create", "GRANT SELECT ON T TO ROLE CLERK: create"}));
+}
+
+TEST_F(RolesGrants, ARecreatedViewGetsItsGrantsAgain) {
+  Wire(dbInterBase);
+  Add<TViwData>(M(), "V")->SetBody("SELECT 2 FROM RDB$DATABASE");
+  Add<TViwData>(Tg(), "V")->SetBody("SELECT 1 FROM RDB$DATABASE");
+  Grant(M(), {{TGrantPrivilege::gntSelect}, "V", D::dboView});
+  Grant(Tg(), {{TGrantPrivilege::gntSelect}, "V", D::dboView});
+  ComparePasses();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"V: drop", "V: create", "GRANT SELECT ON VIEW V TO U: create"}));
 }
 
 }  // namespace
