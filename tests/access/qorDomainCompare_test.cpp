@@ -29,15 +29,6 @@ class TFixedMember : public TMemberPrcData {
   std::string fText;
 };
 
-// A view with fixed texts, so that the order of statements shows whatever
-// the view kind writes.
-class TFixedView : public TViwData {
- public:
-  using TViwData::TViwData;
-  std::string Def() const override { return "CREATE VIEW " + ObjName() + " AS SELECT 1"; }
-  std::string DropDef() const override { return "DROP VIEW " + ObjName(); }
-};
-
 class DomainCompare : public CompareFixture {
  protected:
   TDmnData* Domain(TCustomObjs& aModel, const std::string& aName, FT aType, std::int32_t aLength = 0) {
@@ -264,14 +255,15 @@ TEST_F(DomainCompare, HeadersNameTheTargetsKindOfType) {
 
 TEST_F(DomainCompare, TargetOnlyDomainTakesItsViewAlongAndTheViewComesBack) {
   Wire(dbInterBase);
-  TViwData* masterView = Add<TFixedView>(M(), "V");
-  TViwData* targetView = Add<TFixedView>(Tg(), "V");
+  TViwData* masterView = Add<TViwData>(M(), "V");
+  TViwData* targetView = Add<TViwData>(Tg(), "V");
+  for (TViwData* v : {masterView, targetView}) v->SetBody("SELECT 1 FROM RDB$DATABASE");
   TDmnData* old = Domain(Tg(), "OLDTYPE", FT::iftInteger);
   Tg().LinkDepend(targetView, old);
   cmp.SetCompareObjects(TCmpObjSetType{TCmpObjType::coDomain});
   ComparePasses();
   EXPECT_EQ(Statements(), (std::vector<std::string>{"DROP VIEW V", "/* Drop: OLDTYPE (TDmnData) */\r\nDROP DOMAIN OLDTYPE",
-                                                    "CREATE VIEW V AS SELECT 1"}));
+                                                    masterView->Def()}));
   EXPECT_TRUE(masterView->ObjCreated());
   EXPECT_FALSE(targetView->ReCreate());
   EXPECT_FALSE(masterView->ReCreate());
