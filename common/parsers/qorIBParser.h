@@ -59,6 +59,8 @@ namespace qor {
 
 class TDmnData;
 class TExcData;
+class TGntData;
+class TPrcData;
 
 class TIbParser : public TCustomSQLParser {
  public:
@@ -85,7 +87,10 @@ class TIbParser : public TCustomSQLParser {
                                 syCurrentDate = 166, syCurrentTimeStamp = 167, syInto = 174, syFrom = 175,
                                 syOf = 188, syCase = 200, syTemporary = 201, syRows = 203, syPreserve = 205,
                                 syRecreate = 206, syType = 209, syStatistics = 213, syBinary = 31,
-                                syVarBinary = 32, syNChar = 34, syPageSize = 35, syColumn = 37;
+                                syVarBinary = 32, syNChar = 34, syPageSize = 35, syColumn = 37,
+                                syEntryPoint = 88, syModuleName = 89, syFreeIt = 107, syBefore = 119,
+                                syAfter = 120, syPosition = 121, syParameter = 127, syAll = 132,
+                                syPrivileges = 133, syAdmin = 135, syOption = 136, syIs = 163;
 
   explicit TIbParser(TCustomExtract* aExtractor = nullptr);
   ~TIbParser() override;
@@ -177,6 +182,7 @@ class TIbParser : public TCustomSQLParser {
   void ParseCreateCollation();
   // Routines, triggers and external functions.
   void ParseProcedure(bool aFunction, TDbObj* aPackage = nullptr, bool aLocal = false);
+  void ReadParams(TPrcData* aPrc);
   void ParsePackage();
   void ParseExecuteBlock();
   void ParseTrigger(bool aAlterForm);
@@ -189,6 +195,13 @@ class TIbParser : public TCustomSQLParser {
   void ParseDrop();
   void ParseComment();
   void ParseDescribe();
+  // The grant the model keeps (null without a model, or when it was merged
+  // into a grant the model already holds, which frees it).
+  TGntData* AddGrantToModel(std::unique_ptr<TGntData> aGrant);
+  // The passes Link_Depend runs around the common linking.
+  void LinkGrantTypes();
+  void RemoveConstraintIndexes();
+  void LinkDomainUsers();
   // Options: SET, CONNECT, CREATE DATABASE and INPUT.
   void ParseSetStatement();
   void ParseDatabaseDecl(bool aCreate);

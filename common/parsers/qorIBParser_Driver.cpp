@@ -178,8 +178,6 @@ std::string TIbParser::QuoteIdent(const std::string& aIdent) {
   return IBQuoteIdent(aIdent, o.SQLServerVersion, o.SQLDialect);
 }
 
-void TIbParser::Link_Depend() { TCustomSQLParser::Link_Depend(); }
-
 // ---- entry operations --------------------------------------------------------------------
 
 void TIbParser::ResetTerminators() {
@@ -458,6 +456,9 @@ void TIbParser::ParseCreate() {
       ParseCreateView();
     } else if (IsWord("PACKAGE") && IsFB3or4()) {
       ParsePackage();
+    } else if (Sy == syException || (IsWord("EXCEPTION") && IsFB3or4())) {
+      // Firebird 2 creates or changes an exception in one statement.
+      ParseAlterException();
     } else {
       ErrMsg("Unknown ALTER-statement");
       NextSym();

@@ -1,12 +1,228 @@
-// InterBase/Firebird GRANT, REVOKE, CREATE ROLE, DROP, COMMENT ON, DESCRIBE:
-// read to their terminator and reported; no grants, roles or descriptions yet.
+// InterBase/Firebird GRANT, REVOKE, CREATE ROLE, DROP, COMMENT ON and DESCRIBE,
+// and the linking passes that run over the model after a parse.
+#include <utility>
+#include <vector>
+
+#include "qorCompObj.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Fnc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Pkg.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
 #include "qorIBParser.h"
 
 namespace qor {
 
+namespace {
+
+using enum TGrantPrivilege;
+
+// The column names of a list, as one text.
+std::string ColumnText(const TOwnedNamedList<TFldData>& aFlds) {
+  std::string s;
+  for (int i = 0; i < aFlds.Count(); ++i) s += aFlds.Names(i) + "\r\n";
+  return s;
+}
+
+}  // namespace
+
+// ---- GRANT and REVOKE ------------------------------------------------------------------------
+
 void TIbParser::ParseGrant() {
-  SkipToTerminator();
+  const std::int32_t line = Line;
+  NextSym();
+
+  // Privileges with a column list are grants of their own; the others share
+  // the first entry.
+  struct TPrivilegePart {
+    TGrantPrivilegeSet Privilege;
+    std::vector<std::string> Flds;
+  };
+  std::vector<TPrivilegePart> parts(1);
+  std::vector<std::string> objects;
+  TDbObject objType = TDbObject::dboUnknown;
+  auto privilegeOf = [this](TGrantPrivilegeSet& aSet) {
+    switch (Sy) {
+      case sySelect: aSet.Insert(gntSelect); return true;
+      case syInsert: aSet.Insert(gntInsert); return true;
+      case syUpdate: aSet.Insert(gntUpdate); return true;
+      case syDelete: aSet.Insert(gntDelete); return true;
+      case syReferences: aSet.Insert(gntReferences); return true;
+      case syExecute: aSet.Insert(gntExecute); return true;
+      case syAll: aSet += TGrantPrivilegeSet{gntInsert, gntUpdate, gntDelete, gntSelect, gntReferences}; return true;
+      default:
+        // Firebird 3 grants the use of sequences and exceptions.
+        if (IsFB3or4() && IsWord("USAGE")) {
+          aSet.Insert(gntUsageOn);
+          return true;
+        }
+        return false;
+    }
+  };
+
+  TGrantPrivilegeSet first;
+  if (privilegeOf(first)) {
+    for (;;) {
+      TGrantPrivilegeSet privilege;
+      privilegeOf(privilege);
+      const bool all = Sy == syAll;
+      NextSym();
+      if (all && IsSymOrWord(syPrivileges, "PRIVILEGES")) NextSym();
+      if (Sy == syLParen) {
+        TPrivilegePart part{privilege, {}};
+        do {
+          NextCheck(syIdent);
+          part.Flds.push_back(Ident);
+          NextSym();
+        } while (Sy == syComma);
+        Accept(syRParen);
+        parts.push_back(std::move(part));
+      } else {
+        parts[0].Privilege += privilege;
+      }
+      if (Sy != syComma) break;
+      NextSym();
+      if (!privilegeOf(privilege)) break;
+    }
+    Accept(syOn);
+    if (Sy == syTable) {
+      objType = TDbObject::dboTable;
+    } else if (Sy == syView) {
+      objType = TDbObject::dboView;
+    } else if (Sy == syProcedure) {
+      objType = TDbObject::dboProcedure;
+    } else if (Sy == syTrigger) {
+      objType = TDbObject::dboTrigger;
+    } else if (IsWord("PACKAGE")) {
+      objType = TDbObject::dboPackage;
+    } else if (Sy == syFunction) {
+      objType = TDbObject::dboFunction;
+    } else if (IsSymOrWord(syException, "EXCEPTION")) {
+      objType = TDbObject::dboException;
+    } else if (IsSymOrWord(syGenerator, "GENERATOR") || IsWord("SEQUENCE")) {
+      objType = TDbObject::dboGenerator;
+    }
+    if (objType != TDbObject::dboUnknown) NextSym();
+    Check(syIdent);
+    const std::string name = Ident;
+    objects.push_back(name);
+    if (objType == TDbObject::dboUnknown && Objs) {
+      if (Objs->GetTable(name))
+        objType = TDbObject::dboTable;
+      else if (Objs->GetView(name))
+        objType = TDbObject::dboView;
+      else if (StartsText(name, "RDB$") && (parts[0].Privilege.Contains(gntSelect)))
+        objType = TDbObject::dboTable;
+    }
+    NextSym();
+  } else {
+    // Roles granted to users (or to other roles).
+    objType = TDbObject::dboRole;
+    for (;;) {
+      Check(syIdent);
+      objects.push_back(Ident);
+      NextSym();
+      if (Sy != syComma) break;
+      NextSym();
+    }
+  }
+
+  Accept(syTo);
+  struct TGrantee {
+    std::string Name;
+    TDbObject Kind;
+    TCmpObjType CmpType;
+  };
+  std::vector<TGrantee> grantees;
+  for (;;) {
+    TGrantee grantee{"", TDbObject::dboUnknown, TCmpObjType::coGrant};
+    if (Sy == syView) {
+      grantee.Kind = TDbObject::dboView;
+    } else if (Sy == syProcedure) {
+      grantee.Kind = TDbObject::dboProcedure;
+    } else if (Sy == syTrigger) {
+      grantee.Kind = TDbObject::dboTrigger;
+    } else if (IsWord("PACKAGE")) {
+      grantee.Kind = TDbObject::dboPackage;
+    } else if (Sy == syFunction) {
+      grantee.Kind = TDbObject::dboFunction;
+    }
+    if (grantee.Kind != TDbObject::dboUnknown) {
+      grantee.CmpType = TCmpObjType::coObjGrant;
+      NextSym();
+    } else if (Sy == syUser) {
+      grantee.Kind = TDbObject::dboUser;
+      grantee.CmpType = TCmpObjType::coUserGrant;
+      NextSym();
+    } else if (IsSymOrWord(syRole, "ROLE")) {
+      grantee.Kind = TDbObject::dboRole;
+      grantee.CmpType = TCmpObjType::coRoleGrant;
+      NextSym();
+    }
+    Check(syIdent);
+    grantee.Name = Ident;
+    if (grantee.Kind == TDbObject::dboUnknown && Objs)
+      grantee.Kind = Objs->GetRole(grantee.Name) ? TDbObject::dboRole : TDbObject::dboUser;
+    grantees.push_back(std::move(grantee));
+    NextSym();
+    if (Sy != syComma) break;
+    NextSym();
+  }
+
+  std::int32_t option = 0;
+  if (Sy == syWith) {
+    option = 1;
+    NextSym();
+    if (Sy != syGrant && !IsSymOrWord(syAdmin, "ADMIN")) ErrMsg("Must be: with GRANT/ADMIN option");
+    NextSym();
+    // OPTION is no reserved word in Firebird 3 and 4.
+    if (!IsSymOrWord(syOption, "OPTION")) Check(syOption);
+    NextSym();
+  }
+  // Who grants is not part of the grant that is compared.
+  if (IsWord("GRANTED")) {
+    NextCheck(syBy);
+    NextSym();
+    if (Sy == syUser || IsSymOrWord(syRole, "ROLE")) NextSym();
+    Check(syIdent);
+    NextSym();
+  } else if (Sy == syAs) {
+    NextCheck(syIdent);
+    NextSym();
+  }
   Accept(syTerminator);
+
+  const TIBServerOptions* o = IBServerOptions();
+  const bool ignoreIBE = o && o->IBCompareOptions().IgnoreIBEObjects;
+  for (const std::string& object : objects)
+    for (const TGrantee& grantee : grantees)
+      for (const TPrivilegePart& part : parts) {
+        if (objType != TDbObject::dboRole && part.Privilege.Empty()) continue;
+        auto gnt = std::make_unique<TGntData>(Objs);
+        gnt->Line = line;
+        gnt->Privilege = part.Privilege;
+        gnt->Flds = part.Flds;
+        gnt->GntObjName = object;
+        gnt->GntObjType = objType;
+        gnt->User = grantee.Name;
+        gnt->GntUserType = grantee.Kind;
+        gnt->CmpGrantType = grantee.CmpType;
+        gnt->Option = option;
+        DoLogNextLine("Grant: " + gnt->Def());
+        if (ignoreIBE && object.rfind("RUZ$", 0) == 0) continue;
+        AddGrantToModel(std::move(gnt));
+      }
+}
+
+TGntData* TIbParser::AddGrantToModel(std::unique_ptr<TGntData> aGrant) {
+  if (!Objs || !aGrant) return nullptr;
+  return static_cast<TGntData*>(Objs->AddGrant(std::move(aGrant)));
 }
 
 void TIbParser::ParseRevoke() {
@@ -16,55 +232,345 @@ void TIbParser::ParseRevoke() {
   SkipTerminator();
 }
 
+// ---- roles and drops -----------------------------------------------------------------------
+
 void TIbParser::ParseCreateRole() {
   NextCheck(syIdent);
   const std::string name = Ident;
+  auto role = std::make_unique<TRolData>(Objs);
+  role->SetObjName(name);
   NextSym();
   Report(TStatType::stStatement, name, TDbObject::dboRole, TDbOperation::odbCreate);
+  AddObj(role);
 }
 
 void TIbParser::ParseDrop() {
   Accept(syDrop);
   TDbObject kind = TDbObject::dboUnknown;
-  switch (Sy) {
-    case syDomain: kind = TDbObject::dboDomain; break;
-    case syExternal:
-      NextCheck(syFunction);
-      kind = TDbObject::dboFunction;
-      break;
-    case syException: kind = TDbObject::dboException; break;
-    case syIndex: kind = TDbObject::dboIndex; break;
-    case syProcedure: kind = TDbObject::dboProcedure; break;
-    case syRole: kind = TDbObject::dboRole; break;
-    case syTable: kind = TDbObject::dboTable; break;
-    case syTrigger: kind = TDbObject::dboTrigger; break;
-    case syView: kind = TDbObject::dboView; break;
-    case syGenerator: kind = TDbObject::dboGenerator; break;
-    default:
-      if (IsWord("ROLE"))
-        kind = TDbObject::dboRole;
-      else if (IsWord("SEQUENCE"))
-        kind = TDbObject::dboGenerator;
-      else
-        ErrMsg("Unknown DROP statement");
-      break;
+  bool atName = false;
+  // DOMAIN, EXCEPTION and GENERATOR are plain words in Firebird 3 and 4,
+  // where the scripts this system writes drop them all the same.
+  if (IsSymOrWord(syDomain, "DOMAIN")) {
+    kind = TDbObject::dboDomain;
+  } else if (Sy == syExternal) {
+    NextCheck(syFunction);
+    kind = TDbObject::dboFunction;
+  } else if (IsSymOrWord(syException, "EXCEPTION")) {
+    kind = TDbObject::dboException;
+  } else if (Sy == syIndex) {
+    kind = TDbObject::dboIndex;
+  } else if (Sy == syProcedure) {
+    kind = TDbObject::dboProcedure;
+  } else if (IsSymOrWord(syRole, "ROLE")) {
+    kind = TDbObject::dboRole;
+  } else if (Sy == syTable) {
+    kind = TDbObject::dboTable;
+  } else if (Sy == syTrigger) {
+    kind = TDbObject::dboTrigger;
+  } else if (Sy == syView) {
+    kind = TDbObject::dboView;
+  } else if (IsSymOrWord(syGenerator, "GENERATOR") || IsWord("SEQUENCE")) {
+    kind = TDbObject::dboGenerator;
+  } else if (IsFB3or4() && Sy == syFunction) {
+    // A PSQL function is a routine like a procedure.
+    kind = TDbObject::dboProcedure;
+  } else if (IsFB3or4() && IsWord("PACKAGE")) {
+    // DROP PACKAGE name, or DROP PACKAGE BODY name.
+    kind = TDbObject::dboPackage;
+    NextSym();
+    atName = !IsWord("BODY");
+  } else if (IsAboveFB20() && IsWord("COLLATION")) {
+    kind = TDbObject::dboCollation;
+  } else {
+    ErrMsg("Unknown DROP statement");
   }
-  NextCheck(syIdent);
+  if (atName)
+    Check(syIdent);
+  else
+    NextCheck(syIdent);
   const std::string name = Ident;
   NextSym();
   Report(TStatType::stStatement, name, kind, TDbOperation::odbDrop);
   Accept(syTerminator);
 }
 
+// ---- descriptions ---------------------------------------------------------------------------
+
 void TIbParser::ParseComment() {
   MustBe("COMMENT");
-  SkipToTerminator();
+  NextCheck(syOn);
+  NextSym();
+  TDbObj* target = nullptr;
+  bool database = false;
+  auto name = [this]() {
+    NextCheck(syIdent);
+    return Sy == syIdent ? Ident : std::string();
+  };
+  auto readParameter = [&]() {
+    const std::string routine = name();
+    NextCheck(syPeriod);
+    const std::string param = name();
+    if (Objs) target = Objs->GetProcParam(routine, param);
+  };
+  if (IsSymOrWord(syRole, "ROLE")) {
+    const std::string n = name();
+    if (Objs) target = Objs->GetRole(n);
+  } else if (IsSymOrWord(syGenerator, "GENERATOR") || IsWord("SEQUENCE")) {
+    const std::string n = name();
+    if (Objs) target = Objs->GetGenerator(n);
+  } else if (IsSymOrWord(syDomain, "DOMAIN")) {
+    // DOMAIN and EXCEPTION are plain words in Firebird 3 and 4.
+    const std::string n = name();
+    if (Objs) target = Objs->GetDomain(n);
+  } else if (IsSymOrWord(syException, "EXCEPTION")) {
+    const std::string n = name();
+    if (Objs) target = Objs->GetException(n);
+  } else if (Sy == syExternal) {
+    NextCheck(syFunction);
+    const std::string n = name();
+    if (Objs) target = Objs->GetFunction(n);
+  } else if (Sy == syIndex) {
+    const std::string n = name();
+    if (Objs) target = Objs->GetIndex(n);
+  } else if (Sy == syProcedure || Sy == syFunction) {
+    const bool function = Sy == syFunction;
+    NextSym();
+    if (Sy == syParameter) {
+      // Firebird 3: COMMENT ON PROCEDURE PARAMETER routine.name
+      readParameter();
+    } else {
+      Check(syIdent);
+      const std::string n = Sy == syIdent ? Ident : std::string();
+      if (Objs) {
+        target = Objs->GetProcedure(n);
+        if (!target && function) target = Objs->GetFunction(n);
+      }
+    }
+  } else if (Sy == syTable) {
+    const std::string n = name();
+    if (Objs) target = Objs->GetTable(n);
+  } else if (Sy == syTrigger) {
+    const std::string n = name();
+    if (Objs) target = Objs->GetTrigger(n);
+  } else if (Sy == syView) {
+    const std::string n = name();
+    if (Objs) target = Objs->GetView(n);
+  } else if (IsSymOrWord(syColumn, "COLUMN")) {
+    const std::string table = name();
+    NextCheck(syPeriod);
+    const std::string column = name();
+    if (Objs) {
+      target = Objs->GetTableField(table, column);
+      if (!target) target = Objs->GetViewField(table, column);
+    }
+  } else if (Sy == syParameter) {
+    readParameter();
+  } else if (IsWord("PACKAGE")) {
+    const std::string n = name();
+    if (Objs) target = Objs->GetPackage(n);
+  } else if (IsWord("COLLATION")) {
+    const std::string n = name();
+    if (Objs) target = Objs->Clt.FindObject(n);
+  } else if (Sy == syChar) {
+    // CHARACTER SET name: no object of the model.
+    NextCheck(sySet);
+    name();
+  } else if (IsSymOrWord(syDatabase, "DATABASE")) {
+    database = true;
+  } else {
+    ErrMsg("Unknown Comment-statement");
+  }
+  NextCheck(syIs);
+  NextSym();
+  std::string text;
+  bool valid = true;
+  if (Sy == syStringValue) {
+    text = StrVal;
+  } else if (Sy != syNull) {
+    ErrMsg("Invalid comment text");
+    valid = false;
+  }
+  NextSym();
+  if (!valid) return;
+  if (target) target->SetDescription(text);
+  if (database && Objs) Objs->DBDescription = text;
 }
 
 void TIbParser::ParseDescribe() {
   NextSym();
-  SkipToTerminator();
-  Report(TStatType::stDescription, "", TDbObject::dboUnknown, TDbOperation::odbDescription);
+  enum class TKind { None, Unknown, Domain, Exception, Function, Generator, Index, Procedure, Role, Table, Trigger,
+                     View, Field, Param };
+  TKind kind = TKind::None;
+  if (IsSymOrWord(syDomain, "DOMAIN"))
+    kind = TKind::Domain;
+  else if (IsSymOrWord(syException, "EXCEPTION"))
+    kind = TKind::Exception;
+  else if (Sy == syFunction)
+    kind = TKind::Function;
+  else if (IsSymOrWord(syGenerator, "GENERATOR") || IsWord("SEQUENCE"))
+    kind = TKind::Generator;
+  else if (Sy == syIndex)
+    kind = TKind::Index;
+  else if (Sy == syProcedure)
+    kind = TKind::Procedure;
+  else if (IsSymOrWord(syRole, "ROLE"))
+    kind = TKind::Role;
+  else if (Sy == syTable)
+    kind = TKind::Table;
+  else if (Sy == syTrigger)
+    kind = TKind::Trigger;
+  else if (Sy == syView)
+    kind = TKind::View;
+  else if (IsWord("FIELD"))
+    kind = TKind::Field;
+  else if (Sy == syParameter)
+    kind = TKind::Param;
+  else if (Sy == syIdent)
+    kind = TKind::Unknown;
+
+  TDbObject objType = TDbObject::dboUnknown;
+  std::string name, owner;
+  TDbObj* target = nullptr;
+  auto readName = [this, &name]() {
+    NextCheck(syIdent);
+    name = Sy == syIdent ? Ident : std::string();
+  };
+  switch (kind) {
+    case TKind::Field: {
+      objType = TDbObject::dboField;
+      readName();
+      NextSym();
+      const bool table = Sy == syTable;
+      if (table || Sy == syView) {
+        NextCheck(syIdent);
+        owner = Sy == syIdent ? Ident : std::string();
+        if (Objs) target = table ? Objs->GetTableField(owner, name) : Objs->GetViewField(owner, name);
+      } else {
+        ErrMsg("Unknown DESCRIBE statement.");
+      }
+      break;
+    }
+    case TKind::Param: {
+      objType = TDbObject::dboParam;
+      readName();
+      NextCheck(syProcedure);
+      NextCheck(syIdent);
+      owner = Sy == syIdent ? Ident : std::string();
+      if (TPrcData* prc = Objs ? Objs->GetProcedure(owner) : nullptr) {
+        target = prc->Params.FindObject(name);
+        if (!target) target = prc->Returns.FindObject(name);
+      }
+      break;
+    }
+    case TKind::Unknown:
+      ErrMsg("Unknown DESCRIBE statement.");
+      break;
+    case TKind::None:
+      break;
+    default: {
+      readName();
+      switch (kind) {
+        case TKind::Domain: objType = TDbObject::dboDomain; if (Objs) target = Objs->GetDomain(name); break;
+        case TKind::Exception: objType = TDbObject::dboException; if (Objs) target = Objs->GetException(name); break;
+        case TKind::Function: objType = TDbObject::dboFunction; if (Objs) target = Objs->GetFunction(name); break;
+        case TKind::Generator: objType = TDbObject::dboGenerator; if (Objs) target = Objs->GetGenerator(name); break;
+        case TKind::Index: objType = TDbObject::dboIndex; if (Objs) target = Objs->GetIndex(name); break;
+        case TKind::Procedure: objType = TDbObject::dboProcedure; if (Objs) target = Objs->GetProcedure(name); break;
+        case TKind::Role: objType = TDbObject::dboRole; if (Objs) target = Objs->GetRole(name); break;
+        case TKind::Table: objType = TDbObject::dboTable; if (Objs) target = Objs->GetTable(name); break;
+        case TKind::Trigger: objType = TDbObject::dboTrigger; if (Objs) target = Objs->GetTrigger(name); break;
+        case TKind::View: objType = TDbObject::dboView; if (Objs) target = Objs->GetView(name); break;
+        default: break;
+      }
+      break;
+    }
+  }
+  NextCheck(syStringValue);
+  const std::string text = Sy == syStringValue ? StrVal : std::string();
+  if (target && Sy == syStringValue) target->SetDescription(text);
+  NextSym();
+  Report(TStatType::stDescription, name, objType, TDbOperation::odbDescription, owner);
+  if (auto* statement = dynamic_cast<TStatement*>(fStatement)) statement->Description = text;
+}
+
+// ---- linking --------------------------------------------------------------------------------
+
+void TIbParser::Link_Depend() {
+  if (Objs) {
+    LinkGrantTypes();
+    RemoveConstraintIndexes();
+  }
+  TCustomSQLParser::Link_Depend();
+  if (Objs) LinkDomainUsers();
+}
+
+void TIbParser::LinkGrantTypes() {
+  for (const auto& entry : Objs->Gnt) {
+    auto* gnt = dynamic_cast<TGntData*>(entry.Obj.get());
+    if (!gnt || gnt->CmpGrantType != TCmpObjType::coGrant) continue;
+    const std::string& grantee = gnt->User;
+    if (Objs->GetRole(grantee))
+      gnt->CmpGrantType = TCmpObjType::coRoleGrant;
+    else if (Objs->GetTable(grantee) || Objs->GetView(grantee) || Objs->GetProcedure(grantee) ||
+             Objs->GetTrigger(grantee))
+      gnt->CmpGrantType = TCmpObjType::coObjGrant;
+    else
+      gnt->CmpGrantType = TCmpObjType::coUserGrant;
+  }
+}
+
+void TIbParser::RemoveConstraintIndexes() {
+  // A script that creates a key's index by hand as well as the key keeps
+  // only the key: the server makes the index for the constraint itself.
+  for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
+    auto* idx = dynamic_cast<TIdxData*>(Objs->Idx[i]);
+    if (!idx) continue;
+    for (const auto& entry : Objs->Ctr) {
+      auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+      if (!ctr) continue;
+      const TConstraintType type = ctr->ctType();
+      if (type != TConstraintType::ctPKey && type != TConstraintType::ctUnique && type != TConstraintType::ctFKey)
+        continue;
+      if (ctr->ObjName() != idx->ObjName() || ctr->TblName() != idx->TblName ||
+          ColumnText(ctr->Flds) != ColumnText(idx->Flds))
+        continue;
+      DoLogNextLine("Remove index: " + idx->Def() + "\r\n" + "for constraint: " + ctr->Def());
+      Objs->Idx.Delete(i);
+      break;
+    }
+  }
+}
+
+void TIbParser::LinkDomainUsers() {
+  for (const auto& dmnEntry : Objs->Dmn) {
+    TDbObj* domain = dmnEntry.Obj.get();
+    if (!domain) continue;
+    for (const auto& tblEntry : Objs->Tbl) {
+      auto* table = dynamic_cast<TTblData*>(tblEntry.Obj.get());
+      if (!table) continue;
+      for (const auto& fldEntry : table->Flds) {
+        TFldData* fld = fldEntry.Obj.get();
+        if (!fld || fld->FieldType != TDBFieldType::iftDomain || fld->DomainName != domain->ObjName()) continue;
+        AddDependency(fld, domain, "");
+        // A view that reads the column depends on its domain too. The model
+        // keeps a view's column reference as a link to the column itself.
+        for (const auto& viwEntry : Objs->Viw) {
+          TDbObj* view = viwEntry.Obj.get();
+          if (!view) continue;
+          bool uses = false;
+          for (const auto& use : view->UseOf()) {
+            const TDbObj* used = use.Obj->Obj.get();
+            if (used == fld || (dynamic_cast<const TTblData*>(used) && used->ObjName() == table->ObjName() &&
+                                use.Obj->ObjField == fld->ObjName())) {
+              uses = true;
+              break;
+            }
+          }
+          if (uses) AddDependency(view, domain, "");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace qor
