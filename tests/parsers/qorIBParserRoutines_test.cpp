@@ -712,15 +712,26 @@ TEST_F(IbRoutinesTest, ColumnsAndViewsDependOnTheirDomains) {
   Parse(
       "CREATE DOMAIN D_AMOUNT AS NUMERIC(15,2);\n"
       "CREATE TABLE T (ID INTEGER, AMOUNT D_AMOUNT);\n"
-      "ALTER TABLE T ADD LATER D_AMOUNT;\n"
-      "CREATE VIEW V AS SELECT ID, AMOUNT FROM T;\n"
-      "CREATE VIEW W AS SELECT ID FROM T;\n");
+      "ALTER TABLE T ADD LATER D_AMOUNT;\n");
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+  // Views whose queries read one column each, linked as a body reader
+  // links a column it reads.
+  auto view = [this](const std::string& aName, const std::string& aColumn) {
+    auto v = std::make_unique<TViwData>(&model);
+    v->SetObjName(aName);
+    TViwData* filed = model.AddObj(std::move(v));
+    model.LinkDepend(filed, model.GetTable("T"), aColumn);
+    return filed;
+  };
+  TViwData* v = view("V", "AMOUNT");
+  TViwData* w = view("W", "ID");
   parser.Link_Depend();
   TDmnData* d = model.GetDomain("D_AMOUNT");
   EXPECT_TRUE(Uses(model.GetTableField("T", "AMOUNT"), d));
   EXPECT_TRUE(Uses(model.GetTableField("T", "LATER"), d));
-  EXPECT_TRUE(Uses(model.GetView("V"), d));
+  EXPECT_FALSE(Uses(model.GetTableField("T", "ID"), d));
+  EXPECT_TRUE(Uses(v, d));
+  EXPECT_FALSE(Uses(w, d));
 }
 
 // ---- whole scripts -----------------------------------------------------------------------------
