@@ -375,11 +375,29 @@ int RestoreRank(const TDbObj& aObj) {
   return 8;
 }
 
+// Whether a pass after the column alteration creates the master's version of
+// a dropped target object again.
+bool CreatedByLaterPass(const TDbObj& aObj, TCmpObjSetType aCompared) {
+  using enum TCmpObjType;
+  if (!aObj.RefObj() || !KindCompared(aObj, aCompared)) return false;
+  if (auto* ctr = dynamic_cast<const TCtrData*>(&aObj)) {
+    switch (ctr->ctType()) {
+      // Defaults have their run of the constraint pass only with procedures.
+      case TConstraintType::ctDefault: return aCompared.Contains(coProcedure);
+      case TConstraintType::ctKey:
+      case TConstraintType::ctReferences: return false;
+      default: return true;
+    }
+  }
+  return true;
+}
+
 // Rebuilds the tables and gives back every view, index, constraint and
 // trigger of the target that the rebuild dropped: the master's version when
-// the kind is compared (and the master has it), else the target's own, so
-// that nothing the user chose to keep is lost.
-void RebuildTables(TSorvane& s, const std::vector<TTblData*>& aTables) {
+// the kind is compared and the master has it, else the target's own, so that
+// nothing the user chose to keep is lost. With aPassesFollow the master's
+// versions are left to the creating passes still to come.
+void RebuildTables(TSorvane& s, const std::vector<TTblData*>& aTables, bool aPassesFollow) {
   if (aTables.empty()) return;
   TObjs& target = *s.TObjs();
   std::vector<TDbObj*> dependants;
@@ -401,11 +419,12 @@ void RebuildTables(TSorvane& s, const std::vector<TTblData*>& aTables) {
   for (int rank = 0; rank <= 8; ++rank) {
     for (TDbObj* obj : dependants) {
       if (RestoreRank(*obj) != rank || obj->ObjCreated()) continue;
+      if (aPassesFollow && CreatedByLaterPass(*obj, compared)) continue;
       TDbObj* master = obj->RefObj();
-      if (master && KindCompared(*obj, compared))
-        master->CreateDependDef();
-      else
-        obj->CreateDependDef();
+      TDbObj& restored = master && KindCompared(*obj, compared) ? *master : *obj;
+      restored.CreateDependDef();
+      // Created with its real body: nothing is owed to the trigger passes.
+      if (auto* trg = dynamic_cast<TTrgData*>(&restored)) trg->SetRestoreBody(false);
     }
   }
 }
@@ -430,7 +449,7 @@ void RecreateTablesForColumnOrder(TSorvane& s) {
   if (!MSSQLRebuildWanted(s)) return;
   // The tables found by AlterTableColumns are rebuilt already; this catches
   // any table marked since.
-  RebuildTables(s, TablesToRebuild(s, [](TTblData& T, TTblData&) { return T.UpdateFieldPosition(); }));
+  RebuildTables(s, TablesToRebuild(s, [](TTblData& T, TTblData&) { return T.UpdateFieldPosition(); }), false);
   // A table of the master alone is created in the master's order anyway.
   TObjs& master = *s.MObjs();
   for (int i = 0; i < master.Tbl.Count(); ++i)
@@ -473,10 +492,10 @@ void AlterTableColumns(TSorvane& s) {
   if (flag) s.SQLExec()->AddComment("\r\n");
 
   // SQL Server rebuilds a table to change its column order. It is done here,
-  // before the passes that create and restore indexes, keys, triggers, views
-  // and routine bodies run, so that nothing the rebuild drops or empties is
-  // left behind by a pass that has already run.
-  if (MSSQLRebuildWanted(s)) RebuildTables(s, TablesToRebuild(s, ColumnOrderChanges));
+  // before the passes that create indexes, keys, triggers and views and
+  // restore routine bodies run, so that they give back what the rebuild
+  // drops or empties.
+  if (MSSQLRebuildWanted(s)) RebuildTables(s, TablesToRebuild(s, ColumnOrderChanges), true);
 }
 
 }  // namespace qor

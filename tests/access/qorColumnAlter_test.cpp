@@ -10,6 +10,8 @@
 #include "qorComp_Ctr.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
 #include "qorDBStructure.h"
 #include "qorQuoteIdent.h"
 #include "qorSQL_Exec.h"
@@ -370,6 +372,17 @@ class ColumnOrderRebuild : public ColumnAlter {
       ix->TblName = "T";
       ix->Flds.Add("NAME", nullptr);
       model->LinkDepend(model->AddObj(std::move(ix)), t);
+      auto trg = std::make_unique<TTrgData>(model);
+      trg->SetObjName("TR_T");
+      trg->SetOwnName("T");
+      trg->BefAft = TBefAftType::baAfter;
+      trg->InsUpdDel = {TInsUpdDelType::iudInsert};
+      trg->SetBody("BEGIN SET NOCOUNT ON END");
+      model->LinkDepend(model->AddObj(std::move(trg)), t);
+      auto viw = std::make_unique<TViwData>(model);
+      viw->SetObjName("V_T");
+      viw->SetBody("SELECT ID, NAME FROM T");
+      model->LinkDepend(model->AddObj(std::move(viw)), t);
     }
   }
 
@@ -383,13 +396,17 @@ class ColumnOrderRebuild : public ColumnAlter {
   }
 };
 
-TEST_F(ColumnOrderRebuild, TableComesBackWithItsRowsKeysAndIndexes) {
+TEST_F(ColumnOrderRebuild, TableComesBackWithItsRowsKeysIndexesTriggersAndViews) {
   Build(true);
   const std::string go = "\r\nGO\r\n";
+  // What depends on T goes first, then the rows move through the copy, and
+  // the passes that follow create everything again on the new table.
   EXPECT_EQ(ComparePasses(),
-            "DROP INDEX T.IX_NAME" + go +
+            "DROP TRIGGER TR_T" + go +
+                "DROP INDEX T.IX_NAME" + go +
                 "ALTER TABLE C DROP CONSTRAINT FK_C" + go +
                 "ALTER TABLE T DROP CONSTRAINT PK_T" + go +
+                "DROP VIEW V_T" + go +
                 "CREATE TABLE qor$T(ID INTEGER IDENTITY (1, 1) NOT NULL,\r\nNAME VARCHAR(20) NULL)" + go +
                 "SET IDENTITY_INSERT qor$T ON" + go +
                 "insert into qor$T(ID, NAME)\r\nselect ID, NAME from T" + go +
@@ -401,9 +418,18 @@ TEST_F(ColumnOrderRebuild, TableComesBackWithItsRowsKeysAndIndexes) {
                 "insert into T(ID, NAME)\r\nselect ID, NAME from qor$T" + go +
                 "SET IDENTITY_INSERT T OFF" + go +
                 "DROP TABLE qor$T" + go +
+                "/* Create Views... */\r\n"
+                "/* Create view: V_T (ViwData.CreateDependDef) */\r\n"
+                "CREATE VIEW V_T\r\n AS \r\nSELECT ID, NAME FROM T" + go +
+                "\r\n"
+                "/* Create index... */\r\n"
                 "CREATE INDEX IX_NAME ON T(NAME)" + go +
+                "\r\n"
+                "/* Create Primary Key... */\r\n"
                 "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (ID)" + go +
-                "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (T_ID) REFERENCES T (ID)" + go);
+                "/* Create Foreign Key... */\r\n"
+                "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (T_ID) REFERENCES T (ID)" + go +
+                "CREATE TRIGGER TR_T ON T\r\n AFTER INSERT\r\n AS\r\nBEGIN SET NOCOUNT ON END" + go);
   EXPECT_FALSE(static_cast<TObjs&>(M()).GetTable("T")->UpdateFieldPosition());
 }
 
@@ -427,6 +453,29 @@ TEST_F(ColumnOrderRebuild, KeptTargetObjectsComeBackAsTheyWere) {
   static_cast<TObjs&>(Tg()).GetIndex("T.IX_NAME")->Unique = true;
   const std::string script = ComparePasses();
   EXPECT_NE(script.find("CREATE UNIQUE INDEX IX_NAME ON T(NAME)"), std::string::npos);
+}
+
+TEST_F(ColumnOrderRebuild, ALaterRebuildCreatesWhatItDroppedAtOnce) {
+  Build(false);
+  // The comparison leaves T marked for a new column order; the rebuild runs
+  // only afterwards, when the passes that create dependants are through.
+  Tg().MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition = false;
+  ComparePasses();
+  TTblData* t = static_cast<TObjs&>(M()).GetTable("T");
+  ASSERT_TRUE(t->UpdateFieldPosition());
+  Tg().MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition = true;
+  const int first = exec->StatementsCount();
+  RecreateTablesForColumnOrder(cmp);
+  const std::string script = exec->Script(first);
+  const std::size_t copyDropped = script.find("DROP TABLE qor$T");
+  ASSERT_NE(copyDropped, std::string::npos) << script;
+  for (const char* back : {"CREATE VIEW V_T", "CREATE INDEX IX_NAME ON T(NAME)", "ADD CONSTRAINT PK_T PRIMARY KEY",
+                           "ADD CONSTRAINT FK_C FOREIGN KEY", "CREATE TRIGGER TR_T ON T"})
+  {
+    const std::size_t at = script.find(back);
+    EXPECT_TRUE(at != std::string::npos && at > copyDropped) << back << "\n" << script;
+  }
+  EXPECT_FALSE(t->UpdateFieldPosition());
 }
 
 }  // namespace
