@@ -805,6 +805,40 @@ TEST_F(IbPersonnelScriptTest, ScriptWithSetTermBlocks) {
                                                 "SHOW_LANGS"}));
 }
 
+TEST_F(IbPersonnelScriptTest, OrderSchemaRoutinesGrantsAndDescriptions) {
+  SetVersion(st_Firebird_30);
+  ParseData("ib_orders_schema.sql");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  parser.Link_Depend();
+
+  TPrcData* total = model.GetProcedure("P_ORDER_TOTAL");
+  ASSERT_NE(total, nullptr);
+  EXPECT_EQ(total->Body(), "BEGIN\r\n  TOTAL = 0;\r\n  SUSPEND;\r\nEND");
+  std::vector<TDbOperation> totalOps;
+  for (const TReport& r : reports)
+    if (r.ObjName == "P_ORDER_TOTAL") totalOps.push_back(r.Operation);
+  EXPECT_EQ(totalOps, (std::vector<TDbOperation>{TDbOperation::odbCreate, TDbOperation::odbAlter}));
+  EXPECT_TRUE(model.GetProcedure("F_NET")->Func);
+  EXPECT_EQ(model.GetTrigger("TR_CUSTOMER_BI")->OwnName(), "CUSTOMER");
+  EXPECT_EQ(model.GetTrigger("TR_CUSTOMER_BI")->Typ, 1);
+  EXPECT_EQ(model.GetTrigger("TR_ORDERS_BU")->Typ, 3);
+  EXPECT_EQ(model.GetTrigger("TR_LOG_CONNECT")->OwnName(), "DATABASE");
+  TUdfData* strlen = model.GetFunction("STRLEN");
+  ASSERT_NE(strlen, nullptr);
+  EXPECT_EQ(strlen->EntryPoint, "IB_UDF_strlen");
+  EXPECT_EQ(strlen->RtnFld->FieldType, TDBFieldType::iftInteger);
+
+  ASSERT_NE(model.GetRole("R_SALES"), nullptr);
+  ASSERT_EQ(model.Gnt.Count(), 4);
+  EXPECT_EQ(Grant("ORDERS", "R_SALES")->CmpGrantType, TCmpObjType::coRoleGrant);
+  EXPECT_EQ(Grant("CUSTOMER", "CLERK")->CmpGrantType, TCmpObjType::coUserGrant);
+  EXPECT_EQ(Grant("CUSTOMER", "CLERK")->Option, 1);
+  EXPECT_EQ(Grant("R_SALES", "CLERK")->GntObjType, TDbObject::dboRole);
+  EXPECT_EQ(Grant("P_ORDER_TOTAL", "R_SALES")->GntObjType, TDbObject::dboProcedure);
+  EXPECT_EQ(model.GetTable("CUSTOMER")->Description(), "Customers of the shop");
+  EXPECT_EQ(model.GetTableField("CUSTOMER", "EMAIL")->Description(), "Primary contact address");
+}
+
 TEST_F(IbPersonnelScriptTest, Firebird3ScriptWithoutSetTerm) {
   SetVersion(st_Firebird_30);
   ParseData("ib_employee_fb3.sql");
