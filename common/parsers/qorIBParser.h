@@ -90,7 +90,7 @@ class TIbParser : public TCustomSQLParser {
                                 syVarBinary = 32, syNChar = 34, syPageSize = 35, syColumn = 37,
                                 syEntryPoint = 88, syModuleName = 89, syFreeIt = 107, syBefore = 119,
                                 syAfter = 120, syPosition = 121, syParameter = 127, syAll = 132,
-                                syPrivileges = 133, syAdmin = 135, syOption = 136, syIs = 163;
+                                syPrivileges = 133, syAdmin = 135, syOption = 136, syIs = 163, syFilter = 43;
 
   explicit TIbParser(TCustomExtract* aExtractor = nullptr);
   ~TIbParser() override;

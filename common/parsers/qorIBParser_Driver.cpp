@@ -352,7 +352,17 @@ void TIbParser::ParseStatement() {
       ParseCreate();
       return;
     case syDeclare:
-      NextCheck(syExternal);
+      NextSym();
+      if (Sy == syFilter) {
+        // A BLOB filter is no object of the model; the statement is passed on.
+        NextCheck(syIdent);
+        const std::string name = Ident;
+        SkipToTerminator();
+        Report(TStatType::stStatement, name, TDbObject::dboUnknown, TDbOperation::odbCreate);
+        SkipTerminator();
+        return;
+      }
+      Check(syExternal);
       NextCheck(syFunction);
       ParseExternalFunction();
       return;

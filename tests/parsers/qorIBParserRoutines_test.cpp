@@ -377,6 +377,21 @@ TEST_F(IbRoutinesTest, ExternalFunctions) {
   }
 }
 
+TEST_F(IbRoutinesTest, BlobFilterDeclarationIsPassedOn) {
+  Parse(
+      "DECLARE FILTER DESC_FILTER INPUT_TYPE 1 OUTPUT_TYPE -4\n"
+      "  ENTRY_POINT 'desc_filter' MODULE_NAME 'filterlib';\n"
+      "CREATE TABLE T (A INTEGER);\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Text,
+            "DECLARE FILTER DESC_FILTER INPUT_TYPE 1 OUTPUT_TYPE -4\r\n  ENTRY_POINT 'desc_filter' MODULE_NAME "
+            "'filterlib'");
+  EXPECT_EQ(reports[0].ObjName, "DESC_FILTER");
+  EXPECT_EQ(reports[1].ObjName, "T");
+  EXPECT_EQ(model.Udf.Count(), 0);
+}
+
 TEST_F(IbRoutinesTest, ExternalFunctionClausesAreNamedFromFirebird3On) {
   SetVersion(st_Firebird_30);
   Parse("DECLARE EXTERNAL FUNCTION F INTEGER RETURNS INTEGER BY VALUE 'fn' MODULE_NAME 'lib';\n");
