@@ -200,6 +200,16 @@ TEST_F(DomainCompare, OracleCollectionTypes) {
             "CREATE OR REPLACE TYPE NAMES\r\n"
             " OID '19A57209ECB73F91E03400400B40BBE3'\r\n"
             " IS TABLE OF VARCHAR2(40)");
+
+  // A subtype names its supertype and adds its own attributes only.
+  TDmnData* sub = Domain(M(), "SQUARE", FT::iftUnknown);
+  sub->OracleType = TOracleDataType::odObject;
+  sub->UnderType = "SHAPE";
+  auto side = std::make_unique<TFldData>(&M(), sub);
+  side->SetObjName("SIDE");
+  side->FieldType = FT::iftNumber;
+  sub->OracleObjFlds.Add("SIDE", std::move(side));
+  EXPECT_EQ(sub->Def(), "CREATE OR REPLACE TYPE SQUARE UNDER SHAPE\r\n  (SIDE NUMBER)");
 }
 
 TEST_F(DomainCompare, SybaseASEDropsThroughTheSystemProcedure) {
