@@ -917,5 +917,43 @@ TEST_F(IbPersonnelScriptTest, Firebird3ScriptWithoutSetTerm) {
   EXPECT_EQ(reports.back().Text, "ALTER TRIGGER STAFF_AIUD INACTIVE");
 }
 
+// The metadata script the Firebird 3 interactive tool writes for a database:
+// routine headers created empty and given their bodies by ALTER later.
+TEST_F(IbPersonnelScriptTest, InteractiveToolExtractOfFirebird3) {
+  SetVersion(st_Firebird_30);
+  ParseData("ib_isql_extract_fb3.sql");
+  EXPECT_EQ(announced, std::vector<std::string>{});
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  parser.Link_Depend();
+
+  TPrcData* pay = model.GetProcedure("F_PAY");
+  ASSERT_NE(pay, nullptr);
+  EXPECT_EQ(pay->Body(), "BEGIN\r\n  RETURN AHOURS * ARATE;\r\nEND");
+  std::vector<TDbOperation> payOps;
+  for (const TReport& r : reports)
+    if (r.ObjName == "F_PAY") payOps.push_back(r.Operation);
+  EXPECT_EQ(payOps, (std::vector<TDbOperation>{TDbOperation::odbCreate, TDbOperation::odbAlter}));
+  EXPECT_EQ(model.Prc.Count(), 3);
+  EXPECT_EQ(model.Trg.Count(), 4);
+  EXPECT_FALSE(model.GetTrigger("STAFF_AIUD")->Active);
+  EXPECT_EQ(model.GetTrigger("LOG_CONNECT")->EventType, "CONNECT");
+  EXPECT_EQ(model.GetGenerator("SEQ_SHEET")->StartWith, "100");
+
+  EXPECT_EQ(model.Gnt.Count(), 12);
+  TGntData* rate = nullptr;
+  for (TGntData* g : Grants())
+    if (g->GntObjName == "STAFF" && g->User == "R_MANAGER" && !g->Flds.empty()) rate = g;
+  ASSERT_NE(rate, nullptr);
+  EXPECT_EQ(rate->Flds, (std::vector<std::string>{"RATE", "TEAM_ID"}));
+  EXPECT_EQ(rate->CmpGrantType, TCmpObjType::coRoleGrant);
+  EXPECT_EQ(Grant("R_CLERK", "R_MANAGER")->CmpGrantType, TCmpObjType::coRoleGrant);
+  EXPECT_EQ(Grant("R_MANAGER", "ALICE")->CmpGrantType, TCmpObjType::coUserGrant);
+  EXPECT_EQ(Grant("SEQ_STAFF", "STAFF_BI")->Privilege, TGrantPrivilegeSet{gntUsageOn});
+
+  EXPECT_EQ(model.GetGenerator("SEQ_STAFF")->Description(), "Staff numbers");
+  EXPECT_EQ(model.GetProcParam("P_STAFF_HOURS", "ASTAFF_ID")->Description(), "The staff member");
+  EXPECT_EQ(model.GetException("E_NO_STAFF")->Description(), "Raised by the staff procedures");
+}
+
 }  // namespace
 }  // namespace qor
