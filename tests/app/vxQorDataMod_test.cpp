@@ -159,6 +159,14 @@ TEST_F(Engine, AMissingExtractorOrAnExtractionErrorIsAFailure) {
   EXPECT_TRUE(Logged("!!! < Comparing finished Abnormally... >"));
   EXPECT_FALSE(fs::exists(window.Result));
 
+  // A database side: live databases have no extractor yet either.
+  log.clear();
+  window.Target = {TSideSource::ssDatabase, "", 0, "Prod"};
+  EXPECT_FALSE(commands->CmdCompareExecute());
+  EXPECT_EQ(dataMod->Sorvane.ExtractorTarget(), nullptr);
+  EXPECT_TRUE(Logged("Error: TSorvane(Sorvane): property ExtractorTarget not assigned."));
+  EXPECT_FALSE(fs::exists(window.Result));
+
   // A target that fails to parse: no tree, the message viewer, no result file.
   log.clear();
   Scripts("CREATE TABLE T (ID INTEGER);", "CREATE TABLE T (ID INTEGER;");
