@@ -273,8 +273,19 @@ void TDbObj::DoBeforeDrop() {
   auto* selfFld = dynamic_cast<TFldData*>(this);
   bool selfViw = dynamic_cast<TViwData*>(this) != nullptr;
   auto* selfPrc = dynamic_cast<TPrcData*>(this);
-  for (int i = 0; i < fUseIn.Count(); ++i) {
-    TDependObj* link = fUseIn[i];
+  std::vector<TDependObj*> users;
+  for (auto& entry : fUseIn) users.push_back(entry.Obj.get());
+  // A dropped table takes all its columns along: the views, routines and
+  // triggers that read one of them are handled as users of the table.
+  if (auto* selfTbl = dynamic_cast<TTblData*>(this)) {
+    for (auto& fld : selfTbl->Flds)
+      for (auto& entry : fld.Obj->UseIn()) {
+        TDbObj* user = entry.Obj->Obj.get();
+        if (dynamic_cast<TViwData*>(user) || dynamic_cast<TPrcData*>(user) || dynamic_cast<TTrgData*>(user))
+          users.push_back(entry.Obj.get());
+      }
+  }
+  for (TDependObj* link : users) {
     TDbObj* obj = link->Obj.get();
     if (!obj) continue;
     if (selfFld && obj->ObjName() == selfFld->OwnName) link->Active = false;

@@ -247,6 +247,23 @@ TEST_F(RoutineCompare, DroppedTableTakesItsViewAndEmptiesItsProcedureFirst) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The parsers link a view or a routine to the columns it reads: a dropped
+// table takes those users along as well.
+TEST_F(RoutineCompare, DroppedTableHandlesTheUsersOfItsColumns) {
+  Wire(dbInterBase);
+  TTblData* t = AddTable(Tg(), "T");
+  TViwData* v = AddView(Tg(), "V", "SELECT ID FROM T");
+  TPrcData* p = AddProc(Tg(), "P", "BEGIN\r\n  DELETE FROM T WHERE ID = 0;\r\nEND");
+  Tg().LinkDepend(v, t, "ID");
+  Tg().LinkDepend(p, t, "ID");
+  ASSERT_TRUE(t->UseIn().Empty());
+  AddView(M(), "V", "SELECT 1 AS ID FROM RDB$DATABASE");
+  AddProc(M(), "P", "BEGIN\r\n  EXIT;\r\nEND");
+  ComparePasses();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"RECONNECT", "V: drop", "P: empty body", "T: drop", "V: create",
+                                                  "P: alter"}));
+}
+
 TEST_F(RoutineCompare, FirebirdTriggerActivityAloneIsSwitchedAndAChangedHeadRecreates) {
   Wire(dbInterBase);
   AddTable(M(), "T");
