@@ -20,7 +20,8 @@ void ForEach(TCustomObjs::TObjList& aList, F&& aVisit) {
 
 bool Descriptions(TSorvane& s) { return s.CompareObjects().Contains(TCmpObjType::coDescription); }
 
-// Adds the header comment of a pass before its first statement.
+// The header comment of a pass before its first object, and the closing
+// line after its last.
 class THeader {
  public:
   THeader(TCustomSQLExec& aExec, std::string aText) : fExec(aExec), fText(std::move(aText)) {}
@@ -29,7 +30,9 @@ class THeader {
     fWritten = true;
     fExec.AddComment(fText);
   }
-  bool Written() const { return fWritten; }
+  void Close() {
+    if (fWritten) fExec.AddComment("\r\n");
+  }
 
  private:
   TCustomSQLExec& fExec;
@@ -55,6 +58,7 @@ void CreateDomains(TSorvane& s) {
     // own is written once either way.
     if (Descriptions(s) && (!d.fData->Description().empty() || !d.Description().empty())) exec.AddDescription(&d);
   });
+  header.Close();
 }
 
 void AlterDomains(TSorvane& s) {
@@ -92,6 +96,7 @@ void DropDomains(TSorvane& s) {
     header.Write();
     d.DropDependDef();
   });
+  header.Close();
   ForEach<TViwData>(targetModel.Viw, [&](TViwData& v) {
     if (!v.ReCreate()) return;
     v.DropDependDef();

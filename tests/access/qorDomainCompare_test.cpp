@@ -249,7 +249,8 @@ TEST_F(DomainCompare, NewDomainsComeAfterTheDomainsTheyUse) {
   EXPECT_EQ(ComparePasses(),
             "/* Create Domains... */\r\n"
             "CREATE DOMAIN ZBASE AS INTEGER;\r\n\r\n"
-            "CREATE DOMAIN AMOUNT AS NUMERIC(15,2);\r\n\r\n");
+            "CREATE DOMAIN AMOUNT AS NUMERIC(15,2);\r\n\r\n"
+            "\r\n");
 }
 
 TEST_F(DomainCompare, HeadersNameTheTargetsKindOfType) {
@@ -259,8 +260,10 @@ TEST_F(DomainCompare, HeadersNameTheTargetsKindOfType) {
   EXPECT_EQ(ComparePasses(),
             "/* Create User datatypes... */\r\n"
             "EXEC sp_addtype N'PHONE', N'varchar(20)', N'NULL'\r\nGO\r\n\r\n"
+            "\r\n"
             "/* Drop user datatypes... */\r\n"
-            "exec sp_droptype 'FAX'\r\nGO\r\n\r\n");
+            "exec sp_droptype 'FAX'\r\nGO\r\n\r\n"
+            "\r\n");
 }
 
 TEST_F(DomainCompare, TargetOnlyDomainTakesItsViewAlongAndTheViewComesBack) {
