@@ -1,5 +1,6 @@
 // InterBase/Firebird GRANT, REVOKE, CREATE ROLE, DROP, COMMENT ON and DESCRIBE,
 // and the linking passes that run over the model after a parse.
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -522,18 +523,21 @@ void TIbParser::LinkGrantTypes() {
 void TIbParser::RemoveConstraintIndexes() {
   // A script that creates a key's index by hand as well as the key keeps
   // only the key: the server makes the index for the constraint itself.
+  std::unordered_multimap<std::string, TCtrData*> keys;
+  for (const auto& entry : Objs->Ctr) {
+    auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+    if (!ctr) continue;
+    const TConstraintType type = ctr->ctType();
+    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
+      keys.emplace(ctr->ObjName(), ctr);
+  }
   for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
     auto* idx = dynamic_cast<TIdxData*>(Objs->Idx[i]);
     if (!idx) continue;
-    for (const auto& entry : Objs->Ctr) {
-      auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
-      if (!ctr) continue;
-      const TConstraintType type = ctr->ctType();
-      if (type != TConstraintType::ctPKey && type != TConstraintType::ctUnique && type != TConstraintType::ctFKey)
-        continue;
-      if (ctr->ObjName() != idx->ObjName() || ctr->TblName() != idx->TblName ||
-          ColumnText(ctr->Flds) != ColumnText(idx->Flds))
-        continue;
+    const auto [first, last] = keys.equal_range(idx->ObjName());
+    for (auto it = first; it != last; ++it) {
+      TCtrData* ctr = it->second;
+      if (ctr->TblName() != idx->TblName || ColumnText(ctr->Flds) != ColumnText(idx->Flds)) continue;
       DoLogNextLine("Remove index: " + idx->Def() + "\r\n" + "for constraint: " + ctr->Def());
       Objs->Idx.Delete(i);
       break;
@@ -542,34 +546,33 @@ void TIbParser::RemoveConstraintIndexes() {
 }
 
 void TIbParser::LinkDomainUsers() {
-  for (const auto& dmnEntry : Objs->Dmn) {
-    TDbObj* domain = dmnEntry.Obj.get();
-    if (!domain) continue;
-    for (const auto& tblEntry : Objs->Tbl) {
-      auto* table = dynamic_cast<TTblData*>(tblEntry.Obj.get());
-      if (!table) continue;
-      for (const auto& fldEntry : table->Flds) {
-        TFldData* fld = fldEntry.Obj.get();
-        if (!fld || fld->FieldType != TDBFieldType::iftDomain || fld->DomainName != domain->ObjName()) continue;
-        AddDependency(fld, domain, "");
-        // A view that reads the column depends on its domain too. The model
-        // keeps a view's column reference as a link to the column itself.
-        for (const auto& viwEntry : Objs->Viw) {
-          TDbObj* view = viwEntry.Obj.get();
-          if (!view) continue;
-          bool uses = false;
-          for (const auto& use : view->UseOf()) {
-            const TDbObj* used = use.Obj->Obj.get();
-            if (used == fld || (dynamic_cast<const TTblData*>(used) && used->ObjName() == table->ObjName() &&
-                                use.Obj->ObjField == fld->ObjName())) {
-              uses = true;
-              break;
-            }
-          }
-          if (uses) AddDependency(view, domain, "");
-        }
-      }
+  auto domainOf = [this](const TFldData* aFld) -> TDmnData* {
+    if (!aFld || aFld->FieldType != TDBFieldType::iftDomain || aFld->DomainName.empty()) return nullptr;
+    return Objs->GetDomain(aFld->DomainName);
+  };
+  for (const auto& tblEntry : Objs->Tbl) {
+    auto* table = dynamic_cast<TTblData*>(tblEntry.Obj.get());
+    if (!table) continue;
+    for (const auto& fldEntry : table->Flds)
+      if (TDmnData* domain = domainOf(fldEntry.Obj.get())) AddDependency(fldEntry.Obj.get(), domain, "");
+  }
+  // A view that reads a table's column depends on the column's domain too.
+  // The model keeps such a reference as a link to the column itself, or to
+  // the table with the column's name.
+  for (const auto& viwEntry : Objs->Viw) {
+    TDbObj* view = viwEntry.Obj.get();
+    if (!view) continue;
+    std::vector<TDmnData*> domains;
+    for (const auto& use : view->UseOf()) {
+      TDbObj* used = use.Obj->Obj.get();
+      const TFldData* column = nullptr;
+      if (auto* fld = dynamic_cast<TFldData*>(used); fld && dynamic_cast<TTblData*>(fld->OwnObj.get()))
+        column = fld;
+      else if (auto* table = dynamic_cast<TTblData*>(used); table && !use.Obj->ObjField.empty())
+        column = table->Flds.FindObject(use.Obj->ObjField);
+      if (TDmnData* domain = domainOf(column)) domains.push_back(domain);
     }
+    for (TDmnData* domain : domains) AddDependency(view, domain, "");
   }
 }
 
