@@ -203,13 +203,17 @@ void AlterDescriptions(TSorvane& aSorvane, TPrcData& m, TPrcData& t) {
                TStatType::stStatement, m.ObjName(), TDbObject::dboProcedure, TDbOperation::odbDescription);
     else if (type == dbInterBase)
       exec.AddDescription(&m);
+    // The target carries the new description now: the second run of the
+    // pass does not write it again.
+    t.SetDescription(m.Description());
   }
   if (type != dbInterBase) return;
   for (auto [mine, theirs] : {std::pair{&m.Params, &t.Params}, std::pair{&m.Returns, &t.Returns}})
     for (auto& entry : *mine) {
       TFldData* other = theirs->FindObject(entry.Name);
-      if (entry.Obj && other && entry.Obj->Description() != other->Description())
-        exec.AddDescription(entry.Obj.get());
+      if (!entry.Obj || !other || entry.Obj->Description() == other->Description()) continue;
+      exec.AddDescription(entry.Obj.get());
+      other->SetDescription(entry.Obj->Description());
     }
 }
 

@@ -390,6 +390,39 @@ TEST_F(RoutineCompare, FirebirdTriggerOnADroppedTableUseIsEmptiedAndAltered) {
   EXPECT_EQ(Captions(), (std::vector<std::string>{"RECONNECT", "TR: empty body", "LOG: drop", "TR: alter"}));
 }
 
+// MySQL has no ALTER for a routine body: an emptied routine is dropped and
+// created again with its empty body.
+TEST_F(RoutineCompare, MySQLRoutineIsEmptiedByDropAndCreate) {
+  Wire(dbMySQL);
+  TTblData* t = AddTable(Tg(), "T");
+  TPrcData* p = AddProc(Tg(), "P", "BEGIN\r\n  DELETE FROM T;\r\nEND");
+  Tg().LinkDepend(p, t);
+  AddProc(M(), "P", "BEGIN\r\nEND");
+  ComparePasses();
+  ASSERT_GE(exec->StatementsCount(), 3);
+  std::vector<std::string> texts;
+  for (const auto& st : exec->StatSeq)
+    if (st->Typ != TStatType::stComment) texts.push_back(JoinLines(st->Text));
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "DROP PROCEDURE  IF EXISTS P");
+  EXPECT_EQ(texts[1], "CREATE PROCEDURE P()\r\n BEGIN END");
+  EXPECT_EQ(texts[2], "DROP TABLE T");
+  EXPECT_EQ(Captions()[1], "P: empty body");
+}
+
+TEST_F(RoutineCompare, SybaseASAProcedureDescriptionIsQuoted) {
+  Wire(dbSybaseASA);
+  AddProc(M(), "P", "BEGIN END")->SetDescription("O'Brien's");
+  AddProc(Tg(), "P", "BEGIN END");
+  ComparePasses();
+  ASSERT_EQ(Captions(), std::vector<std::string>{"P: description"});
+  for (const auto& st : exec->StatSeq) {
+    if (st->Operation == TDbOperation::odbDescription) {
+      EXPECT_EQ(JoinLines(st->Text), "COMMENT ON PROCEDURE P IS 'O''Brien''s'");
+    }
+  }
+}
+
 TEST_F(RoutineCompare, SybaseASATriggerDescriptionIsQuoted) {
   Wire(dbSybaseASA);
   AddTable(M(), "T")->OwnUser = "DBA";
