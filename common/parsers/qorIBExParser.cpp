@@ -1,6 +1,8 @@
-// The InterBase/Firebird parser that callers create: frames and stores the
-// bodies of views, checks, computed columns, defaults, routines and triggers.
+// The InterBase/Firebird body reader's entry points: stored texts, bodies inside
+// a script, defaults, messages that name the object read, and body framing.
 #include "qorIBExParser.h"
+
+#include <algorithm>
 
 #include "qorComp_Ctr.h"
 #include "qorComp_Dmn.h"
@@ -13,11 +15,34 @@
 
 namespace qor {
 
+namespace {
+
+// Far deeper than any real body nests its blocks, queries or parentheses,
+// and shallow enough for the stack of every build.
+constexpr int kMaxNesting = 1000;
+
+}  // namespace
+
 TIbExParser::TIbExParser(TCustomExtract* aExtractor) : TIbParser(aExtractor) { UpdateProgress = true; }
 
 TIbExParser::~TIbExParser() = default;
 
-// ---- messages -------------------------------------------------------------------------
+bool TIbExParser::VersionIs(std::initializer_list<TIBSQLServerVersionType> aVersions) const {
+  const TIBSQLServerVersionType v = ServerVersion();
+  return std::find(aVersions.begin(), aVersions.end(), v) != aVersions.end();
+}
+
+bool TIbExParser::EnterNesting() {
+  if (fNesting >= kMaxNesting) {
+    ErrMsg("Body nested too deeply");
+    if (!AtBodyEnd()) NextSym();
+    return false;
+  }
+  ++fNesting;
+  return true;
+}
+
+// ---- messages ---------------------------------------------------------------------------
 
 void TIbExParser::ErrMsg(const std::string& aMsg) {
   if (!ParsedObj) {
@@ -41,13 +66,25 @@ void TIbExParser::ErrMsg(const std::string& aMsg) {
   const std::string text = prefix + aMsg;
   if (!fMsgMngr->IsErr()) DoErrorMessage(text + GetScriptInfo());
   const std::int32_t column = PosX() < 1 ? 1 : PosX();
+  // A message keeps a plain pointer to its object: only an object of the
+  // model, whose stored text ParseObjBody reads, lives long enough. A local
+  // routine or an EXECUTE BLOCK read inside it is a scratch object, so its
+  // messages go to the model's object whose text holds it; a body read from
+  // a script without a file name may belong to an object the model never
+  // takes, so its messages stand without object.
   if (!ScriptFileName().empty())
     fMsgMngr->AddScriptMsg(text, ScriptFileName(), column, PosY(), TMsgType::mt_Err);
   else
-    fMsgMngr->AddObjMsg(text, ParsedObj, column, PosY(), TMsgType::mt_Err);
+    fMsgMngr->AddObjMsg(text, fStoredObj, column, PosY(), TMsgType::mt_Err);
 }
 
-// ---- stored texts ------------------------------------------------------------------------
+bool TIbExParser::Expect(std::uint8_t aSy) {
+  if (!Check(aSy)) return false;
+  NextSym();
+  return true;
+}
+
+// ---- stored texts -----------------------------------------------------------------------------
 
 void TIbExParser::ParseObjBody(TDbObj* aObj) {
   if (!aObj) {
@@ -68,50 +105,89 @@ void TIbExParser::ParseObjBody(TDbObj* aObj) {
     ErrMsg("Body parsing for DB-Obj: (" + aObj->ClassName() + ") not implemented.");
     return;
   }
+  // A stored text holds no "^": with it as the terminator every ";" of the
+  // text is an ordinary symbol. The caller's terminator comes back afterwards,
+  // so a script read after this call is still split where its author said.
+  const std::string savedTerm = TermStr();
+  TDbObj* const outerStored = fStoredObj;
+  fStoredObj = aObj;
   auto parse = [this, aObj](const std::string& aText) {
     SetTermStr("^");
     SetBuffer(aText);
+    // An invalid character at the very start is an error of this text too.
+    TDbObj* const outerObj = ParsedObj;
+    ParsedObj = aObj;
     NextSym();
     ParseObjTxt(aObj);
+    ParsedObj = outerObj;
   };
   if (!text.empty()) parse(text);
   if (domain && domain->fData && !domain->fData->DefValue().empty()) parse(domain->fData->DefValue());
+  fStoredObj = outerStored;
+  SetTermStr(savedTerm);
 }
 
 void TIbExParser::ParseObjTxt(TDbObj* aObj) {
-  LocalVariables.clear();
+  // A local routine, a package member or an EXECUTE BLOCK is read while the
+  // text around it is being read: the enclosing object and its variables
+  // come back afterwards.
+  TDbObj* const outerObj = ParsedObj;
+  std::vector<std::string> outerVariables;
+  outerVariables.swap(LocalVariables);
   ParsedObj = aObj;
-  if (dynamic_cast<TTrgData*>(aObj) || dynamic_cast<TPkgData*>(aObj)) {
-    if (Sy == syAs) NextSym();
-    ReadBlock();
-  } else if (dynamic_cast<TPrcData*>(aObj)) {
-    ReadBlock();
-  } else if (dynamic_cast<TViwData*>(aObj)) {
-    ReadQuery();
-  } else if (dynamic_cast<TFldData*>(aObj) || dynamic_cast<TIdxData*>(aObj) || dynamic_cast<TCtrData*>(aObj)) {
-    // Bare column names of the expression belong to the owning table.
-    std::string owner;
-    if (auto* fld = dynamic_cast<TFldData*>(aObj))
-      owner = fld->OwnName;
-    else if (auto* idx = dynamic_cast<TIdxData*>(aObj))
-      owner = idx->TblName;
-    else
-      owner = static_cast<TCtrData*>(aObj)->TblName();
-    TParseContext* scope = PushContext();
-    scope->AddTable(owner, "");
-    scope->SecondPass = true;
-    Accept(syLParen);
-    ReadExpression();
-    Accept(syRParen);
-    PopContext();
-  } else if (dynamic_cast<TDmnData*>(aObj)) {
-    ReadExpression();
+  // What such an inner routine uses, the object whose text holds it uses:
+  // the routine itself is a scratch object that the model never keeps, and
+  // the enclosing object can only be created once those objects exist.
+  TDbObj* const outerDependent = fDependent;
+  TDbObj* const dependent = outerDependent ? outerDependent : aObj;
+  fDependent = dependent;
+  const std::int32_t scopes = ParseCtxSize();
+  {
+    TNesting nesting(*this);
+    if (!nesting.Ok()) {
+      // Nothing more is read of a text nested this deep.
+    } else if (dynamic_cast<TTrgData*>(aObj)) {
+      if (Sy == syAs) NextSym();
+      ParseDeclarations(dependent);
+      ParseBlock(dependent);
+    } else if (dynamic_cast<TPrcData*>(aObj)) {
+      ParseDeclarations(dependent);
+      ParseBlock(dependent);
+    } else if (dynamic_cast<TPkgData*>(aObj)) {
+      if (Sy == syAs) NextSym();
+      // The members are routines of this package.
+      ParseBlock(aObj, true);
+    } else if (dynamic_cast<TViwData*>(aObj)) {
+      ParseQueryExpr(dependent);
+    } else if (dynamic_cast<TFldData*>(aObj) || dynamic_cast<TIdxData*>(aObj) || dynamic_cast<TCtrData*>(aObj)) {
+      // Bare column names of the expression belong to the owning table.
+      std::string owner;
+      if (auto* fld = dynamic_cast<TFldData*>(aObj))
+        owner = fld->OwnName;
+      else if (auto* idx = dynamic_cast<TIdxData*>(aObj))
+        owner = idx->TblName;
+      else
+        owner = static_cast<TCtrData*>(aObj)->TblName();
+      TParseContext* scope = PushContext();
+      scope->AddTable(owner, "");
+      scope->SecondPass = true;
+      Expect(syLParen);
+      ParseExpression(dependent);
+      Expect(syRParen);
+      PopContext();
+    } else if (dynamic_cast<TDmnData*>(aObj)) {
+      ParseExpression(dependent);
+    }
   }
-  ParsedObj = nullptr;
-  LocalVariables.clear();
+  // Every reader pops what it pushed; this keeps the stack balanced should
+  // one of them have been cut short.
+  while (ParseCtxSize() > scopes) PopContext();
+  fDependent = outerDependent;
+  ParsedObj = outerObj;
+  LocalVariables.swap(outerVariables);
 }
 
-// ---- bodies inside the script ----------------------------------------------------------------
+// ---- bodies inside the script ---------------------------------------------------------------
 
 void TIbExParser::ReadBody(TDbObj* aObj, std::int32_t aStart) {
   std::int32_t start = aStart >= 0 ? aStart : CurCharPos();
@@ -134,58 +210,26 @@ void TIbExParser::ReadBody(TDbObj* aObj, std::int32_t aStart) {
 }
 
 std::string TIbExParser::ReadDefault(TDbObj* aObj) {
-  if (Sy != syLParen) return TIbParser::ReadDefault(aObj);
+  const bool variable = fReadingVariable;
+  if (Sy != syLParen && !variable) return TIbParser::ReadDefault(aObj);
+  // The value of a variable may use further variables, casts, anything an
+  // expression holds; its own type is read by then.
+  fReadingVariable = false;
   const std::int32_t start = SyBegPos;
-  NextSym();
-  ReadExpression();
-  const std::string text = CopyText(start, SyBegPos + 1 - start);
-  Accept(syRParen);
+  std::string text;
+  if (variable) {
+    // The value belongs to the body being read, not to the scratch column
+    // that took the variable's type.
+    ParseExpression(fDependent ? fDependent : aObj);
+    text = TextFrom(start);
+  } else {
+    NextSym();
+    ParseExpression(aObj);
+    text = CopyText(start, SyBegPos + 1 - start);
+    Expect(syRParen);
+  }
+  fReadingVariable = variable;
   return text;
-}
-
-// ---- framing ------------------------------------------------------------------------------------
-
-void TIbExParser::ReadExpression() {
-  int depth = 0;
-  while (!AtBodyEnd() && !(Sy == sySemicolon && depth == 0)) {
-    if (Sy == syLParen) {
-      ++depth;
-    } else if (Sy == syRParen) {
-      if (depth == 0) break;
-      --depth;
-    } else if (Sy == syComma && depth == 0) {
-      break;
-    }
-    NextSym();
-  }
-}
-
-void TIbExParser::ReadQuery() {
-  int depth = 0;
-  while (!AtBodyEnd() && !(Sy == sySemicolon && depth == 0)) {
-    if (Sy == syLParen)
-      ++depth;
-    else if (Sy == syRParen && depth > 0)
-      --depth;
-    NextSym();
-  }
-}
-
-void TIbExParser::ReadBlock() {
-  int blocks = 0;
-  while (!AtBodyEnd()) {
-    if (Sy == syBegin) {
-      ++blocks;
-    } else if (Sy == syEnd) {
-      if (blocks > 0 && --blocks == 0) {
-        NextSym();
-        return;
-      }
-    } else if (blocks > 0 && IsSymOrWord(syCase, "CASE")) {
-      ++blocks;  // CASE ... END inside the block
-    }
-    NextSym();
-  }
 }
 
 }  // namespace qor

@@ -1,0 +1,186 @@
+// Feeds arbitrary text to the InterBase/Firebird body reader as the stored text
+// of every kind of object and inside a script: no crash, stall or lost scope.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qorCompObj.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Fnc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+#include "qorIBExParser.h"
+#include "qorMsg.h"
+#include "qorUtils.h"
+
+namespace {
+
+using namespace qor;
+
+void Require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// Objects for the names of the text to find: tables with columns, a view, a
+// sequence, an exception, an index, a routine and an external function.
+void FillModel(TObjs& model) {
+  for (const char* name : {"T", "ITEMS"}) {
+    auto tbl = std::make_unique<TTblData>(&model);
+    tbl->SetObjName(name);
+    for (const char* col : {"ID", "A", "QTY"}) {
+      auto fld = std::make_unique<TFldData>(&model, tbl.get());
+      fld->SetObjName(col);
+      fld->OwnName = name;
+      tbl->Flds.Add(col, std::move(fld));
+    }
+    model.AddObj(std::move(tbl));
+  }
+  auto viw = std::make_unique<TViwData>(&model);
+  viw->SetObjName("V0");
+  viw->Flds.Add("A", std::make_unique<TFldData>(&model, viw.get()));
+  model.AddObj(std::move(viw));
+  auto gnr = std::make_unique<TGnrData>(&model, nullptr);
+  gnr->SetObjName("G");
+  model.AddObj(std::move(gnr));
+  auto exc = std::make_unique<TExcData>(&model);
+  exc->SetObjName("E");
+  model.AddObj(std::move(exc));
+  auto idx = std::make_unique<TIdxData>(&model);
+  idx->SetObjName("IX");
+  idx->TblName = "T";
+  model.AddObj(std::move(idx));
+  auto prc = std::make_unique<TPrcData>(&model);
+  prc->SetObjName("P1");
+  prc->Params.Add("X", std::make_unique<TFldData>(&model, prc.get()));
+  model.AddObj(std::move(prc));
+  auto udf = std::make_unique<TUdfData>(&model);
+  udf->SetObjName("F");
+  model.AddObj(std::move(udf));
+}
+
+// The object of the model whose stored text is the input, by kind.
+TDbObj* StoredObject(TObjs& model, int aKind, const std::string& aText) {
+  switch (aKind) {
+    case 0: {
+      auto prc = std::make_unique<TPrcData>(&model);
+      prc->SetObjName("P");
+      prc->SetBody(aText);
+      return model.AddObj(std::move(prc));
+    }
+    case 1: {
+      auto trg = std::make_unique<TTrgData>(&model);
+      trg->SetObjName("TR");
+      trg->SetOwnName("T");
+      trg->SetBody(aText);
+      return model.AddObj(std::move(trg));
+    }
+    case 2: {
+      auto viw = std::make_unique<TViwData>(&model);
+      viw->SetObjName("V");
+      viw->SetBody(aText);
+      return model.AddObj(std::move(viw));
+    }
+    case 3: {
+      auto ctr = std::make_unique<TCtrData>(&model);
+      ctr->SetObjName("CHK");
+      ctr->SetctType(TConstraintType::ctCheck);
+      ctr->SetTblName("ITEMS");
+      ctr->SetBody(aText);
+      return model.AddObj(std::move(ctr));
+    }
+    case 4: {
+      TTblData* items = model.GetTable("ITEMS");
+      auto fld = std::make_unique<TFldData>(&model, items);
+      fld->SetObjName("TOTAL");
+      fld->OwnName = "ITEMS";
+      fld->SetBody(aText);
+      TFldData* result = fld.get();
+      items->Flds.Add("TOTAL", std::move(fld));
+      return result;
+    }
+    case 5: {
+      auto idx = std::make_unique<TIdxData>(&model);
+      idx->SetObjName("IX_E");
+      idx->TblName = "T";
+      idx->SetBody(aText);
+      return model.AddObj(std::move(idx));
+    }
+    default: {
+      auto dmn = std::make_unique<TDmnData>(&model);
+      dmn->SetObjName("D");
+      dmn->fData->CheckDef = aText;
+      dmn->fData->SetDefValue(aText);
+      return model.AddObj(std::move(dmn));
+    }
+  }
+}
+
+void ParseOnce(std::uint8_t flags, std::string_view bytes) {
+  TObjs model;
+  model.SetDatabaseType(TDatabaseType::dbInterBase);
+  model.IBServerOptions().SQLServerVersion = static_cast<TIBSQLServerVersionType>((flags & 0x0F) % 14);
+  model.IBServerOptions().SQLDialect = (flags & 0x10) ? 3 : 1;
+  FillModel(model);
+  TIbExParser p;
+  std::size_t announced = 0;
+  p.OnErrorMessage = [&](TObject*, const std::string&) { ++announced; };
+  p.OnAddStatement = [&](TObject*, const std::string& aText, TStatType, const std::string&, TDbObject,
+                         TDbOperation, const std::string&, TObject*& Statement) {
+    Require(aText == Trim(aText));
+    Statement = nullptr;
+  };
+  p.SetObjs(&model);
+  const std::string text(bytes);
+  const int kind = (flags >> 5) & 0x07;
+  if (kind == 7) {
+    // Inside a script: a view of the text, then a table whose check, computed
+    // column and default hold it; the statement after each must still be read.
+    p.SetScriptFileName("fuzz.sql");
+    p.ParseScript({"CREATE VIEW VF AS " + text + ";", "CREATE TABLE T9 (A INTEGER, B COMPUTED BY (" + text + "),",
+                   "  C INTEGER DEFAULT (" + text + ") CHECK (" + text + "));", "CREATE TABLE T10 (A INTEGER);"},
+                  &model);
+    for (const auto& m : p.MsgManager()->Messages()) {
+      Require(m->FileName == "fuzz.sql");
+      Require(m->Obj == nullptr);
+    }
+  } else {
+    TDbObj* obj = StoredObject(model, kind, text);
+    Require(obj != nullptr);
+    p.SetTermStr("!!");
+    p.ParseObjBody(obj);
+    Require(p.TermStr() == "!!");
+    for (const auto& m : p.MsgManager()->Messages()) {
+      Require(m->FileName.empty());
+      Require(m->Obj == obj);
+      Require(m->PosY >= 1 && m->PosX >= 1);
+    }
+  }
+  Require(p.ParsedObj == nullptr);
+  Require(p.LocalVariables.empty());
+  Require(p.ParseCtxSize() == 0);
+  Require(announced == (p.MsgManager()->IsErr() ? 1u : 0u));
+  p.Link_Depend();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  // First byte: server version, dialect and the kind of object; the rest is
+  // the text, parsed whole and then cut short.
+  const std::uint8_t flags = data[0];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  ParseOnce(flags, bytes);
+  const std::size_t cut = (static_cast<std::size_t>(flags) * 131 + bytes.size()) % bytes.size();
+  ParseOnce(flags, bytes.substr(0, cut));
+  return 0;
+}
