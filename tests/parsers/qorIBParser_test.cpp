@@ -657,6 +657,14 @@ TEST_F(IbParserTest, RoutinesWithoutSetTermRunToTheirEnd) {
       "DECLARE EXTERNAL FUNCTION F INTEGER RETURNS INTEGER BY VALUE ENTRY_POINT 'f' MODULE_NAME 'm';\n"
       "CREATE TABLE AFTERWARDS (A INTEGER);\n");
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+  // A member of the package is reported by the reader of the package's
+  // text, from the start of the package statement to the member's end.
+  std::erase_if(reports, [](const TReport& r) {
+    if (r.ObjName != "X") return false;
+    EXPECT_EQ(r.ObjType, TDbObject::dboProcedure);
+    EXPECT_EQ(r.Text, "CREATE PACKAGE PK AS BEGIN PROCEDURE X");
+    return true;
+  });
   ASSERT_EQ(reports.size(), 7u);
   EXPECT_EQ(reports[0].ObjName, "P");
   EXPECT_EQ(reports[1].ObjType, TDbObject::dboTrigger);
