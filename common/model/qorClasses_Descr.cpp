@@ -1,14 +1,459 @@
 // The description statements of the dialects, through which an object's
-// comment text is attached to it in the update script.
+// comment text is attached to it in the update script and the DDL script.
 #include "qorClasses.h"
+#include "qorCompObj.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Def.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Fnc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
 
 namespace qor {
 
-std::string TDbObj::IBDescriptionDef() const { return {}; }
-std::string TDbObj::ASADescriptionDef() const { return {}; }
-std::string TDbObj::MySQLDescriptionDef() const { return {}; }
-std::string TDbObj::OracleDescriptionDef() const { return {}; }
-std::string TDbObj::MSSQLDescriptionDef() const { return {}; }
-std::string TDbObj::PgDescriptionDef() const { return {}; }
+namespace {
+
+using enum TDatabaseType;
+
+template <class T>
+bool Is(const TDbObj* aObj) {
+  return dynamic_cast<const T*>(aObj) != nullptr;
+}
+
+// The owner of a column or parameter, when the object is one.
+const TDbObj* FieldOwner(const TDbObj* aObj) {
+  auto* fld = dynamic_cast<const TFldData*>(aObj);
+  return fld ? fld->OwnObj.get() : nullptr;
+}
+
+bool IsTableOrViewColumn(const TDbObj* aObj) {
+  const TDbObj* owner = FieldOwner(aObj);
+  return Is<TTblData>(owner) || Is<TViwData>(owner);
+}
+
+bool IsParameter(const TDbObj* aObj) { return Is<TPrcData>(FieldOwner(aObj)); }
+
+bool IsFunction(const TDbObj* aObj) {
+  auto* prc = dynamic_cast<const TPrcData*>(aObj);
+  return prc && prc->Func;
+}
+
+// Firebird 2.0 and later know COMMENT ON; 3.0 and 4.0 reject updates of the
+// system tables, and DESCRIBE was never Firebird syntax.
+bool FirebirdWithComments(TIBSQLServerVersionType aVersion) {
+  using enum TIBSQLServerVersionType;
+  switch (aVersion) {
+    case st_Firebird_20:
+    case st_Firebird_21:
+    case st_Firebird_25:
+    case st_Firebird_30:
+    case st_Firebird_40: return true;
+    default: return false;
+  }
+}
+
+// The system table and key column of a description kept in RDB$DESCRIPTION.
+bool IBSysTable(const TDbObj* aObj, std::string& aTable, std::string& aKey) {
+  struct TEntry {
+    bool (*Test)(const TDbObj*);
+    const char* Table;
+    const char* Key;
+  };
+  static const TEntry kEntries[] = {
+      {&Is<TDmnData>, "RDB$FIELDS", "RDB$FIELD_NAME"},
+      {&Is<TTblData>, "RDB$RELATIONS", "RDB$RELATION_NAME"},
+      {&Is<TPrcData>, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME"},
+      {&Is<TTrgData>, "RDB$TRIGGERS", "RDB$TRIGGER_NAME"},
+      {&Is<TExcData>, "RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME"},
+      {&Is<TIdxData>, "RDB$INDICES", "RDB$INDEX_NAME"},
+      {&Is<TUdfData>, "RDB$FUNCTIONS", "RDB$FUNCTION_NAME"},
+      {&Is<TViwData>, "RDB$RELATIONS", "RDB$RELATION_NAME"},
+      {&Is<TGnrData>, "RDB$GENERATORS", "RDB$GENERATOR_NAME"},
+      {&Is<TRolData>, "RDB$ROLES", "RDB$ROLE_NAME"},
+  };
+  for (const TEntry& e : kEntries)
+    if (e.Test(aObj)) {
+      aTable = e.Table;
+      aKey = e.Key;
+      return true;
+    }
+  return false;
+}
+
+// The object word of DESCRIBE; empty for a class it cannot describe.
+std::string IBDescribeKeyword(const TDbObj* aObj) {
+  if (Is<TDmnData>(aObj)) return "DOMAIN";
+  if (Is<TTblData>(aObj)) return "TABLE";
+  if (Is<TPrcData>(aObj)) return "PROCEDURE";
+  if (Is<TTrgData>(aObj)) return "TRIGGER";
+  if (Is<TExcData>(aObj)) return "EXCEPTION";
+  if (Is<TIdxData>(aObj)) return "INDEX";
+  if (Is<TUdfData>(aObj)) return "FUNCTION";
+  if (Is<TViwData>(aObj)) return "VIEW";
+  if (Is<TGnrData>(aObj)) return "GENERATOR";
+  if (Is<TRolData>(aObj)) return "ROLE";
+  return {};
+}
+
+// The object word of COMMENT ON and ALTER DESCRIPTION; empty for a class
+// neither can name.
+std::string IBCommentKeyword(const TDbObj* aObj, bool aFunctionWord) {
+  if (Is<TDmnData>(aObj)) return "DOMAIN";
+  if (Is<TTblData>(aObj)) return "TABLE";
+  if (Is<TViwData>(aObj)) return "VIEW";
+  if (Is<TPrcData>(aObj)) return aFunctionWord && IsFunction(aObj) ? "FUNCTION" : "PROCEDURE";
+  if (Is<TTrgData>(aObj)) return "TRIGGER";
+  if (Is<TUdfData>(aObj)) return "EXTERNAL FUNCTION";
+  if (Is<TExcData>(aObj)) return "EXCEPTION";
+  if (Is<TGnrData>(aObj)) return "GENERATOR";
+  if (Is<TIdxData>(aObj)) return "INDEX";
+  if (Is<TRolData>(aObj)) return "ROLE";
+  if (Is<TCltData>(aObj)) return "COLLATION";
+  return {};
+}
+
+// The keywords of the Sybase ASA and Oracle comments, chosen by kind.
+std::string RoutineWord(const TDbObj* aObj) { return IsFunction(aObj) ? "FUNCTION" : "PROCEDURE"; }
+
+std::string ASAKeyword(const TDbObj* aObj) {
+  switch (aObj->ObjType()) {
+    case TDbObject::dboTable: return "TABLE";
+    case TDbObject::dboProcedure: return RoutineWord(aObj);
+    case TDbObject::dboTrigger: return "TRIGGER";
+    case TDbObject::dboIndex: return "INDEX";
+    case TDbObject::dboDomain: return "DOMAIN";
+    case TDbObject::dboView: return "VIEW";
+    case TDbObject::dboGenerator: return "SEQUENCE";
+    case TDbObject::dboRole: return "ROLE";
+    case TDbObject::dboPackage: return "PACKAGE";
+    default: return {};
+  }
+}
+
+std::string OracleKeyword(const TDbObj* aObj) {
+  switch (aObj->ObjType()) {
+    case TDbObject::dboDomain: return "TYPE";
+    case TDbObject::dboTable: return "TABLE";
+    case TDbObject::dboProcedure: return RoutineWord(aObj);
+    case TDbObject::dboTrigger: return "TRIGGER";
+    case TDbObject::dboIndex: return "INDEX";
+    case TDbObject::dboView: return "VIEW";
+    case TDbObject::dboGenerator: return "SEQUENCE";
+    case TDbObject::dboRole: return "ROLE";
+    case TDbObject::dboPackage: return "PACKAGE";
+    default: return {};
+  }
+}
+
+// ---- MS SQL Server: what the target already holds --------------------------------
+
+// The extended property an object has in the target, as far as the update
+// script written so far and the target model tell.
+struct TTargetDescription {
+  bool Exists = false;
+  std::string Text;
+};
+
+bool SameObjectName(const TStatement& st, const TDbObj& aObj) {
+  return SameText(st.ObjName, aObj.ObjName()) || SameText(st.ObjName, aObj.ObjFullName());
+}
+
+// The statement creates, drops or rebuilds aObj itself, which takes its
+// extended properties along.
+bool ReplacesObject(const TStatement& st, const TDbObj& aObj, const std::string& aOwnName) {
+  switch (st.Operation) {
+    case TDbOperation::odbCreate:
+    case TDbOperation::odbDrop:
+    case TDbOperation::odbEmptyCreate: break;
+    default: return false;
+  }
+  return st.ObjType == aObj.ObjType() && SameObjectName(st, aObj) && SameText(st.OwnName, aOwnName);
+}
+
+// The counterpart in the target model of a master object; a parameter is
+// found through its routine's counterpart.
+const TDbObj* TargetCounterpart(const TDbObj& aObj) {
+  if (const TDbObj* ref = aObj.RefObj()) return ref;
+  auto* fld = dynamic_cast<const TFldData*>(&aObj);
+  auto* prc = fld ? dynamic_cast<const TPrcData*>(fld->OwnObj.get()) : nullptr;
+  auto* other = prc ? dynamic_cast<const TPrcData*>(prc->RefObj()) : nullptr;
+  if (!other) return nullptr;
+  if (const TFldData* p = other->Params.FindObject(fld->ObjName())) return p;
+  return other->Returns.FindObject(fld->ObjName());
+}
+
+TTargetDescription CurrentTargetDescription(const TDbObj& aObj) {
+  TTargetDescription result;
+  const TCustomObjs* model = aObj.Objs();
+  // Only a master object rendering for the target stands for an object of
+  // the target database; elsewhere (the DDL script of a model) every
+  // description is added as new.
+  if (!model || !model->GenTargetDef() || !model->LinkedObjs()) return result;
+  std::string ownName;
+  const TDbObj* owner = nullptr;
+  if (auto* fld = dynamic_cast<const TFldData*>(&aObj)) {
+    ownName = fld->OwnName;
+    owner = fld->OwnObj.get();
+  }
+  // The latest statement of the script about the object decides.
+  if (const TCustomSQLExec* exec = model->SQLExec())
+    for (auto it = exec->StatSeq.rbegin(); it != exec->StatSeq.rend(); ++it) {
+      const TStatement& st = **it;
+      if (st.Operation == TDbOperation::odbDescription && st.ObjType == aObj.ObjType() &&
+          SameText(st.ObjName, aObj.ObjName()) && SameText(st.OwnName, ownName)) {
+        result.Exists = !st.Description.empty();
+        result.Text = st.Description;
+        return result;
+      }
+      if (ReplacesObject(st, aObj, ownName) || (owner && ReplacesObject(st, *owner, ""))) return result;
+    }
+  if (const TDbObj* other = TargetCounterpart(aObj); other && !other->Description().empty()) {
+    result.Exists = true;
+    result.Text = other->Description();
+  }
+  return result;
+}
+
+}  // namespace
+
+// ---- InterBase/Firebird ------------------------------------------------------------
+
+std::string TDbObj::IBDescriptionDef() const {
+  const TIBSQLServerVersionType version = IBserverOptions().SQLServerVersion;
+  TUpdateDescriptionType mode = UpdateDescriptionMode();
+  if (FirebirdWithComments(version)) mode = TUpdateDescriptionType::udComment;
+  const std::string text = QuotedStr(fDescription);
+  const TDbObj* owner = FieldOwner(this);
+  auto* fld = dynamic_cast<const TFldData*>(this);
+
+  std::string s;
+  switch (mode) {
+    case TUpdateDescriptionType::udSysTables: {
+      std::string table, key;
+      if (IBSysTable(this, table, key))
+        s = "UPDATE " + table + " SET RDB$DESCRIPTION = \r\n" + text + "\r\nWHERE " + key + " = " + QuotedStr(fObjName);
+      else if (fld && IsTableOrViewColumn(this))
+        s = "UPDATE RDB$RELATION_FIELDS SET RDB$DESCRIPTION = \r\n" + text +
+            "\r\nWHERE RDB$RELATION_NAME = " + QuotedStr(fld->OwnName) + " AND RDB$FIELD_NAME = " + QuotedStr(fObjName);
+      else if (fld && IsParameter(this))
+        s = "UPDATE RDB$PROCEDURE_PARAMETERS SET RDB$DESCRIPTION = \r\n" + text +
+            "\r\nWHERE RDB$PROCEDURE_NAME = " + QuotedStr(fld->OwnName) +
+            " AND RDB$PARAMETER_NAME = " + QuotedStr(fObjName);
+      else if (!fld)
+        s = GenComment(fDescription);
+      break;
+    }
+    case TUpdateDescriptionType::udDescribe: {
+      if (std::string word = IBDescribeKeyword(this); !word.empty())
+        s = "DESCRIBE " + word + " " + QuoteIdent(fObjName) + "\r\n" + text;
+      else if (fld && Is<TTblData>(owner))
+        s = "DESCRIBE FIELD " + QuoteIdent(fObjName) + " TABLE " + QuoteIdent(fld->OwnName) + "\r\n" + text;
+      else if (fld && Is<TViwData>(owner))
+        s = "DESCRIBE FIELD " + QuoteIdent(fObjName) + " VIEW " + QuoteIdent(fld->OwnName) + "\r\n" + text;
+      else if (fld && IsParameter(this))
+        s = "DESCRIBE PARAMETER " + QuoteIdent(fObjName) + " PROCEDURE " + QuoteIdent(fld->OwnName) + "\r\n" + text;
+      break;
+    }
+    case TUpdateDescriptionType::udComment: {
+      if (std::string word = IBCommentKeyword(this, true); !word.empty())
+        s = "COMMENT ON " + word + " " + QuoteIdent(fObjName) + " IS\r\n" + text;
+      else if (Is<TDataBaseObj>(this))
+        s = "COMMENT ON DATABASE IS\r\n" + text;
+      else if (IsTableOrViewColumn(this))
+        s = "COMMENT ON COLUMN " + QuoteIdent(owner->ObjName()) + "." + QuoteIdent(fObjName) + " IS\r\n" + text;
+      else if (IsParameter(this))
+        // A function's parameter must be named as one: the bare form means
+        // a procedure's.
+        s = std::string("COMMENT ON ") + (IsFunction(owner) ? "FUNCTION " : "") + "PARAMETER " +
+            QuoteIdent(owner->ObjName()) + "." + QuoteIdent(fObjName) + " IS\r\n" + text;
+      break;
+    }
+  }
+
+  if (version == TIBSQLServerVersionType::st_InterBase_2020) {
+    if (std::string word = IBCommentKeyword(this, false); !word.empty())
+      s = "ALTER DESCRIPTION FOR " + word + " " + QuoteIdent(fObjName) + " SET\r\n" + text;
+    else if (Is<TDataBaseObj>(this))
+      s = "ALTER DESCRIPTION FOR DATABASE SET\r\n" + text;
+    else if (IsTableOrViewColumn(this))
+      s = "ALTER DESCRIPTION FOR COLUMN " + QuoteIdent(owner->ObjName()) + "." + QuoteIdent(fObjName) + " SET\r\n" +
+          text;
+    else if (IsParameter(this))
+      s = "ALTER DESCRIPTION FOR PARAMETER " + QuoteIdent(owner->ObjName()) + "." + QuoteIdent(fObjName) +
+          " SET\r\n" + text;
+  }
+  return s;
+}
+
+// ---- Sybase ASA ----------------------------------------------------------------------
+
+std::string TDbObj::ASADescriptionDef() const {
+  if (std::string word = ASAKeyword(this); !word.empty())
+    return "COMMENT ON " + word + " " + QuoteIdent(fObjName) + " IS\r\n" + QuotedStr(fDescription);
+  auto* fld = dynamic_cast<const TFldData*>(this);
+  // COMMENT ON has no form for a routine's parameters.
+  if (!fld || fld->OwnName.empty() || IsParameter(this)) return {};
+  return "COMMENT ON COLUMN " + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName) + " IS\r\n" +
+         SQLQuotedStr(fDescription, DatabaseType());
+}
+
+// ---- MySQL -----------------------------------------------------------------------------
+
+std::string TDbObj::MySQLDescriptionDef() const {
+  const TDatabaseType type = DatabaseType();
+  if (Is<TTblData>(this)) return "ALTER TABLE " + QuoteIdent(fObjName) + " COMMENT = " + SQLQuotedStr(fDescription, type);
+  auto* fld = dynamic_cast<const TFldData*>(this);
+  if (!fld) return {};
+  // Only a table's columns carry comments: ALTER TABLE cannot reach the
+  // parameters of a routine or the columns of a view.
+  if (IsParameter(this) || Is<TViwData>(fld->OwnObj.get())) return {};
+  return "ALTER TABLE " + QuoteIdent(fld->OwnName) + " MODIFY COLUMN " + QuoteIdent(fObjName) + " " + fld->TypeDef() +
+         " COMMENT " + SQLQuotedStr(fDescription, type);
+}
+
+// ---- Oracle ------------------------------------------------------------------------------
+
+std::string TDbObj::OracleDescriptionDef() const {
+  const std::string placeholder = "/* COMMENT ON... */";
+  const TDatabaseType type = DatabaseType();
+  if (auto* fld = dynamic_cast<const TFldData*>(this)) {
+    // COMMENT ON COLUMN cannot reach a routine's parameters.
+    if (IsParameter(this)) return {};
+    std::string ownerPart = QuoteIdent(fld->OwnName);
+    const TDbObj* owner = fld->OwnObj.get();
+    if (!fld->OwnName.empty() && owner && !owner->Schema().empty())
+      ownerPart = QuoteIdent(owner->Schema()) + "." + ownerPart;
+    return "COMMENT ON COLUMN " + ownerPart + "." + QuoteIdent(fObjName) + " IS\r\n" +
+           SQLQuotedStr(fDescription, type);
+  }
+  if (auto* trg = dynamic_cast<const TTrgData*>(this)) {
+    if (trg->OwnName().empty()) return placeholder;
+    const TDbObj* table = trg->OwnObj();
+    const std::string tablePart = table && !table->Schema().empty()
+                                      ? QuoteIdent(table->Schema()) + "." + QuoteIdent(table->ObjName())
+                                      : QuoteIdent(trg->OwnName());
+    return "COMMENT ON TRIGGER " + tablePart + "." + QuoteIdent(fObjName) + " IS\r\n" +
+           SQLQuotedStr(fDescription, type);
+  }
+  if (std::string word = OracleKeyword(this); !word.empty())
+    return "COMMENT ON " + word + " " + ObjFullName() + " IS\r\n" + QuotedStr(fDescription);
+  return placeholder;
+}
+
+// ---- MS SQL Server ----------------------------------------------------------------------
+
+std::string TDbObj::MSSQLDescriptionDef() const {
+  if (!fObjs) return {};
+  const TMSSQLServerOptions& options = fObjs->MSSQLServerOptions();
+  if (options.SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000) return {};
+
+  std::string type0, name0, type1, name1, type2, name2;
+  auto* fld = dynamic_cast<const TFldData*>(this);
+  const TDbObj* owner = FieldOwner(this);
+  if (Is<TSchData>(this)) {
+    type0 = "SCHEMA", name0 = fObjName;
+  } else if (auto* dmn = dynamic_cast<const TDmnData*>(this)) {
+    type0 = "SCHEMA", name0 = fSchema;
+    type1 = dmn->SysDataType == "XML SCHEMA COLLECTION" ? "XML SCHEMA COLLECTION" : "TYPE", name1 = fObjName;
+  } else if (Is<TTblData>(this)) {
+    type0 = "SCHEMA", name0 = fSchema, type1 = "TABLE", name1 = fObjName;
+  } else if (Is<TViwData>(this)) {
+    type0 = "SCHEMA", name0 = fSchema, type1 = "VIEW", name1 = fObjName;
+  } else if (Is<TPrcData>(this)) {
+    type0 = "SCHEMA", name0 = fSchema, type1 = RoutineWord(this), name1 = fObjName;
+  } else if (fld && (Is<TTblData>(owner) || Is<TViwData>(owner))) {
+    type0 = "SCHEMA", name0 = owner->Schema();
+    type1 = Is<TTblData>(owner) ? "TABLE" : "VIEW", name1 = owner->ObjName();
+    type2 = "COLUMN", name2 = fObjName;
+  } else if (fld && Is<TPrcData>(owner)) {
+    type0 = "SCHEMA", name0 = owner->Schema();
+    type1 = RoutineWord(owner), name1 = owner->ObjName();
+    type2 = "PARAMETER", name2 = fObjName;
+  } else if (auto* trg = dynamic_cast<const TTrgData*>(this)) {
+    if (!fSchema.empty())
+      type0 = "SCHEMA", name0 = fSchema, type1 = "TABLE", name1 = trg->OwnName(), type2 = "TRIGGER", name2 = fObjName;
+    else
+      type0 = "TRIGGER", name0 = fObjName;
+  } else if (auto* idx = dynamic_cast<const TIdxData*>(this)) {
+    const bool onView = fObjs->Viw.FindObject(fSchema + "." + idx->TblName) != nullptr;
+    type0 = "SCHEMA", name0 = fSchema;
+    type1 = onView ? "VIEW" : "TABLE", name1 = idx->TblName;
+    type2 = "INDEX", name2 = fObjName;
+  }
+  if (type0.empty() || name0.empty()) return {};
+
+  // sp_addextendedproperty fails when the property exists and
+  // sp_dropextendedproperty when it does not: the choice follows what the
+  // target holds, and a description it already holds is not written again.
+  const TTargetDescription current = CurrentTargetDescription(*this);
+  std::string procedure;
+  if (fDescription.empty()) {
+    if (!current.Exists) return {};
+    procedure = "sp_dropextendedproperty";
+  } else if (current.Exists) {
+    if (current.Text == fDescription) return {};
+    procedure = "sp_updateextendedproperty";
+  } else {
+    procedure = "sp_addextendedproperty";
+  }
+
+  const TDatabaseType type = DatabaseType();
+  auto literal = [type](const std::string& v) {
+    std::string s = "N";
+    return s.append(SQLQuotedStr(v, type));
+  };
+  const std::int32_t level = options.MSSQLDatabaseOptions().CompatibilityLevel;
+  std::string s = (level >= 1 && level <= 90 ? "exec dbo." : "exec sys.") + procedure + " ";
+  s += "@name=" + literal("MS_Description");
+  if (!fDescription.empty()) s += ", @value=" + literal(fDescription);
+  s += ", @level0type=" + literal(type0) + ", @level0name=" + literal(name0);
+  if (!type1.empty() && !name1.empty()) s += ", @level1type=" + literal(type1) + ", @level1name=" + literal(name1);
+  if (!type2.empty()) s += ", @level2type=" + literal(type2) + ", @level2name=" + literal(name2);
+  return s;
+}
+
+// ---- PostgreSQL ------------------------------------------------------------------------
+
+std::string TDbObj::PgDescriptionDef() const {
+  auto prefix = [this](const std::string& aSchema) { return aSchema.empty() ? std::string() : QuoteIdent(aSchema) + "."; };
+  const TDbObj* owner = FieldOwner(this);
+  std::string word, target;
+  if (auto* dmn = dynamic_cast<const TDmnData*>(this)) {
+    // A user type is no domain: COMMENT ON DOMAIN would not find it.
+    word = dmn->PGOptions && dmn->PGOptions->PGType ? "TYPE" : "DOMAIN";
+    target = ObjFullName();
+  } else if (Is<TTblData>(this)) {
+    word = "TABLE", target = ObjFullName();
+  } else if (Is<TViwData>(this)) {
+    word = "VIEW", target = ObjFullName();
+  } else if (auto* ctr = dynamic_cast<const TCtrData*>(this)) {
+    word = "CONSTRAINT", target = QuoteIdent(fObjName) + " ON " + prefix(fSchema) + QuoteIdent(ctr->TblName());
+  } else if (Is<TIdxData>(this)) {
+    word = "INDEX", target = ObjFullName();
+  } else if (auto* prc = dynamic_cast<const TPrcData*>(this)) {
+    // The argument list names the routine; a RETURNS clause has no place here.
+    word = "FUNCTION", target = prefix(fSchema) + QuoteIdent(fObjName) + prc->ParamDef(false);
+  } else if (Is<TGnrData>(this)) {
+    word = "SEQUENCE", target = ObjFullName();
+  } else if (Is<TSchData>(this)) {
+    word = "SCHEMA", target = ObjFullName();
+  } else if (auto* trg = dynamic_cast<const TTrgData*>(this)) {
+    const TDbObj* table = trg->OwnObj();
+    word = "TRIGGER";
+    target = QuoteIdent(fObjName) + " ON " + prefix(table ? table->Schema() : std::string()) + QuoteIdent(trg->OwnName());
+  } else if (Is<TTblData>(owner)) {
+    auto* fld = static_cast<const TFldData*>(this);
+    word = "COLUMN", target = prefix(owner->Schema()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
+  } else {
+    return {};
+  }
+  return "COMMENT ON " + word + " " + target + " IS " + SQLQuotedStr(fDescription, DatabaseType());
+}
 
 }  // namespace qor

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "qorClasses.h"
 #include "qorDBOptions.h"
@@ -41,7 +42,7 @@ class TFldData;
 class TRolData;
 
 // The model the structure holders create: the base model with the script
-// options and typed lookups. A lookup takes the key form (schema-qualified
+// options, the typed lookups and the whole-database DDL script. A lookup takes the key form (schema-qualified
 // where the dialect keys so, without the object-name prefix) and returns
 // null when nothing is filed under it.
 class TObjs : public TCustomObjs {
@@ -55,6 +56,39 @@ class TObjs : public TCustomObjs {
   // Keeps the definitions of views, procedures and triggers as the model
   // stands once it is complete.
   void SetSourceDefinition() override;
+
+  // ---- the whole-database DDL script, in the model's own dialect
+  // Writes the script into MetaData (and, with MetadataSaveDir, one file
+  // per object).
+  void ExtractMetadata() override;
+  // The same, appended to aScript; MetaData is left empty.
+  void ExtractMetadata(std::vector<std::string>& aScript) override;
+  // The dialect's head: connection, character set, dialect, database.
+  void ExtractScriptHeader(std::vector<std::string>& aScript);
+  void ExtractSchemas();
+  void ExtractFunctions();
+  void ExtractCollations();
+  void ExtractDomains();
+  void ExtractTables();
+  void ExtractIndexes();
+  void ExtractPackages();
+  void ExtractConstraints();
+  void ExtractExceptions();
+  void ExtractGenerators();
+  void ExtractViews();
+  void ExtractProcedures();
+  void ExtractTriggers();
+  void ExtractEvents();
+  void ExtractRoles();
+  void ExtractGrants();
+  // What follows an object: its PostgreSQL owner, its description, and
+  // those of a table's columns or a routine's parameters.
+  void AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList);
+  // The MS SQL Server SET lines that bring the script to an object's settings.
+  void AddMSSQLSetOptions(bool aQuotedIdent, bool aAnsiNulls);
+  // With MetadataSaveDir set, writes the object's text (and a routine's or
+  // trigger's empty form) into files of that folder; failures are logged.
+  void SaveObjectFile(TDbObj* aObj);
 
   TDmnData* GetDomain(const std::string& aDomain) const;
   TTblData* GetTable(const std::string& aName) const;
@@ -82,10 +116,48 @@ class TObjs : public TCustomObjs {
   // The MS SQL Server settings in force while the whole-database script is written.
   bool MsQuotedIdent = false;
   bool MsAnsiNulls = false;
+  // Folder for the per-object files of the DDL script; empty means none.
   std::string MetadataSaveDir;
 
  private:
+  void AddMSSQLSetOptions(std::vector<std::string>& aList, bool aQuotedIdent, bool aAnsiNulls);
+  // One object per entry of aList with its SET lines, blank line and owner
+  // and description statements.
+  template <class TextOf>
+  void ExtractList(TObjList& aList, bool aSetOptions, bool aBlankAfter, TextOf&& aText);
+  // The routine and trigger lists, with the dialect's terminator block.
+  void ExtractBodies(TObjList& aList);
+
   TScriptOptions fScriptOptions;
 };
+
+// The database itself as a metadata object: the root of the object tree,
+// whose text is the database's creation statements.
+class TDataBaseObj : public TDbObj {
+ public:
+  explicit TDataBaseObj(TCustomObjs* aObjs);
+  std::string ClassName() const override { return "TDataBaseObj"; }
+
+  TIBServerOptions& IBServerOptions() { return fIBServerOptions; }
+  const TIBServerOptions& IBServerOptions() const { return fIBServerOptions; }
+  TConnectionOptions& ConnectionOptions() { return fConnectionOptions; }
+  const TConnectionOptions& ConnectionOptions() const { return fConnectionOptions; }
+
+  // The database name, or "Database" without one.
+  std::string GetCaption() const override;
+  // SET NAMES, SET SQL DIALECT, CREATE DATABASE and the server facts;
+  // empty but for InterBase/Firebird.
+  std::string Def() const override;
+
+ private:
+  TIBServerOptions fIBServerOptions;
+  TConnectionOptions fConnectionOptions;
+};
+
+// Splits an InterBase/Firebird database string into server, path and
+// protocol: srv:path (TCP; a one-letter part before a lone colon is a
+// drive letter), \\srv\path (named pipe), srv@path (SPX), else a local path.
+void SplitDatabaseName(const std::string& aDatabaseName, std::string& aServerName, std::string& aPath,
+                       TQORProtocol& aProtocol);
 
 }  // namespace qor
