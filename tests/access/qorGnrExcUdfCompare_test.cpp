@@ -366,7 +366,10 @@ TEST_F(KindCompare, DescriptionAloneChangesNothingElse) {
   cmp.SetCompareObjects(TCmpObjSetType{TCmpObjType::coFunction, TCmpObjType::coException, TCmpObjType::coGenerator,
                                        TCmpObjType::coDescription});
   ComparePasses();
-  EXPECT_EQ(Statements(), std::vector<std::string>{});
+  // Only the descriptions are written; nothing is created again.
+  EXPECT_EQ(Statements(), (std::vector<std::string>{"COMMENT ON EXTERNAL FUNCTION F IS\r\n'Absolute value'",
+                                                    "COMMENT ON EXCEPTION E IS\r\n'Raised on x'",
+                                                    "COMMENT ON GENERATOR G IS\r\n'Order numbers'"}));
   EXPECT_EQ(described->Described, (std::vector<std::string>{"F", "E", "G"}));
 }
 
