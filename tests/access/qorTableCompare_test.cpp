@@ -275,28 +275,40 @@ TEST_F(TableCompare, GlobalTemporaryChangeRecreatesWithDependantsAndWarns) {
   TTblData* mt = AddTable(M(), "T", kTableT);
   mt->GlobalTemporary = true;
   TTblData* tt = AddTable(Tg(), "T", kTableT);
-  // An index on the target table goes with it and is created again later.
+  // An index on the target table goes with it: InterBase/Firebird reconnects
+  // before the index is dropped, and the index pass creates it again.
   auto mix = std::make_unique<TIdxData>(&M());
   mix->SetObjName("IX_T");
   mix->TblName = "T";
+  mix->Flds.Add("NAME", nullptr);
   TIdxData* masterIndex = M().AddObj(std::move(mix));
   auto tix = std::make_unique<TIdxData>(&Tg());
   tix->SetObjName("IX_T");
   tix->TblName = "T";
+  tix->Flds.Add("NAME", nullptr);
   TIdxData* targetIndex = Tg().AddObj(std::move(tix));
   Tg().LinkDepend(targetIndex, tt);
 
-  ComparePasses();
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"IX_T: drop", "T: drop", "T: create"}));
-  EXPECT_EQ(JoinLines(exec->GetStatement(1)->Text), "DROP TABLE T");
-  EXPECT_EQ(JoinLines(exec->GetStatement(2)->Text),
-            "CREATE GLOBAL TEMPORARY TABLE T(ID INTEGER NOT NULL,\r\nNAME VARCHAR(20))");
-  EXPECT_FALSE(targetIndex->ObjCreated());
-  EXPECT_FALSE(masterIndex->ObjCreated());
+  EXPECT_EQ(ComparePasses(),
+            "RECONNECT;\r\n\r\n"
+            "/* Drop: IX_T (TIdxData) */\r\n"
+            "DROP INDEX IX_T;\r\n\r\n"
+            "DROP TABLE T;\r\n\r\n"
+            "CREATE GLOBAL TEMPORARY TABLE T(ID INTEGER NOT NULL,\r\n"
+            "NAME VARCHAR(20));\r\n\r\n"
+            "\r\n"
+            "/* Create index... */\r\n"
+            "CREATE INDEX IX_T ON T(NAME);\r\n\r\n"
+            "\r\n");
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"RECONNECT", "IX_T: drop", "T: drop", "T: create", "IX_T: create"}));
+  EXPECT_TRUE(masterIndex->ObjCreated());
+  EXPECT_TRUE(targetIndex->ObjCreated());
   ASSERT_EQ(cmp.WrnScript().Count(), 1);
   EXPECT_EQ(cmp.WrnScript().Names(0),
             "Table T is dropped and created again to change GLOBAL TEMPORARY: its data is lost");
-  EXPECT_EQ(cmp.WrnScript()[0], exec->GetStatement(1));
+  // The warning points at the table's DROP.
+  EXPECT_EQ(cmp.WrnScript()[0], exec->GetStatement(2));
+  EXPECT_EQ(JoinLines(exec->GetStatement(2)->Text), "DROP TABLE T");
 }
 
 TEST_F(TableCompare, ComputedColumnsFollowTheirTable) {
