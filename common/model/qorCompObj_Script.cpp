@@ -1,7 +1,11 @@
 // The whole-database DDL script of a model, its per-object files, the
 // database object and the splitting of InterBase/Firebird database strings.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "qorCodec.h"
 #include "qorCompObj.h"
@@ -69,13 +73,17 @@ std::string Utf16LEWithoutMark(const std::string& aText) {
   return bytes.size() >= 2 ? bytes.substr(2) : std::string();
 }
 
+// Creates or overwrites the file; a failure is raised with the file's name.
 void WriteObjectFile(const std::string& aFileName, const std::string& aText) {
-  try {
-    std::string error;
-    if (!WriteFileAtomic(aFileName, Utf16LEWithoutMark(aText), &error)) throw std::runtime_error(error);
-  } catch (const std::exception& e) {
-    LogNextLineProc(e.what());
+  const std::string bytes = Utf16LEWithoutMark(aText);
+  FILE* f = std::fopen(aFileName.c_str(), "wb");
+  bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int error = errno;
+  if (f && std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = errno;
   }
+  if (!ok) throw std::runtime_error("Cannot write " + aFileName + ": " + std::strerror(error));
 }
 
 // The InterBase/Firebird versions whose description mode a DDL script
@@ -309,8 +317,16 @@ void TObjs::SaveObjectFile(TDbObj* aObj) {
     if (Is<TPrcData>(aObj) || Is<TTrgData>(aObj)) header = aObj->EmptyDef();
     const std::string name = aObj->ObjName().empty() ? aObj->ObjKeyDef() : aObj->ObjName();
     const std::string base = MetadataSaveDir + "/" + KindWord(aObj) + "_" + SafeFileNamePart(name) + "_";
-    if (!header.empty()) WriteObjectFile(base + "header.sql", header);
-    if (!body.empty()) WriteObjectFile(base + "body.sql", body);
+    // Each file on its own: a header that fails does not keep the body back.
+    const std::pair<const char*, const std::string*> files[] = {{"header.sql", &header}, {"body.sql", &body}};
+    for (const auto& [suffix, text] : files) {
+      if (text->empty()) continue;
+      try {
+        WriteObjectFile(base + suffix, *text);
+      } catch (const std::exception& e) {
+        LogNextLineProc(e.what());
+      }
+    }
   } catch (const std::exception& e) {
     LogNextLineProc(e.what());
   }
