@@ -179,6 +179,10 @@ bool TSorvane::PrepareSide(TCustomExtract* aExtractor, TCustomDBStructure* aStru
 }
 
 bool TSorvane::ExtractDatabases() {
+  // A master model converted earlier is extracted anew: the owner's kinds
+  // count again for both sides, and its warnings are gone with it.
+  RestoreCompareObjects();
+  fConversionWarnings.clear();
   fMsgMngr->Clear();
   AllowExtractTarget = true;
   AllowExtractMaster = true;

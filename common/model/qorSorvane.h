@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "qorClasses.h"
 #include "qorCustomExtract.h"
@@ -52,7 +54,11 @@ class TCustomSorvane : public TNotifyComponent {
 
   // ---- properties
   TCmpObjSetType CompareObjects() const { return fCompareObjects; }
-  void SetCompareObjects(TCmpObjSetType aValue) { fCompareObjects = aValue; }
+  // The owner's choice replaces any set that a conversion would restore.
+  void SetCompareObjects(TCmpObjSetType aValue) {
+    fCompareObjects = aValue;
+    fCompareObjectsBeforeConversion.reset();
+  }
   TCustomDBStructure* DBStructureMaster() const { return fDBMaster; }
   void SetDBStructureMaster(TCustomDBStructure* Value);
   TCustomDBStructure* DBStructureTarget() const { return fDBTarget; }
@@ -117,6 +123,9 @@ class TCustomSorvane : public TNotifyComponent {
   std::unique_ptr<TCustomSQLExec> fInternalSQLExec;
   TCustomSQLExec* fSQLExec = nullptr;
   TCmpObjSetType fCompareObjects = TCmpObjSetType::All();
+  // The set as the owner chose it, while a conversion of the master model
+  // has taken kinds out of it; given back when the comparison ends.
+  std::optional<TCmpObjSetType> fCompareObjectsBeforeConversion;
   TCustomDBStructure* fDBMaster = nullptr;
   TCustomDBStructure* fDBTarget = nullptr;
   bool fShowFullLog = true;
@@ -190,8 +199,17 @@ class TSorvane : public TCustomSorvane {
   virtual void ConvertMasterToMySQL();
   virtual void ConvertMasterToMSSQL();
   virtual void ConvertMasterToPG();
+  // Writes the conversion's log line and takes the kinds it does not carry
+  // over out of CompareObjects until the comparison ends.
+  void BeginConversion(const std::string& aLogLine, TCmpObjSetType aNotCarried);
+  // Gives CompareObjects back as it was before the conversion, if one took kinds out.
+  void RestoreCompareObjects();
+  // A warning about the converted master model: logged, and listed in
+  // WrnScript now and again by every comparison of this model.
+  void AddConversionWarning(const std::string& aText);
 
   std::unique_ptr<TMsgManager> fMsgMngr;
+  std::vector<std::string> fConversionWarnings;
 
  private:
   // Checks and prepares one side before its extraction; False when its

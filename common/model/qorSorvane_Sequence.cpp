@@ -137,9 +137,12 @@ const std::vector<TPassRow>& PassSequence() {
   return rows;
 }
 
-bool RowRuns(const TPassRow& aRow, TCmpObjSetType aCompared, TDatabaseType aTargetType) {
+// aChosen is the set as the owner chose it: the kinds that a conversion of
+// the master model took out have no passes of their own, but the passes of
+// other kinds that are placed after theirs still run.
+bool RowRuns(const TPassRow& aRow, TCmpObjSetType aCompared, TCmpObjSetType aChosen, TDatabaseType aTargetType) {
   if (!aRow.AnyOf.Empty() && (aRow.AnyOf * aCompared).Empty()) return false;
-  if ((aRow.AllOf * aCompared) != aRow.AllOf) return false;
+  if ((aRow.AllOf * aChosen) != aRow.AllOf) return false;
   if (!aRow.Targets.Empty() && !aRow.Targets.Contains(aTargetType)) return false;
   return true;
 }
@@ -160,6 +163,8 @@ class TGenTargetDefScope {
 
 void TSorvane::DoBeforeCompare() {
   fWrnScript.Clear();
+  // What the conversion of the master model warned about still holds.
+  for (const std::string& warning : fConversionWarnings) fWrnScript.Add(warning, nullptr);
   fMsgMngr->Clear();
   for (qor::TObjs* model : {MObjs(), TObjs()}) {
     model->CurrentSchema.clear();
@@ -202,6 +207,11 @@ void TSorvane::PrepareSQLExec() {
 }
 
 bool TSorvane::CompareDatabases() {
+  // The kinds a conversion took out apply to this comparison only.
+  struct TRestoreKinds {
+    TSorvane& Self;
+    ~TRestoreKinds() { Self.RestoreCompareObjects(); }
+  } restoreKinds{*this};
   if (!AllowCompare) return false;
   // A structure without a model of the comparer's kind cannot be compared.
   const std::string who = ClassName() + "(" + Name + "): property ";
@@ -234,9 +244,10 @@ bool TSorvane::CompareDatabases() {
 
 bool TSorvane::RunPasses() {
   const TCmpObjSetType compared = fCompareObjects;
+  const TCmpObjSetType chosen = fCompareObjectsBeforeConversion.value_or(fCompareObjects);
   const TDatabaseType targetType = TObjs()->DatabaseType();
   for (const TPassRow& row : PassSequence()) {
-    if (!RowRuns(row, compared, targetType)) continue;
+    if (!RowRuns(row, compared, chosen, targetType)) continue;
     std::string error;
     try {
       if (OnComparePass) OnComparePass(this, row.Name);

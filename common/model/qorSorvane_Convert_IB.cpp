@@ -1,0 +1,281 @@
+// Conversion of the master model to InterBase/Firebird: names cut to the
+// server's length, types and defaults of the other dialects mapped.
+#include "qorSorvane_Convert.h"
+
+namespace qor {
+
+using namespace conv;
+using enum TDatabaseType;
+using enum TCmpObjType;
+using T = TDBFieldType;
+using V = TIBSQLServerVersionType;
+
+namespace {
+
+// What every column conversion needs to know of the two sides.
+struct TIBTarget {
+  bool MSSQLMaster = false;
+  std::string Unicode;  // the target's Unicode character set
+  V Version = V::st_Firebird_25;
+  TIBSQLDialectType Dialect = 3;
+  bool Live = false;  // the target model was read from a database
+  std::string DBCharSet;
+};
+
+std::string IBDefault(std::string_view aDefault, T aType, const TIBTarget& aTarget) {
+  std::string s = WithoutParens(aDefault);
+  if (s.size() >= 3 && (s[0] == 'N' || s[0] == 'n') && s[1] == '\'') s.erase(0, 1);
+  const std::string upper = UpperCase(s);
+  if (upper == "GETDATE()") {
+    // GETDATE() is the date with the time: InterBase 4 and 5 spell it 'NOW',
+    // the later servers CURRENT_TIMESTAMP, cut to what the column holds.
+    if (aTarget.Version == V::st_InterBase_4x || aTarget.Version == V::st_InterBase_5x) return "'NOW'";
+    if (aType == T::iftDate) return "CURRENT_DATE";
+    if (aType == T::iftTime) return "CURRENT_TIME";
+    return "CURRENT_TIMESTAMP";
+  }
+  if (upper == "NEWID()") return {};
+  return s;
+}
+
+int BytesPerChar(const std::string& aCharSet) {
+  const std::string cs = UpperCase(aCharSet);
+  if (cs == "UTF8" || cs == "GB18030") return 4;
+  if (cs == "UNICODE_FSS") return 3;
+  if (cs == "SJIS_0208" || cs == "EUCJ_0208" || cs == "KSC_5601" || cs == "BIG_5" || cs == "GB_2312" ||
+      cs == "CP943C" || cs == "GBK")
+    return 2;
+  return 1;
+}
+
+// The storage length the target reads for a column of this type: as its
+// script parser does (the declared length of the length types, nothing for
+// the others), or as the server stores it in RDB$FIELD_LENGTH.
+std::int32_t IBFieldLength(const TFldData& aFld, const TIBTarget& aTarget) {
+  switch (aFld.FieldType) {
+    case T::iftChar:
+    case T::iftVarchar:
+    case T::iftCstring:
+      if (!aTarget.Live) return aFld.CharLength;
+      return aFld.CharLength * BytesPerChar(aFld.CharSet.empty() ? aTarget.DBCharSet : aFld.CharSet);
+    case T::iftBinary:
+    case T::iftVarBinary: return aFld.CharLength;
+    default: break;
+  }
+  if (!aTarget.Live) return 0;
+  switch (aFld.FieldType) {
+    case T::iftSmallInt: return 2;
+    case T::iftInteger:
+    case T::iftFloat:
+    case T::iftDate:
+    case T::iftTime: return aFld.WithTimeZone ? 8 : 4;
+    case T::iftBigInt:
+    case T::iftDoublePrecision:
+    case T::iftBlob: return 8;
+    case T::iftTimeStamp: return aFld.WithTimeZone ? 12 : 8;
+    case T::iftBoolean: return 1;
+    case T::iftDecFloat: return aFld.Precision == 16 ? 8 : 16;
+    case T::iftNumeric:
+    case T::iftDecimal:
+      if (aFld.Precision <= 4) return 2;
+      if (aFld.Precision <= 9) return 4;
+      if (aFld.Precision <= 18) return 8;
+      return 16;
+    default: return aFld.FieldLength;
+  }
+}
+
+void ToBlob(TFldData& aFld, std::int32_t aSubType) {
+  aFld.FieldType = T::iftBlob;
+  aFld.BlobSubType = aSubType;
+  aFld.CharLength = 0;
+}
+
+// The type mapping, then the default rewrite; the collation goes (the
+// collations of the other dialects mean nothing here).
+void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
+  switch (aFld.FieldType) {
+    case T::iftNVarChar:
+      aFld.CharSet = aTarget.Unicode;
+      if (aFld.CharLength == -1 && aTarget.MSSQLMaster)
+        ToBlob(aFld, 1);
+      else
+        aFld.FieldType = T::iftVarchar;
+      break;
+    case T::iftVarchar:
+      if (aFld.CharLength == -1 && aTarget.MSSQLMaster) ToBlob(aFld, 1);
+      break;
+    case T::iftNChar:
+      aFld.FieldType = T::iftChar;
+      aFld.CharSet = aTarget.Unicode;
+      break;
+    case T::iftText: ToBlob(aFld, 1); break;
+    case T::iftNText:
+    case T::iftXml:
+      ToBlob(aFld, 1);
+      aFld.CharSet = aTarget.Unicode;
+      break;
+    case T::iftMoney:
+      aFld.FieldType = T::iftNumeric;
+      aFld.Precision = 18;
+      aFld.Scale = 4;
+      break;
+    case T::iftSmallMoney:
+      aFld.FieldType = T::iftNumeric;
+      aFld.Precision = 9;
+      aFld.Scale = 4;
+      break;
+    case T::iftBit:
+      aFld.FieldType = T::iftSmallInt;
+      // A BIT default is a number in parentheses as often as not: it is
+      // judged without them.
+      if (!aFld.DefValue().empty() && !IsIntegerText(WithoutParens(aFld.DefValue()))) aFld.SetDefValue("");
+      break;
+    case T::iftDateTime:
+    case T::iftDateTime2:
+    case T::iftSmallDateTime:
+    case T::iftDateTimeOffset: aFld.FieldType = T::iftTimeStamp; break;
+    case T::iftBoolean:
+    case T::iftTinyInt: aFld.FieldType = T::iftSmallInt; break;
+    case T::iftReal: aFld.FieldType = T::iftFloat; break;
+    case T::iftDouble: aFld.FieldType = T::iftDoublePrecision; break;
+    case T::iftVarBinary:
+    case T::iftImage: aFld.FieldType = T::iftBlob; break;
+    case T::iftUniqueIdent:
+      aFld.FieldType = T::iftVarchar;
+      aFld.CharLength = 38;
+      break;
+    case T::iftSysName:
+      aFld.FieldType = T::iftVarchar;
+      aFld.CharLength = 256;
+      aFld.CharSet = aTarget.Unicode;
+      break;
+    default: break;
+  }
+  if (!aFld.DefValue().empty()) aFld.SetDefValue(IBDefault(aFld.DefValue(), aFld.FieldType, aTarget));
+  aFld.Collation.clear();
+}
+
+}  // namespace
+
+void TSorvane::ConvertMasterToIB() {
+  BeginConversion("Convert master-database to IB/FB-database...",
+                  {coFunction, coView, coProcedure, coTrigger, coGrant, coDefault, coCtrDefault});
+  qor::TObjs* m = MObjs();
+  qor::TObjs* tg = TObjs();
+  if (!m || !tg) return;
+
+  TIBTarget target;
+  target.MSSQLMaster = m->DatabaseType() == dbMSSQL;
+  target.Version = tg->IBServerOptions().SQLServerVersion;
+  target.Dialect = tg->IBServerOptions().SQLDialect;
+  target.Unicode = (target.Version == V::st_Firebird_20 || target.Version == V::st_Firebird_21 ||
+                    target.Version == V::st_Firebird_25)
+                       ? "UTF8"
+                       : "UNICODE_FSS";
+  target.Live = tg->ExtractFrom == TExtractFromType::efDatabase;
+  target.DBCharSet = tg->IBServerOptions().DBCharSet();
+  // Firebird 4 allows names of 63 characters, every other server 31.
+  const std::size_t limit = target.Version == V::st_Firebird_40 ? 63 : 31;
+  auto warn = [this](const std::string& aText) { AddConversionWarning(aText); };
+
+  // The names below are stored as they are: no rule of the master's dialect
+  // (MS SQL Server upper-casing) applies to them any more.
+  m->SetDatabaseType(dbInterBase);
+  // The default rewrite below knows the column types; the values go over as they are.
+  MoveDefaultsIntoColumns(*m, false, false);
+
+  auto fitList = [&](std::vector<TCustomObjs::TObjList*> aLists, const char* aKind, TRenames* aRenames) {
+    std::vector<TNameSlot> slots;
+    std::vector<TDbObj*> objs;
+    for (TCustomObjs::TObjList* list : aLists)
+      for (auto& entry : *list) {
+        TDbObj* obj = entry.Obj.get();
+        const char* kind = aKind ? aKind : (dynamic_cast<TIdxData*>(obj) ? "Index" : "Constraint");
+        slots.push_back({obj->Schema(), obj->ObjName(), kind});
+        objs.push_back(obj);
+      }
+    const std::vector<std::string> names = FitNames(slots, limit, warn);
+    for (std::size_t i = 0; i < objs.size(); ++i) {
+      if (aRenames) aRenames->Add(slots[i].Schema, slots[i].Name, names[i]);
+      if (names[i] != objs[i]->ObjName()) objs[i]->SetObjName(names[i]);
+    }
+  };
+  auto shorten = [limit](const std::string& aName) { return Utf8Substr(aName, 0, limit); };
+
+  // Domains: their names, their base types.
+  TRenames domains;
+  fitList({&m->Dmn}, "Domain", &domains);
+  for (auto& entry : m->Dmn) {
+    auto* dmn = dynamic_cast<TDmnData*>(entry.Obj.get());
+    if (!dmn) continue;
+    dmn->SetSchema("");
+    TFldData& data = *dmn->fData;
+    MapToIB(data, target);
+    // An XML schema collection holds XML text; the other types keep the
+    // sub-type their mapping gave (a binary type stays binary).
+    if (dmn->XmlSchemaCollection()) ToBlob(data, 1);
+    data.FieldLength = IBFieldLength(data, target);
+  }
+
+  // Tables and their columns.
+  TRenames tables;
+  fitList({&m->Tbl}, "Table", &tables);
+  for (auto& entry : m->Tbl) {
+    auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
+    if (!tbl) continue;
+    tbl->SetSchema("");
+    tbl->Flds.SetCaseSensitive(true);
+    for (auto& col : tbl->Flds) {
+      TFldData& fld = *col.Obj;
+      fld.OwnName = tbl->ObjName();
+      // SYSNAME is MS SQL Server's own name type, a Unicode text.
+      if (fld.DomainName == "SYSNAME" && target.MSSQLMaster) {
+        fld.FieldType = T::iftVarchar;
+        fld.CharLength = 256;
+        fld.CharSet = target.Unicode;
+        fld.DomainName.clear();
+        fld.DomainSchema.clear();
+      }
+      if (fld.FieldType == T::iftDomain && !fld.DomainName.empty()) {
+        if (auto name = domains.Find(fld.DomainSchema, fld.DomainName)) fld.DomainName = *name;
+        fld.DomainSchema.clear();
+      }
+      MapToIB(fld, target);
+      fld.FieldLength = IBFieldLength(fld, target);
+    }
+  }
+
+  // Constraints and indexes share one name space: a constraint's index
+  // takes the constraint's name.
+  fitList({&m->Ctr, &m->Idx}, nullptr, nullptr);
+  auto tableName = [&](const std::string& aSchema, const std::string& aName) {
+    if (auto name = tables.Find(aSchema, aName)) return *name;
+    return shorten(aName);
+  };
+  for (auto& entry : m->Ctr) {
+    auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+    if (!ctr) continue;
+    const std::string schema = ctr->Schema();
+    const std::string refSchema = ctr->RefSchema().empty() ? schema : ctr->RefSchema();
+    ctr->SetSchema("");
+    ctr->SysName = shorten(ctr->SysName);
+    ctr->SetTblName(tableName(schema, ctr->TblName()));
+    if (!ctr->RefTblName().empty()) ctr->SetRefTblName(tableName(refSchema, ctr->RefTblName()));
+    ctr->SetRefSchema("");
+  }
+  for (auto& entry : m->Idx) {
+    auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
+    if (!idx) continue;
+    idx->TblName = tableName(idx->Schema(), idx->TblName);
+    idx->SetSchema("");
+  }
+
+  m->SetDatabaseType(dbInterBase);
+  RefileByKey(m->Dmn);
+  RefileByKey(m->Tbl);
+  RefileByKey(m->Ctr);
+  RefileByKey(m->Idx);
+}
+
+}  // namespace qor
