@@ -183,6 +183,7 @@ bool TSorvane::ExtractDatabases() {
   // count again for both sides, and its warnings are gone with it.
   RestoreCompareObjects();
   fConversionWarnings.clear();
+  fNotCarriedKinds.Clear();
   fMsgMngr->Clear();
   AllowExtractTarget = true;
   AllowExtractMaster = true;

@@ -204,12 +204,17 @@ class TSorvane : public TCustomSorvane {
   void BeginConversion(const std::string& aLogLine, TCmpObjSetType aNotCarried);
   // Gives CompareObjects back as it was before the conversion, if one took kinds out.
   void RestoreCompareObjects();
+  // Takes the kinds the conversion did not carry over out of CompareObjects
+  // again, for another comparison of the converted master model.
+  void ExcludeNotCarriedKinds();
   // A warning about the converted master model: logged, and listed in
   // WrnScript now and again by every comparison of this model.
   void AddConversionWarning(const std::string& aText);
 
   std::unique_ptr<TMsgManager> fMsgMngr;
   std::vector<std::string> fConversionWarnings;
+  // The kinds the conversion of the master model did not carry over.
+  TCmpObjSetType fNotCarriedKinds;
 
  private:
   // Checks and prepares one side before its extraction; False when its

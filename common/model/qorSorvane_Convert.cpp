@@ -291,8 +291,14 @@ void TSorvane::ConvertMasterModel() {
 
 void TSorvane::BeginConversion(const std::string& aLogLine, TCmpObjSetType aNotCarried) {
   DoLogNextLine(aLogLine);
+  fNotCarriedKinds += aNotCarried;
+  ExcludeNotCarriedKinds();
+}
+
+void TSorvane::ExcludeNotCarriedKinds() {
+  if (fNotCarriedKinds.Empty()) return;
   const TCmpObjSetType chosen = fCompareObjectsBeforeConversion.value_or(fCompareObjects);
-  SetCompareObjects(fCompareObjects - aNotCarried);
+  SetCompareObjects(chosen - fNotCarriedKinds);
   fCompareObjectsBeforeConversion = chosen;
 }
 

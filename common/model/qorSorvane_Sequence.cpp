@@ -207,7 +207,9 @@ void TSorvane::PrepareSQLExec() {
 }
 
 bool TSorvane::CompareDatabases() {
-  // The kinds a conversion took out apply to this comparison only.
+  // The kinds a conversion took out are left out of every comparison of the
+  // converted master model, and the owner's set is back when it ends.
+  ExcludeNotCarriedKinds();
   struct TRestoreKinds {
     TSorvane& Self;
     ~TRestoreKinds() { Self.RestoreCompareObjects(); }

@@ -294,6 +294,34 @@ TEST_F(Convert, UnicodeCharacterSetAndCurrentMomentByServerVersion) {
   }
 }
 
+TEST_F(Convert, StorageLengthsAsTheFirebirdTargetReadsThem) {
+  struct Case {
+    TExtractFromType From;
+    std::vector<std::int32_t> Lengths;
+  } cases[] = {
+      // A script gives the declared length of the length types.
+      {TExtractFromType::efScript, {50, 0, 0, 0, 10}},
+      // A database gives RDB$FIELD_LENGTH: bytes, by the character set.
+      {TExtractFromType::efDatabase, {200, 4, 8, 8, 10}},
+  };
+  for (const Case& c : cases) {
+    Wire(dbMSSQL, dbInterBase);
+    M().Clear();
+    Tg().ExtractFrom = c.From;
+    Tg().IBServerOptions().SetDBCharSet("UTF8");
+    Table(M(), "T",
+          {{.Name = "A", .Type = T::iftNVarChar, .Length = 50},
+           {.Name = "B"},
+           {.Name = "C", .Type = T::iftMoney},
+           {.Name = "D", .Type = T::iftDateTime},
+           {.Name = "E", .Type = T::iftChar, .Length = 10, .CharSet = "WIN1252"}});
+    ASSERT_TRUE(cmp.ExtractDatabases());
+    std::vector<std::int32_t> lengths;
+    for (const auto& col : dynamic_cast<TTblData*>(M().Tbl[0])->Flds) lengths.push_back(col.Obj->FieldLength);
+    EXPECT_EQ(lengths, c.Lengths) << static_cast<int>(c.From);
+  }
+}
+
 TEST_F(Convert, DefaultsOnTheWayToFirebird) {
   Wire(dbMSSQL, dbInterBase);
   Table(M(), "T",
@@ -592,6 +620,10 @@ TEST_F(Convert, MSSQLMasterToSybaseASA) {
   Table(M(), "ITEMS", {{.Name = "A"}, {.Name = "B"}, {.Name = "C", .Type = T::iftDoublePrecision}});
   Key(M(), TConstraintType::ctUnique, "UQ_ITEMS", "ITEMS", {"C", "A"});
   Key(M(), TConstraintType::ctPKey, "PK_ITEMS", "ITEMS", {"B"});
+  // Default constraints go into their columns; ASA knows NEWID().
+  Table(M(), "LOG", {{.Name = "AT", .Type = T::iftDateTime}, {.Name = "ID", .Type = T::iftUniqueIdent}});
+  Key(M(), TConstraintType::ctDefault, "DF_LOG_AT", "LOG", {"AT"})->SetBody("(getdate())");
+  Key(M(), TConstraintType::ctDefault, "DF_LOG_ID", "LOG", {"ID"})->SetBody("(newid())");
   ASSERT_TRUE(cmp.ExtractDatabases());
   EXPECT_TRUE(Logged("Convert master-database to Sybase-database..."));
   EXPECT_EQ(dynamic_cast<TDmnData*>(M().Dmn.FindObject("D_NAME"))->SysDataType, "NVARCHAR(50)");
@@ -611,6 +643,11 @@ TEST_F(Convert, MSSQLMasterToSybaseASA) {
             "CREATE TABLE DBA.ITEMS(A INTEGER NOT NULL,\r\n"
             "B INTEGER NULL,\r\n"
             "C DOUBLE NOT NULL)\r\n"
+            "go\r\n"
+            "\r\n"
+            "\r\n"
+            "CREATE TABLE DBA.LOG(AT DATETIME DEFAULT CURRENT_TIMESTAMP NULL,\r\n"
+            "ID UNIQUEIDENTIFIER DEFAULT newid() NULL)\r\n"
             "go\r\n"
             "\r\n"
             "\r\n"
@@ -660,11 +697,22 @@ TEST_F(Convert, TheCompareSetComesBackWhenTheComparisonEnds) {
   ASSERT_TRUE(cmp.ExtractDatabases());
   EXPECT_FALSE(cmp.CompareObjects().Contains(coView));
   EXPECT_FALSE(cmp.CompareObjects().Contains(coDomain));
-  ComparePasses();
+  std::vector<std::string> passes;
+  cmp.OnComparePass = [&](TObject*, const std::string& aPass) { passes.push_back(aPass); };
+  EXPECT_TRUE(cmp.CompareDatabases());
   EXPECT_EQ(cmp.CompareObjects(), chosen);
+  // Another comparison of the converted model leaves the same kinds out.
+  const std::size_t first = passes.size();
+  EXPECT_TRUE(cmp.CompareDatabases());
+  EXPECT_EQ(std::vector<std::string>(passes.begin() + first, passes.end()),
+            std::vector<std::string>(passes.begin(), passes.begin() + first));
+  EXPECT_EQ(std::count(passes.begin(), passes.end(), "CreateViews"), 0);
+  EXPECT_EQ(cmp.CompareObjects(), chosen);
+  cmp.OnComparePass = nullptr;
 
   // An extraction that is not followed by a comparison gives it back to the next one.
   ASSERT_TRUE(cmp.ExtractDatabases());
+  EXPECT_EQ(cmp.CompareObjects(), chosen);
   M().SetDatabaseType(dbInterBase);
   ASSERT_TRUE(cmp.ExtractDatabases());
   const TCmpObjSetType notCarried{coDomain, coFunction, coGenerator, coException, coView,
