@@ -45,7 +45,10 @@ void TIbExParser::ParseDeclarations(TDbObj* aObj) {
 }
 
 void TIbExParser::ParsePackageMembers(TDbObj* aObj) {
-  while (Sy == syFunction || Sy == syProcedure) ParseProcedure(Sy == syFunction, aObj, false);
+  // A member is read like a local routine: reported as a statement of its
+  // own, its text would be the package statement cut off after the member,
+  // which a script executor would run as it stands.
+  while (Sy == syFunction || Sy == syProcedure) ParseProcedure(Sy == syFunction, aObj, true);
 }
 
 void TIbExParser::ParseBlock(TDbObj* aObj, bool aPackage) {

@@ -15,6 +15,7 @@
 #include "qorComp_Fnc.h"
 #include "qorComp_Gnr.h"
 #include "qorComp_Idx.h"
+#include "qorComp_Pkg.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Trg.h"
@@ -203,6 +204,10 @@ TEST_F(IbExTest, ProcedureStatementsRecordWhatTheyUse) {
       {st_Firebird_25, "BEGIN FOR EXECUTE STATEMENT 'select 1 from rdb$database' INTO :X DO POST_EVENT 'e'; END", {}},
       {st_Firebird_25, "BEGIN LBL: WHILE (1 = 1) DO BEGIN LEAVE LBL; END END", {}},
       {st_Firebird_30, "BEGIN IF (X = 1) THEN BREAK; RETURN G; END", {"G"}},
+      // A local sub-routine is read by the routine reader; what it uses, the
+      // routine around it uses.
+      {st_Firebird_30, "DECLARE PROCEDURE SUB AS BEGIN DELETE FROM LOG; END\nDECLARE X INTEGER;\nBEGIN X = G; END",
+       {"LOG", "G"}},
       {st_Firebird_40, "BEGIN SET DECFLOAT ROUND CEILING; SET DECFLOAT TRAPS TO DIVISION_BY_ZERO, INVALID_OPERATION;"
                        " SET SESSION IDLE TIMEOUT 10 MINUTE; SET TIME ZONE 'UTC'; ALTER SESSION RESET; END",
        {}},
@@ -254,6 +259,34 @@ TEST_F(IbExTest, StatementsThatCannotBeReadNameTheProcedure) {
     EXPECT_EQ(announced[0].rfind(c.Error + "\r\nScript: ", 0), 0u) << announced[0];
     model.Prc.Delete(model.Prc.IndexOf("P"));
   }
+}
+
+TEST_F(IbExTest, LocalRoutineLeavesTheModelAlone) {
+  SetVersion(st_Firebird_30);
+  auto sub = std::make_unique<TPrcData>(&model);
+  sub->SetObjName("SUB");
+  sub->SetBody("BEGIN EXIT; END");
+  TPrcData* modelSub = model.AddObj(std::move(sub));
+  int reports = 0;
+  parser.OnAddStatement = [&](TObject*, const std::string&, TStatType, const std::string&, TDbObject, TDbOperation,
+                              const std::string&, TObject*&) { ++reports; };
+  TPrcData* p = Procedure(
+      "DECLARE N INTEGER;\n"
+      "DECLARE PROCEDURE SUB (K INTEGER) AS\n  DECLARE Y INTEGER;\nBEGIN\n  SELECT B FROM T1 WHERE ID = :K INTO :Y;\nEND\n"
+      "DECLARE FUNCTION DBL (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A * 2; END\n"
+      "BEGIN\n  EXECUTE PROCEDURE SUB(1);\n  X = DBL(N);\nEND");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(model.Prc.Count(), 3);  // P1, P, SUB
+  EXPECT_EQ(modelSub->Body(), "BEGIN EXIT; END");
+  EXPECT_EQ(modelSub->Params.Count(), 0);
+  // N, declared before the sub-routines, is still a variable after them (no
+  // link to the sequence N): reading a routine's own variables keeps those
+  // of the body around it. What the sub-routines use, the procedure around
+  // them uses.
+  EXPECT_EQ(UsesOf(*p), (TUses{"SUB", "T1", "T1.B", "T1.ID"}));
+  EXPECT_EQ(parser.ParsedObj, nullptr);
+  EXPECT_TRUE(parser.LocalVariables.empty());
 }
 
 // ---- triggers, checks, computed columns, indexes and domains ----------------------------------------
@@ -572,6 +605,76 @@ TEST_F(IbExScriptTest, ABrokenViewLeavesTheNextStatementToTheScript) {
   EXPECT_NE(model.GetView("V1"), nullptr);
   EXPECT_NE(model.GetTable("NEXT_ONE"), nullptr);
   EXPECT_EQ(parser.MsgManager()->Messages()[0]->FileName, "script.sql");
+}
+
+TEST_F(IbExScriptTest, RoutinesAndTriggersOfAScriptRecordWhatTheirBodiesUse) {
+  model.IBServerOptions().SQLServerVersion = st_Firebird_25;
+  int reports = 0;
+  parser.OnAddStatement = [&](TObject*, const std::string&, TStatType, const std::string&, TDbObject, TDbOperation,
+                              const std::string&, TObject*&) { ++reports; };
+  Parse({"SET TERM ^ ;",
+         "CREATE PROCEDURE P_SUM (K INTEGER) RETURNS (TOTAL INTEGER) AS",
+         "DECLARE VARIABLE N INTEGER;",
+         "BEGIN",
+         "  FOR SELECT QTY FROM ITEMS WHERE PRICE > :K INTO :N DO",
+         "    TOTAL = TOTAL + N;",
+         "  EXECUTE PROCEDURE P1 (:K) RETURNING_VALUES :N;",
+         "  SUSPEND;",
+         "END^",
+         "CREATE TRIGGER ITEMS_BI FOR ITEMS ACTIVE BEFORE INSERT AS",
+         "BEGIN",
+         "  IF (NEW.QTY IS NULL) THEN NEW.QTY = GEN_ID(G, 1);",
+         "END^",
+         "SET TERM ; ^",
+         "CREATE VIEW V_SUM (TOTAL) AS SELECT TOTAL FROM P_SUM(1);"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  EXPECT_EQ(reports, 3);
+  TPrcData* sum = model.GetProcedure("P_SUM");
+  ASSERT_NE(sum, nullptr);
+  // N is a variable, not the sequence N.
+  EXPECT_EQ(UsesOf(*sum), (TUses{"ITEMS", "ITEMS.QTY", "ITEMS.PRICE", "P1"}));
+  EXPECT_EQ(sum->Body(),
+            "DECLARE VARIABLE N INTEGER;\r\nBEGIN\r\n  FOR SELECT QTY FROM ITEMS WHERE PRICE > :K INTO :N DO\r\n"
+            "    TOTAL = TOTAL + N;\r\n  EXECUTE PROCEDURE P1 (:K) RETURNING_VALUES :N;\r\n  SUSPEND;\r\nEND");
+  TTrgData* trg = model.GetTrigger("ITEMS_BI");
+  ASSERT_NE(trg, nullptr);
+  EXPECT_TRUE(UsesOf(*trg).contains("ITEMS.QTY"));
+  EXPECT_TRUE(UsesOf(*trg).contains("G"));
+  EXPECT_EQ(UsesOf(*model.GetView("V_SUM")), (TUses{"P_SUM"}));
+}
+
+TEST_F(IbExScriptTest, BodiesEndAtTheirEndWithoutSetTerm) {
+  model.IBServerOptions().SQLServerVersion = st_Firebird_30;
+  std::vector<std::string> reported;
+  parser.OnAddStatement = [&](TObject*, const std::string&, TStatType, const std::string& aName, TDbObject,
+                              TDbOperation, const std::string&, TObject*&) { reported.push_back(aName); };
+  Parse({"CREATE OR ALTER PROCEDURE P2 AS",
+         "DECLARE X INTEGER;",
+         "BEGIN",
+         "  SELECT COUNT(*) FROM T2 WHERE C = 1 INTO :X;",
+         "END;",
+         "CREATE PACKAGE PKG AS BEGIN PROCEDURE PM (K INTEGER); END;",
+         "CREATE PACKAGE BODY PKG AS BEGIN",
+         "  PROCEDURE PM (K INTEGER) AS BEGIN UPDATE T1 SET B = :K; END",
+         "END;",
+         "EXECUTE BLOCK AS BEGIN INSERT INTO LOG (MSG) VALUES ('x'); END;",
+         "CREATE TABLE AFTER_ALL (X INTEGER);"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  // The members of a package are no statements of their own.
+  EXPECT_EQ(reported, (std::vector<std::string>{"P2", "PKG", "PKG", "", "AFTER_ALL"}));
+  TPrcData* p2 = model.GetProcedure("P2");
+  ASSERT_NE(p2, nullptr);
+  EXPECT_EQ(p2->Body(), "DECLARE X INTEGER;\r\nBEGIN\r\n  SELECT COUNT(*) FROM T2 WHERE C = 1 INTO :X;\r\nEND");
+  EXPECT_EQ(UsesOf(*p2), (TUses{"T2", "T2.C"}));
+  EXPECT_EQ(model.GetProcedure("PM"), nullptr);
+  TPkgData* pkg = model.GetPackage("PKG");
+  ASSERT_NE(pkg, nullptr);
+  EXPECT_EQ(pkg->HeaderBody, "BEGIN PROCEDURE PM (K INTEGER); END");
+  // What the members use, the package uses.
+  EXPECT_EQ(UsesOf(*pkg), (TUses{"T1", "T1.B"}));
+  // The block's links go with its scratch routine.
+  EXPECT_TRUE(model.GetTable("LOG")->UseIn().Empty());
+  EXPECT_NE(model.GetTable("AFTER_ALL"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// The order that routine and view bodies impose, against a real Firebird engine:
+// the update script sorvane writes must run in Firebird's own isql as it is.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ProgramRunner.h"
+#include "qorUtils.h"
+
+namespace fs = std::filesystem;
+using testutil::ReadFile;
+using testutil::RunProgram;
+using testutil::RunResult;
+
+namespace {
+
+const std::string kData = std::string(SORVANE_TEST_DATA) + "/body_order/";
+
+bool OnPath(const std::string& aProgram) {
+  const char* env = std::getenv("PATH");
+  std::string path = env ? env : "";
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    if (!dir.empty() && ::access((dir + "/" + aProgram).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The program is built beside the folder of the test programs.
+std::string SorvaneProgram() {
+  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "sorvane").string();
+}
+
+class FirebirdBodyOrder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("isql-fb")) GTEST_SKIP() << "isql-fb is not installed (Debian package firebird3.0-utils)";
+    ASSERT_TRUE(fs::exists(SorvaneProgram())) << "build the sorvane program first";
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-body-order-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/lock");
+    fs::create_directories(dir + "/config");
+    db = dir + "/stock.fdb";
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  // The embedded engine: no server, no password; a lock folder of our own.
+  RunResult Isql(const std::vector<std::string>& args) {
+    return RunProgram("isql-fb", args, dir, {{"FIREBIRD_LOCK", dir + "/lock"}});
+  }
+  RunResult Sorvane(const std::vector<std::string>& args) {
+    return RunProgram(SorvaneProgram(), args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+  }
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+  }
+
+  std::string dir, db;
+};
+
+}  // namespace
+
+TEST_F(FirebirdBodyOrder, BodiesLetGoOfADroppedColumnAndWaitForANewOne) {
+  WriteFile("create.sql",
+            "CREATE DATABASE '" + db + "' USER 'SYSDBA';\n" + ReadFile(kData + "target.sql") + "\nCOMMIT;\n");
+  RunResult r = Isql({"-q", "-bail", "-i", "create.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+
+  r = Sorvane({kData + "master.sql", kData + "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  // isql knows no RECONNECT; a COMMIT gives it the effect that matters here.
+  const std::string update = qor::ReplaceAll(ReadFile(dir + "/update.sql"), "\r\nRECONNECT;\r\n", "\r\nCOMMIT;\r\n");
+  auto at = [&update](const std::string& aText) {
+    const std::size_t pos = update.find(aText);
+    EXPECT_NE(pos, std::string::npos) << aText << "\n" << update;
+    return pos;
+  };
+  // The procedure and the trigger that read the old column let go of it
+  // before it is dropped (the view on it goes first).
+  const std::size_t dropOld = at("ALTER TABLE STOCK DROP OLD_QTY");
+  EXPECT_LT(at("DROP VIEW V_OLD_STOCK"), dropOld) << update;
+  EXPECT_LT(at("ALTER PROCEDURE STOCK_OF"), dropOld) << update;
+  EXPECT_LT(at("ALTER TRIGGER STOCK_BI"), dropOld) << update;
+  // The new column comes before the bodies that read it, the procedure
+  // before the view on it.
+  const std::size_t addNew = at("ALTER TABLE STOCK ADD QTY INTEGER");
+  EXPECT_LT(addNew, at("SUM(S.QTY)")) << update;
+  EXPECT_LT(addNew, at("NEW.QTY = 0")) << update;
+  EXPECT_LT(at("CREATE PROCEDURE STOCK_TOTAL"), at("CREATE VIEW V_STOCK_TOTAL")) << update;
+  WriteFile("update-isql.sql", update);
+  r = Isql({"-q", "-bail", "-user", "SYSDBA", "-i", "update-isql.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  ASSERT_EQ(r.Err, "") << update;
+
+  // The updated database works: the view runs its procedures.
+  WriteFile("use.sql",
+            "INSERT INTO STOCK (NAME, QTY) VALUES ('bolt', 3);\nINSERT INTO STOCK (NAME) VALUES ('nut');\n"
+            "SELECT NAME, TOTAL FROM V_STOCK_TOTAL ORDER BY NAME;\nCOMMIT;\n");
+  r = Isql({"-q", "-bail", "-user", "SYSDBA", "-i", "use.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("bolt"), std::string::npos) << r.Out;
+
+  // Sorvane, reading the database's own DDL, finds nothing left to do.
+  r = Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = Sorvane({kData + "master.sql", "extracted.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/again.sql"), "SET SQL DIALECT 3;\r\n\r\nSET AUTODDL ON;\r\n\r\n")
+      << ReadFile(dir + "/extracted.sql");
+}

@@ -1,0 +1,49 @@
+/* Master of the body dependency order: a new quantity column in place of
+   the target's old one, procedures that read it, a view on one of them and a
+   trigger that fills it. Only the links that the bodies record tell the
+   comparer to let go of the old column before dropping it, to add the new
+   one before the bodies that use it, and to create the view last. */
+SET SQL DIALECT 3;
+
+CREATE GENERATOR GEN_STOCK;
+
+CREATE TABLE STOCK (
+  ID    INTEGER NOT NULL,
+  NAME  VARCHAR(40),
+  QTY   INTEGER,
+  CONSTRAINT PK_STOCK PRIMARY KEY (ID)
+);
+
+SET TERM ^ ;
+
+CREATE PROCEDURE STOCK_OF (A_NAME VARCHAR(40))
+RETURNS (QTY INTEGER)
+AS
+BEGIN
+  SELECT SUM(S.QTY) FROM STOCK S WHERE S.NAME = :A_NAME INTO :QTY;
+END^
+
+CREATE PROCEDURE STOCK_TOTAL
+RETURNS (NAME VARCHAR(40), TOTAL INTEGER)
+AS
+DECLARE VARIABLE N INTEGER;
+BEGIN
+  FOR SELECT DISTINCT NAME FROM STOCK INTO :NAME DO
+  BEGIN
+    EXECUTE PROCEDURE STOCK_OF (:NAME) RETURNING_VALUES :N;
+    TOTAL = COALESCE(N, 0);
+    SUSPEND;
+  END
+END^
+
+CREATE TRIGGER STOCK_BI FOR STOCK ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(GEN_STOCK, 1);
+  IF (NEW.QTY IS NULL) THEN NEW.QTY = 0;
+END^
+
+SET TERM ; ^
+
+CREATE VIEW V_STOCK_TOTAL (NAME, TOTAL) AS
+SELECT NAME, TOTAL FROM STOCK_TOTAL;
