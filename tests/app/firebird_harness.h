@@ -1,0 +1,106 @@
+// The harness of the tests against a real Firebird engine: a temporary folder
+// of their own, where isql-fb builds, updates and extracts databases and sorvane runs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ProgramRunner.h"
+#include "qorUtils.h"
+
+namespace testutil {
+
+inline bool OnPath(const std::string& aProgram) {
+  const char* env = std::getenv("PATH");
+  std::string path = env ? env : "";
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    if (!dir.empty() && ::access((dir + "/" + aProgram).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The program is built beside the folder of the test programs.
+inline std::string SorvaneProgram() {
+  namespace fs = std::filesystem;
+  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "sorvane").string();
+}
+
+// What sorvane writes when it finds nothing left to do.
+inline const std::string kNoUpdate = "SET SQL DIALECT 3;\r\n\r\nSET AUTODDL ON;\r\n\r\n";
+
+class FirebirdHarness : public ::testing::Test {
+ protected:
+  // The program found beside the test programs, which may not be built yet.
+  FirebirdHarness(std::string aFolderPrefix, std::string aDbName)
+      : FirebirdHarness(std::move(aFolderPrefix), std::move(aDbName), SorvaneProgram()) {
+    checkProgram = true;
+  }
+  // A program the build gives, built before the test.
+  FirebirdHarness(std::string aFolderPrefix, std::string aDbName, std::string aProgram)
+      : folderPrefix(std::move(aFolderPrefix)), dbName(std::move(aDbName)), program(std::move(aProgram)) {}
+
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    if (!OnPath("isql-fb")) GTEST_SKIP() << "isql-fb is not installed (Debian package firebird3.0-utils)";
+    if (checkProgram) {
+      ASSERT_TRUE(fs::exists(program)) << "build the sorvane program first";
+    }
+    std::string tmpl = (fs::temp_directory_path() / (folderPrefix + "-XXXXXX")).string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/lock");
+    fs::create_directories(dir + "/config");
+    db = dir + "/" + dbName;
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  // The embedded engine: no server, no password; a lock folder of our own.
+  RunResult Isql(const std::vector<std::string>& args) {
+    return RunProgram("isql-fb", args, dir, {{"FIREBIRD_LOCK", dir + "/lock"}});
+  }
+  RunResult Sorvane(const std::vector<std::string>& args) {
+    return RunProgram(program, args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+  }
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+  }
+
+  // Builds the database from a script of its objects.
+  RunResult CreateDatabase(const std::string& aScript) {
+    WriteFile("create.sql", "CREATE DATABASE '" + db + "' USER 'SYSDBA';\n" + aScript + "\nCOMMIT;\n");
+    return Isql({"-q", "-bail", "-i", "create.sql"});
+  }
+  // The update script sorvane wrote, as isql can run it: RECONNECT is a
+  // statement of the program's own executor; isql knows no such statement,
+  // and a COMMIT gives it the effect that matters here.
+  std::string UpdateForIsql(const std::string& aName = "update.sql") {
+    return qor::ReplaceAll(ReadFile(dir + "/" + aName), "\r\nRECONNECT;\r\n", "\r\nCOMMIT;\r\n");
+  }
+  RunResult ApplyUpdate(const std::string& aScript) {
+    WriteFile("update-isql.sql", aScript);
+    return Isql({"-q", "-bail", "-user", "SYSDBA", "-i", "update-isql.sql", db});
+  }
+  // The database's own DDL goes to extracted.sql.
+  RunResult Extract() { return Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db}); }
+
+  std::string dir, db;
+
+ private:
+  std::string folderPrefix, dbName, program;
+  bool checkProgram = false;
+};
+
+}  // namespace testutil
