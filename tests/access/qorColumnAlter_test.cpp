@@ -2,6 +2,7 @@
 // by the comparer into a statement list of the target's dialect.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,7 @@
 #include "qorComp_Tbl.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
-#include "qorDBStructure.h"
-#include "qorQuoteIdent.h"
-#include "qorSQL_Exec.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
+#include "qorCompareFixture.h"
 
 namespace qor {
 namespace {
@@ -24,20 +21,6 @@ namespace {
 using enum TDatabaseType;
 using T = TDBFieldType;
 using V = TIBSQLServerVersionType;
-
-class TDialectExec : public TSQLExec {
- public:
-  explicit TDialectExec(TDatabaseType aType) { fDatabaseType = aType; }
-
-  std::string Script(int aFrom = 0) const {
-    std::string s;
-    for (int i = aFrom; i < StatementsCount(); ++i) {
-      const TStatement& st = *StatSeq[i];
-      s += JoinLines(st.Text) + (st.Typ == TStatType::stComment ? "\r\n" : st.Term);
-    }
-    return s;
-  }
-};
 
 struct Col {
   std::string Name;
@@ -47,30 +30,15 @@ struct Col {
   std::string Default = {};
 };
 
-class ColumnAlter : public ::testing::Test {
+class ColumnAlter : public CompareFixture {
  protected:
-  ColumnAlter() {
-    InstallQuoteIdentFor();
-    InstallSorvaneSQLExec();
-  }
-  ~ColumnAlter() override {
-    cmp.SetSQLExec(nullptr);
-    TSorvane::SetSQLExecHooks({});
-  }
-
   void Wire(TDatabaseType aType, V aVersion = V::st_Firebird_25, bool aConversion = false) {
-    master.SetDatabaseType(aType);
-    target.SetDatabaseType(aType);
+    CompareFixture::Wire(aType, std::make_unique<TDialectExec>(aType));
     for (TCustomObjs* model : {&M(), &Tg()}) {
       model->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = true;
       model->IBServerOptions().SQLServerVersion = aVersion;
     }
     cmp.IBCompareOptions().AllowDataTypeConversion = aConversion;
-    cmp.SetDBStructureMaster(&master);
-    cmp.SetDBStructureTarget(&target);
-    cmp.SetSQLExec(nullptr);
-    exec = std::make_unique<TDialectExec>(aType);
-    cmp.SetSQLExec(exec.get());
   }
 
   static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<Col>& aCols) {
@@ -98,28 +66,13 @@ class ColumnAlter : public ::testing::Test {
     AddTable(Tg(), aTable, {aTarget});
   }
 
-  std::string ComparePasses() {
-    int first = 0;
-    cmp.OnComparePass = [&](TObject*, const std::string& pass) {
-      if (pass == "CreateCollations") first = exec->StatementsCount();
-    };
-    EXPECT_TRUE(cmp.CompareDatabases());
-    cmp.OnComparePass = nullptr;
-    return exec->Script(first);
-  }
+  std::string ComparePasses() { return StatementsText(*exec, CompareFromPasses()); }
 
   std::vector<std::string> Warnings() {
     std::vector<std::string> out;
     for (const auto& entry : cmp.WrnScript()) out.push_back(entry.Name);
     return out;
   }
-
-  TCustomObjs& M() { return *master.Objs(); }
-  TCustomObjs& Tg() { return *target.Objs(); }
-
-  TDBStructure master, target;
-  TSorvane cmp;
-  std::unique_ptr<TDialectExec> exec;
 };
 
 // ---- InterBase/Firebird ---------------------------------------------------------------
@@ -466,7 +419,7 @@ TEST_F(ColumnOrderRebuild, ALaterRebuildCreatesWhatItDroppedAtOnce) {
   Tg().MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition = true;
   const int first = exec->StatementsCount();
   RecreateTablesForColumnOrder(cmp);
-  const std::string script = exec->Script(first);
+  const std::string script = StatementsText(*exec, first);
   const std::size_t copyDropped = script.find("DROP TABLE qor$T");
   ASSERT_NE(copyDropped, std::string::npos) << script;
   for (const char* back : {"CREATE VIEW V_T", "CREATE INDEX IX_NAME ON T(NAME)", "ADD CONSTRAINT PK_T PRIMARY KEY",

@@ -22,6 +22,23 @@
 
 namespace qor {
 
+// The general executor speaking one dialect: its terminators and, for
+// InterBase/Firebird, its RECONNECT statements.
+class TDialectExec : public TSQLExec {
+ public:
+  explicit TDialectExec(TDatabaseType aType) { fDatabaseType = aType; }
+};
+
+// Each statement's text with its terminator; a comment stands on its own line.
+inline std::string StatementsText(const TSQLExec& aExec, int aFrom = 0) {
+  std::string s;
+  for (int i = aFrom; i < aExec.StatementsCount(); ++i) {
+    const TStatement& st = *aExec.StatSeq[i];
+    s += JoinLines(st.Text) + (st.Typ == TStatType::stComment ? "\r\n" : st.Term);
+  }
+  return s;
+}
+
 class CompareFixture : public ::testing::Test {
  protected:
   CompareFixture() {
@@ -35,20 +52,24 @@ class CompareFixture : public ::testing::Test {
   }
 
   void Wire(TDatabaseType aType) {
+    switch (aType) {
+      case TDatabaseType::dbInterBase: Wire(aType, std::make_unique<TIBSQLExec>()); break;
+      case TDatabaseType::dbMSSQL: Wire(aType, std::make_unique<TMSSQLExec>()); break;
+      case TDatabaseType::dbOracle: Wire(aType, std::make_unique<TOracleSQLExec>()); break;
+      case TDatabaseType::dbPostgreSQL: Wire(aType, std::make_unique<TPGSQLExec>()); break;
+      case TDatabaseType::dbSybaseASE: Wire(aType, std::make_unique<TASESQLExec>()); break;
+      case TDatabaseType::dbSybaseASA: Wire(aType, std::make_unique<TASASQLExec>()); break;
+      default: Wire(aType, std::make_unique<TSQLExec>()); break;
+    }
+  }
+  // Both models of one type, written into the given statement list.
+  void Wire(TDatabaseType aType, std::unique_ptr<TSQLExec> aExec) {
     master.SetDatabaseType(aType);
     target.SetDatabaseType(aType);
     cmp.SetDBStructureMaster(&master);
     cmp.SetDBStructureTarget(&target);
     cmp.SetSQLExec(nullptr);
-    switch (aType) {
-      case TDatabaseType::dbInterBase: exec = std::make_unique<TIBSQLExec>(); break;
-      case TDatabaseType::dbMSSQL: exec = std::make_unique<TMSSQLExec>(); break;
-      case TDatabaseType::dbOracle: exec = std::make_unique<TOracleSQLExec>(); break;
-      case TDatabaseType::dbPostgreSQL: exec = std::make_unique<TPGSQLExec>(); break;
-      case TDatabaseType::dbSybaseASE: exec = std::make_unique<TASESQLExec>(); break;
-      case TDatabaseType::dbSybaseASA: exec = std::make_unique<TASASQLExec>(); break;
-      default: exec = std::make_unique<TSQLExec>(); break;
-    }
+    exec = std::move(aExec);
     cmp.SetSQLExec(exec.get());
   }
 
@@ -61,17 +82,30 @@ class CompareFixture : public ::testing::Test {
     return s;
   }
 
-  // What the passes after the comparer's header wrote.
-  std::string ComparePasses() {
+  // Compares; gives the index of the first statement the passes after the
+  // comparer's header wrote.
+  int CompareFromPasses() {
     int first = 0;
     cmp.OnComparePass = [&](TObject*, const std::string& pass) {
       if (pass == "CreateCollations") first = exec->StatementsCount();
     };
     EXPECT_TRUE(cmp.CompareDatabases());
     cmp.OnComparePass = nullptr;
+    return first;
+  }
+
+  // What the passes after the comparer's header wrote, the header left out.
+  std::string PassesScript() {
+    const int first = CompareFromPasses();
     exec->StatSeq.erase(exec->StatSeq.begin(), exec->StatSeq.begin() + first);
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     return ScriptText();
+  }
+
+  // The same, and no error reported on the way.
+  std::string ComparePasses() {
+    const std::string script = PassesScript();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    return script;
   }
 
   // Each statement's caption, in script order (comments left out).

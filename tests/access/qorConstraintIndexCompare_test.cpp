@@ -2,6 +2,7 @@
 // comparer, written into a statement list of the target's dialect.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,7 @@
 #include "qorComp_Ctr.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Tbl.h"
-#include "qorDBStructure.h"
-#include "qorQuoteIdent.h"
-#include "qorSQL_Exec.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
+#include "qorCompareFixture.h"
 
 namespace qor {
 namespace {
@@ -21,23 +18,6 @@ namespace {
 using enum TDatabaseType;
 using enum TConstraintType;
 using T = TDBFieldType;
-
-// The general executor speaking one dialect: its terminators and, for
-// InterBase/Firebird, its RECONNECT statements.
-class TDialectExec : public TSQLExec {
- public:
-  explicit TDialectExec(TDatabaseType aType) { fDatabaseType = aType; }
-
-  // Each statement's text with its terminator; a comment stands on its own line.
-  std::string Script(int aFrom = 0) const {
-    std::string s;
-    for (int i = aFrom; i < StatementsCount(); ++i) {
-      const TStatement& st = *StatSeq[i];
-      s += JoinLines(st.Text) + (st.Typ == TStatType::stComment ? "\r\n" : st.Term);
-    }
-    return s;
-  }
-};
 
 struct Key {
   std::string Name;
@@ -48,27 +28,12 @@ struct Key {
   std::vector<std::string> RefCols = {};
 };
 
-class ConstraintCompare : public ::testing::Test {
+class ConstraintCompare : public CompareFixture {
  protected:
-  ConstraintCompare() {
-    InstallQuoteIdentFor();
-    InstallSorvaneSQLExec();
-  }
-  ~ConstraintCompare() override {
-    cmp.SetSQLExec(nullptr);
-    TSorvane::SetSQLExecHooks({});
-  }
-
   void Wire(TDatabaseType aType) {
-    master.SetDatabaseType(aType);
-    target.SetDatabaseType(aType);
+    CompareFixture::Wire(aType, std::make_unique<TDialectExec>(aType));
     for (TCustomObjs* model : {&M(), &Tg()})
       model->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = true;
-    cmp.SetDBStructureMaster(&master);
-    cmp.SetDBStructureTarget(&target);
-    cmp.SetSQLExec(nullptr);
-    exec = std::make_unique<TDialectExec>(aType);
-    cmp.SetSQLExec(exec.get());
   }
 
   static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<std::string>& aCols) {
@@ -129,26 +94,11 @@ class ConstraintCompare : public ::testing::Test {
 
   std::string Compare() {
     EXPECT_TRUE(cmp.CompareDatabases());
-    return exec->Script();
+    return StatementsText(*exec);
   }
 
   // What the passes after the script header wrote.
-  std::string ComparePasses() {
-    int first = 0;
-    cmp.OnComparePass = [&](TObject*, const std::string& pass) {
-      if (pass == "CreateCollations") first = exec->StatementsCount();
-    };
-    EXPECT_TRUE(cmp.CompareDatabases());
-    cmp.OnComparePass = nullptr;
-    return exec->Script(first);
-  }
-
-  TCustomObjs& M() { return *master.Objs(); }
-  TCustomObjs& Tg() { return *target.Objs(); }
-
-  TDBStructure master, target;
-  TSorvane cmp;
-  std::unique_ptr<TDialectExec> exec;
+  std::string ComparePasses() { return StatementsText(*exec, CompareFromPasses()); }
 };
 
 // ---- constraints ------------------------------------------------------------------------

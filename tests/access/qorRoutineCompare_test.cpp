@@ -12,15 +12,8 @@
 #include "qorComp_Tbl.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
-#include "qorDBStructure.h"
-#include "qorIBSQLExec.h"
+#include "qorCompareFixture.h"
 #include "qorMySQLExec.h"
-#include "qorOracleSQLExec.h"
-#include "qorPGSQLExec.h"
-#include "qorQuoteIdent.h"
-#include "qorSQL_Exec.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
 
 namespace qor {
 namespace {
@@ -44,27 +37,9 @@ struct Param {
   T Type = T::iftInteger;
 };
 
-class RoutineCompare : public ::testing::Test {
+class RoutineCompare : public CompareFixture {
  protected:
-  RoutineCompare() {
-    InstallQuoteIdentFor();
-    InstallSorvaneSQLExec();
-    cmp.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
-  }
-  ~RoutineCompare() override {
-    cmp.SetSQLExec(nullptr);
-    TSorvane::SetSQLExecHooks({});
-  }
-
-  void Wire(TDatabaseType aType) {
-    master.SetDatabaseType(aType);
-    target.SetDatabaseType(aType);
-    cmp.SetDBStructureMaster(&master);
-    cmp.SetDBStructureTarget(&target);
-    cmp.SetSQLExec(nullptr);
-    exec = DialectExec(aType);
-    cmp.SetSQLExec(exec.get());
-  }
+  void Wire(TDatabaseType aType) { CompareFixture::Wire(aType, DialectExec(aType)); }
 
   static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName) {
     auto t = std::make_unique<TTblData>(&aModel);
@@ -113,38 +88,8 @@ class RoutineCompare : public ::testing::Test {
     return aModel.AddObj(std::move(t));
   }
 
-  // The script the passes wrote after the comparer's header, as its file
-  // holds it.
-  std::string ComparePasses() {
-    int first = 0;
-    cmp.OnComparePass = [&](TObject*, const std::string& pass) {
-      if (pass == "CreateCollations") first = exec->StatementsCount();
-    };
-    EXPECT_TRUE(cmp.CompareDatabases());
-    cmp.OnComparePass = nullptr;
-    exec->StatSeq.erase(exec->StatSeq.begin(), exec->StatSeq.begin() + first);
-    std::vector<std::string> lines;
-    exec->GetScript(lines, false);
-    std::string s;
-    for (const std::string& line : lines) s += line + "\r\n";
-    return s;
-  }
-
-  // Each statement's caption, in script order (comments left out).
-  std::vector<std::string> Captions() const {
-    std::vector<std::string> out;
-    for (const auto& st : exec->StatSeq)
-      if (st->Typ != TStatType::stComment) out.push_back(st->Caption());
-    return out;
-  }
-
-  TCustomObjs& M() { return *master.Objs(); }
-  TCustomObjs& Tg() { return *target.Objs(); }
-
-  TDBStructure master, target;
-  TSorvane cmp;
-  std::unique_ptr<TSQLExec> exec;
-  std::vector<std::string> errors;
+  // Each test that expects no error checks for it itself.
+  std::string ComparePasses() { return PassesScript(); }
 };
 
 TEST_F(RoutineCompare, NewFirebirdProceduresAreCreatedEmptyAndGetTheirBodiesByAlter) {
