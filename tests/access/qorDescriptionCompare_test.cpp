@@ -31,7 +31,7 @@ class DescriptionCompare : public CompareFixture {
     p->SetBody(aBody);
     auto f = std::make_unique<TFldData>(&aModel, p);
     f->SetObjName("@A");
-    f->OwnName = "P";
+    f->OwnName = p->ObjName();
     f->FieldType = TDBFieldType::iftInteger;
     f->SetDescription(aParamDescription);
     p->Params.Add("@A", std::move(f));
