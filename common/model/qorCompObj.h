@@ -1,5 +1,5 @@
-// The concrete database model and the process-wide log procedure and stop
-// flag that engine and application share.
+// The concrete database model with its whole-database DDL script, the
+// database object, and the log procedure and stop flag engine and app share.
 #pragma once
 
 #include <atomic>
