@@ -388,17 +388,6 @@ std::string TFldData::AlterTableName() const {
   return QuoteIdent(owner->RefObjName());
 }
 
-namespace {
-
-// A one-column default constraint as written inside its column's definition.
-std::string InlineDefault(const TCtrData& aCtr) {
-  std::string s;
-  if (!aCtr.ObjName().empty()) s = "CONSTRAINT " + aCtr.QuoteIdent(aCtr.ObjName()) + " ";
-  return s + "DEFAULT " + aCtr.Body();
-}
-
-}  // namespace
-
 std::string TFldData::CreateDef() const {
   std::string s = "ALTER TABLE " + AlterTableName() + " ADD " + Def();
   // SQL Server refuses a NOT NULL column on a filled table unless its default
@@ -409,7 +398,7 @@ std::string TFldData::CreateDef() const {
       if (!ctr || ctr->ctType() != TConstraintType::ctDefault || ctr->Flds.Count() != 1 ||
           !SameText(ctr->Flds.Names(0), ObjName()))
         continue;
-      s += " " + InlineDefault(*ctr);
+      s += " " + ctr->ConstraintDef(true);
       ctr->SetObjCreated(true);
     }
   }
@@ -572,13 +561,13 @@ std::string TTblData::TableDef() const {
 
 namespace {
 
-// The quoted column list of a key or an index, as MySQL writes it inline.
-std::string KeyColumns(const TDbObj& aKey, const TOwnedNamedList<TFldData>& aFlds, bool aIndex) {
+// The quoted column list of an index, as MySQL writes it inline.
+std::string KeyColumns(const TDbObj& aKey, const TOwnedNamedList<TFldData>& aFlds) {
   std::string s;
   for (const auto& entry : aFlds) {
     if (!s.empty()) s += ", ";
     s += aKey.QuoteIdent(entry.Name);
-    if (aIndex && entry.Obj) {
+    if (entry.Obj) {
       if (entry.Obj->IndexSortType == 2) s += " DESC";
       if (entry.Obj->CharLength > 0) s += Parens(entry.Obj->CharLength);
     }
@@ -605,7 +594,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
           kind = "UNIQUE";
         else
           continue;
-        const std::string cols = "(" + KeyColumns(*ctr, ctr->Flds, false) + ")";
+        const std::string cols = "(" + ctr->FieldsSeq() + ")";
         if (!ctr->ObjName().empty())
           items.push_back("CONSTRAINT " + ctr->QuoteIdent(ctr->RefObjName()) + " " + kind + cols);
         else
@@ -618,7 +607,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
         std::string key = idx->Unique ? "UNIQUE " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
         if (!idx->IndexOptions.Using.empty()) key += " USING " + idx->IndexOptions.Using;
-        key += " (" + KeyColumns(*idx, idx->Flds, true) + ")";
+        key += " (" + KeyColumns(*idx, idx->Flds) + ")";
         items.push_back(key);
         if (aMarkCreated) idx->SetObjCreated(true);
       }

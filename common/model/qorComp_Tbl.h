@@ -258,14 +258,6 @@ class TTblData : public TDbObj {
   TMySQLTableOptions fMySQLOptions;
 };
 
-class TSorvane;
-
-// The column alteration's passes, which the table passes call: the changed
-// columns of the tables that differ, and the MS SQL Server rebuild of a
-// table whose column order changed.
-void AlterTableColumns(TSorvane& aSorvane);
-void RecreateTablesForColumnOrder(TSorvane& aSorvane);
-
 class TPblData;
 
 // One article of a Sybase ASA publication: a table and optionally its columns.

@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "qorCompColumn.h"
 #include "qorComparePasses.h"
 #include "qorCompObj.h"
 #include "qorComp_Tbl.h"
