@@ -559,24 +559,6 @@ std::string TTblData::TableDef() const {
   return s;
 }
 
-namespace {
-
-// The quoted column list of an index, as MySQL writes it inline.
-std::string KeyColumns(const TDbObj& aKey, const TOwnedNamedList<TFldData>& aFlds) {
-  std::string s;
-  for (const auto& entry : aFlds) {
-    if (!s.empty()) s += ", ";
-    s += aKey.QuoteIdent(entry.Name);
-    if (entry.Obj) {
-      if (entry.Obj->IndexSortType == 2) s += " DESC";
-      if (entry.Obj->CharLength > 0) s += Parens(entry.Obj->CharLength);
-    }
-  }
-  return s;
-}
-
-}  // namespace
-
 std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
   std::string s = "CREATE TABLE " + QuoteIdent(RefObjName());
   if (!Flds.Empty()) {
@@ -607,7 +589,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
         std::string key = idx->Unique ? "UNIQUE " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
         if (!idx->IndexOptions.Using.empty()) key += " USING " + idx->IndexOptions.Using;
-        key += " (" + KeyColumns(*idx, idx->Flds) + ")";
+        key += " (" + idx->FieldsSeq() + ")";
         items.push_back(key);
         if (aMarkCreated) idx->SetObjCreated(true);
       }

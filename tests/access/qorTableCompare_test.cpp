@@ -159,14 +159,19 @@ TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
   auto ix = std::make_unique<TIdxData>(&M());
   ix->SetObjName("IX_Name");
   ix->TblName = "T";
-  ix->Flds.Add("NAME", nullptr);
+  // A descending prefix: MySQL wants the length right after the name.
+  auto prefix = std::make_unique<TFldData>(&M(), nullptr);
+  prefix->IndexSortType = 2;
+  prefix->CharLength = 10;
+  ix->Flds.Add("NAME", std::move(prefix));
+  ix->Flds.Add("ID", nullptr);
   TIdxData* index = M().AddObj(std::move(ix));
   EXPECT_EQ(ComparePasses(),
             "/* Create Table... */\r\n"
             "CREATE TABLE T(ID INTEGER NOT NULL,\r\n"
             "NAME VARCHAR(20),\r\n"
             "CONSTRAINT PK_T PRIMARY KEY(ID),\r\n"
-            "KEY `IX_Name` (NAME))\r\n"
+            "KEY `IX_Name` (NAME(10) DESC, ID))\r\n"
             "ENGINE=InnoDB;\r\n\r\n"
             "\r\n"
             "\r\n");
