@@ -11,8 +11,7 @@ namespace qor {
 
 class TSorvane;
 
-// The entry points the table passes call (declared with the table kind as
-// well): AlterTableColumns alters every paired column whose text differs;
+// The entry points the table passes call: AlterTableColumns alters every paired column whose text differs;
 // RecreateTablesForColumnOrder rebuilds the MS SQL Server tables still
 // marked for a new column order.
 void AlterTableColumns(TSorvane& aSorvane);
