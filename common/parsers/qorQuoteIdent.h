@@ -19,9 +19,4 @@ std::string QuoteIdentFor(std::string_view aIdent, TDatabaseType aDatabaseType,
                           TIBSQLServerVersionType aServerVersion = TIBSQLServerVersionType::st_Firebird_25,
                           TIBSQLDialectType aSQLDialect = 3);
 
-// Makes the model's objects quote their names through QuoteIdentFor (the
-// model reaches the dialect routines through a hook, as it cannot depend on
-// the parser units). Start-up calls it once, before any DDL is rendered.
-void InstallQuoteIdentFor();
-
 }  // namespace qor

@@ -42,7 +42,6 @@ inline std::string StatementsText(const TSQLExec& aExec, int aFrom = 0) {
 class CompareFixture : public ::testing::Test {
  protected:
   CompareFixture() {
-    InstallQuoteIdentFor();
     InstallSorvaneSQLExec();
     cmp.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
   }

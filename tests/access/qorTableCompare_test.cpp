@@ -53,7 +53,6 @@ struct Col {
 class TableCompare : public ::testing::Test {
  protected:
   TableCompare() {
-    InstallQuoteIdentFor();
     InstallSorvaneSQLExec();
     cmp.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
   }
