@@ -114,22 +114,20 @@ class TIbExParser : public TIbParser {
   void ParseDateAdd(TDbObj* aObj);
   void ParsePad(TDbObj* aObj);
 
-  // ---- table words the body grammar tests by symbol ---------------------------------------
-  static constexpr std::uint8_t syCursor = 40, syPosition = 121, syAnd = 130, syAll = 132, syPrivileges = 133, syOption = 136,
-                                syPercent = 142, syVariable = 144, syIf = 147, syWhile = 148, syWhen = 149,
-                                syExit = 150, syPostEvent = 151, sySuspend = 152, syGenId = 153, syAvg = 154,
-                                syCast = 155, syCount = 156, syMax = 157, syMin = 158, sySum = 159,
-                                syUpper = 160, syThen = 161, syElse = 162, syIs = 163, syIn = 164,
+  // ---- table words the body grammar tests by symbol (besides TIbParser's) ----------------
+  static constexpr std::uint8_t syCursor = 40, syAnd = 130, syPercent = 142, syVariable = 144, syIf = 147,
+                                syWhile = 148, syWhen = 149, syExit = 150, syPostEvent = 151, sySuspend = 152,
+                                syGenId = 153, syAvg = 154, syCast = 155, syCount = 156, syMax = 157, syMin = 158,
+                                sySum = 159, syUpper = 160, syThen = 161, syElse = 162, syIn = 164,
                                 syGdsCode = 168, sySqlCode = 169, syGroup = 170, syOrder = 171, syAny = 172,
                                 syDo = 173, syDistinct = 176, syInner = 177, syOuter = 178, syLeft = 179,
                                 syRight = 180, syFull = 181, syJoin = 182, syWhere = 183, syHaving = 184,
                                 syUnion = 185, syLike = 186, syPlan = 187, syDbKey = 189, syExists = 190,
-                                syBetween = 191, syExtract = 192, syStarting = 193, syStarts = 194,
-                                syValues = 195, syReturningValues = 196, sySort = 197, syMerge = 198,
-                                syNatural = 199, syTies = 202, sySome = 204, sySingular = 207,
-                                syCurrent = 210, syContaining = 211, syEscape = 212, syOpen = 214,
-                                syClose = 215, syCross = 216, syYear = 217, syYearDay = 218, syFetch = 219,
-                                sySimilar = 220;
+                                syBetween = 191, syExtract = 192, syStarting = 193, syStarts = 194, syValues = 195,
+                                syReturningValues = 196, sySort = 197, syMerge = 198, syNatural = 199,
+                                syTies = 202, sySome = 204, sySingular = 207, syCurrent = 210, syContaining = 211,
+                                syEscape = 212, syOpen = 214, syClose = 215, syCross = 216, syYear = 217,
+                                syYearDay = 218, syFetch = 219, sySimilar = 220;
 
  protected:
   // The server version is aVersion or later (in the order of the enumeration).

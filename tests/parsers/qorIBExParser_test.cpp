@@ -138,6 +138,33 @@ class IbExTest : public testing::Test {
   std::vector<std::string> announced;
 };
 
+TEST(IbExSymbols, ConstantsMatchTheWordTable) {
+  const std::vector<std::pair<std::string, std::uint8_t>> words = {
+      {"CURSOR", TIbExParser::syCursor}, {"AND", TIbExParser::syAnd}, {"PERCENT", TIbExParser::syPercent},
+      {"VARIABLE", TIbExParser::syVariable}, {"IF", TIbExParser::syIf}, {"WHILE", TIbExParser::syWhile},
+      {"WHEN", TIbExParser::syWhen}, {"EXIT", TIbExParser::syExit}, {"POST_EVENT", TIbExParser::syPostEvent},
+      {"SUSPEND", TIbExParser::sySuspend}, {"GEN_ID", TIbExParser::syGenId}, {"AVG", TIbExParser::syAvg},
+      {"CAST", TIbExParser::syCast}, {"COUNT", TIbExParser::syCount}, {"MAX", TIbExParser::syMax},
+      {"MIN", TIbExParser::syMin}, {"SUM", TIbExParser::sySum}, {"UPPER", TIbExParser::syUpper},
+      {"THEN", TIbExParser::syThen}, {"ELSE", TIbExParser::syElse}, {"IN", TIbExParser::syIn},
+      {"GDSCODE", TIbExParser::syGdsCode}, {"SQLCODE", TIbExParser::sySqlCode}, {"GROUP", TIbExParser::syGroup},
+      {"ORDER", TIbExParser::syOrder}, {"ANY", TIbExParser::syAny}, {"DO", TIbExParser::syDo},
+      {"DISTINCT", TIbExParser::syDistinct}, {"INNER", TIbExParser::syInner}, {"OUTER", TIbExParser::syOuter},
+      {"LEFT", TIbExParser::syLeft}, {"RIGHT", TIbExParser::syRight}, {"FULL", TIbExParser::syFull},
+      {"JOIN", TIbExParser::syJoin}, {"WHERE", TIbExParser::syWhere}, {"HAVING", TIbExParser::syHaving},
+      {"UNION", TIbExParser::syUnion}, {"LIKE", TIbExParser::syLike}, {"PLAN", TIbExParser::syPlan},
+      {"RDB$DB_KEY", TIbExParser::syDbKey}, {"EXISTS", TIbExParser::syExists}, {"BETWEEN", TIbExParser::syBetween},
+      {"EXTRACT", TIbExParser::syExtract}, {"STARTING", TIbExParser::syStarting}, {"STARTS", TIbExParser::syStarts},
+      {"VALUES", TIbExParser::syValues}, {"RETURNING_VALUES", TIbExParser::syReturningValues},
+      {"SORT", TIbExParser::sySort}, {"MERGE", TIbExParser::syMerge}, {"NATURAL", TIbExParser::syNatural},
+      {"TIES", TIbExParser::syTies}, {"SOME", TIbExParser::sySome}, {"SINGULAR", TIbExParser::sySingular},
+      {"CURRENT", TIbExParser::syCurrent}, {"CONTAINING", TIbExParser::syContaining},
+      {"ESCAPE", TIbExParser::syEscape}, {"OPEN", TIbExParser::syOpen}, {"CLOSE", TIbExParser::syClose},
+      {"CROSS", TIbExParser::syCross}, {"YEAR", TIbExParser::syYear}, {"YEARDAY", TIbExParser::syYearDay},
+      {"FETCH", TIbExParser::syFetch}, {"SIMILAR", TIbExParser::sySimilar}};
+  for (const auto& [word, sy] : words) EXPECT_EQ(IBResWordSymbol(word), sy) << word;
+}
+
 // ---- PSQL statements -------------------------------------------------------------------------
 
 struct TBodyCase {
@@ -272,7 +299,8 @@ TEST_F(IbExTest, LocalRoutineLeavesTheModelAlone) {
                               const std::string&, TObject*&) { ++reports; };
   TPrcData* p = Procedure(
       "DECLARE N INTEGER;\n"
-      "DECLARE PROCEDURE SUB (K INTEGER) AS\n  DECLARE Y INTEGER;\nBEGIN\n  SELECT B FROM T1 WHERE ID = :K INTO :Y;\nEND\n"
+      "DECLARE PROCEDURE SUB (K INTEGER) AS\n  DECLARE Y INTEGER;\n"
+      "BEGIN\n  SELECT B FROM T1 WHERE ID = :K INTO :Y;\nEND\n"
       "DECLARE FUNCTION DBL (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A * 2; END\n"
       "BEGIN\n  EXECUTE PROCEDURE SUB(1);\n  X = DBL(N);\nEND");
   EXPECT_EQ(Errors(), std::vector<std::string>{});
@@ -445,7 +473,8 @@ TEST_F(IbExTest, BuiltInFunctionsFollowTheServerVersion) {
       {st_Firebird_21, "EXTRACT(WEEK FROM A)", {"T1.A"}, ""},
       {st_Firebird_20, "EXTRACT(WEEK FROM A)", {}, "View V: Invalid <part> in EXTRACT(part FROM value) function."},
       {st_Firebird_40, "EXTRACT(TIMEZONE_HOUR FROM A)", {"T1.A"}, ""},
-      {st_Firebird_30, "EXTRACT(TIMEZONE_HOUR FROM A)", {}, "View V: Invalid <part> in EXTRACT(part FROM value) function."},
+      {st_Firebird_30, "EXTRACT(TIMEZONE_HOUR FROM A)", {},
+       "View V: Invalid <part> in EXTRACT(part FROM value) function."},
       {st_InterBase_6x, "EXTRACT(YEAR FROM A)", {"T1.A"}, ""},
       {st_Firebird_21, "LIST(DISTINCT A, ';')", {"T1.A"}, ""},
       // Before 2.1 LIST is a call of an external function, linked only when
