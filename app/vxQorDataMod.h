@@ -78,7 +78,7 @@ class TqorDataMod {
 
   TSideInputs* fInputs;
   TEngineViews* fViews;
-  TLoginAsker* fLogin;
+  [[maybe_unused]] TLoginAsker* fLogin;  // asked once database sides exist
   tqorConfig* fConfig;
   std::string fOutcomeLine;
 };
