@@ -1,5 +1,5 @@
 // The compare passes of the object kinds, in the names the comparer's pass
-// sequence calls them by. Each kind's unit gives its passes their bodies.
+// sequence calls them by; each kind's unit defines its own.
 #pragma once
 
 #include "qorClasses.h"
