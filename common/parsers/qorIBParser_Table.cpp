@@ -249,6 +249,16 @@ void TIbParser::ReadComputed(TFldData* aFld) {
 }
 
 void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
+  // CHAR, NCHAR and BINARY take an optional VARYING, then their length.
+  auto readFixedOrVarying = [&](TDBFieldType aFixed, TDBFieldType aVarying) {
+    aFld->FieldType = aFixed;
+    NextSym();
+    if (Sy == syVarying) {
+      aFld->FieldType = aVarying;
+      NextSym();
+    }
+    ReadFieldLength(aFld);
+  };
   MapTypeWord();
   switch (Sy) {
     case syIdent:
@@ -313,13 +323,7 @@ void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
       }
       break;
     case syChar:
-      aFld->FieldType = TDBFieldType::iftChar;
-      NextSym();
-      if (Sy == syVarying) {
-        aFld->FieldType = TDBFieldType::iftVarchar;
-        NextSym();
-      }
-      ReadFieldLength(aFld);
+      readFixedOrVarying(TDBFieldType::iftChar, TDBFieldType::iftVarchar);
       break;
     case syVarChar:
       aFld->FieldType = TDBFieldType::iftVarchar;
@@ -327,14 +331,8 @@ void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
       ReadFieldLength(aFld);
       break;
     case syNChar:
-      aFld->FieldType = TDBFieldType::iftChar;
       aFld->CharSet = "ISO8859_1";
-      NextSym();
-      if (Sy == syVarying) {
-        aFld->FieldType = TDBFieldType::iftVarchar;
-        NextSym();
-      }
-      ReadFieldLength(aFld);
+      readFixedOrVarying(TDBFieldType::iftChar, TDBFieldType::iftVarchar);
       break;
     case syCString:
       aFld->FieldType = TDBFieldType::iftCstring;
@@ -342,13 +340,7 @@ void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
       ReadFieldLength(aFld);
       break;
     case syBinary:
-      aFld->FieldType = TDBFieldType::iftBinary;
-      NextSym();
-      if (Sy == syVarying) {
-        aFld->FieldType = TDBFieldType::iftVarBinary;
-        NextSym();
-      }
-      ReadFieldLength(aFld);
+      readFixedOrVarying(TDBFieldType::iftBinary, TDBFieldType::iftVarBinary);
       break;
     case syVarBinary:
       aFld->FieldType = TDBFieldType::iftVarBinary;
