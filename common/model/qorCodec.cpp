@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qor {
@@ -158,6 +160,9 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Utf16LEToUtf8(std::string_view bytes) { return Utf16ToUtf8(bytes, false); }
+std::string Utf8ToUtf16LE(std::string_view utf8) { return Utf8ToUtf16(utf8, false); }
+
 std::string DecodeText(std::string_view bytes, TqorEncode* detected) {
   auto set = [&](TqorEncode e) {
     if (detected) *detected = e;
@@ -217,9 +222,13 @@ bool LoadLinesFromFile(const std::string& fileName, std::vector<std::string>& li
   return true;
 }
 
-bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error) {
+bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error, unsigned permissions) {
   std::string tmp = fileName + ".tmp" + IntToStr(static_cast<long long>(::getpid()));
-  FILE* f = std::fopen(tmp.c_str(), "wb");
+  // A stale temporary file of an earlier run would keep its own permissions.
+  std::remove(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
+  FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (fd >= 0 && !f) ::close(fd);
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;

@@ -23,6 +23,10 @@ std::string DecodeText(std::string_view bytes, TqorEncode* detected = nullptr);
 std::string EncodeText(std::string_view utf8, TqorEncode enc);
 
 std::string Windows1252ToUtf8(std::string_view bytes);
+// Raw UTF-16LE code units (no byte-order mark) to and from UTF-8; a lone
+// surrogate reads as U+FFFD.
+std::string Utf16LEToUtf8(std::string_view bytes);
+std::string Utf8ToUtf16LE(std::string_view utf8);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& fileName, std::string& bytes);
@@ -31,6 +35,10 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes);
 bool LoadLinesFromFile(const std::string& fileName, std::vector<std::string>& lines);
 // Writes through a temporary file in the same folder and renames it over the
 // target, so that a failure never leaves a half-written file in its place.
-bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error = nullptr);
+// The file is created with the given permission bits (less the umask); files
+// that hold passwords pass 0600 so that they are never readable by others,
+// not even for a moment.
+bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error = nullptr,
+                     unsigned permissions = 0666);
 
 }  // namespace qor
