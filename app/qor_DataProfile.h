@@ -268,8 +268,6 @@ class TProfileManager {
   static void Decode(std::string_view aBytes, TProfileList& aList);
 
  private:
-  void Error(const std::string& aText) const;
-
   std::string fFileName;
   std::string fLegacyFolder;
   std::int32_t fReadVer = 0;

@@ -4,8 +4,6 @@
 #include <set>
 #include <system_error>
 
-#include "qorCodec.h"
-#include "qorMsg.h"
 #include "qor_DataProfile.h"
 #include "vxCfgStream.h"
 
@@ -289,13 +287,6 @@ void WriteProfile(TCfgWriter& w, const TProfileData& p) {
 TProfileManager::TProfileManager()
     : fFileName(GetDataFolder() + "/profile.cfg"), fLegacyFolder(GetProgramFolder()) {}
 
-void TProfileManager::Error(const std::string& aText) const {
-  if (OnErrorMessage)
-    OnErrorMessage(aText);
-  else
-    ShowMsg(aText);
-}
-
 std::string TProfileManager::Encode(const TProfileList& aList) {
   TCfgWriter w;
   w.Int32(Version);
@@ -320,27 +311,15 @@ void TProfileManager::Decode(std::string_view aBytes, TProfileList& aList) {
 
 bool TProfileManager::LoadData(TProfileList& aList) {
   aList.Clear();
-  fReadVer = 0;
   std::error_code ec;
   std::string path = fFileName;
   if (!std::filesystem::exists(path, ec) && !fLegacyFolder.empty()) path = fLegacyFolder + "/profile.cfg";
-  if (!std::filesystem::exists(path, ec)) return true;
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) {
-    Error("Cannot read " + path);
-    return false;
-  }
   TProfileList read;
-  try {
-    fReadVer = TCfgReader(bytes).Int32();
-    if (fReadVer > Version) {
-      Error(UnknownVersionMessage(path));
-      return false;
-    }
-    Decode(bytes, read);
-  } catch (const ECfgFileError& e) {
-    Error(DamagedFileMessage(path, e));
-    return false;
+  std::string error;
+  switch (LoadCfgFile(path, Version, [&](std::string_view aBytes) { Decode(aBytes, read); }, fReadVer, error)) {
+    case TCfgLoadResult::lrMissing: return true;
+    case TCfgLoadResult::lrFailed: ReportCfgError(OnErrorMessage, error); return false;
+    case TCfgLoadResult::lrLoaded: break;
   }
   aList = std::move(read);
   if (fReadVer < Version) return SaveData(aList);
@@ -353,8 +332,8 @@ bool TProfileManager::SaveData(const TProfileList& aList) {
     TProfileList list;
     Decode(aBytes, list);
   };
-  if (!GuardOverwrite(fFileName, Version, check, error) || !SavePrivateFile(fFileName, Encode(aList), error)) {
-    Error(error);
+  if (!SaveCfgFile(fFileName, Version, check, Encode(aList), error)) {
+    ReportCfgError(OnErrorMessage, error);
     return false;
   }
   return true;

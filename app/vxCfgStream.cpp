@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "qorCodec.h"
+#include "qorMsg.h"
 #include "qorUtils.h"
 
 namespace qor {
@@ -69,43 +70,73 @@ void TCfgWriter::WStr(std::string_view aUtf8) {
   fBytes += units;
 }
 
-bool SavePrivateFile(const std::string& aFileName, std::string_view aBytes, std::string& aError) {
-  const std::filesystem::path folder = std::filesystem::path(aFileName).parent_path();
-  std::error_code ec;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  return WriteFileAtomic(aFileName, aBytes, &aError, 0600);
-}
-
-bool GuardOverwrite(const std::string& aFileName, std::int32_t aKnownVersion,
-                    const std::function<void(std::string_view)>& aCheck, std::string& aError) {
-  std::string bytes;
-  std::error_code ec;
-  if (!std::filesystem::exists(aFileName, ec) || !ReadFileBytes(aFileName, bytes)) return true;
-  try {
-    TCfgReader reader(bytes);
-    if (reader.Int32() > aKnownVersion) {
-      aError = UnknownVersionMessage(aFileName) + " (not overwritten)";
-      return false;
-    }
-    aCheck(bytes);
-    return true;
-  } catch (const ECfgFileError&) {
-    std::string keep = aFileName + ".damaged";
-    for (int i = 1; std::filesystem::exists(keep, ec); ++i) keep = aFileName + ".damaged." + IntToStr(i);
-    std::filesystem::rename(aFileName, keep, ec);
-    if (ec) {
-      aError = "Cannot keep the damaged file " + aFileName + " as " + keep + ": " + ec.message();
-      return false;
-    }
-    return true;
-  }
-}
+namespace {
 
 std::string UnknownVersionMessage(const std::string& aFileName) { return "Unknown version for file: " + aFileName; }
 
 std::string DamagedFileMessage(const std::string& aFileName, const ECfgFileError& aError) {
   return "File " + aFileName + " is damaged at byte " + IntToStr(static_cast<long long>(aError.Offset())) + ": " +
          aError.what();
+}
+
+}  // namespace
+
+TCfgLoadResult LoadCfgFile(const std::string& aFileName, std::int32_t aKnownVersion, const TCfgDecoder& aDecode,
+                           std::int32_t& aVersion, std::string& aError) {
+  aVersion = 0;
+  std::error_code ec;
+  if (!std::filesystem::exists(aFileName, ec)) return TCfgLoadResult::lrMissing;
+  std::string bytes;
+  if (!ReadFileBytes(aFileName, bytes)) {
+    aError = "Cannot read " + aFileName;
+    return TCfgLoadResult::lrFailed;
+  }
+  try {
+    aVersion = TCfgReader(bytes).Int32();
+    if (aVersion > aKnownVersion) {
+      aError = UnknownVersionMessage(aFileName);
+      return TCfgLoadResult::lrFailed;
+    }
+    aDecode(bytes);
+  } catch (const ECfgFileError& e) {
+    aError = DamagedFileMessage(aFileName, e);
+    return TCfgLoadResult::lrFailed;
+  }
+  return TCfgLoadResult::lrLoaded;
+}
+
+bool SaveCfgFile(const std::string& aFileName, std::int32_t aKnownVersion, const TCfgDecoder& aCheck,
+                 std::string_view aBytes, std::string& aError) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string old;
+  if (fs::exists(aFileName, ec) && ReadFileBytes(aFileName, old)) {
+    try {
+      if (TCfgReader(old).Int32() > aKnownVersion) {
+        aError = UnknownVersionMessage(aFileName) + " (not overwritten)";
+        return false;
+      }
+      aCheck(old);
+    } catch (const ECfgFileError&) {
+      std::string keep = aFileName + ".damaged";
+      for (int i = 1; fs::exists(keep, ec); ++i) keep = aFileName + ".damaged." + IntToStr(i);
+      fs::rename(aFileName, keep, ec);
+      if (ec) {
+        aError = "Cannot keep the damaged file " + aFileName + " as " + keep + ": " + ec.message();
+        return false;
+      }
+    }
+  }
+  const fs::path folder = fs::path(aFileName).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  return WriteFileAtomic(aFileName, aBytes, &aError, 0600);
+}
+
+void ReportCfgError(const std::function<void(const std::string&)>& aHandler, const std::string& aText) {
+  if (aHandler)
+    aHandler(aText);
+  else
+    ShowMsg(aText);
 }
 
 }  // namespace qor

@@ -67,20 +67,28 @@ class TCfgWriter {
   std::string fBytes;
 };
 
-// Writes a settings file that may hold passwords: readable by its owner only,
-// through a temporary file and a rename, creating its folder when missing.
-bool SavePrivateFile(const std::string& aFileName, std::string_view aBytes, std::string& aError);
+// Reads the bytes of a whole file and raises ECfgFileError when they are damaged.
+using TCfgDecoder = std::function<void(std::string_view aBytes)>;
 
-// Before a file of a known format is replaced: a file of a newer version is
-// never overwritten (False with the reason), and a damaged one is kept beside
-// it as "<name>.damaged" (or .damaged.1, .damaged.2 ...) so that nothing is
-// lost. aCheck reads the bytes and raises what a load would raise.
-bool GuardOverwrite(const std::string& aFileName, std::int32_t aKnownVersion,
-                    const std::function<void(std::string_view)>& aCheck, std::string& aError);
+enum class TCfgLoadResult : std::uint8_t { lrMissing, lrLoaded, lrFailed };
 
-// "Unknown version for file: " and the path.
-std::string UnknownVersionMessage(const std::string& aFileName);
-// The error text of a damaged file.
-std::string DamagedFileMessage(const std::string& aFileName, const ECfgFileError& aError);
+// Loads a file that starts with its Int32 version: lrMissing when there is no
+// file; lrFailed with aError when it cannot be read, is newer than
+// aKnownVersion ("Unknown version for file: " and the path) or is damaged,
+// in which case aDecode's work must be thrown away. aVersion receives the
+// file's version.
+TCfgLoadResult LoadCfgFile(const std::string& aFileName, std::int32_t aKnownVersion, const TCfgDecoder& aDecode,
+                           std::int32_t& aVersion, std::string& aError);
+
+// Replaces a file of a known format. A file of a newer version there is never
+// overwritten (False with the reason), and a damaged one is kept beside it as
+// "<name>.damaged" (or .damaged.1, .damaged.2 ...) so that nothing is lost.
+// The new file is readable by its owner only and replaces the old one in one
+// step; the folder is created when missing.
+bool SaveCfgFile(const std::string& aFileName, std::int32_t aKnownVersion, const TCfgDecoder& aCheck,
+                 std::string_view aBytes, std::string& aError);
+
+// Sends a message to the handler, or to ShowMsg when none is set.
+void ReportCfgError(const std::function<void(const std::string&)>& aHandler, const std::string& aText);
 
 }  // namespace qor

@@ -7,9 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "qorCodec.h"
 #include "qorCompObj.h"
-#include "qorMsg.h"
 #include "vxCfgStream.h"
 
 namespace qor {
@@ -322,13 +320,6 @@ void WriteAlias(TCfgWriter& w, const TDatabaseData& d) {
 
 TDbManager::TDbManager() : fFileName(GetDataFolder() + "/Vantrel.cfg"), fLegacyFolder(GetProgramFolder()) {}
 
-void TDbManager::Error(const std::string& aText) const {
-  if (OnErrorMessage)
-    OnErrorMessage(aText);
-  else
-    ShowMsg(aText);
-}
-
 std::string TDbManager::Encode(const TAliasTree& aTree) {
   const std::vector<TAliasNode*> nodes = aTree.Nodes();
   TCfgWriter w;
@@ -367,21 +358,12 @@ bool TDbManager::LoadAliases(TAliasTree& aTree) {
       }
     }
   }
-  if (!fs::exists(file, ec)) return true;
-  std::string bytes;
-  if (!ReadFileBytes(fFileName, bytes)) {
-    Error("Cannot read " + fFileName);
-    return false;
-  }
   std::vector<std::unique_ptr<TDBInfo_Data>> records;
-  try {
-    if (TCfgReader(bytes).Int32() > Version) {
-      Error(UnknownVersionMessage(fFileName));
-      return false;
-    }
-    records = Decode(bytes);
-  } catch (const ECfgFileError& e) {
-    Error(DamagedFileMessage(fFileName, e));
+  std::int32_t version = 0;
+  std::string error;
+  if (LoadCfgFile(fFileName, Version, [&](std::string_view aBytes) { records = Decode(aBytes); }, version, error) ==
+      TCfgLoadResult::lrFailed) {
+    ReportCfgError(OnErrorMessage, error);
     return false;
   }
   for (auto& record : records) aTree.Add(std::move(record));
@@ -393,8 +375,8 @@ bool TDbManager::LoadAliases(TAliasTree& aTree) {
 bool TDbManager::SaveAliases(const TAliasTree& aTree) {
   std::string error;
   const auto check = [](std::string_view aBytes) { Decode(aBytes); };
-  if (!GuardOverwrite(fFileName, Version, check, error) || !SavePrivateFile(fFileName, Encode(aTree), error)) {
-    Error(error);
+  if (!SaveCfgFile(fFileName, Version, check, Encode(aTree), error)) {
+    ReportCfgError(OnErrorMessage, error);
     return false;
   }
   return true;

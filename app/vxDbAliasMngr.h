@@ -125,8 +125,6 @@ class TDbManager {
   static std::vector<std::unique_ptr<TDBInfo_Data>> Decode(std::string_view aBytes);
 
  private:
-  void Error(const std::string& aText) const;
-
   std::string fFileName;
   std::string fLegacyFolder;
 };
