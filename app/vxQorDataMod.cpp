@@ -25,6 +25,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   DBStructure1.Name = "DBStructure1";
   DBStructure2.Name = "DBStructure2";
   IBScriptExtract.Name = "IBScriptExtract";
+  MySQLScriptExtract.Name = "MySQLScriptExtract";
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -61,7 +62,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   Sorvane.OnBeforeCompare = [this](TObject* s) { SorvaneBeforeCompare(s); };
   Sorvane.OnAfterCompare = [this](TObject* s) { SorvaneAfterCompare(s); };
 
-  for (TCustomScriptExtract* ex : {static_cast<TCustomScriptExtract*>(&IBScriptExtract)}) {
+  for (TCustomScriptExtract* ex :
+       {static_cast<TCustomScriptExtract*>(&IBScriptExtract), static_cast<TCustomScriptExtract*>(&MySQLScriptExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
@@ -88,7 +90,11 @@ tqorConfig& TqorDataMod::Config() const { return fConfig ? *fConfig : qorConfig(
 
 TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
   // The other dialects' script extractors join with their parsers.
-  return aType == TDatabaseType::dbInterBase ? &IBScriptExtract : nullptr;
+  switch (aType) {
+    case TDatabaseType::dbInterBase: return &IBScriptExtract;
+    case TDatabaseType::dbMySQL: return &MySQLScriptExtract;
+    default: return nullptr;
+  }
 }
 
 TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType) {

@@ -13,6 +13,7 @@
 #include "qorIBScriptExtract.h"
 #include "qorMSSQLExec.h"
 #include "qorMySQLExec.h"
+#include "qorMySQLScriptExtract.h"
 #include "qorOracleSQLExec.h"
 #include "qorPGSQLExec.h"
 #include "qorSorvane.h"
@@ -46,6 +47,7 @@ class TqorDataMod {
   TDBStructure DBStructure1;  // master
   TDBStructure DBStructure2;  // target
   TIBScriptExtract IBScriptExtract;
+  TMySQLScriptExtract MySQLScriptExtract;
   TSorvane Sorvane;
 
   // ---- selectors by database type; null where the type has none yet

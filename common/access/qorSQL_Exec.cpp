@@ -66,6 +66,9 @@ void TSQLExec::Add_Commit() {
 
 void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
   const bool interBase = DatabaseType() == TDatabaseType::dbInterBase;
+  // The MySQL client ends a statement at the first ";": routine and trigger
+  // bodies go between DELIMITER lines and end with "//".
+  const bool mySQL = DatabaseType() == TDatabaseType::dbMySQL;
   const bool generateCommit = interBase && fIBServerOptions.IBCompareOptions().GenerateCOMMIT;
   const std::string typeTerm = StatementTerminator(DatabaseType());
   Line = static_cast<std::int32_t>(sList.size());
@@ -80,15 +83,15 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     // The block of bodies stays open across comments between them.
     if (body && !inTermBlock) {
       inTermBlock = true;
-      if (interBase) {
-        sList.emplace_back("SET TERM ^ ;");
+      if (interBase || mySQL) {
+        sList.emplace_back(interBase ? "SET TERM ^ ;" : "DELIMITER //");
         sList.emplace_back();
         if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
       }
     } else if (!body && st.Typ != TStatType::stComment && inTermBlock) {
       inTermBlock = false;
-      if (interBase) {
-        sList.emplace_back("SET TERM ; ^");
+      if (interBase || mySQL) {
+        sList.emplace_back(interBase ? "SET TERM ; ^" : "DELIMITER ;");
         sList.emplace_back();
         if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
       }
@@ -102,6 +105,8 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
         WriteText(sList, whole + "^\r\n");
       else if (DatabaseType() == TDatabaseType::dbOracle)
         WriteText(sList, whole + "/\r\n");
+      else if (mySQL)
+        WriteText(sList, trimmed + "\r\n//\r\n");
       else
         WriteText(sList, trimmed + typeTerm);
     } else if (st.Typ == TStatType::stDescription) {
@@ -138,8 +143,8 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
       sList.emplace_back(inTermBlock ? "COMMIT WORK ^" : "COMMIT WORK;");
   }
 
-  if (inTermBlock && interBase) {
-    sList.emplace_back("SET TERM ; ^");
+  if (inTermBlock && (interBase || mySQL)) {
+    sList.emplace_back(interBase ? "SET TERM ; ^" : "DELIMITER ;");
     sList.emplace_back();
   }
 }

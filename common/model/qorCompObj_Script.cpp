@@ -399,8 +399,9 @@ void TObjs::ExtractBodies(TObjList& aList) {
     if (!obj) continue;
     SaveObjectFile(obj);
     AddMSSQLSetOptions(obj->MsQuotedIdent, obj->MsAnsiNulls);
+    // Between DELIMITER lines a MySQL body ends with the chosen "//".
     if (type == dbMySQL) MetaData.push_back("DELIMITER //");
-    MetaData.push_back(obj->Def() + TermString());
+    MetaData.push_back(obj->Def() + (type == dbMySQL ? std::string("\r\n//") : TermString()));
     if (type == dbMySQL) MetaData.push_back("DELIMITER ;");
     MetaData.emplace_back();
     AddOwnerDef(obj, MetaData);

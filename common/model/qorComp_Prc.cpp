@@ -156,7 +156,7 @@ std::string TPrcData::RoutineText(const std::string& aBody) const {
     case dbSybaseASA: return s + ObjFullName() + ParamDef(true) + aBody;
     case dbMySQL: {
       s += ObjFullName() + ParamDef(true) + "\r\n";
-      if (!Description().empty()) s += "     COMMENT " + QuotedStr(Description()) + "\r\n";
+      if (!Description().empty()) s += "     COMMENT " + SQLQuotedStr(Description(), dbMySQL) + "\r\n";
       static const std::pair<TMySQLProcOptions, const char*> kOptions[] = {
           {TMySQLProcOptions::mpLanguageSql, "     LANGUAGE SQL"},
           {TMySQLProcOptions::mpDeterministic, "     DETERMINISTIC"},
@@ -264,7 +264,8 @@ std::string TPrcData::EmptyBody() const {
     return "begin Return 0 end";
   }
   if (type == dbSybaseASA) return " begin Return end";
-  if (type == dbMySQL) return " BEGIN END";
+  // A MySQL function must return: one without RETURN is refused.
+  if (type == dbMySQL) return Func ? " RETURN NULL" : " BEGIN END";
   std::string body = Func ? " BEGIN RETURN NULL; END" : Returns.Empty() ? " BEGIN EXIT; END" : " BEGIN SUSPEND; END";
   if (type == dbOracle) body += ";";
   return body;
@@ -282,6 +283,7 @@ std::string TPrcData::EmptyDef() const {
       if (Returns.Empty()) return "CREATE FUNCTION " + asaName + ParamDef(true) + "returns integer as\r\n" + eb;
       return "CREATE FUNCTION " + asaName + ParamDef(true) + "\r\nas\r\n" + eb;
     }
+    if (type == dbMySQL) return "CREATE FUNCTION " + ObjFullName() + ParamDef(true) + "\r\n" + eb;
     return "CREATE FUNCTION " + QuoteIdent(ObjName()) + ParamDef(true) + " AS\r\n" + eb;
   }
   std::string s = type == dbOracle ? "CREATE OR REPLACE PROCEDURE " : "CREATE PROCEDURE ";

@@ -586,7 +586,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
       for (const auto& entry : objs->Idx) {
         auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
         if (!idx || idx->TblName != ObjName()) continue;
-        std::string key = idx->Unique ? "UNIQUE " : "";
+        std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
         if (!idx->IndexOptions.Using.empty()) key += " USING " + idx->IndexOptions.Using;
         key += " (" + idx->FieldsSeq() + ")";

@@ -451,17 +451,17 @@ std::string TMySQLTableOptions::Def() const {
   if (!fDefCharSet.empty()) s += "\r\nDEFAULT CHARSET=" + fDefCharSet;
   if (CheckSum > 0) s += "\r\nCHECKSUM=" + IntToStr(CheckSum);
   if (!DefCollate.empty()) s += "\r\nDEFAULT COLLATE=" + DefCollate;
-  if (!Comment.empty()) s += "\r\nCOMMENT=" + QuotedStr(Comment);
-  if (!Connection.empty()) s += "\r\nCONNECTION=" + QuotedStr(Connection);
-  if (!DataDirectory.empty()) s += "\r\nDATA DIRECTORY=" + QuotedStr(DataDirectory);
+  if (!Comment.empty()) s += "\r\nCOMMENT=" + SQLQuotedStr(Comment, TDatabaseType::dbMySQL);
+  if (!Connection.empty()) s += "\r\nCONNECTION=" + SQLQuotedStr(Connection, TDatabaseType::dbMySQL);
+  if (!DataDirectory.empty()) s += "\r\nDATA DIRECTORY=" + SQLQuotedStr(DataDirectory, TDatabaseType::dbMySQL);
   if (DelayKeyWrite > 0) s += "\r\nDELAY_KEY_WRITE=" + IntToStr(DelayKeyWrite);
-  if (!IndexDirectory.empty()) s += "\r\nINDEX DIRECTORY=" + QuotedStr(IndexDirectory);
+  if (!IndexDirectory.empty()) s += "\r\nINDEX DIRECTORY=" + SQLQuotedStr(IndexDirectory, TDatabaseType::dbMySQL);
   if (!InsertMethod.empty()) s += "\r\nINSERT_METHOD=" + InsertMethod;
   if (KeyBlockSize > 0) s += "\r\nKEY_BLOCK_SIZE=" + IntToStr(KeyBlockSize);
   if (MaxRows > 0) s += "\r\nMAX_ROWS=" + IntToStr(MaxRows);
   if (MinRows > 0) s += "\r\nMIN_ROWS=" + IntToStr(MinRows);
   if (!PackKeys.empty()) s += "\r\nPACK_KEYS=" + PackKeys;
-  if (!Password.empty()) s += "\r\nPASSWORD=" + QuotedStr(Password);
+  if (!Password.empty()) s += "\r\nPASSWORD=" + SQLQuotedStr(Password, TDatabaseType::dbMySQL);
   if (!RowFormat.empty()) s += "\r\nROW_FORMAT=" + RowFormat;
   return s;
 }

@@ -95,7 +95,7 @@ class Engine : public ::testing::Test {
 
 TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbInterBase), &dataMod->IBScriptExtract);
-  EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMySQL), nullptr);
+  EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMySQL), &dataMod->MySQLScriptExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), nullptr);
   const std::pair<TDatabaseType, TSQLExec*> execs[] = {
       {TDatabaseType::dbInterBase, &dataMod->IBSQLExec},   {TDatabaseType::dbSybaseASA, &dataMod->ASASQLExec},
