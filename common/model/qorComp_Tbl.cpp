@@ -390,6 +390,14 @@ std::string TFldData::AlterTableName() const {
 
 std::string TFldData::CreateDef() const {
   std::string s = "ALTER TABLE " + AlterTableName() + " ADD " + Def();
+  // MySQL adds a column at the end unless told where: it takes the place it
+  // has in its table, so that the columns stand in the table's order.
+  if (DatabaseType() == TDatabaseType::dbMySQL)
+    if (const auto* table = dynamic_cast<const TTblData*>(OwnObj.get())) {
+      const int index = table->Flds.IndexOfObject(this);
+      if (index == 0) s += " FIRST";
+      else if (index > 0) s += " AFTER " + QuoteIdent(table->Flds.Names(index - 1));
+    }
   // SQL Server refuses a NOT NULL column on a filled table unless its default
   // comes with it: a one-column default constraint is written inline.
   if (DatabaseType() == TDatabaseType::dbMSSQL && !Nullable) {

@@ -1,0 +1,204 @@
+// The harness of the tests against a real MariaDB server: a throw-away server
+// of their own (temporary data folder, reached through a socket in that
+// folder only, so that tests running at once never meet), the mariadb and
+// mariadb-dump clients, and sorvane runs with MySQL as the type of both sides.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramRunner.h"
+#include "firebird_harness.h"
+
+namespace testutil {
+
+// A program of the server package: on PATH, or in the system folders that a
+// plain user's PATH lacks.
+inline std::string MariaDBProgram(const std::string& aName) {
+  if (OnPath(aName)) return aName;
+  for (const char* dir : {"/usr/sbin/", "/usr/local/sbin/"})
+    if (::access((std::string(dir) + aName).c_str(), X_OK) == 0) return std::string(dir) + aName;
+  return {};
+}
+
+class MariaDBServer {
+ public:
+  // Creates and starts the server; Error() says why when it could not.
+  bool Start() {
+    namespace fs = std::filesystem;
+    const std::string installDb = MariaDBProgram("mariadb-install-db");
+    const std::string server = MariaDBProgram("mariadbd");
+    if (installDb.empty() || server.empty() || !OnPath("mariadb") || !OnPath("mariadb-dump") ||
+        !OnPath("mariadb-admin")) {
+      fError = "the MariaDB server is not installed (Debian packages mariadb-server and mariadb-client)";
+      return false;
+    }
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-mdb-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+      fError = "no temporary folder";
+      return false;
+    }
+    fDir = tmpl;
+    // The server refuses to run as root: as root it runs as the package's user.
+    std::vector<std::string> asUser;
+    if (::geteuid() == 0) {
+      const passwd* pw = ::getpwnam("mysql");
+      if (!pw) {
+        fError = "no mysql user";
+        return false;
+      }
+      if (::chown(fDir.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+        fError = "cannot hand the data folder to the mysql user";
+        return false;
+      }
+      asUser = {"setpriv", "--reuid=mysql", "--regid=mysql", "--init-groups"};
+    }
+    std::vector<std::string> install = asUser;
+    install.insert(install.end(), {installDb, "--no-defaults", "--datadir=" + fDir + "/data",
+                                   "--auth-root-authentication-method=normal", "--skip-test-db",
+                                   "--skip-name-resolve"});
+    RunResult r = RunProgram(install.front(), {install.begin() + 1, install.end()}, fDir);
+    if (r.ExitCode != 0) {
+      fError = "mariadb-install-db failed: " + r.Out + r.Err;
+      return false;
+    }
+    std::vector<std::string> run = asUser;
+    run.insert(run.end(), {server, "--no-defaults", "--datadir=" + fDir + "/data", "--socket=" + Socket(),
+                           "--skip-networking", "--pid-file=" + fDir + "/server.pid",
+                           "--log-error=" + fDir + "/error.log", "--skip-name-resolve",
+                           "--innodb-buffer-pool-size=16M", "--innodb-flush-log-at-trx-commit=0"});
+    fPid = ::fork();
+    if (fPid == 0) {
+      // The server's own start-up notes stay out of the test's output.
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+      }
+      std::vector<char*> argv;
+      for (std::string& a : run) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    for (int i = 0; i < 300; ++i) {
+      if (RunProgram("mariadb-admin", {"--no-defaults", "--socket=" + Socket(), "-uroot", "ping"}, fDir).ExitCode == 0)
+        return true;
+      int status = 0;
+      if (::waitpid(fPid, &status, WNOHANG) == fPid) {
+        fPid = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    fError = "the server did not start: " + ReadFile(fDir + "/error.log");
+    return false;
+  }
+
+  void Stop() {
+    if (fPid > 0) {
+      ::kill(fPid, SIGTERM);
+      int status = 0;
+      ::waitpid(fPid, &status, 0);
+      fPid = -1;
+    }
+    if (!fDir.empty()) std::filesystem::remove_all(fDir);
+    fDir.clear();
+  }
+
+  std::string Socket() const { return fDir + "/server.sock"; }
+  const std::string& Error() const { return fError; }
+
+  // The mariadb client on a database, reading a script file.
+  RunResult Run(const std::string& aDir, const std::string& aDatabase, const std::string& aScriptFile) {
+    return RunProgram("sh", {"-c", "exec mariadb --no-defaults --socket='" + Socket() + "' -uroot " + aDatabase +
+                                       " < '" + aScriptFile + "'"},
+                      aDir);
+  }
+  RunResult Sql(const std::string& aDir, const std::string& aStatement) {
+    return RunProgram("mariadb", {"--no-defaults", "--socket=" + Socket(), "-uroot", "-e", aStatement}, aDir);
+  }
+  // The schema of a database as mariadb-dump writes it, into a file.
+  RunResult Dump(const std::string& aDir, const std::string& aDatabase, const std::string& aFile) {
+    return RunProgram("sh",
+                      {"-c", "exec mariadb-dump --no-defaults --socket='" + Socket() +
+                                 "' -uroot --no-data --routines --triggers " + aDatabase + " > '" + aFile + "'"},
+                      aDir);
+  }
+
+ private:
+  std::string fDir;
+  pid_t fPid = -1;
+  std::string fError;
+};
+
+// One server for all tests of a suite that need one; each test has a folder of its own and
+// sorvane set to read MySQL scripts on both sides.
+class MariaDBHarness : public ::testing::Test {
+ protected:
+  // The server, started by the first test that needs one; False (with the
+  // reason in skipReason) when it cannot run here.
+  static bool NeedServer() {
+    if (!server && skipReason.empty()) {
+      server = std::make_unique<MariaDBServer>();
+      if (!server->Start()) {
+        skipReason = server->Error();
+        server->Stop();
+        server.reset();
+      }
+    }
+    return server != nullptr;
+  }
+  static void TearDownTestSuite() {
+    if (server) server->Stop();
+    server.reset();
+  }
+
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(fs::exists(SorvaneProgram())) << "build the sorvane program first";
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-my-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/config/Sorvane");
+    // The type boxes of both sides: MySQL.
+    std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << "[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n";
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  RunResult Sorvane(const std::vector<std::string>& args) {
+    return RunProgram(SorvaneProgram(), args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+  }
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+  }
+  // A new empty database of the test's own name.
+  std::string NewDatabase(const std::string& aName) {
+    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    RunResult r = server->Sql(dir, "CREATE DATABASE " + name);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return name;
+  }
+
+  static inline std::unique_ptr<MariaDBServer> server;
+  static inline std::string skipReason;
+  static inline int counter = 0;
+  std::string dir;
+};
+
+}  // namespace testutil

@@ -1,0 +1,69 @@
+// MySQL scripts against a real MariaDB server: a mysqldump-style script reads
+// clean and equals itself, its creation script builds a database, and the
+// update script sorvane writes brings an older database to the master, as
+// the server's own dump of it shows.
+#include <gtest/gtest.h>
+
+#include "mariadb_harness.h"
+
+using testutil::ReadFile;
+using testutil::RunResult;
+
+namespace {
+
+const std::string kData = std::string(SORVANE_TEST_DATA) + "/mysql/";
+const std::string kNoUpdate = "SET NAMES utf8mb4;\r\n\r\n";
+
+class MariaDB : public testutil::MariaDBHarness {
+ protected:
+  // Dumps the database and compares the master script with the dump: nothing
+  // may be left to do.
+  void ExpectMatchesMaster(const std::string& aDatabase) {
+    RunResult r = server->Dump(dir, aDatabase, dir + "/dump.sql");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    r = Sorvane({kData + "shop-v2.sql", "dump.sql", "again.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(ReadFile(dir + "/again.sql"), kNoUpdate) << ReadFile(dir + "/dump.sql");
+    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  }
+};
+
+}  // namespace
+
+TEST_F(MariaDB, DumpStyleScriptReadsCleanAndEqualsItself) {
+  RunResult r = Sorvane({kData + "shop-v2.sql", kData + "shop-v2.sql", "same.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/same.sql"), kNoUpdate);
+}
+
+TEST_F(MariaDB, CreationScriptBuildsTheMaster) {
+  if (!NeedServer()) GTEST_SKIP() << skipReason;
+  WriteFile("empty.sql", "-- nothing yet\n");
+  RunResult r = Sorvane({kData + "shop-v2.sql", "empty.sql", "create.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string script = ReadFile(dir + "/create.sql");
+  // The literals MySQL reads with backslash escapes keep their backslashes.
+  EXPECT_NE(script.find("DEFAULT 'C:\\\\exports\\\\new'"), std::string::npos) << script;
+  EXPECT_NE(script.find("COMMENT = 'Customers; files in C:\\\\shop\\\\data'"), std::string::npos) << script;
+  EXPECT_NE(script.find("COMMENT 'Counts a customer\\'s orders; in C:\\\\shop'"), std::string::npos) << script;
+  const std::string db = NewDatabase("created");
+  r = server->Run(dir, db, dir + "/create.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+  ExpectMatchesMaster(db);
+}
+
+TEST_F(MariaDB, UpdatedTargetMatchesTheMaster) {
+  if (!NeedServer()) GTEST_SKIP() << skipReason;
+  const std::string db = NewDatabase("updated");
+  RunResult r = server->Run(dir, db, kData + "shop-v1.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+
+  r = Sorvane({kData + "shop-v2.sql", kData + "shop-v1.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = ReadFile(dir + "/update.sql");
+  r = server->Run(dir, db, dir + "/update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  ExpectMatchesMaster(db);
+}
