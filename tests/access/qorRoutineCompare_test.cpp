@@ -131,12 +131,13 @@ TEST_F(RoutineCompare, NewProceduresOfOtherDialects) {
        "/* Alter Procedure... */\r\n/* Alter Procedure... */\r\n",
        {"P: create"}},
       // Created empty; MySQL has no ALTER for a body: DROP and CREATE.
+      // The MySQL client reads bodies between DELIMITER lines.
       {dbMySQL, "BEGIN\r\n  SELECT 1;\r\nEND",
-       "/* Create Procedure... */\r\nCREATE PROCEDURE P(IN A INTEGER)\r\n BEGIN END;\r\n\r\n\r\n"
+       "/* Create Procedure... */\r\nDELIMITER //\r\n\r\nCREATE PROCEDURE P(IN A INTEGER)\r\n BEGIN END\r\n//\r\n\r\n\r\n"
        "/* Alter Procedure... */\r\n/* Restore proc. body: P */\r\n"
-       "DROP PROCEDURE  IF EXISTS P;\r\n\r\n"
-       "CREATE PROCEDURE P(IN A INTEGER)\r\nBEGIN\r\n  SELECT 1;\r\nEND;\r\n\r\n"
-       "/* Alter Procedure... */\r\n",
+       "DROP PROCEDURE  IF EXISTS P\r\n//\r\n\r\n"
+       "CREATE PROCEDURE P(IN A INTEGER)\r\nBEGIN\r\n  SELECT 1;\r\nEND\r\n//\r\n\r\n"
+       "/* Alter Procedure... */\r\nDELIMITER ;\r\n\r\n",
        {"P: create empty", "P: drop", "P: restore body"}},
   };
   for (const Case& c : cases) {

@@ -152,8 +152,8 @@ TEST_F(Engine, ScriptSidesAreExtractedComparedRenderedAndSaved) {
 }
 
 TEST_F(Engine, AMissingExtractorOrAnExtractionErrorIsAFailure) {
-  // A MySQL script has no extractor yet: the comparer reports the empty slot.
-  Scripts("CREATE TABLE T (ID INT);", "CREATE TABLE T (ID INT);", 2);
+  // Pervasive SQL has no script reader: the comparer reports the empty slot.
+  Scripts("CREATE TABLE T (ID INT);", "CREATE TABLE T (ID INT);", 8);
   EXPECT_FALSE(commands->CmdCompareExecute());
   EXPECT_TRUE(Logged("Error: TSorvane(Sorvane): property ExtractorTarget not assigned."));
   EXPECT_TRUE(Logged("!!! < Comparing finished Abnormally... >"));

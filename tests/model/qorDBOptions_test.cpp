@@ -406,7 +406,7 @@ TEST(MySQLTableOptions, Def) {
   EXPECT_EQ(t.Def(), "");
   t.Engine = "InnoDB";
   t.Comment = "Bob's";
-  EXPECT_EQ(t.Def(), "\r\nENGINE=InnoDB\r\nCOMMENT='Bob''s'");
+  EXPECT_EQ(t.Def(), "\r\nENGINE=InnoDB\r\nCOMMENT='Bob\\'s'");
 
   TMySQLTableOptions all;
   all.SetDefCharSet("utf8");
@@ -417,7 +417,7 @@ TEST(MySQLTableOptions, Def) {
   all.DefCollate = "utf8_bin";
   all.Comment = "c";
   all.Connection = "mysql://h/d/t";
-  all.DataDirectory = "/d";
+  all.DataDirectory = "C:\\data";  // a Windows path keeps its backslash
   all.DelayKeyWrite = 1;
   all.IndexDirectory = "/i";
   all.InsertMethod = "LAST";
@@ -431,7 +431,7 @@ TEST(MySQLTableOptions, Def) {
   all.Union = "(t1,t2)";
   EXPECT_EQ(all.Def(),
             "\r\nENGINE=MyISAM\r\nAVG_ROW_LENGTH=-1\r\nDEFAULT CHARSET=utf8\r\nDEFAULT COLLATE=utf8_bin"
-            "\r\nCOMMENT='c'\r\nCONNECTION='mysql://h/d/t'\r\nDATA DIRECTORY='/d'\r\nDELAY_KEY_WRITE=1"
+            "\r\nCOMMENT='c'\r\nCONNECTION='mysql://h/d/t'\r\nDATA DIRECTORY='C:\\\\data'\r\nDELAY_KEY_WRITE=1"
             "\r\nINDEX DIRECTORY='/i'\r\nINSERT_METHOD=LAST\r\nKEY_BLOCK_SIZE=8\r\nMAX_ROWS=100\r\nMIN_ROWS=2"
             "\r\nPACK_KEYS=DEFAULT\r\nPASSWORD='pw'\r\nROW_FORMAT=DYNAMIC");
 

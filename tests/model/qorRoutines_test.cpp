@@ -261,7 +261,7 @@ TEST_F(Routines, MySQLAndSybaseASAProcedures) {
   m.SetDescription("it's");
   m.MySqlOptions = {TMySQLProcOptions::mpSqlSecurityDefiner, TMySQLProcOptions::mpContainsSql,
                     TMySQLProcOptions::mpDeterministic};
-  EXPECT_EQ(m.Def(), "CREATE PROCEDURE P()\r\n     COMMENT 'it''s'\r\n     DETERMINISTIC\r\n"
+  EXPECT_EQ(m.Def(), "CREATE PROCEDURE P()\r\n     COMMENT 'it\\'s'\r\n     DETERMINISTIC\r\n"
                      "     SQL SECURITY DEFINER\r\nBEGIN END");
   EXPECT_EQ(m.DropDef(), "DROP PROCEDURE  IF EXISTS P");
 
