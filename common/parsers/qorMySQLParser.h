@@ -113,6 +113,8 @@ class TMySQLParser : public TCustomSQLParser {
   std::string ReadDefault();
   std::string ReadDefaultValue();
   void ReadEnumValues(TFldData* aFld);
+  // UNIQUE written in a column, and SERIAL: a unique index of the column's name.
+  void AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld);
   void ReadIndexColumns(TOwnedNamedList<TFldData>& aList);
   void ReadTableOptions(TTblData* aTbl);
   void ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_ptr<TCtrData> aCtr);

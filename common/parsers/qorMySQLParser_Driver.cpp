@@ -1,6 +1,8 @@
 // The MySQL parser: scanner rules (names, variables, introducers, comments
 // and versioned comments), the statement loop and the statements that build
 // no object.
+#include <algorithm>
+
 #include "qorCompObj.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Prc.h"
@@ -219,10 +221,12 @@ void TMySQLParser::ErrMsg(const std::string& msg) {
     prefix = "Field " + fld->OwnName + "/";
   prefix += ParsedObj->ObjName() + ": ";
   if (!fMsgMngr->IsErr()) DoErrorMessage(prefix + msg + GetScriptInfo());
+  // Columns count from 1, as in every message of a script.
+  const std::int32_t column = std::max(1, PosX());
   if (!ScriptFileName().empty())
-    fMsgMngr->AddScriptMsg(prefix + msg, ScriptFileName(), PosX(), PosY(), TMsgType::mt_Err);
+    fMsgMngr->AddScriptMsg(prefix + msg, ScriptFileName(), column, PosY(), TMsgType::mt_Err);
   else
-    fMsgMngr->AddObjMsg(prefix + msg, ParsedObj, PosX(), PosY(), TMsgType::mt_Err);
+    fMsgMngr->AddObjMsg(prefix + msg, ParsedObj, column, PosY(), TMsgType::mt_Err);
 }
 
 void TMySQLParser::Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation) {

@@ -143,6 +143,7 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
   const std::uint8_t typeSy = Sy;
   const std::string word = AnsiUpperCase(Ident);
   bool charLength = false;
+  bool serial = false;
   NextSym();
   switch (typeSy) {
     case syInt: aFld->FieldType = T::iftInteger; break;
@@ -217,6 +218,12 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
           {"JSON", T::iftLongText}};
       bool known = false;
       if (typeSy == syIdent) {
+        if (word == "SERIAL") {
+          // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
+          aFld->FieldType = T::iftBigInt;
+          serial = true;
+          known = true;
+        }
         if (word == "BOOLEAN") {
           aFld->FieldType = T::iftTinyInt;
           aFld->Precision = 1;
@@ -308,16 +315,7 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     } else if (Sy == syUnique) {
       NextSym();
       if (Sy == syKey) NextSym();
-      // The server makes a unique index named after the column.
-      auto idx = std::make_unique<TIdxData>(Objs);
-      idx->Unique = true;
-      if (table) idx->TblName = table->ObjName();
-      idx->SetObjName(aFld->ObjName());
-      auto column = std::make_unique<TFldData>(Objs, nullptr);
-      column->SetObjName(aFld->ObjName());
-      idx->Flds.Add(aFld->ObjName(), std::move(column));
-      LogDef("Index: ", *idx);
-      AddObj(idx);
+      AddColumnUniqueIndex(table, *aFld);
     } else if (Sy == syIdent && IsWord("COMMENT")) {
       NextCheck(syStringValue);
       aFld->SetDescription(StrVal);
@@ -352,11 +350,30 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
       break;
     }
   }
+  if (serial) {
+    aFld->Unsigned = true;
+    aFld->Nullable = false;
+    aFld->AutoInc = true;
+    AddColumnUniqueIndex(table, *aFld);
+  }
   // A number written in quotes is the number to a numeric column.
   if (const std::string def = aFld->DefValue();
       IsNumericType(aFld->FieldType) && def.size() > 2 && def.front() == '\'' && def.back() == '\'' &&
       IsNumber(def.substr(1, def.size() - 2)))
     aFld->SetDefValue(def.substr(1, def.size() - 2));
+}
+
+void TMySQLParser::AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld) {
+  // The server makes a unique index named after the column.
+  auto idx = std::make_unique<TIdxData>(Objs);
+  idx->Unique = true;
+  if (aTbl) idx->TblName = aTbl->ObjName();
+  idx->SetObjName(aFld.ObjName());
+  auto column = std::make_unique<TFldData>(Objs, nullptr);
+  column->SetObjName(aFld.ObjName());
+  idx->Flds.Add(aFld.ObjName(), std::move(column));
+  LogDef("Index: ", *idx);
+  AddObj(idx);
 }
 
 std::string TMySQLParser::ReadDefault() {
@@ -864,12 +881,18 @@ void TMySQLParser::ParseAlterTable() {
             // ADD [COLUMN] name type ...
             if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN")) NextSym();
             std::unique_ptr<TFldData> fld = ReadColumn(table);
-            if (Sy == syIdent && (IsWord("FIRST") || IsWord("AFTER"))) {
-              if (IsWord("AFTER")) NextSym();
+            // FIRST or AFTER a column: where the column stands.
+            int at = table->Flds.Count();
+            if (Sy == syIdent && IsWord("FIRST")) {
+              at = 0;
+              NextSym();
+            } else if (Sy == syIdent && IsWord("AFTER")) {
+              NextSym();
+              if (const int after = table->Flds.IndexOf(Ident); after >= 0) at = after + 1;
               NextSym();
             }
             const std::string column = fld->ObjName();
-            if (!scratch && table->Flds.IndexOf(column) < 0) table->Flds.Add(column, std::move(fld));
+            if (!scratch && table->Flds.IndexOf(column) < 0) table->Flds.Insert(at, column, std::move(fld));
           } else {
             ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord);
             NextSym();

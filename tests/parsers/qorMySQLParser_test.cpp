@@ -149,7 +149,8 @@ TEST_F(MySQLParserTest, DataTypesAttributesAndDefaults) {
       "CREATE TABLE t (a int(11) unsigned NOT NULL, b varchar(50), c decimal(10,2) DEFAULT '1.50',\n"
       "  d boolean, e enum('a','b','it''s','C:\\\\x') DEFAULT NULL, f int DEFAULT -1, g double precision,\n"
       "  h national char(3), i set('x','y') NOT NULL DEFAULT 'x', j mediumtext, k year(4), date date,\n"
-      "  l tinyint(1) zerofill, m json, n varbinary(16), o point NOT NULL, p char(2) binary COMMENT 'it''s');\n");
+      "  l tinyint(1) zerofill, m json, n varbinary(16), o point NOT NULL, p char(2) binary COMMENT 'it''s',\n"
+      "  q serial);\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   TTblData* t = model.GetTable("T");
   ASSERT_NE(t, nullptr);
@@ -183,6 +184,11 @@ TEST_F(MySQLParserTest, DataTypesAttributesAndDefaults) {
   EXPECT_EQ(col("O")->FieldType, T::iftPoint);
   EXPECT_TRUE(col("P")->Binary);
   EXPECT_EQ(col("P")->Description(), "it's");
+  // SERIAL: BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
+  EXPECT_EQ(col("Q")->FieldType, T::iftBigInt);
+  EXPECT_TRUE(col("Q")->Unsigned && col("Q")->AutoInc && !col("Q")->Nullable);
+  ASSERT_NE(model.GetIndex("T.Q"), nullptr);
+  EXPECT_TRUE(model.GetIndex("T.Q")->Unique);
 
   Parse("CREATE TABLE u (a whatever(3));\n");
   ASSERT_FALSE(Errors().empty());
@@ -243,7 +249,7 @@ TEST_F(MySQLParserTest, AlterTable) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   TTblData* t = model.GetTable("t");
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "c", "x"}));
+  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "x", "c"}));
   EXPECT_EQ(t->Flds.FindObject("c")->CharLength, 100);
   EXPECT_FALSE(t->Flds.FindObject("c")->Nullable);
   EXPECT_EQ(t->MySQLOptions().AutoIncrement, 100);
