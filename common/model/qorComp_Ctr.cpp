@@ -202,7 +202,7 @@ std::string TCtrData::DropDef() const {
         if (!UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(UsingIndex);
         return t + " DROP UNIQUE";
       case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
-      default: return t + " DROP CONSTRAINT " + QuoteIdent(ObjName());
+      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName);
     }
   }
   if (named || !SysName.empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName);

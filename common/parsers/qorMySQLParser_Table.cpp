@@ -47,6 +47,18 @@ bool IsTableOption(const std::string& aWord) {
   return false;
 }
 
+// The width the server gives an integer type written without one.
+std::int32_t DefaultDisplayWidth(TDBFieldType aType, bool aUnsigned) {
+  switch (aType) {
+    case T::iftTinyInt: return aUnsigned ? 3 : 4;
+    case T::iftSmallInt: return aUnsigned ? 5 : 6;
+    case T::iftMediumInt: return aUnsigned ? 8 : 9;
+    case T::iftInteger: return aUnsigned ? 10 : 11;
+    case T::iftBigInt: return 20;
+    default: return -1;
+  }
+}
+
 std::int32_t IntOf(const std::string& aText) {
   std::int32_t value = 0;
   return TryStrToInteger(aText, value) ? value : 0;
@@ -350,6 +362,10 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
       break;
     }
   }
+  // A display width that is the server's own for the type says nothing:
+  // int and int(11) are one type, whether the server writes the width or not.
+  if (aFld->Precision != 0 && aFld->Precision == DefaultDisplayWidth(aFld->FieldType, aFld->Unsigned))
+    aFld->Precision = 0;
   if (serial) {
     aFld->Unsigned = true;
     aFld->Nullable = false;
@@ -737,9 +753,18 @@ void TMySQLParser::ParseConstraint(TTblData* aTbl) {
   Accept(syConstraint);
   auto ctr = std::make_unique<TCtrData>(Objs);
   // The name is optional: CONSTRAINT FOREIGN KEY ... is unnamed.
+  std::string name;
   if (Sy == syIdent && !(StrQuoteCh != '`' && IsWord("CHECK"))) {
-    ctr->SetObjName(Ident);
+    name = Ident;
+    ctr->SetObjName(name);
     NextSym();
+  }
+  // The server names an unnamed check CONSTRAINT_<n>: such a check pairs
+  // with an unnamed one by its condition, and keeps the name to be dropped by.
+  if (Sy == syIdent && IsWord("CHECK") && name.size() > 11 && SameText(name.substr(0, 11), "CONSTRAINT_") &&
+      name.find_first_not_of("0123456789", 11) == std::string::npos) {
+    ctr->SetObjName("");
+    ctr->SysName = name;
   }
   if (Sy == syPrimary)
     ParsePrimaryKey(aTbl, nullptr, std::move(ctr));

@@ -190,6 +190,13 @@ TEST_F(MySQLParserTest, DataTypesAttributesAndDefaults) {
   ASSERT_NE(model.GetIndex("T.Q"), nullptr);
   EXPECT_TRUE(model.GetIndex("T.Q")->Unique);
 
+  // The server's own display width of an integer type is no width.
+  Parse("CREATE TABLE w (a int(11), b int(10) unsigned, c tinyint(4), d bigint(20) unsigned, e int(5));\n");
+  TTblData* w = model.GetTable("W");
+  ASSERT_NE(w, nullptr);
+  for (const char* n : {"A", "B", "C", "D"}) EXPECT_EQ(w->Flds.FindObject(n)->Precision, 0) << n;
+  EXPECT_EQ(w->Flds.FindObject("E")->Precision, 5);
+
   Parse("CREATE TABLE u (a whatever(3));\n");
   ASSERT_FALSE(Errors().empty());
   EXPECT_EQ(Errors().front(), "Invalid field-type: <Ident> WHATEVER");
