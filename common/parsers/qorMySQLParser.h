@@ -101,6 +101,8 @@ class TMySQLParser : public TCustomSQLParser {
   // ---- statements -------------------------------------------------------------
   void ParseCreate();
   void ParseDrop();
+  // Takes what DROP names out of the model (a table with its keys and indexes).
+  void DropFromModel(const std::string& aKind, const std::string& aName);
   void ParseDelimiter();
   void ParseSet();
   void ParseCreateDatabase();
@@ -144,6 +146,10 @@ class TMySQLParser : public TCustomSQLParser {
   bool IsNameSymbol() const;
   // DEFINER = user[@host], where the user may be a string as well.
   void SkipDefiner();
+  // IF [NOT] EXISTS, when it stands here.
+  void SkipIfExists(bool aNot);
+  // A name, possibly behind its database ("db.name"): the name alone.
+  std::string ReadObjectName();
   // The text from aStart up to the current symbol, without the end of a
   // versioned comment that closes right before it.
   std::string StatementText(std::int32_t aStart);

@@ -269,6 +269,25 @@ void TMySQLParser::SkipDefiner() {
   }
 }
 
+void TMySQLParser::SkipIfExists(bool aNot) {
+  if (Sy != syIf) return;
+  if (aNot) NextCheck(syNot);
+  NextCheck(syExists);
+  NextSym();
+}
+
+std::string TMySQLParser::ReadObjectName() {
+  Check(syIdent);
+  std::string name = Ident;
+  NextSym();
+  if (Sy == syPeriod) {
+    NextCheck(syIdent);
+    name = Ident;
+    NextSym();
+  }
+  return name;
+}
+
 // ---- entry operations --------------------------------------------------------------------
 
 void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
@@ -417,97 +436,73 @@ void TMySQLParser::ParseCreate() {
 
 void TMySQLParser::ParseDrop() {
   NextSym();
-  auto skipIfExists = [this] {
-    if (Sy == syIf) {
-      NextCheck(syExists);
-      NextSym();
-    }
-  };
-  if (IsWord("SCHEMA") || IsWord("FUNCTION") || IsWord("PROCEDURE") || IsWord("VIEW") || IsWord("EVENT") ||
-      IsWord("TRIGGER")) {
-    const std::string kind = AnsiUpperCase(Ident);
+  std::string kind;
+  if (Sy == syTable || Sy == syTemporary)
+    kind = "TABLE";
+  else if (Sy == syDatabase)
+    kind = "DATABASE";
+  else if (IsWord("SCHEMA") || IsWord("FUNCTION") || IsWord("PROCEDURE") || IsWord("VIEW") || IsWord("EVENT") ||
+           IsWord("TRIGGER"))
+    kind = AnsiUpperCase(Ident);
+  if (kind.empty()) {
+    ErrMsg("Invalid DROP-statement (" + (Sy == syIdent ? Ident : SyResWord) + ")");
     NextSym();
-    skipIfExists();
-    for (;;) {
-      if (!Check(syIdent)) break;
-      std::string name = Ident;
-      NextSym();
-      // A qualified name: db.name.
-      if (Sy == syPeriod) {
-        NextCheck(syIdent);
-        name = Ident;
-        NextSym();
-      }
-      // What the script drops is gone: a dump drops the stand-in of a view,
-      // and each routine, before it creates them for good.
-      if (Objs) {
-        TDbObj* obj = nullptr;
-        TCustomObjs::TObjList* list = nullptr;
-        if (kind == "VIEW") {
-          obj = Objs->GetView(name);
-          list = &Objs->Viw;
-        } else if (kind == "PROCEDURE" || kind == "FUNCTION") {
-          obj = Objs->GetProcedure(name);
-          list = &Objs->Prc;
-        } else if (kind == "TRIGGER") {
-          obj = Objs->GetTrigger(name);
-          list = &Objs->Trg;
-        }
-        if (obj)
-          if (const int index = list->IndexOfObject(obj); index >= 0) list->Extract(index).reset();
-      }
-      if (Sy != syComma) break;
-      NextSym();
+    return;
+  }
+  if (Sy == syTemporary) NextCheck(syTable);
+  NextSym();
+  SkipIfExists(false);
+  // A list of names drops them all.
+  for (;;) {
+    if (Sy != syIdent) {
+      Check(syIdent);
+      break;
     }
-  } else if (Sy == syIdent) {
-    ErrMsg("Invalid DROP-statement (" + Ident + ")");
-    NextSym();
-  } else if (Sy == syTable || Sy == syDatabase || Sy == syTemporary) {
-    const bool table = Sy != syDatabase;
-    if (Sy == syTemporary) NextCheck(syTable);
-    NextSym();
-    skipIfExists();
-    for (;;) {
-      if (!Check(syIdent)) break;
-      std::string name = Ident;
-      NextSym();
-      if (Sy == syPeriod) {
-        NextCheck(syIdent);
-        name = Ident;
-        NextSym();
-      }
-      if (table && Objs) {
-        if (const int index = Objs->Tbl.IndexOf(name); index >= 0) {
-          // Its keys and indexes go with it. Freeing the table clears every
-          // reference to it (a trigger's owner), so nothing is left
-          // pointing at it.
-          for (TCustomObjs::TObjList* list : {&Objs->Ctr, &Objs->Idx})
-            for (int i = list->Count() - 1; i >= 0; --i) {
-              const TDbObj* obj = list->Objects(i);
-              const auto* ctr = dynamic_cast<const TCtrData*>(obj);
-              const auto* idx = dynamic_cast<const TIdxData*>(obj);
-              if ((ctr && ctr->TblName() == name) || (idx && idx->TblName == name)) list->Extract(i).reset();
-            }
-          Objs->Tbl.Extract(index).reset();
-        }
-      }
-      if (!table || Sy != syComma) break;
-      NextSym();
-    }
-    SkipTo({syEOF, syTerminator});
-  } else {
-    ErrMsg("Invalid DROP-statement (" + SyResWord + ")");
+    DropFromModel(kind, ReadObjectName());
+    if (Sy != syComma) break;
     NextSym();
   }
+  // RESTRICT, CASCADE and the like change nothing.
+  SkipTo({syEOF, syTerminator});
+}
+
+void TMySQLParser::DropFromModel(const std::string& aKind, const std::string& aName) {
+  if (!Objs) return;
+  // What the script drops is gone: a dump drops the stand-in of a view, and
+  // each routine, before it creates them for good.
+  TCustomObjs::TObjList* list = nullptr;
+  TDbObj* obj = nullptr;
+  if (aKind == "TABLE") {
+    list = &Objs->Tbl;
+    obj = Objs->GetTable(aName);
+    if (obj) {
+      // Its keys and indexes go with it. Freeing the table clears every
+      // reference to it (a trigger's owner), so nothing is left pointing at it.
+      for (TCustomObjs::TObjList* keys : {&Objs->Ctr, &Objs->Idx})
+        for (int i = keys->Count() - 1; i >= 0; --i) {
+          const TDbObj* key = keys->Objects(i);
+          const auto* ctr = dynamic_cast<const TCtrData*>(key);
+          const auto* idx = dynamic_cast<const TIdxData*>(key);
+          if ((ctr && ctr->TblName() == aName) || (idx && idx->TblName == aName)) keys->Extract(i).reset();
+        }
+    }
+  } else if (aKind == "VIEW") {
+    list = &Objs->Viw;
+    obj = Objs->GetView(aName);
+  } else if (aKind == "PROCEDURE" || aKind == "FUNCTION") {
+    list = &Objs->Prc;
+    obj = Objs->GetProcedure(aName);
+  } else if (aKind == "TRIGGER") {
+    list = &Objs->Trg;
+    obj = Objs->GetTrigger(aName);
+  }
+  if (obj)
+    if (const int index = list->IndexOfObject(obj); index >= 0) list->Extract(index).reset();
 }
 
 void TMySQLParser::ParseCreateDatabase() {
   NextSym();
-  if (Sy == syIf) {
-    NextCheck(syNot);
-    NextCheck(syExists);
-    NextSym();
-  }
+  SkipIfExists(true);
   Check(syIdent);
   NextSym();
   // CHARACTER SET, COLLATE and the options of newer servers change nothing

@@ -41,19 +41,8 @@ void TMySQLParser::ParseView(TViwData* aView) {
   }
   MustBe("VIEW");
   NextSym();
-  if (Sy == syIf) {
-    NextCheck(syNot);
-    NextCheck(syExists);
-    NextSym();
-  }
-  Check(syIdent);
-  std::string name = Ident;
-  NextSym();
-  if (Sy == syPeriod) {
-    NextCheck(syIdent);
-    name = Ident;
-    NextSym();
-  }
+  SkipIfExists(true);
+  const std::string name = ReadObjectName();
   if (owned) view->SetObjName(name);
   if (Sy == syLParen) {
     view->Flds.Clear();
@@ -91,19 +80,8 @@ void TMySQLParser::ParseRoutine(bool aIsProc) {
   MustBe(aIsProc ? "PROCEDURE" : "FUNCTION");
   NextSym();
   if (IsWord("DEFINER")) SkipDefiner();
-  if (Sy == syIf) {
-    NextCheck(syNot);
-    NextCheck(syExists);
-    NextSym();
-  }
-  Check(syIdent);
-  std::string name = Ident;
-  NextSym();
-  if (Sy == syPeriod) {
-    NextCheck(syIdent);
-    name = Ident;
-    NextSym();
-  }
+  SkipIfExists(true);
+  const std::string name = ReadObjectName();
   std::unique_ptr<TPrcData> owned;
   TPrcData* routine = Objs ? Objs->GetProcedure(name) : nullptr;
   const TDbOperation operation = routine ? TDbOperation::odbAlter : TDbOperation::odbCreate;
@@ -239,19 +217,8 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
   if (IsWord("TRIGGER")) {
     NextSym();
     if (IsWord("DEFINER")) SkipDefiner();
-    if (Sy == syIf) {
-      NextCheck(syNot);
-      NextCheck(syExists);
-      NextSym();
-    }
-    Check(syIdent);
-    name = Ident;
-    NextSym();
-    if (Sy == syPeriod) {
-      NextCheck(syIdent);
-      name = Ident;
-      NextSym();
-    }
+    SkipIfExists(true);
+    name = ReadObjectName();
     if (!trigger && Objs) trigger = Objs->GetTrigger(name);
     if (trigger) {
       operation = TDbOperation::odbAlter;
@@ -288,15 +255,7 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
     }
     trigger->Typ -= 1;
     Accept(syOn);
-    Check(syIdent);
-    std::string table = Ident;
-    NextSym();
-    if (Sy == syPeriod) {
-      NextCheck(syIdent);
-      table = Ident;
-      NextSym();
-    }
-    trigger->SetOwnName(table);
+    trigger->SetOwnName(ReadObjectName());
     MustBe("FOR");
     NextSym();
     MustBe("EACH");

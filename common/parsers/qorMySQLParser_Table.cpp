@@ -80,20 +80,9 @@ void TMySQLParser::ParseCreateTable(TTblData* aTbl) {
     NextSym();
   }
   Accept(syTable);
-  if (Sy == syIf) {
-    NextCheck(syNot);
-    NextCheck(syExists);
-    NextSym();
-  }
-  Check(syIdent);
-  std::string name = Ident;
-  NextSym();
+  SkipIfExists(true);
   // A database prefix names where the table lives, not the table.
-  if (Sy == syPeriod) {
-    NextCheck(syIdent);
-    name = Ident;
-    NextSym();
-  }
+  const std::string name = ReadObjectName();
   if (owned) table->SetObjName(name);
   Accept(syLParen);
   for (;;) {
@@ -157,99 +146,71 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
   bool charLength = false;
   bool serial = false;
   NextSym();
-  switch (typeSy) {
-    case syInt: aFld->FieldType = T::iftInteger; break;
-    case syTinyInt: aFld->FieldType = T::iftTinyInt; break;
-    case sySmallInt: aFld->FieldType = T::iftSmallInt; break;
-    case syMediumInt: aFld->FieldType = T::iftMediumInt; break;
-    case syBigInt: aFld->FieldType = T::iftBigInt; break;
-    case syReal: aFld->FieldType = T::iftReal; break;
-    case syDouble:
-      aFld->FieldType = T::iftDouble;
-      if (Sy == syPrecision) NextSym();
-      break;
-    case syFloat: aFld->FieldType = T::iftFloat; break;
-    case syDecimal: aFld->FieldType = T::iftDecimal; break;
-    case syNumeric: aFld->FieldType = T::iftNumeric; break;
-    case syChar:
-      aFld->FieldType = T::iftChar;
-      charLength = true;
-      break;
-    case syVarChar:
-      aFld->FieldType = T::iftVarchar;
-      charLength = true;
-      break;
-    case syDate: aFld->FieldType = T::iftDate; break;
-    case syTime: aFld->FieldType = T::iftTime; break;
-    case syDateTime: aFld->FieldType = T::iftDateTime; break;
-    case syNational:
-      aFld->FieldType = T::iftNationalChar;
-      charLength = true;
+  // The type words of the word table: type, and whether a length counts
+  // characters (bytes) rather than digits.
+  struct TTypeSymbol {
+    std::uint8_t Sy;
+    TDBFieldType Type;
+    bool CharLength;
+  };
+  static constexpr TTypeSymbol kTypes[] = {
+      {syInt, T::iftInteger, false},        {syTinyInt, T::iftTinyInt, false},
+      {sySmallInt, T::iftSmallInt, false},  {syMediumInt, T::iftMediumInt, false},
+      {syBigInt, T::iftBigInt, false},      {syReal, T::iftReal, false},
+      {syDouble, T::iftDouble, false},      {syFloat, T::iftFloat, false},
+      {syDecimal, T::iftDecimal, false},    {syNumeric, T::iftNumeric, false},
+      {syChar, T::iftChar, true},           {syVarChar, T::iftVarchar, true},
+      {syDate, T::iftDate, false},          {syTime, T::iftTime, false},
+      {syDateTime, T::iftDateTime, false},  {syNational, T::iftNationalChar, true},
+      {syTinyBlob, T::iftTinyBlob, false},  {syBlob, T::iftBlob, false},
+      {syMediumBlob, T::iftMediumBlob, false}, {syLongBlob, T::iftLongBlob, false},
+      {syTinyText, T::iftTinyText, false},  {syText, T::iftText, false},
+      {syMediumText, T::iftMediumText, false}, {syLongText, T::iftLongText, false},
+      {syEnum, T::iftEnum, false},          {sySet, T::iftSet, false},
+      {syYear, T::iftYear, false},          {syBinary, T::iftBinary, true},
+      {syVarBinary, T::iftVarBinary, true}, {syBit, T::iftBit, false}};
+  const TTypeSymbol* typeWord = nullptr;
+  for (const TTypeSymbol& t : kTypes)
+    if (t.Sy == typeSy) typeWord = &t;
+  if (typeWord) {
+    aFld->FieldType = typeWord->Type;
+    charLength = typeWord->CharLength;
+    if (typeSy == syDouble && Sy == syPrecision) NextSym();
+    if (typeSy == syNational) {
       Check(syChar);
       NextSym();
-      break;
-    case syTinyBlob: aFld->FieldType = T::iftTinyBlob; break;
-    case syBlob: aFld->FieldType = T::iftBlob; break;
-    case syMediumBlob: aFld->FieldType = T::iftMediumBlob; break;
-    case syLongBlob: aFld->FieldType = T::iftLongBlob; break;
-    case syTinyText: aFld->FieldType = T::iftTinyText; break;
-    case syText: aFld->FieldType = T::iftText; break;
-    case syMediumText: aFld->FieldType = T::iftMediumText; break;
-    case syLongText: aFld->FieldType = T::iftLongText; break;
-    case syEnum:
-    case sySet:
-      aFld->FieldType = typeSy == syEnum ? T::iftEnum : T::iftSet;
-      ReadEnumValues(aFld);
-      break;
-    case syYear: aFld->FieldType = T::iftYear; break;
-    case syBinary:
-      aFld->FieldType = T::iftBinary;
-      charLength = true;
-      break;
-    case syVarBinary:
-      aFld->FieldType = T::iftVarBinary;
-      charLength = true;
-      break;
-    case syBit: aFld->FieldType = T::iftBit; break;
-    default: {
-      static const std::pair<const char*, TDBFieldType> kWords[] = {
-          {"TIMESTAMP", T::iftTimeStamp},
-          {"GEOMETRY", T::iftGeometry},
-          {"POINT", T::iftPoint},
-          {"CURVE", T::iftCurve},
-          {"LINESTRING", T::iftLineString},
-          {"SURFACE", T::iftSurface},
-          {"POLYGON", T::iftPolygon},
-          {"GEOMETRYCOLLECTION", T::iftGeometryCollection},
-          {"MULTIPOINT", T::iftMultiPoint},
-          {"MULTICURVE", T::iftMultiCurve},
-          {"MULTILINESTRING", T::iftMultiLineString},
-          {"MULTISURFACE", T::iftMultiSurface},
-          {"MULTIPOLYGON", T::iftMultiPolygon},
-          // MariaDB keeps JSON as LONGTEXT.
-          {"JSON", T::iftLongText}};
-      bool known = false;
-      if (typeSy == syIdent) {
-        if (word == "SERIAL") {
-          // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
-          aFld->FieldType = T::iftBigInt;
-          serial = true;
-          known = true;
-        }
-        if (word == "BOOLEAN") {
-          aFld->FieldType = T::iftTinyInt;
-          aFld->Precision = 1;
-          known = true;
-        }
-        for (const auto& [text, type] : kWords)
-          if (word == text) {
-            aFld->FieldType = type;
-            known = true;
-          }
-      }
-      if (!known) ErrMsg("Invalid field-type: " + SymbolName(typeSy) + " " + word);
-      break;
     }
+    if (typeSy == syEnum || typeSy == sySet) ReadEnumValues(aFld);
+  } else {
+    // The type names the word table leaves to be identifiers.
+    static const std::pair<const char*, TDBFieldType> kWords[] = {
+        {"TIMESTAMP", T::iftTimeStamp},
+        {"GEOMETRY", T::iftGeometry},
+        {"POINT", T::iftPoint},
+        {"CURVE", T::iftCurve},
+        {"LINESTRING", T::iftLineString},
+        {"SURFACE", T::iftSurface},
+        {"POLYGON", T::iftPolygon},
+        {"GEOMETRYCOLLECTION", T::iftGeometryCollection},
+        {"MULTIPOINT", T::iftMultiPoint},
+        {"MULTICURVE", T::iftMultiCurve},
+        {"MULTILINESTRING", T::iftMultiLineString},
+        {"MULTISURFACE", T::iftMultiSurface},
+        {"MULTIPOLYGON", T::iftMultiPolygon},
+        // MariaDB keeps JSON as LONGTEXT; BOOLEAN is TINYINT(1).
+        {"JSON", T::iftLongText},
+        {"BOOLEAN", T::iftTinyInt},
+        // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
+        {"SERIAL", T::iftBigInt}};
+    bool known = false;
+    for (const auto& [text, type] : kWords)
+      if (typeSy == syIdent && word == text) {
+        aFld->FieldType = type;
+        known = true;
+      }
+    if (!known) ErrMsg("Invalid field-type: " + SymbolName(typeSy) + " " + word);
+    serial = known && word == "SERIAL";
+    if (known && word == "BOOLEAN") aFld->Precision = 1;
   }
   // BOOL is TINYINT(1).
   if (typeSy == syTinyInt && word.rfind("BOOL", 0) == 0) aFld->Precision = 1;
@@ -659,14 +620,7 @@ void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
   };
   readList(ctr->Flds);
   Accept(syReferences);
-  Check(syIdent);
-  ctr->SetRefTblName(Ident);
-  NextSym();
-  if (Sy == syPeriod) {
-    NextCheck(syIdent);
-    ctr->SetRefTblName(Ident);
-    NextSym();
-  }
+  ctr->SetRefTblName(ReadObjectName());
   if (Sy == syLParen) {
     readList(ctr->RefFlds);
   } else if (Objs) {
@@ -867,14 +821,8 @@ void TMySQLParser::ReadTableOptions(TTblData* aTbl) {
 // ---- ALTER TABLE -------------------------------------------------------------------------
 
 void TMySQLParser::ParseAlterTable() {
-  NextCheck(syIdent);
-  std::string name = Ident;
   NextSym();
-  if (Sy == syPeriod) {
-    NextCheck(syIdent);
-    name = Ident;
-    NextSym();
-  }
+  const std::string name = ReadObjectName();
   TTblData* table = Objs ? Objs->GetTable(name) : nullptr;
   std::unique_ptr<TTblData> scratch;
   if (!table) {
