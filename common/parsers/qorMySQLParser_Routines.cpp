@@ -46,20 +46,11 @@ void TMySQLParser::ParseView(TViwData* aView) {
   if (owned) view->SetObjName(name);
   if (Sy == syLParen) {
     view->Flds.Clear();
-    NextSym();
-    do {
-      if (Sy == syComma) NextSym();
-      if (!IsNameSymbol()) {
-        Check(syIdent);
-        break;
-      }
-      auto column = std::make_unique<TFldData>(Objs, view);
-      column->SetObjName(Ident);
-      column->OwnName = view->ObjName();
-      view->Flds.Add(Ident, std::move(column));
-      NextSym();
-    } while (Sy == syComma);
-    Accept(syRParen);
+    ReadIndexColumns(view->Flds);
+    for (auto& column : view->Flds) {
+      column.Obj->OwnName = view->ObjName();
+      column.Obj->OwnObj = view;
+    }
   }
   Accept(syAs);
   const std::int32_t start = SyBegPos;

@@ -481,23 +481,8 @@ void TMySQLParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_p
       NextSym();
       NextSym();
     }
-    Accept(syLParen);
-    do {
-      if (Sy == syComma) NextSym();
-      if (!IsNameSymbol()) {
-        Check(syIdent);
-        break;
-      }
-      ctr->Flds.Add(Ident, nullptr);
-      NextSym();
-      if (Sy == syLParen) {
-        NextCheck(syIntegerValue);
-        NextCheck(syRParen);
-        NextSym();
-      }
-      if (Sy == syIdent && (IsWord("ASC") || IsWord("DESC"))) NextSym();
-    } while (Sy == syComma);
-    Accept(syRParen);
+    Check(syLParen);
+    ReadIndexColumns(ctr->Flds);
     if (Sy == syIdent && IsWord("USING")) {
       NextSym();
       NextSym();
@@ -604,25 +589,12 @@ void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
     if (ctr->ObjName().empty()) ctr->SetObjName(Ident);
     NextSym();
   }
-  auto readList = [this](TOwnedNamedList<TFldData>& aList) {
-    Check(syLParen);
-    NextSym();
-    do {
-      if (Sy == syComma) NextSym();
-      if (!IsNameSymbol()) {
-        Check(syIdent);
-        break;
-      }
-      aList.Add(Ident, nullptr);
-      NextSym();
-    } while (Sy == syComma);
-    Accept(syRParen);
-  };
-  readList(ctr->Flds);
+  Check(syLParen);
+  ReadIndexColumns(ctr->Flds);
   Accept(syReferences);
   ctr->SetRefTblName(ReadObjectName());
   if (Sy == syLParen) {
-    readList(ctr->RefFlds);
+    ReadIndexColumns(ctr->RefFlds);
   } else if (Objs) {
     // Without a list the key refers to the referenced table's primary key.
     for (const auto& entry : Objs->Ctr) {
@@ -679,16 +651,7 @@ void TMySQLParser::ParseReferences(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
   Check(syIdent);
   ctr->SetRefTblName(Ident);
   NextSym();
-  if (Sy == syLParen) {
-    NextSym();
-    do {
-      if (Sy == syComma) NextSym();
-      if (!Check(syIdent)) break;
-      ctr->RefFlds.Add(Ident, nullptr);
-      NextSym();
-    } while (Sy == syComma);
-    Accept(syRParen);
-  }
+  ReadIndexColumns(ctr->RefFlds);
   LogDef("References: ", *ctr);
   AddObj(ctr);
 }
