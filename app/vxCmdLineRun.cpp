@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 #include "qorCompObj.h"
 #include "qorMsg.h"
@@ -182,6 +183,22 @@ TCmdLineValues ParseCmdLineParams(const std::vector<std::string>& aParams) {
   return v;
 }
 
+bool IsServerDatabaseName(const std::string& aDatabase) {
+  if (aDatabase.empty() || aDatabase.front() == '/') return false;
+  return aDatabase.starts_with("\\\\") || aDatabase.find(':') != std::string::npos ||
+         aDatabase.find('@') != std::string::npos;
+}
+
+void TBatchLoginAsker::AskDatabaseLogin(const std::string& aDatabase, std::string& aUserName,
+                                        std::string& aPassword, std::string&) {
+  if (aUserName.empty())
+    throw std::runtime_error("No user name for " + QuotedStr(aDatabase) +
+                             ": batch mode cannot ask for a login; give it in the alias.");
+  if (aPassword.empty() && IsServerDatabaseName(aDatabase))
+    throw std::runtime_error("No password for " + QuotedStr(aDatabase) +
+                             " on its server: batch mode cannot ask for a login; give it in the alias.");
+}
+
 int CmdLineExecute(const std::vector<std::string>& aParams) {
   // Batch mode has no log view: the log goes to standard error, and so do
   // the message boxes.
@@ -210,7 +227,8 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
   }
 
   TBatchForm form(SettingsIniFile());
-  TqorDataMod dataMod(&form, &form, nullptr, &qorConfig());
+  TBatchLoginAsker login;
+  TqorDataMod dataMod(&form, &form, &login, &qorConfig());
   TCompareCommands commands(dataMod, form, form, qorConfig());
   return CmdLineCompare(v, form, commands);
 }

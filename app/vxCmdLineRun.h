@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vxEngineHost.h"
+
 namespace qor {
 
 // The values collected from the command line; empty when not given.
@@ -28,6 +30,21 @@ const std::vector<std::string>& UsageLines();
 // other values fill master, target and result in that order. A parameter
 // beginning with "/" that is no such switch is a path.
 TCmdLineValues ParseCmdLineParams(const std::vector<std::string>& aParams);
+
+// Batch mode has nobody to ask for a login: a missing user name is refused,
+// and so is a missing password for a database on a server. A local database
+// file opens with the user name alone (the embedded engine checks no
+// password).
+class TBatchLoginAsker : public TLoginAsker {
+ public:
+  void AskDatabaseLogin(const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
+                        std::string& aRoleName) override;
+};
+
+// True when an InterBase/Firebird database name names a server ("host:path",
+// "host/port:path", "host@path", "\\host\path", "inet://..."): a path that
+// starts with "/" or holds neither ":" nor "@" is a local file or alias.
+bool IsServerDatabaseName(const std::string& aDatabase);
 
 // The outcome of a command line, as the process's exit code.
 enum TCmdLineExit : int {

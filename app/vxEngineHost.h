@@ -72,6 +72,7 @@ class TEngineViews {
 };
 
 // Asks for an InterBase/Firebird login; the values come back changed or not.
+// It refuses by throwing, with the text the connection then reports.
 class TLoginAsker {
  public:
   virtual ~TLoginAsker() = default;

@@ -21,6 +21,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
     : fInputs(aInputs), fViews(aViews), fLogin(aLogin), fConfig(aConfig) {
   InstallSorvaneSQLExec();
 
+  QORConnection.Name = "QORConnection";
   Sorvane.Name = "Sorvane";
   DBStructure1.Name = "DBStructure1";
   DBStructure2.Name = "DBStructure2";
@@ -61,6 +62,15 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   Sorvane.OnBeforeExtractMaster = [this](TObject* s) { SorvaneBeforeExtractMaster(s); };
   Sorvane.OnBeforeCompare = [this](TObject* s) { SorvaneBeforeCompare(s); };
   Sorvane.OnAfterCompare = [this](TObject* s) { SorvaneAfterCompare(s); };
+
+  QORConnection.OnLogNextLine = log;
+  QORConnection.OnErrorMessage = error;
+  if (fLogin) {
+    QORConnection.OnLoginPrompt = [this](TObject*, const std::string& aDatabase, std::string& aUserName,
+                                         std::string& aPassword, std::string& aRoleName) {
+      fLogin->AskDatabaseLogin(aDatabase, aUserName, aPassword, aRoleName);
+    };
+  }
 
   for (TCustomScriptExtract* ex :
        {static_cast<TCustomScriptExtract*>(&IBScriptExtract), static_cast<TCustomScriptExtract*>(&MySQLScriptExtract)}) {

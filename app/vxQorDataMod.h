@@ -8,6 +8,7 @@
 #include "qorASASQLExec.h"
 #include "qorASESQLExec.h"
 #include "qorDB2SQLExec.h"
+#include "qorDBEngine.h"
 #include "qorDBStructure.h"
 #include "qorIBSQLExec.h"
 #include "qorIBScriptExtract.h"
@@ -36,6 +37,9 @@ class TqorDataMod {
 
   // ---- components. Declared so that the comparer goes first and the
   // executors last: each only points at those declared before it.
+  // The one connection every live extractor and executor uses in turn; it
+  // asks the login asker for a missing user name or password.
+  TQORConnection QORConnection;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;
   TMySQLExec MySQLExec;
@@ -80,7 +84,7 @@ class TqorDataMod {
 
   TSideInputs* fInputs;
   TEngineViews* fViews;
-  [[maybe_unused]] TLoginAsker* fLogin;  // asked once database sides exist
+  TLoginAsker* fLogin;
   tqorConfig* fConfig;
   std::string fOutcomeLine;
 };

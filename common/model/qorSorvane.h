@@ -19,7 +19,6 @@ namespace qor {
 class TObjs;
 class TSorvane;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 // Told the name of every compare pass just before it runs.
 using TComparePassEvent = std::function<void(TObject* Sender, const std::string& aPassName)>;
 

@@ -175,6 +175,7 @@ class TFullTextIndexOptions {
 
 // ---- engine events ---------------------------------------------------------
 // "Assigned" means the function is set.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TProgressUpdateEvent = std::function<void(TObject* Sender, int Value, int MaxValue)>;
 using TProgressUpdateExEvent =
     std::function<void(TObject* Sender, bool Detailed, const std::string& aText, int Value, int MaxValue)>;

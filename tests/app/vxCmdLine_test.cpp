@@ -68,3 +68,28 @@ TEST(CmdLine, UsageDescriptionsStartInColumn15) {
     EXPECT_EQ(lines[i].find(" - "), 13u);
   }
 }
+
+TEST(CmdLine, BatchLoginRefusesWhatItCannotAsk) {
+  const std::pair<std::string, bool> names[] = {
+      {"/data/a.fdb", false},  {"/data/odd:name.fdb", false}, {"employee", false},
+      {"srv:/data/a.fdb", true}, {"srv/3051:/data/a.fdb", true}, {"srv@/data/a.fdb", true},
+      {"\\\\srv\\data\\a.fdb", true}, {"inet://srv/data/a.fdb", true},
+  };
+  for (const auto& [name, server] : names) EXPECT_EQ(IsServerDatabaseName(name), server) << name;
+
+  TBatchLoginAsker login;
+  std::string user, password = "pw", role;
+  EXPECT_THROW(login.AskDatabaseLogin("/data/a.fdb", user, password, role), std::runtime_error);
+  user = "SYSDBA";
+  password.clear();
+  // A local file needs no password; a server does.
+  EXPECT_NO_THROW(login.AskDatabaseLogin("/data/a.fdb", user, password, role));
+  try {
+    login.AskDatabaseLogin("srv:/data/a.fdb", user, password, role);
+    FAIL() << "no refusal";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "No password for 'srv:/data/a.fdb' on its server: batch mode cannot ask for a login; give it in the "
+                 "alias.");
+  }
+}

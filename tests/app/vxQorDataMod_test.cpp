@@ -11,6 +11,7 @@
 #include "qorCodec.h"
 #include "qorCompObj.h"
 #include "qorMsg.h"
+#include "vxCmdLineRun.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
 #include "vxQorDataMod.h"
@@ -260,4 +261,19 @@ TEST_F(Engine, SavesTheScriptInEveryEncoding) {
   EXPECT_FALSE(commands->CmdUpdScriptSaveExecute());
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("missing-folder"), std::string::npos);
+}
+
+// Batch mode's connection refuses a login it would have to ask for, and the
+// refusal reaches the log as an error.
+TEST_F(Engine, BatchModeRefusesAMissingLogin) {
+  TBatchLoginAsker login;
+  TqorDataMod batch(&window, &window, &login, config.get());
+  TQORConnection& c = batch.QORConnection;
+  c.SetDatabaseType(TDatabaseType::dbInterBase);
+  c.SetConnectionType(DefaultConnectionType(TDatabaseType::dbInterBase));
+  c.ConnectionOptions().DatabaseName = "/nonexistent/a.fdb";
+  c.SetConnected(true);
+  EXPECT_FALSE(c.Connected());
+  EXPECT_TRUE(Logged("Error: No user name for '/nonexistent/a.fdb': batch mode cannot ask for a login; give it in "
+                     "the alias."));
 }

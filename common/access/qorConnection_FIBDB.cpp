@@ -1,0 +1,877 @@
+// The InterBase/Firebird connection kind on the Firebird client library's
+// ISC interface: attachment, transaction, statements with parameters and
+// BLOBs, the database facts and the server facts of the services manager.
+#include "qorConnection_FIBDB.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "qorUtils.h"
+
+namespace qor {
+
+namespace {
+
+using namespace std::chrono;
+
+// ---- status vectors -------------------------------------------------------------
+
+// The client library's messages of a failed call, one line each.
+std::string StatusText(const ISC_STATUS* aStatus) {
+  std::string result;
+  const ISC_STATUS* p = aStatus;
+  char buf[1024];
+  while (fb_interpret(buf, sizeof buf, &p) > 0) {
+    if (!result.empty()) result += "\r\n";
+    result += buf;
+  }
+  return result.empty() ? "Unknown Firebird error" : result;
+}
+
+bool Failed(const ISC_STATUS* aStatus) { return aStatus[0] == 1 && aStatus[1] != 0; }
+
+void Check(const ISC_STATUS* aStatus) {
+  if (Failed(aStatus)) throw EDatabaseError(StatusText(aStatus));
+}
+
+// ---- parameter blocks -------------------------------------------------------------
+
+// A database or service parameter block: tags with one-byte lengths.
+class TParamBlock {
+ public:
+  explicit TParamBlock(std::initializer_list<char> aHead) : fData(aHead) {}
+  void Add(char aTag, std::string_view aValue) {
+    if (aValue.size() > 255) throw EDatabaseError("Connection parameter too long");
+    fData.push_back(aTag);
+    fData.push_back(static_cast<char>(aValue.size()));
+    fData.insert(fData.end(), aValue.begin(), aValue.end());
+  }
+  const char* Data() const { return fData.data(); }
+  short Size() const { return static_cast<short>(fData.size()); }
+
+ private:
+  std::vector<char> fData;
+};
+
+// The items of an information reply: tag, two-byte length, data.
+template <class F>
+void ForEachInfoItem(const char* aBuffer, std::size_t aSize, F&& aItem) {
+  std::size_t i = 0;
+  while (i + 3 <= aSize) {
+    const unsigned char tag = static_cast<unsigned char>(aBuffer[i]);
+    if (tag == isc_info_end || tag == isc_info_truncated) break;
+    const auto len = static_cast<std::size_t>(isc_vax_integer(aBuffer + i + 1, 2));
+    if (i + 3 + len > aSize) break;
+    aItem(tag, aBuffer + i + 3, len);
+    i += 3 + len;
+  }
+}
+
+// ---- dates --------------------------------------------------------------------------
+
+// ISC dates count days from 1858-11-17; times ten-thousandths of a second.
+constexpr sys_days kIscEpoch = sys_days(year(1858) / November / 17);
+
+TDateTime FromIsc(ISC_DATE aDate, ISC_TIME aTime) {
+  return TDateTime(kIscEpoch + days(aDate)) + microseconds(static_cast<std::int64_t>(aTime) * 100);
+}
+
+void ToIsc(TDateTime aValue, ISC_DATE& aDate, ISC_TIME& aTime) {
+  const auto day = floor<days>(aValue);
+  aDate = static_cast<ISC_DATE>((day - kIscEpoch).count());
+  aTime = static_cast<ISC_TIME>(duration_cast<microseconds>(aValue - day).count() / 100);
+}
+
+// A scaled integer as decimal text: -5 with scale -2 is "-0.05".
+std::string ScaledText(std::int64_t aValue, int aScale) {
+  if (aScale >= 0) {
+    std::string text = std::to_string(aValue);
+    if (aValue != 0) text.append(static_cast<std::size_t>(aScale), '0');
+    return text;
+  }
+  const bool negative = aValue < 0;
+  // Negate as unsigned so that the smallest value does not overflow.
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(aValue) : static_cast<std::uint64_t>(aValue);
+  std::string digits = std::to_string(magnitude);
+  const auto places = static_cast<std::size_t>(-aScale);
+  if (digits.size() <= places) digits.insert(0, places - digits.size() + 1, '0');
+  digits.insert(digits.size() - places, ".");
+  return negative ? "-" + digits : digits;
+}
+
+// A CHAR value in a UTF-8 character set comes padded to its length in
+// bytes (four or three a character): cut it back to its declared length.
+std::string FixedCharText(const char* aData, const XSQLVAR& aVar) {
+  std::string text(aData, static_cast<std::size_t>(aVar.sqllen));
+  const int charSet = aVar.sqlsubtype & 0xff;
+  const int bytesPerChar = charSet == 4 ? 4 : charSet == 3 ? 3 : 1;  // UTF8, UNICODE_FSS
+  if (bytesPerChar > 1) {
+    const std::size_t chars = text.size() / static_cast<std::size_t>(bytesPerChar);
+    if (Utf8Length(text) > chars) text = Utf8Substr(text, 0, chars);
+  }
+  return text;
+}
+
+// The data-type class of a column the server describes.
+TFieldType FieldTypeOf(const XSQLVAR& aVar) {
+  switch (aVar.sqltype & ~1) {
+    case SQL_TEXT: return aVar.sqlsubtype == 1 ? TFieldType::ftBytes : TFieldType::ftFixedChar;
+    case SQL_VARYING: return aVar.sqlsubtype == 1 ? TFieldType::ftVarBytes : TFieldType::ftString;
+    case SQL_SHORT: return aVar.sqlscale < 0 ? TFieldType::ftBCD : TFieldType::ftSmallint;
+    case SQL_LONG: return aVar.sqlscale < 0 ? TFieldType::ftBCD : TFieldType::ftInteger;
+    case SQL_INT64: return aVar.sqlscale < 0 ? TFieldType::ftBCD : TFieldType::ftLargeint;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return TFieldType::ftFloat;
+    case SQL_TIMESTAMP: return TFieldType::ftDateTime;
+    case SQL_TYPE_DATE: return TFieldType::ftDate;
+    case SQL_TYPE_TIME: return TFieldType::ftTime;
+    case SQL_BLOB: return aVar.sqlsubtype == 1 ? TFieldType::ftMemo : TFieldType::ftBlob;
+    case SQL_BOOLEAN: return TFieldType::ftBoolean;
+    default: return TFieldType::ftUnknown;
+  }
+}
+
+// An XSQLDA of a given capacity, with 8-byte aligned data buffers for its variables.
+class TSqlda {
+ public:
+  explicit TSqlda(int aCapacity = 8) { Resize(aCapacity); }
+  XSQLDA* get() { return reinterpret_cast<XSQLDA*>(fHead.data()); }
+  XSQLDA* operator->() { return get(); }
+  void Resize(int aCapacity) {
+    fHead.assign((XSQLDA_LENGTH(aCapacity) + sizeof(std::int64_t) - 1) / sizeof(std::int64_t), 0);
+    get()->version = SQLDA_VERSION1;
+    get()->sqln = static_cast<ISC_SHORT>(aCapacity);
+  }
+  // Gives every variable a buffer for its described length (and the
+  // length word of a VARCHAR) and a null indicator.
+  void AllocateBuffers() {
+    const int n = get()->sqld;
+    fData.assign(static_cast<std::size_t>(n), {});
+    fInd.assign(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i) SetBuffer(i, static_cast<std::size_t>(get()->sqlvar[i].sqllen) + 2);
+  }
+  // A buffer of its own for one variable, of at least aSize bytes.
+  char* SetBuffer(int aIndex, std::size_t aSize) {
+    auto& buf = fData[static_cast<std::size_t>(aIndex)];
+    buf.assign((aSize + sizeof(std::int64_t) - 1) / sizeof(std::int64_t) + 1, 0);
+    XSQLVAR& v = get()->sqlvar[aIndex];
+    v.sqldata = reinterpret_cast<char*>(buf.data());
+    v.sqlind = &fInd[static_cast<std::size_t>(aIndex)];
+    return v.sqldata;
+  }
+
+ private:
+  std::vector<std::int64_t> fHead;
+  std::vector<std::vector<std::int64_t>> fData;
+  std::vector<ISC_SHORT> fInd;
+};
+
+}  // namespace
+
+// ---- the wrapper's state -------------------------------------------------------------
+
+struct TQORFIBDatabase::TImpl {
+  isc_db_handle Db = 0;
+  isc_tr_handle Tr = 0;
+  // The dialect statements are prepared in, for this attachment.
+  unsigned short Dialect = 3;
+  // The login of this connect, asked once and kept for re-attaching.
+  std::string UserName, Password, RoleName;
+};
+
+namespace {
+
+class TQORFIBQuery : public TQORQuery {
+ public:
+  TQORFIBQuery() = default;
+  ~TQORFIBQuery() override { FreeStatement(); }
+  std::string ClassName() const override { return "TQORFIBQuery"; }
+
+  void Prepare() override;
+  void Open() override;
+  void ExecSQL() override;
+  void Close() override;
+  bool Active() const override { return fActive; }
+  bool Eof() const override { return fEof; }
+  void First() override;
+  void Next() override;
+  void DatabaseGone() override {
+    FreeStatement();
+    TQORQuery::DatabaseGone();
+  }
+  // The attachment ends: the statement handle is no more valid.
+  void FreeStatement();
+
+ protected:
+  void SQLChanged() override {
+    Close();
+    fPrepared = false;
+  }
+
+ private:
+  TQORFIBDatabase::TImpl& Db() const { return static_cast<TQORFIBDatabase&>(CheckDatabase()).Impl(); }
+  void EnsurePrepared();
+  void Execute(bool aWantRows);
+  void BindParams();
+  void BindParam(int aIndex, const TParam& aParam);
+  void FetchRow();
+  void ReadRow();
+  std::string ReadBlob(ISC_QUAD aId);
+  ISC_QUAD WriteBlob(std::string_view aData);
+
+  isc_stmt_handle fStmt = 0;
+  bool fPrepared = false;
+  int fStmtType = 0;
+  TSqlda fIn, fOut;
+  bool fCursorOpen = false;
+  bool fActive = false;
+  bool fEof = true;
+};
+
+void TQORFIBQuery::FreeStatement() {
+  Close();
+  if (fStmt) {
+    ISC_STATUS_ARRAY st{};
+    isc_dsql_free_statement(st, &fStmt, DSQL_drop);
+    fStmt = 0;
+  }
+  fPrepared = false;
+}
+
+void TQORFIBQuery::Prepare() { EnsurePrepared(); }
+
+void TQORFIBQuery::EnsurePrepared() {
+  auto& db = Db();
+  if (!db.Db) throw EDatabaseError("Database not connected");
+  if (!db.Tr) static_cast<TQORFIBDatabase&>(CheckDatabase()).StartTransaction();
+  if (fPrepared) return;
+  ISC_STATUS_ARRAY st{};
+  if (!fStmt) {
+    isc_dsql_allocate_statement(st, &db.Db, &fStmt);
+    Check(st);
+  }
+  const std::string& text = ServerSQL();
+  if (text.size() > std::numeric_limits<unsigned short>::max())
+    throw EDatabaseError("Statement text longer than 65535 bytes");
+  fOut.Resize(8);
+  isc_dsql_prepare(st, &db.Tr, &fStmt, static_cast<unsigned short>(text.size()), text.c_str(), db.Dialect, fOut.get());
+  Check(st);
+  if (fOut->sqld > fOut->sqln) {
+    fOut.Resize(fOut->sqld);
+    isc_dsql_describe(st, &fStmt, 1, fOut.get());
+    Check(st);
+  }
+  fOut.AllocateBuffers();
+  fIn.Resize(8);
+  isc_dsql_describe_bind(st, &fStmt, 1, fIn.get());
+  Check(st);
+  if (fIn->sqld > fIn->sqln) {
+    fIn.Resize(fIn->sqld);
+    isc_dsql_describe_bind(st, &fStmt, 1, fIn.get());
+    Check(st);
+  }
+  const char item = isc_info_sql_stmt_type;
+  char info[16] = {};
+  isc_dsql_sql_info(st, &fStmt, 1, &item, sizeof info, info);
+  Check(st);
+  fStmtType = 0;
+  ForEachInfoItem(info, sizeof info, [&](unsigned char aTag, const char* aData, std::size_t aLen) {
+    if (aTag == isc_info_sql_stmt_type) fStmtType = static_cast<int>(isc_vax_integer(aData, static_cast<short>(aLen)));
+  });
+  fFields.Clear();
+  for (int i = 0; i < fOut->sqld; ++i) {
+    const XSQLVAR& v = fOut->sqlvar[i];
+    std::string name(v.aliasname, static_cast<std::size_t>(v.aliasname_length));
+    if (name.empty()) name.assign(v.sqlname, static_cast<std::size_t>(v.sqlname_length));
+    const TFieldType type = FieldTypeOf(v);
+    const bool sized = (v.sqltype & ~1) == SQL_TEXT || (v.sqltype & ~1) == SQL_VARYING;
+    fFields.Add(std::move(name), type, sized ? v.sqllen : 0);
+  }
+  fPrepared = true;
+}
+
+void TQORFIBQuery::BindParams() {
+  const int n = fIn->sqld;
+  if (n != Params().Count())
+    throw EDatabaseError("The statement has " + std::to_string(n) + " parameters, " +
+                         std::to_string(Params().Count()) + " given");
+  fIn.AllocateBuffers();
+  for (int i = 0; i < n; ++i) BindParam(i, Params().ValueAt(i));
+}
+
+void TQORFIBQuery::BindParam(int aIndex, const TParam& aParam) {
+  XSQLVAR& v = fIn->sqlvar[aIndex];
+  const int target = v.sqltype & ~1;
+  const TDataValue& value = aParam.Value();
+  if (value.IsNull()) {
+    v.sqltype = static_cast<ISC_SHORT>(target | 1);
+    *v.sqlind = -1;
+    return;
+  }
+  *v.sqlind = 0;
+  auto setType = [&v](int aType, int aLen) {
+    v.sqltype = static_cast<ISC_SHORT>(aType | 1);
+    v.sqllen = static_cast<ISC_SHORT>(aLen);
+    v.sqlscale = 0;
+  };
+  if (target == SQL_BLOB) {
+    const ISC_QUAD id = WriteBlob(value.AsBytes());
+    std::memcpy(fIn.SetBuffer(aIndex, sizeof id), &id, sizeof id);
+    return;
+  }
+  if (target == SQL_BOOLEAN && (value.IsBoolean() || value.IsInteger())) {
+    const FB_BOOLEAN b = value.AsBoolean() ? FB_TRUE : FB_FALSE;
+    std::memcpy(fIn.SetBuffer(aIndex, sizeof b), &b, sizeof b);
+    return;
+  }
+  if (value.IsInteger() || value.IsBoolean()) {
+    const ISC_INT64 i = value.AsInt64();
+    setType(SQL_INT64, sizeof i);
+    std::memcpy(fIn.SetBuffer(aIndex, sizeof i), &i, sizeof i);
+    return;
+  }
+  if (value.IsFloat()) {
+    const double d = value.AsFloat();
+    setType(SQL_DOUBLE, sizeof d);
+    std::memcpy(fIn.SetBuffer(aIndex, sizeof d), &d, sizeof d);
+    return;
+  }
+  if (value.IsDateTime()) {
+    ISC_TIMESTAMP ts{};
+    ToIsc(value.AsDateTime(), ts.timestamp_date, ts.timestamp_time);
+    if (target == SQL_TYPE_DATE) {
+      setType(SQL_TYPE_DATE, sizeof(ISC_DATE));
+      std::memcpy(fIn.SetBuffer(aIndex, sizeof(ISC_DATE)), &ts.timestamp_date, sizeof(ISC_DATE));
+    } else if (target == SQL_TYPE_TIME) {
+      setType(SQL_TYPE_TIME, sizeof(ISC_TIME));
+      std::memcpy(fIn.SetBuffer(aIndex, sizeof(ISC_TIME)), &ts.timestamp_time, sizeof(ISC_TIME));
+    } else {
+      setType(SQL_TIMESTAMP, sizeof ts);
+      std::memcpy(fIn.SetBuffer(aIndex, sizeof ts), &ts, sizeof ts);
+    }
+    return;
+  }
+  // Text and bytes go as CHAR in the column's own character set; the
+  // server converts them to any other type.
+  const std::string text = value.AsString();
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<ISC_SHORT>::max()))
+    throw EDatabaseError("Value of parameter \"" + aParam.Name + "\" too long: " + std::to_string(text.size()) +
+                         " bytes");
+  const bool textTarget = target == SQL_TEXT || target == SQL_VARYING;
+  const ISC_SHORT charSet = textTarget ? v.sqlsubtype : 0;
+  setType(SQL_TEXT, static_cast<int>(text.size()));
+  v.sqlsubtype = charSet;
+  std::memcpy(fIn.SetBuffer(aIndex, text.size()), text.data(), text.size());
+}
+
+ISC_QUAD TQORFIBQuery::WriteBlob(std::string_view aData) {
+  auto& db = Db();
+  ISC_STATUS_ARRAY st{};
+  isc_blob_handle blob = 0;
+  ISC_QUAD id{};
+  isc_create_blob2(st, &db.Db, &db.Tr, &blob, &id, 0, nullptr);
+  Check(st);
+  constexpr std::size_t kSegment = 32768;
+  for (std::size_t pos = 0; pos < aData.size(); pos += kSegment) {
+    const auto len = static_cast<unsigned short>(std::min(kSegment, aData.size() - pos));
+    isc_put_segment(st, &blob, len, aData.data() + pos);
+    if (Failed(st)) {
+      const std::string error = StatusText(st);
+      ISC_STATUS_ARRAY st2{};
+      isc_cancel_blob(st2, &blob);
+      throw EDatabaseError(error);
+    }
+  }
+  isc_close_blob(st, &blob);
+  Check(st);
+  return id;
+}
+
+std::string TQORFIBQuery::ReadBlob(ISC_QUAD aId) {
+  auto& db = Db();
+  ISC_STATUS_ARRAY st{};
+  isc_blob_handle blob = 0;
+  isc_open_blob2(st, &db.Db, &db.Tr, &blob, &aId, 0, nullptr);
+  Check(st);
+  std::string result;
+  char buf[32768];
+  for (;;) {
+    unsigned short got = 0;
+    const ISC_STATUS rc = isc_get_segment(st, &blob, &got, sizeof buf, buf);
+    if (rc == 0 || st[1] == isc_segment) {
+      result.append(buf, got);
+      continue;
+    }
+    if (st[1] == isc_segstr_eof) break;
+    const std::string error = StatusText(st);
+    ISC_STATUS_ARRAY st2{};
+    isc_close_blob(st2, &blob);
+    throw EDatabaseError(error);
+  }
+  isc_close_blob(st, &blob);
+  Check(st);
+  return result;
+}
+
+void TQORFIBQuery::Execute(bool aWantRows) {
+  Close();
+  EnsurePrepared();
+  BindParams();
+  auto& db = Db();
+  ISC_STATUS_ARRAY st{};
+  XSQLDA* in = fIn->sqld > 0 ? fIn.get() : nullptr;
+  const bool selects = fStmtType == isc_info_sql_stmt_select || fStmtType == isc_info_sql_stmt_select_for_upd;
+  if (aWantRows && !selects && fOut->sqld == 0)
+    throw EDatabaseError("The statement gives no result set: " + SQLText());
+  if (!selects && fOut->sqld > 0) {
+    // EXECUTE PROCEDURE and RETURNING give their one row at once.
+    isc_dsql_execute2(st, &db.Tr, &fStmt, db.Dialect, in, fOut.get());
+    Check(st);
+    ReadRow();
+    fActive = aWantRows;
+    fEof = !aWantRows;
+    return;
+  }
+  isc_dsql_execute(st, &db.Tr, &fStmt, db.Dialect, in);
+  Check(st);
+  if (!selects) return;
+  fCursorOpen = true;
+  if (!aWantRows) {
+    Close();
+    return;
+  }
+  fActive = true;
+  fEof = false;
+  FetchRow();
+}
+
+void TQORFIBQuery::Open() { Execute(true); }
+
+void TQORFIBQuery::ExecSQL() { Execute(false); }
+
+void TQORFIBQuery::Close() {
+  if (fCursorOpen && fStmt) {
+    ISC_STATUS_ARRAY st{};
+    isc_dsql_free_statement(st, &fStmt, DSQL_close);
+  }
+  fCursorOpen = false;
+  fActive = false;
+  fEof = true;
+}
+
+void TQORFIBQuery::First() { Open(); }
+
+void TQORFIBQuery::Next() {
+  if (!fActive || fEof) return;
+  if (!fCursorOpen) {
+    fEof = true;
+    return;
+  }
+  FetchRow();
+}
+
+void TQORFIBQuery::FetchRow() {
+  ISC_STATUS_ARRAY st{};
+  const ISC_STATUS rc = isc_dsql_fetch(st, &fStmt, Db().Dialect, fOut.get());
+  if (rc == 100) {
+    fEof = true;
+    return;
+  }
+  if (Failed(st)) {
+    Close();
+    throw EDatabaseError(StatusText(st));
+  }
+  ReadRow();
+}
+
+void TQORFIBQuery::ReadRow() {
+  for (int i = 0; i < fOut->sqld; ++i) {
+    const XSQLVAR& v = fOut->sqlvar[i];
+    TDataValue& value = fFields[i].MutableValue();
+    if ((v.sqltype & 1) && *v.sqlind < 0) {
+      value.Clear();
+      continue;
+    }
+    const char* data = v.sqldata;
+    switch (v.sqltype & ~1) {
+      case SQL_TEXT: value.SetAsString(FixedCharText(data, v)); break;
+      case SQL_VARYING: {
+        ISC_USHORT len = 0;
+        std::memcpy(&len, data, sizeof len);
+        value.SetAsString(std::string(data + 2, std::min<std::size_t>(len, static_cast<std::size_t>(v.sqllen))));
+        break;
+      }
+      case SQL_SHORT:
+      case SQL_LONG:
+      case SQL_INT64: {
+        std::int64_t n = 0;
+        if ((v.sqltype & ~1) == SQL_SHORT) {
+          ISC_SHORT s;
+          std::memcpy(&s, data, sizeof s);
+          n = s;
+        } else if ((v.sqltype & ~1) == SQL_LONG) {
+          ISC_LONG l;
+          std::memcpy(&l, data, sizeof l);
+          n = l;
+        } else {
+          ISC_INT64 l;
+          std::memcpy(&l, data, sizeof l);
+          n = l;
+        }
+        if (v.sqlscale < 0) {
+          value.SetAsString(ScaledText(n, v.sqlscale));
+        } else {
+          value.SetAsInteger(n);
+        }
+        break;
+      }
+      case SQL_FLOAT: {
+        float f;
+        std::memcpy(&f, data, sizeof f);
+        value.SetAsFloat(f);
+        break;
+      }
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT: {
+        double d;
+        std::memcpy(&d, data, sizeof d);
+        value.SetAsFloat(d);
+        break;
+      }
+      case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, data, sizeof ts);
+        value.SetAsDateTime(FromIsc(ts.timestamp_date, ts.timestamp_time));
+        break;
+      }
+      case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, data, sizeof d);
+        value.SetAsDateTime(FromIsc(d, 0));
+        break;
+      }
+      case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, data, sizeof t);
+        value.SetAsDateTime(TDateTime(microseconds(static_cast<std::int64_t>(t) * 100)));
+        break;
+      }
+      case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, data, sizeof id);
+        std::string bytes = ReadBlob(id);
+        if (v.sqlsubtype == 1) {
+          value.SetAsString(std::move(bytes));
+        } else {
+          value.SetAsBytes(std::move(bytes));
+        }
+        break;
+      }
+      case SQL_BOOLEAN: value.SetAsBoolean(*reinterpret_cast<const FB_BOOLEAN*>(data) != 0); break;
+      case SQL_NULL: value.Clear(); break;
+      // Arrays are not read element by element; their presence shows.
+      default: value.SetAsString("(ARRAY)"); break;
+    }
+  }
+}
+
+}  // namespace
+
+// ---- TConnectionFIB ------------------------------------------------------------------
+
+TConnectionFIB::TConnectionFIB() {
+  DatabaseType = TDatabaseType::dbInterBase;
+  ConnectionType = TconnectionType::cnFIB;
+  fSupportedDatabases = {TDatabaseType::dbInterBase};
+}
+
+std::unique_ptr<TQORDatabase> TConnectionFIB::CreateDatabase(TQORCustomConnection& aOwner) {
+  return std::make_unique<TQORFIBDatabase>(&aOwner);
+}
+
+std::unique_ptr<TQORQuery> TConnectionFIB::CreateQuery() { return std::make_unique<TQORFIBQuery>(); }
+
+std::string FIBCreateDatabaseSQL(const std::string& aDatabase, const std::string& aUserName,
+                                 const std::string& aPassword, std::int32_t aPageSize, const std::string& aCharSet) {
+  std::string sql = "CREATE DATABASE " + QuotedStr(aDatabase) + " ";
+  if (!aUserName.empty()) sql += "USER " + QuotedStr(aUserName) + "\r\n";
+  if (!aPassword.empty()) sql += "PASSWORD " + QuotedStr(aPassword) + "\r\n";
+  if (aPageSize != 0) sql += "PAGE_SIZE " + std::to_string(aPageSize) + "\r\n";
+  if (!aCharSet.empty()) {
+    const bool plain = std::all_of(aCharSet.begin(), aCharSet.end(), [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
+    });
+    if (!plain) throw EDatabaseError("Invalid character set name: " + QuotedStr(aCharSet));
+    sql += "DEFAULT CHARACTER SET " + aCharSet + "\r\n";
+  }
+  return sql;
+}
+
+bool TConnectionFIB::Create_Database() {
+  TQORConnection* owner = OwnerConnection();
+  if (!owner) {
+    DoErrorMessage("CREATE DATABASE: no connection");
+    return false;
+  }
+  try {
+    std::string user = owner->ConnectionOptions().UserName;
+    std::string password = owner->ConnectionOptions().Password;
+    std::string role = owner->ConnectionOptions().RoleName;
+    owner->AskLogin(user, password, role);
+    const TIBEngineOptions& ib = owner->IBServerOptions();
+    const std::string sql = FIBCreateDatabaseSQL(owner->DBConnectionString(), user, password,
+                                                 ib.IBDatabaseOptions().PageSize, ib.DBCharSet());
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    isc_dsql_execute_immediate(st, &db, &tr, static_cast<unsigned short>(sql.size()), sql.c_str(),
+                               static_cast<unsigned short>(ib.SQLDialect), nullptr);
+    // The message never repeats the statement: it holds the password.
+    Check(st);
+    ISC_STATUS_ARRAY st2{};
+    if (db) isc_detach_database(st2, &db);
+    return true;
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    return false;
+  }
+}
+
+// ---- TQORFIBDatabase ---------------------------------------------------------------------
+
+TQORFIBDatabase::TQORFIBDatabase(TQORCustomConnection* aConnection)
+    : TQORDatabase(aConnection), fImpl(std::make_unique<TImpl>()) {}
+
+TQORFIBDatabase::~TQORFIBDatabase() {
+  // Queries let go of their statements while the attachment still exists;
+  // an open connection goes without events, its transaction rolled back.
+  ReleaseQueries();
+  ISC_STATUS_ARRAY st{};
+  if (fImpl->Tr) isc_rollback_transaction(st, &fImpl->Tr);
+  if (fImpl->Db) isc_detach_database(st, &fImpl->Db);
+}
+
+bool TQORFIBDatabase::Connected() const { return fImpl->Db != 0; }
+
+bool TQORFIBDatabase::InTransaction() const { return fImpl->Tr != 0; }
+
+void TQORFIBDatabase::StartTransaction() {
+  if (!fImpl->Db) throw EDatabaseError("Database not connected");
+  if (fImpl->Tr) return;
+  // A read-only database refuses a read-write transaction.
+  const bool readOnly = Connection()->IBServerOptions().IBDatabaseOptions().ReadOnly != 0;
+  const char tpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_nowait, static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write)};
+  ISC_STATUS_ARRAY st{};
+  isc_start_transaction(st, &fImpl->Tr, 1, &fImpl->Db, static_cast<unsigned short>(sizeof tpb), tpb);
+  Check(st);
+}
+
+void TQORFIBDatabase::CloseQueries(bool aFreeStatements) {
+  for (TQORQuery* q : Queries()) {
+    if (auto* f = dynamic_cast<TQORFIBQuery*>(q)) {
+      if (aFreeStatements) {
+        f->FreeStatement();
+      } else {
+        f->Close();
+      }
+    }
+  }
+}
+
+void TQORFIBDatabase::Commit() {
+  if (!fImpl->Tr) return;
+  CloseQueries(false);
+  ISC_STATUS_ARRAY st{};
+  isc_commit_transaction(st, &fImpl->Tr);
+  Check(st);
+}
+
+void TQORFIBDatabase::Rollback() {
+  if (!fImpl->Tr) return;
+  CloseQueries(false);
+  ISC_STATUS_ARRAY st{};
+  isc_rollback_transaction(st, &fImpl->Tr);
+  Check(st);
+}
+
+void TQORFIBDatabase::Attach(const std::string& aCharSet) {
+  TParamBlock dpb{isc_dpb_version1};
+  if (!fImpl->UserName.empty()) dpb.Add(isc_dpb_user_name, fImpl->UserName);
+  if (!fImpl->Password.empty()) dpb.Add(isc_dpb_password, fImpl->Password);
+  if (!fImpl->RoleName.empty()) dpb.Add(isc_dpb_sql_role_name, fImpl->RoleName);
+  if (!aCharSet.empty()) dpb.Add(isc_dpb_lc_ctype, aCharSet);
+  const std::string target = Connection()->DBConnectionString();
+  ISC_STATUS_ARRAY st{};
+  isc_attach_database(st, 0, target.c_str(), &fImpl->Db, dpb.Size(), dpb.Data());
+  ++fAttachCount;
+  if (Failed(st)) {
+    fImpl->Db = 0;
+    throw EDatabaseError(StatusText(st));
+  }
+}
+
+void TQORFIBDatabase::Detach() {
+  if (!fImpl->Db) return;
+  Commit();
+  CloseQueries(true);
+  ISC_STATUS_ARRAY st{};
+  isc_detach_database(st, &fImpl->Db);
+  Check(st);
+  fImpl->Db = 0;
+}
+
+void TQORFIBDatabase::SetConnected(bool aValue) {
+  if (!aValue) {
+    Detach();
+    return;
+  }
+  if (fImpl->Db) return;
+  TQORCustomConnection& c = *Connection();
+  TIBEngineOptions& ib = c.IBServerOptions();
+  fImpl->UserName = c.ConnectionOptions().UserName;
+  fImpl->Password = c.ConnectionOptions().Password;
+  fImpl->RoleName = c.ConnectionOptions().RoleName;
+  c.AskLogin(fImpl->UserName, fImpl->Password, fImpl->RoleName);
+  try {
+    // The database's own character set and dialect are adopted with one
+    // attachment more; the second pass is accepted as it is, so that a
+    // server that reports another dialect every time cannot keep us looping.
+    for (int pass = 0;; ++pass) {
+      if (!ib.DBCharSet().empty()) c.DoLogNextLine("Charset: " + ib.DBCharSet());
+      fImpl->Dialect = ib.SQLDialect;
+      Attach(ib.DBCharSet());
+      ReadDatabaseFacts();
+      StartTransaction();
+      const std::string cs = ReadCharSet();
+      const std::int32_t dbDialect = ib.IBDatabaseOptions().DBSQLDialect;
+      if (pass > 0 || ((!ib.DBCharSet().empty() || cs.empty()) && dbDialect == ib.SQLDialect)) break;
+      Detach();
+      if (ib.DBCharSet().empty()) ib.SetDBCharSet(cs);
+      ib.SQLDialect = static_cast<TIBSQLDialectType>(dbDialect);
+    }
+  } catch (...) {
+    // Never half open: a failed step after attaching closes the attachment.
+    ISC_STATUS_ARRAY st{};
+    if (fImpl->Tr) isc_rollback_transaction(st, &fImpl->Tr);
+    if (fImpl->Db) isc_detach_database(st, &fImpl->Db);
+    fImpl->Tr = 0;
+    fImpl->Db = 0;
+    throw;
+  }
+  ReadServerFacts();
+}
+
+void TQORFIBDatabase::ReConnect(const std::string& aCharSet) {
+  if (fImpl->Db) Detach();
+  const TQORCustomConnection& c = *Connection();
+  // Without a character set the previous parameters stay.
+  std::string charSet = aCharSet.empty() ? c.IBServerOptions().DBCharSet() : aCharSet;
+  if (fImpl->UserName.empty() && fImpl->Password.empty()) {
+    fImpl->UserName = c.ConnectionOptions().UserName;
+    fImpl->Password = c.ConnectionOptions().Password;
+    fImpl->RoleName = c.ConnectionOptions().RoleName;
+  }
+  Attach(charSet);
+  StartTransaction();
+}
+
+std::string TQORFIBDatabase::ReadCharSet() {
+  TQORFIBQuery query;
+  query.SetDatabase(this);
+  query.SetSQL("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE");
+  query.Open();
+  std::string result = query.Eof() ? std::string() : Trim(query.FieldByName("RDB$CHARACTER_SET_NAME").AsString());
+  query.Close();
+  return result;
+}
+
+void TQORFIBDatabase::ReadDatabaseFacts() {
+  static const char items[] = {isc_info_ods_version,     isc_info_ods_minor_version, isc_info_page_size,
+                               isc_info_forced_writes,   isc_info_sweep_interval,    isc_info_db_read_only,
+                               isc_info_num_buffers,     isc_info_implementation,    isc_info_db_sql_dialect,
+                               isc_info_firebird_version, isc_info_version,          isc_info_end};
+  char reply[1024] = {};
+  ISC_STATUS_ARRAY st{};
+  isc_database_info(st, &fImpl->Db, sizeof items, items, sizeof reply, reply);
+  Check(st);
+  TIBDatabaseOptions& facts = Connection()->IBServerOptions().IBDatabaseOptions();
+  std::string firebirdVersion, version;
+  // Version items: a count, then each text with a one-byte length.
+  auto firstText = [](const char* aData, std::size_t aLen) {
+    if (aLen < 2) return std::string();
+    const auto n = std::min<std::size_t>(static_cast<unsigned char>(aData[1]), aLen - 2);
+    return std::string(aData + 2, n);
+  };
+  ForEachInfoItem(reply, sizeof reply, [&](unsigned char aTag, const char* aData, std::size_t aLen) {
+    const auto number = [&] { return static_cast<std::int32_t>(isc_vax_integer(aData, static_cast<short>(aLen))); };
+    switch (aTag) {
+      case isc_info_ods_version: facts.ODSMajorVersion = number(); break;
+      case isc_info_ods_minor_version: facts.ODSMinorVersion = number(); break;
+      case isc_info_page_size: facts.PageSize = number(); break;
+      case isc_info_forced_writes: facts.ForcedWrites = number(); break;
+      case isc_info_sweep_interval: facts.SweepInterval = number(); break;
+      case isc_info_db_read_only: facts.ReadOnly = number(); break;
+      case isc_info_num_buffers: facts.NumBuffers = number(); break;
+      case isc_info_db_sql_dialect: facts.DBSQLDialect = static_cast<std::int16_t>(number()); break;
+      case isc_info_implementation:
+        if (aLen >= 3) {
+          facts.DBImplementationNo = static_cast<unsigned char>(aData[1]);
+          facts.DBImplementationClass = static_cast<unsigned char>(aData[2]);
+        }
+        break;
+      case isc_info_firebird_version: firebirdVersion = firstText(aData, aLen); break;
+      case isc_info_version: version = firstText(aData, aLen); break;
+      default: break;
+    }
+  });
+  // Firebird gives its own version beside the InterBase-compatible one.
+  facts.ServerVersion = firebirdVersion.empty() ? version : firebirdVersion;
+  // Databases older than dialects are dialect 1.
+  if (facts.DBSQLDialect == 0) facts.DBSQLDialect = 1;
+}
+
+void TQORFIBDatabase::ReadServerFacts() {
+  // Only for the text of the server information: every error is ignored.
+  const TConnectionOptions& o = Connection()->ConnectionOptions();
+  std::string server;
+  if (!o.HostName.empty()) {
+    switch (o.Protocol) {
+      case TQORProtocol::ptSPX: server = o.HostName + "@"; break;
+      case TQORProtocol::ptNamedPipe: server = "\\\\" + o.HostName + "\\"; break;
+      case TQORProtocol::ptTCP:
+      case TQORProtocol::ptLocal:
+        server = o.HostName + (o.Port != 0 ? "/" + std::to_string(o.Port) : std::string()) + ":";
+        break;
+    }
+  }
+  server += "service_mgr";
+  try {
+    TParamBlock spb{isc_spb_version, isc_spb_current_version};
+    spb.Add(isc_spb_user_name, fImpl->UserName);
+    spb.Add(isc_spb_password, fImpl->Password);
+    ISC_STATUS_ARRAY st{};
+    isc_svc_handle svc = 0;
+    isc_service_attach(st, 0, server.c_str(), &svc, static_cast<unsigned short>(spb.Size()), spb.Data());
+    if (Failed(st)) return;
+    static const char request[] = {isc_info_svc_server_version, isc_info_svc_implementation};
+    char reply[1024] = {};
+    isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof request, request, sizeof reply, reply);
+    if (!Failed(st)) {
+      ForEachInfoItem(reply, sizeof reply, [&](unsigned char aTag, const char* aData, std::size_t aLen) {
+        if (aTag == isc_info_svc_implementation)
+          Connection()->IBServerOptions().IBDatabaseOptions().ServerImplementation = std::string(aData, aLen);
+      });
+    }
+    ISC_STATUS_ARRAY st2{};
+    isc_service_detach(st2, &svc);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace qor
