@@ -31,7 +31,7 @@ bool IsPlainName(std::string_view aName) {
 // ---- TQORCustomConnection --------------------------------------------------------
 
 std::string TQORCustomConnection::DBConnectionString() const {
-  const TConnectionOptions& o = fConnectionOptions;
+  const TConnectionOptions& o = ConnectionOptions();
   if (fDatabaseType != TDatabaseType::dbInterBase || o.HostName.empty()) return o.DatabaseName;
   switch (o.Protocol) {
     case TQORProtocol::ptSPX: return o.HostName + "@" + o.DatabaseName;
@@ -69,15 +69,7 @@ void TQORCustomConnection::Assign(const TQORCustomConnection& aSource) {
   if (&aSource == this) return;
   SetConnectionType(aSource.ConnectionType());
   SetDatabaseType(aSource.DatabaseType());
-  fConnectionOptions.Assign(aSource.fConnectionOptions);
-  fIBServerOptions.Assign(aSource.fIBServerOptions);
-  fMSSQLServerOptions.Assign(aSource.fMSSQLServerOptions);
-  fMySQLServerOptions.Assign(aSource.fMySQLServerOptions);
-  fASAServerOptions.Assign(aSource.fASAServerOptions);
-  fASEServerOptions.Assign(aSource.fASEServerOptions);
-  fOracleServerOptions.Assign(aSource.fOracleServerOptions);
-  fPGSQLServerOptions.Assign(aSource.fPGSQLServerOptions);
-  fDB2ServerOptions.Assign(aSource.fDB2ServerOptions);
+  AssignOptions(aSource);
 }
 
 void TQORCustomConnection::DoBeforeConnect() {
@@ -94,18 +86,18 @@ void TQORCustomConnection::DoAfterConnect() {
   const std::string info = Trim(TestConnectInfo(true));
   if (!info.empty()) DoLogNextLine("Server version: " + info);
   if (std::unique_ptr<TQORQuery> query = CreateQuery()) {
-    if (fDatabaseType == TDatabaseType::dbMySQL && Connected() && !fMySQLServerOptions.CharSet.empty()) {
-      const std::string& charSet = fMySQLServerOptions.CharSet;
+    if (fDatabaseType == TDatabaseType::dbMySQL && Connected() && !MySQLServerOptions().CharSet.empty()) {
+      const std::string& charSet = MySQLServerOptions().CharSet;
       if (!IsPlainName(charSet)) throw EDatabaseError("Invalid character set name: " + QuotedStr(charSet));
       const std::string text = "SET CHARACTER SET " + charSet;
       DoLogNextLine(text);
       query->SetSQL(text);
       query->ExecSQL();
     }
-    const std::string& dbName = fConnectionOptions.DatabaseName;
-    const std::string user = UpperCase(fConnectionOptions.UserName);
+    const std::string& dbName = ConnectionOptions().DatabaseName;
+    const std::string user = UpperCase(ConnectionOptions().UserName);
     if (fDatabaseType == TDatabaseType::dbOracle && Connected() && !dbName.empty() &&
-        fConnectionOptions.HostName != dbName && (user == "SYSTEM" || user == "SYS")) {
+        ConnectionOptions().HostName != dbName && (user == "SYSTEM" || user == "SYS")) {
       const std::string text = "ALTER SESSION SET CURRENT_SCHEMA = " + QuoteIdentFor(dbName, TDatabaseType::dbOracle);
       DoLogNextLine(text);
       query->AddSQL(text);
@@ -123,15 +115,15 @@ std::string TQORCustomConnection::TestConnectInfo(bool aShortVersion) {
   std::string result;
   if (!Connected()) return result;
   if (fDatabaseType == TDatabaseType::dbInterBase) {
-    const TIBDatabaseOptions& db = fIBServerOptions.IBDatabaseOptions();
+    const TIBDatabaseOptions& db = IBServerOptions().IBDatabaseOptions();
     if (db.ServerVersion.empty()) return result;
     result = db.ServerVersion;
     if (!db.ServerImplementation.empty()) result += " (" + db.ServerImplementation + ")";
     result += "\r\n";
-    if (!fConnectionOptions.ClientLibrary.empty()) result += "Client library: " + fConnectionOptions.ClientLibrary + "\r\n";
+    if (!ConnectionOptions().ClientLibrary.empty()) result += "Client library: " + ConnectionOptions().ClientLibrary + "\r\n";
     if (aShortVersion) return result;
-    result += "Database name : " + fConnectionOptions.DatabaseName + "\r\n";
-    if (!fIBServerOptions.DBCharSet().empty()) result += "Character set : " + fIBServerOptions.DBCharSet() + "\r\n";
+    result += "Database name : " + ConnectionOptions().DatabaseName + "\r\n";
+    if (!IBServerOptions().DBCharSet().empty()) result += "Character set : " + IBServerOptions().DBCharSet() + "\r\n";
     result += "ODS version   : " + std::to_string(db.ODSMajorVersion) + "." + std::to_string(db.ODSMinorVersion) + "\r\n";
     result += "SQL Dialect   : " + std::to_string(db.DBSQLDialect) + "\r\n";
     result += "Sweep interval: " + std::to_string(db.SweepInterval) + "\r\n";

@@ -27,7 +27,7 @@ using TLoginPromptEvent = std::function<void(TObject* Sender, const std::string&
 // every database type, the events, and the set-up after connecting. Errors
 // of connecting and disconnecting never leave the facade: they go to
 // OnErrorMessage (ShowMsg without a handler).
-class TQORCustomConnection : public TComponent {
+class TQORCustomConnection : public TComponent, public TServerOptionsSet<TIBEngineOptions> {
  public:
   TQORCustomConnection() = default;
   ~TQORCustomConnection() override = default;
@@ -49,36 +49,6 @@ class TQORCustomConnection : public TComponent {
   // or for InterBase/Firebird with a host name the host, port and
   // database in the form of the protocol.
   std::string DBConnectionString() const;
-
-  // ---- options: the owned objects are never replaced; the setters copy
-  // the given values into them.
-  TConnectionOptions& ConnectionOptions() { return fConnectionOptions; }
-  const TConnectionOptions& ConnectionOptions() const { return fConnectionOptions; }
-  void SetConnectionOptions(const TConnectionOptions& aValue) { fConnectionOptions.Assign(aValue); }
-  TIBEngineOptions& IBServerOptions() { return fIBServerOptions; }
-  const TIBEngineOptions& IBServerOptions() const { return fIBServerOptions; }
-  void SetIBServerOptions(const TIBServerOptions& aValue) { fIBServerOptions.Assign(aValue); }
-  TMSSQLServerOptions& MSSQLServerOptions() { return fMSSQLServerOptions; }
-  const TMSSQLServerOptions& MSSQLServerOptions() const { return fMSSQLServerOptions; }
-  void SetMSSQLServerOptions(const TMSSQLServerOptions& aValue) { fMSSQLServerOptions.Assign(aValue); }
-  TMySQLServerOptions& MySQLServerOptions() { return fMySQLServerOptions; }
-  const TMySQLServerOptions& MySQLServerOptions() const { return fMySQLServerOptions; }
-  void SetMySQLServerOptions(const TMySQLServerOptions& aValue) { fMySQLServerOptions.Assign(aValue); }
-  TASAServerOptions& ASAServerOptions() { return fASAServerOptions; }
-  const TASAServerOptions& ASAServerOptions() const { return fASAServerOptions; }
-  void SetASAServerOptions(const TASAServerOptions& aValue) { fASAServerOptions.Assign(aValue); }
-  TASEServerOptions& ASEServerOptions() { return fASEServerOptions; }
-  const TASEServerOptions& ASEServerOptions() const { return fASEServerOptions; }
-  void SetASEServerOptions(const TASEServerOptions& aValue) { fASEServerOptions.Assign(aValue); }
-  TOracleServerOptions& OracleServerOptions() { return fOracleServerOptions; }
-  const TOracleServerOptions& OracleServerOptions() const { return fOracleServerOptions; }
-  void SetOracleServerOptions(const TOracleServerOptions& aValue) { fOracleServerOptions.Assign(aValue); }
-  TPGSQLServerOptions& PGSQLServerOptions() { return fPGSQLServerOptions; }
-  const TPGSQLServerOptions& PGSQLServerOptions() const { return fPGSQLServerOptions; }
-  void SetPGSQLServerOptions(const TPGSQLServerOptions& aValue) { fPGSQLServerOptions.Assign(aValue); }
-  TDB2ServerOptions& DB2ServerOptions() { return fDB2ServerOptions; }
-  const TDB2ServerOptions& DB2ServerOptions() const { return fDB2ServerOptions; }
-  void SetDB2ServerOptions(const TDB2ServerOptions& aValue) { fDB2ServerOptions.Assign(aValue); }
 
   // ---- events (Sender is the connection)
   TNotifyEvent OnBeforeConnect;
@@ -135,17 +105,6 @@ class TQORCustomConnection : public TComponent {
 
   TDatabaseType fDatabaseType = TDatabaseType::dbAbstract;
   TconnectionType fConnectionType = TconnectionType::cnAbstract;
-
- private:
-  TConnectionOptions fConnectionOptions;
-  TIBEngineOptions fIBServerOptions;
-  TMSSQLServerOptions fMSSQLServerOptions;
-  TMySQLServerOptions fMySQLServerOptions;
-  TASAServerOptions fASAServerOptions;
-  TASEServerOptions fASEServerOptions;
-  TOracleServerOptions fOracleServerOptions;
-  TPGSQLServerOptions fPGSQLServerOptions;
-  TDB2ServerOptions fDB2ServerOptions;
 };
 
 // The facade the engine uses: it selects a registered connection kind and

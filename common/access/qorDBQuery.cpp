@@ -209,15 +209,22 @@ std::string TDataValue::AsBytes() const { return AsString(); }
 
 // ---- parameters and fields ------------------------------------------------------
 
-TParam& TParams::Add(std::string aName) {
-  fItems.push_back(std::make_unique<TParam>(std::move(aName)));
-  return *fItems.back();
+namespace {
+
+// The first item whose name (read by aName) is aWanted, letter case ignored.
+template <class T, class F>
+T* FindByName(const std::vector<std::unique_ptr<T>>& aItems, std::string_view aWanted, F aName) {
+  for (const auto& item : aItems)
+    if (SameText(aName(*item), aWanted)) return item.get();
+  return nullptr;
 }
 
+}  // namespace
+
+TParam& TParams::Add(std::string aName) { return *fItems.emplace_back(std::make_unique<TParam>(std::move(aName))); }
+
 TParam* TParams::FindParam(std::string_view aName) {
-  for (auto& p : fItems)
-    if (SameText(p->Name, aName)) return p.get();
-  return nullptr;
+  return FindByName(fItems, aName, [](const TParam& p) -> const std::string& { return p.Name; });
 }
 
 TParam& TParams::ParamByName(std::string_view aName) {
@@ -234,14 +241,11 @@ const TParam& TParams::ValueAt(int aIndex) const {
 }
 
 TField& TFields::Add(std::string aFieldName, TFieldType aDataType, int aSize) {
-  fItems.push_back(std::make_unique<TField>(std::move(aFieldName), aDataType, aSize));
-  return *fItems.back();
+  return *fItems.emplace_back(std::make_unique<TField>(std::move(aFieldName), aDataType, aSize));
 }
 
 TField* TFields::FindField(std::string_view aName) {
-  for (auto& f : fItems)
-    if (SameText(f->FieldName, aName)) return f.get();
-  return nullptr;
+  return FindByName(fItems, aName, [](const TField& f) -> const std::string& { return f.FieldName; });
 }
 
 TField& TFields::FieldByName(std::string_view aName) {

@@ -49,11 +49,11 @@ void TSQLExec::AddReConnect() {
   // Only an InterBase/Firebird script has to reconnect (after a character-set
   // change and around dropped keys and tables).
   if (DatabaseType() != TDatabaseType::dbInterBase) return;
-  if (fIBServerOptions.IBCompareOptions().UseRECONNECT) {
+  if (IBServerOptions().IBCompareOptions().UseRECONNECT) {
     Add("RECONNECT", TStatType::stReconnect);
     return;
   }
-  const std::string connect = fIBServerOptions.ConnectDatabaseDef(fConnectionOptions);
+  const std::string connect = IBServerOptions().ConnectDatabaseDef(ConnectionOptions());
   if (!connect.empty()) Add(connect, TStatType::stConnect);
 }
 
@@ -69,7 +69,7 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
   // The MySQL client ends a statement at the first ";": routine and trigger
   // bodies go between DELIMITER lines and end with "//".
   const bool mySQL = DatabaseType() == TDatabaseType::dbMySQL;
-  const bool generateCommit = interBase && fIBServerOptions.IBCompareOptions().GenerateCOMMIT;
+  const bool generateCommit = interBase && IBServerOptions().IBCompareOptions().GenerateCOMMIT;
   const std::string typeTerm = StatementTerminator(DatabaseType());
   Line = static_cast<std::int32_t>(sList.size());
   bool inTermBlock = false;
@@ -165,20 +165,12 @@ void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratc
   DoLogNextLine("Loading script...");
   aParser.ParseScript(aScript, &aScratch);
   aParser.OnAddStatement = nullptr;
-  fConnectionOptions.Assign(aParser.ConnectionOptions());
+  ConnectionOptions().Assign(aParser.ConnectionOptions());
   fMsgMngr->CopyFrom(aParser.MsgManager());
 }
 
 void TSQLExec::Clear() {
-  fConnectionOptions.Clear();
-  fIBServerOptions.Clear();
-  fMSSQLServerOptions.Clear();
-  fMySQLServerOptions.Clear();
-  fASAServerOptions.Clear();
-  fASEServerOptions.Clear();
-  fOracleServerOptions.Clear();
-  fPGSQLServerOptions.Clear();
-  fDB2ServerOptions.Clear();
+  ClearOptions();
   TCustomSQLExec::Clear();
 }
 

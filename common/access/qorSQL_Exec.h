@@ -15,47 +15,10 @@ class TCustomSQLParser;
 
 // Keeps the database type dbAbstract; each dialect executor derived from it
 // sets its own type in its constructor.
-class TSQLExec : public TCustomSQLExec {
+class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptions> {
  public:
   TSQLExec() = default;
   std::string ClassName() const override { return "TSQLExec"; }
-
-  // ---- options: the owned objects are never replaced; the setters copy
-  // the given values into them.
-  TConnectionOptions& ConnectionOptions() { return fConnectionOptions; }
-  const TConnectionOptions& ConnectionOptions() const { return fConnectionOptions; }
-
-  TIBSQLExecOptions& IBServerOptions() { return fIBServerOptions; }
-  const TIBSQLExecOptions& IBServerOptions() const { return fIBServerOptions; }
-  void SetIBServerOptions(const TIBServerOptions& aValue) { fIBServerOptions.Assign(aValue); }
-
-  TMSSQLServerOptions& MSSQLServerOptions() { return fMSSQLServerOptions; }
-  const TMSSQLServerOptions& MSSQLServerOptions() const { return fMSSQLServerOptions; }
-  void SetMSSQLServerOptions(const TMSSQLServerOptions& aValue) { fMSSQLServerOptions.Assign(aValue); }
-
-  TMySQLServerOptions& MySQLServerOptions() { return fMySQLServerOptions; }
-  const TMySQLServerOptions& MySQLServerOptions() const { return fMySQLServerOptions; }
-  void SetMySQLServerOptions(const TMySQLServerOptions& aValue) { fMySQLServerOptions.Assign(aValue); }
-
-  TASAServerOptions& ASAServerOptions() { return fASAServerOptions; }
-  const TASAServerOptions& ASAServerOptions() const { return fASAServerOptions; }
-  void SetASAServerOptions(const TASAServerOptions& aValue) { fASAServerOptions.Assign(aValue); }
-
-  TASEServerOptions& ASEServerOptions() { return fASEServerOptions; }
-  const TASEServerOptions& ASEServerOptions() const { return fASEServerOptions; }
-  void SetASEServerOptions(const TASEServerOptions& aValue) { fASEServerOptions.Assign(aValue); }
-
-  TOracleServerOptions& OracleServerOptions() { return fOracleServerOptions; }
-  const TOracleServerOptions& OracleServerOptions() const { return fOracleServerOptions; }
-  void SetOracleServerOptions(const TOracleServerOptions& aValue) { fOracleServerOptions.Assign(aValue); }
-
-  TPGSQLServerOptions& PGSQLServerOptions() { return fPGSQLServerOptions; }
-  const TPGSQLServerOptions& PGSQLServerOptions() const { return fPGSQLServerOptions; }
-  void SetPGSQLServerOptions(const TPGSQLServerOptions& aValue) { fPGSQLServerOptions.Assign(aValue); }
-
-  TDB2ServerOptions& DB2ServerOptions() { return fDB2ServerOptions; }
-  const TDB2ServerOptions& DB2ServerOptions() const { return fDB2ServerOptions; }
-  void SetDB2ServerOptions(const TDB2ServerOptions& aValue) { fDB2ServerOptions.Assign(aValue); }
 
   // ---- statements the executor writes itself
   // A comment statement named "/*  */" without terminator.
@@ -82,17 +45,6 @@ class TSQLExec : public TCustomSQLExec {
   // connection options and messages it found are taken over. The dialect
   // creates and prepares the parser before, and logs the end after.
   void LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratch, const std::vector<std::string>& aScript);
-
- private:
-  TConnectionOptions fConnectionOptions;
-  TIBSQLExecOptions fIBServerOptions;
-  TMSSQLServerOptions fMSSQLServerOptions;
-  TMySQLServerOptions fMySQLServerOptions;
-  TASAServerOptions fASAServerOptions;
-  TASEServerOptions fASEServerOptions;
-  TOracleServerOptions fOracleServerOptions;
-  TPGSQLServerOptions fPGSQLServerOptions;
-  TDB2ServerOptions fDB2ServerOptions;
 };
 
 }  // namespace qor

@@ -467,6 +467,84 @@ class TDB2ServerOptions : public TPersistentOptions {
   TDB2CompareOptions fCompareOptions;
 };
 
+// ---- the options of a connection ------------------------------------------
+
+// The connection options and the server options of every database type, as
+// a connection facade or a script executor holds them; TIBOptions is the
+// holder's own kind of InterBase/Firebird options. The owned objects are
+// never replaced: the setters copy the given values into them.
+template <class TIBOptions>
+class TServerOptionsSet {
+ public:
+  TConnectionOptions& ConnectionOptions() { return fConnectionOptions; }
+  const TConnectionOptions& ConnectionOptions() const { return fConnectionOptions; }
+  void SetConnectionOptions(const TConnectionOptions& aValue) { fConnectionOptions.Assign(aValue); }
+  TIBOptions& IBServerOptions() { return fIBServerOptions; }
+  const TIBOptions& IBServerOptions() const { return fIBServerOptions; }
+  void SetIBServerOptions(const TIBServerOptions& aValue) { fIBServerOptions.Assign(aValue); }
+  TMSSQLServerOptions& MSSQLServerOptions() { return fMSSQLServerOptions; }
+  const TMSSQLServerOptions& MSSQLServerOptions() const { return fMSSQLServerOptions; }
+  void SetMSSQLServerOptions(const TMSSQLServerOptions& aValue) { fMSSQLServerOptions.Assign(aValue); }
+  TMySQLServerOptions& MySQLServerOptions() { return fMySQLServerOptions; }
+  const TMySQLServerOptions& MySQLServerOptions() const { return fMySQLServerOptions; }
+  void SetMySQLServerOptions(const TMySQLServerOptions& aValue) { fMySQLServerOptions.Assign(aValue); }
+  TASAServerOptions& ASAServerOptions() { return fASAServerOptions; }
+  const TASAServerOptions& ASAServerOptions() const { return fASAServerOptions; }
+  void SetASAServerOptions(const TASAServerOptions& aValue) { fASAServerOptions.Assign(aValue); }
+  TASEServerOptions& ASEServerOptions() { return fASEServerOptions; }
+  const TASEServerOptions& ASEServerOptions() const { return fASEServerOptions; }
+  void SetASEServerOptions(const TASEServerOptions& aValue) { fASEServerOptions.Assign(aValue); }
+  TOracleServerOptions& OracleServerOptions() { return fOracleServerOptions; }
+  const TOracleServerOptions& OracleServerOptions() const { return fOracleServerOptions; }
+  void SetOracleServerOptions(const TOracleServerOptions& aValue) { fOracleServerOptions.Assign(aValue); }
+  TPGSQLServerOptions& PGSQLServerOptions() { return fPGSQLServerOptions; }
+  const TPGSQLServerOptions& PGSQLServerOptions() const { return fPGSQLServerOptions; }
+  void SetPGSQLServerOptions(const TPGSQLServerOptions& aValue) { fPGSQLServerOptions.Assign(aValue); }
+  TDB2ServerOptions& DB2ServerOptions() { return fDB2ServerOptions; }
+  const TDB2ServerOptions& DB2ServerOptions() const { return fDB2ServerOptions; }
+  void SetDB2ServerOptions(const TDB2ServerOptions& aValue) { fDB2ServerOptions.Assign(aValue); }
+
+  // All nine, in the order IB, MS SQL, MySQL, ASA, ASE, Oracle, PostgreSQL, DB2 after the connection's.
+  template <class TOtherIBOptions>
+  void AssignOptions(const TServerOptionsSet<TOtherIBOptions>& aSource) {
+    fConnectionOptions.Assign(aSource.ConnectionOptions());
+    fIBServerOptions.Assign(aSource.IBServerOptions());
+    fMSSQLServerOptions.Assign(aSource.MSSQLServerOptions());
+    fMySQLServerOptions.Assign(aSource.MySQLServerOptions());
+    fASAServerOptions.Assign(aSource.ASAServerOptions());
+    fASEServerOptions.Assign(aSource.ASEServerOptions());
+    fOracleServerOptions.Assign(aSource.OracleServerOptions());
+    fPGSQLServerOptions.Assign(aSource.PGSQLServerOptions());
+    fDB2ServerOptions.Assign(aSource.DB2ServerOptions());
+  }
+  void ClearOptions() {
+    fConnectionOptions.Clear();
+    fIBServerOptions.Clear();
+    fMSSQLServerOptions.Clear();
+    fMySQLServerOptions.Clear();
+    fASAServerOptions.Clear();
+    fASEServerOptions.Clear();
+    fOracleServerOptions.Clear();
+    fPGSQLServerOptions.Clear();
+    fDB2ServerOptions.Clear();
+  }
+
+ protected:
+  TServerOptionsSet() = default;
+  ~TServerOptionsSet() = default;
+
+ private:
+  TConnectionOptions fConnectionOptions;
+  TIBOptions fIBServerOptions;
+  TMSSQLServerOptions fMSSQLServerOptions;
+  TMySQLServerOptions fMySQLServerOptions;
+  TASAServerOptions fASAServerOptions;
+  TASEServerOptions fASEServerOptions;
+  TOracleServerOptions fOracleServerOptions;
+  TPGSQLServerOptions fPGSQLServerOptions;
+  TDB2ServerOptions fDB2ServerOptions;
+};
+
 // ---- script and table options ----------------------------------------------
 
 // Steers the head of a whole-database script and of the table-data script.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramRunner.h"
+#include "app/firebird_harness.h"
 #include "qorDBEngine.h"
 #include "qorUtils.h"
 
@@ -21,20 +21,9 @@ namespace qor {
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::OnPath;
 using testutil::RunProgram;
 using testutil::RunResult;
-
-bool OnPath(const std::string& aProgram) {
-  const char* env = std::getenv("PATH");
-  const std::string path = env ? env : "";
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start && ::access((path.substr(start, end - start) + "/" + aProgram).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
 
 // The engine reads its lock folder once per process: one for all tests.
 const std::string& LockDir() {
