@@ -428,7 +428,7 @@ void TQORFIBQuery::Execute(bool aWantRows) {
   XSQLDA* in = fIn->sqld > 0 ? fIn.get() : nullptr;
   const bool selects = fStmtType == isc_info_sql_stmt_select || fStmtType == isc_info_sql_stmt_select_for_upd;
   if (aWantRows && !selects && fOut->sqld == 0)
-    throw EDatabaseError("The statement gives no result set: " + SQLText());
+    throw EDatabaseError("The statement gives no result set: run it with ExecSQL");
   if (!selects && fOut->sqld > 0) {
     // EXECUTE PROCEDURE and RETURNING give their one row at once.
     isc_dsql_execute2(st, &db.Tr, &fStmt, db.Dialect, in, fOut.get());

@@ -11,6 +11,7 @@
 #include "qorCodec.h"
 #include "qorCompObj.h"
 #include "qorMsg.h"
+#include "qor_DataProfile.h"
 #include "vxCmdLineRun.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
@@ -269,9 +270,13 @@ TEST_F(Engine, BatchModeRefusesAMissingLogin) {
   TBatchLoginAsker login;
   TqorDataMod batch(&window, &window, &login, config.get());
   TQORConnection& c = batch.QORConnection;
-  c.SetDatabaseType(TDatabaseType::dbInterBase);
-  c.SetConnectionType(DefaultConnectionType(TDatabaseType::dbInterBase));
-  c.ConnectionOptions().DatabaseName = "/nonexistent/a.fdb";
+  // The connection as an alias's description configures it.
+  TDatabaseData alias;
+  alias.InternalDatabaseType = 0;
+  alias.DatabaseName = "/nonexistent/a.fdb";
+  alias.AssignToConnection(c);
+  ASSERT_EQ(c.DatabaseType(), TDatabaseType::dbInterBase);
+  c.SetConnectionType(DefaultConnectionType(c.DatabaseType()));
   c.SetConnected(true);
   EXPECT_FALSE(c.Connected());
   EXPECT_TRUE(Logged("Error: No user name for '/nonexistent/a.fdb': batch mode cannot ask for a login; give it in "
