@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct TReport {
   TDbObject ObjType;
   TDbOperation Operation;
 };
+
+std::string ReadShopScript() {
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/mysql/shop-v2.sql", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class MySQLParserTest : public testing::Test {
  protected:
@@ -530,6 +536,46 @@ TEST_F(MySQLParserTest, StoredTextsOfTheLiveReader) {
   parser.ParseObjTxt(&table);
   ASSERT_FALSE(Errors().empty());
   EXPECT_EQ(Errors().front(), "t: Invalid field-type: <Ident> NOSUCHTYPE");
+}
+
+TEST_F(MySQLParserTest, StoredRoutineTextIsReadAgainInPlace) {
+  Parse("DELIMITER $$\nCREATE PROCEDURE p(IN a INT) BEGIN END$$\nDELIMITER ;\n");
+  TPrcData* p = model.GetProcedure("p");
+  ASSERT_NE(p, nullptr);
+  // The live reader gives the server's CREATE text between DELIMITER lines.
+  p->Text = "DELIMITER $$\r\nCREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT b INT)\r\n"
+            "    MODIFIES SQL DATA\r\nBEGIN\r\n  SET b = a;\r\nEND$$\r\nDELIMITER ;\r\n";
+  parser.ParseObjTxt(p);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.Prc.Count(), 1);
+  EXPECT_EQ(Names(p->Params), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpModifiesSqlData));
+  EXPECT_EQ(p->Body(), "BEGIN\r\n  SET b = a;\r\nEND");
+  EXPECT_EQ(parser.TermStr(), "");
+}
+
+// The model's own whole-database script reads back into the same objects.
+TEST_F(MySQLParserTest, WholeDatabaseScriptReadsBack) {
+  Parse(ReadShopScript());
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  std::vector<std::string> script;
+  model.ExtractMetadata(script);
+  std::string text;
+  for (const std::string& line : script) text += line + "\r\n";
+
+  TObjs again;
+  again.SetDatabaseType(TDatabaseType::dbMySQL);
+  TMySQLParser reader;
+  reader.OnErrorMessage = [](TObject*, const std::string&) {};
+  reader.SetScriptFileName("metadata.sql");
+  reader.ParseScript(SplitLines(text), &again);
+  for (const auto& m : reader.MsgManager()->Messages()) ADD_FAILURE() << m->Msg << " at line " << m->PosY << "\n" << text;
+  EXPECT_EQ(again.Tbl.Count(), model.Tbl.Count());
+  EXPECT_EQ(again.Viw.Count(), model.Viw.Count());
+  EXPECT_EQ(again.Prc.Count(), model.Prc.Count());
+  EXPECT_EQ(again.Trg.Count(), model.Trg.Count());
+  for (const auto& e : model.Prc)
+    EXPECT_EQ(again.GetProcedure(e.Obj->ObjName())->Body(), e.Obj->Body()) << e.Obj->ObjName();
 }
 
 }  // namespace
