@@ -72,7 +72,9 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
     auto* t = m ? dynamic_cast<TPrcData*>(m->RefObj()) : nullptr;
     if (!t || m->CompExclude) continue;
     const bool recreates = type == dbMySQL || type == dbSybaseASE;
-    if ((recreates && m->Def() != t->Def()) || (!recreates && m->Func != t->Func)) {
+    // Once recreated, the target holds the master's text: a later run of
+    // this pass leaves it alone.
+    if ((recreates && m->Def() != t->Def() && m->Def() != t->CurrentDefinition()) || (!recreates && m->Func != t->Func)) {
       t->DropDependDef();
       m->CreateDependDef();
       // The target now holds the master's text; nothing is left to alter.
