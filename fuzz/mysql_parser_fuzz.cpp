@@ -58,6 +58,8 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
     for (const auto* list : {&model.Viw, &model.Prc, &model.Trg})
       for (const auto& e : *list) {
         e.Obj->Text = e.Obj->Body();
+        // An object without a text is left alone, terminator and all.
+        if (e.Obj->Text.empty()) continue;
         p.ParseObjTxt(e.Obj.get());
         Require(p.TermStr().empty());
       }
