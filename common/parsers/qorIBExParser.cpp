@@ -28,7 +28,7 @@ TIbExParser::TIbExParser(TCustomExtract* aExtractor) : TIbParser(aExtractor) { U
 TIbExParser::~TIbExParser() = default;
 
 bool TIbExParser::VersionIs(std::initializer_list<TIBSQLServerVersionType> aVersions) const {
-  const TIBSQLServerVersionType v = ServerVersion();
+  const TIBSQLServerVersionType v = GrammarVersion();
   return std::find(aVersions.begin(), aVersions.end(), v) != aVersions.end();
 }
 

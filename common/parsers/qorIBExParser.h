@@ -79,6 +79,8 @@ class TIbExParser : public TIbParser {
   void ParseExprList(TDbObj* aObj);
   void ParseFromList(TDbObj* aObj);
   void ParseTableRef(TDbObj* aObj);
+  // The standard's row window after ORDER BY (Firebird 3).
+  void ParseOffsetFetch(TDbObj* aObj);
   void ParseRows(TDbObj* aObj);
   void ParsePlan(TDbObj* aObj);
   void ParsePlanExpr(TDbObj* aObj);
@@ -130,11 +132,11 @@ class TIbExParser : public TIbParser {
                                 syYearDay = 218, syFetch = 219, sySimilar = 220;
 
  protected:
-  // The server version is aVersion or later (in the order of the enumeration).
-  bool VersionFrom(TIBSQLServerVersionType aVersion) const { return ServerVersion() >= aVersion; }
-  // The server version lies between the two, both included.
+  // The grammar's version is aVersion or later (in the order of the enumeration).
+  bool VersionFrom(TIBSQLServerVersionType aVersion) const { return GrammarVersion() >= aVersion; }
+  // The grammar's version lies between the two, both included.
   bool VersionIn(TIBSQLServerVersionType aFirst, TIBSQLServerVersionType aLast) const {
-    return ServerVersion() >= aFirst && ServerVersion() <= aLast;
+    return GrammarVersion() >= aFirst && GrammarVersion() <= aLast;
   }
   bool VersionIs(std::initializer_list<TIBSQLServerVersionType> aVersions) const;
   // The body grammar's Accept: the symbol must be aSy, else "Missing: ..."

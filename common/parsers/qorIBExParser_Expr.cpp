@@ -310,7 +310,10 @@ void TIbExParser::ParseIdentFactor(TDbObj* aObj) {
   // The character after the name tells a call from a name.
   while (ch != 0 && IsBlank(ch)) NextCh();
   if (ch == '(') {
-    if (ParseBuiltinCall(aObj)) return;
+    // A script's own external function keeps its name even where a later
+    // server made that name a built-in (LIST, say, in Firebird 2.0).
+    const bool external = Objs && Objs->GetFunction(Ident) != nullptr;
+    if (!external && ParseBuiltinCall(aObj)) return;
     const std::string name = Ident;
     NextSym();
     ParseNameRef(aObj, name);
@@ -388,11 +391,19 @@ bool TIbExParser::ParseBuiltinCall(TDbObj* aObj) {
   } else if (IsWord("SUBSTRING")) {
     open();
     ParseAdditive(aObj);
-    Expect(syFrom);
-    ParseAdditive(aObj);
-    if (Sy == syFor) {
+    if (Sy == sySimilar) {
+      // SUBSTRING(value SIMILAR pattern ESCAPE character), Firebird 3.
       NextSym();
       ParseAdditive(aObj);
+      Expect(syEscape);
+      ParseAdditive(aObj);
+    } else {
+      Expect(syFrom);
+      ParseAdditive(aObj);
+      if (Sy == syFor) {
+        NextSym();
+        ParseAdditive(aObj);
+      }
     }
     Expect(syRParen);
   } else if (fb40 && (IsWord("FIRST_DAY") || IsWord("LAST_DAY"))) {

@@ -25,6 +25,9 @@ void TIbExParser::ParseDeclarations(TDbObj* aObj) {
     TempVar->SetObjName(Ident);
     if (!Ident.empty()) LocalVariables.push_back(Ident);
     NextSym();
+    // Firebird 3: [SCROLL | NO SCROLL] CURSOR.
+    if (Sy == syNo) NextSym();
+    if (IsWord("SCROLL")) NextSym();
     if (Sy == syCursor) {
       NextCheck(syFor);
       NextCheck(syLParen);
@@ -420,7 +423,7 @@ void TIbExParser::ParseAlter(TDbObj* aObj) {
 void TIbExParser::ParseSet(TDbObj* aObj) {
   Check(sySet);
   NextSym();
-  if (Sy == syGenerator) {
+  if (IsSymOrWord(syGenerator, "GENERATOR")) {
     NextCheck(syIdent);
     LinkDepend(aObj, Ident, {TDbObject::dboGenerator});
     NextCheck(syTo);
@@ -428,7 +431,7 @@ void TIbExParser::ParseSet(TDbObj* aObj) {
     ParseExpression(aObj);
     return;
   }
-  if (Sy == syStatistics) {
+  if (IsSymOrWord(syStatistics, "STATISTICS")) {
     NextCheck(syIndex);
     NextCheck(syIdent);
     LinkDepend(aObj, Ident, {TDbObject::dboIndex});

@@ -116,6 +116,7 @@ void TIbExParser::ParseSelect(TDbObj* aObj) {
     ParseExprList(aObj);
   }
   if (Sy == syRows) ParseRows(aObj);
+  ParseOffsetFetch(aObj);
   if (Sy == syFor) {
     NextCheck(syUpdate);
     NextSym();
@@ -142,7 +143,7 @@ void TIbExParser::ParseExprList(TDbObj* aObj) {
   while (true) {
     ParseExpression(aObj);
     if (Sy == syAs) NextSym();
-    if (Sy == syIdent && !IsWord("NULLS")) NextSym();  // an alias
+    if (Sy == syIdent && !IsWord("NULLS") && !IsWord("OFFSET")) NextSym();  // an alias
     if (Sy == syAsc || Sy == syDesc || IsWord("ASC") || IsWord("ASCENDING") || IsWord("DESC") ||
         IsWord("DESCENDING"))
       NextSym();
@@ -158,6 +159,32 @@ void TIbExParser::ParseExprList(TDbObj* aObj) {
         ErrMsg("Must be: NULLS FIRST / NULLS LAST (order by clause).");
     }
     if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
+void TIbExParser::ParseOffsetFetch(TDbObj* aObj) {
+  // OFFSET n {ROW | ROWS} and FETCH {FIRST | NEXT} [n] {ROW | ROWS} ONLY.
+  auto rowWord = [this]() {
+    if (Sy == syRows || IsWord("ROWS") || IsWord("ROW"))
+      NextSym();
+    else
+      ErrMsg("Must be: ROW / ROWS");
+  };
+  if (IsWord("OFFSET")) {
+    NextSym();
+    ParseExpression(aObj);
+    rowWord();
+  }
+  if (IsSymOrWord(syFetch, "FETCH")) {
+    NextSym();
+    if (IsWord("FIRST") || IsWord("NEXT"))
+      NextSym();
+    else
+      ErrMsg("Must be: FIRST / NEXT");
+    if (!(Sy == syRows || IsWord("ROWS") || IsWord("ROW"))) ParseExpression(aObj);
+    rowWord();
+    MustBe("ONLY");
     NextSym();
   }
 }
@@ -232,8 +259,13 @@ void TIbExParser::ParseTableRef(TDbObj* aObj) {
     if (Sy == syLParen) ParseCallArgs(aObj);
     if (Sy == syAs) NextSym();
     std::string alias;
-    const bool keywordsReserved = VersionIs({st_InterBase_6x, st_InterBase_7x, st_Firebird_20, st_Firebird_21,
-                                             st_Firebird_25, st_Firebird_30, st_Firebird_40, st_InterBase_2020});
+    // Whether ROWS or USING may be an alias is the script version's own
+    // split of the words, not the grammar's.
+    const TIBSQLServerVersionType version = ServerVersion();
+    const bool keywordsReserved = version == st_InterBase_6x || version == st_InterBase_7x ||
+                                  version == st_Firebird_20 || version == st_Firebird_21 ||
+                                  version == st_Firebird_25 || version == st_Firebird_30 ||
+                                  version == st_Firebird_40 || version == st_InterBase_2020;
     if (Sy == syIdent && !(keywordsReserved && (IsWord("ROWS") || IsWord("USING")))) {
       alias = Ident;
       NextSym();

@@ -77,6 +77,8 @@ constexpr TVersionMask AllBut(std::initializer_list<TIBSQLServerVersionType> ver
 
 // Which server versions reserve which table words (blank-separated). The
 // words DESCRIBE and DESCRIPTOR are parser tokens only: no version has them.
+// From Firebird 2 on, the split is Firebird's own: ACTIVE, TYPE, KEY and
+// the other non-reserved keywords are valid names there.
 struct TReservedGroup {
   TVersionMask Versions;
   std::string_view Words;
@@ -91,9 +93,9 @@ constexpr TReservedGroup kReservedGroups[] = {
      "COUNT MAX MIN SUM UPPER THEN ELSE IS IN GDSCODE SQLCODE GROUP ORDER ANY INTO FROM DISTINCT INNER "
      "OUTER LEFT RIGHT FULL JOIN WHERE HAVING UNION LIKE PLAN OF RDB$DB_KEY EXISTS BETWEEN VALUES "
      "RETURNING_VALUES MERGE NATURAL SOME CURRENT ESCAPE _<charset> SIMILAR"},
-    {AllBut({st_Firebird_30}), "KEY PRIVILEGES"},
+    {AllBut({st_Firebird_20, st_Firebird_21, st_Firebird_25, st_Firebird_30, st_Firebird_40}), "KEY PRIVILEGES"},
     {AllBut({st_InterBase_4x}), "ADMIN"},
-    {AllBut({st_Firebird_30, st_Firebird_40}),
+    {AllBut({st_Firebird_20, st_Firebird_21, st_Firebird_25, st_Firebird_30, st_Firebird_40}),
      "PAGE_SIZE CONDITIONAL AUTO DATABASE PASSWORD CSTRING SUB_TYPE SEGMENT NAMES SIZE ENTRY_POINT "
      "MODULE_NAME ASC ASCENDING DESC DESCENDING GENERATOR EXCEPTION WORK DOMAIN BEFORE AFTER ACTIVE "
      "INACTIVE COMPUTED OPTION FILE IF EXIT SUSPEND GEN_ID DO STARTING STARTS SORT SINGULAR CONTAINING "
@@ -103,10 +105,14 @@ constexpr TReservedGroup kReservedGroups[] = {
      "COLUMN CURRENT_TIME CURRENT_DATE CURRENT_TIMESTAMP EXTRACT"},
     {AllBut({st_Firebird_20, st_Firebird_21, st_Firebird_25}), "CHECK_POINT_LENGTH CACHE"},
     {AllBut({st_InterBase_4x, st_InterBase_5x, st_InterBase_6x, st_FireBird_1x}), "CASE"},
-    {AllBut({st_InterBase_4x, st_InterBase_5x, st_Firebird_30, st_Firebird_40}), "YEARDAY"},
+    {AllBut({st_InterBase_4x, st_InterBase_5x, st_Firebird_20, st_Firebird_21, st_Firebird_25, st_Firebird_30,
+             st_Firebird_40}),
+     "YEARDAY"},
     {AllBut({st_InterBase_4x, st_InterBase_5x, st_FireBird_1x, st_Yaffil_1x, st_FireBird_15}), "ROWS"},
     {AllBut({st_InterBase_4x, st_InterBase_5x, st_InterBase_6x, st_FireBird_1x, st_Yaffil_1x}), "SAVEPOINT"},
-    {AllBut({st_InterBase_4x, st_InterBase_5x, st_Yaffil_1x, st_Firebird_30, st_Firebird_40}), "TYPE"},
+    {AllBut({st_InterBase_4x, st_InterBase_5x, st_Yaffil_1x, st_Firebird_20, st_Firebird_21, st_Firebird_25,
+             st_Firebird_30, st_Firebird_40}),
+     "TYPE"},
     {AllBut({st_InterBase_4x, st_Firebird_20, st_Firebird_21, st_Firebird_25, st_Firebird_30, st_Firebird_40}),
      "FREE_IT ACTION CASCADE ROLE"},
     {AllBut({st_InterBase_4x, st_InterBase_5x, st_InterBase_6x, st_FireBird_1x, st_Yaffil_1x, st_Firebird_30,
@@ -117,8 +123,7 @@ constexpr TReservedGroup kReservedGroups[] = {
      "RECREATE"},
     {Only({st_FireBird_15, st_Firebird_20, st_Firebird_21, st_Firebird_25, st_Firebird_30, st_Firebird_40}),
      "BIGINT"},
-    {Only({st_InterBase_7x, st_InterBase_75, st_Firebird_20, st_Firebird_21, st_Firebird_25, st_InterBase_2020}),
-     "PRESERVE"},
+    {Only({st_InterBase_7x, st_InterBase_75, st_InterBase_2020}), "PRESERVE"},
     {Only({st_Firebird_20, st_Firebird_21, st_Firebird_25, st_Firebird_30, st_Firebird_40}),
      "OPEN CLOSE CROSS FETCH"},
     {Only({st_InterBase_7x, st_InterBase_75, st_Firebird_30, st_Firebird_40, st_InterBase_2020}), "GLOBAL"},

@@ -141,6 +141,10 @@ class TIbParser : public TCustomSQLParser {
 
   // ---- server-version gates ------------------------------------------------------
   TIBSQLServerVersionType ServerVersion() const;
+  // The version whose syntax the reader accepts: the newest Firebird for
+  // every Firebird version, the version itself otherwise. The gates below
+  // ask it.
+  TIBSQLServerVersionType GrammarVersion() const;
   bool IsFB3or4() const;
   bool IsFB4() const;
   bool IsFB25to4() const;

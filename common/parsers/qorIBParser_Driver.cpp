@@ -53,25 +53,40 @@ TIBSQLServerVersionType TIbParser::ServerVersion() const {
   return Objs ? Objs->IBServerOptions().SQLServerVersion : DefaultIBOptions().SQLServerVersion;
 }
 
-bool TIbParser::IsFB3or4() const {
+TIBSQLServerVersionType TIbParser::GrammarVersion() const {
+  // A script is read with the syntax of every Firebird version: a script
+  // side set to an older server still reads the DDL of newer ones (the
+  // version decides only what the update script writes). InterBase and
+  // Yaffil keep their own grammars.
   const auto v = ServerVersion();
+  switch (v) {
+    case st_FireBird_1x: case st_FireBird_15: case st_Firebird_20: case st_Firebird_21: case st_Firebird_25:
+    case st_Firebird_30: case st_Firebird_40:
+      return st_Firebird_40;
+    default:
+      return v;
+  }
+}
+
+bool TIbParser::IsFB3or4() const {
+  const auto v = GrammarVersion();
   return v == st_Firebird_30 || v == st_Firebird_40;
 }
-bool TIbParser::IsFB4() const { return ServerVersion() == st_Firebird_40; }
+bool TIbParser::IsFB4() const { return GrammarVersion() == st_Firebird_40; }
 bool TIbParser::IsFB25to4() const {
-  const auto v = ServerVersion();
+  const auto v = GrammarVersion();
   return v == st_Firebird_25 || v == st_Firebird_30 || v == st_Firebird_40;
 }
 bool TIbParser::IsFB20to4() const {
-  const auto v = ServerVersion();
+  const auto v = GrammarVersion();
   return v == st_Firebird_20 || v == st_Firebird_21 || IsFB25to4();
 }
 bool TIbParser::IsAboveFB25() const {
-  const auto v = ServerVersion();
+  const auto v = GrammarVersion();
   return v == st_Firebird_30 || v == st_Firebird_40 || v == st_InterBase_2020;
 }
 bool TIbParser::IsAboveFB20() const {
-  const auto v = ServerVersion();
+  const auto v = GrammarVersion();
   return v == st_Firebird_21 || v == st_Firebird_25 || IsAboveFB25();
 }
 bool TIbParser::IsYaffil() const { return ServerVersion() == st_Yaffil_1x; }
@@ -311,7 +326,7 @@ void TIbParser::ParseStatement() {
     case syIdent:
       if (IsWord("CONNECT")) {
         NextSym();
-        if (Sy == syDatabase) NextSym();
+        if (IsSymOrWord(syDatabase, "DATABASE")) NextSym();
         ParseDatabaseDecl(false);
       } else if (IsWord("RECONNECT")) {
         NextSym();

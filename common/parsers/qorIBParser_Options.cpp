@@ -60,7 +60,7 @@ void TIbParser::ParseSetStatement() {
     NextCheck(syTerminator);
     NextSym();
     if (!term.empty()) SetTermStr(term);
-  } else if (Sy == syGenerator) {
+  } else if (IsSymOrWord(syGenerator, "GENERATOR")) {
     NextCheck(syIdent);
     const std::string name = Ident;
     DoLogNextLine("Generator: " + name);
@@ -78,7 +78,7 @@ void TIbParser::ParseSetStatement() {
     Report(TStatType::stStatement, name, TDbObject::dboGenerator, TDbOperation::odbAlter);
     Check(syTerminator);
     NextSym();
-  } else if (Sy == syNames) {
+  } else if (IsSymOrWord(syNames, "NAMES")) {
     NextCheck(syIdent);
     const std::string charset = Ident;
     if (TIBServerOptions* o = IBServerOptions()) o->SetDBCharSet(charset);
@@ -86,7 +86,7 @@ void TIbParser::ParseSetStatement() {
     Report(TStatType::stSetNames, charset, TDbObject::dboUnknown, TDbOperation::odbSet);
     Check(syTerminator);
     NextSym();
-  } else if (Sy == syStatistics) {
+  } else if (IsSymOrWord(syStatistics, "STATISTICS")) {
     NextCheck(syIndex);
     NextCheck(syIdent);
     const std::string index = Ident;

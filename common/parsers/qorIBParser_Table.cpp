@@ -275,6 +275,11 @@ void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
         ReadComputed(aFld);
         return;
       }
+      if (IsWord("GENERATED")) {
+        // GENERATED ALWAYS AS (expression): the standard's name for COMPUTED BY.
+        ReadColumnOptions(aFld, aDomain != nullptr);
+        return;
+      }
       aFld->FieldType = TDBFieldType::iftDomain;
       aFld->DomainName = Sy == syIdent ? Ident : StrVal;
       NextSym();
@@ -468,13 +473,47 @@ std::string TIbParser::ReadDefault(TDbObj* /*aObj*/) {
 
 void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
   if (IsWord("GENERATED")) {
-    NextCheck(syBy);
-    NextCheck(syDefault);
+    // GENERATED {BY DEFAULT | ALWAYS} AS IDENTITY [(START WITH n [INCREMENT [BY] m])]
+    NextSym();
+    if (Sy == syBy) {
+      NextCheck(syDefault);
+    } else {
+      MustBe("ALWAYS");
+    }
     NextCheck(syAs);
     NextSym();
+    if (Sy == syLParen) {
+      ReadComputed(aFld);
+      return;
+    }
     MustBe("IDENTITY");
     NextSym();
+    // An identity column is NOT NULL, as the server's own extract says.
     aFld->Identity = true;
+    aFld->Nullable = false;
+    if (Sy == syLParen) {
+      NextSym();
+      while (Sy != syRParen && Sy != syEOF && Sy != syTerminator) {
+        if (IsWord("START")) {
+          NextCheck(syWith);
+          NextSym();
+          const bool negative = Sy == syMinus;
+          if (negative) NextSym();
+          if (Sy == syIntegerValue) aFld->IdentitySeed = negative ? -IntVal : IntVal;
+          NextSym();
+        } else if (IsWord("INCREMENT")) {
+          NextSym();
+          if (Sy == syBy) NextSym();
+          const bool negative = Sy == syMinus;
+          if (negative) NextSym();
+          if (Sy == syIntegerValue) aFld->IdentityIncrement = negative ? -IntVal : IntVal;
+          NextSym();
+        } else {
+          NextSym();
+        }
+      }
+      Accept(syRParen);
+    }
   }
   auto isOption = [this]() {
     switch (Sy) {
@@ -613,6 +652,13 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
       if (Sy == syLParen) ReadColumnList(ctr->Flds);
       if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
       if (aTable) AddDependency(ctr.get(), aTable, "");
+      if (!report) {
+        // Inside CREATE TABLE the server makes the key's columns NOT NULL.
+        if (aFld) aFld->Nullable = false;
+        if (aTable)
+          for (int i = 0; i < ctr->Flds.Count(); ++i)
+            if (const int at = aTable->Flds.IndexOf(ctr->Flds.Names(i)); at >= 0) aTable->Flds[at]->Nullable = false;
+      }
       TCtrData* existing = nullptr;
       if (Objs)
         for (const auto& e : Objs->Ctr) {

@@ -231,7 +231,7 @@ TEST_F(ConvertToIB, MSSQLMasterToFirebird25) {
       "BALANCE NUMERIC(18,4),\r\n"
       "ROW_ID VARCHAR(38),\r\n"
       "CREATED TIMESTAMP DEFAULT CURRENT_TIMESTAMP,\r\n"
-      "\"ACTIVE\" SMALLINT DEFAULT 1,\r\n"
+      "ACTIVE SMALLINT DEFAULT 1,\r\n"
       "NOTE BLOB SUB_TYPE 1,\r\n"
       "OWNER VARCHAR(256));\r\n"
       "\r\n"

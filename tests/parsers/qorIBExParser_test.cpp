@@ -260,7 +260,7 @@ TEST_F(IbExTest, StatementsThatCannotBeReadNameTheProcedure) {
       {st_Firebird_25, "BEGIN NEW.PRICE = 0; END", "Procedure P: NEW./OLD. context variable is not into trigger body."},
       {st_Firebird_25, "BEGIN IN TRANSACTION DO EXIT; END", "Procedure P: AUTONOMOUS expected, but TRANSACTION found."},
       {st_Firebird_25, "BEGIN IN AUTONOMOUS DO EXIT; END", "Procedure P: TRANSACTION expected, but DO found."},
-      {st_Firebird_25, "BEGIN ALTER SESSION RESET; END", "Procedure P: Unknown ALTER-statement"},
+      {st_Firebird_25, "BEGIN ALTER FOO RESET; END", "Procedure P: Unknown ALTER-statement"},
       {st_Firebird_25, "BEGIN X; END", "Procedure P: Invalid statement (? assignment)"},
       {st_Firebird_25, "BEGIN SET FOO; END", "Procedure P: Unknown SET-statement"},
       {st_Firebird_40, "BEGIN SET DECFLOAT FOO; END", "Procedure P: Unknown SET-statement for DECFLOAT"},
@@ -269,8 +269,6 @@ TEST_F(IbExTest, StatementsThatCannotBeReadNameTheProcedure) {
       {st_Firebird_25, "BEGIN X = ; END", "Procedure P: Invalid factor in expression (<;>)"},
       {st_Firebird_25, "BEGIN X = A IS 5; END", "Procedure P: Must be: NULL/DISTINCT FROM."},
       {st_Firebird_25, "BEGIN X = 1;", "Procedure P: Missing: END (<EOF>)"},
-      // Local sub-routines come with Firebird 3.
-      {st_Firebird_25, "DECLARE PROCEDURE SUB AS BEGIN END BEGIN END", "Procedure P: Missing: <Ident> (PROCEDURE)"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Body);
@@ -471,14 +469,15 @@ TEST_F(IbExTest, BuiltInFunctionsFollowTheServerVersion) {
   // column names resolve.
   const std::vector<TCase> cases = {
       {st_Firebird_21, "EXTRACT(WEEK FROM A)", {"T1.A"}, ""},
-      {st_Firebird_20, "EXTRACT(WEEK FROM A)", {}, "View V: Invalid <part> in EXTRACT(part FROM value) function."},
+      // A script side set to an older server still reads newer syntax.
+      {st_Firebird_20, "EXTRACT(WEEK FROM A)", {"T1.A"}, ""},
       {st_Firebird_40, "EXTRACT(TIMEZONE_HOUR FROM A)", {"T1.A"}, ""},
-      {st_Firebird_30, "EXTRACT(TIMEZONE_HOUR FROM A)", {},
-       "View V: Invalid <part> in EXTRACT(part FROM value) function."},
+      {st_Firebird_30, "EXTRACT(TIMEZONE_HOUR FROM A)", {"T1.A"}, ""},
+      {st_Firebird_30, "EXTRACT(FORTNIGHT FROM A)", {}, "View V: Invalid <part> in EXTRACT(part FROM value) function."},
       {st_InterBase_6x, "EXTRACT(YEAR FROM A)", {"T1.A"}, ""},
       {st_Firebird_21, "LIST(DISTINCT A, ';')", {"T1.A"}, ""},
-      // Before 2.1 LIST is a call of an external function, linked only when
-      // the model has one of that name.
+      // LIST is the built-in unless the model has an external function of
+      // that name.
       {st_Firebird_20, "LIST(DISTINCT A)", {"T1.A"}, ""},
       {st_Firebird_21, "ROUND(A, 2) + MOD(B, 3) + LPAD(A, 5, '0') + COT(A) + PI() + RAND()", {"T1.A", "T1.B"}, ""},
       {st_Firebird_25, "COALESCE(A, B, 0) || NULLIF(A, 0) || IIF(A > 0, 1, B)", {"T1.A", "T1.B"}, ""},
@@ -533,15 +532,16 @@ TEST_F(IbExTest, AnExternalFunctionNamedLikeALaterBuiltInIsLinked) {
   SetVersion(st_Firebird_20);
   EXPECT_EQ(UsesOf(*View("SELECT LIST(DISTINCT A) FROM T1")), (TUses{"T1", "T1.A", "LIST"}));
   model.Viw.Delete(model.Viw.IndexOf("V"));
-  SetVersion(st_Firebird_21);
-  EXPECT_EQ(UsesOf(*View("SELECT LIST(DISTINCT A) FROM T1")), (TUses{"T1", "T1.A"}));
+  // The script's own function wins whatever the version.
+  SetVersion(st_Firebird_30);
+  EXPECT_EQ(UsesOf(*View("SELECT LIST(DISTINCT A) FROM T1")), (TUses{"T1", "T1.A", "LIST"}));
 }
 
 TEST_F(IbExTest, SingularEndsAComparisonWithoutStalling) {
   Check("CHK", "ITEMS", "(QTY SINGULAR PRICE)");
   const std::vector<std::string> errors = Errors();
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0], "Check-constraint CHK: Missing: <)> (SINGULAR)");
+  EXPECT_EQ(errors[0], "Check-constraint CHK: Missing: <)> (<Ident>: SINGULAR)");
 }
 
 TEST_F(IbExTest, NestingDeeperThanAnyBodyIsAnErrorNotACrash) {

@@ -597,11 +597,9 @@ TEST_F(IbRoutinesTest, DropsAreReportedAndLeaveTheModel) {
 }
 
 TEST_F(IbRoutinesTest, UnknownDrops) {
-  // PSQL functions came with Firebird 3.
-  Parse("DROP FUNCTION F;\nDROP SHADOW 1;\n");
-  ASSERT_EQ(Errors().size(), 3u);
+  Parse("DROP WIDGET F;\n");
+  ASSERT_FALSE(Errors().empty());
   EXPECT_EQ(Errors()[0], "Unknown DROP statement");
-  EXPECT_EQ(Errors()[1], "Unknown DROP statement");
   ASSERT_GE(reports.size(), 1u);
   EXPECT_EQ(reports[0].ObjName, "F");
   EXPECT_EQ(reports[0].ObjType, TDbObject::dboUnknown);

@@ -159,7 +159,12 @@ TEST(IBNeedQuote, VersionDependentWords) {
       {"USER", all},
       {"CUSTOMER", {}},
       {"DESCRIBE", {}},
-      {"KEY", allBut({V::st_Firebird_30})},
+      // Firebird 2 and later follow their own split: non-reserved keywords
+      // are plain names there.
+      {"KEY", allBut({V::st_Firebird_20, V::st_Firebird_21, V::st_Firebird_25, V::st_Firebird_30, V::st_Firebird_40})},
+      {"ACTIVE", allBut({V::st_Firebird_20, V::st_Firebird_21, V::st_Firebird_25, V::st_Firebird_30, V::st_Firebird_40})},
+      {"TYPE", allBut({V::st_InterBase_4x, V::st_InterBase_5x, V::st_Yaffil_1x, V::st_Firebird_20, V::st_Firebird_21,
+                       V::st_Firebird_25, V::st_Firebird_30, V::st_Firebird_40})},
       // Reserved from Firebird 1.5 on; InterBase never reserves it.
       {"BIGINT", {V::st_FireBird_15, V::st_Firebird_20, V::st_Firebird_21, V::st_Firebird_25, V::st_Firebird_30,
                   V::st_Firebird_40}},
@@ -171,8 +176,9 @@ TEST(IBNeedQuote, VersionDependentWords) {
       // Reserved up to Firebird 2.5, then a Firebird 3/4 keyword; Yaffil has neither.
       {"BOOLEAN", {V::st_InterBase_7x, V::st_InterBase_75, V::st_InterBase_2020, V::st_Firebird_30,
                    V::st_Firebird_40}},
-      // A table word that Firebird 3 drops, and no Firebird keyword.
-      {"YEARDAY", allBut({V::st_InterBase_4x, V::st_InterBase_5x, V::st_Firebird_30, V::st_Firebird_40})},
+      // A table word that Firebird never reserves, and no Firebird keyword.
+      {"YEARDAY", allBut({V::st_InterBase_4x, V::st_InterBase_5x, V::st_Firebird_20, V::st_Firebird_21,
+                          V::st_Firebird_25, V::st_Firebird_30, V::st_Firebird_40})},
       {"ADMIN", allBut({V::st_InterBase_4x})},
       {"RESTRICT", allBut({V::st_InterBase_4x, V::st_Yaffil_1x, V::st_Firebird_20, V::st_Firebird_21,
                            V::st_Firebird_25, V::st_Firebird_30, V::st_Firebird_40})},
@@ -188,7 +194,8 @@ TEST(IBNeedQuote, VersionDependentWords) {
 
 TEST(IBResWordSymbol, VersionFilterAndSynonyms) {
   EXPECT_EQ(IBResWordSymbol("key"), IBResWordSymbol("KEY"));
-  EXPECT_NE(IBResWordSymbol("KEY", V::st_Firebird_25), 1);
+  EXPECT_NE(IBResWordSymbol("KEY", V::st_FireBird_15), 1);
+  EXPECT_EQ(IBResWordSymbol("KEY", V::st_Firebird_25), 1);
   EXPECT_EQ(IBResWordSymbol("KEY", V::st_Firebird_30), 1);
   EXPECT_NE(IBResWordSymbol("DESCRIBE"), 1);
   EXPECT_EQ(IBResWordSymbol("DESCRIBE", V::st_InterBase_2020), 1);
