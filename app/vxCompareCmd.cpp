@@ -58,7 +58,11 @@ bool TCompareCommands::SetSorvaneOptions() {
     return refuse("Target database script not defined...");
 
   TSorvane& sorvane = fDataMod.Sorvane;
+  // The InterBase/Firebird options come from the settings; Assign keeps
+  // the destination's UseRECONNECT, so it is carried on its own.
   sorvane.IBCompareOptions().Clear();
+  sorvane.SetIBCompareOptions(fConfig.IBCompare);
+  sorvane.IBCompareOptions().UseRECONNECT = fConfig.IBCompare.UseRECONNECT;
   sorvane.ASACompareOptions().Clear();
   sorvane.ASECompareOptions().Clear();
   sorvane.MSSQLCompareOptions().Clear();

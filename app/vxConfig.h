@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "qorDBOptions.h"
 #include "qorTypes.h"
 
 namespace qor {
@@ -21,6 +22,11 @@ class tqorConfig {
   std::int32_t RepeatCmpUpdCount = 3;
   // A TqorEncode ordinal: 0 Default, 1 ANSI, 2 Unicode, 3 BigEndianUnicode, 4 UTF8, 5 UTF7.
   std::int32_t EncodeIdx = 0;
+
+  // The InterBase/Firebird compare options; unset ones take the defaults of
+  // the compare-options page (character sets and collations compared,
+  // RECONNECT used, and so on).
+  TIBCompareOptions IBCompare;
 
   // The encoding EncodeIdx names; a value outside the list is the default.
   TqorEncode Encode() const;

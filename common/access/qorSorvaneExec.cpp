@@ -13,6 +13,8 @@ void InstallSorvaneSQLExec() {
     auto* exec = dynamic_cast<TSQLExec*>(&aSQLExec);
     if (!exec) return;
     exec->SetIBServerOptions(aTarget.IBServerOptions());
+    // Assign leaves UseRECONNECT: the list writes RECONNECT only when the target's options ask for it.
+    exec->IBServerOptions().IBCompareOptions().UseRECONNECT = aTarget.IBServerOptions().IBCompareOptions().UseRECONNECT;
     exec->SetMSSQLServerOptions(aTarget.MSSQLServerOptions());
     exec->SetMySQLServerOptions(aTarget.MySQLServerOptions());
     exec->ConnectionOptions().Assign(aTarget.ConnectionOptions());

@@ -249,7 +249,7 @@ std::string TGntData::PrivilegeClause(const TQuote& q) const {
         case TDbObject::dboTrigger: s += "TRIGGER "; break;
         case TDbObject::dboFunction: s += "FUNCTION "; break;
         case TDbObject::dboException: s += "EXCEPTION "; break;
-        case TDbObject::dboView: s += "VIEW "; break;
+        // A view is granted on as a table: the server refuses ON VIEW.
         case TDbObject::dboGenerator: s += "SEQUENCE "; break;
         case TDbObject::dboPackage: s += "PACKAGE "; break;
         default: break;

@@ -163,6 +163,8 @@ bool TSorvane::PrepareSide(TCustomExtract* aExtractor, TCustomDBStructure* aStru
   aExtractor->SetShowFullLog(fShowFullLog);
   if (TCustomObjs* model = aStructure->Objs()) {
     model->IBServerOptions().SetIBCompareOptions(fIBCompareOptions);
+    // Assign leaves UseRECONNECT; the model's statement list needs the comparer's.
+    model->IBServerOptions().IBCompareOptions().UseRECONNECT = fIBCompareOptions.UseRECONNECT;
     model->ASAServerOptions().SetASACompareOptions(fASACompareOptions);
     model->ASEServerOptions().SetASECompareOptions(fASECompareOptions);
     model->MSSQLServerOptions().SetMSSQLCompareOptions(fMSSQLCompareOptions);

@@ -106,13 +106,18 @@ void CompareDBCharSet(TSorvane& aSorvane) {
   const TCustomObjs& target = *ts->Objs();
   if (target.DatabaseType() != TDatabaseType::dbInterBase || !aSorvane.IBCompareOptions().DbCharsetCompare) return;
   const std::string& charSet = master.IBServerOptions().DBCharSet();
-  if (charSet == target.IBServerOptions().DBCharSet()) return;
+  // A target that does not state its character set (a script without
+  // CREATE DATABASE, or an extract that keeps it in a comment) is left as it is.
+  if (target.IBServerOptions().DBCharSet().empty()) return;
+  if (SameText(charSet, target.IBServerOptions().DBCharSet())) return;
 
   const TIBSQLServerVersionType version = target.IBServerOptions().SQLServerVersion;
+  // Firebird 3.0 and later keep the system tables read-only.
+  const bool readOnlySystemTables =
+      version == TIBSQLServerVersionType::st_Firebird_30 || version == TIBSQLServerVersionType::st_Firebird_40;
   std::string newSet;
   if (!charSet.empty()) {
-    // Firebird 3.0 and later keep the system tables read-only.
-    if (version >= TIBSQLServerVersionType::st_Firebird_30) {
+    if (readOnlySystemTables) {
       exec->Add("ALTER DATABASE SET DEFAULT CHARACTER SET " + charSet, TStatType::stStatement);
       exec->AddComment("/* Database charset: " + charSet + " */" + "\r\n");
     } else {
@@ -120,7 +125,7 @@ void CompareDBCharSet(TSorvane& aSorvane) {
     }
     newSet = charSet;
   } else {
-    if (version == TIBSQLServerVersionType::st_Firebird_30) {
+    if (readOnlySystemTables) {
       exec->Add("ALTER DATABASE SET DEFAULT CHARACTER SET NONE", TStatType::stStatement);
       exec->AddComment("/* Database charset: <none> */\r\n");
     } else {

@@ -226,11 +226,14 @@ void TIbParser::ReadArrayBounds(TFldData* aFld) {
     return v;
   };
   for (;;) {
+    // A single bound n is the range 1..n.
     TDbArrayBound b;
     Check(syIntegerValue);
-    b.LowerBound = bound();
+    b.LowerBound = 1;
+    b.UpperBound = bound();
     NextSym();
     if (Sy == syColon) {
+      b.LowerBound = b.UpperBound;
       NextCheck(syIntegerValue);
       b.UpperBound = bound();
       NextSym();
@@ -409,9 +412,12 @@ void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
     NextCheck(sySet);
     NextCheck(syIdent);
     aFld->CharSet = Ident;
-    // The database's own character set is not repeated on its columns.
+    // The database's own character set is not repeated on its columns; with
+    // no database character set, NONE is that set.
     const TIBServerOptions* o = IBServerOptions();
-    if (o && UpperCase(aFld->CharSet) == UpperCase(o->DBCharSet())) aFld->CharSet.clear();
+    const std::string dbCharSet = o ? o->DBCharSet() : std::string();
+    if (o && (SameText(aFld->CharSet, dbCharSet) || (dbCharSet.empty() && SameText(aFld->CharSet, "NONE"))))
+      aFld->CharSet.clear();
     NextSym();
   }
   if (IsFB4() && (aFld->FieldType == TDBFieldType::iftTime || aFld->FieldType == TDBFieldType::iftTimeStamp) &&

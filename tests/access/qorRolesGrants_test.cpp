@@ -336,7 +336,7 @@ TEST_F(RolesGrants, ARecreatedViewGetsItsGrantsAgain) {
   Grant(M(), {{TGrantPrivilege::gntSelect}, "V", D::dboView});
   Grant(Tg(), {{TGrantPrivilege::gntSelect}, "V", D::dboView});
   ComparePasses();
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"V: drop", "V: create", "GRANT SELECT ON VIEW V TO U: create"}));
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"V: drop", "V: create", "GRANT SELECT ON V TO U: create"}));
 }
 
 }  // namespace

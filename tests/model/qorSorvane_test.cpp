@@ -355,7 +355,11 @@ TEST_F(HeaderFixture, CharacterSetChange) {
       {TIBSQLServerVersionType::st_Firebird_30, "",
        "ALTER DATABASE SET DEFAULT CHARACTER SET NONE;\r\n/* Database charset: <none> */\r\n"
        "SET NAMES NONE;\r\n"},
+      // Firebird 3 and later refuse system-table updates.
       {TIBSQLServerVersionType::st_Firebird_40, "",
+       "ALTER DATABASE SET DEFAULT CHARACTER SET NONE;\r\n/* Database charset: <none> */\r\n"
+       "SET NAMES NONE;\r\n"},
+      {TIBSQLServerVersionType::st_Firebird_25, "",
        "UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = Null;\r\nSET NAMES NONE;\r\n"},
   };
   for (const Case& c : cases) {
@@ -369,6 +373,8 @@ TEST_F(HeaderFixture, CharacterSetChange) {
   }
   // Equal sets, or the option off: nothing.
   M().IBServerOptions().SetDBCharSet("UTF8");
+  EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");
+  M().IBServerOptions().SetDBCharSet("utf8");
   EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");
   M().IBServerOptions().SetDBCharSet("WIN1252");
   cmp.IBCompareOptions().DbCharsetCompare = false;

@@ -252,10 +252,11 @@ TEST_F(IbParserTest, DataTypesAndDefaults) {
          EXPECT_EQ(f.ArrayBounds[1].LowerBound, 0);
          EXPECT_EQ(f.ArrayBounds[1].UpperBound, 5);
        }},
+      // A single bound n is 1..n, as the server reads it.
       {st_Firebird_25, "INTEGER [10]", [](const TFldData& f) {
          ASSERT_EQ(f.ArrayBounds.size(), 1u);
-         EXPECT_EQ(f.ArrayBounds[0].LowerBound, 10);
-         EXPECT_EQ(f.ArrayBounds[0].UpperBound, 0);
+         EXPECT_EQ(f.ArrayBounds[0].LowerBound, 1);
+         EXPECT_EQ(f.ArrayBounds[0].UpperBound, 10);
        }},
       {st_Firebird_25, "TIMESTAMP DEFAULT CURRENT_TIMESTAMP(3)",
        [](const TFldData& f) { EXPECT_EQ(f.DefValue(), "CURRENT_TIMESTAMP(3)"); }},
