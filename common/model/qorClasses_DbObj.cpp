@@ -9,6 +9,7 @@
 #include "qorComp_Prc.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Viw.h"
+#include "qorDialect.h"
 #include "qorQuoteIdent.h"
 
 namespace qor {
@@ -135,9 +136,9 @@ std::string TDbObj::db_prefix() const { return fObjs ? fObjs->db_prefix() : std:
 // ---- TDbObj: names and keys ---------------------------------------------------------
 
 std::string TDbObj::ModelCase(const std::string& aValue) const {
-  // MS SQL Server compares names without case unless the server is set up
-  // case-sensitive; keeping them upper-cased makes keys compare alike.
-  if (DatabaseType() == TDatabaseType::dbMSSQL && fObjs &&
+  // Keeping names upper-cased makes keys compare alike on a server that
+  // compares them without case.
+  if (DialectTraits(DatabaseType()).FoldsNameCase && fObjs &&
       !fObjs->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers)
     return AnsiUpperCase(aValue);
   return aValue;
@@ -200,7 +201,8 @@ std::string TDbObj::ObjFullName() const {
     case TDatabaseType::dbSybaseASA:
       if (dynamic_cast<const TTblData*>(this) || dynamic_cast<const TPrcData*>(this) ||
           dynamic_cast<const TViwData*>(this))
-        return (OwnUser.empty() ? std::string("DBA") : QuoteIdent(OwnUser)) + "." + QuoteIdent(fObjName);
+        return (OwnUser.empty() ? std::string(DialectTraits(TDatabaseType::dbSybaseASA).DefaultSchema) : QuoteIdent(OwnUser)) + "." +
+               QuoteIdent(fObjName);
       return QuoteIdent(fObjName);
     case TDatabaseType::dbOracle:
     case TDatabaseType::dbMSSQL:

@@ -18,6 +18,7 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorCustomExtract.h"
+#include "qorDialect.h"
 
 namespace qor {
 
@@ -78,10 +79,9 @@ void TCustomObjs::Clear() {
 
 void TCustomObjs::SetDatabaseType(TDatabaseType aValue) {
   fDatabaseType = aValue;
-  // These servers compare names without case; schemas, operators, operator
-  // classes, conversions and events keep the case-sensitive rule.
-  bool caseSensitive = !(aValue == TDatabaseType::dbSybaseASA || aValue == TDatabaseType::dbMSSQL ||
-                         aValue == TDatabaseType::dbSybaseASE);
+  // Schemas, operators, operator classes, conversions and events keep the
+  // case-sensitive rule.
+  const bool caseSensitive = !DialectTraits(aValue).NamesIgnoreCase;
   for (TObjList* list : {&Dmn, &Udf, &Trg, &Prc, &Tbl, &Exc, &Gnr, &Idx, &Ctr, &Viw, &Rol, &Gnt, &Rul, &Def,
                          &Pkg, &Pbl, &Clt})
     list->SetCaseSensitive(caseSensitive);
@@ -126,10 +126,9 @@ bool TCustomObjs::AcceptObj(TDbObj* aObj) {
 
 TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj) {
   if (!aObj || !AcceptObj(aObj.get())) return nullptr;
-  // IBExpert keeps its own tool tables in the database; they are no part of
-  // the user's structure.
+  // A third-party tool's own tables are no part of the user's structure.
   if (fDatabaseType == TDatabaseType::dbInterBase && fIBServerOptions.IBCompareOptions().IgnoreIBEObjects &&
-      aObj->ObjName().rfind("RUZ$", 0) == 0)
+      IsToolObjectName(fDatabaseType, aObj->ObjName()))
     return nullptr;
   TObjList* list = ListOf(aObj.get());
   if (!list) {

@@ -22,6 +22,7 @@
 #include "qorComp_Tbl.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
+#include "qorDialect.h"
 
 namespace qor {
 
@@ -128,7 +129,7 @@ void TObjs::ExtractMetadata() {
 
   MetaData.clear();
   const TDatabaseType type = DatabaseType();
-  SetTermString(type == dbSybaseASA || type == dbMSSQL || type == dbSybaseASE ? "\r\ngo" : ";");
+  SetTermString(std::string(DialectTraits(type).Terminator));
 
   ExtractScriptHeader(MetaData);
   MetaData.emplace_back();
@@ -361,9 +362,7 @@ void TObjs::ExtractSchemas() {
     if (!sch) continue;
     SaveObjectFile(sch);
     // The schemas every database has are not created again.
-    const bool builtIn = (type == dbPostgreSQL && sch->ObjName() == "public") ||
-                         (type == dbMSSQL && sch->ObjName() == sch->SysName);
-    if (!builtIn) {
+    if (!IsBuiltInSchema(type, sch->ObjName(), sch->SysName)) {
       MetaData.push_back(sch->Def() + TermString());
       MetaData.emplace_back();
     }

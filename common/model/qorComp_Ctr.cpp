@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "qorCompObj.h"
+#include "qorDialect.h"
 #include "qorSorvane.h"
 
 namespace qor {
@@ -153,7 +154,7 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
     default: break;
   }
   if (DeferrableInitiallyDeferred) s += "\r\nDEFERRABLE INITIALLY DEFERRED";
-  if ((db == dbMSSQL || db == dbSybaseASE) && fCtType == ctDefault) {
+  if (DialectTraits(db).TransactSQL && fCtType == ctDefault) {
     s += "DEFAULT " + Body();
     // Inside its only column's definition the column goes without saying.
     if (!Flds.Empty() && !(ForField && Flds.Count() == 1)) s += " FOR " + FieldsSeq();

@@ -37,68 +37,88 @@ std::string TIdxData::FieldsSeq() const {
 }
 
 std::string TIdxData::Def() const {
-  const TDatabaseType db = DatabaseType();
-  auto q = [this](const std::string& aName) { return QuoteIdent(aName); };
-  auto schemaDot = [&]() { return Schema().empty() ? std::string() : q(Schema()) + "."; };
+  switch (DatabaseType()) {
+    case dbMSSQL: return MSSQLDef();
+    case dbOracle: return OracleDef();
+    case dbMySQL: return MySQLDef();
+    case dbPostgreSQL:
+      return Head() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns() + SpaceTail();
+    case dbSybaseASA:
+      return Head() + QuoteIdent(ObjName()) + " ON " + QuoteIdent(OwnUser) + "." + QuoteIdent(TblName) + Columns() +
+             SpaceTail();
+    case dbDB2: return PlainDef() + (AllowReverseScans ? "\r\n  ALLOW REVERSE SCANS" : "");
+    default: return PlainDef();
+  }
+}
 
+std::string TIdxData::Head(const std::string& aKindWords) const {
   std::string s = "CREATE ";
   if (Unique) s += "UNIQUE ";
   if (Bitmap) s += "BITMAP ";
-  if (db == dbMSSQL) {
-    if (Clustered) s += "CLUSTERED ";
-    if (Primary) s += "PRIMARY ";
-    if (Xml) s += "XML ";
-  }
+  s += aKindWords;
   if (FullText) s += "FULLTEXT ";
   if (Spatial) s += "SPATIAL ";
   if (Desc) s += "DESC ";
+  return s + "INDEX ";
+}
 
-  switch (db) {
-    case dbMSSQL:
-    case dbPostgreSQL: s += "INDEX " + q(ObjName()) + " ON " + schemaDot() + q(TblName); break;
-    case dbSybaseASA: s += "INDEX " + q(ObjName()) + " ON " + q(OwnUser) + "." + q(TblName); break;
-    case dbOracle:
-      s += "INDEX " + schemaDot() + q(ObjName()) + " ON " + schemaDot() + q(TblName);
-      break;
-    case dbMySQL:
-      s += "INDEX " + q(ObjName());
-      if (!IndexOptions.Using.empty()) s += " USING " + IndexOptions.Using;
-      s += " ON " + q(TblName);
-      break;
-    default: s += "INDEX " + q(ObjName()) + " ON " + q(TblName); break;
-  }
-
+std::string TIdxData::Columns() const {
+  std::string s;
   if (Body().empty())
     s.append("(").append(FieldsSeq()).append(")");
-  else if (db == dbOracle)
+  else if (DatabaseType() == dbOracle)
     s += Body();
   else
     s += " COMPUTED BY" + Body();
-
   if (!IncludeCols.Empty()) {
     std::string cols;
     for (const auto& entry : IncludeCols) {
       if (!cols.empty()) cols += ", ";
-      cols += q(entry.Name);
+      cols += QuoteIdent(entry.Name);
     }
     s += "\r\n  INCLUDE (" + cols + ")";
   }
-  if (db == dbMSSQL) {
-    if (!WhereCond.empty()) s += "\r\nWHERE " + WhereCond;
-    if (!UsingIndex.empty()) s += "\r\n   " + UsingIndex;
-    if (!FileGroup.empty()) s += "\r\nON " + q(FileGroup);
-  }
-  if (db == dbOracle) {
-    if (!IndexType.empty()) s += "\r\n   INDEXTYPE IS " + IndexType;
-    if (!Parameters.empty()) s += "\r\n   PARAMETERS " + Parameters;
-    if (Compress) s += "\r\nCOMPRESS";
-    if (NoCompress) s += "\r\nNOCOMPRESS";
-    if (NoLogging) s += "\r\nNOLOGGING";
-    if (!TableSpace.empty()) s += "\r\nTABLESPACE " + TableSpace;
-  }
-  if (const std::string space = fTblSpace.Def(); !space.empty()) s += "\r\n" + space;
-  if (db == dbDB2 && AllowReverseScans) s += "\r\n  ALLOW REVERSE SCANS";
   return s;
+}
+
+std::string TIdxData::SchemaDot() const { return Schema().empty() ? std::string() : QuoteIdent(Schema()) + "."; }
+
+std::string TIdxData::SpaceTail() const {
+  const std::string space = fTblSpace.Def();
+  return space.empty() ? space : "\r\n" + space;
+}
+
+std::string TIdxData::PlainDef() const {
+  return Head() + QuoteIdent(ObjName()) + " ON " + QuoteIdent(TblName) + Columns() + SpaceTail();
+}
+
+std::string TIdxData::MSSQLDef() const {
+  std::string kind;
+  if (Clustered) kind += "CLUSTERED ";
+  if (Primary) kind += "PRIMARY ";
+  if (Xml) kind += "XML ";
+  std::string s = Head(kind) + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns();
+  if (!WhereCond.empty()) s += "\r\nWHERE " + WhereCond;
+  if (!UsingIndex.empty()) s += "\r\n   " + UsingIndex;
+  if (!FileGroup.empty()) s += "\r\nON " + QuoteIdent(FileGroup);
+  return s + SpaceTail();
+}
+
+std::string TIdxData::OracleDef() const {
+  std::string s = Head() + SchemaDot() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns();
+  if (!IndexType.empty()) s += "\r\n   INDEXTYPE IS " + IndexType;
+  if (!Parameters.empty()) s += "\r\n   PARAMETERS " + Parameters;
+  if (Compress) s += "\r\nCOMPRESS";
+  if (NoCompress) s += "\r\nNOCOMPRESS";
+  if (NoLogging) s += "\r\nNOLOGGING";
+  if (!TableSpace.empty()) s += "\r\nTABLESPACE " + TableSpace;
+  return s + SpaceTail();
+}
+
+std::string TIdxData::MySQLDef() const {
+  std::string s = Head() + QuoteIdent(ObjName());
+  if (!IndexOptions.Using.empty()) s += " USING " + IndexOptions.Using;
+  return s + " ON " + QuoteIdent(TblName) + Columns() + SpaceTail();
 }
 
 std::string TIdxData::DropDef() const {

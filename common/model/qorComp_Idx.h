@@ -71,6 +71,21 @@ class TIdxData : public TDbObj {
   bool AllowReverseScans = false;
 
  private:
+  // Def chooses the dialect once and builds its text from these pieces.
+  // "CREATE [UNIQUE] ... INDEX ", with aKindWords after the common words.
+  std::string Head(const std::string& aKindWords = {}) const;
+  // The column list (or the expression) and the INCLUDE list.
+  std::string Columns() const;
+  // The quoted schema and a period, or nothing.
+  std::string SchemaDot() const;
+  // The table space clause, when there is one.
+  std::string SpaceTail() const;
+  // The form that most dialects share: name ON table, columns, table space.
+  std::string PlainDef() const;
+  std::string MSSQLDef() const;
+  std::string OracleDef() const;
+  std::string MySQLDef() const;
+
   TTableSpace fTblSpace;
 };
 

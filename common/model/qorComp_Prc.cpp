@@ -4,6 +4,7 @@
 
 #include "qorCompObj.h"
 #include "qorComp_Viw.h"
+#include "qorDialect.h"
 
 namespace qor {
 
@@ -28,7 +29,7 @@ std::string DollarTag(const std::string& aBody) {
   }
 }
 
-bool IsTransact(TDatabaseType aType) { return aType == dbMSSQL || aType == dbSybaseASE; }
+bool IsTransact(TDatabaseType aType) { return DialectTraits(aType).TransactSQL; }
 
 }  // namespace
 
@@ -68,86 +69,96 @@ std::string TPrcData::ObjKeyDef() const {
   }
 }
 
-std::string TPrcData::ParamDef(bool ReturnsDef) const {
-  const TDatabaseType type = DatabaseType();
-  auto direction = [type](const TFldData& p) -> std::string {
-    switch (p.InOut) {
-      case TParamInOutType::ioIn: return type == dbSybaseASA ? "In " : "IN ";
-      case TParamInOutType::ioOut: return type == dbSybaseASA ? "Out " : "OUT ";
-      case TParamInOutType::ioInout: return type == dbSybaseASA ? "InOut " : "INOUT ";
-      case TParamInOutType::ioVariadic: return type == dbPostgreSQL ? "VARIADIC " : "";
-      default: return "";
-    }
-  };
-  std::string s;
-  switch (type) {
-    case dbSybaseASA: {
-      std::string items;
-      for (auto& e : Params)
-        if (e.Obj) items += direction(*e.Obj) + QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef() + ",\r\n";
-      s = "(" + CutLastSeparator(items) + ")\r\n";
-      if (!Returns.Empty() && Returns[0]) {
-        if (Func) {
-          s += "RETURNS " + Returns[0]->FieldTypeDef();
-        } else {
-          std::string result;
-          for (auto& e : Returns)
-            if (e.Obj) result += QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef() + ",\r\n";
-          s += " Result(" + CutLastSeparator(result) + ")\r\n";
-        }
-      }
-      return s;
-    }
-    case dbPostgreSQL:
-    case dbMySQL: {
-      std::string items;
-      for (auto& e : Params) {
-        if (!e.Obj) continue;
-        items += direction(*e.Obj);
-        if (!e.Obj->ObjName().empty()) items += QuoteIdent(e.Obj->ObjName()) + " ";
-        items += e.Obj->FieldTypeDef() + ",\r\n";
-      }
-      s = "(" + CutLastSeparator(items) + ")";
-      if (!ReturnsDef) return s;
-      if (type == dbMySQL) {
-        if (!Returns.Empty() && Returns[0]) s += "\r\nRETURNS " + Returns[0]->FieldTypeDef();
-        return s;
-      }
-      std::string returned = RetValue;
-      if (returned.empty() && !Returns.Empty() && Returns[0]) returned = Returns[0]->FieldTypeDef();
-      // A routine without a result type (a procedure) has no RETURNS clause.
-      if (!returned.empty()) s += "\r\nRETURNS " + std::string(RetSetOf ? "SETOF " : "") + returned;
-      return s;
-    }
-    case dbMSSQL:
-    case dbSybaseASE: {
-      const bool parens = Func || !Language.empty();
-      std::string items;
-      for (auto& e : Params)
-        if (e.Obj) items += e.Obj->Def() + ",\r\n";
-      s = " " + std::string(parens ? "(" : "") + CutLastSeparator(items) + (parens ? ")" : "") + "\r\n";
-      if (ReturnsTable)
-        s += " RETURNS TABLE\r\n";
-      else if (Returns.Count() == 1 && Returns[0])
-        s += " RETURNS " + Returns[0]->Def() + "\r\n";
-      return s;
-    }
-    default: {
-      if (!Params.Empty()) {
-        std::string items;
-        for (auto& e : Params)
-          if (e.Obj) items += e.Obj->Def() + ",\r\n";
-        s = "(" + CutLastSeparator(items) + ")\r\n";
-      }
-      if (!Returns.Empty()) {
-        std::string items;
-        for (auto& e : Returns)
-          if (e.Obj) items += e.Obj->Def() + (e.Obj->FncDeterministic ? " DETERMINISTIC" : "") + ",\r\n";
-        s += " RETURNS" + std::string(Func ? " " : "(") + CutLastSeparator(items) + (Func ? "" : ")") + "\r\n";
-      }
-      return s;
-    }
+namespace {
+
+// A parameter's direction word as the dialect writes it.
+std::string DirectionWord(TDatabaseType aType, const TFldData& aParam) {
+  switch (aParam.InOut) {
+    case TParamInOutType::ioIn: return aType == dbSybaseASA ? "In " : "IN ";
+    case TParamInOutType::ioOut: return aType == dbSybaseASA ? "Out " : "OUT ";
+    case TParamInOutType::ioInout: return aType == dbSybaseASA ? "InOut " : "INOUT ";
+    case TParamInOutType::ioVariadic: return aType == dbPostgreSQL ? "VARIADIC " : "";
+    default: return "";
   }
+}
+
+}  // namespace
+
+std::string TPrcData::ParamDef(bool ReturnsDef) const {
+  switch (DatabaseType()) {
+    case dbSybaseASA: return ASAParamDef();
+    case dbPostgreSQL:
+    case dbMySQL: return PGMySQLParamDef(ReturnsDef);
+    case dbMSSQL:
+    case dbSybaseASE: return TransactParamDef();
+    default: return IBParamDef();
+  }
+}
+
+std::string TPrcData::ASAParamDef() const {
+  std::string items;
+  for (auto& e : Params)
+    if (e.Obj)
+      items += DirectionWord(dbSybaseASA, *e.Obj) + QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef() + ",\r\n";
+  std::string s = "(" + CutLastSeparator(items) + ")\r\n";
+  if (Returns.Empty() || !Returns[0]) return s;
+  if (Func) return s + "RETURNS " + Returns[0]->FieldTypeDef();
+  std::string result;
+  for (auto& e : Returns)
+    if (e.Obj) result += QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef() + ",\r\n";
+  return s + " Result(" + CutLastSeparator(result) + ")\r\n";
+}
+
+std::string TPrcData::PGMySQLParamDef(bool ReturnsDef) const {
+  const TDatabaseType type = DatabaseType();
+  std::string items;
+  for (auto& e : Params) {
+    if (!e.Obj) continue;
+    items += DirectionWord(type, *e.Obj);
+    if (!e.Obj->ObjName().empty()) items += QuoteIdent(e.Obj->ObjName()) + " ";
+    items += e.Obj->FieldTypeDef() + ",\r\n";
+  }
+  std::string s = "(" + CutLastSeparator(items) + ")";
+  if (!ReturnsDef) return s;
+  if (type == dbMySQL) {
+    if (!Returns.Empty() && Returns[0]) s += "\r\nRETURNS " + Returns[0]->FieldTypeDef();
+    return s;
+  }
+  std::string returned = RetValue;
+  if (returned.empty() && !Returns.Empty() && Returns[0]) returned = Returns[0]->FieldTypeDef();
+  // A routine without a result type (a procedure) has no RETURNS clause.
+  if (!returned.empty()) s += "\r\nRETURNS " + std::string(RetSetOf ? "SETOF " : "") + returned;
+  return s;
+}
+
+std::string TPrcData::TransactParamDef() const {
+  const bool parens = Func || !Language.empty();
+  std::string items;
+  for (auto& e : Params)
+    if (e.Obj) items += e.Obj->Def() + ",\r\n";
+  std::string s = " " + std::string(parens ? "(" : "") + CutLastSeparator(items) + (parens ? ")" : "") + "\r\n";
+  if (ReturnsTable)
+    s += " RETURNS TABLE\r\n";
+  else if (Returns.Count() == 1 && Returns[0])
+    s += " RETURNS " + Returns[0]->Def() + "\r\n";
+  return s;
+}
+
+std::string TPrcData::IBParamDef() const {
+  std::string s;
+  if (!Params.Empty()) {
+    std::string items;
+    for (auto& e : Params)
+      if (e.Obj) items += e.Obj->Def() + ",\r\n";
+    s = "(" + CutLastSeparator(items) + ")\r\n";
+  }
+  if (!Returns.Empty()) {
+    std::string items;
+    for (auto& e : Returns)
+      if (e.Obj) items += e.Obj->Def() + (e.Obj->FncDeterministic ? " DETERMINISTIC" : "") + ",\r\n";
+    s += " RETURNS" + std::string(Func ? " " : "(") + CutLastSeparator(items) + (Func ? "" : ")") + "\r\n";
+  }
+  return s;
 }
 
 std::string TPrcData::RoutineText(const std::string& aBody) const {

@@ -84,6 +84,11 @@ class TPrcData : public TDbObj {
  private:
   // The text after CREATE or ALTER: keyword, name, parameters and aBody.
   std::string RoutineText(const std::string& aBody) const;
+  // ParamDef of each dialect's form.
+  std::string ASAParamDef() const;
+  std::string PGMySQLParamDef(bool ReturnsDef) const;
+  std::string TransactParamDef() const;
+  std::string IBParamDef() const;
 
   bool fRestoreBody = false;
 };

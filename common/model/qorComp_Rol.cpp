@@ -6,6 +6,7 @@
 
 #include "qorCompObj.h"
 #include "qorComparePasses.h"
+#include "qorDialect.h"
 #include "qorSorvane.h"
 
 namespace qor {
@@ -285,7 +286,7 @@ std::string TGntData::GrantText(const TQuote& q) const {
       return "GRANT " + WordList(Privilege, kOracleObjectWords) + " ON " + GntObjName + " TO " + User;
     return "GRANT " + WordList(Privilege, kOracleSystemWords) + " TO " + User;
   }
-  if (type == dbMSSQL || type == dbSybaseASE) {
+  if (DialectTraits(type).TransactSQL) {
     if (!Body.empty()) return Body;
     if (Privilege == TGrantPrivilegeSet{gntConnect}) return "GRANT CONNECT TO " + q(GntObjName) + " AS " + q(User);
     if (role)
@@ -307,7 +308,7 @@ std::string TGntData::GrantText(const TQuote& q) const {
 std::string TGntData::RevokeText(const TQuote& q) const {
   const TDatabaseType type = DatabaseType();
   // Taken back the way GRANT gave it: to the principal, as the grantor.
-  if ((type == dbMSSQL || type == dbSybaseASE) && Body.empty() && Privilege == TGrantPrivilegeSet{gntConnect})
+  if (DialectTraits(type).TransactSQL && Body.empty() && Privilege == TGrantPrivilegeSet{gntConnect})
     return "REVOKE CONNECT FROM " + q(GntObjName) + " AS " + q(User);
   // A grant on an object whose kind the reader could not tell is still an
   // object privilege: it is revoked as GRANT wrote it.
@@ -439,7 +440,7 @@ void DropRoles(TSorvane& s) {
   std::vector<TSweep> sweeps = {{TUserType::usrUsr, "/* Dropping users */"}};
   // MS SQL Server and Sybase ASE logins and roles belong to the server, which
   // other databases share.
-  if (type != dbMSSQL && type != dbSybaseASE) {
+  if (!DialectTraits(type).TransactSQL) {
     sweeps.push_back({TUserType::usrLgn, "/* Dropping logins */"});
     sweeps.push_back({TUserType::usrRol, "/* Dropping roles */"});
   }

@@ -13,6 +13,7 @@
 #include "qorComp_Prc.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
+#include "qorDialect.h"
 
 namespace qor {
 
@@ -507,7 +508,7 @@ void TFldData::DoAfterDrop() {
 
 TTblData::TTblData(TCustomObjs* aObjs) : TDbObj(aObjs) {
   SetObjType(TDbObject::dboTable);
-  if (aObjs != nullptr && aObjs->DatabaseType() == TDatabaseType::dbMSSQL) Flds.SetCaseSensitive(false);
+  if (aObjs != nullptr && DialectTraits(aObjs->DatabaseType()).FoldsNameCase) Flds.SetCaseSensitive(false);
 }
 
 TTblData::~TTblData() = default;

@@ -3,6 +3,7 @@
 #include "qorCompObj.h"
 #include "qorComp_Tbl.h"
 #include "qorComparePasses.h"
+#include "qorDialect.h"
 #include "qorSorvane.h"
 
 namespace qor {
@@ -103,9 +104,7 @@ bool SchemaTarget(TSorvane& s) {
 // PostgreSQL's public schema and the MS SQL Server system schemas come with
 // every database: they are never created or dropped.
 bool BuiltInSchema(const TSchData& aSchema, TDatabaseType aTarget) {
-  if (aTarget == TDatabaseType::dbPostgreSQL) return aSchema.ObjName() == "public";
-  if (aTarget == TDatabaseType::dbMSSQL) return aSchema.ObjName() == aSchema.SysName;
-  return false;
+  return IsBuiltInSchema(aTarget, aSchema.ObjName(), aSchema.SysName);
 }
 
 template <class F>
@@ -131,10 +130,10 @@ void CreateSchemas(TSorvane& s) {
 
 void UpdateSchemaDescriptions(TSorvane& s) {
   if (!SchemaTarget(s)) return;
-  const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
+  const std::string_view builtIn = DialectTraits(s.TObjs()->DatabaseType()).BuiltInSchema;
   ForEachSchema(*s.MObjs(), [&](TSchData& sch) {
     if (!sch.RefObj() || sch.Description() == sch.RefObj()->Description()) return;
-    if (pgTarget && sch.ObjName() == "public") return;
+    if (!builtIn.empty() && sch.ObjName() == builtIn) return;
     s.SQLExec()->AddDescription(&sch);
   });
 }

@@ -134,116 +134,123 @@ std::string TTrgData::MSHead(const std::string& aKeyword) const {
 }
 
 std::string TTrgData::DefWith(const std::string& aBody) const {
-  const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
-  std::string s;
   switch (DatabaseType()) {
     case dbMSSQL:
-    case dbSybaseASE:
-      if (aBody.empty()) return Text;
-      return MSHead("CREATE ") + aBody;
-    case dbOracle: {
-      s = "CREATE OR REPLACE TRIGGER " + schema + QuoteIdent(ObjName()) + "\r\n";
-      if (BefAft == B::baBefore) s += "  BEFORE ";
-      else if (BefAft == B::baAfter) s += "  AFTER ";
-      else if (BefAft == B::baInsteadOf) s += "  INSTEAD OF ";
-      s += OrEvents(true) + " ON " + schema + QuoteIdent(fOwnName) + "\r\n";
-      if (!RefNew.empty() || !RefOld.empty() || !RefParent.empty()) {
-        s += "  REFERENCING";
-        if (!RefNew.empty()) s += " NEW AS " + QuoteIdent(RefNew);
-        if (!RefOld.empty()) s += " OLD AS " + QuoteIdent(RefOld);
-        if (!RefParent.empty()) s += " PARENT AS " + QuoteIdent(RefParent);
-        s += "\r\n";
-      }
-      if (ForEachRow) s += "  FOR EACH ROW\r\n";
-      if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
-      if (!WhenExpr.empty()) s += "  WHEN " + WhenExpr + "\r\n";
-      break;
-    }
-    case dbSybaseASA: {
-      const std::string owner = OwnUser.empty() ? std::string() : OwnUser + ".";
-      if (ASADialect == TASASQLDialect::asaTransactSQL) {
-        s = "CREATE TRIGGER \r\n" + ObjName() + " ON " + owner + QuoteIdent(fOwnName) + "\r\n  FOR " +
-            EventList(", ") + "\r\n  AS\r\n";
-        break;
-      }
-      s = "CREATE TRIGGER \r\n" + ObjName() + " ";
-      if (BefAft == B::baBefore) s += "BEFORE ";
-      else if (BefAft == B::baAfter) s += "AFTER ";
-      std::string events;
-      for (auto [type, word] : kEventWords) {
-        if (!InsUpdDel.Contains(type)) continue;
-        if (!events.empty()) events += ", ";
-        events += word;
-        if (type == I::iudUpdate && !Flds.Empty()) {
-          events += " OF";
-          for (int i = 0; i < Flds.Count(); ++i) events += (i ? "," : "") + std::string(" ") + QuoteIdent(Flds.Names(i));
-        }
-      }
-      s += events;
-      if (Position != 0) s += " ORDER " + IntToStr(Position);
-      s += " ON\r\n" + owner + fOwnName + "\r\n";
-      if (!RefOld.empty() || !RefNew.empty() || !RefRem.empty()) {
-        s += "REFERENCING";
-        if (!RefOld.empty()) s += " OLD AS " + QuoteIdent(RefOld);
-        if (!RefNew.empty()) s += " NEW AS " + QuoteIdent(RefNew);
-        if (!RefRem.empty()) s += " REMOTE AS " + QuoteIdent(RefRem);
-        s += "\r\n";
-      }
-      if (ForEachRow) s += "FOR EACH ROW\r\n";
-      if (ForEachStatement) s += "FOR EACH STATEMENT\r\n";
-      break;
-    }
-    case dbPostgreSQL:
-      s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + "\r\n";
-      if (BefAft == B::baBefore) s += "  BEFORE";
-      else if (BefAft == B::baAfter) s += "  AFTER";
-      s += " " + OrEvents(false) + "\r\n  ON " + schema + QuoteIdent(fOwnName) + "\r\n";
-      if (ForEachRow) s += "  FOR EACH ROW\r\n";
-      if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
-      break;
-    case dbDB2: {
-      s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + "\r\n";
-      if (BefAft == B::baBefore) s += "  NO CASCADE BEFORE";
-      else if (BefAft == B::baAfter) s += "  AFTER";
-      s += " " + OrEvents(false);
-      if (!Flds.Empty()) {
-        std::string cols;
-        for (int i = 0; i < Flds.Count(); ++i) cols += (i ? ", " : "") + Flds.Names(i);
-        s += " OF " + cols;
-      }
-      s += " ON " + QuoteIdent(fOwnName) + "\r\n";
-      if (!RefNew.empty() || !RefOld.empty() || !RefNewTbl.empty() || !RefOldTbl.empty()) {
-        s += "  REFERENCING\r\n";
-        if (!RefNew.empty()) s += "  NEW AS " + RefNew + "\r\n";
-        if (!RefOld.empty()) s += "  OLD AS " + RefOld + "\r\n";
-        if (!RefNewTbl.empty()) s += "  NEW_TABLE AS " + RefNewTbl + "\r\n";
-        if (!RefOldTbl.empty()) s += "  OLD_TABLE AS " + RefOldTbl + "\r\n";
-      }
-      if (ForEachRow) s += "  FOR EACH ROW";
-      if (ForEachStatement) s += "  FOR EACH STATEMENT";
-      s += " MODE " + Mode + "\r\n";
-      if (!WhenExpr.empty()) s += "  WHEN " + WhenExpr + "\r\n";
-      break;
-    }
-    case dbMySQL: {
-      s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + " ";
-      if (BefAft == B::baBefore) s += "BEFORE ";
-      else if (BefAft == B::baAfter) s += "AFTER ";
-      // A MySQL trigger has one event: the last one present.
-      std::string event;
-      if (InsUpdDel.Contains(I::iudInsert)) event = "INSERT";
-      if (InsUpdDel.Contains(I::iudUpdate)) event = "UPDATE";
-      if (InsUpdDel.Contains(I::iudDelete)) event = "DELETE";
-      s += event + " ON " + QuoteIdent(fOwnName) + "\r\n     FOR EACH ROW\r\n";
-      break;
-    }
-    default:
-      s = "CREATE TRIGGER " + QuoteIdent(ObjName()) +
-          (OwnedByDatabase() ? std::string("\r\n") : " FOR " + QuoteIdent(fOwnName) + "\r\n") +
-          (Active ? "ACTIVE " : "INACTIVE ") + IBTypeText() + " POSITION " + IntToStr(Position) + " \r\n";
-      break;
+    case dbSybaseASE: return aBody.empty() ? Text : MSHead("CREATE ") + aBody;
+    case dbOracle: return OracleHead() + aBody;
+    case dbSybaseASA: return ASAHead() + aBody;
+    case dbPostgreSQL: return PGHead() + aBody;
+    case dbDB2: return DB2Head() + aBody;
+    case dbMySQL: return MySQLHead() + aBody;
+    default: return IBHead() + aBody;
   }
-  return s + aBody;
+}
+
+std::string TTrgData::OracleHead() const {
+  const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
+  std::string s = "CREATE OR REPLACE TRIGGER " + schema + QuoteIdent(ObjName()) + "\r\n";
+  if (BefAft == B::baBefore) s += "  BEFORE ";
+  else if (BefAft == B::baAfter) s += "  AFTER ";
+  else if (BefAft == B::baInsteadOf) s += "  INSTEAD OF ";
+  s += OrEvents(true) + " ON " + schema + QuoteIdent(fOwnName) + "\r\n";
+  if (!RefNew.empty() || !RefOld.empty() || !RefParent.empty()) {
+    s += "  REFERENCING";
+    if (!RefNew.empty()) s += " NEW AS " + QuoteIdent(RefNew);
+    if (!RefOld.empty()) s += " OLD AS " + QuoteIdent(RefOld);
+    if (!RefParent.empty()) s += " PARENT AS " + QuoteIdent(RefParent);
+    s += "\r\n";
+  }
+  if (ForEachRow) s += "  FOR EACH ROW\r\n";
+  if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
+  if (!WhenExpr.empty()) s += "  WHEN " + WhenExpr + "\r\n";
+  return s;
+}
+
+std::string TTrgData::ASAHead() const {
+  const std::string owner = OwnUser.empty() ? std::string() : OwnUser + ".";
+  if (ASADialect == TASASQLDialect::asaTransactSQL)
+    return "CREATE TRIGGER \r\n" + ObjName() + " ON " + owner + QuoteIdent(fOwnName) + "\r\n  FOR " +
+           EventList(", ") + "\r\n  AS\r\n";
+  std::string s = "CREATE TRIGGER \r\n" + ObjName() + " ";
+  if (BefAft == B::baBefore) s += "BEFORE ";
+  else if (BefAft == B::baAfter) s += "AFTER ";
+  std::string events;
+  for (auto [type, word] : kEventWords) {
+    if (!InsUpdDel.Contains(type)) continue;
+    if (!events.empty()) events += ", ";
+    events += word;
+    if (type == I::iudUpdate && !Flds.Empty()) {
+      events += " OF";
+      for (int i = 0; i < Flds.Count(); ++i) events += (i ? "," : "") + std::string(" ") + QuoteIdent(Flds.Names(i));
+    }
+  }
+  s += events;
+  if (Position != 0) s += " ORDER " + IntToStr(Position);
+  s += " ON\r\n" + owner + fOwnName + "\r\n";
+  if (!RefOld.empty() || !RefNew.empty() || !RefRem.empty()) {
+    s += "REFERENCING";
+    if (!RefOld.empty()) s += " OLD AS " + QuoteIdent(RefOld);
+    if (!RefNew.empty()) s += " NEW AS " + QuoteIdent(RefNew);
+    if (!RefRem.empty()) s += " REMOTE AS " + QuoteIdent(RefRem);
+    s += "\r\n";
+  }
+  if (ForEachRow) s += "FOR EACH ROW\r\n";
+  if (ForEachStatement) s += "FOR EACH STATEMENT\r\n";
+  return s;
+}
+
+std::string TTrgData::PGHead() const {
+  const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
+  std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + "\r\n";
+  if (BefAft == B::baBefore) s += "  BEFORE";
+  else if (BefAft == B::baAfter) s += "  AFTER";
+  s += " " + OrEvents(false) + "\r\n  ON " + schema + QuoteIdent(fOwnName) + "\r\n";
+  if (ForEachRow) s += "  FOR EACH ROW\r\n";
+  if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
+  return s;
+}
+
+std::string TTrgData::DB2Head() const {
+  std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + "\r\n";
+  if (BefAft == B::baBefore) s += "  NO CASCADE BEFORE";
+  else if (BefAft == B::baAfter) s += "  AFTER";
+  s += " " + OrEvents(false);
+  if (!Flds.Empty()) {
+    std::string cols;
+    for (int i = 0; i < Flds.Count(); ++i) cols += (i ? ", " : "") + Flds.Names(i);
+    s += " OF " + cols;
+  }
+  s += " ON " + QuoteIdent(fOwnName) + "\r\n";
+  if (!RefNew.empty() || !RefOld.empty() || !RefNewTbl.empty() || !RefOldTbl.empty()) {
+    s += "  REFERENCING\r\n";
+    if (!RefNew.empty()) s += "  NEW AS " + RefNew + "\r\n";
+    if (!RefOld.empty()) s += "  OLD AS " + RefOld + "\r\n";
+    if (!RefNewTbl.empty()) s += "  NEW_TABLE AS " + RefNewTbl + "\r\n";
+    if (!RefOldTbl.empty()) s += "  OLD_TABLE AS " + RefOldTbl + "\r\n";
+  }
+  if (ForEachRow) s += "  FOR EACH ROW";
+  if (ForEachStatement) s += "  FOR EACH STATEMENT";
+  s += " MODE " + Mode + "\r\n";
+  if (!WhenExpr.empty()) s += "  WHEN " + WhenExpr + "\r\n";
+  return s;
+}
+
+std::string TTrgData::MySQLHead() const {
+  std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + " ";
+  if (BefAft == B::baBefore) s += "BEFORE ";
+  else if (BefAft == B::baAfter) s += "AFTER ";
+  // A MySQL trigger has one event: the last one present.
+  std::string event;
+  if (InsUpdDel.Contains(I::iudInsert)) event = "INSERT";
+  if (InsUpdDel.Contains(I::iudUpdate)) event = "UPDATE";
+  if (InsUpdDel.Contains(I::iudDelete)) event = "DELETE";
+  return s + event + " ON " + QuoteIdent(fOwnName) + "\r\n     FOR EACH ROW\r\n";
+}
+
+std::string TTrgData::IBHead() const {
+  return "CREATE TRIGGER " + QuoteIdent(ObjName()) +
+         (OwnedByDatabase() ? std::string("\r\n") : " FOR " + QuoteIdent(fOwnName) + "\r\n") +
+         (Active ? "ACTIVE " : "INACTIVE ") + IBTypeText() + " POSITION " + IntToStr(Position) + " \r\n";
 }
 
 std::string TTrgData::Def() const { return DefWith(Body()); }

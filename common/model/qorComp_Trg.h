@@ -95,7 +95,15 @@ class TTrgData : public TDbObj {
   std::string EventType;
 
  private:
+  // The CREATE statement with the given body: the dialect is chosen here and
+  // its head written by one of the functions below.
   std::string DefWith(const std::string& aBody) const;
+  std::string OracleHead() const;
+  std::string ASAHead() const;
+  std::string PGHead() const;
+  std::string DB2Head() const;
+  std::string MySQLHead() const;
+  std::string IBHead() const;
   // The MS SQL Server and Sybase ASE head with CREATE or ALTER.
   std::string MSHead(const std::string& aKeyword) const;
   // Timing and events of an InterBase/Firebird trigger, from Typ.

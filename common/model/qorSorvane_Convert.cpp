@@ -1,5 +1,6 @@
 // Conversion of the master model to the target's dialect before matching,
 // so that types, defaults and name lengths compare alike.
+#include "qorDialect.h"
 #include "qorSorvane_Convert.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ std::string PlainDefault(std::string_view aDefault, bool aKeepNewId) {
   return s;
 }
 
-bool TransactSQLMaster(TDatabaseType aMasterType) { return aMasterType == dbMSSQL || aMasterType == dbSybaseASE; }
+bool TransactSQLMaster(TDatabaseType aMasterType) { return DialectTraits(aMasterType).TransactSQL; }
 
 void MoveDefaultsIntoColumns(TObjs& aModel, bool aPlain, bool aKeepNewId) {
   for (auto& entry : aModel.Ctr) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "qorMySQLParser.h"
+#include "qorResWords.h"
 #include "qorSorvane_Convert.h"
 
 namespace qor {

@@ -10,6 +10,7 @@
 #include "qorComp_Exc.h"
 #include "qorComp_Fnc.h"
 #include "qorComp_Gnr.h"
+#include "qorDialect.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Pkg.h"
 #include "qorComp_Prc.h"
@@ -216,7 +217,7 @@ void TIbParser::ParseGrant() {
         gnt->CmpGrantType = grantee.CmpType;
         gnt->Option = option;
         DoLogNextLine("Grant: " + gnt->Def());
-        if (ignoreIBE && object.rfind("RUZ$", 0) == 0) continue;
+        if (ignoreIBE && IsToolObjectName(TDatabaseType::dbInterBase, object)) continue;
         AddGrantToModel(std::move(gnt));
       }
 }

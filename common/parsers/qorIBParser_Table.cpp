@@ -2,14 +2,15 @@
 // defaults and the PRIMARY KEY, UNIQUE, FOREIGN KEY and CHECK constraints.
 #include "qorCompObj.h"
 #include "qorComp_Dmn.h"
+#include "qorDialect.h"
 #include "qorIBParser.h"
 
 namespace qor {
 
 namespace {
 
-// A constraint's name or table from an IBExpert tool table.
-bool IsIBEName(const std::string& aName) { return aName.rfind("RUZ$", 0) == 0; }
+// A constraint's name or table from a third-party tool's own table.
+bool IsIBEName(const std::string& aName) { return IsToolObjectName(TDatabaseType::dbInterBase, aName); }
 
 }  // namespace
 

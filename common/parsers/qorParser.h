@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qorResWords.h"
 #include "qorTypes.h"
 #include "qorUtils.h"
 
@@ -18,7 +19,7 @@ namespace qor {
 // Symbols are bytes. 0 to 29 are shared by every dialect; a dialect's reserved
 // words take the numbers from syFirstResWord up.
 inline constexpr std::uint8_t syEOF = 0;  // end of text, or a character that yields no symbol
-inline constexpr std::uint8_t syIdent = 1;
+// syIdent = 1 comes with the word tables (qorResWords.h).
 inline constexpr std::uint8_t syFloatValue = 2;
 inline constexpr std::uint8_t syStringValue = 3;
 inline constexpr std::uint8_t syIntegerValue = 4;
@@ -48,13 +49,6 @@ inline constexpr std::uint8_t syBackslash = 27;
 inline constexpr std::uint8_t syPercent = 28;
 inline constexpr std::uint8_t syAmpersand = 29;
 inline constexpr std::uint8_t syFirstResWord = 30;
-
-// One record of a static word table: the word in upper case and its symbol.
-// Synonyms share a symbol.
-struct TResWordSymb {
-  std::string_view Ident;
-  std::uint8_t Sy;
-};
 
 // The display words of the base symbols, registered first by every parser;
 // they appear in the parsers' "Missing: ..." messages. None of them can be

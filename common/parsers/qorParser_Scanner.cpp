@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "qorDialect.h"
 #include "qorParser.h"
 
 namespace qor {
@@ -224,7 +225,7 @@ void TCustomParser::ScanSymbol() {
     case '!': {
       char32_t first = ch;
       // T-SQL accepts blanks between the two characters of an operator.
-      if (fDatabaseType == TDatabaseType::dbMSSQL || fDatabaseType == TDatabaseType::dbSybaseASE)
+      if (DialectTraits(fDatabaseType).TransactSQL)
         while (IsBlank(PeekCh())) NextCh();
       char32_t second = PeekCh();
       std::uint8_t two = syEOF;

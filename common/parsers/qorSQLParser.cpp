@@ -3,6 +3,8 @@
 // qualified names, and the two text routines for stored definitions.
 #include "qorSQLParser.h"
 
+#include "qorDialect.h"
+
 namespace qor {
 
 // ---- parse contexts ---------------------------------------------------------------
@@ -183,22 +185,7 @@ std::string TCustomSQLParser::ReadSignedNumber() {
 }
 
 std::string TCustomSQLParser::QualifyName(const std::string& aName, std::string aSchema, bool aUseDefault) const {
-  if (aSchema.empty() && aUseDefault) {
-    switch (fDatabaseType) {
-      case TDatabaseType::dbMSSQL:
-      case TDatabaseType::dbSybaseASE:
-        aSchema = "dbo";
-        break;
-      case TDatabaseType::dbSybaseASA:
-        aSchema = "DBA";
-        break;
-      case TDatabaseType::dbPostgreSQL:
-        aSchema = "public";
-        break;
-      default:
-        break;
-    }
-  }
+  if (aSchema.empty() && aUseDefault) aSchema = DialectTraits(fDatabaseType).DefaultSchema;
   return aSchema.empty() ? aName : aSchema + "." + aName;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +25,26 @@ inline std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+inline bool OnPath(const std::string& aProgram) {
+  const char* env = std::getenv("PATH");
+  std::string path = env ? env : "";
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    if (!dir.empty() && ::access((dir + "/" + aProgram).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// True when the run must not skip a real-engine test: CI sets
+// SORVANE_REQUIRE_ENGINES=1, so that a green CI run always ran them.
+inline bool EnginesRequired() {
+  const char* env = std::getenv("SORVANE_REQUIRE_ENGINES");
+  return env && *env && std::string(env) != "0";
 }
 
 // aProgram is looked up in PATH when it has no "/". aEnv entries with an
@@ -65,3 +86,14 @@ inline RunResult RunProgram(const std::string& aProgram, const std::vector<std::
 }
 
 }  // namespace testutil
+
+// Skips the test when the engine's program is missing, or fails it where
+// EnginesRequired says so.
+#define SORVANE_REQUIRE_ENGINE_PROGRAM(program, package)                        \
+  do {                                                                          \
+    if (!testutil::OnPath(program)) {                                           \
+      if (testutil::EnginesRequired())                                          \
+        FAIL() << program " is not installed (Debian package " package ")";      \
+      GTEST_SKIP() << program " is not installed (Debian package " package ")";  \
+    }                                                                           \
+  } while (0)

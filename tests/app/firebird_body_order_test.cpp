@@ -20,19 +20,6 @@ namespace {
 
 const std::string kData = std::string(SORVANE_TEST_DATA) + "/body_order/";
 
-bool OnPath(const std::string& aProgram) {
-  const char* env = std::getenv("PATH");
-  std::string path = env ? env : "";
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string dir = path.substr(start, end - start);
-    if (!dir.empty() && ::access((dir + "/" + aProgram).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 // The program is built beside the folder of the test programs.
 std::string SorvaneProgram() {
   return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "sorvane").string();
@@ -41,7 +28,7 @@ std::string SorvaneProgram() {
 class FirebirdBodyOrder : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("isql-fb")) GTEST_SKIP() << "isql-fb is not installed (Debian package firebird3.0-utils)";
+    SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
     ASSERT_TRUE(fs::exists(SorvaneProgram())) << "build the sorvane program first";
     std::string tmpl = (fs::temp_directory_path() / "sorvane-body-order-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);

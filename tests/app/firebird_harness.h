@@ -17,19 +17,6 @@
 
 namespace testutil {
 
-inline bool OnPath(const std::string& aProgram) {
-  const char* env = std::getenv("PATH");
-  std::string path = env ? env : "";
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string dir = path.substr(start, end - start);
-    if (!dir.empty() && ::access((dir + "/" + aProgram).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 // The program is built beside the folder of the test programs.
 inline std::string SorvaneProgram() {
   namespace fs = std::filesystem;
@@ -52,7 +39,7 @@ class FirebirdHarness : public ::testing::Test {
 
   void SetUp() override {
     namespace fs = std::filesystem;
-    if (!OnPath("isql-fb")) GTEST_SKIP() << "isql-fb is not installed (Debian package firebird3.0-utils)";
+    SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
     if (checkProgram) {
       ASSERT_TRUE(fs::exists(program)) << "build the sorvane program first";
     }

@@ -1,5 +1,5 @@
 // IBM DB2 reserved words and the identifier quoting of DB2 DDL.
-#include "qorDB2Parser.h"
+#include "qorResWords.h"
 
 namespace qor {
 

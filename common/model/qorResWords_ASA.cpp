@@ -1,6 +1,6 @@
 // Sybase ASA reserved words and keywords, and the identifier quoting of
 // ASA DDL.
-#include "qorASAParser.h"
+#include "qorResWords.h"
 
 #include "qorUtils.h"
 

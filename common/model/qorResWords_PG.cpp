@@ -1,5 +1,5 @@
 // PostgreSQL reserved words and the identifier quoting of PostgreSQL DDL.
-#include "qorPGSQLParser.h"
+#include "qorResWords.h"
 
 namespace qor {
 

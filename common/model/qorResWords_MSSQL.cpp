@@ -1,6 +1,6 @@
 // MS SQL Server reserved words and keywords, and the bracket quoting of
 // T-SQL names.
-#include "qorMSSQLParser.h"
+#include "qorResWords.h"
 
 namespace qor {
 

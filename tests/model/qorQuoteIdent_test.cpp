@@ -8,14 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "qorASAParser.h"
-#include "qorDB2Parser.h"
-#include "qorIBParser.h"
-#include "qorLocalSQLParser.h"
-#include "qorMSSQLParser.h"
-#include "qorMySQLParser.h"
-#include "qorOracleParser.h"
-#include "qorPGSQLParser.h"
 #include "qorResWords.h"
 
 using namespace qor;

@@ -1,5 +1,5 @@
 // Oracle reserved words and the identifier quoting of Oracle DDL.
-#include "qorOracleParser.h"
+#include "qorResWords.h"
 
 namespace qor {
 

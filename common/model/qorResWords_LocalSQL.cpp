@@ -1,5 +1,5 @@
 // Local SQL reserved words, used to quote Paradox and dBASE names.
-#include "qorLocalSQLParser.h"
+#include "qorResWords.h"
 
 namespace qor {
 

@@ -1,6 +1,6 @@
 // InterBase/Firebird reserved words by server version and the identifier
 // quoting that DDL in dialect 3 needs.
-#include "qorIBParser.h"
+#include "qorResWords.h"
 
 #include <algorithm>
 #include <array>

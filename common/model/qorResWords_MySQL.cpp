@@ -1,6 +1,6 @@
 // MySQL reserved words and keywords, and the back-tick quoting of MySQL
 // DDL names.
-#include "qorMySQLParser.h"
+#include "qorResWords.h"
 
 namespace qor {
 

@@ -1,0 +1,59 @@
+// What sets each dialect apart, as one constant record per database type:
+// every unit asks the record instead of testing the database type itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "qorDBOptions.h"
+#include "qorTypes.h"
+
+namespace qor {
+
+// The quoting routine of a dialect. The server version and SQL dialect
+// matter only for InterBase/Firebird.
+using TDialectQuoteFunc = std::string (*)(std::string_view aIdent, TIBSQLServerVersionType aServerVersion,
+                                          TIBSQLDialectType aSQLDialect);
+
+struct TDialectTraits {
+  TDatabaseType Type;
+  // The statement terminator of generated scripts: the T-SQL batch separator
+  // "go" on a line of its own, or ";".
+  std::string_view Terminator;
+  // MS SQL Server and Sybase ASE speak one language (Transact-SQL): batch
+  // separators, "dbo" as the default schema, blanks inside operators, the
+  // same GRANT and DEFAULT forms.
+  bool TransactSQL;
+  // The server compares object names without case, so the model's lists do
+  // too (schemas, operators, operator classes, conversions and events keep
+  // the case-sensitive rule).
+  bool NamesIgnoreCase;
+  // Names are folded to upper case unless the server is set up
+  // case-sensitive, and column names compare without case.
+  bool FoldsNameCase;
+  // The schema (owner) of a name written without one; empty when the
+  // dialect has no default.
+  std::string_view DefaultSchema;
+  // The schema that every database has and no script creates or drops;
+  // empty when none. MS SQL Server's system schemas are told by their names
+  // being their own system names (SystemSchemasBuiltIn).
+  std::string_view BuiltInSchema;
+  bool SystemSchemasBuiltIn;
+  // Names that begin so belong to a third-party tool's own tables in the
+  // database, not to the user's structure; empty when the dialect has none.
+  std::string_view ToolObjectPrefix;
+  // How names are delimited in DDL; null where names are never delimited.
+  TDialectQuoteFunc Quote;
+};
+
+// The record of a database type; the types without a dialect of their own
+// share a neutral record (";", names compared with case, never quoted).
+const TDialectTraits& DialectTraits(TDatabaseType aType);
+
+// True when the name is one of a third-party tool's own objects.
+bool IsToolObjectName(TDatabaseType aType, std::string_view aName);
+
+// True when the schema comes with every database of the dialect.
+bool IsBuiltInSchema(TDatabaseType aType, const std::string& aName, const std::string& aSysName);
+
+}  // namespace qor

@@ -1,0 +1,178 @@
+// The reserved words and identifier quoting of every dialect: a
+// case-insensitive index over a static table, the delimiting helpers, and
+// each dialect's word table with its quoting routine (qorResWords_<dialect>.cpp).
+// The model quotes names through them and the script parsers register the
+// tables, so they sit below both.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qorDBOptions.h"
+
+namespace qor {
+
+// The symbol of a word that is no reserved word: the parsers' identifier
+// symbol (their shared symbols are numbered in qorParser.h).
+inline constexpr std::uint8_t syIdent = 1;
+
+// One record of a static word table: the word in upper case and its symbol.
+// Synonyms share a symbol; a dialect's words take the numbers from 30 up.
+struct TResWordSymb {
+  std::string_view Ident;
+  std::uint8_t Sy;
+};
+
+// A word table sorted once for bisection. The looked-up word is upper-cased
+// (ASCII) on the fly, so lookups ignore letter case and never allocate. When
+// a word occurs twice in the source table, the first entry wins.
+class TResWordIndex {
+ public:
+  explicit TResWordIndex(std::span<const TResWordSymb> table);
+  // A keyword list: the words carry no symbol of their own.
+  explicit TResWordIndex(std::span<const std::string_view> words);
+
+  const TResWordSymb* Find(std::string_view word) const;
+  bool Contains(std::string_view word) const { return Find(word) != nullptr; }
+  // The word's symbol, or syIdent when it is no reserved word.
+  std::uint8_t Symbol(std::string_view word) const;
+  // Number of distinct words.
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  void SortAndDedupe();
+  std::vector<TResWordSymb> entries_;
+};
+
+// A set of single characters for the identifier tests. Only ASCII members
+// are listed, so every byte of a multi-byte UTF-8 character falls outside
+// every set: a name holding such a character is delimited.
+class TIdentCharSet {
+ public:
+  // The members one by one; "A-Z" stands for a range.
+  constexpr explicit TIdentCharSet(std::string_view spec) {
+    for (std::size_t i = 0; i < spec.size(); ++i) {
+      if (i + 2 < spec.size() && spec[i + 1] == '-') {
+        for (int c = static_cast<unsigned char>(spec[i]); c <= static_cast<unsigned char>(spec[i + 2]); ++c) Add(c);
+        i += 2;
+      } else {
+        Add(static_cast<unsigned char>(spec[i]));
+      }
+    }
+  }
+  constexpr bool Contains(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return (bits_[u / 64] >> (u % 64)) & 1u;
+  }
+
+ private:
+  constexpr void Add(int c) { bits_[c / 64] |= std::uint64_t{1} << (c % 64); }
+  std::uint64_t bits_[4]{};
+};
+
+// True when the name is not empty, its first character is in first and
+// every following one in rest.
+bool IdentCharsIn(std::string_view ident, const TIdentCharSet& first, const TIdentCharSet& rest);
+
+// The identifier between the two delimiters, each closing delimiter inside
+// it doubled so that the name cannot end the delimited form early.
+std::string DelimitIdent(std::string_view ident, char open, char close);
+
+// ---- InterBase/Firebird --------------------------------------------------
+
+// Symbols of the table that the parser refers to by number.
+inline constexpr std::uint8_t IBCharsetIntroducerSymbol = 44;  // "_<charset>"
+
+// The reserved-word table in its fixed order (the parser registers it).
+std::span<const TResWordSymb> IBResWordTable();
+// The symbols that are reserved in a server version (bit n = symbol n).
+const std::bitset<256>& IBReservedSymbols(TIBSQLServerVersionType aServerVersion);
+// The words that a server version does not treat as reserved but that must
+// still be delimited; empty for Yaffil.
+const TResWordIndex& IBKeywords(TIBSQLServerVersionType aServerVersion);
+// The word's symbol in the table whatever the version, or 1.
+std::uint8_t IBResWordSymbol(std::string_view aWord);
+// The word's symbol when it is reserved in the server version, otherwise 1.
+std::uint8_t IBResWordSymbol(std::string_view aWord, TIBSQLServerVersionType aServerVersion);
+// True when the name must be delimited in that server version (dialect 3).
+bool IBNeedQuote(std::string_view aIdent, TIBSQLServerVersionType aServerVersion);
+// The name as dialect-3 DDL writes it: double-quoted when IBNeedQuote says
+// so; names in dialects 1 and 2 are never delimited.
+std::string IBQuoteIdent(std::string_view aIdent, TIBSQLServerVersionType aServerVersion,
+                         TIBSQLDialectType aSQLDialect);
+
+// ---- Sybase ASA -------------------------------------------------------------
+
+std::span<const TResWordSymb> ASAResWordTable();
+// The word's symbol, or 1 when it is no reserved word.
+std::uint8_t ASAResWordSymbol(std::string_view aWord);
+// A reserved word or keyword comes out upper-cased in double quotes; a name
+// with a character outside the identifier set keeps its case in double
+// quotes; any other name is unchanged.
+std::string ASAQuoteIdent(std::string_view aIdent);
+
+// ---- IBM DB2 ----------------------------------------------------------------
+
+std::span<const TResWordSymb> DB2ResWordTable();
+std::uint8_t DB2ResWordSymbol(std::string_view aWord);
+// The name in double quotes when it is a reserved word or holds a character
+// outside the identifier set (lower-case letters included); otherwise
+// unchanged.
+std::string DB2QuoteIdent(std::string_view aIdent);
+
+// ---- MS SQL Server ----------------------------------------------------------
+
+// The entries from "<Label:>" on name the parser's label, END CONVERSATION
+// and operator symbols.
+std::span<const TResWordSymb> MSSQLResWordTable();
+std::uint8_t MSSQLResWordSymbol(std::string_view aWord);
+// True when the name must be bracketed: a character outside the identifier
+// set, a reserved word or a keyword. Placeholders starting with "<" never.
+bool MSSQLNeedQuote(std::string_view aIdent);
+// "[" name "]" when MSSQLNeedQuote says so; otherwise unchanged.
+std::string MSSQLQuoteIdent(std::string_view aIdent);
+
+// ---- MySQL ------------------------------------------------------------------
+
+inline constexpr std::uint8_t MySQLCharsetIntroducerSymbol = 45;  // "_<charset>"
+
+std::span<const TResWordSymb> MySQLResWordTable();
+std::uint8_t MySQLResWordSymbol(std::string_view aWord);
+// The name in back-ticks when it holds a lower-case letter or any character
+// other than letters, digits, "_" and "$", starts with a digit, or is a
+// keyword; otherwise unchanged.
+std::string MySQLQuoteIdent(std::string_view aIdent);
+
+// ---- Oracle -----------------------------------------------------------------
+
+std::span<const TResWordSymb> OracleResWordTable();
+std::uint8_t OracleResWordSymbol(std::string_view aWord);
+// The name in double quotes when it is a reserved word or holds a character
+// outside the identifier set (lower-case letters included); otherwise
+// unchanged.
+std::string OracleQuoteIdent(std::string_view aIdent);
+
+// ---- PostgreSQL -------------------------------------------------------------
+
+// The last five entries name operator symbols that the scanner produces itself.
+std::span<const TResWordSymb> PGResWordTable();
+std::uint8_t PGResWordSymbol(std::string_view aWord);
+// True when the name must be delimited: it holds a character outside the
+// lower-case identifier set, or is a reserved word.
+bool PGNeedQuote(std::string_view aIdent);
+// The name in double quotes when PGNeedQuote says so; otherwise unchanged.
+std::string PGQuoteIdent(std::string_view aIdent);
+
+// ---- Local SQL (Paradox and dBASE) --------------------------------------------
+
+std::span<const TResWordSymb> LocalSQLResWordTable();
+std::uint8_t ReservedWordToken(std::string_view aWord);
+// The name in double quotes when it is a reserved word; otherwise unchanged
+// (Local SQL names are not tested for their characters).
+std::string QuoteLocalSQLIdent(std::string_view aIdent);
+
+}  // namespace qor
