@@ -47,65 +47,6 @@ std::string TCltData::CreateDef() const { return Def(); }
 
 // ---- passes --------------------------------------------------------------------
 
-namespace {
-
-// The object of the other model's list filed under the same key. The key,
-// not the bare name, is what the lists hold: a schema-qualified default or a
-// collation under an object-name prefix is still found.
-TDbObj* Namesake(const TDbObj& aObj, const TCustomObjs::TObjList& aOther) {
-  return aOther.FindObject(aObj.ObjKeyDef());
-}
-
-}  // namespace
-
-void CreateKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
-  TCustomSQLExec& exec = *s.SQLExec();
-  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
-  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
-  bool any = false;
-  for (int i = 0; i < masters.Count(); ++i) {
-    TDbObj* obj = masters[i];
-    // A repeated run finds the objects of the first one created.
-    if (obj->ObjCreated() || Namesake(*obj, targets)) continue;
-    if (!any) exec.AddComment(obj->GenComment(aHeader));
-    any = true;
-    obj->CreateDependDef();
-  }
-  if (any) exec.AddComment("\r\n");
-}
-
-void AlterKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
-  TCustomSQLExec& exec = *s.SQLExec();
-  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
-  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
-  bool any = false;
-  for (int i = 0; i < masters.Count(); ++i) {
-    TDbObj* obj = masters[i];
-    TDbObj* old = Namesake(*obj, targets);
-    if (!old || old->Def() == obj->Def()) continue;
-    if (!any) exec.AddComment(old->GenComment(aHeader));
-    any = true;
-    old->DropDependDef();
-    obj->CreateDependDef();
-  }
-  if (any) exec.AddComment("\r\n");
-}
-
-void DropKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
-  TCustomSQLExec& exec = *s.SQLExec();
-  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
-  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
-  bool any = false;
-  for (int i = 0; i < targets.Count(); ++i) {
-    TDbObj* obj = targets[i];
-    if (!obj->ObjCreated() || Namesake(*obj, masters)) continue;
-    if (!any) exec.AddComment(obj->GenComment(aHeader));
-    any = true;
-    obj->DropDependDef();
-  }
-  if (any) exec.AddComment("\r\n");
-}
-
 void CreateDefaults(TSorvane& s) { CreateKind(s, &TCustomObjs::Def, "Create Default..."); }
 void AlterDefaults(TSorvane& s) { AlterKind(s, &TCustomObjs::Def, "Alter Default..."); }
 void DropDefaults(TSorvane& s) { DropKind(s, &TCustomObjs::Def, "Drop Default..."); }

@@ -41,14 +41,4 @@ class TCltData : public TDbObj {
   std::string Attributes;
 };
 
-class TSorvane;
-
-// The passes of the kinds that are only created, re-created when their text
-// changed, and dropped (defaults, collations, rules): objects are paired by
-// their key in the other model's list; aHeader goes through the object's
-// GenComment before the first object a pass handles.
-void CreateKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
-void AlterKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
-void DropKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
-
 }  // namespace qor

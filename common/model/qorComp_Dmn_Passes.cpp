@@ -8,49 +8,17 @@
 
 namespace qor {
 
-namespace {
-
 using enum TDatabaseType;
-
-template <class T, class F>
-void ForEach(TCustomObjs::TObjList& aList, F&& aVisit) {
-  for (int i = 0; i < aList.Count(); ++i)
-    if (auto* obj = dynamic_cast<T*>(aList[i])) aVisit(*obj);
-}
-
-bool Descriptions(TSorvane& s) { return s.CompareObjects().Contains(TCmpObjType::coDescription); }
-
-// The header comment of a pass before its first object, and the closing
-// line after its last.
-class THeader {
- public:
-  THeader(TCustomSQLExec& aExec, std::string aText) : fExec(aExec), fText(std::move(aText)) {}
-  void Write() {
-    if (fWritten) return;
-    fWritten = true;
-    fExec.AddComment(fText);
-  }
-  void Close() {
-    if (fWritten) fExec.AddComment("\r\n");
-  }
-
- private:
-  TCustomSQLExec& fExec;
-  std::string fText;
-  bool fWritten = false;
-};
-
-}  // namespace
 
 // ---- domains --------------------------------------------------------------------
 
 void CreateDomains(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const TDatabaseType target = s.TObjs()->DatabaseType();
-  THeader header(exec, target == dbMSSQL    ? "/* Create User datatypes... */"
+  TPassHeader header(exec, target == dbMSSQL    ? "/* Create User datatypes... */"
                        : target == dbOracle ? "/* Create types... */"
                                             : "/* Create Domains... */");
-  ForEach<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& d) {
+  ForEachOf<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& d) {
     if (d.CompExclude || d.RefObj() || d.ObjCreated()) return;
     header.Write();
     d.CreateDependDef();
@@ -64,7 +32,7 @@ void CreateDomains(TSorvane& s) {
 void AlterDomains(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const TDatabaseType target = s.TObjs()->DatabaseType();
-  ForEach<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& m) {
+  ForEachOf<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& m) {
     auto* t = dynamic_cast<TDmnData*>(m.RefObj());
     if (m.CompExclude || !t) return;
     if (target == dbInterBase)
@@ -81,23 +49,23 @@ void DropDomains(TSorvane& s) {
   TObjs& targetModel = *s.TObjs();
   auto dropped = [](TDmnData& d) { return !d.CompExclude && !d.RefObj() && d.ObjCreated(); };
   // Views that the master keeps are created again once the domains are gone.
-  ForEach<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
+  ForEachOf<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
     if (!dropped(d)) return;
     for (auto& entry : d.UseIn())
       if (auto* viw = dynamic_cast<TViwData*>(entry.Obj->Obj.get()))
         if (master.GetView(viw->ObjKeyDef())) viw->SetReCreate(true);
   });
   const TDatabaseType target = targetModel.DatabaseType();
-  THeader header(exec, target == dbMSSQL    ? "/* Drop user datatypes... */"
+  TPassHeader header(exec, target == dbMSSQL    ? "/* Drop user datatypes... */"
                        : target == dbOracle ? "/* Drop types... */"
                                             : "/* Drop domains... */");
-  ForEach<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
+  ForEachOf<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
     if (!dropped(d)) return;
     header.Write();
     d.DropDependDef();
   });
   header.Close();
-  ForEach<TViwData>(targetModel.Viw, [&](TViwData& v) {
+  ForEachOf<TViwData>(targetModel.Viw, [&](TViwData& v) {
     if (!v.ReCreate()) return;
     v.DropDependDef();
     if (auto* m = dynamic_cast<TViwData*>(v.RefObj())) {
@@ -134,13 +102,13 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
 // ---- conversions (PostgreSQL) ---------------------------------------------------
 
 void CreateConversions(TSorvane& s) {
-  ForEach<TCnvData>(s.MObjs()->Cnv, [](TCnvData& c) {
+  ForEachOf<TCnvData>(s.MObjs()->Cnv, [](TCnvData& c) {
     if (!c.RefObj() && !c.ObjCreated()) c.CreateDependDef();
   });
 }
 
 void AlterConversions(TSorvane& s) {
-  ForEach<TCnvData>(s.MObjs()->Cnv, [](TCnvData& m) {
+  ForEachOf<TCnvData>(s.MObjs()->Cnv, [](TCnvData& m) {
     TDbObj* t = m.RefObj();
     if (!t || m.Def() == t->Def()) return;
     t->DropDependDef();
@@ -149,7 +117,7 @@ void AlterConversions(TSorvane& s) {
 }
 
 void DropConversions(TSorvane& s) {
-  ForEach<TCnvData>(s.TObjs()->Cnv, [](TCnvData& c) {
+  ForEachOf<TCnvData>(s.TObjs()->Cnv, [](TCnvData& c) {
     if (!c.RefObj() && c.ObjCreated()) c.DropDependDef();
   });
 }

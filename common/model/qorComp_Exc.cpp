@@ -64,53 +64,24 @@ std::string TEvtData::DropDef() const { return "DROP EVENT " + QuoteIdent(ObjNam
 
 // ---- compare passes -----------------------------------------------------------------
 
-namespace {
-
-template <class T, class F>
-void ForEach(TCustomObjs::TObjList& aList, F&& aVisit) {
-  for (int i = 0; i < aList.Count(); ++i)
-    if (auto* obj = dynamic_cast<T*>(aList[i])) aVisit(*obj, aList.Names(i));
-}
-
-// The header comment of a pass before its first object, and the closing
-// line after its last.
-class TPassFrame {
- public:
-  TPassFrame(TCustomSQLExec& aExec, std::string aHeader) : fExec(aExec), fHeader(std::move(aHeader)) {}
-  void Take() {
-    if (fTaken) return;
-    fTaken = true;
-    fExec.AddComment(fHeader);
-  }
-  void Close() {
-    if (fTaken) fExec.AddComment("\r\n");
-  }
-
- private:
-  TCustomSQLExec& fExec;
-  std::string fHeader;
-  bool fTaken = false;
-};
-
-}  // namespace
 
 // Exceptions pair by their keys in the two lists, whatever the counterpart
 // links say.
 void DropExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
-  TPassFrame frame(aSQLExec, "/* Drop Exception... */");
-  ForEach<TExcData>(aTObjs.Exc, [&](TExcData& e, const std::string& key) {
+  TPassHeader frame(aSQLExec, "/* Drop Exception... */");
+  ForEachOf<TExcData>(aTObjs.Exc, [&](TExcData& e, const std::string& key) {
     if (aMObjs.Exc.IndexOf(key) >= 0 || !e.ObjCreated()) return;
-    frame.Take();
+    frame.Write();
     e.DropDependDef();
   });
   frame.Close();
 }
 
 void CreateExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
-  TPassFrame frame(aSQLExec, "/* Create Exception... */");
-  ForEach<TExcData>(aMObjs.Exc, [&](TExcData& e, const std::string& key) {
+  TPassHeader frame(aSQLExec, "/* Create Exception... */");
+  ForEachOf<TExcData>(aMObjs.Exc, [&](TExcData& e, const std::string& key) {
     if (e.CompExclude || aTObjs.Exc.IndexOf(key) >= 0) return;
-    frame.Take();
+    frame.Write();
     aSQLExec.Add(e.Def(), TStatType::stStatement, e.ObjName(), TDbObject::dboException, TDbOperation::odbCreate);
     if (aCompareObjects.Contains(TCmpObjType::coDescription) && !e.Description().empty()) aSQLExec.AddDescription(&e);
   });
@@ -118,13 +89,13 @@ void CreateExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TC
 }
 
 void AlterExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
-  TPassFrame frame(aSQLExec, "/* Alter Exception... */");
-  ForEach<TExcData>(aMObjs.Exc, [&](TExcData& m, const std::string& key) {
+  TPassHeader frame(aSQLExec, "/* Alter Exception... */");
+  ForEachOf<TExcData>(aMObjs.Exc, [&](TExcData& m, const std::string& key) {
     auto* t = m.CompExclude ? nullptr : dynamic_cast<TExcData*>(aTObjs.Exc.FindObject(key));
     if (!t) return;
     // A message is altered in place.
     if (m.Def() != t->Def()) {
-      frame.Take();
+      frame.Write();
       aSQLExec.Add(m.AlterDef(), TStatType::stStatement, m.ObjName(), TDbObject::dboException, TDbOperation::odbAlter);
     }
     if (aCompareObjects.Contains(TCmpObjType::coDescription) && m.Description() != t->Description())
@@ -135,11 +106,11 @@ void AlterExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCm
 
 void CreateEvents(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
-  const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
-  TPassFrame frame(exec, "/* Create event... */");
-  ForEach<TEvtData>(s.MObjs()->Evt, [&](TEvtData& e, const std::string&) {
+  const bool descriptions = Descriptions(s);
+  TPassHeader frame(exec, "/* Create event... */");
+  ForEachOf<TEvtData>(s.MObjs()->Evt, [&](TEvtData& e, const std::string&) {
     if (e.RefObj() && e.ObjCreated()) return;
-    frame.Take();
+    frame.Write();
     e.CreateDependDef();
     if (descriptions && !e.Description().empty()) exec.AddDescription(&e);
   });
@@ -149,13 +120,13 @@ void CreateEvents(TSorvane& s) {
 // An event is not altered in place: a changed one is dropped and created again.
 void AlterEvents(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
-  const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
-  TPassFrame frame(exec, "/* Alter event... */");
-  ForEach<TEvtData>(s.MObjs()->Evt, [&](TEvtData& m, const std::string&) {
+  const bool descriptions = Descriptions(s);
+  TPassHeader frame(exec, "/* Alter event... */");
+  ForEachOf<TEvtData>(s.MObjs()->Evt, [&](TEvtData& m, const std::string&) {
     TDbObj* t = m.RefObj();
     if (!t) return;
     if (t->Def() != m.Def()) {
-      frame.Take();
+      frame.Write();
       t->DropDependDef();
       m.CreateDependDef();
     }
@@ -165,10 +136,10 @@ void AlterEvents(TSorvane& s) {
 }
 
 void DropEvents(TSorvane& s) {
-  TPassFrame frame(*s.SQLExec(), "/* Drop event... */");
-  ForEach<TEvtData>(s.TObjs()->Evt, [&](TEvtData& e, const std::string&) {
+  TPassHeader frame(*s.SQLExec(), "/* Drop event... */");
+  ForEachOf<TEvtData>(s.TObjs()->Evt, [&](TEvtData& e, const std::string&) {
     if (e.RefObj() || !e.ObjCreated()) return;
-    frame.Take();
+    frame.Write();
     e.DropDependDef();
   });
   frame.Close();

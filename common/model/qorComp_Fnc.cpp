@@ -79,32 +79,6 @@ void TUdfData::DoAfterDrop() {
 
 namespace {
 
-// The header comment of a pass before its first object, and the closing
-// line after its last.
-class TPassFrame {
- public:
-  TPassFrame(TCustomSQLExec& aExec, std::string aHeader) : fExec(aExec), fHeader(std::move(aHeader)) {}
-  void Take() {
-    if (fTaken) return;
-    fTaken = true;
-    fExec.AddComment(fHeader);
-  }
-  void Close() {
-    if (fTaken) fExec.AddComment("\r\n");
-  }
-
- private:
-  TCustomSQLExec& fExec;
-  std::string fHeader;
-  bool fTaken = false;
-};
-
-template <class F>
-void ForEachFunction(TCustomObjs& aModel, F&& aVisit) {
-  for (int i = 0; i < aModel.Udf.Count(); ++i)
-    if (auto* udf = dynamic_cast<TUdfData*>(aModel.Udf[i])) aVisit(*udf, aModel.Udf.Names(i));
-}
-
 // Empties, drops or marks for re-creation what uses the target function T
 // before it is dropped and declared again. The later passes restore bodies,
 // re-create views and add the computed columns back.
@@ -151,10 +125,10 @@ void ReleaseUsers(TSorvane& s, TUdfData& M, TUdfData& T) {
 }  // namespace
 
 void DeclareUdfs(TObjs& aMObjs, TObjs& /*aTObjs*/, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
-  TPassFrame frame(aSQLExec, "/* Declare UDF */");
-  ForEachFunction(aMObjs, [&](TUdfData& f, const std::string&) {
+  TPassHeader frame(aSQLExec, "/* Declare UDF */");
+  ForEachOf<TUdfData>(aMObjs.Udf, [&](TUdfData& f, const std::string&) {
     if (f.RefObj() || f.ObjCreated()) return;
-    frame.Take();
+    frame.Write();
     f.CreateDependDef();
     if (aCompareObjects.Contains(TCmpObjType::coDescription) && !f.Description().empty()) aSQLExec.AddDescription(&f);
   });
@@ -166,15 +140,15 @@ void DeclareUdfs(TObjs& aMObjs, TObjs& /*aTObjs*/, TCustomSQLExec& aSQLExec, TCm
 void AlterUdfs(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TObjs& target = *s.TObjs();
-  const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
-  TPassFrame frame(exec, "/* Alter UDF(Drop/Declare) */");
-  ForEachFunction(*s.MObjs(), [&](TUdfData& m, const std::string& key) {
+  const bool descriptions = Descriptions(s);
+  TPassHeader frame(exec, "/* Alter UDF(Drop/Declare) */");
+  ForEachOf<TUdfData>(s.MObjs()->Udf, [&](TUdfData& m, const std::string& key) {
     int index = -1;
     if (!target.Udf.Find(key, index)) return;
     auto* t = dynamic_cast<TUdfData*>(target.Udf[index]);
     if (!t) return;
     if (m.Def() != t->Def()) {
-      frame.Take();
+      frame.Write();
       ReleaseUsers(s, m, *t);
       exec.Add("DROP EXTERNAL FUNCTION " + s.QuoteIdent(t->ObjName()), TStatType::stStatement, t->ObjName(),
                TDbObject::dboFunction, TDbOperation::odbDrop);
@@ -186,10 +160,10 @@ void AlterUdfs(TSorvane& s) {
 }
 
 void DropUdfs(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
-  TPassFrame frame(aSQLExec, "/* Drop UDF */");
-  ForEachFunction(aTObjs, [&](TUdfData& f, const std::string&) {
+  TPassHeader frame(aSQLExec, "/* Drop UDF */");
+  ForEachOf<TUdfData>(aTObjs.Udf, [&](TUdfData& f, const std::string&) {
     if (f.RefObj() || !f.ObjCreated()) return;
-    frame.Take();
+    frame.Write();
     f.DropDependDef();
   });
   frame.Close();

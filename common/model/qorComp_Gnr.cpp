@@ -120,14 +120,6 @@ std::string TGnrData::ParamDef() const {
 
 namespace {
 
-template <class F>
-void ForEachGenerator(TCustomObjs& aModel, F&& aVisit) {
-  for (int i = 0; i < aModel.Gnr.Count(); ++i)
-    if (auto* g = dynamic_cast<TGnrData*>(aModel.Gnr[i])) aVisit(*g);
-}
-
-bool Descriptions(TSorvane& s) { return s.CompareObjects().Contains(TCmpObjType::coDescription); }
-
 // The header comment of the create and drop passes by target type; none for
 // targets that keep no generators or sequences of their own.
 std::string Header(TDatabaseType aTarget, const char* aVerb) {
@@ -168,7 +160,7 @@ void CreateGenerators(TSorvane& s) {
   TPassFrame frame(exec, Header(s.TObjs()->DatabaseType(), "Create"));
   // The generators are written directly, not in dependency order, and stay
   // marked as not created.
-  ForEachGenerator(*s.MObjs(), [&](TGnrData& g) {
+  ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& g) {
     if (g.CompExclude || g.RefObj() || g.ObjCreated()) return;
     frame.Take();
     exec.Add(g.CreateDef(), TStatType::stStatement, g.ObjName(), TDbObject::dboGenerator, TDbOperation::odbCreate);
@@ -180,7 +172,7 @@ void CreateGenerators(TSorvane& s) {
 void AlterGenerators(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const TDatabaseType target = s.TObjs()->DatabaseType();
-  ForEachGenerator(*s.MObjs(), [&](TGnrData& m) {
+  ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& m) {
     auto* t = dynamic_cast<TGnrData*>(m.RefObj());
     if (!t) return;
     if (target == dbOracle || target == dbPostgreSQL) AlterSequence(s, m, *t);
@@ -208,7 +200,7 @@ void AlterSequence(TSorvane& s, TGnrData& M, TGnrData& T) {
 
 void DropGenerators(TSorvane& s) {
   TPassFrame frame(*s.SQLExec(), Header(s.TObjs()->DatabaseType(), "Drop"));
-  ForEachGenerator(*s.TObjs(), [&](TGnrData& g) {
+  ForEachOf<TGnrData>(s.TObjs()->Gnr, [&](TGnrData& g) {
     if (g.RefObj() || !g.ObjCreated()) return;
     frame.Take();
     g.DropDependDef();

@@ -2,9 +2,8 @@
 // options that the producers read.
 #include "qorComp_Idx.h"
 
-#include <functional>
-
 #include "qorCompObj.h"
+#include "qorComparePasses.h"
 #include "qorSorvane.h"
 
 namespace qor {
@@ -153,51 +152,45 @@ void TIdxData::DoBeforeDrop() {
 
 namespace {
 
-void ForEachIndex(TCustomObjs& aModel, const std::function<void(TIdxData&)>& aDo) {
-  for (int i = 0; i < aModel.Idx.Count(); ++i)
-    if (auto* idx = dynamic_cast<TIdxData*>(aModel.Idx[i]); idx && !idx->CompExclude) aDo(*idx);
+// The indexes of a model that take part in the comparison.
+template <class F>
+void ForEachIndex(TCustomObjs& aModel, F&& aDo) {
+  ForEachOf<TIdxData>(aModel.Idx, [&](TIdxData& idx) {
+    if (!idx.CompExclude) aDo(idx);
+  });
 }
-
-bool Descriptions(TSorvane& aSorvane) { return aSorvane.CompareObjects().Contains(TCmpObjType::coDescription); }
 
 }  // namespace
 
 void DropIndexes(TSorvane& aSorvane) {
-  TCustomSQLExec& exec = *aSorvane.SQLExec();
-  bool any = false;
+  TPassHeader header(*aSorvane.SQLExec(), "/* Drop Index... */");
   ForEachIndex(*aSorvane.TObjs(), [&](TIdxData& r) {
     if (r.RefObj() || !r.ObjCreated()) return;
-    if (!any) exec.AddComment("/* Drop Index... */");
-    any = true;
+    header.Write();
     r.DropDependDef();
   });
-  if (any) exec.AddComment("\r\n");
+  header.Close();
 }
 
 void CreateIndexes(TSorvane& aSorvane) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
-  bool any = false;
+  TPassHeader header(exec, "/* Create index... */");
   ForEachIndex(*aSorvane.MObjs(), [&](TIdxData& m) {
     // An index written inline by a MySQL CREATE TABLE is created already.
     if (m.ObjCreated()) return;
-    if (!any) exec.AddComment("/* Create index... */");
-    any = true;
+    header.Write();
     m.CreateDependDef();
     if (!m.Active)
       exec.Add("ALTER INDEX " + m.QuoteIdent(m.ObjName()) + " INACTIVE", TStatType::stStatement, m.ObjName(),
                TDbObject::dboIndex, TDbOperation::odbAlter);
     if (Descriptions(aSorvane) && !m.Description().empty()) exec.AddDescription(&m);
   });
-  if (any) exec.AddComment("\r\n");
+  header.Close();
 }
 
 void AlterIndexes(TSorvane& aSorvane) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
-  bool any = false;
-  auto header = [&] {
-    if (!any) exec.AddComment("/* Alter index (Drop, Create)... */");
-    any = true;
-  };
+  TPassHeader header(exec, "/* Alter index (Drop, Create)... */");
   ForEachIndex(*aSorvane.MObjs(), [&](TIdxData& m) {
     auto* r = dynamic_cast<TIdxData*>(m.RefObj());
     if (!r) return;
@@ -207,7 +200,7 @@ void AlterIndexes(TSorvane& aSorvane) {
     const bool same = r->DatabaseType() == dbMSSQL ? SameText(mine, theirs) : mine == theirs;
     if (same) {
       if (m.Active != r->Active) {
-        header();
+        header.Write();
         exec.Add("ALTER INDEX " + m.ObjFullName() + (m.Active ? " ACTIVE" : " INACTIVE"), TStatType::stStatement,
                  m.ObjName(), TDbObject::dboIndex, TDbOperation::odbAlter);
         r->Active = m.Active;
@@ -215,13 +208,13 @@ void AlterIndexes(TSorvane& aSorvane) {
     } else if (r->ObjCreated() || !m.ObjCreated()) {
       // An index already dropped with what it depends on was created again
       // by the creation pass; there is nothing left to do for it.
-      header();
+      header.Write();
       r->DropDependDef();
       m.CreateDependDef();
     }
     if (Descriptions(aSorvane) && m.Description() != r->Description()) exec.AddDescription(&m);
   });
-  if (any) exec.AddComment("\r\n");
+  header.Close();
 }
 
 }  // namespace qor

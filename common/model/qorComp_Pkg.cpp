@@ -58,15 +58,14 @@ void AddPackageText(TCustomSQLExec& aExec, const std::string& aText, const TPkgD
 void DropPackages(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TCustomObjs& target = *s.TObjs();
-  bool any = false;
+  TPassHeader header(exec, "/* Drop package... */");
   for (int i = 0; i < target.Pkg.Count(); ++i) {
     auto* pkg = dynamic_cast<TPkgData*>(target.Pkg[i]);
     if (!pkg || OtherPackage(*pkg, *s.MObjs()) || !pkg->ObjCreated()) continue;
-    if (!any) exec.AddComment("/* Drop package... */");
-    any = true;
+    header.Write();
     pkg->DropDependDef();
   }
-  if (any) exec.AddComment("\r\n");
+  header.Close();
 }
 
 // A changed package is written again in the dialect's create-or-replace
@@ -76,7 +75,7 @@ void DropPackages(TSorvane& s) {
 void AlterPackages(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TCustomObjs& master = *s.MObjs();
-  bool any = false;
+  TPassHeader header(exec, "/* Alter package... */");
   for (int i = 0; i < master.Pkg.Count(); ++i) {
     auto* pkg = dynamic_cast<TPkgData*>(master.Pkg[i]);
     TPkgData* old = pkg ? OtherPackage(*pkg, *s.TObjs()) : nullptr;
@@ -84,8 +83,7 @@ void AlterPackages(TSorvane& s) {
     const bool headerChanged = pkg->HeaderBody != old->HeaderBody;
     const bool bodyChanged = pkg->Body() != old->Body();
     if (!headerChanged && !bodyChanged) continue;
-    if (!any) exec.AddComment("/* Alter package... */");
-    any = true;
+    header.Write();
     // The old body goes first, so the header never meets a body it no
     // longer declares.
     if (pkg->Body().empty() && !old->Body().empty())
@@ -94,22 +92,21 @@ void AlterPackages(TSorvane& s) {
     if (headerChanged) AddPackageText(exec, pkg->HeaderDef(), *pkg, TDbOperation::odbAlter);
     if (!pkg->Body().empty()) AddPackageText(exec, pkg->BodyDef(), *pkg, TDbOperation::odbAlter);
   }
-  if (any) exec.AddComment("\r\n");
+  header.Close();
 }
 
 void CreatePackages(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TCustomObjs& master = *s.MObjs();
-  bool any = false;
+  TPassHeader header(exec, "/* Create package... */");
   for (int i = 0; i < master.Pkg.Count(); ++i) {
     auto* pkg = dynamic_cast<TPkgData*>(master.Pkg[i]);
     if (!pkg || OtherPackage(*pkg, *s.TObjs())) continue;
-    if (!any) exec.AddComment("/* Create package... */");
-    any = true;
+    header.Write();
     AddPackageText(exec, pkg->HeaderDef(), *pkg, TDbOperation::odbCreate);
     if (!pkg->Body().empty()) AddPackageText(exec, pkg->BodyDef(), *pkg, TDbOperation::odbCreate);
   }
-  if (any) exec.AddComment("\r\n");
+  header.Close();
 }
 
 }  // namespace qor

@@ -2,7 +2,6 @@
 // rewrite rule share one kind; their texts and their compare passes.
 #include "qorComp_Rul.h"
 
-#include "qorComp_Def.h"
 #include "qorCompObj.h"
 #include "qorComparePasses.h"
 #include "qorSorvane.h"

@@ -14,16 +14,7 @@ namespace qor {
 
 namespace {
 
-// The tables of a model's list, in list order.
-template <class F>
-void ForEachTable(TCustomObjs& aModel, F&& aVisit) {
-  for (int i = 0; i < aModel.Tbl.Count(); ++i)
-    if (auto* tbl = dynamic_cast<TTblData*>(aModel.Tbl[i])) aVisit(*tbl);
-}
-
 TTblData* Counterpart(const TTblData& aTable) { return dynamic_cast<TTblData*>(aTable.RefObj()); }
-
-bool Descriptions(TSorvane& s) { return s.CompareObjects().Contains(TCmpObjType::coDescription); }
 
 void AddColumnDescriptions(TCustomSQLExec& aExec, TTblData& aTable) {
   for (auto& entry : aTable.Flds)
@@ -66,7 +57,7 @@ void RecreateTable(TSorvane& s, TTblData& aMaster, TTblData& aTarget, bool aDesc
 // Marks the master tables whose columns stand in another order than their
 // namesakes in the target.
 void CheckFieldPositions(TSorvane& s) {
-  ForEachTable(*s.MObjs(), [](TTblData& t) {
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [](TTblData& t) {
     TTblData* r = Counterpart(t);
     if (!r || r->Flds.Count() != t.Flds.Count()) return;
     bool moved = false;
@@ -110,7 +101,7 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
 
 void CompareTables(TSorvane& s) {
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
-  ForEachTable(*s.MObjs(), [&](TTblData& t) {
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     TTblData* r = Counterpart(t);
     if (!r) {
       t.Exists = false;
@@ -154,7 +145,7 @@ void CompareTables(TSorvane& s) {
 void CreateTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   bool any = false;
-  ForEachTable(*s.MObjs(), [&](TTblData& t) {
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     if (t.CompExclude || t.ObjCreated()) return;
     if (!any) exec.AddComment(t.GenComment("Create Table..."));
     any = true;
@@ -172,7 +163,7 @@ void CreateTableFields(TSorvane& s) {
   // computed columns included, once everything they may use is there.
   std::vector<const TFldData*> failed;
   for (bool firstSweep : {true, false}) {
-    ForEachTable(*s.MObjs(), [&](TTblData& t) {
+    ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
       if (t.CompExclude || (firstSweep && !Counterpart(t))) return;
       t.SetSkipComputedDef(firstSweep);
       for (auto& entry : t.Flds) {
@@ -204,7 +195,7 @@ void CreateTableFields(TSorvane& s) {
 void AlterTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
-  ForEachTable(*s.MObjs(), [&](TTblData& t) {
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     TTblData* r = Counterpart(t);
     if (!t.Exists || t.Compare || !r) return;
     bool descriptionAdded = false;
@@ -232,7 +223,7 @@ void AlterTables(TSorvane& s) {
 void DropTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   bool any = false;
-  ForEachTable(*s.TObjs(), [&](TTblData& r) {
+  ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
     TTblData* t = Counterpart(r);
     if (r.CompExclude || !t) return;
     for (int i = 0; i < r.Flds.Count(); ++i) {
@@ -247,7 +238,7 @@ void DropTables(TSorvane& s) {
   if (any) exec.AddComment("\r\n");
 
   any = false;
-  ForEachTable(*s.TObjs(), [&](TTblData& r) {
+  ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
     if (Counterpart(r) || !r.ObjCreated()) return;
     if (!any) {
       // InterBase/Firebird must reconnect before it drops tables.
@@ -263,7 +254,7 @@ void DropTables(TSorvane& s) {
 void UpdateFieldPositions(TSorvane& s) {
   const TDatabaseType target = s.TObjs()->DatabaseType();
   if (target == TDatabaseType::dbInterBase && s.IBCompareOptions().UpdateFieldPosition)
-    ForEachTable(*s.MObjs(), [&](TTblData& t) {
+    ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
       if (!t.CompExclude) UpdateTableFieldPositions(s, t);
     });
   else if (target == TDatabaseType::dbMSSQL &&

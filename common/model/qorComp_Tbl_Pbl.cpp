@@ -44,18 +44,9 @@ void TPblData::DoBeforeCreate() {
   }
 }
 
-namespace {
-
-template <class F>
-void ForEachPublication(TCustomObjs& aModel, F&& aVisit) {
-  for (int i = 0; i < aModel.Pbl.Count(); ++i)
-    if (auto* pbl = dynamic_cast<TPblData*>(aModel.Pbl[i])) aVisit(*pbl);
-}
-
-}  // namespace
 
 void DropPublications(TSorvane& s) {
-  ForEachPublication(*s.TObjs(), [](TPblData& p) {
+  ForEachOf<TPblData>(s.TObjs()->Pbl, [](TPblData& p) {
     if (!p.RefObj() && p.ObjCreated()) p.DropDependDef();
   });
 }
@@ -63,7 +54,7 @@ void DropPublications(TSorvane& s) {
 // A publication is never altered in place: a changed one is dropped and
 // created again with all its articles.
 void AlterPublications(TSorvane& s) {
-  ForEachPublication(*s.MObjs(), [](TPblData& p) {
+  ForEachOf<TPblData>(s.MObjs()->Pbl, [](TPblData& p) {
     TDbObj* old = p.RefObj();
     if (!old || old->Def() == p.Def()) return;
     old->DropDependDef();
@@ -72,7 +63,7 @@ void AlterPublications(TSorvane& s) {
 }
 
 void CreatePublications(TSorvane& s) {
-  ForEachPublication(*s.MObjs(), [](TPblData& p) {
+  ForEachOf<TPblData>(s.MObjs()->Pbl, [](TPblData& p) {
     if (!p.RefObj() || !p.ObjCreated()) p.CreateDependDef();
   });
 }
@@ -107,19 +98,13 @@ bool BuiltInSchema(const TSchData& aSchema, TDatabaseType aTarget) {
   return IsBuiltInSchema(aTarget, aSchema.ObjName(), aSchema.SysName);
 }
 
-template <class F>
-void ForEachSchema(TCustomObjs& aModel, F&& aVisit) {
-  for (int i = 0; i < aModel.Sch.Count(); ++i)
-    if (auto* sch = dynamic_cast<TSchData*>(aModel.Sch[i])) aVisit(*sch);
-}
-
 }  // namespace
 
 void CreateSchemas(TSorvane& s) {
   if (!SchemaTarget(s)) return;
   const TDatabaseType target = s.TObjs()->DatabaseType();
-  const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
-  ForEachSchema(*s.MObjs(), [&](TSchData& sch) {
+  const bool descriptions = Descriptions(s);
+  ForEachOf<TSchData>(s.MObjs()->Sch, [&](TSchData& sch) {
     if (sch.CompExclude || BuiltInSchema(sch, target)) return;
     if (sch.RefObj() && sch.ObjCreated()) return;
     const bool created = sch.ObjCreated();
@@ -131,7 +116,7 @@ void CreateSchemas(TSorvane& s) {
 void UpdateSchemaDescriptions(TSorvane& s) {
   if (!SchemaTarget(s)) return;
   const std::string_view builtIn = DialectTraits(s.TObjs()->DatabaseType()).BuiltInSchema;
-  ForEachSchema(*s.MObjs(), [&](TSchData& sch) {
+  ForEachOf<TSchData>(s.MObjs()->Sch, [&](TSchData& sch) {
     if (!sch.RefObj() || sch.Description() == sch.RefObj()->Description()) return;
     if (!builtIn.empty() && sch.ObjName() == builtIn) return;
     s.SQLExec()->AddDescription(&sch);
@@ -141,7 +126,7 @@ void UpdateSchemaDescriptions(TSorvane& s) {
 void DropSchemas(TSorvane& s) {
   if (!SchemaTarget(s)) return;
   const TDatabaseType target = s.TObjs()->DatabaseType();
-  ForEachSchema(*s.TObjs(), [&](TSchData& sch) {
+  ForEachOf<TSchData>(s.TObjs()->Sch, [&](TSchData& sch) {
     if (sch.CompExclude || BuiltInSchema(sch, target)) return;
     if (!sch.RefObj() && sch.ObjCreated()) sch.DropDependDef();
   });

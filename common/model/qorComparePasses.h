@@ -1,6 +1,11 @@
 // The compare passes of the object kinds, in the names the comparer's pass
-// sequence calls them by; each kind's unit defines its own.
+// sequence calls them by (each kind's unit defines its own), and the
+// scaffolding every pass shares.
 #pragma once
+
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "qorClasses.h"
 #include "qorComp_Ctr.h"
@@ -10,6 +15,48 @@ namespace qor {
 
 class TObjs;
 class TSorvane;
+
+// ---- what the passes share
+
+// True when the run compares descriptions.
+bool Descriptions(const TSorvane& aSorvane);
+
+// Calls aVisit(object) or aVisit(object, key) for each object of kind T in a
+// model's kind list, in list order.
+template <class T, class F>
+void ForEachOf(const TCustomObjs::TObjList& aList, F&& aVisit) {
+  for (int i = 0; i < aList.Count(); ++i) {
+    auto* obj = dynamic_cast<T*>(aList[i]);
+    if (!obj) continue;
+    if constexpr (std::is_invocable_v<F&, T&, const std::string&>)
+      aVisit(*obj, aList.Names(i));
+    else
+      aVisit(*obj);
+  }
+}
+
+// A pass's header comment, written before its first statement (Write may be
+// called for every object), and its closing blank line when it wrote one.
+class TPassHeader {
+ public:
+  TPassHeader(TCustomSQLExec& aExec, std::string aText) : fExec(aExec), fText(std::move(aText)) {}
+  void Write();
+  void Close();
+  bool Written() const { return fWritten; }
+
+ private:
+  TCustomSQLExec& fExec;
+  std::string fText;
+  bool fWritten = false;
+};
+
+// The passes of the kinds that are only created, re-created when their text
+// changed, and dropped (defaults, collations, rules): objects are paired by
+// their key in the other model's list; aHeader goes through the object's
+// GenComment before the first object a pass handles.
+void CreateKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
+void AlterKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
+void DropKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
 
 // ---- passes that reach the models, the statement list and the compare set
 // through the comparer
