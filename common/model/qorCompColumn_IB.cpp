@@ -290,15 +290,16 @@ void IBAlterColumnType(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) 
 
 // ---- the entry point ------------------------------------------------------------------------
 
-void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool& Flag) {
-  const TAlter a(s, aTable, M, T);
-  const TIBCompareOptions& options = s.IBCompareOptions();
-  // Where the server refuses system-table updates the option changes
-  // nothing: a change takes the ALTER form or becomes a comment as without it.
-  const bool allow = IBSysTablesAllowed(s);
-  const bool sysTables = allow;
+namespace {
 
-  // 1. The type.
+// 1. and 2. The type: another type, another domain, another computed expression, another
+// length of the same string type or another character set.
+void AlterTypeStep(const TAlter& a, bool allow, bool& Flag) {
+  TSorvane& s = a.s;
+  TTblData& aTable = a.Table;
+  TFldData& M = a.M;
+  TFldData& T = a.T;
+  const TIBCompareOptions& options = a.s.IBCompareOptions();
   if (M.FieldTypeDef() != T.FieldTypeDef() && !M.Computed() && M.FieldType != iftDomain) {
     if (AlterTypeServer(s)) {
       auto real = [](TDBFieldType t) { return IsOneOf(t, {iftFloat, iftDoublePrecision, iftDouble}); };
@@ -321,7 +322,7 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
     // 2.1 Another domain.
     if (AlterTypeServer(s) && !allow) {
       IBAlterColumnType(s, aTable, M, T);
-    } else if (sysTables) {
+    } else if (allow) {
       TStatement* st = a.Add("UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_SOURCE=" + Lit(M.DomainName) +
                              " WHERE RDB$FIELD_NAME=" + Lit(a.col) + " AND RDB$RELATION_NAME=" + Lit(a.tbl) + "\r\n");
       a.Warn("DataType conversion: replace DOMAIN /" + a.tbl + " (" + a.col + ")/", st);
@@ -341,7 +342,7 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
     Flag = true;
     if (AlterTypeServer(s)) {
       IBAlterColumnType(s, aTable, M, T);
-    } else if (sysTables) {
+    } else if (allow) {
       TStatement* st = a.Add("UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=" + Num(M.FieldLength) +
                              ", RDB$CHARACTER_LENGTH=" + Num(M.CharLength) +
                              "\r\n  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n  WHERE "
@@ -353,7 +354,7 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
     }
     a.MarkViews();
   } else if (options.FldCharsetCompare && M.CharSet != T.CharSet &&
-             IsOneOf(M.FieldType, {iftVarchar, iftChar, iftLongBinary, iftCstring}) && sysTables) {
+             IsOneOf(M.FieldType, {iftVarchar, iftChar, iftLongBinary, iftCstring}) && allow) {
     // 2.4 Another character set.
     TStatement* st = nullptr;
     if ((M.CharSet.empty() || M.CharSet == "NONE") && T.CharSet != "NONE") {
@@ -372,9 +373,14 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
     a.Warn("DataType conversion: Charset difference " + a.Where(), st);
     a.MarkViews();
   }
+}
 
-  // 3. The collation.
-  if (options.FldCharsetCompare && M.Collation != T.Collation && !M.Computed() && sysTables && M.IsCharType()) {
+// 3. The collation.
+void AlterCollationStep(const TAlter& a, bool allow) {
+  TFldData& M = a.M;
+  TFldData& T = a.T;
+  const TIBCompareOptions& options = a.s.IBCompareOptions();
+  if (options.FldCharsetCompare && M.Collation != T.Collation && !M.Computed() && allow && M.IsCharType()) {
     const std::string where = "  WHERE RDB$FIELD_NAME=" + Lit(a.col) + " AND RDB$RELATION_NAME=" + Lit(a.tbl) + "\r\n";
     if (!M.Collation.empty()) {
       TStatement* st = a.Add(
@@ -391,32 +397,37 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
     }
     a.MarkViews();
   }
+}
 
-  // 4. and 5. BLOB sub-type and segment size.
+// 4. and 5. BLOB sub-type and segment size.
+void AlterBlobStep(const TAlter& a, bool allow) {
+  TFldData& M = a.M;
+  TFldData& T = a.T;
   const bool blobs = M.FieldType == iftBlob && T.FieldType == iftBlob;
-  if (blobs && M.BlobSubType != T.BlobSubType && sysTables) {
+  if (blobs && M.BlobSubType != T.BlobSubType && allow) {
     TStatement* st = a.Add("UPDATE RDB$FIELDS SET RDB$FIELD_SUB_TYPE = " + Num(M.BlobSubType) + "\r\n" +
                            FieldSourceWhere(a.tbl, a.col, false) + "\r\n");
     a.Warn("DataType conversion: Blob SUB_TYPE " + a.Where(), st);
   }
-  if (blobs && M.BlobSegSize != T.BlobSegSize && M.BlobSegSize != 0 && sysTables) {
+  if (blobs && M.BlobSegSize != T.BlobSegSize && M.BlobSegSize != 0 && allow) {
     TStatement* st = a.Add("UPDATE RDB$FIELDS SET RDB$SEGMENT_LENGTH = " + Num(M.BlobSegSize) + "\r\n" +
                            FieldSourceWhere(a.tbl, a.col, false) + "\r\n");
     a.Warn("DataType conversion: Blob SEGMENT_SIZE " + a.Where(), st);
   }
+}
 
-  // 6. Columns whose type only their domains know.
-  if (M.FieldType == iftUnknown && T.FieldType == iftUnknown && M.DomainName != T.DomainName)
-    a.Warn("-- Table: " + a.tbl + " Field: " + a.col + " [Domain-defined Field's difference]", nullptr);
-
-  // 7. Nullability.
+// 7. Nullability.
+void AlterNullStep(const TAlter& a, bool allow, bool& Flag) {
+  TSorvane& s = a.s;
+  TFldData& M = a.M;
+  TFldData& T = a.T;
   if (M.Nullable != T.Nullable && !M.Computed()) {
     a.Comment(M, "Alter Field (Null / Not Null)...");
     if (AlterNullServer(s)) {
       Flag = true;
       a.Add("ALTER TABLE " + a.q(a.tbl) + " ALTER " + a.q(a.col) + (M.Nullable ? " DROP NOT NULL" : " SET NOT NULL") +
             "\r\n");
-    } else if (sysTables) {
+    } else if (allow) {
       Flag = true;
       TStatement* st = a.Add("UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = " +
                              std::string(M.Nullable ? "NULL" : "1") + " WHERE RDB$FIELD_NAME=" + Lit(a.col) +
@@ -424,14 +435,19 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
       a.Warn("DataType conversion: Nullable difference " + a.Where(), st);
     }
   }
+}
 
-  // 8. The default.
+// 8. The default.
+void AlterDefaultStep(const TAlter& a, bool allow) {
+  TSorvane& s = a.s;
+  TFldData& M = a.M;
+  TFldData& T = a.T;
   if (M.DefValue() != T.DefValue() && !M.Computed()) {
     if (AlterDefaultServer(s)) {
       T.DoBeforeDrop();
       a.Add("ALTER TABLE " + a.q(a.tbl) + " ALTER COLUMN " + a.q(a.col) + " " +
             (M.DefValue().empty() ? std::string("DROP DEFAULT") : "SET DEFAULT " + M.DefValue()));
-    } else if (sysTables) {
+    } else if (allow) {
       // A temporary domain carries the new default into the system tables.
       auto temp = std::make_unique<TFldData>(M.Objs(), nullptr);
       temp->Assign(M);
@@ -453,8 +469,14 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
       a.Warn("DataType conversion: DEFAULT difference " + a.Where(), st);
     }
   }
+}
 
-  // 9. A domain in place of a plain type.
+// 9. A domain in place of a plain type.
+void DomainInPlaceStep(const TAlter& a, bool allow) {
+  TSorvane& s = a.s;
+  TTblData& aTable = a.Table;
+  TFldData& M = a.M;
+  TFldData& T = a.T;
   if (const TFldData* base = HasDomain(M) && !HasDomain(T) ? DomainBase(M) : nullptr) {
     const bool unsafe = IBConversionSafety(*base, T) < 0;
     if (allow) {
@@ -471,6 +493,24 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
       IBAlterColumnType(s, aTable, M, T);
     }
   }
+}
+
+}  // namespace
+
+void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool& Flag) {
+  const TAlter a(s, aTable, M, T);
+  // Where the server refuses system-table updates the option changes
+  // nothing: a change takes the ALTER form or becomes a comment as without it.
+  const bool allow = IBSysTablesAllowed(s);
+  AlterTypeStep(a, allow, Flag);
+  AlterCollationStep(a, allow);
+  AlterBlobStep(a, allow);
+  // 6. Columns whose type only their domains know.
+  if (M.FieldType == iftUnknown && T.FieldType == iftUnknown && M.DomainName != T.DomainName)
+    a.Warn("-- Table: " + a.tbl + " Field: " + a.col + " [Domain-defined Field's difference]", nullptr);
+  AlterNullStep(a, allow, Flag);
+  AlterDefaultStep(a, allow);
+  DomainInPlaceStep(a, allow);
 }
 
 }  // namespace qor

@@ -156,36 +156,30 @@ void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
   aFld.Collation.clear();
 }
 
-}  // namespace
-
-void TSorvane::ConvertMasterToIB() {
-  BeginConversion("Convert master-database to IB/FB-database...",
-                  {coFunction, coView, coProcedure, coTrigger, coGrant, coDefault, coCtrDefault});
-  qor::TObjs* m = MObjs();
-  qor::TObjs* tg = TObjs();
-  if (!m || !tg) return;
-
+// The target's side of the conversion, read from the two models.
+TIBTarget IBTargetOf(const TObjs& aMaster, const TObjs& aTarget) {
   TIBTarget target;
-  target.MSSQLMaster = m->DatabaseType() == dbMSSQL;
-  target.Version = tg->IBServerOptions().SQLServerVersion;
-  target.Dialect = tg->IBServerOptions().SQLDialect;
+  target.MSSQLMaster = aMaster.DatabaseType() == dbMSSQL;
+  target.Version = aTarget.IBServerOptions().SQLServerVersion;
+  target.Dialect = aTarget.IBServerOptions().SQLDialect;
   target.Unicode = (target.Version == V::st_Firebird_20 || target.Version == V::st_Firebird_21 ||
                     target.Version == V::st_Firebird_25)
                        ? "UTF8"
                        : "UNICODE_FSS";
-  target.Live = tg->ExtractFrom == TExtractFromType::efDatabase;
-  target.DBCharSet = tg->IBServerOptions().DBCharSet();
-  // Firebird 4 allows names of 63 characters, every other server 31.
-  const std::size_t limit = target.Version == V::st_Firebird_40 ? 63 : 31;
-  auto warn = [this](const std::string& aText) { AddConversionWarning(aText); };
+  target.Live = aTarget.ExtractFrom == TExtractFromType::efDatabase;
+  target.DBCharSet = aTarget.IBServerOptions().DBCharSet();
+  return target;
+}
 
-  // The names below are stored as they are: no rule of the master's dialect
-  // (MS SQL Server upper-casing) applies to them any more.
-  m->SetDatabaseType(dbInterBase);
-  // The default rewrite below knows the column types; the values go over as they are.
-  MoveDefaultsIntoColumns(*m, false, false);
+// Fits the names of one name space to the target's length.
+struct TIBNames {
+  std::size_t Limit;
+  std::function<void(const std::string&)> Warn;
 
-  auto fitList = [&](std::vector<TCustomObjs::TObjList*> aLists, const char* aKind, TRenames* aRenames) {
+  // The objects of the lists, in list order; aKind names them in warnings
+  // (null: "Index" or "Constraint" by the object). aRenames, when given,
+  // learns every new name.
+  void Fit(std::vector<TCustomObjs::TObjList*> aLists, const char* aKind, TRenames* aRenames) const {
     std::vector<TNameSlot> slots;
     std::vector<TDbObj*> objs;
     for (TCustomObjs::TObjList* list : aLists)
@@ -195,18 +189,19 @@ void TSorvane::ConvertMasterToIB() {
         slots.push_back({obj->Schema(), obj->ObjName(), kind});
         objs.push_back(obj);
       }
-    const std::vector<std::string> names = FitNames(slots, limit, warn);
+    const std::vector<std::string> names = FitNames(slots, Limit, Warn);
     for (std::size_t i = 0; i < objs.size(); ++i) {
       if (aRenames) aRenames->Add(slots[i].Schema, slots[i].Name, names[i]);
       if (names[i] != objs[i]->ObjName()) objs[i]->SetObjName(names[i]);
     }
-  };
-  auto shorten = [limit](const std::string& aName) { return Utf8Substr(aName, 0, limit); };
+  }
+  std::string Shorten(const std::string& aName) const { return Utf8Substr(aName, 0, Limit); }
+};
 
-  // Domains: their names, their base types.
-  TRenames domains;
-  fitList({&m->Dmn}, "Domain", &domains);
-  for (auto& entry : m->Dmn) {
+// Domains: their names, their base types.
+void ConvertDomainsToIB(TObjs& m, const TIBTarget& target, const TIBNames& names, TRenames& domains) {
+  names.Fit({&m.Dmn}, "Domain", &domains);
+  for (auto& entry : m.Dmn) {
     auto* dmn = dynamic_cast<TDmnData*>(entry.Obj.get());
     if (!dmn) continue;
     dmn->SetSchema("");
@@ -217,11 +212,13 @@ void TSorvane::ConvertMasterToIB() {
     if (dmn->XmlSchemaCollection()) ToBlob(data, 1);
     data.FieldLength = IBFieldLength(data, target);
   }
+}
 
-  // Tables and their columns.
-  TRenames tables;
-  fitList({&m->Tbl}, "Table", &tables);
-  for (auto& entry : m->Tbl) {
+// Tables and their columns.
+void ConvertTablesToIB(TObjs& m, const TIBTarget& target, const TIBNames& names, const TRenames& domains,
+                       TRenames& tables) {
+  names.Fit({&m.Tbl}, "Table", &tables);
+  for (auto& entry : m.Tbl) {
     auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
     if (!tbl) continue;
     tbl->SetSchema("");
@@ -245,31 +242,59 @@ void TSorvane::ConvertMasterToIB() {
       fld.FieldLength = IBFieldLength(fld, target);
     }
   }
+}
 
-  // Constraints and indexes share one name space: a constraint's index
-  // takes the constraint's name.
-  fitList({&m->Ctr, &m->Idx}, nullptr, nullptr);
+// Constraints and indexes share one name space: a constraint's index
+// takes the constraint's name. Their tables take the tables' new names.
+void ConvertKeysToIB(TObjs& m, const TIBNames& names, const TRenames& tables) {
+  names.Fit({&m.Ctr, &m.Idx}, nullptr, nullptr);
   auto tableName = [&](const std::string& aSchema, const std::string& aName) {
     if (auto name = tables.Find(aSchema, aName)) return *name;
-    return shorten(aName);
+    return names.Shorten(aName);
   };
-  for (auto& entry : m->Ctr) {
+  for (auto& entry : m.Ctr) {
     auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
     const std::string schema = ctr->Schema();
     const std::string refSchema = ctr->RefSchema().empty() ? schema : ctr->RefSchema();
     ctr->SetSchema("");
-    ctr->SysName = shorten(ctr->SysName);
+    ctr->SysName = names.Shorten(ctr->SysName);
     ctr->SetTblName(tableName(schema, ctr->TblName()));
     if (!ctr->RefTblName().empty()) ctr->SetRefTblName(tableName(refSchema, ctr->RefTblName()));
     ctr->SetRefSchema("");
   }
-  for (auto& entry : m->Idx) {
+  for (auto& entry : m.Idx) {
     auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
     if (!idx) continue;
     idx->TblName = tableName(idx->Schema(), idx->TblName);
     idx->SetSchema("");
   }
+}
+
+}  // namespace
+
+void TSorvane::ConvertMasterToIB() {
+  BeginConversion("Convert master-database to IB/FB-database...",
+                  {coFunction, coView, coProcedure, coTrigger, coGrant, coDefault, coCtrDefault});
+  qor::TObjs* m = MObjs();
+  qor::TObjs* tg = TObjs();
+  if (!m || !tg) return;
+
+  const TIBTarget target = IBTargetOf(*m, *tg);
+  // Firebird 4 allows names of 63 characters, every other server 31.
+  const TIBNames names{target.Version == V::st_Firebird_40 ? std::size_t{63} : std::size_t{31},
+                       [this](const std::string& aText) { AddConversionWarning(aText); }};
+
+  // The names below are stored as they are: no rule of the master's dialect
+  // (MS SQL Server upper-casing) applies to them any more.
+  m->SetDatabaseType(dbInterBase);
+  // The default rewrite below knows the column types; the values go over as they are.
+  MoveDefaultsIntoColumns(*m, false, false);
+
+  TRenames domains, tables;
+  ConvertDomainsToIB(*m, target, names, domains);
+  ConvertTablesToIB(*m, target, names, domains, tables);
+  ConvertKeysToIB(*m, names, tables);
 
   m->SetDatabaseType(dbInterBase);
   RefileByKey(m->Dmn);
