@@ -196,6 +196,15 @@ class TIbParser : public TCustomSQLParser {
   bool fConstraintIsStatement = false;
 
  private:
+  // The steps of ParseGrant and what they read (defined with them).
+  struct TGrantText;
+  bool ReadGrantPrivilege(TGrantPrivilegeSet& aSet);
+  void ReadGrantPrivileges(TGrantText& aGrant);
+  TDbObject ReadGrantObjectKind();
+  void ReadGrantRoles(TGrantText& aGrant);
+  void ReadGrantees(TGrantText& aGrant);
+  std::int32_t ReadGrantOption();
+  void AddGrants(const TGrantText& aGrant, std::int32_t aLine);
   // Word mapping of the versions that read some type names as identifiers.
   void MapTypeWord();
   // The computed part of a column: [BY] "(" expression ")".

@@ -10,13 +10,13 @@
 #include "qorComp_Exc.h"
 #include "qorComp_Fnc.h"
 #include "qorComp_Gnr.h"
-#include "qorDialect.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Pkg.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Rol.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
+#include "qorDialect.h"
 #include "qorIBParser.h"
 
 namespace qor {
@@ -36,114 +36,135 @@ std::string ColumnText(const TOwnedNamedList<TFldData>& aFlds) {
 
 // ---- GRANT and REVOKE ------------------------------------------------------------------------
 
-void TIbParser::ParseGrant() {
-  const std::int32_t line = Line;
-  NextSym();
-
+// What a GRANT names: privileges with the objects they are on (or the
+// granted roles), the grantees and the option.
+struct TIbParser::TGrantText {
   // Privileges with a column list are grants of their own; the others share
   // the first entry.
   struct TPrivilegePart {
     TGrantPrivilegeSet Privilege;
     std::vector<std::string> Flds;
   };
-  std::vector<TPrivilegePart> parts(1);
-  std::vector<std::string> objects;
-  TDbObject objType = TDbObject::dboUnknown;
-  auto privilegeOf = [this](TGrantPrivilegeSet& aSet) {
-    switch (Sy) {
-      case sySelect: aSet.Insert(gntSelect); return true;
-      case syInsert: aSet.Insert(gntInsert); return true;
-      case syUpdate: aSet.Insert(gntUpdate); return true;
-      case syDelete: aSet.Insert(gntDelete); return true;
-      case syReferences: aSet.Insert(gntReferences); return true;
-      case syExecute: aSet.Insert(gntExecute); return true;
-      case syAll: aSet += TGrantPrivilegeSet{gntInsert, gntUpdate, gntDelete, gntSelect, gntReferences}; return true;
-      default:
-        // Firebird 3 grants the use of sequences and exceptions.
-        if (IsFB3or4() && IsWord("USAGE")) {
-          aSet.Insert(gntUsageOn);
-          return true;
-        }
-        return false;
-    }
-  };
-
-  TGrantPrivilegeSet first;
-  if (privilegeOf(first)) {
-    for (;;) {
-      TGrantPrivilegeSet privilege;
-      privilegeOf(privilege);
-      const bool all = Sy == syAll;
-      NextSym();
-      if (all && IsSymOrWord(syPrivileges, "PRIVILEGES")) NextSym();
-      if (Sy == syLParen) {
-        TPrivilegePart part{privilege, {}};
-        do {
-          NextCheck(syIdent);
-          part.Flds.push_back(Ident);
-          NextSym();
-        } while (Sy == syComma);
-        Accept(syRParen);
-        parts.push_back(std::move(part));
-      } else {
-        parts[0].Privilege += privilege;
-      }
-      if (Sy != syComma) break;
-      NextSym();
-      if (!privilegeOf(privilege)) break;
-    }
-    Accept(syOn);
-    if (Sy == syTable) {
-      objType = TDbObject::dboTable;
-    } else if (Sy == syView) {
-      objType = TDbObject::dboView;
-    } else if (Sy == syProcedure) {
-      objType = TDbObject::dboProcedure;
-    } else if (Sy == syTrigger) {
-      objType = TDbObject::dboTrigger;
-    } else if (IsWord("PACKAGE")) {
-      objType = TDbObject::dboPackage;
-    } else if (Sy == syFunction) {
-      objType = TDbObject::dboFunction;
-    } else if (IsSymOrWord(syException, "EXCEPTION")) {
-      objType = TDbObject::dboException;
-    } else if (IsSymOrWord(syGenerator, "GENERATOR") || IsWord("SEQUENCE")) {
-      objType = TDbObject::dboGenerator;
-    }
-    if (objType != TDbObject::dboUnknown) NextSym();
-    Check(syIdent);
-    const std::string name = Ident;
-    objects.push_back(name);
-    if (objType == TDbObject::dboUnknown && Objs) {
-      if (Objs->GetTable(name))
-        objType = TDbObject::dboTable;
-      else if (Objs->GetView(name))
-        objType = TDbObject::dboView;
-      else if (StartsText(name, "RDB$") && (parts[0].Privilege.Contains(gntSelect)))
-        objType = TDbObject::dboTable;
-    }
-    NextSym();
-  } else {
-    // Roles granted to users (or to other roles).
-    objType = TDbObject::dboRole;
-    for (;;) {
-      Check(syIdent);
-      objects.push_back(Ident);
-      NextSym();
-      if (Sy != syComma) break;
-      NextSym();
-    }
-  }
-
-  Accept(syTo);
   struct TGrantee {
     std::string Name;
     TDbObject Kind;
     TCmpObjType CmpType;
   };
-  std::vector<TGrantee> grantees;
+  std::vector<TPrivilegePart> Parts = std::vector<TPrivilegePart>(1);
+  std::vector<std::string> Objects;
+  TDbObject ObjType = TDbObject::dboUnknown;
+  std::vector<TGrantee> Grantees;
+  std::int32_t Option = 0;
+};
+
+// GRANT privileges ON [kind] object TO grantees [WITH GRANT OPTION] [GRANTED BY ...]
+// GRANT roles TO grantees [WITH ADMIN OPTION]
+void TIbParser::ParseGrant() {
+  const std::int32_t line = Line;
+  NextSym();
+  TGrantText grant;
+  TGrantPrivilegeSet first;
+  if (ReadGrantPrivilege(first))
+    ReadGrantPrivileges(grant);
+  else
+    ReadGrantRoles(grant);
+  Accept(syTo);
+  ReadGrantees(grant);
+  grant.Option = ReadGrantOption();
+  Accept(syTerminator);
+  AddGrants(grant, line);
+}
+
+// Sets the privilege that the current symbol names; false when it names none.
+bool TIbParser::ReadGrantPrivilege(TGrantPrivilegeSet& aSet) {
+  switch (Sy) {
+    case sySelect: aSet.Insert(gntSelect); return true;
+    case syInsert: aSet.Insert(gntInsert); return true;
+    case syUpdate: aSet.Insert(gntUpdate); return true;
+    case syDelete: aSet.Insert(gntDelete); return true;
+    case syReferences: aSet.Insert(gntReferences); return true;
+    case syExecute: aSet.Insert(gntExecute); return true;
+    case syAll: aSet += TGrantPrivilegeSet{gntInsert, gntUpdate, gntDelete, gntSelect, gntReferences}; return true;
+    default:
+      // Firebird 3 grants the use of sequences and exceptions.
+      if (IsFB3or4() && IsWord("USAGE")) {
+        aSet.Insert(gntUsageOn);
+        return true;
+      }
+      return false;
+  }
+}
+
+// privilege [(columns)], ... ON [kind] object
+void TIbParser::ReadGrantPrivileges(TGrantText& aGrant) {
   for (;;) {
-    TGrantee grantee{"", TDbObject::dboUnknown, TCmpObjType::coGrant};
+    TGrantPrivilegeSet privilege;
+    ReadGrantPrivilege(privilege);
+    const bool all = Sy == syAll;
+    NextSym();
+    if (all && IsSymOrWord(syPrivileges, "PRIVILEGES")) NextSym();
+    if (Sy == syLParen) {
+      TGrantText::TPrivilegePart part{privilege, {}};
+      do {
+        NextCheck(syIdent);
+        part.Flds.push_back(Ident);
+        NextSym();
+      } while (Sy == syComma);
+      Accept(syRParen);
+      aGrant.Parts.push_back(std::move(part));
+    } else {
+      aGrant.Parts[0].Privilege += privilege;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+    if (!ReadGrantPrivilege(privilege)) break;
+  }
+  Accept(syOn);
+  aGrant.ObjType = ReadGrantObjectKind();
+  if (aGrant.ObjType != TDbObject::dboUnknown) NextSym();
+  Check(syIdent);
+  const std::string name = Ident;
+  aGrant.Objects.push_back(name);
+  if (aGrant.ObjType == TDbObject::dboUnknown && Objs) {
+    if (Objs->GetTable(name))
+      aGrant.ObjType = TDbObject::dboTable;
+    else if (Objs->GetView(name))
+      aGrant.ObjType = TDbObject::dboView;
+    else if (StartsText(name, "RDB$") && (aGrant.Parts[0].Privilege.Contains(gntSelect)))
+      aGrant.ObjType = TDbObject::dboTable;
+  }
+  NextSym();
+}
+
+// The kind word before the object of ON, or dboUnknown when none stands there.
+TDbObject TIbParser::ReadGrantObjectKind() {
+  if (Sy == syTable) return TDbObject::dboTable;
+  if (Sy == syView) return TDbObject::dboView;
+  if (Sy == syProcedure) return TDbObject::dboProcedure;
+  if (Sy == syTrigger) return TDbObject::dboTrigger;
+  if (IsWord("PACKAGE")) return TDbObject::dboPackage;
+  if (Sy == syFunction) return TDbObject::dboFunction;
+  if (IsSymOrWord(syException, "EXCEPTION")) return TDbObject::dboException;
+  if (IsSymOrWord(syGenerator, "GENERATOR") || IsWord("SEQUENCE")) return TDbObject::dboGenerator;
+  return TDbObject::dboUnknown;
+}
+
+// Roles granted to users (or to other roles): role, ...
+void TIbParser::ReadGrantRoles(TGrantText& aGrant) {
+  aGrant.ObjType = TDbObject::dboRole;
+  for (;;) {
+    Check(syIdent);
+    aGrant.Objects.push_back(Ident);
+    NextSym();
+    if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
+// [VIEW | PROCEDURE | TRIGGER | PACKAGE | FUNCTION | USER | ROLE] name, ...
+void TIbParser::ReadGrantees(TGrantText& aGrant) {
+  for (;;) {
+    TGrantText::TGrantee grantee{"", TDbObject::dboUnknown, TCmpObjType::coGrant};
     if (Sy == syView) {
       grantee.Kind = TDbObject::dboView;
     } else if (Sy == syProcedure) {
@@ -171,12 +192,16 @@ void TIbParser::ParseGrant() {
     grantee.Name = Ident;
     if (grantee.Kind == TDbObject::dboUnknown && Objs)
       grantee.Kind = Objs->GetRole(grantee.Name) ? TDbObject::dboRole : TDbObject::dboUser;
-    grantees.push_back(std::move(grantee));
+    aGrant.Grantees.push_back(std::move(grantee));
     NextSym();
     if (Sy != syComma) break;
     NextSym();
   }
+}
 
+// [WITH GRANT | ADMIN OPTION] [GRANTED BY [USER | ROLE] name | AS name]: 1
+// with the option, else 0.
+std::int32_t TIbParser::ReadGrantOption() {
   std::int32_t option = 0;
   if (Sy == syWith) {
     option = 1;
@@ -198,24 +223,27 @@ void TIbParser::ParseGrant() {
     NextCheck(syIdent);
     NextSym();
   }
-  Accept(syTerminator);
+  return option;
+}
 
+// One grant in the model for each object, grantee and privilege part.
+void TIbParser::AddGrants(const TGrantText& aGrant, std::int32_t aLine) {
   const TIBServerOptions* o = IBServerOptions();
   const bool ignoreIBE = o && o->IBCompareOptions().IgnoreIBEObjects;
-  for (const std::string& object : objects)
-    for (const TGrantee& grantee : grantees)
-      for (const TPrivilegePart& part : parts) {
-        if (objType != TDbObject::dboRole && part.Privilege.Empty()) continue;
+  for (const std::string& object : aGrant.Objects)
+    for (const TGrantText::TGrantee& grantee : aGrant.Grantees)
+      for (const TGrantText::TPrivilegePart& part : aGrant.Parts) {
+        if (aGrant.ObjType != TDbObject::dboRole && part.Privilege.Empty()) continue;
         auto gnt = std::make_unique<TGntData>(Objs);
-        gnt->Line = line;
+        gnt->Line = aLine;
         gnt->Privilege = part.Privilege;
         gnt->Flds = part.Flds;
         gnt->GntObjName = object;
-        gnt->GntObjType = objType;
+        gnt->GntObjType = aGrant.ObjType;
         gnt->User = grantee.Name;
         gnt->GntUserType = grantee.Kind;
         gnt->CmpGrantType = grantee.CmpType;
-        gnt->Option = option;
+        gnt->Option = aGrant.Option;
         DoLogNextLine("Grant: " + gnt->Def());
         if (ignoreIBE && IsToolObjectName(TDatabaseType::dbInterBase, object)) continue;
         AddGrantToModel(std::move(gnt));
