@@ -194,6 +194,16 @@ class TIbExParser : public TIbParser {
   bool ParseBuiltinCall(TDbObj* aObj);
 
  private:
+  // The groups of built-in functions that ParseBuiltinCall tries in turn:
+  // plain argument lists, arguments joined by keywords, and the Firebird 4
+  // hash and encryption functions.
+  bool ParseArgumentListCall(TDbObj* aObj);
+  bool ParseKeywordArgumentCall(TDbObj* aObj);
+  bool ParseCryptoCall(TDbObj* aObj);
+  // Steps past the function's word and its "(".
+  void OpenCall();
+  // "word expression", when the current word is aWord.
+  void ExpressionAfterWord(TDbObj* aObj, std::string_view aWord);
   // Nesting depth of the grammar routines that recurse.
   int fNesting = 0;
   // The model's object whose stored text ParseObjBody reads: messages

@@ -353,43 +353,62 @@ void TIbExParser::ParseIdentFactor(TDbObj* aObj) {
 }
 
 bool TIbExParser::ParseBuiltinCall(TDbObj* aObj) {
+  return ParseArgumentListCall(aObj) || ParseKeywordArgumentCall(aObj) || ParseCryptoCall(aObj);
+}
+
+void TIbExParser::OpenCall() {
+  NextSym();
+  NextSym();
+}
+
+void TIbExParser::ExpressionAfterWord(TDbObj* aObj, std::string_view aWord) {
+  if (!IsWord(aWord)) return;
+  NextSym();
+  ParseExpression(aObj);
+}
+
+// name(expression, ...): the functions whose arguments are plain expressions.
+bool TIbExParser::ParseArgumentListCall(TDbObj* aObj) {
   const bool fb21to40 = VersionIn(st_Firebird_21, st_Firebird_40);
   const bool fb20to40 = VersionIn(st_Firebird_20, st_Firebird_40);
-  const bool fb40 = IsFB4();
-  // The word, then its "(".
-  auto open = [this]() {
-    NextSym();
-    NextSym();
-  };
-  auto expressionIf = [this, aObj](std::string_view aWord) {
-    if (!IsWord(aWord)) return;
-    NextSym();
-    ParseExpression(aObj);
-  };
   if (IsWord("COALESCE") || IsWord("NULLIF") || IsWord("IIF") ||
       (fb21to40 && (IsWord("LPAD") || IsWord("RPAD") || IsWord("MOD") || IsWord("ROUND"))) ||
       (fb20to40 && (IsWord("RDB$GET_CONTEXT") || IsWord("RDB$SET_CONTEXT")))) {
-    open();
+    OpenCall();
     ParseExprList(aObj);
     Expect(syRParen);
   } else if (fb21to40 && IsWord("COT")) {
-    open();
+    OpenCall();
     ParseExpression(aObj);
     Expect(syRParen);
   } else if (fb21to40 && (IsWord("PI") || IsWord("RAND"))) {
-    open();
+    OpenCall();
     Expect(syRParen);
   } else if (VersionFrom(st_Firebird_30) && (IsWord("ROW_NUMBER") || IsWord("RANK") || IsWord("DENSE_RANK"))) {
-    open();
+    OpenCall();
     Expect(syRParen);
     if (IsWord("OVER")) ParseWindow(aObj);
   } else if (fb21to40 && IsWord("LIST")) {
-    open();
+    OpenCall();
     if (Sy == syAll || Sy == syDistinct) NextSym();
     ParseExprList(aObj);
     Expect(syRParen);
-  } else if (IsWord("SUBSTRING")) {
-    open();
+  } else if (IsWord("CURRENT_TIME") || IsWord("CURRENT_TIMESTAMP")) {
+    OpenCall();
+    ParseExpression(aObj);
+    Expect(syRParen);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The functions whose arguments are joined by keywords (SUBSTRING(x FROM y),
+// EXTRACT, TRIM ...) or name a sequence (GEN_ID).
+bool TIbExParser::ParseKeywordArgumentCall(TDbObj* aObj) {
+  const bool fb20to40 = VersionIn(st_Firebird_20, st_Firebird_40);
+  if (IsWord("SUBSTRING")) {
+    OpenCall();
     ParseAdditive(aObj);
     if (Sy == sySimilar) {
       // SUBSTRING(value SIMILAR pattern ESCAPE character), Firebird 3.
@@ -406,58 +425,12 @@ bool TIbExParser::ParseBuiltinCall(TDbObj* aObj) {
       }
     }
     Expect(syRParen);
-  } else if (fb40 && (IsWord("FIRST_DAY") || IsWord("LAST_DAY"))) {
-    open();
+  } else if (IsFB4() && (IsWord("FIRST_DAY") || IsWord("LAST_DAY"))) {
+    OpenCall();
     Expect(syOf);
     if (!AtStatementEnd()) NextSym();  // the unit
     Expect(syFrom);
     ParseExpression(aObj);
-    Expect(syRParen);
-  } else if (fb40 && IsWord("HASH")) {
-    open();
-    ParseExpression(aObj);
-    if (IsSymOrWord(syUsing, "USING")) {
-      NextSym();
-      ParseExpression(aObj);
-    }
-    Expect(syRParen);
-  } else if (fb40 && (IsWord("ENCRYPT") || IsWord("DECRYPT"))) {
-    open();
-    ParseExpression(aObj);
-    if (Sy != syUsing) MustBe("USING");
-    NextSym();
-    ParseExpression(aObj);
-    expressionIf("MODE");
-    if (!IsWord("KEY")) Check(syKey);
-    NextSym();
-    ParseExpression(aObj);
-    expressionIf("IV");
-    if (IsWord("CTR_BIG_ENDIAN") || IsWord("CTR_LITTLE_ENDIAN")) NextSym();
-    expressionIf("CTR_LENGTH");
-    expressionIf("COUNTER");
-    Expect(syRParen);
-  } else if (fb40 && (IsWord("RSA_ENCRYPT") || IsWord("RSA_DECRYPT"))) {
-    open();
-    ParseExpression(aObj);
-    if (IsWord("KEY"))
-      NextSym();
-    else
-      Expect(syKey);
-    ParseExpression(aObj);
-    expressionIf("LPARAM");
-    expressionIf("HASH");
-    Expect(syRParen);
-  } else if (fb40 && (IsWord("RSA_SIGN") || IsWord("RSA_VERIFY"))) {
-    open();
-    ParseExpression(aObj);
-    expressionIf("SIGNATURE");
-    if (IsWord("KEY"))
-      NextSym();
-    else
-      Expect(syKey);
-    ParseExpression(aObj);
-    expressionIf("HASH");
-    expressionIf("SALT_LENGTH");
     Expect(syRParen);
   } else if (IsWord("EXTRACT")) {
     ParseExtract(aObj);
@@ -473,10 +446,6 @@ bool TIbExParser::ParseBuiltinCall(TDbObj* aObj) {
       ParseDateAdd(aObj);
   } else if (IsYaffil() && IsWord("PAD")) {
     ParsePad(aObj);
-  } else if (IsWord("CURRENT_TIME") || IsWord("CURRENT_TIMESTAMP")) {
-    open();
-    ParseExpression(aObj);
-    Expect(syRParen);
   } else if (IsWord("GEN_ID")) {
     // GEN_ID is no reserved word in Firebird 3 and 4; it names a sequence
     // there as well.
@@ -488,6 +457,61 @@ bool TIbExParser::ParseBuiltinCall(TDbObj* aObj) {
       NextSym();
       ParseExpression(aObj);
     }
+    Expect(syRParen);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// HASH, ENCRYPT, DECRYPT and the RSA functions of Firebird 4.
+bool TIbExParser::ParseCryptoCall(TDbObj* aObj) {
+  if (!IsFB4()) return false;
+  if (IsWord("HASH")) {
+    OpenCall();
+    ParseExpression(aObj);
+    if (IsSymOrWord(syUsing, "USING")) {
+      NextSym();
+      ParseExpression(aObj);
+    }
+    Expect(syRParen);
+  } else if (IsWord("ENCRYPT") || IsWord("DECRYPT")) {
+    OpenCall();
+    ParseExpression(aObj);
+    if (Sy != syUsing) MustBe("USING");
+    NextSym();
+    ParseExpression(aObj);
+    ExpressionAfterWord(aObj, "MODE");
+    if (!IsWord("KEY")) Check(syKey);
+    NextSym();
+    ParseExpression(aObj);
+    ExpressionAfterWord(aObj, "IV");
+    if (IsWord("CTR_BIG_ENDIAN") || IsWord("CTR_LITTLE_ENDIAN")) NextSym();
+    ExpressionAfterWord(aObj, "CTR_LENGTH");
+    ExpressionAfterWord(aObj, "COUNTER");
+    Expect(syRParen);
+  } else if (IsWord("RSA_ENCRYPT") || IsWord("RSA_DECRYPT")) {
+    OpenCall();
+    ParseExpression(aObj);
+    if (IsWord("KEY"))
+      NextSym();
+    else
+      Expect(syKey);
+    ParseExpression(aObj);
+    ExpressionAfterWord(aObj, "LPARAM");
+    ExpressionAfterWord(aObj, "HASH");
+    Expect(syRParen);
+  } else if (IsWord("RSA_SIGN") || IsWord("RSA_VERIFY")) {
+    OpenCall();
+    ParseExpression(aObj);
+    ExpressionAfterWord(aObj, "SIGNATURE");
+    if (IsWord("KEY"))
+      NextSym();
+    else
+      Expect(syKey);
+    ParseExpression(aObj);
+    ExpressionAfterWord(aObj, "HASH");
+    ExpressionAfterWord(aObj, "SALT_LENGTH");
     Expect(syRParen);
   } else {
     return false;
