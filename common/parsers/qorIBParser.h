@@ -205,6 +205,10 @@ class TIbParser : public TCustomSQLParser {
   void ReadGrantees(TGrantText& aGrant);
   std::int32_t ReadGrantOption();
   void AddGrants(const TGrantText& aGrant, std::int32_t aLine);
+  // The steps of ReadDataType.
+  void ReadBlobType(TFldData* aFld);
+  bool ReadTypeOf(TFldData* aFld, TDbObj* aDomain);
+  void ReadTypeSuffix(TFldData* aFld, TDbObj* aDomain);
   // Word mapping of the versions that read some type names as identifiers.
   void MapTypeWord();
   // The computed part of a column: [BY] "(" expression ")".

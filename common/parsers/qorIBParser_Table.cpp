@@ -289,47 +289,7 @@ void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
       NextSym();
       break;
     case syBlob:
-      aFld->FieldType = TDBFieldType::iftBlob;
-      aFld->BlobSegSize = 80;
-      NextSym();
-      if (IsSymOrWord(sySubType, "SUB_TYPE")) {
-        NextSym();
-        // BINARY is reserved in the versions that know the BINARY type; the
-        // sub-type name means the same there.
-        if (IsWord("BINARY") || Sy == syBinary) {
-          aFld->BlobSubType = 0;
-        } else if (IsWord("TEXT")) {
-          aFld->BlobSubType = 1;
-        } else if (IsWord("BLR")) {
-          aFld->BlobSubType = 2;
-        } else if (Sy == syIntegerValue || Sy == syMinus || Sy == syPlus) {
-          const bool negative = Sy == syMinus;
-          if (Sy != syIntegerValue) NextSym();
-          Check(syIntegerValue);
-          aFld->BlobSubType = negative ? -IntVal : IntVal;
-        } else {
-          ErrMsg("Unknown blob-subtype.");
-        }
-        NextSym();
-      }
-      if (IsSymOrWord(sySegment, "SEGMENT")) {
-        NextSym();
-        if (!IsSymOrWord(sySize, "SIZE")) ErrMsg("Must be: SIZE");
-        NextCheck(syIntegerValue);
-        aFld->BlobSegSize = IntVal;
-        NextSym();
-      }
-      if (Sy == syLParen) {
-        NextCheck(syIntegerValue);
-        aFld->BlobSegSize = IntVal;
-        NextSym();
-        if (Sy == syComma) {
-          NextCheck(syIntegerValue);
-          aFld->BlobSubType = IntVal;
-          NextSym();
-        }
-        Accept(syRParen);
-      }
+      ReadBlobType(aFld);
       break;
     case syChar:
       readFixedOrVarying(TDBFieldType::iftChar, TDBFieldType::iftVarchar);
@@ -387,27 +347,84 @@ void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
     case syTime: aFld->FieldType = TDBFieldType::iftTime; NextSym(); break;
     case syTimeStamp: aFld->FieldType = TDBFieldType::iftTimeStamp; NextSym(); break;
     case syType:
-      NextCheck(syOf);
-      NextSym();
-      aFld->TypeOf = true;
-      if (IsSymOrWord(syColumn, "COLUMN")) {
-        aFld->FieldType = TDBFieldType::iftDomain;
-        NextSym();
-        aFld->TypeOfTbl = Ident;
-        NextCheck(syPeriod);
-        NextSym();
-        aFld->TypeOfFld = Ident;
-        if (Objs)
-          if (TTblData* t = Objs->GetTable(aFld->TypeOfTbl)) aFld->OwnObj = t;
-        NextSym();
-      } else {
-        ReadDataType(aFld, aDomain);
-        return;
-      }
+      if (!ReadTypeOf(aFld, aDomain)) return;
       break;
     default:
       break;
   }
+  ReadTypeSuffix(aFld, aDomain);
+}
+
+// BLOB [SUB_TYPE n | name] [SEGMENT SIZE n] or BLOB(segment size [, sub-type]).
+void TIbParser::ReadBlobType(TFldData* aFld) {
+  aFld->FieldType = TDBFieldType::iftBlob;
+  aFld->BlobSegSize = 80;
+  NextSym();
+  if (IsSymOrWord(sySubType, "SUB_TYPE")) {
+    NextSym();
+    // BINARY is reserved in the versions that know the BINARY type; the
+    // sub-type name means the same there.
+    if (IsWord("BINARY") || Sy == syBinary) {
+      aFld->BlobSubType = 0;
+    } else if (IsWord("TEXT")) {
+      aFld->BlobSubType = 1;
+    } else if (IsWord("BLR")) {
+      aFld->BlobSubType = 2;
+    } else if (Sy == syIntegerValue || Sy == syMinus || Sy == syPlus) {
+      const bool negative = Sy == syMinus;
+      if (Sy != syIntegerValue) NextSym();
+      Check(syIntegerValue);
+      aFld->BlobSubType = negative ? -IntVal : IntVal;
+    } else {
+      ErrMsg("Unknown blob-subtype.");
+    }
+    NextSym();
+  }
+  if (IsSymOrWord(sySegment, "SEGMENT")) {
+    NextSym();
+    if (!IsSymOrWord(sySize, "SIZE")) ErrMsg("Must be: SIZE");
+    NextCheck(syIntegerValue);
+    aFld->BlobSegSize = IntVal;
+    NextSym();
+  }
+  if (Sy == syLParen) {
+    NextCheck(syIntegerValue);
+    aFld->BlobSegSize = IntVal;
+    NextSym();
+    if (Sy == syComma) {
+      NextCheck(syIntegerValue);
+      aFld->BlobSubType = IntVal;
+      NextSym();
+    }
+    Accept(syRParen);
+  }
+}
+
+// TYPE OF COLUMN table.column, or TYPE OF domain (read to its end); false
+// when the whole type is read.
+bool TIbParser::ReadTypeOf(TFldData* aFld, TDbObj* aDomain) {
+  NextCheck(syOf);
+  NextSym();
+  aFld->TypeOf = true;
+  if (!IsSymOrWord(syColumn, "COLUMN")) {
+    ReadDataType(aFld, aDomain);
+    return false;
+  }
+  aFld->FieldType = TDBFieldType::iftDomain;
+  NextSym();
+  aFld->TypeOfTbl = Ident;
+  NextCheck(syPeriod);
+  NextSym();
+  aFld->TypeOfFld = Ident;
+  if (Objs)
+    if (TTblData* t = Objs->GetTable(aFld->TypeOfTbl)) aFld->OwnObj = t;
+  NextSym();
+  return true;
+}
+
+// What follows the type: array bounds, CHARACTER SET, WITH[OUT] TIME ZONE,
+// the column options and COMPUTED BY.
+void TIbParser::ReadTypeSuffix(TFldData* aFld, TDbObj* aDomain) {
   ReadArrayBounds(aFld);
   if (Sy == syChar) {
     NextCheck(sySet);
