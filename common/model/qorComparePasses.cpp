@@ -2,6 +2,7 @@
 // the kinds that are only created, re-created and dropped.
 #include "qorComparePasses.h"
 
+#include "qorCompObj.h"
 #include "qorSorvane.h"
 
 namespace qor {
