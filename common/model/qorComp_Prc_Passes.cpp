@@ -9,6 +9,7 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorComparePasses.h"
+#include "qorDialect.h"
 #include "qorSorvane.h"
 
 namespace qor {
@@ -71,7 +72,7 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
     TPrcData* m = Routine(master, i);
     auto* t = m ? dynamic_cast<TPrcData*>(m->RefObj()) : nullptr;
     if (!t || m->CompExclude) continue;
-    const bool recreates = type == dbMySQL || type == dbSybaseASE;
+    const bool recreates = !DialectTraits(type).RoutineAlterForm;
     // Once recreated, the target holds the master's text: a later run of
     // this pass leaves it alone.
     if ((recreates && m->Def() != t->Def() && m->Def() != t->CurrentDefinition()) || (!recreates && m->Func != t->Func)) {

@@ -5,6 +5,7 @@
 #include "qorCompObj.h"
 #include "qorComp_Viw.h"
 #include "qorComparePasses.h"
+#include "qorDialect.h"
 #include "qorSorvane.h"
 
 namespace qor {
@@ -289,8 +290,7 @@ std::string TTrgData::EmptyBody() const {
 }
 
 bool TTrgData::HasEmptyForm() const {
-  const TDatabaseType type = DatabaseType();
-  return type == dbInterBase || type == dbMSSQL;
+  return DialectTraits(DatabaseType()).TriggerAlterForm;
 }
 
 // ---- dependency order -------------------------------------------------------------

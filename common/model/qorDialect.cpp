@@ -21,31 +21,32 @@ std::string Plain(std::string_view aIdent, TIBSQLServerVersionType, TIBSQLDialec
 
 using enum TDatabaseType;
 
-constexpr std::string_view kSemicolon = ";";
 constexpr std::string_view kGo = "\r\ngo";
 
-// Type, terminator, Transact-SQL, names without case, folded case, default
-// schema, built-in schema, system schemas built in, tool prefix, quoting.
-constexpr TDialectTraits kNeutral{dbAbstract, kSemicolon, false, false, false, "", "", false, "", nullptr};
+// The types without a dialect of their own.
+constexpr TDialectTraits kNeutral{};
 
 constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
     kNeutral,
     // IBExpert keeps its own tool tables in the database under "RUZ$".
-    {dbInterBase, kSemicolon, false, false, false, "", "", false, "RUZ$", &IBQuote},
-    {dbSybaseASA, kGo, false, true, false, "DBA", "", false, "", &Plain<ASAQuoteIdent>},
-    {dbMySQL, kSemicolon, false, false, false, "", "", false, "", &Plain<MySQLQuoteIdent>},
-    {dbOracle, kSemicolon, false, false, false, "", "", false, "", &Plain<OracleQuoteIdent>},
-    {dbMSSQL, kGo, true, true, true, "dbo", "", true, "", &Plain<MSSQLQuoteIdent>},
-    {dbPostgreSQL, kSemicolon, false, false, false, "public", "public", false, "", &Plain<PGQuoteIdent>},
-    {dbDB2, kSemicolon, false, false, false, "", "", false, "", &Plain<DB2QuoteIdent>},
+    {.Type = dbInterBase, .ToolObjectPrefix = "RUZ$", .Quote = &IBQuote, .TriggerAlterForm = true},
+    {.Type = dbSybaseASA, .Terminator = kGo, .NamesIgnoreCase = true, .DefaultSchema = "DBA",
+     .Quote = &Plain<ASAQuoteIdent>},
+    {.Type = dbMySQL, .Quote = &Plain<MySQLQuoteIdent>, .RoutineAlterForm = false},
+    {.Type = dbOracle, .Quote = &Plain<OracleQuoteIdent>},
+    {.Type = dbMSSQL, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .FoldsNameCase = true,
+     .DefaultSchema = "dbo", .SystemSchemasBuiltIn = true, .Quote = &Plain<MSSQLQuoteIdent>, .TriggerAlterForm = true},
+    {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>},
+    {.Type = dbDB2, .Quote = &Plain<DB2QuoteIdent>},
     // Sybase ASE names are never delimited in generated DDL.
-    {dbSybaseASE, kGo, true, true, false, "dbo", "", false, "", nullptr},
-    {dbPervasiveSQL, kSemicolon, false, false, false, "", "", false, "", nullptr},
-    {dbMSAccess, kSemicolon, false, false, false, "", "", false, "", nullptr},
-    {dbParadox, kSemicolon, false, false, false, "", "", false, "", &Plain<QuoteLocalSQLIdent>},
-    {dbDBASE, kSemicolon, false, false, false, "", "", false, "", &Plain<QuoteLocalSQLIdent>},
+    {.Type = dbSybaseASE, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .DefaultSchema = "dbo",
+     .RoutineAlterForm = false},
+    {.Type = dbPervasiveSQL},
+    {.Type = dbMSAccess},
+    {.Type = dbParadox, .Quote = &Plain<QuoteLocalSQLIdent>},
+    {.Type = dbDBASE, .Quote = &Plain<QuoteLocalSQLIdent>},
     // Custom OLE DB names are quoted by the connection's own rule.
-    {dbCustomOLEDB, kSemicolon, false, false, false, "", "", false, "", nullptr},
+    {.Type = dbCustomOLEDB},
 }};
 
 // The records stand in the order of the enumeration, so that a lookup is an index.

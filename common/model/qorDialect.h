@@ -16,21 +16,21 @@ using TDialectQuoteFunc = std::string (*)(std::string_view aIdent, TIBSQLServerV
                                           TIBSQLDialectType aSQLDialect);
 
 struct TDialectTraits {
-  TDatabaseType Type;
+  TDatabaseType Type = TDatabaseType::dbAbstract;
   // The statement terminator of generated scripts: the T-SQL batch separator
   // "go" on a line of its own, or ";".
-  std::string_view Terminator;
+  std::string_view Terminator = ";";
   // MS SQL Server and Sybase ASE speak one language (Transact-SQL): batch
   // separators, "dbo" as the default schema, blanks inside operators, the
   // same GRANT and DEFAULT forms.
-  bool TransactSQL;
+  bool TransactSQL = false;
   // The server compares object names without case, so the model's lists do
   // too (schemas, operators, operator classes, conversions and events keep
   // the case-sensitive rule).
-  bool NamesIgnoreCase;
+  bool NamesIgnoreCase = false;
   // Names are folded to upper case unless the server is set up
   // case-sensitive, and column names compare without case.
-  bool FoldsNameCase;
+  bool FoldsNameCase = false;
   // The schema (owner) of a name written without one; empty when the
   // dialect has no default.
   std::string_view DefaultSchema;
@@ -38,12 +38,20 @@ struct TDialectTraits {
   // empty when none. MS SQL Server's system schemas are told by their names
   // being their own system names (SystemSchemasBuiltIn).
   std::string_view BuiltInSchema;
-  bool SystemSchemasBuiltIn;
+  bool SystemSchemasBuiltIn = false;
   // Names that begin so belong to a third-party tool's own tables in the
   // database, not to the user's structure; empty when the dialect has none.
   std::string_view ToolObjectPrefix;
   // How names are delimited in DDL; null where names are never delimited.
-  TDialectQuoteFunc Quote;
+  TDialectQuoteFunc Quote = nullptr;
+
+  // ---- forms the dialect has
+  // A changed routine is written again in place (ALTER or CREATE OR
+  // REPLACE); without it the routine is dropped and created anew.
+  bool RoutineAlterForm = true;
+  // A trigger's body can be replaced in place, so a trigger can be emptied
+  // and filled again instead of being dropped.
+  bool TriggerAlterForm = false;
 };
 
 // The record of a database type; the types without a dialect of their own
