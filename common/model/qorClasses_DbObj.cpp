@@ -201,8 +201,8 @@ std::string TDbObj::ObjFullName() const {
     case TDatabaseType::dbSybaseASA:
       if (dynamic_cast<const TTblData*>(this) || dynamic_cast<const TPrcData*>(this) ||
           dynamic_cast<const TViwData*>(this))
-        return (OwnUser.empty() ? std::string(DialectTraits(TDatabaseType::dbSybaseASA).DefaultSchema) : QuoteIdent(OwnUser)) + "." +
-               QuoteIdent(fObjName);
+        return (OwnUser.empty() ? std::string(DialectTraits(DatabaseType()).DefaultSchema) : QuoteIdent(OwnUser)) +
+               "." + QuoteIdent(fObjName);
       return QuoteIdent(fObjName);
     case TDatabaseType::dbOracle:
     case TDatabaseType::dbMSSQL:

@@ -97,9 +97,11 @@ std::string TPrcData::ParamDef(bool ReturnsDef) const {
 
 std::string TPrcData::ASAParamDef() const {
   std::string items;
-  for (auto& e : Params)
-    if (e.Obj)
-      items += DirectionWord(dbSybaseASA, *e.Obj) + QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef() + ",\r\n";
+  for (auto& e : Params) {
+    if (!e.Obj) continue;
+    items += DirectionWord(dbSybaseASA, *e.Obj) + QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef();
+    items += ",\r\n";
+  }
   std::string s = "(" + CutLastSeparator(items) + ")\r\n";
   if (Returns.Empty() || !Returns[0]) return s;
   if (Func) return s + "RETURNS " + Returns[0]->FieldTypeDef();

@@ -44,7 +44,6 @@ void TPblData::DoBeforeCreate() {
   }
 }
 
-
 void DropPublications(TSorvane& s) {
   ForEachOf<TPblData>(s.TObjs()->Pbl, [](TPblData& p) {
     if (!p.RefObj() && p.ObjCreated()) p.DropDependDef();
