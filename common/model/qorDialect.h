@@ -33,15 +33,15 @@ struct TDialectTraits {
   bool FoldsNameCase = false;
   // The schema (owner) of a name written without one; empty when the
   // dialect has no default.
-  std::string_view DefaultSchema;
+  std::string_view DefaultSchema = {};
   // The schema that every database has and no script creates or drops;
   // empty when none. MS SQL Server's system schemas are told by their names
   // being their own system names (SystemSchemasBuiltIn).
-  std::string_view BuiltInSchema;
+  std::string_view BuiltInSchema = {};
   bool SystemSchemasBuiltIn = false;
   // Names that begin so belong to a third-party tool's own tables in the
   // database, not to the user's structure; empty when the dialect has none.
-  std::string_view ToolObjectPrefix;
+  std::string_view ToolObjectPrefix = {};
   // How names are delimited in DDL; null where names are never delimited.
   TDialectQuoteFunc Quote = nullptr;
 
