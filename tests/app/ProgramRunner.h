@@ -87,13 +87,17 @@ inline RunResult RunProgram(const std::string& aProgram, const std::vector<std::
 
 }  // namespace testutil
 
-// Skips the test when the engine's program is missing, or fails it where
-// EnginesRequired says so.
-#define SORVANE_REQUIRE_ENGINE_PROGRAM(program, package)                        \
-  do {                                                                          \
-    if (!testutil::OnPath(program)) {                                           \
-      if (testutil::EnginesRequired())                                          \
-        FAIL() << program " is not installed (Debian package " package ")";      \
-      GTEST_SKIP() << program " is not installed (Debian package " package ")";  \
-    }                                                                           \
+// Skips a real-engine test whose engine is missing for the reason given, or
+// fails it where EnginesRequired says so.
+#define SORVANE_ENGINE_MISSING(reason)                \
+  do {                                               \
+    if (testutil::EnginesRequired()) FAIL() << reason; \
+    GTEST_SKIP() << reason;                          \
+  } while (0)
+
+// The same when the engine's program is not on PATH.
+#define SORVANE_REQUIRE_ENGINE_PROGRAM(program, package)                                           \
+  do {                                                                                            \
+    if (!testutil::OnPath(program))                                                               \
+      SORVANE_ENGINE_MISSING(program " is not installed (Debian package " package ")");           \
   } while (0)

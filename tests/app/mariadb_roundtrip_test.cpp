@@ -39,7 +39,7 @@ TEST_F(MariaDB, DumpStyleScriptReadsCleanAndEqualsItself) {
 }
 
 TEST_F(MariaDB, CreationScriptBuildsTheMaster) {
-  if (!NeedServer()) GTEST_SKIP() << skipReason;
+  if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
   WriteFile("empty.sql", "-- nothing yet\n");
   RunResult r = Sorvane({kData + "shop-v2.sql", "empty.sql", "create.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -55,7 +55,7 @@ TEST_F(MariaDB, CreationScriptBuildsTheMaster) {
 }
 
 TEST_F(MariaDB, UpdatedTargetMatchesTheMaster) {
-  if (!NeedServer()) GTEST_SKIP() << skipReason;
+  if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
   const std::string db = NewDatabase("updated");
   RunResult r = server->Run(dir, db, kData + "shop-v1.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
