@@ -193,7 +193,7 @@ bool TCustomSQLParser::CheckTerm() {
 
 std::string TCustomSQLParser::GenTerm() { return ";"; }
 
-std::string TCustomSQLParser::GenComment(const std::string& Comment) { return "/* " + Comment + " */"; }
+std::string TCustomSQLParser::GenComment(const std::string& Comment) { return BlockComment(Comment); }
 
 // ---- entry operations ---------------------------------------------------------------
 
