@@ -30,7 +30,8 @@ void HeaderMySQL(TCustomSQLExec& exec, const TCustomObjs& target, const std::str
 void HeaderMSSQL(TSorvane& sorvane, TCustomSQLExec& exec, const TCustomObjs& master, const TCustomObjs& target,
                  const std::string& dbName) {
   const TMSSQLServerOptions& ms = target.MSSQLServerOptions();
-  if (!ms.DBCharSet.empty()) exec.Add(LineComment("Default character set: " + ms.DBCharSet) + "\r\n", TStatType::stComment);
+  if (!ms.DBCharSet.empty())
+    exec.Add(LineComment("Default character set: " + ms.DBCharSet) + "\r\n", TStatType::stComment);
   if (!ms.Collation.empty()) exec.Add(LineComment("Default collation: " + ms.Collation) + "\r\n", TStatType::stComment);
   if (!dbName.empty()) exec.Add("USE " + dbName, TStatType::stConnect);
   // Only switching recursive triggers on is written; a target that has them

@@ -39,6 +39,18 @@ const std::vector<std::string> kHostile = {
 
 const std::string kBase = "SET SQL DIALECT 3;\nCREATE TABLE VICTIM (ID INTEGER);\n";
 
+// The drop, create and alteration of every kind under the name h.
+struct TPath {
+  const char* Path;
+  std::string Master, Target;
+};
+std::vector<TPath> Paths(const std::string& h) {
+  const std::string objects = testutil::HostileObjects(h, 0);
+  return {{"drop", kBase, kBase + objects},
+          {"create", kBase + objects, kBase},
+          {"alter", kBase + testutil::HostileObjects(h, 1), kBase + objects}};
+}
+
 class CommentSafety : public CompareFixture {
  protected:
   void Read(TCustomObjs& aModel, const std::string& aText) {
@@ -96,14 +108,7 @@ TEST(CommentText, NothingEndsAGeneratedComment) {
 // never dropped.
 TEST_F(CommentSafety, InterBaseScriptReadsBackAsRendered) {
   for (const std::string& h : kHostile) {
-    const std::string objects = testutil::HostileObjects(h, 0);
-    const struct {
-      const char* Path;
-      std::string Master, Target;
-    } paths[] = {{"drop", kBase, kBase + objects},
-                 {"create", kBase + objects, kBase},
-                 {"alter", kBase + testutil::HostileObjects(h, 1), kBase + objects}};
-    for (const auto& p : paths) {
+    for (const TPath& p : Paths(h)) {
       SCOPED_TRACE(std::string(p.Path) + " " + h);
       Compare(dbInterBase, p.Master, p.Target);
       const std::string script = ScriptText();
@@ -125,14 +130,7 @@ TEST_F(CommentSafety, EveryDialectKeepsHostileTextShielded) {
   for (TDatabaseType type : {dbSybaseASA, dbMySQL, dbOracle, dbMSSQL, dbPostgreSQL, dbDB2, dbSybaseASE}) {
     const bool namesAsStored = type == dbOracle || type == dbSybaseASE;
     for (const std::string& h : kHostile) {
-      const std::string objects = testutil::HostileObjects(h, 0);
-      const struct {
-        const char* Path;
-        std::string Master, Target;
-      } paths[] = {{"drop", kBase, kBase + objects},
-                   {"create", kBase + objects, kBase},
-                   {"alter", kBase + testutil::HostileObjects(h, 1), kBase + objects}};
-      for (const auto& p : paths) {
+      for (const TPath& p : Paths(h)) {
         SCOPED_TRACE(std::string(p.Path) + " " + h + " in " + IntToStr(static_cast<int>(type)));
         Compare(type, p.Master, p.Target);
         const std::string script = ScriptText();
