@@ -24,9 +24,21 @@ namespace {
 
 bool IsSwitchPrefix(char c) { return c == '-' || c == '/'; }
 
-bool FileExists(const std::string& aName) {
+// Why a script cannot be read as an input, or empty when it can.
+std::string InputProblem(const std::string& aName, const char* aWhich) {
   struct stat sb {};
-  return ::stat(aName.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
+  if (::stat(aName.c_str(), &sb) != 0) return std::string("File not found (") + aWhich + " script):\n" + aName;
+  // A directory, a FIFO or a device would hang the reader or read as
+  // nothing; neither is a script.
+  if (!S_ISREG(sb.st_mode)) return std::string("The ") + aWhich + " script is not a regular file:\n" + aName;
+  return {};
+}
+
+// True when both names lead to one file (through links of either kind).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 // The folder of the running program, with a trailing "/".
@@ -64,36 +76,51 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
 
 char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-// Reads a parameter that begins with "-" or "/" as a switch; False when it
-// is a file name instead. Every absolute path begins with "/" here, so a
-// "/" parameter is a switch only in one of the switch forms; a "-"
-// parameter that is no known switch is ignored.
-bool ReadSwitch(const std::string& p, TCmdLineValues& v) {
-  const bool dash = p[0] == '-';
+// The switch forms themselves: True when p is one of them, its value taken
+// (a value of one character or none is no value, and is ignored).
+bool ReadKnownSwitch(const std::string& p, TCmdLineValues& v) {
+  if (p.size() >= 3 && p.size() <= 4 && p[2] == ':') {
+    const char letter = UpperChar(p[1]);
+    return letter == 'M' || letter == 'T' || letter == 'R';
+  }
   if (p.size() > 4 && p[2] == ':') {
     const std::string value = UnquoteParam(p.substr(3));
     switch (UpperChar(p[1])) {
       case 'M': v.MasterScript = value; return true;
       case 'T': v.TargetScript = value; return true;
       case 'R': v.ResultScript = value; return true;
-      default: return dash;
+      default: return false;
     }
   }
   if (p.size() > 4 && p[4] == ':') {
     const std::string word = UpperCase(p.substr(1, 3));
     if (word == "MDB") v.MasterAlias = UnquoteParam(p.substr(5));
     else if (word == "TDB") v.TargetAlias = UnquoteParam(p.substr(5));
-    else return dash;
+    else return false;
     return true;
   }
   if (p.size() == 2) {
     const char letter = UpperChar(p[1]);
     if (letter == '?' || letter == 'H') v.ShowUsage = true;
     else if (letter == 'U') v.Update = true;
-    else return dash;
+    else return false;
     return true;
   }
-  return dash;
+  if (p != "--help") return false;
+  v.ShowUsage = true;
+  return true;
+}
+
+// Reads a parameter that begins with "-" or "/" as a switch; False when it
+// is a file name instead. Every absolute path begins with "/" here, so a
+// "/" parameter is a switch only in one of the switch forms; a "-"
+// parameter that is no switch is kept as unknown, since a mistyped switch
+// must not run some other command.
+bool ReadSwitch(const std::string& p, TCmdLineValues& v) {
+  if (ReadKnownSwitch(p, v)) return true;
+  if (p[0] != '-') return false;
+  if (v.UnknownSwitch.empty()) v.UnknownSwitch = p;
+  return true;
 }
 
 // Fills the inputs and runs Compare (or refuses).
@@ -104,8 +131,8 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
     if (!aScript.empty()) {
       aSide.Source = TSideSource::ssScript;
       aSide.FileName = aScript;
-      if (!FileExists(aScript)) {
-        ShowMsg(std::string("File not found (") + aWhich + " script):\n" + aScript);
+      if (const std::string problem = InputProblem(aScript, aWhich); !problem.empty()) {
+        ShowMsg(problem);
         cancelled = true;
       }
     } else {
@@ -119,6 +146,14 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   side(aForm.Target, v.TargetScript, v.TargetAlias, "target", "Target");
   if (!v.ResultScript.empty()) aForm.SetResultFileName(v.ResultScript);
   if (cancelled) return ceRefused;
+  // Writing the result over an input (by its name or through a link) would
+  // destroy the script it was made from.
+  const std::string result = aForm.ResultFileName();
+  for (const auto& [script, which] : {std::pair{v.MasterScript, "master"}, std::pair{v.TargetScript, "target"}})
+    if (SameFile(result, script)) {
+      ShowMsg(std::string("The result file is the ") + which + " script:\n" + result);
+      return ceRefused;
+    }
   if (v.Update) {
     // Compare & Update works through target aliases, which need the
     // connection layer; with scripts alone it has nothing to update.
@@ -216,6 +251,10 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
     return ceRefused;
   }
   const TCmdLineValues v = ParseCmdLineParams(aParams);
+  if (!v.UnknownSwitch.empty()) {
+    ShowMsg("Unknown switch: " + v.UnknownSwitch + "\nUse -? for the usage.");
+    return ceRefused;
+  }
   if (v.ShowUsage) usage();
   const bool haveMaster = !v.MasterScript.empty() || !v.MasterAlias.empty();
   const bool haveTarget = !v.TargetScript.empty() || !v.TargetAlias.empty();

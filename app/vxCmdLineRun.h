@@ -13,7 +13,8 @@ namespace qor {
 struct TCmdLineValues {
   std::string MasterScript, TargetScript, ResultScript, MasterAlias, TargetAlias;
   bool Update = false;
-  bool ShowUsage = false;  // "-?" or "-h" was given
+  bool ShowUsage = false;       // "-?", "-h" or "--help" was given
+  std::string UnknownSwitch;    // the first "-" parameter that is no switch
 };
 
 // A value in double quotes loses them (a doubled quote inside is one quote,
@@ -26,9 +27,10 @@ const std::vector<std::string>& UsageLines();
 
 // Reads every parameter. A switch starts with "-" or "/": "-m:", "-t:" and
 // "-r:" (letters in any case) give the scripts, "-mdb:" and "-tdb:" the
-// aliases, "-u" asks for Compare & Update, "-?" and "-h" for the usage;
-// other values fill master, target and result in that order. A parameter
-// beginning with "/" that is no such switch is a path.
+// aliases, "-u" asks for Compare & Update, "-?", "-h" and "--help" for the
+// usage; other values fill master, target and result in that order. A
+// parameter beginning with "/" that is no such switch is a path; one
+// beginning with "-" that is no switch is kept as UnknownSwitch.
 TCmdLineValues ParseCmdLineParams(const std::vector<std::string>& aParams);
 
 // Batch mode has nobody to ask for a login: a missing user name is refused,

@@ -16,6 +16,17 @@ void Log(const std::string& aLine) {
   if (LogNextLineProc) LogNextLineProc(aLine);
 }
 
+// True when the model holds no object at all.
+bool EmptyModel(const TCustomObjs* aObjs) {
+  if (!aObjs) return true;
+  const TCustomObjs& o = *aObjs;
+  for (const TCustomObjs::TObjList* list : {&o.Sch, &o.Dmn, &o.Udf, &o.Trg, &o.Prc, &o.Tbl, &o.Exc, &o.Gnr, &o.Idx,
+                                            &o.Viw, &o.Rol, &o.Gnt, &o.Ctr, &o.Rul, &o.Def, &o.Pkg, &o.Pbl, &o.Opr,
+                                            &o.Opc, &o.Cnv, &o.Evt, &o.Clt})
+    if (list->Count() > 0) return false;
+  return true;
+}
+
 // The types a database side can be read from: all but Pervasive SQL.
 bool DatabaseSideSupported(int aTypeIndex) { return (aTypeIndex >= 0 && aTypeIndex <= 7) || aTypeIndex == 9 || aTypeIndex == 10; }
 
@@ -102,6 +113,12 @@ bool TCompareCommands::CompareDataBases() {
     fWindow.ShowCmpMsg(*fDataMod.Sorvane.MsgManager());
     return false;
   }
+  // An empty side is most often a wrong or empty file: against it the update
+  // script drops (or creates) everything, which nobody should run unwarned.
+  if (ran && EmptyModel(fDataMod.DBStructure1.Objs()))
+    Log("Warning: the master holds no objects: the update script drops every object of the target.");
+  if (ran && EmptyModel(fDataMod.DBStructure2.Objs()))
+    Log("Warning: the target holds no objects: the update script creates every object of the master.");
   return ran;
 }
 
@@ -113,7 +130,10 @@ bool TCompareCommands::CmdCompareExecute() {
     Log("!!! < Comparing finished Abnormally... >");
   } else if (!TerminateFlag) {
     result = CmdUpdScriptSaveExecute();
-    if (!TerminateFlag) Log("< Comparing finished! >");
+    if (!result)
+      Log("!!! < Comparing finished Abnormally... >");
+    else if (!TerminateFlag)
+      Log("< Comparing finished! >");
   }
   TerminateFlag = false;
   return result;

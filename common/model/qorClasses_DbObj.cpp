@@ -244,7 +244,7 @@ std::string TDbObj::AlterDef() const { return "/* Alter <...> */"; }
 std::string TDbObj::SourceDef() const { return fSourceDefinition.empty() ? Def() : fSourceDefinition; }
 
 std::string TDbObj::DropDef() const {
-  std::string s = "/* Drop: " + fObjName + " (" + ClassName() + ") */\r\n";
+  std::string s = BlockComment("Drop: " + fObjName + " (" + ClassName() + ")") + "\r\n";
   switch (fObjType) {
     case TDbObject::dboFunction: return s + "DROP EXTERNAL FUNCTION " + QuoteIdent(fObjName);
     case TDbObject::dboException: return s + "DROP EXCEPTION " + QuoteIdent(fObjName);
@@ -262,27 +262,8 @@ std::string TDbObj::DropDef() const {
 }
 
 std::string TDbObj::GenComment(const std::string& aComment) const {
-  if (DatabaseType() == TDatabaseType::dbSybaseASA) {
-    // A "%" comment ends at the line break; each further line gets its own mark.
-    std::string out = "% ";
-    for (std::size_t i = 0; i < aComment.size(); ++i) {
-      char c = aComment[i];
-      out += c;
-      if (c == '\r' && i + 1 < aComment.size() && aComment[i + 1] == '\n') continue;
-      if (c == '\r' || c == '\n') out += "% ";
-    }
-    return out;
-  }
-  // Text inside a generated comment must not be able to end it: "*/" (and
-  // "/*", which nests in PostgreSQL) get a blank between their characters.
-  std::string out = "/* ";
-  for (std::size_t i = 0; i < aComment.size(); ++i) {
-    out += aComment[i];
-    if (i + 1 < aComment.size() && ((aComment[i] == '*' && aComment[i + 1] == '/') ||
-                                    (aComment[i] == '/' && aComment[i + 1] == '*')))
-      out += ' ';
-  }
-  return out + " */";
+  if (DatabaseType() == TDatabaseType::dbSybaseASA) return LineComment(aComment, "% ");
+  return BlockComment(aComment);
 }
 
 std::string TDbObj::QuoteIdent(const std::string& Ident) const {

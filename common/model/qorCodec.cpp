@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
@@ -163,7 +164,46 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 std::string Utf16LEToUtf8(std::string_view bytes) { return Utf16ToUtf8(bytes, false); }
 std::string Utf8ToUtf16LE(std::string_view utf8) { return Utf8ToUtf16(utf8, false); }
 
-std::string DecodeText(std::string_view bytes, TqorEncode* detected) {
+namespace {
+
+// The first byte that is no UTF-8, or npos; multiByte tells whether a valid
+// sequence of more than one byte occurs.
+std::size_t FirstInvalidUtf8(std::string_view bytes, bool& multiByte) {
+  std::size_t first = std::string_view::npos;
+  multiByte = false;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = NextCodePoint(bytes, pos);
+    if (cp == 0xFFFD && pos - start == 1) {
+      if (first == std::string_view::npos) first = start;
+    } else if (pos - start > 1) {
+      multiByte = true;
+    }
+    if (multiByte && first != std::string_view::npos) break;
+  }
+  return first;
+}
+
+TBytePlace PlaceOf(std::string_view bytes, std::size_t aOffset) {
+  TBytePlace place{1, 1, static_cast<unsigned char>(bytes[aOffset])};
+  for (std::size_t pos = 0; pos < aOffset;) {
+    const char c = bytes[pos];
+    if (c == '\n' || (c == '\r' && (pos + 1 >= bytes.size() || bytes[pos + 1] != '\n'))) {
+      ++place.Line;
+      place.Column = 1;
+      ++pos;
+    } else {
+      NextCodePoint(bytes, pos);
+      ++place.Column;
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+std::string DecodeText(std::string_view bytes, TqorEncode* detected, TBytePlace* invalid) {
+  if (invalid) *invalid = TBytePlace{};
   auto set = [&](TqorEncode e) {
     if (detected) *detected = e;
   };
@@ -179,8 +219,11 @@ std::string DecodeText(std::string_view bytes, TqorEncode* detected) {
     set(TqorEncode::encBigEndianUnicode);
     return Utf16ToUtf8(bytes.substr(2), true);
   }
-  if (IsValidUtf8(bytes)) {
+  bool multiByte = false;
+  const std::size_t bad = FirstInvalidUtf8(bytes, multiByte);
+  if (bad == std::string_view::npos || multiByte) {
     set(TqorEncode::encDefault);
+    if (bad != std::string_view::npos && invalid) *invalid = PlaceOf(bytes, bad);
     return std::string(bytes);
   }
   set(TqorEncode::encANSI);
@@ -223,28 +266,65 @@ bool LoadLinesFromFile(const std::string& fileName, std::vector<std::string>& li
 }
 
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error, unsigned permissions) {
-  std::string tmp = fileName + ".tmp" + IntToStr(static_cast<long long>(::getpid()));
-  // A stale temporary file of an earlier run would keep its own permissions.
-  std::remove(tmp.c_str());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
-  FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-  if (fd >= 0 && !f) ::close(fd);
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
+  auto fail = [&](const std::string& what, int err) {
+    if (error) *error = what + ": " + std::strerror(err);
     return false;
   };
-  if (!f) return fail("Cannot create " + tmp);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(fileno(f)) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::remove(tmp.c_str());
-    return fail("Cannot write " + fileName);
+  // A link names the file to replace: the link itself stays.
+  std::string target = fileName;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(fileName, ec)) {
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(fileName, ec);
+    if (!ec) target = resolved.string();
   }
-  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return fail("Cannot replace " + fileName);
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) return fail("Cannot replace " + fileName, EISDIR);
+  // A read-only file is one its owner meant to keep: it is not replaced.
+  if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    return fail("Cannot replace " + fileName, EACCES);
+
+  // The temporary file: a name nobody can guess, created exclusively in the
+  // folder of the result (so that the rename stays on one file system), and
+  // never through a link someone planted.
+  const std::filesystem::path path(target);
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  std::string tmp = folder + "/." + path.filename().string() + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail("Cannot create a temporary file in " + folder, errno);
+  // The new file keeps the permissions (and, where allowed, the owner) of
+  // the one it replaces, within those the caller allows; a new one gets
+  // those the caller allows, less the umask. mkstemp made it owner-only, so
+  // that it is never readable by others, not even for a moment.
+  mode_t mode = 0;
+  if (exists) {
+    mode = existing.st_mode & (static_cast<mode_t>(permissions) | 0111);
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+      // Only a privileged process may give a file away; the mode is kept all the same.
+    }
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = static_cast<mode_t>(permissions) & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  const int writeErr = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return fail("Cannot write " + fileName, writeErr ? writeErr : errno);
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return fail("Cannot replace " + fileName, err);
   }
   return true;
 }

@@ -1,8 +1,10 @@
 // Text encodings of script and log files. Text inside the engine is UTF-8;
 // files are read with byte-order-mark detection (UTF-8, UTF-16LE, UTF-16BE),
-// else as UTF-8 when valid, else as Windows-1252 (the "ANSI code page").
+// else as UTF-8 when valid, else as Windows-1252 (the "ANSI code page") when
+// no valid UTF-8 sequence of more than one byte occurs in it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +13,22 @@
 
 namespace qor {
 
+// The place of one byte in a text: line and column from 1, columns counting
+// characters (every byte that is no UTF-8 counts as one).
+struct TBytePlace {
+  std::int32_t Line = 0, Column = 0;
+  unsigned char Byte = 0;
+};
+
 // Decodes file bytes into UTF-8. detected, when given, receives the encoding
 // found (encUTF8/encUnicode/encBigEndianUnicode with a mark, else
-// encDefault for plain UTF-8 and encANSI for Windows-1252).
-std::string DecodeText(std::string_view bytes, TqorEncode* detected = nullptr);
+// encDefault for plain UTF-8 and encANSI for Windows-1252). A text that
+// holds valid UTF-8 sequences and also bytes that are no UTF-8 is neither:
+// reading it as Windows-1252 would silently rename every non-ASCII name in
+// it. Such a text decodes as UTF-8 with U+FFFD for each bad byte, and
+// invalid, when given, receives the place of the first bad byte (its Line
+// stays 0 for every other text).
+std::string DecodeText(std::string_view bytes, TqorEncode* detected = nullptr, TBytePlace* invalid = nullptr);
 
 // Encodes UTF-8 text for a file. encUnicode, encBigEndianUnicode and encUTF8
 // start with their byte-order mark; encDefault writes UTF-8 without a mark
@@ -35,9 +49,12 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes);
 bool LoadLinesFromFile(const std::string& fileName, std::vector<std::string>& lines);
 // Writes through a temporary file in the same folder and renames it over the
 // target, so that a failure never leaves a half-written file in its place.
-// The file is created with the given permission bits (less the umask); files
-// that hold passwords pass 0600 so that they are never readable by others,
-// not even for a moment.
+// The temporary file is created exclusively under a name nobody can guess.
+// A new file gets the given permission bits (less the umask); a file that
+// is replaced keeps its own, within the given ones; files that hold
+// passwords pass 0600 so that they are never readable by others, not even
+// for a moment. A read-only file, or one that is no regular file, is not
+// replaced; a symbolic link is followed to the file it names.
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error = nullptr,
                      unsigned permissions = 0666);
 

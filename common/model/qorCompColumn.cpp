@@ -162,8 +162,8 @@ void MSSQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
         AddAlter(s, aTable, M, text);
         aTable.SetViewsReCreateFlag();
       } else {
-        s.SQLExec()->AddComment("/* Datatype conversion is not allowed: " + T.FieldTypeDef() + " -> " +
-                                M.FieldTypeDef() + "\r\n" + text + " */");
+        s.SQLExec()->AddComment(BlockComment("Datatype conversion is not allowed: " + T.FieldTypeDef() + " -> " +
+                                             M.FieldTypeDef() + "\r\n" + text));
       }
     }
   }

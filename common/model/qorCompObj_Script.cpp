@@ -36,7 +36,6 @@ bool Is(const TDbObj* aObj) {
 }
 
 // A name inside a comment of the script; "*/" in it cannot end the comment.
-std::string CommentLine(const std::string& aText) { return "/* " + ReplaceAll(aText, "*/", "* /") + " */"; }
 
 // The kind word that begins an object's file name.
 std::string KindWord(const TDbObj* aObj) {
@@ -192,8 +191,10 @@ void TObjs::ExtractScriptHeader(std::vector<std::string>& aScript) {
         aScript.push_back(s + term + "\r\n");
       }
       if (facts.ODSMajorVersion != 0)
-        aScript.push_back("/* Server Version: " + facts.ServerVersion + ".  ODS Version: " +
-                          IntToStr(facts.ODSMajorVersion) + "." + IntToStr(facts.ODSMinorVersion) + ". */\r\n");
+        aScript.push_back(BlockComment("Server Version: " + facts.ServerVersion + ".  ODS Version: " +
+                                       IntToStr(facts.ODSMajorVersion) + "." + IntToStr(facts.ODSMinorVersion) +
+                                       ".") +
+                          "\r\n");
       break;
     }
     case dbMSSQL:
@@ -210,20 +211,20 @@ void TObjs::ExtractScriptHeader(std::vector<std::string>& aScript) {
       const TConnectionOptions& conn = ConnectionOptions();
       // The password itself is never written.
       if (connect && !conn.UserName.empty() && !conn.Password.empty())
-        aScript.push_back("-- CONNECT " + conn.UserName + "/*****@" + db + term + "\r\n");
+        aScript.push_back(LineComment("CONNECT " + conn.UserName + "/*****@" + db + term) + "\r\n");
       break;
     }
     case dbPostgreSQL:
-      if (!db.empty()) aScript.push_back(CommentLine("Database: " + db));
+      if (!db.empty()) aScript.push_back(BlockComment("Database: " + db));
       break;
     case dbSybaseASE: {
       const TASEDatabaseOptions& facts = ASEServerOptions().ASEDatabaseOptions();
-      if (!facts.ServerVersion.empty()) aScript.push_back("-- " + facts.ServerVersion);
-      if (!db.empty()) aScript.push_back("-- Database: " + db);
-      if (!facts.Db_Size.empty()) aScript.push_back("-- Size    : " + facts.Db_Size);
-      if (!facts.DbOwner.empty()) aScript.push_back("-- Owner   : " + facts.DbOwner);
-      if (!facts.DbCreated.empty()) aScript.push_back("-- Created : " + facts.DbCreated);
-      if (!facts.DbOptions.empty()) aScript.push_back("-- Options : " + facts.DbOptions);
+      if (!facts.ServerVersion.empty()) aScript.push_back(LineComment(facts.ServerVersion));
+      if (!db.empty()) aScript.push_back(LineComment("Database: " + db));
+      if (!facts.Db_Size.empty()) aScript.push_back(LineComment("Size    : " + facts.Db_Size));
+      if (!facts.DbOwner.empty()) aScript.push_back(LineComment("Owner   : " + facts.DbOwner));
+      if (!facts.DbCreated.empty()) aScript.push_back(LineComment("Created : " + facts.DbCreated));
+      if (!facts.DbOptions.empty()) aScript.push_back(LineComment("Options : " + facts.DbOptions));
       if (!facts.ServerVersion.empty()) aScript.emplace_back();
       if (connect && !db.empty()) {
         aScript.push_back("use " + db + term + "\r\n");
@@ -429,8 +430,8 @@ void TObjs::ExtractPackages() {
 
 void TObjs::ExtractConstraints() {
   auto write = [this](TCtrData& ctr) {
-    if (!ctr.ObjName().empty()) MetaData.push_back(CommentLine(ctr.ObjName()));
-    if (!ctr.SysName.empty()) MetaData.push_back(CommentLine(ctr.SysName));
+    if (!ctr.ObjName().empty()) MetaData.push_back(BlockComment(ctr.ObjName()));
+    if (!ctr.SysName.empty()) MetaData.push_back(BlockComment(ctr.SysName));
     AddMSSQLSetOptions(ctr.MsQuotedIdent, ctr.MsAnsiNulls);
     MetaData.push_back(ctr.Def() + TermString());
     MetaData.emplace_back();
@@ -480,13 +481,13 @@ std::string TDataBaseObj::Def() const {
     s += ";\r\n";
   }
   if (!facts.ServerVersion.empty()) {
-    s += "/* Server: " + facts.ServerVersion + ".  ODS: " + IntToStr(facts.ODSMajorVersion) + "." +
-         IntToStr(facts.ODSMinorVersion) + ".";
+    std::string text = "Server: " + facts.ServerVersion + ".  ODS: " + IntToStr(facts.ODSMajorVersion) + "." +
+                       IntToStr(facts.ODSMinorVersion) + ".";
     if (facts.ForcedWrites == 0)
-      s += " Forced Writes: Disabled.";
+      text += " Forced Writes: Disabled.";
     else if (facts.ForcedWrites == 1)
-      s += " Forced Writes: Enabled. ";
-    s += " */";
+      text += " Forced Writes: Enabled. ";
+    s += BlockComment(text);
   }
   return s;
 }

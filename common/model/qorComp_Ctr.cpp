@@ -220,7 +220,7 @@ std::string TCtrData::DropDef() const {
     return "Delete from Rdb$Relation_Constraints\r\nwhere Rdb$Relation_Name = " + QuotedStr(fTblName) +
            "\r\nand Rdb$Constraint_Type = " + QuotedStr("PRIMARY KEY");
   // Without a name there is nothing the server could be told to drop.
-  return "/* drop constraint: " + Def() + " */\r\n";
+  return BlockComment("drop constraint: " + Def()) + "\r\n";
 }
 
 std::string TCtrData::GetCaption() const {

@@ -101,7 +101,7 @@ std::string TGnrData::DropDef() const {
     case dbInterBase:
       // InterBase 6 and older know no DROP GENERATOR.
       if (IBserverOptions().SQLServerVersion <= TIBSQLServerVersionType::st_InterBase_6x)
-        return "/* Drop generator: " + QuoteIdent(ObjName()) + " */\r\n" +
+        return BlockComment("Drop generator: " + QuoteIdent(ObjName())) + "\r\n" +
                "DELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = " + QuotedStr(ObjName());
       return "DROP GENERATOR " + QuoteIdent(ObjName());
     case dbPostgreSQL:

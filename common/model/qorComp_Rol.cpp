@@ -84,7 +84,7 @@ std::string TRolData::Def() const {
     }
     default: {
       std::string s;
-      if (!OwnName.empty()) s = "/* Role: " + ObjName() + ", Owner: " + OwnName + " */\r\n";
+      if (!OwnName.empty()) s = BlockComment("Role: " + ObjName() + ", Owner: " + OwnName) + "\r\n";
       return s + "CREATE ROLE " + QuoteIdent(ObjName());
     }
   }
@@ -409,7 +409,7 @@ void DropGrants(TSorvane& s) {
     if (!gnt || !PassesKindFilter(*gnt, compared) || !gnt->ObjCreated()) continue;
     const std::string def = gnt->Def();
     if (gnt->RefObj() && gnt->RefObj()->Def() == def) continue;
-    exec.AddComment("/* DROP: -- " + def + " */");
+    exec.AddComment(BlockComment("DROP: -- " + def));
     exec.Add(gnt->DropDef(), TStatType::stStatement, def, TDbObject::dboGrant, TDbOperation::odbDrop);
   }
 }

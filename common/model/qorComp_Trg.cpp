@@ -168,11 +168,11 @@ std::string TTrgData::OracleHead() const {
 }
 
 std::string TTrgData::ASAHead() const {
-  const std::string owner = OwnUser.empty() ? std::string() : OwnUser + ".";
+  const std::string owner = OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".";
   if (ASADialect == TASASQLDialect::asaTransactSQL)
-    return "CREATE TRIGGER \r\n" + ObjName() + " ON " + owner + QuoteIdent(fOwnName) + "\r\n  FOR " +
+    return "CREATE TRIGGER \r\n" + QuoteIdent(ObjName()) + " ON " + owner + QuoteIdent(fOwnName) + "\r\n  FOR " +
            EventList(", ") + "\r\n  AS\r\n";
-  std::string s = "CREATE TRIGGER \r\n" + ObjName() + " ";
+  std::string s = "CREATE TRIGGER \r\n" + QuoteIdent(ObjName()) + " ";
   if (BefAft == B::baBefore) s += "BEFORE ";
   else if (BefAft == B::baAfter) s += "AFTER ";
   std::string events;
@@ -187,7 +187,7 @@ std::string TTrgData::ASAHead() const {
   }
   s += events;
   if (Position != 0) s += " ORDER " + IntToStr(Position);
-  s += " ON\r\n" + owner + fOwnName + "\r\n";
+  s += " ON\r\n" + owner + QuoteIdent(fOwnName) + "\r\n";
   if (!RefOld.empty() || !RefNew.empty() || !RefRem.empty()) {
     s += "REFERENCING";
     if (!RefOld.empty()) s += " OLD AS " + QuoteIdent(RefOld);
@@ -388,7 +388,8 @@ void CreateTriggers(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmp
     trg->CreateDependDef();
     if (!descriptions || trg->Description().empty()) continue;
     if (type == dbSybaseASA)
-      aSQLExec.Add("COMMENT ON TRIGGER " + trg->ObjName() + " IS " + SQLQuotedStr(trg->Description(), type),
+      aSQLExec.Add("COMMENT ON TRIGGER " + trg->QuoteIdent(trg->ObjName()) + " IS " +
+                       SQLQuotedStr(trg->Description(), type),
                    TStatType::stStatement, trg->ObjName(), TDbObject::dboTrigger, TDbOperation::odbDescription);
     else if (type == dbInterBase)
       aSQLExec.AddDescription(trg);

@@ -188,7 +188,10 @@ std::string TIBDatabaseOptions::Def() const {
          " Kb). Read-only: " + (ReadOnly != 0 ? "True" : "False") + ". ";
   }
   if (s.empty()) return s;
-  return "/*" + s.substr(2) + "*/";
+  // The server's own texts go into the comment: the one comment routine
+  // keeps them from ending it; the comment keeps its lines as they were.
+  const std::string comment = BlockComment(s.substr(3));
+  return "/* " + comment.substr(3, comment.size() - 6) + "*/";
 }
 
 void TMSSQLDatabaseOptions::Clear() {

@@ -30,8 +30,9 @@ void HeaderMySQL(TCustomSQLExec& exec, const TCustomObjs& target, const std::str
 void HeaderMSSQL(TSorvane& sorvane, TCustomSQLExec& exec, const TCustomObjs& master, const TCustomObjs& target,
                  const std::string& dbName) {
   const TMSSQLServerOptions& ms = target.MSSQLServerOptions();
-  if (!ms.DBCharSet.empty()) exec.Add("-- Default character set: " + ms.DBCharSet + "\r\n", TStatType::stComment);
-  if (!ms.Collation.empty()) exec.Add("-- Default collation: " + ms.Collation + "\r\n", TStatType::stComment);
+  if (!ms.DBCharSet.empty())
+    exec.Add(LineComment("Default character set: " + ms.DBCharSet) + "\r\n", TStatType::stComment);
+  if (!ms.Collation.empty()) exec.Add(LineComment("Default collation: " + ms.Collation) + "\r\n", TStatType::stComment);
   if (!dbName.empty()) exec.Add("USE " + dbName, TStatType::stConnect);
   // Only switching recursive triggers on is written; a target that has them
   // on while the master has not keeps them.
@@ -45,10 +46,10 @@ void HeaderSybaseASE(TSorvane& sorvane, TCustomSQLExec& exec, const TCustomObjs&
                      const TCustomObjs& target, const std::string& dbName) {
   const TASEDatabaseOptions& ase = target.ASEServerOptions().ASEDatabaseOptions();
   const std::pair<const char*, const std::string*> lines[] = {
-      {"-- ", &ase.ServerVersion},          {"-- Database: ", &dbName},        {"-- Size    : ", &ase.Db_Size},
-      {"-- Owner   : ", &ase.DbOwner},      {"-- Created : ", &ase.DbCreated}, {"-- Options : ", &ase.DbOptions}};
+      {"", &ase.ServerVersion},          {"Database: ", &dbName},        {"Size    : ", &ase.Db_Size},
+      {"Owner   : ", &ase.DbOwner},      {"Created : ", &ase.DbCreated}, {"Options : ", &ase.DbOptions}};
   for (const auto& [label, value] : lines)
-    if (!value->empty()) exec.AddComment(label + *value);
+    if (!value->empty()) exec.AddComment(LineComment(label + *value));
   if (!ase.ServerVersion.empty()) exec.AddComment("\r\n");
   if (!dbName.empty()) exec.Add("use " + dbName, TStatType::stConnect);
 
@@ -65,7 +66,7 @@ void HeaderSybaseASE(TSorvane& sorvane, TCustomSQLExec& exec, const TCustomObjs&
 void HeaderOracle(TCustomSQLExec& exec, const TConnectionOptions& conn) {
   // The password is never written into the script.
   if (!conn.UserName.empty())
-    exec.AddComment("-- CONNECT " + conn.UserName + "/*****" + "@" + conn.DatabaseName + ";");
+    exec.AddComment(LineComment("CONNECT " + conn.UserName + "/*****" + "@" + conn.DatabaseName + ";"));
   if (!conn.DatabaseName.empty() && conn.DatabaseName != conn.HostName)
     exec.Add("ALTER SESSION SET CURRENT_SCHEMA = " + conn.DatabaseName, TStatType::stSet);
 }
@@ -119,7 +120,7 @@ void CompareDBCharSet(TSorvane& aSorvane) {
   if (!charSet.empty()) {
     if (readOnlySystemTables) {
       exec->Add("ALTER DATABASE SET DEFAULT CHARACTER SET " + charSet, TStatType::stStatement);
-      exec->AddComment("/* Database charset: " + charSet + " */" + "\r\n");
+      exec->AddComment(BlockComment("Database charset: " + charSet) + "\r\n");
     } else {
       exec->Add("UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = " + QuotedStr(charSet), TStatType::stStatement);
     }

@@ -170,6 +170,30 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view se
   return r;
 }
 
+std::string BlockComment(std::string_view text) {
+  std::string out = "/* ";
+  out.reserve(text.size() + 6);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (i + 1 < text.size() &&
+        ((text[i] == '*' && text[i + 1] == '/') || (text[i] == '/' && text[i + 1] == '*')))
+      out += ' ';
+  }
+  return out + " */";
+}
+
+std::string LineComment(std::string_view text, std::string_view mark) {
+  std::string out(mark);
+  out.reserve(text.size() + mark.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    out += c;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n') out += mark;
+  }
+  return out;
+}
+
 std::string NormalizeLineBreaks(std::string_view text) {
   std::string r;
   r.reserve(text.size() + text.size() / 32);

@@ -115,6 +115,17 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view se
 // Replaces every line break form by CR LF.
 std::string NormalizeLineBreaks(std::string_view text);
 
+// Every text from the input (a name, a definition, a description, a message)
+// that goes into a generated comment passes through one of these two, so
+// that no such text can end the comment and put a statement of its own into
+// the update script.
+// "/* text */", where "*/" and "/*" (which nests in PostgreSQL and MS SQL
+// Server) get a blank between their two characters.
+std::string BlockComment(std::string_view text);
+// mark + text, where every line break of the text is followed by the mark
+// again, so that each further line is a comment of its own.
+std::string LineComment(std::string_view text, std::string_view mark = "-- ");
+
 // UTF-8 code-point helpers: counts and cuts that the system specifies count
 // characters, not bytes.
 std::size_t Utf8Length(std::string_view s);

@@ -228,6 +228,7 @@ void TIbParser::ParseText() {
     // loop must still move on.
     if (ix == before && Sy == beforeSy && Sy != syEOF) NextSym();
   }
+  if (!TerminateFlag) CheckScriptEnd();
 }
 
 // ---- helpers ---------------------------------------------------------------------------------
@@ -313,6 +314,8 @@ void TIbParser::ReadBody(TDbObj* aObj, std::int32_t /*aStart*/) {
     if (end >= 0) break;
     NextCh();
   }
+  // Without its terminator the body runs to the end of the text: the script was cut.
+  StatementOpen = end < 0;
   if (end < 0) end = CurCharPos();
   // The reader is left on the terminator's last character.
   for (std::int32_t i = 1; i < termLen && end >= 0 && !AtEnd(); ++i) NextCh();

@@ -11,6 +11,29 @@ namespace qor {
 
 // ---- SET -------------------------------------------------------------------------------
 
+namespace {
+
+// The SET statements of Firebird's SQL and of isql. isql takes a command
+// shortened to four letters or more; a shorter or unknown word is no SET
+// statement at all, and passing over it would read a cut script as whole.
+bool IsKnownSetWord(const std::string& aWord) {
+  static const char* const kWords[] = {
+      "AUTODDL",    "BAIL",          "BIND",           "BLOB",          "BLOBDISPLAY",     "BLOBFILE",
+      "COUNT",      "DECFLOAT",      "ECHO",           "EXEC_PATH_DISPLAY", "EXPLAIN",     "GENERATOR",
+      "HEADING",    "KEEP_TRAN_PARAMS", "LIST",        "LOCAL_TIMEOUT", "MAXROWS",         "NAMES",
+      "PER_TABLE_STATS", "PLAN",     "PLANONLY",       "ROLE",          "ROWCOUNT",        "SESSION",
+      "SQL",        "SQLDA_DISPLAY", "STATEMENT",      "STATISTICS",    "STATS",           "TERM",
+      "TIME",       "TRANSACTION",   "TRUSTED",        "WARNINGS",      "WNG"};
+  if (aWord.empty()) return false;
+  for (const char* known : kWords) {
+    const std::string_view k(known);
+    if (aWord == k || (aWord.size() >= 4 && k.starts_with(aWord))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TIbParser::ParseSetStatement() {
   NextSym();
   if (IsWord("AUTODDL")) {
@@ -95,6 +118,11 @@ void TIbParser::ParseSetStatement() {
     Check(syTerminator);
     NextSym();
   } else {
+    const std::string word = Sy == syTerminator || Sy == syEOF ? std::string() : UpperCase(Ident);
+    if (word.empty())
+      ErrMsg("Missing: the option of the SET statement");
+    else if (!IsKnownSetWord(word))
+      ErrMsg("Unknown SET statement: SET " + word);
     SkipToTerminator();
     Report(TStatType::stSet, "", TDbObject::dboUnknown, TDbOperation::odbSet);
     SkipTerminator();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qorCodec.h"
 #include "qorResWords.h"
 #include "qorTypes.h"
 #include "qorUtils.h"
@@ -146,6 +147,9 @@ class TCustomParser : public TObject {
   bool LoadScriptFile(const std::string& aFileName);
   // The same from the bytes of a file already read.
   void LoadScriptBytes(std::string_view aBytes);
+  // After a load: True when the file mixes UTF-8 with bytes that are no
+  // UTF-8; the reader then stands on the first such byte, aByte.
+  bool GotoInvalidByte(unsigned char& aByte);
   // Loads a script held as lines: each line ended by CR LF, fLinesCount the
   // number of lines.
   void LoadScriptText(const std::vector<std::string>& aScript);
@@ -162,6 +166,10 @@ class TCustomParser : public TObject {
   std::string StrVal;              // number as written, or the content of a string literal
   char32_t StrQuoteCh = 0;         // quote of the current string literal, #0 otherwise
   double FloatVal = 0;             // value of a literal with a decimal point
+  // True while the symbols read since the last terminator (or since the
+  // start) begin a statement that no terminator has ended yet: a script
+  // that ends so was cut, and its last statement must not pass for whole.
+  bool StatementOpen = false;
   // Characters that may continue an identifier (a dialect adds "#" or "@").
   std::bitset<256> IdentCharSet;
   TDebugLogOptions DebugLogOptions;
@@ -228,6 +236,7 @@ class TCustomParser : public TObject {
 
   std::u32string fStringBuffer;
   std::string fScriptFileName;
+  TBytePlace fInvalidByte;
 };
 
 }  // namespace qor

@@ -35,6 +35,7 @@ void TCustomParser::ResetReader() {
   Line = 1;
   ChPos = 1;
   ch = 0;
+  StatementOpen = false;
   NextCh();
 }
 
@@ -100,9 +101,17 @@ bool TCustomParser::LoadScriptFile(const std::string& aFileName) {
 void TCustomParser::LoadScriptBytes(std::string_view aBytes) {
   // Several dialects recognise comments, batch separators and bodies by
   // CR LF, so files with LF-only or CR-only line ends are made CR LF here.
-  fStringBuffer = DecodeCodePoints(NormalizeLineBreaks(DecodeText(aBytes)));
+  fStringBuffer = DecodeCodePoints(NormalizeLineBreaks(DecodeText(aBytes, nullptr, &fInvalidByte)));
   fLinesCount = CountLineFeeds(fStringBuffer);
   ResetReader();
+}
+
+bool TCustomParser::GotoInvalidByte(unsigned char& aByte) {
+  if (fInvalidByte.Line == 0) return false;
+  aByte = fInvalidByte.Byte;
+  while (!AtEnd() && (Line < fInvalidByte.Line || (Line == fInvalidByte.Line && PosX() < fInvalidByte.Column)))
+    NextCh();
+  return true;
 }
 
 void TCustomParser::LoadScriptText(const std::vector<std::string>& aScript) {
@@ -118,6 +127,7 @@ void TCustomParser::LoadScriptText(const std::vector<std::string>& aScript) {
 void TCustomParser::ClearBuffer() {
   fStringBuffer.clear();
   fStringBuffer.shrink_to_fit();
+  fInvalidByte = {};
   ch = 0;
 }
 

@@ -105,6 +105,8 @@ std::string TCustomParser::SymbolName(std::uint8_t aSy) { return fResWordList.Ge
 // ---- the next symbol ---------------------------------------------------------
 
 void TCustomParser::NextSym() {
+  // Moving past a terminator (also one a grammar made of a ";") ends the statement.
+  if (Sy == syTerminator) StatementOpen = false;
   Sy = syEOF;
   SyBegPos = ix - 1;
   // At the end SyBegPos points just past the last character, so a statement
@@ -124,6 +126,7 @@ void TCustomParser::NextSym() {
   SkipBlanks();
   ScanSymbol();
   AfterScan();
+  if (Sy != syEOF) StatementOpen = Sy != syTerminator;
   // A dialect's scanner that consumed nothing would read the same character
   // for ever: say so, and step over it so that scanning always advances.
   if (ix == start && !AtEnd()) {

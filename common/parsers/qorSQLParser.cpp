@@ -97,10 +97,18 @@ bool TCustomSQLParser::SkipComment() {
 bool TCustomSQLParser::ReadComment() {
   Comment.clear();
   if (ch == '/' && PeekCh() == '*') {
+    const std::int32_t line = Line, pos = ChPos - 1;
     NextCh();
     while (!(PeekCh() == '*' && PeekCh2() == '/') && ch != 0) {
       char32_t c = NextCh();
       if (c != 0) AppendUtf8(Comment, c);
+    }
+    // A comment still open at the end of the text means the script was cut:
+    // what follows its start was never meant to be left out.
+    if (AtEnd()) {
+      ErrMsg("Unterminated comment: \"/*\" at line " + IntToStr(line) + ", position " + IntToStr(pos) +
+             " is never closed");
+      StatementOpen = false;
     }
     NextCh();
     NextCh();

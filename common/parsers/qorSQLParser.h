@@ -128,6 +128,9 @@ class TCustomSQLParser : public TCustomParser {
   void ErrMsg(const std::string& msg) override;
   // Records a warning at the current position; no event.
   void WrnMsg(const std::string& WrnStr);
+  // At the end of the text: a last statement that no terminator ended means
+  // the script was cut, which is an error, as it is for isql.
+  void CheckScriptEnd();
 
   // ---- expectations ---------------------------------------------------------
   // The current symbol must be aSy, else "Missing: ..." is recorded. A sign

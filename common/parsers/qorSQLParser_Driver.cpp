@@ -87,7 +87,23 @@ std::int32_t MsgColumn(std::int32_t aPosX) { return aPosX < 1 ? 1 : aPosX; }
 void TCustomSQLParser::ErrMsg(const std::string& msg) {
   // Only the first error of a run is announced; the rest are recorded.
   if (!fMsgMngr->IsErr()) DoErrorMessage(msg + GetScriptInfo());
+  // A long erroneous statement can give an error at each of its symbols:
+  // past a limit they are no longer kept, so that memory follows the input
+  // and not the count of its symbols.
+  constexpr std::size_t kMaxKept = 1000;
+  const std::size_t kept = fMsgMngr->Messages().size();
+  if (kept > kMaxKept) return;
+  if (kept == kMaxKept) {
+    fMsgMngr->AddScriptMsg("Too many errors: the rest are not listed", ScriptFileName(), MsgColumn(PosX()), PosY(),
+                           TMsgType::mt_Err);
+    return;
+  }
   fMsgMngr->AddScriptMsg(msg, ScriptFileName(), MsgColumn(PosX()), PosY(), TMsgType::mt_Err);
+}
+
+void TCustomSQLParser::CheckScriptEnd() {
+  if (StatementOpen)
+    ErrMsg("Unexpected end of script: the last statement is not ended by the terminator \"" + TermStr() + "\"");
 }
 
 void TCustomSQLParser::WrnMsg(const std::string& WrnStr) {
@@ -193,7 +209,7 @@ bool TCustomSQLParser::CheckTerm() {
 
 std::string TCustomSQLParser::GenTerm() { return ";"; }
 
-std::string TCustomSQLParser::GenComment(const std::string& Comment) { return "/* " + Comment + " */"; }
+std::string TCustomSQLParser::GenComment(const std::string& Comment) { return BlockComment(Comment); }
 
 // ---- entry operations ---------------------------------------------------------------
 
@@ -203,6 +219,15 @@ void TCustomSQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObj
     // An unreadable file is reported like any other failure of the parse, at
     // the start of the (empty) text.
     ErrMsg("Cannot open file: " + aFileName);
+    ClearBuffer();
+    return;
+  }
+  if (unsigned char b = 0; GotoInvalidByte(b)) {
+    // Neither UTF-8 nor Windows-1252 reads it as written: a guess would
+    // rename objects, and the update would drop the real ones.
+    static const char kHex[] = "0123456789ABCDEF";
+    ErrMsg(std::string("Invalid character: byte 0x") + kHex[b >> 4] + kHex[b & 15] +
+           " is not UTF-8, while the rest of the file is");
     ClearBuffer();
     return;
   }

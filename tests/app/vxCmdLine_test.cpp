@@ -24,6 +24,7 @@ TEST(CmdLine, ParameterForms) {
     std::vector<std::string> params;
     std::string master, target, result, masterAlias, targetAlias;
     bool update, usage;
+    std::string unknown = "";
   } cases[] = {
       {{"a.sql", "b.sql", "out.sql"}, "a.sql", "b.sql", "out.sql", "", "", false, false},
       {{"a.sql", "b.sql", "out.sql", "fourth.sql"}, "a.sql", "b.sql", "out.sql", "", "", false, false},
@@ -36,7 +37,10 @@ TEST(CmdLine, ParameterForms) {
       {{"-mdb:Prod", "-TDB:\"Test db\"", "-u"}, "", "", "", "Prod", "Test db", true, false},
       {{"-?"}, "", "", "", "", "", false, true},
       {{"/h", "-H"}, "", "", "", "", "", false, true},
-      {{"-x", "-q:abc", "-zzz:abc", "a.sql"}, "a.sql", "", "", "", "", false, false},
+      // A "-" parameter that is no switch is kept, to be refused; the first one tells.
+      {{"-x", "-q:abc", "-zzz:abc", "a.sql"}, "a.sql", "", "", "", "", false, false, "-x"},
+      {{"a.sql", "b.sql", "-uu"}, "a.sql", "b.sql", "", "", "", false, false, "-uu"},
+      {{"--help"}, "", "", "", "", "", false, true},
       // Absolute paths start with "/": unless in a switch form they are file names.
       {{"/tmp/a.sql", "/tmp/b.sql", "/r:/tmp/out.sql"}, "/tmp/a.sql", "/tmp/b.sql", "/tmp/out.sql", "", "", false, false},
       {{"/x", "/tmp/b.sql"}, "/x", "/tmp/b.sql", "", "", "", false, false},
@@ -53,6 +57,7 @@ TEST(CmdLine, ParameterForms) {
     EXPECT_EQ(v.TargetAlias, c.targetAlias);
     EXPECT_EQ(v.Update, c.update);
     EXPECT_EQ(v.ShowUsage, c.usage);
+    EXPECT_EQ(v.UnknownSwitch, c.unknown);
   }
 }
 

@@ -1,0 +1,62 @@
+// Names and definitions that try to end a comment of the update script and
+// run a statement of their own, applied by isql against a real Firebird
+// engine: the script drops what differs, and VICTIM keeps its rows.
+#include <gtest/gtest.h>
+
+#include "firebird_harness.h"
+#include "qorUtils.h"
+
+using testutil::ReadFile;
+using testutil::RunResult;
+
+namespace {
+
+class FirebirdInjection : public testutil::FirebirdHarness {
+ protected:
+  FirebirdInjection() : FirebirdHarness("sorvane-inject", "inject.fdb") {}
+
+  // Builds the target, updates it to the master and checks what is left;
+  // with aSettled, a second comparison finds nothing left to do.
+  void Run(const std::string& aMaster, const std::string& aTarget, bool aSettled) {
+    RunResult r = CreateDatabase(aTarget + "INSERT INTO VICTIM VALUES (1);\nINSERT INTO VICTIM VALUES (2);\n");
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    WriteFile("master.sql", aMaster);
+    WriteFile("target.sql", aTarget);
+    r = Sorvane({"master.sql", "target.sql", "update.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string update = UpdateForIsql();
+    r = ApplyUpdate(update);
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+
+    WriteFile("count.sql", "SELECT COUNT(*) AS ROWS_LEFT FROM VICTIM;\n");
+    r = Isql({"-q", "-user", "SYSDBA", "-i", "count.sql", db});
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+    EXPECT_NE(r.Out.find("ROWS_LEFT"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(" 2"), std::string::npos) << r.Out << update;
+
+    if (!aSettled) return;
+    // What differed is gone: a second comparison finds nothing.
+    r = Extract();
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    r = Sorvane({"master.sql", "extracted.sql", "again.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ReadFile(dir + "/extracted.sql");
+  }
+};
+
+}  // namespace
+
+TEST_F(FirebirdInjection, ExceptionNameClosingTheDropComment) {
+  const std::string master = "CREATE TABLE VICTIM (ID INTEGER);\n";
+  Run(master, master + "CREATE EXCEPTION \"E*/DROP TABLE VICTIM;/*\" 'x';\n", true);
+}
+
+TEST_F(FirebirdInjection, CheckTextClosingTheConstraintDropComment) {
+  const std::string master = "CREATE TABLE VICTIM (ID INTEGER);\nCREATE TABLE T (A VARCHAR(40));\n";
+  // A check without a name cannot be dropped by one: the script only names
+  // it in a comment, which must stay one.
+  Run(master,
+      "CREATE TABLE VICTIM (ID INTEGER);\n"
+      "CREATE TABLE T (A VARCHAR(40), CHECK (A <> '*/DROP TABLE VICTIM;/*'));\n",
+      false);
+}

@@ -1,0 +1,165 @@
+// The program protects what it reads and what it writes: a result that
+// would replace an input, a mistyped switch, an input that is no file, a
+// cut script, a read-only result and a failed write are refused; a result
+// it replaces keeps its permissions, and no temporary file is left behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ProgramRunner.h"
+#include "vxCmdLineRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testutil::ReadFile;
+using testutil::RunResult;
+
+const std::string kData = std::string(SORVANE_TEST_DATA) + "/";
+
+class Safety : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-safety-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/config");
+    fs::copy_file(kData + "e2e/master.sql", Path("m.sql"));
+    fs::copy_file(kData + "e2e/target.sql", Path("t.sql"));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  RunResult Run(const std::vector<std::string>& args) {
+    return testutil::RunProgram(SORVANE_BIN, args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+  }
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  static unsigned Mode(const std::string& aPath) {
+    struct stat sb {};
+    ::stat(aPath.c_str(), &sb);
+    return sb.st_mode & 07777;
+  }
+
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(Safety, InputsAreNeverOverwrittenNorMisread) {
+  const std::string master = ReadFile(Path("m.sql")), target = ReadFile(Path("t.sql"));
+  fs::create_hard_link(Path("m.sql"), Path("hard.sql"));
+  fs::create_symlink(Path("t.sql"), Path("soft.sql"));
+  fs::create_directory(Path("folder.sql"));
+  ASSERT_EQ(::mkfifo(Path("fifo.sql").c_str(), 0600), 0);
+  const struct {
+    std::vector<std::string> Args;
+    std::string Message;
+  } cases[] = {
+      {{"m.sql", "t.sql", "m.sql"}, "The result file is the master script:\nm.sql\n"},
+      {{"m.sql", "t.sql", "-r:t.sql"}, "The result file is the target script:\nt.sql\n"},
+      {{"m.sql", "t.sql", "hard.sql"}, "The result file is the master script:\nhard.sql\n"},
+      {{"m.sql", "t.sql", "soft.sql"}, "The result file is the target script:\nsoft.sql\n"},
+      {{"folder.sql", "t.sql", "out.sql"}, "The master script is not a regular file:\nfolder.sql\n"},
+      {{"m.sql", "fifo.sql", "out.sql"}, "The target script is not a regular file:\nfifo.sql\n"},
+      {{"/dev/null", "t.sql", "out.sql"}, "The master script is not a regular file:\n/dev/null\n"},
+      {{"m.sql", "t.sql", "out.sql", "-uu"}, "Unknown switch: -uu\n"},
+      {{"-x", "m.sql", "t.sql", "out.sql"}, "Unknown switch: -x\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    const RunResult r = Run(c.Args);
+    EXPECT_EQ(r.ExitCode, qor::ceRefused);
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("Comparing"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("m.sql")), master);
+    EXPECT_EQ(ReadFile(Path("t.sql")), target);
+    EXPECT_FALSE(fs::exists(Path("out.sql")));
+  }
+
+  std::string usage;
+  for (const std::string& line : qor::UsageLines()) usage += line + "\n";
+  const RunResult help = Run({"--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_EQ(help.Out, usage);
+}
+
+TEST_F(Safety, AnEmptySideIsWarnedAbout) {
+  Write("empty.sql", "");
+  RunResult r = Run({"empty.sql", "t.sql", "out.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Warning: the master holds no objects: the update script drops every object of the target."),
+            std::string::npos)
+      << r.Err;
+  r = Run({"m.sql", "empty.sql", "out.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Warning: the target holds no objects"), std::string::npos) << r.Err;
+  r = Run({"m.sql", "t.sql", "out.sql"});
+  EXPECT_EQ(r.Err.find("Warning:"), std::string::npos) << r.Err;
+}
+
+TEST_F(Safety, TheResultIsReplacedSafelyOrNotAtAll) {
+  // A replaced result keeps its permissions; nothing else is left in the folder.
+  Write("out.sql", "older result");
+  ASSERT_EQ(::chmod(Path("out.sql").c_str(), 0640), 0);
+  RunResult r = Run({"m.sql", "t.sql", "out.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(ReadFile(Path("out.sql")), "older result");
+  EXPECT_EQ(Mode(Path("out.sql")), 0640u);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".stderr.txt", ".stdout.txt", "config", "m.sql", "out.sql", "t.sql"}));
+
+  // A result written through a link replaces the file the link names.
+  Write("real.sql", "older result");
+  fs::create_symlink(Path("real.sql"), Path("link.sql"));
+  r = Run({"m.sql", "t.sql", "link.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(fs::is_symlink(Path("link.sql")));
+  EXPECT_NE(ReadFile(Path("real.sql")), "older result");
+
+  // A read-only result stays as it is, and the run says it failed.
+  Write("kept.sql", "older result");
+  ASSERT_EQ(::chmod(Path("kept.sql").c_str(), 0444), 0);
+  r = Run({"m.sql", "t.sql", "kept.sql"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed);
+  EXPECT_NE(r.Err.find("Cannot replace kept.sql: Permission denied"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("kept.sql")), "older result");
+  EXPECT_EQ(r.Err.find("< Comparing finished! >"), std::string::npos) << r.Err;
+
+  // A result that cannot be written at all: no success is logged.
+  r = Run({"m.sql", "t.sql", "no-such-folder/out.sql"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed);
+  EXPECT_EQ(r.Err.find("< Comparing finished! >"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("!!! < Comparing finished Abnormally... >"), std::string::npos) << r.Err;
+}
+
+// A cut master never passes for a whole one: the run is refused and the
+// result stays, or the cut fell between two statements.
+TEST_F(Safety, ACutMasterIsRefused) {
+  const std::string whole = ReadFile(kData + "cut/schema.sql");
+  Write("whole.sql", whole);
+  const struct {
+    std::string Cut;
+  } cases[] = {
+      {whole.substr(0, whole.find("/* Generators */") + 5)},
+      {whole.substr(0, whole.find("CREATE GENERATOR GEN_ORDERS") + 20)},
+      {whole.substr(0, whole.find("SET NAMES") + 6)},
+      {whole.substr(0, whole.find("END^") + 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Cut.substr(c.Cut.size() > 40 ? c.Cut.size() - 40 : 0));
+    Write("cut.sql", c.Cut);
+    Write("out.sql", "older result");
+    const RunResult r = Run({"cut.sql", "whole.sql", "out.sql"});
+    EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+    EXPECT_EQ(ReadFile(Path("out.sql")), "older result");
+    EXPECT_NE(r.Err.find("cut.sql Line:"), std::string::npos) << r.Err;
+  }
+}
