@@ -204,6 +204,15 @@ void TDbObj::DoBeforeCreate() {
       }
     }
     if (link->Active && !obj->ObjCreated() && selfTrg && dynamic_cast<TViwData*>(obj)) obj->CreateDependDef();
+    // A PostgreSQL view that groups by a primary key may select the other
+    // columns of its table only once the key exists.
+    if (link->Active && !obj->ObjCreated() && selfViw) {
+      auto* key = dynamic_cast<TCtrData*>(obj);
+      if (key && (key->ctType() == TConstraintType::ctPKey || key->ctType() == TConstraintType::ctUnique)) {
+        key->CreateDependDef();
+        link->Active = false;
+      }
+    }
     if (link->Active && !obj->ObjCreated() && selfTbl) {
       auto* fld = dynamic_cast<TFldData*>(obj);
       if (fld && fld->OwnName == fObjName) link->Active = false;

@@ -54,8 +54,11 @@ std::string TIdxData::Def() const {
   if (Desc) s += "DESC ";
 
   switch (db) {
-    case dbMSSQL:
-    case dbPostgreSQL: s += "INDEX " + q(ObjName()) + " ON " + schemaDot() + q(TblName); break;
+    case dbMSSQL: s += "INDEX " + q(ObjName()) + " ON " + schemaDot() + q(TblName); break;
+    case dbPostgreSQL:
+      s += "INDEX " + q(ObjName()) + " ON " + schemaDot() + q(TblName);
+      if (!IndexType.empty()) s += " USING " + IndexType;
+      break;
     case dbSybaseASA: s += "INDEX " + q(ObjName()) + " ON " + q(OwnUser) + "." + q(TblName); break;
     case dbOracle:
       s += "INDEX " + schemaDot() + q(ObjName()) + " ON " + schemaDot() + q(TblName);
@@ -70,7 +73,8 @@ std::string TIdxData::Def() const {
 
   if (Body().empty())
     s.append("(").append(FieldsSeq()).append(")");
-  else if (db == dbOracle)
+  else if (db == dbOracle || db == dbPostgreSQL)
+    // The element list as written: expressions, operator classes, NULLS.
     s += Body();
   else
     s += " COMPUTED BY" + Body();
@@ -83,6 +87,7 @@ std::string TIdxData::Def() const {
     }
     s += "\r\n  INCLUDE (" + cols + ")";
   }
+  if (db == dbPostgreSQL && !WhereCond.empty()) s += " WHERE " + WhereCond;
   if (db == dbMSSQL) {
     if (!WhereCond.empty()) s += "\r\nWHERE " + WhereCond;
     if (!UsingIndex.empty()) s += "\r\n   " + UsingIndex;
