@@ -92,19 +92,18 @@ class PostgresHarness : public ::testing::Test {
   // Runs a script file of the folder; any error stops it and fails.
   RunResult Psql(const std::string& aDb, const std::string& aFile) {
     std::vector<std::string> args = Connection(aDb);
-    for (const char* a : {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-f"}) args.push_back(a);
-    args.push_back(aFile);
+    args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-f", aFile});
     return RunProgram("psql", args, dir, {{"PGCONNECT_TIMEOUT", "10"}});
   }
   RunResult CreateDb(const std::string& aDb) {
     std::vector<std::string> args = Connection("postgres");
-    for (const std::string a : {"-X", "-q", "-c", "CREATE DATABASE " + aDb}) args.push_back(a);
+    args.insert(args.end(), {"-X", "-q", "-c", "CREATE DATABASE " + aDb});
     return RunProgram("psql", args, dir);
   }
   // The database's schema as pg_dump writes it, into a file of the folder.
   RunResult Dump(const std::string& aDb, const std::string& aFile) {
     std::vector<std::string> args = Connection(aDb);
-    for (const std::string a : {"--schema-only", "-f", aFile}) args.push_back(a);
+    args.insert(args.end(), {"--schema-only", "-f", aFile});
     return RunProgram("pg_dump", args, dir);
   }
   // sorvane with PostgreSQL scripts on both sides (or the master's type given).
