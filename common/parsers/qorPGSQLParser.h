@@ -191,6 +191,9 @@ class TPGSQLParser : public TCustomSQLParser {
   std::vector<std::string> SearchPath{"public"};
 
  private:
+  // The WHERE [CURRENT OF cursor] and RETURNING [INTO] clauses of INSERT,
+  // UPDATE and DELETE (INSERT has no WHERE of its own there).
+  void ReadWhereReturning(TDbObj* aOwner);
   // Moves to the first character of the next line.
   void SkipRestOfLine();
   // One character that may stand alone as an operator (or any other symbol

@@ -547,7 +547,6 @@ void TPGSQLParser::ReadOwnerTo(TDbObj* aObj) {
 void TPGSQLParser::ParseDrop() {
   MustBe("DROP");
   NextSym();
-  bool onTable = false;
   if (Sy == syTable || Sy == syUser || Sy == syGroup || Sy == syCast) {
     NextSym();
   } else if (Sy == syForeign) {
@@ -593,16 +592,14 @@ void TPGSQLParser::ParseDrop() {
       SkipStatement();
       return;
     }
-    onTable = IsWord("POLICY") || IsWord("RULE") || IsWord("TRIGGER");
     NextSym();
   } else {
     ErrMsg("Unknown DROP-statement.");
     SkipStatement();
     return;
   }
-  // The rest (names, argument lists of routines, CASCADE) builds nothing:
-  // the statement removes nothing from the model.
-  (void)onTable;
+  // The rest (names, ON table, argument lists of routines, CASCADE) builds
+  // nothing: the statement removes nothing from the model.
   SkipStatement();
 }
 

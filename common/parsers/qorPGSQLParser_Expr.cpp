@@ -155,14 +155,7 @@ void TPGSQLParser::ParseInsert(TDbObj* aOwner) {
       }
     }
   }
-  if (IsWord("RETURNING")) {
-    NextSym();
-    ReadExprList(aOwner, false, nullptr);
-    if (Sy == syInto) {
-      NextSym();
-      ReadIntoList(aOwner);
-    }
-  }
+  ReadWhereReturning(aOwner);
   PopContext();
 }
 
@@ -214,25 +207,7 @@ void TPGSQLParser::ParseUpdate(TDbObj* aOwner) {
     ParseFromList(aOwner);
     scope->SecondPass = true;
   }
-  if (Sy == syWhere) {
-    NextSym();
-    if (IsWord("CURRENT")) {
-      NextSym();
-      MustBe("OF");
-      NextCheck(syIdent);
-      NextSym();
-    } else {
-      ParseExpression(aOwner);
-    }
-  }
-  if (IsWord("RETURNING")) {
-    NextSym();
-    ReadExprList(aOwner, false, nullptr);
-    if (Sy == syInto) {
-      NextSym();
-      ReadIntoList(aOwner);
-    }
-  }
+  ReadWhereReturning(aOwner);
   PopContext();
 }
 
@@ -258,6 +233,11 @@ void TPGSQLParser::ParseDelete(TDbObj* aObj) {
     ParseFromList(aObj);
   }
   scope->SecondPass = true;
+  ReadWhereReturning(aObj);
+  PopContext();
+}
+
+void TPGSQLParser::ReadWhereReturning(TDbObj* aOwner) {
   if (Sy == syWhere) {
     NextSym();
     if (IsWord("CURRENT")) {
@@ -266,18 +246,17 @@ void TPGSQLParser::ParseDelete(TDbObj* aObj) {
       NextCheck(syIdent);
       NextSym();
     } else {
-      ParseExpression(aObj);
+      ParseExpression(aOwner);
     }
   }
   if (IsWord("RETURNING")) {
     NextSym();
-    ReadExprList(aObj, false, nullptr);
+    ReadExprList(aOwner, false, nullptr);
     if (Sy == syInto) {
       NextSym();
-      ReadIntoList(aObj);
+      ReadIntoList(aOwner);
     }
   }
-  PopContext();
 }
 
 // ---- expression lists ---------------------------------------------------------------------
