@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 class Window : public TSideInputs, public TEngineViews, public TCompareWindow {
  public:
   TSideInput Master, Target;
