@@ -329,12 +329,13 @@ void TPGSQLParser::ParseCreate() {
   if (Sy == syTable) {
     auto table = std::make_unique<TTblData>(Objs);
     table->Temporary = temporary;
-    TTblData* t = table.get();
-    ParseCreateTable(t);
+    ParseCreateTable(table.get());
+    const std::string name = table->ObjName();
     // A table is filed by the model itself: the extractor's filter sees the
-    // names of tables through the model's accept hook.
+    // names of tables through the model's accept hook. A second table of a
+    // filed name is refused and freed there.
     if (Objs) Objs->AddObj(std::move(table));
-    DoLogNextLine("Table: " + t->ObjName());
+    DoLogNextLine("Table: " + name);
     return;
   }
   if (Sy == syUnique) {

@@ -218,6 +218,13 @@ TEST_F(PGParserTest, UnknownStatementIsOneError) {
   EXPECT_NE(Table("public.t"), nullptr);
 }
 
+TEST_F(PGParserTest, SecondTableOfANameIsRefusedSafely) {
+  Parse("CREATE TABLE t (a int);\nCREATE TABLE t (b int);\nCREATE TABLE u (c int);\n");
+  ASSERT_NE(Column("public.t", "a"), nullptr);
+  EXPECT_EQ(Column("public.t", "b"), nullptr);
+  EXPECT_NE(Table("public.u"), nullptr);
+}
+
 // ---- column types ---------------------------------------------------------------------------
 
 TEST_F(PGParserTest, ColumnTypes) {
