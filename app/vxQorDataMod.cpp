@@ -27,6 +27,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   DBStructure2.Name = "DBStructure2";
   IBScriptExtract.Name = "IBScriptExtract";
   MySQLScriptExtract.Name = "MySQLScriptExtract";
+  PGScriptExtract.Name = "PGScriptExtract";
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -72,8 +73,9 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
     };
   }
 
-  for (TCustomScriptExtract* ex :
-       {static_cast<TCustomScriptExtract*>(&IBScriptExtract), static_cast<TCustomScriptExtract*>(&MySQLScriptExtract)}) {
+  for (TCustomScriptExtract* ex : {static_cast<TCustomScriptExtract*>(&IBScriptExtract),
+                                    static_cast<TCustomScriptExtract*>(&MySQLScriptExtract),
+                                    static_cast<TCustomScriptExtract*>(&PGScriptExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
@@ -103,6 +105,7 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
   switch (aType) {
     case TDatabaseType::dbInterBase: return &IBScriptExtract;
     case TDatabaseType::dbMySQL: return &MySQLScriptExtract;
+    case TDatabaseType::dbPostgreSQL: return &PGScriptExtract;
     default: return nullptr;
   }
 }

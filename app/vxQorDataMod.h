@@ -17,6 +17,7 @@
 #include "qorMySQLScriptExtract.h"
 #include "qorOracleSQLExec.h"
 #include "qorPGSQLExec.h"
+#include "qorPGScriptExtract.h"
 #include "qorSorvane.h"
 #include "vxEngineHost.h"
 
@@ -52,6 +53,7 @@ class TqorDataMod {
   TDBStructure DBStructure2;  // target
   TIBScriptExtract IBScriptExtract;
   TMySQLScriptExtract MySQLScriptExtract;
+  TPGScriptExtract PGScriptExtract;
   TSorvane Sorvane;
 
   // ---- selectors by database type; null where the type has none yet

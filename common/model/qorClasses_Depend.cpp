@@ -204,6 +204,15 @@ void TDbObj::DoBeforeCreate() {
       }
     }
     if (link->Active && !obj->ObjCreated() && selfTrg && dynamic_cast<TViwData*>(obj)) obj->CreateDependDef();
+    // A PostgreSQL view that groups by a primary key may select the other
+    // columns of its table only once the key exists.
+    if (link->Active && !obj->ObjCreated() && selfViw) {
+      auto* key = dynamic_cast<TCtrData*>(obj);
+      if (key && (key->ctType() == TConstraintType::ctPKey || key->ctType() == TConstraintType::ctUnique)) {
+        key->CreateDependDef();
+        link->Active = false;
+      }
+    }
     if (link->Active && !obj->ObjCreated() && selfTbl) {
       auto* fld = dynamic_cast<TFldData*>(obj);
       if (fld && fld->OwnName == fObjName) link->Active = false;
@@ -211,7 +220,7 @@ void TDbObj::DoBeforeCreate() {
     if (link->Active && !obj->ObjCreated()) {
       if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
         TCustomObjs* target = fObjs ? fObjs->ObjsTarget() : nullptr;
-        if (!target || target->Prc.IndexOf(prc->ObjName()) < 0) {
+        if (!target || target->Prc.IndexOf(prc->ObjKeyDef()) < 0) {
           TDatabaseType type = DatabaseType();
           if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE ||
               (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
@@ -245,8 +254,10 @@ void TDbObj::DropDependDef() {
   if (!ObjCreated()) return;
   // A table or sequence that the master still has is kept.
   if (TCustomObjs* master = fObjs ? fObjs->ObjsMaster() : nullptr) {
-    if (fObjType == TDbObject::dboTable && master->Tbl.IndexOf(fObjName) >= 0) return;
-    if (fObjType == TDbObject::dboGenerator && master->Gnr.IndexOf(fObjName) >= 0) return;
+    // The lists are keyed by the full key: a schema-qualified name in the
+    // dialects with schemas, where the bare name finds nothing.
+    if (fObjType == TDbObject::dboTable && master->Tbl.IndexOf(ObjKeyDef()) >= 0) return;
+    if (fObjType == TDbObject::dboGenerator && master->Gnr.IndexOf(ObjKeyDef()) >= 0) return;
   }
   TDependGuard guard(fInDrop);
   if (!guard.Entered()) return;

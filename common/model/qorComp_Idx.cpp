@@ -40,8 +40,7 @@ std::string TIdxData::Def() const {
     case dbMSSQL: return MSSQLDef();
     case dbOracle: return OracleDef();
     case dbMySQL: return MySQLDef();
-    case dbPostgreSQL:
-      return Head() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns() + SpaceTail();
+    case dbPostgreSQL: return PGDef();
     case dbSybaseASA:
       return Head() + QuoteIdent(ObjName()) + " ON " + QuoteIdent(OwnUser) + "." + QuoteIdent(TblName) + Columns() +
              SpaceTail();
@@ -65,7 +64,8 @@ std::string TIdxData::Columns() const {
   std::string s;
   if (Body().empty())
     s.append("(").append(FieldsSeq()).append(")");
-  else if (DatabaseType() == dbOracle)
+  else if (DatabaseType() == dbOracle || DatabaseType() == dbPostgreSQL)
+    // The element list as written: expressions, operator classes, NULLS.
     s += Body();
   else
     s += " COMPUTED BY" + Body();
@@ -111,6 +111,14 @@ std::string TIdxData::OracleDef() const {
   if (NoCompress) s += "\r\nNOCOMPRESS";
   if (NoLogging) s += "\r\nNOLOGGING";
   if (!TableSpace.empty()) s += "\r\nTABLESPACE " + TableSpace;
+  return s + SpaceTail();
+}
+
+std::string TIdxData::PGDef() const {
+  std::string s = Head() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName);
+  if (!IndexType.empty()) s += " USING " + IndexType;
+  s += Columns();
+  if (!WhereCond.empty()) s += " WHERE " + WhereCond;
   return s + SpaceTail();
 }
 

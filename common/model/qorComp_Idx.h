@@ -85,6 +85,7 @@ class TIdxData : public TDbObj {
   std::string MSSQLDef() const;
   std::string OracleDef() const;
   std::string MySQLDef() const;
+  std::string PGDef() const;
 
   TTableSpace fTblSpace;
 };

@@ -330,7 +330,7 @@ void TPrcData::AssignEmptyBody(bool GenSQL) {
   for (auto& entry : UseOf()) entry.Obj->Active = false;
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     auto* mine = dynamic_cast<TPrcData*>(RefObj());
-    if (!mine) mine = dynamic_cast<TPrcData*>(master->Prc.FindObject(ObjName()));
+    if (!mine) mine = dynamic_cast<TPrcData*>(master->Prc.FindObject(ObjKeyDef()));
     if (mine) mine->SetRestoreBody(true);
   }
   if (GenSQL) {

@@ -136,8 +136,8 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
     for (int j = 0; j < t->UseOf().Count(); ++j) {
       auto* x = dynamic_cast<TPrcData*>(t->UseOf()[j]->Obj.get());
       if (!x) continue;
-      TPrcData* mx = master.GetProcedure(x->ObjName());
-      TPrcData* tx = target.GetProcedure(x->ObjName());
+      TPrcData* mx = master.GetProcedure(x->ObjKeyDef());
+      TPrcData* tx = target.GetProcedure(x->ObjKeyDef());
       if (!mx || !tx || mx->ParamDef(true) == tx->ParamDef(true) || t->Body() == t->EmptyBody()) continue;
       exec.AddComment(mx->GenComment("Params list changed into " + aSorvane.QuoteIdent(mx->ObjName()) + "... "));
       exec.AddComment(t->GenComment("Empty: " + t->ObjName()));
@@ -150,7 +150,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
       if (auto* used = dynamic_cast<TPrcData*>(user)) {
         TPrcData* p = target.GetProcedure(used->ObjKeyDef());
         if (!p) throw std::logic_error("Procedure not found: " + used->ObjName());
-        if (!master.GetProcedure(p->ObjName()) || p->Body() == p->EmptyBody()) continue;
+        if (!master.GetProcedure(p->ObjKeyDef()) || p->Body() == p->EmptyBody()) continue;
         const std::string clear = "Clear: " + p->ObjName() + " for: " + m.ObjName();
         exec.AddComment(p->GenComment("empty dependent procedure body"));
         exec.AddComment(p->GenComment(clear));
@@ -171,7 +171,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
     if ((dynamic_cast<TViwData*>(obj) || dynamic_cast<TTblData*>(obj)) && !obj->ObjCreated()) {
       obj->CreateDependDef();
     } else if (auto* x = dynamic_cast<TPrcData*>(obj)) {
-      TPrcData* tx = target.GetProcedure(x->ObjName());
+      TPrcData* tx = target.GetProcedure(x->ObjKeyDef());
       if (!tx || x->ParamDef(true) == tx->ParamDef(true) || x->CurrentDefinition() == tx->CurrentDefinition())
         continue;
       x->AddAlterStatement(TDbOperation::odbAlter);

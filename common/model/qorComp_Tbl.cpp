@@ -276,6 +276,10 @@ std::string TFldData::FieldTypeDef() const {
     std::string s = TypeOf ? "TYPE OF " : "";
     if (!TypeOfTbl.empty() && !TypeOfFld.empty())
       return s + "COLUMN " + QuoteIdent(TypeOfTbl) + "." + QuoteIdent(TypeOfFld);
+    // A PostgreSQL type name may carry its schema: each part is quoted alone.
+    if (db == TDatabaseType::dbPostgreSQL)
+      if (const std::size_t dot = DomainName.find('.'); dot != std::string::npos)
+        return QuoteIdent(DomainName.substr(0, dot)) + "." + QuoteIdent(DomainName.substr(dot + 1));
     return s + QuoteIdent(DomainName);
   }
   if (Computed()) return (db == TDatabaseType::dbMSSQL ? "AS " : "COMPUTED BY ") + Body();
@@ -426,6 +430,9 @@ std::string TFldData::DropDef() const {
         return "ALTER TABLE " + QuoteIdent(owner->OwnUser) + "." + QuoteIdent(owner->ObjName()) + " DROP " + name;
       break;
     case TDatabaseType::dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
+    // The table's schema goes with it: a bare name would reach the table of
+    // that name on the search path.
+    case TDatabaseType::dbPostgreSQL: return "ALTER TABLE " + AlterTableName() + " DROP " + name;
     default: break;
   }
   return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP " + name;
@@ -533,6 +540,8 @@ std::string TTblData::TableDef() const {
   const TDatabaseType db = DatabaseType();
   std::string s = GlobalTemporary ? "GLOBAL TEMPORARY " : "";
   s += "TABLE " + ObjFullName();
+  // A PostgreSQL partition takes its columns from its parent.
+  if (db == TDatabaseType::dbPostgreSQL && !Partition2.empty()) return s + " PARTITION OF " + Partition2;
   if (db == TDatabaseType::dbInterBase && !ExternalFile.empty())
     s += "\r\nEXTERNAL FILE " + QuotedStr(ExternalFile) + "\r\n";
   if (db == TDatabaseType::dbOracle) {
@@ -549,6 +558,7 @@ std::string TTblData::TableDef() const {
     s += "(" + cols + ")";
   }
   if (!AsSelect.empty()) s += "\r\nAS " + AsSelect;
+  if (db == TDatabaseType::dbPostgreSQL && !Partition1.empty()) s += "\r\nPARTITION BY " + Partition1;
   if (WithOids) s += " WITH OIDS";
   if (TblOnCommit == TTblOnCommit::tocDelete && db != TDatabaseType::dbSybaseASA) s += "\r\n ON COMMIT DELETE ROWS";
   if (TblOnCommit == TTblOnCommit::tocPreserve) s += "\r\n ON COMMIT PRESERVE ROWS";

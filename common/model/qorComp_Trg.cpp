@@ -50,11 +50,24 @@ TTrgData::~TTrgData() = default;
 void TTrgData::SetOwnName(const std::string& aValue) {
   if (aValue != fOwnName || fOwnObj == nullptr) {
     if (TCustomObjs* objs = Objs()) {
-      const std::string key = DatabaseType() == TDatabaseType::dbSybaseASA ? OwnUser + "." + aValue : aValue;
-      if (TDbObj* tbl = objs->Tbl.FindObject(key))
-        fOwnObj = tbl;
-      else
-        fOwnObj = objs->Viw.FindObject(key);
+      // The table is keyed as the dialect keys it: with its owner (Sybase
+      // ASA) or its schema, which is the trigger's own.
+      std::string key = aValue;
+      switch (DatabaseType()) {
+        case TDatabaseType::dbSybaseASA: key = OwnUser + "." + aValue; break;
+        case TDatabaseType::dbPostgreSQL:
+        case TDatabaseType::dbMSSQL:
+        case TDatabaseType::dbOracle:
+        case TDatabaseType::dbDB2: key = QualifiedName(Schema(), aValue); break;
+        default: break;
+      }
+      TDbObj* owner = objs->Tbl.FindObject(key);
+      if (!owner) owner = objs->Viw.FindObject(key);
+      // A model that keys its tables by the bare name (a trigger read before
+      // its schema was known).
+      if (!owner && key != aValue) owner = objs->Tbl.FindObject(aValue);
+      if (!owner && key != aValue) owner = objs->Viw.FindObject(aValue);
+      fOwnObj = owner;
     }
   }
   fOwnName = aValue;
@@ -307,7 +320,7 @@ void TTrgData::AssignEmptyBody(bool GenSQL) {
   for (auto& entry : UseOf()) entry.Obj->Active = false;
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     auto* mine = dynamic_cast<TTrgData*>(RefObj());
-    if (!mine) mine = dynamic_cast<TTrgData*>(master->Trg.FindObject(ObjName()));
+    if (!mine) mine = dynamic_cast<TTrgData*>(master->Trg.FindObject(ObjKeyDef()));
     if (mine) mine->SetRestoreBody(true);
   }
   if (GenSQL)

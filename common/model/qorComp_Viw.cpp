@@ -48,10 +48,10 @@ void ViewPair(TViwData& aUsed, TViwData*& aMaster, TViwData*& aTarget) {
   auto* other = dynamic_cast<TViwData*>(aUsed.RefObj());
   if (objs == master) {
     aMaster = &aUsed;
-    aTarget = other ? other : (target ? target->GetView(aUsed.ObjName()) : nullptr);
+    aTarget = other ? other : (target ? target->GetView(aUsed.ObjKeyDef()) : nullptr);
   } else {
     aTarget = &aUsed;
-    aMaster = other ? other : (master ? master->GetView(aUsed.ObjName()) : nullptr);
+    aMaster = other ? other : (master ? master->GetView(aUsed.ObjKeyDef()) : nullptr);
   }
 }
 

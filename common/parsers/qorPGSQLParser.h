@@ -2,4 +2,212 @@
 // identifier quoting live below the parsers, in qorResWords.h.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "qorResWords.h"
+
+namespace qor {
+
+// A default text as the catalog writes it, brought to the form a script
+// writes (now() and the 'now' casts become current_timestamp and
+// current_date, empty-string casts lose their cast); other texts unchanged.
+std::string NormalizePGDefault(const std::string& aText);
+
+}  // namespace qor
+
+// ===========================================================================
+// ---- The PostgreSQL script parser ------------------------------------------
+// ===========================================================================
+// Reads PostgreSQL DDL scripts as pg_dump and psql users write them: ";"
+// ends a statement, unquoted names fold to lower case, dollar-quoted bodies
+// are single strings, psql backslash lines and COPY ... FROM stdin data are
+// passed over, and unqualified names take the first schema of the search
+// path. Tables, columns, keys, checks, indexes and views become objects of
+// the model; the statements of the rest of the dialect are passed over to
+// their terminator.
+
+#include <memory>
+#include <vector>
+
+#include "qorComp_Ctr.h"
+#include "qorComp_Tbl.h"
+#include "qorSQLParser.h"
+
+namespace qor {
+
+class TIdxData;
+class TViwData;
+
+class TPGSQLParser : public TCustomSQLParser {
+ public:
+  // Table words the grammar tests by symbol, and the operator symbols that
+  // only this scanner makes.
+  static constexpr std::uint8_t syAll = 30, syAsymmetric = 38, syAnd = 33, syAny = 34, syArray = 35, syAs = 36, syAsc = 37,
+                                syBetween = 40, syBoth = 42, syCase = 43, syCast = 44, syCheck = 45,
+                                syCollate = 46, syColumn = 47, syConstraint = 48, syCreate = 49, syCross = 50,
+                                syCurrentDate = 51, syCurrentRole = 52, syCurrentTime = 53,
+                                syCurrentTimeStamp = 54, syCurrentUser = 55, syDefault = 56, syDeferrable = 57,
+                                syDesc = 58, syDistinct = 59, syDo = 60, syElse = 61, syEnd = 62, syExcept = 63,
+                                syFalse = 64, syFor = 65, syForeign = 66, syFrom = 68, syFull = 69,
+                                syGrant = 70, syGroup = 71, syHaving = 72, syILike = 73, syIn = 74,
+                                syInitially = 75, syInner = 76, syIntersect = 77, syInto = 78, syIs = 79,
+                                syIsNull = 80, syJoin = 81, syLeading = 82, syLeft = 83, syLike = 84,
+                                syLimit = 85, syLocalTime = 86, syLocalTimeStamp = 87, syNatural = 88,
+                                syNew = 89, syNot = 90, syNotNull = 91, syNull = 92, syOffset = 94,
+                                syOld = 95, syOn = 96, syOnly = 97, syOr = 98, syOrder = 99, syOuter = 100,
+                                syOverlaps = 101, syPlacing = 102, syPrimary = 103, syReferences = 104,
+                                syRight = 105, sySelect = 106, sySessionUser = 107, sySimilar = 108,
+                                sySome = 109, sySymmetric = 110, syTable = 111, syThen = 112, syTo = 113, syTrailing = 114,
+                                syTrue = 115, syUnion = 116, syUnique = 117, syUser = 118, syUsing = 119,
+                                syWhen = 121, syWhere = 122, syAssign = 123, syRange = 124,
+                                syDoubleColon = 125, syShiftLeft = 126, syShiftRight = 127;
+  // Any other operator of PostgreSQL ("~~", "->>", "@>", "!~" ...): one
+  // symbol, read where a comparison operator may stand.
+  static constexpr std::uint8_t syOperator = 128;
+
+  explicit TPGSQLParser(TCustomExtract* aExtractor = nullptr);
+  ~TPGSQLParser() override;
+
+  std::string ClassName() const override { return "TPGSQLParser"; }
+
+  // The PostgreSQL options of the bound model; null without a model.
+  TPGSQLServerOptions* PgSQLServerOptions() const;
+
+  // ---- overrides ------------------------------------------------------------
+  void InitResWords() override;
+  void ScanSymbol() override;
+  std::string ReadString() override;
+  void AfterScan() override;
+  bool SkipComment() override;
+  // Adds the schema "public" to a model that lacks it, then parses.
+  void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
+  void ParseText() override;
+  // With an object whose stored text is read, the message names it and is
+  // attached to it when there is no script file.
+  void ErrMsg(const std::string& msg) override;
+  std::string QuoteIdent(const std::string& aIdent) override;
+  // The common links, then a view that groups its rows depends on the
+  // primary keys of its tables (the server lets it select the other columns
+  // of a table grouped by its key).
+  void Link_Depend() override;
+
+  // Reads the stored text of a view (its SELECT) for its dependencies.
+  void ParseObjText(TDbObj* aObj);
+
+  // ---- names ------------------------------------------------------------------
+  // [schema.]name, or for a column [[schema.]table.]column, into IdentSchName,
+  // IdentObjName and IdentFldName; an unqualified name gets the first schema
+  // of the search path. With aObj, also its name and schema.
+  void ReadObjName(TDbObj* aObj, TDbObject aKind = TDbObject::dboUnknown);
+  std::string ReadNamePart();
+  void AssignNameSchema(TDbObj* aObj);
+  void ReadTwoPartName(std::string& aSchema, std::string& aName);
+
+  // ---- statements ---------------------------------------------------------------
+  void ParseCreate();
+  void ParseAlter();
+  void ParseAlterTable();
+  void ParseDrop();
+  void ParseSet();
+  void ParseBeginWork();
+  void ParseCopy();
+  void ReadIfExists(bool aNot);
+  // Passes a statement of a kind this parser builds nothing from over to
+  // its terminator.
+  void SkipStatement();
+
+  // ---- tables, columns, types, constraints and indexes -----------------------------
+  bool IsDataTypeWord() const;
+  void ReadDataType(TFldData* aFld);
+  std::unique_ptr<TFldData> ReadColumnDef(TDbObj* aOwner, bool aIsResult);
+  std::string ReadDefaultText(TDbObj* aOwner);
+  void ReadIdentity(TFldData* aFld);
+  void ReadPrimaryKey(TDbObj* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr);
+  void ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr);
+  void ReadForeignKey(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
+  void ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
+  void ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr);
+  void ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn = nullptr);
+  void ReadMatch(TCtrData* aCtr);
+  void ReadFKAction(TCtrData* aCtr);
+  void ReadDeferrable(TCtrData* aCtr);
+  void ReadColumnList(TOwnedNamedList<TFldData>& aList);
+  void ParseCreateTable(TTblData* aTable);
+  void ParseCreateIndex(TDbObj* aTable, bool aFullText);
+  void ReadOwnerTo(TDbObj* aObj);
+
+  // ---- views, INSERT, UPDATE and the factor --------------------------------------
+  void ParseCreateView(TViwData* aViw);
+  void ParseInsert(TDbObj* aOwner);
+  void ParseUpdate(TDbObj* aOwner);
+  void ReadExprList(TDbObj* aOwner, bool aNoAlias, TOwnedNamedList<TFldData>* aFields);
+  void ReadIntoList(TDbObj* aOwner);
+  void ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop);
+
+  // ---- conditions, queries and DELETE ------------------------------------------------
+  void ParseExpression(TDbObj* aObj, const TSymbolSet& aStop = {});
+  void ParseComparison(TDbObj* aObj, const TSymbolSet& aStop);
+  void ParsePredicateTail(TDbObj* aObj);
+  void ParsePrimary(TDbObj* aObj, const TSymbolSet& aStop);
+  void ParseAdditive(TDbObj* aObj, const TSymbolSet& aStop = {});
+  void ParseTerm(TDbObj* aObj);
+  void ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields);
+  void ParseQueryExpr(TDbObj* aObj);
+  void ParseFromList(TDbObj* aObj);
+  void ParseTableRef(TDbObj* aObj);
+  void ParseUsing(TDbObj* aObj);
+  void ParseIntoTable();
+  void ParseDelete(TDbObj* aObj);
+
+  // ---- state ------------------------------------------------------------------
+  TDbObj* ParsedObj = nullptr;  // the object whose stored text is being read
+  TObject* fStatement = nullptr;
+  std::string IdentSchName, IdentObjName, IdentFldName;
+  TStatType stType = TStatType::stStatement;
+  std::string stObjName;
+  TDbObject stDbObj = TDbObject::dboUnknown;
+  TDbOperation stDbOper = TDbOperation::odbUnknown;
+  std::string stOwnName;
+  std::string ExprColumn;
+  bool DefaultWithOids = false;
+  // The schema search path; its first entry is the default schema of
+  // unqualified names. Kept across the files and texts the parser reads.
+  std::vector<std::string> SearchPath{"public"};
+
+ private:
+  // The WHERE [CURRENT OF cursor] and RETURNING [INTO] clauses of INSERT,
+  // UPDATE and DELETE (INSERT has no WHERE of its own there).
+  void ReadWhereReturning(TDbObj* aOwner);
+  // Moves to the first character of the next line.
+  void SkipRestOfLine();
+  // One character that may stand alone as an operator (or any other symbol
+  // of the base scanner).
+  void ScanSingleOperator();
+  // The schema an unqualified name falls into.
+  std::string DefaultSchema() const { return SearchPath.empty() ? std::string("public") : SearchPath.front(); }
+  // The table or view of a schema-qualified or bare name.
+  TDbObj* FindTableOrView(const std::string& aName) const;
+  // Parts of the factor.
+  void ReadIdentFactor(TDbObj* aOwner, bool aQuoted);
+  void ReadCallTail(TDbObj* aOwner);
+  void ReadSubscripts(TDbObj* aOwner);
+  void ReadColumnRef(TDbObj* aOwner, bool aConsume);
+  void ReadContextVar(TDbObj* aOwner);
+  // Reads "(" ... ")" with its nesting, dropping what is inside.
+  void SkipParenthesized();
+  // INCLUDE, WITH and USING INDEX TABLESPACE after a key's columns.
+  void ReadIndexParameters();
+  // A FROM item entered into the innermost scope in its first pass.
+  void AddScopeTable(const std::string& aQualified, const std::string& aBare, const std::string& aAlias);
+  // The index elements: plain columns into the index, anything else makes
+  // the whole list the index's expression text.
+  void ReadIndexElements(TIdxData* aIdx);
+
+  std::string fName, fQualifier;  // the factor's current name and qualifier
+  bool fCopyData = false;         // the statement read is COPY ... FROM stdin
+};
+
+}  // namespace qor

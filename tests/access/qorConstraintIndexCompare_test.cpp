@@ -326,7 +326,8 @@ TEST_F(ConstraintCompare, IndexTextsOfTheDialects) {
        "DROP INDEX dbo.T.IX"},
       // The prefix length follows the name, the order the length.
       {dbMySQL, "CREATE UNIQUE INDEX IX ON T(A(10) DESC, B)\r\n  INCLUDE (C)", "DROP INDEX IX ON T"},
-      {dbPostgreSQL, "CREATE UNIQUE INDEX \"IX\" ON dbo.\"T\"(\"A\" DESC, \"B\")\r\n  INCLUDE (\"C\")",
+      // A partial index keeps its predicate.
+      {dbPostgreSQL, "CREATE UNIQUE INDEX \"IX\" ON dbo.\"T\"(\"A\" DESC, \"B\")\r\n  INCLUDE (\"C\") WHERE A > 0",
        "DROP INDEX dbo.\"IX\""},
       {dbInterBase, "CREATE UNIQUE INDEX IX ON T(A DESC, B)\r\n  INCLUDE (C)",
        "/* Drop: IX (TIdxData) */\r\nDROP INDEX IX"},

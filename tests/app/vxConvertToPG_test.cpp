@@ -1,16 +1,13 @@
 // The Compare command of a Firebird master script against a PostgreSQL
 // target: the master is read by the Firebird script extractor, converted and
 // compared, and the PostgreSQL update script is saved to the result file.
-// The target model is built in code, standing in for a PostgreSQL script.
+// The target is an older PostgreSQL script of the same database.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "qorCompObj.h"
-#include "qorComp_Ctr.h"
-#include "qorComp_Tbl.h"
 #include "qorMsg.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
@@ -22,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using T = TDBFieldType;
-
 class Window : public TSideInputs, public TEngineViews, public TCompareWindow {
  public:
   TSideInput Master, Target;
@@ -31,41 +26,6 @@ class Window : public TSideInputs, public TEngineViews, public TCompareWindow {
   TSideInput MasterSide() const override { return Master; }
   TSideInput TargetSide() const override { return Target; }
   std::string ResultFileName() const override { return Result; }
-};
-
-// The PostgreSQL database as its script would describe it: an older
-// customers table in schema public.
-class TPGTargetExtract : public TCustomExtract {
- public:
-  TPGTargetExtract() { fDatabaseType = TDatabaseType::dbPostgreSQL; }
-  bool ExtractDatabase() override {
-    TCustomExtract::ExtractDatabase();
-    TCustomObjs& m = *DBStructure()->Objs();
-    m.ExtractFrom = TExtractFromType::efScript;
-    auto t = std::make_unique<TTblData>(&m);
-    t->SetSchema("public");
-    t->SetObjName("customers");
-    for (auto [name, type, length, nullable] : {std::tuple{"id", T::iftInteger, 0, false},
-                                                std::tuple{"name", T::iftVarchar, 40, true}}) {
-      auto f = std::make_unique<TFldData>(&m, t.get());
-      f->SetObjName(name);
-      f->OwnName = "customers";
-      f->FieldType = type;
-      f->CharLength = length;
-      f->Nullable = nullable;
-      f->Position = t->Flds.Count();
-      t->Flds.Add(name, std::move(f));
-    }
-    m.AddObj(std::move(t));
-    auto pk = std::make_unique<TCtrData>(&m);
-    pk->SetctType(TConstraintType::ctPKey);
-    pk->SetSchema("public");
-    pk->SetObjName("pk_customers");
-    pk->SetTblName("customers");
-    pk->Flds.Add("id", nullptr);
-    m.AddObj(std::move(pk));
-    return true;
-  }
 };
 
 class ConvertToPG : public ::testing::Test {
@@ -79,13 +39,6 @@ class ConvertToPG : public ::testing::Test {
     config = std::make_unique<tqorConfig>(&settings);
     dataMod = std::make_unique<TqorDataMod>(&window, &window, nullptr, config.get());
     commands = std::make_unique<TCompareCommands>(*dataMod, window, window, *config);
-    // Until PostgreSQL scripts can be read, the target side takes its model
-    // from the stand-in extractor.
-    TSorvane& s = dataMod->Sorvane;
-    s.OnBeforeExtractTarget = [this, original = s.OnBeforeExtractTarget](TObject* Sender) {
-      original(Sender);
-      dataMod->Sorvane.SetExtractorTarget(&pgTarget);
-    };
     window.Result = dir + "/result.sql";
   }
   void TearDown() override {
@@ -112,7 +65,6 @@ class ConvertToPG : public ::testing::Test {
   TIniSettings settings{"/nonexistent/sorvane-test.ini"};
   std::unique_ptr<tqorConfig> config;
   Window window;
-  TPGTargetExtract pgTarget;
   std::unique_ptr<TqorDataMod> dataMod;
   std::unique_ptr<TCompareCommands> commands;
 };
@@ -139,7 +91,10 @@ TEST_F(ConvertToPG, FirebirdScriptAgainstPostgreSQLWritesAPostgreSQLUpdateScript
       "  CONSTRAINT FK_ORDERS_CUSTOMERS FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMERS (ID) ON DELETE CASCADE);\r\n"
       "CREATE DESC INDEX IX_ORDERS_ORDERED ON ORDERS (ORDERED);\r\n";
   window.Master = {TSideSource::ssScript, Write("master.sql", master), 0, ""};
-  window.Target = {TSideSource::ssScript, Write("target.sql", ""), DatabaseTypeToTypeIndex(TDatabaseType::dbPostgreSQL),
+  window.Target = {TSideSource::ssScript, Write("target.sql",
+                                                                      "CREATE TABLE public.customers (id integer NOT NULL, name varchar(40));\n"
+                                                                      "ALTER TABLE ONLY public.customers\n"
+                                                                      "    ADD CONSTRAINT pk_customers PRIMARY KEY (id);\n"), DatabaseTypeToTypeIndex(TDatabaseType::dbPostgreSQL),
                    ""};
 
   ASSERT_TRUE(commands->CmdCompareExecute()) << (log.empty() ? "" : log.back());

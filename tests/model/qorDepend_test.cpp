@@ -289,6 +289,31 @@ TEST_F(DependTest, WhatIsKeptOrAbsentIsNotDropped) {
   EXPECT_EQ(list.StatementsCount(), 0);
 }
 
+TEST_F(DependTest, SchemaKeyedTableOfTheMasterIsKept) {
+  // PostgreSQL files its tables under "schema.name": the guard must ask by
+  // that key, not by the bare name.
+  SetTarget(TDatabaseType::dbPostgreSQL);
+  master.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  for (TObjs* objs : {&master, &target}) {
+    auto tbl = std::make_unique<TTblData>(objs);
+    tbl->SetSchema("sales");
+    tbl->SetObjName("t");
+    objs->AddObj(std::move(tbl));
+  }
+  TTblData* tbl = target.GetTable("sales.t");
+  ASSERT_NE(tbl, nullptr);
+  tbl->SetObjCreated(true);
+  tbl->DropDependDef();
+  EXPECT_TRUE(tbl->ObjCreated());
+  EXPECT_EQ(list.StatementsCount(), 0);
+
+  // And a trigger of that schema finds its table.
+  TTrgData trg(&target);
+  trg.SetSchema("sales");
+  trg.SetOwnName("t");
+  EXPECT_EQ(trg.OwnObj(), tbl);
+}
+
 TEST_F(DependTest, ACycleOfTwoViewsEnds) {
   TestViw* v1 = Make<TestViw>(master, "V1", false);
   TestViw* v2 = Make<TestViw>(master, "V2", false);

@@ -1,0 +1,536 @@
+// PostgreSQL script parser: scanner tokens, names and the search path, the
+// statement loop, column types and defaults, keys, indexes, views and the
+// dependencies they record, and a whole pg_dump schema.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qorCompObj.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Viw.h"
+#include "qorPGSQLParser.h"
+
+namespace qor {
+namespace {
+
+using T = TDBFieldType;
+using P = TPGSQLParser;
+
+struct TReport {
+  std::string Text;
+  TStatType Typ;
+  std::string ObjName;
+  TDbObject ObjType;
+  TDbOperation Operation;
+};
+
+class PGParserTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    model.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    parser = std::make_unique<TPGSQLParser>();
+    parser->OnAddStatement = [this](TObject*, const std::string& aText, TStatType aTyp, const std::string& aObjName,
+                                    TDbObject aObjType, TDbOperation aOperation, const std::string&,
+                                    TObject*& aStatement) {
+      reports.push_back({aText, aTyp, aObjName, aObjType, aOperation});
+      aStatement = nullptr;
+    };
+    parser->OnErrorMessage = [](TObject*, const std::string&) {};
+  }
+
+  void Parse(const std::string& aText) {
+    const auto dir = std::filesystem::path(testing::TempDir()) / "pgparser";
+    std::filesystem::create_directories(dir);
+    const std::string file =
+        (dir / (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sql"))
+            .generic_string();
+    std::ofstream(file, std::ios::binary) << aText;
+    parser->SetScriptFileName(file);
+    parser->ParseFile(file, &model);
+  }
+
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> result;
+    for (const auto& m : parser->MsgManager()->Messages())
+      if (m->MsgType == TMsgType::mt_Err)
+        result.push_back(m->Msg + " (line " + std::to_string(m->PosY) + ")");
+    return result;
+  }
+
+  TTblData* Table(const std::string& aKey) const { return model.GetTable(aKey); }
+  TFldData* Column(const std::string& aTable, const std::string& aName) const {
+    TTblData* t = Table(aTable);
+    return t ? t->Flds.FindObject(aName) : nullptr;
+  }
+  TCtrData* Constraint(TConstraintType aType, const std::string& aTable) const {
+    for (const auto& e : model.Ctr)
+      if (auto* c = dynamic_cast<TCtrData*>(e.Obj.get()); c && c->ctType() == aType && c->TblName() == aTable)
+        return c;
+    return nullptr;
+  }
+  static bool Uses(const TDbObj* aObj, const TDbObj* aUsed, const std::string& aField = "") {
+    for (const auto& e : aObj->UseOf())
+      if (e.Obj->Obj.get() == aUsed && e.Obj->ObjField == aField) return true;
+    return false;
+  }
+
+  TObjs model;
+  std::unique_ptr<TPGSQLParser> parser;
+  std::vector<TReport> reports;
+};
+
+// ---- scanner ---------------------------------------------------------------------------
+
+struct TTokenCase {
+  const char* Text;
+  std::vector<std::pair<std::uint8_t, std::string>> Tokens;  // symbol and its text (ident, string value)
+};
+
+TEST_F(PGParserTest, ScannerTokens) {
+  const TTokenCase cases[] = {
+      {"Foo \"Bar\" foo", {{syIdent, "foo"}, {syIdent, "Bar"}, {syIdent, "foo"}}},
+      {"\"select\" SELECT", {{syIdent, "select"}, {P::sySelect, ""}}},
+      {"$$it's; here$$", {{syStringValue, "it's; here"}}},
+      {"$body$ a $$ b $body$", {{syStringValue, " a $$ b "}}},
+      {"$$$$ x", {{syStringValue, ""}, {syIdent, "x"}}},
+      {"E'a\\'b' e'c' Ex", {{syStringValue, "a\\'b"}, {syStringValue, "c"}, {syIdent, "ex"}}},
+      {"a := 1..2", {{syIdent, "a"}, {P::syAssign, ""}, {syIntegerValue, ""}, {P::syRange, ""}, {syIntegerValue, ""}}},
+      {"x::text", {{syIdent, "x"}, {P::syDoubleColon, ""}, {syIdent, "text"}}},
+      {"a << b >> c", {{syIdent, "a"}, {P::syShiftLeft, ""}, {syIdent, "b"}, {P::syShiftRight, ""}, {syIdent, "c"}}},
+      {"a ~~ b ->> c @> d", {{syIdent, "a"}, {P::syOperator, "~~"}, {syIdent, "b"}, {P::syOperator, "->>"},
+                             {syIdent, "c"}, {P::syOperator, "@>"}, {syIdent, "d"}}},
+      {"a<>b||c>=d", {{syIdent, "a"}, {syNotEqual, ""}, {syIdent, "b"}, {syConcat, ""}, {syIdent, "c"},
+                      {syGreaterEqual, ""}, {syIdent, "d"}}},
+      {"a=-1", {{syIdent, "a"}, {syEqual, ""}, {syMinus, ""}, {syIntegerValue, ""}}},
+      {"\\connect db\nx \\ y", {{syIdent, "x"}, {syBackslash, ""}, {syIdent, "y"}}},
+      {"/* a\nb */ x", {{syIdent, "x"}}},
+      {"/ skipped line\nx", {{syIdent, "x"}}},
+      {"gr\xC3\xBC\xC3\x9F" "e", {{syIdent, "gr\xC3\xBC\xC3\x9F" "e"}}},
+  };
+  for (const TTokenCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    parser->SetBuffer(c.Text);
+    for (const auto& [sy, text] : c.Tokens) {
+      parser->NextSym();
+      EXPECT_EQ(parser->Sy, sy) << parser->SymbolName(parser->Sy);
+      if (sy == syIdent || sy == P::syOperator) {
+        EXPECT_EQ(parser->Ident, text);
+      }
+      if (sy == syStringValue) {
+        EXPECT_EQ(parser->StrVal, text);
+      }
+    }
+    parser->NextSym();
+    EXPECT_EQ(parser->Sy, syEOF);
+  }
+}
+
+TEST_F(PGParserTest, UnclosedDollarQuoteIsAnError) {
+  Parse("CREATE FUNCTION f() RETURNS int AS $$ select 1;\n");
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_NE(Errors().front().find("dollar-quoted"), std::string::npos);
+}
+
+// ---- names, search path and the statement loop ------------------------------------------------
+
+TEST_F(PGParserTest, SearchPathGivesTheDefaultSchema) {
+  struct {
+    const char* Script;
+    const char* Key;
+  } cases[] = {
+      {"CREATE TABLE t (a int);", "public.t"},
+      {"SET search_path = a, b;\nCREATE TABLE t (a int);", "a.t"},
+      {"SET search_path TO sales;\nCREATE TABLE t (a int);", "sales.t"},
+      {"SET search_path = 'Quoted', public;\nCREATE TABLE t (a int);", "Quoted.t"},
+      {"SET search_path = x;\nCREATE TABLE other.t (a int);", "other.t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    SetUp();
+    model.Clear();
+    Parse(c.Script);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_NE(Table(c.Key), nullptr);
+  }
+}
+
+TEST_F(PGParserTest, ReadObjNameParts) {
+  parser->SetBuffer("t.c");
+  parser->NextSym();
+  parser->ReadObjName(nullptr, TDbObject::dboField);
+  EXPECT_EQ(parser->IdentSchName, "");
+  EXPECT_EQ(parser->IdentObjName, "t");
+  EXPECT_EQ(parser->IdentFldName, "c");
+  parser->SetBuffer("s.t.c");
+  parser->NextSym();
+  parser->ReadObjName(nullptr, TDbObject::dboField);
+  EXPECT_EQ(parser->IdentSchName, "s");
+  EXPECT_EQ(parser->IdentFldName, "c");
+}
+
+TEST_F(PGParserTest, StatementReports) {
+  Parse("SET client_encoding = 'UTF8';\nCOMMIT;\nUSE mydb;\nCREATE TABLE t (a int);\nEND TRANSACTION;\n;\n");
+  ASSERT_EQ(reports.size(), 6u);
+  EXPECT_EQ(reports[0].Typ, TStatType::stSet);
+  EXPECT_EQ(reports[1].Typ, TStatType::st_Commit);
+  EXPECT_EQ(reports[2].Typ, TStatType::stConnect);
+  EXPECT_EQ(reports[2].ObjName, "mydb");
+  EXPECT_EQ(reports[3].Typ, TStatType::stStatement);
+  EXPECT_EQ(reports[3].ObjType, TDbObject::dboTable);
+  EXPECT_EQ(reports[3].ObjName, "t");
+  EXPECT_EQ(reports[3].Operation, TDbOperation::odbCreate);
+  EXPECT_EQ(reports[3].Text, "CREATE TABLE t (a int)");
+  // The empty statement is the one error; it does not spoil what follows.
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("Missing: DDL-statement. <Proc: ParseText>", 0), 0u);
+}
+
+TEST_F(PGParserTest, MissingLastTerminatorIsAnError) {
+  Parse("CREATE TABLE t (a int);\nCREATE TABLE u (b int)\n");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("Missing: <TERM>"), std::string::npos);
+  EXPECT_NE(Table("public.u"), nullptr);
+}
+
+TEST_F(PGParserTest, CopyDataAndOtherStatementsArePassedOver) {
+  Parse(
+      "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;\n"
+      "CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ select 1; $$;\n"
+      "COMMENT ON TABLE x IS 'a; b';\n"
+      "GRANT SELECT ON x TO PUBLIC;\nREVOKE ALL ON x FROM PUBLIC;\n"
+      "ALTER SEQUENCE s OWNED BY t.a;\nALTER VIEW v OWNER TO me;\nDROP TRIGGER tr ON t;\nDROP RULE r ON t;\n"
+      "COPY public.t (a, b) FROM stdin;\n1\tx; CREATE TABLE junk (a int);\n2\t\\N\n\\.\n"
+      "SELECT pg_catalog.set_config('search_path', '', false);\n"
+      "CREATE TABLE after_copy (a int);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(Table("public.junk"), nullptr);
+  EXPECT_NE(Table("public.after_copy"), nullptr);
+}
+
+TEST_F(PGParserTest, UnknownStatementIsOneError) {
+  Parse("FROBNICATE the database now;\nCREATE TABLE t (a int);\n");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Table("public.t"), nullptr);
+}
+
+TEST_F(PGParserTest, SecondTableOfANameIsRefusedSafely) {
+  Parse("CREATE TABLE t (a int);\nCREATE TABLE t (b int);\nCREATE TABLE u (c int);\n");
+  ASSERT_NE(Column("public.t", "a"), nullptr);
+  EXPECT_EQ(Column("public.t", "b"), nullptr);
+  EXPECT_NE(Table("public.u"), nullptr);
+}
+
+// ---- column types ---------------------------------------------------------------------------
+
+TEST_F(PGParserTest, ColumnTypes) {
+  struct {
+    const char* Type;
+    T Field;
+    int Length, Precision, Scale;
+    std::size_t Dims;
+    const char* Domain;
+  } cases[] = {
+      {"numeric(10,2)", T::iftNumeric, 0, 10, 2, 0, ""},
+      {"character varying(30)", T::iftVarchar, 30, 0, 0, 0, ""},
+      {"varchar(30)", T::iftVarchar, 30, 0, 0, 0, ""},
+      {"character(8)", T::iftChar, 8, 0, 0, 0, ""},
+      {"integer(5)", T::iftInteger, 0, 0, 0, 0, ""},
+      {"timestamp(6) with time zone", T::iftTimeStampTZ, 0, 6, 0, 0, ""},
+      {"timestamp without time zone", T::iftTimeStamp, 0, 0, 0, 0, ""},
+      {"time with time zone", T::iftTimeTZ, 0, 0, 0, 0, ""},
+      {"double precision", T::iftDoublePrecision, 0, 0, 0, 0, ""},
+      {"bigserial", T::iftBigSerial, 0, 0, 0, 0, ""},
+      {"integer[][]", T::iftInteger, 0, 0, 0, 2, ""},
+      {"text[3]", T::iftText, 0, 0, 0, 1, ""},
+      {"public.mood", T::iftDomain, 0, 0, 0, 0, "public.mood"},
+      {"uuid", T::iftDomain, 0, 0, 0, 0, "uuid"},
+      {"bit varying(4)", T::iftVarBit, 4, 0, 0, 0, ""},
+      {"interval day to second", T::iftInterval, 0, 0, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Type);
+    model.Clear();
+    Parse(std::string("CREATE TABLE t (c ") + c.Type + ");");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    TFldData* f = Column("public.t", "c");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FieldType, c.Field);
+    EXPECT_EQ(f->CharLength, c.Length);
+    EXPECT_EQ(f->Precision, c.Precision);
+    EXPECT_EQ(f->Scale, c.Scale);
+    EXPECT_EQ(f->ArrayBounds.size(), c.Dims);
+    EXPECT_EQ(f->DomainName, c.Domain);
+    parser->MsgManager()->Clear();
+  }
+  Parse("CREATE TABLE m (c integer[][]);");
+  ASSERT_EQ(Column("public.m", "c")->ArrayBounds.size(), 2u);
+  EXPECT_EQ(Column("public.m", "c")->ArrayBounds[0].LowerBound, 1);
+  EXPECT_EQ(Column("public.m", "c")->ArrayBounds[0].UpperBound, 0);
+}
+
+TEST_F(PGParserTest, ColumnDefaultsAndNullability) {
+  struct {
+    const char* Clause;
+    const char* Default;
+    bool Nullable;
+  } cases[] = {
+      {"integer DEFAULT 0 NOT NULL", "0", false},
+      {"timestamp DEFAULT now()", "current_timestamp", true},
+      {"text DEFAULT NULL", "", true},
+      {"text DEFAULT ''::text", "''", true},
+      {"character varying(5) DEFAULT ''::character varying", "''", true},
+      {"integer DEFAULT nextval('public.s'::regclass) NOT NULL", "nextval('public.s'::regclass)", false},
+      {"public.mood DEFAULT 'ok'::public.mood", "'ok'::public.mood", true},
+      {"timestamp without time zone DEFAULT CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP", true},
+      {"boolean DEFAULT (1 > 0) NULL", "(1 > 0)", true},
+      {"integer GENERATED ALWAYS AS IDENTITY", "", false},
+      {"integer GENERATED BY DEFAULT AS IDENTITY (START WITH 10)", "", false},
+      {"integer PRIMARY KEY", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Clause);
+    model.Clear();
+    Parse(std::string("CREATE TABLE t (c ") + c.Clause + ");");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    TFldData* f = Column("public.t", "c");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DefValue(), c.Default);
+    EXPECT_EQ(f->Nullable, c.Nullable);
+    parser->MsgManager()->Clear();
+  }
+  model.Clear();
+  Parse("CREATE TABLE i (a integer GENERATED BY DEFAULT AS IDENTITY, b integer GENERATED ALWAYS AS (a * 2) STORED);");
+  EXPECT_TRUE(Column("public.i", "a")->Identity);
+  EXPECT_EQ(Column("public.i", "a")->Generated, 'D');
+  EXPECT_FALSE(Column("public.i", "b")->Identity);
+}
+
+// ---- constraints and indexes ----------------------------------------------------------------
+
+TEST_F(PGParserTest, ForeignKeysWithAndWithoutColumnList) {
+  Parse(
+      "CREATE TABLE p (id int CONSTRAINT p_pkey PRIMARY KEY, k int);\n"
+      "CREATE TABLE c (pid int REFERENCES p, k int, CONSTRAINT c_fk FOREIGN KEY (k) REFERENCES p ON DELETE SET NULL "
+      "ON UPDATE CASCADE MATCH FULL);\n"
+      "ALTER TABLE ONLY public.c ADD CONSTRAINT c_fk2 FOREIGN KEY (k) REFERENCES public.p(k) "
+      "DEFERRABLE INITIALLY DEFERRED;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TCtrData* inline_ = nullptr;
+  TCtrData* named = model.GetConstraint("public.c_fk");
+  TCtrData* altered = model.GetConstraint("public.c_fk2");
+  for (const auto& e : model.Ctr)
+    if (auto* k = dynamic_cast<TCtrData*>(e.Obj.get()); k && k->ctType() == TConstraintType::ctFKey && k->Flds.Names(0) == "pid")
+      inline_ = k;
+  ASSERT_NE(inline_, nullptr);
+  ASSERT_NE(named, nullptr);
+  ASSERT_NE(altered, nullptr);
+  // Both forms without a column list take the primary key of p.
+  EXPECT_EQ(inline_->RefFlds.Count(), 1);
+  EXPECT_EQ(named->RefFlds.Names(0), "id");
+  EXPECT_EQ(named->OnDelete, TUDAction::udaNull);
+  EXPECT_EQ(named->OnUpdate, TUDAction::udaCascade);
+  EXPECT_EQ(named->Match, TMatchAction::maFull);
+  EXPECT_EQ(altered->RefFlds.Names(0), "k");
+  EXPECT_TRUE(altered->Deferrable);
+  EXPECT_TRUE(altered->InitiallyDeferred);
+  EXPECT_EQ(altered->TblName(), "c");
+  EXPECT_EQ(altered->Schema(), "public");
+  // A name the server would have made itself is kept apart from the user's.
+  TCtrData* pk = Constraint(TConstraintType::ctPKey, "p");
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->ObjName(), "");
+  EXPECT_EQ(pk->SysName, "p_pkey");
+}
+
+TEST_F(PGParserTest, ChecksAndUniqueKeys) {
+  Parse(
+      "CREATE TABLE t (a int CHECK (a > 0), b text UNIQUE, c int CONSTRAINT c_ok CHECK ((c < 10)),\n"
+      "  CONSTRAINT t_ab UNIQUE (a, b), CHECK (a <> c));\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TCtrData* named = model.GetConstraint("public.c_ok");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->Body(), "(c < 10)");
+  TCtrData* unique = model.GetConstraint("public.t_ab");
+  ASSERT_NE(unique, nullptr);
+  EXPECT_EQ(unique->Flds.Count(), 2);
+  int checks = 0, uniques = 0;
+  for (const auto& e : model.Ctr) {
+    auto* k = dynamic_cast<TCtrData*>(e.Obj.get());
+    checks += k->ctType() == TConstraintType::ctCheck;
+    uniques += k->ctType() == TConstraintType::ctUnique;
+  }
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(uniques, 2);
+}
+
+TEST_F(PGParserTest, IndexMethodsAndForms) {
+  struct {
+    const char* Statement;
+    const char* Key;
+    const char* Method;
+    bool Unique;
+    const char* Columns;  // names joined by ","; empty for an expression index
+    const char* Body;
+    const char* Where;
+  } cases[] = {
+      {"CREATE INDEX i ON t USING btree (a);", "public.t.i", "", false, "a", "", ""},
+      {"CREATE UNIQUE INDEX i ON public.t USING btree (a, b DESC);", "public.t.i", "", true, "a,b", "", ""},
+      {"CREATE INDEX i ON t USING gist (a);", "public.t.i", "gist", false, "a", "", ""},
+      {"CREATE INDEX i ON t USING gin (a);", "public.t.i", "gin", false, "a", "", ""},
+      {"CREATE INDEX i ON t USING hash (a);", "public.t.i", "hash", false, "a", "", ""},
+      {"CREATE INDEX i ON t USING brin (a);", "public.t.i", "brin", false, "a", "", ""},
+      {"CREATE INDEX i ON t (a);", "public.t.i", "", false, "a", "", ""},
+      {"CREATE INDEX CONCURRENTLY IF NOT EXISTS i ON ONLY t (a);", "public.t.i", "", false, "a", "", ""},
+      {"CREATE INDEX i ON t USING btree (lower((b)::text));", "public.t.i", "", false, "", "(lower((b)::text))", ""},
+      {"CREATE INDEX i ON t (a) WHERE (a > 0);", "public.t.i", "", false, "a", "", "(a > 0)"},
+      {"CREATE INDEX i ON t USING btree (b text_pattern_ops);", "public.t.i", "", false, "b", "(b text_pattern_ops)", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    model.Clear();
+    Parse(std::string("CREATE TABLE t (a int, b text);\n") + c.Statement);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    TIdxData* idx = model.GetIndex(c.Key);
+    ASSERT_NE(idx, nullptr);
+    EXPECT_EQ(idx->IndexType, c.Method);
+    EXPECT_EQ(idx->Unique, c.Unique);
+    std::string cols;
+    for (const auto& e : idx->Flds) cols += (cols.empty() ? "" : ",") + e.Name;
+    EXPECT_EQ(cols, c.Columns);
+    EXPECT_EQ(idx->Body(), c.Body);
+    EXPECT_EQ(idx->WhereCond, c.Where);
+    EXPECT_TRUE(Uses(idx, Table("public.t")));
+    parser->MsgManager()->Clear();
+  }
+}
+
+TEST_F(PGParserTest, AlterTableActions) {
+  Parse(
+      "CREATE TABLE t (id integer NOT NULL, n text);\n"
+      "ALTER TABLE ONLY public.t ALTER COLUMN id SET DEFAULT nextval('public.t_id_seq'::regclass);\n"
+      "ALTER TABLE public.t ALTER COLUMN n SET NOT NULL, ADD COLUMN x numeric(5,1) DEFAULT 1;\n"
+      "ALTER TABLE public.t OWNER TO alice;\n"
+      "ALTER TABLE public.t ALTER COLUMN id ADD GENERATED ALWAYS AS IDENTITY (SEQUENCE NAME public.t_id\n"
+      "  START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1);\n"
+      "ALTER TABLE ONLY public.t ADD CONSTRAINT t_pkey PRIMARY KEY (id);\n"
+      "ALTER TABLE public.t ENABLE ROW LEVEL SECURITY;\n"
+      "ALTER TABLE ONLY public.t REPLICA IDENTITY FULL;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(Column("public.t", "id")->DefValue(), "nextval('public.t_id_seq'::regclass)");
+  EXPECT_TRUE(Column("public.t", "id")->Identity);
+  EXPECT_FALSE(Column("public.t", "n")->Nullable);
+  ASSERT_NE(Column("public.t", "x"), nullptr);
+  EXPECT_EQ(Column("public.t", "x")->Precision, 5);
+  EXPECT_EQ(Table("public.t")->OwnUser, "alice");
+  EXPECT_NE(Constraint(TConstraintType::ctPKey, "t"), nullptr);
+}
+
+// ---- views, expressions and queries ------------------------------------------------------------
+
+TEST_F(PGParserTest, ViewColumnsAndDependencies) {
+  Parse(
+      "CREATE TABLE public.c (id int, name text, email text);\n"
+      "CREATE TABLE sales.o (id int, cid int, total numeric);\n"
+      "CREATE VIEW v AS SELECT o.id, c.name AS who, count(*) AS n, sum(o.total) total,\n"
+      "  CASE WHEN o.total > 100 THEN 'big' ELSE 'small' END AS size, COALESCE(c.email, '') AS mail,\n"
+      "  CAST(o.total AS numeric(10,2)) AS t2, o.total::text AS t3, EXTRACT(epoch FROM now()) AS e\n"
+      "FROM (sales.o o JOIN public.c ON ((c.id = o.cid)))\n"
+      "WHERE c.email ~~ '%@%'::text AND o.id IN (SELECT id FROM sales.o WHERE total IS NOT NULL)\n"
+      "  AND o.cid = ANY (ARRAY[1, 2]) AND c.name IS NOT DISTINCT FROM 'x'\n"
+      "GROUP BY o.id, c.name ORDER BY o.id DESC NULLS LAST LIMIT ALL OFFSET 5 ROWS;\n"
+      "CREATE VIEW w (a, b) AS SELECT id, name FROM c;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TViwData* v = model.GetView("public.v");
+  ASSERT_NE(v, nullptr);
+  std::string cols;
+  for (const auto& e : v->Flds) cols += (cols.empty() ? "" : ",") + e.Name;
+  EXPECT_EQ(cols, "id,who,n,total,size,mail,t2,t3,e");
+  EXPECT_EQ(v->Body().rfind("SELECT o.id", 0), 0u);
+  EXPECT_TRUE(Uses(v, Table("public.c")));
+  EXPECT_TRUE(Uses(v, Table("sales.o")));
+  EXPECT_TRUE(Uses(v, Column("public.c", "email")));
+  EXPECT_TRUE(Uses(v, Column("sales.o", "total")));
+  TViwData* w = model.GetView("public.w");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Flds.Count(), 2);
+  EXPECT_EQ(w->Flds.Names(0), "a");
+  EXPECT_TRUE(Uses(w, Column("public.c", "name")));
+}
+
+TEST_F(PGParserTest, QueryAndPredicateForms) {
+  const char* cases[] = {
+      "SELECT a FROM t WHERE a LIKE 'x' = b;",
+      "SELECT a FROM t WHERE a IS NOT DISTINCT FROM b AND b IS TRUE;",
+      "SELECT * FROM t FETCH NEXT 5 ROWS ONLY;",
+      "SELECT * INTO TEMP newt FROM t;",
+      "SELECT a FROM t JOIN u USING (a) JOIN v ON v.a = t.a;",
+      "SELECT a FROM t WHERE a BETWEEN 1 AND 2 AND b NOT IN (1, 2) AND a SIMILAR TO 'x' ESCAPE '!';",
+      "SELECT row_number() OVER (PARTITION BY a ORDER BY b) FROM t;",
+      "SELECT count(*) FILTER (WHERE a > 0), string_agg(b, ',' ORDER BY b) FROM t;",
+      "SELECT substring(b FROM 1 FOR 2), trim(BOTH ' ' FROM b), position('a' IN b), overlay(b placing 'x' from 1) FROM t;",
+      "WITH x AS (SELECT a FROM t) SELECT * FROM x;",
+      "SELECT a FROM t UNION ALL SELECT a FROM u ORDER BY 1;",
+      "SELECT (a).f, b[1], b[1:2], a AT TIME ZONE 'UTC', interval '1 day', -a FROM t;",
+      "INSERT INTO public.t (a, b) VALUES (1, 'x'), (2, E'y\\'z') ON CONFLICT (a) DO NOTHING;",
+      "INSERT INTO t OVERRIDING SYSTEM VALUE VALUES (1) RETURNING a;",
+      "UPDATE t SET a = 1, b = DEFAULT FROM u WHERE t.a = u.a RETURNING *;",
+      "DELETE FROM t WHERE CURRENT OF c;",
+      "DELETE FROM ONLY public.t AS x USING u WHERE x.a = u.a;",
+  };
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    model.Clear();
+    parser->MsgManager()->Clear();
+    Parse(std::string("CREATE TABLE t (a int, b text);\n") + c);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+  model.Clear();
+  parser->MsgManager()->Clear();
+  Parse("SELECT a FROM t FETCH 5 ROWS ONLY;");
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors()[0].rfind("Must be (FETCH): FIRST / NEXT", 0), 0u);
+}
+
+TEST_F(PGParserTest, ReplacedViewTakesTheNewText) {
+  Parse(
+      "CREATE TABLE t (a int);\n"
+      "CREATE VIEW v AS SELECT NULL::integer AS a;\n"
+      "CREATE OR REPLACE VIEW v AS SELECT t.a FROM t;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TViwData* v = model.GetView("public.v");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Body(), "SELECT t.a FROM t");
+  EXPECT_EQ(v->Flds.Count(), 1);
+  EXPECT_TRUE(Uses(v, Column("public.t", "a")));
+}
+
+// ---- a whole pg_dump schema -------------------------------------------------------------------
+
+TEST_F(PGParserTest, PgDumpSchemaParsesWithoutMessages) {
+  parser->SetScriptFileName(SORVANE_TEST_DATA "/pg/pg_dump_schema.sql");
+  parser->ParseFile(SORVANE_TEST_DATA "/pg/pg_dump_schema.sql", &model);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.Tbl.Count(), 6);
+  EXPECT_EQ(model.Viw.Count(), 2);
+  EXPECT_EQ(model.Idx.Count(), 6);
+  TFldData* id = Column("public.customers", "id");
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->DefValue(), "nextval('public.customers_id_seq'::regclass)");
+  EXPECT_TRUE(Column("public.products", "id")->Identity);
+  EXPECT_EQ(Column("public.customers", "mood")->DomainName, "public.mood");
+  EXPECT_EQ(Column("public.customers", "CamelCase")->FieldType, T::iftInteger);
+  EXPECT_FALSE(Table("public.measurements")->Partition1.empty());
+  EXPECT_FALSE(Table("public.measurements_2024")->Partition2.empty());
+  TViwData* totals = model.GetView("sales.order_totals");
+  ASSERT_NE(totals, nullptr);
+  EXPECT_NE(totals->Body().find("count(l.line_no)"), std::string::npos);
+  EXPECT_TRUE(Uses(totals, Column("sales.order_lines", "qty")));
+}
+
+}  // namespace
+}  // namespace qor
