@@ -6,6 +6,16 @@
 
 namespace qor {
 
+std::tm LocalNow(int& aMilliseconds) {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  aMilliseconds =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
 const char* LogLevelMark(TLogLevelShowType aShow, TLogLevelType aLevel) {
   static const char* const kMarks[4][4] = {
       {"", "", "", ""},
@@ -43,12 +53,8 @@ void TLogFile::Add(const std::string& S, TLogLevelType aLevel) {
   std::lock_guard lock(fSection);
   std::FILE* f = std::fopen(FileName.c_str(), "ab");
   if (!f) return;
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  const int ms =
-      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&t, &local);
+  int ms = 0;
+  const std::tm local = LocalNow(ms);
   const std::string prefix = Prefix(local, ms, aLevel);
   const std::string line = prefix + S + "\r\n";
   (void)std::fwrite(line.data(), 1, line.size(), f);

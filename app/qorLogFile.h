@@ -20,6 +20,9 @@ using TLogLevelSet = EnumSet<TLogLevelType, 4>;
 
 enum class TLogLevelShowType : std::uint8_t { lloNone, lloLetter, lloShort, lloNormal };
 
+// The local time now, with its milliseconds.
+std::tm LocalNow(int& aMilliseconds);
+
 // The mark written after the time stamp: "(I)", "(Info)", "(Information)" ...
 const char* LogLevelMark(TLogLevelShowType aShow, TLogLevelType aLevel);
 

@@ -593,12 +593,8 @@ void TIBDBForm::SaveMainSettings() {
 // ---- log -------------------------------------------------------------------------------------
 
 void TIBDBForm::WriteLogLine(const std::string& LogLine) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  const int ms =
-      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&t, &local);
+  int ms = 0;
+  const std::tm local = LocalNow(ms);
   const std::string line = LogLinePrefix(fLogDate, fLogTime, local, ms) + LogLine;
   LogFileCmp.Add(line, TLogLevelType::llInformation);
   LogMemo->AddToBuffer(line);

@@ -21,6 +21,7 @@
 
 #include "qor_DataProfile.h"
 #include "vxConfig.h"
+#include "vxDialogButtons.h"
 #include "vxSettingsIni.h"
 
 namespace qor {
@@ -99,12 +100,7 @@ TvxConfigDlg::TvxConfigDlg(tqorConfig& aConfig, QWidget* aParent) : QDialog(aPar
   pathGrid->setRowStretch(4, 1);
   PageControl->addTab(paths, "Paths");
 
-  auto* buttons = new QDialogButtonBox(this);
-  OKButton = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
-  CancelButton = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  OKButton->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this, OKButton, CancelButton);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl);

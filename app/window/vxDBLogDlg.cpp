@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "vxDialogButtons.h"
+
 namespace qor {
 
 namespace {
@@ -53,12 +55,7 @@ TLoginDlg::TLoginDlg(QWidget* aParent) : QDialog(aParent) {
   form->addRow("&Password:", Password);
   form->addRow("Role:", Role);
 
-  auto* buttons = new QDialogButtonBox(this);
-  OKButton = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
-  CancelButton = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  OKButton->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this, OKButton, CancelButton);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Panel);
