@@ -1,0 +1,866 @@
+// The main window.
+#include "IBDB_Frm.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "qorCompObj.h"
+#include "qorMsg.h"
+#include "qorMsgMngr.h"
+#include "qorThreadLogView.h"
+#include "qor_DataProfile.h"
+#include "vxAbout.h"
+#include "vxConfig.h"
+#include "vxConfigDlg.h"
+#include "vxDBLogDlg.h"
+#include "vxQorDataMod.h"
+#include "vxSettingsIni.h"
+
+namespace qor {
+
+namespace {
+
+const char* const kDatabaseTypes[] = {"InterBase / FB", "Sybase ASA", "My SQL",        "Oracle",
+                                      "MS SQL",         "PostgreSQL", "IBM DB2",       "Sybase ASE",
+                                      "Pervasive SQL",  "MS Access",  "Custom OLE DB..."};
+constexpr int kDatabaseTypeCount = static_cast<int>(std::size(kDatabaseTypes));
+
+// Where the window keeps its size and position.
+constexpr const char* kFormSection = "IBDBForm";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+QComboBox* TypeBox(QWidget* aParent, const char* aName) {
+  auto* box = new QComboBox(aParent);
+  box->setObjectName(aName);
+  for (const char* t : kDatabaseTypes) box->addItem(t);
+  return box;
+}
+
+QComboBox* SourceBox(QWidget* aParent, const char* aName) {
+  auto* box = new QComboBox(aParent);
+  box->setObjectName(aName);
+  box->addItems({"Database", "Script"});
+  return box;
+}
+
+template <class W>
+W* Named(W* aWidget, const char* aName) {
+  aWidget->setObjectName(aName);
+  return aWidget;
+}
+
+QTreeWidget* Tree(QWidget* aParent, const char* aName, const QStringList& aColumns) {
+  auto* tree = Named(new QTreeWidget(aParent), aName);
+  tree->setHeaderLabels(aColumns);
+  return tree;
+}
+
+QPlainTextEdit* MetadataMemo(QWidget* aParent, const char* aName) {
+  auto* memo = Named(new QPlainTextEdit(aParent), aName);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return memo;
+}
+
+int Clamp(int aValue, int aLow, int aHigh) { return aValue < aLow ? aLow : aValue > aHigh ? aHigh : aValue; }
+
+std::string ProgramFile(const char* aName) {
+  const std::string folder = GetProgramFolder();
+  return folder.empty() ? std::string(aName) : folder + "/" + aName;
+}
+
+}  // namespace
+
+std::string LogLinePrefix(bool aDate, bool aTime, const std::tm& aNow, int aMilliseconds) {
+  char buf[40];
+  std::string prefix;
+  if (aDate) {
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d ", aNow.tm_mday, aNow.tm_mon + 1, aNow.tm_year + 1900);
+    prefix += buf;
+  }
+  if (aTime) {
+    if (aDate)
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d ", aNow.tm_hour, aNow.tm_min, aNow.tm_sec);
+    else
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d ", aNow.tm_hour, aNow.tm_min, aNow.tm_sec,
+                    aMilliseconds % 1000);
+    prefix += buf;
+  }
+  return prefix;
+}
+
+// ---- creation ----------------------------------------------------------------------------
+
+TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aParent)
+    : QMainWindow(aParent), fStore(aStore), fConfig(aConfig) {
+  setObjectName("IBDBForm");
+  QApplication::setApplicationName("Sorvane");
+  HelpFile = ProgramFile("SORVANE.HLP");
+  const std::string version = GetProgramVersion();
+  setWindowTitle(Q(std::string(kCaption) + " v. " + version));
+  resize(792, 498);
+
+  fLoginAsker = std::make_unique<TDialogLoginAsker>(this);
+  fDataMod = std::make_unique<TqorDataMod>(this, this, fLoginAsker.get(), &fConfig);
+  fCommands = std::make_unique<TCompareCommands>(*fDataMod, *this, *this, fConfig);
+
+  for (TLogFile* f : {&LogFileCmp, &LogFileSrv}) {
+    f->LogOptions = {TLogFileOptions::lfDate, TLogFileOptions::lfTime};
+    f->LogLevelShow = TLogLevelShowType::lloLetter;
+  }
+
+  BuildActions();
+  BuildPages();
+
+  // Every engine log line reaches the compare log and its file; message
+  // boxes of the engine open on the window's thread without stopping it.
+  LogNextLineProc = [this](const std::string& aLine) { WriteLogLine(aLine); };
+  SetShowMsgSink([this](const std::string& aText) {
+    OnGui([this, text = Q(aText)] { QMessageBox::warning(this, QApplication::applicationName(), text); }, false);
+  });
+
+  fStatusTimer = new QTimer(this);
+  fStatusTimer->setInterval(200);
+  connect(fStatusTimer, &QTimer::timeout, this, [this] {
+    std::lock_guard lock(fStatusSection);
+    statusBar()->showMessage(Q(fStatusLine));
+  });
+
+  fDbManager.OnErrorMessage = [this](const std::string& aText) { AddToLogSum(aText); };
+  fDbManager.LoadAliases(Aliases);
+  SyncComboBoxes();
+  LoadMainSettings();
+  PageControl1->setCurrentIndex(0);
+  PageControl1Change();
+}
+
+TIBDBForm::~TIBDBForm() {
+  // A comparison still running ends before the window it reports to; it
+  // may wait for the window's thread meanwhile.
+  if (fWorker.joinable()) {
+    TerminateFlag = true;
+    while (!fWorkerDone) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    fWorker.join();
+  }
+  SaveMainSettings();
+  LogNextLineProc = nullptr;
+  SetShowMsgSink(nullptr);
+}
+
+void TIBDBForm::BuildActions() {
+  auto action = [this](const char* aName, const QString& aText) {
+    auto* a = new QAction(aText, this);
+    a->setObjectName(aName);
+    return a;
+  };
+  CmdConfig = action("CmdConfig", "Configuration");
+  CmdExit = action("CmdExit", "Exit");
+  CmdExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  CmdHelp = action("CmdHelp", "Help");
+  CmdHelp->setShortcut(QKeySequence::HelpContents);
+  CmdAbout = action("CmdAbout", QString("About %1...").arg(kCaption));
+  CmdAbout->setToolTip(CmdAbout->text());
+  CmdClearLog = action("CmdClearLog", "Clear log");
+  CmdWindowSize = action("CmdWindowSize", "-> 800x600");
+  CmdDbListView = action("CmdDbListView", "Database list");
+  CmdDbListView->setCheckable(true);
+  CmdDbListView->setChecked(true);
+  CmdBreakOnError = action("CmdBreakOnError", "Break on error");
+  CmdBreakOnError->setCheckable(true);
+  CmdCompare = action("CmdCompare", "Compare");
+  CmdTerminate = action("CmdTerminate", "Terminate");
+  CmdTerminate->setEnabled(false);
+  CmdGenUpdate = action("CmdGenUpdate", "Update generator values (IB/FB)");
+  CmdSyncData = action("CmdSyncData", "Synchronize data");
+  CmdSyncTables = action("CmdSyncTables", "Synchronize tables");
+  CmdDropCtr = action("CmdDropCtr", "Drop constraints");
+  CmdDBCreateScript = action("CmdDBCreateScript", "Database create script");
+  CmdDropObjects = action("CmdDropObjects", "Drop objects");
+  CmdExtractDbSeparate = action("CmdExtractDbSeparate", "Extract in separate files");
+  CmdCheckVersion = action("CmdCheckVersion", "Check version");
+  CmdGetNewVersion = action("CmdGetNewVersion", "Get new version");
+  for (QAction* hidden : {CmdSyncData, CmdSyncTables, CmdDropCtr, CmdDBCreateScript, CmdDropObjects,
+                          CmdExtractDbSeparate, CmdCheckVersion, CmdGetNewVersion})
+    hidden->setVisible(false);
+
+  connect(CmdConfig, &QAction::triggered, this, [this] { CmdConfigExecute(); });
+  connect(CmdExit, &QAction::triggered, this, [this] { close(); });
+  connect(CmdHelp, &QAction::triggered, this, [this] { CmdHelpExecute(); });
+  connect(CmdAbout, &QAction::triggered, this, [this] { CmdAboutExecute(); });
+  connect(CmdClearLog, &QAction::triggered, this, [this] { CmdClearLogExecute(); });
+  connect(CmdWindowSize, &QAction::triggered, this, [this] { CmdWindowSizeExecute(); });
+  connect(CmdCompare, &QAction::triggered, this, [this] { CmdCompareExecute(); });
+  connect(CmdTerminate, &QAction::triggered, this, [this] { CmdTerminateExecute(); });
+  connect(CmdDbListView, &QAction::toggled, this, [this](bool aOn) {
+    if (PanelDbAliases) PanelDbAliases->setVisible(aOn);
+  });
+
+  MenuFile = menuBar()->addMenu("File");
+  MenuFile->setObjectName("MenuFile");
+  MenuFile->addAction(CmdConfig);
+  MenuFile->addSeparator();
+  MenuFile->addAction(CmdExit);
+  MenuTools = menuBar()->addMenu("Tools");
+  MenuTools->setObjectName("MenuTools");
+  for (QAction* a : {CmdGenUpdate, CmdSyncData, CmdSyncTables, CmdDropCtr, CmdDBCreateScript, CmdDropObjects,
+                     CmdExtractDbSeparate})
+    MenuTools->addAction(a);
+  MenuTools->addSeparator();
+  MenuTools->addAction(CmdDbListView);
+  MenuTools->addAction(CmdBreakOnError);
+  MenuTools->addAction(CmdClearLog);
+  MenuTools->addAction(CmdWindowSize);
+  MenuHelp = menuBar()->addMenu("Help");
+  MenuHelp->setObjectName("MenuHelp");
+  MenuHelp->addAction(CmdHelp);
+  MenuHelp->addAction(CmdAbout);
+
+  auto* bar = addToolBar("Commands");
+  bar->setObjectName("ToolBarMain");
+  bar->addAction(CmdTerminate);
+  bar->addAction(CmdClearLog);
+  bar->addAction(CmdConfig);
+}
+
+void TIBDBForm::BuildPages() {
+  PageControl1 = Named(new QTabWidget(this), "PageControl1");
+  setCentralWidget(PageControl1);
+
+  // "Compare": profiles, the object tree and the metadata of both sides.
+  TabSheetComp = Named(new QWidget, "TabSheetComp");
+  PageControl2 = Named(new QTabWidget(TabSheetComp), "PageControl2");
+  (new QVBoxLayout(TabSheetComp))->addWidget(PageControl2);
+
+  TabSheetProfile = Named(new QWidget, "TabSheetProfile");
+  EditProfile = Named(new QComboBox(TabSheetProfile), "EditProfile");
+  TreeProfiles = Tree(TabSheetProfile, "TreeProfiles", {"Profile"});
+  PanelProfilesCmpLog = Named(new QWidget(TabSheetProfile), "PanelProfilesCmpLog");
+  new QVBoxLayout(PanelProfilesCmpLog);
+  PanelProfilesCmpLog->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* profileLeft = new QWidget(TabSheetProfile);
+  auto* profileLeftLayout = new QVBoxLayout(profileLeft);
+  profileLeftLayout->setContentsMargins(0, 0, 0, 0);
+  profileLeftLayout->addWidget(EditProfile);
+  profileLeftLayout->addWidget(TreeProfiles);
+  auto* profileSplit = new QSplitter(TabSheetProfile);
+  profileSplit->addWidget(profileLeft);
+  profileSplit->addWidget(PanelProfilesCmpLog);
+  profileSplit->setStretchFactor(1, 2);
+  (new QVBoxLayout(TabSheetProfile))->addWidget(profileSplit);
+  PageControl2->addTab(TabSheetProfile, "Profiles");
+
+  TabSheetDBTree = Named(new QWidget, "TabSheetDBTree");
+  DBTree = Tree(TabSheetDBTree, "DBTree", {"Object", "Status"});
+  PanelDbTreeMain = Named(new QWidget(TabSheetDBTree), "PanelDbTreeMain");
+  PanelDbTreeMaster = Named(new QGroupBox("Master", PanelDbTreeMain), "PanelDbTreeMaster");
+  PanelDbTreeTarget = Named(new QGroupBox("Target", PanelDbTreeMain), "PanelDbTreeTarget");
+  auto* sidesRow = new QHBoxLayout(PanelDbTreeMain);
+  sidesRow->setContentsMargins(0, 0, 0, 0);
+  sidesRow->addWidget(PanelDbTreeMaster);
+  sidesRow->addWidget(PanelDbTreeTarget);
+  DiffGrid1 = Tree(PanelDbTreeMain, "DiffGrid1", {"#", "Master", "#", "Target"});
+  auto* treeRight = new QWidget(TabSheetDBTree);
+  auto* treeRightLayout = new QVBoxLayout(treeRight);
+  treeRightLayout->setContentsMargins(0, 0, 0, 0);
+  treeRightLayout->addWidget(PanelDbTreeMain);
+  treeRightLayout->addWidget(DiffGrid1, 1);
+  auto* treeSplit = new QSplitter(TabSheetDBTree);
+  treeSplit->addWidget(DBTree);
+  treeSplit->addWidget(treeRight);
+  treeSplit->setStretchFactor(1, 2);
+  (new QVBoxLayout(TabSheetDBTree))->addWidget(treeSplit);
+  PageControl2->addTab(TabSheetDBTree, "DB-Tree");
+
+  TabSheetCompMetadata = Named(new QWidget, "TabSheetCompMetadata");
+  SplitterMD = Named(new QSplitter(TabSheetCompMetadata), "SplitterMD");
+  GroupBoxMDM = Named(new QGroupBox("Master", SplitterMD), "GroupBoxMDM");
+  GroupBoxMDT = Named(new QGroupBox("Target", SplitterMD), "GroupBoxMDT");
+  MemoMetaDataM = MetadataMemo(GroupBoxMDM, "MemoMetaDataM");
+  MemoMetaDataT = MetadataMemo(GroupBoxMDT, "MemoMetaDataT");
+  (new QVBoxLayout(GroupBoxMDM))->addWidget(MemoMetaDataM);
+  (new QVBoxLayout(GroupBoxMDT))->addWidget(MemoMetaDataT);
+  // The two memos scroll together.
+  for (auto [from, to] : {std::pair{MemoMetaDataM, MemoMetaDataT}, std::pair{MemoMetaDataT, MemoMetaDataM}})
+    connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(), &QScrollBar::setValue);
+  (new QVBoxLayout(TabSheetCompMetadata))->addWidget(SplitterMD);
+  PageControl2->addTab(TabSheetCompMetadata, "Metadata");
+  PageControl1->addTab(TabSheetComp, "Compare");
+
+  // "Update script"
+  TabSheetUpdScript = Named(new QWidget, "TabSheetUpdScript");
+  PanelUpdScript = Named(new QWidget(TabSheetUpdScript), "PanelUpdScript");
+  ComboTreeSc = Named(new QComboBox(PanelUpdScript), "ComboTreeSc");
+  cbDbTypeSc = TypeBox(PanelUpdScript, "cbDbTypeSc");
+  EditFileNameUpd = Named(new QLineEdit(PanelUpdScript), "EditFileNameUpd");
+  auto* updRow = new QHBoxLayout(PanelUpdScript);
+  updRow->setContentsMargins(0, 0, 0, 0);
+  updRow->addWidget(ComboTreeSc);
+  updRow->addWidget(cbDbTypeSc);
+  updRow->addWidget(new QLabel("Save To:", PanelUpdScript));
+  updRow->addWidget(EditFileNameUpd, 1);
+  GaugeUpd = Named(new QProgressBar(TabSheetUpdScript), "GaugeUpd");
+  UpdMemo = Named(new TThreadSynMemo(TabSheetUpdScript, 200), "UpdMemo");
+  UpdErrMemo = Named(new TThreadSynMemo(TabSheetUpdScript, 500), "UpdErrMemo");
+  WrnTree = Tree(TabSheetUpdScript, "WrnTree", {"Warning"});
+  TreeView = Tree(TabSheetUpdScript, "TreeView", {"Statement"});
+  auto* scriptSplit = new QSplitter(Qt::Vertical, TabSheetUpdScript);
+  scriptSplit->addWidget(UpdMemo);
+  scriptSplit->addWidget(UpdErrMemo);
+  scriptSplit->addWidget(WrnTree);
+  scriptSplit->setStretchFactor(0, 4);
+  auto* updSplit = new QSplitter(TabSheetUpdScript);
+  updSplit->addWidget(TreeView);
+  updSplit->addWidget(scriptSplit);
+  updSplit->setStretchFactor(1, 2);
+  auto* updLayout = new QVBoxLayout(TabSheetUpdScript);
+  updLayout->addWidget(PanelUpdScript);
+  updLayout->addWidget(GaugeUpd);
+  updLayout->addWidget(updSplit, 1);
+  PageControl1->addTab(TabSheetUpdScript, "Update script");
+
+  // "Databases": the alias tree; the compare inputs stay hidden.
+  TabSheetCompDb = Named(new QWidget, "TabSheetCompDb");
+  PanelDbAliases = Named(new QWidget(TabSheetCompDb), "PanelDbAliases");
+  VTSrv = Tree(PanelDbAliases, "VTSrv", {"Alias", "Database"});
+  (new QVBoxLayout(PanelDbAliases))->addWidget(VTSrv);
+  PanelDbAliases->layout()->setContentsMargins(0, 0, 0, 0);
+  PanelComp = Named(new QWidget(TabSheetCompDb), "PanelComp");
+  ToolBarCompDb = Named(new QToolBar(PanelComp), "ToolBarCompDb");
+  ToolBarCompDb->addAction(CmdCompare);
+  auto* aliases = Named(new QWidget(PanelComp), "PanelCompAliases");
+  cbDbScM = SourceBox(aliases, "cbDbScM");
+  cbDbScT = SourceBox(aliases, "cbDbScT");
+  cbDBTypeM = TypeBox(aliases, "cbDBTypeM");
+  cbDBTypeT = TypeBox(aliases, "cbDBTypeT");
+  ComboTreeM = Named(new QComboBox(aliases), "ComboTreeM");
+  ComboTreeT = Named(new QComboBox(aliases), "ComboTreeT");
+  FilenameEditM = Named(new QLineEdit(aliases), "FilenameEditM");
+  FilenameEditT = Named(new QLineEdit(aliases), "FilenameEditT");
+  auto* sides = new QGridLayout(aliases);
+  int row = 0;
+  for (auto [label, src, type, alias, file] :
+       {std::tuple{"Master:", cbDbScM, cbDBTypeM, ComboTreeM, FilenameEditM},
+        std::tuple{"Target:", cbDbScT, cbDBTypeT, ComboTreeT, FilenameEditT}}) {
+    sides->addWidget(new QLabel(label, aliases), row, 0);
+    sides->addWidget(src, row, 1);
+    sides->addWidget(type, row, 2);
+    sides->addWidget(alias, row, 3);
+    sides->addWidget(file, row, 4);
+    ++row;
+  }
+  auto* compLayout = new QVBoxLayout(PanelComp);
+  compLayout->addWidget(ToolBarCompDb);
+  compLayout->addWidget(aliases);
+  PanelComp->hide();
+  auto* dbLayout = new QHBoxLayout(TabSheetCompDb);
+  dbLayout->addWidget(PanelDbAliases);
+  dbLayout->addWidget(PanelComp, 1);
+  dbLayout->addStretch();
+  PanelDbAliases->setFixedWidth(232);
+  PageControl1->addTab(TabSheetCompDb, "Databases");
+
+  // "IB/FB services"
+  TabSheetSrv = Named(new QWidget, "TabSheetSrv");
+  ComboTreeS = Named(new QComboBox(TabSheetSrv), "ComboTreeS");
+  cbSaveLogSrv = Named(new QCheckBox("Save log to file:", TabSheetSrv), "cbSaveLogSrv");
+  FilenameEditLogSrv = Named(new QLineEdit(TabSheetSrv), "FilenameEditLogSrv");
+  LogMemoGbk = Named(new TThreadRichEdit(TabSheetSrv, 300), "LogMemoGbk");
+  auto* srvRow = new QHBoxLayout;
+  srvRow->addWidget(ComboTreeS);
+  srvRow->addWidget(cbSaveLogSrv);
+  srvRow->addWidget(FilenameEditLogSrv, 1);
+  auto* srvLayout = new QVBoxLayout(TabSheetSrv);
+  srvLayout->addLayout(srvRow);
+  srvLayout->addWidget(LogMemoGbk, 1);
+  connect(cbSaveLogSrv, &QCheckBox::clicked, this, [this] { cbSaveLogSrvClick(); });
+  connect(FilenameEditLogSrv, &QLineEdit::editingFinished, this, [this] { cbSaveLogSrvClick(); });
+  PageControl1->addTab(TabSheetSrv, "IB/FB services");
+
+  // "Log"
+  TabSheetOpt = Named(new QWidget, "TabSheetOpt");
+  LogMemoSum = Named(new TThreadSynMemo(TabSheetOpt, 500), "LogMemoSum");
+  (new QVBoxLayout(TabSheetOpt))->addWidget(LogMemoSum);
+  PageControl1->addTab(TabSheetOpt, "Log");
+
+  // The compare log panel.
+  PanelCmpLog = Named(new QWidget, "PanelCmpLog");
+  LogMemo = Named(new TThreadSynMemo(PanelCmpLog, 200), "LogMemo");
+  Gauge = Named(new QProgressBar(PanelCmpLog), "Gauge");
+  cbLogDate = Named(new QCheckBox("Date", PanelCmpLog), "cbLogDate");
+  cbLogTime = Named(new QCheckBox("Time", PanelCmpLog), "cbLogTime");
+  cbFullLog = Named(new QCheckBox("Full Log", PanelCmpLog), "cbFullLog");
+  cbSaveLogCmp = Named(new QCheckBox("Save log to file:", PanelCmpLog), "cbSaveLogCmp");
+  FilenameEditLogCmp = Named(new QLineEdit(PanelCmpLog), "FilenameEditLogCmp");
+  PanelCmpErr = Named(new QLabel(PanelCmpLog), "PanelCmpErr");
+  PanelCmpErr->setWordWrap(true);
+  PanelCmpErr->hide();
+  auto* logRow = new QHBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(cbLogDate), static_cast<QWidget*>(cbLogTime),
+                     static_cast<QWidget*>(cbFullLog), static_cast<QWidget*>(cbSaveLogCmp)})
+    logRow->addWidget(w);
+  logRow->addWidget(FilenameEditLogCmp, 1);
+  auto* logLayout = new QVBoxLayout(PanelCmpLog);
+  logLayout->setContentsMargins(0, 0, 0, 0);
+  logLayout->addWidget(PanelCmpErr);
+  logLayout->addWidget(LogMemo, 1);
+  logLayout->addWidget(Gauge);
+  logLayout->addLayout(logRow);
+  for (QCheckBox* box : {cbLogDate, cbLogTime, cbFullLog}) box->setChecked(true);
+  connect(cbLogDate, &QCheckBox::toggled, this, [this](bool aOn) { fLogDate = aOn; });
+  connect(cbLogTime, &QCheckBox::toggled, this, [this](bool aOn) { fLogTime = aOn; });
+  connect(cbFullLog, &QCheckBox::toggled, this, [this](bool aOn) { fFullLog = aOn; });
+  connect(cbSaveLogCmp, &QCheckBox::clicked, this, [this] { cbSaveLogCmpClick(); });
+  connect(FilenameEditLogCmp, &QLineEdit::editingFinished, this, [this] { cbSaveLogCmpClick(); });
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+}
+
+// ---- settings ----------------------------------------------------------------------------
+
+void TIBDBForm::SyncComboBoxes() {
+  VTSrv->clear();
+  std::function<void(const std::vector<std::unique_ptr<TAliasNode>>&, QTreeWidgetItem*)> fill =
+      [&](const std::vector<std::unique_ptr<TAliasNode>>& aNodes, QTreeWidgetItem* aParent) {
+        for (const auto& node : aNodes) {
+          auto* item = aParent ? new QTreeWidgetItem(aParent) : new QTreeWidgetItem(VTSrv);
+          item->setText(0, Q(node->Data().Caption));
+          if (node->Data().DbData().RecType == 0) item->setText(1, Q(node->Data().Database_Name()));
+          fill(node->Children(), item);
+        }
+      };
+  fill(Aliases.TopLevel(), nullptr);
+  VTSrv->expandAll();
+  for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS, ComboTreeSc}) {
+    box->clear();
+    for (TAliasNode* node : Aliases.Nodes())
+      if (node->Data().DbData().RecType == 0) box->addItem(Q(node->Data().Caption));
+  }
+}
+
+namespace {
+
+// An empty name changes nothing; a name no alias has selects the first.
+void SelectAliasByName(QComboBox* aBox, const std::string& aName) {
+  if (aName.empty()) return;
+  const int index = aBox->findText(Q(aName), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  aBox->setCurrentIndex(index >= 0 ? index : (aBox->count() ? 0 : -1));
+}
+
+// The stored log-file name goes to the file and the edit; an empty edit
+// shows the default beside the program, and the switch shows whether a
+// file is written.
+void ApplyLogFileName(TLogFile& aFile, QCheckBox* aSwitch, QLineEdit* aEdit, const std::string& aStored,
+                      const char* aDefault) {
+  aFile.FileName = aStored;
+  aEdit->setText(Q(aStored));
+  if (aEdit->text().isEmpty()) aEdit->setText(Q(ProgramFile(aDefault)));
+  aSwitch->setChecked(!aFile.FileName.empty());
+  aEdit->setEnabled(aSwitch->isChecked());
+}
+
+}  // namespace
+
+void TIBDBForm::LoadMainSettings() {
+  TSettingsStore& s = fStore;
+  ApplyLogFileName(LogFileCmp, cbSaveLogCmp, FilenameEditLogCmp, s.ReadString("Common", "LogFileNameCmp", ""),
+                   "qorCompare.Log");
+  ApplyLogFileName(LogFileSrv, cbSaveLogSrv, FilenameEditLogSrv, s.ReadString("Common", "LogFileNameSrv", ""),
+                   "qorService.Log");
+  PanelDbAliases->setFixedWidth(std::max(40, s.ReadInteger("Common", "DBListWidth", PanelDbAliases->width())));
+  CmdDbListView->setChecked(s.ReadBool("Common", "DBListVisible", true));
+  PanelDbAliases->setVisible(CmdDbListView->isChecked());
+
+  const std::string profile = s.ReadString("Common", "CurrentProfile", "");
+  if (!profile.empty()) {
+    const int index = EditProfile->findText(Q(profile), Qt::MatchExactly);
+    EditProfile->setCurrentIndex(index >= 0 ? index : (EditProfile->count() ? 0 : -1));
+  }
+
+  const std::string masterAlias = s.ReadString("DataBase", "MasterAlias", "");
+  const std::string targetAlias = s.ReadString("DataBase", "TargetAlias", "");
+  const std::string srvAlias = s.ReadString("DataBase", "SrvAlias", "");
+  const std::string scriptAlias = s.ReadString("DataBase", "ScriptAlias", "");
+  const std::string masterScript = s.ReadString("DataBase", "MasterScript", "");
+  const std::string targetScript = s.ReadString("DataBase", "TargetScript", "");
+  BackupOptions = s.ReadInteger("IBServices", "BackupOptions", 10) & 0xFF;
+  RestoreOptions = s.ReadInteger("IBServices", "RestoreOptions", 48) & 0xFF;
+  ValidateOptions = s.ReadInteger("IBServices", "ValidateOptions", 194) & 0xFF;
+  RestorePageSize = s.ReadInteger("IBServices", "RestorePageSize", 1024);
+  cbLogDate->setChecked(s.ReadBool("Common", "LogDate", true));
+  cbLogTime->setChecked(s.ReadBool("Common", "LogTime", true));
+  cbFullLog->setChecked(s.ReadBool("Common", "FullLog", true));
+  PageControl1->setCurrentIndex(Clamp(s.ReadInteger("Common", "MainWindowPage", 0), 0, PageControl1->count() - 1));
+  CmdBreakOnError->setChecked(s.ReadBool("Common", "BreakOnError", false));
+  EditFileNameUpd->setText(Q(s.ReadString("DataBase", "UpdateScript", ProgramFile("Result.SQL"))));
+  SelectAliasByName(ComboTreeM, masterAlias);
+  SelectAliasByName(ComboTreeT, targetAlias);
+  SelectAliasByName(ComboTreeS, srvAlias);
+  SelectAliasByName(ComboTreeSc, scriptAlias);
+  cbDBTypeM->setCurrentIndex(Clamp(s.ReadInteger("Database", "DatabaseTypeM", 0), 0, kDatabaseTypeCount - 1));
+  cbDBTypeT->setCurrentIndex(Clamp(s.ReadInteger("Database", "DatabaseTypeT", 0), 0, kDatabaseTypeCount - 1));
+  UpdateTreeMode = Clamp(s.ReadInteger("Common", "UpdateTreeMode", 0), 0, 4);
+  cbDbScM->setCurrentIndex(Clamp(s.ReadInteger("Database", "ExtractFrom_M", 0), 0, 1));
+  if (!masterScript.empty()) FilenameEditM->setText(Q(masterScript));
+  cbDbScT->setCurrentIndex(Clamp(s.ReadInteger("Database", "ExtractFrom_T", 0), 0, 1));
+  if (!targetScript.empty()) FilenameEditT->setText(Q(targetScript));
+
+  // The window's own size and position; a stored size smaller than a
+  // usable window is ignored.
+  const int w = s.ReadInteger(kFormSection, "Width", 0), h = s.ReadInteger(kFormSection, "Height", 0);
+  if (w >= 200 && h >= 150) {
+    resize(w, h);
+    move(s.ReadInteger(kFormSection, "Left", x()), s.ReadInteger(kFormSection, "Top", y()));
+  }
+  if (s.ReadBool(kFormSection, "Maximized", false)) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TIBDBForm::SaveMainSettings() {
+  if (QThread::currentThread() != thread()) {
+    OnGui([this] { SaveMainSettings(); }, true);
+    return;
+  }
+  TSettingsStore& s = fStore;
+  s.WriteString("Common", "LogFileNameCmp", LogFileCmp.FileName);
+  s.WriteString("Common", "LogFileNameSrv", LogFileSrv.FileName);
+  s.WriteBool("Common", "DBListVisible", CmdDbListView->isChecked());
+  s.WriteInteger("Common", "DBListWidth", PanelDbAliases->width());
+  s.WriteString("Common", "CurrentProfile", S(EditProfile->currentText()));
+  s.WriteString("DataBase", "MasterAlias", S(ComboTreeM->currentText()));
+  s.WriteString("DataBase", "TargetAlias", S(ComboTreeT->currentText()));
+  s.WriteString("DataBase", "SrvAlias", S(ComboTreeS->currentText()));
+  s.WriteString("DataBase", "ScriptAlias", S(ComboTreeSc->currentText()));
+  s.WriteString("DataBase", "MasterScript", S(FilenameEditM->text()));
+  s.WriteString("DataBase", "TargetScript", S(FilenameEditT->text()));
+  s.WriteInteger("Database", "DatabaseTypeM", cbDBTypeM->currentIndex());
+  s.WriteInteger("Database", "DatabaseTypeT", cbDBTypeT->currentIndex());
+  s.WriteInteger("IBServices", "BackupOptions", BackupOptions & 0xFF);
+  s.WriteInteger("IBServices", "RestoreOptions", RestoreOptions & 0xFF);
+  s.WriteInteger("IBServices", "ValidateOptions", ValidateOptions & 0xFF);
+  s.WriteInteger("IBServices", "RestorePageSize", RestorePageSize);
+  s.WriteInteger("Database", "ExtractFrom_M", cbDbScM->currentIndex());
+  s.WriteInteger("Database", "ExtractFrom_T", cbDbScT->currentIndex());
+  s.WriteBool("Common", "LogDate", cbLogDate->isChecked());
+  s.WriteBool("Common", "LogTime", cbLogTime->isChecked());
+  s.WriteBool("Common", "FullLog", cbFullLog->isChecked());
+  s.WriteBool("Common", "BreakOnError", CmdBreakOnError->isChecked());
+  s.WriteString("DataBase", "UpdateScript", S(EditFileNameUpd->text()));
+  s.WriteInteger("Common", "UpdateTreeMode", UpdateTreeMode);
+  s.WriteInteger("Common", "MainWindowPage", PageControl1->currentIndex());
+  const bool maximized = isMaximized();
+  s.WriteBool(kFormSection, "Maximized", maximized);
+  if (!maximized) {
+    s.WriteInteger(kFormSection, "Left", x());
+    s.WriteInteger(kFormSection, "Top", y());
+    s.WriteInteger(kFormSection, "Width", width());
+    s.WriteInteger(kFormSection, "Height", height());
+  }
+  std::string error;
+  if (!s.UpdateFile(&error)) AddToLogSum("Settings not saved: " + error);
+  if (!fDbManager.SaveAliases(Aliases)) AddToLogSum("Aliases not saved: " + fDbManager.CfgFileName());
+}
+
+// ---- log -------------------------------------------------------------------------------------
+
+void TIBDBForm::WriteLogLine(const std::string& LogLine) {
+  int ms = 0;
+  const std::tm local = LocalNow(ms);
+  const std::string line = LogLinePrefix(fLogDate, fLogTime, local, ms) + LogLine;
+  LogFileCmp.Add(line, TLogLevelType::llInformation);
+  LogMemo->AddToBuffer(line);
+  std::lock_guard lock(fStatusSection);
+  fStatusLine = LogLine;
+}
+
+void TIBDBForm::AddToLogSum(const std::string& Str) {
+  OnGui(
+      [this, line = QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm:ss ") + Q(Str)] {
+        LogMemoSum->appendPlainText(line);
+      },
+      false);
+}
+
+void TIBDBForm::cbSaveLogCmpClick() {
+  FilenameEditLogCmp->setEnabled(cbSaveLogCmp->isChecked());
+  LogFileCmp.FileName = cbSaveLogCmp->isChecked() ? S(FilenameEditLogCmp->text()) : std::string();
+}
+
+void TIBDBForm::cbSaveLogSrvClick() {
+  FilenameEditLogSrv->setEnabled(cbSaveLogSrv->isChecked());
+  LogFileSrv.FileName = cbSaveLogSrv->isChecked() ? S(FilenameEditLogSrv->text()) : std::string();
+}
+
+void TIBDBForm::CmdClearLogExecute() {
+  LogMemoSum->Clear();
+  LogMemo->Clear();
+  LogMemoGbk->Clear();
+}
+
+// ---- pages and commands ----------------------------------------------------------------------
+
+void TIBDBForm::PageControl1Change() {
+  const bool databases = PageControl1->currentWidget() == TabSheetCompDb;
+  QWidget* host = databases ? PanelComp : PanelProfilesCmpLog;
+  if (PanelCmpLog->parentWidget() != host) {
+    PanelCmpLog->setParent(host);
+    host->layout()->addWidget(PanelCmpLog);
+    PanelCmpLog->show();
+  }
+  for (QAction* a : {CmdDBCreateScript, CmdSyncData, CmdSyncTables, CmdGenUpdate, CmdDropCtr, CmdDropObjects,
+                     CmdExtractDbSeparate})
+    a->setEnabled(databases && !CompareRunning());
+}
+
+void TIBDBForm::CmdWindowSizeExecute() {
+  // Three sizes in turn; the caption names the next one.
+  static constexpr struct {
+    int Width, Height;
+    const char* Next;
+  } kSizes[] = {{808, 578, "-> 1024x768"}, {1032, 746, "-> 640x480"}, {648, 480, "-> 800x600"}};
+  const int step = CmdWindowSize->data().toInt();
+  setWindowState(windowState() & ~Qt::WindowMaximized);
+  move(-4, -4);
+  resize(kSizes[step].Width, kSizes[step].Height);
+  CmdWindowSize->setText(kSizes[step].Next);
+  CmdWindowSize->setToolTip(kSizes[step].Next);
+  CmdWindowSize->setData((step + 1) % 3);
+}
+
+void TIBDBForm::CmdHelpExecute() {
+  if (HelpFile.empty()) return;
+  if (QFileInfo::exists(Q(HelpFile)))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(HelpFile)));
+  else
+    QMessageBox::information(this, QApplication::applicationName(), Q("Help-file not found: " + HelpFile));
+}
+
+void TIBDBForm::CmdConfigExecute() {
+  TvxConfigDlg dlg(fConfig, this);
+  dlg.exec();
+}
+
+void TIBDBForm::CmdAboutExecute() {
+  TAboutDlg dlg(this);
+  dlg.exec();
+}
+
+// ---- the comparison off the window's thread -------------------------------------------------------
+
+void TIBDBForm::OnGui(std::function<void()> aWork, bool aWait) {
+  if (QThread::currentThread() == thread()) {
+    aWork();
+    return;
+  }
+  QMetaObject::invokeMethod(this, std::move(aWork), aWait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+}
+
+TSideInput TIBDBForm::ReadSide(bool aTarget) const {
+  TSideInput side;
+  side.Source = (aTarget ? cbDbScT : cbDbScM)->currentIndex() == 1 ? TSideSource::ssScript : TSideSource::ssDatabase;
+  side.FileName = S((aTarget ? FilenameEditT : FilenameEditM)->text());
+  side.TypeIndex = (aTarget ? cbDBTypeT : cbDBTypeM)->currentIndex();
+  side.Alias = S((aTarget ? ComboTreeT : ComboTreeM)->currentText());
+  return side;
+}
+
+TSideInput TIBDBForm::MasterSide() const { return fMasterSnap; }
+TSideInput TIBDBForm::TargetSide() const { return fTargetSnap; }
+std::string TIBDBForm::ResultFileName() const { return fResultSnap; }
+
+void TIBDBForm::SetCommandsRunning(bool aRunning) {
+  CmdTerminate->setEnabled(aRunning);
+  for (QAction* a : {CmdCompare, CmdConfig}) a->setEnabled(!aRunning);
+  PageControl1Change();
+  if (aRunning) {
+    fStatusTimer->start();
+  } else {
+    fStatusTimer->stop();
+    std::lock_guard lock(fStatusSection);
+    statusBar()->showMessage(Q(fStatusLine));
+  }
+}
+
+bool TIBDBForm::CmdCompareExecute() {
+  if (CompareRunning()) return false;
+  // The settings are written, the log-file switch applied and the inputs
+  // read here; the comparison's thread never touches a widget.
+  cbSaveLogCmpClick();
+  fMasterSnap = ReadSide(false);
+  fTargetSnap = ReadSide(true);
+  fResultSnap = S(EditFileNameUpd->text());
+  SaveMainSettings();
+  ClearViews();
+  HideCmpMsg();
+  Gauge->setValue(0);
+  SetCommandsRunning(true);
+  TerminateFlag = false;
+  fWorkerDone = false;
+  fWorker = std::thread([this] {
+    const bool result = fCommands->CmdCompareExecute();
+    fWorkerDone = true;
+    OnGui([this, result] { CompareDone(result); }, false);
+  });
+  return true;
+}
+
+void TIBDBForm::CompareDone(bool aResult) {
+  if (fWorker.joinable()) fWorker.join();
+  SetCommandsRunning(false);
+  AddToLogSum(aResult ? "Compare: finished." : "Compare: finished abnormally.");
+  emit CompareFinished(aResult);
+  if (fCloseAfterCompare) close();
+}
+
+void TIBDBForm::CmdTerminateExecute() {
+  TerminateFlag = true;
+}
+
+namespace {
+
+// One line per message: the file and position when known, then the text.
+QString MessagesText(const TMsgManager& aMessages) {
+  QStringList lines;
+  for (const auto& m : aMessages.Messages()) {
+    QString line;
+    if (!m->FileName.empty())
+      line = QString("%1 (%2:%3): ").arg(Q(m->FileName)).arg(m->PosY).arg(m->PosX);
+    lines << line + Q(m->Msg);
+  }
+  return lines.join('\n');
+}
+
+}  // namespace
+
+void TIBDBForm::ClearViews() {
+  OnGui(
+      [this] {
+        DBTree->clear();
+        DiffGrid1->clear();
+        TreeView->clear();
+        WrnTree->clear();
+        UpdMemo->Clear();
+        UpdErrMemo->Clear();
+        MemoMetaDataM->clear();
+        MemoMetaDataT->clear();
+        GaugeUpd->setValue(0);
+      },
+      true);
+}
+
+void TIBDBForm::ShowCmpMsg(TMsgManager& aMessages) {
+  OnGui(
+      [this, &aMessages] {
+        PanelCmpErr->setText(MessagesText(aMessages));
+        PanelCmpErr->setVisible(!PanelCmpErr->text().isEmpty());
+      },
+      true);
+}
+
+void TIBDBForm::HideCmpMsg() {
+  OnGui(
+      [this] {
+        PanelCmpErr->clear();
+        PanelCmpErr->hide();
+      },
+      true);
+}
+
+void TIBDBForm::ShowErrors(TMsgManager& aMessages) {
+  OnGui([this, &aMessages] { UpdErrMemo->AddToBuffer(S(MessagesText(aMessages))); }, true);
+}
+
+void TIBDBForm::ShowMetadata(const std::vector<std::string>& aMaster, const std::vector<std::string>& aTarget) {
+  auto join = [](const std::vector<std::string>& aLines) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(aLines.size()));
+    for (const std::string& l : aLines) list << Q(l);
+    return list.join('\n');
+  };
+  OnGui([this, m = join(aMaster), t = join(aTarget)] {
+    MemoMetaDataM->setPlainText(m);
+    MemoMetaDataT->setPlainText(t);
+  }, false);
+}
+
+void TIBDBForm::ShowUpdateScript(const std::vector<std::string>& aLines, TDatabaseType) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(aLines.size()));
+  for (const std::string& l : aLines) list << Q(l);
+  OnGui([this, text = list.join('\n')] {
+    UpdMemo->Clear();
+    UpdMemo->setPlainText(text);
+  }, false);
+}
+
+void TIBDBForm::SetProgress(int aValue, int aMaxValue) {
+  OnGui([this, aValue, aMaxValue] {
+    Gauge->setRange(0, std::max(aMaxValue, 0));
+    Gauge->setValue(std::clamp(aValue, 0, std::max(aMaxValue, 0)));
+  }, false);
+}
+
+void TIBDBForm::StepProgress() {
+  OnGui([this] {
+    if (Gauge->value() < Gauge->maximum()) Gauge->setValue(Gauge->value() + 1);
+  }, false);
+}
+
+void TIBDBForm::SetUpdateProgress(int aValue, int aMaxValue) {
+  OnGui([this, aValue, aMaxValue] {
+    GaugeUpd->setRange(0, std::max(aMaxValue, 0));
+    GaugeUpd->setValue(std::clamp(aValue, 0, std::max(aMaxValue, 0)));
+  }, false);
+}
+
+// ---- window ------------------------------------------------------------------------------------
+
+void TIBDBForm::closeEvent(QCloseEvent* aEvent) {
+  // A running comparison is asked to stop; the window closes when it has.
+  if (CompareRunning()) {
+    TerminateFlag = true;
+    fCloseAfterCompare = true;
+    aEvent->ignore();
+    return;
+  }
+  aEvent->accept();
+}
+
+void TIBDBForm::resizeEvent(QResizeEvent* aEvent) {
+  QMainWindow::resizeEvent(aEvent);
+  if (SplitterMD) {
+    const int half = (SplitterMD->width() - SplitterMD->handleWidth()) / 2;
+    SplitterMD->setSizes({half, half});
+  }
+}
+
+}  // namespace qor

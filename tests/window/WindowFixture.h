@@ -1,0 +1,72 @@
+// What the window tests share: a private settings file and data folder, a
+// way to wait on the event loop, and the screenshot folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "vxConfig.h"
+#include "vxSettingsIni.h"
+
+namespace testutil {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-window-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    ::setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    OpenStore();
+  }
+  void TearDown() override {
+    config.reset();
+    store.reset();
+    std::filesystem::remove_all(dir);
+  }
+  // (Re)reads the settings file, as a new start of the program does.
+  void OpenStore() {
+    config.reset();
+    store = std::make_unique<qor::TIniSettings>(IniFile());
+    config = std::make_unique<qor::tqorConfig>(store.get());
+  }
+  std::string IniFile() const { return dir + "/Sorvane.ini"; }
+
+  std::string dir;
+  std::unique_ptr<qor::TIniSettings> store;
+  std::unique_ptr<qor::tqorConfig> config;
+};
+
+// Runs the event loop until aDone holds or aMs milliseconds have passed.
+inline bool WaitFor(const std::function<bool()>& aDone, int aMs = 10000) {
+  QElapsedTimer t;
+  t.start();
+  while (!aDone()) {
+    if (t.elapsed() > aMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// Saves the widget's picture under the build folder's screenshots.
+inline std::string SaveScreenshot(QWidget& aWidget, const std::string& aName) {
+  std::filesystem::create_directories(SORVANE_SHOTS_DIR);
+  const std::string file = std::string(SORVANE_SHOTS_DIR) + "/" + aName + ".png";
+  aWidget.show();
+  WaitFor([] { return false; }, 100);
+  EXPECT_TRUE(aWidget.grab().save(QString::fromStdString(file))) << file;
+  return file;
+}
+
+}  // namespace testutil

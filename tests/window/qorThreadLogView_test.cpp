@@ -1,0 +1,106 @@
+// The thread-fed log views: batching at the writer's pace, the line cap of
+// the memo, line splitting, and producers on other threads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "WindowFixture.h"
+#include "qorThreadLogView.h"
+
+namespace qor {
+namespace {
+
+using testutil::WaitFor;
+
+// Fills a memo with aCount lines and waits until they are shown.
+void Fill(TThreadSynMemo& aMemo, int aCount) {
+  for (int i = 0; i < aCount; ++i) aMemo.AddToBuffer("old " + std::to_string(i));
+  ASSERT_TRUE(WaitFor([&] { return aMemo.LineCount() == aCount; }));
+}
+
+TEST(ThreadLogView, FiveThousandLinesInFiftyMillisecondsArriveAsOneBatch) {
+  TThreadSynMemo memo(nullptr, 200);
+  std::vector<std::string> batches;
+  memo.OnAddString = [&](std::string& s) { batches.push_back(s); };
+  const auto start = std::chrono::steady_clock::now();
+  // Written from another thread, as the service workers do.
+  std::thread producer([&] {
+    for (int i = 0; i < 5000; ++i) memo.AddToBuffer("line " + std::to_string(i));
+  });
+  producer.join();
+  ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  ASSERT_TRUE(WaitFor([&] { return memo.BatchCount() > 0; }, 2000));
+  // Nothing more arrives later: all 5000 came in the one batch.
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(memo.BatchCount(), 1);
+  ASSERT_EQ(batches.size(), 1u);
+  // "hh:mm:ss.zzz", three blanks, then each line ended by CR LF.
+  EXPECT_EQ(batches[0].substr(12, 3), "   ");
+  EXPECT_EQ(batches[0].substr(15, 8), "line 0\r\n");
+  EXPECT_TRUE(batches[0].ends_with("line 4999\r\n"));
+  // The cap applies before a batch is added, not to the batch itself.
+  EXPECT_EQ(memo.LineCount(), 5000);
+  EXPECT_EQ(memo.document()->lastBlock().text().toStdString(), "line 4999");
+}
+
+TEST(ThreadLogView, MemoKeepsItsLastLinesBeforeEachBatch) {
+  struct Case {
+    int Before, Added, After;
+  };
+  for (const Case c : {Case{1500, 10, 1009}, Case{1000, 10, 1010}, Case{1001, 1, 1000}, Case{10, 5, 15}}) {
+    SCOPED_TRACE(c.Before);
+    TThreadSynMemo memo(nullptr, 20);
+    Fill(memo, c.Before);
+    const int batches = memo.BatchCount();
+    for (int i = 0; i < c.Added; ++i) memo.AddToBuffer("new " + std::to_string(i));
+    ASSERT_TRUE(WaitFor([&] { return memo.BatchCount() > batches; }));
+    EXPECT_EQ(memo.LineCount(), c.After);
+    EXPECT_EQ(memo.document()->blockCount(), c.After);
+    EXPECT_EQ(memo.document()->lastBlock().text().toStdString(), "new " + std::to_string(c.Added - 1));
+  }
+  // Without AutoClear nothing is cut.
+  TThreadSynMemo memo(nullptr, 20);
+  memo.SetAutoClear(false);
+  Fill(memo, 1500);
+  memo.AddToBuffer("new");
+  ASSERT_TRUE(WaitFor([&] { return memo.LineCount() == 1501; }));
+}
+
+TEST(ThreadLogView, MemoSplitsAtLineBreaksRichEditKeepsOneItem) {
+  TThreadSynMemo memo(nullptr, 20);
+  memo.AddToBuffer("one\r\ntwo\r\n");
+  ASSERT_TRUE(WaitFor([&] { return memo.BatchCount() == 1; }));
+  // A text ending in a line break gives a final empty line.
+  EXPECT_EQ(memo.LineCount(), 3);
+  EXPECT_EQ(memo.toPlainText(), "one\ntwo\n");
+
+  TThreadRichEdit rich(nullptr, 20);
+  std::vector<std::string> batches;
+  rich.OnAddString = [&](std::string& s) { batches.push_back(s.substr(15)); };
+  rich.AddToBuffer("one\r\ntwo");
+  ASSERT_TRUE(WaitFor([&] { return rich.BatchCount() == 1; }));
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0], "one\r\ntwo\r\n");
+  EXPECT_EQ(rich.LineCount(), 1);
+}
+
+TEST(ThreadLogView, ClosingWithLinesPendingEndsTheThreadCleanly) {
+  // A view destroyed while its writer holds lines must end cleanly.
+  for (int round = 0; round < 5; ++round) {
+    auto memo = std::make_unique<TThreadSynMemo>(nullptr, 1);
+    for (int i = 0; i < 1000; ++i) memo->AddToBuffer("x");
+    WaitFor([] { return false; }, round);
+    memo.reset();
+  }
+  QApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace qor
