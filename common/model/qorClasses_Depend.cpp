@@ -77,17 +77,15 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
     if (TFldData* fld = ColumnOf(d2Obj, FldName)) LinkDepend(d1Obj, fld, "", aPosX, aPosY);
     return;
   }
-  auto useOf = std::make_unique<TDependObj>(this);
+  auto useOf = std::make_unique<TDependObj>();
   useOf->SetObjType(d2Obj->ObjType());
-  useOf->SetObjName(d2Obj->ObjName());
   useOf->Obj = d2Obj;
   useOf->PosX = aPosX;
   useOf->PosY = aPosY;
   d1Obj->UseOf().Add(d2Obj->ObjName(), std::move(useOf));
 
-  auto useIn = std::make_unique<TDependObj>(this);
+  auto useIn = std::make_unique<TDependObj>();
   useIn->SetObjType(d1Obj->ObjType());
-  useIn->SetObjName(d1Obj->ObjName());
   useIn->Obj = d1Obj;
   useIn->PosX = aPosX;
   useIn->PosY = aPosY;
@@ -211,7 +209,7 @@ void TDbObj::DoBeforeCreate() {
     if (link->Active && !obj->ObjCreated()) {
       if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
         TCustomObjs* target = fObjs ? fObjs->ObjsTarget() : nullptr;
-        if (!target || target->Prc.IndexOf(prc->ObjName()) < 0) {
+        if (!target || !target->Prc.Contains(prc->ObjName())) {
           TDatabaseType type = DatabaseType();
           if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE ||
               (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
@@ -245,8 +243,8 @@ void TDbObj::DropDependDef() {
   if (!ObjCreated()) return;
   // A table or sequence that the master still has is kept.
   if (TCustomObjs* master = fObjs ? fObjs->ObjsMaster() : nullptr) {
-    if (fObjType == TDbObject::dboTable && master->Tbl.IndexOf(fObjName) >= 0) return;
-    if (fObjType == TDbObject::dboGenerator && master->Gnr.IndexOf(fObjName) >= 0) return;
+    if (fObjType == TDbObject::dboTable && master->Tbl.Contains(fObjName)) return;
+    if (fObjType == TDbObject::dboGenerator && master->Gnr.Contains(fObjName)) return;
   }
   TDependGuard guard(fInDrop);
   if (!guard.Entered()) return;

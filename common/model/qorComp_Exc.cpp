@@ -99,7 +99,7 @@ class TPassFrame {
 void DropExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
   TPassFrame frame(aSQLExec, "/* Drop Exception... */");
   ForEach<TExcData>(aTObjs.Exc, [&](TExcData& e, const std::string& key) {
-    if (aMObjs.Exc.IndexOf(key) >= 0 || !e.ObjCreated()) return;
+    if (aMObjs.Exc.Contains(key) || !e.ObjCreated()) return;
     frame.Take();
     e.DropDependDef();
   });
@@ -109,7 +109,7 @@ void DropExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmp
 void CreateExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
   TPassFrame frame(aSQLExec, "/* Create Exception... */");
   ForEach<TExcData>(aMObjs.Exc, [&](TExcData& e, const std::string& key) {
-    if (e.CompExclude || aTObjs.Exc.IndexOf(key) >= 0) return;
+    if (e.CompExclude || aTObjs.Exc.Contains(key)) return;
     frame.Take();
     aSQLExec.Add(e.Def(), TStatType::stStatement, e.ObjName(), TDbObject::dboException, TDbOperation::odbCreate);
     if (aCompareObjects.Contains(TCmpObjType::coDescription) && !e.Description().empty()) aSQLExec.AddDescription(&e);
