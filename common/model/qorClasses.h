@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "qorDBOptions.h"
@@ -404,28 +405,37 @@ class TDbObj : public TObject {
 
 // One dependency link. Links come in pairs: A's UseOf entry pointing to B and
 // B's UseIn entry pointing to A; each is owned by the list that holds it.
-// ObjName and ObjType copy the name and kind of the object at the other end.
-class TDependObj : public TDbObj {
+// A link is small: a model holds several per object.
+class TDependObj : public TObject {
  public:
-  explicit TDependObj(TCustomObjs* aObjs);
+  TDependObj();
+  TDependObj(const TDependObj&) = delete;
+  TDependObj& operator=(const TDependObj&) = delete;
   std::string ClassName() const override { return "TDependObj"; }
-  std::string GetCaption() const override;
+
+  // The name and kind of the object at the other end.
+  const std::string& ObjName() const;
+  TDbObject ObjType() const { return fObjType; }
+  void SetObjType(TDbObject aValue) { fObjType = aValue; }
+  std::string Caption() const { return GetCaption(); }
+  std::string GetCaption() const;
 
   // The list that holds the link (set when it is filed).
   TDependList* Holder() const { return fHolder; }
 
   std::string ObjField;  // a column name the link refers to; empty for a whole object
   TDbObjRef Obj;         // the object at the other end
-  bool Active = true;    // still to be followed
-  bool Computed = false;
-  TDbObjRef tblObj;  // table owning the linked column
-  TDbObjRef viwObj;  // view owning the linked column
+  TDbObjRef tblObj;      // table owning the linked column
+  TDbObjRef viwObj;      // view owning the linked column
   std::int32_t PosX = 0;
   std::int32_t PosY = 0;
+  bool Active = true;  // still to be followed
+  bool Computed = false;
 
  private:
   friend class TDependList;
   TDependList* fHolder = nullptr;
+  TDbObject fObjType = TDbObject::dboUnknown;
 };
 
 // Last word on an object entering a model.
@@ -517,6 +527,10 @@ class TCustomObjs : public TObject {
   TDbObj* AddGrant(std::unique_ptr<TDbObj> gntData);
   // Re-keys and re-sorts the grant list after merging changed grant texts.
   void SortGrants();
+  // A primary key filed for the table of that name (as the key holds it),
+  // or null; found without a pass over the constraints. A key whose table is
+  // renamed after filing is found under its old name only.
+  TDbObj* PrimaryKeyOf(const std::string& aTblName) const;
   // Records that d1Obj uses d2Obj (or its column FldName).
   void LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName = "", std::int32_t aPosX = 0,
                   std::int32_t aPosY = 0);
@@ -564,6 +578,9 @@ class TCustomObjs : public TObject {
                      std::int32_t aPosY);
   static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);
 
+  // Primary keys by table name; an entry whose key was freed, retyped or
+  // moved to another table is passed over.
+  mutable std::unordered_map<std::string, TDbObjRef> fPrimaryKeys;
   TCustomDBStructure* fDBStructure = nullptr;
   TCustomObjs* fLinkedObjs = nullptr;
   std::vector<TCustomObjs*> fLinkedFrom;

@@ -373,16 +373,19 @@ void TDbObj::CheckSysName() {
 
 // ---- TDependObj ---------------------------------------------------------------------
 
-TDependObj::TDependObj(TCustomObjs* aObjs) : TDbObj(aObjs) {
-  fObjType = TDbObject::dboDepend;
-  Obj.fLink = this;
+TDependObj::TDependObj() { Obj.fLink = this; }
+
+const std::string& TDependObj::ObjName() const {
+  static const std::string kNone;
+  const TDbObj* obj = Obj.get();
+  return obj ? obj->ObjName() : kNone;
 }
 
 std::string TDependObj::GetCaption() const {
-  if (!ObjField.empty()) return fObjName + " (field: " + ObjField + ")";
-  if (Computed) return "(+/-) " + fObjName;
+  if (!ObjField.empty()) return ObjName() + " (field: " + ObjField + ")";
+  if (Computed) return "(+/-) " + ObjName();
   if (TDbObj* obj = Obj.get()) return obj->Caption();
-  return fObjName;
+  return {};
 }
 
 }  // namespace qor

@@ -77,17 +77,15 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
     if (TFldData* fld = ColumnOf(d2Obj, FldName)) LinkDepend(d1Obj, fld, "", aPosX, aPosY);
     return;
   }
-  auto useOf = std::make_unique<TDependObj>(this);
+  auto useOf = std::make_unique<TDependObj>();
   useOf->SetObjType(d2Obj->ObjType());
-  useOf->SetObjName(d2Obj->ObjName());
   useOf->Obj = d2Obj;
   useOf->PosX = aPosX;
   useOf->PosY = aPosY;
   d1Obj->UseOf().Add(d2Obj->ObjName(), std::move(useOf));
 
-  auto useIn = std::make_unique<TDependObj>(this);
+  auto useIn = std::make_unique<TDependObj>();
   useIn->SetObjType(d1Obj->ObjType());
-  useIn->SetObjName(d1Obj->ObjName());
   useIn->Obj = d1Obj;
   useIn->PosX = aPosX;
   useIn->PosY = aPosY;
@@ -220,7 +218,7 @@ void TDbObj::DoBeforeCreate() {
     if (link->Active && !obj->ObjCreated()) {
       if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
         TCustomObjs* target = fObjs ? fObjs->ObjsTarget() : nullptr;
-        if (!target || target->Prc.IndexOf(prc->ObjKeyDef()) < 0) {
+        if (!target || !target->Prc.Contains(prc->ObjKeyDef())) {
           TDatabaseType type = DatabaseType();
           if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE ||
               (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
@@ -256,8 +254,8 @@ void TDbObj::DropDependDef() {
   if (TCustomObjs* master = fObjs ? fObjs->ObjsMaster() : nullptr) {
     // The lists are keyed by the full key: a schema-qualified name in the
     // dialects with schemas, where the bare name finds nothing.
-    if (fObjType == TDbObject::dboTable && master->Tbl.IndexOf(ObjKeyDef()) >= 0) return;
-    if (fObjType == TDbObject::dboGenerator && master->Gnr.IndexOf(ObjKeyDef()) >= 0) return;
+    if (fObjType == TDbObject::dboTable && master->Tbl.Contains(ObjKeyDef())) return;
+    if (fObjType == TDbObject::dboGenerator && master->Gnr.Contains(ObjKeyDef())) return;
   }
   TDependGuard guard(fInDrop);
   if (!guard.Entered()) return;

@@ -67,6 +67,7 @@ void TCustomObjs::SetLinkedObjs(TCustomObjs* aValue) {
 void TCustomObjs::Clear() {
   MetaData.clear();
   FreeObjects();
+  fPrimaryKeys.clear();
   fIBServerOptions.IBDatabaseOptions().Clear();
   fMSSQLServerOptions.MSSQLDatabaseOptions().Clear();
   fASAServerOptions.ASADatabaseOptions().Clear();
@@ -136,16 +137,34 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj) {
     return nullptr;
   }
   std::string key = aObj->ObjKeyDef();
-  int index = list->IndexOf(key);
-  if (index >= 0) {
+  if (TDbObj* first = list->FindObject(key)) {
     // The first definition stays filed; the later one is dropped, and said so.
     ReportWarning("Duplicate definition of " + key + " (" + aObj->ClassName() + ") ignored; the first one is kept",
-                  list->Objects(index));
+                  first);
     return nullptr;
   }
   TDbObj* obj = aObj.get();
   list->Add(std::move(key), std::move(aObj));
+  if (list == &Ctr) {
+    const auto* ctr = static_cast<const TCtrData*>(obj);
+    if (ctr->ctType() == TConstraintType::ctPKey && !PrimaryKeyOf(ctr->TblName())) fPrimaryKeys[ctr->TblName()] = obj;
+  }
   return obj;
+}
+
+TDbObj* TCustomObjs::PrimaryKeyOf(const std::string& aTblName) const {
+  auto isKeyOf = [&aTblName](const TDbObj* aObj) {
+    const auto* ctr = static_cast<const TCtrData*>(aObj);
+    return ctr && ctr->ctType() == TConstraintType::ctPKey && ctr->TblName() == aTblName;
+  };
+  auto it = fPrimaryKeys.find(aTblName);
+  if (it == fPrimaryKeys.end()) return nullptr;
+  if (isKeyOf(it->second)) return it->second;
+  // The key filed first is gone or no longer the table's: another may be.
+  for (const auto& entry : Ctr)
+    if (isKeyOf(entry.Obj.get())) return it->second = entry.Obj.get();
+  fPrimaryKeys.erase(it);
+  return nullptr;
 }
 
 TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> gntData) {

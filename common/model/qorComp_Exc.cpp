@@ -70,7 +70,7 @@ std::string TEvtData::DropDef() const { return "DROP EVENT " + QuoteIdent(ObjNam
 void DropExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
   TPassHeader frame(aSQLExec, "/* Drop Exception... */");
   ForEachOf<TExcData>(aTObjs.Exc, [&](TExcData& e, const std::string& key) {
-    if (aMObjs.Exc.IndexOf(key) >= 0 || !e.ObjCreated()) return;
+    if (aMObjs.Exc.Contains(key) || !e.ObjCreated()) return;
     frame.Write();
     e.DropDependDef();
   });
@@ -80,7 +80,7 @@ void DropExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmp
 void CreateExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
   TPassHeader frame(aSQLExec, "/* Create Exception... */");
   ForEachOf<TExcData>(aMObjs.Exc, [&](TExcData& e, const std::string& key) {
-    if (e.CompExclude || aTObjs.Exc.IndexOf(key) >= 0) return;
+    if (e.CompExclude || aTObjs.Exc.Contains(key)) return;
     frame.Write();
     aSQLExec.Add(e.Def(), TStatType::stStatement, e.ObjName(), TDbObject::dboException, TDbOperation::odbCreate);
     if (aCompareObjects.Contains(TCmpObjType::coDescription) && !e.Description().empty()) aSQLExec.AddDescription(&e);

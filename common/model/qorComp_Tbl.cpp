@@ -75,10 +75,14 @@ TDBFieldType FldTypeFromName(std::string_view Name) {
 
 TFldData::TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs), OwnObj(aOwnObj) {
   SetObjType(TDbObject::dboField);
-  if (dynamic_cast<TTblData*>(aOwnObj) != nullptr) SeqData = std::make_unique<TGnrData>(aObjs, nullptr);
 }
 
 TFldData::~TFldData() = default;
+
+TGnrData& TFldData::IdentitySeq() {
+  if (!SeqData) SeqData = std::make_unique<TGnrData>(Objs(), nullptr);
+  return *SeqData;
+}
 
 std::string TFldData::DefValue() const {
   if (FDefValue.size() >= 2 && FDefValue.front() == '"' && FDefValue.back() == '"')

@@ -49,12 +49,12 @@ struct TDbArrayBound {
 
 class TTblData;
 class TDmnData;
+class TGnrData;
 
 // One typed value slot: a table or view column, a routine parameter or
 // return value, or the base type of a domain or sequence.
 class TFldData : public TDbObj {
  public:
-  // A column of a table also gets its identity sequence (SeqData).
   TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj);
   ~TFldData() override;
   std::string ClassName() const override { return "TFldData"; }
@@ -146,7 +146,10 @@ class TFldData : public TDbObj {
   bool Identity = false;
   std::int32_t IdentitySeed = 0;
   std::int32_t IdentityIncrement = 0;
-  std::unique_ptr<TDbObj> SeqData;  // a TGnrData; only for table columns
+  // The identity sequence of a table column (DB2), made by IdentitySeq when
+  // the column has one: most columns have none, and a sequence is large.
+  std::unique_ptr<TGnrData> SeqData;
+  TGnrData& IdentitySeq();
   char Generated = '\0';            // DB2: 'A' always, 'D' by default
   std::string GeneratedAs;
   bool NotForReplication = false;

@@ -148,6 +148,11 @@ enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };
 // order (or case-insensitive order: ASCII upper-case, then bytes), inserts
 // after equal names so the order is stable, and finds by bisection. The
 // owning variant frees its objects; the non-owning one only refers to them.
+//
+// A large sorted list takes additions that do not belong at its end into a
+// short sorted side run, merged into the list before anything reads it by
+// position; so filling it costs O(n log n) whatever the order of the names,
+// and lookups by name stay bisections meanwhile.
 template <class T, bool Owning>
 class TNamedListBase {
  public:
@@ -163,6 +168,7 @@ class TNamedListBase {
       sorted_ = true;
       Sort();
     } else {
+      Settle();
       sorted_ = v;
     }
   }
@@ -176,8 +182,12 @@ class TNamedListBase {
 
   int Count() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
-  const std::string& Names(int i) const { return items_.at(i).Name; }
+  const std::string& Names(int i) const {
+    Settle();
+    return items_.at(i).Name;
+  }
   T* Objects(int i) const {
+    Settle();
     if constexpr (Owning)
       return items_.at(i).Obj.get();
     else
@@ -193,26 +203,14 @@ class TNamedListBase {
   // Bisection in sorted mode (index of the first equal name, or where the
   // name would be inserted); a linear search otherwise.
   bool Find(std::string_view name, int& index) const {
+    Settle();
     if (!sorted_) {
       index = IndexOf(name);
       if (index >= 0) return true;
       index = Count();
       return false;
     }
-    int lo = 0, hi = Count() - 1;
-    bool found = false;
-    while (lo <= hi) {
-      int mid = (lo + hi) / 2;
-      int c = Compare(items_[mid].Name, name);
-      if (c < 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid - 1;
-        if (c == 0) found = true;
-      }
-    }
-    index = lo;
-    return found;
+    return Bisect(0, Count(), name, index);
   }
   int IndexOf(std::string_view name) const {
     if (sorted_) {
@@ -228,56 +226,154 @@ class TNamedListBase {
       if (Objects(i) == obj) return i;
     return -1;
   }
+  // The object of the first entry of the name, or null; in sorted mode it
+  // reads the side run without merging it.
   T* FindObject(std::string_view name) const {
-    int i = IndexOf(name);
-    return i < 0 ? nullptr : Objects(i);
+    if (!sorted_ || pending_ == 0) {
+      int i = IndexOf(name);
+      return i < 0 ? nullptr : Objects(i);
+    }
+    int i;
+    if (Bisect(0, MainEnd(), name, i)) return ObjectAt(i);
+    if (Bisect(MainEnd(), Count(), name, i)) return ObjectAt(i);
+    return nullptr;
+  }
+  bool Contains(std::string_view name) const {
+    if (!sorted_ || pending_ == 0) return IndexOf(name) >= 0;
+    int i;
+    return Bisect(0, MainEnd(), name, i) || Bisect(MainEnd(), Count(), name, i);
   }
 
-  // Adds the pair; returns its index, or -1 when a duplicate was refused
-  // (dupIgnore and dupError). A refused owned object is destroyed here, so
-  // callers that must keep it use Contains/IndexOf first.
+  // Adds the pair; returns -1 when a duplicate was refused (dupIgnore and
+  // dupError), else its index (for a sorted list the index it had when it
+  // was filed, which later additions move). A refused owned object is
+  // destroyed here, so callers that must keep it use Contains first.
   int Add(std::string name, Ptr obj) {
-    int index = Count();
-    if (sorted_) {
-      if (Find(name, index)) {
-        if (duplicates_ != TDuplicates::dupAccept) return -1;
-        // Stable: insert after the run of equal names.
-        while (index < Count() && Compare(items_[index].Name, name) == 0) ++index;
-      }
-    } else if (duplicates_ != TDuplicates::dupAccept && IndexOf(name) >= 0) {
-      return -1;
+    if (!sorted_) {
+      if (duplicates_ != TDuplicates::dupAccept && IndexOf(name) >= 0) return -1;
+      items_.push_back(Entry{std::move(name), std::move(obj)});
+      return Count() - 1;
     }
+    if (duplicates_ != TDuplicates::dupAccept && Contains(name)) return -1;
+    if (pending_ == 0 && (items_.empty() || Compare(items_.back().Name, name) <= 0)) {
+      items_.push_back(Entry{std::move(name), std::move(obj)});
+      return Count() - 1;
+    }
+    // Stable: after the run of equal names, in the main part of a short
+    // list, else in the side run.
+    const bool side = Count() > kShortList;
+    const int from = side ? MainEnd() : 0;
+    int index = UpperBound(from, Count(), name);
     items_.insert(items_.begin() + index, Entry{std::move(name), std::move(obj)});
+    if (side) {
+      ++pending_;
+      // The side run stays near the square root of the list: bisecting it is
+      // cheap, and merging it costs one pass per that many additions.
+      if (pending_ * pending_ > Count()) Settle();
+    }
     return index;
   }
   // Inserts at a position; only for unsorted lists.
   void Insert(int index, std::string name, Ptr obj) {
+    Settle();
     items_.insert(items_.begin() + index, Entry{std::move(name), std::move(obj)});
   }
-  void Delete(int index) { items_.erase(items_.begin() + index); }
+  void Delete(int index) {
+    Settle();
+    items_.erase(items_.begin() + index);
+  }
   Ptr Extract(int index) {
+    Settle();
     Ptr p = std::move(items_.at(index).Obj);
     items_.erase(items_.begin() + index);
     return p;
   }
   void Move(int from, int to) {
+    Settle();
     Entry e = std::move(items_.at(from));
     items_.erase(items_.begin() + from);
     items_.insert(items_.begin() + to, std::move(e));
   }
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    pending_ = 0;
+  }
   void Sort() {
+    pending_ = 0;
     std::stable_sort(items_.begin(), items_.end(),
                      [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; });
   }
+  void Reserve(int n) { items_.reserve(n); }
 
-  auto begin() { return items_.begin(); }
-  auto end() { return items_.end(); }
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
+  auto begin() {
+    Settle();
+    return items_.begin();
+  }
+  auto end() {
+    Settle();
+    return items_.end();
+  }
+  auto begin() const {
+    Settle();
+    return items_.begin();
+  }
+  auto end() const {
+    Settle();
+    return items_.end();
+  }
 
  private:
-  std::vector<Entry> items_;
+  // Lists up to this size insert in place: moving a few entries is cheaper
+  // than a merge.
+  static constexpr int kShortList = 64;
+
+  int MainEnd() const { return Count() - pending_; }
+  T* ObjectAt(int i) const {
+    if constexpr (Owning)
+      return items_[i].Obj.get();
+    else
+      return items_[i].Obj;
+  }
+  // The first name of [lo, hi) not less than name; True when it equals it.
+  bool Bisect(int lo, int hi, std::string_view name, int& index) const {
+    --hi;
+    bool found = false;
+    while (lo <= hi) {
+      int mid = lo + (hi - lo) / 2;
+      int c = Compare(items_[mid].Name, name);
+      if (c < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+        if (c == 0) found = true;
+      }
+    }
+    index = lo;
+    return found;
+  }
+  // The first name of [lo, hi) greater than name.
+  int UpperBound(int lo, int hi, std::string_view name) const {
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (Compare(items_[mid].Name, name) <= 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+  // Merges the side run into the main part; equal names of the main part
+  // stay first, as they were filed first.
+  void Settle() const {
+    if (pending_ == 0) return;
+    std::inplace_merge(items_.begin(), items_.begin() + MainEnd(), items_.end(),
+                       [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; });
+    pending_ = 0;
+  }
+
+  // Reading a list merges its side run, so both are mutable.
+  mutable std::vector<Entry> items_;
+  mutable int pending_ = 0;  // entries of the side run at the end of items_
   bool sorted_ = false;
   bool caseSensitive_ = true;
   TDuplicates duplicates_ = TDuplicates::dupAccept;

@@ -660,7 +660,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
         ctr->SetctType(TConstraintType::ctFKey);
         ReadReferences(aTable, ctr.get());
       }
-      if (const std::string key = ctr->ObjKeyDef(); Objs && !key.empty() && Objs->Ctr.IndexOf(key) >= 0) {
+      if (const std::string key = ctr->ObjKeyDef(); Objs && !key.empty() && Objs->Ctr.Contains(key)) {
         WrnMsg("Duplicate Foreign Key:");
         WrnMsg(ctr->Def());
         WrnMsg("");
@@ -683,16 +683,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
           for (int i = 0; i < ctr->Flds.Count(); ++i)
             if (const int at = aTable->Flds.IndexOf(ctr->Flds.Names(i)); at >= 0) aTable->Flds[at]->Nullable = false;
       }
-      TCtrData* existing = nullptr;
-      if (Objs)
-        for (const auto& e : Objs->Ctr) {
-          auto* other = dynamic_cast<TCtrData*>(e.Obj.get());
-          if (other && other->ctType() == TConstraintType::ctPKey && other->TblName() == ctr->TblName()) {
-            existing = other;
-            break;
-          }
-        }
-      if (existing) {
+      if (const auto* existing = Objs ? static_cast<const TCtrData*>(Objs->PrimaryKeyOf(ctr->TblName())) : nullptr) {
         // A table has one primary key; a second one is kept as the unique
         // key the warning announces.
         WrnMsg("Duplicate Primary Key, Table: " + QuoteIdent(ctr->TblName()) + " (convert to Unique)");

@@ -1,6 +1,10 @@
 // Dependency linking: the links the grammar records while it reads (objects by
 // name, column references through the SELECT scopes) and the passes over the
 // whole model after a parse (indexes, constraints, keys, grants, users).
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "qorComp_Ctr.h"
 #include "qorComp_Def.h"
 #include "qorComp_Dmn.h"
@@ -200,16 +204,20 @@ void TCustomSQLParser::Link_Depend() {
       LinkTableColumns(ctr, ref, ctr->RefFlds);
   }
 
-  // A foreign key uses every key of the referenced table that has its columns.
-  for (const auto& fkEntry : Objs->Ctr) {
-    auto* fk = dynamic_cast<TCtrData*>(fkEntry.Obj.get());
-    if (!fk || fk->ctType() != TConstraintType::ctFKey) continue;
-    const std::string refSeq = ColumnSeq(fk, fk->RefFlds);
-    for (const auto& keyEntry : Objs->Ctr) {
-      auto* key = dynamic_cast<TCtrData*>(keyEntry.Obj.get());
-      if (!key || (key->ctType() != TConstraintType::ctPKey && key->ctType() != TConstraintType::ctUnique)) continue;
-      if (key->TblName() == fk->RefTblName() && ColumnSeq(key, key->Flds) == refSeq) AddDependency(fk, key, "");
-    }
+  // A foreign key uses every key of the referenced table that has its columns
+  // (in the order of the constraint list).
+  std::map<std::pair<std::string, std::string>, std::vector<TCtrData*>> keysByColumns;
+  for (const auto& entry : Objs->Ctr) {
+    auto* key = static_cast<TCtrData*>(entry.Obj.get());
+    if (key->ctType() == TConstraintType::ctPKey || key->ctType() == TConstraintType::ctUnique)
+      keysByColumns[{key->TblName(), ColumnSeq(key, key->Flds)}].push_back(key);
+  }
+  for (const auto& entry : Objs->Ctr) {
+    auto* fk = static_cast<TCtrData*>(entry.Obj.get());
+    if (fk->ctType() != TConstraintType::ctFKey) continue;
+    auto keys = keysByColumns.find({fk->RefTblName(), ColumnSeq(fk, fk->RefFlds)});
+    if (keys != keysByColumns.end())
+      for (TCtrData* key : keys->second) AddDependency(fk, key, "");
   }
 
   for (const auto& entry : Objs->Gnt) {

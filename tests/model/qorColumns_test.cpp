@@ -172,7 +172,7 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
          f.Generated = 'D';
          f.Identity = true;
          f.Nullable = false;
-         auto& seq = dynamic_cast<TGnrData&>(*f.SeqData);
+         auto& seq = f.IdentitySeq();
          seq.StartWith = "1";
          seq.IncrementBy = "1";
        },
@@ -182,7 +182,7 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
        [](TFldData& f, TObjs&) {
          f.Generated = 'A';
          f.Identity = true;
-         auto& seq = dynamic_cast<TGnrData&>(*f.SeqData);
+         auto& seq = f.IdentitySeq();
          seq.StartWith = "100";
          seq.IncrementBy = "5";
          seq.SetNoCache(true);

@@ -98,16 +98,19 @@ TEST(Tables, ColumnsKeepDeclarationOrder) {
   EXPECT_EQ(tbl.Flds.IndexOf("alpha"), -1);
 }
 
-TEST(Tables, ColumnOfTableHasIdentitySequence) {
+// A column's identity sequence exists only once the column has one: most
+// columns have none, and each sequence is a whole object.
+TEST(Tables, ColumnOfTableGetsIdentitySequenceWhenAsked) {
   TTblData tbl(nullptr);
   auto col = Column(&tbl, "ID", TDBFieldType::iftInteger);
-  ASSERT_NE(col->SeqData, nullptr);
-  EXPECT_EQ(col->SeqData->ObjType(), TDbObject::dboGenerator);
+  EXPECT_EQ(col->SeqData, nullptr);
+  TGnrData& seq = col->IdentitySeq();
+  EXPECT_EQ(col->SeqData.get(), &seq);
+  EXPECT_EQ(&col->IdentitySeq(), &seq);
+  EXPECT_EQ(seq.ObjType(), TDbObject::dboGenerator);
   EXPECT_EQ(col->OwnObj, &tbl);
-  // A parameter or a view column has none.
   TViwData viw(nullptr);
   EXPECT_EQ(Column(&viw, "A", TDBFieldType::iftInteger)->SeqData, nullptr);
-  EXPECT_EQ(Column(nullptr, "P", TDBFieldType::iftInteger)->SeqData, nullptr);
 }
 
 TEST(Columns, Defaults) {

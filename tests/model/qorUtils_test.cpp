@@ -50,6 +50,44 @@ TEST(TNamedList, DuplicatesRule) {
   EXPECT_EQ(l.Count(), 1);
 }
 
+// A large list filled in no order keeps what a one-by-one sorted insert
+// gives: name order, equal names in the order they came, lookups and the
+// duplicates rule answered while later additions wait to be merged.
+TEST(TNamedList, LargeListFilledInAnyOrderStaysSortedAndStable) {
+  TNamedList<int> l;
+  l.SetSorted(true);
+  l.SetCaseSensitive(false);
+  std::vector<int> values(3000);
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) {
+    values[i] = i;
+    // Every name twice (once lower-cased), in a scrambled order.
+    const int k = (i * 7919) % 1500;
+    std::string name = "T" + std::to_string(k);
+    names.push_back(i < 1500 ? name : "t" + std::to_string(k));
+    l.Add(names.back(), &values[i]);
+    ASSERT_EQ(*l.FindObject(names.back()), i < 1500 ? i : i - 1500) << i;
+    EXPECT_TRUE(l.Contains("t" + std::to_string(k)));
+    EXPECT_EQ(l.FindObject("X" + std::to_string(k)), nullptr);
+  }
+  ASSERT_EQ(l.Count(), 3000);
+  for (int i = 1; i < l.Count(); ++i) {
+    ASSERT_LE(CompareText(l.Names(i - 1), l.Names(i)), 0);
+    if (SameText(l.Names(i - 1), l.Names(i))) {
+      EXPECT_LT(*l[i - 1], *l[i]);
+    }
+  }
+  EXPECT_EQ(l.IndexOf("t0"), 0);
+
+  TNamedList<int> unique;
+  unique.SetSorted(true);
+  unique.SetDuplicates(TDuplicates::dupIgnore);
+  for (int i = 0; i < 3000; ++i) unique.Add(names[i], &values[i]);
+  EXPECT_EQ(unique.Count(), 3000);  // case-sensitive: T1 and t1 differ
+  for (int i = 0; i < 1500; ++i) EXPECT_EQ(unique.Add(names[i], &values[i]), -1);
+  EXPECT_EQ(unique.Count(), 3000);
+}
+
 TEST(TOwnedNamedList, FreesOwnedObjects) {
   int deaths = 0;
   {

@@ -1,0 +1,193 @@
+// The main job on large generated Firebird schema pairs: end-to-end speed and
+// peak memory of the sorvane program, and the time of each phase measured in
+// this process on the same pair.
+//
+//   large_schema SORVANE [-seed:S] [-dir:D] [N ...]     (N defaults to 1000 5000 20000)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qorCodec.h"
+#include "qorComp_Dmn.h"
+#include "qorDBStructure.h"
+#include "qorIBSQLExec.h"
+#include "qorIBScriptExtract.h"
+#include "qorSorvane.h"
+#include "qorSorvaneExec.h"
+#include "schema_gen.h"
+
+using namespace qor;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+bool WriteFile(const std::string& aName, const std::string& aText) {
+  std::ofstream f(aName, std::ios::binary);
+  f << aText;
+  return static_cast<bool>(f);
+}
+
+std::string ReadFile(const std::string& aName) {
+  std::ifstream f(aName, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+struct TProgramRun {
+  bool Ok = false;
+  double Wall = 0;     // seconds
+  long PeakKb = 0;     // peak resident set of the child
+};
+
+// Runs the program on the pair as a user would, its log thrown away, with a
+// settings folder of its own so that no user's settings change the run.
+TProgramRun RunProgram(const std::string& aProgram, const std::string& aDir) {
+  TProgramRun run;
+  const std::string master = aDir + "/master.sql", target = aDir + "/target.sql", result = aDir + "/result.sql";
+  std::fflush(nullptr);
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) return run;
+  if (pid == 0) {
+    if (std::FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
+    if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) (void)null;
+    ::setenv("XDG_CONFIG_HOME", aDir.c_str(), 1);
+    ::execl(aProgram.c_str(), aProgram.c_str(), master.c_str(), target.c_str(), result.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return run;
+  run.Wall = Seconds(start, Clock::now());
+  run.PeakKb = usage.ru_maxrss;
+  run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+struct TPhases {
+  double Parse = 0, Link = 0, Compare = 0, Render = 0;
+  std::string Script;
+};
+
+// The program's steps, one at a time: both scripts read and parsed, both
+// models linked, the comparison, the update script rendered and written.
+TPhases RunPhases(const std::string& aDir) {
+  TPhases p;
+  InstallSorvaneSQLExec();
+  TDBStructure master, target;
+  TIBScriptExtract masterExtract, targetExtract;
+  TSorvane sorvane;
+  TIBSQLExec exec;
+  sorvane.SetDBStructureMaster(&master);
+  sorvane.SetDBStructureTarget(&target);
+  sorvane.SetSQLExec(&exec);
+  sorvane.SetCompareObjects(TCmpObjSetType::All());
+  struct TSide {
+    TDBStructure& Structure;
+    TIBScriptExtract& Extract;
+    std::string File;
+  };
+  TSide sides[] = {{target, targetExtract, aDir + "/target.sql"}, {master, masterExtract, aDir + "/master.sql"}};
+  for (TSide& s : sides) {
+    s.Structure.SetDatabaseType(TDatabaseType::dbInterBase);
+    s.Extract.SetDBStructure(&s.Structure);
+  }
+
+  auto t0 = Clock::now();
+  for (TSide& s : sides) {
+    s.Structure.Objs()->ExtractFrom = TExtractFromType::efScript;
+    s.Extract.Parser()->ParseFile(s.File, s.Structure.Objs());
+    for (const auto& entry : s.Structure.Objs()->Dmn) s.Extract.Parser()->ParseObjBody(entry.Obj.get());
+  }
+  auto t1 = Clock::now();
+  for (TSide& s : sides) s.Extract.Parser()->Link_Depend();
+  auto t2 = Clock::now();
+  sorvane.CompareDatabases();
+  auto t3 = Clock::now();
+  std::vector<std::string> lines;
+  exec.GetScript(lines, false);
+  for (const std::string& line : lines) {
+    p.Script += line;
+    p.Script += "\r\n";
+  }
+  WriteFileAtomic(aDir + "/result-phases.sql", EncodeText(p.Script, exec.Encode()));
+  auto t4 = Clock::now();
+  p.Parse = Seconds(t0, t1);
+  p.Link = Seconds(t1, t2);
+  p.Compare = Seconds(t2, t3);
+  p.Render = Seconds(t3, t4);
+  sorvane.SetSQLExec(nullptr);
+  return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s SORVANE [-seed:S] [-dir:D] [N ...]\n", argv[0]);
+    return 2;
+  }
+  const std::string program = argv[1];
+  std::uint64_t seed = 20;
+  std::string dir;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("-seed:", 0) == 0)
+      seed = std::strtoull(a.c_str() + 6, nullptr, 10);
+    else if (a.rfind("-dir:", 0) == 0)
+      dir = a.substr(5);
+    else
+      sizes.push_back(std::atoi(a.c_str()));
+  }
+  if (sizes.empty()) sizes = {1000, 5000, 20000};
+  if (dir.empty()) {
+    char tmpl[] = "/tmp/sorvane-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) return 2;
+    dir = tmpl;
+  }
+
+  std::printf("%8s %9s %8s %8s %9s %8s %8s %8s %8s %7s\n", "tables", "input MB", "time s", "MB/s", "peak MB",
+              "xinput", "parse s", "link s", "cmp s", "write s");
+  double lastTime = 0;
+  int lastSize = 0;
+  bool ok = true;
+  for (int n : sizes) {
+    const bench::TSchemaPair pair = bench::GenerateFirebirdPair(n, seed);
+    if (!WriteFile(dir + "/master.sql", pair.Master) || !WriteFile(dir + "/target.sql", pair.Target)) {
+      std::fprintf(stderr, "cannot write the scripts to %s\n", dir.c_str());
+      return 2;
+    }
+    const double inputMb = static_cast<double>(pair.Master.size() + pair.Target.size()) / 1e6;
+    const TProgramRun run = RunProgram(program, dir);
+    if (!run.Ok) {
+      std::fprintf(stderr, "%s failed on %d tables (scripts in %s)\n", program.c_str(), n, dir.c_str());
+      return 1;
+    }
+    const TPhases phases = RunPhases(dir);
+    // The steps taken one by one must give the program's own result.
+    const bool same = phases.Script == ReadFile(dir + "/result.sql");
+    ok = ok && same;
+    const double peakMb = static_cast<double>(run.PeakKb) * 1024.0 / 1e6;
+    std::printf("%8d %9.2f %8.2f %8.1f %9.1f %8.1f %8.2f %8.2f %8.2f %7.2f%s\n", n, inputMb, run.Wall,
+                inputMb / run.Wall, peakMb, peakMb / inputMb, phases.Parse, phases.Link, phases.Compare,
+                phases.Render, same ? "" : "  (phases' script differs from the program's)");
+    if (lastSize > 0)
+      std::printf("%8s time %d tables / %d tables: %.2f (linear: %.2f)\n", "", n, lastSize, run.Wall / lastTime,
+                  static_cast<double>(n) / lastSize);
+    std::fflush(stdout);
+    lastTime = run.Wall;
+    lastSize = n;
+  }
+  return ok ? 0 : 1;
+}
