@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -130,10 +131,12 @@ TEST_F(Dialogs, LoginFocusesTheFirstMissingValueAndLimitsLengths) {
 
 TEST_F(Dialogs, LoginOkReturnsTheEditsCancelKeepsTheValues) {
   std::string user = "SYSDBA", password = "old", role = "R";
-  auto answer = [](bool aOk, const char* aPassword) {
-    QTimer::singleShot(0, [=] {
+  // Answers the next login box once it is open; the box asked for from a
+  // worker thread opens only when the window's thread takes the request.
+  std::function<void(bool, QString)> answer = [&answer](bool aOk, QString aPassword) {
+    QTimer::singleShot(5, [=, &answer] {
       auto* dlg = qobject_cast<TLoginDlg*>(QApplication::activeModalWidget());
-      ASSERT_NE(dlg, nullptr);
+      if (!dlg) return answer(aOk, aPassword);
       dlg->Password->setText(aPassword);
       (aOk ? dlg->OKButton : dlg->CancelButton)->click();
     });
