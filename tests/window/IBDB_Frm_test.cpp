@@ -106,7 +106,8 @@ TEST_F(MainWindow, CompareLogPanelFollowsThePageAndToolsOnlyOnDatabases) {
   form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
   EXPECT_EQ(form->PanelCmpLog->parentWidget(), form->PanelComp);
   EXPECT_TRUE(form->CmdGenUpdate->isEnabled());
-  EXPECT_TRUE(form->CmdSyncData->isEnabled());
+  // The hidden tools stay hidden (a hidden action is never enabled in Qt 6).
+  EXPECT_FALSE(form->CmdSyncData->isVisible());
   form->PageControl1->setCurrentWidget(form->TabSheetOpt);
   EXPECT_EQ(form->PanelCmpLog->parentWidget(), form->PanelProfilesCmpLog);
   EXPECT_FALSE(form->CmdGenUpdate->isEnabled());
