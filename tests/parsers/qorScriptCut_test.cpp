@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "qorCompObj.h"
 #include "qorIBExParser.h"
 #include "qorMsg.h"
@@ -40,7 +42,10 @@ std::map<std::string, std::string> Snapshot(const TCustomObjs& o) {
 }
 
 TParsed ParseBytes(const std::string& aBytes) {
-  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "sorvane-cut.sql";
+  // A name of this process's own: ctest runs the cases of this file at once.
+  static int counter = 0;
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                     ("sorvane-cut-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".sql");
   std::ofstream(file, std::ios::binary) << aBytes;
   TObjs model;
   model.SetDatabaseType(TDatabaseType::dbInterBase);
@@ -56,6 +61,7 @@ TParsed ParseBytes(const std::string& aBytes) {
       out.Places.emplace_back(m->PosY, m->PosX);
     }
   out.Objects = Snapshot(model);
+  std::filesystem::remove(file);
   return out;
 }
 
