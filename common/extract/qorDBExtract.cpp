@@ -1,0 +1,134 @@
+// The run every live-database extractor shares.
+#include "qorDBExtract.h"
+
+#include <exception>
+
+#include "qorCompObj.h"
+#include "qorMsg.h"
+
+namespace qor {
+
+namespace {
+
+constexpr int kProgressMax = 16;
+
+}  // namespace
+
+TCustomDBExtract::TCustomDBExtract() {
+  fProgressMaxValue = kProgressMax;
+  fProgressValue = 0;
+}
+
+TCustomDBExtract::~TCustomDBExtract() = default;
+
+TCustomObjs* TCustomDBExtract::Model() const { return DBStructure() ? DBStructure()->Objs() : nullptr; }
+
+void TCustomDBExtract::CopyServerOptionsToConnection() {
+  if (TCustomObjs* model = Model()) fConnection->SetIBServerOptions(model->IBServerOptions());
+}
+
+bool TCustomDBExtract::ExtractDatabase() {
+  TCustomExtract::ExtractDatabase();
+  fTerminated = false;
+  fProgressMaxValue = kProgressMax;
+  fProgressValue = 0;
+  DoProgressUpdate(0, kProgressMax);
+  if (ReportsStartAndFinish()) DoProgressUpdateEx(false, "Starting", 0, kProgressMax);
+
+  const std::string who = ClassName() + ".ExtractDatabase(): ";
+  if (!fConnection) {
+    DoErrorMessage(who + "Connection property not assigned.");
+    return false;
+  }
+  if (fConnection->ConnectionType() == TconnectionType::cnAbstract) {
+    DoErrorMessage(who + "ConnectionType in Connection not specified.");
+    return false;
+  }
+  if (!DBStructure() || !Model()) {
+    DoErrorMessage(who + "DBStructure not assigned.");
+    return false;
+  }
+
+  DBStructure()->Clear();
+  TCustomObjs* model = Model();
+  model->ExtractFrom = TExtractFromType::efDatabase;
+  DBStructure()->SetDatabaseType(DatabaseType());
+  model->ConnectionOptions().Assign(fConnection->ConnectionOptions());
+
+  fQ = fConnection->CreateQuery();
+  bool failed = false;
+  try {
+    AppProcessMessages();
+    fConnection->SetConnected(false);
+    CopyServerOptionsToConnection();
+    fConnection->SetConnected(true);
+    // The kind refuses to make queries (a kind that is not built in): the
+    // connect above reported why, and there is nothing to read with.
+    if (!fQ) throw EDatabaseError(who + "the connection gives no query.");
+    LogDefinedSQLVersion();
+    PrepareServer();
+    AppProcessMessages();
+    ExtractAll();
+    fProgressValue = kProgressMax;
+    DoProgressUpdate(fProgressValue, fProgressMaxValue);
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    failed = true;
+  }
+  fConnection->SetConnected(false);
+  fQ.reset();
+
+  if (fTerminated && !failed) {
+    // A stopped run holds only what was read before the stop; compared, it
+    // would make the update script drop everything not yet read.
+    DoLogNextLine(std::string(TerminatedText));
+    MsgManager()->AddMsg(std::string(TerminatedText), TMsgType::mt_Err);
+    failed = true;
+  }
+  return !failed;
+}
+
+bool TCustomDBExtract::StopRequested() {
+  AppProcessMessages();
+  if (TerminateFlag) fTerminated = true;
+  return fTerminated;
+}
+
+bool TCustomDBExtract::RunStep(const std::string& aCaption, std::optional<TCmpObjType> aGate,
+                               const std::function<void()>& aReaders) {
+  if (ReportsStartAndFinish()) DoProgressUpdateEx(false, aCaption, fProgressValue, fProgressMaxValue);
+  if (aReaders && (!aGate || GetExtractObjects().Contains(*aGate))) aReaders();
+  ++fProgressValue;
+  DoProgressUpdate(fProgressValue, fProgressMaxValue);
+  return !StopRequested();
+}
+
+TQORQuery& TCustomDBExtract::Query() const {
+  if (!fQ) throw EDatabaseError(ClassName() + ": no extraction is running.");
+  return *fQ;
+}
+
+std::unique_ptr<TQORQuery> TCustomDBExtract::NewQuery() const {
+  std::unique_ptr<TQORQuery> q = fConnection ? fConnection->CreateQuery() : nullptr;
+  if (!q) throw EDatabaseError(ClassName() + ": the connection gives no query.");
+  return q;
+}
+
+void TCustomDBExtract::SetQueryLines(const std::vector<std::string>& aLines) const {
+  TQORQuery& q = Query();
+  q.Close();
+  q.ClearSQL();
+  for (const std::string& line : aLines) q.AddSQL(line);
+}
+
+void TCustomDBExtract::CloseQuery() const {
+  if (!fQ) return;
+  fQ->Close();
+  fQ->ClearSQL();
+}
+
+void TCustomDBExtract::LogObject(const std::string& aName) {
+  if (ShowFullLog()) DoLogNextLine("---" + aName);
+}
+
+}  // namespace qor

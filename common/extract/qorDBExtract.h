@@ -1,0 +1,78 @@
+// The run every live-database extractor shares: its preconditions, the
+// model's preparation, the reconnect, the kind steps with their progress,
+// the user's stop, the failure path and the closing of the connection.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qorCustomExtract.h"
+#include "qorDBEngine.h"
+
+namespace qor {
+
+class TCustomDBExtract : public TCustomExtract {
+ public:
+  TCustomDBExtract();
+  ~TCustomDBExtract() override;
+
+  std::string ClassName() const override { return "TCustomDBExtract"; }
+
+  // The connection the run uses; not owned (the data module owns it and
+  // outlives the extractor).
+  TQORCustomConnection* QORConnection() const { return fConnection; }
+  void SetQORConnection(TQORCustomConnection* aValue) { fConnection = aValue; }
+
+  // Reads the database behind QORConnection into the attached model. False
+  // when a precondition failed, an error ended the run, or the user stopped
+  // it: a stopped run leaves a partial model, and an error in MsgManager
+  // keeps the comparer from writing an update script against it.
+  bool ExtractDatabase() override;
+  // True when the last run was stopped through TerminateFlag.
+  bool Terminated() const { return fTerminated; }
+
+  // The text the user's stop leaves in MsgManager.
+  static constexpr std::string_view TerminatedText = "Extraction terminated by the user: the structure read is incomplete.";
+
+ protected:
+  // ---- what each server gives the run
+  // Copies the model's server options into the connection before connecting
+  // (the InterBase/Firebird options unless a server says otherwise).
+  virtual void CopyServerOptionsToConnection();
+  // After connecting, before the steps: the server's own preparation.
+  virtual void PrepareServer() {}
+  // The kind steps and the body pass.
+  virtual void ExtractAll() = 0;
+  // Whether "Starting" and "Finished" are reported through OnProgressUpdateEx.
+  virtual bool ReportsStartAndFinish() const { return false; }
+
+  // ---- helpers of the steps and readers
+  // One kind step: its caption reported (when the server reports steps),
+  // the readers run when the gate is in ExtractObjects (always without a
+  // gate), progress advanced by one. False when the user asked to stop.
+  bool RunStep(const std::string& aCaption, std::optional<TCmpObjType> aGate, const std::function<void()>& aReaders);
+  // Lets the window work, then reads TerminateFlag; a stop is remembered.
+  bool StopRequested();
+  // The run's main query (raises EDatabaseError between runs).
+  TQORQuery& Query() const;
+  // A further query over the connection, for the sub-queries of a reader.
+  std::unique_ptr<TQORQuery> NewQuery() const;
+  // The main query's text replaced by aLines.
+  void SetQueryLines(const std::vector<std::string>& aLines) const;
+  // Closes the main query and clears its text, so the next reader starts empty.
+  void CloseQuery() const;
+  // With ShowFullLog, "---" and the object's name.
+  void LogObject(const std::string& aName);
+  TCustomObjs* Model() const;
+
+ private:
+  TQORCustomConnection* fConnection = nullptr;
+  std::unique_ptr<TQORQuery> fQ;
+  bool fTerminated = false;
+};
+
+}  // namespace qor

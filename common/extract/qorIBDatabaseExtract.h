@@ -1,0 +1,114 @@
+// The InterBase/Firebird live-database extractor: reads the RDB$ system
+// tables into the model, with the catalog queries fitted to the system
+// columns the server has (found by a probe at the start of every run).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qorDBExtract.h"
+
+namespace qor {
+
+class TFldData;
+class TDmnData;
+
+// What the server's catalog has, as the probe found it. Every flag is True
+// when the system relation or column named beside it exists.
+struct TIBCatalogFeatures {
+  bool fRdbRoles = false;                        // relation RDB$ROLES
+  bool fRdbFldPrecision = false;                 // RDB$FIELDS.RDB$FIELD_PRECISION
+  bool fRdbUdfPrecision = false;                 // RDB$FUNCTION_ARGUMENTS.RDB$FIELD_PRECISION
+  bool fRdbGnrDescription = false;               // RDB$GENERATORS.RDB$DESCRIPTION
+  bool fRdbRolDescription = false;               // RDB$ROLES.RDB$DESCRIPTION
+  bool fRdbRolSysFlag = false;                   // RDB$ROLES.RDB$SYSTEM_FLAG
+  bool fRdbRelationType = false;                 // RDB$RELATIONS.RDB$RELATION_TYPE
+  bool fRdbUpdateRule = false;                   // RDB$REF_CONSTRAINTS.RDB$UPDATE_RULE
+  bool fRdbDeleteRule = false;                   // RDB$REF_CONSTRAINTS.RDB$DELETE_RULE
+  bool fRdbProcParamParameterMechanism = false;  // RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_MECHANISM
+  bool fRdbProcParamDefaultSource = false;       // RDB$PROCEDURE_PARAMETERS.RDB$DEFAULT_SOURCE
+  bool fRdbProcParamCollationID = false;         // RDB$PROCEDURE_PARAMETERS.RDB$COLLATION_ID
+  bool fRdbProcParamNullFlag = false;            // RDB$PROCEDURE_PARAMETERS.RDB$NULL_FLAG
+  bool fRdbRelFldGeneratorName = false;          // RDB$RELATION_FIELDS.RDB$GENERATOR_NAME
+  bool fRdbRelFldIdentityType = false;           // RDB$RELATION_FIELDS.RDB$IDENTITY_TYPE
+  bool fRdbParamTableColumn = false;             // RDB$PROCEDURE_PARAMETERS.RDB$RELATION_NAME
+  bool fRdbGeneratorIncrement = false;           // RDB$GENERATORS.RDB$GENERATOR_INCREMENT
+  bool fRdbFunctionSource = false;               // RDB$FUNCTIONS.RDB$FUNCTION_SOURCE
+  bool fRdbFuncArgName = false;                  // RDB$FUNCTION_ARGUMENTS.RDB$ARGUMENT_NAME
+  bool fRdbFuncArgDesc = false;                  // RDB$FUNCTION_ARGUMENTS.RDB$DESCRIPTION
+  bool fRdbPackages = false;                     // relation RDB$PACKAGES
+  bool fRdbProcPackageName = false;              // RDB$PROCEDURES.RDB$PACKAGE_NAME
+  bool fRdbBaseCollationName = false;            // RDB$COLLATIONS.RDB$BASE_COLLATION_NAME
+  bool fRdbFuncOwnerName = false;                // RDB$FUNCTIONS.RDB$OWNER_NAME
+
+  bool operator==(const TIBCatalogFeatures&) const = default;
+};
+
+// One probe code of the catalog: the relation and (empty for a relation
+// test) the field whose presence sets the flag.
+struct TIBCatalogProbe {
+  int Code;
+  std::string_view Relation;
+  std::string_view Field;
+  bool TIBCatalogFeatures::*Flag;
+};
+// The probe codes in the order their SELECTs are sent.
+const std::vector<TIBCatalogProbe>& IBCatalogProbes();
+// The probe query: one SELECT per code (code 1 reads the database's default
+// character set) joined by " union ".
+std::string IBCatalogProbeSQL();
+
+// A default source as the catalog stores it, made the bare value: block
+// comments dropped (quoted literals kept whole), a leading DEFAULT or "="
+// removed, blanks trimmed.
+std::string NormalizeDefaultSource(std::string_view aText);
+// The text without its /* */ comments; quoted literals are copied whole.
+std::string StripComments(std::string_view aText);
+
+class TIBDBExtract : public TCustomDBExtract {
+ public:
+  TIBDBExtract();
+  std::string ClassName() const override { return "TIBDBExtract"; }
+
+  const TIBCatalogFeatures& Features() const { return fFeatures; }
+
+  // ---- the catalog probe and the query texts it shapes
+  void ProbeCatalog();
+  std::vector<std::string> CollationsSQL() const;
+  std::vector<std::string> FunctionsSQL() const;
+  // The arguments of one function; the name is bound to :FUNCTION_NAME.
+  std::string FunctionArgumentsSQL() const;
+  static std::string DomainsSQL();
+
+  // ---- type decoding shared by domains, columns, parameters and arguments
+  // Precision and scale of a scaled integer; aPrecisionSelected tells
+  // whether the catalog gave a precision column at all.
+  void SetNumericType(std::int32_t aFieldType, std::int32_t aSubType, std::optional<std::int32_t> aPrecision,
+                      std::optional<std::int32_t> aScale, TFldData& aFld, bool aPrecisionSelected) const;
+
+ protected:
+  bool ReportsStartAndFinish() const override { return true; }
+  // Copies the connected server's facts into the model.
+  void PrepareServer() override;
+  void ExtractAll() override;
+
+  // ---- the readers
+  void ReadCollations();
+  void ReadFunctions();
+  void ReadUdf();
+  void ReadPSQLFunction();
+  void ReadFunctionArgument(TQORQuery& aQuery, TFldData& aFld) const;
+  void ReadDomains();
+  // Hands the stored texts to the Firebird parser and links the dependencies.
+  void ParseBodies();
+
+ private:
+  // The argument rows of the function on the main query's current row.
+  std::unique_ptr<TQORQuery> OpenFunctionArguments(const std::string& aName) const;
+
+  TIBCatalogFeatures fFeatures;
+};
+
+}  // namespace qor

@@ -1,0 +1,485 @@
+// The InterBase/Firebird live extractor on recorded catalog rows: the probe
+// answers of older servers and the query texts they shape, the type
+// decoding, the function readers, the run's preconditions, progress,
+// failures and the user's stop.
+#include "qorIBDatabaseExtract.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "RecordedConnection.h"
+#include "qorCompObj.h"
+#include "qorComp_Def.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Fnc.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Tbl.h"
+#include "qorDBStructure.h"
+#include "qorSorvane.h"
+
+using namespace qor;
+using testutil::Null;
+using testutil::RecordedServer;
+using testutil::TRecordedRows;
+using testutil::TSentQuery;
+using testutil::V;
+
+namespace {
+
+// The probe codes a server answers (code 1, the default character set, always).
+const std::set<int> kInterBase5 = {10};
+const std::set<int> kFirebird15 = {2, 10, 11, 12, 13};
+const std::set<int> kFirebird25 = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 21, 27};
+std::set<int> AllCodes() {
+  std::set<int> all;
+  for (const TIBCatalogProbe& p : IBCatalogProbes()) all.insert(p.Code);
+  return all;
+}
+
+TRecordedRows ProbeRows(const std::set<int>& aCodes, const std::string& aCharSet = "UTF8") {
+  TRecordedRows rows{{"TYP", "VAL1", "VAL2"}, {{V(1), V(aCharSet + "   "), V(aCharSet)}}};
+  for (int code : aCodes) rows.Rows.push_back({V(code), V("RDB$X"), V("RDB$Y")});
+  return rows;
+}
+
+bool IsProbe(const TSentQuery& q) { return q.SQL.starts_with("select cast(1 as integer)"); }
+
+std::vector<std::string> Errors(const TMsgManager* m) {
+  std::vector<std::string> out;
+  for (const auto& msg : m->Messages())
+    if (msg->MsgType == TMsgType::mt_Err) out.push_back(msg->Msg);
+  return out;
+}
+
+std::vector<std::string> Names(const TCustomObjs::TObjList& list) {
+  std::vector<std::string> out;
+  for (const auto& e : list) out.push_back(e.Obj->ObjName());
+  return out;
+}
+
+class RecordedExtract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testutil::RegisterRecordedKind();
+    RecordedServer() = {};
+    TerminateFlag = false;
+    conn.SetDatabaseType(TDatabaseType::dbInterBase);
+    conn.SetConnectionType(TconnectionType::cnIBX);
+    conn.ConnectionOptions().DatabaseName = "/data/shop.fdb";
+    conn.OnErrorMessage = [this](TObject*, const std::string& t) { connErrors.push_back(t); };
+    ex.SetQORConnection(&conn);
+    ex.SetDBStructure(&structure);
+    ex.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
+    ex.SetOnLogNextLine([this](TObject*, const std::string& t) { log.push_back(t); });
+    structure.Objs()->IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  }
+  void TearDown() override { TerminateFlag = false; }
+
+  // A server of the given probe codes that answers every other query from aOther.
+  void Serve(const std::set<int>& aCodes, std::function<TRecordedRows(const TSentQuery&)> aOther = {}) {
+    RecordedServer().Answer = [aCodes, aOther](const TSentQuery& q) {
+      if (IsProbe(q)) return ProbeRows(aCodes);
+      return aOther ? aOther(q) : TRecordedRows{};
+    };
+  }
+  std::vector<TSentQuery> SentAfterProbe() const {
+    std::vector<TSentQuery> out;
+    for (const TSentQuery& q : RecordedServer().Sent)
+      if (!IsProbe(q)) out.push_back(q);
+    return out;
+  }
+  TCustomObjs& Model() { return *structure.Objs(); }
+
+  TQORConnection conn;
+  TDBStructure structure;
+  TIBDBExtract ex;
+  std::vector<std::string> shown, log, connErrors;
+};
+
+// ---- preconditions -----------------------------------------------------------------------------
+
+TEST_F(RecordedExtract, PreconditionsAreReportedInOrderAndTouchNothing) {
+  TIBDBExtract bare;
+  std::vector<std::string> bareShown;
+  bare.SetOnErrorMessage([&](TObject*, const std::string& t) { bareShown.push_back(t); });
+  // Neither connection nor structure: only the first is reported.
+  EXPECT_FALSE(bare.ExtractDatabase());
+  EXPECT_EQ(bareShown, std::vector<std::string>{"TIBDBExtract.ExtractDatabase(): Connection property not assigned."});
+  EXPECT_EQ(Errors(bare.MsgManager()), bareShown);
+
+  bareShown.clear();
+  bare.SetQORConnection(&conn);
+  EXPECT_FALSE(bare.ExtractDatabase());
+  EXPECT_EQ(bareShown, std::vector<std::string>{"TIBDBExtract.ExtractDatabase(): DBStructure not assigned."});
+
+  // No kind chosen: nothing connects and the model keeps what it held.
+  TQORConnection none;
+  Model().AddObj(std::make_unique<TDmnData>(&Model()))->SetObjName("KEPT");
+  ex.SetQORConnection(&none);
+  EXPECT_FALSE(ex.ExtractDatabase());
+  EXPECT_EQ(shown, std::vector<std::string>{"TIBDBExtract.ExtractDatabase(): ConnectionType in Connection not specified."});
+  EXPECT_EQ(RecordedServer().Connects, 0);
+  EXPECT_EQ(Names(Model().Dmn), std::vector<std::string>{"KEPT"});
+}
+
+// ---- the probe and the query texts it shapes ------------------------------------------------------
+
+TEST_F(RecordedExtract, OlderServersClearTheirFlagsAndTheQueriesLoseTheirLines) {
+  const std::string caseArgs =
+      " SELECT CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Type ELSE F.Rdb$Field_Type END AS "
+      "Rdb$Field_Type, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Length ELSE F.Rdb$Field_Length END AS "
+      "Rdb$Field_Length, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Scale ELSE F.Rdb$Field_Scale END AS "
+      "Rdb$Field_Scale, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Sub_Type ELSE F.Rdb$Field_Sub_Type "
+      "END AS Rdb$Field_Sub_Type, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Character_Set_ID ELSE "
+      "F.Rdb$Character_Set_ID END AS Rdb$Character_Set_ID,  A.Rdb$Mechanism, A.Rdb$Argument_Position,";
+  const std::string plainArgs =
+      " SELECT A.Rdb$Field_Type, A.Rdb$Field_Length, A.Rdb$Field_Scale, A.Rdb$Field_Sub_Type, "
+      "A.Rdb$Character_Set_ID,  A.Rdb$Mechanism, A.Rdb$Argument_Position,";
+  const std::string plainJoin =
+      " C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Function_Arguments A LEFT JOIN "
+      "Rdb$Character_Sets C ON C.Rdb$Character_Set_ID=A.Rdb$Character_Set_ID where "
+      "A.Rdb$Function_Name=:FUNCTION_NAME Order by A.Rdb$Argument_Position";
+  const std::vector<std::string> collationsOld = {
+      "select c.*, CS.RDB$CHARACTER_SET_NAME,", "CAST ('' AS varchar(10)) BASE_ATTR", "from rdb$collations c",
+      "left join RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID=C.RDB$CHARACTER_SET_ID",
+      "where (c.rdb$system_flag = 0 or c.rdb$system_flag is null)", "order by c.rdb$collation_name"};
+  const std::vector<std::string> collationsNew = {
+      "select c.*, CS.RDB$CHARACTER_SET_NAME,", "cc.RDB$SPECIFIC_ATTRIBUTES BASE_ATTR", "from rdb$collations c",
+      "left join RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID=C.RDB$CHARACTER_SET_ID",
+      "left join RDB$COLLATIONS cc ON cc.RDB$COLLATION_NAME=C.RDB$BASE_COLLATION_NAME",
+      "where (c.rdb$system_flag = 0 or c.rdb$system_flag is null)", "order by c.rdb$collation_name"};
+  const std::vector<std::string> functionsOld = {
+      "select * from rdb$Functions", "where (rdb$system_flag<>1 or rdb$system_flag is null)",
+      "order by Rdb$Function_Name"};
+  std::vector<std::string> functionsNew = functionsOld;
+  functionsNew.insert(functionsNew.begin() + 2, "AND RDB$PACKAGE_NAME IS NULL");
+
+  struct Case {
+    const char* server;
+    std::set<int> codes;
+    std::vector<std::string> collations, functions;
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"InterBase 5", kInterBase5, collationsOld, functionsOld, plainArgs + plainJoin},
+      {"Firebird 1.5", kFirebird15, collationsOld, functionsOld, plainArgs + " A.Rdb$Field_Precision," + plainJoin},
+      {"Firebird 2.5", kFirebird25, collationsNew, functionsOld, plainArgs + " A.Rdb$Field_Precision," + plainJoin},
+      {"Firebird 3", AllCodes(), collationsNew, functionsNew,
+       caseArgs +
+           " A.Rdb$Field_Precision, A.RDB$ARGUMENT_NAME, A.RDB$FIELD_SOURCE, A.RDB$DESCRIPTION, "
+           "C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Function_Arguments A LEFT JOIN RDB$FIELDS F "
+           "ON F.RDB$FIELD_NAME=A.RDB$FIELD_SOURCE LEFT JOIN Rdb$Character_Sets C ON C.Rdb$Character_Set_ID= CASE "
+           "WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Character_Set_ID ELSE F.Rdb$Character_Set_ID END where "
+           "A.Rdb$Function_Name=:FUNCTION_NAME and A.RDB$PACKAGE_NAME IS NULL Order by A.Rdb$Argument_Position"},
+  };
+  // One extractor in turn on every server: no flag outlives its run.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server);
+    RecordedServer().Sent.clear();
+    Serve(c.codes, [](const TSentQuery& q) {
+      if (q.SQL.starts_with("select * from rdb$Functions"))
+        return TRecordedRows{{"RDB$FUNCTION_NAME", "RDB$ENTRYPOINT", "RDB$MODULE_NAME", "RDB$DESCRIPTION",
+                              "RDB$RETURN_ARGUMENT"},
+                             {{V("ABS_ "), V("IB_UDF_abs"), V("ib_udf"), Null(), V(0)}}};
+      return TRecordedRows{};
+    });
+    ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+    for (const TIBCatalogProbe& p : IBCatalogProbes())
+      EXPECT_EQ(ex.Features().*(p.Flag), c.codes.contains(p.Code)) << "code " << p.Code;
+
+    const std::vector<TSentQuery> sent = SentAfterProbe();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].SQL, JoinLines(c.collations));
+    EXPECT_EQ(sent[1].SQL, JoinLines(c.functions));
+    EXPECT_EQ(sent[2].SQL, c.arguments);
+    // The name goes to the server as a value, trimmed; never inside the text.
+    EXPECT_EQ(sent[2].Params, std::vector<std::string>{"ABS_"});
+    EXPECT_EQ(sent[3].SQL, TIBDBExtract::DomainsSQL());
+  }
+  EXPECT_EQ(RecordedServer().Sent.front().SQL, IBCatalogProbeSQL());
+}
+
+TEST_F(RecordedExtract, TheProbeTextAndTheDefaultCharacterSet) {
+  const std::string probe = IBCatalogProbeSQL();
+  EXPECT_TRUE(probe.starts_with(
+      "select cast(1 as integer) Typ, cast(d.rdb$character_set_name as varchar(64)) Val1, cast(c.rdb$default_collate_name "
+      "as varchar(64)) Val2  from rdb$database d left join rdb$character_sets c ON (d.rdb$character_set_name = "
+      "c.rdb$character_set_name) union select cast(2 as integer),  cast(rdb$relation_name as varchar(64)), "
+      "cast(rdb$field_name as varchar(64)) from rdb$relation_fields where (rdb$relation_name = 'RDB$FIELDS') and "
+      "(rdb$field_name = 'RDB$FIELD_PRECISION') union select cast(6 as integer),"));
+  EXPECT_NE(probe.find(" union select cast(10 as integer), cast(rdb$relation_name as varchar(64)), cast(' ' as "
+                       "varchar(64))  from rdb$relations where (rdb$relation_name = 'RDB$ROLES') union select cast(11 "),
+            std::string::npos);
+  std::vector<int> order;
+  for (const TIBCatalogProbe& p : IBCatalogProbes()) order.push_back(p.Code);
+  EXPECT_EQ(order, (std::vector<int>{2, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 13, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                     26, 27, 28}));
+
+  // The character set the model was given stays; an empty one takes the
+  // database's default.
+  Serve(AllCodes());
+  Model().IBServerOptions().SetDBCharSet("WIN1252");
+  ASSERT_TRUE(ex.ExtractDatabase());
+  EXPECT_EQ(Model().IBServerOptions().DBCharSet(), "WIN1252");
+  Model().IBServerOptions().SetDBCharSet("");
+  ASSERT_TRUE(ex.ExtractDatabase());
+  EXPECT_EQ(Model().IBServerOptions().DBCharSet(), "UTF8");
+}
+
+// ---- type decoding -------------------------------------------------------------------------------
+
+TEST_F(RecordedExtract, NumericTypesAreDecodedFromStorageCodePrecisionAndScale) {
+  using T = TDBFieldType;
+  struct Case {
+    const char* what;
+    int code, subType;
+    std::optional<int> precision, scale;
+    bool selected, ods10;
+    T type, storage;
+    int outPrecision, outScale;
+  };
+  const Case cases[] = {
+      {"DECIMAL(18,4)", 16, 2, 18, -4, true, true, T::iftDecimal, T::iftBigInt, 18, 4},
+      {"NUMERIC(4,1) as SMALLINT", 7, 1, 4, -1, true, true, T::iftNumeric, T::iftSmallInt, 4, 1},
+      {"NUMERIC(9,2) as INTEGER", 8, 1, 9, -2, true, true, T::iftNumeric, T::iftInteger, 9, 2},
+      {"precision above the storage width is capped", 8, 2, 12, -2, true, true, T::iftDecimal, T::iftInteger, 9, 2},
+      {"DOUBLE PRECISION", 27, 0, 0, 0, true, true, T::iftDoublePrecision, T::iftUnknown, 0, 0},
+      {"no precision column: INTEGER scale -2", 8, 0, std::nullopt, -2, false, true, T::iftNumeric, T::iftInteger, 9,
+       2},
+      {"code 16 below ODS 10", 16, 0, std::nullopt, -2, false, false, T::iftNumeric, T::iftBigInt, 18, 2},
+      {"plain INTEGER", 8, 0, 0, 0, true, true, T::iftInteger, T::iftUnknown, 0, 0},
+      {"NULL scale", 8, 0, std::nullopt, std::nullopt, true, true, T::iftInteger, T::iftUnknown, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TIBServerOptions& options = Model().IBServerOptions();
+    options.SQLServerVersion = c.ods10 ? TIBSQLServerVersionType::st_Firebird_30 : TIBSQLServerVersionType::st_InterBase_5x;
+    options.IBDatabaseOptions().ODSMajorVersion = c.ods10 ? 12 : 9;
+    TFldData f(&Model(), nullptr);
+    f.FldType = c.code;
+    f.FieldType = f.FldTypeFromIbType(c.code, c.subType);
+    ex.SetNumericType(c.code, c.subType, c.precision, c.scale, f, c.selected);
+    EXPECT_EQ(f.FieldType, c.type);
+    EXPECT_EQ(f.NumericFieldType, c.storage);
+    EXPECT_EQ(f.Precision, c.outPrecision);
+    EXPECT_EQ(f.Scale, c.outScale);
+  }
+}
+
+TEST(DefaultSource, IsNormalisedToTheBareValue) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DEFAULT 'abc'", "'abc'"},
+      {"default    0 /* zero */", "0"},
+      {"= 5", "5"},
+      {"DEFAULT '/* not a comment */'", "'/* not a comment */'"},
+      {"DEFAULT 'it''s /* x */'", "'it''s /* x */'"},
+      {"DEFAULT 1 -- a remark", "1 -- a remark"},
+      {"DEFAULT 0 /* unclosed", "0"},
+      {"DEFAULT \"quoted /* */\"", "\"quoted /* */\""},
+      {"  DEFAULT CURRENT_TIMESTAMP\r\n", "CURRENT_TIMESTAMP"},
+      {"DEFAULT 'unclosed /* literal", "'unclosed /* literal"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(NormalizeDefaultSource(in), out) << in;
+}
+
+// ---- functions ---------------------------------------------------------------------------------
+
+TEST_F(RecordedExtract, ExternalFunctionsWithTheirArgumentsAndReturns) {
+  TRecordedRows functions{{"RDB$FUNCTION_NAME", "RDB$ENTRYPOINT", "RDB$MODULE_NAME", "RDB$DESCRIPTION",
+                           "RDB$RETURN_ARGUMENT"},
+                          {{V("SUBSTR_"), V("IB_UDF_substr"), V("ib_udf"), V("cut"), V(2)},
+                           {V("FREED"), V("fn_free"), V("lib"), Null(), V(0)},
+                           {V("NO_ENTRY"), V(""), V(""), Null(), V(0)}}};
+  const std::vector<std::string> argColumns = {
+      "RDB$FIELD_TYPE", "RDB$FIELD_LENGTH", "RDB$FIELD_SCALE", "RDB$FIELD_SUB_TYPE", "RDB$CHARACTER_SET_ID",
+      "RDB$MECHANISM", "RDB$ARGUMENT_POSITION", "RDB$FIELD_PRECISION", "RDB$CHARACTER_SET_NAME",
+      "RDB$BYTES_PER_CHARACTER"};
+  auto arg = [](int type, int length, int position, int mechanism, int bytesPerChar = 1) {
+    return std::vector<TDataValue>{V(type), V(length), V(0), V(0), V(4), V(mechanism), V(position), Null(),
+                                   V("UTF8"), V(bytesPerChar)};
+  };
+  // A server without RDB$FUNCTION_SOURCE: a function without entry point
+  // and module is still external.
+  Serve(kFirebird25, [&](const TSentQuery& q) {
+    if (q.SQL.starts_with("select * from rdb$Functions")) return functions;
+    if (!q.SQL.starts_with(" SELECT")) return TRecordedRows{};
+    if (q.Params == std::vector<std::string>{"SUBSTR_"})
+      return TRecordedRows{argColumns, {arg(37, 40, 1, 1, 4), arg(8, 4, 2, 1), arg(8, 4, 3, 1)}};
+    if (q.Params == std::vector<std::string>{"FREED"})
+      return TRecordedRows{argColumns, {arg(40, 81, 0, -1), arg(8, 4, 1, 0)}};
+    return TRecordedRows{argColumns, {arg(8, 4, 0, 0)}};
+  });
+  Model().IBServerOptions().SetDBCharSet("UTF8");
+  ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+  ASSERT_EQ(Names(Model().Udf), (std::vector<std::string>{"FREED", "NO_ENTRY", "SUBSTR_"}));
+
+  auto* sub = static_cast<TUdfData*>(Model().Udf.FindObject("SUBSTR_"));
+  EXPECT_EQ(sub->EntryPoint, "IB_UDF_substr");
+  EXPECT_EQ(sub->ModuleName, "ib_udf");
+  EXPECT_EQ(sub->Description(), "cut");
+  // RETURNS PARAMETER 2: the return value describes argument 2, and all
+  // three arguments stay parameters in position order.
+  EXPECT_EQ(sub->RtnFld->FncParameter, 2);
+  EXPECT_EQ(sub->RtnFld->FieldType, TDBFieldType::iftInteger);
+  ASSERT_EQ(sub->PrmList.Count(), 3);
+  EXPECT_EQ(sub->PrmList[0]->FieldType, TDBFieldType::iftVarchar);
+  // VARCHAR(10) in UTF8: 40 bytes of 4 each.
+  EXPECT_EQ(sub->PrmList[0]->FieldLength, 40);
+  EXPECT_EQ(sub->PrmList[0]->CharLength, 10);
+  EXPECT_EQ(sub->PrmList[1]->FieldType, TDBFieldType::iftInteger);
+  EXPECT_EQ(sub->PrmList[0]->OwnName, "SUBSTR_");
+
+  auto* freed = static_cast<TUdfData*>(Model().Udf.FindObject("FREED"));
+  EXPECT_TRUE(freed->FreeIt);
+  EXPECT_FALSE(freed->RtnFld->FncByValue);
+  EXPECT_FALSE(freed->RtnFld->FncByDescriptor);
+  EXPECT_EQ(freed->RtnFld->FieldType, TDBFieldType::iftCstring);
+  EXPECT_EQ(freed->PrmList.Count(), 1);
+
+  auto* noEntry = static_cast<TUdfData*>(Model().Udf.FindObject("NO_ENTRY"));
+  EXPECT_TRUE(noEntry->RtnFld->FncByValue);
+  EXPECT_EQ(noEntry->PrmList.Count(), 0);
+}
+
+// ---- failures -------------------------------------------------------------------------------------
+
+TEST_F(RecordedExtract, AFailingFunctionQueryStopsTheRunWithTheServersText) {
+  const std::string serverText = "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nRDB$PACKAGE_NAME";
+  Serve(AllCodes(), [&](const TSentQuery& q) -> TRecordedRows {
+    if (q.SQL.starts_with("select * from rdb$Functions")) throw EDatabaseError(serverText);
+    return {};
+  });
+  EXPECT_FALSE(ex.ExtractDatabase());
+  EXPECT_EQ(shown, std::vector<std::string>{serverText});
+  EXPECT_EQ(Errors(ex.MsgManager()), std::vector<std::string>{serverText});
+  EXPECT_FALSE(RecordedServer().Connected);
+  // Nothing after the functions was asked for.
+  EXPECT_EQ(SentAfterProbe().size(), 2u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Parsing bodies..."), 0);
+
+  // The same from the arguments of one function.
+  shown.clear();
+  Serve(AllCodes(), [&](const TSentQuery& q) -> TRecordedRows {
+    if (q.SQL.starts_with("select * from rdb$Functions"))
+      return {{"RDB$FUNCTION_NAME", "RDB$ENTRYPOINT", "RDB$MODULE_NAME", "RDB$DESCRIPTION", "RDB$RETURN_ARGUMENT"},
+              {{V("F"), V("e"), V("m"), Null(), V(0)}}};
+    if (q.SQL.starts_with(" SELECT")) throw EDatabaseError(serverText);
+    return {};
+  });
+  EXPECT_FALSE(ex.ExtractDatabase());
+  EXPECT_EQ(shown, std::vector<std::string>{serverText});
+  EXPECT_EQ(Model().Udf.Count(), 0);
+}
+
+TEST_F(RecordedExtract, AFailingCollationQueryIsReportedTwiceAndTheRunGoesOn) {
+  Serve(AllCodes(), [](const TSentQuery& q) -> TRecordedRows {
+    if (q.SQL.starts_with("select c.*")) throw EDatabaseError("collations refused");
+    return {};
+  });
+  EXPECT_TRUE(ex.ExtractDatabase());
+  EXPECT_EQ(shown, (std::vector<std::string>{"\r\n" + JoinLines(ex.CollationsSQL()), "collations refused"}));
+  // Both stand as errors, so no comparison runs on this model.
+  EXPECT_EQ(Errors(ex.MsgManager()).size(), 2u);
+  EXPECT_EQ(SentAfterProbe().size(), 3u);
+}
+
+// ---- progress and the user's stop ------------------------------------------------------------------
+
+class ProgressRecorder {
+ public:
+  void Wire(TIBDBExtract& ex) {
+    ex.SetOnProgressUpdate([this](TObject*, int v, int m) { events.push_back(std::to_string(v) + "/" + std::to_string(m)); });
+    ex.OnProgressUpdateEx = [this](TObject*, bool detailed, const std::string& caption, int v, int m) {
+      events.push_back((detailed ? "+" : "") + caption + " " + std::to_string(v) + "/" + std::to_string(m));
+    };
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(RecordedExtract, ProgressRunsStepByStep) {
+  Serve(AllCodes());
+  ProgressRecorder progress;
+  progress.Wire(ex);
+  ASSERT_TRUE(ex.ExtractDatabase());
+  std::vector<std::string> expected = {"0/16", "Starting 0/16"};
+  const char* captions[] = {"Collations", "Functions",   "Domains",      "Tables",       "Views",  "Generators",
+                            "Procedures", "Triggers",    "Indexes",      "Exceptions",   "Unique's",
+                            "Primary keys", "Foreign keys", "Checks",    "Roles",        "Grants", "Parsing bodies"};
+  int step = 0;
+  for (const char* caption : captions) {
+    expected.push_back(std::string(caption) + " " + std::to_string(step) + "/16");
+    ++step;
+    expected.push_back(std::to_string(step) + "/16");
+  }
+  expected.push_back("Finished 17/16");
+  expected.push_back("16/16");
+  EXPECT_EQ(progress.events, expected);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Parsing bodies..."), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Linking dependencies..."), 1);
+
+  // An empty kind set still reads the collations and runs the body pass.
+  ex.ExtractObjects = TCmpObjSetType{};
+  RecordedServer().Sent.clear();
+  log.clear();
+  ASSERT_TRUE(ex.ExtractDatabase());
+  ASSERT_EQ(SentAfterProbe().size(), 1u);
+  EXPECT_TRUE(SentAfterProbe()[0].SQL.starts_with("select c.*"));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Parsing bodies..."), 1);
+}
+
+TEST_F(RecordedExtract, AStopDuringAReaderKeepsTheComparisonFromRunning) {
+  Serve(AllCodes(), [](const TSentQuery& q) -> TRecordedRows {
+    if (!q.SQL.starts_with("select F.*")) return {};
+    TRecordedRows rows{{"RDB$FIELD_NAME", "RDB$FIELD_TYPE", "RDB$FIELD_SUB_TYPE", "RDB$FIELD_LENGTH",
+                        "RDB$CHARACTER_LENGTH", "RDB$NULL_FLAG", "RDB$FIELD_PRECISION", "RDB$FIELD_SCALE",
+                        "RDB$SEGMENT_LENGTH", "RDB$CHARACTER_SET_ID", "RDB$CHARACTER_SET_NAME", "RDB$COLLATION_ID",
+                        "RDB$COLLATION_NAME", "RDB$DEFAULT_SOURCE", "RDB$COMPUTED_SOURCE", "RDB$VALIDATION_SOURCE",
+                        "RDB$DESCRIPTION"},
+                       {}};
+    for (const char* name : {"D1", "D2", "D3"})
+      rows.Rows.push_back({V(name), V(8), V(0), V(4), Null(), Null(), V(0), V(0), Null(), Null(), Null(), Null(),
+                           Null(), Null(), Null(), Null(), Null()});
+    return rows;
+  });
+  // The user presses Terminate while the first domain is read.
+  ex.SetOnLogNextLine([this](TObject*, const std::string& t) {
+    log.push_back(t);
+    if (t == "---D1") TerminateFlag = true;
+  });
+  ProgressRecorder progress;
+  progress.Wire(ex);
+
+  // The target is read whole from the same database; the master is stopped.
+  TDBStructure target;
+  TIBDBExtract targetEx;
+  targetEx.SetQORConnection(&conn);
+  TSorvane sorvane;
+  sorvane.SetDBStructureMaster(&structure);
+  sorvane.SetDBStructureTarget(&target);
+  sorvane.SetExtractorMaster(&ex);
+  sorvane.SetExtractorTarget(&targetEx);
+  bool compared = false;
+  sorvane.OnBeforeCompare = [&](TObject*) { compared = true; };
+
+  // Read on its own: what was read stays, nothing is parsed, the run fails.
+  EXPECT_FALSE(ex.ExtractDatabase());
+  EXPECT_TRUE(ex.Terminated());
+  EXPECT_EQ(Names(Model().Dmn), std::vector<std::string>{"D1"});
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Parsing bodies..."), 0);
+  EXPECT_EQ(Errors(ex.MsgManager()), std::vector<std::string>{std::string(TCustomDBExtract::TerminatedText)});
+  EXPECT_FALSE(RecordedServer().Connected);
+  EXPECT_EQ(progress.events.back(), "16/16");
+  EXPECT_TRUE(shown.empty());
+
+  // Within a comparison: the comparer stops before comparing.
+  TerminateFlag = false;
+  EXPECT_FALSE(sorvane.ExtractAndCompareDatabases());
+  EXPECT_EQ(Names(target.Objs()->Dmn), (std::vector<std::string>{"D1", "D2", "D3"}));
+  EXPECT_FALSE(compared);
+  EXPECT_TRUE(sorvane.MsgManager()->IsErr());
+}
+
+}  // namespace
