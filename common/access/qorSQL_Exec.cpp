@@ -152,6 +152,7 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
 void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratch,
                                  const std::vector<std::string>& aScript) {
   StatSeq.clear();
+  fCurrent = nullptr;
   fMsgMngr->Clear();
   aParser.OnErrorMessage = OnErrorMessage;
   aParser.OnLogNextLine = OnLogNextLine;
@@ -169,9 +170,5 @@ void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratc
   fMsgMngr->CopyFrom(aParser.MsgManager());
 }
 
-void TSQLExec::Clear() {
-  ClearOptions();
-  TCustomSQLExec::Clear();
-}
 
 }  // namespace qor

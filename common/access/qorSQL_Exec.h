@@ -2,16 +2,23 @@
 // with the connection and server options of every database type.
 #pragma once
 
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "qorClasses.h"
+#include "qorDBEngine.h"
 #include "qorDBOptions.h"
 
 namespace qor {
 
 class TCustomObjs;
 class TCustomSQLParser;
+
+// Lets the host give the value of a statement parameter (NULL when it gives none).
+using TGetParamValueEvent = std::function<void(TObject* Sender, TParam& Param)>;
 
 // Keeps the database type dbAbstract; each dialect executor derived from it
 // sets its own type in its constructor.
@@ -28,6 +35,7 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   void AddReConnect() override;
   // Resets every options object, then empties the list.
   void Clear() override;
+  void Delete(int index) override;
   // "COMMIT WORK;" (Sybase ASA: "Commit Work" and "go"), sent to no server.
   void Add_Commit() override;
 
@@ -38,13 +46,85 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   // With LineReNumber each statement records the line where it begins.
   void GetScript(std::vector<std::string>& sList, bool LineReNumber) override;
 
+  // ---- running the list against a database
+  // The connection the executor runs on (not owned: the application keeps
+  // it alive as long as the executor, and clears it before freeing it).
+  TQORCustomConnection* QORConnection() const { return fQORConnection; }
+  void SetQORConnection(TQORCustomConnection* aValue) { fQORConnection = aValue; }
+  // The BLOB file of the running script, resolved against the script's folder.
+  const std::string& BlobFileName() const { return fBlobFileName; }
+  // The statement being (or last) executed; nullptr after the list was emptied.
+  TStatement* CurrentStatement() const { return fCurrent; }
+  // Lets the host give a data statement's parameter its value (NULL otherwise).
+  TGetParamValueEvent OnGetParamValue;
+
+  // Runs every statement that is not disabled, in order; false when a
+  // statement failed or the run was stopped. Never throws: failures go to
+  // the error event, are counted in Errors and kept in the statement's ErrMsg.
+  bool ExecuteScript() override;
+  // One statement outside a run; commits nothing itself.
+  void ExecuteStatement(TStatement* st) override;
+  void ConnectToDatabase() override;
+  void DisconnectFromDatabase() override;
+  // Stores the text in the current statement's ErrMsg and counts it.
+  void DoErrorMessage(const std::string& aText) override;
+  // Opens the connection where the statement needs it and dispatches by its type.
+  virtual bool ExecStatement(TStatement* st);
+  // The connection options and the eight server options into the connection.
+  virtual void AssignOptionsToConnection();
+
  protected:
+  virtual bool ExecConnect();
+  virtual bool ExecReconnect();
+  virtual bool ExecCreateDatabase();
+  // Logs "<Update Description>" and runs ExecDescription.
+  virtual bool ExecUpdateDescription();
+  // The description statement's own text, as DDL.
+  virtual bool ExecDescription();
+  virtual bool ExecSetBlobFile();
+  // A data statement inside the run's open transaction: only this statement
+  // is undone when it fails, the earlier ones of the transaction stay.
+  virtual bool ExecDML();
+  // A statement of its own transaction, committed at once.
+  virtual bool ExecDDL();
+  // Gives the current query's parameters their values: BLOB markers from
+  // the BLOB file, the others NULL or what OnGetParamValue says. Raises when
+  // a marker's bytes cannot be read, so that the statement fails instead of
+  // writing NULL.
+  virtual void SetQueryParams();
+  virtual void DoGetParamValue(TParam& Param);
+
+  // The query of the run or of one statement, made on first use.
+  TQORQuery& Query();
+  std::string NoConnectionText() const;
+  // Opens the connection; its failure (which the facade reports through its
+  // own error event) becomes this executor's error. False when it stays closed.
+  bool OpenConnection();
+  // Commits the open transaction, then closes the connection.
+  void CloseConnection();
+  // Commit and rollback of the open transaction; a rollback reports the
+  // data statements it undid as failed.
+  void CommitRun();
+  void RollbackRun();
+
+  std::unique_ptr<TQORQuery> fQuery;
+  TStatement* fCurrent = nullptr;
+
   // The steps of loading a script that every dialect shares: the list is
   // emptied (options, line counter and update flag stay), the parser reads
   // aScript into aScratch and reports each statement to Add, and the
   // connection options and messages it found are taken over. The dialect
   // creates and prepares the parser before, and logs the end after.
   void LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratch, const std::vector<std::string>& aScript);
+
+ private:
+  TQORCustomConnection* fQORConnection = nullptr;
+  std::string fBlobFileName;
+  std::unique_ptr<std::ifstream> fBlobStream;
+  // Why the last SET BLOBFILE of the run has no file open; its markers fail with it.
+  std::string fBlobFileError;
+  // Data statements run in the open transaction since its last commit.
+  std::vector<TStatement*> fUncommitted;
 };
 
 }  // namespace qor

@@ -1,8 +1,11 @@
 // The general script executor: the comment and reconnect statements it adds
-// to the list, its owned options and Clear.
+// to the list, its owned options and Clear; the InterBase/Firebird
+// executor's reading of CONNECT statements.
 #include "qorSQL_Exec.h"
 
 #include <gtest/gtest.h>
+
+#include "qorIBSQLExec.h"
 
 using namespace qor;
 
@@ -172,4 +175,38 @@ TEST(TSQLExec, ClearResetsOptionsAndStatements) {
   exec.AddReConnect();
   ASSERT_EQ(exec.StatementsCount(), 1);
   EXPECT_EQ(exec.GetStatement(0)->Typ, TStatType::stReconnect);
+}
+
+// CONNECT is read by keyword: a missing clause stays empty (the password
+// never becomes the user name), doubled quotes are one quote, bare words and
+// double quotes are values too. The other connection options stay.
+TEST(TIBSQLExec, ParseConnectReadsTheClausesByKeyword) {
+  struct Case {
+    const char* id;
+    std::string text, database, user, password, role;
+  } cases[] = {
+      {"full", "CONNECT '/db/a.fdb' USER 'SYSDBA' PASSWORD 'masterkey' ROLE 'ADMIN'", "/db/a.fdb", "SYSDBA",
+       "masterkey", "ADMIN"},
+      {"without USER", "CONNECT '/db/a.fdb' PASSWORD 'pw'", "/db/a.fdb", "", "pw", ""},
+      {"database only", "connect 'srv:/db/a.fdb';", "srv:/db/a.fdb", "", "", ""},
+      {"doubled quotes", "CONNECT '/db/it''s.fdb' USER 'o''brien' PASSWORD 'p''w'", "/db/it's.fdb", "o'brien",
+       "p'w", ""},
+      {"no quotes", "CONNECT /db/a.fdb USER sysdba PASSWORD masterkey", "/db/a.fdb", "sysdba", "masterkey", ""},
+      {"clauses in another order, over lines", "CONNECT \"/db/a.fdb\"\r\n  ROLE r1 USER 'U'", "/db/a.fdb", "U",
+       "", "r1"},
+      {"empty text", "", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    TIBSQLExec exec;
+    exec.ConnectionOptions().HostName = "kept";
+    exec.ConnectionOptions().UserName = "stale";
+    exec.ConnectionOptions().Password = "stale";
+    exec.ParseConnect(c.text);
+    const TConnectionOptions& o = exec.ConnectionOptions();
+    EXPECT_EQ(o.DatabaseName, c.database) << c.id;
+    EXPECT_EQ(o.UserName, c.user) << c.id;
+    EXPECT_EQ(o.Password, c.password) << c.id;
+    EXPECT_EQ(o.RoleName, c.role) << c.id;
+    EXPECT_EQ(o.HostName, "kept") << c.id;
+  }
 }

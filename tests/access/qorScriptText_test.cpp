@@ -29,6 +29,18 @@ void AddProcedure(TSQLExec& exec, const std::string& name) {
 
 }  // namespace
 
+// The dialect line, a procedure and a table, as an InterBase/Firebird script.
+TEST(GetScript, InterBaseExampleLines) {
+  TIBSQLExec exec;
+  exec.Add("SET SQL DIALECT 3", TStatType::stSqlDialect, "3", TDbObject::dboUnknown, TDbOperation::odbUnknown, "",
+           ";\r\n");
+  exec.Add("CREATE PROCEDURE P\r\nAS BEGIN END", TStatType::stProcedure, "P", TDbObject::dboProcedure,
+           TDbOperation::odbCreate);
+  exec.Add("CREATE TABLE T (ID INTEGER)", TStatType::stStatement, "T", TDbObject::dboTable, TDbOperation::odbCreate);
+  EXPECT_EQ(Render(exec), (Lines{"SET SQL DIALECT 3;", "", "SET TERM ^ ;", "", "CREATE PROCEDURE P", "AS BEGIN END",
+                                 "^", "", "SET TERM ; ^", "", "CREATE TABLE T (ID INTEGER);", ""}));
+}
+
 TEST(GetScript, InterBaseBodiesSitInsideOneSetTermBlock) {
   TIBSQLExec exec;
   exec.Add("SET SQL DIALECT 3", TStatType::stSqlDialect, "3");

@@ -1,0 +1,495 @@
+// The general script executor running its list against a database: the
+// run, the dispatch by statement type, the handlers, transactions, and the
+// BLOB parameters read from a script's BLOB file.
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "qorCompObj.h"
+#include "qorMsg.h"
+#include "qorSQL_Exec.h"
+
+namespace qor {
+
+namespace {
+
+std::string WholeStatementText(const TStatement& st) { return JoinLines(st.Text); }
+
+// Statements that need the connection open before they are dispatched.
+bool NeedsOpenConnection(TStatType aTyp) {
+  switch (aTyp) {
+    case TStatType::stStatement:
+    case TStatType::stProcedure:
+    case TStatType::stTrigger:
+    case TStatType::stDescription:
+    case TStatType::stInsert:
+    case TStatType::stUpdate:
+    case TStatType::stDelete: return true;
+    default: return false;
+  }
+}
+
+// The servers whose savepoints let one data statement be undone inside the
+// run's open transaction.
+bool HasSavepoints(TDatabaseType aType) {
+  return aType == TDatabaseType::dbInterBase || aType == TDatabaseType::dbPostgreSQL ||
+         aType == TDatabaseType::dbMySQL;
+}
+constexpr std::string_view kSavepoint = "SORVANE_STATEMENT";
+
+// A BLOB marker's name: "h", 8 hexadecimal digits of offset, "_", 8 of length.
+bool IsBlobMarker(std::string_view aName) {
+  return aName.size() == 18 && (aName[0] == 'H' || aName[0] == 'h') && aName[9] == '_';
+}
+
+std::uint32_t HexValue(std::string_view aDigits, std::string_view aName) {
+  std::uint32_t value = 0;
+  for (char c : aDigits) {
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else
+      throw EDatabaseError("'" + std::string(aName) + "' is not a valid BLOB marker");
+    value = value * 16 + static_cast<std::uint32_t>(d);
+  }
+  return value;
+}
+
+// Runs aStep with the connection's error event borrowed: the first error the
+// facade reports comes back instead of going to its own handler.
+template <class TStep>
+std::string ConnectionFailure(TQORCustomConnection& aConnection, TStep&& aStep) {
+  std::string failure;
+  TErrorMessageEvent saved = std::exchange(aConnection.OnErrorMessage, [&failure](TObject*, const std::string& t) {
+    if (failure.empty()) failure = t;
+  });
+  struct Restore {
+    TQORCustomConnection& c;
+    TErrorMessageEvent& e;
+    ~Restore() { c.OnErrorMessage = std::move(e); }
+  } restore{aConnection, saved};
+  aStep();
+  return failure;
+}
+
+}  // namespace
+
+// ---- the connection and the query ----------------------------------------------------
+
+TQORQuery& TSQLExec::Query() {
+  if (!fQuery) {
+    if (!fQORConnection) throw EDatabaseError(NoConnectionText());
+    fQuery = fQORConnection->CreateQuery();
+    if (!fQuery) throw EDatabaseError("The connection has no connection kind selected.");
+  }
+  return *fQuery;
+}
+
+void TSQLExec::AssignOptionsToConnection() {
+  if (fQORConnection) fQORConnection->AssignOptions(*this);
+}
+
+std::string TSQLExec::NoConnectionText() const {
+  return ClassName() + "(" + Name + "): Connection property not assigned.";
+}
+
+void TSQLExec::DoErrorMessage(const std::string& aText) {
+  if (fCurrent) fCurrent->ErrMsg = aText;
+  TCustomSQLExec::DoErrorMessage(aText);
+}
+
+void TSQLExec::Clear() {
+  fCurrent = nullptr;
+  ClearOptions();
+  TCustomSQLExec::Clear();
+}
+
+void TSQLExec::Delete(int index) {
+  if (index >= 0 && index < StatementsCount() && StatSeq[static_cast<std::size_t>(index)].get() == fCurrent)
+    fCurrent = nullptr;
+  TCustomSQLExec::Delete(index);
+}
+
+bool TSQLExec::OpenConnection() {
+  if (fQORConnection->Connected()) return true;
+  const std::string failure = ConnectionFailure(*fQORConnection, [this] { fQORConnection->SetConnected(true); });
+  if (fQORConnection->Connected()) return true;
+  DoErrorMessage(failure.empty() ? "Cannot connect to \"" + fQORConnection->ConnectionOptions().DatabaseName + "\""
+                                 : failure);
+  return false;
+}
+
+void TSQLExec::CloseConnection() {
+  if (fQORConnection->InTransaction()) CommitRun();
+  fQORConnection->SetConnected(false);
+}
+
+void TSQLExec::ConnectToDatabase() {
+  if (!fQORConnection) {
+    DoErrorMessage(NoConnectionText());
+    return;
+  }
+  try {
+    CloseConnection();
+    AssignOptionsToConnection();
+    if (OpenConnection()) DoLogNextLine("Connect: \"" + ConnectionOptions().DatabaseName + "\"");
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+  }
+}
+
+void TSQLExec::DisconnectFromDatabase() {
+  if (!fQORConnection || !fQORConnection->Connected()) return;
+  try {
+    DoLogNextLine("Disconnect: \"" + fQORConnection->ConnectionOptions().DatabaseName + "\"");
+    fQORConnection->SetConnected(false);
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+  }
+}
+
+// ---- the run ----------------------------------------------------------------------------------
+
+bool TSQLExec::ExecuteScript() {
+  fErrors = 0;
+  fCurrent = nullptr;
+  bool result = true;
+  if (StatSeq.empty()) {
+    DoLogNextLine("Update script is empty.");
+    return true;
+  }
+  if (!fQORConnection) {
+    DoErrorMessage(NoConnectionText());
+    return false;
+  }
+  ConnectionOptions().Assign(fQORConnection->ConnectionOptions());
+  const bool wasConnected = fQORConnection->Connected();
+  fUncommitted.clear();
+  fBlobFileError.clear();
+  try {
+    Query();
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    return false;
+  }
+  bool stopped = false;
+  DoLogNextLine("Updating target database...");
+  DoProgressUpdate(0, StatementsCount() - 1);
+  for (int i = 0; i < StatementsCount(); ++i) {
+    if (!result && BreakOnError()) {
+      DoLogNextLine("< Break on Error! >");
+      break;
+    }
+    if (TerminateFlag) {
+      stopped = true;
+      break;
+    }
+    DoBeforeStatementExecute(i);
+    TStatement* st = StatSeq[static_cast<std::size_t>(i)].get();
+    if (st->Disabled) {
+      DoLogNextLine("< Skipping statement >: " + st->Caption());
+    } else {
+      try {
+        result = ExecStatement(st) && result;
+      } catch (const std::exception& e) {
+        // A handler's own failure (not the server's) still fails only this statement.
+        DoErrorMessage(e.what());
+        result = false;
+      }
+    }
+    DoProgressUpdate(i, StatementsCount() - 1);
+    DoAfterStatementExecute(i);
+    AppProcessMessages();
+  }
+  fBlobStream.reset();
+  try {
+    if (fQORConnection->InTransaction()) CommitRun();
+    if (!wasConnected) fQORConnection->SetConnected(false);
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+  }
+  if (fErrors > 0) {
+    DoLogNextLine("< Script executed: " + std::to_string(fErrors) + " errors... >");
+    result = false;
+  } else if (stopped) {
+    // A stopped run applied only part of the script: it never reports success.
+    DoLogNextLine("< Script execution stopped >");
+    result = false;
+  } else {
+    DoLogNextLine("< Script executed succesfully! >");
+  }
+  fQuery.reset();
+  return result;
+}
+
+bool TSQLExec::ExecStatement(TStatement* st) {
+  fCurrent = st;
+  if (!fQORConnection) {
+    DoErrorMessage(NoConnectionText());
+    return false;
+  }
+  if (NeedsOpenConnection(st->Typ) && !OpenConnection()) return false;
+  DoLogNextLine("< Exec SQL >: " + st->Caption());
+  switch (st->Typ) {
+    case TStatType::stConnect: return ExecConnect();
+    case TStatType::stReconnect: return ExecReconnect();
+    case TStatType::stCreateDb: return ExecCreateDatabase();
+    case TStatType::stSet: return DatabaseType() == TDatabaseType::dbOracle ? ExecDDL() : true;
+    case TStatType::stSetBlobFile: return ExecSetBlobFile();
+    case TStatType::stStatement:
+    case TStatType::stProcedure:
+    case TStatType::stTrigger:
+    case TStatType::stPackage: return ExecDDL();
+    case TStatType::stDescription: return ExecUpdateDescription();
+    case TStatType::stInsert:
+    case TStatType::stUpdate:
+    case TStatType::stDelete: return ExecDML();
+    default: return true;
+  }
+}
+
+void TSQLExec::ExecuteStatement(TStatement* st) {
+  if (!st) return;
+  if (!fQORConnection) {
+    DoErrorMessage(NoConnectionText());
+    return;
+  }
+  const bool wasConnected = fQORConnection->Connected();
+  try {
+    Query();
+    if (wasConnected || OpenConnection()) {
+      ExecStatement(st);
+      if (!wasConnected) fQORConnection->SetConnected(false);
+    }
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+  }
+  fQuery.reset();
+}
+
+// ---- transactions -----------------------------------------------------------------------------
+
+void TSQLExec::CommitRun() {
+  fQORConnection->Commit();
+  fUncommitted.clear();
+}
+
+void TSQLExec::RollbackRun() {
+  fQORConnection->Rollback();
+  // Data statements run earlier in this transaction were undone with it:
+  // they are failed statements now, not applied ones.
+  std::vector<TStatement*> undone;
+  undone.swap(fUncommitted);
+  TStatement* current = fCurrent;
+  for (TStatement* st : undone) {
+    if (st == current) continue;
+    fCurrent = st;
+    DoErrorMessage("Undone by the rollback of a later statement: " + st->Caption());
+  }
+  fCurrent = current;
+}
+
+// ---- handlers ---------------------------------------------------------------------------------
+
+bool TSQLExec::ExecConnect() {
+  try {
+    CloseConnection();
+    if (fCurrent && fCurrent->Typ == TStatType::stConnect) ParseConnect(WholeStatementText(*fCurrent));
+    AssignOptionsToConnection();
+    if (!OpenConnection()) return false;
+    DoLogNextLine("Connect: \"" + ConnectionOptions().DatabaseName + "\"");
+    if (DatabaseType() == TDatabaseType::dbInterBase) {
+      std::string line = "Dialect: " + std::to_string(IBServerOptions().SQLDialect) + ".";
+      if (!IBServerOptions().DBCharSet().empty()) line += " DBCharSet: " + IBServerOptions().DBCharSet() + ".";
+      DoLogNextLine(line);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    return false;
+  }
+}
+
+bool TSQLExec::ExecReconnect() {
+  try {
+    DoLogNextLine("ReConnect...");
+    CloseConnection();
+    AssignOptionsToConnection();
+    return OpenConnection();
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    return false;
+  }
+}
+
+bool TSQLExec::ExecCreateDatabase() {
+  try {
+    CloseConnection();
+    AssignOptionsToConnection();
+    bool created = false;
+    const std::string failure =
+        ConnectionFailure(*fQORConnection, [&] { created = fQORConnection->CreateDatabase(); });
+    if (!created) {
+      if (!failure.empty()) DoLogNextLine(failure);
+      DoErrorMessage("Cann't create database.");
+      return false;
+    }
+    return OpenConnection();
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    return false;
+  }
+}
+
+bool TSQLExec::ExecDDL() {
+  if (!fQORConnection->Connected()) {
+    DoErrorMessage("Disconnected from database...");
+    return false;
+  }
+  bool result = true;
+  TQORQuery& q = Query();
+  try {
+    if (!fQORConnection->InTransaction() && DatabaseType() != TDatabaseType::dbMSSQL &&
+        DatabaseType() != TDatabaseType::dbSybaseASE)
+      fQORConnection->StartTransaction();
+    q.SetParamCheck(false);
+    q.Params().Clear();
+    q.SetSQL(WholeStatementText(*fCurrent));
+    q.ExecSQL();
+    q.ClearSQL();
+    if (fQORConnection->InTransaction()) CommitRun();
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    q.ClearSQL();
+    result = false;
+    try {
+      if (fQORConnection->InTransaction()) RollbackRun();
+    } catch (const std::exception& e2) {
+      DoErrorMessage(e2.what());
+    }
+  }
+  q.ClearSQL();
+  q.SetParamCheck(true);
+  return result;
+}
+
+bool TSQLExec::ExecDML() {
+  bool result = true;
+  TQORQuery& q = Query();
+  bool savepointSet = false;
+  auto sendPlain = [&q](const std::string& aText) {
+    q.SetParamCheck(false);
+    q.SetSQL(aText);
+    q.ExecSQL();
+  };
+  try {
+    if (!fQORConnection->Connected()) throw EDatabaseError("Disconnected from database...");
+    if (!fQORConnection->InTransaction()) fQORConnection->StartTransaction();
+    if (HasSavepoints(DatabaseType())) {
+      sendPlain("SAVEPOINT " + std::string(kSavepoint));
+      savepointSet = true;
+    }
+    q.SetParamCheck(true);
+    q.Params().Clear();
+    q.SetSQL(WholeStatementText(*fCurrent));
+    if (!q.Params().Empty()) SetQueryParams();
+    q.ExecSQL();
+    q.ClearSQL();
+    fUncommitted.push_back(fCurrent);
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    q.ClearSQL();
+    result = false;
+    try {
+      if (savepointSet)
+        // Only this statement is undone; the data statements before it stay.
+        sendPlain("ROLLBACK TO SAVEPOINT " + std::string(kSavepoint));
+      else if (fQORConnection->InTransaction())
+        RollbackRun();
+    } catch (const std::exception& e2) {
+      DoErrorMessage(e2.what());
+      if (fQORConnection->InTransaction()) RollbackRun();
+    }
+  }
+  q.ClearSQL();
+  q.SetParamCheck(true);
+  return result;
+}
+
+bool TSQLExec::ExecUpdateDescription() {
+  DoLogNextLine("<Update Description>");
+  return ExecDescription();
+}
+
+bool TSQLExec::ExecDescription() { return ExecDDL(); }
+
+// ---- BLOB parameters ---------------------------------------------------------------------------
+
+bool TSQLExec::ExecSetBlobFile() {
+  namespace fs = std::filesystem;
+  fBlobStream.reset();
+  fBlobFileError.clear();
+  fBlobFileName = fCurrent->ObjName;
+  if (!fs::path(fBlobFileName).has_parent_path()) {
+    if (ScriptFileName().empty()) {
+      fBlobFileError = "ScriptFileName not specified (for BlobFile).";
+      DoErrorMessage(fBlobFileError);
+      return false;
+    }
+    fBlobFileName = (fs::path(ScriptFileName()).parent_path() / fBlobFileName).string();
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(fBlobFileName, ec)) {
+    fBlobFileError = "BlobFile not found: " + fBlobFileName;
+    DoErrorMessage(fBlobFileError);
+    return false;
+  }
+  auto stream = std::make_unique<std::ifstream>(fBlobFileName, std::ios::binary);
+  if (!*stream) {
+    fBlobFileError = "Cannot open the BlobFile: " + fBlobFileName;
+    DoErrorMessage(fBlobFileError);
+    return false;
+  }
+  fBlobStream = std::move(stream);
+  return true;
+}
+
+void TSQLExec::DoGetParamValue(TParam& Param) {
+  Param.Clear();
+  if (OnGetParamValue) OnGetParamValue(this, Param);
+}
+
+void TSQLExec::SetQueryParams() {
+  TParams& params = Query().Params();
+  // Markers are read from the file of the last SET BLOBFILE; a script without
+  // one has ordinary parameters only.
+  const bool markers = fBlobStream || !fBlobFileError.empty();
+  for (int i = 0; i < params.Count(); ++i) {
+    TParam& p = params[i];
+    if (!markers || !IsBlobMarker(p.Name)) {
+      DoGetParamValue(p);
+      continue;
+    }
+    // A value that cannot be read fails the statement: it never runs with NULL in its place.
+    if (!fBlobStream) throw EDatabaseError(fBlobFileError);
+    const std::uint32_t offset = HexValue(std::string_view(p.Name).substr(1, 8), p.Name);
+    const std::uint32_t length = HexValue(std::string_view(p.Name).substr(10, 8), p.Name);
+    std::string bytes(length, '\0');
+    if (length > 0) {
+      fBlobStream->clear();
+      fBlobStream->seekg(offset);
+      fBlobStream->read(bytes.data(), length);
+      if (fBlobStream->gcount() != static_cast<std::streamsize>(length))
+        throw EDatabaseError("BlobFile " + fBlobFileName + ": " + std::to_string(length) + " bytes from offset " +
+                             std::to_string(offset) + " wanted, " + std::to_string(fBlobStream->gcount()) + " read");
+    }
+    p.SetAsBlob(std::move(bytes));
+  }
+}
+
+}  // namespace qor
