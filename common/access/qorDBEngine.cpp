@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "qorConnection_FIBDB.h"
+#include "qorConnection_ZEOSDB.h"
 #include "qorMsg.h"
 #include "qorQuoteIdent.h"
 #include "qorUtils.h"
@@ -89,7 +90,16 @@ void TQORCustomConnection::DoAfterConnect() {
     if (fDatabaseType == TDatabaseType::dbMySQL && Connected() && !MySQLServerOptions().CharSet.empty()) {
       const std::string& charSet = MySQLServerOptions().CharSet;
       if (!IsPlainName(charSet)) throw EDatabaseError("Invalid character set name: " + QuotedStr(charSet));
-      const std::string text = "SET CHARACTER SET " + charSet;
+      // Only a character set the server reports goes into the statement,
+      // under the name the server gives it.
+      query->SetSQL("SELECT CHARACTER_SET_NAME FROM information_schema.CHARACTER_SETS WHERE CHARACTER_SET_NAME = :NAME");
+      query->ParamByName("NAME").SetAsString(charSet);
+      query->Open();
+      if (query->Eof()) throw EDatabaseError("Unknown character set: " + QuotedStr(charSet));
+      const std::string serverName = query->Fields()[0].AsString();
+      query->Close();
+      if (!IsPlainName(serverName)) throw EDatabaseError("Invalid character set name: " + QuotedStr(serverName));
+      const std::string text = "SET CHARACTER SET " + serverName;
       DoLogNextLine(text);
       query->SetSQL(text);
       query->ExecSQL();
@@ -134,8 +144,24 @@ std::string TQORCustomConnection::TestConnectInfo(bool aShortVersion) {
     result += "Buffers       : " + std::to_string(db.NumBuffers) + " pages (" + std::to_string(kb) + " Kb)\r\n";
     return result;
   }
-  // The other database types read their text over the connection; their
-  // branches come with their connection kinds.
+  // The other database types read their text over the connection.
+  std::unique_ptr<TQORQuery> query = CreateQuery();
+  if (!query) return result;
+  // The first column of the first row of a one-line catalog query.
+  auto firstValue = [&query](std::string_view aText) {
+    query->Close();
+    query->SetSQL(aText);
+    query->Open();
+    std::string value = query->Eof() || query->Fields().Count() == 0 ? std::string() : query->Fields()[0].AsString();
+    query->Close();
+    query->ClearSQL();
+    return value;
+  };
+  switch (fDatabaseType) {
+    case TDatabaseType::dbMySQL: result = "MySQL " + firstValue("Select version()"); break;
+    case TDatabaseType::dbPostgreSQL: result = firstValue("select version()"); break;
+    default: break;
+  }
   return result;
 }
 
@@ -304,6 +330,7 @@ TConnectionRegistry& Registry() {
   static TConnectionRegistry registry = [] {
     TConnectionRegistry r;
     AddToRegistry(r, "FIB6", std::make_unique<TConnectionFIB>());
+    AddToRegistry(r, "ZEOS", std::make_unique<TConnectionZEOS>());
     return r;
   }();
   return registry;

@@ -124,11 +124,29 @@ FakeServer gServer;
 
 class FakeQuery : public TQORQuery {
  public:
+  // The server's list of character sets answers the lookup of the MySQL set-up.
+  void Open() override {
+    CheckDatabase();
+    fRow = false;
+    if (SQLText().find("CHARACTER_SETS") == std::string::npos) return;
+    const std::string wanted = Params()[0].AsString();
+    for (const char* known : {"latin1", "utf8mb4", "fail1"}) {
+      if (!SameText(wanted, known)) continue;
+      fFields.Clear();
+      fFields.Add("CHARACTER_SET_NAME", TFieldType::ftString, 32).MutableValue().SetAsString(known);
+      fRow = true;
+    }
+  }
+  bool Eof() const override { return !fRow; }
+  void Next() override { fRow = false; }
   void ExecSQL() override {
     CheckDatabase();
     gServer.executed.push_back(SQLText());
     if (SQLText().find("fail") != std::string::npos) throw EDatabaseError("statement refused");
   }
+
+ private:
+  bool fRow = false;
 };
 
 class FakeDatabase : public TQORDatabase {
@@ -198,8 +216,10 @@ TEST(Registry, NamesWithoutCaseAndTheBuiltInKind) {
   EXPECT_FALSE(RegisterConnection("testkind", std::make_unique<FakeKind>()));
   EXPECT_FALSE(RegisterConnection("fib6", std::make_unique<FakeKind>()));
   const std::vector<std::string> names = RegisteredConnectionNames();
-  EXPECT_EQ(names, (std::vector<std::string>{"FIB6", "TestKind"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"FIB6", "TestKind", "ZEOS"}));
   ASSERT_NE(FindConnection(TconnectionType::cnFIB), nullptr);
+  ASSERT_NE(FindConnection(TconnectionType::cnZEOS), nullptr);
+  EXPECT_EQ(FindConnection(TconnectionType::cnZEOS)->DatabaseType, TDatabaseType::dbMySQL);
   EXPECT_EQ(FindConnection(TconnectionType::cnFIB)->DatabaseType, TDatabaseType::dbInterBase);
   EXPECT_EQ(FindConnection(TconnectionType::cnBDE), nullptr);
 }
@@ -303,6 +323,22 @@ TEST_F(FacadeTest, ACharacterSetThatIsNoNameIsNeverSent) {
   EXPECT_TRUE(gServer.executed.empty());
   ASSERT_EQ(log.events.size(), 3u);
   EXPECT_EQ(log.events[1], "error: Invalid character set name: 'latin1; DROP TABLE x'");
+}
+
+TEST_F(FacadeTest, ACharacterSetTheServerDoesNotReportIsNeverSent) {
+  conn.SetDatabaseType(TDatabaseType::dbMySQL);
+  conn.MySQLServerOptions().CharSet = "klingon";
+  conn.SetConnected(true);
+  EXPECT_FALSE(conn.Connected());
+  EXPECT_TRUE(gServer.executed.empty());
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"before connect", "error: Unknown character set: 'klingon'", "after disconnect"}));
+  // The statement names the set as the server spells it.
+  log.events.clear();
+  conn.MySQLServerOptions().CharSet = "LATIN1";
+  conn.SetConnected(true);
+  EXPECT_TRUE(conn.Connected());
+  EXPECT_EQ(gServer.executed, (std::vector<std::string>{"SET CHARACTER SET latin1"}));
 }
 
 TEST_F(FacadeTest, OracleSchemaForSystemUsersOnly) {

@@ -37,7 +37,9 @@ inline std::string MariaDBProgram(const std::string& aName) {
 class MariaDBServer {
  public:
   // Creates and starts the server; Error() says why when it could not.
-  bool Start() {
+  // With aTcp it also listens on a free loopback port (Port()), for the
+  // clients that log in over the network.
+  bool Start(bool aTcp = false) {
     namespace fs = std::filesystem;
     const std::string installDb = MariaDBProgram("mariadb-install-db");
     const std::string server = MariaDBProgram("mariadbd");
@@ -75,11 +77,44 @@ class MariaDBServer {
       fError = "mariadb-install-db failed: " + r.Out + r.Err;
       return false;
     }
+    // A port may be taken by another process before the server binds it:
+    // another one is tried then.
+    for (int attempt = 0; attempt < (aTcp ? 5 : 1); ++attempt) {
+      fPort = aTcp ? FreeLoopbackPort() : 0;
+      if (Launch(asUser, server)) return true;
+    }
+    fError = "the server did not start: " + ReadFile(fDir + "/error.log");
+    return false;
+  }
+
+  void Stop() {
+    if (fPid > 0) {
+      ::kill(fPid, SIGTERM);
+      int status = 0;
+      ::waitpid(fPid, &status, 0);
+      fPid = -1;
+    }
+    if (!fDir.empty()) std::filesystem::remove_all(fDir);
+    fDir.clear();
+  }
+
+  std::string Socket() const { return fDir + "/server.sock"; }
+  // The loopback port of a server started with aTcp; 0 otherwise.
+  int Port() const { return fPort; }
+  const std::string& Error() const { return fError; }
+
+ private:
+  bool Launch(const std::vector<std::string>& asUser, const std::string& server) {
     std::vector<std::string> run = asUser;
     run.insert(run.end(), {server, "--no-defaults", "--datadir=" + fDir + "/data", "--socket=" + Socket(),
-                           "--skip-networking", "--pid-file=" + fDir + "/server.pid",
-                           "--log-error=" + fDir + "/error.log", "--skip-name-resolve",
-                           "--innodb-buffer-pool-size=16M", "--innodb-flush-log-at-trx-commit=0"});
+                           "--pid-file=" + fDir + "/server.pid", "--log-error=" + fDir + "/error.log",
+                           "--skip-name-resolve", "--innodb-buffer-pool-size=16M",
+                           "--innodb-flush-log-at-trx-commit=0"});
+    if (fPort != 0) {
+      run.insert(run.end(), {"--port=" + std::to_string(fPort), "--bind-address=127.0.0.1"});
+    } else {
+      run.push_back("--skip-networking");
+    }
     fPid = ::fork();
     if (fPid == 0) {
       // The server's own start-up notes stay out of the test's output.
@@ -104,24 +139,16 @@ class MariaDBServer {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    fError = "the server did not start: " + ReadFile(fDir + "/error.log");
-    return false;
-  }
-
-  void Stop() {
     if (fPid > 0) {
-      ::kill(fPid, SIGTERM);
+      ::kill(fPid, SIGKILL);
       int status = 0;
       ::waitpid(fPid, &status, 0);
       fPid = -1;
     }
-    if (!fDir.empty()) std::filesystem::remove_all(fDir);
-    fDir.clear();
+    return false;
   }
 
-  std::string Socket() const { return fDir + "/server.sock"; }
-  const std::string& Error() const { return fError; }
-
+ public:
   // The mariadb client on a database, reading a script file.
   RunResult Run(const std::string& aDir, const std::string& aDatabase, const std::string& aScriptFile) {
     return RunProgram("sh", {"-c", "exec mariadb --no-defaults --socket='" + Socket() + "' -uroot " + aDatabase +
@@ -142,6 +169,7 @@ class MariaDBServer {
  private:
   std::string fDir;
   pid_t fPid = -1;
+  int fPort = 0;
   std::string fError;
 };
 

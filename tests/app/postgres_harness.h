@@ -4,11 +4,8 @@
 // builds and updates databases, pg_dump reads them back and sorvane runs.
 #pragma once
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,24 +20,6 @@ namespace testutil {
 
 inline const std::string kPGBin = "/usr/lib/postgresql/15/bin";
 
-// A port nobody listens on now; the server may still lose it to another
-// process before it binds, which the start retries.
-inline int FreeLoopbackPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return 0;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  ::close(s);
-  return port;
-}
-
 class PostgresHarness : public ::testing::Test {
  protected:
   explicit PostgresHarness(std::string aProgram) : program(std::move(aProgram)) {}
@@ -48,7 +27,7 @@ class PostgresHarness : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     if (!fs::exists(kPGBin + "/initdb") || !OnPath("psql") || !OnPath("pg_dump"))
-      GTEST_SKIP() << "PostgreSQL 15 is not installed (Debian packages postgresql-15, postgresql-client-15)";
+      SORVANE_ENGINE_MISSING("PostgreSQL 15 is not installed (Debian packages postgresql-15, postgresql-client-15)");
     std::string tmpl = (fs::temp_directory_path() / "sorvane-pg-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;

@@ -1,0 +1,193 @@
+// The multi-database connection kind: the protocol per database type, the
+// wrapper that holds the driver of the open connection, and the query over it.
+// The drivers live in qorConnection_ZEOSDB_PG.cpp, _MySQL.cpp and _IB.cpp.
+#include "qorConnection_ZEOSDB.h"
+
+namespace qor {
+
+// ---- results and marker text ---------------------------------------------------------
+
+void TZEOSRowsResult::DefineFields(TFields& aFields) const {
+  for (const TColumn& c : Columns) aFields.Add(c.Name, c.DataType, c.Size);
+}
+
+void TZEOSRowsResult::ReadRow(std::size_t aRow, TFields& aFields) const {
+  const std::vector<TDataValue>& row = Rows.at(aRow);
+  for (std::size_t i = 0; i < row.size(); ++i) aFields[static_cast<int>(i)].MutableValue() = row[i];
+}
+
+std::string ZEOSServerSQL(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
+                          const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon) {
+  // A text sent unchanged (the script executor's statements) is never scanned:
+  // a ":x" in a procedure body is no parameter.
+  if (!aParamCheck && aParams.Empty()) return std::string(aSQL);
+  std::vector<std::string> names;
+  std::string text = ReplaceSQLParams(aSQL, &names, aMarker, aReduceDoubleColon);
+  // A marker in a comment, or parameters of another text: never bind values
+  // to the wrong places.
+  if (names.size() != static_cast<std::size_t>(aParams.Count()))
+    throw EDatabaseError("The statement has " + std::to_string(names.size()) + " parameters, " +
+                         std::to_string(aParams.Count()) + " given");
+  return text;
+}
+
+// ---- the kind --------------------------------------------------------------------------
+
+TConnectionZEOS::TConnectionZEOS() {
+  using enum TDatabaseType;
+  DatabaseType = dbMySQL;
+  ConnectionType = TconnectionType::cnZEOS;
+  fSupportedDatabases = {dbInterBase, dbSybaseASA, dbMySQL, dbOracle, dbMSSQL};
+}
+
+std::unique_ptr<TQORDatabase> TConnectionZEOS::CreateDatabase(TQORCustomConnection& aOwner) {
+  return std::make_unique<TQORZEOSDatabase>(&aOwner);
+}
+
+std::unique_ptr<TQORQuery> TConnectionZEOS::CreateQuery() { return std::make_unique<TQORZEOSQuery>(); }
+
+// ---- the wrapper -----------------------------------------------------------------------
+
+namespace {
+
+// Why a database type cannot connect through this kind here.
+std::string NoProtocolText(TDatabaseType aType) {
+  using enum TDatabaseType;
+  switch (aType) {
+    case dbSybaseASA: return "Sybase ASA connections are not available on this platform (no client library)";
+    case dbOracle: return "Oracle connections are not available on this platform (no client library)";
+    case dbDB2: return "IBM DB2 connections are not available on this platform (no client library)";
+    case dbMSSQL:
+      return "MS SQL Server connections are not available through the multi-database connection kind on this "
+             "platform: use the OLE DB connection kind";
+    case dbSybaseASE:
+      return "Sybase ASE connections are not available through the multi-database connection kind on this "
+             "platform: use the OLE DB connection kind";
+    default: break;
+  }
+  return "No protocol for this database type in the multi-database connection kind";
+}
+
+}  // namespace
+
+TQORZEOSDatabase::~TQORZEOSDatabase() {
+  // Queries keep only fetched rows; an open connection goes without events.
+  ReleaseQueries();
+  if (fDriver) {
+    try {
+      fDriver->Disconnect();
+    } catch (...) {
+    }
+  }
+}
+
+bool TQORZEOSDatabase::Connected() const { return fDriver && fDriver->Connected(); }
+
+TZEOSDriver& TQORZEOSDatabase::Driver() const {
+  if (!Connected()) throw EDatabaseError("Database not connected");
+  return *fDriver;
+}
+
+void TQORZEOSDatabase::SetConnected(bool aValue) {
+  if (aValue == Connected()) return;
+  if (!aValue) {
+    // No explicit commit: an open transaction ends with the connection.
+    std::unique_ptr<TZEOSDriver> driver = std::move(fDriver);
+    driver->Disconnect();
+    return;
+  }
+  TQORCustomConnection& c = *Connection();
+  const TConnectionOptions& o = c.ConnectionOptions();
+  fProperties.clear();
+  std::unique_ptr<TZEOSDriver> driver;
+  switch (c.DatabaseType()) {
+    case TDatabaseType::dbInterBase:
+      fProtocol = "firebird";
+      driver = NewFirebirdDriver(c);
+      break;
+    case TDatabaseType::dbMySQL:
+      fProtocol = "mysql";
+      if (!c.MySQLServerOptions().Names.empty()) fProperties.push_back("codepage=" + c.MySQLServerOptions().Names);
+      driver = NewMySQLDriver();
+      break;
+    case TDatabaseType::dbPostgreSQL:
+      fProtocol = "postgresql";
+      driver = NewPGDriver();
+      break;
+    default:
+      fProtocol.clear();
+      throw EDatabaseError(NoProtocolText(c.DatabaseType()));
+  }
+  TZEOSLogin login;
+  login.HostName = o.HostName;
+  login.Port = o.Port;
+  login.Database = o.DatabaseName;
+  login.UserName = o.UserName;
+  login.Password = o.Password;
+  login.Properties = fProperties;
+  driver->Connect(login);
+  fDriver = std::move(driver);
+}
+
+void TQORZEOSDatabase::StartTransaction() { Driver().StartTransaction(); }
+
+void TQORZEOSDatabase::Commit() {
+  if (Connected()) fDriver->Commit();
+}
+
+void TQORZEOSDatabase::Rollback() {
+  if (Connected()) fDriver->Rollback();
+}
+
+bool TQORZEOSDatabase::InTransaction() const { return Connected() && fDriver->InTransaction(); }
+
+// ---- the query -------------------------------------------------------------------------
+
+bool TQORZEOSQuery::IsPostgreSQL() const {
+  return Connection && Connection->DatabaseType() == TDatabaseType::dbPostgreSQL;
+}
+
+std::string TQORZEOSQuery::MarkerText(std::size_t aIndex) const {
+  return IsPostgreSQL() ? "$" + std::to_string(aIndex + 1) : "?";
+}
+
+bool TQORZEOSQuery::ReduceDoubleColon() const { return !IsPostgreSQL(); }
+
+std::unique_ptr<TZEOSResult> TQORZEOSQuery::Run() {
+  auto* db = dynamic_cast<TQORZEOSDatabase*>(&CheckDatabase());
+  if (!db) throw EDatabaseError(ClassName() + ": no database connection");
+  return db->Driver().Execute(SQLText(), ParamCheck(), Params());
+}
+
+void TQORZEOSQuery::Open() {
+  Close();
+  std::unique_ptr<TZEOSResult> result = Run();
+  if (!result) throw EDatabaseError("The statement gives no result set: run it with ExecSQL");
+  fFields.Clear();
+  result->DefineFields(fFields);
+  fResult = std::move(result);
+  First();
+}
+
+void TQORZEOSQuery::ExecSQL() {
+  Close();
+  Run();
+}
+
+void TQORZEOSQuery::Close() {
+  fResult.reset();
+  fRow = 0;
+}
+
+void TQORZEOSQuery::First() {
+  fRow = 0;
+  if (!Eof()) fResult->ReadRow(fRow, fFields);
+}
+
+void TQORZEOSQuery::Next() {
+  if (Eof()) return;
+  ++fRow;
+  if (!Eof()) fResult->ReadRow(fRow, fFields);
+}
+
+}  // namespace qor

@@ -1,0 +1,69 @@
+// The multi-database kind's InterBase/Firebird driver: the Firebird client
+// as the "FIB6" kind uses it, so that both kinds attach, adopt the
+// database's character set and dialect, and read its facts alike.
+#include "qorConnection_FIBDB.h"
+#include "qorConnection_ZEOSDB.h"
+
+namespace qor {
+
+namespace {
+
+class TFirebirdDriver : public TZEOSDriver {
+ public:
+  explicit TFirebirdDriver(TQORCustomConnection& aConnection) : fDatabase(&aConnection) {}
+
+  void Connect(const TZEOSLogin& /*aLogin*/) override {
+    // The Firebird wrapper reads the facade's options itself (it attaches to
+    // DBConnectionString, which holds the host and the port) and asks for
+    // the login when the user name or the password is empty.
+    fDatabase.SetConnected(true);
+  }
+  void Disconnect() override { fDatabase.SetConnected(false); }
+  bool Connected() const override { return fDatabase.Connected(); }
+  // The attachment always has its transaction: it starts with the connect
+  // and again after each commit or rollback.
+  void StartTransaction() override { fDatabase.StartTransaction(); }
+  void Commit() override { fDatabase.Commit(); }
+  void Rollback() override { fDatabase.Rollback(); }
+  bool InTransaction() const override { return fDatabase.InTransaction(); }
+
+  std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) override {
+    std::unique_ptr<TQORQuery> query = fKind.CreateQuery();
+    query->SetDatabase(&fDatabase);
+    // Parameters given through ParamByName to a text set without ParamCheck
+    // are markers all the same.
+    query->SetParamCheck(aParamCheck || !aParams.Empty());
+    query->SetSQL(aSQL);
+    if (query->Params().Count() != aParams.Count())
+      throw EDatabaseError("The statement has " + std::to_string(query->Params().Count()) + " parameters, " +
+                           std::to_string(aParams.Count()) + " given");
+    for (int i = 0; i < aParams.Count(); ++i) query->Params()[i] = aParams.ValueAt(i);
+    if (!IsSelectSQL(aSQL)) {
+      query->ExecSQL();
+      return nullptr;
+    }
+    query->Open();
+    auto result = std::make_unique<TZEOSRowsResult>();
+    TFields& fields = query->Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+      result->Columns.push_back({fields[i].FieldName, fields[i].DataType, fields[i].Size});
+    for (; !query->Eof(); query->Next()) {
+      std::vector<TDataValue>& row = result->Rows.emplace_back();
+      for (int i = 0; i < fields.Count(); ++i) row.push_back(fields[i].Value());
+    }
+    query->Close();
+    return result;
+  }
+
+ private:
+  TConnectionFIB fKind;
+  TQORFIBDatabase fDatabase;
+};
+
+}  // namespace
+
+std::unique_ptr<TZEOSDriver> NewFirebirdDriver(TQORCustomConnection& aConnection) {
+  return std::make_unique<TFirebirdDriver>(aConnection);
+}
+
+}  // namespace qor

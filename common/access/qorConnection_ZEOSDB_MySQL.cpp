@@ -1,0 +1,394 @@
+// The multi-database kind's MySQL/MariaDB driver, on libmariadb.
+#include <mysql.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#include "qorConnection_ZEOSDB.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+namespace {
+
+constexpr unsigned kBinaryCharSet = 63;
+
+}  // namespace
+
+TFieldType MySQLFieldType(int aType, bool aUnsigned, unsigned aCharSetNr, unsigned long aLength,
+                          std::string_view aExtendedName) {
+  using enum TFieldType;
+  if (SameText(aExtendedName, "uuid")) return ftGuid;
+  if (SameText(aExtendedName, "json")) return ftMemo;
+  const bool binary = aCharSetNr == kBinaryCharSet;
+  switch (aType) {
+    case MYSQL_TYPE_TINY: return ftSmallint;  // BOOLEAN is TINYINT(1): a number
+    case MYSQL_TYPE_SHORT: return aUnsigned ? ftInteger : ftSmallint;
+    case MYSQL_TYPE_INT24: return ftInteger;
+    case MYSQL_TYPE_LONG: return aUnsigned ? ftLargeint : ftInteger;
+    case MYSQL_TYPE_LONGLONG: return ftLargeint;
+    case MYSQL_TYPE_YEAR: return ftSmallint;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return ftBCD;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE: return ftFloat;
+    case MYSQL_TYPE_BIT: return aLength == 1 ? ftBoolean : ftLargeint;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return ftDate;
+    case MYSQL_TYPE_TIME: return ftTime;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return ftDateTime;
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING: return binary ? ftVarBytes : ftString;
+    case MYSQL_TYPE_STRING: return binary ? ftBytes : ftFixedChar;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB: return binary ? ftBlob : ftMemo;
+    case MYSQL_TYPE_JSON: return ftMemo;
+    case MYSQL_TYPE_GEOMETRY: return ftBlob;
+    default: break;  // ENUM, SET, NULL
+  }
+  return ftString;
+}
+
+namespace {
+
+std::string ErrorText(MYSQL* aConn) {
+  const char* text = mysql_error(aConn);
+  return text && *text ? std::string(text) : std::string("MySQL error");
+}
+
+std::string StmtErrorText(MYSQL_STMT* aStmt) {
+  const char* text = mysql_stmt_error(aStmt);
+  return text && *text ? std::string(text) : std::string("MySQL error");
+}
+
+TZEOSRowsResult::TColumn ColumnOf(const MYSQL_FIELD& aField) {
+  MARIADB_CONST_STRING name{};
+  std::string extended;
+  if (mariadb_field_attr(&name, &aField, MARIADB_FIELD_ATTR_DATA_TYPE_NAME) == 0 && name.length)
+    extended.assign(name.str, name.length);
+  else if (mariadb_field_attr(&name, &aField, MARIADB_FIELD_ATTR_FORMAT_NAME) == 0 && name.length)
+    extended.assign(name.str, name.length);
+  // ENUM and SET columns are described as CHAR with a flag.
+  int protocolType = aField.type;
+  if (aField.flags & ENUM_FLAG) protocolType = MYSQL_TYPE_ENUM;
+  if (aField.flags & SET_FLAG) protocolType = MYSQL_TYPE_SET;
+  const TFieldType type =
+      MySQLFieldType(protocolType, (aField.flags & UNSIGNED_FLAG) != 0, aField.charsetnr, aField.length, extended);
+  using enum TFieldType;
+  const bool sized = type == ftString || type == ftFixedChar || type == ftBytes || type == ftVarBytes;
+  return {std::string(aField.name, aField.name_length), type, sized ? static_cast<int>(aField.length) : 0};
+}
+
+// A value of the text form, as the column's class holds it. What a class
+// cannot hold (zero dates, times beyond a day, integers beyond 64 bits)
+// stays the server's text.
+TDataValue ValueOf(const TZEOSRowsResult::TColumn& aColumn, int aType, const char* aData, unsigned long aLength) {
+  using enum TFieldType;
+  TDataValue value;
+  const std::string_view text(aData, aLength);
+  if (aType == MYSQL_TYPE_BIT && aColumn.DataType != ftString) {
+    // BIT values come as their bytes, most significant first.
+    std::uint64_t bits = 0;
+    for (char c : text) bits = (bits << 8) | static_cast<unsigned char>(c);
+    if (aColumn.DataType == ftBoolean) {
+      value.SetAsBoolean(bits != 0);
+    } else {
+      value.SetAsInteger(static_cast<std::int64_t>(bits));
+    }
+    return value;
+  }
+  switch (aColumn.DataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: {
+      std::int64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec == std::errc() && ptr == text.data() + text.size()) {
+        value.SetAsInteger(v);
+        return value;
+      }
+      break;
+    }
+    case ftFloat: {
+      double v = 0;
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec == std::errc() && ptr == text.data() + text.size()) {
+        value.SetAsFloat(v);
+        return value;
+      }
+      break;
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+      TDateTime v{};
+      if (TryStrToDateTime(text, v)) {
+        value.SetAsDateTime(v);
+        return value;
+      }
+      break;
+    }
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+      value.SetAsBytes(std::string(text));
+      return value;
+    default: break;
+  }
+  value.SetAsString(std::string(text));
+  return value;
+}
+
+struct TMySQLResultFree {
+  void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
+};
+using TMySQLResultPtr = std::unique_ptr<MYSQL_RES, TMySQLResultFree>;
+
+struct TMySQLStmtClose {
+  void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
+};
+using TMySQLStmtPtr = std::unique_ptr<MYSQL_STMT, TMySQLStmtClose>;
+
+// A parameter's value in the binary protocol, and the storage it points to.
+struct TBoundParam {
+  std::string Data;
+  long long Integer = 0;
+  double Float = 0;
+  signed char Boolean = 0;
+  MYSQL_TIME Time{};
+  unsigned long Length = 0;
+};
+
+void BindParam(const TDataValue& aValue, TBoundParam& aStore, MYSQL_BIND& aBind) {
+  std::memset(&aBind, 0, sizeof aBind);
+  if (aValue.IsNull()) {
+    aBind.buffer_type = MYSQL_TYPE_NULL;
+  } else if (aValue.IsInteger()) {
+    aStore.Integer = aValue.AsInt64();
+    aBind.buffer_type = MYSQL_TYPE_LONGLONG;
+    aBind.buffer = &aStore.Integer;
+  } else if (aValue.IsFloat()) {
+    aStore.Float = aValue.AsFloat();
+    aBind.buffer_type = MYSQL_TYPE_DOUBLE;
+    aBind.buffer = &aStore.Float;
+  } else if (aValue.IsBoolean()) {
+    aStore.Boolean = aValue.AsBoolean() ? 1 : 0;
+    aBind.buffer_type = MYSQL_TYPE_TINY;
+    aBind.buffer = &aStore.Boolean;
+  } else if (aValue.IsDateTime()) {
+    using namespace std::chrono;
+    const TDateTime dt = aValue.AsDateTime();
+    const auto day = floor<days>(dt);
+    const year_month_day ymd{day};
+    const hh_mm_ss<microseconds> tod{dt - day};
+    aStore.Time.year = static_cast<unsigned>(static_cast<int>(ymd.year()));
+    aStore.Time.month = static_cast<unsigned>(ymd.month());
+    aStore.Time.day = static_cast<unsigned>(ymd.day());
+    aStore.Time.hour = static_cast<unsigned>(tod.hours().count());
+    aStore.Time.minute = static_cast<unsigned>(tod.minutes().count());
+    aStore.Time.second = static_cast<unsigned>(tod.seconds().count());
+    aStore.Time.second_part = static_cast<unsigned long>(tod.subseconds().count());
+    aStore.Time.time_type = MYSQL_TIMESTAMP_DATETIME;
+    aBind.buffer_type = MYSQL_TYPE_DATETIME;
+    aBind.buffer = &aStore.Time;
+  } else {
+    // Text and bytes alike go unchanged; bytes as a BLOB.
+    aStore.Data = aValue.AsBytes();
+    aStore.Length = static_cast<unsigned long>(aStore.Data.size());
+    aBind.buffer_type = aValue.IsBytes() ? MYSQL_TYPE_LONG_BLOB : MYSQL_TYPE_STRING;
+    aBind.buffer = aStore.Data.data();
+    aBind.buffer_length = aStore.Length;
+    aBind.length = &aStore.Length;
+  }
+}
+
+class TMySQLDriver : public TZEOSDriver {
+ public:
+  ~TMySQLDriver() override { Disconnect(); }
+
+  void Connect(const TZEOSLogin& aLogin) override {
+    fConn = mysql_init(nullptr);
+    if (!fConn) throw EDatabaseError("Out of memory connecting to MySQL");
+    // The code page the connection talks in: "codepage=" of the properties,
+    // else UTF-8, which our strings hold.
+    std::string codePage = "utf8mb4";
+    for (const std::string& p : aLogin.Properties)
+      if (StartsText("codepage=", p)) codePage = p.substr(9);
+    mysql_optionsv(fConn, MYSQL_SET_CHARSET_NAME, codePage.c_str());
+    const char* host = aLogin.HostName.empty() ? nullptr : aLogin.HostName.c_str();
+    const char* db = aLogin.Database.empty() ? nullptr : aLogin.Database.c_str();
+    // CALL of a procedure gives a status result after its own: read them all.
+    if (!mysql_real_connect(fConn, host, aLogin.UserName.c_str(), aLogin.Password.c_str(), db,
+                            static_cast<unsigned>(aLogin.Port), nullptr, CLIENT_MULTI_RESULTS)) {
+      const std::string text = ErrorText(fConn);
+      Disconnect();
+      throw EDatabaseError(text);
+    }
+    try {
+      Command("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    } catch (...) {
+      Disconnect();
+      throw;
+    }
+  }
+
+  void Disconnect() override {
+    if (fConn) mysql_close(fConn);
+    fConn = nullptr;
+    fInTransaction = false;
+  }
+
+  bool Connected() const override { return fConn != nullptr; }
+
+  void StartTransaction() override {
+    if (fInTransaction) return;
+    Command("START TRANSACTION");
+    fInTransaction = true;
+  }
+
+  void Commit() override {
+    if (!fInTransaction) return;
+    fInTransaction = false;
+    if (mysql_commit(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
+  }
+
+  void Rollback() override {
+    if (!fInTransaction) return;
+    fInTransaction = false;
+    if (mysql_rollback(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
+  }
+
+  bool InTransaction() const override { return fInTransaction; }
+
+  std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) override {
+    if (!fConn) throw EDatabaseError("Database not connected");
+    const std::string text =
+        ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true);
+    if (aParams.Empty()) return Query(text);
+    return Prepared(text, aParams);
+  }
+
+ private:
+  void Command(const std::string& aText) {
+    if (mysql_real_query(fConn, aText.data(), aText.size()) != 0) throw EDatabaseError(ErrorText(fConn));
+    DrainResults();
+  }
+
+  // Further results (the status of a CALL) are read and dropped.
+  void DrainResults() {
+    TMySQLResultPtr(mysql_store_result(fConn));
+    while (mysql_more_results(fConn)) {
+      if (mysql_next_result(fConn) > 0) throw EDatabaseError(ErrorText(fConn));
+      TMySQLResultPtr(mysql_store_result(fConn));
+    }
+  }
+
+  // A statement without parameters, in the text protocol: it takes every
+  // statement the server knows, prepared or not.
+  std::unique_ptr<TZEOSResult> Query(const std::string& aText) {
+    if (mysql_real_query(fConn, aText.data(), aText.size()) != 0) throw EDatabaseError(ErrorText(fConn));
+    TMySQLResultPtr res(mysql_store_result(fConn));
+    if (!res) {
+      if (mysql_field_count(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
+      DrainResults();
+      return nullptr;
+    }
+    auto result = std::make_unique<TZEOSRowsResult>();
+    const unsigned n = mysql_num_fields(res.get());
+    const MYSQL_FIELD* fields = mysql_fetch_fields(res.get());
+    for (unsigned i = 0; i < n; ++i) result->Columns.push_back(ColumnOf(fields[i]));
+    result->Rows.reserve(static_cast<std::size_t>(mysql_num_rows(res.get())));
+    while (MYSQL_ROW row = mysql_fetch_row(res.get())) {
+      const unsigned long* lengths = mysql_fetch_lengths(res.get());
+      std::vector<TDataValue>& values = result->Rows.emplace_back(n);
+      for (unsigned i = 0; i < n; ++i)
+        if (row[i]) values[i] = ValueOf(result->Columns[i], fields[i].type, row[i], lengths[i]);
+    }
+    res.reset();
+    DrainResults();
+    return result;
+  }
+
+  // A statement with parameters, prepared: the values travel apart from
+  // the text, in the binary protocol.
+  std::unique_ptr<TZEOSResult> Prepared(const std::string& aText, const TParams& aParams) {
+    TMySQLStmtPtr stmt(mysql_stmt_init(fConn));
+    if (!stmt) throw EDatabaseError(ErrorText(fConn));
+    if (mysql_stmt_prepare(stmt.get(), aText.data(), aText.size()) != 0)
+      throw EDatabaseError(StmtErrorText(stmt.get()));
+    const std::size_t n = static_cast<std::size_t>(aParams.Count());
+    if (mysql_stmt_param_count(stmt.get()) != n)
+      throw EDatabaseError("The statement has " + std::to_string(mysql_stmt_param_count(stmt.get())) +
+                           " parameters, " + std::to_string(n) + " given");
+    std::vector<TBoundParam> store(n);
+    std::vector<MYSQL_BIND> binds(n);
+    for (std::size_t i = 0; i < n; ++i) BindParam(aParams.ValueAt(static_cast<int>(i)).Value(), store[i], binds[i]);
+    if (mysql_stmt_bind_param(stmt.get(), binds.data()) != 0 || mysql_stmt_execute(stmt.get()) != 0)
+      throw EDatabaseError(StmtErrorText(stmt.get()));
+    TMySQLResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
+    if (!meta) {
+      while (mysql_stmt_more_results(stmt.get()) && mysql_stmt_next_result(stmt.get()) == 0) {
+      }
+      return nullptr;
+    }
+    auto result = std::make_unique<TZEOSRowsResult>();
+    const unsigned cols = mysql_num_fields(meta.get());
+    const MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
+    for (unsigned i = 0; i < cols; ++i) result->Columns.push_back(ColumnOf(fields[i]));
+    // Every column is read as its text (numbers and dates converted by the
+    // library), into a buffer that grows when a value does not fit.
+    std::vector<MYSQL_BIND> out(cols);
+    std::vector<std::string> buffers(cols, std::string(64, '\0'));
+    std::vector<unsigned long> lengths(cols, 0);
+    std::vector<my_bool> nulls(cols, 0), errors(cols, 0);
+    for (unsigned i = 0; i < cols; ++i) {
+      std::memset(&out[i], 0, sizeof out[i]);
+      out[i].buffer_type = MYSQL_TYPE_STRING;
+      out[i].buffer = buffers[i].data();
+      out[i].buffer_length = static_cast<unsigned long>(buffers[i].size());
+      out[i].length = &lengths[i];
+      out[i].is_null = &nulls[i];
+      out[i].error = &errors[i];
+    }
+    if (mysql_stmt_bind_result(stmt.get(), out.data()) != 0 || mysql_stmt_store_result(stmt.get()) != 0)
+      throw EDatabaseError(StmtErrorText(stmt.get()));
+    for (;;) {
+      const int rc = mysql_stmt_fetch(stmt.get());
+      if (rc == MYSQL_NO_DATA) break;
+      if (rc != 0 && rc != MYSQL_DATA_TRUNCATED) throw EDatabaseError(StmtErrorText(stmt.get()));
+      std::vector<TDataValue>& values = result->Rows.emplace_back(cols);
+      for (unsigned i = 0; i < cols; ++i) {
+        if (nulls[i]) continue;
+        if (lengths[i] > out[i].buffer_length) {
+          std::string whole(lengths[i], '\0');
+          MYSQL_BIND one{};
+          unsigned long length = 0;
+          one.buffer_type = MYSQL_TYPE_STRING;
+          one.buffer = whole.data();
+          one.buffer_length = lengths[i];
+          one.length = &length;
+          if (mysql_stmt_fetch_column(stmt.get(), &one, i, 0) != 0) throw EDatabaseError(StmtErrorText(stmt.get()));
+          values[i] = ValueOf(result->Columns[i], fields[i].type, whole.data(), lengths[i]);
+        } else {
+          values[i] = ValueOf(result->Columns[i], fields[i].type, buffers[i].data(), lengths[i]);
+        }
+      }
+    }
+    while (mysql_stmt_more_results(stmt.get()) && mysql_stmt_next_result(stmt.get()) == 0) {
+    }
+    return result;
+  }
+
+  MYSQL* fConn = nullptr;
+  bool fInTransaction = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TZEOSDriver> NewMySQLDriver() { return std::make_unique<TMySQLDriver>(); }
+
+}  // namespace qor

@@ -1,0 +1,293 @@
+// The multi-database kind's PostgreSQL driver, on libpq.
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+
+#include "qorConnection_ZEOSDB.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+TFieldType PGFieldType(unsigned aTypeOid) {
+  using enum TFieldType;
+  // The OIDs are fixed in the server's catalog (pg_type.dat).
+  switch (aTypeOid) {
+    case 16: return ftBoolean;        // bool
+    case 17: return ftBlob;           // bytea
+    case 18: return ftFixedChar;      // "char"
+    case 19: return ftString;         // name
+    case 20: return ftLargeint;       // int8
+    case 21: return ftSmallint;       // int2
+    case 23: return ftInteger;        // int4
+    case 25: return ftMemo;           // text
+    case 26: return ftLargeint;       // oid (unsigned 32 bits)
+    case 114: return ftMemo;          // json
+    case 142: return ftMemo;          // xml
+    case 700:                         // float4
+    case 701: return ftFloat;         // float8
+    case 790: return ftCurrency;      // money
+    case 1042: return ftFixedChar;    // bpchar
+    case 1043: return ftString;       // varchar
+    case 1082: return ftDate;         // date
+    case 1083:                        // time
+    case 1266: return ftTime;         // timetz
+    case 1114:                        // timestamp
+    case 1184: return ftDateTime;     // timestamptz
+    case 1700: return ftBCD;          // numeric
+    case 2950: return ftGuid;         // uuid
+    case 3802: return ftMemo;         // jsonb
+    default: break;
+  }
+  // Arrays and every other type come as the server's text.
+  return ftMemo;
+}
+
+namespace {
+
+std::string ErrorText(const PGconn* aConn) {
+  std::string text = Trim(PQerrorMessage(aConn));
+  return text.empty() ? "PostgreSQL error" : text;
+}
+
+// Frees a result at the end of a scope.
+struct TPGResultFree {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using TPGResultPtr = std::unique_ptr<PGresult, TPGResultFree>;
+
+// "+HH", "+HH:MM" or "+HH:MM:SS" (or "-") at the end of a time: its offset
+// in seconds and the text before it.
+bool SplitZone(std::string_view aText, std::string_view& aLocal, int& aOffsetSeconds) {
+  const std::size_t pos = aText.find_last_of("+-");
+  if (pos == std::string_view::npos || pos < 8) return false;
+  const std::string_view zone = aText.substr(pos + 1);
+  int parts[3] = {0, 0, 0};
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < zone.size();) {
+    if (k == 3) return false;
+    const auto [ptr, ec] = std::from_chars(zone.data() + i, zone.data() + zone.size(), parts[k++]);
+    if (ec != std::errc()) return false;
+    i = static_cast<std::size_t>(ptr - zone.data());
+    if (i < zone.size()) {
+      if (zone[i] != ':') return false;
+      ++i;
+    }
+  }
+  aOffsetSeconds = (parts[0] * 3600 + parts[1] * 60 + parts[2]) * (aText[pos] == '-' ? -1 : 1);
+  aLocal = aText.substr(0, pos);
+  return true;
+}
+
+// A value of the server's text form, as the field's class holds it. What a
+// class cannot hold ("infinity", dates before Christ, times of 24:00) stays
+// the server's text.
+void SetFromText(TDataValue& aValue, TFieldType aType, const char* aText, int aLength) {
+  using enum TFieldType;
+  const std::string_view text(aText, static_cast<std::size_t>(aLength));
+  switch (aType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: {
+      std::int64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec == std::errc() && ptr == text.data() + text.size()) return aValue.SetAsInteger(v);
+      break;
+    }
+    case ftFloat: {
+      double v = 0;
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec == std::errc() && ptr == text.data() + text.size()) return aValue.SetAsFloat(v);
+      break;
+    }
+    case ftBoolean: return aValue.SetAsBoolean(text == "t");
+    case ftBlob: {
+      std::size_t size = 0;
+      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(aText), &size);
+      if (!bytes) throw EDatabaseError("Out of memory reading a bytea value");
+      std::string data(reinterpret_cast<const char*>(bytes), size);
+      PQfreemem(bytes);
+      return aValue.SetAsBytes(std::move(data));
+    }
+    case ftDate:
+    case ftDateTime: {
+      // A time stamp with time zone is the same moment in UTC.
+      std::string_view local = text;
+      int offset = 0;
+      const bool zoned = text.size() > 19 && SplitZone(text, local, offset);
+      TDateTime v{};
+      if (TryStrToDateTime(local, v)) return aValue.SetAsDateTime(zoned ? v - std::chrono::seconds(offset) : v);
+      break;
+    }
+    case ftTime: {
+      TDateTime v{};
+      if (TryStrToDateTime(text, v)) return aValue.SetAsDateTime(v);
+      break;
+    }
+    default: break;
+  }
+  aValue.SetAsString(std::string(text));
+}
+
+// A result as libpq holds it; rows are converted as they are read.
+class TPGResult : public TZEOSResult {
+ public:
+  explicit TPGResult(TPGResultPtr aResult) : fResult(std::move(aResult)) {
+    const int n = PQnfields(fResult.get());
+    for (int i = 0; i < n; ++i) fTypes.push_back(PGFieldType(PQftype(fResult.get(), i)));
+  }
+  std::size_t RowCount() const override { return static_cast<std::size_t>(PQntuples(fResult.get())); }
+  void DefineFields(TFields& aFields) const override {
+    for (int i = 0; i < static_cast<int>(fTypes.size()); ++i) {
+      // varchar(n) and char(n) give their declared length.
+      const int mod = PQfmod(fResult.get(), i);
+      const bool sized = fTypes[static_cast<std::size_t>(i)] == TFieldType::ftString ||
+                         fTypes[static_cast<std::size_t>(i)] == TFieldType::ftFixedChar;
+      aFields.Add(PQfname(fResult.get(), i), fTypes[static_cast<std::size_t>(i)], sized && mod > 4 ? mod - 4 : 0);
+    }
+  }
+  void ReadRow(std::size_t aRow, TFields& aFields) const override {
+    const int row = static_cast<int>(aRow);
+    for (int i = 0; i < static_cast<int>(fTypes.size()); ++i) {
+      TDataValue& value = aFields[i].MutableValue();
+      if (PQgetisnull(fResult.get(), row, i)) {
+        value.Clear();
+      } else {
+        SetFromText(value, fTypes[static_cast<std::size_t>(i)], PQgetvalue(fResult.get(), row, i),
+                    PQgetlength(fResult.get(), row, i));
+      }
+    }
+  }
+
+ private:
+  TPGResultPtr fResult;
+  std::vector<TFieldType> fTypes;
+};
+
+class TPGDriver : public TZEOSDriver {
+ public:
+  ~TPGDriver() override { Disconnect(); }
+
+  void Connect(const TZEOSLogin& aLogin) override {
+    std::vector<std::string> keys, values;
+    auto add = [&](const char* aKey, const std::string& aValue) {
+      if (aValue.empty()) return;
+      keys.emplace_back(aKey);
+      values.push_back(aValue);
+    };
+    add("host", aLogin.HostName);
+    add("port", aLogin.Port != 0 ? std::to_string(aLogin.Port) : std::string());
+    add("dbname", aLogin.Database);
+    add("user", aLogin.UserName);
+    add("password", aLogin.Password);
+    // Our strings are UTF-8 whatever the database's encoding.
+    add("client_encoding", "UTF8");
+    std::vector<const char*> k, v;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      k.push_back(keys[i].c_str());
+      v.push_back(values[i].c_str());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    // The database name is a name, never a connection string of its own.
+    fConn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!fConn) throw EDatabaseError("Out of memory connecting to PostgreSQL");
+    if (PQstatus(fConn) != CONNECTION_OK) {
+      const std::string text = ErrorText(fConn);
+      Disconnect();
+      throw EDatabaseError(text);
+    }
+  }
+
+  void Disconnect() override {
+    if (fConn) PQfinish(fConn);
+    fConn = nullptr;
+  }
+
+  bool Connected() const override { return fConn && PQstatus(fConn) == CONNECTION_OK; }
+
+  void StartTransaction() override {
+    if (!InTransaction()) Command("BEGIN ISOLATION LEVEL READ COMMITTED");
+  }
+
+  void Commit() override {
+    if (!InTransaction()) return;
+    // A transaction in which a statement failed ends with ROLLBACK, whatever
+    // was asked: that is no success.
+    const bool failed = PQtransactionStatus(fConn) == PQTRANS_INERROR;
+    Command("COMMIT");
+    if (failed) throw EDatabaseError("The transaction was rolled back: a statement in it had failed");
+  }
+
+  void Rollback() override {
+    if (InTransaction()) Command("ROLLBACK");
+  }
+
+  bool InTransaction() const override {
+    if (!fConn) return false;
+    const PGTransactionStatusType s = PQtransactionStatus(fConn);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+  }
+
+  std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) override {
+    if (!fConn) throw EDatabaseError("Database not connected");
+    const std::string text = ZEOSServerSQL(
+        aSQL, aParamCheck, aParams, [](std::size_t i) { return "$" + std::to_string(i + 1); }, false);
+    TPGResultPtr result;
+    const int n = aParams.Count();
+    if (n == 0) {
+      // Without parameters the simple protocol, which also takes a few
+      // statements at once (the last one's result counts).
+      result.reset(PQexec(fConn, text.c_str()));
+    } else {
+      std::vector<std::string> texts(static_cast<std::size_t>(n));
+      std::vector<const char*> values(static_cast<std::size_t>(n), nullptr);
+      std::vector<int> lengths(static_cast<std::size_t>(n), 0), formats(static_cast<std::size_t>(n), 0);
+      std::vector<Oid> types(static_cast<std::size_t>(n), 0);
+      for (int i = 0; i < n; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const TDataValue& v = aParams.ValueAt(i).Value();
+        if (v.IsNull()) continue;
+        if (v.IsBytes()) {
+          // Bytes go in binary, unchanged.
+          texts[k] = v.AsBytes();
+          formats[k] = 1;
+          types[k] = 17;
+        } else if (v.IsBoolean()) {
+          texts[k] = v.AsBoolean() ? "true" : "false";
+        } else {
+          texts[k] = v.AsString();
+        }
+        values[k] = texts[k].c_str();
+        lengths[k] = static_cast<int>(texts[k].size());
+      }
+      result.reset(PQexecParams(fConn, text.c_str(), n, types.data(), values.data(), lengths.data(),
+                                formats.data(), 0));
+    }
+    if (!result) throw EDatabaseError(ErrorText(fConn));
+    switch (PQresultStatus(result.get())) {
+      case PGRES_TUPLES_OK: return std::make_unique<TPGResult>(std::move(result));
+      case PGRES_COMMAND_OK:
+      case PGRES_EMPTY_QUERY: return nullptr;
+      default: break;
+    }
+    std::string message = Trim(PQresultErrorMessage(result.get()));
+    throw EDatabaseError(message.empty() ? ErrorText(fConn) : message);
+  }
+
+ private:
+  void Command(const char* aText) {
+    TPGResultPtr r(PQexec(fConn, aText));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+      throw EDatabaseError(r ? Trim(PQresultErrorMessage(r.get())) : ErrorText(fConn));
+  }
+
+  PGconn* fConn = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<TZEOSDriver> NewPGDriver() { return std::make_unique<TPGDriver>(); }
+
+}  // namespace qor
