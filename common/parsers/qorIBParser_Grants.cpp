@@ -71,6 +71,8 @@ void TIbParser::ParseGrant() {
   Accept(syTo);
   ReadGrantees(grant);
   grant.Option = ReadGrantOption();
+  // Reported, so that an executor loading the script runs it.
+  if (Sy == syTerminator) Report(TStatType::stStatement, "", TDbObject::dboGrant, TDbOperation::odbCreate);
   Accept(syTerminator);
   AddGrants(grant, line);
 }
@@ -422,6 +424,10 @@ void TIbParser::ParseComment() {
   }
   NextSym();
   if (!valid) return;
+  // Reported as a statement that runs its own text, so that an executor
+  // loading the script runs it.
+  if (Sy == syTerminator)
+    Report(TStatType::stStatement, target ? target->ObjName() : "", TDbObject::dboUnknown, TDbOperation::odbDescription);
   if (target) target->SetDescription(text);
   if (database && Objs) Objs->DBDescription = text;
 }

@@ -151,6 +151,7 @@ void TIbParser::ParseCreateIndex() {
 void TIbParser::ParseAlterIndex() {
   Accept(syIndex);
   Check(syIdent);
+  const std::string name = Ident;
   TIdxData* index = Objs && Sy == syIdent ? Objs->GetIndex(Ident) : nullptr;
   NextSym();
   if (IsSymOrWord(syActive, "ACTIVE")) {
@@ -162,6 +163,8 @@ void TIbParser::ParseAlterIndex() {
   }
   if (index) DoLogNextLine("Alter index: " + index->Def());
   NextCheck(syTerminator);
+  // Reported like every statement, so that an executor loading the script runs it.
+  Report(TStatType::stStatement, name, TDbObject::dboIndex, TDbOperation::odbAlter);
   NextSym();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "ProgramRunner.h"
+#include "qorDBEngine.h"
+#include "qorIBSQLExec.h"
+#include "qorMsgMngr.h"
 #include "qorUtils.h"
 
 namespace testutil {
@@ -25,6 +29,35 @@ inline std::string SorvaneProgram() {
 
 // What sorvane writes when it finds nothing left to do.
 inline const std::string kNoUpdate = "SET SQL DIALECT 3;\r\n\r\nSET AUTODDL ON;\r\n\r\n";
+
+// The lock folder of the engine embedded in this process, which reads it once
+// per process: the engine tools a test starts share it, so that they and
+// the test's own attachments coordinate on the same database files.
+inline const std::string& EngineLockDir() {
+  static const struct LockDir {
+    std::string path;
+    LockDir() {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-fblock-XXXXXX").string();
+      if (::mkdtemp(tmpl.data())) {
+        path = tmpl;
+        ::setenv("FIREBIRD_LOCK", path.c_str(), 1);
+      }
+    }
+    ~LockDir() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } dir;
+  return dir.path;
+}
+
+// What the program's own executor reported while applying a script.
+struct ExecutorRun {
+  bool ok = false;
+  std::vector<std::string> errors, log;
+  std::string Report() const { return "errors:\n" + qor::JoinLines(errors, "\n") + "\nlog:\n" + qor::JoinLines(log, "\n"); }
+  bool Logged(const std::string& aLine) const { return std::find(log.begin(), log.end(), aLine) != log.end(); }
+};
 
 class FirebirdHarness : public ::testing::Test {
  protected:
@@ -46,7 +79,7 @@ class FirebirdHarness : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / (folderPrefix + "-XXXXXX")).string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
-    fs::create_directories(dir + "/lock");
+    ASSERT_FALSE(EngineLockDir().empty());
     fs::create_directories(dir + "/config");
     db = dir + "/" + dbName;
   }
@@ -56,7 +89,7 @@ class FirebirdHarness : public ::testing::Test {
 
   // The embedded engine: no server, no password; a lock folder of our own.
   RunResult Isql(const std::vector<std::string>& args) {
-    return RunProgram("isql-fb", args, dir, {{"FIREBIRD_LOCK", dir + "/lock"}});
+    return RunProgram("isql-fb", args, dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
   }
   RunResult Sorvane(const std::vector<std::string>& args) {
     return RunProgram(program, args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
@@ -79,6 +112,32 @@ class FirebirdHarness : public ::testing::Test {
   RunResult ApplyUpdate(const std::string& aScript) {
     WriteFile("update-isql.sql", aScript);
     return Isql({"-q", "-bail", "-user", "SYSDBA", "-i", "update-isql.sql", db});
+  }
+  // Loads the script sorvane wrote into the program's own InterBase/Firebird
+  // executor and runs it against the database, RECONNECT included.
+  ExecutorRun ApplyThroughExecutor(const std::string& aName = "update.sql") {
+    ExecutorRun run;
+    auto error = [&run](qor::TObject*, const std::string& t) { run.errors.push_back(t); };
+    auto log = [&run](qor::TObject*, const std::string& t) { run.log.push_back(t); };
+    qor::TQORConnection connection;
+    connection.SetDatabaseType(qor::TDatabaseType::dbInterBase);
+    connection.SetConnectionType(qor::DefaultConnectionType(qor::TDatabaseType::dbInterBase));
+    connection.ConnectionOptions().DatabaseName = db;
+    connection.ConnectionOptions().UserName = "SYSDBA";
+    connection.OnErrorMessage = error;
+    connection.OnLogNextLine = log;
+    qor::TIBSQLExec exec;
+    exec.Name = "IBSQLExec";
+    exec.SetQORConnection(&connection);
+    exec.OnErrorMessage = error;
+    exec.OnLogNextLine = log;
+    exec.LoadFromFile(dir + "/" + aName);
+    if (exec.MsgManager()->IsErr() || !run.errors.empty()) {
+      run.errors.push_back("the script did not load");
+      return run;
+    }
+    run.ok = exec.ExecuteScript() && !connection.Connected();
+    return run;
   }
   // The database's own DDL goes to extracted.sql.
   RunResult Extract() { return Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db}); }

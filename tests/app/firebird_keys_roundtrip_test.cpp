@@ -1,6 +1,6 @@
 // Constraints and indexes against a real Firebird engine: the target script
-// built by isql, updated with the script sorvane wrote, and read back as DDL
-// must leave no difference to the master.
+// built by isql, updated by sorvane's own executor with the script sorvane
+// wrote, and read back as DDL must leave no difference to the master.
 #include <gtest/gtest.h>
 
 #include "firebird_harness.h"
@@ -26,16 +26,17 @@ TEST_F(FirebirdKeys, UpdatedTargetMatchesTheMaster) {
 
   r = Sorvane({kData + "master.sql", kData + "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  const std::string update = UpdateForIsql();
+  const std::string update = ReadFile(dir + "/update.sql");
   // The renamed primary key takes the foreign keys that refer to it along,
   // before it goes itself.
   const std::size_t fk = update.find("DROP CONSTRAINT FK_ORDERS_CUSTOMER");
   const std::size_t pk = update.find("DROP CONSTRAINT PK_CUSTOMERS");
   ASSERT_NE(fk, std::string::npos) << update;
   EXPECT_LT(fk, pk) << update;
-  r = ApplyUpdate(update);
-  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  ASSERT_EQ(r.Err, "") << update;
+  // Applied by the program's own executor, as Compare & Update does.
+  const testutil::ExecutorRun run = ApplyThroughExecutor();
+  ASSERT_TRUE(run.ok) << run.Report() << update;
+  EXPECT_EQ(run.Logged("ReConnect..."), update.find("\r\nRECONNECT;\r\n") != std::string::npos) << run.Report();
 
   r = Extract();
   ASSERT_EQ(r.ExitCode, 0) << r.Err;

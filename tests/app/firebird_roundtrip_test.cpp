@@ -1,6 +1,6 @@
 // The update script against a real Firebird engine: a database built from the
-// target script by Firebird's own isql, updated with the script sorvane
-// wrote, and read back as DDL, must leave no difference to the master.
+// target script by Firebird's own isql, updated by sorvane's own executor with the
+// script sorvane wrote, and read back as DDL, must leave no difference to the master.
 #include <gtest/gtest.h>
 
 #include "firebird_harness.h"
@@ -26,10 +26,11 @@ TEST_F(Firebird, UpdatedTargetMatchesTheMaster) {
 
   r = Sorvane({kExamples + "shop-v2.sql", kExamples + "shop-v1.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  const std::string update = UpdateForIsql();
-  r = ApplyUpdate(update);
-  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  ASSERT_EQ(r.Err, "") << update;
+  const std::string update = ReadFile(dir + "/update.sql");
+  // Applied by the program's own executor, as Compare & Update does.
+  const testutil::ExecutorRun run = ApplyThroughExecutor();
+  ASSERT_TRUE(run.ok) << run.Report() << update;
+  EXPECT_EQ(run.Logged("ReConnect..."), update.find("\r\nRECONNECT;\r\n") != std::string::npos) << run.Report();
 
   r = Extract();
   ASSERT_EQ(r.ExitCode, 0) << r.Err;

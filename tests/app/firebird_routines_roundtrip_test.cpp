@@ -1,6 +1,6 @@
 // Views, procedures and triggers against a real Firebird engine: the target
-// script built by isql, updated with the script sorvane wrote, and read back
-// as DDL must leave no difference to the master.
+// script built by isql, updated by sorvane's own executor with the script
+// sorvane wrote, and read back as DDL must leave no difference to the master.
 #include <gtest/gtest.h>
 
 #include "firebird_harness.h"
@@ -26,7 +26,7 @@ TEST_F(FirebirdRoutines, UpdatedTargetMatchesTheMaster) {
 
   r = Sorvane({kData + "master.sql", kData + "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  const std::string update = UpdateForIsql();
+  const std::string update = ReadFile(dir + "/update.sql");
   // The procedures that call each other are created empty, then restored.
   const std::size_t emptyPing = update.find("CREATE PROCEDURE PING(N INTEGER)\r\n RETURNS(R INTEGER)\r\n AS\r\n BEGIN SUSPEND; END");
   const std::size_t emptyPong = update.find("CREATE PROCEDURE PONG(N INTEGER)\r\n RETURNS(R INTEGER)\r\n AS\r\n BEGIN SUSPEND; END");
@@ -39,9 +39,10 @@ TEST_F(FirebirdRoutines, UpdatedTargetMatchesTheMaster) {
             update.find("ALTER TRIGGER V_CUSTOMERS_BI\r\nAS\r\nBEGIN"))
       << update;
   EXPECT_NE(update.find("ALTER TRIGGER CUSTOMERS_AU INACTIVE"), std::string::npos) << update;
-  r = ApplyUpdate(update);
-  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  ASSERT_EQ(r.Err, "") << update;
+  // Applied by the program's own executor, as Compare & Update does.
+  const testutil::ExecutorRun run = ApplyThroughExecutor();
+  ASSERT_TRUE(run.ok) << run.Report() << update;
+  EXPECT_EQ(run.Logged("ReConnect..."), update.find("\r\nRECONNECT;\r\n") != std::string::npos) << run.Report();
 
   r = Extract();
   ASSERT_EQ(r.ExitCode, 0) << r.Err;

@@ -137,15 +137,18 @@ TEST_F(IbRoutinesTest, ProcedureCreatedEmptyAndAlteredLaterIsOneObject) {
       EXPECT_EQ(f->OwnName, "P");
       EXPECT_EQ(f->OwnObj.get(), p);
     }
-    ASSERT_EQ(reports.size(), 3u);
+    // COMMENT ON is reported too, so that an executor loading the script runs it.
+    ASSERT_EQ(reports.size(), 4u);
     EXPECT_EQ(reports[0].Text, "CREATE PROCEDURE P (A INTEGER) RETURNS (B INTEGER) AS BEGIN EXIT; END");
     EXPECT_EQ(reports[0].Operation, TDbOperation::odbCreate);
     EXPECT_EQ(reports[0].ObjType, TDbObject::dboProcedure);
-    EXPECT_EQ(reports[1].Typ, TStatType::stDescription);
-    EXPECT_EQ(reports[2].ObjName, "P");
-    EXPECT_EQ(reports[2].Operation, TDbOperation::odbAlter);
-    EXPECT_TRUE(reports[2].Text.starts_with("ALTER PROCEDURE P (A INTEGER")) << reports[2].Text;
-    EXPECT_TRUE(reports[2].Text.ends_with("SUSPEND;\r\nEND")) << reports[2].Text;
+    EXPECT_EQ(reports[1].Text, "COMMENT ON PARAMETER P.A IS 'input'");
+    EXPECT_EQ(reports[1].Typ, TStatType::stStatement);
+    EXPECT_EQ(reports[2].Typ, TStatType::stDescription);
+    EXPECT_EQ(reports[3].ObjName, "P");
+    EXPECT_EQ(reports[3].Operation, TDbOperation::odbAlter);
+    EXPECT_TRUE(reports[3].Text.starts_with("ALTER PROCEDURE P (A INTEGER")) << reports[3].Text;
+    EXPECT_TRUE(reports[3].Text.ends_with("SUSPEND;\r\nEND")) << reports[3].Text;
   }
 }
 
@@ -418,7 +421,8 @@ TEST_F(IbRoutinesTest, GrantWithGrantOptionIsAGrantAndNoStatement) {
     SetVersion(version);
     Parse("CREATE TABLE EMP (ID INTEGER);\nGRANT SELECT, UPDATE ON EMP TO PUBLIC WITH GRANT OPTION;\n");
     EXPECT_EQ(Errors(), std::vector<std::string>{});
-    ASSERT_EQ(reports.size(), 1u);  // the table only
+    ASSERT_EQ(reports.size(), 2u);  // the table, and the grant as a statement an executor runs
+    EXPECT_EQ(reports[1].ObjType, TDbObject::dboGrant);
     reports.clear();
     ASSERT_EQ(model.Gnt.Count(), 1);
     TGntData* g = Grants()[0];
@@ -644,8 +648,13 @@ TEST_F(IbRoutinesTest, CommentOnSetsAndClearsDescriptions) {
     EXPECT_EQ(model.GetFunction("F")->Description(), "udf");
     EXPECT_EQ(model.DBDescription, "the database");
   }
-  // COMMENT ON reports nothing.
-  for (const TReport& r : reports) EXPECT_NE(r.Text.rfind("COMMENT", 0), 0u) << r.Text;
+  // COMMENT ON is reported as a statement that runs its own text (an
+  // executor loading the script runs it); it is no description statement.
+  for (const TReport& r : reports)
+    if (r.Text.starts_with("COMMENT")) {
+      EXPECT_EQ(r.Typ, TStatType::stStatement) << r.Text;
+      EXPECT_EQ(r.Operation, TDbOperation::odbDescription) << r.Text;
+    }
 }
 
 TEST_F(IbRoutinesTest, CommentErrors) {

@@ -556,7 +556,9 @@ TEST_F(IbParserTest, IndexesAndTheirActivation) {
   EXPECT_FALSE(ix->Active);
   EXPECT_TRUE(model.GetIndex("IX_U")->Unique);
   EXPECT_EQ(model.GetIndex("IX2")->Body(), "(UPPER(NAME))");
-  ASSERT_EQ(reports.size(), 4u);  // ALTER INDEX is not reported
+  ASSERT_EQ(reports.size(), 5u);  // ALTER INDEX too, so that an executor loading the script runs it
+  EXPECT_EQ(reports[4].Text, "ALTER INDEX IX INACTIVE");
+  EXPECT_EQ(reports[4].Operation, TDbOperation::odbAlter);
   EXPECT_EQ(reports[1].Text, "CREATE DESC INDEX IX ON T (A, B)");
   EXPECT_EQ(reports[1].ObjType, TDbObject::dboIndex);
 }
@@ -695,23 +697,27 @@ TEST_F(IbParserTest, DataStatementsAndSilentStatements) {
       "SET TRANSACTION READ COMMITTED;\n"
       "SET STATISTICS INDEX IX;\n");
   EXPECT_EQ(Errors(), std::vector<std::string>{});
-  ASSERT_EQ(reports.size(), 10u);
+  ASSERT_EQ(reports.size(), 11u);
   EXPECT_EQ(reports[0].Text, "INSERT INTO T (A) VALUES ('x;y')");
   EXPECT_EQ(reports[0].Typ, TStatType::stInsert);
   EXPECT_EQ(reports[0].ObjName, "T");
   EXPECT_EQ(reports[1].Typ, TStatType::stUpdate);
   EXPECT_EQ(reports[2].Typ, TStatType::stDelete);
   EXPECT_EQ(reports[3].Typ, TStatType::stSelect);
+  // GRANT is reported, so that an executor loading the script runs it.
+  EXPECT_EQ(reports[4].Text, "GRANT SELECT ON T TO PUBLIC");
   EXPECT_EQ(reports[4].ObjType, TDbObject::dboGrant);
-  EXPECT_EQ(reports[4].Operation, TDbOperation::odbDrop);
-  EXPECT_EQ(reports[5].ObjType, TDbObject::dboTable);
+  EXPECT_EQ(reports[4].Operation, TDbOperation::odbCreate);
+  EXPECT_EQ(reports[5].ObjType, TDbObject::dboGrant);
   EXPECT_EQ(reports[5].Operation, TDbOperation::odbDrop);
-  EXPECT_EQ(reports[6].Typ, TStatType::stReconnect);
-  EXPECT_EQ(reports[7].Typ, TStatType::stSet);
-  EXPECT_FALSE(parser.AutoDDL);
+  EXPECT_EQ(reports[6].ObjType, TDbObject::dboTable);
+  EXPECT_EQ(reports[6].Operation, TDbOperation::odbDrop);
+  EXPECT_EQ(reports[7].Typ, TStatType::stReconnect);
   EXPECT_EQ(reports[8].Typ, TStatType::stSet);
-  EXPECT_EQ(reports[9].ObjType, TDbObject::dboIndex);
-  EXPECT_EQ(reports[9].Operation, TDbOperation::odbSet);
+  EXPECT_FALSE(parser.AutoDDL);
+  EXPECT_EQ(reports[9].Typ, TStatType::stSet);
+  EXPECT_EQ(reports[10].ObjType, TDbObject::dboIndex);
+  EXPECT_EQ(reports[10].Operation, TDbOperation::odbSet);
 }
 
 TEST_F(IbParserTest, UnknownStatementsAreErrorsWithoutReports) {
