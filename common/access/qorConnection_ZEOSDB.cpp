@@ -3,6 +3,9 @@
 // The drivers live in qorConnection_ZEOSDB_PG.cpp, _MySQL.cpp and _IB.cpp.
 #include "qorConnection_ZEOSDB.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace qor {
 
 // ---- results and marker text ---------------------------------------------------------
@@ -26,9 +29,59 @@ std::string ZEOSServerSQL(std::string_view aSQL, bool aParamCheck, const TParams
   // A marker in a comment, or parameters of another text: never bind values
   // to the wrong places.
   if (names.size() != static_cast<std::size_t>(aParams.Count()))
-    throw EDatabaseError("The statement has " + std::to_string(names.size()) + " parameters, " +
-                         std::to_string(aParams.Count()) + " given");
+    ZEOSParamCountError(names.size(), static_cast<std::size_t>(aParams.Count()));
   return text;
+}
+
+void ZEOSParamCountError(std::size_t aMarkers, std::size_t aGiven) {
+  throw EDatabaseError("The statement has " + std::to_string(aMarkers) + " parameters, " + std::to_string(aGiven) +
+                       " given");
+}
+
+TDataValue ZEOSValueFromText(TFieldType aType, std::string_view aText) {
+  using enum TFieldType;
+  TDataValue value;
+  const char* end = aText.data() + aText.size();
+  switch (aType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: {
+      std::int64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(aText.data(), end, v);
+      if (ec == std::errc() && ptr == end) {
+        value.SetAsInteger(v);
+        return value;
+      }
+      break;
+    }
+    case ftFloat: {
+      double v = 0;
+      const auto [ptr, ec] = std::from_chars(aText.data(), end, v);
+      if (ec == std::errc() && ptr == end) {
+        value.SetAsFloat(v);
+        return value;
+      }
+      break;
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+      TDateTime v{};
+      if (TryStrToDateTime(aText, v)) {
+        value.SetAsDateTime(v);
+        return value;
+      }
+      break;
+    }
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+      value.SetAsBytes(std::string(aText));
+      return value;
+    default: break;
+  }
+  value.SetAsString(std::string(aText));
+  return value;
 }
 
 // ---- the kind --------------------------------------------------------------------------

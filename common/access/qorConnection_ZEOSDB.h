@@ -96,6 +96,14 @@ class TZEOSDriver {
 std::string ZEOSServerSQL(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
                           const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon);
 
+// A value in a server's text form, as the field's class holds it: numbers,
+// dates and times converted, binary classes kept as bytes. What a class
+// cannot hold ("infinity", zero dates, times beyond a day, integers beyond
+// 64 bits) stays the server's text.
+TDataValue ZEOSValueFromText(TFieldType aType, std::string_view aText);
+// The error of a statement whose markers and parameters differ in number.
+[[noreturn]] void ZEOSParamCountError(std::size_t aMarkers, std::size_t aGiven);
+
 std::unique_ptr<TZEOSDriver> NewPGDriver();
 std::unique_ptr<TZEOSDriver> NewMySQLDriver();
 // InterBase/Firebird through the Firebird client, as the "FIB6" kind

@@ -35,8 +35,7 @@ class TFirebirdDriver : public TZEOSDriver {
     query->SetParamCheck(aParamCheck || !aParams.Empty());
     query->SetSQL(aSQL);
     if (query->Params().Count() != aParams.Count())
-      throw EDatabaseError("The statement has " + std::to_string(query->Params().Count()) + " parameters, " +
-                           std::to_string(aParams.Count()) + " given");
+      ZEOSParamCountError(static_cast<std::size_t>(query->Params().Count()), static_cast<std::size_t>(aParams.Count()));
     for (int i = 0; i < aParams.Count(); ++i) query->Params()[i] = aParams.ValueAt(i);
     if (!IsSelectSQL(aSQL)) {
       query->ExecSQL();

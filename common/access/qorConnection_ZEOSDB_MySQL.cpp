@@ -1,7 +1,6 @@
 // The multi-database kind's MySQL/MariaDB driver, on libmariadb.
 #include <mysql.h>
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -83,63 +82,20 @@ TZEOSRowsResult::TColumn ColumnOf(const MYSQL_FIELD& aField) {
   return {std::string(aField.name, aField.name_length), type, sized ? static_cast<int>(aField.length) : 0};
 }
 
-// A value of the text form, as the column's class holds it. What a class
-// cannot hold (zero dates, times beyond a day, integers beyond 64 bits)
-// stays the server's text.
+// A value of the text form, as the column's class holds it.
 TDataValue ValueOf(const TZEOSRowsResult::TColumn& aColumn, int aType, const char* aData, unsigned long aLength) {
   using enum TFieldType;
-  TDataValue value;
   const std::string_view text(aData, aLength);
-  if (aType == MYSQL_TYPE_BIT && aColumn.DataType != ftString) {
-    // BIT values come as their bytes, most significant first.
-    std::uint64_t bits = 0;
-    for (char c : text) bits = (bits << 8) | static_cast<unsigned char>(c);
-    if (aColumn.DataType == ftBoolean) {
-      value.SetAsBoolean(bits != 0);
-    } else {
-      value.SetAsInteger(static_cast<std::int64_t>(bits));
-    }
-    return value;
+  if (aType != MYSQL_TYPE_BIT || aColumn.DataType == ftString) return ZEOSValueFromText(aColumn.DataType, text);
+  // BIT values come as their bytes, most significant first.
+  std::uint64_t bits = 0;
+  for (char c : text) bits = (bits << 8) | static_cast<unsigned char>(c);
+  TDataValue value;
+  if (aColumn.DataType == ftBoolean) {
+    value.SetAsBoolean(bits != 0);
+  } else {
+    value.SetAsInteger(static_cast<std::int64_t>(bits));
   }
-  switch (aColumn.DataType) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint: {
-      std::int64_t v = 0;
-      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec == std::errc() && ptr == text.data() + text.size()) {
-        value.SetAsInteger(v);
-        return value;
-      }
-      break;
-    }
-    case ftFloat: {
-      double v = 0;
-      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec == std::errc() && ptr == text.data() + text.size()) {
-        value.SetAsFloat(v);
-        return value;
-      }
-      break;
-    }
-    case ftDate:
-    case ftTime:
-    case ftDateTime: {
-      TDateTime v{};
-      if (TryStrToDateTime(text, v)) {
-        value.SetAsDateTime(v);
-        return value;
-      }
-      break;
-    }
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-      value.SetAsBytes(std::string(text));
-      return value;
-    default: break;
-  }
-  value.SetAsString(std::string(text));
   return value;
 }
 
@@ -321,9 +277,7 @@ class TMySQLDriver : public TZEOSDriver {
     if (mysql_stmt_prepare(stmt.get(), aText.data(), aText.size()) != 0)
       throw EDatabaseError(StmtErrorText(stmt.get()));
     const std::size_t n = static_cast<std::size_t>(aParams.Count());
-    if (mysql_stmt_param_count(stmt.get()) != n)
-      throw EDatabaseError("The statement has " + std::to_string(mysql_stmt_param_count(stmt.get())) +
-                           " parameters, " + std::to_string(n) + " given");
+    if (mysql_stmt_param_count(stmt.get()) != n) ZEOSParamCountError(mysql_stmt_param_count(stmt.get()), n);
     std::vector<TBoundParam> store(n);
     std::vector<MYSQL_BIND> binds(n);
     for (std::size_t i = 0; i < n; ++i) BindParam(aParams.ValueAt(static_cast<int>(i)).Value(), store[i], binds[i]);

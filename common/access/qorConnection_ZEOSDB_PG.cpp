@@ -80,54 +80,26 @@ bool SplitZone(std::string_view aText, std::string_view& aLocal, int& aOffsetSec
   return true;
 }
 
-// A value of the server's text form, as the field's class holds it. What a
-// class cannot hold ("infinity", dates before Christ, times of 24:00) stays
-// the server's text.
+// A value of the server's text form, as the field's class holds it.
 void SetFromText(TDataValue& aValue, TFieldType aType, const char* aText, int aLength) {
   using enum TFieldType;
   const std::string_view text(aText, static_cast<std::size_t>(aLength));
-  switch (aType) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint: {
-      std::int64_t v = 0;
-      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec == std::errc() && ptr == text.data() + text.size()) return aValue.SetAsInteger(v);
-      break;
-    }
-    case ftFloat: {
-      double v = 0;
-      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec == std::errc() && ptr == text.data() + text.size()) return aValue.SetAsFloat(v);
-      break;
-    }
-    case ftBoolean: return aValue.SetAsBoolean(text == "t");
-    case ftBlob: {
-      std::size_t size = 0;
-      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(aText), &size);
-      if (!bytes) throw EDatabaseError("Out of memory reading a bytea value");
-      std::string data(reinterpret_cast<const char*>(bytes), size);
-      PQfreemem(bytes);
-      return aValue.SetAsBytes(std::move(data));
-    }
-    case ftDate:
-    case ftDateTime: {
-      // A time stamp with time zone is the same moment in UTC.
-      std::string_view local = text;
-      int offset = 0;
-      const bool zoned = text.size() > 19 && SplitZone(text, local, offset);
-      TDateTime v{};
-      if (TryStrToDateTime(local, v)) return aValue.SetAsDateTime(zoned ? v - std::chrono::seconds(offset) : v);
-      break;
-    }
-    case ftTime: {
-      TDateTime v{};
-      if (TryStrToDateTime(text, v)) return aValue.SetAsDateTime(v);
-      break;
-    }
-    default: break;
+  if (aType == ftBoolean) return aValue.SetAsBoolean(text == "t");
+  if (aType == ftBlob) {
+    std::size_t size = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(aText), &size);
+    if (!bytes) throw EDatabaseError("Out of memory reading a bytea value");
+    std::string data(reinterpret_cast<const char*>(bytes), size);
+    PQfreemem(bytes);
+    return aValue.SetAsBytes(std::move(data));
   }
-  aValue.SetAsString(std::string(text));
+  // A time stamp with time zone is the same moment in UTC.
+  std::string_view local = text;
+  int offset = 0;
+  TDateTime v{};
+  if (aType == ftDateTime && text.size() > 19 && SplitZone(text, local, offset) && TryStrToDateTime(local, v))
+    return aValue.SetAsDateTime(v - std::chrono::seconds(offset));
+  aValue = ZEOSValueFromText(aType, text);
 }
 
 // A result as libpq holds it; rows are converted as they are read.

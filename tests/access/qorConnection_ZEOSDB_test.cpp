@@ -236,6 +236,18 @@ TEST_F(ZEOSPostgres, AFailedLoginIsOneErrorAndNoPassword) {
   for (const std::string& line : other.log) EXPECT_EQ(line.find("s3cret"), std::string::npos);
   // A query of a closed connection raises instead of reaching a server.
   EXPECT_THROW(other.Sql("SELECT 1")->Open(), EDatabaseError);
+
+  // The same wrapper takes the protocol of the type at each connect.
+  db.conn.SetConnected(false);
+  db.conn.SetDatabaseType(TDatabaseType::dbOracle);
+  db.conn.SetConnected(true);
+  EXPECT_FALSE(db.conn.Connected());
+  EXPECT_EQ(db.Wrapper().Protocol(), "");
+  db.conn.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  db.conn.SetConnected(true);
+  EXPECT_TRUE(db.conn.Connected());
+  EXPECT_EQ(db.Wrapper().Protocol(), "postgresql");
+  EXPECT_EQ(db.errors.size(), 1u);
 }
 
 // ---- MariaDB -----------------------------------------------------------------------------
