@@ -69,9 +69,19 @@ class MariaDBServer {
       asUser = {"setpriv", "--reuid=mysql", "--regid=mysql", "--init-groups"};
     }
     std::vector<std::string> install = asUser;
+    // Temporary tables in a folder of our own: servers set up at once in the
+    // shared /tmp could take each other's files.
+    std::filesystem::create_directories(fDir + "/tmp");
+    if (!asUser.empty()) {
+      const passwd* pw = ::getpwnam("mysql");
+      if (!pw || ::chown((fDir + "/tmp").c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+        fError = "cannot hand the temporary folder to the mysql user";
+        return false;
+      }
+    }
     install.insert(install.end(), {installDb, "--no-defaults", "--datadir=" + fDir + "/data",
-                                   "--auth-root-authentication-method=normal", "--skip-test-db",
-                                   "--skip-name-resolve"});
+                                   "--tmpdir=" + fDir + "/tmp", "--auth-root-authentication-method=normal",
+                                   "--skip-test-db", "--skip-name-resolve"});
     RunResult r = RunProgram(install.front(), {install.begin() + 1, install.end()}, fDir);
     if (r.ExitCode != 0) {
       fError = "mariadb-install-db failed: " + r.Out + r.Err;
@@ -106,7 +116,8 @@ class MariaDBServer {
  private:
   bool Launch(const std::vector<std::string>& asUser, const std::string& server) {
     std::vector<std::string> run = asUser;
-    run.insert(run.end(), {server, "--no-defaults", "--datadir=" + fDir + "/data", "--socket=" + Socket(),
+    run.insert(run.end(), {server, "--no-defaults", "--datadir=" + fDir + "/data", "--tmpdir=" + fDir + "/tmp",
+                           "--socket=" + Socket(),
                            "--pid-file=" + fDir + "/server.pid", "--log-error=" + fDir + "/error.log",
                            "--skip-name-resolve", "--innodb-buffer-pool-size=16M",
                            "--innodb-flush-log-at-trx-commit=0"});
