@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qorCustomExtract.h"
 #include "qorDBOptions.h"
 #include "qorDBQuery.h"
 #include "qorTypes.h"
@@ -27,7 +28,9 @@ using TLoginPromptEvent = std::function<void(TObject* Sender, const std::string&
 // every database type, the events, and the set-up after connecting. Errors
 // of connecting and disconnecting never leave the facade: they go to
 // OnErrorMessage (ShowMsg without a handler).
-class TQORCustomConnection : public TComponent, public TServerOptionsSet<TIBEngineOptions> {
+// The extractors that hold a connection are told when it is freed (free
+// notification), so that none keeps a dangling reference.
+class TQORCustomConnection : public TNotifyComponent, public TServerOptionsSet<TIBEngineOptions> {
  public:
   TQORCustomConnection() = default;
   ~TQORCustomConnection() override = default;

@@ -19,7 +19,22 @@ TCustomDBExtract::TCustomDBExtract() {
   fProgressValue = 0;
 }
 
-TCustomDBExtract::~TCustomDBExtract() = default;
+TCustomDBExtract::~TCustomDBExtract() {
+  // Queries let go of their statements before the connection may go.
+  fQ.reset();
+}
+
+void TCustomDBExtract::SetQORConnection(TQORCustomConnection* aValue) {
+  if (aValue == fConnection) return;
+  if (fConnection) fConnection->RemoveFreeNotification(this);
+  fConnection = aValue;
+  if (fConnection) fConnection->FreeNotification(this);
+}
+
+void TCustomDBExtract::Notification(TNotifyComponent* AComponent, TOperation Operation) {
+  TCustomExtract::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == fConnection) fConnection = nullptr;
+}
 
 TCustomObjs* TCustomDBExtract::Model() const { return DBStructure() ? DBStructure()->Objs() : nullptr; }
 

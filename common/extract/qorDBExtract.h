@@ -22,10 +22,10 @@ class TCustomDBExtract : public TCustomExtract {
 
   std::string ClassName() const override { return "TCustomDBExtract"; }
 
-  // The connection the run uses; not owned (the data module owns it and
-  // outlives the extractor).
+  // The connection the run uses; not owned. A connection freed while held
+  // is forgotten (free notification).
   TQORCustomConnection* QORConnection() const { return fConnection; }
-  void SetQORConnection(TQORCustomConnection* aValue) { fConnection = aValue; }
+  void SetQORConnection(TQORCustomConnection* aValue);
 
   // Reads the database behind QORConnection into the attached model. False
   // when a precondition failed, an error ended the run, or the user stopped
@@ -39,6 +39,8 @@ class TCustomDBExtract : public TCustomExtract {
   static constexpr std::string_view TerminatedText = "Extraction terminated by the user: the structure read is incomplete.";
 
  protected:
+  void Notification(TNotifyComponent* AComponent, TOperation Operation) override;
+
   // ---- what each server gives the run
   // Copies the model's server options into the connection before connecting
   // (the InterBase/Firebird options unless a server says otherwise).

@@ -122,6 +122,15 @@ TEST_F(RecordedExtract, PreconditionsAreReportedInOrderAndTouchNothing) {
   EXPECT_EQ(shown, std::vector<std::string>{"TIBDBExtract.ExtractDatabase(): ConnectionType in Connection not specified."});
   EXPECT_EQ(RecordedServer().Connects, 0);
   EXPECT_EQ(Names(Model().Dmn), std::vector<std::string>{"KEPT"});
+
+  // A connection freed while held is forgotten, not called.
+  auto gone = std::make_unique<TQORConnection>();
+  ex.SetQORConnection(gone.get());
+  gone.reset();
+  EXPECT_EQ(ex.QORConnection(), nullptr);
+  shown.clear();
+  EXPECT_FALSE(ex.ExtractDatabase());
+  EXPECT_EQ(shown, std::vector<std::string>{"TIBDBExtract.ExtractDatabase(): Connection property not assigned."});
 }
 
 // ---- the probe and the query texts it shapes ------------------------------------------------------
@@ -428,6 +437,28 @@ TEST_F(RecordedExtract, ProgressRunsStepByStep) {
   ASSERT_EQ(SentAfterProbe().size(), 1u);
   EXPECT_TRUE(SentAfterProbe()[0].SQL.starts_with("select c.*"));
   EXPECT_EQ(std::count(log.begin(), log.end(), "Parsing bodies..."), 1);
+}
+
+TEST_F(RecordedExtract, AStopAfterTheTablesStepEndsTheStepsAndSkipsTheBodies) {
+  Serve(AllCodes());
+  ProgressRecorder progress;
+  progress.Wire(ex);
+  ex.OnProgressUpdateEx = [&](TObject*, bool, const std::string& caption, int v, int m) {
+    progress.events.push_back(caption + " " + std::to_string(v) + "/" + std::to_string(m));
+    if (caption == "Tables") TerminateFlag = true;
+  };
+  EXPECT_FALSE(ex.ExtractDatabase());
+  EXPECT_TRUE(ex.Terminated());
+  const std::vector<std::string> tail(progress.events.end() - 4, progress.events.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"3/16", "Tables 3/16", "4/16", "16/16"}));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Parsing bodies..."), 0);
+  EXPECT_EQ(Errors(ex.MsgManager()), std::vector<std::string>{std::string(TCustomDBExtract::TerminatedText)});
+  // The next run starts afresh.
+  TerminateFlag = false;
+  ex.OnProgressUpdateEx = {};
+  EXPECT_TRUE(ex.ExtractDatabase());
+  EXPECT_FALSE(ex.Terminated());
+  EXPECT_FALSE(ex.MsgManager()->IsErr());
 }
 
 TEST_F(RecordedExtract, AStopDuringAReaderKeepsTheComparisonFromRunning) {
