@@ -25,6 +25,11 @@ namespace {
 std::string RowText(TQORQuery& q, std::string_view aField) { return q.FieldByName(aField).AsString(); }
 std::string RowName(TQORQuery& q, std::string_view aField) { return Trim(RowText(q, aField)); }
 std::int32_t RowInt(TQORQuery& q, std::string_view aField) { return q.FieldByName(aField).AsInteger(); }
+// A column of a "select *" that older servers do not have: empty there.
+std::string RowTextIfAny(TQORQuery& q, std::string_view aField) {
+  const TField* f = q.FindField(aField);
+  return f ? f->AsString() : std::string();
+}
 std::optional<std::int32_t> RowOptInt(TQORQuery& q, std::string_view aField) {
   const TField& f = q.FieldByName(aField);
   if (f.IsNull()) return std::nullopt;
@@ -276,13 +281,15 @@ void TIBDBExtract::ReadCollations() {
       auto clt = std::make_unique<TCltData>(Model());
       clt->SetObjName(RowName(q, "RDB$COLLATION_NAME"));
       clt->SetDescription(Trim(RowText(q, "RDB$DESCRIPTION")));
-      clt->BaseCollation = RowName(q, "RDB$BASE_COLLATION_NAME");
+      // Servers before Firebird 2.1 have no base collation and no specific
+      // attributes; their collations are read all the same.
+      clt->BaseCollation = Trim(RowTextIfAny(q, "RDB$BASE_COLLATION_NAME"));
       clt->Charset = RowName(q, "RDB$CHARACTER_SET_NAME");
       const std::int32_t attributes = RowInt(q, "RDB$COLLATION_ATTRIBUTES");
       clt->PadSpace = (attributes & 1) != 0;
       clt->CaseSensitive = (attributes & 2) == 0;
       clt->AccentSensitive = (attributes & 4) == 0;
-      const std::string specific = Trim(RowText(q, "RDB$SPECIFIC_ATTRIBUTES"));
+      const std::string specific = Trim(RowTextIfAny(q, "RDB$SPECIFIC_ATTRIBUTES"));
       if (specific != Trim(RowText(q, "BASE_ATTR"))) clt->Attributes = specific;
       LogObject(clt->ObjName());
       AddObj(std::move(clt));

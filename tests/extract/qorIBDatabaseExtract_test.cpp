@@ -237,6 +237,49 @@ TEST_F(RecordedExtract, TheProbeTextAndTheDefaultCharacterSet) {
   EXPECT_EQ(Model().IBServerOptions().DBCharSet(), "UTF8");
 }
 
+TEST_F(RecordedExtract, CollationsOfServersWithAndWithoutBaseCollations) {
+  // Firebird 1.5 has neither base collation nor specific attributes.
+  Serve(kFirebird15, [](const TSentQuery& q) -> TRecordedRows {
+    if (!q.SQL.starts_with("select c.*")) return {};
+    return {{"RDB$COLLATION_NAME", "RDB$COLLATION_ID", "RDB$CHARACTER_SET_ID", "RDB$COLLATION_ATTRIBUTES",
+             "RDB$SYSTEM_FLAG", "RDB$DESCRIPTION", "RDB$FUNCTION_NAME", "RDB$CHARACTER_SET_NAME", "BASE_ATTR"},
+            {{V("MY_COLL  "), V(126), V(4), V(1), V(0), V(" kept "), Null(), V("UTF8 "), V("")}}};
+  });
+  ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+  EXPECT_TRUE(shown.empty());
+  auto* old = static_cast<TCltData*>(Model().Clt.FindObject("MY_COLL"));
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->Charset, "UTF8");
+  EXPECT_EQ(old->BaseCollation, "");
+  EXPECT_EQ(old->Description(), "kept");
+  EXPECT_TRUE(old->PadSpace);
+  EXPECT_TRUE(old->CaseSensitive);
+  EXPECT_TRUE(old->AccentSensitive);
+
+  // Firebird 2.5: attributes equal to the base collation's are left out.
+  Serve(kFirebird25, [](const TSentQuery& q) -> TRecordedRows {
+    if (!q.SQL.starts_with("select c.*")) return {};
+    TRecordedRows rows{{"RDB$COLLATION_NAME", "RDB$COLLATION_ATTRIBUTES", "RDB$DESCRIPTION", "RDB$BASE_COLLATION_NAME",
+                        "RDB$SPECIFIC_ATTRIBUTES", "RDB$CHARACTER_SET_NAME", "BASE_ATTR"},
+                       {}};
+    rows.Rows.push_back({V("CI_AI"), V(6), Null(), V("UNICODE"), V("COLL-VERSION=58.0.6.50"), V("UTF8"),
+                         V("COLL-VERSION=58.0.6.50")});
+    rows.Rows.push_back({V("NUM"), V(0), Null(), V("UNICODE"), V("COLL-VERSION=58.0.6.50;NUMERIC-SORT=1"), V("UTF8"),
+                         V("COLL-VERSION=58.0.6.50")});
+    return rows;
+  });
+  ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+  auto* ci = static_cast<TCltData*>(Model().Clt.FindObject("CI_AI"));
+  ASSERT_NE(ci, nullptr);
+  EXPECT_FALSE(ci->PadSpace);
+  EXPECT_FALSE(ci->CaseSensitive);
+  EXPECT_FALSE(ci->AccentSensitive);
+  EXPECT_EQ(ci->Attributes, "");
+  auto* num = static_cast<TCltData*>(Model().Clt.FindObject("NUM"));
+  ASSERT_NE(num, nullptr);
+  EXPECT_EQ(num->Attributes, "COLL-VERSION=58.0.6.50;NUMERIC-SORT=1");
+}
+
 // ---- type decoding -------------------------------------------------------------------------------
 
 TEST_F(RecordedExtract, NumericTypesAreDecodedFromStorageCodePrecisionAndScale) {
