@@ -13,9 +13,12 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -42,6 +45,8 @@
 #include "vxConfig.h"
 #include "vxConfigDlg.h"
 #include "vxDBLogDlg.h"
+#include "vxDbInfDlg.h"
+#include "vxFrameDBParams.h"
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
 
@@ -159,6 +164,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
 
   fDbManager.OnErrorMessage = [this](const std::string& aText) { AddToLogSum(aText); };
   fDbManager.LoadAliases(Aliases);
+  ShowAliasTree();
   SyncComboBoxes();
   LoadMainSettings();
   PageControl1->setCurrentIndex(0);
@@ -193,9 +199,26 @@ void TIBDBForm::BuildActions() {
   CmdAbout->setToolTip(CmdAbout->text());
   CmdClearLog = action("CmdClearLog", "Clear log");
   CmdWindowSize = action("CmdWindowSize", "-> 800x600");
-  CmdDbListView = action("CmdDbListView", "Database list");
+  CmdDbListView = action("CmdDbListView", "Hide databases");
   CmdDbListView->setCheckable(true);
   CmdDbListView->setChecked(true);
+  CmdAddAlias = action("CmdAddAlias", "New database alias");
+  CmdAddAlias->setToolTip("New database alias <Ins>");
+  CmdCpyAlias = action("CmdCpyAlias", "Copy database alias");
+  CmdEdtAlias = action("CmdEdtAlias", "Edit database alias");
+  CmdEdtAlias->setToolTip("Edit database alias <Enter>");
+  CmdDelAlias = action("CmdDelAlias", "Delete database alias");
+  CmdDelAlias->setToolTip("Delete database alias <Del>");
+  CmdFolderAdd = action("CmdFolderAdd", "New folder...");
+  CmdFolderEdt = action("CmdFolderEdt", "Edit folder...");
+  CmdFolderDel = action("CmdFolderDel", "Delete folder...");
+  connect(CmdAddAlias, &QAction::triggered, this, [this] { CmdAddAliasExecute(); });
+  connect(CmdCpyAlias, &QAction::triggered, this, [this] { CmdCpyAliasExecute(); });
+  connect(CmdEdtAlias, &QAction::triggered, this, [this] { CmdEdtAliasExecute(); });
+  connect(CmdDelAlias, &QAction::triggered, this, [this] { CmdDelAliasExecute(); });
+  connect(CmdFolderAdd, &QAction::triggered, this, [this] { CmdFolderAddExecute(); });
+  connect(CmdFolderEdt, &QAction::triggered, this, [this] { CmdFolderEdtExecute(); });
+  connect(CmdFolderDel, &QAction::triggered, this, [this] { CmdFolderDelExecute(); });
   CmdBreakOnError = action("CmdBreakOnError", "Break on error");
   CmdBreakOnError->setCheckable(true);
   CmdCompare = action("CmdCompare", "Compare");
@@ -222,9 +245,7 @@ void TIBDBForm::BuildActions() {
   connect(CmdWindowSize, &QAction::triggered, this, [this] { CmdWindowSizeExecute(); });
   connect(CmdCompare, &QAction::triggered, this, [this] { CmdCompareExecute(); });
   connect(CmdTerminate, &QAction::triggered, this, [this] { CmdTerminateExecute(); });
-  connect(CmdDbListView, &QAction::toggled, this, [this](bool aOn) {
-    if (PanelDbAliases) PanelDbAliases->setVisible(aOn);
-  });
+  connect(CmdDbListView, &QAction::toggled, this, [this](bool aOn) { CmdDbListViewExecute(aOn); });
 
   MenuFile = menuBar()->addMenu("File");
   MenuFile->setObjectName("MenuFile");
@@ -322,6 +343,9 @@ void TIBDBForm::BuildPages() {
   PanelUpdScript = Named(new QWidget(TabSheetUpdScript), "PanelUpdScript");
   ComboTreeSc = Named(new QComboBox(PanelUpdScript), "ComboTreeSc");
   cbDbTypeSc = TypeBox(PanelUpdScript, "cbDbTypeSc");
+  // Display only: the types an update script is written for.
+  while (cbDbTypeSc->count() > 8) cbDbTypeSc->removeItem(cbDbTypeSc->count() - 1);
+  cbDbTypeSc->setEnabled(false);
   EditFileNameUpd = Named(new QLineEdit(PanelUpdScript), "EditFileNameUpd");
   auto* updRow = new QHBoxLayout(PanelUpdScript);
   updRow->setContentsMargins(0, 0, 0, 0);
@@ -353,8 +377,27 @@ void TIBDBForm::BuildPages() {
   TabSheetCompDb = Named(new QWidget, "TabSheetCompDb");
   PanelDbAliases = Named(new QWidget(TabSheetCompDb), "PanelDbAliases");
   VTSrv = Tree(PanelDbAliases, "VTSrv", {"Alias", "Database"});
-  (new QVBoxLayout(PanelDbAliases))->addWidget(VTSrv);
-  PanelDbAliases->layout()->setContentsMargins(0, 0, 0, 0);
+  VTSrv->setSelectionBehavior(QAbstractItemView::SelectRows);
+  VTSrv->setExpandsOnDoubleClick(true);
+  VTSrv->installEventFilter(this);
+  PopupMenuDb = Named(new QMenu(VTSrv), "PopupMenuDb");
+  for (QAction* a : {CmdAddAlias, CmdCpyAlias, CmdEdtAlias, CmdDelAlias}) PopupMenuDb->addAction(a);
+  PopupMenuDb->addSeparator();
+  for (QAction* a : {CmdFolderAdd, CmdFolderEdt, CmdFolderDel}) PopupMenuDb->addAction(a);
+  VTSrv->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(VTSrv, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& aPos) { PopupMenuDb->popup(VTSrv->viewport()->mapToGlobal(aPos)); });
+  connect(VTSrv, &QTreeWidget::itemDoubleClicked, this, [this] { CmdEdtAliasExecute(); });
+  connect(VTSrv, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* aItem) {
+    if (fShowingAliases) return;
+    const auto* node = reinterpret_cast<const TAliasNode*>(aItem->data(0, Qt::UserRole).value<quintptr>());
+    if (node) SetChecked(node, aItem->checkState(0) == Qt::Checked);
+  });
+  PanelAliasCount = Named(new QLabel(" ", PanelDbAliases), "PanelAliasCount");
+  auto* aliasLayout = new QVBoxLayout(PanelDbAliases);
+  aliasLayout->addWidget(VTSrv, 1);
+  aliasLayout->addWidget(PanelAliasCount);
+  aliasLayout->setContentsMargins(0, 0, 0, 0);
   PanelComp = Named(new QWidget(TabSheetCompDb), "PanelComp");
   ToolBarCompDb = Named(new QToolBar(PanelComp), "ToolBarCompDb");
   ToolBarCompDb->addAction(CmdCompare);
@@ -367,16 +410,19 @@ void TIBDBForm::BuildPages() {
   ComboTreeT = Named(new QComboBox(aliases), "ComboTreeT");
   FilenameEditM = Named(new QLineEdit(aliases), "FilenameEditM");
   FilenameEditT = Named(new QLineEdit(aliases), "FilenameEditT");
+  LabelDbNameM = Named(new QLabel(" ", aliases), "LabelDbNameM");
+  LabelDbNameT = Named(new QLabel(" ", aliases), "LabelDbNameT");
   auto* sides = new QGridLayout(aliases);
   int row = 0;
-  for (auto [label, src, type, alias, file] :
-       {std::tuple{"Master:", cbDbScM, cbDBTypeM, ComboTreeM, FilenameEditM},
-        std::tuple{"Target:", cbDbScT, cbDBTypeT, ComboTreeT, FilenameEditT}}) {
+  for (auto [label, src, type, alias, file, name] :
+       {std::tuple{"Master:", cbDbScM, cbDBTypeM, ComboTreeM, FilenameEditM, LabelDbNameM},
+        std::tuple{"Target:", cbDbScT, cbDBTypeT, ComboTreeT, FilenameEditT, LabelDbNameT}}) {
     sides->addWidget(new QLabel(label, aliases), row, 0);
     sides->addWidget(src, row, 1);
     sides->addWidget(type, row, 2);
     sides->addWidget(alias, row, 3);
     sides->addWidget(file, row, 4);
+    sides->addWidget(name, row, 5);
     ++row;
   }
   auto* compLayout = new QVBoxLayout(PanelComp);
@@ -393,6 +439,9 @@ void TIBDBForm::BuildPages() {
   // "IB/FB services"
   TabSheetSrv = Named(new QWidget, "TabSheetSrv");
   ComboTreeS = Named(new QComboBox(TabSheetSrv), "ComboTreeS");
+  LabelDBNameS = Named(new QLabel(" ", TabSheetSrv), "LabelDBNameS");
+  LabelFileBkp = Named(new QLabel(" ", TabSheetSrv), "LabelFileBkp");
+  LabelFileRst = Named(new QLabel(" ", TabSheetSrv), "LabelFileRst");
   cbSaveLogSrv = Named(new QCheckBox("Save log to file:", TabSheetSrv), "cbSaveLogSrv");
   FilenameEditLogSrv = Named(new QLineEdit(TabSheetSrv), "FilenameEditLogSrv");
   LogMemoGbk = Named(new TThreadRichEdit(TabSheetSrv, 300), "LogMemoGbk");
@@ -402,6 +451,11 @@ void TIBDBForm::BuildPages() {
   srvRow->addWidget(FilenameEditLogSrv, 1);
   auto* srvLayout = new QVBoxLayout(TabSheetSrv);
   srvLayout->addLayout(srvRow);
+  auto* srvFiles = new QFormLayout;
+  srvFiles->addRow("Database:", LabelDBNameS);
+  srvFiles->addRow("Backup file:", LabelFileBkp);
+  srvFiles->addRow("Restore file:", LabelFileRst);
+  srvLayout->addLayout(srvFiles);
   srvLayout->addWidget(LogMemoGbk, 1);
   connect(cbSaveLogSrv, &QCheckBox::clicked, this, [this] { cbSaveLogSrvClick(); });
   connect(FilenameEditLogSrv, &QLineEdit::editingFinished, this, [this] { cbSaveLogSrvClick(); });
@@ -444,29 +498,16 @@ void TIBDBForm::BuildPages() {
   connect(FilenameEditLogCmp, &QLineEdit::editingFinished, this, [this] { cbSaveLogCmpClick(); });
 
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS})
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box] { ComboTreeMChange(box); });
+  connect(ComboTreeSc, &QComboBox::currentIndexChanged, this, [this] {
+    const TDBInfo_Data* d = ComboAlias(ComboTreeSc);
+    const int row = d ? d->DbData().InternalDatabaseType : -1;
+    cbDbTypeSc->setCurrentIndex(row >= 0 && row < cbDbTypeSc->count() ? row : -1);
+  });
 }
 
 // ---- settings ----------------------------------------------------------------------------
-
-void TIBDBForm::SyncComboBoxes() {
-  VTSrv->clear();
-  std::function<void(const std::vector<std::unique_ptr<TAliasNode>>&, QTreeWidgetItem*)> fill =
-      [&](const std::vector<std::unique_ptr<TAliasNode>>& aNodes, QTreeWidgetItem* aParent) {
-        for (const auto& node : aNodes) {
-          auto* item = aParent ? new QTreeWidgetItem(aParent) : new QTreeWidgetItem(VTSrv);
-          item->setText(0, Q(node->Data().Caption));
-          if (node->Data().DbData().RecType == 0) item->setText(1, Q(node->Data().Database_Name()));
-          fill(node->Children(), item);
-        }
-      };
-  fill(Aliases.TopLevel(), nullptr);
-  VTSrv->expandAll();
-  for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS, ComboTreeSc}) {
-    box->clear();
-    for (TAliasNode* node : Aliases.Nodes())
-      if (node->Data().DbData().RecType == 0) box->addItem(Q(node->Data().Caption));
-  }
-}
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -32,6 +34,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace qor {
@@ -85,14 +88,18 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // Databases
   QWidget* PanelDbAliases = nullptr;
   QTreeWidget* VTSrv = nullptr;
+  QLabel* PanelAliasCount = nullptr;  // "Selected: N" below the alias tree
+  QMenu* PopupMenuDb = nullptr;
   QWidget* PanelComp = nullptr;  // hidden: filled by the command line and the profile commands
   QToolBar* ToolBarCompDb = nullptr;
   QComboBox *cbDBTypeM = nullptr, *cbDBTypeT = nullptr, *cbDbScM = nullptr, *cbDbScT = nullptr;
   QComboBox *ComboTreeM = nullptr, *ComboTreeT = nullptr;
   QLineEdit *FilenameEditM = nullptr, *FilenameEditT = nullptr;
+  QLabel *LabelDbNameM = nullptr, *LabelDbNameT = nullptr;
   // IB/FB services
   TThreadRichEdit* LogMemoGbk = nullptr;
   QComboBox* ComboTreeS = nullptr;
+  QLabel *LabelDBNameS = nullptr, *LabelFileBkp = nullptr, *LabelFileRst = nullptr;
   QCheckBox* cbSaveLogSrv = nullptr;
   QLineEdit* FilenameEditLogSrv = nullptr;
   // Log
@@ -114,6 +121,9 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
           *CmdDropObjects = nullptr, *CmdExtractDbSeparate = nullptr, *CmdCheckVersion = nullptr,
           *CmdGetNewVersion = nullptr;
   QMenu *MenuFile = nullptr, *MenuTools = nullptr, *MenuHelp = nullptr;
+  // The alias and folder commands of the alias tree.
+  QAction *CmdAddAlias = nullptr, *CmdCpyAlias = nullptr, *CmdEdtAlias = nullptr, *CmdDelAlias = nullptr;
+  QAction *CmdFolderAdd = nullptr, *CmdFolderEdt = nullptr, *CmdFolderDel = nullptr;
 
   // ---- fields
   TLogFile LogFileCmp, LogFileSrv;
@@ -139,6 +149,33 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   bool CompareRunning() const { return fWorker.joinable(); }
   void cbSaveLogCmpClick();
   void cbSaveLogSrvClick();
+
+  // ---- aliases. Every command that changes the tree saves the alias file.
+  // New alias (aCopy: a copy of the focused alias) through the alias dialog.
+  void CmdAddAliasExecute(bool aCopy = false);
+  void CmdCpyAliasExecute() { CmdAddAliasExecute(true); }
+  void CmdEdtAliasExecute();
+  void CmdDelAliasExecute();
+  void CmdFolderAddExecute();
+  void CmdFolderEdtExecute();
+  void CmdFolderDelExecute();
+  void CmdDbListViewExecute(bool aShow);
+  // The focused node of the alias tree; nullptr when none.
+  TAliasNode* CurSrvNode() const;
+  TDBInfo_Data* CurSrvDbInfoData() const;
+  void SetCurSrvNode(const TAliasNode* aNode);
+  // The largest ID of the tree; 0 when empty.
+  std::int32_t CurSrvMaxID() const;
+  // The database names of the checked aliases, in tree order (aDatabases may
+  // be null); none checked: the service page's alias, and False.
+  bool VTSrvChecked(std::vector<std::string>* aDatabases) const;
+  bool IsChecked(const TAliasNode* aNode) const { return fChecked.contains(aNode); }
+  void SetChecked(const TAliasNode* aNode, bool aChecked);
+  int AliasCheckCount() const { return fAliasCheckCount; }
+  // The alias an alias selector shows; nullptr when none.
+  const TDBInfo_Data* ComboAlias(const QComboBox* aBox) const;
+  // Fills every alias selector from the tree, keeping each one's choice.
+  void SyncComboBoxes();
 
   // ---- TSideInputs: a snapshot taken when the command starts
   TSideInput MasterSide() const override;
@@ -170,7 +207,15 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void BuildPages();
   void BuildActions();
   void LoadMainSettings();
-  void SyncComboBoxes();
+  void ShowAliasTree();
+  void SetAliasCheckCount(int aValue);
+  void ComboTreeMChange(QComboBox* aBox);
+  // After a command changed the tree: sort, show, focus aFocus, refill the
+  // selectors and save the alias file.
+  void AliasesChanged(const TAliasNode* aFocus);
+  // Deletes a node with what it holds and focuses its neighbour.
+  void DeleteAliasNode(TAliasNode* aNode);
+  bool eventFilter(QObject* aObject, QEvent* aEvent) override;
   // Runs aWork on the window's thread: at once when called there, else
   // queued (aWait: the caller waits for it).
   void OnGui(std::function<void()> aWork, bool aWait);
@@ -194,6 +239,10 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   std::mutex fStatusSection;
   std::string fStatusLine;  // the last log line, shown by fStatusTimer
   QTimer* fStatusTimer = nullptr;
+  // Check marks last until the program ends; they are never stored.
+  std::unordered_set<const TAliasNode*> fChecked;
+  int fAliasCheckCount = 0;
+  bool fShowingAliases = false;
 };
 
 }  // namespace qor

@@ -1,0 +1,332 @@
+// The main window's alias tree: new, copy, edit and delete of aliases and
+// folders through their dialogs (each command rewrites the alias file, which
+// reloads to the same tree), check marks and keys, the alias selectors, and
+// the tree's screenshot.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <QAction>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "IBDB_Frm.h"
+#include "WindowFixture.h"
+#include "vxDbInfDlg.h"
+#include "vxFrameDBParams.h"
+
+namespace qor {
+namespace {
+
+using testutil::SaveScreenshot;
+using testutil::WaitFor;
+
+// Answers the next modal box once it is open.
+void Answer(std::function<void(QWidget*)> aAnswer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, aAnswer] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    timer->stop();
+    timer->deleteLater();
+    aAnswer(box);
+  });
+  timer->start();
+}
+
+// Answers the next message box with aButton and keeps its text.
+void AnswerBox(QMessageBox::StandardButton aButton, std::string* aText = nullptr) {
+  Answer([=](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    if (aText) *aText = box->text().toStdString();
+    box->button(aButton)->click();
+  });
+}
+
+void AnswerInput(const QString& aText, QString* aShown = nullptr) {
+  Answer([=](QWidget* w) {
+    auto* input = qobject_cast<QInputDialog*>(w);
+    ASSERT_NE(input, nullptr);
+    if (aShown) *aShown = input->windowTitle() + "|" + input->labelText() + "|" + input->textValue();
+    input->setTextValue(aText);
+    input->accept();
+  });
+}
+
+void AnswerAlias(std::function<void(TDbInfDlg&)> aFill) {
+  Answer([=](QWidget* w) {
+    auto* dlg = qobject_cast<TDbInfDlg*>(w);
+    ASSERT_NE(dlg, nullptr);
+    aFill(*dlg);
+    dlg->BitBtn1->click();
+  });
+}
+
+std::string ReadBytes(const std::string& aFile) {
+  std::ifstream in(aFile, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class AliasTree : public testutil::WindowTest {
+ protected:
+  std::unique_ptr<TIBDBForm> Open() { return std::make_unique<TIBDBForm>(*store, *config); }
+  std::string AliasFile() const { return GetDataFolder() + "/Vantrel.cfg"; }
+
+  // The file holds the window's tree, and a fresh load of it gives the same.
+  void ExpectSaved(const TIBDBForm& aForm) {
+    const std::string bytes = ReadBytes(AliasFile());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(TDbManager::Encode(aForm.Aliases), bytes);
+    TDbManager manager;
+    TAliasTree reloaded;
+    ASSERT_TRUE(manager.LoadAliases(reloaded));
+    EXPECT_EQ(TDbManager::Encode(reloaded), bytes);
+  }
+
+  static TAliasNode* Find(const TIBDBForm& aForm, const std::string& aCaption) {
+    for (TAliasNode* n : aForm.Aliases.Nodes())
+      if (n->Data().Caption == aCaption) return n;
+    return nullptr;
+  }
+};
+
+TEST_F(AliasTree, CommandsEditTheTreeAndRewriteTheFile) {
+  auto form = Open();
+  EXPECT_TRUE(form->Aliases.Empty());
+
+  // A new folder starts at the top level.
+  QString shown;
+  AnswerInput("Servers", &shown);
+  form->CmdFolderAddExecute();
+  EXPECT_EQ(shown, "New folder...|Folder name: |Databases");
+  TAliasNode* servers = Find(*form, "Servers");
+  ASSERT_NE(servers, nullptr);
+  EXPECT_TRUE(servers->Data().DbData().IsFolder());
+  EXPECT_EQ(servers->Data().DbData().ID, 1);
+  EXPECT_EQ(form->CurSrvNode(), servers);
+  ExpectSaved(*form);
+
+  // New with the folder focused lands in the folder.
+  std::int32_t offered = -1;
+  AnswerAlias([&](TDbInfDlg& d) {
+    offered = d.FolderID();
+    d.EditAlias->setText("Employee");
+    d.FrameDB->EditDbName1Fn->setText("/db/employee.fdb");
+  });
+  form->CmdAddAliasExecute();
+  EXPECT_EQ(offered, 1);
+  TAliasNode* employee = Find(*form, "Employee");
+  ASSERT_NE(employee, nullptr);
+  EXPECT_EQ(employee->Parent(), servers);
+  EXPECT_EQ(employee->Data().DbData().ID, 2);
+  EXPECT_EQ(employee->Data().DbData().ParentID, 1);
+  EXPECT_EQ(employee->Data().DbData().DatabaseName, "/db/employee.fdb");
+  EXPECT_EQ(employee->Data().DbData().RecType, 0);
+  ExpectSaved(*form);
+
+  // New with an alias in a folder focused lands in that alias's folder.
+  AnswerAlias([&](TDbInfDlg& d) {
+    offered = d.FolderID();
+    d.EditAlias->setText("Archive");
+  });
+  form->CmdAddAliasExecute();
+  EXPECT_EQ(offered, 1);
+  ASSERT_NE(Find(*form, "Archive"), nullptr);
+  EXPECT_EQ(Find(*form, "Archive")->Parent(), servers);
+
+  // Copy proposes the name with "_1" and the same description, and lands at
+  // the top level.
+  form->SetCurSrvNode(employee);
+  std::string title, proposed, database;
+  AnswerAlias([&](TDbInfDlg& d) {
+    title = d.windowTitle().toStdString();
+    proposed = d.EditAlias->text().toStdString();
+    database = d.FrameDB->EditDbName1Fn->text().toStdString();
+    offered = d.FolderID();
+  });
+  form->CmdCpyAliasExecute();
+  EXPECT_EQ(title, "Adding alias (copy)");
+  EXPECT_EQ(proposed, "Employee_1");
+  EXPECT_EQ(database, "/db/employee.fdb");
+  EXPECT_EQ(offered, 0);
+  TAliasNode* copy = Find(*form, "Employee_1");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Parent(), nullptr);
+  EXPECT_EQ(copy->Data().DbData().ID, 4);
+  EXPECT_EQ(copy->Data().DbData().DatabaseName, "/db/employee.fdb");
+  ExpectSaved(*form);
+
+  // Edit trims the name and moves the alias into the chosen folder.
+  AnswerAlias([&](TDbInfDlg& d) {
+    title = d.windowTitle().toStdString();
+    d.EditAlias->setText("  Employee copy \t");
+    d.SetFolderID(1);
+  });
+  form->CmdEdtAliasExecute();
+  EXPECT_EQ(title, "Editing alias");
+  EXPECT_EQ(copy->Data().Caption, "Employee copy");
+  EXPECT_EQ(copy->Data().DbData().DatabaseAlias, "Employee copy");
+  EXPECT_EQ(copy->Parent(), servers);
+  EXPECT_EQ(form->CurSrvNode(), copy);
+  ExpectSaved(*form);
+
+  // Renaming a folder keeps the text as typed; Edit on a folder renames it.
+  form->SetCurSrvNode(servers);
+  AnswerInput(" Servers ", &shown);
+  form->CmdEdtAliasExecute();
+  EXPECT_EQ(shown, "Edit folder...|Folder name: |Servers");
+  EXPECT_EQ(servers->Data().Caption, " Servers ");
+  ExpectSaved(*form);
+
+  // A full folder is not deleted.
+  std::string text;
+  const std::string before = ReadBytes(AliasFile());
+  AnswerBox(QMessageBox::Ok, &text);
+  form->CmdDelAliasExecute();
+  EXPECT_EQ(text, "Folder is not empty (3 elements)....");
+  EXPECT_EQ(Find(*form, " Servers "), servers);
+  EXPECT_EQ(ReadBytes(AliasFile()), before);
+
+  // Delete asks first: No keeps the alias, Yes deletes it.
+  form->SetCurSrvNode(employee);
+  AnswerBox(QMessageBox::No, &text);
+  form->CmdDelAliasExecute();
+  EXPECT_EQ(text, "Delete alias: Employee?");
+  ASSERT_NE(Find(*form, "Employee"), nullptr);
+  AnswerBox(QMessageBox::Yes);
+  form->CmdDelAliasExecute();
+  EXPECT_EQ(Find(*form, "Employee"), nullptr);
+  EXPECT_NE(form->CurSrvNode(), nullptr);
+  ExpectSaved(*form);
+
+  // An empty folder is deleted after its question.
+  form->SetCurSrvNode(nullptr);
+  AnswerInput("Old");
+  form->CmdFolderAddExecute();
+  AnswerBox(QMessageBox::Yes, &text);
+  form->CmdFolderDelExecute();
+  EXPECT_EQ(text, "Delete folder ?\r\nFolder name: \"Old\"");
+  EXPECT_EQ(Find(*form, "Old"), nullptr);
+  ExpectSaved(*form);
+
+  // A new start of the window shows the same tree.
+  const std::string saved = TDbManager::Encode(form->Aliases);
+  form.reset();
+  form = Open();
+  EXPECT_EQ(TDbManager::Encode(form->Aliases), saved);
+  EXPECT_EQ(form->VTSrv->topLevelItemCount(), 1);
+}
+
+// Writes a tree of a folder with two aliases and one alias at the top.
+void WriteAliases() {
+  TAliasTree tree;
+  auto add = [&](std::int32_t aID, std::int32_t aParent, bool aFolder, const char* aName, TDatabaseType aType,
+                 const char* aDatabase) {
+    auto d = std::make_unique<TDBInfo_Data>();
+    TDatabaseData& db = d->DbData();
+    db.ID = aID;
+    db.ParentID = aParent;
+    db.SetIsFolder(aFolder);
+    db.DatabaseAlias = aName;
+    db.SetDatabaseType(aType);
+    db.DatabaseName = aDatabase;
+    db.BkpFileName = aFolder ? "" : std::string(aDatabase) + ".gbk";
+    d->Caption = aName;
+    d->KeyValue = aID;
+    d->ParentValue = aParent;
+    tree.Add(std::move(d));
+  };
+  add(1, 0, true, "Production", TDatabaseType::dbInterBase, "");
+  add(2, 1, false, "Orders", TDatabaseType::dbInterBase, "/srv/orders.fdb");
+  add(3, 1, false, "Sales", TDatabaseType::dbPostgreSQL, "sales");
+  add(4, 0, false, "Shop", TDatabaseType::dbMySQL, "shop");
+  LinkAliasTree(tree);
+  TDbManager manager;
+  ASSERT_TRUE(manager.SaveAliases(tree));
+}
+
+void Key(QWidget* aWidget, QEvent::Type aType, int aKey) {
+  QKeyEvent event(aType, aKey, Qt::NoModifier, aKey == Qt::Key_Space ? " " : "");
+  QApplication::sendEvent(aWidget, &event);
+}
+
+TEST_F(AliasTree, CheckMarksSelectorsAndScreenshot) {
+  WriteAliases();
+  auto form = Open();
+  ASSERT_EQ(form->VTSrv->topLevelItemCount(), 2);
+  QTreeWidgetItem* folder = form->VTSrv->topLevelItem(0);
+  EXPECT_EQ(folder->text(0), "Production");
+  EXPECT_FALSE(folder->flags() & Qt::ItemIsUserCheckable);
+  ASSERT_EQ(folder->childCount(), 2);
+  QTreeWidgetItem* orders = folder->child(0);
+  EXPECT_EQ(orders->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(form->PanelAliasCount->text(), " ");
+
+  // Space ticks the focused alias, draws it bold, counts it and moves on.
+  form->VTSrv->setCurrentItem(orders);
+  Key(form->VTSrv, QEvent::KeyPress, Qt::Key_Space);
+  Key(form->VTSrv, QEvent::KeyRelease, Qt::Key_Space);
+  EXPECT_EQ(orders->checkState(0), Qt::Checked);
+  EXPECT_TRUE(orders->font(0).bold());
+  EXPECT_EQ(form->PanelAliasCount->text(), "Selected: 1");
+  EXPECT_EQ(form->VTSrv->currentItem(), folder->child(1));
+  std::vector<std::string> databases;
+  EXPECT_TRUE(form->VTSrvChecked(&databases));
+  EXPECT_EQ(databases, std::vector<std::string>{"/srv/orders.fdb"});
+  // A tick by mouse counts too; Space again takes it off.
+  folder->child(1)->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(form->AliasCheckCount(), 2);
+  Key(form->VTSrv, QEvent::KeyPress, Qt::Key_Space);
+  EXPECT_EQ(form->AliasCheckCount(), 1);
+  EXPECT_FALSE(folder->child(1)->font(0).bold());
+  // Space on a folder ticks nothing.
+  form->VTSrv->setCurrentItem(folder);
+  Key(form->VTSrv, QEvent::KeyPress, Qt::Key_Space);
+  EXPECT_EQ(form->AliasCheckCount(), 1);
+
+  // The selectors offer the aliases only; a choice shows its database and type.
+  QStringList offered;
+  for (int i = 0; i < form->ComboTreeM->count(); ++i) offered << form->ComboTreeM->itemText(i);
+  EXPECT_EQ(offered, QStringList({"Orders", "Sales", "Shop"}));
+  form->ComboTreeT->setCurrentIndex(form->ComboTreeT->findText("Sales"));
+  EXPECT_EQ(form->LabelDbNameT->text(), "sales");
+  EXPECT_EQ(form->cbDBTypeT->currentText(), "PostgreSQL");
+  form->ComboTreeS->setCurrentIndex(form->ComboTreeS->findText("Shop"));
+  EXPECT_EQ(form->LabelDBNameS->text(), "shop");
+  EXPECT_EQ(form->LabelFileBkp->text(), "shop.gbk");
+  form->ComboTreeSc->setCurrentIndex(form->ComboTreeSc->findText("Shop"));
+  EXPECT_EQ(form->cbDbTypeSc->currentText(), "My SQL");
+
+  form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
+  form->VTSrv->setCurrentItem(orders);
+  SaveScreenshot(*form, "alias-tree");
+
+  // With nothing ticked, the service page's alias is the one database.
+  orders->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(form->PanelAliasCount->text(), " ");
+  EXPECT_FALSE(form->VTSrvChecked(&databases));
+  EXPECT_EQ(databases, std::vector<std::string>{"shop"});
+
+  // Hiding the list names the way back.
+  form->CmdDbListView->setChecked(false);
+  EXPECT_EQ(form->CmdDbListView->text(), "Show Databases");
+  EXPECT_TRUE(form->PanelDbAliases->isHidden());
+  form->CmdDbListView->setChecked(true);
+  EXPECT_EQ(form->CmdDbListView->text(), "Hide Databases");
+}
+
+}  // namespace
+}  // namespace qor

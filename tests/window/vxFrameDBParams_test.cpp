@@ -1,0 +1,350 @@
+// The connection-parameters frame and the alias dialog: the controls of
+// every database type, showing and reading a description, the folder
+// selector, and the dialog's screenshots.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "WindowFixture.h"
+#include "vxDbAliasMngr.h"
+#include "vxDbInfDlg.h"
+#include "vxEngineHost.h"
+#include "vxFrameDBParams.h"
+
+namespace qor {
+namespace {
+
+using testutil::SaveScreenshot;
+
+class Frame : public testutil::WindowTest {};
+
+// Picks a type in the selector as the user does.
+void Pick(TFrameDBParams& aFrame, TDatabaseType aType) {
+  const int index = DatabaseTypeToTypeIndex(aType);
+  aFrame.EditDbType1->setCurrentIndex(index);
+  emit aFrame.EditDbType1->activated(index);
+}
+
+enum Editor { kFileName, kDataLink, kPlain };
+
+struct LayoutRow {
+  TDatabaseType Type;
+  Editor NameEditor;
+  bool ConnectString;  // "Connection string" offered
+  bool Host;           // protocol, host and port enabled
+  bool ForcedTcp;
+  bool ClientLibShown, ClientLibEnabled;
+  bool WinEnabled;   // "Windows" may be chosen
+  bool WinChecked;   // and is chosen
+  bool SqlEnabled;
+  bool CharSet;
+  bool Quoting;      // quoting and system tables
+  const char* Label;
+  int Versions;
+  const char* DefaultVersion;
+};
+
+TEST_F(Frame, EveryTypeSetsItsControlsAsTheLayoutTableSays) {
+  using enum TDatabaseType;
+  const LayoutRow rows[] = {
+      {dbInterBase, kFileName, false, true, true, true, true, false, false, true, true, false, "Database name", 14,
+       "FireBird 2.5"},
+      {dbSybaseASA, kFileName, true, true, false, false, false, false, false, true, false, false, "Database name", 5,
+       "ASA 9"},
+      {dbMySQL, kPlain, false, true, true, true, false, false, false, true, true, false, "Database name", 3,
+       "My SQL 5.x"},
+      {dbOracle, kPlain, false, true, false, true, false, false, false, true, false, false, "Database name", 5,
+       "Oracle 11.x"},
+      {dbMSSQL, kPlain, true, true, false, false, false, true, false, true, false, false, "Database name", 8,
+       "MS SQL 2017"},
+      {dbPostgreSQL, kPlain, false, true, false, true, false, false, false, true, false, false, "Database name", 6,
+       "PostgreSQL 12.x"},
+      {dbDB2, kPlain, false, true, true, true, false, false, false, true, false, false, "Database name", 4,
+       "DB2 11.x"},
+      {dbSybaseASE, kPlain, true, true, true, false, false, false, false, true, false, false, "Database name", 1,
+       "ASE 12"},
+      {dbPervasiveSQL, kPlain, true, true, false, false, false, false, false, true, false, false, "Database name", 0,
+       ""},
+      {dbMSAccess, kDataLink, false, false, false, true, false, false, true, false, false, true, "Connect. string",
+       0, ""},
+      {dbCustomOLEDB, kDataLink, false, false, false, true, false, false, true, false, false, true,
+       "Connect. string", 0, ""},
+  };
+  TFrameDBParams frame;
+  ASSERT_EQ(frame.EditDbType1->count(), 11);
+  for (const LayoutRow& row : rows) {
+    // Every type is reached from another one with a free protocol, so that
+    // the forced protocol is seen being set.
+    Pick(frame, dbOracle);
+    frame.EditProtocol1->setCurrentIndex(2);
+    Pick(frame, row.Type);
+    SCOPED_TRACE(frame.EditDbType1->currentText().toStdString());
+    EXPECT_EQ(frame.DatabaseType(), row.Type);
+    EXPECT_EQ(!frame.EditDbName1Fn->isHidden(), row.NameEditor == kFileName);
+    EXPECT_EQ(!frame.ComboEdit1->isHidden(), row.NameEditor == kDataLink);
+    EXPECT_EQ(!frame.EditDbName1Edit->isHidden(), row.NameEditor == kPlain);
+    EXPECT_EQ(frame.LabelDbName1->text().toStdString(), row.Label);
+    EXPECT_TRUE(frame.LabelDbName1->isEnabled());
+    EXPECT_EQ(!frame.cbConnectString->isHidden(), row.ConnectString);
+    EXPECT_EQ(!frame.ComboEditADO->isHidden(), row.ConnectString);
+    EXPECT_FALSE(frame.ComboEditADO->isEnabled());
+    for (QWidget* w : {static_cast<QWidget*>(frame.EditProtocol1), static_cast<QWidget*>(frame.EditHostName1),
+                       static_cast<QWidget*>(frame.EditPort1), static_cast<QWidget*>(frame.LabelHostName)})
+      EXPECT_EQ(w->isEnabled(), row.Host) << w->objectName().toStdString();
+    EXPECT_EQ(frame.EditProtocol1->currentIndex(), row.ForcedTcp ? 1 : 2);
+    EXPECT_EQ(!frame.EditClientLibrary1->isHidden(), row.ClientLibShown);
+    EXPECT_EQ(!frame.LabelClientLibrary->isHidden(), row.ClientLibShown);
+    EXPECT_EQ(frame.EditClientLibrary1->isEnabled(), row.ClientLibEnabled);
+    EXPECT_EQ(frame.rbLoginWin1->isEnabled(), row.WinEnabled);
+    EXPECT_EQ(frame.rbLoginSql1->isEnabled(), row.SqlEnabled);
+    EXPECT_EQ(frame.rbLoginWin1->isChecked(), row.WinChecked);
+    EXPECT_EQ(frame.EditUserName1->isEnabled(), !row.WinChecked);
+    EXPECT_EQ(frame.EditDbCharSet->isEnabled(), row.CharSet);
+    EXPECT_EQ(frame.EditQuote1->isEnabled(), row.Quoting);
+    EXPECT_EQ(frame.cbSysTables1->isEnabled(), row.Quoting);
+    EXPECT_EQ(frame.EditServerVer->isEnabled(), row.Type != dbMSAccess && row.Type != dbCustomOLEDB);
+    EXPECT_EQ(frame.EditServerVer->count(), row.Versions);
+    EXPECT_EQ(frame.EditServerVer->currentText().toStdString(), row.DefaultVersion);
+    EXPECT_EQ(frame.ServerVersion(), row.Versions ? frame.EditServerVer->currentIndex() : -1);
+  }
+}
+
+TEST_F(Frame, ANewFrameIsAFirebirdAliasWithAServerLogin) {
+  TFrameDBParams frame;
+  EXPECT_EQ(frame.PageControl->currentWidget(), frame.TabSheetParams);
+  EXPECT_EQ(frame.DatabaseType(), TDatabaseType::dbInterBase);
+  EXPECT_EQ(frame.EditServerVer->currentText(), "FireBird 2.5");
+  EXPECT_EQ(frame.EditProtocol1->currentText(), "TCP/IP");
+  EXPECT_EQ(frame.EditUserName1->text(), "SYSDBA");
+  EXPECT_EQ(frame.EditPassword1->text(), "vindrauke");
+  EXPECT_EQ(frame.EditPassword1->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(frame.rbLoginSql1->isChecked());
+  EXPECT_FALSE(frame.rbLoginWin1->isEnabled());
+  EXPECT_TRUE(frame.rbFromDatabase->isChecked());
+  EXPECT_TRUE(frame.EditClientLibrary1->isEnabled());
+  EXPECT_TRUE(frame.EditBkp->isEnabled());
+  EXPECT_TRUE(frame.EditRst->isEnabled());
+  EXPECT_TRUE(frame.cbConnectString->isHidden());
+  const TDatabaseData& d = frame.Data();
+  EXPECT_EQ(d.DatabaseType(), TDatabaseType::dbInterBase);
+  EXPECT_EQ(d.InternalServerVersion, 10);
+  EXPECT_EQ(d.InternalProtocol, 1);
+  EXPECT_EQ(d.InternalAuthType, 1);
+}
+
+TEST_F(Frame, LoginKindsAndTheCustomConnectionString) {
+  TFrameDBParams frame;
+  // MS SQL Server offers both logins; "Windows" empties the login.
+  Pick(frame, TDatabaseType::dbMSSQL);
+  frame.EditUserName1->setText("sa");
+  frame.EditPassword1->setText("pw");
+  EXPECT_TRUE(frame.rbLoginWin1->isEnabled());
+  frame.rbLoginWin1->click();
+  EXPECT_TRUE(frame.EditUserName1->text().isEmpty());
+  EXPECT_TRUE(frame.EditPassword1->text().isEmpty());
+  EXPECT_FALSE(frame.EditUserName1->isEnabled());
+  EXPECT_EQ(frame.Data().InternalAuthType, 0);
+  frame.rbLoginSql1->click();
+  EXPECT_TRUE(frame.EditUserName1->isEnabled());
+
+  // A connection string for Sybase ASA hides the name, disables the host
+  // and empties the login.
+  Pick(frame, TDatabaseType::dbSybaseASA);
+  frame.EditUserName1->setText("dba");
+  frame.cbConnectString->click();
+  EXPECT_TRUE(frame.EditDbName1Fn->isHidden());
+  EXPECT_FALSE(frame.LabelDbName1->isEnabled());
+  EXPECT_FALSE(frame.EditHostName1->isEnabled());
+  EXPECT_FALSE(frame.EditProtocol1->isEnabled());
+  EXPECT_FALSE(frame.EditPort1->isEnabled());
+  EXPECT_TRUE(frame.EditUserName1->text().isEmpty());
+  EXPECT_FALSE(frame.EditUserName1->isEnabled());
+  EXPECT_TRUE(frame.ComboEditADO->isEnabled());
+  frame.ComboEditADO->setText("Provider=SAOLEDB;ENG=demo");
+  EXPECT_EQ(frame.Data().ConnectionString, "Provider=SAOLEDB;ENG=demo");
+  // A type without the string drops it.
+  Pick(frame, TDatabaseType::dbOracle);
+  EXPECT_FALSE(frame.cbConnectString->isChecked());
+  EXPECT_TRUE(frame.Data().ConnectionString.empty());
+  EXPECT_TRUE(frame.Modified);
+}
+
+TEST_F(Frame, ShowingAndReadingADescription) {
+  TFrameDBParams frame;
+  TDatabaseData d;
+  d.ID = 7;
+  d.ParentID = 3;
+  d.DatabaseAlias = "Prod";
+  d.SetDatabaseType(TDatabaseType::dbInterBase);
+  d.InternalServerVersion = 11;
+  d.InternalProtocol = 0;  // Local: shown and read back as TCP/IP
+  d.DatabaseName = "/srv/db/prod.fdb";
+  d.HostName = "db1";
+  d.Port = 3051;
+  d.UserName = "SYSDBA";
+  d.Password = "masterkey";
+  d.RoleName = "ADMIN";
+  d.InternalAuthType = 1;
+  d.ClientLibrary = "/usr/lib/libfbclient.so";
+  d.InclObjsNames = "EMP*\r\nDEPT*";
+  d.DbCharSet = "UTF8";
+  d.db_prefix = "p_";
+  d.BkpFileName = "/tmp/prod.gbk";
+  d.RstFileName = "/tmp/prod2.gbk";
+  d.ScriptFileName = "/tmp/prod.sql";
+  d.ExtractFromScript = true;
+  frame.SetData(d);
+  EXPECT_EQ(frame.EditProtocol1->currentText(), "TCP/IP");
+  EXPECT_EQ(frame.EditServerVer->currentText(), "FireBird 3.0");
+  EXPECT_TRUE(frame.rbFromScript->isChecked());
+  const TDatabaseData& r = frame.Data();
+  EXPECT_EQ(r.ID, 7);
+  EXPECT_EQ(r.ParentID, 3);
+  EXPECT_EQ(r.DatabaseAlias, "Prod");
+  EXPECT_EQ(r.InternalProtocol, 1);
+  EXPECT_EQ(r.InternalServerVersion, 11);
+  for (auto [got, want] : {std::pair{r.DatabaseName, d.DatabaseName}, std::pair{r.HostName, d.HostName},
+                           std::pair{r.UserName, d.UserName}, std::pair{r.Password, d.Password},
+                           std::pair{r.RoleName, d.RoleName}, std::pair{r.ClientLibrary, d.ClientLibrary},
+                           std::pair{r.DbCharSet, d.DbCharSet}, std::pair{r.db_prefix, d.db_prefix},
+                           std::pair{r.BkpFileName, d.BkpFileName}, std::pair{r.RstFileName, d.RstFileName},
+                           std::pair{r.ScriptFileName, d.ScriptFileName}})
+    EXPECT_EQ(got, want);
+  EXPECT_EQ(r.InclObjsNames, "EMP*\r\nDEPT*");
+  EXPECT_EQ(r.Port, 3051);
+  EXPECT_TRUE(r.ExtractFromScript);
+
+  // Picking another type keeps the backup files; showing a description of
+  // another type empties and disables them.
+  Pick(frame, TDatabaseType::dbMySQL);
+  EXPECT_EQ(frame.EditBkp->text(), "/tmp/prod.gbk");
+  TDatabaseData pg;
+  pg.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  pg.InternalServerVersion = 4;
+  pg.InternalAuthType = 1;
+  pg.BkpFileName = "/tmp/ignored.gbk";
+  frame.SetData(pg);
+  EXPECT_TRUE(frame.EditBkp->text().isEmpty());
+  EXPECT_FALSE(frame.EditBkp->isEnabled());
+  EXPECT_EQ(frame.EditServerVer->currentText(), "PostgreSQL 11.x");
+
+  // Types without versions read -1; custom OLE DB always logs in through
+  // the system.
+  for (TDatabaseType t : {TDatabaseType::dbPervasiveSQL, TDatabaseType::dbMSAccess, TDatabaseType::dbCustomOLEDB}) {
+    TDatabaseData o;
+    o.SetDatabaseType(t);
+    o.InternalServerVersion = 2;
+    o.InternalAuthType = 1;
+    o.DatabaseName = "Provider=Microsoft.Jet.OLEDB.4.0";
+    frame.SetData(o);
+    EXPECT_EQ(frame.Data().InternalServerVersion, -1);
+    EXPECT_EQ(frame.Data().DatabaseName, o.DatabaseName);
+  }
+  EXPECT_EQ(frame.Data().InternalAuthType, 0);
+
+  // A stored custom connection string comes back checked and read.
+  TDatabaseData ase;
+  ase.SetDatabaseType(TDatabaseType::dbSybaseASE);
+  ase.InternalAuthType = 1;
+  ase.ConnectionString = "Provider=ASEOLEDB;Data Source=h:5000";
+  frame.SetData(ase);
+  EXPECT_TRUE(frame.cbConnectString->isChecked());
+  EXPECT_EQ(frame.Data().ConnectionString, ase.ConnectionString);
+}
+
+TEST_F(Frame, TheTestWithoutAConnectionSaysSo) {
+  TFrameDBParams frame;
+  frame.BtnTest1Click();
+  EXPECT_TRUE(testutil::WaitFor([&] { return !frame.LogMemo->toPlainText().isEmpty(); }));
+  EXPECT_EQ(frame.LogMemo->toPlainText(), "Connection property not assigned.");
+  int called = 0;
+  frame.OnTestConnect = [&] { ++called; };
+  frame.BtnTest1->click();
+  EXPECT_EQ(called, 1);
+}
+
+// An alias tree of two folders, one inside the other, and an alias.
+TAliasTree FolderTree() {
+  TAliasTree tree;
+  auto node = [&](std::int32_t aID, std::int32_t aParent, bool aFolder, const char* aName) {
+    auto d = std::make_unique<TDBInfo_Data>();
+    d->DbData().ID = aID;
+    d->DbData().ParentID = aParent;
+    d->DbData().SetIsFolder(aFolder);
+    d->DbData().DatabaseAlias = aName;
+    d->Caption = aName;
+    d->KeyValue = aID;
+    d->ParentValue = aParent;
+    tree.Add(std::move(d));
+  };
+  node(1, 0, true, "Servers");
+  node(2, 1, true, "Test");
+  node(3, 2, false, "Employee");
+  LinkAliasTree(tree);
+  tree.Sort();
+  return tree;
+}
+
+TEST_F(Frame, TheDialogOffersTheFoldersOfTheTree) {
+  const TAliasTree tree = FolderTree();
+  TDbInfDlg dlg(&tree);
+  EXPECT_EQ(dlg.windowTitle(), "New alias");
+  ASSERT_EQ(dlg.EditFolder->count(), 3);
+  EXPECT_EQ(dlg.EditFolder->itemText(0), "< Root folder... >");
+  EXPECT_EQ(dlg.EditFolder->itemText(1), "Servers");
+  EXPECT_EQ(dlg.EditFolder->itemText(2).trimmed(), "Test");
+  EXPECT_EQ(dlg.FolderID(), 0);
+  dlg.SetFolderID(2);
+  EXPECT_EQ(dlg.FolderID(), 2);
+  dlg.SetFolderID(3);  // an alias, not a folder: nothing changes
+  EXPECT_EQ(dlg.FolderID(), 2);
+  dlg.SetFolderID(0);
+  EXPECT_EQ(dlg.FolderID(), 0);
+  EXPECT_NE(dlg.FrameDB->Connection, nullptr);
+  EXPECT_TRUE(dlg.BitBtn1->isDefault());
+}
+
+TEST_F(Frame, AliasDialogScreenshots) {
+  const TAliasTree tree = FolderTree();
+  struct Shot {
+    TDatabaseType Type;
+    const char* Alias;
+    const char* Database;
+    const char* Host;
+    int Port;
+    const char* User;
+    const char* File;
+  };
+  for (const Shot& s : {Shot{TDatabaseType::dbInterBase, "Employee", "/var/lib/firebird/employee.fdb", "", 0,
+                             "SYSDBA", "alias-dialog-firebird"},
+                        Shot{TDatabaseType::dbPostgreSQL, "Sales", "sales", "127.0.0.1", 5432, "postgres",
+                             "alias-dialog-postgresql"},
+                        Shot{TDatabaseType::dbMySQL, "Shop", "shop", "localhost", 3306, "root",
+                             "alias-dialog-mysql"}}) {
+    TDbInfDlg dlg(&tree);
+    TDatabaseData d;
+    d.SetDatabaseType(s.Type);
+    d.InternalServerVersion = DefaultServerVersion(s.Type);
+    d.InternalAuthType = 1;
+    d.DatabaseName = s.Database;
+    d.HostName = s.Host;
+    d.Port = s.Port;
+    d.UserName = s.User;
+    d.Password = "secret";
+    dlg.FrameDB->SetData(d);
+    dlg.EditAlias->setText(s.Alias);
+    dlg.SetFolderID(2);
+    SaveScreenshot(dlg, s.File);
+  }
+}
+
+}  // namespace
+}  // namespace qor
