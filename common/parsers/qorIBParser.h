@@ -120,6 +120,8 @@ class TIbParser : public TCustomSQLParser {
   // Tables, columns, data types and constraints.
   void ParseCreateTable(bool aGlobalTemporary);
   void ParseAlterTable();
+  void SkipUncompared(TDbOperation aOperation);
+  void ReadAlterColumn(TTblData* aTable, const std::string& aColumn);
   std::unique_ptr<TFldData> ReadColumn(TTblData* aTable, const std::string& aOwnName = "");
   bool IsDataTypeStart();
   void ReadDataType(TFldData* aFld, TDbObj* aDomain);

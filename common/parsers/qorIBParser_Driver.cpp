@@ -487,6 +487,8 @@ void TIbParser::ParseCreate() {
     } else if (Sy == syException || (IsWord("EXCEPTION") && IsFB3or4())) {
       // Firebird 2 creates or changes an exception in one statement.
       ParseAlterException();
+    } else if (IsWord("USER") || Sy == syUser) {
+      SkipUncompared(TDbOperation::odbCreate);
     } else {
       ErrMsg("Unknown ALTER-statement");
       NextSym();
@@ -512,6 +514,8 @@ void TIbParser::ParseCreate() {
     ParseCreateTable(true);
   } else if (IsWord("COLLATION") && IsAboveFB20()) {
     ParseCreateCollation();
+  } else if (IsWord("SHADOW") || IsWord("USER") || Sy == syUser) {
+    SkipUncompared(TDbOperation::odbCreate);
   } else {
     ErrMsg("Unknown CREATE-statement");
   }
@@ -541,9 +545,33 @@ void TIbParser::ParseAlter() {
     NextSym();
     MustBe("RESET");
     NextSym();
+  } else if (Sy == syView) {
+    // ALTER VIEW replaces the view as CREATE OR ALTER VIEW does.
+    ParseCreateView();
+  } else if (IsSymOrWord(syDatabase, "DATABASE") || IsSymOrWord(syChar, "CHARACTER") || IsWord("USER") ||
+             Sy == syUser) {
+    SkipUncompared(TDbOperation::odbAlter);
   } else {
     ErrMsg("Unknown ALTER statement.");
   }
+}
+
+// Statements the model holds nothing of (database files and options, a
+// character set's default collation, shadows, users): accepted, reported as
+// statements, and named in a warning, since a comparison does not cover them.
+void TIbParser::SkipUncompared(TDbOperation aOperation) {
+  // The warning names the statement by its verb and first two words.
+  std::string head = aOperation == TDbOperation::odbAlter  ? "ALTER"
+                     : aOperation == TDbOperation::odbDrop ? "DROP"
+                                                           : "CREATE";
+  for (int words = 0; words < 2 && Sy != syTerminator && Sy != syEOF; ++words) {
+    head += ' ' + AnsiUpperCase(Trim(CopyText(SyBegPos, CurCharPos() - SyBegPos)));
+    NextSym();
+  }
+  SkipToTerminator();
+  WrnMsg("Not compared: " + head);
+  Report(TStatType::stStatement, "", TDbObject::dboUnknown, aOperation);
+  SkipTerminator();
 }
 
 }  // namespace qor

@@ -313,6 +313,9 @@ void TIbParser::ParseDrop() {
     atName = !IsWord("BODY");
   } else if (IsAboveFB20() && IsWord("COLLATION")) {
     kind = TDbObject::dboCollation;
+  } else if (IsWord("SHADOW") || IsWord("USER") || Sy == syUser) {
+    SkipUncompared(TDbOperation::odbDrop);
+    return;
   } else {
     ErrMsg("Unknown DROP statement");
   }

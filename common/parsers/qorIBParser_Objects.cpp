@@ -33,10 +33,60 @@ void TIbParser::ParseCreateDomain() {
   Accept(syTerminator);
 }
 
+// ALTER DOMAIN name {TO new | SET DEFAULT v | DROP DEFAULT | {SET | DROP} NOT NULL
+// | ADD [CONSTRAINT] CHECK (...) | DROP CONSTRAINT | TYPE type}...: isql -x adds
+// the domains' checks this way, after the routines that use the domains.
+// The changes go into the domain of the model; a renamed domain is reported
+// only (the statements that use it name it by its new name anyway).
 void TIbParser::ParseAlterDomain() {
   NextCheck(syIdent);
   const std::string name = Ident;
-  SkipToTerminator();
+  TDmnData* domain = Objs ? Objs->GetDomain(name) : nullptr;
+  TFldData* fld = domain ? domain->fData.get() : nullptr;
+  NextSym();
+  while (Sy != syTerminator && Sy != syEOF) {
+    if (Sy == syTo) {
+      NextSym();
+      NextSym();
+    } else if (Sy == sySet || Sy == syDrop) {
+      const bool set = Sy == sySet;
+      NextSym();
+      if (Sy == syDefault) {
+        NextSym();
+        const std::string value = set ? ReadDefault(fld) : std::string();
+        if (fld) fld->SetDefValue(value);
+      } else if (Sy == syNot) {
+        NextCheck(syNull);
+        NextSym();
+        if (fld) fld->Nullable = !set;
+      } else if (Sy == syConstraint) {
+        NextSym();
+        if (fld) fld->CheckDef.clear();
+      } else {
+        ErrMsg("Must be: DEFAULT / NOT NULL / CONSTRAINT");
+        SkipToTerminator();
+      }
+    } else if (Sy == syAdd) {
+      NextSym();
+      if (Sy == syConstraint) NextSym();
+      Check(syCheck);
+      std::string check = ReadParenthesized();
+      NextSym();
+      if (fld) fld->CheckDef = std::move(check);
+    } else if (Sy == syType || IsWord("TYPE")) {
+      NextSym();
+      // The new type replaces the old one; default, NOT NULL and check stay.
+      TFldData type(Objs, nullptr);
+      ReadDataType(&type, domain);
+      if (fld) {
+        fld->AssignDataType(type);
+        fld->ArrayBounds = type.ArrayBounds;
+      }
+    } else {
+      ErrMsg("Unknown ALTER DOMAIN action");
+      SkipToTerminator();
+    }
+  }
   Report(TStatType::stStatement, name, TDbObject::dboDomain, TDbOperation::odbAlter);
   SkipTerminator();
 }
@@ -172,18 +222,27 @@ void TIbParser::ParseAlterIndex() {
 
 void TIbParser::ParseCreateView() {
   Accept(syView);
-  auto view = std::make_unique<TViwData>(Objs);
   const std::string name = Ident;
-  view->SetObjName(name);
+  // ALTER VIEW, CREATE OR ALTER and RECREATE VIEW of a view the script
+  // already made give that view its new columns and query.
+  TViwData* existing = Objs ? Objs->GetView(name) : nullptr;
+  std::unique_ptr<TViwData> created;
+  TViwData* view = existing;
+  if (!view) {
+    created = std::make_unique<TViwData>(Objs);
+    created->SetObjName(name);
+    view = created.get();
+  }
+  view->Flds.Clear();
   Accept(syIdent);
   if (Sy == syLParen) ReadColumnList(view->Flds);
   DoLogNextLine("View: " + name);
   // The body starts after AS.
   Check(syAs);
-  ReadBody(view.get(), -1);
+  ReadBody(view, -1);
   Report(TStatType::stStatement, name, TDbObject::dboView, TDbOperation::odbCreate);
   Accept(syTerminator);
-  AddObj(view);
+  if (created) AddObj(created);
 }
 
 // ---- collations ----------------------------------------------------------------------------------

@@ -80,6 +80,10 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
 
 // ---- ALTER TABLE --------------------------------------------------------------------
 
+// ALTER TABLE name action [, action]...: isql -x creates computed columns
+// with a COMPUTED BY (NULL) placeholder and gives them their expression here,
+// after the objects the expression names. Each action changes the table of
+// the model where the model holds it.
 void TIbParser::ParseAlterTable() {
   Check(syTable);
   NextCheck(syIdent);
@@ -97,7 +101,6 @@ void TIbParser::ParseAlterTable() {
           table->Flds.Add(column, std::move(fld));
         }
         Report(TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbCreate, name);
-        Check(syTerminator);
       } else if (Sy == syCheck || Sy == syForeign || Sy == syPrimary || Sy == syUnique || Sy == syConstraint) {
         fConstraintIsStatement = true;
         if (Sy == syConstraint)
@@ -114,30 +117,81 @@ void TIbParser::ParseAlterTable() {
       if (IsSymOrWord(syColumn, "COLUMN")) NextSym();
       Check(syIdent);
       const std::string column = Ident;
-      SkipToTerminator();
+      ReadAlterColumn(table, column);
       Report(TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, name);
-      Check(syTerminator);
     } else if (Sy == syDrop) {
       NextSym();
       if (Sy == syIdent) {
         const std::string column = Ident;
         NextSym();
         Report(TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbDrop, name);
-        Check(syTerminator);
       } else if (Sy == syConstraint) {
         NextCheck(syIdent);
         const std::string constraint = Ident;
         NextSym();
         Report(TStatType::stStatement, constraint, TDbObject::dboConstraint, TDbOperation::odbDrop, name);
-        Check(syTerminator);
       } else {
         ErrMsg("Unknown ALTER TABLE <table-name> DROP statement");
       }
     } else {
       ErrMsg("Unknown symbol");
     }
-  } while (Sy != syTerminator && Sy != syEOF);
+    if (Sy != syComma && Sy != syTerminator && Sy != syEOF) {
+      ErrMsg("Must be: , or " + TermStr());
+      SkipToTerminator();
+    }
+  } while (Sy == syComma);
   NextSym();
+}
+
+// ALTER [COLUMN] name {TO new | POSITION n | TYPE type [COMPUTED BY (...)]
+// | [TYPE type] COMPUTED BY (...) | SET DEFAULT v | DROP DEFAULT
+// | {SET | DROP} NOT NULL | RESTART [WITH n] | SET GENERATED ...}; the
+// scanner is on the name, and is left on the "," or terminator after it.
+void TIbParser::ReadAlterColumn(TTblData* aTable, const std::string& aColumn) {
+  TFldData* fld = aTable ? aTable->Flds.FindObject(aColumn) : nullptr;
+  NextSym();
+  if (Sy == syType || IsWord("TYPE") || IsSymOrWord(syComputed, "COMPUTED")) {
+    if (Sy == syType || IsWord("TYPE")) NextSym();
+    // A new type replaces the old one; a computed column gets its expression,
+    // read into the column itself so that what the expression uses is linked
+    // to it.
+    TFldData scratch(Objs, aTable);
+    scratch.SetObjName(aColumn);
+    scratch.OwnName = aTable ? aTable->ObjName() : std::string();
+    if (fld && !IsSymOrWord(syComputed, "COMPUTED")) {
+      fld->DomainName.clear();
+      fld->ArrayBounds.clear();
+    }
+    ReadDataType(fld ? fld : &scratch, nullptr);
+    return;
+  }
+  if (Sy == syTo || Sy == syPosition || IsWord("POSITION") || IsWord("RESTART")) {
+    // A new name or place, or an identity's new start: not part of the
+    // compared column.
+    while (Sy != syComma && Sy != syTerminator && Sy != syEOF) NextSym();
+    return;
+  }
+  if (Sy == sySet || Sy == syDrop) {
+    const bool set = Sy == sySet;
+    NextSym();
+    if (Sy == syDefault) {
+      NextSym();
+      const std::string value = set ? ReadDefault(fld) : std::string();
+      if (fld) fld->SetDefValue(value);
+      return;
+    }
+    if (Sy == syNot) {
+      NextCheck(syNull);
+      NextSym();
+      if (fld) fld->Nullable = !set;
+      return;
+    }
+    while (Sy != syComma && Sy != syTerminator && Sy != syEOF) NextSym();
+    return;
+  }
+  ErrMsg("Unknown ALTER TABLE <table-name> ALTER action");
+  while (Sy != syComma && Sy != syTerminator && Sy != syEOF) NextSym();
 }
 
 // ---- columns and data types ------------------------------------------------------------
@@ -338,7 +392,8 @@ void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
       NextSym();
       break;
     case syFloat: aFld->FieldType = TDBFieldType::iftFloat; NextSym(); break;
-    case syReal: aFld->FieldType = TDBFieldType::iftReal; NextSym(); break;
+    // REAL is the server's FLOAT under another name: it stores and shows it as FLOAT.
+    case syReal: aFld->FieldType = TDBFieldType::iftFloat; NextSym(); break;
     case syInteger: aFld->FieldType = TDBFieldType::iftInteger; NextSym(); break;
     case sySmallInt: aFld->FieldType = TDBFieldType::iftSmallInt; NextSym(); break;
     case syBigInt: aFld->FieldType = TDBFieldType::iftBigInt; NextSym(); break;

@@ -407,10 +407,11 @@ TEST_F(IbParserTest, AlterTableActionsAndReports) {
   EXPECT_TRUE(Errors().empty());
   TTblData* t = model.GetTable("T");
   ASSERT_NE(t, nullptr);
-  ASSERT_EQ(t->Flds.Count(), 2);  // ALTER and DROP change nothing in the model
+  ASSERT_EQ(t->Flds.Count(), 2);  // DROP changes nothing in the model
   EXPECT_EQ(t->Flds[1]->ObjName(), "B");
   EXPECT_EQ(t->Flds[1]->Position, 1);
   EXPECT_FALSE(t->Flds[1]->Nullable);
+  EXPECT_EQ(t->Flds[1]->CharLength, 10);  // ALTER ... TYPE gives the new type
   ASSERT_NE(Constraint("UQ_T"), nullptr);
   EXPECT_EQ(Constraint("UQ_T")->TblName(), "T");
 
@@ -462,6 +463,82 @@ TEST_F(IbParserTest, QuotedNamesFollowTheDialect) {
 }
 
 // ---- domains, sequences, exceptions, indexes, views --------------------------------------
+
+// The forms isql -x writes: computed columns as COMPUTED BY (NULL) placeholders
+// given their expression later, domain checks added after the routines, and
+// several actions in one ALTER TABLE.
+TEST_F(IbParserTest, IsqlExtractFormsChangeTheModel) {
+  Parse(
+      "CREATE DOMAIN D_MONEY AS NUMERIC(15, 2) DEFAULT 0 NOT NULL;\n"
+      "CREATE DOMAIN D_RATIO AS REAL;\n"
+      "CREATE TABLE T (QTY INTEGER, PRICE D_MONEY, NOTE VARCHAR(10),\n"
+      "  AMOUNT NUMERIC(18, 2) COMPUTED BY (NULL));\n"
+      "ALTER DOMAIN D_MONEY ADD CONSTRAINT\n  CHECK (VALUE >= 0);\n"
+      "ALTER DOMAIN D_MONEY SET DEFAULT 1 DROP NOT NULL;\n"
+      "ALTER DOMAIN D_RATIO TYPE DOUBLE PRECISION;\n"
+      "ALTER TABLE T ALTER AMOUNT TYPE NUMERIC(18, 2) COMPUTED BY (QTY * PRICE);\n"
+      "ALTER TABLE T ADD CODE CHAR(3), ADD CONSTRAINT UQ_T UNIQUE (CODE),\n"
+      "  ALTER NOTE SET DEFAULT 'x', ALTER COLUMN QTY SET NOT NULL;\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  TDmnData* money = model.GetDomain("D_MONEY");
+  ASSERT_NE(money, nullptr);
+  EXPECT_EQ(money->fData->CheckDef, "(VALUE >= 0)");
+  EXPECT_EQ(money->fData->DefValue(), "1");
+  EXPECT_TRUE(money->fData->Nullable);
+  EXPECT_EQ(model.GetDomain("D_RATIO")->fData->FieldType, TDBFieldType::iftDoublePrecision);
+
+  TTblData* t = model.GetTable("T");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->Flds.Count(), 5);
+  TFldData* amount = t->Flds.FindObject("AMOUNT");
+  EXPECT_EQ(amount->Body(), "(QTY * PRICE)");
+  EXPECT_EQ(amount->FieldType, TDBFieldType::iftNumeric);
+  EXPECT_EQ(t->Flds.FindObject("CODE")->Position, 4);
+  EXPECT_EQ(t->Flds.FindObject("NOTE")->DefValue(), "'x'");
+  EXPECT_FALSE(t->Flds.FindObject("QTY")->Nullable);
+  ASSERT_NE(Constraint("UQ_T"), nullptr);
+  // The expression's columns are linked to the computed column.
+  std::vector<std::string> used;
+  for (const auto& entry : amount->UseOf())
+    if (entry.Obj && entry.Obj->Obj) used.push_back(entry.Obj->Obj->ObjName());
+  EXPECT_EQ(used, (std::vector<std::string>{"QTY", "PRICE"}));
+}
+
+TEST_F(IbParserTest, RealIsTheServersFloat) {
+  Parse("CREATE TABLE T (A REAL, B FLOAT);");
+  TTblData* t = model.GetTable("T");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Flds[0]->FieldType, TDBFieldType::iftFloat);
+  EXPECT_EQ(t->Flds[0]->FieldTypeDef(), t->Flds[1]->FieldTypeDef());
+}
+
+// Statements the model holds nothing of are read, reported and named in a
+// warning; ALTER VIEW replaces the view.
+TEST_F(IbParserTest, StatementsOutsideTheModelAreAcceptedWithAWarning) {
+  Parse(
+      "CREATE TABLE T (A INTEGER);\n"
+      "CREATE VIEW V (A) AS SELECT A FROM T;\n"
+      "ALTER VIEW V (A) AS SELECT A FROM T WHERE A > 0;\n"
+      "ALTER DATABASE ADD FILE 'x.fdb2' STARTING AT PAGE 5000;\n"
+      "ALTER CHARACTER SET UTF8 SET DEFAULT COLLATION UNICODE_CI;\n"
+      "CREATE SHADOW 1 AUTO 'x.shd';\n"
+      "CREATE USER JOE PASSWORD 'secret' FIRSTNAME 'Joe';\n"
+      "CREATE OR ALTER USER ANN PASSWORD 'x';\n"
+      "ALTER USER JOE SET PASSWORD 'other';\n"
+      "DROP USER JOE;\n"
+      "DROP SHADOW 1;\n"
+      "CREATE TABLE U (B INTEGER);\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Not compared: ALTER DATABASE ADD",
+                                                  "Not compared: ALTER CHARACTER SET",
+                                                  "Not compared: CREATE SHADOW 1", "Not compared: CREATE USER JOE",
+                                                  "Not compared: CREATE USER ANN", "Not compared: ALTER USER JOE",
+                                                  "Not compared: DROP USER JOE", "Not compared: DROP SHADOW 1"}));
+  ASSERT_NE(model.GetView("V"), nullptr);
+  EXPECT_EQ(model.GetView("V")->Body(), "SELECT A FROM T WHERE A > 0");
+  EXPECT_NE(model.GetTable("U"), nullptr);
+  EXPECT_EQ(reports.size(), 12u);
+}
 
 TEST_F(IbParserTest, DomainWithDefaultNotNullAndCheck) {
   Parse("CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0);");
