@@ -64,6 +64,12 @@ struct TAlter {
     return s.SQLExec()->AddComment(aBy.GenComment(aText));
   }
   void Warn(const std::string& aText, TStatement* aStatement) const { s.WrnScript().Add(aText, aStatement); }
+  // A change the server cannot make: a comment in the script and an entry in
+  // the warnings, never a statement it refuses.
+  void Warning(const std::string& aText) const {
+    const std::string text = "column " + q(tbl) + "." + q(col) + ": " + aText;
+    Warn(text, Comment(M, "WARNING: " + text));
+  }
   void MarkViews() const { Table.SetViewsReCreateFlag(); }
   std::string AlterTypeText() const {
     return "ALTER TABLE " + q(tbl) + " ALTER COLUMN " + q(col) + " TYPE " + M.FieldTypeDef();
@@ -271,17 +277,17 @@ void IBAlterColumnType(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) 
 
   TStatement* st = nullptr;
   if (blob) {
-    st = a.Comment(T, "BLOB-datatype conversion not supported:\r\n" + a.AlterTypeText());
+    st = a.Comment(T, "WARNING: BLOB-datatype conversion not supported:\r\n" + a.AlterTypeText());
   } else if (lm > 0 && lt > 0 && lm < lt) {
     if (IBSysTablesAllowed(s)) {
       IBAlterColumnSysTables(s, aTable, M, T);
     } else {
-      st = a.Comment(T, "String-length truncation not supported:\r\n" + a.AlterTypeText());
+      st = a.Comment(T, "WARNING: String-length truncation not supported:\r\n" + a.AlterTypeText());
     }
   } else {
     T.DoBeforeDrop();
     if (M.ArrayBoundsDiff(T))
-      st = a.Comment(T, "Array conversion not supported:\r\n" + a.AlterTypeText());
+      st = a.Comment(T, "WARNING: Array conversion not supported:\r\n" + a.AlterTypeText());
     else
       st = a.Add(a.AlterTypeText());
   }
@@ -433,6 +439,9 @@ void AlterNullStep(const TAlter& a, bool allow, bool& Flag) {
                              std::string(M.Nullable ? "NULL" : "1") + " WHERE RDB$FIELD_NAME=" + Lit(a.col) +
                              " AND RDB$RELATION_NAME=" + Lit(a.tbl) + "\r\n");
       a.Warn("DataType conversion: Nullable difference " + a.Where(), st);
+    } else {
+      a.Warning(M.Nullable ? std::string("NOT NULL is dropped in the master; the server version cannot drop it")
+                           : std::string("NOT NULL is added in the master; the server version cannot add it"));
     }
   }
 }

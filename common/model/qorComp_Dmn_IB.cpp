@@ -1,5 +1,6 @@
 // InterBase/Firebird domain alteration: ALTER DOMAIN where the server takes
 // the change, direct updates of RDB$FIELDS on the servers that allow them.
+#include "qorCompColumn.h"
 #include "qorCompObj.h"
 #include "qorComp_Dmn.h"
 #include "qorSorvane.h"
@@ -65,8 +66,10 @@ class TIBDomainAlteration {
         TypeChange();
     }
     // 2. Character set and collation.
-    if (charsetCompare) {
-      if (m.CharSet != t.CharSet) CharSetUpdate();
+    if (charsetCompare && NewServer(version)) {
+      if (!charSetWritten && (!m.SameCharSet(t) || m.Collation != t.Collation)) CharSetTypeChange();
+    } else if (charsetCompare) {
+      if (!m.SameCharSet(t)) CharSetUpdate();
       if (m.Collation != t.Collation) CollationUpdate();
     }
     // 3. BLOB sub-type and segment size.
@@ -104,11 +107,49 @@ class TIBDomainAlteration {
     if (m.FieldType == FT::iftBlob && t.FieldType == FT::iftBlob) return;
     fT.DoBeforeDrop();
     if (!TypeDiffers()) return;
+    // The server converts no type to one that may not hold every value.
+    if (IBConversionSafety(m, t) < 0) {
+      Warning("the type is narrowed (" + t.FieldTypeDef() + " -> " + m.FieldTypeDef() +
+              "); the server converts only to a type that holds every value");
+      return;
+    }
     std::string text = "ALTER DOMAIN " + q + " TYPE " + m.FieldTypeDef();
-    if (charsetCompare && (m.CharSet != t.CharSet || m.Collation != t.Collation) && !m.CharSet.empty())
+    if (charsetCompare && (!m.SameCharSet(t) || m.Collation != t.Collation) && !m.CharSet.empty()) {
       text += " CHARACTER SET " + m.CharSet;
+      charSetWritten = NewServer(version) && m.Collation.empty();
+    }
     Warn("DataType conversion " + t.TypeDef() + " -> " + m.FieldTypeDef(), Add(text));
     // The character set and collation follow once, in their own step.
+  }
+
+  // Servers that refuse system-table updates take a new character set in
+  // ALTER DOMAIN ... TYPE, which also gives the domain that set's default
+  // collation; they take no COLLATE there, so another collation is a warning
+  // for the user to act on.
+  void CharSetTypeChange() {
+    if (m.FieldType == FT::iftBlob || t.FieldType == FT::iftBlob) {
+      if (!m.SameCharSet(t)) Warning("the BLOB character set differs (" + t.DefaultCharSet() + " -> " +
+                                     m.DefaultCharSet() + "); the server changes no BLOB domain's type");
+      return;
+    }
+    const std::string charSet = m.DefaultCharSet();
+    if (!m.Collation.empty()) {
+      Warning("the collation differs (" + (t.Collation.empty() ? std::string("default") : t.Collation) + " -> " +
+              m.Collation + "); the server sets no collation in ALTER DOMAIN: recreate the domain");
+      if (m.SameCharSet(t)) return;
+    }
+    if (charSet.empty()) {
+      Warning("the character set differs, and the master names none to change to");
+      return;
+    }
+    fT.DoBeforeDrop();
+    Warn("CharSet difference", Add("ALTER DOMAIN " + q + " TYPE " + m.FieldTypeDef() + " CHARACTER SET " + charSet));
+  }
+
+  // A change the server cannot make: a comment in the script and an entry
+  // in the warnings, never a statement it refuses.
+  void Warning(const std::string& aText) {
+    Warn(aText, exec.AddComment(fM.GenComment("WARNING: domain " + q + ": " + aText)));
   }
 
   void LengthUpdate() {
@@ -170,11 +211,14 @@ class TIBDomainAlteration {
     const bool subType = m.BlobSubType != t.BlobSubType;
     const bool segment = m.BlobSegSize != t.BlobSegSize;
     if (NewServer(version)) {
-      // No system-table updates here: the server is asked to change the type.
-      if (!subType && !segment) return;
-      TStatement* st = Add("ALTER DOMAIN " + q + " TYPE " + m.FieldTypeDef());
-      if (subType) Warn("Blob SUB_TYPE difference", st);
-      if (segment) Warn("Blob SEGMENT SIZE difference", st);
+      // These servers change no BLOB domain's type, and refuse system-table
+      // updates: the difference is left to the user.
+      if (subType)
+        Warning("the BLOB SUB_TYPE differs (" + IntToStr(t.BlobSubType) + " -> " + IntToStr(m.BlobSubType) +
+                "); the server changes no BLOB domain's type");
+      if (segment)
+        Warning("the BLOB SEGMENT SIZE differs (" + IntToStr(t.BlobSegSize) + " -> " + IntToStr(m.BlobSegSize) +
+                "); the server changes no BLOB domain's type");
       return;
     }
     if (subType)
@@ -227,7 +271,11 @@ class TIBDomainAlteration {
       Add("ALTER DOMAIN " + q + (m.Nullable ? " DROP NOT NULL" : " SET NOT NULL"));
       return;
     }
-    if (!allowConversion) return;
+    if (!allowConversion) {
+      Warning(m.Nullable ? std::string("NOT NULL is dropped in the master; the server version cannot drop it")
+                         : std::string("NOT NULL is added in the master; the server version cannot add it"));
+      return;
+    }
     TStatement* st = Add(std::string("Update Rdb$Fields set Rdb$Null_Flag = ") + (m.Nullable ? "NULL" : "1") +
                          "\r\nwhere Rdb$Field_Name=" + literal);
     s.WrnScript().Add("Convert: Domain " + q + ": Nullable difference", st);
@@ -246,6 +294,8 @@ class TIBDomainAlteration {
   bool dialect3 = true;
   bool charsetCompare = false;
   bool allowConversion = false;
+  // The type change already gave the domain the master's character set.
+  bool charSetWritten = false;
 };
 
 }  // namespace

@@ -12,10 +12,9 @@ TPkgData::TPkgData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::d
 
 bool TPkgData::FirebirdForm() const {
   const TCustomObjs* objs = Objs();
-  if (!objs || objs->DatabaseType() == TDatabaseType::dbOracle) return false;
-  // Firebird 3 brought packages; Firebird 4 writes them the same way.
-  const TIBSQLServerVersionType version = objs->IBServerOptions().SQLServerVersion;
-  return version == TIBSQLServerVersionType::st_Firebird_30 || version == TIBSQLServerVersionType::st_Firebird_40;
+  // Only Firebird has packages in the InterBase family, and isql takes no
+  // other form, whatever server version a script side is set to.
+  return objs && objs->DatabaseType() == TDatabaseType::dbInterBase;
 }
 
 // Package names are written as stored.

@@ -142,6 +142,19 @@ std::string TFldData::DefaultCharSet() const {
   return {};
 }
 
+bool TFldData::SameCharSet(const TFldData& aOther) const {
+  if (SameText(CharSet, aOther.CharSet)) return true;
+  // Each side's own database, also while the master writes for the target.
+  auto own = [](const TFldData& f) -> std::string {
+    if (!f.CharSet.empty() || !f.IsCharType()) return f.CharSet;
+    if (TDmnData* dmn = f.DmnData(); dmn && dmn->fData && !dmn->fData->CharSet.empty()) return dmn->fData->CharSet;
+    return f.Objs() ? f.Objs()->IBServerOptions().DBCharSet() : std::string();
+  };
+  const std::string mine = own(*this);
+  const std::string other = own(aOther);
+  return !mine.empty() && !other.empty() && SameText(mine, other);
+}
+
 void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& aCharsetName,
                                    std::int32_t aCollationID, const std::string& aCollationName) {
   if (IsCharType()) {

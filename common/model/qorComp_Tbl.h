@@ -90,6 +90,9 @@ class TFldData : public TDbObj {
   // ---- InterBase/Firebird helpers of the extractor and the alteration
   bool IsCharType() const;
   std::string DefaultCharSet() const;
+  // The same character set: as written, or as each side's database makes it
+  // when one side leaves out what its database's default set supplies.
+  bool SameCharSet(const TFldData& aOther) const;
   // Stores the character set and collation as read, leaving out what the
   // database or the domain already implies.
   void GetCharsetCollation(std::int32_t aCharsetID, const std::string& aCharsetName, std::int32_t aCollationID,

@@ -7,6 +7,7 @@
 #include "qorCompColumn.h"
 #include "qorComparePasses.h"
 #include "qorCompObj.h"
+#include "qorComp_Dmn.h"
 #include "qorComp_Tbl.h"
 #include "qorSorvane.h"
 
@@ -158,6 +159,22 @@ void CreateTables(TSorvane& s) {
   if (any) exec.AddComment("\r\n");
 }
 
+namespace {
+
+// A NOT NULL column added to a table that may hold rows leaves those rows
+// without a value unless a default gives them one (Firebird adds it, and the
+// rows then break the constraint): the script says so where it adds it.
+void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
+  if (s.TObjs()->DatabaseType() != TDatabaseType::dbInterBase) return;
+  if (f.Nullable || f.Computed() || f.Identity || !f.DefValue().empty()) return;
+  if (const TDmnData* dmn = f.DmnData(); dmn && dmn->fData && !dmn->fData->DefValue().empty()) return;
+  const std::string text = "column " + s.QuoteIdent(f.OwnName) + "." + s.QuoteIdent(f.ObjName()) +
+                           " is added NOT NULL without a default: rows the table holds get no value for it";
+  s.WrnScript().Add(text, s.SQLExec()->AddComment(f.GenComment("WARNING: " + text)));
+}
+
+}  // namespace
+
 void CreateTableFields(TSorvane& s) {
   // First the plain columns of the existing tables, then whatever is left,
   // computed columns included, once everything they may use is there.
@@ -172,6 +189,7 @@ void CreateTableFields(TSorvane& s) {
             std::find(failed.begin(), failed.end(), &f) != failed.end())
           continue;
         std::string error;
+        if (Counterpart(t)) WarnNotNullWithoutDefault(s, f);
         try {
           f.CreateDependDef();
           t.SetUpdateFieldPosition(true);

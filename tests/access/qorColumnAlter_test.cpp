@@ -134,7 +134,9 @@ TEST_F(ColumnAlter, FirebirdNullabilityByServerVersion) {
   const std::string comment = "/* Alter Field (Null / Not Null)... */\r\n";
   const std::string alter = comment + "ALTER TABLE T ALTER C SET NOT NULL;\r\n\r\n";
   const std::vector<Case> cases = {
-      {V::st_Firebird_25, false, comment},
+      // The version cannot, and no system-table update is allowed: a warning.
+      {V::st_Firebird_25, false,
+       comment + "/* WARNING: column T.C: NOT NULL is added in the master; the server version cannot add it */\r\n"},
       {V::st_Firebird_25, true,
        comment + "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='C' AND "
                  "RDB$RELATION_NAME='T';\r\n\r\n"},
@@ -150,6 +152,21 @@ TEST_F(ColumnAlter, FirebirdNullabilityByServerVersion) {
     OneColumn({"C", T::iftInteger, 0, false}, {"C", T::iftInteger, 0, true});
     EXPECT_EQ(ComparePasses(), c.Script) << static_cast<int>(c.Version) << c.Conversion;
   }
+}
+
+// A NOT NULL column added to a table that exists (and may hold rows) without
+// a default is added with a warning in the script; one with a default is not.
+TEST_F(ColumnAlter, FirebirdNewNotNullColumnWithoutDefaultIsWarned) {
+  Wire(dbInterBase, V::st_Firebird_30);
+  AddTable(M(), "T", {{"A"}, {"C", T::iftInteger, 0, false}, {"D", T::iftInteger, 0, false, "0"}});
+  AddTable(Tg(), "T", {{"A"}});
+  const std::string script = ComparePasses();
+  const std::string warning = "column T.C is added NOT NULL without a default: rows the table holds get no value for it";
+  EXPECT_NE(script.find("/* WARNING: " + warning + " */\r\nALTER TABLE T ADD C INTEGER NOT NULL;\r\n"
+                        "ALTER TABLE T ADD D INTEGER DEFAULT 0 NOT NULL;"),
+            std::string::npos)
+      << script;
+  EXPECT_EQ(Warnings(), std::vector<std::string>{warning});
 }
 
 TEST_F(ColumnAlter, FirebirdNamesAreQuotedAsIdentifiersAndAsLiterals) {

@@ -305,11 +305,18 @@ TEST_F(DomainCompare, Firebird25NarrowingByOption) {
             "  WHERE RDB$FIELD_NAME='NAME';\r\n\r\n");
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain NAME: character length alter"});
 
+  // The server refuses to narrow a domain's type: a warning, never the
+  // statement. Firebird 3 takes no system-table update even when conversions
+  // are allowed.
+  const std::string warning =
+      "/* WARNING: domain NAME: the type is narrowed (VARCHAR(20) -> VARCHAR(10)); the server converts only to a "
+      "type that holds every value */\r\n";
   Server(V::st_Firebird_25, false);
-  EXPECT_EQ(ComparePasses(), "ALTER DOMAIN NAME TYPE VARCHAR(10);\r\n\r\n");
-  // Firebird 3 takes no system-table update even when conversions are allowed.
+  EXPECT_EQ(ComparePasses(), warning);
   Server(V::st_Firebird_30, true);
-  EXPECT_EQ(ComparePasses(), "ALTER DOMAIN NAME TYPE VARCHAR(10);\r\n\r\n");
+  EXPECT_EQ(ComparePasses(), warning);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain NAME: the type is narrowed (VARCHAR(20) -> VARCHAR(10)); "
+                                                 "the server converts only to a type that holds every value"});
 }
 
 TEST_F(DomainCompare, InterBase5WideningWithoutConversionWritesNothing) {
@@ -331,8 +338,12 @@ TEST_F(DomainCompare, NullabilityBySeverGroup) {
   Server(V::st_Firebird_25, true);
   EXPECT_EQ(ComparePasses(), "Update Rdb$Fields set Rdb$Null_Flag = 1\r\nwhere Rdb$Field_Name='FLAG';\r\n\r\n");
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Convert: Domain FLAG: Nullable difference"});
+  // Without system-table updates the version cannot: a warning, not silence.
   Server(V::st_Firebird_25, false);
-  EXPECT_EQ(ComparePasses(), "");
+  EXPECT_EQ(ComparePasses(),
+            "/* WARNING: domain FLAG: NOT NULL is added in the master; the server version cannot add it */\r\n");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{
+                            "Domain FLAG: NOT NULL is added in the master; the server version cannot add it"});
 }
 
 TEST_F(DomainCompare, InterBase5CheckGoesThroughTheTemporaryDomain) {
@@ -398,10 +409,46 @@ TEST_F(DomainCompare, BlobSegmentSizeBySeverGroup) {
               "Update Rdb$Fields set RDB$SEGMENT_LENGTH = 100\r\nwhere Rdb$Field_Name='MEMO';\r\n\r\n");
     EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain MEMO: Blob SEGMENT SIZE difference"});
   }
-  // The newest servers refuse system-table updates: the type is altered.
+  // The newest servers refuse system-table updates and change no BLOB
+  // domain's type ("Changing datatype is not supported for BLOB"): a warning.
   Server(V::st_Firebird_40);
-  EXPECT_EQ(ComparePasses(), "ALTER DOMAIN MEMO TYPE BLOB SUB_TYPE 1 SEGMENT SIZE 100;\r\n\r\n");
-  EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain MEMO: Blob SEGMENT SIZE difference"});
+  m->fData->BlobSubType = 0;
+  EXPECT_EQ(ComparePasses(),
+            "/* WARNING: domain MEMO: the BLOB SUB_TYPE differs (1 -> 0); the server changes no BLOB domain's "
+            "type */\r\n"
+            "/* WARNING: domain MEMO: the BLOB SEGMENT SIZE differs (0 -> 100); the server changes no BLOB "
+            "domain's type */\r\n");
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "Domain MEMO: the BLOB SUB_TYPE differs (1 -> 0); the server changes no BLOB domain's type",
+                            "Domain MEMO: the BLOB SEGMENT SIZE differs (0 -> 100); the server changes no BLOB "
+                            "domain's type"}));
+}
+
+TEST_F(DomainCompare, Firebird3ChangesTheCharacterSetThroughTheType) {
+  Wire(dbInterBase);
+  Server(V::st_Firebird_30);
+  cmp.IBCompareOptions().FldCharsetCompare = true;
+  auto [m, t] = Pair("NAME", FT::iftVarchar, 50);
+  m->fData->CharSet = "WIN1251";
+  t->fData->CharSet = "UTF8";
+  t->fData->Collation = "UNICODE_CI";
+  EXPECT_EQ(ComparePasses(), "ALTER DOMAIN NAME TYPE VARCHAR(50) CHARACTER SET WIN1251;\r\n\r\n");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain NAME: CharSet difference"});
+
+  // The server takes no COLLATE in ALTER DOMAIN.
+  m->fData->CharSet = "UTF8";
+  m->fData->Collation = "UNICODE";
+  EXPECT_EQ(ComparePasses(),
+            "/* WARNING: domain NAME: the collation differs (UNICODE_CI -> UNICODE); the server sets no collation "
+            "in ALTER DOMAIN: recreate the domain */\r\n");
+
+  // A set left out where it is the database's default is that set.
+  M().IBServerOptions().SetDBCharSet("UTF8");
+  m->fData->CharSet.clear();
+  m->fData->Collation.clear();
+  t->fData->Collation.clear();
+  EXPECT_EQ(ComparePasses(), "");
+  EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(DomainCompare, SystemTableUpdatesQuoteTheName) {

@@ -60,18 +60,15 @@ TEST_F(PkgDefRul, PackageFormsByServerVersion) {
   const std::string firebird =
       "CREATE OR ALTER PACKAGE my pkg\r\n    AS\r\nBEGIN END\r\n^\r\n\r\n"
       "RECREATE PACKAGE BODY my pkg\r\n    AS\r\nBEGIN END";
-  for (V version : {V::st_Firebird_30, V::st_Firebird_40}) {
+  // A script side set to an older server still writes the forms isql takes.
+  for (V version : {V::st_Firebird_25, V::st_Firebird_30, V::st_Firebird_40}) {
     M().IBServerOptions().SQLServerVersion = version;
     EXPECT_EQ(pkg->Def(), firebird);
   }
-  M().IBServerOptions().SQLServerVersion = V::st_Firebird_25;
-  EXPECT_EQ(pkg->Def(),
-            "CREATE OR REPLACE PACKAGE my pkg\r\nBEGIN END\r\n^\r\n\r\n"
-            "CREATE OR REPLACE PACKAGE BODY my pkg\r\nBEGIN END");
   EXPECT_EQ(pkg->DropDef(), "DROP PACKAGE my pkg");
   // Without a body only the header.
   pkg->SetBody("");
-  EXPECT_EQ(pkg->Def(), "CREATE OR REPLACE PACKAGE my pkg\r\nBEGIN END");
+  EXPECT_EQ(pkg->Def(), "CREATE OR ALTER PACKAGE my pkg\r\n    AS\r\nBEGIN END");
 }
 
 TEST_F(PkgDefRul, OraclePackagesWhateverTheFirebirdOptions) {

@@ -113,6 +113,24 @@ TEST_F(RoutineCompare, NewFirebirdProceduresAreCreatedEmptyAndGetTheirBodiesByAl
   EXPECT_TRUE(errors.empty());
 }
 
+// Firebird 2.5 and later keep a parameter's default, after its other
+// clauses; a changed default alters the procedure.
+TEST_F(RoutineCompare, FirebirdParameterDefaultsAreWrittenAndCompared) {
+  Wire(dbInterBase);
+  TPrcData* m = AddProc(M(), "P", "BEGIN\r\n  X = A + B;\r\nEND", {{"A"}, {"B"}}, {{"X"}});
+  TPrcData* t = AddProc(Tg(), "P", "BEGIN\r\n  X = A + B;\r\nEND", {{"A"}, {"B"}}, {{"X"}});
+  m->Params[1]->SetDefValue("7");
+  m->Params[1]->Nullable = false;
+  t->Params[1]->SetDefValue("1");
+  t->Params[1]->Nullable = false;
+  const std::string script = ComparePasses();
+  EXPECT_NE(script.find("ALTER PROCEDURE P(A INTEGER,\r\nB INTEGER NOT NULL = 7)\r\n RETURNS(X INTEGER)"),
+            std::string::npos)
+      << script;
+  t->Params[1]->SetDefValue("7");
+  EXPECT_EQ(ComparePasses(), "");
+}
+
 TEST_F(RoutineCompare, NewProceduresOfOtherDialects) {
   struct Case {
     TDatabaseType Type;
