@@ -196,6 +196,15 @@ class TIbParser : public TCustomSQLParser {
   // own (ALTER TABLE ... ADD [CONSTRAINT]); a constraint inside a column or
   // CREATE TABLE is part of the statement around it.
   bool fConstraintIsStatement = false;
+  // While ALTER TABLE reads its actions, their reports wait here: the
+  // statement is reported once, as its first action, when its text is whole.
+  struct TPendingReport {
+    bool Waiting = false, Set = false;
+    TStatType Typ = TStatType::stStatement;
+    std::string ObjName, OwnName;
+    TDbObject ObjType = TDbObject::dboUnknown;
+    TDbOperation Operation = TDbOperation::odbUnknown;
+  } fPendingReport;
 
  private:
   // The steps of ParseGrant and what they read (defined with them).

@@ -241,6 +241,10 @@ void TIbParser::SkipToTerminator() { SkipTo({syTerminator, syEOF}); }
 
 void TIbParser::Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation,
                        const std::string& aOwnName) {
+  if (fPendingReport.Waiting) {
+    if (!fPendingReport.Set) fPendingReport = {true, true, aTyp, aObjName, aOwnName, aObjType, aOperation};
+    return;
+  }
   AddStatement(aTyp, aObjName, aObjType, aOperation, aOwnName, fStatement);
 }
 

@@ -1,5 +1,7 @@
 // InterBase/Firebird tables: CREATE and ALTER TABLE, columns, data types,
 // defaults and the PRIMARY KEY, UNIQUE, FOREIGN KEY and CHECK constraints.
+#include <utility>
+
 #include "qorCompObj.h"
 #include "qorComp_Dmn.h"
 #include "qorDialect.h"
@@ -89,6 +91,13 @@ void TIbParser::ParseAlterTable() {
   NextCheck(syIdent);
   const std::string name = Ident;
   TTblData* table = Objs ? Objs->GetTable(name) : nullptr;
+  fPendingReport = {};
+  fPendingReport.Waiting = true;
+  // Reports flow again however the statement ends.
+  struct TWaitEnd {
+    TPendingReport& Pending;
+    ~TWaitEnd() { Pending = {}; }
+  } waitEnd{fPendingReport};
   do {
     NextSym();
     if (Sy == syAdd) {
@@ -141,6 +150,8 @@ void TIbParser::ParseAlterTable() {
       SkipToTerminator();
     }
   } while (Sy == syComma);
+  const TPendingReport report = std::exchange(fPendingReport, {});
+  if (report.Set) Report(report.Typ, report.ObjName, report.ObjType, report.Operation, report.OwnName);
   NextSym();
 }
 

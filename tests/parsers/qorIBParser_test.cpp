@@ -480,6 +480,13 @@ TEST_F(IbParserTest, IsqlExtractFormsChangeTheModel) {
       "ALTER TABLE T ADD CODE CHAR(3), ADD CONSTRAINT UQ_T UNIQUE (CODE),\n"
       "  ALTER NOTE SET DEFAULT 'x', ALTER COLUMN QTY SET NOT NULL;\n");
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+  // One report a statement, whole, named as its first action.
+  ASSERT_EQ(reports.size(), 8u);
+  EXPECT_EQ(reports[7].Text,
+            "ALTER TABLE T ADD CODE CHAR(3), ADD CONSTRAINT UQ_T UNIQUE (CODE),\r\n"
+            "  ALTER NOTE SET DEFAULT 'x', ALTER COLUMN QTY SET NOT NULL");
+  EXPECT_EQ(reports[7].ObjName, "CODE");
+  EXPECT_EQ(reports[7].Operation, TDbOperation::odbCreate);
   TDmnData* money = model.GetDomain("D_MONEY");
   ASSERT_NE(money, nullptr);
   EXPECT_EQ(money->fData->CheckDef, "(VALUE >= 0)");
