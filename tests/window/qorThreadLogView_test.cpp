@@ -2,7 +2,6 @@
 // the memo, line splitting, and producers on other threads.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,17 +24,17 @@ void Fill(TThreadSynMemo& aMemo, int aCount) {
   ASSERT_TRUE(WaitFor([&] { return aMemo.LineCount() == aCount; }));
 }
 
-TEST(ThreadLogView, FiveThousandLinesInFiftyMillisecondsArriveAsOneBatch) {
+TEST(ThreadLogView, FiveThousandLinesInABurstArriveAsOneBatch) {
   TThreadSynMemo memo(nullptr, 200);
   std::vector<std::string> batches;
   memo.OnAddString = [&](std::string& s) { batches.push_back(s); };
-  const auto start = std::chrono::steady_clock::now();
-  // Written from another thread, as the service workers do.
+  // Written from another thread, as the service workers do. The window's
+  // thread is busy meanwhile (it waits here), so even a burst slower than the
+  // pause on a loaded machine must not reach the view in pieces.
   std::thread producer([&] {
     for (int i = 0; i < 5000; ++i) memo.AddToBuffer("line " + std::to_string(i));
   });
   producer.join();
-  ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
   ASSERT_TRUE(WaitFor([&] { return memo.BatchCount() > 0; }, 2000));
   // Nothing more arrives later: all 5000 came in the one batch.
   WaitFor([] { return false; }, 500);
