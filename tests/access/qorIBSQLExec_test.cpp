@@ -213,6 +213,61 @@ TEST_F(IBSQLExecRun, UnreadableMarkersFailTheirStatements) {
   }
 }
 
+// Without a SET BLOBFILE a marker is an ordinary parameter: NULL, or what
+// the host gives.
+TEST_F(IBSQLExecRun, MarkersWithoutABlobFileAskTheHost) {
+  Add("CREATE TABLE T (ID INTEGER, DATA VARCHAR(20))");
+  Add("INSERT INTO T VALUES (1, :h00000000_00000010)", TStatType::stInsert);
+  Add("INSERT INTO T VALUES (2, :OTHER)", TStatType::stInsert);
+  std::vector<std::string> asked;
+  exec.OnGetParamValue = [&asked](TObject*, TParam& p) {
+    asked.push_back(p.Name);
+    if (p.Name != "OTHER") p.SetAsString("given");
+  };
+  EXPECT_TRUE(exec.ExecuteScript()) << JoinLines(errors);
+  EXPECT_EQ(asked, (std::vector<std::string>{"h00000000_00000010", "OTHER"}));
+  EXPECT_EQ(Value("SELECT LIST(ID || '=' || COALESCE(DATA, 'NULL')) FROM (SELECT * FROM T ORDER BY ID)"),
+            "1=given,2=NULL");
+}
+
+// SET NAMES is kept for the next attachment, neither logged nor sent; a
+// disabled statement is logged as skipped; a connection open before the run
+// stays open.
+TEST_F(IBSQLExecRun, SetNamesReachesTheNextConnect) {
+  conn.SetConnected(true);
+  ASSERT_TRUE(conn.Connected()) << JoinLines(errors);
+  exec.Add("SET NAMES WIN1251", TStatType::stSetNames, "WIN1251");
+  exec.Add("CONNECT '" + db + "' USER 'SYSDBA'", TStatType::stConnect);
+  TStatement* skipped = exec.Add("CREATE TABLE SKIPPED (ID INTEGER)", TStatType::stStatement, "SKIPPED",
+                                 TDbObject::dboTable, TDbOperation::odbCreate);
+  skipped->Disabled = true;
+  Add("CREATE TABLE T (ID INTEGER)");
+  EXPECT_TRUE(exec.ExecuteScript()) << JoinLines(errors);
+  EXPECT_EQ(exec.Errors(), 0);
+  EXPECT_EQ(exec.IBServerOptions().DBCharSet(), "WIN1251");
+  EXPECT_EQ(conn.IBServerOptions().DBCharSet(), "WIN1251");
+  EXPECT_TRUE(Logged("Dialect: 3. DBCharSet: WIN1251."));
+  EXPECT_TRUE(Logged("< Skipping statement >: " + skipped->Caption()));
+  for (const std::string& line : log) EXPECT_EQ(line.find("SET NAMES"), std::string::npos) << line;
+  EXPECT_TRUE(conn.Connected());
+  conn.SetConnected(false);
+  EXPECT_EQ(Tables(), "T");
+}
+
+// CREATE DATABASE creates the connection's database and connects to it; a
+// second run cannot create it again.
+TEST_F(IBSQLExecRun, CreateDatabaseStatement) {
+  const std::string created = dir + "/created.fdb";
+  conn.ConnectionOptions().DatabaseName = created;
+  exec.Add("CREATE DATABASE '" + created + "' USER 'SYSDBA'", TStatType::stCreateDb);
+  Add("CREATE TABLE N (ID INTEGER)");
+  EXPECT_TRUE(exec.ExecuteScript()) << JoinLines(errors);
+  EXPECT_TRUE(fs::exists(created));
+  EXPECT_FALSE(conn.Connected());
+  EXPECT_FALSE(exec.ExecuteScript());
+  EXPECT_EQ(exec.StatSeq[0]->ErrMsg, "Cann't create database.");
+}
+
 // A failed CONNECT is the statement's error: counted, never a success line.
 TEST_F(IBSQLExecRun, AFailedConnectIsAnError) {
   exec.Add("CONNECT '" + dir + "/missing.fdb' USER 'SYSDBA'", TStatType::stConnect);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "extract/RecordedConnection.h"
 #include "qorIBSQLExec.h"
 
 using namespace qor;
@@ -208,5 +209,50 @@ TEST(TIBSQLExec, ParseConnectReadsTheClausesByKeyword) {
     EXPECT_EQ(o.Password, c.password) << c.id;
     EXPECT_EQ(o.RoleName, c.role) << c.id;
     EXPECT_EQ(o.HostName, "kept") << c.id;
+  }
+}
+
+// Servers before Firebird 3 take descriptions as updates of their system
+// tables: the statement and its parameters per object kind.
+TEST(TIBSQLExec, DescriptionsUpdateTheSystemTablesOfOlderServers) {
+  testutil::RegisterRecordedKind();
+  struct Case {
+    TDbObject kind;
+    std::string objName, ownName, sql;
+    std::vector<std::string> params;
+  } cases[] = {
+      {TDbObject::dboTable, "T", "", "update rdb$relations\r\nset rdb$description = :DESCRIPTION\r\nwhere Rdb$relation_name = :TBLNAME",
+       {"it's", "T"}},
+      {TDbObject::dboView, "V", "", "update rdb$relations\r\nset rdb$description = :DESCRIPTION\r\nwhere Rdb$relation_name = :TBLNAME",
+       {"it's", "V"}},
+      {TDbObject::dboProcedure, "P", "",
+       "update rdb$procedures\r\nset rdb$description = :DESCRIPTION\r\nwhere Rdb$procedure_name = :OBJNAME", {"it's", "P"}},
+      {TDbObject::dboGenerator, "G", "",
+       "update Rdb$Generators\r\nset rdb$description = :DESCRIPTION\r\nwhere Rdb$Generator_name = :OBJNAME", {"it's", "G"}},
+      {TDbObject::dboField, "C", "T",
+       "update rdb$relation_fields\r\nset rdb$description = :DESCRIPTION\r\nwhere Rdb$relation_name = :TBLNAME\r\nand Rdb$field_name = :FLDNAME",
+       {"it's", "T", "C"}},
+      {TDbObject::dboParam, "A", "P",
+       "update rdb$procedure_parameters\r\nset rdb$description = :DESCRIPTION\r\nwhere Rdb$procedure_name = :OBJNAME\r\n"
+       "and Rdb$parameter_name = :FLDNAME",
+       {"it's", "P", "A"}},
+      {TDbObject::dboDatabase, "", "", "update rdb$database\r\nset rdb$description = :DESCRIPTION", {"it's"}},
+  };
+  for (const Case& c : cases) {
+    testutil::RecordedServer() = {};
+    TQORConnection conn;
+    conn.SetDatabaseType(TDatabaseType::dbInterBase);
+    conn.SetConnectionType(TconnectionType::cnIBX);
+    TIBSQLExec exec;
+    exec.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_25;
+    exec.SetQORConnection(&conn);
+    std::vector<std::string> errors;
+    exec.OnErrorMessage = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
+    exec.Add("COMMENT ON ...", TStatType::stDescription, c.objName, c.kind, TDbOperation::odbDescription, c.ownName)
+        ->Description = "it's";
+    EXPECT_TRUE(exec.ExecuteScript()) << static_cast<int>(c.kind) << " " << (errors.empty() ? "" : errors[0]);
+    ASSERT_EQ(testutil::RecordedServer().Sent.size(), 1u) << static_cast<int>(c.kind);
+    EXPECT_EQ(testutil::RecordedServer().Sent[0].SQL, c.sql);
+    EXPECT_EQ(testutil::RecordedServer().Sent[0].Params, c.params) << c.sql;
   }
 }
