@@ -1,0 +1,840 @@
+// The PostgreSQL live-database extractor: the run, the catalog probe, the
+// type mapping and the readers of schemas, conversions, domains, types,
+// operators and operator classes.
+#include "qorPGDatabaseExtract.h"
+
+#include <charconv>
+#include <string_view>
+#include <unordered_map>
+
+#include "qorCompObj.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Tbl.h"
+#include "qorMsg.h"
+#include "qorPGSQLParser.h"
+#include "qorSQLParser.h"
+
+namespace qor {
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+std::string RowText(TQORQuery& q, std::string_view aField) { return q.FieldByName(aField).AsString(); }
+std::int32_t RowInt(TQORQuery& q, std::string_view aField) { return q.FieldByName(aField).AsInteger(); }
+bool RowBool(TQORQuery& q, std::string_view aField) {
+  const TField& f = q.FieldByName(aField);
+  if (f.IsNull()) return false;
+  // libpq gives booleans their own class; recorded rows may hold "t"/"f".
+  const std::string text = f.AsString();
+  if (text == "t" || text == "f") return text == "t";
+  return f.AsBoolean();
+}
+// An OID is unsigned 32-bit: above 2^31 it does not fit an integer.
+std::uint32_t RowOid(TQORQuery& q, std::string_view aField) {
+  const std::string text = Trim(RowText(q, aField));
+  std::uint32_t value = 0;
+  if (!text.empty() && std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+    throw EDatabaseError("Not an OID in column " + std::string(aField) + ": '" + text + "'");
+  return value;
+}
+std::string Description(TQORQuery& q) { return NormalizeLineBreaks(RowText(q, "DESCRIPTION")); }
+
+void Append(TLines& aTo, const TLines& aFrom) { aTo.insert(aTo.end(), aFrom.begin(), aFrom.end()); }
+
+// The generated name of a domain's first check is "<domain>_check", of the
+// later ones "<domain>_check1", "<domain>_check2" ...
+bool IsGeneratedCheckName(const std::string& aDomain, const std::string& aName) {
+  const std::string base = aDomain + "_check";
+  if (aName.compare(0, base.size(), base) != 0) return false;
+  for (std::size_t i = base.size(); i < aName.size(); ++i)
+    if (aName[i] < '0' || aName[i] > '9') return false;
+  return true;
+}
+
+// A check expression as CHECK takes it: within one pair of parentheses.
+std::string CheckExpression(const std::string& aText) {
+  std::string s = RemoveDoubleParens(Trim(aText));
+  if (s.empty() || (s.front() == '(' && RemoveDoubleParens("(" + s + ")") == s)) return s;
+  return "(" + s + ")";
+}
+
+}  // namespace
+
+std::string PGSystemSchemaFilter(const std::string& aAlias) {
+  return aAlias + ".nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')";
+}
+
+TPGDBExtract::TPGDBExtract() { fDatabaseType = TDatabaseType::dbPostgreSQL; }
+
+TPGDBExtract::~TPGDBExtract() = default;
+
+bool TPGDBExtract::Before9() const {
+  return Model()->PGSQLServerOptions().SQLServerVersion < TPGSQLServerVersionType::st_PostgreSQL_9x;
+}
+
+void TPGDBExtract::CopyServerOptionsToConnection() {
+  if (TCustomObjs* model = Model()) QORConnection()->SetPGSQLServerOptions(model->PGSQLServerOptions());
+}
+
+void TPGDBExtract::PrepareServer() {}
+
+void TPGDBExtract::Progress(int aValue) {
+  fProgressValue = aValue;
+  DoProgressUpdate(fProgressValue, fProgressMaxValue);
+}
+
+// ---- the dispatcher ---------------------------------------------------------------------------
+
+void TPGDBExtract::ExtractAll() {
+  fParser = std::make_unique<TPGSQLParser>(this);
+  fParser->SetObjs(Model());
+  fParser->OnErrorMessage = fOnErrorMessage;
+  fParser->UpdateProgress = false;
+
+  ProbeCatalog();
+  ExtractSchemas();
+
+  using C = TCmpObjType;
+  const auto gated = [this](C aGate) { return GetExtractObjects().Contains(aGate); };
+  if (gated(C::coDomain)) ExtractConversions();
+  if (gated(C::coDomain)) ExtractDomains();
+  if (StopRequested()) return;
+  if (gated(C::coDomain)) ExtractTypes();
+  if (StopRequested()) return;
+  if (gated(C::coDomain)) ExtractOperators();
+  if (gated(C::coDomain)) ExtractOperatorClasses();
+  Progress(1);
+  if (StopRequested()) return;
+  Progress(2);
+  if (StopRequested()) return;
+  // Sequences, tables, views, functions, triggers, rules, indexes and
+  // constraints come with the extractor's later readers; their progress
+  // steps are kept so that the bar moves as it will then.
+  for (int step : {3, 4, 5, 6, 6, 7, 8, 9, 10, 11, 12, 13}) {
+    Progress(step);
+    if (StopRequested()) return;
+  }
+  ExtractDependencies();
+  ParseBodies();
+  Progress(fProgressMaxValue);
+  fParser.reset();
+}
+
+// ---- the probe --------------------------------------------------------------------------------
+
+std::vector<std::string> TPGDBExtract::ProbeSQL() {
+  struct TBranch {
+    int Code;
+    const char* Relation;
+  };
+  static const TBranch kOldForm[] = {{1, "pg_class"}, {2, "pg_type"}, {3, "pg_proc"}, {4, "pg_constraint"},
+                                     {5, "pg_namespace"}};
+  static const TBranch kJoinForm[] = {{6, "pg_authid"},      {7, "pg_shadow"},   {9, "pg_conversion"},
+                                      {10, "pg_operator"},   {11, "pg_opclass"}};
+  TLines lines;
+  const auto unionAll = [&] {
+    if (!lines.empty()) lines.push_back("union all");
+  };
+  const auto select = [](int aCode) { return "select cast(" + std::to_string(aCode) + " as integer) as typ, c.oid"; };
+  for (const TBranch& b : kOldForm) {
+    unionAll();
+    Append(lines, {select(b.Code), "from pg_catalog.pg_class c, pg_catalog.pg_namespace ns",
+                   "where c.relname = '" + std::string(b.Relation) + "' and ns.oid = c.relnamespace",
+                   "      and ns.nspname = 'pg_catalog' "});
+  }
+  const auto joinForm = [&](const TBranch& b) {
+    unionAll();
+    Append(lines, {select(b.Code), "from pg_catalog.pg_class c", "join pg_catalog.pg_namespace ns on ns.oid = c.relnamespace",
+                   "where c.relname = '" + std::string(b.Relation) + "' and ns.nspname = 'pg_catalog' "});
+  };
+  joinForm(kJoinForm[0]);
+  joinForm(kJoinForm[1]);
+  unionAll();
+  Append(lines, {select(8), "from pg_catalog.pg_class c", "join pg_catalog.pg_namespace ns on ns.oid = c.relnamespace",
+                 "join pg_catalog.pg_attribute cc on cc.attrelid = c.oid",
+                 "where c.relname = 'pg_proc' and ns.nspname = 'pg_catalog' ", "and cc.attname = 'proargmodes' "});
+  for (std::size_t i = 2; i < std::size(kJoinForm); ++i) joinForm(kJoinForm[i]);
+  return lines;
+}
+
+void TPGDBExtract::ProbeCatalog() {
+  Model()->ConnectionOptions().Assign(QORConnection()->ConnectionOptions());
+  TQORQuery& q = Query();
+  SetQueryLines(ProbeSQL());
+  PGAuthidOID = 0;
+  IsPgAuthid = IsPgShadow = IsPgProArgModes = false;
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    const std::uint32_t oid = RowOid(q, "OID");
+    switch (RowInt(q, "TYP")) {
+      case 1: PGClassOID = oid; break;
+      case 2: PGTypeOID = oid; break;
+      case 3: PGProcOID = oid; break;
+      case 4: PGConstraintOID = oid; break;
+      case 5: PGNamespaceOID = oid; break;
+      case 6: PGAuthidOID = oid; break;
+      case 7: IsPgShadow = oid != 0; break;
+      case 8: IsPgProArgModes = true; break;
+      case 9: PGConversionOID = oid; break;
+      case 10: PGOperatorOID = oid; break;
+      case 11: PGOpClassOID = oid; break;
+      default: break;
+    }
+  }
+  CloseQuery();
+  IsPgAuthid = PGAuthidOID != 0;
+  if (IsPgAuthid) IsPgShadow = false;
+}
+
+// ---- shared pieces of the queries --------------------------------------------------------------
+
+// The probe tells which generation of owner catalog the server has; the
+// owner names themselves come from the views every role may read
+// (pg_roles, pg_user), since pg_authid and pg_shadow are for superusers.
+void TPGDBExtract::AddOwner(TLines& aSelect, TLines& aFrom, const std::string& aOwnerColumn, const std::string& aIndent,
+                            const std::string& aColumnAlias) const {
+  if (IsPgAuthid) {
+    aSelect.push_back(", a.rolname" + (aColumnAlias.empty() ? std::string() : " " + aColumnAlias));
+    aFrom.push_back(aIndent + "LEFT JOIN pg_catalog.pg_roles a on a.oid = " + aOwnerColumn);
+  } else if (IsPgShadow) {
+    aSelect.push_back(", a.usename as " + (aColumnAlias.empty() ? std::string("rolname") : aColumnAlias));
+    aFrom.push_back(aIndent + "LEFT JOIN pg_catalog.pg_user a on a.usesysid = " + aOwnerColumn);
+  }
+}
+
+namespace {
+
+TLines Join(TLines aSelect, const TLines& aFrom) {
+  Append(aSelect, aFrom);
+  return aSelect;
+}
+
+std::string DescriptionJoin(const std::string& aAlias, std::uint32_t aClassOID) {
+  return "left join pg_catalog.pg_description d on d.objoid = " + aAlias + ".oid and d.classoid = " +
+         std::to_string(aClassOID);
+}
+
+}  // namespace
+
+// ---- schemas, conversions, domains, types ------------------------------------------------------
+
+TLines TPGDBExtract::SchemasSQL() const {
+  TLines select{"select ns.nspname, ns.oid, ns.nspowner, d.description"};
+  TLines from{"from pg_catalog.pg_namespace ns", DescriptionJoin("ns", PGNamespaceOID)};
+  AddOwner(select, from, "ns.nspowner", "   ");
+  from.push_back("where " + PGSystemSchemaFilter("ns"));
+  return Join(select, from);
+}
+
+void TPGDBExtract::ExtractSchemas() {
+  TQORQuery& q = Query();
+  SetQueryLines(SchemasSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto sch = std::make_unique<TSchData>(Model());
+    sch->SetObjName(RowText(q, "NSPNAME"));
+    sch->SetDescription(Description(q));
+    if (HasOwnerSource()) sch->OwnUser = RowText(q, "ROLNAME");
+    AddObj(std::move(sch));
+  }
+  CloseQuery();
+}
+
+TLines TPGDBExtract::ConversionsSQL() const {
+  TLines select{"select t.conname, s.nspname, t.condefault,", "t.conproc, d.description, p.proname as conproname,",
+                "pg_encoding_to_char(t.conforencoding) as forencoding,",
+                "pg_encoding_to_char(t.contoencoding) as toencoding"};
+  TLines from{"from pg_catalog.pg_conversion t", "join pg_catalog.pg_namespace s on s.oid = t.connamespace",
+              "join pg_catalog.pg_proc p on p.oid = t.conproc", DescriptionJoin("t", PGConversionOID)};
+  AddOwner(select, from, "t.conowner");
+  from.push_back("where " + PGSystemSchemaFilter("s"));
+  return Join(select, from);
+}
+
+void TPGDBExtract::ExtractConversions() {
+  DoLogNextLine("Extracting conversions...");
+  TQORQuery& q = Query();
+  SetQueryLines(ConversionsSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto cnv = std::make_unique<TCnvData>(Model());
+    cnv->SetObjName(RowText(q, "CONNAME"));
+    if (HasOwnerSource()) cnv->OwnUser = RowText(q, "ROLNAME");
+    cnv->SetSchema(RowText(q, "NSPNAME"));
+    cnv->SetDescription(Description(q));
+    cnv->DefConv = RowBool(q, "CONDEFAULT");
+    cnv->ConvFunc = RowText(q, "CONPRONAME");
+    cnv->ForSource = RowText(q, "FORENCODING");
+    cnv->ToDest = RowText(q, "TOENCODING");
+    AddObj(std::move(cnv));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+TLines TPGDBExtract::DomainsSQL() const {
+  TLines select{"select t.oid OID, t.typname TYPNAME, t.typbasetype,",
+                "t.typnotnull TYPNOTNULL, t.typdefault TYPDEFAULT,",
+                "pg_catalog.format_type(t.typbasetype, null) as DATA_TYPE,",
+                "information_schema._pg_char_max_length(t.typbasetype, t.typtypmod) as CHAR_LENGTH,",
+                "information_schema._pg_numeric_precision(t1.oid, t1.typtypmod) as PREC,",
+                "information_schema._pg_numeric_scale(t1.oid, t1.typtypmod) as SCALE,",
+                "d.description, s.nspname SCHNAME"};
+  TLines from{"from pg_catalog.pg_type t", "join pg_catalog.pg_namespace s on s.oid = t.typnamespace",
+              "join pg_catalog.pg_type t1 on t1.oid = t.typbasetype", DescriptionJoin("t", PGTypeOID)};
+  AddOwner(select, from, "t.typowner", "", "ROLNAME");
+  Append(from, {"where t.typtype = 'd' ", "and " + PGSystemSchemaFilter("s")});
+  return Join(select, from);
+}
+
+TLines TPGDBExtract::DomainChecksSQL() const {
+  const bool v12 = Model()->PGSQLServerOptions().SQLServerVersion >= TPGSQLServerVersionType::st_PostgreSQL_12x;
+  // Ordered by OID: the order in which the checks were added.
+  return {"select c.oid OID, c.contypid, c.conname CONNAME, c.connamespace,",
+          v12 ? "pg_get_expr(c.conbin, c.conrelid) AS CONSRC," : "c.consrc CONSRC,",
+          "c.contype",
+          "from pg_catalog.pg_constraint c",
+          "where c.contypid=:CONTYPID and c.contype='c' ",
+          "order by c.oid"};
+}
+
+void TPGDBExtract::ExtractDomains() {
+  DoLogNextLine("Extracting domains...");
+  std::unique_ptr<TQORQuery> checks = NewQuery();
+  TQORQuery& q = Query();
+  SetQueryLines(DomainsSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto dmn = std::make_unique<TDmnData>(Model());
+    dmn->SetObjName(RowText(q, "TYPNAME"));
+    dmn->SetSchema(RowText(q, "SCHNAME"));
+    if (HasOwnerSource()) dmn->OwnUser = RowText(q, "ROLNAME");
+    TFldData& f = *dmn->fData;
+    f.Nullable = !RowBool(q, "TYPNOTNULL");
+    dmn->SetDescription(Description(q));
+    ApplyTypeName(f, RowText(q, "DATA_TYPE"), RowInt(q, "CHAR_LENGTH"), RowInt(q, "PREC"), RowInt(q, "SCALE"));
+    f.SetDefValue(RemoveDoubleParens(Trim(RowText(q, "TYPDEFAULT"))));
+    ReadDomainChecks(*checks, RowOid(q, "OID"), *dmn);
+    AddObj(std::move(dmn));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+// A domain may carry several checks; the model has one check text per
+// domain, so the later ones follow the first as further constraint clauses
+// ("(a) CONSTRAINT n2 CHECK (b)"), which CREATE DOMAIN takes as they stand.
+void TPGDBExtract::ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, TDmnData& aDmn) {
+  aQuery.Close();
+  aQuery.ClearSQL();
+  for (const std::string& line : DomainChecksSQL()) aQuery.AddSQL(line);
+  aQuery.ParamByName("CONTYPID").SetAsInt64(aTypeOID);
+  aQuery.Open();
+  TFldData& f = *aDmn.fData;
+  bool first = true;
+  for (; !aQuery.Eof(); aQuery.Next()) {
+    const std::string name = RowText(aQuery, "CONNAME");
+    const std::string expr = CheckExpression(RowText(aQuery, "CONSRC"));
+    if (first) {
+      f.CtrName = name;
+      f.CheckDef = expr;
+      if (!name.empty()) aDmn.CheckSysName();
+      first = false;
+    } else {
+      f.CheckDef += IsGeneratedCheckName(aDmn.ObjName(), name) ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
+      f.CheckDef += expr;
+    }
+  }
+  aQuery.Close();
+  aQuery.ClearSQL();
+}
+
+TLines TPGDBExtract::TypesSQL() const {
+  TLines select{"select t.typname, ns.nspname as schemaname, t.typrelid, t.typtype,",
+                "t.typinput, t.typoutput, t.typreceive, t.typsend, t.typanalyze,",
+                "t.typalign, t.typstorage, t.typdefault, t.typlen, t.typbyval, t.typdelim,",
+                "pi.proname as typ_input, po.proname as typ_output, pa.proname as typ_analyze,",
+                "pr.proname as typ_receive, ps.proname as typ_send"};
+  TLines from{"from pg_catalog.pg_type t",
+              "join pg_catalog.pg_namespace ns on ns.oid = t.typnamespace",
+              "left join pg_catalog.pg_class c on c.oid = t.typrelid",
+              "left join pg_catalog.pg_proc pi on pi.oid = t.typinput",
+              "left join pg_catalog.pg_proc po on po.oid = t.typoutput",
+              "left join pg_catalog.pg_proc pr on pr.oid = t.typreceive",
+              "left join pg_catalog.pg_proc ps on ps.oid = t.typsend",
+              "left join pg_catalog.pg_proc pa on pa.oid = t.typanalyze"};
+  AddOwner(select, from, "t.typowner");
+  Append(from, {"where " + PGSystemSchemaFilter("ns"),
+                "and ((t.typrelid = 0 and t.typtype = 'b' and t.typelem = 0) or (c.relkind = 'c'))"});
+  return Join(select, from);
+}
+
+void TPGDBExtract::ExtractTypes() {
+  DoLogNextLine("Extracting types...");
+  std::unique_ptr<TQORQuery> attributes = NewQuery();
+  TQORQuery& q = Query();
+  SetQueryLines(TypesSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto dmn = std::make_unique<TDmnData>(Model());
+    dmn->PGOptions->PGType = true;
+    dmn->SetObjName(RowText(q, "TYPNAME"));
+    dmn->SetSchema(RowText(q, "SCHEMANAME"));
+    if (HasOwnerSource()) dmn->OwnUser = RowText(q, "ROLNAME");
+    const std::string kind = RowText(q, "TYPTYPE");
+    if (kind == "b")
+      ReadTypeOptions(*dmn);
+    else if (kind == "c")
+      ExtractColumns(*attributes, RowOid(q, "TYPRELID"), *dmn, dmn->PGOptions->Flds);
+    LogObject(dmn->ObjName());
+    AddObj(std::move(dmn));
+    if (StopRequested()) break;
+  }
+  CloseQuery();
+}
+
+void TPGDBExtract::ReadTypeOptions(TDmnData& aDmn) {
+  TQORQuery& q = Query();
+  TPGTypeOptions& o = *aDmn.PGOptions;
+  const auto proc = [&](std::string_view aColumn, std::string& aField) {
+    const std::string name = RowText(q, aColumn);
+    if (name != "-") aField = name;
+  };
+  proc("TYP_INPUT", o.Input);
+  proc("TYP_OUTPUT", o.Output);
+  proc("TYP_RECEIVE", o.Receive);
+  proc("TYP_SEND", o.Send);
+  proc("TYP_ANALYZE", o.Analyze);
+  const std::string align = RowText(q, "TYPALIGN");
+  if (align == "c") o.Alignment = TDBFieldType::iftChar;
+  else if (align == "s") o.Alignment = TDBFieldType::iftInt2;
+  else if (align == "i") o.Alignment = TDBFieldType::iftInt4;
+  else if (align == "d") o.Alignment = TDBFieldType::iftDouble;
+  o.Default = RowText(q, "TYPDEFAULT");
+  o.InternalLength = RowInt(q, "TYPLEN");
+  o.PassedByValue = RowBool(q, "TYPBYVAL");
+  const std::string delimiter = RowText(q, "TYPDELIM");
+  if (delimiter != ",") o.Delimiter = delimiter;
+  const std::string storage = RowText(q, "TYPSTORAGE");
+  o.Storage = storage == "p" ? "plain" : storage == "x" ? "extended" : "";
+}
+
+// ---- type mapping and columns ------------------------------------------------------------------
+
+void TPGDBExtract::ApplyTypeName(TFldData& aFld, std::string aTypeName, std::int32_t aCharLength,
+                                 std::int32_t aPrecision, std::int32_t aScale) {
+  using T = TDBFieldType;
+  if (const std::size_t arr = aTypeName.find("[]"); arr != std::string::npos) {
+    aFld.ArrayBounds.clear();
+    for (std::size_t i = arr; i + 1 < aTypeName.size(); i += 2) aFld.ArrayBounds.push_back({1, 0});
+    aTypeName.erase(arr);
+  }
+  // Compared exactly: the catalog spells its names in lower case.
+  static const std::unordered_map<std::string_view, T> kTypes = {
+        {"bigint", T::iftBigInt},
+        {"char", T::iftChar},
+        {"bpchar", T::iftChar},
+        {"cstring", T::iftCstring},
+        {"decimal", T::iftDecimal},
+        {"double", T::iftDouble},
+        {"float", T::iftFloat},
+        {"float4", T::iftReal},
+        {"float8", T::iftDoublePrecision},
+        {"int", T::iftInteger},
+        {"int2", T::iftSmallInt},
+        {"int4", T::iftInteger},
+        {"int8", T::iftBigInt},
+        {"integer", T::iftInteger},
+        {"bit", T::iftBit},
+        {"money", T::iftMoney},
+        {"numeric", T::iftNumeric},
+        {"real", T::iftReal},
+        {"smallint", T::iftSmallInt},
+        {"time", T::iftTime},
+        {"timestamp", T::iftTimeStamp},
+        {"varbit", T::iftVarBit},
+        {"clob", T::iftClob},
+        {"dbclob", T::iftDbClob},
+        {"blob", T::iftBlob},
+        {"vargraphic", T::iftVarGraphic},
+        {"graphic", T::iftGraphic},
+        {"date", T::iftDate},
+        {"bytea", T::iftByteA},
+        {"text", T::iftText},
+        {"double precision", T::iftDoublePrecision},
+        {"character varying", T::iftVarchar},
+        {"character", T::iftChar},
+        {"bool", T::iftBoolean},
+        {"boolean", T::iftBoolean},
+        {"timestamp without time zone", T::iftTimeStamp},
+        {"time without time zone", T::iftTime},
+        {"timestamptz", T::iftTimeStampTZ},
+        {"timestamp with time zone", T::iftTimeStampTZ},
+        {"time with time zone", T::iftTimeTZ},
+        {"oid", T::iftOID},
+        {"varchar", T::iftVarchar},
+  };
+  const auto known = kTypes.find(aTypeName);
+  aFld.FieldType = known == kTypes.end() ? T::iftDomain : known->second;
+  if (aFld.FieldType == T::iftDomain) {
+    if (aTypeName.size() >= 2 && aTypeName.front() == '"' && aTypeName.back() == '"')
+      aTypeName = aTypeName.substr(1, aTypeName.size() - 2);
+    aFld.DomainName = aTypeName;
+  }
+  switch (aFld.FieldType) {
+    case T::iftVarchar:
+    case T::iftChar:
+    case T::iftGraphic:
+    case T::iftVarGraphic:
+    case T::iftBlob:
+    case T::iftClob:
+    case T::iftDbClob:
+    case T::iftVarBit: aFld.CharLength = aCharLength; break;
+    case T::iftNumeric:
+    case T::iftDecimal:
+      aFld.Precision = aPrecision;
+      aFld.Scale = aScale;
+      break;
+    default: break;
+  }
+}
+
+void TPGDBExtract::DetectSerial(TFldData& aFld) {
+  using T = TDBFieldType;
+  if (aFld.FieldType != T::iftInteger && aFld.FieldType != T::iftBigInt) return;
+  if (UpperCase(aFld.DefValue().substr(0, 7)) != "NEXTVAL") return;
+  aFld.FieldType = aFld.FieldType == T::iftInteger ? T::iftSerial : T::iftBigSerial;
+  aFld.SetDefValue("");
+}
+
+std::string TPGDBExtract::NextWord(std::string& aText) {
+  const std::size_t blank = aText.find(' ');
+  std::string word = aText.substr(0, blank);
+  aText = blank == std::string::npos ? std::string() : aText.substr(blank + 1);
+  return word;
+}
+
+TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID) const {
+  const bool after9 = Model()->PGSQLServerOptions().SQLServerVersion > TPGSQLServerVersionType::st_PostgreSQL_9x;
+  return {"select a.attname AS column_name, a.atttypid, a.atttypmod,",
+          "pg_catalog.format_type(a.atttypid, null) as data_type,",
+          "information_schema._pg_char_max_length(a.atttypid, a.atttypmod) as char_length,",
+          "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as prec,",
+          "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,",
+          after9 ? "pg_get_expr(ad.adbin, ad.adrelid) AS adsrc," : "ad.adsrc,",
+          "a.attnotnull as is_notnull, d.description",
+          "from pg_attribute a",
+          "join pg_type t on t.oid = a.atttypid",
+          "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
+          "left join pg_description d on d.objoid = a.attrelid and d.objsubid = a.attnum",
+          "                              and d.classoid = " + std::to_string(PGClassOID),
+          "where a.attrelid = " + std::to_string(aRelOID) + " and a.attnum >= 1",
+          "and not a.attisdropped",
+          "order by a.attnum"};
+}
+
+void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbObj& aOwner,
+                                  TOwnedNamedList<TFldData>& aList) {
+  aQuery.Close();
+  aQuery.ClearSQL();
+  for (const std::string& line : ColumnsSQL(aRelOID)) aQuery.AddSQL(line);
+  aQuery.Open();
+  for (; !aQuery.Eof(); aQuery.Next()) {
+    auto fld = std::make_unique<TFldData>(Model(), nullptr);
+    fld->OwnName = aOwner.ObjName();
+    fld->OwnObj = &aOwner;
+    fld->SetObjName(RowText(aQuery, "COLUMN_NAME"));
+    fld->SetDescription(Description(aQuery));
+    fld->Nullable = !RowBool(aQuery, "IS_NOTNULL");
+    fld->SetDefValue(Trim(RowText(aQuery, "ADSRC")));
+    fld->SetDefValue(NormalizePGDefault(fld->DefValue()));
+    ApplyTypeName(*fld, RowText(aQuery, "DATA_TYPE"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
+                  RowInt(aQuery, "SCALE"));
+    DetectSerial(*fld);
+    const std::string name = fld->ObjName();
+    aList.Add(name, std::move(fld));
+  }
+  aQuery.Close();
+  aQuery.ClearSQL();
+}
+
+TLines TPGDBExtract::TypeFieldSQL() {
+  return {"select t.oid, t.typtypmod, t.typname,",
+          "pg_catalog.format_type(t.oid, null) as data_type,",
+          "information_schema._pg_char_max_length(t.oid, t.typtypmod) as char_length,",
+          "information_schema._pg_numeric_precision(t.oid, t.typtypmod) as prec,",
+          "information_schema._pg_numeric_scale(t.oid, t.typtypmod) as scale,",
+          "t.typnotnull as is_notnull, t.typdefault",
+          "from pg_catalog.pg_type t",
+          "where t.oid = :OID"};
+}
+
+std::unique_ptr<TFldData> TPGDBExtract::ReadTypeField(TQORQuery& aQuery, TDbObj* aOwner, std::uint32_t aTypeOID) {
+  auto fld = std::make_unique<TFldData>(Model(), nullptr);
+  if (aOwner) {
+    fld->OwnObj = aOwner;
+    fld->OwnName = aOwner->ObjName();
+  }
+  aQuery.Close();
+  if (aQuery.SQLText().empty())
+    for (const std::string& line : TypeFieldSQL()) aQuery.AddSQL(line);
+  aQuery.ParamByName("OID").SetAsInt64(aTypeOID);
+  aQuery.Open();
+  ApplyTypeName(*fld, RowText(aQuery, "TYPNAME"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
+                RowInt(aQuery, "SCALE"));
+  return fld;
+}
+
+// One parameter per argument type: support functions of operator classes
+// rarely name their arguments, and their types are what the class needs.
+void TPGDBExtract::ReadArgList(TQORQuery& aQuery, TDbObj* aOwner, std::string aTypes, std::string aNames,
+                               std::string aModes, TOwnedNamedList<TFldData>& aList) {
+  aTypes = Trim(aTypes);
+  while (!aTypes.empty()) {
+    const std::string typeWord = NextWord(aTypes);
+    const std::string name = NextWord(aNames);
+    const std::string mode = NextWord(aModes);
+    std::uint32_t oid = 0;
+    if (!typeWord.empty() &&
+        std::from_chars(typeWord.data(), typeWord.data() + typeWord.size(), oid).ec != std::errc())
+      throw EDatabaseError("Not a type OID in an argument list: '" + typeWord + "'");
+    std::unique_ptr<TFldData> fld = ReadTypeField(aQuery, aOwner, oid);
+    DetectSerial(*fld);
+    fld->SetObjName(name);
+    if (mode == "i") fld->InOut = TParamInOutType::ioIn;
+    else if (mode == "o") fld->InOut = TParamInOutType::ioOut;
+    else if (mode == "b") fld->InOut = TParamInOutType::ioInout;
+    aList.Add(name, std::move(fld));
+    aQuery.Close();
+  }
+}
+
+// ---- operators and operator classes -------------------------------------------------------------
+
+TLines TPGDBExtract::OperatorsSQL() const {
+  const bool old = Before9();
+  TLines select{"select o.oprname, s.nspname, d.description, o.oprkind, o.oprcanhash,",
+                "o.oprleft, o.oprright, o.oprresult, o.oprcode, o.oprrest, o.oprjoin,",
+                "p1.proname as opr_code, p2.proname as opr_rest, p3.proname as opr_join,",
+                "t1.typname as opr_left, t2.typname as opr_right, t3.typname as opr_result,",
+                "o1.oprname as opr_com, o2.oprname as opr_negate"};
+  if (old) Append(select, {", o3.oprname as opr_lsortop, o4.oprname as opr_rsortop,", "o5.oprname as opr_ltcmpop, o6.oprname as opr_gtcmpop"});
+  TLines from{"from pg_catalog.pg_operator o",
+              "join pg_catalog.pg_namespace s on s.oid = o.oprnamespace",
+              DescriptionJoin("o", PGOperatorOID),
+              "left join pg_catalog.pg_proc p1 on p1.oid = o.oprcode",
+              "left join pg_catalog.pg_proc p2 on p2.oid = o.oprrest",
+              "left join pg_catalog.pg_proc p3 on p3.oid = o.oprjoin",
+              "left join pg_catalog.pg_type t1 on t1.oid = o.oprleft",
+              "left join pg_catalog.pg_type t2 on t2.oid = o.oprright",
+              "left join pg_catalog.pg_type t3 on t3.oid = o.oprresult",
+              "left join pg_catalog.pg_operator o1 on o1.oid = o.oprcom",
+              "left join pg_catalog.pg_operator o2 on o2.oid = o.oprnegate"};
+  if (old)
+    Append(from, {"left join pg_catalog.pg_operator o3 on o3.oid = o.oprlsortop",
+                  "left join pg_catalog.pg_operator o4 on o4.oid = o.oprrsortop",
+                  "left join pg_catalog.pg_operator o5 on o5.oid = o.oprltcmpop",
+                  "left join pg_catalog.pg_operator o6 on o6.oid = o.oprgtcmpop"});
+  AddOwner(select, from, "o.oprowner");
+  from.push_back("where " + PGSystemSchemaFilter("s"));
+  return Join(select, from);
+}
+
+void TPGDBExtract::ExtractOperators() {
+  DoLogNextLine("Extracting operators...");
+  const bool old = Before9();
+  TQORQuery& q = Query();
+  SetQueryLines(OperatorsSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto opr = std::make_unique<TOprData>(Model());
+    opr->SetObjName(RowText(q, "OPRNAME"));
+    if (HasOwnerSource()) opr->OwnUser = RowText(q, "ROLNAME");
+    opr->SetSchema(RowText(q, "NSPNAME"));
+    opr->SetDescription(Description(q));
+    opr->LeftArg = RowText(q, "OPR_LEFT");
+    opr->RightArg = RowText(q, "OPR_RIGHT");
+    opr->Commutator = RowText(q, "OPR_COM");
+    opr->Negator = RowText(q, "OPR_NEGATE");
+    opr->Proc = RowText(q, "OPR_CODE");
+    opr->Restrict = RowText(q, "OPR_REST");
+    opr->Join = RowText(q, "OPR_JOIN");
+    if (old) {
+      opr->Sort1 = RowText(q, "OPR_LSORTOP");
+      opr->Sort2 = RowText(q, "OPR_RSORTOP");
+      opr->LtCmp = RowText(q, "OPR_LTCMPOP");
+      opr->GtCmp = RowText(q, "OPR_GTCMPOP");
+    }
+    AddObj(std::move(opr));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+TLines TPGDBExtract::OperatorClassesSQL() const {
+  const bool old = Before9();
+  TLines select{"select o.oid, o.opcname, s.nspname, d.description,",
+                old ? "o.opcamid opcmethod," : "o.opcmethod opcmethod,", "am.amname,",
+                "o.opcintype, o.opckeytype, t1.typname as opc_intype, t2.typname as opc_keytype,", "o.opcdefault"};
+  TLines from{"from pg_catalog.pg_opclass o", "join pg_catalog.pg_namespace s on s.oid = o.opcnamespace",
+              old ? "join pg_catalog.pg_am am on am.oid = o.opcamid" : "join pg_catalog.pg_am am on am.oid = o.opcmethod",
+              DescriptionJoin("o", PGOpClassOID), "left join pg_catalog.pg_type t1 on t1.oid = o.opcintype",
+              "left join pg_catalog.pg_type t2 on t2.oid = o.opckeytype"};
+  AddOwner(select, from, "o.opcowner");
+  from.push_back("where " + PGSystemSchemaFilter("s"));
+  return Join(select, from);
+}
+
+// Servers since 8.3 file the items of a class in its operator family; the
+// class's own items are those that depend on it (a family may hold items
+// of several classes, and items added to the family alone).
+TLines TPGDBExtract::OpClassOperatorsSQL(std::uint32_t aClassOID) const {
+  const std::string oid = std::to_string(aClassOID);
+  if (Before9())
+    return {"select o.amopstrategy, o.amopopr, op.oprname, o.amopreqcheck,",
+            "t1.typname as opr_left, t2.typname as opr_right",
+            "from pg_catalog.pg_amop o",
+            "left join pg_catalog.pg_operator op on op.oid = o.amopopr",
+            "left join pg_catalog.pg_type t1 on t1.oid = op.oprleft",
+            "left join pg_catalog.pg_type t2 on t2.oid = op.oprright",
+            "where o.amopclaid = " + oid,
+            "order by o.amopstrategy"};
+  return {"select o.amopstrategy, o.amopopr, op.oprname, false as amopreqcheck,",
+          "t1.typname as opr_left, t2.typname as opr_right",
+          "from pg_catalog.pg_opclass c",
+          "join pg_catalog.pg_amop o on o.amopfamily = c.opcfamily",
+          "join pg_catalog.pg_depend dep on dep.objid = o.oid and dep.refobjid = c.oid",
+          "     and dep.classid = 'pg_catalog.pg_amop'::pg_catalog.regclass",
+          "     and dep.refclassid = 'pg_catalog.pg_opclass'::pg_catalog.regclass",
+          "left join pg_catalog.pg_operator op on op.oid = o.amopopr",
+          "left join pg_catalog.pg_type t1 on t1.oid = op.oprleft",
+          "left join pg_catalog.pg_type t2 on t2.oid = op.oprright",
+          "where c.oid = " + oid,
+          "order by o.amopstrategy"};
+}
+
+TLines TPGDBExtract::OpClassFunctionsSQL(std::uint32_t aClassOID) const {
+  const std::string oid = std::to_string(aClassOID);
+  const bool old = Before9();
+  TLines lines{old ? "select o.amprocnum, o.amproc, p.proname, o.amprocsubtype,"
+                   : "select o.amprocnum, o.amproc, p.proname, o.amprocrighttype as amprocsubtype,",
+               "t1.typname as proc_subtype,", "array_to_string(p.proargnames, cast(' ' as text)) as argnames,"};
+  if (IsPgProArgModes) lines.push_back("array_to_string(p.proargmodes, cast(' ' as text)) as argmodes,");
+  lines.push_back("p.proargtypes as argtypes");
+  if (old)
+    Append(lines, {"from pg_catalog.pg_amproc o", "left join pg_catalog.pg_proc p on p.oid = o.amproc",
+                   "left join pg_catalog.pg_type t1 on t1.oid = o.amprocsubtype", "where o.amopclaid = " + oid});
+  else
+    Append(lines, {"from pg_catalog.pg_opclass c", "join pg_catalog.pg_amproc o on o.amprocfamily = c.opcfamily",
+                   "join pg_catalog.pg_depend dep on dep.objid = o.oid and dep.refobjid = c.oid",
+                   "     and dep.classid = 'pg_catalog.pg_amproc'::pg_catalog.regclass",
+                   "     and dep.refclassid = 'pg_catalog.pg_opclass'::pg_catalog.regclass",
+                   "left join pg_catalog.pg_proc p on p.oid = o.amproc",
+                   "left join pg_catalog.pg_type t1 on t1.oid = o.amprocrighttype", "where c.oid = " + oid});
+  lines.push_back("order by o.amprocnum");
+  return lines;
+}
+
+void TPGDBExtract::ExtractOperatorClasses() {
+  DoLogNextLine("Extracting operator classes...");
+  std::unique_ptr<TQORQuery> items = NewQuery();
+  std::unique_ptr<TQORQuery> types = NewQuery();
+  TQORQuery& q = Query();
+  SetQueryLines(OperatorClassesSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto opc = std::make_unique<TOpcData>(Model());
+    opc->SetObjName(RowText(q, "OPCNAME"));
+    if (HasOwnerSource()) opc->OwnUser = RowText(q, "ROLNAME");
+    opc->SetSchema(RowText(q, "NSPNAME"));
+    opc->SetDescription(Description(q));
+    opc->DefOpClass = RowBool(q, "OPCDEFAULT");
+    opc->IdxMethod = RowText(q, "AMNAME");
+    opc->ForType = RowText(q, "OPC_INTYPE");
+    opc->Storage = RowText(q, "OPC_KEYTYPE");
+    const std::uint32_t oid = RowOid(q, "OID");
+    ReadOpClassOperators(*items, oid, *opc);
+    ReadOpClassFunctions(*items, *types, oid, *opc);
+    AddObj(std::move(opc));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+void TPGDBExtract::ReadOpClassOperators(TQORQuery& aQuery, std::uint32_t aClassOID, TOpcData& aOpc) {
+  aQuery.Close();
+  aQuery.ClearSQL();
+  for (const std::string& line : OpClassOperatorsSQL(aClassOID)) aQuery.AddSQL(line);
+  aQuery.Open();
+  for (; !aQuery.Eof(); aQuery.Next()) {
+    auto item = std::make_unique<TOpcOprData>(&aOpc);
+    item->ObjName = RowText(aQuery, "OPRNAME");
+    item->Number = RowInt(aQuery, "AMOPSTRATEGY");
+    item->ReCheck = RowBool(aQuery, "AMOPREQCHECK");
+    item->lArg = RowText(aQuery, "OPR_LEFT");
+    item->rArg = RowText(aQuery, "OPR_RIGHT");
+    const std::string name = item->ObjName;
+    aOpc.Opr.Add(name, std::move(item));
+  }
+  aQuery.Close();
+  aQuery.ClearSQL();
+}
+
+void TPGDBExtract::ReadOpClassFunctions(TQORQuery& aItems, TQORQuery& aTypes, std::uint32_t aClassOID,
+                                        TOpcData& aOpc) {
+  aItems.Close();
+  aItems.ClearSQL();
+  for (const std::string& line : OpClassFunctionsSQL(aClassOID)) aItems.AddSQL(line);
+  aItems.Open();
+  for (; !aItems.Eof(); aItems.Next()) {
+    auto item = std::make_unique<TOpcFncData>(&aOpc);
+    item->ObjName = RowText(aItems, "PRONAME");
+    item->Number = RowInt(aItems, "AMPROCNUM");
+    TOwnedNamedList<TFldData> params;
+    ReadArgList(aTypes, nullptr, RowText(aItems, "ARGTYPES"), RowText(aItems, "ARGNAMES"),
+                IsPgProArgModes ? RowText(aItems, "ARGMODES") : std::string(), params);
+    for (auto& entry : params) {
+      const std::string type = entry.Obj->TypeDef();
+      item->Params.Add(type, std::move(entry.Obj));
+    }
+    const std::string name = item->ObjName;
+    aOpc.Fnc.Add(name, std::move(item));
+  }
+  aItems.Close();
+  aItems.ClearSQL();
+}
+
+// ---- dependencies and the body pass ---------------------------------------------------------
+
+// The catalog's dependency rows are read for the log; the links the rest of
+// the system sees come from the body pass, as for a script.
+void TPGDBExtract::ExtractDependencies() {
+  DoLogNextLine("Extracting dependencies...");
+  TQORQuery& q = Query();
+  SetQueryLines({"select d.classid, d.objid, d.objsubid, d.refclassid, d.refobjid, d.refobjsubid, d.deptype,",
+                 "c1.relname relname1, c2.relname relname2, t1.typname typname1, t2.typname typname2",
+                 "from pg_catalog.pg_depend d", "left join pg_catalog.pg_class c1 on c1.oid = d.classid",
+                 "left join pg_catalog.pg_class c2 on c2.oid = d.refclassid",
+                 "left join pg_catalog.pg_type t1 on t1.oid = c1.reltype",
+                 "left join pg_catalog.pg_type t2 on t2.oid = c2.reltype"});
+  q.Open();
+  while (!q.Eof()) q.Next();
+  CloseQuery();
+}
+
+void TPGDBExtract::ParseBodies() {
+  DoLogNextLine("Parsing bodies...");
+  TCustomObjs* model = Model();
+  for (TCustomObjs::TObjList* list : {&model->Prc, &model->Trg, &model->Rul, &model->Viw})
+    for (const auto& entry : *list) {
+      fParser->ParseObjText(entry.Obj.get());
+      AppProcessMessages();
+    }
+  DoLogNextLine("Linking dependencies...");
+  fParser->Link_Depend();
+  MsgManager()->CopyFrom(fParser->MsgManager());
+}
+
+}  // namespace qor

@@ -1,0 +1,113 @@
+// The PostgreSQL live-database extractor: reads the pg_catalog relations
+// into the model. Query variants follow the server version the alias names
+// (the model's PGSQLServerOptions); what differs between server generations
+// beyond that (the owner catalog, the argument-mode column) is found by a
+// probe at the start of every run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qorDBExtract.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+class TDmnData;
+class TFldData;
+class TOpcData;
+class TPGSQLParser;
+
+// The system schemas every reader leaves out, after "where"/"and" and the
+// alias of the reader's schema join.
+std::string PGSystemSchemaFilter(const std::string& aAlias);
+
+class TPGDBExtract : public TCustomDBExtract {
+ public:
+  TPGDBExtract();
+  ~TPGDBExtract() override;
+  std::string ClassName() const override { return "TPGDBExtract"; }
+
+  // ---- what the probe found
+  std::uint32_t PGClassOID = 0;
+  std::uint32_t PGTypeOID = 0;
+  std::uint32_t PGProcOID = 0;
+  std::uint32_t PGConstraintOID = 0;
+  std::uint32_t PGNamespaceOID = 0;
+  std::uint32_t PGAuthidOID = 0;
+  std::uint32_t PGConversionOID = 0;
+  std::uint32_t PGOperatorOID = 0;
+  std::uint32_t PGOpClassOID = 0;
+  bool IsPgAuthid = false;  // owners from the role catalog
+  bool IsPgShadow = false;  // owners from the user catalog of servers before roles
+  bool IsPgProArgModes = false;
+
+  void ProbeCatalog();
+  static std::vector<std::string> ProbeSQL();
+
+  // ---- the query texts, one line per element, shaped by the server
+  // version and the probe
+  std::vector<std::string> SchemasSQL() const;
+  std::vector<std::string> ConversionsSQL() const;
+  std::vector<std::string> DomainsSQL() const;
+  std::vector<std::string> DomainChecksSQL() const;
+  std::vector<std::string> TypesSQL() const;
+  std::vector<std::string> ColumnsSQL(std::uint32_t aRelOID) const;
+  static std::vector<std::string> TypeFieldSQL();
+  std::vector<std::string> OperatorsSQL() const;
+  std::vector<std::string> OperatorClassesSQL() const;
+  std::vector<std::string> OpClassOperatorsSQL(std::uint32_t aClassOID) const;
+  std::vector<std::string> OpClassFunctionsSQL(std::uint32_t aClassOID) const;
+
+  // ---- type mapping shared by the readers
+  // Sets type, array dimensions, length, precision and scale from the
+  // server's type name; a name this mapping does not know is a domain or
+  // user type reference.
+  static void ApplyTypeName(TFldData& aFld, std::string aTypeName, std::int32_t aCharLength, std::int32_t aPrecision,
+                            std::int32_t aScale);
+  // An integer column whose default draws from a sequence is a serial.
+  static void DetectSerial(TFldData& aFld);
+  // The first blank-separated word of aText; aText keeps the rest.
+  static std::string NextWord(std::string& aText);
+
+ protected:
+  void CopyServerOptionsToConnection() override;
+  void PrepareServer() override;
+  void ExtractAll() override;
+
+  // ---- the readers
+  void ExtractSchemas();
+  void ExtractConversions();
+  void ExtractDomains();
+  void ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, TDmnData& aDmn);
+  void ExtractTypes();
+  void ReadTypeOptions(TDmnData& aDmn);
+  void ExtractOperators();
+  void ExtractOperatorClasses();
+  void ReadOpClassOperators(TQORQuery& aQuery, std::uint32_t aClassOID, TOpcData& aOpc);
+  void ReadOpClassFunctions(TQORQuery& aItems, TQORQuery& aTypes, std::uint32_t aClassOID, TOpcData& aOpc);
+  // The columns of a table or composite type, in column order.
+  void ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbObj& aOwner, TOwnedNamedList<TFldData>& aList);
+  // A field for one type OID; the query stays open for the caller.
+  std::unique_ptr<TFldData> ReadTypeField(TQORQuery& aQuery, TDbObj* aOwner, std::uint32_t aTypeOID);
+  // One field per argument type of a pg_proc row.
+  void ReadArgList(TQORQuery& aQuery, TDbObj* aOwner, std::string aTypes, std::string aNames, std::string aModes,
+                   TOwnedNamedList<TFldData>& aList);
+  // The dependency rows and the stored texts handed to the parser.
+  void ExtractDependencies();
+  void ParseBodies();
+
+ private:
+  // ", a.rolname" (or the old user catalog's form) and its join on aOwnerColumn.
+  void AddOwner(std::vector<std::string>& aSelect, std::vector<std::string>& aFrom, const std::string& aOwnerColumn,
+                const std::string& aIndent = "", const std::string& aColumnAlias = "") const;
+  bool HasOwnerSource() const { return IsPgAuthid || IsPgShadow; }
+  bool Before9() const;
+  void Progress(int aValue);
+
+  std::unique_ptr<TPGSQLParser> fParser;
+};
+
+}  // namespace qor
