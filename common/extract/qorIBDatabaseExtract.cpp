@@ -349,12 +349,10 @@ std::string TIBDBExtract::FunctionArgumentsSQL() const {
   return sql;
 }
 
-std::unique_ptr<TQORQuery> TIBDBExtract::OpenFunctionArguments(const std::string& aName) const {
-  std::unique_ptr<TQORQuery> args = NewQuery();
-  args->SetSQL(FunctionArgumentsSQL());
-  args->ParamByName("FUNCTION_NAME").SetAsString(aName);
-  args->Open();
-  return args;
+void TIBDBExtract::OpenFunctionArguments(TQORQuery& aArgs, const std::string& aName) {
+  aArgs.Close();
+  aArgs.ParamByName("FUNCTION_NAME").SetAsString(aName);
+  aArgs.Open();
 }
 
 void TIBDBExtract::ReadFunctionArgument(TQORQuery& aQuery, TFldData& aFld) const {
@@ -383,17 +381,22 @@ void TIBDBExtract::ReadFunctions() {
   TQORQuery& q = Query();
   SetQueryLines(FunctionsSQL());
   q.Open();
+  // One argument query for the reader: the server prepares it once, not
+  // once per function.
+  std::unique_ptr<TQORQuery> args = NewQuery();
+  args->SetSQL(FunctionArgumentsSQL());
   ForEachRow(q, [this] { return StopRequested(); }, [&] {
     if (!Trim(RowText(q, "RDB$ENTRYPOINT")).empty() || !Trim(RowText(q, "RDB$MODULE_NAME")).empty() ||
         !fFeatures.fRdbFunctionSource)
-      ReadUdf();
+      ReadUdf(*args);
     else
-      ReadPSQLFunction();
+      ReadPSQLFunction(*args);
   });
+  args->Close();
   CloseQuery();
 }
 
-void TIBDBExtract::ReadUdf() {
+void TIBDBExtract::ReadUdf(TQORQuery& aArgs) {
   TQORQuery& q = Query();
   auto udf = std::make_unique<TUdfData>(Model());
   const std::string name = RowName(q, "RDB$FUNCTION_NAME");
@@ -403,15 +406,15 @@ void TIBDBExtract::ReadUdf() {
   udf->SetDescription(RowText(q, "RDB$DESCRIPTION"));
   const std::int32_t returnArgument = RowInt(q, "RDB$RETURN_ARGUMENT");
 
-  std::unique_ptr<TQORQuery> args = OpenFunctionArguments(name);
-  for (; !args->Eof(); args->Next()) {
-    const std::int32_t position = RowInt(*args, "RDB$ARGUMENT_POSITION");
-    const std::int32_t mechanism = RowInt(*args, "RDB$MECHANISM");
+  OpenFunctionArguments(aArgs, name);
+  for (; !aArgs.Eof(); aArgs.Next()) {
+    const std::int32_t position = RowInt(aArgs, "RDB$ARGUMENT_POSITION");
+    const std::int32_t mechanism = RowInt(aArgs, "RDB$MECHANISM");
     if (position == returnArgument) {
       TFldData& rtn = *udf->RtnFld;
       rtn.OwnObj = udf.get();
       rtn.OwnName = name;
-      ReadFunctionArgument(*args, rtn);
+      ReadFunctionArgument(aArgs, rtn);
       if (mechanism == -1) udf->FreeIt = true;
       if (mechanism == 0) rtn.FncByValue = true;
       if (mechanism == 2) rtn.FncByDescriptor = true;
@@ -423,17 +426,17 @@ void TIBDBExtract::ReadUdf() {
       auto param = std::make_unique<TFldData>(Model(), udf.get());
       param->OwnObj = udf.get();
       param->OwnName = name;
-      ReadFunctionArgument(*args, *param);
+      ReadFunctionArgument(aArgs, *param);
       param->FncByDescriptor = mechanism == 2;
       udf->PrmList.Add("", std::move(param));
     }
   }
-  args->Close();
+  aArgs.Close();
   LogObject(name);
   AddObj(std::move(udf));
 }
 
-void TIBDBExtract::ReadPSQLFunction() {
+void TIBDBExtract::ReadPSQLFunction(TQORQuery& aArgs) {
   TQORQuery& q = Query();
   auto prc = std::make_unique<TPrcData>(Model());
   prc->Func = true;
@@ -444,18 +447,18 @@ void TIBDBExtract::ReadPSQLFunction() {
   prc->SourceBody = prc->Body();
   const std::int32_t returnArgument = RowInt(q, "RDB$RETURN_ARGUMENT");
 
-  std::unique_ptr<TQORQuery> args = OpenFunctionArguments(name);
-  for (; !args->Eof(); args->Next()) {
+  OpenFunctionArguments(aArgs, name);
+  for (; !aArgs.Eof(); aArgs.Next()) {
     auto param = std::make_unique<TFldData>(Model(), prc.get());
     param->OwnObj = prc.get();
     param->OwnName = name;
     param->SetObjType(TDbObject::dboParam);
-    ReadFunctionArgument(*args, *param);
+    ReadFunctionArgument(aArgs, *param);
     std::string paramName = param->ObjName();
-    const bool isReturn = RowInt(*args, "RDB$ARGUMENT_POSITION") == returnArgument;
+    const bool isReturn = RowInt(aArgs, "RDB$ARGUMENT_POSITION") == returnArgument;
     (isReturn ? prc->Returns : prc->Params).Add(std::move(paramName), std::move(param));
   }
-  args->Close();
+  aArgs.Close();
   LogObject(name);
   if (AcceptObjName(name, TDbObject::dboFunction)) Model()->AddObj(std::move(prc));
 }

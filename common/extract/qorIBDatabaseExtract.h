@@ -97,16 +97,17 @@ class TIBDBExtract : public TCustomDBExtract {
   // ---- the readers
   void ReadCollations();
   void ReadFunctions();
-  void ReadUdf();
-  void ReadPSQLFunction();
+  // aArgs: the reader's argument query, prepared once for every function.
+  void ReadUdf(TQORQuery& aArgs);
+  void ReadPSQLFunction(TQORQuery& aArgs);
   void ReadFunctionArgument(TQORQuery& aQuery, TFldData& aFld) const;
   void ReadDomains();
   // Hands the stored texts to the Firebird parser and links the dependencies.
   void ParseBodies();
 
  private:
-  // The argument rows of the function on the main query's current row.
-  std::unique_ptr<TQORQuery> OpenFunctionArguments(const std::string& aName) const;
+  // Opens the argument rows of one function.
+  static void OpenFunctionArguments(TQORQuery& aArgs, const std::string& aName);
 
   TIBCatalogFeatures fFeatures;
 };
