@@ -1,6 +1,10 @@
 // InterBase/Firebird domains, generators and sequences, exceptions, indexes,
 // views and collations.
+#include <algorithm>
+#include <cctype>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 #include "qorCompObj.h"
 #include "qorComp_Def.h"
@@ -12,6 +16,97 @@
 #include "qorIBParser.h"
 
 namespace qor {
+
+namespace {
+
+// The names of a query's columns where its select list names each of them
+// (a column, or an expression with its alias): the server names a view's
+// columns so when the view lists none. Empty where a name cannot be told
+// (SELECT *, a query that is no plain SELECT).
+std::vector<std::string> SelectListNames(const std::string& aQuery) {
+  struct TToken {
+    std::string Text;
+    char Kind;  // 'w' word, 'q' quoted name, 'o' anything else
+  };
+  std::vector<TToken> tokens;
+  int depth = 0;
+  const std::size_t n = aQuery.size();
+  for (std::size_t i = 0; i < n;) {
+    const char c = aQuery[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && aQuery[i + 1] == '-') {
+      i = aQuery.find('\n', i);
+      if (i == std::string::npos) i = n;
+    } else if (c == '/' && i + 1 < n && aQuery[i + 1] == '*') {
+      i = aQuery.find("*/", i + 2);
+      i = i == std::string::npos ? n : i + 2;
+    } else if (c == '\'' || c == '"') {
+      std::size_t end = i + 1;
+      for (; end < n; ++end)
+        if (aQuery[end] == c) {
+          if (end + 1 < n && aQuery[end + 1] == c) ++end;
+          else break;
+        }
+      if (depth == 0) tokens.push_back({aQuery.substr(i, end + 1 - i), c == '"' ? 'q' : 'o'});
+      i = end + 1;
+    } else if (c == '(' || c == ')') {
+      if (c == '(' && depth++ == 0) tokens.push_back({"()", 'o'});
+      if (c == ')' && --depth < 0) return {};
+      ++i;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.' ||
+               (c == '*' && i > 0 && aQuery[i - 1] == '.')) {
+      std::size_t end = i;
+      while (end < n && (std::isalnum(static_cast<unsigned char>(aQuery[end])) || aQuery[end] == '_' ||
+                         aQuery[end] == '$' || aQuery[end] == '.' || aQuery[end] == '*' || aQuery[end] == '"'))
+        ++end;
+      if (depth == 0) tokens.push_back({aQuery.substr(i, end - i), 'w'});
+      i = end;
+    } else {
+      if (depth == 0) tokens.push_back({std::string(1, c), 'o'});
+      ++i;
+    }
+  }
+  auto isWord = [&](std::size_t k, std::string_view w) {
+    return k < tokens.size() && tokens[k].Kind == 'w' && SameText(tokens[k].Text, w);
+  };
+  std::size_t k = 0;
+  if (!isWord(k++, "SELECT")) return {};
+  for (;;) {
+    if (isWord(k, "FIRST") || isWord(k, "SKIP")) k += 2;
+    else if (isWord(k, "DISTINCT") || isWord(k, "ALL")) ++k;
+    else break;
+  }
+  auto plainName = [](const TToken& t) -> std::string {
+    if (t.Kind == 'q') return ReplaceAll(t.Text.substr(1, t.Text.size() - 2), "\"\"", "\"");
+    if (t.Kind != 'w' || t.Text.find('*') != std::string::npos || t.Text.find('"') != std::string::npos ||
+        std::isdigit(static_cast<unsigned char>(t.Text[0])))
+      return {};
+    return UpperCase(t.Text.substr(t.Text.rfind('.') + 1));
+  };
+  std::vector<std::string> names;
+  while (k < tokens.size()) {
+    const std::size_t first = k;
+    while (k < tokens.size() && tokens[k].Text != "," && !isWord(k, "FROM")) ++k;
+    const std::size_t count = k - first;
+    std::string name;
+    if (count == 1) {
+      name = plainName(tokens[first]);
+    } else if (count >= 2) {
+      // An alias, after AS or after the end of an operand.
+      const TToken& prior = tokens[k - 2];
+      if (prior.Kind != 'o' || prior.Text == "()" || prior.Text[0] == '\'') name = plainName(tokens[k - 1]);
+    }
+    if (name.empty()) return {};
+    names.push_back(name);
+    if (k >= tokens.size() || isWord(k, "FROM")) break;
+    ++k;
+  }
+  if (!isWord(k, "FROM")) return {};
+  return names;
+}
+
+}  // namespace
 
 // ---- domains --------------------------------------------------------------------------
 
@@ -240,6 +335,12 @@ void TIbParser::ParseCreateView() {
   // The body starts after AS.
   Check(syAs);
   ReadBody(view, -1);
+  if (view->Flds.Empty())
+    for (const std::string& column : SelectListNames(view->Body())) {
+      auto fld = std::make_unique<TFldData>(Objs, nullptr);
+      fld->SetObjName(column);
+      view->Flds.Add(column, std::move(fld));
+    }
   Report(TStatType::stStatement, name, TDbObject::dboView, TDbOperation::odbCreate);
   Accept(syTerminator);
   if (created) AddObj(created);
@@ -253,6 +354,8 @@ void TIbParser::ParseCreateCollation() {
   const std::string name = Ident;
   auto collation = std::make_unique<TCltData>(Objs);
   collation->SetObjName(name);
+  // A collation pads with spaces unless it says NO PAD, as the server makes it.
+  collation->PadSpace = true;
   NextCheck(syFor);
   NextCheck(syIdent);
   collation->Charset = Ident;
@@ -266,6 +369,9 @@ void TIbParser::ParseCreateCollation() {
       NextSym();
       Accept(syLParen);
       collation->ExtCollation = StrVal;
+      // isql -x names the base collation so; the database holds it as the
+      // base collation's name.
+      collation->BaseCollation = StrVal;
       Accept(syStringValue);
       Accept(syRParen);
     } else {
@@ -296,7 +402,18 @@ void TIbParser::ParseCreateCollation() {
     if (IsSymOrWord(syCase, "CASE")) readSensitivity(collation->CaseSensitive);
     if (IsWord("ACCENT")) readSensitivity(collation->AccentSensitive);
     if (Sy == syStringValue) {
-      collation->Attributes = StrVal;
+      // The server adds the ICU version of a Unicode collation (isql -x
+      // shows it); it is none of the collation's own attributes.
+      std::string attributes;
+      std::size_t start = 0;
+      while (start <= StrVal.size()) {
+        const std::size_t end = std::min(StrVal.find(';', start), StrVal.size());
+        const std::string item = StrVal.substr(start, end - start);
+        if (!Trim(item).empty() && !StartsText("COLL-VERSION=", Trim(item)))
+          attributes += (attributes.empty() ? "" : ";") + item;
+        start = end + 1;
+      }
+      collation->Attributes = attributes;
       NextSym();
     }
   }

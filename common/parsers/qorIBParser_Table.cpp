@@ -1,5 +1,6 @@
 // InterBase/Firebird tables: CREATE and ALTER TABLE, columns, data types,
 // defaults and the PRIMARY KEY, UNIQUE, FOREIGN KEY and CHECK constraints.
+#include <cctype>
 #include <utility>
 
 #include "qorCompObj.h"
@@ -10,6 +11,35 @@
 namespace qor {
 
 namespace {
+
+// A literal with a character-set introducer, _CS 'text' or _CS X'hex', as
+// the plain literal the server takes it for when it holds printable ASCII
+// only (every character set spells that alike); otherwise as written.
+std::string PlainLiteral(const std::string& aText) {
+  std::size_t i = aText.find_first_of(" \t\r\n'xX", 1);
+  while (i < aText.size() && (aText[i] == ' ' || aText[i] == '\t' || aText[i] == '\r' || aText[i] == '\n')) ++i;
+  if (i >= aText.size()) return aText;
+  std::string value;
+  if ((aText[i] == 'x' || aText[i] == 'X') && i + 1 < aText.size() && aText[i + 1] == '\'') {
+    const std::size_t end = aText.find('\'', i + 2);
+    if (end == std::string::npos || end + 1 != aText.size() || (end - i - 2) % 2 != 0) return aText;
+    for (std::size_t k = i + 2; k < end; k += 2) {
+      unsigned v = 0;
+      for (char c : {aText[k], aText[k + 1]}) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return aText;
+        v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10);
+      }
+      value += static_cast<char>(v);
+    }
+  } else if (aText[i] == '\'' && aText.back() == '\'' && aText.size() - i >= 2) {
+    value = ReplaceAll(aText.substr(i + 1, aText.size() - i - 2), "''", "'");
+  } else {
+    return aText;
+  }
+  for (char c : value)
+    if (c < 0x20 || c > 0x7E) return aText;
+  return "'" + ReplaceAll(value, "'", "''") + "'";
+}
 
 // A constraint's name or table from a third-party tool's own table.
 bool IsIBEName(const std::string& aName) { return IsToolObjectName(TDatabaseType::dbInterBase, aName); }
@@ -542,7 +572,7 @@ std::string TIbParser::ReadDefault(TDbObj* /*aObj*/) {
       break;
     case syCharsetIntro:
       NextCheck(syStringValue);
-      text = CopyText(start, CurCharPos() - start);
+      text = PlainLiteral(CopyText(start, CurCharPos() - start));
       break;
     case syCurrentTime:
     case syCurrentTimeStamp: {

@@ -265,7 +265,8 @@ TEST_F(IbParserTest, DataTypesAndDefaults) {
          EXPECT_FALSE(f.Nullable);
        }},
       {st_Firebird_25, "INTEGER DEFAULT -1", [](const TFldData& f) { EXPECT_EQ(f.DefValue(), "-1"); }},
-      {st_Firebird_25, "VARCHAR(10) DEFAULT _UTF8 'x'", [](const TFldData& f) { EXPECT_EQ(f.DefValue(), "_UTF8 'x'"); }},
+      // An introducer on plain ASCII text changes nothing: the literal is the plain one.
+      {st_Firebird_25, "VARCHAR(10) DEFAULT _UTF8 'x'", [](const TFldData& f) { EXPECT_EQ(f.DefValue(), "'x'"); }},
       {st_Firebird_25, "VARCHAR(31) DEFAULT current_role",
        [](const TFldData& f) { EXPECT_EQ(f.DefValue(), "current_role"); }},
       {st_Firebird_25, "VARCHAR(10) DEFAULT 'it''s'", [](const TFldData& f) { EXPECT_EQ(f.DefValue(), "'it''s'"); }},
@@ -682,6 +683,71 @@ TEST_F(IbParserTest, CollationOptions) {
   EXPECT_EQ(c->Attributes, "NUMERIC-SORT=1");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].ObjType, TDbObject::dboCollation);
+}
+
+// The form isql -x writes: the base collation as an external name, the pad
+// form the server gave it, and the ICU version it added.
+TEST_F(IbParserTest, CollationReadsAsTheServerStoresIt) {
+  Parse(
+      "CREATE COLLATION C1 FOR UTF8 FROM UNICODE CASE INSENSITIVE;\n"
+      "CREATE COLLATION C2 FOR UTF8 FROM EXTERNAL ('UNICODE') PAD SPACE CASE INSENSITIVE "
+      "'COLL-VERSION=153.120';\n"
+      "CREATE COLLATION C3 FOR UTF8 FROM EXTERNAL ('UNICODE') PAD SPACE 'COLL-VERSION=153.120;NUMERIC-SORT=1';\n");
+  EXPECT_TRUE(Errors().empty());
+  auto* c1 = dynamic_cast<TCltData*>(model.Clt.FindObject("C1"));
+  auto* c2 = dynamic_cast<TCltData*>(model.Clt.FindObject("C2"));
+  auto* c3 = dynamic_cast<TCltData*>(model.Clt.FindObject("C3"));
+  ASSERT_TRUE(c1 && c2 && c3);
+  EXPECT_TRUE(c1->PadSpace);
+  EXPECT_EQ(c2->BaseCollation, "UNICODE");
+  EXPECT_EQ(c2->Attributes, "");
+  c2->SetObjName("C1");
+  EXPECT_EQ(c1->Def(), c2->Def());
+  EXPECT_EQ(c3->Attributes, "NUMERIC-SORT=1");
+}
+
+// Without a column list a view's columns are the names its select list
+// gives, as the server names them (isql -x lists them).
+TEST_F(IbParserTest, ViewColumnsComeFromTheSelectList) {
+  struct TCase {
+    std::string Query;
+    std::vector<std::string> Columns;
+  };
+  const std::vector<TCase> cases = {
+      {"SELECT ID, t.Name FROM T t", {"ID", "NAME"}},
+      {"SELECT FIRST 5 DISTINCT A AS X, COUNT(*) N, CAST(B AS INTEGER) AS \"Mixed\" FROM T GROUP BY A, B",
+       {"X", "N", "Mixed"}},
+      {"SELECT A, /* B, */ C -- D, E\n FROM T UNION SELECT B, C FROM U", {"A", "C"}},
+      {"SELECT * FROM T", {}},
+      {"SELECT T.* FROM T", {}},
+      {"SELECT A + 1 FROM T", {}},
+      {"WITH X AS (SELECT A FROM T) SELECT A FROM X", {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Query);
+    model.Clear();
+    Parse("CREATE VIEW V AS " + c.Query + ";");
+    TViwData* v = model.GetView("V");
+    ASSERT_NE(v, nullptr);
+    std::vector<std::string> columns;
+    for (int i = 0; i < v->Flds.Count(); ++i) columns.push_back(v->Flds.Names(i));
+    EXPECT_EQ(columns, c.Columns);
+  }
+}
+
+// A literal with a character-set introducer that holds printable ASCII is
+// the plain literal; others stay as written.
+TEST_F(IbParserTest, IntroducedLiteralsReadAsPlainOnes) {
+  Parse(
+      "CREATE TABLE T (A VARCHAR(9) DEFAULT _WIN1252 X'616263', B VARCHAR(9) DEFAULT _UTF8 'it''s',\n"
+      "  C VARCHAR(9) DEFAULT _WIN1252 X'E9', D VARCHAR(9) DEFAULT _OCTETS X'0001');");
+  EXPECT_TRUE(Errors().empty());
+  TTblData* t = model.GetTable("T");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Flds[0]->DefValue(), "'abc'");
+  EXPECT_EQ(t->Flds[1]->DefValue(), "'it''s'");
+  EXPECT_EQ(t->Flds[2]->DefValue(), "_WIN1252 X'E9'");
+  EXPECT_EQ(t->Flds[3]->DefValue(), "_OCTETS X'0001'");
 }
 
 TEST_F(IbParserTest, IBExpertObjectsAreDiscardedWhenAsked) {
@@ -1145,7 +1211,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(audit->Flds[4]->BlobSegSize, 1024);
   EXPECT_EQ(model.GetTable("TMP_REPORT")->TblOnCommit, TTblOnCommit::tocPreserve);
   EXPECT_EQ(model.GetTable("EXT_IMPORT")->ExternalFile, "/data/import.txt");
-  EXPECT_EQ(model.GetTable("SETTINGS")->Flds[1]->DefValue(), "_UTF8 'none'");
+  EXPECT_EQ(model.GetTable("SETTINGS")->Flds[1]->DefValue(), "'none'");
 
   // Constraints.
   TCtrData* fk = model.GetConstraint("FK_CUSTOMER_COUNTRY");
