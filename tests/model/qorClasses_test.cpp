@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "qorCodec.h"
 #include "qorMsgMngr.h"
 
@@ -144,7 +145,8 @@ TEST(TCustomSQLExec, LoadFromFileEncodingsGiveSameLines) {
   const std::vector<std::string> expected = {"CREATE TABLE \xC3\x84T (A INTEGER);", "COMMIT;"};
   for (TqorEncode enc : {TqorEncode::encUnicode, TqorEncode::encUTF8, TqorEncode::encDefault,
                          TqorEncode::encBigEndianUnicode, TqorEncode::encANSI}) {
-    std::string path = ::testing::TempDir() + "load_" + std::to_string(static_cast<int>(enc)) + ".sql";
+    const std::string path =
+        (testutil::ProcessTempDir("sorvane_classes") / ("load_" + std::to_string(static_cast<int>(enc)) + ".sql")).string();
     ASSERT_TRUE(WriteFileAtomic(path, EncodeText(text, enc)));
     TestExec list;
     list.LoadFromFile(path);

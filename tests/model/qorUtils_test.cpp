@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessTempDir.h"
 #include "qorCodec.h"
 #include "qorCompObj.h"
 
@@ -141,7 +142,7 @@ TEST(Codec, ByteOrderMarksAndRoundTrip) {
 }
 
 TEST(Codec, WriteFileAtomicReplaces) {
-  std::string path = ::testing::TempDir() + "atomic.txt";
+  const std::string path = (testutil::ProcessTempDir("sorvane_utils") / "atomic.txt").string();
   ASSERT_TRUE(WriteFileAtomic(path, "old"));
   ASSERT_TRUE(WriteFileAtomic(path, "new"));
   std::string bytes;

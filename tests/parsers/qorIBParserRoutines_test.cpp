@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "qorClasses.h"
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
@@ -60,8 +61,7 @@ class IbRoutinesTest : public testing::Test {
   void SetVersion(TIBSQLServerVersionType v) { model.IBServerOptions().SQLServerVersion = v; }
 
   void Parse(const std::string& aText) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "ibroutines";
-    std::filesystem::create_directories(dir);
+    const auto& dir = testutil::ProcessTempDir("ibroutines");
     const std::string file =
         (dir / (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sql"))
             .generic_string();

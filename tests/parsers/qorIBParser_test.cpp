@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
 #include "qorComp_Def.h"
@@ -60,7 +61,7 @@ std::string WriteFile(const std::filesystem::path& aPath, const std::string& aTe
 }
 
 std::filesystem::path TempDir(const std::string& aName) {
-  auto dir = std::filesystem::path(testing::TempDir()) / ("ibparser_" + aName);
+  auto dir = testutil::ProcessTempDir("ibparser") / aName;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
 #include "qorComp_Idx.h"
@@ -53,9 +54,7 @@ class MySQLParserTest : public testing::Test {
 
   // Parses the text as a script file.
   void Parse(const std::string& aText) {
-    // A folder per test: the tests run at once in separate processes.
-    const auto dir = std::filesystem::path(testing::TempDir()) /
-                     ("mysqlparser_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const auto dir = testutil::ProcessTempDir("mysqlparser") / testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(dir);
     file = (dir / "script.sql").generic_string();
     std::ofstream(file, std::ios::binary) << aText;

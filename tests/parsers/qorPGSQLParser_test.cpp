@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
 #include "qorComp_Idx.h"
@@ -44,8 +45,7 @@ class PGParserTest : public testing::Test {
   }
 
   void Parse(const std::string& aText) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "pgparser";
-    std::filesystem::create_directories(dir);
+    const auto& dir = testutil::ProcessTempDir("pgparser");
     const std::string file =
         (dir / (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sql"))
             .generic_string();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "qorComp_Tbl.h"
 #include "qorMsg.h"
 #include "qorSQLParser.h"
@@ -55,8 +56,7 @@ struct TReported {
 };
 
 std::string WriteTempFile(const std::string& aName, const std::string& aText) {
-  auto dir = std::filesystem::temp_directory_path() / "sorvane_parser_test";
-  std::filesystem::create_directories(dir);
+  const auto& dir = testutil::ProcessTempDir("sorvane_parser_test");
   auto path = dir / aName;
   std::ofstream(path, std::ios::binary) << aText;
   return path.string();
