@@ -1,0 +1,212 @@
+// The MySQL live-database extractor: the run's steps and the readers of
+// tables and views, routines and triggers.
+#include "qorMySQLDatabaseExtract.h"
+
+#include "qorComp_Prc.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+#include "qorCompObj.h"
+#include "qorMsg.h"
+#include "qorMySQLParser.h"
+#include "qorUtils.h"
+
+namespace qor {
+
+namespace {
+
+// A catalog value without the blanks and control characters around it.
+std::string Trimmed(TQORQuery& q, int aColumn) { return Trim(q.Fields()[aColumn].AsString()); }
+
+// Line breaks of a server text made CR LF, as script files are read.
+std::string CrLf(std::string aText) { return ReplaceAll(ReplaceAll(std::move(aText), "\r\n", "\n"), "\n", "\r\n"); }
+
+bool IsMySQL5(const TCustomObjs& aModel) {
+  return aModel.MySQLServerOptions().SQLServerVersion == TMySQLServerVersionType::st_MySQL_5x;
+}
+
+}  // namespace
+
+std::string MySQLBackQuoted(std::string_view aName) { return "`" + ReplaceAll(std::string(aName), "`", "``") + "`"; }
+
+TMySQLDBExtract::TMySQLDBExtract() { fDatabaseType = TDatabaseType::dbMySQL; }
+
+// The parser lets go of the extractor before the extractor goes.
+TMySQLDBExtract::~TMySQLDBExtract() { fParser.reset(); }
+
+void TMySQLDBExtract::NewParser() {
+  fParser.reset();
+  fParser = std::make_unique<TMySQLParser>(this);
+  if (TCustomObjs* model = Model()) {
+    fParser->SetObjs(model);
+    fParser->MySQLServerOptions().Assign(model->MySQLServerOptions());
+  }
+  fParser->OnErrorMessage = fOnErrorMessage;
+  fParser->OnLogNextLine = fOnLogNextLine;
+}
+
+void TMySQLDBExtract::SetDBStructure(TCustomDBStructure* Value) {
+  TCustomDBExtract::SetDBStructure(Value);
+  if (!Value) return;
+  NewParser();
+  fParser->UpdateProgress = false;
+}
+
+void TMySQLDBExtract::CopyServerOptionsToConnection() {
+  TCustomDBExtract::CopyServerOptionsToConnection();
+  if (TCustomObjs* model = Model()) QORConnection()->SetMySQLServerOptions(model->MySQLServerOptions());
+}
+
+void TMySQLDBExtract::ExtractAll() {
+  NewParser();
+  // While a text is parsed, its line feeds report the line reached.
+  fParser->OnProgressUpdate = fOnProgressUpdate;
+
+  CopyConnectionOptions();
+  using C = TCmpObjType;
+  // Indexes, keys and checks come with their tables' CREATE texts: their
+  // steps only keep the progress figures of the other servers.
+  const bool done = RunStep("Tables", C::coTable, [this] { ExtractTables(); }) && RunStep("Views", {}, {}) &&
+                    RunStep("Generators", {}, {}) && RunStep("Domains", {}, {}) &&
+                    RunStep("Procedures", C::coProcedure, [this] { ExtractRoutines(); }) &&
+                    RunStep("Triggers", C::coTrigger, [this] { ExtractTriggers(); }) && RunStep("Indexes", {}, {}) &&
+                    RunStep("Primary keys", {}, {}) && RunStep("Unique's", {}, {}) &&
+                    RunStep("Foreign keys", {}, {}) && RunStep("Checks", {}, {});
+  if (done) LinkDependencies();
+  fParser.reset();
+}
+
+void TMySQLDBExtract::CopyConnectionOptions() {
+  const TConnectionOptions& from = QORConnection()->ConnectionOptions();
+  TConnectionOptions& to = Model()->ConnectionOptions();
+  to.DatabaseName = from.DatabaseName;
+  to.HostName = from.HostName;
+  to.Port = from.Port;
+  to.UserName = from.UserName;
+  to.Password = from.Password;
+}
+
+void TMySQLDBExtract::ExtractTables() {
+  DoLogNextLine("Extracting tables...");
+  TCustomObjs* model = Model();
+  const bool caseSensitive = model->MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers;
+  std::unique_ptr<TQORQuery> create = NewQuery();
+  TQORQuery& q = Query();
+  // The catalog says which rows are views, whatever their algorithm.
+  SetQueryLines({"SHOW FULL TABLES"});
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    const std::string serverName = q.Fields()[0].AsString();
+    const std::string kind = Trimmed(q, 1);
+    const bool isView = SameText(kind, "VIEW");
+    // Sequences have no place in the model.
+    if (!isView && !SameText(kind, "BASE TABLE") && !SameText(kind, "SYSTEM VERSIONED")) continue;
+    std::unique_ptr<TDbObj> obj;
+    if (isView)
+      obj = std::make_unique<TViwData>(model);
+    else
+      obj = std::make_unique<TTblData>(model);
+    obj->SetObjName(caseSensitive ? serverName : UpperCase(serverName));
+    if (!AcceptDbObj(obj.get())) continue;
+
+    // The name as the server spells it: a case-sensitive server knows no other.
+    create->SetSQL("SHOW CREATE TABLE " + MySQLBackQuoted(serverName));
+    create->Open();
+    obj->Text = create->Eof() ? std::string() : create->Fields()[1].AsString();
+    create->Close();
+    create->ClearSQL();
+
+    DoLogNextLine((isView ? "View: " : "Table: ") + obj->ObjName());
+    fParser->ParseObjTxt(obj.get());
+    model->AddObj(std::move(obj));
+  }
+  CloseQuery();
+}
+
+void TMySQLDBExtract::ExtractRoutines() {
+  TCustomObjs* model = Model();
+  if (!IsMySQL5(*model)) return;
+  DoLogNextLine("Extracting procedures...");
+  TQORQuery& q = Query();
+  SetQueryLines({"SELECT r.ROUTINE_NAME, r.ROUTINE_NAME, r.ROUTINE_TYPE, r.DATA_TYPE, r.ROUTINE_BODY,",
+                 "r.ROUTINE_DEFINITION, r.SQL_DATA_ACCESS, r.ROUTINE_COMMENT,", "r.SECURITY_TYPE, r.DEFINER, r.SQL_MODE",
+                 "FROM information_schema.ROUTINES r", "WHERE r.ROUTINE_SCHEMA=:DB_NAME", "ORDER BY r.ROUTINE_NAME"});
+  q.ParamByName("DB_NAME").SetAsString(QORConnection()->ConnectionOptions().DatabaseName);
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto prc = std::make_unique<TPrcData>(model);
+    prc->SetObjName(Trimmed(q, 0));
+    prc->Func = Trimmed(q, 2) == "FUNCTION";
+    const std::string access = Trimmed(q, 6);
+    if (access == "READS SQL DATA")
+      prc->MySqlOptions.Insert(TMySQLProcOptions::mpReadsSqlData);
+    else if (access == "NO SQL")
+      prc->MySqlOptions.Insert(TMySQLProcOptions::mpNoSql);
+    else if (access == "CONTAINS SQL")
+      prc->MySqlOptions.Insert(TMySQLProcOptions::mpContainsSql);
+    prc->SetDescription(Trimmed(q, 7));
+    if (AcceptDbObj(prc.get())) model->AddObj(std::move(prc));
+  }
+  CloseQuery();
+
+  for (const auto& entry : model->Prc) {
+    auto* prc = dynamic_cast<TPrcData*>(entry.Obj.get());
+    if (!prc) continue;
+    SetQueryLines({std::string(prc->Func ? "SHOW CREATE FUNCTION " : "SHOW CREATE PROCEDURE ") +
+                   MySQLBackQuoted(prc->ObjName())});
+    q.Open();
+    const std::string definition = q.Eof() ? std::string() : Trim(CrLf(q.Fields()[2].AsString()));
+    // Between DELIMITER lines the semicolons of the body do not end it.
+    prc->Text = "DELIMITER $$\r\n" + definition + "$$\r\nDELIMITER ;\r\n";
+    DoLogNextLine("Parse proc(func): " + prc->ObjName());
+    fParser->ParseObjTxt(prc);
+    CloseQuery();
+  }
+}
+
+void TMySQLDBExtract::ExtractTriggers() {
+  TCustomObjs* model = Model();
+  if (!IsMySQL5(*model)) return;
+  DoLogNextLine("Extracting triggers...");
+  TQORQuery& q = Query();
+  SetQueryLines({"SHOW TRIGGERS"});
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto trg = std::make_unique<TTrgData>(model);
+    trg->SetObjName(Trimmed(q, 0));
+    const std::string event = Trimmed(q, 1);
+    // The trigger's type code as the parser gives it from a CREATE text:
+    // odd before, even after; 1-2 insert, 3-4 update, 5-6 delete.
+    int eventCode = 0;
+    if (event == "INSERT") {
+      trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
+      eventCode = 1;
+    } else if (event == "UPDATE") {
+      trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
+      eventCode = 2;
+    } else if (event == "DELETE") {
+      trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
+      eventCode = 3;
+    }
+    trg->SetOwnName(Trimmed(q, 2));
+    trg->SetBody(Trim(CrLf(Trimmed(q, 3))));
+    const std::string timing = Trimmed(q, 4);
+    if (timing == "BEFORE")
+      trg->BefAft = TBefAftType::baBefore;
+    else if (timing == "AFTER")
+      trg->BefAft = TBefAftType::baAfter;
+    trg->Typ = eventCode == 0 ? 0 : 2 * eventCode - 1 + (trg->BefAft == TBefAftType::baAfter ? 1 : 0);
+    DoLogNextLine("Parse trigger: " + trg->ObjName());
+    fParser->ParseObjTxt(trg.get());
+    if (AcceptDbObj(trg.get())) model->AddObj(std::move(trg));
+  }
+  CloseQuery();
+}
+
+void TMySQLDBExtract::LinkDependencies() {
+  DoLogNextLine("Linking dependencies...");
+  fParser->Link_Depend();
+  MsgManager()->CopyFrom(fParser->MsgManager());
+}
+
+}  // namespace qor

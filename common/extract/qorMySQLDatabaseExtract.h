@@ -1,0 +1,48 @@
+// The MySQL live-database extractor: asks the server for each object's
+// CREATE text and lets the MySQL parser fill the model from it, so a live
+// database and a script of it are read by one grammar.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "qorDBExtract.h"
+
+namespace qor {
+
+class TMySQLParser;
+
+// A name as a MySQL statement takes it: in back-quotes, back-quotes doubled.
+std::string MySQLBackQuoted(std::string_view aName);
+
+class TMySQLDBExtract : public TCustomDBExtract {
+ public:
+  TMySQLDBExtract();
+  ~TMySQLDBExtract() override;
+  std::string ClassName() const override { return "TMySQLDBExtract"; }
+
+  // A new parser bound to the structure, with a copy of its MySQL options.
+  void SetDBStructure(TCustomDBStructure* Value) override;
+
+ protected:
+  // The MySQL options reach the connection too: its code page and character set.
+  void CopyServerOptionsToConnection() override;
+  void ExtractAll() override;
+
+  // ---- the readers
+  // The model's connection options as the connection now has them.
+  void CopyConnectionOptions();
+  void ExtractTables();
+  void ExtractRoutines();
+  void ExtractTriggers();
+  void LinkDependencies();
+
+ private:
+  // A fresh parser over the model, reporting through this extractor.
+  void NewParser();
+
+  std::unique_ptr<TMySQLParser> fParser;
+};
+
+}  // namespace qor

@@ -1,0 +1,225 @@
+// The MySQL live extractor against a real MariaDB server started by the
+// tests: a database built from a script reads back equal to that script,
+// names the server keeps in their case or with a blank, and the reader set
+// of the older server versions.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/mariadb_harness.h"
+#include "qorCompObj.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+#include "qorDBStructure.h"
+#include "qorMySQLDatabaseExtract.h"
+#include "qorMySQLExec.h"
+#include "qorMySQLScriptExtract.h"
+#include "qorSorvane.h"
+#include "qorUtils.h"
+
+namespace qor {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::RunResult;
+
+// Keys, an index, a check, views of two algorithms, and routines whose
+// bodies hold ";". View texts, checks and defaults are written as the
+// server gives them back: it keeps its own rewrite of them, not the text sent.
+const char* const kShop = R"(CREATE TABLE customer (id INT NOT NULL AUTO_INCREMENT, name VARCHAR(40) NOT NULL, email VARCHAR(80),
+  PRIMARY KEY (id), UNIQUE KEY uq_email (email)) ENGINE=InnoDB;
+CREATE TABLE orders (id INT NOT NULL, customer_id INT NOT NULL, total DECIMAL(10,2) NOT NULL DEFAULT 0.00, placed DATETIME,
+  PRIMARY KEY (id), KEY ix_customer (customer_id), CONSTRAINT ck_total CHECK (`total` >= 0),
+  CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id) ON DELETE CASCADE) ENGINE=InnoDB;
+CREATE INDEX ix_placed ON orders (placed);
+CREATE ALGORITHM=UNDEFINED VIEW v_customer AS select `customer`.`id` AS `id`,`customer`.`name` AS `name` from `customer`;
+CREATE ALGORITHM=MERGE VIEW v_big AS select `orders`.`id` AS `id`,`orders`.`total` AS `total` from `orders` where `orders`.`total` > 100;
+DELIMITER //
+CREATE PROCEDURE add_order(IN p_id INT, IN p_customer INT)
+BEGIN
+  INSERT INTO orders (id, customer_id) VALUES (p_id, p_customer);
+  UPDATE customer SET name = name WHERE id = p_customer;
+END//
+CREATE FUNCTION order_count(p_customer INT) RETURNS INT READS SQL DATA
+BEGIN
+  RETURN (SELECT COUNT(*) FROM orders WHERE customer_id = p_customer);
+END//
+CREATE TRIGGER orders_bi BEFORE INSERT ON orders FOR EACH ROW
+BEGIN
+  IF NEW.total < 0 THEN SET NEW.total = 0; END IF;
+END//
+DELIMITER ;
+)";
+
+class MySQLLiveExtract : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() {
+    if (server) server->Stop();
+    server.reset();
+  }
+  void SetUp() override {
+    if (!server && skipReason.empty()) {
+      server = std::make_unique<testutil::MariaDBServer>();
+      if (!server->Start(true)) {
+        skipReason = server->Error();
+        server->Stop();
+        server.reset();
+      }
+    }
+    if (!server) SORVANE_ENGINE_MISSING(skipReason);
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-myextract-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    TerminateFlag = false;
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  // A new database built by the mariadb client from aScript.
+  std::string Build(const std::string& aName, const std::string& aScript) {
+    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    RunResult r = server->Sql(dir, "CREATE DATABASE " + name);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::ofstream(dir + "/" + name + ".sql", std::ios::binary) << aScript;
+    r = server->Run(dir, name, dir + "/" + name + ".sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    return name;
+  }
+  void Wire(TMySQLDBExtract& aEx, TDBStructure& aStructure, const std::string& aDatabase) {
+    conn.SetDatabaseType(TDatabaseType::dbMySQL);
+    conn.SetConnectionType(TconnectionType::cnZEOS);
+    TConnectionOptions& o = conn.ConnectionOptions();
+    o.HostName = "127.0.0.1";
+    o.Port = server->Port();
+    o.DatabaseName = aDatabase;
+    o.UserName = "root";
+    conn.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
+    aStructure.SetDatabaseType(TDatabaseType::dbMySQL);
+    aEx.SetQORConnection(&conn);
+    aEx.SetDBStructure(&aStructure);
+    aEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
+    aEx.SetOnLogNextLine([this](TObject*, const std::string& t) { log.push_back(t); });
+  }
+  bool Logged(const std::string& aLine) const { return std::find(log.begin(), log.end(), aLine) != log.end(); }
+
+  static inline std::unique_ptr<testutil::MariaDBServer> server;
+  static inline std::string skipReason;
+  static inline int counter = 0;
+  std::string dir;
+  TQORConnection conn;
+  std::vector<std::string> shown, log;
+};
+
+TEST_F(MySQLLiveExtract, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
+  const std::string db = Build("shop", kShop);
+  std::ofstream(dir + "/shop.sql", std::ios::binary) << kShop;
+
+  TSorvane sorvane;
+  TMySQLExec exec;
+  sorvane.SetSQLExec(&exec);
+  sorvane.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
+  TDBStructure master, target;
+  TMySQLScriptExtract scriptEx;
+  scriptEx.SetOnErrorMessage(sorvane.OnErrorMessage);
+  scriptEx.SetScriptFileName(dir + "/shop.sql");
+  TMySQLDBExtract liveEx;
+  Wire(liveEx, target, db);
+  master.SetDatabaseType(TDatabaseType::dbMySQL);
+  sorvane.SetDBStructureMaster(&master);
+  sorvane.SetDBStructureTarget(&target);
+  sorvane.SetExtractorMaster(&scriptEx);
+  sorvane.SetExtractorTarget(&liveEx);
+  ASSERT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
+  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+
+  // What was read: the views by the catalog's word, whatever the algorithm.
+  TCustomObjs& m = *target.Objs();
+  EXPECT_EQ(m.Tbl.Count(), 2);
+  ASSERT_EQ(m.Viw.Count(), 2);
+  auto* big = dynamic_cast<TViwData*>(m.Viw.FindObject("v_big"));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->Algorithm, "MERGE");
+  auto* add = dynamic_cast<TPrcData*>(m.Prc.FindObject("add_order"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->Params.Count(), 2);
+  EXPECT_NE(add->Body().find("UPDATE customer"), std::string::npos) << add->Body();
+  auto* count = dynamic_cast<TPrcData*>(m.Prc.FindObject("order_count"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_TRUE(count->Func);
+  auto* trg = dynamic_cast<TTrgData*>(m.Trg.FindObject("orders_bi"));
+  ASSERT_NE(trg, nullptr);
+  EXPECT_EQ(trg->OwnName(), "orders");
+  EXPECT_EQ(trg->Typ, 1);
+  EXPECT_TRUE(Logged("View: v_big") && Logged("Table: orders") && Logged("Parse trigger: orders_bi"));
+
+  std::vector<std::string> lines;
+  exec.GetScript(lines, false);
+  // Only the USE of the target database.
+  EXPECT_EQ(Trim(JoinLines(lines)), "USE " + db + ";");
+  EXPECT_FALSE(conn.Connected());
+  sorvane.SetSQLExec(nullptr);
+}
+
+// The server keeps table names in their case (Linux default): a lower-case
+// name, one differing only in case, and one with a blank and a back-quote
+// are each asked for in the server's own spelling.
+TEST_F(MySQLLiveExtract, NamesAreAskedForAsTheServerSpellsThem) {
+  const std::string db = Build("names", "CREATE TABLE orders (a INT);\nCREATE TABLE Orders (b INT, c INT);\n"
+                                        "CREATE TABLE `order lines` (`my``col` INT);\n"
+                                        "CREATE TABLE `odd``name` (d INT);\n");
+  TDBStructure structure;
+  TMySQLDBExtract ex;
+  Wire(ex, structure, db);
+  ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
+  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+  const TCustomObjs& m = *structure.Objs();
+  ASSERT_EQ(m.Tbl.Count(), 4);
+  for (const auto& [name, columns] : std::vector<std::pair<std::string, int>>{
+           {"orders", 1}, {"Orders", 2}, {"order lines", 1}, {"odd`name", 1}}) {
+    SCOPED_TRACE(name);
+    auto* t = dynamic_cast<TTblData*>(m.Tbl.FindObject(name));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Flds.Count(), columns);
+  }
+
+  // Compared without regard to case, the model's names are upper-cased; the
+  // server is still asked in its own spelling.
+  const std::string lower = Build("lower", "CREATE TABLE orders (a INT);\nCREATE TABLE `order lines` (b INT);\n");
+  TDBStructure upper;
+  TMySQLDBExtract upperEx;
+  upper.Objs()->MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers = false;
+  Wire(upperEx, upper, lower);
+  ASSERT_TRUE(upperEx.ExtractDatabase()) << JoinLines(shown);
+  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+  EXPECT_NE(upper.Objs()->Tbl.FindObject("ORDERS"), nullptr);
+  EXPECT_NE(upper.Objs()->Tbl.FindObject("ORDER LINES"), nullptr);
+}
+
+// The MySQL 4 reader set: tables and views, nothing of routines or triggers.
+TEST_F(MySQLLiveExtract, TheOlderServerVersionReadsTablesAndViewsOnly) {
+  const std::string db = Build("old", kShop);
+  TDBStructure structure;
+  TMySQLDBExtract ex;
+  structure.Objs()->MySQLServerOptions().SQLServerVersion = TMySQLServerVersionType::st_MySQL_4x;
+  Wire(ex, structure, db);
+  ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
+  const TCustomObjs& m = *structure.Objs();
+  EXPECT_EQ(m.Tbl.Count(), 2);
+  EXPECT_EQ(m.Viw.Count(), 2);
+  EXPECT_EQ(m.Prc.Count(), 0);
+  EXPECT_EQ(m.Trg.Count(), 0);
+  EXPECT_TRUE(Logged("Extracting tables..."));
+  EXPECT_FALSE(Logged("Extracting procedures...") || Logged("Extracting triggers..."));
+}
+
+}  // namespace
+}  // namespace qor
