@@ -15,6 +15,7 @@
 #include "qorUtils.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
+#include "vxDbAliasMngr.h"
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
 
@@ -126,6 +127,14 @@ bool ReadSwitch(const std::string& p, TCmdLineValues& v) {
 // Fills the inputs and runs Compare (or refuses).
 int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands& aCommands) {
   bool cancelled = false;
+  // The aliases the window keeps; a damaged or newer file is reported and
+  // finds no alias.
+  TAliasTree aliases;
+  if (!v.MasterAlias.empty() || !v.TargetAlias.empty()) {
+    TDbManager manager;
+    manager.OnErrorMessage = [](const std::string& aText) { ShowMsg(aText); };
+    manager.LoadAliases(aliases);
+  }
   auto side = [&](TSideInput& aSide, const std::string& aScript, const std::string& aAlias, const char* aWhich,
                   const char* aWho) {
     if (!aScript.empty()) {
@@ -137,9 +146,15 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
       }
     } else {
       aSide.Source = TSideSource::ssDatabase;
-      ShowMsg(std::string(aWho) + " database (alias): " + aAlias +
-              " not found.\nConnection aliases are not available yet: compare script files.");
-      cancelled = true;
+      aSide.Alias = aAlias;
+      if (!FindAlias(aliases, aAlias)) {
+        ShowMsg(std::string(aWho) + " database (alias): " + aAlias + " not found.");
+        cancelled = true;
+        return;
+      }
+      const TDatabaseData& d = aliases.Focused->Data().DbData();
+      aSide.AliasData = d;
+      aSide.TypeIndex = DatabaseTypeToTypeIndex(d.DatabaseType());
     }
   };
   side(aForm.Master, v.MasterScript, v.MasterAlias, "master", "Master");

@@ -79,10 +79,17 @@ bool TCompareCommands::SetSorvaneOptions() {
   sorvane.MSSQLCompareOptions().Clear();
   sorvane.MySQLCompareOptions().Clear();
 
-  // A database side takes its type and server versions from its alias,
-  // which arrives with the connection layer; its type box shows that type.
+  // A database side's type box shows its alias's type.
   fDataMod.DBStructure2.SetDatabaseType(TypeIndexToDatabaseType(target.TypeIndex));
   fDataMod.DBStructure1.SetDatabaseType(TypeIndexToDatabaseType(master.TypeIndex));
+  // A database side takes the server version (and for InterBase/Firebird
+  // the character set) of its alias.
+  for (auto [side, structure] : {std::pair{&master, &fDataMod.DBStructure1}, std::pair{&target, &fDataMod.DBStructure2}})
+    if (side->Source == TSideSource::ssDatabase && side->AliasData)
+      side->AliasData->AssignServerOptions(structure->DatabaseType(), *structure->IBServerOptions(),
+                                           *structure->ASAServerOptions(), *structure->MySQLServerOptions(),
+                                           *structure->MSSQLServerOptions(), *structure->DB2ServerOptions(),
+                                           *structure->ASEServerOptions());
   if (fInputs.DropDbObjects()) {
     TDBStructure& m = fDataMod.DBStructure1;
     const TDBStructure& t = fDataMod.DBStructure2;

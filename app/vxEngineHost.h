@@ -3,10 +3,12 @@
 // tests implement these without any display.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "qorTypes.h"
+#include "qor_DataProfile.h"
 
 namespace qor {
 
@@ -38,6 +40,8 @@ struct TSideInput {
   std::string FileName;  // the script file-name text (names, quotes, masks)
   int TypeIndex = 0;     // the type box's item index
   std::string Alias;     // the alias chosen for a database side; empty when none
+  // The chosen alias's description, as it was when the command started.
+  std::optional<TDatabaseData> AliasData = std::nullopt;
 };
 
 class TSideInputs {

@@ -5,7 +5,9 @@
 #include "qorCompObj.h"
 #include "qorMsg.h"
 #include "qorSorvaneExec.h"
+#include "qorUtils.h"
 #include "vxConfig.h"
+#include "vxDbAliasMngr.h"
 
 namespace qor {
 
@@ -13,6 +15,20 @@ namespace {
 
 void Log(const std::string& aLine) {
   if (LogNextLineProc) LogNextLineProc(aLine);
+}
+
+// An alias keeps its name masks one a line.
+std::vector<std::string> SplitMaskLines(const std::string& aText) {
+  std::vector<std::string> masks;
+  std::size_t start = 0;
+  while (start <= aText.size()) {
+    std::size_t end = aText.find('\n', start);
+    if (end == std::string::npos) end = aText.size();
+    std::string mask = Trim(std::string_view(aText).substr(start, end - start));
+    if (!mask.empty()) masks.push_back(std::move(mask));
+    start = end + 1;
+  }
+  return masks;
 }
 
 }  // namespace
@@ -28,6 +44,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   IBScriptExtract.Name = "IBScriptExtract";
   MySQLScriptExtract.Name = "MySQLScriptExtract";
   PGScriptExtract.Name = "PGScriptExtract";
+  IBDBExtract.Name = "IBDBExtract";
+  IBDBExtract.SetQORConnection(&QORConnection);
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -73,9 +91,9 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
     };
   }
 
-  for (TCustomScriptExtract* ex : {static_cast<TCustomScriptExtract*>(&IBScriptExtract),
-                                    static_cast<TCustomScriptExtract*>(&MySQLScriptExtract),
-                                    static_cast<TCustomScriptExtract*>(&PGScriptExtract)}) {
+  for (TCustomExtract* ex : {static_cast<TCustomExtract*>(&IBScriptExtract),
+                              static_cast<TCustomExtract*>(&MySQLScriptExtract),
+                              static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
@@ -110,9 +128,9 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
   }
 }
 
-TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType) {
-  // Live databases arrive with the connection layer.
-  return nullptr;
+TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
+  // The other types' live extractors join with their catalog readers.
+  return aType == TDatabaseType::dbInterBase ? &IBDBExtract : nullptr;
 }
 
 TSQLExec* TqorDataMod::GetSQLExec(TDatabaseType aType) {
@@ -152,15 +170,42 @@ void TqorDataMod::SetupSide(bool aTarget) {
     TCustomScriptExtract* script = GetScriptExtract(TypeIndexToDatabaseType(side.TypeIndex));
     if (script) script->SetScriptFileName(side.FileName);
     extractor = script;
+  } else if (side.AliasData) {
+    extractor = SetupAliasSide(aTarget, *side.AliasData);
   } else {
-    // Live databases and their aliases arrive with the connection layer: no
-    // extractor, which the comparer reports.
-    extractor = GetDBExtract(TypeIndexToDatabaseType(side.TypeIndex));
+    // No alias: no extractor, which the comparer reports.
+    extractor = nullptr;
   }
   if (aTarget)
     Sorvane.SetExtractorTarget(extractor);
   else
     Sorvane.SetExtractorMaster(extractor);
+}
+
+TCustomExtract* TqorDataMod::SetupAliasSide(bool aTarget, const TDatabaseData& aAlias) {
+  const TDatabaseType type = aAlias.DatabaseType();
+  TCustomExtract* extractor = GetDBExtract(type);
+  TDBInfo_Data info;
+  info.DbData().Assign(aAlias);
+  const std::string line = std::string(aTarget ? "Extracting target database metadata: \"" : "Extracting master database metadata: \"") +
+                           info.Db_Caption() + "\".";
+  Log(line);
+  if (fViews) fViews->AddToLogSum(line);
+  try {
+    QORConnection.SetConnectionType(DefaultConnectionType(type));
+  } catch (const std::exception& e) {
+    // A kind this build has not: the side cannot be read.
+    SorvaneErrorMessage(nullptr, e.what());
+    return nullptr;
+  }
+  // The database type too; a missing login is asked for when connecting.
+  aAlias.AssignToConnection(QORConnection);
+  if (extractor) {
+    extractor->SetIncludeObjsNames(SplitMaskLines(aAlias.InclObjsNames));
+    extractor->SetExcludeObjsNames(SplitMaskLines(aAlias.ExclObjsNames));
+    (aTarget ? DBStructure2 : DBStructure1).Setdb_prefix(aAlias.db_prefix);
+  }
+  return extractor;
 }
 
 void TqorDataMod::SorvaneAfterExtractTarget(TObject*) {

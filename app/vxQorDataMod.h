@@ -10,6 +10,7 @@
 #include "qorDB2SQLExec.h"
 #include "qorDBEngine.h"
 #include "qorDBStructure.h"
+#include "qorIBDatabaseExtract.h"
 #include "qorIBSQLExec.h"
 #include "qorIBScriptExtract.h"
 #include "qorMSSQLExec.h"
@@ -54,6 +55,8 @@ class TqorDataMod {
   TIBScriptExtract IBScriptExtract;
   TMySQLScriptExtract MySQLScriptExtract;
   TPGScriptExtract PGScriptExtract;
+  // Live databases, read through QORConnection.
+  TIBDBExtract IBDBExtract;
   TSorvane Sorvane;
 
   // ---- selectors by database type; null where the type has none yet
@@ -80,6 +83,9 @@ class TqorDataMod {
  private:
   // Configures one side from the window's inputs before its extraction.
   void SetupSide(bool aTarget);
+  // A database side: the connection and the live extractor of the alias's
+  // type; nullptr when the type has none.
+  TCustomExtract* SetupAliasSide(bool aTarget, const TDatabaseData& aAlias);
   // Points the executor at the target's connection options.
   void WireExecutor();
   tqorConfig& Config() const;

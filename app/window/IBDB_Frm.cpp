@@ -731,6 +731,7 @@ TSideInput TIBDBForm::ReadSide(bool aTarget) const {
   side.FileName = S((aTarget ? FilenameEditT : FilenameEditM)->text());
   side.TypeIndex = (aTarget ? cbDBTypeT : cbDBTypeM)->currentIndex();
   side.Alias = S((aTarget ? ComboTreeT : ComboTreeM)->currentText());
+  if (const TDBInfo_Data* d = ComboAlias(aTarget ? ComboTreeT : ComboTreeM)) side.AliasData = d->DbData();
   return side;
 }
 

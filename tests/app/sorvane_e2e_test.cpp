@@ -65,7 +65,8 @@ class Program : public ::testing::Test {
   // Runs the program in the test's folder with no display and a settings
   // folder of its own.
   RunResult Run(const std::vector<std::string>& args) {
-    return testutil::RunProgram(SORVANE_BIN, args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+    return testutil::RunProgram(SORVANE_BIN, args, dir,
+                                {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
 
@@ -154,9 +155,8 @@ TEST_F(Program, FailuresGiveTheMessageAnExitCodeAndNoResult) {
       {{m, bad, "out.sql"},
        "Error: Missing: <)> (<Ident>: EXTRA)\r\nScript: " + bad + " Line:4 Pos:9\r\n Table:T Field:NAME \n",
        qor::ceFailed},
-      {{"-mdb:Prod", "-t:" + t, "-r:out.sql"},
-       "Master database (alias): Prod not found.\nConnection aliases are not available yet: compare script files.\n",
-       qor::ceRefused},
+      {{"-mdb:Prod", "-t:" + t, "-r:out.sql"}, "Master database (alias): Prod not found.\n", qor::ceRefused},
+      {{"-m:" + m, "-tdb:Test", "-r:out.sql"}, "Target database (alias): Test not found.\n", qor::ceRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

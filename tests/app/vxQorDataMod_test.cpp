@@ -98,7 +98,8 @@ class Engine : public ::testing::Test {
 TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbInterBase), &dataMod->IBScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMySQL), &dataMod->MySQLScriptExtract);
-  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), nullptr);
+  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
+  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbPostgreSQL), nullptr);
   const std::pair<TDatabaseType, TSQLExec*> execs[] = {
       {TDatabaseType::dbInterBase, &dataMod->IBSQLExec},   {TDatabaseType::dbSybaseASA, &dataMod->ASASQLExec},
       {TDatabaseType::dbMySQL, &dataMod->MySQLExec},       {TDatabaseType::dbOracle, &dataMod->OracleSQLExec},

@@ -13,8 +13,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QApplication>
+#include <QComboBox>
+
+#include "IBDB_Frm.h"
 #include "WindowFixture.h"
-#include "app/ProgramRunner.h"
+#include "app/firebird_harness.h"
+#include "vxCmdLineRun.h"
 #include "vxDbInfDlg.h"
 #include "vxFrameDBParams.h"
 
@@ -120,6 +125,50 @@ TEST_F(TestConnect, ClosingTheDialogDuringATestWaitsForIt) {
   EXPECT_EQ(dlg.exec(), QDialog::Rejected);
   EXPECT_TRUE(finished);
   EXPECT_FALSE(dlg.FrameDB->TestRunning());
+}
+
+TEST_F(TestConnect, AnAliasMadeInTheDialogIsUsedByBatchMode) {
+  const std::string master = dir + "/master.fdb";
+  std::ofstream(dir + "/master.sql") << "CREATE DATABASE '" << master << "' USER 'SYSDBA';\n"
+                                     << "CREATE DOMAIN D_NAME VARCHAR(40) NOT NULL;\nCOMMIT;\n";
+  testutil::RunResult r =
+      testutil::RunProgram("isql-fb", {"-q", "-bail", "-i", "master.sql"}, dir, {{"FIREBIRD_LOCK", LockDir()}});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  {
+    TIBDBForm form(*store, *config);
+    // The dialog opens on the window's thread once the command runs.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dlg = qobject_cast<TDbInfDlg*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      poll.stop();
+      dlg->EditAlias->setText("Fb Master");
+      dlg->FrameDB->EditDbName1Fn->setText(QString::fromStdString(master));
+      dlg->FrameDB->EditServerVer->setCurrentIndex(11);  // FireBird 3.0
+      dlg->FrameDB->EditPassword1->setText("masterkey");
+      dlg->BitBtn1->click();
+    });
+    poll.start(10);
+    form.CmdAddAliasExecute();
+    ASSERT_EQ(form.ComboTreeM->findText("Fb Master"), 0);
+  }
+  std::ofstream(dir + "/target.sql") << "SET SQL DIALECT 3;\nCREATE DOMAIN D_OLD INTEGER;\n";
+  r = testutil::RunProgram(testutil::SorvaneProgram(), {"-mdb:Fb Master", "-t:target.sql", "-r:update.sql"}, dir,
+                           {{"FIREBIRD_LOCK", LockDir()},
+                            {"XDG_DATA_HOME", dir + "/data"},
+                            {"XDG_CONFIG_HOME", dir + "/config"}});
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_NE(r.Err.find("Extracting master database metadata: \"" + master + "\"."), std::string::npos) << r.Err;
+  const std::string update = testutil::ReadFile(dir + "/update.sql");
+  EXPECT_NE(update.find("CREATE DOMAIN D_NAME"), std::string::npos) << update;
+  EXPECT_NE(update.find("DROP DOMAIN D_OLD"), std::string::npos) << update;
+  EXPECT_EQ(update.find("masterkey"), std::string::npos) << update;
+
+  // An alias the file does not hold is refused by its name.
+  r = testutil::RunProgram(testutil::SorvaneProgram(), {"-mdb:Fb master", "-t:target.sql", "-r:other.sql"}, dir,
+                           {{"XDG_DATA_HOME", dir + "/data"}, {"XDG_CONFIG_HOME", dir + "/config"}});
+  EXPECT_EQ(r.ExitCode, ceRefused);
+  EXPECT_NE(r.Err.find("Master database (alias): Fb master not found."), std::string::npos) << r.Err;
 }
 
 }  // namespace
