@@ -95,16 +95,19 @@ class MySQLLiveExtract : public ::testing::Test {
     return name;
   }
   void Wire(TMySQLDBExtract& aEx, TDBStructure& aStructure, const std::string& aDatabase) {
-    conn.SetDatabaseType(TDatabaseType::dbMySQL);
-    conn.SetConnectionType(TconnectionType::cnZEOS);
-    TConnectionOptions& o = conn.ConnectionOptions();
+    Wire(aEx, aStructure, aDatabase, conn);
+  }
+  void Wire(TMySQLDBExtract& aEx, TDBStructure& aStructure, const std::string& aDatabase, TQORConnection& aConn) {
+    aConn.SetDatabaseType(TDatabaseType::dbMySQL);
+    aConn.SetConnectionType(TconnectionType::cnZEOS);
+    TConnectionOptions& o = aConn.ConnectionOptions();
     o.HostName = "127.0.0.1";
     o.Port = server->Port();
     o.DatabaseName = aDatabase;
     o.UserName = "root";
-    conn.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
+    aConn.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
     aStructure.SetDatabaseType(TDatabaseType::dbMySQL);
-    aEx.SetQORConnection(&conn);
+    aEx.SetQORConnection(&aConn);
     aEx.SetDBStructure(&aStructure);
     aEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
     aEx.SetOnLogNextLine([this](TObject*, const std::string& t) { log.push_back(t); });
@@ -167,6 +170,46 @@ TEST_F(MySQLLiveExtract, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_EQ(Trim(JoinLines(lines)), "USE " + db + ";");
   EXPECT_FALSE(conn.Connected());
   sorvane.SetSQLExec(nullptr);
+}
+
+// Live against live: the update script written from two databases makes
+// the target equal to the master when the mariadb client runs it.
+TEST_F(MySQLLiveExtract, TheUpdateScriptMakesOneLiveDatabaseMatchTheOther) {
+  const std::string a = Build("master", kShop);
+  const std::string b = Build("target", "CREATE TABLE customer (id INT NOT NULL, name VARCHAR(20), old_col INT,\n"
+                                        "  PRIMARY KEY (id)) ENGINE=InnoDB;\n"
+                                        "CREATE TABLE obsolete (x INT);\n"
+                                        "CREATE VIEW v_customer AS SELECT id FROM customer;\n"
+                                        "CREATE PROCEDURE add_order(IN p_id INT) SELECT p_id;\n");
+  auto compare = [&](std::vector<std::string>& aLines) {
+    TSorvane sorvane;
+    TMySQLExec exec;
+    sorvane.SetSQLExec(&exec);
+    sorvane.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
+    TDBStructure master, target;
+    TQORConnection masterConn;
+    TMySQLDBExtract masterEx, targetEx;
+    Wire(masterEx, master, a, masterConn);
+    Wire(targetEx, target, b);
+    sorvane.SetDBStructureMaster(&master);
+    sorvane.SetDBStructureTarget(&target);
+    sorvane.SetExtractorMaster(&masterEx);
+    sorvane.SetExtractorTarget(&targetEx);
+    const bool ok = sorvane.ExtractAndCompareDatabases();
+    exec.GetScript(aLines, false);
+    sorvane.SetSQLExec(nullptr);
+    return ok;
+  };
+  std::vector<std::string> update;
+  ASSERT_TRUE(compare(update)) << JoinLines(shown);
+  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+  std::ofstream(dir + "/update.sql", std::ios::binary) << JoinLines(update);
+  const RunResult r = server->Run(dir, b, dir + "/update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << JoinLines(update);
+
+  std::vector<std::string> again;
+  ASSERT_TRUE(compare(again)) << JoinLines(shown);
+  EXPECT_EQ(Trim(JoinLines(again)), "USE " + b + ";") << "first script:\n" << JoinLines(update);
 }
 
 // The server keeps table names in their case (Linux default): a lower-case
