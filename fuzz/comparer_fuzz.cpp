@@ -1,9 +1,10 @@
 // The comparer and the update-script writer on models built from fuzzed names
-// and texts: every object kind dropped, created or altered under them. Read
-// back by InterBase/Firebird's own parser, the script holds exactly the
-// statements that were rendered, no more, and no text of the input stands
-// outside a comment, a quoted name or a string; in every dialect each
-// comment ends exactly where the comment routine ended it.
+// and texts: every object kind dropped, created or altered under them. In
+// every dialect no text of the input stands outside a comment, a quoted name
+// or a string, and each comment ends exactly where the comment routine ended
+// it; read back by InterBase/Firebird's own parser, its script holds exactly
+// the statements that were rendered, no more. (A name that a dialect cannot
+// write stops the comparison: the script written up to there is checked.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -94,18 +95,16 @@ void CompareOnce(TDatabaseType aType, const std::string& aMaster, const std::str
   for (const std::string& line : lines) script += line + "\r\n";
   cmp.SetSQLExec(nullptr);
 
-  // Every comment ends where the comment routine ended it, in every dialect.
+  // Every comment ends where the comment routine ended it, and no input text
+  // stands in code.
   Require(testutil::CommentsEndWhereMade(*exec));
-  if (aType != TDatabaseType::dbInterBase) return;
-  // In InterBase/Firebird no input text stands in code, and the script read
-  // back holds only what was rendered. (The other dialects' name quoting
-  // does not yet delimit every name a fuzzer makes; see the comment tests.)
   const testutil::TShielded shielded = testutil::CodeOnly(script, aType);
   const std::size_t escaped = shielded.Code.find("VICTIM");
   if (!shielded.Closed || escaped != std::string::npos)
     std::fprintf(stderr, "Escaped at %zu in:\n%s\n", escaped, script.c_str());
   Require(shielded.Closed);
   Require(escaped == std::string::npos);
+  if (aType != TDatabaseType::dbInterBase) return;
 
   std::vector<std::string> read;
   TIbExParser parser;

@@ -299,6 +299,9 @@ class TDbObj : public TObject {
   // aComment as a comment of the dialect; a "*/" inside cannot end it early.
   virtual std::string GenComment(const std::string& aComment) const;
   virtual std::string QuoteIdent(const std::string& Ident) const;
+  // A name that some DDL writes as stored, without quoting: unchanged while
+  // it cannot change what the statement says, otherwise QuoteIdent.
+  std::string StoredIdent(const std::string& Ident) const;
   virtual std::string DescriptionDef() const;
   // The description statements of the dialects (reached through DescriptionDef).
   std::string IBDescriptionDef() const;

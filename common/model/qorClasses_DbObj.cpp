@@ -11,6 +11,7 @@
 #include "qorComp_Viw.h"
 #include "qorDialect.h"
 #include "qorQuoteIdent.h"
+#include "qorResWords.h"
 
 namespace qor {
 
@@ -271,15 +272,19 @@ std::string TDbObj::QuoteIdent(const std::string& Ident) const {
   TDatabaseType type = DatabaseType();
   if (type == TDatabaseType::dbCustomOLEDB) {
     switch (fObjs->IdentQuote()) {
-      case TIdentQuoteType::iqSingleQuote: return "'" + Ident + "'";
-      case TIdentQuoteType::iqDoubleQuote: return "\"" + Ident + "\"";
-      case TIdentQuoteType::iqBrackQuote: return "[" + Ident + "]";
+      case TIdentQuoteType::iqSingleQuote: return DelimitIdent(Ident, '\'', '\'');
+      case TIdentQuoteType::iqDoubleQuote: return DelimitIdent(Ident, '"', '"');
+      case TIdentQuoteType::iqBrackQuote: return DelimitIdent(Ident, '[', ']');
       default: return Ident;
     }
   }
   if (!gQuoteIdentFor) return Ident;
   const TIBServerOptions& ib = IBserverOptions();
   return gQuoteIdentFor(Ident, type, ib.SQLServerVersion, ib.SQLDialect);
+}
+
+std::string TDbObj::StoredIdent(const std::string& Ident) const {
+  return BareNameSafe(Ident) ? Ident : QuoteIdent(Ident);
 }
 
 std::string TDbObj::DescriptionDef() const {

@@ -75,7 +75,7 @@ std::string TDmnData::Def() const {
                QuotedStr(fData->Nullable ? "NULL" : "NOT NULL");
       return "CREATE " + SysDataType + " " + ObjFullName() + " AS N" + SQLQuotedStr(Body(), dbMSSQL);
     case dbOracle: {
-      std::string s = "CREATE OR REPLACE TYPE " + ObjName();
+      std::string s = "CREATE OR REPLACE TYPE " + StoredIdent(ObjName());
       if (!TimeStamp.empty() || !OID.empty()) {
         s += "\r\n";
         if (!TimeStamp.empty()) s += "   TIMESTAMP " + QuotedStr(TimeStamp);
@@ -116,7 +116,7 @@ std::string TDmnData::Def() const {
 
 std::string TDmnData::DropDef() const {
   switch (DatabaseType()) {
-    case dbOracle: return "DROP TYPE " + ObjName();
+    case dbOracle: return "DROP TYPE " + StoredIdent(ObjName());
     case dbSybaseASE: return "exec sp_droptype " + QuotedStr(ObjName());
     case dbPostgreSQL: return (PGOptions->PGType ? "DROP TYPE " : "DROP DOMAIN ") + ObjFullName();
     case dbMSSQL: {

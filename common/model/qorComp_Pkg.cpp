@@ -17,15 +17,15 @@ bool TPkgData::FirebirdForm() const {
   return objs && objs->DatabaseType() == TDatabaseType::dbInterBase;
 }
 
-// Package names are written as stored.
+// Package names are written as stored, unless they cannot stand bare.
 std::string TPkgData::HeaderDef() const {
-  if (FirebirdForm()) return "CREATE OR ALTER PACKAGE " + ObjName() + "\r\n    AS\r\n" + HeaderBody;
-  return "CREATE OR REPLACE PACKAGE " + ObjName() + "\r\n" + HeaderBody;
+  if (FirebirdForm()) return "CREATE OR ALTER PACKAGE " + StoredIdent(ObjName()) + "\r\n    AS\r\n" + HeaderBody;
+  return "CREATE OR REPLACE PACKAGE " + StoredIdent(ObjName()) + "\r\n" + HeaderBody;
 }
 
 std::string TPkgData::BodyDef() const {
-  if (FirebirdForm()) return "RECREATE PACKAGE BODY " + ObjName() + "\r\n    AS\r\n" + Body();
-  return "CREATE OR REPLACE PACKAGE BODY " + ObjName() + "\r\n" + Body();
+  if (FirebirdForm()) return "RECREATE PACKAGE BODY " + StoredIdent(ObjName()) + "\r\n    AS\r\n" + Body();
+  return "CREATE OR REPLACE PACKAGE BODY " + StoredIdent(ObjName()) + "\r\n" + Body();
 }
 
 std::string TPkgData::Def() const {
@@ -35,7 +35,7 @@ std::string TPkgData::Def() const {
   return s;
 }
 
-std::string TPkgData::DropDef() const { return "DROP PACKAGE " + ObjName(); }
+std::string TPkgData::DropDef() const { return "DROP PACKAGE " + StoredIdent(ObjName()); }
 
 // ---- passes --------------------------------------------------------------------
 
@@ -86,7 +86,7 @@ void AlterPackages(TSorvane& s) {
     // The old body goes first, so the header never meets a body it no
     // longer declares.
     if (pkg->Body().empty() && !old->Body().empty())
-      exec.Add("DROP PACKAGE BODY " + pkg->ObjName(), TStatType::stStatement, pkg->ObjName(), TDbObject::dboPackage,
+      exec.Add("DROP PACKAGE BODY " + pkg->StoredIdent(pkg->ObjName()), TStatType::stStatement, pkg->ObjName(), TDbObject::dboPackage,
                TDbOperation::odbDrop);
     if (headerChanged) AddPackageText(exec, pkg->HeaderDef(), *pkg, TDbOperation::odbAlter);
     if (!pkg->Body().empty()) AddPackageText(exec, pkg->BodyDef(), *pkg, TDbOperation::odbAlter);

@@ -199,7 +199,7 @@ std::string TPrcData::RoutineText(const std::string& aBody) const {
       // A stored body carries its own AS; the empty body needs one.
       return s + (aBody == EmptyBody() ? " AS " + Trim(aBody) : " " + aBody);
     }
-    case dbOracle: return s + ObjName() + "\r\n" + aBody;
+    case dbOracle: return s + StoredIdent(ObjName()) + "\r\n" + aBody;
     case dbPostgreSQL: {
       s += (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + QuoteIdent(ObjName()) + ParamDef(true);
       if (!aBody.empty()) {

@@ -277,14 +277,16 @@ std::string TGntData::GrantText(const TQuote& q) const {
   const TDatabaseType type = DatabaseType();
   const bool role = GntObjType == TDbObject::dboRole;
   if (type == dbOracle) {
-    // Oracle names are written as stored; neither columns nor options.
+    // Oracle names are written as stored (unless they cannot stand bare);
+    // neither columns nor options.
     if (!Body.empty()) return "GRANT " + Body;
     if (User.empty()) return {};
-    if (!GntObjName.empty() && Privilege.Empty()) return "GRANT " + GntObjName + " TO " + User;
+    const std::string object = StoredIdent(GntObjName), user = StoredIdent(User);
+    if (!GntObjName.empty() && Privilege.Empty()) return "GRANT " + object + " TO " + user;
     if (Privilege.Empty()) return {};
     if (!GntObjName.empty())
-      return "GRANT " + WordList(Privilege, kOracleObjectWords) + " ON " + GntObjName + " TO " + User;
-    return "GRANT " + WordList(Privilege, kOracleSystemWords) + " TO " + User;
+      return "GRANT " + WordList(Privilege, kOracleObjectWords) + " ON " + object + " TO " + user;
+    return "GRANT " + WordList(Privilege, kOracleSystemWords) + " TO " + user;
   }
   if (DialectTraits(type).TransactSQL) {
     if (!Body.empty()) return Body;
@@ -322,7 +324,7 @@ std::string TGntData::RevokeText(const TQuote& q) const {
   const std::string privileges =
       type == dbOracle ? WordList(Privilege, kOracleSystemWords) : WordList(Privilege, kStatementWords);
   if (privileges.empty()) return {};
-  return "REVOKE " + privileges + " FROM " + (type == dbOracle ? User : q(User));
+  return "REVOKE " + privileges + " FROM " + (type == dbOracle ? StoredIdent(User) : q(User));
 }
 
 std::string TGntData::Def() const {

@@ -38,9 +38,8 @@ constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
      .DefaultSchema = "dbo", .SystemSchemasBuiltIn = true, .Quote = &Plain<MSSQLQuoteIdent>, .TriggerAlterForm = true},
     {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>},
     {.Type = dbDB2, .Quote = &Plain<DB2QuoteIdent>},
-    // Sybase ASE names are never delimited in generated DDL.
     {.Type = dbSybaseASE, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .DefaultSchema = "dbo",
-     .RoutineAlterForm = false},
+     .Quote = &Plain<ASEQuoteIdent>, .RoutineAlterForm = false},
     {.Type = dbPervasiveSQL},
     {.Type = dbMSAccess},
     {.Type = dbParadox, .Quote = &Plain<QuoteLocalSQLIdent>},

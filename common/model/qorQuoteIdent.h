@@ -12,9 +12,10 @@ namespace qor {
 
 // The name in the form that DDL of the database type uses. The server
 // version and SQL dialect matter only for InterBase/Firebird (names are
-// delimited in dialect 3 only). Sybase ASE, Pervasive SQL, MS Access,
-// custom OLE DB and abstract names come back unchanged; so does an empty
-// name. A delimited name has its closing delimiter doubled inside.
+// delimited in dialect 3 only). Sybase ASE names come back unchanged unless
+// they cannot stand bare; Pervasive SQL, MS Access, custom OLE DB and
+// abstract names come back unchanged; so does an empty name. A delimited
+// name has its closing delimiter doubled inside.
 std::string QuoteIdentFor(std::string_view aIdent, TDatabaseType aDatabaseType,
                           TIBSQLServerVersionType aServerVersion = TIBSQLServerVersionType::st_Firebird_25,
                           TIBSQLDialectType aSQLDialect = 3);

@@ -61,6 +61,24 @@ bool IdentCharsIn(std::string_view ident, const TIdentCharSet& first, const TIde
   return std::all_of(ident.begin() + 1, ident.end(), [&rest](char c) { return rest.Contains(c); });
 }
 
+bool BareNameSafe(std::string_view aIdent) {
+  static constexpr TIdentCharSet kBare("#$.0-9@A-Z_a-z");
+  return std::all_of(aIdent.begin(), aIdent.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80 || kBare.Contains(c); });
+}
+
+namespace {
+thread_local bool tStrictNames = false;
+}
+
+TStrictNames::TStrictNames() : fWas(tStrictNames) { tStrictNames = true; }
+TStrictNames::~TStrictNames() { tStrictNames = fWas; }
+bool TStrictNames::Active() { return tStrictNames; }
+
+std::string ASEQuoteIdent(std::string_view aIdent) {
+  return BareNameSafe(aIdent) ? std::string(aIdent) : DelimitIdent(aIdent, '"', '"');
+}
+
 std::string DelimitIdent(std::string_view ident, char open, char close) {
   std::string s;
   s.reserve(ident.size() + 2);

@@ -82,6 +82,32 @@ bool IdentCharsIn(std::string_view ident, const TIdentCharSet& first, const TIde
 // it doubled so that the name cannot end the delimited form early.
 std::string DelimitIdent(std::string_view ident, char open, char close);
 
+// True when the name can stand undelimited in a script of any dialect
+// without changing what the script says: every character is an ASCII
+// letter or digit, "_", "$", "#", "@", "." or a character beyond ASCII.
+// Such a name may still be refused by the server (a reserved word, a
+// leading digit), but it cannot end a statement, open a comment or a
+// string, or add a word.
+bool BareNameSafe(std::string_view aIdent);
+
+// While one lives on a thread, a quoting routine on that thread raises
+// std::invalid_argument for a name that its dialect cannot write safely.
+// Without one (captions, object texts shown to the user) the routine writes
+// a form that is still inert but that the server refuses. The comparer holds
+// one while it writes an update script, so that such a name stops the
+// comparison with a clear error instead of reaching a script.
+class TStrictNames {
+ public:
+  TStrictNames();
+  ~TStrictNames();
+  TStrictNames(const TStrictNames&) = delete;
+  TStrictNames& operator=(const TStrictNames&) = delete;
+  static bool Active();
+
+ private:
+  bool fWas;
+};
+
 // ---- InterBase/Firebird --------------------------------------------------
 
 // Symbols of the table that the parser refers to by number.
@@ -153,8 +179,20 @@ std::span<const TResWordSymb> OracleResWordTable();
 std::uint8_t OracleResWordSymbol(std::string_view aWord);
 // The name in double quotes when it is a reserved word or holds a character
 // outside the identifier set (lower-case letters included); otherwise
-// unchanged.
+// unchanged. An Oracle name cannot hold a double quote or a NUL character,
+// quoted or not, and SQL*Plus ends a statement at a line ending in ";" or
+// at a blank line even inside quotes: a name holding one of these or a line
+// break cannot be written safely (TStrictNames).
 std::string OracleQuoteIdent(std::string_view aIdent);
+
+// ---- Sybase ASE -------------------------------------------------------------
+
+// Sybase ASE names are written undelimited, as its DDL has always written
+// them, unless BareNameSafe fails: then the name goes in double quotes with
+// every double quote inside doubled. The server reads that as a name under
+// "set quoted_identifier on" and as a string, which no statement accepts in
+// a name's place, otherwise: either way nothing of the name runs as code.
+std::string ASEQuoteIdent(std::string_view aIdent);
 
 // ---- PostgreSQL -------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // T-SQL names.
 #include "qorResWords.h"
 
+#include <algorithm>
+
 namespace qor {
 
 // ---- Reserved words and identifier quoting --------------------------------
@@ -110,8 +112,14 @@ std::span<const TResWordSymb> MSSQLResWordTable() { return kMSSQLResWords; }
 std::uint8_t MSSQLResWordSymbol(std::string_view aWord) { return TableIndex().Symbol(aWord); }
 
 bool MSSQLNeedQuote(std::string_view aIdent) {
-  // The parser's placeholders and operator tokens start with "<".
-  if (aIdent.empty() || aIdent.front() == '<') return false;
+  // The parser's placeholders and operator tokens start with "<" and stand
+  // bare; any other name starting with "<" is tested like every name.
+  if (aIdent.empty()) return false;
+  if (aIdent.front() == '<') {
+    const auto table = MSSQLResWordTable();
+    if (std::any_of(table.begin(), table.end(), [aIdent](const TResWordSymb& e) { return e.Ident == aIdent; }))
+      return false;
+  }
   if (!IdentCharsIn(aIdent, kIdentFirst, kIdentRest)) return true;
   return TableIndex().Contains(aIdent) || KeywordIndex().Contains(aIdent);
 }

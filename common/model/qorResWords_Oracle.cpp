@@ -1,6 +1,8 @@
 // Oracle reserved words and the identifier quoting of Oracle DDL.
 #include "qorResWords.h"
 
+#include <stdexcept>
+
 namespace qor {
 
 // ---- Reserved words and identifier quoting --------------------------------
@@ -51,6 +53,10 @@ std::uint8_t OracleResWordSymbol(std::string_view aWord) { return TableIndex().S
 
 std::string OracleQuoteIdent(std::string_view aIdent) {
   if (aIdent.empty()) return std::string();
+  if (aIdent.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string_view::npos && TStrictNames::Active())
+    throw std::invalid_argument("The name \"" + std::string(aIdent) +
+                                "\" cannot be written for Oracle: an Oracle name cannot hold a double quote, a line "
+                                "break or a NUL character");
   if (TableIndex().Contains(aIdent) || !IdentCharsIn(aIdent, kIdentFirst, kIdentRest))
     return DelimitIdent(aIdent, '"', '"');
   return std::string(aIdent);

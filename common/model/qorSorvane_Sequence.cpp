@@ -5,6 +5,7 @@
 #include "qorComparePasses.h"
 #include "qorCompObj.h"
 #include "qorMsg.h"
+#include "qorResWords.h"
 #include "qorSorvane.h"
 
 namespace qor {
@@ -248,6 +249,8 @@ bool TSorvane::RunPasses() {
   const TCmpObjSetType compared = fCompareObjects;
   const TCmpObjSetType chosen = fCompareObjectsBeforeConversion.value_or(fCompareObjects);
   const TDatabaseType targetType = TObjs()->DatabaseType();
+  // A name that the target's dialect cannot write safely stops the pass.
+  const TStrictNames strict;
   for (const TPassRow& row : PassSequence()) {
     if (!RowRuns(row, compared, chosen, targetType)) continue;
     std::string error;

@@ -6,6 +6,7 @@
 // outside a comment, a quoted name or a string.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "ScriptShield.h"
 #include "qorCompareFixture.h"
 #include "qorIBExParser.h"
+#include "qorQuoteIdent.h"
+#include "qorResWords.h"
 #include "qorUtils.h"
 
 namespace qor {
@@ -35,6 +38,7 @@ const std::vector<std::string> kHostile = {
     "SET TERM ^ ;VICTIM",
     "^VICTIM^",
     "B`]VICTIM[",
+    "<L>\r\n\"VICTIM",
 };
 
 const std::string kBase = "SET SQL DIALECT 3;\nCREATE TABLE VICTIM (ID INTEGER);\n";
@@ -59,13 +63,17 @@ class CommentSafety : public CompareFixture {
     aModel.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
     parser.ParseScript(SplitLines(aText), &aModel);
   }
-  void Compare(TDatabaseType aType, const std::string& aMaster, const std::string& aTarget) {
+  // Both models read from their scripts, ready to be compared for aType.
+  void CompareOnly(TDatabaseType aType, const std::string& aMaster, const std::string& aTarget) {
     master.Clear();
     target.Clear();
     Wire(aType);
     Read(M(), aMaster);
     Read(Tg(), aTarget);
     cmp.IBCompareOptions().GenerateCOMMIT = true;
+  }
+  void Compare(TDatabaseType aType, const std::string& aMaster, const std::string& aTarget) {
+    CompareOnly(aType, aMaster, aTarget);
     CompareFromPasses();
   }
   // The statements the script holds, as InterBase/Firebird's parser reads them.
@@ -123,19 +131,28 @@ TEST_F(CommentSafety, InterBaseScriptReadsBackAsRendered) {
 }
 
 // The same objects rendered for every other dialect: no hostile text stands
-// where the server would run it. Oracle names are written as stored and
-// Sybase ASE names are never delimited, so there only the comments are
-// checked: each one ends exactly where the comment routine ended it.
+// where the server would run it. A name that the dialect cannot write
+// safely (Oracle: a double quote or a line break) stops the comparison with
+// an error that names it.
 TEST_F(CommentSafety, EveryDialectKeepsHostileTextShielded) {
   for (TDatabaseType type : {dbSybaseASA, dbMySQL, dbOracle, dbMSSQL, dbPostgreSQL, dbDB2, dbSybaseASE}) {
-    const bool namesAsStored = type == dbOracle || type == dbSybaseASE;
     for (const std::string& h : kHostile) {
+      const bool refused = type == dbOracle && h.find_first_of("\"\r\n") != std::string::npos;
       for (const TPath& p : Paths(h)) {
         SCOPED_TRACE(std::string(p.Path) + " " + h + " in " + IntToStr(static_cast<int>(type)));
+        errors.clear();
+        if (refused) {
+          CompareOnly(type, p.Master, p.Target);
+          EXPECT_FALSE(cmp.CompareDatabases());
+          ASSERT_EQ(errors.size(), 1u);
+          EXPECT_NE(errors[0].find("VICTIM"), std::string::npos) << errors[0];
+          EXPECT_NE(errors[0].find("cannot be written for Oracle"), std::string::npos) << errors[0];
+          continue;
+        }
         Compare(type, p.Master, p.Target);
         const std::string script = ScriptText();
+        EXPECT_TRUE(errors.empty()) << errors.front();
         EXPECT_TRUE(testutil::CommentsEndWhereMade(*exec)) << script;
-        if (namesAsStored) continue;
         const testutil::TShielded shielded = testutil::CodeOnly(script, type);
         EXPECT_TRUE(shielded.Closed) << script;
         const std::size_t at = shielded.Code.find("VICTIM");
@@ -143,6 +160,42 @@ TEST_F(CommentSafety, EveryDialectKeepsHostileTextShielded) {
       }
     }
   }
+}
+
+// Names that stand bare stay bare where a dialect writes names as stored or
+// never delimited them, and the parser's placeholders stay bare in MS SQL
+// Server; any other name is delimited in the dialect's own form.
+TEST(NameQuoting, OnlyNamesThatCannotStandBareAreDelimited) {
+  struct Case {
+    TDatabaseType Type;
+    std::string Name, Written;
+  } cases[] = {
+      {dbSybaseASE, "ORDERS", "ORDERS"},
+      {dbSybaseASE, "dbo.#tmp_1$@", "dbo.#tmp_1$@"},
+      {dbSybaseASE, "select", "select"},
+      {dbSybaseASE, "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},
+      {dbSybaseASE, "order details", "\"order details\""},
+      {dbSybaseASE, "A\"B;--", "\"A\"\"B;--\""},
+      {dbSybaseASE, "L\r\nDROP TABLE V", "\"L\r\nDROP TABLE V\""},
+      {dbMSSQL, "<Label:>", "<Label:>"},
+      {dbMSSQL, "<*=>", "<*=>"},
+      {dbMSSQL, "<x>\r\nDROP TABLE V", "[<x>\r\nDROP TABLE V]"},
+      {dbMSSQL, "<\"]", "[<\"]]]"},
+      {dbOracle, "ORDERS", "ORDERS"},
+      {dbOracle, "a'b", "\"a'b\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteIdentFor(c.Name, c.Type), c.Written) << c.Name;
+}
+
+// Oracle cannot hold a double quote or a line break in a name: while a
+// script is written that is an error; elsewhere (a caption) the name comes
+// out inert.
+TEST(NameQuoting, OracleRefusesWhatItCannotHoldOnlyWhileWritingAScript) {
+  EXPECT_EQ(QuoteIdentFor("Q\"V", dbOracle), "\"Q\"\"V\"");
+  const TStrictNames strict;
+  EXPECT_THROW(QuoteIdentFor("Q\"V", dbOracle), std::invalid_argument);
+  EXPECT_THROW(QuoteIdentFor("L\nV", dbOracle), std::invalid_argument);
+  EXPECT_EQ(QuoteIdentFor("Q'V", dbOracle), "\"Q'V\"");
 }
 
 }  // namespace

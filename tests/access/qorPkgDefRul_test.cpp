@@ -56,19 +56,25 @@ class PkgDefRul : public CompareFixture {
 
 TEST_F(PkgDefRul, PackageFormsByServerVersion) {
   Wire(dbInterBase);
+  // Package names are written as stored; one that cannot stand bare (a
+  // blank would let the name add words to the statement) is quoted.
   TPkgData* pkg = Package(M(), "my pkg", "BEGIN END", "BEGIN END");
   const std::string firebird =
-      "CREATE OR ALTER PACKAGE my pkg\r\n    AS\r\nBEGIN END\r\n^\r\n\r\n"
-      "RECREATE PACKAGE BODY my pkg\r\n    AS\r\nBEGIN END";
+      "CREATE OR ALTER PACKAGE \"my pkg\"\r\n    AS\r\nBEGIN END\r\n^\r\n\r\n"
+      "RECREATE PACKAGE BODY \"my pkg\"\r\n    AS\r\nBEGIN END";
   // A script side set to an older server still writes the forms isql takes.
   for (V version : {V::st_Firebird_25, V::st_Firebird_30, V::st_Firebird_40}) {
     M().IBServerOptions().SQLServerVersion = version;
     EXPECT_EQ(pkg->Def(), firebird);
   }
-  EXPECT_EQ(pkg->DropDef(), "DROP PACKAGE my pkg");
+  EXPECT_EQ(pkg->DropDef(), "DROP PACKAGE \"my pkg\"");
   // Without a body only the header.
   pkg->SetBody("");
-  EXPECT_EQ(pkg->Def(), "CREATE OR ALTER PACKAGE my pkg\r\n    AS\r\nBEGIN END");
+  EXPECT_EQ(pkg->Def(), "CREATE OR ALTER PACKAGE \"my pkg\"\r\n    AS\r\nBEGIN END");
+  // A name that stands bare is written as stored, even in lower case.
+  TPkgData* plain = Package(M(), "my_pkg", "BEGIN END", "");
+  EXPECT_EQ(plain->Def(), "CREATE OR ALTER PACKAGE my_pkg\r\n    AS\r\nBEGIN END");
+  EXPECT_EQ(plain->DropDef(), "DROP PACKAGE my_pkg");
 }
 
 TEST_F(PkgDefRul, OraclePackagesWhateverTheFirebirdOptions) {

@@ -83,7 +83,7 @@ TEST(QuoteIdentFor, NamesPerDialect) {
       {DB::dbMSSQL, "1abc", "[1abc]"},
       {DB::dbMSSQL, "dummy", "[dummy]"},  // keyword list only
       {DB::dbMSSQL, "<Label:>", "<Label:>"},
-      {DB::dbMSSQL, "<My Col>", "<My Col>"},
+      {DB::dbMSSQL, "<My Col>", "[<My Col>]"},
       {DB::dbPostgreSQL, "customer", "customer"},
       {DB::dbPostgreSQL, "Customer", "\"Customer\""},
       {DB::dbPostgreSQL, "user", "\"user\""},
