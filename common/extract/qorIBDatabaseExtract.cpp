@@ -181,7 +181,7 @@ void TIBDBExtract::ExtractAll() {
       {"Collations", std::nullopt, [this] { ReadCollations(); }},
       {"Functions", C::coFunction, [this] { ReadFunctions(); }},
       {"Domains", C::coDomain, [this] { ReadDomains(); }},
-      {"Tables", C::coTable, {}},
+      {"Tables", std::nullopt, [this] { RefuseKindsNotYetRead(); }},
       {"Views", C::coView, {}},
       {"Generators", C::coGenerator, {}},
       {"Procedures", C::coProcedure, {}},
@@ -203,6 +203,51 @@ void TIBDBExtract::ExtractAll() {
   ++fProgressValue;
   DoProgressUpdate(fProgressValue, fProgressMaxValue);
   DoProgressUpdateEx(false, "Finished", fProgressValue, fProgressMaxValue);
+}
+
+// The readers of tables and the kinds after them are not written yet. A
+// database holding such objects would reach the comparison without them, and
+// the update script would drop them from the target: refuse it instead.
+void TIBDBExtract::RefuseKindsNotYetRead() {
+  struct TKind {
+    TCmpObjType Gate;
+    const char* Name;
+    std::string Count;
+  };
+  const bool packaged = fFeatures.fRdbProcPackageName;
+  std::vector<TKind> kinds = {
+      {TCmpObjType::coTable, "tables or views",
+       "select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0"},
+      {TCmpObjType::coGenerator, "generators",
+       "select count(*) from rdb$generators where coalesce(rdb$system_flag, 0) = 0"},
+      {TCmpObjType::coProcedure, "procedures",
+       std::string("select count(*) from rdb$procedures where rdb$procedure_name not starting with 'RDB$'") +
+           (packaged ? " and rdb$package_name is null" : "")},
+      {TCmpObjType::coException, "exceptions",
+       "select count(*) from rdb$exceptions where rdb$exception_name not starting with 'RDB$'"},
+  };
+  if (fFeatures.fRdbPackages)
+    kinds.push_back({TCmpObjType::coProcedure, "packages",
+                     "select count(*) from rdb$packages where coalesce(rdb$system_flag, 0) = 0"});
+  if (fFeatures.fRdbRoles)
+    kinds.push_back({TCmpObjType::coRole, "roles",
+                     fFeatures.fRdbRolSysFlag
+                         ? "select count(*) from rdb$roles where coalesce(rdb$system_flag, 0) = 0"
+                         : "select count(*) from rdb$roles where rdb$role_name not starting with 'RDB$'"});
+  std::string held;
+  TQORQuery& q = Query();
+  for (const TKind& kind : kinds) {
+    if (!GetExtractObjects().Contains(kind.Gate)) continue;
+    SetQueryLines({kind.Count});
+    q.Open();
+    const bool any = !q.Eof() && q.Fields()[0].AsInteger() > 0;
+    q.Close();
+    if (any) held += std::string(held.empty() ? "" : ", ") + kind.Name;
+  }
+  if (!held.empty())
+    throw EDatabaseError("The database holds " + held +
+                         ", which are not yet read from a live InterBase/Firebird database. Compare a script of "
+                         "it (isql -x) instead.");
 }
 
 void TIBDBExtract::ProbeCatalog() {

@@ -76,6 +76,7 @@ class TIBDBExtract : public TCustomDBExtract {
 
   // ---- the catalog probe and the query texts it shapes
   void ProbeCatalog();
+  void RefuseKindsNotYetRead();
   std::vector<std::string> CollationsSQL() const;
   std::vector<std::string> FunctionsSQL() const;
   // The arguments of one function; the name is bound to :FUNCTION_NAME.

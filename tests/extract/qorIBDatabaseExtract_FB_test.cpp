@@ -131,6 +131,9 @@ TEST_F(FirebirdExtract, ReadsCollationsFunctionsAndDomainsOfFirebird3) {
   TDBStructure structure;
   TIBDBExtract ex;
   Wire(ex, structure);
+  // The package is here for its function of the same name; packages
+  // themselves are not read yet, and would refuse the database.
+  ex.ExtractObjects.Erase(TCmpObjType::coProcedure);
   TCustomObjs& m = *structure.Objs();
   m.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
   ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
@@ -268,6 +271,22 @@ TEST_F(FirebirdExtract, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_EQ(Trim(script.substr(autoddl + 15)), "") << script;
   sorvane.SetSQLExec(nullptr);
   TSorvane::SetSQLExecHooks({});
+}
+
+// Until tables and the kinds after them are read, a database holding them is
+// refused: compared, the update script would drop them from the target.
+TEST_F(FirebirdExtract, ADatabaseWithObjectsNotYetReadIsRefused) {
+  Build(std::string(kObjects) + "CREATE TABLE T (A D_POS);\nCREATE SEQUENCE S;\nCREATE EXCEPTION E 'e';\n" + kPackage);
+  Connect();
+  TDBStructure structure;
+  TIBDBExtract ex;
+  Wire(ex, structure);
+  EXPECT_FALSE(ex.ExtractDatabase());
+  ASSERT_EQ(shown.size(), 1u) << JoinLines(shown);
+  EXPECT_EQ(shown[0],
+            "The database holds tables or views, generators, exceptions, packages, which are not yet read from a live "
+            "InterBase/Firebird database. Compare a script of it (isql -x) instead.");
+  EXPECT_FALSE(conn.Connected());
 }
 
 TEST_F(FirebirdExtract, AStopWhileReadingDomainsLeavesNoUpdateScript) {

@@ -84,10 +84,12 @@ class RecordedExtract : public ::testing::Test {
       return aOther ? aOther(q) : TRecordedRows{};
     };
   }
+  // The readers' queries: neither the probe nor the counts of the kinds
+  // that are not read yet.
   std::vector<TSentQuery> SentAfterProbe() const {
     std::vector<TSentQuery> out;
     for (const TSentQuery& q : RecordedServer().Sent)
-      if (!IsProbe(q)) out.push_back(q);
+      if (!IsProbe(q) && !q.SQL.starts_with("select count(*) from rdb$")) out.push_back(q);
     return out;
   }
   TCustomObjs& Model() { return *structure.Objs(); }
