@@ -279,8 +279,8 @@ TLines TPGDBExtract::DomainsSQL() const {
                 "t.typnotnull TYPNOTNULL, t.typdefault TYPDEFAULT,",
                 "pg_catalog.format_type(t.typbasetype, null) as DATA_TYPE,",
                 "information_schema._pg_char_max_length(t.typbasetype, t.typtypmod) as CHAR_LENGTH,",
-                "information_schema._pg_numeric_precision(t1.oid, t1.typtypmod) as PREC,",
-                "information_schema._pg_numeric_scale(t1.oid, t1.typtypmod) as SCALE,",
+                "information_schema._pg_numeric_precision(t.typbasetype, t.typtypmod) as PREC,",
+                "information_schema._pg_numeric_scale(t.typbasetype, t.typtypmod) as SCALE,",
                 "d.description, s.nspname SCHNAME"};
   TLines from{"from pg_catalog.pg_type t", "join pg_catalog.pg_namespace s on s.oid = t.typnamespace",
               "join pg_catalog.pg_type t1 on t1.oid = t.typbasetype", DescriptionJoin("t", PGTypeOID)};
