@@ -25,16 +25,7 @@ using testutil::OnPath;
 using testutil::RunProgram;
 using testutil::RunResult;
 
-// The engine reads its lock folder once per process: one for all tests.
-const std::string& LockDir() {
-  static const std::string dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-fbconn-lock-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return std::string();
-    ::setenv("FIREBIRD_LOCK", tmpl.c_str(), 1);
-    return tmpl;
-  }();
-  return dir;
-}
+using testutil::EngineLockDir;
 
 // Records what a facade reports.
 struct Events {
@@ -60,7 +51,7 @@ class FirebirdConnection : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("isql-fb")) GTEST_SKIP() << "the Firebird tools are not installed (firebird3.0-utils)";
-    ASSERT_FALSE(LockDir().empty());
+    ASSERT_FALSE(EngineLockDir().empty());
     std::string tmpl = (fs::temp_directory_path() / "sorvane-fbconn-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
@@ -84,7 +75,7 @@ class FirebirdConnection : public ::testing::Test {
   int AttachCount(TQORConnection& c) { return static_cast<TQORFIBDatabase*>(c.QORDatabase())->AttachCount(); }
 
   RunResult Tool(const std::string& aProgram, const std::vector<std::string>& aArgs) {
-    return RunProgram(aProgram, aArgs, dir, {{"FIREBIRD_LOCK", LockDir()}});
+    return RunProgram(aProgram, aArgs, dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
   }
   // Runs a script through isql-fb.
   RunResult Isql(const std::string& aScript) {

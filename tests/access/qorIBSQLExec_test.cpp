@@ -24,27 +24,19 @@ namespace fs = std::filesystem;
 using testutil::RunProgram;
 using testutil::RunResult;
 
-const std::string& LockDir() {
-  static const std::string dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-exec-lock-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return std::string();
-    ::setenv("FIREBIRD_LOCK", tmpl.c_str(), 1);
-    return tmpl;
-  }();
-  return dir;
-}
+using testutil::EngineLockDir;
 
 class IBSQLExecRun : public ::testing::Test {
  protected:
   void SetUp() override {
     SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
-    ASSERT_FALSE(LockDir().empty());
+    ASSERT_FALSE(EngineLockDir().empty());
     std::string tmpl = (fs::temp_directory_path() / "sorvane-exec-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     db = dir + "/target.fdb";
     std::ofstream(dir + "/create.sql") << "CREATE DATABASE '" << db << "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n";
-    const RunResult r = RunProgram("isql-fb", {"-q", "-i", "create.sql"}, dir, {{"FIREBIRD_LOCK", LockDir()}});
+    const RunResult r = RunProgram("isql-fb", {"-q", "-i", "create.sql"}, dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     conn.SetDatabaseType(TDatabaseType::dbInterBase);
     conn.SetConnectionType(TconnectionType::cnFIB);

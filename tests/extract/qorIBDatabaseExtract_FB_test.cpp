@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ProgramRunner.h"
+#include "app/firebird_harness.h"
 #include "qorCompObj.h"
 #include "qorComp_Def.h"
 #include "qorComp_Dmn.h"
@@ -35,16 +36,7 @@ namespace fs = std::filesystem;
 using testutil::RunProgram;
 using testutil::RunResult;
 
-// The engine reads its lock folder once per process: one for all tests.
-const std::string& LockDir() {
-  static const std::string dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-ibextract-lock-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return std::string();
-    ::setenv("FIREBIRD_LOCK", tmpl.c_str(), 1);
-    return tmpl;
-  }();
-  return dir;
-}
+using testutil::EngineLockDir;
 
 // The objects of the database, as a script the parser reads too.
 const char* const kCollation = "CREATE COLLATION UNICODE_NUM FOR UTF8 FROM UNICODE CASE INSENSITIVE 'NUMERIC-SORT=1';\n";
@@ -87,7 +79,7 @@ class FirebirdExtract : public ::testing::Test {
  protected:
   void SetUp() override {
     SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
-    ASSERT_FALSE(LockDir().empty());
+    ASSERT_FALSE(EngineLockDir().empty());
     std::string tmpl = (fs::temp_directory_path() / "sorvane-ibextract-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
@@ -103,7 +95,7 @@ class FirebirdExtract : public ::testing::Test {
     std::ofstream(dir + "/create.sql", std::ios::binary)
         << "CREATE DATABASE '" << db << "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
         << aObjects << "\nCOMMIT;\n";
-    const RunResult r = RunProgram("isql-fb", {"-q", "-bail", "-i", "create.sql"}, dir, {{"FIREBIRD_LOCK", LockDir()}});
+    const RunResult r = RunProgram("isql-fb", {"-q", "-bail", "-i", "create.sql"}, dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
     ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   }
   void Wire(TIBDBExtract& aEx, TDBStructure& aStructure) {

@@ -28,27 +28,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The engine reads its lock folder once per process: one for all tests.
-const std::string& LockDir() {
-  static const std::string dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-aliastest-lock-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return std::string();
-    ::setenv("FIREBIRD_LOCK", tmpl.c_str(), 1);
-    return tmpl;
-  }();
-  return dir;
-}
+using testutil::EngineLockDir;
 
 class TestConnect : public testutil::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
     SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
-    ASSERT_FALSE(LockDir().empty());
+    ASSERT_FALSE(EngineLockDir().empty());
     db = dir + "/alias-test.fdb";
     std::ofstream(dir + "/create.sql") << "CREATE DATABASE '" << db << "' USER 'SYSDBA';\n";
     const testutil::RunResult r =
-        testutil::RunProgram("isql-fb", {"-q", "-i", "create.sql"}, dir, {{"FIREBIRD_LOCK", LockDir()}});
+        testutil::RunProgram("isql-fb", {"-q", "-i", "create.sql"}, dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
     ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   }
 
@@ -132,7 +123,7 @@ TEST_F(TestConnect, AnAliasMadeInTheDialogIsUsedByBatchMode) {
   std::ofstream(dir + "/master.sql") << "CREATE DATABASE '" << master << "' USER 'SYSDBA';\n"
                                      << "CREATE DOMAIN D_NAME VARCHAR(40) NOT NULL;\nCOMMIT;\n";
   testutil::RunResult r =
-      testutil::RunProgram("isql-fb", {"-q", "-bail", "-i", "master.sql"}, dir, {{"FIREBIRD_LOCK", LockDir()}});
+      testutil::RunProgram("isql-fb", {"-q", "-bail", "-i", "master.sql"}, dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   {
     TIBDBForm form(*store, *config);
@@ -154,7 +145,7 @@ TEST_F(TestConnect, AnAliasMadeInTheDialogIsUsedByBatchMode) {
   }
   std::ofstream(dir + "/target.sql") << "SET SQL DIALECT 3;\nCREATE DOMAIN D_OLD INTEGER;\n";
   r = testutil::RunProgram(testutil::SorvaneProgram(), {"-mdb:Fb Master", "-t:target.sql", "-r:update.sql"}, dir,
-                           {{"FIREBIRD_LOCK", LockDir()},
+                           {{"FIREBIRD_LOCK", EngineLockDir()},
                             {"XDG_DATA_HOME", dir + "/data"},
                             {"XDG_CONFIG_HOME", dir + "/config"}});
   EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
