@@ -10,8 +10,11 @@
 #include "qorComp_Def.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Fnc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Tbl.h"
+#include "qorComp_Viw.h"
 #include "qorIBExParser.h"
 #include "qorMsg.h"
 #include "qorUtils.h"
@@ -181,17 +184,20 @@ void TIBDBExtract::ExtractAll() {
       {"Collations", std::nullopt, [this] { ReadCollations(); }},
       {"Functions", C::coFunction, [this] { ReadFunctions(); }},
       {"Domains", C::coDomain, [this] { ReadDomains(); }},
-      {"Tables", std::nullopt, [this] { RefuseKindsNotYetRead(); }},
-      {"Views", C::coView, {}},
-      {"Generators", C::coGenerator, {}},
+      {"Tables", std::nullopt, [this] {
+         RefuseKindsNotYetRead();
+         if (GetExtractObjects().Contains(TCmpObjType::coTable)) ReadTables();
+       }},
+      {"Views", C::coView, [this] { ReadViews(); }},
+      {"Generators", C::coGenerator, [this] { ReadGenerators(); }},
       {"Procedures", C::coProcedure, {}},
       {"Triggers", C::coTrigger, {}},
-      {"Indexes", C::coIndex, {}},
+      {"Indexes", C::coIndex, [this] { ReadIndices(); }},
       {"Exceptions", C::coException, {}},
-      {"Unique's", C::coUnique, {}},
-      {"Primary keys", C::coPrimaryKey, {}},
-      {"Foreign keys", C::coForeignKey, {}},
-      {"Checks", C::coCheck, {}},
+      {"Unique's", C::coUnique, [this] { ReadUniques(); }},
+      {"Primary keys", C::coPrimaryKey, [this] { ReadPrimaryKeys(); }},
+      {"Foreign keys", C::coForeignKey, [this] { ReadForeignKeys(); }},
+      {"Checks", C::coCheck, [this] { ReadChecks(); }},
       {"Roles", C::coRole, {}},
       {"Grants", C::coGrant, {}},
   };
@@ -205,9 +211,10 @@ void TIBDBExtract::ExtractAll() {
   DoProgressUpdateEx(false, "Finished", fProgressValue, fProgressMaxValue);
 }
 
-// The readers of tables and the kinds after them are not written yet. A
-// database holding such objects would reach the comparison without them, and
-// the update script would drop them from the target: refuse it instead.
+// The readers of triggers, procedures, packages, exceptions, roles and
+// grants are not written yet. A database holding such objects would reach
+// the comparison without them, and the update script would drop them from
+// the target: refuse it instead.
 void TIBDBExtract::RefuseKindsNotYetRead() {
   struct TKind {
     TCmpObjType Gate;
@@ -216,10 +223,9 @@ void TIBDBExtract::RefuseKindsNotYetRead() {
   };
   const bool packaged = fFeatures.fRdbProcPackageName;
   std::vector<TKind> kinds = {
-      {TCmpObjType::coTable, "tables or views",
-       "select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0"},
-      {TCmpObjType::coGenerator, "generators",
-       "select count(*) from rdb$generators where coalesce(rdb$system_flag, 0) = 0"},
+      {TCmpObjType::coTrigger, "triggers",
+       "select count(*) from rdb$triggers t where coalesce(t.rdb$system_flag, 0) = 0 and not exists (select * from "
+       "rdb$check_constraints c where c.rdb$trigger_name = t.rdb$trigger_name)"},
       {TCmpObjType::coProcedure, "procedures",
        std::string("select count(*) from rdb$procedures where rdb$procedure_name not starting with 'RDB$'") +
            (packaged ? " and rdb$package_name is null" : "")},
@@ -234,6 +240,9 @@ void TIBDBExtract::RefuseKindsNotYetRead() {
                      fFeatures.fRdbRolSysFlag
                          ? "select count(*) from rdb$roles where coalesce(rdb$system_flag, 0) = 0"
                          : "select count(*) from rdb$roles where rdb$role_name not starting with 'RDB$'"});
+  kinds.push_back({TCmpObjType::coGrant, "grants",
+                   "select count(*) from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = "
+                   "p.rdb$relation_name where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$owner_name <> p.rdb$user"});
   std::string held;
   TQORQuery& q = Query();
   for (const TKind& kind : kinds) {
@@ -554,6 +563,588 @@ void TIBDBExtract::ReadDomains() {
     dmn->SetDescription(RowText(q, "RDB$DESCRIPTION"));
     LogObject(name);
     AddObj(std::move(dmn));
+  });
+  CloseQuery();
+}
+
+// ---- shared by the readers of the later kinds -------------------------------------------------
+
+bool TIBDBExtract::IgnoreIBEObjects() const { return Model()->IBServerOptions().IBCompareOptions().IgnoreIBEObjects; }
+
+void TIBDBExtract::AddToolObjectFilter(std::vector<std::string>& aSQL, const std::string& aLine) const {
+  if (IgnoreIBEObjects()) aSQL.push_back(aLine);
+}
+
+std::int32_t TIBDBExtract::CountForProgress(const std::string& aCaption, std::vector<std::string> aSQL) {
+  if (!OnProgressUpdateEx) return 0;
+  TQORQuery& q = Query();
+  SetQueryLines(aSQL);
+  q.Open();
+  const std::int32_t count = q.Eof() ? 0 : q.Fields()[0].AsInteger();
+  CloseQuery();
+  DoProgressUpdateEx(true, aCaption, 0, count);
+  return count;
+}
+
+// ---- tables -----------------------------------------------------------------------------------
+
+std::vector<std::string> TIBDBExtract::TablesSQL() const {
+  std::vector<std::string> sql = {" select rdb$Relation_Name, Rdb$Description, rdb$External_File,"};
+  if (fFeatures.fRdbRelationType) sql.push_back(" rdb$Relation_Type, ");
+  sql.insert(sql.end(), {" rdb$System_Flag, rdb$View_BLR", " from rdb$relations ",
+                         " where (rdb$system_flag <> 1 or Rdb$System_Flag is null) ", " and Rdb$View_BLR is null "});
+  AddToolObjectFilter(sql, " and rdb$relation_name not like 'RUZ$%' ");
+  sql.push_back(" order by rdb$relation_name ");
+  return sql;
+}
+
+std::vector<std::string> TIBDBExtract::TableColumnsSQL() const {
+  std::vector<std::string> sql = {"Select R.Rdb$Field_Name, R.rdb$field_position,",
+                                  "R.Rdb$default_Value,R.Rdb$default_source,",
+                                  " R.Rdb$null_flag, R.Rdb$collation_ID,",
+                                  "F.Rdb$Character_Set_ID F_Character_Set_ID,",
+                                  "R.Rdb$DESCRIPTION,",
+                                  "F.Rdb$field_name F_Fld_Name,",
+                                  "F.Rdb$field_type,",
+                                  "F.Rdb$field_length F_Fld_length,",
+                                  "F.Rdb$character_length F_chr_length,",
+                                  "F.Rdb$field_sub_type F_Fld_sub_type,",
+                                  "F.Rdb$Segment_Length F_Segment_Length,",
+                                  "F.Rdb$VALIDATION_Source F_VALIDATION_SOURCE,",
+                                  "F.Rdb$default_Value F_DEFAULT_VALUE,",
+                                  "F.Rdb$default_Source F_DEFAULT_SOURCE,",
+                                  "F.Rdb$COMPUTED_Source,"};
+  if (fFeatures.fRdbFldPrecision) sql.push_back("F.RDB$FIELD_PRECISION,");
+  sql.insert(sql.end(), {"F.Rdb$Field_Scale F_Field_Scale,", "F.Rdb$Dimensions,"});
+  if (fFeatures.fRdbRelFldGeneratorName) sql.push_back("R.Rdb$GENERATOR_NAME,");
+  if (fFeatures.fRdbRelFldIdentityType) sql.push_back("R.Rdb$IDENTITY_TYPE,");
+  // The start and step of an identity column live with its sequence; the
+  // round trip would lose them otherwise.
+  if (fFeatures.fRdbRelFldGeneratorName && fFeatures.fRdbGeneratorIncrement)
+    sql.insert(sql.end(), {"(Select G.Rdb$Initial_Value from Rdb$Generators G",
+                           "where G.Rdb$Generator_Name=R.Rdb$Generator_Name) IDENTITY_START,",
+                           "(Select G.Rdb$Generator_Increment from Rdb$Generators G",
+                           "where G.Rdb$Generator_Name=R.Rdb$Generator_Name) IDENTITY_INCREMENT,"});
+  sql.insert(sql.end(), {"(Select C1.Rdb$Collation_Name from Rdb$Collations C1",
+                         "where C1.Rdb$Collation_ID=R.Rdb$Collation_ID",
+                         "and C1.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Collation_Name,",
+                         "(Select C2.Rdb$Character_Set_Name from Rdb$Character_Sets C2",
+                         "where C2.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Character_Set_Name",
+                         "from rdb$Relation_Fields R, RDB$FIELDS F",
+                         "where R.Rdb$Relation_Name = :NAME and F.rdb$field_name=R.Rdb$field_source",
+                         "order by R.rdb$field_position, R.rdb$field_name"});
+  return sql;
+}
+
+void TIBDBExtract::ReadArrayBounds(TQORQuery& aBounds, const std::string& aFieldName, TFldData& aFld) const {
+  aFld.ArrayBounds.clear();
+  aBounds.Close();
+  aBounds.ParamByName("FIELD_NAME").SetAsString(aFieldName);
+  aBounds.Open();
+  for (; !aBounds.Eof(); aBounds.Next())
+    aFld.ArrayBounds.push_back({RowInt(aBounds, "RDB$LOWER_BOUND"), RowInt(aBounds, "RDB$UPPER_BOUND")});
+  aBounds.Close();
+}
+
+void TIBDBExtract::ReadTables() {
+  std::vector<std::string> count = {" select Count(*)", " from rdb$relations ",
+                                    " where (rdb$system_flag <> 1 or Rdb$System_Flag is null) ",
+                                    " and Rdb$View_BLR is null "};
+  AddToolObjectFilter(count, " and rdb$relation_name not like 'RUZ$%' ");
+  const std::int32_t total = CountForProgress("Tables", count);
+  DoLogNextLine("Extracting tables...");
+
+  std::unique_ptr<TQORQuery> list = NewQuery();
+  std::unique_ptr<TQORQuery> columns = NewQuery();
+  std::unique_ptr<TQORQuery> bounds = NewQuery();
+  list->SetSQL(JoinLines(TablesSQL()));
+  columns->SetSQL(JoinLines(TableColumnsSQL()));
+  bounds->SetSQL("Select dm.*\nfrom rdb$field_dimensions dm\nwhere dm.rdb$field_name = :field_name\norder by dm.rdb$dimension");
+  const bool identities = fFeatures.fRdbRelFldGeneratorName && fFeatures.fRdbRelFldIdentityType;
+  const bool identityOptions = fFeatures.fRdbRelFldGeneratorName && fFeatures.fRdbGeneratorIncrement;
+  std::int32_t done = 0;
+
+  TQORQuery& q = *list;
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto tbl = std::make_unique<TTblData>(Model());
+    const std::string name = RowName(q, "RDB$RELATION_NAME");
+    tbl->SetObjName(name);
+    if (const std::string description = RowText(q, "RDB$DESCRIPTION"); !description.empty())
+      tbl->SetDescription(description);
+    tbl->ExternalFile = RowText(q, "RDB$EXTERNAL_FILE");
+    if (fFeatures.fRdbRelationType) {
+      const std::string type = RowName(q, "RDB$RELATION_TYPE");
+      if (type == "GLOBAL TEMPORARY") {
+        tbl->GlobalTemporary = true;
+      } else if (type == "GLOBAL TEMPORARY DELETE" || type == "5") {
+        tbl->GlobalTemporary = true;
+        tbl->TblOnCommit = TTblOnCommit::tocDelete;
+      } else if (type == "GLOBAL TEMPORARY PRESERVE" || type == "4") {
+        tbl->GlobalTemporary = true;
+        tbl->TblOnCommit = TTblOnCommit::tocPreserve;
+      }
+    }
+
+    TQORQuery& c = *columns;
+    c.Close();
+    c.ParamByName("NAME").SetAsString(name);
+    c.Open();
+    std::int32_t position = 0;
+    for (; !c.Eof(); c.Next()) {
+      auto fld = std::make_unique<TFldData>(Model(), tbl.get());
+      const std::string column = RowName(c, "RDB$FIELD_NAME");
+      const std::string source = RowName(c, "F_FLD_NAME");
+      fld->SetObjName(column);
+      fld->SysName = source;
+      fld->OwnName = name;
+      fld->OwnObj = tbl.get();
+      fld->DBPosition = RowInt(c, "RDB$FIELD_POSITION");
+      fld->Position = position++;
+      const std::int32_t type = RowInt(c, "RDB$FIELD_TYPE");
+      const std::int32_t subType = RowInt(c, "F_FLD_SUB_TYPE");
+      fld->FldType = type;
+      fld->FieldType = fld->FldTypeFromIbType(type, subType);
+      fld->SetDescription(RowText(c, "RDB$DESCRIPTION"));
+      fld->SetDefValue(NormalizeDefaultSource(c.FieldByName("RDB$DEFAULT_VALUE").IsNull()
+                                                  ? RowText(c, "F_DEFAULT_SOURCE")
+                                                  : RowText(c, "RDB$DEFAULT_SOURCE")));
+      fld->Nullable = RowInt(c, "RDB$NULL_FLAG") == 0;
+      const std::optional<std::int32_t> precision =
+          fFeatures.fRdbFldPrecision ? RowOptInt(c, "RDB$FIELD_PRECISION") : std::nullopt;
+      SetNumericType(type, subType, precision, RowOptInt(c, "F_FIELD_SCALE"), *fld, fFeatures.fRdbFldPrecision);
+      fld->CheckDef = Trim(RowText(c, "F_VALIDATION_SOURCE"));
+      fld->SetBody(Trim(NormalizeLineBreaks(RowText(c, "RDB$COMPUTED_SOURCE"))));
+      fld->BlobSubType = subType;
+      fld->BlobSubTypeIdent = subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "";
+      fld->BlobSegSize = RowInt(c, "F_SEGMENT_LENGTH");
+      fld->FieldLength = RowInt(c, "F_FLD_LENGTH");
+      const std::int32_t charLength = RowInt(c, "F_CHR_LENGTH");
+      const bool text = fld->FieldType == TDBFieldType::iftVarchar || fld->FieldType == TDBFieldType::iftChar ||
+                        fld->FieldType == TDBFieldType::iftCstring;
+      fld->CharLength = text && charLength == 0 ? fld->FieldLength : charLength;
+      if (fld->CheckDef.size() > 5) fld->CheckDef = Trim(fld->CheckDef.substr(5));
+
+      if (!StartsText("RDB$", source)) {
+        fld->DomainName = source;
+        auto* dmn = dynamic_cast<TDmnData*>(Model()->Dmn.FindObject(source));
+        if (!dmn)
+          DoErrorMessage("Domain: " + source + " not found for: " + name + "(" + column + ").");
+        else if (dmn->fData && !fld->DefValue().empty() && fld->DefValue() == dmn->fData->DefValue())
+          fld->SetDefValue("");
+        fld->FieldType = TDBFieldType::iftDomain;
+        fld->CheckDef.clear();
+      }
+      if (!c.FieldByName("F_CHARACTER_SET_ID").IsNull() && !c.FieldByName("RDB$COLLATION_ID").IsNull())
+        fld->GetCharsetCollation(RowInt(c, "F_CHARACTER_SET_ID"), RowName(c, "RDB$CHARACTER_SET_NAME"),
+                                 RowInt(c, "RDB$COLLATION_ID"), RowName(c, "RDB$COLLATION_NAME"));
+      if (!c.FieldByName("RDB$DIMENSIONS").IsNull()) ReadArrayBounds(*bounds, source, *fld);
+      // Firebird 4 tells ALWAYS (0) from BY DEFAULT (1); either is an identity
+      // column, and one read as a plain column would lose its sequence.
+      if (identities && !c.FieldByName("RDB$GENERATOR_NAME").IsNull() && !c.FieldByName("RDB$IDENTITY_TYPE").IsNull()) {
+        fld->Identity = true;
+        if (identityOptions) {
+          fld->IdentitySeed = RowInt(c, "IDENTITY_START");
+          const std::int32_t step = RowInt(c, "IDENTITY_INCREMENT");
+          fld->IdentityIncrement = step == 1 ? 0 : step;
+        }
+      }
+      tbl->Flds.Add(column, std::move(fld));
+    }
+    c.Close();
+    ++done;
+    if (OnProgressUpdateEx) DoProgressUpdateEx(true, name, done, total);
+    LogObject(name);
+    if (AcceptObjName(name, TDbObject::dboTable)) Model()->AddObj(std::move(tbl));
+  });
+  q.Close();
+  columns->Close();
+  bounds->Close();
+}
+
+// ---- views ------------------------------------------------------------------------------------
+
+std::vector<std::string> TIBDBExtract::ViewsSQL() const {
+  std::vector<std::string> sql = {"select R.Rdb$Relation_Name, R.Rdb$View_Source, R.Rdb$Description ",
+                                  "from Rdb$Relations R ",
+                                  "where (R.Rdb$System_Flag <> 1 or R.Rdb$System_Flag is Null) ",
+                                  "and not R.Rdb$View_BLR is null and R.Rdb$Flags = 1 "};
+  AddToolObjectFilter(sql, " and R.Rdb$relation_name not like 'RUZ$%' ");
+  sql.push_back("Order by R.Rdb$Relation_Name ");
+  return sql;
+}
+
+void TIBDBExtract::ReadViews() {
+  std::unique_ptr<TQORQuery> list = NewQuery();
+  std::unique_ptr<TQORQuery> columns = NewQuery();
+  std::unique_ptr<TQORQuery> lookup = NewQuery();
+  DoLogNextLine("Extracting views...");
+  list->SetSQL(JoinLines(ViewsSQL()));
+  columns->SetSQL(
+      "Select R.Rdb$Field_Name, R.Rdb$Field_Position, R.Rdb$Field_Source, R.Rdb$Description\n"
+      "from Rdb$Relation_Fields R\nwhere R.Rdb$Relation_Name = :NAME\norder by R.Rdb$Field_Position, R.Rdb$Field_Name");
+  lookup->SetSQL("Select Rdb$Relation_Name, Rdb$Field_Name\nfrom Rdb$Relation_Fields\nwhere Rdb$Field_Source = :FIELD_SOURCE");
+
+  TQORQuery& q = *list;
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto viw = std::make_unique<TViwData>(Model());
+    const std::string name = RowName(q, "RDB$RELATION_NAME");
+    viw->SetObjName(name);
+    viw->SetDescription(RowText(q, "RDB$DESCRIPTION"));
+    std::string body = Trim(NormalizeLineBreaks(RowText(q, "RDB$VIEW_SOURCE")));
+    if (body.size() >= 10 && UpperCase(body.substr(body.size() - 10)) == "WITH CHECK")
+      body.replace(body.size() - 10, 10, "WITH CHECK OPTION");
+    viw->SetBody(body);
+    LogObject(name);
+
+    TQORQuery& c = *columns;
+    c.Close();
+    c.ParamByName("NAME").SetAsString(name);
+    c.Open();
+    for (; !c.Eof(); c.Next()) {
+      auto fld = std::make_unique<TFldData>(Model(), viw.get());
+      const std::string column = RowName(c, "RDB$FIELD_NAME");
+      fld->SetObjName(column);
+      fld->OwnName = name;
+      fld->OwnObj = viw.get();
+      fld->SetDescription(RowText(c, "RDB$DESCRIPTION"));
+      viw->Flds.Add(column, std::move(fld));
+      const std::string source = RowName(c, "RDB$FIELD_SOURCE");
+      if (source.find("RDB$") != std::string::npos) {
+        // Every relation whose column shares the source answers, views on
+        // the table too, in no order: the table's column is the one used.
+        TQORQuery& l = *lookup;
+        l.Close();
+        l.ParamByName("FIELD_SOURCE").SetAsString(source);
+        l.Open();
+        for (; !l.Eof(); l.Next())
+          if (auto* tbl = dynamic_cast<TTblData*>(Model()->Tbl.FindObject(RowName(l, "RDB$RELATION_NAME")))) {
+            Model()->LinkDepend(viw.get(), tbl, RowName(l, "RDB$FIELD_NAME"));
+            break;
+          }
+        l.Close();
+      } else if (auto* dmn = dynamic_cast<TDmnData*>(Model()->Dmn.FindObject(source))) {
+        Model()->LinkDepend(viw.get(), dmn);
+      }
+    }
+    c.Close();
+    if (AcceptObjName(name, TDbObject::dboView)) Model()->AddObj(std::move(viw));
+  });
+  q.Close();
+  columns->Close();
+  lookup->Close();
+}
+
+// ---- generators -------------------------------------------------------------------------------
+
+std::vector<std::string> TIBDBExtract::GeneratorsSQL() const {
+  std::vector<std::string> sql = {"select * from rdb$generators ",
+                                  "where (Rdb$System_Flag = 0 or Rdb$System_Flag is Null) "};
+  AddToolObjectFilter(sql, " and rdb$generator_name not like 'RUZ$%' ");
+  sql.push_back("order by rdb$generator_name ");
+  return sql;
+}
+
+void TIBDBExtract::ReadGenerators() {
+  DoLogNextLine("Extracting generators...");
+  std::vector<std::string> count = {"select Count(*)", "from rdb$generators",
+                                    "where (Rdb$System_Flag = 0 or Rdb$System_Flag is Null) "};
+  AddToolObjectFilter(count, " and rdb$generator_name not like 'RUZ$%' ");
+  const std::int32_t total = CountForProgress("Generators", count);
+  TQORQuery& q = Query();
+  SetQueryLines(GeneratorsSQL());
+  q.Open();
+  std::int32_t done = 0;
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto gnr = std::make_unique<TGnrData>(Model(), nullptr);
+    const std::string name = RowName(q, "RDB$GENERATOR_NAME");
+    gnr->SetObjName(name);
+    if (fFeatures.fRdbGnrDescription) gnr->SetDescription(RowText(q, "RDB$DESCRIPTION"));
+    if (fFeatures.fRdbGeneratorIncrement)
+      if (const std::int32_t step = RowInt(q, "RDB$GENERATOR_INCREMENT"); step != 1)
+        gnr->IncrementBy = std::to_string(step);
+    ++done;
+    if (OnProgressUpdateEx) DoProgressUpdateEx(true, name, done, total);
+    LogObject(name);
+    if (AcceptObjName(name, TDbObject::dboGenerator)) Model()->AddObj(std::move(gnr));
+  });
+  CloseQuery();
+}
+
+// ---- indices and constraints ------------------------------------------------------------------
+
+namespace {
+
+// Opens the segments of one index on a query prepared with :INDEX_NAME.
+void OpenSegments(TQORQuery& aSegments, const std::string& aIndexName) {
+  aSegments.Close();
+  aSegments.ParamByName("INDEX_NAME").SetAsString(aIndexName);
+  aSegments.Open();
+}
+
+void AddColumnName(TOwnedNamedList<TFldData>& aList, TCustomObjs* aModel, const std::string& aName) {
+  auto fld = std::make_unique<TFldData>(aModel, nullptr);
+  fld->SetObjName(aName);
+  aList.Add(aName, std::move(fld));
+}
+
+TUDAction UpdateDeleteRule(const std::string& aRule) {
+  if (aRule == "CASCADE") return TUDAction::udaCascade;
+  if (aRule == "SET DEFAULT") return TUDAction::udaDefault;
+  if (aRule == "SET NULL") return TUDAction::udaNull;
+  return TUDAction::udaNoAction;
+}
+
+const char* const kSegmentsSQL =
+    "Select * from Rdb$index_segments\nwhere rdb$index_name = :INDEX_NAME\nOrder By rdb$field_position";
+
+}  // namespace
+
+bool TIBDBExtract::SetKeyNameAndIndex(TCtrData& aCtr, const std::string& aName, const std::string& aIndexName,
+                                      std::int32_t aIndexType) {
+  if (StartsText("INTEG_", aName))
+    aCtr.SysName = aName;
+  else
+    aCtr.SetObjName(aName);
+  const bool descending = aIndexType == 1;
+  if (!StartsText("RDB$", aIndexName) && (aIndexName != aCtr.ObjName() || descending)) {
+    aCtr.UsingIndex = aIndexName;
+    aCtr.UsingDescIndex = descending;
+  }
+  if (aCtr.ObjName().empty()) return AcceptObjName(aCtr.TblName(), TDbObject::dboTable);
+  return AcceptObjName(aCtr.ObjName(), aCtr.ObjType());
+}
+
+std::vector<std::string> TIBDBExtract::IndicesSQL() const {
+  std::vector<std::string> sql = {"Select I.* from RDB$Indices I ",
+                                  "where Not Exists ",
+                                  "(select RC.Rdb$Constraint_Name from Rdb$Relation_Constraints RC ",
+                                  "where RC.Rdb$Index_Name=I.Rdb$Index_Name) ",
+                                  "and I.rdb$index_name not like 'RDB$%' "};
+  AddToolObjectFilter(sql, " and I.rdb$index_name not like 'RUZ$%' ");
+  AddToolObjectFilter(sql, " and I.rdb$relation_name not like 'RUZ$%' ");
+  sql.push_back("Order By I.rdb$index_name ");
+  return sql;
+}
+
+void TIBDBExtract::ReadIndices() {
+  DoLogNextLine("Extracting indices...");
+  std::unique_ptr<TQORQuery> list = NewQuery();
+  std::unique_ptr<TQORQuery> segments = NewQuery();
+  list->SetSQL(JoinLines(IndicesSQL()));
+  segments->SetSQL(kSegmentsSQL);
+  TQORQuery& q = *list;
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto idx = std::make_unique<TIdxData>(Model());
+    const std::string name = RowName(q, "RDB$INDEX_NAME");
+    idx->SetObjName(name);
+    idx->Unique = RowInt(q, "RDB$UNIQUE_FLAG") != 0;
+    idx->TblName = RowName(q, "RDB$RELATION_NAME");
+    idx->SetDescription(RowText(q, "RDB$DESCRIPTION"));
+    idx->Active = RowInt(q, "RDB$INDEX_INACTIVE") == 0;
+    idx->Desc = RowInt(q, "RDB$INDEX_TYPE") == 1;
+    idx->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$EXPRESSION_SOURCE"))));
+    idx->SegmentCount = RowInt(q, "RDB$SEGMENT_COUNT");
+    if (idx->SegmentCount > 0) {
+      OpenSegments(*segments, name);
+      for (; !segments->Eof(); segments->Next()) AddColumnName(idx->Flds, Model(), RowName(*segments, "RDB$FIELD_NAME"));
+      segments->Close();
+    }
+    LogObject(name);
+    if (AcceptObjName(name, TDbObject::dboIndex)) Model()->AddObj(std::move(idx));
+  });
+  q.Close();
+}
+
+std::vector<std::string> TIBDBExtract::UniquesSQL() const {
+  std::vector<std::string> sql = {
+      "Select C.Rdb$Constraint_Name, C.Rdb$Relation_Name, C.Rdb$Index_Name, ", "I.Rdb$Index_Type ",
+      "from Rdb$Relation_Constraints C ",
+      "JOIN Rdb$Relations R ON R.RDB$RELATION_NAME=C.RDB$RELATION_NAME AND R.RDB$SYSTEM_FLAG <> 1 ",
+      "left Join rdb$indices I on I.Rdb$Index_Name = C.Rdb$Index_Name ", "where C.Rdb$Constraint_Type = 'UNIQUE' "};
+  AddToolObjectFilter(sql, " and C.rdb$constraint_name not like 'RUZ$%' ");
+  AddToolObjectFilter(sql, " and C.rdb$Relation_Name not like 'RUZ$%' ");
+  sql.push_back("order by C.Rdb$Constraint_Name");
+  return sql;
+}
+
+void TIBDBExtract::ReadUniques() {
+  DoLogNextLine("Extracting unique constraints...");
+  std::unique_ptr<TQORQuery> list = NewQuery();
+  std::unique_ptr<TQORQuery> segments = NewQuery();
+  list->SetSQL(JoinLines(UniquesSQL()));
+  segments->SetSQL(kSegmentsSQL);
+  TQORQuery& q = *list;
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto ctr = std::make_unique<TCtrData>(Model());
+    ctr->SetctType(TConstraintType::ctUnique);
+    ctr->SetTblName(RowName(q, "RDB$RELATION_NAME"));
+    const std::string index = RowName(q, "RDB$INDEX_NAME");
+    const bool accepted = SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "RDB$INDEX_TYPE"));
+    OpenSegments(*segments, index);
+    for (; !segments->Eof(); segments->Next()) AddColumnName(ctr->Flds, Model(), RowName(*segments, "RDB$FIELD_NAME"));
+    segments->Close();
+    if (ShowFullLog()) DoLogNextLine(ctr->Def());
+    if (!accepted) return;
+    if (auto* filed = Model()->AddObj(std::move(ctr)))
+      if (auto* tbl = dynamic_cast<TTblData*>(Model()->Tbl.FindObject(static_cast<TCtrData*>(filed)->TblName())))
+        Model()->LinkDepend(filed, tbl);
+  });
+  q.Close();
+}
+
+std::vector<std::string> TIBDBExtract::PrimaryKeysFromSQL() const {
+  std::vector<std::string> sql = {"from Rdb$Relation_Constraints C",
+                                  "Left Join Rdb$Indices I on I.RDB$Index_Name = C.Rdb$Index_Name",
+                                  "where C.Rdb$Constraint_Type='PRIMARY KEY'"};
+  AddToolObjectFilter(sql, " and C.rdb$constraint_name not like 'RUZ$%' ");
+  AddToolObjectFilter(sql, " and C.rdb$Relation_Name not like 'RUZ$%' ");
+  return sql;
+}
+
+void TIBDBExtract::ReadPrimaryKeys() {
+  DoLogNextLine("Extracting primary keys...");
+  std::vector<std::string> count = PrimaryKeysFromSQL();
+  count.insert(count.begin(), "Select Count(*)");
+  const std::int32_t total = CountForProgress("Primary keys", count);
+  std::vector<std::string> sql = PrimaryKeysFromSQL();
+  sql.insert(sql.begin(), "Select C.*, I.Rdb$Index_Type");
+  sql.push_back("Order by C.rdb$relation_name");
+  std::unique_ptr<TQORQuery> segments = NewQuery();
+  segments->SetSQL(kSegmentsSQL);
+  TQORQuery& q = Query();
+  SetQueryLines(sql);
+  q.Open();
+  std::int32_t done = 0;
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto ctr = std::make_unique<TCtrData>(Model());
+    ctr->SetctType(TConstraintType::ctPKey);
+    ctr->SetTblName(RowName(q, "RDB$RELATION_NAME"));
+    const std::string index = RowName(q, "RDB$INDEX_NAME");
+    OpenSegments(*segments, index);
+    for (; !segments->Eof(); segments->Next()) AddColumnName(ctr->Flds, Model(), RowName(*segments, "RDB$FIELD_NAME"));
+    segments->Close();
+    const bool accepted = SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "RDB$INDEX_TYPE"));
+    ++done;
+    if (OnProgressUpdateEx) DoProgressUpdateEx(true, ctr->GetCaption(), done, total);
+    if (ShowFullLog()) DoLogNextLine("---" + ctr->Def());
+    if (!accepted) return;
+    if (auto* filed = static_cast<TCtrData*>(Model()->AddObj(std::move(ctr))))
+      if (auto* tbl = dynamic_cast<TTblData*>(Model()->Tbl.FindObject(filed->TblName()))) {
+        Model()->LinkDepend(filed, tbl);
+        for (int i = 0; i < filed->Flds.Count(); ++i) Model()->LinkDepend(filed, tbl, filed->Flds.Names(i));
+      }
+  });
+  CloseQuery();
+}
+
+std::string TIBDBExtract::ForeignKeysSQL() const {
+  std::string sql =
+      "Select C.rdb$constraint_name, C.rdb$constraint_type, C.rdb$relation_name FK_RELATION_NAME, C.rdb$index_name "
+      "FK_INDEX_NAME, ";
+  if (fFeatures.fRdbUpdateRule) sql += "R.rdb$UPDATE_RULE, ";
+  if (fFeatures.fRdbDeleteRule) sql += "R.rdb$DELETE_RULE, ";
+  sql += "I2.rdb$relation_name PK_RELATION_NAME, I2.RDB$Index_Name PK_INDEX_NAME, I1.RDB$Index_Type FK_INDEX_TYPE, "
+         "I2.RDB$Index_Type PK_INDEX_TYPE ";
+  sql += "from Rdb$Relation_Constraints C, rdb$ref_constraints R, rdb$indices I1, rdb$indices I2 "
+         "where C.Rdb$Constraint_Type='FOREIGN KEY' and I1.Rdb$index_name = C.Rdb$index_name "
+         "and I2.Rdb$index_name=I1.Rdb$foreign_key and R.rdb$constraint_name=C.rdb$constraint_name ";
+  if (IgnoreIBEObjects())
+    sql += " and C.rdb$constraint_name not like 'RUZ$%'  and C.rdb$Relation_Name not like 'RUZ$%' ";
+  sql += "Order by C.rdb$relation_name, C.rdb$constraint_name ";
+  return sql;
+}
+
+void TIBDBExtract::ReadForeignKeys() {
+  DoLogNextLine("Extracting foreign keys...");
+  std::string count = ForeignKeysSQL();
+  count = "Select Count(*) " + count.substr(count.find("from Rdb$Relation_Constraints"));
+  count.erase(count.find("Order by"));
+  const std::int32_t total = CountForProgress("Foreign keys", {count});
+  std::unique_ptr<TQORQuery> list = NewQuery();
+  std::unique_ptr<TQORQuery> own = NewQuery();
+  std::unique_ptr<TQORQuery> referenced = NewQuery();
+  list->SetSQL(ForeignKeysSQL());
+  own->SetSQL(kSegmentsSQL);
+  referenced->SetSQL(
+      "Select S.Rdb$field_name\nfrom rdb$indices I1, Rdb$indices I2, Rdb$index_segments S\n"
+      "where I1.rdb$Index_name = :INDEX_NAME\nand I2.rdb$Index_name=I1.rdb$foreign_key\n"
+      "and S.rdb$Index_name=I2.rdb$Index_name\norder by S.rdb$field_position");
+  TQORQuery& q = *list;
+  q.Open();
+  std::int32_t done = 0;
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto ctr = std::make_unique<TCtrData>(Model());
+    ctr->SetctType(TConstraintType::ctFKey);
+    ctr->SetTblName(RowName(q, "FK_RELATION_NAME"));
+    ctr->SetRefTblName(RowName(q, "PK_RELATION_NAME"));
+    const std::string index = RowName(q, "FK_INDEX_NAME");
+    const bool accepted =
+        SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "FK_INDEX_TYPE"));
+    OpenSegments(*own, index);
+    for (; !own->Eof(); own->Next()) AddColumnName(ctr->Flds, Model(), RowName(*own, "RDB$FIELD_NAME"));
+    own->Close();
+    OpenSegments(*referenced, index);
+    for (; !referenced->Eof(); referenced->Next())
+      AddColumnName(ctr->RefFlds, Model(), RowName(*referenced, "RDB$FIELD_NAME"));
+    referenced->Close();
+    if (fFeatures.fRdbUpdateRule) ctr->OnUpdate = UpdateDeleteRule(RowName(q, "RDB$UPDATE_RULE"));
+    if (fFeatures.fRdbDeleteRule) ctr->OnDelete = UpdateDeleteRule(RowName(q, "RDB$DELETE_RULE"));
+    ++done;
+    if (OnProgressUpdateEx) DoProgressUpdateEx(true, ctr->GetCaption(), done, total);
+    if (ShowFullLog()) DoLogNextLine("---" + ctr->Def());
+    if (!accepted) return;
+    if (auto* filed = static_cast<TCtrData*>(Model()->AddObj(std::move(ctr)))) {
+      if (auto* tbl = dynamic_cast<TTblData*>(Model()->Tbl.FindObject(filed->TblName()))) {
+        Model()->LinkDepend(filed, tbl);
+        for (int i = 0; i < filed->Flds.Count(); ++i) Model()->LinkDepend(filed, tbl, filed->Flds.Names(i));
+      }
+      if (auto* ref = dynamic_cast<TTblData*>(Model()->Tbl.FindObject(filed->RefTblName()))) {
+        Model()->LinkDepend(filed, ref);
+        for (int i = 0; i < filed->RefFlds.Count(); ++i) Model()->LinkDepend(filed, ref, filed->RefFlds.Names(i));
+      }
+    }
+  });
+  q.Close();
+}
+
+std::vector<std::string> TIBDBExtract::ChecksSQL() const {
+  std::vector<std::string> sql = {"select C.Rdb$Constraint_Name, C.Rdb$Trigger_Name, ",
+                                  "T.Rdb$Trigger_Source, T.Rdb$Relation_Name ",
+                                  "from Rdb$Check_Constraints C, ",
+                                  "Rdb$Triggers T ",
+                                  "where T.Rdb$Trigger_Name = C.Rdb$Trigger_Name ",
+                                  "and T.Rdb$Trigger_Type = 1 ",
+                                  "and T.Rdb$Trigger_Name like 'CHECK_%' "};
+  AddToolObjectFilter(sql, " and C.rdb$constraint_name not like 'RUZ$%' ");
+  AddToolObjectFilter(sql, " and T.rdb$Relation_name not like 'RUZ$%' ");
+  sql.push_back("Order by C.Rdb$Constraint_Name ");
+  return sql;
+}
+
+void TIBDBExtract::ReadChecks() {
+  DoLogNextLine("Extracting check constraints...");
+  TQORQuery& q = Query();
+  SetQueryLines(ChecksSQL());
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto ctr = std::make_unique<TCtrData>(Model());
+    ctr->SetctType(TConstraintType::ctCheck);
+    ctr->SetTblName(RowName(q, "RDB$RELATION_NAME"));
+    std::string body = Trim(RowText(q, "RDB$TRIGGER_SOURCE"));
+    ctr->SetBody(Trim(NormalizeLineBreaks(body.size() > 5 ? body.substr(5) : std::string())));
+    const std::string name = RowName(q, "RDB$CONSTRAINT_NAME");
+    if (StartsText("INTEG_", name))
+      ctr->SysName = name;
+    else
+      ctr->SetObjName(name);
+    if (ShowFullLog()) DoLogNextLine(ctr->Def());
+    if (auto* filed = static_cast<TCtrData*>(Model()->AddObj(std::move(ctr))))
+      if (auto* tbl = dynamic_cast<TTblData*>(Model()->Tbl.FindObject(filed->TblName())))
+        Model()->LinkDepend(filed, tbl);
   });
   CloseQuery();
 }

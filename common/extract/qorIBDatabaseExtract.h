@@ -14,6 +14,7 @@ namespace qor {
 
 class TFldData;
 class TDmnData;
+class TCtrData;
 
 // What the server's catalog has, as the probe found it. Every flag is True
 // when the system relation or column named beside it exists.
@@ -82,6 +83,17 @@ class TIBDBExtract : public TCustomDBExtract {
   // The arguments of one function; the name is bound to :FUNCTION_NAME.
   std::string FunctionArgumentsSQL() const;
   static std::string DomainsSQL();
+  std::vector<std::string> TablesSQL() const;
+  std::vector<std::string> TableColumnsSQL() const;
+  std::vector<std::string> ViewsSQL() const;
+  std::vector<std::string> GeneratorsSQL() const;
+  std::vector<std::string> IndicesSQL() const;
+  std::vector<std::string> UniquesSQL() const;
+  // The primary-key list from its FROM line on (the count and the list
+  // share it).
+  std::vector<std::string> PrimaryKeysFromSQL() const;
+  std::string ForeignKeysSQL() const;
+  std::vector<std::string> ChecksSQL() const;
 
   // ---- type decoding shared by domains, columns, parameters and arguments
   // Precision and scale of a scaled integer; aPrecisionSelected tells
@@ -103,12 +115,35 @@ class TIBDBExtract : public TCustomDBExtract {
   void ReadPSQLFunction(TQORQuery& aArgs);
   void ReadFunctionArgument(TQORQuery& aQuery, TFldData& aFld) const;
   void ReadDomains();
+  void ReadTables();
+  // The dimensions of one array column; aBounds is the reader's bounds query.
+  void ReadArrayBounds(TQORQuery& aBounds, const std::string& aFieldName, TFldData& aFld) const;
+  void ReadViews();
+  void ReadGenerators();
+  void ReadIndices();
+  void ReadUniques();
+  void ReadPrimaryKeys();
+  void ReadForeignKeys();
+  void ReadChecks();
   // Hands the stored texts to the Firebird parser and links the dependencies.
   void ParseBodies();
 
  private:
   // Opens the argument rows of one function.
   static void OpenFunctionArguments(TQORQuery& aArgs, const std::string& aName);
+
+  // A key's name, its index clause and its filter: the name an unnamed key
+  // got from the server goes to SysName; the index is named only when the
+  // server would not name it so by itself. False when the filter refuses it.
+  bool SetKeyNameAndIndex(TCtrData& aCtr, const std::string& aName, const std::string& aIndexName,
+                          std::int32_t aIndexType);
+  // The model's rule that a third-party tool's own objects stay out.
+  bool IgnoreIBEObjects() const;
+  // The line that leaves a tool's objects out of a list, or none.
+  void AddToolObjectFilter(std::vector<std::string>& aSQL, const std::string& aLine) const;
+  // Counts rows with the main query and reports the count as the step's
+  // size; 0 when no one listens.
+  std::int32_t CountForProgress(const std::string& aCaption, std::vector<std::string> aSQL);
 
   TIBCatalogFeatures fFeatures;
 };

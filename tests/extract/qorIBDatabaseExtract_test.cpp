@@ -200,8 +200,10 @@ TEST_F(RecordedExtract, OlderServersClearTheirFlagsAndTheQueriesLoseTheirLines) 
     for (const TIBCatalogProbe& p : IBCatalogProbes())
       EXPECT_EQ(ex.Features().*(p.Flag), c.codes.contains(p.Code)) << "code " << p.Code;
 
+    // The readers of collations, functions and domains come first; the
+    // later readers' texts are checked on their own.
     const std::vector<TSentQuery> sent = SentAfterProbe();
-    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent[0].SQL, JoinLines(c.collations));
     EXPECT_EQ(sent[1].SQL, JoinLines(c.functions));
     EXPECT_EQ(sent[2].SQL, c.arguments);
@@ -437,7 +439,9 @@ TEST_F(RecordedExtract, AFailingCollationQueryIsReportedTwiceAndTheRunGoesOn) {
   EXPECT_EQ(shown, (std::vector<std::string>{"\r\n" + JoinLines(ex.CollationsSQL()), "collations refused"}));
   // Both stand as errors, so no comparison runs on this model.
   EXPECT_EQ(Errors(ex.MsgManager()).size(), 2u);
-  EXPECT_EQ(SentAfterProbe().size(), 3u);
+  const std::vector<TSentQuery> sent = SentAfterProbe();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[2].SQL, TIBDBExtract::DomainsSQL());
 }
 
 // ---- progress and the user's stop ------------------------------------------------------------------
@@ -462,9 +466,13 @@ TEST_F(RecordedExtract, ProgressRunsStepByStep) {
   const char* captions[] = {"Collations", "Functions",   "Domains",      "Tables",       "Views",  "Generators",
                             "Procedures", "Triggers",    "Indexes",      "Exceptions",   "Unique's",
                             "Primary keys", "Foreign keys", "Checks",    "Roles",        "Grants", "Parsing bodies"};
+  // These readers count their objects first and report the count as the
+  // size of the step (no objects here).
+  const std::set<std::string> counted = {"Tables", "Generators", "Primary keys", "Foreign keys"};
   int step = 0;
   for (const char* caption : captions) {
     expected.push_back(std::string(caption) + " " + std::to_string(step) + "/16");
+    if (counted.contains(caption)) expected.push_back("+" + std::string(caption) + " 0/0");
     ++step;
     expected.push_back(std::to_string(step) + "/16");
   }
@@ -495,7 +503,8 @@ TEST_F(RecordedExtract, AStopAfterTheTablesStepEndsTheStepsAndSkipsTheBodies) {
   EXPECT_FALSE(ex.ExtractDatabase());
   EXPECT_TRUE(ex.Terminated());
   const std::vector<std::string> tail(progress.events.end() - 4, progress.events.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"3/16", "Tables 3/16", "4/16", "16/16"}));
+  // The step's reader still runs (its count is reported); the next step does not.
+  EXPECT_EQ(tail, (std::vector<std::string>{"Tables 3/16", "Tables 0/0", "4/16", "16/16"}));
   EXPECT_EQ(std::count(log.begin(), log.end(), "Parsing bodies..."), 0);
   EXPECT_EQ(Errors(ex.MsgManager()), std::vector<std::string>{std::string(TCustomDBExtract::TerminatedText)});
   // The next run starts afresh.
