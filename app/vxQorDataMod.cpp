@@ -43,6 +43,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   DBStructure2.Name = "DBStructure2";
   IBScriptExtract.Name = "IBScriptExtract";
   MySQLScriptExtract.Name = "MySQLScriptExtract";
+  ASAScriptExtract.Name = "ASAScriptExtract";
   PGScriptExtract.Name = "PGScriptExtract";
   IBDBExtract.Name = "IBDBExtract";
   IBDBExtract.SetQORConnection(&QORConnection);
@@ -93,6 +94,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
 
   for (TCustomExtract* ex : {static_cast<TCustomExtract*>(&IBScriptExtract),
                               static_cast<TCustomExtract*>(&MySQLScriptExtract),
+                              static_cast<TCustomExtract*>(&ASAScriptExtract),
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
@@ -123,6 +125,7 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
   switch (aType) {
     case TDatabaseType::dbInterBase: return &IBScriptExtract;
     case TDatabaseType::dbMySQL: return &MySQLScriptExtract;
+    case TDatabaseType::dbSybaseASA: return &ASAScriptExtract;
     case TDatabaseType::dbPostgreSQL: return &PGScriptExtract;
     default: return nullptr;
   }

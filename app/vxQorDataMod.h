@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qorASASQLExec.h"
+#include "qorASAScriptExtract.h"
 #include "qorASESQLExec.h"
 #include "qorDB2SQLExec.h"
 #include "qorDBEngine.h"
@@ -54,6 +55,7 @@ class TqorDataMod {
   TDBStructure DBStructure2;  // target
   TIBScriptExtract IBScriptExtract;
   TMySQLScriptExtract MySQLScriptExtract;
+  TASAScriptExtract ASAScriptExtract;
   TPGScriptExtract PGScriptExtract;
   // Live databases, read through QORConnection.
   TIBDBExtract IBDBExtract;

@@ -1,6 +1,10 @@
 // The Sybase ASA script executor.
-// It sets its database type, which selects its script text forms.
+// It sets its database type, which selects its script text forms, and loads
+// scripts through the ASA parser, which reports every statement.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "qorSQL_Exec.h"
 
@@ -10,6 +14,9 @@ class TASASQLExec : public TSQLExec {
  public:
   TASASQLExec() { fDatabaseType = TDatabaseType::dbSybaseASA; }
   std::string ClassName() const override { return "TASASQLExec"; }
+
+  // Splits the script at its GO lines (and ";") into statements.
+  void LoadScript(const std::vector<std::string>& aScript) override;
 };
 
 }  // namespace qor

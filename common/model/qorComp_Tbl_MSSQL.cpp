@@ -117,6 +117,8 @@ std::string TFldData::ASATypeDef() const {
   if (Identity) s += " IDENTITY" + IdentityArgs(IdentitySeed, IdentityIncrement);
   if (RowGuidCol) s += " ROWGUIDCOL";
   if (!ProcedureOwner()) s += Nullable ? " NULL" : " NOT NULL";
+  // A check written with the column (or its domain) stays with it.
+  if (!CheckDef.empty() && !ProcedureOwner()) s += " CHECK " + CheckDef;
   return s;
 }
 

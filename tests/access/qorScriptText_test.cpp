@@ -3,6 +3,9 @@
 // and the statements the executors add themselves.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "qorASASQLExec.h"
 #include "qorIBSQLExec.h"
 #include "qorMSSQLExec.h"
@@ -225,4 +228,22 @@ TEST(LoadScript, InterBaseScriptReadsIntoStatementsAndOptions) {
   for (int i = 0; i < exec.StatementsCount(); ++i) {
     EXPECT_EQ(again.GetStatement(i)->Text, exec.GetStatement(i)->Text) << i;
   }
+}
+
+TEST(LoadScript, ASAUpdateScriptSplitsAtItsGoLines) {
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/asa/update.expected", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  TASASQLExec exec;
+  std::vector<std::string> errors;
+  exec.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  exec.LoadScript(SplitLines(text));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  // Every statement of the update script, and nothing else.
+  ASSERT_EQ(exec.StatementsCount(), 12);
+  EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text), "/* Drop Index... */\r\nDROP INDEX DBA.orders.ix_orders_placed");
+  EXPECT_EQ(exec.GetStatement(0)->Operation, TDbOperation::odbDrop);
+  EXPECT_EQ(exec.GetStatement(1)->ObjType, TDbObject::dboTable);
+  EXPECT_EQ(exec.GetStatement(2)->Typ, TStatType::stDescription);
+  EXPECT_EQ(exec.GetStatement(11)->Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(exec.GetStatement(11)->Text.back(), "END");
 }

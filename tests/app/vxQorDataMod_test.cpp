@@ -98,6 +98,7 @@ class Engine : public ::testing::Test {
 TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbInterBase), &dataMod->IBScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMySQL), &dataMod->MySQLScriptExtract);
+  EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbSybaseASA), &dataMod->ASAScriptExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbPostgreSQL), nullptr);
   const std::pair<TDatabaseType, TSQLExec*> execs[] = {
