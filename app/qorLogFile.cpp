@@ -16,6 +16,24 @@ std::tm LocalNow(int& aMilliseconds) {
   return local;
 }
 
+std::string LogLinePrefix(bool aDate, bool aTime, const std::tm& aNow, int aMilliseconds) {
+  char buf[40];
+  std::string prefix;
+  if (aDate) {
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d ", aNow.tm_mday, aNow.tm_mon + 1, aNow.tm_year + 1900);
+    prefix += buf;
+  }
+  if (aTime) {
+    if (aDate)
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d ", aNow.tm_hour, aNow.tm_min, aNow.tm_sec);
+    else
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d ", aNow.tm_hour, aNow.tm_min, aNow.tm_sec,
+                    aMilliseconds % 1000);
+    prefix += buf;
+  }
+  return prefix;
+}
+
 const char* LogLevelMark(TLogLevelShowType aShow, TLogLevelType aLevel) {
   static const char* const kMarks[4][4] = {
       {"", "", "", ""},

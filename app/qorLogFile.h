@@ -23,6 +23,11 @@ enum class TLogLevelShowType : std::uint8_t { lloNone, lloLetter, lloShort, lloN
 // The local time now, with its milliseconds.
 std::tm LocalNow(int& aMilliseconds);
 
+// The stamp the log writer puts before every log line: "dd/mm/yyyy " with
+// aDate, "hh:mm:ss " with aTime, the time with milliseconds
+// ("hh:mm:ss.zzz ") when the date is off; empty with neither.
+std::string LogLinePrefix(bool aDate, bool aTime, const std::tm& aNow, int aMilliseconds);
+
 // The mark written after the time stamp: "(I)", "(Info)", "(Information)" ...
 const char* LogLevelMark(TLogLevelShowType aShow, TLogLevelType aLevel);
 

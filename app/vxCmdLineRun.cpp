@@ -8,9 +8,11 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "qorCompObj.h"
+#include "qorLogFile.h"
 #include "qorMsg.h"
 #include "qorUtils.h"
 #include "vxCompareCmd.h"
@@ -51,11 +53,12 @@ std::string ProgramFolder() {
 }
 
 // The inputs of the "Databases" page and the result file, as the stored
-// settings leave them and the command line then fills them; the views do
-// nothing, as batch mode shows none.
+// settings leave them and the command line then fills them; the aliases of
+// the alias file stand for the alias tree. The views do nothing, as batch
+// mode shows none.
 class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindow {
  public:
-  explicit TBatchForm(TSettingsStore& aSettings) {
+  explicit TBatchForm(TSettingsStore& aSettings) : fSettings(aSettings) {
     fFullLog = aSettings.ReadBool("Common", "FullLog", true);
     fResultFile = aSettings.ReadString("DataBase", "UpdateScript", ProgramFolder() + "Result.SQL");
     Master.TypeIndex = aSettings.ReadInteger("Database", "DatabaseTypeM", 0);
@@ -63,6 +66,7 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
   }
 
   TSideInput Master, Target;
+  TAliasTree Aliases;
 
   TSideInput MasterSide() const override { return Master; }
   TSideInput TargetSide() const override { return Target; }
@@ -70,9 +74,54 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
   std::string ResultFileName() const override { return fResultFile; }
   void SetResultFileName(const std::string& aName) { fResultFile = aName; }
 
+  // Puts the alias of that name into a side; False when there is none.
+  bool ChooseAlias(TSideInput& aSide, const std::string& aAlias) {
+    aSide.Source = TSideSource::ssDatabase;
+    aSide.Alias = aAlias;
+    if (!FindAlias(Aliases, aAlias)) return false;
+    const TDatabaseData& d = Aliases.Focused->Data().DbData();
+    aSide.AliasData = d;
+    aSide.TypeIndex = DatabaseTypeToTypeIndex(d.DatabaseType());
+    return true;
+  }
+
+  // Compare & Update runs against the target alias of the command line,
+  // ticked for the run.
+  std::vector<std::string> CheckedAliases() const override {
+    return fChecked.empty() ? std::vector<std::string>{} : std::vector<std::string>{fChecked};
+  }
+  void SetAliasChecked(const std::string& aCaption, bool aChecked) override {
+    if (aChecked) fChecked = aCaption;
+    else if (fChecked == aCaption) fChecked.clear();
+  }
+  bool FocusTargetAlias(const std::string& aCaption) override { return ChooseAlias(Target, aCaption); }
+  std::string TargetAliasCaption() const override {
+    return Target.Source == TSideSource::ssDatabase ? Target.Alias : std::string();
+  }
+
+  // The inputs the command line set, stored as the window stores them when
+  // it closes, so that the window opens on the batch run's inputs.
+  void SaveInputs(const TCmdLineValues& v) {
+    TSettingsStore& s = fSettings;
+    auto save = [&s](const TSideInput& aSide, const std::string& aScript, const char* aAliasName,
+                     const char* aScriptName, const char* aSourceName, const char* aTypeName) {
+      if (!aScript.empty()) s.WriteString("DataBase", aScriptName, aScript);
+      else s.WriteString("DataBase", aAliasName, aSide.Alias);
+      s.WriteInteger("Database", aSourceName, aSide.Source == TSideSource::ssScript ? 1 : 0);
+      s.WriteInteger("Database", aTypeName, aSide.TypeIndex);
+    };
+    save(Master, v.MasterScript, "MasterAlias", "MasterScript", "ExtractFrom_M", "DatabaseTypeM");
+    save(Target, v.TargetScript, "TargetAlias", "TargetScript", "ExtractFrom_T", "DatabaseTypeT");
+    s.WriteString("DataBase", "UpdateScript", fResultFile);
+    std::string error;
+    if (!s.UpdateFile(&error)) std::cerr << "Settings not saved: " << error << '\n';
+  }
+
  private:
+  TSettingsStore& fSettings;
   bool fFullLog = true;
   std::string fResultFile;
+  std::string fChecked;
 };
 
 char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -124,16 +173,15 @@ bool ReadSwitch(const std::string& p, TCmdLineValues& v) {
   return true;
 }
 
-// Fills the inputs and runs Compare (or refuses).
+// Fills the inputs and runs Compare or Compare & Update (or refuses).
 int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands& aCommands) {
   bool cancelled = false;
   // The aliases the window keeps; a damaged or newer file is reported and
   // finds no alias.
-  TAliasTree aliases;
   if (!v.MasterAlias.empty() || !v.TargetAlias.empty()) {
     TDbManager manager;
     manager.OnErrorMessage = [](const std::string& aText) { ShowMsg(aText); };
-    manager.LoadAliases(aliases);
+    manager.LoadAliases(aForm.Aliases);
   }
   auto side = [&](TSideInput& aSide, const std::string& aScript, const std::string& aAlias, const char* aWhich,
                   const char* aWho) {
@@ -144,17 +192,9 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
         ShowMsg(problem);
         cancelled = true;
       }
-    } else {
-      aSide.Source = TSideSource::ssDatabase;
-      aSide.Alias = aAlias;
-      if (!FindAlias(aliases, aAlias)) {
-        ShowMsg(std::string(aWho) + " database (alias): " + aAlias + " not found.");
-        cancelled = true;
-        return;
-      }
-      const TDatabaseData& d = aliases.Focused->Data().DbData();
-      aSide.AliasData = d;
-      aSide.TypeIndex = DatabaseTypeToTypeIndex(d.DatabaseType());
+    } else if (!aForm.ChooseAlias(aSide, aAlias)) {
+      ShowMsg(std::string(aWho) + " database (alias): " + aAlias + " not found.");
+      cancelled = true;
     }
   };
   side(aForm.Master, v.MasterScript, v.MasterAlias, "master", "Master");
@@ -169,13 +209,20 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
       ShowMsg(std::string("The result file is the ") + which + " script:\n" + result);
       return ceRefused;
     }
-  if (v.Update) {
-    // Compare & Update works through target aliases, which need the
-    // connection layer; with scripts alone it has nothing to update.
-    ShowMsg("Compare & Update (-u) needs target database aliases, which are not available yet.");
+  if (v.Update && aForm.Target.Source != TSideSource::ssDatabase) {
+    // A script has nothing to update.
+    ShowMsg("Compare & Update (-u) updates a target database: give the target as an alias with -tdb:.");
     return ceRefused;
   }
-  return aCommands.CmdCompareExecute() ? ceCompared : ceFailed;
+  int exitCode = ceFailed;
+  if (v.Update) {
+    aForm.SetAliasChecked(aForm.Target.Alias, true);
+    exitCode = aCommands.CmdCompareUpdateExecute() ? ceCompared : ceFailed;
+  } else {
+    exitCode = aCommands.CmdCompareExecute() ? ceCompared : ceFailed;
+  }
+  aForm.SaveInputs(v);
+  return exitCode;
 }
 
 }  // namespace
@@ -250,9 +297,22 @@ void TBatchLoginAsker::AskDatabaseLogin(const std::string& aDatabase, std::strin
 }
 
 int CmdLineExecute(const std::vector<std::string>& aParams) {
-  // Batch mode has no log view: the log goes to standard error, and so do
-  // the message boxes.
-  LogNextLineProc = [](const std::string& aLine) { std::cerr << aLine << '\n'; };
+  TSettingsStore& settings = SettingsIniFile();
+  // Batch mode has no log view: the log goes to standard error, and to the
+  // compare log file when the settings name one (the window's "Save log to
+  // file:"), stamped as the window stamps its lines. The message boxes go
+  // to standard error.
+  auto logFile = std::make_shared<TLogFile>();
+  logFile->FileName = settings.ReadString("Common", "LogFileNameCmp", "");
+  const bool logDate = settings.ReadBool("Common", "LogDate", true);
+  const bool logTime = settings.ReadBool("Common", "LogTime", true);
+  LogNextLineProc = [logFile, logDate, logTime](const std::string& aLine) {
+    std::cerr << aLine << '\n';
+    if (logFile->FileName.empty()) return;
+    int ms = 0;
+    const std::tm now = LocalNow(ms);
+    logFile->Add(LogLinePrefix(logDate, logTime, now, ms) + aLine, TLogLevelType::llInformation);
+  };
   SetShowMsgSink([](const std::string& aText) { std::cerr << aText << '\n'; });
 
   auto usage = [] {
@@ -280,10 +340,11 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
     return ceRefused;
   }
 
-  TBatchForm form(SettingsIniFile());
+  TBatchForm form(settings);
   TBatchLoginAsker login;
   TqorDataMod dataMod(&form, &form, &login, &qorConfig());
   TCompareCommands commands(dataMod, form, form, qorConfig());
+  commands.CmdBreakOnErrorExecute(settings.ReadBool("Common", "BreakOnError", false));
   return CmdLineCompare(v, form, commands);
 }
 

@@ -50,13 +50,18 @@ bool IsServerDatabaseName(const std::string& aDatabase);
 
 // The outcome of a command line, as the process's exit code.
 enum TCmdLineExit : int {
-  ceCompared = 0,  // the comparison ran and the result was written (or only the usage was asked for)
-  ceFailed = 1,    // the comparison failed: extraction, parse or save errors
+  ceCompared = 0,  // done: the result was written, or the target updated (also when
+                   // nothing differed), or only the usage was asked for
+  ceFailed = 1,    // extraction, comparison, saving or execution failed (a statement failed)
   ceRefused = 2,   // the inputs were refused; nothing was compared
 };
 
 // Runs the command line: usage to standard output, the comparison with its
-// log and messages to standard error. aParams excludes the program name.
+// log and messages to standard error (and the log to the compare log file
+// when the settings name one). With "-u" the target alias is compared and
+// updated (Compare & Update). Afterwards the inputs of the command line are
+// stored in the settings, as the window stores its inputs. aParams excludes
+// the program name.
 int CmdLineExecute(const std::vector<std::string>& aParams);
 
 }  // namespace qor

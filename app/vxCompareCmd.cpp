@@ -5,6 +5,8 @@
 #include "qorCodec.h"
 #include "qorCompObj.h"
 #include "qorMsg.h"
+#include "qor_CompCfg.h"
+#include "qor_DataProfile.h"
 #include "vxConfig.h"
 #include "vxQorDataMod.h"
 
@@ -43,6 +45,7 @@ void TCompareCommands::ClearBeforeExtractMetadata() {
   fDataMod.DBStructure1.Clear();
   fDataMod.DBStructure2.Clear();
   fWindow.HideCmpMsg();
+  fWindow.HideProfilesCmpMsg();
 }
 
 bool TCompareCommands::SetSorvaneOptions() {
@@ -170,6 +173,198 @@ bool TCompareCommands::CmdUpdScriptSaveExecute() {
   }
   Log("Update-script saved to: " + fileName);
   return true;
+}
+
+// ---- Execute, Break on error, Compare & Update --------------------------------------------------
+
+bool TCompareCommands::UpdateDataBase() {
+  if (TerminateFlag) return false;
+  fWindow.AddToLogSum("Running Result Script...");
+  TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
+  if (!exec) {
+    // A target type without an executor (MS Access, custom OLE DB).
+    Log("Error: The update script cannot be executed against a database of this type.");
+    return false;
+  }
+  exec->SetBreakOnError(fBreakOnError);
+  const bool result = exec->ExecuteScript();
+  fWindow.AddErrorWarnings(*exec);
+  return result;
+}
+
+bool TCompareCommands::CmdExecuteScriptExecute() {
+  TerminateFlag = false;
+  const bool result = UpdateDataBase();
+  TerminateFlag = false;
+  return result;
+}
+
+void TCompareCommands::CmdBreakOnErrorExecute(bool aChecked) {
+  fBreakOnError = aChecked;
+  if (TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec()) exec->SetBreakOnError(aChecked);
+}
+
+bool TCompareCommands::CompareUpdatePasses(const std::function<bool()>& aCompare) {
+  fPassCount = 0;
+  bool ok = true;
+  for (int pass = 0; pass < fConfig.RepeatCmpUpdCount; ++pass) {
+    ++fPassCount;
+    // A comparison that failed or was stopped leaves nothing to execute: an
+    // update script is never made from a partial model.
+    if (!aCompare() || TerminateFlag) {
+      ok = false;
+      break;
+    }
+    if (!UpdateDataBase()) {
+      ok = false;
+      if (fBreakOnError) break;
+    }
+    if (TerminateFlag || !fConfig.RepeatCompareUpdate) break;
+    // This pass found nothing to update: the target matches.
+    const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
+    if (!exec || !exec->IsUpdateScript()) break;
+  }
+  return ok && !TerminateFlag;
+}
+
+bool TCompareCommands::CmdCompareUpdateExecute() {
+  if (fBatchRunning.exchange(true)) return false;
+  std::vector<std::string> targets = fWindow.CheckedAliases();
+  if (targets.empty()) {
+    const std::string chosen = fWindow.TargetAliasCaption();
+    if (chosen.empty()) {
+      fBatchRunning = false;
+      return false;
+    }
+    fWindow.SetAliasChecked(chosen, true);
+    targets.push_back(chosen);
+  }
+  TerminateFlag = false;
+  fWindow.AddToLogSum("## Batch Compare/Update started.");
+  bool ok = true;
+  for (const std::string& caption : targets) {
+    if (!fWindow.FocusTargetAlias(caption))
+      ok = false;  // no pass runs for an alias the target selector lacks
+    else if (!CompareUpdatePasses([this] { return CompareDataBases(); }))
+      ok = false;
+    // A stopped batch leaves the alias ticked, for the next run.
+    if (TerminateFlag) break;
+    fWindow.SetAliasChecked(caption, false);
+  }
+  if (TerminateFlag) {
+    Log("Abort Batch Compare/Update process...");
+    fWindow.AddToLogSum("## Abort Batch Compare/Update process...");
+    ok = false;
+  }
+  fWindow.AddToLogSum("## Batch Compare/Update finisted.");
+  fBatchRunning = false;
+  TerminateFlag = false;
+  return ok;
+}
+
+// ---- profiles ------------------------------------------------------------------------------
+
+bool TCompareCommands::SetSorvaneProfileOptions(TProfileData* aProfile) {
+  TSorvane& sorvane = fDataMod.Sorvane;
+  sorvane.IBCompareOptions().Clear();
+  sorvane.ASACompareOptions().Clear();
+  sorvane.ASECompareOptions().Clear();
+  sorvane.MSSQLCompareOptions().Clear();
+  sorvane.MySQLCompareOptions().Clear();
+  sorvane.OracleCompareOptions().Clear();
+  sorvane.DB2CompareOptions().Clear();
+  sorvane.PGSQLCompareOptions().Clear();
+  fDataMod.fProfileData = aProfile;
+  if (!aProfile) return false;
+  fDataMod.fUseProfile = true;
+  // A script side's dialect is the description's type as well.
+  for (auto [d, structure] : {std::pair{&aProfile->TargetDB, &fDataMod.DBStructure2},
+                              std::pair{&aProfile->MasterDB, &fDataMod.DBStructure1}}) {
+    structure->SetDatabaseType(d->DatabaseType());
+    structure->IBServerOptions()->SetDBCharSet(d->DbCharSet);
+    structure->IBServerOptions()->SQLServerVersion = d->IBVersion();
+    structure->MSSQLServerOptions()->SQLServerVersion = d->MSSQLVersion();
+    structure->OracleServerOptions()->SQLServerVersion = d->OracleVersion();
+    structure->ASAServerOptions()->SQLServerVersion = d->ASAVersion();
+    structure->ASEServerOptions()->SQLServerVersion = d->ASEVersion();
+    structure->MySQLServerOptions()->SQLServerVersion = d->MySQLVersion();
+    structure->PGSQLServerOptions()->SQLServerVersion = d->PGVersion();
+    structure->DB2ServerOptions()->SQLServerVersion = d->DB2Version();
+  }
+  sorvane.SetASACompareOptions(aProfile->ASACompareOptions());
+  sorvane.SetASECompareOptions(aProfile->ASECompareOptions());
+  sorvane.SetIBCompareOptions(aProfile->IBCompareOptions());
+  // Assign leaves UseRECONNECT, which the profile keeps as well.
+  sorvane.IBCompareOptions().UseRECONNECT = aProfile->IBCompareOptions().UseRECONNECT;
+  sorvane.SetMySQLCompareOptions(aProfile->MySQLCompareOptions());
+  sorvane.SetMSSQLCompareOptions(aProfile->MSSQLCompareOptions());
+  sorvane.SetOracleCompareOptions(aProfile->OracleCompareOptions());
+  sorvane.SetPGSQLCompareOptions(aProfile->PgSQLCompareOptions());
+  sorvane.SetDB2CompareOptions(aProfile->DB2CompareOptions());
+  sorvane.SetCompareObjects(aProfile->CompareObjects);
+  return true;
+}
+
+bool TCompareCommands::ProfileExtractMetadata(TProfileData* aProfile) {
+  fWindow.SaveMainSettings();
+  ClearBeforeExtractMetadata();
+  if (!aProfile) return true;
+  // Profile mode lasts this one extraction, whatever way it ends.
+  struct TProfileMode {
+    TqorDataMod& DataMod;
+    ~TProfileMode() {
+      DataMod.fProfileData = nullptr;
+      DataMod.fUseProfile = false;
+    }
+  } mode{fDataMod};
+  try {
+    if (!SetSorvaneProfileOptions(aProfile)) return false;
+    // A side that could not be read at all (no extractor) counts as a
+    // failure too: comparing it would compare an empty model.
+    bool result = fDataMod.Sorvane.ExtractDatabases();
+    if (result && fDataMod.Sorvane.MObjs() && fDataMod.Sorvane.TObjs())
+      Set_CompCfg(*aProfile, *fDataMod.Sorvane.MObjs(), *fDataMod.Sorvane.TObjs());
+    if (fDataMod.Sorvane.MsgManager()->IsErr()) {
+      fWindow.ShowProfilesCmpMsg(*fDataMod.Sorvane.MsgManager());
+      result = false;
+    }
+    return result;
+  } catch (const std::exception& e) {
+    Log(e.what());
+    return false;
+  }
+}
+
+bool TCompareCommands::ProfileCompareDatabases(TProfileData* aProfile) {
+  if (!ProfileExtractMetadata(aProfile)) return false;
+  const bool compared = fDataMod.Sorvane.CompareDatabases();
+  return compared && !fDataMod.Sorvane.MsgManager()->IsErr();
+}
+
+bool TCompareCommands::CmdProfileCompareDatabasesExecute(TProfileData* aProfile) {
+  if (!aProfile || aProfile->IsFolder) {
+    ShowMsg("Please select Databases-profile. Folder selected...");
+    return false;
+  }
+  TerminateFlag = false;
+  const bool result = ProfileCompareDatabases(aProfile);
+  TerminateFlag = false;
+  return result;
+}
+
+bool TCompareCommands::CmdProfileCompareUpdateExecute(TProfileData* aProfile) {
+  if (fBatchRunning.exchange(true)) return false;
+  TerminateFlag = false;
+  fWindow.AddToLogSum("## Batch Compare/Update started.");
+  bool ok = false;
+  if (!aProfile || aProfile->IsFolder)
+    ShowMsg("Please select Databases-profile...");
+  else
+    ok = CompareUpdatePasses([this, aProfile] { return ProfileCompareDatabases(aProfile); });
+  fWindow.AddToLogSum("## Batch Compare/Update finisted.");
+  fBatchRunning = false;
+  TerminateFlag = false;
+  return ok;
 }
 
 }  // namespace qor

@@ -2,7 +2,10 @@
 // options, the comparison and the saving of the update script.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "vxEngineHost.h"
 
@@ -10,6 +13,8 @@ namespace qor {
 
 class TqorDataMod;
 class tqorConfig;
+class TCustomSQLExec;
+class TProfileData;
 
 // What the Compare command needs of the main window beyond the side inputs.
 class TCompareWindow {
@@ -23,7 +28,23 @@ class TCompareWindow {
   // Shows (or removes) the comparer's messages after a failed comparison.
   virtual void ShowCmpMsg(TMsgManager& /*aMessages*/) {}
   virtual void HideCmpMsg() {}
+  // The same on the profile page.
+  virtual void ShowProfilesCmpMsg(TMsgManager& /*aMessages*/) {}
+  virtual void HideProfilesCmpMsg() {}
   virtual void AddToLogSum(const std::string& /*aLine*/) {}
+  // The statements that failed in the last execution, for the warnings tree.
+  virtual void AddErrorWarnings(TCustomSQLExec& /*aExec*/) {}
+
+  // ---- the alias tree, for Compare & Update
+  // The captions of the ticked aliases, in tree order.
+  virtual std::vector<std::string> CheckedAliases() const { return {}; }
+  // Ticks or unticks an alias of the tree.
+  virtual void SetAliasChecked(const std::string& /*aCaption*/, bool /*aChecked*/) {}
+  // Makes the alias of that caption the target side; False when the
+  // target selector has none of that caption.
+  virtual bool FocusTargetAlias(const std::string& /*aCaption*/) { return false; }
+  // The caption of the alias chosen as the target; empty when none.
+  virtual std::string TargetAliasCaption() const { return {}; }
 };
 
 class TCompareCommands {
@@ -45,11 +66,56 @@ class TCompareCommands {
   // Saves the update script in the configured encoding; True when written.
   bool CmdUpdScriptSaveExecute();
 
+  // Executes the update script of the last comparison against the target,
+  // with the Break on error state; False when a statement failed, when the
+  // run stopped, or when TerminateFlag was set already.
+  bool UpdateDataBase();
+  // Execute script: UpdateDataBase with the stop flag cleared before and after.
+  bool CmdExecuteScriptExecute();
+  // Compare & Update over every ticked alias as the target (or, when none
+  // is ticked, the alias chosen as the target): compare, execute, and while
+  // repetition is on and the executed script held statements, again, up to
+  // RepeatCmpUpdCount passes. True when every comparison and every
+  // execution succeeded; False also when nothing ran.
+  bool CmdCompareUpdateExecute();
+  // The passes of Compare & Update against the current target; aCompare is
+  // the comparison of one pass. True when none failed.
+  bool CompareUpdatePasses(const std::function<bool()>& aCompare);
+  // Number of passes the last target of Compare & Update ran.
+  int PassCount() const { return fPassCount; }
+
+  // ---- profiles: the comparer takes a profile's sides, options and object
+  // kinds; its pairings and exclusions are replayed after extraction.
+  // Resets all compare options, hands the profile's types, server versions,
+  // compare options and object kinds to the comparer and switches the data
+  // module into profile mode; False without a profile.
+  bool SetSorvaneProfileOptions(TProfileData* aProfile);
+  // Extracts both databases of the profile and replays its pairings and
+  // exclusions; False after an extraction error or when a side could not be
+  // read at all.
+  bool ProfileExtractMetadata(TProfileData* aProfile);
+  // ProfileExtractMetadata, then the comparison; True when neither failed.
+  bool ProfileCompareDatabases(TProfileData* aProfile);
+  // "Compare databases" of the profile page: refuses a missing profile or a
+  // folder with the message box.
+  bool CmdProfileCompareDatabasesExecute(TProfileData* aProfile);
+  // Compare & Update with the profile's target: the passes of Compare &
+  // Update, each a profile comparison. True when every pass succeeded.
+  bool CmdProfileCompareUpdateExecute(TProfileData* aProfile);
+
+  // Break on error: the state reaches whichever executor runs next, also
+  // one that a later comparison chooses for another database type.
+  void CmdBreakOnErrorExecute(bool aChecked);
+  bool BreakOnError() const { return fBreakOnError; }
+
  private:
   TqorDataMod& fDataMod;
   TSideInputs& fInputs;
   TCompareWindow& fWindow;
   tqorConfig& fConfig;
+  std::atomic<bool> fBreakOnError{false};
+  std::atomic<bool> fBatchRunning{false};
+  int fPassCount = 0;
 };
 
 }  // namespace qor

@@ -8,6 +8,7 @@
 #include "qorUtils.h"
 #include "vxConfig.h"
 #include "vxDbAliasMngr.h"
+#include "qor_DataProfile.h"
 
 namespace qor {
 
@@ -47,6 +48,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   PGScriptExtract.Name = "PGScriptExtract";
   IBDBExtract.Name = "IBDBExtract";
   IBDBExtract.SetQORConnection(&QORConnection);
+  MySQLDBExtract.Name = "MySQLDBExtract";
+  MySQLDBExtract.SetQORConnection(&QORConnection);
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -95,7 +98,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   for (TCustomExtract* ex : {static_cast<TCustomExtract*>(&IBScriptExtract),
                               static_cast<TCustomExtract*>(&MySQLScriptExtract),
                               static_cast<TCustomExtract*>(&ASAScriptExtract),
-                              static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract)}) {
+                              static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
+                              static_cast<TCustomExtract*>(&MySQLDBExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
@@ -132,8 +136,14 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
 }
 
 TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
-  // The other types' live extractors join with their catalog readers.
-  return aType == TDatabaseType::dbInterBase ? &IBDBExtract : nullptr;
+  // The other types' live extractors join when they read every kind their
+  // server keeps: a live side read without its tables would have the update
+  // script drop them all.
+  switch (aType) {
+    case TDatabaseType::dbInterBase: return &IBDBExtract;
+    case TDatabaseType::dbMySQL: return &MySQLDBExtract;
+    default: return nullptr;
+  }
 }
 
 TSQLExec* TqorDataMod::GetSQLExec(TDatabaseType aType) {
@@ -165,9 +175,11 @@ void TqorDataMod::SetupSide(bool aTarget) {
     (aTarget ? Sorvane.AllowExtractTarget : Sorvane.AllowExtractMaster) = false;
     return;
   }
-  const TSideInput side = !fInputs ? TSideInput{} : aTarget ? fInputs->TargetSide() : fInputs->MasterSide();
   TCustomExtract* extractor = nullptr;
-  if (side.Source == TSideSource::ssScript) {
+  const TSideInput side = fUseProfile || !fInputs ? TSideInput{} : aTarget ? fInputs->TargetSide() : fInputs->MasterSide();
+  if (fUseProfile) {
+    extractor = SetupSideFromProfile(aTarget);
+  } else if (side.Source == TSideSource::ssScript) {
     Log(std::string(aTarget ? "Extracting target metadata from script(s): " : "Extracting master metadata from script(s): ") +
         side.FileName);
     TCustomScriptExtract* script = GetScriptExtract(TypeIndexToDatabaseType(side.TypeIndex));
@@ -194,13 +206,7 @@ TCustomExtract* TqorDataMod::SetupAliasSide(bool aTarget, const TDatabaseData& a
                            info.Db_Caption() + "\".";
   Log(line);
   if (fViews) fViews->AddToLogSum(line);
-  try {
-    QORConnection.SetConnectionType(DefaultConnectionType(type));
-  } catch (const std::exception& e) {
-    // A kind this build has not: the side cannot be read.
-    SorvaneErrorMessage(nullptr, e.what());
-    return nullptr;
-  }
+  if (!SetConnectionTypeOf(type)) return nullptr;
   // The database type too; a missing login is asked for when connecting.
   aAlias.AssignToConnection(QORConnection);
   if (extractor) {
@@ -208,6 +214,46 @@ TCustomExtract* TqorDataMod::SetupAliasSide(bool aTarget, const TDatabaseData& a
     extractor->SetExcludeObjsNames(SplitMaskLines(aAlias.ExclObjsNames));
     (aTarget ? DBStructure2 : DBStructure1).Setdb_prefix(aAlias.db_prefix);
   }
+  return extractor;
+}
+
+bool TqorDataMod::SetConnectionTypeOf(TDatabaseType aType) {
+  try {
+    QORConnection.SetConnectionType(DefaultConnectionType(aType));
+    return true;
+  } catch (const std::exception& e) {
+    // A kind this build has not: the side cannot be read.
+    SorvaneErrorMessage(nullptr, e.what());
+    return false;
+  }
+}
+
+TCustomExtract* TqorDataMod::SetupSideFromProfile(bool aTarget) {
+  if (!fProfileData) return nullptr;
+  const TDatabaseData& p = aTarget ? fProfileData->TargetDB : fProfileData->MasterDB;
+  const TDatabaseType type = p.DatabaseType();
+  TCustomExtract* extractor = nullptr;
+  if (p.ExtractFromScript) {
+    TCustomScriptExtract* script = GetScriptExtract(type);
+    if (script) script->SetScriptFileName(p.ScriptFileName);
+    extractor = script;
+    Log(std::string(aTarget ? "Extracting target metadata from script(s): " : "Extracting master metadata from script(s): ") +
+        p.ScriptFileName);
+  } else {
+    extractor = GetDBExtract(type);
+    if (!SetConnectionTypeOf(type)) return nullptr;
+    p.AssignToConnection(QORConnection);
+  }
+  if (!extractor) {
+    // Reported as an error of the run, so that nothing is compared: the
+    // comparer alone would only say that its extractor is not assigned.
+    SorvaneErrorMessage(nullptr, std::string(aTarget ? "Target" : "Master") + " database of the profile: no " +
+                                     (p.ExtractFromScript ? "script" : "live-database") +
+                                     " extractor for its database type.");
+    return nullptr;
+  }
+  extractor->SetIncludeObjsNames(SplitMaskLines(p.InclObjsNames));
+  extractor->SetExcludeObjsNames(SplitMaskLines(p.ExclObjsNames));
   return extractor;
 }
 
@@ -283,8 +329,23 @@ void TqorDataMod::SorvaneAfterCompare(TObject*) {
 }
 
 void TqorDataMod::WireExecutor() {
-  if (auto* exec = dynamic_cast<TSQLExec*>(Sorvane.SQLExec()))
+  // The master was read last, so the connection still points at it: the
+  // update runs against the target, whose options the comparer copied from
+  // the target model after extraction.
+  const TObjs* target = Sorvane.TObjs();
+  const TDatabaseType targetType = target ? target->DatabaseType() : TDatabaseType::dbAbstract;
+  try {
+    QORConnection.SetConnectionType(DefaultConnectionType(targetType));
+  } catch (const std::exception&) {
+    // A type without a connection kind here: nothing can be executed, and
+    // the executor says so when asked to run.
+  }
+  QORConnection.SetDatabaseType(targetType);
+  if (auto* exec = dynamic_cast<TSQLExec*>(Sorvane.SQLExec())) {
+    exec->SetQORConnection(&QORConnection);
     exec->ConnectionOptions().Assign(Sorvane.ConnectionOptions());
+    QORConnection.ConnectionOptions().Assign(Sorvane.ConnectionOptions());
+  }
 }
 
 // ---- log, errors, progress ---------------------------------------------------------------------

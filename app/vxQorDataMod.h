@@ -15,6 +15,7 @@
 #include "qorIBSQLExec.h"
 #include "qorIBScriptExtract.h"
 #include "qorMSSQLExec.h"
+#include "qorMySQLDatabaseExtract.h"
 #include "qorMySQLExec.h"
 #include "qorMySQLScriptExtract.h"
 #include "qorOracleSQLExec.h"
@@ -59,6 +60,7 @@ class TqorDataMod {
   TPGScriptExtract PGScriptExtract;
   // Live databases, read through QORConnection.
   TIBDBExtract IBDBExtract;
+  TMySQLDBExtract MySQLDBExtract;
   TSorvane Sorvane;
 
   // ---- selectors by database type; null where the type has none yet
@@ -82,13 +84,24 @@ class TqorDataMod {
   // The outcome line of the last comparison.
   const std::string& OutcomeLine() const { return fOutcomeLine; }
 
+  // Profile mode: while set, each side is read as the profile's database
+  // description says, not from the window's inputs. The profile commands
+  // set it for one extraction.
+  bool fUseProfile = false;
+  TProfileData* fProfileData = nullptr;
+
  private:
   // Configures one side from the window's inputs before its extraction.
   void SetupSide(bool aTarget);
   // A database side: the connection and the live extractor of the alias's
   // type; nullptr when the type has none.
   TCustomExtract* SetupAliasSide(bool aTarget, const TDatabaseData& aAlias);
-  // Points the executor at the target's connection options.
+  // A side of the profile in fProfileData; nullptr when its type has no
+  // extractor of the side's source (reported).
+  TCustomExtract* SetupSideFromProfile(bool aTarget);
+  // The connection kind of a type; False (reported) when this build has none.
+  bool SetConnectionTypeOf(TDatabaseType aType);
+  // Points the connection and the comparer's executor at the target.
   void WireExecutor();
   tqorConfig& Config() const;
 

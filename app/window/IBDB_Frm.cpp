@@ -107,24 +107,6 @@ std::string ProgramFile(const char* aName) {
 
 }  // namespace
 
-std::string LogLinePrefix(bool aDate, bool aTime, const std::tm& aNow, int aMilliseconds) {
-  char buf[40];
-  std::string prefix;
-  if (aDate) {
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d ", aNow.tm_mday, aNow.tm_mon + 1, aNow.tm_year + 1900);
-    prefix += buf;
-  }
-  if (aTime) {
-    if (aDate)
-      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d ", aNow.tm_hour, aNow.tm_min, aNow.tm_sec);
-    else
-      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d ", aNow.tm_hour, aNow.tm_min, aNow.tm_sec,
-                    aMilliseconds % 1000);
-    prefix += buf;
-  }
-  return prefix;
-}
-
 // ---- creation ----------------------------------------------------------------------------
 
 TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aParent)
@@ -221,6 +203,12 @@ void TIBDBForm::BuildActions() {
   connect(CmdFolderDel, &QAction::triggered, this, [this] { CmdFolderDelExecute(); });
   CmdBreakOnError = action("CmdBreakOnError", "Break on error");
   CmdBreakOnError->setCheckable(true);
+  CmdBreakOnError->setToolTip("Break on Error: Ignore errors");
+  // The state reaches whichever executor runs the next script.
+  connect(CmdBreakOnError, &QAction::toggled, this, [this](bool aChecked) {
+    CmdBreakOnError->setToolTip(aChecked ? "Break on Error: Stop after 1-st error" : "Break on Error: Ignore errors");
+    fCommands->CmdBreakOnErrorExecute(aChecked);
+  });
   CmdCompare = action("CmdCompare", "Compare");
   CmdTerminate = action("CmdTerminate", "Terminate");
   CmdTerminate->setEnabled(false);

@@ -46,10 +46,6 @@ class TThreadRichEdit;
 class TThreadSynMemo;
 class tqorConfig;
 
-// The log writer's prefix: "dd/mm/yyyy " with the date on; then
-// "hh:mm:ss " with both on, "hh:mm:ss.zzz " with the time alone.
-std::string LogLinePrefix(bool aDate, bool aTime, const std::tm& aNow, int aMilliseconds);
-
 class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, public TCompareWindow {
   Q_OBJECT
  public:

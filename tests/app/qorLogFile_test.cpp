@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -113,6 +114,32 @@ TEST_F(LogFileOnDisk, LinesFromManyThreadsStayWholeAndAFileThatCannotOpenLosesTh
   bad.FileName = dir + "/missing-folder/x.log";
   bad.Add("lost");  // no exception, no file
   EXPECT_FALSE(std::filesystem::exists(bad.FileName));
+}
+
+TEST_F(LogFileOnDisk, EightThreadsOfAThousandLinesLeaveEightThousandIntactLines) {
+  TLogFile f;
+  f.FileName = dir + "/eight.log";
+  f.LogOptions = {TLogFileOptions::lfDate, TLogFileOptions::lfTime, TLogFileOptions::lfMillisecond};
+  constexpr int kThreads = 8, kLines = 1000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&f, t] {
+      for (int i = 0; i < kLines; ++i)
+        f.Add("thread " + std::to_string(t) + " line " + std::to_string(i) + " " + std::string(40, 'x'));
+    });
+  for (auto& t : threads) t.join();
+  // Every line whole, stamped, and each thread's lines in the order written.
+  const std::regex whole(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\.\d{3}\(I\)  thread (\d) line (\d+) x{40}\r)");
+  std::vector<int> next(kThreads, 0);
+  std::istringstream lines(Read(f.FileName));
+  int count = 0;
+  for (std::string l; std::getline(lines, l); ++count) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, whole)) << l;
+    const int t = std::stoi(m[1]), i = std::stoi(m[2]);
+    ASSERT_EQ(i, next[t]++) << l;
+  }
+  EXPECT_EQ(count, kThreads * kLines);
 }
 
 }  // namespace

@@ -157,6 +157,11 @@ TEST_F(Program, FailuresGiveTheMessageAnExitCodeAndNoResult) {
        qor::ceFailed},
       {{"-mdb:Prod", "-t:" + t, "-r:out.sql"}, "Master database (alias): Prod not found.\n", qor::ceRefused},
       {{"-m:" + m, "-tdb:Test", "-r:out.sql"}, "Target database (alias): Test not found.\n", qor::ceRefused},
+      {{"-mdb:Prod", "-tdb:Test", "-u"}, "Master database (alias): Prod not found.\n", qor::ceRefused},
+      // a script has nothing to update
+      {{m, t, "out.sql", "-u"},
+       "Compare & Update (-u) updates a target database: give the target as an alias with -tdb:.\n",
+       qor::ceRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

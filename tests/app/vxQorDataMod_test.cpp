@@ -100,6 +100,9 @@ TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMySQL), &dataMod->MySQLScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbSybaseASA), &dataMod->ASAScriptExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
+  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMySQL), &dataMod->MySQLDBExtract);
+  // PostgreSQL reads no tables yet: a live side without its tables would
+  // have the update script drop them all.
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbPostgreSQL), nullptr);
   const std::pair<TDatabaseType, TSQLExec*> execs[] = {
       {TDatabaseType::dbInterBase, &dataMod->IBSQLExec},   {TDatabaseType::dbSybaseASA, &dataMod->ASASQLExec},
@@ -283,4 +286,141 @@ TEST_F(Engine, BatchModeRefusesAMissingLogin) {
   EXPECT_FALSE(c.Connected());
   EXPECT_TRUE(Logged("Error: No user name for '/nonexistent/a.fdb': batch mode cannot ask for a login; give it in "
                      "the alias."));
+}
+
+// ---- profiles ----------------------------------------------------------------------------
+
+namespace {
+
+// A description of a script side of that dialect.
+TDatabaseData ScriptSide(const std::string& aFile, TDatabaseType aType = TDatabaseType::dbInterBase) {
+  TDatabaseData d;
+  d.SetDatabaseType(aType);
+  d.ExtractFromScript = true;
+  d.ScriptFileName = aFile;
+  return d;
+}
+
+std::unique_ptr<TCompCfgItem> CfgItem(TCompCfgType aType, TDbObject aKind, std::string aObj1, std::string aObj2 = "",
+                                      std::string aFld1 = "", std::string aFld2 = "") {
+  auto item = std::make_unique<TCompCfgItem>();
+  item->ItemType = aType;
+  item->ObjType = aKind;
+  item->Obj1 = std::move(aObj1);
+  item->Obj2 = std::move(aObj2);
+  item->Fld1 = std::move(aFld1);
+  item->Fld2 = std::move(aFld2);
+  return item;
+}
+
+std::string ScriptText(TCustomSQLExec& aExec) {
+  Lines lines;
+  aExec.GetScript(lines, false);
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+}  // namespace
+
+TEST_F(Engine, AProfileGivesTheSidesKindsExclusionsAndPairings) {
+  // The master renamed CUSTOMER to CLIENT and widened a column; ORDERS
+  // differs too but the profile excludes it; the view is of a kind the
+  // profile does not compare; AUDIT is dropped by the update.
+  TProfileData profile;
+  profile.ProfileName = "nightly";
+  profile.MasterDB = ScriptSide(Write("m.sql", "CREATE TABLE CLIENT (ID INTEGER NOT NULL, NAME VARCHAR(60));\r\n"
+                                                "CREATE TABLE ORDERS (ID INTEGER NOT NULL, TOTAL NUMERIC(9,2));\r\n"
+                                                "CREATE VIEW V_CLIENT AS SELECT ID FROM CLIENT;\r\n"));
+  profile.TargetDB = ScriptSide(Write("t.sql", "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(40));\r\n"
+                                                "CREATE TABLE ORDERS (ID INTEGER NOT NULL);\r\n"
+                                                "CREATE TABLE AUDIT (ID INTEGER NOT NULL);\r\n"));
+  profile.CompareObjects = TCmpObjSetType::All();
+  profile.CompareObjects.Erase(TCmpObjType::coView);
+  profile.AddCompCfgItem(CfgItem(TCompCfgType::cfcLinkTable, TDbObject::dboUnknown, "CLIENT", "CUSTOMER"));
+  profile.AddCompCfgItem(CfgItem(TCompCfgType::cfcExcludeObject, TDbObject::dboTable, "ORDERS"));
+  // A pairing of tables that are not there is marked, not applied.
+  profile.AddCompCfgItem(CfgItem(TCompCfgType::cfcLinkTable, TDbObject::dboUnknown, "GONE", "CUSTOMER"));
+
+  ASSERT_TRUE(commands->CmdProfileCompareDatabasesExecute(&profile)) << JoinLines(log, "\n");
+  // Profile mode lasted the one extraction.
+  EXPECT_FALSE(dataMod->fUseProfile);
+  EXPECT_EQ(dataMod->fProfileData, nullptr);
+  EXPECT_TRUE(Logged("Extracting master metadata from script(s): " + profile.MasterDB.ScriptFileName));
+  EXPECT_FALSE(profile.CompCfg[0]->Invalid);
+  EXPECT_TRUE(profile.CompCfg[2]->Invalid);
+
+  const std::string script = ScriptText(dataMod->IBSQLExec);
+  // CUSTOMER is altered as CLIENT's counterpart: neither created nor dropped.
+  EXPECT_EQ(script.find("CREATE TABLE CLIENT"), std::string::npos) << script;
+  EXPECT_EQ(script.find("DROP TABLE CUSTOMER"), std::string::npos) << script;
+  // ORDERS is excluded, the view's kind is not compared.
+  EXPECT_EQ(script.find("ORDERS"), std::string::npos) << script;
+  EXPECT_EQ(script.find("V_CLIENT"), std::string::npos) << script;
+  EXPECT_NE(script.find("DROP TABLE AUDIT"), std::string::npos) << script;
+  // No window inputs were read: the sides came from the profile alone.
+  EXPECT_EQ(dataMod->DBStructure1.DatabaseType(), TDatabaseType::dbInterBase);
+}
+
+TEST_F(Engine, AProfileSideWithoutAnExtractorIsAnErrorAndNothingIsCompared) {
+  // A live Oracle database and a Sybase ASE script: no extractor for either here.
+  TProfileData profile;
+  profile.MasterDB.SetDatabaseType(TDatabaseType::dbOracle);
+  profile.MasterDB.DatabaseName = "prod";
+  profile.TargetDB = ScriptSide(Write("t.sql", "CREATE TABLE T (ID INTEGER NOT NULL);\r\n"));
+  profile.CompareObjects = TCmpObjSetType::All();
+  EXPECT_FALSE(commands->CmdProfileCompareDatabasesExecute(&profile));
+  EXPECT_TRUE(Logged("Error: Master database of the profile: no live-database extractor for its database type."))
+      << JoinLines(log, "\n");
+  EXPECT_FALSE(Logged("< Comparing databases... >"));
+  EXPECT_EQ(dataMod->Sorvane.SQLExec()->StatementsCount(), 0);
+
+  profile.MasterDB = ScriptSide(Write("m.sql", "CREATE TABLE T (ID INT)"), TDatabaseType::dbSybaseASE);
+  log.clear();
+  EXPECT_FALSE(commands->CmdProfileCompareUpdateExecute(&profile));
+  EXPECT_TRUE(Logged("Error: Master database of the profile: no script extractor for its database type."));
+  EXPECT_FALSE(Logged("Updating target database..."));
+  EXPECT_EQ(window.LogSum.back(), "## Batch Compare/Update finisted.");
+}
+
+TEST_F(Engine, AFolderOrNoProfileIsRefused) {
+  TProfileData folder;
+  folder.IsFolder = true;
+  EXPECT_FALSE(commands->CmdProfileCompareDatabasesExecute(&folder));
+  EXPECT_FALSE(commands->CmdProfileCompareDatabasesExecute(nullptr));
+  EXPECT_FALSE(commands->CmdProfileCompareUpdateExecute(&folder));
+  EXPECT_EQ(boxes, (Lines{"Please select Databases-profile. Folder selected...",
+                          "Please select Databases-profile. Folder selected...", "Please select Databases-profile..."}));
+  EXPECT_EQ(window.LogSum, (Lines{"## Batch Compare/Update started.", "## Batch Compare/Update finisted."}));
+}
+
+TEST_F(Engine, CompareAndUpdateNeedsATargetAndNeverRunsAFailedComparison) {
+  // No alias ticked and none chosen as the target: nothing happens.
+  EXPECT_FALSE(commands->CmdCompareUpdateExecute());
+  EXPECT_TRUE(window.LogSum.empty());
+
+  // A comparison that fails is never followed by an execution.
+  Scripts("CREATE TABLE T (ID INTEGER);", "CREATE TABLE T (ID INTEGER;");
+  int compares = 0;
+  EXPECT_FALSE(commands->CompareUpdatePasses([&] {
+    ++compares;
+    return commands->CompareDataBases();
+  }));
+  EXPECT_EQ(compares, 1);
+  EXPECT_EQ(commands->PassCount(), 1);
+  EXPECT_FALSE(Logged("Updating target database..."));
+
+  // Break on error set while one executor is current reaches the executor a
+  // later comparison chooses for another database type.
+  commands->CmdBreakOnErrorExecute(true);
+  EXPECT_TRUE(dataMod->IBSQLExec.BreakOnError());
+  Scripts("CREATE TABLE T (ID INT, B INT);", "CREATE TABLE T (ID INT);", 2);
+  ASSERT_TRUE(commands->CompareDataBases());
+  ASSERT_EQ(dataMod->Sorvane.SQLExec(), &dataMod->MySQLExec);
+  EXPECT_FALSE(dataMod->MySQLExec.BreakOnError());
+  // Nothing listens on port 1: the run fails at once.
+  dataMod->QORConnection.ConnectionOptions().HostName = "127.0.0.1";
+  dataMod->QORConnection.ConnectionOptions().Port = 1;
+  EXPECT_FALSE(commands->UpdateDataBase());
+  EXPECT_TRUE(dataMod->MySQLExec.BreakOnError());
 }

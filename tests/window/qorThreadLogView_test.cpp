@@ -2,6 +2,8 @@
 // the memo, line splitting, and producers on other threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,48 @@ using testutil::WaitFor;
 void Fill(TThreadSynMemo& aMemo, int aCount) {
   for (int i = 0; i < aCount; ++i) aMemo.AddToBuffer("old " + std::to_string(i));
   ASSERT_TRUE(WaitFor([&] { return aMemo.LineCount() == aCount; }));
+}
+
+TEST(LogThread, EightProducersOfAThousandLinesHandOverEightThousandIntactLines) {
+  // The writer hands its batches to a taker on yet another thread, as the
+  // view's thread takes them; nothing is lost, doubled or torn.
+  std::mutex takenSection;
+  std::vector<std::string> taken;
+  std::atomic<int> flushes{0};
+  TLogThread* writer = nullptr;
+  TLogThread thread([&] {
+    ++flushes;
+    std::vector<std::string> batch = writer->TakeBatch();
+    std::lock_guard lock(takenSection);
+    taken.insert(taken.end(), batch.begin(), batch.end());
+  });
+  writer = &thread;
+  thread.SleepPause = 5;
+  thread.Start();
+  constexpr int kThreads = 8, kLines = 1000;
+  std::vector<std::thread> producers;
+  for (int t = 0; t < kThreads; ++t)
+    producers.emplace_back([&thread, t] {
+      for (int i = 0; i < kLines; ++i) thread.AddToBuffer(std::to_string(t) + ":" + std::to_string(i));
+    });
+  for (auto& p : producers) p.join();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::lock_guard lock(takenSection);
+        return taken.size() >= kThreads * kLines;
+      },
+      10000));
+  std::lock_guard lock(takenSection);
+  ASSERT_EQ(taken.size(), static_cast<std::size_t>(kThreads * kLines));
+  // Each producer's lines arrive whole and in the order written.
+  std::vector<int> next(kThreads, 0);
+  for (const std::string& line : taken) {
+    const std::size_t colon = line.find(':');
+    ASSERT_NE(colon, std::string::npos) << line;
+    const int t = std::stoi(line.substr(0, colon)), i = std::stoi(line.substr(colon + 1));
+    ASSERT_EQ(i, next[t]++) << line;
+  }
+  EXPECT_GE(flushes.load(), 1);
 }
 
 TEST(ThreadLogView, FiveThousandLinesInABurstArriveAsOneBatch) {

@@ -1,0 +1,114 @@
+// Replaying a profile's pairings and exclusions on the extracted models.
+#include "qor_CompCfg.h"
+
+#include "qorCompObj.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+
+namespace qor {
+
+namespace {
+
+// Breaks the pair an object is in; a table's fields lose theirs too.
+void Unpair(TDbObj* aObj) {
+  if (!aObj) return;
+  if (auto* tbl = dynamic_cast<TTblData*>(aObj))
+    for (int i = 0; i < tbl->Flds.Count(); ++i) Unpair(tbl->Flds[i]);
+  if (TDbObj* other = aObj->RefObj()) {
+    if (other->RefObj() == aObj) other->SetRefObj(nullptr);
+    aObj->SetRefObj(nullptr);
+  }
+}
+
+void Pair(TDbObj* aMaster, TDbObj* aTarget) {
+  if (aMaster->RefObj() == aTarget && aTarget->RefObj() == aMaster) return;
+  Unpair(aMaster);
+  Unpair(aTarget);
+  aMaster->SetRefObj(aTarget);
+  aTarget->SetRefObj(aMaster);
+}
+
+void PairTables(TTblData* aMaster, TTblData* aTarget) {
+  Pair(aMaster, aTarget);
+  for (int i = 0; i < aMaster->Flds.Count(); ++i) {
+    TFldData* fld = aMaster->Flds[i];
+    TFldData* other = aTarget->Flds.FindObject(fld->ObjName());
+    // A field the target already paired (by hand, earlier) stays so.
+    if (other && !other->RefObj()) {
+      fld->SetRefObj(other);
+      other->SetRefObj(fld);
+    }
+  }
+}
+
+// The object an exclusion item names in one model; nullptr when it is not
+// there or its kind is not replayed.
+TDbObj* ExcludedObject(const TCompCfgItem& aItem, const TObjs& aObjs) {
+  const std::string& key = aItem.Obj1;
+  switch (aItem.ObjType) {
+    case TDbObject::dboTable: return aObjs.GetTable(key);
+    case TDbObject::dboProcedure: return aObjs.GetProcedure(key);
+    case TDbObject::dboTrigger: return aObjs.GetTrigger(key);
+    case TDbObject::dboIndex: return aObjs.GetIndex(key);
+    case TDbObject::dboDomain: return aObjs.GetDomain(key);
+    case TDbObject::dboView: return aObjs.GetView(key);
+    case TDbObject::dboGenerator: return aObjs.GetGenerator(key);
+    case TDbObject::dboEvent: return aObjs.GetEvent(key);
+    case TDbObject::dboField: return aObjs.GetTableField(key, aItem.Fld1);
+    case TDbObject::dboConstraint: return aObjs.GetConstraint(key);
+    case TDbObject::dboRole: return aObjs.GetRole(key);
+    default: return nullptr;
+  }
+}
+
+void Exclude(TDbObj* aObj) {
+  if (!aObj) return;
+  aObj->CompExclude = true;
+  if (TDbObj* other = aObj->RefObj()) other->CompExclude = true;
+}
+
+}  // namespace
+
+void Set_CompCfg(TProfileData& aProfile, TObjs& aMaster, TObjs& aTarget) {
+  // Items added while replaying are not replayed.
+  const std::size_t count = aProfile.CompCfg.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    TCompCfgItem& item = *aProfile.CompCfg[i];
+    switch (item.ItemType) {
+      case TCompCfgType::cfcLinkTable: {
+        TTblData* m = aMaster.GetTable(item.Obj1);
+        TTblData* t = aTarget.GetTable(item.Obj2);
+        if (m && t)
+          PairTables(m, t);
+        else
+          item.Invalid = true;
+        break;
+      }
+      case TCompCfgType::cfcLinkField: {
+        TFldData* m = aMaster.GetTableField(item.Obj1, item.Fld1);
+        TFldData* t = aTarget.GetTableField(item.Obj2, item.Fld2);
+        if (m && t)
+          Pair(m, t);
+        else
+          item.Invalid = true;
+        break;
+      }
+      case TCompCfgType::cfcExcludeObject:
+        Exclude(ExcludedObject(item, aMaster));
+        Exclude(ExcludedObject(item, aTarget));
+        break;
+      case TCompCfgType::cfcUnlinkTable:
+      case TCompCfgType::cfcUnlinkField: break;
+    }
+  }
+}
+
+}  // namespace qor

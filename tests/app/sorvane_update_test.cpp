@@ -1,0 +1,254 @@
+// Compare & Update from the command line against real databases: aliases
+// written into the alias file, `sorvane -mdb:M -tdb:T -u` makes T match M
+// and a second run finds nothing; a failing statement, Break on error and
+// the repetition of passes; the compare log file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mariadb_harness.h"
+#include "vxCmdLineRun.h"
+#include "vxDbAliasMngr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::RunResult;
+
+// How often aNeedle occurs in aText.
+int Occurrences(const std::string& aText, const std::string& aNeedle) {
+  int n = 0;
+  for (std::size_t pos = aText.find(aNeedle); pos != std::string::npos; pos = aText.find(aNeedle, pos + 1)) ++n;
+  return n;
+}
+
+// The folders of one run: settings, the data folder with the alias file.
+class UpdateRun {
+ public:
+  void Make(const std::string& aPrefix) {
+    std::string tmpl = (fs::temp_directory_path() / (aPrefix + "-XXXXXX")).string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/config/Sorvane");
+    fs::create_directories(dir + "/data/Sorvane");
+  }
+  void Remove() {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // The aliases, as the alias dialog of the window stores them.
+  void WriteAliases(const std::vector<qor::TDatabaseData>& aAliases) {
+    qor::TAliasTree tree;
+    std::int32_t id = 0;
+    for (const qor::TDatabaseData& d : aAliases) {
+      auto data = std::make_unique<qor::TDBInfo_Data>();
+      data->DbData().Assign(d);
+      data->DbData().ID = ++id;
+      data->Caption = d.DatabaseAlias;
+      data->KeyValue = id;
+      tree.Add(std::move(data));
+    }
+    qor::TDbManager manager;
+    manager.SetCfgFileName(dir + "/data/Sorvane/Vantrel.cfg");
+    ASSERT_TRUE(manager.SaveAliases(tree));
+  }
+  void WriteSettings(const std::string& aIni) { std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << aIni; }
+  std::string Settings() const { return testutil::ReadFile(dir + "/config/Sorvane/Sorvane.ini"); }
+  RunResult Sorvane(const std::vector<std::string>& aArgs) const {
+    return testutil::RunProgram(testutil::SorvaneProgram(), aArgs, dir,
+                                {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
+  }
+
+  std::string dir;
+};
+
+// ---- MariaDB ---------------------------------------------------------------------------------------
+
+const char* const kMaster = R"(CREATE TABLE customer (id INT NOT NULL, name VARCHAR(60) NOT NULL, email VARCHAR(80),
+  PRIMARY KEY (id), UNIQUE KEY uq_email (email)) ENGINE=InnoDB;
+CREATE TABLE orders (id INT NOT NULL, customer_id INT NOT NULL, placed DATETIME,
+  PRIMARY KEY (id), KEY ix_customer (customer_id),
+  CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id)) ENGINE=InnoDB;
+CREATE ALGORITHM=UNDEFINED VIEW v_customer AS select `customer`.`id` AS `id`,`customer`.`name` AS `name` from `customer`;
+)";
+
+// An older state: a column shorter and one missing, a table the master
+// dropped, no orders, no view; its rows must survive the update.
+const char* const kTarget = R"(CREATE TABLE customer (id INT NOT NULL, name VARCHAR(40) NOT NULL,
+  PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE old_log (id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB;
+INSERT INTO customer (id, name) VALUES (1, 'Ann'), (2, 'Bob');
+)";
+
+class MariaDBUpdate : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() {
+    if (server) server->Stop();
+    server.reset();
+  }
+  void SetUp() override {
+    if (!server && skipReason.empty()) {
+      server = std::make_unique<testutil::MariaDBServer>();
+      if (!server->Start(true)) {
+        skipReason = server->Error();
+        server->Stop();
+        server.reset();
+      }
+    }
+    if (!server) SORVANE_ENGINE_MISSING(skipReason);
+    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
+    run.Make("sorvane-myupdate");
+  }
+  void TearDown() override { run.Remove(); }
+
+  // A new database built by the mariadb client from aScript.
+  std::string Build(const std::string& aName, const std::string& aScript) {
+    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    RunResult r = server->Sql(run.dir, "CREATE DATABASE " + name);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::ofstream(run.dir + "/" + name + ".sql", std::ios::binary) << aScript;
+    r = server->Run(run.dir, name, run.dir + "/" + name + ".sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    return name;
+  }
+  qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
+    qor::TDatabaseData d;
+    d.DatabaseAlias = aAlias;
+    d.SetDatabaseType(qor::TDatabaseType::dbMySQL);
+    d.InternalServerVersion = static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x);
+    d.SetProtocol(qor::TQORProtocol::ptTCP);
+    d.SetWinAuth(false);
+    d.DatabaseName = aDatabase;
+    d.HostName = "127.0.0.1";
+    d.Port = server->Port();
+    d.UserName = "root";
+    return d;
+  }
+  std::string Query(const std::string& aStatement) {
+    const RunResult r = testutil::RunProgram(
+        "mariadb", {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B", "-e", aStatement}, run.dir);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return r.Out;
+  }
+
+  static inline std::unique_ptr<testutil::MariaDBServer> server;
+  static inline std::string skipReason;
+  static inline int counter = 0;
+  UpdateRun run;
+};
+
+TEST_F(MariaDBUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNothing) {
+  const std::string master = Build("master", kMaster), target = Build("target", kTarget);
+  run.WriteAliases({Alias("M", master), Alias("T", target)});
+  run.WriteSettings("[Common]\nLogFileNameCmp=" + run.dir + "/compare.log\n");
+
+  const RunResult first = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(first.ExitCode, qor::ceCompared) << first.Err;
+  EXPECT_NE(first.Err.find("Extracting target database metadata: \"" + target + "\"."), std::string::npos) << first.Err;
+  EXPECT_NE(first.Err.find("Comparing: Need Update Target-DB..."), std::string::npos) << first.Err;
+  // Pass 1 updates, pass 2 compares again, finds nothing and stops.
+  EXPECT_EQ(Occurrences(first.Err, "< Comparing databases... >"), 2) << first.Err;
+  EXPECT_NE(first.Err.find("Comparing: No differences encountered..."), std::string::npos) << first.Err;
+  EXPECT_EQ(first.Err.find("Error:"), std::string::npos) << first.Err;
+  // Compare & Update writes no result file.
+  EXPECT_FALSE(fs::exists(run.dir + "/Result.SQL"));
+
+  // The target now has the master's structure and kept its rows.
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM " + target + ".customer"), "2\n");
+  EXPECT_EQ(Query("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + target +
+                  "' AND TABLE_NAME='customer' AND COLUMN_NAME='name'"),
+            "60\n");
+  EXPECT_EQ(Query("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA='" + target +
+                  "' ORDER BY TABLE_NAME"),
+            "customer\norders\nv_customer\n");
+
+  const RunResult second = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(second.ExitCode, qor::ceCompared) << second.Err;
+  EXPECT_EQ(Occurrences(second.Err, "< Comparing databases... >"), 1) << second.Err;
+  EXPECT_NE(second.Err.find("Comparing: No differences encountered..."), std::string::npos) << second.Err;
+  EXPECT_EQ(second.Err.find("Need Update"), std::string::npos) << second.Err;
+
+  // The log file holds the runs' lines: the file's stamp and mark, then the
+  // log writer's own date and time, then the text.
+  const std::string log = testutil::ReadFile(run.dir + "/compare.log");
+  const std::regex line(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\(I\)  \d\d/\d\d/\d{4} \d\d:\d\d:\d\d (.*)\r)");
+  std::istringstream lines(log);
+  int count = 0, noDifferences = 0;
+  for (std::string l; std::getline(lines, l); ++count) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+    if (m[1] == "Comparing: No differences encountered...") ++noDifferences;
+  }
+  EXPECT_EQ(noDifferences, 2);  // the first run's second pass and the second run
+  EXPECT_EQ(count, Occurrences(first.Err + second.Err, "\n")) << "every log line of both runs";
+
+  // The inputs of the command line are stored, as the window stores them.
+  const std::string ini = run.Settings();
+  for (const char* value : {"MasterAlias=M", "TargetAlias=T", "ExtractFrom_M=0", "ExtractFrom_T=0", "DatabaseTypeM=2",
+                            "DatabaseTypeT=2"})
+    EXPECT_NE(ini.find(value), std::string::npos) << value << "\n" << ini;
+}
+
+TEST_F(MariaDBUpdate, AFailingStatementGivesExitOneAndItsErrorAndBreakOnErrorStopsTheRun) {
+  // The master makes e-mail addresses unique and adds a column; the target
+  // holds two rows with one address, so adding the key fails on the server.
+  const std::string master = Build("master", R"(CREATE TABLE customer (id INT NOT NULL PRIMARY KEY,
+  email VARCHAR(80), UNIQUE KEY uq_email (email), phone VARCHAR(20)) ENGINE=InnoDB;
+CREATE TABLE note (id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB;
+)");
+  const std::string script = R"(CREATE TABLE customer (id INT NOT NULL PRIMARY KEY, email VARCHAR(80)) ENGINE=InnoDB;
+INSERT INTO customer VALUES (1, 'a@x'), (2, 'a@x');
+)";
+  const std::string ignoring = Build("target", script), breaking = Build("target", script);
+  run.WriteAliases({Alias("M", master), Alias("Ignore", ignoring), Alias("Break", breaking)});
+
+  // Errors ignored: every pass runs the rest of the script, and the failing
+  // statement again (the script still changes something), up to the
+  // configured three passes.
+  run.WriteSettings("[Compare]\nRepeatCompareUpdate=1\nRepeatCount=3\n[Common]\nBreakOnError=0\n");
+  RunResult r = run.Sorvane({"-mdb:M", "-tdb:Ignore", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_NE(r.Err.find("Error: "), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Duplicate entry"), std::string::npos) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Updating target database..."), 3) << r.Err;
+  EXPECT_EQ(r.Err.find("< Break on Error! >"), std::string::npos) << r.Err;
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='" + ignoring +
+                  "' AND TABLE_NAME='note'"),
+            "1\n");
+
+  // Break on error, stored as the window stores it, reaches the MySQL
+  // executor that the comparison chooses after the setting was applied:
+  // the run stops at the failing statement and no further pass runs.
+  run.WriteSettings("[Compare]\nRepeatCompareUpdate=1\nRepeatCount=3\n[Common]\nBreakOnError=1\n");
+  r = run.Sorvane({"-mdb:M", "-tdb:Break", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_NE(r.Err.find("Duplicate entry"), std::string::npos) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Updating target database..."), 1) << r.Err;
+  EXPECT_NE(r.Err.find("< Break on Error! >"), std::string::npos) << r.Err;
+
+  // Repetition off: one pass, whatever it executed.
+  run.WriteSettings("[Compare]\nRepeatCompareUpdate=0\nRepeatCount=3\n[Common]\nBreakOnError=0\n");
+  r = run.Sorvane({"-mdb:M", "-tdb:Ignore", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Updating target database..."), 1) << r.Err;
+}
+
+TEST_F(MariaDBUpdate, ATargetThatCannotBeReadIsNeverUpdated) {
+  const std::string master = Build("master", kMaster);
+  // The target database does not exist: its extraction fails, nothing is
+  // compared and nothing executed.
+  run.WriteAliases({Alias("M", master), Alias("T", "missing_" + std::to_string(::getpid()))});
+  const RunResult r = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_NE(r.Err.find("Error: "), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("< Comparing databases... >"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("Updating target database..."), std::string::npos) << r.Err;
+}
+
+}  // namespace
