@@ -45,6 +45,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   IBScriptExtract.Name = "IBScriptExtract";
   MySQLScriptExtract.Name = "MySQLScriptExtract";
   ASAScriptExtract.Name = "ASAScriptExtract";
+  DB2ScriptExtract.Name = "DB2ScriptExtract";
   PGScriptExtract.Name = "PGScriptExtract";
   IBDBExtract.Name = "IBDBExtract";
   IBDBExtract.SetQORConnection(&QORConnection);
@@ -98,6 +99,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   for (TCustomExtract* ex : {static_cast<TCustomExtract*>(&IBScriptExtract),
                               static_cast<TCustomExtract*>(&MySQLScriptExtract),
                               static_cast<TCustomExtract*>(&ASAScriptExtract),
+                              static_cast<TCustomExtract*>(&DB2ScriptExtract),
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
                               static_cast<TCustomExtract*>(&MySQLDBExtract)}) {
     ex->SetOnProgressUpdate(progress);
@@ -130,6 +132,7 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
     case TDatabaseType::dbInterBase: return &IBScriptExtract;
     case TDatabaseType::dbMySQL: return &MySQLScriptExtract;
     case TDatabaseType::dbSybaseASA: return &ASAScriptExtract;
+    case TDatabaseType::dbDB2: return &DB2ScriptExtract;
     case TDatabaseType::dbPostgreSQL: return &PGScriptExtract;
     default: return nullptr;
   }

@@ -9,6 +9,7 @@
 #include "qorASAScriptExtract.h"
 #include "qorASESQLExec.h"
 #include "qorDB2SQLExec.h"
+#include "qorDB2ScriptExtract.h"
 #include "qorDBEngine.h"
 #include "qorDBStructure.h"
 #include "qorIBDatabaseExtract.h"
@@ -57,6 +58,7 @@ class TqorDataMod {
   TIBScriptExtract IBScriptExtract;
   TMySQLScriptExtract MySQLScriptExtract;
   TASAScriptExtract ASAScriptExtract;
+  TDB2ScriptExtract DB2ScriptExtract;
   TPGScriptExtract PGScriptExtract;
   // Live databases, read through QORConnection.
   TIBDBExtract IBDBExtract;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "qorASASQLExec.h"
+#include "qorDB2SQLExec.h"
 #include "qorIBSQLExec.h"
 #include "qorMSSQLExec.h"
 #include "qorOracleSQLExec.h"
@@ -246,4 +247,25 @@ TEST(LoadScript, ASAUpdateScriptSplitsAtItsGoLines) {
   EXPECT_EQ(exec.GetStatement(2)->Typ, TStatType::stDescription);
   EXPECT_EQ(exec.GetStatement(11)->Operation, TDbOperation::odbAlter);
   EXPECT_EQ(exec.GetStatement(11)->Text.back(), "END");
+}
+
+TEST(LoadScript, DB2ScriptReportsEveryStatement) {
+  // A loaded DB2 script used to report no statement, so executing it ran
+  // nothing and ended "successfully".
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/db2/update.expected", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  TDB2SQLExec exec;
+  std::vector<std::string> errors;
+  exec.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  exec.LoadScript(SplitLines(text));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(exec.StatementsCount(), 11);
+  EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text), "DROP INDEX IX_ORDERS_PLACED");
+  EXPECT_EQ(exec.GetStatement(1)->ObjType, TDbObject::dboTable);
+  EXPECT_EQ(exec.GetStatement(1)->Operation, TDbOperation::odbCreate);
+  EXPECT_EQ(JoinLines(exec.GetStatement(6)->Text), "SET CURRENT SCHEMA = SHOP");
+  EXPECT_EQ(exec.GetStatement(7)->ObjType, TDbObject::dboView);
+  EXPECT_EQ(JoinLines(exec.GetStatement(10)->Text),
+            "ALTER TABLE ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUST_ID) REFERENCES CUSTOMER (ID) ON "
+            "DELETE CASCADE");
 }

@@ -71,3 +71,15 @@ TEST_F(DialectScripts, ASAReloadScriptAgainstAnEmptyScriptIsCreatedWhole) {
 TEST_F(DialectScripts, ASAMasterAgainstTargetWritesTheUpdateScript) {
   ExpectScript(1, kData + "asa/master.sql", kData + "asa/target.sql", kData + "asa/update.expected");
 }
+
+TEST_F(DialectScripts, DB2LookScriptComparedWithItselfChangesNothing) {
+  ExpectNoChange(6, kData + "db2/db2look.sql", "");
+}
+
+TEST_F(DialectScripts, DB2LookScriptAgainstAnEmptyScriptIsCreatedWhole) {
+  ExpectScript(6, kData + "db2/db2look.sql", Path("empty.sql"), kData + "db2/db2look-create.expected");
+}
+
+TEST_F(DialectScripts, DB2MasterAgainstTargetWritesTheUpdateScript) {
+  ExpectScript(6, kData + "db2/master.sql", kData + "db2/target.sql", kData + "db2/update.expected");
+}

@@ -99,6 +99,7 @@ TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbInterBase), &dataMod->IBScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMySQL), &dataMod->MySQLScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbSybaseASA), &dataMod->ASAScriptExtract);
+  EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbDB2), &dataMod->DB2ScriptExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMySQL), &dataMod->MySQLDBExtract);
   // PostgreSQL reads no tables yet: a live side without its tables would

@@ -1,0 +1,10 @@
+// The IBM DB2 script extractor's parser.
+#include "qorDB2ScriptExtract.h"
+
+#include "qorDB2Parser.h"
+
+namespace qor {
+
+std::unique_ptr<TCustomSQLParser> TDB2ScriptExtract::CreateParser() { return std::make_unique<TDB2Parser>(this); }
+
+}  // namespace qor
