@@ -13,7 +13,8 @@ std::string TFldData::DB2TypeDef() const {
   } else if (FieldType != T::iftUnknown) {
     s = FieldTypeName(FieldType);
     if ((FieldType == T::iftVarchar || FieldType == T::iftChar || FieldType == T::iftBlob ||
-         FieldType == T::iftClob) &&
+         FieldType == T::iftClob || FieldType == T::iftGraphic || FieldType == T::iftVarGraphic ||
+         FieldType == T::iftDbClob) &&
         CharLength > 0)
       s += Parens(CharLength);
     // DB2 reads a missing scale as 0 anyway; it is always written.

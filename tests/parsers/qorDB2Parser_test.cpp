@@ -159,6 +159,7 @@ TEST_F(DB2ParserTest, ColumnTypesAndAttributes) {
   EXPECT_EQ(l->Logged, 0);
   EXPECT_EQ(l->Compact, 1);
   EXPECT_EQ(t->Flds.FindObject("G")->CharLength, 30);
+  EXPECT_EQ(t->Flds.FindObject("G")->TypeDef(), "VARGRAPHIC(30)");
   EXPECT_EQ(t->Flds.FindObject("Y")->GeneratedAs, "ID * 2");
   EXPECT_EQ(t->Flds.FindObject("U")->DomainName, "MY.MONEY");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
