@@ -59,9 +59,12 @@ void TPrcData::ClearParams() {
 std::string TPrcData::ObjKeyDef() const {
   switch (DatabaseType()) {
     case dbPostgreSQL: {
+      // OUT parameters are no part of a function's identity.
       std::string types;
-      for (int i = 0; i < Params.Count(); ++i)
-        types += (i ? ", " : "") + (Params[i] ? LowerCase(Params[i]->FieldTypeDef()) : std::string());
+      for (int i = 0; i < Params.Count(); ++i) {
+        if (Params[i] && Params[i]->InOut == TParamInOutType::ioOut) continue;
+        types += (types.empty() ? "" : ", ") + (Params[i] ? LowerCase(Params[i]->FieldTypeDef()) : std::string());
+      }
       return (Schema().empty() ? std::string() : Schema() + ".") + ObjName() + "(" + types + ")";
     }
     case dbMSSQL: return Number != 0 ? TDbObj::ObjKeyDef() + ";" + IntToStr(Number) : TDbObj::ObjKeyDef();
@@ -118,13 +121,21 @@ std::string TPrcData::PGMySQLParamDef(bool ReturnsDef) const {
     if (!e.Obj) continue;
     items += DirectionWord(type, *e.Obj);
     if (!e.Obj->ObjName().empty()) items += QuoteIdent(e.Obj->ObjName()) + " ";
-    items += e.Obj->FieldTypeDef() + ",\r\n";
+    items += e.Obj->FieldTypeDef();
+    if (type == dbPostgreSQL && !e.Obj->DefValue().empty()) items += " DEFAULT " + e.Obj->DefValue();
+    items += ",\r\n";
   }
   std::string s = "(" + CutLastSeparator(items) + ")";
   if (!ReturnsDef) return s;
   if (type == dbMySQL) {
     if (!Returns.Empty() && Returns[0]) s += "\r\nRETURNS " + Returns[0]->FieldTypeDef();
     return s;
+  }
+  if (ReturnsTable) {
+    std::string columns;
+    for (auto& e : Returns)
+      if (e.Obj) columns += (columns.empty() ? "" : ", ") + QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef();
+    return s + "\r\nRETURNS TABLE(" + columns + ")";
   }
   std::string returned = RetValue;
   if (returned.empty() && !Returns.Empty() && Returns[0]) returned = Returns[0]->FieldTypeDef();
@@ -211,6 +222,7 @@ std::string TPrcData::RoutineText(const std::string& aBody) const {
       if (!Language.empty()) s += "\r\nLANGUAGE " + QuotedStr(Language);
       if (!Volatile.empty()) s += " " + Volatile;
       if (ProcStrict) s += " STRICT";
+      if (!ProcOption.empty()) s += " " + ProcOption;
       return s;
     }
     default: return s + QuoteIdent(ObjName()) + ParamDef(true) + " AS\r\n" + aBody;

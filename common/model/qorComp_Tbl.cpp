@@ -294,9 +294,12 @@ std::string TFldData::FieldTypeDef() const {
     if (!TypeOfTbl.empty() && !TypeOfFld.empty())
       return s + "COLUMN " + QuoteIdent(TypeOfTbl) + "." + QuoteIdent(TypeOfFld);
     // A PostgreSQL type name may carry its schema: each part is quoted alone.
-    if (db == TDatabaseType::dbPostgreSQL)
+    if (db == TDatabaseType::dbPostgreSQL) {
       if (const std::size_t dot = DomainName.find('.'); dot != std::string::npos)
-        return QuoteIdent(DomainName.substr(0, dot)) + "." + QuoteIdent(DomainName.substr(dot + 1));
+        return QuoteIdent(DomainName.substr(0, dot)) + "." + QuoteIdent(DomainName.substr(dot + 1)) +
+               PgArraySuffix(ArrayBounds);
+      return s + QuoteIdent(DomainName) + PgArraySuffix(ArrayBounds);
+    }
     return s + QuoteIdent(DomainName);
   }
   if (Computed()) return (db == TDatabaseType::dbMSSQL ? "AS " : "COMPUTED BY ") + Body();
@@ -359,6 +362,7 @@ std::string TFldData::FieldTypeDef() const {
   if (FieldType == T::iftDecFloat && Precision != 0 && Precision != 34) s += Parens(Precision);
   // Dialect 1 has no TIME type, and its DATE holds a timestamp.
   if (ib && ibOptions.SQLDialect != 3 && (FieldType == T::iftTime || FieldType == T::iftTimeStamp)) s = "DATE";
+  if (db == TDatabaseType::dbPostgreSQL) s += PgArraySuffix(ArrayBounds);
   return s;
 }
 

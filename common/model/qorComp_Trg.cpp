@@ -218,7 +218,8 @@ std::string TTrgData::PGHead() const {
   std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + "\r\n";
   if (BefAft == B::baBefore) s += "  BEFORE";
   else if (BefAft == B::baAfter) s += "  AFTER";
-  s += " " + OrEvents(false) + "\r\n  ON " + schema + QuoteIdent(fOwnName) + "\r\n";
+  else if (BefAft == B::baInsteadOf) s += "  INSTEAD OF";
+  s += " " + OrEvents(true) + "\r\n  ON " + schema + QuoteIdent(fOwnName) + "\r\n";
   if (ForEachRow) s += "  FOR EACH ROW\r\n";
   if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
   return s;

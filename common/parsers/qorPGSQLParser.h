@@ -39,6 +39,9 @@ std::string NormalizePGDefault(const std::string& aText);
 namespace qor {
 
 class TIdxData;
+class TPrcData;
+class TRulData;
+class TTrgData;
 class TViwData;
 
 class TPGSQLParser : public TCustomSQLParser {
@@ -94,8 +97,11 @@ class TPGSQLParser : public TCustomSQLParser {
   // of a table grouped by its key).
   void Link_Depend() override;
 
-  // Reads the stored text of a view (its SELECT) for its dependencies.
+  // Reads the stored text of a function (its whole definition when Text is
+  // set, else its body), trigger, rule or view for what it uses.
   void ParseObjText(TDbObj* aObj);
+  // After a script: every function body is read for what it uses.
+  void ParseBodies();
 
   // ---- names ------------------------------------------------------------------
   // [schema.]name, or for a column [[schema.]table.]column, into IdentSchName,
@@ -138,6 +144,41 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseCreateTable(TTblData* aTable);
   void ParseCreateIndex(TDbObj* aTable, bool aFullText);
   void ReadOwnerTo(TDbObj* aObj);
+
+  // ---- functions, triggers and rules ----------------------------------------------
+  // The parameter list and RETURNS clause; with aKeep they replace the
+  // function's own, else they are read and dropped.
+  void ReadRoutineParams(TPrcData* aPrc, bool aKeep);
+  std::unique_ptr<TFldData> ReadRoutineParam(TPrcData* aPrc);
+  // From FUNCTION or PROCEDURE (or, for a stored body, from its first word);
+  // a null aPrc creates the function.
+  void ParseCreateFunction(TPrcData* aPrc);
+  void ParseAlterFunction();
+  void ParseCreateTrigger(TTrgData* aTrg);
+  void ParseCreateRule(TRulData* aRul);
+
+  // ---- PL/pgSQL ---------------------------------------------------------------------
+  // Each takes the object whose dependencies the statements record.
+  void ParseBlock(TDbObj* aObj);
+  void ParseDeclarations(TDbObj* aObj);
+  // Where a list of statements ends besides END and the end of the text:
+  // a block's at EXCEPTION, an IF branch's at ELSE/ELSIF, a CASE or
+  // exception branch's at ELSE/WHEN.
+  enum class TStatementsEnd : std::uint8_t { seEnd, seBlock, seIf, seWhen };
+  void ParseStatements(TDbObj* aObj, TStatementsEnd aEnd);
+  // Expressions separated by ",".
+  void ReadExpressions(TDbObj* aObj);
+  void ParseStatement(TDbObj* aObj);
+  void ParseLabel(TDbObj* aObj);
+  void ParseIf(TDbObj* aObj);
+  void ParseCaseStatement(TDbObj* aObj);
+  void ParseLoopBody(TDbObj* aObj);
+  void ParseWhile(TDbObj* aObj);
+  void ParseFor(TDbObj* aObj);
+  void ParseExit(TDbObj* aObj);
+  void ParseRaise(TDbObj* aObj);
+  void ParseExecute(TDbObj* aObj);
+  void ParseAssignment(TDbObj* aObj, const std::string& aName);
 
   // ---- views, INSERT, UPDATE and the factor --------------------------------------
   void ParseCreateView(TViwData* aViw);
@@ -208,6 +249,7 @@ class TPGSQLParser : public TCustomSQLParser {
 
   std::string fName, fQualifier;  // the factor's current name and qualifier
   bool fCopyData = false;         // the statement read is COPY ... FROM stdin
+  bool fReadBodies = true;        // ParseText ends with the body pass
 };
 
 }  // namespace qor

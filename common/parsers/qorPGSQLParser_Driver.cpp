@@ -23,7 +23,11 @@ void TPGSQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomO
     sch->SetObjName("public");
     AddObj(sch);
   }
+  // A script split into statements for execution needs no dependencies:
+  // its function bodies are not read.
+  fReadBodies = false;
   TCustomSQLParser::ParseScript(aScript, aObjs);
+  fReadBodies = true;
 }
 
 namespace {
@@ -35,7 +39,7 @@ bool IsSkippedStatementWord(std::string_view aWord) {
       "ABORT", "ANALYZE", "CALL", "CHECKPOINT", "CLOSE", "CLUSTER", "COMMENT", "DEALLOCATE", "DECLARE",
       "DISCARD", "DO", "EXECUTE", "EXPLAIN", "FETCH", "IMPORT", "LISTEN", "LOAD", "LOCK", "MOVE", "NOTIFY",
       "PREPARE", "REASSIGN", "REFRESH", "REINDEX", "RELEASE", "RESET", "REVOKE", "ROLLBACK", "SAVEPOINT",
-      "SECURITY", "SHOW", "START", "TRUNCATE", "UNLISTEN", "VACUUM", "VALUES", "WITH", "IF", "PERFORM",
+      "SECURITY", "SHOW", "START", "TRUNCATE", "UNLISTEN", "VACUUM", "VALUES", "WITH", "PERFORM",
   };
   for (std::string_view w : kWords)
     if (SameText(w, aWord)) return true;
@@ -83,7 +87,9 @@ void TPGSQLParser::ParseText() {
           ParseAlter();
         } else if (IsWord("COPY")) {
           ParseCopy();
-        } else if (IsWord("GRANT") || IsSkippedStatementWord(Ident)) {
+        } else if (IsWord("IF")) {
+          ParseIf(TempVar.get());
+        } else if (IsSkippedStatementWord(Ident)) {
           SkipStatement();
         } else {
           ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
@@ -101,8 +107,10 @@ void TPGSQLParser::ParseText() {
         if (IsWord("WORK") || IsWord("TRANSACTION")) NextSym();
         stType = TStatType::st_Commit;
         break;
-      case syGrant:
       case syFor:
+        ParseFor(TempVar.get());
+        break;
+      case syGrant:
       case syTable:
         SkipStatement();
         break;
@@ -137,27 +145,12 @@ void TPGSQLParser::ParseText() {
       NextSym();
     }
   }
+  if (fReadBodies) ParseBodies();
 }
 
 void TPGSQLParser::SkipRestOfLine() {
   while (ch != 0 && ch != '\n') NextCh();
   NextCh();
-}
-
-void TPGSQLParser::ParseObjText(TDbObj* aObj) {
-  auto* viw = dynamic_cast<TViwData*>(aObj);
-  if (!viw) return;
-  ParsedObj = aObj;
-  SetBuffer(viw->Body());
-  NextSym();
-  if (Sy == sySelect) {
-    NextSym();
-    ParseSelect(viw, viw->Flds.Empty() ? &viw->Flds : nullptr);
-  } else {
-    ParseCreateView(viw);
-  }
-  ParsedObj = nullptr;
-  ClearBuffer();
 }
 
 void TPGSQLParser::Link_Depend() {
@@ -342,8 +335,14 @@ void TPGSQLParser::ParseCreate() {
     ParseCreateIndex(nullptr, false);
     return;
   }
+  if (Sy == syConstraint) {
+    // A constraint trigger: a trigger the model keeps as such.
+    NextSym();
+    ParseCreateTrigger(nullptr);
+    return;
+  }
   if (Sy != syIdent) {
-    // CREATE CONSTRAINT TRIGGER, CREATE CAST, CREATE USER, CREATE GROUP,
+    // CREATE CAST, CREATE USER, CREATE GROUP,
     // CREATE FOREIGN ... belong to the routines and security statements.
     if (Sy != syConstraint && Sy != syCast && Sy != syUser && Sy != syGroup && Sy != syForeign)
       ErrMsg("Unknown/Invalid CREATE-statement.");
@@ -352,6 +351,12 @@ void TPGSQLParser::ParseCreate() {
   }
   if (IsWord("INDEX")) {
     ParseCreateIndex(nullptr, false);
+  } else if (IsWord("FUNCTION") || IsWord("PROCEDURE")) {
+    ParseCreateFunction(nullptr);
+  } else if (IsWord("TRIGGER")) {
+    ParseCreateTrigger(nullptr);
+  } else if (IsWord("RULE")) {
+    ParseCreateRule(nullptr);
   } else if (IsWord("VIEW") || IsWord("RECURSIVE")) {
     if (IsWord("RECURSIVE")) NextSym();
     // CREATE OR REPLACE VIEW of a view the script made before gives that
@@ -395,6 +400,10 @@ void TPGSQLParser::ParseAlter() {
   NextSym();
   if (Sy == syTable) {
     ParseAlterTable();
+    return;
+  }
+  if (IsWord("FUNCTION") || IsWord("PROCEDURE") || IsWord("ROUTINE")) {
+    ParseAlterFunction();
     return;
   }
   static constexpr std::string_view kOtherKinds[] = {

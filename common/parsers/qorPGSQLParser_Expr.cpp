@@ -962,7 +962,13 @@ void TPGSQLParser::ParseIntoTable() {
   Accept(syInto);
   if (IsWord("TEMP") || IsWord("TEMPORARY") || IsWord("UNLOGGED")) NextSym();
   if (Sy == syTable) NextSym();
-  ReadObjName(nullptr, TDbObject::dboTable);
+  // In a PL/pgSQL body: INTO [STRICT] variables.
+  if (IsWord("STRICT")) NextSym();
+  for (;;) {
+    ReadObjName(nullptr, TDbObject::dboTable);
+    if (Sy != syComma) break;
+    NextSym();
+  }
 }
 
 void TPGSQLParser::ParseFromList(TDbObj* aObj) {

@@ -13,6 +13,9 @@
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
 #include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rul.h"
+#include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorPGSQLParser.h"
 
@@ -530,6 +533,291 @@ TEST_F(PGParserTest, PgDumpSchemaParsesWithoutMessages) {
   ASSERT_NE(totals, nullptr);
   EXPECT_NE(totals->Body().find("count(l.line_no)"), std::string::npos);
   EXPECT_TRUE(Uses(totals, Column("sales.order_lines", "qty")));
+}
+
+// ---- functions, triggers and rules ------------------------------------------------------------------
+
+std::string ParamText(const TPrcData& aPrc) {
+  std::string s;
+  for (const auto& e : aPrc.Params) {
+    const TFldData& p = *e.Obj;
+    const char* mode = p.InOut == TParamInOutType::ioOut        ? "out "
+                       : p.InOut == TParamInOutType::ioInout    ? "inout "
+                       : p.InOut == TParamInOutType::ioVariadic ? "variadic "
+                                                                : "";
+    s += (s.empty() ? "" : ", ") + std::string(mode) + (p.ObjName().empty() ? "" : p.ObjName() + " ") +
+         LowerCase(p.FieldTypeDef()) + (p.DefValue().empty() ? "" : " = " + p.DefValue());
+  }
+  return s;
+}
+
+TEST_F(PGParserTest, FunctionHeadersAndOptions) {
+  struct TCase {
+    const char* Text;
+    const char* Key;
+    const char* Params;
+    const char* Result;  // RetValue, else the result column's type
+    bool SetOf;
+    const char* Volatile;
+    bool Strict;
+    const char* Language;
+    const char* Options;
+  };
+  const TCase cases[] = {
+      {"CREATE FUNCTION f(integer, text) RETURNS integer AS 'select 1' LANGUAGE sql;", "public.f(integer, text)",
+       "integer, text", "integer", false, "", false, "sql", ""},
+      {"CREATE FUNCTION f(a int, OUT b text, INOUT c numeric(10,2), VARIADIC d int[]) LANGUAGE sql AS $$select 1$$;",
+       "public.f(integer, numeric(10,2), integer[])",
+       "a integer, out b text, inout c numeric(10,2), variadic d integer[]", "", false, "", false, "sql", ""},
+      {"CREATE FUNCTION s.f(date date, x character varying DEFAULT 'a', y double precision = 1.5) RETURNS SETOF "
+       "public.mood STABLE STRICT LANGUAGE plpgsql AS $_$BEGIN RETURN; END$_$;",
+       "s.f(date, varchar, double precision)", "date date, x varchar = 'a', y double precision = 1.5", "public.mood",
+       true, "STABLE", true, "plpgsql", ""},
+      {"CREATE OR REPLACE FUNCTION f() RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path TO public, "
+       "pg_temp PARALLEL SAFE COST 10 AS $$BEGIN END$$;",
+       "public.f()", "", "void", false, "", false, "plpgsql",
+       "SECURITY DEFINER SET search_path TO public, pg_temp PARALLEL SAFE COST 10"},
+      {"CREATE FUNCTION f(timestamp with time zone) RETURNS SETOF record AS 'x' LANGUAGE 'sql' IMMUTABLE "
+       "RETURNS NULL ON NULL INPUT;",
+       "public.f(timestamp with time zone)", "timestamp with time zone", "record", true, "IMMUTABLE", true, "sql", ""},
+      {"CREATE FUNCTION f(int4) RETURNS int4 AS 'select $1' LANGUAGE 'sql' WITH (isstrict, iscachable);",
+       "public.f(integer)", "integer", "integer", false, "IMMUTABLE", true, "sql", ""},
+      {"CREATE FUNCTION f(a int) RETURNS TABLE(id integer, name text) LANGUAGE sql CALLED ON NULL INPUT AS "
+       "'select 1, ''x''';",
+       "public.f(integer)", "a integer", "TABLE(id integer, name text)", false, "", false, "sql", ""},
+      {"CREATE PROCEDURE p(IN a int, INOUT b int) LANGUAGE plpgsql AS $$BEGIN b := a; END$$;",
+       "public.p(integer, integer)", "a integer, inout b integer", "", false, "", false, "plpgsql", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    model.Clear();
+    parser->MsgManager()->Clear();
+    Parse(c.Text);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    ASSERT_EQ(model.Prc.Count(), 1);
+    auto* f = dynamic_cast<TPrcData*>(model.Prc[0]);
+    EXPECT_EQ(f->ObjKeyDef(), c.Key);
+    EXPECT_EQ(model.GetProcedure(c.Key), f);
+    EXPECT_EQ(ParamText(*f), c.Params);
+    std::string result = f->RetValue;
+    if (f->ReturnsTable) {
+      for (const auto& e : f->Returns)
+        result += (result.empty() ? "TABLE(" : ", ") + e.Obj->ObjName() + " " + LowerCase(e.Obj->FieldTypeDef());
+      result += ")";
+    } else if (result.empty() && !f->Returns.Empty()) {
+      result = LowerCase(f->Returns[0]->FieldTypeDef());
+    }
+    EXPECT_EQ(result, c.Result);
+    EXPECT_EQ(f->RetSetOf, c.SetOf);
+    EXPECT_EQ(f->Volatile, c.Volatile);
+    EXPECT_EQ(f->ProcStrict, c.Strict);
+    EXPECT_EQ(f->Language, c.Language);
+    EXPECT_EQ(f->ProcOption, c.Options);
+  }
+  // The body keeps the text between the tags.
+  auto* p = dynamic_cast<TPrcData*>(model.Prc[0]);
+  EXPECT_EQ(p->Body(), "BEGIN b := a; END");
+  EXPECT_FALSE(p->Func);
+}
+
+TEST_F(PGParserTest, FunctionTextRendersAsItWasWritten) {
+  Parse(
+      "CREATE FUNCTION public.f(a integer, b text DEFAULT 'x') RETURNS TABLE(id integer, name text)\n"
+      "    LANGUAGE plpgsql STABLE SECURITY DEFINER\n"
+      "    AS $$\nBEGIN\n  RETURN QUERY SELECT 1, b;\nEND\n$$;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(model.Prc.Count(), 1);
+  EXPECT_EQ(model.Prc[0]->Def(),
+            "CREATE FUNCTION public.f(IN a integer,\r\nIN b text DEFAULT 'x')\r\nRETURNS TABLE(id integer, name text)\r\n"
+            "AS $$BEGIN\r\n  RETURN QUERY SELECT 1, b;\r\nEND$$\r\nLANGUAGE 'plpgsql' STABLE SECURITY DEFINER");
+}
+
+TEST_F(PGParserTest, PlpgsqlBodiesLinkWhatTheyUse) {
+  Parse(
+      "CREATE TABLE t (a int, b text);\n"
+      "CREATE TABLE u (a int);\n"
+      "CREATE TABLE w (a int);\n"
+      "CREATE TABLE log (msg text);\n"
+      "CREATE FUNCTION f(p int) RETURNS int LANGUAGE plpgsql AS $_$\n"
+      "DECLARE\n"
+      "  n integer DEFAULT 0;\n"
+      "  c CONSTANT integer := 5;\n"
+      "  r record;\n"
+      "  cur CURSOR FOR SELECT a FROM w;\n"
+      "BEGIN\n"
+      "  n := n + 1;\n"
+      "  <<outer>>\n"
+      "  FOR r IN SELECT * FROM t WHERE t.a > p LOOP\n"
+      "    EXIT WHEN r.a > 5;\n"
+      "    CONTINUE outer WHEN r.a = 2;\n"
+      "  END LOOP outer;\n"
+      "  FOR i IN 1..10 BY 2 LOOP NULL; END LOOP;\n"
+      "  FOR i IN REVERSE 10..1 LOOP NULL; END LOOP;\n"
+      "  IF p > 1 THEN n := 1; ELSIF p > 0 THEN n := 2; ELSE n := 3; END IF;\n"
+      "  CASE p WHEN 1 THEN n := 1; ELSE NULL; END CASE;\n"
+      "  WHILE n < 10 LOOP n := n + 1; END LOOP;\n"
+      "  SELECT count(*) INTO STRICT n FROM u;\n"
+      "  PERFORM 1 FROM t;\n"
+      "  INSERT INTO log (msg) VALUES ('x');\n"
+      "  RAISE NOTICE 'value %', n USING HINT = 'h';\n"
+      "  EXECUTE 'DELETE FROM t' INTO n USING p;\n"
+      "  GET DIAGNOSTICS n = ROW_COUNT;\n"
+      "  OPEN cur; CLOSE cur;\n"
+      "  BEGIN\n"
+      "    UPDATE t SET b = 'y' WHERE a = p;\n"
+      "  EXCEPTION WHEN unique_violation OR division_by_zero THEN RAISE;\n"
+      "    WHEN others THEN NULL;\n"
+      "  END;\n"
+      "  RETURN n;\n"
+      "END\n"
+      "$_$;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TPrcData* f = model.GetProcedure("public.f(integer)");
+  ASSERT_NE(f, nullptr);
+  for (const char* used : {"public.t", "public.u", "public.w", "public.log"}) {
+    SCOPED_TRACE(used);
+    EXPECT_TRUE(Uses(f, Table(used)));
+  }
+}
+
+TEST_F(PGParserTest, BodyErrorsNameTheFunction) {
+  Parse(
+      "CREATE FUNCTION f() RETURNS void LANGUAGE plpgsql AS $$\n"
+      "BEGIN\n"
+      "  ELSIF x THEN\n"
+      "END$$;\n"
+      "CREATE FUNCTION g() RETURNS int LANGUAGE sql AS $$ this is no PL/pgSQL $$;\n");
+  // The body of g is no PL/pgSQL block and is left unread.
+  const auto& messages = parser->MsgManager()->Messages();
+  ASSERT_FALSE(messages.empty());
+  for (const auto& m : messages) EXPECT_EQ(m->Msg.rfind("Procedure f: ", 0), 0u) << m->Msg;
+  EXPECT_EQ(messages.front()->Msg.rfind("Procedure f: Unknown statement - StatementCompound(", 0), 0u)
+      << messages.front()->Msg;
+  EXPECT_EQ(messages.front()->PosY, 2);
+}
+
+TEST_F(PGParserTest, TriggersAndRules) {
+  Parse(
+      "CREATE TABLE t (a int, b text);\n"
+      "CREATE TABLE t2 (a int);\n"
+      "CREATE TABLE t3 (a int);\n"
+      "CREATE VIEW v AS SELECT a FROM t;\n"
+      "CREATE FUNCTION trg() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;\n"
+      "CREATE TRIGGER tr1 BEFORE INSERT OR UPDATE ON t FOR EACH ROW EXECUTE PROCEDURE trg();\n"
+      "CREATE TRIGGER tr2 AFTER DELETE OR UPDATE OF a, b ON public.t FOR EACH STATEMENT EXECUTE FUNCTION "
+      "public.trg();\n"
+      "CREATE TRIGGER tr3 BEFORE UPDATE ON t FOR EACH ROW WHEN (old.a IS DISTINCT FROM new.a) "
+      "EXECUTE FUNCTION trg('x', 1);\n"
+      "CREATE TRIGGER tr4 INSTEAD OF INSERT ON v FOR EACH ROW EXECUTE FUNCTION missing();\n"
+      "CREATE RULE r1 AS ON DELETE TO t WHERE old.a > 0 DO INSTEAD (DELETE FROM t2 WHERE a = old.a; "
+      "INSERT INTO t3 VALUES (old.a));\n"
+      "CREATE RULE r2 AS ON UPDATE TO t DO ALSO NOTHING;\n"
+      "CREATE RULE r3 AS ON INSERT TO public.v DO INSTEAD INSERT INTO t (a) VALUES (new.a);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TPrcData* fn = model.GetProcedure("public.trg()");
+  ASSERT_NE(fn, nullptr);
+  ASSERT_EQ(model.Trg.Count(), 4);
+  auto trigger = [this](const char* aName) {
+    for (const auto& e : model.Trg)
+      if (e.Obj->ObjName() == aName) return dynamic_cast<TTrgData*>(e.Obj.get());
+    return static_cast<TTrgData*>(nullptr);
+  };
+  TTrgData* tr1 = trigger("tr1");
+  ASSERT_NE(tr1, nullptr);
+  EXPECT_EQ(tr1->BefAft, TBefAftType::baBefore);
+  EXPECT_TRUE(tr1->InsUpdDel.Contains(TInsUpdDelType::iudInsert));
+  EXPECT_TRUE(tr1->InsUpdDel.Contains(TInsUpdDelType::iudUpdate));
+  EXPECT_FALSE(tr1->InsUpdDel.Contains(TInsUpdDelType::iudDelete));
+  EXPECT_TRUE(tr1->ForEachRow);
+  EXPECT_EQ(tr1->Body(), "EXECUTE PROCEDURE trg()");
+  EXPECT_EQ(tr1->OwnName(), "t");
+  EXPECT_TRUE(Uses(tr1, fn));
+  EXPECT_EQ(tr1->Def(), "CREATE TRIGGER tr1\r\n  BEFORE INSERT OR UPDATE\r\n  ON public.t\r\n  FOR EACH ROW\r\n"
+                        "EXECUTE PROCEDURE trg()");
+  TTrgData* tr2 = trigger("tr2");
+  ASSERT_NE(tr2, nullptr);
+  EXPECT_TRUE(tr2->ForEachStatement);
+  EXPECT_TRUE(Uses(tr2, fn));
+  EXPECT_EQ(tr2->Def(), "CREATE TRIGGER tr2\r\n  AFTER UPDATE  OF a, b OR DELETE\r\n  ON public.t\r\n"
+                        "  FOR EACH STATEMENT\r\nEXECUTE FUNCTION public.trg()");
+  EXPECT_EQ(trigger("tr3")->Body(), "WHEN (old.a IS DISTINCT FROM new.a) EXECUTE FUNCTION trg('x', 1)");
+  TTrgData* tr4 = trigger("tr4");
+  ASSERT_NE(tr4, nullptr);
+  EXPECT_EQ(tr4->BefAft, TBefAftType::baInsteadOf);
+
+  ASSERT_EQ(model.Rul.Count(), 3);
+  auto* r1 = dynamic_cast<TRulData*>(model.Rul[0]);
+  EXPECT_EQ(r1->Event, TInsUpdDelType::iudDelete);
+  EXPECT_EQ(r1->Action, "INSTEAD");
+  EXPECT_EQ(r1->Cond, "old.a > 0");
+  EXPECT_EQ(r1->RuleExpr, "(DELETE FROM t2 WHERE a = old.a; INSERT INTO t3 VALUES (old.a))");
+  EXPECT_TRUE(Uses(r1, Table("public.t")));
+  EXPECT_TRUE(Uses(r1, Table("public.t2")));
+  EXPECT_TRUE(Uses(r1, Table("public.t3")));
+  EXPECT_EQ(r1->Def(), "CREATE RULE r1 AS ON DELETE TO public.t WHERE old.a > 0 DO INSTEAD\r\n "
+                       "(DELETE FROM t2 WHERE a = old.a; INSERT INTO t3 VALUES (old.a))");
+  auto* r2 = dynamic_cast<TRulData*>(model.Rul[1]);
+  EXPECT_TRUE(r2->Nothing);
+  EXPECT_EQ(r2->RuleExpr, "");
+  EXPECT_EQ(r2->Def(), "CREATE RULE r2 AS ON UPDATE TO public.t DO ALSO NOTHING");
+  auto* r3 = dynamic_cast<TRulData*>(model.Rul[2]);
+  EXPECT_TRUE(Uses(r3, model.GetView("public.v")));
+  EXPECT_TRUE(Uses(r3, Table("public.t")));
+}
+
+TEST_F(PGParserTest, StoredFunctionTextReplacesItsParameters) {
+  Parse("CREATE TABLE u (a int);\n");
+  auto f = std::make_unique<TPrcData>(&model);
+  f->SetObjName("f");
+  f->SetSchema("public");
+  f->Func = true;
+  f->Params.Add("old", std::make_unique<TFldData>(&model, f.get()));
+  f->Text = "CREATE OR REPLACE FUNCTION public.f(a integer, b text)\n RETURNS integer\n LANGUAGE plpgsql\n"
+            "AS $function$BEGIN RETURN (SELECT count(*) FROM u); END$function$\n";
+  TPrcData* fn = model.AddObj(std::move(f));
+  ASSERT_NE(fn, nullptr);
+  parser->ParseObjText(fn);
+  EXPECT_TRUE(parser->MsgManager()->Messages().empty());
+  EXPECT_EQ(ParamText(*fn), "a integer, b text");
+  EXPECT_TRUE(fn->Text.empty());
+  EXPECT_TRUE(Uses(fn, Table("public.u")));
+}
+
+TEST_F(PGParserTest, PlpgsqlStatementForms) {
+  struct TCase {
+    const char* Body;
+    const char* Error;  // the start of the first message, or empty
+  };
+  const TCase cases[] = {
+      {"DECLARE N integer DEFAULT 0; BEGIN N := N + 1; END", ""},
+      {"BEGIN TRANSACTION ISOLATION LEVEL SERIALIZABLE READ ONLY;", ""},
+      {"BEGIN <<l1>> LOOP EXIT l1 WHEN 1 > 0; END LOOP; END", ""},
+      {"BEGIN RAISE NOTICE 'value %', 1 USING HINT = 'h'; RAISE EXCEPTION USING MESSAGE = 'm'; END", ""},
+      {"BEGIN RETURN NEXT 1; RETURN QUERY EXECUTE 'select 1' USING 2; RETURN; END", ""},
+      {"BEGIN FOREACH x IN ARRAY ARRAY[1,2] LOOP NULL; END LOOP; END", ""},
+      {"BEGIN x[1] := 2; rec.f := 3; NEW.a := 1; END", ""},
+      {"BEGIN ELSIF x THEN NULL; END", "Procedure p: Unknown statement - StatementCompound("},
+      {"BEGIN x 1; END", "Procedure p: Invalid statement (? assignment)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Body);
+    model.Clear();
+    parser->MsgManager()->Clear();
+    Parse(std::string("CREATE FUNCTION p() RETURNS void LANGUAGE plpgsql AS $$") + c.Body + "$$;");
+    const auto& messages = parser->MsgManager()->Messages();
+    if (c.Error[0] == 0) {
+      EXPECT_TRUE(messages.empty()) << messages.front()->Msg;
+    } else {
+      ASSERT_FALSE(messages.empty()) << c.Error;
+      EXPECT_EQ(messages.front()->Msg.rfind(c.Error, 0), 0u) << messages.front()->Msg;
+    }
+  }
+  // CREATE TABLE in a body is handled as in a script.
+  model.Clear();
+  parser->MsgManager()->Clear();
+  Parse("CREATE FUNCTION p() RETURNS void LANGUAGE plpgsql AS $$BEGIN CREATE TABLE made_here (a int); END$$;");
+  EXPECT_TRUE(parser->MsgManager()->Messages().empty());
+  EXPECT_NE(Table("public.made_here"), nullptr);
 }
 
 }  // namespace
