@@ -69,10 +69,26 @@ TDbObj* ExcludedObject(const TCompCfgItem& aItem, const TObjs& aObjs) {
   }
 }
 
+// The keys, checks, indexes and triggers of an excluded table belong to it:
+// creating or dropping them would change the table the user left alone (and
+// fail where the table itself is neither created nor kept).
+void ExcludeTableParts(const TTblData& aTable, TCustomObjs& aObjs) {
+  const std::string& table = aTable.ObjName();
+  for (int i = 0; i < aObjs.Ctr.Count(); ++i)
+    if (auto* ctr = dynamic_cast<TCtrData*>(aObjs.Ctr[i]); ctr && ctr->TblName() == table) ctr->CompExclude = true;
+  for (int i = 0; i < aObjs.Idx.Count(); ++i)
+    if (auto* idx = dynamic_cast<TIdxData*>(aObjs.Idx[i]); idx && idx->TblName == table) idx->CompExclude = true;
+  for (int i = 0; i < aObjs.Trg.Count(); ++i)
+    if (auto* trg = dynamic_cast<TTrgData*>(aObjs.Trg[i]); trg && trg->OwnObj() == &aTable) trg->CompExclude = true;
+}
+
 void Exclude(TDbObj* aObj) {
   if (!aObj) return;
-  aObj->CompExclude = true;
-  if (TDbObj* other = aObj->RefObj()) other->CompExclude = true;
+  for (TDbObj* obj : {aObj, aObj->RefObj()}) {
+    if (!obj) continue;
+    obj->CompExclude = true;
+    if (auto* tbl = dynamic_cast<TTblData*>(obj); tbl && tbl->Objs()) ExcludeTableParts(*tbl, *tbl->Objs());
+  }
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ class TObjs;
 // - a field pair (cfcLinkField: field Fld1 of master table Obj1, field Fld2
 //   of target table Obj2) breaks both fields' pairs and pairs them;
 // - an exclusion (cfcExcludeObject) marks the object of that kind and key in
-//   either model, and its counterpart, as excluded from the comparison.
+//   either model, and its counterpart, as excluded from the comparison; an
+//   excluded table takes its keys, checks, indexes and triggers with it.
 // A pairing whose table or field is missing on either side is marked
 // Invalid; an exclusion whose object is missing is skipped, as are the
 // exclusion kinds that are not replayed (collations, schemas, grants,

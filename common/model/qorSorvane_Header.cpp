@@ -111,6 +111,10 @@ void CompareDBCharSet(TSorvane& aSorvane) {
   // CREATE DATABASE, or an extract that keeps it in a comment) is left as it is.
   if (target.IBServerOptions().DBCharSet().empty()) return;
   if (SameText(charSet, target.IBServerOptions().DBCharSet())) return;
+  // A database without a default character set reads as NONE from the
+  // server: setting NONE again changes nothing, and would be written anew by
+  // every comparison, so that a target never compares as updated.
+  if (charSet.empty() && SameText(target.IBServerOptions().DBCharSet(), "NONE")) return;
 
   const TIBSQLServerVersionType version = target.IBServerOptions().SQLServerVersion;
   // Firebird 3.0 and later keep the system tables read-only.

@@ -15,7 +15,13 @@
 
 #include "mariadb_harness.h"
 #include "vxCmdLineRun.h"
+#include "qorCompObj.h"
+#include "qorUtils.h"
+#include "vxCompareCmd.h"
+#include "vxConfig.h"
 #include "vxDbAliasMngr.h"
+#include "vxQorDataMod.h"
+#include "vxSettingsIni.h"
 
 namespace {
 
@@ -249,6 +255,181 @@ TEST_F(MariaDBUpdate, ATargetThatCannotBeReadIsNeverUpdated) {
   EXPECT_NE(r.Err.find("Error: "), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find("< Comparing databases... >"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find("Updating target database..."), std::string::npos) << r.Err;
+}
+
+TEST_F(MariaDBUpdate, AProfileComparesAndUpdatesItsLiveTargetWithoutAWindow) {
+  // The profile's master is a script, its target a live database; the
+  // profile leaves views out and excludes one table.
+  const std::string target = Build("target", kTarget);
+  std::ofstream(run.dir + "/master.sql") << kMaster << "CREATE TABLE audit (id INT NOT NULL PRIMARY KEY);\n";
+  qor::TProfileData profile;
+  profile.ProfileName = "nightly";
+  profile.MasterDB.SetDatabaseType(qor::TDatabaseType::dbMySQL);
+  profile.MasterDB.InternalServerVersion = static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x);
+  profile.MasterDB.ExtractFromScript = true;
+  profile.MasterDB.ScriptFileName = run.dir + "/master.sql";
+  profile.TargetDB = Alias("T", target);
+  profile.CompareObjects = qor::TCmpObjSetType::All();
+  profile.CompareObjects.Erase(qor::TCmpObjType::coView);
+  auto exclude = std::make_unique<qor::TCompCfgItem>();
+  exclude->ItemType = qor::TCompCfgType::cfcExcludeObject;
+  exclude->ObjType = qor::TDbObject::dboTable;
+  exclude->Obj1 = "audit";
+  profile.AddCompCfgItem(std::move(exclude));
+
+  std::vector<std::string> log;
+  qor::LogNextLineProc = [&log](const std::string& l) { log.push_back(l); };
+  qor::TIniSettings settings(run.dir + "/none.ini");
+  qor::tqorConfig config(&settings);
+  struct : qor::TSideInputs, qor::TCompareWindow {
+    qor::TSideInput MasterSide() const override { return {}; }
+    qor::TSideInput TargetSide() const override { return {}; }
+    std::string ResultFileName() const override { return {}; }
+  } window;
+  {
+    qor::TqorDataMod dataMod(&window, nullptr, nullptr, &config);
+    qor::TCompareCommands commands(dataMod, window, window, config);
+    EXPECT_TRUE(commands.CmdProfileCompareUpdateExecute(&profile)) << qor::JoinLines(log, "\n");
+    EXPECT_EQ(commands.PassCount(), 2);
+    EXPECT_EQ(dataMod.OutcomeLine(), "Comparing: No differences encountered...");
+    EXPECT_TRUE(commands.CmdProfileCompareUpdateExecute(&profile));
+    EXPECT_EQ(commands.PassCount(), 1);
+  }
+  qor::LogNextLineProc = nullptr;
+  EXPECT_EQ(Query("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA='" + target +
+                  "' ORDER BY TABLE_NAME"),
+            "customer\norders\n");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM " + target + ".customer"), "2\n");
+}
+
+// ---- Firebird 3, embedded ---------------------------------------------------------------------------
+
+// Tables with keys, an index, a generator and a view.
+const char* const kFbMaster = R"(CREATE GENERATOR G_CUSTOMER;
+CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL, EMAIL VARCHAR(80),
+  CONSTRAINT PK_CUSTOMER PRIMARY KEY (ID), CONSTRAINT UQ_CUSTOMER_EMAIL UNIQUE (EMAIL));
+CREATE TABLE ORDERS (ID INTEGER NOT NULL, CUSTOMER_ID INTEGER NOT NULL, PLACED TIMESTAMP,
+  CONSTRAINT PK_ORDERS PRIMARY KEY (ID),
+  CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMER (ID));
+CREATE INDEX IX_ORDERS_PLACED ON ORDERS (PLACED);
+CREATE VIEW V_CUSTOMER (ID, NAME) AS SELECT ID, NAME FROM CUSTOMER;
+)";
+
+// An older state: a column shorter and one missing, a table the master
+// dropped; its rows must survive the update.
+const char* const kFbTarget = R"(CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(40) NOT NULL,
+  CONSTRAINT PK_CUSTOMER PRIMARY KEY (ID));
+CREATE TABLE OLD_LOG (ID INTEGER NOT NULL);
+INSERT INTO CUSTOMER (ID, NAME) VALUES (1, 'Ann');
+INSERT INTO CUSTOMER (ID, NAME) VALUES (2, 'Bob');
+)";
+
+class FirebirdUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
+    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_FALSE(testutil::EngineLockDir().empty());
+    run.Make("sorvane-fbupdate");
+  }
+  void TearDown() override { run.Remove(); }
+
+  RunResult Isql(const std::vector<std::string>& aArgs) {
+    return testutil::RunProgram("isql-fb", aArgs, run.dir, {{"FIREBIRD_LOCK", testutil::EngineLockDir()}});
+  }
+  // A database of that file name built by isql from aScript.
+  std::string Build(const std::string& aFile, const std::string& aScript) {
+    const std::string db = run.dir + "/" + aFile;
+    std::ofstream(run.dir + "/" + aFile + ".sql", std::ios::binary)
+        << "CREATE DATABASE '" << db << "' USER 'SYSDBA';\n" << aScript << "\nCOMMIT;\n";
+    const RunResult r = Isql({"-q", "-bail", "-i", aFile + ".sql"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    return db;
+  }
+  static qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) {
+    qor::TDatabaseData d;
+    d.DatabaseAlias = aAlias;
+    d.SetDatabaseType(qor::TDatabaseType::dbInterBase);
+    d.InternalServerVersion = static_cast<std::int32_t>(qor::TIBSQLServerVersionType::st_Firebird_30);
+    d.SetProtocol(qor::TQORProtocol::ptLocal);
+    d.SetWinAuth(false);
+    d.DatabaseName = aDatabase;
+    d.UserName = "SYSDBA";
+    return d;
+  }
+  std::string Query(const std::string& aDatabase, const std::string& aSelect) {
+    std::ofstream(run.dir + "/query.sql") << "SET LIST ON;\n" << aSelect << ";\n";
+    const RunResult r = Isql({"-q", "-user", "SYSDBA", "-i", "query.sql", aDatabase});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return r.Out;
+  }
+  // The user tables and views of a database, one name a line.
+  std::string Relations(const std::string& aDatabase) {
+    std::ofstream(run.dir + "/query.sql")
+        << "SET HEADING OFF;\nSELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+           "ORDER BY 1;\n";
+    const RunResult r = Isql({"-q", "-user", "SYSDBA", "-i", "query.sql", aDatabase});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::string names;
+    std::istringstream lines(r.Out);
+    for (std::string l; std::getline(lines, l);)
+      if (!qor::Trim(l).empty()) names += qor::Trim(l) + "\n";
+    return names;
+  }
+
+  UpdateRun run;
+};
+
+TEST_F(FirebirdUpdate, CompareAndUpdateMakesTheTargetMatchTheMasterDatabaseAndThenTheMasterScript) {
+  const std::string master = Build("master.fdb", kFbMaster), target = Build("target.fdb", kFbTarget);
+  run.WriteAliases({Alias("M", master), Alias("T", target)});
+
+  const RunResult first = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(first.ExitCode, qor::ceCompared) << first.Err;
+  EXPECT_NE(first.Err.find("Comparing: Need Update Target-DB (" + target + ")"), std::string::npos) << first.Err;
+  EXPECT_EQ(first.Err.find("Error:"), std::string::npos) << first.Err;
+  EXPECT_EQ(Relations(target), "CUSTOMER\nORDERS\nV_CUSTOMER\n");
+  EXPECT_NE(Query(target, "SELECT COUNT(*) AS N FROM CUSTOMER").find("2"), std::string::npos);
+
+  const RunResult second = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(second.ExitCode, qor::ceCompared) << second.Err;
+  EXPECT_NE(second.Err.find("Comparing: No differences encountered..."), std::string::npos) << second.Err;
+  EXPECT_EQ(second.Err.find("Need Update"), std::string::npos) << second.Err;
+
+  // From the master's script: a second target in the older state.
+  const std::string again = Build("again.fdb", kFbTarget);
+  run.WriteAliases({Alias("M", master), Alias("T", again)});
+  std::ofstream(run.dir + "/master.sql") << kFbMaster;
+  const RunResult fromScript = run.Sorvane({"-m:master.sql", "-tdb:T", "-u"});
+  EXPECT_EQ(fromScript.ExitCode, qor::ceCompared) << fromScript.Err;
+  EXPECT_EQ(fromScript.Err.find("Error:"), std::string::npos) << fromScript.Err;
+  EXPECT_EQ(Relations(again), "CUSTOMER\nORDERS\nV_CUSTOMER\n");
+  const RunResult secondFromScript = run.Sorvane({"-m:master.sql", "-tdb:T", "-u"});
+  EXPECT_EQ(secondFromScript.ExitCode, qor::ceCompared) << secondFromScript.Err;
+  if (secondFromScript.Err.find("Comparing: No differences encountered...") == std::string::npos) {
+    run.Sorvane({"-m:master.sql", "-tdb:T", "-r:left.sql"});
+    ADD_FAILURE() << "left to update:\n" << testutil::ReadFile(run.dir + "/left.sql");
+  }
+}
+
+TEST_F(FirebirdUpdate, AFailingStatementGivesExitOneAndTheServersError) {
+  // Two customers share one e-mail address: the master's unique key
+  // cannot be added to the target.
+  const std::string master = Build("master.fdb", kFbMaster);
+  const std::string target = Build("target.fdb", R"(CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,
+  EMAIL VARCHAR(80), CONSTRAINT PK_CUSTOMER PRIMARY KEY (ID));
+INSERT INTO CUSTOMER VALUES (1, 'Ann', 'a@x');
+INSERT INTO CUSTOMER VALUES (2, 'Bob', 'a@x');
+)");
+  run.WriteAliases({Alias("M", master), Alias("T", target)});
+  run.WriteSettings("[Compare]\nRepeatCompareUpdate=0\n");
+  const RunResult r = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_NE(r.Err.find("Error: "), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("UQ_CUSTOMER_EMAIL"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("< Script executed: 1 errors... >"), std::string::npos) << r.Err;
+  // The rest of the script ran.
+  EXPECT_EQ(Relations(target), "CUSTOMER\nORDERS\nV_CUSTOMER\n");
 }
 
 }  // namespace

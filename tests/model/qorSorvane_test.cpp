@@ -374,6 +374,12 @@ TEST_F(HeaderFixture, CharacterSetChange) {
   // Equal sets, or the option off: nothing.
   M().IBServerOptions().SetDBCharSet("UTF8");
   EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");
+  // A master that states no set against a target without one (NONE, as the
+  // server reports it): nothing either.
+  M().IBServerOptions().SetDBCharSet("");
+  T().IBServerOptions().SetDBCharSet("NONE");
+  EXPECT_EQ(Header(dbInterBase), "");
+  T().IBServerOptions().SetDBCharSet("UTF8");
   M().IBServerOptions().SetDBCharSet("utf8");
   EXPECT_EQ(Header(dbInterBase), "SET NAMES UTF8;\r\n");
   M().IBServerOptions().SetDBCharSet("WIN1252");
