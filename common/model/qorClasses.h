@@ -344,12 +344,12 @@ class TDbObj : public TObject {
   // Removes and frees aLink from UseIn or UseOf; True when this object held it.
   bool RemoveLink(const TDependObj* aLink);
 
-  std::string SysName;
+  TRareString SysName;
   std::int32_t ObjID = 0;
-  std::string Text;
+  TRareString Text;
   std::int32_t Line = 0;
-  std::string OwnUser;
-  std::string SchemaPath;
+  TRareString OwnUser;
+  TRareString SchemaPath;
   bool MsQuotedIdent = false;
   bool MsAnsiNulls = false;
   bool CompExclude = false;
@@ -382,14 +382,14 @@ class TDbObj : public TObject {
   TDbObjRef fRefObj;
   TRuleList fCompRules;
   TRuleList fPumpRules;
-  std::string fDescription;
+  TRareString fDescription;
   TCustomObjs* fObjs;
   bool fObjCreated = true;
   TDependList fUseIn;
   TDependList fUseOf;
-  std::string fSourceDefinition;
-  std::string fCurrentDefinition;
-  std::string fBody;
+  TRareString fSourceDefinition;
+  TRareString fCurrentDefinition;
+  TRareString fBody;
   std::string fObjName;
   std::string fSchema;
   int fImageIndex = -1;

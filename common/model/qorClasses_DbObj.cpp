@@ -184,7 +184,7 @@ std::string TDbObj::ObjKeyDef() const {
 
 std::string TDbObj::GetCaption() const {
   std::string s = ShortObjName();
-  if (s.empty()) return SysName.empty() ? Def() : SysName;
+  if (s.empty()) return SysName.empty() ? Def() : SysName.str();
   switch (DatabaseType()) {
     case TDatabaseType::dbSybaseASA:
       return OwnUser.empty() ? s : OwnUser + "." + s;
@@ -242,7 +242,7 @@ std::string TDbObj::CreateDef() const {
 
 std::string TDbObj::AlterDef() const { return "/* Alter <...> */"; }
 
-std::string TDbObj::SourceDef() const { return fSourceDefinition.empty() ? Def() : fSourceDefinition; }
+std::string TDbObj::SourceDef() const { return fSourceDefinition.empty() ? Def() : fSourceDefinition.str(); }
 
 std::string TDbObj::DropDef() const {
   std::string s = BlockComment("Drop: " + fObjName + " (" + ClassName() + ")") + "\r\n";

@@ -203,15 +203,15 @@ std::string TCtrData::DropDef() const {
         if (!UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(UsingIndex);
         return t + " DROP UNIQUE";
       case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
-      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName);
+      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName.str());
     }
   }
-  if (named || !SysName.empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName);
+  if (named || !SysName.empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName.str());
   if (db == dbSybaseASA) {
     switch (fCtType) {
       case ctPKey: return t + " DROP PRIMARY KEY";
       case ctUnique: return t + " DROP UNIQUE(" + FieldsSeq() + ")";
-      case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(FkRoleName.empty() ? fRefTblName : FkRoleName);
+      case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(FkRoleName.empty() ? fRefTblName : FkRoleName.str());
       case ctCheck: return t + " DROP CHECK";
       default: break;
     }

@@ -69,20 +69,20 @@ class TCtrData : public TDbObj {
   void DoBeforeDrop() override;
 
   TOwnedNamedList<TFldData> Flds;  // constrained columns; objects, when present, owned
-  std::string RefUser;
-  std::string FkRoleName;
+  TRareString RefUser;
+  TRareString FkRoleName;
   TOwnedNamedList<TFldData> RefFlds;
   TMatchAction Match = TMatchAction::maSimple;
   TUDAction OnUpdate = TUDAction::udaNoAction;
   TUDAction OnDelete = TUDAction::udaNoAction;
   bool UsingDescIndex = false;
-  std::string UsingIndex;
+  TRareString UsingIndex;
   bool CheckOnCommit = false;
   bool Clustered = false;
   bool WithCheck = false;
   bool WithNoCheck = false;
   std::int32_t FillFactor = 0;
-  std::string FileGroup;
+  TRareString FileGroup;
   bool NotForReplication = false;
   bool Deferrable = false;
   bool InitiallyDeferred = false;

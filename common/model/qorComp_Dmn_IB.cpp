@@ -134,7 +134,7 @@ class TIBDomainAlteration {
     }
     const std::string charSet = m.DefaultCharSet();
     if (!m.Collation.empty()) {
-      Warning("the collation differs (" + (t.Collation.empty() ? std::string("default") : t.Collation) + " -> " +
+      Warning("the collation differs (" + (t.Collation.empty() ? std::string("default") : t.Collation.str()) + " -> " +
               m.Collation + "); the server sets no collation in ALTER DOMAIN: recreate the domain");
       if (m.SameCharSet(t)) return;
     }

@@ -94,7 +94,7 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   // A domain check is dropped by its name: the stored one, or the name the
   // server gives an unnamed one (which the extraction does not keep).
   if (!t.CheckDef.empty())
-    add(alter + " DROP CONSTRAINT " + T->QuoteIdent(t.CtrName.empty() ? T->ObjName() + "_check" : t.CtrName));
+    add(alter + " DROP CONSTRAINT " + T->QuoteIdent(t.CtrName.empty() ? T->ObjName() + "_check" : t.CtrName.str()));
   if (!m.CheckDef.empty()) add(alter + " ADD CHECK" + m.CheckDef);
   if (first) s.WrnScript().Add("Domain " + M->ObjFullName() + ": Alter constraint", first);
 }

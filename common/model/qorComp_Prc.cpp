@@ -236,7 +236,7 @@ std::string TPrcData::DefWith(const std::string& aBody) const {
     case dbMySQL:
     case dbPostgreSQL: return "CREATE " + RoutineText(aBody);
     case dbMSSQL:
-    case dbSybaseASE: return (!aBody.empty() || !Language.empty()) ? "CREATE " + RoutineText(aBody) : Text;
+    case dbSybaseASE: return (!aBody.empty() || !Language.empty()) ? "CREATE " + RoutineText(aBody) : Text.str();
     case dbOracle: return "CREATE OR REPLACE " + RoutineText(aBody);
     default: return {};
   }

@@ -123,21 +123,21 @@ class TFldData : public TDbObj {
   bool Exists = false;
   bool Compare = false;
   std::string DomainName;
-  std::string DomainSchema;
+  TRareString DomainSchema;
   std::string OwnName;
   TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
-  std::string CharSet;
+  TRareString CharSet;
   std::int32_t CharSetID = 0;
-  std::string CheckDef;
-  std::string CtrName;
-  std::string Collation;
+  TRareString CheckDef;
+  TRareString CtrName;
+  TRareString Collation;
   std::int32_t CollationID = 0;
   std::int32_t BlobSubType = 0;
-  std::string BlobSubTypeIdent;
+  TRareString BlobSubTypeIdent;
   std::int32_t BlobSegSize = 0;
   bool TypeOf = false;
-  std::string TypeOfTbl;
-  std::string TypeOfFld;
+  TRareString TypeOfTbl;
+  TRareString TypeOfFld;
   std::vector<TDbArrayBound> ArrayBounds;
   TParamInOutType InOut = TParamInOutType::ioUnknown;
   bool FncByValue = false;
@@ -154,22 +154,22 @@ class TFldData : public TDbObj {
   std::unique_ptr<TGnrData> SeqData;
   TGnrData& IdentitySeq();
   char Generated = '\0';            // DB2: 'A' always, 'D' by default
-  std::string GeneratedAs;
+  TRareString GeneratedAs;
   bool NotForReplication = false;
   bool RowGuidCol = false;
-  std::string RuleName;
+  TRareString RuleName;
   bool Persisted = false;
-  std::string XmlBody;
+  TRareString XmlBody;
   bool RefToType = false;
   bool WithTimeZone = false;
   bool WithLocalTimeZone = false;
-  std::string KeyName;
+  TRareString KeyName;
   std::unique_ptr<TTblData> tblData;  // table type of an iftTable parameter
   std::int32_t Logged = -1;           // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
   std::int32_t Compact = -1;
   bool ForBitData = false;
   bool JavaLang = false;
-  std::string JavaLangType;
+  TRareString JavaLangType;
 
  private:
   // The eight forms of TypeDef; the InterBase/Firebird one serves every
@@ -232,26 +232,26 @@ class TTblData : public TDbObj {
   bool Exists = false;
   bool Compare = false;
   TGrantPrivilegeSet Grant;
-  std::string ExternalFile;
+  TRareString ExternalFile;
   bool GlobalTemporary = false;
   bool LocalTemporary = false;
   TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
   bool Temporary = false;
-  std::string FileGroup;
-  std::string OfType;
-  std::string AsSelect;
-  std::string NestedTable;
-  std::string NestedTableExpr;
-  std::string StoreAs;
-  std::string Storage;
-  std::string ClusterName;
-  std::string ClusterFlds;
-  std::string Lob;
+  TRareString FileGroup;
+  TRareString OfType;
+  TRareString AsSelect;
+  TRareString NestedTable;
+  TRareString NestedTableExpr;
+  TRareString StoreAs;
+  TRareString Storage;
+  TRareString ClusterName;
+  TRareString ClusterFlds;
+  TRareString Lob;
   bool NoLogging = false;
   bool Compress = false;
-  std::string TableSpace;
-  std::string Partition1;
-  std::string Partition2;
+  TRareString TableSpace;
+  TRareString Partition1;
+  TRareString Partition2;
   bool VolatileCardinality = false;
   bool WithOids = false;
 

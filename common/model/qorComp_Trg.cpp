@@ -150,7 +150,7 @@ std::string TTrgData::MSHead(const std::string& aKeyword) const {
 std::string TTrgData::DefWith(const std::string& aBody) const {
   switch (DatabaseType()) {
     case dbMSSQL:
-    case dbSybaseASE: return aBody.empty() ? Text : MSHead("CREATE ") + aBody;
+    case dbSybaseASE: return aBody.empty() ? Text.str() : MSHead("CREATE ") + aBody;
     case dbOracle: return OracleHead() + aBody;
     case dbSybaseASA: return ASAHead() + aBody;
     case dbPostgreSQL: return PGHead() + aBody;

@@ -339,7 +339,7 @@ void FillEither(std::string& a, std::string& b) {
 }
 
 // When exactly one side has a value, it is dropped.
-void ClearOneSided(std::string& a, std::string& b) {
+void ClearOneSided(TRareString& a, TRareString& b) {
   if (a.empty() != b.empty()) {
     a.clear();
     b.clear();

@@ -57,7 +57,7 @@ std::int32_t IBFieldLength(const TFldData& aFld, const TIBTarget& aTarget) {
     case T::iftVarchar:
     case T::iftCstring:
       if (!aTarget.Live) return aFld.CharLength;
-      return aFld.CharLength * BytesPerChar(aFld.CharSet.empty() ? aTarget.DBCharSet : aFld.CharSet);
+      return aFld.CharLength * BytesPerChar(aFld.CharSet.empty() ? aTarget.DBCharSet : aFld.CharSet.str());
     case T::iftBinary:
     case T::iftVarBinary: return aFld.CharLength;
     default: break;

@@ -141,6 +141,90 @@ bool TryParseInt(std::string_view s, long long& value);
 bool TryParseDouble(std::string_view s, double& value);
 std::string FloatToStr(double v);
 
+// ---- rare text -------------------------------------------------------------
+
+// A text field that costs one pointer while it is empty: for the many
+// dialect-specific texts that most objects of a large model never set. It
+// reads as a const std::string and takes assignments like one.
+class TRareString {
+ public:
+  TRareString() = default;
+  TRareString(std::string_view s) { assign(s); }
+  TRareString(const std::string& s) { assign(s); }
+  TRareString(const char* s) { assign(s); }
+  TRareString(const TRareString& o) { assign(o.str()); }
+  TRareString(TRareString&&) noexcept = default;
+  TRareString& operator=(const TRareString& o) {
+    if (this != &o) assign(o.str());
+    return *this;
+  }
+  TRareString& operator=(TRareString&&) noexcept = default;
+  TRareString& operator=(std::string s) {
+    if (s.empty())
+      p_.reset();
+    else if (p_)
+      *p_ = std::move(s);
+    else
+      p_ = std::make_unique<std::string>(std::move(s));
+    return *this;
+  }
+  TRareString& operator=(const char* s) { return *this = std::string(s); }
+  TRareString& operator+=(std::string_view s) {
+    if (!s.empty()) Mutable().append(s);
+    return *this;
+  }
+  TRareString& operator+=(char c) {
+    Mutable().push_back(c);
+    return *this;
+  }
+
+  const std::string& str() const { return p_ ? *p_ : Empty(); }
+  operator const std::string&() const { return str(); }
+  operator std::string_view() const { return str(); }
+  bool empty() const { return !p_ || p_->empty(); }
+  std::size_t size() const { return p_ ? p_->size() : 0; }
+  std::size_t length() const { return size(); }
+  const char* c_str() const { return str().c_str(); }
+  const char* data() const { return str().data(); }
+  char operator[](std::size_t i) const { return str()[i]; }
+  char front() const { return p_->front(); }
+  char back() const { return p_->back(); }
+  auto begin() const { return str().begin(); }
+  auto end() const { return str().end(); }
+  std::size_t find(std::string_view s, std::size_t pos = 0) const { return str().find(s, pos); }
+  std::size_t find(char c, std::size_t pos = 0) const { return str().find(c, pos); }
+  std::size_t rfind(char c, std::size_t pos = std::string::npos) const { return str().rfind(c, pos); }
+  std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return str().substr(pos, n); }
+  int compare(std::string_view s) const { return std::string_view(str()).compare(s); }
+  void clear() { p_.reset(); }
+  void assign(std::string_view s) { *this = std::string(s); }
+
+  friend bool operator==(const TRareString& a, const TRareString& b) { return a.str() == b.str(); }
+  friend bool operator==(const TRareString& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const TRareString& a, const char* b) { return a.str() == b; }
+  friend bool operator==(const TRareString& a, std::string_view b) { return std::string_view(a.str()) == b; }
+  friend std::string operator+(const TRareString& a, std::string_view b) { return std::string(a.str()).append(b); }
+  friend std::string operator+(const TRareString& a, const std::string& b) { return a.str() + b; }
+  friend std::string operator+(const TRareString& a, const char* b) { return a.str() + b; }
+  friend std::string operator+(const TRareString& a, char b) { return a.str() + b; }
+  friend std::string operator+(const std::string& a, const TRareString& b) { return a + b.str(); }
+  friend std::string operator+(std::string&& a, const TRareString& b) { return std::move(a) + b.str(); }
+  friend std::string operator+(const char* a, const TRareString& b) { return a + b.str(); }
+  friend std::string operator+(char a, const TRareString& b) { return a + b.str(); }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string kEmpty;
+    return kEmpty;
+  }
+  std::string& Mutable() {
+    if (!p_) p_ = std::make_unique<std::string>();
+    return *p_;
+  }
+  std::unique_ptr<std::string> p_;
+};
+inline std::string& operator+=(std::string& a, const TRareString& b) { return a += b.str(); }
+
 // ---- named list ------------------------------------------------------------
 enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };
 

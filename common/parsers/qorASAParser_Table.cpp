@@ -256,7 +256,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
         aFld->CheckDef = ReadParenthesized();
         NextSym();
       } else {
-        ParseCheck(table, table ? table->OwnUser : std::string(), aFld->OwnName, constraint);
+        ParseCheck(table, table ? table->OwnUser.str() : std::string(), aFld->OwnName, constraint);
       }
     } else if (Sy == syPrimary) {
       ParsePrimaryKey(nullptr, aFld, constraint);
@@ -270,7 +270,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
         ctr->Clustered = IsWord("CLUSTERED");
         NextSym();
       }
-      ctr->OwnUser = table ? table->OwnUser : std::string();
+      ctr->OwnUser = table ? table->OwnUser.str() : std::string();
       ctr->SetSchema(ctr->OwnUser);
       ctr->SetTblName(aFld->OwnName);
       ctr->Flds.Add(aFld->ObjName(), nullptr);
@@ -280,7 +280,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       auto ctr = std::make_unique<TCtrData>(Objs);
       ctr->SetctType(TConstraintType::ctFKey);
       ctr->SetObjName(constraint);
-      ctr->OwnUser = table ? table->OwnUser : std::string();
+      ctr->OwnUser = table ? table->OwnUser.str() : std::string();
       ctr->SetSchema(ctr->OwnUser);
       ctr->SetTblName(aFld->OwnName);
       ctr->Flds.Add(aFld->ObjName(), nullptr);
@@ -522,7 +522,7 @@ void TASAParser::ParseForeignKey(TTblData* aTbl, const std::string& aOwner, cons
   auto ctr = std::make_unique<TCtrData>(Objs);
   ctr->SetctType(TConstraintType::ctFKey);
   ctr->SetObjName(aName);
-  ctr->OwnUser = aTbl ? aTbl->OwnUser : aOwner;
+  ctr->OwnUser = aTbl ? aTbl->OwnUser.str() : aOwner;
   ctr->SetSchema(ctr->OwnUser);
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
   Accept(syKey);
@@ -598,7 +598,7 @@ void TASAParser::ParseCheck(TTblData* aTbl, const std::string& aOwner, const std
   auto ctr = std::make_unique<TCtrData>(Objs);
   ctr->SetctType(TConstraintType::ctCheck);
   ctr->SetObjName(aName);
-  ctr->OwnUser = aTbl ? aTbl->OwnUser : aOwner;
+  ctr->OwnUser = aTbl ? aTbl->OwnUser.str() : aOwner;
   ctr->SetSchema(ctr->OwnUser);
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
   Check(syCheck);
@@ -617,7 +617,7 @@ void TASAParser::ParseUnique(TTblData* aTbl, const std::string& aOwner, const st
     ctr->Clustered = IsWord("CLUSTERED");
     NextSym();
   }
-  ctr->OwnUser = aTbl ? aTbl->OwnUser : aOwner;
+  ctr->OwnUser = aTbl ? aTbl->OwnUser.str() : aOwner;
   ctr->SetSchema(ctr->OwnUser);
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
   ReadColumnList(&ctr->Flds);

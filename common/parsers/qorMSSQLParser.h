@@ -124,7 +124,7 @@ class TMSSQLParser : public TCustomSQLParser {
   TDBFieldType FieldTypeOfWord();
   void ReadColumnConstraints(TFldData* aFld, bool aAdd);
   std::string ReadDefaultText(TDbObj* aOwner);
-  void ReadFileGroup(std::string& aFileGroup);
+  void ReadFileGroup(TRareString& aFileGroup);
 
   // ---- constraints, XML indexes, ALTER TABLE ----------------------------------------
   void ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,

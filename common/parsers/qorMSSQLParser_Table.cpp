@@ -360,7 +360,7 @@ std::string TMSSQLParser::ReadDefaultText(TDbObj* aOwner) {
   return RemoveDoubleParens(TextFrom(start));
 }
 
-void TMSSQLParser::ReadFileGroup(std::string& aFileGroup) {
+void TMSSQLParser::ReadFileGroup(TRareString& aFileGroup) {
   if (Sy == syOn) {
     NextSym();
     if (Sy == syIdent)

@@ -102,6 +102,25 @@ TEST(TOwnedNamedList, FreesOwnedObjects) {
   EXPECT_EQ(deaths, 2);
 }
 
+// A rare text reads like the string it holds; emptied, it holds nothing.
+TEST(TRareString, ReadsAndWritesLikeAString) {
+  TRareString s;
+  EXPECT_TRUE(s.empty());
+  EXPECT_EQ(s.str(), "");
+  s = "UTF8";
+  s += "_X";
+  EXPECT_EQ(s, "UTF8_X");
+  EXPECT_EQ("CHARACTER SET " + s, "CHARACTER SET UTF8_X");
+  TRareString copy = s;
+  s = std::string();
+  EXPECT_TRUE(s.empty());
+  EXPECT_EQ(copy.size(), 6u);
+  EXPECT_EQ(copy.find('_'), 4u);
+  std::string out = "a";
+  out += copy;
+  EXPECT_EQ(out, "aUTF8_X");
+}
+
 TEST(Strings, CaseAndTrimAndLines) {
   EXPECT_EQ(UpperCase("straße"), "STRAßE");
   EXPECT_EQ(AnsiUpperCase("\xC3\xA4pfel \xD0\xB1"), "\xC3\x84PFEL \xD0\x91");  // äpfel б
