@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "qorArena.h"
 #include "qorDBOptions.h"
 #include "qorMsgMngr.h"
 #include "qorTypes.h"
@@ -227,6 +228,9 @@ class TDbObj : public TObject {
   ~TDbObj() override;
   TDbObj(const TDbObj&) = delete;
   TDbObj& operator=(const TDbObj&) = delete;
+  // Every kind of object lives in the model's arena.
+  static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
+  static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
 
   std::string ClassName() const override { return "TDbObj"; }
 
@@ -414,6 +418,8 @@ class TDependObj : public TObject {
   TDependObj();
   TDependObj(const TDependObj&) = delete;
   TDependObj& operator=(const TDependObj&) = delete;
+  static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
+  static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
   std::string ClassName() const override { return "TDependObj"; }
 
   // The name and kind of the object at the other end.

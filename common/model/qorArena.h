@@ -1,0 +1,28 @@
+// The storage of the model's objects (metadata objects and dependency links).
+// A large schema makes hundreds of thousands of them and keeps them to the
+// end of a comparison; the general heap spends much of a large run faulting
+// in its memory one small page at a time. The arena takes that memory in big
+// blocks that the kernel may back with huge pages, and keeps freed objects
+// on a free list per size for the next object of that size. The objects'
+// classes route their operator new and delete here, so no caller sees it.
+#pragma once
+
+#include <cstddef>
+
+namespace qor {
+
+class TObjArena {
+ public:
+  // Storage for one object of aSize bytes (aligned like operator new);
+  // throws std::bad_alloc when the system has no memory left.
+  static void* Allocate(std::size_t aSize);
+  // Gives back what Allocate returned for the same size. When the last
+  // object is given back, the blocks go back to the system.
+  static void Release(void* aPtr, std::size_t aSize) noexcept;
+  // Objects of the arena that are alive, and bytes of the blocks it holds
+  // (for tests and the benchmark).
+  static std::size_t LiveObjects();
+  static std::size_t ReservedBytes();
+};
+
+}  // namespace qor

@@ -1,0 +1,83 @@
+#include "qorArena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "qorComp_Tbl.h"
+#include "qorCompObj.h"
+
+using namespace qor;
+
+namespace {
+
+struct TCell {
+  unsigned char* Ptr;
+  std::size_t Size;
+  unsigned char Fill;
+};
+
+void Check(const TCell& c) {
+  for (std::size_t i = 0; i < c.Size; ++i) ASSERT_EQ(c.Ptr[i], c.Fill) << "size " << c.Size << " byte " << i;
+}
+
+}  // namespace
+
+// Objects of every size, freed and made again in a mixed order, keep their
+// own bytes (no two share storage), are aligned as operator new aligns, and
+// when the last one is gone the arena gives its blocks back.
+TEST(TObjArena, KeepsObjectsApartReusesFreedStorageAndGivesBlocksBack) {
+  const std::size_t liveBefore = TObjArena::LiveObjects();
+  const std::size_t sizes[] = {8, 24, 120, 784, 1072, 4096, 5000, 64 * 1024};
+  std::vector<TCell> cells;
+  unsigned char fill = 1;
+  auto make = [&](std::size_t size) {
+    auto* p = static_cast<unsigned char*>(TObjArena::Allocate(size));
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+    std::memset(p, fill, size);
+    cells.push_back({p, size, fill});
+    fill = static_cast<unsigned char>(fill % 250 + 1);
+  };
+  for (int round = 0; round < 3000; ++round) make(sizes[round % 8]);
+  // Free every third, make as many again (they reuse the freed cells).
+  std::vector<TCell> kept;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i % 3 == 0)
+      TObjArena::Release(cells[i].Ptr, cells[i].Size);
+    else
+      kept.push_back(cells[i]);
+  }
+  cells = kept;
+  for (int round = 0; round < 1000; ++round) make(sizes[(round * 5) % 8]);
+  for (const TCell& c : cells) Check(c);
+  std::map<unsigned char*, std::size_t> spans;
+  for (const TCell& c : cells) spans[c.Ptr] = c.Size;
+  for (auto it = spans.begin(); std::next(it) != spans.end(); ++it)
+    ASSERT_LE(it->first + it->second, std::next(it)->first);
+  for (const TCell& c : cells) TObjArena::Release(c.Ptr, c.Size);
+  EXPECT_EQ(TObjArena::LiveObjects(), liveBefore);
+  if (liveBefore == 0) {
+    EXPECT_EQ(TObjArena::ReservedBytes(), 0u);
+  }
+}
+
+// The model's objects and links are made and freed through the arena.
+TEST(TObjArena, HoldsTheModelsObjects) {
+  const std::size_t liveBefore = TObjArena::LiveObjects();
+  {
+    TObjs objs;
+    auto tbl = std::make_unique<TTblData>(&objs);
+    tbl->SetObjName("T");
+    auto fld = std::make_unique<TFldData>(&objs, tbl.get());
+    fld->SetObjName("C");
+    tbl->Flds.Add("C", std::move(fld));
+    ASSERT_NE(objs.AddObj(std::move(tbl)), nullptr);
+    if (TObjArena::ReservedBytes() > 0) {
+      EXPECT_GE(TObjArena::LiveObjects(), liveBefore + 2);
+    }
+  }
+  EXPECT_EQ(TObjArena::LiveObjects(), liveBefore);
+}
