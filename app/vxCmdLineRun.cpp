@@ -301,13 +301,14 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
   // Batch mode has no log view: the log goes to standard error, and to the
   // compare log file when the settings name one (the window's "Save log to
   // file:"), stamped as the window stamps its lines. The message boxes go
-  // to standard error.
+  // to standard error. Each line is one write: standard error is
+  // unbuffered, and a large schema logs a line per object.
   auto logFile = std::make_shared<TLogFile>();
   logFile->FileName = settings.ReadString("Common", "LogFileNameCmp", "");
   const bool logDate = settings.ReadBool("Common", "LogDate", true);
   const bool logTime = settings.ReadBool("Common", "LogTime", true);
   LogNextLineProc = [logFile, logDate, logTime](const std::string& aLine) {
-    std::cerr << aLine << '\n';
+    std::cerr << (aLine + '\n');
     if (logFile->FileName.empty()) return;
     int ms = 0;
     const std::tm now = LocalNow(ms);
