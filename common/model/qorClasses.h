@@ -192,8 +192,9 @@ class TDbObjRef {
 
 // The dependency links of one object (UseIn or UseOf): unsorted, in the order
 // the links were made, keyed by the name of the object at the other end; the
-// same key may occur more than once. The list owns its links.
-class TDependList : public TOwnedNamedList<TDependObj> {
+// same key may occur more than once. The list owns its links. It is searched
+// by the object a link leads to (Holds), so it keeps no index of its names.
+class TDependList : public TNamedListBase<TDependObj, true, false> {
  public:
   explicit TDependList(TDbObj* aHolder) : fHolder(aHolder) {}
   ~TDependList();
@@ -206,9 +207,23 @@ class TDependList : public TOwnedNamedList<TDependObj> {
   // Removes and frees aLink when this list holds it; True when it did.
   bool Remove(const TDependObj* aLink);
   TDbObj* Holder() const { return fHolder; }
+  // Holds a link to aObj whose ObjField is aField. A long list answers
+  // through a hash of its links' objects, filed as the links come (a link's
+  // object is set before it is asked for, and never changes after).
+  bool Holds(const TDbObj* aObj, const std::string& aField) const;
+  // The operations that move or remove links also drop that hash.
+  void Delete(int aIndex);
+  std::unique_ptr<TDependObj> Extract(int aIndex);
+  void Move(int aFrom, int aTo);
+  void Clear();
 
  private:
+  // Lists up to this size are searched by a pass over them.
+  static constexpr int kScanLinks = 16;
+  bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
+
   TDbObj* fHolder;
+  mutable TListIndex fTargets;
 };
 
 // The rule objects an object keeps for other parts of the system (owned).

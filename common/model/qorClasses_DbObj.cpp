@@ -45,12 +45,13 @@ TDependList::~TDependList() = default;
 
 int TDependList::Add(std::string aName, std::unique_ptr<TDependObj> aLink) {
   if (aLink) aLink->fHolder = this;
-  return TOwnedNamedList<TDependObj>::Add(std::move(aName), std::move(aLink));
+  return TNamedListBase<TDependObj, true, false>::Add(std::move(aName), std::move(aLink));
 }
 
 void TDependList::Insert(int aIndex, std::string aName, std::unique_ptr<TDependObj> aLink) {
   if (aLink) aLink->fHolder = this;
-  TOwnedNamedList<TDependObj>::Insert(aIndex, std::move(aName), std::move(aLink));
+  fTargets.Drop();
+  TNamedListBase<TDependObj, true, false>::Insert(aIndex, std::move(aName), std::move(aLink));
 }
 
 bool TDependList::Remove(const TDependObj* aLink) {
@@ -60,6 +61,59 @@ bool TDependList::Remove(const TDependObj* aLink) {
   // that no longer holds it.
   std::unique_ptr<TDependObj> link = Extract(i);
   return true;
+}
+
+void TDependList::Delete(int aIndex) {
+  fTargets.Drop();
+  TNamedListBase<TDependObj, true, false>::Delete(aIndex);
+}
+
+std::unique_ptr<TDependObj> TDependList::Extract(int aIndex) {
+  fTargets.Drop();
+  return TNamedListBase<TDependObj, true, false>::Extract(aIndex);
+}
+
+void TDependList::Move(int aFrom, int aTo) {
+  fTargets.Drop();
+  TNamedListBase<TDependObj, true, false>::Move(aFrom, aTo);
+}
+
+void TDependList::Clear() {
+  fTargets.Drop();
+  TNamedListBase<TDependObj, true, false>::Clear();
+}
+
+bool TDependList::LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const {
+  const TDependObj* link = (*this)[aPosition];
+  return link && link->Obj.get() == aObj && link->ObjField == aField;
+}
+
+bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
+  const int count = Count();
+  if (count <= kScanLinks) {
+    for (int i = 0; i < count; ++i)
+      if (LinkTo(i, aObj, aField)) return true;
+    return false;
+  }
+  // Links added since the last question are filed now; the hash is made
+  // anew when it is full.
+  if (!fTargets.Built() || fTargets.Filed() > count) fTargets.Reset(count);
+  for (int i = fTargets.Filed(); i < count; ++i) {
+    if (!fTargets.HasRoom()) {
+      fTargets.Reset(count);
+      i = -1;
+      continue;
+    }
+    const TDependObj* link = (*this)[i];
+    if (!link || !link->Obj.get()) {
+      fTargets.Skip();
+      continue;
+    }
+    // Every link is filed, also one to an object filed before: the probe
+    // visits them all.
+    fTargets.File(TListIndex::HashPointer(link->Obj.get()), i, [](int) { return false; });
+  }
+  return fTargets.Probe(TListIndex::HashPointer(aObj), [&](int i) { return LinkTo(i, aObj, aField); });
 }
 
 // ---- TDbObj: life ----------------------------------------------------------------

@@ -65,8 +65,7 @@ void TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& Fl
       fldName.clear();
     }
   }
-  for (const auto& entry : d1Obj->UseOf())
-    if (entry.Obj->Obj.get() == d2Obj && entry.Obj->ObjField == fldName) return;
+  if (d1Obj->UseOf().Holds(d2Obj, fldName)) return;
   AddDependLink(d1Obj, d2Obj, fldName, aPosX, aPosY);
 }
 

@@ -87,6 +87,31 @@ std::string MapCodePoints(std::string_view s, F f) {
 std::string AnsiUpperCase(std::string_view s) { return MapCodePoints(s, UpperCp); }
 std::string AnsiLowerCase(std::string_view s) { return MapCodePoints(s, LowerCp); }
 
+namespace {
+std::size_t Mix(std::uint64_t h) { return static_cast<std::size_t>(h ^ (h >> 29)); }
+}  // namespace
+
+std::size_t TListIndex::HashText(std::string_view aText, bool aCaseSensitive) {
+  // FNV-1a over the bytes as CompareText compares them.
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : aText) {
+    h ^= static_cast<unsigned char>(aCaseSensitive ? c : UpperChar(c));
+    h *= 1099511628211ull;
+  }
+  return Mix(h);
+}
+
+std::size_t TListIndex::HashPointer(const void* aPtr) {
+  return Mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(aPtr)) * 0x9E3779B97F4A7C15ull);
+}
+
+void TListIndex::Reset(int aCount) {
+  std::size_t size = 16;
+  while (size < static_cast<std::size_t>(aCount) * 4) size *= 2;
+  fTable = std::make_unique<TTable>();
+  fTable->Slots.assign(size, 0);
+}
+
 int CompareText(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {

@@ -237,7 +237,78 @@ enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };
 // short sorted side run, merged into the list before anything reads it by
 // position; so filling it costs O(n log n) whatever the order of the names,
 // and lookups by name stay bisections meanwhile.
-template <class T, bool Owning>
+// The hash table by which a long unsorted list finds an entry without a pass
+// over its entries: slots hold entry positions plus one (0 = empty). Its
+// owner hashes the key and compares the entries a probe visits. It lives
+// on the heap only while built (a short list never builds one), and a copy
+// of it starts empty.
+class TListIndex {
+ public:
+  TListIndex() = default;
+  TListIndex(const TListIndex&) {}
+  TListIndex(TListIndex&&) noexcept = default;
+  TListIndex& operator=(const TListIndex&) {
+    fTable.reset();
+    return *this;
+  }
+  TListIndex& operator=(TListIndex&&) noexcept = default;
+
+  bool Built() const { return fTable != nullptr; }
+  void Drop() { fTable.reset(); }
+  // An empty table with room for aCount entries.
+  void Reset(int aCount);
+  // The entries filed so far are the list's first Filed().
+  int Filed() const { return fTable ? fTable->Filed : 0; }
+  // Room for one more entry without a table more than half full.
+  bool HasRoom() const { return fTable && static_cast<std::size_t>(fTable->Filed) * 2 + 2 < fTable->Slots.size(); }
+  // Calls aVisit(position) for each position filed under the hash's probe
+  // sequence until it returns True (then True) or the sequence ends (then
+  // False).
+  template <class F>
+  bool Probe(std::size_t aHash, F aVisit) const {
+    std::size_t i = aHash & (fTable->Slots.size() - 1);
+    return Walk(i, aVisit);
+  }
+  // Files aPosition under aHash unless aSame(position) holds for a position
+  // filed there already (a key is filed once, at its first entry).
+  template <class F>
+  void File(std::size_t aHash, int aPosition, F aSame) {
+    std::size_t i = aHash & (fTable->Slots.size() - 1);
+    if (!Walk(i, aSame)) fTable->Slots[i] = aPosition + 1;
+    ++fTable->Filed;
+  }
+  // Counts an entry that is not filed (it has no key).
+  void Skip() { ++fTable->Filed; }
+
+  static std::size_t HashText(std::string_view aText, bool aCaseSensitive);
+  static std::size_t HashPointer(const void* aPtr);
+
+ private:
+  struct TTable {
+    std::vector<int> Slots;
+    int Filed = 0;
+  };
+  // Walks from slot i; leaves i on the empty slot that ends the sequence.
+  template <class F>
+  bool Walk(std::size_t& i, F aVisit) const {
+    const std::size_t mask = fTable->Slots.size() - 1;
+    for (;; i = (i + 1) & mask) {
+      const int slot = fTable->Slots[i];
+      if (slot == 0) return false;
+      if (aVisit(slot - 1)) return true;
+    }
+  }
+  std::unique_ptr<TTable> fTable;
+};
+
+// What a list that never searches by name keeps in place of the index.
+struct TNoListIndex {
+  static constexpr bool Built() { return false; }
+  void Drop() {}
+};
+
+// Indexed: a long unsorted list finds names through a TListIndex.
+template <class T, bool Owning, bool Indexed = true>
 class TNamedListBase {
  public:
   using Ptr = std::conditional_t<Owning, std::unique_ptr<T>, T*>;
@@ -258,6 +329,7 @@ class TNamedListBase {
   }
   bool CaseSensitive() const { return caseSensitive_; }
   void SetCaseSensitive(bool v) {
+    index_.Drop();
     caseSensitive_ = v;
     if (sorted_) Sort();
   }
@@ -301,6 +373,18 @@ class TNamedListBase {
       int i;
       return Find(name, i) ? i : -1;
     }
+    if constexpr (Indexed) {
+      if (Count() > kScanList) {
+        if (!index_.Built()) BuildIndex();
+        int found = -1;
+        index_.Probe(TListIndex::HashText(name, caseSensitive_), [&](int i) {
+          if (Compare(items_[i].Name, name) != 0) return false;
+          found = i;
+          return true;
+        });
+        return found;
+      }
+    }
     for (int i = 0; i < Count(); ++i)
       if (Compare(items_[i].Name, name) == 0) return i;
     return -1;
@@ -336,6 +420,8 @@ class TNamedListBase {
     if (!sorted_) {
       if (duplicates_ != TDuplicates::dupAccept && IndexOf(name) >= 0) return -1;
       items_.push_back(Entry{std::move(name), std::move(obj)});
+      if constexpr (Indexed)
+        if (index_.Built()) IndexLast();
       return Count() - 1;
     }
     if (duplicates_ != TDuplicates::dupAccept && Contains(name)) return -1;
@@ -360,41 +446,50 @@ class TNamedListBase {
   // Inserts at a position; only for unsorted lists.
   void Insert(int index, std::string name, Ptr obj) {
     Settle();
+    index_.Drop();
     items_.insert(items_.begin() + index, Entry{std::move(name), std::move(obj)});
   }
   void Delete(int index) {
     Settle();
+    index_.Drop();
     items_.erase(items_.begin() + index);
   }
   Ptr Extract(int index) {
     Settle();
+    index_.Drop();
     Ptr p = std::move(items_.at(index).Obj);
     items_.erase(items_.begin() + index);
     return p;
   }
   void Move(int from, int to) {
     Settle();
+    index_.Drop();
     Entry e = std::move(items_.at(from));
     items_.erase(items_.begin() + from);
     items_.insert(items_.begin() + to, std::move(e));
   }
   void Clear() {
+    index_.Drop();
     items_.clear();
     pending_ = 0;
   }
   void Sort() {
+    index_.Drop();
     pending_ = 0;
     std::stable_sort(items_.begin(), items_.end(),
                      [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; });
   }
   void Reserve(int n) { items_.reserve(n); }
 
+  // Entries reached through these may be renamed: the name index goes.
   auto begin() {
     Settle();
+    index_.Drop();
     return items_.begin();
   }
   auto end() {
     Settle();
+    index_.Drop();
     return items_.end();
   }
   auto begin() const {
@@ -410,6 +505,33 @@ class TNamedListBase {
   // Lists up to this size insert in place: moving a few entries is cheaper
   // than a merge.
   static constexpr int kShortList = 64;
+  // Unsorted lists up to this size are searched by a pass over them; longer
+  // ones through the name index.
+  static constexpr int kScanList = 32;
+
+  // Files every name of the list, each at its first entry.
+  void BuildIndex() const
+    requires Indexed
+  {
+    index_.Reset(Count());
+    for (int i = 0; i < Count(); ++i) FileName(i);
+  }
+  void FileName(int i) const
+    requires Indexed
+  {
+    const std::string_view name = items_[i].Name;
+    index_.File(TListIndex::HashText(name, caseSensitive_), i,
+                [&](int j) { return Compare(items_[j].Name, name) == 0; });
+  }
+  // Files the entry just appended, or builds the index anew when it is full.
+  void IndexLast()
+    requires Indexed
+  {
+    if (index_.HasRoom())
+      FileName(Count() - 1);
+    else
+      BuildIndex();
+  }
 
   int MainEnd() const { return Count() - pending_; }
   T* ObjectAt(int i) const {
@@ -458,6 +580,7 @@ class TNamedListBase {
   // Reading a list merges its side run, so both are mutable.
   mutable std::vector<Entry> items_;
   mutable int pending_ = 0;  // entries of the side run at the end of items_
+  [[no_unique_address]] mutable std::conditional_t<Indexed, TListIndex, TNoListIndex> index_;
   bool sorted_ = false;
   bool caseSensitive_ = true;
   TDuplicates duplicates_ = TDuplicates::dupAccept;

@@ -31,21 +31,15 @@ void TCustomSQLParser::AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::str
   if (!aObj || !aUsed) return;
   TObjs* model = LinkModel(aObj);
   if (!model) return;
-  bool known = false;
-  for (const auto& entry : aObj->UseOf()) {
-    if (entry.Obj && entry.Obj->Obj.get() == aUsed && entry.Obj->ObjField == aField) {
-      known = true;
-      break;
-    }
-  }
-  if (!known) model->LinkDepend(aObj, aUsed, aField, PosX(), PosY());
+  if (!aObj->UseOf().Holds(aUsed, aField)) model->LinkDepend(aObj, aUsed, aField, PosX(), PosY());
   // A view built on a table column also depends on the domains that type
   // the table's columns (all of them, not only the one referred to).
   if (aField.empty()) return;
   auto* viw = dynamic_cast<TViwData*>(aObj);
   auto* tbl = dynamic_cast<TTblData*>(aUsed);
   if (!viw || !tbl) return;
-  for (const auto& entry : tbl->Flds) {
+  // Read through a const list: a long column list keeps its name index.
+  for (const auto& entry : std::as_const(tbl->Flds)) {
     const TFldData* fld = entry.Obj.get();
     if (!fld || fld->DomainName.empty()) continue;
     if (TDmnData* dmn = model->GetDomain(fld->DomainName)) AddDependency(aObj, dmn, "");

@@ -169,6 +169,53 @@ TEST_F(DependTest, LinkDependResolvesColumns) {
   EXPECT_EQ(dmn->UseIn().Count(), 0);
 }
 
+// A view over a wide table: each column is linked once however often it is
+// named, past the length at which the links are found through a hash, and
+// links removed, moved or freed leave no trace in what the list answers.
+TEST_F(DependTest, LinksOfAWideTableAreMadeOnceAndFoundAfterChanges) {
+  auto tbl = std::make_unique<TTblData>(&master);
+  tbl->SetObjName("WIDE");
+  const int columns = 300;
+  for (int i = 0; i < columns; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    auto col = std::make_unique<TFldData>(&master, tbl.get());
+    col->SetObjName(name);
+    col->OwnName = "WIDE";
+    tbl->Flds.Add(name, std::move(col));
+  }
+  TestViw* v = Make<TestViw>(master, "V", true);
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < columns; ++i) master.LinkDepend(v, tbl.get(), "C" + std::to_string((i * 37) % columns));
+  ASSERT_EQ(v->UseOf().Count(), columns);
+  // Column names are found in a list long enough to be hashed.
+  for (int i = 0; i < columns; ++i) {
+    TFldData* col = tbl->Flds.FindObject("C" + std::to_string(i));
+    ASSERT_NE(col, nullptr) << i;
+    EXPECT_EQ(col->ObjName(), "C" + std::to_string(i));
+    EXPECT_TRUE(v->UseOf().Holds(col, ""));
+    EXPECT_FALSE(v->UseOf().Holds(col, "X"));
+  }
+  EXPECT_FALSE(v->UseOf().Holds(tbl.get(), ""));
+
+  TFldData* c5 = tbl->Flds.FindObject("C5");
+  ASSERT_TRUE(v->UseOf().Remove(v->UseOf()[v->UseOf().IndexOf("C5")]));
+  EXPECT_FALSE(v->UseOf().Holds(c5, ""));
+  v->UseOf().Move(0, v->UseOf().Count() - 1);
+  EXPECT_TRUE(v->UseOf().Holds(tbl->Flds.FindObject("C0"), ""));
+  master.LinkDepend(v, tbl.get(), "C5");
+  EXPECT_EQ(v->UseOf().Count(), columns);
+  EXPECT_TRUE(v->UseOf().Holds(c5, ""));
+
+  // A column freed takes its links along; the names left are still found.
+  const int c7 = tbl->Flds.IndexOf("C7");
+  TFldData* c8 = tbl->Flds.FindObject("C8");
+  tbl->Flds.Delete(c7);
+  EXPECT_EQ(v->UseOf().Count(), columns - 1);
+  EXPECT_EQ(tbl->Flds.FindObject("C7"), nullptr);
+  EXPECT_EQ(tbl->Flds.FindObject("C8"), c8);
+  EXPECT_TRUE(v->UseOf().Holds(c8, ""));
+}
+
 TEST_F(DependTest, RemoveDependUnlinksTheVisitedLists) {
   TestObj* x = static_cast<TestObj*>(target.AddObj(std::make_unique<TestObj>(&target, "X")));
   TestViw* v = static_cast<TestViw*>(target.AddObj(std::make_unique<TestViw>(&target, "V")));

@@ -89,6 +89,53 @@ TEST(TNamedList, LargeListFilledInAnyOrderStaysSortedAndStable) {
   EXPECT_EQ(unique.Count(), 3000);
 }
 
+// An unsorted list long enough to be searched through its name index
+// answers as a pass over it would, after every kind of change: appends of
+// names seen before (the first entry wins), inserts, deletes, moves,
+// renames through iteration, a change of the case rule.
+TEST(TNamedList, LongUnsortedListFindsWhatAPassWouldFind) {
+  TNamedList<int> l;
+  l.SetCaseSensitive(false);
+  std::vector<int> values(400);
+  for (int i = 0; i < 400; ++i) values[i] = i;
+  auto pass = [&l](const std::string& name) {
+    for (int i = 0; i < l.Count(); ++i)
+      if (l.Compare(l.Names(i), name) == 0) return i;
+    return -1;
+  };
+  auto check = [&](const char* step) {
+    for (int k = 0; k < 260; ++k)
+      for (const std::string& name : {"n" + std::to_string(k), "N" + std::to_string(k)})
+        ASSERT_EQ(l.IndexOf(name), pass(name)) << step << " " << name;
+  };
+  for (int i = 0; i < 300; ++i) l.Add((i % 2 ? "N" : "n") + std::to_string(i % 250), &values[i]);
+  check("appended");
+  EXPECT_EQ(l.IndexOf("N3"), 3);
+  EXPECT_EQ(*l.FindObject("n249"), 249);
+  l.Insert(0, "n7", &values[300]);
+  check("inserted");
+  EXPECT_EQ(*l.FindObject("n7"), 300);
+  l.Delete(0);
+  l.Delete(5);
+  check("deleted");
+  l.Move(3, 200);
+  check("moved");
+  for (auto& entry : l)
+    if (entry.Name == "n10") entry.Name = "N255";
+  check("renamed");
+  EXPECT_EQ(*l.FindObject("n255"), 10);
+  for (int i = 300; i < 400; ++i) l.Add("n" + std::to_string(i - 150), &values[i]);
+  check("appended again");
+  l.SetCaseSensitive(true);
+  check("case-sensitive");
+  EXPECT_EQ(l.IndexOf("n11"), -1);
+  EXPECT_EQ(*l.FindObject("N11"), 11);
+  TNamedList<int> copy = l;
+  EXPECT_EQ(copy.IndexOf("N11"), l.IndexOf("N11"));
+  l.Clear();
+  EXPECT_EQ(l.IndexOf("N11"), -1);
+}
+
 TEST(TOwnedNamedList, FreesOwnedObjects) {
   int deaths = 0;
   {
