@@ -296,8 +296,9 @@ class TDbObj : public TObject {
   // Links to the objects this object uses.
   TDependList& UseOf() { return fUseOf; }
   const TDependList& UseOf() const { return fUseOf; }
-  TRuleList& CompRules() { return fCompRules; }
-  TRuleList& PumpRules() { return fPumpRules; }
+  // Made on first use: few objects carry rules.
+  TRuleList& CompRules() { return Rules().Comp; }
+  TRuleList& PumpRules() { return Rules().Pump; }
 
   // ---- the model this object renders for
   TDatabaseType DatabaseType() const;
@@ -399,8 +400,15 @@ class TDbObj : public TObject {
   bool fInBeforeDrop = false;
 
   TDbObjRef fRefObj;
-  TRuleList fCompRules;
-  TRuleList fPumpRules;
+  struct TRules {
+    TRuleList Comp;
+    TRuleList Pump;
+  };
+  TRules& Rules() {
+    if (!fRules) fRules = std::make_unique<TRules>();
+    return *fRules;
+  }
+  std::unique_ptr<TRules> fRules;
   TRareString fDescription;
   TCustomObjs* fObjs;
   bool fObjCreated = true;
@@ -410,7 +418,7 @@ class TDbObj : public TObject {
   TRareString fCurrentDefinition;
   TRareString fBody;
   std::string fObjName;
-  std::string fSchema;
+  TRareString fSchema;  // most databases' objects have none
   int fImageIndex = -1;
   TDbObject fObjType = TDbObject::dboUnknown;
 
@@ -447,7 +455,7 @@ class TDependObj : public TObject {
   // The list that holds the link (set when it is filed).
   TDependList* Holder() const { return fHolder; }
 
-  std::string ObjField;  // a column name the link refers to; empty for a whole object
+  TRareString ObjField;  // a column name the link refers to; empty for a whole object
   TDbObjRef Obj;         // the object at the other end
   TDbObjRef tblObj;      // table owning the linked column
   TDbObjRef viwObj;      // view owning the linked column

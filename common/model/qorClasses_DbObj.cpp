@@ -122,8 +122,7 @@ TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs), fUseIn(this), fUseOf(this) {}
 
 TDbObj::~TDbObj() {
   ReleaseRefsToMe();
-  fCompRules.clear();
-  fPumpRules.clear();
+  fRules.reset();
   fUseIn.Clear();
   fUseOf.Clear();
   fObjName.clear();

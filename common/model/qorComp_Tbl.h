@@ -187,7 +187,7 @@ class TFldData : public TDbObj {
   // The table part of ALTER TABLE for this column.
   std::string AlterTableName() const;
 
-  std::string FDefValue;
+  TRareString FDefValue;
 };
 
 // A table: its columns in declaration order and its dialect options.
