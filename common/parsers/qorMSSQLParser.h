@@ -133,6 +133,10 @@ class TMSSQLParser : public TCustomSQLParser {
   TUDAction ReadFKAction();
   void ReadColumnList(TOwnedNamedList<TFldData>* aList);
   void ReadIndexOptions(TIndexOptions* aOptions);
+  // An index option the model has no field for, written with the value
+  // the server takes without it (OPTIMIZE_FOR_SEQUENTIAL_KEY = OFF,
+  // DATA_COMPRESSION = NONE): read when it stands here.
+  bool IsDefaultOnlyOption();
   void ParseCreateXmlIndex();
   void ParseAlterTable(TDbObj* aObj);
 

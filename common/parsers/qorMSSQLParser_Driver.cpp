@@ -46,6 +46,11 @@ void TMSSQLParser::ParseBatch() {
       continue;
     }
     if (Sy == syEOF || Sy == syTerminator) return;
+    if (Sy == sySemicolon) {
+      // "GO;" and empty statements separate nothing.
+      NextSym();
+      continue;
+    }
     const std::int32_t before = SyBegPos;
     ParseStatement(nullptr);
     while (Sy == sySemicolon) NextSym();
@@ -86,7 +91,6 @@ void TMSSQLParser::PassOverDefinition(TDbObject aKind, TDbOperation aOperation) 
   NextSym();
   ReadObjName();
   stObjName = IdentObjName;
-  stOwnName = IdentUsrName;
   stDbObj = aKind;
   stDbOper = aOperation;
   SkipBatch();

@@ -68,7 +68,6 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
   }
   ReadFileGroup(table->FileGroup);
   stObjName = table->ObjName();
-  stOwnName = table->Schema();
   stDbObj = TDbObject::dboTable;
   stDbOper = TDbOperation::odbCreate;
   DoLogNextLine("Table: " + table->ObjName());
@@ -604,6 +603,9 @@ void TMSSQLParser::ReadIndexOptions(TIndexOptions* aOptions) {
       NextCheck(syIntegerValue);
       aOptions->FillFactor = IntVal;
       NextSym();
+    } else if (IsDefaultOnlyOption()) {
+      // Written by newer tools with the server's default value: nothing to
+      // keep, and nothing lost.
     } else {
       ErrMsg("Unknown WITH-option for index-keys");
       break;
@@ -612,6 +614,22 @@ void TMSSQLParser::ReadIndexOptions(TIndexOptions* aOptions) {
     NextSym();
   }
   if (paren) Accept(syRParen);
+}
+
+bool TMSSQLParser::IsDefaultOnlyOption() {
+  const bool sequentialKey = IsWord("OPTIMIZE_FOR_SEQUENTIAL_KEY");
+  if (!sequentialKey && !IsWord("DATA_COMPRESSION")) return false;
+  TParseContext saved(this);
+  NextSym();
+  if (Sy == syEqual) {
+    NextSym();
+    if ((sequentialKey && Sy == syOff) || (!sequentialKey && IsWord("NONE"))) {
+      NextSym();
+      return true;
+    }
+  }
+  saved.GotoContext();
+  return false;
 }
 
 // ---- XML indexes --------------------------------------------------------------------------
@@ -762,6 +780,12 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
         if (Sy != syComma) break;
         NextSym();
       }
+    } else if (Sy == sySet && nextSymbol() == syLParen) {
+      // SET (LOCK_ESCALATION = ...): a storage setting the model does not hold.
+      NextSym();
+      NextSym();
+      SkipQuery();
+      Accept(syRParen);
     } else if (Sy == syCheck || Sy == syNoCheck) {
       NextCheck(syConstraint);
       NextSym();

@@ -569,6 +569,8 @@ TEST_F(MSSQLParserTest, ConstraintAndIndexOptionErrors) {
   const TCase cases[] = {
       {"CREATE TABLE t (a int, CONSTRAINT p PRIMARY KEY (a) WITH (DATA_COMPRESSION = PAGE))",
        "Unknown WITH-option for index-keys"},
+      {"CREATE TABLE t (a int, CONSTRAINT p PRIMARY KEY (a) WITH (OPTIMIZE_FOR_SEQUENTIAL_KEY = ON))",
+       "Unknown WITH-option for index-keys"},
       {"CREATE TABLE t (a int CONSTRAINT f REFERENCES u ON DELETE SET x)", "Unknown action for FK (? SET NULL/DEFAULT)"},
       {"CREATE TABLE t (a int CONSTRAINT f REFERENCES u ON INSERT CASCADE)", "Must be: UPDATE / DELETE"},
       {"CREATE TABLE t (a int CONSTRAINT x NULL)", "Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE)."},
@@ -823,8 +825,9 @@ TEST_F(MSSQLParserTest, GeneratedScriptReadsWithoutErrors) {
       " CONSTRAINT [PK_Orders] PRIMARY KEY CLUSTERED \r\n"
       "(\r\n"
       "\t[OrderID] ASC\r\n"
+      // SQL Server 2019 and later write an option the model has no field for.
       ")WITH (PAD_INDEX = OFF, STATISTICS_NORECOMPUTE = OFF, IGNORE_DUP_KEY = OFF, ALLOW_ROW_LOCKS = ON, "
-      "ALLOW_PAGE_LOCKS = ON) ON [PRIMARY]\r\n"
+      "ALLOW_PAGE_LOCKS = ON, OPTIMIZE_FOR_SEQUENTIAL_KEY = OFF) ON [PRIMARY]\r\n"
       ") ON [PRIMARY]\r\n"
       "GO\r\n"
       "SET ANSI_PADDING ON\r\n"
@@ -850,6 +853,8 @@ TEST_F(MSSQLParserTest, GeneratedScriptReadsWithoutErrors) {
       "ALTER TABLE [dbo].[Orders]  WITH CHECK ADD  CONSTRAINT [CK_Orders_Amount] CHECK  (([Amount]>=(0)))\r\n"
       "GO\r\n"
       "ALTER TABLE [dbo].[Orders] CHECK CONSTRAINT [CK_Orders_Amount]\r\n"
+      "GO\r\n"
+      "ALTER TABLE [dbo].[Orders] SET (LOCK_ESCALATION = TABLE)\r\n"
       // The last batch has no GO, as hand-edited scripts often end.
       "ALTER TABLE [dbo].[Orders] ADD [Note] [varchar](20) NULL\r\n";
   Script(script);
