@@ -138,6 +138,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // DATA_COMPRESSION = NONE): read when it stands here.
   bool IsDefaultOnlyOption();
   void ParseCreateXmlIndex();
+  // name ON table (columns) [INCLUDE (columns)]: what every index statement begins with.
+  void ReadIndexHead(TIdxData* aIdx);
   void ParseAlterTable(TDbObj* aObj);
 
   // ---- server-level, security and Service Broker DDL -------------------------------
@@ -178,6 +180,8 @@ class TMSSQLParser : public TCustomSQLParser {
   bool IsPredicateWord();
   void ReadPredicate(TDbObj* aObj);
   void ReadExpressionList(TDbObj* aObj);
+  // After IN, EXISTS, ANY or SOME: "(" a query or a list ")".
+  void ReadQueryOrList(TDbObj* aObj);
   void ReadValuesRows(TDbObj* aObj);
   void ReadOverClause(TDbObj* aObj);
 
@@ -198,6 +202,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // read it: passed over with what it holds, up to the closing parenthesis
   // of the level it stands in, or to the end of the batch.
   void SkipQuery();
+  // [AUTHORIZATION owner]: the owner of an object the model does not hold.
+  void SkipAuthorization();
   // Passes over the rest of the batch.
   void SkipBatch();
   // SET options and variables.

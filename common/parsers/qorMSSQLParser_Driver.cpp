@@ -2,13 +2,7 @@
 // dispatcher with the statements simple enough to be read in place, the
 // CREATE, ALTER and DROP dispatchers, SET, the report of every script-level
 // statement and the messages that name the object whose text is read.
-#include <algorithm>
-
 #include "qorCompObj.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
 #include "qorMSSQLParser.h"
 
 namespace qor {
@@ -516,30 +510,10 @@ bool TMSSQLParser::ReadOnOff() {
 // ---- messages ------------------------------------------------------------------------------
 
 void TMSSQLParser::ErrMsg(const std::string& msg) {
-  if (!ParsedObj) {
-    TCustomSQLParser::ErrMsg(msg);
-    return;
-  }
-  std::string prefix;
-  if (dynamic_cast<TPrcData*>(ParsedObj))
-    prefix = "Procedure ";
-  else if (dynamic_cast<TTrgData*>(ParsedObj))
-    prefix = "Trigger ";
-  else if (dynamic_cast<TViwData*>(ParsedObj))
-    prefix = "View ";
-  else if (dynamic_cast<TIdxData*>(ParsedObj))
-    prefix = "Index ";
-  else if (auto* ctr = dynamic_cast<TCtrData*>(ParsedObj); ctr && ctr->ctType() == TConstraintType::ctCheck)
-    prefix = "Check-constraint ";
-  else if (auto* fld = dynamic_cast<TFldData*>(ParsedObj); fld && !fld->Body().empty())
-    prefix = "Field " + fld->OwnName + "/";
-  prefix += ParsedObj->ObjName() + ": ";
-  if (!fMsgMngr->IsErr()) DoErrorMessage(prefix + msg + GetScriptInfo());
-  const std::int32_t column = std::max(1, PosX());
-  if (!ScriptFileName().empty())
-    fMsgMngr->AddScriptMsg(prefix + msg, ScriptFileName(), column, PosY(), TMsgType::mt_Err);
+  if (ParsedObj)
+    ObjectErrMsg(ParsedObj, msg, true);
   else
-    fMsgMngr->AddObjMsg(prefix + msg + GetScriptInfo(), ParsedObj, column, PosY(), TMsgType::mt_Err);
+    TCustomSQLParser::ErrMsg(msg);
 }
 
 }  // namespace qor

@@ -79,13 +79,7 @@ void TMSSQLParser::ReadPredicate(TDbObj* aObj) {
       ErrMsg("Must be: NULL/DISTINCT FROM.");
     }
   } else if (Sy == syIn) {
-    NextCheck(syLParen);
-    NextSym();
-    if (Sy == sySelect)
-      SkipQuery();
-    else
-      ReadExpressionList(aObj);
-    Accept(syRParen);
+    ReadQueryOrList(aObj);
   } else if (Sy == syLike) {
     NextSym();
     ReadSimpleExpression(aObj);
@@ -120,16 +114,20 @@ void TMSSQLParser::ReadConditionFactor(TDbObj* aObj) {
     NextSym();
     ReadExpression(aObj);
   } else if (Sy == syExists || Sy == syIn || Sy == syAny || Sy == sySome || IsWord("SINGULAR")) {
-    NextCheck(syLParen);
-    NextSym();
-    if (Sy == sySelect)
-      SkipQuery();
-    else
-      ReadExpressionList(aObj);
-    Accept(syRParen);
+    ReadQueryOrList(aObj);
   } else {
     ReadSimpleExpression(aObj);
   }
+}
+
+void TMSSQLParser::ReadQueryOrList(TDbObj* aObj) {
+  NextCheck(syLParen);
+  NextSym();
+  if (Sy == sySelect)
+    SkipQuery();
+  else
+    ReadExpressionList(aObj);
+  Accept(syRParen);
 }
 
 void TMSSQLParser::ReadSimpleExpression(TDbObj* aObj) {

@@ -19,17 +19,7 @@ void TMSSQLParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   auto idx = std::make_unique<TIdxData>(Objs);
   idx->Unique = aUnique;
   idx->Clustered = aClustered;
-  ReadObjName();
-  idx->SetObjName(IdentObjName);
-  Accept(syOn);
-  ReadObjName();
-  idx->TblName = IdentObjName;
-  idx->SetSchema(IdentUsrName);
-  ReadColumnList(&idx->Flds);
-  if (IsWord("INCLUDE")) {
-    NextSym();
-    ReadColumnList(&idx->IncludeCols);
-  }
+  ReadIndexHead(idx.get());
   if (Sy == syWhere) {
     NextSym();
     const std::int32_t start = SyBegPos;
@@ -475,6 +465,12 @@ void TMSSQLParser::ParseAlterDatabase() {
 
 // ---- statements that create nothing ---------------------------------------------------------------
 
+void TMSSQLParser::SkipAuthorization() {
+  if (Sy != syAuthorization) return;
+  NextSym();
+  NextSym();
+}
+
 void TMSSQLParser::ParseCreateAssembly(TDbObj* aObj) {
   NextSym();
   ReadObjName();
@@ -535,10 +531,7 @@ void TMSSQLParser::ParseCreateMessageType() {
   MustBe("TYPE");
   NextSym();
   ReadObjName();
-  if (Sy == syAuthorization) {
-    NextSym();
-    NextSym();
-  }
+  SkipAuthorization();
   if (IsWord("VALIDATION")) {
     NextCheck(syEqual);
     NextSym();
@@ -581,10 +574,7 @@ void TMSSQLParser::ReadPrivateKeyItems(TDbObj* aObj) {
 void TMSSQLParser::ParseCreateCertificate(TDbObj* aObj) {
   NextSym();
   ReadObjName();
-  if (Sy == syAuthorization) {
-    NextSym();
-    NextSym();
-  }
+  SkipAuthorization();
   if (Sy == syFrom) {
     NextSym();
     if (IsWord("ASSEMBLY")) {
@@ -667,10 +657,7 @@ void TMSSQLParser::ParseAlterCertificate(TDbObj* aObj) {
 void TMSSQLParser::ParseCreateContract() {
   NextSym();
   ReadObjName();
-  if (Sy == syAuthorization) {
-    NextSym();
-    NextSym();
-  }
+  SkipAuthorization();
   Accept(syLParen);
   for (;;) {
     Accept(syIdent);
@@ -738,10 +725,7 @@ void TMSSQLParser::ParseCreateQueue(TDbObj* aObj, bool aAlter) {
 void TMSSQLParser::ParseCreateService() {
   NextSym();
   ReadObjName();
-  if (Sy == syAuthorization) {
-    NextSym();
-    NextSym();
-  }
+  SkipAuthorization();
   Accept(syOn);
   MustBe("QUEUE");
   NextSym();

@@ -198,17 +198,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
   switch (aFld->FieldType) {
     case T::iftFloat: case T::iftTime: case T::iftDateTime2: case T::iftDateTimeOffset: case T::iftNumeric:
     case T::iftDecimal:
-      if (Sy == syLParen) {
-        NextCheck(syIntegerValue);
-        aFld->Precision = IntVal;
-        NextSym();
-        if (Sy == syComma) {
-          NextCheck(syIntegerValue);
-          aFld->Scale = IntVal;
-          NextSym();
-        }
-        Accept(syRParen);
-      }
+      if (Sy == syLParen) ReadPrecision(aFld);
       if (aFld->FieldType == T::iftFloat) {
         // The server keeps FLOAT(1..24) as REAL and FLOAT(25..53) as FLOAT(53).
         if (aFld->Precision <= 24) {
@@ -632,6 +622,20 @@ bool TMSSQLParser::IsDefaultOnlyOption() {
   return false;
 }
 
+void TMSSQLParser::ReadIndexHead(TIdxData* aIdx) {
+  ReadObjName();
+  aIdx->SetObjName(IdentObjName);
+  Accept(syOn);
+  ReadObjName();
+  aIdx->TblName = IdentObjName;
+  aIdx->SetSchema(IdentUsrName);
+  ReadColumnList(&aIdx->Flds);
+  if (IsWord("INCLUDE")) {
+    NextSym();
+    ReadColumnList(&aIdx->IncludeCols);
+  }
+}
+
 // ---- XML indexes --------------------------------------------------------------------------
 
 void TMSSQLParser::ParseCreateXmlIndex() {
@@ -643,17 +647,7 @@ void TMSSQLParser::ParseCreateXmlIndex() {
   }
   if (IsWord("XML")) NextSym();
   Accept(syIndex);
-  ReadObjName();
-  idx->SetObjName(IdentObjName);
-  Accept(syOn);
-  ReadObjName();
-  idx->TblName = IdentObjName;
-  idx->SetSchema(IdentUsrName);
-  ReadColumnList(&idx->Flds);
-  if (IsWord("INCLUDE")) {
-    NextSym();
-    ReadColumnList(&idx->IncludeCols);
-  }
+  ReadIndexHead(idx.get());
   if (IsWord("USING")) {
     std::string text = "USING XML INDEX ";
     NextSym();

@@ -1,7 +1,6 @@
 // The MySQL parser: scanner rules (names, variables, introducers, comments
 // and versioned comments), the statement loop and the statements that build
 // no object.
-#include <algorithm>
 
 #include "qorCompObj.h"
 #include "qorComp_Idx.h"
@@ -202,31 +201,10 @@ bool TMySQLParser::ReadComment() {
 // ---- messages and reports -------------------------------------------------------------
 
 void TMySQLParser::ErrMsg(const std::string& msg) {
-  if (!ParsedObj) {
-    TCustomSQLParser::ErrMsg(msg);
-    return;
-  }
-  std::string prefix;
-  if (dynamic_cast<TPrcData*>(ParsedObj))
-    prefix = "Procedure ";
-  else if (dynamic_cast<TTrgData*>(ParsedObj))
-    prefix = "Trigger ";
-  else if (dynamic_cast<TViwData*>(ParsedObj))
-    prefix = "View ";
-  else if (dynamic_cast<TIdxData*>(ParsedObj))
-    prefix = "Index ";
-  else if (auto* ctr = dynamic_cast<TCtrData*>(ParsedObj); ctr && ctr->ctType() == TConstraintType::ctCheck)
-    prefix = "Check-constraint ";
-  else if (auto* fld = dynamic_cast<TFldData*>(ParsedObj); fld && !fld->Body().empty())
-    prefix = "Field " + fld->OwnName + "/";
-  prefix += ParsedObj->ObjName() + ": ";
-  if (!fMsgMngr->IsErr()) DoErrorMessage(prefix + msg + GetScriptInfo());
-  // Columns count from 1, as in every message of a script.
-  const std::int32_t column = std::max(1, PosX());
-  if (!ScriptFileName().empty())
-    fMsgMngr->AddScriptMsg(prefix + msg, ScriptFileName(), column, PosY(), TMsgType::mt_Err);
+  if (ParsedObj)
+    ObjectErrMsg(ParsedObj, msg, false);
   else
-    fMsgMngr->AddObjMsg(prefix + msg, ParsedObj, column, PosY(), TMsgType::mt_Err);
+    TCustomSQLParser::ErrMsg(msg);
 }
 
 void TMySQLParser::Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation) {

@@ -126,6 +126,11 @@ class TCustomSQLParser : public TCustomParser {
   // message manager was cleared also goes to DoErrorMessage with the script
   // position appended. Parsing goes on.
   void ErrMsg(const std::string& msg) override;
+  // Records an error in the stored text of aObj (a view, routine, trigger,
+  // index, check or computed column): the message is prefixed with the
+  // object's kind and name, and without a script file it is filed on the
+  // object, with the script position appended when aScriptInfo.
+  void ObjectErrMsg(TDbObj* aObj, const std::string& msg, bool aScriptInfo);
   // Records a warning at the current position; no event.
   void WrnMsg(const std::string& WrnStr);
   // At the end of the text: a last statement that no terminator ended means

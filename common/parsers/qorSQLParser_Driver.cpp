@@ -1,6 +1,11 @@
 // The parser driver: construction, the links to extractor and model, messages
 // and events, expectation checks, object hand-over, statement reports, the
 // terminator and the entry operations.
+#include "qorComp_Ctr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
 #include "qorMsg.h"
 #include "qorSQLParser.h"
 
@@ -99,6 +104,30 @@ void TCustomSQLParser::ErrMsg(const std::string& msg) {
     return;
   }
   fMsgMngr->AddScriptMsg(msg, ScriptFileName(), MsgColumn(PosX()), PosY(), TMsgType::mt_Err);
+}
+
+void TCustomSQLParser::ObjectErrMsg(TDbObj* aObj, const std::string& msg, bool aScriptInfo) {
+  std::string prefix;
+  if (dynamic_cast<TPrcData*>(aObj))
+    prefix = "Procedure ";
+  else if (dynamic_cast<TTrgData*>(aObj))
+    prefix = "Trigger ";
+  else if (dynamic_cast<TViwData*>(aObj))
+    prefix = "View ";
+  else if (dynamic_cast<TIdxData*>(aObj))
+    prefix = "Index ";
+  else if (auto* ctr = dynamic_cast<TCtrData*>(aObj); ctr && ctr->ctType() == TConstraintType::ctCheck)
+    prefix = "Check-constraint ";
+  else if (auto* fld = dynamic_cast<TFldData*>(aObj); fld && !fld->Body().empty())
+    prefix = "Field " + fld->OwnName + "/";
+  prefix += aObj->ObjName() + ": ";
+  if (!fMsgMngr->IsErr()) DoErrorMessage(prefix + msg + GetScriptInfo());
+  const std::int32_t column = MsgColumn(PosX());
+  if (!ScriptFileName().empty())
+    fMsgMngr->AddScriptMsg(prefix + msg, ScriptFileName(), column, PosY(), TMsgType::mt_Err);
+  else
+    fMsgMngr->AddObjMsg(prefix + msg + (aScriptInfo ? GetScriptInfo() : std::string()), aObj, column, PosY(),
+                        TMsgType::mt_Err);
 }
 
 void TCustomSQLParser::CheckScriptEnd() {
