@@ -270,6 +270,11 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
 
 void TMSSQLParser::ParseCreate(TDbObj* aObj) {
   Accept(syCreate);
+  // CREATE OR ALTER (SQL Server 2016 SP1) of a view, routine or trigger.
+  if (Sy == syOr) {
+    NextCheck(syAlter);
+    NextSym();
+  }
   switch (Sy) {
     case syTable: ParseCreateTable(nullptr); return;
     case syView: PassOverDefinition(TDbObject::dboView, TDbOperation::odbCreate); return;
@@ -417,6 +422,11 @@ void TMSSQLParser::ParseDrop() {
       return;
   }
   NextSym();
+  // DROP ... IF EXISTS, as SQL Server 2016 and its scripting tools write it.
+  if (Sy == syIf) {
+    NextCheck(syExists);
+    NextSym();
+  }
   stDbOper = TDbOperation::odbDrop;
   stDbObj = kind;
   for (;;) {

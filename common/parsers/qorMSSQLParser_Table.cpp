@@ -677,6 +677,11 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
   ReadObjName();
   const std::string owner = IdentUsrName, name = IdentObjName;
   TTblData* table = Objs ? Objs->GetTable(QualifiedName(owner, name)) : nullptr;
+  // The columns added to a table the model does not hold are read into a
+  // stand-in, so that their constraints still name their table.
+  TTblData standIn(Objs);
+  standIn.SetSchema(owner);
+  standIn.SetObjName(name);
   auto newConstraint = [&] {
     auto ctr = std::make_unique<TCtrData>(Objs);
     ctr->SetTblName(name);
@@ -709,7 +714,7 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
             break;
           }
           // The column joins a known table; on an unknown one it is read only.
-          ReadColumnDef(table, true);
+          ReadColumnDef(table ? table : &standIn, true);
         } else if (Sy == syConstraint) {
           ReadNamedConstraint(true, newConstraint(), table, nullptr, false, false);
         } else if (Sy == syDefault || Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {

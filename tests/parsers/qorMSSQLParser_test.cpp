@@ -301,6 +301,7 @@ TEST_F(MSSQLParserTest, StatementErrors) {
       {"SET TRANSACTION ISOLATION LEVEL SNAPSHOT", {"Unknown transaction isolation level"}},
       {"sp_configure 'show advanced options', 1\r\nGO\r\nRECONFIGURE WITH OVERRIDE", {}},
       {"SET XACT_ABORT ON\r\nSET NOCOUNT ON; SET @x = 1", {}},
+      {"DROP TABLE IF EXISTS [dbo].[T]\r\nGO;\r\nCREATE OR ALTER VIEW v AS SELECT 1", {}},
   };
   for (const TCase& c : cases) {
     parser.MsgManager()->Clear();
@@ -529,7 +530,7 @@ TEST_F(MSSQLParserTest, AlterTable) {
       "ALTER TABLE t ADD CONSTRAINT df_a DEFAULT ((0)) FOR a\r\n"
       "ALTER TABLE t ALTER COLUMN a bigint NOT NULL\r\n"
       "ALTER TABLE t DROP CONSTRAINT uq_b\r\n"
-      "ALTER TABLE missing ADD CONSTRAINT pk_m PRIMARY KEY (id)\r\n"
+      "ALTER TABLE missing ADD CONSTRAINT pk_m PRIMARY KEY (id), x int DEFAULT 1\r\n"
       "ALTER TABLE t DROP SOMETHING\r\n");
   EXPECT_EQ(Errors(), std::vector<std::string>{"Unknown ALTER TABLE ... DROP statement"});
   TTblData* t = model.GetTable("DBO.T");
@@ -555,6 +556,9 @@ TEST_F(MSSQLParserTest, AlterTable) {
   EXPECT_NE(model.GetConstraint("DBO.UQ_B"), nullptr);
   EXPECT_EQ(t->Flds[0]->FieldType, T::iftInteger);
   EXPECT_NE(model.GetConstraint("DBO.PK_M"), nullptr);
+  EXPECT_EQ(model.GetTable("DBO.MISSING"), nullptr);
+  // The default of a column added to an unknown table still names that table.
+  EXPECT_NE(ConstraintOf("MISSING", TConstraintType::ctDefault), nullptr);
   ASSERT_GE(reports.size(), 2u);
   EXPECT_EQ(reports[1].ObjName, "T");
   EXPECT_EQ(reports[1].ObjType, TDbObject::dboTable);
