@@ -71,7 +71,6 @@ bool TMSSQLParser::IsGoLine() {
   if (AnsiUpperCase(CopyText(ix - 3, 4)) != "\r\nGO") return false;
   // GO must stand alone: GOTO, GOAL or GO: are something else.
   const char32_t after = PeekCh2();
-  if (ix + 1 > BufLength()) return true;
   return after == 0 || IsBlank(after);
 }
 
@@ -112,8 +111,7 @@ void TMSSQLParser::ScanSymbol() {
         Sy = next == '=' ? syNotEqual : next == '<' ? syNotLess : syNotGreater;
         NextCh();
       } else {
-        std::string msg = "Invalid char in source text: \"!\".";
-        ErrMsg(msg);
+        ErrMsg("Invalid char in source text: \"!\".");
       }
       NextCh();
       return;

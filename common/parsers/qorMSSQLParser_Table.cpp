@@ -147,7 +147,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
   if (aFld->FieldType == T::iftUnknown) {
     if (Sy == syIdent) {
       aFld->FieldType = T::iftDomain;
-      aFld->DomainName = Ident;
+      aFld->DomainName = NameCase(Ident);
     } else {
       ErrMsg("Unknown DataType: " + SymbolName(Sy));
     }
@@ -156,7 +156,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
   if (Sy == syPeriod) {
     NextCheck(syIdent);
     aFld->DomainSchema = aFld->DomainName;
-    aFld->DomainName = Ident;
+    aFld->DomainName = NameCase(Ident);
     NextSym();
   }
   if (aFld->FieldType == T::iftTimeStamp && Sy == syIdent) {

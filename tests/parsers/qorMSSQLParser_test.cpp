@@ -285,6 +285,14 @@ TEST_F(MSSQLParserTest, BatchesAndReports) {
   EXPECT_NE(model.GetTable("DBO.T"), nullptr);
 }
 
+TEST_F(MSSQLParserTest, TerminateFlagStopsBeforeTheNextBatch) {
+  TerminateFlag = true;
+  Script("CREATE TABLE a (x int)\r\nGO\r\nCREATE TABLE b (x int)");
+  TerminateFlag = false;
+  EXPECT_EQ(model.GetTable("DBO.A"), nullptr);
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(MSSQLParserTest, StatementErrors) {
   struct TCase {
     const char* Text;
