@@ -184,23 +184,27 @@ class MariaDBServer {
   std::string fError;
 };
 
+// Starts the server of a suite on first use; False, with the reason in
+// aSkipReason, when it cannot run here (then it is not tried again).
+inline bool StartOnce(std::unique_ptr<MariaDBServer>& aServer, std::string& aSkipReason, bool aTcp = false) {
+  if (!aServer && aSkipReason.empty()) {
+    aServer = std::make_unique<MariaDBServer>();
+    if (!aServer->Start(aTcp)) {
+      aSkipReason = aServer->Error();
+      aServer->Stop();
+      aServer.reset();
+    }
+  }
+  return aServer != nullptr;
+}
+
 // One server for all tests of a suite that need one; each test has a folder of its own and
 // sorvane set to read MySQL scripts on both sides.
 class MariaDBHarness : public ::testing::Test {
  protected:
   // The server, started by the first test that needs one; False (with the
   // reason in skipReason) when it cannot run here.
-  static bool NeedServer() {
-    if (!server && skipReason.empty()) {
-      server = std::make_unique<MariaDBServer>();
-      if (!server->Start()) {
-        skipReason = server->Error();
-        server->Stop();
-        server.reset();
-      }
-    }
-    return server != nullptr;
-  }
+  static bool NeedServer() { return StartOnce(server, skipReason); }
   static void TearDownTestSuite() {
     if (server) server->Stop();
     server.reset();

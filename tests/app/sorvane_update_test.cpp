@@ -35,6 +35,20 @@ int Occurrences(const std::string& aText, const std::string& aNeedle) {
   return n;
 }
 
+// An alias with a server login, as the alias dialog makes it.
+qor::TDatabaseData Description(const std::string& aAlias, qor::TDatabaseType aType, std::int32_t aVersion,
+                               qor::TQORProtocol aProtocol, const std::string& aDatabase, const std::string& aUser) {
+  qor::TDatabaseData d;
+  d.DatabaseAlias = aAlias;
+  d.SetDatabaseType(aType);
+  d.InternalServerVersion = aVersion;
+  d.SetProtocol(aProtocol);
+  d.SetWinAuth(false);
+  d.DatabaseName = aDatabase;
+  d.UserName = aUser;
+  return d;
+}
+
 // The folders of one run: settings, the data folder with the alias file.
 class UpdateRun {
  public:
@@ -99,15 +113,7 @@ class MariaDBUpdate : public ::testing::Test {
     server.reset();
   }
   void SetUp() override {
-    if (!server && skipReason.empty()) {
-      server = std::make_unique<testutil::MariaDBServer>();
-      if (!server->Start(true)) {
-        skipReason = server->Error();
-        server->Stop();
-        server.reset();
-      }
-    }
-    if (!server) SORVANE_ENGINE_MISSING(skipReason);
+    if (!testutil::StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
     ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
     run.Make("sorvane-myupdate");
   }
@@ -124,16 +130,11 @@ class MariaDBUpdate : public ::testing::Test {
     return name;
   }
   qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
-    qor::TDatabaseData d;
-    d.DatabaseAlias = aAlias;
-    d.SetDatabaseType(qor::TDatabaseType::dbMySQL);
-    d.InternalServerVersion = static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x);
-    d.SetProtocol(qor::TQORProtocol::ptTCP);
-    d.SetWinAuth(false);
-    d.DatabaseName = aDatabase;
+    qor::TDatabaseData d = Description(aAlias, qor::TDatabaseType::dbMySQL,
+                                       static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x),
+                                       qor::TQORProtocol::ptTCP, aDatabase, "root");
     d.HostName = "127.0.0.1";
     d.Port = server->Port();
-    d.UserName = "root";
     return d;
   }
   std::string Query(const std::string& aStatement) {
@@ -347,15 +348,9 @@ class FirebirdUpdate : public ::testing::Test {
     return db;
   }
   static qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) {
-    qor::TDatabaseData d;
-    d.DatabaseAlias = aAlias;
-    d.SetDatabaseType(qor::TDatabaseType::dbInterBase);
-    d.InternalServerVersion = static_cast<std::int32_t>(qor::TIBSQLServerVersionType::st_Firebird_30);
-    d.SetProtocol(qor::TQORProtocol::ptLocal);
-    d.SetWinAuth(false);
-    d.DatabaseName = aDatabase;
-    d.UserName = "SYSDBA";
-    return d;
+    return Description(aAlias, qor::TDatabaseType::dbInterBase,
+                       static_cast<std::int32_t>(qor::TIBSQLServerVersionType::st_Firebird_30),
+                       qor::TQORProtocol::ptLocal, aDatabase, "SYSDBA");
   }
   std::string Query(const std::string& aDatabase, const std::string& aSelect) {
     std::ofstream(run.dir + "/query.sql") << "SET LIST ON;\n" << aSelect << ";\n";

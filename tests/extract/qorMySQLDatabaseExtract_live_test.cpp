@@ -66,15 +66,7 @@ class MySQLLiveExtract : public ::testing::Test {
     server.reset();
   }
   void SetUp() override {
-    if (!server && skipReason.empty()) {
-      server = std::make_unique<testutil::MariaDBServer>();
-      if (!server->Start(true)) {
-        skipReason = server->Error();
-        server->Stop();
-        server.reset();
-      }
-    }
-    if (!server) SORVANE_ENGINE_MISSING(skipReason);
+    if (!testutil::StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
     std::string tmpl = (fs::temp_directory_path() / "sorvane-myextract-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
