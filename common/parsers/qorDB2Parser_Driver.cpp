@@ -74,7 +74,12 @@ void TDB2Parser::PassOver(const std::string& aWhat) {
 }
 
 void TDB2Parser::SkipStatement() {
-  if (Sy != syTerminator) SkipTo({syEOF, syTerminator});
+  // Always moves: a character that yields no symbol (syEOF before the end of
+  // the text) must not hold the statement loop.
+  if (Sy == syTerminator || (Sy == syEOF && AtEnd())) return;
+  do {
+    NextSym();
+  } while (Sy != syTerminator && !(Sy == syEOF && AtEnd()));
 }
 
 bool TDB2Parser::IsStatementStart() {
@@ -162,17 +167,17 @@ void TDB2Parser::ParseText() {
       case syInsert:
         stType = TStatType::stInsert;
         stDbOper = TDbOperation::odbInsert;
-        SkipTo({syEOF, syTerminator});
+        SkipStatement();
         break;
       case syUpdate:
         stType = TStatType::stUpdate;
         stDbOper = TDbOperation::odbUpdate;
-        SkipTo({syEOF, syTerminator});
+        SkipStatement();
         break;
       case syDelete:
         stType = TStatType::stDelete;
         stDbOper = TDbOperation::odbDelete;
-        SkipTo({syEOF, syTerminator});
+        SkipStatement();
         break;
       case syCommit:
         stType = TStatType::st_Commit;

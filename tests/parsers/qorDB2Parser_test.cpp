@@ -302,6 +302,15 @@ TEST_F(DB2ParserTest, UnknownStatementsAndAMissingTerminatorAreErrors) {
   EXPECT_EQ(errors[1].rfind("Missing: <TERM>", 0), 0u) << errors[1];
 }
 
+TEST_F(DB2ParserTest, CharactersThatAreNoSymbolDoNotHoldTheLoop) {
+  // Found by the fuzzer: a character that yields no symbol inside or after
+  // a statement once made the statement loop spin.
+  Parse("FROB \x01;\nCREATE TABLE T (A INT \x01);\nINSERT \x01;\nCREATE TABLE U (B INT);\nX");
+  EXPECT_NE(model.GetTable("T"), nullptr);
+  EXPECT_NE(model.GetTable("U"), nullptr);
+  EXPECT_FALSE(Errors().empty());
+}
+
 TEST_F(DB2ParserTest, CommentsBecomeDescriptions) {
   Parse(
       "CREATE TABLE S.T (A INT);\nCOMMENT ON TABLE S.T IS 'table text';\nCOMMENT ON COLUMN S.T.A IS 'col text';\n"
