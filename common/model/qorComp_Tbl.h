@@ -153,7 +153,8 @@ class TFldData : public TDbObj {
   // the column has one: most columns have none, and a sequence is large.
   std::unique_ptr<TGnrData> SeqData;
   TGnrData& IdentitySeq();
-  char Generated = '\0';            // DB2: 'A' always, 'D' by default
+  char Generated = '\0';            // 'A' always, 'D' by default (DB2, PostgreSQL, Firebird identity)
+  bool GeneratedAlways() const { return Generated == 'A'; }
   TRareString GeneratedAs;
   bool NotForReplication = false;
   bool RowGuidCol = false;

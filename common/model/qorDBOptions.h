@@ -307,6 +307,13 @@ class TIBServerOptions : public TPersistentOptions {
   // On-disk structure 10 or later, judged by the server version when the
   // database facts give an older (or no) ODS.
   bool ODS_GE10() const;
+  // Identity columns: Firebird 3.0 and 4.0; GENERATED ALWAYS and the
+  // ALTER COLUMN forms that change an identity: Firebird 4.0.
+  bool IdentityColumns() const {
+    return SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30 ||
+           SQLServerVersion == TIBSQLServerVersionType::st_Firebird_40;
+  }
+  bool IdentityAlways() const { return SQLServerVersion == TIBSQLServerVersionType::st_Firebird_40; }
   std::string DBCharSetDef() const;
   std::string SQLDialectDef() const;
   // CONNECT statement for the given options; empty without a database name.

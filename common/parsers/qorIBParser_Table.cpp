@@ -187,7 +187,8 @@ void TIbParser::ParseAlterTable() {
 
 // ALTER [COLUMN] name {TO new | POSITION n | TYPE type [COMPUTED BY (...)]
 // | [TYPE type] COMPUTED BY (...) | SET DEFAULT v | DROP DEFAULT
-// | {SET | DROP} NOT NULL | RESTART [WITH n] | SET GENERATED ...}; the
+// | {SET | DROP} NOT NULL | RESTART [WITH n] | SET GENERATED {ALWAYS | BY DEFAULT}
+// | DROP IDENTITY}; the
 // scanner is on the name, and is left on the "," or terminator after it.
 void TIbParser::ReadAlterColumn(TTblData* aTable, const std::string& aColumn) {
   TFldData* fld = aTable ? aTable->Flds.FindObject(aColumn) : nullptr;
@@ -227,6 +228,17 @@ void TIbParser::ReadAlterColumn(TTblData* aTable, const std::string& aColumn) {
       NextSym();
       if (fld) fld->Nullable = !set;
       return;
+    }
+    // SET GENERATED {ALWAYS | BY DEFAULT} and DROP IDENTITY change the identity.
+    if (set && IsWord("GENERATED")) {
+      NextSym();
+      const char generated = Sy == syBy ? 'D' : (IsWord("ALWAYS") ? 'A' : '\0');
+      if (fld && fld->Identity && generated != '\0') fld->Generated = generated;
+    } else if (!set && IsWord("IDENTITY") && fld) {
+      fld->Identity = false;
+      fld->Generated = '\0';
+      fld->IdentitySeed = 0;
+      fld->IdentityIncrement = 0;
     }
     while (Sy != syComma && Sy != syTerminator && Sy != syEOF) NextSym();
     return;
@@ -595,10 +607,12 @@ void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
   if (IsWord("GENERATED")) {
     // GENERATED {BY DEFAULT | ALWAYS} AS IDENTITY [(START WITH n [INCREMENT [BY] m])]
     NextSym();
+    char generated = 'D';
     if (Sy == syBy) {
       NextCheck(syDefault);
     } else {
       MustBe("ALWAYS");
+      generated = 'A';
     }
     NextCheck(syAs);
     NextSym();
@@ -610,6 +624,7 @@ void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
     NextSym();
     // An identity column is NOT NULL, as the server's own extract says.
     aFld->Identity = true;
+    aFld->Generated = generated;
     aFld->Nullable = false;
     if (Sy == syLParen) {
       NextSym();
