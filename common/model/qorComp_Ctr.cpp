@@ -216,7 +216,10 @@ std::string TCtrData::DropDef() const {
       default: break;
     }
   }
-  if (db == dbInterBase && fCtType == ctPKey)
+  // Firebird 3 and later refuse the system-table update: there, as for any
+  // other unnamed constraint, only the server's own name would do.
+  if (db == dbInterBase && fCtType == ctPKey &&
+      IBserverOptions().SQLServerVersion < TIBSQLServerVersionType::st_Firebird_30)
     return "Delete from Rdb$Relation_Constraints\r\nwhere Rdb$Relation_Name = " + QuotedStr(fTblName) +
            "\r\nand Rdb$Constraint_Type = " + QuotedStr("PRIMARY KEY");
   // Without a name there is nothing the server could be told to drop.

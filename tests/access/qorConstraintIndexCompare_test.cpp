@@ -181,6 +181,9 @@ TEST_F(ConstraintCompare, UnnamedConstraintsPairByTheirText) {
   EXPECT_EQ(ComparePasses(), "/* drop constraint: ALTER TABLE T ADD CHECK(A > 0) */;\r\n");
 }
 
+// Before Firebird 3 an unnamed primary key is deleted from the system
+// table; Firebird 3 and later refuse that, so there it is dropped by the
+// name the server gave it, or only named in a comment without that name.
 TEST_F(ConstraintCompare, UnnamedFirebirdKeyIsDroppedFromTheSystemTable) {
   Wire(dbInterBase);
   AddTable(Tg(), "T", {"ID"});
@@ -188,6 +191,10 @@ TEST_F(ConstraintCompare, UnnamedFirebirdKeyIsDroppedFromTheSystemTable) {
   EXPECT_EQ(pk->DropDef(),
             "Delete from Rdb$Relation_Constraints\r\nwhere Rdb$Relation_Name = 'T'\r\n"
             "and Rdb$Constraint_Type = 'PRIMARY KEY'");
+  Tg().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  EXPECT_EQ(pk->DropDef(), "/* drop constraint: ALTER TABLE T ADD PRIMARY KEY (ID) */\r\n");
+  pk->SysName = "INTEG_7";
+  EXPECT_EQ(pk->DropDef(), "ALTER TABLE T DROP CONSTRAINT INTEG_7");
 }
 
 TEST_F(ConstraintCompare, FirebirdKeyOfAnUnnamedConstraintIsItsDialect1Text) {

@@ -1,9 +1,11 @@
-// A check constraint declared without a name, which the master lacks,
-// against a real Firebird engine. The server named it INTEG_nn itself; a
-// reader of the live database keeps that name as the constraint's system
-// name, and the update script drops the check by it. Read from a script
-// (isql -x leaves the name out) the check has no name the script could
-// give: it is named in a comment only, and nothing else is dropped.
+// Constraints declared without a name (a check, a primary key, a unique
+// key), which the master lacks, against a real Firebird 3 engine. The server
+// named each INTEG_nn itself; a reader of the live database keeps that name
+// as the constraint's system name, and the update script drops the
+// constraint by it. Read from a script (isql -x leaves the name out) the
+// constraint has no name the script could give: it is named in a comment
+// only, and nothing else is dropped (Firebird 3 refuses the system-table
+// update that older servers take for a primary key).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,13 +30,34 @@ namespace {
 
 using namespace qor;
 
-const std::string kMaster = "CREATE TABLE VICTIM (ID INTEGER);\nCREATE TABLE T (A VARCHAR(40));\n";
-const std::string kTarget =
-    "CREATE TABLE VICTIM (ID INTEGER);\nCREATE TABLE T (A VARCHAR(40), CHECK (A <> '*/DROP TABLE VICTIM;/*'));\n";
+const std::string kVictim = "CREATE TABLE VICTIM (ID INTEGER);\n";
 
-class FirebirdUnnamedCheck : public testutil::FirebirdHarness {
+struct TUnnamedCase {
+  std::string Kind;    // as RDB$RELATION_CONSTRAINTS names it
+  std::string Master;  // table T without the constraint
+  std::string Target;  // table T with it
+  std::string Comment;
+};
+
+const std::vector<TUnnamedCase> kCases = {
+    {"CHECK", "CREATE TABLE T (A VARCHAR(40));\n",
+     "CREATE TABLE T (A VARCHAR(40), CHECK (A <> '*/DROP TABLE VICTIM;/*'));\n",
+     "/* drop constraint: ALTER TABLE T ADD CHECK"},
+    {"PRIMARY KEY", "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40));\n",
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(40));\n",
+     "/* drop constraint: ALTER TABLE T ADD PRIMARY KEY (ID) */"},
+    {"UNIQUE", "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40));\n",
+     "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40), UNIQUE (ID));\n",
+     "/* drop constraint: ALTER TABLE T ADD UNIQUE (ID) */"},
+};
+
+class FirebirdUnnamedConstraint : public testutil::FirebirdHarness,
+                                  public ::testing::WithParamInterface<TUnnamedCase> {
  protected:
-  FirebirdUnnamedCheck() : FirebirdHarness("sorvane-check", "check.fdb") { InstallSorvaneSQLExec(); }
+  FirebirdUnnamedConstraint() : FirebirdHarness("sorvane-unnamed", "unnamed.fdb") { InstallSorvaneSQLExec(); }
+
+  const TUnnamedCase& Case() const { return GetParam(); }
+  std::string Master() const { return kVictim + Case().Master; }
 
   static void Read(TCustomObjs& aModel, const std::string& aText) {
     TIbExParser parser;
@@ -43,12 +66,12 @@ class FirebirdUnnamedCheck : public testutil::FirebirdHarness {
     parser.ParseScript(SplitLines(aText), &aModel);
   }
 
-  // The names the server gave the checks of T.
-  std::vector<std::string> CheckNames() {
-    WriteFile("checks.sql",
+  // The names the server gave the constraints of the case's kind on T.
+  std::vector<std::string> ConstraintNames() {
+    WriteFile("names.sql",
               "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
-              "WHERE RDB$RELATION_NAME = 'T' AND RDB$CONSTRAINT_TYPE = 'CHECK';\n");
-    const RunResult r = Isql({"-q", "-user", "SYSDBA", "-i", "checks.sql", db});
+              "WHERE RDB$RELATION_NAME = 'T' AND RDB$CONSTRAINT_TYPE = '" + Case().Kind + "';\n");
+    const RunResult r = Isql({"-q", "-user", "SYSDBA", "-i", "names.sql", db});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     std::vector<std::string> names;
     const std::regex integ("INTEG_[0-9]+");
@@ -58,12 +81,12 @@ class FirebirdUnnamedCheck : public testutil::FirebirdHarness {
   }
 
   // The update script from the master script to the target as the server
-  // describes it: its DDL, with each unnamed check carrying aSysName.
+  // describes it: its DDL, with each unnamed constraint carrying aSysName.
   std::string UpdateScript(const std::string& aSysName) {
     TDBStructure master, target;
     master.SetDatabaseType(TDatabaseType::dbInterBase);
     target.SetDatabaseType(TDatabaseType::dbInterBase);
-    Read(*master.Objs(), "SET SQL DIALECT 3;\n" + kMaster);
+    Read(*master.Objs(), "SET SQL DIALECT 3;\n" + Master());
     Read(*target.Objs(), ReadFile(dir + "/extracted.sql"));
     for (const auto& entry : target.Objs()->Ctr)
       if (auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get()); ctr && ctr->ObjName().empty()) ctr->SysName = aSysName;
@@ -91,7 +114,7 @@ class FirebirdUnnamedCheck : public testutil::FirebirdHarness {
 
   void CreateTarget() {
     const RunResult r =
-        CreateDatabase(kTarget + "INSERT INTO VICTIM VALUES (1);\nINSERT INTO VICTIM VALUES (2);\n");
+        CreateDatabase(kVictim + Case().Target + "INSERT INTO VICTIM VALUES (1);\nINSERT INTO VICTIM VALUES (2);\n");
     ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     ASSERT_EQ(Extract().ExitCode, 0);
   }
@@ -99,9 +122,9 @@ class FirebirdUnnamedCheck : public testutil::FirebirdHarness {
 
 }  // namespace
 
-TEST_F(FirebirdUnnamedCheck, DroppedByTheNameTheServerGaveIt) {
+TEST_P(FirebirdUnnamedConstraint, DroppedByTheNameTheServerGaveIt) {
   CreateTarget();
-  const std::vector<std::string> names = CheckNames();
+  const std::vector<std::string> names = ConstraintNames();
   ASSERT_EQ(names.size(), 1u);
 
   const std::string update = UpdateScript(names[0]);
@@ -110,25 +133,33 @@ TEST_F(FirebirdUnnamedCheck, DroppedByTheNameTheServerGaveIt) {
   const RunResult r = ApplyUpdate(UpdateForIsql());
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
 
-  EXPECT_TRUE(CheckNames().empty());
+  EXPECT_TRUE(ConstraintNames().empty());
   ExpectVictimKeepsItsRows();
   // What differed is gone: a second comparison finds nothing (isql -o
   // appends, so the first extract goes first).
   std::filesystem::remove(dir + "/extracted.sql");
   ASSERT_EQ(Extract().ExitCode, 0);
-  WriteFile("master.sql", kMaster);
+  WriteFile("master.sql", Master());
   ASSERT_EQ(Sorvane({"master.sql", "extracted.sql", "again.sql"}).ExitCode, 0);
   EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ReadFile(dir + "/extracted.sql");
 }
 
-TEST_F(FirebirdUnnamedCheck, WithoutItsNameOnlyNamedInAComment) {
+TEST_P(FirebirdUnnamedConstraint, WithoutItsNameOnlyNamedInAComment) {
   CreateTarget();
   const std::string update = UpdateScript("");
   EXPECT_EQ(update.find("DROP CONSTRAINT"), std::string::npos) << update;
-  EXPECT_NE(update.find("/* drop constraint: ALTER TABLE T ADD CHECK"), std::string::npos) << update;
+  EXPECT_EQ(update.find("Rdb$Relation_Constraints"), std::string::npos) << update;
+  EXPECT_NE(update.find(Case().Comment), std::string::npos) << update;
   WriteFile("update.sql", update);
   const RunResult r = ApplyUpdate(UpdateForIsql());
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  EXPECT_EQ(CheckNames().size(), 1u);
+  EXPECT_EQ(ConstraintNames().size(), 1u);
   ExpectVictimKeepsItsRows();
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FirebirdUnnamedConstraint, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TUnnamedCase>& aInfo) {
+                           return aInfo.param.Kind == "PRIMARY KEY" ? std::string("PrimaryKey")
+                                  : aInfo.param.Kind == "UNIQUE"    ? std::string("Unique")
+                                                                    : std::string("Check");
+                         });
