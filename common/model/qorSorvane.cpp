@@ -225,6 +225,7 @@ bool TSorvane::ExtractDatabases() {
 
   if (result && fDBMaster && fDBTarget && fDBMaster->DatabaseType() != fDBTarget->DatabaseType())
     ConvertMasterModel();
+  if (result) ConvertDialect1Literals();
 
   DoAfterExtract();
   return result;

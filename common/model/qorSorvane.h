@@ -185,6 +185,9 @@ class TSorvane : public TCustomSorvane {
   void AlignTargetSpecifics();
   // Converts the master model to the target's dialect when the types differ.
   virtual void ConvertMasterModel();
+  // An InterBase/Firebird master of SQL dialect 1 for a target of dialect 3:
+  // the double-quoted literals of its texts become single-quoted.
+  void ConvertDialect1Literals();
   // One sp_dboption statement for a Sybase ASE database option.
   void AddASEDBOptions(TASEDBOption aOption, bool aOn);
 

@@ -65,6 +65,12 @@ void DescToColumnOrder(TIdxData& aIdx);
 // A foreign-key action that the target's MS SQL Server version supports.
 TUDAction MSSQLAction(TUDAction aAction, TMSSQLServerVersionType aVersion);
 
+// ---- InterBase/Firebird dialects
+// SQL text of dialect 1 as dialect 3 reads it: each double-quoted string
+// (a literal in dialect 1, a name in dialect 3) becomes the single-quoted
+// literal of the same value. Single-quoted literals and comments stay.
+std::string IBDialect1Literals(std::string_view aText);
+
 // ---- names that must fit the target
 struct TNameSlot {
   std::string Schema;  // only for the warning

@@ -2,6 +2,8 @@
 // server's length, types and defaults of the other dialects mapped.
 #include "qorSorvane_Convert.h"
 
+#include "qorComp_Prc.h"
+
 namespace qor {
 
 using namespace conv;
@@ -301,6 +303,125 @@ void TSorvane::ConvertMasterToIB() {
   RefileByKey(m->Tbl);
   RefileByKey(m->Ctr);
   RefileByKey(m->Idx);
+}
+
+
+// ---- SQL dialect 1 master, dialect 3 target -------------------------------------------
+
+namespace conv {
+
+std::string IBDialect1Literals(std::string_view aText) {
+  if (aText.find('"') == std::string_view::npos) return std::string(aText);
+  std::string out;
+  out.reserve(aText.size() + 8);
+  const std::size_t n = aText.size();
+  std::size_t i = 0;
+  // Copies up to and including the closing text of a comment or literal;
+  // an unclosed one runs to the end.
+  auto copyThrough = [&](std::string_view aClose, std::size_t aFrom) {
+    const std::size_t end = aText.find(aClose, aFrom);
+    const std::size_t stop = end == std::string_view::npos ? n : end + aClose.size();
+    out.append(aText.substr(i, stop - i));
+    i = stop;
+  };
+  while (i < n) {
+    const char c = aText[i];
+    if (c == '/' && i + 1 < n && aText[i + 1] == '*') {
+      copyThrough("*/", i + 2);
+    } else if (c == '-' && i + 1 < n && aText[i + 1] == '-') {
+      copyThrough("\n", i + 2);
+    } else if (c == '\'') {
+      // '' inside a literal is a quote: the literal goes on after it.
+      std::size_t j = i + 1;
+      while (j < n) {
+        if (aText[j] == '\'') {
+          if (j + 1 < n && aText[j + 1] == '\'') {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      const std::size_t stop = j < n ? j + 1 : n;
+      out.append(aText.substr(i, stop - i));
+      i = stop;
+    } else if (c == '"') {
+      std::string value;
+      std::size_t j = i + 1;
+      bool closed = false;
+      for (; j < n; ++j) {
+        if (aText[j] == '"') {
+          if (j + 1 < n && aText[j + 1] == '"') {
+            value += '"';
+            ++j;
+            continue;
+          }
+          closed = true;
+          break;
+        }
+        value += aText[j];
+      }
+      if (!closed) {
+        // Not a literal the reader accepted: left as written.
+        out.append(aText.substr(i));
+        break;
+      }
+      out += '\'';
+      for (char v : value) {
+        if (v == '\'') out += '\'';
+        out += v;
+      }
+      out += '\'';
+      i = j + 1;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace conv
+
+namespace {
+
+void Dialect1Field(TFldData& aFld) {
+  aFld.SetBody(IBDialect1Literals(aFld.Body()));
+  aFld.SetDefValue(IBDialect1Literals(aFld.DefValue()));
+  aFld.CheckDef = IBDialect1Literals(aFld.CheckDef);
+}
+
+void Dialect1Fields(TOwnedNamedList<TFldData>& aFlds) {
+  for (auto& entry : aFlds)
+    if (entry.Obj) Dialect1Field(*entry.Obj);
+}
+
+}  // namespace
+
+void TSorvane::ConvertDialect1Literals() {
+  qor::TObjs* master = MObjs();
+  qor::TObjs* target = TObjs();
+  if (!master || !target || master->DatabaseType() != dbInterBase || target->DatabaseType() != dbInterBase) return;
+  if (master->IBServerOptions().SQLDialect != 1 || target->IBServerOptions().SQLDialect != 3) return;
+  // Idempotent: a converted text holds no double-quoted literal any more.
+  for (TCustomObjs::TObjList* list : {&master->Dmn, &master->Tbl, &master->Viw, &master->Prc, &master->Trg,
+                                       &master->Ctr, &master->Idx, &master->Udf, &master->Pkg}) {
+    for (auto& entry : *list) {
+      TDbObj* obj = entry.Obj.get();
+      if (!obj) continue;
+      obj->SetBody(IBDialect1Literals(obj->Body()));
+      if (auto* tbl = dynamic_cast<TTblData*>(obj)) {
+        Dialect1Fields(tbl->Flds);
+      } else if (auto* dmn = dynamic_cast<TDmnData*>(obj); dmn && dmn->fData) {
+        Dialect1Field(*dmn->fData);
+      } else if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+        Dialect1Fields(prc->Params);
+        Dialect1Fields(prc->Returns);
+        prc->SourceBody = IBDialect1Literals(prc->SourceBody);
+      }
+    }
+  }
 }
 
 }  // namespace qor

@@ -13,6 +13,7 @@
 #include "qorComp_Tbl.h"
 #include "qorIBParser.h"
 #include "qorMySQLExec.h"
+#include "qorSorvane_Convert.h"
 
 namespace qor {
 namespace {
@@ -722,6 +723,25 @@ TEST_F(Convert, TheCompareSetComesBackWhenTheComparisonEnds) {
   cmp.SetCompareObjects(TCmpObjSetType{coTable});
   ComparePasses();
   EXPECT_EQ(cmp.CompareObjects(), TCmpObjSetType{coTable});
+}
+
+// Dialect 1 text as dialect 3 reads it: double-quoted strings become
+// single-quoted literals; literals, comments and unclosed text stay.
+TEST(IBDialect1Literals, DoubleQuotedStringsBecomeSingleQuoted) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"A = \"x\"", "A = 'x'"},
+      {"\"it's\"", "'it''s'"},
+      {"\"say \"\"hi\"\"\"", "'say \"hi\"'"},
+      {"\"\"", "''"},
+      {"'keep \"this\"' || \"and\"", "'keep \"this\"' || 'and'"},
+      {"'it''s \"x\"'", "'it''s \"x\"'"},
+      {"/* \"c\" */ \"v\"", "/* \"c\" */ 'v'"},
+      {"-- \"c\"\r\nB = \"v\"", "-- \"c\"\r\nB = 'v'"},
+      {"A = \"open", "A = \"open"},
+      {"'open \"x\"", "'open \"x\""},
+      {"no quotes", "no quotes"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(conv::IBDialect1Literals(in), out) << in;
 }
 
 }  // namespace
