@@ -343,8 +343,10 @@ void TIBDBExtract::ReadCollations() {
       clt->PadSpace = (attributes & 1) != 0;
       clt->CaseSensitive = (attributes & 2) == 0;
       clt->AccentSensitive = (attributes & 4) == 0;
-      const std::string specific = Trim(RowTextIfAny(q, "RDB$SPECIFIC_ATTRIBUTES"));
-      if (specific != Trim(RowText(q, "BASE_ATTR"))) clt->Attributes = specific;
+      // The ICU version the server adds to a Unicode collation is left out,
+      // as the script reader leaves it out of an isql -x extract.
+      const std::string specific = TCltData::OwnAttributes(RowTextIfAny(q, "RDB$SPECIFIC_ATTRIBUTES"));
+      if (specific != TCltData::OwnAttributes(RowText(q, "BASE_ATTR"))) clt->Attributes = specific;
       LogObject(clt->ObjName());
       AddObj(std::move(clt));
     });

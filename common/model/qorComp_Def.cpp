@@ -2,6 +2,8 @@
 // collations: their texts and the passes that create, re-create and drop them.
 #include "qorComp_Def.h"
 
+#include <algorithm>
+
 #include "qorCompObj.h"
 #include "qorComparePasses.h"
 #include "qorSorvane.h"
@@ -44,6 +46,19 @@ std::string TCltData::Def() const {
 }
 
 std::string TCltData::CreateDef() const { return Def(); }
+
+std::string TCltData::OwnAttributes(std::string_view aStored) {
+  std::string attributes;
+  std::size_t start = 0;
+  while (start <= aStored.size()) {
+    const std::size_t end = std::min(aStored.find(';', start), aStored.size());
+    const std::string item(aStored.substr(start, end - start));
+    if (!Trim(item).empty() && !StartsText("COLL-VERSION=", Trim(item)))
+      attributes += (attributes.empty() ? "" : ";") + item;
+    start = end + 1;
+  }
+  return attributes;
+}
 
 // ---- passes --------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "qorClasses.h"
 
@@ -31,6 +32,9 @@ class TCltData : public TDbObj {
   // CREATE COLLATION; empty for every dialect but InterBase/Firebird.
   std::string Def() const override;
   std::string CreateDef() const override;
+  // The specific attributes without the ICU version the server adds to a
+  // Unicode collation (COLL-VERSION=...): it is none of the collation's own.
+  static std::string OwnAttributes(std::string_view aStored);
 
   std::string Charset;
   std::string BaseCollation;

@@ -402,18 +402,8 @@ void TIbParser::ParseCreateCollation() {
     if (IsSymOrWord(syCase, "CASE")) readSensitivity(collation->CaseSensitive);
     if (IsWord("ACCENT")) readSensitivity(collation->AccentSensitive);
     if (Sy == syStringValue) {
-      // The server adds the ICU version of a Unicode collation (isql -x
-      // shows it); it is none of the collation's own attributes.
-      std::string attributes;
-      std::size_t start = 0;
-      while (start <= StrVal.size()) {
-        const std::size_t end = std::min(StrVal.find(';', start), StrVal.size());
-        const std::string item = StrVal.substr(start, end - start);
-        if (!Trim(item).empty() && !StartsText("COLL-VERSION=", Trim(item)))
-          attributes += (attributes.empty() ? "" : ";") + item;
-        start = end + 1;
-      }
-      collation->Attributes = attributes;
+      // isql -x shows the ICU version the server added; it is left out.
+      collation->Attributes = TCltData::OwnAttributes(StrVal);
       NextSym();
     }
   }

@@ -209,7 +209,8 @@ TEST_F(FirebirdExtract, ReadsCollationsFunctionsAndDomainsOfFirebird3) {
   EXPECT_TRUE(clt->PadSpace);
   EXPECT_FALSE(clt->CaseSensitive);
   EXPECT_TRUE(clt->AccentSensitive);
-  EXPECT_NE(clt->Attributes.find("NUMERIC-SORT=1"), std::string::npos) << clt->Attributes;
+  // Its own attribute only: the ICU version the server adds is left out.
+  EXPECT_EQ(clt->Attributes, "NUMERIC-SORT=1");
 
   auto domain = [&](const char* aName) -> TFldData& {
     auto* d = static_cast<TDmnData*>(m.Dmn.FindObject(aName));

@@ -281,7 +281,8 @@ TEST_F(RecordedExtract, CollationsOfServersWithAndWithoutBaseCollations) {
   EXPECT_EQ(ci->Attributes, "");
   auto* num = static_cast<TCltData*>(Model().Clt.FindObject("NUM"));
   ASSERT_NE(num, nullptr);
-  EXPECT_EQ(num->Attributes, "COLL-VERSION=58.0.6.50;NUMERIC-SORT=1");
+  // The ICU version the server adds is none of the collation's own.
+  EXPECT_EQ(num->Attributes, "NUMERIC-SORT=1");
 }
 
 // ---- type decoding -------------------------------------------------------------------------------
