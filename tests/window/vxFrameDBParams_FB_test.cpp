@@ -19,6 +19,7 @@
 #include "IBDB_Frm.h"
 #include "WindowFixture.h"
 #include "app/firebird_harness.h"
+#include "app/firebird_server_harness.h"
 #include "vxCmdLineRun.h"
 #include "vxDbInfDlg.h"
 #include "vxFrameDBParams.h"
@@ -97,6 +98,44 @@ TEST_F(TestConnect, ARealDatabasePassesAndAMissingOneFailsWithTheServersError) {
       << failed;
   EXPECT_EQ(failed.find("Passed."), std::string::npos) << failed;
   EXPECT_EQ(failed.find("masterkey"), std::string::npos) << failed;
+}
+
+// A server that checks passwords (the embedded engine checks none): the
+// right password passes; a wrong one logs the server's own refusal and the
+// failed line, and neither password reaches the log.
+TEST_F(TestConnect, AWrongPasswordFailsWithTheServersErrorAndNoPasswordInTheLog) {
+  testutil::FirebirdServer server;
+  if (!server.Start()) SORVANE_ENGINE_MISSING(server.Error());
+  const std::string serverDb = server.DatabasePath("password-test.fdb");
+  const testutil::RunResult r = server.CreateDatabase(serverDb);
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+
+  TDbInfDlg dlg(nullptr);
+  TDatabaseData d;
+  d.SetDatabaseType(TDatabaseType::dbInterBase);
+  d.InternalServerVersion = 11;
+  d.InternalAuthType = 1;
+  d.SetProtocol(TQORProtocol::ptTCP);
+  d.HostName = "localhost";
+  d.Port = server.Port();
+  d.DatabaseName = serverDb;
+  d.UserName = "SYSDBA";
+  d.Password = server.Password();
+  dlg.FrameDB->SetData(d);
+  const std::string connecting = "Connecting to database: " + server.Remote(serverDb);
+  EXPECT_TRUE(RunTest(dlg));
+  const std::string passed = dlg.FrameDB->LogMemo->toPlainText().toStdString();
+  EXPECT_NE(passed.find(connecting + "... Passed."), std::string::npos) << passed;
+  EXPECT_EQ(passed.find(server.Password()), std::string::npos) << passed;
+
+  const std::string wrong = "Not" + server.Password();
+  dlg.FrameDB->EditPassword1->setText(QString::fromStdString(wrong));
+  EXPECT_FALSE(RunTest(dlg));
+  const std::string failed = dlg.FrameDB->LogMemo->toPlainText().toStdString();
+  EXPECT_NE(failed.find("Your user name and password are not defined"), std::string::npos) << failed;
+  EXPECT_NE(failed.find(connecting + "... Failed!"), std::string::npos) << failed;
+  EXPECT_EQ(failed.find("Passed."), std::string::npos) << failed;
+  EXPECT_EQ(failed.find(server.Password()), std::string::npos) << failed;  // the wrong one holds it too
 }
 
 TEST_F(TestConnect, ClosingTheDialogDuringATestWaitsForIt) {
