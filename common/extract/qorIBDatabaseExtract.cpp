@@ -9,11 +9,15 @@
 #include "qorComp_Ctr.h"
 #include "qorComp_Def.h"
 #include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
 #include "qorComp_Fnc.h"
 #include "qorComp_Gnr.h"
 #include "qorComp_Idx.h"
+#include "qorComp_Pkg.h"
+#include "qorComp_Rol.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorIBExParser.h"
 #include "qorMsg.h"
@@ -173,7 +177,6 @@ void TIBDBExtract::ExtractAll() {
 
   // Columns look their domains up in the model, views link to the tables
   // read before them, constraints to their tables: the order matters.
-  // The readers of tables and later kinds come with their own units.
   struct TStep {
     const char* Caption;
     std::optional<TCmpObjType> Gate;
@@ -184,22 +187,22 @@ void TIBDBExtract::ExtractAll() {
       {"Collations", std::nullopt, [this] { ReadCollations(); }},
       {"Functions", C::coFunction, [this] { ReadFunctions(); }},
       {"Domains", C::coDomain, [this] { ReadDomains(); }},
-      {"Tables", std::nullopt, [this] {
-         RefuseKindsNotYetRead();
-         if (GetExtractObjects().Contains(TCmpObjType::coTable)) ReadTables();
-       }},
+      {"Tables", C::coTable, [this] { ReadTables(); }},
       {"Views", C::coView, [this] { ReadViews(); }},
       {"Generators", C::coGenerator, [this] { ReadGenerators(); }},
-      {"Procedures", C::coProcedure, {}},
-      {"Triggers", C::coTrigger, {}},
+      {"Procedures", C::coProcedure, [this] {
+         ReadProcedures();
+         if (fFeatures.fRdbPackages && !StopRequested()) ReadPackages();
+       }},
+      {"Triggers", C::coTrigger, [this] { ReadTriggers(); }},
       {"Indexes", C::coIndex, [this] { ReadIndices(); }},
-      {"Exceptions", C::coException, {}},
+      {"Exceptions", C::coException, [this] { ReadExceptions(); }},
       {"Unique's", C::coUnique, [this] { ReadUniques(); }},
       {"Primary keys", C::coPrimaryKey, [this] { ReadPrimaryKeys(); }},
       {"Foreign keys", C::coForeignKey, [this] { ReadForeignKeys(); }},
       {"Checks", C::coCheck, [this] { ReadChecks(); }},
-      {"Roles", C::coRole, {}},
-      {"Grants", C::coGrant, {}},
+      {"Roles", C::coRole, [this] { ReadRoles(); }},
+      {"Grants", C::coGrant, [this] { ReadGrants(); }},
   };
   for (const TStep& step : steps)
     if (!RunStep(step.Caption, step.Gate, step.Readers)) return;
@@ -209,54 +212,6 @@ void TIBDBExtract::ExtractAll() {
   ++fProgressValue;
   DoProgressUpdate(fProgressValue, fProgressMaxValue);
   DoProgressUpdateEx(false, "Finished", fProgressValue, fProgressMaxValue);
-}
-
-// The readers of triggers, procedures, packages, exceptions, roles and
-// grants are not written yet. A database holding such objects would reach
-// the comparison without them, and the update script would drop them from
-// the target: refuse it instead.
-void TIBDBExtract::RefuseKindsNotYetRead() {
-  struct TKind {
-    TCmpObjType Gate;
-    const char* Name;
-    std::string Count;
-  };
-  const bool packaged = fFeatures.fRdbProcPackageName;
-  std::vector<TKind> kinds = {
-      {TCmpObjType::coTrigger, "triggers",
-       "select count(*) from rdb$triggers t where coalesce(t.rdb$system_flag, 0) = 0 and not exists (select * from "
-       "rdb$check_constraints c where c.rdb$trigger_name = t.rdb$trigger_name)"},
-      {TCmpObjType::coProcedure, "procedures",
-       std::string("select count(*) from rdb$procedures where rdb$procedure_name not starting with 'RDB$'") +
-           (packaged ? " and rdb$package_name is null" : "")},
-      {TCmpObjType::coException, "exceptions",
-       "select count(*) from rdb$exceptions where rdb$exception_name not starting with 'RDB$'"},
-  };
-  if (fFeatures.fRdbPackages)
-    kinds.push_back({TCmpObjType::coProcedure, "packages",
-                     "select count(*) from rdb$packages where coalesce(rdb$system_flag, 0) = 0"});
-  if (fFeatures.fRdbRoles)
-    kinds.push_back({TCmpObjType::coRole, "roles",
-                     fFeatures.fRdbRolSysFlag
-                         ? "select count(*) from rdb$roles where coalesce(rdb$system_flag, 0) = 0"
-                         : "select count(*) from rdb$roles where rdb$role_name not starting with 'RDB$'"});
-  kinds.push_back({TCmpObjType::coGrant, "grants",
-                   "select count(*) from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = "
-                   "p.rdb$relation_name where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$owner_name <> p.rdb$user"});
-  std::string held;
-  TQORQuery& q = Query();
-  for (const TKind& kind : kinds) {
-    if (!GetExtractObjects().Contains(kind.Gate)) continue;
-    SetQueryLines({kind.Count});
-    q.Open();
-    const bool any = !q.Eof() && q.Fields()[0].AsInteger() > 0;
-    q.Close();
-    if (any) held += std::string(held.empty() ? "" : ", ") + kind.Name;
-  }
-  if (!held.empty())
-    throw EDatabaseError("The database holds " + held +
-                         ", which are not yet read from a live InterBase/Firebird database. Compare a script of "
-                         "it (isql -x) instead.");
 }
 
 void TIBDBExtract::ProbeCatalog() {
@@ -1148,6 +1103,435 @@ void TIBDBExtract::ReadChecks() {
       if (auto* tbl = dynamic_cast<TTblData*>(Model()->Tbl.FindObject(filed->TblName())))
         Model()->LinkDepend(filed, tbl);
   });
+  CloseQuery();
+}
+
+// ---- procedures and packages ------------------------------------------------------------------
+
+std::vector<std::string> TIBDBExtract::ProceduresSQL() const {
+  std::vector<std::string> sql = {" Select rdb$Procedure_Name, rdb$System_Flag, rdb$Description, ",
+                                  " rdb$Procedure_Source, rdb$Procedure_BLR ", " from rdb$procedures ",
+                                  " where (Rdb$System_Flag <> 1 or Rdb$System_Flag is Null) "};
+  if (fFeatures.fRdbProcPackageName) sql.push_back("AND RDB$PACKAGE_NAME IS NULL");
+  AddToolObjectFilter(sql, " and rdb$procedure_name not like 'RUZ$%' ");
+  sql.push_back(" order by rdb$procedure_name ");
+  return sql;
+}
+
+std::vector<std::string> TIBDBExtract::ProcedureParametersSQL() const {
+  std::vector<std::string> sql = {"select P.RDB$PARAMETER_NAME,", "P.RDB$PARAMETER_TYPE,", "P.RDB$PARAMETER_NUMBER,",
+                                  "P.RDB$DESCRIPTION,", "P.RDB$FIELD_SOURCE,", "F.RDB$FIELD_TYPE F_FLD_TYPE,",
+                                  "F.RDB$FIELD_LENGTH F_FLD_LENGTH,", "F.RDB$CHARACTER_LENGTH F_CHR_LENGTH,",
+                                  "F.RDB$FIELD_SUB_TYPE F_FLD_SUB_TYPE,", "F.RDB$SEGMENT_LENGTH F_SEGMENT_LENGTH,",
+                                  "F.RDB$DEFAULT_SOURCE FLD_DEFAULT_SOURCE,"};
+  if (fFeatures.fRdbFldPrecision) sql.push_back("F.RDB$FIELD_PRECISION F_FLD_PRECISION,");
+  if (fFeatures.fRdbProcParamParameterMechanism) sql.push_back("P.Rdb$Parameter_Mechanism,");
+  if (fFeatures.fRdbProcParamDefaultSource) sql.push_back("P.Rdb$DEFAULT_SOURCE as PROC_DEFAULT_SOURCE,");
+  if (fFeatures.fRdbProcParamCollationID) sql.push_back("P.Rdb$COLLATION_ID as PROC_COLLATION_ID,");
+  if (fFeatures.fRdbProcParamNullFlag) sql.push_back("P.Rdb$NULL_FLAG as PROC_NULL_FLAG,");
+  sql.insert(sql.end(), {"F.RDB$FIELD_SCALE F_FLD_SCALE,", "F.RDB$Character_Set_ID,",
+                         "F.RDB$Collation_ID, F.RDB$DEFAULT_SOURCE,",
+                         "(Select C1.Rdb$Collation_Name from Rdb$Collations C1",
+                         "where C1.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID",
+                         "and C1.Rdb$Collation_ID=F.Rdb$Collation_ID) Rdb$Collation_Name,"});
+  if (fFeatures.fRdbProcParamCollationID)
+    sql.insert(sql.end(), {"(Select C1.Rdb$Collation_Name from Rdb$Collations C1",
+                           "where C1.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID",
+                           "and C1.Rdb$Collation_ID=P.Rdb$Collation_ID) as Proc_Collation_Name,"});
+  if (fFeatures.fRdbParamTableColumn) sql.push_back("P.RDB$RELATION_NAME, P.RDB$FIELD_NAME,");
+  sql.insert(sql.end(), {"(Select C2.Rdb$Character_Set_Name from Rdb$Character_Sets C2",
+                         "where C2.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Character_Set_Name",
+                         "from rdb$procedure_parameters P, rdb$fields F",
+                         "where P.rdb$procedure_name = :RDB$PROCEDURE_NAME and F.rdb$field_name = P.rdb$field_source"});
+  // A packaged procedure may share its name with a standalone one; its
+  // parameters must not join the standalone procedure's.
+  if (fFeatures.fRdbProcPackageName) sql.push_back("and P.RDB$PACKAGE_NAME IS NULL");
+  sql.push_back("Order by P.rdb$parameter_type, P.rdb$parameter_number");
+  return sql;
+}
+
+void TIBDBExtract::ReadProcedureParameter(TQORQuery& aQuery, TFldData& aFld) const {
+  TQORQuery& p = aQuery;
+  aFld.SetObjType(TDbObject::dboParam);
+  aFld.SetDescription(RowText(p, "RDB$DESCRIPTION"));
+  const std::int32_t type = RowInt(p, "F_FLD_TYPE");
+  const std::int32_t subType = RowInt(p, "F_FLD_SUB_TYPE");
+  aFld.FldType = type;
+  aFld.FieldType = aFld.FldTypeFromIbType(type, subType);
+  aFld.FieldLength = RowInt(p, "F_FLD_LENGTH");
+  aFld.CharLength = RowInt(p, "F_CHR_LENGTH");
+  aFld.BlobSubType = subType;
+  aFld.BlobSubTypeIdent = subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "";
+  aFld.BlobSegSize = RowInt(p, "F_SEGMENT_LENGTH");
+  aFld.SetDefValue(NormalizeDefaultSource(RowText(p, "RDB$DEFAULT_SOURCE")));
+  const std::optional<std::int32_t> precision =
+      fFeatures.fRdbFldPrecision ? RowOptInt(p, "F_FLD_PRECISION") : std::nullopt;
+  SetNumericType(type, subType, precision, RowOptInt(p, "F_FLD_SCALE"), aFld, fFeatures.fRdbFldPrecision);
+  const std::string source = RowName(p, "RDB$FIELD_SOURCE");
+  if (!StartsText("RDB$", source)) {
+    aFld.FieldType = TDBFieldType::iftDomain;
+    aFld.DomainName = source;
+  }
+  if (fFeatures.fRdbProcParamDefaultSource) {
+    aFld.SetDefValue("");
+    if (!p.FieldByName("PROC_DEFAULT_SOURCE").IsNull())
+      aFld.SetDefValue(NormalizeDefaultSource(RowText(p, "PROC_DEFAULT_SOURCE")));
+    else if (!p.FieldByName("FLD_DEFAULT_SOURCE").IsNull())
+      aFld.SetDefValue(NormalizeDefaultSource(RowText(p, "FLD_DEFAULT_SOURCE")));
+  }
+  if (fFeatures.fRdbProcParamCollationID && !p.FieldByName("PROC_COLLATION_ID").IsNull())
+    aFld.GetCharsetCollation(RowInt(p, "RDB$CHARACTER_SET_ID"), RowName(p, "RDB$CHARACTER_SET_NAME"),
+                             RowInt(p, "PROC_COLLATION_ID"), RowName(p, "PROC_COLLATION_NAME"));
+  else
+    aFld.GetCharsetCollation(RowInt(p, "RDB$CHARACTER_SET_ID"), RowName(p, "RDB$CHARACTER_SET_NAME"),
+                             RowInt(p, "RDB$COLLATION_ID"), RowName(p, "RDB$COLLATION_NAME"));
+  if (fFeatures.fRdbProcParamParameterMechanism && RowInt(p, "RDB$PARAMETER_MECHANISM") != 0) {
+    aFld.TypeOf = true;
+    aFld.FieldType = TDBFieldType::iftDomain;
+    if (fFeatures.fRdbParamTableColumn) {
+      const std::string relation = RowName(p, "RDB$RELATION_NAME");
+      const std::string field = RowName(p, "RDB$FIELD_NAME");
+      if (!relation.empty() && !field.empty()) {
+        aFld.TypeOfTbl = relation;
+        aFld.TypeOfFld = field;
+      }
+    }
+  }
+  if (fFeatures.fRdbProcParamNullFlag && RowInt(p, "PROC_NULL_FLAG") != 0) aFld.Nullable = false;
+  // Parameters keep no collation.
+  aFld.Collation.clear();
+  aFld.CollationID = 0;
+}
+
+void TIBDBExtract::ReadProcedures() {
+  DoLogNextLine("Extracting procedures...");
+  std::unique_ptr<TQORQuery> list = NewQuery();
+  std::unique_ptr<TQORQuery> params = NewQuery();
+  list->SetSQL(JoinLines(ProceduresSQL()));
+  params->SetSQL(JoinLines(ProcedureParametersSQL()));
+  TQORQuery& q = *list;
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto prc = std::make_unique<TPrcData>(Model());
+    const std::string name = RowName(q, "RDB$PROCEDURE_NAME");
+    prc->SetObjName(name);
+    prc->SetDescription(RowText(q, "RDB$DESCRIPTION"));
+    prc->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$PROCEDURE_SOURCE"))));
+    prc->SourceBody = prc->Body();
+    TQORQuery& p = *params;
+    p.Close();
+    p.ParamByName("RDB$PROCEDURE_NAME").SetAsString(name);
+    p.Open();
+    for (; !p.Eof(); p.Next()) {
+      auto param = std::make_unique<TFldData>(Model(), prc.get());
+      std::string paramName = RowName(p, "RDB$PARAMETER_NAME");
+      param->SetObjName(paramName);
+      param->OwnName = name;
+      param->OwnObj = prc.get();
+      ReadProcedureParameter(p, *param);
+      (RowInt(p, "RDB$PARAMETER_TYPE") == 0 ? prc->Params : prc->Returns).Add(std::move(paramName), std::move(param));
+    }
+    p.Close();
+    LogObject(name);
+    if (AcceptObjName(name, TDbObject::dboProcedure)) Model()->AddObj(std::move(prc));
+  });
+  q.Close();
+}
+
+std::vector<std::string> TIBDBExtract::PackagesSQL() {
+  return {"SELECT P.RDB$PACKAGE_NAME, P.RDB$SYSTEM_FLAG, P.RDB$DESCRIPTION, ",
+          "P.RDB$PACKAGE_HEADER_SOURCE, P.RDB$PACKAGE_BODY_SOURCE, P.RDB$VALID_BODY_FLAG", "FROM RDB$PACKAGES P",
+          "WHERE (P.RDB$SYSTEM_FLAG=0 OR P.RDB$SYSTEM_FLAG IS NULL)", "ORDER BY P.RDB$PACKAGE_NAME"};
+}
+
+void TIBDBExtract::ReadPackages() {
+  TQORQuery& q = Query();
+  SetQueryLines(PackagesSQL());
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto pkg = std::make_unique<TPkgData>(Model());
+    const std::string name = RowName(q, "RDB$PACKAGE_NAME");
+    pkg->SetObjName(name);
+    pkg->HeaderBody = Trim(NormalizeLineBreaks(RowText(q, "RDB$PACKAGE_HEADER_SOURCE")));
+    pkg->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$PACKAGE_BODY_SOURCE"))));
+    LogObject(name);
+    if (AcceptObjName(name, TDbObject::dboPackage)) Model()->AddObj(std::move(pkg));
+  });
+  CloseQuery();
+}
+
+// ---- triggers ---------------------------------------------------------------------------------
+
+std::vector<std::string> TIBDBExtract::TriggerConditionsSQL() {
+  return {" where (R.rdb$system_flag <> 1 or R.rdb$system_flag is Null) ",
+          " and NOT EXISTS (SELECT * FROM RDB$CHECK_CONSTRAINTS CHK WHERE ",
+          " T.RDB$TRIGGER_NAME = CHK.RDB$TRIGGER_NAME) ",
+          " and not (R.rdb$view_blr is not null",
+          " and T.rdb$trigger_name like 'CHECK_%' ",
+          " and T.rdb$trigger_source is null)"};
+}
+
+std::vector<std::string> TIBDBExtract::TriggersSQL() const {
+  std::vector<std::string> sql = {
+      " select T.RDB$TRIGGER_NAME, T.RDB$RELATION_NAME, T.RDB$TRIGGER_SOURCE, T.RDB$DESCRIPTION,",
+      " T.RDB$TRIGGER_TYPE, T.RDB$TRIGGER_BLR, T.RDB$TRIGGER_SEQUENCE, T.RDB$TRIGGER_INACTIVE,",
+      " T.RDB$SYSTEM_FLAG ", " from rdb$triggers T ",
+      " left join rdb$relations R on R.rdb$relation_name = T.rdb$relation_name"};
+  for (const std::string& line : TriggerConditionsSQL()) sql.push_back(line);
+  AddToolObjectFilter(sql, " and T.rdb$trigger_name not like 'RUZ$%' ");
+  sql.push_back(" order by T.rdb$trigger_name ");
+  return sql;
+}
+
+void TIBDBExtract::ReadTriggers() {
+  DoLogNextLine("Extracting triggers...");
+  std::vector<std::string> count = {" select Count(*)", " from rdb$triggers T ",
+                                    " join rdb$relations R on R.rdb$relation_name = T.rdb$relation_name"};
+  for (const std::string& line : TriggerConditionsSQL()) count.push_back(line);
+  AddToolObjectFilter(count, " and T.rdb$trigger_name not like 'RUZ$%' ");
+  const std::int32_t total = CountForProgress("Triggers", count);
+  TQORQuery& q = Query();
+  SetQueryLines(TriggersSQL());
+  q.Open();
+  std::int32_t done = 0;
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto trg = std::make_unique<TTrgData>(Model());
+    const std::string name = RowName(q, "RDB$TRIGGER_NAME");
+    trg->SetObjName(name);
+    trg->Position = RowInt(q, "RDB$TRIGGER_SEQUENCE");
+    trg->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$TRIGGER_SOURCE"))));
+    trg->SourceBody = trg->Body();
+    trg->Active = RowInt(q, "RDB$TRIGGER_INACTIVE") == 0;
+    trg->SetDescription(RowText(q, "RDB$DESCRIPTION"));
+    trg->Typ = RowInt(q, "RDB$TRIGGER_TYPE");
+    if (trg->Typ > 8191) {
+      trg->SetOwnName("DATABASE");
+      static const char* const kEvents[] = {"CONNECT", "DISCONNECT", "TRANSACTION START", "TRANSACTION COMMIT",
+                                            "TRANSACTION ROLLBACK"};
+      if (trg->Typ - 8192 < 5) trg->EventType = kEvents[trg->Typ - 8192];
+    } else {
+      trg->SetOwnName(RowName(q, "RDB$RELATION_NAME"));
+      // Odd codes fire before; each event takes two bits of the code + 1
+      // (1 INSERT, 2 UPDATE, 3 DELETE), as a script's trigger is coded.
+      trg->BefAft = trg->Typ % 2 != 0 ? TBefAftType::baBefore : TBefAftType::baAfter;
+      trg->InsUpdDel = {};
+      for (int k = 1; k <= 3; ++k) switch (((trg->Typ + 1) >> (2 * k - 1)) & 3) {
+          case 1: trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert); break;
+          case 2: trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate); break;
+          case 3: trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete); break;
+          default: break;
+        }
+    }
+    ++done;
+    if (OnProgressUpdateEx) DoProgressUpdateEx(true, name, done, total);
+    LogObject(name);
+    if (AcceptObjName(name, TDbObject::dboTrigger)) Model()->AddObj(std::move(trg));
+  });
+  CloseQuery();
+}
+
+// ---- exceptions -------------------------------------------------------------------------------
+
+void TIBDBExtract::ReadExceptions() {
+  // Servers before Firebird 2.1 (and InterBase 2020) store the messages in
+  // no character set: read over NONE they arrive untranslated.
+  const TIBServerOptions& options = Model()->IBServerOptions();
+  const std::string dbCharSet = options.DBCharSet();
+  const bool untranslated = (options.SQLServerVersion <= TIBSQLServerVersionType::st_Firebird_20 ||
+                             options.SQLServerVersion == TIBSQLServerVersionType::st_InterBase_2020) &&
+                            !dbCharSet.empty() && !SameText(dbCharSet, "NONE");
+  if (untranslated) QORConnection()->ReConnect("NONE");
+  DoLogNextLine("Extracting exceptions...");
+  TQORQuery& q = Query();
+  std::vector<std::string> sql = {"select * from rdb$exceptions",
+                                  "where (rdb$system_flag = 0 or rdb$system_flag is null)"};
+  AddToolObjectFilter(sql, " and rdb$exception_name not like 'RUZ$%' ");
+  sql.push_back("order by rdb$exception_name");
+  SetQueryLines(sql);
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto exc = std::make_unique<TExcData>(Model());
+    const std::string name = RowName(q, "RDB$EXCEPTION_NAME");
+    exc->SetObjName(name);
+    exc->Msg = RowText(q, "RDB$MESSAGE");
+    exc->SetDescription(RowText(q, "RDB$DESCRIPTION"));
+    LogObject(name);
+    if (AcceptObjName(name, TDbObject::dboException)) Model()->AddObj(std::move(exc));
+  });
+  CloseQuery();
+  if (untranslated) QORConnection()->ReConnect(dbCharSet);
+}
+
+// ---- roles and grants -------------------------------------------------------------------------
+
+namespace {
+
+// An RDB$USER_TYPE or RDB$OBJECT_TYPE code as the model's object kind.
+TDbObject DbObjectFromIbType(std::int32_t aType) {
+  using O = TDbObject;
+  switch (aType) {
+    case 0: return O::dboTable;
+    case 1: return O::dboView;
+    case 2: return O::dboTrigger;
+    case 3: return O::dboComputed;
+    case 4: return O::dboValidation;
+    case 5: return O::dboProcedure;
+    case 6: return O::dboExprIndex;
+    case 7: return O::dboException;
+    case 8: return O::dboUser;
+    case 9: return O::dboField;
+    case 10: return O::dboIndex;
+    case 11: return O::dboCount;
+    case 12: return O::dboUserGroup;
+    case 13: return O::dboRole;
+    case 14: return O::dboGenerator;
+    case 15: return O::dboFunction;
+    case 18: return O::dboPackage;
+    default: return O::dboUnknown;
+  }
+}
+
+// The privilege of an RDB$PRIVILEGE letter; none for a role membership (M).
+TGrantPrivilegeSet PrivilegeFromChar(char aChar) {
+  switch (aChar) {
+    case 'S': return {TGrantPrivilege::gntSelect};
+    case 'I': return {TGrantPrivilege::gntInsert};
+    case 'U': return {TGrantPrivilege::gntUpdate};
+    case 'D': return {TGrantPrivilege::gntDelete};
+    case 'R': return {TGrantPrivilege::gntReferences};
+    case 'X': return {TGrantPrivilege::gntExecute};
+    case 'G': return {TGrantPrivilege::gntUsageOn};
+    default: return {};
+  }
+}
+
+TCmpObjType GrantClassOf(std::int32_t aUserType) {
+  if (aUserType == 8) return TCmpObjType::coUserGrant;
+  if (aUserType == 13) return TCmpObjType::coRoleGrant;
+  return TCmpObjType::coObjGrant;
+}
+
+}  // namespace
+
+std::vector<std::string> TIBDBExtract::RolesSQL() const {
+  std::vector<std::string> sql = {"Select R.* from RDB$Roles R"};
+  if (fFeatures.fRdbRolSysFlag) sql.push_back("where (Rdb$System_Flag = 0 or Rdb$System_Flag is Null)");
+  // RDB$ADMIN, the server's own role, is no object of the user's.
+  sql.push_back(std::string(fFeatures.fRdbRolSysFlag ? "and" : "where") + " R.Rdb$Role_Name <> 'RDB$ADMIN'");
+  if (IgnoreIBEObjects()) sql.push_back("and R.Rdb$Role_Name not like 'RUZ$%'");
+  sql.push_back("Order By R.Rdb$Role_Name");
+  return sql;
+}
+
+void TIBDBExtract::ReadRoles() {
+  if (!fFeatures.fRdbRoles) return;
+  DoLogNextLine("Extracting roles...");
+  TQORQuery& q = Query();
+  SetQueryLines(RolesSQL());
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    auto rol = std::make_unique<TRolData>(Model());
+    const std::string name = RowName(q, "RDB$ROLE_NAME");
+    rol->SetObjName(name);
+    rol->OwnName = RowName(q, "RDB$OWNER_NAME");
+    if (fFeatures.fRdbRolDescription) rol->SetDescription(RowText(q, "RDB$DESCRIPTION"));
+    if (ShowFullLog()) DoLogNextLine("--- " + name);
+    Model()->AddObj(std::move(rol));
+  });
+  CloseQuery();
+}
+
+std::vector<std::string> TIBDBExtract::GrantQueries() const {
+  const std::string select =
+      " SELECT PRV.RDB$USER, PRV.RDB$GRANTOR, PRV.RDB$PRIVILEGE, PRV.RDB$GRANT_OPTION, PRV.RDB$RELATION_NAME, "
+      "PRV.RDB$FIELD_NAME, PRV.RDB$USER_TYPE, PRV.RDB$OBJECT_TYPE, Cast(0 as integer) SRT FROM RDB$USER_PRIVILEGES PRV";
+  std::vector<std::string> sql = {
+      select + " WHERE   PRV.RDB$OBJECT_TYPE = 13   AND PRV.RDB$USER_TYPE = 8   AND PRV.RDB$PRIVILEGE = 'M'   AND "
+               "PRV.RDB$RELATION_NAME <> 'RDB$ADMIN' ",
+      select + " JOIN RDB$RELATIONS REL ON PRV.RDB$RELATION_NAME = REL.RDB$RELATION_NAME WHERE  PRV.RDB$PRIVILEGE <> "
+               "'M'   AND REL.RDB$OWNER_NAME <> PRV.RDB$USER  AND REL.RDB$SECURITY_CLASS STARTING WITH 'SQL$'   AND "
+               "(REL.RDB$SYSTEM_FLAG IS NULL OR REL.RDB$SYSTEM_FLAG = 0) ",
+      select + " JOIN RDB$PROCEDURES PRC ON PRC.RDB$PROCEDURE_NAME = PRV.RDB$RELATION_NAME WHERE  "
+               "PRV.RDB$OBJECT_TYPE = 5  AND PRV.RDB$PRIVILEGE IN ('X', 'G')  AND PRC.RDB$OWNER_NAME <> PRV.RDB$USER "};
+  if (fFeatures.fRdbFuncOwnerName)
+    sql.push_back(select +
+                  "  JOIN RDB$FUNCTIONS FNC ON FNC.RDB$FUNCTION_NAME = PRV.RDB$RELATION_NAME WHERE  "
+                  "PRV.RDB$OBJECT_TYPE = 15   AND PRV.RDB$PRIVILEGE IN ('X', 'G')   AND FNC.RDB$OWNER_NAME <> "
+                  "PRV.RDB$USER ");
+  if (fFeatures.fRdbPackages)
+    sql.push_back(select +
+                  " JOIN RDB$PACKAGES PKG ON PKG.RDB$PACKAGE_NAME=PRV.RDB$RELATION_NAME WHERE  PRV.RDB$OBJECT_TYPE = "
+                  "18   AND PRV.RDB$PRIVILEGE IN ('X', 'G')  AND PKG.RDB$OWNER_NAME <> PRV.RDB$USER ");
+  sql.push_back(select +
+                " JOIN RDB$TRIGGERS TRG ON TRG.RDB$TRIGGER_NAME = PRV.RDB$USER JOIN RDB$RELATIONS REL ON "
+                "REL.RDB$RELATION_NAME = TRG.RDB$RELATION_NAME WHERE  PRV.RDB$USER_TYPE = 2   AND PRV.RDB$PRIVILEGE IN "
+                "('X', 'G')   AND REL.RDB$OWNER_NAME <> PRV.RDB$USER ");
+  sql.push_back(select +
+                " JOIN RDB$RELATIONS REL ON REL.RDB$RELATION_NAME = PRV.RDB$USER WHERE  PRV.RDB$USER_TYPE = 1  AND "
+                "PRV.RDB$PRIVILEGE IN ('G')   AND REL.RDB$OWNER_NAME <> PRV.RDB$USER ");
+  sql.push_back(select +
+                " JOIN RDB$ROLES ROL ON ROL.RDB$ROLE_NAME = PRV.RDB$USER WHERE  PRV.RDB$USER_TYPE = 13  AND "
+                "PRV.RDB$PRIVILEGE IN ('G')   AND ROL.RDB$OWNER_NAME <> PRV.RDB$USER ");
+  sql.push_back(select +
+                " WHERE  PRV.RDB$USER_TYPE = 8   AND PRV.RDB$PRIVILEGE IN ('G') AND PRV.RDB$USER NOT IN "
+                "('SYSDBA','PUBLIC')  ");
+  return sql;
+}
+
+void TIBDBExtract::ReadGrants() {
+  DoLogNextLine("Extracting grants...");
+  for (const std::string& sql : GrantQueries()) {
+    ReadGrantQuery(sql);
+    if (Terminated()) return;
+  }
+  CloseQuery();
+  Model()->SortGrants();
+}
+
+void TIBDBExtract::FlushGrant(std::unique_ptr<TGntData> aGrant) {
+  if (aGrant && !aGrant->User.empty()) Model()->AddGrant(std::move(aGrant));
+}
+
+void TIBDBExtract::ReadGrantQuery(const std::string& aSQL) {
+  std::unique_ptr<TGntData> current;
+  TQORQuery& q = Query();
+  std::vector<std::string> sql = {aSQL};
+  AddToolObjectFilter(sql, " and PRV.RDB$RELATION_NAME not like 'RUZ$%' ");
+  sql.push_back(" ORDER BY  9, 1, 6, 4");
+  SetQueryLines(sql);
+  q.Open();
+  ForEachRow(q, [this] { return StopRequested(); }, [&] {
+    const std::string user = RowName(q, "RDB$USER");
+    const std::string object = RowName(q, "RDB$RELATION_NAME");
+    const std::string privilegeText = RowName(q, "RDB$PRIVILEGE");
+    const TGrantPrivilegeSet privileges = privilegeText.empty() ? TGrantPrivilegeSet{} : PrivilegeFromChar(privilegeText[0]);
+    const std::int32_t userType = RowInt(q, "RDB$USER_TYPE");
+    const std::int32_t objectType = RowInt(q, "RDB$OBJECT_TYPE");
+    const std::string column = RowName(q, "RDB$FIELD_NAME");
+    // The model keeps one mark for WITH GRANT OPTION and WITH ADMIN OPTION;
+    // the catalog stores 2 for the admin option of a role membership.
+    const std::int32_t option = RowInt(q, "RDB$GRANT_OPTION") != 0 ? 1 : 0;
+
+    const bool same = current && current->User == user && current->GntObjName == object && current->Option == option;
+    if (same && column.empty() && current->Flds.empty()) {
+      current->Privilege = current->Privilege + privileges;
+    } else if (same && !column.empty() && current->Privilege == privileges) {
+      if (std::find(current->Flds.begin(), current->Flds.end(), column) == current->Flds.end())
+        current->Flds.push_back(column);
+    } else {
+      FlushGrant(std::move(current));
+      current = std::make_unique<TGntData>(Model());
+      current->User = user;
+      current->GntObjName = object;
+      current->GntUserType = DbObjectFromIbType(userType);
+      current->GntObjType = DbObjectFromIbType(objectType);
+      current->Option = option;
+      current->CmpGrantType = GrantClassOf(userType);
+      if (!column.empty()) current->Flds.push_back(column);
+      current->Privilege = privileges;
+    }
+  });
+  FlushGrant(std::move(current));
   CloseQuery();
 }
 

@@ -15,6 +15,7 @@ namespace qor {
 class TFldData;
 class TDmnData;
 class TCtrData;
+class TGntData;
 
 // What the server's catalog has, as the probe found it. Every flag is True
 // when the system relation or column named beside it exists.
@@ -77,7 +78,6 @@ class TIBDBExtract : public TCustomDBExtract {
 
   // ---- the catalog probe and the query texts it shapes
   void ProbeCatalog();
-  void RefuseKindsNotYetRead();
   std::vector<std::string> CollationsSQL() const;
   std::vector<std::string> FunctionsSQL() const;
   // The arguments of one function; the name is bound to :FUNCTION_NAME.
@@ -94,6 +94,16 @@ class TIBDBExtract : public TCustomDBExtract {
   std::vector<std::string> PrimaryKeysFromSQL() const;
   std::string ForeignKeysSQL() const;
   std::vector<std::string> ChecksSQL() const;
+  std::vector<std::string> ProceduresSQL() const;
+  std::vector<std::string> ProcedureParametersSQL() const;
+  static std::vector<std::string> PackagesSQL();
+  // The trigger list from its FROM line on, without the tool filter.
+  static std::vector<std::string> TriggerConditionsSQL();
+  std::vector<std::string> TriggersSQL() const;
+  std::vector<std::string> RolesSQL() const;
+  // The grant queries in the order they run, each without its tool filter
+  // and ordering.
+  std::vector<std::string> GrantQueries() const;
 
   // ---- type decoding shared by domains, columns, parameters and arguments
   // Precision and scale of a scaled integer; aPrecisionSelected tells
@@ -125,6 +135,15 @@ class TIBDBExtract : public TCustomDBExtract {
   void ReadPrimaryKeys();
   void ReadForeignKeys();
   void ReadChecks();
+  void ReadProcedures();
+  void ReadProcedureParameter(TQORQuery& aQuery, TFldData& aFld) const;
+  void ReadPackages();
+  void ReadTriggers();
+  void ReadExceptions();
+  void ReadRoles();
+  void ReadGrants();
+  // Reads one grant query, folding consecutive rows into grants.
+  void ReadGrantQuery(const std::string& aSQL);
   // Hands the stored texts to the Firebird parser and links the dependencies.
   void ParseBodies();
 
@@ -137,6 +156,9 @@ class TIBDBExtract : public TCustomDBExtract {
   // server would not name it so by itself. False when the filter refuses it.
   bool SetKeyNameAndIndex(TCtrData& aCtr, const std::string& aName, const std::string& aIndexName,
                           std::int32_t aIndexType);
+  // Hands a grant with a grantee to the model, which files it or merges it
+  // into an equal one.
+  void FlushGrant(std::unique_ptr<TGntData> aGrant);
   // The model's rule that a third-party tool's own objects stay out.
   bool IgnoreIBEObjects() const;
   // The line that leaves a tool's objects out of a list, or none.

@@ -180,9 +180,13 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> gntData) {
       if (!a->Flds.empty() && !b->Flds.empty() && a->Privilege == b->Privilege) {
         for (const std::string& fld : a->Flds)
           if (std::find(b->Flds.begin(), b->Flds.end(), fld) == b->Flds.end()) b->Flds.push_back(fld);
+        std::sort(b->Flds.begin(), b->Flds.end());
         return nullptr;
       }
     }
+    // A server keeps no order of the columns of a privilege: a script's
+    // order is no difference from a database's.
+    std::sort(a->Flds.begin(), a->Flds.end());
   }
   TDbObj* obj = gntData.get();
   std::string key = obj->ObjKeyDef();

@@ -84,12 +84,11 @@ class RecordedExtract : public ::testing::Test {
       return aOther ? aOther(q) : TRecordedRows{};
     };
   }
-  // The readers' queries: neither the probe nor the counts of the kinds
-  // that are not read yet.
+  // The readers' queries, without the probe.
   std::vector<TSentQuery> SentAfterProbe() const {
     std::vector<TSentQuery> out;
     for (const TSentQuery& q : RecordedServer().Sent)
-      if (!IsProbe(q) && !q.SQL.starts_with("select count(*) from rdb$")) out.push_back(q);
+      if (!IsProbe(q)) out.push_back(q);
     return out;
   }
   TCustomObjs& Model() { return *structure.Objs(); }
@@ -362,7 +361,7 @@ TEST_F(RecordedExtract, ExternalFunctionsWithTheirArgumentsAndReturns) {
   // and module is still external.
   Serve(kFirebird25, [&](const TSentQuery& q) {
     if (q.SQL.starts_with("select * from rdb$Functions")) return functions;
-    if (!q.SQL.starts_with(" SELECT")) return TRecordedRows{};
+    if (q.SQL.find("from Rdb$Function_Arguments") == std::string::npos) return TRecordedRows{};
     if (q.Params == std::vector<std::string>{"SUBSTR_"})
       return TRecordedRows{argColumns, {arg(37, 40, 1, 1, 4), arg(8, 4, 2, 1), arg(8, 4, 3, 1)}};
     if (q.Params == std::vector<std::string>{"FREED"})
@@ -469,7 +468,7 @@ TEST_F(RecordedExtract, ProgressRunsStepByStep) {
                             "Primary keys", "Foreign keys", "Checks",    "Roles",        "Grants", "Parsing bodies"};
   // These readers count their objects first and report the count as the
   // size of the step (no objects here).
-  const std::set<std::string> counted = {"Tables", "Generators", "Primary keys", "Foreign keys"};
+  const std::set<std::string> counted = {"Tables", "Generators", "Triggers", "Primary keys", "Foreign keys"};
   int step = 0;
   for (const char* caption : captions) {
     expected.push_back(std::string(caption) + " " + std::to_string(step) + "/16");
