@@ -44,12 +44,14 @@ std::optional<std::int32_t> RowOptInt(TQORQuery& q, std::string_view aField) {
 }
 
 // Full width of a scaled-integer storage code: SMALLINT, INTEGER, BIGINT
-// (INT64) and the DOUBLE PRECISION that dialect-1 NUMERIC(15..18) used.
+// (INT64), the DOUBLE PRECISION that dialect-1 NUMERIC(15..18) used, and the
+// INT128 of Firebird 4 (NUMERIC and DECIMAL of 19 to 38 digits).
 std::int32_t ScaledIntegerWidth(std::int32_t aFieldType) {
   switch (aFieldType) {
     case 7: return 4;
     case 8: return 9;
     case 16: return 18;
+    case 26: return 38;
     case 27: return 15;
     default: return 0;
   }
@@ -239,7 +241,8 @@ void TIBDBExtract::SetNumericType(std::int32_t aFieldType, std::int32_t aSubType
                                   TFldData& aFld, bool aPrecisionSelected) const {
   // Before ODS 10 code 16 was not an INT64, so it never held a scaled value.
   const bool ods10 = Model() && Model()->IBServerOptions().ODS_GE10();
-  const bool scaledInteger = aFieldType == 7 || aFieldType == 8 || aFieldType == 27 || (ods10 && aFieldType == 16);
+  const bool scaledInteger =
+      aFieldType == 7 || aFieldType == 8 || aFieldType == 26 || aFieldType == 27 || (ods10 && aFieldType == 16);
   const std::int32_t precision = aPrecision.value_or(0);
 
   if (aPrecisionSelected) {

@@ -72,6 +72,8 @@ class TObjs : public TCustomObjs {
   void ExtractTables();
   void ExtractIndexes();
   void ExtractPackages();
+  // Firebird package bodies, after the routines and triggers they may use.
+  void ExtractPackageBodies();
   void ExtractConstraints();
   void ExtractExceptions();
   void ExtractGenerators();
@@ -127,6 +129,9 @@ class TObjs : public TCustomObjs {
   void ExtractList(TObjList& aList, bool aSetOptions, bool aBlankAfter, TextOf&& aText);
   // The routine and trigger lists, with the dialect's terminator block.
   void ExtractBodies(TObjList& aList);
+  // One part of every package (a text per package; empty writes none),
+  // between SET TERM lines.
+  void WritePackageParts(const std::function<std::string(const TPkgData&)>& aPart);
 
   TScriptOptions fScriptOptions;
 };

@@ -150,6 +150,7 @@ void TObjs::ExtractMetadata() {
   ExtractViews();
   ExtractProcedures();
   ExtractTriggers();
+  ExtractPackageBodies();
   MetaData.emplace_back();
   ExtractEvents();
   ExtractRoles();
@@ -414,7 +415,14 @@ void TObjs::ExtractBodies(TObjList& aList) {
   }
 }
 
+// A Firebird package is written in two parts: its header here, where the
+// tables and domains its declarations name exist, its body after the
+// routines and triggers the body may call.
 void TObjs::ExtractPackages() {
+  if (DatabaseType() == dbInterBase) {
+    WritePackageParts([](const TPkgData& aPkg) { return aPkg.HeaderDef(); });
+    return;
+  }
   if (DatabaseType() != dbOracle) return;
   for (auto& entry : Pkg) {
     auto* pkg = dynamic_cast<TPkgData*>(entry.Obj.get());
@@ -426,6 +434,25 @@ void TObjs::ExtractPackages() {
     MetaData.emplace_back();
     AddOwnerDef(pkg, MetaData);
   }
+}
+
+void TObjs::ExtractPackageBodies() {
+  if (DatabaseType() != dbInterBase) return;
+  WritePackageParts([](const TPkgData& aPkg) { return aPkg.Body().empty() ? std::string() : aPkg.BodyDef(); });
+}
+
+void TObjs::WritePackageParts(const std::function<std::string(const TPkgData&)>& aPart) {
+  if (Pkg.Empty()) return;
+  MetaData.push_back("SET TERM ^ ;\r\n");
+  for (auto& entry : Pkg) {
+    auto* pkg = dynamic_cast<TPkgData*>(entry.Obj.get());
+    if (!pkg) continue;
+    const std::string text = aPart(*pkg);
+    if (text.empty()) continue;
+    MetaData.push_back(text + "\r\n^");
+    MetaData.emplace_back();
+  }
+  MetaData.push_back("SET TERM ; ^\r\n");
 }
 
 void TObjs::ExtractConstraints() {

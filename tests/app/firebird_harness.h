@@ -59,6 +59,33 @@ struct ExecutorRun {
   bool Logged(const std::string& aLine) const { return std::find(log.begin(), log.end(), aLine) != log.end(); }
 };
 
+// Loads a script into the program's own InterBase/Firebird executor and runs
+// it against the database, RECONNECT included.
+inline ExecutorRun ApplyThroughExecutor(const std::string& aDatabase, const std::string& aScriptFile) {
+  ExecutorRun run;
+  auto error = [&run](qor::TObject*, const std::string& t) { run.errors.push_back(t); };
+  auto log = [&run](qor::TObject*, const std::string& t) { run.log.push_back(t); };
+  qor::TQORConnection connection;
+  connection.SetDatabaseType(qor::TDatabaseType::dbInterBase);
+  connection.SetConnectionType(qor::DefaultConnectionType(qor::TDatabaseType::dbInterBase));
+  connection.ConnectionOptions().DatabaseName = aDatabase;
+  connection.ConnectionOptions().UserName = "SYSDBA";
+  connection.OnErrorMessage = error;
+  connection.OnLogNextLine = log;
+  qor::TIBSQLExec exec;
+  exec.Name = "IBSQLExec";
+  exec.SetQORConnection(&connection);
+  exec.OnErrorMessage = error;
+  exec.OnLogNextLine = log;
+  exec.LoadFromFile(aScriptFile);
+  if (exec.MsgManager()->IsErr() || !run.errors.empty()) {
+    run.errors.push_back("the script did not load");
+    return run;
+  }
+  run.ok = exec.ExecuteScript() && !connection.Connected();
+  return run;
+}
+
 class FirebirdHarness : public ::testing::Test {
  protected:
   // The program found beside the test programs, which may not be built yet.
@@ -116,28 +143,7 @@ class FirebirdHarness : public ::testing::Test {
   // Loads the script sorvane wrote into the program's own InterBase/Firebird
   // executor and runs it against the database, RECONNECT included.
   ExecutorRun ApplyThroughExecutor(const std::string& aName = "update.sql") {
-    ExecutorRun run;
-    auto error = [&run](qor::TObject*, const std::string& t) { run.errors.push_back(t); };
-    auto log = [&run](qor::TObject*, const std::string& t) { run.log.push_back(t); };
-    qor::TQORConnection connection;
-    connection.SetDatabaseType(qor::TDatabaseType::dbInterBase);
-    connection.SetConnectionType(qor::DefaultConnectionType(qor::TDatabaseType::dbInterBase));
-    connection.ConnectionOptions().DatabaseName = db;
-    connection.ConnectionOptions().UserName = "SYSDBA";
-    connection.OnErrorMessage = error;
-    connection.OnLogNextLine = log;
-    qor::TIBSQLExec exec;
-    exec.Name = "IBSQLExec";
-    exec.SetQORConnection(&connection);
-    exec.OnErrorMessage = error;
-    exec.OnLogNextLine = log;
-    exec.LoadFromFile(dir + "/" + aName);
-    if (exec.MsgManager()->IsErr() || !run.errors.empty()) {
-      run.errors.push_back("the script did not load");
-      return run;
-    }
-    run.ok = exec.ExecuteScript() && !connection.Connected();
-    return run;
+    return testutil::ApplyThroughExecutor(db, dir + "/" + aName);
   }
   // The database's own DDL goes to extracted.sql.
   RunResult Extract() { return Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db}); }

@@ -19,16 +19,16 @@
 #include "qorComp_Ctr.h"
 #include "qorComp_Def.h"
 #include "qorComp_Dmn.h"
+#include "qorComp_Exc.h"
 #include "qorComp_Fnc.h"
 #include "qorComp_Gnr.h"
-#include "qorComp_Exc.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Pkg.h"
+#include "qorComp_Prc.h"
 #include "qorComp_Rol.h"
+#include "qorComp_Tbl.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
 #include "qorDBStructure.h"
 #include "qorIBDatabaseExtract.h"
 #include "qorIBSQLExec.h"
@@ -134,6 +134,26 @@ GRANT CLERK TO ALICE WITH ADMIN OPTION;
 GRANT EXECUTE ON PROCEDURE ADD_ORDER TO TRIGGER TR_LINE_AI;
 GRANT SELECT ON CUSTOMER TO BOB WITH GRANT OPTION;
 )";
+// An older state of the same database, for the update scripts.
+const char* const kOlder = R"(CREATE DOMAIN D_ID AS INTEGER NOT NULL;
+CREATE DOMAIN D_AMOUNT AS NUMERIC(12,2) DEFAULT 0;
+CREATE SEQUENCE SEQ_ORDER INCREMENT BY 10;
+CREATE SEQUENCE SEQ_OLD;
+CREATE EXCEPTION E_BAD_QTY 'Bad quantity';
+CREATE TABLE CUSTOMER (ID D_ID PRIMARY KEY, NAME VARCHAR(30) NOT NULL, PHONE VARCHAR(20));
+CREATE TABLE ORDERS (CUST_ID INTEGER NOT NULL, ORDER_NO INTEGER NOT NULL, QTY INTEGER,
+  CONSTRAINT PK_ORDERS PRIMARY KEY (CUST_ID, ORDER_NO));
+CREATE INDEX IX_ORDERS_QTY ON ORDERS (QTY);
+CREATE VIEW BIG_ORDERS (CUST_ID, ORDER_NO, QTY) AS SELECT CUST_ID, ORDER_NO, QTY FROM ORDERS WHERE QTY > 10;
+SET TERM ^;
+CREATE PROCEDURE ADD_ORDER (CUST INTEGER, QTY INTEGER) RETURNS (ORDER_NO INTEGER)
+AS
+BEGIN
+  ORDER_NO = 0;
+END^
+SET TERM ;^
+GRANT SELECT ON CUSTOMER TO BOB;
+)";
 const char* const kPackage = R"(SET TERM ^;
 CREATE PACKAGE PK AS
 BEGIN
@@ -162,9 +182,9 @@ class FirebirdExtract : public ::testing::Test {
     if (!dir.empty()) fs::remove_all(dir);
   }
 
-  void Build(const std::string& aObjects) {
+  void Build(const std::string& aObjects, const std::string& aDatabase = {}) {
     std::ofstream(dir + "/create.sql", std::ios::binary)
-        << "CREATE DATABASE '" << db << "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
+        << "CREATE DATABASE '" << (aDatabase.empty() ? db : aDatabase) << "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
         << aObjects << "\nCOMMIT;\n";
     const RunResult r = RunProgram("isql-fb", {"-q", "-bail", "-i", "create.sql"}, dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
     ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
@@ -183,42 +203,70 @@ class FirebirdExtract : public ::testing::Test {
     conn.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
   }
 
-  // The update script that makes the live database (the target) match the
-  // script (the master), after its header; empty when the two are equal.
-  std::string UpdateScriptFromScriptToLive(const std::string& aScript) {
-    Connect();
-    std::ofstream(dir + "/objects.sql", std::ios::binary) << "SET SQL DIALECT 3;\nSET NAMES UTF8;\n" << aScript;
+  // One side of a comparison: a script file, or a live database read
+  // through a connection of its own.
+  struct TSide {
+    std::string Script = {};
+    std::string Database = {};
+  };
+  // Compares the two sides; the update script goes to aFile (in the test's
+  // folder) and what follows its header is returned: empty when the two are
+  // equal.
+  std::string Compare(const TSide& aMaster, const TSide& aTarget, const std::string& aFile = "update.sql") {
     InstallSorvaneSQLExec();
     TSorvane sorvane;
     TIBSQLExec exec;
     sorvane.SetSQLExec(&exec);
     sorvane.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
     TDBStructure master, target;
-    TIBScriptExtract scriptEx;
-    scriptEx.SetOnErrorMessage(sorvane.OnErrorMessage);
-    TIBDBExtract liveEx;
-    Wire(liveEx, target);
+    std::vector<std::unique_ptr<TCustomExtract>> extractors;
+    std::vector<std::unique_ptr<TQORConnection>> connections;
+    auto extractorOf = [&](const TSide& aSide, TDBStructure& aStructure) -> TCustomExtract* {
+      if (!aSide.Script.empty()) {
+        auto ex = std::make_unique<TIBScriptExtract>();
+        ex->SetOnErrorMessage(sorvane.OnErrorMessage);
+        ex->SetScriptFileName(aSide.Script);
+        extractors.push_back(std::move(ex));
+      } else {
+        auto& c = *connections.emplace_back(std::make_unique<TQORConnection>());
+        c.SetDatabaseType(TDatabaseType::dbInterBase);
+        c.SetConnectionType(DefaultConnectionType(TDatabaseType::dbInterBase));
+        c.ConnectionOptions().DatabaseName = aSide.Database;
+        c.ConnectionOptions().UserName = "SYSDBA";
+        c.OnErrorMessage = sorvane.OnErrorMessage;
+        auto ex = std::make_unique<TIBDBExtract>();
+        ex->SetQORConnection(&c);
+        ex->SetDBStructure(&aStructure);
+        ex->SetOnErrorMessage(sorvane.OnErrorMessage);
+        extractors.push_back(std::move(ex));
+      }
+      aStructure.SetDatabaseType(TDatabaseType::dbInterBase);
+      aStructure.IBServerOptions()->SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+      aStructure.IBServerOptions()->SetDBCharSet("UTF8");
+      return extractors.back().get();
+    };
     sorvane.SetDBStructureMaster(&master);
     sorvane.SetDBStructureTarget(&target);
-    sorvane.SetExtractorMaster(&scriptEx);
-    sorvane.SetExtractorTarget(&liveEx);
-    scriptEx.SetScriptFileName(dir + "/objects.sql");
-    for (TDBStructure* s : {&master, &target}) {
-      s->SetDatabaseType(TDatabaseType::dbInterBase);
-      s->IBServerOptions()->SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
-      s->IBServerOptions()->SetDBCharSet("UTF8");
-    }
+    sorvane.SetExtractorMaster(extractorOf(aMaster, master));
+    sorvane.SetExtractorTarget(extractorOf(aTarget, target));
     const bool ok = sorvane.ExtractAndCompareDatabases();
     std::vector<std::string> lines;
     exec.GetScript(lines, false);
     sorvane.SetSQLExec(nullptr);
     TSorvane::SetSQLExecHooks({});
     EXPECT_TRUE(ok) << JoinLines(shown);
-    // Only the header: the facts, SET NAMES, the dialect, CONNECT, AUTODDL.
     const std::string script = JoinLines(lines);
+    std::ofstream(dir + "/" + aFile, std::ios::binary) << script;
+    // Only the header: the facts, SET NAMES, the dialect, CONNECT, AUTODDL.
     const std::size_t autoddl = script.find("SET AUTODDL ON;");
     if (autoddl == std::string::npos) return "no header: " + script;
     return Trim(script.substr(autoddl + 15));
+  }
+  // The update script that makes the live database (the target) match the
+  // script (the master).
+  std::string UpdateScriptFromScriptToLive(const std::string& aScript) {
+    std::ofstream(dir + "/objects.sql", std::ios::binary) << "SET SQL DIALECT 3;\nSET NAMES UTF8;\n" << aScript;
+    return Compare({.Script = dir + "/objects.sql"}, {.Database = db});
   }
 
   std::string dir, db;
@@ -520,6 +568,52 @@ TEST_F(FirebirdExtract, ReadsRoutinesTriggersExceptionsRolesAndGrants) {
 TEST_F(FirebirdExtract, AWholeDatabaseEqualsItsScript) {
   Build(kDatabase);
   EXPECT_EQ(UpdateScriptFromScriptToLive(kDatabase), "");
+}
+
+// The whole-database script written from a live database builds a database
+// that reads back the same.
+TEST_F(FirebirdExtract, RoundTripThroughTheWholeDatabaseScript) {
+  Build(kDatabase);
+  Connect();
+  TDBStructure structure;
+  TIBDBExtract ex;
+  Wire(ex, structure);
+  auto& m = dynamic_cast<TObjs&>(*structure.Objs());
+  m.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
+  const std::string copy = dir + "/copy.fdb";
+  m.ConnectionOptions().DatabaseName = copy;
+  m.ConnectionOptions().UserName = "SYSDBA";
+  std::vector<std::string> ddl;
+  m.ExtractMetadata(ddl);
+  const std::string text = JoinLines(ddl);
+  std::ofstream(dir + "/whole.sql", std::ios::binary) << text;
+  const RunResult r = RunProgram("isql-fb", {"-q", "-bail", "-i", "whole.sql"}, dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << text;
+  EXPECT_EQ(Compare({.Database = db}, {.Database = copy}), "") << text;
+}
+
+// The update script written for a live target, applied by the program's own
+// executor, leaves nothing to do: from a script and from a live database.
+TEST_F(FirebirdExtract, UpdateScriptsForALiveTargetApplyAndLeaveNoDifference) {
+  Build(kOlder);
+  std::ofstream(dir + "/master.sql", std::ios::binary) << "SET SQL DIALECT 3;\nSET NAMES UTF8;\n" << kDatabase;
+  const TSide script{.Script = dir + "/master.sql"}, target{.Database = db};
+  const std::string update = Compare(script, target);
+  ASSERT_NE(update, "");
+  testutil::ExecutorRun run = testutil::ApplyThroughExecutor(db, dir + "/update.sql");
+  ASSERT_TRUE(run.ok) << run.Report() << update;
+  EXPECT_EQ(Compare(script, target, "again.sql"), "") << update;
+
+  // Live against live: the master is a database built from the script.
+  const std::string older = dir + "/older.fdb";
+  Build(kOlder, older);
+  const TSide master{.Database = db}, olderTarget{.Database = older};
+  const std::string liveUpdate = Compare(master, olderTarget, "live.sql");
+  ASSERT_NE(liveUpdate, "");
+  run = testutil::ApplyThroughExecutor(older, dir + "/live.sql");
+  ASSERT_TRUE(run.ok) << run.Report() << liveUpdate;
+  EXPECT_EQ(Compare(master, olderTarget, "live-again.sql"), "") << liveUpdate;
 }
 
 TEST_F(FirebirdExtract, AStopWhileReadingDomainsLeavesNoUpdateScript) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "RecordedConnection.h"
@@ -15,6 +16,7 @@
 #include "qorComp_Dmn.h"
 #include "qorComp_Fnc.h"
 #include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
 #include "qorComp_Tbl.h"
 #include "qorDBStructure.h"
 #include "qorSorvane.h"
@@ -565,6 +567,184 @@ TEST_F(RecordedExtract, AStopDuringAReaderKeepsTheComparisonFromRunning) {
   EXPECT_EQ(Names(target.Objs()->Dmn), (std::vector<std::string>{"D1", "D2", "D3"}));
   EXPECT_FALSE(compared);
   EXPECT_TRUE(sorvane.MsgManager()->IsErr());
+}
+
+// ---- tables, procedures and grants of the catalogs that cannot run here ------------------------
+
+// One table of a recorded catalog, answered to the table list and its
+// columns query; aColumns are rows of kColumnNames.
+const std::vector<std::string> kColumnNames = {
+    "RDB$FIELD_NAME", "RDB$FIELD_POSITION", "RDB$DEFAULT_VALUE", "RDB$DEFAULT_SOURCE", "RDB$NULL_FLAG",
+    "RDB$COLLATION_ID", "F_CHARACTER_SET_ID", "RDB$DESCRIPTION", "F_FLD_NAME", "RDB$FIELD_TYPE", "F_FLD_LENGTH",
+    "F_CHR_LENGTH", "F_FLD_SUB_TYPE", "F_SEGMENT_LENGTH", "F_VALIDATION_SOURCE", "F_DEFAULT_VALUE",
+    "F_DEFAULT_SOURCE", "RDB$COMPUTED_SOURCE", "RDB$FIELD_PRECISION", "F_FIELD_SCALE", "RDB$DIMENSIONS",
+    "RDB$GENERATOR_NAME", "RDB$IDENTITY_TYPE", "IDENTITY_START", "IDENTITY_INCREMENT", "RDB$COLLATION_NAME",
+    "RDB$CHARACTER_SET_NAME"};
+struct TRecordedColumn {
+  const char* Name;
+  int Type, SubType, Length;
+  std::optional<int> Precision;
+  int Scale;
+  const char* Generator = nullptr;
+  std::optional<int> IdentityType = std::nullopt;
+  int Start = 0, Increment = 1;
+};
+std::vector<TDataValue> ColumnRow(const TRecordedColumn& c, int aPosition) {
+  auto opt = [](std::optional<int> v) { return v ? V(*v) : Null(); };
+  return {V(c.Name), V(aPosition), Null(), Null(), Null(), Null(), Null(), Null(), V("RDB$" + std::to_string(aPosition)),
+          V(c.Type), V(c.Length), Null(), V(c.SubType), Null(), Null(), Null(), Null(), Null(), opt(c.Precision),
+          V(c.Scale), Null(), c.Generator ? V(c.Generator) : Null(), opt(c.IdentityType), V(c.Start), V(c.Increment),
+          Null(), Null()};
+}
+TRecordedRows TableRows(const char* aName, const char* aRelationType) {
+  return {{"RDB$RELATION_NAME", "RDB$DESCRIPTION", "RDB$EXTERNAL_FILE", "RDB$RELATION_TYPE", "RDB$SYSTEM_FLAG",
+           "RDB$VIEW_BLR"},
+          {{V(aName), Null(), Null(), V(aRelationType), V(0), Null()}}};
+}
+
+TEST_F(RecordedExtract, ColumnsOfFirebird4TypesAndIdentities) {
+  const std::vector<TRecordedColumn> columns = {
+      {"WIDE_NUM", 26, 1, 16, 38, -2},
+      {"WIDE_INT", 26, 0, 16, 38, 0},
+      {"DF", 25, 0, 16, 34, 0},
+      {"AT_TZ", 29, 0, 12, std::nullopt, 0},
+      {"T_TZ", 28, 0, 8, std::nullopt, 0},
+      {"ALWAYS_ID", 8, 0, 4, 0, 0, "RDB$1", 0, 10, 5},
+      {"DEFAULT_ID", 16, 0, 8, 0, 0, "RDB$2", 1, 0, 1},
+  };
+  Serve(AllCodes(), [&](const TSentQuery& q) -> TRecordedRows {
+    if (q.SQL.starts_with(" select rdb$Relation_Name")) return TableRows("T4", "0");
+    if (!q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) return {};
+    TRecordedRows rows{kColumnNames, {}};
+    for (std::size_t i = 0; i < columns.size(); ++i) rows.Rows.push_back(ColumnRow(columns[i], static_cast<int>(i)));
+    return rows;
+  });
+  ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+  auto* t = dynamic_cast<TTblData*>(Model().Tbl.FindObject("T4"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->Flds.Count(), 7);
+  // NUMERIC(38,2) and INT128 are kept in 128 bits: 38 digits, not 0.
+  EXPECT_EQ(t->Flds[0]->FieldType, TDBFieldType::iftNumeric);
+  EXPECT_EQ(t->Flds[0]->Precision, 38);
+  EXPECT_EQ(t->Flds[0]->Scale, 2);
+  EXPECT_EQ(t->Flds[1]->Precision, 38);
+  EXPECT_EQ(t->Flds[1]->Scale, 0);
+  EXPECT_EQ(t->Flds[2]->FieldType, TDBFieldType::iftDecFloat);
+  EXPECT_EQ(t->Flds[2]->Precision, 34);
+  EXPECT_EQ(t->Flds[3]->FieldType, TDBFieldType::iftTimeStamp);
+  EXPECT_TRUE(t->Flds[3]->WithTimeZone);
+  EXPECT_EQ(t->Flds[4]->FieldType, TDBFieldType::iftTime);
+  EXPECT_TRUE(t->Flds[4]->WithTimeZone);
+  // Both kinds of identity are identity columns, with their start and step.
+  EXPECT_TRUE(t->Flds[5]->Identity);
+  EXPECT_EQ(t->Flds[5]->IdentitySeed, 10);
+  EXPECT_EQ(t->Flds[5]->IdentityIncrement, 5);
+  EXPECT_TRUE(t->Flds[6]->Identity);
+  EXPECT_EQ(t->Flds[6]->IdentitySeed, 0);
+  EXPECT_EQ(t->Flds[6]->IdentityIncrement, 0);
+  EXPECT_EQ(t->Flds[6]->FieldType, TDBFieldType::iftBigInt);
+  // Every column query names its table as a value.
+  for (const TSentQuery& q : RecordedServer().Sent) {
+    if (q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) {
+      EXPECT_EQ(q.Params, std::vector<std::string>{"T4"});
+    }
+  }
+}
+
+TEST_F(RecordedExtract, TablesAndParametersOfFirebird25) {
+  Serve(kFirebird25, [&](const TSentQuery& q) -> TRecordedRows {
+    if (q.SQL.starts_with(" select rdb$Relation_Name")) return TableRows("GTT", "4");
+    if (q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) {
+      TRecordedRows rows{kColumnNames, {ColumnRow({"ID", 8, 0, 4, 0, 0}, 0)}};
+      // Firebird 2.5 has no identity columns.
+      for (auto& row : rows.Rows) row.resize(rows.Columns.size());
+      return rows;
+    }
+    if (q.SQL.starts_with(" Select rdb$Procedure_Name"))
+      return {{"RDB$PROCEDURE_NAME", "RDB$SYSTEM_FLAG", "RDB$DESCRIPTION", "RDB$PROCEDURE_SOURCE", "RDB$PROCEDURE_BLR"},
+              {{V("P"), V(0), Null(), V("BEGIN\nEND"), Null()}}};
+    if (q.SQL.starts_with("select P.RDB$PARAMETER_NAME"))
+      return {{"RDB$PARAMETER_NAME", "RDB$PARAMETER_TYPE", "RDB$PARAMETER_NUMBER", "RDB$DESCRIPTION",
+               "RDB$FIELD_SOURCE", "F_FLD_TYPE", "F_FLD_LENGTH", "F_CHR_LENGTH", "F_FLD_SUB_TYPE", "F_SEGMENT_LENGTH",
+               "FLD_DEFAULT_SOURCE", "F_FLD_PRECISION", "RDB$PARAMETER_MECHANISM", "PROC_DEFAULT_SOURCE",
+               "PROC_COLLATION_ID", "PROC_NULL_FLAG", "F_FLD_SCALE", "RDB$CHARACTER_SET_ID", "RDB$COLLATION_ID",
+               "RDB$DEFAULT_SOURCE", "RDB$COLLATION_NAME", "PROC_COLLATION_NAME", "RDB$RELATION_NAME",
+               "RDB$FIELD_NAME", "RDB$CHARACTER_SET_NAME"},
+              {{V("NAME"), V(0), V(0), Null(), V("RDB$12"), V(37), V(40), V(10), V(0), Null(), V("DEFAULT 'x'"), V(0),
+                V(1), V("= 'own'"), V(5), V(1), V(0), V(4), V(0), Null(), V("UTF8"), V("UNICODE_CI"),
+                V("CUSTOMERS"), V("NAME"), V("UTF8")},
+               {V("QTY"), V(0), V(1), Null(), V("D_QTY"), V(8), V(4), Null(), V(0), Null(), V("DEFAULT 0"), V(0),
+                V(0), Null(), Null(), V(0), V(0), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null()}}};
+    return {};
+  });
+  ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+  auto* t = dynamic_cast<TTblData*>(Model().Tbl.FindObject("GTT"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->GlobalTemporary);
+  EXPECT_EQ(t->TblOnCommit, TTblOnCommit::tocPreserve);
+  EXPECT_FALSE(t->Flds[0]->Identity);
+
+  auto* p = dynamic_cast<TPrcData*>(Model().Prc.FindObject("P"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->Params.Count(), 2);
+  TFldData& name = *p->Params[0];
+  EXPECT_TRUE(name.TypeOf);
+  EXPECT_EQ(name.FieldType, TDBFieldType::iftDomain);
+  EXPECT_EQ(name.TypeOfTbl, "CUSTOMERS");
+  EXPECT_EQ(name.TypeOfFld, "NAME");
+  // The parameter's own default wins over its field's; no collation stays.
+  EXPECT_EQ(name.DefValue(), "'own'");
+  EXPECT_EQ(name.Collation, "");
+  EXPECT_FALSE(name.Nullable);
+  TFldData& qty = *p->Params[1];
+  EXPECT_EQ(qty.DomainName, "D_QTY");
+  EXPECT_EQ(qty.DefValue(), "0") << "the domain's default without one of its own";
+  // Firebird 2.5 has no packages, no identities and no function owners: their
+  // lines stay out of the queries.
+  for (const TSentQuery& q : SentAfterProbe()) {
+    EXPECT_EQ(q.SQL.find("RDB$PACKAGE"), std::string::npos) << q.SQL;
+    EXPECT_EQ(q.SQL.find("IDENTITY"), std::string::npos) << q.SQL;
+    EXPECT_EQ(q.SQL.find("RDB$FUNCTIONS FNC"), std::string::npos) << q.SQL;
+  }
+}
+
+TEST_F(RecordedExtract, GrantRowsFoldIntoGrants) {
+  const std::vector<std::string> columns = {"RDB$USER",          "RDB$GRANTOR",      "RDB$PRIVILEGE",
+                                            "RDB$GRANT_OPTION",  "RDB$RELATION_NAME", "RDB$FIELD_NAME",
+                                            "RDB$USER_TYPE",     "RDB$OBJECT_TYPE",  "SRT"};
+  auto row = [](const char* user, const char* privilege, int option, const char* object, const char* field,
+                int userType, int objectType) {
+    return std::vector<TDataValue>{V(user),   V("SYSDBA"),   V(privilege), V(option), V(object),
+                                   field ? V(field) : Null(), V(userType), V(objectType), V(0)};
+  };
+  Serve(AllCodes(), [&](const TSentQuery& q) -> TRecordedRows {
+    if (q.SQL.find("PRV.RDB$PRIVILEGE = 'M'") != std::string::npos)
+      return {columns, {row("ALICE", "M", 2, "CLERK", nullptr, 8, 13)}};
+    if (q.SQL.find("JOIN RDB$RELATIONS REL ON PRV.RDB$RELATION_NAME") != std::string::npos)
+      return {columns,
+              {row("U", "I", 0, "T", nullptr, 8, 0), row("U", "S", 0, "T", nullptr, 8, 0),
+               row("U", "U", 0, "T", "A", 8, 0), row("U", "U", 0, "T", "B", 8, 0),
+               row("CLERK", "D", 1, "T", nullptr, 13, 0)}};
+    if (q.SQL.find("JOIN RDB$TRIGGERS TRG") != std::string::npos)
+      return {columns, {row("TR", "X", 0, "P", nullptr, 2, 5)}};
+    return {};
+  });
+  ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+  std::vector<std::string> grants;
+  for (const auto& entry : Model().Gnt) grants.push_back(entry.Obj->Def());
+  std::sort(grants.begin(), grants.end());
+  EXPECT_EQ(grants, (std::vector<std::string>{"GRANT CLERK TO ALICE WITH ADMIN OPTION",
+                                              "GRANT DELETE ON T TO ROLE CLERK WITH GRANT OPTION",
+                                              "GRANT EXECUTE ON PROCEDURE P TO TRIGGER TR",
+                                              "GRANT INSERT, SELECT ON T TO U", "GRANT UPDATE (A, B) ON T TO U"}));
+  // The tool's own objects stay out of every grant query.
+  int queries = 0;
+  for (const TSentQuery& q : RecordedServer().Sent)
+    if (q.SQL.starts_with(" SELECT PRV.RDB$USER")) {
+      ++queries;
+      EXPECT_NE(q.SQL.find("not like 'RUZ$%'"), std::string::npos) << q.SQL;
+    }
+  EXPECT_EQ(queries, 9);
 }
 
 }  // namespace
