@@ -352,7 +352,7 @@ void TPGDBExtract::ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, T
 }
 
 TLines TPGDBExtract::TypesSQL() const {
-  TLines select{"select t.typname, ns.nspname as schemaname, t.typrelid, t.typtype,",
+  TLines select{"select t.oid as typoid, t.typname, ns.nspname as schemaname, t.typrelid, t.typtype,",
                 "t.typinput, t.typoutput, t.typreceive, t.typsend, t.typanalyze,",
                 "t.typalign, t.typstorage, t.typdefault, t.typlen, t.typbyval, t.typdelim,",
                 "pi.proname as typ_input, po.proname as typ_output, pa.proname as typ_analyze,",
@@ -367,8 +367,17 @@ TLines TPGDBExtract::TypesSQL() const {
               "left join pg_catalog.pg_proc pa on pa.oid = t.typanalyze"};
   AddOwner(select, from, "t.typowner");
   Append(from, {"where " + PGSystemSchemaFilter("ns"),
-                "and ((t.typrelid = 0 and t.typtype = 'b' and t.typelem = 0) or (c.relkind = 'c'))"});
+                "and ((t.typrelid = 0 and t.typtype = 'b' and t.typelem = 0) or (c.relkind = 'c') or t.typtype = 'e')"});
   return Join(select, from);
+}
+
+TLines TPGDBExtract::EnumLabelsSQL() const {
+  // The sort order is its own column from 9.1 on; before, the labels were
+  // only ever appended, so their OIDs give the order.
+  return {"select e.enumlabel ENUMLABEL",
+          "from pg_catalog.pg_enum e",
+          "where e.enumtypid=:ENUMTYPID",
+          Before9() ? "order by e.oid" : "order by e.enumsortorder"};
 }
 
 void TPGDBExtract::ExtractTypes() {
@@ -388,11 +397,26 @@ void TPGDBExtract::ExtractTypes() {
       ReadTypeOptions(*dmn);
     else if (kind == "c")
       ExtractColumns(*attributes, RowOid(q, "TYPRELID"), *dmn, dmn->PGOptions->Flds);
+    else if (kind == "e")
+      ReadEnumLabels(*attributes, RowOid(q, "TYPOID"), *dmn);
     LogObject(dmn->ObjName());
     AddObj(std::move(dmn));
     if (StopRequested()) break;
   }
   CloseQuery();
+}
+
+void TPGDBExtract::ReadEnumLabels(TQORQuery& aQuery, std::uint32_t aTypeOID, TDmnData& aDmn) {
+  aQuery.Close();
+  aQuery.ClearSQL();
+  for (const std::string& line : EnumLabelsSQL()) aQuery.AddSQL(line);
+  aQuery.ParamByName("ENUMTYPID").SetAsInt64(aTypeOID);
+  aQuery.Open();
+  std::vector<std::string>& labels = aDmn.PGOptions->EnumLabels;
+  labels.clear();
+  for (; !aQuery.Eof(); aQuery.Next()) labels.push_back(RowText(aQuery, "ENUMLABEL"));
+  aQuery.Close();
+  aQuery.ClearSQL();
 }
 
 void TPGDBExtract::ReadTypeOptions(TDmnData& aDmn) {

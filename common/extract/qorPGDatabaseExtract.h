@@ -54,6 +54,8 @@ class TPGDBExtract : public TCustomDBExtract {
   std::vector<std::string> DomainsSQL() const;
   std::vector<std::string> DomainChecksSQL() const;
   std::vector<std::string> TypesSQL() const;
+  // The labels of one enum type (:ENUMTYPID), in their sort order.
+  std::vector<std::string> EnumLabelsSQL() const;
   std::vector<std::string> ColumnsSQL(std::uint32_t aRelOID) const;
   static std::vector<std::string> TypeFieldSQL();
   std::vector<std::string> OperatorsSQL() const;
@@ -84,6 +86,7 @@ class TPGDBExtract : public TCustomDBExtract {
   void ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, TDmnData& aDmn);
   void ExtractTypes();
   void ReadTypeOptions(TDmnData& aDmn);
+  void ReadEnumLabels(TQORQuery& aQuery, std::uint32_t aTypeOID, TDmnData& aDmn);
   void ExtractOperators();
   void ExtractOperatorClasses();
   void ReadOpClassOperators(TQORQuery& aQuery, std::uint32_t aClassOID, TOpcData& aOpc);

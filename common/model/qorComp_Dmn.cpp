@@ -168,6 +168,12 @@ void TDmnData::DoBeforeDrop() {
 // ---- TPGTypeOptions --------------------------------------------------------------
 
 std::string TPGTypeOptions::Def() const {
+  if (!EnumLabels.empty()) {
+    std::string labels;
+    for (const std::string& label : EnumLabels)
+      labels += (labels.empty() ? "" : ",\r\n  ") + SQLQuotedStr(label, dbPostgreSQL);
+    return " AS ENUM (\r\n  " + labels + ")";
+  }
   if (!Flds.Empty()) {
     std::string s = " AS (\r\n";
     for (int i = 0; i < Flds.Count(); ++i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qorClasses.h"
 #include "qorComp_Prc.h"
@@ -41,6 +42,8 @@ class TPGTypeOptions : public TObject {
   TFldData* Element = nullptr;  // not owned
   std::string Delimiter;
   TOwnedNamedList<TFldData> Flds;  // attributes; non-empty means composite
+  // The labels of an enum type, in their sort order; non-empty means enum.
+  std::vector<std::string> EnumLabels;
 };
 
 // A domain or user type. fData is the base type (for an Oracle VARRAY or

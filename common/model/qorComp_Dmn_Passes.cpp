@@ -1,5 +1,7 @@
 // The compare passes of domains and user types (create, alter, drop, with the
 // PostgreSQL check change) and of PostgreSQL conversions.
+#include <algorithm>
+
 #include "qorComparePasses.h"
 #include "qorCompObj.h"
 #include "qorComp_Dmn.h"
@@ -79,8 +81,59 @@ void DropDomains(TSorvane& s) {
 
 // ---- PostgreSQL -------------------------------------------------------------------
 
+namespace {
+
+// The target's labels stand in the master's list in the same order: the
+// master only added labels.
+bool OnlyLabelsAdded(const std::vector<std::string>& aMaster, const std::vector<std::string>& aTarget) {
+  std::size_t at = 0;
+  for (const std::string& label : aTarget) {
+    while (at < aMaster.size() && aMaster[at] != label) ++at;
+    if (at == aMaster.size()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// A type of CREATE TYPE (enum, composite or base) that differs.
+void AlterPGType(TSorvane& s, TDmnData& M, TDmnData& T) {
+  if (M.PGOptions->PGType == T.PGOptions->PGType && M.Def() == T.Def()) return;
+  TCustomSQLExec& exec = *s.SQLExec();
+  const std::vector<std::string>& labels = M.PGOptions->EnumLabels;
+  const std::vector<std::string>& old = T.PGOptions->EnumLabels;
+  if (M.PGOptions->PGType && T.PGOptions->PGType && !labels.empty() && !old.empty() &&
+      OnlyLabelsAdded(labels, old)) {
+    // New labels go in their place; the columns of the type keep their values.
+    TStatement* first = nullptr;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (std::find(old.begin(), old.end(), labels[i]) != old.end()) continue;
+      std::string text = "ALTER TYPE " + M.ObjFullName() + " ADD VALUE " + SQLQuotedStr(labels[i], dbPostgreSQL);
+      text += i == 0 ? " BEFORE " + SQLQuotedStr(old.front(), dbPostgreSQL)
+                     : " AFTER " + SQLQuotedStr(labels[i - 1], dbPostgreSQL);
+      TStatement* st =
+          exec.Add(text, TStatType::stStatement, M.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+      if (!first) first = st;
+    }
+    if (first) s.WrnScript().Add("Type " + M.ObjFullName() + ": Add enum labels", first);
+    return;
+  }
+  // A removed or reordered label, a changed attribute or option: the type
+  // is dropped and created again.
+  const int start = exec.StatementsCount();
+  T.DropDependDef();
+  M.CreateDependDef();
+  if (exec.StatementsCount() > start)
+    s.WrnScript().Add("Type " + M.ObjFullName() + ": Drop and create again", exec.GetStatement(start));
+}
+
+}  // namespace
+
 void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   if (!M || !T) return;
+  if (M->PGOptions->PGType || T->PGOptions->PGType) {
+    AlterPGType(s, *M, *T);
+    return;
+  }
   const TFldData& m = *M->fData;
   const TFldData& t = *T->fData;
   if (m.CheckDef == t.CheckDef) return;

@@ -50,8 +50,9 @@ namespace {
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The characters PostgreSQL builds its operators from.
-bool IsOperatorChar(char32_t c) {
+}  // namespace
+
+bool IsPGOperatorChar(char32_t c) {
   switch (c) {
     case '+': case '-': case '*': case '/': case '<': case '>': case '=':
     case '~': case '!': case '@': case '#': case '%': case '^': case '&':
@@ -61,6 +62,8 @@ bool IsOperatorChar(char32_t c) {
       return false;
   }
 }
+
+namespace {
 
 }  // namespace
 
@@ -131,11 +134,11 @@ void TPGSQLParser::ScanSymbol() {
   }
   // The operators of the base syntax stand alone; a longer run of operator
   // characters ("~~", "->>", "@>", "!~~*", "||/") is one other operator.
-  if (IsOperatorChar(ch) && IsOperatorChar(next) && !(ch == '-' && next == '-') && !(ch == '/' && next == '*')) {
+  if (IsPGOperatorChar(ch) && IsPGOperatorChar(next) && !(ch == '-' && next == '-') && !(ch == '/' && next == '*')) {
     std::string op;
     for (std::int32_t i = ix - 1; i <= BufLength(); ++i) {
       const std::string c = CopyText(i, 2);
-      if (c.empty() || !IsOperatorChar(static_cast<unsigned char>(c[0])) || c == "--" || c == "/*") break;
+      if (c.empty() || !IsPGOperatorChar(static_cast<unsigned char>(c[0])) || c == "--" || c == "/*") break;
       op += c[0];
     }
     // As the server reads them: a longer operator ends in "+" or "-" only

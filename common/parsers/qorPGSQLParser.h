@@ -15,6 +15,8 @@ namespace qor {
 // writes (now() and the 'now' casts become current_timestamp and
 // current_date, empty-string casts lose their cast); other texts unchanged.
 std::string NormalizePGDefault(const std::string& aText);
+// The characters PostgreSQL builds its operators from.
+bool IsPGOperatorChar(char32_t c);
 
 }  // namespace qor
 
@@ -38,7 +40,9 @@ std::string NormalizePGDefault(const std::string& aText);
 
 namespace qor {
 
+class TGnrData;
 class TIdxData;
+class TPGTypeOptions;
 class TPrcData;
 class TRulData;
 class TTrgData;
@@ -48,7 +52,7 @@ class TPGSQLParser : public TCustomSQLParser {
  public:
   // Table words the grammar tests by symbol, and the operator symbols that
   // only this scanner makes.
-  static constexpr std::uint8_t syAll = 30, syAsymmetric = 38, syAnd = 33, syAny = 34, syArray = 35, syAs = 36, syAsc = 37,
+  static constexpr std::uint8_t syAll = 30, syAsymmetric = 38, syAuthorization = 39, syAnd = 33, syAny = 34, syArray = 35, syAs = 36, syAsc = 37,
                                 syBetween = 40, syBoth = 42, syCase = 43, syCast = 44, syCheck = 45,
                                 syCollate = 46, syColumn = 47, syConstraint = 48, syCreate = 49, syCross = 50,
                                 syCurrentDate = 51, syCurrentRole = 52, syCurrentTime = 53,
@@ -156,6 +160,38 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseAlterFunction();
   void ParseCreateTrigger(TTrgData* aTrg);
   void ParseCreateRule(TRulData* aRul);
+
+  // ---- types, domains, sequences, schemas, conversions, operators -----------------------
+  // CREATE or (aAlter) ALTER, from TYPE / DOMAIN; the model's object of the
+  // name is filled again, ALTER of an unknown one builds nothing.
+  void ParseCreateType(bool aAlter);
+  void ReadBaseTypeOptions(TPGTypeOptions& aPg);
+  // "=" and a length: an integer, or VARIABLE (-1).
+  std::int32_t ReadTypeLength();
+  void ParseCreateDomain(bool aAlter);
+  // From SEQUENCE; a given aGnr is altered (ALTER SEQUENCE).
+  void ParseCreateSequence(TGnrData* aGnr, bool aTemporary);
+  void ReadSequenceOptions(TGnrData& aGnr);
+  void ParseSchema(bool aAlter);
+  void ParseCreateConversion(bool aDefault);
+  void ParseCreateExtension();
+  void ParseCreateDatabase();
+  // The operator's characters read one by one ("!=" is "<>"), or a string.
+  std::string ReadOperatorName();
+  void ParseCreateOperator();
+  void ParseCreateOperatorClass(const std::string& aSchema);
+  void ParseAlterOperator();
+  void ParseAlterOperatorClass();
+  // The word after the current symbol is aWord (nothing is read).
+  bool PeekWordIs(std::string_view aWord);
+
+  // ---- COMMENT ON, GRANT, REVOKE and the links to functions --------------------------
+  void ParseComment();
+  void ParseGrant(bool aRevoke);
+  // Types, conversions and operators depend on every overload of the
+  // functions they name; operator classes on their member functions and
+  // operators.
+  void LinkFunctionNames();
 
   // ---- PL/pgSQL ---------------------------------------------------------------------
   // Each takes the object whose dependencies the statements record.

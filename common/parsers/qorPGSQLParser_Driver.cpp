@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "qorCompObj.h"
+#include "qorComp_Gnr.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Rol.h"
@@ -36,9 +37,9 @@ namespace {
 // kinds it builds nothing from, and the commands that change no structure.
 bool IsSkippedStatementWord(std::string_view aWord) {
   static constexpr std::string_view kWords[] = {
-      "ABORT", "ANALYZE", "CALL", "CHECKPOINT", "CLOSE", "CLUSTER", "COMMENT", "DEALLOCATE", "DECLARE",
+      "ABORT", "ANALYZE", "CALL", "CHECKPOINT", "CLOSE", "CLUSTER", "DEALLOCATE", "DECLARE",
       "DISCARD", "DO", "EXECUTE", "EXPLAIN", "FETCH", "IMPORT", "LISTEN", "LOAD", "LOCK", "MOVE", "NOTIFY",
-      "PREPARE", "REASSIGN", "REFRESH", "REINDEX", "RELEASE", "RESET", "REVOKE", "ROLLBACK", "SAVEPOINT",
+      "PREPARE", "REASSIGN", "REFRESH", "REINDEX", "RELEASE", "RESET", "ROLLBACK", "SAVEPOINT",
       "SECURITY", "SHOW", "START", "TRUNCATE", "UNLISTEN", "VACUUM", "VALUES", "WITH", "PERFORM",
   };
   for (std::string_view w : kWords)
@@ -89,6 +90,10 @@ void TPGSQLParser::ParseText() {
           ParseCopy();
         } else if (IsWord("IF")) {
           ParseIf(TempVar.get());
+        } else if (IsWord("COMMENT")) {
+          ParseComment();
+        } else if (IsWord("REVOKE")) {
+          ParseGrant(true);
         } else if (IsSkippedStatementWord(Ident)) {
           SkipStatement();
         } else {
@@ -111,6 +116,8 @@ void TPGSQLParser::ParseText() {
         ParseFor(TempVar.get());
         break;
       case syGrant:
+        ParseGrant(false);
+        break;
       case syTable:
         SkipStatement();
         break;
@@ -155,6 +162,7 @@ void TPGSQLParser::SkipRestOfLine() {
 
 void TPGSQLParser::Link_Depend() {
   TCustomSQLParser::Link_Depend();
+  LinkFunctionNames();
   if (!Objs || Objs->Viw.Empty()) return;
   std::unordered_map<const TDbObj*, TCtrData*> keys;
   for (const auto& entry : Objs->Ctr) {
@@ -313,7 +321,8 @@ void TPGSQLParser::ParseCreate() {
     NextSym();
     replace = true;
   }
-  if (Sy == syDefault) NextSym();
+  const bool isDefault = Sy == syDefault;
+  if (isDefault) NextSym();
   bool temporary = false;
   while (IsWord("TEMP") || IsWord("TEMPORARY") || IsWord("UNLOGGED") || IsWord("GLOBAL") || IsWord("LOCAL")) {
     temporary = temporary || IsWord("TEMP") || IsWord("TEMPORARY");
@@ -357,6 +366,22 @@ void TPGSQLParser::ParseCreate() {
     ParseCreateTrigger(nullptr);
   } else if (IsWord("RULE")) {
     ParseCreateRule(nullptr);
+  } else if (IsWord("TYPE")) {
+    ParseCreateType(false);
+  } else if (IsWord("DOMAIN")) {
+    ParseCreateDomain(false);
+  } else if (IsWord("SEQUENCE")) {
+    ParseCreateSequence(nullptr, temporary);
+  } else if (IsWord("SCHEMA")) {
+    ParseSchema(false);
+  } else if (IsWord("CONVERSION")) {
+    ParseCreateConversion(isDefault);
+  } else if (IsWord("OPERATOR")) {
+    ParseCreateOperator();
+  } else if (IsWord("EXTENSION")) {
+    ParseCreateExtension();
+  } else if (IsWord("DATABASE")) {
+    ParseCreateDatabase();
   } else if (IsWord("VIEW") || IsWord("RECURSIVE")) {
     if (IsWord("RECURSIVE")) NextSym();
     // CREATE OR REPLACE VIEW of a view the script made before gives that
@@ -404,6 +429,39 @@ void TPGSQLParser::ParseAlter() {
   }
   if (IsWord("FUNCTION") || IsWord("PROCEDURE") || IsWord("ROUTINE")) {
     ParseAlterFunction();
+    return;
+  }
+  if (IsWord("TYPE")) {
+    ParseCreateType(true);
+    return;
+  }
+  if (IsWord("DOMAIN")) {
+    ParseCreateDomain(true);
+    return;
+  }
+  if (IsWord("SCHEMA")) {
+    ParseSchema(true);
+    return;
+  }
+  if (IsWord("OPERATOR")) {
+    ParseAlterOperator();
+    return;
+  }
+  if (IsWord("SEQUENCE")) {
+    // ALTER SEQUENCE ... OWNED BY, and the other options, change the
+    // script's sequence.
+    TParseContext here(this);
+    NextSym();
+    ReadIfExists(false);
+    ReadObjName(nullptr, TDbObject::dboGenerator);
+    TGnrData* gnr = Objs ? Objs->GetGenerator(QualifiedName(IdentSchName, IdentObjName)) : nullptr;
+    if (gnr) {
+      here.GotoContext();
+      ParseCreateSequence(gnr, false);
+      // OWNER TO, RENAME, SET SCHEMA ... change nothing the model keeps.
+      if (IsWord("OWNER")) ReadOwnerTo(gnr);
+    }
+    SkipStatement();
     return;
   }
   static constexpr std::string_view kOtherKinds[] = {

@@ -10,6 +10,7 @@
 #include "qorComp_Tbl.h"
 #include "qorDBStructure.h"
 #include "qorMsgMngr.h"
+#include "qorPGSQLParser.h"
 #include "qorPGDatabaseExtract.h"
 
 using namespace qor;
@@ -47,6 +48,17 @@ CREATE TABLE sales.t (id serial, big bigserial, small smallint DEFAULT nextval('
 ALTER TABLE sales.t DROP COLUMN gone;
 COMMENT ON COLUMN sales.t.name IS 'the
 name';
+CREATE TYPE sales.mood AS ENUM ('sad', 'ok', 'it''s "fine"');
+ALTER TYPE sales.mood ADD VALUE 'meh' BEFORE 'ok';
+ALTER TYPE sales.mood ADD VALUE 'happy';
+)";
+
+// The enum's statements as a script holds them.
+const char* const kEnumScript = R"(
+CREATE SCHEMA sales;
+CREATE TYPE sales.mood AS ENUM ('sad', 'ok', 'it''s "fine"');
+ALTER TYPE sales.mood ADD VALUE 'meh' BEFORE 'ok';
+ALTER TYPE sales.mood ADD VALUE 'happy';
 )";
 
 template <class T>
@@ -287,3 +299,27 @@ TEST_F(PGExtract, ColumnsDetectSerialsAndNormaliseDefaults) {
 }
 
 }  // namespace
+
+TEST_F(PGExtract, EnumTypeReadsAsTheScriptDoes) {
+  TDBStructure structure;
+  std::vector<std::string> shown;
+  ASSERT_TRUE(Extract("postgres", structure, shown)) << (shown.empty() ? "" : shown[0]);
+  auto* live = Find<TDmnData>(structure.Objs()->Dmn, "mood");
+  ASSERT_NE(live, nullptr);
+  // The labels in their sort order, not in the order they were added.
+  EXPECT_EQ(live->PGOptions->EnumLabels,
+            (std::vector<std::string>{"sad", "meh", "ok", "it's \"fine\"", "happy"}));
+
+  TObjs script;
+  script.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  TPGSQLParser parser;
+  parser.OnErrorMessage = [](TObject*, const std::string&) {};
+  parser.ParseScript({kEnumScript}, &script);
+  EXPECT_FALSE(parser.MsgManager()->IsErr());
+  TDmnData* read = script.GetDomain("sales.mood");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->PGOptions->EnumLabels, live->PGOptions->EnumLabels);
+  EXPECT_EQ(read->Def(), live->Def());
+  EXPECT_EQ(live->Def(), "CREATE TYPE sales.mood AS ENUM (\r\n  'sad',\r\n  'meh',\r\n  'ok',\r\n  "
+                         "'it''s \"fine\"',\r\n  'happy')");
+}

@@ -12,8 +12,11 @@
 #include "ProcessTempDir.h"
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
+#include "qorComp_Dmn.h"
+#include "qorComp_Gnr.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Prc.h"
+#include "qorComp_Rol.h"
 #include "qorComp_Rul.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
@@ -818,6 +821,217 @@ TEST_F(PGParserTest, PlpgsqlStatementForms) {
   Parse("CREATE FUNCTION p() RETURNS void LANGUAGE plpgsql AS $$BEGIN CREATE TABLE made_here (a int); END$$;");
   EXPECT_TRUE(parser->MsgManager()->Messages().empty());
   EXPECT_NE(Table("public.made_here"), nullptr);
+}
+
+// ---- types, domains, sequences, schemas, conversions, operators -------------------------------------
+
+TEST_F(PGParserTest, TypesDomainsAndSequences) {
+  Parse(
+      "CREATE TYPE pair AS (a integer, b text);\n"
+      "CREATE TYPE pair AS (a integer, b text, c numeric(10,2));\n"
+      "CREATE TYPE s.mood AS ENUM ('sad', 'ok');\n"
+      "ALTER TYPE s.mood ADD VALUE 'happy';\n"
+      "ALTER TYPE s.mood ADD VALUE IF NOT EXISTS 'meh' BEFORE 'ok';\n"
+      "ALTER TYPE s.mood ADD VALUE 'low' AFTER 'sad';\n"
+      "ALTER TYPE s.mood RENAME VALUE 'ok' TO 'fine';\n"
+      "ALTER TYPE s.mood OWNER TO bob;\n"
+      "ALTER TYPE other.unknown OWNER TO bob;\n"
+      "CREATE TYPE b1 (INPUT = b1_in, OUTPUT = public.b1_out, INTERNALLENGTH = VARIABLE, ALIGNMENT = double);\n"
+      "CREATE TYPE b2 (INPUT = b2_in, OUTPUT = b2_out, INTERNALLENGTH = -4, ALIGNMENT = int4, PASSEDBYVALUE);\n"
+      "CREATE TYPE b3 (INPUT = b3_in, OUTPUT = b3_out, ALIGNMENT = char, STORAGE = extended, DELIMITER = ';');\n"
+      "CREATE TYPE b4 (INPUT = b4_in, OUTPUT = b4_out, ALIGNMENT = nothing);\n"
+      "CREATE DOMAIN d AS integer NOT NULL CHECK (VALUE > 0);\n"
+      "CREATE DOMAIN d2 varchar(10) DEFAULT 'x' CONSTRAINT d2_check CHECK (length(VALUE) > 1) "
+      "CONSTRAINT d2_more CHECK (VALUE <> 'zz');\n"
+      "CREATE TEMP SEQUENCE s1 START WITH 10 INCREMENT BY 5 NO CYCLE;\n"
+      "CREATE SEQUENCE s2 AS integer START 1 MINVALUE -5 MAXVALUE 100 CACHE 3 CYCLE OWNED BY public.t.c;\n"
+      "CREATE SEQUENCE s3 OWNED BY t.c;\n"
+      "CREATE SEQUENCE s4;\n"
+      "ALTER SEQUENCE s4 OWNED BY public.t.c;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  // The second CREATE TYPE of a name fills the first object again.
+  bool alterReported = false;
+  for (const TReport& r : reports)
+    alterReported |= r.ObjName == "public.pair" && r.ObjType == TDbObject::dboDomain && r.Operation == TDbOperation::odbAlter;
+  EXPECT_TRUE(alterReported);
+  TDmnData* pair = model.GetDomain("public.pair");
+  ASSERT_NE(pair, nullptr);
+  EXPECT_TRUE(pair->PGOptions->PGType);
+  EXPECT_EQ(pair->PGOptions->Flds.Count(), 3);
+  EXPECT_EQ(model.GetDomain("other.unknown"), nullptr);
+  TDmnData* mood = model.GetDomain("s.mood");
+  ASSERT_NE(mood, nullptr);
+  EXPECT_EQ(mood->PGOptions->EnumLabels, (std::vector<std::string>{"sad", "low", "meh", "fine", "happy"}));
+  EXPECT_EQ(mood->OwnUser, "bob");
+  struct TBase {
+    const char* Name;
+    std::int32_t Length;
+    TDBFieldType Alignment;
+  };
+  for (const TBase& b : {TBase{"public.b1", -1, T::iftDouble}, TBase{"public.b2", -4, T::iftInt4},
+                         TBase{"public.b3", -1, T::iftChar}, TBase{"public.b4", -1, T::iftUnknown}}) {
+    SCOPED_TRACE(b.Name);
+    TDmnData* t = model.GetDomain(b.Name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->PGOptions->InternalLength, b.Length);
+    EXPECT_EQ(t->PGOptions->Alignment, b.Alignment);
+  }
+  EXPECT_EQ(model.GetDomain("public.b1")->PGOptions->Output, "b1_out");
+  EXPECT_TRUE(model.GetDomain("public.b2")->PGOptions->PassedByValue);
+  EXPECT_EQ(model.GetDomain("public.b3")->PGOptions->Delimiter, ";");
+  EXPECT_EQ(model.GetDomain("public.b3")->PGOptions->Storage, "extended");
+
+  TDmnData* d = model.GetDomain("public.d");
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->PGOptions->PGType);
+  EXPECT_FALSE(d->fData->Nullable);
+  EXPECT_EQ(d->fData->CheckDef, "(VALUE > 0)");
+  EXPECT_EQ(model.Ctr.Count(), 0);
+  TDmnData* d2 = model.GetDomain("public.d2");
+  ASSERT_NE(d2, nullptr);
+  EXPECT_EQ(d2->fData->CtrName, "");  // the name the server gives
+  EXPECT_EQ(d2->fData->CheckDef, "(length(VALUE) > 1) CONSTRAINT d2_more CHECK (VALUE <> 'zz')");
+  EXPECT_EQ(d2->fData->DefValue(), "'x'");
+
+  TGnrData* s1 = model.GetGenerator("public.s1");
+  ASSERT_NE(s1, nullptr);
+  EXPECT_TRUE(s1->Temporary);
+  EXPECT_EQ(s1->StartWith, "10");
+  EXPECT_EQ(s1->IncrementBy, "5");
+  EXPECT_FALSE(s1->Cycle);
+  TGnrData* s2 = model.GetGenerator("public.s2");
+  ASSERT_NE(s2, nullptr);
+  EXPECT_EQ(s2->MinValue, "-5");
+  EXPECT_EQ(s2->MaxValue(), "100");
+  EXPECT_EQ(s2->Cache(), "3");
+  EXPECT_TRUE(s2->Cycle);
+  EXPECT_EQ(s2->OwnedBy, "public.t.c");
+  // table.column takes the table's schema from the search path.
+  EXPECT_EQ(model.GetGenerator("public.s3")->OwnedBy, "public.t.c");
+  EXPECT_EQ(model.GetGenerator("public.s4")->OwnedBy, "public.t.c");
+  EXPECT_EQ(model.GetGenerator("public.s4")->Def(), "CREATE SEQUENCE public.s4 INCREMENT BY 1 CACHE 1 OWNED BY public.t.c");
+}
+
+TEST_F(PGParserTest, SchemasConversionsAndOperators) {
+  Parse(
+      "CREATE SCHEMA s;\n"
+      "CREATE SCHEMA IF NOT EXISTS s2 AUTHORIZATION carol;\n"
+      "ALTER SCHEMA s OWNER TO bob;\n"
+      "CREATE DEFAULT CONVERSION c1 FOR 'ISO-8859-1' TO UTF8 FROM iso8859_1_to_utf8;\n"
+      "CREATE OPERATOR === (LEFTARG = integer, RIGHTARG = integer, PROCEDURE = int4eq, COMMUTATOR = ===, "
+      "NEGATOR = !=, RESTRICT = eqsel, JOIN = eqjoinsel, HASHES, MERGES);\n"
+      "CREATE OPERATOR != (LEFTARG = text, RIGHTARG = text, FUNCTION = textne);\n"
+      "CREATE OPERATOR s.+ (RIGHTARG = integer, FUNCTION = int4abs);\n"
+      "CREATE OPERATOR /* a comment */ ## (LEFTARG = box, RIGHTARG = box, FUNCTION = f);\n"
+      "ALTER OPERATOR s.+ (NONE, integer) OWNER TO bob;\n"
+      "CREATE OPERATOR CLASS rev_ops DEFAULT FOR TYPE integer USING btree AS OPERATOR 1 >, OPERATOR 3 = , "
+      "FUNCTION 1 rev_cmp(integer, integer);\n"
+      "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;\n"
+      "CREATE DATABASE shop WITH OWNER = bob ENCODING = 'UTF8' CONNECTION LIMIT = 5;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TSchData* s = model.GetSchema("s");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->OwnUser, "bob");
+  ASSERT_NE(model.GetSchema("s2"), nullptr);
+  EXPECT_EQ(model.GetSchema("s2")->OwnUser, "carol");
+  EXPECT_EQ(model.Sch.Count(), 2);
+  ASSERT_EQ(model.Cnv.Count(), 1);
+  auto* c1 = dynamic_cast<TCnvData*>(model.Cnv[0]);
+  EXPECT_TRUE(c1->DefConv);
+  EXPECT_EQ(c1->ForSource, "ISO_8859_1");
+  EXPECT_EQ(c1->ToDest, "UTF8");
+  EXPECT_EQ(c1->ConvFunc, "iso8859_1_to_utf8");
+  std::vector<std::string> keys;
+  for (const auto& e : model.Opr) keys.push_back(e.Obj->ObjKeyDef());
+  EXPECT_EQ(keys, (std::vector<std::string>{"public.## (box, box)", "public.<> (text, text)",
+                                            "public.=== (integer, integer)", "s.+ (NONE, integer)"}));
+  auto* eq = dynamic_cast<TOprData*>(model.Opr[2]);
+  EXPECT_EQ(eq->Proc, "int4eq");
+  EXPECT_EQ(eq->Commutator, "===");
+  EXPECT_EQ(eq->Negator, "<>");
+  EXPECT_EQ(eq->Join, "eqjoinsel");
+  EXPECT_TRUE(eq->Hashes);
+  EXPECT_TRUE(eq->Merges);
+  EXPECT_EQ(model.Opr[3]->OwnUser, "bob");
+  ASSERT_EQ(model.Opc.Count(), 1);
+  auto* opc = dynamic_cast<TOpcData*>(model.Opc[0]);
+  EXPECT_TRUE(opc->DefOpClass);
+  EXPECT_EQ(opc->IdxMethod, "btree");
+  EXPECT_EQ(opc->Opr.Count(), 2);
+  ASSERT_EQ(opc->Fnc.Count(), 1);
+  EXPECT_EQ(opc->Fnc[0]->Params.Count(), 2);
+}
+
+TEST_F(PGParserTest, CommentsAndGrants) {
+  Parse(
+      "CREATE TABLE public.t (c int);\n"
+      "CREATE VIEW v AS SELECT c FROM t;\n"
+      "CREATE FUNCTION f(a int) RETURNS int LANGUAGE sql AS 'select 1';\n"
+      "CREATE SEQUENCE sq;\n"
+      "CREATE TYPE ty AS ENUM ('a');\n"
+      "COMMENT ON TABLE public.t IS 'text';\n"
+      "COMMENT ON COLUMN t.c IS 'x';\n"
+      "COMMENT ON VIEW v IS 'a view';\n"
+      "COMMENT ON FUNCTION f(integer) IS 'a function';\n"
+      "COMMENT ON SEQUENCE sq IS 'a sequence';\n"
+      "COMMENT ON TYPE ty IS 'a type';\n"
+      "COMMENT ON SCHEMA missing IS 'nothing';\n"
+      "COMMENT ON EXTENSION pgcrypto IS 'crypto';\n"
+      "GRANT SELECT, INSERT ON SCHEMA s TO u;\n"
+      "GRANT SELECT ON TABLE public.t TO PUBLIC;\n"
+      "GRANT ALL ON ALL TABLES IN SCHEMA public TO u WITH GRANT OPTION;\n"
+      "GRANT EXECUTE ON FUNCTION f(integer) TO u;\n"
+      "GRANT admins TO u;\n"
+      "REVOKE ALL ON SCHEMA public FROM PUBLIC;\n"
+      "REVOKE GRANT OPTION FOR SELECT ON t FROM u;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(Table("public.t")->Description(), "text");
+  EXPECT_EQ(Column("public.t", "c")->Description(), "x");
+  EXPECT_EQ(model.GetView("public.v")->Description(), "a view");
+  EXPECT_EQ(model.GetProcedure("public.f(integer)")->Description(), "a function");
+  EXPECT_EQ(model.GetGenerator("public.sq")->Description(), "a sequence");
+  EXPECT_EQ(model.GetDomain("public.ty")->Description(), "a type");
+  const TReport* table = nullptr;
+  const TReport* column = nullptr;
+  for (const TReport& r : reports) {
+    if (r.Text.rfind("COMMENT ON TABLE", 0) == 0) table = &r;
+    if (r.Text.rfind("COMMENT ON COLUMN", 0) == 0) column = &r;
+  }
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Typ, TStatType::stDescription);
+  EXPECT_EQ(table->ObjName, "public");
+  EXPECT_EQ(table->ObjType, TDbObject::dboTable);
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(column->ObjName, "t");
+  EXPECT_EQ(column->ObjType, TDbObject::dboField);
+}
+
+TEST_F(PGParserTest, TypesAndOperatorsDependOnEveryOverloadOfTheirFunctions) {
+  Parse(
+      "CREATE FUNCTION b_in(cstring) RETURNS b AS 'x' LANGUAGE internal;\n"
+      "CREATE FUNCTION b_in(cstring, oid) RETURNS b AS 'x' LANGUAGE internal;\n"
+      "CREATE FUNCTION \"B_OUT\"(b) RETURNS cstring AS 'x' LANGUAGE internal;\n"
+      "CREATE TYPE b (INPUT = b_in, OUTPUT = b_out);\n"
+      "CREATE FUNCTION eq(int, int) RETURNS boolean AS 'x' LANGUAGE internal;\n"
+      "CREATE OPERATOR === (LEFTARG = integer, RIGHTARG = integer, FUNCTION = eq, SORT1 = <);\n"
+      "CREATE FUNCTION cmp(integer, integer) RETURNS integer AS 'x' LANGUAGE internal;\n"
+      "CREATE OPERATOR CLASS c FOR TYPE integer USING btree AS OPERATOR 3 ===(integer, integer), "
+      "FUNCTION 1 cmp(integer, integer);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  parser->Link_Depend();
+  TDmnData* b = model.GetDomain("public.b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(Uses(b, model.GetProcedure("public.b_in(cstring)")));
+  EXPECT_TRUE(Uses(b, model.GetProcedure("public.b_in(cstring, oid)")));
+  // Another letter case names another function.
+  EXPECT_FALSE(Uses(b, model.GetProcedure("public.B_OUT(public.b)")));
+  EXPECT_EQ(b->UseOf().Count(), 2);
+  auto* opr = dynamic_cast<TOprData*>(model.Opr[0]);
+  EXPECT_TRUE(Uses(opr, model.GetProcedure("public.eq(integer, integer)")));
+  EXPECT_EQ(opr->UseOf().Count(), 1);
+  auto* opc = dynamic_cast<TOpcData*>(model.Opc[0]);
+  EXPECT_TRUE(Uses(opc, model.GetProcedure("public.cmp(integer, integer)")));
+  EXPECT_TRUE(Uses(opc, opr));
 }
 
 }  // namespace
