@@ -46,6 +46,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   MySQLScriptExtract.Name = "MySQLScriptExtract";
   ASAScriptExtract.Name = "ASAScriptExtract";
   DB2ScriptExtract.Name = "DB2ScriptExtract";
+  OracleScriptExtract.Name = "OracleScriptExtract";
   PGScriptExtract.Name = "PGScriptExtract";
   IBDBExtract.Name = "IBDBExtract";
   IBDBExtract.SetQORConnection(&QORConnection);
@@ -99,6 +100,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   for (TCustomExtract* ex : {static_cast<TCustomExtract*>(&IBScriptExtract),
                               static_cast<TCustomExtract*>(&MySQLScriptExtract),
                               static_cast<TCustomExtract*>(&ASAScriptExtract),
+                              static_cast<TCustomExtract*>(&OracleScriptExtract),
                               static_cast<TCustomExtract*>(&DB2ScriptExtract),
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
                               static_cast<TCustomExtract*>(&MySQLDBExtract)}) {
@@ -133,6 +135,7 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
     case TDatabaseType::dbMySQL: return &MySQLScriptExtract;
     case TDatabaseType::dbSybaseASA: return &ASAScriptExtract;
     case TDatabaseType::dbDB2: return &DB2ScriptExtract;
+    case TDatabaseType::dbOracle: return &OracleScriptExtract;
     case TDatabaseType::dbPostgreSQL: return &PGScriptExtract;
     default: return nullptr;
   }

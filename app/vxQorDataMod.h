@@ -19,6 +19,7 @@
 #include "qorMySQLDatabaseExtract.h"
 #include "qorMySQLExec.h"
 #include "qorMySQLScriptExtract.h"
+#include "qorOracleScriptExtract.h"
 #include "qorOracleSQLExec.h"
 #include "qorPGSQLExec.h"
 #include "qorPGScriptExtract.h"
@@ -59,6 +60,7 @@ class TqorDataMod {
   TMySQLScriptExtract MySQLScriptExtract;
   TASAScriptExtract ASAScriptExtract;
   TDB2ScriptExtract DB2ScriptExtract;
+  TOracleScriptExtract OracleScriptExtract;
   TPGScriptExtract PGScriptExtract;
   // Live databases, read through QORConnection.
   TIBDBExtract IBDBExtract;

@@ -291,9 +291,9 @@ std::string TPrcData::EmptyBody() const {
   if (type == dbSybaseASA) return " begin Return end";
   // A MySQL function must return: one without RETURN is refused.
   if (type == dbMySQL) return Func ? " RETURN NULL" : " BEGIN END";
-  std::string body = Func ? " BEGIN RETURN NULL; END" : Returns.Empty() ? " BEGIN EXIT; END" : " BEGIN SUSPEND; END";
-  if (type == dbOracle) body += ";";
-  return body;
+  // PL/SQL knows no EXIT outside a loop: an empty procedure does nothing.
+  if (type == dbOracle) return Func ? " BEGIN RETURN NULL; END;" : " BEGIN NULL; END;";
+  return Func ? " BEGIN RETURN NULL; END" : Returns.Empty() ? " BEGIN EXIT; END" : " BEGIN SUSPEND; END";
 }
 
 std::string TPrcData::EmptyDef() const {
