@@ -87,6 +87,17 @@ ADD ( CONSTRAINT     emp_emp_id_pk
                       REFERENCES departments
     ) ;
 
+Prompt ******  Creating AUDIT_LOG table ....
+
+CREATE TABLE audit_log
+    ( log_id     NUMBER GENERATED ALWAYS AS IDENTITY (START WITH 1 INCREMENT BY 1)
+    , logged_at  TIMESTAMP(6) WITH TIME ZONE DEFAULT SYSTIMESTAMP NOT NULL
+    , duration   INTERVAL DAY(2) TO SECOND(6)
+    , payload    CLOB
+    , amount     NUMBER(*,2)
+    , CONSTRAINT audit_log_pk PRIMARY KEY (log_id)
+    ) TABLESPACE users;
+
 CREATE INDEX emp_name_ix
        ON employees (last_name, first_name);
 
