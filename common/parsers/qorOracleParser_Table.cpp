@@ -688,7 +688,10 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
     NextSym();
   }
   Check(syIdent);
-  (cluster ? idx->ClusterName : idx->TblName) = ObjectName();
+  if (cluster)
+    idx->ClusterName = ObjectName();
+  else
+    idx->TblName = ObjectName();
   NextSym();
   if (!cluster && Sy == syLParen) {
     NextSym();
