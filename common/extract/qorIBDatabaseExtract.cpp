@@ -703,6 +703,7 @@ void TIBDBExtract::ReadTables() {
       // column, and one read as a plain column would lose its sequence.
       if (identities && !c.FieldByName("RDB$GENERATOR_NAME").IsNull() && !c.FieldByName("RDB$IDENTITY_TYPE").IsNull()) {
         fld->Identity = true;
+        fld->Generated = RowInt(c, "RDB$IDENTITY_TYPE") == 0 ? 'A' : 'D';
         if (identityOptions) {
           fld->IdentitySeed = RowInt(c, "IDENTITY_START");
           const std::int32_t step = RowInt(c, "IDENTITY_INCREMENT");

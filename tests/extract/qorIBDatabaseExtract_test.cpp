@@ -635,8 +635,10 @@ TEST_F(RecordedExtract, ColumnsOfFirebird4TypesAndIdentities) {
   EXPECT_TRUE(t->Flds[3]->WithTimeZone);
   EXPECT_EQ(t->Flds[4]->FieldType, TDBFieldType::iftTime);
   EXPECT_TRUE(t->Flds[4]->WithTimeZone);
-  // Both kinds of identity are identity columns, with their start and step.
+  // Both kinds of identity are identity columns, with their start, step and kind.
   EXPECT_TRUE(t->Flds[5]->Identity);
+  EXPECT_EQ(t->Flds[5]->Generated, 'A');
+  EXPECT_EQ(t->Flds[6]->Generated, 'D');
   EXPECT_EQ(t->Flds[5]->IdentitySeed, 10);
   EXPECT_EQ(t->Flds[5]->IdentityIncrement, 5);
   EXPECT_TRUE(t->Flds[6]->Identity);
