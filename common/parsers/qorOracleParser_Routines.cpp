@@ -394,7 +394,7 @@ void TOracleParser::ParseCreateType(TDmnData* aType) {
   Check(syIdent);
   dmn->SetObjName(ObjectName());
   if (created && Objs && Objs->GetDomain(dmn->ObjName()))
-    DoErrorMessage("Data type: " + dmn->ObjName() + " already declared.");
+    ErrMsg("Data type: " + dmn->ObjName() + " already declared.");
   NextSym();
   // A type only declared ahead of its use ("CREATE TYPE t;") has no form yet.
   if (Sy == syTerminator) {

@@ -185,6 +185,24 @@ TEST_F(OracleParserTest, ErrorsNameTheLineAndParsingGoesOn) {
   EXPECT_NE(Table("T"), nullptr);
 }
 
+// A type declared twice is an error of the script, with its line, announced
+// once like every other error (it used to be announced without being recorded,
+// and the next error was announced again).
+TEST_F(OracleParserTest, ATypeDeclaredTwiceIsOneRecordedError) {
+  int announced = 0;
+  parser->OnErrorMessage = [&](TObject*, const std::string&) { ++announced; };
+  Parse(
+      "CREATE TYPE o AS OBJECT (a NUMBER);\n"
+      "/\n"
+      "CREATE TYPE o AS OBJECT (b NUMBER);\n"
+      "/\n"
+      "FROBNICATE;\n");
+  const std::vector<std::string> errors = Errors();
+  ASSERT_GE(errors.size(), 2u) << ErrorText();
+  EXPECT_EQ(errors[0], "Data type: O already declared. (line 3)");
+  EXPECT_EQ(announced, 1);
+}
+
 TEST_F(OracleParserTest, SchemaQualifiedAndQuotedNames) {
   Parse(
       "CREATE TABLE \"HR\".\"Mixed\" (\"Id\" NUMBER);\n"
