@@ -563,7 +563,7 @@ void TOracleParser::ParseObjText(TDbObj* aObj) {
   };
   const std::string text = WithCrLf(aObj->SourceDefinition());
   if (auto* pkg = dynamic_cast<TPkgData*>(aObj)) {
-    // The specification and the body stored as one text.
+    // A package header and its body stored as one text: read each in turn.
     const std::size_t at = UpperCase(text).find("\r\nCREATE OR REPLACE PACKAGE BODY ");
     if (at != std::string::npos) {
       for (const std::string& part : {text.substr(0, at), text.substr(at)}) {
