@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessTempDir.h"
+#include "DialectParserFixture.h"
 #include "qorASAParser.h"
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
@@ -27,42 +27,8 @@ namespace {
 
 using T = TDBFieldType;
 
-struct TReport {
-  std::string Text;
-  TStatType Typ;
-  std::string ObjName;
-  TDbObject ObjType;
-  TDbOperation Operation;
-};
-
-class ASAParserTest : public testing::Test {
+class ASAParserTest : public DialectParserFixture<TASAParser, TDatabaseType::dbSybaseASA> {
  protected:
-  void SetUp() override {
-    model.SetDatabaseType(TDatabaseType::dbSybaseASA);
-    parser.OnAddStatement = [this](TObject*, const std::string& aText, TStatType aTyp, const std::string& aObjName,
-                                   TDbObject aObjType, TDbOperation aOperation, const std::string&,
-                                   TObject*&) { reports.push_back({aText, aTyp, aObjName, aObjType, aOperation}); };
-    parser.OnErrorMessage = [](TObject*, const std::string&) {};
-  }
-
-  // Parses the text as a script file (whose line breaks the reader makes CR LF).
-  void Parse(const std::string& aText) {
-    const auto dir = testutil::ProcessTempDir("asaparser") / testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(dir);
-    const std::string file = (dir / "script.sql").generic_string();
-    std::ofstream(file, std::ios::binary) << aText;
-    parser.SetScriptFileName(file);
-    parser.ParseFile(file, &model);
-  }
-
-  std::vector<std::string> Messages(TMsgType aType) const {
-    std::vector<std::string> result;
-    for (const auto& m : parser.MsgManager()->Messages())
-      if (m->MsgType == aType) result.push_back(m->Msg);
-    return result;
-  }
-  std::vector<std::string> Errors() const { return Messages(TMsgType::mt_Err); }
-
   TCtrData* ConstraintOf(const std::string& aTable, TConstraintType aType) const {
     for (const auto& e : model.Ctr) {
       auto* c = dynamic_cast<TCtrData*>(e.Obj.get());
@@ -70,15 +36,6 @@ class ASAParserTest : public testing::Test {
     }
     return nullptr;
   }
-  static std::vector<std::string> Names(const TOwnedNamedList<TFldData>& aList) {
-    std::vector<std::string> result;
-    for (const auto& e : aList) result.push_back(e.Name);
-    return result;
-  }
-
-  TObjs model;
-  TASAParser parser;
-  std::vector<TReport> reports;
 };
 
 // ---- GO lines, comments and the statement loop ------------------------------------------

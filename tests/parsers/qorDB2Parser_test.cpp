@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessTempDir.h"
+#include "DialectParserFixture.h"
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
 #include "qorComp_Gnr.h"
@@ -25,50 +25,7 @@ namespace {
 
 using T = TDBFieldType;
 
-struct TReport {
-  std::string Text;
-  TStatType Typ;
-  std::string ObjName;
-  TDbObject ObjType;
-  TDbOperation Operation;
-};
-
-class DB2ParserTest : public testing::Test {
- protected:
-  void SetUp() override {
-    model.SetDatabaseType(TDatabaseType::dbDB2);
-    parser.OnAddStatement = [this](TObject*, const std::string& aText, TStatType aTyp, const std::string& aObjName,
-                                   TDbObject aObjType, TDbOperation aOperation, const std::string&,
-                                   TObject*&) { reports.push_back({aText, aTyp, aObjName, aObjType, aOperation}); };
-    parser.OnErrorMessage = [](TObject*, const std::string&) {};
-  }
-
-  void Parse(const std::string& aText) {
-    const auto dir = testutil::ProcessTempDir("db2parser") / testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(dir);
-    const std::string file = (dir / "script.sql").generic_string();
-    std::ofstream(file, std::ios::binary) << aText;
-    parser.SetScriptFileName(file);
-    parser.ParseFile(file, &model);
-  }
-
-  std::vector<std::string> Messages(TMsgType aType) const {
-    std::vector<std::string> result;
-    for (const auto& m : parser.MsgManager()->Messages())
-      if (m->MsgType == aType) result.push_back(m->Msg);
-    return result;
-  }
-  std::vector<std::string> Errors() const { return Messages(TMsgType::mt_Err); }
-  static std::vector<std::string> Names(const TOwnedNamedList<TFldData>& aList) {
-    std::vector<std::string> result;
-    for (const auto& e : aList) result.push_back(e.Name);
-    return result;
-  }
-
-  TObjs model;
-  TDB2Parser parser;
-  std::vector<TReport> reports;
-};
+using DB2ParserTest = DialectParserFixture<TDB2Parser, TDatabaseType::dbDB2>;
 
 TEST_F(DB2ParserTest, EveryStatementIsReportedWithItsText) {
   Parse(
