@@ -32,6 +32,7 @@ bool IsPGOperatorChar(char32_t c);
 // their terminator.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "qorComp_Ctr.h"
@@ -95,6 +96,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // With an object whose stored text is read, the message names it and is
   // attached to it when there is no script file.
   void ErrMsg(const std::string& msg) override;
+  // Inside a function body read from a script, the place in the file.
+  std::string GetScriptInfo() override;
   std::string QuoteIdent(const std::string& aIdent) override;
   // The common links, then a view that groups its rows depends on the
   // primary keys of its tables (the server lets it select the other columns
@@ -286,6 +289,22 @@ class TPGSQLParser : public TCustomSQLParser {
   std::string fName, fQualifier;  // the factor's current name and qualifier
   bool fCopyData = false;         // the statement read is COPY ... FROM stdin
   bool fReadBodies = true;        // ParseText ends with the body pass
+
+  // Where the body of a function read from a script begins in its file: the
+  // body pass reads the body on its own, and what it finds there is placed
+  // in the file as a user would look for it.
+  struct TBodyPlace {
+    std::string FileName;
+    std::int32_t Line = 1;
+    std::int32_t Col = 1;
+  };
+  std::unordered_map<const TDbObj*, TBodyPlace> fBodyPlaces;
+  const TBodyPlace* fBodyPlace = nullptr;  // the body the pass is reading
+  // Keeps the place of the body held by the string literal just read.
+  void KeepBodyPlace(const TDbObj* aObj);
+  // The current position, in the file when a body from a script is read.
+  std::int32_t MsgLine() const;
+  std::int32_t MsgCol() const;
 };
 
 }  // namespace qor

@@ -1,6 +1,7 @@
 // The statement level of the PostgreSQL parser: the statement loop with its
 // reports, the CREATE, ALTER and DROP dispatchers, SET, transactions, COPY
 // blocks, names with the search path, and the messages for stored texts.
+#include <algorithm>
 #include <unordered_map>
 
 #include "qorCompObj.h"
@@ -203,9 +204,20 @@ void TPGSQLParser::ErrMsg(const std::string& msg) {
     prefix = "Field " + fld->OwnName + "/" + fld->ObjName() + ": ";
   if (!MsgManager()->IsErr()) DoErrorMessage(prefix + msg + GetScriptInfo());
   if (!ScriptFileName().empty())
-    MsgManager()->AddScriptMsg(prefix + msg, ScriptFileName(), PosX() < 1 ? 1 : PosX(), PosY(), TMsgType::mt_Err);
+    MsgManager()->AddScriptMsg(prefix + msg, ScriptFileName(), std::max(MsgCol(), 1), MsgLine(), TMsgType::mt_Err);
   else
     MsgManager()->AddObjMsg(prefix + msg, ParsedObj, PosX(), PosY(), TMsgType::mt_Err);
+}
+
+std::int32_t TPGSQLParser::MsgLine() const { return fBodyPlace ? fBodyPlace->Line + PosY() - 1 : PosY(); }
+
+std::int32_t TPGSQLParser::MsgCol() const {
+  return fBodyPlace && PosY() == 1 ? fBodyPlace->Col + PosX() - 1 : PosX();
+}
+
+std::string TPGSQLParser::GetScriptInfo() {
+  if (!fBodyPlace) return TCustomSQLParser::GetScriptInfo();
+  return "\r\nScript: " + ScriptFileName() + " Line:" + IntToStr(MsgLine()) + " Pos:" + IntToStr(MsgCol() + 1) + "\r\n";
 }
 
 // ---- names ------------------------------------------------------------------------------

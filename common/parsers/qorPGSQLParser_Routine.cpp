@@ -1,6 +1,8 @@
 // The routines of the PostgreSQL parser: CREATE FUNCTION and PROCEDURE,
 // ALTER FUNCTION, CREATE TRIGGER and CREATE RULE, the stored texts of these
 // objects and of views, and the PL/pgSQL statements of function bodies.
+#include <algorithm>
+
 #include "qorCompObj.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Rul.h"
@@ -179,6 +181,7 @@ void TPGSQLParser::ParseCreateFunction(TPrcData* aPrc) {
     if (Sy == syAs) {
       NextCheck(syStringValue);
       prc->SetBody(BodyText(StrVal));
+      KeepBodyPlace(prc);
       NextSym();
       if (Sy == syComma) {
         NextCheck(syStringValue);
@@ -570,17 +573,54 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
   ClearBuffer();
 }
 
+void TPGSQLParser::KeepBodyPlace(const TDbObj* aObj) {
+  if (ScriptFileName().empty() || SyBegPos < 1) return;
+  const std::u32string_view buf = Buffer();
+  const std::size_t begin = static_cast<std::size_t>(SyBegPos) - 1;
+  // The literal runs up to ch; Line is the line of ch, and counts every
+  // line feed read since the literal began.
+  const std::size_t end = std::min(static_cast<std::size_t>(ix) - 1, buf.size());
+  std::int32_t line = Line;
+  for (std::size_t i = begin; i <= end && i < buf.size(); ++i)
+    if (buf[i] == U'\n') --line;
+  std::size_t lineStart = begin;
+  while (lineStart > 0 && buf[lineStart - 1] != U'\n') --lineStart;
+  // Past the opening quote ($tag$, E' or ') and the blanks the body's text
+  // is trimmed of.
+  std::size_t at = begin;
+  if (at < end && buf[at] == U'$') {
+    for (++at; at < end && buf[at] != U'$'; ++at) {
+    }
+    ++at;
+  } else {
+    if (at < end && (buf[at] == U'E' || buf[at] == U'e')) ++at;
+    ++at;
+  }
+  for (; at < end && (buf[at] == U' ' || buf[at] == U'\t' || buf[at] == U'\r' || buf[at] == U'\n'); ++at)
+    if (buf[at] == U'\n') {
+      ++line;
+      lineStart = at + 1;
+    }
+  fBodyPlaces[aObj] = {ScriptFileName(), line, static_cast<std::int32_t>(at - lineStart + 1)};
+}
+
 void TPGSQLParser::ParseBodies() {
   if (!Objs) return;
-  // From here on messages are attached to the functions they concern.
+  // From here on messages are attached to the functions they concern, and
+  // placed in the file a function was read from.
   SetScriptFileName("");
   for (int i = 0; i < Objs->Prc.Count(); ++i) {
     auto* prc = dynamic_cast<TPrcData*>(Objs->Prc[i]);
     if (!prc || prc->Body().empty()) continue;
     prc->Text.clear();
     DoLogNextLine("Parse body: " + prc->ObjFullName());
+    const auto place = fBodyPlaces.find(prc);
+    fBodyPlace = place != fBodyPlaces.end() ? &place->second : nullptr;
+    SetScriptFileName(fBodyPlace ? fBodyPlace->FileName : std::string());
     ParseObjText(prc);
   }
+  fBodyPlace = nullptr;
+  SetScriptFileName("");
 }
 
 // ---- PL/pgSQL ----------------------------------------------------------------------------------------

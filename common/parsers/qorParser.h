@@ -134,6 +134,8 @@ class TCustomParser : public TObject {
   // of the range that lies outside the text is left out. Does not move.
   std::string CopyText(std::int32_t aPos, std::int32_t aCount) const;
   std::int32_t BufLength() const { return static_cast<std::int32_t>(fStringBuffer.size()); }
+  // The loaded text as code points (index 0 holds position 1).
+  std::u32string_view Buffer() const { return fStringBuffer; }
   // True once the text is exhausted (ch is #0 and nothing is left).
   bool AtEnd() const { return ch == 0 && ix > BufLength(); }
 

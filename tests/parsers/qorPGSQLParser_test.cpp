@@ -683,20 +683,28 @@ TEST_F(PGParserTest, PlpgsqlBodiesLinkWhatTheyUse) {
   }
 }
 
-TEST_F(PGParserTest, BodyErrorsNameTheFunction) {
+TEST_F(PGParserTest, BodyErrorsNameTheFunctionAndTheirPlaceInTheFile) {
   Parse(
       "CREATE FUNCTION f() RETURNS void LANGUAGE plpgsql AS $$\n"
       "BEGIN\n"
       "  ELSIF x THEN\n"
       "END$$;\n"
-      "CREATE FUNCTION g() RETURNS int LANGUAGE sql AS $$ this is no PL/pgSQL $$;\n");
+      "CREATE FUNCTION g() RETURNS int LANGUAGE sql AS $$ this is no PL/pgSQL $$;\n"
+      "CREATE FUNCTION h() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN NEW.x := ; END $body$;\n");
   // The body of g is no PL/pgSQL block and is left unread.
   const auto& messages = parser->MsgManager()->Messages();
   ASSERT_FALSE(messages.empty());
-  for (const auto& m : messages) EXPECT_EQ(m->Msg.rfind("Procedure f: ", 0), 0u) << m->Msg;
+  std::vector<std::string> places;
+  for (const auto& m : messages) {
+    EXPECT_TRUE(m->FileName.ends_with("BodyErrorsNameTheFunctionAndTheirPlaceInTheFile.sql")) << m->FileName;
+    places.push_back(m->Msg.substr(0, m->Msg.find(':', 10)) + " " + std::to_string(m->PosY) + ":" +
+                     std::to_string(m->PosX));
+  }
   EXPECT_EQ(messages.front()->Msg.rfind("Procedure f: Unknown statement - StatementCompound(", 0), 0u)
       << messages.front()->Msg;
-  EXPECT_EQ(messages.front()->PosY, 2);
+  // As everywhere, a message stands just after the symbol it is about.
+  EXPECT_EQ(places,
+            (std::vector<std::string>{"Procedure f 3:8", "Procedure f 3:15", "Procedure f 3:15", "Procedure h 6:80"}));
 }
 
 TEST_F(PGParserTest, TriggersAndRules) {
