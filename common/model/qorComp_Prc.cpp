@@ -31,6 +31,47 @@ std::string DollarTag(const std::string& aBody) {
 
 bool IsTransact(TDatabaseType aType) { return DialectTraits(aType).TransactSQL; }
 
+bool IsOracleWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+         c == '#' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// An Oracle routine keeps its parameter list, RETURN clause and options in
+// its body: the header is the text before the AS or IS that opens the
+// declarations, outside parentheses, strings and comments; empty when the
+// text has no such word.
+std::string OracleRoutineHeader(std::string_view aBody) {
+  int depth = 0;
+  std::size_t i = 0;
+  auto skipPast = [&](std::string_view aEnd) {
+    const std::size_t at = aBody.find(aEnd, i);
+    i = at == std::string_view::npos ? aBody.size() : at + aEnd.size();
+  };
+  while (i < aBody.size()) {
+    const char c = aBody[i];
+    const char next = i + 1 < aBody.size() ? aBody[i + 1] : '\0';
+    if (c == '\'' || c == '"') {
+      ++i;
+      skipPast(std::string_view(&c, 1));
+    } else if (c == '-' && next == '-') {
+      skipPast("\n");
+    } else if (c == '/' && next == '*') {
+      i += 2;
+      skipPast("*/");
+    } else if (IsOracleWordChar(c)) {
+      const std::size_t start = i;
+      while (i < aBody.size() && IsOracleWordChar(aBody[i])) ++i;
+      const std::string_view word = aBody.substr(start, i - start);
+      if (depth == 0 && (SameText(word, "AS") || SameText(word, "IS"))) return TrimRight(aBody.substr(0, start));
+    } else {
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      ++i;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 // ---- TPrcData ---------------------------------------------------------------
@@ -292,7 +333,13 @@ std::string TPrcData::EmptyBody() const {
   // A MySQL function must return: one without RETURN is refused.
   if (type == dbMySQL) return Func ? " RETURN NULL" : " BEGIN END";
   // PL/SQL knows no EXIT outside a loop: an empty procedure does nothing.
-  if (type == dbOracle) return Func ? " BEGIN RETURN NULL; END;" : " BEGIN NULL; END;";
+  // The header stays, since the server refuses a function without its
+  // RETURN clause and callers compile against the parameters.
+  if (type == dbOracle) {
+    const std::string header = OracleRoutineHeader(Body());
+    return (header.empty() ? std::string() : header + " ") + "AS\r\n" +
+           (Func ? "BEGIN RETURN NULL; END;" : "BEGIN NULL; END;");
+  }
   return Func ? " BEGIN RETURN NULL; END" : Returns.Empty() ? " BEGIN EXIT; END" : " BEGIN SUSPEND; END";
 }
 
@@ -300,6 +347,7 @@ std::string TPrcData::EmptyDef() const {
   if (CompExclude) return {};
   const TDatabaseType type = DatabaseType();
   const std::string eb = EmptyBody();
+  if (type == dbOracle) return DefWith(eb);
   const std::string asaName = (OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".") + QuoteIdent(ObjName());
   if (Func) {
     if (IsTransact(type)) return "CREATE FUNCTION " + ObjFullName() + ParamDef(true) + "as\r\n" + eb;

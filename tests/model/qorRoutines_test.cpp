@@ -194,9 +194,22 @@ TEST_F(Routines, FirebirdProcedureTexts) {
 }
 
 TEST_F(Routines, EmptyBodiesOfTheDialects) {
+  // An Oracle routine keeps its header (parameters, RETURN clause, options)
+  // in its body, and so in its empty body; what looks like AS or IS inside
+  // parentheses, strings or comments does not end it.
   TPrcData& o = Proc(dbOracle, "F", "");
   o.Func = true;
-  EXPECT_EQ(o.EmptyBody(), " BEGIN RETURN NULL; END;");
+  EXPECT_EQ(o.EmptyBody(), "AS\r\nBEGIN RETURN NULL; END;");
+  o.SetBody("(a IN NUMBER DEFAULT 'is', b t.c%TYPE /* as */) -- is\r\nRETURN NUMBER DETERMINISTIC IS\r\n"
+            "  x NUMBER;\r\nBEGIN RETURN a; END;");
+  EXPECT_EQ(o.EmptyBody(),
+            "(a IN NUMBER DEFAULT 'is', b t.c%TYPE /* as */) -- is\r\nRETURN NUMBER DETERMINISTIC AS\r\n"
+            "BEGIN RETURN NULL; END;");
+  EXPECT_EQ(o.EmptyDef(), "CREATE OR REPLACE FUNCTION F\r\n" + o.EmptyBody());
+  o.SetBody(o.EmptyBody());
+  EXPECT_EQ(o.Body(), o.EmptyBody()) << "the empty body is its own empty body";
+  TPrcData& op = Proc(dbOracle, "P", "AS\r\nBEGIN x; END;");
+  EXPECT_EQ(op.EmptyDef(), "CREATE OR REPLACE PROCEDURE P\r\nAS\r\nBEGIN NULL; END;");
   EXPECT_EQ(Proc(dbMySQL, "P", "").EmptyBody(), " BEGIN END");
   EXPECT_EQ(Proc(dbSybaseASA, "P", "").EmptyBody(), " begin Return end");
   TPrcData& m = Proc(dbMSSQL, "F", "");
