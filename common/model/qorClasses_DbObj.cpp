@@ -211,6 +211,12 @@ std::string TDbObj::ShortObjName() const {
 std::string TDbObj::RefObjName() const {
   std::string prefix;
   if (fObjs && fObjs->LinkedObjs()) prefix = fObjs->LinkedObjs()->db_prefix();
+  // A master object paired by hand with a target object of another name (a
+  // renamed table) is changed under the name that object bears.
+  if (const TDbObj* other = RefObj(); other && fObjs && fObjs->CompareRole() == TCompareRoleType::crMasterRole &&
+                                      other->Objs() == fObjs->LinkedObjs() &&
+                                      !SameText(other->ShortObjName(), ShortObjName()))
+    return prefix + other->ShortObjName();
   return prefix + ShortObjName();
 }
 

@@ -306,23 +306,27 @@ void AlterTypeStep(const TAlter& a, bool allow, bool& Flag) {
   TFldData& M = a.M;
   TFldData& T = a.T;
   const TIBCompareOptions& options = a.s.IBCompareOptions();
+  // A type change that only the system tables can make, where they may not
+  // be updated, is named in the script: left out in silence, the target
+  // would keep its type and every later comparison find it again.
+  auto sysTablesOrWarning = [&] {
+    if (allow)
+      IBAlterColumnSysTables(s, aTable, M, T);
+    else
+      a.Comment(T, "WARNING:\r\nCannot perform safe conversion of " + a.q(a.tbl) + "." + a.q(a.col) +
+                       " datatype from " + T.FieldTypeDef() + " to " + M.FieldTypeDef());
+  };
   if (M.FieldTypeDef() != T.FieldTypeDef() && !M.Computed() && M.FieldType != iftDomain) {
     if (AlterTypeServer(s)) {
       auto real = [](TDBFieldType t) { return IsOneOf(t, {iftFloat, iftDoublePrecision, iftDouble}); };
       const bool realAndTimestamp = (real(M.FieldType) && T.FieldType == iftTimeStamp) ||
                                     (real(T.FieldType) && M.FieldType == iftTimeStamp);
-      const int safety = IBConversionSafety(M, T);
-      if (realAndTimestamp)
-        IBAlterColumnSysTables(s, aTable, M, T);
-      else if (safety >= 0)
+      if (!realAndTimestamp && IBConversionSafety(M, T) >= 0)
         IBAlterColumnType(s, aTable, M, T);
-      else if (allow)
-        IBAlterColumnSysTables(s, aTable, M, T);
       else
-        a.Comment(T, "WARNING:\r\nCannot perform safe conversion of " + a.q(a.tbl) + "." + a.q(a.col) +
-                         " datatype from " + T.FieldTypeDef() + " to " + M.FieldTypeDef());
-    } else if (allow || IBConversionSafety(M, T) >= 0) {
-      IBAlterColumnSysTables(s, aTable, M, T);
+        sysTablesOrWarning();
+    } else {
+      sysTablesOrWarning();
     }
   } else if (M.FieldType == iftDomain && T.FieldType == iftDomain && M.DomainName != T.DomainName) {
     // 2.1 Another domain.

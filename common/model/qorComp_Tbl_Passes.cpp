@@ -78,6 +78,8 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
   // InterBase 4 and 5 know no ALTER COLUMN ... POSITION.
   const bool systemTables = version == TIBSQLServerVersionType::st_InterBase_4x ||
                             version == TIBSQLServerVersionType::st_InterBase_5x;
+  // The table as the target names it (a prefix, or a pairing by hand).
+  const std::string table = aTable.RefObjName();
   int n = 0;
   for (auto& entry : aTable.Flds) {
     const std::string& column = entry.Obj->ObjName();
@@ -85,15 +87,12 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
     std::string text;
     if (systemTables)
       text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + position + "\r\n WHERE RDB$RELATION_NAME = " +
-             QuotedStr(aTable.ObjName()) + " AND RDB$FIELD_NAME = " + QuotedStr(column);
+             QuotedStr(table) + " AND RDB$FIELD_NAME = " + QuotedStr(column);
     else
-      text = "ALTER TABLE " + s.QuoteIdent(aTable.ObjName()) + " ALTER COLUMN " + s.QuoteIdent(column) +
-             " POSITION " + position;
-    TStatement* st =
-        exec.Add(text, TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, aTable.ObjName());
+      text = "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN " + s.QuoteIdent(column) + " POSITION " + position;
+    TStatement* st = exec.Add(text, TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, table);
     if (systemTables && st)
-      s.WrnScript().Add("Direct update of the system table RDB$RELATION_FIELDS: " + aTable.ObjName() + "." + column,
-                        st);
+      s.WrnScript().Add("Direct update of the system table RDB$RELATION_FIELDS: " + table + "." + column, st);
   }
   aTable.SetUpdateFieldPosition(false);
 }

@@ -106,6 +106,11 @@ TEST_F(ColumnAlter, FirebirdNarrowingNeedsTheConversionOption) {
   // Firebird 4.0 refuses system-table updates: the option changes nothing.
   Wire(dbInterBase, V::st_Firebird_40, true);
   EXPECT_EQ(ComparePasses(), refused);
+
+  // InterBase 5 has no ALTER COLUMN ... TYPE: without the option the change
+  // is named, never left out in silence.
+  Wire(dbInterBase, V::st_InterBase_5x);
+  EXPECT_EQ(ComparePasses(), refused);
 }
 
 TEST_F(ColumnAlter, FirebirdNumericOverDoubleBySystemTables) {

@@ -325,12 +325,12 @@ std::string ScriptText(TCustomSQLExec& aExec) {
 }  // namespace
 
 TEST_F(Engine, AProfileGivesTheSidesKindsExclusionsAndPairings) {
-  // The master renamed CUSTOMER to CLIENT and widened a column; ORDERS
+  // The master renamed CUSTOMER to CLIENT, widened a column and added one; ORDERS
   // differs too but the profile excludes it; the view is of a kind the
   // profile does not compare; AUDIT is dropped by the update.
   TProfileData profile;
   profile.ProfileName = "nightly";
-  profile.MasterDB = ScriptSide(Write("m.sql", "CREATE TABLE CLIENT (ID INTEGER NOT NULL, NAME VARCHAR(60));\r\n"
+  profile.MasterDB = ScriptSide(Write("m.sql", "CREATE TABLE CLIENT (ID INTEGER NOT NULL, NAME VARCHAR(60), MAIL VARCHAR(80));\r\n"
                                                 "CREATE TABLE ORDERS (ID INTEGER NOT NULL, TOTAL NUMERIC(9,2));\r\n"
                                                 "CREATE VIEW V_CLIENT AS SELECT ID FROM CLIENT;\r\n"));
   profile.TargetDB = ScriptSide(Write("t.sql", "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(40));\r\n"
@@ -338,6 +338,7 @@ TEST_F(Engine, AProfileGivesTheSidesKindsExclusionsAndPairings) {
                                                 "CREATE TABLE AUDIT (ID INTEGER NOT NULL);\r\n"));
   profile.CompareObjects = TCmpObjSetType::All();
   profile.CompareObjects.Erase(TCmpObjType::coView);
+  profile.TargetDB.InternalServerVersion = static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_25);
   profile.AddCompCfgItem(CfgItem(TCompCfgType::cfcLinkTable, TDbObject::dboUnknown, "CLIENT", "CUSTOMER"));
   profile.AddCompCfgItem(CfgItem(TCompCfgType::cfcExcludeObject, TDbObject::dboTable, "ORDERS"));
   // A pairing of tables that are not there is marked, not applied.
@@ -355,6 +356,10 @@ TEST_F(Engine, AProfileGivesTheSidesKindsExclusionsAndPairings) {
   // CUSTOMER is altered as CLIENT's counterpart: neither created nor dropped.
   EXPECT_EQ(script.find("CREATE TABLE CLIENT"), std::string::npos) << script;
   EXPECT_EQ(script.find("DROP TABLE CUSTOMER"), std::string::npos) << script;
+  // Its columns change under the name the target table bears.
+  EXPECT_NE(script.find("ALTER TABLE CUSTOMER ALTER COLUMN NAME TYPE VARCHAR(60)"), std::string::npos) << script;
+  EXPECT_NE(script.find("ALTER TABLE CUSTOMER ADD MAIL VARCHAR(80)"), std::string::npos) << script;
+  EXPECT_EQ(script.find("CLIENT"), std::string::npos) << script;
   // ORDERS is excluded, the view's kind is not compared.
   EXPECT_EQ(script.find("ORDERS"), std::string::npos) << script;
   EXPECT_EQ(script.find("V_CLIENT"), std::string::npos) << script;
