@@ -88,11 +88,15 @@ bool TCompareCommands::SetSorvaneOptions() {
   // A database side takes the server version (and for InterBase/Firebird
   // the character set) of its alias.
   for (auto [side, structure] : {std::pair{&master, &fDataMod.DBStructure1}, std::pair{&target, &fDataMod.DBStructure2}})
-    if (side->Source == TSideSource::ssDatabase && side->AliasData)
+    if (side->Source == TSideSource::ssDatabase && side->AliasData) {
       side->AliasData->AssignServerOptions(structure->DatabaseType(), *structure->IBServerOptions(),
                                            *structure->ASAServerOptions(), *structure->MySQLServerOptions(),
                                            *structure->MSSQLServerOptions(), *structure->DB2ServerOptions(),
                                            *structure->ASEServerOptions());
+      // The live PostgreSQL reader asks the catalog of the alias's version.
+      if (structure->DatabaseType() == TDatabaseType::dbPostgreSQL)
+        structure->PGSQLServerOptions()->SQLServerVersion = side->AliasData->PGVersion();
+    }
   if (fInputs.DropDbObjects()) {
     TDBStructure& m = fDataMod.DBStructure1;
     const TDBStructure& t = fDataMod.DBStructure2;

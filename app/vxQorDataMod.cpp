@@ -52,6 +52,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   IBDBExtract.SetQORConnection(&QORConnection);
   MySQLDBExtract.Name = "MySQLDBExtract";
   MySQLDBExtract.SetQORConnection(&QORConnection);
+  PGDBExtract.Name = "PGDBExtract";
+  PGDBExtract.SetQORConnection(&QORConnection);
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -103,7 +105,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
                               static_cast<TCustomExtract*>(&OracleScriptExtract),
                               static_cast<TCustomExtract*>(&DB2ScriptExtract),
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
-                              static_cast<TCustomExtract*>(&MySQLDBExtract)}) {
+                              static_cast<TCustomExtract*>(&MySQLDBExtract),
+                              static_cast<TCustomExtract*>(&PGDBExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
@@ -148,6 +151,7 @@ TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
   switch (aType) {
     case TDatabaseType::dbInterBase: return &IBDBExtract;
     case TDatabaseType::dbMySQL: return &MySQLDBExtract;
+    case TDatabaseType::dbPostgreSQL: return &PGDBExtract;
     default: return nullptr;
   }
 }

@@ -22,6 +22,7 @@
 #include "qorOracleScriptExtract.h"
 #include "qorOracleSQLExec.h"
 #include "qorPGSQLExec.h"
+#include "qorPGDatabaseExtract.h"
 #include "qorPGScriptExtract.h"
 #include "qorSorvane.h"
 #include "vxEngineHost.h"
@@ -65,6 +66,7 @@ class TqorDataMod {
   // Live databases, read through QORConnection.
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
+  TPGDBExtract PGDBExtract;
   TSorvane Sorvane;
 
   // ---- selectors by database type; null where the type has none yet

@@ -4,6 +4,7 @@
 #include "qorPGDatabaseExtract.h"
 
 #include <charconv>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -14,32 +15,14 @@
 #include "qorMsg.h"
 #include "qorPGSQLParser.h"
 #include "qorSQLParser.h"
+#include "qorPGDatabaseExtract_Rows.h"
 
 namespace qor {
 
 namespace {
 
 using TLines = std::vector<std::string>;
-
-std::string RowText(TQORQuery& q, std::string_view aField) { return q.FieldByName(aField).AsString(); }
-std::int32_t RowInt(TQORQuery& q, std::string_view aField) { return q.FieldByName(aField).AsInteger(); }
-bool RowBool(TQORQuery& q, std::string_view aField) {
-  const TField& f = q.FieldByName(aField);
-  if (f.IsNull()) return false;
-  // libpq gives booleans their own class; recorded rows may hold "t"/"f".
-  const std::string text = f.AsString();
-  if (text == "t" || text == "f") return text == "t";
-  return f.AsBoolean();
-}
-// An OID is unsigned 32-bit: above 2^31 it does not fit an integer.
-std::uint32_t RowOid(TQORQuery& q, std::string_view aField) {
-  const std::string text = Trim(RowText(q, aField));
-  std::uint32_t value = 0;
-  if (!text.empty() && std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
-    throw EDatabaseError("Not an OID in column " + std::string(aField) + ": '" + text + "'");
-  return value;
-}
-std::string Description(TQORQuery& q) { return NormalizeLineBreaks(RowText(q, "DESCRIPTION")); }
+using namespace pgrows;
 
 void Append(TLines& aTo, const TLines& aFrom) { aTo.insert(aTo.end(), aFrom.begin(), aFrom.end()); }
 
@@ -53,12 +36,6 @@ bool IsGeneratedCheckName(const std::string& aDomain, const std::string& aName) 
   return true;
 }
 
-// A check expression as CHECK takes it: within one pair of parentheses.
-std::string CheckExpression(const std::string& aText) {
-  std::string s = RemoveDoubleParens(Trim(aText));
-  if (s.empty() || (s.front() == '(' && RemoveDoubleParens("(" + s + ")") == s)) return s;
-  return "(" + s + ")";
-}
 
 }  // namespace
 
@@ -72,6 +49,10 @@ TPGDBExtract::~TPGDBExtract() = default;
 
 bool TPGDBExtract::Before9() const {
   return Model()->PGSQLServerOptions().SQLServerVersion < TPGSQLServerVersionType::st_PostgreSQL_9x;
+}
+
+bool TPGDBExtract::AtLeast(TPGSQLServerVersionType aVersion) const {
+  return Model()->PGSQLServerOptions().SQLServerVersion >= aVersion;
 }
 
 void TPGDBExtract::CopyServerOptionsToConnection() {
@@ -109,13 +90,26 @@ void TPGDBExtract::ExtractAll() {
   if (StopRequested()) return;
   Progress(2);
   if (StopRequested()) return;
-  // Sequences, tables, views, functions, triggers, rules, indexes and
-  // constraints come with the extractor's later readers; their progress
-  // steps are kept so that the bar moves as it will then.
-  for (int step : {3, 4, 5, 6, 6, 7, 8, 9, 10, 11, 12, 13}) {
-    Progress(step);
-    if (StopRequested()) return;
-  }
+  if (gated(C::coGenerator)) ExtractSequences();
+  if (StopRequested()) return;
+  const auto step = [&](C aGate, const std::function<void()>& aReader, std::initializer_list<int> aProgress) {
+    if (gated(aGate)) aReader();
+    for (int value : aProgress) {
+      Progress(value);
+      if (StopRequested()) return false;
+    }
+    return true;
+  };
+  if (!step(C::coTable, [this] { ExtractTables(); }, {3})) return;
+  if (!step(C::coView, [this] { ExtractViews(); }, {4})) return;
+  if (!step(C::coProcedure, [this] { ExtractFunctions(); }, {5})) return;
+  if (!step(C::coTrigger, [this] { ExtractTriggers(); }, {6})) return;
+  if (!step(C::coRule, [this] { ExtractRules(); }, {6})) return;
+  if (!step(C::coIndex, [this] { ExtractIndexes(); }, {7})) return;
+  if (!step(C::coPrimaryKey, [this] { ExtractConstraints('p'); }, {8})) return;
+  if (!step(C::coUnique, [this] { ExtractConstraints('u'); }, {9})) return;
+  if (!step(C::coForeignKey, [this] { ExtractConstraints('f'); }, {10})) return;
+  if (!step(C::coCheck, [this] { ExtractConstraints('c'); }, {11, 12, 13})) return;
   ExtractDependencies();
   ParseBodies();
   Progress(fProgressMaxValue);
@@ -541,26 +535,33 @@ std::string TPGDBExtract::NextWord(std::string& aText) {
 }
 
 TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID) const {
-  const bool after9 = Model()->PGSQLServerOptions().SQLServerVersion > TPGSQLServerVersionType::st_PostgreSQL_9x;
-  return {"select a.attname AS column_name, a.atttypid, a.atttypmod,",
-          "pg_catalog.format_type(a.atttypid, null) as data_type,",
-          "information_schema._pg_char_max_length(a.atttypid, a.atttypmod) as char_length,",
-          "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as prec,",
-          "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,",
-          after9 ? "pg_get_expr(ad.adbin, ad.adrelid) AS adsrc," : "ad.adsrc,",
-          "a.attnotnull as is_notnull, d.description",
-          "from pg_attribute a",
-          "join pg_type t on t.oid = a.atttypid",
-          "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
-          "left join pg_description d on d.objoid = a.attrelid and d.objsubid = a.attnum",
-          "                              and d.classoid = " + std::to_string(PGClassOID),
-          "where a.attrelid = " + std::to_string(aRelOID) + " and a.attnum >= 1",
-          "and not a.attisdropped",
-          "order by a.attnum"};
+  const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
+  const bool v12 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x);
+  TLines lines{"select a.attname AS column_name, a.atttypid, a.atttypmod,",
+               "pg_catalog.format_type(a.atttypid, null) as data_type,",
+               "information_schema._pg_char_max_length(a.atttypid, a.atttypmod) as char_length,",
+               "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as prec,",
+               "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,",
+               v10 ? "pg_get_expr(ad.adbin, ad.adrelid) AS adsrc," : "ad.adsrc,"};
+  // Identity columns came with 10, stored generated columns with 12.
+  if (v10) lines.push_back("a.attidentity,");
+  if (v12) lines.push_back("a.attgenerated,");
+  Append(lines, {"a.attnotnull as is_notnull, d.description",
+                 "from pg_attribute a",
+                 "join pg_type t on t.oid = a.atttypid",
+                 "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
+                 "left join pg_description d on d.objoid = a.attrelid and d.objsubid = a.attnum",
+                 "                              and d.classoid = " + std::to_string(PGClassOID),
+                 "where a.attrelid = " + std::to_string(aRelOID) + " and a.attnum >= 1",
+                 "and not a.attisdropped",
+                 "order by a.attnum"});
+  return lines;
 }
 
 void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbObj& aOwner,
                                   TOwnedNamedList<TFldData>& aList) {
+  const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
+  const bool v12 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x);
   aQuery.Close();
   aQuery.ClearSQL();
   for (const std::string& line : ColumnsSQL(aRelOID)) aQuery.AddSQL(line);
@@ -577,6 +578,17 @@ void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbO
     ApplyTypeName(*fld, RowText(aQuery, "DATA_TYPE"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
                   RowInt(aQuery, "SCALE"));
     DetectSerial(*fld);
+    // An identity column's sequence is its own; a stored generated
+    // column's expression is no default.
+    const std::string identity = v10 ? RowText(aQuery, "ATTIDENTITY") : std::string();
+    if (identity == "a" || identity == "d") {
+      fld->Identity = true;
+      fld->Generated = identity == "a" ? 'A' : 'D';
+    }
+    if (v12 && RowText(aQuery, "ATTGENERATED") == "s") {
+      fld->GeneratedAs = CheckExpression(fld->DefValue());
+      fld->SetDefValue("");
+    }
     const std::string name = fld->ObjName();
     aList.Add(name, std::move(fld));
   }

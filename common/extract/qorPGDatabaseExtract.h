@@ -62,6 +62,21 @@ class TPGDBExtract : public TCustomDBExtract {
   std::vector<std::string> OperatorClassesSQL() const;
   std::vector<std::string> OpClassOperatorsSQL(std::uint32_t aClassOID) const;
   std::vector<std::string> OpClassFunctionsSQL(std::uint32_t aClassOID) const;
+  std::vector<std::string> SequencesSQL() const;
+  std::vector<std::string> TablesSQL() const;
+  std::vector<std::string> ViewsSQL() const;
+  static std::vector<std::string> RulesSQL();
+  std::vector<std::string> FunctionsSQL() const;
+  std::vector<std::string> TriggersSQL() const;
+  std::vector<std::string> IndexesSQL() const;
+  // The constraints of one kind ('p', 'u', 'f' or 'c').
+  std::vector<std::string> ConstraintsSQL(char aKind) const;
+  // Scalar sub-selects, one line, that give the names of a key's columns
+  // as aPrefix1, aPrefix2 ... from the attribute numbers in aKeyArray.
+  static std::string KeyColumnsSQL(const std::string& aRelation, const std::string& aKeyArray,
+                                   const std::string& aPrefix, bool aFromZero);
+  // The most key columns a server allows (INDEX_MAX_KEYS).
+  static constexpr int kMaxKeyColumns = 32;
 
   // ---- type mapping shared by the readers
   // Sets type, array dimensions, length, precision and scale from the
@@ -98,6 +113,16 @@ class TPGDBExtract : public TCustomDBExtract {
   // One field per argument type of a pg_proc row.
   void ReadArgList(TQORQuery& aQuery, TDbObj* aOwner, std::string aTypes, std::string aNames, std::string aModes,
                    TOwnedNamedList<TFldData>& aList);
+  void ExtractSequences();
+  void ExtractTables();
+  void ExtractViews();
+  void ExtractRules();
+  void ExtractFunctions();
+  void ExtractTriggers();
+  void ExtractIndexes();
+  void ExtractConstraints(char aKind);
+  // The names of aPrefix1, aPrefix2 ... up to the first empty one.
+  static void ReadKeyColumns(TQORQuery& aQuery, TOwnedNamedList<TFldData>& aList, const std::string& aPrefix);
   // The dependency rows and the stored texts handed to the parser.
   void ExtractDependencies();
   void ParseBodies();
@@ -108,6 +133,7 @@ class TPGDBExtract : public TCustomDBExtract {
                 const std::string& aIndent = "", const std::string& aColumnAlias = "") const;
   bool HasOwnerSource() const { return IsPgAuthid || IsPgShadow; }
   bool Before9() const;
+  bool AtLeast(TPGSQLServerVersionType aVersion) const;
   void Progress(int aValue);
 
   std::unique_ptr<TPGSQLParser> fParser;

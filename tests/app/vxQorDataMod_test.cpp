@@ -102,9 +102,7 @@ TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbDB2), &dataMod->DB2ScriptExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMySQL), &dataMod->MySQLDBExtract);
-  // PostgreSQL reads no tables yet: a live side without its tables would
-  // have the update script drop them all.
-  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbPostgreSQL), nullptr);
+  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbPostgreSQL), &dataMod->PGDBExtract);
   const std::pair<TDatabaseType, TSQLExec*> execs[] = {
       {TDatabaseType::dbInterBase, &dataMod->IBSQLExec},   {TDatabaseType::dbSybaseASA, &dataMod->ASASQLExec},
       {TDatabaseType::dbMySQL, &dataMod->MySQLExec},       {TDatabaseType::dbOracle, &dataMod->OracleSQLExec},

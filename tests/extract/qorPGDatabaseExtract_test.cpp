@@ -8,6 +8,7 @@
 #include "RecordedConnection.h"
 #include "qorCompObj.h"
 #include "qorComp_Dmn.h"
+#include "qorComp_Gnr.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Tbl.h"
 #include "qorDBStructure.h"
@@ -318,21 +319,76 @@ TEST_F(PGRecorded, ProbeSetsExactlyOneOwnerSource) {
   }
 }
 
+// The readers of tables, functions and checks too: a failing query ends
+// the run as an error, it is not logged and passed over.
 TEST_F(PGRecorded, AFailingReaderQueryStopsTheRunWithTheServersText) {
+  struct Case {
+    std::string Query, NextReader;
+  };
+  const Case cases[] = {
+      {"from pg_catalog.pg_operator o", "pg_opclass"},
+      {"WHERE c.relkind in ('r', 'p')", "relkind = 'v'"},
+      {"pg_get_functiondef", "pg_trigger"},
+      {"where c.contype = 'c'", "Parsing bodies"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Query);
+    shown.clear();
+    structure.Objs()->Clear();
+    const std::string query = c.Query;
+    Serve({1, 2, 3, 4, 5, 6, 8, 9, 10, 11}, [query](const TSentQuery& q) -> TRecordedRows {
+      if (q.SQL.find(query) != std::string::npos) throw EDatabaseError("ERROR:  column x does not exist");
+      return {};
+    });
+    EXPECT_FALSE(ex.ExtractDatabase());
+    EXPECT_EQ(shown, std::vector<std::string>{"ERROR:  column x does not exist"});
+    bool errorKept = false;
+    for (const auto& m : ex.MsgManager()->Messages()) errorKept |= m->MsgType == TMsgType::mt_Err;
+    EXPECT_TRUE(errorKept);
+    EXPECT_FALSE(RecordedServer().Connected);
+    // Nothing after the failing reader was asked.
+    EXPECT_EQ(RecordedServer().Sent.back().SQL.find(c.NextReader), std::string::npos);
+  }
+}
+
+// Before 10 a sequence's settings are its own row; before 11 aggregates are
+// told apart by proisagg; before 9 an index belongs to the key of its name
+// on its own table.
+TEST_F(PGRecorded, OlderServersReadSequencesFunctionsAndIndexesInTheirForms) {
+  Version(V_::st_PostgreSQL_8x);
   Serve({1, 2, 3, 4, 5, 6, 8, 9, 10, 11}, [](const TSentQuery& q) -> TRecordedRows {
-    if (q.SQL.find("from pg_catalog.pg_operator o") != std::string::npos)
-      throw EDatabaseError("ERROR:  column o.oprlsortop does not exist");
+    if (q.SQL.find("WHERE c.relkind = 'S'") != std::string::npos)
+      return {{"SCHEMANAME", "SEQNAME", "SEQOWNER", "OWNDEPTYPE", "OWNSERIAL"},
+              {{V("public"), V("order_no"), V("bob"), V(""), V("f")},
+               {V("public"), V("t_id_seq"), V("bob"), V("a"), V("t")}}};
+    if (q.SQL == "SELECT * FROM public.order_no")
+      return {{"START_VALUE", "MIN_VALUE", "IS_CYCLED", "CACHE_VALUE", "INCREMENT_BY", "MAX_VALUE"},
+              {{V("5"), V("1"), V("t"), V("1"), V("2"), V("9223372036854775807")}}};
     return {};
   });
-  Version(V_::st_PostgreSQL_8x);
-  EXPECT_FALSE(ex.ExtractDatabase());
-  EXPECT_EQ(shown, std::vector<std::string>{"ERROR:  column o.oprlsortop does not exist"});
-  bool errorKept = false;
-  for (const auto& m : ex.MsgManager()->Messages()) errorKept |= m->MsgType == TMsgType::mt_Err;
-  EXPECT_TRUE(errorKept);
-  EXPECT_FALSE(RecordedServer().Connected);
-  // Nothing after the failing reader was asked.
-  EXPECT_EQ(RecordedServer().Sent.back().SQL.find("pg_opclass"), std::string::npos);
+  ASSERT_TRUE(ex.ExtractDatabase()) << (shown.empty() ? "" : shown[0]);
+  TCustomObjs& m = *structure.Objs();
+  // The serial column's sequence is the column's.
+  ASSERT_EQ(m.Gnr.Count(), 1);
+  auto* gnr = dynamic_cast<TGnrData*>(m.Gnr.begin()->Obj.get());
+  ASSERT_NE(gnr, nullptr);
+  EXPECT_EQ(gnr->StartWith, "5");
+  EXPECT_EQ(gnr->IncrementBy, "2");
+  EXPECT_EQ(gnr->MinValue, "");
+  EXPECT_EQ(gnr->MaxValue(), "");
+  EXPECT_EQ(gnr->Cache(), "1");
+  EXPECT_TRUE(gnr->Cycle);
+  bool perSequence = false, functions = false, indexes = false;
+  for (const TSentQuery& q : RecordedServer().Sent) {
+    perSequence |= q.SQL.find("t_id_seq") != std::string::npos;
+    if (q.SQL.find("pg_get_functiondef") != std::string::npos)
+      functions = q.SQL.find("and not p.proisagg") != std::string::npos;
+    if (q.SQL.find("from pg_index i") != std::string::npos)
+      indexes = q.SQL.find("c.conname = ic.relname and c.conrelid = i.indrelid") != std::string::npos;
+  }
+  EXPECT_FALSE(perSequence);
+  EXPECT_TRUE(functions);
+  EXPECT_TRUE(indexes);
 }
 
 TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
@@ -342,7 +398,7 @@ TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
                "DESCRIPTION", "SCHNAME", "ROLNAME"},
               {{V(16390), V("pos"), V("t"), V("((5))"), V("integer"), V(0), V(32), V(0), V("line1\nline2"),
                 V("public"), V("alice")}}};
-    if (q.SQL.find("from pg_catalog.pg_constraint c") != std::string::npos)
+    if (q.SQL.find("contypid=:CONTYPID") != std::string::npos)
       return {{"OID", "CONNAME", "CONSRC"},
               {{V(1), V("pos_check"), V("(VALUE > 0)")}, {V(2), V("pos_small"), V("VALUE < 100")},
                {V(3), V("pos_check1"), V("(VALUE <> 7)")}}};

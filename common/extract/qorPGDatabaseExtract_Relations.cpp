@@ -1,0 +1,619 @@
+// The PostgreSQL live-database extractor: the readers of sequences, tables,
+// views, rules, functions, triggers, indexes and constraints.
+#include <cctype>
+#include <string_view>
+
+#include "qorComp_Ctr.h"
+#include "qorComp_Gnr.h"
+#include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
+#include "qorComp_Rul.h"
+#include "qorComp_Tbl.h"
+#include "qorComp_Trg.h"
+#include "qorComp_Viw.h"
+#include "qorMsg.h"
+#include "qorPGDatabaseExtract.h"
+#include "qorPGDatabaseExtract_Rows.h"
+#include "qorPGSQLParser.h"
+#include "qorResWords.h"
+
+namespace qor {
+
+using TLines = std::vector<std::string>;
+using namespace pgrows;
+
+namespace {
+
+const std::string kSystemSchemas = "('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')";
+
+// A definition as the server prints it: line breaks CR LF, no blanks or
+// control characters around it.
+std::string ServerText(const std::string& aText) { return Trim(NormalizeLineBreaks(Trim(aText))); }
+
+// The largest and smallest value of a sequence's data type, as PostgreSQL
+// takes them when MAXVALUE or MINVALUE is not given.
+std::string TypeMax(const std::string& aType) {
+  if (aType == "smallint") return "32767";
+  if (aType == "integer") return "2147483647";
+  return "9223372036854775807";
+}
+std::string TypeMin(const std::string& aType) {
+  if (aType == "smallint") return "-32768";
+  if (aType == "integer") return "-2147483648";
+  return "-9223372036854775808";
+}
+
+// The text from aOpen (a "(") to its matching ")", both included; quoted
+// names and literals are passed over whole. Empty when it does not close.
+std::string Parenthesized(const std::string& aText, std::size_t aOpen) {
+  int depth = 0;
+  char quote = '\0';
+  for (std::size_t i = aOpen; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (quote) {
+      if (c == quote) quote = '\0';
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return aText.substr(aOpen, i - aOpen + 1);
+    }
+  }
+  return {};
+}
+
+// The elements of "(a, b DESC, lower(c))" split at the commas outside
+// parentheses and quotes, trimmed.
+std::vector<std::string> SplitElements(const std::string& aList) {
+  std::vector<std::string> parts;
+  std::string current;
+  int depth = 0;
+  char quote = '\0';
+  for (std::size_t i = 1; i + 1 < aList.size(); ++i) {
+    const char c = aList[i];
+    if (quote) {
+      if (c == quote) quote = '\0';
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      parts.push_back(Trim(current));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  parts.push_back(Trim(current));
+  return parts;
+}
+
+// A column name as the server prints it, unquoted; empty when aText is more
+// than a name.
+std::string PlainName(const std::string& aText) {
+  if (aText.size() >= 2 && aText.front() == '"' && aText.back() == '"') {
+    std::string name;
+    for (std::size_t i = 1; i + 1 < aText.size(); ++i) {
+      if (aText[i] == '"') {
+        if (aText[i + 1] != '"') return {};
+        ++i;
+      }
+      name += aText[i];
+    }
+    return name;
+  }
+  for (const char c : aText)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80))
+      return {};
+  return aText;
+}
+
+void SetOnAction(TUDAction& aAction, const std::string& aCode) {
+  switch (aCode.empty() ? ' ' : aCode[0]) {
+    case 'a': aAction = TUDAction::udaNoAction; break;
+    case 'r': aAction = TUDAction::udaRestrict; break;
+    case 'c': aAction = TUDAction::udaCascade; break;
+    case 'n': aAction = TUDAction::udaNull; break;
+    case 'd': aAction = TUDAction::udaDefault; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+// ---- sequences ---------------------------------------------------------------------------------
+
+// A sequence that an identity column or a serial column owns is the
+// column's: the column is read as identity or serial, and creating it
+// creates the sequence. Any other owning column is kept in OwnedBy.
+TLines TPGDBExtract::SequencesSQL() const {
+  const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
+  TLines lines{" SELECT n.nspname AS schemaname, c.relname AS SEQNAME,"};
+  if (v10)
+    lines.insert(lines.end(), {"s.seqstart, s.seqincrement, s.seqmax, s.seqmin, s.seqcache, s.seqcycle,",
+                               "pg_catalog.format_type(s.seqtypid, null) as seqtype,"});
+  lines.insert(lines.end(),
+               {"dep.deptype as owndeptype, dn.nspname as ownschema, dt.relname as owntable, da.attname as owncolumn,",
+                "(da.atttypid in (20, 23) and exists (select 1 from pg_catalog.pg_attrdef ad",
+                "   where ad.adrelid = da.attrelid and ad.adnum = da.attnum",
+                "   and pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) like 'nextval(%')) as ownserial,",
+                "pg_get_userbyid(c.relowner) AS seqowner",
+                " FROM pg_catalog.pg_class c",
+                " LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"});
+  if (v10) lines.push_back(" LEFT JOIN pg_catalog.pg_sequence s ON s.seqrelid = c.oid");
+  lines.insert(lines.end(),
+               {" LEFT JOIN pg_catalog.pg_depend dep ON dep.classid = 'pg_catalog.pg_class'::pg_catalog.regclass",
+                "   AND dep.objid = c.oid AND dep.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass",
+                "   AND dep.refobjsubid > 0 AND dep.deptype in ('a', 'i')",
+                " LEFT JOIN pg_catalog.pg_class dt ON dt.oid = dep.refobjid",
+                " LEFT JOIN pg_catalog.pg_namespace dn ON dn.oid = dt.relnamespace",
+                " LEFT JOIN pg_catalog.pg_attribute da ON da.attrelid = dep.refobjid AND da.attnum = dep.refobjsubid",
+                " WHERE c.relkind = 'S' ", " AND n.nspname not in " + kSystemSchemas,
+                " ORDER BY n.nspname, c.relname"});
+  return lines;
+}
+
+void TPGDBExtract::ExtractSequences() {
+  DoLogNextLine("Extracting sequences...");
+  const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
+  TQORQuery& q = Query();
+  SetQueryLines(SequencesSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    const std::string depType = RowText(q, "OWNDEPTYPE");
+    if (depType == "i" || (depType == "a" && RowBool(q, "OWNSERIAL"))) continue;
+    auto gnr = std::make_unique<TGnrData>(Model(), nullptr);
+    gnr->SetObjName(RowText(q, "SEQNAME"));
+    gnr->OwnUser = RowText(q, "SEQOWNER");
+    gnr->SetSchema(RowText(q, "SCHEMANAME"));
+    if (depType == "a")
+      gnr->OwnedBy = PGQuoteIdent(RowText(q, "OWNSCHEMA")) + "." + PGQuoteIdent(RowText(q, "OWNTABLE")) + "." +
+                     PGQuoteIdent(RowText(q, "OWNCOLUMN"));
+    if (v10) {
+      // Values the server takes when they are not given are left out, as a
+      // script that does not give them has them.
+      const std::string type = RowText(q, "SEQTYPE");
+      const std::string increment = RowText(q, "SEQINCREMENT");
+      const bool descending = !increment.empty() && increment[0] == '-';
+      const std::string min = RowText(q, "SEQMIN");
+      const std::string max = RowText(q, "SEQMAX");
+      const std::string start = RowText(q, "SEQSTART");
+      if (min != (descending ? TypeMin(type) : "1")) {
+        gnr->MinValue = min;
+        gnr->NoMinValue = false;
+      }
+      if (max != (descending ? "-1" : TypeMax(type))) {
+        gnr->SetMaxValue(max);
+        gnr->NoMaxValue = false;
+      }
+      if (start != (descending ? max : min)) gnr->StartWith = start;
+      gnr->Cycle = RowBool(q, "SEQCYCLE");
+      gnr->IncrementBy = increment;
+      gnr->SetCache(RowText(q, "SEQCACHE"));
+    }
+    LogObject(gnr->ObjFullName());
+    AddObj(std::move(gnr));
+    AppProcessMessages();
+    if (StopRequested()) break;
+  }
+  CloseQuery();
+  if (v10 || StopRequested()) return;
+  // Older servers keep a sequence's settings in the sequence itself.
+  for (const auto& entry : Model()->Gnr) {
+    auto* gnr = dynamic_cast<TGnrData*>(entry.Obj.get());
+    if (!gnr) continue;
+    SetQueryLines({"SELECT * FROM " + gnr->ObjFullName()});
+    q.Open();
+    gnr->StartWith = RowText(q, "START_VALUE");
+    const std::string min = RowText(q, "MIN_VALUE");
+    if (min != "1") gnr->MinValue = min;
+    gnr->Cycle = RowBool(q, "IS_CYCLED");
+    gnr->SetCache(RowText(q, "CACHE_VALUE"));
+    gnr->IncrementBy = RowText(q, "INCREMENT_BY");
+    const std::string max = RowText(q, "MAX_VALUE");
+    if (max != "9223372036854775807") gnr->SetMaxValue(max);
+    CloseQuery();
+  }
+}
+
+// ---- tables and views ----------------------------------------------------------------------------
+
+TLines TPGDBExtract::TablesSQL() const {
+  TLines select{" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
+                "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
+                AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relhastriggers AS hastriggers,"
+                                                                    : "        c.reltriggers > 0 AS hastriggers,",
+                "        c.oid, d.description"};
+  TLines from{"   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+              "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
+              "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
+              "                                            and (d.objsubid = 0 or d.objsubid is null)",
+              "                                            and d.classoid = " + std::to_string(PGClassOID)};
+  AddOwner(select, from, "c.relowner");
+  // Partitioned tables are tables too.
+  from.insert(from.end(), {"  WHERE c.relkind in ('r', 'p') ", "  AND n.nspname not in " + kSystemSchemas,
+                           "  ORDER BY n.nspname, c.relname"});
+  select.insert(select.end(), from.begin(), from.end());
+  return select;
+}
+
+void TPGDBExtract::ExtractTables() {
+  DoLogNextLine("Extracting tables...");
+  std::unique_ptr<TQORQuery> columns = NewQuery();
+  TQORQuery& q = Query();
+  SetQueryLines(TablesSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto tbl = std::make_unique<TTblData>(Model());
+    tbl->SetObjName(RowText(q, "TABLENAME"));
+    tbl->OwnUser = HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER");
+    tbl->SetSchema(RowText(q, "SCHEMANAME"));
+    tbl->SetDescription(Description(q));
+    ExtractColumns(*columns, RowOid(q, "OID"), *tbl, tbl->Flds);
+    LogObject(tbl->ObjFullName());
+    AddObj(std::move(tbl));
+    AppProcessMessages();
+    if (StopRequested()) break;
+  }
+  CloseQuery();
+}
+
+TLines TPGDBExtract::ViewsSQL() const {
+  TLines select{" SELECT n.nspname AS schemaname, c.relname AS tablename,",
+                "        pg_get_userbyid(c.relowner) AS tableowner,",
+                "        t.spcname AS \"tablespace\", d.description,",
+                "        c.oid, pg_catalog.pg_get_viewdef(c.oid) as view_def"};
+  TLines from{"   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+              "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
+              "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
+              "                                            and (d.objsubid = 0 or d.objsubid is null)",
+              "                                            and d.classoid = " + std::to_string(PGClassOID)};
+  AddOwner(select, from, "c.relowner");
+  from.insert(from.end(), {"  WHERE c.relkind = 'v'", "  AND n.nspname not in " + kSystemSchemas,
+                           "  ORDER BY n.nspname, c.relname"});
+  select.insert(select.end(), from.begin(), from.end());
+  return select;
+}
+
+void TPGDBExtract::ExtractViews() {
+  DoLogNextLine("Extracting views...");
+  std::unique_ptr<TQORQuery> columns = NewQuery();
+  TQORQuery& q = Query();
+  SetQueryLines(ViewsSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto viw = std::make_unique<TViwData>(Model());
+    viw->SetObjName(RowText(q, "TABLENAME"));
+    viw->OwnUser = HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER");
+    viw->SetSchema(RowText(q, "SCHEMANAME"));
+    // The server ends the query it prints with ";", which the view's text
+    // as a script holds it does not.
+    std::string body = ServerText(RowText(q, "VIEW_DEF"));
+    if (!body.empty() && body.back() == ';') body = TrimRight(body.substr(0, body.size() - 1));
+    viw->SetBody(body);
+    viw->SetDescription(Description(q));
+    ExtractColumns(*columns, RowOid(q, "OID"), *viw, viw->Flds);
+    LogObject(viw->ObjFullName());
+    AddObj(std::move(viw));
+    AppProcessMessages();
+    if (StopRequested()) break;
+  }
+  CloseQuery();
+}
+
+// ---- rules -----------------------------------------------------------------------------------------
+
+TLines TPGDBExtract::RulesSQL() {
+  return {"select r.oid, r.rulename, r.ev_class, r.ev_type,",
+          "r.ev_enabled, r.is_instead, r.ev_qual, r.ev_action, c.relname,",
+          "pg_catalog.pg_get_ruledef(r.oid) rule_defn, n.nspname SCHNAME",
+          "from pg_catalog.pg_rewrite r",
+          "left join pg_catalog.pg_class c on c.oid=r.ev_class",
+          "LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+          " where r.rulename <> '_RETURN' ",
+          "  AND n.nspname not in " + kSystemSchemas,
+          "order by r.rulename"};
+}
+
+void TPGDBExtract::ExtractRules() {
+  DoLogNextLine("Extracting rules...");
+  TQORQuery& q = Query();
+  SetQueryLines(RulesSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto rul = std::make_unique<TRulData>(Model());
+    rul->SetObjName(RowText(q, "RULENAME"));
+    rul->TblName = RowText(q, "RELNAME");
+    rul->SetSchema(RowText(q, "SCHNAME"));
+    switch (RowInt(q, "EV_TYPE")) {
+      case 1: rul->Event = TInsUpdDelType::iudSelect; break;
+      case 2: rul->Event = TInsUpdDelType::iudUpdate; break;
+      case 3: rul->Event = TInsUpdDelType::iudInsert; break;
+      case 4: rul->Event = TInsUpdDelType::iudDelete; break;
+      default: break;
+    }
+    if (RowBool(q, "IS_INSTEAD")) rul->Action = "INSTEAD";
+    rul->Text = fParser->ExprRemoveParents(ServerText(RowText(q, "RULE_DEFN")));
+    LogObject(rul->ObjFullName());
+    AddObj(std::move(rul));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+// ---- functions and triggers -----------------------------------------------------------------------
+
+// Aggregates have no definition the server prints (pg_get_functiondef
+// raises on them) and no place in the model: they are left out by their
+// kind, as are the members of extensions, which the extension creates.
+TLines TPGDBExtract::FunctionsSQL() const {
+  TLines select{"select p.proname, p.prosrc, ns.nspname, l.lanname, p.provolatile,",
+                "p.proisstrict, p.pronargs, p.proretset, p.probin,", "p.prorettype,",
+                "array_to_string(p.proargnames, cast(' ' as text)) as argnames,"};
+  if (IsPgProArgModes) select.push_back("array_to_string(p.proargmodes, cast(' ' as text)) as argmodes,");
+  select.push_back("p.proargtypes as argtypes, pg_catalog.pg_get_functiondef(p.oid) as func_defn");
+  TLines from{"from pg_catalog.pg_proc p", "join pg_catalog.pg_namespace ns on ns.oid = p.pronamespace",
+              "join pg_catalog.pg_language l on l.oid = p.prolang and l.lanname not in ('internal')"};
+  AddOwner(select, from, "p.proowner");
+  from.push_back("where " + PGSystemSchemaFilter("ns"));
+  from.push_back(AtLeast(TPGSQLServerVersionType::st_PostgreSQL_11x) ? "and p.prokind in ('f', 'p', 'w')"
+                                                                      : "and not p.proisagg");
+  from.insert(from.end(), {"and not exists (select 1 from pg_catalog.pg_depend e",
+                           "  where e.classid = 'pg_catalog.pg_proc'::pg_catalog.regclass and e.objid = p.oid",
+                           "  and e.deptype = 'e')",
+                           "order by ns.nspname, p.proname, p.oid"});
+  select.insert(select.end(), from.begin(), from.end());
+  return select;
+}
+
+void TPGDBExtract::ExtractFunctions() {
+  DoLogNextLine("Extracting functions...");
+  TQORQuery& q = Query();
+  SetQueryLines(FunctionsSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto prc = std::make_unique<TPrcData>(Model());
+    prc->Func = true;
+    prc->SetObjName(RowText(q, "PRONAME"));
+    prc->SetSchema(RowText(q, "NSPNAME"));
+    if (HasOwnerSource()) prc->OwnUser = RowText(q, "ROLNAME");
+    prc->Language = RowText(q, "LANNAME");
+    std::string body = NormalizeLineBreaks(RowText(q, "PROSRC"));
+    if (!body.empty() && body.back() == ';') body.pop_back();
+    prc->SetBody(body);
+    prc->ObjFile = RowText(q, "PROBIN");
+    if (prc->ObjFile == "-") prc->ObjFile.clear();
+    prc->Text = ServerText(RowText(q, "FUNC_DEFN"));
+    const std::string volatility = RowText(q, "PROVOLATILE");
+    if (volatility == "i") prc->Volatile = "IMMUTABLE";
+    else if (volatility == "s") prc->Volatile = "STABLE";
+    prc->ProcStrict = RowBool(q, "PROISSTRICT");
+    prc->RetSetOf = RowBool(q, "PRORETSET");
+    // The server's whole definition gives parameters, result and options
+    // (and tells a procedure from a function).
+    fParser->ParseObjText(prc.get());
+    prc->Text.clear();
+    LogObject(prc->ObjFullName());
+    AddObj(std::move(prc));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+// Internal triggers (those of foreign keys and deferrable keys) belong to
+// their constraints.
+TLines TPGDBExtract::TriggersSQL() const {
+  TLines lines{"select t.tgname, t.tgtype, tb.relname, ns.nspname,",
+               "pg_catalog.pg_get_triggerdef(t.oid) as trg_defn",
+               "from pg_catalog.pg_trigger t",
+               "join pg_catalog.pg_class tb on tb.oid = t.tgrelid",
+               "join pg_catalog.pg_namespace ns on ns.oid = tb.relnamespace",
+               "where " + PGSystemSchemaFilter("ns"),
+               "and (t.tgconstrrelid = 0 or t.tgconstrrelid is Null)"};
+  if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) lines.push_back("and not t.tgisinternal");
+  lines.push_back("order by ns.nspname, tb.relname, t.tgname");
+  return lines;
+}
+
+void TPGDBExtract::ExtractTriggers() {
+  DoLogNextLine("Extracting triggers...");
+  TQORQuery& q = Query();
+  SetQueryLines(TriggersSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto trg = std::make_unique<TTrgData>(Model());
+    trg->SetObjName(RowText(q, "TGNAME"));
+    // The trigger lives in its table's schema, which also finds the table.
+    trg->SetSchema(RowText(q, "NSPNAME"));
+    trg->SetOwnName(RowText(q, "RELNAME"));
+    const std::int32_t type = RowInt(q, "TGTYPE");
+    if (type & 1) trg->ForEachRow = true;
+    else trg->ForEachStatement = true;
+    trg->BefAft = (type & 64) ? TBefAftType::baInsteadOf : (type & 2) ? TBefAftType::baBefore : TBefAftType::baAfter;
+    if (type & 4) trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
+    if (type & 8) trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
+    if (type & 16) trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
+    trg->Text = ServerText(RowText(q, "TRG_DEFN"));
+    LogObject(trg->ObjFullName());
+    AddObj(std::move(trg));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+// ---- indexes and constraints -------------------------------------------------------------------------
+
+std::string TPGDBExtract::KeyColumnsSQL(const std::string& aRelation, const std::string& aKeyArray,
+                                        const std::string& aPrefix, bool aFromZero) {
+  std::string s;
+  for (int i = 1; i <= kMaxKeyColumns; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string a = "a" + n;
+    s += "\r\n ,(select " + a + ".attname from pg_attribute " + a + " where " + a + ".attrelid = " + aRelation +
+         " and " + a + ".attnum = " + aKeyArray + "[" + std::to_string(aFromZero ? i - 1 : i) + "]) as " + aPrefix +
+         n;
+  }
+  return s;
+}
+
+void TPGDBExtract::ReadKeyColumns(TQORQuery& aQuery, TOwnedNamedList<TFldData>& aList, const std::string& aPrefix) {
+  for (int i = 1; i <= kMaxKeyColumns; ++i) {
+    const std::string name = RowText(aQuery, aPrefix + std::to_string(i));
+    if (name.empty()) break;
+    aList.Add(name, nullptr);
+  }
+}
+
+// An index is left out when it is its own table's primary key, unique or
+// exclusion constraint (the constraint that owns it), whatever other
+// constraints in the database are named.
+TLines TPGDBExtract::IndexesSQL() const {
+  const bool owned = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x);
+  return {"select ic.relname as index_name, tc.relname as table_name, i.indnatts,",
+          "i.indisunique, i.indisprimary, i.indisclustered, i.indkey,",
+          "i.indexrelid, i.indrelid, ic.relam, am.amname, n.nspname,",
+          "pg_catalog.pg_get_indexdef(i.indexrelid) as index_def,",
+          "pg_catalog.pg_get_expr(i.indpred, i.indrelid) as index_where",
+          "from pg_index i",
+          "join pg_class ic on ic.oid = indexrelid",
+          "join pg_class tc on tc.oid = indrelid",
+          owned ? "left join pg_constraint c on c.conindid = i.indexrelid and c.conrelid = i.indrelid"
+                  " and c.contype in ('p', 'u', 'x')"
+                : "left join pg_constraint c on c.conname = ic.relname and c.conrelid = i.indrelid"
+                  " and c.contype in ('p', 'u', 'x')",
+          "left join pg_catalog.pg_am am on am.oid = ic.relam",
+          "join pg_catalog.pg_namespace n on n.oid = tc.relnamespace",
+          "where (not i.indisprimary)",
+          " and c.conname is null",
+          "and n.nspname not in " + kSystemSchemas,
+          "order by ic.relname"};
+}
+
+void TPGDBExtract::ExtractIndexes() {
+  DoLogNextLine("Extracting indexes...");
+  TQORQuery& q = Query();
+  SetQueryLines(IndexesSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto idx = std::make_unique<TIdxData>(Model());
+    idx->SetObjName(RowText(q, "INDEX_NAME"));
+    idx->TblName = RowText(q, "TABLE_NAME");
+    idx->SetSchema(RowText(q, "NSPNAME"));
+    idx->Unique = RowBool(q, "INDISUNIQUE");
+    const std::string method = RowText(q, "AMNAME");
+    if (method != "btree") idx->IndexType = method;
+    // The element list as the server prints it: plain columns (with DESC)
+    // become the index's columns; expressions, operator classes, collations
+    // and NULLS orders keep the list as written, as a script's index does.
+    const std::string def = RowText(q, "INDEX_DEF");
+    const std::string using_ = " USING " + method + " ";
+    const std::size_t at = def.find(using_);
+    const std::string list = at == std::string::npos ? std::string() : Parenthesized(def, at + using_.size());
+    bool plain = !list.empty();
+    std::vector<std::pair<std::string, bool>> columns;
+    for (const std::string& element : plain ? SplitElements(list) : std::vector<std::string>()) {
+      std::string text = element;
+      bool desc = false;
+      if (text.size() > 5 && text.compare(text.size() - 5, 5, " DESC") == 0) {
+        desc = true;
+        text = TrimRight(text.substr(0, text.size() - 5));
+      }
+      const std::string name = PlainName(text);
+      if (name.empty()) {
+        plain = false;
+        break;
+      }
+      columns.emplace_back(name, desc);
+    }
+    if (plain) {
+      for (const auto& [name, desc] : columns) {
+        auto fld = std::make_unique<TFldData>(Model(), nullptr);
+        fld->SetObjName(name);
+        if (desc) fld->IndexSortType = 2;
+        idx->Flds.Add(name, std::move(fld));
+      }
+    } else {
+      idx->SetBody(list);
+    }
+    idx->WhereCond = RowText(q, "INDEX_WHERE");
+    LogObject(idx->ObjName());
+    AddObj(std::move(idx));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
+  TLines lines{"select c.oid, c.conname, t1.relname, c.conrelid, n.nspname,",
+               "c.condeferrable, c.condeferred,"};
+  if (aKind == 'f')
+    lines.insert(lines.end(), {"t2.relname as relfname, n2.nspname as relfschema, c.confrelid,",
+                               "c.confupdtype, c.confdeltype, c.confmatchtype,"});
+  if (aKind == 'c')
+    lines.push_back(AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x)
+                        ? "pg_get_expr(c.conbin, c.conrelid) AS consrc,"
+                        : "c.consrc,");
+  lines.push_back("c.contype" + KeyColumnsSQL("c.conrelid", "c.conkey", "fld", false) +
+                  (aKind == 'f' ? KeyColumnsSQL("c.confrelid", "c.confkey", "ffld", false) : std::string()));
+  lines.insert(lines.end(), {"from pg_catalog.pg_constraint c", "join pg_catalog.pg_class t1 on t1.oid = c.conrelid",
+                             "join pg_catalog.pg_namespace n on n.oid = t1.relnamespace"});
+  if (aKind == 'f')
+    lines.insert(lines.end(), {"join pg_catalog.pg_class t2 on t2.oid = c.confrelid",
+                               "join pg_catalog.pg_namespace n2 on n2.oid = t2.relnamespace"});
+  lines.push_back("where c.contype = '" + std::string(1, aKind) + "' ");
+  lines.push_back("and n.nspname not in " + kSystemSchemas);
+  // Constraints a partition inherits from its parent are the parent's.
+  if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_11x)) lines.push_back("and c.conparentid = 0");
+  lines.push_back("order by n.nspname, t1.relname, c.conname");
+  return lines;
+}
+
+void TPGDBExtract::ExtractConstraints(char aKind) {
+  switch (aKind) {
+    case 'p': DoLogNextLine("Extracting primary keys..."); break;
+    case 'u': DoLogNextLine("Extracting unique constraints..."); break;
+    case 'f': DoLogNextLine("Extracting foreign keys..."); break;
+    default: DoLogNextLine("Extracting check constraints..."); break;
+  }
+  TQORQuery& q = Query();
+  SetQueryLines(ConstraintsSQL(aKind));
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto ctr = std::make_unique<TCtrData>(Model());
+    ctr->SetctType(aKind == 'p'   ? TConstraintType::ctPKey
+                   : aKind == 'u' ? TConstraintType::ctUnique
+                   : aKind == 'f' ? TConstraintType::ctFKey
+                                  : TConstraintType::ctCheck);
+    ctr->SetTblName(RowText(q, "RELNAME"));
+    ctr->SetObjName(RowText(q, "CONNAME"));
+    ctr->SetSchema(RowText(q, "NSPNAME"));
+    ctr->Deferrable = RowBool(q, "CONDEFERRABLE");
+    ctr->InitiallyDeferred = RowBool(q, "CONDEFERRED");
+    if (aKind == 'f') {
+      ctr->SetRefTblName(RowText(q, "RELFNAME"));
+      ctr->SetRefSchema(RowText(q, "RELFSCHEMA"));
+      SetOnAction(ctr->OnUpdate, RowText(q, "CONFUPDTYPE"));
+      SetOnAction(ctr->OnDelete, RowText(q, "CONFDELTYPE"));
+      const std::string match = RowText(q, "CONFMATCHTYPE");
+      switch (match.empty() ? ' ' : match[0]) {
+        case 'f': ctr->Match = TMatchAction::maFull; break;
+        case 'p': ctr->Match = TMatchAction::maPartial; break;
+        case 's': ctr->Match = TMatchAction::maSimple; break;
+        default: break;
+      }
+      ReadKeyColumns(q, ctr->RefFlds, "ffld");
+    }
+    if (aKind == 'c') ctr->SetBody(fParser->ExprRemoveParents(ServerText(RowText(q, "CONSRC"))));
+    ReadKeyColumns(q, ctr->Flds, "fld");
+    ctr->CheckSysName();
+    LogObject(ctr->Def());
+    AddObj(std::move(ctr));
+    AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+}  // namespace qor
