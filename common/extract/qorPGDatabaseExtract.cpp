@@ -586,7 +586,9 @@ void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbO
       fld->Generated = identity == "a" ? 'A' : 'D';
     }
     if (v12 && RowText(aQuery, "ATTGENERATED") == "s") {
-      fld->GeneratedAs = CheckExpression(fld->DefValue());
+      // In one pair of parentheses more, as pg_dump writes it and the
+      // column's definition takes it.
+      fld->GeneratedAs = "(" + Trim(RowText(aQuery, "ADSRC")) + ")";
       fld->SetDefValue("");
     }
     const std::string name = fld->ObjName();

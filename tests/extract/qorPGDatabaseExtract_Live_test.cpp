@@ -53,6 +53,7 @@ CREATE TABLE sales.orders (
   total numeric(12,2) DEFAULT 0 NOT NULL,
   placed timestamp without time zone,
   note text,
+  doubled numeric GENERATED ALWAYS AS ((total * (2)::numeric)) STORED,
   CONSTRAINT orders_pkey PRIMARY KEY (id),
   CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES sales.customer (id)
     ON UPDATE CASCADE ON DELETE SET NULL DEFERRABLE INITIALLY DEFERRED,
@@ -91,6 +92,13 @@ CREATE FUNCTION sales.log_order() RETURNS trigger
 BEGIN
   INSERT INTO sales.audit (what) VALUES ('order ' || NEW.id);
   RETURN NEW;
+END
+$$;
+CREATE PROCEDURE sales.clear_credit(IN p_id integer)
+    LANGUAGE plpgsql
+    AS $$
+BEGIN
+  UPDATE sales.customer SET credit = 0 WHERE id = p_id;
 END
 $$;
 CREATE TRIGGER orders_log AFTER INSERT OR UPDATE ON sales.orders FOR EACH ROW EXECUTE FUNCTION sales.log_order();
@@ -196,6 +204,10 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   ASSERT_NE(id, nullptr);
   EXPECT_TRUE(id->Identity);
   EXPECT_EQ(id->Generated, 'A');
+  const TFldData* doubled = orders->Flds.FindObject("doubled");
+  ASSERT_NE(doubled, nullptr);
+  EXPECT_EQ(std::string(doubled->GeneratedAs), "((total * (2)::numeric))");
+  EXPECT_EQ(doubled->DefValue(), "");
   auto* customer = Find<TTblData>(m.Tbl, "customer");
   ASSERT_NE(customer, nullptr);
   EXPECT_EQ(customer->Description(), "who buys");
@@ -207,6 +219,9 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_NE(Find<TPrcData>(m.Prc, "order_total"), nullptr);
   EXPECT_NE(Find<TPrcData>(m.Prc, "log_order"), nullptr);
   EXPECT_EQ(Find<TPrcData>(m.Prc, "total_sum"), nullptr);
+  auto* clear = Find<TPrcData>(m.Prc, "clear_credit");
+  ASSERT_NE(clear, nullptr);
+  EXPECT_FALSE(clear->Func);
   auto* named = Find<TIdxData>(m.Idx, "ck_credit");
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->TblName, "orders");
