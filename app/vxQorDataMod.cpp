@@ -47,6 +47,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   ASAScriptExtract.Name = "ASAScriptExtract";
   DB2ScriptExtract.Name = "DB2ScriptExtract";
   OracleScriptExtract.Name = "OracleScriptExtract";
+  MSSQLScriptExtract.Name = "MSSQLScriptExtract";
   PGScriptExtract.Name = "PGScriptExtract";
   IBDBExtract.Name = "IBDBExtract";
   IBDBExtract.SetQORConnection(&QORConnection);
@@ -103,6 +104,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
                               static_cast<TCustomExtract*>(&MySQLScriptExtract),
                               static_cast<TCustomExtract*>(&ASAScriptExtract),
                               static_cast<TCustomExtract*>(&OracleScriptExtract),
+                              static_cast<TCustomExtract*>(&MSSQLScriptExtract),
                               static_cast<TCustomExtract*>(&DB2ScriptExtract),
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
                               static_cast<TCustomExtract*>(&MySQLDBExtract),
@@ -139,6 +141,7 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
     case TDatabaseType::dbSybaseASA: return &ASAScriptExtract;
     case TDatabaseType::dbDB2: return &DB2ScriptExtract;
     case TDatabaseType::dbOracle: return &OracleScriptExtract;
+    case TDatabaseType::dbMSSQL: return &MSSQLScriptExtract;
     case TDatabaseType::dbPostgreSQL: return &PGScriptExtract;
     default: return nullptr;
   }

@@ -16,6 +16,7 @@
 #include "qorIBSQLExec.h"
 #include "qorIBScriptExtract.h"
 #include "qorMSSQLExec.h"
+#include "qorMSSQLScriptExtract.h"
 #include "qorMySQLDatabaseExtract.h"
 #include "qorMySQLExec.h"
 #include "qorMySQLScriptExtract.h"
@@ -62,6 +63,7 @@ class TqorDataMod {
   TASAScriptExtract ASAScriptExtract;
   TDB2ScriptExtract DB2ScriptExtract;
   TOracleScriptExtract OracleScriptExtract;
+  TMSSQLScriptExtract MSSQLScriptExtract;
   TPGScriptExtract PGScriptExtract;
   // Live databases, read through QORConnection.
   TIBDBExtract IBDBExtract;

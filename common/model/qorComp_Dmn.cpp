@@ -68,8 +68,8 @@ std::string TDmnData::Def() const {
     case dbMSSQL:
     case dbSybaseASE:
       if (MSSQLType)
-        return "CREATE TYPE " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + name + " FROM " +
-               fData->TypeDef();
+        return "CREATE TYPE " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + name +
+               (fData->FieldType == TDBFieldType::iftTable ? " AS " : " FROM ") + fData->TypeDef();
       if (!XmlSchemaCollection())
         return "EXEC sp_addtype N" + QuotedStr(ObjName()) + ", N" + QuotedStr(SysDataType) + ", N" +
                QuotedStr(fData->Nullable ? "NULL" : "NOT NULL");

@@ -185,6 +185,8 @@ class TFldData : public TDbObj {
   std::string DB2TypeDef() const;
   // Parameters of a procedure leave out the column-only clauses.
   bool ProcedureOwner() const;
+  // An MS SQL Server parameter whose user type is a table type (written READONLY).
+  bool IsTableType() const;
   // The table part of ALTER TABLE for this column.
   std::string AlterTableName() const;
 

@@ -41,6 +41,15 @@ std::string IdentityArgs(std::int32_t aSeed, std::int32_t aIncrement) {
 
 }  // namespace
 
+bool TFldData::IsTableType() const {
+  const TCustomObjs* model = Objs();
+  if (!model || DomainName.empty()) return false;
+  const auto* dmn = dynamic_cast<const TDmnData*>(
+      model->Dmn.FindObject(DomainSchema.empty() ? DomainName : DomainSchema.str() + "." + DomainName));
+  if (!dmn) dmn = dynamic_cast<const TDmnData*>(model->Dmn.FindObject(DomainName));
+  return dmn && dmn->fData && dmn->fData->FieldType == T::iftTable;
+}
+
 std::string TFldData::MSSQLTypeDef() const {
   std::string s;
   if (FieldType == T::iftDomain) {
@@ -52,7 +61,14 @@ std::string TFldData::MSSQLTypeDef() const {
     s = "XML";
     if (!XmlBody.empty()) s += " " + XmlBody;
   } else if (FieldType == T::iftTable) {
-    return tblData ? tblData->TableDef() : std::string("TABLE");
+    // A result table or a user table type: its columns without a name.
+    if (!tblData) return "TABLE";
+    std::string cols;
+    for (const auto& entry : tblData->Flds) {
+      if (!cols.empty()) cols += ",\r\n";
+      cols += entry.Obj->Def();
+    }
+    return "TABLE (" + cols + ")";
   } else {
     s = FieldTypeName(FieldType);
     if (TransactLengthType(FieldType)) s += TransactLength(CharLength);
@@ -66,6 +82,7 @@ std::string TFldData::MSSQLTypeDef() const {
   }
   if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
   if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
+  if (FieldType == T::iftDomain && ProcedureOwner() && IsTableType()) s += " READONLY";
   if (!Collation.empty() && !dynamic_cast<const TDmnData*>(OwnObj.get())) s += " COLLATE " + Collation;
   if (Identity) {
     s += " IDENTITY";

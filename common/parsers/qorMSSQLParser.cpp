@@ -67,18 +67,26 @@ bool TMSSQLParser::IsAssignOp() const {
 
 // ---- scanner ----------------------------------------------------------------------------
 
-bool TMSSQLParser::IsGoLine() {
-  if (AnsiUpperCase(CopyText(ix - 3, 4)) != "\r\nGO") return false;
-  // GO must stand alone: GOTO, GOAL or GO: are something else.
-  const char32_t after = PeekCh2();
-  return after == 0 || IsBlank(after);
+bool TMSSQLParser::GoLineAt(std::int32_t aPos) const {
+  if (aPos < 1 || aPos + 3 > BufLength()) return false;
+  const std::u32string_view buf = Buffer();
+  const auto at = [&](std::int32_t p) { return buf[static_cast<std::size_t>(p - 1)]; };
+  if (at(aPos) != '\r' || at(aPos + 1) != '\n' || Upper(at(aPos + 2)) != 'G' || Upper(at(aPos + 3)) != 'O')
+    return false;
+  // GO must stand alone: a column GOODS, GOTO or GO_BACK at the start of a
+  // line is something else. Letters beyond ASCII continue a name as well.
+  if (aPos + 4 > BufLength()) return true;
+  const char32_t after = at(aPos + 4);
+  return !IsIdentChar(after) && after < 128;
 }
+
+bool TMSSQLParser::IsGoLine() { return GoLineAt(ix - 3); }
 
 std::string TMSSQLParser::ReadToGo() {
   std::string text;
   while (!AtEnd()) {
     AppendUtf8(text, ch);
-    if (AnsiUpperCase(CopyText(ix, 4)) == "\r\nGO") break;
+    if (GoLineAt(ix)) break;
     NextCh();
   }
   NextCh();
@@ -97,6 +105,14 @@ void TMSSQLParser::ScanSymbol() {
     Sy = syTerminator;
     NextCh();
     NextCh();
+    // "GO 5" runs the batch five times: the count belongs to the GO line.
+    std::int32_t p = ix - 2;  // 0-based index of ch
+    const std::u32string_view buf = Buffer();
+    while (p < BufLength() && (buf[static_cast<std::size_t>(p)] == ' ' || buf[static_cast<std::size_t>(p)] == '\t')) ++p;
+    if (p < BufLength() && IsDigit(buf[static_cast<std::size_t>(p)])) {
+      while (ix - 2 < p) NextCh();
+      while (IsDigit(ch)) NextCh();
+    }
     fAfterScanDone = true;
     return;
   }
@@ -341,7 +357,13 @@ bool TMSSQLParser::ReadComment() {
 
 // ---- names --------------------------------------------------------------------------------
 
-std::string TMSSQLParser::ReadNamePart() {
+std::string TMSSQLParser::ReadNamePart(bool aAfterDot) {
+  // After a dot any word is a name: dbo.Load, sys.objects.
+  if (aAfterDot && Sy >= syFirstResWord && !Ident.empty() && IsIdentChar(static_cast<unsigned char>(Ident[0]))) {
+    std::string part = NameCase(Ident);
+    NextSym();
+    return part;
+  }
   if (Sy == syIdent) {
     std::string part = Ident;
     NextSym();
@@ -373,25 +395,25 @@ void TMSSQLParser::ReadObjName(TDbObject aKind, bool aDefaultOwner) {
   if (Sy == syPeriod) {
     IdentUsrName = IdentObjName;
     NextSym();
-    IdentObjName = ReadNamePart();
+    IdentObjName = ReadNamePart(true);
     if (Sy == syPeriod) {
       IdentDb_Name = IdentUsrName;
       IdentUsrName = IdentObjName;
       NextSym();
-      IdentObjName = ReadNamePart();
+      IdentObjName = ReadNamePart(true);
       if (Sy == syPeriod) {
         IdentRplName = IdentDb_Name;
         IdentDb_Name = IdentUsrName;
         IdentUsrName = IdentObjName;
         NextSym();
-        IdentObjName = ReadNamePart();
+        IdentObjName = ReadNamePart(true);
       }
     }
   }
   if (aKind == TDbObject::dboIndex || aKind == TDbObject::dboField) {
     if (Sy == syPeriod) {
       NextSym();
-      IdentFldName = ReadNamePart();
+      IdentFldName = ReadNamePart(true);
     } else {
       IdentFldName = IdentObjName;
       IdentObjName = IdentUsrName;

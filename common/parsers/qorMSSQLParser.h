@@ -22,6 +22,11 @@
 namespace qor {
 
 class TIdxData;
+class TViwData;
+class TPrcData;
+class TTrgData;
+class TRulData;
+class TDefData;
 
 class TMSSQLParser : public TCustomSQLParser {
  public:
@@ -59,6 +64,13 @@ class TMSSQLParser : public TCustomSQLParser {
                                 syTilde = 210, syBar = 211, syPlusAssign = 212, syMinusAssign = 213,
                                 syDivAssign = 214, syModAssign = 215, syAndAssign = 216, syOrAssign = 217,
                                 syXorAssign = 218;
+  static constexpr std::uint8_t syBrowse = 42, syCompute = 55, syContainsTable = 58, syCross = 62,
+                                syDisk = 77, syDistributed = 79, syExcept = 87, syFreeText = 96,
+                                syFreeTextTable = 97, syGroup = 103, syHaving = 104, syHoldLock = 105,
+                                syInner = 112, syIntersect = 114, syInto = 115, syJoin = 117, syKill = 119,
+                                syOpenDataSource = 135, syOpenQuery = 136, syOpenRowset = 137, syOpenXml = 138,
+                                syOption = 139, syOuter = 142, syPercentWord = 144, syPlan = 145, syPublic = 150,
+                                syRead = 152, syTo = 179, syTop = 180, syUnion = 185, syWriteText = 199;
 
   explicit TMSSQLParser(TCustomExtract* aExtractor = nullptr);
   ~TMSSQLParser() override;
@@ -92,9 +104,12 @@ class TMSSQLParser : public TCustomSQLParser {
   std::string ReadToGo();
   // "=", or one of the compound assignments the model's server version knows.
   bool IsAssignOp() const;
+  // The text at aPos (1-based) is a line break followed by the word GO that
+  // no identifier character continues: the end of a batch.
+  bool GoLineAt(std::int32_t aPos) const;
 
   // ---- names -------------------------------------------------------------------
-  std::string ReadNamePart();
+  std::string ReadNamePart(bool aAfterDot = false);
   // Up to four parts (five for an index or column) into the Ident...Name
   // fields; an empty owner becomes dbo when aDefaultOwner.
   void ReadObjName(TDbObject aKind = TDbObject::dboUnknown, bool aDefaultOwner = true);
@@ -111,11 +126,103 @@ class TMSSQLParser : public TCustomSQLParser {
   // One statement at the current symbol; False when none starts here.
   bool ParseStatement(TDbObj* aObj);
   bool IsStatementStart() const;
+  // The symbol after the current one is "::" (OBJECT::name, SCHEMA::name).
+  bool NextIsDoubleColon();
   void ParseCreate(TDbObj* aObj);
   void ParseAlter(TDbObj* aObj);
   void ParseDrop();
   // Messages on a stored object's text name the object.
   void ErrMsg(const std::string& msg) override;
+
+  // ---- object texts and dependency linking ---------------------------------------------
+  // The body pass after a script: views, then routines, then triggers.
+  void ParseObjBodies();
+  // A view's stored body: its tables and columns become its dependencies.
+  void ParseObjBody(TDbObj* aObj) override;
+  // Re-reads an object whose definition a live database stored in its Text.
+  void ParseObjText(TDbObj* aObj);
+  // A column list stored as one line becomes one entry per column.
+  void SplitColumnText(TOwnedNamedList<TFldData>& aList);
+  void Link_Depend() override;
+
+  // ---- views, routines, triggers, rules, defaults ------------------------------------------
+  void ParseCreateView(TViwData* aView);
+  void ParseCreateRoutine(TPrcData* aPrc, bool aAlter, bool aFunc);
+  void ReadRoutineParams(TPrcData* aPrc);
+  void ReadRoutineBody(TPrcData* aPrc, bool aAlter, bool aFunc);
+  // The statements of a body up to the end of its batch, aObj their owner.
+  void ReadBodyStatements(TDbObj* aObj);
+  void ParseCreateTrigger(TTrgData* aTrg, bool aAlter);
+  void ParseCreateRule(TRulData* aRule);
+  void ParseCreateDefault(TDefData* aDefault);
+
+  // ---- system procedures, grants -----------------------------------------------------------
+  void ParseAddType();
+  void ParseBindRule();
+  void ParseBindDefault();
+  void ParseAddMessage();
+  void ParseDbOption();
+  void ParseExecuteSql(TDbObj* aObj);
+  void ParseAddExtendedProperty();
+  void ParseGrant();
+  void ParseRevoke();
+  void ParseDeny();
+  TGrantPrivilegeSet ReadPrivileges(std::vector<std::string>* aColumns);
+  // 'a.b.c': the parts before the last (brackets stripped) and the last.
+  static void SplitDottedName(const std::string& aText, std::string& aBefore, std::string& aLast);
+  static std::string StripBrackets(const std::string& aPart);
+
+  // ---- queries and DML -----------------------------------------------------------------------
+  void ParseSelect(TDbObj* aObj);
+  void ReadQueryExpression(TDbObj* aObj);
+  void ReadQuerySpecification(TDbObj* aObj);
+  void ReadFromClause(TDbObj* aObj);
+  void ReadTableSource(TDbObj* aObj);
+  void ReadTableAlias();
+  void SkipTemplatePlaceholder();
+  bool ReadTableHints(TDbObj* aObj);
+  void ReadWhereClause(TDbObj* aObj);
+  void ReadGroupByClause(TDbObj* aObj);
+  void ReadOrderByClause(TDbObj* aObj);
+  void ReadComputeClause(TDbObj* aObj);
+  void ReadForClause(TDbObj* aObj);
+  void ReadForXmlDirectives();
+  void ReadOptionClause(TDbObj* aObj);
+  void ParseWithClause(TDbObj* aObj);
+  void ParseInsert(TDbObj* aObj);
+  void ParseUpdate(TDbObj* aObj);
+  void ReadSetList(TDbObj* aObj);
+  void ParseDelete(TDbObj* aObj);
+  void ParseMerge(TDbObj* aObj);
+  // [OUTPUT list [INTO target [(columns)]]] of INSERT, UPDATE, DELETE, MERGE.
+  void ReadOutputClause(TDbObj* aObj);
+
+  // ---- control flow and other statements --------------------------------------------------
+  void ParseIf(TDbObj* aObj);
+  void ParseWhile(TDbObj* aObj);
+  void ParseBegin(TDbObj* aObj);
+  void ParseReturn(TDbObj* aObj);
+  void ParseDeclare(TDbObj* aObj);
+  void ReadCursorDefinition(TDbObj* aObj);
+  void ParseFetch(TDbObj* aObj);
+  void ParseExecute(TDbObj* aObj);
+  void ReadArgumentList(TDbObj* aObj);
+  void ParseRaiseError(TDbObj* aObj);
+  void ParseWaitFor(TDbObj* aObj);
+  void ParseBackup(TDbObj* aObj);
+  void ReadBackupDevice(TDbObj* aObj);
+  void ReadBackupOptions(TDbObj* aObj);
+  void ParseRestore(TDbObj* aObj);
+  void ParseConsoleCommand();
+  void ParseUpdateText(TDbObj* aObj);
+  void ParseReadText(TDbObj* aObj);
+  void ParseSetUser(TDbObj* aObj);
+  void ParseSend(TDbObj* aObj);
+  void ParseReceive(TDbObj* aObj);
+  void ParseEndConversation(TDbObj* aObj);
+  void ParseEnableTrigger();
+  // THROW [number, message, state].
+  void ParseThrow(TDbObj* aObj);
 
   // ---- tables and columns ------------------------------------------------------------
   void ParseCreateTable(TTblData* aTbl);
@@ -206,13 +313,10 @@ class TMSSQLParser : public TCustomSQLParser {
   void SkipAuthorization();
   // Passes over the rest of the batch.
   void SkipBatch();
-  // SET options and variables.
-  void ParseSet();
+  // SET options and variables; aObj owns what an assigned value uses.
+  void ParseSet(TDbObj* aObj = nullptr);
   // "ON" or "OFF" after "=": True for ON; anything else is an error.
   bool ReadOnOff();
-  // A schema-bound object kind whose body belongs to the routine grammar:
-  // its name is read and reported, the rest of the batch passed over.
-  void PassOverDefinition(TDbObject aKind, TDbOperation aOperation);
 
   TObject* fStatement = nullptr;  // what the statement handler returned last
   TDbObj* ParsedObj = nullptr;    // the object whose stored text is read

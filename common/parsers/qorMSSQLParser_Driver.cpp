@@ -2,6 +2,7 @@
 // dispatcher with the statements simple enough to be read in place, the
 // CREATE, ALTER and DROP dispatchers, SET, the report of every script-level
 // statement and the messages that name the object whose text is read.
+#include "qorComp_Viw.h"
 #include "qorCompObj.h"
 #include "qorMSSQLParser.h"
 
@@ -11,11 +12,13 @@ namespace qor {
 
 void TMSSQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
   // An update script is split into statements: bodies stay raw text, and
-  // each statement is reported.
+  // each statement is reported; view bodies are read once the whole script
+  // is known, so that a view written before its table still links to it.
   fQuotedIdent = false;
   ParseBody = false;
   TCustomSQLParser::ParseScript(aScript, aObjs);
   ParseBody = true;
+  ParseObjBodies();
   Link_Depend();
   ParseBody = false;
 }
@@ -71,6 +74,14 @@ bool TMSSQLParser::IsStatementStart() const {
 
 void TMSSQLParser::SkipBatch() { SkipTo({syEOF, syTerminator}); }
 
+bool TMSSQLParser::NextIsDoubleColon() {
+  TParseContext saved(this);
+  NextSym();
+  const bool result = Sy == syDoubleColon;
+  saved.GotoContext();
+  return result;
+}
+
 void TMSSQLParser::SkipQuery() {
   // Up to the parenthesis that closes the level the query stands in.
   int depth = 0;
@@ -79,15 +90,6 @@ void TMSSQLParser::SkipQuery() {
     if (Sy == syRParen && depth-- == 0) return;
     NextSym();
   }
-}
-
-void TMSSQLParser::PassOverDefinition(TDbObject aKind, TDbOperation aOperation) {
-  NextSym();
-  ReadObjName();
-  stObjName = IdentObjName;
-  stDbObj = aKind;
-  stDbOper = aOperation;
-  SkipBatch();
 }
 
 bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
@@ -112,48 +114,81 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
       if (Sy == syIdent) NextSym();
     }
   };
+  // Without ParseBody, queries, DML and control flow are passed over as
+  // text: the rest of the batch is one statement.
+  const bool skip = !ParseBody;
   switch (Sy) {
     case sySelect:
       stType = TStatType::stSelect;
-      SkipBatch();
+      if (skip)
+        SkipBatch();
+      else
+        ParseSelect(aObj);
       break;
     case syInsert:
       stType = TStatType::stInsert;
-      SkipBatch();
+      if (skip)
+        SkipBatch();
+      else
+        ParseInsert(aObj);
       break;
     case syUpdate:
       stType = TStatType::stUpdate;
-      SkipTo({syEOF, syTerminator, sySemicolon});
+      if (skip)
+        SkipTo({syEOF, syTerminator, sySemicolon});
+      else
+        ParseUpdate(aObj);
       break;
     case syDelete:
       stType = TStatType::stDelete;
-      SkipBatch();
+      if (skip)
+        SkipBatch();
+      else
+        ParseDelete(aObj);
+      break;
+    case syBegin:
+      if (skip)
+        SkipBatch();
+      else
+        ParseBegin(aObj);
       break;
     case syIf: case syDeclare: case syWhile:
-      // Their statements belong to the body grammar: the rest of the batch
-      // is one statement.
-      ReadToGo();
+      if (skip) {
+        ReadToGo();
+        NextSym();
+      } else if (Sy == syIf) {
+        ParseIf(aObj);
+      } else if (Sy == syDeclare) {
+        ParseDeclare(aObj);
+      } else {
+        ParseWhile(aObj);
+      }
+      break;
+    case syLParen:
       NextSym();
+      ParseSelect(aObj);
+      Accept(syRParen);
       break;
-    case syBegin: case syWith: case syLParen:
-    case sySetUser: case syUpdateText: case syRaiserror: case syWaitFor: case syReturn: case syFetch:
-    case syBackup: case syRestore: case syDbcc: case syReadText: case syEndConversation: case syExec:
-      SkipBatch();
-      break;
+    case syWith: ParseWithClause(aObj); break;
+    case syExec: ParseExecute(aObj); break;
+    case sySetUser: ParseSetUser(aObj); break;
+    case syUpdateText: ParseUpdateText(aObj); break;
+    case syRaiserror: ParseRaiseError(aObj); break;
+    case syWaitFor: ParseWaitFor(aObj); break;
+    case syReturn: ParseReturn(aObj); break;
+    case syFetch: ParseFetch(aObj); break;
+    case syBackup: ParseBackup(aObj); break;
+    case syRestore: ParseRestore(aObj); break;
+    case syDbcc: ParseConsoleCommand(); break;
+    case syReadText: ParseReadText(aObj); break;
+    case syEndConversation: ParseEndConversation(aObj); break;
     case syCreate: ParseCreate(aObj); break;
     case syAlter: ParseAlter(aObj); break;
     case syDrop: ParseDrop(); break;
-    case sySet: ParseSet(); break;
-    case syGrant: case syDeny:
-      stDbObj = TDbObject::dboGrant;
-      stDbOper = TDbOperation::odbCreate;
-      SkipBatch();
-      break;
-    case syRevoke:
-      stDbObj = TDbObject::dboGrant;
-      stDbOper = TDbOperation::odbDrop;
-      SkipBatch();
-      break;
+    case sySet: ParseSet(aObj); break;
+    case syGrant: ParseGrant(); break;
+    case syDeny: ParseDeny(); break;
+    case syRevoke: ParseRevoke(); break;
     case syUse:
       NextSym();
       ReadObjName();
@@ -220,8 +255,16 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
       NextSym();
       break;
     case syIdent:
-      if (IsWord("SEND") || IsWord("RECEIVE") || IsWord("DISABLE") || IsWord("ENABLE") || IsWord("MERGE")) {
-        SkipBatch();
+      if (IsWord("SEND")) {
+        ParseSend(aObj);
+      } else if (IsWord("RECEIVE")) {
+        ParseReceive(aObj);
+      } else if (IsWord("DISABLE") || IsWord("ENABLE")) {
+        ParseEnableTrigger();
+      } else if (IsWord("MERGE")) {
+        ParseMerge(aObj);
+      } else if (IsWord("THROW")) {
+        ParseThrow(aObj);
       } else if (IsWord("REVERT")) {
         NextSym();
         if (Sy == syWith) {
@@ -249,10 +292,26 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
             NextCheck(syIntegerValue);
             NextSym();
           }
-        } else {
-          // A procedure called without EXEC: its arguments belong to the
-          // body grammar, and the call ends the batch's statements.
+        } else if (proc == "sp_addtype" || proc == "sp_bindrule" || proc == "sp_bindefault" ||
+                   proc == "sp_addextendedproperty" || proc == "sp_executesql" || proc == "sp_dboption") {
+          // The first statement of a batch may call a procedure without EXEC.
+          if (proc == "sp_addtype")
+            ParseAddType();
+          else if (proc == "sp_bindrule")
+            ParseBindRule();
+          else if (proc == "sp_bindefault")
+            ParseBindDefault();
+          else if (proc == "sp_addextendedproperty")
+            ParseAddExtendedProperty();
+          else if (proc == "sp_executesql")
+            ParseExecuteSql(aObj);
+          else
+            ParseDbOption();
+        } else if (skip) {
+          // A procedure called without EXEC: the call ends the batch's statements.
           SkipBatch();
+        } else {
+          ReadArgumentList(aObj);
         }
       }
       break;
@@ -271,18 +330,20 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
 void TMSSQLParser::ParseCreate(TDbObj* aObj) {
   Accept(syCreate);
   // CREATE OR ALTER (SQL Server 2016 SP1) of a view, routine or trigger.
+  bool orAlter = false;
   if (Sy == syOr) {
     NextCheck(syAlter);
     NextSym();
+    orAlter = true;
   }
   switch (Sy) {
     case syTable: ParseCreateTable(nullptr); return;
-    case syView: PassOverDefinition(TDbObject::dboView, TDbOperation::odbCreate); return;
-    case syProc: PassOverDefinition(TDbObject::dboProcedure, TDbOperation::odbCreate); return;
-    case syFunction: PassOverDefinition(TDbObject::dboFunction, TDbOperation::odbCreate); return;
-    case syTrigger: PassOverDefinition(TDbObject::dboTrigger, TDbOperation::odbCreate); return;
-    case syRule: PassOverDefinition(TDbObject::dboRule, TDbOperation::odbCreate); return;
-    case syDefault: PassOverDefinition(TDbObject::dboDefault, TDbOperation::odbCreate); return;
+    case syView: ParseCreateView(nullptr); return;
+    case syProc: ParseCreateRoutine(nullptr, orAlter, false); return;
+    case syFunction: ParseCreateRoutine(nullptr, orAlter, true); return;
+    case syTrigger: ParseCreateTrigger(nullptr, orAlter); return;
+    case syRule: ParseCreateRule(nullptr); return;
+    case syDefault: ParseCreateDefault(nullptr); return;
     case syUnique: ReadConstraintClause(false, nullptr, nullptr); return;
     case syPrimary: ParseCreateXmlIndex(); return;
     case syClustered: case syNonClustered: {
@@ -372,10 +433,25 @@ void TMSSQLParser::ParseAlter(TDbObj* aObj) {
       stDbOper = TDbOperation::odbAlter;
       stObjName = IdentObjName;
       return;
-    case syProc: PassOverDefinition(TDbObject::dboProcedure, TDbOperation::odbAlter); return;
-    case syFunction: PassOverDefinition(TDbObject::dboFunction, TDbOperation::odbAlter); return;
-    case syTrigger: PassOverDefinition(TDbObject::dboTrigger, TDbOperation::odbAlter); return;
+    case syProc: ParseCreateRoutine(nullptr, true, false); return;
+    case syFunction: ParseCreateRoutine(nullptr, true, true); return;
+    case syTrigger: ParseCreateTrigger(nullptr, true); return;
     case syDatabase: ParseAlterDatabase(); return;
+    case syView: {
+      // ALTER VIEW, as migration scripts write it: the view is refilled.
+      TViwData* view = nullptr;
+      {
+        TParseContext saved(this);
+        NextSym();
+        ReadObjName();
+        if (Objs) view = Objs->GetView(QualifiedName(IdentUsrName, IdentObjName));
+        saved.GotoContext();
+      }
+      if (view) view->Flds.Clear();
+      ParseCreateView(view);
+      stDbOper = view ? TDbOperation::odbAlter : TDbOperation::odbCreate;
+      return;
+    }
     default: break;
   }
   if (IsWord("ASSEMBLY")) {
@@ -439,10 +515,12 @@ void TMSSQLParser::ParseDrop() {
 
 // ---- SET -----------------------------------------------------------------------------------
 
-void TMSSQLParser::ParseSet() {
+void TMSSQLParser::ParseSet(TDbObj* aObj) {
   Accept(sySet);
+  // SET ANSI_NULLS, QUOTED_IDENTIFIER ON switches both: an option waits for
+  // the ON or OFF that follows the list.
+  bool ansiNulls = false, quotedIdent = false;
   for (;;) {
-    bool ansiNulls = false, quotedIdent = false;
     if (Sy == syTextSize) {
       NextSym();
       Accept(syIntegerValue);
@@ -458,7 +536,7 @@ void TMSSQLParser::ParseSet() {
       NextSym();
       MustBe("LEVEL");
       NextSym();
-      if (IsWord("READ")) {
+      if (Sy == syRead) {
         NextSym();
         if (!IsWord("UNCOMMITTED")) MustBe("COMMITTED");
         NextSym();
@@ -475,8 +553,10 @@ void TMSSQLParser::ParseSet() {
       NextSym();
       ReadExpression(nullptr);
     } else if (Sy == syIdent && (IsWord("ANSI_NULLS") || IsWord("QUOTED_IDENTIFIER"))) {
-      ansiNulls = IsWord("ANSI_NULLS");
-      quotedIdent = !ansiNulls;
+      if (IsWord("ANSI_NULLS"))
+        ansiNulls = true;
+      else
+        quotedIdent = true;
       NextSym();
     } else if (IsWord("DATEFORMAT")) {
       NextCheck(syIdent);
@@ -491,7 +571,7 @@ void TMSSQLParser::ParseSet() {
       NextSym();
       if (IsAssignOp()) {
         NextSym();
-        ReadExpression(nullptr);
+        ReadExpression(aObj);
       } else if (Sy != syOn && Sy != syOff && Sy != syComma) {
         NextSym();
       }
@@ -503,6 +583,7 @@ void TMSSQLParser::ParseSet() {
     if (Sy == syOn || Sy == syOff) {
       if (ansiNulls) AnsiNulls = Sy == syOn;
       if (quotedIdent) fQuotedIdent = Sy == syOn;
+      ansiNulls = quotedIdent = false;
       NextSym();
     }
     if (Sy != syComma) return;

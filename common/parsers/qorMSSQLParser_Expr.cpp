@@ -123,8 +123,8 @@ void TMSSQLParser::ReadConditionFactor(TDbObj* aObj) {
 void TMSSQLParser::ReadQueryOrList(TDbObj* aObj) {
   NextCheck(syLParen);
   NextSym();
-  if (Sy == sySelect)
-    SkipQuery();
+  if (Sy == sySelect || Sy == syWith)
+    ParseSelect(aObj);
   else
     ReadExpressionList(aObj);
   Accept(syRParen);
@@ -171,7 +171,7 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
     case syLParen:
       NextSym();
       if (Sy == sySelect || Sy == syWith)
-        SkipQuery();
+        ParseSelect(aObj);
       else
         ReadExpression(aObj);
       Accept(syRParen);
@@ -257,8 +257,8 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
       }
       break;
     case syCursor:
-      // A cursor definition belongs to the body grammar.
-      SkipQuery();
+      // SET @c = CURSOR ... FOR SELECT ...
+      ReadCursorDefinition(aObj);
       break;
     case syIdent:
       if (IsWord("CAST")) {
@@ -335,7 +335,8 @@ void TMSSQLParser::ReadExpressionList(TDbObj* aObj) {
       NextSym();
       std::string first, second, last;
       ReadThreePartName(first, second, last);
-    } else if (Sy == syIdent) {
+    } else if (Sy == syIdent && !IsWord("OFFSET")) {
+      // An alias; OFFSET after ORDER BY begins the paging clause.
       std::string first, second, last;
       ReadThreePartName(first, second, last);
       if (Sy == syColon) NextSym();

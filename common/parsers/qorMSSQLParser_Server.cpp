@@ -165,8 +165,18 @@ void TMSSQLParser::ParseCreateType() {
   ReadObjName();
   dmn->SetObjName(IdentObjName);
   dmn->SetSchema(IdentUsrName);
-  Accept(syFrom);
-  ReadDataType(dmn->fData.get(), true, false);
+  if (Sy == syAs) {
+    // A user table type, the type of table-valued parameters.
+    NextCheck(syTable);
+    NextSym();
+    dmn->SysDataType = "TABLE";
+    dmn->fData->FieldType = TDBFieldType::iftTable;
+    dmn->fData->tblData = std::make_unique<TTblData>(Objs);
+    ParseCreateTable(dmn->fData->tblData.get());
+  } else {
+    Accept(syFrom);
+    ReadDataType(dmn->fData.get(), true, false);
+  }
   stDbObj = TDbObject::dboDomain;
   stDbOper = TDbOperation::odbCreate;
   stObjName = dmn->ObjName();

@@ -752,8 +752,7 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
         NextSym();
       }
     } else if (IsWord("ENABLE") || IsWord("DISABLE")) {
-      // ENABLE/DISABLE TRIGGER belongs to the trigger grammar.
-      SkipTo({syEOF, syTerminator});
+      ParseEnableTrigger();
     } else if (Sy == syWith) {
       NextSym();
       bool withCheck = false, withNoCheck = false;

@@ -100,6 +100,7 @@ TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMySQL), &dataMod->MySQLScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbSybaseASA), &dataMod->ASAScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbDB2), &dataMod->DB2ScriptExtract);
+  EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMSSQL), &dataMod->MSSQLScriptExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMySQL), &dataMod->MySQLDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbPostgreSQL), &dataMod->PGDBExtract);

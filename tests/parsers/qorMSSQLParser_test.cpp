@@ -107,7 +107,8 @@ TEST_F(MSSQLParserTest, ScannerSymbols) {
       {"a\r\ngo\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
       {"a\r\nGO\t\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
       {"a\r\nGO", {"<Ident>=A", "<Terminator>"}},
-      {"a\r\nGO 5", {"<Ident>=A", "<Terminator>", "<Integer value>=5"}},
+      // The repeat count of a GO line belongs to it.
+      {"a\r\nGO 5\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
       {"a\r\nGOTO x", {"<Ident>=A", "GOTO", "<Ident>=X"}},
       {"GO: a", {"<Label:>", "<Ident>=A"}},
       // The word GO anywhere, bracketed too, and in a text of bare line feeds.
@@ -170,11 +171,12 @@ TEST_F(MSSQLParserTest, ScannerStatesAndMessages) {
 
 TEST_F(MSSQLParserTest, ReadToGoAndAssignOperators) {
   parser.SetObjs(&model);
+  // GOTO at the start of a line is no GO line.
   parser.SetBuffer("IF 1=1\r\n  PRINT 'go on'\r\nGOTO x\r\nGO\r\nb");
   parser.NextSym();
-  EXPECT_EQ(parser.ReadToGo(), " 1=1\r\n  PRINT 'go on'");
+  EXPECT_EQ(parser.ReadToGo(), " 1=1\r\n  PRINT 'go on'\r\nGOTO x");
   parser.NextSym();
-  EXPECT_EQ(parser.Sy, TMSSQLParser::syGoto);
+  EXPECT_EQ(parser.Sy, syTerminator);
   // Without CR LF line ends there is no GO line: the rest of the text.
   parser.SetBuffer("IF x\ngo\nb");
   parser.NextSym();
@@ -301,7 +303,7 @@ TEST_F(MSSQLParserTest, StatementErrors) {
   const TCase cases[] = {
       {"DROP INDEX ix ON t",
        {"Unknown statement: ON", "Missing / unknown: DDL-statement: ON"}},
-      {"ALTER VIEW v AS SELECT 1", {"Unknown/Invalid ALTER-statement"}},
+      {"ALTER INDEX ix ON t REBUILD", {"Unknown/Invalid ALTER-statement"}},
       {"REVERT WITH COOKIE = @c", {"Must be: GOOKIE"}},
       {"CREATE FOO x", {"Unknown CREATE-statement: FOO"}},
       {"DROP FOO x", {"Unknown DROP-statement"}},
@@ -732,7 +734,8 @@ TEST_F(MSSQLParserTest, SecurityAndServiceBrokerStatements) {
       {"ALTER ASSEMBLY a DROP FILE 1", "Must be: <filename>, ALL"},
       {"CREATE FULLTEXT CATALOG c ON FILEGROUP fg AS DEFAULT", ""},
       {"CREATE FULLTEXT CATALOG c ON fg", "Must be: ON FILEGROUP <filegroup>"},
-      {"CREATE TYPE t AS TABLE (a int)", "Missing: FROM (AS)"},
+      {"CREATE TYPE t AS TABLE (a int)", ""},
+      {"CREATE TYPE t AS (a int)", "Missing: TABLE (<(>)"},
       {"ALTER DATABASE sales SET DELAYED_DURABILITY = SOMETIMES", "Myst be: DISABLED | ALLOWED | FORCED"},
       {"ALTER DATABASE [sales] SET COMPATIBILITY_LEVEL = 150\r\nALTER DATABASE sales SET RECOVERY SIMPLE WITH NO_WAIT\r\n"
        "ALTER DATABASE sales SET QUERY_STORE (OPERATION_MODE = READ_WRITE)\r\nALTER DATABASE sales COLLATE x",

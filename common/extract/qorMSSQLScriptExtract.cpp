@@ -1,0 +1,10 @@
+// The MS SQL Server script extractor's parser.
+#include "qorMSSQLScriptExtract.h"
+
+#include "qorMSSQLParser.h"
+
+namespace qor {
+
+std::unique_ptr<TCustomSQLParser> TMSSQLScriptExtract::CreateParser() { return std::make_unique<TMSSQLParser>(this); }
+
+}  // namespace qor
