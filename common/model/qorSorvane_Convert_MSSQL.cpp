@@ -1,5 +1,6 @@
-// Conversion of the master model to MS SQL Server: types mapped, domains as
-// user types, column defaults as default constraints.
+// Conversion of the master model to MS SQL Server: tables, indexes and
+// constraints in schema dbo, types mapped, domains as user types, column
+// defaults as default constraints.
 #include "qorSorvane_Convert.h"
 
 namespace qor {
@@ -85,6 +86,13 @@ void TSorvane::ConvertMasterToMSSQL() {
   // The default constraints made below are keyed by their MS SQL Server
   // text, which tells the defaults of one table apart.
   m->SetDatabaseType(dbMSSQL);
+  // An object the master names without a schema belongs to dbo, as an MS
+  // SQL Server script or database names it: without it, the master's table
+  // would not meet the target's and be created a second time.
+  const std::string dbo = tg->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers ? "dbo" : "DBO";
+  auto dboWhenNoSchema = [&dbo](TDbObj& aObj) {
+    if (aObj.Schema().empty()) aObj.SetSchema(dbo);
+  };
 
   for (auto& entry : m->Dmn) {
     auto* dmn = dynamic_cast<TDmnData*>(entry.Obj.get());
@@ -98,6 +106,7 @@ void TSorvane::ConvertMasterToMSSQL() {
   for (auto& entry : m->Tbl) {
     auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
     if (!tbl) continue;
+    dboWhenNoSchema(*tbl);
     tbl->Flds.SetCaseSensitive(false);
     for (auto& col : tbl->Flds) {
       TFldData& fld = *col.Obj;
@@ -117,12 +126,17 @@ void TSorvane::ConvertMasterToMSSQL() {
   }
 
   for (auto& entry : m->Idx)
-    if (auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get())) DescToColumnOrder(*idx);
+    if (auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get())) {
+      dboWhenNoSchema(*idx);
+      DescToColumnOrder(*idx);
+    }
 
   const TMSSQLServerVersionType version = tg->MSSQLServerOptions().SQLServerVersion;
   for (auto& entry : m->Ctr) {
     auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
+    dboWhenNoSchema(*ctr);
+    if (!ctr->RefTblName().empty() && ctr->RefSchema().empty()) ctr->SetRefSchema(ctr->Schema());
     if (ctr->ctType() == TConstraintType::ctPKey) ctr->Clustered = true;
     if (ctr->ctType() == TConstraintType::ctFKey) {
       ctr->OnDelete = MSSQLAction(ctr->OnDelete, version);
@@ -131,6 +145,8 @@ void TSorvane::ConvertMasterToMSSQL() {
   }
 
   m->SetDatabaseType(dbMSSQL);
+  RefileByKey(m->Tbl);
+  RefileByKey(m->Idx);
   RefileByKey(m->Ctr);
 }
 

@@ -124,8 +124,9 @@ void TMSSQLParser::ParseBindRule() {
 
 void TMSSQLParser::ParseBindDefault() {
   // sp_bindefault 'default', 'table.column' | 'type' [, futureonly]: the
-  // column or type takes the default object's name as its default value,
-  // which links it to the default object.
+  // column or type uses the default object, which must exist before it. The
+  // column keeps no default value of its own: a bound default is no DEFAULT
+  // clause of the column.
   Check(syStringValue);
   std::string before, def, table, target;
   SplitDottedName(StrVal, before, def);
@@ -145,19 +146,21 @@ void TMSSQLParser::ParseBindDefault() {
   if (!table.empty()) {
     TFldData* fld = Objs->GetTableField(QualifyName(table, "", true), target);
     if (!fld) fld = Objs->GetTableField(table, target);
-    if (fld)
-      fld->SetDefValue(def);
-    else
+    if (fld) {
+      if (TDbObj* obj = Objs->Def.FindObject(def)) AddDependency(fld, obj, "");
+    } else {
       ErrMsg("Table field: " + table + "." + target + " not found for default: " + def + ".");
+    }
     stDbObj = TDbObject::dboField;
     stObjName = target;
     stOwnName = table;
     DoLogNextLine("sp_bindefault: " + def + " to " + table + "." + target);
   } else {
-    if (TDmnData* dmn = Objs->GetDomain(target))
-      dmn->fData->SetDefValue(def);
-    else
+    if (TDmnData* dmn = Objs->GetDomain(target)) {
+      if (TDbObj* obj = Objs->Def.FindObject(def)) AddDependency(dmn, obj, "");
+    } else {
       ErrMsg("User data type: " + target + " not found for default: " + def + ".");
+    }
     stDbObj = TDbObject::dboDomain;
     stObjName = target;
     DoLogNextLine("sp_bindefault: " + def + " to " + target);

@@ -1,0 +1,89 @@
+// MS SQL Server scripts through the sorvane program, as a user runs it with
+// no display: a script in the style of tool-generated migrations (guards,
+// GO batches, routines of every kind, a table type, rules and defaults
+// bound by system procedures, descriptions) compared with itself, with an
+// empty script, a master script against an older target, and a Firebird
+// master against an MS SQL Server target. MS SQL Server cannot run here:
+// the update scripts are compared as exact text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ProgramRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testutil::ReadFile;
+using testutil::RunResult;
+
+const std::string kData = std::string(SORVANE_TEST_DATA) + "/mssql/";
+
+// The type box's numbering: 0 InterBase/Firebird, 4 MS SQL Server.
+constexpr int kFirebird = 0;
+constexpr int kMSSQL = 4;
+
+class MSSQLScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-mssql-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/config/Sorvane");
+    std::ofstream(Path("empty.sql"));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  RunResult Run(int aMaster, int aTarget, const std::vector<std::string>& args) {
+    std::ofstream(Path("config/Sorvane/Sorvane.ini"))
+        << "[Database]\nDatabaseTypeM=" << aMaster << "\nDatabaseTypeT=" << aTarget << "\n";
+    return testutil::RunProgram(SORVANE_BIN, args, dir,
+                                {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
+  }
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(MSSQLScripts, AMigrationStyleScriptComparedWithItselfChangesNothing) {
+  const RunResult r = Run(kMSSQL, kMSSQL, {kData + "migration.sql", kData + "migration.sql", "same.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("same.sql")), "");
+}
+
+TEST_F(MSSQLScripts, AgainstAnEmptyScriptEverythingIsCreatedInDependencyOrder) {
+  const RunResult r = Run(kMSSQL, kMSSQL, {kData + "migration.sql", "empty.sql", "all.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "migration_create.expected"));
+}
+
+TEST_F(MSSQLScripts, AMasterScriptAgainstATargetScriptWritesTheUpdate) {
+  const RunResult r = Run(kMSSQL, kMSSQL, {kData + "master.sql", kData + "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("update.sql")), ReadFile(kData + "update.expected"));
+}
+
+TEST_F(MSSQLScripts, AFirebirdMasterIsConvertedForAnMSSQLServerTarget) {
+  const RunResult r =
+      Run(kFirebird, kMSSQL, {kData + "firebird_master.sql", kData + "firebird_target.sql", "converted.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Convert master-database to MSSQL"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("converted.sql")), ReadFile(kData + "firebird_to_mssql.expected"));
+}
+
+TEST_F(MSSQLScripts, AnErrorInTheScriptStopsTheRunWithItsPlace) {
+  std::ofstream(Path("bad.sql")) << "CREATE TABLE t (id int)\r\nGO\r\nCREATE PROCEDURE p AS\r\nSELECT 1 )\r\nGO\r\n";
+  const RunResult r = Run(kMSSQL, kMSSQL, {"bad.sql", kData + "target.sql", "out.sql"});
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Err.find("Line:4"), std::string::npos) << r.Err;
+  EXPECT_FALSE(fs::exists(Path("out.sql")));
+}
