@@ -213,7 +213,10 @@ void TMSSQLParser::ParseExecuteSql(TDbObj* aObj) {
     // Only the first statement of the text is read, into the same model.
     TMSSQLParser child(fExtractor);
     child.SetObjs(Objs);
-    child.OnErrorMessage = OnErrorMessage;
+    // Only the first error of the whole parse is announced.
+    child.OnErrorMessage = [this](TObject*, const std::string& aText) {
+      if (!MsgManager()->IsErr()) DoErrorMessage(aText);
+    };
     child.OnLogNextLine = OnLogNextLine;
     child.OnDebugMessage = OnDebugMessage;
     child.SetScriptFileName(ScriptFileName());
@@ -247,7 +250,6 @@ void TMSSQLParser::ParseAddExtendedProperty() {
     int slot = position;
     bool valueTaken = false;
     if (Sy == syIdent) {
-      TParseContext saved(this);
       const std::string word = Ident;
       NextSym();
       if (Sy == syEqual) {
@@ -259,7 +261,6 @@ void TMSSQLParser::ParseAddExtendedProperty() {
         taken[slot] = true;
         valueTaken = true;
       }
-      (void)saved;
     }
     if (!valueTaken) {
       std::string value;

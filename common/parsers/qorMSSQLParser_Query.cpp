@@ -193,14 +193,9 @@ void TMSSQLParser::ReadTableSource(TDbObj* aObj) {
     } else if (Sy == syLParen) {
       // ((SELECT ...) UNION (...)) or a parenthesised join.
       TParseContext saved(this);
-      int depth = 0;
-      while (Sy == syLParen) {
-        ++depth;
-        NextSym();
-      }
+      while (Sy == syLParen) NextSym();
       const bool query = Sy == sySelect || Sy == syWith;
       saved.GotoContext();
-      (void)depth;
       if (query)
         ParseSelect(aObj);
       else

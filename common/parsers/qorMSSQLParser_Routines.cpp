@@ -164,7 +164,12 @@ void TMSSQLParser::ReadRoutineParams(TPrcData* aPrc) {
     AssignUnqualifiedName(fld.get());
     owned(fld);
     if (Sy == syAs) NextSym();
-    ReadDataType(fld.get(), true, false);
+    if (Sy == syCursor) {
+      // @c CURSOR VARYING OUTPUT: a cursor handed back to the caller.
+      NextSym();
+    } else {
+      ReadDataType(fld.get(), true, false);
+    }
     if (Sy == syVarying) NextSym();
     if (Sy == syEqual) {
       NextSym();

@@ -466,7 +466,8 @@ TEST_F(Convert, FirebirdMasterToMSSQL) {
   EXPECT_EQ(dynamic_cast<TDmnData*>(M().Dmn.FindObject("D_AMOUNT"))->SysDataType, "NUMERIC(10,2)");
   // DATE is DATETIME, UTF8 text the N types, BOOLEAN a BIT; column defaults
   // become default constraints ('NOW' the current moment); the referential
-  // actions stay, as MS SQL Server 2005 knows them.
+  // actions stay, as MS SQL Server 2005 knows them; the tables and their
+  // keys belong to dbo, as those of an MS SQL Server target do.
   EXPECT_EQ(ComparePasses(),
             "/* Create User datatypes... */\r\n"
             "EXEC sp_addtype N'D_AMOUNT', N'NUMERIC(10,2)', N'NULL'\r\n"
@@ -477,7 +478,7 @@ TEST_F(Convert, FirebirdMasterToMSSQL) {
             "\r\n"
             "\r\n"
             "/* Create Table... */\r\n"
-            "CREATE TABLE CHILD(ID INTEGER NOT NULL,\r\n"
+            "CREATE TABLE DBO.CHILD(ID INTEGER NOT NULL,\r\n"
             "PARENT_ID INTEGER NULL,\r\n"
             "STATE INTEGER NULL,\r\n"
             "BORN DATETIME NULL,\r\n"
@@ -489,28 +490,28 @@ TEST_F(Convert, FirebirdMasterToMSSQL) {
             "GO\r\n"
             "\r\n"
             "\r\n"
-            "CREATE TABLE PARENT(ID INTEGER NOT NULL)\r\n"
+            "CREATE TABLE DBO.PARENT(ID INTEGER NOT NULL)\r\n"
             "GO\r\n"
             "\r\n"
             "\r\n"
             "\r\n"
             "/* Create Primary Key... */\r\n"
-            "ALTER TABLE PARENT ADD PRIMARY KEY (ID)\r\n"
+            "ALTER TABLE DBO.PARENT ADD PRIMARY KEY (ID)\r\n"
             "GO\r\n"
             "\r\n"
             "/* Create Foreign Key... */\r\n"
-            "ALTER TABLE CHILD ADD CONSTRAINT FK_CHILD_PARENT FOREIGN KEY (PARENT_ID) REFERENCES PARENT (ID) "
+            "ALTER TABLE DBO.CHILD ADD CONSTRAINT FK_CHILD_PARENT FOREIGN KEY (PARENT_ID) REFERENCES DBO.PARENT (ID) "
             "ON UPDATE SET DEFAULT ON DELETE CASCADE\r\n"
             "GO\r\n"
             "\r\n"
             "/* Create Default... */\r\n"
-            "ALTER TABLE CHILD ADD DEFAULT ('abc') FOR TAG\r\n"
+            "ALTER TABLE DBO.CHILD ADD DEFAULT ('abc') FOR TAG\r\n"
             "GO\r\n"
             "\r\n"
-            "ALTER TABLE CHILD ADD DEFAULT ((-1)) FOR STATE\r\n"
+            "ALTER TABLE DBO.CHILD ADD DEFAULT ((-1)) FOR STATE\r\n"
             "GO\r\n"
             "\r\n"
-            "ALTER TABLE CHILD ADD DEFAULT (getdate()) FOR BORN\r\n"
+            "ALTER TABLE DBO.CHILD ADD DEFAULT (getdate()) FOR BORN\r\n"
             "GO\r\n"
             "\r\n");
 }

@@ -340,7 +340,8 @@ TEST_F(ColumnTest, TableTexts) {
   EXPECT_EQ(c.Def(), "C INTEGER");
   EXPECT_EQ(tbl->Def(), "CREATE TABLE T(C INTEGER)\r\nTABLESPACE USERS\r\nNOLOGGING");
 
-  // A table-typed MS SQL Server parameter writes the table as its type.
+  // A table-typed MS SQL Server result writes its columns as its type, with
+  // no table name: "RETURNS @r TABLE (x int)".
   objs.SetDatabaseType(dbMSSQL);
   TFldData param(&objs, nullptr);
   param.FieldType = T::iftTable;
@@ -351,7 +352,7 @@ TEST_F(ColumnTest, TableTexts) {
   col->SetObjName("X");
   col->FieldType = T::iftInteger;
   param.tblData->Flds.Add("X", std::move(col));
-  EXPECT_EQ(param.TypeDef(), "TABLE R(X INTEGER NULL)");
+  EXPECT_EQ(param.TypeDef(), "TABLE (X INTEGER NULL)");
 }
 
 TEST(ColumnOrder, DomainOfANewColumnIsCreatedFirst) {
