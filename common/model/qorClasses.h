@@ -326,6 +326,11 @@ class TDbObj : public TObject {
   // The description statements of the dialects (reached through DescriptionDef).
   std::string IBDescriptionDef() const;
   std::string ASADescriptionDef() const;
+  // The name COMMENT ON gives the object in Sybase ASA and in IBM DB2:
+  // owner or schema first, then the table of a column, trigger or index.
+  std::string ASACommentTarget() const;
+  std::string DB2CommentTarget() const;
+  std::string DB2DescriptionDef() const;
   std::string MySQLDescriptionDef() const;
   std::string OracleDescriptionDef() const;
   std::string MSSQLDescriptionDef() const;

@@ -355,6 +355,7 @@ std::string TDbObj::DescriptionDef() const {
     case TDatabaseType::dbOracle: return OracleDescriptionDef();
     case TDatabaseType::dbMSSQL: return MSSQLDescriptionDef();
     case TDatabaseType::dbPostgreSQL: return PgDescriptionDef();
+    case TDatabaseType::dbDB2: return DB2DescriptionDef();
     default: return {};
   }
 }

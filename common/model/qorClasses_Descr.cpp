@@ -14,6 +14,7 @@
 #include "qorComp_Tbl.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
+#include "qorDialect.h"
 
 namespace qor {
 
@@ -293,14 +294,64 @@ std::string TDbObj::IBDescriptionDef() const {
 
 // ---- Sybase ASA ----------------------------------------------------------------------
 
+std::string TDbObj::ASACommentTarget() const {
+  const auto owned = [this](const std::string& aOwner) {
+    return QuoteIdent(aOwner.empty() ? std::string(DialectTraits(DatabaseType()).DefaultSchema) : aOwner) + ".";
+  };
+  if (auto* trg = dynamic_cast<const TTrgData*>(this))
+    return trg->OwnName().empty() ? QuoteIdent(fObjName)
+                                  : owned(trg->OwnUser) + QuoteIdent(trg->OwnName()) + "." + QuoteIdent(fObjName);
+  if (auto* idx = dynamic_cast<const TIdxData*>(this))
+    return idx->TblName.empty() ? QuoteIdent(fObjName)
+                                : owned(idx->OwnUser) + QuoteIdent(idx->TblName) + "." + QuoteIdent(fObjName);
+  if (auto* fld = dynamic_cast<const TFldData*>(this)) {
+    const TDbObj* owner = fld->OwnObj.get();
+    return (owner ? owned(owner->OwnUser) : std::string()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
+  }
+  // Tables, views and routines belong to their owner; the rest (domains)
+  // to nobody.
+  return ObjFullName();
+}
+
 std::string TDbObj::ASADescriptionDef() const {
   if (std::string word = ASAKeyword(this); !word.empty())
-    return "COMMENT ON " + word + " " + QuoteIdent(fObjName) + " IS\r\n" + QuotedStr(fDescription);
+    return "COMMENT ON " + word + " " + ASACommentTarget() + " IS\r\n" + QuotedStr(fDescription);
   auto* fld = dynamic_cast<const TFldData*>(this);
   // COMMENT ON has no form for a routine's parameters.
   if (!fld || fld->OwnName.empty() || IsParameter(this)) return {};
-  return "COMMENT ON COLUMN " + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName) + " IS\r\n" +
-         SQLQuotedStr(fDescription, DatabaseType());
+  return "COMMENT ON COLUMN " + ASACommentTarget() + " IS\r\n" + SQLQuotedStr(fDescription, DatabaseType());
+}
+
+// ---- IBM DB2 -----------------------------------------------------------------------------
+
+std::string TDbObj::DB2CommentTarget() const {
+  const auto schemaDot = [this](const std::string& aSchema) {
+    return aSchema.empty() ? std::string() : QuoteIdent(aSchema) + ".";
+  };
+  if (auto* fld = dynamic_cast<const TFldData*>(this)) {
+    const TDbObj* owner = fld->OwnObj.get();
+    return schemaDot(owner ? owner->Schema() : std::string()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
+  }
+  // A constraint is named through its table.
+  if (auto* ctr = dynamic_cast<const TCtrData*>(this))
+    return schemaDot(fSchema) + QuoteIdent(ctr->TblName()) + "." + QuoteIdent(fObjName);
+  return schemaDot(fSchema) + QuoteIdent(fObjName);
+}
+
+std::string TDbObj::DB2DescriptionDef() const {
+  std::string word;
+  // DB2 names views and tables alike with TABLE.
+  if (Is<TTblData>(this) || Is<TViwData>(this)) word = "TABLE";
+  else if (Is<TIdxData>(this)) word = "INDEX";
+  else if (Is<TTrgData>(this)) word = "TRIGGER";
+  else if (Is<TGnrData>(this)) word = "SEQUENCE";
+  else if (Is<TCtrData>(this) && !fObjName.empty()) word = "CONSTRAINT";
+  else if (Is<TPrcData>(this)) word = RoutineWord(this);
+  else if (auto* fld = dynamic_cast<const TFldData*>(this);
+           fld && !fld->OwnName.empty() && (Is<TTblData>(fld->OwnObj.get()) || Is<TViwData>(fld->OwnObj.get())))
+    word = "COLUMN";
+  if (word.empty()) return {};
+  return "COMMENT ON " + word + " " + DB2CommentTarget() + " IS " + SQLQuotedStr(fDescription, DatabaseType());
 }
 
 // ---- MySQL -----------------------------------------------------------------------------

@@ -116,6 +116,48 @@ void ASEAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
                " DEFAULT " + (M.DefValue().empty() ? std::string("NULL") : M.DefValue()));
 }
 
+// ---- IBM DB2 ----------------------------------------------------------------------------------
+
+namespace {
+
+std::string DB2Table(TSorvane& s, const TTblData& aTable) {
+  const std::string& schema = aTable.Schema();
+  return (schema.empty() ? std::string() : s.QuoteIdent(schema) + ".") + s.QuoteIdent(TableName(aTable));
+}
+
+}  // namespace
+
+void AddDB2Reorg(TSorvane& s, const TTblData& aTable) {
+  s.SQLExec()->Add("CALL SYSPROC.ADMIN_CMD(" + SQLQuotedStr("REORG TABLE " + DB2Table(s, aTable), dbDB2) + ")",
+                   TStatType::stStatement, aTable.ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+}
+
+bool DB2AlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  const std::string head = "ALTER TABLE " + DB2Table(s, aTable) + " ALTER COLUMN " + s.QuoteIdent(M.ObjName());
+  bool reorg = false;
+  if (M.DB2DataType() != T.DB2DataType()) {
+    AddAlter(s, aTable, M, head + " SET DATA TYPE " + M.DB2DataType());
+    aTable.SetViewsReCreateFlag();
+    reorg = true;
+  }
+  if (M.DefValue() != T.DefValue())
+    AddAlter(s, aTable, M, head + (M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue()));
+  if (M.Nullable != T.Nullable) {
+    AddAlter(s, aTable, M, head + (M.Nullable ? " DROP NOT NULL" : " SET NOT NULL"));
+    reorg = true;
+  }
+  // An identity, a generated expression or the LOB options change only by
+  // rebuilding the column: the script says so instead of keeping silent.
+  if (M.DB2GeneratedDef() != T.DB2GeneratedDef() || M.Logged != T.Logged || M.Compact != T.Compact) {
+    const std::string what = "Column " + TableName(aTable) + "." + M.ObjName() +
+                             ": the GENERATED clause or the LOB options differ (wanted: " + Trim(M.TypeDef()) +
+                             "); DB2 cannot alter them in place, change the column by hand";
+    TStatement* st = s.SQLExec()->AddComment(aTable.GenComment(what));
+    Warn(s, what, st);
+  }
+  return reorg;
+}
+
 // ---- MS SQL Server ------------------------------------------------------------------------
 
 namespace {
@@ -470,6 +512,7 @@ void AlterTableColumns(TSorvane& s) {
     TTblData* R = Counterpart(*table);
     if (!R) continue;
     if (targetType == dbMySQL && table->Flds.Count() == R->Flds.Count()) MySQLColumnOrder(s, *table, *R);
+    bool reorg = false;
     for (int f = 0; f < table->Flds.Count(); ++f) {
       TFldData& M = *table->Flds[f];
       TFldData* T = R->Flds.FindObject(M.ObjName());
@@ -483,11 +526,13 @@ void AlterTableColumns(TSorvane& s) {
           case dbMSSQL: MSSQLAlterColumn(s, *table, M, *T); break;
           case dbPostgreSQL: PGAlterColumn(s, *table, M, *T); break;
           case dbSybaseASE: ASEAlterColumn(s, *table, M, *T); break;
-          default: break;  // DB2 and the others: no in-place change
+          case dbDB2: reorg = DB2AlterColumn(s, *table, M, *T) || reorg; break;
+          default: break;
         }
       }
       if (descriptions && M.Description() != T->Description()) s.SQLExec()->AddDescription(&M);
     }
+    if (reorg) AddDB2Reorg(s, *table);
   }
   if (flag) s.SQLExec()->AddComment("\r\n");
 

@@ -38,6 +38,12 @@ void OracleAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldDa
 void MSSQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void PGAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void ASEAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// True when the change leaves the table waiting for a REORG.
+bool DB2AlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// A new data type, nullability or a dropped column leaves a DB2 table in
+// reorg-pending state, where it refuses most access until it is
+// reorganised: the script reorganises it (once for all its changes).
+void AddDB2Reorg(TSorvane& aSorvane, const TTblData& aTable);
 
 // MySQL: moves each column that stands elsewhere in the target to its
 // master position (tables with the same number of columns only).

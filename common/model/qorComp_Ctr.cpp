@@ -95,7 +95,8 @@ std::string TCtrData::ReferencedTable() const {
     case dbMSSQL:
       return (fRefSchema.empty() ? std::string() : QuoteIdent(fRefSchema) + ".") + QuoteIdent(fRefTblName);
     case dbPostgreSQL:
-    case dbOracle: {
+    case dbOracle:
+    case dbDB2: {
       // The referenced table lives in its own schema when one was read; the
       // constraint's schema is only the likely place.
       const std::string& schema = fRefSchema.empty() ? Schema() : fRefSchema;
@@ -173,6 +174,7 @@ std::string TCtrData::TableRef() const {
     case dbOracle:
     case dbMSSQL:
     case dbPostgreSQL:
+    case dbDB2:
       return (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + QuoteIdent(fTblName);
     default: return QuoteIdent(fTblName);
   }

@@ -44,7 +44,10 @@ std::string TIdxData::Def() const {
     case dbSybaseASA:
       return Head() + QuoteIdent(ObjName()) + " ON " + QuoteIdent(OwnUser) + "." + QuoteIdent(TblName) + Columns() +
              SpaceTail();
-    case dbDB2: return PlainDef() + (AllowReverseScans ? "\r\n  ALLOW REVERSE SCANS" : "");
+    case dbDB2:
+      // The index is made in the table's schema, as db2look writes it.
+      return Head() + SchemaDot() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns() +
+             SpaceTail() + (AllowReverseScans ? "\r\n  ALLOW REVERSE SCANS" : "");
     default: return PlainDef();
   }
 }
@@ -136,6 +139,7 @@ std::string TIdxData::DropDef() const {
     case dbSybaseASE: return "DROP INDEX " + q(TblName) + "." + q(ObjName());
     case dbSybaseASA: return "DROP INDEX " + q(OwnUser) + "." + q(TblName) + "." + q(ObjName());
     case dbMySQL: return "DROP INDEX " + q(ObjName()) + " ON " + q(TblName);
+    case dbDB2:
     case dbPostgreSQL:
       // An index without a schema is found on the search path.
       return "DROP INDEX " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(ObjName());

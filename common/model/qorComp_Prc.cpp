@@ -140,19 +140,40 @@ std::string TPrcData::ParamDef(bool ReturnsDef) const {
 }
 
 std::string TPrcData::ASAParamDef() const {
+  if (ASADialect == TASASQLDialect::asaTransactSQL) return ASATransactParamDef();
   std::string items;
   for (auto& e : Params) {
     if (!e.Obj) continue;
     items += DirectionWord(dbSybaseASA, *e.Obj) + QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef();
+    if (!e.Obj->DefValue().empty()) items += " DEFAULT " + e.Obj->DefValue();
     items += ",\r\n";
   }
   std::string s = "(" + CutLastSeparator(items) + ")\r\n";
   if (Returns.Empty() || !Returns[0]) return s;
-  if (Func) return s + "RETURNS " + Returns[0]->FieldTypeDef();
+  if (Func) return s + "RETURNS " + Returns[0]->FieldTypeDef() + "\r\n";
   std::string result;
   for (auto& e : Returns)
     if (e.Obj) result += QuoteIdent(e.Obj->ObjName()) + " " + e.Obj->FieldTypeDef() + ",\r\n";
   return s + " Result(" + CutLastSeparator(result) + ")\r\n";
+}
+
+std::string TPrcData::ASATransactParamDef() const {
+  // The "@" names are variables: never quoted.
+  std::string items;
+  for (auto& e : Params) {
+    if (!e.Obj) continue;
+    items += e.Obj->ObjName() + " " + e.Obj->FieldTypeDef();
+    if (!e.Obj->DefValue().empty()) items += " = " + e.Obj->DefValue();
+    if (e.Obj->InOut == TParamInOutType::ioOut || e.Obj->InOut == TParamInOutType::ioInout) items += " OUTPUT";
+    items += ",\r\n";
+  }
+  items = CutLastSeparator(items);
+  // A function's list stands in parentheses before its RETURNS; a
+  // procedure's stands bare after the name.
+  if (!Func) return (items.empty() ? std::string() : " " + items) + "\r\n";
+  std::string s = "(" + items + ")\r\n";
+  if (!Returns.Empty() && Returns[0]) s += "RETURNS " + Returns[0]->FieldTypeDef() + "\r\n";
+  return s;
 }
 
 std::string TPrcData::PGMySQLParamDef(bool ReturnsDef) const {
@@ -218,7 +239,9 @@ std::string TPrcData::IBParamDef() const {
 std::string TPrcData::RoutineText(const std::string& aBody) const {
   std::string s = Func ? "FUNCTION " : "PROCEDURE ";
   switch (DatabaseType()) {
-    case dbSybaseASA: return s + ObjFullName() + ParamDef(true) + aBody;
+    case dbSybaseASA:
+      if (ASADialect == TASASQLDialect::asaTransactSQL) return s + ObjFullName() + ParamDef(true) + "AS\r\n" + aBody;
+      return s + ObjFullName() + ParamDef(true) + aBody;
     case dbMySQL: {
       s += ObjFullName() + ParamDef(true) + "\r\n";
       if (!Description().empty()) s += "     COMMENT " + SQLQuotedStr(Description(), dbMySQL) + "\r\n";
@@ -354,7 +377,7 @@ std::string TPrcData::EmptyDef() const {
     if (type == dbSybaseASA) {
       // With a result the parameter list already ends in its RETURNS clause.
       if (Returns.Empty()) return "CREATE FUNCTION " + asaName + ParamDef(true) + "returns integer as\r\n" + eb;
-      return "CREATE FUNCTION " + asaName + ParamDef(true) + "\r\nas\r\n" + eb;
+      return "CREATE FUNCTION " + asaName + ParamDef(true) + "as\r\n" + eb;
     }
     if (type == dbMySQL) return "CREATE FUNCTION " + ObjFullName() + ParamDef(true) + "\r\n" + eb;
     return "CREATE FUNCTION " + QuoteIdent(ObjName()) + ParamDef(true) + " AS\r\n" + eb;

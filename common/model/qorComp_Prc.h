@@ -65,6 +65,10 @@ class TPrcData : public TDbObj {
   std::int32_t Number = 0;  // MS SQL Server procedure group number
   TGrantPrivilegeSet Grant;
   bool Func = false;
+  // Sybase ASA: the header's form. A Transact-SQL routine (@ parameters, AS
+  // before the body) is written back in that form, since its body is
+  // Transact-SQL too.
+  TASASQLDialect ASADialect = TASASQLDialect::asaSybaseSQL;
   std::string ObjFile;
   std::string LinkSymbol;
   std::string Language;
@@ -86,6 +90,7 @@ class TPrcData : public TDbObj {
   std::string RoutineText(const std::string& aBody) const;
   // ParamDef of each dialect's form.
   std::string ASAParamDef() const;
+  std::string ASATransactParamDef() const;
   std::string PGMySQLParamDef(bool ReturnsDef) const;
   std::string TransactParamDef() const;
   std::string IBParamDef() const;

@@ -202,7 +202,7 @@ void AlterDescriptions(TSorvane& aSorvane, TPrcData& m, TPrcData& t) {
   const TDatabaseType type = aSorvane.TObjs()->DatabaseType();
   if (m.Description() != t.Description()) {
     if (type == dbSybaseASA)
-      exec.Add("COMMENT ON PROCEDURE " + m.ObjName() + " IS " + SQLQuotedStr(m.Description(), type),
+      exec.Add("COMMENT ON PROCEDURE " + m.ASACommentTarget() + " IS " + SQLQuotedStr(m.Description(), type),
                TStatType::stStatement, m.ObjName(), TDbObject::dboProcedure, TDbOperation::odbDescription);
     else if (type == dbInterBase)
       exec.AddDescription(&m);

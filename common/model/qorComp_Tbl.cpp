@@ -406,6 +406,7 @@ std::string TFldData::AlterTableName() const {
     case TDatabaseType::dbOracle:
     case TDatabaseType::dbMSSQL:
     case TDatabaseType::dbPostgreSQL:
+    case TDatabaseType::dbDB2:
       if (!owner->Schema().empty()) return QuoteIdent(owner->Schema()) + "." + QuoteIdent(owner->RefObjName());
       break;
     case TDatabaseType::dbSybaseASA: return QuoteIdent(owner->OwnUser) + "." + QuoteIdent(owner->RefObjName());
@@ -453,7 +454,8 @@ std::string TFldData::DropDef() const {
     case TDatabaseType::dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
     // The table's schema goes with it: a bare name would reach the table of
     // that name on the search path.
-    case TDatabaseType::dbPostgreSQL: return "ALTER TABLE " + AlterTableName() + " DROP " + name;
+    case TDatabaseType::dbPostgreSQL:
+    case TDatabaseType::dbDB2: return "ALTER TABLE " + AlterTableName() + " DROP " + name;
     default: break;
   }
   return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP " + name;

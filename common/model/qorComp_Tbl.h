@@ -70,6 +70,10 @@ class TFldData : public TDbObj {
   // ---- SQL texts, in the dialect DatabaseType() reports
   // The InterBase-style type text by which two columns are compared.
   std::string FieldTypeDef() const;
+  // DB2: the data type alone (with FOR BIT DATA), as SET DATA TYPE takes it.
+  std::string DB2DataType() const;
+  // DB2: the GENERATED clause (identity or expression), with a leading blank.
+  std::string DB2GeneratedDef() const;
   // The type text with the dialect's column clauses (default, nullability...).
   std::string TypeDef() const;
   // Direction, name and type of a column or parameter.

@@ -243,14 +243,17 @@ void DropTables(TSorvane& s) {
   ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
     TTblData* t = Counterpart(r);
     if (r.CompExclude || !t) return;
+    bool dropped = false;
     for (int i = 0; i < r.Flds.Count(); ++i) {
       TFldData* g = r.Flds[i];
       if (!g->ObjCreated() || t->Flds.IndexOf(g->ObjName()) >= 0) continue;
       if (!any) exec.AddComment(g->GenComment("Drop table-fields..."));
       any = true;
+      dropped = true;
       g->DropDependDef();
       t->SetUpdateFieldPosition(true);
     }
+    if (dropped && s.TObjs()->DatabaseType() == TDatabaseType::dbDB2) AddDB2Reorg(s, *t);
   });
   if (any) exec.AddComment("\r\n");
 

@@ -226,7 +226,13 @@ std::string TTrgData::PGHead() const {
 }
 
 std::string TTrgData::DB2Head() const {
-  std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + "\r\n";
+  // The table lives in its own schema when it is known; the trigger's is
+  // only the likely place.
+  const auto schemaDot = [this](const std::string& aSchema) {
+    return aSchema.empty() ? std::string() : QuoteIdent(aSchema) + ".";
+  };
+  const TDbObj* table = OwnObj();
+  std::string s = "CREATE TRIGGER " + schemaDot(Schema()) + QuoteIdent(ObjName()) + "\r\n";
   if (BefAft == B::baBefore) s += "  NO CASCADE BEFORE";
   else if (BefAft == B::baAfter) s += "  AFTER";
   s += " " + OrEvents(false);
@@ -235,7 +241,7 @@ std::string TTrgData::DB2Head() const {
     for (int i = 0; i < Flds.Count(); ++i) cols += (i ? ", " : "") + Flds.Names(i);
     s += " OF " + cols;
   }
-  s += " ON " + QuoteIdent(fOwnName) + "\r\n";
+  s += " ON " + schemaDot(table ? table->Schema() : Schema()) + QuoteIdent(fOwnName) + "\r\n";
   if (!RefNew.empty() || !RefOld.empty() || !RefNewTbl.empty() || !RefOldTbl.empty()) {
     s += "  REFERENCING\r\n";
     if (!RefNew.empty()) s += "  NEW AS " + RefNew + "\r\n";
@@ -290,7 +296,8 @@ std::string TTrgData::DropDef() const {
       if (fOwnName == kDatabaseOwner || fOwnName == kServerOwner)
         return "DROP TRIGGER " + QuoteIdent(ObjName()) + " ON " + fOwnName;
       return "DROP TRIGGER " + schema + QuoteIdent(ObjName());
-    case dbOracle: return "DROP TRIGGER " + schema + QuoteIdent(ObjName());
+    case dbOracle:
+    case dbDB2: return "DROP TRIGGER " + schema + QuoteIdent(ObjName());
     default: return "DROP TRIGGER " + QuoteIdent(ObjName());
   }
 }
@@ -402,7 +409,7 @@ void CreateTriggers(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmp
     trg->CreateDependDef();
     if (!descriptions || trg->Description().empty()) continue;
     if (type == dbSybaseASA)
-      aSQLExec.Add("COMMENT ON TRIGGER " + trg->QuoteIdent(trg->ObjName()) + " IS " +
+      aSQLExec.Add("COMMENT ON TRIGGER " + trg->ASACommentTarget() + " IS " +
                        SQLQuotedStr(trg->Description(), type),
                    TStatType::stStatement, trg->ObjName(), TDbObject::dboTrigger, TDbOperation::odbDescription);
     else if (type == dbInterBase)

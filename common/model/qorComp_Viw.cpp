@@ -131,6 +131,7 @@ std::string TViwData::Def() const {
       return s + " VIEW " + QuoteIdent(ObjName()) + GetFlds() + as;
     }
     case dbDB2:
+    case dbSybaseASA:
     case dbPostgreSQL: return "CREATE VIEW " + ObjFullName() + GetFlds() + as;
     default: return "CREATE VIEW " + QuoteIdent(ObjName()) + GetFlds() + as;
   }

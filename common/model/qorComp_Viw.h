@@ -37,6 +37,7 @@ class TViwData : public TDbObj {
   void DoAfterCreate() override;
 
   TOwnedNamedList<TFldData> Flds;  // column name -> column, in order
+  TGrantPrivilegeSet Grant;        // Sybase ASA: the privileges granted on it
   bool Force = false;
   std::string OfType;
   std::string ObjIdent;  // empty means IDENTIFIER

@@ -150,7 +150,19 @@ class TASAParser : public TCustomSQLParser {
   // The symbol after the current one, looked at without moving.
   bool IsWordAhead(std::string_view aWord);
   bool IsEventAhead();
+  // Transact-SQL routine headers: "@name" parameters, with or without
+  // parentheses around them.
+  bool IsTransactParam() const;
+  bool AtTransactParams();
+  void ReadTransactParams(TPrcData* aPrc);
+  // A parameter into the list (a second one of its name is an error), and
+  // a function's RETURNS clause.
+  void AddParam(TPrcData* aPrc, std::unique_ptr<TFldData> aParam);
+  void ReadReturns(TPrcData* aPrc);
   void LinkPublications();
+  // Views, routines and triggers to the tables, views and routines their
+  // bodies name.
+  void LinkBodies();
   // The parts of the last name read.
   std::string fOwnUser;
   std::string IdentUsrName, IdentObjName, IdentFldName;

@@ -1,6 +1,12 @@
 // Sybase ASA domains, events with their schedules, publications, grants,
-// comments, and the dependency links of publications.
+// comments, and the dependency links of publications and of the bodies of
+// views, routines and triggers.
 #include "qorASAParser.h"
+
+#include <cctype>
+#include <string_view>
+#include <vector>
+
 #include "qorCompObj.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Exc.h"
@@ -235,8 +241,106 @@ void TASAParser::LinkPublications() {
   }
 }
 
+namespace {
+
+bool IsASANameChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalnum(u) || c == '_' || c == '$' || c == '#' || c == '@' || u >= 0x80;
+}
+
+// Calls aName with every dotted name of a body ("t", "owner.t", "t.column",
+// quoted parts unquoted); strings and comments are passed over. The body is
+// not parsed: a name is whatever the model holds under it.
+template <class F>
+void ForEachBodyName(std::string_view aText, F&& aName) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  const std::size_t n = aText.size();
+  const auto flush = [&] {
+    if (!parts.empty()) aName(parts);
+    parts.clear();
+  };
+  while (i < n) {
+    const char c = aText[i];
+    if (c == '\'') {
+      for (++i; i < n; ++i)
+        if (aText[i] == '\'') {
+          if (i + 1 < n && aText[i + 1] == '\'') ++i;
+          else break;
+        }
+      ++i;
+      flush();
+    } else if ((c == '-' && i + 1 < n && aText[i + 1] == '-') || (c == '/' && i + 1 < n && aText[i + 1] == '/') ||
+               c == '%') {
+      while (i < n && aText[i] != '\n') ++i;
+      flush();
+    } else if (c == '/' && i + 1 < n && aText[i + 1] == '*') {
+      const std::size_t end = aText.find("*/", i + 2);
+      i = end == std::string_view::npos ? n : end + 2;
+      flush();
+    } else if (c == '"' || c == '[' || IsASANameChar(c)) {
+      std::string part;
+      if (c == '"' || c == '[') {
+        const char close = c == '"' ? '"' : ']';
+        const std::size_t end = aText.find(close, i + 1);
+        part = std::string(aText.substr(i + 1, (end == std::string_view::npos ? n : end) - i - 1));
+        i = end == std::string_view::npos ? n : end + 1;
+      } else {
+        const std::size_t start = i;
+        while (i < n && IsASANameChar(aText[i])) ++i;
+        part = std::string(aText.substr(start, i - start));
+      }
+      // A number or a variable names no object.
+      if (!part.empty() && (std::isdigit(static_cast<unsigned char>(part[0])) || part[0] == '@')) part.clear();
+      if (part.empty()) {
+        flush();
+        continue;
+      }
+      parts.push_back(std::move(part));
+      if (i < n && aText[i] == '.') {
+        ++i;
+        continue;
+      }
+      flush();
+    } else {
+      ++i;
+      flush();
+    }
+  }
+  flush();
+}
+
+}  // namespace
+
+void TASAParser::LinkBodies() {
+  if (!Objs) return;
+  const auto link = [this](TDbObj* aObj, const std::string& aBody) {
+    const std::string ownOwner = aObj->OwnUser;
+    ForEachBodyName(aBody, [&](const std::vector<std::string>& aParts) {
+      // owner.object[.column], object[.column], or an alias and its column.
+      std::vector<std::string> keys;
+      if (aParts.size() >= 2) keys.push_back(ASAFullName(aParts[0], aParts[1]));
+      if (!ownOwner.empty()) keys.push_back(ASAFullName(ownOwner, aParts[0]));
+      keys.push_back(ASAFullName("", aParts[0]));
+      for (const std::string& key : keys) {
+        TDbObj* used = Objs->GetTable(key);
+        if (!used) used = Objs->GetView(key);
+        if (!used) used = Objs->GetProcedure(key);
+        if (used && used != aObj) {
+          AddDependency(aObj, used, "");
+          return;
+        }
+      }
+    });
+  };
+  for (TCustomObjs::TObjList* list : {&Objs->Viw, &Objs->Prc, &Objs->Trg})
+    for (const auto& entry : *list)
+      if (entry.Obj) link(entry.Obj.get(), entry.Obj->Body());
+}
+
 void TASAParser::Link_Depend() {
   LinkPublications();
+  LinkBodies();
   TCustomSQLParser::Link_Depend();
 }
 
@@ -325,6 +429,7 @@ void TASAParser::ParseGrant() {
       const std::string key = ASAFullName(IdentUsrName, IdentObjName);
       if (TTblData* tbl = Objs->GetTable(key)) tbl->Grant = set;
       if (TPrcData* prc = Objs->GetProcedure(key)) prc->Grant = set;
+      if (TViwData* viw = Objs->GetView(key)) viw->Grant = set;
     }
     Accept(syTo);
     ReadObjName(TDbObject::dboUnknown);

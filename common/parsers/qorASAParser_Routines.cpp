@@ -88,7 +88,11 @@ void TASAParser::ParseProcedure(TPrcData* aPrc, bool aIsProc, bool aLookUp) {
     NextSym();
   } else {
     prc->ClearParams();
-    ReadParams(prc);
+    const bool transact = AtTransactParams();
+    if (transact)
+      ReadTransactParams(prc);
+    else
+      ReadParams(prc);
     // Routine attributes between the header and the body.
     for (;;) {
       if (Sy == syOn && IsWordAhead("EXCEPTION")) {
@@ -105,8 +109,19 @@ void TASAParser::ParseProcedure(TPrcData* aPrc, bool aIsProc, bool aLookUp) {
         break;
       }
     }
-    if (Sy == syAs) NextSym();
-    prc->SetBody(BodyOf(ReadBodyFromSymbol()));
+    if (Sy == syWith && IsWordAhead("RECOMPILE")) {
+      NextSym();
+      NextSym();
+    }
+    // AS before the body marks the Transact-SQL form: the body is the text
+    // after it, whatever word opens it (a bare SELECT, a DECLARE, BEGIN).
+    if (Sy == syAs) {
+      prc->ASADialect = TASASQLDialect::asaTransactSQL;
+      prc->SetBody(BodyOf(ReadBodyText()));
+    } else {
+      prc->ASADialect = transact ? TASASQLDialect::asaTransactSQL : TASASQLDialect::asaSybaseSQL;
+      prc->SetBody(BodyOf(ReadBodyFromSymbol()));
+    }
     NextSym();
   }
   DoLogNextLine(std::string(aIsProc ? "Procedure: " : "Function: ") + ASAFullName(prc->OwnUser, prc->ObjName()));
@@ -137,23 +152,13 @@ void TASAParser::ReadParams(TPrcData* aPrc) {
         NextSym();
         param->SetDefValue(ReadDefault());
       }
-      const std::string name = param->ObjName();
-      if (aPrc->Params.IndexOf(name) >= 0)
-        ErrMsg("Duplicate parameter name: " + name);
-      else
-        aPrc->Params.Add(name, std::move(param));
+      AddParam(aPrc, std::move(param));
       if (Sy != syComma) break;
       NextSym();
     }
     Accept(syRParen);
   }
-  if (IsWord("RETURNS")) {
-    NextSym();
-    auto ret = std::make_unique<TFldData>(Objs, aPrc);
-    ret->OwnObj = aPrc;
-    ReadDataType(ret.get());
-    aPrc->Returns.Add("", std::move(ret));
-  }
+  ReadReturns(aPrc);
   if (IsWord("RESULT")) {
     NextCheck(syLParen);
     do {
@@ -169,6 +174,58 @@ void TASAParser::ReadParams(TPrcData* aPrc) {
     if (IsWord("RESULT")) NextSym();
     if (Sy == sySet) NextSym();
   }
+}
+
+void TASAParser::AddParam(TPrcData* aPrc, std::unique_ptr<TFldData> aParam) {
+  const std::string name = aParam->ObjName();
+  if (aPrc->Params.IndexOf(name) >= 0)
+    ErrMsg("Duplicate parameter name: " + name);
+  else
+    aPrc->Params.Add(name, std::move(aParam));
+}
+
+void TASAParser::ReadReturns(TPrcData* aPrc) {
+  if (!IsWord("RETURNS")) return;
+  NextSym();
+  auto ret = std::make_unique<TFldData>(Objs, aPrc);
+  ret->OwnObj = aPrc;
+  ReadDataType(ret.get());
+  aPrc->Returns.Add("", std::move(ret));
+}
+
+bool TASAParser::IsTransactParam() const { return Sy == syIdent && !Ident.empty() && Ident[0] == '@'; }
+
+bool TASAParser::AtTransactParams() {
+  if (IsTransactParam()) return true;
+  if (Sy != syLParen) return false;
+  TParseContext saved(this);
+  NextSym();
+  const bool found = IsTransactParam();
+  saved.GotoContext();
+  return found;
+}
+
+void TASAParser::ReadTransactParams(TPrcData* aPrc) {
+  // @name type [= default] [OUTPUT], the list in parentheses or not; a
+  // function's RETURNS follows it.
+  const bool parens = Sy == syLParen;
+  if (parens) NextSym();
+  while (IsTransactParam()) {
+    std::unique_ptr<TFldData> param = ReadColumn(aPrc);
+    if (Sy == syEqual) {
+      NextSym();
+      param->SetDefValue(ReadDefault());
+    }
+    if (Sy == syOut || IsWord("OUTPUT")) {
+      param->InOut = TParamInOutType::ioOut;
+      NextSym();
+    }
+    AddParam(aPrc, std::move(param));
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (parens) Accept(syRParen);
+  ReadReturns(aPrc);
 }
 
 bool TASAParser::IsWordAhead(std::string_view aWord) {

@@ -453,6 +453,7 @@ void TDB2Parser::ReadConstraint(TCtrData* aCtr) {
     Accept(syReferences);
     ReadQualifiedName();
     aCtr->SetRefTblName(IdentObjName);
+    aCtr->SetRefSchema(SchemaOfName());
     ReadColumnList(&aCtr->RefFlds);
     while (Sy == syOn) {
       NextSym();

@@ -41,8 +41,10 @@ class ColumnAlter : public CompareFixture {
     cmp.IBCompareOptions().AllowDataTypeConversion = aConversion;
   }
 
-  static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<Col>& aCols) {
+  static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<Col>& aCols,
+                            const std::string& aSchema = "") {
     auto t = std::make_unique<TTblData>(&aModel);
+    t->SetSchema(aSchema);
     t->SetObjName(aName);
     for (const Col& c : aCols) {
       auto f = std::make_unique<TFldData>(&aModel, t.get());
@@ -343,10 +345,44 @@ TEST_F(ColumnAlter, OracleQuotesAndDropsADefault) {
   EXPECT_EQ(ComparePasses(), "ALTER TABLE T MODIFY(\"c\" DEFAULT NULL);\r\n");
 }
 
-TEST_F(ColumnAlter, DB2ColumnsAreNotAltered) {
+// DB2 alters a column in place; a new type or nullability leaves the table
+// waiting for a REORG, which the script runs once per table.
+TEST_F(ColumnAlter, DB2AltersAColumnInPlace) {
+  struct Case {
+    Col Master, Target;
+    std::string Expected;
+  };
+  const std::string head = "ALTER TABLE S.T ALTER COLUMN C ";
+  const std::string reorg = "CALL SYSPROC.ADMIN_CMD('REORG TABLE S.T');\r\n";
+  const Case cases[] = {
+      {{"C", T::iftVarchar, 20}, {"C", T::iftVarchar, 10}, head + "SET DATA TYPE VARCHAR(20);\r\n" + reorg},
+      {{"C", T::iftInteger, 0, true, "5"}, {"C", T::iftInteger}, head + "SET DEFAULT 5;\r\n"},
+      {{"C", T::iftInteger}, {"C", T::iftInteger, 0, true, "5"}, head + "DROP DEFAULT;\r\n"},
+      {{"C", T::iftInteger, 0, false}, {"C", T::iftInteger}, head + "SET NOT NULL;\r\n" + reorg},
+      {{"C", T::iftInteger}, {"C", T::iftInteger, 0, false}, head + "DROP NOT NULL;\r\n" + reorg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    M().Clear();
+    Tg().Clear();
+    Wire(dbDB2);
+    AddTable(M(), "T", {c.Master}, "S");
+    AddTable(Tg(), "T", {c.Target}, "S");
+    EXPECT_EQ(ComparePasses(), c.Expected);
+  }
+}
+
+TEST_F(ColumnAlter, DB2NamesWhatItCannotAlter) {
   Wire(dbDB2);
-  OneColumn({"C", T::iftVarchar, 20}, {"C", T::iftVarchar, 10});
-  EXPECT_EQ(ComparePasses(), "");
+  TFldData& generated = *AddTable(M(), "T", {{"C", T::iftInteger, 0, false}})->Flds[0];
+  AddTable(Tg(), "T", {{"C", T::iftInteger, 0, false}});
+  generated.Generated = 'A';
+  generated.GeneratedAs = "C2 * 2";
+  const std::string what =
+      "Column T.C: the GENERATED clause or the LOB options differ (wanted: INTEGER NOT NULL GENERATED ALWAYS AS(C2 * 2)); "
+      "DB2 cannot alter them in place, change the column by hand";
+  EXPECT_EQ(ComparePasses(), "/* " + what + " */\r\n");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{what});
 }
 
 // ---- the MS SQL Server rebuild for column order ----------------------------------------------

@@ -382,7 +382,7 @@ TEST_F(RoutineCompare, SybaseASAProcedureDescriptionIsQuoted) {
   ASSERT_EQ(Captions(), std::vector<std::string>{"P: description"});
   for (const auto& st : exec->StatSeq) {
     if (st->Operation == TDbOperation::odbDescription) {
-      EXPECT_EQ(JoinLines(st->Text), "COMMENT ON PROCEDURE P IS 'O''Brien''s'");
+      EXPECT_EQ(JoinLines(st->Text), "COMMENT ON PROCEDURE DBA.P IS 'O''Brien''s'");
     }
   }
 }
@@ -399,7 +399,7 @@ TEST_F(RoutineCompare, SybaseASATriggerDescriptionIsQuoted) {
   ASSERT_EQ(Captions(), (std::vector<std::string>{"TR: create", "TR: description"}));
   for (const auto& st : exec->StatSeq) {
     if (st->Operation == TDbOperation::odbDescription) {
-      EXPECT_EQ(JoinLines(st->Text), "COMMENT ON TRIGGER TR IS 'it''s; DROP TABLE T --'");
+      EXPECT_EQ(JoinLines(st->Text), "COMMENT ON TRIGGER DBA.T.TR IS 'it''s; DROP TABLE T --'");
     }
   }
 }

@@ -240,13 +240,18 @@ TEST(LoadScript, ASAUpdateScriptSplitsAtItsGoLines) {
   exec.LoadScript(SplitLines(text));
   EXPECT_TRUE(errors.empty()) << errors.front();
   // Every statement of the update script, and nothing else.
-  ASSERT_EQ(exec.StatementsCount(), 12);
+  ASSERT_EQ(exec.StatementsCount(), 14);
   EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text), "/* Drop Index... */\r\nDROP INDEX DBA.orders.ix_orders_placed");
   EXPECT_EQ(exec.GetStatement(0)->Operation, TDbOperation::odbDrop);
   EXPECT_EQ(exec.GetStatement(1)->ObjType, TDbObject::dboTable);
   EXPECT_EQ(exec.GetStatement(2)->Typ, TStatType::stDescription);
-  EXPECT_EQ(exec.GetStatement(11)->Operation, TDbOperation::odbAlter);
-  EXPECT_EQ(exec.GetStatement(11)->Text.back(), "END");
+  EXPECT_EQ(exec.GetStatement(8)->ObjType, TDbObject::dboView);
+  EXPECT_EQ(exec.GetStatement(12)->Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(exec.GetStatement(12)->Text.back(), "END");
+  // A Transact-SQL procedure: its body, which opens with no BEGIN, runs to the GO line.
+  EXPECT_EQ(exec.GetStatement(13)->Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(exec.GetStatement(13)->Text.back(),
+            "select id, placed from DBA.orders where cust_id = @cust and placed >= isnull(@since, placed)");
 }
 
 TEST(LoadScript, DB2ScriptReportsEveryStatement) {
@@ -259,13 +264,14 @@ TEST(LoadScript, DB2ScriptReportsEveryStatement) {
   exec.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
   exec.LoadScript(SplitLines(text));
   EXPECT_TRUE(errors.empty()) << errors.front();
-  ASSERT_EQ(exec.StatementsCount(), 11);
-  EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text), "DROP INDEX IX_ORDERS_PLACED");
+  ASSERT_EQ(exec.StatementsCount(), 20);
+  EXPECT_EQ(JoinLines(exec.GetStatement(0)->Text), "DROP INDEX SHOP.IX_ORDERS_PLACED");
   EXPECT_EQ(exec.GetStatement(1)->ObjType, TDbObject::dboTable);
   EXPECT_EQ(exec.GetStatement(1)->Operation, TDbOperation::odbCreate);
-  EXPECT_EQ(JoinLines(exec.GetStatement(6)->Text), "SET CURRENT SCHEMA = SHOP");
-  EXPECT_EQ(exec.GetStatement(7)->ObjType, TDbObject::dboView);
-  EXPECT_EQ(JoinLines(exec.GetStatement(10)->Text),
-            "ALTER TABLE ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUST_ID) REFERENCES CUSTOMER (ID) ON "
-            "DELETE CASCADE");
+  EXPECT_EQ(JoinLines(exec.GetStatement(7)->Text), "CALL SYSPROC.ADMIN_CMD('REORG TABLE SHOP.CUSTOMER')");
+  EXPECT_EQ(JoinLines(exec.GetStatement(14)->Text), "SET CURRENT SCHEMA = SHOP");
+  EXPECT_EQ(exec.GetStatement(15)->ObjType, TDbObject::dboView);
+  EXPECT_EQ(JoinLines(exec.GetStatement(18)->Text),
+            "ALTER TABLE SHOP.ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUST_ID) REFERENCES SHOP.CUSTOMER "
+            "(ID) ON DELETE CASCADE");
 }

@@ -158,9 +158,14 @@ TEST_F(Descriptions, SybaseASAMySQLAndOracle) {
   trg->SetOwnName("T");
 
   m.SetDatabaseType(dbSybaseASA);
-  EXPECT_EQ(tbl->DescriptionDef(), "COMMENT ON TABLE T IS\r\n'it''s'");
-  EXPECT_EQ(prc->DescriptionDef(), "COMMENT ON PROCEDURE P IS\r\n'proc'");
-  EXPECT_EQ(col->DescriptionDef(), "COMMENT ON COLUMN T.C IS\r\n'c\\d'");
+  // Owned objects are named with their owner ("DBA" when none is set).
+  tbl->OwnUser = "U";
+  EXPECT_EQ(tbl->DescriptionDef(), "COMMENT ON TABLE U.T IS\r\n'it''s'");
+  EXPECT_EQ(prc->DescriptionDef(), "COMMENT ON PROCEDURE DBA.P IS\r\n'proc'");
+  EXPECT_EQ(col->DescriptionDef(), "COMMENT ON COLUMN U.T.C IS\r\n'c\\d'");
+  EXPECT_EQ(trg->DescriptionDef(), "COMMENT ON TRIGGER DBA.T.TR IS\r\n't'");
+  EXPECT_EQ(viw->DescriptionDef(), "COMMENT ON VIEW DBA.V IS\r\n''");
+  tbl->OwnUser.clear();
   // COMMENT ON has no form for routine parameters.
   EXPECT_EQ(param->DescriptionDef(), "");
   EXPECT_EQ(exc->DescriptionDef(), "");
@@ -181,7 +186,11 @@ TEST_F(Descriptions, SybaseASAMySQLAndOracle) {
   EXPECT_EQ(param->DescriptionDef(), "");
 
   m.SetDatabaseType(dbDB2);
-  EXPECT_EQ(tbl->DescriptionDef(), "");
+  // Views are commented on as tables.
+  EXPECT_EQ(tbl->DescriptionDef(), "COMMENT ON TABLE S.T IS 'it''s'");
+  EXPECT_EQ(col->DescriptionDef(), "COMMENT ON COLUMN S.T.C IS 'c\\d'");
+  EXPECT_EQ(viw->DescriptionDef(), "COMMENT ON TABLE V IS ''");
+  EXPECT_EQ(param->DescriptionDef(), "");
   m.SetDatabaseType(dbSybaseASE);
   EXPECT_EQ(tbl->DescriptionDef(), "");
 }

@@ -167,10 +167,10 @@ TEST_F(MetadataScript, MSSQLSetLinesChangeOnlyWhatDiffers) {
 }
 
 TEST_F(MetadataScript, WhatFollowsAnObject) {
-  // DB2 has no description statement: the terminator stands alone.
+  // DB2: a table's description follows it as COMMENT ON.
   m.SetDatabaseType(dbDB2);
   TTblData* t = Table("T", "People");
-  EXPECT_EQ(Body(0), (Lines{"", "", "", t->Def() + ";", "", ";", "", "", "", "", "", ""}));
+  EXPECT_EQ(Body(0), (Lines{"", "", "", t->Def() + ";", "", "COMMENT ON TABLE T IS 'People';", "", "", "", "", "", ""}));
   m.Clear();
 
   // PostgreSQL: the schema public is not created and gets no owner, but

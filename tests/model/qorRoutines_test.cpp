@@ -283,7 +283,24 @@ TEST_F(Routines, MySQLAndSybaseASAProcedures) {
   a.Func = true;
   AddParam(a, false, "X", T::iftInteger, TParamInOutType::ioIn);
   AddParam(a, true, "", T::iftInteger);
-  EXPECT_EQ(a.Def(), "CREATE FUNCTION DBA.P(In X INTEGER)\r\nRETURNS INTEGERBEGIN END");
+  EXPECT_EQ(a.Def(), "CREATE FUNCTION DBA.P(In X INTEGER)\r\nRETURNS INTEGER\r\nBEGIN END");
+  // A parameter default is written in the form of the header.
+  a.Params[0]->SetDefValue("7");
+  EXPECT_EQ(a.Def(), "CREATE FUNCTION DBA.P(In X INTEGER DEFAULT 7)\r\nRETURNS INTEGER\r\nBEGIN END");
+
+  // The Transact-SQL form: "@" parameters, "=" defaults, OUTPUT, AS.
+  TPrcData& t = Proc(dbSybaseASA, "Q", "SELECT @a");
+  t.ASADialect = TASASQLDialect::asaTransactSQL;
+  EXPECT_EQ(t.Def(), "CREATE PROCEDURE DBA.Q\r\nAS\r\nSELECT @a");
+  AddParam(t, false, "@a", T::iftInteger);
+  AddParam(t, false, "@b", T::iftInteger, TParamInOutType::ioOut);
+  t.Params[0]->SetDefValue("0");
+  EXPECT_EQ(t.Def(), "CREATE PROCEDURE DBA.Q @a INTEGER = 0,\r\n@b INTEGER OUTPUT\r\nAS\r\nSELECT @a");
+  EXPECT_EQ(t.AlterDef(), "ALTER PROCEDURE DBA.Q @a INTEGER = 0,\r\n@b INTEGER OUTPUT\r\nAS\r\nSELECT @a");
+  t.Func = true;
+  AddParam(t, true, "", T::iftInteger);
+  EXPECT_EQ(t.Def(),
+            "CREATE FUNCTION DBA.Q(@a INTEGER = 0,\r\n@b INTEGER OUTPUT)\r\nRETURNS INTEGER\r\nAS\r\nSELECT @a");
 }
 
 TEST_F(Routines, OracleMemberRoutine) {

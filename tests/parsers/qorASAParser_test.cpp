@@ -320,6 +320,89 @@ TEST_F(ASAParserTest, ProceduresFunctionsAndTheirParameters) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// Transact-SQL headers as dbunload gives back hand-written procedures:
+// "@" parameters with or without parentheses, "=" defaults, OUTPUT, WITH
+// RECOMPILE, and a body after AS that need not open with BEGIN.
+TEST_F(ASAParserTest, TransactSQLProceduresAndFunctions) {
+  Parse(
+      "CREATE TABLE DBA.orders (id INT, cust_id INT)\nGO\n"
+      "create procedure dbo.sp_orders @cust int, @since date = NULL, @n int = 0 output\nas\nbegin\n"
+      "  select @n = count(*) from DBA.orders where cust_id = @cust\n  if @n > 10\n    goto done\n"
+      "  select * from orders\ndone:\n  return\nend\ngo\n"
+      "CREATE PROCEDURE list_all AS SELECT * FROM DBA.orders\ngo\n"
+      "CREATE PROCEDURE p2 (@a int, @b varchar(10) OUTPUT) AS\nBEGIN\n  SELECT @b = 'x'\nEND\nGO\n"
+      "CREATE FUNCTION DBA.twice (@x int) RETURNS int AS\nBEGIN\n  RETURN @x * 2\nEND\nGO\n"
+      "CREATE PROCEDURE p3 @a int WITH RECOMPILE AS select list_all\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(model.Prc.Count(), 5);
+  TPrcData* p = model.GetProcedure("dbo.sp_orders");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ASADialect, TASASQLDialect::asaTransactSQL);
+  EXPECT_EQ(Names(p->Params), (std::vector<std::string>{"@cust", "@since", "@n"}));
+  EXPECT_EQ(p->Params[0]->FieldType, T::iftInteger);
+  EXPECT_EQ(p->Params[0]->InOut, TParamInOutType::ioUnknown);
+  EXPECT_EQ(p->Params[1]->DefValue(), "NULL");
+  EXPECT_EQ(p->Params[2]->DefValue(), "0");
+  EXPECT_EQ(p->Params[2]->InOut, TParamInOutType::ioOut);
+  EXPECT_EQ(p->Body().substr(0, 7), "begin\r\n");
+  EXPECT_EQ(p->Body().substr(p->Body().size() - 5), "\r\nend");
+
+  TPrcData* all = model.GetProcedure("DBA.list_all");
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->ASADialect, TASASQLDialect::asaTransactSQL);
+  EXPECT_TRUE(all->Params.Empty());
+  EXPECT_EQ(all->Body(), "SELECT * FROM DBA.orders");
+
+  TPrcData* p2 = model.GetProcedure("DBA.p2");
+  ASSERT_NE(p2, nullptr);
+  EXPECT_EQ(Names(p2->Params), (std::vector<std::string>{"@a", "@b"}));
+  EXPECT_EQ(p2->Params[1]->InOut, TParamInOutType::ioOut);
+  EXPECT_EQ(p2->Body(), "BEGIN\r\n  SELECT @b = 'x'\r\nEND");
+
+  TPrcData* f = model.GetProcedure("DBA.twice");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Func);
+  ASSERT_EQ(f->Returns.Count(), 1);
+  EXPECT_EQ(f->Returns[0]->FieldType, T::iftInteger);
+  EXPECT_EQ(f->Body(), "BEGIN\r\n  RETURN @x * 2\r\nEND");
+
+  TPrcData* p3 = model.GetProcedure("DBA.p3");
+  ASSERT_NE(p3, nullptr);
+  EXPECT_EQ(p3->Params.Count(), 1);
+  EXPECT_EQ(p3->Body(), "select list_all");
+
+  // The Watcom form keeps its mark.
+  Parse("CREATE PROCEDURE w (IN a INT) BEGIN SELECT a; END\nGO\n");
+  EXPECT_EQ(model.GetProcedure("DBA.w")->ASADialect, TASASQLDialect::asaSybaseSQL);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// What a body names (owner.table, a table of the default owner, another
+// routine) becomes a link; strings, comments and variables do not.
+TEST_F(ASAParserTest, BodiesAreLinkedToWhatTheyName) {
+  Parse(
+      "CREATE TABLE DBA.orders (id INT)\nGO\nCREATE TABLE u.items (id INT)\nGO\nCREATE TABLE DBA.unused (id INT)\nGO\n"
+      "CREATE PROCEDURE u.count_items AS SELECT count(*) FROM items\nGO\n"
+      "CREATE PROCEDURE report @orders int AS\nBEGIN\n  -- unused\n  SELECT 'unused' FROM \"orders\" /* unused */\n"
+      "  EXEC u.count_items\nEND\nGO\n"
+      "CREATE VIEW v AS SELECT o.id FROM orders o\nGO\n"
+      "CREATE TRIGGER t AFTER INSERT ON DBA.orders FOR EACH ROW BEGIN CALL report(1); END\nGO\n");
+  parser.Link_Depend();
+  const auto uses = [](const TDbObj* aObj) {
+    std::vector<std::string> names;
+    for (const auto& d : aObj->UseOf()) names.push_back(d.Obj->Obj->ObjName());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+  };
+  EXPECT_EQ(uses(model.GetProcedure("u.count_items")), (std::vector<std::string>{"items"}));
+  EXPECT_EQ(uses(model.GetProcedure("DBA.report")), (std::vector<std::string>{"count_items", "orders"}));
+  EXPECT_EQ(uses(model.GetView("DBA.v")), (std::vector<std::string>{"orders"}));
+  const std::vector<std::string> trigger = uses(model.Trg.FindObject("DBA.t"));
+  EXPECT_NE(std::find(trigger.begin(), trigger.end(), "report"), trigger.end());
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 TEST_F(ASAParserTest, AlterProcedureChangesTheProcedureInPlace) {
   Parse(
       "CREATE PROCEDURE p (a INT)\nBEGIN\n  SELECT 1;\nEND\nGO\n"
@@ -461,6 +544,8 @@ TEST_F(ASAParserTest, GrantsOnTablesAndProcedures) {
   tableGrant.Insert(TGrantPrivilege::gntSelect).Insert(TGrantPrivilege::gntUpdate);
   EXPECT_EQ(model.GetTable("DBA.t")->Grant.ToInt(), tableGrant.ToInt());
   EXPECT_TRUE(model.GetProcedure("DBA.p")->Grant.Contains(TGrantPrivilege::gntExecute));
+  Parse("CREATE VIEW v AS SELECT a FROM t\nGO\nGRANT SELECT ON v TO u\nGO\n");
+  EXPECT_TRUE(model.GetView("DBA.v")->Grant.Contains(TGrantPrivilege::gntSelect));
   Parse("GRANT INSERT ON t TO v\nGO\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }

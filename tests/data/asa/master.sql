@@ -32,3 +32,9 @@ END
 go
 COMMENT ON TABLE "DBA"."product" IS 'what the shop sells'
 go
+create procedure DBA.orders_of @cust integer, @since date = NULL
+as
+select id, placed from DBA.orders where cust_id = @cust and placed >= isnull(@since, placed)
+go
+CREATE VIEW "DBA"."big_orders" AS SELECT id, total FROM DBA.orders WHERE total > 1000
+go

@@ -131,6 +131,22 @@ BEGIN
     RETURN total;
 END
 go
+create procedure "DBA"."sp_customer_orders" @cust_id integer, @since date = NULL, @n integer = 0 output
+as
+begin
+    select @n = count(*) from DBA.sales_order where cust_id = @cust_id
+    if @n = 0
+        print 'no orders'
+    select id, cust_id from sales_order where cust_id = @cust_id
+end
+go
+create function DBA.tax_of (@amount numeric(15,2), @rate numeric(5,2) = 7.5)
+returns numeric(15,2)
+as
+begin
+    return @amount * @rate / 100
+end
+go
 CREATE TRIGGER "check_quantity" BEFORE UPDATE OF "quantity" ORDER 1 ON "DBA"."product"
 REFERENCING OLD AS old_row NEW AS new_row
 FOR EACH ROW

@@ -25,3 +25,7 @@ BEGIN
     SELECT count(*) FROM DBA.orders WHERE cust_id = in_cust;
 END
 go
+create procedure DBA.orders_of @cust integer, @since date = NULL
+as
+select id from DBA.orders where cust_id = @cust
+go
