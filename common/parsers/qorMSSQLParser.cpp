@@ -328,6 +328,23 @@ void TMSSQLParser::AfterScan() {
   TCustomSQLParser::AfterScan();
 }
 
+bool TMSSQLParser::SkipComment() {
+  if (ch == ':' && IsAsciiLetter(PeekCh())) {
+    // A sqlcmd command at the start of a line (:setvar, :on error exit), as
+    // publishing tools write them, is no T-SQL: passed over like a comment.
+    const std::int32_t at = ix - 2;  // 0-based index of ch
+    if (at == 0 || (at > 0 && Buffer()[static_cast<std::size_t>(at - 1)] == '\n')) {
+      Comment.clear();
+      while (!AtEnd() && ch != '\r' && ch != '\n') {
+        AppendUtf8(Comment, ch);
+        NextCh();
+      }
+      return true;
+    }
+  }
+  return TCustomSQLParser::SkipComment();
+}
+
 bool TMSSQLParser::ReadComment() {
   if (!(ch == '/' && PeekCh() == '*')) return TCustomSQLParser::ReadComment();
   // Block comments nest: the text between keeps the inner delimiters.

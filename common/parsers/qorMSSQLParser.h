@@ -95,6 +95,7 @@ class TMSSQLParser : public TCustomSQLParser {
   void ScanSymbol() override;
   void AfterScan() override;
   bool ReadComment() override;
+  bool SkipComment() override;
   std::string QuoteIdent(const std::string& aIdent) override;
   std::string GenTerm() override;
   // The current character is the G of a line that holds the word GO.

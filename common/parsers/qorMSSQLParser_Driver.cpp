@@ -182,8 +182,31 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
     case syDbcc: ParseConsoleCommand(); break;
     case syReadText: ParseReadText(aObj); break;
     case syEndConversation: ParseEndConversation(aObj); break;
-    case syCreate: ParseCreate(aObj); break;
-    case syAlter: ParseAlter(aObj); break;
+    case syCreate: case syAlter:
+      if (aObj && Objs) {
+        // DDL that a body runs when it is called (a staging table, an index
+        // on a temporary table) is no part of the schema: it is read against
+        // a scratch model, and nothing reaches the extractor.
+        TObjs scratch;
+        scratch.SetDatabaseType(TDatabaseType::dbMSSQL);
+        scratch.MSSQLServerOptions().SQLServerVersion = Objs->MSSQLServerOptions().SQLServerVersion;
+        scratch.MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = CaseSensitiveIdentifiers();
+        TObjs* const model = Objs;
+        TCustomExtract* const extractor = fExtractor;
+        Objs = &scratch;
+        fExtractor = nullptr;
+        if (Sy == syCreate)
+          ParseCreate(aObj);
+        else
+          ParseAlter(aObj);
+        Objs = model;
+        fExtractor = extractor;
+      } else if (Sy == syCreate) {
+        ParseCreate(aObj);
+      } else {
+        ParseAlter(aObj);
+      }
+      break;
     case syDrop: ParseDrop(); break;
     case sySet: ParseSet(aObj); break;
     case syGrant: ParseGrant(); break;

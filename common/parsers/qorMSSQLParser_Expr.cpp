@@ -295,6 +295,14 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
             ReadExpressionList(aObj);
           }
           Accept(syRParen);
+          // STRING_AGG(a, ',') WITHIN GROUP (ORDER BY a)
+          if (IsWord("WITHIN")) {
+            NextCheck(TMSSQLParser::syGroup);
+            NextCheck(syLParen);
+            NextSym();
+            if (Sy == syOrder) ReadOrderByClause(aObj);
+            Accept(syRParen);
+          }
           if (Sy == syOver) ReadOverClause(aObj);
         }
       }

@@ -230,8 +230,16 @@ void TMSSQLParser::ReadTableSource(TDbObj* aObj) {
       NextSym();
       if (Sy == syLParen) {
         NextSym();
-        ReadTableHints(aObj);
+        if (!ReadTableHints(aObj) && Sy != syRParen) {
+          // The column list of a rowset function: OPENJSON(@j) WITH (a int '$.a').
+          for (int depth = 0; !(Sy == syRParen && depth == 0) && Sy != syTerminator && !(Sy == syEOF && AtEnd());
+               NextSym()) {
+            if (Sy == syLParen) ++depth;
+            if (Sy == syRParen) --depth;
+          }
+        }
         Accept(syRParen);
+        ReadTableAlias();
       } else {
         saved.GotoContext();
       }

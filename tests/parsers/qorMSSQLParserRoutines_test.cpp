@@ -6,6 +6,8 @@
 // executors' two-pass run and the re-reading of stored object texts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,20 @@ TEST_F(MSSQLRoutinesTest, BodyStatementsRecordWhatTheyUse) {
   EXPECT_EQ(model.Tbl.Count(), 5);
 }
 
+TEST_F(MSSQLRoutinesTest, DDLInsideABodyIsNoPartOfTheSchema) {
+  Read(
+      "CREATE TABLE dbo.T (a int)\r\nGO\r\n"
+      "CREATE PROCEDURE dbo.Setup AS\r\n"
+      "CREATE TABLE #work (a int)\r\nCREATE INDEX ix_work ON #work (a)\r\n"
+      "CREATE TABLE dbo.Staging (a int)\r\nALTER TABLE dbo.T ADD b int\r\n"
+      "SELECT a FROM dbo.T\r\nGO\r\n");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  EXPECT_EQ(model.Tbl.Count(), 1);
+  EXPECT_EQ(model.Idx.Count(), 0);
+  EXPECT_EQ(model.GetTable("DBO.T")->Flds.Count(), 1);
+  EXPECT_EQ(Uses(model.GetProcedure("DBO.SETUP")), (std::vector<std::string>{"T"}));
+}
+
 TEST_F(MSSQLRoutinesTest, StatementsOfBodies) {
   struct TCase {
     const char* Body;
@@ -327,6 +343,8 @@ TEST_F(MSSQLRoutinesTest, StatementsOfBodies) {
       {"SET @x = (SELECT MAX(a) FROM t)\r\nSELECT @y = COUNT(*) FROM t", ""},
       {"PRINT 'a' + CAST(@n AS varchar(10))\r\nSET ROWCOUNT 0\r\nTRUNCATE TABLE dbo.t", ""},
       {"ENABLE TRIGGER ALL ON dbo.t\r\nDISABLE TRIGGER tr ON DATABASE", ""},
+      {"SELECT j.a FROM OPENJSON(@j) WITH (a int '$.a', b nvarchar(10) '$.b') AS j", ""},
+      {"SELECT STRING_AGG(a, ',') WITHIN GROUP (ORDER BY a) FROM t", ""},
       {"SELECT 1 )", "Unknown statement: <)>"},
   };
   for (const TCase& c : cases) {
@@ -349,6 +367,37 @@ TEST_F(MSSQLRoutinesTest, ScriptLevelGuardsAreReadAsStatements) {
   EXPECT_NE(model.GetTable("DBO.T"), nullptr);
 }
 
+TEST_F(MSSQLRoutinesTest, PublishingToolPatterns) {
+  // sqlcmd lines, views and procedure stubs created through sp_executesql
+  // (with doubled quotes), and the stub then altered, as SSMS and
+  // publishing tools write them.
+  Read(
+      ":setvar DatabaseName \"Shop\"\r\n:on error exit\r\nGO\r\n"
+      "CREATE TABLE [dbo].[Items] ([ID] int NOT NULL, [State] char(1) NULL)\r\nGO\r\n"
+      "IF NOT EXISTS (SELECT * FROM sys.views WHERE object_id = OBJECT_ID(N'[dbo].[vActive]'))\r\n"
+      "EXEC dbo.sp_executesql @statement = N'CREATE VIEW [dbo].[vActive]\r\nAS\r\n"
+      "SELECT [ID] FROM [dbo].[Items] WHERE [State] = ''A''\r\n'\r\nGO\r\n"
+      "IF NOT EXISTS (SELECT * FROM sys.objects WHERE object_id = OBJECT_ID(N'[dbo].[usp_Work]'))\r\n"
+      "BEGIN\r\nEXEC dbo.sp_executesql @statement = N'CREATE PROCEDURE [dbo].[usp_Work] AS'\r\nEND\r\nGO\r\n"
+      "ALTER PROCEDURE [dbo].[usp_Work] @Days int = 30 AS\r\n"
+      "SELECT i.[ID] INTO #tmp FROM [dbo].[Items] i WITH (NOLOCK)\r\n"
+      "IF @@ERROR <> 0 GOTO ErrorHandler\r\n"
+      ";WITH cte AS (SELECT [ID], ROW_NUMBER() OVER (PARTITION BY [State] ORDER BY [ID]) AS rn FROM #tmp)\r\n"
+      "DELETE FROM cte WHERE rn > 1\r\n"
+      "SELECT a.* FROM [dbo].[Items] a, #tmp b WHERE a.[ID] *= b.[ID]\r\n"
+      "RETURN 0\r\nErrorHandler:\r\n  RAISERROR('failed', 16, 1) WITH LOG\r\n  RETURN -1\r\nGO\r\n");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  TViwData* v = model.GetView("DBO.VACTIVE");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Body(), "SELECT [ID] FROM [dbo].[Items] WHERE [State] = 'A'");
+  EXPECT_EQ(Uses(v), (std::vector<std::string>{"ITEMS"}));
+  ASSERT_EQ(model.Prc.Count(), 1);
+  TPrcData* p = model.GetProcedure("DBO.USP_WORK");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Names(p->Params), (std::vector<std::string>{"@DAYS"}));
+  EXPECT_EQ(Uses(p), (std::vector<std::string>{"ITEMS"}));
+}
+
 // ---- the two passes of an executor and stored object texts ----------------------------------------
 
 TEST_F(MSSQLRoutinesTest, TwoPassLinkingOfAViewCreatedBeforeItsTable) {
@@ -364,6 +413,23 @@ TEST_F(MSSQLRoutinesTest, TwoPassLinkingOfAViewCreatedBeforeItsTable) {
   EXPECT_FALSE(parser.ParseBody);
   // The body of a procedure stays text in this run.
   EXPECT_EQ(model.GetProcedure("DBO.P")->Body(), "AS EXEC dbo.Q");
+}
+
+TEST_F(MSSQLRoutinesTest, AWrittenUpdateScriptSplitsIntoItsStatements) {
+  // What the executor reads back: the creation script of the end-to-end
+  // test, one statement per GO batch, with no message.
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/mssql/migration_create.expected", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string script = text.str();
+  ASSERT_FALSE(script.empty());
+  std::size_t batches = 0;
+  for (std::size_t p = script.find("\r\nGO\r\n"); p != std::string::npos; p = script.find("\r\nGO\r\n", p + 1))
+    ++batches;
+  Script(script);
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  EXPECT_EQ(reports.size(), batches);
+  EXPECT_NE(model.GetProcedure("DBO.USP_ADDORDER"), nullptr);
 }
 
 TEST_F(MSSQLRoutinesTest, StoredTextsOfALiveDatabase) {
