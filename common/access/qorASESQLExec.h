@@ -1,6 +1,9 @@
-// The Sybase ASE script executor.
-// It sets its database type, which selects its script text forms.
+// The Sybase ASE script executor: DDL sent outside any transaction, and the
+// connection opened before a run.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "qorSQL_Exec.h"
 
@@ -10,6 +13,11 @@ class TASESQLExec : public TSQLExec {
  public:
   TASESQLExec() { fDatabaseType = TDatabaseType::dbSybaseASE; }
   std::string ClassName() const override { return "TASESQLExec"; }
+
+  // Splits the script at its GO lines into statements. The Transact-SQL
+  // parser of MS SQL Server reads it, with the terminators of Sybase ASE.
+  void LoadScript(const std::vector<std::string>& aScript) override;
+  bool ExecuteScript() override { return ExecuteScriptOnOpenConnection(); }
 };
 
 }  // namespace qor

@@ -1,16 +1,13 @@
 // The IBM DB2 script executor: loading a script through the DB2 parser.
 #include "qorDB2SQLExec.h"
 
-#include "qorCompObj.h"
 #include "qorDB2Parser.h"
 
 namespace qor {
 
 void TDB2SQLExec::LoadScript(const std::vector<std::string>& aScript) {
-  TObjs scratch;
-  scratch.SetDatabaseType(TDatabaseType::dbDB2);
   TDB2Parser parser;
-  LoadScriptThrough(parser, scratch, aScript);
+  LoadScriptThrough(parser, aScript);
   DoLogNextLine("Script loaded.");
 }
 

@@ -1,6 +1,7 @@
 // The IBM DB2 script executor.
 // It sets its database type, which selects its script text forms, and loads
-// scripts through the DB2 parser, which reports every statement.
+// scripts through the DB2 parser, which reports every statement, and opens
+// the connection before a run.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ class TDB2SQLExec : public TSQLExec {
 
   // Splits the script at its ";" into statements, each with its text.
   void LoadScript(const std::vector<std::string>& aScript) override;
+  bool ExecuteScript() override { return ExecuteScriptOnOpenConnection(); }
 };
 
 }  // namespace qor

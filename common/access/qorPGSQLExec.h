@@ -1,6 +1,10 @@
-// The PostgreSQL script executor: it sets its database type and switches the
-// search path whenever the model renders an object of another schema.
+// The PostgreSQL script executor: scripts loaded through the PostgreSQL
+// parser, the connection opened before a run, and the search path switched
+// whenever the model renders an object of another schema.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "qorSQL_Exec.h"
 
@@ -11,13 +15,11 @@ class TPGSQLExec : public TSQLExec {
   TPGSQLExec() { fDatabaseType = TDatabaseType::dbPostgreSQL; }
   std::string ClassName() const override { return "TPGSQLExec"; }
 
-  // A new, non-empty schema adds "SET SEARCH_PATH=<schema>" before it is stored.
-  void SetCurrentSchema(const std::string& aValue) override {
-    if (aValue.empty() || aValue == fCurrentSchema) return;
-    Add("SET SEARCH_PATH=" + aValue, TStatType::stStatement, "", TDbObject::dboUnknown, TDbOperation::odbUnknown, "",
-        StatementTerminator(DatabaseType()));
-    fCurrentSchema = aValue;
-  }
+  // A new, non-empty schema adds "SET SEARCH_PATH=<schema>" (the name quoted
+  // where PostgreSQL needs it) before it is stored.
+  void SetCurrentSchema(const std::string& aValue) override;
+  void LoadScript(const std::vector<std::string>& aScript) override;
+  bool ExecuteScript() override { return ExecuteScriptOnOpenConnection(); }
 };
 
 }  // namespace qor

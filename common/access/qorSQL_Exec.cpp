@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "qorCompObj.h"
 #include "qorSQLParser.h"
 
 namespace qor {
@@ -168,6 +169,16 @@ void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratc
   aParser.OnAddStatement = nullptr;
   ConnectionOptions().Assign(aParser.ConnectionOptions());
   fMsgMngr->CopyFrom(aParser.MsgManager());
+}
+
+void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, const std::vector<std::string>& aScript) {
+  TObjs scratch;
+  scratch.SetDatabaseType(DatabaseType());
+  LoadScriptThrough(aParser, scratch, aScript);
+}
+
+void TSQLExec::LogScriptLoadedCount() {
+  DoLogNextLine("Script loaded: " + std::to_string(StatementsCount()) + " statements");
 }
 
 

@@ -85,8 +85,12 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   // A data statement inside the run's open transaction: only this statement
   // is undone when it fails, the earlier ones of the transaction stay.
   virtual bool ExecDML();
-  // A statement of its own transaction, committed at once.
+  // A statement of its own transaction, committed at once (MS SQL Server and
+  // Sybase ASE: outside any transaction). On PostgreSQL a savepoint keeps
+  // the data statements before it when it fails.
   virtual bool ExecDDL();
+  // The text ExecDDL sends for the current statement: its lines joined by CR LF.
+  virtual std::string DDLText(const TStatement& st) const;
   // Gives the current query's parameters their values: BLOB markers from
   // the BLOB file, the others NULL or what OnGetParamValue says. Raises when
   // a marker's bytes cannot be read, so that the statement fails instead of
@@ -116,6 +120,18 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   // connection options and messages it found are taken over. The dialect
   // creates and prepares the parser before, and logs the end after.
   void LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratch, const std::vector<std::string>& aScript);
+  // The same on a scratch model of the executor's database type.
+  void LoadScriptThrough(TCustomSQLParser& aParser, const std::vector<std::string>& aScript);
+  // The end of a load for the dialects that count: "Script loaded: N statements".
+  void LogScriptLoadedCount();
+  // The run of the executors that open the connection first: the connection
+  // is open before the run (a failure to open goes to the facade's own error
+  // event, and each statement then reports it), so it stays open afterwards.
+  bool ExecuteScriptOnOpenConnection();
+  // CREATE DATABASE of the servers that create a database by a statement:
+  // the connection is opened when closed, an open transaction is committed,
+  // and the statement's text goes to the server like any DDL.
+  bool ExecCreateDatabaseAsDDL();
 
  private:
   TQORCustomConnection* fQORConnection = nullptr;

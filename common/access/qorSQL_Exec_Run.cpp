@@ -346,6 +346,8 @@ bool TSQLExec::ExecCreateDatabase() {
   }
 }
 
+std::string TSQLExec::DDLText(const TStatement& st) const { return WholeStatementText(st); }
+
 bool TSQLExec::ExecDDL() {
   if (!fQORConnection->Connected()) {
     DoErrorMessage("Disconnected from database...");
@@ -353,13 +355,32 @@ bool TSQLExec::ExecDDL() {
   }
   bool result = true;
   TQORQuery& q = Query();
+  bool savepointSet = false;
+  auto sendPlain = [&q](const std::string& aText) {
+    q.SetParamCheck(false);
+    q.Params().Clear();
+    q.SetSQL(aText);
+    q.ExecSQL();
+  };
   try {
+    // MySQL commits the open transaction itself before any DDL statement:
+    // the data statements before it are applied whatever becomes of it.
+    if (DatabaseType() == TDatabaseType::dbMySQL && fQORConnection->InTransaction()) CommitRun();
     if (!fQORConnection->InTransaction() && DatabaseType() != TDatabaseType::dbMSSQL &&
         DatabaseType() != TDatabaseType::dbSybaseASE)
       fQORConnection->StartTransaction();
+    // PostgreSQL runs DDL inside the transaction, and a failed statement
+    // spoils the whole of it: when the transaction holds data statements of
+    // the run, a savepoint lets the failure undo only this statement.
+    if (DatabaseType() == TDatabaseType::dbPostgreSQL && fQORConnection->InTransaction() && !fUncommitted.empty()) {
+      sendPlain("SAVEPOINT " + std::string(kSavepoint));
+      savepointSet = true;
+    }
+    // The text as one piece: the query would join lines with CR LF again.
     q.SetParamCheck(false);
     q.Params().Clear();
-    q.SetSQL(WholeStatementText(*fCurrent));
+    q.ClearSQL();
+    q.AddSQL(DDLText(*fCurrent));
     q.ExecSQL();
     q.ClearSQL();
     if (fQORConnection->InTransaction()) CommitRun();
@@ -368,14 +389,40 @@ bool TSQLExec::ExecDDL() {
     q.ClearSQL();
     result = false;
     try {
-      if (fQORConnection->InTransaction()) RollbackRun();
+      if (savepointSet) {
+        // The data statements before this one stay for the next commit.
+        sendPlain("ROLLBACK TO SAVEPOINT " + std::string(kSavepoint));
+      } else if (fQORConnection->InTransaction()) {
+        RollbackRun();
+      }
     } catch (const std::exception& e2) {
       DoErrorMessage(e2.what());
+      if (fQORConnection->InTransaction()) RollbackRun();
     }
   }
   q.ClearSQL();
   q.SetParamCheck(true);
   return result;
+}
+
+bool TSQLExec::ExecuteScriptOnOpenConnection() {
+  if (fQORConnection && !fQORConnection->Connected()) {
+    // The facade reports a failure itself; the run goes on and each
+    // statement that needs the server tries again and fails with it.
+    fQORConnection->SetConnected(true);
+  }
+  return TSQLExec::ExecuteScript();
+}
+
+bool TSQLExec::ExecCreateDatabaseAsDDL() {
+  try {
+    if (!OpenConnection()) return false;
+    if (fQORConnection->InTransaction()) CommitRun();
+  } catch (const std::exception& e) {
+    DoErrorMessage(e.what());
+    return false;
+  }
+  return ExecDDL();
 }
 
 bool TSQLExec::ExecDML() {

@@ -131,6 +131,9 @@ class TMySQLParser : public TCustomSQLParser {
   void LogDef(const char* aWhat, const TDbObj& aObj);
 
   TObject* fStatement = nullptr;  // what the statement handler returned last
+  // The current statement was reported; one that builds nothing is reported
+  // at its end all the same, so that an executor sends every statement.
+  bool fReported = false;
   TDbObj* ParsedObj = nullptr;    // the object whose stored text is read
   std::unique_ptr<TMySQLServerOptions> fMySQLServerOptions;
 

@@ -208,6 +208,7 @@ void TMySQLParser::ErrMsg(const std::string& msg) {
 }
 
 void TMySQLParser::Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation) {
+  fReported = true;
   AddStatement(aTyp, aObjName, aObjType, aOperation, "", fStatement);
 }
 
@@ -285,11 +286,21 @@ void TMySQLParser::ParseText() {
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
     bool statement = true;
+    fReported = false;
+    // What a statement is reported as when its reader reports nothing.
+    TDbObject kind = TDbObject::dboUnknown;
+    TDbOperation operation = TDbOperation::odbUnknown;
     switch (Sy) {
       case syTerminator: statement = false; break;
       case sySet: ParseSet(); break;
-      case syCreate: ParseCreate(); break;
-      case syDrop: ParseDrop(); break;
+      case syCreate:
+        operation = TDbOperation::odbCreate;
+        ParseCreate();
+        break;
+      case syDrop:
+        operation = TDbOperation::odbDrop;
+        ParseDrop();
+        break;
       case syInsert: {
         NextSym();
         Check(syInto);
@@ -323,6 +334,8 @@ void TMySQLParser::ParseText() {
                TDbOperation::odbUnknown);
         break;
       case syAlter:
+        kind = TDbObject::dboTable;
+        operation = TDbOperation::odbAlter;
         NextCheck(syTable);
         ParseAlterTable();
         break;
@@ -347,6 +360,8 @@ void TMySQLParser::ParseText() {
         statement = false;
         break;
     }
+    if (statement && !fReported && (Sy == syTerminator || (Sy == syEOF && AtEnd())))
+      Report(TStatType::stStatement, "", kind, operation);
     if (Sy == syTerminator) {
       NextSym();
     } else if (statement && Sy == syEOF && AtEnd()) {
@@ -414,6 +429,28 @@ void TMySQLParser::ParseCreate() {
 
 void TMySQLParser::ParseDrop() {
   NextSym();
+  if (Sy == syIndex) {
+    // DROP INDEX name ON table, as update scripts write it. The model keeps
+    // the index: one the script made itself is told apart by a warning.
+    NextSym();
+    SkipIfExists(false);
+    Check(syIdent);
+    const std::string index = Ident;
+    NextCheck(syOn);
+    NextSym();
+    const std::string table = ReadObjectName();
+    if (Objs)
+      for (int i = 0; i < Objs->Idx.Count(); ++i) {
+        const auto* idx = dynamic_cast<const TIdxData*>(Objs->Idx.Objects(i));
+        if (idx && idx->TblName == table && idx->ObjName() == index) {
+          WrnMsg("Not applied to the model: DROP INDEX " + index + " ON " + table);
+          break;
+        }
+      }
+    // ALGORITHM and LOCK change nothing.
+    SkipTo({syEOF, syTerminator});
+    return;
+  }
   std::string kind;
   if (Sy == syTable || Sy == syTemporary)
     kind = "TABLE";

@@ -863,6 +863,18 @@ void TMySQLParser::ParseAlterTable() {
       NextSym();
       MustBe("KEYS");
       NextSym();
+    } else if (Sy == syDrop) {
+      // DROP of a column, key, index or constraint, as update scripts write
+      // them. The model keeps what is dropped: a table the script made
+      // itself is then told apart by a warning.
+      const std::int32_t start = SyBegPos;
+      int depth = 0;
+      while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma)) {
+        if (Sy == syLParen) ++depth;
+        if (Sy == syRParen) --depth;
+        NextSym();
+      }
+      if (!scratch) WrnMsg("Not applied to the model: ALTER TABLE " + name + " " + TextFrom(start));
     } else if (Sy == syComma) {
       NextSym();
     } else if ((Sy == syIdent && StrQuoteCh != '`' && IsTableOption(AnsiUpperCase(Ident))) || Sy == syDefault ||

@@ -4,7 +4,9 @@
 // the server's own dump of it shows.
 #include <gtest/gtest.h>
 
+#include "ExecutorRun.h"
 #include "mariadb_harness.h"
+#include "qorMySQLExec.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;
@@ -16,6 +18,16 @@ const std::string kNoUpdate = "SET NAMES utf8mb4;\r\n\r\n";
 
 class MariaDB : public testutil::MariaDBHarness {
  protected:
+  // The suite's server listens on a loopback port too, for our own executor.
+  static bool NeedServer() { return testutil::StartOnce(server, skipReason, true); }
+  // The update script through our own executor, as the program runs it.
+  RunResult ExecutorRun(const std::string& aDatabase, const std::string& aFile) {
+    qor::TQORConnection conn;
+    testutil::ConfigureZEOS(conn, qor::TDatabaseType::dbMySQL, server->Port(), aDatabase, "root");
+    qor::TMySQLExec exec;
+    return testutil::RunThroughExecutor(exec, conn, aFile);
+  }
+  void ExpectUpdateMatchesTheMaster(bool aThroughExecutor);
   // Dumps the database and compares the master script with the dump: nothing
   // may be left to do.
   void ExpectMatchesMaster(const std::string& aDatabase) {
@@ -54,7 +66,7 @@ TEST_F(MariaDB, CreationScriptBuildsTheMaster) {
   ExpectMatchesMaster(db);
 }
 
-TEST_F(MariaDB, UpdatedTargetMatchesTheMaster) {
+void MariaDB::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
   if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
   const std::string db = NewDatabase("updated");
   RunResult r = server->Run(dir, db, kData + "shop-v1.sql");
@@ -68,7 +80,11 @@ TEST_F(MariaDB, UpdatedTargetMatchesTheMaster) {
   const std::size_t first = update.find(create);
   ASSERT_NE(first, std::string::npos) << update;
   EXPECT_EQ(update.find(create, first + 1), std::string::npos) << update;
-  r = server->Run(dir, db, dir + "/update.sql");
+  r = aThroughExecutor ? ExecutorRun(db, dir + "/update.sql") : server->Run(dir, db, dir + "/update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
   ExpectMatchesMaster(db);
 }
+
+TEST_F(MariaDB, UpdatedTargetMatchesTheMaster) { ExpectUpdateMatchesTheMaster(false); }
+
+TEST_F(MariaDB, UpdateAppliedThroughOurExecutorMatchesTheMaster) { ExpectUpdateMatchesTheMaster(true); }

@@ -5,7 +5,9 @@
 // PostgreSQL update script that the server runs.
 #include <gtest/gtest.h>
 
+#include "ExecutorRun.h"
 #include "postgres_harness.h"
+#include "qorPGSQLExec.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;
@@ -17,6 +19,14 @@ const std::string kData = std::string(SORVANE_TEST_DATA) + "/";
 class Postgres : public testutil::PostgresHarness {
  protected:
   Postgres() : PostgresHarness(SORVANE_BIN) {}
+  // The update script through our own executor, as the program runs it.
+  RunResult ExecutorRun(const std::string& aDb, const std::string& aFile) {
+    qor::TQORConnection conn;
+    testutil::ConfigureZEOS(conn, qor::TDatabaseType::dbPostgreSQL, port, aDb, "postgres");
+    qor::TPGSQLExec exec;
+    return testutil::RunThroughExecutor(exec, conn, dir + "/" + aFile);
+  }
+  void ExpectUpdateMatchesTheMaster(bool aThroughExecutor);
 };
 
 // The text between the first line that begins with aStart and the next
@@ -39,7 +49,7 @@ TEST_F(Postgres, ScriptComparedWithItselfGivesNoChange) {
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
 }
 
-TEST_F(Postgres, UpdatedTargetMatchesTheMaster) {
+void Postgres::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
   const std::string master = kData + "pg/pg_dump_schema.sql", target = kData + "pg/target_v1.sql";
   // The master's own database, dumped as the server writes it today.
   ASSERT_EQ(CreateDb("m").ExitCode, 0);
@@ -55,7 +65,7 @@ TEST_F(Postgres, UpdatedTargetMatchesTheMaster) {
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string update = ReadFile(dir + "/update.sql");
   ASSERT_FALSE(update.empty()) << r.Err;
-  r = Psql("t", "update.sql");
+  r = aThroughExecutor ? ExecutorRun("t", "update.sql") : Psql("t", "update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
 
   ASSERT_EQ(Dump("t", "target-dump.sql").ExitCode, 0);
@@ -88,6 +98,10 @@ TEST_F(Postgres, UpdatedTargetMatchesTheMaster) {
   EXPECT_EQ(ReadFile(dir + "/again.sql"), "") << got;
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
 }
+
+TEST_F(Postgres, UpdatedTargetMatchesTheMaster) { ExpectUpdateMatchesTheMaster(false); }
+
+TEST_F(Postgres, UpdateAppliedThroughOurExecutorMatchesTheMaster) { ExpectUpdateMatchesTheMaster(true); }
 
 TEST_F(Postgres, FirebirdMasterConvertsIntoAPostgreSQLUpdate) {
   WriteFile("master.sql",

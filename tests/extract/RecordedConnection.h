@@ -21,10 +21,18 @@ struct TRecordedRows {
   std::vector<std::vector<qor::TDataValue>> Rows;
 };
 
-// One statement the kind received: its text and its parameter values.
+// One statement the kind received: its text, its parameter values and
+// whether a transaction was open when it came.
 struct TSentQuery {
   std::string SQL;
   std::vector<std::string> Params;
+  bool InTransaction = false;
+};
+
+// The user name and password a connect logged in with.
+struct TRecordedLogin {
+  std::string UserName;
+  std::string Password;
 };
 
 struct TRecordedServer {
@@ -32,8 +40,10 @@ struct TRecordedServer {
   // failing query. Unset, every query gives no rows.
   std::function<TRecordedRows(const TSentQuery&)> Answer;
   std::vector<TSentQuery> Sent;
+  std::vector<TRecordedLogin> Logins;
   int Connects = 0;
   bool Connected = false;
+  bool InTransaction = false;
 };
 
 inline TRecordedServer& RecordedServer() {
@@ -59,7 +69,7 @@ class RecordedQuery : public qor::TQORQuery {
  public:
   void Open() override {
     CheckDatabase();
-    TSentQuery sent{SQLText(), {}};
+    TSentQuery sent{SQLText(), {}, RecordedServer().InTransaction};
     for (int i = 0; i < Params().Count(); ++i) sent.Params.push_back(Params().ValueAt(i).AsString());
     RecordedServer().Sent.push_back(sent);
     fRows = RecordedServer().Answer ? RecordedServer().Answer(sent) : TRecordedRows{};
@@ -102,9 +112,19 @@ class RecordedDatabase : public qor::TQORDatabase {
   using qor::TQORDatabase::TQORDatabase;
   bool Connected() const override { return RecordedServer().Connected; }
   void SetConnected(bool aValue) override {
-    if (aValue && !RecordedServer().Connected) ++RecordedServer().Connects;
-    RecordedServer().Connected = aValue;
+    TRecordedServer& server = RecordedServer();
+    if (aValue && !server.Connected) {
+      ++server.Connects;
+      const qor::TConnectionOptions& o = Connection()->ConnectionOptions();
+      server.Logins.push_back({o.UserName, o.Password});
+    }
+    server.Connected = aValue;
+    if (!aValue) server.InTransaction = false;
   }
+  void StartTransaction() override { RecordedServer().InTransaction = true; }
+  void Commit() override { RecordedServer().InTransaction = false; }
+  void Rollback() override { RecordedServer().InTransaction = false; }
+  bool InTransaction() const override { return RecordedServer().InTransaction; }
 };
 
 // Registered once per test program under the kind cnIBX.

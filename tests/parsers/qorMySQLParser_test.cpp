@@ -267,9 +267,11 @@ TEST_F(MySQLParserTest, AlterTable) {
   EXPECT_EQ(t->MySQLOptions().AutoIncrement, 100);
   EXPECT_NE(ConstraintOf("t", TConstraintType::ctPKey), nullptr);
 
+  // A DROP clause is read, not applied (see DropFormsOfUpdateScriptsAreReadAndReported).
   Parse("ALTER TABLE t DROP COLUMN x;\n");
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0], "Unknown/Invalid symbol in ALTER: DROP");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(parser.MsgManager()->IsWrn());
+  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "x", "c"}));
 }
 
 // ---- scanner and statement loop ------------------------------------------------------
@@ -319,21 +321,52 @@ TEST_F(MySQLParserTest, StatementsAndReports) {
       "SELECT 1;\n");
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Missing: DDL-statement. <Proc: ParseText>",
                                                "Missing: DDL-statement. <Proc: ParseText>"}));
-  ASSERT_EQ(reports.size(), 4u);
+  // Every statement is reported, also those that build nothing here (the
+  // executor sends them); the SELECT the script reader refuses is not.
+  ASSERT_EQ(reports.size(), 7u);
   EXPECT_EQ(reports[0].Typ, TStatType::stConnect);
   EXPECT_EQ(reports[0].ObjName, "shop");
   EXPECT_EQ(parser.ConnectionOptions().DatabaseName, "shop");
   EXPECT_EQ(reports[1].Typ, TStatType::stSetNames);
   EXPECT_EQ(model.MySQLServerOptions().Names, "'utf8'");
-  EXPECT_EQ(reports[2].Typ, TStatType::stInsert);
-  EXPECT_EQ(reports[2].ObjName, "t");
-  EXPECT_EQ(reports[2].ObjType, TDbObject::dboTable);
-  EXPECT_EQ(reports[2].Operation, TDbOperation::odbInsert);
-  EXPECT_EQ(reports[2].Text, "INSERT INTO t VALUES (1, 'x;y', 'O\\'Brien')");
-  EXPECT_EQ(reports[3].Typ, TStatType::st_Commit);
+  EXPECT_EQ(reports[2].Typ, TStatType::stStatement);
+  EXPECT_EQ(reports[2].Text, "SET @a = 1, b = (1 + 2)");
+  EXPECT_EQ(reports[3].Typ, TStatType::stInsert);
+  EXPECT_EQ(reports[3].ObjName, "t");
+  EXPECT_EQ(reports[3].ObjType, TDbObject::dboTable);
+  EXPECT_EQ(reports[3].Operation, TDbOperation::odbInsert);
+  EXPECT_EQ(reports[3].Text, "INSERT INTO t VALUES (1, 'x;y', 'O\\'Brien')");
+  EXPECT_EQ(reports[4].Text, "LOCK TABLES t WRITE");
+  EXPECT_EQ(reports[5].Text, "UNLOCK TABLES");
+  EXPECT_EQ(reports[6].Typ, TStatType::st_Commit);
   // Only the first error is announced, with the place it was found.
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_NE(announced[0].find("Script: " + file + " Line:7"), std::string::npos) << announced[0];
+}
+
+TEST_F(MySQLParserTest, DropFormsOfUpdateScriptsAreReadAndReported) {
+  Parse(
+      "CREATE TABLE t (a INT NOT NULL, b INT, c INT, PRIMARY KEY (a), KEY ix_b (b));\n"
+      "ALTER TABLE t DROP PRIMARY KEY, DROP COLUMN c, ADD d INT;\n"
+      "DROP INDEX ix_b ON t;\n"
+      "ALTER TABLE other DROP FOREIGN KEY fk_other, DROP INDEX ix_other, DROP CHECK chk;\n"
+      "DROP INDEX IF EXISTS ix_other ON other ALGORITHM = INPLACE;\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports[1].Text, "ALTER TABLE t DROP PRIMARY KEY, DROP COLUMN c, ADD d INT");
+  EXPECT_EQ(reports[1].Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(reports[2].Text, "DROP INDEX ix_b ON t");
+  EXPECT_EQ(reports[2].Operation, TDbOperation::odbDrop);
+  // The model keeps what is dropped from a table of the script, and says so;
+  // a table the script does not hold is altered silently.
+  std::vector<std::string> warnings;
+  for (const auto& m : parser.MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) warnings.push_back(m->Msg);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Not applied to the model: ALTER TABLE t DROP PRIMARY KEY",
+                                                "Not applied to the model: ALTER TABLE t DROP COLUMN c",
+                                                "Not applied to the model: DROP INDEX ix_b ON t"}));
+  ASSERT_NE(model.GetTable("t"), nullptr);
+  EXPECT_EQ(Names(model.GetTable("t")->Flds), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 TEST_F(MySQLParserTest, VersionedComments) {
