@@ -13,9 +13,9 @@
 #include "qorComp_Prc.h"
 #include "qorComp_Tbl.h"
 #include "qorMsg.h"
+#include "qorPGDatabaseExtract_Rows.h"
 #include "qorPGSQLParser.h"
 #include "qorSQLParser.h"
-#include "qorPGDatabaseExtract_Rows.h"
 
 namespace qor {
 
@@ -35,7 +35,6 @@ bool IsGeneratedCheckName(const std::string& aDomain, const std::string& aName) 
     if (aName[i] < '0' || aName[i] > '9') return false;
   return true;
 }
-
 
 }  // namespace
 

@@ -63,6 +63,7 @@ class TPGDBExtract : public TCustomDBExtract {
   std::vector<std::string> OpClassOperatorsSQL(std::uint32_t aClassOID) const;
   std::vector<std::string> OpClassFunctionsSQL(std::uint32_t aClassOID) const;
   std::vector<std::string> SequencesSQL() const;
+  std::vector<std::string> RelationsSQL(const std::vector<std::string>& aColumns, const std::string& aKinds) const;
   std::vector<std::string> TablesSQL() const;
   std::vector<std::string> ViewsSQL() const;
   static std::vector<std::string> RulesSQL();
@@ -114,6 +115,9 @@ class TPGDBExtract : public TCustomDBExtract {
   void ReadArgList(TQORQuery& aQuery, TDbObj* aOwner, std::string aTypes, std::string aNames, std::string aModes,
                    TOwnedNamedList<TFldData>& aList);
   void ExtractSequences();
+  // Name, owner, schema, description and columns of a table or view from
+  // the run query's row.
+  void ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds);
   void ExtractTables();
   void ExtractViews();
   void ExtractRules();

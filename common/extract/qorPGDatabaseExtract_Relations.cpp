@@ -221,23 +221,49 @@ void TPGDBExtract::ExtractSequences() {
 
 // ---- tables and views ----------------------------------------------------------------------------
 
-TLines TPGDBExtract::TablesSQL() const {
-  TLines select{" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
-                "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
-                AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relhastriggers AS hastriggers,"
-                                                                    : "        c.reltriggers > 0 AS hastriggers,",
-                "        c.oid, d.description"};
+// The tables and the views: the same relation query, the columns and the
+// relation kinds of each.
+TLines TPGDBExtract::RelationsSQL(const TLines& aColumns, const std::string& aKinds) const {
+  TLines select = aColumns;
   TLines from{"   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
               "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
               "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
               "                                            and (d.objsubid = 0 or d.objsubid is null)",
               "                                            and d.classoid = " + std::to_string(PGClassOID)};
   AddOwner(select, from, "c.relowner");
-  // Partitioned tables are tables too.
-  from.insert(from.end(), {"  WHERE c.relkind in ('r', 'p') ", "  AND n.nspname not in " + kSystemSchemas,
+  from.insert(from.end(), {"  WHERE c.relkind " + aKinds, "  AND n.nspname not in " + kSystemSchemas,
                            "  ORDER BY n.nspname, c.relname"});
   select.insert(select.end(), from.begin(), from.end());
   return select;
+}
+
+TLines TPGDBExtract::TablesSQL() const {
+  // Partitioned tables are tables too.
+  return RelationsSQL(
+      {" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
+       "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
+       AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relhastriggers AS hastriggers,"
+                                                           : "        c.reltriggers > 0 AS hastriggers,",
+       "        c.oid, d.description"},
+      "in ('r', 'p') ");
+}
+
+TLines TPGDBExtract::ViewsSQL() const {
+  return RelationsSQL({" SELECT n.nspname AS schemaname, c.relname AS tablename,",
+                       "        pg_get_userbyid(c.relowner) AS tableowner,",
+                       "        t.spcname AS \"tablespace\", d.description,",
+                       "        c.oid, pg_catalog.pg_get_viewdef(c.oid) as view_def"},
+                      "= 'v'");
+}
+
+void TPGDBExtract::ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds) {
+  TQORQuery& q = Query();
+  aRelation.SetObjName(RowText(q, "TABLENAME"));
+  aRelation.OwnUser = HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER");
+  aRelation.SetSchema(RowText(q, "SCHEMANAME"));
+  aRelation.SetDescription(Description(q));
+  ExtractColumns(aColumns, RowOid(q, "OID"), aRelation, aFlds);
+  LogObject(aRelation.ObjFullName());
 }
 
 void TPGDBExtract::ExtractTables() {
@@ -248,34 +274,12 @@ void TPGDBExtract::ExtractTables() {
   q.Open();
   for (; !q.Eof(); q.Next()) {
     auto tbl = std::make_unique<TTblData>(Model());
-    tbl->SetObjName(RowText(q, "TABLENAME"));
-    tbl->OwnUser = HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER");
-    tbl->SetSchema(RowText(q, "SCHEMANAME"));
-    tbl->SetDescription(Description(q));
-    ExtractColumns(*columns, RowOid(q, "OID"), *tbl, tbl->Flds);
-    LogObject(tbl->ObjFullName());
+    ReadRelation(*columns, *tbl, tbl->Flds);
     AddObj(std::move(tbl));
     AppProcessMessages();
     if (StopRequested()) break;
   }
   CloseQuery();
-}
-
-TLines TPGDBExtract::ViewsSQL() const {
-  TLines select{" SELECT n.nspname AS schemaname, c.relname AS tablename,",
-                "        pg_get_userbyid(c.relowner) AS tableowner,",
-                "        t.spcname AS \"tablespace\", d.description,",
-                "        c.oid, pg_catalog.pg_get_viewdef(c.oid) as view_def"};
-  TLines from{"   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
-              "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
-              "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
-              "                                            and (d.objsubid = 0 or d.objsubid is null)",
-              "                                            and d.classoid = " + std::to_string(PGClassOID)};
-  AddOwner(select, from, "c.relowner");
-  from.insert(from.end(), {"  WHERE c.relkind = 'v'", "  AND n.nspname not in " + kSystemSchemas,
-                           "  ORDER BY n.nspname, c.relname"});
-  select.insert(select.end(), from.begin(), from.end());
-  return select;
 }
 
 void TPGDBExtract::ExtractViews() {
@@ -286,17 +290,12 @@ void TPGDBExtract::ExtractViews() {
   q.Open();
   for (; !q.Eof(); q.Next()) {
     auto viw = std::make_unique<TViwData>(Model());
-    viw->SetObjName(RowText(q, "TABLENAME"));
-    viw->OwnUser = HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER");
-    viw->SetSchema(RowText(q, "SCHEMANAME"));
     // The server ends the query it prints with ";", which the view's text
     // as a script holds it does not.
     std::string body = ServerText(RowText(q, "VIEW_DEF"));
     if (!body.empty() && body.back() == ';') body = TrimRight(body.substr(0, body.size() - 1));
     viw->SetBody(body);
-    viw->SetDescription(Description(q));
-    ExtractColumns(*columns, RowOid(q, "OID"), *viw, viw->Flds);
-    LogObject(viw->ObjFullName());
+    ReadRelation(*columns, *viw, viw->Flds);
     AddObj(std::move(viw));
     AppProcessMessages();
     if (StopRequested()) break;
@@ -509,9 +508,9 @@ void TPGDBExtract::ExtractIndexes() {
     // become the index's columns; expressions, operator classes, collations
     // and NULLS orders keep the list as written, as a script's index does.
     const std::string def = RowText(q, "INDEX_DEF");
-    const std::string using_ = " USING " + method + " ";
-    const std::size_t at = def.find(using_);
-    const std::string list = at == std::string::npos ? std::string() : Parenthesized(def, at + using_.size());
+    const std::string usingMethod = " USING " + method + " ";
+    const std::size_t at = def.find(usingMethod);
+    const std::string list = at == std::string::npos ? std::string() : Parenthesized(def, at + usingMethod.size());
     bool plain = !list.empty();
     std::vector<std::pair<std::string, bool>> columns;
     for (const std::string& element : plain ? SplitElements(list) : std::vector<std::string>()) {
