@@ -538,6 +538,51 @@ TEST_F(MSSQLRoutinesTest, RulesDefaultsAndBindings) {
                                                 "User data type: NOTYPE not found for rule: R2."}));
 }
 
+TEST_F(MSSQLRoutinesTest, PubsStyleScript) {
+  // The system-procedure calls and bodies of an old sample-database script:
+  // types by sp_addtype with a bare name, database options, INSERT without
+  // INTO, old-style joins, a trigger with IF ... BEGIN RAISERROR ... END.
+  Read(
+      "USE master\r\nGO\r\n"
+      "if exists (select * from sysdatabases where name='pubs')\r\n  drop database pubs\r\nGO\r\n"
+      "CHECKPOINT\r\nGO\r\n"
+      "exec sp_dboption 'pubs','trunc. log on chkpt.','true'\r\nGO\r\n"
+      "sp_dboption pubs, 'select into/bulkcopy', true\r\nGO\r\n"
+      "execute sp_addtype id ,'varchar(11)' ,'NOT NULL'\r\nGO\r\n"
+      "execute sp_addtype tid, 'varchar(6)', 'NOT NULL', 'dbo'\r\nGO\r\n"
+      "EXEC sp_addmessage 50001, 16, N'Job id %d expects %s.', @lang = 'us_english'\r\nGO\r\n"
+      "CREATE TABLE authors (au_id id CHECK (au_id like '[0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]')\r\n"
+      "  CONSTRAINT UPKCL_auidind PRIMARY KEY CLUSTERED, au_lname varchar(40) NOT NULL)\r\nGO\r\n"
+      "CREATE TABLE titleauthor (au_id id REFERENCES authors(au_id), title_id tid, royaltyper int)\r\nGO\r\n"
+      "set nocount on\r\nset dateformat mdy\r\n"
+      "insert authors values('409-56-7008', 'Bennet')\r\nGO\r\n"
+      "CREATE VIEW titleview AS\r\nselect au_lname, royaltyper from authors, titleauthor\r\n"
+      "where authors.au_id = titleauthor.au_id\r\nGO\r\n"
+      "CREATE PROCEDURE byroyalty @percentage int\r\nAS\r\n"
+      "select au_id from titleauthor\r\nwhere titleauthor.royaltyper = @percentage\r\nGO\r\n"
+      "CREATE TRIGGER authors_ins ON authors FOR insert, UPDATE AS\r\n"
+      "declare @n int\r\nselect @n = count(*) from inserted i\r\n"
+      "IF (@n = 0) and (@n <> 10)\r\nbegin\r\n"
+      "  raiserror ('Nothing inserted: %d.', 16, 1, @n)\r\n  ROLLBACK TRANSACTION\r\nend\r\nGO\r\n"
+      "GRANT EXECUTE ON byroyalty TO public\r\nGO\r\n");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  TDmnData* id = model.GetDomain("ID");
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->SysDataType, "VARCHAR(11)");
+  EXPECT_FALSE(id->fData->Nullable);
+  ASSERT_NE(model.GetDomain("TID"), nullptr);
+  EXPECT_EQ(model.GetTableField("DBO.AUTHORS", "AU_ID")->DomainName, "ID");
+  EXPECT_EQ(Uses(model.GetTableField("DBO.AUTHORS", "AU_ID")), (std::vector<std::string>{"ID"}));
+  EXPECT_EQ(Uses(model.GetView("DBO.TITLEVIEW")), (std::vector<std::string>{"AUTHORS", "TITLEAUTHOR"}));
+  EXPECT_EQ(Uses(model.GetProcedure("DBO.BYROYALTY")), (std::vector<std::string>{"TITLEAUTHOR"}));
+  EXPECT_EQ(Uses(model.GetTrigger("DBO.AUTHORS_INS")), (std::vector<std::string>{"AUTHORS"}));
+  ASSERT_EQ(model.Gnt.Count(), 1);
+
+  parser.MsgManager()->Clear();
+  Read("exec sp_dboption pubs, 'select into', 5\r\nGO\r\n");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Must be: TRUE / FALSE / <StrVal>"}));
+}
+
 TEST_F(MSSQLRoutinesTest, SplitDottedNames) {
   std::string before, last;
   TMSSQLParser::SplitDottedName(" [dbo].[Orders].[Customer Id] ", before, last);
