@@ -158,9 +158,14 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseCreateDefault(TDefData* aDefault);
 
   // ---- system procedures, grants -----------------------------------------------------------
+  // The system procedures that build or change objects; False for any other.
+  bool ParseSystemProcedure(const std::string& aProc, TDbObj* aObj);
   void ParseAddType();
   void ParseBindRule();
   void ParseBindDefault();
+  // The arguments of sp_bindrule and sp_bindefault, and the statement fields.
+  void ReadBindingArguments(std::string& aBound, std::string& aTable, std::string& aTarget);
+  TFldData* BoundColumn(const std::string& aTable, const std::string& aTarget) const;
   void ParseAddMessage();
   void ParseDbOption();
   void ParseExecuteSql(TDbObj* aObj);

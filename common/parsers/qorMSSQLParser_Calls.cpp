@@ -80,92 +80,100 @@ void TMSSQLParser::ParseAddType() {
   AddObj(dmn, true);
 }
 
-void TMSSQLParser::ParseBindRule() {
+void TMSSQLParser::ReadBindingArguments(std::string& aBound, std::string& aTable, std::string& aTarget) {
+  // 'object', 'table.column' | 'type' [, futureonly]; names in the model's case.
   Check(syStringValue);
-  std::string before, rule, table, target;
-  SplitDottedName(StrVal, before, rule);
+  std::string before;
+  SplitDottedName(StrVal, before, aBound);
   NextCheck(syComma);
   NextCheck(syStringValue);
-  SplitDottedName(StrVal, table, target);
-  DoLogNextLine(target);
+  SplitDottedName(StrVal, aTable, aTarget);
   NextSym();
   if (Sy == syComma) {
     NextSym();
     NextSym();
   }
-  rule = NameCase(rule);
-  table = NameCase(table);
-  target = NameCase(target);
+  aBound = NameCase(aBound);
+  aTable = NameCase(aTable);
+  aTarget = NameCase(aTarget);
+  if (!aTable.empty()) {
+    stDbObj = TDbObject::dboField;
+    stOwnName = aTable;
+  } else {
+    stDbObj = TDbObject::dboDomain;
+  }
+  stObjName = aTarget;
+  stDbOper = TDbOperation::odbAlter;
+}
+
+TFldData* TMSSQLParser::BoundColumn(const std::string& aTable, const std::string& aTarget) const {
+  if (!Objs) return nullptr;
+  // A table named without its owner belongs to dbo.
+  TFldData* fld = Objs->GetTableField(QualifyName(aTable, "", true), aTarget);
+  return fld ? fld : Objs->GetTableField(aTable, aTarget);
+}
+
+void TMSSQLParser::ParseBindRule() {
+  std::string rule, table, target;
+  ReadBindingArguments(rule, table, target);
+  DoLogNextLine(target);
   if (!Objs) return;
   if (!Objs->Rul.FindObject(rule)) ErrMsg("Rule not found: " + rule + ".");
   if (!table.empty()) {
-    // A table named without its owner belongs to dbo.
-    TFldData* fld = Objs->GetTableField(QualifyName(table, "", true), target);
-    if (!fld) fld = Objs->GetTableField(table, target);
-    if (fld)
+    if (TFldData* fld = BoundColumn(table, target))
       fld->RuleName = rule;
     else
       ErrMsg("Table field: " + table + "." + target + " not found for rule: " + rule + ".");
-    stDbObj = TDbObject::dboField;
-    stObjName = target;
-    stOwnName = table;
     DoLogNextLine("sp_bindrule: " + rule + " to " + table + "." + target);
   } else {
     if (TDmnData* dmn = Objs->GetDomain(target))
       dmn->fData->RuleName = rule;
     else
       ErrMsg("User data type: " + target + " not found for rule: " + rule + ".");
-    stDbObj = TDbObject::dboDomain;
-    stObjName = target;
     DoLogNextLine("sp_bindrule: " + rule + " to " + target);
   }
-  stDbOper = TDbOperation::odbAlter;
 }
 
 void TMSSQLParser::ParseBindDefault() {
-  // sp_bindefault 'default', 'table.column' | 'type' [, futureonly]: the
-  // column or type uses the default object, which must exist before it. The
-  // column keeps no default value of its own: a bound default is no DEFAULT
-  // clause of the column.
-  Check(syStringValue);
-  std::string before, def, table, target;
-  SplitDottedName(StrVal, before, def);
-  NextCheck(syComma);
-  NextCheck(syStringValue);
-  SplitDottedName(StrVal, table, target);
-  NextSym();
-  if (Sy == syComma) {
-    NextSym();
-    NextSym();
-  }
-  def = NameCase(def);
-  table = NameCase(table);
-  target = NameCase(target);
+  // The column or type uses the default object, which must exist before it.
+  // The column keeps no default value of its own: a bound default is no
+  // DEFAULT clause of the column.
+  std::string def, table, target;
+  ReadBindingArguments(def, table, target);
   if (!Objs) return;
-  if (!Objs->Def.FindObject(def)) ErrMsg("Default not found: " + def + ".");
+  TDbObj* defObj = Objs->Def.FindObject(def);
+  if (!defObj) ErrMsg("Default not found: " + def + ".");
+  TDbObj* user = nullptr;
   if (!table.empty()) {
-    TFldData* fld = Objs->GetTableField(QualifyName(table, "", true), target);
-    if (!fld) fld = Objs->GetTableField(table, target);
-    if (fld) {
-      if (TDbObj* obj = Objs->Def.FindObject(def)) AddDependency(fld, obj, "");
-    } else {
-      ErrMsg("Table field: " + table + "." + target + " not found for default: " + def + ".");
-    }
-    stDbObj = TDbObject::dboField;
-    stObjName = target;
-    stOwnName = table;
+    user = BoundColumn(table, target);
+    if (!user) ErrMsg("Table field: " + table + "." + target + " not found for default: " + def + ".");
     DoLogNextLine("sp_bindefault: " + def + " to " + table + "." + target);
   } else {
-    if (TDmnData* dmn = Objs->GetDomain(target)) {
-      if (TDbObj* obj = Objs->Def.FindObject(def)) AddDependency(dmn, obj, "");
-    } else {
-      ErrMsg("User data type: " + target + " not found for default: " + def + ".");
-    }
-    stDbObj = TDbObject::dboDomain;
-    stObjName = target;
+    user = Objs->GetDomain(target);
+    if (!user) ErrMsg("User data type: " + target + " not found for default: " + def + ".");
     DoLogNextLine("sp_bindefault: " + def + " to " + target);
   }
-  stDbOper = TDbOperation::odbAlter;
+  if (user && defObj) AddDependency(user, defObj, "");
+}
+
+bool TMSSQLParser::ParseSystemProcedure(const std::string& aProc, TDbObj* aObj) {
+  if (aProc == "sp_addtype")
+    ParseAddType();
+  else if (aProc == "sp_bindrule")
+    ParseBindRule();
+  else if (aProc == "sp_bindefault")
+    ParseBindDefault();
+  else if (aProc == "sp_addmessage")
+    ParseAddMessage();
+  else if (aProc == "sp_dboption")
+    ParseDbOption();
+  else if (aProc == "sp_executesql")
+    ParseExecuteSql(aObj);
+  else if (aProc == "sp_addextendedproperty")
+    ParseAddExtendedProperty();
+  else
+    return false;
+  return true;
 }
 
 void TMSSQLParser::ParseAddMessage() { ReadArgumentList(nullptr); }

@@ -315,21 +315,8 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
             NextCheck(syIntegerValue);
             NextSym();
           }
-        } else if (proc == "sp_addtype" || proc == "sp_bindrule" || proc == "sp_bindefault" ||
-                   proc == "sp_addextendedproperty" || proc == "sp_executesql" || proc == "sp_dboption") {
+        } else if (ParseSystemProcedure(proc, aObj)) {
           // The first statement of a batch may call a procedure without EXEC.
-          if (proc == "sp_addtype")
-            ParseAddType();
-          else if (proc == "sp_bindrule")
-            ParseBindRule();
-          else if (proc == "sp_bindefault")
-            ParseBindDefault();
-          else if (proc == "sp_addextendedproperty")
-            ParseAddExtendedProperty();
-          else if (proc == "sp_executesql")
-            ParseExecuteSql(aObj);
-          else
-            ParseDbOption();
         } else if (skip) {
           // A procedure called without EXEC: the call ends the batch's statements.
           SkipBatch();

@@ -245,23 +245,7 @@ void TMSSQLParser::ParseExecute(TDbObj* aObj) {
       }
     }
     ReadObjName(TDbObject::dboUnknown, false);
-    const std::string proc = AnsiLowerCase(IdentObjName);
-    if (proc == "sp_addtype")
-      ParseAddType();
-    else if (proc == "sp_bindrule")
-      ParseBindRule();
-    else if (proc == "sp_bindefault")
-      ParseBindDefault();
-    else if (proc == "sp_addmessage")
-      ParseAddMessage();
-    else if (proc == "sp_dboption")
-      ParseDbOption();
-    else if (proc == "sp_executesql")
-      ParseExecuteSql(aObj);
-    else if (proc == "sp_addextendedproperty")
-      ParseAddExtendedProperty();
-    else
-      ReadArgumentList(aObj);
+    if (!ParseSystemProcedure(AnsiLowerCase(IdentObjName), aObj)) ReadArgumentList(aObj);
     return;
   }
   if (Sy == syLParen) {
