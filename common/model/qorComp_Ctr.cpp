@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "qorCompObj.h"
+#include "qorComp_Viw.h"
 #include "qorDialect.h"
 #include "qorSorvane.h"
 
@@ -264,8 +265,12 @@ void TCtrData::DoBeforeDrop() {
   if (DatabaseType() == dbInterBase)
     if (TCustomSQLExec* exec = SQLExec()) exec->AddReConnect();
   for (int i = 0; i < UseIn().Count(); ++i) {
-    auto* fk = dynamic_cast<TCtrData*>(UseIn()[i]->Obj.get());
+    TDbObj* user = UseIn()[i]->Obj.get();
+    auto* fk = dynamic_cast<TCtrData*>(user);
     if (fk && fk->ctType() == ctFKey) fk->DropDependDef();
+    // A PostgreSQL view that groups by the key selects the table's other
+    // columns through it: the server refuses to drop the key under it.
+    if (dynamic_cast<TViwData*>(user) && user->ObjCreated() && DatabaseType() == dbPostgreSQL) user->DropDependDef();
   }
 }
 

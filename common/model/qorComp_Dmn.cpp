@@ -168,6 +168,7 @@ void TDmnData::DoBeforeDrop() {
 // ---- TPGTypeOptions --------------------------------------------------------------
 
 std::string TPGTypeOptions::Def() const {
+  if (!RangeOptions.empty()) return " AS RANGE (" + Trim(RangeOptions) + ")";
   if (!EnumLabels.empty()) {
     std::string labels;
     for (const std::string& label : EnumLabels)

@@ -44,6 +44,8 @@ class TPGTypeOptions : public TObject {
   TOwnedNamedList<TFldData> Flds;  // attributes; non-empty means composite
   // The labels of an enum type, in their sort order; non-empty means enum.
   std::vector<std::string> EnumLabels;
+  // The options of a range type as written; non-empty means range.
+  std::string RangeOptions;
 };
 
 // A domain or user type. fData is the base type (for an Oracle VARRAY or

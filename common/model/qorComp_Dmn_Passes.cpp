@@ -95,6 +95,67 @@ bool OnlyLabelsAdded(const std::vector<std::string>& aMaster, const std::vector<
   return true;
 }
 
+// The column names the type: bare, or with its schema.
+bool ColumnOfType(const TFldData& aFld, const TDmnData& aType) {
+  if (aFld.FieldType != TDBFieldType::iftDomain) return false;
+  return SameText(aFld.DomainName, aType.ObjName()) ||
+         (!aType.Schema().empty() && SameText(aFld.DomainName, aType.Schema() + "." + aType.ObjName()));
+}
+
+// An enum whose labels were removed or reordered, while columns hold its
+// values: the old type is renamed aside, the new one created, each column
+// converted through text (a value whose label is gone stops the script, so
+// nothing is lost unseen) and the old type dropped. Views over the columns
+// would block the change: they are dropped first, and the view passes
+// create them again.
+void RecreatePGEnum(TSorvane& s, TDmnData& M, TDmnData& T) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TObjs& target = *s.TObjs();
+  std::vector<std::pair<TTblData*, TFldData*>> columns;
+  ForEachOf<TTblData>(target.Tbl, [&](TTblData& tbl) {
+    if (!tbl.ObjCreated()) return;
+    for (auto& entry : tbl.Flds)
+      if (entry.Obj && entry.Obj->ObjCreated() && ColumnOfType(*entry.Obj, T)) columns.emplace_back(&tbl, entry.Obj.get());
+  });
+  const int start = exec.StatementsCount();
+  if (columns.empty()) {
+    T.DropDependDef();
+    M.CreateDependDef();
+  } else {
+    std::vector<TViwData*> views;
+    for (auto [tbl, fld] : columns)
+      for (TDbObj* used : {static_cast<TDbObj*>(tbl), static_cast<TDbObj*>(fld)})
+        for (auto& entry : used->UseIn())
+          if (auto* viw = dynamic_cast<TViwData*>(entry.Obj->Obj.get());
+              viw && viw->ObjCreated() && std::find(views.begin(), views.end(), viw) == views.end())
+            views.push_back(viw);
+    for (TViwData* viw : views) viw->DropDependDef();
+
+    std::string aside = T.ObjName() + "_old";
+    for (int n = 1; target.Dmn.Contains((T.Schema().empty() ? "" : T.Schema() + ".") + aside); ++n)
+      aside = T.ObjName() + "_old" + IntToStr(n);
+    const std::string asideName = (T.Schema().empty() ? "" : T.QuoteIdent(T.Schema()) + ".") + T.QuoteIdent(aside);
+    auto add = [&](const std::string& aText) {
+      exec.Add(aText, TStatType::stStatement, M.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+    };
+    add("ALTER TYPE " + T.ObjFullName() + " RENAME TO " + T.QuoteIdent(aside));
+    T.SetObjCreated(false);
+    M.SetObjCreated(false);
+    M.CreateDependDef();
+    for (auto [tbl, fld] : columns) {
+      const std::string alter = "ALTER TABLE " + tbl->ObjFullName() + " ALTER COLUMN " + fld->QuoteIdent(fld->ObjName());
+      // A default of the old type cannot be cast: it goes and comes back.
+      if (!fld->DefValue().empty()) add(alter + " DROP DEFAULT");
+      add(alter + " TYPE " + M.ObjFullName() + " USING " + fld->QuoteIdent(fld->ObjName()) + "::text::" +
+          M.ObjFullName());
+      if (!fld->DefValue().empty()) add(alter + " SET DEFAULT " + fld->DefValue());
+    }
+    add("DROP TYPE " + asideName);
+  }
+  if (exec.StatementsCount() > start)
+    s.WrnScript().Add("Type " + M.ObjFullName() + ": Drop and create again", exec.GetStatement(start));
+}
+
 // A type of CREATE TYPE (enum, composite or base) that differs.
 void AlterPGType(TSorvane& s, TDmnData& M, TDmnData& T) {
   if (M.PGOptions->PGType == T.PGOptions->PGType && M.Def() == T.Def()) return;
@@ -117,8 +178,11 @@ void AlterPGType(TSorvane& s, TDmnData& M, TDmnData& T) {
     if (first) s.WrnScript().Add("Type " + M.ObjFullName() + ": Add enum labels", first);
     return;
   }
-  // A removed or reordered label, a changed attribute or option: the type
-  // is dropped and created again.
+  if (M.PGOptions->PGType && T.PGOptions->PGType && !labels.empty() && !old.empty()) {
+    RecreatePGEnum(s, M, T);
+    return;
+  }
+  // A changed attribute or option: the type is dropped and created again.
   const int start = exec.StatementsCount();
   T.DropDependDef();
   M.CreateDependDef();

@@ -51,7 +51,9 @@ void TGnrData::SetNoCache(bool aValue) {
 
 // ---- SQL texts ----------------------------------------------------------------------
 
-std::string TGnrData::Def() const {
+std::string TGnrData::Def() const { return DefWith(true); }
+
+std::string TGnrData::DefWith(bool aOwned) const {
   const std::string name = QuoteIdent(ObjName());
   std::string s;
   switch (DatabaseType()) {
@@ -90,10 +92,20 @@ std::string TGnrData::Def() const {
       if (!StartWith.empty()) s += " START WITH " + StartWith;
       if (!fCache.empty()) s += " CACHE " + fCache;
       if (Cycle) s += " CYCLE";
-      if (!OwnedBy.empty()) s += " OWNED BY " + OwnedBy;
+      if (!OwnedBy.empty() && aOwned) s += " OWNED BY " + OwnedBy;
       return s;
     default: return "CREATE GENERATOR " + name;
   }
+}
+
+std::string TGnrData::CreateDef() const {
+  if (DatabaseType() != dbPostgreSQL || CompExclude) return TDbObj::CreateDef();
+  if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
+  return DefWith(false);
+}
+
+std::string TGnrData::OwnedByDef() const {
+  return "ALTER SEQUENCE " + ObjFullName() + " OWNED BY " + (OwnedBy.empty() ? std::string("NONE") : OwnedBy);
 }
 
 std::string TGnrData::DropDef() const {
@@ -104,7 +116,9 @@ std::string TGnrData::DropDef() const {
         return BlockComment("Drop generator: " + QuoteIdent(ObjName())) + "\r\n" +
                "DELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = " + QuotedStr(ObjName());
       return "DROP GENERATOR " + QuoteIdent(ObjName());
-    case dbPostgreSQL:
+    // A sequence owned by a column goes with the column's table when that
+    // is dropped first.
+    case dbPostgreSQL: return (OwnedBy.empty() ? "DROP SEQUENCE " : "DROP SEQUENCE IF EXISTS ") + ObjFullName();
     case dbOracle: return "DROP SEQUENCE " + ObjFullName();
     default: return {};
   }
@@ -159,14 +173,27 @@ void CreateGenerators(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TPassFrame frame(exec, Header(s.TObjs()->DatabaseType(), "Create"));
   // The generators are written directly, not in dependency order, and stay
-  // marked as not created.
+  // marked as not created; PostgreSQL sequences, which this pass writes
+  // before the tables whose defaults call them, are marked created.
+  const bool pg = s.TObjs()->DatabaseType() == dbPostgreSQL;
   ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& g) {
     if (g.CompExclude || g.RefObj() || g.ObjCreated()) return;
     frame.Take();
     exec.Add(g.CreateDef(), TStatType::stStatement, g.ObjName(), TDbObject::dboGenerator, TDbOperation::odbCreate);
+    if (pg) g.SetObjCreated(true);
     if (Descriptions(s) && !g.Description().empty()) exec.AddDescription(&g);
   });
   frame.Close();
+}
+
+void OwnSequences(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  // A new sequence was created without its owner, a column of a table that
+  // may not have existed yet; now that the tables stand it is tied to it.
+  ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& g) {
+    if (g.CompExclude || g.RefObj() || g.OwnedBy.empty()) return;
+    exec.Add(g.OwnedByDef(), TStatType::stStatement, g.ObjName(), TDbObject::dboGenerator, TDbOperation::odbAlter);
+  });
 }
 
 void AlterGenerators(TSorvane& s) {
@@ -176,6 +203,10 @@ void AlterGenerators(TSorvane& s) {
     auto* t = dynamic_cast<TGnrData*>(m.RefObj());
     if (!t) return;
     if (target == dbOracle || target == dbPostgreSQL) AlterSequence(s, m, *t);
+    if (target == dbPostgreSQL && m.OwnedBy != t->OwnedBy) {
+      exec.Add(m.OwnedByDef(), TStatType::stStatement, m.ObjName(), TDbObject::dboGenerator, TDbOperation::odbAlter);
+      t->OwnedBy = m.OwnedBy;
+    }
     if (Descriptions(s) && m.Description() != t->Description()) exec.AddDescription(&m);
   });
 }

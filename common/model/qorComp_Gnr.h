@@ -21,6 +21,10 @@ class TGnrData : public TDbObj {
 
   // ---- SQL texts, in the dialect DatabaseType() reports
   std::string Def() const override;
+  // PostgreSQL: Def without OWNED BY, whose column may not exist yet.
+  std::string CreateDef() const override;
+  // PostgreSQL: ALTER SEQUENCE ... OWNED BY the owner (or NONE).
+  std::string OwnedByDef() const;
   // Empty where the dialect drops no sequences.
   std::string DropDef() const override;
   // DB2: the identity options written after AS IDENTITY; empty elsewhere.
@@ -48,6 +52,8 @@ class TGnrData : public TDbObj {
   bool Temporary = false;
 
  private:
+  std::string DefWith(bool aOwned) const;
+
   std::string fMaxValue;
   std::string fCache = "20";
   bool fNoCache = false;

@@ -2,6 +2,8 @@
 // PostgreSQL operators and operator classes with their items.
 #include "qorComp_Prc.h"
 
+#include <cctype>
+
 #include "qorCompObj.h"
 #include "qorComp_Viw.h"
 #include "qorDialect.h"
@@ -70,6 +72,19 @@ std::string OracleRoutineHeader(std::string_view aBody) {
     }
   }
   return {};
+}
+
+// PostgreSQL's SQL-standard routine body: BEGIN ATOMIC ... END or RETURN
+// expression, written as it stands rather than as a string.
+bool StandardBody(const std::string& aBody) {
+  auto startsWord = [&](std::string_view aWord) {
+    return aBody.size() > aWord.size() && SameText(std::string_view(aBody).substr(0, aWord.size()), aWord) &&
+           std::isspace(static_cast<unsigned char>(aBody[aWord.size()])) != 0;
+  };
+  if (startsWord("RETURN")) return true;
+  if (!startsWord("BEGIN")) return false;
+  const std::string rest = UpperCase(TrimLeft(aBody.substr(5)));
+  return rest.rfind("ATOMIC", 0) == 0 && (rest.size() == 6 || std::isspace(static_cast<unsigned char>(rest[6])) != 0);
 }
 
 }  // namespace
@@ -277,17 +292,24 @@ std::string TPrcData::RoutineText(const std::string& aBody) const {
     case dbOracle: return s + StoredIdent(ObjName()) + "\r\n" + aBody;
     case dbPostgreSQL: {
       s += (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + QuoteIdent(ObjName()) + ParamDef(true);
-      if (!aBody.empty()) {
+      // An SQL-standard body is no string: it follows every option.
+      const bool standard = StandardBody(aBody);
+      if (!standard && !aBody.empty()) {
         const std::string tag = DollarTag(aBody);
         s += "\r\nAS " + tag + aBody + tag;
-      } else {
+      } else if (!standard) {
         s += "\r\nAS " + SQLQuotedStr(ObjFile, dbPostgreSQL) + ", " + SQLQuotedStr(LinkSymbol, dbPostgreSQL);
       }
-      if (!Language.empty()) s += "\r\nLANGUAGE " + QuotedStr(Language);
+      // The empty body is PL/pgSQL whatever the routine's own language: an
+      // SQL body must return a value of the right type, PL/pgSQL needs none.
+      if (aBody == EmptyBody())
+        s += "\r\nLANGUAGE 'plpgsql'";
+      else if (!Language.empty())
+        s += "\r\nLANGUAGE " + QuotedStr(Language);
       if (!Volatile.empty()) s += " " + Volatile;
       if (ProcStrict) s += " STRICT";
       if (!ProcOption.empty()) s += " " + ProcOption;
-      return s;
+      return standard ? s + "\r\n" + aBody : s;
     }
     default: return s + QuoteIdent(ObjName()) + ParamDef(true) + " AS\r\n" + aBody;
   }
@@ -355,6 +377,7 @@ std::string TPrcData::EmptyBody() const {
   if (type == dbSybaseASA) return " begin Return end";
   // A MySQL function must return: one without RETURN is refused.
   if (type == dbMySQL) return Func ? " RETURN NULL" : " BEGIN END";
+  if (type == dbPostgreSQL) return PGEmptyBody();
   // PL/SQL knows no EXIT outside a loop: an empty procedure does nothing.
   // The header stays, since the server refuses a function without its
   // RETURN clause and callers compile against the parameters.
@@ -366,9 +389,28 @@ std::string TPrcData::EmptyBody() const {
   return Func ? " BEGIN RETURN NULL; END" : Returns.Empty() ? " BEGIN EXIT; END" : " BEGIN SUSPEND; END";
 }
 
+// PL/pgSQL refuses RETURN with a value in a procedure, in a function of
+// void, of a set or with OUT parameters, and RETURN NULL is the one value
+// that fits every other result type (a trigger function's included).
+std::string TPrcData::PGEmptyBody() const {
+  std::string returned = RetValue;
+  if (returned.empty() && !Returns.Empty() && Returns[0]) returned = Returns[0]->FieldTypeDef();
+  if (!Func || SameText(returned, "void") || SameText(returned, "event_trigger")) return " BEGIN END ";
+  bool out = RetSetOf || ReturnsTable;
+  for (auto& e : Params)
+    if (e.Obj && (e.Obj->InOut == TParamInOutType::ioOut || e.Obj->InOut == TParamInOutType::ioInout)) out = true;
+  return out ? " BEGIN RETURN; END " : " BEGIN RETURN NULL; END ";
+}
+
+// A routine written in C or built in calls nothing: its link stays as it is.
+bool TPrcData::HasBodyText() const {
+  return DatabaseType() != dbPostgreSQL || !(SameText(Language, "c") || SameText(Language, "internal"));
+}
+
 std::string TPrcData::EmptyDef() const {
   if (CompExclude) return {};
   const TDatabaseType type = DatabaseType();
+  if (type == dbPostgreSQL) return DefWith(EmptyBody());
   const std::string eb = EmptyBody();
   if (type == dbOracle) return DefWith(eb);
   const std::string asaName = (OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".") + QuoteIdent(ObjName());
@@ -389,6 +431,7 @@ std::string TPrcData::EmptyDef() const {
 }
 
 std::string TPrcData::AlterEmptyDef() const {
+  if (DatabaseType() == dbPostgreSQL) return "CREATE OR REPLACE " + RoutineText(EmptyBody());
   return std::string(Func ? "ALTER FUNCTION " : "ALTER PROCEDURE ") + ObjFullName() + ParamDef(true) + " AS\r\n" +
          EmptyBody();
 }
@@ -407,7 +450,7 @@ void TPrcData::AddAlterStatement(TDbOperation aOperation) const {
 }
 
 void TPrcData::AssignEmptyBody(bool GenSQL) {
-  if (!ObjCreated() || Body() == EmptyBody()) return;
+  if (!ObjCreated() || Body() == EmptyBody() || !HasBodyText()) return;
   SetBody(EmptyBody());
   // An empty routine uses nothing.
   for (auto& entry : UseOf()) entry.Obj->Active = false;

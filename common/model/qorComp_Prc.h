@@ -94,6 +94,8 @@ class TPrcData : public TDbObj {
   std::string PGMySQLParamDef(bool ReturnsDef) const;
   std::string TransactParamDef() const;
   std::string IBParamDef() const;
+  std::string PGEmptyBody() const;
+  bool HasBodyText() const;
 
   bool fRestoreBody = false;
 };

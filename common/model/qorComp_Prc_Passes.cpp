@@ -73,9 +73,14 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
     auto* t = m ? dynamic_cast<TPrcData*>(m->RefObj()) : nullptr;
     if (!t || m->CompExclude) continue;
     const bool recreates = !DialectTraits(type).RoutineAlterForm;
+    // PostgreSQL's CREATE OR REPLACE keeps a routine's kind, result type,
+    // parameter names and defaults: a change there is a drop and a create.
+    const bool pgNewHeader =
+        type == dbPostgreSQL && m->ParamDef(true) != t->ParamDef(true) && m->Def() != t->CurrentDefinition();
     // Once recreated, the target holds the master's text: a later run of
     // this pass leaves it alone.
-    if ((recreates && m->Def() != t->Def() && m->Def() != t->CurrentDefinition()) || (!recreates && m->Func != t->Func)) {
+    if ((recreates && m->Def() != t->Def() && m->Def() != t->CurrentDefinition()) || (!recreates && m->Func != t->Func) ||
+        pgNewHeader) {
       t->DropDependDef();
       m->CreateDependDef();
       // The target now holds the master's text; nothing is left to alter.

@@ -52,6 +52,19 @@ std::string TRulData::DropDef() const {
 
 void CreateRules(TSorvane& s) { CreateKind(s, &TCustomObjs::Rul, "Create Rule..."); }
 void AlterRules(TSorvane& s) { AlterKind(s, &TCustomObjs::Rul, "Alter Rule..."); }
-void DropRules(TSorvane& s) { DropKind(s, &TCustomObjs::Rul, "Drop Rule..."); }
+void DropRules(TSorvane& s) {
+  // A PostgreSQL rule goes with its table: the rules of a dropped table are
+  // gone already, and naming the table would fail.
+  TObjs& target = *s.TObjs();
+  if (target.DatabaseType() == TDatabaseType::dbPostgreSQL)
+    ForEachOf<TRulData>(target.Rul, [&](TRulData& r) {
+      if (r.RefObj() || !r.ObjCreated()) return;
+      const std::string key = QualifiedName(r.Schema(), r.TblName);
+      TDbObj* owner = target.Tbl.FindObject(key);
+      if (!owner) owner = target.Viw.FindObject(key);
+      if (owner && !owner->ObjCreated()) r.SetObjCreated(false);
+    });
+  DropKind(s, &TCustomObjs::Rul, "Drop Rule...");
+}
 
 }  // namespace qor

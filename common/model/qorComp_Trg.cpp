@@ -105,6 +105,7 @@ std::string TTrgData::OrEvents(bool aOracleUpdateOf) const {
     s += "OR ";
   }
   if (InsUpdDel.Contains(I::iudDelete)) s += "DELETE OR ";
+  if (InsUpdDel.Contains(I::iudTruncate)) s += "TRUNCATE OR ";
   return s.size() >= 4 ? s.substr(0, s.size() - 4) : std::string();
 }
 

@@ -14,8 +14,9 @@
 namespace qor {
 
 enum class TBefAftType : std::uint8_t { baUnknown, baBefore, baAfter, baResolve, baFor, baInsteadOf };
-enum class TInsUpdDelType : std::uint8_t { iudUnknown, iudInsert, iudUpdate, iudDelete, iudInsUpd, iudSelect };
-template <> struct EnumTraits<TInsUpdDelType> { static constexpr std::size_t Count = 6; };
+// iudTruncate: a PostgreSQL statement trigger ON TRUNCATE.
+enum class TInsUpdDelType : std::uint8_t { iudUnknown, iudInsert, iudUpdate, iudDelete, iudInsUpd, iudSelect, iudTruncate };
+template <> struct EnumTraits<TInsUpdDelType> { static constexpr std::size_t Count = 7; };
 using TInsUpdDelSet = EnumSet<TInsUpdDelType, 8>;
 
 // One InterBase/Firebird trigger type code with its timing and events.

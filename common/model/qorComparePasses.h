@@ -106,6 +106,8 @@ void AlterTriggers(TSorvane& aSorvane);
 void CreateViews(TSorvane& aSorvane);
 void CreateGenerators(TSorvane& aSorvane);
 void AlterGenerators(TSorvane& aSorvane);
+// PostgreSQL: ALTER SEQUENCE ... OWNED BY for the new sequences that have an owner.
+void OwnSequences(TSorvane& aSorvane);
 void DropGenerators(TSorvane& aSorvane);
 void AlterUdfs(TSorvane& aSorvane);
 void CreateEvents(TSorvane& aSorvane);

@@ -84,6 +84,8 @@ const std::vector<TPassRow>& PassSequence() {
       {"DropExceptions", Kind(coException), kAlways, kAnyTarget, WithModels<DropExceptions>},
       {"DropUdfs", Kind(coFunction), kAlways, kAnyTarget, WithModels<DropUdfs>},
       {"AlterDomains", Kind(coDomain), kAlways, kAnyTarget, AlterDomains},
+      // A PostgreSQL table's default may call a new sequence.
+      {"CreateGenerators", Kind(coGenerator), kAlways, Target(dbPostgreSQL), CreateGenerators},
       {"CreateTables", Kind(coTable), kAlways, kAnyTarget, CreateTables},
       {"CreateTableFields", Kind(coTable), kAlways, kAnyTarget, CreateTableFields},
       {"AlterTables", Kind(coTable), kAlways, kAnyTarget, AlterTables},
@@ -97,6 +99,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"CreateIndexes", Kind(coIndex), kAlways, kAnyTarget, CreateIndexes},
       {"AlterIndexes", Kind(coIndex), kAlways, kAnyTarget, AlterIndexes},
       {"CreateGenerators", Kind(coGenerator), kAlways, kAnyTarget, CreateGenerators},
+      {"OwnSequences", Kind(coGenerator), kAlways, Target(dbPostgreSQL), OwnSequences},
       {"CreateExceptions", Kind(coException), kAlways, kAnyTarget, WithModels<CreateExceptions>},
       {"AlterExceptions", Kind(coException), kAlways, kAnyTarget, WithModels<AlterExceptions>},
       {"CreateConstraints", kConstraintKinds, kAlways, kAnyTarget,

@@ -14,6 +14,9 @@ std::string NormalizePGDefault(const std::string& aText) {
       {"''::text", "''"},
       {"('now'::text)::timestamp(6) with time zone", "current_timestamp"},
       {"now()", "current_timestamp"},
+      // What the server makes of a default written current_timestamp.
+      {"CURRENT_TIMESTAMP", "current_timestamp"},
+      {"CURRENT_DATE", "current_date"},
   };
   for (const auto& [from, to] : kForms)
     if (aText == from) return std::string(to);
@@ -104,6 +107,18 @@ void TPGSQLParser::ScanSymbol() {
     }
     Sy = FindResWord();
     if (Sy == syIdent) Ident = AnsiLowerCase(Ident);
+    AfterScan();
+    return;
+  }
+  if (ch == '$' && PeekCh() >= '0' && PeekCh() <= '9') {
+    // $1, $2 ...: a parameter by its position, read as a name (a dollar
+    // quote's tag never begins with a digit).
+    Sy = syIdent;
+    Ident.clear();
+    do {
+      AppendUtf8(Ident, ch);
+      NextCh();
+    } while (!AtEnd() && ch >= '0' && ch <= '9');
     AfterScan();
     return;
   }

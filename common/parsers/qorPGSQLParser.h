@@ -160,6 +160,10 @@ class TPGSQLParser : public TCustomSQLParser {
   // From FUNCTION or PROCEDURE (or, for a stored body, from its first word);
   // a null aPrc creates the function.
   void ParseCreateFunction(TPrcData* aPrc);
+  // An SQL-standard body, BEGIN ATOMIC ... END or RETURN expression: its
+  // statements are read for the links; with aKeep it becomes the body.
+  bool AtStandardBody();
+  void ReadStandardBody(TPrcData* aPrc, bool aKeep);
   void ParseAlterFunction();
   void ParseCreateTrigger(TTrgData* aTrg);
   void ParseCreateRule(TRulData* aRul);
@@ -300,6 +304,10 @@ class TPGSQLParser : public TCustomSQLParser {
   };
   std::unordered_map<const TDbObj*, TBodyPlace> fBodyPlaces;
   const TBodyPlace* fBodyPlace = nullptr;  // the body the pass is reading
+  // While an SQL function's string body is read for its links alone, what
+  // the reading cannot follow is no message: the server keeps such bodies
+  // as written, and this reads them with the PL/pgSQL statement grammar.
+  bool fQuiet = false;
   // Keeps the place of the body held by the string literal just read.
   void KeepBodyPlace(const TDbObj* aObj);
   // The current position, in the file when a body from a script is read.

@@ -189,6 +189,7 @@ void TPGSQLParser::ErrMsg(const std::string& msg) {
     TCustomSQLParser::ErrMsg(msg);
     return;
   }
+  if (fQuiet) return;
   std::string prefix = ParsedObj->ObjName() + ": ";
   if (dynamic_cast<TPrcData*>(ParsedObj))
     prefix = "Procedure " + prefix;

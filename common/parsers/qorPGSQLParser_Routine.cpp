@@ -290,6 +290,8 @@ void TPGSQLParser::ParseCreateFunction(TPrcData* aPrc) {
         if (Sy == syComma) NextSym();
       }
       Accept(syRParen);
+    } else if (AtStandardBody()) {
+      ReadStandardBody(prc, true);
     } else {
       break;
     }
@@ -298,8 +300,20 @@ void TPGSQLParser::ParseCreateFunction(TPrcData* aPrc) {
     prc->ProcOption.clear();
     for (const std::string& e : extra) prc->ProcOption += (prc->ProcOption.empty() ? "" : " ") + e;
   }
-  // The function's own body, read as a PL/pgSQL block.
-  if (IsWord("DECLARE") || IsWord("BEGIN") || Sy == syShiftLeft) {
+  // The function's own body: PL/pgSQL, an SQL-standard body, or the SQL
+  // statements of a LANGUAGE sql string, each read for what it uses (the
+  // server checks an SQL body when the function is made: what it uses has
+  // to be there first).
+  if (!header && AtStandardBody()) {
+    ReadStandardBody(prc, false);
+  } else if (!header && prc->Language == "sql") {
+    fQuiet = true;
+    struct TLoud {
+      bool& Flag;
+      ~TLoud() { Flag = false; }
+    } loud{fQuiet};
+    ParseStatements(prc, TStatementsEnd::seEnd);
+  } else if (IsWord("DECLARE") || IsWord("BEGIN") || Sy == syShiftLeft) {
     if (Sy == syShiftLeft) ParseLabel(prc);
     ParseBlock(prc);
   }
@@ -308,6 +322,22 @@ void TPGSQLParser::ParseCreateFunction(TPrcData* aPrc) {
     AddObj(created, true);
     DoLogNextLine("Function: " + name);
   }
+}
+
+bool TPGSQLParser::AtStandardBody() { return (IsWord("BEGIN") && PeekWordIs("ATOMIC")) || IsWord("RETURN"); }
+
+void TPGSQLParser::ReadStandardBody(TPrcData* aPrc, bool aKeep) {
+  const std::int32_t start = SyBegPos;
+  if (IsWord("RETURN")) {
+    NextSym();
+    ParseExpression(aPrc);
+  } else {
+    NextSym();  // BEGIN
+    NextSym();  // ATOMIC
+    ParseStatements(aPrc, TStatementsEnd::seEnd);
+    Accept(syEnd);
+  }
+  if (aKeep) aPrc->SetBody(BodyText(TextFrom(start)));
 }
 
 void TPGSQLParser::ParseAlterFunction() {
@@ -379,7 +409,7 @@ void TPGSQLParser::ParseCreateTrigger(TTrgData* aTrg) {
       trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
       NextSym();
     } else if (IsWord("TRUNCATE")) {
-      ErrMsg("TRUNCATE triggers are not supported");
+      trg->InsUpdDel.Insert(TInsUpdDelType::iudTruncate);
       NextSym();
     } else {
       break;

@@ -62,9 +62,26 @@ void TPGSQLParser::ParseCreateType(bool aAlter) {
       }
       Accept(syRParen);
     } else if (IsWord("RANGE")) {
-      // Range types have no place in the model yet.
-      ErrMsg("Range types are not supported: " + key);
-      SkipStatement();
+      // The options of a range type (SUBTYPE, its operator class, collation,
+      // canonical and difference functions) are kept as written, each run
+      // of blanks and line breaks one blank.
+      NextCheck(syLParen);
+      NextSym();
+      pg.Flds.Clear();
+      pg.EnumLabels.clear();
+      const std::int32_t from = SyBegPos;
+      for (int depth = 0; !(Sy == syRParen && depth == 0) && Sy != syTerminator && Sy != syEOF; NextSym()) {
+        if (Sy == syLParen) ++depth;
+        if (Sy == syRParen) --depth;
+      }
+      std::string options;
+      for (char c : TextFrom(from)) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank) options += c;
+        else if (!options.empty() && options.back() != ' ') options += ' ';
+      }
+      Accept(syRParen);
+      pg.RangeOptions = options.empty() ? " " : options;
     } else {
       Check(syLParen);
       NextSym();

@@ -1,7 +1,8 @@
 // The update script against a real PostgreSQL 15 server: a database built by
 // psql from a hand-written target script, updated with the script sorvane
 // wrote from a pg_dump master, and dumped again by pg_dump, must leave no
-// difference to the master; and a Firebird master script converts into a
+// difference to the master; changes that other objects depend on apply in
+// order and keep the data; and a Firebird master script converts into a
 // PostgreSQL update script that the server runs.
 #include <gtest/gtest.h>
 
@@ -84,11 +85,23 @@ void Postgres::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
         "ALTER TABLE ONLY sales.order_lines\n    ADD CONSTRAINT order_lines_order_fk",
         "ALTER TABLE ONLY sales.order_lines\n    ADD CONSTRAINT order_lines_product_id_fkey",
         "ALTER TABLE ONLY sales.orders\n    ADD CONSTRAINT orders_customer_id_fkey",
-        "ALTER TABLE ONLY sales.orders\n    ADD CONSTRAINT orders_pkey"}) {
+        "ALTER TABLE ONLY sales.orders\n    ADD CONSTRAINT orders_pkey",
+        // Types, domains, triggers, rules and sequences that the target lacked.
+        "CREATE TYPE public.address ", "CREATE TYPE public.priority ", "CREATE DOMAIN public.email_address ",
+        "CREATE SEQUENCE public.ticket_seq", "ALTER SEQUENCE public.ticket_seq OWNED BY",
+        "ALTER TABLE ONLY public.tickets ALTER COLUMN id SET DEFAULT", "CREATE TRIGGER tickets_log ",
+        "CREATE RULE tickets_keep_high AS"}) {
     SCOPED_TRACE(start);
     ASSERT_NE(Block(want, start), "");
     EXPECT_EQ(Block(got, start), Block(want, start)) << update;
   }
+  // The new routines and table are there; their bodies and the table's
+  // now() default are written in forms of their own (compared below).
+  for (const char* start : {"CREATE FUNCTION public.customer_count() ", "CREATE FUNCTION public.ticket_label(",
+                            "CREATE FUNCTION public.log_ticket() ", "CREATE FUNCTION public.open_tickets(",
+                            "CREATE FUNCTION public.ticket_summary(", "CREATE PROCEDURE public.close_ticket(",
+                            "CREATE TABLE public.tickets "})
+    EXPECT_NE(Block(got, start), "") << start;
   EXPECT_EQ(got.find("obsolete"), std::string::npos);
   EXPECT_EQ(got.find("phone"), std::string::npos);
 
@@ -102,6 +115,123 @@ void Postgres::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
 TEST_F(Postgres, UpdatedTargetMatchesTheMaster) { ExpectUpdateMatchesTheMaster(false); }
 
 TEST_F(Postgres, UpdateAppliedThroughOurExecutorMatchesTheMaster) { ExpectUpdateMatchesTheMaster(true); }
+
+// The target's enum has its labels reordered and one added while a column
+// with a default holds its values and a view reads it; a column that a view
+// selects changes its type; functions change their parameter types, names and
+// result types while other functions (SQL ones, checked when made) call them;
+// and a dropped column is read by PL/pgSQL routines of every result shape,
+// which are emptied before the drop. The update applies, the rows keep their
+// values, and a second comparison finds nothing.
+TEST_F(Postgres, DependentChangesApplyInOrder) {
+  WriteFile("target.sql",
+            "CREATE TYPE public.state AS ENUM ('new', 'open', 'closed');\n"
+            "CREATE TABLE public.jobs (id integer NOT NULL PRIMARY KEY,\n"
+            "  state public.state DEFAULT 'new'::public.state NOT NULL, cost integer, legacy text);\n"
+            "INSERT INTO public.jobs VALUES (1, 'open', 10, 'x'), (2, 'closed', 20, NULL);\n"
+            "CREATE VIEW public.job_costs AS SELECT id, cost FROM public.jobs;\n"
+            "CREATE VIEW public.open_jobs AS SELECT id FROM public.jobs WHERE state = 'open'::public.state;\n"
+            "CREATE FUNCTION public.price(a integer) RETURNS integer LANGUAGE sql AS $$ SELECT a * 2 $$;\n"
+            "CREATE FUNCTION public.price_of(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT x + 1 $$;\n"
+            "CREATE FUNCTION public.total() RETURNS bigint LANGUAGE sql AS\n"
+            "  $$ SELECT sum(public.price(cost)) FROM public.jobs $$;\n"
+            "CREATE FUNCTION public.describe(j integer) RETURNS text LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN RETURN public.price(j)::text || public.price_of(j)::text; END $$;\n"
+            "CREATE FUNCTION public.legacy_count() RETURNS bigint LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN RETURN (SELECT count(legacy) FROM public.jobs); END $$;\n"
+            "CREATE FUNCTION public.legacy_rows() RETURNS SETOF text LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN RETURN QUERY SELECT legacy FROM public.jobs; END $$;\n"
+            "CREATE FUNCTION public.legacy_pair(j integer, OUT a text, OUT b text) LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN SELECT legacy, legacy INTO a, b FROM public.jobs WHERE id = j; END $$;\n"
+            "CREATE PROCEDURE public.legacy_clear() LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN UPDATE public.jobs SET legacy = NULL; END $$;\n"
+            "CREATE FUNCTION public.legacy_void() RETURNS void LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN UPDATE public.jobs SET legacy = NULL; END $$;\n"
+            "CREATE FUNCTION public.legacy_sql(j integer) RETURNS text LANGUAGE sql AS\n"
+            "  $$ SELECT legacy FROM public.jobs WHERE id = j $$;\n");
+  WriteFile("master.sql",
+            "CREATE TYPE public.state AS ENUM ('closed', 'open', 'new', 'parked');\n"
+            "CREATE TABLE public.jobs (id integer NOT NULL PRIMARY KEY,\n"
+            "  state public.state DEFAULT 'new'::public.state NOT NULL, cost numeric(10,2));\n"
+            "CREATE VIEW public.job_costs AS SELECT id, cost FROM public.jobs;\n"
+            "CREATE VIEW public.open_jobs AS SELECT id FROM public.jobs WHERE state = 'open'::public.state;\n"
+            "CREATE FUNCTION public.price(a numeric, rate numeric DEFAULT 2) RETURNS numeric LANGUAGE sql AS\n"
+            "  $$ SELECT a * rate $$;\n"
+            "CREATE FUNCTION public.price_of(amount integer) RETURNS numeric LANGUAGE sql AS $$ SELECT amount + 1.5 $$;\n"
+            "CREATE FUNCTION public.total() RETURNS numeric LANGUAGE sql AS\n"
+            "  $$ SELECT sum(public.price(cost)) FROM public.jobs $$;\n"
+            "CREATE FUNCTION public.describe(j integer) RETURNS text LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN RETURN public.price(j, 3)::text || public.price_of(j)::text; END $$;\n"
+            "CREATE FUNCTION public.legacy_count() RETURNS bigint LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN RETURN (SELECT count(*) FROM public.jobs); END $$;\n"
+            "CREATE FUNCTION public.legacy_rows() RETURNS SETOF text LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN RETURN QUERY SELECT state::text FROM public.jobs; END $$;\n"
+            "CREATE FUNCTION public.legacy_pair(j integer, OUT a text, OUT b text) LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN SELECT state, state INTO a, b FROM public.jobs WHERE id = j; END $$;\n"
+            "CREATE PROCEDURE public.legacy_clear() LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN UPDATE public.jobs SET cost = NULL; END $$;\n"
+            "CREATE FUNCTION public.legacy_void() RETURNS void LANGUAGE plpgsql AS\n"
+            "  $$ BEGIN UPDATE public.jobs SET cost = NULL; END $$;\n"
+            "CREATE FUNCTION public.legacy_sql(j integer) RETURNS text LANGUAGE sql AS\n"
+            "  $$ SELECT state::text FROM public.jobs WHERE id = j $$;\n");
+  ASSERT_EQ(CreateDb("m").ExitCode, 0);
+  RunResult r = Psql("m", "master.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  ASSERT_EQ(Dump("m", "master-dump.sql").ExitCode, 0);
+  ASSERT_EQ(CreateDb("t").ExitCode, 0);
+  r = Psql("t", "target.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+
+  r = Sorvane({"master-dump.sql", "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = ReadFile(dir + "/update.sql");
+  // The emptied routines get bodies PL/pgSQL takes for their result shape.
+  for (const char* text : {"AS $$ BEGIN END $$\r\nLANGUAGE 'plpgsql'", "AS $$ BEGIN RETURN; END $$",
+                           "AS $$ BEGIN RETURN NULL; END $$", "USING state::text::public.state"})
+    EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
+  r = Psql("t", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
+
+  WriteFile("rows.sql", "SELECT id, state, cost FROM public.jobs ORDER BY id;\n");
+  r = Psql("t", "rows.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find("1 | open   | 10.00"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("2 | closed | 20.00"), std::string::npos) << r.Out;
+
+  ASSERT_EQ(Dump("t", "target-dump.sql").ExitCode, 0);
+  r = Sorvane({"master-dump.sql", "target-dump.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/again.sql"), "") << update;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+}
+
+// Dropping what the target has beyond the master: routines are emptied and
+// dropped, an owned sequence and a rule go with their table.
+TEST_F(Postgres, TargetWithMoreObjectsIsReducedToTheMaster) {
+  // The master is the older shop database as the server writes it.
+  ASSERT_EQ(CreateDb("m").ExitCode, 0);
+  RunResult r = Psql("m", kData + "pg/target_v1.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  ASSERT_EQ(Dump("m", "master.sql").ExitCode, 0);
+  // The aggregate is no object sorvane keeps: the target's goes first.
+  std::string target = ReadFile(kData + "pg/pg_dump_schema.sql");
+  const std::size_t aggregate = target.find("CREATE AGGREGATE public.sum_sq");
+  ASSERT_NE(aggregate, std::string::npos);
+  target.erase(aggregate, target.find("OWNER TO postgres;", aggregate) + 18 - aggregate);
+  WriteFile("target.sql", target);
+  ASSERT_EQ(CreateDb("t").ExitCode, 0);
+  r = Psql("t", "target.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = Sorvane({"master.sql", "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = ReadFile(dir + "/update.sql");
+  r = Psql("t", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
+  ASSERT_EQ(Dump("t", "target-dump.sql").ExitCode, 0);
+  r = Sorvane({"master.sql", "target-dump.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/again.sql"), "") << update;
+}
 
 TEST_F(Postgres, FirebirdMasterConvertsIntoAPostgreSQLUpdate) {
   WriteFile("master.sql",

@@ -2,7 +2,7 @@
 -- PostgreSQL database dump
 --
 
-\restrict QgDoB7kSHrZkFqHgRM2FU5UsveAtSojCdzP5j2tbBVWKHmWji8cSqxvWpccvC9B
+\restrict H9hSiYxFB8ULBW0drBwartrQ4esPXczzmVdZIpOKkd7Yd5sl00qlfyMw6gGVUzT
 
 -- Dumped from database version 15.18 (Debian 15.18-0+deb12u1)
 -- Dumped by pg_dump version 15.18 (Debian 15.18-0+deb12u1)
@@ -42,6 +42,29 @@ COMMENT ON EXTENSION pgcrypto IS 'cryptographic functions';
 
 
 --
+-- Name: address; Type: TYPE; Schema: public; Owner: postgres
+--
+
+CREATE TYPE public.address AS (
+	street text,
+	city text,
+	zip character varying(10)
+);
+
+
+ALTER TYPE public.address OWNER TO postgres;
+
+--
+-- Name: email_address; Type: DOMAIN; Schema: public; Owner: postgres
+--
+
+CREATE DOMAIN public.email_address AS text
+	CONSTRAINT email_address_check CHECK ((VALUE ~ '@'::text));
+
+
+ALTER DOMAIN public.email_address OWNER TO postgres;
+
+--
 -- Name: mood; Type: TYPE; Schema: public; Owner: postgres
 --
 
@@ -65,6 +88,140 @@ CREATE DOMAIN public.positive_int AS integer
 ALTER DOMAIN public.positive_int OWNER TO postgres;
 
 --
+-- Name: priority; Type: TYPE; Schema: public; Owner: postgres
+--
+
+CREATE TYPE public.priority AS ENUM (
+    'low',
+    'normal',
+    'high'
+);
+
+
+ALTER TYPE public.priority OWNER TO postgres;
+
+--
+-- Name: close_ticket(integer); Type: PROCEDURE; Schema: public; Owner: postgres
+--
+
+CREATE PROCEDURE public.close_ticket(IN p_id integer)
+    LANGUAGE plpgsql
+    AS $$
+BEGIN
+  DELETE FROM public.tickets WHERE id = p_id;
+END $$;
+
+
+ALTER PROCEDURE public.close_ticket(IN p_id integer) OWNER TO postgres;
+
+--
+-- Name: customer_count(); Type: FUNCTION; Schema: public; Owner: postgres
+--
+
+CREATE FUNCTION public.customer_count() RETURNS bigint
+    LANGUAGE sql STABLE
+    AS $$ SELECT count(*) FROM public.customers $$;
+
+
+ALTER FUNCTION public.customer_count() OWNER TO postgres;
+
+--
+-- Name: log_ticket(); Type: FUNCTION; Schema: public; Owner: postgres
+--
+
+CREATE FUNCTION public.log_ticket() RETURNS trigger
+    LANGUAGE plpgsql
+    AS $$
+BEGIN
+  IF TG_OP = 'DELETE' THEN
+    INSERT INTO public.ticket_log (ticket_id, action) VALUES (OLD.id, 'delete');
+    RETURN OLD;
+  END IF;
+  INSERT INTO public.ticket_log (ticket_id, action) VALUES (NEW.id, lower(TG_OP));
+  RETURN NEW;
+END $$;
+
+
+ALTER FUNCTION public.log_ticket() OWNER TO postgres;
+
+SET default_tablespace = '';
+
+SET default_table_access_method = heap;
+
+--
+-- Name: tickets; Type: TABLE; Schema: public; Owner: postgres
+--
+
+CREATE TABLE public.tickets (
+    id integer NOT NULL,
+    customer_id integer,
+    prio public.priority DEFAULT 'normal'::public.priority NOT NULL,
+    contact public.email_address,
+    shipping public.address,
+    opened timestamp with time zone DEFAULT now()
+);
+
+
+ALTER TABLE public.tickets OWNER TO postgres;
+
+--
+-- Name: open_tickets(integer); Type: FUNCTION; Schema: public; Owner: postgres
+--
+
+CREATE FUNCTION public.open_tickets(p_customer integer) RETURNS SETOF public.tickets
+    LANGUAGE plpgsql
+    AS $$
+BEGIN
+  RETURN QUERY SELECT * FROM public.tickets WHERE customer_id = p_customer;
+END $$;
+
+
+ALTER FUNCTION public.open_tickets(p_customer integer) OWNER TO postgres;
+
+--
+-- Name: sum_sq_state(numeric, numeric); Type: FUNCTION; Schema: public; Owner: postgres
+--
+
+CREATE FUNCTION public.sum_sq_state(numeric, numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE
+    AS $_$ SELECT $1 + $2 * $2 $_$;
+
+
+ALTER FUNCTION public.sum_sq_state(numeric, numeric) OWNER TO postgres;
+
+--
+-- Name: ticket_label(integer); Type: FUNCTION; Schema: public; Owner: postgres
+--
+
+CREATE FUNCTION public.ticket_label(t_id integer) RETURNS text
+    LANGUAGE sql IMMUTABLE
+    AS $_$ SELECT 'T-' || $1::text $_$;
+
+
+ALTER FUNCTION public.ticket_label(t_id integer) OWNER TO postgres;
+
+--
+-- Name: FUNCTION ticket_label(t_id integer); Type: COMMENT; Schema: public; Owner: postgres
+--
+
+COMMENT ON FUNCTION public.ticket_label(t_id integer) IS 'The label shown for a ticket';
+
+
+--
+-- Name: ticket_summary(integer); Type: FUNCTION; Schema: public; Owner: postgres
+--
+
+CREATE FUNCTION public.ticket_summary(p_id integer, OUT label text, OUT prio public.priority) RETURNS record
+    LANGUAGE plpgsql
+    AS $$
+BEGIN
+  SELECT public.ticket_label(t.id), t.prio INTO label, prio FROM public.tickets t WHERE t.id = p_id;
+END $$;
+
+
+ALTER FUNCTION public.ticket_summary(p_id integer, OUT label text, OUT prio public.priority) OWNER TO postgres;
+
+--
 -- Name: touch(); Type: FUNCTION; Schema: public; Owner: postgres
 --
 
@@ -79,9 +236,18 @@ END $$;
 
 ALTER FUNCTION public.touch() OWNER TO postgres;
 
-SET default_tablespace = '';
+--
+-- Name: sum_sq(numeric); Type: AGGREGATE; Schema: public; Owner: postgres
+--
 
-SET default_table_access_method = heap;
+CREATE AGGREGATE public.sum_sq(numeric) (
+    SFUNC = public.sum_sq_state,
+    STYPE = numeric,
+    INITCOND = '0'
+);
+
+
+ALTER AGGREGATE public.sum_sq(numeric) OWNER TO postgres;
 
 --
 -- Name: customers; Type: TABLE; Schema: public; Owner: postgres
@@ -224,6 +390,40 @@ ALTER TABLE public.products ALTER COLUMN id ADD GENERATED ALWAYS AS IDENTITY (
 
 
 --
+-- Name: ticket_log; Type: TABLE; Schema: public; Owner: postgres
+--
+
+CREATE TABLE public.ticket_log (
+    ticket_id integer,
+    action text,
+    at timestamp with time zone DEFAULT now()
+);
+
+
+ALTER TABLE public.ticket_log OWNER TO postgres;
+
+--
+-- Name: ticket_seq; Type: SEQUENCE; Schema: public; Owner: postgres
+--
+
+CREATE SEQUENCE public.ticket_seq
+    START WITH 100
+    INCREMENT BY 1
+    NO MINVALUE
+    NO MAXVALUE
+    CACHE 1;
+
+
+ALTER TABLE public.ticket_seq OWNER TO postgres;
+
+--
+-- Name: ticket_seq; Type: SEQUENCE OWNED BY; Schema: public; Owner: postgres
+--
+
+ALTER SEQUENCE public.ticket_seq OWNED BY public.tickets.id;
+
+
+--
 -- Name: order_lines; Type: TABLE; Schema: sales; Owner: postgres
 --
 
@@ -297,6 +497,13 @@ ALTER TABLE ONLY public.customers ALTER COLUMN id SET DEFAULT nextval('public.cu
 
 
 --
+-- Name: tickets id; Type: DEFAULT; Schema: public; Owner: postgres
+--
+
+ALTER TABLE ONLY public.tickets ALTER COLUMN id SET DEFAULT nextval('public.ticket_seq'::regclass);
+
+
+--
 -- Data for Name: customers; Type: TABLE DATA; Schema: public; Owner: postgres
 --
 
@@ -319,6 +526,22 @@ COPY public.measurements_2024 (city_id, logdate, peaktemp) FROM stdin;
 --
 
 COPY public.products (id, code, title, price, stock, weight, ratio, at_time) FROM stdin;
+\.
+
+
+--
+-- Data for Name: ticket_log; Type: TABLE DATA; Schema: public; Owner: postgres
+--
+
+COPY public.ticket_log (ticket_id, action, at) FROM stdin;
+\.
+
+
+--
+-- Data for Name: tickets; Type: TABLE DATA; Schema: public; Owner: postgres
+--
+
+COPY public.tickets (id, customer_id, prio, contact, shipping, opened) FROM stdin;
 \.
 
 
@@ -360,6 +583,13 @@ SELECT pg_catalog.setval('public.products_id_seq', 1, false);
 
 
 --
+-- Name: ticket_seq; Type: SEQUENCE SET; Schema: public; Owner: postgres
+--
+
+SELECT pg_catalog.setval('public.ticket_seq', 100, false);
+
+
+--
 -- Name: orders_id_seq; Type: SEQUENCE SET; Schema: sales; Owner: postgres
 --
 
@@ -396,6 +626,14 @@ ALTER TABLE ONLY public.products
 
 ALTER TABLE ONLY public.products
     ADD CONSTRAINT products_pkey PRIMARY KEY (id);
+
+
+--
+-- Name: tickets tickets_pkey; Type: CONSTRAINT; Schema: public; Owner: postgres
+--
+
+ALTER TABLE ONLY public.tickets
+    ADD CONSTRAINT tickets_pkey PRIMARY KEY (id);
 
 
 --
@@ -457,6 +695,15 @@ CREATE INDEX orders_customer_idx ON sales.orders USING hash (customer_id);
 
 
 --
+-- Name: tickets tickets_keep_high; Type: RULE; Schema: public; Owner: postgres
+--
+
+CREATE RULE tickets_keep_high AS
+    ON DELETE TO public.tickets
+   WHERE (old.prio = 'high'::public.priority) DO INSTEAD NOTHING;
+
+
+--
 -- Name: order_totals _RETURN; Type: RULE; Schema: sales; Owner: postgres
 --
 
@@ -484,6 +731,13 @@ CREATE TRIGGER customers_touch BEFORE UPDATE ON public.customers FOR EACH ROW EX
 
 
 --
+-- Name: tickets tickets_log; Type: TRIGGER; Schema: public; Owner: postgres
+--
+
+CREATE TRIGGER tickets_log AFTER INSERT OR DELETE OR UPDATE OF prio ON public.tickets FOR EACH ROW EXECUTE FUNCTION public.log_ticket();
+
+
+--
 -- Name: order_lines order_lines_order_fk; Type: FK CONSTRAINT; Schema: sales; Owner: postgres
 --
 
@@ -508,6 +762,20 @@ ALTER TABLE ONLY sales.orders
 
 
 --
+-- Name: FUNCTION customer_count(); Type: ACL; Schema: public; Owner: postgres
+--
+
+REVOKE ALL ON FUNCTION public.customer_count() FROM PUBLIC;
+
+
+--
+-- Name: TABLE tickets; Type: ACL; Schema: public; Owner: postgres
+--
+
+GRANT SELECT,INSERT ON TABLE public.tickets TO PUBLIC;
+
+
+--
 -- Name: TABLE customers; Type: ACL; Schema: public; Owner: postgres
 --
 
@@ -518,5 +786,5 @@ GRANT SELECT ON TABLE public.customers TO PUBLIC;
 -- PostgreSQL database dump complete
 --
 
-\unrestrict QgDoB7kSHrZkFqHgRM2FU5UsveAtSojCdzP5j2tbBVWKHmWji8cSqxvWpccvC9B
+\unrestrict H9hSiYxFB8ULBW0drBwartrQ4esPXczzmVdZIpOKkd7Yd5sl00qlfyMw6gGVUzT
 
