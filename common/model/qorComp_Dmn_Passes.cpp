@@ -146,8 +146,10 @@ void RecreatePGEnum(TSorvane& s, TDmnData& M, TDmnData& T) {
       const std::string alter = "ALTER TABLE " + tbl->ObjFullName() + " ALTER COLUMN " + fld->QuoteIdent(fld->ObjName());
       // A default of the old type cannot be cast: it goes and comes back.
       if (!fld->DefValue().empty()) add(alter + " DROP DEFAULT");
-      add(alter + " TYPE " + M.ObjFullName() + " USING " + fld->QuoteIdent(fld->ObjName()) + "::text::" +
-          M.ObjFullName());
+      // An array of the type goes through an array of text.
+      const std::string array = fld->ArrayBounds.empty() ? "" : "[]";
+      add(alter + " TYPE " + M.ObjFullName() + array + " USING " + fld->QuoteIdent(fld->ObjName()) + "::text" + array +
+          "::" + M.ObjFullName() + array);
       if (!fld->DefValue().empty()) add(alter + " SET DEFAULT " + fld->DefValue());
     }
     add("DROP TYPE " + asideName);

@@ -308,8 +308,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // the reading cannot follow is no message: the server keeps such bodies
   // as written, and this reads them with the PL/pgSQL statement grammar.
   bool fQuiet = false;
-  // Keeps the place of the body held by the string literal just read.
-  void KeepBodyPlace(const TDbObj* aObj);
+  // Keeps the place of the body held by the string literal just read, or
+  // (aQuoted false) of a body that begins with the current symbol.
+  void KeepBodyPlace(const TDbObj* aObj, bool aQuoted = true);
   // The current position, in the file when a body from a script is read.
   std::int32_t MsgLine() const;
   std::int32_t MsgCol() const;

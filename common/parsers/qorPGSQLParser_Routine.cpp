@@ -328,6 +328,8 @@ bool TPGSQLParser::AtStandardBody() { return (IsWord("BEGIN") && PeekWordIs("ATO
 
 void TPGSQLParser::ReadStandardBody(TPrcData* aPrc, bool aKeep) {
   const std::int32_t start = SyBegPos;
+  // The body pass reads it again: its messages are placed in the file.
+  if (aKeep) KeepBodyPlace(aPrc, false);
   if (IsWord("RETURN")) {
     NextSym();
     ParseExpression(aPrc);
@@ -603,7 +605,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
   ClearBuffer();
 }
 
-void TPGSQLParser::KeepBodyPlace(const TDbObj* aObj) {
+void TPGSQLParser::KeepBodyPlace(const TDbObj* aObj, bool aQuoted) {
   if (ScriptFileName().empty() || SyBegPos < 1) return;
   const std::u32string_view buf = Buffer();
   const std::size_t begin = static_cast<std::size_t>(SyBegPos) - 1;
@@ -618,11 +620,11 @@ void TPGSQLParser::KeepBodyPlace(const TDbObj* aObj) {
   // Past the opening quote ($tag$, E' or ') and the blanks the body's text
   // is trimmed of.
   std::size_t at = begin;
-  if (at < end && buf[at] == U'$') {
+  if (aQuoted && at < end && buf[at] == U'$') {
     for (++at; at < end && buf[at] != U'$'; ++at) {
     }
     ++at;
-  } else {
+  } else if (aQuoted) {
     if (at < end && (buf[at] == U'E' || buf[at] == U'e')) ++at;
     ++at;
   }

@@ -117,18 +117,20 @@ TEST_F(Postgres, UpdatedTargetMatchesTheMaster) { ExpectUpdateMatchesTheMaster(f
 TEST_F(Postgres, UpdateAppliedThroughOurExecutorMatchesTheMaster) { ExpectUpdateMatchesTheMaster(true); }
 
 // The target's enum has its labels reordered and one added while a column
-// with a default holds its values and a view reads it; a column that a view
-// selects changes its type; functions change their parameter types, names and
-// result types while other functions (SQL ones, checked when made) call them;
-// and a dropped column is read by PL/pgSQL routines of every result shape,
-// which are emptied before the drop. The update applies, the rows keep their
-// values, and a second comparison finds nothing.
+// with a default and an array column hold its values and a view reads it;
+// a column that a view selects changes its type; functions change their
+// parameter types, names and result types while other functions (SQL ones,
+// checked when made) call them; and a dropped column is read by PL/pgSQL
+// routines of every result shape, which are emptied before the drop. The
+// update applies, the rows keep their values, and a second comparison finds
+// nothing.
 TEST_F(Postgres, DependentChangesApplyInOrder) {
   WriteFile("target.sql",
             "CREATE TYPE public.state AS ENUM ('new', 'open', 'closed');\n"
             "CREATE TABLE public.jobs (id integer NOT NULL PRIMARY KEY,\n"
-            "  state public.state DEFAULT 'new'::public.state NOT NULL, cost integer, legacy text);\n"
-            "INSERT INTO public.jobs VALUES (1, 'open', 10, 'x'), (2, 'closed', 20, NULL);\n"
+            "  state public.state DEFAULT 'new'::public.state NOT NULL, cost integer, legacy text,\n"
+            "  history public.state[]);\n"
+            "INSERT INTO public.jobs VALUES (1, 'open', 10, 'x', '{new,open}'), (2, 'closed', 20, NULL, NULL);\n"
             "CREATE VIEW public.job_costs AS SELECT id, cost FROM public.jobs;\n"
             "CREATE VIEW public.open_jobs AS SELECT id FROM public.jobs WHERE state = 'open'::public.state;\n"
             "CREATE FUNCTION public.price(a integer) RETURNS integer LANGUAGE sql AS $$ SELECT a * 2 $$;\n"
@@ -152,7 +154,8 @@ TEST_F(Postgres, DependentChangesApplyInOrder) {
   WriteFile("master.sql",
             "CREATE TYPE public.state AS ENUM ('closed', 'open', 'new', 'parked');\n"
             "CREATE TABLE public.jobs (id integer NOT NULL PRIMARY KEY,\n"
-            "  state public.state DEFAULT 'new'::public.state NOT NULL, cost numeric(10,2));\n"
+            "  state public.state DEFAULT 'new'::public.state NOT NULL, cost numeric(10,2),\n"
+            "  history public.state[]);\n"
             "CREATE VIEW public.job_costs AS SELECT id, cost FROM public.jobs;\n"
             "CREATE VIEW public.open_jobs AS SELECT id FROM public.jobs WHERE state = 'open'::public.state;\n"
             "CREATE FUNCTION public.price(a numeric, rate numeric DEFAULT 2) RETURNS numeric LANGUAGE sql AS\n"
@@ -192,11 +195,11 @@ TEST_F(Postgres, DependentChangesApplyInOrder) {
   r = Psql("t", "update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
 
-  WriteFile("rows.sql", "SELECT id, state, cost FROM public.jobs ORDER BY id;\n");
+  WriteFile("rows.sql", "SELECT id, state, cost, history FROM public.jobs ORDER BY id;\n");
   r = Psql("t", "rows.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_NE(r.Out.find("1 | open   | 10.00"), std::string::npos) << r.Out;
-  EXPECT_NE(r.Out.find("2 | closed | 20.00"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("1 | open   | 10.00 | {new,open}"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("2 | closed | 20.00 | "), std::string::npos) << r.Out;
 
   ASSERT_EQ(Dump("t", "target-dump.sql").ExitCode, 0);
   r = Sorvane({"master-dump.sql", "target-dump.sql", "again.sql"});

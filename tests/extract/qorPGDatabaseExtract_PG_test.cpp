@@ -274,7 +274,7 @@ TEST_F(PGExtract, ColumnsDetectSerialsAndNormaliseDefaults) {
       {"id", T::iftSerial, "", false, 0, 0, 0, 0},
       {"big", T::iftBigSerial, "", false, 0, 0, 0, 0},
       {"small", T::iftSmallInt, "nextval('sales.t_id_seq'::regclass)", true, 0, 0, 0, 0},
-      {"d", T::iftDate, "CURRENT_DATE", true, 0, 0, 0, 0},
+      {"d", T::iftDate, "current_date", true, 0, 0, 0, 0},
       {"ts", T::iftTimeStampTZ, "current_timestamp", true, 0, 0, 0, 0},
       {"name", T::iftVarchar, "''", false, 30, 0, 0, 0},
       {"amount", T::iftNumeric, "", true, 0, 12, 3, 0},

@@ -825,6 +825,23 @@ TEST_F(PGParserTest, TruncateTriggersAndStandardBodies) {
   EXPECT_NE(Table("public.after_them"), nullptr);
 }
 
+// Found by the fuzzer: the body pass reads an SQL-standard body again, and
+// placed what it found there in no file.
+TEST_F(PGParserTest, StandardBodyMessagesArePlacedInTheFile) {
+  Parse(
+      "CREATE TABLE t (a int);\n"
+      "CREATE FUNCTION f(x int) RETURNS int LANGUAGE sql\n"
+      "  BEGIN ATOMIC\n"
+      "  SELECT CASE WHEN (x > 0) v THEN 1 END;\n"
+      "END;\n");
+  const auto& messages = parser->MsgManager()->Messages();
+  ASSERT_FALSE(messages.empty());
+  for (const auto& m : messages) {
+    EXPECT_TRUE(m->FileName.ends_with("StandardBodyMessagesArePlacedInTheFile.sql")) << m->Msg;
+    EXPECT_EQ(m->PosY, 4) << m->Msg;
+  }
+}
+
 TEST_F(PGParserTest, RangeTypesKeepTheirOptions) {
   Parse(
       "CREATE TYPE public.floatrange AS RANGE (\n    subtype = double precision,\n"
