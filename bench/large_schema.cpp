@@ -2,7 +2,10 @@
 // peak memory of the sorvane program, and the time of each phase measured in
 // this process on the same pair.
 //
-//   large_schema SORVANE [-seed:S] [-dir:D] [N ...]     (N defaults to 1000 5000 20000)
+//   large_schema SORVANE [-seed:S] [-dir:D] [-shape:S] [N ...]     (N defaults to 1000 5000 20000)
+//
+// -shape:wide or -shape:grants runs one of the shapes of GenerateShapePair
+// instead of the schema pair (N is then its count of columns or tables).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,12 +137,13 @@ TPhases RunPhases(const std::string& aDir) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s SORVANE [-seed:S] [-dir:D] [N ...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SORVANE [-seed:S] [-dir:D] [-shape:wide|grants] [N ...]\n", argv[0]);
     return 2;
   }
   const std::string program = argv[1];
   std::uint64_t seed = 20;
   std::string dir;
+  std::string shape;
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
@@ -147,6 +151,8 @@ int main(int argc, char** argv) {
       seed = std::strtoull(a.c_str() + 6, nullptr, 10);
     else if (a.rfind("-dir:", 0) == 0)
       dir = a.substr(5);
+    else if (a.rfind("-shape:", 0) == 0)
+      shape = a.substr(7);
     else
       sizes.push_back(std::atoi(a.c_str()));
   }
@@ -163,7 +169,12 @@ int main(int argc, char** argv) {
   int lastSize = 0;
   bool ok = true;
   for (int n : sizes) {
-    const bench::TSchemaPair pair = bench::GenerateFirebirdPair(n, seed);
+    const bench::TSchemaPair pair =
+        shape.empty() ? bench::GenerateFirebirdPair(n, seed) : bench::GenerateShapePair(shape, n);
+    if (pair.Master.empty()) {
+      std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
+      return 2;
+    }
     if (!WriteFile(dir + "/master.sql", pair.Master) || !WriteFile(dir + "/target.sql", pair.Target)) {
       std::fprintf(stderr, "cannot write the scripts to %s\n", dir.c_str());
       return 2;

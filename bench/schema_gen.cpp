@@ -180,4 +180,46 @@ TSchemaPair GenerateFirebirdPair(int aTables, std::uint64_t aSeed) {
   return pair;
 }
 
+namespace {
+
+std::string WideScript(int aColumns, bool aMaster) {
+  std::string out = "SET SQL DIALECT 3;\n\nCREATE DOMAIN D_AMOUNT AS NUMERIC(15,2) DEFAULT 0;\n\nCREATE TABLE WIDE (\n";
+  const int columns = aMaster ? aColumns : aColumns - 1;
+  for (int i = 0; i < columns; ++i) out += "  C" + Number(i) + " D_AMOUNT" + (i + 1 < columns ? ",\n" : "\n");
+  out += ");\n\n";
+  if (!aMaster) return out;
+  out += "CREATE VIEW V_WIDE AS\n  SELECT ";
+  for (int i = 0; i < columns; ++i) out += (i ? ", C" : "C") + Number(i);
+  out += "\n  FROM WIDE;\n";
+  return out;
+}
+
+std::string GrantScript(int aTables, bool aMaster) {
+  std::string out = "SET SQL DIALECT 3;\n\n";
+  for (int i = 0; i < aTables; ++i)
+    out += "CREATE TABLE T" + Number(i) + " (ID INTEGER NOT NULL, NAME VARCHAR(40));\n";
+  out += "\n";
+  for (int i = 0; i < aTables; ++i) {
+    if (!aMaster && i % 10 == 3) continue;
+    const std::string user = "USER_" + std::to_string(i % 7);
+    out += "GRANT SELECT ON T" + Number(i) + " TO " + user + ";\n";
+    out += "GRANT UPDATE (NAME) ON T" + Number(i) + " TO " + user + ";\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+TSchemaPair GenerateShapePair(const std::string& aShape, int aCount) {
+  TSchemaPair pair;
+  if (aShape == "wide") {
+    pair.Master = WideScript(aCount, true);
+    pair.Target = WideScript(aCount, false);
+  } else if (aShape == "grants") {
+    pair.Master = GrantScript(aCount, true);
+    pair.Target = GrantScript(aCount, false);
+  }
+  return pair;
+}
+
 }  // namespace qor::bench

@@ -17,4 +17,12 @@ struct TSchemaPair {
 // a view and a procedure every ten tables.
 TSchemaPair GenerateFirebirdPair(int aTables, std::uint64_t aSeed);
 
+// The shapes where one object has thousands of links, for the scaling of
+// the model's link and grant handling (N is the count of the shape's parts):
+//   "wide"   one table of N columns of one domain and a view selecting all
+//            of them (the target lacks the view and one column);
+//   "grants" N small tables, each granted to one of a few users, with a
+//            column privilege (the target lacks one grant in ten).
+TSchemaPair GenerateShapePair(const std::string& aShape, int aCount);
+
 }  // namespace qor::bench

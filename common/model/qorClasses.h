@@ -160,6 +160,8 @@ class TDependObj;
 // A non-owning pointer to a metadata object. The object clears every such
 // pointer to itself when it is freed, so a counterpart, a dependency link or
 // an owner reference never dangles. Copying registers the copy as well.
+// Registering and unregistering take constant time, so an object that
+// thousands of links lead to is freed, and its links are freed, in linear time.
 class TDbObjRef {
  public:
   TDbObjRef() = default;
@@ -181,13 +183,34 @@ class TDbObjRef {
   TDbObj* operator->() const { return fPtr; }
   void Reset(TDbObj* p);
 
+ protected:
+  struct TLinkTag {};
+  explicit TDbObjRef(TLinkTag) : fIsLink(true) {}
+
  private:
   friend class TDbObj;
-  friend class TDependObj;
   TDbObj* fPtr = nullptr;
-  // Set for the Obj of a dependency link: a link whose object is freed is
-  // removed from its holder's list instead of being left empty.
-  TDependObj* fLink = nullptr;
+  // Where this pointer stands in its object's list of pointers to it.
+  std::uint32_t fSlot = 0;
+  // The Obj of a dependency link (a TLinkRef).
+  bool fIsLink = false;
+};
+
+// The Obj of a dependency link: a link whose object is freed is removed from
+// its holder's list instead of being left empty.
+class TLinkRef : public TDbObjRef {
+ public:
+  explicit TLinkRef(TDependObj* aLink) : TDbObjRef(TLinkTag{}), fLink(aLink) {}
+  TLinkRef(const TLinkRef&) = delete;
+  using TDbObjRef::operator=;
+  TLinkRef& operator=(const TLinkRef& o) {
+    Reset(o.get());
+    return *this;
+  }
+  TDependObj* Link() const { return fLink; }
+
+ private:
+  TDependObj* fLink;
 };
 
 // The dependency links of one object (UseIn or UseOf): unsorted, in the order
@@ -403,6 +426,7 @@ class TDbObj : public TObject {
   bool fInDrop = false;
   bool fInBeforeCreate = false;
   bool fInBeforeDrop = false;
+  bool fFreeing = false;  // set by MarkFreeing
 
   TDbObjRef fRefObj;
   struct TRules {
@@ -429,10 +453,19 @@ class TDbObj : public TObject {
 
  private:
   friend class TDbObjRef;
-  void RegisterRef(TDbObjRef* aRef) { fRefsToMe.push_back(aRef); }
+  void RegisterRef(TDbObjRef* aRef) {
+    aRef->fSlot = static_cast<std::uint32_t>(fRefsToMe.size());
+    fRefsToMe.push_back(aRef);
+  }
   void UnregisterRef(TDbObjRef* aRef);
-  // Clears every pointer to this object and removes the links that lead here.
+  // Clears every pointer to this object and removes the links that lead here,
+  // except from objects that are freed with it (see MarkFreeing).
   void ReleaseRefsToMe();
+  // The model frees this object together with all others: links that lead
+  // here from it need not be taken out one by one (a domain that a hundred
+  // thousand columns use would otherwise be searched once per column).
+  void MarkFreeing() { fFreeing = true; }
+  friend class TCustomObjs;
   std::string ModelCase(const std::string& aValue) const;
 
   std::vector<TDbObjRef*> fRefsToMe;
@@ -461,7 +494,7 @@ class TDependObj : public TObject {
   TDependList* Holder() const { return fHolder; }
 
   TRareString ObjField;  // a column name the link refers to; empty for a whole object
-  TDbObjRef Obj;         // the object at the other end
+  TLinkRef Obj{this};    // the object at the other end
   TDbObjRef tblObj;      // table owning the linked column
   TDbObjRef viwObj;      // view owning the linked column
   std::int32_t PosX = 0;
@@ -560,7 +593,10 @@ class TCustomObjs : public TObject {
   }
   // Files a grant, or merges it into a filed grant of the same object,
   // grantee and option. Returns the filed grant, or null when it was merged
-  // (it is then freed).
+  // (it is then freed). The filed grants are found through an index by
+  // those three: a grant given another object, grantee or option after it
+  // was filed is found under its new ones once the grant list has grown or
+  // shrunk.
   TDbObj* AddGrant(std::unique_ptr<TDbObj> gntData);
   // Re-keys and re-sorts the grant list after merging changed grant texts.
   void SortGrants();
@@ -614,6 +650,18 @@ class TCustomObjs : public TObject {
   void AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                      std::int32_t aPosY);
   static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);
+  // The filed grant a grant of the same object, grantee and option merges
+  // into, or null.
+  TDbObj* GrantToMergeInto(const TDbObj* aGrant);
+  void IndexGrants();
+  // Adds a grant just filed at the end of the index, when the index covers
+  // the list.
+  void IndexFiledGrant(TDbObj* aObj);
+
+  // Filed grants by object, grantee and option. It covers the grant list
+  // while fGrantsIndexed equals its size; otherwise it is made anew.
+  std::unordered_map<std::string, std::vector<TDbObjRef>> fGrantsByKey;
+  int fGrantsIndexed = -1;
 
   // Primary keys by table name; an entry whose key was freed, retyped or
   // moved to another table is passed over.

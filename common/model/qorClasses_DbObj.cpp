@@ -130,9 +130,11 @@ TDbObj::~TDbObj() {
 }
 
 void TDbObj::UnregisterRef(TDbObjRef* aRef) {
-  auto it = std::find(fRefsToMe.begin(), fRefsToMe.end(), aRef);
-  if (it == fRefsToMe.end()) return;
-  *it = fRefsToMe.back();
+  const std::uint32_t slot = aRef->fSlot;
+  if (slot >= fRefsToMe.size() || fRefsToMe[slot] != aRef) return;
+  TDbObjRef* last = fRefsToMe.back();
+  fRefsToMe[slot] = last;
+  last->fSlot = slot;
   fRefsToMe.pop_back();
 }
 
@@ -142,14 +144,16 @@ void TDbObj::ReleaseRefsToMe() {
   std::vector<TDependObj*> deadLinks;
   for (TDbObjRef* ref : refs) {
     ref->fPtr = nullptr;
-    if (ref->fLink) deadLinks.push_back(ref->fLink);
+    if (ref->fIsLink) deadLinks.push_back(static_cast<TLinkRef*>(ref)->Link());
   }
   // A link whose object is gone is removed from the list that holds it. Each
   // is looked up again, so a link already freed by an earlier removal is
   // never touched.
   for (TDependObj* link : deadLinks) {
     TDependList* holder = link->Holder();
-    if (holder) holder->Remove(link);
+    // A link held by an object that its model frees along with this one
+    // goes with its holder.
+    if (holder && !(holder->Holder() && holder->Holder()->fFreeing)) holder->Remove(link);
   }
 }
 
@@ -438,7 +442,7 @@ void TDbObj::CheckSysName() {
 
 // ---- TDependObj ---------------------------------------------------------------------
 
-TDependObj::TDependObj() { Obj.fLink = this; }
+TDependObj::TDependObj() = default;
 
 const std::string& TDependObj::ObjName() const {
   static const std::string kNone;

@@ -49,7 +49,12 @@ std::vector<TCustomObjs::TObjList*> TCustomObjs::OwningLists() {
 void TCustomObjs::FreeObjects() {
   // The constraint-type lists only refer to constraints of Ctr.
   for (TRefList* list : {&Prk, &Frk, &Unq, &Chk, &Ref, &Cdf}) list->Clear();
-  for (TObjList* list : OwningLists()) {
+  const std::vector<TObjList*> lists = OwningLists();
+  for (TObjList* list : lists)
+    for (int i = 0; i < list->Count(); ++i) list->Objects(i)->MarkFreeing();
+  fGrantsByKey.clear();
+  fGrantsIndexed = -1;
+  for (TObjList* list : lists) {
     std::vector<std::unique_ptr<TDbObj>> doomed;
     doomed.reserve(list->Count());
     while (!list->Empty()) doomed.push_back(list->Extract(list->Count() - 1));
@@ -149,6 +154,7 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj) {
     const auto* ctr = static_cast<const TCtrData*>(obj);
     if (ctr->ctType() == TConstraintType::ctPKey && !PrimaryKeyOf(ctr->TblName())) fPrimaryKeys[ctr->TblName()] = obj;
   }
+  if (list == &Gnt) IndexFiledGrant(obj);
   return obj;
 }
 
@@ -167,22 +173,85 @@ TDbObj* TCustomObjs::PrimaryKeyOf(const std::string& aTblName) const {
   return nullptr;
 }
 
+namespace {
+
+std::string GrantKey(const TGntData* aGrant) {
+  std::string key = aGrant->GntObjName;
+  key += '\0';
+  key += aGrant->User;
+  key += '\0';
+  key += std::to_string(aGrant->Option);
+  return key;
+}
+
+bool SameGrantee(const TGntData* a, const TGntData* b) {
+  return b->GntObjName == a->GntObjName && b->User == a->User && b->Option == a->Option;
+}
+
+// a is merged into b: a whole-object privilege into one without columns,
+// a column privilege into the same privilege on other columns.
+bool MergesInto(const TGntData* a, const TGntData* b) {
+  if (!SameGrantee(a, b)) return false;
+  if (a->Flds.empty() && b->Flds.empty()) return true;
+  return !a->Flds.empty() && !b->Flds.empty() && a->Privilege == b->Privilege;
+}
+
+}  // namespace
+
+void TCustomObjs::IndexGrants() {
+  fGrantsByKey.clear();
+  for (const auto& entry : std::as_const(Gnt))
+    if (auto* gnt = dynamic_cast<TGntData*>(entry.Obj.get())) fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
+  fGrantsIndexed = Gnt.Count();
+}
+
+TDbObj* TCustomObjs::GrantToMergeInto(const TDbObj* aGrant) {
+  const auto* a = static_cast<const TGntData*>(aGrant);
+  if (fGrantsIndexed != Gnt.Count()) IndexGrants();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto it = fGrantsByKey.find(GrantKey(a));
+    if (it == fGrantsByKey.end()) return nullptr;
+    TGntData* found = nullptr;
+    int matches = 0;
+    bool stale = false;
+    for (const TDbObjRef& ref : it->second) {
+      auto* b = static_cast<TGntData*>(ref.get());
+      if (!b) continue;
+      // A grant changed after it was filed: the index is made anew.
+      if (!SameGrantee(a, b)) stale = true;
+      if (MergesInto(a, b)) {
+        found = b;
+        ++matches;
+      }
+    }
+    if (stale) {
+      IndexGrants();
+      continue;
+    }
+    if (matches <= 1) return found;
+    break;
+  }
+  // Several candidates (grants filed past AddGrant): the first in list order
+  // takes it, as it always did.
+  for (const auto& entry : std::as_const(Gnt)) {
+    auto* b = dynamic_cast<TGntData*>(entry.Obj.get());
+    if (b && MergesInto(a, b)) return b;
+  }
+  return nullptr;
+}
+
 TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> gntData) {
   if (!gntData) return nullptr;
   if (auto* a = dynamic_cast<TGntData*>(gntData.get())) {
-    for (auto& entry : Gnt) {
-      auto* b = dynamic_cast<TGntData*>(entry.Obj.get());
-      if (!b || b->GntObjName != a->GntObjName || b->User != a->User || b->Option != a->Option) continue;
-      if (a->Flds.empty() && b->Flds.empty()) {
+    if (auto* b = static_cast<TGntData*>(GrantToMergeInto(a))) {
+      if (a->Flds.empty()) {
         b->Privilege += a->Privilege;
-        return nullptr;
-      }
-      if (!a->Flds.empty() && !b->Flds.empty() && a->Privilege == b->Privilege) {
+      } else {
         for (const std::string& fld : a->Flds)
           if (std::find(b->Flds.begin(), b->Flds.end(), fld) == b->Flds.end()) b->Flds.push_back(fld);
         std::sort(b->Flds.begin(), b->Flds.end());
-        return nullptr;
       }
+      return nullptr;
     }
     // A server keeps no order of the columns of a privilege: a script's
     // order is no difference from a database's.
@@ -191,7 +260,15 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> gntData) {
   TDbObj* obj = gntData.get();
   std::string key = obj->ObjKeyDef();
   Gnt.Add(std::move(key), std::move(gntData));
+  IndexFiledGrant(obj);
   return obj;
+}
+
+void TCustomObjs::IndexFiledGrant(TDbObj* aObj) {
+  auto* gnt = dynamic_cast<TGntData*>(aObj);
+  if (!gnt || fGrantsIndexed != Gnt.Count() - 1) return;
+  fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
+  ++fGrantsIndexed;
 }
 
 void TCustomObjs::SortGrants() {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qorClasses.h"
@@ -282,6 +284,14 @@ class TCustomSQLParser : public TCustomParser {
   void LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds);
 
   char32_t fTermFirst = 0;
+  // The tables whose column domains the view being linked was given, with
+  // the model's domain count and the table's column count at that time: a
+  // view naming many columns of a wide table walks its columns once.
+  struct TDomainsWalked {
+    const TDbObj* View = nullptr;
+    std::unordered_map<const TDbObj*, std::pair<int, int>> Tables;
+  };
+  TDomainsWalked fDomainsWalked;
 };
 
 // The text with trailing blanks cut from every line, the lines joined with

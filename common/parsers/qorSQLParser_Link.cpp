@@ -38,6 +38,16 @@ void TCustomSQLParser::AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::str
   auto* viw = dynamic_cast<TViwData*>(aObj);
   auto* tbl = dynamic_cast<TTblData*>(aUsed);
   if (!viw || !tbl) return;
+  // Walked once per view and table while neither the domains nor the
+  // table's columns change.
+  if (fDomainsWalked.View != aObj) {
+    fDomainsWalked.Tables.clear();
+    fDomainsWalked.View = aObj;
+  }
+  const std::pair<int, int> counts(model->Dmn.Count(), tbl->Flds.Count());
+  auto [walked, first] = fDomainsWalked.Tables.try_emplace(aUsed, counts);
+  if (!first && walked->second == counts) return;
+  walked->second = counts;
   // Read through a const list: a long column list keeps its name index.
   for (const auto& entry : std::as_const(tbl->Flds)) {
     const TFldData* fld = entry.Obj.get();
@@ -177,6 +187,7 @@ std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFl
 }  // namespace
 
 void TCustomSQLParser::Link_Depend() {
+  fDomainsWalked = {};
   if (!Objs) return;
   Objs->SortGrants();
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qorClasses.h"
 #include "qorCompObj.h"
@@ -334,4 +335,66 @@ TEST(TDbObj, PointersToAFreedObjectAreCleared) {
   a->SetRefObj(filed);
   other.reset();
   EXPECT_EQ(a->RefObj(), nullptr);
+}
+
+// Many pointers and links to one object, let go in every order: each goes
+// from its object's list of pointers, and an object freed alone takes its
+// links out of the lists of the objects that stay.
+TEST(TDbObj, ManyPointersToOneObjectLetGoInAnyOrder) {
+  TObjs objs;
+  TDbObj hub(&objs);
+  hub.SetObjName("HUB");
+  std::vector<std::unique_ptr<TDbObj>> users;
+  for (int i = 0; i < 40; ++i) {
+    users.push_back(std::make_unique<TDbObj>(&objs));
+    users.back()->SetObjName("U" + std::to_string(i));
+    objs.LinkDepend(users.back().get(), &hub);
+  }
+  ASSERT_EQ(hub.UseIn().Count(), 40);
+  std::vector<TDbObjRef> refs(7, &hub);
+  refs.erase(refs.begin() + 2);  // copies move and re-register
+  refs.push_back(refs.front());
+  // Users freed from the middle outwards, then from both ends.
+  for (int i : {20, 5, 39, 0, 21, 1, 38}) users[i].reset();
+  EXPECT_EQ(hub.UseIn().Count(), 33);
+  for (int i = 0; i < hub.UseIn().Count(); ++i) EXPECT_NE(hub.UseIn()[i]->Obj.get(), nullptr);
+  users.clear();
+  EXPECT_EQ(hub.UseIn().Count(), 0);
+  refs.resize(3);
+  {
+    auto doomed = std::make_unique<TDbObj>(&objs);
+    for (TDbObjRef& ref : refs) ref = doomed.get();
+  }
+  for (const TDbObjRef& ref : refs) EXPECT_EQ(ref.get(), nullptr);
+}
+
+// A model freeing all its objects leaves no link to check on the way: a
+// domain used by every column is freed after its tables, and what stays
+// outside the model keeps no pointer into it.
+TEST(TDbObj, AModelFreesObjectsThatLinkToEachOtherInAnyOrder) {
+  auto objs = std::make_unique<TObjs>();
+  auto domain = std::make_unique<TDmnData>(objs.get());
+  domain->SetObjName("D");
+  TDmnData* dmn = objs->AddObj(std::move(domain));
+  ASSERT_NE(dmn, nullptr);
+  TDbObj outside(objs.get());
+  for (int t = 0; t < 3; ++t) {
+    auto tbl = std::make_unique<TTblData>(objs.get());
+    tbl->SetObjName("T" + std::to_string(t));
+    for (int c = 0; c < 30; ++c) {
+      const std::string name = "C" + std::to_string(c);
+      auto fld = std::make_unique<TFldData>(objs.get(), tbl.get());
+      fld->SetObjName(name);
+      objs->LinkDepend(fld.get(), dmn);
+      tbl->Flds.Add(name, std::move(fld));
+    }
+    objs->LinkDepend(&outside, tbl.get());
+    ASSERT_NE(objs->AddObj(std::move(tbl)), nullptr);
+  }
+  objs->LinkDepend(&outside, dmn);
+  ASSERT_EQ(dmn->UseIn().Count(), 91);
+  TDbObjRef watch = dmn;
+  objs->Clear();
+  EXPECT_EQ(watch.get(), nullptr);
+  EXPECT_EQ(outside.UseOf().Count(), 0);
 }

@@ -188,6 +188,40 @@ TEST(TCustomObjs, AddGrantMergesOneObjectGranteeAndOption) {
   EXPECT_FALSE(select->Privilege.Contains(TGrantPrivilege::gntReferences));
 }
 
+// The merge finds its grant among thousands without a pass over them, also
+// when grants were filed past AddGrant, freed, or moved after filing.
+TEST(TCustomObjs, AddGrantFindsItsGrantWhateverHappenedToTheList) {
+  TObjs objs;
+  for (int i = 0; i < 300; ++i) {
+    auto gnt = Grant(objs, TGrantPrivilege::gntSelect);
+    gnt->GntObjName = "T" + std::to_string(i);
+    ASSERT_NE(objs.AddGrant(std::move(gnt)), nullptr);
+  }
+  // Filed as any object: a later grant merges into it.
+  auto filed = Grant(objs, TGrantPrivilege::gntSelect);
+  filed->GntObjName = "BYADDOBJ";
+  auto* byAddObj = static_cast<TGntData*>(objs.AddObj(std::move(filed)));
+  ASSERT_NE(byAddObj, nullptr);
+  auto insert = Grant(objs, TGrantPrivilege::gntInsert);
+  insert->GntObjName = "BYADDOBJ";
+  EXPECT_EQ(objs.AddGrant(std::move(insert)), nullptr);
+  EXPECT_TRUE(byAddObj->Privilege.Contains(TGrantPrivilege::gntInsert));
+  // A freed grant is no longer merged into: the next one is filed.
+  objs.Gnt.Delete(objs.Gnt.IndexOfObject(byAddObj));
+  auto again = Grant(objs, TGrantPrivilege::gntDelete);
+  again->GntObjName = "BYADDOBJ";
+  EXPECT_NE(objs.AddGrant(std::move(again)), nullptr);
+  // A grant moved to another object after filing is no longer merged into
+  // under its old one.
+  auto* t7 = static_cast<TGntData*>(objs.Gnt.Objects(7));
+  const std::string oldName = t7->GntObjName;
+  t7->GntObjName = "MOVED";
+  auto old = Grant(objs, TGrantPrivilege::gntUpdate);
+  old->GntObjName = oldName;
+  EXPECT_NE(objs.AddGrant(std::move(old)), nullptr);
+  EXPECT_FALSE(t7->Privilege.Contains(TGrantPrivilege::gntUpdate));
+}
+
 TEST(TCustomObjs, ClearFreesObjectsAndKeepsTypeRoleAndCompareSet) {
   TObjs objs;
   objs.SetDatabaseType(TDatabaseType::dbPostgreSQL);
