@@ -844,10 +844,9 @@ void OpenSegments(TQORQuery& aSegments, const std::string& aIndexName) {
   aSegments.Open();
 }
 
-void AddColumnName(TOwnedNamedList<TFldData>& aList, TCustomObjs* aModel, const std::string& aName) {
-  auto fld = std::make_unique<TFldData>(aModel, nullptr);
-  fld->SetObjName(aName);
-  aList.Add(aName, std::move(fld));
+// A key's or an index's column: its name is all the catalog says of it there.
+void AddColumnName(TOwnedNamedList<TFldData>& aList, const std::string& aName) {
+  aList.Add(aName, nullptr);
 }
 
 TUDAction UpdateDeleteRule(const std::string& aRule) {
@@ -910,7 +909,7 @@ void TIBDBExtract::ReadIndices() {
     idx->SegmentCount = RowInt(q, "RDB$SEGMENT_COUNT");
     if (idx->SegmentCount > 0) {
       OpenSegments(*segments, name);
-      for (; !segments->Eof(); segments->Next()) AddColumnName(idx->Flds, Model(), RowName(*segments, "RDB$FIELD_NAME"));
+      for (; !segments->Eof(); segments->Next()) AddColumnName(idx->Flds, RowName(*segments, "RDB$FIELD_NAME"));
       segments->Close();
     }
     LogObject(name);
@@ -946,7 +945,7 @@ void TIBDBExtract::ReadUniques() {
     const std::string index = RowName(q, "RDB$INDEX_NAME");
     const bool accepted = SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "RDB$INDEX_TYPE"));
     OpenSegments(*segments, index);
-    for (; !segments->Eof(); segments->Next()) AddColumnName(ctr->Flds, Model(), RowName(*segments, "RDB$FIELD_NAME"));
+    for (; !segments->Eof(); segments->Next()) AddColumnName(ctr->Flds, RowName(*segments, "RDB$FIELD_NAME"));
     segments->Close();
     if (ShowFullLog()) DoLogNextLine(ctr->Def());
     if (!accepted) return;
@@ -986,7 +985,7 @@ void TIBDBExtract::ReadPrimaryKeys() {
     ctr->SetTblName(RowName(q, "RDB$RELATION_NAME"));
     const std::string index = RowName(q, "RDB$INDEX_NAME");
     OpenSegments(*segments, index);
-    for (; !segments->Eof(); segments->Next()) AddColumnName(ctr->Flds, Model(), RowName(*segments, "RDB$FIELD_NAME"));
+    for (; !segments->Eof(); segments->Next()) AddColumnName(ctr->Flds, RowName(*segments, "RDB$FIELD_NAME"));
     segments->Close();
     const bool accepted = SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "RDB$INDEX_TYPE"));
     ++done;
@@ -1046,11 +1045,11 @@ void TIBDBExtract::ReadForeignKeys() {
     const bool accepted =
         SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "FK_INDEX_TYPE"));
     OpenSegments(*own, index);
-    for (; !own->Eof(); own->Next()) AddColumnName(ctr->Flds, Model(), RowName(*own, "RDB$FIELD_NAME"));
+    for (; !own->Eof(); own->Next()) AddColumnName(ctr->Flds, RowName(*own, "RDB$FIELD_NAME"));
     own->Close();
     OpenSegments(*referenced, index);
     for (; !referenced->Eof(); referenced->Next())
-      AddColumnName(ctr->RefFlds, Model(), RowName(*referenced, "RDB$FIELD_NAME"));
+      AddColumnName(ctr->RefFlds, RowName(*referenced, "RDB$FIELD_NAME"));
     referenced->Close();
     if (fFeatures.fRdbUpdateRule) ctr->OnUpdate = UpdateDeleteRule(RowName(q, "RDB$UPDATE_RULE"));
     if (fFeatures.fRdbDeleteRule) ctr->OnDelete = UpdateDeleteRule(RowName(q, "RDB$DELETE_RULE"));

@@ -393,8 +393,8 @@ class TDbObj : public TObject {
   bool RemoveLink(const TDependObj* aLink);
 
   TRareString SysName;
-  std::int32_t ObjID = 0;
   TRareString Text;
+  std::int32_t ObjID = 0;
   std::int32_t Line = 0;
   TRareString OwnUser;
   TRareString SchemaPath;

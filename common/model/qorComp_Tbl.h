@@ -109,72 +109,74 @@ class TFldData : public TDbObj {
   void Assign(const TFldData& fData);
   void AssignDataType(const TFldData& fData);
 
-  TDBFieldType FieldType = TDBFieldType::iftUnknown;
-  TDBFieldType NumericFieldType = TDBFieldType::iftUnknown;
+  // Grouped by size, so that a column (of which a model has hundreds of
+  // thousands) carries no padding between its members.
+  std::string DomainName;
+  std::string OwnName;
+  TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
+  std::vector<TDbArrayBound> ArrayBounds;
+  std::vector<std::string> EnumValues;  // each member with its quotes
+  // The identity sequence of a table column (DB2), made by IdentitySeq when
+  // the column has one: most columns have none, and a sequence is large.
+  std::unique_ptr<TGnrData> SeqData;
+  TGnrData& IdentitySeq();
+  std::unique_ptr<TTblData> tblData;  // table type of an iftTable parameter
+  TRareString DomainSchema;
+  TRareString CharSet;
+  TRareString CheckDef;
+  TRareString CtrName;
+  TRareString Collation;
+  TRareString BlobSubTypeIdent;
+  TRareString TypeOfTbl;
+  TRareString TypeOfFld;
+  TRareString GeneratedAs;
+  TRareString RuleName;
+  TRareString XmlBody;
+  TRareString KeyName;
+  TRareString JavaLangType;
   std::int32_t FieldLength = 0;
   std::int32_t CharLength = 0;  // -1 = MAX
   std::int32_t FldType = 0;
   std::int32_t Precision = 0;
   std::int32_t Scale = 0;
-  bool Nullable = true;
   std::int32_t Position = 0;
   std::int32_t PositionTarget = -1;
   std::int32_t DBPosition = 0;
+  std::int32_t CharSetID = 0;
+  std::int32_t CollationID = 0;
+  std::int32_t BlobSubType = 0;
+  std::int32_t BlobSegSize = 0;
+  std::int32_t FncParameter = 0;
+  std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
+  std::int32_t IdentitySeed = 0;
+  std::int32_t IdentityIncrement = 0;
+  std::int32_t Logged = -1;  // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
+  std::int32_t Compact = -1;
+  TDBFieldType FieldType = TDBFieldType::iftUnknown;
+  TDBFieldType NumericFieldType = TDBFieldType::iftUnknown;
+  TParamInOutType InOut = TParamInOutType::ioUnknown;
+  char Generated = '\0';  // 'A' always, 'D' by default (DB2, PostgreSQL, Firebird identity)
+  bool GeneratedAlways() const { return Generated == 'A'; }
+  bool Nullable = true;
   bool Unsigned = false;
   bool ZeroFill = false;
   bool Binary = false;
   bool AutoInc = false;
   bool Exists = false;
   bool Compare = false;
-  std::string DomainName;
-  TRareString DomainSchema;
-  std::string OwnName;
-  TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
-  TRareString CharSet;
-  std::int32_t CharSetID = 0;
-  TRareString CheckDef;
-  TRareString CtrName;
-  TRareString Collation;
-  std::int32_t CollationID = 0;
-  std::int32_t BlobSubType = 0;
-  TRareString BlobSubTypeIdent;
-  std::int32_t BlobSegSize = 0;
   bool TypeOf = false;
-  TRareString TypeOfTbl;
-  TRareString TypeOfFld;
-  std::vector<TDbArrayBound> ArrayBounds;
-  TParamInOutType InOut = TParamInOutType::ioUnknown;
   bool FncByValue = false;
   bool FncByDescriptor = false;
-  std::int32_t FncParameter = 0;
   bool FncDeterministic = false;
-  std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
-  std::vector<std::string> EnumValues;  // each member with its quotes
   bool Identity = false;
-  std::int32_t IdentitySeed = 0;
-  std::int32_t IdentityIncrement = 0;
-  // The identity sequence of a table column (DB2), made by IdentitySeq when
-  // the column has one: most columns have none, and a sequence is large.
-  std::unique_ptr<TGnrData> SeqData;
-  TGnrData& IdentitySeq();
-  char Generated = '\0';            // 'A' always, 'D' by default (DB2, PostgreSQL, Firebird identity)
-  bool GeneratedAlways() const { return Generated == 'A'; }
-  TRareString GeneratedAs;
   bool NotForReplication = false;
   bool RowGuidCol = false;
-  TRareString RuleName;
   bool Persisted = false;
-  TRareString XmlBody;
   bool RefToType = false;
   bool WithTimeZone = false;
   bool WithLocalTimeZone = false;
-  TRareString KeyName;
-  std::unique_ptr<TTblData> tblData;  // table type of an iftTable parameter
-  std::int32_t Logged = -1;           // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
-  std::int32_t Compact = -1;
   bool ForBitData = false;
   bool JavaLang = false;
-  TRareString JavaLangType;
 
  private:
   // The eight forms of TypeDef; the InterBase/Firebird one serves every

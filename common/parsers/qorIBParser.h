@@ -128,7 +128,11 @@ class TIbParser : public TCustomSQLParser {
   void ReadFieldLength(TFldData* aFld);
   void ReadArrayBounds(TFldData* aFld);
   void ReadColumnOptions(TFldData* aFld, bool aDomain);
+  // "(a, b, ...)": a column object per name (a view's columns).
   void ReadColumnList(TOwnedNamedList<TFldData>& aList);
+  // The same for the columns of a key or an index: names only, as nothing
+  // else of a column is said there.
+  void ReadColumnNames(TOwnedNamedList<TFldData>& aList);
   void ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, TTblData* aTable,
                       const std::string& aTableName);
   void ReadNamedConstraint(TFldData* aFld, TTblData* aTable, const std::string& aTableName);

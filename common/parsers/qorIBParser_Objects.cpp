@@ -285,7 +285,7 @@ void TIbParser::ParseCreateIndex() {
     index->SetBody(ReadParenthesized());
     NextSym();
   } else {
-    ReadColumnList(index->Flds);
+    ReadColumnNames(index->Flds);
   }
   DoLogNextLine("Index: " + index->Def());
   Report(TStatType::stStatement, name, TDbObject::dboIndex, TDbOperation::odbCreate);

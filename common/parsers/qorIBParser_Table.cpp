@@ -723,6 +723,16 @@ void TIbParser::ReadColumnList(TOwnedNamedList<TFldData>& aList) {
   Accept(syRParen);
 }
 
+void TIbParser::ReadColumnNames(TOwnedNamedList<TFldData>& aList) {
+  Check(syLParen);
+  do {
+    NextCheck(syIdent);
+    aList.Add(Ident, nullptr);
+    NextSym();
+  } while (Sy == syComma);
+  Accept(syRParen);
+}
+
 // ---- constraints --------------------------------------------------------------------------------
 
 void TIbParser::ReadNamedConstraint(TFldData* aFld, TTblData* aTable, const std::string& aTableName) {
@@ -747,9 +757,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
   else if (!aTableName.empty())
     ctr->SetTblName(aTableName);
   if (aFld) {
-    auto column = std::make_unique<TFldData>(Objs, nullptr);
-    column->SetObjName(aFld->ObjName());
-    ctr->Flds.Add(aFld->ObjName(), std::move(column));
+    ctr->Flds.Add(aFld->ObjName(), nullptr);
     ctr->SetTblName(aFld->OwnName);
   }
   auto reportAs = [&](TDbObject aKind) {
@@ -784,7 +792,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
       NextSym();
       if (!IsSymOrWord(syKey, "KEY")) Check(syKey);
       NextSym();
-      if (Sy == syLParen) ReadColumnList(ctr->Flds);
+      if (Sy == syLParen) ReadColumnNames(ctr->Flds);
       if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
       if (aTable) AddDependency(ctr.get(), aTable, "");
       if (!report) {
@@ -811,7 +819,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
     case syUnique:
       ctr->SetctType(TConstraintType::ctUnique);
       NextSym();
-      if (Sy == syLParen) ReadColumnList(ctr->Flds);
+      if (Sy == syLParen) ReadColumnNames(ctr->Flds);
       if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
       if (aTable) AddDependency(ctr.get(), aTable, "");
       DoLogNextLine("Unique: " + ctr->Def());
@@ -833,7 +841,7 @@ void TIbParser::ReadForeignKey(TTblData* aTable, TCtrData* aCtr) {
   NextSym();
   if (!IsSymOrWord(syKey, "KEY")) Check(syKey);
   NextSym();
-  ReadColumnList(aCtr->Flds);
+  ReadColumnNames(aCtr->Flds);
   ReadReferences(aTable, aCtr);
 }
 
@@ -842,7 +850,7 @@ void TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
   aCtr->SetRefTblName(Ident);
   TTblData* refTable = Objs ? Objs->GetTable(Ident) : nullptr;
   Accept(syIdent);
-  if (Sy == syLParen) ReadColumnList(aCtr->RefFlds);
+  if (Sy == syLParen) ReadColumnNames(aCtr->RefFlds);
   AddDependency(aCtr, aTable, "");
   AddDependency(aCtr, refTable, "");
   while (Sy == syOn) {
