@@ -4,6 +4,7 @@
 #include "qorComp_Tbl_Text.h"
 
 #include <array>
+#include <utility>
 
 #include "qorComp_Ctr.h"
 #include "qorComp_Dmn.h"
@@ -515,9 +516,11 @@ void TFldData::DoBeforeDrop() {
       for (int v = 0; v < target->Viw.Count(); ++v) {
         TDbObj* viw = target->Viw[v];
         bool uses = false;
-        for (auto& entry : viw->UseOf()) {
+        for (const auto& entry : std::as_const(viw->UseOf())) {
           TDependObj* link = entry.Obj.get();
-          if (link->Active && dynamic_cast<TTblData*>(link->Obj.get()) && link->Obj->ObjName() == OwnName) {
+          TDbObj* used = link->Obj.get();
+          // The name first: it rules out nearly every link without a cast.
+          if (link->Active && used && used->ObjName() == OwnName && dynamic_cast<TTblData*>(used)) {
             link->Active = false;
             uses = true;
           }

@@ -23,6 +23,18 @@ int CompareStoredToKey(std::string_view stored, std::string_view key) {
   return stored.size() < key.size() ? -1 : 1;
 }
 
+// The same order for a key already upper-cased.
+int CompareBytes(std::string_view stored, std::string_view key) {
+  const std::size_t n = std::min(stored.size(), key.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto a = static_cast<unsigned char>(stored[i]);
+    const auto b = static_cast<unsigned char>(key[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (stored.size() == key.size()) return 0;
+  return stored.size() < key.size() ? -1 : 1;
+}
+
 }  // namespace
 
 TResWordIndex::TResWordIndex(std::span<const TResWordSymb> table) : entries_(table.begin(), table.end()) {
@@ -45,6 +57,18 @@ void TResWordIndex::SortAndDedupe() {
 }
 
 const TResWordSymb* TResWordIndex::Find(std::string_view word) const {
+  // Every identifier the scanners read and every name the quoting writes
+  // comes here: a short word is upper-cased once, so that the bisection
+  // compares plain bytes.
+  char upper[64];
+  if (word.size() <= sizeof upper) {
+    for (std::size_t i = 0; i < word.size(); ++i) upper[i] = UpperChar(word[i]);
+    const std::string_view key(upper, word.size());
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const TResWordSymb& e, std::string_view k) { return CompareBytes(e.Ident, k) < 0; });
+    if (it == entries_.end() || it->Ident != key) return nullptr;
+    return &*it;
+  }
   auto it = std::lower_bound(entries_.begin(), entries_.end(), word,
                              [](const TResWordSymb& e, std::string_view key) { return CompareStoredToKey(e.Ident, key) < 0; });
   if (it == entries_.end() || CompareStoredToKey(it->Ident, word) != 0) return nullptr;

@@ -17,7 +17,16 @@ std::u32string DecodeCodePoints(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
   std::size_t pos = 0;
-  while (pos < utf8.size() && out.size() < kMaxBufLength) out += NextCodePoint(utf8, pos);
+  while (pos < utf8.size() && out.size() < kMaxBufLength) {
+    // Most scripts are ASCII: a byte below 0x80 is its own code point.
+    const auto b = static_cast<unsigned char>(utf8[pos]);
+    if (b < 0x80) {
+      out += static_cast<char32_t>(b);
+      ++pos;
+    } else {
+      out += NextCodePoint(utf8, pos);
+    }
+  }
   return out;
 }
 
@@ -77,7 +86,15 @@ std::string TCustomParser::CopyText(std::int32_t aPos, std::int32_t aCount) cons
   std::int64_t first = std::max<std::int64_t>(aPos, 1);
   std::int64_t last = std::min<std::int64_t>(std::int64_t{aPos} + aCount - 1, BufLength());
   std::string out;
-  for (std::int64_t i = first; i <= last; ++i) AppendUtf8(out, fStringBuffer[static_cast<std::size_t>(i) - 1]);
+  if (last < first) return out;
+  out.reserve(static_cast<std::size_t>(last - first + 1));
+  for (std::int64_t i = first; i <= last; ++i) {
+    const char32_t c = fStringBuffer[static_cast<std::size_t>(i) - 1];
+    if (c < 0x80)
+      out += static_cast<char>(c);
+    else
+      AppendUtf8(out, c);
+  }
   return out;
 }
 
