@@ -70,8 +70,11 @@ class TArenaState {
  private:
   static std::size_t RoundUp(std::size_t aSize) { return (aSize + kGrain - 1) / kGrain * kGrain; }
 
-  // A block aligned on a huge page, so that each of its huge pages can be
-  // mapped whole.
+  // A block aligned on a huge page, so that where the system backs memory
+  // with huge pages on its own, each of its huge pages can be mapped whole.
+  // It is not advised as huge pages: where the system compacts memory for
+  // such advice at fault time (transparent_hugepage/defrag = madvise), a
+  // large run spent more system time and more wall time than it saved.
   void NewBlock() {
     const std::size_t span = kBlock + kHugePage;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -82,7 +85,6 @@ class TArenaState {
     if (aligned > begin) ::munmap(begin, static_cast<std::size_t>(aligned - begin));
     char* end = aligned + kBlock;
     if (end < begin + span) ::munmap(end, static_cast<std::size_t>(begin + span - end));
-    ::madvise(aligned, kBlock, MADV_HUGEPAGE);
     fBlocks.push_back(aligned);
     fNext = aligned;
     fEnd = end;
