@@ -199,6 +199,12 @@ class TPGSQLParser : public TCustomSQLParser {
   // functions they name; operator classes on their member functions and
   // operators.
   void LinkFunctionNames();
+  // pg_dump writes a serial column as an integer column, a sequence the
+  // column owns and a nextval default; the server reads all three back as
+  // the serial column they were made as. Where the three have exactly that
+  // form, the column is filed as serial and the sequence left out, so that
+  // a dump and its database compare equal.
+  void FoldSerialColumns();
 
   // ---- PL/pgSQL ---------------------------------------------------------------------
   // Each takes the object whose dependencies the statements record.

@@ -2,7 +2,9 @@
 // reports, the CREATE, ALTER and DROP dispatchers, SET, transactions, COPY
 // blocks, names with the search path, and the messages for stored texts.
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "qorCompObj.h"
 #include "qorComp_Gnr.h"
@@ -161,7 +163,52 @@ void TPGSQLParser::SkipRestOfLine() {
   NextCh();
 }
 
+void TPGSQLParser::FoldSerialColumns() {
+  if (!Objs || Objs->Gnr.Empty()) return;
+  using T = TDBFieldType;
+  // The sequences that serial would have made: owned by a column, named
+  // <table>_<column>_seq in its schema, with serial's options.
+  std::unordered_map<std::string, int> owned;
+  for (int i = 0; i < Objs->Gnr.Count(); ++i) {
+    const auto* gnr = dynamic_cast<const TGnrData*>(Objs->Gnr[i]);
+    if (!gnr || gnr->OwnedBy.empty() || gnr->Cycle || gnr->Temporary) continue;
+    auto oneOrNone = [](const std::string& aValue) { return aValue.empty() || aValue == "1"; };
+    if (!oneOrNone(gnr->IncrementBy) || !oneOrNone(gnr->StartWith) || (!gnr->NoMinValue && !oneOrNone(gnr->MinValue)) ||
+        (!gnr->NoMaxValue && !gnr->MaxValue().empty()))
+      continue;
+    owned.emplace(gnr->OwnedBy, i);
+  }
+  if (owned.empty()) return;
+  std::vector<int> folded;
+  for (const auto& entry : Objs->Tbl) {
+    auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
+    if (!tbl) continue;
+    for (auto& column : tbl->Flds) {
+      TFldData& fld = *column.Obj;
+      if (fld.FieldType != T::iftInteger && fld.FieldType != T::iftBigInt) continue;
+      const std::string def = LowerCase(fld.DefValue());
+      if (def.rfind("nextval(", 0) != 0) continue;
+      const auto it =
+          owned.find(PGQuoteIdent(tbl->Schema()) + "." + PGQuoteIdent(tbl->ObjName()) + "." + PGQuoteIdent(fld.ObjName()));
+      if (it == owned.end()) continue;
+      const TDbObj* gnr = Objs->Gnr[it->second];
+      const std::string implicitName = tbl->ObjName() + "_" + fld.ObjName() + "_seq";
+      // The server shortens a longer name its own way: such a sequence stays.
+      if (implicitName.size() > 63 || gnr->ObjName() != implicitName || gnr->Schema() != tbl->Schema() ||
+          def.find(LowerCase(implicitName)) == std::string::npos)
+        continue;
+      fld.FieldType = fld.FieldType == T::iftInteger ? T::iftSerial : T::iftBigSerial;
+      fld.SetDefValue("");
+      folded.push_back(it->second);
+      owned.erase(it);
+    }
+  }
+  std::sort(folded.begin(), folded.end(), std::greater<>());
+  for (const int index : folded) Objs->Gnr.Delete(index);
+}
+
 void TPGSQLParser::Link_Depend() {
+  FoldSerialColumns();
   TCustomSQLParser::Link_Depend();
   LinkFunctionNames();
   if (!Objs || Objs->Viw.Empty()) return;

@@ -248,5 +248,26 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_EQ(rul->Action, "INSTEAD");
 }
 
+TEST_F(PGLive, APgDumpOfTheDatabaseEqualsTheDatabase) {
+  // pg_dump spells serial columns as integer columns with a sequence and a
+  // nextval default; read back they are the serial columns they were made as.
+  Build("shop", kShop);
+  const testutil::RunResult dump = Dump("shop", "shop_dump.sql");
+  ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
+  TDBStructure master, target;
+  master.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  master.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
+  TPGScriptExtract scriptEx;
+  scriptEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
+  scriptEx.SetScriptFileName(dir + "/shop_dump.sql");
+  TQORConnection conn;
+  TPGDBExtract liveEx;
+  Wire(liveEx, target, conn, "shop");
+  std::vector<std::string> update;
+  ASSERT_TRUE(Compare(scriptEx, master, liveEx, target, update)) << JoinLines(shown);
+  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+  EXPECT_EQ(Statements(update), "") << JoinLines(update);
+}
+
 }  // namespace
 }  // namespace qor

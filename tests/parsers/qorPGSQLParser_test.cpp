@@ -1030,6 +1030,52 @@ TEST_F(PGParserTest, TypesDomainsAndSequences) {
   EXPECT_EQ(model.GetGenerator("public.s4")->Def(), "CREATE SEQUENCE public.s4 INCREMENT BY 1 CACHE 1 OWNED BY public.t.c");
 }
 
+TEST_F(PGParserTest, PgDumpSerialColumnsAreFiledAsSerial) {
+  // pg_dump's spelling of "id serial" and "big bigserial"; the other columns
+  // use sequences serial would not have made: another name, another start,
+  // or one that no column owns.
+  Parse(
+      "CREATE TABLE public.t (id integer NOT NULL, big bigint NOT NULL, other integer, started integer, "
+      "shared integer);\n"
+      "CREATE SEQUENCE public.t_id_seq AS integer START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;\n"
+      "ALTER SEQUENCE public.t_id_seq OWNED BY public.t.id;\n"
+      "CREATE SEQUENCE public.t_big_seq START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;\n"
+      "ALTER SEQUENCE public.t_big_seq OWNED BY public.t.big;\n"
+      "CREATE SEQUENCE public.renamed START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;\n"
+      "ALTER SEQUENCE public.renamed OWNED BY public.t.other;\n"
+      "CREATE SEQUENCE public.t_started_seq START WITH 100 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;\n"
+      "ALTER SEQUENCE public.t_started_seq OWNED BY public.t.started;\n"
+      "CREATE SEQUENCE public.t_shared_seq;\n"
+      "ALTER TABLE ONLY public.t ALTER COLUMN id SET DEFAULT nextval('public.t_id_seq'::regclass);\n"
+      "ALTER TABLE ONLY public.t ALTER COLUMN big SET DEFAULT nextval('public.t_big_seq'::regclass);\n"
+      "ALTER TABLE ONLY public.t ALTER COLUMN other SET DEFAULT nextval('public.renamed'::regclass);\n"
+      "ALTER TABLE ONLY public.t ALTER COLUMN started SET DEFAULT nextval('public.t_started_seq'::regclass);\n"
+      "ALTER TABLE ONLY public.t ALTER COLUMN shared SET DEFAULT nextval('public.t_shared_seq'::regclass);\n");
+  EXPECT_TRUE(Errors().empty()) << JoinLines(Errors());
+  parser->Link_Depend();
+  std::vector<std::string> sequences;
+  for (const auto& e : model.Gnr) sequences.push_back(e.Obj->ObjName());
+  EXPECT_EQ(sequences, (std::vector<std::string>{"renamed", "t_shared_seq", "t_started_seq"}));
+  struct TCase {
+    const char* Column;
+    TDBFieldType Type;
+    bool KeepsDefault;
+  };
+  for (const TCase& c : std::vector<TCase>{{"id", TDBFieldType::iftSerial, false},
+                                           {"big", TDBFieldType::iftBigSerial, false},
+                                           {"other", TDBFieldType::iftInteger, true},
+                                           {"started", TDBFieldType::iftInteger, true},
+                                           {"shared", TDBFieldType::iftInteger, true}}) {
+    const TFldData* f = Column("public.t", c.Column);
+    ASSERT_NE(f, nullptr) << c.Column;
+    EXPECT_EQ(f->FieldType, c.Type) << c.Column;
+    EXPECT_EQ(!f->DefValue().empty(), c.KeepsDefault) << c.Column;
+  }
+  // Linking again changes nothing.
+  parser->Link_Depend();
+  EXPECT_EQ(model.Gnr.Count(), 3);
+}
+
 TEST_F(PGParserTest, SchemasConversionsAndOperators) {
   Parse(
       "CREATE SCHEMA s;\n"
