@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "qorCompObj.h"
+#include "ParserFuzzHarness.h"
 #include "qorComp_Ctr.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Exc.h"
@@ -19,16 +18,11 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorIBExParser.h"
-#include "qorMsg.h"
-#include "qorUtils.h"
 
 namespace {
 
 using namespace qor;
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using fuzz::Require;
 
 // Objects for the names of the text to find: tables with columns, a view, a
 // sequence, an exception, an index, a routine and an external function.
@@ -125,31 +119,25 @@ TDbObj* StoredObject(TObjs& model, int aKind, const std::string& aText) {
 }
 
 void ParseOnce(std::uint8_t flags, std::string_view bytes) {
-  TObjs model;
-  model.SetDatabaseType(TDatabaseType::dbInterBase);
+  // A stored text is read under no file name; only the script is.
+  fuzz::TParserFuzz<TIbExParser> run(TDatabaseType::dbInterBase, "");
+  TObjs& model = run.Model;
+  TIbExParser& p = run.Parser;
   model.IBServerOptions().SQLServerVersion = static_cast<TIBSQLServerVersionType>((flags & 0x0F) % 14);
   model.IBServerOptions().SQLDialect = (flags & 0x10) ? 3 : 1;
   FillModel(model);
-  TIbExParser p;
-  std::size_t announced = 0;
-  p.OnErrorMessage = [&](TObject*, const std::string&) { ++announced; };
-  p.OnAddStatement = [&](TObject*, const std::string& aText, TStatType, const std::string&, TDbObject,
-                         TDbOperation, const std::string&, TObject*& Statement) {
-    Require(aText == Trim(aText));
-    Statement = nullptr;
-  };
   p.SetObjs(&model);
   const std::string text(bytes);
   const int kind = (flags >> 5) & 0x07;
   if (kind == 7) {
     // Inside a script: a view of the text, then a table whose check, computed
     // column and default hold it; the statement after each must still be read.
-    p.SetScriptFileName("fuzz.sql");
+    p.SetScriptFileName(fuzz::kFileName);
     p.ParseScript({"CREATE VIEW VF AS " + text + ";", "CREATE TABLE T9 (A INTEGER, B COMPUTED BY (" + text + "),",
                    "  C INTEGER DEFAULT (" + text + ") CHECK (" + text + "));", "CREATE TABLE T10 (A INTEGER);"},
                   &model);
     for (const auto& m : p.MsgManager()->Messages()) {
-      Require(m->FileName == "fuzz.sql");
+      Require(m->FileName == fuzz::kFileName);
       Require(m->Obj == nullptr);
     }
   } else {
@@ -167,20 +155,14 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   Require(p.ParsedObj == nullptr);
   Require(p.LocalVariables.empty());
   Require(p.ParseCtxSize() == 0);
-  Require(announced == (p.MsgManager()->IsErr() ? 1u : 0u));
+  run.CheckAnnounced();
   p.Link_Depend();
 }
 
 }  // namespace
 
+// First byte: server version, dialect and the kind of object; the rest is
+// the text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  // First byte: server version, dialect and the kind of object; the rest is
-  // the text, parsed whole and then cut short.
-  const std::uint8_t flags = data[0];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  ParseOnce(flags, bytes);
-  const std::size_t cut = (static_cast<std::size_t>(flags) * 131 + bytes.size()) % bytes.size();
-  ParseOnce(flags, bytes.substr(0, cut));
-  return 0;
+  return fuzz::FeedWholeAndCut(data, size, ParseOnce);
 }

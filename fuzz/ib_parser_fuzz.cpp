@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "qorCompObj.h"
+#include "ParserFuzzHarness.h"
 #include "qorComp_Ctr.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Idx.h"
@@ -15,21 +14,10 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorIBExParser.h"
-#include "qorMsg.h"
-#include "qorUtils.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-std::size_t LinkCount(const qor::TObjs& aModel) {
-  std::size_t n = 0;
-  for (const auto* list : {&aModel.Prc, &aModel.Trg, &aModel.Viw, &aModel.Gnt, &aModel.Idx, &aModel.Ctr, &aModel.Dmn})
-    for (const auto& e : *list) n += static_cast<std::size_t>(e.Obj->UseOf().Count() + e.Obj->UseIn().Count());
-  return n;
-}
+using fuzz::Require;
 
 // What the routine, trigger, grant and linking readers promise about the model.
 void CheckModel(const qor::TObjs& aModel) {
@@ -69,28 +57,14 @@ void CheckModel(const qor::TObjs& aModel) {
 
 void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   using namespace qor;
-  TObjs model;
-  model.SetDatabaseType(TDatabaseType::dbInterBase);
+  fuzz::TParserFuzz<TIbExParser> run(TDatabaseType::dbInterBase);
+  TObjs& model = run.Model;
+  TIbExParser& p = run.Parser;
   model.IBServerOptions().SQLServerVersion = static_cast<TIBSQLServerVersionType>((flags & 0x0F) % 14);
   model.IBServerOptions().SQLDialect = (flags & 0x10) ? 3 : 1;
   model.IBServerOptions().IBCompareOptions().IgnoreIBEObjects = (flags & 0x80) != 0;
-  TIbExParser p;
-  p.SetScriptFileName("fuzz.sql");
-  std::size_t announced = 0;
-  p.OnErrorMessage = [&](TObject*, const std::string&) { ++announced; };
-  p.OnLogNextLine = [](TObject*, const std::string& s) { Require(IsValidUtf8(s)); };
-  p.OnAddStatement = [&](TObject*, const std::string& aText, TStatType, const std::string&, TDbObject,
-                         TDbOperation, const std::string&, TObject*& Statement) {
-    Require(aText == Trim(aText));
-    Statement = nullptr;
-  };
-  if (flags & 0x40) {
-    p.ParseScript(SplitLines(bytes), &model);
-  } else {
-    p.LoadScriptBytes(bytes);
-    p.SetObjs(&model);
-    p.ParseText();
-  }
+  run.CheckLoggedLines();
+  run.Parse(flags, bytes);
   Require(p.ParseCtxSize() == 0);
   Require(p.TableName.empty());
 
@@ -110,29 +84,17 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   CheckModel(model);
   // Linking twice finds nothing more to do.
   const int indexes = model.Idx.Count();
-  const std::size_t links = LinkCount(model);
-  p.Link_Depend();
+  run.CheckRelinkAddsNothing({&model.Prc, &model.Trg, &model.Viw, &model.Gnt, &model.Idx, &model.Ctr, &model.Dmn});
   Require(model.Idx.Count() == indexes);
-  Require(LinkCount(model) == links);
 
-  for (const auto& m : p.MsgManager()->Messages()) {
-    Require(m->FileName == "fuzz.sql");
-    Require(m->PosY >= 1 && m->PosX >= 1);
-  }
-  Require(announced == (p.MsgManager()->IsErr() ? 1u : 0u));
+  run.CheckMessages();
   Require(p.ParseCtxSize() == 0);
 }
 
 }  // namespace
 
+// First byte: server version, dialect, entry and options; the rest is the
+// script.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  // First byte: server version, dialect, entry and options; the rest is the
-  // script, parsed whole and then cut short.
-  const std::uint8_t flags = data[0];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  ParseOnce(flags, bytes);
-  const std::size_t cut = (static_cast<std::size_t>(flags) * 131 + bytes.size()) % bytes.size();
-  ParseOnce(flags, bytes.substr(0, cut));
-  return 0;
+  return fuzz::FeedWholeAndCut(data, size, ParseOnce);
 }

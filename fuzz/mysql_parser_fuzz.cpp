@@ -4,54 +4,31 @@
 // place, and no trigger left pointing at a dropped table.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "qorCompObj.h"
+#include "ParserFuzzHarness.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorMySQLParser.h"
-#include "qorUtils.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using fuzz::Require;
 
 void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   using namespace qor;
-  TObjs model;
-  model.SetDatabaseType(TDatabaseType::dbMySQL);
+  fuzz::TParserFuzz<TMySQLParser> run(TDatabaseType::dbMySQL);
+  TObjs& model = run.Model;
   model.MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers = (flags & 0x01) != 0;
   model.MySQLServerOptions().SQLServerVersion = static_cast<TMySQLServerVersionType>((flags >> 1) % 3);
-  TMySQLParser p;
-  p.SetScriptFileName("fuzz.sql");
-  std::size_t announced = 0;
-  p.OnErrorMessage = [&](TObject*, const std::string&) { ++announced; };
-  p.OnAddStatement = [&](TObject*, const std::string& aText, TStatType, const std::string&, TDbObject,
-                         TDbOperation, const std::string&, TObject*& Statement) {
-    Require(aText == Trim(aText));
-    Statement = nullptr;
-  };
-  if (flags & 0x40) {
-    p.ParseScript(SplitLines(bytes), &model);
-  } else {
-    p.LoadScriptBytes(bytes);
-    p.SetObjs(&model);
-    p.ParseText();
-  }
+  run.Parse(flags, bytes);
   for (const auto& e : model.Trg) {
     auto* trg = dynamic_cast<TTrgData*>(e.Obj.get());
     Require(trg != nullptr);
     if (trg->OwnObj()) Require(model.Tbl.IndexOfObject(trg->OwnObj()) >= 0 || model.Viw.IndexOfObject(trg->OwnObj()) >= 0);
   }
-  for (const auto& m : p.MsgManager()->Messages()) {
-    Require(m->FileName == "fuzz.sql");
-    Require(m->PosY >= 1 && m->PosX >= 1);
-  }
-  Require(announced == (p.MsgManager()->IsErr() ? 1u : 0u));
+  run.CheckMessages();
 
   // The live reader's entry on the texts the script defined.
   if (flags & 0x20) {
@@ -60,23 +37,17 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
         e.Obj->Text = e.Obj->Body();
         // An object without a text is left alone, terminator and all.
         if (e.Obj->Text.empty()) continue;
-        p.ParseObjTxt(e.Obj.get());
-        Require(p.TermStr().empty());
+        run.Parser.ParseObjTxt(e.Obj.get());
+        Require(run.Parser.TermStr().empty());
       }
   }
-  p.Link_Depend();
+  run.Parser.Link_Depend();
 }
 
 }  // namespace
 
+// First byte: case rule, server version, entry and options; the rest is the
+// script.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  // First byte: case rule, server version, entry and options; the rest is
-  // the script, parsed whole and then cut short.
-  const std::uint8_t flags = data[0];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  ParseOnce(flags, bytes);
-  const std::size_t cut = (static_cast<std::size_t>(flags) * 131 + bytes.size()) % bytes.size();
-  ParseOnce(flags, bytes.substr(0, cut));
-  return 0;
+  return fuzz::FeedWholeAndCut(data, size, ParseOnce);
 }

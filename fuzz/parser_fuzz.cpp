@@ -4,21 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "ParserFuzzHarness.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Viw.h"
-#include "qorMsg.h"
 #include "qorSQLParser.h"
-#include "qorUtils.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using fuzz::Require;
 
 // A dialect that reads statements up to the terminator, as the simplest
 // dialects do, and exercises the driver's services on the way: expectations,
@@ -138,7 +135,7 @@ class TFuzzSQLParser : public qor::TCustomSQLParser {
   }
 };
 
-qor::TObjs* MakeModel(qor::TObjs& objs) {
+void MakeModel(qor::TObjs& objs) {
   using namespace qor;
   auto t = std::make_unique<TTblData>(&objs);
   t->SetObjName("T");
@@ -148,66 +145,37 @@ qor::TObjs* MakeModel(qor::TObjs& objs) {
     t->Flds.Add(name, std::move(f));
   }
   objs.AddObj(std::move(t));
-  return &objs;
 }
 
 void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   using namespace qor;
-  TObjs model;
-  TFuzzSQLParser p;
-  p.SetScriptFileName("fuzz.sql");
+  fuzz::TParserFuzz<TFuzzSQLParser> run(std::nullopt);
+  TObjs& model = run.Model;
+  TFuzzSQLParser& p = run.Parser;
   p.SetDatabaseType(static_cast<TDatabaseType>((flags & 0x0F) % 14));
   if (flags & 0x10) p.SetTermStr("^");
   if (flags & 0x20) p.DebugLogOptions = TDebugLogOptions::All();
-  std::size_t announced = 0, statements = 0;
-  p.OnErrorMessage = [&](TObject*, const std::string&) { ++announced; };
-  p.OnLogNextLine = [](TObject*, const std::string& s) { Require(IsValidUtf8(s)); };
-  p.OnAddStatement = [&](TObject*, const std::string& aText, TStatType, const std::string&, TDbObject,
-                         TDbOperation, const std::string&, TObject*& Statement) {
+  run.CheckLoggedLines();
+  run.CheckStatement = [](const std::string& aText) {
     Require(IsValidUtf8(aText));
-    Require(aText == Trim(aText));
     Require(TrimTextLines(aText).size() <= aText.size());
-    Statement = nullptr;
-    ++statements;
   };
 
-  TObjs* objs = MakeModel(model);
+  MakeModel(model);
   auto view = std::make_unique<TViwData>(&model);
   view->SetObjName("V");
   model.AddObj(std::move(view));
 
-  if (flags & 0x40) {
-    p.ParseScript(SplitLines(bytes), objs);
-  } else {
-    // The file path: the same bytes decoded as a script file would be.
-    p.LoadScriptBytes(bytes);
-    p.SetObjs(objs);
-    p.ParseText();
-  }
+  run.Parse(flags, bytes);
   p.Link_Depend();
 
-  // Every failure is a message with the file, a line and a column.
-  const TMsgManager& msgs = *p.MsgManager();
-  for (const auto& m : msgs.Messages()) {
-    Require(m->FileName == "fuzz.sql");
-    Require(m->PosY >= 1 && m->PosX >= 1);
-  }
-  // Only the first error is announced.
-  Require(announced == (msgs.IsErr() ? 1u : 0u));
+  run.CheckMessages();
   Require(p.ParseCtxSize() == 0);
-  (void)statements;
 }
 
 }  // namespace
 
+// First byte: database type and options; the rest is the script.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  // First byte: database type and options; the rest is the script, parsed
-  // whole and then cut short at a point the script's own length chooses.
-  const std::uint8_t flags = data[0];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  ParseOnce(flags, bytes);
-  const std::size_t cut = (static_cast<std::size_t>(flags) * 131 + bytes.size()) % bytes.size();
-  ParseOnce(flags, bytes.substr(0, cut));
-  return 0;
+  return fuzz::FeedWholeAndCut(data, size, ParseOnce);
 }
