@@ -313,12 +313,16 @@ class TDbObj : public TObject {
   virtual std::string ObjKeyDef() const;
 
   TCustomObjs* Objs() const { return fObjs; }
-  // Links to the objects that use this object.
-  TDependList& UseIn() { return fUseIn; }
-  const TDependList& UseIn() const { return fUseIn; }
+  // Links to the objects that use this object. Most objects (columns above
+  // all) have no links: the lists are made when first asked for through a
+  // non-const object; a const object without them answers an empty list.
+  TDependList& UseIn() { return Depends().UseIn; }
+  const TDependList& UseIn() const { return fDepends ? fDepends->UseIn : NoLinks(); }
   // Links to the objects this object uses.
-  TDependList& UseOf() { return fUseOf; }
-  const TDependList& UseOf() const { return fUseOf; }
+  TDependList& UseOf() { return Depends().UseOf; }
+  const TDependList& UseOf() const { return fDepends ? fDepends->UseOf : NoLinks(); }
+  // Whether the object has had its link lists made.
+  bool HasLinks() const { return fDepends != nullptr; }
   // Made on first use: few objects carry rules.
   TRuleList& CompRules() { return Rules().Comp; }
   TRuleList& PumpRules() { return Rules().Pump; }
@@ -440,9 +444,20 @@ class TDbObj : public TObject {
   std::unique_ptr<TRules> fRules;
   TRareString fDescription;
   TCustomObjs* fObjs;
-  bool fObjCreated = true;
-  TDependList fUseIn;
-  TDependList fUseOf;
+  // The two link lists, made on first use (see UseIn).
+  struct TDepends {
+    explicit TDepends(TDbObj* aHolder) : UseIn(aHolder), UseOf(aHolder) {}
+    static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
+    static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
+    TDependList UseIn;
+    TDependList UseOf;
+  };
+  TDepends& Depends() {
+    if (!fDepends) fDepends = std::make_unique<TDepends>(this);
+    return *fDepends;
+  }
+  static const TDependList& NoLinks();
+  std::unique_ptr<TDepends> fDepends;
   TRareString fSourceDefinition;
   TRareString fCurrentDefinition;
   TRareString fBody;
@@ -450,6 +465,7 @@ class TDbObj : public TObject {
   TRareString fSchema;  // most databases' objects have none
   int fImageIndex = -1;
   TDbObject fObjType = TDbObject::dboUnknown;
+  bool fObjCreated = true;
 
  private:
   friend class TDbObjRef;

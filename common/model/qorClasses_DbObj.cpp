@@ -118,15 +118,20 @@ bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
 
 // ---- TDbObj: life ----------------------------------------------------------------
 
-TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs), fUseIn(this), fUseOf(this) {}
+TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs) {}
 
 TDbObj::~TDbObj() {
   ReleaseRefsToMe();
   fRules.reset();
-  fUseIn.Clear();
-  fUseOf.Clear();
-  fObjName.clear();
-  fSourceDefinition.clear();
+  if (fDepends) {
+    fDepends->UseIn.Clear();
+    fDepends->UseOf.Clear();
+  }
+}
+
+const TDependList& TDbObj::NoLinks() {
+  static const TDependList kNone(nullptr);
+  return kNone;
 }
 
 void TDbObj::UnregisterRef(TDbObjRef* aRef) {
@@ -139,25 +144,29 @@ void TDbObj::UnregisterRef(TDbObjRef* aRef) {
 }
 
 void TDbObj::ReleaseRefsToMe() {
+  if (fRefsToMe.empty()) return;
   std::vector<TDbObjRef*> refs;
   refs.swap(fRefsToMe);
   std::vector<TDependObj*> deadLinks;
   for (TDbObjRef* ref : refs) {
     ref->fPtr = nullptr;
-    if (ref->fIsLink) deadLinks.push_back(static_cast<TLinkRef*>(ref)->Link());
+    if (!ref->fIsLink) continue;
+    // A link held by an object that its model frees along with this one
+    // goes with its holder.
+    TDependObj* link = static_cast<TLinkRef*>(ref)->Link();
+    const TDependList* holder = link->Holder();
+    if (holder && !(holder->Holder() && holder->Holder()->fFreeing)) deadLinks.push_back(link);
   }
   // A link whose object is gone is removed from the list that holds it. Each
   // is looked up again, so a link already freed by an earlier removal is
   // never touched.
-  for (TDependObj* link : deadLinks) {
-    TDependList* holder = link->Holder();
-    // A link held by an object that its model frees along with this one
-    // goes with its holder.
-    if (holder && !(holder->Holder() && holder->Holder()->fFreeing)) holder->Remove(link);
-  }
+  for (TDependObj* link : deadLinks)
+    if (TDependList* holder = link->Holder()) holder->Remove(link);
 }
 
-bool TDbObj::RemoveLink(const TDependObj* aLink) { return fUseOf.Remove(aLink) || fUseIn.Remove(aLink); }
+bool TDbObj::RemoveLink(const TDependObj* aLink) {
+  return fDepends && (fDepends->UseOf.Remove(aLink) || fDepends->UseIn.Remove(aLink));
+}
 
 void TDbObj::SetObjCreated(bool Value) {
   fObjCreated = Value;

@@ -46,14 +46,63 @@ std::vector<TCustomObjs::TObjList*> TCustomObjs::OwningLists() {
           &Gnr, &Rul, &Def, &Pkg, &Pbl, &Sch, &Opr, &Opc, &Cnv, &Evt, &Clt};
 }
 
+namespace {
+
+// The objects a model's object owns that links and counterparts lead to: the
+// columns of tables and views and the parameters of routines, as their kind
+// holds them. What is not named here is freed as a single object is.
+template <class F>
+void ForEachPart(TDbObj* aObj, F aVisit) {
+  auto visitAll = [&aVisit](const TOwnedNamedList<TFldData>& aList) {
+    for (const auto& entry : aList)
+      if (entry.Obj) aVisit(entry.Obj.get());
+  };
+  if (auto* tbl = dynamic_cast<TTblData*>(aObj)) {
+    visitAll(tbl->Flds);
+  } else if (auto* ctr = dynamic_cast<TCtrData*>(aObj)) {
+    visitAll(ctr->Flds);
+    visitAll(ctr->RefFlds);
+  } else if (auto* idx = dynamic_cast<TIdxData*>(aObj)) {
+    visitAll(idx->Flds);
+    visitAll(idx->IncludeCols);
+  } else if (auto* viw = dynamic_cast<TViwData*>(aObj)) {
+    visitAll(viw->Flds);
+  } else if (auto* prc = dynamic_cast<TPrcData*>(aObj)) {
+    visitAll(prc->Params);
+    visitAll(prc->Returns);
+  } else if (auto* dmn = dynamic_cast<TDmnData*>(aObj)) {
+    if (dmn->fData) aVisit(dmn->fData.get());
+    visitAll(dmn->OracleObjFlds);
+  } else if (auto* udf = dynamic_cast<TUdfData*>(aObj)) {
+    visitAll(udf->PrmList);
+    if (udf->RtnFld) aVisit(udf->RtnFld.get());
+  }
+}
+
+}  // namespace
+
 void TCustomObjs::FreeObjects() {
   // The constraint-type lists only refer to constraints of Ctr.
   for (TRefList* list : {&Prk, &Frk, &Unq, &Chk, &Ref, &Cdf}) list->Clear();
-  const std::vector<TObjList*> lists = OwningLists();
-  for (TObjList* list : lists)
-    for (int i = 0; i < list->Count(); ++i) list->Objects(i)->MarkFreeing();
   fGrantsByKey.clear();
   fGrantsIndexed = -1;
+  const std::vector<TObjList*> lists = OwningLists();
+  // Every object known to go is marked first; then the pointers to each are
+  // cleared while all objects still live. Links and pointers between marked
+  // objects then need no taking out one by one: the objects are freed as
+  // plain memory, and only pointers into the objects that stay (the other
+  // model's counterparts) are let go on the way.
+  std::vector<TDbObj*> going;
+  for (TObjList* list : lists)
+    for (const auto& entry : std::as_const(*list)) {
+      TDbObj* obj = entry.Obj.get();
+      if (!obj) continue;
+      going.push_back(obj);
+      ForEachPart(obj, [&going](TDbObj* aPart) { going.push_back(aPart); });
+    }
+  for (TDbObj* obj : going) obj->MarkFreeing();
+  for (TDbObj* obj : going) obj->ReleaseRefsToMe();
+  going = {};
   for (TObjList* list : lists) {
     std::vector<std::unique_ptr<TDbObj>> doomed;
     doomed.reserve(list->Count());
