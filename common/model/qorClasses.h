@@ -213,20 +213,38 @@ class TLinkRef : public TDbObjRef {
   TDependObj* fLink;
 };
 
-// The dependency links of one object (UseIn or UseOf): unsorted, in the order
-// the links were made, keyed by the name of the object at the other end; the
-// same key may occur more than once. The list owns its links. It is searched
-// by the object a link leads to (Holds), so it keeps no index of its names.
-class TDependList : public TNamedListBase<TDependObj, true, false> {
+// The dependency links of one object (UseIn or UseOf), in the order the
+// links were made; the list owns its links. A link names the object at its
+// other end through that object, so the list keeps no names of its own. It
+// is searched by the object a link leads to (Holds).
+class TDependList {
  public:
+  struct Entry {
+    std::unique_ptr<TDependObj> Obj;
+  };
+
   explicit TDependList(TDbObj* aHolder) : fHolder(aHolder) {}
   ~TDependList();
   TDependList(const TDependList&) = delete;
   TDependList& operator=(const TDependList&) = delete;
 
-  // Files a link; the list becomes its holder.
-  int Add(std::string aName, std::unique_ptr<TDependObj> aLink);
-  void Insert(int aIndex, std::string aName, std::unique_ptr<TDependObj> aLink);
+  int Count() const { return static_cast<int>(fItems.size()); }
+  bool Empty() const { return fItems.empty(); }
+  TDependObj* Objects(int aIndex) const { return fItems.at(aIndex).Obj.get(); }
+  TDependObj* operator[](int aIndex) const { return Objects(aIndex); }
+  // The name of the object link aIndex leads to (empty once it is gone).
+  const std::string& Names(int aIndex) const;
+  // The first link to an object of that name, or -1.
+  int IndexOf(std::string_view aName) const;
+  int IndexOfObject(const TDependObj* aLink) const;
+  auto begin() { return fItems.begin(); }
+  auto end() { return fItems.end(); }
+  auto begin() const { return fItems.begin(); }
+  auto end() const { return fItems.end(); }
+
+  // Files a link at the end; the list becomes its holder. Returns its index.
+  int Add(std::unique_ptr<TDependObj> aLink);
+  void Insert(int aIndex, std::unique_ptr<TDependObj> aLink);
   // Removes and frees aLink when this list holds it; True when it did.
   bool Remove(const TDependObj* aLink);
   TDbObj* Holder() const { return fHolder; }
@@ -245,6 +263,7 @@ class TDependList : public TNamedListBase<TDependObj, true, false> {
   static constexpr int kScanLinks = 16;
   bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
 
+  std::vector<Entry> fItems;
   TDbObj* fHolder;
   mutable TListIndex fTargets;
 };
@@ -663,6 +682,7 @@ class TCustomObjs : public TObject {
  private:
   bool AcceptObj(TDbObj* aObj);
   TObjList* ListOf(const TDbObj* aObj);
+  TObjList* ListOfClass(const TDbObj* aObj);
   void AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                      std::int32_t aPosY);
   static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);

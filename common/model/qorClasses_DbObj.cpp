@@ -43,15 +43,30 @@ void TDbObjRef::Reset(TDbObj* p) {
 
 TDependList::~TDependList() = default;
 
-int TDependList::Add(std::string aName, std::unique_ptr<TDependObj> aLink) {
-  if (aLink) aLink->fHolder = this;
-  return TNamedListBase<TDependObj, true, false>::Add(std::move(aName), std::move(aLink));
+const std::string& TDependList::Names(int aIndex) const { return Objects(aIndex)->ObjName(); }
+
+int TDependList::IndexOf(std::string_view aName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[i].Obj->ObjName() == aName) return i;
+  return -1;
 }
 
-void TDependList::Insert(int aIndex, std::string aName, std::unique_ptr<TDependObj> aLink) {
+int TDependList::IndexOfObject(const TDependObj* aLink) const {
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[i].Obj.get() == aLink) return i;
+  return -1;
+}
+
+int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
+  if (aLink) aLink->fHolder = this;
+  fItems.push_back(Entry{std::move(aLink)});
+  return Count() - 1;
+}
+
+void TDependList::Insert(int aIndex, std::unique_ptr<TDependObj> aLink) {
   if (aLink) aLink->fHolder = this;
   fTargets.Drop();
-  TNamedListBase<TDependObj, true, false>::Insert(aIndex, std::move(aName), std::move(aLink));
+  fItems.insert(fItems.begin() + aIndex, Entry{std::move(aLink)});
 }
 
 bool TDependList::Remove(const TDependObj* aLink) {
@@ -63,24 +78,25 @@ bool TDependList::Remove(const TDependObj* aLink) {
   return true;
 }
 
-void TDependList::Delete(int aIndex) {
-  fTargets.Drop();
-  TNamedListBase<TDependObj, true, false>::Delete(aIndex);
-}
+void TDependList::Delete(int aIndex) { Extract(aIndex); }
 
 std::unique_ptr<TDependObj> TDependList::Extract(int aIndex) {
   fTargets.Drop();
-  return TNamedListBase<TDependObj, true, false>::Extract(aIndex);
+  std::unique_ptr<TDependObj> link = std::move(fItems.at(aIndex).Obj);
+  fItems.erase(fItems.begin() + aIndex);
+  return link;
 }
 
 void TDependList::Move(int aFrom, int aTo) {
   fTargets.Drop();
-  TNamedListBase<TDependObj, true, false>::Move(aFrom, aTo);
+  Entry e = std::move(fItems.at(aFrom));
+  fItems.erase(fItems.begin() + aFrom);
+  fItems.insert(fItems.begin() + aTo, std::move(e));
 }
 
 void TDependList::Clear() {
   fTargets.Drop();
-  TNamedListBase<TDependObj, true, false>::Clear();
+  fItems.clear();
 }
 
 bool TDependList::LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const {

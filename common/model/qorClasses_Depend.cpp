@@ -107,14 +107,14 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
   useOf->Obj = d2Obj;
   useOf->PosX = aPosX;
   useOf->PosY = aPosY;
-  d1Obj->UseOf().Add(d2Obj->ObjName(), std::move(useOf));
+  d1Obj->UseOf().Add(std::move(useOf));
 
   auto useIn = std::make_unique<TDependObj>();
   useIn->SetObjType(d1Obj->ObjType());
   useIn->Obj = d1Obj;
   useIn->PosX = aPosX;
   useIn->PosY = aPosY;
-  d2Obj->UseIn().Add(d1Obj->ObjName(), std::move(useIn));
+  d2Obj->UseIn().Add(std::move(useIn));
 }
 
 void TCustomObjs::RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj) {

@@ -1,6 +1,7 @@
 // The database model base: its option objects and per-kind lists, filing and
 // merging objects, the case rule of the lists, roles and derived values.
 #include <algorithm>
+#include <cassert>
 
 #include "qorClasses.h"
 #include "qorComp_Ctr.h"
@@ -146,6 +147,29 @@ void TCustomObjs::SetDatabaseType(TDatabaseType aValue) {
 // ---- filing objects -----------------------------------------------------------------
 
 TCustomObjs::TObjList* TCustomObjs::ListOf(const TDbObj* aObj) {
+  // The kinds a schema has most of name their class (only that class and
+  // those derived from it report them): their list follows from the kind.
+  TObjList* byKind = nullptr;
+  switch (aObj->ObjType()) {
+    case TDbObject::dboTable: byKind = &Tbl; break;
+    case TDbObject::dboIndex: byKind = &Idx; break;
+    case TDbObject::dboPKey:
+    case TDbObject::dboUnique:
+    case TDbObject::dboFKey:
+    case TDbObject::dboCheck:
+    case TDbObject::dboReferences: byKind = &Ctr; break;
+    case TDbObject::dboView: byKind = &Viw; break;
+    case TDbObject::dboGrant: byKind = &Gnt; break;
+    default: break;
+  }
+  if (byKind) {
+    assert(byKind == ListOfClass(aObj));
+    return byKind;
+  }
+  return ListOfClass(aObj);
+}
+
+TCustomObjs::TObjList* TCustomObjs::ListOfClass(const TDbObj* aObj) {
   if (dynamic_cast<const TUdfData*>(aObj)) return &Udf;
   if (dynamic_cast<const TDmnData*>(aObj)) return &Dmn;
   if (dynamic_cast<const TTblData*>(aObj)) return &Tbl;
