@@ -168,7 +168,9 @@ class TDbObjRef {
   // Converts from and to a plain pointer, so it reads and assigns like one.
   TDbObjRef(TDbObj* p) { Reset(p); }
   TDbObjRef(const TDbObjRef& o) { Reset(o.fPtr); }
-  ~TDbObjRef() { Reset(nullptr); }
+  ~TDbObjRef() {
+    if (fPtr) Reset(nullptr);
+  }
   TDbObjRef& operator=(const TDbObjRef& o) {
     Reset(o.fPtr);
     return *this;
@@ -498,7 +500,9 @@ class TDbObj : public TObject {
   void ReleaseRefsToMe();
   // The model frees this object together with all others: links that lead
   // here from it need not be taken out one by one (a domain that a hundred
-  // thousand columns use would otherwise be searched once per column).
+  // thousand columns use would otherwise be searched once per column). The
+  // model marks every object it knows to go before it clears the pointers to
+  // any (TCustomObjs::FreeObjects).
   void MarkFreeing() { fFreeing = true; }
   friend class TCustomObjs;
   std::string ModelCase(const std::string& aValue) const;

@@ -49,34 +49,43 @@ std::vector<TCustomObjs::TObjList*> TCustomObjs::OwningLists() {
 
 namespace {
 
-// The objects a model's object owns that links and counterparts lead to: the
-// columns of tables and views and the parameters of routines, as their kind
-// holds them. What is not named here is freed as a single object is.
+// Calls aVisit for each object of aList and for the objects each owns that
+// links and counterparts lead to: the columns of tables and views, the key
+// columns of constraints and indexes, the parameters of routines. A list
+// holds only objects of its kind's class (AddObj files them by class). What
+// is not named here is freed as a single object is.
 template <class F>
-void ForEachPart(TDbObj* aObj, F aVisit) {
-  auto visitAll = [&aVisit](const TOwnedNamedList<TFldData>& aList) {
-    for (const auto& entry : aList)
+void ForEachWithParts(TCustomObjs& aObjs, TCustomObjs::TObjList& aList, F aVisit) {
+  auto parts = [&aVisit](const TOwnedNamedList<TFldData>& aParts) {
+    for (const auto& entry : aParts)
       if (entry.Obj) aVisit(entry.Obj.get());
   };
-  if (auto* tbl = dynamic_cast<TTblData*>(aObj)) {
-    visitAll(tbl->Flds);
-  } else if (auto* ctr = dynamic_cast<TCtrData*>(aObj)) {
-    visitAll(ctr->Flds);
-    visitAll(ctr->RefFlds);
-  } else if (auto* idx = dynamic_cast<TIdxData*>(aObj)) {
-    visitAll(idx->Flds);
-    visitAll(idx->IncludeCols);
-  } else if (auto* viw = dynamic_cast<TViwData*>(aObj)) {
-    visitAll(viw->Flds);
-  } else if (auto* prc = dynamic_cast<TPrcData*>(aObj)) {
-    visitAll(prc->Params);
-    visitAll(prc->Returns);
-  } else if (auto* dmn = dynamic_cast<TDmnData*>(aObj)) {
-    if (dmn->fData) aVisit(dmn->fData.get());
-    visitAll(dmn->OracleObjFlds);
-  } else if (auto* udf = dynamic_cast<TUdfData*>(aObj)) {
-    visitAll(udf->PrmList);
-    if (udf->RtnFld) aVisit(udf->RtnFld.get());
+  for (const auto& entry : std::as_const(aList)) {
+    TDbObj* obj = entry.Obj.get();
+    if (!obj) continue;
+    aVisit(obj);
+    if (&aList == &aObjs.Tbl) {
+      parts(static_cast<TTblData*>(obj)->Flds);
+    } else if (&aList == &aObjs.Ctr) {
+      parts(static_cast<TCtrData*>(obj)->Flds);
+      parts(static_cast<TCtrData*>(obj)->RefFlds);
+    } else if (&aList == &aObjs.Idx) {
+      parts(static_cast<TIdxData*>(obj)->Flds);
+      parts(static_cast<TIdxData*>(obj)->IncludeCols);
+    } else if (&aList == &aObjs.Viw) {
+      parts(static_cast<TViwData*>(obj)->Flds);
+    } else if (&aList == &aObjs.Prc) {
+      parts(static_cast<TPrcData*>(obj)->Params);
+      parts(static_cast<TPrcData*>(obj)->Returns);
+    } else if (&aList == &aObjs.Dmn) {
+      auto* dmn = static_cast<TDmnData*>(obj);
+      if (dmn->fData) aVisit(dmn->fData.get());
+      parts(dmn->OracleObjFlds);
+    } else if (&aList == &aObjs.Udf) {
+      auto* udf = static_cast<TUdfData*>(obj);
+      parts(udf->PrmList);
+      if (udf->RtnFld) aVisit(udf->RtnFld.get());
+    }
   }
 }
 
@@ -95,13 +104,10 @@ void TCustomObjs::FreeObjects() {
   // model's counterparts) are let go on the way.
   std::vector<TDbObj*> going;
   for (TObjList* list : lists)
-    for (const auto& entry : std::as_const(*list)) {
-      TDbObj* obj = entry.Obj.get();
-      if (!obj) continue;
-      going.push_back(obj);
-      ForEachPart(obj, [&going](TDbObj* aPart) { going.push_back(aPart); });
-    }
-  for (TDbObj* obj : going) obj->MarkFreeing();
+    ForEachWithParts(*this, *list, [&going](TDbObj* aObj) {
+      aObj->MarkFreeing();
+      going.push_back(aObj);
+    });
   for (TDbObj* obj : going) obj->ReleaseRefsToMe();
   going = {};
   for (TObjList* list : lists) {
