@@ -1,7 +1,7 @@
 // Dependency linking: the links the grammar records while it reads (objects by
 // name, column references through the SELECT scopes) and the passes over the
 // whole model after a parse (indexes, constraints, keys, grants, users).
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -211,16 +211,22 @@ void TCustomSQLParser::Link_Depend() {
 
   // A foreign key uses every key of the referenced table that has its columns
   // (in the order of the constraint list).
-  std::map<std::pair<std::string, std::string>, std::vector<TCtrData*>> keysByColumns;
-  for (const auto& entry : Objs->Ctr) {
+  // Keyed by the table name and the column text, joined by a character no
+  // name holds.
+  auto keyOf = [](const std::string& aTable, std::string aColumns) {
+    aColumns.insert(aColumns.begin(), '\0');
+    return aTable + aColumns;
+  };
+  std::unordered_map<std::string, std::vector<TCtrData*>> keysByColumns;
+  for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* key = static_cast<TCtrData*>(entry.Obj.get());
     if (key->ctType() == TConstraintType::ctPKey || key->ctType() == TConstraintType::ctUnique)
-      keysByColumns[{key->TblName(), ColumnSeq(key, key->Flds)}].push_back(key);
+      keysByColumns[keyOf(key->TblName(), ColumnSeq(key, key->Flds))].push_back(key);
   }
-  for (const auto& entry : Objs->Ctr) {
+  for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* fk = static_cast<TCtrData*>(entry.Obj.get());
     if (fk->ctType() != TConstraintType::ctFKey) continue;
-    auto keys = keysByColumns.find({fk->RefTblName(), ColumnSeq(fk, fk->RefFlds)});
+    auto keys = keysByColumns.find(keyOf(fk->RefTblName(), ColumnSeq(fk, fk->RefFlds)));
     if (keys != keysByColumns.end())
       for (TCtrData* key : keys->second) AddDependency(fk, key, "");
   }
