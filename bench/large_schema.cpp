@@ -78,7 +78,7 @@ TProgramRun RunProgram(const std::string& aProgram, const std::string& aDir) {
 }
 
 struct TPhases {
-  double Parse = 0, Link = 0, Compare = 0, Render = 0;
+  double Parse = 0, Link = 0, Compare = 0, Render = 0, Free = 0;
   std::string Script;
 };
 
@@ -130,6 +130,9 @@ TPhases RunPhases(const std::string& aDir) {
   p.Compare = Seconds(t2, t3);
   p.Render = Seconds(t3, t4);
   sorvane.SetSQLExec(nullptr);
+  // Both models freed, as at the end of a run.
+  for (TSide& s : sides) s.Structure.Objs()->Clear();
+  p.Free = Seconds(t4, Clock::now());
   return p;
 }
 
@@ -163,8 +166,8 @@ int main(int argc, char** argv) {
     dir = tmpl;
   }
 
-  std::printf("%8s %9s %8s %8s %9s %8s %8s %8s %8s %7s\n", "tables", "input MB", "time s", "MB/s", "peak MB",
-              "xinput", "parse s", "link s", "cmp s", "write s");
+  std::printf("%8s %9s %8s %8s %9s %8s %8s %8s %8s %7s %7s\n", "tables", "input MB", "time s", "MB/s", "peak MB",
+              "xinput", "parse s", "link s", "cmp s", "write s", "free s");
   double lastTime = 0;
   int lastSize = 0;
   bool ok = true;
@@ -190,9 +193,9 @@ int main(int argc, char** argv) {
     const bool same = phases.Script == ReadFile(dir + "/result.sql");
     ok = ok && same;
     const double peakMb = static_cast<double>(run.PeakKb) * 1024.0 / 1e6;
-    std::printf("%8d %9.2f %8.2f %8.1f %9.1f %8.1f %8.2f %8.2f %8.2f %7.2f%s\n", n, inputMb, run.Wall,
+    std::printf("%8d %9.2f %8.2f %8.1f %9.1f %8.1f %8.2f %8.2f %8.2f %7.2f %7.2f%s\n", n, inputMb, run.Wall,
                 inputMb / run.Wall, peakMb, peakMb / inputMb, phases.Parse, phases.Link, phases.Compare,
-                phases.Render, same ? "" : "  (phases' script differs from the program's)");
+                phases.Render, phases.Free, same ? "" : "  (phases' script differs from the program's)");
     if (lastSize > 0)
       std::printf("%8s time %d tables / %d tables: %.2f (linear: %.2f)\n", "", n, lastSize, run.Wall / lastTime,
                   static_cast<double>(n) / lastSize);

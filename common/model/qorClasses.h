@@ -168,7 +168,9 @@ class TDbObjRef {
   // Converts from and to a plain pointer, so it reads and assigns like one.
   TDbObjRef(TDbObj* p) { Reset(p); }
   TDbObjRef(const TDbObjRef& o) { Reset(o.fPtr); }
-  ~TDbObjRef() { Reset(nullptr); }
+  ~TDbObjRef() {
+    if (fPtr) Reset(nullptr);
+  }
   TDbObjRef& operator=(const TDbObjRef& o) {
     Reset(o.fPtr);
     return *this;
@@ -213,20 +215,38 @@ class TLinkRef : public TDbObjRef {
   TDependObj* fLink;
 };
 
-// The dependency links of one object (UseIn or UseOf): unsorted, in the order
-// the links were made, keyed by the name of the object at the other end; the
-// same key may occur more than once. The list owns its links. It is searched
-// by the object a link leads to (Holds), so it keeps no index of its names.
-class TDependList : public TNamedListBase<TDependObj, true, false> {
+// The dependency links of one object (UseIn or UseOf), in the order the
+// links were made; the list owns its links. A link names the object at its
+// other end through that object, so the list keeps no names of its own. It
+// is searched by the object a link leads to (Holds).
+class TDependList {
  public:
+  struct Entry {
+    std::unique_ptr<TDependObj> Obj;
+  };
+
   explicit TDependList(TDbObj* aHolder) : fHolder(aHolder) {}
   ~TDependList();
   TDependList(const TDependList&) = delete;
   TDependList& operator=(const TDependList&) = delete;
 
-  // Files a link; the list becomes its holder.
-  int Add(std::string aName, std::unique_ptr<TDependObj> aLink);
-  void Insert(int aIndex, std::string aName, std::unique_ptr<TDependObj> aLink);
+  int Count() const { return static_cast<int>(fItems.size()); }
+  bool Empty() const { return fItems.empty(); }
+  TDependObj* Objects(int aIndex) const { return fItems.at(aIndex).Obj.get(); }
+  TDependObj* operator[](int aIndex) const { return Objects(aIndex); }
+  // The name of the object link aIndex leads to (empty once it is gone).
+  const std::string& Names(int aIndex) const;
+  // The first link to an object of that name, or -1.
+  int IndexOf(std::string_view aName) const;
+  int IndexOfObject(const TDependObj* aLink) const;
+  auto begin() { return fItems.begin(); }
+  auto end() { return fItems.end(); }
+  auto begin() const { return fItems.begin(); }
+  auto end() const { return fItems.end(); }
+
+  // Files a link at the end; the list becomes its holder. Returns its index.
+  int Add(std::unique_ptr<TDependObj> aLink);
+  void Insert(int aIndex, std::unique_ptr<TDependObj> aLink);
   // Removes and frees aLink when this list holds it; True when it did.
   bool Remove(const TDependObj* aLink);
   TDbObj* Holder() const { return fHolder; }
@@ -245,6 +265,7 @@ class TDependList : public TNamedListBase<TDependObj, true, false> {
   static constexpr int kScanLinks = 16;
   bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
 
+  std::vector<Entry> fItems;
   TDbObj* fHolder;
   mutable TListIndex fTargets;
 };
@@ -313,12 +334,16 @@ class TDbObj : public TObject {
   virtual std::string ObjKeyDef() const;
 
   TCustomObjs* Objs() const { return fObjs; }
-  // Links to the objects that use this object.
-  TDependList& UseIn() { return fUseIn; }
-  const TDependList& UseIn() const { return fUseIn; }
+  // Links to the objects that use this object. Most objects (columns above
+  // all) have no links: the lists are made when first asked for through a
+  // non-const object; a const object without them answers an empty list.
+  TDependList& UseIn() { return Depends().UseIn; }
+  const TDependList& UseIn() const { return fDepends ? fDepends->UseIn : NoLinks(); }
   // Links to the objects this object uses.
-  TDependList& UseOf() { return fUseOf; }
-  const TDependList& UseOf() const { return fUseOf; }
+  TDependList& UseOf() { return Depends().UseOf; }
+  const TDependList& UseOf() const { return fDepends ? fDepends->UseOf : NoLinks(); }
+  // Whether the object has had its link lists made.
+  bool HasLinks() const { return fDepends != nullptr; }
   // Made on first use: few objects carry rules.
   TRuleList& CompRules() { return Rules().Comp; }
   TRuleList& PumpRules() { return Rules().Pump; }
@@ -440,9 +465,20 @@ class TDbObj : public TObject {
   std::unique_ptr<TRules> fRules;
   TRareString fDescription;
   TCustomObjs* fObjs;
-  bool fObjCreated = true;
-  TDependList fUseIn;
-  TDependList fUseOf;
+  // The two link lists, made on first use (see UseIn).
+  struct TDepends {
+    explicit TDepends(TDbObj* aHolder) : UseIn(aHolder), UseOf(aHolder) {}
+    static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
+    static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
+    TDependList UseIn;
+    TDependList UseOf;
+  };
+  TDepends& Depends() {
+    if (!fDepends) fDepends = std::make_unique<TDepends>(this);
+    return *fDepends;
+  }
+  static const TDependList& NoLinks();
+  std::unique_ptr<TDepends> fDepends;
   TRareString fSourceDefinition;
   TRareString fCurrentDefinition;
   TRareString fBody;
@@ -450,6 +486,7 @@ class TDbObj : public TObject {
   TRareString fSchema;  // most databases' objects have none
   int fImageIndex = -1;
   TDbObject fObjType = TDbObject::dboUnknown;
+  bool fObjCreated = true;
 
  private:
   friend class TDbObjRef;
@@ -463,7 +500,9 @@ class TDbObj : public TObject {
   void ReleaseRefsToMe();
   // The model frees this object together with all others: links that lead
   // here from it need not be taken out one by one (a domain that a hundred
-  // thousand columns use would otherwise be searched once per column).
+  // thousand columns use would otherwise be searched once per column). The
+  // model marks every object it knows to go before it clears the pointers to
+  // any (TCustomObjs::FreeObjects).
   void MarkFreeing() { fFreeing = true; }
   friend class TCustomObjs;
   std::string ModelCase(const std::string& aValue) const;
@@ -647,6 +686,7 @@ class TCustomObjs : public TObject {
  private:
   bool AcceptObj(TDbObj* aObj);
   TObjList* ListOf(const TDbObj* aObj);
+  TObjList* ListOfClass(const TDbObj* aObj);
   void AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                      std::int32_t aPosY);
   static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);

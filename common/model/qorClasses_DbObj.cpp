@@ -43,15 +43,30 @@ void TDbObjRef::Reset(TDbObj* p) {
 
 TDependList::~TDependList() = default;
 
-int TDependList::Add(std::string aName, std::unique_ptr<TDependObj> aLink) {
-  if (aLink) aLink->fHolder = this;
-  return TNamedListBase<TDependObj, true, false>::Add(std::move(aName), std::move(aLink));
+const std::string& TDependList::Names(int aIndex) const { return Objects(aIndex)->ObjName(); }
+
+int TDependList::IndexOf(std::string_view aName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[i].Obj->ObjName() == aName) return i;
+  return -1;
 }
 
-void TDependList::Insert(int aIndex, std::string aName, std::unique_ptr<TDependObj> aLink) {
+int TDependList::IndexOfObject(const TDependObj* aLink) const {
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[i].Obj.get() == aLink) return i;
+  return -1;
+}
+
+int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
+  if (aLink) aLink->fHolder = this;
+  fItems.push_back(Entry{std::move(aLink)});
+  return Count() - 1;
+}
+
+void TDependList::Insert(int aIndex, std::unique_ptr<TDependObj> aLink) {
   if (aLink) aLink->fHolder = this;
   fTargets.Drop();
-  TNamedListBase<TDependObj, true, false>::Insert(aIndex, std::move(aName), std::move(aLink));
+  fItems.insert(fItems.begin() + aIndex, Entry{std::move(aLink)});
 }
 
 bool TDependList::Remove(const TDependObj* aLink) {
@@ -63,24 +78,25 @@ bool TDependList::Remove(const TDependObj* aLink) {
   return true;
 }
 
-void TDependList::Delete(int aIndex) {
-  fTargets.Drop();
-  TNamedListBase<TDependObj, true, false>::Delete(aIndex);
-}
+void TDependList::Delete(int aIndex) { Extract(aIndex); }
 
 std::unique_ptr<TDependObj> TDependList::Extract(int aIndex) {
   fTargets.Drop();
-  return TNamedListBase<TDependObj, true, false>::Extract(aIndex);
+  std::unique_ptr<TDependObj> link = std::move(fItems.at(aIndex).Obj);
+  fItems.erase(fItems.begin() + aIndex);
+  return link;
 }
 
 void TDependList::Move(int aFrom, int aTo) {
   fTargets.Drop();
-  TNamedListBase<TDependObj, true, false>::Move(aFrom, aTo);
+  Entry e = std::move(fItems.at(aFrom));
+  fItems.erase(fItems.begin() + aFrom);
+  fItems.insert(fItems.begin() + aTo, std::move(e));
 }
 
 void TDependList::Clear() {
   fTargets.Drop();
-  TNamedListBase<TDependObj, true, false>::Clear();
+  fItems.clear();
 }
 
 bool TDependList::LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const {
@@ -118,15 +134,20 @@ bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
 
 // ---- TDbObj: life ----------------------------------------------------------------
 
-TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs), fUseIn(this), fUseOf(this) {}
+TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs) {}
 
 TDbObj::~TDbObj() {
   ReleaseRefsToMe();
   fRules.reset();
-  fUseIn.Clear();
-  fUseOf.Clear();
-  fObjName.clear();
-  fSourceDefinition.clear();
+  if (fDepends) {
+    fDepends->UseIn.Clear();
+    fDepends->UseOf.Clear();
+  }
+}
+
+const TDependList& TDbObj::NoLinks() {
+  static const TDependList kNone(nullptr);
+  return kNone;
 }
 
 void TDbObj::UnregisterRef(TDbObjRef* aRef) {
@@ -139,25 +160,29 @@ void TDbObj::UnregisterRef(TDbObjRef* aRef) {
 }
 
 void TDbObj::ReleaseRefsToMe() {
+  if (fRefsToMe.empty()) return;
   std::vector<TDbObjRef*> refs;
   refs.swap(fRefsToMe);
   std::vector<TDependObj*> deadLinks;
   for (TDbObjRef* ref : refs) {
     ref->fPtr = nullptr;
-    if (ref->fIsLink) deadLinks.push_back(static_cast<TLinkRef*>(ref)->Link());
+    if (!ref->fIsLink) continue;
+    // A link held by an object that its model frees along with this one
+    // goes with its holder.
+    TDependObj* link = static_cast<TLinkRef*>(ref)->Link();
+    const TDependList* holder = link->Holder();
+    if (holder && !(holder->Holder() && holder->Holder()->fFreeing)) deadLinks.push_back(link);
   }
   // A link whose object is gone is removed from the list that holds it. Each
   // is looked up again, so a link already freed by an earlier removal is
   // never touched.
-  for (TDependObj* link : deadLinks) {
-    TDependList* holder = link->Holder();
-    // A link held by an object that its model frees along with this one
-    // goes with its holder.
-    if (holder && !(holder->Holder() && holder->Holder()->fFreeing)) holder->Remove(link);
-  }
+  for (TDependObj* link : deadLinks)
+    if (TDependList* holder = link->Holder()) holder->Remove(link);
 }
 
-bool TDbObj::RemoveLink(const TDependObj* aLink) { return fUseOf.Remove(aLink) || fUseIn.Remove(aLink); }
+bool TDbObj::RemoveLink(const TDependObj* aLink) {
+  return fDepends && (fDepends->UseOf.Remove(aLink) || fDepends->UseIn.Remove(aLink));
+}
 
 void TDbObj::SetObjCreated(bool Value) {
   fObjCreated = Value;

@@ -1,6 +1,9 @@
 // Dependency links between the objects of a model and the order they give
 // the update script: what an object uses is created first, what uses it is
 // dropped or emptied first.
+#include <cassert>
+#include <utility>
+
 #include "qorClasses.h"
 #include "qorComp_Ctr.h"
 #include "qorComp_Dmn.h"
@@ -27,16 +30,34 @@ bool IsComputedColumn(const TDbObj* aObj) {
   return dynamic_cast<const TFldData*>(aObj) && !aObj->Body().empty();
 }
 
-template <class List>
-TFldData* FindColumn(List& aFlds, const std::string& aName) {
-  int i = aFlds.IndexOf(aName);
-  return i < 0 ? nullptr : dynamic_cast<TFldData*>(aFlds.Objects(i));
+// An object's kind names its class where only that class reports the kind
+// (tables, views, routines, domains, constraints): the linking below asks the
+// kind instead of the class, as it runs once per reference of a schema.
+template <class T>
+T* OfKind(TDbObj* aObj, TDbObject aKind) {
+  if (aObj->ObjType() != aKind) return nullptr;
+  assert(dynamic_cast<T*>(aObj));
+  return static_cast<T*>(aObj);
+}
+
+bool IsConstraintKind(TDbObject aKind) {
+  switch (aKind) {
+    case TDbObject::dboConstraint:
+    case TDbObject::dboPKey:
+    case TDbObject::dboUnique:
+    case TDbObject::dboFKey:
+    case TDbObject::dboCheck:
+    case TDbObject::dboReferences:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The column of a table or view named aName, or null.
 TFldData* ColumnOf(TDbObj* aObj, const std::string& aName) {
-  if (auto* tbl = dynamic_cast<TTblData*>(aObj)) return FindColumn(tbl->Flds, aName);
-  if (auto* viw = dynamic_cast<TViwData*>(aObj)) return FindColumn(viw->Flds, aName);
+  if (auto* tbl = OfKind<TTblData>(aObj, TDbObject::dboTable)) return tbl->Flds.FindObject(aName);
+  if (auto* viw = OfKind<TViwData>(aObj, TDbObject::dboView)) return viw->Flds.FindObject(aName);
   return nullptr;
 }
 
@@ -47,25 +68,30 @@ TFldData* ColumnOf(TDbObj* aObj, const std::string& aName) {
 void TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                              std::int32_t aPosY) {
   if (!d1Obj || !d2Obj) return;
+  if (FldName.empty()) {
+    if (!std::as_const(*d1Obj).UseOf().Holds(d2Obj, FldName)) AddDependLink(d1Obj, d2Obj, FldName, aPosX, aPosY);
+    return;
+  }
   std::string fldName = FldName;
-  if (!fldName.empty()) {
-    // A named column is linked as the column object itself.
-    if (dynamic_cast<TTblData*>(d2Obj) || dynamic_cast<TViwData*>(d2Obj)) {
-      if (TFldData* fld = ColumnOf(d2Obj, fldName)) {
-        d2Obj = fld;
-        fldName.clear();
-      }
-    } else if (dynamic_cast<TTblData*>(d1Obj) && (dynamic_cast<TCtrData*>(d2Obj) || dynamic_cast<TDmnData*>(d2Obj))) {
-      LinkDepend(d1Obj, d2Obj, "", aPosX, aPosY);
-      if (TFldData* fld = ColumnOf(d1Obj, fldName)) {
-        d1Obj = fld;
-        fldName.clear();
-      }
-    } else if (dynamic_cast<TPrcData*>(d2Obj)) {
+  const TDbObject kind2 = d2Obj->ObjType();
+  // A named column is linked as the column object itself.
+  if (kind2 == TDbObject::dboTable || kind2 == TDbObject::dboView) {
+    if (TFldData* fld = ColumnOf(d2Obj, fldName)) {
+      d2Obj = fld;
       fldName.clear();
     }
+  } else if (d1Obj->ObjType() == TDbObject::dboTable &&
+             // A default constraint reports the kind of a default: asked of its class.
+             (IsConstraintKind(kind2) || kind2 == TDbObject::dboDomain || dynamic_cast<TCtrData*>(d2Obj))) {
+    LinkDepend(d1Obj, d2Obj, "", aPosX, aPosY);
+    if (TFldData* fld = ColumnOf(d1Obj, fldName)) {
+      d1Obj = fld;
+      fldName.clear();
+    }
+  } else if (kind2 == TDbObject::dboProcedure || dynamic_cast<TPrcData*>(d2Obj)) {
+    fldName.clear();
   }
-  if (d1Obj->UseOf().Holds(d2Obj, fldName)) return;
+  if (std::as_const(*d1Obj).UseOf().Holds(d2Obj, fldName)) return;
   AddDependLink(d1Obj, d2Obj, fldName, aPosX, aPosY);
 }
 
@@ -81,17 +107,18 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
   useOf->Obj = d2Obj;
   useOf->PosX = aPosX;
   useOf->PosY = aPosY;
-  d1Obj->UseOf().Add(d2Obj->ObjName(), std::move(useOf));
+  d1Obj->UseOf().Add(std::move(useOf));
 
   auto useIn = std::make_unique<TDependObj>();
   useIn->SetObjType(d1Obj->ObjType());
   useIn->Obj = d1Obj;
   useIn->PosX = aPosX;
   useIn->PosY = aPosY;
-  d2Obj->UseIn().Add(d1Obj->ObjName(), std::move(useIn));
+  d2Obj->UseIn().Add(std::move(useIn));
 }
 
 void TCustomObjs::RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj) {
+  if (!aOwner->HasLinks()) return;
   for (TDependList* list : {&aOwner->UseOf(), &aOwner->UseIn()})
     for (int i = list->Count() - 1; i >= 0; --i)
       if ((*list)[i]->Obj.get() == aObj) list->Delete(i);
@@ -110,7 +137,7 @@ void TCustomObjs::RemoveDepend(TDbObj* aObj) {
 // ---- creating in dependency order ---------------------------------------------------
 
 bool TDbObj::UseOfActive() const {
-  for (const auto& entry : fUseOf) {
+  for (const auto& entry : UseOf()) {
     const TDependObj* link = entry.Obj.get();
     TDbObj* obj = link->Obj.get();
     if (link->Active && obj && obj != this && !obj->ObjCreated()) return true;
@@ -119,6 +146,7 @@ bool TDbObj::UseOfActive() const {
 }
 
 void TDbObj::CreateDependDef() {
+  const TDbObj& self = *this;  // reads the links without making them
   TDependGuard guard(fInCreate);
   if (!guard.Entered()) return;
   DoBeforeCreate();
@@ -133,7 +161,7 @@ void TDbObj::CreateDependDef() {
     } else if (auto* trg = dynamic_cast<TTrgData*>(this)) {
       AddStatement(this, CreateDef(), TStatType::stTrigger, fObjName, TDbObject::dboTrigger, TDbOperation::odbCreate);
       trg->CreateBody = fBody;
-      for (auto& entry : fUseIn) entry.Obj->Active = false;
+      for (auto& entry : self.UseIn()) entry.Obj->Active = false;
     } else {
       AddStatement(this, CreateDef(), TStatType::stStatement, ObjFullName(), fObjType, TDbOperation::odbCreate,
                    fld ? fld->OwnName : std::string());
@@ -153,6 +181,7 @@ void TDbObj::CreateDependDef() {
 }
 
 void TDbObj::DoBeforeCreate() {
+  const TDbObj& self = *this;  // reads the links without making them
   TDependGuard guard(fInBeforeCreate);
   if (!guard.Entered()) return;
   auto* selfFld = dynamic_cast<TFldData*>(this);
@@ -161,13 +190,13 @@ void TDbObj::DoBeforeCreate() {
   bool selfTrg = dynamic_cast<TTrgData*>(this) != nullptr;
   if (selfFld) {
     // A column never creates its own table.
-    for (auto& entry : fUseOf) {
+    for (auto& entry : self.UseOf()) {
       TDependObj* link = entry.Obj.get();
       if (link->Obj && link->Obj->ObjName() == selfFld->OwnName) link->Active = false;
     }
   }
-  for (int i = 0; i < fUseOf.Count(); ++i) {
-    TDependObj* link = fUseOf[i];
+  for (int i = 0; i < self.UseOf().Count(); ++i) {
+    TDependObj* link = self.UseOf()[i];
     TDbObj* obj = link->Obj.get();
     if (!obj) continue;
 
@@ -178,7 +207,7 @@ void TDbObj::DoBeforeCreate() {
           // columns, unless it needs another computed column of that table.
           bool skip = tbl->SkipComputedDef();
           tbl->SetSkipComputedDef(true);
-          for (auto& other : fUseOf) {
+          for (auto& other : self.UseOf()) {
             auto* used = dynamic_cast<TFldData*>(other.Obj->Obj.get());
             if (used && !used->Body().empty() && used->OwnObj.get() == tbl) {
               tbl->SetSkipComputedDef(false);
@@ -276,13 +305,14 @@ void TDbObj::DropDependDef() {
 }
 
 void TDbObj::DoBeforeDrop() {
+  const TDbObj& self = *this;  // reads the links without making them
   TDependGuard guard(fInBeforeDrop);
   if (!guard.Entered()) return;
   auto* selfFld = dynamic_cast<TFldData*>(this);
   bool selfViw = dynamic_cast<TViwData*>(this) != nullptr;
   auto* selfPrc = dynamic_cast<TPrcData*>(this);
   std::vector<TDependObj*> users;
-  for (auto& entry : fUseIn) users.push_back(entry.Obj.get());
+  for (auto& entry : self.UseIn()) users.push_back(entry.Obj.get());
   // A dropped table takes all its columns along: the views, routines and
   // triggers that read one of them are handled as users of the table.
   if (auto* selfTbl = dynamic_cast<TTblData*>(this)) {
@@ -335,10 +365,10 @@ void TDbObj::DoBeforeDrop() {
   if (selfPrc) {
     if (fBody != EmptyBody()) {
       fBody = EmptyBody();
-      for (auto& entry : fUseOf) entry.Obj->Active = false;
+      for (auto& entry : self.UseOf()) entry.Obj->Active = false;
     }
-    for (int i = 0; i < fUseIn.Count(); ++i) {
-      TDependObj* link = fUseIn[i];
+    for (int i = 0; i < self.UseIn().Count(); ++i) {
+      TDependObj* link = self.UseIn()[i];
       TDbObj* obj = link->Obj.get();
       if (!link->Active || !obj || !obj->ObjCreated()) continue;
       if (!dynamic_cast<TFldData*>(obj)) {

@@ -1,6 +1,7 @@
 // The database model base: its option objects and per-kind lists, filing and
 // merging objects, the case rule of the lists, roles and derived values.
 #include <algorithm>
+#include <cassert>
 
 #include "qorClasses.h"
 #include "qorComp_Ctr.h"
@@ -46,14 +47,69 @@ std::vector<TCustomObjs::TObjList*> TCustomObjs::OwningLists() {
           &Gnr, &Rul, &Def, &Pkg, &Pbl, &Sch, &Opr, &Opc, &Cnv, &Evt, &Clt};
 }
 
+namespace {
+
+// Calls aVisit for each object of aList and for the objects each owns that
+// links and counterparts lead to: the columns of tables and views, the key
+// columns of constraints and indexes, the parameters of routines. A list
+// holds only objects of its kind's class (AddObj files them by class). What
+// is not named here is freed as a single object is.
+template <class F>
+void ForEachWithParts(TCustomObjs& aObjs, TCustomObjs::TObjList& aList, F aVisit) {
+  auto parts = [&aVisit](const TOwnedNamedList<TFldData>& aParts) {
+    for (const auto& entry : aParts)
+      if (entry.Obj) aVisit(entry.Obj.get());
+  };
+  for (const auto& entry : std::as_const(aList)) {
+    TDbObj* obj = entry.Obj.get();
+    if (!obj) continue;
+    aVisit(obj);
+    if (&aList == &aObjs.Tbl) {
+      parts(static_cast<TTblData*>(obj)->Flds);
+    } else if (&aList == &aObjs.Ctr) {
+      parts(static_cast<TCtrData*>(obj)->Flds);
+      parts(static_cast<TCtrData*>(obj)->RefFlds);
+    } else if (&aList == &aObjs.Idx) {
+      parts(static_cast<TIdxData*>(obj)->Flds);
+      parts(static_cast<TIdxData*>(obj)->IncludeCols);
+    } else if (&aList == &aObjs.Viw) {
+      parts(static_cast<TViwData*>(obj)->Flds);
+    } else if (&aList == &aObjs.Prc) {
+      parts(static_cast<TPrcData*>(obj)->Params);
+      parts(static_cast<TPrcData*>(obj)->Returns);
+    } else if (&aList == &aObjs.Dmn) {
+      auto* dmn = static_cast<TDmnData*>(obj);
+      if (dmn->fData) aVisit(dmn->fData.get());
+      parts(dmn->OracleObjFlds);
+    } else if (&aList == &aObjs.Udf) {
+      auto* udf = static_cast<TUdfData*>(obj);
+      parts(udf->PrmList);
+      if (udf->RtnFld) aVisit(udf->RtnFld.get());
+    }
+  }
+}
+
+}  // namespace
+
 void TCustomObjs::FreeObjects() {
   // The constraint-type lists only refer to constraints of Ctr.
   for (TRefList* list : {&Prk, &Frk, &Unq, &Chk, &Ref, &Cdf}) list->Clear();
-  const std::vector<TObjList*> lists = OwningLists();
-  for (TObjList* list : lists)
-    for (int i = 0; i < list->Count(); ++i) list->Objects(i)->MarkFreeing();
   fGrantsByKey.clear();
   fGrantsIndexed = -1;
+  const std::vector<TObjList*> lists = OwningLists();
+  // Every object known to go is marked first; then the pointers to each are
+  // cleared while all objects still live. Links and pointers between marked
+  // objects then need no taking out one by one: the objects are freed as
+  // plain memory, and only pointers into the objects that stay (the other
+  // model's counterparts) are let go on the way.
+  std::vector<TDbObj*> going;
+  for (TObjList* list : lists)
+    ForEachWithParts(*this, *list, [&going](TDbObj* aObj) {
+      aObj->MarkFreeing();
+      going.push_back(aObj);
+    });
+  for (TDbObj* obj : going) obj->ReleaseRefsToMe();
+  going = {};
   for (TObjList* list : lists) {
     std::vector<std::unique_ptr<TDbObj>> doomed;
     doomed.reserve(list->Count());
@@ -97,6 +153,29 @@ void TCustomObjs::SetDatabaseType(TDatabaseType aValue) {
 // ---- filing objects -----------------------------------------------------------------
 
 TCustomObjs::TObjList* TCustomObjs::ListOf(const TDbObj* aObj) {
+  // The kinds a schema has most of name their class (only that class and
+  // those derived from it report them): their list follows from the kind.
+  TObjList* byKind = nullptr;
+  switch (aObj->ObjType()) {
+    case TDbObject::dboTable: byKind = &Tbl; break;
+    case TDbObject::dboIndex: byKind = &Idx; break;
+    case TDbObject::dboPKey:
+    case TDbObject::dboUnique:
+    case TDbObject::dboFKey:
+    case TDbObject::dboCheck:
+    case TDbObject::dboReferences: byKind = &Ctr; break;
+    case TDbObject::dboView: byKind = &Viw; break;
+    case TDbObject::dboGrant: byKind = &Gnt; break;
+    default: break;
+  }
+  if (byKind) {
+    assert(byKind == ListOfClass(aObj));
+    return byKind;
+  }
+  return ListOfClass(aObj);
+}
+
+TCustomObjs::TObjList* TCustomObjs::ListOfClass(const TDbObj* aObj) {
   if (dynamic_cast<const TUdfData*>(aObj)) return &Udf;
   if (dynamic_cast<const TDmnData*>(aObj)) return &Dmn;
   if (dynamic_cast<const TTblData*>(aObj)) return &Tbl;

@@ -561,16 +561,17 @@ void TIbParser::LinkGrantTypes() {
 void TIbParser::RemoveConstraintIndexes() {
   // A script that creates a key's index by hand as well as the key keeps
   // only the key: the server makes the index for the constraint itself.
+  // The model files only constraints in Ctr and only indexes in Idx.
   std::unordered_multimap<std::string, TCtrData*> keys;
-  for (const auto& entry : Objs->Ctr) {
-    auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+  for (const auto& entry : std::as_const(Objs->Ctr)) {
+    auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
     const TConstraintType type = ctr->ctType();
     if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
       keys.emplace(ctr->ObjName(), ctr);
   }
   for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
-    auto* idx = dynamic_cast<TIdxData*>(Objs->Idx[i]);
+    auto* idx = static_cast<TIdxData*>(Objs->Idx[i]);
     if (!idx) continue;
     const auto [first, last] = keys.equal_range(idx->ObjName());
     for (auto it = first; it != last; ++it) {

@@ -1,7 +1,7 @@
 // Dependency linking: the links the grammar records while it reads (objects by
 // name, column references through the SELECT scopes) and the passes over the
 // whole model after a parse (indexes, constraints, keys, grants, users).
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,13 +31,12 @@ void TCustomSQLParser::AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::str
   if (!aObj || !aUsed) return;
   TObjs* model = LinkModel(aObj);
   if (!model) return;
-  if (!aObj->UseOf().Holds(aUsed, aField)) model->LinkDepend(aObj, aUsed, aField, PosX(), PosY());
+  // The model passes over a link it holds already.
+  model->LinkDepend(aObj, aUsed, aField, PosX(), PosY());
   // A view built on a table column also depends on the domains that type
   // the table's columns (all of them, not only the one referred to).
-  if (aField.empty()) return;
-  auto* viw = dynamic_cast<TViwData*>(aObj);
-  auto* tbl = dynamic_cast<TTblData*>(aUsed);
-  if (!viw || !tbl) return;
+  if (aField.empty() || aObj->ObjType() != TDbObject::dboView || aUsed->ObjType() != TDbObject::dboTable) return;
+  auto* tbl = static_cast<TTblData*>(aUsed);
   // Walked once per view and table while neither the domains nor the
   // table's columns change.
   if (fDomainsWalked.View != aObj) {
@@ -191,15 +190,16 @@ void TCustomSQLParser::Link_Depend() {
   if (!Objs) return;
   Objs->SortGrants();
 
-  for (const auto& entry : Objs->Idx) {
-    auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
+  // The model files only indexes in Idx and only constraints in Ctr.
+  for (const auto& entry : std::as_const(Objs->Idx)) {
+    auto* idx = static_cast<TIdxData*>(entry.Obj.get());
     if (!idx) continue;
     if (TTblData* tbl = Objs->GetTable(LinkTableName(idx, idx->TblName, idx->Schema())))
       LinkTableColumns(idx, tbl, idx->Flds);
   }
 
-  for (const auto& entry : Objs->Ctr) {
-    auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+  for (const auto& entry : std::as_const(Objs->Ctr)) {
+    auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
     if (TTblData* tbl = Objs->GetTable(LinkTableName(ctr, ctr->TblName(), ctr->Schema())))
       LinkTableColumns(ctr, tbl, ctr->Flds);
@@ -211,16 +211,22 @@ void TCustomSQLParser::Link_Depend() {
 
   // A foreign key uses every key of the referenced table that has its columns
   // (in the order of the constraint list).
-  std::map<std::pair<std::string, std::string>, std::vector<TCtrData*>> keysByColumns;
-  for (const auto& entry : Objs->Ctr) {
+  // Keyed by the table name and the column text, joined by a character no
+  // name holds.
+  auto keyOf = [](const std::string& aTable, std::string aColumns) {
+    aColumns.insert(aColumns.begin(), '\0');
+    return aTable + aColumns;
+  };
+  std::unordered_map<std::string, std::vector<TCtrData*>> keysByColumns;
+  for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* key = static_cast<TCtrData*>(entry.Obj.get());
     if (key->ctType() == TConstraintType::ctPKey || key->ctType() == TConstraintType::ctUnique)
-      keysByColumns[{key->TblName(), ColumnSeq(key, key->Flds)}].push_back(key);
+      keysByColumns[keyOf(key->TblName(), ColumnSeq(key, key->Flds))].push_back(key);
   }
-  for (const auto& entry : Objs->Ctr) {
+  for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* fk = static_cast<TCtrData*>(entry.Obj.get());
     if (fk->ctType() != TConstraintType::ctFKey) continue;
-    auto keys = keysByColumns.find({fk->RefTblName(), ColumnSeq(fk, fk->RefFlds)});
+    auto keys = keysByColumns.find(keyOf(fk->RefTblName(), ColumnSeq(fk, fk->RefFlds)));
     if (keys != keysByColumns.end())
       for (TCtrData* key : keys->second) AddDependency(fk, key, "");
   }

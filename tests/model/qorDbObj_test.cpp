@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qorClasses.h"
@@ -397,4 +398,86 @@ TEST(TDbObj, AModelFreesObjectsThatLinkToEachOtherInAnyOrder) {
   objs->Clear();
   EXPECT_EQ(watch.get(), nullptr);
   EXPECT_EQ(outside.UseOf().Count(), 0);
+}
+
+// A model freed whole: the pointers that outlive it (the other model's
+// counterparts, an object outside both, a watcher) are cleared, whether they
+// lead to one of its objects or to a column, key column or parameter those
+// own, and whichever model goes first.
+TEST(TDbObj, AModelFreedWholeClearsWhatPointsIntoItFromOutside) {
+  auto master = std::make_unique<TObjs>();
+  auto target = std::make_unique<TObjs>();
+  struct Side {
+    TTblData* tbl;
+    TFldData* col;
+    TIdxData* idx;
+    TFldData* idxCol;
+  };
+  auto fill = [](TObjs& objs) {
+    auto tbl = std::make_unique<TTblData>(&objs);
+    tbl->SetObjName("T");
+    auto col = std::make_unique<TFldData>(&objs, tbl.get());
+    col->SetObjName("C");
+    TFldData* c = col.get();
+    tbl->Flds.Add("C", std::move(col));
+    TTblData* t = objs.AddObj(std::move(tbl));
+    auto idx = std::make_unique<TIdxData>(&objs);
+    idx->SetObjName("IX");
+    auto idxCol = std::make_unique<TFldData>(&objs, idx.get());
+    idxCol->SetObjName("C");
+    TFldData* ic = idxCol.get();
+    idx->Flds.Add("C", std::move(idxCol));
+    TIdxData* i = objs.AddObj(std::move(idx));
+    objs.LinkDepend(i, t, "C");
+    objs.LinkDepend(ic, c);
+    return Side{t, c, i, ic};
+  };
+  const Side m = fill(*master);
+  const Side t = fill(*target);
+  for (auto [a, b] : {std::pair<TDbObj*, TDbObj*>{m.tbl, t.tbl}, {m.col, t.col}, {m.idx, t.idx},
+                      {m.idxCol, t.idxCol}}) {
+    a->SetRefObj(b);
+    b->SetRefObj(a);
+  }
+  TObjs outsideModel;
+  TDbObj outside(&outsideModel);
+  outside.SetObjName("OUT");
+  master->LinkDepend(&outside, t.col);
+  master->LinkDepend(&outside, t.idxCol);
+  master->LinkDepend(t.col, &outside);
+  std::vector<TDbObjRef> watch{t.tbl, t.col, t.idx, t.idxCol};
+
+  target.reset();
+  for (const TDbObjRef& w : watch) EXPECT_EQ(w.get(), nullptr);
+  for (const TDbObj* obj : {static_cast<TDbObj*>(m.tbl), static_cast<TDbObj*>(m.col),
+                            static_cast<TDbObj*>(m.idx), static_cast<TDbObj*>(m.idxCol)})
+    EXPECT_EQ(obj->RefObj(), nullptr);
+  EXPECT_TRUE(std::as_const(outside).UseOf().Empty());
+  EXPECT_TRUE(std::as_const(outside).UseIn().Empty());
+  // The model that stays keeps its own links.
+  EXPECT_EQ(m.idx->UseOf().Count(), 1);
+  EXPECT_EQ(m.col->UseIn().Count(), 2);
+
+  master->LinkDepend(&outside, m.tbl);
+  master.reset();
+  EXPECT_TRUE(std::as_const(outside).UseOf().Empty());
+}
+
+// Reading an object's links makes no lists for it; the first link does.
+TEST(TDbObj, LinkListsAreMadeOnlyForObjectsWithLinks) {
+  TObjs objs;
+  TDbObj a(&objs), b(&objs);
+  a.SetObjName("A");
+  b.SetObjName("B");
+  const TDbObj& constA = a;
+  EXPECT_TRUE(constA.UseIn().Empty());
+  EXPECT_TRUE(constA.UseOf().Empty());
+  EXPECT_FALSE(constA.UseOf().Holds(&b, ""));
+  EXPECT_FALSE(a.HasLinks());
+  objs.LinkDepend(&a, &b);
+  EXPECT_TRUE(a.HasLinks());
+  EXPECT_TRUE(b.HasLinks());
+  EXPECT_EQ(constA.UseOf().Count(), 1);
+  EXPECT_EQ(constA.UseOf()[0]->Obj.get(), &b);
+  EXPECT_EQ(constA.UseOf().Holder(), &a);
 }
