@@ -432,7 +432,7 @@ void TIBDBExtract::ReadUdf(TQORQuery& aArgs) {
       if (mechanism == -1) udf->FreeIt = true;
       if (mechanism == 0) rtn.FncByValue = true;
       if (mechanism == 2) rtn.FncByDescriptor = true;
-      if (returnArgument != 0) rtn.FncParameter = returnArgument;
+      if (returnArgument != 0) rtn.EditRare().FncParameter = returnArgument;
     }
     // A return value that is one of the parameters (RETURNS PARAMETER n)
     // is also a parameter.
@@ -597,12 +597,12 @@ std::vector<std::string> TIBDBExtract::TableColumnsSQL() const {
 }
 
 void TIBDBExtract::ReadArrayBounds(TQORQuery& aBounds, const std::string& aFieldName, TFldData& aFld) const {
-  aFld.ArrayBounds.clear();
+  aFld.EditRare().ArrayBounds.clear();
   aBounds.Close();
   aBounds.ParamByName("FIELD_NAME").SetAsString(aFieldName);
   aBounds.Open();
   for (; !aBounds.Eof(); aBounds.Next())
-    aFld.ArrayBounds.push_back({RowInt(aBounds, "RDB$LOWER_BOUND"), RowInt(aBounds, "RDB$UPPER_BOUND")});
+    aFld.EditRare().ArrayBounds.push_back({RowInt(aBounds, "RDB$LOWER_BOUND"), RowInt(aBounds, "RDB$UPPER_BOUND")});
   aBounds.Close();
 }
 
@@ -705,9 +705,9 @@ void TIBDBExtract::ReadTables() {
         fld->Identity = true;
         fld->Generated = RowInt(c, "RDB$IDENTITY_TYPE") == 0 ? 'A' : 'D';
         if (identityOptions) {
-          fld->IdentitySeed = RowInt(c, "IDENTITY_START");
+          fld->EditRare().IdentitySeed = RowInt(c, "IDENTITY_START");
           const std::int32_t step = RowInt(c, "IDENTITY_INCREMENT");
-          fld->IdentityIncrement = step == 1 ? 0 : step;
+          fld->EditRare().IdentityIncrement = step == 1 ? 0 : step;
         }
       }
       tbl->Flds.Add(column, std::move(fld));
@@ -1195,8 +1195,8 @@ void TIBDBExtract::ReadProcedureParameter(TQORQuery& aQuery, TFldData& aFld) con
       const std::string relation = RowName(p, "RDB$RELATION_NAME");
       const std::string field = RowName(p, "RDB$FIELD_NAME");
       if (!relation.empty() && !field.empty()) {
-        aFld.TypeOfTbl = relation;
-        aFld.TypeOfFld = field;
+        aFld.EditRare().TypeOfTbl = relation;
+        aFld.EditRare().TypeOfFld = field;
       }
     }
   }

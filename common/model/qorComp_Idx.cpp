@@ -30,7 +30,7 @@ std::string TIdxData::FieldsSeq() const {
     if (!entry.Obj) continue;
     // MySQL takes the prefix length right after the name, the order after it.
     if (mysql && entry.Obj->CharLength > 0) s.append("(").append(IntToStr(entry.Obj->CharLength)).append(")");
-    if (entry.Obj->IndexSortType == 2) s += " DESC";
+    if (entry.Obj->Rare().IndexSortType == 2) s += " DESC";
   }
   return s;
 }

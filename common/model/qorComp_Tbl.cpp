@@ -80,9 +80,23 @@ TFldData::TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs), OwnObj(
 
 TFldData::~TFldData() = default;
 
+TFldData::TRarePart::TRarePart() = default;
+TFldData::TRarePart::~TRarePart() = default;
+
+const TFldData::TRarePart& TFldData::Rare() const {
+  static const TRarePart kDefaults;
+  return fRare ? *fRare : kDefaults;
+}
+
+TFldData::TRarePart& TFldData::EditRare() {
+  if (!fRare) fRare = std::make_unique<TRarePart>();
+  return *fRare;
+}
+
 TGnrData& TFldData::IdentitySeq() {
-  if (!SeqData) SeqData = std::make_unique<TGnrData>(Objs(), nullptr);
-  return *SeqData;
+  TRarePart& rare = EditRare();
+  if (!rare.SeqData) rare.SeqData = std::make_unique<TGnrData>(Objs(), nullptr);
+  return *rare.SeqData;
 }
 
 std::string TFldData::DefValue() const {
@@ -99,10 +113,10 @@ TDmnData* TFldData::DmnData() const {
 bool TFldData::ProcedureOwner() const { return dynamic_cast<const TPrcData*>(OwnObj.get()) != nullptr; }
 
 bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
-  if (ArrayBounds.size() != fData.ArrayBounds.size()) return true;
-  for (std::size_t i = 0; i < ArrayBounds.size(); ++i)
-    if (ArrayBounds[i].LowerBound != fData.ArrayBounds[i].LowerBound ||
-        ArrayBounds[i].UpperBound != fData.ArrayBounds[i].UpperBound)
+  if (Rare().ArrayBounds.size() != fData.Rare().ArrayBounds.size()) return true;
+  for (std::size_t i = 0; i < Rare().ArrayBounds.size(); ++i)
+    if (Rare().ArrayBounds[i].LowerBound != fData.Rare().ArrayBounds[i].LowerBound ||
+        Rare().ArrayBounds[i].UpperBound != fData.Rare().ArrayBounds[i].UpperBound)
       return true;
   return false;
 }
@@ -238,8 +252,12 @@ void TFldData::AssignDataType(const TFldData& fData) {
   BlobSubTypeIdent = fData.BlobSubTypeIdent;
   BlobSegSize = fData.BlobSegSize;
   TypeOf = fData.TypeOf;
-  TypeOfTbl = fData.TypeOfTbl;
-  TypeOfFld = fData.TypeOfFld;
+  if (fData.fRare || fRare) {
+    const TRarePart& from = fData.Rare();
+    TRarePart& rare = EditRare();
+    rare.TypeOfTbl = from.TypeOfTbl;
+    rare.TypeOfFld = from.TypeOfFld;
+  }
 }
 
 void TFldData::Assign(const TFldData& fData) {
@@ -247,59 +265,65 @@ void TFldData::Assign(const TFldData& fData) {
   SetObjName(fData.ObjName());
   SetDescription(fData.Description());
   AssignDataType(fData);
-  DomainSchema = fData.DomainSchema;
   Nullable = fData.Nullable;
   Position = fData.Position;
   FDefValue = fData.DefValue();
   Exists = fData.Exists;
   Compare = fData.Compare;
   CheckDef = fData.CheckDef;
-  CtrName = fData.CtrName;
   InOut = fData.InOut;
   FncByValue = fData.FncByValue;
   FncByDescriptor = fData.FncByDescriptor;
-  FncParameter = fData.FncParameter;
-  IndexSortType = fData.IndexSortType;
   Binary = fData.Binary;
   AutoInc = fData.AutoInc;
   DBPosition = fData.DBPosition;
   Identity = fData.Identity;
-  IdentitySeed = fData.IdentitySeed;
-  IdentityIncrement = fData.IdentityIncrement;
   Generated = fData.Generated;
-  GeneratedAs = fData.GeneratedAs;
   NotForReplication = fData.NotForReplication;
   RowGuidCol = fData.RowGuidCol;
-  RuleName = fData.RuleName;
   Persisted = fData.Persisted;
-  XmlBody = fData.XmlBody;
   RefToType = fData.RefToType;
   WithTimeZone = fData.WithTimeZone;
   WithLocalTimeZone = fData.WithLocalTimeZone;
-  KeyName = fData.KeyName;
-  Logged = fData.Logged;
-  Compact = fData.Compact;
   ForBitData = fData.ForBitData;
   JavaLang = fData.JavaLang;
-  JavaLangType = fData.JavaLangType;
+  // Arrays, enum members and the owned sequence and table type stay the
+  // column's own.
+  if (fData.fRare || fRare) {
+    const TRarePart& from = fData.Rare();
+    TRarePart& rare = EditRare();
+    rare.DomainSchema = from.DomainSchema;
+    rare.CtrName = from.CtrName;
+    rare.FncParameter = from.FncParameter;
+    rare.IndexSortType = from.IndexSortType;
+    rare.IdentitySeed = from.IdentitySeed;
+    rare.IdentityIncrement = from.IdentityIncrement;
+    rare.GeneratedAs = from.GeneratedAs;
+    rare.RuleName = from.RuleName;
+    rare.XmlBody = from.XmlBody;
+    rare.KeyName = from.KeyName;
+    rare.Logged = from.Logged;
+    rare.Compact = from.Compact;
+    rare.JavaLangType = from.JavaLangType;
+  }
 }
 
 // ---- TFldData: SQL texts ------------------------------------------------------------
 
 std::string TFldData::FieldTypeDef() const {
   using T = TDBFieldType;
-  if (FncParameter != 0) return "PARAMETER " + IntToStr(FncParameter);
+  if (Rare().FncParameter != 0) return "PARAMETER " + IntToStr(Rare().FncParameter);
   const TDatabaseType db = DatabaseType();
   if (FieldType == T::iftDomain) {
     std::string s = TypeOf ? "TYPE OF " : "";
-    if (!TypeOfTbl.empty() && !TypeOfFld.empty())
-      return s + "COLUMN " + QuoteIdent(TypeOfTbl) + "." + QuoteIdent(TypeOfFld);
+    if (!Rare().TypeOfTbl.empty() && !Rare().TypeOfFld.empty())
+      return s + "COLUMN " + QuoteIdent(Rare().TypeOfTbl) + "." + QuoteIdent(Rare().TypeOfFld);
     // A PostgreSQL type name may carry its schema: each part is quoted alone.
     if (db == TDatabaseType::dbPostgreSQL) {
       if (const std::size_t dot = DomainName.find('.'); dot != std::string::npos)
         return QuoteIdent(DomainName.substr(0, dot)) + "." + QuoteIdent(DomainName.substr(dot + 1)) +
-               PgArraySuffix(ArrayBounds);
-      return s + QuoteIdent(DomainName) + PgArraySuffix(ArrayBounds);
+               PgArraySuffix(Rare().ArrayBounds);
+      return s + QuoteIdent(DomainName) + PgArraySuffix(Rare().ArrayBounds);
     }
     return s + QuoteIdent(DomainName);
   }
@@ -343,11 +367,11 @@ std::string TFldData::FieldTypeDef() const {
       default: break;
     }
   }
-  if (ib && !ArrayBounds.empty()) {
+  if (ib && !Rare().ArrayBounds.empty()) {
     s += " [";
-    for (std::size_t i = 0; i < ArrayBounds.size(); ++i) {
+    for (std::size_t i = 0; i < Rare().ArrayBounds.size(); ++i) {
       if (i > 0) s += ", ";
-      s += IntToStr(ArrayBounds[i].LowerBound) + ":" + IntToStr(ArrayBounds[i].UpperBound);
+      s += IntToStr(Rare().ArrayBounds[i].LowerBound) + ":" + IntToStr(Rare().ArrayBounds[i].UpperBound);
     }
     s += "]";
   }
@@ -363,7 +387,7 @@ std::string TFldData::FieldTypeDef() const {
   if (FieldType == T::iftDecFloat && Precision != 0 && Precision != 34) s += Parens(Precision);
   // Dialect 1 has no TIME type, and its DATE holds a timestamp.
   if (ib && ibOptions.SQLDialect != 3 && (FieldType == T::iftTime || FieldType == T::iftTimeStamp)) s = "DATE";
-  if (db == TDatabaseType::dbPostgreSQL) s += PgArraySuffix(ArrayBounds);
+  if (db == TDatabaseType::dbPostgreSQL) s += PgArraySuffix(Rare().ArrayBounds);
   return s;
 }
 

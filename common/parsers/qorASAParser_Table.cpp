@@ -309,7 +309,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       NextSym();
     } else if (IsWord("COMPUTE")) {
       NextSym();
-      aFld->GeneratedAs = ReadParenthesized();
+      aFld->EditRare().GeneratedAs = ReadParenthesized();
       NextSym();
     } else if (IsWord("INLINE") || IsWord("PREFIX")) {
       NextSym();
@@ -476,7 +476,7 @@ void TASAParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
     if (aList && aList->IndexOf(name) < 0) {
       auto fld = std::make_unique<TFldData>(Objs, nullptr);
       fld->SetObjName(name);
-      fld->IndexSortType = sort;
+      fld->EditRare().IndexSortType = sort;
       aList->Add(name, std::move(fld));
     }
   } while (Sy == syComma);

@@ -171,8 +171,8 @@ void TMSSQLParser::ParseCreateType() {
     NextSym();
     dmn->SysDataType = "TABLE";
     dmn->fData->FieldType = TDBFieldType::iftTable;
-    dmn->fData->tblData = std::make_unique<TTblData>(Objs);
-    ParseCreateTable(dmn->fData->tblData.get());
+    dmn->fData->EditRare().tblData = std::make_unique<TTblData>(Objs);
+    ParseCreateTable(dmn->fData->Rare().tblData.get());
   } else {
     Accept(syFrom);
     ReadDataType(dmn->fData.get(), true, false);

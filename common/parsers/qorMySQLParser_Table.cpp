@@ -429,7 +429,7 @@ void TMySQLParser::ReadEnumValues(TFldData* aFld) {
   Accept(syLParen);
   while (Sy == syStringValue) {
     // Written back as MySQL reads literals, backslashes included.
-    aFld->EnumValues.push_back(SQLQuotedStr(StrVal, TDatabaseType::dbMySQL));
+    aFld->EditRare().EnumValues.push_back(SQLQuotedStr(StrVal, TDatabaseType::dbMySQL));
     NextSym();
     if (Sy == syComma) NextSym();
   }
@@ -457,7 +457,7 @@ void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList) {
       NextSym();
     }
     if (Sy == syIdent && (IsWord("ASC") || IsWord("DESC"))) {
-      if (IsWord("DESC")) column->IndexSortType = 2;
+      if (IsWord("DESC")) column->EditRare().IndexSortType = 2;
       NextSym();
     }
     const std::string name = column->ObjName();

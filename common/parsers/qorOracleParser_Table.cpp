@@ -268,7 +268,7 @@ void TOracleParser::ReadColumnClauses(TFldData* aFld, TTblData* aTbl) {
       NextSym();
       if (Sy == syLParen) {
         const std::string options = ReadParenText();
-        aFld->GeneratedAs = Trim(options.substr(1, options.size() >= 2 ? options.size() - 2 : 0));
+        aFld->EditRare().GeneratedAs = Trim(options.substr(1, options.size() >= 2 ? options.size() - 2 : 0));
         NextSym();
       }
     } else if (IsWord("IDENTITY")) {
@@ -276,10 +276,10 @@ void TOracleParser::ReadColumnClauses(TFldData* aFld, TTblData* aTbl) {
       NextSym();
       if (Sy == syLParen) {
         NextCheck(syIntegerValue);
-        aFld->IdentitySeed = IntVal;
+        aFld->EditRare().IdentitySeed = IntVal;
         NextCheck(syComma);
         NextCheck(syIntegerValue);
-        aFld->IdentityIncrement = IntVal;
+        aFld->EditRare().IdentityIncrement = IntVal;
         NextCheck(syRParen);
         NextSym();
       }
@@ -707,7 +707,7 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
       if (Sy == syAsc) {
         NextSym();
       } else if (Sy == syDesc) {
-        fld->IndexSortType = 2;
+        fld->EditRare().IndexSortType = 2;
         NextSym();
       }
       const std::string name = fld->ObjName();

@@ -154,7 +154,7 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     }
     Check(syRBracket);
     NextSym();
-    aFld->ArrayBounds.push_back(bound);
+    aFld->EditRare().ArrayBounds.push_back(bound);
   }
   if (Sy == syCollate) {
     NextCheck(syIdent);
@@ -246,7 +246,7 @@ void TPGSQLParser::ReadIdentity(TFldData* aFld) {
   if (Sy == syLParen) {
     const std::int32_t start = SyBegPos;
     SkipParenthesized();
-    aFld->GeneratedAs = TextFrom(start);
+    aFld->EditRare().GeneratedAs = TextFrom(start);
     if (IsWord("STORED")) NextSym();
     return;
   }
@@ -516,7 +516,7 @@ void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
   aCtr->CheckSysName();
   if (auto* dmn = dynamic_cast<TDmnData*>(aOwner); dmn && dmn->fData) {
     dmn->fData->CheckDef = aCtr->Body();
-    dmn->fData->CtrName = aCtr->ObjName();
+    dmn->fData->EditRare().CtrName = aCtr->ObjName();
     return;
   }
   DoLogNextLine("Check constraint: " + aCtr->Def());
@@ -745,7 +745,7 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx) {
       if (Sy == syAsc) {
         NextSym();
       } else if (Sy == syDesc) {
-        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->IndexSortType = 2;
+        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->EditRare().IndexSortType = 2;
         NextSym();
       } else if (Sy == syCollate || Sy == syIdent || Sy == syPeriod || Sy == syStringValue) {
         plain = false;

@@ -347,7 +347,7 @@ TEST_F(ConstraintCompare, IndexTextsOfTheDialects) {
     x.TblName = "T";
     x.Unique = true;
     auto a = std::make_unique<TFldData>(&M(), nullptr);
-    a->IndexSortType = 2;
+    a->EditRare().IndexSortType = 2;
     a->CharLength = 10;
     x.Flds.Add("A", std::move(a));
     x.Flds.Add("B", nullptr);

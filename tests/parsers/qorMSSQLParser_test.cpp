@@ -385,7 +385,7 @@ TEST_F(MSSQLParserTest, DataTypes) {
     EXPECT_EQ(f->Position, static_cast<int>(i));
   }
   EXPECT_EQ(t->Flds[static_cast<int>(std::size(cases)) - 1]->DomainName, "PHONE");
-  EXPECT_EQ(t->Flds[static_cast<int>(std::size(cases)) - 1]->DomainSchema, "DBO");
+  EXPECT_EQ(t->Flds[static_cast<int>(std::size(cases)) - 1]->Rare().DomainSchema, "DBO");
 
   // Before SQL Server 2008 DATETIME2 is no type of the server: a user type.
   Version(TMSSQLServerVersionType::st_MSSQL2005);
@@ -423,10 +423,10 @@ TEST_F(MSSQLParserTest, ColumnsAndTables) {
   EXPECT_EQ(Names(t->Flds),
             (std::vector<std::string>{"ID", "OTHER", "QTY", "TOTAL", "TIMESTAMP", "GUID", "NAME", "CODE", "DOC"}));
   EXPECT_TRUE(t->Flds[0]->Identity);
-  EXPECT_EQ(t->Flds[0]->IdentitySeed, -1);
-  EXPECT_EQ(t->Flds[0]->IdentityIncrement, -1);
-  EXPECT_EQ(t->Flds[1]->IdentitySeed, 1);
-  EXPECT_EQ(t->Flds[1]->IdentityIncrement, 1);
+  EXPECT_EQ(t->Flds[0]->Rare().IdentitySeed, -1);
+  EXPECT_EQ(t->Flds[0]->Rare().IdentityIncrement, -1);
+  EXPECT_EQ(t->Flds[1]->Rare().IdentitySeed, 1);
+  EXPECT_EQ(t->Flds[1]->Rare().IdentityIncrement, 1);
   EXPECT_TRUE(t->Flds[1]->NotForReplication);
   EXPECT_FALSE(t->Flds[1]->Nullable);
   // A column default becomes a default constraint; the column keeps none.
@@ -437,7 +437,7 @@ TEST_F(MSSQLParserTest, ColumnsAndTables) {
   EXPECT_TRUE(t->Flds[5]->RowGuidCol);
   EXPECT_EQ(t->Flds[6]->Collation, "");
   EXPECT_EQ(t->Flds[7]->Collation, "LATIN1_GENERAL_BIN");
-  EXPECT_EQ(t->Flds[8]->XmlBody, "(CONTENT DBO.S)");
+  EXPECT_EQ(t->Flds[8]->Rare().XmlBody, "(CONTENT DBO.S)");
   std::vector<std::string> defaults;
   for (TCtrData* c : All<TCtrData>(model.Ctr))
     if (c->ctType() == TConstraintType::ctDefault)
@@ -480,8 +480,8 @@ TEST_F(MSSQLParserTest, Constraints) {
   EXPECT_EQ(pk->ObjName(), "PK_T");
   EXPECT_TRUE(pk->Clustered);
   EXPECT_EQ(Names(pk->Flds), (std::vector<std::string>{"ID", "CODE"}));
-  EXPECT_EQ(pk->Flds[0]->IndexSortType, 1);
-  EXPECT_EQ(pk->Flds[1]->IndexSortType, 2);
+  EXPECT_EQ(pk->Flds[0]->Rare().IndexSortType, 1);
+  EXPECT_EQ(pk->Flds[1]->Rare().IndexSortType, 2);
   EXPECT_FALSE(pk->IndexOptions.PadIndex);
   EXPECT_EQ(pk->IndexOptions.FillFactor, 90);
   EXPECT_EQ(pk->FileGroup, "PRIMARY");

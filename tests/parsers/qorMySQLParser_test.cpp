@@ -171,7 +171,7 @@ TEST_F(MySQLParserTest, DataTypesAttributesAndDefaults) {
   EXPECT_EQ(col("C")->DefValue(), "1.50");
   EXPECT_EQ(col("D")->FieldType, T::iftTinyInt);
   EXPECT_EQ(col("D")->Precision, 1);
-  EXPECT_EQ(col("E")->EnumValues, (std::vector<std::string>{"'a'", "'b'", "'it\\'s'", "'C:\\\\x'"}));
+  EXPECT_EQ(col("E")->Rare().EnumValues, (std::vector<std::string>{"'a'", "'b'", "'it\\'s'", "'C:\\\\x'"}));
   EXPECT_EQ(col("E")->DefValue(), "");
   EXPECT_EQ(col("F")->DefValue(), "-1");
   EXPECT_EQ(col("G")->FieldType, T::iftDouble);

@@ -271,14 +271,14 @@ TEST_F(PGParserTest, ColumnTypes) {
     EXPECT_EQ(f->CharLength, c.Length);
     EXPECT_EQ(f->Precision, c.Precision);
     EXPECT_EQ(f->Scale, c.Scale);
-    EXPECT_EQ(f->ArrayBounds.size(), c.Dims);
+    EXPECT_EQ(f->Rare().ArrayBounds.size(), c.Dims);
     EXPECT_EQ(f->DomainName, c.Domain);
     parser->MsgManager()->Clear();
   }
   Parse("CREATE TABLE m (c integer[][]);");
-  ASSERT_EQ(Column("public.m", "c")->ArrayBounds.size(), 2u);
-  EXPECT_EQ(Column("public.m", "c")->ArrayBounds[0].LowerBound, 1);
-  EXPECT_EQ(Column("public.m", "c")->ArrayBounds[0].UpperBound, 0);
+  ASSERT_EQ(Column("public.m", "c")->Rare().ArrayBounds.size(), 2u);
+  EXPECT_EQ(Column("public.m", "c")->Rare().ArrayBounds[0].LowerBound, 1);
+  EXPECT_EQ(Column("public.m", "c")->Rare().ArrayBounds[0].UpperBound, 0);
 }
 
 TEST_F(PGParserTest, ColumnDefaultsAndNullability) {
@@ -1007,7 +1007,7 @@ TEST_F(PGParserTest, TypesDomainsAndSequences) {
   EXPECT_EQ(model.Ctr.Count(), 0);
   TDmnData* d2 = model.GetDomain("public.d2");
   ASSERT_NE(d2, nullptr);
-  EXPECT_EQ(d2->fData->CtrName, "");  // the name the server gives
+  EXPECT_EQ(d2->fData->Rare().CtrName, "");  // the name the server gives
   EXPECT_EQ(d2->fData->CheckDef, "(length(VALUE) > 1) CONSTRAINT d2_more CHECK (VALUE <> 'zz')");
   EXPECT_EQ(d2->fData->DefValue(), "'x'");
 
