@@ -632,7 +632,7 @@ void TIBDBExtract::ReadTables() {
     tbl->SetObjName(name);
     if (const std::string description = RowText(q, "RDB$DESCRIPTION"); !description.empty())
       tbl->SetDescription(description);
-    tbl->ExternalFile = RowText(q, "RDB$EXTERNAL_FILE");
+    tbl->EditRare().ExternalFile = RowText(q, "RDB$EXTERNAL_FILE");
     if (fFeatures.fRdbRelationType) {
       const std::string type = RowName(q, "RDB$RELATION_TYPE");
       if (type == "GLOBAL TEMPORARY") {
@@ -869,7 +869,7 @@ bool TIBDBExtract::SetKeyNameAndIndex(TCtrData& aCtr, const std::string& aName, 
     aCtr.SetObjName(aName);
   const bool descending = aIndexType == 1;
   if (!StartsText("RDB$", aIndexName) && (aIndexName != aCtr.ObjName() || descending)) {
-    aCtr.UsingIndex = aIndexName;
+    aCtr.EditRare().UsingIndex = aIndexName;
     aCtr.UsingDescIndex = descending;
   }
   if (aCtr.ObjName().empty()) return AcceptObjName(aCtr.TblName(), TDbObject::dboTable);

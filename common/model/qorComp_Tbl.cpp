@@ -570,6 +570,16 @@ TTblData::TTblData(TCustomObjs* aObjs) : TDbObj(aObjs) {
 
 TTblData::~TTblData() = default;
 
+const TTblData::TRarePart& TTblData::Rare() const {
+  static const TRarePart kDefaults;
+  return fRare ? *fRare : kDefaults;
+}
+
+TTblData::TRarePart& TTblData::EditRare() {
+  if (!fRare) fRare = std::make_unique<TRarePart>();
+  return *fRare;
+}
+
 void TTblData::SetUpdateFieldPosition(bool aValue) {
   fUpdFldPos = aValue;
   if (auto* ref = dynamic_cast<TTblData*>(RefObj())) ref->fUpdFldPos = true;
@@ -590,13 +600,14 @@ std::string TTblData::TableDef() const {
   const TDatabaseType db = DatabaseType();
   std::string s = GlobalTemporary ? "GLOBAL TEMPORARY " : "";
   s += "TABLE " + ObjFullName();
+  const TRarePart& rare = Rare();
   // A PostgreSQL partition takes its columns from its parent.
-  if (db == TDatabaseType::dbPostgreSQL && !Partition2.empty()) return s + " PARTITION OF " + Partition2;
-  if (db == TDatabaseType::dbInterBase && !ExternalFile.empty())
-    s += "\r\nEXTERNAL FILE " + QuotedStr(ExternalFile) + "\r\n";
+  if (db == TDatabaseType::dbPostgreSQL && !rare.Partition2.empty()) return s + " PARTITION OF " + rare.Partition2;
+  if (db == TDatabaseType::dbInterBase && !rare.ExternalFile.empty())
+    s += "\r\nEXTERNAL FILE " + QuotedStr(rare.ExternalFile) + "\r\n";
   if (db == TDatabaseType::dbOracle) {
     if (!OfType.empty()) s += " OF " + OfType;
-    if (!NestedTable.empty()) s += "\r\nNESTED TABLE " + NestedTable;
+    if (!rare.NestedTable.empty()) s += "\r\nNESTED TABLE " + rare.NestedTable;
   }
   if (!Flds.Empty()) {
     std::string cols;
@@ -607,23 +618,23 @@ std::string TTblData::TableDef() const {
     }
     s += "(" + cols + ")";
   }
-  if (!AsSelect.empty()) s += "\r\nAS " + AsSelect;
-  if (db == TDatabaseType::dbPostgreSQL && !Partition1.empty()) s += "\r\nPARTITION BY " + Partition1;
+  if (!rare.AsSelect.empty()) s += "\r\nAS " + rare.AsSelect;
+  if (db == TDatabaseType::dbPostgreSQL && !rare.Partition1.empty()) s += "\r\nPARTITION BY " + rare.Partition1;
   if (WithOids) s += " WITH OIDS";
   if (TblOnCommit == TTblOnCommit::tocDelete && db != TDatabaseType::dbSybaseASA) s += "\r\n ON COMMIT DELETE ROWS";
   if (TblOnCommit == TTblOnCommit::tocPreserve) s += "\r\n ON COMMIT PRESERVE ROWS";
   if (db == TDatabaseType::dbOracle) {
     auto line = [&s](const std::string& text) { s += "\r\n" + text; };
-    if (std::string tblSpace = fTblSpace.Def(); !tblSpace.empty()) line(tblSpace);
-    if (!TableSpace.empty()) line("TABLESPACE " + TableSpace);
+    if (std::string tblSpace = rare.TblSpace.Def(); !tblSpace.empty()) line(tblSpace);
+    if (!rare.TableSpace.empty()) line("TABLESPACE " + rare.TableSpace);
     if (Compress) line("COMPRESS");
     if (NoLogging) line("NOLOGGING");
     if (!Storage.empty()) line("STORAGE" + Storage);
-    if (!ClusterName.empty()) line("CLUSTER " + ClusterName + ClusterFlds);
-    if (!Lob.empty()) line("LOB" + Lob);
-    if (!StoreAs.empty()) line("STORE AS " + StoreAs);
-    if (!NestedTableExpr.empty()) line(NestedTableExpr);
-    if (!Partition1.empty()) line("PARTITION BY RANGE " + Partition1 + " " + Partition2);
+    if (!rare.ClusterName.empty()) line("CLUSTER " + rare.ClusterName + rare.ClusterFlds);
+    if (!rare.Lob.empty()) line("LOB" + rare.Lob);
+    if (!rare.StoreAs.empty()) line("STORE AS " + rare.StoreAs);
+    if (!rare.NestedTableExpr.empty()) line(rare.NestedTableExpr);
+    if (!rare.Partition1.empty()) line("PARTITION BY RANGE " + rare.Partition1 + " " + rare.Partition2);
   }
   return s;
 }
@@ -657,7 +668,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
         if (!idx || idx->TblName != ObjName()) continue;
         std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
-        if (!idx->IndexOptions.Using.empty()) key += " USING " + idx->IndexOptions.Using;
+        if (!idx->Rare().IndexOptions.Using.empty()) key += " USING " + idx->Rare().IndexOptions.Using;
         key += " (" + idx->FieldsSeq() + ")";
         items.push_back(key);
         if (aMarkCreated) idx->SetObjCreated(true);
@@ -665,7 +676,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
     }
     s += "(" + JoinLines(items, ",\r\n") + ")";
   }
-  return s + fMySQLOptions.Def();
+  return s + Rare().MySQLOptions.Def();
 }
 
 std::string TTblData::Def() const {

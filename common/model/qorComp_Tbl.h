@@ -243,47 +243,57 @@ class TTblData : public TDbObj {
   // The position passes read the flag on master tables only, so the
   // counterpart is always raised, whatever is written here.
   void SetUpdateFieldPosition(bool aValue);
-  TTableSpace& TblSpace() { return fTblSpace; }
-  const TTableSpace& TblSpace() const { return fTblSpace; }
-  TMySQLTableOptions& MySQLOptions() { return fMySQLOptions; }
-  const TMySQLTableOptions& MySQLOptions() const { return fMySQLOptions; }
+  // What few tables carry: the options, storage and clauses of single
+  // dialects. These live in a part made on first write; reading a table
+  // without one gives the defaults.
+  struct TRarePart {
+    TMySQLTableOptions MySQLOptions;
+    TTableSpace TblSpace;
+    TRareString ExternalFile;
+    TRareString FileGroup;
+    TRareString AsSelect;
+    TRareString NestedTable;
+    TRareString NestedTableExpr;
+    TRareString StoreAs;
+    TRareString ClusterName;
+    TRareString ClusterFlds;
+    TRareString Lob;
+    TRareString TableSpace;
+    TRareString Partition1;
+    TRareString Partition2;
+  };
+  // The rare part, or the defaults when the table has none; never allocates.
+  const TRarePart& Rare() const;
+  // The rare part, made when the table has none yet.
+  TRarePart& EditRare();
+  const TTableSpace& TblSpace() const { return Rare().TblSpace; }
+  TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
+  const TMySQLTableOptions& MySQLOptions() const { return Rare().MySQLOptions; }
+  TMySQLTableOptions& EditMySQLOptions() { return EditRare().MySQLOptions; }
   bool HasIdentity() const;
 
   // Column name -> column; case-insensitive names in an MS SQL Server model.
   TOwnedNamedList<TFldData> Flds;
-  bool Exists = false;
-  bool Compare = false;
   TGrantPrivilegeSet Grant;
-  TRareString ExternalFile;
-  bool GlobalTemporary = false;
-  bool LocalTemporary = false;
-  TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
-  bool Temporary = false;
-  TRareString FileGroup;
   TRareString OfType;
-  TRareString AsSelect;
-  TRareString NestedTable;
-  TRareString NestedTableExpr;
-  TRareString StoreAs;
   TRareString Storage;
-  TRareString ClusterName;
-  TRareString ClusterFlds;
-  TRareString Lob;
-  bool NoLogging = false;
-  bool Compress = false;
-  TRareString TableSpace;
-  TRareString Partition1;
-  TRareString Partition2;
-  bool VolatileCardinality = false;
-  bool WithOids = false;
+  TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
+  bool Exists : 1 = false;
+  bool Compare : 1 = false;
+  bool GlobalTemporary : 1 = false;
+  bool LocalTemporary : 1 = false;
+  bool Temporary : 1 = false;
+  bool NoLogging : 1 = false;
+  bool Compress : 1 = false;
+  bool VolatileCardinality : 1 = false;
+  bool WithOids : 1 = false;
 
  private:
   std::string MySQLCreateDef(bool aMarkCreated) const;
 
-  bool fSkipComputedDef = false;
-  bool fUpdFldPos = false;
-  TTableSpace fTblSpace;
-  TMySQLTableOptions fMySQLOptions;
+  bool fSkipComputedDef : 1 = false;
+  bool fUpdFldPos : 1 = false;
+  std::unique_ptr<TRarePart> fRare;
 };
 
 class TPblData;

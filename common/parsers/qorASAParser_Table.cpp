@@ -287,7 +287,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       NextSym();
       std::string full, owner, name;
       ReadOwnedName(full, owner, name, true);
-      ctr->RefUser = owner;
+      ctr->EditRare().RefUser = owner;
       ctr->SetRefTblName(name);
       if (Sy == syLParen) ReadColumnList(&ctr->RefFlds);
       while (Sy == syOn) {
@@ -527,14 +527,14 @@ void TASAParser::ParseForeignKey(TTblData* aTbl, const std::string& aOwner, cons
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
   Accept(syKey);
   if (Sy == syIdent || Sy == syStringValue) {
-    ctr->FkRoleName = Sy == syStringValue ? StrVal : Ident;
+    ctr->EditRare().FkRoleName = Sy == syStringValue ? StrVal : Ident;
     NextSym();
   }
   if (Sy == syLParen) ReadColumnList(&ctr->Flds);
   Accept(syReferences);
   std::string full, owner, name;
   ReadOwnedName(full, owner, name, true);
-  ctr->RefUser = owner;
+  ctr->EditRare().RefUser = owner;
   ctr->SetRefTblName(name);
   if (Sy == syLParen) ReadColumnList(&ctr->RefFlds);
   // MATCH [UNIQUE] SIMPLE / FULL of newer servers: no part of the model.

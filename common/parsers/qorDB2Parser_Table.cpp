@@ -49,7 +49,7 @@ void TDB2Parser::ParseCreateTable() {
   Accept(syRParen);
   if (Sy == syIn) {
     NextCheck(syIdent);
-    table->FileGroup = Ident;
+    table->EditRare().FileGroup = Ident;
     NextSym();
   }
   // INDEX IN, LONG IN, ORGANIZE BY, COMPRESS, DISTRIBUTE BY, NOT LOGGED
@@ -554,7 +554,7 @@ void TDB2Parser::ParseCreateIndex() {
       NextSym();
     } else if (IsWord("INCLUDE")) {
       NextSym();
-      ReadColumnList(&idx->IncludeCols);
+      ReadColumnList(&idx->EditRare().IncludeCols);
     } else if (Sy == syCluster) {
       NextSym();
     } else {

@@ -62,7 +62,7 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
     NextSym();
     if (IsSymOrWord(syFile, "FILE")) NextSym();
     Check(syStringValue);
-    table->ExternalFile = StrVal;
+    table->EditRare().ExternalFile = StrVal;
     NextSym();
   }
   Accept(syLParen);
@@ -901,7 +901,7 @@ void TIbParser::ReadUsingIndex(TCtrData* aCtr) {
   }
   Accept(syIndex);
   Check(syIdent);
-  aCtr->UsingIndex = Ident;
+  aCtr->EditRare().UsingIndex = Ident;
   NextSym();
 }
 

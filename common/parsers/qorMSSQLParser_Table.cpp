@@ -66,7 +66,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
     NextCheck(syStringValue);
     NextSym();
   }
-  ReadFileGroup(table->FileGroup);
+  ReadFileGroup(table->EditRare().FileGroup);
   stObjName = table->ObjName();
   stDbObj = TDbObject::dboTable;
   stDbOper = TDbOperation::odbCreate;
@@ -506,8 +506,8 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
       aCtr->NotForReplication = true;
     }
   }
-  if (Sy == syWith) ReadIndexOptions(&aCtr->IndexOptions);
-  ReadFileGroup(aCtr->FileGroup);
+  if (Sy == syWith) ReadIndexOptions(&aCtr->EditRare().IndexOptions);
+  ReadFileGroup(aCtr->EditRare().FileGroup);
   aCtr->MSSQLCheckSysName();
   DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
@@ -632,7 +632,7 @@ void TMSSQLParser::ReadIndexHead(TIdxData* aIdx) {
   ReadColumnList(&aIdx->Flds);
   if (IsWord("INCLUDE")) {
     NextSym();
-    ReadColumnList(&aIdx->IncludeCols);
+    ReadColumnList(&aIdx->EditRare().IncludeCols);
   }
 }
 
@@ -661,11 +661,11 @@ void TMSSQLParser::ParseCreateXmlIndex() {
       text += " FOR " + AnsiUpperCase(Ident);
       NextSym();
     }
-    if (Sy == syWith) ReadIndexOptions(&idx->XmlIndexOptions);
-    idx->UsingIndex = text;
+    if (Sy == syWith) ReadIndexOptions(&idx->EditRare().XmlIndexOptions);
+    idx->EditRare().UsingIndex = text;
   }
-  ReadIndexOptions(&idx->IndexOptions);
-  ReadFileGroup(idx->FileGroup);
+  ReadIndexOptions(&idx->EditRare().IndexOptions);
+  ReadFileGroup(idx->EditRare().FileGroup);
   DoLogNextLine("Xml index: " + idx->Def());
   if (Objs) Objs->AddObj(std::move(idx));
 }

@@ -645,7 +645,8 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
     } else if (Sy == syDefault) {
       NextSym();
     }
-    aTable->Partition2 = PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName) + " " + TextFrom(start);
+    aTable->EditRare().Partition2 =
+        PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName) + " " + TextFrom(start);
   } else if (IsWord("OF")) {
     // A typed table: OF type [(column options)].
     NextSym();
@@ -667,7 +668,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       const std::int32_t start = SyBegPos;
       NextSym();
       if (Sy == syLParen) SkipParenthesized();
-      aTable->Partition1 = TextFrom(start);
+      aTable->EditRare().Partition1 = TextFrom(start);
     } else if (Sy == syUsing) {
       NextCheck(syIdent);
       NextSym();
@@ -696,7 +697,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       if (IsWord("ROWS")) NextSym();
     } else if (IsWord("TABLESPACE")) {
       NextCheck(syIdent);
-      aTable->TableSpace = Ident;
+      aTable->EditRare().TableSpace = Ident;
       NextSym();
     } else {
       break;
@@ -793,7 +794,7 @@ void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
   }
   if (Sy == syUsing) {
     NextCheck(syIdent);
-    if (!SameText(Ident, "btree")) idx->IndexType = Ident;
+    if (!SameText(Ident, "btree")) idx->EditRare().IndexType = Ident;
     NextSym();
   }
   ReadIndexElements(idx.get());
@@ -806,7 +807,7 @@ void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
     NextSym();
     const std::int32_t start = SyBegPos;
     ParseExpression(idx.get());
-    idx->WhereCond = TextFrom(start);
+    idx->EditRare().WhereCond = TextFrom(start);
   }
   const std::string def = idx->Def();
   if (Objs) Objs->AddObj(std::move(idx));

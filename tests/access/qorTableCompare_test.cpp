@@ -148,7 +148,7 @@ TEST_F(TableCompare, NewTableOnFirebird) {
 TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
   Wire(dbMySQL);
   TTblData* t = AddTable(M(), "T", kTableT);
-  t->MySQLOptions().Engine = "InnoDB";
+  t->EditMySQLOptions().Engine = "InnoDB";
   auto pk = std::make_unique<TCtrData>(&M());
   pk->SetObjName("PK_T");
   pk->SetctType(TConstraintType::ctPKey);

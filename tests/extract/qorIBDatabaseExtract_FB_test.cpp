@@ -472,7 +472,7 @@ TEST_F(FirebirdExtract, ReadsTablesViewsGeneratorsIndicesAndKeys) {
       EXPECT_EQ(ctr.Flds.Names(1), "ORDER_NO");
       ASSERT_EQ(ctr.RefFlds.Count(), 2);
       EXPECT_EQ(ctr.RefTblName(), "ORDERS");
-      EXPECT_EQ(ctr.UsingIndex, "");
+      EXPECT_EQ(ctr.Rare().UsingIndex, "");
     }
     if (ctr.ObjName() == "CK_QTY") {
       EXPECT_EQ(ctr.Body(), "(QTY > 0)");

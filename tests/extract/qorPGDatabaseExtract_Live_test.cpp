@@ -230,7 +230,7 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_EQ(lower->Body(), "(lower((name)::text))");
   auto* hash = Find<TIdxData>(m.Idx, "ix_orders_customer");
   ASSERT_NE(hash, nullptr);
-  EXPECT_EQ(std::string(hash->IndexType), "hash");
+  EXPECT_EQ(std::string(hash->Rare().IndexType), "hash");
 
   auto* fk = Find<TCtrData>(m.Ctr, "fk_orders_customer");
   ASSERT_NE(fk, nullptr);

@@ -335,7 +335,7 @@ TEST_F(ColumnTest, TableTexts) {
   objs.SetDatabaseType(dbOracle);
   tbl->SetSkipComputedDef(false);
   tbl->Flds.Delete(1);
-  tbl->TableSpace = "USERS";
+  tbl->EditRare().TableSpace = "USERS";
   tbl->NoLogging = true;
   EXPECT_EQ(c.Def(), "C INTEGER");
   EXPECT_EQ(tbl->Def(), "CREATE TABLE T(C INTEGER)\r\nTABLESPACE USERS\r\nNOLOGGING");

@@ -166,10 +166,10 @@ TEST(OwnedLists, FreeTheirItems) {
 
   TIdxData idx(nullptr);
   idx.Flds.Add("A", Column(nullptr, "A", TDBFieldType::iftInteger));
-  idx.IncludeCols.Add("B", Column(nullptr, "B", TDBFieldType::iftInteger));
+  idx.EditRare().IncludeCols.Add("B", Column(nullptr, "B", TDBFieldType::iftInteger));
   idx.ClearFlds();
   EXPECT_TRUE(idx.Flds.Empty());
-  EXPECT_TRUE(idx.IncludeCols.Empty());
+  EXPECT_TRUE(idx.Rare().IncludeCols.Empty());
   idx.Flds.Add("C", Column(nullptr, "C", TDBFieldType::iftInteger));
 
   TViwData viw(nullptr);

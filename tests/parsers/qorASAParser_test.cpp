@@ -252,13 +252,13 @@ TEST_F(ASAParserTest, KeysOfTablesAndOfAlterTable) {
   TCtrData* fk = nullptr;
   TCtrData* fk2 = nullptr;
   TCtrData* bad = nullptr;
-  for (TCtrData* c : fks) (c->FkRoleName == "fk" ? fk : c->FkRoleName == "fk2" ? fk2 : bad) = c;
+  for (TCtrData* c : fks) (c->Rare().FkRoleName == "fk" ? fk : c->Rare().FkRoleName == "fk2" ? fk2 : bad) = c;
   ASSERT_TRUE(fk && fk2 && bad);
-  EXPECT_EQ(fk->RefUser, "DBA");
+  EXPECT_EQ(fk->Rare().RefUser, "DBA");
   EXPECT_EQ(fk->RefTblName(), "p");
   EXPECT_EQ(fk->OnDelete, TUDAction::udaCascade);
   EXPECT_EQ(fk->OnUpdate, TUDAction::udaNull);
-  EXPECT_EQ(fk2->RefUser, "u");
+  EXPECT_EQ(fk2->Rare().RefUser, "u");
   EXPECT_TRUE(fk2->CheckOnCommit);
   EXPECT_EQ(bad->OnDelete, TUDAction::udaNoAction);
   TCtrData* named = nullptr;

@@ -77,7 +77,7 @@ TEST_F(DB2ParserTest, ColumnTypesAndAttributes) {
       "  U MY.MONEY\n) IN \"TS1\" INDEX IN \"TS2\" ORGANIZE BY ROW;\n");
   TTblData* t = model.GetTable("T");
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->FileGroup, "TS1");
+  EXPECT_EQ(t->Rare().FileGroup, "TS1");
   struct Col {
     const char* Name;
     T Type;
@@ -180,7 +180,7 @@ TEST_F(DB2ParserTest, Indexes) {
   EXPECT_EQ(ix1->Flds.FindObject("A")->Rare().IndexSortType, 1);
   EXPECT_EQ(ix1->Flds.FindObject("B")->Rare().IndexSortType, 2);
   EXPECT_TRUE(ix1->AllowReverseScans);
-  EXPECT_EQ(Names(ix1->IncludeCols), std::vector<std::string>{"C"});
+  EXPECT_EQ(Names(ix1->Rare().IncludeCols), std::vector<std::string>{"C"});
   TIdxData* ix2 = model.GetIndex("IX2");
   ASSERT_NE(ix2, nullptr);
   EXPECT_FALSE(ix2->AllowReverseScans);

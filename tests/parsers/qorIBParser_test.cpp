@@ -39,7 +39,7 @@ struct TCtrSnap {
 };
 
 TCtrSnap Snap(const TCtrData& c) {
-  TCtrSnap s{c.ObjName(), c.TblName(), c.RefTblName(), c.Body(), c.UsingIndex, {}, c.ctType(), c.OnUpdate,
+  TCtrSnap s{c.ObjName(), c.TblName(), c.RefTblName(), c.Body(), c.Rare().UsingIndex, {}, c.ctType(), c.OnUpdate,
              c.OnDelete, c.UsingDescIndex};
   for (int i = 0; i < c.Flds.Count(); ++i) s.Flds.push_back(c.Flds.Names(i));
   return s;
@@ -447,7 +447,7 @@ TEST_F(IbParserTest, GlobalTemporaryAndExternalTables) {
   EXPECT_TRUE(model.GetTable("G")->GlobalTemporary);
   EXPECT_EQ(model.GetTable("G")->TblOnCommit, TTblOnCommit::tocPreserve);
   EXPECT_EQ(model.GetTable("H")->TblOnCommit, TTblOnCommit::tocDelete);
-  EXPECT_EQ(model.GetTable("E")->ExternalFile, "/data/e.txt");
+  EXPECT_EQ(model.GetTable("E")->Rare().ExternalFile, "/data/e.txt");
 }
 
 TEST_F(IbParserTest, QuotedNamesFollowTheDialect) {
@@ -1237,7 +1237,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(audit->Flds[0]->ObjName(), "Id");
   EXPECT_EQ(audit->Flds[4]->BlobSegSize, 1024);
   EXPECT_EQ(model.GetTable("TMP_REPORT")->TblOnCommit, TTblOnCommit::tocPreserve);
-  EXPECT_EQ(model.GetTable("EXT_IMPORT")->ExternalFile, "/data/import.txt");
+  EXPECT_EQ(model.GetTable("EXT_IMPORT")->Rare().ExternalFile, "/data/import.txt");
   EXPECT_EQ(model.GetTable("SETTINGS")->Flds[1]->DefValue(), "'none'");
 
   // Constraints.
@@ -1249,7 +1249,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(model.GetConstraint("CHK_CUSTOMER_DISCOUNT")->Body(), "(DISCOUNT BETWEEN 0 AND 50)");
   TCtrData* auditPk = model.GetConstraint("PK_Audit");
   ASSERT_NE(auditPk, nullptr);
-  EXPECT_EQ(auditPk->UsingIndex, "IX_Audit_Id");
+  EXPECT_EQ(auditPk->Rare().UsingIndex, "IX_Audit_Id");
   EXPECT_TRUE(auditPk->UsingDescIndex);
   EXPECT_EQ(model.GetConstraint("FK_LINE_PRODUCT")->OnDelete, TUDAction::udaNoAction);
   EXPECT_NE(model.GetConstraint("UQ_ORDERS_NOTE"), nullptr);  // DROP CONSTRAINT leaves the model alone

@@ -308,7 +308,7 @@ TEST_F(OracleParserTest, DefaultsIdentityAndTableClauses) {
   EXPECT_EQ(Column("T", "F")->DefValue(), "TRUNC(SYSDATE)");
   EXPECT_FALSE(Column("T", "F")->Nullable);
   TTblData* t = Table("T");
-  EXPECT_EQ(t->TableSpace, "USERS");
+  EXPECT_EQ(t->Rare().TableSpace, "USERS");
   EXPECT_EQ(t->TblSpace().PctFree, 10);
   EXPECT_EQ(t->TblSpace().IniTrans, 2);
   EXPECT_EQ(t->TblSpace().Storage, "(INITIAL 64K NEXT 1M)");

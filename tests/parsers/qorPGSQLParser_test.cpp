@@ -405,13 +405,13 @@ TEST_F(PGParserTest, IndexMethodsAndForms) {
     EXPECT_TRUE(Errors().empty()) << Errors().front();
     TIdxData* idx = model.GetIndex(c.Key);
     ASSERT_NE(idx, nullptr);
-    EXPECT_EQ(idx->IndexType, c.Method);
+    EXPECT_EQ(idx->Rare().IndexType, c.Method);
     EXPECT_EQ(idx->Unique, c.Unique);
     std::string cols;
     for (const auto& e : idx->Flds) cols += (cols.empty() ? "" : ",") + e.Name;
     EXPECT_EQ(cols, c.Columns);
     EXPECT_EQ(idx->Body(), c.Body);
-    EXPECT_EQ(idx->WhereCond, c.Where);
+    EXPECT_EQ(idx->Rare().WhereCond, c.Where);
     EXPECT_TRUE(Uses(idx, Table("public.t")));
     parser->MsgManager()->Clear();
   }
@@ -545,8 +545,8 @@ TEST_F(PGParserTest, PgDumpSchemaParsesWithoutMessages) {
   EXPECT_TRUE(Column("public.products", "id")->Identity);
   EXPECT_EQ(Column("public.customers", "mood")->DomainName, "public.mood");
   EXPECT_EQ(Column("public.customers", "CamelCase")->FieldType, T::iftInteger);
-  EXPECT_FALSE(Table("public.measurements")->Partition1.empty());
-  EXPECT_FALSE(Table("public.measurements_2024")->Partition2.empty());
+  EXPECT_FALSE(Table("public.measurements")->Rare().Partition1.empty());
+  EXPECT_FALSE(Table("public.measurements_2024")->Rare().Partition2.empty());
   TViwData* totals = model.GetView("sales.order_totals");
   ASSERT_NE(totals, nullptr);
   EXPECT_NE(totals->Body().find("count(l.line_no)"), std::string::npos);
