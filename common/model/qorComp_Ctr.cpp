@@ -21,16 +21,6 @@ TCtrData::TCtrData(TCustomObjs* aObjs) : TDbObj(aObjs) {
 
 TCtrData::~TCtrData() = default;
 
-const TCtrData::TRarePart& TCtrData::Rare() const {
-  static const TRarePart kDefaults;
-  return fRare ? *fRare : kDefaults;
-}
-
-TCtrData::TRarePart& TCtrData::EditRare() {
-  if (!fRare) fRare = std::make_unique<TRarePart>();
-  return *fRare;
-}
-
 void TCtrData::SetctType(TConstraintType aValue) {
   fCtType = aValue;
   switch (aValue) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "qorClasses.h"
@@ -52,9 +51,9 @@ class TCtrData : public TDbObj {
     std::int32_t FillFactor = 0;
   };
   // The rare part, or the defaults when the constraint has none; never allocates.
-  const TRarePart& Rare() const;
+  const TRarePart& Rare() const { return fRare.Get(); }
   // The rare part, made when the constraint has none yet.
-  TRarePart& EditRare();
+  TRarePart& EditRare() { return fRare.Edit(); }
   const TTableSpace& TblSpace() const { return Rare().TblSpace; }
   TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
   const std::string& TblName() const { return fTblName; }
@@ -113,7 +112,7 @@ class TCtrData : public TDbObj {
   std::string fTblName;
   std::string fRefTblName;
   TRareString fRefSchema;
-  std::unique_ptr<TRarePart> fRare;
+  TRarePartOf<TRarePart> fRare;
   TConstraintType fCtType = TConstraintType::ctFKey;
   // Set while the key of an unnamed InterBase/Firebird constraint is
   // rendered: the key is the dialect 1 text, whose names are never quoted.

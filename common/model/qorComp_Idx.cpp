@@ -14,19 +14,9 @@ TIdxData::TIdxData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::d
 
 TIdxData::~TIdxData() = default;
 
-const TIdxData::TRarePart& TIdxData::Rare() const {
-  static const TRarePart kDefaults;
-  return fRare ? *fRare : kDefaults;
-}
-
-TIdxData::TRarePart& TIdxData::EditRare() {
-  if (!fRare) fRare = std::make_unique<TRarePart>();
-  return *fRare;
-}
-
 void TIdxData::ClearFlds() {
   Flds.Clear();
-  if (fRare) fRare->IncludeCols.Clear();
+  if (fRare.Made()) EditRare().IncludeCols.Clear();
 }
 
 // ---- SQL texts ----------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "qorClasses.h"
@@ -44,9 +43,9 @@ class TIdxData : public TDbObj {
     std::int32_t FillFactor = 0;
   };
   // The rare part, or the defaults when the index has none; never allocates.
-  const TRarePart& Rare() const;
+  const TRarePart& Rare() const { return fRare.Get(); }
   // The rare part, made when the index has none yet.
-  TRarePart& EditRare();
+  TRarePart& EditRare() { return fRare.Edit(); }
   const TTableSpace& TblSpace() const { return Rare().TblSpace; }
   TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
   // Frees the column objects of Flds and IncludeCols and empties both.
@@ -99,7 +98,7 @@ class TIdxData : public TDbObj {
   std::string MySQLDef() const;
   std::string PGDef() const;
 
-  std::unique_ptr<TRarePart> fRare;
+  TRarePartOf<TRarePart> fRare;
 };
 
 class TSorvane;

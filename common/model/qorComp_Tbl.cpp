@@ -83,16 +83,6 @@ TFldData::~TFldData() = default;
 TFldData::TRarePart::TRarePart() = default;
 TFldData::TRarePart::~TRarePart() = default;
 
-const TFldData::TRarePart& TFldData::Rare() const {
-  static const TRarePart kDefaults;
-  return fRare ? *fRare : kDefaults;
-}
-
-TFldData::TRarePart& TFldData::EditRare() {
-  if (!fRare) fRare = std::make_unique<TRarePart>();
-  return *fRare;
-}
-
 TGnrData& TFldData::IdentitySeq() {
   TRarePart& rare = EditRare();
   if (!rare.SeqData) rare.SeqData = std::make_unique<TGnrData>(Objs(), nullptr);
@@ -252,7 +242,7 @@ void TFldData::AssignDataType(const TFldData& fData) {
   BlobSubTypeIdent = fData.BlobSubTypeIdent;
   BlobSegSize = fData.BlobSegSize;
   TypeOf = fData.TypeOf;
-  if (fData.fRare || fRare) {
+  if (fData.fRare.Made() || fRare.Made()) {
     const TRarePart& from = fData.Rare();
     TRarePart& rare = EditRare();
     rare.TypeOfTbl = from.TypeOfTbl;
@@ -289,7 +279,7 @@ void TFldData::Assign(const TFldData& fData) {
   JavaLang = fData.JavaLang;
   // Arrays, enum members and the owned sequence and table type stay the
   // column's own.
-  if (fData.fRare || fRare) {
+  if (fData.fRare.Made() || fRare.Made()) {
     const TRarePart& from = fData.Rare();
     TRarePart& rare = EditRare();
     rare.DomainSchema = from.DomainSchema;
@@ -569,16 +559,6 @@ TTblData::TTblData(TCustomObjs* aObjs) : TDbObj(aObjs) {
 }
 
 TTblData::~TTblData() = default;
-
-const TTblData::TRarePart& TTblData::Rare() const {
-  static const TRarePart kDefaults;
-  return fRare ? *fRare : kDefaults;
-}
-
-TTblData::TRarePart& TTblData::EditRare() {
-  if (!fRare) fRare = std::make_unique<TRarePart>();
-  return *fRare;
-}
 
 void TTblData::SetUpdateFieldPosition(bool aValue) {
   fUpdFldPos = aValue;

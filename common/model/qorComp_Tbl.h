@@ -139,9 +139,9 @@ class TFldData : public TDbObj {
     ~TRarePart();
   };
   // The rare part, or the defaults when the column has none; never allocates.
-  const TRarePart& Rare() const;
+  const TRarePart& Rare() const { return fRare.Get(); }
   // The rare part, made when the column has none yet.
-  TRarePart& EditRare();
+  TRarePart& EditRare() { return fRare.Edit(); }
   TGnrData& IdentitySeq();
 
   // Grouped by size, so that a column carries no padding between its members.
@@ -209,7 +209,7 @@ class TFldData : public TDbObj {
   std::string AlterTableName() const;
 
   TRareString FDefValue;
-  std::unique_ptr<TRarePart> fRare;
+  TRarePartOf<TRarePart> fRare;
 };
 
 // A table: its columns in declaration order and its dialect options.
@@ -263,9 +263,9 @@ class TTblData : public TDbObj {
     TRareString Partition2;
   };
   // The rare part, or the defaults when the table has none; never allocates.
-  const TRarePart& Rare() const;
+  const TRarePart& Rare() const { return fRare.Get(); }
   // The rare part, made when the table has none yet.
-  TRarePart& EditRare();
+  TRarePart& EditRare() { return fRare.Edit(); }
   const TTableSpace& TblSpace() const { return Rare().TblSpace; }
   TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
   const TMySQLTableOptions& MySQLOptions() const { return Rare().MySQLOptions; }
@@ -293,7 +293,7 @@ class TTblData : public TDbObj {
 
   bool fSkipComputedDef : 1 = false;
   bool fUpdFldPos : 1 = false;
-  std::unique_ptr<TRarePart> fRare;
+  TRarePartOf<TRarePart> fRare;
 };
 
 class TPblData;

@@ -508,5 +508,33 @@ TEST(ColumnCopy, AssignAndAssignDataType) {
   EXPECT_TRUE(dst.ArrayBoundsDiff(src));
 }
 
+// The members few columns carry are copied like the others: taken from a
+// source that has them, reset to their defaults from one that has none.
+TEST(ColumnCopy, AssignCopiesAndResetsTheRareMembers) {
+  TFldData src(nullptr, nullptr);
+  src.EditRare().IdentitySeed = 5;
+  src.EditRare().GeneratedAs = "(A + 1)";
+  src.EditRare().Logged = 0;
+  src.EditRare().TypeOfTbl = "T";
+  TFldData dst(nullptr, nullptr);
+  dst.EditRare().ArrayBounds = {{1, 2}};
+  dst.Assign(src);
+  EXPECT_EQ(dst.Rare().IdentitySeed, 5);
+  EXPECT_EQ(dst.Rare().GeneratedAs, "(A + 1)");
+  EXPECT_EQ(dst.Rare().Logged, 0);
+  EXPECT_EQ(dst.Rare().TypeOfTbl, "T");
+  TFldData plain(nullptr, nullptr);
+  dst.Assign(plain);
+  EXPECT_EQ(dst.Rare().IdentitySeed, 0);
+  EXPECT_EQ(dst.Rare().GeneratedAs, "");
+  EXPECT_EQ(dst.Rare().Logged, -1);
+  EXPECT_EQ(dst.Rare().TypeOfTbl, "");
+  // The column's own array bounds stay.
+  EXPECT_EQ(dst.Rare().ArrayBounds.size(), 1u);
+  // Reading a column that has no rare members gives their defaults.
+  EXPECT_EQ(plain.Rare().Compact, -1);
+  EXPECT_EQ(plain.Rare().IndexSortType, 0);
+}
+
 }  // namespace
 }  // namespace qor
