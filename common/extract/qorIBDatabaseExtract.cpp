@@ -432,7 +432,7 @@ void TIBDBExtract::ReadUdf(TQORQuery& aArgs) {
       if (mechanism == -1) udf->FreeIt = true;
       if (mechanism == 0) rtn.FncByValue = true;
       if (mechanism == 2) rtn.FncByDescriptor = true;
-      if (returnArgument != 0) rtn.FncParameter = returnArgument;
+      if (returnArgument != 0) rtn.EditRare().FncParameter = returnArgument;
     }
     // A return value that is one of the parameters (RETURNS PARAMETER n)
     // is also a parameter.
@@ -597,12 +597,12 @@ std::vector<std::string> TIBDBExtract::TableColumnsSQL() const {
 }
 
 void TIBDBExtract::ReadArrayBounds(TQORQuery& aBounds, const std::string& aFieldName, TFldData& aFld) const {
-  aFld.ArrayBounds.clear();
+  aFld.EditRare().ArrayBounds.clear();
   aBounds.Close();
   aBounds.ParamByName("FIELD_NAME").SetAsString(aFieldName);
   aBounds.Open();
   for (; !aBounds.Eof(); aBounds.Next())
-    aFld.ArrayBounds.push_back({RowInt(aBounds, "RDB$LOWER_BOUND"), RowInt(aBounds, "RDB$UPPER_BOUND")});
+    aFld.EditRare().ArrayBounds.push_back({RowInt(aBounds, "RDB$LOWER_BOUND"), RowInt(aBounds, "RDB$UPPER_BOUND")});
   aBounds.Close();
 }
 
@@ -632,7 +632,7 @@ void TIBDBExtract::ReadTables() {
     tbl->SetObjName(name);
     if (const std::string description = RowText(q, "RDB$DESCRIPTION"); !description.empty())
       tbl->SetDescription(description);
-    tbl->ExternalFile = RowText(q, "RDB$EXTERNAL_FILE");
+    tbl->EditRare().ExternalFile = RowText(q, "RDB$EXTERNAL_FILE");
     if (fFeatures.fRdbRelationType) {
       const std::string type = RowName(q, "RDB$RELATION_TYPE");
       if (type == "GLOBAL TEMPORARY") {
@@ -705,9 +705,9 @@ void TIBDBExtract::ReadTables() {
         fld->Identity = true;
         fld->Generated = RowInt(c, "RDB$IDENTITY_TYPE") == 0 ? 'A' : 'D';
         if (identityOptions) {
-          fld->IdentitySeed = RowInt(c, "IDENTITY_START");
+          fld->EditRare().IdentitySeed = RowInt(c, "IDENTITY_START");
           const std::int32_t step = RowInt(c, "IDENTITY_INCREMENT");
-          fld->IdentityIncrement = step == 1 ? 0 : step;
+          fld->EditRare().IdentityIncrement = step == 1 ? 0 : step;
         }
       }
       tbl->Flds.Add(column, std::move(fld));
@@ -869,7 +869,7 @@ bool TIBDBExtract::SetKeyNameAndIndex(TCtrData& aCtr, const std::string& aName, 
     aCtr.SetObjName(aName);
   const bool descending = aIndexType == 1;
   if (!StartsText("RDB$", aIndexName) && (aIndexName != aCtr.ObjName() || descending)) {
-    aCtr.UsingIndex = aIndexName;
+    aCtr.EditRare().UsingIndex = aIndexName;
     aCtr.UsingDescIndex = descending;
   }
   if (aCtr.ObjName().empty()) return AcceptObjName(aCtr.TblName(), TDbObject::dboTable);
@@ -1195,8 +1195,8 @@ void TIBDBExtract::ReadProcedureParameter(TQORQuery& aQuery, TFldData& aFld) con
       const std::string relation = RowName(p, "RDB$RELATION_NAME");
       const std::string field = RowName(p, "RDB$FIELD_NAME");
       if (!relation.empty() && !field.empty()) {
-        aFld.TypeOfTbl = relation;
-        aFld.TypeOfFld = field;
+        aFld.EditRare().TypeOfTbl = relation;
+        aFld.EditRare().TypeOfFld = field;
       }
     }
   }

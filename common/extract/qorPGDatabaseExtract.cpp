@@ -331,7 +331,7 @@ void TPGDBExtract::ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, T
     const std::string name = RowText(aQuery, "CONNAME");
     const std::string expr = CheckExpression(RowText(aQuery, "CONSRC"));
     if (first) {
-      f.CtrName = name;
+      f.EditRare().CtrName = name;
       f.CheckDef = expr;
       if (!name.empty()) aDmn.CheckSysName();
       first = false;
@@ -444,8 +444,8 @@ void TPGDBExtract::ApplyTypeName(TFldData& aFld, std::string aTypeName, std::int
                                  std::int32_t aPrecision, std::int32_t aScale) {
   using T = TDBFieldType;
   if (const std::size_t arr = aTypeName.find("[]"); arr != std::string::npos) {
-    aFld.ArrayBounds.clear();
-    for (std::size_t i = arr; i + 1 < aTypeName.size(); i += 2) aFld.ArrayBounds.push_back({1, 0});
+    aFld.EditRare().ArrayBounds.clear();
+    for (std::size_t i = arr; i + 1 < aTypeName.size(); i += 2) aFld.EditRare().ArrayBounds.push_back({1, 0});
     aTypeName.erase(arr);
   }
   // Compared exactly: the catalog spells its names in lower case.
@@ -587,7 +587,7 @@ void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbO
     if (v12 && RowText(aQuery, "ATTGENERATED") == "s") {
       // In one pair of parentheses more, as pg_dump writes it and the
       // column's definition takes it.
-      fld->GeneratedAs = "(" + Trim(RowText(aQuery, "ADSRC")) + ")";
+      fld->EditRare().GeneratedAs = "(" + Trim(RowText(aQuery, "ADSRC")) + ")";
       fld->SetDefValue("");
     }
     const std::string name = fld->ObjName();

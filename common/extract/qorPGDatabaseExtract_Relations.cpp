@@ -503,7 +503,7 @@ void TPGDBExtract::ExtractIndexes() {
     idx->SetSchema(RowText(q, "NSPNAME"));
     idx->Unique = RowBool(q, "INDISUNIQUE");
     const std::string method = RowText(q, "AMNAME");
-    if (method != "btree") idx->IndexType = method;
+    if (method != "btree") idx->EditRare().IndexType = method;
     // The element list as the server prints it: plain columns (with DESC)
     // become the index's columns; expressions, operator classes, collations
     // and NULLS orders keep the list as written, as a script's index does.
@@ -531,13 +531,13 @@ void TPGDBExtract::ExtractIndexes() {
       for (const auto& [name, desc] : columns) {
         auto fld = std::make_unique<TFldData>(Model(), nullptr);
         fld->SetObjName(name);
-        if (desc) fld->IndexSortType = 2;
+        if (desc) fld->EditRare().IndexSortType = 2;
         idx->Flds.Add(name, std::move(fld));
       }
     } else {
       idx->SetBody(list);
     }
-    idx->WhereCond = RowText(q, "INDEX_WHERE");
+    idx->EditRare().WhereCond = RowText(q, "INDEX_WHERE");
     LogObject(idx->ObjName());
     AddObj(std::move(idx));
     AppProcessMessages();

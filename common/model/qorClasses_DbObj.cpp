@@ -432,7 +432,7 @@ bool TDbObj::DB2CheckSysName() const {
 bool TDbObj::PgCheckSysName() const {
   if (auto* dmn = dynamic_cast<const TDmnData*>(this)) {
     const TFldData* data = dmn->fData.get();
-    return data && !data->CheckDef.empty() && data->CtrName == fObjName + "_check";
+    return data && !data->CheckDef.empty() && data->Rare().CtrName == fObjName + "_check";
   }
   auto* ctr = dynamic_cast<const TCtrData*>(this);
   if (!ctr) return false;
@@ -461,7 +461,7 @@ void TDbObj::CheckSysName() {
     SysName = fObjName;
     fObjName.clear();
   } else if (auto* dmn = dynamic_cast<TDmnData*>(this)) {
-    if (dmn->fData) dmn->fData->CtrName.clear();
+    if (dmn->fData) dmn->fData->EditRare().CtrName.clear();
   }
 }
 

@@ -239,10 +239,10 @@ void IBAlterColumnSysTables(TSorvane& s, TTblData& aTable, TFldData& M, TFldData
       last = a.Add("UPDATE RDB$FIELDS SET RDB$FIELD_PRECISION = " + Num(M.Precision) + "\r\n" + s3 + "\r\n");
   }
   if (M.ArrayBoundsDiff(T)) {
-    if (M.ArrayBounds.size() == T.ArrayBounds.size()) {
-      for (std::size_t i = 0; i < M.ArrayBounds.size(); ++i) {
-        const TDbArrayBound& mb = M.ArrayBounds[i];
-        const TDbArrayBound& tb = T.ArrayBounds[i];
+    if (M.Rare().ArrayBounds.size() == T.Rare().ArrayBounds.size()) {
+      for (std::size_t i = 0; i < M.Rare().ArrayBounds.size(); ++i) {
+        const TDbArrayBound& mb = M.Rare().ArrayBounds[i];
+        const TDbArrayBound& tb = T.Rare().ArrayBounds[i];
         if (mb.LowerBound == tb.LowerBound && mb.UpperBound == tb.UpperBound) continue;
         last = a.Add("update rdb$field_dimensions set rdb$lower_bound = " + Num(mb.LowerBound) +
                      ", rdb$upper_bound = " + Num(mb.UpperBound) +

@@ -81,18 +81,19 @@ std::string TCtrData::FieldsSeq() const { return ColumnSeq(*this, Flds); }
 std::string TCtrData::RefFldsSeq() const { return ColumnSeq(*this, RefFlds); }
 
 std::string TCtrData::IndexClause() const {
-  if (UsingIndex.empty()) return {};
+  if (Rare().UsingIndex.empty()) return {};
   switch (DatabaseType()) {
     case dbInterBase:
-      return std::string(UsingDescIndex ? "\r\nUSING DESC INDEX " : "\r\nUSING INDEX ") + QuoteIdent(UsingIndex);
+      return std::string(UsingDescIndex ? "\r\nUSING DESC INDEX " : "\r\nUSING INDEX ") +
+             QuoteIdent(Rare().UsingIndex);
     case dbMySQL: return {};
-    default: return " " + UsingIndex;
+    default: return " " + Rare().UsingIndex;
   }
 }
 
 std::string TCtrData::ReferencedTable() const {
   switch (DatabaseType()) {
-    case dbSybaseASA: return QuoteIdent(RefUser) + "." + QuoteIdent(fRefTblName);
+    case dbSybaseASA: return QuoteIdent(Rare().RefUser) + "." + QuoteIdent(fRefTblName);
     case dbMSSQL:
       return (fRefSchema.empty() ? std::string() : QuoteIdent(fRefSchema) + ".") + QuoteIdent(fRefTblName);
     case dbPostgreSQL:
@@ -100,7 +101,7 @@ std::string TCtrData::ReferencedTable() const {
     case dbDB2: {
       // The referenced table lives in its own schema when one was read; the
       // constraint's schema is only the likely place.
-      const std::string& schema = fRefSchema.empty() ? Schema() : fRefSchema;
+      const std::string& schema = fRefSchema.empty() ? Schema() : fRefSchema.str();
       return (schema.empty() ? std::string() : QuoteIdent(schema) + ".") + QuoteIdent(fRefTblName);
     }
     default: return QuoteIdent(fRefTblName);
@@ -114,7 +115,7 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
   switch (fCtType) {
     case ctFKey: {
       s += "FOREIGN KEY ";
-      if (db == dbSybaseASA && !FkRoleName.empty()) s += QuoteIdent(FkRoleName) + " ";
+      if (db == dbSybaseASA && !Rare().FkRoleName.empty()) s += QuoteIdent(Rare().FkRoleName) + " ";
       s.append("(").append(FieldsSeq()).append(") REFERENCES ").append(ReferencedTable());
       if (const std::string refs = RefFldsSeq(); !refs.empty()) s += " (" + refs + ")";
       if (db == dbPostgreSQL) {
@@ -146,7 +147,7 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
     case ctUnique:
       s += "UNIQUE ";
       if (db == dbMSSQL && Clustered) s += "CLUSTERED ";
-      if (db == dbMySQL && !UsingIndex.empty()) s += UsingIndex + " ";
+      if (db == dbMySQL && !Rare().UsingIndex.empty()) s += Rare().UsingIndex + " ";
       s.append("(").append(FieldsSeq()).append(")").append(IndexClause());
       break;
     case ctReferences:
@@ -165,7 +166,7 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
     if (Deferrable) s += " DEFERRABLE";
     if (InitiallyDeferred) s += " INITIALLY DEFERRED";
   }
-  if (const std::string space = fTblSpace.Def(); !space.empty()) s += "\r\n" + space;
+  if (const std::string space = Rare().TblSpace.Def(); !space.empty()) s += "\r\n" + space;
   return s;
 }
 
@@ -203,7 +204,7 @@ std::string TCtrData::DropDef() const {
       case ctPKey: return t + " DROP PRIMARY KEY";
       case ctUnique:
         if (named) return t + " DROP CONSTRAINT " + QuoteIdent(ObjName());
-        if (!UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(UsingIndex);
+        if (!Rare().UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(Rare().UsingIndex);
         return t + " DROP UNIQUE";
       case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
       default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName.str());
@@ -214,7 +215,10 @@ std::string TCtrData::DropDef() const {
     switch (fCtType) {
       case ctPKey: return t + " DROP PRIMARY KEY";
       case ctUnique: return t + " DROP UNIQUE(" + FieldsSeq() + ")";
-      case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(FkRoleName.empty() ? fRefTblName : FkRoleName.str());
+      case ctFKey: {
+        const TRareString& role = Rare().FkRoleName;
+        return t + " DROP FOREIGN KEY " + QuoteIdent(role.empty() ? fRefTblName : role.str());
+      }
       case ctCheck: return t + " DROP CHECK";
       default: break;
     }

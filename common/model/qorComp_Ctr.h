@@ -37,13 +37,30 @@ class TCtrData : public TDbObj {
   TConstraintType ctType() const { return fCtType; }
   // Also gives the constraint the object kind of its type.
   void SetctType(TConstraintType aValue);
-  TTableSpace& TblSpace() { return fTblSpace; }
-  const TTableSpace& TblSpace() const { return fTblSpace; }
+  // What few constraints carry: the index options and storage of single
+  // dialects. A model holds about two constraints a table, so these live in
+  // a part made on first write; reading a constraint without one gives the
+  // defaults.
+  struct TRarePart {
+    TIndexOptions IndexOptions;
+    TTableSpace TblSpace;
+    TRareString RefUser;
+    TRareString FkRoleName;
+    TRareString UsingIndex;
+    TRareString FileGroup;
+    std::int32_t FillFactor = 0;
+  };
+  // The rare part, or the defaults when the constraint has none; never allocates.
+  const TRarePart& Rare() const { return fRare.Get(); }
+  // The rare part, made when the constraint has none yet.
+  TRarePart& EditRare() { return fRare.Edit(); }
+  const TTableSpace& TblSpace() const { return Rare().TblSpace; }
+  TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
   const std::string& TblName() const { return fTblName; }
   void SetTblName(const std::string& aValue);
   const std::string& RefTblName() const { return fRefTblName; }
   void SetRefTblName(const std::string& aValue);
-  const std::string& RefSchema() const { return fRefSchema; }
+  const std::string& RefSchema() const { return fRefSchema.str(); }
   void SetRefSchema(const std::string& aValue);
 
   // ---- SQL texts, in the dialect DatabaseType() reports
@@ -69,25 +86,19 @@ class TCtrData : public TDbObj {
   void DoBeforeDrop() override;
 
   TOwnedNamedList<TFldData> Flds;  // constrained columns; objects, when present, owned
-  TRareString RefUser;
-  TRareString FkRoleName;
   TOwnedNamedList<TFldData> RefFlds;
   TMatchAction Match = TMatchAction::maSimple;
   TUDAction OnUpdate = TUDAction::udaNoAction;
   TUDAction OnDelete = TUDAction::udaNoAction;
-  bool UsingDescIndex = false;
-  TRareString UsingIndex;
-  bool CheckOnCommit = false;
-  bool Clustered = false;
-  bool WithCheck = false;
-  bool WithNoCheck = false;
-  std::int32_t FillFactor = 0;
-  TRareString FileGroup;
-  bool NotForReplication = false;
-  bool Deferrable = false;
-  bool InitiallyDeferred = false;
-  bool DeferrableInitiallyDeferred = false;
-  TIndexOptions IndexOptions;
+  bool UsingDescIndex : 1 = false;
+  bool CheckOnCommit : 1 = false;
+  bool Clustered : 1 = false;
+  bool WithCheck : 1 = false;
+  bool WithNoCheck : 1 = false;
+  bool NotForReplication : 1 = false;
+  bool Deferrable : 1 = false;
+  bool InitiallyDeferred : 1 = false;
+  bool DeferrableInitiallyDeferred : 1 = false;
 
  private:
   // MS SQL Server keeps table names upper-case unless identifiers are
@@ -98,14 +109,14 @@ class TCtrData : public TDbObj {
   std::string IndexClause() const;
   std::string ReferencedTable() const;
 
-  TConstraintType fCtType = TConstraintType::ctFKey;
-  TTableSpace fTblSpace;
   std::string fTblName;
   std::string fRefTblName;
-  std::string fRefSchema;
+  TRareString fRefSchema;
+  TRarePartOf<TRarePart> fRare;
+  TConstraintType fCtType = TConstraintType::ctFKey;
   // Set while the key of an unnamed InterBase/Firebird constraint is
   // rendered: the key is the dialect 1 text, whose names are never quoted.
-  mutable bool fDialect1Key = false;
+  mutable bool fDialect1Key : 1 = false;
 };
 
 class TSorvane;

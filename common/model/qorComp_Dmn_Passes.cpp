@@ -147,7 +147,7 @@ void RecreatePGEnum(TSorvane& s, TDmnData& M, TDmnData& T) {
       // A default of the old type cannot be cast: it goes and comes back.
       if (!fld->DefValue().empty()) add(alter + " DROP DEFAULT");
       // An array of the type goes through an array of text.
-      const std::string array = fld->ArrayBounds.empty() ? "" : "[]";
+      const std::string array = fld->Rare().ArrayBounds.empty() ? "" : "[]";
       add(alter + " TYPE " + M.ObjFullName() + array + " USING " + fld->QuoteIdent(fld->ObjName()) + "::text" + array +
           "::" + M.ObjFullName() + array);
       if (!fld->DefValue().empty()) add(alter + " SET DEFAULT " + fld->DefValue());
@@ -212,8 +212,10 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   };
   // A domain check is dropped by its name: the stored one, or the name the
   // server gives an unnamed one (which the extraction does not keep).
-  if (!t.CheckDef.empty())
-    add(alter + " DROP CONSTRAINT " + T->QuoteIdent(t.CtrName.empty() ? T->ObjName() + "_check" : t.CtrName.str()));
+  if (!t.CheckDef.empty()) {
+    const TRareString& ctrName = t.Rare().CtrName;
+    add(alter + " DROP CONSTRAINT " + T->QuoteIdent(ctrName.empty() ? T->ObjName() + "_check" : ctrName.str()));
+  }
   if (!m.CheckDef.empty()) add(alter + " ADD CHECK" + m.CheckDef);
   if (first) s.WrnScript().Add("Domain " + M->ObjFullName() + ": Alter constraint", first);
 }

@@ -16,7 +16,7 @@ TIdxData::~TIdxData() = default;
 
 void TIdxData::ClearFlds() {
   Flds.Clear();
-  IncludeCols.Clear();
+  if (fRare.Made()) EditRare().IncludeCols.Clear();
 }
 
 // ---- SQL texts ----------------------------------------------------------------------
@@ -30,7 +30,7 @@ std::string TIdxData::FieldsSeq() const {
     if (!entry.Obj) continue;
     // MySQL takes the prefix length right after the name, the order after it.
     if (mysql && entry.Obj->CharLength > 0) s.append("(").append(IntToStr(entry.Obj->CharLength)).append(")");
-    if (entry.Obj->IndexSortType == 2) s += " DESC";
+    if (entry.Obj->Rare().IndexSortType == 2) s += " DESC";
   }
   return s;
 }
@@ -72,9 +72,9 @@ std::string TIdxData::Columns() const {
     s += Body();
   else
     s += " COMPUTED BY" + Body();
-  if (!IncludeCols.Empty()) {
+  if (!Rare().IncludeCols.Empty()) {
     std::string cols;
-    for (const auto& entry : IncludeCols) {
+    for (const auto& entry : Rare().IncludeCols) {
       if (!cols.empty()) cols += ", ";
       cols += QuoteIdent(entry.Name);
     }
@@ -86,7 +86,7 @@ std::string TIdxData::Columns() const {
 std::string TIdxData::SchemaDot() const { return Schema().empty() ? std::string() : QuoteIdent(Schema()) + "."; }
 
 std::string TIdxData::SpaceTail() const {
-  const std::string space = fTblSpace.Def();
+  const std::string space = Rare().TblSpace.Def();
   return space.empty() ? space : "\r\n" + space;
 }
 
@@ -100,34 +100,34 @@ std::string TIdxData::MSSQLDef() const {
   if (Primary) kind += "PRIMARY ";
   if (Xml) kind += "XML ";
   std::string s = Head(kind) + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns();
-  if (!WhereCond.empty()) s += "\r\nWHERE " + WhereCond;
-  if (!UsingIndex.empty()) s += "\r\n   " + UsingIndex;
-  if (!FileGroup.empty()) s += "\r\nON " + QuoteIdent(FileGroup);
+  if (!Rare().WhereCond.empty()) s += "\r\nWHERE " + Rare().WhereCond;
+  if (!Rare().UsingIndex.empty()) s += "\r\n   " + Rare().UsingIndex;
+  if (!Rare().FileGroup.empty()) s += "\r\nON " + QuoteIdent(Rare().FileGroup);
   return s + SpaceTail();
 }
 
 std::string TIdxData::OracleDef() const {
   std::string s = Head() + SchemaDot() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns();
-  if (!IndexType.empty()) s += "\r\n   INDEXTYPE IS " + IndexType;
-  if (!Parameters.empty()) s += "\r\n   PARAMETERS " + Parameters;
+  if (!Rare().IndexType.empty()) s += "\r\n   INDEXTYPE IS " + Rare().IndexType;
+  if (!Rare().Parameters.empty()) s += "\r\n   PARAMETERS " + Rare().Parameters;
   if (Compress) s += "\r\nCOMPRESS";
   if (NoCompress) s += "\r\nNOCOMPRESS";
   if (NoLogging) s += "\r\nNOLOGGING";
-  if (!TableSpace.empty()) s += "\r\nTABLESPACE " + TableSpace;
+  if (!Rare().TableSpace.empty()) s += "\r\nTABLESPACE " + Rare().TableSpace;
   return s + SpaceTail();
 }
 
 std::string TIdxData::PGDef() const {
   std::string s = Head() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName);
-  if (!IndexType.empty()) s += " USING " + IndexType;
+  if (!Rare().IndexType.empty()) s += " USING " + Rare().IndexType;
   s += Columns();
-  if (!WhereCond.empty()) s += " WHERE " + WhereCond;
+  if (!Rare().WhereCond.empty()) s += " WHERE " + Rare().WhereCond;
   return s + SpaceTail();
 }
 
 std::string TIdxData::MySQLDef() const {
   std::string s = Head() + QuoteIdent(ObjName());
-  if (!IndexOptions.Using.empty()) s += " USING " + IndexOptions.Using;
+  if (!Rare().IndexOptions.Using.empty()) s += " USING " + Rare().IndexOptions.Using;
   return s + " ON " + QuoteIdent(TblName) + Columns() + SpaceTail();
 }
 

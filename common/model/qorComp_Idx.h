@@ -20,8 +20,34 @@ class TIdxData : public TDbObj {
   ~TIdxData() override;
   std::string ClassName() const override { return "TIdxData"; }
 
-  TTableSpace& TblSpace() { return fTblSpace; }
-  const TTableSpace& TblSpace() const { return fTblSpace; }
+  // What few indexes carry: the options and storage of single dialects and
+  // the columns an index includes. A model holds as many indexes as tables
+  // or more, so these live in a part made on first write; reading an index
+  // without one gives the defaults.
+  struct TRarePart {
+    TOwnedNamedList<TFldData> IncludeCols;
+    TIndexOptions XmlIndexOptions;
+    TIndexOptions IndexOptions;  // its Using holds the MySQL index method
+    TFullTextIndexOptions FullTextIndexOptions;
+    TTableSpace TblSpace;
+    TRareString FileGroup;
+    TRareString UsingIndex;
+    TRareString WhereCond;
+    TRareString IndexType;
+    TRareString Parameters;
+    TRareString ClusterName;
+    TRareString TableSpace;
+    TRareString KeyIndex;
+    TRareString CatalogName;
+    TRareString CatalogFileGroup;
+    std::int32_t FillFactor = 0;
+  };
+  // The rare part, or the defaults when the index has none; never allocates.
+  const TRarePart& Rare() const { return fRare.Get(); }
+  // The rare part, made when the index has none yet.
+  TRarePart& EditRare() { return fRare.Edit(); }
+  const TTableSpace& TblSpace() const { return Rare().TblSpace; }
+  TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
   // Frees the column objects of Flds and IncludeCols and empties both.
   void ClearFlds();
 
@@ -36,39 +62,24 @@ class TIdxData : public TDbObj {
   // After what uses the index, InterBase/Firebird reconnects.
   void DoBeforeDrop() override;
 
-  bool Unique = false;
-  bool Bitmap = false;
-  bool Desc = false;
   std::string TblName;
   // Index columns in order; an entry's column object, when present, carries
   // the sort (IndexSortType) and a prefix length (CharLength).
   TOwnedNamedList<TFldData> Flds;
-  bool Active = true;
   std::int32_t SegmentCount = 0;
-  bool Clustered = false;
-  TRareString FileGroup;
-  bool Primary = false;
-  bool Xml = false;
-  TOwnedNamedList<TFldData> IncludeCols;
-  TRareString UsingIndex;
-  TIndexOptions XmlIndexOptions;
-  TRareString WhereCond;
-  TRareString IndexType;
-  TRareString Parameters;
-  TRareString ClusterName;
-  bool NoLogging = false;
-  TRareString TableSpace;
-  bool Compress = false;
-  bool NoCompress = false;
-  std::int32_t FillFactor = 0;
-  TIndexOptions IndexOptions;  // its Using holds the MySQL index method
-  bool FullText = false;
-  TRareString KeyIndex;
-  TRareString CatalogName;
-  TRareString CatalogFileGroup;
-  TFullTextIndexOptions FullTextIndexOptions;
-  bool Spatial = false;
-  bool AllowReverseScans = false;
+  bool Unique : 1 = false;
+  bool Bitmap : 1 = false;
+  bool Desc : 1 = false;
+  bool Active : 1 = true;
+  bool Clustered : 1 = false;
+  bool Primary : 1 = false;
+  bool Xml : 1 = false;
+  bool NoLogging : 1 = false;
+  bool Compress : 1 = false;
+  bool NoCompress : 1 = false;
+  bool FullText : 1 = false;
+  bool Spatial : 1 = false;
+  bool AllowReverseScans : 1 = false;
 
  private:
   // Def chooses the dialect once and builds its text from these pieces.
@@ -87,7 +98,7 @@ class TIdxData : public TDbObj {
   std::string MySQLDef() const;
   std::string PGDef() const;
 
-  TTableSpace fTblSpace;
+  TRarePartOf<TRarePart> fRare;
 };
 
 class TSorvane;

@@ -80,9 +80,13 @@ TFldData::TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs), OwnObj(
 
 TFldData::~TFldData() = default;
 
+TFldData::TRarePart::TRarePart() = default;
+TFldData::TRarePart::~TRarePart() = default;
+
 TGnrData& TFldData::IdentitySeq() {
-  if (!SeqData) SeqData = std::make_unique<TGnrData>(Objs(), nullptr);
-  return *SeqData;
+  TRarePart& rare = EditRare();
+  if (!rare.SeqData) rare.SeqData = std::make_unique<TGnrData>(Objs(), nullptr);
+  return *rare.SeqData;
 }
 
 std::string TFldData::DefValue() const {
@@ -99,10 +103,10 @@ TDmnData* TFldData::DmnData() const {
 bool TFldData::ProcedureOwner() const { return dynamic_cast<const TPrcData*>(OwnObj.get()) != nullptr; }
 
 bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
-  if (ArrayBounds.size() != fData.ArrayBounds.size()) return true;
-  for (std::size_t i = 0; i < ArrayBounds.size(); ++i)
-    if (ArrayBounds[i].LowerBound != fData.ArrayBounds[i].LowerBound ||
-        ArrayBounds[i].UpperBound != fData.ArrayBounds[i].UpperBound)
+  if (Rare().ArrayBounds.size() != fData.Rare().ArrayBounds.size()) return true;
+  for (std::size_t i = 0; i < Rare().ArrayBounds.size(); ++i)
+    if (Rare().ArrayBounds[i].LowerBound != fData.Rare().ArrayBounds[i].LowerBound ||
+        Rare().ArrayBounds[i].UpperBound != fData.Rare().ArrayBounds[i].UpperBound)
       return true;
   return false;
 }
@@ -238,8 +242,12 @@ void TFldData::AssignDataType(const TFldData& fData) {
   BlobSubTypeIdent = fData.BlobSubTypeIdent;
   BlobSegSize = fData.BlobSegSize;
   TypeOf = fData.TypeOf;
-  TypeOfTbl = fData.TypeOfTbl;
-  TypeOfFld = fData.TypeOfFld;
+  if (fData.fRare.Made() || fRare.Made()) {
+    const TRarePart& from = fData.Rare();
+    TRarePart& rare = EditRare();
+    rare.TypeOfTbl = from.TypeOfTbl;
+    rare.TypeOfFld = from.TypeOfFld;
+  }
 }
 
 void TFldData::Assign(const TFldData& fData) {
@@ -247,59 +255,65 @@ void TFldData::Assign(const TFldData& fData) {
   SetObjName(fData.ObjName());
   SetDescription(fData.Description());
   AssignDataType(fData);
-  DomainSchema = fData.DomainSchema;
   Nullable = fData.Nullable;
   Position = fData.Position;
   FDefValue = fData.DefValue();
   Exists = fData.Exists;
   Compare = fData.Compare;
   CheckDef = fData.CheckDef;
-  CtrName = fData.CtrName;
   InOut = fData.InOut;
   FncByValue = fData.FncByValue;
   FncByDescriptor = fData.FncByDescriptor;
-  FncParameter = fData.FncParameter;
-  IndexSortType = fData.IndexSortType;
   Binary = fData.Binary;
   AutoInc = fData.AutoInc;
   DBPosition = fData.DBPosition;
   Identity = fData.Identity;
-  IdentitySeed = fData.IdentitySeed;
-  IdentityIncrement = fData.IdentityIncrement;
   Generated = fData.Generated;
-  GeneratedAs = fData.GeneratedAs;
   NotForReplication = fData.NotForReplication;
   RowGuidCol = fData.RowGuidCol;
-  RuleName = fData.RuleName;
   Persisted = fData.Persisted;
-  XmlBody = fData.XmlBody;
   RefToType = fData.RefToType;
   WithTimeZone = fData.WithTimeZone;
   WithLocalTimeZone = fData.WithLocalTimeZone;
-  KeyName = fData.KeyName;
-  Logged = fData.Logged;
-  Compact = fData.Compact;
   ForBitData = fData.ForBitData;
   JavaLang = fData.JavaLang;
-  JavaLangType = fData.JavaLangType;
+  // Arrays, enum members and the owned sequence and table type stay the
+  // column's own.
+  if (fData.fRare.Made() || fRare.Made()) {
+    const TRarePart& from = fData.Rare();
+    TRarePart& rare = EditRare();
+    rare.DomainSchema = from.DomainSchema;
+    rare.CtrName = from.CtrName;
+    rare.FncParameter = from.FncParameter;
+    rare.IndexSortType = from.IndexSortType;
+    rare.IdentitySeed = from.IdentitySeed;
+    rare.IdentityIncrement = from.IdentityIncrement;
+    rare.GeneratedAs = from.GeneratedAs;
+    rare.RuleName = from.RuleName;
+    rare.XmlBody = from.XmlBody;
+    rare.KeyName = from.KeyName;
+    rare.Logged = from.Logged;
+    rare.Compact = from.Compact;
+    rare.JavaLangType = from.JavaLangType;
+  }
 }
 
 // ---- TFldData: SQL texts ------------------------------------------------------------
 
 std::string TFldData::FieldTypeDef() const {
   using T = TDBFieldType;
-  if (FncParameter != 0) return "PARAMETER " + IntToStr(FncParameter);
+  if (Rare().FncParameter != 0) return "PARAMETER " + IntToStr(Rare().FncParameter);
   const TDatabaseType db = DatabaseType();
   if (FieldType == T::iftDomain) {
     std::string s = TypeOf ? "TYPE OF " : "";
-    if (!TypeOfTbl.empty() && !TypeOfFld.empty())
-      return s + "COLUMN " + QuoteIdent(TypeOfTbl) + "." + QuoteIdent(TypeOfFld);
+    if (!Rare().TypeOfTbl.empty() && !Rare().TypeOfFld.empty())
+      return s + "COLUMN " + QuoteIdent(Rare().TypeOfTbl) + "." + QuoteIdent(Rare().TypeOfFld);
     // A PostgreSQL type name may carry its schema: each part is quoted alone.
     if (db == TDatabaseType::dbPostgreSQL) {
       if (const std::size_t dot = DomainName.find('.'); dot != std::string::npos)
         return QuoteIdent(DomainName.substr(0, dot)) + "." + QuoteIdent(DomainName.substr(dot + 1)) +
-               PgArraySuffix(ArrayBounds);
-      return s + QuoteIdent(DomainName) + PgArraySuffix(ArrayBounds);
+               PgArraySuffix(Rare().ArrayBounds);
+      return s + QuoteIdent(DomainName) + PgArraySuffix(Rare().ArrayBounds);
     }
     return s + QuoteIdent(DomainName);
   }
@@ -343,11 +357,11 @@ std::string TFldData::FieldTypeDef() const {
       default: break;
     }
   }
-  if (ib && !ArrayBounds.empty()) {
+  if (ib && !Rare().ArrayBounds.empty()) {
     s += " [";
-    for (std::size_t i = 0; i < ArrayBounds.size(); ++i) {
+    for (std::size_t i = 0; i < Rare().ArrayBounds.size(); ++i) {
       if (i > 0) s += ", ";
-      s += IntToStr(ArrayBounds[i].LowerBound) + ":" + IntToStr(ArrayBounds[i].UpperBound);
+      s += IntToStr(Rare().ArrayBounds[i].LowerBound) + ":" + IntToStr(Rare().ArrayBounds[i].UpperBound);
     }
     s += "]";
   }
@@ -363,7 +377,7 @@ std::string TFldData::FieldTypeDef() const {
   if (FieldType == T::iftDecFloat && Precision != 0 && Precision != 34) s += Parens(Precision);
   // Dialect 1 has no TIME type, and its DATE holds a timestamp.
   if (ib && ibOptions.SQLDialect != 3 && (FieldType == T::iftTime || FieldType == T::iftTimeStamp)) s = "DATE";
-  if (db == TDatabaseType::dbPostgreSQL) s += PgArraySuffix(ArrayBounds);
+  if (db == TDatabaseType::dbPostgreSQL) s += PgArraySuffix(Rare().ArrayBounds);
   return s;
 }
 
@@ -566,13 +580,14 @@ std::string TTblData::TableDef() const {
   const TDatabaseType db = DatabaseType();
   std::string s = GlobalTemporary ? "GLOBAL TEMPORARY " : "";
   s += "TABLE " + ObjFullName();
+  const TRarePart& rare = Rare();
   // A PostgreSQL partition takes its columns from its parent.
-  if (db == TDatabaseType::dbPostgreSQL && !Partition2.empty()) return s + " PARTITION OF " + Partition2;
-  if (db == TDatabaseType::dbInterBase && !ExternalFile.empty())
-    s += "\r\nEXTERNAL FILE " + QuotedStr(ExternalFile) + "\r\n";
+  if (db == TDatabaseType::dbPostgreSQL && !rare.Partition2.empty()) return s + " PARTITION OF " + rare.Partition2;
+  if (db == TDatabaseType::dbInterBase && !rare.ExternalFile.empty())
+    s += "\r\nEXTERNAL FILE " + QuotedStr(rare.ExternalFile) + "\r\n";
   if (db == TDatabaseType::dbOracle) {
     if (!OfType.empty()) s += " OF " + OfType;
-    if (!NestedTable.empty()) s += "\r\nNESTED TABLE " + NestedTable;
+    if (!rare.NestedTable.empty()) s += "\r\nNESTED TABLE " + rare.NestedTable;
   }
   if (!Flds.Empty()) {
     std::string cols;
@@ -583,23 +598,23 @@ std::string TTblData::TableDef() const {
     }
     s += "(" + cols + ")";
   }
-  if (!AsSelect.empty()) s += "\r\nAS " + AsSelect;
-  if (db == TDatabaseType::dbPostgreSQL && !Partition1.empty()) s += "\r\nPARTITION BY " + Partition1;
+  if (!rare.AsSelect.empty()) s += "\r\nAS " + rare.AsSelect;
+  if (db == TDatabaseType::dbPostgreSQL && !rare.Partition1.empty()) s += "\r\nPARTITION BY " + rare.Partition1;
   if (WithOids) s += " WITH OIDS";
   if (TblOnCommit == TTblOnCommit::tocDelete && db != TDatabaseType::dbSybaseASA) s += "\r\n ON COMMIT DELETE ROWS";
   if (TblOnCommit == TTblOnCommit::tocPreserve) s += "\r\n ON COMMIT PRESERVE ROWS";
   if (db == TDatabaseType::dbOracle) {
     auto line = [&s](const std::string& text) { s += "\r\n" + text; };
-    if (std::string tblSpace = fTblSpace.Def(); !tblSpace.empty()) line(tblSpace);
-    if (!TableSpace.empty()) line("TABLESPACE " + TableSpace);
+    if (std::string tblSpace = rare.TblSpace.Def(); !tblSpace.empty()) line(tblSpace);
+    if (!rare.TableSpace.empty()) line("TABLESPACE " + rare.TableSpace);
     if (Compress) line("COMPRESS");
     if (NoLogging) line("NOLOGGING");
     if (!Storage.empty()) line("STORAGE" + Storage);
-    if (!ClusterName.empty()) line("CLUSTER " + ClusterName + ClusterFlds);
-    if (!Lob.empty()) line("LOB" + Lob);
-    if (!StoreAs.empty()) line("STORE AS " + StoreAs);
-    if (!NestedTableExpr.empty()) line(NestedTableExpr);
-    if (!Partition1.empty()) line("PARTITION BY RANGE " + Partition1 + " " + Partition2);
+    if (!rare.ClusterName.empty()) line("CLUSTER " + rare.ClusterName + rare.ClusterFlds);
+    if (!rare.Lob.empty()) line("LOB" + rare.Lob);
+    if (!rare.StoreAs.empty()) line("STORE AS " + rare.StoreAs);
+    if (!rare.NestedTableExpr.empty()) line(rare.NestedTableExpr);
+    if (!rare.Partition1.empty()) line("PARTITION BY RANGE " + rare.Partition1 + " " + rare.Partition2);
   }
   return s;
 }
@@ -633,7 +648,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
         if (!idx || idx->TblName != ObjName()) continue;
         std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
-        if (!idx->IndexOptions.Using.empty()) key += " USING " + idx->IndexOptions.Using;
+        if (!idx->Rare().IndexOptions.Using.empty()) key += " USING " + idx->Rare().IndexOptions.Using;
         key += " (" + idx->FieldsSeq() + ")";
         items.push_back(key);
         if (aMarkCreated) idx->SetObjCreated(true);
@@ -641,7 +656,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
     }
     s += "(" + JoinLines(items, ",\r\n") + ")";
   }
-  return s + fMySQLOptions.Def();
+  return s + Rare().MySQLOptions.Def();
 }
 
 std::string TTblData::Def() const {

@@ -109,31 +109,49 @@ class TFldData : public TDbObj {
   void Assign(const TFldData& fData);
   void AssignDataType(const TFldData& fData);
 
-  // Grouped by size, so that a column (of which a model has hundreds of
-  // thousands) carries no padding between its members.
-  std::string DomainName;
+  // What few columns carry: the extras of single dialects, arrays, enums,
+  // identity and sequence data, routine-parameter details. A model holds
+  // hundreds of thousands of columns, so these live in a part made on first
+  // write; reading a column without one gives the defaults.
+  struct TRarePart {
+    std::vector<TDbArrayBound> ArrayBounds;
+    std::vector<std::string> EnumValues;  // each member with its quotes
+    // The identity sequence of a table column (DB2), made by IdentitySeq.
+    std::unique_ptr<TGnrData> SeqData;
+    std::unique_ptr<TTblData> tblData;  // table type of an iftTable parameter
+    TRareString DomainSchema;
+    TRareString CtrName;
+    TRareString TypeOfTbl;
+    TRareString TypeOfFld;
+    TRareString GeneratedAs;
+    TRareString RuleName;
+    TRareString XmlBody;
+    TRareString KeyName;
+    TRareString JavaLangType;
+    std::int32_t FncParameter = 0;
+    std::int32_t IdentitySeed = 0;
+    std::int32_t IdentityIncrement = 0;
+    std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
+    std::int32_t Logged = -1;        // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
+    std::int32_t Compact = -1;
+
+    TRarePart();
+    ~TRarePart();
+  };
+  // The rare part, or the defaults when the column has none; never allocates.
+  const TRarePart& Rare() const { return fRare.Get(); }
+  // The rare part, made when the column has none yet.
+  TRarePart& EditRare() { return fRare.Edit(); }
+  TGnrData& IdentitySeq();
+
+  // Grouped by size, so that a column carries no padding between its members.
   std::string OwnName;
   TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
-  std::vector<TDbArrayBound> ArrayBounds;
-  std::vector<std::string> EnumValues;  // each member with its quotes
-  // The identity sequence of a table column (DB2), made by IdentitySeq when
-  // the column has one: most columns have none, and a sequence is large.
-  std::unique_ptr<TGnrData> SeqData;
-  TGnrData& IdentitySeq();
-  std::unique_ptr<TTblData> tblData;  // table type of an iftTable parameter
-  TRareString DomainSchema;
+  TRareString DomainName;
   TRareString CharSet;
   TRareString CheckDef;
-  TRareString CtrName;
   TRareString Collation;
   TRareString BlobSubTypeIdent;
-  TRareString TypeOfTbl;
-  TRareString TypeOfFld;
-  TRareString GeneratedAs;
-  TRareString RuleName;
-  TRareString XmlBody;
-  TRareString KeyName;
-  TRareString JavaLangType;
   std::int32_t FieldLength = 0;
   std::int32_t CharLength = 0;  // -1 = MAX
   std::int32_t FldType = 0;
@@ -146,37 +164,31 @@ class TFldData : public TDbObj {
   std::int32_t CollationID = 0;
   std::int32_t BlobSubType = 0;
   std::int32_t BlobSegSize = 0;
-  std::int32_t FncParameter = 0;
-  std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
-  std::int32_t IdentitySeed = 0;
-  std::int32_t IdentityIncrement = 0;
-  std::int32_t Logged = -1;  // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
-  std::int32_t Compact = -1;
   TDBFieldType FieldType = TDBFieldType::iftUnknown;
   TDBFieldType NumericFieldType = TDBFieldType::iftUnknown;
   TParamInOutType InOut = TParamInOutType::ioUnknown;
   char Generated = '\0';  // 'A' always, 'D' by default (DB2, PostgreSQL, Firebird identity)
   bool GeneratedAlways() const { return Generated == 'A'; }
-  bool Nullable = true;
-  bool Unsigned = false;
-  bool ZeroFill = false;
-  bool Binary = false;
-  bool AutoInc = false;
-  bool Exists = false;
-  bool Compare = false;
-  bool TypeOf = false;
-  bool FncByValue = false;
-  bool FncByDescriptor = false;
-  bool FncDeterministic = false;
-  bool Identity = false;
-  bool NotForReplication = false;
-  bool RowGuidCol = false;
-  bool Persisted = false;
-  bool RefToType = false;
-  bool WithTimeZone = false;
-  bool WithLocalTimeZone = false;
-  bool ForBitData = false;
-  bool JavaLang = false;
+  bool Nullable : 1 = true;
+  bool Unsigned : 1 = false;
+  bool ZeroFill : 1 = false;
+  bool Binary : 1 = false;
+  bool AutoInc : 1 = false;
+  bool Exists : 1 = false;
+  bool Compare : 1 = false;
+  bool TypeOf : 1 = false;
+  bool FncByValue : 1 = false;
+  bool FncByDescriptor : 1 = false;
+  bool FncDeterministic : 1 = false;
+  bool Identity : 1 = false;
+  bool NotForReplication : 1 = false;
+  bool RowGuidCol : 1 = false;
+  bool Persisted : 1 = false;
+  bool RefToType : 1 = false;
+  bool WithTimeZone : 1 = false;
+  bool WithLocalTimeZone : 1 = false;
+  bool ForBitData : 1 = false;
+  bool JavaLang : 1 = false;
 
  private:
   // The eight forms of TypeDef; the InterBase/Firebird one serves every
@@ -197,6 +209,7 @@ class TFldData : public TDbObj {
   std::string AlterTableName() const;
 
   TRareString FDefValue;
+  TRarePartOf<TRarePart> fRare;
 };
 
 // A table: its columns in declaration order and its dialect options.
@@ -230,47 +243,57 @@ class TTblData : public TDbObj {
   // The position passes read the flag on master tables only, so the
   // counterpart is always raised, whatever is written here.
   void SetUpdateFieldPosition(bool aValue);
-  TTableSpace& TblSpace() { return fTblSpace; }
-  const TTableSpace& TblSpace() const { return fTblSpace; }
-  TMySQLTableOptions& MySQLOptions() { return fMySQLOptions; }
-  const TMySQLTableOptions& MySQLOptions() const { return fMySQLOptions; }
+  // What few tables carry: the options, storage and clauses of single
+  // dialects. These live in a part made on first write; reading a table
+  // without one gives the defaults.
+  struct TRarePart {
+    TMySQLTableOptions MySQLOptions;
+    TTableSpace TblSpace;
+    TRareString ExternalFile;
+    TRareString FileGroup;
+    TRareString AsSelect;
+    TRareString NestedTable;
+    TRareString NestedTableExpr;
+    TRareString StoreAs;
+    TRareString ClusterName;
+    TRareString ClusterFlds;
+    TRareString Lob;
+    TRareString TableSpace;
+    TRareString Partition1;
+    TRareString Partition2;
+  };
+  // The rare part, or the defaults when the table has none; never allocates.
+  const TRarePart& Rare() const { return fRare.Get(); }
+  // The rare part, made when the table has none yet.
+  TRarePart& EditRare() { return fRare.Edit(); }
+  const TTableSpace& TblSpace() const { return Rare().TblSpace; }
+  TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
+  const TMySQLTableOptions& MySQLOptions() const { return Rare().MySQLOptions; }
+  TMySQLTableOptions& EditMySQLOptions() { return EditRare().MySQLOptions; }
   bool HasIdentity() const;
 
   // Column name -> column; case-insensitive names in an MS SQL Server model.
   TOwnedNamedList<TFldData> Flds;
-  bool Exists = false;
-  bool Compare = false;
   TGrantPrivilegeSet Grant;
-  TRareString ExternalFile;
-  bool GlobalTemporary = false;
-  bool LocalTemporary = false;
-  TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
-  bool Temporary = false;
-  TRareString FileGroup;
   TRareString OfType;
-  TRareString AsSelect;
-  TRareString NestedTable;
-  TRareString NestedTableExpr;
-  TRareString StoreAs;
   TRareString Storage;
-  TRareString ClusterName;
-  TRareString ClusterFlds;
-  TRareString Lob;
-  bool NoLogging = false;
-  bool Compress = false;
-  TRareString TableSpace;
-  TRareString Partition1;
-  TRareString Partition2;
-  bool VolatileCardinality = false;
-  bool WithOids = false;
+  TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
+  bool Exists : 1 = false;
+  bool Compare : 1 = false;
+  bool GlobalTemporary : 1 = false;
+  bool LocalTemporary : 1 = false;
+  bool Temporary : 1 = false;
+  bool NoLogging : 1 = false;
+  bool Compress : 1 = false;
+  bool VolatileCardinality : 1 = false;
+  bool WithOids : 1 = false;
 
  private:
   std::string MySQLCreateDef(bool aMarkCreated) const;
 
-  bool fSkipComputedDef = false;
-  bool fUpdFldPos = false;
-  TTableSpace fTblSpace;
-  TMySQLTableOptions fMySQLOptions;
+  bool fSkipComputedDef : 1 = false;
+  bool fUpdFldPos : 1 = false;
+  TRarePartOf<TRarePart> fRare;
 };
 
 class TPblData;

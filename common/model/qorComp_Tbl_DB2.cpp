@@ -27,10 +27,10 @@ std::string TFldData::DB2DataType() const {
 
 std::string TFldData::DB2TypeDef() const {
   std::string s = DB2DataType();
-  if (Logged == 0) s += " NOT LOGGED";
-  if (Logged == 1) s += " LOGGED";
-  if (Compact == 0) s += " NOT COMPACT";
-  if (Compact == 1) s += " COMPACT";
+  if (Rare().Logged == 0) s += " NOT LOGGED";
+  if (Rare().Logged == 1) s += " LOGGED";
+  if (Rare().Compact == 0) s += " NOT COMPACT";
+  if (Rare().Compact == 1) s += " COMPACT";
   if (!Nullable) s += " NOT NULL";
   s += DB2GeneratedDef();
   if (const std::string def = DefValue(); !def.empty()) s += " WITH DEFAULT " + def;
@@ -44,12 +44,12 @@ std::string TFldData::DB2GeneratedDef() const {
     if (Identity) {
       s += "AS IDENTITY";
       // A table column without sequence data writes those of a new sequence.
-      if (SeqData)
-        s += SeqData->ParamDef();
+      if (Rare().SeqData)
+        s += Rare().SeqData->ParamDef();
       else if (dynamic_cast<const TTblData*>(OwnObj.get()))
         s += TGnrData(Objs(), nullptr).ParamDef();
     } else {
-      s += "AS(" + GeneratedAs + ")";
+      s += "AS(" + Rare().GeneratedAs + ")";
     }
   }
   return s;

@@ -45,7 +45,7 @@ bool TFldData::IsTableType() const {
   const TCustomObjs* model = Objs();
   if (!model || DomainName.empty()) return false;
   const auto* dmn = dynamic_cast<const TDmnData*>(
-      model->Dmn.FindObject(DomainSchema.empty() ? DomainName : DomainSchema.str() + "." + DomainName));
+      model->Dmn.FindObject(Rare().DomainSchema.empty() ? DomainName.str() : Rare().DomainSchema + "." + DomainName));
   if (!dmn) dmn = dynamic_cast<const TDmnData*>(model->Dmn.FindObject(DomainName));
   return dmn && dmn->fData && dmn->fData->FieldType == T::iftTable;
 }
@@ -53,18 +53,18 @@ bool TFldData::IsTableType() const {
 std::string TFldData::MSSQLTypeDef() const {
   std::string s;
   if (FieldType == T::iftDomain) {
-    s = (DomainSchema.empty() ? std::string() : QuoteIdent(DomainSchema) + ".") + QuoteIdent(DomainName);
+    s = (Rare().DomainSchema.empty() ? std::string() : QuoteIdent(Rare().DomainSchema) + ".") + QuoteIdent(DomainName);
   } else if (Computed()) {
     s = "AS " + Body();
     if (Persisted) s += " PERSISTED";
   } else if (FieldType == T::iftXml) {
     s = "XML";
-    if (!XmlBody.empty()) s += " " + XmlBody;
+    if (!Rare().XmlBody.empty()) s += " " + Rare().XmlBody;
   } else if (FieldType == T::iftTable) {
     // A result table or a user table type: its columns without a name.
-    if (!tblData) return "TABLE";
+    if (!Rare().tblData) return "TABLE";
     std::string cols;
-    for (const auto& entry : tblData->Flds) {
+    for (const auto& entry : Rare().tblData->Flds) {
       if (!cols.empty()) cols += ",\r\n";
       cols += entry.Obj->Def();
     }
@@ -86,7 +86,7 @@ std::string TFldData::MSSQLTypeDef() const {
   if (!Collation.empty() && !dynamic_cast<const TDmnData*>(OwnObj.get())) s += " COLLATE " + Collation;
   if (Identity) {
     s += " IDENTITY";
-    if (IdentityIncrement != 0) s += IdentityArgs(IdentitySeed, IdentityIncrement);
+    if (Rare().IdentityIncrement != 0) s += IdentityArgs(Rare().IdentitySeed, Rare().IdentityIncrement);
   }
   if (RowGuidCol) s += " ROWGUIDCOL";
   if (!ProcedureOwner() && !Computed()) s += Nullable ? " NULL" : " NOT NULL";
@@ -96,14 +96,14 @@ std::string TFldData::MSSQLTypeDef() const {
 std::string TFldData::ASETypeDef() const {
   std::string s;
   if (JavaLang) {
-    s = "java.lang." + JavaLangType;
+    s = "java.lang." + Rare().JavaLangType;
     if (Precision != 0) s += PrecisionScale(Precision, Scale);
   } else if (FieldType == T::iftDomain) {
     s = QuoteIdent(DomainName);
   } else if (Computed()) {
     return "AS " + Body();
   } else if (FieldType == T::iftTable) {
-    return tblData ? tblData->TableDef() : std::string("TABLE");
+    return Rare().tblData ? Rare().tblData->TableDef() : std::string("TABLE");
   } else {
     s = FieldTypeName(FieldType);
     if (TransactLengthType(FieldType)) s += TransactLength(CharLength);
@@ -131,7 +131,7 @@ std::string TFldData::ASATypeDef() const {
   if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
   if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
   if (!Collation.empty()) s += " COLLATE " + Collation;
-  if (Identity) s += " IDENTITY" + IdentityArgs(IdentitySeed, IdentityIncrement);
+  if (Identity) s += " IDENTITY" + IdentityArgs(Rare().IdentitySeed, Rare().IdentityIncrement);
   if (RowGuidCol) s += " ROWGUIDCOL";
   if (!ProcedureOwner()) s += Nullable ? " NULL" : " NOT NULL";
   // A check written with the column (or its domain) stays with it.

@@ -33,7 +33,7 @@ std::string TFldData::MySQLTypeDef() const {
     case T::iftEnum:
     case T::iftSet:
       s += '(';
-      s += JoinLines(EnumValues, ", ");
+      s += JoinLines(Rare().EnumValues, ", ");
       s += ')';
       break;
     case T::iftFloat:

@@ -352,8 +352,8 @@ void AlignMySQL(TCustomObjs& master) {
     auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
     auto* ref = tbl ? dynamic_cast<TTblData*>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
-    TMySQLTableOptions& m = tbl->MySQLOptions();
-    TMySQLTableOptions& t = ref->MySQLOptions();
+    TMySQLTableOptions& m = tbl->EditMySQLOptions();
+    TMySQLTableOptions& t = ref->EditMySQLOptions();
     FillEither(m.Engine, t.Engine);
     if (m.DefCharSet().empty() != t.DefCharSet().empty()) {
       if (m.DefCharSet().empty())
@@ -382,10 +382,10 @@ void AlignOracle(TCustomObjs& master, const TCustomObjs& target) {
     auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
     auto* ref = tbl ? dynamic_cast<TTblData*>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
-    tbl->TblSpace().AssignDiffs(ref->TblSpace());
+    tbl->EditTblSpace().AssignDiffs(ref->EditTblSpace());
     // A storage clause present on one side only is no difference.
     ClearOneSided(tbl->Storage, ref->Storage);
-    ClearOneSided(tbl->TableSpace, ref->TableSpace);
+    ClearOneSided(tbl->EditRare().TableSpace, ref->EditRare().TableSpace);
   }
 }
 

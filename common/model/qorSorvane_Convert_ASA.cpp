@@ -101,8 +101,8 @@ void TSorvane::ConvertMasterToASA() {
       case TConstraintType::ctPKey: ctr->Clustered = true; break;
       case TConstraintType::ctFKey:
         // ASA knows every referential action: they stay as they are.
-        ctr->RefUser = "DBA";
-        ctr->FkRoleName = ctr->ObjName();
+        ctr->EditRare().RefUser = "DBA";
+        ctr->EditRare().FkRoleName = ctr->ObjName();
         ctr->SetObjName("");
         break;
       case TConstraintType::ctUnique: {

@@ -234,11 +234,11 @@ void ConvertTablesToIB(TObjs& m, const TIBTarget& target, const TIBNames& names,
         fld.CharLength = 256;
         fld.CharSet = target.Unicode;
         fld.DomainName.clear();
-        fld.DomainSchema.clear();
+        fld.EditRare().DomainSchema.clear();
       }
       if (fld.FieldType == T::iftDomain && !fld.DomainName.empty()) {
-        if (auto name = domains.Find(fld.DomainSchema, fld.DomainName)) fld.DomainName = *name;
-        fld.DomainSchema.clear();
+        if (auto name = domains.Find(fld.Rare().DomainSchema, fld.DomainName)) fld.DomainName = *name;
+        fld.EditRare().DomainSchema.clear();
       }
       MapToIB(fld, target);
       fld.FieldLength = IBFieldLength(fld, target);

@@ -112,7 +112,7 @@ void MySQLDefault(TFldData& aFld, bool& aCurrentTaken) {
 // A column based on a domain takes the domain's type; MySQL has no domains.
 void FoldDomain(TFldData& aFld, const qor::TObjs& aModel) {
   if (aFld.FieldType == T::iftDomain)
-    if (TDmnData* dmn = FindDomain(aModel, aFld.DomainSchema, aFld.DomainName)) {
+    if (TDmnData* dmn = FindDomain(aModel, aFld.Rare().DomainSchema, aFld.DomainName)) {
       const TFldData& base = *dmn->fData;
       aFld.FieldType = base.FieldType;
       aFld.FieldLength = base.FieldLength;
@@ -129,7 +129,7 @@ void FoldDomain(TFldData& aFld, const qor::TObjs& aModel) {
       if (aFld.DefValue().empty()) aFld.SetDefValue(base.DefValue());
     }
   aFld.DomainName.clear();
-  aFld.DomainSchema.clear();
+  aFld.EditRare().DomainSchema.clear();
 }
 
 }  // namespace

@@ -225,6 +225,26 @@ class TRareString {
 };
 inline std::string& operator+=(std::string& a, const TRareString& b) { return a += b.str(); }
 
+// The members that few objects of a kind carry, kept apart so that the many
+// objects without them pay one pointer: the part is made on the first
+// Edit, and Get reads the defaults while there is none.
+template <class T>
+class TRarePartOf {
+ public:
+  const T& Get() const {
+    static const T kDefaults;
+    return p_ ? *p_ : kDefaults;
+  }
+  T& Edit() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+  bool Made() const { return p_ != nullptr; }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
 // ---- named list ------------------------------------------------------------
 enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };
 

@@ -287,7 +287,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       NextSym();
       std::string full, owner, name;
       ReadOwnedName(full, owner, name, true);
-      ctr->RefUser = owner;
+      ctr->EditRare().RefUser = owner;
       ctr->SetRefTblName(name);
       if (Sy == syLParen) ReadColumnList(&ctr->RefFlds);
       while (Sy == syOn) {
@@ -309,7 +309,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       NextSym();
     } else if (IsWord("COMPUTE")) {
       NextSym();
-      aFld->GeneratedAs = ReadParenthesized();
+      aFld->EditRare().GeneratedAs = ReadParenthesized();
       NextSym();
     } else if (IsWord("INLINE") || IsWord("PREFIX")) {
       NextSym();
@@ -476,7 +476,7 @@ void TASAParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
     if (aList && aList->IndexOf(name) < 0) {
       auto fld = std::make_unique<TFldData>(Objs, nullptr);
       fld->SetObjName(name);
-      fld->IndexSortType = sort;
+      fld->EditRare().IndexSortType = sort;
       aList->Add(name, std::move(fld));
     }
   } while (Sy == syComma);
@@ -527,14 +527,14 @@ void TASAParser::ParseForeignKey(TTblData* aTbl, const std::string& aOwner, cons
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
   Accept(syKey);
   if (Sy == syIdent || Sy == syStringValue) {
-    ctr->FkRoleName = Sy == syStringValue ? StrVal : Ident;
+    ctr->EditRare().FkRoleName = Sy == syStringValue ? StrVal : Ident;
     NextSym();
   }
   if (Sy == syLParen) ReadColumnList(&ctr->Flds);
   Accept(syReferences);
   std::string full, owner, name;
   ReadOwnedName(full, owner, name, true);
-  ctr->RefUser = owner;
+  ctr->EditRare().RefUser = owner;
   ctr->SetRefTblName(name);
   if (Sy == syLParen) ReadColumnList(&ctr->RefFlds);
   // MATCH [UNIQUE] SIMPLE / FULL of newer servers: no part of the model.

@@ -49,7 +49,7 @@ void TDB2Parser::ParseCreateTable() {
   Accept(syRParen);
   if (Sy == syIn) {
     NextCheck(syIdent);
-    table->FileGroup = Ident;
+    table->EditRare().FileGroup = Ident;
     NextSym();
   }
   // INDEX IN, LONG IN, ORGANIZE BY, COMPRESS, DISTRIBUTE BY, NOT LOGGED
@@ -219,9 +219,9 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
     } else if (Sy == syNot) {
       NextSym();
       if (IsWord("LOGGED"))
-        aFld->Logged = 0;
+        aFld->EditRare().Logged = 0;
       else if (IsWord("COMPACT"))
-        aFld->Compact = 0;
+        aFld->EditRare().Compact = 0;
       else if (Sy == syNull)
         aFld->Nullable = false;
       else if (IsWord("HIDDEN")) {
@@ -230,10 +230,10 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
         ErrMsg("Unknown symbol: " + SymbolName(Sy));
       NextSym();
     } else if (IsWord("LOGGED")) {
-      aFld->Logged = 1;
+      aFld->EditRare().Logged = 1;
       NextSym();
     } else if (IsWord("COMPACT")) {
-      aFld->Compact = 1;
+      aFld->EditRare().Compact = 1;
       NextSym();
     } else if (Sy == syGenerated) {
       NextSym();
@@ -250,7 +250,7 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
       if (ch == '(') {
         // The expression without the parentheses that enclose it.
         const std::string expr = ReadParenthesized();
-        aFld->GeneratedAs = expr.size() >= 2 ? Trim(expr.substr(1, expr.size() - 2)) : expr;
+        aFld->EditRare().GeneratedAs = expr.size() >= 2 ? Trim(expr.substr(1, expr.size() - 2)) : expr;
         NextSym();
       } else {
         NextCheck(syIdentity);
@@ -511,10 +511,10 @@ void TDB2Parser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
     fld->SetObjName(Ident);
     NextSym();
     if (IsWord("ASC")) {
-      fld->IndexSortType = 1;
+      fld->EditRare().IndexSortType = 1;
       NextSym();
     } else if (IsWord("DESC")) {
-      fld->IndexSortType = 2;
+      fld->EditRare().IndexSortType = 2;
       NextSym();
     } else if (IsWord("RANDOM")) {
       NextSym();
@@ -554,7 +554,7 @@ void TDB2Parser::ParseCreateIndex() {
       NextSym();
     } else if (IsWord("INCLUDE")) {
       NextSym();
-      ReadColumnList(&idx->IncludeCols);
+      ReadColumnList(&idx->EditRare().IncludeCols);
     } else if (Sy == syCluster) {
       NextSym();
     } else {

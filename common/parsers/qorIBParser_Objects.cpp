@@ -175,7 +175,7 @@ void TIbParser::ParseAlterDomain() {
       ReadDataType(&type, domain);
       if (fld) {
         fld->AssignDataType(type);
-        fld->ArrayBounds = type.ArrayBounds;
+        fld->EditRare().ArrayBounds = type.Rare().ArrayBounds;
       }
     } else {
       ErrMsg("Unknown ALTER DOMAIN action");

@@ -289,7 +289,7 @@ void TIbParser::ParseExternalFunction() {
   udf->RtnFld->OwnName = name;
   if (Sy == syParameter) {
     NextCheck(syIntegerValue);
-    udf->RtnFld->FncParameter = IntVal;
+    udf->RtnFld->EditRare().FncParameter = IntVal;
     NextSym();
   } else if (IsDataTypeStart()) {
     ReadDataType(udf->RtnFld.get(), nullptr);

@@ -62,7 +62,7 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
     NextSym();
     if (IsSymOrWord(syFile, "FILE")) NextSym();
     Check(syStringValue);
-    table->ExternalFile = StrVal;
+    table->EditRare().ExternalFile = StrVal;
     NextSym();
   }
   Accept(syLParen);
@@ -203,7 +203,7 @@ void TIbParser::ReadAlterColumn(TTblData* aTable, const std::string& aColumn) {
     scratch.OwnName = aTable ? aTable->ObjName() : std::string();
     if (fld && !IsSymOrWord(syComputed, "COMPUTED")) {
       fld->DomainName.clear();
-      fld->ArrayBounds.clear();
+      fld->EditRare().ArrayBounds.clear();
     }
     ReadDataType(fld ? fld : &scratch, nullptr);
     return;
@@ -237,8 +237,8 @@ void TIbParser::ReadAlterColumn(TTblData* aTable, const std::string& aColumn) {
     } else if (!set && IsWord("IDENTITY") && fld) {
       fld->Identity = false;
       fld->Generated = '\0';
-      fld->IdentitySeed = 0;
-      fld->IdentityIncrement = 0;
+      fld->EditRare().IdentitySeed = 0;
+      fld->EditRare().IdentityIncrement = 0;
     }
     while (Sy != syComma && Sy != syTerminator && Sy != syEOF) NextSym();
     return;
@@ -325,7 +325,7 @@ void TIbParser::ReadFieldLength(TFldData* aFld) {
 
 void TIbParser::ReadArrayBounds(TFldData* aFld) {
   if (Sy != syLBracket) return;
-  aFld->ArrayBounds.clear();
+  aFld->EditRare().ArrayBounds.clear();
   NextSym();
   // Check folds a sign into StrVal only; the bound takes it from there.
   auto bound = [this]() {
@@ -346,7 +346,7 @@ void TIbParser::ReadArrayBounds(TFldData* aFld) {
       b.UpperBound = bound();
       NextSym();
     }
-    aFld->ArrayBounds.push_back(b);
+    aFld->EditRare().ArrayBounds.push_back(b);
     if (Sy != syComma) break;
     NextSym();
   }
@@ -520,12 +520,12 @@ bool TIbParser::ReadTypeOf(TFldData* aFld, TDbObj* aDomain) {
   }
   aFld->FieldType = TDBFieldType::iftDomain;
   NextSym();
-  aFld->TypeOfTbl = Ident;
+  aFld->EditRare().TypeOfTbl = Ident;
   NextCheck(syPeriod);
   NextSym();
-  aFld->TypeOfFld = Ident;
+  aFld->EditRare().TypeOfFld = Ident;
   if (Objs)
-    if (TTblData* t = Objs->GetTable(aFld->TypeOfTbl)) aFld->OwnObj = t;
+    if (TTblData* t = Objs->GetTable(aFld->Rare().TypeOfTbl)) aFld->OwnObj = t;
   NextSym();
   return true;
 }
@@ -634,14 +634,14 @@ void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
           NextSym();
           const bool negative = Sy == syMinus;
           if (negative) NextSym();
-          if (Sy == syIntegerValue) aFld->IdentitySeed = negative ? -IntVal : IntVal;
+          if (Sy == syIntegerValue) aFld->EditRare().IdentitySeed = negative ? -IntVal : IntVal;
           NextSym();
         } else if (IsWord("INCREMENT")) {
           NextSym();
           if (Sy == syBy) NextSym();
           const bool negative = Sy == syMinus;
           if (negative) NextSym();
-          if (Sy == syIntegerValue) aFld->IdentityIncrement = negative ? -IntVal : IntVal;
+          if (Sy == syIntegerValue) aFld->EditRare().IdentityIncrement = negative ? -IntVal : IntVal;
           NextSym();
         } else {
           NextSym();
@@ -901,7 +901,7 @@ void TIbParser::ReadUsingIndex(TCtrData* aCtr) {
   }
   Accept(syIndex);
   Check(syIdent);
-  aCtr->UsingIndex = Ident;
+  aCtr->EditRare().UsingIndex = Ident;
   NextSym();
 }
 

@@ -121,13 +121,13 @@ void TMSSQLParser::ParseBindRule() {
   if (!Objs->Rul.FindObject(rule)) ErrMsg("Rule not found: " + rule + ".");
   if (!table.empty()) {
     if (TFldData* fld = BoundColumn(table, target))
-      fld->RuleName = rule;
+      fld->EditRare().RuleName = rule;
     else
       ErrMsg("Table field: " + table + "." + target + " not found for rule: " + rule + ".");
     DoLogNextLine("sp_bindrule: " + rule + " to " + table + "." + target);
   } else {
     if (TDmnData* dmn = Objs->GetDomain(target))
-      dmn->fData->RuleName = rule;
+      dmn->fData->EditRare().RuleName = rule;
     else
       ErrMsg("User data type: " + target + " not found for rule: " + rule + ".");
     DoLogNextLine("sp_bindrule: " + rule + " to " + target);

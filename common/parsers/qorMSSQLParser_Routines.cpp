@@ -207,9 +207,9 @@ void TMSSQLParser::ReadRoutineParams(TPrcData* aPrc) {
     result->FieldType = TDBFieldType::iftTable;
     NextSym();
     if (Sy == syLParen) {
-      result->tblData = std::make_unique<TTblData>(Objs);
-      result->tblData->SetObjName(result->ObjName());
-      ParseCreateTable(result->tblData.get());
+      result->EditRare().tblData = std::make_unique<TTblData>(Objs);
+      result->Rare().tblData->SetObjName(result->ObjName());
+      ParseCreateTable(result->Rare().tblData.get());
     } else if (aPrc) {
       aPrc->ReturnsTable = true;
     }
@@ -546,8 +546,8 @@ void TMSSQLParser::Link_Depend() {
       TFldData* fld = f.Obj.get();
       if (!fld) continue;
       if (!fld->DomainName.empty())
-        LinkDepend(fld, QualifiedName(fld->DomainSchema, fld->DomainName), TDbObjectSet{TDbObject::dboDomain});
-      if (!fld->RuleName.empty()) LinkDepend(fld, fld->RuleName.str(), TDbObjectSet{TDbObject::dboRule});
+        LinkDepend(fld, QualifiedName(fld->Rare().DomainSchema, fld->DomainName), TDbObjectSet{TDbObject::dboDomain});
+      if (!fld->Rare().RuleName.empty()) LinkDepend(fld, fld->Rare().RuleName.str(), TDbObjectSet{TDbObject::dboRule});
       if (const std::string def = fld->DefValue(); !def.empty())
         LinkDepend(fld, def, TDbObjectSet{TDbObject::dboDefault});
     }

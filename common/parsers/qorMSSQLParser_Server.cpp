@@ -24,10 +24,10 @@ void TMSSQLParser::ParseCreateIndex(bool aUnique, bool aClustered) {
     NextSym();
     const std::int32_t start = SyBegPos;
     ReadExpression(idx.get());
-    idx->WhereCond = TextFrom(start);
+    idx->EditRare().WhereCond = TextFrom(start);
   }
-  ReadIndexOptions(&idx->IndexOptions);
-  ReadFileGroup(idx->FileGroup);
+  ReadIndexOptions(&idx->EditRare().IndexOptions);
+  ReadFileGroup(idx->EditRare().FileGroup);
   DoLogNextLine("Index: " + idx->Def());
   stDbObj = TDbObject::dboIndex;
   stDbOper = TDbOperation::odbCreate;
@@ -48,7 +48,7 @@ void TMSSQLParser::ParseCreateFullTextIndex() {
   if (Sy == syKey) {
     NextSym();
     Accept(syIndex);
-    idx->KeyIndex = ReadUnqualifiedName();
+    idx->EditRare().KeyIndex = ReadUnqualifiedName();
   }
   if (Sy == syOn) {
     NextSym();
@@ -56,18 +56,18 @@ void TMSSQLParser::ParseCreateFullTextIndex() {
     if (paren) NextSym();
     if (IsWord("FILEGROUP")) {
       NextSym();
-      idx->CatalogFileGroup = ReadUnqualifiedName();
+      idx->EditRare().CatalogFileGroup = ReadUnqualifiedName();
       if (Sy == syComma) {
         NextSym();
-        idx->CatalogName = ReadUnqualifiedName();
+        idx->EditRare().CatalogName = ReadUnqualifiedName();
       }
     } else {
-      idx->CatalogName = ReadUnqualifiedName();
+      idx->EditRare().CatalogName = ReadUnqualifiedName();
       if (Sy == syComma) {
         NextSym();
         MustBe("FILEGROUP");
         NextSym();
-        idx->CatalogFileGroup = ReadUnqualifiedName();
+        idx->EditRare().CatalogFileGroup = ReadUnqualifiedName();
       }
     }
     if (paren) Accept(syRParen);
@@ -83,7 +83,7 @@ void TMSSQLParser::ReadFullTextIndexOptions(TIdxData* aIdx) {
   NextSym();
   const bool paren = Sy == syLParen;
   if (paren) NextSym();
-  TFullTextIndexOptions& options = aIdx->FullTextIndexOptions;
+  TFullTextIndexOptions& options = aIdx->EditRare().FullTextIndexOptions;
   auto skipEqual = [this] {
     if (Sy == syEqual) NextSym();
   };
@@ -171,8 +171,8 @@ void TMSSQLParser::ParseCreateType() {
     NextSym();
     dmn->SysDataType = "TABLE";
     dmn->fData->FieldType = TDBFieldType::iftTable;
-    dmn->fData->tblData = std::make_unique<TTblData>(Objs);
-    ParseCreateTable(dmn->fData->tblData.get());
+    dmn->fData->EditRare().tblData = std::make_unique<TTblData>(Objs);
+    ParseCreateTable(dmn->fData->Rare().tblData.get());
   } else {
     Accept(syFrom);
     ReadDataType(dmn->fData.get(), true, false);

@@ -66,7 +66,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
     NextCheck(syStringValue);
     NextSym();
   }
-  ReadFileGroup(table->FileGroup);
+  ReadFileGroup(table->EditRare().FileGroup);
   stObjName = table->ObjName();
   stDbObj = TDbObject::dboTable;
   stDbOper = TDbOperation::odbCreate;
@@ -155,7 +155,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
   NextSym();
   if (Sy == syPeriod) {
     NextCheck(syIdent);
-    aFld->DomainSchema = aFld->DomainName;
+    aFld->EditRare().DomainSchema = aFld->DomainName;
     aFld->DomainName = NameCase(Ident);
     NextSym();
   }
@@ -233,7 +233,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
           NextSym();
         }
         ReadObjName();
-        aFld->XmlBody = "(" + kind + (IdentUsrName.empty() ? "" : QuoteIdent(IdentUsrName) + ".") +
+        aFld->EditRare().XmlBody = "(" + kind + (IdentUsrName.empty() ? "" : QuoteIdent(IdentUsrName) + ".") +
                         QuoteIdent(IdentObjName) + ")";
         Accept(syRParen);
       }
@@ -288,8 +288,8 @@ void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
       case syIdentity: {
         aFld->Identity = true;
         aFld->Nullable = false;
-        aFld->IdentitySeed = 1;
-        aFld->IdentityIncrement = 1;
+        aFld->EditRare().IdentitySeed = 1;
+        aFld->EditRare().IdentityIncrement = 1;
         NextSym();
         if (Sy == syLParen) {
           auto readInt = [this] {
@@ -302,14 +302,14 @@ void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
             Check(syIntegerValue);
             return negative ? -IntVal : IntVal;
           };
-          aFld->IdentitySeed = readInt();
+          aFld->EditRare().IdentitySeed = readInt();
           NextCheck(syComma);
-          aFld->IdentityIncrement = readInt();
+          aFld->EditRare().IdentityIncrement = readInt();
           NextCheck(syRParen);
           NextSym();
-          if (aFld->IdentitySeed == 0 && aFld->IdentityIncrement == 0) {
-            aFld->IdentitySeed = 1;
-            aFld->IdentityIncrement = 1;
+          if (aFld->Rare().IdentitySeed == 0 && aFld->Rare().IdentityIncrement == 0) {
+            aFld->EditRare().IdentitySeed = 1;
+            aFld->EditRare().IdentityIncrement = 1;
           }
         }
         if (Sy == syNot) {
@@ -506,8 +506,8 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
       aCtr->NotForReplication = true;
     }
   }
-  if (Sy == syWith) ReadIndexOptions(&aCtr->IndexOptions);
-  ReadFileGroup(aCtr->FileGroup);
+  if (Sy == syWith) ReadIndexOptions(&aCtr->EditRare().IndexOptions);
+  ReadFileGroup(aCtr->EditRare().FileGroup);
   aCtr->MSSQLCheckSysName();
   DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
@@ -551,10 +551,10 @@ void TMSSQLParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
     auto fld = std::make_unique<TFldData>(Objs, nullptr);
     fld->SetObjName(ReadUnqualifiedName());
     if (Sy == syAsc) {
-      fld->IndexSortType = 1;
+      fld->EditRare().IndexSortType = 1;
       NextSym();
     } else if (Sy == syDesc) {
-      fld->IndexSortType = 2;
+      fld->EditRare().IndexSortType = 2;
       NextSym();
     }
     if (aList) {
@@ -632,7 +632,7 @@ void TMSSQLParser::ReadIndexHead(TIdxData* aIdx) {
   ReadColumnList(&aIdx->Flds);
   if (IsWord("INCLUDE")) {
     NextSym();
-    ReadColumnList(&aIdx->IncludeCols);
+    ReadColumnList(&aIdx->EditRare().IncludeCols);
   }
 }
 
@@ -661,11 +661,11 @@ void TMSSQLParser::ParseCreateXmlIndex() {
       text += " FOR " + AnsiUpperCase(Ident);
       NextSym();
     }
-    if (Sy == syWith) ReadIndexOptions(&idx->XmlIndexOptions);
-    idx->UsingIndex = text;
+    if (Sy == syWith) ReadIndexOptions(&idx->EditRare().XmlIndexOptions);
+    idx->EditRare().UsingIndex = text;
   }
-  ReadIndexOptions(&idx->IndexOptions);
-  ReadFileGroup(idx->FileGroup);
+  ReadIndexOptions(&idx->EditRare().IndexOptions);
+  ReadFileGroup(idx->EditRare().FileGroup);
   DoLogNextLine("Xml index: " + idx->Def());
   if (Objs) Objs->AddObj(std::move(idx));
 }

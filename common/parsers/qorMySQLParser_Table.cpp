@@ -429,7 +429,7 @@ void TMySQLParser::ReadEnumValues(TFldData* aFld) {
   Accept(syLParen);
   while (Sy == syStringValue) {
     // Written back as MySQL reads literals, backslashes included.
-    aFld->EnumValues.push_back(SQLQuotedStr(StrVal, TDatabaseType::dbMySQL));
+    aFld->EditRare().EnumValues.push_back(SQLQuotedStr(StrVal, TDatabaseType::dbMySQL));
     NextSym();
     if (Sy == syComma) NextSym();
   }
@@ -457,7 +457,7 @@ void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList) {
       NextSym();
     }
     if (Sy == syIdent && (IsWord("ASC") || IsWord("DESC"))) {
-      if (IsWord("DESC")) column->IndexSortType = 2;
+      if (IsWord("DESC")) column->EditRare().IndexSortType = 2;
       NextSym();
     }
     const std::string name = column->ObjName();
@@ -503,7 +503,7 @@ void TMySQLParser::ParseUnique(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
   ctr->SetctType(TConstraintType::ctUnique);
   if (aTbl) ctr->SetTblName(aTbl->ObjName());
   if (Sy == syIdent) {
-    ctr->UsingIndex = Ident;
+    ctr->EditRare().UsingIndex = Ident;
     NextSym();
   }
   ReadIndexColumns(ctr->Flds);
@@ -524,7 +524,7 @@ void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatia
     if (Sy == syIdent && IsWord("USING")) {
       NextSym();
       if (Sy == syIdent && (IsWord("BTREE") || IsWord("HASH") || IsWord("RTREE")))
-        idx->IndexOptions.Using = AnsiUpperCase(Ident);
+        idx->EditRare().IndexOptions.Using = AnsiUpperCase(Ident);
       else
         ErrMsg("Must be: BTREE/HASH");
       NextSym();
@@ -699,7 +699,7 @@ void TMySQLParser::ParseConstraint(TTblData* aTbl) {
 // ---- table options -------------------------------------------------------------------
 
 void TMySQLParser::ReadTableOptions(TTblData* aTbl) {
-  TMySQLTableOptions& options = aTbl->MySQLOptions();
+  TMySQLTableOptions& options = aTbl->EditMySQLOptions();
   for (;;) {
     if (Sy == syDefault || Sy == syComma) {
       NextSym();
@@ -856,7 +856,7 @@ void TMySQLParser::ParseAlterTable() {
       NextSym();
       if (Sy == syEqual) NextSym();
       Check(syIntegerValue);
-      table->MySQLOptions().AutoIncrement = IntVal;
+      table->EditMySQLOptions().AutoIncrement = IntVal;
       NextSym();
     } else if (Sy == syIdent && (IsWord("DISABLE") || IsWord("ENABLE"))) {
       // What a dump writes around its rows.

@@ -31,7 +31,7 @@ void TOracleParser::ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary) {
   }
   if (Sy == syLParen) ParseTableElements(tbl, tbl->ObjName(), false);
   if (Sy == syAs) {
-    tbl->AsSelect = CaptureBody(ix - 1, true);
+    tbl->EditRare().AsSelect = CaptureBody(ix - 1, true);
     NextSym();
   }
   if (aGlobalTemporary && Sy == syOn) {
@@ -51,13 +51,13 @@ void TOracleParser::ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary) {
   for (bool more = true; more;) {
     if (Sy == syCluster) {
       NextCheck(syIdent);
-      tbl->ClusterName = ObjectName();
+      tbl->EditRare().ClusterName = ObjectName();
       NextSym();
-      tbl->ClusterFlds = ReadParenText();
+      tbl->EditRare().ClusterFlds = ReadParenText();
       NextSym();
     } else if (Sy == syPctFree || IsWord("PCTUSED") || IsWord("INITRANS") || IsWord("MAXTRANS") ||
                IsWord("STORAGE") || IsWord("CACHE") || IsWord("NOCACHE")) {
-      ReadStorageClause(tbl->TblSpace());
+      ReadStorageClause(tbl->EditTblSpace());
     } else if (Sy == syCompress || Sy == syNoCompress) {
       tbl->Compress = Sy == syCompress;
       NextSym();
@@ -74,7 +74,7 @@ void TOracleParser::ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary) {
         ErrMsg("Must be: HEAP / INDEX / EXTERNAL");
     } else if (IsWord("TABLESPACE")) {
       NextCheck(syIdent);
-      tbl->TableSpace = ObjectName();
+      tbl->EditRare().TableSpace = ObjectName();
       NextSym();
     } else if (IsWord("LOGGING") || IsWord("NOLOGGING")) {
       tbl->NoLogging = IsWord("NOLOGGING");
@@ -93,13 +93,13 @@ void TOracleParser::ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary) {
       NextSym();
       MustBe("RANGE");
       NextSym();
-      tbl->Partition1 = ReadParenText();
+      tbl->EditRare().Partition1 = ReadParenText();
       NextSym();
-      tbl->Partition2 = ReadParenText();
+      tbl->EditRare().Partition2 = ReadParenText();
       NextSym();
     } else if (IsWord("LOB")) {
       NextSym();
-      tbl->Lob = ReadParenText();
+      tbl->EditRare().Lob = ReadParenText();
       NextSym();
       if (IsWord("STORE")) {
         NextCheck(syAs);
@@ -107,22 +107,22 @@ void TOracleParser::ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary) {
         // A segment name may stand before the storage options.
         if (Sy == syIdent) NextSym();
         if (Sy == syLParen) {
-          tbl->StoreAs = ReadParenText();
+          tbl->EditRare().StoreAs = ReadParenText();
           NextSym();
         }
       }
     } else if (IsWord("NESTED")) {
       NextCheck(syTable);
       NextCheck(syIdent);
-      tbl->NestedTable = ObjectName();
+      tbl->EditRare().NestedTable = ObjectName();
       NextSym();
       MustBe("STORE");
       NextCheck(syAs);
       NextCheck(syIdent);
-      tbl->StoreAs = ObjectName();
+      tbl->EditRare().StoreAs = ObjectName();
       NextSym();
       if (Sy == syLParen) {
-        tbl->NestedTableExpr = ReadParenText();
+        tbl->EditRare().NestedTableExpr = ReadParenText();
         NextSym();
       }
     } else {
@@ -268,7 +268,7 @@ void TOracleParser::ReadColumnClauses(TFldData* aFld, TTblData* aTbl) {
       NextSym();
       if (Sy == syLParen) {
         const std::string options = ReadParenText();
-        aFld->GeneratedAs = Trim(options.substr(1, options.size() >= 2 ? options.size() - 2 : 0));
+        aFld->EditRare().GeneratedAs = Trim(options.substr(1, options.size() >= 2 ? options.size() - 2 : 0));
         NextSym();
       }
     } else if (IsWord("IDENTITY")) {
@@ -276,10 +276,10 @@ void TOracleParser::ReadColumnClauses(TFldData* aFld, TTblData* aTbl) {
       NextSym();
       if (Sy == syLParen) {
         NextCheck(syIntegerValue);
-        aFld->IdentitySeed = IntVal;
+        aFld->EditRare().IdentitySeed = IntVal;
         NextCheck(syComma);
         NextCheck(syIntegerValue);
-        aFld->IdentityIncrement = IntVal;
+        aFld->EditRare().IdentityIncrement = IntVal;
         NextCheck(syRParen);
         NextSym();
       }
@@ -641,7 +641,7 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
         } else if (Sy == syIdent && !IsWord("ENABLE") && !IsWord("DISABLE") && !IsWord("RELY") &&
                    !IsWord("NORELY") && !IsWord("DEFERRABLE") && !IsWord("INITIALLY") && !IsWord("NOVALIDATE") &&
                    !IsWord("CONSTRAINT") && !IsWord("PRIMARY") && !IsWord("REFERENCES")) {
-          ctr->UsingIndex = ObjectName();
+          ctr->EditRare().UsingIndex = ObjectName();
           NextSym();
         } else {
           break;
@@ -654,8 +654,8 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
   // The model writes the pair as one clause for Oracle.
   ctr->DeferrableInitiallyDeferred = ctr->Deferrable && ctr->InitiallyDeferred;
   ctr->Deferrable = ctr->InitiallyDeferred = false;
-  ctr->UsingIndex.clear();
-  ReadStorageClause(ctr->TblSpace());
+  ctr->EditRare().UsingIndex.clear();
+  ReadStorageClause(ctr->EditTblSpace());
   // The key that a unique index of its name and columns already stands for
   // (a unique index, then ALTER TABLE ... ADD PRIMARY KEY on it) replaces it.
   if ((ctr->ctType() == C::ctPKey || ctr->ctType() == C::ctUnique) && Objs && !ctr->ObjName().empty()) {
@@ -689,7 +689,7 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
   }
   Check(syIdent);
   if (cluster)
-    idx->ClusterName = ObjectName();
+    idx->EditRare().ClusterName = ObjectName();
   else
     idx->TblName = ObjectName();
   NextSym();
@@ -707,7 +707,7 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
       if (Sy == syAsc) {
         NextSym();
       } else if (Sy == syDesc) {
-        fld->IndexSortType = 2;
+        fld->EditRare().IndexSortType = 2;
         NextSym();
       }
       const std::string name = fld->ObjName();
@@ -728,11 +728,11 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
     } else if (IsWord("INDEXTYPE")) {
       NextCheck(syIs);
       NextCheck(syIdent);
-      idx->IndexType = Ident;
+      idx->EditRare().IndexType = Ident;
       NextSym();
       if (IsWord("PARAMETERS")) {
         NextSym();
-        idx->Parameters = ReadParenText();
+        idx->EditRare().Parameters = ReadParenText();
         NextSym();
       }
     } else if (IsWord("NOLOGGING") || IsWord("LOGGING")) {
@@ -740,11 +740,11 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
       NextSym();
     } else if (IsWord("TABLESPACE")) {
       NextCheck(syIdent);
-      idx->TableSpace = ObjectName();
+      idx->EditRare().TableSpace = ObjectName();
       NextSym();
     } else if (Sy == syPctFree || IsWord("PCTUSED") || IsWord("INITRANS") || IsWord("MAXTRANS") ||
                IsWord("STORAGE")) {
-      ReadStorageClause(idx->TblSpace());
+      ReadStorageClause(idx->EditTblSpace());
     } else if (IsWord("COMPUTE") || IsWord("STATISTICS") || IsWord("NOPARALLEL") || IsWord("PARALLEL") ||
                IsWord("REVERSE") || IsWord("ONLINE")) {
       NextSym();

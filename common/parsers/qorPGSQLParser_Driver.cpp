@@ -645,7 +645,7 @@ void TPGSQLParser::ParseAlterTable() {
       const std::int32_t start = SyBegPos;
       skipAction();
       if (child) {
-        child->Partition2 = tbl->ObjFullName() + " " + TextFrom(start);
+        child->EditRare().Partition2 = tbl->ObjFullName() + " " + TextFrom(start);
         if (table) AddDependency(child, table, "");
       }
     } else {

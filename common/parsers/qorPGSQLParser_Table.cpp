@@ -154,7 +154,7 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     }
     Check(syRBracket);
     NextSym();
-    aFld->ArrayBounds.push_back(bound);
+    aFld->EditRare().ArrayBounds.push_back(bound);
   }
   if (Sy == syCollate) {
     NextCheck(syIdent);
@@ -246,7 +246,7 @@ void TPGSQLParser::ReadIdentity(TFldData* aFld) {
   if (Sy == syLParen) {
     const std::int32_t start = SyBegPos;
     SkipParenthesized();
-    aFld->GeneratedAs = TextFrom(start);
+    aFld->EditRare().GeneratedAs = TextFrom(start);
     if (IsWord("STORED")) NextSym();
     return;
   }
@@ -516,7 +516,7 @@ void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
   aCtr->CheckSysName();
   if (auto* dmn = dynamic_cast<TDmnData*>(aOwner); dmn && dmn->fData) {
     dmn->fData->CheckDef = aCtr->Body();
-    dmn->fData->CtrName = aCtr->ObjName();
+    dmn->fData->EditRare().CtrName = aCtr->ObjName();
     return;
   }
   DoLogNextLine("Check constraint: " + aCtr->Def());
@@ -645,7 +645,8 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
     } else if (Sy == syDefault) {
       NextSym();
     }
-    aTable->Partition2 = PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName) + " " + TextFrom(start);
+    aTable->EditRare().Partition2 =
+        PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName) + " " + TextFrom(start);
   } else if (IsWord("OF")) {
     // A typed table: OF type [(column options)].
     NextSym();
@@ -667,7 +668,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       const std::int32_t start = SyBegPos;
       NextSym();
       if (Sy == syLParen) SkipParenthesized();
-      aTable->Partition1 = TextFrom(start);
+      aTable->EditRare().Partition1 = TextFrom(start);
     } else if (Sy == syUsing) {
       NextCheck(syIdent);
       NextSym();
@@ -696,7 +697,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       if (IsWord("ROWS")) NextSym();
     } else if (IsWord("TABLESPACE")) {
       NextCheck(syIdent);
-      aTable->TableSpace = Ident;
+      aTable->EditRare().TableSpace = Ident;
       NextSym();
     } else {
       break;
@@ -745,7 +746,7 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx) {
       if (Sy == syAsc) {
         NextSym();
       } else if (Sy == syDesc) {
-        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->IndexSortType = 2;
+        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->EditRare().IndexSortType = 2;
         NextSym();
       } else if (Sy == syCollate || Sy == syIdent || Sy == syPeriod || Sy == syStringValue) {
         plain = false;
@@ -793,7 +794,7 @@ void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
   }
   if (Sy == syUsing) {
     NextCheck(syIdent);
-    if (!SameText(Ident, "btree")) idx->IndexType = Ident;
+    if (!SameText(Ident, "btree")) idx->EditRare().IndexType = Ident;
     NextSym();
   }
   ReadIndexElements(idx.get());
@@ -806,7 +807,7 @@ void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
     NextSym();
     const std::int32_t start = SyBegPos;
     ParseExpression(idx.get());
-    idx->WhereCond = TextFrom(start);
+    idx->EditRare().WhereCond = TextFrom(start);
   }
   const std::string def = idx->Def();
   if (Objs) Objs->AddObj(std::move(idx));

@@ -270,7 +270,7 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
   TFldData& f = *dmn->fData;
   if (Sy == syAs) NextSym();
   f.CheckDef.clear();
-  f.CtrName.clear();
+  f.EditRare().CtrName.clear();
   ReadDataType(&f);
   f.Nullable = true;
   bool firstCheck = true;
@@ -307,7 +307,7 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
       // The model keeps one check text per domain: later checks follow the
       // first as further constraint clauses.
       if (firstCheck) {
-        f.CtrName = name;
+        f.EditRare().CtrName = name;
         f.CheckDef = expr;
         firstCheck = false;
       } else {
@@ -320,7 +320,7 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
       break;
     }
   }
-  if (!f.CtrName.empty()) dmn->CheckSysName();
+  if (!f.Rare().CtrName.empty()) dmn->CheckSysName();
   if (created) AddObj(created, true);
 }
 
@@ -600,7 +600,7 @@ void TPGSQLParser::ParseCreateOperator() {
       NextSym();
       return std::string();
     }
-    scratch.ArrayBounds.clear();
+    scratch.EditRare().ArrayBounds.clear();
     scratch.DomainName.clear();
     ReadDataType(&scratch);
     return scratch.FieldTypeDef();

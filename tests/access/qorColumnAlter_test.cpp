@@ -275,7 +275,7 @@ TEST_F(ColumnAlter, ConversionSafety) {
   EXPECT_EQ(IBConversionSafety(*fld(T::iftDoublePrecision), *fld(T::iftFloat)), 1);
   EXPECT_EQ(IBConversionSafety(*fld(T::iftVarchar, 10), *fld(T::iftBlob)), -1);
   auto withArray = fld(T::iftInteger);
-  withArray->ArrayBounds = {{1, 10}};
+  withArray->EditRare().ArrayBounds = {{1, 10}};
   EXPECT_EQ(IBConversionSafety(*withArray, *fld(T::iftInteger)), -1);
 }
 
@@ -377,7 +377,7 @@ TEST_F(ColumnAlter, DB2NamesWhatItCannotAlter) {
   TFldData& generated = *AddTable(M(), "T", {{"C", T::iftInteger, 0, false}})->Flds[0];
   AddTable(Tg(), "T", {{"C", T::iftInteger, 0, false}});
   generated.Generated = 'A';
-  generated.GeneratedAs = "C2 * 2";
+  generated.EditRare().GeneratedAs = "C2 * 2";
   const std::string what =
       "Column T.C: the GENERATED clause or the LOB options differ (wanted: INTEGER NOT NULL GENERATED ALWAYS AS(C2 * 2)); "
       "DB2 cannot alter them in place, change the column by hand";
@@ -400,7 +400,7 @@ class ColumnOrderRebuild : public ColumnAlter {
       auto& objs = static_cast<TObjs&>(*model);
       TFldData* id = objs.GetTableField("T", "ID");
       id->Identity = aIdentity;
-      id->IdentitySeed = id->IdentityIncrement = 1;
+      id->EditRare().IdentitySeed = id->EditRare().IdentityIncrement = 1;
       AddTable(*model, "C", {{"ID", T::iftInteger, 0, false}, {"T_ID", T::iftInteger}});
       TTblData* t = objs.GetTable("T");
       TCtrData* pk = Key(*model, "PK_T", TConstraintType::ctPKey, "T");

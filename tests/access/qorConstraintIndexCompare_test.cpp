@@ -316,8 +316,8 @@ TEST_F(ConstraintCompare, ChangedIndexIsDroppedAndCreated) {
 TEST_F(ConstraintCompare, MSSQLIndexTextsDifferingInCaseAreEqual) {
   Wire(dbMSSQL);
   for (TCustomObjs* model : {&M(), &Tg()}) AddTable(*model, "T", {"ID", "A"});
-  AddIndex(M(), "IX_A", "T", {"A"})->WhereCond = "A > 0";
-  AddIndex(Tg(), "IX_A", "T", {"A"})->WhereCond = "a > 0";
+  AddIndex(M(), "IX_A", "T", {"A"})->EditRare().WhereCond = "A > 0";
+  AddIndex(Tg(), "IX_A", "T", {"A"})->EditRare().WhereCond = "a > 0";
   EXPECT_EQ(ComparePasses(), "");
 }
 
@@ -347,13 +347,13 @@ TEST_F(ConstraintCompare, IndexTextsOfTheDialects) {
     x.TblName = "T";
     x.Unique = true;
     auto a = std::make_unique<TFldData>(&M(), nullptr);
-    a->IndexSortType = 2;
+    a->EditRare().IndexSortType = 2;
     a->CharLength = 10;
     x.Flds.Add("A", std::move(a));
     x.Flds.Add("B", nullptr);
-    x.IncludeCols.Add("C", nullptr);
-    x.WhereCond = "A > 0";
-    x.FileGroup = "PRIMARY";
+    x.EditRare().IncludeCols.Add("C", nullptr);
+    x.EditRare().WhereCond = "A > 0";
+    x.EditRare().FileGroup = "PRIMARY";
     EXPECT_EQ(x.Def(), c.Def) << static_cast<int>(c.Type);
     EXPECT_EQ(x.DropDef(), c.DropDef) << static_cast<int>(c.Type);
   }

@@ -497,7 +497,7 @@ TEST_F(DomainCompare, PostgreSQLCheckIsDroppedByNameBeforeTheNewOne) {
             "ALTER DOMAIN posint ADD CHECK(VALUE > 0);\r\n\r\n");
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain posint: Alter constraint"});
 
-  t->fData->CtrName = "Positive";
+  t->fData->EditRare().CtrName = "Positive";
   m->fData->CheckDef.clear();
   EXPECT_EQ(ComparePasses(), "ALTER DOMAIN posint DROP CONSTRAINT \"Positive\";\r\n\r\n");
 }

@@ -292,7 +292,7 @@ TEST_F(KindCompare, ExternalFunctionTexts) {
             "DECLARE EXTERNAL FUNCTION RAND\r\n"
             "RETURNS DOUBLE PRECISION BY DESCRIPTOR FREE_IT\r\n"
             "ENTRY_POINT 'IB_UDF_rand' MODULE_NAME 'it''s'");
-  g->RtnFld->FncParameter = 2;
+  g->RtnFld->EditRare().FncParameter = 2;
   EXPECT_EQ(g->Def(),
             "DECLARE EXTERNAL FUNCTION RAND\r\n"
             "RETURNS PARAMETER 2 FREE_IT\r\n"

@@ -148,7 +148,7 @@ TEST_F(TableCompare, NewTableOnFirebird) {
 TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
   Wire(dbMySQL);
   TTblData* t = AddTable(M(), "T", kTableT);
-  t->MySQLOptions().Engine = "InnoDB";
+  t->EditMySQLOptions().Engine = "InnoDB";
   auto pk = std::make_unique<TCtrData>(&M());
   pk->SetObjName("PK_T");
   pk->SetctType(TConstraintType::ctPKey);
@@ -160,7 +160,7 @@ TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
   ix->TblName = "T";
   // A descending prefix: MySQL wants the length right after the name.
   auto prefix = std::make_unique<TFldData>(&M(), nullptr);
-  prefix->IndexSortType = 2;
+  prefix->EditRare().IndexSortType = 2;
   prefix->CharLength = 10;
   ix->Flds.Add("NAME", std::move(prefix));
   ix->Flds.Add("ID", nullptr);

@@ -347,7 +347,7 @@ TEST_F(FirebirdExtract, ReadsCollationsFunctionsAndDomainsOfFirebird3) {
   ASSERT_EQ(abs->PrmList.Count(), 1);
   auto* sub = static_cast<TUdfData*>(m.Udf.FindObject("UDF_SUB"));
   ASSERT_NE(sub, nullptr);
-  EXPECT_EQ(sub->RtnFld->FncParameter, 4);
+  EXPECT_EQ(sub->RtnFld->Rare().FncParameter, 4);
   EXPECT_EQ(sub->RtnFld->FieldType, TDBFieldType::iftCstring);
   ASSERT_EQ(sub->PrmList.Count(), 4);
   EXPECT_EQ(sub->PrmList[0]->FieldType, TDBFieldType::iftCstring);
@@ -415,14 +415,14 @@ TEST_F(FirebirdExtract, ReadsTablesViewsGeneratorsIndicesAndKeys) {
   EXPECT_EQ(balance.DefValue(), "") << "the domain's equal default is not repeated";
   EXPECT_EQ(balance.CheckDef, "");
   TFldData& scores = *customer.Flds[3];
-  ASSERT_EQ(scores.ArrayBounds.size(), 2u);
-  EXPECT_EQ(scores.ArrayBounds[0].LowerBound, 1);
-  EXPECT_EQ(scores.ArrayBounds[0].UpperBound, 3);
-  EXPECT_EQ(scores.ArrayBounds[1].LowerBound, 0);
-  EXPECT_EQ(scores.ArrayBounds[1].UpperBound, 9);
+  ASSERT_EQ(scores.Rare().ArrayBounds.size(), 2u);
+  EXPECT_EQ(scores.Rare().ArrayBounds[0].LowerBound, 1);
+  EXPECT_EQ(scores.Rare().ArrayBounds[0].UpperBound, 3);
+  EXPECT_EQ(scores.Rare().ArrayBounds[1].LowerBound, 0);
+  EXPECT_EQ(scores.Rare().ArrayBounds[1].UpperBound, 9);
   EXPECT_EQ(customer.Flds[4]->Body(), "(UPPER(NAME))");
   EXPECT_TRUE(customer.Flds[5]->Identity);
-  EXPECT_EQ(customer.Flds[5]->IdentitySeed, 100);
+  EXPECT_EQ(customer.Flds[5]->Rare().IdentitySeed, 100);
   EXPECT_FALSE(customer.Flds[1]->Nullable);
 
   TTblData& work = table("TMP_WORK");
@@ -472,7 +472,7 @@ TEST_F(FirebirdExtract, ReadsTablesViewsGeneratorsIndicesAndKeys) {
       EXPECT_EQ(ctr.Flds.Names(1), "ORDER_NO");
       ASSERT_EQ(ctr.RefFlds.Count(), 2);
       EXPECT_EQ(ctr.RefTblName(), "ORDERS");
-      EXPECT_EQ(ctr.UsingIndex, "");
+      EXPECT_EQ(ctr.Rare().UsingIndex, "");
     }
     if (ctr.ObjName() == "CK_QTY") {
       EXPECT_EQ(ctr.Body(), "(QTY > 0)");
@@ -510,8 +510,8 @@ TEST_F(FirebirdExtract, ReadsRoutinesTriggersExceptionsRolesAndGrants) {
   TFldData& cust = *add->Params[0];
   EXPECT_TRUE(cust.TypeOf);
   EXPECT_EQ(cust.FieldType, TDBFieldType::iftDomain);
-  EXPECT_EQ(cust.TypeOfTbl, "CUSTOMER");
-  EXPECT_EQ(cust.TypeOfFld, "ID");
+  EXPECT_EQ(cust.Rare().TypeOfTbl, "CUSTOMER");
+  EXPECT_EQ(cust.Rare().TypeOfFld, "ID");
   ASSERT_EQ(add->Returns.Count(), 1);
   EXPECT_EQ(add->Returns[0]->ObjName(), "ORDER_NO");
   // The packaged function is the package's, not a function of its own.

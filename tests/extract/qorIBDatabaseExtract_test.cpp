@@ -380,7 +380,7 @@ TEST_F(RecordedExtract, ExternalFunctionsWithTheirArgumentsAndReturns) {
   EXPECT_EQ(sub->Description(), "cut");
   // RETURNS PARAMETER 2: the return value describes argument 2, and all
   // three arguments stay parameters in position order.
-  EXPECT_EQ(sub->RtnFld->FncParameter, 2);
+  EXPECT_EQ(sub->RtnFld->Rare().FncParameter, 2);
   EXPECT_EQ(sub->RtnFld->FieldType, TDBFieldType::iftInteger);
   ASSERT_EQ(sub->PrmList.Count(), 3);
   EXPECT_EQ(sub->PrmList[0]->FieldType, TDBFieldType::iftVarchar);
@@ -639,11 +639,11 @@ TEST_F(RecordedExtract, ColumnsOfFirebird4TypesAndIdentities) {
   EXPECT_TRUE(t->Flds[5]->Identity);
   EXPECT_EQ(t->Flds[5]->Generated, 'A');
   EXPECT_EQ(t->Flds[6]->Generated, 'D');
-  EXPECT_EQ(t->Flds[5]->IdentitySeed, 10);
-  EXPECT_EQ(t->Flds[5]->IdentityIncrement, 5);
+  EXPECT_EQ(t->Flds[5]->Rare().IdentitySeed, 10);
+  EXPECT_EQ(t->Flds[5]->Rare().IdentityIncrement, 5);
   EXPECT_TRUE(t->Flds[6]->Identity);
-  EXPECT_EQ(t->Flds[6]->IdentitySeed, 0);
-  EXPECT_EQ(t->Flds[6]->IdentityIncrement, 0);
+  EXPECT_EQ(t->Flds[6]->Rare().IdentitySeed, 0);
+  EXPECT_EQ(t->Flds[6]->Rare().IdentityIncrement, 0);
   EXPECT_EQ(t->Flds[6]->FieldType, TDBFieldType::iftBigInt);
   // Every column query names its table as a value.
   for (const TSentQuery& q : RecordedServer().Sent) {
@@ -692,8 +692,8 @@ TEST_F(RecordedExtract, TablesAndParametersOfFirebird25) {
   TFldData& name = *p->Params[0];
   EXPECT_TRUE(name.TypeOf);
   EXPECT_EQ(name.FieldType, TDBFieldType::iftDomain);
-  EXPECT_EQ(name.TypeOfTbl, "CUSTOMERS");
-  EXPECT_EQ(name.TypeOfFld, "NAME");
+  EXPECT_EQ(name.Rare().TypeOfTbl, "CUSTOMERS");
+  EXPECT_EQ(name.Rare().TypeOfFld, "NAME");
   // The parameter's own default wins over its field's; no collation stays.
   EXPECT_EQ(name.DefValue(), "'own'");
   EXPECT_EQ(name.Collation, "");

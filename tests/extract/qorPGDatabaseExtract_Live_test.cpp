@@ -206,7 +206,7 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_EQ(id->Generated, 'A');
   const TFldData* doubled = orders->Flds.FindObject("doubled");
   ASSERT_NE(doubled, nullptr);
-  EXPECT_EQ(std::string(doubled->GeneratedAs), "((total * (2)::numeric))");
+  EXPECT_EQ(std::string(doubled->Rare().GeneratedAs), "((total * (2)::numeric))");
   EXPECT_EQ(doubled->DefValue(), "");
   auto* customer = Find<TTblData>(m.Tbl, "customer");
   ASSERT_NE(customer, nullptr);
@@ -230,7 +230,7 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_EQ(lower->Body(), "(lower((name)::text))");
   auto* hash = Find<TIdxData>(m.Idx, "ix_orders_customer");
   ASSERT_NE(hash, nullptr);
-  EXPECT_EQ(std::string(hash->IndexType), "hash");
+  EXPECT_EQ(std::string(hash->Rare().IndexType), "hash");
 
   auto* fk = Find<TCtrData>(m.Ctr, "fk_orders_customer");
   ASSERT_NE(fk, nullptr);

@@ -141,14 +141,14 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_EQ(pos->fData->FieldType, TDBFieldType::iftInteger);
     EXPECT_FALSE(pos->fData->Nullable);
     EXPECT_EQ(pos->fData->DefValue(), "5");
-    EXPECT_EQ(pos->fData->CtrName, "");
+    EXPECT_EQ(pos->fData->Rare().CtrName, "");
     EXPECT_EQ(pos->fData->CheckDef, "(VALUE > 0) CONSTRAINT pos_small CHECK (VALUE < 100)");
     auto* code = Find<TDmnData>(m.Dmn, "code");
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->fData->FieldType, TDBFieldType::iftVarchar);
     EXPECT_EQ(code->fData->CharLength, 12);
     EXPECT_EQ(code->fData->DefValue(), "'x'::character varying");
-    EXPECT_EQ(code->fData->CtrName, "code_len");
+    EXPECT_EQ(code->fData->Rare().CtrName, "code_len");
     EXPECT_EQ(code->fData->CheckDef, "(length((VALUE)::text) > 1)");
     auto* amount = Find<TDmnData>(m.Dmn, "amount");
     ASSERT_NE(amount, nullptr);
@@ -166,7 +166,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
       const TFldData& f = *e.Obj;
       attrs.push_back(e.Name + ":" + std::to_string(static_cast<int>(f.FieldType)) + ":" +
                       std::to_string(f.CharLength) + ":" + std::to_string(f.Precision) + "," +
-                      std::to_string(f.Scale) + ":" + std::to_string(f.ArrayBounds.size()));
+                      std::to_string(f.Scale) + ":" + std::to_string(f.Rare().ArrayBounds.size()));
       EXPECT_EQ(f.OwnName, "pair");
     }
     const auto t = [](TDBFieldType x) { return std::to_string(static_cast<int>(x)); };
@@ -292,7 +292,7 @@ TEST_F(PGExtract, ColumnsDetectSerialsAndNormaliseDefaults) {
     EXPECT_EQ(f.CharLength, w.Len) << w.Name;
     EXPECT_EQ(f.Precision, w.Prec) << w.Name;
     EXPECT_EQ(f.Scale, w.Scale) << w.Name;
-    EXPECT_EQ(static_cast<int>(f.ArrayBounds.size()), w.Dims) << w.Name;
+    EXPECT_EQ(static_cast<int>(f.Rare().ArrayBounds.size()), w.Dims) << w.Name;
     EXPECT_EQ(f.OwnName, "t") << w.Name;
     EXPECT_EQ(f.Description(), w.Name == "name" ? "the\r\nname" : "") << w.Name;
   }

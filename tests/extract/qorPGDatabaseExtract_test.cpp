@@ -94,8 +94,8 @@ TEST(PGTypeMapping, TypeNamesLengthsAndArrays) {
     EXPECT_EQ(f.CharLength, c.WantLen) << c.Name;
     EXPECT_EQ(f.Precision, c.WantPrec) << c.Name;
     EXPECT_EQ(f.Scale, c.WantScale) << c.Name;
-    EXPECT_EQ(static_cast<int>(f.ArrayBounds.size()), c.Dims) << c.Name;
-    for (const TDbArrayBound& b : f.ArrayBounds) EXPECT_TRUE(b.LowerBound == 1 && b.UpperBound == 0) << c.Name;
+    EXPECT_EQ(static_cast<int>(f.Rare().ArrayBounds.size()), c.Dims) << c.Name;
+    for (const TDbArrayBound& b : f.Rare().ArrayBounds) EXPECT_TRUE(b.LowerBound == 1 && b.UpperBound == 0) << c.Name;
     EXPECT_EQ(f.DomainName, c.Domain) << c.Name;
   }
 }
@@ -426,7 +426,7 @@ TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
   EXPECT_EQ(dmn->Description(), "line1\r\nline2");
   EXPECT_FALSE(dmn->fData->Nullable);
   EXPECT_EQ(dmn->fData->DefValue(), "(5)");
-  EXPECT_EQ(dmn->fData->CtrName, "");  // the server's own name for the first check
+  EXPECT_EQ(dmn->fData->Rare().CtrName, "");  // the server's own name for the first check
   EXPECT_EQ(dmn->fData->CheckDef, "(VALUE > 0) CONSTRAINT pos_small CHECK (VALUE < 100) CHECK (VALUE <> 7)");
   // The domain's check parameter is the type's OID.
   bool bound = false;

@@ -89,7 +89,7 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
        [](TFldData&, TObjs& o) { o.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_InterBase_2020; },
        "INTEGER"},
       {"ib array", dbInterBase, T::iftInteger,
-       [](TFldData& f, TObjs&) { f.ArrayBounds = {{1, 10}, {0, 5}}; }, "INTEGER [1:10, 0:5]"},
+       [](TFldData& f, TObjs&) { f.EditRare().ArrayBounds = {{1, 10}, {0, 5}}; }, "INTEGER [1:10, 0:5]"},
       {"fb4 timestamp with time zone", dbInterBase, T::iftTimeStamp,
        [](TFldData& f, TObjs& o) {
          o.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_40;
@@ -116,7 +116,7 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
          o.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_40;
          f.Identity = true;
          f.Generated = 'A';
-         f.IdentitySeed = 5;
+         f.EditRare().IdentitySeed = 5;
          f.Nullable = false;
        },
        "INTEGER GENERATED ALWAYS AS IDENTITY (START WITH 5)"},
@@ -156,8 +156,8 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
       {"mssql identity not null", dbMSSQL, T::iftInteger,
        [](TFldData& f, TObjs&) {
          f.Identity = true;
-         f.IdentitySeed = 1;
-         f.IdentityIncrement = 1;
+         f.EditRare().IdentitySeed = 1;
+         f.EditRare().IdentityIncrement = 1;
          f.Nullable = false;
        },
        "INTEGER IDENTITY (1, 1) NOT NULL"},
@@ -181,14 +181,14 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
       {"db2 clob logged", dbDB2, T::iftClob,
        [](TFldData& f, TObjs&) {
          f.CharLength = 1000;
-         f.Logged = 0;
-         f.Compact = 1;
+         f.EditRare().Logged = 0;
+         f.EditRare().Compact = 1;
        },
        "CLOB(1000) NOT LOGGED COMPACT"},
       {"db2 generated", dbDB2, T::iftInteger,
        [](TFldData& f, TObjs&) {
          f.Generated = 'A';
-         f.GeneratedAs = "A * 2";
+         f.EditRare().GeneratedAs = "A * 2";
          f.Nullable = false;
        },
        "INTEGER NOT NULL GENERATED ALWAYS AS(A * 2)"},
@@ -216,7 +216,7 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
       // PostgreSQL
       {"pg varchar(20)", dbPostgreSQL, T::iftVarchar, length(20), "varchar(20)"},
       {"pg array", dbPostgreSQL, T::iftInteger,
-       [](TFldData& f, TObjs&) { f.ArrayBounds = {{1, 0}, {1, 3}}; }, "integer[][3]"},
+       [](TFldData& f, TObjs&) { f.EditRare().ArrayBounds = {{1, 0}, {1, 3}}; }, "integer[][3]"},
       {"pg numeric not null default", dbPostgreSQL, T::iftNumeric,
        [](TFldData& f, TObjs&) {
          f.Precision = 8;
@@ -241,7 +241,7 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
          f.AutoInc = true;
        },
        "INTEGER(11) UNSIGNED NOT NULL AUTO_INCREMENT"},
-      {"mysql enum", dbMySQL, T::iftEnum, [](TFldData& f, TObjs&) { f.EnumValues = {"'a'", "'b'"}; },
+      {"mysql enum", dbMySQL, T::iftEnum, [](TFldData& f, TObjs&) { f.EditRare().EnumValues = {"'a'", "'b'"}; },
        "ENUM('a', 'b')"},
       {"mysql decimal", dbMySQL, T::iftDecimal, precision(10, 2), "DECIMAL(10,2)"},
       // Oracle
@@ -290,10 +290,10 @@ TEST_F(ColumnTest, ComparisonTypeText) {
   ib.DomainName = "D_NAME";
   ib.TypeOf = true;
   EXPECT_EQ(ib.FieldTypeDef(), "TYPE OF D_NAME");
-  ib.TypeOfTbl = "T";
-  ib.TypeOfFld = "C";
+  ib.EditRare().TypeOfTbl = "T";
+  ib.EditRare().TypeOfFld = "C";
   EXPECT_EQ(ib.FieldTypeDef(), "TYPE OF COLUMN T.C");
-  ib.FncParameter = 2;
+  ib.EditRare().FncParameter = 2;
   EXPECT_EQ(ib.FieldTypeDef(), "PARAMETER 2");
 }
 
@@ -335,7 +335,7 @@ TEST_F(ColumnTest, TableTexts) {
   objs.SetDatabaseType(dbOracle);
   tbl->SetSkipComputedDef(false);
   tbl->Flds.Delete(1);
-  tbl->TableSpace = "USERS";
+  tbl->EditRare().TableSpace = "USERS";
   tbl->NoLogging = true;
   EXPECT_EQ(c.Def(), "C INTEGER");
   EXPECT_EQ(tbl->Def(), "CREATE TABLE T(C INTEGER)\r\nTABLESPACE USERS\r\nNOLOGGING");
@@ -346,12 +346,12 @@ TEST_F(ColumnTest, TableTexts) {
   TFldData param(&objs, nullptr);
   param.FieldType = T::iftTable;
   EXPECT_EQ(param.TypeDef(), "TABLE");
-  param.tblData = std::make_unique<TTblData>(&objs);
-  param.tblData->SetObjName("R");
-  auto col = std::make_unique<TFldData>(&objs, param.tblData.get());
+  param.EditRare().tblData = std::make_unique<TTblData>(&objs);
+  param.Rare().tblData->SetObjName("R");
+  auto col = std::make_unique<TFldData>(&objs, param.Rare().tblData.get());
   col->SetObjName("X");
   col->FieldType = T::iftInteger;
-  param.tblData->Flds.Add("X", std::move(col));
+  param.Rare().tblData->Flds.Add("X", std::move(col));
   EXPECT_EQ(param.TypeDef(), "TABLE (X INTEGER NULL)");
 }
 
@@ -492,7 +492,7 @@ TEST(ColumnCopy, AssignAndAssignDataType) {
   src.Nullable = false;
   src.SetDefValue("\"a\"");
   src.Unsigned = true;
-  src.ArrayBounds = {{1, 2}};
+  src.EditRare().ArrayBounds = {{1, 2}};
   TFldData dst(nullptr, nullptr);
   dst.AssignDataType(src);
   EXPECT_EQ(dst.FieldType, T::iftNumeric);
@@ -506,6 +506,34 @@ TEST(ColumnCopy, AssignAndAssignDataType) {
   // Neither MySQL flags nor array bounds are copied.
   EXPECT_FALSE(dst.Unsigned);
   EXPECT_TRUE(dst.ArrayBoundsDiff(src));
+}
+
+// The members few columns carry are copied like the others: taken from a
+// source that has them, reset to their defaults from one that has none.
+TEST(ColumnCopy, AssignCopiesAndResetsTheRareMembers) {
+  TFldData src(nullptr, nullptr);
+  src.EditRare().IdentitySeed = 5;
+  src.EditRare().GeneratedAs = "(A + 1)";
+  src.EditRare().Logged = 0;
+  src.EditRare().TypeOfTbl = "T";
+  TFldData dst(nullptr, nullptr);
+  dst.EditRare().ArrayBounds = {{1, 2}};
+  dst.Assign(src);
+  EXPECT_EQ(dst.Rare().IdentitySeed, 5);
+  EXPECT_EQ(dst.Rare().GeneratedAs, "(A + 1)");
+  EXPECT_EQ(dst.Rare().Logged, 0);
+  EXPECT_EQ(dst.Rare().TypeOfTbl, "T");
+  TFldData plain(nullptr, nullptr);
+  dst.Assign(plain);
+  EXPECT_EQ(dst.Rare().IdentitySeed, 0);
+  EXPECT_EQ(dst.Rare().GeneratedAs, "");
+  EXPECT_EQ(dst.Rare().Logged, -1);
+  EXPECT_EQ(dst.Rare().TypeOfTbl, "");
+  // The column's own array bounds stay.
+  EXPECT_EQ(dst.Rare().ArrayBounds.size(), 1u);
+  // Reading a column that has no rare members gives their defaults.
+  EXPECT_EQ(plain.Rare().Compact, -1);
+  EXPECT_EQ(plain.Rare().IndexSortType, 0);
 }
 
 }  // namespace

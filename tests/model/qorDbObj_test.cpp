@@ -284,10 +284,10 @@ TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
   dmn.SetObjName("positive");
   if (!dmn.fData) dmn.fData = std::make_unique<TFldData>(&objs, &dmn);
   dmn.fData->CheckDef = "VALUE > 0";
-  dmn.fData->CtrName = "positive_check";
+  dmn.fData->EditRare().CtrName = "positive_check";
   EXPECT_TRUE(dmn.PgCheckSysName());
   dmn.CheckSysName();
-  EXPECT_EQ(dmn.fData->CtrName, "");
+  EXPECT_EQ(dmn.fData->Rare().CtrName, "");
   EXPECT_EQ(dmn.ObjName(), "positive");
 
   objs.SetDatabaseType(TDatabaseType::dbDB2);

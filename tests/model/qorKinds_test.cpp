@@ -103,22 +103,22 @@ TEST(Tables, ColumnsKeepDeclarationOrder) {
 TEST(Tables, ColumnOfTableGetsIdentitySequenceWhenAsked) {
   TTblData tbl(nullptr);
   auto col = Column(&tbl, "ID", TDBFieldType::iftInteger);
-  EXPECT_EQ(col->SeqData, nullptr);
+  EXPECT_EQ(col->Rare().SeqData, nullptr);
   TGnrData& seq = col->IdentitySeq();
-  EXPECT_EQ(col->SeqData.get(), &seq);
+  EXPECT_EQ(col->Rare().SeqData.get(), &seq);
   EXPECT_EQ(&col->IdentitySeq(), &seq);
   EXPECT_EQ(seq.ObjType(), TDbObject::dboGenerator);
   EXPECT_EQ(col->OwnObj, &tbl);
   TViwData viw(nullptr);
-  EXPECT_EQ(Column(&viw, "A", TDBFieldType::iftInteger)->SeqData, nullptr);
+  EXPECT_EQ(Column(&viw, "A", TDBFieldType::iftInteger)->Rare().SeqData, nullptr);
 }
 
 TEST(Columns, Defaults) {
   TFldData f(nullptr, nullptr);
   EXPECT_TRUE(f.Nullable);
   EXPECT_EQ(f.PositionTarget, -1);
-  EXPECT_EQ(f.Logged, -1);
-  EXPECT_EQ(f.Compact, -1);
+  EXPECT_EQ(f.Rare().Logged, -1);
+  EXPECT_EQ(f.Rare().Compact, -1);
   EXPECT_EQ(f.FieldType, TDBFieldType::iftUnknown);
   EXPECT_FALSE(f.Computed());
   f.SetBody("A + B");
@@ -155,8 +155,8 @@ TEST(DataTypes, NinetyEightValues) {
 TEST(OwnedLists, FreeTheirItems) {
   TTblData tbl(nullptr);
   auto col = Column(&tbl, "T", TDBFieldType::iftTable);
-  col->tblData = std::make_unique<TTblData>(nullptr);
-  col->tblData->Flds.Add("X", Column(col->tblData.get(), "X", TDBFieldType::iftInteger));
+  col->EditRare().tblData = std::make_unique<TTblData>(nullptr);
+  col->Rare().tblData->Flds.Add("X", Column(col->Rare().tblData.get(), "X", TDBFieldType::iftInteger));
   tbl.Flds.Add("T", std::move(col));
 
   TCtrData ctr(nullptr);
@@ -166,10 +166,10 @@ TEST(OwnedLists, FreeTheirItems) {
 
   TIdxData idx(nullptr);
   idx.Flds.Add("A", Column(nullptr, "A", TDBFieldType::iftInteger));
-  idx.IncludeCols.Add("B", Column(nullptr, "B", TDBFieldType::iftInteger));
+  idx.EditRare().IncludeCols.Add("B", Column(nullptr, "B", TDBFieldType::iftInteger));
   idx.ClearFlds();
   EXPECT_TRUE(idx.Flds.Empty());
-  EXPECT_TRUE(idx.IncludeCols.Empty());
+  EXPECT_TRUE(idx.Rare().IncludeCols.Empty());
   idx.Flds.Add("C", Column(nullptr, "C", TDBFieldType::iftInteger));
 
   TViwData viw(nullptr);

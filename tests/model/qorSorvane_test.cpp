@@ -266,8 +266,8 @@ TEST_F(SorvaneFixture, MySQLTableOptionsFilledBothWays) {
   Wire(dbMySQL, dbMySQL);
   TTblData* m = AddTable(M(), "T", {});
   TTblData* t = AddTable(T(), "T", {});
-  t->MySQLOptions().Engine = "InnoDB";
-  m->MySQLOptions().SetDefCharSet("utf8");
+  t->EditMySQLOptions().Engine = "InnoDB";
+  m->EditMySQLOptions().SetDefCharSet("utf8");
   cmp.ExtractDatabases();
   EXPECT_EQ(m->MySQLOptions().Engine, "InnoDB");
   EXPECT_EQ(t->MySQLOptions().DefCharSet(), "utf8");
@@ -278,13 +278,13 @@ TEST_F(SorvaneFixture, OracleOneSidedStorageDropsAndSchemaIsTheTargets) {
   TTblData* m = AddTable(M(), "T", {});
   TTblData* t = AddTable(T(), "T", {});
   t->Storage = "STORAGE (INITIAL 64K)";
-  m->TableSpace = "USERS";
-  t->TableSpace = "DATA";
+  m->EditRare().TableSpace = "USERS";
+  t->EditRare().TableSpace = "DATA";
   T().ConnectionOptions().DatabaseName = "SALES";
   T().ConnectionOptions().HostName = "db1";
   cmp.ExtractDatabases();
   EXPECT_EQ(t->Storage, "");
-  EXPECT_EQ(m->TableSpace, "USERS");
+  EXPECT_EQ(m->Rare().TableSpace, "USERS");
   EXPECT_EQ(m->Schema(), "SALES");
   EXPECT_EQ(M().Tbl.FindObject("SALES.T"), m);
 }

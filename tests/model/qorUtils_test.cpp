@@ -168,6 +168,24 @@ TEST(TRareString, ReadsAndWritesLikeAString) {
   EXPECT_EQ(out, "aUTF8_X");
 }
 
+// A rare part reads as its defaults until the first edit makes it.
+TEST(TRarePartOf, ReadsDefaultsUntilTheFirstEdit) {
+  struct Part {
+    int Count = -1;
+    std::string Name = "none";
+  };
+  TRarePartOf<Part> part;
+  EXPECT_EQ(part.Get().Count, -1);
+  EXPECT_EQ(part.Get().Name, "none");
+  EXPECT_FALSE(part.Made());
+  part.Edit().Count = 3;
+  EXPECT_TRUE(part.Made());
+  EXPECT_EQ(part.Get().Count, 3);
+  EXPECT_EQ(part.Get().Name, "none");
+  // Another object's part starts from the defaults again.
+  EXPECT_EQ(TRarePartOf<Part>().Get().Count, -1);
+}
+
 TEST(Strings, CaseAndTrimAndLines) {
   EXPECT_EQ(UpperCase("straße"), "STRAßE");
   EXPECT_EQ(AnsiUpperCase("\xC3\xA4pfel \xD0\xB1"), "\xC3\x84PFEL \xD0\x91");  // äpfel б

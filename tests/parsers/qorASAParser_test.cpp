@@ -252,13 +252,13 @@ TEST_F(ASAParserTest, KeysOfTablesAndOfAlterTable) {
   TCtrData* fk = nullptr;
   TCtrData* fk2 = nullptr;
   TCtrData* bad = nullptr;
-  for (TCtrData* c : fks) (c->FkRoleName == "fk" ? fk : c->FkRoleName == "fk2" ? fk2 : bad) = c;
+  for (TCtrData* c : fks) (c->Rare().FkRoleName == "fk" ? fk : c->Rare().FkRoleName == "fk2" ? fk2 : bad) = c;
   ASSERT_TRUE(fk && fk2 && bad);
-  EXPECT_EQ(fk->RefUser, "DBA");
+  EXPECT_EQ(fk->Rare().RefUser, "DBA");
   EXPECT_EQ(fk->RefTblName(), "p");
   EXPECT_EQ(fk->OnDelete, TUDAction::udaCascade);
   EXPECT_EQ(fk->OnUpdate, TUDAction::udaNull);
-  EXPECT_EQ(fk2->RefUser, "u");
+  EXPECT_EQ(fk2->Rare().RefUser, "u");
   EXPECT_TRUE(fk2->CheckOnCommit);
   EXPECT_EQ(bad->OnDelete, TUDAction::udaNoAction);
   TCtrData* named = nullptr;
@@ -281,11 +281,11 @@ TEST_F(ASAParserTest, Indexes) {
   EXPECT_TRUE(i->Unique);
   EXPECT_EQ(i->OwnUser, "DBA");
   EXPECT_EQ(i->TblName, "t");
-  EXPECT_EQ(i->Flds.FindObject("a")->IndexSortType, 2);
-  EXPECT_EQ(i->Flds.FindObject("b")->IndexSortType, 0);
+  EXPECT_EQ(i->Flds.FindObject("a")->Rare().IndexSortType, 2);
+  EXPECT_EQ(i->Flds.FindObject("b")->Rare().IndexSortType, 0);
   auto* j = model.GetIndex("u.j");
   ASSERT_NE(j, nullptr);
-  EXPECT_EQ(j->Flds.FindObject("c")->IndexSortType, 1);
+  EXPECT_EQ(j->Flds.FindObject("c")->Rare().IndexSortType, 1);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

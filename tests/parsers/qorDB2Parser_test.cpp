@@ -77,7 +77,7 @@ TEST_F(DB2ParserTest, ColumnTypesAndAttributes) {
       "  U MY.MONEY\n) IN \"TS1\" INDEX IN \"TS2\" ORGANIZE BY ROW;\n");
   TTblData* t = model.GetTable("T");
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->FileGroup, "TS1");
+  EXPECT_EQ(t->Rare().FileGroup, "TS1");
   struct Col {
     const char* Name;
     T Type;
@@ -100,24 +100,24 @@ TEST_F(DB2ParserTest, ColumnTypesAndAttributes) {
   EXPECT_FALSE(id->Nullable);
   EXPECT_EQ(id->Generated, 'A');
   EXPECT_TRUE(id->Identity);
-  ASSERT_NE(id->SeqData, nullptr);
-  EXPECT_EQ(id->SeqData->StartWith, "1");
-  EXPECT_EQ(id->SeqData->IncrementBy, "1");
-  EXPECT_EQ(id->SeqData->Cache(), "20");
+  ASSERT_NE(id->Rare().SeqData, nullptr);
+  EXPECT_EQ(id->Rare().SeqData->StartWith, "1");
+  EXPECT_EQ(id->Rare().SeqData->IncrementBy, "1");
+  EXPECT_EQ(id->Rare().SeqData->Cache(), "20");
   TFldData* b = t->Flds.FindObject("B");
   EXPECT_EQ(b->Generated, 'D');
-  EXPECT_EQ(b->SeqData->StartWith, "100");
-  EXPECT_EQ(b->SeqData->IncrementBy, "5");
-  EXPECT_TRUE(b->SeqData->NoCache());
+  EXPECT_EQ(b->Rare().SeqData->StartWith, "100");
+  EXPECT_EQ(b->Rare().SeqData->IncrementBy, "5");
+  EXPECT_TRUE(b->Rare().SeqData->NoCache());
   EXPECT_EQ(t->Flds.FindObject("C")->CharLength, 20);
   EXPECT_TRUE(t->Flds.FindObject("C")->ForBitData);
   TFldData* l = t->Flds.FindObject("L");
   EXPECT_EQ(l->CharLength, 1024 * 1024);
-  EXPECT_EQ(l->Logged, 0);
-  EXPECT_EQ(l->Compact, 1);
+  EXPECT_EQ(l->Rare().Logged, 0);
+  EXPECT_EQ(l->Rare().Compact, 1);
   EXPECT_EQ(t->Flds.FindObject("G")->CharLength, 30);
   EXPECT_EQ(t->Flds.FindObject("G")->TypeDef(), "VARGRAPHIC(30)");
-  EXPECT_EQ(t->Flds.FindObject("Y")->GeneratedAs, "ID * 2");
+  EXPECT_EQ(t->Flds.FindObject("Y")->Rare().GeneratedAs, "ID * 2");
   EXPECT_EQ(t->Flds.FindObject("U")->DomainName, "MY.MONEY");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -177,10 +177,10 @@ TEST_F(DB2ParserTest, Indexes) {
   ASSERT_NE(ix1, nullptr);
   EXPECT_TRUE(ix1->Unique);
   EXPECT_EQ(ix1->TblName, "T");
-  EXPECT_EQ(ix1->Flds.FindObject("A")->IndexSortType, 1);
-  EXPECT_EQ(ix1->Flds.FindObject("B")->IndexSortType, 2);
+  EXPECT_EQ(ix1->Flds.FindObject("A")->Rare().IndexSortType, 1);
+  EXPECT_EQ(ix1->Flds.FindObject("B")->Rare().IndexSortType, 2);
   EXPECT_TRUE(ix1->AllowReverseScans);
-  EXPECT_EQ(Names(ix1->IncludeCols), std::vector<std::string>{"C"});
+  EXPECT_EQ(Names(ix1->Rare().IncludeCols), std::vector<std::string>{"C"});
   TIdxData* ix2 = model.GetIndex("IX2");
   ASSERT_NE(ix2, nullptr);
   EXPECT_FALSE(ix2->AllowReverseScans);

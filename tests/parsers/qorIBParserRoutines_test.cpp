@@ -362,7 +362,7 @@ TEST_F(IbRoutinesTest, ExternalFunctions) {
     EXPECT_FALSE(f->PrmList[0]->FncByDescriptor);
     EXPECT_EQ(f->PrmList[1]->FieldType, TDBFieldType::iftInteger);
     EXPECT_TRUE(f->PrmList[1]->FncByDescriptor);
-    EXPECT_EQ(f->RtnFld->FncParameter, 1);
+    EXPECT_EQ(f->RtnFld->Rare().FncParameter, 1);
     EXPECT_EQ(f->RtnFld->OwnObj.get(), f);
     EXPECT_EQ(f->EntryPoint, "fn");
     EXPECT_EQ(f->ModuleName, "lib");
@@ -371,7 +371,7 @@ TEST_F(IbRoutinesTest, ExternalFunctions) {
     ASSERT_NE(lower, nullptr);
     EXPECT_TRUE(lower->FreeIt);
     EXPECT_EQ(lower->RtnFld->FieldType, TDBFieldType::iftCstring);
-    EXPECT_EQ(lower->RtnFld->FncParameter, 0);
+    EXPECT_EQ(lower->RtnFld->Rare().FncParameter, 0);
     EXPECT_EQ(model.GetFunction("NOW")->PrmList.Count(), 0);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0].ObjType, TDbObject::dboFunction);

@@ -39,7 +39,7 @@ struct TCtrSnap {
 };
 
 TCtrSnap Snap(const TCtrData& c) {
-  TCtrSnap s{c.ObjName(), c.TblName(), c.RefTblName(), c.Body(), c.UsingIndex, {}, c.ctType(), c.OnUpdate,
+  TCtrSnap s{c.ObjName(), c.TblName(), c.RefTblName(), c.Body(), c.Rare().UsingIndex, {}, c.ctType(), c.OnUpdate,
              c.OnDelete, c.UsingDescIndex};
   for (int i = 0; i < c.Flds.Count(); ++i) s.Flds.push_back(c.Flds.Names(i));
   return s;
@@ -247,17 +247,17 @@ TEST_F(IbParserTest, DataTypesAndDefaults) {
       {st_Firebird_40, "BLOB SUB_TYPE BINARY", [](const TFldData& f) { EXPECT_EQ(f.BlobSubType, 0); }},
       {st_Firebird_30, "BLOB SUB_TYPE BLR", [](const TFldData& f) { EXPECT_EQ(f.BlobSubType, 2); }},
       {st_Firebird_25, "INTEGER [1:10, 0:5]", [](const TFldData& f) {
-         ASSERT_EQ(f.ArrayBounds.size(), 2u);
-         EXPECT_EQ(f.ArrayBounds[0].LowerBound, 1);
-         EXPECT_EQ(f.ArrayBounds[0].UpperBound, 10);
-         EXPECT_EQ(f.ArrayBounds[1].LowerBound, 0);
-         EXPECT_EQ(f.ArrayBounds[1].UpperBound, 5);
+         ASSERT_EQ(f.Rare().ArrayBounds.size(), 2u);
+         EXPECT_EQ(f.Rare().ArrayBounds[0].LowerBound, 1);
+         EXPECT_EQ(f.Rare().ArrayBounds[0].UpperBound, 10);
+         EXPECT_EQ(f.Rare().ArrayBounds[1].LowerBound, 0);
+         EXPECT_EQ(f.Rare().ArrayBounds[1].UpperBound, 5);
        }},
       // A single bound n is 1..n, as the server reads it.
       {st_Firebird_25, "INTEGER [10]", [](const TFldData& f) {
-         ASSERT_EQ(f.ArrayBounds.size(), 1u);
-         EXPECT_EQ(f.ArrayBounds[0].LowerBound, 1);
-         EXPECT_EQ(f.ArrayBounds[0].UpperBound, 10);
+         ASSERT_EQ(f.Rare().ArrayBounds.size(), 1u);
+         EXPECT_EQ(f.Rare().ArrayBounds[0].LowerBound, 1);
+         EXPECT_EQ(f.Rare().ArrayBounds[0].UpperBound, 10);
        }},
       {st_Firebird_25, "TIMESTAMP DEFAULT CURRENT_TIMESTAMP(3)",
        [](const TFldData& f) { EXPECT_EQ(f.DefValue(), "CURRENT_TIMESTAMP(3)"); }},
@@ -447,7 +447,7 @@ TEST_F(IbParserTest, GlobalTemporaryAndExternalTables) {
   EXPECT_TRUE(model.GetTable("G")->GlobalTemporary);
   EXPECT_EQ(model.GetTable("G")->TblOnCommit, TTblOnCommit::tocPreserve);
   EXPECT_EQ(model.GetTable("H")->TblOnCommit, TTblOnCommit::tocDelete);
-  EXPECT_EQ(model.GetTable("E")->ExternalFile, "/data/e.txt");
+  EXPECT_EQ(model.GetTable("E")->Rare().ExternalFile, "/data/e.txt");
 }
 
 TEST_F(IbParserTest, QuotedNamesFollowTheDialect) {
@@ -532,7 +532,7 @@ TEST_F(IbParserTest, IdentityKeepsItsKind) {
   EXPECT_FALSE(fld("B")->Identity);
   EXPECT_EQ(fld("B")->Generated, '\0');
   EXPECT_EQ(fld("C")->Generated, 'A');
-  EXPECT_EQ(fld("C")->IdentitySeed, 10);
+  EXPECT_EQ(fld("C")->Rare().IdentitySeed, 10);
   EXPECT_EQ(fld("D")->Generated, 'D');
   // A column without an identity does not become one.
   EXPECT_FALSE(fld("E")->Identity);
@@ -1223,7 +1223,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(product->Flds.Count(), 13);
   EXPECT_EQ(product->Flds[2]->CharSet, "WIN1252");
   EXPECT_EQ(product->Flds[2]->Collation, "PXW_CYRL");
-  EXPECT_EQ(product->Flds[9]->ArrayBounds.size(), 2u);
+  EXPECT_EQ(product->Flds[9]->Rare().ArrayBounds.size(), 2u);
   EXPECT_EQ(product->Flds[10]->DefValue(), "CURRENT_TIMESTAMP(3)");
   EXPECT_EQ(product->Flds[11]->Body(), "(PRICE * QTY)");
   EXPECT_EQ(product->Flds[12]->Body(), "((PRICE * QTY) / 1.2)");
@@ -1237,7 +1237,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(audit->Flds[0]->ObjName(), "Id");
   EXPECT_EQ(audit->Flds[4]->BlobSegSize, 1024);
   EXPECT_EQ(model.GetTable("TMP_REPORT")->TblOnCommit, TTblOnCommit::tocPreserve);
-  EXPECT_EQ(model.GetTable("EXT_IMPORT")->ExternalFile, "/data/import.txt");
+  EXPECT_EQ(model.GetTable("EXT_IMPORT")->Rare().ExternalFile, "/data/import.txt");
   EXPECT_EQ(model.GetTable("SETTINGS")->Flds[1]->DefValue(), "'none'");
 
   // Constraints.
@@ -1249,7 +1249,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(model.GetConstraint("CHK_CUSTOMER_DISCOUNT")->Body(), "(DISCOUNT BETWEEN 0 AND 50)");
   TCtrData* auditPk = model.GetConstraint("PK_Audit");
   ASSERT_NE(auditPk, nullptr);
-  EXPECT_EQ(auditPk->UsingIndex, "IX_Audit_Id");
+  EXPECT_EQ(auditPk->Rare().UsingIndex, "IX_Audit_Id");
   EXPECT_TRUE(auditPk->UsingDescIndex);
   EXPECT_EQ(model.GetConstraint("FK_LINE_PRODUCT")->OnDelete, TUDAction::udaNoAction);
   EXPECT_NE(model.GetConstraint("UQ_ORDERS_NOTE"), nullptr);  // DROP CONSTRAINT leaves the model alone
@@ -1311,8 +1311,8 @@ TEST_F(IbParserTest, AnOlderScriptSideReadsEveryFirebirdSyntax) {
   EXPECT_TRUE(t->Flds[0]->Identity);
   EXPECT_FALSE(t->Flds[0]->Nullable);
   EXPECT_TRUE(t->Flds[1]->Identity);
-  EXPECT_EQ(t->Flds[1]->IdentitySeed, 5);
-  EXPECT_EQ(t->Flds[1]->IdentityIncrement, 2);
+  EXPECT_EQ(t->Flds[1]->Rare().IdentitySeed, 5);
+  EXPECT_EQ(t->Flds[1]->Rare().IdentityIncrement, 2);
   EXPECT_EQ(t->Flds[2]->ObjName(), "ACTIVE");
   EXPECT_EQ(t->Flds[4]->ObjName(), "TYPE");
   EXPECT_EQ(t->Flds[6]->FieldType, TDBFieldType::iftBoolean);

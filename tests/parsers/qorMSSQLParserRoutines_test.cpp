@@ -134,8 +134,8 @@ TEST_F(MSSQLRoutinesTest, FunctionsOfTheThreeKinds) {
   ASSERT_EQ(multi->Returns.Count(), 1);
   EXPECT_EQ(multi->Returns[0]->ObjName(), "@T");
   EXPECT_EQ(multi->Returns[0]->FieldType, T::iftTable);
-  ASSERT_NE(multi->Returns[0]->tblData, nullptr);
-  EXPECT_EQ(Names(multi->Returns[0]->tblData->Flds), (std::vector<std::string>{"A", "B"}));
+  ASSERT_NE(multi->Returns[0]->Rare().tblData, nullptr);
+  EXPECT_EQ(Names(multi->Returns[0]->Rare().tblData->Flds), (std::vector<std::string>{"A", "B"}));
   // The result table is no table of the model.
   EXPECT_EQ(model.Tbl.Count(), 0);
 }
@@ -451,8 +451,8 @@ TEST_F(MSSQLRoutinesTest, StoredTextsOfALiveDatabase) {
   idx.Flds.Add("a ASC, [b c] DESC", std::make_unique<TFldData>(&model, nullptr));
   parser.ParseObjText(&idx);
   ASSERT_EQ(Names(idx.Flds), (std::vector<std::string>{"A", "B C"}));
-  EXPECT_EQ(idx.Flds[0]->IndexSortType, 1);
-  EXPECT_EQ(idx.Flds[1]->IndexSortType, 2);
+  EXPECT_EQ(idx.Flds[0]->Rare().IndexSortType, 1);
+  EXPECT_EQ(idx.Flds[1]->Rare().IndexSortType, 2);
   // A list of two entries is left as it is.
   TIdxData two(&model);
   two.Flds.Add("x y", std::make_unique<TFldData>(&model, nullptr));
@@ -514,11 +514,11 @@ TEST_F(MSSQLRoutinesTest, RulesDefaultsAndBindings) {
   EXPECT_EQ(phone->SysDataType, "VARCHAR(20)");
   EXPECT_FALSE(phone->fData->Nullable);
   EXPECT_EQ(phone->fData->CharLength, 20);
-  EXPECT_EQ(phone->fData->RuleName, "R1");
+  EXPECT_EQ(phone->fData->Rare().RuleName, "R1");
   ASSERT_NE(model.GetDomain("ZIP"), nullptr);
   TFldData* c = model.GetTableField("DBO.T", "C");
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->RuleName, "R1");
+  EXPECT_EQ(c->Rare().RuleName, "R1");
   EXPECT_EQ(Uses(c), (std::vector<std::string>{"R1"}));
   TFldData* d = model.GetTableField("DBO.T", "D");
   EXPECT_EQ(Uses(d), (std::vector<std::string>{"D1"}));

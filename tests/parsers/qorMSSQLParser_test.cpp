@@ -385,7 +385,7 @@ TEST_F(MSSQLParserTest, DataTypes) {
     EXPECT_EQ(f->Position, static_cast<int>(i));
   }
   EXPECT_EQ(t->Flds[static_cast<int>(std::size(cases)) - 1]->DomainName, "PHONE");
-  EXPECT_EQ(t->Flds[static_cast<int>(std::size(cases)) - 1]->DomainSchema, "DBO");
+  EXPECT_EQ(t->Flds[static_cast<int>(std::size(cases)) - 1]->Rare().DomainSchema, "DBO");
 
   // Before SQL Server 2008 DATETIME2 is no type of the server: a user type.
   Version(TMSSQLServerVersionType::st_MSSQL2005);
@@ -419,14 +419,14 @@ TEST_F(MSSQLParserTest, ColumnsAndTables) {
   TTblData* t = model.GetTable("DBO.ORDERS");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->Schema(), "DBO");
-  EXPECT_EQ(t->FileGroup, "PRIMARY");
+  EXPECT_EQ(t->Rare().FileGroup, "PRIMARY");
   EXPECT_EQ(Names(t->Flds),
             (std::vector<std::string>{"ID", "OTHER", "QTY", "TOTAL", "TIMESTAMP", "GUID", "NAME", "CODE", "DOC"}));
   EXPECT_TRUE(t->Flds[0]->Identity);
-  EXPECT_EQ(t->Flds[0]->IdentitySeed, -1);
-  EXPECT_EQ(t->Flds[0]->IdentityIncrement, -1);
-  EXPECT_EQ(t->Flds[1]->IdentitySeed, 1);
-  EXPECT_EQ(t->Flds[1]->IdentityIncrement, 1);
+  EXPECT_EQ(t->Flds[0]->Rare().IdentitySeed, -1);
+  EXPECT_EQ(t->Flds[0]->Rare().IdentityIncrement, -1);
+  EXPECT_EQ(t->Flds[1]->Rare().IdentitySeed, 1);
+  EXPECT_EQ(t->Flds[1]->Rare().IdentityIncrement, 1);
   EXPECT_TRUE(t->Flds[1]->NotForReplication);
   EXPECT_FALSE(t->Flds[1]->Nullable);
   // A column default becomes a default constraint; the column keeps none.
@@ -437,7 +437,7 @@ TEST_F(MSSQLParserTest, ColumnsAndTables) {
   EXPECT_TRUE(t->Flds[5]->RowGuidCol);
   EXPECT_EQ(t->Flds[6]->Collation, "");
   EXPECT_EQ(t->Flds[7]->Collation, "LATIN1_GENERAL_BIN");
-  EXPECT_EQ(t->Flds[8]->XmlBody, "(CONTENT DBO.S)");
+  EXPECT_EQ(t->Flds[8]->Rare().XmlBody, "(CONTENT DBO.S)");
   std::vector<std::string> defaults;
   for (TCtrData* c : All<TCtrData>(model.Ctr))
     if (c->ctType() == TConstraintType::ctDefault)
@@ -480,11 +480,11 @@ TEST_F(MSSQLParserTest, Constraints) {
   EXPECT_EQ(pk->ObjName(), "PK_T");
   EXPECT_TRUE(pk->Clustered);
   EXPECT_EQ(Names(pk->Flds), (std::vector<std::string>{"ID", "CODE"}));
-  EXPECT_EQ(pk->Flds[0]->IndexSortType, 1);
-  EXPECT_EQ(pk->Flds[1]->IndexSortType, 2);
-  EXPECT_FALSE(pk->IndexOptions.PadIndex);
-  EXPECT_EQ(pk->IndexOptions.FillFactor, 90);
-  EXPECT_EQ(pk->FileGroup, "PRIMARY");
+  EXPECT_EQ(pk->Flds[0]->Rare().IndexSortType, 1);
+  EXPECT_EQ(pk->Flds[1]->Rare().IndexSortType, 2);
+  EXPECT_FALSE(pk->Rare().IndexOptions.PadIndex);
+  EXPECT_EQ(pk->Rare().IndexOptions.FillFactor, 90);
+  EXPECT_EQ(pk->Rare().FileGroup, "PRIMARY");
   std::vector<TCtrData*> uniques, checks, fks;
   for (TCtrData* c : All<TCtrData>(model.Ctr)) {
     if (c->ctType() == TConstraintType::ctUnique) uniques.push_back(c);
@@ -627,27 +627,27 @@ TEST_F(MSSQLParserTest, ServerLevelObjects) {
   EXPECT_EQ(ix->TblName, "T");
   EXPECT_EQ(ix->Schema(), "DBO");
   EXPECT_EQ(Names(ix->Flds), (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(Names(ix->IncludeCols), std::vector<std::string>{"N"});
-  EXPECT_EQ(ix->WhereCond, "a > 0");
+  EXPECT_EQ(Names(ix->Rare().IncludeCols), std::vector<std::string>{"N"});
+  EXPECT_EQ(ix->Rare().WhereCond, "a > 0");
   TIdxData* ix2 = model.GetIndex("DBO.T.IX2");
   ASSERT_NE(ix2, nullptr);
   EXPECT_TRUE(ix2->Unique);
   EXPECT_FALSE(ix2->Clustered);
-  EXPECT_TRUE(ix2->IndexOptions.IgnoreDupKey);
-  EXPECT_EQ(ix2->FileGroup, "PRIMARY");
+  EXPECT_TRUE(ix2->Rare().IndexOptions.IgnoreDupKey);
+  EXPECT_EQ(ix2->Rare().FileGroup, "PRIMARY");
   ASSERT_NE(model.GetIndex("DBO.T.IX3"), nullptr);
   TIdxData* px = model.GetIndex("DBO.T.PX");
   ASSERT_NE(px, nullptr);
   EXPECT_TRUE(px->Xml && px->Primary);
   TIdxData* sx = model.GetIndex("DBO.T.SX");
   ASSERT_NE(sx, nullptr);
-  EXPECT_EQ(sx->UsingIndex, "USING XML INDEX PX FOR PATH");
+  EXPECT_EQ(sx->Rare().UsingIndex, "USING XML INDEX PX FOR PATH");
   bool fullText = false;
   for (TIdxData* i : All<TIdxData>(model.Idx))
     if (i->FullText) {
       fullText = true;
-      EXPECT_EQ(i->KeyIndex, "PK");
-      EXPECT_EQ(i->CatalogName, "CAT");
+      EXPECT_EQ(i->Rare().KeyIndex, "PK");
+      EXPECT_EQ(i->Rare().CatalogName, "CAT");
       EXPECT_EQ(i->ObjName(), "");
     }
   EXPECT_TRUE(fullText);

@@ -171,7 +171,7 @@ TEST_F(MySQLParserTest, DataTypesAttributesAndDefaults) {
   EXPECT_EQ(col("C")->DefValue(), "1.50");
   EXPECT_EQ(col("D")->FieldType, T::iftTinyInt);
   EXPECT_EQ(col("D")->Precision, 1);
-  EXPECT_EQ(col("E")->EnumValues, (std::vector<std::string>{"'a'", "'b'", "'it\\'s'", "'C:\\\\x'"}));
+  EXPECT_EQ(col("E")->Rare().EnumValues, (std::vector<std::string>{"'a'", "'b'", "'it\\'s'", "'C:\\\\x'"}));
   EXPECT_EQ(col("E")->DefValue(), "");
   EXPECT_EQ(col("F")->DefValue(), "-1");
   EXPECT_EQ(col("G")->FieldType, T::iftDouble);
@@ -226,11 +226,11 @@ TEST_F(MySQLParserTest, KeysIndexesAndForeignKeys) {
   std::vector<std::string> uniques;
   for (const auto& e : model.Ctr)
     if (auto* u = dynamic_cast<TCtrData*>(e.Obj.get()); u && u->ctType() == TConstraintType::ctUnique)
-      uniques.push_back(u->UsingIndex + ":" + JoinLines(Names(u->Flds), ","));
+      uniques.push_back(u->Rare().UsingIndex + ":" + JoinLines(Names(u->Flds), ","));
   std::sort(uniques.begin(), uniques.end());
   EXPECT_EQ(uniques, (std::vector<std::string>{":b", "ub:a,b"}));
-  EXPECT_EQ(model.GetIndex("p.k1")->IndexOptions.Using, "BTREE");
-  EXPECT_EQ(model.GetIndex("p.k2")->IndexOptions.Using, "HASH");
+  EXPECT_EQ(model.GetIndex("p.k1")->Rare().IndexOptions.Using, "BTREE");
+  EXPECT_EQ(model.GetIndex("p.k2")->Rare().IndexOptions.Using, "HASH");
   // An index without a name takes its first column's, as the server names it.
   ASSERT_NE(model.GetIndex("p.b"), nullptr);
   EXPECT_TRUE(model.GetIndex("p.ft")->FullText);

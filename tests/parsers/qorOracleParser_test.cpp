@@ -298,7 +298,7 @@ TEST_F(OracleParserTest, DefaultsIdentityAndTableClauses) {
   ASSERT_NE(id, nullptr);
   EXPECT_TRUE(id->Identity);
   EXPECT_EQ(id->Generated, 'D');
-  EXPECT_EQ(id->GeneratedAs, "START WITH 10");
+  EXPECT_EQ(id->Rare().GeneratedAs, "START WITH 10");
   EXPECT_FALSE(id->Nullable);
   EXPECT_EQ(Column("T", "A")->DefValue(), "-1");
   EXPECT_EQ(Column("T", "B")->DefValue(), "'it''s'");
@@ -308,7 +308,7 @@ TEST_F(OracleParserTest, DefaultsIdentityAndTableClauses) {
   EXPECT_EQ(Column("T", "F")->DefValue(), "TRUNC(SYSDATE)");
   EXPECT_FALSE(Column("T", "F")->Nullable);
   TTblData* t = Table("T");
-  EXPECT_EQ(t->TableSpace, "USERS");
+  EXPECT_EQ(t->Rare().TableSpace, "USERS");
   EXPECT_EQ(t->TblSpace().PctFree, 10);
   EXPECT_EQ(t->TblSpace().IniTrans, 2);
   EXPECT_EQ(t->TblSpace().Storage, "(INITIAL 64K NEXT 1M)");
@@ -332,7 +332,7 @@ TEST_F(OracleParserTest, UniqueIndexThenPrimaryKeyOfTheSameNameLeavesTheKey) {
   TIdxData* ix = model.GetIndex("REG_NAME_IX");
   ASSERT_NE(ix, nullptr);
   EXPECT_EQ(ix->TblName, "REGIONS");
-  EXPECT_EQ(ix->Flds.Objects(0)->IndexSortType, 2);
+  EXPECT_EQ(ix->Flds.Objects(0)->Rare().IndexSortType, 2);
   EXPECT_TRUE(ix->Compress);
   const auto ctrs = Constraints("REGIONS");
   ASSERT_EQ(ctrs.size(), 2u);

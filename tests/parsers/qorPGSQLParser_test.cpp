@@ -271,14 +271,14 @@ TEST_F(PGParserTest, ColumnTypes) {
     EXPECT_EQ(f->CharLength, c.Length);
     EXPECT_EQ(f->Precision, c.Precision);
     EXPECT_EQ(f->Scale, c.Scale);
-    EXPECT_EQ(f->ArrayBounds.size(), c.Dims);
+    EXPECT_EQ(f->Rare().ArrayBounds.size(), c.Dims);
     EXPECT_EQ(f->DomainName, c.Domain);
     parser->MsgManager()->Clear();
   }
   Parse("CREATE TABLE m (c integer[][]);");
-  ASSERT_EQ(Column("public.m", "c")->ArrayBounds.size(), 2u);
-  EXPECT_EQ(Column("public.m", "c")->ArrayBounds[0].LowerBound, 1);
-  EXPECT_EQ(Column("public.m", "c")->ArrayBounds[0].UpperBound, 0);
+  ASSERT_EQ(Column("public.m", "c")->Rare().ArrayBounds.size(), 2u);
+  EXPECT_EQ(Column("public.m", "c")->Rare().ArrayBounds[0].LowerBound, 1);
+  EXPECT_EQ(Column("public.m", "c")->Rare().ArrayBounds[0].UpperBound, 0);
 }
 
 TEST_F(PGParserTest, ColumnDefaultsAndNullability) {
@@ -405,13 +405,13 @@ TEST_F(PGParserTest, IndexMethodsAndForms) {
     EXPECT_TRUE(Errors().empty()) << Errors().front();
     TIdxData* idx = model.GetIndex(c.Key);
     ASSERT_NE(idx, nullptr);
-    EXPECT_EQ(idx->IndexType, c.Method);
+    EXPECT_EQ(idx->Rare().IndexType, c.Method);
     EXPECT_EQ(idx->Unique, c.Unique);
     std::string cols;
     for (const auto& e : idx->Flds) cols += (cols.empty() ? "" : ",") + e.Name;
     EXPECT_EQ(cols, c.Columns);
     EXPECT_EQ(idx->Body(), c.Body);
-    EXPECT_EQ(idx->WhereCond, c.Where);
+    EXPECT_EQ(idx->Rare().WhereCond, c.Where);
     EXPECT_TRUE(Uses(idx, Table("public.t")));
     parser->MsgManager()->Clear();
   }
@@ -545,8 +545,8 @@ TEST_F(PGParserTest, PgDumpSchemaParsesWithoutMessages) {
   EXPECT_TRUE(Column("public.products", "id")->Identity);
   EXPECT_EQ(Column("public.customers", "mood")->DomainName, "public.mood");
   EXPECT_EQ(Column("public.customers", "CamelCase")->FieldType, T::iftInteger);
-  EXPECT_FALSE(Table("public.measurements")->Partition1.empty());
-  EXPECT_FALSE(Table("public.measurements_2024")->Partition2.empty());
+  EXPECT_FALSE(Table("public.measurements")->Rare().Partition1.empty());
+  EXPECT_FALSE(Table("public.measurements_2024")->Rare().Partition2.empty());
   TViwData* totals = model.GetView("sales.order_totals");
   ASSERT_NE(totals, nullptr);
   EXPECT_NE(totals->Body().find("count(l.line_no)"), std::string::npos);
@@ -1007,7 +1007,7 @@ TEST_F(PGParserTest, TypesDomainsAndSequences) {
   EXPECT_EQ(model.Ctr.Count(), 0);
   TDmnData* d2 = model.GetDomain("public.d2");
   ASSERT_NE(d2, nullptr);
-  EXPECT_EQ(d2->fData->CtrName, "");  // the name the server gives
+  EXPECT_EQ(d2->fData->Rare().CtrName, "");  // the name the server gives
   EXPECT_EQ(d2->fData->CheckDef, "(length(VALUE) > 1) CONSTRAINT d2_more CHECK (VALUE <> 'zz')");
   EXPECT_EQ(d2->fData->DefValue(), "'x'");
 
