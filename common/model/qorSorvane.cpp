@@ -252,21 +252,40 @@ std::vector<TCustomObjs::TObjList*> PairedLists(TCustomObjs& aObjs) {
           &aObjs.Pbl, &aObjs.Opr, &aObjs.Opc, &aObjs.Cnv, &aObjs.Evt, &aObjs.Clt};
 }
 
+// The object as a table, or as a view; every table and view says so through
+// its kind, so objects of other kinds are passed over without a type check.
+TTblData* AsTable(TDbObj* aObj) {
+  return aObj->ObjType() == TDbObject::dboTable ? dynamic_cast<TTblData*>(aObj) : nullptr;
+}
+TViwData* AsView(TDbObj* aObj) {
+  return aObj->ObjType() == TDbObject::dboView ? dynamic_cast<TViwData*>(aObj) : nullptr;
+}
+
+void MatchColumns(const TOwnedNamedList<TFldData>& aFirst, const TOwnedNamedList<TFldData>& aSecond) {
+  for (const auto& entry : aFirst) {
+    TFldData* obj = entry.Obj.get();
+    TFldData* other = aSecond.FindObject(obj->ObjKeyDef());
+    if (!other) continue;
+    obj->SetRefObj(other);
+    other->SetRefObj(obj);
+  }
+}
+
 // Pairs every object of aFirst with the object filed in aSecond under its
-// key. The list's own lookup applies: bisection in a sorted list, a search
-// in order in an unsorted one (a column list), each with the list's case rule.
-template <class List>
-void MatchList(const List& aFirst, const List& aSecond) {
+// key, through the list's own lookup (bisection in a sorted list, a search
+// in order in a column list, each with the list's case rule), and the
+// columns of paired tables and views likewise.
+void MatchList(const TCustomObjs::TObjList& aFirst, const TCustomObjs::TObjList& aSecond) {
   for (const auto& entry : aFirst) {
     TDbObj* obj = entry.Obj.get();
     TDbObj* other = aSecond.FindObject(obj->ObjKeyDef());
     if (!other) continue;
     obj->SetRefObj(other);
     other->SetRefObj(obj);
-    if (auto* tbl = dynamic_cast<TTblData*>(obj)) {
-      if (auto* otherTbl = dynamic_cast<TTblData*>(other)) MatchList(tbl->Flds, otherTbl->Flds);
-    } else if (auto* viw = dynamic_cast<TViwData*>(obj)) {
-      if (auto* otherViw = dynamic_cast<TViwData*>(other)) MatchList(viw->Flds, otherViw->Flds);
+    if (TTblData* tbl = AsTable(obj)) {
+      if (TTblData* otherTbl = AsTable(other)) MatchColumns(tbl->Flds, otherTbl->Flds);
+    } else if (TViwData* viw = AsView(obj)) {
+      if (TViwData* otherViw = AsView(other)) MatchColumns(viw->Flds, otherViw->Flds);
     }
   }
 }
@@ -317,14 +336,14 @@ void TSorvane::InitObjCreated() {
       for (const auto& entry : *list) {
         TDbObj* obj = entry.Obj.get();
         obj->SetObjCreated(obj->RefObj() != nullptr);
-        if (auto* tbl = dynamic_cast<TTblData*>(obj))
+        if (TTblData* tbl = AsTable(obj))
           for (const auto& fld : tbl->Flds) fld.Obj->SetObjCreated(fld.Obj->RefObj() != nullptr);
       }
   if (target)
     for (TCustomObjs::TObjList* list : PairedLists(*target))
       for (const auto& entry : *list) {
         entry.Obj->SetObjCreated(true);
-        if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get()))
+        if (TTblData* tbl = AsTable(entry.Obj.get()))
           for (const auto& fld : tbl->Flds) fld.Obj->SetObjCreated(true);
       }
 }

@@ -385,8 +385,9 @@ class TNamedListBase {
         return found;
       }
     }
+    // Names of different lengths differ under either case rule.
     for (int i = 0; i < Count(); ++i)
-      if (Compare(items_[i].Name, name) == 0) return i;
+      if (items_[i].Name.size() == name.size() && Compare(items_[i].Name, name) == 0) return i;
     return -1;
   }
   int IndexOfObject(const T* obj) const {
