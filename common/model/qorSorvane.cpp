@@ -261,33 +261,35 @@ TViwData* AsView(TDbObj* aObj) {
   return aObj->ObjType() == TDbObject::dboView ? dynamic_cast<TViwData*>(aObj) : nullptr;
 }
 
-void MatchColumns(const TOwnedNamedList<TFldData>& aFirst, const TOwnedNamedList<TFldData>& aSecond) {
+// Pairs every object of aFirst with the object filed in aSecond under its
+// key, through the list's own lookup (bisection in a sorted list, a search
+// in order in a column list, each with the list's case rule); aPaired(obj,
+// other) follows each new pair.
+template <class List, class F>
+void PairByKey(const List& aFirst, const List& aSecond, F&& aPaired) {
   for (const auto& entry : aFirst) {
-    TFldData* obj = entry.Obj.get();
-    TFldData* other = aSecond.FindObject(obj->ObjKeyDef());
+    auto* obj = entry.Obj.get();
+    auto* other = aSecond.FindObject(obj->ObjKeyDef());
     if (!other) continue;
     obj->SetRefObj(other);
     other->SetRefObj(obj);
+    aPaired(*obj, *other);
   }
 }
 
-// Pairs every object of aFirst with the object filed in aSecond under its
-// key, through the list's own lookup (bisection in a sorted list, a search
-// in order in a column list, each with the list's case rule), and the
-// columns of paired tables and views likewise.
+// Pairs the objects of a kind list, and the columns of paired tables and
+// views likewise.
 void MatchList(const TCustomObjs::TObjList& aFirst, const TCustomObjs::TObjList& aSecond) {
-  for (const auto& entry : aFirst) {
-    TDbObj* obj = entry.Obj.get();
-    TDbObj* other = aSecond.FindObject(obj->ObjKeyDef());
-    if (!other) continue;
-    obj->SetRefObj(other);
-    other->SetRefObj(obj);
-    if (TTblData* tbl = AsTable(obj)) {
-      if (TTblData* otherTbl = AsTable(other)) MatchColumns(tbl->Flds, otherTbl->Flds);
-    } else if (TViwData* viw = AsView(obj)) {
-      if (TViwData* otherViw = AsView(other)) MatchColumns(viw->Flds, otherViw->Flds);
+  auto columns = [](const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b) {
+    PairByKey(a, b, [](TFldData&, TFldData&) {});
+  };
+  PairByKey(aFirst, aSecond, [&columns](TDbObj& obj, TDbObj& other) {
+    if (TTblData* tbl = AsTable(&obj)) {
+      if (TTblData* otherTbl = AsTable(&other)) columns(tbl->Flds, otherTbl->Flds);
+    } else if (TViwData* viw = AsView(&obj)) {
+      if (TViwData* otherViw = AsView(&other)) columns(viw->Flds, otherViw->Flds);
     }
-  }
+  });
 }
 
 void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
