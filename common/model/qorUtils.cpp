@@ -3,9 +3,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 namespace qor {
@@ -115,26 +113,13 @@ void TListIndex::Reset(int aCount) {
 }
 
 int CompareText(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  while (i < n) {
-    // Equal bytes are equal upper-cased: a run of them is passed over eight
-    // at a time, and only a difference is upper-cased.
-    if (n - i >= 8) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a.data() + i, 8);
-      std::memcpy(&y, b.data() + i, 8);
-      if (x == y) {
-        i += 8;
-        continue;
-      }
-    }
-    if (a[i] != b[i]) {
-      auto ca = static_cast<unsigned char>(UpperChar(a[i]));
-      auto cb = static_cast<unsigned char>(UpperChar(b[i]));
-      if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    ++i;
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    // Equal bytes are equal upper-cased: only a difference is upper-cased.
+    if (a[i] == b[i]) continue;
+    auto ca = static_cast<unsigned char>(UpperChar(a[i]));
+    auto cb = static_cast<unsigned char>(UpperChar(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
