@@ -60,6 +60,10 @@ class TSideInputs {
 class TEngineViews {
  public:
   virtual ~TEngineViews() = default;
+  // False for views that never show the whole-database metadata text: the
+  // module then does not render it (it costs time and memory on large
+  // models).
+  virtual bool ShowsMetadata() const { return true; }
   virtual void ShowMetadata(const std::vector<std::string>& /*aMaster*/, const std::vector<std::string>& /*aTarget*/) {}
   virtual void BuildDataTree(TObjs* /*aMaster*/, TObjs* /*aTarget*/) {}
   // The rendered update script, with the dialect for highlighting.

@@ -279,16 +279,25 @@ void TqorDataMod::SorvaneAfterExtract(TObject*) {
   TObjs* master = Sorvane.MObjs();
   TObjs* target = Sorvane.TObjs();
   if (Config().ShowMetadata && master && target) {
+    // The text is rendered only for views that show it; the log and the
+    // progress read the same either way.
+    const bool shown = fViews && fViews->ShowsMetadata();
     Log("Extracting metadata: " + master->ConnectionOptions().DatabaseName);
-    master->ExtractMetadata();
+    if (shown) master->ExtractMetadata();
     if (fViews) fViews->StepProgress();
     Log("Extracting metadata: " + target->ConnectionOptions().DatabaseName);
-    target->ExtractMetadata();
+    if (shown) target->ExtractMetadata();
     if (fViews) fViews->StepProgress();
     Log("Showing metadata: " + master->ConnectionOptions().DatabaseName);
     Log("Showing metadata: " + target->ConnectionOptions().DatabaseName);
     if (fViews) {
-      fViews->ShowMetadata(master->MetaData, target->MetaData);
+      if (shown) {
+        fViews->ShowMetadata(master->MetaData, target->MetaData);
+        // The views keep their own copy: the models need not hold the text
+        // through the comparison.
+        std::vector<std::string>().swap(master->MetaData);
+        std::vector<std::string>().swap(target->MetaData);
+      }
       fViews->StepProgress();
       fViews->StepProgress();
     }

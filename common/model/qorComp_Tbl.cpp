@@ -100,7 +100,19 @@ TDmnData* TFldData::DmnData() const {
   return dynamic_cast<TDmnData*>(Objs()->Dmn.FindObject(DomainName));
 }
 
-bool TFldData::ProcedureOwner() const { return dynamic_cast<const TPrcData*>(OwnObj.get()) != nullptr; }
+namespace {
+
+// The routine a parameter belongs to; nullptr for a column. Every routine
+// says so through its kind, so a column's table is passed over without a
+// type check (column texts ask this of every column).
+const TPrcData* OwnerRoutine(const TFldData& aFld) {
+  const TDbObj* owner = aFld.OwnObj.get();
+  return owner && owner->ObjType() == TDbObject::dboProcedure ? dynamic_cast<const TPrcData*>(owner) : nullptr;
+}
+
+}  // namespace
+
+bool TFldData::ProcedureOwner() const { return OwnerRoutine(*this) != nullptr; }
 
 bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
   if (Rare().ArrayBounds.size() != fData.Rare().ArrayBounds.size()) return true;
@@ -396,7 +408,7 @@ std::string TFldData::TypeDef() const {
 
 std::string TFldData::Def() const {
   const TDatabaseType db = DatabaseType();
-  const auto* prc = dynamic_cast<const TPrcData*>(OwnObj.get());
+  const TPrcData* prc = OwnerRoutine(*this);
   auto direction = [this](const char* in, const char* out, const char* inout) -> std::string {
     switch (InOut) {
       case TParamInOutType::ioIn: return in;

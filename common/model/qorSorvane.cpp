@@ -252,23 +252,44 @@ std::vector<TCustomObjs::TObjList*> PairedLists(TCustomObjs& aObjs) {
           &aObjs.Pbl, &aObjs.Opr, &aObjs.Opc, &aObjs.Cnv, &aObjs.Evt, &aObjs.Clt};
 }
 
+// The object as a table, or as a view; every table and view says so through
+// its kind, so objects of other kinds are passed over without a type check.
+TTblData* AsTable(TDbObj* aObj) {
+  return aObj->ObjType() == TDbObject::dboTable ? dynamic_cast<TTblData*>(aObj) : nullptr;
+}
+TViwData* AsView(TDbObj* aObj) {
+  return aObj->ObjType() == TDbObject::dboView ? dynamic_cast<TViwData*>(aObj) : nullptr;
+}
+
 // Pairs every object of aFirst with the object filed in aSecond under its
-// key. The list's own lookup applies: bisection in a sorted list, a search
-// in order in an unsorted one (a column list), each with the list's case rule.
-template <class List>
-void MatchList(const List& aFirst, const List& aSecond) {
+// key, through the list's own lookup (bisection in a sorted list, a search
+// in order in a column list, each with the list's case rule); aPaired(obj,
+// other) follows each new pair.
+template <class List, class F>
+void PairByKey(const List& aFirst, const List& aSecond, F&& aPaired) {
   for (const auto& entry : aFirst) {
-    TDbObj* obj = entry.Obj.get();
-    TDbObj* other = aSecond.FindObject(obj->ObjKeyDef());
+    auto* obj = entry.Obj.get();
+    auto* other = aSecond.FindObject(obj->ObjKeyDef());
     if (!other) continue;
     obj->SetRefObj(other);
     other->SetRefObj(obj);
-    if (auto* tbl = dynamic_cast<TTblData*>(obj)) {
-      if (auto* otherTbl = dynamic_cast<TTblData*>(other)) MatchList(tbl->Flds, otherTbl->Flds);
-    } else if (auto* viw = dynamic_cast<TViwData*>(obj)) {
-      if (auto* otherViw = dynamic_cast<TViwData*>(other)) MatchList(viw->Flds, otherViw->Flds);
-    }
+    aPaired(*obj, *other);
   }
+}
+
+// Pairs the objects of a kind list, and the columns of paired tables and
+// views likewise.
+void MatchList(const TCustomObjs::TObjList& aFirst, const TCustomObjs::TObjList& aSecond) {
+  auto columns = [](const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b) {
+    PairByKey(a, b, [](TFldData&, TFldData&) {});
+  };
+  PairByKey(aFirst, aSecond, [&columns](TDbObj& obj, TDbObj& other) {
+    if (TTblData* tbl = AsTable(&obj)) {
+      if (TTblData* otherTbl = AsTable(&other)) columns(tbl->Flds, otherTbl->Flds);
+    } else if (TViwData* viw = AsView(&obj)) {
+      if (TViwData* otherViw = AsView(&other)) columns(viw->Flds, otherViw->Flds);
+    }
+  });
 }
 
 void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
@@ -317,14 +338,14 @@ void TSorvane::InitObjCreated() {
       for (const auto& entry : *list) {
         TDbObj* obj = entry.Obj.get();
         obj->SetObjCreated(obj->RefObj() != nullptr);
-        if (auto* tbl = dynamic_cast<TTblData*>(obj))
+        if (TTblData* tbl = AsTable(obj))
           for (const auto& fld : tbl->Flds) fld.Obj->SetObjCreated(fld.Obj->RefObj() != nullptr);
       }
   if (target)
     for (TCustomObjs::TObjList* list : PairedLists(*target))
       for (const auto& entry : *list) {
         entry.Obj->SetObjCreated(true);
-        if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get()))
+        if (TTblData* tbl = AsTable(entry.Obj.get()))
           for (const auto& fld : tbl->Flds) fld.Obj->SetObjCreated(true);
       }
 }

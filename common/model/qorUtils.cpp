@@ -115,6 +115,8 @@ void TListIndex::Reset(int aCount) {
 int CompareText(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
+    // Equal bytes are equal upper-cased: only a difference is upper-cased.
+    if (a[i] == b[i]) continue;
     auto ca = static_cast<unsigned char>(UpperChar(a[i]));
     auto cb = static_cast<unsigned char>(UpperChar(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;

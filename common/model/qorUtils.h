@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -405,8 +406,9 @@ class TNamedListBase {
         return found;
       }
     }
+    // Names of different lengths differ under either case rule.
     for (int i = 0; i < Count(); ++i)
-      if (Compare(items_[i].Name, name) == 0) return i;
+      if (items_[i].Name.size() == name.size() && Compare(items_[i].Name, name) == 0) return i;
     return -1;
   }
   int IndexOfObject(const T* obj) const {
@@ -589,11 +591,26 @@ class TNamedListBase {
     return lo;
   }
   // Merges the side run into the main part; equal names of the main part
-  // stay first, as they were filed first.
+  // stay first, as they were filed first, and equal names of the side run
+  // keep their order. From the last side entry back, each finds its place
+  // in the main part by bisection and the entries after that place move up
+  // once: a merge compares names some (side run) x log(list) times, not once
+  // per entry of the list.
   void Settle() const {
-    if (pending_ == 0) return;
-    std::inplace_merge(items_.begin(), items_.begin() + MainEnd(), items_.end(),
-                       [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; });
+    if (pending_ != 0) MergeSideRun();
+  }
+  void MergeSideRun() const {
+    std::vector<Entry> side(std::make_move_iterator(items_.end() - pending_), std::make_move_iterator(items_.end()));
+    auto mainEnd = items_.end() - pending_;
+    auto place = items_.end();
+    for (auto it = side.rbegin(); it != side.rend(); ++it) {
+      const auto at = std::upper_bound(items_.begin(), mainEnd, it->Name, [this](std::string_view name, const Entry& e) {
+        return Compare(name, e.Name) < 0;
+      });
+      place = std::move_backward(at, mainEnd, place);
+      *--place = std::move(*it);
+      mainEnd = at;
+    }
     pending_ = 0;
   }
 

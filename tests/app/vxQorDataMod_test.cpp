@@ -34,9 +34,18 @@ class FakeWindow : public TSideInputs, public TEngineViews, public TCompareWindo
   TDatabaseType ScriptDialect = TDatabaseType::dbAbstract;
   Lines LogSum;
   int Trees = 0, ErrorsShown = 0, CmpMsgShown = 0;
+  bool ShowsMeta = true;
+  Lines MetaMaster, MetaTarget;
+  int MetaShown = 0;
 
   TSideInput MasterSide() const override { return Master; }
   TSideInput TargetSide() const override { return Target; }
+  bool ShowsMetadata() const override { return ShowsMeta; }
+  void ShowMetadata(const Lines& aMaster, const Lines& aTarget) override {
+    MetaMaster = aMaster;
+    MetaTarget = aTarget;
+    ++MetaShown;
+  }
   void ShowUpdateScript(const Lines& aLines, TDatabaseType aDialect) override {
     Script = aLines;
     ScriptDialect = aDialect;
@@ -156,6 +165,31 @@ TEST_F(Engine, ScriptSidesAreExtractedComparedRenderedAndSaved) {
   Scripts("CREATE TABLE T (ID INTEGER NOT NULL);\r\n", "CREATE TABLE T (ID INTEGER NOT NULL);\r\n");
   ASSERT_TRUE(commands->CmdCompareExecute());
   EXPECT_EQ(dataMod->OutcomeLine(), "Comparing: No differences encountered...");
+}
+
+TEST_F(Engine, MetadataTextIsRenderedOnlyForViewsThatShowIt) {
+  Scripts("CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(20));\r\n", "CREATE TABLE T (ID INTEGER NOT NULL);\r\n");
+  ASSERT_TRUE(commands->CmdCompareExecute());
+  EXPECT_EQ(window.MetaShown, 1);
+  for (const Lines* text : {&window.MetaMaster, &window.MetaTarget})
+    EXPECT_NE(std::find_if(text->begin(), text->end(),
+                           [](const std::string& l) { return l.rfind("CREATE TABLE T(ID INTEGER NOT NULL", 0) == 0; }),
+              text->end());
+  // The views hold their copy; the models let theirs go.
+  EXPECT_TRUE(dataMod->Sorvane.MObjs()->MetaData.empty());
+  EXPECT_TRUE(dataMod->Sorvane.TObjs()->MetaData.empty());
+  const Lines script = window.Script;
+  const Lines logWithText = log;
+
+  // Views that never show the text get none; the script, the log and the
+  // outcome stay the same.
+  window.ShowsMeta = false;
+  log.clear();
+  ASSERT_TRUE(commands->CmdCompareExecute());
+  EXPECT_EQ(window.MetaShown, 1);
+  EXPECT_EQ(window.Script, script);
+  EXPECT_EQ(log, logWithText);
+  EXPECT_EQ(dataMod->OutcomeLine(), "Comparing: Need Update Target-DB...");
 }
 
 TEST_F(Engine, AMissingExtractorOrAnExtractionErrorIsAFailure) {

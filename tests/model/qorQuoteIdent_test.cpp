@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -134,6 +136,43 @@ TEST(QuoteIdentFor, InterBaseDialectsOneAndTwoNeverQuote) {
     for (V v : kAllVersions)
       for (const char* name : {"USER", "Customer", "MY-COL", "A\"B", "TRIM"})
         EXPECT_EQ(QuoteIdentFor(name, DB::dbInterBase, v, dialect), name) << int(dialect) << " " << int(v);
+}
+
+// Quoting remembers recent names: a name asked for again, in another
+// context between, or after many other names, still gets its own context's
+// answer, and the strict mode still refuses what it refuses.
+TEST(QuoteIdentFor, RepeatedNamesAnswerForTheirOwnContext) {
+  struct Case {
+    DB type;
+    V version;
+    TIBSQLDialectType dialect;
+    const char* out;
+  };
+  const Case cases[] = {
+      {DB::dbInterBase, V::st_Firebird_25, 3, "KEY"},  // a keyword of some versions only
+      {DB::dbInterBase, V::st_FireBird_15, 3, "\"KEY\""},
+      {DB::dbInterBase, V::st_Firebird_30, 3, "KEY"},
+      {DB::dbInterBase, V::st_FireBird_15, 1, "KEY"},
+      {DB::dbMySQL, V::st_Firebird_25, 3, "`KEY`"},
+      {DB::dbPostgreSQL, V::st_Firebird_25, 3, "\"KEY\""},
+      {DB::dbMSSQL, V::st_Firebird_25, 3, "[KEY]"},
+      {DB::dbAbstract, V::st_Firebird_25, 3, "KEY"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases)
+      EXPECT_EQ(QuoteIdentFor("KEY", c.type, c.version, c.dialect), c.out) << int(c.type) << " " << int(c.version);
+    // Enough other names to push the name out of any remembered set.
+    for (int i = 0; i < 20000; ++i)
+      EXPECT_EQ(QuoteIdentFor("t" + std::to_string(i), DB::dbInterBase), "\"t" + std::to_string(i) + "\"");
+  }
+  const std::string bad = "A\"B";
+  EXPECT_EQ(QuoteIdentFor(bad, DB::dbOracle), "\"A\"\"B\"");
+  {
+    const TStrictNames strict;
+    EXPECT_THROW(QuoteIdentFor(bad, DB::dbOracle), std::invalid_argument);
+    EXPECT_EQ(QuoteIdentFor("ORDERS", DB::dbOracle), "ORDERS");
+  }
+  EXPECT_EQ(QuoteIdentFor(bad, DB::dbOracle), "\"A\"\"B\"");
 }
 
 TEST(IBNeedQuote, VersionDependentWords) {

@@ -186,6 +186,30 @@ TEST(TRarePartOf, ReadsDefaultsUntilTheFirstEdit) {
   EXPECT_EQ(TRarePartOf<Part>().Get().Count, -1);
 }
 
+// Case-insensitive order: ASCII upper-case, then bytes, then length; alike
+// wherever in a long name (before, at or after any eight-byte step) the
+// first difference stands.
+TEST(Strings, CompareTextOrdersAsUpperCasedBytes) {
+  auto reference = [](std::string_view a, std::string_view b) {
+    const std::string ua = UpperCase(a), ub = UpperCase(b);
+    const int c = ua.compare(ub);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+  const std::string base = "IX_EMPLOYEE_ACCOUNT_00017_PARENT";
+  std::vector<std::string> names = {"", "a", "A", "b", base};
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    for (char c : {'a', 'z', '_', '\xC3', '0'}) {
+      std::string n = base;
+      n[i] = c;
+      names.push_back(n);
+    }
+    names.push_back(base.substr(0, i));
+    names.push_back(LowerCase(base.substr(0, i)) + base.substr(i));
+  }
+  for (const std::string& a : names)
+    for (const std::string& b : names) ASSERT_EQ(CompareText(a, b), reference(a, b)) << a << " / " << b;
+}
+
 TEST(Strings, CaseAndTrimAndLines) {
   EXPECT_EQ(UpperCase("straße"), "STRAßE");
   EXPECT_EQ(AnsiUpperCase("\xC3\xA4pfel \xD0\xB1"), "\xC3\x84PFEL \xD0\x91");  // äpfel б
