@@ -71,7 +71,7 @@ void ForEachWithParts(TCustomObjs& aObjs, TCustomObjs::TObjList& aList, F aVisit
       parts(static_cast<TCtrData*>(obj)->RefFlds);
     } else if (&aList == &aObjs.Idx) {
       parts(static_cast<TIdxData*>(obj)->Flds);
-      parts(static_cast<TIdxData*>(obj)->IncludeCols);
+      parts(static_cast<TIdxData*>(obj)->Rare().IncludeCols);
     } else if (&aList == &aObjs.Viw) {
       parts(static_cast<TViwData*>(obj)->Flds);
     } else if (&aList == &aObjs.Prc) {
