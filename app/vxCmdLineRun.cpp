@@ -347,7 +347,15 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
   TqorDataMod dataMod(&form, &form, &login, &qorConfig());
   TCompareCommands commands(dataMod, form, form, qorConfig());
   commands.CmdBreakOnErrorExecute(settings.ReadBool("Common", "BreakOnError", false));
-  return CmdLineCompare(v, form, commands);
+  const int exitCode = CmdLineCompare(v, form, commands);
+#if !defined(__SANITIZE_ADDRESS__)
+  // The program ends with this run: the system takes the models back faster
+  // than freeing them object by object. (Under the address sanitizer they
+  // are freed, so that its leak check still sees everything else.)
+  dataMod.DBStructure1.AbandonModel();
+  dataMod.DBStructure2.AbandonModel();
+#endif
+  return exitCode;
 }
 
 }  // namespace qor

@@ -10,9 +10,17 @@ TDBStructure::TDBStructure() : fModel(std::make_unique<TObjs>()) {
 
 TDBStructure::~TDBStructure() {
   // The attached extractor must not keep judging objects for a model that goes.
-  if (fExtractor) fModel->OnAccept_Obj = nullptr;
+  if (fExtractor && fModel) fModel->OnAccept_Obj = nullptr;
   fObjs = nullptr;
   fModel.reset();
+}
+
+void TDBStructure::AbandonModel() {
+  if (!fModel) return;
+  if (fExtractor) fModel->OnAccept_Obj = nullptr;
+  fModel->SetDBStructure(nullptr);
+  fObjs = nullptr;
+  static_cast<void>(fModel.release());
 }
 
 TCompareRoleType TDBStructure::CompareRole() const {

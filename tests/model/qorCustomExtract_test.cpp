@@ -136,6 +136,25 @@ TEST_F(ExtractFixture, FreeingEitherSideClearsTheOthersLink) {
   EXPECT_NE(keeps.Objs()->AddObj(std::move(t)), nullptr);
 }
 
+// A program that ends gives its models up instead of freeing them: the
+// objects stay as they are, and the structure and its extractor go without
+// touching them.
+TEST_F(ExtractFixture, AnAbandonedModelIsLeftWholeAndTheStructureEmpty) {
+  TObjs* model = structure.Metadata();
+  TTblData* table = model->AddObj(Table("T"));
+  ASSERT_NE(table, nullptr);
+  structure.AbandonModel();
+  EXPECT_EQ(structure.Metadata(), nullptr);
+  EXPECT_EQ(structure.Objs(), nullptr);
+  EXPECT_EQ(structure.CompareRole(), TCompareRoleType::crUnknownRole);
+  EXPECT_FALSE(static_cast<bool>(model->OnAccept_Obj));
+  EXPECT_EQ(model->DBStructure(), nullptr);
+  EXPECT_EQ(model->GetTable("T"), table);
+  structure.AbandonModel();  // a second time changes nothing
+  // The test frees the model itself, so that the leak check stays quiet.
+  std::unique_ptr<TObjs> owned(model);
+}
+
 TEST_F(ExtractFixture, RejectedObjectIsFreedAndNotFiled) {
   extract.SetExcludeObjsNames({"TMP%"});
   auto t = Table("TMP1");
