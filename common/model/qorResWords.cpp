@@ -1,4 +1,4 @@
-// Case-insensitive reserved-word lookup by bisection, and the delimiting
+// Case-insensitive reserved-word lookup by hash, and the delimiting
 // helper that every dialect's quoting uses.
 #include "qorResWords.h"
 
@@ -10,32 +10,64 @@ namespace qor {
 
 namespace {
 
-// Orders a stored (upper-case) word against a looked-up word read as upper
-// case, byte by byte.
-int CompareStoredToKey(std::string_view stored, std::string_view key) {
-  const std::size_t n = std::min(stored.size(), key.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(stored[i]);
-    const auto b = static_cast<unsigned char>(UpperChar(key[i]));
-    if (a != b) return a < b ? -1 : 1;
+std::size_t HashUpper(std::string_view aUpper) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : aUpper) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
   }
-  if (stored.size() == key.size()) return 0;
-  return stored.size() < key.size() ? -1 : 1;
-}
-
-// The same order for a key already upper-cased.
-int CompareBytes(std::string_view stored, std::string_view key) {
-  const std::size_t n = std::min(stored.size(), key.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(stored[i]);
-    const auto b = static_cast<unsigned char>(key[i]);
-    if (a != b) return a < b ? -1 : 1;
-  }
-  if (stored.size() == key.size()) return 0;
-  return stored.size() < key.size() ? -1 : 1;
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 }  // namespace
+
+void TUpperWordHash::Reset(std::size_t aCount) {
+  std::size_t size = 16;
+  while (size < aCount * 2) size *= 2;
+  fSlots.assign(size, TSlot{});
+  fCount = 0;
+  fMaxLength = 0;
+}
+
+void TUpperWordHash::Add(std::string_view aKey, int aValue) {
+  // Kept at most half full, so that a probe ends soon at an empty slot.
+  if ((fCount + 1) * 2 > fSlots.size()) {
+    std::vector<TSlot> old = std::move(fSlots);
+    Reset(fCount + 1);
+    for (TSlot& slot : old)
+      if (slot.Value >= 0) Add(slot.Key, slot.Value);
+  }
+  const std::size_t mask = fSlots.size() - 1;
+  for (std::size_t i = HashUpper(aKey) & mask;; i = (i + 1) & mask) {
+    if (fSlots[i].Value < 0) {
+      fSlots[i] = TSlot{std::string(aKey), aValue};
+      ++fCount;
+      fMaxLength = std::max(fMaxLength, aKey.size());
+      return;
+    }
+    if (fSlots[i].Key == aKey) return;
+  }
+}
+
+int TUpperWordHash::Find(std::string_view aWord) const {
+  // Longer than every key: no key (many names of a script end here).
+  if (aWord.size() > fMaxLength || fSlots.empty()) return -1;
+  char small[64];
+  std::string large;
+  char* upper = small;
+  if (aWord.size() > sizeof small) {
+    large.resize(aWord.size());
+    upper = large.data();
+  }
+  for (std::size_t i = 0; i < aWord.size(); ++i) upper[i] = UpperChar(aWord[i]);
+  const std::string_view key(upper, aWord.size());
+  const std::size_t mask = fSlots.size() - 1;
+  for (std::size_t i = HashUpper(key) & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = fSlots[i];
+    if (slot.Value < 0) return -1;
+    if (slot.Key == key) return slot.Value;
+  }
+}
 
 TResWordIndex::TResWordIndex(std::span<const TResWordSymb> table) : entries_(table.begin(), table.end()) {
   SortAndDedupe();
@@ -54,25 +86,15 @@ void TResWordIndex::SortAndDedupe() {
   auto last = std::unique(entries_.begin(), entries_.end(),
                           [](const TResWordSymb& a, const TResWordSymb& b) { return a.Ident == b.Ident; });
   entries_.erase(last, entries_.end());
+  hash_.Reset(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) hash_.Add(entries_[i].Ident, static_cast<int>(i));
 }
 
 const TResWordSymb* TResWordIndex::Find(std::string_view word) const {
   // Every identifier the scanners read and every name the quoting writes
-  // comes here: a short word is upper-cased once, so that the bisection
-  // compares plain bytes.
-  char upper[64];
-  if (word.size() <= sizeof upper) {
-    for (std::size_t i = 0; i < word.size(); ++i) upper[i] = UpperChar(word[i]);
-    const std::string_view key(upper, word.size());
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const TResWordSymb& e, std::string_view k) { return CompareBytes(e.Ident, k) < 0; });
-    if (it == entries_.end() || it->Ident != key) return nullptr;
-    return &*it;
-  }
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), word,
-                             [](const TResWordSymb& e, std::string_view key) { return CompareStoredToKey(e.Ident, key) < 0; });
-  if (it == entries_.end() || CompareStoredToKey(it->Ident, word) != 0) return nullptr;
-  return &*it;
+  // comes here.
+  const int i = hash_.Find(word);
+  return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)];
 }
 
 std::uint8_t TResWordIndex::Symbol(std::string_view word) const {

@@ -27,7 +27,28 @@ struct TResWordSymb {
   std::uint8_t Sy;
 };
 
-// A word table sorted once for bisection. The looked-up word is upper-cased
+// Words found by the hash of their ASCII upper case. Keys are filed as
+// given (upper case, so that they can be found); a looked-up word is
+// upper-cased on the fly, so lookups ignore letter case and never allocate.
+class TUpperWordHash {
+ public:
+  // Empties the hash and makes room for aCount keys.
+  void Reset(std::size_t aCount);
+  // Files the key with a value; a key already filed keeps its first value.
+  void Add(std::string_view aKey, int aValue);
+  // The value of the word's upper case, or -1.
+  int Find(std::string_view aWord) const;
+
+ private:
+  struct TSlot {
+    std::string Key;
+    int Value = -1;
+  };
+  std::vector<TSlot> fSlots;
+  std::size_t fCount = 0, fMaxLength = 0;
+};
+
+// A word table sorted and hashed once. The looked-up word is upper-cased
 // (ASCII) on the fly, so lookups ignore letter case and never allocate. When
 // a word occurs twice in the source table, the first entry wins.
 class TResWordIndex {
@@ -46,6 +67,7 @@ class TResWordIndex {
  private:
   void SortAndDedupe();
   std::vector<TResWordSymb> entries_;
+  TUpperWordHash hash_;
 };
 
 // A set of single characters for the identifier tests. Only ASCII members

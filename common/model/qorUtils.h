@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -352,7 +353,10 @@ class TNamedListBase {
   T* operator[](int i) const { return Objects(i); }
 
   int Compare(std::string_view a, std::string_view b) const {
-    if (caseSensitive_) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    if (caseSensitive_) {
+      const int c = a.compare(b);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     return CompareText(a, b);
   }
 
@@ -569,11 +573,22 @@ class TNamedListBase {
     return lo;
   }
   // Merges the side run into the main part; equal names of the main part
-  // stay first, as they were filed first.
+  // stay first, as they were filed first. From the last side entry back,
+  // each finds its place in the main part by bisection and the main entries
+  // after that place move up as a block: a merge compares a few names per
+  // side entry rather than every name of the list, most of whose texts lie
+  // outside the cache.
   void Settle() const {
     if (pending_ == 0) return;
-    std::inplace_merge(items_.begin(), items_.begin() + MainEnd(), items_.end(),
-                       [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; });
+    std::vector<Entry> side(std::make_move_iterator(items_.end() - pending_), std::make_move_iterator(items_.end()));
+    int mainEnd = MainEnd(), write = Count();
+    for (auto s = side.rbegin(); s != side.rend(); ++s) {
+      const int at = UpperBound(0, mainEnd, s->Name);
+      std::move_backward(items_.begin() + at, items_.begin() + mainEnd, items_.begin() + write);
+      write -= mainEnd - at;
+      items_[--write] = std::move(*s);
+      mainEnd = at;
+    }
     pending_ = 0;
   }
 
