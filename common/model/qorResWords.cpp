@@ -3,6 +3,7 @@
 #include "qorResWords.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "qorUtils.h"
 
@@ -10,13 +11,48 @@ namespace qor {
 
 namespace {
 
-std::size_t HashUpper(std::string_view aUpper) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : aUpper) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
+// Eight bytes at a time: ASCII letters a-z made upper case, every other byte
+// (a byte beyond ASCII too) left as it is, as UpperChar does.
+std::uint64_t UpperWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::uint64_t low7 = w & ~kHigh;
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;      // high bit: byte >= 'a'
+  const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;  // high bit: byte > 'z'
+  const std::uint64_t lower = fromA & ~pastZ & ~w & kHigh;
+  return w ^ (lower >> 2);
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 32);
+}
+
+// Upper-cases a word of at most kShortKey bytes into aOut and returns the
+// hash of the upper case.
+std::uint64_t UpperAndHash(std::string_view aWord, char* aOut) {
+  std::uint64_t h = aWord.size();
+  std::size_t i = 0;
+  for (; i + 8 <= aWord.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, aWord.data() + i, 8);
+    w = UpperWord(w);
+    std::memcpy(aOut + i, &w, 8);
+    h = Mix(h, w);
   }
-  return static_cast<std::size_t>(h ^ (h >> 29));
+  if (i < aWord.size()) {
+    std::uint64_t w = 0;
+    for (std::size_t k = i; k < aWord.size(); ++k) w |= std::uint64_t{static_cast<unsigned char>(aWord[k])} << (8 * (k - i));
+    w = UpperWord(w);
+    for (std::size_t k = i; k < aWord.size(); ++k) aOut[k] = static_cast<char>(w >> (8 * (k - i)));
+    h = Mix(h, w);
+  }
+  return h;
+}
+
+// The same for a word of any length.
+std::uint64_t UpperAndHash(std::string_view aWord, std::string& aOut) {
+  aOut.resize(aWord.size());
+  return UpperAndHash(aWord, aOut.data());
 }
 
 }  // namespace
@@ -25,48 +61,86 @@ void TUpperWordHash::Reset(std::size_t aCount) {
   std::size_t size = 16;
   while (size < aCount * 2) size *= 2;
   fSlots.assign(size, TSlot{});
+  fKeys.clear();
   fCount = 0;
   fMaxLength = 0;
+  fFirsts.reset();
+  fLasts.reset();
 }
 
+namespace {
+
+// The place of a word in the length-and-letter filters; a word of 64 bytes
+// or more, or an empty one, has none.
+bool FilterPlace(std::string_view aWord, std::size_t& aFirst, std::size_t& aLast) {
+  if (aWord.empty() || aWord.size() >= 64) return false;
+  // Upper and lower case share their low six bits but for bit 5: it is left out.
+  aFirst = aWord.size() * 64 + (static_cast<unsigned char>(aWord.front()) & 31u);
+  aLast = aWord.size() * 64 + (static_cast<unsigned char>(aWord.back()) & 31u);
+  return true;
+}
+
+}  // namespace
+
 void TUpperWordHash::Add(std::string_view aKey, int aValue) {
+  std::string upper;
+  const std::uint64_t hash = UpperAndHash(aKey, upper);
+  // A key that is not upper case could never be found.
+  if (upper == aKey) File(hash, aKey, aValue);
+}
+
+void TUpperWordHash::File(std::uint64_t aHash, std::string_view aKey, int aValue) {
+  if (Probe(aHash, aKey) >= 0) return;
   // Kept at most half full, so that a probe ends soon at an empty slot.
   if ((fCount + 1) * 2 > fSlots.size()) {
     std::vector<TSlot> old = std::move(fSlots);
-    Reset(fCount + 1);
-    for (TSlot& slot : old)
-      if (slot.Value >= 0) Add(slot.Key, slot.Value);
+    fSlots.assign(std::max<std::size_t>(16, old.size() * 2), TSlot{});
+    for (const TSlot& slot : old)
+      if (slot.Value >= 0)
+        for (std::size_t i = slot.Hash & (fSlots.size() - 1);; i = (i + 1) & (fSlots.size() - 1))
+          if (fSlots[i].Value < 0) {
+            fSlots[i] = slot;
+            break;
+          }
   }
   const std::size_t mask = fSlots.size() - 1;
-  for (std::size_t i = HashUpper(aKey) & mask;; i = (i + 1) & mask) {
-    if (fSlots[i].Value < 0) {
-      fSlots[i] = TSlot{std::string(aKey), aValue};
-      ++fCount;
-      fMaxLength = std::max(fMaxLength, aKey.size());
-      return;
-    }
-    if (fSlots[i].Key == aKey) return;
+  std::size_t i = aHash & mask;
+  while (fSlots[i].Value >= 0) i = (i + 1) & mask;
+  fSlots[i] = TSlot{aHash, static_cast<std::uint32_t>(fKeys.size()), static_cast<std::uint32_t>(aKey.size()), aValue};
+  fKeys += aKey;
+  ++fCount;
+  fMaxLength = std::max(fMaxLength, aKey.size());
+  if (std::size_t first, last; FilterPlace(aKey, first, last)) {
+    fFirsts.set(first);
+    fLasts.set(last);
+  }
+}
+
+int TUpperWordHash::Probe(std::uint64_t aHash, std::string_view aKey) const {
+  if (fSlots.empty()) return -1;
+  const std::size_t mask = fSlots.size() - 1;
+  for (std::size_t i = aHash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = fSlots[i];
+    if (slot.Value < 0) return -1;
+    if (slot.Hash == aHash && slot.Length == aKey.size() &&
+        std::memcmp(fKeys.data() + slot.Offset, aKey.data(), aKey.size()) == 0)
+      return slot.Value;
   }
 }
 
 int TUpperWordHash::Find(std::string_view aWord) const {
   // Longer than every key: no key (many names of a script end here).
-  if (aWord.size() > fMaxLength || fSlots.empty()) return -1;
-  char small[64];
-  std::string large;
-  char* upper = small;
-  if (aWord.size() > sizeof small) {
-    large.resize(aWord.size());
-    upper = large.data();
+  if (aWord.size() > fMaxLength) return -1;
+  if (std::size_t first, last; FilterPlace(aWord, first, last) && !(fFirsts.test(first) && fLasts.test(last)))
+    return -1;
+  if (aWord.size() <= kShortKey) {
+    char upper[kShortKey];
+    const std::uint64_t hash = UpperAndHash(aWord, upper);
+    return Probe(hash, std::string_view(upper, aWord.size()));
   }
-  for (std::size_t i = 0; i < aWord.size(); ++i) upper[i] = UpperChar(aWord[i]);
-  const std::string_view key(upper, aWord.size());
-  const std::size_t mask = fSlots.size() - 1;
-  for (std::size_t i = HashUpper(key) & mask;; i = (i + 1) & mask) {
-    const TSlot& slot = fSlots[i];
-    if (slot.Value < 0) return -1;
-    if (slot.Key == key) return slot.Value;
-  }
+  std::string upper;
+  const std::uint64_t hash = UpperAndHash(aWord, upper);
+  return Probe(hash, upper);
 }
 
 TResWordIndex::TResWordIndex(std::span<const TResWordSymb> table) : entries_(table.begin(), table.end()) {

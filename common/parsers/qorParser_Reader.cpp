@@ -28,6 +28,14 @@ bool IsAsciiText(std::string_view s) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+std::size_t CountByte(std::string_view s, char c) {
+  std::size_t n = 0;
+  for (const char *at = s.data(), *end = s.data() + s.size();
+       (at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+    ++n;
+  return n;
+}
+
 }  // namespace
 
 void TCustomParser::ResetReader() {
@@ -59,7 +67,7 @@ void TCustomParser::AssignText(std::string& aOut, std::int32_t aPos, std::int32_
   if (last < first) return;
   const auto from = static_cast<std::size_t>(first - 1), count = static_cast<std::size_t>(last - first + 1);
   if (fAscii) {
-    aOut.assign(fNarrowBuffer, from, count);
+    aOut.assign(fNarrowBuffer.data() + from, count);
     return;
   }
   aOut.reserve(count);
@@ -104,29 +112,52 @@ void TCustomParser::DecodeIntoBuffer(std::string_view aText) {
 }
 
 void TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
-  // The size after the line breaks are made CR LF, then one copy into it.
-  std::size_t size = aText.size();
-  for (std::size_t i = 0; i < aText.size(); ++i) {
-    if (aText[i] == '\n' && (i == 0 || aText[i - 1] != '\r')) ++size;
-    if (aText[i] == '\r' && (i + 1 == aText.size() || aText[i + 1] != '\n')) ++size;
-  }
   fWideBuffer.clear();
   fWideBuffer.shrink_to_fit();
   fWide = false;
   fAscii = true;
   fNarrowBuffer.clear();
-  fNarrowBuffer.resize(std::min(size, kMaxBufLength));
-  char* out = fNarrowBuffer.data();
-  char* const outEnd = out + fNarrowBuffer.size();
-  for (std::size_t i = 0; i < aText.size() && out != outEnd; ++i) {
-    const char c = aText[i];
-    if (c == '\r' || c == '\n') {
-      *out++ = '\r';
-      if (out == outEnd) break;
-      *out++ = '\n';
-      if (c == '\r' && i + 1 < aText.size() && aText[i + 1] == '\n') ++i;
-    } else {
-      *out++ = c;
+  const char* const end = aText.data() + aText.size();
+  if (std::memchr(aText.data(), '\r', aText.size()) == nullptr) {
+    // Line feeds only (or no line break at all): the lines between them are
+    // copied whole, each line feed preceded by its carriage return.
+    const std::size_t feeds = CountByte(aText, '\n');
+    fNarrowBuffer.resize(std::min(aText.size() + feeds, kMaxBufLength));
+    char* out = fNarrowBuffer.data();
+    char* const outEnd = out + fNarrowBuffer.size();
+    for (const char* in = aText.data(); in != end && out != outEnd;) {
+      const auto* feed = static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
+      const char* lineEnd = feed ? feed : end;
+      const auto n = std::min(static_cast<std::size_t>(lineEnd - in), static_cast<std::size_t>(outEnd - out));
+      std::memcpy(out, in, n);
+      out += n;
+      in = lineEnd;
+      if (feed && out != outEnd) {
+        *out++ = '\r';
+        if (out != outEnd) *out++ = '\n';
+        ++in;
+      }
+    }
+  } else {
+    // The size after the line breaks are made CR LF, then one copy into it.
+    std::size_t size = aText.size();
+    for (std::size_t i = 0; i < aText.size(); ++i) {
+      if (aText[i] == '\n' && (i == 0 || aText[i - 1] != '\r')) ++size;
+      if (aText[i] == '\r' && (i + 1 == aText.size() || aText[i + 1] != '\n')) ++size;
+    }
+    fNarrowBuffer.resize(std::min(size, kMaxBufLength));
+    char* out = fNarrowBuffer.data();
+    char* const outEnd = out + fNarrowBuffer.size();
+    for (std::size_t i = 0; i < aText.size() && out != outEnd; ++i) {
+      const char c = aText[i];
+      if (c == '\r' || c == '\n') {
+        *out++ = '\r';
+        if (out == outEnd) break;
+        *out++ = '\n';
+        if (c == '\r' && i + 1 < aText.size() && aText[i + 1] == '\n') ++i;
+      } else {
+        *out++ = c;
+      }
     }
   }
   fBufLength = static_cast<std::int32_t>(fNarrowBuffer.size());
@@ -160,10 +191,10 @@ void TCustomParser::LoadScriptBytes(std::string_view aBytes) {
   } else {
     DecodeIntoBuffer(NormalizeLineBreaks(DecodeText(aBytes, nullptr, &fInvalidByte)));
   }
-  std::int32_t lines = 0;
-  for (std::int32_t i = 0; i < fBufLength; ++i)
-    if (CharAt(i) == '\n') ++lines;
-  fLinesCount = lines;
+  if (fWide)
+    fLinesCount = static_cast<std::int32_t>(std::count(fWideBuffer.begin(), fWideBuffer.end(), U'\n'));
+  else
+    fLinesCount = static_cast<std::int32_t>(CountByte(fNarrowBuffer, '\n'));
   ResetReader();
 }
 

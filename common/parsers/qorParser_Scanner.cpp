@@ -303,6 +303,17 @@ void TCustomParser::ScanSymbol() {
 
 void TCustomParser::ReadIdent() {
   std::int32_t start = ix;
+  if (!fWide && ch != 0 && IsIdentChar(ch)) {
+    // Up to a control character (a line feed or Ctrl-Z needs NextCh), the
+    // characters of the name are passed in a plain loop over the bytes.
+    const auto* text = reinterpret_cast<const unsigned char*>(fNarrowBuffer.data());
+    std::int32_t next = ix - 1;  // 0-based index of the character after ch
+    while (next < fBufLength && text[next] > 26 && IdentCharSet.test(text[next])) ++next;
+    ChPos += next - (ix - 1);
+    ix = next + 1;
+    ch = text[next - 1];
+    NextCh();
+  }
   while (ch != 0 && IsIdentChar(ch)) NextCh();
   // Reading the last character leaves ix where it was, past the text.
   std::int32_t end = AtEnd() ? ix : ix - 1;
