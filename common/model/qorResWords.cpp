@@ -27,32 +27,28 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t w) {
   return h ^ (h >> 32);
 }
 
-// Upper-cases a word of at most kShortKey bytes into aOut and returns the
-// hash of the upper case.
+// Upper-cases a word into aOut, which has room for its length rounded up to
+// eight bytes and then eight more, and returns the hash of the upper case.
 std::uint64_t UpperAndHash(std::string_view aWord, char* aOut) {
+  std::memcpy(aOut, aWord.data(), aWord.size());
+  std::memset(aOut + aWord.size(), 0, 8);
   std::uint64_t h = aWord.size();
-  std::size_t i = 0;
-  for (; i + 8 <= aWord.size(); i += 8) {
+  for (std::size_t i = 0; i < aWord.size(); i += 8) {
     std::uint64_t w;
-    std::memcpy(&w, aWord.data() + i, 8);
+    std::memcpy(&w, aOut + i, 8);
     w = UpperWord(w);
     std::memcpy(aOut + i, &w, 8);
-    h = Mix(h, w);
-  }
-  if (i < aWord.size()) {
-    std::uint64_t w = 0;
-    for (std::size_t k = i; k < aWord.size(); ++k) w |= std::uint64_t{static_cast<unsigned char>(aWord[k])} << (8 * (k - i));
-    w = UpperWord(w);
-    for (std::size_t k = i; k < aWord.size(); ++k) aOut[k] = static_cast<char>(w >> (8 * (k - i)));
     h = Mix(h, w);
   }
   return h;
 }
 
-// The same for a word of any length.
+// The same for a word of any length; aOut receives the upper case.
 std::uint64_t UpperAndHash(std::string_view aWord, std::string& aOut) {
+  aOut.resize(aWord.size() + 16);
+  const std::uint64_t h = UpperAndHash(aWord, aOut.data());
   aOut.resize(aWord.size());
-  return UpperAndHash(aWord, aOut.data());
+  return h;
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ int TUpperWordHash::Find(std::string_view aWord) const {
   if (std::size_t first, last; FilterPlace(aWord, first, last) && !(fFirsts.test(first) && fLasts.test(last)))
     return -1;
   if (aWord.size() <= kShortKey) {
-    char upper[kShortKey];
+    char upper[kShortKey + 16];
     const std::uint64_t hash = UpperAndHash(aWord, upper);
     return Probe(hash, std::string_view(upper, aWord.size()));
   }
