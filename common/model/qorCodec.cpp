@@ -251,6 +251,29 @@ std::string EncodeText(std::string_view utf8, TqorEncode enc) {
 bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return false;
+  // A regular file is read in one piece into a string of its size.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(fileName, ec)) {
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (!ec) {
+      std::string whole(static_cast<std::size_t>(size), '\0');
+      in.read(whole.data(), static_cast<std::streamsize>(whole.size()));
+      // The file may have changed in between: what was read counts, and
+      // what came on top is read after it.
+      whole.resize(static_cast<std::size_t>(in.gcount()));
+      if (in.bad()) return false;
+      if (in.eof() || in.peek() == std::char_traits<char>::eof()) {
+        if (in.bad()) return false;
+        bytes = std::move(whole);
+        return true;
+      }
+      std::ostringstream rest;
+      rest << in.rdbuf();
+      if (in.bad()) return false;
+      bytes = std::move(whole) + std::move(rest).str();
+      return true;
+    }
+  }
   std::ostringstream ss;
   ss << in.rdbuf();
   if (in.bad()) return false;

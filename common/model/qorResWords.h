@@ -27,7 +27,42 @@ struct TResWordSymb {
   std::uint8_t Sy;
 };
 
-// A word table sorted once for bisection. The looked-up word is upper-cased
+// Words found by the hash of their ASCII upper case. Keys are filed in upper
+// case (a key that is not could never be found and is left out); a
+// looked-up word is upper-cased on the fly, so lookups ignore letter case
+// and allocate nothing for words of up to 64 bytes.
+class TUpperWordHash {
+ public:
+  // Empties the hash and makes room for aCount keys.
+  void Reset(std::size_t aCount);
+  // Files the key with a value; a key already filed keeps its first value.
+  // The hash grows as keys come; Reset only saves the growing.
+  void Add(std::string_view aKey, int aValue);
+  // The value of the word's upper case, or -1.
+  int Find(std::string_view aWord) const;
+
+ private:
+  // Keys up to this length are hashed as read; longer ones (no table has
+  // such words) take a slower path.
+  static constexpr std::size_t kShortKey = 64;
+  struct TSlot {
+    std::uint64_t Hash = 0;
+    std::uint32_t Offset = 0;  // of the key in fKeys
+    std::uint32_t Length = 0;
+    int Value = -1;
+  };
+  void File(std::uint64_t aHash, std::string_view aKey, int aValue);
+  int Probe(std::uint64_t aHash, std::string_view aKey) const;
+  std::vector<TSlot> fSlots;
+  std::string fKeys;
+  std::size_t fCount = 0, fMaxLength = 0;
+  // Which lengths (below 64) occur with which first and which last byte
+  // (by their low five bits, the same for both cases of a letter): most
+  // names of a script are no key, and most of them are told so here.
+  std::bitset<64 * 64> fFirsts, fLasts;
+};
+
+// A word table sorted and hashed once. The looked-up word is upper-cased
 // (ASCII) on the fly, so lookups ignore letter case and never allocate. When
 // a word occurs twice in the source table, the first entry wins.
 class TResWordIndex {
@@ -46,6 +81,7 @@ class TResWordIndex {
  private:
   void SortAndDedupe();
   std::vector<TResWordSymb> entries_;
+  TUpperWordHash hash_;
 };
 
 // A set of single characters for the identifier tests. Only ASCII members

@@ -255,9 +255,11 @@ enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };
 // owning variant frees its objects; the non-owning one only refers to them.
 //
 // A large sorted list takes additions that do not belong at its end into a
-// short sorted side run, merged into the list before anything reads it by
-// position; so filling it costs O(n log n) whatever the order of the names,
-// and lookups by name stay bisections meanwhile.
+// side run, merged into the list before anything reads it by position (and
+// when the run grows as long as the list); so filling it costs O(n log n)
+// whatever the order of the names. Lookups by name bisect the list and find
+// the side run's entries through the name index (an unindexed list keeps
+// its side run short and sorted, and bisects it).
 // The hash table by which a long unsorted list finds an entry without a pass
 // over its entries: slots hold entry positions plus one (0 = empty). Its
 // owner hashes the key and compares the entries a probe visits. It lives
@@ -373,7 +375,10 @@ class TNamedListBase {
   T* operator[](int i) const { return Objects(i); }
 
   int Compare(std::string_view a, std::string_view b) const {
-    if (caseSensitive_) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    if (caseSensitive_) {
+      const int c = a.compare(b);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     return CompareText(a, b);
   }
 
@@ -425,13 +430,13 @@ class TNamedListBase {
     }
     int i;
     if (Bisect(0, MainEnd(), name, i)) return ObjectAt(i);
-    if (Bisect(MainEnd(), Count(), name, i)) return ObjectAt(i);
-    return nullptr;
+    i = FindInSideRun(name);
+    return i < 0 ? nullptr : ObjectAt(i);
   }
   bool Contains(std::string_view name) const {
     if (!sorted_ || pending_ == 0) return IndexOf(name) >= 0;
     int i;
-    return Bisect(0, MainEnd(), name, i) || Bisect(MainEnd(), Count(), name, i);
+    return Bisect(0, MainEnd(), name, i) || FindInSideRun(name) >= 0;
   }
 
   // Adds the pair; returns -1 when a duplicate was refused (dupIgnore and
@@ -450,6 +455,21 @@ class TNamedListBase {
     if (pending_ == 0 && (items_.empty() || Compare(items_.back().Name, name) <= 0)) {
       items_.push_back(Entry{std::move(name), std::move(obj)});
       return Count() - 1;
+    }
+    if constexpr (Indexed) {
+      if (Count() > kShortList) {
+        // The side run takes additions in their order, found through the
+        // name index, until it is as long as the main part: filling the
+        // list costs a sort and a merge per doubling.
+        items_.push_back(Entry{std::move(name), std::move(obj)});
+        ++pending_;
+        if (pending_ == 1 || !index_.Built() || !index_.HasRoom())
+          BuildSideIndex();
+        else
+          FileName(Count() - 1);
+        if (pending_ > MainEnd()) Settle();
+        return Count() - 1;
+      }
     }
     // Stable: after the run of equal names, in the main part of a short
     // list, else in the side run.
@@ -590,25 +610,57 @@ class TNamedListBase {
     }
     return lo;
   }
-  // Merges the side run into the main part; equal names of the main part
-  // stay first, as they were filed first, and equal names of the side run
-  // keep their order. From the last side entry back, each finds its place
-  // in the main part by bisection and the entries after that place move up
-  // once: a merge compares names some (side run) x log(list) times, not once
-  // per entry of the list.
-  void Settle() const {
-    if (pending_ != 0) MergeSideRun();
+  // The side run's index (Indexed lists): its entries filed from the first,
+  // so that a name finds its first entry in the run.
+  void BuildSideIndex() const
+    requires Indexed
+  {
+    index_.Reset(pending_ * 2);
+    for (int i = MainEnd(); i < Count(); ++i) FileName(i);
   }
-  void MergeSideRun() const {
-    std::vector<Entry> side(std::make_move_iterator(items_.end() - pending_), std::make_move_iterator(items_.end()));
-    auto mainEnd = items_.end() - pending_;
-    auto place = items_.end();
-    for (auto it = side.rbegin(); it != side.rend(); ++it) {
-      const auto at = std::upper_bound(items_.begin(), mainEnd, it->Name, [this](std::string_view name, const Entry& e) {
-        return Compare(name, e.Name) < 0;
+  // The first entry of the side run of the name, or -1.
+  int FindInSideRun(std::string_view name) const {
+    if constexpr (Indexed) {
+      if (!index_.Built()) BuildSideIndex();  // a copied list comes without one
+      int found = -1;
+      index_.Probe(TListIndex::HashText(name, caseSensitive_), [&](int i) {
+        if (Compare(items_[i].Name, name) != 0) return false;
+        found = i;
+        return true;
       });
-      place = std::move_backward(at, mainEnd, place);
-      *--place = std::move(*it);
+      return found;
+    } else {
+      int i;
+      return Bisect(MainEnd(), Count(), name, i) ? i : -1;
+    }
+  }
+  // Merges the side run into the main part; equal names of the main part
+  // stay first, as they were filed first. An indexed list sorts its side
+  // run first (stably: equal names in their order). From the last side entry back,
+  // each finds its place in the main part by bisection and the main entries
+  // after that place move up as a block: a merge compares a few names per
+  // side entry rather than every name of the list, most of whose texts lie
+  // outside the cache.
+  void Settle() const {
+    if (pending_ == 0) return;
+    auto less = [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; };
+    if constexpr (Indexed) {
+      index_.Drop();
+      std::stable_sort(items_.end() - pending_, items_.end(), less);
+      // A long run merges in one pass.
+      if (pending_ > MainEnd() / 16) {
+        std::inplace_merge(items_.begin(), items_.end() - pending_, items_.end(), less);
+        pending_ = 0;
+        return;
+      }
+    }
+    std::vector<Entry> side(std::make_move_iterator(items_.end() - pending_), std::make_move_iterator(items_.end()));
+    int mainEnd = MainEnd(), write = Count();
+    for (auto s = side.rbegin(); s != side.rend(); ++s) {
+      const int at = UpperBound(0, mainEnd, s->Name);
+      std::move_backward(items_.begin() + at, items_.begin() + mainEnd, items_.begin() + write);
+      write -= mainEnd - at;
+      items_[--write] = std::move(*s);
       mainEnd = at;
     }
     pending_ = 0;

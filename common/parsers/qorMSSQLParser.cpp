@@ -69,7 +69,7 @@ bool TMSSQLParser::IsAssignOp() const {
 
 bool TMSSQLParser::GoLineAt(std::int32_t aPos) const {
   if (aPos < 1 || aPos + 3 > BufLength()) return false;
-  const std::u32string_view buf = Buffer();
+  const TTextView buf = Buffer();
   const auto at = [&](std::int32_t p) { return buf[static_cast<std::size_t>(p - 1)]; };
   if (at(aPos) != '\r' || at(aPos + 1) != '\n' || Upper(at(aPos + 2)) != 'G' || Upper(at(aPos + 3)) != 'O')
     return false;
@@ -107,7 +107,7 @@ void TMSSQLParser::ScanSymbol() {
     NextCh();
     // "GO 5" runs the batch five times: the count belongs to the GO line.
     std::int32_t p = ix - 2;  // 0-based index of ch
-    const std::u32string_view buf = Buffer();
+    const TTextView buf = Buffer();
     while (p < BufLength() && (buf[static_cast<std::size_t>(p)] == ' ' || buf[static_cast<std::size_t>(p)] == '\t')) ++p;
     if (p < BufLength() && IsDigit(buf[static_cast<std::size_t>(p)])) {
       while (ix - 2 < p) NextCh();

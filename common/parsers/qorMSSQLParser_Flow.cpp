@@ -479,7 +479,7 @@ void TMSSQLParser::ParseConsoleCommand() {
   Check(syIdent);
   // The parenthesised arguments are taken as they stand.
   std::int32_t p = ix - 2;  // 0-based index of ch
-  const std::u32string_view buf = Buffer();
+  const TTextView buf = Buffer();
   while (p >= 0 && p < BufLength() && IsBlank(buf[static_cast<std::size_t>(p)])) ++p;
   if (p >= 0 && p < BufLength() && buf[static_cast<std::size_t>(p)] == '(') {
     NextSym();

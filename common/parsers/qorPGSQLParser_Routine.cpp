@@ -607,7 +607,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
 
 void TPGSQLParser::KeepBodyPlace(const TDbObj* aObj, bool aQuoted) {
   if (ScriptFileName().empty() || SyBegPos < 1) return;
-  const std::u32string_view buf = Buffer();
+  const TTextView buf = Buffer();
   const std::size_t begin = static_cast<std::size_t>(SyBegPos) - 1;
   // The literal runs up to ch; Line is the line of ch, and counts every
   // line feed read since the literal began.

@@ -68,6 +68,9 @@ class TResWordList {
   int AddResWord(std::string_view aResWord, std::uint8_t sy);
   // Bisection; index receives the entry or the place it would go.
   bool Find(std::string_view aWord, int& index) const;
+  // The symbol of the word, through a hash of the list (the scanner asks
+  // for every name it reads).
+  bool FindSymbol(std::string_view aWord, std::uint8_t& aSy) const;
   int Count() const { return static_cast<int>(fWords.size()); }
   const std::string& Strings(int ix) const { return fWords.at(ix).Word; }
   std::uint8_t GetSymbol(int ix) const { return fWords.at(ix).Sy; }
@@ -84,6 +87,9 @@ class TResWordList {
   // walk is done once per change of the list, not once per symbol.
   mutable std::array<std::string, 256> fDisplay;
   mutable bool fDisplayValid = false;
+  // Built on the first lookup after a change of the list.
+  mutable TUpperWordHash fHash;
+  mutable bool fHashValid = false;
 };
 
 enum class TDebugLogOption : std::uint8_t { dlSymbol, dlComment, dlExpr };
@@ -94,11 +100,28 @@ struct EnumTraits<TDebugLogOption> {
 using TDebugLogOptions = EnumSet<TDebugLogOption, 8>;
 
 // ---- the parser base ---------------------------------------------------------
-// Text representation: a loaded script is decoded once into one char32_t per
-// code point (fStringBuffer), so every position (ix, SyBegPos, StBegPos,
-// CopyText's arguments) is a 1-based code-point index with O(1) access, and
-// columns count characters, not bytes. Texts handed out (Ident, StrVal,
-// CopyText) are UTF-8.
+// The loaded text, read by 0-based code-point index. While every code point
+// of the text is below 256 it is held as one byte a character (the usual
+// ASCII script costs what its file does); otherwise as one char32_t each.
+class TTextView {
+ public:
+  TTextView() = default;
+  TTextView(const unsigned char* aNarrow, std::size_t aSize) : fNarrow(aNarrow), fSize(aSize) {}
+  TTextView(const char32_t* aWide, std::size_t aSize) : fWide(aWide), fSize(aSize) {}
+  char32_t operator[](std::size_t i) const { return fWide ? fWide[i] : fNarrow[i]; }
+  std::size_t size() const { return fSize; }
+
+ private:
+  const unsigned char* fNarrow = nullptr;
+  const char32_t* fWide = nullptr;
+  std::size_t fSize = 0;
+};
+
+// Text representation: a loaded script is decoded once into one unit per
+// code point, so every position (ix, SyBegPos, StBegPos, CopyText's
+// arguments) is a 1-based code-point index with O(1) access, and columns
+// count characters, not bytes. Texts handed out (Ident, StrVal, CopyText)
+// are UTF-8.
 class TCustomParser : public TObject {
  public:
   TCustomParser();
@@ -124,20 +147,42 @@ class TCustomParser : public TObject {
   // Advances to the next character and returns it; at the end #0, without
   // moving. A line feed starts a new line (it stands at column 0 of it) and
   // reports progress; Ctrl-Z reads as a blank.
-  virtual char32_t NextCh();
+  char32_t NextCh() {
+    if (ix > fBufLength || ix < 1) {
+      ch = 0;
+      return 0;
+    }
+    char32_t c = CharAt(ix - 1);
+    if (c == '\n') {
+      ++Line;
+      ChPos = 0;
+      DoProgressUpdate();
+    }
+    // Ctrl-Z, the old end-of-file mark, counts as a blank wherever it stands.
+    if (c == 26) c = ' ';
+    ++ix;
+    ++ChPos;
+    ch = c;
+    return c;
+  }
   // The character after ch, and the one after that; #0 past the end.
-  virtual char32_t PeekCh();
-  virtual char32_t PeekCh2();
+  char32_t PeekCh() const { return ix >= 1 && ix <= fBufLength ? CharAt(ix - 1) : 0; }
+  char32_t PeekCh2() const { return ix >= 0 && ix < fBufLength ? CharAt(ix) : 0; }
   // Moves to the end of the line: on a CR LF line, ch ends on the line feed.
-  virtual void SkipLine();
+  void SkipLine();
   // Up to aCount characters from the 1-based index aPos, as UTF-8; the part
   // of the range that lies outside the text is left out. Does not move.
   std::string CopyText(std::int32_t aPos, std::int32_t aCount) const;
-  std::int32_t BufLength() const { return static_cast<std::int32_t>(fStringBuffer.size()); }
-  // The loaded text as code points (index 0 holds position 1).
-  std::u32string_view Buffer() const { return fStringBuffer; }
+  // The same into aOut, which keeps its storage.
+  void AssignText(std::string& aOut, std::int32_t aPos, std::int32_t aCount) const;
+  std::int32_t BufLength() const { return fBufLength; }
+  // The loaded text by code point (index 0 holds position 1).
+  TTextView Buffer() const {
+    if (fWide) return TTextView(fWideBuffer.data(), fWideBuffer.size());
+    return TTextView(reinterpret_cast<const unsigned char*>(fNarrowBuffer.data()), fNarrowBuffer.size());
+  }
   // True once the text is exhausted (ch is #0 and nothing is left).
-  bool AtEnd() const { return ch == 0 && ix > BufLength(); }
+  bool AtEnd() const { return ch == 0 && ix > fBufLength; }
 
   // Replaces the buffer by a UTF-8 text as it stands and starts reading it.
   // Leaves fLinesCount, the symbol and the statement start to the caller.
@@ -192,7 +237,8 @@ class TCustomParser : public TObject {
   void RegisterResWords();
   // The symbol of the current Ident: its reserved word, else syIdent.
   virtual std::uint8_t FindResWord();
-  virtual std::string SymbolName(std::uint8_t aSy);
+  // The display word of a symbol.
+  const std::string& SymbolName(std::uint8_t aSy) const { return fResWordList.GetWordBySymbol(aSy); }
   // Reads the next symbol; always moves on unless the text is exhausted.
   virtual void NextSym();
   // Skips what lies between symbols; True when it skipped anything.
@@ -235,8 +281,23 @@ class TCustomParser : public TObject {
  private:
   // Starts reading the buffer from its first character.
   void ResetReader();
+  // Takes a UTF-8 text as the buffer (cut to what positions can address).
+  void DecodeIntoBuffer(std::string_view aText);
+  // Takes an ASCII text as the buffer, every line break made CR LF on the way.
+  void CopyAsciiIntoBuffer(std::string_view aText);
+  char32_t CharAt(std::int32_t i0) const {
+    return fWide ? fWideBuffer[static_cast<std::size_t>(i0)]
+                 : static_cast<unsigned char>(fNarrowBuffer[static_cast<std::size_t>(i0)]);
+  }
 
-  std::u32string fStringBuffer;
+  // One of the two holds the text (see TTextView): Latin-1 units in the
+  // narrow one, code points in the wide one when fWide.
+  std::string fNarrowBuffer;
+  std::u32string fWideBuffer;
+  bool fWide = false;
+  // Every code point of the text is ASCII: a range copies as it stands.
+  bool fAscii = true;
+  std::int32_t fBufLength = 0;
   std::string fScriptFileName;
   TBytePlace fInvalidByte;
 };

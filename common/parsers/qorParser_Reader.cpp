@@ -1,5 +1,7 @@
 // The script buffer and the character reader of the parser base: loading a
 // file or a text, moving through it with two characters of look-ahead.
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "qorCodec.h"
@@ -13,27 +15,24 @@ namespace {
 // so a text is cut to what such positions can address.
 constexpr std::size_t kMaxBufLength = std::numeric_limits<std::int32_t>::max() - 2;
 
-std::u32string DecodeCodePoints(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size() && out.size() < kMaxBufLength) {
-    // Most scripts are ASCII: a byte below 0x80 is its own code point.
-    const auto b = static_cast<unsigned char>(utf8[pos]);
-    if (b < 0x80) {
-      out += static_cast<char32_t>(b);
-      ++pos;
-    } else {
-      out += NextCodePoint(utf8, pos);
-    }
+bool IsAsciiText(std::string_view s) {
+  // Eight bytes at a time: most scripts are ASCII from end to end.
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    high |= w;
   }
-  return out;
+  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
-std::int32_t CountLineFeeds(const std::u32string& text) {
-  std::int32_t n = 0;
-  for (char32_t c : text)
-    if (c == '\n') ++n;
+std::size_t CountByte(std::string_view s, char c) {
+  std::size_t n = 0;
+  for (const char *at = s.data(), *end = s.data() + s.size();
+       (at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+    ++n;
   return n;
 }
 
@@ -48,33 +47,6 @@ void TCustomParser::ResetReader() {
   NextCh();
 }
 
-char32_t TCustomParser::NextCh() {
-  if (ix > BufLength() || ix < 1) {
-    ch = 0;
-    return 0;
-  }
-  char32_t c = fStringBuffer[static_cast<std::size_t>(ix) - 1];
-  if (c == '\n') {
-    ++Line;
-    ChPos = 0;
-    DoProgressUpdate();
-  }
-  // Ctrl-Z, the old end-of-file mark, counts as a blank wherever it stands.
-  if (c == 26) c = ' ';
-  ++ix;
-  ++ChPos;
-  ch = c;
-  return ch;
-}
-
-char32_t TCustomParser::PeekCh() {
-  return ix >= 1 && ix <= BufLength() ? fStringBuffer[static_cast<std::size_t>(ix) - 1] : 0;
-}
-
-char32_t TCustomParser::PeekCh2() {
-  return ix >= 0 && ix < BufLength() ? fStringBuffer[static_cast<std::size_t>(ix)] : 0;
-}
-
 void TCustomParser::SkipLine() {
   while (ch != 0 && PeekCh2() != '\n') NextCh();
   NextCh();
@@ -82,24 +54,117 @@ void TCustomParser::SkipLine() {
 }
 
 std::string TCustomParser::CopyText(std::int32_t aPos, std::int32_t aCount) const {
-  if (aCount <= 0) return {};
-  std::int64_t first = std::max<std::int64_t>(aPos, 1);
-  std::int64_t last = std::min<std::int64_t>(std::int64_t{aPos} + aCount - 1, BufLength());
   std::string out;
-  if (last < first) return out;
-  out.reserve(static_cast<std::size_t>(last - first + 1));
-  for (std::int64_t i = first; i <= last; ++i) {
-    const char32_t c = fStringBuffer[static_cast<std::size_t>(i) - 1];
-    if (c < 0x80)
-      out += static_cast<char>(c);
-    else
-      AppendUtf8(out, c);
-  }
+  AssignText(out, aPos, aCount);
   return out;
 }
 
+void TCustomParser::AssignText(std::string& aOut, std::int32_t aPos, std::int32_t aCount) const {
+  aOut.clear();
+  if (aCount <= 0) return;
+  const std::int64_t first = std::max<std::int64_t>(aPos, 1);
+  const std::int64_t last = std::min<std::int64_t>(std::int64_t{aPos} + aCount - 1, fBufLength);
+  if (last < first) return;
+  const auto from = static_cast<std::size_t>(first - 1), count = static_cast<std::size_t>(last - first + 1);
+  if (fAscii) {
+    aOut.assign(fNarrowBuffer.data() + from, count);
+    return;
+  }
+  aOut.reserve(count);
+  for (std::size_t i = from; i < from + count; ++i) {
+    const char32_t c = CharAt(static_cast<std::int32_t>(i));
+    if (c < 0x80)
+      aOut += static_cast<char>(c);
+    else
+      AppendUtf8(aOut, c);
+  }
+}
+
+void TCustomParser::DecodeIntoBuffer(std::string_view aText) {
+  fWideBuffer.clear();
+  fWideBuffer.shrink_to_fit();
+  fNarrowBuffer.clear();
+  fWide = false;
+  fAscii = IsAsciiText(aText);
+  if (fAscii) {
+    fNarrowBuffer.assign(aText.substr(0, std::min(aText.size(), kMaxBufLength)));
+  } else {
+    // Counted first, so that the buffer is made once at its size and in the
+    // narrow form whenever the text allows it.
+    std::size_t count = 0;
+    char32_t widest = 0;
+    for (std::size_t pos = 0; pos < aText.size() && count < kMaxBufLength; ++count)
+      widest = std::max(widest, NextCodePoint(aText, pos));
+    fWide = widest > 0xFF;
+    if (fWide)
+      fWideBuffer.reserve(count);
+    else
+      fNarrowBuffer.reserve(count);
+    for (std::size_t pos = 0, n = 0; n < count; ++n) {
+      const char32_t c = NextCodePoint(aText, pos);
+      if (fWide)
+        fWideBuffer += c;
+      else
+        fNarrowBuffer += static_cast<char>(c);
+    }
+  }
+  fBufLength = static_cast<std::int32_t>(fWide ? fWideBuffer.size() : fNarrowBuffer.size());
+}
+
+void TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
+  fWideBuffer.clear();
+  fWideBuffer.shrink_to_fit();
+  fWide = false;
+  fAscii = true;
+  fNarrowBuffer.clear();
+  const char* const end = aText.data() + aText.size();
+  if (std::memchr(aText.data(), '\r', aText.size()) == nullptr) {
+    // Line feeds only (or no line break at all): the lines between them are
+    // copied whole, each line feed preceded by its carriage return.
+    const std::size_t feeds = CountByte(aText, '\n');
+    fNarrowBuffer.resize(std::min(aText.size() + feeds, kMaxBufLength));
+    char* out = fNarrowBuffer.data();
+    char* const outEnd = out + fNarrowBuffer.size();
+    for (const char* in = aText.data(); in != end && out != outEnd;) {
+      const auto* feed = static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
+      const char* lineEnd = feed ? feed : end;
+      const auto n = std::min(static_cast<std::size_t>(lineEnd - in), static_cast<std::size_t>(outEnd - out));
+      std::memcpy(out, in, n);
+      out += n;
+      in = lineEnd;
+      if (feed && out != outEnd) {
+        *out++ = '\r';
+        if (out != outEnd) *out++ = '\n';
+        ++in;
+      }
+    }
+  } else {
+    // The size after the line breaks are made CR LF, then one copy into it.
+    std::size_t size = aText.size();
+    for (std::size_t i = 0; i < aText.size(); ++i) {
+      if (aText[i] == '\n' && (i == 0 || aText[i - 1] != '\r')) ++size;
+      if (aText[i] == '\r' && (i + 1 == aText.size() || aText[i + 1] != '\n')) ++size;
+    }
+    fNarrowBuffer.resize(std::min(size, kMaxBufLength));
+    char* out = fNarrowBuffer.data();
+    char* const outEnd = out + fNarrowBuffer.size();
+    for (std::size_t i = 0; i < aText.size() && out != outEnd; ++i) {
+      const char c = aText[i];
+      if (c == '\r' || c == '\n') {
+        *out++ = '\r';
+        if (out == outEnd) break;
+        *out++ = '\n';
+        if (c == '\r' && i + 1 < aText.size() && aText[i + 1] == '\n') ++i;
+      } else {
+        *out++ = c;
+      }
+    }
+  }
+  fBufLength = static_cast<std::int32_t>(fNarrowBuffer.size());
+}
+
 void TCustomParser::SetBuffer(std::string_view aText) {
-  fStringBuffer = DecodeCodePoints(aText);
+  DecodeIntoBuffer(aText);
   ResetReader();
 }
 
@@ -118,8 +183,18 @@ bool TCustomParser::LoadScriptFile(const std::string& aFileName) {
 void TCustomParser::LoadScriptBytes(std::string_view aBytes) {
   // Several dialects recognise comments, batch separators and bodies by
   // CR LF, so files with LF-only or CR-only line ends are made CR LF here.
-  fStringBuffer = DecodeCodePoints(NormalizeLineBreaks(DecodeText(aBytes, nullptr, &fInvalidByte)));
-  fLinesCount = CountLineFeeds(fStringBuffer);
+  // ASCII needs no decoding (no byte-order mark or other encoding starts
+  // with ASCII alone): it is copied straight into the buffer.
+  if (IsAsciiText(aBytes)) {
+    fInvalidByte = {};
+    CopyAsciiIntoBuffer(aBytes);
+  } else {
+    DecodeIntoBuffer(NormalizeLineBreaks(DecodeText(aBytes, nullptr, &fInvalidByte)));
+  }
+  if (fWide)
+    fLinesCount = static_cast<std::int32_t>(std::count(fWideBuffer.begin(), fWideBuffer.end(), U'\n'));
+  else
+    fLinesCount = static_cast<std::int32_t>(CountByte(fNarrowBuffer, '\n'));
   ResetReader();
 }
 
@@ -142,8 +217,13 @@ void TCustomParser::LoadScriptText(const std::vector<std::string>& aScript) {
 }
 
 void TCustomParser::ClearBuffer() {
-  fStringBuffer.clear();
-  fStringBuffer.shrink_to_fit();
+  fNarrowBuffer.clear();
+  fNarrowBuffer.shrink_to_fit();
+  fWideBuffer.clear();
+  fWideBuffer.shrink_to_fit();
+  fWide = false;
+  fAscii = true;
+  fBufLength = 0;
   fInvalidByte = {};
   ch = 0;
 }

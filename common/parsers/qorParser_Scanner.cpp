@@ -46,6 +46,7 @@ const std::array<TResWordSymb, 30> BaseSymbols = {{
 void TResWordList::Clear() {
   fWords.clear();
   fDisplayValid = false;
+  fHashValid = false;
 }
 
 bool TResWordList::Find(std::string_view aWord, int& index) const {
@@ -71,7 +72,20 @@ int TResWordList::AddResWord(std::string_view aResWord, std::uint8_t sy) {
   if (Find(aResWord, index)) return index;
   fWords.insert(fWords.begin() + index, Entry{std::string(aResWord), sy});
   fDisplayValid = false;
+  fHashValid = false;
   return index;
+}
+
+bool TResWordList::FindSymbol(std::string_view aWord, std::uint8_t& aSy) const {
+  if (!fHashValid) {
+    fHash.Reset(fWords.size());
+    for (std::size_t i = 0; i < fWords.size(); ++i) fHash.Add(UpperCase(fWords[i].Word), static_cast<int>(i));
+    fHashValid = true;
+  }
+  const int i = fHash.Find(aWord);
+  if (i < 0) return false;
+  aSy = fWords[static_cast<std::size_t>(i)].Sy;
+  return true;
 }
 
 const std::string& TResWordList::GetWordBySymbol(std::uint8_t aSy) const {
@@ -96,11 +110,9 @@ void TCustomParser::RegisterResWords() {
 }
 
 std::uint8_t TCustomParser::FindResWord() {
-  int index;
-  return fResWordList.Find(Ident, index) ? fResWordList.GetSymbol(index) : syIdent;
+  std::uint8_t sy = syIdent;
+  return fResWordList.FindSymbol(Ident, sy) ? sy : syIdent;
 }
-
-std::string TCustomParser::SymbolName(std::uint8_t aSy) { return fResWordList.GetWordBySymbol(aSy); }
 
 // ---- the next symbol ---------------------------------------------------------
 
@@ -133,7 +145,7 @@ void TCustomParser::NextSym() {
     DoErrorMessage("Parser " + ClassName() + " deadlock.");
     NextCh();
   }
-  std::string name = SymbolName(Sy);
+  const std::string& name = SymbolName(Sy);
   if (DebugLogOptions.Contains(TDebugLogOption::dlSymbol)) {
     std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + name + ": " + IntToStr(Sy);
     if (Sy == syIdent) {
@@ -147,7 +159,7 @@ void TCustomParser::NextSym() {
     }
     DoLogNextLine(line);
   }
-  SyResWord = std::move(name);
+  SyResWord = name;
 }
 
 bool TCustomParser::SkipComment() {
@@ -168,6 +180,17 @@ namespace {
 
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// AnsiUpperCase in place, without a copy for the usual ASCII name.
+void UpperCaseName(std::string& s) {
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      s = AnsiUpperCase(s);
+      return;
+    }
+    c = UpperChar(c);
+  }
+}
 
 std::string InvalidCharMessage(char32_t c) {
   std::string s = "Invalid char in source text: \"";
@@ -266,7 +289,7 @@ void TCustomParser::ScanSymbol() {
         ReadIdent();
         Sy = FindResWord();
         // Reserved words keep their spelling; names reach the grammar in upper case.
-        if (Sy == syIdent) Ident = AnsiUpperCase(Ident);
+        if (Sy == syIdent) UpperCaseName(Ident);
       } else {
         ErrMsg(InvalidCharMessage(ch));
         NextCh();
@@ -280,10 +303,21 @@ void TCustomParser::ScanSymbol() {
 
 void TCustomParser::ReadIdent() {
   std::int32_t start = ix;
+  if (!fWide && ch != 0 && IsIdentChar(ch)) {
+    // Up to a control character (a line feed or Ctrl-Z needs NextCh), the
+    // characters of the name are passed in a plain loop over the bytes.
+    const auto* text = reinterpret_cast<const unsigned char*>(fNarrowBuffer.data());
+    std::int32_t next = ix - 1;  // 0-based index of the character after ch
+    while (next < fBufLength && text[next] > 26 && IdentCharSet.test(text[next])) ++next;
+    ChPos += next - (ix - 1);
+    ix = next + 1;
+    ch = text[next - 1];
+    NextCh();
+  }
   while (ch != 0 && IsIdentChar(ch)) NextCh();
   // Reading the last character leaves ix where it was, past the text.
   std::int32_t end = AtEnd() ? ix : ix - 1;
-  Ident = CopyText(start - 1, end - (start - 1));
+  AssignText(Ident, start - 1, end - (start - 1));
 }
 
 std::int32_t TCustomParser::ReadNumber() {

@@ -173,7 +173,14 @@ bool TCustomSQLParser::NextCheck(std::uint8_t aSy) {
 }
 
 bool TCustomSQLParser::IsWord(std::string_view s) {
-  return Sy == syIdent && AnsiUpperCase(Ident) == AnsiUpperCase(s);
+  if (Sy != syIdent) return false;
+  // Two ASCII words are compared in place; beyond ASCII a letter may upper
+  // -case to an ASCII one, so those take the full mapping.
+  bool ascii = true;
+  for (char c : Ident) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return SameText(Ident, s);
+  return AnsiUpperCase(Ident) == AnsiUpperCase(s);
 }
 
 bool TCustomSQLParser::MustBe(std::string_view s) {
@@ -214,6 +221,9 @@ TDbObj* TCustomSQLParser::AddObj(std::unique_ptr<TDbObj>& aObj, bool FreeNotAdde
 void TCustomSQLParser::AddStatement(TStatType aTyp, const std::string& aObjName, TDbObject aObjType,
                                     TDbOperation aOperation, const std::string& aOwnName, TObject*& Statement) {
   Statement = nullptr;
+  // Nobody takes statements while a model is read from a script: the text
+  // is not even copied then.
+  if (!OnAddStatement) return;
   const std::string text = Trim(CopyText(StBegPos, SyBegPos - StBegPos));
   DoAddStatement(text, aTyp, aObjName, aObjType, aOperation, aOwnName, Statement);
 }

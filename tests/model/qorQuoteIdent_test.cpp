@@ -302,3 +302,24 @@ TEST(ResWordTables, SymbolsAndSynonyms) {
   EXPECT_EQ(PGResWordSymbol("customer"), 1);
 }
 
+
+// The word hash behind every table: a lookup ignores ASCII case only, a key
+// is found among many after the hash grew, the first value of a repeated
+// key stays, and no other word (a prefix, a longer word, a letter beyond
+// ASCII) is taken for a key.
+TEST(TUpperWordHash, FindsKeysWithoutCaseOnly) {
+  TUpperWordHash hash;
+  hash.Reset(2);
+  for (int i = 0; i < 500; ++i) hash.Add("WORD" + std::to_string(i), i);
+  hash.Add("WORD7", 1000);
+  const std::string longKey(100, 'L');
+  hash.Add(longKey, 2000);
+  const std::pair<std::string, int> cases[] = {
+      {"WORD0", 0},   {"word499", 499}, {"Word7", 7},    {std::string(100, 'l'), 2000},
+      {"WORD", -1},   {"WORD5000", -1}, {"", -1},        {std::string(101, 'L'), -1},
+      {"W\xC3\x96RD1", -1},
+  };
+  for (const auto& [word, value] : cases) EXPECT_EQ(hash.Find(word), value) << word;
+  TUpperWordHash empty;
+  EXPECT_EQ(empty.Find("WORD0"), -1);
+}

@@ -89,6 +89,27 @@ TEST(TNamedList, LargeListFilledInAnyOrderStaysSortedAndStable) {
   EXPECT_EQ(unique.Count(), 3000);
 }
 
+// A copy of a sorted list whose latest additions still wait to be merged
+// finds them as the original does (the copy starts without the name index
+// that finds them).
+TEST(TNamedList, CopyOfAListWithWaitingAdditionsFindsThem) {
+  TNamedList<int> l;
+  l.SetSorted(true);
+  std::vector<int> values(300);
+  for (int i = 0; i < 300; ++i) {
+    values[i] = i;
+    l.Add("N" + std::to_string((i * 7919) % 300), &values[i]);
+  }
+  const TNamedList<int> copy = l;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "N" + std::to_string((i * 7919) % 300);
+    ASSERT_EQ(copy.FindObject(name), &values[i]) << name;
+    EXPECT_TRUE(copy.Contains(name)) << name;
+  }
+  EXPECT_EQ(copy.FindObject("N300"), nullptr);
+  for (int i = 1; i < copy.Count(); ++i) EXPECT_LT(copy.Names(i - 1), copy.Names(i));
+}
+
 // An unsorted list long enough to be searched through its name index
 // answers as a pass over it would, after every kind of change: appends of
 // names seen before (the first entry wins), inserts, deletes, moves,

@@ -191,6 +191,37 @@ TEST(Reader, ScriptTextAndCopyText) {
   for (const auto& [pos, count, expected] : cases) EXPECT_EQ(p.CopyText(pos, count), expected) << pos << "," << count;
 }
 
+// A text is held in one of three forms: ASCII, characters up to U+00FF, and
+// wider characters. Each reads the same characters at the same positions
+// and copies the same UTF-8 back.
+TEST(Reader, EveryFormOfTheBufferReadsAlike) {
+  const std::string cases[] = {
+      "ab cd\r\nef",
+      "a\xC3\xA9 cd\r\nef",           // é
+      "a\xD0\x96 cd\r\nef",           // Ж
+      "a\xF0\x9F\x98\x80 cd\r\nef",   // beyond the 16-bit range
+  };
+  for (const std::string& text : cases) {
+    TTestParser p;
+    p.LoadScriptBytes(text);
+    EXPECT_EQ(p.BufLength(), 9) << text;
+    EXPECT_EQ(p.fLinesCount, 1) << text;
+    EXPECT_EQ(p.CopyText(1, p.BufLength()), text);
+    EXPECT_EQ(p.CopyText(2, 1), text.substr(1, text.size() - 8));
+    EXPECT_EQ(p.CopyText(4, 2), "cd");
+    std::string second;
+    AppendUtf8(second, p.Buffer()[1]);
+    EXPECT_EQ(second, text.substr(1, text.size() - 8));
+    EXPECT_EQ(p.NextCh(), p.Buffer()[1]);
+    EXPECT_EQ(p.PeekCh(), U' ');
+    EXPECT_EQ(p.PeekCh2(), U'c');
+    p.NextCh();
+    p.NextSym();
+    EXPECT_EQ(Describe(p), "<Ident> CD") << text;
+    EXPECT_EQ(p.SyBegPos, 4) << text;
+  }
+}
+
 TEST(Reader, SkipLineStopsOnTheLineFeed) {
   TTestParser p;
   p.SetBuffer("abc\r\ndef");
