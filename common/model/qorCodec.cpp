@@ -258,19 +258,16 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
     if (!ec) {
       std::string whole(static_cast<std::size_t>(size), '\0');
       in.read(whole.data(), static_cast<std::streamsize>(whole.size()));
-      // The file may have changed in between: what was read counts, and
-      // what came on top is read after it.
+      // The file may have changed since its size was taken: what was read
+      // counts, and what came on top follows it.
       whole.resize(static_cast<std::size_t>(in.gcount()));
-      if (in.bad()) return false;
-      if (in.eof() || in.peek() == std::char_traits<char>::eof()) {
-        if (in.bad()) return false;
-        bytes = std::move(whole);
-        return true;
+      if (!in.eof() && in.peek() != std::char_traits<char>::eof()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        whole += std::move(rest).str();
       }
-      std::ostringstream rest;
-      rest << in.rdbuf();
       if (in.bad()) return false;
-      bytes = std::move(whole) + std::move(rest).str();
+      bytes = std::move(whole);
       return true;
     }
   }

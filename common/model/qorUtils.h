@@ -402,13 +402,7 @@ class TNamedListBase {
     if constexpr (Indexed) {
       if (Count() > kScanList) {
         if (!index_.Built()) BuildIndex();
-        int found = -1;
-        index_.Probe(TListIndex::HashText(name, caseSensitive_), [&](int i) {
-          if (Compare(items_[i].Name, name) != 0) return false;
-          found = i;
-          return true;
-        });
-        return found;
+        return ProbeIndex(name);
       }
     }
     // Names of different lengths differ under either case rule.
@@ -610,6 +604,18 @@ class TNamedListBase {
     }
     return lo;
   }
+  // The first entry of the name that the index holds, or -1.
+  int ProbeIndex(std::string_view name) const
+    requires Indexed
+  {
+    int found = -1;
+    index_.Probe(TListIndex::HashText(name, caseSensitive_), [&](int i) {
+      if (Compare(items_[i].Name, name) != 0) return false;
+      found = i;
+      return true;
+    });
+    return found;
+  }
   // The side run's index (Indexed lists): its entries filed from the first,
   // so that a name finds its first entry in the run.
   void BuildSideIndex() const
@@ -622,13 +628,7 @@ class TNamedListBase {
   int FindInSideRun(std::string_view name) const {
     if constexpr (Indexed) {
       if (!index_.Built()) BuildSideIndex();  // a copied list comes without one
-      int found = -1;
-      index_.Probe(TListIndex::HashText(name, caseSensitive_), [&](int i) {
-        if (Compare(items_[i].Name, name) != 0) return false;
-        found = i;
-        return true;
-      });
-      return found;
+      return ProbeIndex(name);
     } else {
       int i;
       return Bisect(MainEnd(), Count(), name, i) ? i : -1;
