@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <stop_token>
+#include <thread>
 
 #include "qorCompObj.h"
 #include "qorLogFile.h"
@@ -24,6 +29,64 @@
 namespace qor {
 
 namespace {
+
+// What batch mode writes to standard error. Standard error is unbuffered,
+// and a large schema logs several lines per object: written one by one, the
+// lines of a 20,000-table comparison cost a quarter of a million system
+// calls, and far more time on a terminal. The lines are gathered and written
+// in blocks: when a block is full, at the latest a tenth of a second after
+// a line came (a writer thread sees to that, so the last line before a long
+// step shows while the step runs), and when the run ends. Every text of
+// batch mode for standard error goes through here, so they keep their order.
+class TStderrWriter {
+ public:
+  TStderrWriter()
+      : fThread([this](std::stop_token aStop) {
+          std::unique_lock lock(fMutex);
+          while (!aStop.stop_requested()) {
+            if (fPending.empty())
+              fWake.wait(lock, aStop, [this] { return !fPending.empty(); });
+            else if (!fWake.wait_for(lock, aStop, kDelay, [] { return false; }))
+              WriteLocked();
+          }
+        }) {}
+  ~TStderrWriter() {
+    fThread.request_stop();
+    fThread.join();
+    Flush();
+  }
+  TStderrWriter(const TStderrWriter&) = delete;
+  TStderrWriter& operator=(const TStderrWriter&) = delete;
+
+  void Add(const std::string& aLine) {
+    std::lock_guard lock(fMutex);
+    const bool wasEmpty = fPending.empty();
+    fPending += aLine;
+    fPending += '\n';
+    if (fPending.size() >= kBlock) WriteLocked();
+    else if (wasEmpty) fWake.notify_one();
+  }
+  // Writes what is gathered now.
+  void Flush() {
+    std::lock_guard lock(fMutex);
+    WriteLocked();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  static constexpr std::chrono::milliseconds kDelay{100};
+  void WriteLocked() {
+    if (fPending.empty()) return;
+    std::cerr.write(fPending.data(), static_cast<std::streamsize>(fPending.size()));
+    std::cerr.flush();
+    fPending.clear();
+  }
+
+  std::mutex fMutex;
+  std::condition_variable_any fWake;
+  std::string fPending;
+  std::jthread fThread;  // last: it starts once the members it uses exist
+};
 
 bool IsSwitchPrefix(char c) { return c == '-' || c == '/'; }
 
@@ -115,7 +178,7 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
     save(Target, v.TargetScript, "TargetAlias", "TargetScript", "ExtractFrom_T", "DatabaseTypeT");
     s.WriteString("DataBase", "UpdateScript", fResultFile);
     std::string error;
-    if (!s.UpdateFile(&error)) std::cerr << "Settings not saved: " << error << '\n';
+    if (!s.UpdateFile(&error)) ShowMsg("Settings not saved: " + error);
   }
 
  private:
@@ -302,20 +365,27 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
   // Batch mode has no log view: the log goes to standard error, and to the
   // compare log file when the settings name one (the window's "Save log to
   // file:"), stamped as the window stamps its lines. The message boxes go
-  // to standard error. Each line is one write: standard error is
-  // unbuffered, and a large schema logs a line per object.
+  // to standard error, in blocks (TStderrWriter).
+  auto stderrWriter = std::make_shared<TStderrWriter>();
+  struct TFlushAtEnd {
+    TStderrWriter& Writer;
+    ~TFlushAtEnd() { Writer.Flush(); }
+  } flushAtEnd{*stderrWriter};
   auto logFile = std::make_shared<TLogFile>();
   logFile->FileName = settings.ReadString("Common", "LogFileNameCmp", "");
   const bool logDate = settings.ReadBool("Common", "LogDate", true);
   const bool logTime = settings.ReadBool("Common", "LogTime", true);
-  LogNextLineProc = [logFile, logDate, logTime](const std::string& aLine) {
-    std::cerr << (aLine + '\n');
+  LogNextLineProc = [stderrWriter, logFile, logDate, logTime](const std::string& aLine) {
+    stderrWriter->Add(aLine);
     if (logFile->FileName.empty()) return;
     int ms = 0;
     const std::tm now = LocalNow(ms);
     logFile->Add(LogLinePrefix(logDate, logTime, now, ms) + aLine, TLogLevelType::llInformation);
   };
-  SetShowMsgSink([](const std::string& aText) { std::cerr << aText << '\n'; });
+  SetShowMsgSink([stderrWriter](const std::string& aText) {
+    stderrWriter->Add(aText);
+    stderrWriter->Flush();
+  });
 
   auto usage = [] {
     for (const std::string& line : UsageLines()) std::cout << line << '\n';
@@ -324,7 +394,7 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
 
   if (aParams.empty()) {
     usage();
-    std::cerr << "The interactive window is not available yet: give the scripts on the command line.\n";
+    ShowMsg("The interactive window is not available yet: give the scripts on the command line.");
     return ceRefused;
   }
   const TCmdLineValues v = ParseCmdLineParams(aParams);
