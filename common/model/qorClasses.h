@@ -643,6 +643,12 @@ class TCustomObjs : public TObject {
   // or null; found without a pass over the constraints. A key whose table is
   // renamed after filing is found under its old name only.
   TDbObj* PrimaryKeyOf(const std::string& aTblName) const;
+  // The views of Viw, in their list order, with a link to a table of that
+  // name (whether the link is still active is the caller's to ask). Found
+  // through an index made on first use, and made again once the view list
+  // has grown or shrunk: the links of views do not change while a
+  // comparison asks.
+  const std::vector<TDbObjRef>& ViewsUsingTable(const std::string& aTblName) const;
   // Records that d1Obj uses d2Obj (or its column FldName).
   void LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName = "", std::int32_t aPosX = 0,
                   std::int32_t aPosY = 0);
@@ -702,6 +708,9 @@ class TCustomObjs : public TObject {
   // while fGrantsIndexed equals its size; otherwise it is made anew.
   std::unordered_map<std::string, std::vector<TDbObjRef>> fGrantsByKey;
   int fGrantsIndexed = -1;
+
+  mutable std::unordered_map<std::string, std::vector<TDbObjRef>> fViewsByTable;
+  mutable int fViewsIndexed = -1;
 
   // Primary keys by table name; an entry whose key was freed, retyped or
   // moved to another table is passed over.

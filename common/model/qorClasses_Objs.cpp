@@ -237,6 +237,26 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj) {
   return obj;
 }
 
+const std::vector<TDbObjRef>& TCustomObjs::ViewsUsingTable(const std::string& aTblName) const {
+  if (fViewsIndexed != Viw.Count()) {
+    fViewsByTable.clear();
+    for (int v = 0; v < Viw.Count(); ++v) {
+      TDbObj* viw = Viw[v];
+      if (!viw) continue;
+      for (const auto& entry : std::as_const(viw->UseOf())) {
+        const TDbObj* used = entry.Obj ? entry.Obj->Obj.get() : nullptr;
+        if (!used || !dynamic_cast<const TTblData*>(used)) continue;
+        std::vector<TDbObjRef>& users = fViewsByTable[used->ObjName()];
+        if (users.empty() || users.back().get() != viw) users.emplace_back(viw);
+      }
+    }
+    fViewsIndexed = Viw.Count();
+  }
+  static const std::vector<TDbObjRef> kNone;
+  const auto it = fViewsByTable.find(aTblName);
+  return it == fViewsByTable.end() ? kNone : it->second;
+}
+
 TDbObj* TCustomObjs::PrimaryKeyOf(const std::string& aTblName) const {
   auto isKeyOf = [&aTblName](const TDbObj* aObj) {
     const auto* ctr = static_cast<const TCtrData*>(aObj);

@@ -539,8 +539,11 @@ void TFldData::DoBeforeDrop() {
     }
     // A view that reads the table may name the column without a link to it.
     if (TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr) {
-      for (int v = 0; v < target->Viw.Count(); ++v) {
-        TDbObj* viw = target->Viw[v];
+      // A copy: dropping a view may reach this again for another column.
+      std::vector<TDbObj*> views;
+      for (const TDbObjRef& ref : target->ViewsUsingTable(OwnName))
+        if (ref) views.push_back(ref.get());
+      for (TDbObj* viw : views) {
         bool uses = false;
         for (const auto& entry : std::as_const(viw->UseOf())) {
           TDependObj* link = entry.Obj.get();
