@@ -646,8 +646,7 @@ class TCustomObjs : public TObject {
   // The views of Viw, in their list order, with a link to a table of that
   // name (whether the link is still active is the caller's to ask). Found
   // through an index made on first use, and made again once the view list
-  // has grown or shrunk: the links of views do not change while a
-  // comparison asks.
+  // has grown or shrunk, a link was made, or the objects were freed.
   const std::vector<TDbObjRef>& ViewsUsingTable(const std::string& aTblName) const;
   // Records that d1Obj uses d2Obj (or its column FldName).
   void LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName = "", std::int32_t aPosX = 0,

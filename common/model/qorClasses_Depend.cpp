@@ -107,6 +107,9 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
   useOf->Obj = d2Obj;
   useOf->PosX = aPosX;
   useOf->PosY = aPosY;
+  // A new link may lead a view to another table.
+  fViewsIndexed = -1;
+  if (TCustomObjs* owner = d1Obj->Objs()) owner->fViewsIndexed = -1;
   d1Obj->UseOf().Add(std::move(useOf));
 
   auto useIn = std::make_unique<TDependObj>();

@@ -96,6 +96,8 @@ void TCustomObjs::FreeObjects() {
   for (TRefList* list : {&Prk, &Frk, &Unq, &Chk, &Ref, &Cdf}) list->Clear();
   fGrantsByKey.clear();
   fGrantsIndexed = -1;
+  fViewsByTable.clear();
+  fViewsIndexed = -1;
   const std::vector<TObjList*> lists = OwningLists();
   // Every object known to go is marked first; then the pointers to each are
   // cleared while all objects still live. Links and pointers between marked

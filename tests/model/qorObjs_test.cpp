@@ -295,3 +295,38 @@ TEST(TCustomObjs, LogLinesGoToTheFirstAssignedHandler) {
   EXPECT_EQ(viaExtractor, std::vector<std::string>{"two"});
   EXPECT_EQ(viaList.size(), 1u);
 }
+
+// The views over a table come from an index that follows the model: views
+// in their list order, and never one that is gone, even when a cleared
+// model is filled again with as many views, or a view gains a link.
+TEST(TCustomObjs, ViewsUsingATableFollowTheModel) {
+  TObjs objs;
+  auto view = [&objs](const std::string& aName) {
+    auto viw = std::make_unique<TViwData>(&objs);
+    viw->SetObjName(aName);
+    return objs.AddObj(std::move(viw));
+  };
+  auto names = [&objs](const std::string& aTable) {
+    std::vector<std::string> out;
+    for (const TDbObjRef& ref : objs.ViewsUsingTable(aTable)) out.push_back(ref ? ref->ObjName() : "(gone)");
+    return out;
+  };
+  TTblData* t = objs.AddObj(Table(objs, "T"));
+  TDbObj* v2 = view("V2");
+  TDbObj* v1 = view("V1");
+  objs.LinkDepend(v2, t);
+  objs.LinkDepend(v1, t);
+  objs.LinkDepend(v1, t, "");  // a second link to the same table names the view once
+  EXPECT_EQ(names("T"), (std::vector<std::string>{"V1", "V2"}));
+  EXPECT_TRUE(names("U").empty());
+
+  objs.Clear();
+  t = objs.AddObj(Table(objs, "T"));
+  TTblData* u = objs.AddObj(Table(objs, "U"));
+  TDbObj* w1 = view("W1");
+  TDbObj* w2 = view("W2");
+  objs.LinkDepend(w2, t);
+  EXPECT_EQ(names("T"), (std::vector<std::string>{"W2"}));
+  objs.LinkDepend(w1, u);
+  EXPECT_EQ(names("U"), (std::vector<std::string>{"W1"}));
+}
