@@ -165,24 +165,31 @@ class PGLive : public testutil::PostgresHarness {
     return s;
   }
 
+  // Compares the script aFile of the test folder (master) with the live
+  // database aDb read into aTarget: no message, and no update statement.
+  void ExpectScriptEqualsDatabase(const std::string& aFile, const std::string& aDb, TDBStructure& aTarget) {
+    TDBStructure master;
+    master.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    master.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
+    TPGScriptExtract scriptEx;
+    scriptEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
+    scriptEx.SetScriptFileName(dir + "/" + aFile);
+    TQORConnection conn;
+    TPGDBExtract liveEx;
+    Wire(liveEx, aTarget, conn, aDb);
+    std::vector<std::string> update;
+    ASSERT_TRUE(Compare(scriptEx, master, liveEx, aTarget, update)) << JoinLines(shown);
+    EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+    EXPECT_EQ(Statements(update), "") << JoinLines(update);
+  }
+
   std::vector<std::string> shown, log;
 };
 
 TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   Build("shop", kShop);
-  TDBStructure master, target;
-  master.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  master.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
-  TPGScriptExtract scriptEx;
-  scriptEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
-  scriptEx.SetScriptFileName(dir + "/shop.sql");
-  TQORConnection conn;
-  TPGDBExtract liveEx;
-  Wire(liveEx, target, conn, "shop");
-  std::vector<std::string> update;
-  ASSERT_TRUE(Compare(scriptEx, master, liveEx, target, update)) << JoinLines(shown);
-  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
-  EXPECT_EQ(Statements(update), "") << JoinLines(update);
+  TDBStructure target;
+  ASSERT_NO_FATAL_FAILURE(ExpectScriptEqualsDatabase("shop.sql", "shop", target));
 
   TCustomObjs& m = *target.Objs();
   // The sequences that serial and identity columns own are the columns'.
@@ -254,19 +261,8 @@ TEST_F(PGLive, APgDumpOfTheDatabaseEqualsTheDatabase) {
   Build("shop", kShop);
   const testutil::RunResult dump = Dump("shop", "shop_dump.sql");
   ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
-  TDBStructure master, target;
-  master.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  master.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
-  TPGScriptExtract scriptEx;
-  scriptEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
-  scriptEx.SetScriptFileName(dir + "/shop_dump.sql");
-  TQORConnection conn;
-  TPGDBExtract liveEx;
-  Wire(liveEx, target, conn, "shop");
-  std::vector<std::string> update;
-  ASSERT_TRUE(Compare(scriptEx, master, liveEx, target, update)) << JoinLines(shown);
-  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
-  EXPECT_EQ(Statements(update), "") << JoinLines(update);
+  TDBStructure target;
+  ASSERT_NO_FATAL_FAILURE(ExpectScriptEqualsDatabase("shop_dump.sql", "shop", target));
 }
 
 }  // namespace
