@@ -22,9 +22,9 @@ void Log(const std::string& aLine) {
 bool EmptyModel(const TCustomObjs* aObjs) {
   if (!aObjs) return true;
   const TCustomObjs& o = *aObjs;
-  for (const TCustomObjs::TObjList* list : {&o.Sch, &o.Dmn, &o.Udf, &o.Trg, &o.Prc, &o.Tbl, &o.Exc, &o.Gnr, &o.Idx,
-                                            &o.Viw, &o.Rol, &o.Gnt, &o.Ctr, &o.Rul, &o.Def, &o.Pkg, &o.Pbl, &o.Opr,
-                                            &o.Opc, &o.Cnv, &o.Evt, &o.Clt})
+  for (const TCustomObjs::TObjList* list : std::initializer_list<const TCustomObjs::TObjList*>{
+           &o.Sch, &o.Dmn, &o.Udf, &o.Trg, &o.Prc, &o.Tbl, &o.Exc, &o.Gnr, &o.Idx, &o.Viw, &o.Rol,
+           &o.Gnt, &o.Ctr, &o.Rul, &o.Def, &o.Pkg, &o.Pbl, &o.Opr, &o.Opc, &o.Cnv, &o.Evt, &o.Clt})
     if (list->Count() > 0) return false;
   return true;
 }

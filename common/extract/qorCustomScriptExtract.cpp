@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "qorClasses.h"
+#include "qorComp_Dmn.h"
 
 namespace qor {
 

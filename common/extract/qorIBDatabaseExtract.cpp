@@ -1551,7 +1551,8 @@ void TIBDBExtract::ParseBodies() {
   parser.OnLogNextLine = fOnLogNextLine;
   parser.UpdateProgress = false;
 
-  for (TCustomObjs::TObjList* list : {&model->Dmn, &model->Prc, &model->Trg, &model->Viw, &model->Idx})
+  for (TCustomObjs::TObjList* list :
+       TCustomObjs::TObjLists{&model->Dmn, &model->Prc, &model->Trg, &model->Viw, &model->Idx})
     for (const auto& entry : *list) parser.ParseObjBody(entry.Obj.get());
   for (const auto& entry : model->Tbl)
     if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get()))

@@ -864,7 +864,7 @@ void TPGDBExtract::ExtractDependencies() {
 void TPGDBExtract::ParseBodies() {
   DoLogNextLine("Parsing bodies...");
   TCustomObjs* model = Model();
-  for (TCustomObjs::TObjList* list : {&model->Prc, &model->Trg, &model->Rul, &model->Viw})
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&model->Prc, &model->Trg, &model->Rul, &model->Viw})
     for (const auto& entry : *list) {
       fParser->ParseObjText(entry.Obj.get());
       AppProcessMessages();

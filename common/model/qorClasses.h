@@ -4,10 +4,14 @@
 
 #include <functional>
 #include <istream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qorArena.h"
@@ -156,6 +160,16 @@ class TCustomSQLExec : public TComponent {
 class TCustomObjs;
 class TCustomDBStructure;
 class TDependObj;
+
+// The class of a metadata object, fixed when it is made. Its kind (ObjType)
+// cannot stand in for it: parsers change an object's kind after it is made,
+// and classes share kinds (a function is a TUdfData or a TPrcData, a default
+// a TDefData or a TCtrData). A class derived from another follows it here,
+// so that a class and those below it form a range (TObjClassOf).
+enum class TObjClass : std::uint8_t {
+  ocDbObj, ocFld, ocTbl, ocViw, ocPrc, ocMemberPrc, ocTrg, ocIdx, ocCtr, ocDmn, ocUdf, ocGnr, ocExc,
+  ocRol, ocGnt, ocDef, ocRul, ocPkg, ocPbl, ocSch, ocOpr, ocOpc, ocCnv, ocEvt, ocClt, ocDataBase
+};
 
 // A non-owning pointer to a metadata object. The object clears every such
 // pointer to itself when it is freed, so a counterpart, a dependency link or
@@ -321,6 +335,7 @@ class TDbObj : public TObject {
   void SetRefObj(TDbObj* aValue) { fRefObj = aValue; }
   TDbObject ObjType() const { return fObjType; }
   void SetObjType(TDbObject aValue) { fObjType = aValue; }
+  TObjClass ObjClass() const { return fObjClass; }
   virtual int ImageIndex() const { return fImageIndex; }
   void SetImageIndex(int aValue) { fImageIndex = aValue; }
   // Exists in the target database or has been created by the update script.
@@ -428,6 +443,8 @@ class TDbObj : public TObject {
   bool CompExclude = false;
 
  protected:
+  // Each class passes its own TObjClass.
+  TDbObj(TCustomObjs* aObjs, TObjClass aClass);
   // Marks the object for the span of one step of its create or drop in
   // dependency order; a cycle of links that leads back to an object already
   // in that step ends there (Entered() is False). Overrides of the drivers
@@ -487,6 +504,7 @@ class TDbObj : public TObject {
   int fImageIndex = -1;
   TDbObject fObjType = TDbObject::dboUnknown;
   bool fObjCreated = true;
+  TObjClass fObjClass = TObjClass::ocDbObj;
 
  private:
   friend class TDbObjRef;
@@ -547,6 +565,200 @@ class TDependObj : public TObject {
   TDbObject fObjType = TDbObject::dboUnknown;
 };
 
+class TFldData;
+class TTblData;
+class TViwData;
+class TPrcData;
+class TMemberPrcData;
+class TTrgData;
+class TIdxData;
+class TCtrData;
+class TDmnData;
+class TUdfData;
+class TGnrData;
+class TExcData;
+class TRolData;
+class TGntData;
+class TDefData;
+class TRulData;
+class TPkgData;
+class TPblData;
+class TSchData;
+class TOprData;
+class TOpcData;
+class TCnvData;
+class TEvtData;
+class TCltData;
+class TDataBaseObj;
+
+// The TObjClass range of a class: its own, and those of the classes derived
+// from it. Declared here for every class of metadata objects, so that a
+// check by class needs no class definition.
+template <class T>
+struct TObjClassOf;
+template <TObjClass First, TObjClass Last = First>
+struct TObjClassRange {
+  static constexpr bool Holds(TObjClass aClass) { return aClass >= First && aClass <= Last; }
+};
+template <> struct TObjClassOf<TDbObj> : TObjClassRange<TObjClass::ocDbObj, TObjClass::ocDataBase> {};
+template <> struct TObjClassOf<TFldData> : TObjClassRange<TObjClass::ocFld> {};
+template <> struct TObjClassOf<TTblData> : TObjClassRange<TObjClass::ocTbl> {};
+template <> struct TObjClassOf<TViwData> : TObjClassRange<TObjClass::ocViw> {};
+template <> struct TObjClassOf<TPrcData> : TObjClassRange<TObjClass::ocPrc, TObjClass::ocMemberPrc> {};
+template <> struct TObjClassOf<TMemberPrcData> : TObjClassRange<TObjClass::ocMemberPrc> {};
+template <> struct TObjClassOf<TTrgData> : TObjClassRange<TObjClass::ocTrg> {};
+template <> struct TObjClassOf<TIdxData> : TObjClassRange<TObjClass::ocIdx> {};
+template <> struct TObjClassOf<TCtrData> : TObjClassRange<TObjClass::ocCtr> {};
+template <> struct TObjClassOf<TDmnData> : TObjClassRange<TObjClass::ocDmn> {};
+template <> struct TObjClassOf<TUdfData> : TObjClassRange<TObjClass::ocUdf> {};
+template <> struct TObjClassOf<TGnrData> : TObjClassRange<TObjClass::ocGnr> {};
+template <> struct TObjClassOf<TExcData> : TObjClassRange<TObjClass::ocExc> {};
+template <> struct TObjClassOf<TRolData> : TObjClassRange<TObjClass::ocRol> {};
+template <> struct TObjClassOf<TGntData> : TObjClassRange<TObjClass::ocGnt> {};
+template <> struct TObjClassOf<TDefData> : TObjClassRange<TObjClass::ocDef> {};
+template <> struct TObjClassOf<TRulData> : TObjClassRange<TObjClass::ocRul> {};
+template <> struct TObjClassOf<TPkgData> : TObjClassRange<TObjClass::ocPkg> {};
+template <> struct TObjClassOf<TPblData> : TObjClassRange<TObjClass::ocPbl> {};
+template <> struct TObjClassOf<TSchData> : TObjClassRange<TObjClass::ocSch> {};
+template <> struct TObjClassOf<TOprData> : TObjClassRange<TObjClass::ocOpr> {};
+template <> struct TObjClassOf<TOpcData> : TObjClassRange<TObjClass::ocOpc> {};
+template <> struct TObjClassOf<TCnvData> : TObjClassRange<TObjClass::ocCnv> {};
+template <> struct TObjClassOf<TEvtData> : TObjClassRange<TObjClass::ocEvt> {};
+template <> struct TObjClassOf<TCltData> : TObjClassRange<TObjClass::ocClt> {};
+template <> struct TObjClassOf<TDataBaseObj> : TObjClassRange<TObjClass::ocDataBase> {};
+
+// Whether an object of class aClass is a T.
+template <class T>
+constexpr bool IsObjClass(TObjClass aClass) {
+  return TObjClassOf<std::remove_const_t<T>>::Holds(aClass);
+}
+
+// The object as a T, or null when it is null or of another class: the
+// downcast of a metadata object, by its class tag.
+template <class T>
+T* ObjAs(TDbObj* aObj) {
+  return aObj && IsObjClass<T>(aObj->ObjClass()) ? static_cast<T*>(aObj) : nullptr;
+}
+template <class T>
+const T* ObjAs(const TDbObj* aObj) {
+  return aObj && IsObjClass<T>(aObj->ObjClass()) ? static_cast<const T*>(aObj) : nullptr;
+}
+
+// ---- the per-kind lists ------------------------------------------------------
+
+// The object of an entry of a kind list, as the list's class: it reads like
+// the list's own pointer (get, ->, *, a plain pointer).
+template <class T>
+class TKindPtr {
+ public:
+  explicit TKindPtr(T* aObj) : fObj(aObj) {}
+  T* get() const { return fObj; }
+  T* operator->() const { return fObj; }
+  T& operator*() const { return *fObj; }
+  operator T*() const { return fObj; }
+
+ private:
+  T* fObj;
+};
+
+// An entry of a kind list as its iteration shows it: the name (writable
+// through a non-const list) and the object as the list's class.
+template <class T, class NameRef>
+struct TKindEntry {
+  NameRef Name;
+  TKindPtr<T> Obj;
+};
+
+// Walks the entries of a kind list (It is its base list's iterator) and
+// shows each as a TKindEntry, kept in the iterator while it stands there.
+template <class T, class It>
+class TKindIterator {
+  using NameRef = decltype((std::declval<It>()->Name));
+
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = TKindEntry<T, NameRef>;
+  using difference_type = std::ptrdiff_t;
+  using reference = const value_type&;
+  using pointer = const value_type*;
+
+  TKindIterator() = default;
+  explicit TKindIterator(It aIt) : fIt(aIt) {}
+  TKindIterator(const TKindIterator& o) : fIt(o.fIt) {}
+  TKindIterator& operator=(const TKindIterator& o) {
+    fIt = o.fIt;
+    fEntry.reset();
+    return *this;
+  }
+  reference operator*() const {
+    fEntry.emplace(value_type{fIt->Name, TKindPtr<T>(static_cast<T*>(Raw(fIt->Obj)))});
+    return *fEntry;
+  }
+  pointer operator->() const { return &**this; }
+  TKindIterator& operator++() {
+    ++fIt;
+    return *this;
+  }
+  TKindIterator operator++(int) {
+    TKindIterator old(*this);
+    ++fIt;
+    return old;
+  }
+  friend bool operator==(const TKindIterator& a, const TKindIterator& b) { return a.fIt == b.fIt; }
+
+ private:
+  static TDbObj* Raw(const std::unique_ptr<TDbObj>& aObj) { return aObj.get(); }
+  static TDbObj* Raw(TDbObj* aObj) { return aObj; }
+  It fIt{};
+  mutable std::optional<value_type> fEntry;
+};
+
+// The list of one kind of a model (Base: the owning or the non-owning list
+// of TDbObj): its elements, its lookups and its iteration give T, and it
+// takes only a T. The model's generic code (filing, freeing, the object
+// tree, the passes that serve every kind) works through Base; AddObj files
+// an object only into the list whose class it has, so each element is a T.
+template <class T, class Base>
+class TKindListOf : public Base {
+  static constexpr bool kOwning = std::is_same_v<typename Base::Ptr, std::unique_ptr<TDbObj>>;
+
+ public:
+  using TPtr = std::conditional_t<kOwning, std::unique_ptr<T>, T*>;
+
+  T* Objects(int i) const { return static_cast<T*>(Base::Objects(i)); }
+  T* operator[](int i) const { return Objects(i); }
+  T* FindObject(std::string_view aName) const { return static_cast<T*>(Base::FindObject(aName)); }
+  // An object of another class is refused (-1) as a duplicate is, and an
+  // owned one is freed.
+  int Add(std::string aName, typename Base::Ptr aObj) {
+    if (aObj && !IsObjClass<T>(Raw(aObj)->ObjClass())) return -1;
+    return Base::Add(std::move(aName), std::move(aObj));
+  }
+  TPtr Extract(int aIndex) {
+    if constexpr (kOwning)
+      return TPtr(static_cast<T*>(Base::Extract(aIndex).release()));
+    else
+      return static_cast<T*>(Base::Extract(aIndex));
+  }
+
+  // Base::Insert is for unsorted lists only, which no kind list is.
+  void Insert(int, std::string, typename Base::Ptr) = delete;
+
+  auto begin() { return TKindIterator<T, decltype(Base::begin())>(Base::begin()); }
+  auto end() { return TKindIterator<T, decltype(Base::end())>(Base::end()); }
+  auto begin() const { return TKindIterator<T, decltype(Base::begin())>(Base::begin()); }
+  auto end() const { return TKindIterator<T, decltype(Base::end())>(Base::end()); }
+
+ private:
+  static TDbObj* Raw(const std::unique_ptr<TDbObj>& aObj) { return aObj.get(); }
+  static TDbObj* Raw(TDbObj* aObj) { return aObj; }
+};
+
+template <class T>
+using TKindList = TKindListOf<T, TOwnedNamedList<TDbObj>>;
+template <class T>
+using TKindRefList = TKindListOf<T, TNamedList<TDbObj>>;
+
 // Last word on an object entering a model.
 using TAccept_ObjEvent = std::function<void(TObject* Sender, TDbObj* aObj, bool& Accept)>;
 
@@ -568,6 +780,8 @@ class TCustomObjs : public TObject {
  public:
   using TObjList = TOwnedNamedList<TDbObj>;
   using TRefList = TNamedList<TDbObj>;
+  // Kind lists of different classes walked as one.
+  using TObjLists = std::initializer_list<TObjList*>;
 
   TCustomObjs();
   ~TCustomObjs() override;
@@ -667,11 +881,33 @@ class TCustomObjs : public TObject {
   std::string db_prefix() const;
   std::string DefinedSQLVersion() const;
 
-  // ---- the per-kind lists, keyed by ObjKeyDef
-  TObjList Sch, Dmn, Udf, Trg, Prc, Tbl, Exc, Gnr, Idx, Viw, Rol, Gnt, Ctr;
+  // ---- the per-kind lists, keyed by ObjKeyDef; each holds one class (and
+  // those derived from it): functions and procedures are both TPrcData
+  // (external functions TUdfData), every constraint type a TCtrData.
+  TKindList<TSchData> Sch;
+  TKindList<TDmnData> Dmn;
+  TKindList<TUdfData> Udf;
+  TKindList<TTrgData> Trg;
+  TKindList<TPrcData> Prc;
+  TKindList<TTblData> Tbl;
+  TKindList<TExcData> Exc;
+  TKindList<TGnrData> Gnr;
+  TKindList<TIdxData> Idx;
+  TKindList<TViwData> Viw;
+  TKindList<TRolData> Rol;
+  TKindList<TGntData> Gnt;
+  TKindList<TCtrData> Ctr;
   // The constraints of Ctr again by type (filled by the object tree; not owned).
-  TRefList Prk, Frk, Unq, Chk, Ref, Cdf;
-  TObjList Rul, Def, Pkg, Pbl, Opr, Opc, Cnv, Evt, Clt;
+  TKindRefList<TCtrData> Prk, Frk, Unq, Chk, Ref, Cdf;
+  TKindList<TRulData> Rul;
+  TKindList<TDefData> Def;
+  TKindList<TPkgData> Pkg;
+  TKindList<TPblData> Pbl;
+  TKindList<TOprData> Opr;
+  TKindList<TOpcData> Opc;
+  TKindList<TCnvData> Cnv;
+  TKindList<TEvtData> Evt;
+  TKindList<TCltData> Clt;
   std::vector<std::string> MetaData;
   std::string CurrentSchema;
   std::string CurrentSchemaPath;
@@ -690,8 +926,8 @@ class TCustomObjs : public TObject {
 
  private:
   bool AcceptObj(TDbObj* aObj);
+  // The list of the object's class, or null for a class without a list.
   TObjList* ListOf(const TDbObj* aObj);
-  TObjList* ListOfClass(const TDbObj* aObj);
   void AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                      std::int32_t aPosY);
   static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);

@@ -136,6 +136,8 @@ bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
 
 TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs) {}
 
+TDbObj::TDbObj(TCustomObjs* aObjs, TObjClass aClass) : fObjs(aObjs), fObjClass(aClass) {}
+
 TDbObj::~TDbObj() {
   ReleaseRefsToMe();
   fRules.reset();

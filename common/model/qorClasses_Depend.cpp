@@ -128,12 +128,12 @@ void TCustomObjs::RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj) {
 }
 
 void TCustomObjs::RemoveDepend(TDbObj* aObj) {
-  for (TObjList* list : {&Dmn, &Udf, &Viw, &Tbl})
+  for (TObjList* list : TObjLists{&Dmn, &Udf, &Viw, &Tbl})
     for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
   for (auto& entry : Tbl)
     if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get()))
       for (auto& fld : tbl->Flds) RemoveDependLinks(fld.Obj.get(), aObj);
-  for (TObjList* list : {&Prc, &Trg, &Ctr, &Exc, &Gnr, &Idx})
+  for (TObjList* list : TObjLists{&Prc, &Trg, &Ctr, &Exc, &Gnr, &Idx})
     for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
 }
 

@@ -1,7 +1,6 @@
 // The database model base: its option objects and per-kind lists, filing and
 // merging objects, the case rule of the lists, roles and derived values.
 #include <algorithm>
-#include <cassert>
 
 #include "qorClasses.h"
 #include "qorComp_Ctr.h"
@@ -146,60 +145,54 @@ void TCustomObjs::SetDatabaseType(TDatabaseType aValue) {
   // Schemas, operators, operator classes, conversions and events keep the
   // case-sensitive rule.
   const bool caseSensitive = !DialectTraits(aValue).NamesIgnoreCase;
-  for (TObjList* list : {&Dmn, &Udf, &Trg, &Prc, &Tbl, &Exc, &Gnr, &Idx, &Ctr, &Viw, &Rol, &Gnt, &Rul, &Def,
-                         &Pkg, &Pbl, &Clt})
+  for (TObjList* list : TObjLists{&Dmn, &Udf, &Trg, &Prc, &Tbl, &Exc, &Gnr, &Idx, &Ctr, &Viw, &Rol, &Gnt, &Rul,
+                                  &Def, &Pkg, &Pbl, &Clt})
     list->SetCaseSensitive(caseSensitive);
   for (TRefList* list : {&Prk, &Frk, &Unq, &Chk, &Ref, &Cdf}) list->SetCaseSensitive(caseSensitive);
 }
 
 // ---- filing objects -----------------------------------------------------------------
 
-TCustomObjs::TObjList* TCustomObjs::ListOf(const TDbObj* aObj) {
-  // The kinds a schema has most of name their class (only that class and
-  // those derived from it report them): their list follows from the kind.
-  TObjList* byKind = nullptr;
-  switch (aObj->ObjType()) {
-    case TDbObject::dboTable: byKind = &Tbl; break;
-    case TDbObject::dboIndex: byKind = &Idx; break;
-    case TDbObject::dboPKey:
-    case TDbObject::dboUnique:
-    case TDbObject::dboFKey:
-    case TDbObject::dboCheck:
-    case TDbObject::dboReferences: byKind = &Ctr; break;
-    case TDbObject::dboView: byKind = &Viw; break;
-    case TDbObject::dboGrant: byKind = &Gnt; break;
-    default: break;
-  }
-  if (byKind) {
-    assert(byKind == ListOfClass(aObj));
-    return byKind;
-  }
-  return ListOfClass(aObj);
+namespace {
+
+// The list of class C; it holds that class (the check is made at compile time).
+template <TObjClass C, class T>
+TCustomObjs::TObjList* ListFor(TKindList<T>& aList) {
+  static_assert(IsObjClass<T>(C), "a kind list holds objects of its own class only");
+  return &aList;
 }
 
-TCustomObjs::TObjList* TCustomObjs::ListOfClass(const TDbObj* aObj) {
-  if (dynamic_cast<const TUdfData*>(aObj)) return &Udf;
-  if (dynamic_cast<const TDmnData*>(aObj)) return &Dmn;
-  if (dynamic_cast<const TTblData*>(aObj)) return &Tbl;
-  if (dynamic_cast<const TViwData*>(aObj)) return &Viw;
-  if (dynamic_cast<const TPrcData*>(aObj)) return &Prc;
-  if (dynamic_cast<const TTrgData*>(aObj)) return &Trg;
-  if (dynamic_cast<const TIdxData*>(aObj)) return &Idx;
-  if (dynamic_cast<const TGnrData*>(aObj)) return &Gnr;
-  if (dynamic_cast<const TCtrData*>(aObj)) return &Ctr;
-  if (dynamic_cast<const TExcData*>(aObj)) return &Exc;
-  if (dynamic_cast<const TGntData*>(aObj)) return &Gnt;
-  if (dynamic_cast<const TDefData*>(aObj)) return &Def;
-  if (dynamic_cast<const TRulData*>(aObj)) return &Rul;
-  if (dynamic_cast<const TPkgData*>(aObj)) return &Pkg;
-  if (dynamic_cast<const TRolData*>(aObj)) return &Rol;
-  if (dynamic_cast<const TPblData*>(aObj)) return &Pbl;
-  if (dynamic_cast<const TSchData*>(aObj)) return &Sch;
-  if (dynamic_cast<const TOprData*>(aObj)) return &Opr;
-  if (dynamic_cast<const TOpcData*>(aObj)) return &Opc;
-  if (dynamic_cast<const TCnvData*>(aObj)) return &Cnv;
-  if (dynamic_cast<const TEvtData*>(aObj)) return &Evt;
-  if (dynamic_cast<const TCltData*>(aObj)) return &Clt;
+}  // namespace
+
+TCustomObjs::TObjList* TCustomObjs::ListOf(const TDbObj* aObj) {
+  switch (aObj->ObjClass()) {
+    case TObjClass::ocUdf: return ListFor<TObjClass::ocUdf>(Udf);
+    case TObjClass::ocDmn: return ListFor<TObjClass::ocDmn>(Dmn);
+    case TObjClass::ocTbl: return ListFor<TObjClass::ocTbl>(Tbl);
+    case TObjClass::ocViw: return ListFor<TObjClass::ocViw>(Viw);
+    case TObjClass::ocPrc: return ListFor<TObjClass::ocPrc>(Prc);
+    case TObjClass::ocMemberPrc: return ListFor<TObjClass::ocMemberPrc>(Prc);
+    case TObjClass::ocTrg: return ListFor<TObjClass::ocTrg>(Trg);
+    case TObjClass::ocIdx: return ListFor<TObjClass::ocIdx>(Idx);
+    case TObjClass::ocGnr: return ListFor<TObjClass::ocGnr>(Gnr);
+    case TObjClass::ocCtr: return ListFor<TObjClass::ocCtr>(Ctr);
+    case TObjClass::ocExc: return ListFor<TObjClass::ocExc>(Exc);
+    case TObjClass::ocGnt: return ListFor<TObjClass::ocGnt>(Gnt);
+    case TObjClass::ocDef: return ListFor<TObjClass::ocDef>(Def);
+    case TObjClass::ocRul: return ListFor<TObjClass::ocRul>(Rul);
+    case TObjClass::ocPkg: return ListFor<TObjClass::ocPkg>(Pkg);
+    case TObjClass::ocRol: return ListFor<TObjClass::ocRol>(Rol);
+    case TObjClass::ocPbl: return ListFor<TObjClass::ocPbl>(Pbl);
+    case TObjClass::ocSch: return ListFor<TObjClass::ocSch>(Sch);
+    case TObjClass::ocOpr: return ListFor<TObjClass::ocOpr>(Opr);
+    case TObjClass::ocOpc: return ListFor<TObjClass::ocOpc>(Opc);
+    case TObjClass::ocCnv: return ListFor<TObjClass::ocCnv>(Cnv);
+    case TObjClass::ocEvt: return ListFor<TObjClass::ocEvt>(Evt);
+    case TObjClass::ocClt: return ListFor<TObjClass::ocClt>(Clt);
+    case TObjClass::ocDbObj:
+    case TObjClass::ocFld:
+    case TObjClass::ocDataBase: break;
+  }
   return nullptr;
 }
 
@@ -341,26 +334,27 @@ TDbObj* TCustomObjs::GrantToMergeInto(const TDbObj* aGrant) {
   return nullptr;
 }
 
-TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> gntData) {
-  if (!gntData) return nullptr;
-  if (auto* a = dynamic_cast<TGntData*>(gntData.get())) {
-    if (auto* b = static_cast<TGntData*>(GrantToMergeInto(a))) {
-      if (a->Flds.empty()) {
-        b->Privilege += a->Privilege;
-      } else {
-        for (const std::string& fld : a->Flds)
-          if (std::find(b->Flds.begin(), b->Flds.end(), fld) == b->Flds.end()) b->Flds.push_back(fld);
-        std::sort(b->Flds.begin(), b->Flds.end());
-      }
-      return nullptr;
+TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> aObj) {
+  if (!aObj) return nullptr;
+  // Only a grant enters the grant list; any other object goes to its own.
+  if (!ObjAs<TGntData>(aObj.get())) return AddObj(std::move(aObj));
+  std::unique_ptr<TGntData> a(static_cast<TGntData*>(aObj.release()));
+  if (auto* b = static_cast<TGntData*>(GrantToMergeInto(a.get()))) {
+    if (a->Flds.empty()) {
+      b->Privilege += a->Privilege;
+    } else {
+      for (const std::string& fld : a->Flds)
+        if (std::find(b->Flds.begin(), b->Flds.end(), fld) == b->Flds.end()) b->Flds.push_back(fld);
+      std::sort(b->Flds.begin(), b->Flds.end());
     }
-    // A server keeps no order of the columns of a privilege: a script's
-    // order is no difference from a database's.
-    std::sort(a->Flds.begin(), a->Flds.end());
+    return nullptr;
   }
-  TDbObj* obj = gntData.get();
+  // A server keeps no order of the columns of a privilege: a script's
+  // order is no difference from a database's.
+  std::sort(a->Flds.begin(), a->Flds.end());
+  TGntData* obj = a.get();
   std::string key = obj->ObjKeyDef();
-  Gnt.Add(std::move(key), std::move(gntData));
+  Gnt.Add(std::move(key), std::move(a));
   IndexFiledGrant(obj);
   return obj;
 }

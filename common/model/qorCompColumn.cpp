@@ -444,7 +444,7 @@ void RebuildTables(TSorvane& s, const std::vector<TTblData*>& aTables, bool aPas
   if (aTables.empty()) return;
   TObjs& target = *s.TObjs();
   std::vector<TDbObj*> dependants;
-  for (TCustomObjs::TObjList* list : {&target.Viw, &target.Idx, &target.Ctr, &target.Trg})
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&target.Viw, &target.Idx, &target.Ctr, &target.Trg})
     for (int i = 0; i < list->Count(); ++i)
       if ((*list)[i]->ObjCreated()) dependants.push_back((*list)[i]);
 

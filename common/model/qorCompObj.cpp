@@ -42,7 +42,7 @@ TRolData* FindPrincipal(const TCustomObjs::TObjList& aList, const std::string& a
 }  // namespace
 
 void TObjs::SetSourceDefinition() {
-  for (TObjList* list : {&Viw, &Prc, &Trg})
+  for (TObjList* list : TObjLists{&Viw, &Prc, &Trg})
     for (auto& entry : *list) {
       std::string def = entry.Obj->Def();
       entry.Obj->SetSourceDefinition(def);

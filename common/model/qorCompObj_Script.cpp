@@ -485,7 +485,9 @@ void TObjs::ExtractConstraints() {
 
 // ---- the database object ------------------------------------------------------------------
 
-TDataBaseObj::TDataBaseObj(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboDatabase); }
+TDataBaseObj::TDataBaseObj(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocDataBase) {
+  SetObjType(TDbObject::dboDatabase);
+}
 
 std::string TDataBaseObj::GetCaption() const {
   return fConnectionOptions.DatabaseName.empty() ? std::string("Database") : fConnectionOptions.DatabaseName;

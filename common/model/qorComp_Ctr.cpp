@@ -14,7 +14,7 @@ namespace qor {
 using enum TConstraintType;
 using enum TDatabaseType;
 
-TCtrData::TCtrData(TCustomObjs* aObjs) : TDbObj(aObjs) {
+TCtrData::TCtrData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocCtr) {
   SetctType(TConstraintType::ctFKey);
   SetObjType(TDbObject::dboConstraint);
 }

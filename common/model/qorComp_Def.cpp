@@ -12,7 +12,7 @@ namespace qor {
 
 // ---- TDefData ------------------------------------------------------------------
 
-TDefData::TDefData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboDefault); }
+TDefData::TDefData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocDef) { SetObjType(TDbObject::dboDefault); }
 
 std::string TDefData::Def() const {
   if (DatabaseType() == TDatabaseType::dbMSSQL) {
@@ -28,7 +28,7 @@ std::string TDefData::CreateDef() const { return Def(); }
 
 // ---- TCltData ------------------------------------------------------------------
 
-TCltData::TCltData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboCollation); }
+TCltData::TCltData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocClt) { SetObjType(TDbObject::dboCollation); }
 
 std::string TCltData::Def() const {
   if (DatabaseType() != TDatabaseType::dbInterBase) return {};

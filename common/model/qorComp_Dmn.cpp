@@ -45,7 +45,7 @@ std::string MemberList(const TOwnedNamedList<TMemberPrcData>& aList) {
 
 // ---- TDmnData -------------------------------------------------------------------
 
-TDmnData::TDmnData(TCustomObjs* aObjs) : TDbObj(aObjs) {
+TDmnData::TDmnData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocDmn) {
   fData = std::make_unique<TFldData>(aObjs, nullptr);
   fData->OwnObj = this;
   SetObjType(TDbObject::dboDomain);
@@ -205,7 +205,7 @@ std::string TPGTypeOptions::Def() const {
 
 // ---- TCnvData --------------------------------------------------------------------
 
-TCnvData::TCnvData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboConversion); }
+TCnvData::TCnvData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocCnv) { SetObjType(TDbObject::dboConversion); }
 
 std::string TCnvData::SchemaPrefix() const { return Schema().empty() ? std::string() : QuoteIdent(Schema()) + "."; }
 

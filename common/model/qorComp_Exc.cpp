@@ -9,7 +9,7 @@ namespace qor {
 
 // ---- texts --------------------------------------------------------------------------
 
-TExcData::TExcData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboException); }
+TExcData::TExcData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocExc) { SetObjType(TDbObject::dboException); }
 
 std::string TExcData::Def() const { return "CREATE EXCEPTION " + QuoteIdent(ObjName()) + " " + QuotedStr(Msg); }
 
@@ -42,7 +42,7 @@ std::string TEvtSdlData::Def() const {
   return s;
 }
 
-TEvtData::TEvtData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboEvent); }
+TEvtData::TEvtData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocEvt) { SetObjType(TDbObject::dboEvent); }
 
 TEvtData::~TEvtData() = default;
 

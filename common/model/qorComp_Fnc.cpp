@@ -11,7 +11,7 @@
 namespace qor {
 
 TUdfData::TUdfData(TCustomObjs* aObjs)
-    : TDbObj(aObjs), RtnFld(std::make_unique<TFldData>(aObjs, nullptr)) {
+    : TDbObj(aObjs, TObjClass::ocUdf), RtnFld(std::make_unique<TFldData>(aObjs, nullptr)) {
   SetObjType(TDbObject::dboFunction);
 }
 

@@ -16,7 +16,7 @@ const char* const kNoMaxValue = "999999999999999999999999999";
 
 }  // namespace
 
-TGnrData::TGnrData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs) {
+TGnrData::TGnrData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs, TObjClass::ocGnr) {
   SetObjType(TDbObject::dboGenerator);
   if (dynamic_cast<TFldData*>(aOwnObj) == nullptr) {
     fData = std::make_unique<TFldData>(aObjs, nullptr);

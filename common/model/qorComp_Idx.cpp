@@ -10,7 +10,7 @@ namespace qor {
 
 using enum TDatabaseType;
 
-TIdxData::TIdxData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboIndex); }
+TIdxData::TIdxData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocIdx) { SetObjType(TDbObject::dboIndex); }
 
 TIdxData::~TIdxData() = default;
 

@@ -8,7 +8,7 @@
 
 namespace qor {
 
-TPkgData::TPkgData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboPackage); }
+TPkgData::TPkgData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocPkg) { SetObjType(TDbObject::dboPackage); }
 
 bool TPkgData::FirebirdForm() const {
   const TCustomObjs* objs = Objs();

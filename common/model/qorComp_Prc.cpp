@@ -91,7 +91,7 @@ bool StandardBody(const std::string& aBody) {
 
 // ---- TPrcData ---------------------------------------------------------------
 
-TPrcData::TPrcData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboProcedure); }
+TPrcData::TPrcData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocPrc) { SetObjType(TDbObject::dboProcedure); }
 
 TPrcData::~TPrcData() = default;
 
@@ -513,9 +513,9 @@ std::string TMemberPrcData::Def() const {
 
 // ---- operators --------------------------------------------------------------
 
-TOprData::TOprData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboOperator); }
+TOprData::TOprData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocOpr) { SetObjType(TDbObject::dboOperator); }
 
-TOpcData::TOpcData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboOperatorClass); }
+TOpcData::TOpcData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocOpc) { SetObjType(TDbObject::dboOperatorClass); }
 
 TOpcData::~TOpcData() = default;
 

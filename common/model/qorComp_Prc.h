@@ -104,7 +104,7 @@ class TPrcData : public TDbObj {
 // the text read, which hides the inherited list for its own rendering.
 class TMemberPrcData : public TPrcData {
  public:
-  explicit TMemberPrcData(TCustomObjs* aObjs) : TPrcData(aObjs) {}
+  explicit TMemberPrcData(TCustomObjs* aObjs) : TPrcData(aObjs) { fObjClass = TObjClass::ocMemberPrc; }
   std::string ClassName() const override { return "TMemberPrcData"; }
   // The member line of the object type's definition (no terminator).
   std::string Def() const override;

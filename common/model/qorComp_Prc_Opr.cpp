@@ -107,10 +107,10 @@ std::string TOpcData::DropDef() const {
 
 namespace {
 
-using TListMember = TCustomObjs::TObjList TCustomObjs::*;
+using TListMember = const TModelList&;
 
 void CreateNew(TCustomObjs& aMaster, TListMember aList) {
-  TCustomObjs::TObjList& list = aMaster.*aList;
+  TCustomObjs::TObjList& list = aList(aMaster);
   for (int i = 0; i < list.Count(); ++i) {
     TDbObj* obj = list[i];
     if (!obj->RefObj() && !obj->ObjCreated()) obj->CreateDependDef();
@@ -119,7 +119,7 @@ void CreateNew(TCustomObjs& aMaster, TListMember aList) {
 
 // A changed operator or class is dropped and created again.
 void ReCreateChanged(TCustomObjs& aMaster, TListMember aList) {
-  TCustomObjs::TObjList& list = aMaster.*aList;
+  TCustomObjs::TObjList& list = aList(aMaster);
   for (int i = 0; i < list.Count(); ++i) {
     TDbObj* obj = list[i];
     TDbObj* old = obj->RefObj();
@@ -130,7 +130,7 @@ void ReCreateChanged(TCustomObjs& aMaster, TListMember aList) {
 }
 
 void DropSurplus(TCustomObjs& aTarget, TListMember aList) {
-  TCustomObjs::TObjList& list = aTarget.*aList;
+  TCustomObjs::TObjList& list = aList(aTarget);
   for (int i = 0; i < list.Count(); ++i) {
     TDbObj* obj = list[i];
     if (!obj->RefObj() && obj->ObjCreated()) obj->DropDependDef();

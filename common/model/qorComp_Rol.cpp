@@ -34,7 +34,7 @@ const TCustomObjs* RenderingModel(const TDbObj& aObj) {
 
 // ---- TRolData ------------------------------------------------------------------
 
-TRolData::TRolData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboRole); }
+TRolData::TRolData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocRol) { SetObjType(TDbObject::dboRole); }
 
 std::string TRolData::GetCaption() const { return TDbObj::GetCaption(); }
 
@@ -218,7 +218,7 @@ std::string WordList(const TGrantPrivilegeSet& aHeld, const TPrivilegeWord (&aWo
 
 }  // namespace
 
-TGntData::TGntData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboGrant); }
+TGntData::TGntData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocGnt) { SetObjType(TDbObject::dboGrant); }
 
 std::string TGntData::PrivilegeClause(const TQuote& q) const {
   const TDatabaseType type = DatabaseType();

@@ -3,12 +3,13 @@
 #include "qorComp_Rul.h"
 
 #include "qorCompObj.h"
+#include "qorComp_Viw.h"
 #include "qorComparePasses.h"
 #include "qorSorvane.h"
 
 namespace qor {
 
-TRulData::TRulData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboRule); }
+TRulData::TRulData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocRul) { SetObjType(TDbObject::dboRule); }
 
 std::string TRulData::Def() const {
   switch (DatabaseType()) {

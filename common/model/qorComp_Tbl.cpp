@@ -74,7 +74,7 @@ TDBFieldType FldTypeFromName(std::string_view Name) {
 
 // ---- TFldData: data -------------------------------------------------------------
 
-TFldData::TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs), OwnObj(aOwnObj) {
+TFldData::TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs, TObjClass::ocFld), OwnObj(aOwnObj) {
   SetObjType(TDbObject::dboField);
 }
 
@@ -568,7 +568,7 @@ void TFldData::DoAfterDrop() {
 
 // ---- TTblData -------------------------------------------------------------------
 
-TTblData::TTblData(TCustomObjs* aObjs) : TDbObj(aObjs) {
+TTblData::TTblData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocTbl) {
   SetObjType(TDbObject::dboTable);
   if (aObjs != nullptr && DialectTraits(aObjs->DatabaseType()).FoldsNameCase) Flds.SetCaseSensitive(false);
 }
@@ -762,7 +762,7 @@ void TTblData::DoBeforeDrop() {
 
 // ---- TPblData ---------------------------------------------------------------
 
-TPblData::TPblData(TCustomObjs* aObjs) : TDbObj(aObjs) {
+TPblData::TPblData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocPbl) {
   SetObjType(TDbObject::dboPublication);
   fArticles.SetSorted(true);
 }

@@ -343,7 +343,7 @@ class TPblData : public TDbObj {
 // the class alone tells what it is.
 class TSchData : public TDbObj {
  public:
-  using TDbObj::TDbObj;
+  explicit TSchData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocSch) {}
   std::string ClassName() const override { return "TSchData"; }
 
   std::string Def() const override;

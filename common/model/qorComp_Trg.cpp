@@ -43,7 +43,7 @@ const std::array<TTrgType, 14> IBTriggerTypes = {{
     {114, B::baAfter, {I::iudInsert, I::iudUpdate, I::iudDelete}, "AFTER INSERT OR UPDATE OR DELETE"},
 }};
 
-TTrgData::TTrgData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboTrigger); }
+TTrgData::TTrgData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocTrg) { SetObjType(TDbObject::dboTrigger); }
 
 TTrgData::~TTrgData() = default;
 

@@ -85,7 +85,7 @@ void ReCreateChangedView(TViwData& aUsed, const TDbObj& aUser, const std::string
 
 // ---- TViwData --------------------------------------------------------------------
 
-TViwData::TViwData(TCustomObjs* aObjs) : TDbObj(aObjs) { SetObjType(TDbObject::dboView); }
+TViwData::TViwData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocViw) { SetObjType(TDbObject::dboView); }
 
 TViwData::~TViwData() = default;
 

@@ -32,10 +32,10 @@ TDbObj* Namesake(const TDbObj& aObj, const TCustomObjs::TObjList& aOther) {
 
 }  // namespace
 
-void CreateKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
+void CreateKind(TSorvane& s, const TModelList& aList, const char* aHeader) {
   TCustomSQLExec& exec = *s.SQLExec();
-  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
-  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
+  const TCustomObjs::TObjList& masters = aList(*s.MObjs());
+  const TCustomObjs::TObjList& targets = aList(*s.TObjs());
   bool any = false;
   for (int i = 0; i < masters.Count(); ++i) {
     TDbObj* obj = masters[i];
@@ -48,10 +48,10 @@ void CreateKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const ch
   if (any) exec.AddComment("\r\n");
 }
 
-void AlterKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
+void AlterKind(TSorvane& s, const TModelList& aList, const char* aHeader) {
   TCustomSQLExec& exec = *s.SQLExec();
-  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
-  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
+  const TCustomObjs::TObjList& masters = aList(*s.MObjs());
+  const TCustomObjs::TObjList& targets = aList(*s.TObjs());
   bool any = false;
   for (int i = 0; i < masters.Count(); ++i) {
     TDbObj* obj = masters[i];
@@ -65,10 +65,10 @@ void AlterKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const cha
   if (any) exec.AddComment("\r\n");
 }
 
-void DropKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader) {
+void DropKind(TSorvane& s, const TModelList& aList, const char* aHeader) {
   TCustomSQLExec& exec = *s.SQLExec();
-  const TCustomObjs::TObjList& masters = (*s.MObjs()).*aList;
-  const TCustomObjs::TObjList& targets = (*s.TObjs()).*aList;
+  const TCustomObjs::TObjList& masters = aList(*s.MObjs());
+  const TCustomObjs::TObjList& targets = aList(*s.TObjs());
   bool any = false;
   for (int i = 0; i < targets.Count(); ++i) {
     TDbObj* obj = targets[i];

@@ -3,6 +3,7 @@
 // scaffolding every pass shares.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -54,9 +55,22 @@ class TPassHeader {
 // changed, and dropped (defaults, collations, rules): objects are paired by
 // their key in the other model's list; aHeader goes through the object's
 // GenComment before the first object a pass handles.
-void CreateKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
-void AlterKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
-void DropKind(TSorvane& s, TCustomObjs::TObjList TCustomObjs::*aList, const char* aHeader);
+//
+// A kind list of the models, named by its member (&TCustomObjs::Def): the
+// generic passes reach the same list of both models through it.
+class TModelList {
+ public:
+  template <class L>
+  TModelList(L TCustomObjs::*aMember)
+      : fList([aMember](TCustomObjs& aObjs) -> TCustomObjs::TObjList& { return aObjs.*aMember; }) {}
+  TCustomObjs::TObjList& operator()(TCustomObjs& aObjs) const { return fList(aObjs); }
+
+ private:
+  std::function<TCustomObjs::TObjList&(TCustomObjs&)> fList;
+};
+void CreateKind(TSorvane& s, const TModelList& aList, const char* aHeader);
+void AlterKind(TSorvane& s, const TModelList& aList, const char* aHeader);
+void DropKind(TSorvane& s, const TModelList& aList, const char* aHeader);
 
 // ---- passes that reach the models, the statement list and the compare set
 // through the comparer

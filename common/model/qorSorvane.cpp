@@ -390,7 +390,8 @@ void AlignOracle(TCustomObjs& master, const TCustomObjs& target) {
   const TConnectionOptions& conn = target.ConnectionOptions();
   const std::string schema = conn.DatabaseName != conn.HostName ? conn.DatabaseName : std::string();
   if (!schema.empty())
-    for (TCustomObjs::TObjList* list : {&master.Gnr, &master.Tbl, &master.Viw, &master.Ctr, &master.Idx, &master.Trg}) {
+    for (TCustomObjs::TObjList* list :
+         TCustomObjs::TObjLists{&master.Gnr, &master.Tbl, &master.Viw, &master.Ctr, &master.Idx, &master.Trg}) {
       // The schema is part of an Oracle key: each entry is filed again under its new key.
       list->SetSorted(false);
       for (auto& entry : *list) {

@@ -405,8 +405,9 @@ void TSorvane::ConvertDialect1Literals() {
   if (!master || !target || master->DatabaseType() != dbInterBase || target->DatabaseType() != dbInterBase) return;
   if (master->IBServerOptions().SQLDialect != 1 || target->IBServerOptions().SQLDialect != 3) return;
   // Idempotent: a converted text holds no double-quoted literal any more.
-  for (TCustomObjs::TObjList* list : {&master->Dmn, &master->Tbl, &master->Viw, &master->Prc, &master->Trg,
-                                       &master->Ctr, &master->Idx, &master->Udf, &master->Pkg}) {
+  for (TCustomObjs::TObjList* list :
+       TCustomObjs::TObjLists{&master->Dmn, &master->Tbl, &master->Viw, &master->Prc, &master->Trg, &master->Ctr,
+                              &master->Idx, &master->Udf, &master->Pkg}) {
     for (auto& entry : *list) {
       TDbObj* obj = entry.Obj.get();
       if (!obj) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "qorComp_Viw.h"
 #include "qorResWords.h"
 #include "qorSorvane_Convert.h"
 

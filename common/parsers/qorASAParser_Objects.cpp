@@ -333,7 +333,7 @@ void TASAParser::LinkBodies() {
       }
     });
   };
-  for (TCustomObjs::TObjList* list : {&Objs->Viw, &Objs->Prc, &Objs->Trg})
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&Objs->Viw, &Objs->Prc, &Objs->Trg})
     for (const auto& entry : *list)
       if (entry.Obj) link(entry.Obj.get(), entry.Obj->Body());
 }

@@ -6,6 +6,7 @@
 
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
+#include "qorComp_Def.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Exc.h"
 #include "qorComp_Fnc.h"

@@ -3,10 +3,12 @@
 // sp_bindrule, sp_bindefault and sp_addextendedproperty (with or without
 // EXEC, positional or named arguments), the text run by sp_executesql, and
 // GRANT, REVOKE and DENY.
+#include "qorComp_Def.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Prc.h"
 #include "qorComp_Rol.h"
+#include "qorComp_Rul.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorCompObj.h"

@@ -493,7 +493,7 @@ void TMySQLParser::DropFromModel(const std::string& aKind, const std::string& aN
     if (obj) {
       // Its keys and indexes go with it. Freeing the table clears every
       // reference to it (a trigger's owner), so nothing is left pointing at it.
-      for (TCustomObjs::TObjList* keys : {&Objs->Ctr, &Objs->Idx})
+      for (TCustomObjs::TObjList* keys : TCustomObjs::TObjLists{&Objs->Ctr, &Objs->Idx})
         for (int i = keys->Count() - 1; i >= 0; --i) {
           const TDbObj* key = keys->Objects(i);
           const auto* ctr = dynamic_cast<const TCtrData*>(key);

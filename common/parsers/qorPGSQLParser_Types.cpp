@@ -892,7 +892,9 @@ void TPGSQLParser::ParseComment() {
     stObjName = name;
     stDbObj = trigger ? TDbObject::dboTrigger : rule ? TDbObject::dboRule : TDbObject::dboConstraint;
     if (Objs) {
-      const TOwnedNamedList<TDbObj>& list = trigger ? Objs->Trg : rule ? Objs->Rul : Objs->Ctr;
+      const TCustomObjs::TObjList& list = trigger ? static_cast<const TCustomObjs::TObjList&>(Objs->Trg)
+                                         : rule  ? static_cast<const TCustomObjs::TObjList&>(Objs->Rul)
+                                                 : Objs->Ctr;
       for (const auto& e : list) {
         TDbObj* o = e.Obj.get();
         if (o->ObjName() != name || o->Schema() != IdentSchName) continue;
