@@ -173,7 +173,7 @@ void TCustomSQLExec::AddDescription(TDbObj* dbObj) {
   // A column or parameter names its table, view or routine as the owner.
   std::string ownName;
   if (dbObj->ObjType() == TDbObject::dboField || dbObj->ObjType() == TDbObject::dboParam) {
-    if (auto* fld = dynamic_cast<TFldData*>(dbObj); fld && !fld->OwnName.empty() && fld->OwnObj) {
+    if (auto* fld = ObjAs<TFldData>(dbObj); fld && !fld->OwnName.empty() && fld->OwnObj) {
       TDbObject ownerKind = fld->OwnObj->ObjType();
       if (ownerKind == TDbObject::dboTable || ownerKind == TDbObject::dboView ||
           ownerKind == TDbObject::dboProcedure)

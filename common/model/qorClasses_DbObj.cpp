@@ -258,7 +258,7 @@ std::string TDbObj::ObjKeyDef() const {
     case TDatabaseType::dbPostgreSQL: {
       std::string key = fObjName;
       // An index name is unique within its table only.
-      auto* idx = dynamic_cast<const TIdxData*>(this);
+      auto* idx = ObjAs<const TIdxData>(this);
       if (idx && !idx->TblName.empty()) key = idx->TblName + "." + key;
       if (!fSchema.empty()) key = fSchema + "." + key;
       return key;
@@ -281,7 +281,7 @@ std::string TDbObj::GetCaption() const {
     case TDatabaseType::dbMSSQL:
     case TDatabaseType::dbPostgreSQL:
     case TDatabaseType::dbDB2:
-      return dynamic_cast<const TFldData*>(this) ? fObjName : ObjFullName();
+      return ObjAs<const TFldData>(this) ? fObjName : ObjFullName();
     default:
       return s;
   }
@@ -290,8 +290,8 @@ std::string TDbObj::GetCaption() const {
 std::string TDbObj::ObjFullName() const {
   switch (DatabaseType()) {
     case TDatabaseType::dbSybaseASA:
-      if (dynamic_cast<const TTblData*>(this) || dynamic_cast<const TPrcData*>(this) ||
-          dynamic_cast<const TViwData*>(this))
+      if (ObjAs<const TTblData>(this) || ObjAs<const TPrcData>(this) ||
+          ObjAs<const TViwData>(this))
         return (OwnUser.empty() ? std::string(DialectTraits(DatabaseType()).DefaultSchema) : QuoteIdent(OwnUser)) +
                "." + QuoteIdent(fObjName);
       return QuoteIdent(fObjName);
@@ -299,7 +299,7 @@ std::string TDbObj::ObjFullName() const {
     case TDatabaseType::dbMSSQL:
     case TDatabaseType::dbPostgreSQL:
     case TDatabaseType::dbDB2:
-      if (!fSchema.empty() && !dynamic_cast<const TFldData*>(this))
+      if (!fSchema.empty() && !ObjAs<const TFldData>(this))
         return QuoteIdent(fSchema) + "." + QuoteIdent(fObjName);
       return QuoteIdent(fObjName);
     default:
@@ -312,7 +312,7 @@ std::string TDbObj::ObjFullName() const {
 std::string TDbObj::CompareDef() const {
   std::string def = Def();
   // PostgreSQL gives view texts back with its own line breaks and spacing.
-  if (DatabaseType() == TDatabaseType::dbPostgreSQL && dynamic_cast<const TViwData*>(this)) {
+  if (DatabaseType() == TDatabaseType::dbPostgreSQL && ObjAs<const TViwData>(this)) {
     def = ReplaceAll(std::move(def), "\r\n", " ");
     def = ReplaceAll(std::move(def), "\n", " ");
     def = ReplaceAll(std::move(def), "\r", " ");
@@ -342,7 +342,7 @@ std::string TDbObj::DropDef() const {
     case TDbObject::dboIndex: return s + "DROP INDEX " + QuoteIdent(fObjName);
     case TDbObject::dboDomain: return s + "DROP DOMAIN " + QuoteIdent(fObjName);
     case TDbObject::dboField: {
-      auto* fld = dynamic_cast<const TFldData*>(this);
+      auto* fld = ObjAs<const TFldData>(this);
       return s + "ALTER TABLE " + QuoteIdent(fld ? fld->OwnName : std::string()) + " DROP " + QuoteIdent(fObjName);
     }
     case TDbObject::dboCollation: return s + "DROP COLLATION " + QuoteIdent(fObjName);
@@ -399,7 +399,7 @@ namespace {
 // MS SQL Server and Sybase ASE name an unnamed constraint by its type's
 // prefix, the table, and "__" with eight upper-case hexadecimal digits.
 bool IsTransactSysName(const TDbObj* aObj) {
-  auto* ctr = dynamic_cast<const TCtrData*>(aObj);
+  auto* ctr = ObjAs<const TCtrData>(aObj);
   if (!ctr) return false;
   const char* prefix;
   switch (ctr->ctType()) {
@@ -428,15 +428,15 @@ bool TDbObj::MSSQLCheckSysName() {
 bool TDbObj::ASECheckSysName() { return MSSQLCheckSysName(); }
 
 bool TDbObj::DB2CheckSysName() const {
-  return dynamic_cast<const TCtrData*>(this) && Utf8Length(fObjName) == 18 && fObjName.rfind("SQL", 0) == 0;
+  return ObjAs<const TCtrData>(this) && Utf8Length(fObjName) == 18 && fObjName.rfind("SQL", 0) == 0;
 }
 
 bool TDbObj::PgCheckSysName() const {
-  if (auto* dmn = dynamic_cast<const TDmnData*>(this)) {
+  if (auto* dmn = ObjAs<const TDmnData>(this)) {
     const TFldData* data = dmn->fData.get();
     return data && !data->CheckDef.empty() && data->Rare().CtrName == fObjName + "_check";
   }
-  auto* ctr = dynamic_cast<const TCtrData*>(this);
+  auto* ctr = ObjAs<const TCtrData>(this);
   if (!ctr) return false;
   std::string expected = ctr->TblName() + "_";
   switch (ctr->ctType()) {
@@ -459,10 +459,10 @@ void TDbObj::CheckSysName() {
     default: return;
   }
   if (!sysName) return;
-  if (dynamic_cast<TCtrData*>(this)) {
+  if (ObjAs<TCtrData>(this)) {
     SysName = fObjName;
     fObjName.clear();
-  } else if (auto* dmn = dynamic_cast<TDmnData*>(this)) {
+  } else if (auto* dmn = ObjAs<TDmnData>(this)) {
     if (dmn->fData) dmn->fData->EditRare().CtrName.clear();
   }
 }

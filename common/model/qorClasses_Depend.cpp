@@ -27,7 +27,7 @@ void AddDescription(TDbObj* aObj) {
 }
 
 bool IsComputedColumn(const TDbObj* aObj) {
-  return dynamic_cast<const TFldData*>(aObj) && !aObj->Body().empty();
+  return ObjAs<const TFldData>(aObj) && !aObj->Body().empty();
 }
 
 // An object's kind names its class where only that class reports the kind
@@ -36,7 +36,7 @@ bool IsComputedColumn(const TDbObj* aObj) {
 template <class T>
 T* OfKind(TDbObj* aObj, TDbObject aKind) {
   if (aObj->ObjType() != aKind) return nullptr;
-  assert(dynamic_cast<T*>(aObj));
+  assert(ObjAs<T>(aObj));
   return static_cast<T*>(aObj);
 }
 
@@ -82,13 +82,13 @@ void TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& Fl
     }
   } else if (d1Obj->ObjType() == TDbObject::dboTable &&
              // A default constraint reports the kind of a default: asked of its class.
-             (IsConstraintKind(kind2) || kind2 == TDbObject::dboDomain || dynamic_cast<TCtrData*>(d2Obj))) {
+             (IsConstraintKind(kind2) || kind2 == TDbObject::dboDomain || ObjAs<TCtrData>(d2Obj))) {
     LinkDepend(d1Obj, d2Obj, "", aPosX, aPosY);
     if (TFldData* fld = ColumnOf(d1Obj, fldName)) {
       d1Obj = fld;
       fldName.clear();
     }
-  } else if (kind2 == TDbObject::dboProcedure || dynamic_cast<TPrcData*>(d2Obj)) {
+  } else if (kind2 == TDbObject::dboProcedure || ObjAs<TPrcData>(d2Obj)) {
     fldName.clear();
   }
   if (std::as_const(*d1Obj).UseOf().Holds(d2Obj, fldName)) return;
@@ -131,7 +131,7 @@ void TCustomObjs::RemoveDepend(TDbObj* aObj) {
   for (TObjList* list : TObjLists{&Dmn, &Udf, &Viw, &Tbl})
     for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
   for (auto& entry : Tbl)
-    if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get()))
+    if (auto* tbl = ObjAs<TTblData>(entry.Obj.get()))
       for (auto& fld : tbl->Flds) RemoveDependLinks(fld.Obj.get(), aObj);
   for (TObjList* list : TObjLists{&Prc, &Trg, &Ctr, &Exc, &Gnr, &Idx})
     for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
@@ -156,12 +156,12 @@ void TDbObj::CreateDependDef() {
   TCustomSQLExec* exec = SQLExec();
   if (DatabaseType() == TDatabaseType::dbPostgreSQL && exec) exec->SetCurrentSchema(fSchema);
   if (!ObjCreated()) {
-    auto* fld = dynamic_cast<TFldData*>(this);
-    auto* prc = dynamic_cast<TPrcData*>(this);
+    auto* fld = ObjAs<TFldData>(this);
+    auto* prc = ObjAs<TPrcData>(this);
     if (prc) {
       AddStatement(this, CreateDef(), TStatType::stProcedure, fObjName, TDbObject::dboProcedure,
                    TDbOperation::odbCreate);
-    } else if (auto* trg = dynamic_cast<TTrgData*>(this)) {
+    } else if (auto* trg = ObjAs<TTrgData>(this)) {
       AddStatement(this, CreateDef(), TStatType::stTrigger, fObjName, TDbObject::dboTrigger, TDbOperation::odbCreate);
       trg->CreateBody = fBody;
       for (auto& entry : self.UseIn()) entry.Obj->Active = false;
@@ -187,10 +187,10 @@ void TDbObj::DoBeforeCreate() {
   const TDbObj& self = *this;  // reads the links without making them
   TDependGuard guard(fInBeforeCreate);
   if (!guard.Entered()) return;
-  auto* selfFld = dynamic_cast<TFldData*>(this);
-  auto* selfTbl = dynamic_cast<TTblData*>(this);
-  auto* selfViw = dynamic_cast<TViwData*>(this);
-  bool selfTrg = dynamic_cast<TTrgData*>(this) != nullptr;
+  auto* selfFld = ObjAs<TFldData>(this);
+  auto* selfTbl = ObjAs<TTblData>(this);
+  auto* selfViw = ObjAs<TViwData>(this);
+  bool selfTrg = ObjAs<TTrgData>(this) != nullptr;
   if (selfFld) {
     // A column never creates its own table.
     for (auto& entry : self.UseOf()) {
@@ -204,14 +204,14 @@ void TDbObj::DoBeforeCreate() {
     if (!obj) continue;
 
     if (link->Active && link->ObjField.empty()) {
-      if (auto* tbl = dynamic_cast<TTblData*>(obj)) {
+      if (auto* tbl = ObjAs<TTblData>(obj)) {
         if (IsComputedColumn(this)) {
           // A computed column creates its table without the computed
           // columns, unless it needs another computed column of that table.
           bool skip = tbl->SkipComputedDef();
           tbl->SetSkipComputedDef(true);
           for (auto& other : self.UseOf()) {
-            auto* used = dynamic_cast<TFldData*>(other.Obj->Obj.get());
+            auto* used = ObjAs<TFldData>(other.Obj->Obj.get());
             if (used && !used->Body().empty() && used->OwnObj.get() == tbl) {
               tbl->SetSkipComputedDef(false);
               break;
@@ -226,28 +226,28 @@ void TDbObj::DoBeforeCreate() {
       }
     }
     if (link->Active && !obj->ObjCreated()) {
-      auto* fld = dynamic_cast<TFldData*>(obj);
-      if (fld && dynamic_cast<TTblData*>(fld->OwnObj.get())) {
+      auto* fld = ObjAs<TFldData>(obj);
+      if (fld && ObjAs<TTblData>(fld->OwnObj.get())) {
         if (!fld->ObjCreated()) fld->CreateDependDef();
         link->Active = false;
       }
     }
-    if (link->Active && !obj->ObjCreated() && selfTrg && dynamic_cast<TViwData*>(obj)) obj->CreateDependDef();
+    if (link->Active && !obj->ObjCreated() && selfTrg && ObjAs<TViwData>(obj)) obj->CreateDependDef();
     // A PostgreSQL view that groups by a primary key may select the other
     // columns of its table only once the key exists.
     if (link->Active && !obj->ObjCreated() && selfViw) {
-      auto* key = dynamic_cast<TCtrData*>(obj);
+      auto* key = ObjAs<TCtrData>(obj);
       if (key && (key->ctType() == TConstraintType::ctPKey || key->ctType() == TConstraintType::ctUnique)) {
         key->CreateDependDef();
         link->Active = false;
       }
     }
     if (link->Active && !obj->ObjCreated() && selfTbl) {
-      auto* fld = dynamic_cast<TFldData*>(obj);
+      auto* fld = ObjAs<TFldData>(obj);
       if (fld && fld->OwnName == fObjName) link->Active = false;
     }
     if (link->Active && !obj->ObjCreated()) {
-      if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+      if (auto* prc = ObjAs<TPrcData>(obj)) {
         TCustomObjs* target = fObjs ? fObjs->ObjsTarget() : nullptr;
         if (!target || !target->Prc.Contains(prc->ObjKeyDef())) {
           TDatabaseType type = DatabaseType();
@@ -267,7 +267,7 @@ void TDbObj::DoBeforeCreate() {
       }
     }
     if (link->Active && !obj->ObjCreated()) {
-      if (auto* viw = dynamic_cast<TViwData*>(obj)) {
+      if (auto* viw = ObjAs<TViwData>(obj)) {
         if (!(selfViw && fObjName == viw->ObjName()) && !viw->ObjCreated()) viw->CreateDependDef();
         link->Active = false;
       }
@@ -292,14 +292,14 @@ void TDbObj::DropDependDef() {
   if (!guard.Entered()) return;
   DoBeforeDrop();
   if (ObjCreated()) {
-    if (auto* tbl = dynamic_cast<TTblData*>(this))
+    if (auto* tbl = ObjAs<TTblData>(this))
       for (auto& entry : tbl->Flds) entry.Obj->SetObjCreated(false);
-    if (auto* viw = dynamic_cast<TViwData*>(this))
+    if (auto* viw = ObjAs<TViwData>(this))
       for (auto& entry : viw->Flds)
         if (entry.Obj) entry.Obj->SetObjCreated(false);
     std::string name = fObjName;
-    if (name.empty() && dynamic_cast<TCtrData*>(this)) name = SysName;
-    auto* fld = dynamic_cast<TFldData*>(this);
+    if (name.empty() && ObjAs<TCtrData>(this)) name = SysName;
+    auto* fld = ObjAs<TFldData>(this);
     AddStatement(this, DropDef(), TStatType::stStatement, name, fObjType, TDbOperation::odbDrop,
                  fld ? fld->OwnName : std::string());
     SetObjCreated(false);
@@ -311,18 +311,18 @@ void TDbObj::DoBeforeDrop() {
   const TDbObj& self = *this;  // reads the links without making them
   TDependGuard guard(fInBeforeDrop);
   if (!guard.Entered()) return;
-  auto* selfFld = dynamic_cast<TFldData*>(this);
-  bool selfViw = dynamic_cast<TViwData*>(this) != nullptr;
-  auto* selfPrc = dynamic_cast<TPrcData*>(this);
+  auto* selfFld = ObjAs<TFldData>(this);
+  bool selfViw = ObjAs<TViwData>(this) != nullptr;
+  auto* selfPrc = ObjAs<TPrcData>(this);
   std::vector<TDependObj*> users;
   for (auto& entry : self.UseIn()) users.push_back(entry.Obj.get());
   // A dropped table takes all its columns along: the views, routines and
   // triggers that read one of them are handled as users of the table.
-  if (auto* selfTbl = dynamic_cast<TTblData*>(this)) {
+  if (auto* selfTbl = ObjAs<TTblData>(this)) {
     for (auto& fld : selfTbl->Flds)
       for (auto& entry : fld.Obj->UseIn()) {
         TDbObj* user = entry.Obj->Obj.get();
-        if (dynamic_cast<TViwData*>(user) || dynamic_cast<TPrcData*>(user) || dynamic_cast<TTrgData*>(user))
+        if (ObjAs<TViwData>(user) || ObjAs<TPrcData>(user) || ObjAs<TTrgData>(user))
           users.push_back(entry.Obj.get());
       }
   }
@@ -332,22 +332,22 @@ void TDbObj::DoBeforeDrop() {
     if (selfFld && obj->ObjName() == selfFld->OwnName) link->Active = false;
     // An existing view that uses the object is always handled, whatever
     // earlier passes did to the link.
-    if (dynamic_cast<TViwData*>(obj) && obj->ObjCreated()) link->Active = true;
+    if (ObjAs<TViwData>(obj) && obj->ObjCreated()) link->Active = true;
     if (!obj->ObjCreated()) link->Active = false;
     if (!link->Active) continue;
 
-    if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+    if (auto* prc = ObjAs<TPrcData>(obj)) {
       if (prc->DatabaseType() != TDatabaseType::dbSybaseASE && prc->Body() != prc->EmptyBody())
         prc->AssignEmptyBody(true);
     } else if (selfViw && IsComputedColumn(obj)) {
       obj->DropDependDef();
-    } else if (dynamic_cast<TViwData*>(obj)) {
+    } else if (ObjAs<TViwData>(obj)) {
       obj->DropDependDef();
       // A view already being dropped further up writes its own DROP.
       if (!obj->DroppingInOrder()) obj->SetObjCreated(false);
-    } else if (selfPrc && dynamic_cast<TFldData*>(obj) && link->viwObj) {
+    } else if (selfPrc && ObjAs<TFldData>(obj) && link->viwObj) {
       link->viwObj->DropDependDef();
-    } else if (auto* trg = dynamic_cast<TTrgData*>(obj)) {
+    } else if (auto* trg = ObjAs<TTrgData>(obj)) {
       // Where a trigger cannot stand with a dummy body it is dropped, and
       // the trigger passes create it again.
       if (!trg->HasEmptyForm()) {
@@ -357,7 +357,7 @@ void TDbObj::DoBeforeDrop() {
         AddStatement(trg, trg->AlterDef(), TStatType::stTrigger, trg->ObjName(), TDbObject::dboTrigger,
                      TDbOperation::odbEmpty);
       }
-    } else if (dynamic_cast<TGntData*>(obj)) {
+    } else if (ObjAs<TGntData>(obj)) {
       // Dropping the object revokes the grant.
       obj->SetObjCreated(false);
     } else {
@@ -374,7 +374,7 @@ void TDbObj::DoBeforeDrop() {
       TDependObj* link = self.UseIn()[i];
       TDbObj* obj = link->Obj.get();
       if (!link->Active || !obj || !obj->ObjCreated()) continue;
-      if (!dynamic_cast<TFldData*>(obj)) {
+      if (!ObjAs<TFldData>(obj)) {
         obj->DropDependDef();
         link->Active = false;
       } else if (link->viwObj) {

@@ -24,12 +24,12 @@ using enum TDatabaseType;
 
 template <class T>
 bool Is(const TDbObj* aObj) {
-  return dynamic_cast<const T*>(aObj) != nullptr;
+  return ObjAs<const T>(aObj) != nullptr;
 }
 
 // The owner of a column or parameter, when the object is one.
 const TDbObj* FieldOwner(const TDbObj* aObj) {
-  auto* fld = dynamic_cast<const TFldData*>(aObj);
+  auto* fld = ObjAs<const TFldData>(aObj);
   return fld ? fld->OwnObj.get() : nullptr;
 }
 
@@ -41,7 +41,7 @@ bool IsTableOrViewColumn(const TDbObj* aObj) {
 bool IsParameter(const TDbObj* aObj) { return Is<TPrcData>(FieldOwner(aObj)); }
 
 bool IsFunction(const TDbObj* aObj) {
-  auto* prc = dynamic_cast<const TPrcData*>(aObj);
+  auto* prc = ObjAs<const TPrcData>(aObj);
   return prc && prc->Func;
 }
 
@@ -181,9 +181,9 @@ bool ReplacesObject(const TStatement& st, const TDbObj& aObj, const std::string&
 // found through its routine's counterpart.
 const TDbObj* TargetCounterpart(const TDbObj& aObj) {
   if (const TDbObj* ref = aObj.RefObj()) return ref;
-  auto* fld = dynamic_cast<const TFldData*>(&aObj);
-  auto* prc = fld ? dynamic_cast<const TPrcData*>(fld->OwnObj.get()) : nullptr;
-  auto* other = prc ? dynamic_cast<const TPrcData*>(prc->RefObj()) : nullptr;
+  auto* fld = ObjAs<const TFldData>(&aObj);
+  auto* prc = fld ? ObjAs<const TPrcData>(fld->OwnObj.get()) : nullptr;
+  auto* other = prc ? ObjAs<const TPrcData>(prc->RefObj()) : nullptr;
   if (!other) return nullptr;
   if (const TFldData* p = other->Params.FindObject(fld->ObjName())) return p;
   return other->Returns.FindObject(fld->ObjName());
@@ -198,7 +198,7 @@ TTargetDescription CurrentTargetDescription(const TDbObj& aObj) {
   if (!model || !model->GenTargetDef() || !model->LinkedObjs()) return result;
   std::string ownName;
   const TDbObj* owner = nullptr;
-  if (auto* fld = dynamic_cast<const TFldData*>(&aObj)) {
+  if (auto* fld = ObjAs<const TFldData>(&aObj)) {
     ownName = fld->OwnName;
     owner = fld->OwnObj.get();
   }
@@ -231,7 +231,7 @@ std::string TDbObj::IBDescriptionDef() const {
   if (FirebirdWithComments(version)) mode = TUpdateDescriptionType::udComment;
   const std::string text = QuotedStr(fDescription);
   const TDbObj* owner = FieldOwner(this);
-  auto* fld = dynamic_cast<const TFldData*>(this);
+  auto* fld = ObjAs<const TFldData>(this);
 
   std::string s;
   switch (mode) {
@@ -298,13 +298,13 @@ std::string TDbObj::ASACommentTarget() const {
   const auto owned = [this](const std::string& aOwner) {
     return QuoteIdent(aOwner.empty() ? std::string(DialectTraits(DatabaseType()).DefaultSchema) : aOwner) + ".";
   };
-  if (auto* trg = dynamic_cast<const TTrgData*>(this))
+  if (auto* trg = ObjAs<const TTrgData>(this))
     return trg->OwnName().empty() ? QuoteIdent(fObjName)
                                   : owned(trg->OwnUser) + QuoteIdent(trg->OwnName()) + "." + QuoteIdent(fObjName);
-  if (auto* idx = dynamic_cast<const TIdxData*>(this))
+  if (auto* idx = ObjAs<const TIdxData>(this))
     return idx->TblName.empty() ? QuoteIdent(fObjName)
                                 : owned(idx->OwnUser) + QuoteIdent(idx->TblName) + "." + QuoteIdent(fObjName);
-  if (auto* fld = dynamic_cast<const TFldData*>(this)) {
+  if (auto* fld = ObjAs<const TFldData>(this)) {
     const TDbObj* owner = fld->OwnObj.get();
     return (owner ? owned(owner->OwnUser) : std::string()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
   }
@@ -316,7 +316,7 @@ std::string TDbObj::ASACommentTarget() const {
 std::string TDbObj::ASADescriptionDef() const {
   if (std::string word = ASAKeyword(this); !word.empty())
     return "COMMENT ON " + word + " " + ASACommentTarget() + " IS\r\n" + QuotedStr(fDescription);
-  auto* fld = dynamic_cast<const TFldData*>(this);
+  auto* fld = ObjAs<const TFldData>(this);
   // COMMENT ON has no form for a routine's parameters.
   if (!fld || fld->OwnName.empty() || IsParameter(this)) return {};
   return "COMMENT ON COLUMN " + ASACommentTarget() + " IS\r\n" + SQLQuotedStr(fDescription, DatabaseType());
@@ -328,12 +328,12 @@ std::string TDbObj::DB2CommentTarget() const {
   const auto schemaDot = [this](const std::string& aSchema) {
     return aSchema.empty() ? std::string() : QuoteIdent(aSchema) + ".";
   };
-  if (auto* fld = dynamic_cast<const TFldData*>(this)) {
+  if (auto* fld = ObjAs<const TFldData>(this)) {
     const TDbObj* owner = fld->OwnObj.get();
     return schemaDot(owner ? owner->Schema() : std::string()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
   }
   // A constraint is named through its table.
-  if (auto* ctr = dynamic_cast<const TCtrData*>(this))
+  if (auto* ctr = ObjAs<const TCtrData>(this))
     return schemaDot(fSchema) + QuoteIdent(ctr->TblName()) + "." + QuoteIdent(fObjName);
   return schemaDot(fSchema) + QuoteIdent(fObjName);
 }
@@ -347,7 +347,7 @@ std::string TDbObj::DB2DescriptionDef() const {
   else if (Is<TGnrData>(this)) word = "SEQUENCE";
   else if (Is<TCtrData>(this) && !fObjName.empty()) word = "CONSTRAINT";
   else if (Is<TPrcData>(this)) word = RoutineWord(this);
-  else if (auto* fld = dynamic_cast<const TFldData*>(this);
+  else if (auto* fld = ObjAs<const TFldData>(this);
            fld && !fld->OwnName.empty() && (Is<TTblData>(fld->OwnObj.get()) || Is<TViwData>(fld->OwnObj.get())))
     word = "COLUMN";
   if (word.empty()) return {};
@@ -359,7 +359,7 @@ std::string TDbObj::DB2DescriptionDef() const {
 std::string TDbObj::MySQLDescriptionDef() const {
   const TDatabaseType type = DatabaseType();
   if (Is<TTblData>(this)) return "ALTER TABLE " + QuoteIdent(fObjName) + " COMMENT = " + SQLQuotedStr(fDescription, type);
-  auto* fld = dynamic_cast<const TFldData*>(this);
+  auto* fld = ObjAs<const TFldData>(this);
   if (!fld) return {};
   // Only a table's columns carry comments: ALTER TABLE cannot reach the
   // parameters of a routine or the columns of a view.
@@ -373,7 +373,7 @@ std::string TDbObj::MySQLDescriptionDef() const {
 std::string TDbObj::OracleDescriptionDef() const {
   const std::string placeholder = "/* COMMENT ON... */";
   const TDatabaseType type = DatabaseType();
-  if (auto* fld = dynamic_cast<const TFldData*>(this)) {
+  if (auto* fld = ObjAs<const TFldData>(this)) {
     // COMMENT ON COLUMN cannot reach a routine's parameters.
     if (IsParameter(this)) return {};
     std::string ownerPart = QuoteIdent(fld->OwnName);
@@ -383,7 +383,7 @@ std::string TDbObj::OracleDescriptionDef() const {
     return "COMMENT ON COLUMN " + ownerPart + "." + QuoteIdent(fObjName) + " IS\r\n" +
            SQLQuotedStr(fDescription, type);
   }
-  if (auto* trg = dynamic_cast<const TTrgData*>(this)) {
+  if (auto* trg = ObjAs<const TTrgData>(this)) {
     if (trg->OwnName().empty()) return placeholder;
     const TDbObj* table = trg->OwnObj();
     const std::string tablePart = table && !table->Schema().empty()
@@ -405,11 +405,11 @@ std::string TDbObj::MSSQLDescriptionDef() const {
   if (options.SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000) return {};
 
   std::string type0, name0, type1, name1, type2, name2;
-  auto* fld = dynamic_cast<const TFldData*>(this);
+  auto* fld = ObjAs<const TFldData>(this);
   const TDbObj* owner = FieldOwner(this);
   if (Is<TSchData>(this)) {
     type0 = "SCHEMA", name0 = fObjName;
-  } else if (auto* dmn = dynamic_cast<const TDmnData*>(this)) {
+  } else if (auto* dmn = ObjAs<const TDmnData>(this)) {
     type0 = "SCHEMA", name0 = fSchema;
     type1 = dmn->SysDataType == "XML SCHEMA COLLECTION" ? "XML SCHEMA COLLECTION" : "TYPE", name1 = fObjName;
   } else if (Is<TTblData>(this)) {
@@ -426,12 +426,12 @@ std::string TDbObj::MSSQLDescriptionDef() const {
     type0 = "SCHEMA", name0 = owner->Schema();
     type1 = RoutineWord(owner), name1 = owner->ObjName();
     type2 = "PARAMETER", name2 = fObjName;
-  } else if (auto* trg = dynamic_cast<const TTrgData*>(this)) {
+  } else if (auto* trg = ObjAs<const TTrgData>(this)) {
     if (!fSchema.empty())
       type0 = "SCHEMA", name0 = fSchema, type1 = "TABLE", name1 = trg->OwnName(), type2 = "TRIGGER", name2 = fObjName;
     else
       type0 = "TRIGGER", name0 = fObjName;
-  } else if (auto* idx = dynamic_cast<const TIdxData*>(this)) {
+  } else if (auto* idx = ObjAs<const TIdxData>(this)) {
     const bool onView = fObjs->Viw.FindObject(fSchema + "." + idx->TblName) != nullptr;
     type0 = "SCHEMA", name0 = fSchema;
     type1 = onView ? "VIEW" : "TABLE", name1 = idx->TblName;
@@ -475,7 +475,7 @@ std::string TDbObj::PgDescriptionDef() const {
   auto prefix = [this](const std::string& aSchema) { return aSchema.empty() ? std::string() : QuoteIdent(aSchema) + "."; };
   const TDbObj* owner = FieldOwner(this);
   std::string word, target;
-  if (auto* dmn = dynamic_cast<const TDmnData*>(this)) {
+  if (auto* dmn = ObjAs<const TDmnData>(this)) {
     // A user type is no domain: COMMENT ON DOMAIN would not find it.
     word = dmn->PGOptions && dmn->PGOptions->PGType ? "TYPE" : "DOMAIN";
     target = ObjFullName();
@@ -483,18 +483,18 @@ std::string TDbObj::PgDescriptionDef() const {
     word = "TABLE", target = ObjFullName();
   } else if (Is<TViwData>(this)) {
     word = "VIEW", target = ObjFullName();
-  } else if (auto* ctr = dynamic_cast<const TCtrData*>(this)) {
+  } else if (auto* ctr = ObjAs<const TCtrData>(this)) {
     word = "CONSTRAINT", target = QuoteIdent(fObjName) + " ON " + prefix(fSchema) + QuoteIdent(ctr->TblName());
   } else if (Is<TIdxData>(this)) {
     word = "INDEX", target = ObjFullName();
-  } else if (auto* prc = dynamic_cast<const TPrcData*>(this)) {
+  } else if (auto* prc = ObjAs<const TPrcData>(this)) {
     // The argument list names the routine; a RETURNS clause has no place here.
     word = "FUNCTION", target = prefix(fSchema) + QuoteIdent(fObjName) + prc->ParamDef(false);
   } else if (Is<TGnrData>(this)) {
     word = "SEQUENCE", target = ObjFullName();
   } else if (Is<TSchData>(this)) {
     word = "SCHEMA", target = ObjFullName();
-  } else if (auto* trg = dynamic_cast<const TTrgData*>(this)) {
+  } else if (auto* trg = ObjAs<const TTrgData>(this)) {
     const TDbObj* table = trg->OwnObj();
     word = "TRIGGER";
     target = QuoteIdent(fObjName) + " ON " + prefix(table ? table->Schema() : std::string()) + QuoteIdent(trg->OwnName());

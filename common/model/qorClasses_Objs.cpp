@@ -240,7 +240,7 @@ const std::vector<TDbObjRef>& TCustomObjs::ViewsUsingTable(const std::string& aT
       if (!viw) continue;
       for (const auto& entry : std::as_const(viw->UseOf())) {
         const TDbObj* used = entry.Obj ? entry.Obj->Obj.get() : nullptr;
-        if (!used || !dynamic_cast<const TTblData*>(used)) continue;
+        if (!used || !ObjAs<const TTblData>(used)) continue;
         std::vector<TDbObjRef>& users = fViewsByTable[used->ObjName()];
         if (users.empty() || users.back().get() != viw) users.emplace_back(viw);
       }
@@ -295,7 +295,7 @@ bool MergesInto(const TGntData* a, const TGntData* b) {
 void TCustomObjs::IndexGrants() {
   fGrantsByKey.clear();
   for (const auto& entry : std::as_const(Gnt))
-    if (auto* gnt = dynamic_cast<TGntData*>(entry.Obj.get())) fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
+    if (auto* gnt = ObjAs<TGntData>(entry.Obj.get())) fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
   fGrantsIndexed = Gnt.Count();
 }
 
@@ -328,7 +328,7 @@ TDbObj* TCustomObjs::GrantToMergeInto(const TDbObj* aGrant) {
   // Several candidates (grants filed past AddGrant): the first in list order
   // takes it, as it always did.
   for (const auto& entry : std::as_const(Gnt)) {
-    auto* b = dynamic_cast<TGntData*>(entry.Obj.get());
+    auto* b = ObjAs<TGntData>(entry.Obj.get());
     if (b && MergesInto(a, b)) return b;
   }
   return nullptr;
@@ -360,7 +360,7 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj> aObj) {
 }
 
 void TCustomObjs::IndexFiledGrant(TDbObj* aObj) {
-  auto* gnt = dynamic_cast<TGntData*>(aObj);
+  auto* gnt = ObjAs<TGntData>(aObj);
   if (!gnt || fGrantsIndexed != Gnt.Count() - 1) return;
   fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
   ++fGrantsIndexed;

@@ -29,7 +29,7 @@ TStatement* AddAlter(TSorvane& s, const TTblData& aTable, const TFldData& M, con
 
 void Warn(TSorvane& s, const std::string& aText, TStatement* aStatement) { s.WrnScript().Add(aText, aStatement); }
 
-TTblData* Counterpart(TTblData& aTable) { return dynamic_cast<TTblData*>(aTable.RefObj()); }
+TTblData* Counterpart(TTblData& aTable) { return ObjAs<TTblData>(aTable.RefObj()); }
 
 }  // namespace
 
@@ -178,7 +178,7 @@ void MSSQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   // A column that becomes NOT NULL needs its default in place first.
   if (!M.Nullable && T.Nullable) {
     for (int i = 0; i < M.UseIn().Count(); ++i) {
-      auto* ctr = dynamic_cast<TCtrData*>(M.UseIn()[i]->Obj.get());
+      auto* ctr = ObjAs<TCtrData>(M.UseIn()[i]->Obj.get());
       if (ctr && ctr->ctType() == TConstraintType::ctDefault) ctr->CreateDependDef();
     }
   }
@@ -383,10 +383,10 @@ void TakeOverPositions(TTblData& T, TTblData& R) {
 
 bool KindCompared(const TDbObj& aObj, TCmpObjSetType aCompared) {
   using enum TCmpObjType;
-  if (dynamic_cast<const TIdxData*>(&aObj)) return aCompared.Contains(coIndex);
-  if (dynamic_cast<const TTrgData*>(&aObj)) return aCompared.Contains(coTrigger);
-  if (dynamic_cast<const TViwData*>(&aObj)) return aCompared.Contains(coView);
-  if (auto* ctr = dynamic_cast<const TCtrData*>(&aObj)) {
+  if (ObjAs<const TIdxData>(&aObj)) return aCompared.Contains(coIndex);
+  if (ObjAs<const TTrgData>(&aObj)) return aCompared.Contains(coTrigger);
+  if (ObjAs<const TViwData>(&aObj)) return aCompared.Contains(coView);
+  if (auto* ctr = ObjAs<const TCtrData>(&aObj)) {
     switch (ctr->ctType()) {
       case TConstraintType::ctPKey: return aCompared.Contains(coPrimaryKey);
       case TConstraintType::ctUnique: return aCompared.Contains(coUnique);
@@ -403,9 +403,9 @@ bool KindCompared(const TDbObj& aObj, TCmpObjSetType aCompared) {
 // The order in which dropped dependants come back: views, indexes, the
 // constraints in the order of the constraint phases, triggers.
 int RestoreRank(const TDbObj& aObj) {
-  if (dynamic_cast<const TViwData*>(&aObj)) return 0;
-  if (dynamic_cast<const TIdxData*>(&aObj)) return 1;
-  if (auto* ctr = dynamic_cast<const TCtrData*>(&aObj)) {
+  if (ObjAs<const TViwData>(&aObj)) return 0;
+  if (ObjAs<const TIdxData>(&aObj)) return 1;
+  if (auto* ctr = ObjAs<const TCtrData>(&aObj)) {
     switch (ctr->ctType()) {
       case TConstraintType::ctNotNull: return 2;
       case TConstraintType::ctPKey: return 3;
@@ -423,7 +423,7 @@ int RestoreRank(const TDbObj& aObj) {
 bool CreatedByLaterPass(const TDbObj& aObj, TCmpObjSetType aCompared) {
   using enum TCmpObjType;
   if (!aObj.RefObj() || !KindCompared(aObj, aCompared)) return false;
-  if (auto* ctr = dynamic_cast<const TCtrData*>(&aObj)) {
+  if (auto* ctr = ObjAs<const TCtrData>(&aObj)) {
     switch (ctr->ctType()) {
       // Defaults have their run of the constraint pass only with procedures.
       case TConstraintType::ctDefault: return aCompared.Contains(coProcedure);
@@ -467,7 +467,7 @@ void RebuildTables(TSorvane& s, const std::vector<TTblData*>& aTables, bool aPas
       TDbObj& restored = master && KindCompared(*obj, compared) ? *master : *obj;
       restored.CreateDependDef();
       // Created with its real body: nothing is owed to the trigger passes.
-      if (auto* trg = dynamic_cast<TTrgData*>(&restored)) trg->SetRestoreBody(false);
+      if (auto* trg = ObjAs<TTrgData>(&restored)) trg->SetRestoreBody(false);
     }
   }
 }
@@ -478,7 +478,7 @@ std::vector<TTblData*> TablesToRebuild(TSorvane& s, Pred aWanted) {
   std::vector<TTblData*> tables;
   TObjs& master = *s.MObjs();
   for (int i = 0; i < master.Tbl.Count(); ++i) {
-    auto* T = dynamic_cast<TTblData*>(master.Tbl[i]);
+    auto* T = ObjAs<TTblData>(master.Tbl[i]);
     if (!T || T->CompExclude) continue;
     TTblData* R = Counterpart(*T);
     if (R && aWanted(*T, *R)) tables.push_back(T);
@@ -496,7 +496,7 @@ void RecreateTablesForColumnOrder(TSorvane& s) {
   // A table of the master alone is created in the master's order anyway.
   TObjs& master = *s.MObjs();
   for (int i = 0; i < master.Tbl.Count(); ++i)
-    if (auto* T = dynamic_cast<TTblData*>(master.Tbl[i]); T && !T->RefObj() && T->UpdateFieldPosition())
+    if (auto* T = ObjAs<TTblData>(master.Tbl[i]); T && !T->RefObj() && T->UpdateFieldPosition())
       T->SetUpdateFieldPosition(false);
 }
 
@@ -508,7 +508,7 @@ void AlterTableColumns(TSorvane& s) {
   bool flag = false;
   TObjs& master = *s.MObjs();
   for (int i = 0; i < master.Tbl.Count(); ++i) {
-    auto* table = dynamic_cast<TTblData*>(master.Tbl[i]);
+    auto* table = ObjAs<TTblData>(master.Tbl[i]);
     if (!table || table->CompExclude) continue;
     TTblData* R = Counterpart(*table);
     if (!R) continue;

@@ -28,12 +28,12 @@ namespace {
 
 template <class T, class List>
 T* Lookup(const List& aList, const std::string& aName) {
-  return dynamic_cast<T*>(aList.FindObject(aName));
+  return ObjAs<T>(aList.FindObject(aName));
 }
 
 TRolData* FindPrincipal(const TCustomObjs::TObjList& aList, const std::string& aName, TUserType aType) {
   for (const auto& entry : aList) {
-    auto* rol = dynamic_cast<TRolData*>(entry.Obj.get());
+    auto* rol = ObjAs<TRolData>(entry.Obj.get());
     if (rol && rol->ObjName() == aName && rol->UserType == aType) return rol;
   }
   return nullptr;

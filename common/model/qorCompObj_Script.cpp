@@ -32,7 +32,7 @@ using enum TDatabaseType;
 
 template <class T>
 bool Is(const TDbObj* aObj) {
-  return dynamic_cast<const T*>(aObj) != nullptr;
+  return ObjAs<const T>(aObj) != nullptr;
 }
 
 // A name inside a comment of the script; "*/" in it cannot end the comment.
@@ -276,16 +276,16 @@ void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
       if (aObj->ObjName() != "public") word = "ALTER SCHEMA";
     } else if (Is<TTblData>(aObj)) {
       word = "ALTER TABLE";
-    } else if (auto* dmn = dynamic_cast<TDmnData*>(aObj)) {
+    } else if (auto* dmn = ObjAs<TDmnData>(aObj)) {
       word = dmn->PGOptions && dmn->PGOptions->PGType ? "ALTER TYPE" : "ALTER DOMAIN";
-    } else if (auto* prc = dynamic_cast<TPrcData*>(aObj)) {
+    } else if (auto* prc = ObjAs<TPrcData>(aObj)) {
       // The argument list names the routine; ALTER FUNCTION takes no RETURNS.
       word = "ALTER FUNCTION";
       signature = prc->ParamDef(false);
-    } else if (auto* opr = dynamic_cast<TOprData*>(aObj)) {
+    } else if (auto* opr = ObjAs<TOprData>(aObj)) {
       word = "ALTER OPERATOR";
       signature = opr->ParamDef();
-    } else if (auto* opc = dynamic_cast<TOpcData*>(aObj)) {
+    } else if (auto* opc = ObjAs<TOpcData>(aObj)) {
       word = "ALTER OPERATOR CLASS";
       signature = " USING " + opc->IdxMethod;
     } else if (Is<TViwData>(aObj)) {
@@ -304,9 +304,9 @@ void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
     for (auto& entry : aFlds)
       if (entry.Obj && !entry.Obj->Description().empty()) AddOwnerDef(entry.Obj.get(), aList);
   };
-  if (auto* tbl = dynamic_cast<TTblData*>(aObj)) {
+  if (auto* tbl = ObjAs<TTblData>(aObj)) {
     described(tbl->Flds);
-  } else if (auto* prc = dynamic_cast<TPrcData*>(aObj)) {
+  } else if (auto* prc = ObjAs<TPrcData>(aObj)) {
     described(prc->Params);
     described(prc->Returns);
   }
@@ -425,7 +425,7 @@ void TObjs::ExtractPackages() {
   }
   if (DatabaseType() != dbOracle) return;
   for (auto& entry : Pkg) {
-    auto* pkg = dynamic_cast<TPkgData*>(entry.Obj.get());
+    auto* pkg = ObjAs<TPkgData>(entry.Obj.get());
     if (!pkg) continue;
     SaveObjectFile(pkg);
     MetaData.push_back(pkg->HeaderDef() + "\r\n/");
@@ -445,7 +445,7 @@ void TObjs::WritePackageParts(const std::function<std::string(const TPkgData&)>&
   if (Pkg.Empty()) return;
   MetaData.push_back("SET TERM ^ ;\r\n");
   for (auto& entry : Pkg) {
-    auto* pkg = dynamic_cast<TPkgData*>(entry.Obj.get());
+    auto* pkg = ObjAs<TPkgData>(entry.Obj.get());
     if (!pkg) continue;
     const std::string text = aPart(*pkg);
     if (text.empty()) continue;
@@ -465,7 +465,7 @@ void TObjs::ExtractConstraints() {
   };
   auto run = [&](auto&& aSelect) {
     for (auto& entry : Ctr)
-      if (auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get())) aSelect(*ctr);
+      if (auto* ctr = ObjAs<TCtrData>(entry.Obj.get())) aSelect(*ctr);
   };
   // MS SQL Server default constraints come first; their run files every
   // constraint's text.

@@ -257,8 +257,8 @@ void TCtrData::DoBeforeCreate() {
   for (int i = 0; i < UseOf().Count(); ++i) {
     TDbObj* obj = UseOf()[i]->Obj.get();
     if (!obj) continue;
-    auto* fld = dynamic_cast<TFldData*>(obj);
-    if (dynamic_cast<TTblData*>(obj) || (fld && dynamic_cast<TTblData*>(fld->OwnObj.get()))) obj->CreateDependDef();
+    auto* fld = ObjAs<TFldData>(obj);
+    if (ObjAs<TTblData>(obj) || (fld && ObjAs<TTblData>(fld->OwnObj.get()))) obj->CreateDependDef();
   }
 }
 
@@ -270,11 +270,11 @@ void TCtrData::DoBeforeDrop() {
     if (TCustomSQLExec* exec = SQLExec()) exec->AddReConnect();
   for (int i = 0; i < UseIn().Count(); ++i) {
     TDbObj* user = UseIn()[i]->Obj.get();
-    auto* fk = dynamic_cast<TCtrData*>(user);
+    auto* fk = ObjAs<TCtrData>(user);
     if (fk && fk->ctType() == ctFKey) fk->DropDependDef();
     // A PostgreSQL view that groups by the key selects the table's other
     // columns through it: the server refuses to drop the key under it.
-    if (dynamic_cast<TViwData*>(user) && user->ObjCreated() && DatabaseType() == dbPostgreSQL) user->DropDependDef();
+    if (ObjAs<TViwData>(user) && user->ObjCreated() && DatabaseType() == dbPostgreSQL) user->DropDependDef();
   }
 }
 
@@ -305,7 +305,7 @@ void DropConstraints(TSorvane& aSorvane) {
   if ((compared * TCmpObjSetType{coPrimaryKey, coForeignKey, coUnique, coCheck, coCtrDefault}).Empty()) return;
   TCustomObjs::TObjList& list = aSorvane.TObjs()->Ctr;
   for (int i = list.Count() - 1; i >= 0; --i) {
-    auto* ctr = dynamic_cast<TCtrData*>(list[i]);
+    auto* ctr = ObjAs<TCtrData>(list[i]);
     if (!ctr || ctr->CompExclude || !KindCompared(*ctr, compared)) continue;
     if (TDbObj* master = ctr->RefObj(); master && master->Def() == ctr->Def()) continue;
     if (ctr->ObjCreated()) ctr->DropDependDef();
@@ -339,7 +339,7 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
     if (p == 1 && !mssqlTarget) continue;
     bool any = false;
     for (int i = 0; i < list.Count(); ++i) {
-      auto* ctr = dynamic_cast<TCtrData*>(list[i]);
+      auto* ctr = ObjAs<TCtrData>(list[i]);
       if (!ctr || ctr->CompExclude || ctr->ObjCreated()) continue;
       if (!phase.Kinds.Contains(ctr->ctType()) || !CtrTypes.Contains(ctr->ctType())) continue;
       if (!any) {

@@ -136,7 +136,7 @@ void TDmnData::DoBeforeCreate() {
   TDependGuard guard(fInBeforeCreate);
   for (int i = 0; i < UseOf().Count(); ++i) {
     TDependObj* link = UseOf()[i];
-    auto* dmn = dynamic_cast<TDmnData*>(link->Obj.get());
+    auto* dmn = ObjAs<TDmnData>(link->Obj.get());
     if (!link->Active || !dmn) continue;
     dmn->CreateDependDef();
     link->Active = false;
@@ -152,14 +152,14 @@ void TDmnData::DoBeforeDrop() {
     TDependObj* link = UseIn()[i];
     TDbObj* obj = link->Obj.get();
     if (!link->Active || !obj) continue;
-    if (dynamic_cast<TDmnData*>(obj) || dynamic_cast<TViwData*>(obj)) {
+    if (ObjAs<TDmnData>(obj) || ObjAs<TViwData>(obj)) {
       obj->DropDependDef();
       link->Active = false;
-    } else if (dynamic_cast<TTblData*>(obj)) {
+    } else if (ObjAs<TTblData>(obj)) {
       // Columns stay linked: the table passes still alter them.
       if (!link->ObjField.empty() && target)
         if (TFldData* fld = target->GetTableField(obj->ObjKeyDef(), link->ObjField)) fld->DoBeforeDrop();
-    } else if (auto* fld = dynamic_cast<TFldData*>(obj)) {
+    } else if (auto* fld = ObjAs<TFldData>(obj)) {
       fld->DoBeforeDrop();
     }
   }

@@ -35,7 +35,7 @@ void AlterDomains(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const TDatabaseType target = s.TObjs()->DatabaseType();
   ForEachOf<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& m) {
-    auto* t = dynamic_cast<TDmnData*>(m.RefObj());
+    auto* t = ObjAs<TDmnData>(m.RefObj());
     if (m.CompExclude || !t) return;
     if (target == dbInterBase)
       AlterIBDomain(s, &m, t);
@@ -54,7 +54,7 @@ void DropDomains(TSorvane& s) {
   ForEachOf<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
     if (!dropped(d)) return;
     for (auto& entry : d.UseIn())
-      if (auto* viw = dynamic_cast<TViwData*>(entry.Obj->Obj.get()))
+      if (auto* viw = ObjAs<TViwData>(entry.Obj->Obj.get()))
         if (master.GetView(viw->ObjKeyDef())) viw->SetReCreate(true);
   });
   const TDatabaseType target = targetModel.DatabaseType();
@@ -70,7 +70,7 @@ void DropDomains(TSorvane& s) {
   ForEachOf<TViwData>(targetModel.Viw, [&](TViwData& v) {
     if (!v.ReCreate()) return;
     v.DropDependDef();
-    if (auto* m = dynamic_cast<TViwData*>(v.RefObj())) {
+    if (auto* m = ObjAs<TViwData>(v.RefObj())) {
       m->CreateDependDef();
       v.SetCurrentDefinition(m->CurrentDefinition());
       m->SetReCreate(false);
@@ -126,7 +126,7 @@ void RecreatePGEnum(TSorvane& s, TDmnData& M, TDmnData& T) {
     for (auto [tbl, fld] : columns)
       for (TDbObj* used : {static_cast<TDbObj*>(tbl), static_cast<TDbObj*>(fld)})
         for (auto& entry : used->UseIn())
-          if (auto* viw = dynamic_cast<TViwData*>(entry.Obj->Obj.get());
+          if (auto* viw = ObjAs<TViwData>(entry.Obj->Obj.get());
               viw && viw->ObjCreated() && std::find(views.begin(), views.end(), viw) == views.end())
             views.push_back(viw);
     for (TViwData* viw : views) viw->DropDependDef();

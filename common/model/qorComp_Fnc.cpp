@@ -42,7 +42,7 @@ void TUdfData::DoBeforeDrop() {
   for (int i = 0; i < UseIn().Count(); ++i) {
     TDependObj* link = UseIn()[i];
     TDbObj* obj = link->Obj.get();
-    if (auto* fld = dynamic_cast<TFldData*>(obj)) {
+    if (auto* fld = ObjAs<TFldData>(obj)) {
       if (TViwData* viw = target->GetView(fld->OwnName)) {
         viw->DropDependDef();
         link->Active = false;
@@ -51,7 +51,7 @@ void TUdfData::DoBeforeDrop() {
         fld->DropDependDef();
         link->Active = false;
       }
-    } else if (dynamic_cast<TTblData*>(obj) && !link->ObjField.empty()) {
+    } else if (ObjAs<TTblData>(obj) && !link->ObjField.empty()) {
       TFldData* col = target->GetTableField(obj->ObjKeyDef(), link->ObjField);
       if (col && col->Computed() && col->ObjCreated()) {
         col->DropDependDef();
@@ -66,7 +66,7 @@ void TUdfData::DoAfterDrop() {
   auto* master = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsMaster()) : nullptr;
   if (!master) return;
   for (int i = 0; i < UseIn().Count(); ++i) {
-    auto* fld = dynamic_cast<TFldData*>(UseIn()[i]->Obj.get());
+    auto* fld = ObjAs<TFldData>(UseIn()[i]->Obj.get());
     if (!fld) continue;
     if (TViwData* viw = master->GetView(fld->OwnName); viw && !viw->ObjCreated()) viw->CreateDependDef();
     if (fld->Computed())
@@ -87,25 +87,25 @@ void ReleaseUsers(TSorvane& s, TUdfData& M, TUdfData& T) {
   for (int i = 0; i < T.UseIn().Count(); ++i) {
     TDependObj* link = T.UseIn()[i];
     TDbObj* obj = link->Obj.get();
-    if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+    if (auto* prc = ObjAs<TPrcData>(obj)) {
       if (prc->ObjCreated() && prc->Body() != prc->EmptyBody()) {
         exec.AddComment("/* Empty dependent procedure body before Function Alter (Drop/Create) */");
         prc->AssignEmptyBody(true);
       }
       link->Active = false;
-    } else if (auto* trg = dynamic_cast<TTrgData*>(obj)) {
+    } else if (auto* trg = ObjAs<TTrgData>(obj)) {
       if (trg->ObjCreated() && trg->Body() != trg->EmptyBody()) {
         exec.AddComment("/* Empty dependent trigger body before Function Alter (Drop/Create) */");
         trg->AssignEmptyBody(true);
       }
       link->Active = false;
-    } else if (auto* tbl = dynamic_cast<TTblData*>(obj)) {
+    } else if (auto* tbl = ObjAs<TTblData>(obj)) {
       TFldData* col = tbl->Flds.FindObject(link->ObjField);
       if (col && col->Computed()) {
         exec.AddComment("/* Drop Computed field before Function Alter (Drop/Create) */");
         col->DropDependDef();
       }
-    } else if (auto* fld = dynamic_cast<TFldData*>(obj)) {
+    } else if (auto* fld = ObjAs<TFldData>(obj)) {
       if (fld->Computed()) {
         exec.AddComment(M.GenComment("drop calc-field for UDF alter"));
         fld->DropDependDef();
@@ -114,7 +114,7 @@ void ReleaseUsers(TSorvane& s, TUdfData& M, TUdfData& T) {
         viw->DropDependDef();
         viw->SetReCreate(true);
       }
-    } else if (auto* viw = dynamic_cast<TViwData*>(obj)) {
+    } else if (auto* viw = ObjAs<TViwData>(obj)) {
       exec.AddComment(M.GenComment("drop view for UDF alter"));
       viw->DropDependDef();
       viw->SetReCreate(true);
@@ -145,7 +145,7 @@ void AlterUdfs(TSorvane& s) {
   ForEachOf<TUdfData>(s.MObjs()->Udf, [&](TUdfData& m, const std::string& key) {
     int index = -1;
     if (!target.Udf.Find(key, index)) return;
-    auto* t = dynamic_cast<TUdfData*>(target.Udf[index]);
+    auto* t = ObjAs<TUdfData>(target.Udf[index]);
     if (!t) return;
     if (m.Def() != t->Def()) {
       frame.Write();

@@ -18,7 +18,7 @@ const char* const kNoMaxValue = "999999999999999999999999999";
 
 TGnrData::TGnrData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs, TObjClass::ocGnr) {
   SetObjType(TDbObject::dboGenerator);
-  if (dynamic_cast<TFldData*>(aOwnObj) == nullptr) {
+  if (ObjAs<TFldData>(aOwnObj) == nullptr) {
     fData = std::make_unique<TFldData>(aObjs, nullptr);
     fData->OwnObj = this;
   }
@@ -200,7 +200,7 @@ void AlterGenerators(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const TDatabaseType target = s.TObjs()->DatabaseType();
   ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& m) {
-    auto* t = dynamic_cast<TGnrData*>(m.RefObj());
+    auto* t = ObjAs<TGnrData>(m.RefObj());
     if (!t) return;
     if (target == dbOracle || target == dbPostgreSQL) AlterSequence(s, m, *t);
     if (target == dbPostgreSQL && m.OwnedBy != t->OwnedBy) {

@@ -204,7 +204,7 @@ void AlterIndexes(TSorvane& aSorvane) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   TPassHeader header(exec, "/* Alter index (Drop, Create)... */");
   ForEachIndex(*aSorvane.MObjs(), [&](TIdxData& m) {
-    auto* r = dynamic_cast<TIdxData*>(m.RefObj());
+    auto* r = ObjAs<TIdxData>(m.RefObj());
     if (!r) return;
     const std::string mine = m.Def();
     const std::string theirs = r->Def();

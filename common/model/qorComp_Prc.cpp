@@ -97,7 +97,7 @@ TPrcData::~TPrcData() = default;
 
 void TPrcData::SetRestoreBody(bool aValue) {
   fRestoreBody = aValue;
-  if (auto* ref = dynamic_cast<TPrcData*>(RefObj())) ref->fRestoreBody = aValue;
+  if (auto* ref = ObjAs<TPrcData>(RefObj())) ref->fRestoreBody = aValue;
 }
 
 bool TPrcData::HasReturnsTable() const {
@@ -455,8 +455,8 @@ void TPrcData::AssignEmptyBody(bool GenSQL) {
   // An empty routine uses nothing.
   for (auto& entry : UseOf()) entry.Obj->Active = false;
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
-    auto* mine = dynamic_cast<TPrcData*>(RefObj());
-    if (!mine) mine = dynamic_cast<TPrcData*>(master->Prc.FindObject(ObjKeyDef()));
+    auto* mine = ObjAs<TPrcData>(RefObj());
+    if (!mine) mine = ObjAs<TPrcData>(master->Prc.FindObject(ObjKeyDef()));
     if (mine) mine->SetRestoreBody(true);
   }
   if (GenSQL) {
@@ -470,7 +470,7 @@ void TPrcData::DoBeforeCreate() {
   TDbObj::DoBeforeCreate();
   TDependGuard guard(fInBeforeCreate);
   for (int i = 0; i < UseOf().Count(); ++i) {
-    auto* viw = dynamic_cast<TViwData*>(UseOf()[i]->Obj.get());
+    auto* viw = ObjAs<TViwData>(UseOf()[i]->Obj.get());
     if (!viw) continue;
     if (!viw->ObjCreated()) {
       if (TCustomSQLExec* exec = SQLExec())
@@ -491,11 +491,11 @@ void TPrcData::DoBeforeDrop() {
     TDependObj* link = UseIn()[i];
     TDbObj* obj = link->Obj.get();
     if (!obj) continue;
-    if (link->Active && dynamic_cast<TFldData*>(obj) && !obj->Body().empty()) {
+    if (link->Active && ObjAs<TFldData>(obj) && !obj->Body().empty()) {
       obj->DropDependDef();
       link->Active = false;
     }
-    if (link->Active && dynamic_cast<TTblData*>(obj) && !link->ObjField.empty() && model) {
+    if (link->Active && ObjAs<TTblData>(obj) && !link->ObjField.empty() && model) {
       TFldData* fld = model->GetTableField(obj->ObjName(), link->ObjField);
       if (fld && fld->Computed()) {
         fld->DropDependDef();

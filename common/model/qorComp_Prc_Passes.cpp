@@ -18,7 +18,7 @@ namespace {
 
 using enum TDatabaseType;
 
-TPrcData* Routine(const TObjs& aObjs, int aIndex) { return dynamic_cast<TPrcData*>(aObjs.Prc[aIndex]); }
+TPrcData* Routine(const TObjs& aObjs, int aIndex) { return ObjAs<TPrcData>(aObjs.Prc[aIndex]); }
 
 void AddParamDescriptions(TCustomSQLExec& aExec, TPrcData& aPrc, TCmpObjSetType aCompareObjects) {
   if (!aCompareObjects.Contains(TCmpObjType::coDescription)) return;
@@ -70,7 +70,7 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   for (int i = 0; i < master.Prc.Count(); ++i) {
     TPrcData* m = Routine(master, i);
-    auto* t = m ? dynamic_cast<TPrcData*>(m->RefObj()) : nullptr;
+    auto* t = m ? ObjAs<TPrcData>(m->RefObj()) : nullptr;
     if (!t || m->CompExclude) continue;
     const bool recreates = !DialectTraits(type).RoutineAlterForm;
     // PostgreSQL's CREATE OR REPLACE keeps a routine's kind, result type,
@@ -92,14 +92,14 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
     // The users of t call it with the old parameters: they are emptied first.
     for (int j = 0; j < t->UseIn().Count(); ++j) {
       TDependObj* link = t->UseIn()[j];
-      if (auto* p = dynamic_cast<TPrcData*>(link->Obj.get());
+      if (auto* p = ObjAs<TPrcData>(link->Obj.get());
           link->Active && p && p->Body() != p->EmptyBody()) {
         exec.AddComment(p->GenComment(" Empty " + p->ObjName() + " for " + t->ObjName() + "(param list change) "));
         p->AssignEmptyBody(true);
         p->SetCurrentDefinition(p->Def());
         link->Active = false;
       }
-      if (auto* trg = dynamic_cast<TTrgData*>(link->Obj.get()); link->Active && trg) {
+      if (auto* trg = ObjAs<TTrgData>(link->Obj.get()); link->Active && trg) {
         trg->AssignEmptyBody(true);
         trg->SetCurrentDefinition(trg->Def());
         link->Active = false;
@@ -115,11 +115,11 @@ void InstallNewSignatures(TSorvane& aSorvane) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   for (int i = 0; i < target.Prc.Count(); ++i) {
     TPrcData* t = Routine(target, i);
-    auto* m = t ? dynamic_cast<TPrcData*>(t->RefObj()) : nullptr;
+    auto* m = t ? ObjAs<TPrcData>(t->RefObj()) : nullptr;
     if (!m || m->CompExclude) continue;
     if (m->ParamDef(true) == t->ParamDef(true) || m->CurrentDefinition() == t->CurrentDefinition()) continue;
     bool usedByRoutine = false;
-    for (auto& entry : m->UseIn()) usedByRoutine = usedByRoutine || dynamic_cast<TPrcData*>(entry.Obj->Obj.get());
+    for (auto& entry : m->UseIn()) usedByRoutine = usedByRoutine || ObjAs<TPrcData>(entry.Obj->Obj.get());
     if (!usedByRoutine) continue;
     exec.AddComment(m->GenComment("Alter empty procedure " + m->ObjName() + " with new param-list"));
     AddStatement(exec, m->AlterEmptyDef(), m->ObjName(), TDbOperation::odbEmpty);
@@ -139,7 +139,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
   if (t) {
     // t calls a routine whose parameters change: it is emptied first.
     for (int j = 0; j < t->UseOf().Count(); ++j) {
-      auto* x = dynamic_cast<TPrcData*>(t->UseOf()[j]->Obj.get());
+      auto* x = ObjAs<TPrcData>(t->UseOf()[j]->Obj.get());
       if (!x) continue;
       TPrcData* mx = master.GetProcedure(x->ObjKeyDef());
       TPrcData* tx = target.GetProcedure(x->ObjKeyDef());
@@ -152,7 +152,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
     // The routines that call t are emptied, to be restored afterwards.
     for (int j = 0; j < t->UseIn().Count(); ++j) {
       TDbObj* user = t->UseIn()[j]->Obj.get();
-      if (auto* used = dynamic_cast<TPrcData*>(user)) {
+      if (auto* used = ObjAs<TPrcData>(user)) {
         TPrcData* p = target.GetProcedure(used->ObjKeyDef());
         if (!p) throw std::logic_error("Procedure not found: " + used->ObjName());
         if (!master.GetProcedure(p->ObjKeyDef()) || p->Body() == p->EmptyBody()) continue;
@@ -162,7 +162,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
         LogNextLineProc(clear);
         p->AssignEmptyBody(true);
         p->SetCurrentDefinition(p->Def());
-      } else if (type == dbMSSQL && dynamic_cast<TCtrData*>(user)) {
+      } else if (type == dbMSSQL && ObjAs<TCtrData>(user)) {
         user->DropDependDef();
       }
     }
@@ -173,9 +173,9 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
     TDependObj* link = m.UseOf()[j];
     TDbObj* obj = link->Obj.get();
     if (!obj || !link->Active) continue;
-    if ((dynamic_cast<TViwData*>(obj) || dynamic_cast<TTblData*>(obj)) && !obj->ObjCreated()) {
+    if ((ObjAs<TViwData>(obj) || ObjAs<TTblData>(obj)) && !obj->ObjCreated()) {
       obj->CreateDependDef();
-    } else if (auto* x = dynamic_cast<TPrcData*>(obj)) {
+    } else if (auto* x = ObjAs<TPrcData>(obj)) {
       TPrcData* tx = target.GetProcedure(x->ObjKeyDef());
       if (!tx || x->ParamDef(true) == tx->ParamDef(true) || x->CurrentDefinition() == tx->CurrentDefinition())
         continue;
@@ -278,7 +278,7 @@ void AlterProcedures(TSorvane& aSorvane) {
   for (int i = 0; i < master.Prc.Count(); ++i) {
     TPrcData* m = Routine(master, i);
     if (!m || m->CompExclude) continue;
-    auto* t = dynamic_cast<TPrcData*>(m->RefObj());
+    auto* t = ObjAs<TPrcData>(m->RefObj());
     if (!t || m->Def() != t->CurrentDefinition()) {
       if (!header) exec.AddComment(m->GenComment("Alter Procedure..."));
       header = true;
@@ -291,7 +291,7 @@ void AlterProcedures(TSorvane& aSorvane) {
   for (int i = 0; i < master.Prc.Count(); ++i) {
     TPrcData* m = Routine(master, i);
     if (!m || m->CompExclude || !m->RestoreBody()) continue;
-    auto* t = dynamic_cast<TPrcData*>(m->RefObj());
+    auto* t = ObjAs<TPrcData>(m->RefObj());
     if (t && t->CurrentDefinition() == m->Def()) continue;
     exec.AddComment(m->GenComment("Restore proc. body: " + m->ObjName()));
     if (type == dbMySQL) {

@@ -97,7 +97,7 @@ std::string TFldData::DefValue() const {
 
 TDmnData* TFldData::DmnData() const {
   if (FieldType != TDBFieldType::iftDomain || !Objs()) return nullptr;
-  return dynamic_cast<TDmnData*>(Objs()->Dmn.FindObject(DomainName));
+  return ObjAs<TDmnData>(Objs()->Dmn.FindObject(DomainName));
 }
 
 namespace {
@@ -107,7 +107,7 @@ namespace {
 // type check (column texts ask this of every column).
 const TPrcData* OwnerRoutine(const TFldData& aFld) {
   const TDbObj* owner = aFld.OwnObj.get();
-  return owner && owner->ObjType() == TDbObject::dboProcedure ? dynamic_cast<const TPrcData*>(owner) : nullptr;
+  return owner && owner->ObjType() == TDbObject::dboProcedure ? ObjAs<const TPrcData>(owner) : nullptr;
 }
 
 }  // namespace
@@ -380,7 +380,7 @@ std::string TFldData::FieldTypeDef() const {
   if (FieldType == T::iftBlob) {
     if (BlobSubType != 0) s += " SUB_TYPE " + IntToStr(BlobSubType);
     // 80 is the server's default segment size.
-    if (BlobSegSize != 0 && BlobSegSize != 80 && !dynamic_cast<const TUdfData*>(OwnObj.get()))
+    if (BlobSegSize != 0 && BlobSegSize != 80 && !ObjAs<const TUdfData>(OwnObj.get()))
       s += " SEGMENT SIZE " + IntToStr(BlobSegSize);
   }
   if ((FieldType == T::iftNumber || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
@@ -447,7 +447,7 @@ std::string TFldData::CreateDef() const {
   // MySQL adds a column at the end unless told where: it takes the place it
   // has in its table, so that the columns stand in the table's order.
   if (DatabaseType() == TDatabaseType::dbMySQL)
-    if (const auto* table = dynamic_cast<const TTblData*>(OwnObj.get())) {
+    if (const auto* table = ObjAs<const TTblData>(OwnObj.get())) {
       const int index = table->Flds.IndexOfObject(this);
       if (index == 0) s += " FIRST";
       else if (index > 0) s += " AFTER " + QuoteIdent(table->Flds.Names(index - 1));
@@ -456,7 +456,7 @@ std::string TFldData::CreateDef() const {
   // comes with it: a one-column default constraint is written inline.
   if (DatabaseType() == TDatabaseType::dbMSSQL && !Nullable) {
     for (const auto& entry : UseIn()) {
-      auto* ctr = dynamic_cast<TCtrData*>(entry.Obj->Obj.get());
+      auto* ctr = ObjAs<TCtrData>(entry.Obj->Obj.get());
       if (!ctr || ctr->ctType() != TConstraintType::ctDefault || ctr->Flds.Count() != 1 ||
           !SameText(ctr->Flds.Names(0), ObjName()))
         continue;
@@ -475,7 +475,7 @@ std::string TFldData::DropDef() const {
       return "ALTER TABLE " + (owner ? owner->ObjFullName() : QuoteIdent(OwnName)) + " DROP COLUMN " + name;
     }
     case TDatabaseType::dbSybaseASA:
-      if (const TDbObj* owner = dynamic_cast<const TTblData*>(OwnObj.get()))
+      if (const TDbObj* owner = ObjAs<const TTblData>(OwnObj.get()))
         return "ALTER TABLE " + QuoteIdent(owner->OwnUser) + "." + QuoteIdent(owner->ObjName()) + " DROP " + name;
       break;
     case TDatabaseType::dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
@@ -503,7 +503,7 @@ void TFldData::DoBeforeCreate() {
   if (Computed()) {
     for (auto& entry : UseOf()) {
       TDependObj* link = entry.Obj.get();
-      auto* udf = dynamic_cast<TUdfData*>(link->Obj.get());
+      auto* udf = ObjAs<TUdfData>(link->Obj.get());
       if (!link->Active || !udf) continue;
       udf->CreateDependDef();
       link->Active = false;
@@ -521,18 +521,18 @@ void TFldData::DoBeforeDrop() {
       TDependObj* link = UseIn()[i];
       TDbObj* obj = link->Obj.get();
       if (!link->Active || !obj) continue;
-      if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+      if (auto* prc = ObjAs<TPrcData>(obj)) {
         if (prc->Body() == prc->EmptyBody()) continue;
         if (exec) exec->AddComment(prc->GenComment("Empty " + prc->ObjName() + " for drop " + self));
         prc->AssignEmptyBody(true);
         link->Active = false;
-      } else if (auto* fld = dynamic_cast<TFldData*>(obj); fld && fld->Computed()) {
+      } else if (auto* fld = ObjAs<TFldData>(obj); fld && fld->Computed()) {
         if (exec)
           exec->AddComment(
               fld->GenComment("Drop " + fld->OwnName + "(" + fld->ObjName() + ") for drop " + self));
         fld->DropDependDef();
         link->Active = false;
-      } else if (dynamic_cast<TIdxData*>(obj) || dynamic_cast<TCtrData*>(obj) || dynamic_cast<TPblData*>(obj)) {
+      } else if (ObjAs<TIdxData>(obj) || ObjAs<TCtrData>(obj) || ObjAs<TPblData>(obj)) {
         obj->DropDependDef();
         link->Active = false;
       }
@@ -549,7 +549,7 @@ void TFldData::DoBeforeDrop() {
           TDependObj* link = entry.Obj.get();
           TDbObj* used = link->Obj.get();
           // The name first: it rules out nearly every link without a cast.
-          if (link->Active && used && used->ObjName() == OwnName && dynamic_cast<TTblData*>(used)) {
+          if (link->Active && used && used->ObjName() == OwnName && ObjAs<TTblData>(used)) {
             link->Active = false;
             uses = true;
           }
@@ -563,7 +563,7 @@ void TFldData::DoBeforeDrop() {
 
 void TFldData::DoAfterDrop() {
   TDbObj::DoAfterDrop();
-  if (auto* tbl = dynamic_cast<TTblData*>(OwnObj.get())) tbl->SetUpdateFieldPosition(true);
+  if (auto* tbl = ObjAs<TTblData>(OwnObj.get())) tbl->SetUpdateFieldPosition(true);
 }
 
 // ---- TTblData -------------------------------------------------------------------
@@ -577,7 +577,7 @@ TTblData::~TTblData() = default;
 
 void TTblData::SetUpdateFieldPosition(bool aValue) {
   fUpdFldPos = aValue;
-  if (auto* ref = dynamic_cast<TTblData*>(RefObj())) ref->fUpdFldPos = true;
+  if (auto* ref = ObjAs<TTblData>(RefObj())) ref->fUpdFldPos = true;
 }
 
 bool TTblData::HasIdentity() const {
@@ -588,7 +588,7 @@ bool TTblData::HasIdentity() const {
 
 void TTblData::SetViewsReCreateFlag() {
   for (auto& entry : UseIn())
-    if (auto* viw = dynamic_cast<TViwData*>(entry.Obj->Obj.get())) viw->SetReCreate(true);
+    if (auto* viw = ObjAs<TViwData>(entry.Obj->Obj.get())) viw->SetReCreate(true);
 }
 
 std::string TTblData::TableDef() const {
@@ -642,7 +642,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
     TCustomObjs* objs = Objs();
     if (objs) {
       for (const auto& entry : objs->Ctr) {
-        auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+        auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
         if (!ctr || ctr->TblName() != ObjName()) continue;
         const char* kind;
         if (ctr->ctType() == TConstraintType::ctPKey)
@@ -659,7 +659,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
         if (aMarkCreated) ctr->SetObjCreated(true);
       }
       for (const auto& entry : objs->Idx) {
-        auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
+        auto* idx = ObjAs<TIdxData>(entry.Obj.get());
         if (!idx || idx->TblName != ObjName()) continue;
         std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
@@ -730,11 +730,11 @@ void TTblData::DoBeforeDrop() {
     TDependGuard guard(fInBeforeDrop);
     if (TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr) {
       for (int i = 0; i < target->Trg.Count(); ++i) {
-        auto* trg = dynamic_cast<TTrgData*>(target->Trg[i]);
+        auto* trg = ObjAs<TTrgData>(target->Trg[i]);
         if (trg && trg->OwnObj() == this && trg->ObjCreated()) trg->DropDependDef();
       }
       for (int i = 0; i < target->Idx.Count(); ++i) {
-        auto* idx = dynamic_cast<TIdxData*>(target->Idx[i]);
+        auto* idx = ObjAs<TIdxData>(target->Idx[i]);
         if (idx && idx->TblName == ObjName()) idx->DropDependDef();
       }
     }
@@ -747,10 +747,10 @@ void TTblData::DoBeforeDrop() {
         continue;
       }
       if (!link->Active) continue;
-      if (dynamic_cast<TCtrData*>(obj) || dynamic_cast<TPblData*>(obj)) {
+      if (ObjAs<TCtrData>(obj) || ObjAs<TPblData>(obj)) {
         obj->DropDependDef();
         link->Active = false;
-      } else if (auto* fld = dynamic_cast<TFldData*>(obj); fld && fld->Computed()) {
+      } else if (auto* fld = ObjAs<TFldData>(obj); fld && fld->Computed()) {
         fld->DropDependDef();
       }
     }

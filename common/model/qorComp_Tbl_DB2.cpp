@@ -46,7 +46,7 @@ std::string TFldData::DB2GeneratedDef() const {
       // A table column without sequence data writes those of a new sequence.
       if (Rare().SeqData)
         s += Rare().SeqData->ParamDef();
-      else if (dynamic_cast<const TTblData*>(OwnObj.get()))
+      else if (ObjAs<const TTblData>(OwnObj.get()))
         s += TGnrData(Objs(), nullptr).ParamDef();
     } else {
       s += "AS(" + Rare().GeneratedAs + ")";

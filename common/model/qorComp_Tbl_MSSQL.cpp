@@ -44,9 +44,9 @@ std::string IdentityArgs(std::int32_t aSeed, std::int32_t aIncrement) {
 bool TFldData::IsTableType() const {
   const TCustomObjs* model = Objs();
   if (!model || DomainName.empty()) return false;
-  const auto* dmn = dynamic_cast<const TDmnData*>(
+  const auto* dmn = ObjAs<const TDmnData>(
       model->Dmn.FindObject(Rare().DomainSchema.empty() ? DomainName.str() : Rare().DomainSchema + "." + DomainName));
-  if (!dmn) dmn = dynamic_cast<const TDmnData*>(model->Dmn.FindObject(DomainName));
+  if (!dmn) dmn = ObjAs<const TDmnData>(model->Dmn.FindObject(DomainName));
   return dmn && dmn->fData && dmn->fData->FieldType == T::iftTable;
 }
 
@@ -83,7 +83,7 @@ std::string TFldData::MSSQLTypeDef() const {
   if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
   if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
   if (FieldType == T::iftDomain && ProcedureOwner() && IsTableType()) s += " READONLY";
-  if (!Collation.empty() && !dynamic_cast<const TDmnData*>(OwnObj.get())) s += " COLLATE " + Collation;
+  if (!Collation.empty() && !ObjAs<const TDmnData>(OwnObj.get())) s += " COLLATE " + Collation;
   if (Identity) {
     s += " IDENTITY";
     if (Rare().IdentityIncrement != 0) s += IdentityArgs(Rare().IdentitySeed, Rare().IdentityIncrement);

@@ -15,7 +15,7 @@ namespace qor {
 
 namespace {
 
-TTblData* Counterpart(const TTblData& aTable) { return dynamic_cast<TTblData*>(aTable.RefObj()); }
+TTblData* Counterpart(const TTblData& aTable) { return ObjAs<TTblData>(aTable.RefObj()); }
 
 void AddColumnDescriptions(TCustomSQLExec& aExec, TTblData& aTable) {
   for (auto& entry : aTable.Flds)

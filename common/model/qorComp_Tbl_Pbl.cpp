@@ -40,7 +40,7 @@ void TPblData::DoBeforeCreate() {
   for (int i = 0; i < UseOf().Count(); ++i) {
     TDbObj* obj = UseOf()[i]->Obj.get();
     if (!obj || obj->ObjCreated()) continue;
-    if (dynamic_cast<TTblData*>(obj) || dynamic_cast<TFldData*>(obj)) obj->CreateDependDef();
+    if (ObjAs<TTblData>(obj) || ObjAs<TFldData>(obj)) obj->CreateDependDef();
   }
 }
 

@@ -75,7 +75,7 @@ void TTrgData::SetOwnName(const std::string& aValue) {
 
 void TTrgData::SetRestoreBody(bool aValue) {
   fRestoreBody = aValue;
-  if (auto* ref = dynamic_cast<TTrgData*>(RefObj())) ref->fRestoreBody = aValue;
+  if (auto* ref = ObjAs<TTrgData>(RefObj())) ref->fRestoreBody = aValue;
 }
 
 // ---- texts --------------------------------------------------------------------------
@@ -328,8 +328,8 @@ void TTrgData::AssignEmptyBody(bool GenSQL) {
   SetBody(EmptyBody());
   for (auto& entry : UseOf()) entry.Obj->Active = false;
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
-    auto* mine = dynamic_cast<TTrgData*>(RefObj());
-    if (!mine) mine = dynamic_cast<TTrgData*>(master->Trg.FindObject(ObjKeyDef()));
+    auto* mine = ObjAs<TTrgData>(RefObj());
+    if (!mine) mine = ObjAs<TTrgData>(master->Trg.FindObject(ObjKeyDef()));
     if (mine) mine->SetRestoreBody(true);
   }
   if (GenSQL)
@@ -353,7 +353,7 @@ void TTrgData::DoBeforeDrop() {
     if (TViwData* viw = target ? target->GetView(fOwnName) : nullptr) {
       for (int i = 0; i < viw->UseIn().Count(); ++i) {
         TDependObj* link = viw->UseIn()[i];
-        auto* other = dynamic_cast<TTrgData*>(link->Obj.get());
+        auto* other = ObjAs<TTrgData>(link->Obj.get());
         if (!link->Active || !other || other->ObjName() == ObjName() || !other->ObjCreated() ||
             other->Body() == other->EmptyBody())
           continue;
@@ -369,8 +369,8 @@ void TTrgData::DoBeforeDrop() {
 
 void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
   for (int i = 0; i < aTObjs.Trg.Count(); ++i) {
-    auto* trg = dynamic_cast<TTrgData*>(aTObjs.Trg[i]);
-    if (!trg || trg->CompExclude || trg->RefObj() || !dynamic_cast<TViwData*>(trg->OwnObj())) continue;
+    auto* trg = ObjAs<TTrgData>(aTObjs.Trg[i]);
+    if (!trg || trg->CompExclude || trg->RefObj() || !ObjAs<TViwData>(trg->OwnObj())) continue;
     if (Trim(trg->Body()) == Trim(trg->EmptyBody())) continue;
     if (!trg->HasEmptyForm()) {
       // Without an empty form the trigger is dropped before what it uses.
@@ -389,7 +389,7 @@ void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLEx
 void DropTriggers(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
   bool any = false;
   for (int i = 0; i < aTObjs.Trg.Count(); ++i) {
-    auto* trg = dynamic_cast<TTrgData*>(aTObjs.Trg[i]);
+    auto* trg = ObjAs<TTrgData>(aTObjs.Trg[i]);
     if (!trg || trg->CompExclude || trg->RefObj() || !trg->ObjCreated()) continue;
     if (!any) aSQLExec.AddComment(trg->GenComment("Drop Trigger..."));
     any = true;
@@ -403,7 +403,7 @@ void CreateTriggers(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmp
   const TDatabaseType type = aTObjs.DatabaseType();
   bool any = false;
   for (int i = 0; i < aMObjs.Trg.Count(); ++i) {
-    auto* trg = dynamic_cast<TTrgData*>(aMObjs.Trg[i]);
+    auto* trg = ObjAs<TTrgData>(aMObjs.Trg[i]);
     if (!trg || trg->CompExclude || trg->RefObj() || trg->ObjCreated()) continue;
     if (!any) aSQLExec.AddComment(trg->GenComment("Create trigger..."));
     any = true;
@@ -429,9 +429,9 @@ void AlterTriggers(TSorvane& aSorvane) {
                             version != TIBSQLServerVersionType::st_InterBase_4x &&
                             version != TIBSQLServerVersionType::st_InterBase_5x;
   for (int i = 0; i < master.Trg.Count(); ++i) {
-    auto* m = dynamic_cast<TTrgData*>(master.Trg[i]);
+    auto* m = ObjAs<TTrgData>(master.Trg[i]);
     if (!m || m->CompExclude) continue;
-    auto* t = dynamic_cast<TTrgData*>(m->RefObj());
+    auto* t = ObjAs<TTrgData>(m->RefObj());
     bool work = false;
     if (t) {
       if (t->Def() != m->Def()) {

@@ -45,7 +45,7 @@ void ViewPair(TViwData& aUsed, TViwData*& aMaster, TViwData*& aTarget) {
   if (!objs) return;
   auto* master = dynamic_cast<TObjs*>(objs->ObjsMaster());
   auto* target = dynamic_cast<TObjs*>(objs->ObjsTarget());
-  auto* other = dynamic_cast<TViwData*>(aUsed.RefObj());
+  auto* other = ObjAs<TViwData>(aUsed.RefObj());
   if (objs == master) {
     aMaster = &aUsed;
     aTarget = other ? other : (target ? target->GetView(aUsed.ObjKeyDef()) : nullptr);
@@ -91,7 +91,7 @@ TViwData::~TViwData() = default;
 
 void TViwData::SetReCreate(bool aValue) {
   fReCreate = aValue;
-  if (auto* ref = dynamic_cast<TViwData*>(RefObj()); ref != nullptr && ref->fReCreate != aValue)
+  if (auto* ref = ObjAs<TViwData>(RefObj()); ref != nullptr && ref->fReCreate != aValue)
     ref->fReCreate = aValue;
 }
 
@@ -164,7 +164,7 @@ void TViwData::CreateDependDef() {
   // the dialect has one; the trigger passes write their bodies.
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     for (int i = 0; i < master->Trg.Count(); ++i) {
-      auto* trg = dynamic_cast<TTrgData*>(master->Trg[i]);
+      auto* trg = ObjAs<TTrgData>(master->Trg[i]);
       if (!trg || trg->OwnObj() != this || trg->ObjCreated() || !trg->HasEmptyForm()) continue;
       const std::string empty = trg->EmptyDef();
       exec->Add(empty, TStatType::stTrigger, trg->ObjName(), TDbObject::dboTrigger, TDbOperation::odbEmptyCreate);
@@ -184,14 +184,14 @@ void TViwData::DoBeforeCreate() {
     TDependObj* link = UseOf()[i];
     TDbObj* obj = link->Obj.get();
     if (!obj || obj == this) continue;
-    if (auto* viw = dynamic_cast<TViwData*>(obj)) {
+    if (auto* viw = ObjAs<TViwData>(obj)) {
       if (viw->ObjName() == ObjName()) continue;
       if (!viw->ObjCreated()) {
         AddComment(*this, "Create view: " + viw->ObjName() + " for view: " + ObjName());
         viw->CreateDependDef();
       }
       ReCreateChangedView(*viw, *this, "view");
-    } else if (auto* tbl = dynamic_cast<TTblData*>(obj); tbl && !link->ObjField.empty()) {
+    } else if (auto* tbl = ObjAs<TTblData>(obj); tbl && !link->ObjField.empty()) {
       auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
       for (auto& entry : tbl->Flds) {
         TFldData* fld = entry.Obj.get();
@@ -203,7 +203,7 @@ void TViwData::DoBeforeCreate() {
           targetFld->SetObjCreated(true);
         }
       }
-    } else if (dynamic_cast<TGnrData*>(obj)) {
+    } else if (ObjAs<TGnrData>(obj)) {
       obj->CreateDependDef();
     }
   }
@@ -215,7 +215,7 @@ void TViwData::DoAfterCreate() {
   for (auto& entry : UseIn()) {
     TDependObj* link = entry.Obj.get();
     TDbObj* user = link->Obj.get();
-    if (!dynamic_cast<TViwData*>(user) && !dynamic_cast<TDmnData*>(user)) continue;
+    if (!ObjAs<TViwData>(user) && !ObjAs<TDmnData>(user)) continue;
     link->Active = true;
     for (auto& back : user->UseOf())
       if (back.Obj->Obj.get() == this) back.Obj->Active = true;
@@ -231,18 +231,18 @@ void TViwData::DoBeforeDrop() {
       TDependObj* link = UseIn()[i];
       TDbObj* obj = link->Obj.get();
       if (!obj) continue;
-      if (obj == this || (dynamic_cast<TViwData*>(obj) && obj->ObjName() == ObjName())) {
+      if (obj == this || (ObjAs<TViwData>(obj) && obj->ObjName() == ObjName())) {
         link->Active = false;
         continue;
       }
       if (!link->Active) continue;
-      if (dynamic_cast<TTrgData*>(obj) || dynamic_cast<TPrcData*>(obj)) {
+      if (ObjAs<TTrgData>(obj) || ObjAs<TPrcData>(obj)) {
         // Sybase ASE cannot alter a body in place: the user is dropped.
         if (ase)
           obj->DropDependDef();
         else
           obj->AssignEmptyBody(true);
-      } else if (dynamic_cast<TCtrData*>(obj)) {
+      } else if (ObjAs<TCtrData>(obj)) {
         obj->DropDependDef();
       } else {
         continue;
@@ -251,7 +251,7 @@ void TViwData::DoBeforeDrop() {
     }
     if (TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr) {
       for (int i = 0; i < target->Trg.Count(); ++i) {
-        auto* trg = dynamic_cast<TTrgData*>(target->Trg[i]);
+        auto* trg = ObjAs<TTrgData>(target->Trg[i]);
         if (trg && trg->OwnObj() == this && trg->ObjCreated()) trg->DropDependDef();
       }
     }
@@ -264,7 +264,7 @@ void TViwData::DoAfterDrop() {
   // Dropping the view revoked its grants: the grant pass issues them again.
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     for (int i = 0; i < master->Gnt.Count(); ++i) {
-      auto* gnt = dynamic_cast<TGntData*>(master->Gnt[i]);
+      auto* gnt = ObjAs<TGntData>(master->Gnt[i]);
       if (gnt && gnt->GntObjName == ObjName()) gnt->SetObjCreated(false);
     }
   }
@@ -275,7 +275,7 @@ void TViwData::DoAfterDrop() {
 void DropViews(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
   bool any = false;
   for (int i = 0; i < aTObjs.Viw.Count(); ++i) {
-    auto* viw = dynamic_cast<TViwData*>(aTObjs.Viw[i]);
+    auto* viw = ObjAs<TViwData>(aTObjs.Viw[i]);
     if (!viw || viw->CompExclude || viw->RefObj() || !viw->ObjCreated()) continue;
     if (!any) aSQLExec.AddComment(viw->GenComment("Drop View..."));
     any = true;
@@ -291,7 +291,7 @@ void CreateViews(TSorvane& aSorvane) {
   const bool descriptions = aSorvane.CompareObjects().Contains(TCmpObjType::coDescription);
   bool any = false;
   for (int i = 0; i < master.Viw.Count(); ++i) {
-    auto* viw = dynamic_cast<TViwData*>(master.Viw[i]);
+    auto* viw = ObjAs<TViwData>(master.Viw[i]);
     if (!viw || viw->CompExclude || (viw->RefObj() && viw->ObjCreated())) continue;
     if (!any) exec.AddComment(viw->GenComment("Create Views..."));
     any = true;
@@ -308,8 +308,8 @@ void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjS
   const TDatabaseType type = aTObjs.DatabaseType();
   bool any = false;
   for (int i = 0; i < aMObjs.Viw.Count(); ++i) {
-    auto* viw = dynamic_cast<TViwData*>(aMObjs.Viw[i]);
-    auto* target = viw ? dynamic_cast<TViwData*>(viw->RefObj()) : nullptr;
+    auto* viw = ObjAs<TViwData>(aMObjs.Viw[i]);
+    auto* target = viw ? ObjAs<TViwData>(viw->RefObj()) : nullptr;
     if (!viw || viw->CompExclude || !target) continue;
     const bool marked = viw->ReCreate();
     if (marked || !SameViewDefinition(viw->CurrentDefinition(), target->CurrentDefinition(), type)) {

@@ -27,7 +27,7 @@ bool Descriptions(const TSorvane& aSorvane);
 template <class T, class F>
 void ForEachOf(const TCustomObjs::TObjList& aList, F&& aVisit) {
   for (int i = 0; i < aList.Count(); ++i) {
-    auto* obj = dynamic_cast<T*>(aList[i]);
+    auto* obj = ObjAs<T>(aList[i]);
     if (!obj) continue;
     if constexpr (std::is_invocable_v<F&, T&, const std::string&>)
       aVisit(*obj, aList.Names(i));

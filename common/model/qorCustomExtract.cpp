@@ -196,11 +196,11 @@ namespace {
 
 // The table an index or a constraint belongs to.
 bool TableNameOf(const TDbObj* aObj, std::string& aTableName) {
-  if (auto* idx = dynamic_cast<const TIdxData*>(aObj)) {
+  if (auto* idx = ObjAs<const TIdxData>(aObj)) {
     aTableName = idx->TblName;
     return true;
   }
-  if (auto* ctr = dynamic_cast<const TCtrData*>(aObj)) {
+  if (auto* ctr = ObjAs<const TCtrData>(aObj)) {
     aTableName = ctr->TblName();
     return true;
   }
@@ -209,7 +209,7 @@ bool TableNameOf(const TDbObj* aObj, std::string& aTableName) {
 
 template <class T>
 bool Is(const TDbObj* aObj) {
-  return dynamic_cast<const T*>(aObj) != nullptr;
+  return ObjAs<const T>(aObj) != nullptr;
 }
 
 // The kind the name filter judges an object as, by its class; false for the

@@ -255,10 +255,10 @@ std::vector<TCustomObjs::TObjList*> PairedLists(TCustomObjs& aObjs) {
 // The object as a table, or as a view; every table and view says so through
 // its kind, so objects of other kinds are passed over without a type check.
 TTblData* AsTable(TDbObj* aObj) {
-  return aObj->ObjType() == TDbObject::dboTable ? dynamic_cast<TTblData*>(aObj) : nullptr;
+  return aObj->ObjType() == TDbObject::dboTable ? ObjAs<TTblData>(aObj) : nullptr;
 }
 TViwData* AsView(TDbObj* aObj) {
-  return aObj->ObjType() == TDbObject::dboView ? dynamic_cast<TViwData*>(aObj) : nullptr;
+  return aObj->ObjType() == TDbObject::dboView ? ObjAs<TViwData>(aObj) : nullptr;
 }
 
 // Pairs every object of aFirst with the object filed in aSecond under its
@@ -370,8 +370,8 @@ void ClearOneSided(TRareString& a, TRareString& b) {
 
 void AlignMySQL(TCustomObjs& master) {
   for (const auto& entry : master.Tbl) {
-    auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
-    auto* ref = tbl ? dynamic_cast<TTblData*>(tbl->RefObj()) : nullptr;
+    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
     TMySQLTableOptions& m = tbl->EditMySQLOptions();
     TMySQLTableOptions& t = ref->EditMySQLOptions();
@@ -401,8 +401,8 @@ void AlignOracle(TCustomObjs& master, const TCustomObjs& target) {
       list->SetSorted(true);
     }
   for (const auto& entry : master.Tbl) {
-    auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
-    auto* ref = tbl ? dynamic_cast<TTblData*>(tbl->RefObj()) : nullptr;
+    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
     tbl->EditTblSpace().AssignDiffs(ref->EditTblSpace());
     // A storage clause present on one side only is no difference.

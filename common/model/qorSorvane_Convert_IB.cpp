@@ -187,7 +187,7 @@ struct TIBNames {
     for (TCustomObjs::TObjList* list : aLists)
       for (auto& entry : *list) {
         TDbObj* obj = entry.Obj.get();
-        const char* kind = aKind ? aKind : (dynamic_cast<TIdxData*>(obj) ? "Index" : "Constraint");
+        const char* kind = aKind ? aKind : (ObjAs<TIdxData>(obj) ? "Index" : "Constraint");
         slots.push_back({obj->Schema(), obj->ObjName(), kind});
         objs.push_back(obj);
       }
@@ -204,7 +204,7 @@ struct TIBNames {
 void ConvertDomainsToIB(TObjs& m, const TIBTarget& target, const TIBNames& names, TRenames& domains) {
   names.Fit({&m.Dmn}, "Domain", &domains);
   for (auto& entry : m.Dmn) {
-    auto* dmn = dynamic_cast<TDmnData*>(entry.Obj.get());
+    auto* dmn = ObjAs<TDmnData>(entry.Obj.get());
     if (!dmn) continue;
     dmn->SetSchema("");
     TFldData& data = *dmn->fData;
@@ -221,7 +221,7 @@ void ConvertTablesToIB(TObjs& m, const TIBTarget& target, const TIBNames& names,
                        TRenames& tables) {
   names.Fit({&m.Tbl}, "Table", &tables);
   for (auto& entry : m.Tbl) {
-    auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
+    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
     if (!tbl) continue;
     tbl->SetSchema("");
     tbl->Flds.SetCaseSensitive(true);
@@ -255,7 +255,7 @@ void ConvertKeysToIB(TObjs& m, const TIBNames& names, const TRenames& tables) {
     return names.Shorten(aName);
   };
   for (auto& entry : m.Ctr) {
-    auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
     if (!ctr) continue;
     const std::string schema = ctr->Schema();
     const std::string refSchema = ctr->RefSchema().empty() ? schema : ctr->RefSchema();
@@ -266,7 +266,7 @@ void ConvertKeysToIB(TObjs& m, const TIBNames& names, const TRenames& tables) {
     ctr->SetRefSchema("");
   }
   for (auto& entry : m.Idx) {
-    auto* idx = dynamic_cast<TIdxData*>(entry.Obj.get());
+    auto* idx = ObjAs<TIdxData>(entry.Obj.get());
     if (!idx) continue;
     idx->TblName = tableName(idx->Schema(), idx->TblName);
     idx->SetSchema("");
@@ -412,11 +412,11 @@ void TSorvane::ConvertDialect1Literals() {
       TDbObj* obj = entry.Obj.get();
       if (!obj) continue;
       obj->SetBody(IBDialect1Literals(obj->Body()));
-      if (auto* tbl = dynamic_cast<TTblData*>(obj)) {
+      if (auto* tbl = ObjAs<TTblData>(obj)) {
         Dialect1Fields(tbl->Flds);
-      } else if (auto* dmn = dynamic_cast<TDmnData*>(obj); dmn && dmn->fData) {
+      } else if (auto* dmn = ObjAs<TDmnData>(obj); dmn && dmn->fData) {
         Dialect1Field(*dmn->fData);
-      } else if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
+      } else if (auto* prc = ObjAs<TPrcData>(obj)) {
         Dialect1Fields(prc->Params);
         Dialect1Fields(prc->Returns);
         prc->SourceBody = IBDialect1Literals(prc->SourceBody);
