@@ -386,7 +386,7 @@ void TASAParser::ParseObjText(TDbObj* aObj) {
   SetTermStr("\r\nGO");
   SetBuffer(aObj->Text);
   NextSym();
-  if (auto* prc = dynamic_cast<TPrcData*>(aObj)) {
+  if (auto* prc = ObjAs<TPrcData>(aObj)) {
     Accept(syCreate);
     if (Sy == syProcedure)
       prc->Func = false;
@@ -396,11 +396,11 @@ void TASAParser::ParseObjText(TDbObj* aObj) {
       ErrMsg("Must be: PROCEDURE / FUNCTION");
     NextSym();
     ParseProcedure(prc, !prc->Func, false);
-  } else if (auto* trg = dynamic_cast<TTrgData*>(aObj)) {
+  } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
     Accept(syCreate);
     Accept(syTrigger);
     ParseTrigger(trg);
-  } else if (auto* view = dynamic_cast<TViwData*>(aObj)) {
+  } else if (auto* view = ObjAs<TViwData>(aObj)) {
     Accept(syCreate);
     ParseView(view);
   }

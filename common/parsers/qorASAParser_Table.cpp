@@ -233,7 +233,7 @@ void TASAParser::ReadDataType(TFldData* aFld) {
 }
 
 void TASAParser::ReadColumnOptions(TFldData* aFld) {
-  auto* table = dynamic_cast<TTblData*>(aFld->OwnObj.get());
+  auto* table = ObjAs<TTblData>(aFld->OwnObj.get());
   for (;;) {
     std::string constraint;
     if (Sy == syConstraint) {
@@ -498,7 +498,7 @@ void TASAParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, const std::stri
   } else if (IsWord("NONCLUSTERED")) {
     NextSym();
   }
-  const TDbObj* table = aTbl ? aTbl : aFld ? dynamic_cast<const TTblData*>(aFld->OwnObj.get()) : nullptr;
+  const TDbObj* table = aTbl ? aTbl : aFld ? ObjAs<const TTblData>(aFld->OwnObj.get()) : nullptr;
   if (table) {
     ctr->OwnUser = table->OwnUser;
     ctr->SetTblName(table->ObjName());

@@ -512,10 +512,10 @@ void TDB2Parser::ParseObjText(TDbObj* aObj) {
   if (Objs) Objs->CurrentSchema = aObj->Schema();
   SetBuffer(aObj->Text);
   NextSym();
-  if (auto* view = dynamic_cast<TViwData*>(aObj)) {
+  if (auto* view = ObjAs<TViwData>(aObj)) {
     Accept(syCreate);
     ParseCreateView(view);
-  } else if (auto* trg = dynamic_cast<TTrgData*>(aObj)) {
+  } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
     Accept(syCreate);
     ParseCreateTrigger(trg);
   }

@@ -50,17 +50,17 @@ void TIbExParser::ErrMsg(const std::string& aMsg) {
     return;
   }
   std::string prefix = ParsedObj->ObjName() + ": ";
-  if (dynamic_cast<TPrcData*>(ParsedObj)) {
+  if (ObjAs<TPrcData>(ParsedObj)) {
     prefix = "Procedure " + prefix;
-  } else if (dynamic_cast<TTrgData*>(ParsedObj)) {
+  } else if (ObjAs<TTrgData>(ParsedObj)) {
     prefix = "Trigger " + prefix;
-  } else if (dynamic_cast<TViwData*>(ParsedObj)) {
+  } else if (ObjAs<TViwData>(ParsedObj)) {
     prefix = "View " + prefix;
-  } else if (dynamic_cast<TIdxData*>(ParsedObj)) {
+  } else if (ObjAs<TIdxData>(ParsedObj)) {
     prefix = "Index " + prefix;
-  } else if (auto* ctr = dynamic_cast<TCtrData*>(ParsedObj); ctr && ctr->ctType() == TConstraintType::ctCheck) {
+  } else if (auto* ctr = ObjAs<TCtrData>(ParsedObj); ctr && ctr->ctType() == TConstraintType::ctCheck) {
     prefix = "Check-constraint " + prefix;
-  } else if (auto* fld = dynamic_cast<TFldData*>(ParsedObj); fld && !fld->Body().empty()) {
+  } else if (auto* fld = ObjAs<TFldData>(ParsedObj); fld && !fld->Body().empty()) {
     prefix = "Field " + fld->OwnName + "/" + prefix;
   }
   const std::string text = prefix + aMsg;
@@ -92,10 +92,10 @@ void TIbExParser::ParseObjBody(TDbObj* aObj) {
     return;
   }
   std::string text;
-  auto* domain = dynamic_cast<TDmnData*>(aObj);
-  auto* ctr = dynamic_cast<TCtrData*>(aObj);
-  if (dynamic_cast<TPrcData*>(aObj) || dynamic_cast<TTrgData*>(aObj) || dynamic_cast<TViwData*>(aObj) ||
-      dynamic_cast<TIdxData*>(aObj) || dynamic_cast<TFldData*>(aObj)) {
+  auto* domain = ObjAs<TDmnData>(aObj);
+  auto* ctr = ObjAs<TCtrData>(aObj);
+  if (ObjAs<TPrcData>(aObj) || ObjAs<TTrgData>(aObj) || ObjAs<TViwData>(aObj) ||
+      ObjAs<TIdxData>(aObj) || ObjAs<TFldData>(aObj)) {
     text = aObj->Body();
   } else if (domain) {
     if (domain->fData) text = domain->fData->CheckDef;
@@ -146,25 +146,25 @@ void TIbExParser::ParseObjTxt(TDbObj* aObj) {
     TNesting nesting(*this);
     if (!nesting.Ok()) {
       // Nothing more is read of a text nested this deep.
-    } else if (dynamic_cast<TTrgData*>(aObj)) {
+    } else if (ObjAs<TTrgData>(aObj)) {
       if (Sy == syAs) NextSym();
       ParseDeclarations(dependent);
       ParseBlock(dependent);
-    } else if (dynamic_cast<TPrcData*>(aObj)) {
+    } else if (ObjAs<TPrcData>(aObj)) {
       ParseDeclarations(dependent);
       ParseBlock(dependent);
-    } else if (dynamic_cast<TPkgData*>(aObj)) {
+    } else if (ObjAs<TPkgData>(aObj)) {
       if (Sy == syAs) NextSym();
       // The members are routines of this package.
       ParseBlock(aObj, true);
-    } else if (dynamic_cast<TViwData*>(aObj)) {
+    } else if (ObjAs<TViwData>(aObj)) {
       ParseQueryExpr(dependent);
-    } else if (dynamic_cast<TFldData*>(aObj) || dynamic_cast<TIdxData*>(aObj) || dynamic_cast<TCtrData*>(aObj)) {
+    } else if (ObjAs<TFldData>(aObj) || ObjAs<TIdxData>(aObj) || ObjAs<TCtrData>(aObj)) {
       // Bare column names of the expression belong to the owning table.
       std::string owner;
-      if (auto* fld = dynamic_cast<TFldData*>(aObj))
+      if (auto* fld = ObjAs<TFldData>(aObj))
         owner = fld->OwnName;
-      else if (auto* idx = dynamic_cast<TIdxData*>(aObj))
+      else if (auto* idx = ObjAs<TIdxData>(aObj))
         owner = idx->TblName;
       else
         owner = static_cast<TCtrData*>(aObj)->TblName();
@@ -175,7 +175,7 @@ void TIbExParser::ParseObjTxt(TDbObj* aObj) {
       ParseExpression(dependent);
       Expect(syRParen);
       PopContext();
-    } else if (dynamic_cast<TDmnData*>(aObj)) {
+    } else if (ObjAs<TDmnData>(aObj)) {
       ParseExpression(dependent);
     }
   }
@@ -193,8 +193,8 @@ void TIbExParser::ReadBody(TDbObj* aObj, std::int32_t aStart) {
   std::int32_t start = aStart >= 0 ? aStart : CurCharPos();
   // The current symbol still belongs to the statement's header, except for
   // a computed column, which is called on its "(".
-  if (!dynamic_cast<TFldData*>(aObj)) NextSym();
-  auto* package = dynamic_cast<TPkgData*>(aObj);
+  if (!ObjAs<TFldData>(aObj)) NextSym();
+  auto* package = ObjAs<TPkgData>(aObj);
   if (package) start = SyBegPos;
   // Inside the body a ";" is an ordinary symbol, not the end of the statement.
   const std::string saved = TermStr();

@@ -264,7 +264,7 @@ void TIbExParser::ParseFactor(TDbObj* aObj) {
     case sySqlCode:
     case syUser: NextSym(); break;
     default:
-      if (Sy == syValue && dynamic_cast<TDmnData*>(aObj)) {
+      if (Sy == syValue && ObjAs<TDmnData>(aObj)) {
         NextSym();
       } else if ((Sy == syLeft || Sy == syRight) && VersionFrom(st_Yaffil_1x)) {
         NextCheck(syLParen);
@@ -322,8 +322,8 @@ void TIbExParser::ParseIdentFactor(TDbObj* aObj) {
   if (IsWord("NEW") || IsWord("OLD")) {
     const std::string name = Ident;
     NextSym();
-    auto* trigger = dynamic_cast<TTrgData*>(aObj);
-    auto* check = dynamic_cast<TCtrData*>(aObj);
+    auto* trigger = ObjAs<TTrgData>(aObj);
+    auto* check = ObjAs<TCtrData>(aObj);
     if (check && check->ctType() != TConstraintType::ctCheck) check = nullptr;
     if ((trigger || check) && Sy == syPeriod) {
       NextSym();
@@ -545,9 +545,9 @@ void TIbExParser::ParseNameRef(TDbObj* aObj, const std::string& aName) {
   } else if (Sy == syLParen) {
     if (Objs)
       if (TUdfData* function = Objs->GetFunction(aName)) {
-        if (auto* column = dynamic_cast<TFldData*>(aObj)) {
+        if (auto* column = ObjAs<TFldData>(aObj)) {
           // A computed column: its table depends on the function too.
-          TDbObj* table = dynamic_cast<TTblData*>(column->OwnObj.get());
+          TDbObj* table = ObjAs<TTblData>(column->OwnObj.get());
           if (!table) table = Objs->GetTable(column->OwnName);
           AddDependency(table, function, column->ObjName());
           AddDependency(column, function, "");

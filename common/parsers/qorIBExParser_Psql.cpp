@@ -171,7 +171,7 @@ void TIbExParser::ParseAssignment(TDbObj* aObj, const std::string& aName) {
     NextSym();
     const bool star = Sy == syStar && IsFB4();
     if (!star) Check(syIdent);
-    auto* trigger = dynamic_cast<TTrgData*>(aObj);
+    auto* trigger = ObjAs<TTrgData>(aObj);
     if (!trigger) {
       ErrMsg("NEW./OLD. context variable is not into trigger body.");
     } else if (Objs && trigger->OwnObj() && Sy == syIdent) {

@@ -546,7 +546,7 @@ void TIbParser::Link_Depend() {
 
 void TIbParser::LinkGrantTypes() {
   for (const auto& entry : Objs->Gnt) {
-    auto* gnt = dynamic_cast<TGntData*>(entry.Obj.get());
+    auto* gnt = ObjAs<TGntData>(entry.Obj.get());
     if (!gnt || gnt->CmpGrantType != TCmpObjType::coGrant) continue;
     const std::string& grantee = gnt->User;
     if (Objs->GetRole(grantee))
@@ -591,7 +591,7 @@ void TIbParser::LinkDomainUsers() {
     return Objs->GetDomain(aFld->DomainName);
   };
   for (const auto& tblEntry : Objs->Tbl) {
-    auto* table = dynamic_cast<TTblData*>(tblEntry.Obj.get());
+    auto* table = ObjAs<TTblData>(tblEntry.Obj.get());
     if (!table) continue;
     for (const auto& fldEntry : table->Flds)
       if (TDmnData* domain = domainOf(fldEntry.Obj.get())) AddDependency(fldEntry.Obj.get(), domain, "");
@@ -606,9 +606,9 @@ void TIbParser::LinkDomainUsers() {
     for (const auto& use : view->UseOf()) {
       TDbObj* used = use.Obj->Obj.get();
       const TFldData* column = nullptr;
-      if (auto* fld = dynamic_cast<TFldData*>(used); fld && dynamic_cast<TTblData*>(fld->OwnObj.get()))
+      if (auto* fld = ObjAs<TFldData>(used); fld && ObjAs<TTblData>(fld->OwnObj.get()))
         column = fld;
-      else if (auto* table = dynamic_cast<TTblData*>(used); table && !use.Obj->ObjField.empty())
+      else if (auto* table = ObjAs<TTblData>(used); table && !use.Obj->ObjField.empty())
         column = table->Flds.FindObject(use.Obj->ObjField);
       if (TDmnData* domain = domainOf(column)) domains.push_back(domain);
     }

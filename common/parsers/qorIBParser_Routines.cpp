@@ -54,7 +54,7 @@ void TIbParser::ParseProcedure(bool aFunction, TDbObj* aPackage, bool aLocal) {
   TParamEntries oldParams = TakeParams(prc->Params);
   TParamEntries oldReturns = TakeParams(prc->Returns);
   ReadParams(prc);
-  auto* package = dynamic_cast<TPkgData*>(aPackage);
+  auto* package = ObjAs<TPkgData>(aPackage);
   const bool headerMember = package && !package->ParseBody;
   if (!headerMember && Sy != sySemicolon) ReadBody(prc, -1);
   // Descriptions given to the parameters between two definitions of the

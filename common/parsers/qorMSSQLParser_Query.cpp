@@ -11,7 +11,7 @@
 namespace qor {
 
 void TMSSQLParser::ParseSelect(TDbObj* aObj) {
-  if (auto* prc = dynamic_cast<TPrcData*>(aObj)) prc->SelectProc = true;
+  if (auto* prc = ObjAs<TPrcData>(aObj)) prc->SelectProc = true;
   ReadQueryExpression(aObj);
 }
 

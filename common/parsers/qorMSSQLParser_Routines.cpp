@@ -467,7 +467,7 @@ void TMSSQLParser::ParseObjBody(TDbObj* aObj) {
   SetTermStr("\r\nGO");
   ParsedObj = aObj;
   if (!aObj->Body().empty()) {
-    if (auto* view = dynamic_cast<TViwData*>(aObj)) {
+    if (auto* view = ObjAs<TViwData>(aObj)) {
       SetBuffer(view->Body());
       NextSym();
       if (Sy == syWith) ParseWithClause(view);
@@ -492,9 +492,9 @@ void TMSSQLParser::ParseObjText(TDbObj* aObj) {
   if (!aObj) return;
   SetTermStr("\r\nGO");
   ParsedObj = aObj;
-  if (auto* idx = dynamic_cast<TIdxData*>(aObj)) {
+  if (auto* idx = ObjAs<TIdxData>(aObj)) {
     SplitColumnText(idx->Flds);
-  } else if (auto* ctr = dynamic_cast<TCtrData*>(aObj)) {
+  } else if (auto* ctr = ObjAs<TCtrData>(aObj)) {
     if (ctr->ctType() == TConstraintType::ctDefault) {
       const std::string body = ctr->Body();
       if (body.size() >= 4 && body.compare(0, 2, "((") == 0 && body.compare(body.size() - 2, 2, "))") == 0)
@@ -507,26 +507,26 @@ void TMSSQLParser::ParseObjText(TDbObj* aObj) {
     NextSym();
     const bool saved = ParseBody;
     ParseBody = true;
-    if (auto* rule = dynamic_cast<TRulData*>(aObj)) {
+    if (auto* rule = ObjAs<TRulData>(aObj)) {
       Accept(syCreate);
       ParseCreateRule(rule);
-    } else if (auto* def = dynamic_cast<TDefData*>(aObj)) {
+    } else if (auto* def = ObjAs<TDefData>(aObj)) {
       Accept(syCreate);
       ParseCreateDefault(def);
-    } else if (auto* prc = dynamic_cast<TPrcData*>(aObj)) {
+    } else if (auto* prc = ObjAs<TPrcData>(aObj)) {
       Accept(syCreate);
       // The stored name stays: the text may carry an older name after a rename.
       const std::string name = prc->ObjName(), schema = prc->Schema();
       ParseCreateRoutine(prc, false, prc->Func);
       prc->SetObjName(name);
       prc->SetSchema(schema);
-    } else if (auto* trg = dynamic_cast<TTrgData*>(aObj)) {
+    } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
       Accept(syCreate);
       const std::string name = trg->ObjName(), schema = trg->Schema();
       ParseCreateTrigger(trg, false);
       trg->SetObjName(name);
       trg->SetSchema(schema);
-    } else if (auto* view = dynamic_cast<TViwData*>(aObj)) {
+    } else if (auto* view = ObjAs<TViwData>(aObj)) {
       Accept(syCreate);
       ParseCreateView(view);
     }
@@ -540,7 +540,7 @@ void TMSSQLParser::Link_Depend() {
   TCustomSQLParser::Link_Depend();
   if (!Objs) return;
   for (const auto& t : Objs->Tbl) {
-    auto* tbl = dynamic_cast<TTblData*>(t.Obj.get());
+    auto* tbl = ObjAs<TTblData>(t.Obj.get());
     if (!tbl) continue;
     for (const auto& f : tbl->Flds) {
       TFldData* fld = f.Obj.get();
@@ -553,13 +553,13 @@ void TMSSQLParser::Link_Depend() {
     }
   }
   for (const auto& e : Objs->Trg) {
-    auto* trg = dynamic_cast<TTrgData*>(e.Obj.get());
+    auto* trg = ObjAs<TTrgData>(e.Obj.get());
     if (!trg || trg->OwnName().empty()) continue;
     if (TTblData* tbl = Objs->GetTable(QualifiedName(trg->Schema(), trg->OwnName())))
       AddDependency(trg, tbl, "");
   }
   for (const auto& e : Objs->Idx) {
-    auto* idx = dynamic_cast<TIdxData*>(e.Obj.get());
+    auto* idx = ObjAs<TIdxData>(e.Obj.get());
     if (!idx) continue;
     if (TViwData* view = Objs->GetView(QualifiedName(idx->Schema(), idx->TblName)))
       AddDependency(idx, view, "");

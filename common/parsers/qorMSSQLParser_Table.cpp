@@ -244,7 +244,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
 }
 
 void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
-  auto* table = dynamic_cast<TTblData*>(aFld->OwnObj.get());
+  auto* table = ObjAs<TTblData>(aFld->OwnObj.get());
   for (;;) {
     switch (Sy) {
       case syDefault: {
@@ -383,7 +383,7 @@ void TMSSQLParser::ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr
     aCtr->SetSchema(aTbl->Schema());
   } else if (aFld) {
     aCtr->SetTblName(aFld->OwnName);
-    if (auto* table = dynamic_cast<TTblData*>(aFld->OwnObj.get())) aCtr->SetSchema(table->Schema());
+    if (auto* table = ObjAs<TTblData>(aFld->OwnObj.get())) aCtr->SetSchema(table->Schema());
   }
   if (aFld) aCtr->Flds.Add(aFld->ObjName(), nullptr);
   ReadObjName();

@@ -441,7 +441,7 @@ void TMySQLParser::ParseDrop() {
     const std::string table = ReadObjectName();
     if (Objs)
       for (int i = 0; i < Objs->Idx.Count(); ++i) {
-        const auto* idx = dynamic_cast<const TIdxData*>(Objs->Idx.Objects(i));
+        const auto* idx = ObjAs<const TIdxData>(Objs->Idx.Objects(i));
         if (idx && idx->TblName == table && idx->ObjName() == index) {
           WrnMsg("Not applied to the model: DROP INDEX " + index + " ON " + table);
           break;
@@ -496,8 +496,8 @@ void TMySQLParser::DropFromModel(const std::string& aKind, const std::string& aN
       for (TCustomObjs::TObjList* keys : TCustomObjs::TObjLists{&Objs->Ctr, &Objs->Idx})
         for (int i = keys->Count() - 1; i >= 0; --i) {
           const TDbObj* key = keys->Objects(i);
-          const auto* ctr = dynamic_cast<const TCtrData*>(key);
-          const auto* idx = dynamic_cast<const TIdxData*>(key);
+          const auto* ctr = ObjAs<const TCtrData>(key);
+          const auto* idx = ObjAs<const TIdxData>(key);
           if ((ctr && ctr->TblName() == aName) || (idx && idx->TblName == aName)) keys->Extract(i).reset();
         }
     }

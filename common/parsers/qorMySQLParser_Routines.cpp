@@ -274,7 +274,7 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
 
 void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   if (!aObj) return;
-  auto* trigger = dynamic_cast<TTrgData*>(aObj);
+  auto* trigger = ObjAs<TTrgData>(aObj);
   // A text to read: the CREATE text, or a trigger's body alone.
   if (aObj->Text.empty() && !(trigger && !aObj->Body().empty())) return;
   fVersionedDepth = 0;
@@ -295,13 +295,13 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
       NextSym();
     }
   };
-  if (auto* table = dynamic_cast<TTblData*>(aObj)) {
+  if (auto* table = ObjAs<TTblData>(aObj)) {
     createPrefix();
     ParseCreateTable(table);
-  } else if (auto* view = dynamic_cast<TViwData*>(aObj)) {
+  } else if (auto* view = ObjAs<TViwData>(aObj)) {
     createPrefix();
     ParseView(view);
-  } else if (dynamic_cast<TPrcData*>(aObj)) {
+  } else if (ObjAs<TPrcData>(aObj)) {
     ParseText();
   } else if (trigger) {
     NextSym();

@@ -231,7 +231,7 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
   }
 
   // The attributes, in any order, as the server takes them.
-  auto* table = dynamic_cast<TTblData*>(aOwner);
+  auto* table = ObjAs<TTblData>(aOwner);
   aFld->Nullable = true;
   for (;;) {
     if (Sy == syUnsigned) {
@@ -598,7 +598,7 @@ void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
   } else if (Objs) {
     // Without a list the key refers to the referenced table's primary key.
     for (const auto& entry : Objs->Ctr) {
-      auto* key = dynamic_cast<TCtrData*>(entry.Obj.get());
+      auto* key = ObjAs<TCtrData>(entry.Obj.get());
       if (!key || key->ctType() != TConstraintType::ctPKey || key->TblName() != ctr->RefTblName()) continue;
       for (const auto& column : key->Flds) ctr->RefFlds.Add(column.Name, nullptr);
       break;

@@ -562,7 +562,7 @@ void TOracleParser::ParseObjText(TDbObj* aObj) {
     if (IsWord("EDITIONABLE") || IsWord("NONEDITIONABLE")) NextSym();
   };
   const std::string text = WithCrLf(aObj->SourceDefinition());
-  if (auto* pkg = dynamic_cast<TPkgData*>(aObj)) {
+  if (auto* pkg = ObjAs<TPkgData>(aObj)) {
     // A package header and its body stored as one text: read each in turn.
     const std::size_t at = UpperCase(text).find("\r\nCREATE OR REPLACE PACKAGE BODY ");
     if (at != std::string::npos) {
@@ -572,7 +572,7 @@ void TOracleParser::ParseObjText(TDbObj* aObj) {
         ParseCreatePackage(pkg);
       }
     }
-  } else if (auto* trg = dynamic_cast<TTrgData*>(aObj)) {
+  } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
     std::string own = text;
     if (const std::size_t at = UpperCase(own).find("\r\nALTER TRIGGER "); at != std::string::npos)
       own = own.substr(0, at);
@@ -581,10 +581,10 @@ void TOracleParser::ParseObjText(TDbObj* aObj) {
     ParseCreateTrigger(trg);
   } else {
     load(text);
-    if (auto* dmn = dynamic_cast<TDmnData*>(aObj)) {
+    if (auto* dmn = ObjAs<TDmnData>(aObj)) {
       head();
       ParseCreateType(dmn);
-    } else if (auto* tbl = dynamic_cast<TTblData*>(aObj)) {
+    } else if (auto* tbl = ObjAs<TTblData>(aObj)) {
       head();
       bool global = false;
       if (IsWord("GLOBAL")) {
@@ -594,10 +594,10 @@ void TOracleParser::ParseObjText(TDbObj* aObj) {
         global = true;
       }
       ParseCreateTable(tbl, global);
-    } else if (auto* prc = dynamic_cast<TPrcData*>(aObj)) {
+    } else if (auto* prc = ObjAs<TPrcData>(aObj)) {
       if (Sy == syCreate) head();
       ParseCreateProcedure(prc, IsWord("FUNCTION"));
-    } else if (auto* viw = dynamic_cast<TViwData*>(aObj)) {
+    } else if (auto* viw = ObjAs<TViwData>(aObj)) {
       head();
       bool force = false;
       if (IsWord("NOFORCE")) NextSym();
@@ -619,7 +619,7 @@ void TOracleParser::Link_Depend() {
   if (!Objs) return;
   const TDbObjectSet types{TDbObject::dboDomain};
   for (const auto& e : Objs->Dmn) {
-    auto* dmn = dynamic_cast<TDmnData*>(e.Obj.get());
+    auto* dmn = ObjAs<TDmnData>(e.Obj.get());
     if (!dmn) continue;
     if (!dmn->UnderType.empty()) LinkDepend(dmn, dmn->UnderType, types);
     if (dmn->OracleType == TOracleDataType::odObject || !dmn->UnderType.empty()) {
@@ -630,7 +630,7 @@ void TOracleParser::Link_Depend() {
     }
   }
   for (const auto& e : Objs->Tbl) {
-    auto* tbl = dynamic_cast<TTblData*>(e.Obj.get());
+    auto* tbl = ObjAs<TTblData>(e.Obj.get());
     if (!tbl) continue;
     if (!tbl->OfType.empty()) LinkDepend(tbl, tbl->OfType, types);
     for (const auto& f : tbl->Flds)

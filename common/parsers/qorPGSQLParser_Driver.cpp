@@ -170,7 +170,7 @@ void TPGSQLParser::FoldSerialColumns() {
   // <table>_<column>_seq in its schema, with serial's options.
   std::unordered_map<std::string, int> owned;
   for (int i = 0; i < Objs->Gnr.Count(); ++i) {
-    const auto* gnr = dynamic_cast<const TGnrData*>(Objs->Gnr[i]);
+    const auto* gnr = ObjAs<const TGnrData>(Objs->Gnr[i]);
     if (!gnr || gnr->OwnedBy.empty() || gnr->Cycle || gnr->Temporary) continue;
     auto oneOrNone = [](const std::string& aValue) { return aValue.empty() || aValue == "1"; };
     if (!oneOrNone(gnr->IncrementBy) || !oneOrNone(gnr->StartWith) || (!gnr->NoMinValue && !oneOrNone(gnr->MinValue)) ||
@@ -181,7 +181,7 @@ void TPGSQLParser::FoldSerialColumns() {
   if (owned.empty()) return;
   std::vector<int> folded;
   for (const auto& entry : Objs->Tbl) {
-    auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get());
+    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
     if (!tbl) continue;
     for (auto& column : tbl->Flds) {
       TFldData& fld = *column.Obj;
@@ -214,7 +214,7 @@ void TPGSQLParser::Link_Depend() {
   if (!Objs || Objs->Viw.Empty()) return;
   std::unordered_map<const TDbObj*, TCtrData*> keys;
   for (const auto& entry : Objs->Ctr) {
-    auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get());
+    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
     if (!ctr || ctr->ctType() != TConstraintType::ctPKey) continue;
     if (TTblData* tbl = Objs->GetTable(QualifiedName(ctr->Schema(), ctr->TblName()))) keys.emplace(tbl, ctr);
   }
@@ -224,7 +224,7 @@ void TPGSQLParser::Link_Depend() {
     std::vector<TCtrData*> used;
     for (const auto& link : viw->UseOf()) {
       const TDbObj* obj = link.Obj ? link.Obj->Obj.get() : nullptr;
-      if (auto* fld = dynamic_cast<const TFldData*>(obj)) obj = fld->OwnObj.get();
+      if (auto* fld = ObjAs<const TFldData>(obj)) obj = fld->OwnObj.get();
       if (auto it = keys.find(obj); it != keys.end()) used.push_back(it->second);
     }
     for (TCtrData* key : used) AddDependency(viw, key, "");
@@ -238,17 +238,17 @@ void TPGSQLParser::ErrMsg(const std::string& msg) {
   }
   if (fQuiet) return;
   std::string prefix = ParsedObj->ObjName() + ": ";
-  if (dynamic_cast<TPrcData*>(ParsedObj))
+  if (ObjAs<TPrcData>(ParsedObj))
     prefix = "Procedure " + prefix;
-  else if (dynamic_cast<TTrgData*>(ParsedObj))
+  else if (ObjAs<TTrgData>(ParsedObj))
     prefix = "Trigger " + prefix;
-  else if (dynamic_cast<TViwData*>(ParsedObj))
+  else if (ObjAs<TViwData>(ParsedObj))
     prefix = "View " + prefix;
-  else if (dynamic_cast<TIdxData*>(ParsedObj))
+  else if (ObjAs<TIdxData>(ParsedObj))
     prefix = "Index " + prefix;
-  else if (auto* ctr = dynamic_cast<TCtrData*>(ParsedObj); ctr && ctr->ctType() == TConstraintType::ctCheck)
+  else if (auto* ctr = ObjAs<TCtrData>(ParsedObj); ctr && ctr->ctType() == TConstraintType::ctCheck)
     prefix = "Check-constraint " + prefix;
-  else if (auto* fld = dynamic_cast<TFldData*>(ParsedObj); fld && !fld->Body().empty())
+  else if (auto* fld = ObjAs<TFldData>(ParsedObj); fld && !fld->Body().empty())
     prefix = "Field " + fld->OwnName + "/" + fld->ObjName() + ": ";
   if (!MsgManager()->IsErr()) DoErrorMessage(prefix + msg + GetScriptInfo());
   if (!ScriptFileName().empty())

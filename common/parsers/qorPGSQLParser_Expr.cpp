@@ -186,7 +186,7 @@ void TPGSQLParser::ParseUpdate(TDbObj* aOwner) {
     } else {
       Check(syIdent);
       if (t) {
-        if (auto* tbl = dynamic_cast<TTblData*>(t); tbl && tbl->Flds.IndexOf(Ident) >= 0) AddDependency(aOwner, t, Ident);
+        if (auto* tbl = ObjAs<TTblData>(t); tbl && tbl->Flds.IndexOf(Ident) >= 0) AddDependency(aOwner, t, Ident);
       }
       NextSym();
       if (Sy == syPeriod) {
@@ -350,16 +350,16 @@ void TPGSQLParser::ReadContextVar(TDbObj* aOwner) {
   fName = Sy == syNew ? "new" : "old";
   fQualifier.clear();
   NextSym();
-  if (Sy == syPeriod && (dynamic_cast<TTrgData*>(aOwner) || dynamic_cast<TCtrData*>(aOwner))) {
+  if (Sy == syPeriod && (ObjAs<TTrgData>(aOwner) || ObjAs<TCtrData>(aOwner))) {
     NextSym();
     Check(syIdent);
     ExprColumn = Ident;
     const std::string column = Ident;
     NextSym();
     ReadSubscripts(aOwner);
-    if (auto* trg = dynamic_cast<TTrgData*>(aOwner)) {
+    if (auto* trg = ObjAs<TTrgData>(aOwner)) {
       if (TDbObj* table = trg->OwnObj()) AddDependency(trg, table, column);
-    } else if (auto* ctr = dynamic_cast<TCtrData*>(aOwner)) {
+    } else if (auto* ctr = ObjAs<TCtrData>(aOwner)) {
       if (!Objs)
         ErrMsg("NEW./OLD. context variable is not into trigger body.");
       else if (TTblData* table = Objs->GetTable(QualifiedName(ctr->Schema(), ctr->TblName())))

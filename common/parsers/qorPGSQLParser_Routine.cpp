@@ -549,7 +549,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
   if (!aObj) return;
   SetTermStr(";");
   ParsedObj = aObj;
-  if (auto* prc = dynamic_cast<TPrcData*>(aObj)) {
+  if (auto* prc = ObjAs<TPrcData>(aObj)) {
     if (!prc->Text.empty()) {
       const std::string text = prc->Text;
       prc->Text.clear();
@@ -569,7 +569,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
       NextSym();
       ParseCreateFunction(prc);
     }
-  } else if (auto* trg = dynamic_cast<TTrgData*>(aObj)) {
+  } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
     if (!trg->Text.empty()) {
       SetBuffer(trg->Text);
       NextSym();
@@ -577,7 +577,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
       if (Sy == syConstraint) NextSym();
       ParseCreateTrigger(trg);
     }
-  } else if (auto* rul = dynamic_cast<TRulData*>(aObj)) {
+  } else if (auto* rul = ObjAs<TRulData>(aObj)) {
     if (!rul->Text.empty()) {
       SetBuffer(rul->Text);
       NextSym();
@@ -589,7 +589,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
       }
       ParseCreateRule(rul);
     }
-  } else if (auto* viw = dynamic_cast<TViwData*>(aObj)) {
+  } else if (auto* viw = ObjAs<TViwData>(aObj)) {
     if (!viw->Body().empty()) {
       SetBuffer(viw->Body());
       NextSym();
@@ -642,7 +642,7 @@ void TPGSQLParser::ParseBodies() {
   // placed in the file a function was read from.
   SetScriptFileName("");
   for (int i = 0; i < Objs->Prc.Count(); ++i) {
-    auto* prc = dynamic_cast<TPrcData*>(Objs->Prc[i]);
+    auto* prc = ObjAs<TPrcData>(Objs->Prc[i]);
     if (!prc || prc->Body().empty()) continue;
     prc->Text.clear();
     DoLogNextLine("Parse body: " + prc->ObjFullName());

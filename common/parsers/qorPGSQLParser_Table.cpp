@@ -392,7 +392,7 @@ void TPGSQLParser::ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr
     // Without a column list the key refers to the primary key of the table,
     // when the script defined it before.
     for (const auto& entry : Objs->Ctr) {
-      auto* key = dynamic_cast<TCtrData*>(entry.Obj.get());
+      auto* key = ObjAs<TCtrData>(entry.Obj.get());
       if (!key || key->ctType() != TConstraintType::ctPKey || key->TblName() != aCtr->RefTblName() ||
           key->Schema() != aCtr->RefSchema())
         continue;
@@ -500,7 +500,7 @@ void TPGSQLParser::ReadDeferrable(TCtrData* aCtr) {
 
 void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
   if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-  if (dynamic_cast<TTblData*>(aOwner) || dynamic_cast<TDmnData*>(aOwner)) TableOf(*aCtr, aOwner);
+  if (ObjAs<TTblData>(aOwner) || ObjAs<TDmnData>(aOwner)) TableOf(*aCtr, aOwner);
   aCtr->SetctType(TConstraintType::ctCheck);
   Check(syCheck);
   // The condition's text as written, and its dependencies.
@@ -514,7 +514,7 @@ void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
   aCtr->SetBody(ExprRemoveParents(TextFrom(start)));
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
-  if (auto* dmn = dynamic_cast<TDmnData*>(aOwner); dmn && dmn->fData) {
+  if (auto* dmn = ObjAs<TDmnData>(aOwner); dmn && dmn->fData) {
     dmn->fData->CheckDef = aCtr->Body();
     dmn->fData->EditRare().CtrName = aCtr->ObjName();
     return;
@@ -528,7 +528,7 @@ void TPGSQLParser::ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn) {
   auto ctr = std::make_unique<TCtrData>(Objs);
   Check(syIdent);
   ctr->SetObjName(Ident);
-  if (dynamic_cast<TTblData*>(aOwner) || dynamic_cast<TDmnData*>(aOwner)) TableOf(*ctr, aOwner);
+  if (ObjAs<TTblData>(aOwner) || ObjAs<TDmnData>(aOwner)) TableOf(*ctr, aOwner);
   NextSym();
   if (aColumn && Sy != syPrimary && Sy != syUnique) ctr->Flds.Add(aColumn->ObjName(), nullptr);
   switch (Sy) {

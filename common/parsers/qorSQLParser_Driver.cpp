@@ -108,17 +108,17 @@ void TCustomSQLParser::ErrMsg(const std::string& msg) {
 
 void TCustomSQLParser::ObjectErrMsg(TDbObj* aObj, const std::string& msg, bool aScriptInfo) {
   std::string prefix;
-  if (dynamic_cast<TPrcData*>(aObj))
+  if (ObjAs<TPrcData>(aObj))
     prefix = "Procedure ";
-  else if (dynamic_cast<TTrgData*>(aObj))
+  else if (ObjAs<TTrgData>(aObj))
     prefix = "Trigger ";
-  else if (dynamic_cast<TViwData*>(aObj))
+  else if (ObjAs<TViwData>(aObj))
     prefix = "View ";
-  else if (dynamic_cast<TIdxData*>(aObj))
+  else if (ObjAs<TIdxData>(aObj))
     prefix = "Index ";
-  else if (auto* ctr = dynamic_cast<TCtrData*>(aObj); ctr && ctr->ctType() == TConstraintType::ctCheck)
+  else if (auto* ctr = ObjAs<TCtrData>(aObj); ctr && ctr->ctType() == TConstraintType::ctCheck)
     prefix = "Check-constraint ";
-  else if (auto* fld = dynamic_cast<TFldData*>(aObj); fld && !fld->Body().empty())
+  else if (auto* fld = ObjAs<TFldData>(aObj); fld && !fld->Body().empty())
     prefix = "Field " + fld->OwnName + "/";
   prefix += aObj->ObjName() + ": ";
   if (!fMsgMngr->IsErr()) DoErrorMessage(prefix + msg + GetScriptInfo());

@@ -105,9 +105,9 @@ std::string TCustomSQLParser::ResolveSelectTable(const std::string& aName) const
 namespace {
 
 bool HasColumn(TDbObj* aObj, const std::string& aField) {
-  if (auto* tbl = dynamic_cast<TTblData*>(aObj)) return tbl->Flds.IndexOf(aField) >= 0;
-  if (auto* viw = dynamic_cast<TViwData*>(aObj)) return viw->Flds.IndexOf(aField) >= 0;
-  if (auto* prc = dynamic_cast<TPrcData*>(aObj)) return prc->Params.IndexOf(aField) >= 0;
+  if (auto* tbl = ObjAs<TTblData>(aObj)) return tbl->Flds.IndexOf(aField) >= 0;
+  if (auto* viw = ObjAs<TViwData>(aObj)) return viw->Flds.IndexOf(aField) >= 0;
+  if (auto* prc = ObjAs<TPrcData>(aObj)) return prc->Params.IndexOf(aField) >= 0;
   return false;
 }
 
@@ -232,7 +232,7 @@ void TCustomSQLParser::Link_Depend() {
   }
 
   for (const auto& entry : Objs->Gnt) {
-    auto* gnt = dynamic_cast<TGntData*>(entry.Obj.get());
+    auto* gnt = ObjAs<TGntData>(entry.Obj.get());
     if (!gnt) continue;
     TDbObj* used = nullptr;
     switch (gnt->GntObjType) {
@@ -258,7 +258,7 @@ void TCustomSQLParser::Link_Depend() {
   }
 
   for (const auto& entry : Objs->Rol) {
-    auto* usr = dynamic_cast<TRolData*>(entry.Obj.get());
+    auto* usr = ObjAs<TRolData>(entry.Obj.get());
     if (usr && usr->UserType == TUserType::usrUsr) AddDependency(usr, Objs->GetLogin(usr->LoginName), "");
   }
 }
