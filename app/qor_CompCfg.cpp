@@ -20,7 +20,7 @@ namespace {
 // Breaks the pair an object is in; a table's fields lose theirs too.
 void Unpair(TDbObj* aObj) {
   if (!aObj) return;
-  if (auto* tbl = dynamic_cast<TTblData*>(aObj))
+  if (auto* tbl = ObjAs<TTblData>(aObj))
     for (int i = 0; i < tbl->Flds.Count(); ++i) Unpair(tbl->Flds[i]);
   if (TDbObj* other = aObj->RefObj()) {
     if (other->RefObj() == aObj) other->SetRefObj(nullptr);
@@ -75,11 +75,11 @@ TDbObj* ExcludedObject(const TCompCfgItem& aItem, const TObjs& aObjs) {
 void ExcludeTableParts(const TTblData& aTable, TCustomObjs& aObjs) {
   const std::string& table = aTable.ObjName();
   for (int i = 0; i < aObjs.Ctr.Count(); ++i)
-    if (auto* ctr = dynamic_cast<TCtrData*>(aObjs.Ctr[i]); ctr && ctr->TblName() == table) ctr->CompExclude = true;
+    if (auto* ctr = ObjAs<TCtrData>(aObjs.Ctr[i]); ctr && ctr->TblName() == table) ctr->CompExclude = true;
   for (int i = 0; i < aObjs.Idx.Count(); ++i)
-    if (auto* idx = dynamic_cast<TIdxData*>(aObjs.Idx[i]); idx && idx->TblName == table) idx->CompExclude = true;
+    if (auto* idx = ObjAs<TIdxData>(aObjs.Idx[i]); idx && idx->TblName == table) idx->CompExclude = true;
   for (int i = 0; i < aObjs.Trg.Count(); ++i)
-    if (auto* trg = dynamic_cast<TTrgData*>(aObjs.Trg[i]); trg && trg->OwnObj() == &aTable) trg->CompExclude = true;
+    if (auto* trg = ObjAs<TTrgData>(aObjs.Trg[i]); trg && trg->OwnObj() == &aTable) trg->CompExclude = true;
 }
 
 void Exclude(TDbObj* aObj) {
@@ -87,7 +87,7 @@ void Exclude(TDbObj* aObj) {
   for (TDbObj* obj : {aObj, aObj->RefObj()}) {
     if (!obj) continue;
     obj->CompExclude = true;
-    if (auto* tbl = dynamic_cast<TTblData*>(obj); tbl && tbl->Objs()) ExcludeTableParts(*tbl, *tbl->Objs());
+    if (auto* tbl = ObjAs<TTblData>(obj); tbl && tbl->Objs()) ExcludeTableParts(*tbl, *tbl->Objs());
   }
 }
 
