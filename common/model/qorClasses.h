@@ -158,10 +158,10 @@ class TCustomDBStructure;
 class TDependObj;
 
 // A non-owning pointer to a metadata object. The object clears every such
-// pointer to itself when it is freed, so a counterpart, a dependency link or
-// an owner reference never dangles. Copying registers the copy as well.
-// Registering and unregistering take constant time, so an object that
-// thousands of links lead to is freed, and its links are freed, in linear time.
+// pointer to itself when it is freed, so a counterpart, an owner reference or
+// a watcher never dangles. Copying registers the copy as well. Registering
+// and unregistering take constant time, so an object that thousands of
+// pointers lead to is freed in linear time.
 class TDbObjRef {
  public:
   TDbObjRef() = default;
@@ -194,25 +194,25 @@ class TDbObjRef {
   TDbObj* fPtr = nullptr;
   // Where this pointer stands in its object's list of pointers to it.
   std::uint32_t fSlot = 0;
-  // The Obj of a dependency link (a TLinkRef).
+  // The watcher of a dependency link without a twin (see TDependObj).
   bool fIsLink = false;
+  // A counterpart pointer of a pair that point to each other: neither is
+  // registered, each object clears the other's when it goes (SetRefObj).
+  bool fPaired = false;
 };
 
-// The Obj of a dependency link: a link whose object is freed is removed from
-// its holder's list instead of being left empty.
-class TLinkRef : public TDbObjRef {
+// The object at the other end of a dependency link. It reads like a plain
+// pointer; TDependObj keeps it cleared when that object goes.
+class TLinkRef {
  public:
-  explicit TLinkRef(TDependObj* aLink) : TDbObjRef(TLinkTag{}), fLink(aLink) {}
-  TLinkRef(const TLinkRef&) = delete;
-  using TDbObjRef::operator=;
-  TLinkRef& operator=(const TLinkRef& o) {
-    Reset(o.get());
-    return *this;
-  }
-  TDependObj* Link() const { return fLink; }
+  TDbObj* get() const { return fPtr; }
+  operator TDbObj*() const { return fPtr; }
+  TDbObj* operator->() const { return fPtr; }
 
  private:
-  TDependObj* fLink;
+  friend class TDependObj;
+  friend class TDbObj;
+  TDbObj* fPtr = nullptr;
 };
 
 // The dependency links of one object (UseIn or UseOf), in the order the
@@ -318,7 +318,9 @@ class TDbObj : public TObject {
   void SetCurrentDefinition(const std::string& aValue) { fCurrentDefinition = aValue; }
   // The counterpart in the other model; null when unpaired or freed.
   TDbObj* RefObj() const { return fRefObj.get(); }
-  void SetRefObj(TDbObj* aValue) { fRefObj = aValue; }
+  // Two objects that are each other's counterparts clear each other's
+  // pointer when either goes, without registering it.
+  void SetRefObj(TDbObj* aValue);
   TDbObject ObjType() const { return fObjType; }
   void SetObjType(TDbObject aValue) { fObjType = aValue; }
   virtual int ImageIndex() const { return fImageIndex; }
@@ -512,15 +514,22 @@ class TDbObj : public TObject {
 
 // One dependency link. Links come in pairs: A's UseOf entry pointing to B and
 // B's UseIn entry pointing to A; each is owned by the list that holds it.
-// A link is small: a model holds several per object.
-class TDependObj : public TObject {
+// The two of a pair know each other (twins): when an object goes, it finds
+// every link that leads to it as the twin of one of its own links, so paired
+// links register nowhere. A link that has lost its twin (or never had one)
+// is watched through a registered pointer instead, which removes it from
+// its list when its object goes.
+// A link is small: a model holds several per object; what few links carry
+// lives in a part made on first use.
+class TDependObj {
  public:
   TDependObj();
+  ~TDependObj();
   TDependObj(const TDependObj&) = delete;
   TDependObj& operator=(const TDependObj&) = delete;
   static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
   static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
-  std::string ClassName() const override { return "TDependObj"; }
+  std::string ClassName() const { return "TDependObj"; }
 
   // The name and kind of the object at the other end.
   const std::string& ObjName() const;
@@ -532,18 +541,61 @@ class TDependObj : public TObject {
   // The list that holds the link (set when it is filed).
   TDependList* Holder() const { return fHolder; }
 
-  TRareString ObjField;  // a column name the link refers to; empty for a whole object
-  TLinkRef Obj{this};    // the object at the other end
-  TDbObjRef tblObj;      // table owning the linked column
-  TDbObjRef viwObj;      // view owning the linked column
+  // The object at the other end; SetObj points a link elsewhere (it then
+  // leaves its twin).
+  TLinkRef Obj;
+  void SetObj(TDbObj* aObj);
+  // A column name the link refers to; empty for a whole object.
+  const std::string& ObjField() const { return fRare ? fRare->ObjField.str() : EmptyText(); }
+  void SetObjField(const std::string& aValue) { Rare().ObjField = aValue; }
+  // The table or view owning the linked column.
+  TDbObj* tblObj() const { return fRare ? fRare->tblObj.get() : nullptr; }
+  TDbObj* viwObj() const { return fRare ? fRare->viwObj.get() : nullptr; }
+  void SetTblObj(TDbObj* aValue) { Rare().tblObj = aValue; }
+  void SetViwObj(TDbObj* aValue) { Rare().viwObj = aValue; }
+  bool Computed() const { return fRare && fRare->Computed; }
+  void SetComputed(bool aValue) { Rare().Computed = aValue; }
   std::int32_t PosX = 0;
   std::int32_t PosY = 0;
   bool Active = true;  // still to be followed
-  bool Computed = false;
 
  private:
   friend class TDependList;
+  friend class TDbObj;
+  friend class TCustomObjs;
+  // Watches the object of a link without a twin.
+  class TWatch : public TDbObjRef {
+   public:
+    explicit TWatch(TDependObj* aLink) : TDbObjRef(TLinkTag{}), fLink(aLink) {}
+    using TDbObjRef::operator=;
+    TDependObj* Link() const { return fLink; }
+
+   private:
+    TDependObj* fLink;
+  };
+  struct TRare {
+    explicit TRare(TDependObj* aLink) : Watch(aLink) {}
+    TRareString ObjField;
+    TDbObjRef tblObj;
+    TDbObjRef viwObj;
+    TWatch Watch;
+    bool Computed = false;
+  };
+  TRare& Rare() {
+    if (!fRare) fRare = std::make_unique<TRare>(this);
+    return *fRare;
+  }
+  static const std::string& EmptyText();
+  // Makes aUseOf and aUseIn twins leading to each other's holders.
+  static void Pair(TDependObj& aUseOf, TDbObj* aUser, TDependObj& aUseIn, TDbObj* aUsed);
+  // The twin has gone: the object is watched from now on.
+  void LoseTwin();
+  // The object this link leads to goes: the twins part without watching.
+  void Part();
+
+  TDependObj* fTwin = nullptr;
   TDependList* fHolder = nullptr;
+  std::unique_ptr<TRare> fRare;
   TDbObject fObjType = TDbObject::dboUnknown;
 };
 

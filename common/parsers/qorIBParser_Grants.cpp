@@ -607,8 +607,8 @@ void TIbParser::LinkDomainUsers() {
       const TFldData* column = nullptr;
       if (auto* fld = dynamic_cast<TFldData*>(used); fld && dynamic_cast<TTblData*>(fld->OwnObj.get()))
         column = fld;
-      else if (auto* table = dynamic_cast<TTblData*>(used); table && !use.Obj->ObjField.empty())
-        column = table->Flds.FindObject(use.Obj->ObjField);
+      else if (auto* table = dynamic_cast<TTblData*>(used); table && !use.Obj->ObjField().empty())
+        column = table->Flds.FindObject(use.Obj->ObjField());
       if (TDmnData* domain = domainOf(column)) domains.push_back(domain);
     }
     for (TDmnData* domain : domains) AddDependency(view, domain, "");
