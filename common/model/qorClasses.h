@@ -215,6 +215,20 @@ class TLinkRef {
   TDbObj* fPtr = nullptr;
 };
 
+// Storage from the model's arena for the arrays of small lists that a model
+// holds by the hundred thousand: no heap header per array, and an array
+// given back serves the next of its size.
+template <class T>
+struct TArenaAllocator {
+  using value_type = T;
+  TArenaAllocator() = default;
+  template <class U>
+  TArenaAllocator(const TArenaAllocator<U>&) {}
+  T* allocate(std::size_t aCount) { return static_cast<T*>(TObjArena::Allocate(aCount * sizeof(T))); }
+  void deallocate(T* aPtr, std::size_t aCount) noexcept { TObjArena::Release(aPtr, aCount * sizeof(T)); }
+  friend bool operator==(const TArenaAllocator&, const TArenaAllocator&) { return true; }
+};
+
 // The dependency links of one object (UseIn or UseOf), in the order the
 // links were made; the list owns its links. A link names the object at its
 // other end through that object, so the list keeps no names of its own. It
@@ -265,7 +279,7 @@ class TDependList {
   static constexpr int kScanLinks = 16;
   bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
 
-  std::vector<Entry> fItems;
+  std::vector<Entry, TArenaAllocator<Entry>> fItems;
   TDbObj* fHolder;
   mutable TListIndex fTargets;
 };
@@ -493,8 +507,9 @@ class TDbObj : public TObject {
  private:
   friend class TDbObjRef;
   void RegisterRef(TDbObjRef* aRef) {
-    aRef->fSlot = static_cast<std::uint32_t>(fRefsToMe.size());
-    fRefsToMe.push_back(aRef);
+    if (!fRefsToMe) fRefsToMe = std::make_unique<std::vector<TDbObjRef*>>();
+    aRef->fSlot = static_cast<std::uint32_t>(fRefsToMe->size());
+    fRefsToMe->push_back(aRef);
   }
   void UnregisterRef(TDbObjRef* aRef);
   // Clears every pointer to this object and removes the links that lead here,
@@ -509,7 +524,9 @@ class TDbObj : public TObject {
   friend class TCustomObjs;
   std::string ModelCase(const std::string& aValue) const;
 
-  std::vector<TDbObjRef*> fRefsToMe;
+  // The registered pointers to this object, made on the first: most objects
+  // have none (links and counterparts register nowhere).
+  std::unique_ptr<std::vector<TDbObjRef*>> fRefsToMe;
 };
 
 // One dependency link. Links come in pairs: A's UseOf entry pointing to B and
@@ -560,6 +577,8 @@ class TDependObj {
   bool Active = true;  // still to be followed
 
  private:
+  TDbObject fObjType = TDbObject::dboUnknown;
+
   friend class TDependList;
   friend class TDbObj;
   friend class TCustomObjs;
@@ -596,7 +615,6 @@ class TDependObj {
   TDependObj* fTwin = nullptr;
   TDependList* fHolder = nullptr;
   std::unique_ptr<TRare> fRare;
-  TDbObject fObjType = TDbObject::dboUnknown;
 };
 
 // Last word on an object entering a model.

@@ -151,12 +151,14 @@ const TDependList& TDbObj::NoLinks() {
 }
 
 void TDbObj::UnregisterRef(TDbObjRef* aRef) {
+  if (!fRefsToMe) return;
+  std::vector<TDbObjRef*>& refs = *fRefsToMe;
   const std::uint32_t slot = aRef->fSlot;
-  if (slot >= fRefsToMe.size() || fRefsToMe[slot] != aRef) return;
-  TDbObjRef* last = fRefsToMe.back();
-  fRefsToMe[slot] = last;
+  if (slot >= refs.size() || refs[slot] != aRef) return;
+  TDbObjRef* last = refs.back();
+  refs[slot] = last;
   last->fSlot = slot;
-  fRefsToMe.pop_back();
+  refs.pop_back();
 }
 
 void TDbObj::ReleaseRefsToMe() {
@@ -185,10 +187,9 @@ void TDbObj::ReleaseRefsToMe() {
         link->Part();
         dies(twin);
       }
-  if (!fRefsToMe.empty()) {
-    std::vector<TDbObjRef*> refs;
-    refs.swap(fRefsToMe);
-    for (TDbObjRef* ref : refs) {
+  if (fRefsToMe) {
+    const std::unique_ptr<std::vector<TDbObjRef*>> refs = std::move(fRefsToMe);
+    for (TDbObjRef* ref : *refs) {
       ref->fPtr = nullptr;
       if (!ref->fIsLink) continue;
       TDependObj* link = static_cast<TDependObj::TWatch*>(ref)->Link();
