@@ -172,10 +172,10 @@ enum class TObjClass : std::uint8_t {
 };
 
 // A non-owning pointer to a metadata object. The object clears every such
-// pointer to itself when it is freed, so a counterpart, a dependency link or
-// an owner reference never dangles. Copying registers the copy as well.
-// Registering and unregistering take constant time, so an object that
-// thousands of links lead to is freed, and its links are freed, in linear time.
+// pointer to itself when it is freed, so a counterpart, an owner reference or
+// a watcher never dangles. Copying registers the copy as well. Registering
+// and unregistering take constant time, so an object that thousands of
+// pointers lead to is freed in linear time.
 class TDbObjRef {
  public:
   TDbObjRef() = default;
@@ -208,25 +208,39 @@ class TDbObjRef {
   TDbObj* fPtr = nullptr;
   // Where this pointer stands in its object's list of pointers to it.
   std::uint32_t fSlot = 0;
-  // The Obj of a dependency link (a TLinkRef).
+  // The watcher of a dependency link without a twin (see TDependObj).
   bool fIsLink = false;
+  // A counterpart pointer of a pair that point to each other: neither is
+  // registered, each object clears the other's when it goes (SetRefObj).
+  bool fPaired = false;
 };
 
-// The Obj of a dependency link: a link whose object is freed is removed from
-// its holder's list instead of being left empty.
-class TLinkRef : public TDbObjRef {
+// The object at the other end of a dependency link. It reads like a plain
+// pointer; TDependObj keeps it cleared when that object goes.
+class TLinkRef {
  public:
-  explicit TLinkRef(TDependObj* aLink) : TDbObjRef(TLinkTag{}), fLink(aLink) {}
-  TLinkRef(const TLinkRef&) = delete;
-  using TDbObjRef::operator=;
-  TLinkRef& operator=(const TLinkRef& o) {
-    Reset(o.get());
-    return *this;
-  }
-  TDependObj* Link() const { return fLink; }
+  TDbObj* get() const { return fPtr; }
+  operator TDbObj*() const { return fPtr; }
+  TDbObj* operator->() const { return fPtr; }
 
  private:
-  TDependObj* fLink;
+  friend class TDependObj;
+  friend class TDbObj;
+  TDbObj* fPtr = nullptr;
+};
+
+// Storage from the model's arena for the arrays of small lists that a model
+// holds by the hundred thousand: no heap header per array, and an array
+// given back serves the next of its size.
+template <class T>
+struct TArenaAllocator {
+  using value_type = T;
+  TArenaAllocator() = default;
+  template <class U>
+  TArenaAllocator(const TArenaAllocator<U>&) {}
+  T* allocate(std::size_t aCount) { return static_cast<T*>(TObjArena::Allocate(aCount * sizeof(T))); }
+  void deallocate(T* aPtr, std::size_t aCount) noexcept { TObjArena::Release(aPtr, aCount * sizeof(T)); }
+  friend bool operator==(const TArenaAllocator&, const TArenaAllocator&) { return true; }
 };
 
 // The dependency links of one object (UseIn or UseOf), in the order the
@@ -279,7 +293,7 @@ class TDependList {
   static constexpr int kScanLinks = 16;
   bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
 
-  std::vector<Entry> fItems;
+  std::vector<Entry, TArenaAllocator<Entry>> fItems;
   TDbObj* fHolder;
   mutable TListIndex fTargets;
 };
@@ -332,7 +346,9 @@ class TDbObj : public TObject {
   void SetCurrentDefinition(const std::string& aValue) { fCurrentDefinition = aValue; }
   // The counterpart in the other model; null when unpaired or freed.
   TDbObj* RefObj() const { return fRefObj.get(); }
-  void SetRefObj(TDbObj* aValue) { fRefObj = aValue; }
+  // Two objects that are each other's counterparts clear each other's
+  // pointer when either goes, without registering it.
+  void SetRefObj(TDbObj* aValue);
   TDbObject ObjType() const { return fObjType; }
   void SetObjType(TDbObject aValue) { fObjType = aValue; }
   TObjClass ObjClass() const { return fObjClass; }
@@ -509,8 +525,9 @@ class TDbObj : public TObject {
  private:
   friend class TDbObjRef;
   void RegisterRef(TDbObjRef* aRef) {
-    aRef->fSlot = static_cast<std::uint32_t>(fRefsToMe.size());
-    fRefsToMe.push_back(aRef);
+    if (!fRefsToMe) fRefsToMe = std::make_unique<std::vector<TDbObjRef*>>();
+    aRef->fSlot = static_cast<std::uint32_t>(fRefsToMe->size());
+    fRefsToMe->push_back(aRef);
   }
   void UnregisterRef(TDbObjRef* aRef);
   // Clears every pointer to this object and removes the links that lead here,
@@ -525,20 +542,29 @@ class TDbObj : public TObject {
   friend class TCustomObjs;
   std::string ModelCase(const std::string& aValue) const;
 
-  std::vector<TDbObjRef*> fRefsToMe;
+  // The registered pointers to this object, made on the first: most objects
+  // have none (links and counterparts register nowhere).
+  std::unique_ptr<std::vector<TDbObjRef*>> fRefsToMe;
 };
 
 // One dependency link. Links come in pairs: A's UseOf entry pointing to B and
 // B's UseIn entry pointing to A; each is owned by the list that holds it.
-// A link is small: a model holds several per object.
-class TDependObj : public TObject {
+// The two of a pair know each other (twins): when an object goes, it finds
+// every link that leads to it as the twin of one of its own links, so paired
+// links register nowhere. A link that has lost its twin (or never had one)
+// is watched through a registered pointer instead, which removes it from
+// its list when its object goes.
+// A link is small: a model holds several per object; what few links carry
+// lives in a part made on first use.
+class TDependObj {
  public:
   TDependObj();
+  ~TDependObj();
   TDependObj(const TDependObj&) = delete;
   TDependObj& operator=(const TDependObj&) = delete;
   static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
   static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
-  std::string ClassName() const override { return "TDependObj"; }
+  std::string ClassName() const { return "TDependObj"; }
 
   // The name and kind of the object at the other end.
   const std::string& ObjName() const;
@@ -550,19 +576,63 @@ class TDependObj : public TObject {
   // The list that holds the link (set when it is filed).
   TDependList* Holder() const { return fHolder; }
 
-  TRareString ObjField;  // a column name the link refers to; empty for a whole object
-  TLinkRef Obj{this};    // the object at the other end
-  TDbObjRef tblObj;      // table owning the linked column
-  TDbObjRef viwObj;      // view owning the linked column
+  // The object at the other end; SetObj points a link elsewhere (it then
+  // leaves its twin).
+  TLinkRef Obj;
+  void SetObj(TDbObj* aObj);
+  // A column name the link refers to; empty for a whole object.
+  const std::string& ObjField() const { return fRare ? fRare->ObjField.str() : EmptyText(); }
+  void SetObjField(const std::string& aValue) { Rare().ObjField = aValue; }
+  // The table or view owning the linked column.
+  TDbObj* tblObj() const { return fRare ? fRare->tblObj.get() : nullptr; }
+  TDbObj* viwObj() const { return fRare ? fRare->viwObj.get() : nullptr; }
+  void SetTblObj(TDbObj* aValue) { Rare().tblObj = aValue; }
+  void SetViwObj(TDbObj* aValue) { Rare().viwObj = aValue; }
+  bool Computed() const { return fRare && fRare->Computed; }
+  void SetComputed(bool aValue) { Rare().Computed = aValue; }
   std::int32_t PosX = 0;
   std::int32_t PosY = 0;
   bool Active = true;  // still to be followed
-  bool Computed = false;
 
  private:
-  friend class TDependList;
-  TDependList* fHolder = nullptr;
   TDbObject fObjType = TDbObject::dboUnknown;
+
+  friend class TDependList;
+  friend class TDbObj;
+  friend class TCustomObjs;
+  // Watches the object of a link without a twin.
+  class TWatch : public TDbObjRef {
+   public:
+    explicit TWatch(TDependObj* aLink) : TDbObjRef(TLinkTag{}), fLink(aLink) {}
+    using TDbObjRef::operator=;
+    TDependObj* Link() const { return fLink; }
+
+   private:
+    TDependObj* fLink;
+  };
+  struct TRare {
+    explicit TRare(TDependObj* aLink) : Watch(aLink) {}
+    TRareString ObjField;
+    TDbObjRef tblObj;
+    TDbObjRef viwObj;
+    TWatch Watch;
+    bool Computed = false;
+  };
+  TRare& Rare() {
+    if (!fRare) fRare = std::make_unique<TRare>(this);
+    return *fRare;
+  }
+  static const std::string& EmptyText();
+  // Makes aUseOf and aUseIn twins leading to each other's holders.
+  static void Pair(TDependObj& aUseOf, TDbObj* aUser, TDependObj& aUseIn, TDbObj* aUsed);
+  // The twin has gone: the object is watched from now on.
+  void LoseTwin();
+  // The object this link leads to goes: the twins part without watching.
+  void Part();
+
+  TDependObj* fTwin = nullptr;
+  TDependList* fHolder = nullptr;
+  std::unique_ptr<TRare> fRare;
 };
 
 class TFldData;

@@ -101,7 +101,7 @@ void TDependList::Clear() {
 
 bool TDependList::LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const {
   const TDependObj* link = (*this)[aPosition];
-  return link && link->Obj.get() == aObj && link->ObjField == aField;
+  return link && link->Obj.get() == aObj && link->ObjField() == aField;
 }
 
 bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
@@ -153,33 +153,75 @@ const TDependList& TDbObj::NoLinks() {
 }
 
 void TDbObj::UnregisterRef(TDbObjRef* aRef) {
+  if (!fRefsToMe) return;
+  std::vector<TDbObjRef*>& refs = *fRefsToMe;
   const std::uint32_t slot = aRef->fSlot;
-  if (slot >= fRefsToMe.size() || fRefsToMe[slot] != aRef) return;
-  TDbObjRef* last = fRefsToMe.back();
-  fRefsToMe[slot] = last;
+  if (slot >= refs.size() || refs[slot] != aRef) return;
+  TDbObjRef* last = refs.back();
+  refs[slot] = last;
   last->fSlot = slot;
-  fRefsToMe.pop_back();
+  refs.pop_back();
 }
 
 void TDbObj::ReleaseRefsToMe() {
-  if (fRefsToMe.empty()) return;
-  std::vector<TDbObjRef*> refs;
-  refs.swap(fRefsToMe);
-  std::vector<TDependObj*> deadLinks;
-  for (TDbObjRef* ref : refs) {
-    ref->fPtr = nullptr;
-    if (!ref->fIsLink) continue;
-    // A link held by an object that its model frees along with this one
-    // goes with its holder.
-    TDependObj* link = static_cast<TLinkRef*>(ref)->Link();
-    const TDependList* holder = link->Holder();
-    if (holder && !(holder->Holder() && holder->Holder()->fFreeing)) deadLinks.push_back(link);
+  // A counterpart that points back forgets this object.
+  if (fRefObj.fPaired) {
+    TDbObjRef& back = fRefObj.fPtr->fRefObj;
+    back.fPtr = nullptr;
+    back.fPaired = false;
+    fRefObj.fPtr = nullptr;
+    fRefObj.fPaired = false;
   }
-  // A link whose object is gone is removed from the list that holds it. Each
-  // is looked up again, so a link already freed by an earlier removal is
-  // never touched.
-  for (TDependObj* link : deadLinks)
-    if (TDependList* holder = link->Holder()) holder->Remove(link);
+  std::vector<TDependObj*> deadLinks;
+  // A link is removed from the list that holds it when its object goes,
+  // unless that list's object goes along (see MarkFreeing). The paired links
+  // that lead here are the twins of this object's own links.
+  auto dies = [&deadLinks](TDependObj* aLink) {
+    const TDependList* holder = aLink->Holder();
+    if (holder && !(holder->Holder() && holder->Holder()->fFreeing)) deadLinks.push_back(aLink);
+  };
+  if (fDepends)
+    for (TDependList* list : {&fDepends->UseOf, &fDepends->UseIn})
+      for (auto& entry : *list) {
+        TDependObj* link = entry.Obj.get();
+        if (!link || !link->fTwin) continue;
+        TDependObj* twin = link->fTwin;
+        link->Part();
+        dies(twin);
+      }
+  if (fRefsToMe) {
+    const std::unique_ptr<std::vector<TDbObjRef*>> refs = std::move(fRefsToMe);
+    for (TDbObjRef* ref : *refs) {
+      ref->fPtr = nullptr;
+      if (!ref->fIsLink) continue;
+      TDependObj* link = static_cast<TDependObj::TWatch*>(ref)->Link();
+      link->Obj.fPtr = nullptr;
+      dies(link);
+    }
+  }
+  // Nothing a removal frees leads to another link of the list.
+  for (TDependObj* link : deadLinks) link->Holder()->Remove(link);
+}
+
+void TDbObj::SetRefObj(TDbObj* aValue) {
+  if (fRefObj.fPtr == aValue) return;
+  if (fRefObj.fPaired) {
+    // The old counterpart still points here: it is registered from now on.
+    TDbObj* old = fRefObj.fPtr;
+    fRefObj.fPtr = nullptr;
+    fRefObj.fPaired = false;
+    old->fRefObj.fPaired = false;
+    RegisterRef(&old->fRefObj);
+  }
+  if (aValue && aValue->fRefObj.fPtr == this) {
+    UnregisterRef(&aValue->fRefObj);
+    aValue->fRefObj.fPaired = true;
+    fRefObj.Reset(nullptr);
+    fRefObj.fPtr = aValue;
+    fRefObj.fPaired = true;
+    return;
+  }
+  fRefObj.Reset(aValue);
 }
 
 bool TDbObj::RemoveLink(const TDependObj* aLink) {
@@ -471,15 +513,51 @@ void TDbObj::CheckSysName() {
 
 TDependObj::TDependObj() = default;
 
-const std::string& TDependObj::ObjName() const {
+TDependObj::~TDependObj() {
+  if (fTwin) fTwin->LoseTwin();
+}
+
+const std::string& TDependObj::EmptyText() {
   static const std::string kNone;
+  return kNone;
+}
+
+void TDependObj::Pair(TDependObj& aUseOf, TDbObj* aUser, TDependObj& aUseIn, TDbObj* aUsed) {
+  aUseOf.Obj.fPtr = aUsed;
+  aUseIn.Obj.fPtr = aUser;
+  aUseOf.fTwin = &aUseIn;
+  aUseIn.fTwin = &aUseOf;
+}
+
+void TDependObj::LoseTwin() {
+  fTwin = nullptr;
+  if (Obj.fPtr) Rare().Watch = Obj.fPtr;
+}
+
+void TDependObj::Part() {
+  fTwin->Obj.fPtr = nullptr;
+  fTwin->fTwin = nullptr;
+  fTwin = nullptr;
+  Obj.fPtr = nullptr;
+}
+
+void TDependObj::SetObj(TDbObj* aObj) {
+  if (TDependObj* twin = fTwin) {
+    fTwin = nullptr;
+    twin->LoseTwin();
+  }
+  Obj.fPtr = aObj;
+  if (aObj || fRare) Rare().Watch = aObj;
+}
+
+const std::string& TDependObj::ObjName() const {
   const TDbObj* obj = Obj.get();
-  return obj ? obj->ObjName() : kNone;
+  return obj ? obj->ObjName() : EmptyText();
 }
 
 std::string TDependObj::GetCaption() const {
-  if (!ObjField.empty()) return ObjName() + " (field: " + ObjField + ")";
-  if (Computed) return "(+/-) " + ObjName();
+  if (!ObjField().empty()) return ObjName() + " (field: " + ObjField() + ")";
+  if (Computed()) return "(+/-) " + ObjName();
   if (TDbObj* obj = Obj.get()) return obj->Caption();
   return {};
 }

@@ -103,20 +103,18 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
     return;
   }
   auto useOf = std::make_unique<TDependObj>();
+  auto useIn = std::make_unique<TDependObj>();
+  TDependObj::Pair(*useOf, d1Obj, *useIn, d2Obj);
   useOf->SetObjType(d2Obj->ObjType());
-  useOf->Obj = d2Obj;
   useOf->PosX = aPosX;
   useOf->PosY = aPosY;
+  useIn->SetObjType(d1Obj->ObjType());
+  useIn->PosX = aPosX;
+  useIn->PosY = aPosY;
   // A new link may lead a view to another table.
   fViewsIndexed = -1;
   if (TCustomObjs* owner = d1Obj->Objs()) owner->fViewsIndexed = -1;
   d1Obj->UseOf().Add(std::move(useOf));
-
-  auto useIn = std::make_unique<TDependObj>();
-  useIn->SetObjType(d1Obj->ObjType());
-  useIn->Obj = d1Obj;
-  useIn->PosX = aPosX;
-  useIn->PosY = aPosY;
   d2Obj->UseIn().Add(std::move(useIn));
 }
 
@@ -203,7 +201,7 @@ void TDbObj::DoBeforeCreate() {
     TDbObj* obj = link->Obj.get();
     if (!obj) continue;
 
-    if (link->Active && link->ObjField.empty()) {
+    if (link->Active && link->ObjField().empty()) {
       if (auto* tbl = ObjAs<TTblData>(obj)) {
         if (IsComputedColumn(this)) {
           // A computed column creates its table without the computed
@@ -345,8 +343,8 @@ void TDbObj::DoBeforeDrop() {
       obj->DropDependDef();
       // A view already being dropped further up writes its own DROP.
       if (!obj->DroppingInOrder()) obj->SetObjCreated(false);
-    } else if (selfPrc && ObjAs<TFldData>(obj) && link->viwObj) {
-      link->viwObj->DropDependDef();
+    } else if (selfPrc && ObjAs<TFldData>(obj) && link->viwObj()) {
+      link->viwObj()->DropDependDef();
     } else if (auto* trg = ObjAs<TTrgData>(obj)) {
       // Where a trigger cannot stand with a dummy body it is dropped, and
       // the trigger passes create it again.
@@ -377,8 +375,8 @@ void TDbObj::DoBeforeDrop() {
       if (!ObjAs<TFldData>(obj)) {
         obj->DropDependDef();
         link->Active = false;
-      } else if (link->viwObj) {
-        link->viwObj->DropDependDef();
+      } else if (link->viwObj()) {
+        link->viwObj()->DropDependDef();
         link->Active = false;
       }
     }

@@ -157,8 +157,8 @@ void TDmnData::DoBeforeDrop() {
       link->Active = false;
     } else if (ObjAs<TTblData>(obj)) {
       // Columns stay linked: the table passes still alter them.
-      if (!link->ObjField.empty() && target)
-        if (TFldData* fld = target->GetTableField(obj->ObjKeyDef(), link->ObjField)) fld->DoBeforeDrop();
+      if (!link->ObjField().empty() && target)
+        if (TFldData* fld = target->GetTableField(obj->ObjKeyDef(), link->ObjField())) fld->DoBeforeDrop();
     } else if (auto* fld = ObjAs<TFldData>(obj)) {
       fld->DoBeforeDrop();
     }

@@ -51,8 +51,8 @@ void TUdfData::DoBeforeDrop() {
         fld->DropDependDef();
         link->Active = false;
       }
-    } else if (ObjAs<TTblData>(obj) && !link->ObjField.empty()) {
-      TFldData* col = target->GetTableField(obj->ObjKeyDef(), link->ObjField);
+    } else if (ObjAs<TTblData>(obj) && !link->ObjField().empty()) {
+      TFldData* col = target->GetTableField(obj->ObjKeyDef(), link->ObjField());
       if (col && col->Computed() && col->ObjCreated()) {
         col->DropDependDef();
         link->Active = false;
@@ -100,7 +100,7 @@ void ReleaseUsers(TSorvane& s, TUdfData& M, TUdfData& T) {
       }
       link->Active = false;
     } else if (auto* tbl = ObjAs<TTblData>(obj)) {
-      TFldData* col = tbl->Flds.FindObject(link->ObjField);
+      TFldData* col = tbl->Flds.FindObject(link->ObjField());
       if (col && col->Computed()) {
         exec.AddComment("/* Drop Computed field before Function Alter (Drop/Create) */");
         col->DropDependDef();

@@ -495,8 +495,8 @@ void TPrcData::DoBeforeDrop() {
       obj->DropDependDef();
       link->Active = false;
     }
-    if (link->Active && ObjAs<TTblData>(obj) && !link->ObjField.empty() && model) {
-      TFldData* fld = model->GetTableField(obj->ObjName(), link->ObjField);
+    if (link->Active && ObjAs<TTblData>(obj) && !link->ObjField().empty() && model) {
+      TFldData* fld = model->GetTableField(obj->ObjName(), link->ObjField());
       if (fld && fld->Computed()) {
         fld->DropDependDef();
         link->Active = false;

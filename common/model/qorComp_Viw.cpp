@@ -191,11 +191,11 @@ void TViwData::DoBeforeCreate() {
         viw->CreateDependDef();
       }
       ReCreateChangedView(*viw, *this, "view");
-    } else if (auto* tbl = ObjAs<TTblData>(obj); tbl && !link->ObjField.empty()) {
+    } else if (auto* tbl = ObjAs<TTblData>(obj); tbl && !link->ObjField().empty()) {
       auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
       for (auto& entry : tbl->Flds) {
         TFldData* fld = entry.Obj.get();
-        if (!fld || fld->ObjName() != link->ObjField) continue;
+        if (!fld || fld->ObjName() != link->ObjField()) continue;
         TFldData* targetFld = target ? target->GetTableField(fld->OwnName, fld->ObjName()) : nullptr;
         if (targetFld && !targetFld->ObjCreated() && fld->UseOf().Empty()) {
           fld->CreateDependDef();

@@ -608,8 +608,8 @@ void TIbParser::LinkDomainUsers() {
       const TFldData* column = nullptr;
       if (auto* fld = ObjAs<TFldData>(used); fld && ObjAs<TTblData>(fld->OwnObj.get()))
         column = fld;
-      else if (auto* table = ObjAs<TTblData>(used); table && !use.Obj->ObjField.empty())
-        column = table->Flds.FindObject(use.Obj->ObjField);
+      else if (auto* table = ObjAs<TTblData>(used); table && !use.Obj->ObjField().empty())
+        column = table->Flds.FindObject(use.Obj->ObjField());
       if (TDmnData* domain = domainOf(column)) domains.push_back(domain);
     }
     for (TDmnData* domain : domains) AddDependency(view, domain, "");

@@ -338,6 +338,60 @@ TEST(TDbObj, PointersToAFreedObjectAreCleared) {
   EXPECT_EQ(a->RefObj(), nullptr);
 }
 
+// Counterparts that point to each other clear each other from either end,
+// also after one of them has turned to a third object.
+TEST(TDbObj, CounterpartPairsAreClearedFromEitherEnd) {
+  TObjs master, target;
+  for (int freed = 0; freed < 2; ++freed) {
+    auto a = std::make_unique<TDbObj>(&master);
+    auto b = std::make_unique<TDbObj>(&target);
+    a->SetRefObj(b.get());
+    b->SetRefObj(a.get());
+    (freed == 0 ? a : b).reset();
+    const TDbObj* left = freed == 0 ? b.get() : a.get();
+    EXPECT_EQ(left->RefObj(), nullptr) << freed;
+  }
+  auto a = std::make_unique<TDbObj>(&master);
+  auto b = std::make_unique<TDbObj>(&target);
+  auto c = std::make_unique<TDbObj>(&target);
+  a->SetRefObj(b.get());
+  b->SetRefObj(a.get());
+  a->SetRefObj(c.get());  // b still points to a
+  EXPECT_EQ(b->RefObj(), a.get());
+  c.reset();
+  EXPECT_EQ(a->RefObj(), nullptr);
+  a->SetRefObj(b.get());  // a pair again
+  a->SetRefObj(nullptr);
+  EXPECT_EQ(b->RefObj(), a.get());
+  a.reset();
+  EXPECT_EQ(b->RefObj(), nullptr);
+}
+
+// A link whose twin was removed alone, or that was pointed elsewhere, is
+// still taken out of its list when the object it leads to goes.
+TEST(TDbObj, ALinkWithoutItsTwinIsRemovedWhenItsObjectGoes) {
+  TObjs objs;
+  TDbObj hub(&objs);
+  auto a = std::make_unique<TDbObj>(&objs);
+  auto b = std::make_unique<TDbObj>(&objs);
+  auto other = std::make_unique<TDbObj>(&objs);
+  other->SetObjName("OTHER");
+  objs.LinkDepend(a.get(), &hub);
+  objs.LinkDepend(b.get(), &hub);
+  ASSERT_TRUE(a->UseOf().Remove(a->UseOf()[0]));
+  ASSERT_EQ(hub.UseIn().Count(), 2);
+  a.reset();
+  ASSERT_EQ(hub.UseIn().Count(), 1);
+  EXPECT_EQ(hub.UseIn()[0]->Obj.get(), b.get());
+
+  hub.UseIn()[0]->SetObj(other.get());
+  EXPECT_EQ(hub.UseIn().Names(0), "OTHER");
+  b.reset();  // its link to the hub goes with it
+  ASSERT_EQ(hub.UseIn().Count(), 1);
+  other.reset();
+  EXPECT_EQ(hub.UseIn().Count(), 0);
+}
+
 // Many pointers and links to one object, let go in every order: each goes
 // from its object's list of pointers, and an object freed alone takes its
 // links out of the lists of the objects that stay.

@@ -129,7 +129,7 @@ TEST_F(DependTest, LinkDependResolvesColumns) {
   ASSERT_EQ(v->UseOf().Count(), 1);
   const TDependObj* link = v->UseOf()[0];
   EXPECT_EQ(link->Obj.get(), a);
-  EXPECT_EQ(link->ObjField, "");
+  EXPECT_EQ(link->ObjField(), "");
   EXPECT_EQ(link->PosX, 3);
   EXPECT_EQ(link->PosY, 7);
   EXPECT_EQ(link->ObjType(), TDbObject::dboField);
@@ -160,7 +160,7 @@ TEST_F(DependTest, LinkDependResolvesColumns) {
   TestPrc* p = Make<TestPrc>(master, "P", true);
   master.LinkDepend(v, p, "PARAM");
   EXPECT_EQ(v->UseOf().Count(), 2);
-  EXPECT_EQ(v->UseOf()[1]->ObjField, "");
+  EXPECT_EQ(v->UseOf()[1]->ObjField(), "");
   EXPECT_EQ(v->UseOf()[1]->Caption(), "P");
 
   // The links of a freed table's columns go with them.

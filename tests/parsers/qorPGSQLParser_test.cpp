@@ -81,7 +81,7 @@ class PGParserTest : public testing::Test {
   }
   static bool Uses(const TDbObj* aObj, const TDbObj* aUsed, const std::string& aField = "") {
     for (const auto& e : aObj->UseOf())
-      if (e.Obj->Obj.get() == aUsed && e.Obj->ObjField == aField) return true;
+      if (e.Obj->Obj.get() == aUsed && e.Obj->ObjField() == aField) return true;
     return false;
   }
 
