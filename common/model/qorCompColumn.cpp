@@ -518,7 +518,7 @@ void AlterTableColumns(TSorvane& s) {
       TFldData& M = *table->Flds[f];
       TFldData* T = R->Flds.FindObject(M.ObjName());
       if (!T || M.CompExclude) continue;
-      if (M.Def() != T->Def()) {
+      if (!M.SameTextsAs(*T) && M.Def() != T->Def()) {
         switch (targetType) {
           case dbInterBase: IBAlterColumn(s, *table, M, *T, flag); break;
           case dbSybaseASA: ASAAlterColumn(s, *table, M, *T); break;

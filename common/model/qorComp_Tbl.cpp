@@ -4,6 +4,7 @@
 #include "qorComp_Tbl_Text.h"
 
 #include <array>
+#include <typeinfo>
 #include <utility>
 
 #include "qorComp_Ctr.h"
@@ -126,12 +127,52 @@ bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
 bool TFldData::SameColumn(const TFldData& aOther) const {
   // A computed column is its expression; nothing else of it can be altered.
   if (Computed()) return Body() == aOther.Body();
+  const bool sameDefault = FDefValue == aOther.FDefValue || DefValue() == aOther.DefValue();
   // A column based on a domain takes its type from the domain, but its own
   // nullability and default still count.
   if (FieldType == TDBFieldType::iftDomain && aOther.FieldType == TDBFieldType::iftDomain)
-    return DomainName == aOther.DomainName && Nullable == aOther.Nullable && DefValue() == aOther.DefValue();
-  return FieldTypeDef() == aOther.FieldTypeDef() && FieldLength == aOther.FieldLength &&
-         Nullable == aOther.Nullable && DomainName == aOther.DomainName && DefValue() == aOther.DefValue();
+    return DomainName == aOther.DomainName && Nullable == aOther.Nullable && sameDefault;
+  return FieldLength == aOther.FieldLength && Nullable == aOther.Nullable && DomainName == aOther.DomainName &&
+         sameDefault && (SameTextsAs(aOther) || FieldTypeDef() == aOther.FieldTypeDef());
+}
+
+bool TFldData::SameTextsAs(const TFldData& aOther) const {
+  // What few columns carry (the rare part), the columns of views, routines,
+  // domains and functions, identity columns (a DB2 one writes its model's
+  // sequence defaults) and kinds derived from a column are left to the texts.
+  const TFldData& o = aOther;
+  if (fRare.Made() || o.fRare.Made() || Identity || o.Identity) return false;
+  if (typeid(*this) != typeid(TFldData) || typeid(o) != typeid(TFldData)) return false;
+  const TDbObj* owner = OwnObj.get();
+  const TDbObj* otherOwner = o.OwnObj.get();
+  if (!owner || !otherOwner || owner->ObjType() != TDbObject::dboTable ||
+      otherOwner->ObjType() != TDbObject::dboTable)
+    return false;
+  // The same dialect, server options and quoting (a custom OLE DB model
+  // quotes by its own setting).
+  const TDatabaseType db = DatabaseType();
+  if (db != o.DatabaseType() || db == TDatabaseType::dbCustomOLEDB || &IBserverOptions() != &o.IBserverOptions())
+    return false;
+  const bool sameFlags =
+      Nullable == o.Nullable && Unsigned == o.Unsigned && ZeroFill == o.ZeroFill && Binary == o.Binary &&
+      AutoInc == o.AutoInc && TypeOf == o.TypeOf && FncByValue == o.FncByValue &&
+      FncByDescriptor == o.FncByDescriptor && FncDeterministic == o.FncDeterministic &&
+      NotForReplication == o.NotForReplication && RowGuidCol == o.RowGuidCol && Persisted == o.Persisted &&
+      RefToType == o.RefToType && WithTimeZone == o.WithTimeZone && WithLocalTimeZone == o.WithLocalTimeZone &&
+      ForBitData == o.ForBitData && JavaLang == o.JavaLang;
+  const bool sameNumbers = FieldType == o.FieldType && NumericFieldType == o.NumericFieldType &&
+                           FieldLength == o.FieldLength && CharLength == o.CharLength && FldType == o.FldType &&
+                           Precision == o.Precision && Scale == o.Scale && BlobSubType == o.BlobSubType &&
+                           BlobSegSize == o.BlobSegSize && InOut == o.InOut && Generated == o.Generated;
+  if (!sameFlags || !sameNumbers) return false;
+  if (ObjName() != o.ObjName() || Body() != o.Body() || FDefValue != o.FDefValue || DomainName != o.DomainName ||
+      CharSet != o.CharSet || CheckDef != o.CheckDef || Collation != o.Collation ||
+      BlobSubTypeIdent != o.BlobSubTypeIdent)
+    return false;
+  // An InterBase/Firebird default that the column's domain gives is left
+  // out, and each side's domain is that of its own model.
+  if (FDefValue.empty() || (Objs() && Objs()->Dmn.Empty() && o.Objs() && o.Objs()->Dmn.Empty())) return true;
+  return DomainDefault() == o.DomainDefault();
 }
 
 // ---- TFldData: InterBase/Firebird helpers ------------------------------------------

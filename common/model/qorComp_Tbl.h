@@ -86,6 +86,11 @@ class TFldData : public TDbObj {
   // ---- comparison and dependency order
   // True when this (master) column needs no change to equal aOther.
   bool SameColumn(const TFldData& aOther) const;
+  // True when the texts of the column (Def, TypeDef, FieldTypeDef, DefValue)
+  // are certainly those of aOther, without rendering them: both are table
+  // columns that render for the same model and everything the texts are
+  // made of is equal. False says nothing: the texts may still be equal.
+  bool SameTextsAs(const TFldData& aOther) const;
   bool ArrayBoundsDiff(const TFldData& fData) const;
   void DoBeforeCreate() override;
   void DoBeforeDrop() override;
@@ -203,6 +208,9 @@ class TFldData : public TDbObj {
   std::string DB2TypeDef() const;
   // Parameters of a procedure leave out the column-only clauses.
   bool ProcedureOwner() const;
+  // The default of the domain named DomainName in the column's own model,
+  // which an InterBase/Firebird column does not repeat.
+  std::string DomainDefault() const;
   // An MS SQL Server parameter whose user type is a table type (written READONLY).
   bool IsTableType() const;
   // The table part of ALTER TABLE for this column.

@@ -30,6 +30,13 @@ bool NoParameterDefault(V aVersion) {
 
 }  // namespace
 
+std::string TFldData::DomainDefault() const {
+  if (Objs())
+    if (auto* dmn = ObjAs<TDmnData>(Objs()->Dmn.FindObject(DomainName)); dmn && dmn->fData)
+      return dmn->fData->DefValue();
+  return {};
+}
+
 std::string TFldData::IBTypeDef() const {
   std::string s = FieldTypeDef();
   if (Rare().FncParameter != 0) return s;
@@ -58,11 +65,7 @@ std::string TFldData::IBTypeDef() const {
       if (!defaultLast && !NoParameterDefault(ib.SQLServerVersion)) s += " = " + def;
     } else {
       // A default the domain already gives is not repeated on the column.
-      std::string domainDefault;
-      if (Objs())
-        if (auto* dmn = ObjAs<TDmnData>(Objs()->Dmn.FindObject(DomainName)); dmn && dmn->fData)
-          domainDefault = dmn->fData->DefValue();
-      if (def != domainDefault || TypeOf) s += " DEFAULT " + def;
+      if (TypeOf || def != DomainDefault()) s += " DEFAULT " + def;
     }
   }
   if (!identity && !Nullable) s += " NOT NULL";

@@ -2,6 +2,9 @@
 // master and target objects.
 #include "qorSorvane.h"
 
+#include <string>
+#include <vector>
+
 #include "qorCompObj.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Viw.h"
@@ -277,25 +280,123 @@ void PairByKey(const List& aFirst, const List& aSecond, F&& aPaired) {
   }
 }
 
-// Pairs the objects of a kind list, and the columns of paired tables and
-// views likewise.
-void MatchList(const TCustomObjs::TObjList& aFirst, const TCustomObjs::TObjList& aSecond) {
-  auto columns = [](const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b) {
-    PairByKey(a, b, [](TFldData&, TFldData&) {});
-  };
-  PairByKey(aFirst, aSecond, [&columns](TDbObj& obj, TDbObj& other) {
-    if (TTblData* tbl = AsTable(&obj)) {
-      if (TTblData* otherTbl = AsTable(&other)) columns(tbl->Flds, otherTbl->Flds);
-    } else if (TViwData* viw = AsView(&obj)) {
-      if (TViwData* otherViw = AsView(&other)) columns(viw->Flds, otherViw->Flds);
+// The pairs that pairing two lists in both directions (PairByKey from the
+// first into the second, then back) makes, found with one look-up per
+// object of the first list: aPartner[i] is the index in aSecond of the
+// partner of aFirst's i-th entry, or -1. False when the way back could
+// change what the first way paired, and both ways must then run in full.
+//
+// The way back cannot change anything when every entry is filed under its
+// object's key, both lists follow one case rule and no two objects of
+// aFirst find the same partner: a partner found for an object is the first
+// of its name in aSecond, and the object the first of that name in aFirst
+// (an earlier one would have found the same partner), so the way back finds
+// the pair again. An object of aSecond without a partner finds nothing on
+// the way back unless aSecond holds its name twice, which one look-up tells.
+struct TPairScratch {
+  std::vector<int> Partner;
+  std::vector<unsigned char> Taken;
+};
+
+template <class List>
+bool FindPairsOnce(const List& aFirst, const List& aSecond, TPairScratch& aScratch) {
+  if (aFirst.CaseSensitive() != aSecond.CaseSensitive()) return false;
+  aScratch.Partner.assign(aFirst.Count(), -1);
+  aScratch.Taken.assign(aSecond.Count(), 0);
+  // Both lists mostly hold the same names in the same order: the entry after
+  // the last partner is tried before a look-up. It is the one the look-up
+  // would find, as the checks below leave no name twice in aSecond that a
+  // pair uses.
+  const int count = aSecond.Count();
+  int i = 0, next = 0;
+  for (const auto& entry : aFirst) {
+    const std::string key = entry.Obj->ObjKeyDef();
+    if (key != entry.Name) return false;
+    int j = next < count && aSecond.Compare(aSecond.Names(next), key) == 0 ? next : aSecond.IndexOf(key);
+    if (j >= 0) {
+      if (aScratch.Taken[j]) return false;
+      aScratch.Taken[j] = 1;
+      aScratch.Partner[i] = j;
+      next = j + 1;
     }
-  });
+    ++i;
+  }
+  int j = 0;
+  for (const auto& entry : aSecond) {
+    const std::string key = entry.Obj->ObjKeyDef();
+    if (key != entry.Name) return false;
+    if (!aScratch.Taken[j] && aFirst.Contains(key)) return false;
+    ++j;
+  }
+  return true;
 }
 
+// Pairs the objects of two lists as PairByKey from aFirst into aSecond and
+// then back does; aPaired(obj, other) follows each pair of the first way and
+// aPairedBack(other, obj) each of the way back. Where the way back can
+// change nothing (FindPairsOnce), each pair is set once and followed by
+// aPairedOnce(obj, other) instead, which does the work of both.
+template <class List, class F, class G, class H>
+void PairBothWays(const List& aFirst, const List& aSecond, TPairScratch& aScratch, F&& aPaired, G&& aPairedBack,
+                  H&& aPairedOnce) {
+  if (!FindPairsOnce(aFirst, aSecond, aScratch)) {
+    PairByKey(aFirst, aSecond, aPaired);
+    PairByKey(aSecond, aFirst, aPairedBack);
+    return;
+  }
+  for (int i = 0; i < aFirst.Count(); ++i) {
+    if (aScratch.Partner[i] < 0) continue;
+    auto* obj = aFirst[i];
+    auto* other = aSecond[aScratch.Partner[i]];
+    obj->SetRefObj(other);
+    other->SetRefObj(obj);
+    aPairedOnce(*obj, *other);
+  }
+}
+
+// The columns of two paired tables or views, paired one way (PairByKey), or
+// both ways.
+void PairColumnsOneWay(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b) {
+  PairByKey(a, b, [](TFldData&, TFldData&) {});
+}
+
+void PairColumnsBothWays(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b,
+                         TPairScratch& aScratch) {
+  auto none = [](TFldData&, TFldData&) {};
+  PairBothWays(a, b, aScratch, none, none, none);
+}
+
+// Calls aColumns(obj's columns, other's columns) when both are tables or
+// both are views.
+template <class F>
+void ForColumnsOf(TDbObj& obj, TDbObj& other, F&& aColumns) {
+  if (TTblData* tbl = AsTable(&obj)) {
+    if (TTblData* otherTbl = AsTable(&other)) aColumns(tbl->Flds, otherTbl->Flds);
+  } else if (TViwData* viw = AsView(&obj)) {
+    if (TViwData* otherViw = AsView(&other)) aColumns(viw->Flds, otherViw->Flds);
+  }
+}
+
+// Pairs the objects of a kind list with those of the other model's, in
+// both directions, and the columns of paired tables and views likewise.
+void MatchList(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, TPairScratch& aListScratch,
+               TPairScratch& aColumnScratch) {
+  PairBothWays(
+      A, B, aListScratch, [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
+      [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
+      [&aColumnScratch](TDbObj& obj, TDbObj& other) {
+        ForColumnsOf(obj, other, [&aColumnScratch](const auto& a, const auto& b) {
+          PairColumnsBothWays(a, b, aColumnScratch);
+        });
+      });
+}
+
+// Pairs the kind lists of the two models, each in both directions.
 void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
   std::vector<TCustomObjs::TObjList*> a = PairedLists(A);
   std::vector<TCustomObjs::TObjList*> b = PairedLists(B);
-  for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i]);
+  TPairScratch listScratch, columnScratch;
+  for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], listScratch, columnScratch);
 }
 
 // The last 17 characters of a text (code points).
@@ -311,7 +412,6 @@ void TSorvane::MatchObjects() {
   TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
   if (!master || !target) return;
   MatchObjectLists(*master, *target);
-  MatchObjectLists(*target, *master);
 
   if (master->DatabaseType() != TDatabaseType::dbInterBase || target->DatabaseType() != TDatabaseType::dbInterBase)
     return;

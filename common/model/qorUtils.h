@@ -200,7 +200,9 @@ class TRareString {
   void clear() { p_.reset(); }
   void assign(std::string_view s) { *this = std::string(s); }
 
-  friend bool operator==(const TRareString& a, const TRareString& b) { return a.str() == b.str(); }
+  friend bool operator==(const TRareString& a, const TRareString& b) {
+    return a.size() == b.size() && (a.empty() || *a.p_ == *b.p_);
+  }
   friend bool operator==(const TRareString& a, const std::string& b) { return a.str() == b; }
   friend bool operator==(const TRareString& a, const char* b) { return a.str() == b; }
   friend bool operator==(const TRareString& a, std::string_view b) { return std::string_view(a.str()) == b; }

@@ -536,5 +536,138 @@ TEST(ColumnCopy, AssignCopiesAndResetsTheRareMembers) {
   EXPECT_EQ(plain.Rare().IndexSortType, 0);
 }
 
+
+// ---- texts vouched for without rendering them ------------------------------------
+
+// A master model that renders for its target, as during the compare passes.
+struct TRenderingPair {
+  explicit TRenderingPair(TDatabaseType aType) {
+    master.SetDatabaseType(aType);
+    target.SetDatabaseType(aType);
+    master.SetCompareRole(TCompareRoleType::crMasterRole);
+    target.SetCompareRole(TCompareRoleType::crTargetRole);
+    master.SetLinkedObjs(&target);
+    target.SetLinkedObjs(&master);
+    master.SetGenTargetDef(true);
+  }
+  TObjs master, target;
+};
+
+struct TColumnChange {
+  const char* Id;
+  std::function<void(TFldData&)> Apply;
+};
+
+// Whatever one side changes, SameTextsAs never vouches for texts that differ;
+// for two equal table columns it does, and so saves their rendering.
+TEST(ColumnEquality, SameTextsOnlyForEqualTexts) {
+  const TColumnChange changes[] = {
+      {"nothing", [](TFldData&) {}},
+      {"name", [](TFldData& f) { f.SetObjName("D"); }},
+      {"type", [](TFldData& f) { f.FieldType = T::iftChar; }},
+      {"numeric type", [](TFldData& f) { f.FieldType = T::iftNumeric; }},
+      {"length", [](TFldData& f) { f.CharLength = 20; }},
+      {"precision", [](TFldData& f) { f.Precision = 7; }},
+      {"scale", [](TFldData& f) { f.Scale = 1; }},
+      {"nullable", [](TFldData& f) { f.Nullable = true; }},
+      {"default", [](TFldData& f) { f.SetDefValue("'b'"); }},
+      {"default in double quotes", [](TFldData& f) { f.SetDefValue("\"a\""); }},
+      {"no default", [](TFldData& f) { f.SetDefValue(""); }},
+      {"domain", [](TFldData& f) { f.DomainName = "D_CODE"; }},
+      {"character set", [](TFldData& f) { f.CharSet = "WIN1252"; }},
+      {"collation", [](TFldData& f) { f.Collation = "PXW_INTL"; }},
+      {"check", [](TFldData& f) { f.CheckDef = "(C <> '')"; }},
+      {"computed", [](TFldData& f) { f.SetBody("(A || B)"); }},
+      {"blob sub type", [](TFldData& f) { f.BlobSubType = 1; }},
+      {"segment size", [](TFldData& f) { f.BlobSegSize = 4096; }},
+      {"unsigned", [](TFldData& f) { f.Unsigned = true; }},
+      {"zero fill", [](TFldData& f) { f.ZeroFill = true; }},
+      {"binary", [](TFldData& f) { f.Binary = true; }},
+      {"auto increment", [](TFldData& f) { f.AutoInc = true; }},
+      {"type of", [](TFldData& f) { f.TypeOf = true; }},
+      {"row guid", [](TFldData& f) { f.RowGuidCol = true; }},
+      {"persisted", [](TFldData& f) { f.Persisted = true; }},
+      {"ref", [](TFldData& f) { f.RefToType = true; }},
+      {"time zone", [](TFldData& f) { f.WithTimeZone = true; }},
+      {"local time zone", [](TFldData& f) { f.WithLocalTimeZone = true; }},
+      {"for bit data", [](TFldData& f) { f.ForBitData = true; }},
+      {"java", [](TFldData& f) { f.JavaLang = true; }},
+      {"direction", [](TFldData& f) { f.InOut = TParamInOutType::ioOut; }},
+      {"generated", [](TFldData& f) { f.Generated = 'A'; }},
+      {"identity", [](TFldData& f) { f.Identity = true; }},
+      {"by value", [](TFldData& f) { f.FncByValue = true; }},
+      {"by descriptor", [](TFldData& f) { f.FncByDescriptor = true; }},
+      {"array", [](TFldData& f) { f.EditRare().ArrayBounds = {{1, 3}}; }},
+      {"enum values", [](TFldData& f) { f.EditRare().EnumValues = {"'x'"}; }},
+      {"generated as", [](TFldData& f) { f.EditRare().GeneratedAs = "(A + 1)"; }},
+  };
+  for (TDatabaseType dialect :
+       {dbInterBase, dbMSSQL, dbMySQL, dbPostgreSQL, dbOracle, dbDB2, dbSybaseASA, dbSybaseASE}) {
+    for (const TColumnChange& change : changes) {
+      SCOPED_TRACE(std::string(change.Id) + " / dialect " + std::to_string(static_cast<int>(dialect)));
+      TRenderingPair models(dialect);
+      TTblData mTbl(&models.master), tTbl(&models.target);
+      TFldData m(&models.master, &mTbl), t(&models.target, &tTbl);
+      for (TFldData* f : {&m, &t}) {
+        f->SetObjName("C");
+        f->OwnName = "T";
+        f->FieldType = T::iftVarchar;
+        f->CharLength = 10;
+        f->FieldLength = 10;
+        f->Nullable = false;
+        f->SetDefValue("'a'");
+      }
+      change.Apply(m);
+      const bool sameTexts = m.Def() == t.Def() && m.TypeDef() == t.TypeDef() &&
+                             m.FieldTypeDef() == t.FieldTypeDef() && m.DefValue() == t.DefValue();
+      if (m.SameTextsAs(t)) {
+        EXPECT_TRUE(sameTexts) << m.Def() << " / " << t.Def();
+      }
+      if (std::string(change.Id) == "nothing") {
+        EXPECT_TRUE(m.SameTextsAs(t));
+      }
+    }
+  }
+}
+
+// Each side's domain is its own model's: a default that only the master's
+// domain gives is left out of the master's text alone.
+TEST(ColumnEquality, SameTextsLooksAtTheDomainsOfBothModels) {
+  TRenderingPair models(dbInterBase);
+  auto addDomain = [](TObjs& model) {
+    auto dmn = std::make_unique<TDmnData>(&model);
+    dmn->SetObjName("D_CODE");
+    dmn->fData = std::make_unique<TFldData>(&model, dmn.get());
+    dmn->fData->SetDefValue("'a'");
+    model.AddObj(std::move(dmn));
+  };
+  addDomain(models.master);
+  TTblData mTbl(&models.master), tTbl(&models.target);
+  TFldData m(&models.master, &mTbl), t(&models.target, &tTbl);
+  for (TFldData* f : {&m, &t}) {
+    f->SetObjName("C");
+    f->FieldType = T::iftDomain;
+    f->DomainName = "D_CODE";
+    f->SetDefValue("'a'");
+  }
+  ASSERT_NE(m.Def(), t.Def());
+  EXPECT_FALSE(m.SameTextsAs(t));
+  addDomain(models.target);
+  EXPECT_EQ(m.Def(), t.Def());
+  EXPECT_TRUE(m.SameTextsAs(t));
+}
+
+// Without the rendering model in common (the master renders for itself),
+// nothing is vouched for.
+TEST(ColumnEquality, SameTextsNeedsOneRenderingModel) {
+  TRenderingPair models(dbInterBase);
+  models.master.SetGenTargetDef(false);
+  TTblData mTbl(&models.master), tTbl(&models.target);
+  TFldData m(&models.master, &mTbl), t(&models.target, &tTbl);
+  EXPECT_FALSE(m.SameTextsAs(t));
+  models.master.SetGenTargetDef(true);
+  EXPECT_TRUE(m.SameTextsAs(t));
+}
+
 }  // namespace
 }  // namespace qor

@@ -248,6 +248,70 @@ TEST_F(SorvaneFixture, MatchingPairsTablesAndColumns) {
   for (const auto& f : orders->Flds) EXPECT_FALSE(f.Obj->ObjCreated()) << f.Name;
 }
 
+// Pairing runs from the master into the target and back, the way back
+// having the last word; where names repeat, entries are filed under other
+// names than their objects' keys, or the lists follow other case rules, the
+// two ways differ, and the pairs are those the two full ways give.
+struct TPairingCase {
+  const char* Name;
+  // Columns as "filed name:object name" (the object name defaults to the filed one).
+  std::vector<std::string> Master, Target;
+  bool MasterCaseSensitive, TargetCaseSensitive;
+  // The index of each column's partner on the other side, -1 for none.
+  std::vector<int> MasterRefs, TargetRefs;
+};
+
+TEST_F(SorvaneFixture, ColumnPairsAreThoseOfBothWays) {
+  const TPairingCase cases[] = {
+      {"same names", {"ID", "NAME"}, {"NAME", "ID", "PHONE"}, true, true, {1, 0}, {1, 0, -1}},
+      {"target repeats a name", {"ID"}, {"ID", "ID"}, true, true, {1}, {0, 0}},
+      {"master repeats a name", {"X", "X"}, {"X"}, true, true, {0, 0}, {0}},
+      {"target entry filed under another name", {"C"}, {"D:C"}, true, true, {0}, {0}},
+      {"master entry filed under another name", {"D:C"}, {"C"}, true, true, {0}, {0}},
+      {"only the master ignores case", {"ID"}, {"id"}, false, true, {0}, {0}},
+      {"only the target ignores case", {"id"}, {"ID"}, true, false, {0}, {0}},
+  };
+  for (const TPairingCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDBStructure masterSide, targetSide;
+    masterSide.SetDatabaseType(dbInterBase);
+    targetSide.SetDatabaseType(dbInterBase);
+    TTestExtract mSource, tSource;
+    TSorvane sorvane;
+    sorvane.SetDBStructureMaster(&masterSide);
+    sorvane.SetDBStructureTarget(&targetSide);
+    sorvane.SetExtractorMaster(&mSource);
+    sorvane.SetExtractorTarget(&tSource);
+    std::vector<TFldData*> mCols, tCols;
+    auto fill = [](TCustomObjs& model, const std::vector<std::string>& cols, bool caseSensitive,
+                   std::vector<TFldData*>& out) {
+      TTblData* t = AddTable(model, "T", {});
+      t->Flds.SetCaseSensitive(caseSensitive);
+      for (const std::string& c : cols) {
+        const std::size_t colon = c.find(':');
+        auto f = std::make_unique<TFldData>(&model, t);
+        f->SetObjName(colon == std::string::npos ? c : c.substr(colon + 1));
+        out.push_back(f.get());
+        t->Flds.Add(c.substr(0, colon), std::move(f));
+      }
+    };
+    mSource.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), c.Master, c.MasterCaseSensitive, mCols); };
+    tSource.Source = [&](TTestExtract& e) {
+      fill(*e.DBStructure()->Objs(), c.Target, c.TargetCaseSensitive, tCols);
+    };
+    ASSERT_TRUE(sorvane.ExtractDatabases());
+    auto indexIn = [](const std::vector<TFldData*>& cols, const TDbObj* obj) {
+      for (std::size_t i = 0; i < cols.size(); ++i)
+        if (cols[i] == obj) return static_cast<int>(i);
+      return -1;
+    };
+    for (std::size_t i = 0; i < mCols.size(); ++i)
+      EXPECT_EQ(indexIn(tCols, mCols[i]->RefObj()), c.MasterRefs[i]) << "master column " << i;
+    for (std::size_t i = 0; i < tCols.size(); ++i)
+      EXPECT_EQ(indexIn(mCols, tCols[i]->RefObj()), c.TargetRefs[i]) << "target column " << i;
+  }
+}
+
 TEST_F(SorvaneFixture, CheckOptionCaseOfInterBaseViewsIsAligned) {
   Wire();
   auto view = [](TCustomObjs& m, const std::string& body) {
