@@ -88,6 +88,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   Sorvane.OnBeforeExtractTarget = [this](TObject* s) { SorvaneBeforeExtractTarget(s); };
   Sorvane.OnAfterExtractTarget = [this](TObject* s) { SorvaneAfterExtractTarget(s); };
   Sorvane.OnBeforeExtractMaster = [this](TObject* s) { SorvaneBeforeExtractMaster(s); };
+  Sorvane.OnPrepareMasterAside = [this](TObject* s) { return SorvanePrepareMasterAside(s); };
   Sorvane.OnBeforeCompare = [this](TObject* s) { SorvaneBeforeCompare(s); };
   Sorvane.OnAfterCompare = [this](TObject* s) { SorvaneAfterCompare(s); };
 
@@ -146,6 +147,24 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
     default: return nullptr;
   }
 }
+
+namespace {
+
+// A script extractor of the type's own class, apart from the module's.
+std::unique_ptr<TCustomScriptExtract> NewScriptExtract(TDatabaseType aType) {
+  switch (aType) {
+    case TDatabaseType::dbInterBase: return std::make_unique<TIBScriptExtract>();
+    case TDatabaseType::dbMySQL: return std::make_unique<TMySQLScriptExtract>();
+    case TDatabaseType::dbSybaseASA: return std::make_unique<TASAScriptExtract>();
+    case TDatabaseType::dbDB2: return std::make_unique<TDB2ScriptExtract>();
+    case TDatabaseType::dbOracle: return std::make_unique<TOracleScriptExtract>();
+    case TDatabaseType::dbMSSQL: return std::make_unique<TMSSQLScriptExtract>();
+    case TDatabaseType::dbPostgreSQL: return std::make_unique<TPGScriptExtract>();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
   // The other types' live extractors join when they read every kind their
@@ -208,6 +227,34 @@ void TqorDataMod::SetupSide(bool aTarget) {
     Sorvane.SetExtractorTarget(extractor);
   else
     Sorvane.SetExtractorMaster(extractor);
+}
+
+TCustomExtract* TqorDataMod::SorvanePrepareMasterAside(TObject*) {
+  // As SetupSide(false) will choose, for a master read from a script only:
+  // a live master is read through the connection the target may use.
+  if (fInputs && fInputs->DropDbObjects()) return nullptr;
+  const TDatabaseData* profileSide = fUseProfile && fProfileData ? &fProfileData->MasterDB : nullptr;
+  TDatabaseType type;
+  std::string fileName;
+  if (profileSide && profileSide->ExtractFromScript) {
+    type = profileSide->DatabaseType();
+    fileName = profileSide->ScriptFileName;
+  } else if (!fUseProfile && fInputs && fInputs->MasterSide().Source == TSideSource::ssScript) {
+    const TSideInput side = fInputs->MasterSide();
+    type = TypeIndexToDatabaseType(side.TypeIndex);
+    fileName = side.FileName;
+  } else {
+    return nullptr;
+  }
+  TCustomScriptExtract* script = GetScriptExtract(type);
+  fMasterAside = script ? NewScriptExtract(type) : nullptr;
+  if (!fMasterAside) return nullptr;
+  fMasterAside->Name = script->Name;
+  fMasterAside->SetScriptFileName(fileName);
+  // Without a profile the masks stay as the module's extractor has them.
+  fMasterAside->SetIncludeObjsNames(profileSide ? SplitMaskLines(profileSide->InclObjsNames) : script->IncludeObjsNames());
+  fMasterAside->SetExcludeObjsNames(profileSide ? SplitMaskLines(profileSide->ExclObjsNames) : script->ExcludeObjsNames());
+  return fMasterAside.get();
 }
 
 TCustomExtract* TqorDataMod::SetupAliasSide(bool aTarget, const TDatabaseData& aAlias) {

@@ -3,6 +3,7 @@
 // and hand the results to the window's views.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "qorASASQLExec.h"
@@ -81,6 +82,10 @@ class TqorDataMod {
   void SorvaneBeforeExtractTarget(TObject* Sender);
   void SorvaneAfterExtractTarget(TObject* Sender);
   void SorvaneBeforeExtractMaster(TObject* Sender);
+  // A master read from a script is read on a thread of its own while the
+  // target is read: through an extractor of its own, set up here as
+  // SorvaneBeforeExtractMaster will set up the script extractor of its type.
+  TCustomExtract* SorvanePrepareMasterAside(TObject* Sender);
   void SorvaneAfterExtract(TObject* Sender);
   void SorvaneBeforeCompare(TObject* Sender);
   void SorvaneAfterCompare(TObject* Sender);
@@ -118,6 +123,8 @@ class TqorDataMod {
   TLoginAsker* fLogin;
   tqorConfig* fConfig;
   std::string fOutcomeLine;
+  // The extractor SorvanePrepareMasterAside set up last.
+  std::unique_ptr<TCustomScriptExtract> fMasterAside;
 };
 
 }  // namespace qor

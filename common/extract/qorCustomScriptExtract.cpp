@@ -208,4 +208,18 @@ bool TCustomScriptExtract::ExtractDatabase() {
   return result;
 }
 
+bool TCustomScriptExtract::ReadsAs(const TCustomExtract& aOther) const {
+  const auto* other = dynamic_cast<const TCustomScriptExtract*>(&aOther);
+  return other && TCustomExtract::ReadsAs(aOther) && fScriptFileNames == other->fScriptFileNames;
+}
+
+void TCustomScriptExtract::TakeMessagesOf(const TCustomExtract& aOther) {
+  TCustomExtract::TakeMessagesOf(aOther);
+  const auto* other = dynamic_cast<const TCustomScriptExtract*>(&aOther);
+  if (!fParser || !other) return;
+  fParser->MsgManager()->Clear();
+  fParser->MsgManager()->CopyFrom(other->MsgManager());
+  Script = other->Script;
+}
+
 }  // namespace qor

@@ -57,6 +57,11 @@ class TCustomScriptExtract : public TCustomExtract {
   // is tried all the same.
   bool ExtractDatabase() override;
 
+  bool CanExtractAside() const override { return !OnLoadScript && !OnAcceptObj && !OnAccept_Obj; }
+  bool ReadsAs(const TCustomExtract& aOther) const override;
+  TObject* Reporter() const override { return fParser.get(); }
+  void TakeMessagesOf(const TCustomExtract& aOther) override;
+
  protected:
   // The dialect's parser bound to this extractor; the base makes a plain
   // SQL parser.

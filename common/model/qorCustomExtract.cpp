@@ -120,6 +120,16 @@ bool TCustomExtract::ExtractDatabase() {
   return false;
 }
 
+bool TCustomExtract::ReadsAs(const TCustomExtract& aOther) const {
+  return ClassName() == aOther.ClassName() && Name == aOther.Name && fDatabaseType == aOther.fDatabaseType &&
+         fInclObjsNames == aOther.fInclObjsNames && fExclObjsNames == aOther.fExclObjsNames;
+}
+
+void TCustomExtract::TakeMessagesOf(const TCustomExtract& aOther) {
+  fMsgMngr->Clear();
+  fMsgMngr->CopyFrom(aOther.fMsgMngr.get());
+}
+
 // ---- TCustomExtract: masks ----------------------------------------------------------------
 
 namespace {

@@ -98,6 +98,23 @@ class TCustomExtract : public TNotifyComponent {
   // clears the messages.
   virtual bool ExtractDatabase();
 
+  // ---- a side read on a thread of its own
+  // True when ExtractDatabase may run on a thread of its own: it reaches no
+  // connection and calls no handler that must answer at once (OnAcceptObj,
+  // OnAccept_Obj; a script extractor's OnLoadScript). The base: false.
+  virtual bool CanExtractAside() const { return false; }
+  // True when aOther, as it is set up, reads the same as this extractor:
+  // same class, name, database type and object-name masks (a script
+  // extractor: and files). ExtractObjects and ShowFullLog, which the
+  // comparer sets, are not compared.
+  virtual bool ReadsAs(const TCustomExtract& aOther) const;
+  // What reports the reading besides the extractor (a script extractor's
+  // parser), or null.
+  virtual TObject* Reporter() const { return nullptr; }
+  // Makes the messages aOther recorded in its last extraction this
+  // extractor's own, as if it had extracted itself.
+  virtual void TakeMessagesOf(const TCustomExtract& aOther);
+
   // Hands an extracted object to the attached model when it passes the name
   // filter; a rejected object is freed. Returns the filed object or null.
   TDbObj* AddObj(std::unique_ptr<TDbObj> aObj);

@@ -10,9 +10,21 @@ namespace {
 std::mutex gMsgMutex;
 TShowMsgSink gShowMsg;
 std::function<void()> gProcessMessages;
+// The sink of the innermost TThreadMsgCapture of this thread, if any.
+thread_local const TShowMsgSink* tCaptureSink = nullptr;
 }  // namespace
 
+TThreadMsgCapture::TThreadMsgCapture(TShowMsgSink aSink) : fSink(std::move(aSink)), fOuter(tCaptureSink) {
+  tCaptureSink = &fSink;
+}
+
+TThreadMsgCapture::~TThreadMsgCapture() { tCaptureSink = fOuter; }
+
 void ShowMsg(const std::string& aText) {
+  if (tCaptureSink) {
+    if (*tCaptureSink) (*tCaptureSink)(aText);
+    return;
+  }
   TShowMsgSink sink;
   {
     std::lock_guard lock(gMsgMutex);
@@ -30,6 +42,7 @@ void SetShowMsgSink(TShowMsgSink sink) {
 }
 
 void AppProcessMessages() {
+  if (tCaptureSink) return;
   if (gProcessMessages) gProcessMessages();
 }
 

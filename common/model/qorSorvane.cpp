@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qorAsideExtract.h"
 #include "qorCompObj.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Viw.h"
@@ -177,10 +178,50 @@ bool TSorvane::PrepareSide(TCustomExtract* aExtractor, TCustomDBStructure* aStru
     model->PGSQLServerOptions().SetPGSQLCompareOptions(fPGSQLCompareOptions);
     model->SetCompareObjects(fCompareObjects);
   }
-  // This one InterBase/Firebird option governs every database type.
-  aExtractor->ExtractObjects =
-      fIBCompareOptions.ExtractOnlyComparedObjects ? fCompareObjects : TCmpObjSetType::All();
+  aExtractor->ExtractObjects = ObjectsToExtract();
   return true;
+}
+
+TCmpObjSetType TSorvane::ObjectsToExtract() const {
+  // This one InterBase/Firebird option governs every database type.
+  return fIBCompareOptions.ExtractOnlyComparedObjects ? fCompareObjects : TCmpObjSetType::All();
+}
+
+namespace {
+std::vector<TCustomObjs::TObjList*> PairedLists(TCustomObjs& aObjs);
+}  // namespace
+
+std::unique_ptr<TAsideExtraction> TSorvane::StartMasterAside() {
+  if (!OnPrepareMasterAside || !AllowExtractMaster || !fDBMaster || fDBMaster == fDBTarget) return nullptr;
+  // Dropping a reading frees what it read: a model holding objects already
+  // could not be given back as it was. A handler of the model's own would
+  // be called on the master's thread.
+  TCustomObjs* model = fDBMaster->Objs();
+  TCustomObjs* target = fDBTarget->Objs();
+  if (!model || !target || model->OnLogNextLine) return nullptr;
+  for (const TCustomObjs::TObjList* list : PairedLists(*model))
+    if (list->Count() > 0) return nullptr;
+  // While both are read the two models are not linked: what either reads
+  // of the other (the target's on-disk structure version and object-name
+  // prefix in the master's texts, the master's prefix in the target's) is
+  // then what it finds with the target read from a script (which clears
+  // both, and sets neither) and the master's prefix empty.
+  if (!fExtractorTarget->CanExtractAside() || !fDBMaster->db_prefix().empty()) return nullptr;
+  TCustomExtract* extractor = OnPrepareMasterAside(this);
+  if (!extractor || extractor == fExtractorTarget || !extractor->CanExtractAside()) return nullptr;
+  auto aside = std::make_unique<TAsideExtraction>(*extractor, *fDBMaster);
+  PrepareSide(extractor, fDBMaster, "ExtractorMaster", "DBStructureMaster");
+  model->SetLinkedObjs(nullptr);
+  target->SetLinkedObjs(nullptr);
+  aside->Start([this] { LinkStructures(); });
+  return aside;
+}
+
+bool TSorvane::MasterAsideStands(const TAsideExtraction& aAside) const {
+  const TCustomExtract& read = aAside.Extractor();
+  return fExtractorMaster && fExtractorMaster != &read && fDBMaster == &aAside.Structure() &&
+         fExtractorMaster->CanExtractAside() && fExtractorMaster->ReadsAs(read) && read.ShowFullLog() == fShowFullLog &&
+         read.ExtractObjects == ObjectsToExtract();
 }
 
 bool TSorvane::ExtractDatabases() {
@@ -197,23 +238,34 @@ bool TSorvane::ExtractDatabases() {
   DoBeforeExtract();
 
   if (AllowExtractTarget) Fire(OnBeforeExtractTarget);
+  // The master, when read aside, is read while the target is; nothing else
+  // runs beside it.
+  std::unique_ptr<TAsideExtraction> aside;
   if (AllowExtractTarget) {
     if (!PrepareSide(fExtractorTarget, fDBTarget, "ExtractorTarget", "DBStructureTarget")) return false;
+    aside = StartMasterAside();
     // The Boolean result is not used: success is judged by the messages.
     fExtractorTarget->ExtractDatabase();
+    if (aside) aside->Wait();
     if (fDBTarget->Objs()) fConnectionOptions.Assign(fDBTarget->Objs()->ConnectionOptions());
     fMsgMngr->CopyFrom(fExtractorTarget->MsgManager());
     Fire(OnAfterExtractTarget);
   }
 
   if (AllowExtractMaster) Fire(OnBeforeExtractMaster);
+  // Where the master would not be read now, or not so, the reading aside is
+  // dropped before the master's extractor is prepared.
+  if (aside && !(AllowExtractMaster && !fMsgMngr->IsErr() && MasterAsideStands(*aside))) aside.reset();
   if (AllowExtractMaster) {
     if (!PrepareSide(fExtractorMaster, fDBMaster, "ExtractorMaster", "DBStructureMaster")) return false;
   }
   if (fMsgMngr->IsErr()) {
     AllowCompare = false;
   } else if (AllowExtractMaster) {
-    fExtractorMaster->ExtractDatabase();
+    if (aside)
+      aside->HandOver(*fExtractorMaster);
+    else
+      fExtractorMaster->ExtractDatabase();
     fMsgMngr->CopyFrom(fExtractorMaster->MsgManager());
     Fire(OnAfterExtractMaster);
   }

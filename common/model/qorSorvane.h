@@ -18,6 +18,7 @@ namespace qor {
 
 class TObjs;
 class TSorvane;
+class TAsideExtraction;
 
 // Told the name of every compare pass just before it runs.
 using TComparePassEvent = std::function<void(TObject* Sender, const std::string& aPassName)>;
@@ -175,6 +176,18 @@ class TSorvane : public TCustomSorvane {
   TNotifyEvent OnBeforeExtract;
   TNotifyEvent OnAfterExtract;
   TComparePassEvent OnComparePass;
+  // Lets the master be read on a thread of its own while the target is
+  // read. Called on the calling thread once the target's extractor is
+  // prepared, and only while the master's model holds no objects: a handler
+  // returns an extractor of its own (neither the target's nor the one it
+  // will set up for the master), set up to read the master as the one that
+  // OnBeforeExtractMaster will set up, or null. The comparer's options must
+  // then stay as they are until the master is read. The reading stands when
+  // the target was read without error and the master's extractor, once set
+  // up, reads the same (TCustomExtract::ReadsAs); otherwise it is dropped,
+  // the master's model left as it was, and the master read after the target
+  // as usual. Either way events, reports and messages come in that order.
+  std::function<TCustomExtract*(TObject* Sender)> OnPrepareMasterAside;
 
   // ---- the steps of a comparison (also used by the passes)
   // Pairs master and target objects by kind and key, both ways.
@@ -223,6 +236,13 @@ class TSorvane : public TCustomSorvane {
   // extractor or structure is missing (both reported).
   bool PrepareSide(TCustomExtract* aExtractor, TCustomDBStructure* aStructure, const char* aExtractorProp,
                    const char* aStructureProp);
+  // What an extractor reads: the compared kinds only, or every kind.
+  TCmpObjSetType ObjectsToExtract() const;
+  // The master read on a thread of its own, when OnPrepareMasterAside offers
+  // an extractor for it; null otherwise.
+  std::unique_ptr<TAsideExtraction> StartMasterAside();
+  // True when the master's extractor, as set up now, reads what aAside read.
+  bool MasterAsideStands(const TAsideExtraction& aAside) const;
   void DoBeforeExtract();
   void DoAfterExtract();
   void DoBeforeCompare();

@@ -1,0 +1,181 @@
+// The master read on a thread of its own while the target is read: the
+// events, reports, message boxes, messages and models come out as when the
+// master is read after the target; a failed target leaves the master as if
+// it had not been read; a master set up otherwise than offered is read anew.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "qorCompObj.h"
+#include "qorDBStructure.h"
+#include "qorIBScriptExtract.h"
+#include "qorMsg.h"
+#include "qorSorvane.h"
+
+using namespace qor;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Tells on which thread it read.
+class TWatchedExtract : public TIBScriptExtract {
+ public:
+  bool ExtractDatabase() override {
+    ReadOn = std::this_thread::get_id();
+    return TIBScriptExtract::ExtractDatabase();
+  }
+  std::thread::id ReadOn;
+};
+
+struct TOutcome {
+  Lines Trace;
+  Lines Messages;
+  Lines MasterTables, TargetTables;
+  std::string MasterDbName;
+  bool Result = false;
+  bool ReadAside = false;
+};
+
+class MasterAside : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-aside-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    SetShowMsgSink(nullptr);
+    fs::remove_all(dir);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    return dir + "/" + name;
+  }
+
+  // One comparer and one script extractor for both sides, set up side by
+  // side in the events as the engine's host does; with aAside the master is
+  // offered to be read aside, through an extractor set up for aAsideFile.
+  TOutcome Run(const std::string& aMaster, const std::string& aTarget, bool aAside, bool aHandlers = true,
+               const std::string& aAsideFile = {}) {
+    TOutcome out;
+    TDBStructure m, t;
+    TIBScriptExtract ex;
+    TWatchedExtract twin;
+    ex.Name = twin.Name = "IBScriptExtract";
+    TSorvane cmp;
+    auto name = [&](TObject* s) -> std::string {
+      if (s == &ex) return "extractor";
+      if (s && s == ex.Reporter()) return "parser";
+      if (s == m.Objs() || s == t.Objs()) return "model";
+      return "other";
+    };
+    if (aHandlers) {
+      ex.SetOnLogNextLine([&](TObject* s, const std::string& l) { out.Trace.push_back("log " + name(s) + ": " + l); });
+      ex.OnDebugMessage = [&](TObject* s, const std::string& l) { out.Trace.push_back("debug " + name(s) + ": " + l); };
+      ex.SetOnErrorMessage([&](TObject* s, const std::string& l) { out.Trace.push_back("error " + name(s) + ": " + l); });
+      ex.SetOnProgressUpdate([&](TObject* s, int v, int mx) {
+        out.Trace.push_back("progress " + name(s) + ": " + std::to_string(v) + "/" + std::to_string(mx));
+      });
+    }
+    SetShowMsgSink([&](const std::string& l) { out.Trace.push_back("box: " + l); });
+    cmp.SetDBStructureMaster(&m);
+    cmp.SetDBStructureTarget(&t);
+    cmp.OnBeforeExtractTarget = [&](TObject*) {
+      out.Trace.push_back("before target");
+      ex.SetScriptFileName(aTarget);
+      cmp.SetExtractorTarget(&ex);
+    };
+    cmp.OnAfterExtractTarget = [&](TObject*) { out.Trace.push_back("after target"); };
+    cmp.OnBeforeExtractMaster = [&](TObject*) {
+      out.Trace.push_back("before master");
+      ex.SetScriptFileName(aMaster);
+      cmp.SetExtractorMaster(&ex);
+    };
+    cmp.OnAfterExtractMaster = [&](TObject*) { out.Trace.push_back("after master"); };
+    cmp.OnAfterExtract = [&](TObject*) { out.Trace.push_back("after extract"); };
+    if (aAside)
+      cmp.OnPrepareMasterAside = [&](TObject*) -> TCustomExtract* {
+        twin.SetScriptFileName(aAsideFile.empty() ? aMaster : aAsideFile);
+        return &twin;
+      };
+    out.Result = cmp.ExtractDatabases();
+    out.ReadAside = twin.ReadOn != std::thread::id() && twin.ReadOn != std::this_thread::get_id();
+    for (const auto& msg : cmp.MsgManager()->Messages()) out.Messages.push_back(msg->Msg);
+    for (const auto& e : m.Objs()->Tbl) out.MasterTables.push_back(e.Obj->ObjName());
+    for (const auto& e : t.Objs()->Tbl) out.TargetTables.push_back(e.Obj->ObjName());
+    out.MasterDbName = m.Objs()->ConnectionOptions().DatabaseName;
+    // What the master's extractor holds is what it would hold had it read.
+    for (const auto& msg : ex.MsgManager()->Messages()) out.Messages.push_back("extractor: " + msg->Msg);
+    SetShowMsgSink(nullptr);
+    return out;
+  }
+
+  std::string dir;
+};
+
+void ExpectSame(const TOutcome& aAside, const TOutcome& aInOrder) {
+  EXPECT_EQ(aAside.Trace, aInOrder.Trace);
+  EXPECT_EQ(aAside.Messages, aInOrder.Messages);
+  EXPECT_EQ(aAside.MasterTables, aInOrder.MasterTables);
+  EXPECT_EQ(aAside.TargetTables, aInOrder.TargetTables);
+  EXPECT_EQ(aAside.MasterDbName, aInOrder.MasterDbName);
+  EXPECT_EQ(aAside.Result, aInOrder.Result);
+}
+
+}  // namespace
+
+TEST_F(MasterAside, ReportsAndMessagesComeAsWhenTheMasterIsReadAfterTheTarget) {
+  const std::string good = "CREATE DATABASE 'm.fdb';\r\nCREATE TABLE M1 (ID INTEGER);\r\nCREATE TABLE M2 (ID INTEGER);\r\n";
+  const std::string target = "CREATE TABLE T1 (ID INTEGER);\r\n";
+  const std::string bad = "CREATE TABLE M1 (ID INTEGER;\r\nCREATE TABLE M2 (ID INTEGER);\r\n";
+  struct Case {
+    const char* Name;
+    std::string Master, Target;
+    bool Handlers;
+    bool Stands;  // the reading aside is taken
+  } cases[] = {
+      {"both read", good, target, true, true},
+      {"the master fails", bad, target, true, true},
+      {"without handlers, message boxes", bad, target, false, true},
+      {"the target fails", good, bad, true, false},
+      {"the target fails, message boxes", good, bad, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string master = Write("master.sql", c.Master), tgt = Write("target.sql", c.Target);
+    const TOutcome inOrder = Run(master, tgt, false, c.Handlers);
+    const TOutcome aside = Run(master, tgt, true, c.Handlers);
+    ExpectSame(aside, inOrder);
+    EXPECT_TRUE(aside.ReadAside);
+    // The target's reports come before the master's.
+    const auto at = [&](const std::string& line) {
+      return std::find(aside.Trace.begin(), aside.Trace.end(), line) - aside.Trace.begin();
+    };
+    EXPECT_LT(at("after target"), at("before master"));
+    if (c.Stands) {
+      if (c.Master == good) {
+        EXPECT_EQ(aside.MasterTables, (Lines{"M1", "M2"}));
+      }
+      EXPECT_LT(at("before master"), at("after master"));
+    } else {
+      // As if it had never been read.
+      EXPECT_TRUE(aside.MasterTables.empty());
+      EXPECT_TRUE(aside.MasterDbName.empty());
+      EXPECT_EQ(at("after master"), static_cast<long>(aside.Trace.size()));
+    }
+  }
+}
+
+TEST_F(MasterAside, AMasterSetUpOtherwiseIsReadAfterTheTarget) {
+  const std::string master = Write("master.sql", "CREATE TABLE M1 (ID INTEGER);\r\n");
+  const std::string other = Write("other.sql", "CREATE DATABASE 'o.fdb';\r\nCREATE TABLE O1 (ID INTEGER);\r\n");
+  const std::string target = Write("target.sql", "CREATE TABLE T1 (ID INTEGER);\r\n");
+  const TOutcome inOrder = Run(master, target, false);
+  const TOutcome aside = Run(master, target, true, true, other);
+  ExpectSame(aside, inOrder);
+  EXPECT_EQ(aside.MasterTables, Lines{"M1"});
+}
