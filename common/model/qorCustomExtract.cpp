@@ -264,6 +264,12 @@ bool TCustomExtract::AcceptDbObj(TDbObj* aObj) {
     OnAccept_Obj(this, aObj, accept);
     return accept;
   }
+  // Without masks, prefix or handler every name passes: the kind of the
+  // object need not be found (a script of many thousand objects asks here
+  // for each of them).
+  if (fInclObjsNames.empty() && fExclObjsNames.empty() && !OnAcceptObj &&
+      (!fStructure || fStructure->db_prefix().empty()))
+    return true;
   // Indexes and constraints follow their table.
   std::string tableName;
   if (TableNameOf(aObj, tableName)) return AcceptObjName(tableName, TDbObject::dboTable);

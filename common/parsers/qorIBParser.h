@@ -235,6 +235,9 @@ class TIbParser : public TCustomSQLParser {
 
   std::unique_ptr<TIbParser> fCldParser;
   TIbParser* fOwnParser = nullptr;
+  // The reserved symbols of the version FindResWord asked for last.
+  const std::bitset<256>* fReserved = nullptr;
+  TIBSQLServerVersionType fReservedVersion{};
 };
 
 }  // namespace qor

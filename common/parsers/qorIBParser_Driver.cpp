@@ -105,7 +105,11 @@ std::uint8_t TIbParser::FindResWord() {
   // version changes the grammar from the next word on.
   const TIBSQLServerVersionType version = ServerVersion();
   if (version == st_InterBase_2020) return sy;
-  return IBReservedSymbols(version).test(sy) ? sy : syIdent;
+  if (!fReserved || version != fReservedVersion) {
+    fReserved = &IBReservedSymbols(version);
+    fReservedVersion = version;
+  }
+  return (*fReserved)[sy] ? sy : syIdent;
 }
 
 void TIbParser::ScanSymbol() {
@@ -119,7 +123,8 @@ void TIbParser::ScanSymbol() {
     Sy = syCharsetIntro;
     return;
   }
-  if (IsFB25to4()) {
+  // Only these characters can begin the forms of the newer versions.
+  if ((ch == '0' || ch == 'X' || ch == 'x' || ch == ':') && IsFB25to4()) {
     if (ch == '0' && (PeekCh() == 'x' || PeekCh() == 'X')) {
       SyBegPos = ix - 1;
       StrQuoteCh = 0;

@@ -247,7 +247,7 @@ void TIbParser::AddGrants(const TGrantText& aGrant, std::int32_t aLine) {
         gnt->GntUserType = grantee.Kind;
         gnt->CmpGrantType = grantee.CmpType;
         gnt->Option = aGrant.Option;
-        DoLogNextLine("Grant: " + gnt->Def());
+        if (LogListened()) DoLogNextLine("Grant: " + gnt->Def());
         if (ignoreIBE && IsToolObjectName(TDatabaseType::dbInterBase, object)) continue;
         AddGrantToModel(std::move(gnt));
       }
@@ -578,7 +578,7 @@ void TIbParser::RemoveConstraintIndexes() {
     for (auto it = first; it != last; ++it) {
       TCtrData* ctr = it->second;
       if (ctr->TblName() != idx->TblName || ColumnText(ctr->Flds) != ColumnText(idx->Flds)) continue;
-      DoLogNextLine("Remove index: " + idx->Def() + "\r\n" + "for constraint: " + ctr->Def());
+      if (LogListened()) DoLogNextLine("Remove index: " + idx->Def() + "\r\n" + "for constraint: " + ctr->Def());
       Objs->Idx.Delete(i);
       break;
     }

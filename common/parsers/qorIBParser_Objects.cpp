@@ -287,7 +287,7 @@ void TIbParser::ParseCreateIndex() {
   } else {
     ReadColumnNames(index->Flds);
   }
-  DoLogNextLine("Index: " + index->Def());
+  if (LogListened()) DoLogNextLine("Index: " + index->Def());
   Report(TStatType::stStatement, name, TDbObject::dboIndex, TDbOperation::odbCreate);
   AddObj(index);
   Accept(syTerminator);
@@ -306,7 +306,7 @@ void TIbParser::ParseAlterIndex() {
   } else {
     ErrMsg("Must be: ACTIVE/INACTIVE (ALTER INDEX... declaration)");
   }
-  if (index) DoLogNextLine("Alter index: " + index->Def());
+  if (index && LogListened()) DoLogNextLine("Alter index: " + index->Def());
   NextCheck(syTerminator);
   // Reported like every statement, so that an executor loading the script runs it.
   Report(TStatType::stStatement, name, TDbObject::dboIndex, TDbOperation::odbAlter);

@@ -768,7 +768,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
       ctr->SetctType(TConstraintType::ctCheck);
       if (aTable) AddDependency(ctr.get(), aTable, "");
       ReadCheckBody(ctr.get());
-      DoLogNextLine("Check: " + ctr->Def());
+      if (LogListened()) DoLogNextLine("Check: " + ctr->Def());
       reportAs(TDbObject::dboCheck);
       break;
     case syForeign:
@@ -784,7 +784,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
         WrnMsg(ctr->Def());
         WrnMsg("");
       }
-      DoLogNextLine("Foreign key 2: " + ctr->Def());
+      if (LogListened()) DoLogNextLine("Foreign key 2: " + ctr->Def());
       reportAs(TDbObject::dboFKey);
       break;
     case syPrimary: {
@@ -812,7 +812,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
         WrnMsg(ctr->Def());
         WrnMsg("");
       }
-      DoLogNextLine("Primary key: " + ctr->Def());
+      if (LogListened()) DoLogNextLine("Primary key: " + ctr->Def());
       reportAs(TDbObject::dboPKey);
       break;
     }
@@ -822,7 +822,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
       if (Sy == syLParen) ReadColumnNames(ctr->Flds);
       if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
       if (aTable) AddDependency(ctr.get(), aTable, "");
-      DoLogNextLine("Unique: " + ctr->Def());
+      if (LogListened()) DoLogNextLine("Unique: " + ctr->Def());
       reportAs(TDbObject::dboUnique);
       break;
     default:
@@ -888,7 +888,7 @@ void TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
     (onUpdate ? aCtr->OnUpdate : aCtr->OnDelete) = action;
   }
   if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(aCtr);
-  DoLogNextLine("Foreign key 1: " + aCtr->Def());
+  if (LogListened()) DoLogNextLine("Foreign key 1: " + aCtr->Def());
 }
 
 void TIbParser::ReadUsingIndex(TCtrData* aCtr) {

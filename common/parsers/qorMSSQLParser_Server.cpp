@@ -28,7 +28,7 @@ void TMSSQLParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   }
   ReadIndexOptions(&idx->EditRare().IndexOptions);
   ReadFileGroup(idx->EditRare().FileGroup);
-  DoLogNextLine("Index: " + idx->Def());
+  if (LogListened()) DoLogNextLine("Index: " + idx->Def());
   stDbObj = TDbObject::dboIndex;
   stDbOper = TDbOperation::odbCreate;
   stObjName = idx->ObjName();

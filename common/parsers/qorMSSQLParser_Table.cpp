@@ -509,7 +509,7 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
   if (Sy == syWith) ReadIndexOptions(&aCtr->EditRare().IndexOptions);
   ReadFileGroup(aCtr->EditRare().FileGroup);
   aCtr->MSSQLCheckSysName();
-  DoLogNextLine("Constraint: " + aCtr->Def());
+  if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
 }
 
@@ -666,7 +666,7 @@ void TMSSQLParser::ParseCreateXmlIndex() {
   }
   ReadIndexOptions(&idx->EditRare().IndexOptions);
   ReadFileGroup(idx->EditRare().FileGroup);
-  DoLogNextLine("Xml index: " + idx->Def());
+  if (LogListened()) DoLogNextLine("Xml index: " + idx->Def());
   if (Objs) Objs->AddObj(std::move(idx));
 }
 

@@ -212,7 +212,9 @@ void TMySQLParser::Report(TStatType aTyp, const std::string& aObjName, TDbObject
   AddStatement(aTyp, aObjName, aObjType, aOperation, "", fStatement);
 }
 
-void TMySQLParser::LogDef(const char* aWhat, const TDbObj& aObj) { DoLogNextLine(aWhat + aObj.Def()); }
+void TMySQLParser::LogDef(const char* aWhat, const TDbObj& aObj) {
+  if (LogListened()) DoLogNextLine(aWhat + aObj.Def());
+}
 
 std::string TMySQLParser::StatementText(std::int32_t aStart) {
   // A versioned comment that closed within the text ends it: its "*/" and
@@ -460,7 +462,7 @@ void TMySQLParser::ParseDrop() {
            IsWord("TRIGGER"))
     kind = AnsiUpperCase(Ident);
   if (kind.empty()) {
-    ErrMsg("Invalid DROP-statement (" + (Sy == syIdent ? Ident : SyResWord) + ")");
+    ErrMsg("Invalid DROP-statement (" + (Sy == syIdent ? Ident : SyResWord.Word()) + ")");
     NextSym();
     return;
   }

@@ -406,7 +406,7 @@ std::string TMySQLParser::ReadDefaultValue() {
       if (Sy == syFloatValue || Sy == syIntegerValue) {
         text = (sign == syMinus ? "-" : "") + StrVal;
       } else {
-        ErrMsg(std::string("DEFAUT ") + (sign == syMinus ? "-" : "+") + SyResWord + " error...");
+        ErrMsg(std::string("DEFAUT ") + (sign == syMinus ? "-" : "+") + SyResWord.Word() + " error...");
       }
       NextSym();
       break;
@@ -419,7 +419,7 @@ std::string TMySQLParser::ReadDefaultValue() {
       text = SkipParenthesized();
       break;
     default:
-      ErrMsg("DEFAUT " + SyResWord + " error...");
+      ErrMsg("DEFAUT " + SyResWord.Word() + " error...");
       break;
   }
   return text;
@@ -830,7 +830,7 @@ void TMySQLParser::ParseAlterTable() {
             const std::string column = fld->ObjName();
             if (!scratch && table->Flds.IndexOf(column) < 0) table->Flds.Insert(at, column, std::move(fld));
           } else {
-            ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord);
+            ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord.Word());
             NextSym();
           }
           break;
@@ -885,7 +885,7 @@ void TMySQLParser::ParseAlterTable() {
     }
   }
   if (Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
-    ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord);
+    ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord.Word());
     SkipTo({syEOF, syTerminator});
   }
 }

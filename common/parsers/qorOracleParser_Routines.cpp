@@ -278,7 +278,7 @@ void TOracleParser::ParseGrant() {
   auto gnt = std::make_unique<TGntData>(Objs);
   gnt->Body = CaptureBody(ix - 1, true);
   NextSym();
-  DoLogNextLine("Grant: " + gnt->Def());
+  if (LogListened()) DoLogNextLine("Grant: " + gnt->Def());
   // The same grant twice is one grant.
   if (Objs) Objs->AddGrant(std::move(gnt));
 }

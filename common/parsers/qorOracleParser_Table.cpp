@@ -665,7 +665,7 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
       if (idx && idx->Unique && idx->FieldsSeq() == ctr->FieldsSeq()) Objs->Idx.Extract(at).reset();
     }
   }
-  DoLogNextLine("Constraint: " + ctr->Def());
+  if (LogListened()) DoLogNextLine("Constraint: " + ctr->Def());
   AddObj(aCtr, true);
 }
 
@@ -752,7 +752,7 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
       more = false;
     }
   }
-  DoLogNextLine("Index: " + idx->Def());
+  if (LogListened()) DoLogNextLine("Index: " + idx->Def());
   FileObj(std::move(idx));
 }
 

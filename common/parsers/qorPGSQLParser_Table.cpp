@@ -324,7 +324,7 @@ void TPGSQLParser::ReadPrimaryKey(TDbObj* aTable, TFldData* aColumn, std::unique
   ReadIndexParameters();
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
-  DoLogNextLine("Primary Key: " + aCtr->Def());
+  if (LogListened()) DoLogNextLine("Primary Key: " + aCtr->Def());
   AddObj(aCtr);
 }
 
@@ -359,7 +359,7 @@ void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr
   ReadIndexParameters();
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
-  DoLogNextLine("Unique: " + aCtr->Def());
+  if (LogListened()) DoLogNextLine("Unique: " + aCtr->Def());
   AddObj(aCtr);
 }
 
@@ -407,7 +407,7 @@ void TPGSQLParser::ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr
   }
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
-  DoLogNextLine("Foreign key: " + aCtr->Def());
+  if (LogListened()) DoLogNextLine("Foreign key: " + aCtr->Def());
   AddObj(aCtr);
 }
 
@@ -519,7 +519,7 @@ void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
     dmn->fData->EditRare().CtrName = aCtr->ObjName();
     return;
   }
-  DoLogNextLine("Check constraint: " + aCtr->Def());
+  if (LogListened()) DoLogNextLine("Check constraint: " + aCtr->Def());
   AddObj(aCtr);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,14 +69,18 @@ class TResWordList {
   int AddResWord(std::string_view aResWord, std::uint8_t sy);
   // Bisection; index receives the entry or the place it would go.
   bool Find(std::string_view aWord, int& index) const;
-  // The symbol of the word, through a hash of the list (the scanner asks
-  // for every name it reads).
+  // The symbol of the word, through buckets of the list by length and
+  // first and last letter (the scanner asks for every name it reads).
   bool FindSymbol(std::string_view aWord, std::uint8_t& aSy) const;
+
   int Count() const { return static_cast<int>(fWords.size()); }
   const std::string& Strings(int ix) const { return fWords.at(ix).Word; }
   std::uint8_t GetSymbol(int ix) const { return fWords.at(ix).Sy; }
   // The last word in list order whose symbol is aSy; "<???>" when none.
-  const std::string& GetWordBySymbol(std::uint8_t aSy) const;
+  const std::string& GetWordBySymbol(std::uint8_t aSy) const {
+    if (!fDisplayValid) BuildDisplay();
+    return fDisplay[aSy];
+  }
 
  private:
   struct Entry {
@@ -85,11 +90,47 @@ class TResWordList {
   std::vector<Entry> fWords;
   // Display words by symbol: NextSym asks for one per symbol, so the list
   // walk is done once per change of the list, not once per symbol.
+  void BuildDisplay() const;
   mutable std::array<std::string, 256> fDisplay;
   mutable bool fDisplayValid = false;
-  // Built on the first lookup after a change of the list.
-  mutable TUpperWordHash fHash;
-  mutable bool fHashValid = false;
+  // Built on the first lookup after a change of the list: every word by its
+  // ASCII upper case in fKeyText, grouped by bucket (the list's words differ
+  // without case, so a word matches at most one key).
+  struct TKey {
+    std::uint32_t Offset;
+    std::uint32_t Length;
+    std::uint8_t Sy;
+  };
+  static constexpr std::size_t kBuckets = 4096;
+  static std::size_t Bucket(std::size_t aLength, unsigned char aFirst, unsigned char aLast) {
+    // The low four bits are the same for both cases of a letter.
+    return ((aLength & 15u) << 8) | ((aFirst & 15u) << 4) | (aLast & 15u);
+  }
+  void BuildLookup() const;
+  mutable std::vector<std::uint32_t> fBucketStart;  // kBuckets + 1 entries
+  mutable std::vector<TKey> fKeys;
+  mutable std::string fKeyText;
+  mutable bool fLookupValid = false;
+};
+
+// The display word of a symbol as the scanner read it: it refers to the word
+// list's entry (a parser registers its words when it is made and keeps them),
+// so that reading a symbol copies no text.
+class TSymbolWord {
+ public:
+  TSymbolWord() = default;
+  explicit TSymbolWord(const std::string& aWord) : fWord(&aWord) {}
+  const std::string& Word() const { return fWord ? *fWord : Empty(); }
+  operator const std::string&() const { return Word(); }
+  friend bool operator==(const TSymbolWord& a, std::string_view b) { return a.Word() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const TSymbolWord& w) { return os << w.Word(); }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  const std::string* fWord = nullptr;
 };
 
 enum class TDebugLogOption : std::uint8_t { dlSymbol, dlComment, dlExpr };
@@ -205,7 +246,7 @@ class TCustomParser : public TObject {
 
   // ---- scanner state -----------------------------------------------------
   std::uint8_t Sy = syEOF;         // the current symbol
-  std::string SyResWord;           // display word of Sy, set by NextSym
+  TSymbolWord SyResWord;           // display word of Sy, set by NextSym
   std::int32_t SyBegPos = 0;       // buffer index of the current symbol's first character
   std::int32_t StBegPos = 0;       // buffer index where the current statement began
   std::string Ident;               // current identifier or reserved word
@@ -268,6 +309,9 @@ class TCustomParser : public TObject {
   // Progress: the current line against fLinesCount.
   virtual void DoProgressUpdate();
   virtual void DoLogNextLine(const std::string& aText);
+  // True when a log line reaches anyone: a line whose text costs a definition
+  // is only built then.
+  virtual bool LogListened() const { return static_cast<bool>(OnLogNextLine); }
   virtual void DoErrorMessage(const std::string& aText);
   // Records a parse error at the current position; parsing goes on.
   virtual void ErrMsg(const std::string& msg);

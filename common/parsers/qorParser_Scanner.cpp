@@ -46,7 +46,7 @@ const std::array<TResWordSymb, 30> BaseSymbols = {{
 void TResWordList::Clear() {
   fWords.clear();
   fDisplayValid = false;
-  fHashValid = false;
+  fLookupValid = false;
 }
 
 bool TResWordList::Find(std::string_view aWord, int& index) const {
@@ -72,30 +72,66 @@ int TResWordList::AddResWord(std::string_view aResWord, std::uint8_t sy) {
   if (Find(aResWord, index)) return index;
   fWords.insert(fWords.begin() + index, Entry{std::string(aResWord), sy});
   fDisplayValid = false;
-  fHashValid = false;
+  fLookupValid = false;
   return index;
 }
 
-bool TResWordList::FindSymbol(std::string_view aWord, std::uint8_t& aSy) const {
-  if (!fHashValid) {
-    fHash.Reset(fWords.size());
-    for (std::size_t i = 0; i < fWords.size(); ++i) fHash.Add(UpperCase(fWords[i].Word), static_cast<int>(i));
-    fHashValid = true;
+namespace {
+
+// ASCII upper case of every byte; bytes beyond ASCII stay as they are.
+constexpr std::array<unsigned char, 256> kUpperAscii = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return t;
+}();
+
+}  // namespace
+
+void TResWordList::BuildLookup() const {
+  // Words are found by their ASCII upper case, as CompareText compares them.
+  auto bucketOf = [](std::string_view w) {
+    return w.empty() ? Bucket(0, 0, 0)
+                     : Bucket(w.size(), static_cast<unsigned char>(w.front()), static_cast<unsigned char>(w.back()));
+  };
+  fBucketStart.assign(kBuckets + 1, 0);
+  for (const Entry& e : fWords) ++fBucketStart[bucketOf(e.Word) + 1];
+  for (std::size_t b = 1; b <= kBuckets; ++b) fBucketStart[b] += fBucketStart[b - 1];
+  fKeys.resize(fWords.size());
+  fKeyText.clear();
+  std::vector<std::uint32_t> next(fBucketStart.begin(), fBucketStart.end() - 1);
+  for (const Entry& e : fWords) {
+    fKeys[next[bucketOf(e.Word)]++] =
+        TKey{static_cast<std::uint32_t>(fKeyText.size()), static_cast<std::uint32_t>(e.Word.size()), e.Sy};
+    for (char c : e.Word) fKeyText += static_cast<char>(kUpperAscii[static_cast<unsigned char>(c)]);
   }
-  const int i = fHash.Find(aWord);
-  if (i < 0) return false;
-  aSy = fWords[static_cast<std::size_t>(i)].Sy;
-  return true;
+  fLookupValid = true;
 }
 
-const std::string& TResWordList::GetWordBySymbol(std::uint8_t aSy) const {
-  if (!fDisplayValid) {
-    fDisplay.fill("<?\?\?>");
-    // In list order, so that the last word of a shared symbol wins.
-    for (const Entry& e : fWords) fDisplay[e.Sy] = e.Word;
-    fDisplayValid = true;
+bool TResWordList::FindSymbol(std::string_view aWord, std::uint8_t& aSy) const {
+  if (!fLookupValid) BuildLookup();
+  const std::size_t b = aWord.empty() ? Bucket(0, 0, 0)
+                                      : Bucket(aWord.size(), static_cast<unsigned char>(aWord.front()),
+                                               static_cast<unsigned char>(aWord.back()));
+  const auto* word = reinterpret_cast<const unsigned char*>(aWord.data());
+  for (std::uint32_t k = fBucketStart[b], end = fBucketStart[b + 1]; k < end; ++k) {
+    const TKey& key = fKeys[k];
+    if (key.Length != aWord.size()) continue;
+    const auto* text = reinterpret_cast<const unsigned char*>(fKeyText.data()) + key.Offset;
+    std::size_t i = 0;
+    while (i < aWord.size() && kUpperAscii[word[i]] == text[i]) ++i;
+    if (i == aWord.size()) {
+      aSy = key.Sy;
+      return true;
+    }
   }
-  return fDisplay[aSy];
+  return false;
+}
+
+void TResWordList::BuildDisplay() const {
+  fDisplay.fill("<?\?\?>");
+  // In list order, so that the last word of a shared symbol wins.
+  for (const Entry& e : fWords) fDisplay[e.Sy] = e.Word;
+  fDisplayValid = true;
 }
 
 // ---- words and symbols ---------------------------------------------------------
@@ -145,9 +181,8 @@ void TCustomParser::NextSym() {
     DoErrorMessage("Parser " + ClassName() + " deadlock.");
     NextCh();
   }
-  const std::string& name = SymbolName(Sy);
   if (DebugLogOptions.Contains(TDebugLogOption::dlSymbol)) {
-    std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + name + ": " + IntToStr(Sy);
+    std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + SymbolName(Sy) + ": " + IntToStr(Sy);
     if (Sy == syIdent) {
       line += " =" + Ident;
     } else if (Sy == syIntegerValue) {
@@ -159,7 +194,7 @@ void TCustomParser::NextSym() {
     }
     DoLogNextLine(line);
   }
-  SyResWord = name;
+  SyResWord = TSymbolWord(SymbolName(Sy));
 }
 
 bool TCustomParser::SkipComment() {
@@ -184,11 +219,12 @@ bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c
 // AnsiUpperCase in place, without a copy for the usual ASCII name.
 void UpperCaseName(std::string& s) {
   for (char& c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
       s = AnsiUpperCase(s);
       return;
     }
-    c = UpperChar(c);
+    if (static_cast<unsigned>(u - 'a') < 26u) c = static_cast<char>(u - ('a' - 'A'));
   }
 }
 
@@ -308,11 +344,18 @@ void TCustomParser::ReadIdent() {
     // characters of the name are passed in a plain loop over the bytes.
     const auto* text = reinterpret_cast<const unsigned char*>(fNarrowBuffer.data());
     std::int32_t next = ix - 1;  // 0-based index of the character after ch
-    while (next < fBufLength && text[next] > 26 && IdentCharSet.test(text[next])) ++next;
+    // The text ends in a NUL byte (a std::string's), which ends the name.
+    while (text[next] > 26 && IdentCharSet[text[next]]) ++next;
     ChPos += next - (ix - 1);
     ix = next + 1;
     ch = text[next - 1];
     NextCh();
+    if (fAscii && !(ch != 0 && IsIdentChar(ch))) {
+      // The usual name: its bytes are its text.
+      const std::int32_t end = AtEnd() ? ix : ix - 1;
+      Ident.assign(fNarrowBuffer.data() + (start - 2), static_cast<std::size_t>(end - (start - 1)));
+      return;
+    }
   }
   while (ch != 0 && IsIdentChar(ch)) NextCh();
   // Reading the last character leaves ix where it was, past the text.

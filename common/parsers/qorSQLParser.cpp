@@ -79,7 +79,7 @@ void TCustomSQLParser::ScanSymbol() {
   SyBegPos = ix - 1;
   StrQuoteCh = 0;
   // The terminator wins over every other reading of its characters.
-  if (CheckTerm()) return;
+  if (ch == fTermFirst && CheckTerm()) return;
   if (ch == '|' && PeekCh() == '|') {
     Sy = syConcat;
     NextCh();

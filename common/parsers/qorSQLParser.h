@@ -118,6 +118,7 @@ class TCustomSQLParser : public TCustomParser {
   // extractor that owns the structure of Objs (with the extractor as Sender).
   void DoProgressUpdate() override;
   void DoLogNextLine(const std::string& aText) override;
+  bool LogListened() const override;
   // OnErrorMessage, else the message box with "Error: " in front.
   void DoErrorMessage(const std::string& aText) override;
   virtual void DoDebugMessage(const std::string& aText);
@@ -283,7 +284,10 @@ class TCustomSQLParser : public TCustomParser {
   std::string LinkTableName(const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) const;
   void LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds);
 
-  char32_t fTermFirst = 0;
+  char32_t fTermFirst = 0;  // #0 without a terminator; ScanSymbol asks CheckTerm only at it
+  // The terminator is that one character (its usual form): finding its
+  // first character finds it.
+  bool fTermIsFirst = false;
   // The tables whose column domains the view being linked was given, with
   // the model's domain count and the table's column count at that time: a
   // view naming many columns of a wide table walks its columns once.

@@ -64,6 +64,12 @@ void TCustomSQLParser::DoLogNextLine(const std::string& aText) {
     extractor->OnLogNextLine()(extractor, aText);
 }
 
+bool TCustomSQLParser::LogListened() const {
+  if (OnLogNextLine) return true;
+  const TCustomExtract* extractor = ModelExtractor();
+  return extractor && extractor->OnLogNextLine();
+}
+
 void TCustomSQLParser::DoErrorMessage(const std::string& aText) {
   if (OnErrorMessage)
     OnErrorMessage(this, aText);
@@ -235,12 +241,15 @@ void TCustomSQLParser::SetTermStr(const std::string& aTerm) {
   fTermStrLen = static_cast<std::int32_t>(Utf8Length(aTerm));
   std::size_t pos = 0;
   fTermFirst = aTerm.empty() ? 0 : NextCodePoint(aTerm, pos);
+  std::string first;
+  AppendUtf8(first, fTermFirst);
+  fTermIsFirst = !aTerm.empty() && first == aTerm;
 }
 
 bool TCustomSQLParser::CheckTerm() {
   // The first character decides most symbols without copying any text.
   if (fTermStrLen <= 0 || ch != fTermFirst || ch == 0) return false;
-  if (CopyText(ix - 1, fTermStrLen) != fTermStr) return false;
+  if (!fTermIsFirst && CopyText(ix - 1, fTermStrLen) != fTermStr) return false;
   Sy = syTerminator;
   for (std::int32_t i = 0; i < fTermStrLen; ++i) NextCh();
   return true;

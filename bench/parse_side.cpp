@@ -1,0 +1,33 @@
+// One side of the main job's parse phase, for profilers: a Firebird script
+// read and parsed into a model, the domains' bodies parsed, nothing linked.
+//
+//   parse_side SCRIPT [REPEAT]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "qorDBStructure.h"
+#include "qorIBScriptExtract.h"
+#include "qorSQLParser.h"
+
+using namespace qor;
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: parse_side SCRIPT [REPEAT]\n");
+    return 2;
+  }
+  const int repeat = argc > 2 ? std::atoi(argv[2]) : 1;
+  for (int r = 0; r < repeat; ++r) {
+    TDBStructure structure;
+    TIBScriptExtract extract;
+    structure.SetDatabaseType(TDatabaseType::dbInterBase);
+    extract.SetDBStructure(&structure);
+    structure.Objs()->ExtractFrom = TExtractFromType::efScript;
+    extract.Parser()->ParseFile(argv[1], structure.Objs());
+    for (const auto& entry : structure.Objs()->Dmn) extract.Parser()->ParseObjBody(entry.Obj.get());
+    std::printf("tables %d, errors %s\n", structure.Objs()->Tbl.Count(),
+                extract.Parser()->MsgManager()->IsErr() ? "yes" : "no");
+  }
+  return 0;
+}
