@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "qorComp_Dmn.h"
 #include "qorDBStructure.h"
 #include "qorIBScriptExtract.h"
 #include "qorSQLParser.h"
