@@ -145,7 +145,7 @@ void AlterUdfs(TSorvane& s) {
   ForEachOf<TUdfData>(s.MObjs()->Udf, [&](TUdfData& m, const std::string& key) {
     int index = -1;
     if (!target.Udf.Find(key, index)) return;
-    auto* t = ObjAs<TUdfData>(target.Udf[index]);
+    auto* t = target.Udf[index];
     if (!t) return;
     if (m.Def() != t->Def()) {
       frame.Write();

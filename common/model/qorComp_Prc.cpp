@@ -456,7 +456,7 @@ void TPrcData::AssignEmptyBody(bool GenSQL) {
   for (auto& entry : UseOf()) entry.Obj->Active = false;
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     auto* mine = ObjAs<TPrcData>(RefObj());
-    if (!mine) mine = ObjAs<TPrcData>(master->Prc.FindObject(ObjKeyDef()));
+    if (!mine) mine = master->Prc.FindObject(ObjKeyDef());
     if (mine) mine->SetRestoreBody(true);
   }
   if (GenSQL) {

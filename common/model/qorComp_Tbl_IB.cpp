@@ -60,7 +60,7 @@ std::string TFldData::IBTypeDef() const {
       // A default the domain already gives is not repeated on the column.
       std::string domainDefault;
       if (Objs())
-        if (auto* dmn = ObjAs<TDmnData>(Objs()->Dmn.FindObject(DomainName)); dmn && dmn->fData)
+        if (auto* dmn = Objs()->Dmn.FindObject(DomainName); dmn && dmn->fData)
           domainDefault = dmn->fData->DefValue();
       if (def != domainDefault || TypeOf) s += " DEFAULT " + def;
     }

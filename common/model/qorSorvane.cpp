@@ -370,7 +370,7 @@ void ClearOneSided(TRareString& a, TRareString& b) {
 
 void AlignMySQL(TCustomObjs& master) {
   for (const auto& entry : master.Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
     TMySQLTableOptions& m = tbl->EditMySQLOptions();
@@ -401,7 +401,7 @@ void AlignOracle(TCustomObjs& master, const TCustomObjs& target) {
       list->SetSorted(true);
     }
   for (const auto& entry : master.Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
     tbl->EditTblSpace().AssignDiffs(ref->EditTblSpace());

@@ -232,7 +232,7 @@ void TCustomSQLParser::Link_Depend() {
   }
 
   for (const auto& entry : Objs->Gnt) {
-    auto* gnt = ObjAs<TGntData>(entry.Obj.get());
+    auto* gnt = entry.Obj.get();
     if (!gnt) continue;
     TDbObj* used = nullptr;
     switch (gnt->GntObjType) {
@@ -258,7 +258,7 @@ void TCustomSQLParser::Link_Depend() {
   }
 
   for (const auto& entry : Objs->Rol) {
-    auto* usr = ObjAs<TRolData>(entry.Obj.get());
+    auto* usr = entry.Obj.get();
     if (usr && usr->UserType == TUserType::usrUsr) AddDependency(usr, Objs->GetLogin(usr->LoginName), "");
   }
 }
