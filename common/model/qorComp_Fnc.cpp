@@ -37,7 +37,7 @@ void TUdfData::DoBeforeDrop() {
   if (fInBeforeDrop) return;
   TDbObj::DoBeforeDrop();
   TDependGuard guard(fInBeforeDrop);
-  auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
+  auto* target = Objs() ? AsObjs(Objs()->ObjsTarget()) : nullptr;
   if (!target) return;
   for (int i = 0; i < UseIn().Count(); ++i) {
     TDependObj* link = UseIn()[i];
@@ -63,7 +63,7 @@ void TUdfData::DoBeforeDrop() {
 
 void TUdfData::DoAfterDrop() {
   TDbObj::DoAfterDrop();
-  auto* master = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsMaster()) : nullptr;
+  auto* master = Objs() ? AsObjs(Objs()->ObjsMaster()) : nullptr;
   if (!master) return;
   for (int i = 0; i < UseIn().Count(); ++i) {
     auto* fld = ObjAs<TFldData>(UseIn()[i]->Obj.get());

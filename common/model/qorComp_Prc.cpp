@@ -486,7 +486,7 @@ void TPrcData::DoBeforeDrop() {
   TDbObj::DoBeforeDrop();
   TDependGuard guard(fInBeforeDrop);
   // Computed columns that call the routine go before it.
-  auto* model = dynamic_cast<TObjs*>(Objs());
+  auto* model = AsObjs(Objs());
   for (int i = 0; i < UseIn().Count(); ++i) {
     TDependObj* link = UseIn()[i];
     TDbObj* obj = link->Obj.get();

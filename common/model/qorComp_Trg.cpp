@@ -349,7 +349,7 @@ void TTrgData::DoBeforeDrop() {
   if (fInBeforeDrop) return;
   {
     TDependGuard guard(fInBeforeDrop);
-    auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
+    auto* target = Objs() ? AsObjs(Objs()->ObjsTarget()) : nullptr;
     if (TViwData* viw = target ? target->GetView(fOwnName) : nullptr) {
       for (int i = 0; i < viw->UseIn().Count(); ++i) {
         TDependObj* link = viw->UseIn()[i];

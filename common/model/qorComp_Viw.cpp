@@ -43,8 +43,8 @@ void ViewPair(TViwData& aUsed, TViwData*& aMaster, TViwData*& aTarget) {
   aMaster = aTarget = nullptr;
   TCustomObjs* objs = aUsed.Objs();
   if (!objs) return;
-  auto* master = dynamic_cast<TObjs*>(objs->ObjsMaster());
-  auto* target = dynamic_cast<TObjs*>(objs->ObjsTarget());
+  auto* master = AsObjs(objs->ObjsMaster());
+  auto* target = AsObjs(objs->ObjsTarget());
   auto* other = ObjAs<TViwData>(aUsed.RefObj());
   if (objs == master) {
     aMaster = &aUsed;
@@ -192,7 +192,7 @@ void TViwData::DoBeforeCreate() {
       }
       ReCreateChangedView(*viw, *this, "view");
     } else if (auto* tbl = ObjAs<TTblData>(obj); tbl && !link->ObjField.empty()) {
-      auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
+      auto* target = Objs() ? AsObjs(Objs()->ObjsTarget()) : nullptr;
       for (auto& entry : tbl->Flds) {
         TFldData* fld = entry.Obj.get();
         if (!fld || fld->ObjName() != link->ObjField) continue;

@@ -102,11 +102,11 @@ void TCustomSorvane::SetShowFullLog(bool Value) {
 }
 
 qor::TObjs* TCustomSorvane::MObjs() const {
-  return fDBMaster ? dynamic_cast<qor::TObjs*>(fDBMaster->Objs()) : nullptr;
+  return fDBMaster ? qor::AsObjs(fDBMaster->Objs()) : nullptr;
 }
 
 qor::TObjs* TCustomSorvane::TObjs() const {
-  return fDBTarget ? dynamic_cast<qor::TObjs*>(fDBTarget->Objs()) : nullptr;
+  return fDBTarget ? qor::AsObjs(fDBTarget->Objs()) : nullptr;
 }
 
 std::string TCustomSorvane::QuoteIdent(const std::string& Ident) const {

@@ -24,7 +24,7 @@ namespace qor {
 
 TObjs* TCustomSQLParser::LinkModel(TDbObj* aObj) const {
   if (Objs) return Objs;
-  return aObj ? dynamic_cast<TObjs*>(aObj->Objs()) : nullptr;
+  return aObj ? AsObjs(aObj->Objs()) : nullptr;
 }
 
 void TCustomSQLParser::AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::string& aField) {
