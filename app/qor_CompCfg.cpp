@@ -75,11 +75,11 @@ TDbObj* ExcludedObject(const TCompCfgItem& aItem, const TObjs& aObjs) {
 void ExcludeTableParts(const TTblData& aTable, TCustomObjs& aObjs) {
   const std::string& table = aTable.ObjName();
   for (int i = 0; i < aObjs.Ctr.Count(); ++i)
-    if (auto* ctr = ObjAs<TCtrData>(aObjs.Ctr[i]); ctr && ctr->TblName() == table) ctr->CompExclude = true;
+    if (auto* ctr = aObjs.Ctr[i]; ctr && ctr->TblName() == table) ctr->CompExclude = true;
   for (int i = 0; i < aObjs.Idx.Count(); ++i)
-    if (auto* idx = ObjAs<TIdxData>(aObjs.Idx[i]); idx && idx->TblName == table) idx->CompExclude = true;
+    if (auto* idx = aObjs.Idx[i]; idx && idx->TblName == table) idx->CompExclude = true;
   for (int i = 0; i < aObjs.Trg.Count(); ++i)
-    if (auto* trg = ObjAs<TTrgData>(aObjs.Trg[i]); trg && trg->OwnObj() == &aTable) trg->CompExclude = true;
+    if (auto* trg = aObjs.Trg[i]; trg && trg->OwnObj() == &aTable) trg->CompExclude = true;
 }
 
 void Exclude(TDbObj* aObj) {

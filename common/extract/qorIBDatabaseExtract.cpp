@@ -687,7 +687,7 @@ void TIBDBExtract::ReadTables() {
 
       if (!StartsText("RDB$", source)) {
         fld->DomainName = source;
-        auto* dmn = ObjAs<TDmnData>(Model()->Dmn.FindObject(source));
+        auto* dmn = Model()->Dmn.FindObject(source);
         if (!dmn)
           DoErrorMessage("Domain: " + source + " not found for: " + name + "(" + column + ").");
         else if (dmn->fData && !fld->DefValue().empty() && fld->DefValue() == dmn->fData->DefValue())
@@ -780,12 +780,12 @@ void TIBDBExtract::ReadViews() {
         l.ParamByName("FIELD_SOURCE").SetAsString(source);
         l.Open();
         for (; !l.Eof(); l.Next())
-          if (auto* tbl = ObjAs<TTblData>(Model()->Tbl.FindObject(RowName(l, "RDB$RELATION_NAME")))) {
+          if (auto* tbl = Model()->Tbl.FindObject(RowName(l, "RDB$RELATION_NAME"))) {
             Model()->LinkDepend(viw.get(), tbl, RowName(l, "RDB$FIELD_NAME"));
             break;
           }
         l.Close();
-      } else if (auto* dmn = ObjAs<TDmnData>(Model()->Dmn.FindObject(source))) {
+      } else if (auto* dmn = Model()->Dmn.FindObject(source)) {
         Model()->LinkDepend(viw.get(), dmn);
       }
     }
@@ -950,7 +950,7 @@ void TIBDBExtract::ReadUniques() {
     if (ShowFullLog()) DoLogNextLine(ctr->Def());
     if (!accepted) return;
     if (auto* filed = Model()->AddObj(std::move(ctr)))
-      if (auto* tbl = ObjAs<TTblData>(Model()->Tbl.FindObject(static_cast<TCtrData*>(filed)->TblName())))
+      if (auto* tbl = Model()->Tbl.FindObject(static_cast<TCtrData*>(filed)->TblName()))
         Model()->LinkDepend(filed, tbl);
   });
   q.Close();
@@ -993,7 +993,7 @@ void TIBDBExtract::ReadPrimaryKeys() {
     if (ShowFullLog()) DoLogNextLine("---" + ctr->Def());
     if (!accepted) return;
     if (auto* filed = static_cast<TCtrData*>(Model()->AddObj(std::move(ctr))))
-      if (auto* tbl = ObjAs<TTblData>(Model()->Tbl.FindObject(filed->TblName()))) {
+      if (auto* tbl = Model()->Tbl.FindObject(filed->TblName())) {
         Model()->LinkDepend(filed, tbl);
         for (int i = 0; i < filed->Flds.Count(); ++i) Model()->LinkDepend(filed, tbl, filed->Flds.Names(i));
       }
@@ -1058,11 +1058,11 @@ void TIBDBExtract::ReadForeignKeys() {
     if (ShowFullLog()) DoLogNextLine("---" + ctr->Def());
     if (!accepted) return;
     if (auto* filed = static_cast<TCtrData*>(Model()->AddObj(std::move(ctr)))) {
-      if (auto* tbl = ObjAs<TTblData>(Model()->Tbl.FindObject(filed->TblName()))) {
+      if (auto* tbl = Model()->Tbl.FindObject(filed->TblName())) {
         Model()->LinkDepend(filed, tbl);
         for (int i = 0; i < filed->Flds.Count(); ++i) Model()->LinkDepend(filed, tbl, filed->Flds.Names(i));
       }
-      if (auto* ref = ObjAs<TTblData>(Model()->Tbl.FindObject(filed->RefTblName()))) {
+      if (auto* ref = Model()->Tbl.FindObject(filed->RefTblName())) {
         Model()->LinkDepend(filed, ref);
         for (int i = 0; i < filed->RefFlds.Count(); ++i) Model()->LinkDepend(filed, ref, filed->RefFlds.Names(i));
       }
@@ -1103,7 +1103,7 @@ void TIBDBExtract::ReadChecks() {
       ctr->SetObjName(name);
     if (ShowFullLog()) DoLogNextLine(ctr->Def());
     if (auto* filed = static_cast<TCtrData*>(Model()->AddObj(std::move(ctr))))
-      if (auto* tbl = ObjAs<TTblData>(Model()->Tbl.FindObject(filed->TblName())))
+      if (auto* tbl = Model()->Tbl.FindObject(filed->TblName()))
         Model()->LinkDepend(filed, tbl);
   });
   CloseQuery();
@@ -1555,11 +1555,11 @@ void TIBDBExtract::ParseBodies() {
        TCustomObjs::TObjLists{&model->Dmn, &model->Prc, &model->Trg, &model->Viw, &model->Idx})
     for (const auto& entry : *list) parser.ParseObjBody(entry.Obj.get());
   for (const auto& entry : model->Tbl)
-    if (auto* tbl = ObjAs<TTblData>(entry.Obj.get()))
+    if (auto* tbl = entry.Obj.get())
       for (const auto& fld : tbl->Flds)
         if (!fld.Obj->Body().empty()) parser.ParseObjBody(fld.Obj.get());
   for (const auto& entry : model->Ctr)
-    if (auto* ctr = ObjAs<TCtrData>(entry.Obj.get()))
+    if (auto* ctr = entry.Obj.get())
       if (ctr->ctType() == TConstraintType::ctCheck && !ctr->Body().empty()) parser.ParseObjBody(ctr);
 
   DoLogNextLine("Linking dependencies...");

@@ -150,7 +150,7 @@ void TMySQLDBExtract::ExtractRoutines() {
   CloseQuery();
 
   for (const auto& entry : model->Prc) {
-    auto* prc = ObjAs<TPrcData>(entry.Obj.get());
+    auto* prc = entry.Obj.get();
     if (!prc) continue;
     SetQueryLines({std::string(prc->Func ? "SHOW CREATE FUNCTION " : "SHOW CREATE PROCEDURE ") +
                    MySQLBackQuoted(prc->ObjName())});

@@ -203,7 +203,7 @@ void TPGDBExtract::ExtractSequences() {
   if (v10 || StopRequested()) return;
   // Older servers keep a sequence's settings in the sequence itself.
   for (const auto& entry : Model()->Gnr) {
-    auto* gnr = ObjAs<TGnrData>(entry.Obj.get());
+    auto* gnr = entry.Obj.get();
     if (!gnr) continue;
     SetQueryLines({"SELECT * FROM " + gnr->ObjFullName()});
     q.Open();

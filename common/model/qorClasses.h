@@ -843,6 +843,8 @@ TQuoteIdentForFunc QuoteIdentForHook();
 
 // ---- the database model ------------------------------------------------------
 
+class TObjs;
+
 // One database's structure: the objects filed in a sorted list per kind, the
 // option objects of every database type, the database type and the role of
 // the model in a comparison.
@@ -939,6 +941,8 @@ class TCustomObjs : public TObject {
   void RemoveDepend(TDbObj* aObj);
   void DoLogNextLine(const std::string& aText);
 
+  // The model as the concrete model, or null for a bare base model.
+  virtual TObjs* AsObjs() { return nullptr; }
   virtual void Clear();
   virtual void SetSourceDefinition() {}
   virtual void ExtractMetadata() {}
@@ -1040,5 +1044,8 @@ class TCustomObjs : public TObject {
   TIdentQuoteType fIdentQuote = TIdentQuoteType::iqAutoQuote;
   bool fGenTargetDef = false;
 };
+
+// The model as the concrete model, or null (for null too).
+inline TObjs* AsObjs(TCustomObjs* aObjs) { return aObjs ? aObjs->AsObjs() : nullptr; }
 
 }  // namespace qor

@@ -129,7 +129,7 @@ void TCustomObjs::RemoveDepend(TDbObj* aObj) {
   for (TObjList* list : TObjLists{&Dmn, &Udf, &Viw, &Tbl})
     for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
   for (auto& entry : Tbl)
-    if (auto* tbl = ObjAs<TTblData>(entry.Obj.get()))
+    if (auto* tbl = entry.Obj.get())
       for (auto& fld : tbl->Flds) RemoveDependLinks(fld.Obj.get(), aObj);
   for (TObjList* list : TObjLists{&Prc, &Trg, &Ctr, &Exc, &Gnr, &Idx})
     for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);

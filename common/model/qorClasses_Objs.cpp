@@ -295,7 +295,7 @@ bool MergesInto(const TGntData* a, const TGntData* b) {
 void TCustomObjs::IndexGrants() {
   fGrantsByKey.clear();
   for (const auto& entry : std::as_const(Gnt))
-    if (auto* gnt = ObjAs<TGntData>(entry.Obj.get())) fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
+    if (auto* gnt = entry.Obj.get()) fGrantsByKey[GrantKey(gnt)].emplace_back(gnt);
   fGrantsIndexed = Gnt.Count();
 }
 
@@ -328,7 +328,7 @@ TDbObj* TCustomObjs::GrantToMergeInto(const TDbObj* aGrant) {
   // Several candidates (grants filed past AddGrant): the first in list order
   // takes it, as it always did.
   for (const auto& entry : std::as_const(Gnt)) {
-    auto* b = ObjAs<TGntData>(entry.Obj.get());
+    auto* b = entry.Obj.get();
     if (b && MergesInto(a, b)) return b;
   }
   return nullptr;

@@ -478,7 +478,7 @@ std::vector<TTblData*> TablesToRebuild(TSorvane& s, Pred aWanted) {
   std::vector<TTblData*> tables;
   TObjs& master = *s.MObjs();
   for (int i = 0; i < master.Tbl.Count(); ++i) {
-    auto* T = ObjAs<TTblData>(master.Tbl[i]);
+    auto* T = master.Tbl[i];
     if (!T || T->CompExclude) continue;
     TTblData* R = Counterpart(*T);
     if (R && aWanted(*T, *R)) tables.push_back(T);
@@ -496,7 +496,7 @@ void RecreateTablesForColumnOrder(TSorvane& s) {
   // A table of the master alone is created in the master's order anyway.
   TObjs& master = *s.MObjs();
   for (int i = 0; i < master.Tbl.Count(); ++i)
-    if (auto* T = ObjAs<TTblData>(master.Tbl[i]); T && !T->RefObj() && T->UpdateFieldPosition())
+    if (auto* T = master.Tbl[i]; T && !T->RefObj() && T->UpdateFieldPosition())
       T->SetUpdateFieldPosition(false);
 }
 
@@ -508,7 +508,7 @@ void AlterTableColumns(TSorvane& s) {
   bool flag = false;
   TObjs& master = *s.MObjs();
   for (int i = 0; i < master.Tbl.Count(); ++i) {
-    auto* table = ObjAs<TTblData>(master.Tbl[i]);
+    auto* table = master.Tbl[i];
     if (!table || table->CompExclude) continue;
     TTblData* R = Counterpart(*table);
     if (!R) continue;

@@ -79,7 +79,7 @@ struct TAlter {
 // The base data of a column's domain in the column's own model, or null.
 const TFldData* DomainBase(const TFldData& aFld) {
   if (aFld.DomainName.empty()) return nullptr;
-  auto* objs = dynamic_cast<TObjs*>(aFld.Objs());
+  auto* objs = AsObjs(aFld.Objs());
   TDmnData* dmn = objs ? objs->GetDomain(aFld.DomainName) : nullptr;
   return dmn ? dmn->fData.get() : nullptr;
 }

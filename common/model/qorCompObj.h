@@ -49,6 +49,7 @@ class TObjs : public TCustomObjs {
  public:
   TObjs() = default;
   std::string ClassName() const override { return "TObjs"; }
+  TObjs* AsObjs() override { return this; }
 
   TScriptOptions& ScriptOptions() { return fScriptOptions; }
   const TScriptOptions& ScriptOptions() const { return fScriptOptions; }

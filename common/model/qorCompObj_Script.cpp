@@ -425,7 +425,7 @@ void TObjs::ExtractPackages() {
   }
   if (DatabaseType() != dbOracle) return;
   for (auto& entry : Pkg) {
-    auto* pkg = ObjAs<TPkgData>(entry.Obj.get());
+    auto* pkg = entry.Obj.get();
     if (!pkg) continue;
     SaveObjectFile(pkg);
     MetaData.push_back(pkg->HeaderDef() + "\r\n/");
@@ -445,7 +445,7 @@ void TObjs::WritePackageParts(const std::function<std::string(const TPkgData&)>&
   if (Pkg.Empty()) return;
   MetaData.push_back("SET TERM ^ ;\r\n");
   for (auto& entry : Pkg) {
-    auto* pkg = ObjAs<TPkgData>(entry.Obj.get());
+    auto* pkg = entry.Obj.get();
     if (!pkg) continue;
     const std::string text = aPart(*pkg);
     if (text.empty()) continue;
@@ -465,7 +465,7 @@ void TObjs::ExtractConstraints() {
   };
   auto run = [&](auto&& aSelect) {
     for (auto& entry : Ctr)
-      if (auto* ctr = ObjAs<TCtrData>(entry.Obj.get())) aSelect(*ctr);
+      if (auto* ctr = entry.Obj.get()) aSelect(*ctr);
   };
   // MS SQL Server default constraints come first; their run files every
   // constraint's text.

@@ -147,7 +147,7 @@ void TDmnData::DoBeforeDrop() {
   if (fInBeforeDrop) return;
   TDbObj::DoBeforeDrop();
   TDependGuard guard(fInBeforeDrop);
-  auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
+  auto* target = Objs() ? AsObjs(Objs()->ObjsTarget()) : nullptr;
   for (int i = 0; i < UseIn().Count(); ++i) {
     TDependObj* link = UseIn()[i];
     TDbObj* obj = link->Obj.get();

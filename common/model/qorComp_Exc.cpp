@@ -91,7 +91,7 @@ void CreateExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TC
 void AlterExceptions(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
   TPassHeader frame(aSQLExec, "/* Alter Exception... */");
   ForEachOf<TExcData>(aMObjs.Exc, [&](TExcData& m, const std::string& key) {
-    auto* t = m.CompExclude ? nullptr : ObjAs<TExcData>(aTObjs.Exc.FindObject(key));
+    auto* t = m.CompExclude ? nullptr : aTObjs.Exc.FindObject(key);
     if (!t) return;
     // A message is altered in place.
     if (m.Def() != t->Def()) {

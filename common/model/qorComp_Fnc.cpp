@@ -37,7 +37,7 @@ void TUdfData::DoBeforeDrop() {
   if (fInBeforeDrop) return;
   TDbObj::DoBeforeDrop();
   TDependGuard guard(fInBeforeDrop);
-  auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
+  auto* target = Objs() ? AsObjs(Objs()->ObjsTarget()) : nullptr;
   if (!target) return;
   for (int i = 0; i < UseIn().Count(); ++i) {
     TDependObj* link = UseIn()[i];
@@ -63,7 +63,7 @@ void TUdfData::DoBeforeDrop() {
 
 void TUdfData::DoAfterDrop() {
   TDbObj::DoAfterDrop();
-  auto* master = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsMaster()) : nullptr;
+  auto* master = Objs() ? AsObjs(Objs()->ObjsMaster()) : nullptr;
   if (!master) return;
   for (int i = 0; i < UseIn().Count(); ++i) {
     auto* fld = ObjAs<TFldData>(UseIn()[i]->Obj.get());
@@ -145,7 +145,7 @@ void AlterUdfs(TSorvane& s) {
   ForEachOf<TUdfData>(s.MObjs()->Udf, [&](TUdfData& m, const std::string& key) {
     int index = -1;
     if (!target.Udf.Find(key, index)) return;
-    auto* t = ObjAs<TUdfData>(target.Udf[index]);
+    auto* t = target.Udf[index];
     if (!t) return;
     if (m.Def() != t->Def()) {
       frame.Write();

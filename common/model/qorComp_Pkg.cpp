@@ -45,7 +45,7 @@ namespace {
 // package filed there under its name.
 TPkgData* OtherPackage(const TPkgData& aPkg, const TCustomObjs& aOther) {
   if (auto* ref = ObjAs<TPkgData>(aPkg.RefObj())) return ref;
-  return ObjAs<TPkgData>(aOther.Pkg.FindObject(aPkg.ObjName()));
+  return aOther.Pkg.FindObject(aPkg.ObjName());
 }
 
 void AddPackageText(TCustomSQLExec& aExec, const std::string& aText, const TPkgData& aPkg, TDbOperation aOperation) {
@@ -59,7 +59,7 @@ void DropPackages(TSorvane& s) {
   TCustomObjs& target = *s.TObjs();
   TPassHeader header(exec, "/* Drop package... */");
   for (int i = 0; i < target.Pkg.Count(); ++i) {
-    auto* pkg = ObjAs<TPkgData>(target.Pkg[i]);
+    auto* pkg = target.Pkg[i];
     if (!pkg || OtherPackage(*pkg, *s.MObjs()) || !pkg->ObjCreated()) continue;
     header.Write();
     pkg->DropDependDef();
@@ -76,7 +76,7 @@ void AlterPackages(TSorvane& s) {
   TCustomObjs& master = *s.MObjs();
   TPassHeader header(exec, "/* Alter package... */");
   for (int i = 0; i < master.Pkg.Count(); ++i) {
-    auto* pkg = ObjAs<TPkgData>(master.Pkg[i]);
+    auto* pkg = master.Pkg[i];
     TPkgData* old = pkg ? OtherPackage(*pkg, *s.TObjs()) : nullptr;
     if (!old) continue;
     const bool headerChanged = pkg->HeaderBody != old->HeaderBody;
@@ -99,7 +99,7 @@ void CreatePackages(TSorvane& s) {
   TCustomObjs& master = *s.MObjs();
   TPassHeader header(exec, "/* Create package... */");
   for (int i = 0; i < master.Pkg.Count(); ++i) {
-    auto* pkg = ObjAs<TPkgData>(master.Pkg[i]);
+    auto* pkg = master.Pkg[i];
     if (!pkg || OtherPackage(*pkg, *s.TObjs())) continue;
     header.Write();
     AddPackageText(exec, pkg->HeaderDef(), *pkg, TDbOperation::odbCreate);

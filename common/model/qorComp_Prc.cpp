@@ -456,7 +456,7 @@ void TPrcData::AssignEmptyBody(bool GenSQL) {
   for (auto& entry : UseOf()) entry.Obj->Active = false;
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     auto* mine = ObjAs<TPrcData>(RefObj());
-    if (!mine) mine = ObjAs<TPrcData>(master->Prc.FindObject(ObjKeyDef()));
+    if (!mine) mine = master->Prc.FindObject(ObjKeyDef());
     if (mine) mine->SetRestoreBody(true);
   }
   if (GenSQL) {
@@ -486,7 +486,7 @@ void TPrcData::DoBeforeDrop() {
   TDbObj::DoBeforeDrop();
   TDependGuard guard(fInBeforeDrop);
   // Computed columns that call the routine go before it.
-  auto* model = dynamic_cast<TObjs*>(Objs());
+  auto* model = AsObjs(Objs());
   for (int i = 0; i < UseIn().Count(); ++i) {
     TDependObj* link = UseIn()[i];
     TDbObj* obj = link->Obj.get();

@@ -18,7 +18,7 @@ namespace {
 
 using enum TDatabaseType;
 
-TPrcData* Routine(const TObjs& aObjs, int aIndex) { return ObjAs<TPrcData>(aObjs.Prc[aIndex]); }
+TPrcData* Routine(const TObjs& aObjs, int aIndex) { return aObjs.Prc[aIndex]; }
 
 void AddParamDescriptions(TCustomSQLExec& aExec, TPrcData& aPrc, TCmpObjSetType aCompareObjects) {
   if (!aCompareObjects.Contains(TCmpObjType::coDescription)) return;

@@ -372,7 +372,7 @@ void CreateRoles(TSorvane& s) {
                               TSweep{TUserType::usrUsr, "/* Creating users */"}}) {
     bool any = false;
     for (int i = 0; i < master.Rol.Count(); ++i) {
-      auto* rol = ObjAs<TRolData>(master.Rol[i]);
+      auto* rol = master.Rol[i];
       if (!rol || rol->UserType != sweep.Type) continue;
       if (rol->RefObj() && rol->RefObj()->ObjCreated()) continue;
       if (!any) exec.AddComment(sweep.Header);
@@ -396,7 +396,7 @@ void UpdateRoleDescriptions(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TCustomObjs& master = *s.MObjs();
   for (int i = 0; i < master.Rol.Count(); ++i) {
-    auto* rol = ObjAs<TRolData>(master.Rol[i]);
+    auto* rol = master.Rol[i];
     if (!rol || rol->UserType != TUserType::usrRol || !rol->RefObj()) continue;
     if (rol->Description() != rol->RefObj()->Description()) exec.AddDescription(rol);
   }
@@ -407,7 +407,7 @@ void DropGrants(TSorvane& s) {
   TCustomObjs& target = *s.TObjs();
   const TCmpObjSetType compared = s.CompareObjects();
   for (int i = 0; i < target.Gnt.Count(); ++i) {
-    auto* gnt = ObjAs<TGntData>(target.Gnt[i]);
+    auto* gnt = target.Gnt[i];
     if (!gnt || !PassesKindFilter(*gnt, compared) || !gnt->ObjCreated()) continue;
     const std::string def = gnt->Def();
     if (gnt->RefObj() && gnt->RefObj()->Def() == def) continue;
@@ -422,7 +422,7 @@ void CreateGrants(TSorvane& s) {
   const TCmpObjSetType compared = s.CompareObjects();
   bool any = false;
   for (int i = 0; i < master.Gnt.Count(); ++i) {
-    auto* gnt = ObjAs<TGntData>(master.Gnt[i]);
+    auto* gnt = master.Gnt[i];
     if (!gnt || !PassesKindFilter(*gnt, compared)) continue;
     // A grant whose object was dropped and created again is not created any
     // more, though it still has its counterpart.
@@ -449,7 +449,7 @@ void DropRoles(TSorvane& s) {
   for (const TSweep& sweep : sweeps) {
     bool any = false;
     for (int i = 0; i < target.Rol.Count(); ++i) {
-      auto* rol = ObjAs<TRolData>(target.Rol[i]);
+      auto* rol = target.Rol[i];
       if (!rol || rol->UserType != sweep.Type || rol->RefObj() || !rol->ObjCreated()) continue;
       // A built-in principal that cannot be dropped writes nothing at all.
       if (rol->DropDef().empty()) continue;

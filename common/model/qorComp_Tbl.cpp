@@ -98,7 +98,7 @@ std::string TFldData::DefValue() const {
 
 TDmnData* TFldData::DmnData() const {
   if (FieldType != TDBFieldType::iftDomain || !Objs()) return nullptr;
-  return ObjAs<TDmnData>(Objs()->Dmn.FindObject(DomainName));
+  return Objs()->Dmn.FindObject(DomainName);
 }
 
 namespace {
@@ -683,7 +683,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
     TCustomObjs* objs = Objs();
     if (objs) {
       for (const auto& entry : objs->Ctr) {
-        auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+        auto* ctr = entry.Obj.get();
         if (!ctr || ctr->TblName() != ObjName()) continue;
         const char* kind;
         if (ctr->ctType() == TConstraintType::ctPKey)
@@ -700,7 +700,7 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
         if (aMarkCreated) ctr->SetObjCreated(true);
       }
       for (const auto& entry : objs->Idx) {
-        auto* idx = ObjAs<TIdxData>(entry.Obj.get());
+        auto* idx = entry.Obj.get();
         if (!idx || idx->TblName != ObjName()) continue;
         std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
@@ -771,11 +771,11 @@ void TTblData::DoBeforeDrop() {
     TDependGuard guard(fInBeforeDrop);
     if (TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr) {
       for (int i = 0; i < target->Trg.Count(); ++i) {
-        auto* trg = ObjAs<TTrgData>(target->Trg[i]);
+        auto* trg = target->Trg[i];
         if (trg && trg->OwnObj() == this && trg->ObjCreated()) trg->DropDependDef();
       }
       for (int i = 0; i < target->Idx.Count(); ++i) {
-        auto* idx = ObjAs<TIdxData>(target->Idx[i]);
+        auto* idx = target->Idx[i];
         if (idx && idx->TblName == ObjName()) idx->DropDependDef();
       }
     }

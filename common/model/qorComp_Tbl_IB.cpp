@@ -32,7 +32,7 @@ bool NoParameterDefault(V aVersion) {
 
 std::string TFldData::DomainDefault() const {
   if (Objs())
-    if (auto* dmn = ObjAs<TDmnData>(Objs()->Dmn.FindObject(DomainName)); dmn && dmn->fData)
+    if (auto* dmn = Objs()->Dmn.FindObject(DomainName); dmn && dmn->fData)
       return dmn->fData->DefValue();
   return {};
 }

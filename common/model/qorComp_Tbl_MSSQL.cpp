@@ -46,7 +46,7 @@ bool TFldData::IsTableType() const {
   if (!model || DomainName.empty()) return false;
   const auto* dmn = ObjAs<const TDmnData>(
       model->Dmn.FindObject(Rare().DomainSchema.empty() ? DomainName.str() : Rare().DomainSchema + "." + DomainName));
-  if (!dmn) dmn = ObjAs<const TDmnData>(model->Dmn.FindObject(DomainName));
+  if (!dmn) dmn = model->Dmn.FindObject(DomainName);
   return dmn && dmn->fData && dmn->fData->FieldType == T::iftTable;
 }
 

@@ -329,7 +329,7 @@ void TTrgData::AssignEmptyBody(bool GenSQL) {
   for (auto& entry : UseOf()) entry.Obj->Active = false;
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     auto* mine = ObjAs<TTrgData>(RefObj());
-    if (!mine) mine = ObjAs<TTrgData>(master->Trg.FindObject(ObjKeyDef()));
+    if (!mine) mine = master->Trg.FindObject(ObjKeyDef());
     if (mine) mine->SetRestoreBody(true);
   }
   if (GenSQL)
@@ -349,7 +349,7 @@ void TTrgData::DoBeforeDrop() {
   if (fInBeforeDrop) return;
   {
     TDependGuard guard(fInBeforeDrop);
-    auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
+    auto* target = Objs() ? AsObjs(Objs()->ObjsTarget()) : nullptr;
     if (TViwData* viw = target ? target->GetView(fOwnName) : nullptr) {
       for (int i = 0; i < viw->UseIn().Count(); ++i) {
         TDependObj* link = viw->UseIn()[i];
@@ -369,7 +369,7 @@ void TTrgData::DoBeforeDrop() {
 
 void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
   for (int i = 0; i < aTObjs.Trg.Count(); ++i) {
-    auto* trg = ObjAs<TTrgData>(aTObjs.Trg[i]);
+    auto* trg = aTObjs.Trg[i];
     if (!trg || trg->CompExclude || trg->RefObj() || !ObjAs<TViwData>(trg->OwnObj())) continue;
     if (Trim(trg->Body()) == Trim(trg->EmptyBody())) continue;
     if (!trg->HasEmptyForm()) {
@@ -389,7 +389,7 @@ void EmptyTriggerBodies(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLEx
 void DropTriggers(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
   bool any = false;
   for (int i = 0; i < aTObjs.Trg.Count(); ++i) {
-    auto* trg = ObjAs<TTrgData>(aTObjs.Trg[i]);
+    auto* trg = aTObjs.Trg[i];
     if (!trg || trg->CompExclude || trg->RefObj() || !trg->ObjCreated()) continue;
     if (!any) aSQLExec.AddComment(trg->GenComment("Drop Trigger..."));
     any = true;
@@ -403,7 +403,7 @@ void CreateTriggers(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmp
   const TDatabaseType type = aTObjs.DatabaseType();
   bool any = false;
   for (int i = 0; i < aMObjs.Trg.Count(); ++i) {
-    auto* trg = ObjAs<TTrgData>(aMObjs.Trg[i]);
+    auto* trg = aMObjs.Trg[i];
     if (!trg || trg->CompExclude || trg->RefObj() || trg->ObjCreated()) continue;
     if (!any) aSQLExec.AddComment(trg->GenComment("Create trigger..."));
     any = true;
@@ -429,7 +429,7 @@ void AlterTriggers(TSorvane& aSorvane) {
                             version != TIBSQLServerVersionType::st_InterBase_4x &&
                             version != TIBSQLServerVersionType::st_InterBase_5x;
   for (int i = 0; i < master.Trg.Count(); ++i) {
-    auto* m = ObjAs<TTrgData>(master.Trg[i]);
+    auto* m = master.Trg[i];
     if (!m || m->CompExclude) continue;
     auto* t = ObjAs<TTrgData>(m->RefObj());
     bool work = false;

@@ -43,8 +43,8 @@ void ViewPair(TViwData& aUsed, TViwData*& aMaster, TViwData*& aTarget) {
   aMaster = aTarget = nullptr;
   TCustomObjs* objs = aUsed.Objs();
   if (!objs) return;
-  auto* master = dynamic_cast<TObjs*>(objs->ObjsMaster());
-  auto* target = dynamic_cast<TObjs*>(objs->ObjsTarget());
+  auto* master = AsObjs(objs->ObjsMaster());
+  auto* target = AsObjs(objs->ObjsTarget());
   auto* other = ObjAs<TViwData>(aUsed.RefObj());
   if (objs == master) {
     aMaster = &aUsed;
@@ -164,7 +164,7 @@ void TViwData::CreateDependDef() {
   // the dialect has one; the trigger passes write their bodies.
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     for (int i = 0; i < master->Trg.Count(); ++i) {
-      auto* trg = ObjAs<TTrgData>(master->Trg[i]);
+      auto* trg = master->Trg[i];
       if (!trg || trg->OwnObj() != this || trg->ObjCreated() || !trg->HasEmptyForm()) continue;
       const std::string empty = trg->EmptyDef();
       exec->Add(empty, TStatType::stTrigger, trg->ObjName(), TDbObject::dboTrigger, TDbOperation::odbEmptyCreate);
@@ -192,7 +192,7 @@ void TViwData::DoBeforeCreate() {
       }
       ReCreateChangedView(*viw, *this, "view");
     } else if (auto* tbl = ObjAs<TTblData>(obj); tbl && !link->ObjField().empty()) {
-      auto* target = Objs() ? dynamic_cast<TObjs*>(Objs()->ObjsTarget()) : nullptr;
+      auto* target = Objs() ? AsObjs(Objs()->ObjsTarget()) : nullptr;
       for (auto& entry : tbl->Flds) {
         TFldData* fld = entry.Obj.get();
         if (!fld || fld->ObjName() != link->ObjField()) continue;
@@ -251,7 +251,7 @@ void TViwData::DoBeforeDrop() {
     }
     if (TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr) {
       for (int i = 0; i < target->Trg.Count(); ++i) {
-        auto* trg = ObjAs<TTrgData>(target->Trg[i]);
+        auto* trg = target->Trg[i];
         if (trg && trg->OwnObj() == this && trg->ObjCreated()) trg->DropDependDef();
       }
     }
@@ -264,7 +264,7 @@ void TViwData::DoAfterDrop() {
   // Dropping the view revoked its grants: the grant pass issues them again.
   if (TCustomObjs* master = Objs() ? Objs()->ObjsMaster() : nullptr) {
     for (int i = 0; i < master->Gnt.Count(); ++i) {
-      auto* gnt = ObjAs<TGntData>(master->Gnt[i]);
+      auto* gnt = master->Gnt[i];
       if (gnt && gnt->GntObjName == ObjName()) gnt->SetObjCreated(false);
     }
   }
@@ -275,7 +275,7 @@ void TViwData::DoAfterDrop() {
 void DropViews(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType /*aCompareObjects*/) {
   bool any = false;
   for (int i = 0; i < aTObjs.Viw.Count(); ++i) {
-    auto* viw = ObjAs<TViwData>(aTObjs.Viw[i]);
+    auto* viw = aTObjs.Viw[i];
     if (!viw || viw->CompExclude || viw->RefObj() || !viw->ObjCreated()) continue;
     if (!any) aSQLExec.AddComment(viw->GenComment("Drop View..."));
     any = true;
@@ -291,7 +291,7 @@ void CreateViews(TSorvane& aSorvane) {
   const bool descriptions = aSorvane.CompareObjects().Contains(TCmpObjType::coDescription);
   bool any = false;
   for (int i = 0; i < master.Viw.Count(); ++i) {
-    auto* viw = ObjAs<TViwData>(master.Viw[i]);
+    auto* viw = master.Viw[i];
     if (!viw || viw->CompExclude || (viw->RefObj() && viw->ObjCreated())) continue;
     if (!any) exec.AddComment(viw->GenComment("Create Views..."));
     any = true;
@@ -308,7 +308,7 @@ void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjS
   const TDatabaseType type = aTObjs.DatabaseType();
   bool any = false;
   for (int i = 0; i < aMObjs.Viw.Count(); ++i) {
-    auto* viw = ObjAs<TViwData>(aMObjs.Viw[i]);
+    auto* viw = aMObjs.Viw[i];
     auto* target = viw ? ObjAs<TViwData>(viw->RefObj()) : nullptr;
     if (!viw || viw->CompExclude || !target) continue;
     const bool marked = viw->ReCreate();

@@ -106,11 +106,11 @@ void TCustomSorvane::SetShowFullLog(bool Value) {
 }
 
 qor::TObjs* TCustomSorvane::MObjs() const {
-  return fDBMaster ? dynamic_cast<qor::TObjs*>(fDBMaster->Objs()) : nullptr;
+  return fDBMaster ? qor::AsObjs(fDBMaster->Objs()) : nullptr;
 }
 
 qor::TObjs* TCustomSorvane::TObjs() const {
-  return fDBTarget ? dynamic_cast<qor::TObjs*>(fDBTarget->Objs()) : nullptr;
+  return fDBTarget ? qor::AsObjs(fDBTarget->Objs()) : nullptr;
 }
 
 std::string TCustomSorvane::QuoteIdent(const std::string& Ident) const {
@@ -522,7 +522,7 @@ void ClearOneSided(TRareString& a, TRareString& b) {
 
 void AlignMySQL(TCustomObjs& master) {
   for (const auto& entry : master.Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
     TMySQLTableOptions& m = tbl->EditMySQLOptions();
@@ -553,7 +553,7 @@ void AlignOracle(TCustomObjs& master, const TCustomObjs& target) {
       list->SetSorted(true);
     }
   for (const auto& entry : master.Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
     tbl->EditTblSpace().AssignDiffs(ref->EditTblSpace());

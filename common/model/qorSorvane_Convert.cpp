@@ -30,7 +30,7 @@ TTblData* FindTable(const TObjs& aModel, const std::string& aSchema, const std::
   TTblData* caseless = nullptr;
   int caselessCount = 0;
   for (const auto& entry : aModel.Tbl) {
-    auto* t = ObjAs<TTblData>(entry.Obj.get());
+    auto* t = entry.Obj.get();
     if (!t) continue;
     if (t->ObjName() == aName && (aSchema.empty() || t->Schema() == aSchema)) return t;
     if (SameText(t->ObjName(), aName) && (aSchema.empty() || SameText(t->Schema(), aSchema))) {
@@ -55,7 +55,7 @@ TDmnData* FindDomain(const TObjs& aModel, const std::string& aSchema, const std:
     if (TDmnData* d = aModel.GetDomain(QualifiedName(aSchema, aName))) return d;
   if (TDmnData* d = aModel.GetDomain(aName)) return d;
   for (const auto& entry : aModel.Dmn)
-    if (auto* d = ObjAs<TDmnData>(entry.Obj.get()); d && d->ObjName() == aName) return d;
+    if (auto* d = entry.Obj.get(); d && d->ObjName() == aName) return d;
   return nullptr;
 }
 
@@ -134,7 +134,7 @@ bool TransactSQLMaster(TDatabaseType aMasterType) { return DialectTraits(aMaster
 
 void MoveDefaultsIntoColumns(TObjs& aModel, bool aPlain, bool aKeepNewId) {
   for (auto& entry : aModel.Ctr) {
-    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+    auto* ctr = entry.Obj.get();
     if (!ctr || ctr->ctType() != TConstraintType::ctDefault || ctr->Flds.Empty()) continue;
     TTblData* table = FindTable(aModel, ctr->Schema(), ctr->TblName());
     if (TFldData* fld = FindColumn(table, ctr->Flds.Names(0)))

@@ -67,7 +67,7 @@ void TSorvane::ConvertMasterToASA() {
   MoveDefaultsIntoColumns(*m, TransactSQLMaster(masterType), true);
 
   for (auto& entry : m->Dmn) {
-    auto* dmn = ObjAs<TDmnData>(entry.Obj.get());
+    auto* dmn = entry.Obj.get();
     if (!dmn) continue;
     dmn->OwnUser = "DBA";
     MapToASA(*dmn->fData);
@@ -77,7 +77,7 @@ void TSorvane::ConvertMasterToASA() {
   }
 
   for (auto& entry : m->Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     if (!tbl) continue;
     tbl->OwnUser = "DBA";
     for (auto& col : tbl->Flds) {
@@ -87,14 +87,14 @@ void TSorvane::ConvertMasterToASA() {
   }
 
   for (auto& entry : m->Idx) {
-    auto* idx = ObjAs<TIdxData>(entry.Obj.get());
+    auto* idx = entry.Obj.get();
     if (!idx) continue;
     idx->OwnUser = "DBA";
     DescToColumnOrder(*idx);
   }
 
   for (auto& entry : m->Ctr) {
-    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+    auto* ctr = entry.Obj.get();
     if (!ctr) continue;
     ctr->OwnUser = "DBA";
     switch (ctr->ctType()) {

@@ -204,7 +204,7 @@ struct TIBNames {
 void ConvertDomainsToIB(TObjs& m, const TIBTarget& target, const TIBNames& names, TRenames& domains) {
   names.Fit({&m.Dmn}, "Domain", &domains);
   for (auto& entry : m.Dmn) {
-    auto* dmn = ObjAs<TDmnData>(entry.Obj.get());
+    auto* dmn = entry.Obj.get();
     if (!dmn) continue;
     dmn->SetSchema("");
     TFldData& data = *dmn->fData;
@@ -221,7 +221,7 @@ void ConvertTablesToIB(TObjs& m, const TIBTarget& target, const TIBNames& names,
                        TRenames& tables) {
   names.Fit({&m.Tbl}, "Table", &tables);
   for (auto& entry : m.Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     if (!tbl) continue;
     tbl->SetSchema("");
     tbl->Flds.SetCaseSensitive(true);
@@ -255,7 +255,7 @@ void ConvertKeysToIB(TObjs& m, const TIBNames& names, const TRenames& tables) {
     return names.Shorten(aName);
   };
   for (auto& entry : m.Ctr) {
-    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+    auto* ctr = entry.Obj.get();
     if (!ctr) continue;
     const std::string schema = ctr->Schema();
     const std::string refSchema = ctr->RefSchema().empty() ? schema : ctr->RefSchema();
@@ -266,7 +266,7 @@ void ConvertKeysToIB(TObjs& m, const TIBNames& names, const TRenames& tables) {
     ctr->SetRefSchema("");
   }
   for (auto& entry : m.Idx) {
-    auto* idx = ObjAs<TIdxData>(entry.Obj.get());
+    auto* idx = entry.Obj.get();
     if (!idx) continue;
     idx->TblName = tableName(idx->Schema(), idx->TblName);
     idx->SetSchema("");

@@ -95,7 +95,7 @@ void TSorvane::ConvertMasterToMSSQL() {
   };
 
   for (auto& entry : m->Dmn) {
-    auto* dmn = ObjAs<TDmnData>(entry.Obj.get());
+    auto* dmn = entry.Obj.get();
     if (!dmn) continue;
     MapToMSSQL(*dmn->fData, target);
     dmn->SetDescription("");
@@ -104,7 +104,7 @@ void TSorvane::ConvertMasterToMSSQL() {
   }
 
   for (auto& entry : m->Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     if (!tbl) continue;
     dboWhenNoSchema(*tbl);
     tbl->Flds.SetCaseSensitive(false);
@@ -126,14 +126,14 @@ void TSorvane::ConvertMasterToMSSQL() {
   }
 
   for (auto& entry : m->Idx)
-    if (auto* idx = ObjAs<TIdxData>(entry.Obj.get())) {
+    if (auto* idx = entry.Obj.get()) {
       dboWhenNoSchema(*idx);
       DescToColumnOrder(*idx);
     }
 
   const TMSSQLServerVersionType version = tg->MSSQLServerOptions().SQLServerVersion;
   for (auto& entry : m->Ctr) {
-    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+    auto* ctr = entry.Obj.get();
     if (!ctr) continue;
     dboWhenNoSchema(*ctr);
     if (!ctr->RefTblName().empty() && ctr->RefSchema().empty()) ctr->SetRefSchema(ctr->Schema());

@@ -151,7 +151,7 @@ void TSorvane::ConvertMasterToMySQL() {
 
   m->Tbl.SetSorted(false);
   for (auto& entry : m->Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     if (!tbl) continue;
     const std::string name = MySQLTableName(tbl->ObjName());
     if (name != tbl->ObjName()) {
@@ -189,7 +189,7 @@ void TSorvane::ConvertMasterToMySQL() {
   // Keys and indexes follow their tables' and columns' new names.
   auto columnName = [](const std::string& aName) { return MySQLName(aName); };
   for (auto& entry : m->Ctr) {
-    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+    auto* ctr = entry.Obj.get();
     if (!ctr) continue;
     if (ctr->ctType() == TConstraintType::ctPKey) ctr->SetObjName("");
     ctr->SetTblName(MySQLTableName(ctr->TblName()));
@@ -202,7 +202,7 @@ void TSorvane::ConvertMasterToMySQL() {
     }
   }
   for (auto& entry : m->Idx) {
-    auto* idx = ObjAs<TIdxData>(entry.Obj.get());
+    auto* idx = entry.Obj.get();
     if (!idx) continue;
     idx->TblName = MySQLTableName(idx->TblName);
     RenameEntries(idx->Flds, columnName);

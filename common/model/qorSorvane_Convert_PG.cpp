@@ -69,7 +69,7 @@ void TSorvane::ConvertMasterToPG() {
   MoveDefaultsIntoColumns(*m, TransactSQLMaster(masterType), false);
 
   for (auto& entry : m->Dmn) {
-    auto* dmn = ObjAs<TDmnData>(entry.Obj.get());
+    auto* dmn = entry.Obj.get();
     if (!dmn) continue;
     dmn->SetObjName(pgName(dmn->ObjName()));
     PublicWhenNoSchema(*dmn);
@@ -78,7 +78,7 @@ void TSorvane::ConvertMasterToPG() {
   }
 
   for (auto& entry : m->Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     if (!tbl) continue;
     tbl->SetObjName(pgName(tbl->ObjName()));
     PublicWhenNoSchema(*tbl);
@@ -94,7 +94,7 @@ void TSorvane::ConvertMasterToPG() {
   }
 
   for (auto& entry : m->Idx) {
-    auto* idx = ObjAs<TIdxData>(entry.Obj.get());
+    auto* idx = entry.Obj.get();
     if (!idx) continue;
     idx->SetObjName(pgName(idx->ObjName()));
     PublicWhenNoSchema(*idx);
@@ -104,7 +104,7 @@ void TSorvane::ConvertMasterToPG() {
   }
 
   for (auto& entry : m->Ctr) {
-    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+    auto* ctr = entry.Obj.get();
     if (!ctr) continue;
     PublicWhenNoSchema(*ctr);
     ctr->SetObjName(pgName(ctr->ObjName()));

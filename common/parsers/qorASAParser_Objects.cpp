@@ -228,7 +228,7 @@ void TASAParser::ParseCreatePublication() {
 void TASAParser::LinkPublications() {
   if (!Objs) return;
   for (const auto& entry : Objs->Pbl) {
-    auto* pbl = ObjAs<TPblData>(entry.Obj.get());
+    auto* pbl = entry.Obj.get();
     if (!pbl) continue;
     for (const auto& art : pbl->Articles()) {
       if (!art.Obj) continue;

@@ -546,7 +546,7 @@ void TIbParser::Link_Depend() {
 
 void TIbParser::LinkGrantTypes() {
   for (const auto& entry : Objs->Gnt) {
-    auto* gnt = ObjAs<TGntData>(entry.Obj.get());
+    auto* gnt = entry.Obj.get();
     if (!gnt || gnt->CmpGrantType != TCmpObjType::coGrant) continue;
     const std::string& grantee = gnt->User;
     if (Objs->GetRole(grantee))
@@ -591,7 +591,7 @@ void TIbParser::LinkDomainUsers() {
     return Objs->GetDomain(aFld->DomainName);
   };
   for (const auto& tblEntry : Objs->Tbl) {
-    auto* table = ObjAs<TTblData>(tblEntry.Obj.get());
+    auto* table = tblEntry.Obj.get();
     if (!table) continue;
     for (const auto& fldEntry : table->Flds)
       if (TDmnData* domain = domainOf(fldEntry.Obj.get())) AddDependency(fldEntry.Obj.get(), domain, "");

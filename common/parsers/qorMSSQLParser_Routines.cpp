@@ -540,7 +540,7 @@ void TMSSQLParser::Link_Depend() {
   TCustomSQLParser::Link_Depend();
   if (!Objs) return;
   for (const auto& t : Objs->Tbl) {
-    auto* tbl = ObjAs<TTblData>(t.Obj.get());
+    auto* tbl = t.Obj.get();
     if (!tbl) continue;
     for (const auto& f : tbl->Flds) {
       TFldData* fld = f.Obj.get();
@@ -553,13 +553,13 @@ void TMSSQLParser::Link_Depend() {
     }
   }
   for (const auto& e : Objs->Trg) {
-    auto* trg = ObjAs<TTrgData>(e.Obj.get());
+    auto* trg = e.Obj.get();
     if (!trg || trg->OwnName().empty()) continue;
     if (TTblData* tbl = Objs->GetTable(QualifiedName(trg->Schema(), trg->OwnName())))
       AddDependency(trg, tbl, "");
   }
   for (const auto& e : Objs->Idx) {
-    auto* idx = ObjAs<TIdxData>(e.Obj.get());
+    auto* idx = e.Obj.get();
     if (!idx) continue;
     if (TViwData* view = Objs->GetView(QualifiedName(idx->Schema(), idx->TblName)))
       AddDependency(idx, view, "");

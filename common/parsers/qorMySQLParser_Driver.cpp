@@ -443,7 +443,7 @@ void TMySQLParser::ParseDrop() {
     const std::string table = ReadObjectName();
     if (Objs)
       for (int i = 0; i < Objs->Idx.Count(); ++i) {
-        const auto* idx = ObjAs<const TIdxData>(Objs->Idx.Objects(i));
+        const auto* idx = Objs->Idx.Objects(i);
         if (idx && idx->TblName == table && idx->ObjName() == index) {
           WrnMsg("Not applied to the model: DROP INDEX " + index + " ON " + table);
           break;

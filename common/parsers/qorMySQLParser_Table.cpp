@@ -598,7 +598,7 @@ void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
   } else if (Objs) {
     // Without a list the key refers to the referenced table's primary key.
     for (const auto& entry : Objs->Ctr) {
-      auto* key = ObjAs<TCtrData>(entry.Obj.get());
+      auto* key = entry.Obj.get();
       if (!key || key->ctType() != TConstraintType::ctPKey || key->TblName() != ctr->RefTblName()) continue;
       for (const auto& column : key->Flds) ctr->RefFlds.Add(column.Name, nullptr);
       break;

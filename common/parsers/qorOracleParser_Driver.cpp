@@ -619,7 +619,7 @@ void TOracleParser::Link_Depend() {
   if (!Objs) return;
   const TDbObjectSet types{TDbObject::dboDomain};
   for (const auto& e : Objs->Dmn) {
-    auto* dmn = ObjAs<TDmnData>(e.Obj.get());
+    auto* dmn = e.Obj.get();
     if (!dmn) continue;
     if (!dmn->UnderType.empty()) LinkDepend(dmn, dmn->UnderType, types);
     if (dmn->OracleType == TOracleDataType::odObject || !dmn->UnderType.empty()) {
@@ -630,7 +630,7 @@ void TOracleParser::Link_Depend() {
     }
   }
   for (const auto& e : Objs->Tbl) {
-    auto* tbl = ObjAs<TTblData>(e.Obj.get());
+    auto* tbl = e.Obj.get();
     if (!tbl) continue;
     if (!tbl->OfType.empty()) LinkDepend(tbl, tbl->OfType, types);
     for (const auto& f : tbl->Flds)

@@ -556,7 +556,7 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
       // to its unique key.
       for (C kind : {C::ctPKey, C::ctUnique}) {
         for (const auto& e : Objs->Ctr) {
-          auto* key = ObjAs<TCtrData>(e.Obj.get());
+          auto* key = e.Obj.get();
           if (!key || key->ctType() != kind || key->TblName() != ctr->RefTblName()) continue;
           ctr->RefFlds.Clear();
           for (const auto& f : key->Flds) ctr->RefFlds.Add(f.Name, nullptr);
@@ -661,7 +661,7 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
   if ((ctr->ctType() == C::ctPKey || ctr->ctType() == C::ctUnique) && Objs && !ctr->ObjName().empty()) {
     const int at = Objs->Idx.IndexOf(ctr->ObjName());
     if (at >= 0) {
-      auto* idx = ObjAs<TIdxData>(Objs->Idx.Objects(at));
+      auto* idx = Objs->Idx.Objects(at);
       if (idx && idx->Unique && idx->FieldsSeq() == ctr->FieldsSeq()) Objs->Idx.Extract(at).reset();
     }
   }

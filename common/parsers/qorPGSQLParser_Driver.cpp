@@ -170,7 +170,7 @@ void TPGSQLParser::FoldSerialColumns() {
   // <table>_<column>_seq in its schema, with serial's options.
   std::unordered_map<std::string, int> owned;
   for (int i = 0; i < Objs->Gnr.Count(); ++i) {
-    const auto* gnr = ObjAs<const TGnrData>(Objs->Gnr[i]);
+    const auto* gnr = Objs->Gnr[i];
     if (!gnr || gnr->OwnedBy.empty() || gnr->Cycle || gnr->Temporary) continue;
     auto oneOrNone = [](const std::string& aValue) { return aValue.empty() || aValue == "1"; };
     if (!oneOrNone(gnr->IncrementBy) || !oneOrNone(gnr->StartWith) || (!gnr->NoMinValue && !oneOrNone(gnr->MinValue)) ||
@@ -181,7 +181,7 @@ void TPGSQLParser::FoldSerialColumns() {
   if (owned.empty()) return;
   std::vector<int> folded;
   for (const auto& entry : Objs->Tbl) {
-    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    auto* tbl = entry.Obj.get();
     if (!tbl) continue;
     for (auto& column : tbl->Flds) {
       TFldData& fld = *column.Obj;
@@ -214,7 +214,7 @@ void TPGSQLParser::Link_Depend() {
   if (!Objs || Objs->Viw.Empty()) return;
   std::unordered_map<const TDbObj*, TCtrData*> keys;
   for (const auto& entry : Objs->Ctr) {
-    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+    auto* ctr = entry.Obj.get();
     if (!ctr || ctr->ctType() != TConstraintType::ctPKey) continue;
     if (TTblData* tbl = Objs->GetTable(QualifiedName(ctr->Schema(), ctr->TblName()))) keys.emplace(tbl, ctr);
   }

@@ -642,7 +642,7 @@ void TPGSQLParser::ParseBodies() {
   // placed in the file a function was read from.
   SetScriptFileName("");
   for (int i = 0; i < Objs->Prc.Count(); ++i) {
-    auto* prc = ObjAs<TPrcData>(Objs->Prc[i]);
+    auto* prc = Objs->Prc[i];
     if (!prc || prc->Body().empty()) continue;
     prc->Text.clear();
     DoLogNextLine("Parse body: " + prc->ObjFullName());

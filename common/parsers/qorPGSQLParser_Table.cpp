@@ -392,7 +392,7 @@ void TPGSQLParser::ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr
     // Without a column list the key refers to the primary key of the table,
     // when the script defined it before.
     for (const auto& entry : Objs->Ctr) {
-      auto* key = ObjAs<TCtrData>(entry.Obj.get());
+      auto* key = entry.Obj.get();
       if (!key || key->ctType() != TConstraintType::ctPKey || key->TblName() != aCtr->RefTblName() ||
           key->Schema() != aCtr->RefSchema())
         continue;

@@ -963,22 +963,22 @@ void TPGSQLParser::LinkFunctionNames() {
     for (auto it = from; it != to; ++it) AddDependency(aObj, it->second, "");
   };
   for (const auto& e : Objs->Dmn) {
-    auto* dmn = ObjAs<TDmnData>(e.Obj.get());
+    auto* dmn = e.Obj.get();
     if (!dmn || !dmn->PGOptions->PGType) continue;
     const TPGTypeOptions& pg = *dmn->PGOptions;
     for (const std::string* name : {&pg.Input, &pg.Output, &pg.Receive, &pg.Send, &pg.Analyze}) link(dmn, *name);
   }
   for (const auto& e : Objs->Cnv)
-    if (auto* cnv = ObjAs<TCnvData>(e.Obj.get())) link(cnv, cnv->ConvFunc);
+    if (auto* cnv = e.Obj.get()) link(cnv, cnv->ConvFunc);
   for (const auto& e : Objs->Opr) {
-    auto* opr = ObjAs<TOprData>(e.Obj.get());
+    auto* opr = e.Obj.get();
     if (!opr) continue;
     for (const std::string* name :
          {&opr->Proc, &opr->Restrict, &opr->Join, &opr->Sort1, &opr->Sort2, &opr->LtCmp, &opr->GtCmp})
       link(opr, *name);
   }
   for (const auto& e : Objs->Opc) {
-    auto* opc = ObjAs<TOpcData>(e.Obj.get());
+    auto* opc = e.Obj.get();
     if (!opc) continue;
     for (const auto& f : opc->Fnc)
       if (TPrcData* prc = Objs->GetProcedure(f.Obj->ObjKeyDef())) AddDependency(opc, prc, "");

@@ -26,7 +26,7 @@ TCustomSQLParser::TCustomSQLParser(TCustomExtract* aExtractor)
 
 TCustomSQLParser::~TCustomSQLParser() = default;
 
-void TCustomSQLParser::SetObjs(TCustomObjs* aObjs) { Objs = dynamic_cast<TObjs*>(aObjs); }
+void TCustomSQLParser::SetObjs(TCustomObjs* aObjs) { Objs = AsObjs(aObjs); }
 
 std::string TCustomSQLParser::db_prefix() const {
   if (Objs && Objs->DBStructure()) return Objs->DBStructure()->db_prefix();

@@ -24,7 +24,7 @@ namespace qor {
 
 TObjs* TCustomSQLParser::LinkModel(TDbObj* aObj) const {
   if (Objs) return Objs;
-  return aObj ? dynamic_cast<TObjs*>(aObj->Objs()) : nullptr;
+  return aObj ? AsObjs(aObj->Objs()) : nullptr;
 }
 
 void TCustomSQLParser::AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::string& aField) {
@@ -232,7 +232,7 @@ void TCustomSQLParser::Link_Depend() {
   }
 
   for (const auto& entry : Objs->Gnt) {
-    auto* gnt = ObjAs<TGntData>(entry.Obj.get());
+    auto* gnt = entry.Obj.get();
     if (!gnt) continue;
     TDbObj* used = nullptr;
     switch (gnt->GntObjType) {
@@ -258,7 +258,7 @@ void TCustomSQLParser::Link_Depend() {
   }
 
   for (const auto& entry : Objs->Rol) {
-    auto* usr = ObjAs<TRolData>(entry.Obj.get());
+    auto* usr = entry.Obj.get();
     if (usr && usr->UserType == TUserType::usrUsr) AddDependency(usr, Objs->GetLogin(usr->LoginName), "");
   }
 }

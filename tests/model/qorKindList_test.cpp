@@ -232,3 +232,11 @@ TEST(KindList, ShowsItsObjectsAsItsClass) {
   EXPECT_EQ(taken->ObjName(), "B");
   EXPECT_EQ(objs.Tbl.Count(), 2);
 }
+
+TEST(KindList, AModelIsTheConcreteModelOnlyWhenItIsOne) {
+  TObjs objs;
+  TCustomObjs bare;
+  EXPECT_EQ(AsObjs(&objs), &objs);
+  EXPECT_EQ(AsObjs(&bare), nullptr);
+  EXPECT_EQ(AsObjs(nullptr), nullptr);
+}
