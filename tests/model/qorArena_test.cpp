@@ -105,7 +105,10 @@ TEST(TObjArena, ObjectsFreedOnAnotherThreadAreCountedOnceAndGiveTheBlocksBack) {
     std::thread tb(makeAll, std::ref(b), static_cast<unsigned char>(9));
     ta.join();
     tb.join();
-    EXPECT_EQ(TObjArena::LiveObjects(), liveBefore + 2 * kPerThread);
+    // (Under the address sanitizer the objects come from the heap, uncounted.)
+    if (TObjArena::ReservedBytes() > 0) {
+      EXPECT_EQ(TObjArena::LiveObjects(), liveBefore + 2 * kPerThread);
+    }
     std::map<unsigned char*, std::size_t> spans;
     for (const auto* cells : {&a, &b})
       for (const TCell& c : *cells) {
