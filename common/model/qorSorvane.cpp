@@ -2,6 +2,9 @@
 // master and target objects.
 #include "qorSorvane.h"
 
+#include <exception>
+#include <thread>
+
 #include "qorAsideExtract.h"
 #include "qorCompObj.h"
 #include "qorComp_Tbl.h"
@@ -283,10 +286,42 @@ bool TSorvane::ExtractDatabases() {
   return result;
 }
 
+namespace {
+
+// The source definitions of both models, the master's on a thread of its own
+// where it has enough routines and views to be worth one: each model's are
+// rendered from that model alone (what they read of the other, it only reads).
+void SetSourceDefinitions(TCustomObjs* aMaster, TCustomObjs* aTarget) {
+  constexpr int kWorthAThread = 256;
+  if (!aMaster || !aTarget || aMaster == aTarget ||
+      aMaster->Viw.Count() + aMaster->Prc.Count() + aMaster->Trg.Count() < kWorthAThread) {
+    if (aMaster) aMaster->SetSourceDefinition();
+    if (aTarget) aTarget->SetSourceDefinition();
+    return;
+  }
+  std::exception_ptr error;
+  std::thread master([aMaster, &error] {
+    try {
+      aMaster->SetSourceDefinition();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  try {
+    aTarget->SetSourceDefinition();
+  } catch (...) {
+    master.join();
+    throw;
+  }
+  master.join();
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
 void TSorvane::DoAfterExtract() {
   MatchObjects();
-  if (TCustomObjs* m = fDBMaster ? fDBMaster->Objs() : nullptr) m->SetSourceDefinition();
-  if (TCustomObjs* t = fDBTarget ? fDBTarget->Objs() : nullptr) t->SetSourceDefinition();
+  SetSourceDefinitions(fDBMaster ? fDBMaster->Objs() : nullptr, fDBTarget ? fDBTarget->Objs() : nullptr);
   InitObjCreated();
   AlignTargetSpecifics();
   Fire(OnAfterExtract);
