@@ -95,8 +95,7 @@ void TAsideExtraction::Start(std::function<void()> aOnEnd) {
 }
 
 void TAsideExtraction::Wait() {
-  if (!fThread.joinable()) return;
-  fThread.join();
+  if (fThread.joinable()) fThread.join();
   if (fOnEnd) std::exchange(fOnEnd, nullptr)();
 }
 

@@ -3,6 +3,7 @@
 #include "qorSorvane.h"
 
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "qorAsideExtract.h"
@@ -213,7 +214,12 @@ std::unique_ptr<TAsideExtraction> TSorvane::StartMasterAside() {
   PrepareSide(extractor, fDBMaster, "ExtractorMaster", "DBStructureMaster");
   model->SetLinkedObjs(nullptr);
   target->SetLinkedObjs(nullptr);
-  aside->Start([this] { LinkStructures(); });
+  try {
+    aside->Start([this] { LinkStructures(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the master is read after the target.
+    return nullptr;
+  }
   return aside;
 }
 
