@@ -252,8 +252,13 @@ TCustomExtract* TqorDataMod::SorvanePrepareMasterAside(TObject*) {
   fMasterAside->Name = script->Name;
   fMasterAside->SetScriptFileName(fileName);
   // Without a profile the masks stay as the module's extractor has them.
-  fMasterAside->SetIncludeObjsNames(profileSide ? SplitMaskLines(profileSide->InclObjsNames) : script->IncludeObjsNames());
-  fMasterAside->SetExcludeObjsNames(profileSide ? SplitMaskLines(profileSide->ExclObjsNames) : script->ExcludeObjsNames());
+  if (profileSide) {
+    fMasterAside->SetIncludeObjsNames(SplitMaskLines(profileSide->InclObjsNames));
+    fMasterAside->SetExcludeObjsNames(SplitMaskLines(profileSide->ExclObjsNames));
+  } else {
+    fMasterAside->SetIncludeObjsNames(script->IncludeObjsNames());
+    fMasterAside->SetExcludeObjsNames(script->ExcludeObjsNames());
+  }
   return fMasterAside.get();
 }
 

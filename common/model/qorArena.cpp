@@ -2,8 +2,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -29,38 +32,79 @@ struct TFreeCell {
   TFreeCell* Next;
 };
 
+// What one thread allocates from and frees to without a lock: a free list
+// per size and the rest of a block to cut new objects from. A cache is
+// taken by a thread on its first allocation or release and handed back at
+// its end, for the next thread to go on with (free lists, block rest and
+// count alike).
+struct TThreadCache {
+  std::array<TFreeCell*, kLargest / kGrain + 1> Free{};
+  char* Next = nullptr;
+  char* End = nullptr;
+  // Objects made through this cache less those freed through it; a thread
+  // that frees more than it made first takes the difference over from
+  // other caches, so that no count goes below zero and their sum is the
+  // number of live objects. Written by its thread, and by a thread that
+  // takes count over (under the arena's lock).
+  std::atomic<std::int64_t> Live{0};
+  // The arena's generation the free lists and block rest belong to.
+  std::uint64_t Generation = 0;
+  bool Taken = false;
+};
+
 class TArenaState {
  public:
-  void* Allocate(std::size_t aSize) {
+  void* Allocate(TThreadCache& c, std::size_t aSize) {
     const std::size_t size = RoundUp(aSize);
-    std::lock_guard<std::mutex> lock(fMutex);
-    TFreeCell*& head = fFree[size / kGrain];
-    void* p;
+    // Counted first: blocks are given back only while every count is zero.
+    c.Live.fetch_add(1);
+    Refresh(c);
+    TFreeCell*& head = c.Free[size / kGrain];
     if (head) {
-      p = head;
+      void* p = head;
       head = head->Next;
-    } else {
-      if (static_cast<std::size_t>(fEnd - fNext) < size) NewBlock();
-      p = fNext;
-      fNext += size;
+      return p;
     }
-    ++fLive;
+    if (static_cast<std::size_t>(c.End - c.Next) < size) NewBlock(c);
+    void* p = c.Next;
+    c.Next += size;
     return p;
   }
 
-  void Release(void* aPtr, std::size_t aSize) noexcept {
+  void Release(TThreadCache& c, void* aPtr, std::size_t aSize) noexcept {
     const std::size_t size = RoundUp(aSize);
-    std::lock_guard<std::mutex> lock(fMutex);
+    Refresh(c);
     auto* cell = static_cast<TFreeCell*>(aPtr);
-    TFreeCell*& head = fFree[size / kGrain];
+    TFreeCell*& head = c.Free[size / kGrain];
     cell->Next = head;
     head = cell;
-    if (--fLive == 0) ReleaseBlocks();
+    std::int64_t live = c.Live.load();
+    while (live > 0 && !c.Live.compare_exchange_weak(live, live - 1)) {
+    }
+    if (live == 1 || (live <= 0 && TakeOverCount(c))) GiveBackIfEmpty();
+  }
+
+  TThreadCache* TakeCache() {
+    std::lock_guard<std::mutex> lock(fMutex);
+    for (auto& c : fCaches)
+      if (!c->Taken) {
+        c->Taken = true;
+        return c.get();
+      }
+    fCaches.push_back(std::make_unique<TThreadCache>());
+    fCaches.back()->Taken = true;
+    fCaches.back()->Generation = fGeneration.load();
+    return fCaches.back().get();
+  }
+
+  void HandBackCache(TThreadCache* aCache) noexcept {
+    std::lock_guard<std::mutex> lock(fMutex);
+    aCache->Taken = false;
   }
 
   std::size_t Live() {
     std::lock_guard<std::mutex> lock(fMutex);
-    return fLive;
+    return static_cast<std::size_t>(SumLive());
   }
   std::size_t Reserved() {
     std::lock_guard<std::mutex> lock(fMutex);
@@ -70,40 +114,86 @@ class TArenaState {
  private:
   static std::size_t RoundUp(std::size_t aSize) { return (aSize + kGrain - 1) / kGrain * kGrain; }
 
+  // Free lists and block rests of a generation whose blocks went back to
+  // the system are forgotten.
+  void Refresh(TThreadCache& c) noexcept {
+    const std::uint64_t generation = fGeneration.load();
+    if (c.Generation == generation) return;
+    c.Free.fill(nullptr);
+    c.Next = c.End = nullptr;
+    c.Generation = generation;
+  }
+
+  std::int64_t SumLive() const {
+    std::int64_t sum = 0;
+    for (const auto& c : fCaches) sum += c->Live.load();
+    return sum;
+  }
+
+  // This cache's count is zero: takes up to a batch over from the others,
+  // and counts the release just made. True when the cache's count is then
+  // zero (the last object may be gone).
+  bool TakeOverCount(TThreadCache& c) noexcept {
+    constexpr std::int64_t kBatch = 4096;
+    std::lock_guard<std::mutex> lock(fMutex);
+    std::int64_t got = 0;
+    for (auto& other : fCaches) {
+      if (other.get() == &c) continue;
+      std::int64_t v = other->Live.load();
+      while (v > 0 && !other->Live.compare_exchange_weak(v, v - std::min(v, kBatch))) {
+      }
+      if (v > 0) {
+        got = std::min(v, kBatch);
+        break;
+      }
+    }
+    // Nothing to take over would be a release of what was never allocated.
+    if (got == 0) return false;
+    return c.Live.fetch_add(got - 1) + got - 1 == 0;
+  }
+
+  // Every object is gone: the blocks go back to the system, and every
+  // cache forgets its free lists and block rest (they point into them). A
+  // thread that allocates meanwhile has counted its object first and sees
+  // the new generation (or this sees its count).
+  void GiveBackIfEmpty() noexcept {
+    std::lock_guard<std::mutex> lock(fMutex);
+    if (fBlocks.empty() || SumLive() != 0) return;
+    fGeneration.fetch_add(1);
+    if (SumLive() != 0) return;
+    for (char* block : fBlocks) ::munmap(block, kBlock);
+    fBlocks.clear();
+  }
+
   // A block aligned on a huge page, so that where the system backs memory
   // with huge pages on its own, each of its huge pages can be mapped whole.
   // It is not advised as huge pages: where the system compacts memory for
   // such advice at fault time (transparent_hugepage/defrag = madvise), a
   // large run spent more system time and more wall time than it saved.
-  void NewBlock() {
+  void NewBlock(TThreadCache& c) {
     const std::size_t span = kBlock + kHugePage;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
+    if (raw == MAP_FAILED) {
+      c.Live.fetch_sub(1);
+      throw std::bad_alloc();
+    }
     auto* begin = static_cast<char*>(raw);
     const auto address = reinterpret_cast<std::uintptr_t>(begin);
     char* aligned = begin + ((kHugePage - address % kHugePage) % kHugePage);
     if (aligned > begin) ::munmap(begin, static_cast<std::size_t>(aligned - begin));
     char* end = aligned + kBlock;
     if (end < begin + span) ::munmap(end, static_cast<std::size_t>(begin + span - end));
+    std::lock_guard<std::mutex> lock(fMutex);
     fBlocks.push_back(aligned);
-    fNext = aligned;
-    fEnd = end;
-  }
-
-  // Every object is gone: the free lists point only into the blocks.
-  void ReleaseBlocks() noexcept {
-    for (char* block : fBlocks) ::munmap(block, kBlock);
-    fBlocks.clear();
-    fFree.fill(nullptr);
-    fNext = fEnd = nullptr;
+    Refresh(c);
+    c.Next = aligned;
+    c.End = end;
   }
 
   std::mutex fMutex;
-  std::array<TFreeCell*, kLargest / kGrain + 1> fFree{};
+  std::vector<std::unique_ptr<TThreadCache>> fCaches;
   std::vector<char*> fBlocks;
-  char* fNext = nullptr;
-  char* fEnd = nullptr;
-  std::size_t fLive = 0;
+  std::atomic<std::uint64_t> fGeneration{0};
 };
 
 // Never destroyed: objects of static lifetime may be freed after the
@@ -114,13 +204,43 @@ TArenaState& State() {
   return *state;
 }
 
+// The cache of this thread; handed back when the thread ends.
+thread_local TThreadCache* tCache = nullptr;
+thread_local bool tEnded = false;
+
+struct TCacheLease {
+  ~TCacheLease() {
+    if (tCache) State().HandBackCache(tCache);
+    tCache = nullptr;
+    tEnded = true;
+  }
+};
+
+void TakeThreadCache() {
+  static thread_local TCacheLease lease;
+  tCache = State().TakeCache();
+}
+
+// Runs aStep with this thread's cache; a thread past its end (freeing in
+// the destructors of statics) takes a cache for the one step.
+template <class F>
+auto WithCache(F&& aStep) {
+  if (!tCache && !tEnded) TakeThreadCache();
+  if (tCache) return aStep(*tCache);
+  struct TOneStep {
+    TThreadCache* Cache = State().TakeCache();
+    ~TOneStep() { State().HandBackCache(Cache); }
+  } step;
+  return aStep(*step.Cache);
+}
+
 bool InArena(std::size_t aSize) { return kArenaOn && aSize <= kLargest; }
 
 }  // namespace
 
 void* TObjArena::Allocate(std::size_t aSize) {
   if (!InArena(aSize)) return ::operator new(aSize);
-  return State().Allocate(aSize);
+  return WithCache([aSize](TThreadCache& c) { return State().Allocate(c, aSize); });
 }
 
 void TObjArena::Release(void* aPtr, std::size_t aSize) noexcept {
@@ -129,7 +249,7 @@ void TObjArena::Release(void* aPtr, std::size_t aSize) noexcept {
     ::operator delete(aPtr);
     return;
   }
-  State().Release(aPtr, aSize);
+  WithCache([aPtr, aSize](TThreadCache& c) { State().Release(c, aPtr, aSize); });
 }
 
 std::size_t TObjArena::LiveObjects() { return kArenaOn ? State().Live() : 0; }

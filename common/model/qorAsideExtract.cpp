@@ -95,8 +95,7 @@ void TAsideExtraction::Start(std::function<void()> aOnEnd) {
 }
 
 void TAsideExtraction::Wait() {
-  if (!fThread.joinable()) return;
-  fThread.join();
+  if (fThread.joinable()) fThread.join();
   if (fOnEnd) std::exchange(fOnEnd, nullptr)();
 }
 
@@ -126,7 +125,12 @@ void TAsideExtraction::HandOver(TCustomExtract& aTo) {
   for (const TReport& r : fReports) {
     switch (r.Kind) {
       case K::Log:
-        if (aTo.OnLogNextLine()) aTo.OnLogNextLine()(sender(r.Sender), r.Text);
+        // The model's lines take the model's way again (to the statement
+        // list's handler where the extractor has none).
+        if (r.Sender && r.Sender == fStructure.Objs())
+          fStructure.Objs()->DoLogNextLine(r.Text);
+        else if (aTo.OnLogNextLine())
+          aTo.OnLogNextLine()(sender(r.Sender), r.Text);
         break;
       case K::Debug:
         if (aTo.OnDebugMessage) aTo.OnDebugMessage(sender(r.Sender), r.Text);

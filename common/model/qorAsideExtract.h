@@ -29,7 +29,8 @@ class TAsideExtraction {
   TAsideExtraction(const TAsideExtraction&) = delete;
   TAsideExtraction& operator=(const TAsideExtraction&) = delete;
 
-  // aOnEnd runs on the calling thread once the reading has ended (in Wait).
+  // aOnEnd runs on the calling thread once the reading has ended (in Wait),
+  // or when no thread could be started (std::system_error).
   void Start(std::function<void()> aOnEnd = {});
   // Waits until the reading has ended.
   void Wait();

@@ -2,7 +2,10 @@
 // master and target objects.
 #include "qorSorvane.h"
 
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "qorAsideExtract.h"
@@ -213,7 +216,12 @@ std::unique_ptr<TAsideExtraction> TSorvane::StartMasterAside() {
   PrepareSide(extractor, fDBMaster, "ExtractorMaster", "DBStructureMaster");
   model->SetLinkedObjs(nullptr);
   target->SetLinkedObjs(nullptr);
-  aside->Start([this] { LinkStructures(); });
+  try {
+    aside->Start([this] { LinkStructures(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the master is read after the target.
+    return nullptr;
+  }
   return aside;
 }
 
@@ -286,10 +294,42 @@ bool TSorvane::ExtractDatabases() {
   return result;
 }
 
+namespace {
+
+// The source definitions of both models, the master's on a thread of its own
+// where it has enough routines and views to be worth one: each model's are
+// rendered from that model alone (what they read of the other, it only reads).
+void SetSourceDefinitions(TCustomObjs* aMaster, TCustomObjs* aTarget) {
+  constexpr int kWorthAThread = 256;
+  if (!aMaster || !aTarget || aMaster == aTarget ||
+      aMaster->Viw.Count() + aMaster->Prc.Count() + aMaster->Trg.Count() < kWorthAThread) {
+    if (aMaster) aMaster->SetSourceDefinition();
+    if (aTarget) aTarget->SetSourceDefinition();
+    return;
+  }
+  std::exception_ptr error;
+  std::thread master([aMaster, &error] {
+    try {
+      aMaster->SetSourceDefinition();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  try {
+    aTarget->SetSourceDefinition();
+  } catch (...) {
+    master.join();
+    throw;
+  }
+  master.join();
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
 void TSorvane::DoAfterExtract() {
   MatchObjects();
-  if (TCustomObjs* m = fDBMaster ? fDBMaster->Objs() : nullptr) m->SetSourceDefinition();
-  if (TCustomObjs* t = fDBTarget ? fDBTarget->Objs() : nullptr) t->SetSourceDefinition();
+  SetSourceDefinitions(fDBMaster ? fDBMaster->Objs() : nullptr, fDBTarget ? fDBTarget->Objs() : nullptr);
   InitObjCreated();
   AlignTargetSpecifics();
   Fire(OnAfterExtract);

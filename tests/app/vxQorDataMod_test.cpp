@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "qorCodec.h"
 #include "qorCompObj.h"
@@ -462,4 +463,69 @@ TEST_F(Engine, CompareAndUpdateNeedsATargetAndNeverRunsAFailedComparison) {
   dataMod->QORConnection.ConnectionOptions().Port = 1;
   EXPECT_FALSE(commands->UpdateDataBase());
   EXPECT_TRUE(dataMod->MySQLExec.BreakOnError());
+}
+
+// A master read from a script is read beside the target; the log, the
+// message boxes, the views and the script are those of reading it after the
+// target, with and without errors on either side, from the window's inputs
+// or a profile's descriptions.
+TEST_F(Engine, AMasterReadBesideTheTargetLogsAndComparesAsOneReadAfterIt) {
+  const std::string good = "CREATE TABLE A (ID INTEGER NOT NULL, N VARCHAR(9));\r\nCREATE TABLE B (ID INTEGER);\r\n"
+                           "ALTER TABLE A ADD CONSTRAINT PK_A PRIMARY KEY (ID);\r\n";
+  const std::string other = "CREATE TABLE A (ID INTEGER NOT NULL);\r\nCREATE TABLE C (ID INTEGER);\r\n";
+  const std::string bad = "CREATE TABLE A (ID INTEGER NOT NULL;\r\n";
+  struct Case {
+    const char* Name;
+    std::string Master, Target;
+    bool Profile;
+  } cases[] = {
+      {"both read", good, other, false},   {"the master fails", bad, other, false},
+      {"the target fails", good, bad, false}, {"both fail", bad, bad, false},
+      {"a profile", good, other, true},    {"a profile, the target fails", good, bad, true},
+  };
+  struct Seen {
+    Lines Log, Boxes, LogSum;
+    int Errors, CmpMsgs;
+    std::string Script;
+    bool Result;
+  };
+  int offered = 0;
+  const auto prepare = dataMod->Sorvane.OnPrepareMasterAside;
+  auto run = [&](const Case& c, bool aAside) {
+    log.clear();
+    boxes.clear();
+    window.LogSum.clear();
+    window.ErrorsShown = window.CmpMsgShown = 0;
+    dataMod->Sorvane.OnPrepareMasterAside = nullptr;
+    if (aAside)
+      dataMod->Sorvane.OnPrepareMasterAside = [&](TObject* s) {
+        ++offered;
+        return prepare(s);
+      };
+    bool result;
+    if (c.Profile) {
+      TProfileData profile;
+      profile.MasterDB = ScriptSide(Write("m.sql", c.Master));
+      profile.MasterDB.ExclObjsNames = "B";
+      profile.TargetDB = ScriptSide(Write("t.sql", c.Target));
+      profile.CompareObjects = TCmpObjSetType::All();
+      result = commands->CmdProfileCompareDatabasesExecute(&profile);
+    } else {
+      Scripts(c.Master, c.Target);
+      result = commands->CmdCompareExecute();
+    }
+    return Seen{log, boxes, window.LogSum, window.ErrorsShown, window.CmpMsgShown, ScriptText(dataMod->IBSQLExec),
+                result};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int offeredBefore = offered;
+    const Seen beside = run(c, true);
+    EXPECT_EQ(offered, offeredBefore + 1);
+    const Seen after = run(c, false);
+    const auto seen = [](const Seen& s) {
+      return std::tie(s.Log, s.Boxes, s.LogSum, s.Errors, s.CmpMsgs, s.Script, s.Result);
+    };
+    EXPECT_EQ(seen(beside), seen(after));
+  }
 }

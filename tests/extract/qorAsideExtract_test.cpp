@@ -76,7 +76,8 @@ class MasterAside : public ::testing::Test {
     if (aHandlers) {
       ex.SetOnLogNextLine([&](TObject* s, const std::string& l) { out.Trace.push_back("log " + name(s) + ": " + l); });
       ex.OnDebugMessage = [&](TObject* s, const std::string& l) { out.Trace.push_back("debug " + name(s) + ": " + l); };
-      ex.SetOnErrorMessage([&](TObject* s, const std::string& l) { out.Trace.push_back("error " + name(s) + ": " + l); });
+      ex.SetOnErrorMessage(
+          [&](TObject* s, const std::string& l) { out.Trace.push_back("error " + name(s) + ": " + l); });
       ex.SetOnProgressUpdate([&](TObject* s, int v, int mx) {
         out.Trace.push_back("progress " + name(s) + ": " + std::to_string(v) + "/" + std::to_string(mx));
       });
@@ -129,7 +130,8 @@ void ExpectSame(const TOutcome& aAside, const TOutcome& aInOrder) {
 }  // namespace
 
 TEST_F(MasterAside, ReportsAndMessagesComeAsWhenTheMasterIsReadAfterTheTarget) {
-  const std::string good = "CREATE DATABASE 'm.fdb';\r\nCREATE TABLE M1 (ID INTEGER);\r\nCREATE TABLE M2 (ID INTEGER);\r\n";
+  const std::string good =
+      "CREATE DATABASE 'm.fdb';\r\nCREATE TABLE M1 (ID INTEGER);\r\nCREATE TABLE M2 (ID INTEGER);\r\n";
   const std::string target = "CREATE TABLE T1 (ID INTEGER);\r\n";
   const std::string bad = "CREATE TABLE M1 (ID INTEGER;\r\nCREATE TABLE M2 (ID INTEGER);\r\n";
   struct Case {

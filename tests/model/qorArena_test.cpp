@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "qorComp_Tbl.h"
@@ -80,4 +81,56 @@ TEST(TObjArena, HoldsTheModelsObjects) {
     }
   }
   EXPECT_EQ(TObjArena::LiveObjects(), liveBefore);
+}
+
+// Two threads make objects at the same time and each frees the other's:
+// no two objects share storage, the count of live objects stays exact, and
+// when the last one is gone the blocks go back; the arena then serves both
+// threads' successors again.
+TEST(TObjArena, ObjectsFreedOnAnotherThreadAreCountedOnceAndGiveTheBlocksBack) {
+  const std::size_t liveBefore = TObjArena::LiveObjects();
+  const std::size_t sizes[] = {16, 40, 104, 200, 392};
+  constexpr int kPerThread = 30000;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<TCell> a, b;
+    auto makeAll = [&](std::vector<TCell>& cells, unsigned char fill) {
+      for (int i = 0; i < kPerThread; ++i) {
+        const std::size_t size = sizes[i % 5];
+        auto* p = static_cast<unsigned char*>(TObjArena::Allocate(size));
+        std::memset(p, fill, size);
+        cells.push_back({p, size, fill});
+      }
+    };
+    std::thread ta(makeAll, std::ref(a), static_cast<unsigned char>(7));
+    std::thread tb(makeAll, std::ref(b), static_cast<unsigned char>(9));
+    ta.join();
+    tb.join();
+    // (Under the address sanitizer the objects come from the heap, uncounted.)
+    if (TObjArena::ReservedBytes() > 0) {
+      EXPECT_EQ(TObjArena::LiveObjects(), liveBefore + 2 * kPerThread);
+    }
+    std::map<unsigned char*, std::size_t> spans;
+    for (const auto* cells : {&a, &b})
+      for (const TCell& c : *cells) {
+        Check(c);
+        spans[c.Ptr] = c.Size;
+      }
+    ASSERT_EQ(spans.size(), static_cast<std::size_t>(2 * kPerThread));
+    for (auto it = spans.begin(); std::next(it) != spans.end(); ++it)
+      ASSERT_LE(it->first + it->second, std::next(it)->first);
+
+    // Each frees the other's, while the main thread makes and frees objects too.
+    auto freeAll = [](const std::vector<TCell>* cells) {
+      for (const TCell& c : *cells) TObjArena::Release(c.Ptr, c.Size);
+    };
+    std::thread fa(freeAll, &b);
+    std::thread fb(freeAll, &a);
+    for (int i = 0; i < 1000; ++i) TObjArena::Release(TObjArena::Allocate(64), 64);
+    fa.join();
+    fb.join();
+    EXPECT_EQ(TObjArena::LiveObjects(), liveBefore);
+    if (liveBefore == 0) {
+      EXPECT_EQ(TObjArena::ReservedBytes(), 0u);
+    }
+  }
 }
