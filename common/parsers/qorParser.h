@@ -71,7 +71,24 @@ class TResWordList {
   bool Find(std::string_view aWord, int& index) const;
   // The symbol of the word, through buckets of the list by length and
   // first and last letter (the scanner asks for every name it reads).
-  bool FindSymbol(std::string_view aWord, std::uint8_t& aSy) const;
+  bool FindSymbol(std::string_view aWord, std::uint8_t& aSy) const {
+    if (!fLookupValid) BuildLookup();
+    const std::size_t n = aWord.size();
+    const auto* word = reinterpret_cast<const unsigned char*>(aWord.data());
+    const std::size_t b = n == 0 ? Bucket(0, 0, 0) : Bucket(n, word[0], word[n - 1]);
+    for (std::uint32_t k = fBucketStart[b], end = fBucketStart[b + 1]; k < end; ++k) {
+      const TKey& key = fKeys[k];
+      if (key.Length != n) continue;
+      const auto* text = reinterpret_cast<const unsigned char*>(fKeyText.data()) + key.Offset;
+      std::size_t i = 0;
+      while (i < n && kUpperAscii[word[i]] == text[i]) ++i;
+      if (i == n) {
+        aSy = key.Sy;
+        return true;
+      }
+    }
+    return false;
+  }
 
   int Count() const { return static_cast<int>(fWords.size()); }
   const std::string& Strings(int ix) const { return fWords.at(ix).Word; }
@@ -102,6 +119,12 @@ class TResWordList {
     std::uint8_t Sy;
   };
   static constexpr std::size_t kBuckets = 4096;
+  // ASCII upper case of every byte; bytes beyond ASCII stay as they are.
+  static constexpr std::array<unsigned char, 256> kUpperAscii = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return t;
+  }();
   static std::size_t Bucket(std::size_t aLength, unsigned char aFirst, unsigned char aLast) {
     // The low four bits are the same for both cases of a letter.
     return ((aLength & 15u) << 8) | ((aFirst & 15u) << 4) | (aLast & 15u);
@@ -321,6 +344,19 @@ class TCustomParser : public TObject {
  protected:
   TDatabaseType fDatabaseType = TDatabaseType::dbAbstract;
   TResWordList fResWordList;
+  // The text is held one byte a character (see TTextView).
+  bool NarrowText() const { return !fWide; }
+  // Every character of the text is ASCII: its bytes, ended by a NUL, are
+  // the text as UTF-8 (the reader's index i is byte i - 1).
+  bool AsciiText() const { return !fWide && fAscii; }
+  const char* NarrowBytes() const { return fNarrowBuffer.c_str(); }
+  // The base's reading of a name starting at ch: a reserved word keeps its
+  // spelling, any other name is upper-cased.
+  void ScanName();
+  // A dialect's scanner that consumed nothing would read the same character
+  // for ever: NextSym says so, and steps over it so that scanning always
+  // advances.
+  void ReportDeadlock();
 
  private:
   // Starts reading the buffer from its first character.
