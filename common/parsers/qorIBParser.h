@@ -254,6 +254,8 @@ class TIbParser : public TCustomSQLParser {
   // ScanName of an ASCII text read on its bytes; false (nothing read) for
   // another text.
   bool ScanAsciiName();
+  // NextCh while ch is a blank, on a narrow text.
+  void SkipNarrowBlanks();
   // The symbol of a table word, or syIdent where the version does not
   // reserve the word.
   std::uint8_t ReservedInVersion(std::uint8_t sy);

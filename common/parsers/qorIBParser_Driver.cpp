@@ -208,11 +208,9 @@ void TIbParser::NextSym() {
     bool skipped = false;
     if ((ch == '-' && PeekCh() == '-') || (ch == '/' && PeekCh() == '*')) {
       skipped = ReadComment();
-    } else {
-      while (IsBlank(ch)) {
-        NextCh();
-        skipped = true;
-      }
+    } else if (IsBlank(ch)) {
+      SkipNarrowBlanks();
+      skipped = true;
     }
     if (!skipped || ix == before) break;
   }
@@ -228,6 +226,36 @@ void TIbParser::NextSym() {
   if (Sy != syEOF) StatementOpen = Sy != syTerminator;
   if (ix == start && !AtEnd()) ReportDeadlock();
   SyResWord = TSymbolWord(SymbolName(Sy));
+}
+
+void TIbParser::SkipNarrowBlanks() {
+  // NextCh over a narrow text, the reader's state kept in registers between
+  // line feeds (the progress report sees it as NextCh leaves it).
+  const auto* text = reinterpret_cast<const unsigned char*>(NarrowBytes());
+  std::int32_t next = ix, pos = ChPos;
+  char32_t c = ch;
+  while (IsBlank(c)) {
+    unsigned char b = text[next - 1];  // the text's closing NUL past its end
+    if (b == 0 && next > BufLength()) {
+      c = 0;
+      break;
+    }
+    if (b == '\n') {
+      ix = next;
+      ch = c;
+      ++Line;
+      ChPos = 0;
+      DoProgressUpdate();
+      pos = 0;
+    }
+    if (b == 26) b = ' ';
+    ++next;
+    ++pos;
+    c = b;
+  }
+  ix = next;
+  ChPos = pos;
+  ch = c;
 }
 
 bool TIbParser::ScanUsualSymbol() {
@@ -276,8 +304,19 @@ bool TIbParser::ScanAsciiName() {
   const std::int32_t first = ix - 2;  // 0-based index of ch
   std::int32_t next = ix - 1;
   unsigned kinds = fNameChars[ch];
-  // The text's closing NUL ends the name.
-  for (unsigned k; (k = fNameChars[text[next]]) != 0; ++next) kinds |= k;
+  // The text's closing NUL ends the name; a byte is read only after a
+  // byte of the name.
+  for (;;) {
+    unsigned k = fNameChars[text[next]];
+    if (k == 0) break;
+    kinds |= k;
+    if ((k = fNameChars[text[next + 1]]) == 0) {
+      next += 1;
+      break;
+    }
+    kinds |= k;
+    next += 2;
+  }
   // A control character that continues a name is read by NextCh.
   if (text[next] != 0 && IdentCharSet[text[next]]) return false;
   const bool small = (kinds & 2) != 0;
@@ -287,7 +326,11 @@ bool TIbParser::ScanAsciiName() {
   NextCh();
   const std::string_view name(NarrowBytes() + first, static_cast<std::size_t>(next - first));
   Sy = syIdent;
-  if (std::uint8_t sy; fResWordList.FindSymbol(name, sy)) Sy = ReservedInVersion(sy);
+  std::uint8_t sy;
+  // The text's bytes up to its closing NUL may be read.
+  if (!small && first + 8 <= BufLength() + 1 ? fResWordList.FindUpperSymbol(name.data(), name.size(), sy)
+                                             : fResWordList.FindSymbol(name, sy))
+    Sy = ReservedInVersion(sy);
   Ident.clear();
   Ident.append(name);
   if (Sy == syIdent && small)

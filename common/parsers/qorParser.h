@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -90,6 +91,34 @@ class TResWordList {
     return false;
   }
 
+  // FindSymbol for a word without small letters whose first 8 bytes may be
+  // read (its own or not): up to 16 bytes are compared a word at a time.
+  bool FindUpperSymbol(const char* aWord, std::size_t aLength, std::uint8_t& aSy) const {
+    if (aLength == 0 || aLength > 16) return FindSymbol(std::string_view(aWord, aLength), aSy);
+    if (!fLookupValid) BuildLookup();
+    const auto* word = reinterpret_cast<const unsigned char*>(aWord);
+    const std::size_t b = Bucket(aLength, word[0], word[aLength - 1]);
+    // The first eight bytes (masked to the word), and the last eight of a longer word.
+    std::uint64_t head, tail = 0;
+    std::memcpy(&head, word, 8);
+    if (aLength < 8) head &= ~std::uint64_t{0} >> (64 - 8 * aLength);
+    if (aLength > 8) std::memcpy(&tail, word + aLength - 8, 8);
+    for (std::uint32_t k = fBucketStart[b], end = fBucketStart[b + 1]; k < end; ++k) {
+      const TKey& key = fKeys[k];
+      if (key.Length != aLength) continue;
+      // fKeyText ends in eight NUL bytes, so that every key's first eight bytes may be read.
+      const char* text = fKeyText.data() + key.Offset;
+      std::uint64_t keyHead, keyTail = 0;
+      std::memcpy(&keyHead, text, 8);
+      if (aLength < 8) keyHead &= ~std::uint64_t{0} >> (64 - 8 * aLength);
+      if (aLength > 8) std::memcpy(&keyTail, text + aLength - 8, 8);
+      if (keyHead == head && keyTail == tail) {
+        aSy = key.Sy;
+        return true;
+      }
+    }
+    return false;
+  }
   int Count() const { return static_cast<int>(fWords.size()); }
   const std::string& Strings(int ix) const { return fWords.at(ix).Word; }
   std::uint8_t GetSymbol(int ix) const { return fWords.at(ix).Sy; }
@@ -363,8 +392,11 @@ class TCustomParser : public TObject {
   void ResetReader();
   // Takes a UTF-8 text as the buffer (cut to what positions can address).
   void DecodeIntoBuffer(std::string_view aText);
-  // Takes an ASCII text as the buffer, every line break made CR LF on the way.
-  void CopyAsciiIntoBuffer(std::string_view aText);
+  // Takes an ASCII text as the buffer, every line break made CR LF on the
+  // way; returns the count of line feeds of the buffer when it is known
+  // without a count, else kFeedsUncounted.
+  std::size_t CopyAsciiIntoBuffer(std::string_view aText);
+  static constexpr std::size_t kFeedsUncounted = ~std::size_t{0};
   char32_t CharAt(std::int32_t i0) const {
     return fWide ? fWideBuffer[static_cast<std::size_t>(i0)]
                  : static_cast<unsigned char>(fNarrowBuffer[static_cast<std::size_t>(i0)]);

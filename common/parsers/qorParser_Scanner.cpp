@@ -93,6 +93,7 @@ void TResWordList::BuildLookup() const {
         TKey{static_cast<std::uint32_t>(fKeyText.size()), static_cast<std::uint32_t>(e.Word.size()), e.Sy};
     for (char c : e.Word) fKeyText += static_cast<char>(kUpperAscii[static_cast<unsigned char>(c)]);
   }
+  fKeyText.append(8, '\0');
   fLookupValid = true;
 }
 
