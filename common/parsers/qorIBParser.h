@@ -256,6 +256,9 @@ class TIbParser : public TCustomSQLParser {
   bool ScanAsciiName();
   // NextCh while ch is a blank, on a narrow text.
   void SkipNarrowBlanks();
+  // An integer at ch, on a narrow text; false (nothing read) for a number
+  // with a point or an exponent.
+  bool ScanNarrowInteger();
   // The symbol of a table word, or syIdent where the version does not
   // reserve the word.
   std::uint8_t ReservedInVersion(std::uint8_t sy);

@@ -2,6 +2,7 @@
 // words, the scanner additions, the statement loop and its dispatcher.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "qorCompObj.h"
 #include "qorIBExParser.h"
@@ -101,7 +102,7 @@ void TIbParser::InitResWords() {
 
 std::uint8_t TIbParser::FindResWord() { return ReservedInVersion(TCustomSQLParser::FindResWord()); }
 
-std::uint8_t TIbParser::ReservedInVersion(std::uint8_t sy) {
+inline std::uint8_t TIbParser::ReservedInVersion(std::uint8_t sy) {
   if (sy == syIdent) return sy;
   // The version is read at every lookup: a script that changes the model's
   // version changes the grammar from the next word on.
@@ -196,13 +197,7 @@ void TIbParser::NextSym() {
     return;
   }
   // The steps of TCustomParser::NextSym with this class's pieces.
-  if (Sy == syTerminator) StatementOpen = false;
-  Sy = syEOF;
-  SyBegPos = ix - 1;
-  if (AtEnd()) {
-    SyBegPos = ix;
-    return;
-  }
+  if (!StartSymbol()) return;
   // SkipComment until it skips nothing (or claims to without moving).
   for (std::int32_t before = ix;; before = ix) {
     bool skipped = false;
@@ -214,18 +209,36 @@ void TIbParser::NextSym() {
     }
     if (!skipped || ix == before) break;
   }
-  if (AtEnd()) {
-    SyBegPos = ix;
-    return;
-  }
+  if (EndOfText()) return;
   const std::int32_t start = ix;
   // SkipBlanks
   Ident.clear();
   while (IsBlank(ch)) NextCh();
   if (!ScanUsualSymbol()) ScanSymbol();
-  if (Sy != syEOF) StatementOpen = Sy != syTerminator;
-  if (ix == start && !AtEnd()) ReportDeadlock();
+  FinishSymbol(start);
   SyResWord = TSymbolWord(SymbolName(Sy));
+}
+
+bool TIbParser::ScanNarrowInteger() {
+  // ReadNumber's reading of digits that no point or exponent follows.
+  const auto* text = reinterpret_cast<const unsigned char*>(NarrowBytes());
+  const std::int32_t first = ix - 2;  // 0-based index of ch
+  std::int32_t next = ix - 1;
+  while (text[next] >= '0' && text[next] <= '9') ++next;
+  if (text[next] == '.' || text[next] == 'e' || text[next] == 'E') return false;
+  SyBegPos = ix - 1;
+  StrQuoteCh = 0;
+  StrVal.assign(NarrowBytes() + first, static_cast<std::size_t>(next - first));
+  // A value beyond the 32-bit range stays at its largest value.
+  std::int64_t v = 0;
+  for (char c : StrVal) v = std::min<std::int64_t>(v * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
+  IntVal = static_cast<std::int32_t>(v);
+  Sy = syIntegerValue;
+  ChPos += next - (ix - 1);
+  ix = next + 1;
+  ch = text[next - 1];
+  NextCh();
+  return true;
 }
 
 void TIbParser::SkipNarrowBlanks() {
@@ -260,7 +273,8 @@ void TIbParser::SkipNarrowBlanks() {
 
 bool TIbParser::ScanUsualSymbol() {
   // ScanSymbol looks at these before the terminator.
-  if (ch == '_' || ch == '0' || ch == 'X' || ch == 'x' || ch == ':') return false;
+  if (ch == '_' || ch == 'X' || ch == 'x' || ch == ':' || (ch == '0' && (PeekCh() == 'x' || PeekCh() == 'X')))
+    return false;
   if (ch == fTermFirst) {
     if (!fTermIsFirst) return false;
     SyBegPos = ix - 1;
@@ -274,6 +288,9 @@ bool TIbParser::ScanUsualSymbol() {
     case '(': sy = syLParen; break;
     case ')': sy = syRParen; break;
     case ',': sy = syComma; break;
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      return ScanNarrowInteger();
     default:
       if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) return false;
       SyBegPos = ix - 1;

@@ -382,9 +382,30 @@ class TCustomParser : public TObject {
   // The base's reading of a name starting at ch: a reserved word keeps its
   // spelling, any other name is upper-cased.
   void ScanName();
-  // A dialect's scanner that consumed nothing would read the same character
-  // for ever: NextSym says so, and steps over it so that scanning always
-  // advances.
+  // NextSym's first step: moving past a terminator (also one a grammar made
+  // of a ";") ends the statement, and the symbol starts at ch. False at the
+  // end of the text, where SyBegPos points just past the last character, so
+  // that a statement taken up to it includes the end of the script.
+  bool StartSymbol() {
+    if (Sy == syTerminator) StatementOpen = false;
+    Sy = syEOF;
+    SyBegPos = ix - 1;
+    return !EndOfText();
+  }
+  // At the end of the text SyBegPos is set past it.
+  bool EndOfText() {
+    if (!AtEnd()) return false;
+    SyBegPos = ix;
+    return true;
+  }
+  // NextSym's step after a symbol read from aStart: the statement is open
+  // unless the symbol ended it, and a dialect's scanner that consumed
+  // nothing would read the same character for ever: that is said, and the
+  // character stepped over, so that scanning always advances.
+  void FinishSymbol(std::int32_t aStart) {
+    if (Sy != syEOF) StatementOpen = Sy != syTerminator;
+    if (ix == aStart && !AtEnd()) ReportDeadlock();
+  }
   void ReportDeadlock();
 
  private:

@@ -123,31 +123,16 @@ std::uint8_t TCustomParser::FindResWord() {
 // ---- the next symbol ---------------------------------------------------------
 
 void TCustomParser::NextSym() {
-  // Moving past a terminator (also one a grammar made of a ";") ends the statement.
-  if (Sy == syTerminator) StatementOpen = false;
-  Sy = syEOF;
-  SyBegPos = ix - 1;
-  // At the end SyBegPos points just past the last character, so a statement
-  // taken up to it includes the end of the script.
-  if (AtEnd()) {
-    SyBegPos = ix;
-    return;
-  }
+  if (!StartSymbol()) return;
   // A comment reader that claims progress without moving must not hold the scan.
   for (std::int32_t before = ix; SkipComment() && ix != before; before = ix) {
   }
-  if (AtEnd()) {
-    SyBegPos = ix;
-    return;
-  }
+  if (EndOfText()) return;
   std::int32_t start = ix;
   SkipBlanks();
   ScanSymbol();
   AfterScan();
-  if (Sy != syEOF) StatementOpen = Sy != syTerminator;
-  // A dialect's scanner that consumed nothing would read the same character
-  // for ever: say so, and step over it so that scanning always advances.
-  if (ix == start && !AtEnd()) ReportDeadlock();
+  FinishSymbol(start);
   if (DebugLogOptions.Contains(TDebugLogOption::dlSymbol)) {
     std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + SymbolName(Sy) + ": " + IntToStr(Sy);
     if (Sy == syIdent) {

@@ -69,6 +69,9 @@ TEST(IbScannerTest, OnePassReadsWhatTheGeneralRouteReads) {
       {"(x) ,y", "("},
       {"1.5 .5 1e3 12345678901 a<=b c<>d e!=f e||f [1:2] @x %y &z -1 +2 *3 /4 .", ";"},
       {"\"\" \"a b\" 'it''s' `q`", ";"},
+      {"0 007 0x1F 0X 1..2 99999999999 12E 5e+3 3,4 (7) 8;9\r\n10", ";"},
+      {"1", ";"},
+      {"12a 3$ 4_", "2"},
       {"SET SQL DIALECT 3;\r\nname\r\n", ";"},
   };
   for (const TCase& c : cases) {
