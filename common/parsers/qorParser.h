@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -94,7 +95,9 @@ class TResWordList {
   // FindSymbol for a word without small letters whose first 8 bytes may be
   // read (its own or not): up to 16 bytes are compared a word at a time.
   bool FindUpperSymbol(const char* aWord, std::size_t aLength, std::uint8_t& aSy) const {
-    if (aLength == 0 || aLength > 16) return FindSymbol(std::string_view(aWord, aLength), aSy);
+    // The masks below keep a word's first bytes where they are the low ones.
+    if (std::endian::native != std::endian::little || aLength == 0 || aLength > 16)
+      return FindSymbol(std::string_view(aWord, aLength), aSy);
     if (!fLookupValid) BuildLookup();
     const auto* word = reinterpret_cast<const unsigned char*>(aWord);
     const std::size_t b = Bucket(aLength, word[0], word[aLength - 1]);
