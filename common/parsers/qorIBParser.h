@@ -6,6 +6,8 @@
 // qorResWords.h.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,10 +67,21 @@ class TIbParser : public TCustomSQLParser {
   // ---- overrides ------------------------------------------------------------
   void InitResWords() override;
   // A table word is reserved only when the model's server version reserves it.
-  std::uint8_t FindResWord() override;
+  std::uint8_t FindResWord() final;
   // Character-set introducers, hexadecimal literals and ":=" first; quoted
   // text is a name in dialect 3.
-  void ScanSymbol() override;
+  void ScanSymbol() final;
+  // Reads the usual symbols (names, words, parentheses, commas and a
+  // one-character terminator) in one pass, everything else through the
+  // steps below, as the base does. The steps are final, so that the one
+  // pass always reads what they would.
+  void NextSym() final;
+  bool SkipComment() final { return TCustomSQLParser::SkipComment(); }
+  bool ReadComment() final { return TCustomSQLParser::ReadComment(); }
+  void SkipBlanks() final { TCustomSQLParser::SkipBlanks(); }
+  void ReadIdent() final { TCustomSQLParser::ReadIdent(); }
+  void AfterScan() final {}
+  bool CheckTerm() final { return TCustomSQLParser::CheckTerm(); }
   // The table and column that CREATE TABLE is reading go with the position.
   std::string GetScriptInfo() override;
   // Both start a run: the terminator is ";" again (SET TERM of an earlier run
@@ -235,6 +248,24 @@ class TIbParser : public TCustomSQLParser {
 
   std::unique_ptr<TIbParser> fCldParser;
   TIbParser* fOwnParser = nullptr;
+  // NextSym's one pass over a usual symbol at ch; false when ch begins
+  // anything else.
+  bool ScanUsualSymbol();
+  // ScanName of an ASCII text read on its bytes; false (nothing read) for
+  // another text.
+  bool ScanAsciiName();
+  // NextCh while ch is a blank, on a narrow text.
+  void SkipNarrowBlanks();
+  // An integer at ch, on a narrow text; false (nothing read) for a number
+  // with a point or an exponent.
+  bool ScanNarrowInteger();
+  // The symbol of a table word, or syIdent where the version does not
+  // reserve the word.
+  std::uint8_t ReservedInVersion(std::uint8_t sy);
+  // ScanAsciiName's table of the bytes of IdentCharSet (as fNameCharsOf
+  // holds it).
+  std::array<std::uint8_t, 256> fNameChars{};
+  std::bitset<256> fNameCharsOf;
   // The reserved symbols of the version FindResWord asked for last.
   const std::bitset<256>* fReserved = nullptr;
   TIBSQLServerVersionType fReservedVersion{};

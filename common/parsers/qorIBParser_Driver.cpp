@@ -1,6 +1,8 @@
 // InterBase/Firebird script parser: construction, version-gated reserved
 // words, the scanner additions, the statement loop and its dispatcher.
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "qorCompObj.h"
 #include "qorIBExParser.h"
@@ -98,8 +100,9 @@ void TIbParser::InitResWords() {
   for (const TResWordSymb& w : IBResWordTable()) fResWordList.AddResWord(w.Ident, w.Sy);
 }
 
-std::uint8_t TIbParser::FindResWord() {
-  const std::uint8_t sy = TCustomSQLParser::FindResWord();
+std::uint8_t TIbParser::FindResWord() { return ReservedInVersion(TCustomSQLParser::FindResWord()); }
+
+inline std::uint8_t TIbParser::ReservedInVersion(std::uint8_t sy) {
   if (sy == syIdent) return sy;
   // The version is read at every lookup: a script that changes the model's
   // version changes the grammar from the next word on.
@@ -185,6 +188,172 @@ void TIbParser::ScanSymbol() {
       Ident = StrVal;
     }
   }
+}
+
+void TIbParser::NextSym() {
+  // The symbol log and the wide text take the general route.
+  if (!NarrowText() || !DebugLogOptions.Empty()) {
+    TCustomSQLParser::NextSym();
+    return;
+  }
+  // The steps of TCustomParser::NextSym with this class's pieces.
+  if (!StartSymbol()) return;
+  // SkipComment until it skips nothing (or claims to without moving).
+  for (std::int32_t before = ix;; before = ix) {
+    bool skipped = false;
+    if ((ch == '-' && PeekCh() == '-') || (ch == '/' && PeekCh() == '*')) {
+      skipped = ReadComment();
+    } else if (IsBlank(ch)) {
+      SkipNarrowBlanks();
+      skipped = true;
+    }
+    if (!skipped || ix == before) break;
+  }
+  if (EndOfText()) return;
+  const std::int32_t start = ix;
+  // SkipBlanks
+  Ident.clear();
+  while (IsBlank(ch)) NextCh();
+  if (!ScanUsualSymbol()) ScanSymbol();
+  FinishSymbol(start);
+  SyResWord = TSymbolWord(SymbolName(Sy));
+}
+
+bool TIbParser::ScanNarrowInteger() {
+  // ReadNumber's reading of digits that no point or exponent follows.
+  const auto* text = reinterpret_cast<const unsigned char*>(NarrowBytes());
+  const std::int32_t first = ix - 2;  // 0-based index of ch
+  std::int32_t next = ix - 1;
+  while (text[next] >= '0' && text[next] <= '9') ++next;
+  if (text[next] == '.' || text[next] == 'e' || text[next] == 'E') return false;
+  SyBegPos = ix - 1;
+  StrQuoteCh = 0;
+  StrVal.assign(NarrowBytes() + first, static_cast<std::size_t>(next - first));
+  // A value beyond the 32-bit range stays at its largest value.
+  std::int64_t v = 0;
+  for (char c : StrVal) v = std::min<std::int64_t>(v * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
+  IntVal = static_cast<std::int32_t>(v);
+  Sy = syIntegerValue;
+  ChPos += next - (ix - 1);
+  ix = next + 1;
+  ch = text[next - 1];
+  NextCh();
+  return true;
+}
+
+void TIbParser::SkipNarrowBlanks() {
+  // NextCh over a narrow text, the reader's state kept in registers between
+  // line feeds (the progress report sees it as NextCh leaves it).
+  const auto* text = reinterpret_cast<const unsigned char*>(NarrowBytes());
+  std::int32_t next = ix, pos = ChPos;
+  char32_t c = ch;
+  while (IsBlank(c)) {
+    unsigned char b = text[next - 1];  // the text's closing NUL past its end
+    if (b == 0 && next > BufLength()) {
+      c = 0;
+      break;
+    }
+    if (b == '\n') {
+      ix = next;
+      ch = c;
+      ++Line;
+      ChPos = 0;
+      DoProgressUpdate();
+      pos = 0;
+    }
+    if (b == 26) b = ' ';
+    ++next;
+    ++pos;
+    c = b;
+  }
+  ix = next;
+  ChPos = pos;
+  ch = c;
+}
+
+bool TIbParser::ScanUsualSymbol() {
+  // ScanSymbol looks at these before the terminator.
+  if (ch == '_' || ch == 'X' || ch == 'x' || ch == ':' || (ch == '0' && (PeekCh() == 'x' || PeekCh() == 'X')))
+    return false;
+  if (ch == fTermFirst) {
+    if (!fTermIsFirst) return false;
+    SyBegPos = ix - 1;
+    StrQuoteCh = 0;
+    Sy = syTerminator;
+    NextCh();
+    return true;
+  }
+  std::uint8_t sy;
+  switch (ch) {
+    case '(': sy = syLParen; break;
+    case ')': sy = syRParen; break;
+    case ',': sy = syComma; break;
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      return ScanNarrowInteger();
+    default:
+      if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) return false;
+      SyBegPos = ix - 1;
+      StrQuoteCh = 0;
+      if (!ScanAsciiName()) ScanName();
+      return true;
+  }
+  SyBegPos = ix - 1;
+  StrQuoteCh = 0;
+  Sy = sy;
+  NextCh();
+  return true;
+}
+
+bool TIbParser::ScanAsciiName() {
+  if (!AsciiText()) return false;
+  // ScanName's steps on the bytes: the name's end, then its word, then its
+  // text, upper-cased only when it is no word and holds a small letter.
+  // IdentCharSet is a dialect's choice made once; its 32 bytes are compared.
+  if (std::memcmp(&fNameCharsOf, &IdentCharSet, sizeof IdentCharSet) != 0) {
+    // What the loop below asks of a byte: 1 a name's character (no control
+    // character, which NextCh reads), 2 moreover a small letter.
+    for (int c = 0; c < 256; ++c)
+      fNameChars[c] = static_cast<std::uint8_t>(c > 26 && IdentCharSet[c] ? (c >= 'a' && c <= 'z' ? 3 : 1) : 0);
+    fNameCharsOf = IdentCharSet;
+  }
+  const auto* text = reinterpret_cast<const unsigned char*>(NarrowBytes());
+  const std::int32_t first = ix - 2;  // 0-based index of ch
+  std::int32_t next = ix - 1;
+  unsigned kinds = fNameChars[ch];
+  // The text's closing NUL ends the name; a byte is read only after a
+  // byte of the name.
+  for (;;) {
+    unsigned k = fNameChars[text[next]];
+    if (k == 0) break;
+    kinds |= k;
+    if ((k = fNameChars[text[next + 1]]) == 0) {
+      next += 1;
+      break;
+    }
+    kinds |= k;
+    next += 2;
+  }
+  // A control character that continues a name is read by NextCh.
+  if (text[next] != 0 && IdentCharSet[text[next]]) return false;
+  const bool small = (kinds & 2) != 0;
+  ChPos += next - (ix - 1);
+  ix = next + 1;
+  ch = text[next - 1];
+  NextCh();
+  const std::string_view name(NarrowBytes() + first, static_cast<std::size_t>(next - first));
+  Sy = syIdent;
+  std::uint8_t sy;
+  // The text's bytes up to its closing NUL may be read.
+  if (!small && first + 8 <= BufLength() + 1 ? fResWordList.FindUpperSymbol(name.data(), name.size(), sy)
+                                             : fResWordList.FindSymbol(name, sy))
+    Sy = ReservedInVersion(sy);
+  Ident.clear();
+  Ident.append(name);
+  if (Sy == syIdent && small)
+    for (char& c : Ident)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  return true;
 }
 
 std::string TIbParser::GetScriptInfo() {

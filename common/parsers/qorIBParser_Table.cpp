@@ -57,6 +57,9 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
   table->SetObjName(name);
   table->GlobalTemporary = aGlobalTemporary;
   TableName = name;
+  // Room for the columns of most tables at once: the list then grows by
+  // doubling from there, without the copies of its small sizes.
+  table->Flds.Reserve(16);
   NextSym();
   if (Sy == syExternal) {
     NextSym();
@@ -70,11 +73,11 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
     if (Sy == syIdent || Sy == syStringValue) {
       std::unique_ptr<TFldData> fld = ReadColumn(table.get());
       fld->Position = table->Flds.Count();
-      fld->OwnName = name;
-      fld->OwnObj = table.get();
+      // ReadColumn gave it the table's name as the model keeps it; the
+      // column keeps the name as written.
+      if (fld->OwnName != name) fld->OwnName = name;
       TFldData* column = fld.get();
-      const std::string columnName = column->ObjName();
-      if (table->Flds.Add(columnName, std::move(fld)) >= 0 && !column->DomainName.empty() && Objs)
+      if (table->Flds.Add(column->ObjName(), std::move(fld)) >= 0 && !column->DomainName.empty() && Objs)
         if (TDmnData* domain = Objs->GetDomain(column->DomainName)) AddDependency(column, domain, "");
     } else if (Sy == syPrimary || Sy == syUnique || Sy == syForeign || Sy == syCheck) {
       // Table-level constraints read as ALTER TABLE ... ADD reads them, so

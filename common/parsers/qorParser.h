@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -71,8 +73,55 @@ class TResWordList {
   bool Find(std::string_view aWord, int& index) const;
   // The symbol of the word, through buckets of the list by length and
   // first and last letter (the scanner asks for every name it reads).
-  bool FindSymbol(std::string_view aWord, std::uint8_t& aSy) const;
+  bool FindSymbol(std::string_view aWord, std::uint8_t& aSy) const {
+    if (!fLookupValid) BuildLookup();
+    const std::size_t n = aWord.size();
+    const auto* word = reinterpret_cast<const unsigned char*>(aWord.data());
+    const std::size_t b = n == 0 ? Bucket(0, 0, 0) : Bucket(n, word[0], word[n - 1]);
+    for (std::uint32_t k = fBucketStart[b], end = fBucketStart[b + 1]; k < end; ++k) {
+      const TKey& key = fKeys[k];
+      if (key.Length != n) continue;
+      const auto* text = reinterpret_cast<const unsigned char*>(fKeyText.data()) + key.Offset;
+      std::size_t i = 0;
+      while (i < n && kUpperAscii[word[i]] == text[i]) ++i;
+      if (i == n) {
+        aSy = key.Sy;
+        return true;
+      }
+    }
+    return false;
+  }
 
+  // FindSymbol for a word without small letters whose first 8 bytes may be
+  // read (its own or not): up to 16 bytes are compared a word at a time.
+  bool FindUpperSymbol(const char* aWord, std::size_t aLength, std::uint8_t& aSy) const {
+    // The masks below keep a word's first bytes where they are the low ones.
+    if (std::endian::native != std::endian::little || aLength == 0 || aLength > 16)
+      return FindSymbol(std::string_view(aWord, aLength), aSy);
+    if (!fLookupValid) BuildLookup();
+    const auto* word = reinterpret_cast<const unsigned char*>(aWord);
+    const std::size_t b = Bucket(aLength, word[0], word[aLength - 1]);
+    // The first eight bytes (masked to the word), and the last eight of a longer word.
+    std::uint64_t head, tail = 0;
+    std::memcpy(&head, word, 8);
+    if (aLength < 8) head &= ~std::uint64_t{0} >> (64 - 8 * aLength);
+    if (aLength > 8) std::memcpy(&tail, word + aLength - 8, 8);
+    for (std::uint32_t k = fBucketStart[b], end = fBucketStart[b + 1]; k < end; ++k) {
+      const TKey& key = fKeys[k];
+      if (key.Length != aLength) continue;
+      // fKeyText ends in eight NUL bytes, so that every key's first eight bytes may be read.
+      const char* text = fKeyText.data() + key.Offset;
+      std::uint64_t keyHead, keyTail = 0;
+      std::memcpy(&keyHead, text, 8);
+      if (aLength < 8) keyHead &= ~std::uint64_t{0} >> (64 - 8 * aLength);
+      if (aLength > 8) std::memcpy(&keyTail, text + aLength - 8, 8);
+      if (keyHead == head && keyTail == tail) {
+        aSy = key.Sy;
+        return true;
+      }
+    }
+    return false;
+  }
   int Count() const { return static_cast<int>(fWords.size()); }
   const std::string& Strings(int ix) const { return fWords.at(ix).Word; }
   std::uint8_t GetSymbol(int ix) const { return fWords.at(ix).Sy; }
@@ -102,6 +151,12 @@ class TResWordList {
     std::uint8_t Sy;
   };
   static constexpr std::size_t kBuckets = 4096;
+  // ASCII upper case of every byte; bytes beyond ASCII stay as they are.
+  static constexpr std::array<unsigned char, 256> kUpperAscii = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return t;
+  }();
   static std::size_t Bucket(std::size_t aLength, unsigned char aFirst, unsigned char aLast) {
     // The low four bits are the same for both cases of a letter.
     return ((aLength & 15u) << 8) | ((aFirst & 15u) << 4) | (aLast & 15u);
@@ -321,14 +376,51 @@ class TCustomParser : public TObject {
  protected:
   TDatabaseType fDatabaseType = TDatabaseType::dbAbstract;
   TResWordList fResWordList;
+  // The text is held one byte a character (see TTextView).
+  bool NarrowText() const { return !fWide; }
+  // Every character of the text is ASCII: its bytes, ended by a NUL, are
+  // the text as UTF-8 (the reader's index i is byte i - 1).
+  bool AsciiText() const { return !fWide && fAscii; }
+  const char* NarrowBytes() const { return fNarrowBuffer.c_str(); }
+  // The base's reading of a name starting at ch: a reserved word keeps its
+  // spelling, any other name is upper-cased.
+  void ScanName();
+  // NextSym's first step: moving past a terminator (also one a grammar made
+  // of a ";") ends the statement, and the symbol starts at ch. False at the
+  // end of the text, where SyBegPos points just past the last character, so
+  // that a statement taken up to it includes the end of the script.
+  bool StartSymbol() {
+    if (Sy == syTerminator) StatementOpen = false;
+    Sy = syEOF;
+    SyBegPos = ix - 1;
+    return !EndOfText();
+  }
+  // At the end of the text SyBegPos is set past it.
+  bool EndOfText() {
+    if (!AtEnd()) return false;
+    SyBegPos = ix;
+    return true;
+  }
+  // NextSym's step after a symbol read from aStart: the statement is open
+  // unless the symbol ended it, and a dialect's scanner that consumed
+  // nothing would read the same character for ever: that is said, and the
+  // character stepped over, so that scanning always advances.
+  void FinishSymbol(std::int32_t aStart) {
+    if (Sy != syEOF) StatementOpen = Sy != syTerminator;
+    if (ix == aStart && !AtEnd()) ReportDeadlock();
+  }
+  void ReportDeadlock();
 
  private:
   // Starts reading the buffer from its first character.
   void ResetReader();
   // Takes a UTF-8 text as the buffer (cut to what positions can address).
   void DecodeIntoBuffer(std::string_view aText);
-  // Takes an ASCII text as the buffer, every line break made CR LF on the way.
-  void CopyAsciiIntoBuffer(std::string_view aText);
+  // Takes an ASCII text as the buffer, every line break made CR LF on the
+  // way; returns the count of line feeds of the buffer when it is known
+  // without a count, else kFeedsUncounted.
+  std::size_t CopyAsciiIntoBuffer(std::string_view aText);
+  static constexpr std::size_t kFeedsUncounted = ~std::size_t{0};
   char32_t CharAt(std::int32_t i0) const {
     return fWide ? fWideBuffer[static_cast<std::size_t>(i0)]
                  : static_cast<unsigned char>(fNarrowBuffer[static_cast<std::size_t>(i0)]);

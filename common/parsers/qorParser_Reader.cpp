@@ -111,7 +111,7 @@ void TCustomParser::DecodeIntoBuffer(std::string_view aText) {
   fBufLength = static_cast<std::int32_t>(fWide ? fWideBuffer.size() : fNarrowBuffer.size());
 }
 
-void TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
+std::size_t TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
   fWideBuffer.clear();
   fWideBuffer.shrink_to_fit();
   fWide = false;
@@ -123,6 +123,8 @@ void TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
     // copied whole, each line feed preceded by its carriage return.
     const std::size_t feeds = CountByte(aText, '\n');
     fNarrowBuffer.resize(std::min(aText.size() + feeds, kMaxBufLength));
+    // Each line feed made one in the buffer, unless the text was cut.
+    const bool whole = fNarrowBuffer.size() == aText.size() + feeds;
     char* out = fNarrowBuffer.data();
     char* const outEnd = out + fNarrowBuffer.size();
     for (const char* in = aText.data(); in != end && out != outEnd;) {
@@ -138,6 +140,8 @@ void TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
         ++in;
       }
     }
+    fBufLength = static_cast<std::int32_t>(fNarrowBuffer.size());
+    return whole ? feeds : kFeedsUncounted;
   } else {
     // The size after the line breaks are made CR LF, then one copy into it.
     std::size_t size = aText.size();
@@ -161,6 +165,7 @@ void TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
     }
   }
   fBufLength = static_cast<std::int32_t>(fNarrowBuffer.size());
+  return kFeedsUncounted;
 }
 
 void TCustomParser::SetBuffer(std::string_view aText) {
@@ -185,13 +190,16 @@ void TCustomParser::LoadScriptBytes(std::string_view aBytes) {
   // CR LF, so files with LF-only or CR-only line ends are made CR LF here.
   // ASCII needs no decoding (no byte-order mark or other encoding starts
   // with ASCII alone): it is copied straight into the buffer.
+  std::size_t feeds = kFeedsUncounted;
   if (IsAsciiText(aBytes)) {
     fInvalidByte = {};
-    CopyAsciiIntoBuffer(aBytes);
+    feeds = CopyAsciiIntoBuffer(aBytes);
   } else {
     DecodeIntoBuffer(NormalizeLineBreaks(DecodeText(aBytes, nullptr, &fInvalidByte)));
   }
-  if (fWide)
+  if (feeds != kFeedsUncounted)
+    fLinesCount = static_cast<std::int32_t>(feeds);
+  else if (fWide)
     fLinesCount = static_cast<std::int32_t>(std::count(fWideBuffer.begin(), fWideBuffer.end(), U'\n'));
   else
     fLinesCount = static_cast<std::int32_t>(CountByte(fNarrowBuffer, '\n'));

@@ -76,17 +76,6 @@ int TResWordList::AddResWord(std::string_view aResWord, std::uint8_t sy) {
   return index;
 }
 
-namespace {
-
-// ASCII upper case of every byte; bytes beyond ASCII stay as they are.
-constexpr std::array<unsigned char, 256> kUpperAscii = [] {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return t;
-}();
-
-}  // namespace
-
 void TResWordList::BuildLookup() const {
   // Words are found by their ASCII upper case, as CompareText compares them.
   auto bucketOf = [](std::string_view w) {
@@ -104,27 +93,8 @@ void TResWordList::BuildLookup() const {
         TKey{static_cast<std::uint32_t>(fKeyText.size()), static_cast<std::uint32_t>(e.Word.size()), e.Sy};
     for (char c : e.Word) fKeyText += static_cast<char>(kUpperAscii[static_cast<unsigned char>(c)]);
   }
+  fKeyText.append(8, '\0');
   fLookupValid = true;
-}
-
-bool TResWordList::FindSymbol(std::string_view aWord, std::uint8_t& aSy) const {
-  if (!fLookupValid) BuildLookup();
-  const std::size_t b = aWord.empty() ? Bucket(0, 0, 0)
-                                      : Bucket(aWord.size(), static_cast<unsigned char>(aWord.front()),
-                                               static_cast<unsigned char>(aWord.back()));
-  const auto* word = reinterpret_cast<const unsigned char*>(aWord.data());
-  for (std::uint32_t k = fBucketStart[b], end = fBucketStart[b + 1]; k < end; ++k) {
-    const TKey& key = fKeys[k];
-    if (key.Length != aWord.size()) continue;
-    const auto* text = reinterpret_cast<const unsigned char*>(fKeyText.data()) + key.Offset;
-    std::size_t i = 0;
-    while (i < aWord.size() && kUpperAscii[word[i]] == text[i]) ++i;
-    if (i == aWord.size()) {
-      aSy = key.Sy;
-      return true;
-    }
-  }
-  return false;
 }
 
 void TResWordList::BuildDisplay() const {
@@ -153,34 +123,16 @@ std::uint8_t TCustomParser::FindResWord() {
 // ---- the next symbol ---------------------------------------------------------
 
 void TCustomParser::NextSym() {
-  // Moving past a terminator (also one a grammar made of a ";") ends the statement.
-  if (Sy == syTerminator) StatementOpen = false;
-  Sy = syEOF;
-  SyBegPos = ix - 1;
-  // At the end SyBegPos points just past the last character, so a statement
-  // taken up to it includes the end of the script.
-  if (AtEnd()) {
-    SyBegPos = ix;
-    return;
-  }
+  if (!StartSymbol()) return;
   // A comment reader that claims progress without moving must not hold the scan.
   for (std::int32_t before = ix; SkipComment() && ix != before; before = ix) {
   }
-  if (AtEnd()) {
-    SyBegPos = ix;
-    return;
-  }
+  if (EndOfText()) return;
   std::int32_t start = ix;
   SkipBlanks();
   ScanSymbol();
   AfterScan();
-  if (Sy != syEOF) StatementOpen = Sy != syTerminator;
-  // A dialect's scanner that consumed nothing would read the same character
-  // for ever: say so, and step over it so that scanning always advances.
-  if (ix == start && !AtEnd()) {
-    DoErrorMessage("Parser " + ClassName() + " deadlock.");
-    NextCh();
-  }
+  FinishSymbol(start);
   if (DebugLogOptions.Contains(TDebugLogOption::dlSymbol)) {
     std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + SymbolName(Sy) + ": " + IntToStr(Sy);
     if (Sy == syIdent) {
@@ -195,6 +147,11 @@ void TCustomParser::NextSym() {
     DoLogNextLine(line);
   }
   SyResWord = TSymbolWord(SymbolName(Sy));
+}
+
+void TCustomParser::ReportDeadlock() {
+  DoErrorMessage("Parser " + ClassName() + " deadlock.");
+  NextCh();
 }
 
 bool TCustomParser::SkipComment() {
@@ -321,11 +278,7 @@ void TCustomParser::ScanSymbol() {
     }
     default:
       if (IsAsciiLetter(ch)) {
-        Sy = syIdent;
-        ReadIdent();
-        Sy = FindResWord();
-        // Reserved words keep their spelling; names reach the grammar in upper case.
-        if (Sy == syIdent) UpperCaseName(Ident);
+        ScanName();
       } else {
         ErrMsg(InvalidCharMessage(ch));
         NextCh();
@@ -333,6 +286,14 @@ void TCustomParser::ScanSymbol() {
       break;
   }
   AfterScan();
+}
+
+void TCustomParser::ScanName() {
+  Sy = syIdent;
+  ReadIdent();
+  Sy = FindResWord();
+  // Reserved words keep their spelling; names reach the grammar in upper case.
+  if (Sy == syIdent) UpperCaseName(Ident);
 }
 
 // ---- readers -------------------------------------------------------------------

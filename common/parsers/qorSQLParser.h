@@ -269,6 +269,10 @@ class TCustomSQLParser : public TCustomParser {
   std::unique_ptr<TMsgManager> fMsgMngr;
   std::string fTermStr;
   std::int32_t fTermStrLen = 0;
+  char32_t fTermFirst = 0;  // #0 without a terminator; ScanSymbol asks CheckTerm only at it
+  // The terminator is that one character (its usual form): finding its
+  // first character finds it.
+  bool fTermIsFirst = false;
   std::unique_ptr<TConnectionOptions> fConnectionOptions;
 
  private:
@@ -284,10 +288,6 @@ class TCustomSQLParser : public TCustomParser {
   std::string LinkTableName(const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) const;
   void LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds);
 
-  char32_t fTermFirst = 0;  // #0 without a terminator; ScanSymbol asks CheckTerm only at it
-  // The terminator is that one character (its usual form): finding its
-  // first character finds it.
-  bool fTermIsFirst = false;
   // The tables whose column domains the view being linked was given, with
   // the model's domain count and the table's column count at that time: a
   // view naming many columns of a wide table walks its columns once.

@@ -182,10 +182,17 @@ bool TCustomSQLParser::IsWord(std::string_view s) {
   if (Sy != syIdent) return false;
   // Two ASCII words are compared in place; beyond ASCII a letter may upper
   // -case to an ASCII one, so those take the full mapping.
-  bool ascii = true;
-  for (char c : Ident) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return SameText(Ident, s);
+  unsigned char high = 0;
+  for (char c : Ident) high |= static_cast<unsigned char>(c);
+  for (char c : s) high |= static_cast<unsigned char>(c);
+  if (high < 0x80) {
+    if (Ident.size() != s.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const auto a = static_cast<unsigned char>(Ident[i]), b = static_cast<unsigned char>(s[i]);
+      if (a != b && ((a | 0x20) != (b | 0x20) || static_cast<unsigned>((a | 0x20) - 'a') >= 26u)) return false;
+    }
+    return true;
+  }
   return AnsiUpperCase(Ident) == AnsiUpperCase(s);
 }
 
