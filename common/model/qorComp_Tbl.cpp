@@ -124,6 +124,19 @@ bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
   return false;
 }
 
+bool RenderAlike(const TDbObj& a, const TDbObj& b) {
+  const TDatabaseType db = a.DatabaseType();
+  return a.Objs() && b.Objs() && db == b.DatabaseType() && db != TDatabaseType::dbCustomOLEDB &&
+         &a.IBserverOptions() == &b.IBserverOptions();
+}
+
+bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b) {
+  if (a.Count() != b.Count()) return false;
+  for (int i = 0; i < a.Count(); ++i)
+    if (a.Names(i) != b.Names(i)) return false;
+  return true;
+}
+
 bool TFldData::SameColumn(const TFldData& aOther) const {
   // A computed column is its expression; nothing else of it can be altered.
   if (Computed()) return Body() == aOther.Body();
@@ -148,11 +161,7 @@ bool TFldData::SameTextsAs(const TFldData& aOther) const {
   if (!owner || !otherOwner || owner->ObjType() != TDbObject::dboTable ||
       otherOwner->ObjType() != TDbObject::dboTable)
     return false;
-  // The same dialect, server options and quoting (a custom OLE DB model
-  // quotes by its own setting).
-  const TDatabaseType db = DatabaseType();
-  if (db != o.DatabaseType() || db == TDatabaseType::dbCustomOLEDB || &IBserverOptions() != &o.IBserverOptions())
-    return false;
+  if (!RenderAlike(*this, o)) return false;
   const bool sameFlags =
       Nullable == o.Nullable && Unsigned == o.Unsigned && ZeroFill == o.ZeroFill && Binary == o.Binary &&
       AutoInc == o.AutoInc && TypeOf == o.TypeOf && FncByValue == o.FncByValue &&

@@ -47,7 +47,16 @@ struct TDbArrayBound {
   std::int32_t UpperBound = 0;
 };
 
+class TFldData;
 class TTblData;
+
+// True when two objects render their texts for one and the same model
+// (during the compare passes the master renders for the target): the same
+// dialect, server options and quoting. A custom OLE DB model quotes by a
+// setting of its own, so its objects never count as rendering alike.
+bool RenderAlike(const TDbObj& a, const TDbObj& b);
+// True when two column lists hold the same names in the same order.
+bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b);
 class TDmnData;
 class TGnrData;
 
