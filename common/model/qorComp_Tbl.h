@@ -97,8 +97,9 @@ class TFldData : public TDbObj {
   bool SameColumn(const TFldData& aOther) const;
   // True when the texts of the column (Def, TypeDef, FieldTypeDef, DefValue)
   // are certainly those of aOther, without rendering them: both are table
-  // columns that render for the same model and everything the texts are
-  // made of is equal. False says nothing: the texts may still be equal.
+  // columns or routine parameters that render for the same model and
+  // everything the texts are made of is equal. False says nothing: the
+  // texts may still be equal.
   bool SameTextsAs(const TFldData& aOther) const;
   bool ArrayBoundsDiff(const TFldData& fData) const;
   void DoBeforeCreate() override;

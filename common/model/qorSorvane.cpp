@@ -3,6 +3,7 @@
 #include "qorSorvane.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qorCompObj.h"
@@ -399,10 +400,19 @@ void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
   for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], listScratch, columnScratch);
 }
 
-// The last 17 characters of a text (code points).
-std::string Tail17(const std::string& s) {
-  const std::size_t len = Utf8Length(s);
-  return len <= 17 ? s : Utf8Substr(s, len - 17);
+// The closing WITH CHECK OPTION of a view's text in the letter case written
+// (its last 17 characters), or empty. Upper-casing touches ASCII letters
+// alone, so the words can only be the last 17 bytes; those found, the
+// characters are counted, as a stray UTF-8 continuation byte before them
+// may make the last 17 characters more bytes.
+std::string_view CheckOptionTail(const std::string& s) {
+  constexpr std::string_view kCheckOption = "WITH CHECK OPTION";
+  if (s.size() < kCheckOption.size()) return {};
+  const std::string_view tail = std::string_view(s).substr(s.size() - kCheckOption.size());
+  if (!SameText(tail, kCheckOption)) return {};
+  const std::size_t length = Utf8Length(s);
+  const std::size_t tailBytes = length <= kCheckOption.size() ? s.size() : Utf8Substr(s, length - kCheckOption.size()).size();
+  return tailBytes == kCheckOption.size() ? tail : std::string_view();
 }
 
 }  // namespace
@@ -421,10 +431,10 @@ void TSorvane::MatchObjects() {
     TDbObj* viw = entry.Obj.get();
     TDbObj* ref = viw->RefObj();
     if (!ref) continue;
-    const std::string mTail = Tail17(viw->Body());
-    const std::string tTail = Tail17(ref->Body());
-    if (UpperCase(mTail) == "WITH CHECK OPTION" && UpperCase(tTail) == "WITH CHECK OPTION" && mTail != tTail)
-      ref->SetBody(ref->Body().substr(0, ref->Body().size() - tTail.size()) + mTail);
+    const std::string_view mTail = CheckOptionTail(viw->Body());
+    const std::string_view tTail = CheckOptionTail(ref->Body());
+    if (!mTail.empty() && !tTail.empty() && mTail != tTail)
+      ref->SetBody(ref->Body().substr(0, ref->Body().size() - tTail.size()).append(mTail));
   }
 }
 

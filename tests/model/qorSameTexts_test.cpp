@@ -10,6 +10,7 @@
 #include "qorComp_Ctr.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Idx.h"
+#include "qorComp_Prc.h"
 #include "qorComp_Tbl.h"
 
 namespace qor {
@@ -86,33 +87,65 @@ TEST(ColumnEquality, SameTextsOnlyForEqualTexts) {
       {"array", [](TFldData& f) { f.EditRare().ArrayBounds = {{1, 3}}; }},
       {"enum values", [](TFldData& f) { f.EditRare().EnumValues = {"'x'"}; }},
       {"generated as", [](TFldData& f) { f.EditRare().GeneratedAs = "(A + 1)"; }},
+      {"routine made external or internal",
+       [](TFldData& f) {
+         if (auto* p = dynamic_cast<TPrcData*>(f.OwnObj.get())) p->Language = p->Language.empty() ? "C" : "";
+       }},
   };
-  for (TDatabaseType dialect : kDialects) {
-    for (const TColumnChange& change : changes) {
-      SCOPED_TRACE(Trace(change.Id, dialect));
-      TRenderingPair models(dialect);
-      TTblData mTbl(&models.master), tTbl(&models.target);
-      TFldData m(&models.master, &mTbl), t(&models.target, &tTbl);
-      for (TFldData* f : {&m, &t}) {
-        f->SetObjName("C");
-        f->OwnName = "T";
-        f->FieldType = T::iftVarchar;
-        f->CharLength = 10;
-        f->FieldLength = 10;
-        f->Nullable = false;
-        f->SetDefValue("'a'");
-      }
-      change.Apply(m);
-      const bool sameTexts = m.Def() == t.Def() && m.TypeDef() == t.TypeDef() &&
-                             m.FieldTypeDef() == t.FieldTypeDef() && m.DefValue() == t.DefValue();
-      if (m.SameTextsAs(t)) {
-        EXPECT_TRUE(sameTexts) << m.Def() << " / " << t.Def();
-      }
-      if (std::string(change.Id) == "nothing") {
-        EXPECT_TRUE(m.SameTextsAs(t));
+  // The owners: a table, a routine, an external routine.
+  for (int owner = 0; owner < 3; ++owner) {
+    for (TDatabaseType dialect : kDialects) {
+      for (const TColumnChange& change : changes) {
+        SCOPED_TRACE(Trace(change.Id, dialect) + " / owner " + std::to_string(owner));
+        TRenderingPair models(dialect);
+        TTblData mTbl(&models.master), tTbl(&models.target);
+        TPrcData mPrc(&models.master), tPrc(&models.target);
+        for (TPrcData* p : {&mPrc, &tPrc}) p->Language = owner == 2 ? "C" : "";
+        TDbObj* mOwner = owner == 0 ? static_cast<TDbObj*>(&mTbl) : &mPrc;
+        TDbObj* tOwner = owner == 0 ? static_cast<TDbObj*>(&tTbl) : &tPrc;
+        TFldData m(&models.master, mOwner), t(&models.target, tOwner);
+        for (TFldData* f : {&m, &t}) {
+          f->SetObjName("C");
+          f->OwnName = "T";
+          f->FieldType = T::iftVarchar;
+          f->CharLength = 10;
+          f->FieldLength = 10;
+          f->Nullable = false;
+          f->SetDefValue("'a'");
+          f->InOut = TParamInOutType::ioIn;
+        }
+        change.Apply(m);
+        const bool sameTexts = m.Def() == t.Def() && m.TypeDef() == t.TypeDef() &&
+                               m.FieldTypeDef() == t.FieldTypeDef() && m.DefValue() == t.DefValue();
+        if (m.SameTextsAs(t)) {
+          EXPECT_TRUE(sameTexts) << m.Def() << " / " << t.Def();
+        }
+        if (std::string(change.Id) == "nothing") {
+          EXPECT_TRUE(m.SameTextsAs(t));
+        }
       }
     }
   }
+}
+
+// An MS SQL Server parameter of a table type is READONLY, which each side's
+// own model tells.
+TEST(ColumnEquality, SameTextsLooksAtTheTableTypesOfBothModels) {
+  TRenderingPair models(dbMSSQL);
+  auto dmn = std::make_unique<TDmnData>(&models.master);
+  dmn->SetObjName("TT_ROWS");
+  dmn->fData = std::make_unique<TFldData>(&models.master, dmn.get());
+  dmn->fData->FieldType = T::iftTable;
+  models.master.AddObj(std::move(dmn));
+  TPrcData mPrc(&models.master), tPrc(&models.target);
+  TFldData m(&models.master, &mPrc), t(&models.target, &tPrc);
+  for (TFldData* f : {&m, &t}) {
+    f->SetObjName("@ROWS");
+    f->FieldType = T::iftDomain;
+    f->DomainName = "TT_ROWS";
+  }
+  ASSERT_NE(m.Def(), t.Def());
+  EXPECT_FALSE(m.SameTextsAs(t));
 }
 
 // Each side's domain is its own model's: a default that only the master's
@@ -152,6 +185,64 @@ TEST(ColumnEquality, SameTextsNeedsOneRenderingModel) {
   EXPECT_FALSE(m.SameTextsAs(t));
   models.master.SetGenTargetDef(true);
   EXPECT_TRUE(m.SameTextsAs(t));
+}
+
+// ---- routine parameter lists
+
+struct TPrcChange {
+  const char* Id;
+  std::function<void(TPrcData&)> Apply;
+};
+
+TEST(RoutineEquality, SameParamTextsOnlyForEqualTexts) {
+  auto param = [](TOwnedNamedList<TFldData>& aList, TPrcData& aOwner, const std::string& aName) {
+    auto f = std::make_unique<TFldData>(aOwner.Objs(), &aOwner);
+    f->SetObjName(aName);
+    f->FieldType = T::iftInteger;
+    TFldData* fld = f.get();
+    aList.Add(aName, std::move(f));
+    return fld;
+  };
+  const TPrcChange changes[] = {
+      {"nothing", [](TPrcData&) {}},
+      {"function", [](TPrcData& p) { p.Func = !p.Func; }},
+      {"returns table", [](TPrcData& p) { p.ReturnsTable = true; }},
+      {"returns set", [](TPrcData& p) { p.RetSetOf = true; }},
+      {"result value", [](TPrcData& p) { p.RetValue = "text"; }},
+      {"language", [](TPrcData& p) { p.Language = "C"; }},
+      {"transact dialect", [](TPrcData& p) { p.ASADialect = TASASQLDialect::asaTransactSQL; }},
+      {"parameter type", [](TPrcData& p) { p.Params[0]->FieldType = T::iftBigInt; }},
+      {"parameter name", [](TPrcData& p) { p.Params[0]->SetObjName("Q"); }},
+      {"parameter direction", [](TPrcData& p) { p.Params[0]->InOut = TParamInOutType::ioOut; }},
+      {"parameter default", [](TPrcData& p) { p.Params[0]->SetDefValue("1"); }},
+      {"one more parameter", [&](TPrcData& p) { param(p.Params, p, "Q"); }},
+      {"no parameter", [](TPrcData& p) { p.Params.Clear(); }},
+      {"parameter without column", [](TPrcData& p) { p.Params.Clear(); p.Params.Add("P", nullptr); }},
+      {"result type", [](TPrcData& p) { p.Returns[0]->FieldType = T::iftVarchar; }},
+      {"deterministic result", [](TPrcData& p) { p.Returns[0]->FncDeterministic = true; }},
+      {"one more result", [&](TPrcData& p) { param(p.Returns, p, "S"); }},
+  };
+  for (TDatabaseType dialect : kDialects) {
+    for (const TPrcChange& change : changes) {
+      SCOPED_TRACE(Trace(change.Id, dialect));
+      TRenderingPair models(dialect);
+      TPrcData m(&models.master), t(&models.target);
+      for (TPrcData* p : {&m, &t}) {
+        p->SetObjName("P");
+        p->Func = dialect == dbMySQL;
+        param(p->Params, *p, "P");
+        param(p->Returns, *p, "R");
+      }
+      change.Apply(m);
+      if (m.SameParamTextsAs(t)) {
+        EXPECT_EQ(m.ParamDef(true), t.ParamDef(true));
+        EXPECT_EQ(m.ParamDef(false), t.ParamDef(false));
+      }
+      if (std::string(change.Id) == "nothing") {
+        EXPECT_TRUE(m.SameParamTextsAs(t));
+      }
+    }
+  }
 }
 
 // ---- constraints

@@ -326,6 +326,23 @@ TEST_F(SorvaneFixture, CheckOptionCaseOfInterBaseViewsIsAligned) {
   EXPECT_EQ(tv->Body(), "SELECT A FROM T WITH CHECK OPTION");
 }
 
+// The words are the last 17 characters as the text counts them: a stray
+// UTF-8 continuation byte before them counts as no character, so the last
+// 17 reach back to it and the text is left as it is.
+TEST_F(SorvaneFixture, CheckOptionAfterAStrayContinuationByteIsLeftAlone) {
+  Wire();
+  auto view = [](TCustomObjs& m, const std::string& body) {
+    auto v = std::make_unique<TViwData>(&m);
+    v->SetObjName("V");
+    v->SetBody(body);
+    return m.AddObj(std::move(v));
+  };
+  view(M(), "SELECT A FROM T WITH CHECK OPTION");
+  TDbObj* tv = view(T(), "SELECT A FROM T\x80with check option");
+  cmp.ExtractDatabases();
+  EXPECT_EQ(tv->Body(), "SELECT A FROM T\x80with check option");
+}
+
 TEST_F(SorvaneFixture, MySQLTableOptionsFilledBothWays) {
   Wire(dbMySQL, dbMySQL);
   TTblData* m = AddTable(M(), "T", {});
