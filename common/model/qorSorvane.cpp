@@ -304,16 +304,21 @@ bool FindPairsOnce(const List& aFirst, const List& aSecond, TPairScratch& aScrat
   if (aFirst.CaseSensitive() != aSecond.CaseSensitive()) return false;
   aScratch.Partner.assign(aFirst.Count(), -1);
   aScratch.Taken.assign(aSecond.Count(), 0);
-  // Both lists mostly hold the same names in the same order: the entry after
-  // the last partner is tried before a look-up. It is the one the look-up
-  // would find, as the checks below leave no name twice in aSecond that a
-  // pair uses.
+  // Two sorted lists mostly hold the same names: the entry after the last
+  // partner is tried before a look-up. Equal names stand together in a
+  // sorted list, so when the entry before it has another name it is the
+  // first of its name, the one the look-up would find.
   const int count = aSecond.Count();
+  const bool tryNext = aSecond.Sorted();
+  auto firstOfName = [&](int k, const std::string& key) {
+    return k < count && aSecond.Compare(aSecond.Names(k), key) == 0 &&
+           (k == 0 || aSecond.Compare(aSecond.Names(k - 1), key) != 0);
+  };
   int i = 0, next = 0;
   for (const auto& entry : aFirst) {
     const std::string key = entry.Obj->ObjKeyDef();
     if (key != entry.Name) return false;
-    int j = next < count && aSecond.Compare(aSecond.Names(next), key) == 0 ? next : aSecond.IndexOf(key);
+    const int j = tryNext && firstOfName(next, key) ? next : aSecond.IndexOf(key);
     if (j >= 0) {
       if (aScratch.Taken[j]) return false;
       aScratch.Taken[j] = 1;

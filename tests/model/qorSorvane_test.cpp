@@ -266,6 +266,7 @@ TEST_F(SorvaneFixture, ColumnPairsAreThoseOfBothWays) {
       {"same names", {"ID", "NAME"}, {"NAME", "ID", "PHONE"}, true, true, {1, 0}, {1, 0, -1}},
       {"target repeats a name", {"ID"}, {"ID", "ID"}, true, true, {1}, {0, 0}},
       {"master repeats a name", {"X", "X"}, {"X"}, true, true, {0, 0}, {0}},
+      {"both repeat a name", {"X", "Y", "X"}, {"X", "Y", "X"}, true, true, {2, 1, 0}, {0, 1, 0}},
       {"target entry filed under another name", {"C"}, {"D:C"}, true, true, {0}, {0}},
       {"master entry filed under another name", {"D:C"}, {"C"}, true, true, {0}, {0}},
       {"only the master ignores case", {"ID"}, {"id"}, false, true, {0}, {0}},
