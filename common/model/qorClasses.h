@@ -952,7 +952,7 @@ class TCustomObjs : public TObject {
   TCustomObjs* ObjsMaster() const;
   TCustomObjs* ObjsTarget() const;
   int ODSMajorVersionOfTarget() const;
-  std::string db_prefix() const;
+  const std::string& db_prefix() const;
   std::string DefinedSQLVersion() const;
 
   // ---- the per-kind lists, keyed by ObjKeyDef; each holds one class (and

@@ -275,9 +275,11 @@ void TDbObj::SetObjName(const std::string& aValue) { fObjName = ModelCase(aValue
 void TDbObj::SetSchema(const std::string& aValue) { fSchema = ModelCase(aValue); }
 
 std::string TDbObj::ShortObjName() const {
-  std::string prefix = db_prefix();
-  if (!prefix.empty() && fObjName.size() >= prefix.size() && fObjName.compare(0, prefix.size(), prefix) == 0)
-    return fObjName.substr(prefix.size());
+  if (fObjs) {
+    const std::string& prefix = fObjs->db_prefix();
+    if (!prefix.empty() && fObjName.size() >= prefix.size() && fObjName.compare(0, prefix.size(), prefix) == 0)
+      return fObjName.substr(prefix.size());
+  }
   return fObjName;
 }
 

@@ -396,7 +396,10 @@ void TCustomObjs::ReportWarning(const std::string& aText, TDbObj* aObj) {
   DoLogNextLine(aText);
 }
 
-std::string TCustomObjs::db_prefix() const { return fDBStructure ? fDBStructure->db_prefix() : std::string(); }
+const std::string& TCustomObjs::db_prefix() const {
+  static const std::string kNone;
+  return fDBStructure ? fDBStructure->db_prefix() : kNone;
+}
 
 // ---- roles and derived values ------------------------------------------------------
 

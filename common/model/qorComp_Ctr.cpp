@@ -3,6 +3,7 @@
 #include "qorComp_Ctr.h"
 
 #include <iterator>
+#include <typeinfo>
 
 #include "qorCompObj.h"
 #include "qorComp_Viw.h"
@@ -233,6 +234,25 @@ std::string TCtrData::DropDef() const {
   return BlockComment("drop constraint: " + Def()) + "\r\n";
 }
 
+bool TCtrData::SameTextsAs(const TCtrData& aOther) const {
+  // What few constraints carry (the rare part) is left to the texts.
+  const TCtrData& o = aOther;
+  if (fRare.Made() || o.fRare.Made() || fDialect1Key || o.fDialect1Key) return false;
+  if (typeid(*this) != typeid(TCtrData) || typeid(o) != typeid(TCtrData) || !RenderAlike(*this, o)) return false;
+  // Foreign keys leave out their actions for the target's on-disk structure.
+  if (Objs()->ODSMajorVersionOfTarget() != o.Objs()->ODSMajorVersionOfTarget()) return false;
+  const bool sameFlags = fCtType == o.fCtType && Match == o.Match && OnUpdate == o.OnUpdate &&
+                         OnDelete == o.OnDelete && UsingDescIndex == o.UsingDescIndex &&
+                         CheckOnCommit == o.CheckOnCommit && Clustered == o.Clustered && WithCheck == o.WithCheck &&
+                         WithNoCheck == o.WithNoCheck && NotForReplication == o.NotForReplication &&
+                         Deferrable == o.Deferrable && InitiallyDeferred == o.InitiallyDeferred &&
+                         DeferrableInitiallyDeferred == o.DeferrableInitiallyDeferred;
+  return sameFlags && ObjName() == o.ObjName() && fTblName == o.fTblName && Schema() == o.Schema() &&
+         OwnUser == o.OwnUser && SysName == o.SysName && fRefTblName == o.fRefTblName &&
+         fRefSchema == o.fRefSchema && Body() == o.Body() && SameNames(Flds, o.Flds) &&
+         SameNames(RefFlds, o.RefFlds);
+}
+
 std::string TCtrData::GetCaption() const {
   if (!ObjName().empty()) return ObjName();
   if (!SysName.empty()) return SysName;
@@ -307,7 +327,10 @@ void DropConstraints(TSorvane& aSorvane) {
   for (int i = list.Count() - 1; i >= 0; --i) {
     auto* ctr = ObjAs<TCtrData>(list[i]);
     if (!ctr || ctr->CompExclude || !KindCompared(*ctr, compared)) continue;
-    if (TDbObj* master = ctr->RefObj(); master && master->Def() == ctr->Def()) continue;
+    if (TDbObj* master = ctr->RefObj()) {
+      const auto* m = ObjAs<const TCtrData>(master);
+      if ((m && m->SameTextsAs(*ctr)) || master->Def() == ctr->Def()) continue;
+    }
     if (ctr->ObjCreated()) ctr->DropDependDef();
   }
 }

@@ -77,6 +77,10 @@ class TCtrData : public TDbObj {
   std::string GetCaption() const override;
   std::string ObjKeyDef() const override;
   std::string QuoteIdent(const std::string& Ident) const override;
+  // True when the texts of the constraint (Def, DropDef) are certainly those
+  // of aOther, without rendering them: both render for the same model and
+  // everything the texts are made of is equal. False says nothing.
+  bool SameTextsAs(const TCtrData& aOther) const;
 
   // ---- dependency order
   // Creates the tables and columns the constraint uses (not the keys a

@@ -2,6 +2,8 @@
 // options that the producers read.
 #include "qorComp_Idx.h"
 
+#include <typeinfo>
+
 #include "qorCompObj.h"
 #include "qorComparePasses.h"
 #include "qorSorvane.h"
@@ -131,6 +133,31 @@ std::string TIdxData::MySQLDef() const {
   return s + " ON " + QuoteIdent(TblName) + Columns() + SpaceTail();
 }
 
+bool TIdxData::SameTextsAs(const TIdxData& aOther) const {
+  // What few indexes carry (the rare part) is left to the texts.
+  const TIdxData& o = aOther;
+  if (fRare.Made() || o.fRare.Made()) return false;
+  if (typeid(*this) != typeid(TIdxData) || typeid(o) != typeid(TIdxData) || !RenderAlike(*this, o)) return false;
+  const bool sameFlags = Unique == o.Unique && Bitmap == o.Bitmap && Desc == o.Desc && Clustered == o.Clustered &&
+                         Primary == o.Primary && Xml == o.Xml && NoLogging == o.NoLogging &&
+                         Compress == o.Compress && NoCompress == o.NoCompress && FullText == o.FullText &&
+                         Spatial == o.Spatial && AllowReverseScans == o.AllowReverseScans;
+  if (!sameFlags || ObjName() != o.ObjName() || TblName != o.TblName || Schema() != o.Schema() ||
+      OwnUser != o.OwnUser || Body() != o.Body() || !SameNames(Flds, o.Flds))
+    return false;
+  // A column entry adds its MySQL prefix length and its order.
+  for (int i = 0; i < Flds.Count(); ++i) {
+    const TFldData* a = Flds[i];
+    const TFldData* b = o.Flds[i];
+    if (!a || !b) {
+      if (a != b) return false;
+      continue;
+    }
+    if (a->CharLength != b->CharLength || a->Rare().IndexSortType != b->Rare().IndexSortType) return false;
+  }
+  return true;
+}
+
 std::string TIdxData::DropDef() const {
   auto q = [this](const std::string& aName) { return QuoteIdent(aName); };
   switch (DatabaseType()) {
@@ -206,10 +233,13 @@ void AlterIndexes(TSorvane& aSorvane) {
   ForEachIndex(*aSorvane.MObjs(), [&](TIdxData& m) {
     auto* r = ObjAs<TIdxData>(m.RefObj());
     if (!r) return;
-    const std::string mine = m.Def();
-    const std::string theirs = r->Def();
     // SQL Server gives names and keywords back in its own letter case.
-    const bool same = r->DatabaseType() == dbMSSQL ? SameText(mine, theirs) : mine == theirs;
+    auto sameDefs = [&m, r] {
+      const std::string mine = m.Def();
+      const std::string theirs = r->Def();
+      return r->DatabaseType() == dbMSSQL ? SameText(mine, theirs) : mine == theirs;
+    };
+    const bool same = m.SameTextsAs(*r) || sameDefs();
     if (same) {
       if (m.Active != r->Active) {
         header.Write();

@@ -61,6 +61,10 @@ class TIdxData : public TDbObj {
   std::string ObjKeyDef() const override;
   // After what uses the index, InterBase/Firebird reconnects.
   void DoBeforeDrop() override;
+  // True when the texts of the index (Def, DropDef) are certainly those of
+  // aOther, without rendering them: both render for the same model and
+  // everything the texts are made of is equal. False says nothing.
+  bool SameTextsAs(const TIdxData& aOther) const;
 
   std::string TblName;
   // Index columns in order; an entry's column object, when present, carries

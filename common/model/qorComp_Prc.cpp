@@ -3,6 +3,7 @@
 #include "qorComp_Prc.h"
 
 #include <cctype>
+#include <typeinfo>
 
 #include "qorCompObj.h"
 #include "qorComp_Viw.h"
@@ -152,6 +153,24 @@ std::string TPrcData::ParamDef(bool ReturnsDef) const {
     case dbSybaseASE: return TransactParamDef();
     default: return IBParamDef();
   }
+}
+
+bool TPrcData::SameParamTextsAs(const TPrcData& aOther) const {
+  const TPrcData& o = aOther;
+  if (typeid(*this) != typeid(TPrcData) || typeid(o) != typeid(TPrcData) || !RenderAlike(*this, o)) return false;
+  if (Func != o.Func || ReturnsTable != o.ReturnsTable || RetSetOf != o.RetSetOf || ASADialect != o.ASADialect ||
+      Language != o.Language || RetValue != o.RetValue)
+    return false;
+  auto sameList = [](const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b) {
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i) {
+      const TFldData* x = a[i];
+      const TFldData* y = b[i];
+      if (!x || !y ? x != y : !x->SameTextsAs(*y)) return false;
+    }
+    return true;
+  };
+  return sameList(Params, o.Params) && sameList(Returns, o.Returns);
 }
 
 std::string TPrcData::ASAParamDef() const {

@@ -37,6 +37,10 @@ class TPrcData : public TDbObj {
   std::string AlterDef() const override;
   // The parameter list (and, where the dialect takes it, the return clause).
   std::string ParamDef(bool ReturnsDef) const;
+  // True when ParamDef of the routine is certainly that of aOther, without
+  // rendering it: both render for the same model and their parameters and
+  // results are made of the same. False says nothing.
+  bool SameParamTextsAs(const TPrcData& aOther) const;
   // A dummy body that keeps the routine valid while doing nothing.
   std::string EmptyBody() const override;
   // CREATE with the empty body.

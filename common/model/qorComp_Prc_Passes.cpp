@@ -20,6 +20,11 @@ using enum TDatabaseType;
 
 TPrcData* Routine(const TObjs& aObjs, int aIndex) { return aObjs.Prc[aIndex]; }
 
+// The two routines' parameter lists (with their results) read alike.
+bool SameParams(const TPrcData& a, const TPrcData& b) {
+  return a.SameParamTextsAs(b) || a.ParamDef(true) == b.ParamDef(true);
+}
+
 void AddParamDescriptions(TCustomSQLExec& aExec, TPrcData& aPrc, TCmpObjSetType aCompareObjects) {
   if (!aCompareObjects.Contains(TCmpObjType::coDescription)) return;
   for (auto* list : {&aPrc.Params, &aPrc.Returns})
@@ -76,7 +81,7 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
     // PostgreSQL's CREATE OR REPLACE keeps a routine's kind, result type,
     // parameter names and defaults: a change there is a drop and a create.
     const bool pgNewHeader =
-        type == dbPostgreSQL && m->ParamDef(true) != t->ParamDef(true) && m->Def() != t->CurrentDefinition();
+        type == dbPostgreSQL && !SameParams(*m, *t) && m->Def() != t->CurrentDefinition();
     // Once recreated, the target holds the master's text: a later run of
     // this pass leaves it alone.
     if ((recreates && m->Def() != t->Def() && m->Def() != t->CurrentDefinition()) || (!recreates && m->Func != t->Func) ||
@@ -87,7 +92,7 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
       t->SetCurrentDefinition(m->Def());
       continue;
     }
-    if (recreates || m->ParamDef(true) == t->ParamDef(true) || m->CurrentDefinition() == t->CurrentDefinition())
+    if (recreates || SameParams(*m, *t) || m->CurrentDefinition() == t->CurrentDefinition())
       continue;
     // The users of t call it with the old parameters: they are emptied first.
     for (int j = 0; j < t->UseIn().Count(); ++j) {
@@ -117,7 +122,7 @@ void InstallNewSignatures(TSorvane& aSorvane) {
     TPrcData* t = Routine(target, i);
     auto* m = t ? ObjAs<TPrcData>(t->RefObj()) : nullptr;
     if (!m || m->CompExclude) continue;
-    if (m->ParamDef(true) == t->ParamDef(true) || m->CurrentDefinition() == t->CurrentDefinition()) continue;
+    if (SameParams(*m, *t) || m->CurrentDefinition() == t->CurrentDefinition()) continue;
     bool usedByRoutine = false;
     for (auto& entry : m->UseIn()) usedByRoutine = usedByRoutine || ObjAs<TPrcData>(entry.Obj->Obj.get());
     if (!usedByRoutine) continue;
@@ -143,7 +148,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
       if (!x) continue;
       TPrcData* mx = master.GetProcedure(x->ObjKeyDef());
       TPrcData* tx = target.GetProcedure(x->ObjKeyDef());
-      if (!mx || !tx || mx->ParamDef(true) == tx->ParamDef(true) || t->Body() == t->EmptyBody()) continue;
+      if (!mx || !tx || SameParams(*mx, *tx) || t->Body() == t->EmptyBody()) continue;
       exec.AddComment(mx->GenComment("Params list changed into " + aSorvane.QuoteIdent(mx->ObjName()) + "... "));
       exec.AddComment(t->GenComment("Empty: " + t->ObjName()));
       t->AssignEmptyBody(true);
@@ -177,7 +182,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
       obj->CreateDependDef();
     } else if (auto* x = ObjAs<TPrcData>(obj)) {
       TPrcData* tx = target.GetProcedure(x->ObjKeyDef());
-      if (!tx || x->ParamDef(true) == tx->ParamDef(true) || x->CurrentDefinition() == tx->CurrentDefinition())
+      if (!tx || SameParams(*x, *tx) || x->CurrentDefinition() == tx->CurrentDefinition())
         continue;
       x->AddAlterStatement(TDbOperation::odbAlter);
       tx->SetCurrentDefinition(x->CurrentDefinition());

@@ -124,6 +124,30 @@ bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
   return false;
 }
 
+namespace {
+
+// The model whose dialect and server options an object's texts follow (see
+// TDbObj::DatabaseType and TDbObj::IBserverOptions).
+const TCustomObjs* RenderingModel(const TDbObj& aObj) {
+  const TCustomObjs* model = aObj.Objs();
+  return model && model->GenTargetDef() && model->LinkedObjs() ? model->LinkedObjs() : model;
+}
+
+}  // namespace
+
+bool RenderAlike(const TDbObj& a, const TDbObj& b) {
+  const TCustomObjs* model = RenderingModel(a);
+  return model && a.Objs() && b.Objs() && model == RenderingModel(b) &&
+         model->DatabaseType() != TDatabaseType::dbCustomOLEDB;
+}
+
+bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b) {
+  if (a.Count() != b.Count()) return false;
+  for (int i = 0; i < a.Count(); ++i)
+    if (a.Names(i) != b.Names(i)) return false;
+  return true;
+}
+
 bool TFldData::SameColumn(const TFldData& aOther) const {
   // A computed column is its expression; nothing else of it can be altered.
   if (Computed()) return Body() == aOther.Body();
@@ -137,22 +161,26 @@ bool TFldData::SameColumn(const TFldData& aOther) const {
 }
 
 bool TFldData::SameTextsAs(const TFldData& aOther) const {
-  // What few columns carry (the rare part), the columns of views, routines,
-  // domains and functions, identity columns (a DB2 one writes its model's
-  // sequence defaults) and kinds derived from a column are left to the texts.
+  // What few columns carry (the rare part), the columns of views, domains
+  // and functions, identity columns (a DB2 one writes its model's sequence
+  // defaults) and kinds derived from a column are left to the texts.
   const TFldData& o = aOther;
   if (fRare.Made() || o.fRare.Made() || Identity || o.Identity) return false;
   if (typeid(*this) != typeid(TFldData) || typeid(o) != typeid(TFldData)) return false;
   const TDbObj* owner = OwnObj.get();
   const TDbObj* otherOwner = o.OwnObj.get();
-  if (!owner || !otherOwner || owner->ObjType() != TDbObject::dboTable ||
-      otherOwner->ObjType() != TDbObject::dboTable)
+  if (!owner || !otherOwner || owner->ObjType() != otherOwner->ObjType()) return false;
+  if (owner->ObjType() == TDbObject::dboProcedure) {
+    // A parameter: an external routine's take their direction, and an MS SQL
+    // Server one of a table type is READONLY (a look-up in its own model).
+    const TPrcData* routine = OwnerRoutine(*this);
+    const TPrcData* otherRoutine = OwnerRoutine(o);
+    if (!routine || !otherRoutine || routine->Language.empty() != otherRoutine->Language.empty()) return false;
+    if (FieldType == TDBFieldType::iftDomain && IsTableType() != o.IsTableType()) return false;
+  } else if (owner->ObjType() != TDbObject::dboTable) {
     return false;
-  // The same dialect, server options and quoting (a custom OLE DB model
-  // quotes by its own setting).
-  const TDatabaseType db = DatabaseType();
-  if (db != o.DatabaseType() || db == TDatabaseType::dbCustomOLEDB || &IBserverOptions() != &o.IBserverOptions())
-    return false;
+  }
+  if (!RenderAlike(*this, o)) return false;
   const bool sameFlags =
       Nullable == o.Nullable && Unsigned == o.Unsigned && ZeroFill == o.ZeroFill && Binary == o.Binary &&
       AutoInc == o.AutoInc && TypeOf == o.TypeOf && FncByValue == o.FncByValue &&
@@ -169,9 +197,9 @@ bool TFldData::SameTextsAs(const TFldData& aOther) const {
       CharSet != o.CharSet || CheckDef != o.CheckDef || Collation != o.Collation ||
       BlobSubTypeIdent != o.BlobSubTypeIdent)
     return false;
-  // An InterBase/Firebird default that the column's domain gives is left
-  // out, and each side's domain is that of its own model.
-  if (FDefValue.empty() || (Objs() && Objs()->Dmn.Empty() && o.Objs() && o.Objs()->Dmn.Empty())) return true;
+  // An InterBase/Firebird table column leaves out a default that its domain
+  // gives, and each side's domain is that of its own model.
+  if (FDefValue.empty() || ProcedureOwner() || (Objs() && Objs()->Dmn.Empty() && o.Objs() && o.Objs()->Dmn.Empty())) return true;
   return DomainDefault() == o.DomainDefault();
 }
 

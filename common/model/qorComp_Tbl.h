@@ -47,7 +47,16 @@ struct TDbArrayBound {
   std::int32_t UpperBound = 0;
 };
 
+class TFldData;
 class TTblData;
+
+// True when two objects render their texts for one and the same model
+// (during the compare passes the master renders for the target): the same
+// dialect, server options and quoting. A custom OLE DB model quotes by a
+// setting of its own, so its objects never count as rendering alike.
+bool RenderAlike(const TDbObj& a, const TDbObj& b);
+// True when two column lists hold the same names in the same order.
+bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b);
 class TDmnData;
 class TGnrData;
 
@@ -88,8 +97,9 @@ class TFldData : public TDbObj {
   bool SameColumn(const TFldData& aOther) const;
   // True when the texts of the column (Def, TypeDef, FieldTypeDef, DefValue)
   // are certainly those of aOther, without rendering them: both are table
-  // columns that render for the same model and everything the texts are
-  // made of is equal. False says nothing: the texts may still be equal.
+  // columns or routine parameters that render for the same model and
+  // everything the texts are made of is equal. False says nothing: the
+  // texts may still be equal.
   bool SameTextsAs(const TFldData& aOther) const;
   bool ArrayBoundsDiff(const TFldData& fData) const;
   void DoBeforeCreate() override;

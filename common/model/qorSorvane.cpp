@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -395,16 +396,21 @@ bool FindPairsOnce(const List& aFirst, const List& aSecond, TPairScratch& aScrat
   if (aFirst.CaseSensitive() != aSecond.CaseSensitive()) return false;
   aScratch.Partner.assign(aFirst.Count(), -1);
   aScratch.Taken.assign(aSecond.Count(), 0);
-  // Both lists mostly hold the same names in the same order: the entry after
-  // the last partner is tried before a look-up. It is the one the look-up
-  // would find, as the checks below leave no name twice in aSecond that a
-  // pair uses.
+  // Two sorted lists mostly hold the same names: the entry after the last
+  // partner is tried before a look-up. Equal names stand together in a
+  // sorted list, so when the entry before it has another name it is the
+  // first of its name, the one the look-up would find.
   const int count = aSecond.Count();
+  const bool tryNext = aSecond.Sorted();
+  auto firstOfName = [&](int k, const std::string& key) {
+    return k < count && aSecond.Compare(aSecond.Names(k), key) == 0 &&
+           (k == 0 || aSecond.Compare(aSecond.Names(k - 1), key) != 0);
+  };
   int i = 0, next = 0;
   for (const auto& entry : aFirst) {
     const std::string key = entry.Obj->ObjKeyDef();
     if (key != entry.Name) return false;
-    int j = next < count && aSecond.Compare(aSecond.Names(next), key) == 0 ? next : aSecond.IndexOf(key);
+    const int j = tryNext && firstOfName(next, key) ? next : aSecond.IndexOf(key);
     if (j >= 0) {
       if (aScratch.Taken[j]) return false;
       aScratch.Taken[j] = 1;
@@ -491,10 +497,19 @@ void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
   for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], listScratch, columnScratch);
 }
 
-// The last 17 characters of a text (code points).
-std::string Tail17(const std::string& s) {
-  const std::size_t len = Utf8Length(s);
-  return len <= 17 ? s : Utf8Substr(s, len - 17);
+// The closing WITH CHECK OPTION of a view's text in the letter case written
+// (its last 17 characters), or empty. Upper-casing touches ASCII letters
+// alone, so the words can only be the last 17 bytes; those found, the
+// characters are counted, as a stray UTF-8 continuation byte before them
+// may make the last 17 characters more bytes.
+std::string_view CheckOptionTail(const std::string& s) {
+  constexpr std::string_view kCheckOption = "WITH CHECK OPTION";
+  if (s.size() < kCheckOption.size()) return {};
+  const std::string_view tail = std::string_view(s).substr(s.size() - kCheckOption.size());
+  if (!SameText(tail, kCheckOption)) return {};
+  const std::size_t length = Utf8Length(s);
+  const std::size_t tailBytes = length <= kCheckOption.size() ? s.size() : Utf8Substr(s, length - kCheckOption.size()).size();
+  return tailBytes == kCheckOption.size() ? tail : std::string_view();
 }
 
 }  // namespace
@@ -513,10 +528,10 @@ void TSorvane::MatchObjects() {
     TDbObj* viw = entry.Obj.get();
     TDbObj* ref = viw->RefObj();
     if (!ref) continue;
-    const std::string mTail = Tail17(viw->Body());
-    const std::string tTail = Tail17(ref->Body());
-    if (UpperCase(mTail) == "WITH CHECK OPTION" && UpperCase(tTail) == "WITH CHECK OPTION" && mTail != tTail)
-      ref->SetBody(ref->Body().substr(0, ref->Body().size() - tTail.size()) + mTail);
+    const std::string_view mTail = CheckOptionTail(viw->Body());
+    const std::string_view tTail = CheckOptionTail(ref->Body());
+    if (!mTail.empty() && !tTail.empty() && mTail != tTail)
+      ref->SetBody(ref->Body().substr(0, ref->Body().size() - tTail.size()).append(mTail));
   }
 }
 

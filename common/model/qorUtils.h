@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -216,10 +217,9 @@ class TRareString {
   friend std::string operator+(char a, const TRareString& b) { return a + b.str(); }
 
  private:
-  static const std::string& Empty() {
-    static const std::string kEmpty;
-    return kEmpty;
-  }
+  // Constant-initialized: reading it needs no guard of a local static.
+  static const std::string& Empty() { return kEmpty; }
+  static constinit inline const std::string kEmpty{};
   std::string& Mutable() {
     if (!p_) p_ = std::make_unique<std::string>();
     return *p_;
@@ -407,9 +407,18 @@ class TNamedListBase {
         return ProbeIndex(name);
       }
     }
-    // Names of different lengths differ under either case rule.
-    for (int i = 0; i < Count(); ++i)
-      if (items_[i].Name.size() == name.size() && Compare(items_[i].Name, name) == 0) return i;
+    // Names of different lengths differ under either case rule, and under
+    // the case-sensitive one names of different first bytes.
+    const std::size_t size = name.size();
+    for (int i = 0, n = Count(); i < n; ++i) {
+      const std::string& entry = items_[i].Name;
+      if (entry.size() != size) continue;
+      if (caseSensitive_) {
+        if (size == 0 || (entry[0] == name[0] && std::memcmp(entry.data(), name.data(), size) == 0)) return i;
+      } else if (CompareText(entry, name) == 0) {
+        return i;
+      }
+    }
     return -1;
   }
   int IndexOfObject(const T* obj) const {

@@ -266,6 +266,7 @@ TEST_F(SorvaneFixture, ColumnPairsAreThoseOfBothWays) {
       {"same names", {"ID", "NAME"}, {"NAME", "ID", "PHONE"}, true, true, {1, 0}, {1, 0, -1}},
       {"target repeats a name", {"ID"}, {"ID", "ID"}, true, true, {1}, {0, 0}},
       {"master repeats a name", {"X", "X"}, {"X"}, true, true, {0, 0}, {0}},
+      {"both repeat a name", {"X", "Y", "X"}, {"X", "Y", "X"}, true, true, {2, 1, 0}, {0, 1, 0}},
       {"target entry filed under another name", {"C"}, {"D:C"}, true, true, {0}, {0}},
       {"master entry filed under another name", {"D:C"}, {"C"}, true, true, {0}, {0}},
       {"only the master ignores case", {"ID"}, {"id"}, false, true, {0}, {0}},
@@ -324,6 +325,23 @@ TEST_F(SorvaneFixture, CheckOptionCaseOfInterBaseViewsIsAligned) {
   TDbObj* tv = view(T(), "SELECT A FROM T with check option");
   cmp.ExtractDatabases();
   EXPECT_EQ(tv->Body(), "SELECT A FROM T WITH CHECK OPTION");
+}
+
+// The words are the last 17 characters as the text counts them: a stray
+// UTF-8 continuation byte before them counts as no character, so the last
+// 17 reach back to it and the text is left as it is.
+TEST_F(SorvaneFixture, CheckOptionAfterAStrayContinuationByteIsLeftAlone) {
+  Wire();
+  auto view = [](TCustomObjs& m, const std::string& body) {
+    auto v = std::make_unique<TViwData>(&m);
+    v->SetObjName("V");
+    v->SetBody(body);
+    return m.AddObj(std::move(v));
+  };
+  view(M(), "SELECT A FROM T WITH CHECK OPTION");
+  TDbObj* tv = view(T(), "SELECT A FROM T\x80with check option");
+  cmp.ExtractDatabases();
+  EXPECT_EQ(tv->Body(), "SELECT A FROM T\x80with check option");
 }
 
 TEST_F(SorvaneFixture, MySQLTableOptionsFilledBothWays) {
