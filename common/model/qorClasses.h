@@ -5,9 +5,11 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qorArena.h"
@@ -531,11 +533,12 @@ class TDbObj : public TObject {
 
 // One dependency link. Links come in pairs: A's UseOf entry pointing to B and
 // B's UseIn entry pointing to A; each is owned by the list that holds it.
-// The two of a pair know each other (twins): when an object goes, it finds
-// every link that leads to it as the twin of one of its own links, so paired
-// links register nowhere. A link that has lost its twin (or never had one)
-// is watched through a registered pointer instead, which removes it from
-// its list when its object goes.
+// The two of a pair are made together, in one piece of storage that goes
+// when both have gone, and know each other (twins): when an object goes, it
+// finds every link that leads to it as the twin of one of its own links, so
+// paired links register nowhere. A link that has lost its twin (or never had
+// one) is watched through a registered pointer instead, which removes it
+// from its list when its object goes.
 // A link is small: a model holds several per object; what few links carry
 // lives in a part made on first use.
 class TDependObj {
@@ -546,6 +549,8 @@ class TDependObj {
   TDependObj& operator=(const TDependObj&) = delete;
   static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
   static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
+  // Frees a link made alone, or the storage of a pair once both have gone.
+  static void operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept;
   std::string ClassName() const { return "TDependObj"; }
 
   // The name and kind of the object at the other end.
@@ -578,6 +583,12 @@ class TDependObj {
 
  private:
   TDbObject fObjType = TDbObject::dboUnknown;
+  // 0 for a link made alone, else 1 or 2: the first or second of a pair.
+  std::uint8_t fHalf = 0;
+  // Still the twin of the other of its pair (see Part and LoseTwin).
+  bool fLinked = false;
+  // The other of the pair has not been freed yet.
+  bool fOtherAlive = false;
 
   friend class TDependList;
   friend class TDbObj;
@@ -605,14 +616,20 @@ class TDependObj {
     return *fRare;
   }
   static const std::string& EmptyText();
-  // Makes aUseOf and aUseIn twins leading to each other's holders.
-  static void Pair(TDependObj& aUseOf, TDbObj* aUser, TDependObj& aUseIn, TDbObj* aUsed);
+  // A pair of twins: the first (for aUser's UseOf) leads to aUsed, the
+  // second (for aUsed's UseIn) to aUser.
+  static std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> MakePair(TDbObj* aUser, TDbObj* aUsed);
+  // The other of the pair this link was made in.
+  TDependObj* Other() const {
+    auto* self = reinterpret_cast<char*>(const_cast<TDependObj*>(this));
+    return reinterpret_cast<TDependObj*>(fHalf == 1 ? self + sizeof(TDependObj) : self - sizeof(TDependObj));
+  }
+  TDependObj* Twin() const { return fLinked ? Other() : nullptr; }
   // The twin has gone: the object is watched from now on.
   void LoseTwin();
   // The object this link leads to goes: the twins part without watching.
   void Part();
 
-  TDependObj* fTwin = nullptr;
   TDependList* fHolder = nullptr;
   std::unique_ptr<TRare> fRare;
 };

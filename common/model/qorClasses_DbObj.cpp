@@ -59,6 +59,8 @@ int TDependList::IndexOfObject(const TDependObj* aLink) const {
 
 int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
   if (aLink) aLink->fHolder = this;
+  // The arena hands out no less than two entries' room.
+  if (fItems.capacity() == 0) fItems.reserve(2);
   fItems.push_back(Entry{std::move(aLink)});
   return Count() - 1;
 }
@@ -182,8 +184,8 @@ void TDbObj::ReleaseRefsToMe() {
     for (TDependList* list : {&fDepends->UseOf, &fDepends->UseIn})
       for (auto& entry : *list) {
         TDependObj* link = entry.Obj.get();
-        if (!link || !link->fTwin) continue;
-        TDependObj* twin = link->fTwin;
+        TDependObj* twin = link ? link->Twin() : nullptr;
+        if (!twin) continue;
         link->Part();
         dies(twin);
       }
@@ -512,7 +514,23 @@ void TDbObj::CheckSysName() {
 TDependObj::TDependObj() = default;
 
 TDependObj::~TDependObj() {
-  if (fTwin) fTwin->LoseTwin();
+  if (TDependObj* twin = Twin()) twin->LoseTwin();
+}
+
+void TDependObj::operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept {
+  if (aLink->fHalf == 0) {
+    aLink->~TDependObj();
+    TObjArena::Release(aLink, sizeof(TDependObj));
+    return;
+  }
+  TDependObj* other = aLink->Other();
+  void* block = aLink->fHalf == 1 ? static_cast<void*>(aLink) : static_cast<void*>(other);
+  const bool otherAlive = aLink->fOtherAlive;
+  aLink->~TDependObj();
+  if (otherAlive)
+    other->fOtherAlive = false;
+  else
+    TObjArena::Release(block, 2 * sizeof(TDependObj));
 }
 
 const std::string& TDependObj::EmptyText() {
@@ -520,28 +538,38 @@ const std::string& TDependObj::EmptyText() {
   return kNone;
 }
 
-void TDependObj::Pair(TDependObj& aUseOf, TDbObj* aUser, TDependObj& aUseIn, TDbObj* aUsed) {
-  aUseOf.Obj.fPtr = aUsed;
-  aUseIn.Obj.fPtr = aUser;
-  aUseOf.fTwin = &aUseIn;
-  aUseIn.fTwin = &aUseOf;
+std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> TDependObj::MakePair(TDbObj* aUser,
+                                                                                          TDbObj* aUsed) {
+  auto* block = static_cast<char*>(TObjArena::Allocate(2 * sizeof(TDependObj)));
+  std::unique_ptr<TDependObj> useOf(::new (block) TDependObj());
+  std::unique_ptr<TDependObj> useIn(::new (block + sizeof(TDependObj)) TDependObj());
+  for (TDependObj* link : {useOf.get(), useIn.get()}) {
+    link->fLinked = true;
+    link->fOtherAlive = true;
+  }
+  useOf->fHalf = 1;
+  useIn->fHalf = 2;
+  useOf->Obj.fPtr = aUsed;
+  useIn->Obj.fPtr = aUser;
+  return {std::move(useOf), std::move(useIn)};
 }
 
 void TDependObj::LoseTwin() {
-  fTwin = nullptr;
+  fLinked = false;
   if (Obj.fPtr) Rare().Watch = Obj.fPtr;
 }
 
 void TDependObj::Part() {
-  fTwin->Obj.fPtr = nullptr;
-  fTwin->fTwin = nullptr;
-  fTwin = nullptr;
+  TDependObj* twin = Other();
+  twin->Obj.fPtr = nullptr;
+  twin->fLinked = false;
+  fLinked = false;
   Obj.fPtr = nullptr;
 }
 
 void TDependObj::SetObj(TDbObj* aObj) {
-  if (TDependObj* twin = fTwin) {
-    fTwin = nullptr;
+  if (TDependObj* twin = Twin()) {
+    fLinked = false;
     twin->LoseTwin();
   }
   Obj.fPtr = aObj;

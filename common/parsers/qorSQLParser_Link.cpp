@@ -183,6 +183,15 @@ std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFl
   return s;
 }
 
+// A model is whole once it is linked: its kind lists and the column lists of
+// its tables give back the room they grew into while they were filled (a
+// list doubles as it grows). Key column lists are short enough to fit.
+void ShrinkLists(TObjs& aObjs) {
+  for (TCustomObjs::TObjList* list : {&aObjs.Tbl, &aObjs.Idx, &aObjs.Ctr, &aObjs.Viw}) list->ShrinkToFit();
+  for (const auto& entry : std::as_const(aObjs.Tbl))
+    if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get())) tbl->Flds.ShrinkToFit();
+}
+
 }  // namespace
 
 void TCustomSQLParser::Link_Depend() {
@@ -261,6 +270,7 @@ void TCustomSQLParser::Link_Depend() {
     auto* usr = dynamic_cast<TRolData*>(entry.Obj.get());
     if (usr && usr->UserType == TUserType::usrUsr) AddDependency(usr, Objs->GetLogin(usr->LoginName), "");
   }
+  ShrinkLists(*Objs);
 }
 
 }  // namespace qor
