@@ -199,22 +199,32 @@ void TCustomSQLParser::Link_Depend() {
   if (!Objs) return;
   Objs->SortGrants();
 
+  // Indexes and keys name their tables many times over: each name is looked
+  // up in the table list once (this pass adds links only, so the list stays).
+  std::unordered_map<std::string, TTblData*> tables;
+  tables.reserve(static_cast<std::size_t>(Objs->Tbl.Count()));
+  auto tableOf = [&](std::string aName) {
+    auto [it, first] = tables.try_emplace(std::move(aName), nullptr);
+    if (first) it->second = Objs->GetTable(it->first);
+    return it->second;
+  };
+
   // The model files only indexes in Idx and only constraints in Ctr.
   for (const auto& entry : std::as_const(Objs->Idx)) {
     auto* idx = static_cast<TIdxData*>(entry.Obj.get());
     if (!idx) continue;
-    if (TTblData* tbl = Objs->GetTable(LinkTableName(idx, idx->TblName, idx->Schema())))
+    if (TTblData* tbl = tableOf(LinkTableName(idx, idx->TblName, idx->Schema())))
       LinkTableColumns(idx, tbl, idx->Flds);
   }
 
   for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
-    if (TTblData* tbl = Objs->GetTable(LinkTableName(ctr, ctr->TblName(), ctr->Schema())))
+    if (TTblData* tbl = tableOf(LinkTableName(ctr, ctr->TblName(), ctr->Schema())))
       LinkTableColumns(ctr, tbl, ctr->Flds);
     if (ctr->ctType() != TConstraintType::ctFKey && ctr->ctType() != TConstraintType::ctReferences) continue;
     const std::string refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
-    if (TTblData* ref = Objs->GetTable(LinkTableName(ctr, ctr->RefTblName(), refSchema)))
+    if (TTblData* ref = tableOf(LinkTableName(ctr, ctr->RefTblName(), refSchema)))
       LinkTableColumns(ctr, ref, ctr->RefFlds);
   }
 
