@@ -509,6 +509,11 @@ class TDbObj : public TObject {
  private:
   friend class TDbObjRef;
   void RegisterRef(TDbObjRef* aRef) {
+    if (!fRefToMe && (!fRefsToMe || fRefsToMe->empty())) {
+      fRefToMe = aRef;
+      aRef->fSlot = kOneRef;
+      return;
+    }
     if (!fRefsToMe) fRefsToMe = std::make_unique<std::vector<TDbObjRef*>>();
     aRef->fSlot = static_cast<std::uint32_t>(fRefsToMe->size());
     fRefsToMe->push_back(aRef);
@@ -526,8 +531,12 @@ class TDbObj : public TObject {
   friend class TCustomObjs;
   std::string ModelCase(const std::string& aValue) const;
 
-  // The registered pointers to this object, made on the first: most objects
-  // have none (links and counterparts register nowhere).
+  // The registered pointers to this object. Most objects have none (links
+  // and counterparts register nowhere), and an object paired one way first
+  // has one for a moment: a single one is held in place, the list is made
+  // for a second.
+  static constexpr std::uint32_t kOneRef = ~std::uint32_t{0};
+  TDbObjRef* fRefToMe = nullptr;
   std::unique_ptr<std::vector<TDbObjRef*>> fRefsToMe;
 };
 

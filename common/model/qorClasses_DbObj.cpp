@@ -1,6 +1,7 @@
 // The metadata object base: names and keys, the model it renders for, the
 // base DDL texts, server-generated constraint names and pointer bookkeeping.
 #include <algorithm>
+#include <utility>
 
 #include "qorClasses.h"
 #include "qorComp_Ctr.h"
@@ -153,9 +154,13 @@ const TDependList& TDbObj::NoLinks() {
 }
 
 void TDbObj::UnregisterRef(TDbObjRef* aRef) {
+  const std::uint32_t slot = aRef->fSlot;
+  if (slot == kOneRef) {
+    if (fRefToMe == aRef) fRefToMe = nullptr;
+    return;
+  }
   if (!fRefsToMe) return;
   std::vector<TDbObjRef*>& refs = *fRefsToMe;
-  const std::uint32_t slot = aRef->fSlot;
   if (slot >= refs.size() || refs[slot] != aRef) return;
   TDbObjRef* last = refs.back();
   refs[slot] = last;
@@ -189,9 +194,12 @@ void TDbObj::ReleaseRefsToMe() {
         link->Part();
         dies(twin);
       }
-  if (fRefsToMe) {
-    const std::unique_ptr<std::vector<TDbObjRef*>> refs = std::move(fRefsToMe);
-    for (TDbObjRef* ref : *refs) {
+  if (fRefToMe || fRefsToMe) {
+    std::vector<TDbObjRef*> refs;
+    if (fRefsToMe) refs.swap(*fRefsToMe);
+    fRefsToMe.reset();
+    if (fRefToMe) refs.push_back(std::exchange(fRefToMe, nullptr));
+    for (TDbObjRef* ref : refs) {
       ref->fPtr = nullptr;
       if (!ref->fIsLink) continue;
       TDependObj* link = static_cast<TDependObj::TWatch*>(ref)->Link();
