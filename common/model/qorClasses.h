@@ -636,7 +636,8 @@ class TDependObj {
   TDependObj* Twin() const { return fLinked ? Other() : nullptr; }
   // The twin has gone: the object is watched from now on.
   void LoseTwin();
-  // The object this link leads to goes: the twins part without watching.
+  // This link's holder goes: the twins part, and neither leads anywhere any
+  // more (the other is removed from its list, or goes with its own holder).
   void Part();
 
   TDependList* fHolder = nullptr;
