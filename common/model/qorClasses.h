@@ -6,6 +6,7 @@
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -525,6 +526,11 @@ class TDbObj : public TObject {
  private:
   friend class TDbObjRef;
   void RegisterRef(TDbObjRef* aRef) {
+    if (!fRefToMe && (!fRefsToMe || fRefsToMe->empty())) {
+      fRefToMe = aRef;
+      aRef->fSlot = kOneRef;
+      return;
+    }
     if (!fRefsToMe) fRefsToMe = std::make_unique<std::vector<TDbObjRef*>>();
     aRef->fSlot = static_cast<std::uint32_t>(fRefsToMe->size());
     fRefsToMe->push_back(aRef);
@@ -542,18 +548,23 @@ class TDbObj : public TObject {
   friend class TCustomObjs;
   std::string ModelCase(const std::string& aValue) const;
 
-  // The registered pointers to this object, made on the first: most objects
-  // have none (links and counterparts register nowhere).
+  // The registered pointers to this object. Most objects have none (links
+  // and counterparts register nowhere), and an object paired one way first
+  // has one for a moment: a single one is held in place, the list is made
+  // for a second.
+  static constexpr std::uint32_t kOneRef = ~std::uint32_t{0};
+  TDbObjRef* fRefToMe = nullptr;
   std::unique_ptr<std::vector<TDbObjRef*>> fRefsToMe;
 };
 
 // One dependency link. Links come in pairs: A's UseOf entry pointing to B and
 // B's UseIn entry pointing to A; each is owned by the list that holds it.
-// The two of a pair know each other (twins): when an object goes, it finds
-// every link that leads to it as the twin of one of its own links, so paired
-// links register nowhere. A link that has lost its twin (or never had one)
-// is watched through a registered pointer instead, which removes it from
-// its list when its object goes.
+// The two of a pair are made together, in one piece of storage that goes
+// when both have gone, and know each other (twins): when an object goes, it
+// finds every link that leads to it as the twin of one of its own links, so
+// paired links register nowhere. A link that has lost its twin (or never had
+// one) is watched through a registered pointer instead, which removes it
+// from its list when its object goes.
 // A link is small: a model holds several per object; what few links carry
 // lives in a part made on first use.
 class TDependObj {
@@ -564,6 +575,8 @@ class TDependObj {
   TDependObj& operator=(const TDependObj&) = delete;
   static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
   static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
+  // Frees a link made alone, or the storage of a pair once both have gone.
+  static void operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept;
   std::string ClassName() const { return "TDependObj"; }
 
   // The name and kind of the object at the other end.
@@ -596,6 +609,12 @@ class TDependObj {
 
  private:
   TDbObject fObjType = TDbObject::dboUnknown;
+  // 0 for a link made alone, else 1 or 2: the first or second of a pair.
+  std::uint8_t fHalf = 0;
+  // Still the twin of the other of its pair (see Part and LoseTwin).
+  bool fLinked = false;
+  // The other of the pair has not been freed yet.
+  bool fOtherAlive = false;
 
   friend class TDependList;
   friend class TDbObj;
@@ -623,14 +642,21 @@ class TDependObj {
     return *fRare;
   }
   static const std::string& EmptyText();
-  // Makes aUseOf and aUseIn twins leading to each other's holders.
-  static void Pair(TDependObj& aUseOf, TDbObj* aUser, TDependObj& aUseIn, TDbObj* aUsed);
+  // A pair of twins: the first (for aUser's UseOf) leads to aUsed, the
+  // second (for aUsed's UseIn) to aUser.
+  static std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> MakePair(TDbObj* aUser, TDbObj* aUsed);
+  // The other of the pair this link was made in.
+  TDependObj* Other() const {
+    auto* self = reinterpret_cast<char*>(const_cast<TDependObj*>(this));
+    return reinterpret_cast<TDependObj*>(fHalf == 1 ? self + sizeof(TDependObj) : self - sizeof(TDependObj));
+  }
+  TDependObj* Twin() const { return fLinked ? Other() : nullptr; }
   // The twin has gone: the object is watched from now on.
   void LoseTwin();
-  // The object this link leads to goes: the twins part without watching.
+  // This link's holder goes: the twins part, and neither leads anywhere any
+  // more (the other is removed from its list, or goes with its own holder).
   void Part();
 
-  TDependObj* fTwin = nullptr;
   TDependList* fHolder = nullptr;
   std::unique_ptr<TRare> fRare;
 };

@@ -1,6 +1,7 @@
 // The metadata object base: names and keys, the model it renders for, the
 // base DDL texts, server-generated constraint names and pointer bookkeeping.
 #include <algorithm>
+#include <utility>
 
 #include "qorClasses.h"
 #include "qorComp_Ctr.h"
@@ -59,6 +60,8 @@ int TDependList::IndexOfObject(const TDependObj* aLink) const {
 
 int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
   if (aLink) aLink->fHolder = this;
+  // The arena hands out no less than two entries' room.
+  if (fItems.capacity() == 0) fItems.reserve(2);
   fItems.push_back(Entry{std::move(aLink)});
   return Count() - 1;
 }
@@ -153,9 +156,13 @@ const TDependList& TDbObj::NoLinks() {
 }
 
 void TDbObj::UnregisterRef(TDbObjRef* aRef) {
+  const std::uint32_t slot = aRef->fSlot;
+  if (slot == kOneRef) {
+    if (fRefToMe == aRef) fRefToMe = nullptr;
+    return;
+  }
   if (!fRefsToMe) return;
   std::vector<TDbObjRef*>& refs = *fRefsToMe;
-  const std::uint32_t slot = aRef->fSlot;
   if (slot >= refs.size() || refs[slot] != aRef) return;
   TDbObjRef* last = refs.back();
   refs[slot] = last;
@@ -184,14 +191,17 @@ void TDbObj::ReleaseRefsToMe() {
     for (TDependList* list : {&fDepends->UseOf, &fDepends->UseIn})
       for (auto& entry : *list) {
         TDependObj* link = entry.Obj.get();
-        if (!link || !link->fTwin) continue;
-        TDependObj* twin = link->fTwin;
+        TDependObj* twin = link ? link->Twin() : nullptr;
+        if (!twin) continue;
         link->Part();
         dies(twin);
       }
-  if (fRefsToMe) {
-    const std::unique_ptr<std::vector<TDbObjRef*>> refs = std::move(fRefsToMe);
-    for (TDbObjRef* ref : *refs) {
+  if (fRefToMe || fRefsToMe) {
+    std::vector<TDbObjRef*> refs;
+    if (fRefsToMe) refs.swap(*fRefsToMe);
+    fRefsToMe.reset();
+    if (fRefToMe) refs.push_back(std::exchange(fRefToMe, nullptr));
+    for (TDbObjRef* ref : refs) {
       ref->fPtr = nullptr;
       if (!ref->fIsLink) continue;
       TDependObj* link = static_cast<TDependObj::TWatch*>(ref)->Link();
@@ -516,7 +526,23 @@ void TDbObj::CheckSysName() {
 TDependObj::TDependObj() = default;
 
 TDependObj::~TDependObj() {
-  if (fTwin) fTwin->LoseTwin();
+  if (TDependObj* twin = Twin()) twin->LoseTwin();
+}
+
+void TDependObj::operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept {
+  if (aLink->fHalf == 0) {
+    aLink->~TDependObj();
+    TObjArena::Release(aLink, sizeof(TDependObj));
+    return;
+  }
+  TDependObj* other = aLink->Other();
+  void* block = aLink->fHalf == 1 ? static_cast<void*>(aLink) : static_cast<void*>(other);
+  const bool otherAlive = aLink->fOtherAlive;
+  aLink->~TDependObj();
+  if (otherAlive)
+    other->fOtherAlive = false;
+  else
+    TObjArena::Release(block, 2 * sizeof(TDependObj));
 }
 
 const std::string& TDependObj::EmptyText() {
@@ -524,28 +550,38 @@ const std::string& TDependObj::EmptyText() {
   return kNone;
 }
 
-void TDependObj::Pair(TDependObj& aUseOf, TDbObj* aUser, TDependObj& aUseIn, TDbObj* aUsed) {
-  aUseOf.Obj.fPtr = aUsed;
-  aUseIn.Obj.fPtr = aUser;
-  aUseOf.fTwin = &aUseIn;
-  aUseIn.fTwin = &aUseOf;
+std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> TDependObj::MakePair(TDbObj* aUser,
+                                                                                          TDbObj* aUsed) {
+  auto* block = static_cast<char*>(TObjArena::Allocate(2 * sizeof(TDependObj)));
+  std::unique_ptr<TDependObj> useOf(::new (block) TDependObj());
+  std::unique_ptr<TDependObj> useIn(::new (block + sizeof(TDependObj)) TDependObj());
+  for (TDependObj* link : {useOf.get(), useIn.get()}) {
+    link->fLinked = true;
+    link->fOtherAlive = true;
+  }
+  useOf->fHalf = 1;
+  useIn->fHalf = 2;
+  useOf->Obj.fPtr = aUsed;
+  useIn->Obj.fPtr = aUser;
+  return {std::move(useOf), std::move(useIn)};
 }
 
 void TDependObj::LoseTwin() {
-  fTwin = nullptr;
+  fLinked = false;
   if (Obj.fPtr) Rare().Watch = Obj.fPtr;
 }
 
 void TDependObj::Part() {
-  fTwin->Obj.fPtr = nullptr;
-  fTwin->fTwin = nullptr;
-  fTwin = nullptr;
+  TDependObj* twin = Other();
+  twin->Obj.fPtr = nullptr;
+  twin->fLinked = false;
+  fLinked = false;
   Obj.fPtr = nullptr;
 }
 
 void TDependObj::SetObj(TDbObj* aObj) {
-  if (TDependObj* twin = fTwin) {
-    fTwin = nullptr;
+  if (TDependObj* twin = Twin()) {
+    fLinked = false;
     twin->LoseTwin();
   }
   Obj.fPtr = aObj;

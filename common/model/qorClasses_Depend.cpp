@@ -102,9 +102,7 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
     if (TFldData* fld = ColumnOf(d2Obj, FldName)) LinkDepend(d1Obj, fld, "", aPosX, aPosY);
     return;
   }
-  auto useOf = std::make_unique<TDependObj>();
-  auto useIn = std::make_unique<TDependObj>();
-  TDependObj::Pair(*useOf, d1Obj, *useIn, d2Obj);
+  auto [useOf, useIn] = TDependObj::MakePair(d1Obj, d2Obj);
   useOf->SetObjType(d2Obj->ObjType());
   useOf->PosX = aPosX;
   useOf->PosY = aPosY;

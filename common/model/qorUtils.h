@@ -527,6 +527,12 @@ class TNamedListBase {
                      [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; });
   }
   void Reserve(int n) { items_.reserve(n); }
+  // Gives back the room the list grew into but does not use (the positions,
+  // and so the name index, stay as they are).
+  void ShrinkToFit() {
+    Settle();
+    items_.shrink_to_fit();
+  }
 
   // Entries reached through these may be renamed: the name index goes.
   auto begin() {

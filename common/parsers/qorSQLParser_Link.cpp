@@ -183,6 +183,15 @@ std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFl
   return s;
 }
 
+// A model is whole once it is linked: its kind lists and the column lists of
+// its tables give back the room they grew into while they were filled (a
+// list doubles as it grows). Key column lists are short enough to fit.
+void ShrinkLists(TObjs& aObjs) {
+  for (TCustomObjs::TObjList* list : {&aObjs.Tbl, &aObjs.Idx, &aObjs.Ctr, &aObjs.Viw}) list->ShrinkToFit();
+  for (const auto& entry : std::as_const(aObjs.Tbl))
+    if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get())) tbl->Flds.ShrinkToFit();
+}
+
 }  // namespace
 
 void TCustomSQLParser::Link_Depend() {
@@ -190,22 +199,32 @@ void TCustomSQLParser::Link_Depend() {
   if (!Objs) return;
   Objs->SortGrants();
 
+  // Indexes and keys name their tables many times over: each name is looked
+  // up in the table list once (this pass adds links only, so the list stays).
+  std::unordered_map<std::string, TTblData*> tables;
+  tables.reserve(static_cast<std::size_t>(Objs->Tbl.Count()));
+  auto tableOf = [&](std::string aName) {
+    auto [it, first] = tables.try_emplace(std::move(aName), nullptr);
+    if (first) it->second = Objs->GetTable(it->first);
+    return it->second;
+  };
+
   // The model files only indexes in Idx and only constraints in Ctr.
   for (const auto& entry : std::as_const(Objs->Idx)) {
     auto* idx = static_cast<TIdxData*>(entry.Obj.get());
     if (!idx) continue;
-    if (TTblData* tbl = Objs->GetTable(LinkTableName(idx, idx->TblName, idx->Schema())))
+    if (TTblData* tbl = tableOf(LinkTableName(idx, idx->TblName, idx->Schema())))
       LinkTableColumns(idx, tbl, idx->Flds);
   }
 
   for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
-    if (TTblData* tbl = Objs->GetTable(LinkTableName(ctr, ctr->TblName(), ctr->Schema())))
+    if (TTblData* tbl = tableOf(LinkTableName(ctr, ctr->TblName(), ctr->Schema())))
       LinkTableColumns(ctr, tbl, ctr->Flds);
     if (ctr->ctType() != TConstraintType::ctFKey && ctr->ctType() != TConstraintType::ctReferences) continue;
     const std::string refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
-    if (TTblData* ref = Objs->GetTable(LinkTableName(ctr, ctr->RefTblName(), refSchema)))
+    if (TTblData* ref = tableOf(LinkTableName(ctr, ctr->RefTblName(), refSchema)))
       LinkTableColumns(ctr, ref, ctr->RefFlds);
   }
 
@@ -261,6 +280,7 @@ void TCustomSQLParser::Link_Depend() {
     auto* usr = entry.Obj.get();
     if (usr && usr->UserType == TUserType::usrUsr) AddDependency(usr, Objs->GetLogin(usr->LoginName), "");
   }
+  ShrinkLists(*Objs);
 }
 
 }  // namespace qor
