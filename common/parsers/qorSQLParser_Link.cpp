@@ -187,9 +187,10 @@ std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFl
 // its tables give back the room they grew into while they were filled (a
 // list doubles as it grows). Key column lists are short enough to fit.
 void ShrinkLists(TObjs& aObjs) {
-  for (TCustomObjs::TObjList* list : {&aObjs.Tbl, &aObjs.Idx, &aObjs.Ctr, &aObjs.Viw}) list->ShrinkToFit();
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&aObjs.Tbl, &aObjs.Idx, &aObjs.Ctr, &aObjs.Viw})
+    list->ShrinkToFit();
   for (const auto& entry : std::as_const(aObjs.Tbl))
-    if (auto* tbl = dynamic_cast<TTblData*>(entry.Obj.get())) tbl->Flds.ShrinkToFit();
+    if (TTblData* tbl = entry.Obj.get()) tbl->Flds.ShrinkToFit();
 }
 
 }  // namespace
