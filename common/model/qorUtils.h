@@ -217,9 +217,11 @@ class TRareString {
   friend std::string operator+(char a, const TRareString& b) { return a + b.str(); }
 
  private:
-  // Constant-initialized: reading it needs no guard of a local static.
+  // A static member, not a local static: reading it needs no guard. (Not
+  // declared constinit: clang with libstdc++ 12 does not take an empty
+  // std::string as a constant initializer.)
   static const std::string& Empty() { return kEmpty; }
-  static constinit inline const std::string kEmpty{};
+  static inline const std::string kEmpty{};
   std::string& Mutable() {
     if (!p_) p_ = std::make_unique<std::string>();
     return *p_;
