@@ -20,7 +20,7 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   run.CheckMessages();
   // The live reader's entry on the texts the script defined.
   if (flags & 0x20) {
-    for (const auto* list : {&model.Viw, &model.Prc, &model.Trg})
+    for (const auto* list : qor::TCustomObjs::TObjLists{&model.Viw, &model.Prc, &model.Trg})
       for (const auto& e : *list) {
         e.Obj->Text = "CREATE " + std::string(list == &model.Viw ? "VIEW v AS " : "") + e.Obj->Body();
         run.Parser.ParseObjText(e.Obj.get());

@@ -32,7 +32,7 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
 
   // The live reader's entry on the texts the script defined.
   if (flags & 0x20) {
-    for (const auto* list : {&model.Viw, &model.Prc, &model.Trg})
+    for (const auto* list : qor::TCustomObjs::TObjLists{&model.Viw, &model.Prc, &model.Trg})
       for (const auto& e : *list) {
         e.Obj->Text = e.Obj->Body();
         // An object without a text is left alone, terminator and all.
