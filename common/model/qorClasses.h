@@ -739,6 +739,11 @@ template <class T>
 const T* ObjAs(const TDbObj* aObj) {
   return aObj && IsObjClass<T>(aObj->ObjClass()) ? static_cast<const T*>(aObj) : nullptr;
 }
+// Whether the object is a T (false for null).
+template <class T>
+bool ObjIs(const TDbObj* aObj) {
+  return ObjAs<const T>(aObj) != nullptr;
+}
 
 // ---- the per-kind lists ------------------------------------------------------
 

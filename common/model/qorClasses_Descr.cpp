@@ -22,11 +22,6 @@ namespace {
 
 using enum TDatabaseType;
 
-template <class T>
-bool Is(const TDbObj* aObj) {
-  return ObjAs<const T>(aObj) != nullptr;
-}
-
 // The owner of a column or parameter, when the object is one.
 const TDbObj* FieldOwner(const TDbObj* aObj) {
   auto* fld = ObjAs<const TFldData>(aObj);
@@ -35,10 +30,10 @@ const TDbObj* FieldOwner(const TDbObj* aObj) {
 
 bool IsTableOrViewColumn(const TDbObj* aObj) {
   const TDbObj* owner = FieldOwner(aObj);
-  return Is<TTblData>(owner) || Is<TViwData>(owner);
+  return ObjIs<TTblData>(owner) || ObjIs<TViwData>(owner);
 }
 
-bool IsParameter(const TDbObj* aObj) { return Is<TPrcData>(FieldOwner(aObj)); }
+bool IsParameter(const TDbObj* aObj) { return ObjIs<TPrcData>(FieldOwner(aObj)); }
 
 bool IsFunction(const TDbObj* aObj) {
   auto* prc = ObjAs<const TPrcData>(aObj);
@@ -67,16 +62,16 @@ bool IBSysTable(const TDbObj* aObj, std::string& aTable, std::string& aKey) {
     const char* Key;
   };
   static const TEntry kEntries[] = {
-      {&Is<TDmnData>, "RDB$FIELDS", "RDB$FIELD_NAME"},
-      {&Is<TTblData>, "RDB$RELATIONS", "RDB$RELATION_NAME"},
-      {&Is<TPrcData>, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME"},
-      {&Is<TTrgData>, "RDB$TRIGGERS", "RDB$TRIGGER_NAME"},
-      {&Is<TExcData>, "RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME"},
-      {&Is<TIdxData>, "RDB$INDICES", "RDB$INDEX_NAME"},
-      {&Is<TUdfData>, "RDB$FUNCTIONS", "RDB$FUNCTION_NAME"},
-      {&Is<TViwData>, "RDB$RELATIONS", "RDB$RELATION_NAME"},
-      {&Is<TGnrData>, "RDB$GENERATORS", "RDB$GENERATOR_NAME"},
-      {&Is<TRolData>, "RDB$ROLES", "RDB$ROLE_NAME"},
+      {&ObjIs<TDmnData>, "RDB$FIELDS", "RDB$FIELD_NAME"},
+      {&ObjIs<TTblData>, "RDB$RELATIONS", "RDB$RELATION_NAME"},
+      {&ObjIs<TPrcData>, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME"},
+      {&ObjIs<TTrgData>, "RDB$TRIGGERS", "RDB$TRIGGER_NAME"},
+      {&ObjIs<TExcData>, "RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME"},
+      {&ObjIs<TIdxData>, "RDB$INDICES", "RDB$INDEX_NAME"},
+      {&ObjIs<TUdfData>, "RDB$FUNCTIONS", "RDB$FUNCTION_NAME"},
+      {&ObjIs<TViwData>, "RDB$RELATIONS", "RDB$RELATION_NAME"},
+      {&ObjIs<TGnrData>, "RDB$GENERATORS", "RDB$GENERATOR_NAME"},
+      {&ObjIs<TRolData>, "RDB$ROLES", "RDB$ROLE_NAME"},
   };
   for (const TEntry& e : kEntries)
     if (e.Test(aObj)) {
@@ -89,33 +84,33 @@ bool IBSysTable(const TDbObj* aObj, std::string& aTable, std::string& aKey) {
 
 // The object word of DESCRIBE; empty for a class it cannot describe.
 std::string IBDescribeKeyword(const TDbObj* aObj) {
-  if (Is<TDmnData>(aObj)) return "DOMAIN";
-  if (Is<TTblData>(aObj)) return "TABLE";
-  if (Is<TPrcData>(aObj)) return "PROCEDURE";
-  if (Is<TTrgData>(aObj)) return "TRIGGER";
-  if (Is<TExcData>(aObj)) return "EXCEPTION";
-  if (Is<TIdxData>(aObj)) return "INDEX";
-  if (Is<TUdfData>(aObj)) return "FUNCTION";
-  if (Is<TViwData>(aObj)) return "VIEW";
-  if (Is<TGnrData>(aObj)) return "GENERATOR";
-  if (Is<TRolData>(aObj)) return "ROLE";
+  if (ObjIs<TDmnData>(aObj)) return "DOMAIN";
+  if (ObjIs<TTblData>(aObj)) return "TABLE";
+  if (ObjIs<TPrcData>(aObj)) return "PROCEDURE";
+  if (ObjIs<TTrgData>(aObj)) return "TRIGGER";
+  if (ObjIs<TExcData>(aObj)) return "EXCEPTION";
+  if (ObjIs<TIdxData>(aObj)) return "INDEX";
+  if (ObjIs<TUdfData>(aObj)) return "FUNCTION";
+  if (ObjIs<TViwData>(aObj)) return "VIEW";
+  if (ObjIs<TGnrData>(aObj)) return "GENERATOR";
+  if (ObjIs<TRolData>(aObj)) return "ROLE";
   return {};
 }
 
 // The object word of COMMENT ON and ALTER DESCRIPTION; empty for a class
 // neither can name.
 std::string IBCommentKeyword(const TDbObj* aObj, bool aFunctionWord) {
-  if (Is<TDmnData>(aObj)) return "DOMAIN";
-  if (Is<TTblData>(aObj)) return "TABLE";
-  if (Is<TViwData>(aObj)) return "VIEW";
-  if (Is<TPrcData>(aObj)) return aFunctionWord && IsFunction(aObj) ? "FUNCTION" : "PROCEDURE";
-  if (Is<TTrgData>(aObj)) return "TRIGGER";
-  if (Is<TUdfData>(aObj)) return "EXTERNAL FUNCTION";
-  if (Is<TExcData>(aObj)) return "EXCEPTION";
-  if (Is<TGnrData>(aObj)) return "GENERATOR";
-  if (Is<TIdxData>(aObj)) return "INDEX";
-  if (Is<TRolData>(aObj)) return "ROLE";
-  if (Is<TCltData>(aObj)) return "COLLATION";
+  if (ObjIs<TDmnData>(aObj)) return "DOMAIN";
+  if (ObjIs<TTblData>(aObj)) return "TABLE";
+  if (ObjIs<TViwData>(aObj)) return "VIEW";
+  if (ObjIs<TPrcData>(aObj)) return aFunctionWord && IsFunction(aObj) ? "FUNCTION" : "PROCEDURE";
+  if (ObjIs<TTrgData>(aObj)) return "TRIGGER";
+  if (ObjIs<TUdfData>(aObj)) return "EXTERNAL FUNCTION";
+  if (ObjIs<TExcData>(aObj)) return "EXCEPTION";
+  if (ObjIs<TGnrData>(aObj)) return "GENERATOR";
+  if (ObjIs<TIdxData>(aObj)) return "INDEX";
+  if (ObjIs<TRolData>(aObj)) return "ROLE";
+  if (ObjIs<TCltData>(aObj)) return "COLLATION";
   return {};
 }
 
@@ -253,9 +248,9 @@ std::string TDbObj::IBDescriptionDef() const {
     case TUpdateDescriptionType::udDescribe: {
       if (std::string word = IBDescribeKeyword(this); !word.empty())
         s = "DESCRIBE " + word + " " + QuoteIdent(fObjName) + "\r\n" + text;
-      else if (fld && Is<TTblData>(owner))
+      else if (fld && ObjIs<TTblData>(owner))
         s = "DESCRIBE FIELD " + QuoteIdent(fObjName) + " TABLE " + QuoteIdent(fld->OwnName) + "\r\n" + text;
-      else if (fld && Is<TViwData>(owner))
+      else if (fld && ObjIs<TViwData>(owner))
         s = "DESCRIBE FIELD " + QuoteIdent(fObjName) + " VIEW " + QuoteIdent(fld->OwnName) + "\r\n" + text;
       else if (fld && IsParameter(this))
         s = "DESCRIBE PARAMETER " + QuoteIdent(fObjName) + " PROCEDURE " + QuoteIdent(fld->OwnName) + "\r\n" + text;
@@ -264,7 +259,7 @@ std::string TDbObj::IBDescriptionDef() const {
     case TUpdateDescriptionType::udComment: {
       if (std::string word = IBCommentKeyword(this, true); !word.empty())
         s = "COMMENT ON " + word + " " + QuoteIdent(fObjName) + " IS\r\n" + text;
-      else if (Is<TDataBaseObj>(this))
+      else if (ObjIs<TDataBaseObj>(this))
         s = "COMMENT ON DATABASE IS\r\n" + text;
       else if (IsTableOrViewColumn(this))
         s = "COMMENT ON COLUMN " + QuoteIdent(owner->ObjName()) + "." + QuoteIdent(fObjName) + " IS\r\n" + text;
@@ -280,7 +275,7 @@ std::string TDbObj::IBDescriptionDef() const {
   if (version == TIBSQLServerVersionType::st_InterBase_2020) {
     if (std::string word = IBCommentKeyword(this, false); !word.empty())
       s = "ALTER DESCRIPTION FOR " + word + " " + QuoteIdent(fObjName) + " SET\r\n" + text;
-    else if (Is<TDataBaseObj>(this))
+    else if (ObjIs<TDataBaseObj>(this))
       s = "ALTER DESCRIPTION FOR DATABASE SET\r\n" + text;
     else if (IsTableOrViewColumn(this))
       s = "ALTER DESCRIPTION FOR COLUMN " + QuoteIdent(owner->ObjName()) + "." + QuoteIdent(fObjName) + " SET\r\n" +
@@ -341,14 +336,14 @@ std::string TDbObj::DB2CommentTarget() const {
 std::string TDbObj::DB2DescriptionDef() const {
   std::string word;
   // DB2 names views and tables alike with TABLE.
-  if (Is<TTblData>(this) || Is<TViwData>(this)) word = "TABLE";
-  else if (Is<TIdxData>(this)) word = "INDEX";
-  else if (Is<TTrgData>(this)) word = "TRIGGER";
-  else if (Is<TGnrData>(this)) word = "SEQUENCE";
-  else if (Is<TCtrData>(this) && !fObjName.empty()) word = "CONSTRAINT";
-  else if (Is<TPrcData>(this)) word = RoutineWord(this);
+  if (ObjIs<TTblData>(this) || ObjIs<TViwData>(this)) word = "TABLE";
+  else if (ObjIs<TIdxData>(this)) word = "INDEX";
+  else if (ObjIs<TTrgData>(this)) word = "TRIGGER";
+  else if (ObjIs<TGnrData>(this)) word = "SEQUENCE";
+  else if (ObjIs<TCtrData>(this) && !fObjName.empty()) word = "CONSTRAINT";
+  else if (ObjIs<TPrcData>(this)) word = RoutineWord(this);
   else if (auto* fld = ObjAs<const TFldData>(this);
-           fld && !fld->OwnName.empty() && (Is<TTblData>(fld->OwnObj.get()) || Is<TViwData>(fld->OwnObj.get())))
+           fld && !fld->OwnName.empty() && (ObjIs<TTblData>(fld->OwnObj.get()) || ObjIs<TViwData>(fld->OwnObj.get())))
     word = "COLUMN";
   if (word.empty()) return {};
   return "COMMENT ON " + word + " " + DB2CommentTarget() + " IS " + SQLQuotedStr(fDescription, DatabaseType());
@@ -358,12 +353,12 @@ std::string TDbObj::DB2DescriptionDef() const {
 
 std::string TDbObj::MySQLDescriptionDef() const {
   const TDatabaseType type = DatabaseType();
-  if (Is<TTblData>(this)) return "ALTER TABLE " + QuoteIdent(fObjName) + " COMMENT = " + SQLQuotedStr(fDescription, type);
+  if (ObjIs<TTblData>(this)) return "ALTER TABLE " + QuoteIdent(fObjName) + " COMMENT = " + SQLQuotedStr(fDescription, type);
   auto* fld = ObjAs<const TFldData>(this);
   if (!fld) return {};
   // Only a table's columns carry comments: ALTER TABLE cannot reach the
   // parameters of a routine or the columns of a view.
-  if (IsParameter(this) || Is<TViwData>(fld->OwnObj.get())) return {};
+  if (IsParameter(this) || ObjIs<TViwData>(fld->OwnObj.get())) return {};
   return "ALTER TABLE " + QuoteIdent(fld->OwnName) + " MODIFY COLUMN " + QuoteIdent(fObjName) + " " + fld->TypeDef() +
          " COMMENT " + SQLQuotedStr(fDescription, type);
 }
@@ -407,22 +402,22 @@ std::string TDbObj::MSSQLDescriptionDef() const {
   std::string type0, name0, type1, name1, type2, name2;
   auto* fld = ObjAs<const TFldData>(this);
   const TDbObj* owner = FieldOwner(this);
-  if (Is<TSchData>(this)) {
+  if (ObjIs<TSchData>(this)) {
     type0 = "SCHEMA", name0 = fObjName;
   } else if (auto* dmn = ObjAs<const TDmnData>(this)) {
     type0 = "SCHEMA", name0 = fSchema;
     type1 = dmn->SysDataType == "XML SCHEMA COLLECTION" ? "XML SCHEMA COLLECTION" : "TYPE", name1 = fObjName;
-  } else if (Is<TTblData>(this)) {
+  } else if (ObjIs<TTblData>(this)) {
     type0 = "SCHEMA", name0 = fSchema, type1 = "TABLE", name1 = fObjName;
-  } else if (Is<TViwData>(this)) {
+  } else if (ObjIs<TViwData>(this)) {
     type0 = "SCHEMA", name0 = fSchema, type1 = "VIEW", name1 = fObjName;
-  } else if (Is<TPrcData>(this)) {
+  } else if (ObjIs<TPrcData>(this)) {
     type0 = "SCHEMA", name0 = fSchema, type1 = RoutineWord(this), name1 = fObjName;
-  } else if (fld && (Is<TTblData>(owner) || Is<TViwData>(owner))) {
+  } else if (fld && (ObjIs<TTblData>(owner) || ObjIs<TViwData>(owner))) {
     type0 = "SCHEMA", name0 = owner->Schema();
-    type1 = Is<TTblData>(owner) ? "TABLE" : "VIEW", name1 = owner->ObjName();
+    type1 = ObjIs<TTblData>(owner) ? "TABLE" : "VIEW", name1 = owner->ObjName();
     type2 = "COLUMN", name2 = fObjName;
-  } else if (fld && Is<TPrcData>(owner)) {
+  } else if (fld && ObjIs<TPrcData>(owner)) {
     type0 = "SCHEMA", name0 = owner->Schema();
     type1 = RoutineWord(owner), name1 = owner->ObjName();
     type2 = "PARAMETER", name2 = fObjName;
@@ -479,26 +474,26 @@ std::string TDbObj::PgDescriptionDef() const {
     // A user type is no domain: COMMENT ON DOMAIN would not find it.
     word = dmn->PGOptions && dmn->PGOptions->PGType ? "TYPE" : "DOMAIN";
     target = ObjFullName();
-  } else if (Is<TTblData>(this)) {
+  } else if (ObjIs<TTblData>(this)) {
     word = "TABLE", target = ObjFullName();
-  } else if (Is<TViwData>(this)) {
+  } else if (ObjIs<TViwData>(this)) {
     word = "VIEW", target = ObjFullName();
   } else if (auto* ctr = ObjAs<const TCtrData>(this)) {
     word = "CONSTRAINT", target = QuoteIdent(fObjName) + " ON " + prefix(fSchema) + QuoteIdent(ctr->TblName());
-  } else if (Is<TIdxData>(this)) {
+  } else if (ObjIs<TIdxData>(this)) {
     word = "INDEX", target = ObjFullName();
   } else if (auto* prc = ObjAs<const TPrcData>(this)) {
     // The argument list names the routine; a RETURNS clause has no place here.
     word = "FUNCTION", target = prefix(fSchema) + QuoteIdent(fObjName) + prc->ParamDef(false);
-  } else if (Is<TGnrData>(this)) {
+  } else if (ObjIs<TGnrData>(this)) {
     word = "SEQUENCE", target = ObjFullName();
-  } else if (Is<TSchData>(this)) {
+  } else if (ObjIs<TSchData>(this)) {
     word = "SCHEMA", target = ObjFullName();
   } else if (auto* trg = ObjAs<const TTrgData>(this)) {
     const TDbObj* table = trg->OwnObj();
     word = "TRIGGER";
     target = QuoteIdent(fObjName) + " ON " + prefix(table ? table->Schema() : std::string()) + QuoteIdent(trg->OwnName());
-  } else if (Is<TTblData>(owner)) {
+  } else if (ObjIs<TTblData>(owner)) {
     auto* fld = static_cast<const TFldData*>(this);
     word = "COLUMN", target = prefix(owner->Schema()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
   } else {

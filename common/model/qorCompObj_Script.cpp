@@ -30,29 +30,24 @@ namespace {
 
 using enum TDatabaseType;
 
-template <class T>
-bool Is(const TDbObj* aObj) {
-  return ObjAs<const T>(aObj) != nullptr;
-}
-
 // A name inside a comment of the script; "*/" in it cannot end the comment.
 
 // The kind word that begins an object's file name.
 std::string KindWord(const TDbObj* aObj) {
-  if (Is<TPrcData>(aObj)) return "procedure";
-  if (Is<TViwData>(aObj)) return "view";
-  if (Is<TTrgData>(aObj)) return "trigger";
-  if (Is<TTblData>(aObj)) return "table";
-  if (Is<TIdxData>(aObj)) return "index";
-  if (Is<TEvtData>(aObj)) return "event";
-  if (Is<TDmnData>(aObj)) return "domain";
-  if (Is<TRolData>(aObj)) return "role";
-  if (Is<TGntData>(aObj)) return "grant";
-  if (Is<TUdfData>(aObj)) return "udf";
-  if (Is<TExcData>(aObj)) return "exception";
-  if (Is<TCtrData>(aObj)) return "constraint";
-  if (Is<TGnrData>(aObj)) return "generator";
-  if (Is<TCltData>(aObj)) return "collation";
+  if (ObjIs<TPrcData>(aObj)) return "procedure";
+  if (ObjIs<TViwData>(aObj)) return "view";
+  if (ObjIs<TTrgData>(aObj)) return "trigger";
+  if (ObjIs<TTblData>(aObj)) return "table";
+  if (ObjIs<TIdxData>(aObj)) return "index";
+  if (ObjIs<TEvtData>(aObj)) return "event";
+  if (ObjIs<TDmnData>(aObj)) return "domain";
+  if (ObjIs<TRolData>(aObj)) return "role";
+  if (ObjIs<TGntData>(aObj)) return "grant";
+  if (ObjIs<TUdfData>(aObj)) return "udf";
+  if (ObjIs<TExcData>(aObj)) return "exception";
+  if (ObjIs<TCtrData>(aObj)) return "constraint";
+  if (ObjIs<TGnrData>(aObj)) return "generator";
+  if (ObjIs<TCltData>(aObj)) return "collation";
   return {};
 }
 
@@ -272,9 +267,9 @@ void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
   if (!aObj) return;
   if (DatabaseType() == dbPostgreSQL && !aObj->OwnUser.empty()) {
     std::string word, signature;
-    if (Is<TSchData>(aObj)) {
+    if (ObjIs<TSchData>(aObj)) {
       if (aObj->ObjName() != "public") word = "ALTER SCHEMA";
-    } else if (Is<TTblData>(aObj)) {
+    } else if (ObjIs<TTblData>(aObj)) {
       word = "ALTER TABLE";
     } else if (auto* dmn = ObjAs<TDmnData>(aObj)) {
       word = dmn->PGOptions && dmn->PGOptions->PGType ? "ALTER TYPE" : "ALTER DOMAIN";
@@ -288,7 +283,7 @@ void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
     } else if (auto* opc = ObjAs<TOpcData>(aObj)) {
       word = "ALTER OPERATOR CLASS";
       signature = " USING " + opc->IdxMethod;
-    } else if (Is<TViwData>(aObj)) {
+    } else if (ObjIs<TViwData>(aObj)) {
       word = "ALTER VIEW";
     }
     if (!word.empty()) {
@@ -317,7 +312,7 @@ void TObjs::SaveObjectFile(TDbObj* aObj) {
   try {
     const std::string body = aObj->Def();
     std::string header;
-    if (Is<TPrcData>(aObj) || Is<TTrgData>(aObj)) header = aObj->EmptyDef();
+    if (ObjIs<TPrcData>(aObj) || ObjIs<TTrgData>(aObj)) header = aObj->EmptyDef();
     const std::string name = aObj->ObjName().empty() ? aObj->ObjKeyDef() : aObj->ObjName();
     const std::string base = MetadataSaveDir + "/" + KindWord(aObj) + "_" + SafeFileNamePart(name) + "_";
     // Each file on its own: a header that fails does not keep the body back.

@@ -323,9 +323,9 @@ bool KindCompared(const TCtrData& aCtr, TCmpObjSetType aCompared) {
 void DropConstraints(TSorvane& aSorvane) {
   const TCmpObjSetType compared = aSorvane.CompareObjects();
   if ((compared * TCmpObjSetType{coPrimaryKey, coForeignKey, coUnique, coCheck, coCtrDefault}).Empty()) return;
-  TCustomObjs::TObjList& list = aSorvane.TObjs()->Ctr;
+  auto& list = aSorvane.TObjs()->Ctr;
   for (int i = list.Count() - 1; i >= 0; --i) {
-    auto* ctr = ObjAs<TCtrData>(list[i]);
+    TCtrData* ctr = list[i];
     if (!ctr || ctr->CompExclude || !KindCompared(*ctr, compared)) continue;
     if (TDbObj* master = ctr->RefObj()) {
       const auto* m = ObjAs<const TCtrData>(master);
@@ -353,7 +353,7 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   const TCmpObjSetType compared = aSorvane.CompareObjects();
   const bool mssqlTarget = aSorvane.TObjs()->DatabaseType() == dbMSSQL;
-  TCustomObjs::TObjList& list = aSorvane.MObjs()->Ctr;
+  auto& list = aSorvane.MObjs()->Ctr;
   bool lastPhaseWrote = false;
   for (std::size_t p = 0; p < std::size(phases); ++p) {
     const TPhase& phase = phases[p];
@@ -362,7 +362,7 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
     if (p == 1 && !mssqlTarget) continue;
     bool any = false;
     for (int i = 0; i < list.Count(); ++i) {
-      auto* ctr = ObjAs<TCtrData>(list[i]);
+      TCtrData* ctr = list[i];
       if (!ctr || ctr->CompExclude || ctr->ObjCreated()) continue;
       if (!phase.Kinds.Contains(ctr->ctType()) || !CtrTypes.Contains(ctr->ctType())) continue;
       if (!any) {

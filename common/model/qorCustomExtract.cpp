@@ -217,36 +217,31 @@ bool TableNameOf(const TDbObj* aObj, std::string& aTableName) {
   return false;
 }
 
-template <class T>
-bool Is(const TDbObj* aObj) {
-  return ObjAs<const T>(aObj) != nullptr;
-}
-
 // The kind the name filter judges an object as, by its class; false for the
 // classes that pass unjudged (grants and every class not named here).
 bool FilterKindOf(const TDbObj* aObj, TDbObject& aKind) {
   const struct {
     bool Match;
     TDbObject Kind;
-  } kinds[] = {{Is<TDmnData>(aObj), TDbObject::dboDomain},
-               {Is<TUdfData>(aObj), TDbObject::dboFunction},
-               {Is<TGnrData>(aObj), TDbObject::dboGenerator},
-               {Is<TTblData>(aObj), TDbObject::dboTable},
-               {Is<TViwData>(aObj), TDbObject::dboView},
-               {Is<TTrgData>(aObj), TDbObject::dboTrigger},
-               {Is<TPrcData>(aObj), TDbObject::dboProcedure},
-               {Is<TExcData>(aObj), TDbObject::dboException},
-               {Is<TDefData>(aObj), TDbObject::dboDefault},
-               {Is<TRulData>(aObj), TDbObject::dboRule},
-               {Is<TPkgData>(aObj), TDbObject::dboPackage},
-               {Is<TRolData>(aObj), TDbObject::dboRole},
-               {Is<TPblData>(aObj), TDbObject::dboPublication},
-               {Is<TSchData>(aObj), TDbObject::dboSchema},
-               {Is<TOprData>(aObj), TDbObject::dboOperator},
-               {Is<TOpcData>(aObj), TDbObject::dboOperatorClass},
-               {Is<TCnvData>(aObj), TDbObject::dboConversion},
-               {Is<TEvtData>(aObj), TDbObject::dboEvent},
-               {Is<TCltData>(aObj), TDbObject::dboCollation}};
+  } kinds[] = {{ObjIs<TDmnData>(aObj), TDbObject::dboDomain},
+               {ObjIs<TUdfData>(aObj), TDbObject::dboFunction},
+               {ObjIs<TGnrData>(aObj), TDbObject::dboGenerator},
+               {ObjIs<TTblData>(aObj), TDbObject::dboTable},
+               {ObjIs<TViwData>(aObj), TDbObject::dboView},
+               {ObjIs<TTrgData>(aObj), TDbObject::dboTrigger},
+               {ObjIs<TPrcData>(aObj), TDbObject::dboProcedure},
+               {ObjIs<TExcData>(aObj), TDbObject::dboException},
+               {ObjIs<TDefData>(aObj), TDbObject::dboDefault},
+               {ObjIs<TRulData>(aObj), TDbObject::dboRule},
+               {ObjIs<TPkgData>(aObj), TDbObject::dboPackage},
+               {ObjIs<TRolData>(aObj), TDbObject::dboRole},
+               {ObjIs<TPblData>(aObj), TDbObject::dboPublication},
+               {ObjIs<TSchData>(aObj), TDbObject::dboSchema},
+               {ObjIs<TOprData>(aObj), TDbObject::dboOperator},
+               {ObjIs<TOpcData>(aObj), TDbObject::dboOperatorClass},
+               {ObjIs<TCnvData>(aObj), TDbObject::dboConversion},
+               {ObjIs<TEvtData>(aObj), TDbObject::dboEvent},
+               {ObjIs<TCltData>(aObj), TDbObject::dboCollation}};
   for (const auto& k : kinds)
     if (k.Match) {
       aKind = k.Kind;

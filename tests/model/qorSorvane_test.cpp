@@ -313,16 +313,18 @@ TEST_F(SorvaneFixture, ColumnPairsAreThoseOfBothWays) {
   }
 }
 
+// A view V of that body filed in the model.
+TDbObj* AddViewV(TCustomObjs& aModel, const std::string& aBody) {
+  auto v = std::make_unique<TViwData>(&aModel);
+  v->SetObjName("V");
+  v->SetBody(aBody);
+  return aModel.AddObj(std::move(v));
+}
+
 TEST_F(SorvaneFixture, CheckOptionCaseOfInterBaseViewsIsAligned) {
   Wire();
-  auto view = [](TCustomObjs& m, const std::string& body) {
-    auto v = std::make_unique<TViwData>(&m);
-    v->SetObjName("V");
-    v->SetBody(body);
-    return m.AddObj(std::move(v));
-  };
-  view(M(), "SELECT A FROM T WITH CHECK OPTION");
-  TDbObj* tv = view(T(), "SELECT A FROM T with check option");
+  AddViewV(M(), "SELECT A FROM T WITH CHECK OPTION");
+  TDbObj* tv = AddViewV(T(), "SELECT A FROM T with check option");
   cmp.ExtractDatabases();
   EXPECT_EQ(tv->Body(), "SELECT A FROM T WITH CHECK OPTION");
 }
@@ -332,14 +334,8 @@ TEST_F(SorvaneFixture, CheckOptionCaseOfInterBaseViewsIsAligned) {
 // 17 reach back to it and the text is left as it is.
 TEST_F(SorvaneFixture, CheckOptionAfterAStrayContinuationByteIsLeftAlone) {
   Wire();
-  auto view = [](TCustomObjs& m, const std::string& body) {
-    auto v = std::make_unique<TViwData>(&m);
-    v->SetObjName("V");
-    v->SetBody(body);
-    return m.AddObj(std::move(v));
-  };
-  view(M(), "SELECT A FROM T WITH CHECK OPTION");
-  TDbObj* tv = view(T(), "SELECT A FROM T\x80with check option");
+  AddViewV(M(), "SELECT A FROM T WITH CHECK OPTION");
+  TDbObj* tv = AddViewV(T(), "SELECT A FROM T\x80with check option");
   cmp.ExtractDatabases();
   EXPECT_EQ(tv->Body(), "SELECT A FROM T\x80with check option");
 }
