@@ -183,6 +183,13 @@ class TArenaState {
     if (aligned > begin) ::munmap(begin, static_cast<std::size_t>(aligned - begin));
     char* end = aligned + kBlock;
     if (end < begin + span) ::munmap(end, static_cast<std::size_t>(begin + span - end));
+#ifdef MADV_POPULATE_WRITE
+    // Faulted in writable at once: objects are first read then written
+    // (bit fields), which would otherwise map the shared zero page first
+    // and then copy it, flushing the other threads' TLBs on every page.
+    // Kernels without it refuse the advice, and the pages fault one by one.
+    (void)::madvise(aligned, kBlock, MADV_POPULATE_WRITE);
+#endif
     std::lock_guard<std::mutex> lock(fMutex);
     fBlocks.push_back(aligned);
     Refresh(c);
