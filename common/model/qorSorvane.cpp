@@ -150,7 +150,14 @@ void TSorvane::SetSQLExecHooks(TSQLExecHooks aHooks) { Hooks() = std::move(aHook
 
 const TSQLExecHooks& TSorvane::SQLExecHooks() { return Hooks(); }
 
-bool TSorvane::ExtractAndCompareDatabases() { return ExtractDatabases() && CompareDatabases(); }
+bool TSorvane::ExtractAndCompareDatabases() {
+  struct TCompareScope {
+    TSorvane& Self;
+    ~TCompareScope() { Self.fComparesNext = Self.fPairingStands = false; }
+  } scope{*this};
+  fComparesNext = true;
+  return ExtractDatabases() && CompareDatabases();
+}
 
 // ---- TSorvane: extraction ---------------------------------------------------------------
 
@@ -234,6 +241,7 @@ bool TSorvane::MasterAsideStands(const TAsideExtraction& aAside) const {
 }
 
 bool TSorvane::ExtractDatabases() {
+  fPairingStands = false;
   // A master model converted earlier is extracted anew: the owner's kinds
   // count again for both sides, and its warnings are gone with it.
   RestoreCompareObjects();
@@ -328,11 +336,21 @@ void SetSourceDefinitions(TCustomObjs* aMaster, TCustomObjs* aTarget) {
 
 }  // namespace
 
-void TSorvane::DoAfterExtract() {
+void TSorvane::PairAndRender() {
   MatchObjects();
   SetSourceDefinitions(fDBMaster ? fDBMaster->Objs() : nullptr, fDBTarget ? fDBTarget->Objs() : nullptr);
   InitObjCreated();
+}
+
+void TSorvane::DoAfterExtract() {
+  PairAndRender();
   AlignTargetSpecifics();
+  // What the comparison would do again comes out the same unless the models
+  // change before it: an Oracle target files the master's objects under new
+  // keys, and a conversion leaves kinds out of the compared ones.
+  const TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
+  fPairingStands = fComparesNext && fNotCarriedKinds.Empty() && target &&
+                   target->DatabaseType() != TDatabaseType::dbOracle;
   Fire(OnAfterExtract);
 }
 

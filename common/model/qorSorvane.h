@@ -174,6 +174,10 @@ class TSorvane : public TCustomSorvane {
   TNotifyEvent OnBeforeCompare;
   TNotifyEvent OnAfterCompare;
   TNotifyEvent OnBeforeExtract;
+  // The comparison that ExtractAndCompareDatabases runs next keeps the
+  // pairing, the source definitions and the created marks made before this
+  // event: a handler that changes the models (pairs, renames or excludes
+  // objects) calls PairAgainBeforeCompare.
   TNotifyEvent OnAfterExtract;
   TComparePassEvent OnComparePass;
   // Lets the master be read on a thread of its own while the target is
@@ -194,6 +198,9 @@ class TSorvane : public TCustomSorvane {
   void MatchObjects();
   // A master object is created when it has a counterpart; target objects are.
   void InitObjCreated();
+  // The next comparison pairs, renders and marks the objects again, though
+  // it follows their extraction at once.
+  void PairAgainBeforeCompare() { fPairingStands = false; }
   // Fills in the target-type details that would make equal objects differ.
   void AlignTargetSpecifics();
   // Converts the master model to the target's dialect when the types differ.
@@ -244,6 +251,9 @@ class TSorvane : public TCustomSorvane {
   // True when the master's extractor, as set up now, reads what aAside read.
   bool MasterAsideStands(const TAsideExtraction& aAside) const;
   void DoBeforeExtract();
+  // Pairs the objects of the two models, renders their source definitions
+  // and marks which need creating.
+  void PairAndRender();
   void DoAfterExtract();
   void DoBeforeCompare();
   // Makes sure a statement list exists and is ready for a new script.
@@ -253,6 +263,11 @@ class TSorvane : public TCustomSorvane {
   void Fire(const TNotifyEvent& aEvent) {
     if (aEvent) aEvent(this);
   }
+
+  // Set while ExtractAndCompareDatabases runs: the comparison follows the extraction.
+  bool fComparesNext = false;
+  // The pairing made after the extraction stands for the comparison that follows.
+  bool fPairingStands = false;
 };
 
 // Changes the default character set of an InterBase/Firebird target to the master's.

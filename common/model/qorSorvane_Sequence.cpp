@@ -1,6 +1,7 @@
 // The comparison itself: preparing models and statement list, then the
 // compare passes of every object kind in their one fixed order.
 #include <exception>
+#include <utility>
 
 #include "qorComparePasses.h"
 #include "qorCompObj.h"
@@ -174,10 +175,7 @@ void TSorvane::DoBeforeCompare() {
     model->CurrentSchema.clear();
     model->CurrentSchemaPath.clear();
   }
-  MatchObjects();
-  MObjs()->SetSourceDefinition();
-  TObjs()->SetSourceDefinition();
-  InitObjCreated();
+  if (!std::exchange(fPairingStands, false)) PairAndRender();
   Fire(OnBeforeCompare);
 }
 

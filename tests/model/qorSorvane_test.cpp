@@ -781,5 +781,57 @@ TEST_F(SorvaneFixture, ExtractAndCompareCreatesWhatTheTargetLacks) {
   cmp.SetSQLExec(nullptr);
 }
 
+// The pairing made after the extraction stands for the comparison that
+// follows at once; a handler of OnAfterExtract that changes the models asks
+// for it again.
+class AfterExtractFixture : public SorvaneFixture {
+ protected:
+  // The tables the script creates when the target gains ORDERS after its
+  // extraction (the master has CUSTOMER and ORDERS, the target CUSTOMER).
+  std::vector<std::string> CreatedWhenTargetGainsOrders(bool aPairAgain) {
+    Wire();
+    mExtract.Source = [](TTestExtract& e) {
+      AddTable(*e.DBStructure()->Objs(), "CUSTOMER", {"ID"});
+      AddTable(*e.DBStructure()->Objs(), "ORDERS", {"ID"});
+    };
+    tExtract.Source = [](TTestExtract& e) { AddTable(*e.DBStructure()->Objs(), "CUSTOMER", {"ID"}); };
+    cmp.OnAfterExtract = [this, aPairAgain](TObject*) {
+      AddTable(T(), "ORDERS", {"ID"});
+      if (aPairAgain) cmp.PairAgainBeforeCompare();
+    };
+    TTestSQLExec exec(dbInterBase);
+    cmp.SetSQLExec(&exec);
+    EXPECT_TRUE(cmp.ExtractAndCompareDatabases());
+    cmp.SetSQLExec(nullptr);
+    std::vector<std::string> created;
+    for (const auto& st : exec.StatSeq)
+      if (st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName);
+    return created;
+  }
+};
+
+TEST_F(AfterExtractFixture, PairingMadeAfterTheExtractionStands) {
+  EXPECT_EQ(CreatedWhenTargetGainsOrders(false), std::vector<std::string>{"ORDERS"});
+  EXPECT_EQ(M().Tbl.FindObject("ORDERS")->RefObj(), nullptr);
+}
+
+TEST_F(AfterExtractFixture, HandlerThatChangesTheModelsHasThemPairedAgain) {
+  EXPECT_EQ(CreatedWhenTargetGainsOrders(true), std::vector<std::string>{});
+  EXPECT_EQ(M().Tbl.FindObject("ORDERS")->RefObj(), T().Tbl.FindObject("ORDERS"));
+}
+
+// A comparison of its own pairs the objects again.
+TEST_F(SorvaneFixture, CompareAfterExtractionPairsAgain) {
+  Wire();
+  mExtract.Source = [](TTestExtract& e) { AddTable(*e.DBStructure()->Objs(), "ORDERS", {"ID"}); };
+  ASSERT_TRUE(cmp.ExtractDatabases());
+  AddTable(T(), "ORDERS", {"ID"});
+  TTestSQLExec exec(dbInterBase);
+  cmp.SetSQLExec(&exec);
+  ASSERT_TRUE(cmp.CompareDatabases());
+  cmp.SetSQLExec(nullptr);
+  EXPECT_EQ(M().Tbl.FindObject("ORDERS")->RefObj(), T().Tbl.FindObject("ORDERS"));
+}
+
 }  // namespace
 }  // namespace qor
