@@ -514,9 +514,10 @@ void AlterTableColumns(TSorvane& s) {
     if (!R) continue;
     if (targetType == dbMySQL && table->Flds.Count() == R->Flds.Count()) MySQLColumnOrder(s, *table, *R);
     bool reorg = false;
+    const bool aligned = s.ColumnsAligned(*table, *R);
     for (int f = 0; f < table->Flds.Count(); ++f) {
       TFldData& M = *table->Flds[f];
-      TFldData* T = R->Flds.FindObject(M.ObjName());
+      TFldData* T = aligned ? R->Flds[f] : R->Flds.FindObject(M.ObjName());
       if (!T || M.CompExclude) continue;
       if (!M.SameTextsAs(*T) && M.Def() != T->Def()) {
         switch (targetType) {

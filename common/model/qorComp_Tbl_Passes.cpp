@@ -58,12 +58,14 @@ void RecreateTable(TSorvane& s, TTblData& aMaster, TTblData& aTarget, bool aDesc
 // Marks the master tables whose columns stand in another order than their
 // namesakes in the target.
 void CheckFieldPositions(TSorvane& s) {
-  ForEachOf<TTblData>(s.MObjs()->Tbl, [](TTblData& t) {
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&s](TTblData& t) {
     TTblData* r = Counterpart(t);
     if (!r || r->Flds.Count() != t.Flds.Count()) return;
+    const bool aligned = s.ColumnsAligned(t, *r);
     bool moved = false;
+    int i = 0;
     for (auto& entry : t.Flds) {
-      TFldData* g = r->Flds.FindObject(entry.Name);
+      TFldData* g = aligned ? r->Flds[i++] : r->Flds.FindObject(entry.Name);
       if (!g) return;
       if (entry.Obj->Position != g->Position) moved = true;
     }
@@ -101,6 +103,7 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
 
 void CompareTables(TSorvane& s) {
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
+  s.ForgetAlignedColumns();
   ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     TTblData* r = Counterpart(t);
     if (!r) {
@@ -123,9 +126,16 @@ void CompareTables(TSorvane& s) {
         break;
       default: break;
     }
+    bool aligned = t.Flds.Count() == r->Flds.Count() && !t.Flds.Sorted() && !r->Flds.Sorted() &&
+                   t.Flds.CaseSensitive() == r->Flds.CaseSensitive();
+    int i = 0;
     for (auto& entry : t.Flds) {
       TFldData& f = *entry.Obj;
       TFldData* g = r->Flds.FindObject(f.ObjName());
+      // The first column of the name stands at the same place: the names
+      // before it are other names.
+      aligned = aligned && g && g == r->Flds[i] && entry.Name == f.ObjName() && r->Flds.Names(i) == g->ObjName();
+      ++i;
       f.Exists = g != nullptr;
       f.Compare = false;
       if (!g) {
@@ -139,6 +149,7 @@ void CompareTables(TSorvane& s) {
       f.Compare = f.SameColumn(*g);
       if (!f.Compare) t.Compare = false;
     }
+    if (aligned) s.MarkColumnsAligned(t, *r);
   });
 }
 
@@ -242,7 +253,8 @@ void DropTables(TSorvane& s) {
   bool any = false;
   ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
     TTblData* t = Counterpart(r);
-    if (r.CompExclude || !t) return;
+    // Every column of a table aligned with its counterpart's has its namesake there.
+    if (r.CompExclude || !t || s.ColumnsAligned(*t, r)) return;
     bool dropped = false;
     for (int i = 0; i < r.Flds.Count(); ++i) {
       TFldData* g = r.Flds[i];

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace qor {
 class TObjs;
 class TSorvane;
 class TAsideExtraction;
+class TTblData;
 
 // Told the name of every compare pass just before it runs.
 using TComparePassEvent = std::function<void(TObject* Sender, const std::string& aPassName)>;
@@ -201,6 +203,17 @@ class TSorvane : public TCustomSorvane {
   // The next comparison pairs, renders and marks the objects again, though
   // it follows their extraction at once.
   void PairAgainBeforeCompare() { fPairingStands = false; }
+  // A master table whose columns CompareTables found to be its counterpart's
+  // one by one, in order and under the same names (each column filed under
+  // its own name, the names distinct, both lists of one case rule): the
+  // column passes of the same comparison take column i of the one for
+  // column i of the other without a look-up.
+  void MarkColumnsAligned(const TTblData& aMaster, const TTblData& aTarget) { fAlignedTables[&aMaster] = &aTarget; }
+  bool ColumnsAligned(const TTblData& aMaster, const TTblData& aTarget) const {
+    auto it = fAlignedTables.find(&aMaster);
+    return it != fAlignedTables.end() && it->second == &aTarget;
+  }
+  void ForgetAlignedColumns() { fAlignedTables.clear(); }
   // Fills in the target-type details that would make equal objects differ.
   void AlignTargetSpecifics();
   // Converts the master model to the target's dialect when the types differ.
@@ -268,6 +281,7 @@ class TSorvane : public TCustomSorvane {
   bool fComparesNext = false;
   // The pairing made after the extraction stands for the comparison that follows.
   bool fPairingStands = false;
+  std::unordered_map<const TTblData*, const TTblData*> fAlignedTables;
 };
 
 // Changes the default character set of an InterBase/Firebird target to the master's.

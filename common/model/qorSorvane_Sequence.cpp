@@ -247,6 +247,12 @@ bool TSorvane::CompareDatabases() {
 }
 
 bool TSorvane::RunPasses() {
+  // What CompareTables finds of the columns holds for this run alone.
+  struct TForgetAligned {
+    TSorvane& Self;
+    ~TForgetAligned() { Self.ForgetAlignedColumns(); }
+  } forgetAligned{*this};
+  ForgetAlignedColumns();
   const TCmpObjSetType compared = fCompareObjects;
   const TCmpObjSetType chosen = fCompareObjectsBeforeConversion.value_or(fCompareObjects);
   const TDatabaseType targetType = TObjs()->DatabaseType();
