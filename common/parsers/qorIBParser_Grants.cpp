@@ -563,25 +563,38 @@ void TIbParser::RemoveConstraintIndexes() {
   // A script that creates a key's index by hand as well as the key keeps
   // only the key: the server makes the index for the constraint itself.
   // The model files only constraints in Ctr and only indexes in Idx.
-  std::unordered_multimap<std::string, TCtrData*> keys;
+  // The keys are found by name through an index of their positions here;
+  // removing an index leaves them and their names as they are.
+  std::vector<TCtrData*> keys;
   for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
     const TConstraintType type = ctr->ctType();
     if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
-      keys.emplace(ctr->ObjName(), ctr);
+      keys.push_back(ctr);
   }
+  if (keys.empty()) return;
+  TListIndex byName;
+  byName.Reset(static_cast<int>(keys.size()));
+  // Every key is filed, also one whose name was filed before: a probe
+  // visits all of the name, in the order of the list.
+  for (int i = 0; i < static_cast<int>(keys.size()); ++i)
+    byName.File(TListIndex::HashText(keys[i]->ObjName(), true), i, [](int) { return false; });
   for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
     auto* idx = static_cast<TIdxData*>(Objs->Idx[i]);
     if (!idx) continue;
-    const auto [first, last] = keys.equal_range(idx->ObjName());
-    for (auto it = first; it != last; ++it) {
-      TCtrData* ctr = it->second;
-      if (ctr->TblName() != idx->TblName || ColumnText(ctr->Flds) != ColumnText(idx->Flds)) continue;
-      if (LogListened()) DoLogNextLine("Remove index: " + idx->Def() + "\r\n" + "for constraint: " + ctr->Def());
-      Objs->Idx.Delete(i);
-      break;
-    }
+    const std::string& name = idx->ObjName();
+    TCtrData* key = nullptr;
+    byName.Probe(TListIndex::HashText(name, true), [&](int aAt) {
+      TCtrData* ctr = keys[aAt];
+      if (ctr->ObjName() != name || ctr->TblName() != idx->TblName || ColumnText(ctr->Flds) != ColumnText(idx->Flds))
+        return false;
+      key = ctr;
+      return true;
+    });
+    if (!key) continue;
+    if (LogListened()) DoLogNextLine("Remove index: " + idx->Def() + "\r\n" + "for constraint: " + key->Def());
+    Objs->Idx.Delete(i);
   }
 }
 

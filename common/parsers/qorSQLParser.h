@@ -284,8 +284,10 @@ class TCustomSQLParser : public TCustomParser {
   TDbObj* FindSelectObj(const std::string& aName) const;
   // The table name behind an alias or table name of the open scopes.
   std::string ResolveSelectTable(const std::string& aName) const;
-  // A table name as the model keys it for the object's dialect.
-  std::string LinkTableName(const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) const;
+  // A table name as the model keys it for the object's dialect: aTblName
+  // itself, or the name joined to its schema in aJoined.
+  std::string_view LinkTableName(const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema,
+                                 std::string& aJoined) const;
   void LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds);
 
   // The tables whose column domains the view being linked was given, with

@@ -1,6 +1,8 @@
 // Dependency linking: the links the grammar records while it reads (objects by
 // name, column references through the SELECT scopes) and the passes over the
 // whole model after a parse (indexes, constraints, keys, grants, users).
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -151,18 +153,24 @@ void TCustomSQLParser::LinkFieldDepend(TDbObj* aObj, const std::string& aTable, 
 
 // ---- linking passes over the model -----------------------------------------------------
 
-std::string TCustomSQLParser::LinkTableName(const TDbObj* aObj, const std::string& aTblName,
-                                            const std::string& aSchema) const {
+std::string_view TCustomSQLParser::LinkTableName(const TDbObj* aObj, const std::string& aTblName,
+                                                 const std::string& aSchema, std::string& aJoined) const {
+  const std::string* prefix = nullptr;
   switch (fDatabaseType) {
     case TDatabaseType::dbOracle:
     case TDatabaseType::dbMSSQL:
     case TDatabaseType::dbPostgreSQL:
-      return aSchema.empty() ? aTblName : aSchema + "." + aTblName;
+      prefix = &aSchema;
+      break;
     case TDatabaseType::dbSybaseASA:
-      return aObj->OwnUser.empty() ? aTblName : aObj->OwnUser + "." + aTblName;
+      prefix = &aObj->OwnUser.str();
+      break;
     default:
-      return aTblName;
+      break;
   }
+  if (!prefix || prefix->empty()) return aTblName;
+  aJoined = *prefix + "." + aTblName;
+  return aJoined;
 }
 
 void TCustomSQLParser::LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds) {
@@ -183,6 +191,102 @@ std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFl
   return s;
 }
 
+// Whether two column lists name the same columns in the same order.
+bool SameColumnNames(const TOwnedNamedList<TFldData>& aLeft, const TOwnedNamedList<TFldData>& aRight) {
+  if (aLeft.Count() != aRight.Count()) return false;
+  auto right = aRight.begin();
+  for (const auto& entry : aLeft)
+    if (entry.Name != (right++)->Name) return false;
+  return true;
+}
+
+// A foreign key uses every key of the referenced table that has its columns
+// (in the order of the constraint list): the column lists compare as the
+// constraints write them. Two constraints of one model write a name alike,
+// so lists of equal names are equal without being written.
+void LinkForeignKeys(TCustomSQLParser& aParser, TObjs& aObjs) {
+  struct TKey {
+    TCtrData* Ctr;
+    int Next;  // the next key of the table, or -1
+    std::optional<std::string> Columns;
+  };
+  std::vector<TKey> keys;
+  // The first and last key of each table, by the table name the key holds.
+  std::unordered_map<std::string_view, std::pair<int, int>> keysOfTable;
+  for (const auto& entry : std::as_const(aObjs.Ctr)) {
+    auto* key = static_cast<TCtrData*>(entry.Obj.get());
+    if (!key || (key->ctType() != TConstraintType::ctPKey && key->ctType() != TConstraintType::ctUnique)) continue;
+    const int at = static_cast<int>(keys.size());
+    keys.push_back({key, -1, std::nullopt});
+    auto [chain, first] = keysOfTable.try_emplace(key->TblName(), at, at);
+    if (!first) keys[std::exchange(chain->second.second, at)].Next = at;
+  }
+  if (keys.empty()) return;
+  for (const auto& entry : std::as_const(aObjs.Ctr)) {
+    auto* fk = static_cast<TCtrData*>(entry.Obj.get());
+    if (!fk || fk->ctType() != TConstraintType::ctFKey) continue;
+    auto chain = keysOfTable.find(fk->RefTblName());
+    if (chain == keysOfTable.end()) continue;
+    std::optional<std::string> fkColumns;
+    for (int i = chain->second.first; i >= 0; i = keys[i].Next) {
+      TKey& key = keys[i];
+      bool same = key.Ctr->Objs() == fk->Objs() && SameColumnNames(key.Ctr->Flds, fk->RefFlds);
+      if (!same) {
+        if (!key.Columns) key.Columns = ColumnSeq(key.Ctr, key.Ctr->Flds);
+        if (!fkColumns) fkColumns = ColumnSeq(fk, fk->RefFlds);
+        same = *key.Columns == *fkColumns;
+      }
+      if (same) aParser.AddDependency(fk, key.Ctr, "");
+    }
+  }
+}
+
+// The tables of a model by the names the table list files them under, found
+// as the list finds them (the first of equal names, compared by the list's
+// rule). Indexes and keys name their tables many times over; the linking
+// pass adds links only, so the list and its names stay as they are.
+class TTableFinder {
+ public:
+  explicit TTableFinder(const TCustomObjs::TObjList& aList) : fCaseSensitive(aList.CaseSensitive()) {
+    fTables.reserve(static_cast<std::size_t>(aList.Count()));
+    fIndex.Reset(aList.Count());
+    for (const auto& entry : aList) {
+      const std::string_view name = entry.Name;
+      fIndex.File(TListIndex::HashText(name, fCaseSensitive), static_cast<int>(fTables.size()),
+                  [&](int aAt) { return Same(fTables[aAt].Name, name); });
+      fTables.push_back({name, ObjAs<TTblData>(entry.Obj.get())});
+    }
+  }
+
+  TTblData* Find(std::string_view aName) {
+    // The indexes of a table follow each other in their list.
+    if (fLast >= 0 && Same(fTables[fLast].Name, aName)) return fTables[fLast].Table;
+    int found = -1;
+    fIndex.Probe(TListIndex::HashText(aName, fCaseSensitive), [&](int aAt) {
+      if (!Same(fTables[aAt].Name, aName)) return false;
+      found = aAt;
+      return true;
+    });
+    if (found < 0) return nullptr;
+    fLast = found;
+    return fTables[found].Table;
+  }
+
+ private:
+  bool Same(std::string_view aLeft, std::string_view aRight) const {
+    return fCaseSensitive ? aLeft == aRight : CompareText(aLeft, aRight) == 0;
+  }
+
+  struct TEntry {
+    std::string_view Name;
+    TTblData* Table;  // null for an entry of another class
+  };
+  std::vector<TEntry> fTables;
+  TListIndex fIndex;
+  bool fCaseSensitive;
+  int fLast = -1;
+};
+
 // A model is whole once it is linked: its kind lists and the column lists of
 // its tables give back the room they grew into while they were filled (a
 // list doubles as it grows). Key column lists are short enough to fit.
@@ -200,56 +304,29 @@ void TCustomSQLParser::Link_Depend() {
   if (!Objs) return;
   Objs->SortGrants();
 
-  // Indexes and keys name their tables many times over: each name is looked
-  // up in the table list once (this pass adds links only, so the list stays).
-  std::unordered_map<std::string, TTblData*> tables;
-  tables.reserve(static_cast<std::size_t>(Objs->Tbl.Count()));
-  auto tableOf = [&](std::string aName) {
-    auto [it, first] = tables.try_emplace(std::move(aName), nullptr);
-    if (first) it->second = Objs->GetTable(it->first);
-    return it->second;
+  TTableFinder tables(Objs->Tbl);
+  std::string joined;
+  auto tableOf = [&](const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) {
+    return tables.Find(LinkTableName(aObj, aTblName, aSchema, joined));
   };
 
   // The model files only indexes in Idx and only constraints in Ctr.
   for (const auto& entry : std::as_const(Objs->Idx)) {
     auto* idx = static_cast<TIdxData*>(entry.Obj.get());
     if (!idx) continue;
-    if (TTblData* tbl = tableOf(LinkTableName(idx, idx->TblName, idx->Schema())))
-      LinkTableColumns(idx, tbl, idx->Flds);
+    if (TTblData* tbl = tableOf(idx, idx->TblName, idx->Schema())) LinkTableColumns(idx, tbl, idx->Flds);
   }
 
   for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
-    if (TTblData* tbl = tableOf(LinkTableName(ctr, ctr->TblName(), ctr->Schema())))
-      LinkTableColumns(ctr, tbl, ctr->Flds);
+    if (TTblData* tbl = tableOf(ctr, ctr->TblName(), ctr->Schema())) LinkTableColumns(ctr, tbl, ctr->Flds);
     if (ctr->ctType() != TConstraintType::ctFKey && ctr->ctType() != TConstraintType::ctReferences) continue;
-    const std::string refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
-    if (TTblData* ref = tableOf(LinkTableName(ctr, ctr->RefTblName(), refSchema)))
-      LinkTableColumns(ctr, ref, ctr->RefFlds);
+    const std::string& refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
+    if (TTblData* ref = tableOf(ctr, ctr->RefTblName(), refSchema)) LinkTableColumns(ctr, ref, ctr->RefFlds);
   }
 
-  // A foreign key uses every key of the referenced table that has its columns
-  // (in the order of the constraint list).
-  // Keyed by the table name and the column text, joined by a character no
-  // name holds.
-  auto keyOf = [](const std::string& aTable, std::string aColumns) {
-    aColumns.insert(aColumns.begin(), '\0');
-    return aTable + aColumns;
-  };
-  std::unordered_map<std::string, std::vector<TCtrData*>> keysByColumns;
-  for (const auto& entry : std::as_const(Objs->Ctr)) {
-    auto* key = static_cast<TCtrData*>(entry.Obj.get());
-    if (key->ctType() == TConstraintType::ctPKey || key->ctType() == TConstraintType::ctUnique)
-      keysByColumns[keyOf(key->TblName(), ColumnSeq(key, key->Flds))].push_back(key);
-  }
-  for (const auto& entry : std::as_const(Objs->Ctr)) {
-    auto* fk = static_cast<TCtrData*>(entry.Obj.get());
-    if (fk->ctType() != TConstraintType::ctFKey) continue;
-    auto keys = keysByColumns.find(keyOf(fk->RefTblName(), ColumnSeq(fk, fk->RefFlds)));
-    if (keys != keysByColumns.end())
-      for (TCtrData* key : keys->second) AddDependency(fk, key, "");
-  }
+  LinkForeignKeys(*this, *Objs);
 
   for (const auto& entry : Objs->Gnt) {
     auto* gnt = entry.Obj.get();

@@ -330,6 +330,47 @@ TEST_F(LinkTest, ForeignKeyUsesTheReferencedTableAndEveryMatchingKey) {
   EXPECT_TRUE(UsedBy(uq, fk));
 }
 
+TEST_F(LinkTest, ForeignKeyUsesNoKeyOfTheSameColumnsInAnotherOrder) {
+  Table("M", {"A", "B"});
+  Table("D", {"X", "Y"});
+  auto* reversed = Add<TCtrData>("UQ_M");
+  reversed->SetctType(TConstraintType::ctUnique);
+  reversed->SetTblName("M");
+  AddName(reversed->Flds, "B");
+  AddName(reversed->Flds, "A");
+  auto* shorter = Add<TCtrData>("PK_M");
+  shorter->SetctType(TConstraintType::ctPKey);
+  shorter->SetTblName("M");
+  AddName(shorter->Flds, "A");
+  auto* fk = Add<TCtrData>("FK_D");
+  fk->SetctType(TConstraintType::ctFKey);
+  fk->SetTblName("D");
+  fk->SetRefTblName("M");
+  AddName(fk->RefFlds, "A");
+  AddName(fk->RefFlds, "B");
+  p.Link_Depend();
+  EXPECT_FALSE(UsesObj(fk, reversed));
+  EXPECT_FALSE(UsesObj(fk, shorter));
+}
+
+TEST_F(LinkTest, TablesAreFoundByTheRuleOfTheirList) {
+  // Sybase ASE compares names without case and keys them without schema.
+  objs.SetDatabaseType(TDatabaseType::dbSybaseASE);
+  p.SetDatabaseType(TDatabaseType::dbSybaseASE);
+  TTblData* t = Table("Orders", {"Id"});
+  auto* upper = Add<TIdxData>("IX1");
+  upper->TblName = "ORDERS";
+  AddName(upper->Flds, "Id");
+  auto* exact = Add<TIdxData>("IX2");
+  exact->TblName = "Orders";
+  auto* other = Add<TIdxData>("IX3");
+  other->TblName = "Order";
+  p.Link_Depend();
+  EXPECT_EQ(Uses(upper), (std::vector<const TDbObj*>{t, t->Flds.FindObject("Id")}));
+  EXPECT_EQ(Uses(exact), (std::vector<const TDbObj*>{t}));
+  EXPECT_TRUE(Uses(other).empty());
+}
+
 TEST_F(LinkTest, GrantsAndUsers) {
   TTblData* t = Table("T", {});
   auto* role = Add<TRolData>("R");
