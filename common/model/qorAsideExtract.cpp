@@ -2,6 +2,10 @@
 // or the reading dropped with the model's settings restored.
 #include "qorAsideExtract.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "qorMsg.h"
@@ -12,10 +16,99 @@ struct TAsideExtraction::TReport {
   enum class TKind : std::uint8_t { Log, Debug, Error, Progress, ProgressEx, Box };
   TKind Kind;
   TObject* Sender = nullptr;
-  std::string Text;
+  std::string_view Text;
   int Value = 0;
   int MaxValue = 0;
   bool Detailed = false;
+};
+
+// The held reports in their order. A large side sends several reports per
+// object (a log line, progress), and they are held until the other side is
+// read: each held with a string of its own in a growing array, they cost
+// several times their text, and twice that while the array moves. Here a
+// report is its kind, its sender (its place in the list of the few senders
+// there are), its numbers and the length of its text, each in as few bytes
+// as it needs, then the text; written one after the other into blocks that
+// never move.
+class TAsideExtraction::TReports {
+ public:
+  void Add(const TReport& aReport) {
+    // The longest head: the kind, then four numbers of up to five bytes.
+    constexpr std::size_t kLongestHead = 1 + 4 * 5;
+    const std::size_t size = kLongestHead + aReport.Text.size();
+    if (fBlocks.empty() || fBlocks.back().capacity() - fBlocks.back().size() < size) {
+      fBlocks.emplace_back();
+      fBlocks.back().reserve(std::max(kBlock, size));
+    }
+    std::string& block = fBlocks.back();
+    block += static_cast<char>(static_cast<unsigned>(aReport.Kind) << 1 | (aReport.Detailed ? 1 : 0));
+    AppendNumber(block, SenderIndex(aReport.Sender));
+    if (HasCounts(aReport.Kind)) {
+      AppendNumber(block, static_cast<std::uint32_t>(aReport.Value));
+      AppendNumber(block, static_cast<std::uint32_t>(aReport.MaxValue));
+    }
+    AppendNumber(block, static_cast<std::uint32_t>(aReport.Text.size()));
+    block.append(aReport.Text);
+  }
+
+  // Calls aDo with each report in its order; a report's text lives as long
+  // as the reports are held.
+  template <class F>
+  void ForEach(F&& aDo) const {
+    for (const std::string& block : fBlocks) {
+      const char* at = block.data();
+      const char* const end = at + block.size();
+      while (at != end) {
+        const auto first = static_cast<unsigned char>(*at++);
+        TReport report{static_cast<TReport::TKind>(first >> 1), fSenders[ReadNumber(at)], {}, 0, 0, (first & 1) != 0};
+        if (HasCounts(report.Kind)) {
+          report.Value = static_cast<int>(ReadNumber(at));
+          report.MaxValue = static_cast<int>(ReadNumber(at));
+        }
+        const std::uint32_t size = ReadNumber(at);
+        report.Text = std::string_view(at, size);
+        at += size;
+        aDo(report);
+      }
+    }
+  }
+
+  // Frees what the reports held.
+  void Clear() {
+    fBlocks = {};
+    fSenders.clear();
+    fLastSender = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256 * 1024;
+  static bool HasCounts(TReport::TKind aKind) {
+    return aKind == TReport::TKind::Progress || aKind == TReport::TKind::ProgressEx;
+  }
+  // Seven bits a byte, low bits first; the high bit says that more follow.
+  static void AppendNumber(std::string& aBlock, std::uint32_t aValue) {
+    for (; aValue >= 0x80; aValue >>= 7) aBlock += static_cast<char>(aValue | 0x80);
+    aBlock += static_cast<char>(aValue);
+  }
+  static std::uint32_t ReadNumber(const char*& aAt) {
+    std::uint32_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*aAt++);
+      value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+      if (byte < 0x80) return value;
+    }
+  }
+  std::uint32_t SenderIndex(TObject* aSender) {
+    if (fLastSender < fSenders.size() && fSenders[fLastSender] == aSender) return fLastSender;
+    auto it = std::find(fSenders.begin(), fSenders.end(), aSender);
+    if (it == fSenders.end()) it = fSenders.insert(it, aSender);
+    fLastSender = static_cast<std::uint32_t>(it - fSenders.begin());
+    return fLastSender;
+  }
+
+  std::vector<std::string> fBlocks;
+  std::vector<TObject*> fSenders;
+  std::uint32_t fLastSender = 0;
 };
 
 // What an extraction may change in a model besides its objects.
@@ -53,7 +146,10 @@ void CopyModelSettings(const TCustomObjs& aFrom, TCustomObjs& aTo) {
 }  // namespace
 
 TAsideExtraction::TAsideExtraction(TCustomExtract& aExtractor, TCustomDBStructure& aStructure)
-    : fExtractor(aExtractor), fStructure(aStructure), fSaved(std::make_unique<TSavedModel>()) {
+    : fExtractor(aExtractor),
+      fStructure(aStructure),
+      fSaved(std::make_unique<TSavedModel>()),
+      fReports(std::make_unique<TReports>()) {
   if (const TCustomObjs* model = aStructure.Objs()) CopyModelSettings(*model, fSaved->Model);
   fSaved->DbPrefix = aStructure.db_prefix();
 
@@ -78,7 +174,7 @@ TAsideExtraction::~TAsideExtraction() {
   if (!fDone) Drop();
 }
 
-void TAsideExtraction::Record(TReport aReport) { fReports.push_back(std::move(aReport)); }
+void TAsideExtraction::Record(const TReport& aReport) { fReports->Add(aReport); }
 
 void TAsideExtraction::Start(std::function<void()> aOnEnd) {
   fOnEnd = std::move(aOnEnd);
@@ -122,42 +218,44 @@ void TAsideExtraction::HandOver(TCustomExtract& aTo) {
     return aSender;
   };
   using K = TReport::TKind;
-  for (const TReport& r : fReports) {
+  std::string text;
+  fReports->ForEach([&](const TReport& r) {
+    text.assign(r.Text);
     switch (r.Kind) {
       case K::Log:
         // The model's lines take the model's way again (to the statement
         // list's handler where the extractor has none).
         if (r.Sender && r.Sender == fStructure.Objs())
-          fStructure.Objs()->DoLogNextLine(r.Text);
+          fStructure.Objs()->DoLogNextLine(text);
         else if (aTo.OnLogNextLine())
-          aTo.OnLogNextLine()(sender(r.Sender), r.Text);
+          aTo.OnLogNextLine()(sender(r.Sender), text);
         break;
       case K::Debug:
-        if (aTo.OnDebugMessage) aTo.OnDebugMessage(sender(r.Sender), r.Text);
+        if (aTo.OnDebugMessage) aTo.OnDebugMessage(sender(r.Sender), text);
         break;
       case K::Error:
         if (aTo.OnErrorMessage())
-          aTo.OnErrorMessage()(sender(r.Sender), r.Text);
+          aTo.OnErrorMessage()(sender(r.Sender), text);
         else
-          ShowMsg(r.Sender == &fExtractor ? r.Text : "Error: " + r.Text);
+          ShowMsg(r.Sender == &fExtractor ? text : "Error: " + text);
         break;
       case K::Progress:
         if (aTo.OnProgressUpdate()) aTo.OnProgressUpdate()(sender(r.Sender), r.Value, r.MaxValue);
         break;
       case K::ProgressEx:
-        if (aTo.OnProgressUpdateEx) aTo.OnProgressUpdateEx(sender(r.Sender), r.Detailed, r.Text, r.Value, r.MaxValue);
+        if (aTo.OnProgressUpdateEx) aTo.OnProgressUpdateEx(sender(r.Sender), r.Detailed, text, r.Value, r.MaxValue);
         break;
-      case K::Box: ShowMsg(r.Text); break;
+      case K::Box: ShowMsg(text); break;
     }
-  }
-  fReports.clear();
+  });
+  fReports->Clear();
   if (fError) std::rethrow_exception(std::exchange(fError, nullptr));
 }
 
 void TAsideExtraction::Drop() {
   Wait();
   Release();
-  fReports.clear();
+  fReports->Clear();
   fError = nullptr;
   if (TCustomObjs* model = fStructure.Objs()) {
     model->Clear();

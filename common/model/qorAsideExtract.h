@@ -47,8 +47,9 @@ class TAsideExtraction {
 
  private:
   struct TReport;
+  class TReports;
   struct TSavedModel;
-  void Record(TReport aReport);
+  void Record(const TReport& aReport);
   // Gives the extractor its own handlers back and detaches it.
   void Release();
 
@@ -56,7 +57,7 @@ class TAsideExtraction {
   TCustomDBStructure& fStructure;
   TObject* fReporter = nullptr;
   std::unique_ptr<TSavedModel> fSaved;
-  std::vector<TReport> fReports;
+  std::unique_ptr<TReports> fReports;
   std::exception_ptr fError;
   std::thread fThread;
   std::function<void()> fOnEnd;

@@ -181,3 +181,26 @@ TEST_F(MasterAside, AMasterSetUpOtherwiseIsReadAfterTheTarget) {
   ExpectSame(aside, inOrder);
   EXPECT_EQ(aside.MasterTables, Lines{"M1"});
 }
+
+TEST_F(MasterAside, ManyReportsAndOneLongerThanAHeldBlockComeBackWhole) {
+  // Thousands of tables report more than one block of held reports takes;
+  // an index over thousands of columns logs a line longer than one block.
+  std::string master = "CREATE TABLE WIDE (";
+  std::string columns;
+  for (int i = 0; i < 40000; ++i) {
+    const std::string name = "COLUMN_" + std::to_string(100000 + i);
+    master += (i ? ", " : "") + name + " INTEGER";
+    columns += (i ? ", " : "") + name;
+  }
+  master += ");\r\nCREATE INDEX IX_WIDE ON WIDE (" + columns + ");\r\n";
+  for (int i = 0; i < 5000; ++i) master += "CREATE TABLE M" + std::to_string(100000 + i) + " (ID INTEGER);\r\n";
+  const std::string path = Write("master.sql", master), target = Write("target.sql", "CREATE TABLE T1 (ID INTEGER);\r\n");
+  const TOutcome inOrder = Run(path, target, false);
+  const TOutcome aside = Run(path, target, true);
+  ExpectSame(aside, inOrder);
+  EXPECT_TRUE(aside.ReadAside);
+  EXPECT_EQ(aside.MasterTables.size(), 5001u);
+  const auto longest = std::max_element(aside.Trace.begin(), aside.Trace.end(),
+                                        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  EXPECT_GT(longest->size(), columns.size());
+}
