@@ -216,14 +216,14 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj) {
     return nullptr;
   }
   std::string key = aObj->ObjKeyDef();
-  if (TDbObj* first = list->FindObject(key)) {
+  TDbObj* obj = aObj.get();
+  if (TDbObj* first = list->FindOrAdd(std::move(key), aObj)) {
     // The first definition stays filed; the later one is dropped, and said so.
-    ReportWarning("Duplicate definition of " + key + " (" + aObj->ClassName() + ") ignored; the first one is kept",
+    ReportWarning("Duplicate definition of " + aObj->ObjKeyDef() + " (" + aObj->ClassName() +
+                      ") ignored; the first one is kept",
                   first);
     return nullptr;
   }
-  TDbObj* obj = aObj.get();
-  list->Add(std::move(key), std::move(aObj));
   if (list == &Ctr) {
     const auto* ctr = static_cast<const TCtrData*>(obj);
     if (ctr->ctType() == TConstraintType::ctPKey && !PrimaryKeyOf(ctr->TblName())) fPrimaryKeys[ctr->TblName()] = obj;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace qor {
@@ -91,12 +92,41 @@ namespace {
 std::size_t Mix(std::uint64_t h) { return static_cast<std::size_t>(h ^ (h >> 29)); }
 }  // namespace
 
+namespace {
+// The ASCII small letters of eight bytes made capitals, as UpperChar makes
+// them one by one; every other byte stays as it is.
+std::uint64_t UpperAscii8(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::uint64_t low7 = w & ~kHigh;
+  // Per byte: its low seven bits at least 'a', and above 'z'; the carries
+  // stay inside the byte, as no sum of them passes 0xFF.
+  const std::uint64_t geA = (low7 + (0x80 - 'a') * kOnes) & kHigh;
+  const std::uint64_t gtZ = (low7 + (0x80 - 'z' - 1) * kOnes) & kHigh;
+  const std::uint64_t small = geA & ~gtZ & ~(w & kHigh);
+  return w ^ (small >> 2);  // 0x80 >> 2 is the case bit 0x20
+}
+}  // namespace
+
 std::size_t TListIndex::HashText(std::string_view aText, bool aCaseSensitive) {
-  // FNV-1a over the bytes as CompareText compares them.
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : aText) {
-    h ^= static_cast<unsigned char>(aCaseSensitive ? c : UpperChar(c));
-    h *= 1099511628211ull;
+  // Eight bytes at a time, as CompareText compares them (the last ones
+  // padded with zeros, the length mixed in).
+  std::uint64_t h = 14695981039346656037ull ^ aText.size();
+  const char* p = aText.data();
+  std::size_t n = aText.size();
+  auto step = [&](std::uint64_t w) {
+    if (!aCaseSensitive) w = UpperAscii8(w);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+  };
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    step(w);
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    step(w);
   }
   return Mix(h);
 }

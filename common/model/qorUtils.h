@@ -296,6 +296,18 @@ class TListIndex {
     std::size_t i = aHash & (fTable->Slots.size() - 1);
     return Walk(i, aVisit);
   }
+  // The same, giving the slot where the walk stopped: after a miss the empty
+  // slot at which FileAt files the key.
+  template <class F>
+  std::size_t Probe(std::size_t aHash, F aVisit, bool& aFound) const {
+    std::size_t i = aHash & (fTable->Slots.size() - 1);
+    aFound = Walk(i, aVisit);
+    return i;
+  }
+  void FileAt(std::size_t aSlot, int aPosition) {
+    fTable->Slots[aSlot] = aPosition + 1;
+    ++fTable->Filed;
+  }
   // Files aPosition under aHash unless aSame(position) holds for a position
   // filed there already (a key is filed once, at its first entry).
   template <class F>
@@ -444,6 +456,35 @@ class TNamedListBase {
     if (!sorted_ || pending_ == 0) return IndexOf(name) >= 0;
     int i;
     return Bisect(0, MainEnd(), name, i) || FindInSideRun(name) >= 0;
+  }
+  // The object of the first entry of the name; when the list holds none,
+  // the pair is added as Add adds it (name and obj are moved from only then)
+  // and the result is null. A long sorted list looks the name up once for
+  // both.
+  T* FindOrAdd(std::string&& name, Ptr& obj) {
+    if constexpr (Indexed) {
+      if (sorted_ && pending_ > 0) {
+        int i;
+        if (Bisect(0, MainEnd(), name, i)) return ObjectAt(i);
+        if (!index_.Built()) BuildSideIndex();
+        // The probe of a name the side run lacks ends on the slot it is
+        // filed in.
+        const std::size_t hash = TListIndex::HashText(name, caseSensitive_);
+        std::size_t slot = 0;
+        if (const int found = ProbeIndex(name, hash, slot); found >= 0) return ObjectAt(found);
+        items_.push_back(Entry{std::move(name), std::move(obj)});
+        ++pending_;
+        if (index_.HasRoom())
+          index_.FileAt(slot, Count() - 1);
+        else
+          BuildSideIndex();
+        if (pending_ > MainEnd()) Settle();
+        return nullptr;
+      }
+    }
+    if (T* found = FindObject(name)) return found;
+    Add(std::move(name), std::move(obj));
+    return nullptr;
   }
 
   // Adds the pair; returns -1 when a duplicate was refused (dupIgnore and
@@ -627,12 +668,24 @@ class TNamedListBase {
   int ProbeIndex(std::string_view name) const
     requires Indexed
   {
+    std::size_t slot;
+    return ProbeIndex(name, TListIndex::HashText(name, caseSensitive_), slot);
+  }
+  // The same for the name's hash; a miss leaves aSlot on the empty slot
+  // that ends the probe.
+  int ProbeIndex(std::string_view name, std::size_t hash, std::size_t& aSlot) const
+    requires Indexed
+  {
     int found = -1;
-    index_.Probe(TListIndex::HashText(name, caseSensitive_), [&](int i) {
-      if (Compare(items_[i].Name, name) != 0) return false;
-      found = i;
-      return true;
-    });
+    bool hit;
+    aSlot = index_.Probe(
+        hash,
+        [&](int i) {
+          if (Compare(items_[i].Name, name) != 0) return false;
+          found = i;
+          return true;
+        },
+        hit);
     return found;
   }
   // The side run's index (Indexed lists): its entries filed from the first,
@@ -665,7 +718,7 @@ class TNamedListBase {
     auto less = [this](const Entry& a, const Entry& b) { return Compare(a.Name, b.Name) < 0; };
     if constexpr (Indexed) {
       index_.Drop();
-      std::stable_sort(items_.end() - pending_, items_.end(), less);
+      SortSideRun();
       // A long run merges in one pass.
       if (pending_ > MainEnd() / 16) {
         std::inplace_merge(items_.begin(), items_.end() - pending_, items_.end(), less);
@@ -683,6 +736,20 @@ class TNamedListBase {
       mainEnd = at;
     }
     pending_ = 0;
+  }
+
+  // Sorts the side run stably: its positions are sorted and the entries
+  // then moved once each, rather than at every step of the sort.
+  void SortSideRun() const {
+    const int from = MainEnd();
+    std::vector<int> order(static_cast<std::size_t>(pending_));
+    for (int i = 0; i < pending_; ++i) order[static_cast<std::size_t>(i)] = from + i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return Compare(items_[a].Name, items_[b].Name) < 0; });
+    std::vector<Entry> sorted;
+    sorted.reserve(order.size());
+    for (int i : order) sorted.push_back(std::move(items_[i]));
+    std::move(sorted.begin(), sorted.end(), items_.begin() + from);
   }
 
   // Reading a list merges its side run, so both are mutable.

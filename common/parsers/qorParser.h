@@ -108,14 +108,7 @@ class TResWordList {
     if (aLength > 8) std::memcpy(&tail, word + aLength - 8, 8);
     for (std::uint32_t k = fBucketStart[b], end = fBucketStart[b + 1]; k < end; ++k) {
       const TKey& key = fKeys[k];
-      if (key.Length != aLength) continue;
-      // fKeyText ends in eight NUL bytes, so that every key's first eight bytes may be read.
-      const char* text = fKeyText.data() + key.Offset;
-      std::uint64_t keyHead, keyTail = 0;
-      std::memcpy(&keyHead, text, 8);
-      if (aLength < 8) keyHead &= ~std::uint64_t{0} >> (64 - 8 * aLength);
-      if (aLength > 8) std::memcpy(&keyTail, text + aLength - 8, 8);
-      if (keyHead == head && keyTail == tail) {
+      if (key.Length == aLength && key.Head == head && key.Tail == tail) {
         aSy = key.Sy;
         return true;
       }
@@ -146,6 +139,10 @@ class TResWordList {
   // ASCII upper case in fKeyText, grouped by bucket (the list's words differ
   // without case, so a word matches at most one key).
   struct TKey {
+    // The key's first eight bytes (zeros past its end) and, beyond eight
+    // bytes, its last eight, as FindUpperSymbol reads a word's.
+    std::uint64_t Head;
+    std::uint64_t Tail;
     std::uint32_t Offset;
     std::uint32_t Length;
     std::uint8_t Sy;

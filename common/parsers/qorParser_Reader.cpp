@@ -1,8 +1,11 @@
 // The script buffer and the character reader of the parser base: loading a
 // file or a text, moving through it with two characters of look-ahead.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "qorCodec.h"
 #include "qorParser.h"
@@ -34,6 +37,26 @@ std::size_t CountByte(std::string_view s, char c) {
        (at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) != nullptr; ++at)
     ++n;
   return n;
+}
+
+// A regular file's bytes, read into storage that is not zero-filled first
+// (a script is the bulk of what the reader holds). False, with nothing read,
+// when the file is no regular file or its size changed while it was read:
+// ReadFileBytes copes with those.
+bool ReadRegularFile(const std::string& aFileName, std::unique_ptr<char[]>& aBytes, std::size_t& aSize) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(aFileName, ec)) return false;
+  const std::uintmax_t size = std::filesystem::file_size(aFileName, ec);
+  if (ec || size >= std::numeric_limits<std::size_t>::max()) return false;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(aFileName.c_str(), "rb"), &std::fclose);
+  if (!file) return false;
+  // One byte more than the size, to see a file that grew.
+  auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1);
+  const std::size_t got = std::fread(bytes.get(), 1, static_cast<std::size_t>(size) + 1, file.get());
+  if (got != size || std::ferror(file.get())) return false;
+  aBytes = std::move(bytes);
+  aSize = got;
+  return true;
 }
 
 }  // namespace
@@ -174,6 +197,12 @@ void TCustomParser::SetBuffer(std::string_view aText) {
 }
 
 bool TCustomParser::LoadScriptFile(const std::string& aFileName) {
+  std::unique_ptr<char[]> raw;
+  std::size_t size = 0;
+  if (ReadRegularFile(aFileName, raw, size)) {
+    LoadScriptBytes(std::string_view(raw.get(), size));
+    return true;
+  }
   std::string bytes;
   if (!ReadFileBytes(aFileName, bytes)) {
     ClearBuffer();

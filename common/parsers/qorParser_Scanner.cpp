@@ -1,6 +1,8 @@
 // The scanner of the parser base: the word list, the base symbols and the
 // readers of identifiers, numbers, strings and parenthesised text.
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "qorDialect.h"
@@ -89,11 +91,14 @@ void TResWordList::BuildLookup() const {
   fKeyText.clear();
   std::vector<std::uint32_t> next(fBucketStart.begin(), fBucketStart.end() - 1);
   for (const Entry& e : fWords) {
-    fKeys[next[bucketOf(e.Word)]++] =
-        TKey{static_cast<std::uint32_t>(fKeyText.size()), static_cast<std::uint32_t>(e.Word.size()), e.Sy};
+    const std::size_t offset = fKeyText.size(), length = e.Word.size();
     for (char c : e.Word) fKeyText += static_cast<char>(kUpperAscii[static_cast<unsigned char>(c)]);
+    std::uint64_t head = 0, tail = 0;
+    std::memcpy(&head, fKeyText.data() + offset, std::min<std::size_t>(length, 8));
+    if (length > 8) std::memcpy(&tail, fKeyText.data() + offset + length - 8, 8);
+    fKeys[next[bucketOf(e.Word)]++] =
+        TKey{head, tail, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), e.Sy};
   }
-  fKeyText.append(8, '\0');
   fLookupValid = true;
 }
 

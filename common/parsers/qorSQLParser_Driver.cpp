@@ -181,10 +181,13 @@ bool TCustomSQLParser::NextCheck(std::uint8_t aSy) {
 bool TCustomSQLParser::IsWord(std::string_view s) {
   if (Sy != syIdent) return false;
   // Two ASCII words are compared in place; beyond ASCII a letter may upper
-  // -case to an ASCII one, so those take the full mapping.
+  // -case to an ASCII one, so those take the full mapping. The names of an
+  // ASCII text are ASCII: one of another length than an ASCII word is
+  // another word, which is the usual answer.
   unsigned char high = 0;
-  for (char c : Ident) high |= static_cast<unsigned char>(c);
   for (char c : s) high |= static_cast<unsigned char>(c);
+  if (high < 0x80 && Ident.size() != s.size() && AsciiText()) return false;
+  for (char c : Ident) high |= static_cast<unsigned char>(c);
   if (high < 0x80) {
     if (Ident.size() != s.size()) return false;
     for (std::size_t i = 0; i < s.size(); ++i) {

@@ -89,6 +89,45 @@ TEST(TNamedList, LargeListFilledInAnyOrderStaysSortedAndStable) {
   EXPECT_EQ(unique.Count(), 3000);
 }
 
+// FindOrAdd answers as FindObject and then Add would, for short and long,
+// sorted and unsorted lists under either case rule: the first entry of a
+// name is found and the offered object stays with the caller, a new name is
+// filed in Add's place and the object taken.
+TEST(TNamedList, FindOrAddFindsTheFirstEntryOrAddsAsAddDoes) {
+  for (const bool sorted : {true, false})
+    for (const bool caseSensitive : {true, false})
+      for (const int count : {40, 2000}) {
+        TOwnedNamedList<int> l, expected;
+        for (auto* list : {&l, &expected}) {
+          list->SetSorted(sorted);
+          list->SetCaseSensitive(caseSensitive);
+        }
+        for (int i = 0; i < count; ++i) {
+          const int k = (i * 7919) % (count / 2);
+          const std::string name = (i % 3 ? "Obj_" : "OBJ_") + std::to_string(k);
+          auto obj = std::make_unique<int>(i);
+          int* const first = expected.FindObject(name);
+          if (!first) expected.Add(name, std::make_unique<int>(i));
+          std::string key = name;
+          int* const found = l.FindOrAdd(std::move(key), obj);
+          ASSERT_EQ(found, first ? l.FindObject(name) : nullptr) << name;
+          if (first) {
+            EXPECT_EQ(*found, *first) << name;
+            ASSERT_NE(obj, nullptr);  // left with the caller
+          } else {
+            EXPECT_EQ(obj, nullptr);
+            EXPECT_EQ(*l.FindObject(name), i);
+          }
+          EXPECT_EQ(l.FindObject("X" + name), nullptr);
+        }
+        ASSERT_EQ(l.Count(), expected.Count());
+        for (int i = 0; i < l.Count(); ++i) {
+          ASSERT_EQ(l.Names(i), expected.Names(i)) << sorted << caseSensitive << count;
+          EXPECT_EQ(*l[i], *expected[i]);
+        }
+      }
+}
+
 // A copy of a sorted list whose latest additions still wait to be merged
 // finds them as the original does (the copy starts without the name index
 // that finds them).
@@ -210,6 +249,22 @@ TEST(TRarePartOf, ReadsDefaultsUntilTheFirstEdit) {
 // Case-insensitive order: ASCII upper-case, then bytes, then length; alike
 // wherever in a long name (before, at or after any eight-byte step) the
 // first difference stands.
+// Names that compare equal hash alike under the list's case rule, whatever
+// their length and wherever their small letters stand; bytes beyond ASCII
+// keep their case.
+TEST(TListIndex, HashTextFollowsTheCaseRule) {
+  const std::string base = "Table_Name_with_Mixed_Case_0123456789_\xC3\xA9z";
+  for (std::size_t n = 0; n <= base.size(); ++n) {
+    const std::string text = base.substr(0, n), upper = UpperCase(text);
+    EXPECT_EQ(TListIndex::HashText(text, false), TListIndex::HashText(upper, false)) << text;
+    if (upper != text) {
+      EXPECT_NE(TListIndex::HashText(text, true), TListIndex::HashText(upper, true)) << text;
+    }
+  }
+  EXPECT_NE(TListIndex::HashText("\xC3\xA9", false), TListIndex::HashText("\xC3\x89", false));
+  EXPECT_NE(TListIndex::HashText("AB", true), TListIndex::HashText(std::string("AB\0", 3), true));
+}
+
 TEST(Strings, CompareTextOrdersAsUpperCasedBytes) {
   auto reference = [](std::string_view a, std::string_view b) {
     const std::string ua = UpperCase(a), ub = UpperCase(b);
