@@ -2,6 +2,7 @@
 // master and target objects.
 #include "qorSorvane.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -493,26 +494,100 @@ void ForColumnsOf(TDbObj& obj, TDbObj& other, F&& aColumns) {
   }
 }
 
+// The column lists of a pair of tables or views.
+struct TColumnLists {
+  const TOwnedNamedList<TFldData>* A;
+  const TOwnedNamedList<TFldData>* B;
+  const TDbObj* OwnerA;
+  const TDbObj* OwnerB;
+};
+
+// True when no column of aColumns is paired, or only with one of aOther's.
+bool PairedWithin(const TOwnedNamedList<TFldData>& aColumns, const TDbObj* aOther) {
+  for (const auto& entry : aColumns) {
+    const TDbObj* ref = entry.Obj->RefObj();
+    if (!ref) continue;
+    const TFldData* fld = ObjAs<const TFldData>(ref);
+    if (!fld || fld->OwnObj.get() != aOther) return false;
+  }
+  return true;
+}
+
+// Pairs the columns of each pair of lists both ways. Pairing a column
+// touches its old and its new counterpart alone; where no column is paired
+// outside the counterpart of its table, the pairs of lists share no object
+// and are paired on several threads, each a run of them in order.
+void PairColumnListsBothWays(const std::vector<TColumnLists>& aLists, TPairScratch& aScratch) {
+  constexpr std::size_t kColumnsWorthAThread = 16384;
+  constexpr unsigned kMaxThreads = 8;
+  std::size_t columns = 0;
+  for (const TColumnLists& l : aLists) columns += static_cast<std::size_t>(l.A->Count() + l.B->Count());
+  const unsigned threads = static_cast<unsigned>(
+      std::min<std::size_t>({columns / kColumnsWorthAThread, std::max(1u, std::thread::hardware_concurrency()), kMaxThreads}));
+  auto pairRun = [&aLists](std::size_t aFrom, std::size_t aTo, TPairScratch& aRunScratch) {
+    for (std::size_t i = aFrom; i < aTo; ++i) PairColumnsBothWays(*aLists[i].A, *aLists[i].B, aRunScratch);
+  };
+  const bool apart = threads > 1 && std::all_of(aLists.begin(), aLists.end(), [](const TColumnLists& l) {
+    return PairedWithin(*l.A, l.OwnerB) && PairedWithin(*l.B, l.OwnerA);
+  });
+  if (!apart) {
+    pairRun(0, aLists.size(), aScratch);
+    return;
+  }
+  // Runs of about the same number of columns; this thread takes the last.
+  std::vector<std::size_t> bounds{0};
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i < aLists.size() && bounds.size() < threads; ++i) {
+    sum += static_cast<std::size_t>(aLists[i].A->Count() + aLists[i].B->Count());
+    if (sum * threads >= columns * bounds.size()) bounds.push_back(i + 1);
+  }
+  if (bounds.back() != aLists.size()) bounds.push_back(aLists.size());
+  std::vector<std::exception_ptr> errors(bounds.size() - 1);
+  std::vector<std::thread> workers;
+  const std::size_t last = bounds.size() - 2;
+  try {
+    for (std::size_t r = 0; r < last; ++r)
+      workers.emplace_back([&, r] {
+        try {
+          TPairScratch scratch;
+          pairRun(bounds[r], bounds[r + 1], scratch);
+        } catch (...) {
+          errors[r] = std::current_exception();
+        }
+      });
+    pairRun(bounds[last], bounds[last + 1], aScratch);
+  } catch (...) {
+    for (std::thread& w : workers) w.join();
+    throw;
+  }
+  for (std::thread& w : workers) w.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
 // Pairs the objects of a kind list with those of the other model's, in
-// both directions, and the columns of paired tables and views likewise.
+// both directions, and the columns of paired tables and views likewise;
+// the columns of pairs made once are left to aColumnLists.
 void MatchList(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, TPairScratch& aListScratch,
-               TPairScratch& aColumnScratch) {
+               std::vector<TColumnLists>& aColumnLists) {
   PairBothWays(
       A, B, aListScratch, [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
       [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
-      [&aColumnScratch](TDbObj& obj, TDbObj& other) {
-        ForColumnsOf(obj, other, [&aColumnScratch](const auto& a, const auto& b) {
-          PairColumnsBothWays(a, b, aColumnScratch);
-        });
+      [&aColumnLists](TDbObj& obj, TDbObj& other) {
+        ForColumnsOf(obj, other, [&](const auto& a, const auto& b) { aColumnLists.push_back({&a, &b, &obj, &other}); });
       });
 }
 
-// Pairs the kind lists of the two models, each in both directions.
+// Pairs the kind lists of the two models, each in both directions. The
+// columns of the pairs made once are paired last: no other pairing reads
+// them.
 void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
   std::vector<TCustomObjs::TObjList*> a = PairedLists(A);
   std::vector<TCustomObjs::TObjList*> b = PairedLists(B);
   TPairScratch listScratch, columnScratch;
-  for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], listScratch, columnScratch);
+  std::vector<TColumnLists> columnLists;
+  for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], listScratch, columnLists);
+  PairColumnListsBothWays(columnLists, columnScratch);
 }
 
 // The closing WITH CHECK OPTION of a view's text in the letter case written

@@ -833,5 +833,54 @@ TEST_F(SorvaneFixture, CompareAfterExtractionPairsAgain) {
   EXPECT_EQ(M().Tbl.FindObject("ORDERS")->RefObj(), T().Tbl.FindObject("ORDERS"));
 }
 
+// Many tables: their columns are paired on several threads, or in order
+// where a column is paired with one of another table; either way each
+// column finds its namesake in the counterpart table.
+TEST_F(SorvaneFixture, ColumnsOfManyTablesFindTheirNamesakes) {
+  constexpr int kTables = 2500, kColumns = 10;
+  auto columns = [](int aTable, bool aTarget) {
+    std::vector<std::string> names;
+    for (int c = 0; c < kColumns; ++c) {
+      const int n = aTarget ? (c + aTable) % kColumns : c;
+      if (!aTarget || n != aTable % (kColumns + 3)) names.push_back("C" + std::to_string(n));
+    }
+    return names;
+  };
+  for (bool crossPaired : {false, true}) {
+    SCOPED_TRACE(crossPaired ? "a column paired across tables" : "no column paired");
+    TDBStructure m, t;
+    TTestExtract me, te;
+    TSorvane c;
+    m.SetDatabaseType(dbInterBase);
+    t.SetDatabaseType(dbInterBase);
+    c.SetDBStructureMaster(&m);
+    c.SetDBStructureTarget(&t);
+    c.SetExtractorMaster(&me);
+    c.SetExtractorTarget(&te);
+    me.Source = [&](TTestExtract& e) {
+      for (int k = 0; k < kTables; ++k) AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), columns(k, false));
+    };
+    te.Source = [&](TTestExtract& e) {
+      for (int k = 0; k < kTables; ++k) AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), columns(k, true));
+    };
+    ASSERT_TRUE(c.ExtractDatabases());
+    auto table = [](TCustomObjs& aModel, int k) { return static_cast<TTblData*>(aModel.Tbl.FindObject("T" + std::to_string(k))); };
+    if (crossPaired) {
+      // A column paired by hand with one of another table, then paired again.
+      table(*m.Objs(), 0)->Flds[1]->SetRefObj(table(*t.Objs(), 1)->Flds[1]);
+      c.MatchObjects();
+    }
+    for (int k = 0; k < kTables; ++k) {
+      TTblData* mt = table(*m.Objs(), k);
+      TTblData* tt = table(*t.Objs(), k);
+      ASSERT_EQ(mt->RefObj(), tt);
+      for (const auto& entry : mt->Flds)
+        ASSERT_EQ(entry.Obj->RefObj(), tt->Flds.FindObject(entry.Name)) << "T" << k << "." << entry.Name;
+      for (const auto& entry : tt->Flds)
+        ASSERT_EQ(entry.Obj->RefObj(), mt->Flds.FindObject(entry.Name)) << "T" << k << "." << entry.Name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qor
