@@ -230,20 +230,6 @@ class TLinkRef {
   TDbObj* fPtr = nullptr;
 };
 
-// Storage from the model's arena for the arrays of small lists that a model
-// holds by the hundred thousand: no heap header per array, and an array
-// given back serves the next of its size.
-template <class T>
-struct TArenaAllocator {
-  using value_type = T;
-  TArenaAllocator() = default;
-  template <class U>
-  TArenaAllocator(const TArenaAllocator<U>&) {}
-  T* allocate(std::size_t aCount) { return static_cast<T*>(TObjArena::Allocate(aCount * sizeof(T))); }
-  void deallocate(T* aPtr, std::size_t aCount) noexcept { TObjArena::Release(aPtr, aCount * sizeof(T)); }
-  friend bool operator==(const TArenaAllocator&, const TArenaAllocator&) { return true; }
-};
-
 // The dependency links of one object (UseIn or UseOf), in the order the
 // links were made; the list owns its links. A link names the object at its
 // other end through that object, so the list keeps no names of its own. It
@@ -259,19 +245,22 @@ class TDependList {
   TDependList(const TDependList&) = delete;
   TDependList& operator=(const TDependList&) = delete;
 
-  int Count() const { return static_cast<int>(fItems.size()); }
-  bool Empty() const { return fItems.empty(); }
-  TDependObj* Objects(int aIndex) const { return fItems.at(aIndex).Obj.get(); }
+  int Count() const { return static_cast<int>(fCount); }
+  bool Empty() const { return fCount == 0; }
+  TDependObj* Objects(int aIndex) const {
+    if (aIndex < 0 || aIndex >= Count()) OutOfRange();
+    return fItems[aIndex].Obj.get();
+  }
   TDependObj* operator[](int aIndex) const { return Objects(aIndex); }
   // The name of the object link aIndex leads to (empty once it is gone).
   const std::string& Names(int aIndex) const;
   // The first link to an object of that name, or -1.
   int IndexOf(std::string_view aName) const;
   int IndexOfObject(const TDependObj* aLink) const;
-  auto begin() { return fItems.begin(); }
-  auto end() { return fItems.end(); }
-  auto begin() const { return fItems.begin(); }
-  auto end() const { return fItems.end(); }
+  Entry* begin() { return fItems; }
+  Entry* end() { return fItems + fCount; }
+  const Entry* begin() const { return fItems; }
+  const Entry* end() const { return fItems + fCount; }
 
   // Files a link at the end; the list becomes its holder. Returns its index.
   int Add(std::unique_ptr<TDependObj> aLink);
@@ -293,8 +282,17 @@ class TDependList {
   // Lists up to this size are searched by a pass over them.
   static constexpr int kScanLinks = 16;
   bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
+  [[noreturn]] static void OutOfRange();
+  // Room for one more link at the end.
+  void Reserve();
 
-  std::vector<Entry, TArenaAllocator<Entry>> fItems;
+  // The links in an array from the model's arena (a model holds these lists
+  // by the hundred thousand: no heap header per array, and an array given
+  // back serves the next of its size), held in a count and a capacity rather
+  // than a vector's three pointers.
+  Entry* fItems = nullptr;
+  std::uint32_t fCount = 0;
+  std::uint32_t fCapacity = 0;
   TDbObj* fHolder;
   mutable TListIndex fTargets;
 };

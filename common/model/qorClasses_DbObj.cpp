@@ -1,6 +1,8 @@
 // The metadata object base: names and keys, the model it renders for, the
 // base DDL texts, server-generated constraint names and pointer bookkeeping.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "qorClasses.h"
@@ -42,7 +44,26 @@ void TDbObjRef::Reset(TDbObj* p) {
 
 // ---- TDependList ---------------------------------------------------------------
 
-TDependList::~TDependList() = default;
+TDependList::~TDependList() {
+  Clear();
+  if (fItems) TObjArena::Release(fItems, fCapacity * sizeof(Entry));
+}
+
+void TDependList::OutOfRange() { throw std::out_of_range("TDependList: index out of range"); }
+
+void TDependList::Reserve() {
+  if (fCount < fCapacity) return;
+  // The arena hands out no less than two entries' room; a full list doubles.
+  const std::uint32_t capacity = fCapacity ? fCapacity * 2 : 2;
+  auto* items = static_cast<Entry*>(TObjArena::Allocate(capacity * sizeof(Entry)));
+  for (std::uint32_t i = 0; i < fCount; ++i) {
+    ::new (items + i) Entry{std::move(fItems[i].Obj)};
+    fItems[i].~Entry();
+  }
+  if (fItems) TObjArena::Release(fItems, fCapacity * sizeof(Entry));
+  fItems = items;
+  fCapacity = capacity;
+}
 
 const std::string& TDependList::Names(int aIndex) const { return Objects(aIndex)->ObjName(); }
 
@@ -60,16 +81,20 @@ int TDependList::IndexOfObject(const TDependObj* aLink) const {
 
 int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
   if (aLink) aLink->fHolder = this;
-  // The arena hands out no less than two entries' room.
-  if (fItems.capacity() == 0) fItems.reserve(2);
-  fItems.push_back(Entry{std::move(aLink)});
-  return Count() - 1;
+  Reserve();
+  ::new (fItems + fCount) Entry{std::move(aLink)};
+  return static_cast<int>(fCount++);
 }
 
 void TDependList::Insert(int aIndex, std::unique_ptr<TDependObj> aLink) {
+  if (aIndex < 0 || aIndex > Count()) OutOfRange();
   if (aLink) aLink->fHolder = this;
   fTargets.Drop();
-  fItems.insert(fItems.begin() + aIndex, Entry{std::move(aLink)});
+  Reserve();
+  ::new (fItems + fCount) Entry{};
+  ++fCount;
+  std::move_backward(fItems + aIndex, fItems + fCount - 1, fItems + fCount);
+  fItems[aIndex].Obj = std::move(aLink);
 }
 
 bool TDependList::Remove(const TDependObj* aLink) {
@@ -84,22 +109,30 @@ bool TDependList::Remove(const TDependObj* aLink) {
 void TDependList::Delete(int aIndex) { Extract(aIndex); }
 
 std::unique_ptr<TDependObj> TDependList::Extract(int aIndex) {
+  if (aIndex < 0 || aIndex >= Count()) OutOfRange();
   fTargets.Drop();
-  std::unique_ptr<TDependObj> link = std::move(fItems.at(aIndex).Obj);
-  fItems.erase(fItems.begin() + aIndex);
+  std::unique_ptr<TDependObj> link = std::move(fItems[aIndex].Obj);
+  std::move(fItems + aIndex + 1, fItems + fCount, fItems + aIndex);
+  fItems[--fCount].~Entry();
   return link;
 }
 
 void TDependList::Move(int aFrom, int aTo) {
+  if (aFrom < 0 || aFrom >= Count() || aTo < 0 || aTo >= Count()) OutOfRange();
   fTargets.Drop();
-  Entry e = std::move(fItems.at(aFrom));
-  fItems.erase(fItems.begin() + aFrom);
-  fItems.insert(fItems.begin() + aTo, std::move(e));
+  Entry e = std::move(fItems[aFrom]);
+  if (aFrom < aTo)
+    std::move(fItems + aFrom + 1, fItems + aTo + 1, fItems + aFrom);
+  else
+    std::move_backward(fItems + aTo, fItems + aFrom, fItems + aFrom + 1);
+  fItems[aTo] = std::move(e);
 }
 
 void TDependList::Clear() {
   fTargets.Drop();
-  fItems.clear();
+  // The links go first to last; the list counts them until all have gone.
+  for (std::uint32_t i = 0; i < fCount; ++i) fItems[i].~Entry();
+  fCount = 0;
 }
 
 bool TDependList::LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const {

@@ -1,5 +1,7 @@
 // InterBase/Firebird GRANT, REVOKE, CREATE ROLE, DROP, COMMENT ON and DESCRIBE,
 // and the linking passes that run over the model after a parse.
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -579,13 +581,13 @@ void TIbParser::RemoveConstraintIndexes() {
   // Every key is filed, also one whose name was filed before: a probe
   // visits all of the name, in the order of the list.
   for (int i = 0; i < static_cast<int>(keys.size()); ++i)
-    byName.File(TListIndex::HashText(keys[i]->ObjName(), true), i, [](int) { return false; });
+    byName.File(std::hash<std::string_view>{}(keys[i]->ObjName()), i, [](int) { return false; });
   for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
     auto* idx = static_cast<TIdxData*>(Objs->Idx[i]);
     if (!idx) continue;
     const std::string& name = idx->ObjName();
     TCtrData* key = nullptr;
-    byName.Probe(TListIndex::HashText(name, true), [&](int aAt) {
+    byName.Probe(std::hash<std::string_view>{}(name), [&](int aAt) {
       TCtrData* ctr = keys[aAt];
       if (ctr->ObjName() != name || ctr->TblName() != idx->TblName || ColumnText(ctr->Flds) != ColumnText(idx->Flds))
         return false;

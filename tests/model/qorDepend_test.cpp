@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,44 @@ TEST_F(DependTest, LinksOfAWideTableAreMadeOnceAndFoundAfterChanges) {
   EXPECT_EQ(tbl->Flds.FindObject("C7"), nullptr);
   EXPECT_EQ(tbl->Flds.FindObject("C8"), c8);
   EXPECT_TRUE(v->UseOf().Holds(c8, ""));
+}
+
+TEST_F(DependTest, LinksKeepTheirOrderAsTheyAreMovedTakenOutAndPutBack) {
+  struct Case {
+    const char* What;
+    void (*Apply)(TDependList&);
+    const char* Order;
+  };
+  const Case cases[] = {
+      {"move first to last", [](TDependList& l) { l.Move(0, 4); }, "BCDEA"},
+      {"move last to first", [](TDependList& l) { l.Move(4, 0); }, "EABCD"},
+      {"move forward", [](TDependList& l) { l.Move(1, 3); }, "ACDBE"},
+      {"move back", [](TDependList& l) { l.Move(3, 1); }, "ADBCE"},
+      {"move in place", [](TDependList& l) { l.Move(2, 2); }, "ABCDE"},
+      {"delete the middle", [](TDependList& l) { l.Delete(2); }, "ABDE"},
+      {"back at the front", [](TDependList& l) { l.Insert(0, l.Extract(3)); }, "DABCE"},
+      {"back at the end", [](TDependList& l) { l.Insert(4, l.Extract(0)); }, "BCDEA"},
+      {"back in place", [](TDependList& l) { l.Insert(2, l.Extract(2)); }, "ABCDE"},
+  };
+  for (const Case& c : cases) {
+    TestViw* v = Make<TestViw>(master, "V", true);
+    for (const char* name : {"A", "B", "C", "D", "E"}) master.LinkDepend(v, Make<TestObj>(master, name, true));
+    TDependList& links = v->UseOf();
+    c.Apply(links);
+    std::string order;
+    for (const auto& entry : links) {
+      EXPECT_EQ(entry.Obj->Holder(), &links) << c.What;
+      order += entry.Obj->ObjName();
+    }
+    EXPECT_EQ(order, c.Order) << c.What;
+    // Every link is still found, and still leads back from its object.
+    for (int i = 0; i < links.Count(); ++i) {
+      EXPECT_TRUE(links.Holds(links[i]->Obj.get(), "")) << c.What;
+      EXPECT_EQ(links[i]->Obj->UseIn().Count(), 1) << c.What;
+    }
+    EXPECT_THROW(links.Objects(links.Count()), std::out_of_range) << c.What;
+    EXPECT_THROW(links.Objects(-1), std::out_of_range) << c.What;
+  }
 }
 
 TEST_F(DependTest, RemoveDependUnlinksTheVisitedLists) {
