@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cctype>
 #include <chrono>
@@ -361,6 +364,14 @@ void TBatchLoginAsker::AskDatabaseLogin(const std::string& aDatabase, std::strin
 }
 
 int CmdLineExecute(const std::vector<std::string>& aParams) {
+#if defined(__GLIBC__)
+  // The C library gives a large block a mapping of its own, and raises that
+  // size to the largest such block freed: once the script texts are freed,
+  // the arrays a model grows would come from the heap, and what they leave
+  // behind as they grow would stay there to the end of the run. At the
+  // default size, fixed, a large block goes back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   TSettingsStore& settings = SettingsIniFile();
   // Batch mode has no log view: the log goes to standard error, and to the
   // compare log file when the settings name one (the window's "Save log to

@@ -41,6 +41,8 @@ struct TThreadCache {
   std::array<TFreeCell*, kLargest / kGrain + 1> Free{};
   char* Next = nullptr;
   char* End = nullptr;
+  // Where the part of the block faulted in so far ends (see Populate).
+  char* Populated = nullptr;
   // Objects made through this cache less those freed through it; a thread
   // that frees more than it made first takes the difference over from
   // other caches, so that no count goes below zero and their sum is the
@@ -68,6 +70,7 @@ class TArenaState {
     if (static_cast<std::size_t>(c.End - c.Next) < size) NewBlock(c);
     void* p = c.Next;
     c.Next += size;
+    if (c.Next > c.Populated) Populate(c);
     return p;
   }
 
@@ -120,7 +123,7 @@ class TArenaState {
     const std::uint64_t generation = fGeneration.load();
     if (c.Generation == generation) return;
     c.Free.fill(nullptr);
-    c.Next = c.End = nullptr;
+    c.Next = c.End = c.Populated = nullptr;
     c.Generation = generation;
   }
 
@@ -183,18 +186,26 @@ class TArenaState {
     if (aligned > begin) ::munmap(begin, static_cast<std::size_t>(aligned - begin));
     char* end = aligned + kBlock;
     if (end < begin + span) ::munmap(end, static_cast<std::size_t>(begin + span - end));
-#ifdef MADV_POPULATE_WRITE
-    // Faulted in writable at once: objects are first read then written
-    // (bit fields), which would otherwise map the shared zero page first
-    // and then copy it, flushing the other threads' TLBs on every page.
-    // Kernels without it refuse the advice, and the pages fault one by one.
-    (void)::madvise(aligned, kBlock, MADV_POPULATE_WRITE);
-#endif
     std::lock_guard<std::mutex> lock(fMutex);
     fBlocks.push_back(aligned);
     Refresh(c);
-    c.Next = aligned;
+    c.Next = c.Populated = aligned;
     c.End = end;
+  }
+
+  // Faults in the next huge page of the block, writable, once objects reach
+  // it: objects are first read then written (bit fields), which would
+  // otherwise map the shared zero page first and then copy it, flushing the
+  // other threads' TLBs on every page. A huge page at a time, not the whole
+  // block: each thread holds a block it has only begun, and a run ends with
+  // most of those blocks unused. Kernels without the advice refuse it, and
+  // the pages fault one by one.
+  static void Populate(TThreadCache& c) noexcept {
+    char* const from = c.Populated;
+    c.Populated = std::min(from + kHugePage, c.End);
+#ifdef MADV_POPULATE_WRITE
+    (void)::madvise(from, static_cast<std::size_t>(c.Populated - from), MADV_POPULATE_WRITE);
+#endif
   }
 
   std::mutex fMutex;

@@ -337,12 +337,15 @@ class TDbObj : public TObject {
   // ---- plain properties
   const std::string& Body() const { return fBody; }
   void SetBody(const std::string& aValue) { fBody = aValue; }
-  const std::string& Description() const { return fDescription; }
-  void SetDescription(const std::string& aValue) { fDescription = aValue; }
-  const std::string& SourceDefinition() const { return fSourceDefinition; }
-  void SetSourceDefinition(const std::string& aValue) { fSourceDefinition = aValue; }
-  const std::string& CurrentDefinition() const { return fCurrentDefinition; }
-  void SetCurrentDefinition(const std::string& aValue) { fCurrentDefinition = aValue; }
+  const std::string& Description() const { return fRareTexts.Get().Description; }
+  void SetDescription(const std::string& aValue) { SetRareText(&TRareTexts::Description, aValue); }
+  const std::string& SourceDefinition() const { return fRareTexts.Get().SourceDefinition; }
+  void SetSourceDefinition(const std::string& aValue) { SetRareText(&TRareTexts::SourceDefinition, aValue); }
+  const std::string& CurrentDefinition() const { return fRareTexts.Get().CurrentDefinition; }
+  void SetCurrentDefinition(const std::string& aValue) { SetRareText(&TRareTexts::CurrentDefinition, aValue); }
+  // The schema path a DB2 view was created under.
+  const std::string& SchemaPath() const { return fRareTexts.Get().SchemaPath; }
+  void SetSchemaPath(const std::string& aValue) { SetRareText(&TRareTexts::SchemaPath, aValue); }
   // The counterpart in the other model; null when unpaired or freed.
   TDbObj* RefObj() const { return fRefObj.get(); }
   // Two objects that are each other's counterparts clear each other's
@@ -452,7 +455,6 @@ class TDbObj : public TObject {
   std::int32_t ObjID = 0;
   std::int32_t Line = 0;
   TRareString OwnUser;
-  TRareString SchemaPath;
   bool MsQuotedIdent = false;
   bool MsAnsiNulls = false;
   bool CompExclude = false;
@@ -491,11 +493,24 @@ class TDbObj : public TObject {
     TRuleList Pump;
   };
   TRules& Rules() {
-    if (!fRules) fRules = std::make_unique<TRules>();
-    return *fRules;
+    std::unique_ptr<TRules>& rules = fRareTexts.Edit().Rules;
+    if (!rules) rules = std::make_unique<TRules>();
+    return *rules;
   }
-  std::unique_ptr<TRules> fRules;
-  TRareString fDescription;
+  // What few objects carry (a model holds hundreds of thousands of objects,
+  // columns above all, and most have no description, no definition texts
+  // and no rules): a part made on first write, read as empty until then.
+  struct TRareTexts {
+    TRareString Description;
+    TRareString SourceDefinition;
+    TRareString CurrentDefinition;
+    TRareString SchemaPath;
+    std::unique_ptr<TRules> Rules;
+  };
+  void SetRareText(TRareString TRareTexts::*aText, const std::string& aValue) {
+    if (!aValue.empty() || fRareTexts.Made()) fRareTexts.Edit().*aText = aValue;
+  }
+  TRarePartOf<TRareTexts> fRareTexts;
   TCustomObjs* fObjs;
   // The two link lists, made on first use (see UseIn).
   struct TDepends {
@@ -511,8 +526,6 @@ class TDbObj : public TObject {
   }
   static const TDependList& NoLinks();
   std::unique_ptr<TDepends> fDepends;
-  TRareString fSourceDefinition;
-  TRareString fCurrentDefinition;
   TRareString fBody;
   std::string fObjName;
   TRareString fSchema;  // most databases' objects have none

@@ -176,7 +176,7 @@ TDbObj::TDbObj(TCustomObjs* aObjs, TObjClass aClass) : fObjs(aObjs), fObjClass(a
 
 TDbObj::~TDbObj() {
   ReleaseRefsToMe();
-  fRules.reset();
+  if (fRareTexts.Made()) fRareTexts.Edit().Rules.reset();
   if (fDepends) {
     fDepends->UseIn.Clear();
     fDepends->UseOf.Clear();
@@ -419,7 +419,7 @@ std::string TDbObj::CreateDef() const {
 
 std::string TDbObj::AlterDef() const { return "/* Alter <...> */"; }
 
-std::string TDbObj::SourceDef() const { return fSourceDefinition.empty() ? Def() : fSourceDefinition.str(); }
+std::string TDbObj::SourceDef() const { return SourceDefinition().empty() ? Def() : SourceDefinition(); }
 
 std::string TDbObj::DropDef() const {
   std::string s = BlockComment("Drop: " + fObjName + " (" + ClassName() + ")") + "\r\n";

@@ -167,9 +167,9 @@ void TDbObj::CreateDependDef() {
       SetObjCreated(true);
     }
     bool descriptions = CompareObjects().Contains(TCmpObjType::coDescription);
-    if (descriptions && fld && !fDescription.empty()) AddDescription(this);
+    if (descriptions && fld && !Description().empty()) AddDescription(this);
     if (descriptions && prc) {
-      if (!fDescription.empty()) AddDescription(this);
+      if (!Description().empty()) AddDescription(this);
       for (auto* params : {&prc->Params, &prc->Returns})
         for (auto& entry : *params)
           if (entry.Obj && !entry.Obj->Description().empty()) AddDescription(entry.Obj.get());

@@ -224,7 +224,7 @@ std::string TDbObj::IBDescriptionDef() const {
   const TIBSQLServerVersionType version = IBserverOptions().SQLServerVersion;
   TUpdateDescriptionType mode = UpdateDescriptionMode();
   if (FirebirdWithComments(version)) mode = TUpdateDescriptionType::udComment;
-  const std::string text = QuotedStr(fDescription);
+  const std::string text = QuotedStr(Description());
   const TDbObj* owner = FieldOwner(this);
   auto* fld = ObjAs<const TFldData>(this);
 
@@ -242,7 +242,7 @@ std::string TDbObj::IBDescriptionDef() const {
             "\r\nWHERE RDB$PROCEDURE_NAME = " + QuotedStr(fld->OwnName) +
             " AND RDB$PARAMETER_NAME = " + QuotedStr(fObjName);
       else if (!fld)
-        s = GenComment(fDescription);
+        s = GenComment(Description());
       break;
     }
     case TUpdateDescriptionType::udDescribe: {
@@ -310,11 +310,11 @@ std::string TDbObj::ASACommentTarget() const {
 
 std::string TDbObj::ASADescriptionDef() const {
   if (std::string word = ASAKeyword(this); !word.empty())
-    return "COMMENT ON " + word + " " + ASACommentTarget() + " IS\r\n" + QuotedStr(fDescription);
+    return "COMMENT ON " + word + " " + ASACommentTarget() + " IS\r\n" + QuotedStr(Description());
   auto* fld = ObjAs<const TFldData>(this);
   // COMMENT ON has no form for a routine's parameters.
   if (!fld || fld->OwnName.empty() || IsParameter(this)) return {};
-  return "COMMENT ON COLUMN " + ASACommentTarget() + " IS\r\n" + SQLQuotedStr(fDescription, DatabaseType());
+  return "COMMENT ON COLUMN " + ASACommentTarget() + " IS\r\n" + SQLQuotedStr(Description(), DatabaseType());
 }
 
 // ---- IBM DB2 -----------------------------------------------------------------------------
@@ -346,21 +346,21 @@ std::string TDbObj::DB2DescriptionDef() const {
            fld && !fld->OwnName.empty() && (ObjIs<TTblData>(fld->OwnObj.get()) || ObjIs<TViwData>(fld->OwnObj.get())))
     word = "COLUMN";
   if (word.empty()) return {};
-  return "COMMENT ON " + word + " " + DB2CommentTarget() + " IS " + SQLQuotedStr(fDescription, DatabaseType());
+  return "COMMENT ON " + word + " " + DB2CommentTarget() + " IS " + SQLQuotedStr(Description(), DatabaseType());
 }
 
 // ---- MySQL -----------------------------------------------------------------------------
 
 std::string TDbObj::MySQLDescriptionDef() const {
   const TDatabaseType type = DatabaseType();
-  if (ObjIs<TTblData>(this)) return "ALTER TABLE " + QuoteIdent(fObjName) + " COMMENT = " + SQLQuotedStr(fDescription, type);
+  if (ObjIs<TTblData>(this)) return "ALTER TABLE " + QuoteIdent(fObjName) + " COMMENT = " + SQLQuotedStr(Description(), type);
   auto* fld = ObjAs<const TFldData>(this);
   if (!fld) return {};
   // Only a table's columns carry comments: ALTER TABLE cannot reach the
   // parameters of a routine or the columns of a view.
   if (IsParameter(this) || ObjIs<TViwData>(fld->OwnObj.get())) return {};
   return "ALTER TABLE " + QuoteIdent(fld->OwnName) + " MODIFY COLUMN " + QuoteIdent(fObjName) + " " + fld->TypeDef() +
-         " COMMENT " + SQLQuotedStr(fDescription, type);
+         " COMMENT " + SQLQuotedStr(Description(), type);
 }
 
 // ---- Oracle ------------------------------------------------------------------------------
@@ -376,7 +376,7 @@ std::string TDbObj::OracleDescriptionDef() const {
     if (!fld->OwnName.empty() && owner && !owner->Schema().empty())
       ownerPart = QuoteIdent(owner->Schema()) + "." + ownerPart;
     return "COMMENT ON COLUMN " + ownerPart + "." + QuoteIdent(fObjName) + " IS\r\n" +
-           SQLQuotedStr(fDescription, type);
+           SQLQuotedStr(Description(), type);
   }
   if (auto* trg = ObjAs<const TTrgData>(this)) {
     if (trg->OwnName().empty()) return placeholder;
@@ -385,10 +385,10 @@ std::string TDbObj::OracleDescriptionDef() const {
                                       ? QuoteIdent(table->Schema()) + "." + QuoteIdent(table->ObjName())
                                       : QuoteIdent(trg->OwnName());
     return "COMMENT ON TRIGGER " + tablePart + "." + QuoteIdent(fObjName) + " IS\r\n" +
-           SQLQuotedStr(fDescription, type);
+           SQLQuotedStr(Description(), type);
   }
   if (std::string word = OracleKeyword(this); !word.empty())
-    return "COMMENT ON " + word + " " + ObjFullName() + " IS\r\n" + QuotedStr(fDescription);
+    return "COMMENT ON " + word + " " + ObjFullName() + " IS\r\n" + QuotedStr(Description());
   return placeholder;
 }
 
@@ -439,11 +439,11 @@ std::string TDbObj::MSSQLDescriptionDef() const {
   // target holds, and a description it already holds is not written again.
   const TTargetDescription current = CurrentTargetDescription(*this);
   std::string procedure;
-  if (fDescription.empty()) {
+  if (Description().empty()) {
     if (!current.Exists) return {};
     procedure = "sp_dropextendedproperty";
   } else if (current.Exists) {
-    if (current.Text == fDescription) return {};
+    if (current.Text == Description()) return {};
     procedure = "sp_updateextendedproperty";
   } else {
     procedure = "sp_addextendedproperty";
@@ -457,7 +457,7 @@ std::string TDbObj::MSSQLDescriptionDef() const {
   const std::int32_t level = options.MSSQLDatabaseOptions().CompatibilityLevel;
   std::string s = (level >= 1 && level <= 90 ? "exec dbo." : "exec sys.") + procedure + " ";
   s += "@name=" + literal("MS_Description");
-  if (!fDescription.empty()) s += ", @value=" + literal(fDescription);
+  if (!Description().empty()) s += ", @value=" + literal(Description());
   s += ", @level0type=" + literal(type0) + ", @level0name=" + literal(name0);
   if (!type1.empty() && !name1.empty()) s += ", @level1type=" + literal(type1) + ", @level1name=" + literal(name1);
   if (!type2.empty()) s += ", @level2type=" + literal(type2) + ", @level2name=" + literal(name2);
@@ -499,7 +499,7 @@ std::string TDbObj::PgDescriptionDef() const {
   } else {
     return {};
   }
-  return "COMMENT ON " + word + " " + target + " IS " + SQLQuotedStr(fDescription, DatabaseType());
+  return "COMMENT ON " + word + " " + target + " IS " + SQLQuotedStr(Description(), DatabaseType());
 }
 
 }  // namespace qor

@@ -608,7 +608,7 @@ void TDB2Parser::ParseCreateView(TViwData* aView) {
   ReadQualifiedName();
   view->SetObjName(IdentObjName);
   view->SetSchema(SchemaOfName());
-  view->SchemaPath = Objs ? Objs->CurrentSchemaPath : std::string();
+  view->SetSchemaPath(Objs ? Objs->CurrentSchemaPath : std::string());
   stObjName = IdentObjName;
   if (Sy == syLParen) {
     if (created)

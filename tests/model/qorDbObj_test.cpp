@@ -535,3 +535,35 @@ TEST(TDbObj, LinkListsAreMadeOnlyForObjectsWithLinks) {
   EXPECT_EQ(constA.UseOf()[0]->Obj.get(), &b);
   EXPECT_EQ(constA.UseOf().Holder(), &a);
 }
+
+TEST(TDbObj, SeldomTextsReadEmptyUntilWrittenAndKeepEachOther) {
+  struct Text {
+    const char* Name;
+    const std::string& (TDbObj::*Get)() const;
+    void (TDbObj::*Set)(const std::string&);
+  } texts[] = {
+      {"description", &TDbObj::Description, &TDbObj::SetDescription},
+      {"source definition", &TDbObj::SourceDefinition, &TDbObj::SetSourceDefinition},
+      {"current definition", &TDbObj::CurrentDefinition, &TDbObj::SetCurrentDefinition},
+      {"schema path", &TDbObj::SchemaPath, &TDbObj::SetSchemaPath},
+  };
+  TObjs objs;
+  TDbObj obj(&objs);
+  for (const Text& t : texts) EXPECT_EQ((obj.*t.Get)(), "") << t.Name;
+  (obj.*texts[0].Set)("");
+  EXPECT_EQ((obj.*texts[0].Get)(), "");
+  for (const Text& t : texts) (obj.*t.Set)(std::string("the ") + t.Name);
+  obj.CompRules().push_back(std::make_unique<TObject>());
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.Name);
+    (obj.*t.Set)("");
+    EXPECT_EQ((obj.*t.Get)(), "");
+    for (const Text& other : texts) {
+      if (&other > &t) {
+        EXPECT_EQ((obj.*other.Get)(), std::string("the ") + other.Name) << other.Name;
+      }
+    }
+  }
+  EXPECT_EQ(obj.CompRules().size(), 1u);
+  EXPECT_TRUE(obj.PumpRules().empty());
+}

@@ -58,7 +58,7 @@ TEST_F(DB2ParserTest, SchemaAndPathNameTheObjectsThatFollow) {
   EXPECT_NE(model.GetTable("Mixed.B"), nullptr);
   TViwData* v = model.GetView("Mixed.V");
   ASSERT_NE(v, nullptr);
-  EXPECT_EQ(v->SchemaPath, "\"SYSIBM\",\"SYSFUN\"");
+  EXPECT_EQ(v->SchemaPath(), "\"SYSIBM\",\"SYSFUN\"");
   ASSERT_NE(model.GetTable("S2.C"), nullptr);
   EXPECT_EQ(Names(model.GetTable("S2.C")->Flds), std::vector<std::string>{"X"});
   ASSERT_NE(model.GetTable("OTHER.D"), nullptr);
