@@ -305,16 +305,28 @@ std::string TDbObj::db_prefix() const { return fObjs ? fObjs->db_prefix() : std:
 
 // ---- TDbObj: names and keys ---------------------------------------------------------
 
-std::string TDbObj::ModelCase(const std::string& aValue) const {
-  // Keeping names upper-cased makes keys compare alike on a server that
-  // compares them without case.
-  if (DialectTraits(DatabaseType()).FoldsNameCase && fObjs &&
-      !fObjs->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers)
-    return AnsiUpperCase(aValue);
-  return aValue;
+namespace {
+
+// Keeping names upper-cased makes keys compare alike on a server that
+// compares them without case.
+bool FoldsModelCase(TDatabaseType aType, const TCustomObjs* aObjs) {
+  return DialectTraits(aType).FoldsNameCase && aObjs &&
+         !aObjs->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers;
 }
 
-void TDbObj::SetObjName(const std::string& aValue) { fObjName = ModelCase(aValue); }
+}  // namespace
+
+std::string TDbObj::ModelCase(const std::string& aValue) const {
+  return FoldsModelCase(DatabaseType(), fObjs) ? AnsiUpperCase(aValue) : aValue;
+}
+
+void TDbObj::SetObjName(const std::string& aValue) {
+  // A name kept as it is is assigned in place, not copied first.
+  if (FoldsModelCase(DatabaseType(), fObjs))
+    fObjName = AnsiUpperCase(aValue);
+  else
+    fObjName = aValue;
+}
 void TDbObj::SetSchema(const std::string& aValue) { fSchema = ModelCase(aValue); }
 
 std::string TDbObj::ShortObjName() const {

@@ -738,17 +738,47 @@ class TNamedListBase {
     pending_ = 0;
   }
 
-  // Sorts the side run stably: its positions are sorted and the entries
-  // then moved once each, rather than at every step of the sort.
+  // Sorts the side run stably. The bytes that all its names share decide
+  // nothing; the sixteen after them, held as two numbers beside each
+  // position, decide most comparisons without reading the names. The
+  // entries are then moved once each, in their sorted order.
   void SortSideRun() const {
     const int from = MainEnd();
-    std::vector<int> order(static_cast<std::size_t>(pending_));
-    for (int i = 0; i < pending_; ++i) order[static_cast<std::size_t>(i)] = from + i;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](int a, int b) { return Compare(items_[a].Name, items_[b].Name) < 0; });
+    auto byteAt = [this](const std::string& s, std::size_t i) -> std::uint64_t {
+      const auto c = static_cast<unsigned char>(s[i]);
+      return caseSensitive_ || c < 'a' || c > 'z' ? c : c - ('a' - 'A');
+    };
+    const std::string& firstName = items_[from].Name;
+    std::size_t shared = firstName.size();
+    for (int i = from + 1; i < Count() && shared > 0; ++i) {
+      const std::string& name = items_[i].Name;
+      const std::size_t limit = std::min(shared, name.size());
+      std::size_t k = 0;
+      while (k < limit && byteAt(name, k) == byteAt(firstName, k)) ++k;
+      shared = k;
+    }
+    // Bytes past a name's end read as zeros: a key that orders before
+    // another belongs to a name that does (equal keys leave it to the names).
+    struct TSortKey {
+      std::uint64_t High, Low;
+      int Pos;
+    };
+    std::vector<TSortKey> keys(static_cast<std::size_t>(pending_));
+    for (int j = 0; j < pending_; ++j) {
+      const std::string& name = items_[from + j].Name;
+      std::uint64_t part[2] = {0, 0};
+      for (std::size_t b = 0, i = shared; b < 16 && i < name.size(); ++b, ++i)
+        part[b / 8] |= byteAt(name, i) << (56 - 8 * (b % 8));
+      keys[static_cast<std::size_t>(j)] = {part[0], part[1], from + j};
+    }
+    std::stable_sort(keys.begin(), keys.end(), [this](const TSortKey& a, const TSortKey& b) {
+      if (a.High != b.High) return a.High < b.High;
+      if (a.Low != b.Low) return a.Low < b.Low;
+      return Compare(items_[a.Pos].Name, items_[b.Pos].Name) < 0;
+    });
     std::vector<Entry> sorted;
-    sorted.reserve(order.size());
-    for (int i : order) sorted.push_back(std::move(items_[i]));
+    sorted.reserve(keys.size());
+    for (const TSortKey& key : keys) sorted.push_back(std::move(items_[key.Pos]));
     std::move(sorted.begin(), sorted.end(), items_.begin() + from);
   }
 

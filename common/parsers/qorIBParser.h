@@ -266,6 +266,8 @@ class TIbParser : public TCustomSQLParser {
   // holds it).
   std::array<std::uint8_t, 256> fNameChars{};
   std::bitset<256> fNameCharsOf;
+  // IdentCharSet holds a control character, which only NextCh reads.
+  bool fNameCharsCtl = false;
   // The reserved symbols of the version FindResWord asked for last.
   const std::bitset<256>* fReserved = nullptr;
   TIBSQLServerVersionType fReservedVersion{};

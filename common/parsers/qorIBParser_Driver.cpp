@@ -313,8 +313,11 @@ bool TIbParser::ScanAsciiName() {
   if (std::memcmp(&fNameCharsOf, &IdentCharSet, sizeof IdentCharSet) != 0) {
     // What the loop below asks of a byte: 1 a name's character (no control
     // character, which NextCh reads), 2 moreover a small letter.
-    for (int c = 0; c < 256; ++c)
+    fNameCharsCtl = false;
+    for (int c = 0; c < 256; ++c) {
       fNameChars[c] = static_cast<std::uint8_t>(c > 26 && IdentCharSet[c] ? (c >= 'a' && c <= 'z' ? 3 : 1) : 0);
+      if (c > 0 && c <= 26 && IdentCharSet[c]) fNameCharsCtl = true;
+    }
     fNameCharsOf = IdentCharSet;
   }
   const auto* text = reinterpret_cast<const unsigned char*>(NarrowBytes());
@@ -335,12 +338,20 @@ bool TIbParser::ScanAsciiName() {
     next += 2;
   }
   // A control character that continues a name is read by NextCh.
-  if (text[next] != 0 && IdentCharSet[text[next]]) return false;
+  const unsigned char after = text[next];
+  if (fNameCharsCtl && after != 0 && IdentCharSet[after]) return false;
   const bool small = (kinds & 2) != 0;
-  ChPos += next - (ix - 1);
-  ix = next + 1;
-  ch = text[next - 1];
-  NextCh();
+  if (next < BufLength() && after != '\n' && after != 26) {
+    // NextCh's step onto the byte after the name, which starts no line.
+    ChPos += next - first;
+    ix = next + 2;
+    ch = after;
+  } else {
+    ChPos += next - (ix - 1);
+    ix = next + 1;
+    ch = text[next - 1];
+    NextCh();
+  }
   const std::string_view name(NarrowBytes() + first, static_cast<std::size_t>(next - first));
   Sy = syIdent;
   std::uint8_t sy;

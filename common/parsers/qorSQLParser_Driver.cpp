@@ -148,6 +148,8 @@ void TCustomSQLParser::WrnMsg(const std::string& WrnStr) {
 // ---- expectations ---------------------------------------------------------------
 
 bool TCustomSQLParser::Check(std::uint8_t aSy) {
+  // The expected symbol, by far the usual case, needs nothing below.
+  if (Sy == aSy) return true;
   if ((aSy == syFloatValue || aSy == syIntegerValue) && (Sy == syMinus || Sy == syPlus)) {
     const char sign = Sy == syMinus ? '-' : '+';
     TParseContext saved(this);
