@@ -837,7 +837,7 @@ TEST_F(SorvaneFixture, CompareAfterExtractionPairsAgain) {
 // in order where a column is paired with one of another table; either way
 // each column finds its namesake in the counterpart table.
 TEST_F(SorvaneFixture, ColumnsOfManyTablesFindTheirNamesakes) {
-  constexpr int kTables = 2500, kColumns = 10;
+  constexpr int kTables = 4000, kColumns = 10;
   auto columns = [](int aTable, bool aTarget) {
     std::vector<std::string> names;
     for (int c = 0; c < kColumns; ++c) {
