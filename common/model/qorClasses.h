@@ -348,6 +348,8 @@ class TDbObj : public TObject {
   void SetSchemaPath(const std::string& aValue) { SetRareText(&TRareTexts::SchemaPath, aValue); }
   // The counterpart in the other model; null when unpaired or freed.
   TDbObj* RefObj() const { return fRefObj.get(); }
+  // True when a pointer other than a counterpart pointing back leads here.
+  bool HasRefsToMe() const { return fRefToMe || (fRefsToMe && !fRefsToMe->empty()); }
   // Two objects that are each other's counterparts clear each other's
   // pointer when either goes, without registering it.
   void SetRefObj(TDbObj* aValue);

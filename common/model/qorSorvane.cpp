@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "qorAsideExtract.h"
@@ -494,6 +496,47 @@ void ForColumnsOf(TDbObj& obj, TDbObj& other, F&& aColumns) {
   }
 }
 
+// Threads for aWork items, one per aWorthAThread of them, as many as the
+// machine runs at once and at most eight.
+std::size_t ThreadsFor(std::size_t aWork, std::size_t aWorthAThread) {
+  constexpr std::size_t kMaxThreads = 8;
+  return std::max<std::size_t>(
+      1, std::min<std::size_t>({aWork / aWorthAThread, std::max(1u, std::thread::hardware_concurrency()), kMaxThreads}));
+}
+
+// Calls aRun(from, to) for aThreads runs of [0, aCount) of about equal
+// length, each on a thread of its own but the last, which the calling
+// thread takes; the first exception of a run is raised once all have ended.
+template <class F>
+void RunSplit(std::size_t aCount, std::size_t aThreads, F&& aRun) {
+  aThreads = std::max<std::size_t>(1, std::min(aThreads, aCount));
+  if (aThreads <= 1) {
+    aRun(0, aCount);
+    return;
+  }
+  auto bound = [&](std::size_t r) { return aCount * r / aThreads; };
+  std::vector<std::exception_ptr> errors(aThreads - 1);
+  std::vector<std::thread> workers;
+  workers.reserve(aThreads - 1);
+  try {
+    for (std::size_t r = 0; r + 1 < aThreads; ++r)
+      workers.emplace_back([&, r] {
+        try {
+          aRun(bound(r), bound(r + 1));
+        } catch (...) {
+          errors[r] = std::current_exception();
+        }
+      });
+    aRun(bound(aThreads - 1), aCount);
+  } catch (...) {
+    for (std::thread& w : workers) w.join();
+    throw;
+  }
+  for (std::thread& w : workers) w.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
 // The column lists of a pair of tables or views.
 struct TColumnLists {
   const TOwnedNamedList<TFldData>* A;
@@ -519,50 +562,18 @@ bool PairedWithin(const TOwnedNamedList<TFldData>& aColumns, const TDbObj* aOthe
 // and are paired on several threads, each a run of them in order.
 void PairColumnListsBothWays(const std::vector<TColumnLists>& aLists, TPairScratch& aScratch) {
   constexpr std::size_t kColumnsWorthAThread = 16384;
-  constexpr unsigned kMaxThreads = 8;
   std::size_t columns = 0;
   for (const TColumnLists& l : aLists) columns += static_cast<std::size_t>(l.A->Count() + l.B->Count());
-  const unsigned threads = static_cast<unsigned>(
-      std::min<std::size_t>({columns / kColumnsWorthAThread, std::max(1u, std::thread::hardware_concurrency()), kMaxThreads}));
-  auto pairRun = [&aLists](std::size_t aFrom, std::size_t aTo, TPairScratch& aRunScratch) {
-    for (std::size_t i = aFrom; i < aTo; ++i) PairColumnsBothWays(*aLists[i].A, *aLists[i].B, aRunScratch);
-  };
-  const bool apart = threads > 1 && std::all_of(aLists.begin(), aLists.end(), [](const TColumnLists& l) {
+  const bool apart = std::all_of(aLists.begin(), aLists.end(), [](const TColumnLists& l) {
     return PairedWithin(*l.A, l.OwnerB) && PairedWithin(*l.B, l.OwnerA);
   });
-  if (!apart) {
-    pairRun(0, aLists.size(), aScratch);
-    return;
-  }
-  // Runs of about the same number of columns; this thread takes the last.
-  std::vector<std::size_t> bounds{0};
-  std::size_t sum = 0;
-  for (std::size_t i = 0; i < aLists.size() && bounds.size() < threads; ++i) {
-    sum += static_cast<std::size_t>(aLists[i].A->Count() + aLists[i].B->Count());
-    if (sum * threads >= columns * bounds.size()) bounds.push_back(i + 1);
-  }
-  if (bounds.back() != aLists.size()) bounds.push_back(aLists.size());
-  std::vector<std::exception_ptr> errors(bounds.size() - 1);
-  std::vector<std::thread> workers;
-  const std::size_t last = bounds.size() - 2;
-  try {
-    for (std::size_t r = 0; r < last; ++r)
-      workers.emplace_back([&, r] {
-        try {
-          TPairScratch scratch;
-          pairRun(bounds[r], bounds[r + 1], scratch);
-        } catch (...) {
-          errors[r] = std::current_exception();
-        }
-      });
-    pairRun(bounds[last], bounds[last + 1], aScratch);
-  } catch (...) {
-    for (std::thread& w : workers) w.join();
-    throw;
-  }
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
+  const std::size_t threads = apart ? ThreadsFor(columns, kColumnsWorthAThread) : 1;
+  RunSplit(aLists.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    // The calling thread takes the last run, with the scratch it was given.
+    TPairScratch own;
+    TPairScratch& scratch = aTo == aLists.size() ? aScratch : own;
+    for (std::size_t i = aFrom; i < aTo; ++i) PairColumnsBothWays(*aLists[i].A, *aLists[i].B, scratch);
+  });
 }
 
 // Pairs the objects of a kind list with those of the other model's, in
@@ -628,25 +639,113 @@ void TSorvane::MatchObjects() {
   }
 }
 
+namespace {
+
+// A column whose created mark no step but its own and its counterpart's
+// writes: nothing but the counterpart points to either, the counterpart
+// points back and is a column of aOther.
+bool MarkedAlone(const TFldData& aColumn, const TDbObj* aOther) {
+  if (aColumn.HasRefsToMe()) return false;
+  const TDbObj* ref = aColumn.RefObj();
+  if (!ref) return true;
+  const TFldData* fld = ObjAs<const TFldData>(ref);
+  return fld && aOther && ref->RefObj() == &aColumn && fld->OwnObj.get() == aOther && !ref->HasRefsToMe();
+}
+
+// A master table and its counterpart, or either alone, with the columns
+// that are not marked alone.
+struct TMarkUnit {
+  TTblData* Master = nullptr;
+  TTblData* Target = nullptr;
+  std::vector<TFldData*> MasterLeft, TargetLeft;
+};
+
+// Marks the columns of a unit that are marked alone, as the master's pass
+// and then the target's would (master columns are created when paired,
+// target columns are), and keeps the others for those passes.
+void MarkAlone(TMarkUnit& aUnit) {
+  if (aUnit.Master)
+    for (const auto& fld : aUnit.Master->Flds) {
+      TFldData* c = fld.Obj.get();
+      if (MarkedAlone(*c, aUnit.Target))
+        c->SetObjCreated(c->RefObj() != nullptr);
+      else
+        aUnit.MasterLeft.push_back(c);
+    }
+  if (aUnit.Target)
+    for (const auto& fld : aUnit.Target->Flds) {
+      TFldData* c = fld.Obj.get();
+      if (MarkedAlone(*c, aUnit.Master))
+        c->SetObjCreated(true);
+      else
+        aUnit.TargetLeft.push_back(c);
+    }
+}
+
+// Runs MarkAlone over the units, on several threads where there are many
+// columns: the columns marked alone of different units are different objects.
+void MarkAloneOnThreads(std::vector<TMarkUnit>& aUnits) {
+  constexpr std::size_t kColumnsWorthAThread = 32768;
+  std::size_t columns = 0;
+  for (const TMarkUnit& u : aUnits)
+    columns += static_cast<std::size_t>((u.Master ? u.Master->Flds.Count() : 0) + (u.Target ? u.Target->Flds.Count() : 0));
+  RunSplit(aUnits.size(), ThreadsFor(columns, kColumnsWorthAThread), [&aUnits](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo; ++i) MarkAlone(aUnits[i]);
+  });
+}
+
+}  // namespace
+
 void TSorvane::InitObjCreated() {
   TCustomObjs* master = fDBMaster ? fDBMaster->Objs() : nullptr;
   TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
   // A master object needs creating unless the target has it; view columns
-  // follow their view and are left alone.
+  // follow their view and are left alone. The columns whose marks no other
+  // object's step writes are marked first, table pair by table pair; the
+  // rest in the passes' order.
+  std::vector<TMarkUnit> units;
+  std::unordered_set<const TTblData*> targetTables;
+  if (target)
+    for (const auto& entry : target->Tbl)
+      if (TTblData* tbl = AsTable(entry.Obj.get())) targetTables.insert(tbl);
+  if (master)
+    for (const auto& entry : master->Tbl)
+      if (TTblData* tbl = AsTable(entry.Obj.get())) {
+        TTblData* other = ObjAs<TTblData>(tbl->RefObj());
+        if (!other || other->RefObj() != tbl || !targetTables.erase(other)) other = nullptr;
+        units.push_back({tbl, other, {}, {}});
+      }
+  if (target)
+    for (const auto& entry : target->Tbl)
+      if (TTblData* tbl = AsTable(entry.Obj.get()); tbl && targetTables.contains(tbl)) units.push_back({nullptr, tbl, {}, {}});
+  MarkAloneOnThreads(units);
+  // The columns left, found by their table.
+  std::unordered_map<const TTblData*, const TMarkUnit*> unitOf;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (units[i].Master) unitOf[units[i].Master] = &units[i];
+    if (units[i].Target) unitOf[units[i].Target] = &units[i];
+  }
+  auto columnsLeft = [&unitOf](TTblData& aTable, bool aMaster, auto&& aMark) {
+    auto it = unitOf.find(&aTable);
+    if (it == unitOf.end()) {
+      for (const auto& fld : aTable.Flds) aMark(*fld.Obj);
+      return;
+    }
+    for (TFldData* c : aMaster ? it->second->MasterLeft : it->second->TargetLeft) aMark(*c);
+  };
   if (master)
     for (TCustomObjs::TObjList* list : PairedLists(*master))
       for (const auto& entry : *list) {
         TDbObj* obj = entry.Obj.get();
         obj->SetObjCreated(obj->RefObj() != nullptr);
         if (TTblData* tbl = AsTable(obj))
-          for (const auto& fld : tbl->Flds) fld.Obj->SetObjCreated(fld.Obj->RefObj() != nullptr);
+          columnsLeft(*tbl, true, [](TFldData& c) { c.SetObjCreated(c.RefObj() != nullptr); });
       }
   if (target)
     for (TCustomObjs::TObjList* list : PairedLists(*target))
       for (const auto& entry : *list) {
         entry.Obj->SetObjCreated(true);
-        if (TTblData* tbl = AsTable(entry.Obj.get()))
-          for (const auto& fld : tbl->Flds) fld.Obj->SetObjCreated(true);
+        if (TTblData* tbl = AsTable(entry.Obj.get())) columnsLeft(*tbl, false, [](TFldData& c) { c.SetObjCreated(true); });
       }
 }
 

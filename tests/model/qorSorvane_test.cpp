@@ -833,11 +833,11 @@ TEST_F(SorvaneFixture, CompareAfterExtractionPairsAgain) {
   EXPECT_EQ(M().Tbl.FindObject("ORDERS")->RefObj(), T().Tbl.FindObject("ORDERS"));
 }
 
-// Many tables: their columns are paired on several threads, or in order
-// where a column is paired with one of another table; either way each
-// column finds its namesake in the counterpart table.
+// Many tables: their columns are paired and marked on several threads, or
+// in order where a column is paired with one of another table; either way
+// each column finds its namesake in the counterpart table.
 TEST_F(SorvaneFixture, ColumnsOfManyTablesFindTheirNamesakes) {
-  constexpr int kTables = 2500, kColumns = 10;
+  constexpr int kTables = 4000, kColumns = 10;
   auto columns = [](int aTable, bool aTarget) {
     std::vector<std::string> names;
     for (int c = 0; c < kColumns; ++c) {
@@ -869,15 +869,32 @@ TEST_F(SorvaneFixture, ColumnsOfManyTablesFindTheirNamesakes) {
       // A column paired by hand with one of another table, then paired again.
       table(*m.Objs(), 0)->Flds[1]->SetRefObj(table(*t.Objs(), 1)->Flds[1]);
       c.MatchObjects();
+      c.InitObjCreated();
     }
     for (int k = 0; k < kTables; ++k) {
       TTblData* mt = table(*m.Objs(), k);
       TTblData* tt = table(*t.Objs(), k);
       ASSERT_EQ(mt->RefObj(), tt);
-      for (const auto& entry : mt->Flds)
+      // A master column is created when the target has it; target columns are.
+      for (const auto& entry : mt->Flds) {
         ASSERT_EQ(entry.Obj->RefObj(), tt->Flds.FindObject(entry.Name)) << "T" << k << "." << entry.Name;
-      for (const auto& entry : tt->Flds)
+        ASSERT_EQ(entry.Obj->ObjCreated(), entry.Obj->RefObj() != nullptr) << "T" << k << "." << entry.Name;
+      }
+      for (const auto& entry : tt->Flds) {
         ASSERT_EQ(entry.Obj->RefObj(), mt->Flds.FindObject(entry.Name)) << "T" << k << "." << entry.Name;
+        ASSERT_TRUE(entry.Obj->ObjCreated()) << "T" << k << "." << entry.Name;
+      }
+    }
+    if (crossPaired) {
+      // A target column that points to a master column the target lacks
+      // has it marked created, after the master's own mark.
+      TFldData* lacking = table(*m.Objs(), 0)->Flds.FindObject("C0");
+      ASSERT_EQ(lacking->RefObj(), nullptr);
+      table(*t.Objs(), 1)->Flds.FindObject("C3")->SetRefObj(lacking);
+      c.InitObjCreated();
+      EXPECT_TRUE(lacking->ObjCreated());
+      EXPECT_TRUE(table(*m.Objs(), 1)->Flds.FindObject("C3")->ObjCreated());
+      EXPECT_FALSE(table(*m.Objs(), 2)->Flds.FindObject("C2")->ObjCreated());
     }
   }
 }
