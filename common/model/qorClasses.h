@@ -285,16 +285,31 @@ class TDependList {
   [[noreturn]] static void OutOfRange();
   // Room for one more link at the end.
   void Reserve();
+  // Whether an array of that room has the hash of its links in front.
+  static bool HasTargets(std::uint32_t aCapacity) { return aCapacity > static_cast<std::uint32_t>(kScanLinks); }
+  static std::size_t ArrayBytes(std::uint32_t aCapacity) {
+    return (HasTargets(aCapacity) ? sizeof(TListIndex) : 0) + aCapacity * sizeof(Entry);
+  }
+  // The hash of the links' objects, or null while the array is short.
+  TListIndex* Targets() const {
+    return HasTargets(fCapacity) ? std::launder(reinterpret_cast<TListIndex*>(fItems) - 1) : nullptr;
+  }
+  void DropTargets() {
+    if (TListIndex* targets = Targets()) targets->Drop();
+  }
+  // Gives the array back (its links have gone).
+  void FreeArray();
 
   // The links in an array from the model's arena (a model holds these lists
   // by the hundred thousand: no heap header per array, and an array given
   // back serves the next of its size), held in a count and a capacity rather
-  // than a vector's three pointers.
+  // than a vector's three pointers. Only an array with room for more links
+  // than a pass searches carries the hash of them, in front of the first.
   Entry* fItems = nullptr;
   std::uint32_t fCount = 0;
   std::uint32_t fCapacity = 0;
   TDbObj* fHolder;
-  mutable TListIndex fTargets;
+  static_assert(sizeof(TListIndex) % alignof(Entry) == 0 && alignof(TListIndex) <= alignof(Entry));
 };
 
 // The rule objects an object keeps for other parts of the system (owned).

@@ -46,21 +46,39 @@ void TDbObjRef::Reset(TDbObj* p) {
 
 TDependList::~TDependList() {
   Clear();
-  if (fItems) TObjArena::Release(fItems, fCapacity * sizeof(Entry));
+  FreeArray();
 }
 
 void TDependList::OutOfRange() { throw std::out_of_range("TDependList: index out of range"); }
+
+void TDependList::FreeArray() {
+  if (!fItems) return;
+  void* array = fItems;
+  if (TListIndex* targets = Targets()) {
+    targets->~TListIndex();
+    array = targets;
+  }
+  TObjArena::Release(array, ArrayBytes(fCapacity));
+  fItems = nullptr;
+}
 
 void TDependList::Reserve() {
   if (fCount < fCapacity) return;
   // The arena hands out no less than two entries' room; a full list doubles.
   const std::uint32_t capacity = fCapacity ? fCapacity * 2 : 2;
-  auto* items = static_cast<Entry*>(TObjArena::Allocate(capacity * sizeof(Entry)));
+  auto* array = static_cast<char*>(TObjArena::Allocate(ArrayBytes(capacity)));
+  if (HasTargets(capacity)) {
+    // The positions of the links stay, and so does their hash.
+    TListIndex* targets = Targets();
+    ::new (array) TListIndex(targets ? std::move(*targets) : TListIndex());
+    array += sizeof(TListIndex);
+  }
+  auto* items = reinterpret_cast<Entry*>(array);
   for (std::uint32_t i = 0; i < fCount; ++i) {
     ::new (items + i) Entry{std::move(fItems[i].Obj)};
     fItems[i].~Entry();
   }
-  if (fItems) TObjArena::Release(fItems, fCapacity * sizeof(Entry));
+  FreeArray();
   fItems = items;
   fCapacity = capacity;
 }
@@ -89,7 +107,7 @@ int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
 void TDependList::Insert(int aIndex, std::unique_ptr<TDependObj> aLink) {
   if (aIndex < 0 || aIndex > Count()) OutOfRange();
   if (aLink) aLink->fHolder = this;
-  fTargets.Drop();
+  DropTargets();
   Reserve();
   ::new (fItems + fCount) Entry{};
   ++fCount;
@@ -110,7 +128,7 @@ void TDependList::Delete(int aIndex) { Extract(aIndex); }
 
 std::unique_ptr<TDependObj> TDependList::Extract(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) OutOfRange();
-  fTargets.Drop();
+  DropTargets();
   std::unique_ptr<TDependObj> link = std::move(fItems[aIndex].Obj);
   std::move(fItems + aIndex + 1, fItems + fCount, fItems + aIndex);
   fItems[--fCount].~Entry();
@@ -119,7 +137,7 @@ std::unique_ptr<TDependObj> TDependList::Extract(int aIndex) {
 
 void TDependList::Move(int aFrom, int aTo) {
   if (aFrom < 0 || aFrom >= Count() || aTo < 0 || aTo >= Count()) OutOfRange();
-  fTargets.Drop();
+  DropTargets();
   Entry e = std::move(fItems[aFrom]);
   if (aFrom < aTo)
     std::move(fItems + aFrom + 1, fItems + aTo + 1, fItems + aFrom);
@@ -129,7 +147,7 @@ void TDependList::Move(int aFrom, int aTo) {
 }
 
 void TDependList::Clear() {
-  fTargets.Drop();
+  DropTargets();
   // The links go first to last; the list counts them until all have gone.
   for (std::uint32_t i = 0; i < fCount; ++i) fItems[i].~Entry();
   fCount = 0;
@@ -147,25 +165,27 @@ bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
       if (LinkTo(i, aObj, aField)) return true;
     return false;
   }
+  // A list this long has room for more links than a pass searches.
+  TListIndex& targets = *Targets();
   // Links added since the last question are filed now; the hash is made
   // anew when it is full.
-  if (!fTargets.Built() || fTargets.Filed() > count) fTargets.Reset(count);
-  for (int i = fTargets.Filed(); i < count; ++i) {
-    if (!fTargets.HasRoom()) {
-      fTargets.Reset(count);
+  if (!targets.Built() || targets.Filed() > count) targets.Reset(count);
+  for (int i = targets.Filed(); i < count; ++i) {
+    if (!targets.HasRoom()) {
+      targets.Reset(count);
       i = -1;
       continue;
     }
     const TDependObj* link = (*this)[i];
     if (!link || !link->Obj.get()) {
-      fTargets.Skip();
+      targets.Skip();
       continue;
     }
     // Every link is filed, also one to an object filed before: the probe
     // visits them all.
-    fTargets.File(TListIndex::HashPointer(link->Obj.get()), i, [](int) { return false; });
+    targets.File(TListIndex::HashPointer(link->Obj.get()), i, [](int) { return false; });
   }
-  return fTargets.Probe(TListIndex::HashPointer(aObj), [&](int i) { return LinkTo(i, aObj, aField); });
+  return targets.Probe(TListIndex::HashPointer(aObj), [&](int i) { return LinkTo(i, aObj, aField); });
 }
 
 // ---- TDbObj: life ----------------------------------------------------------------
