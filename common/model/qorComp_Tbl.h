@@ -160,7 +160,7 @@ class TFldData : public TDbObj {
   TGnrData& IdentitySeq();
 
   // Grouped by size, so that a column carries no padding between its members.
-  std::string OwnName;
+  TSharedText OwnName;  // shared by the columns of one owner
   TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
   TRareString DomainName;
   TRareString CharSet;

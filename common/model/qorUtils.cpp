@@ -370,4 +370,24 @@ std::string FloatToStr(double v) {
   return std::string(buf, p);
 }
 
+// ---- shared text -----------------------------------------------------------
+
+void TSharedText::clear() noexcept {
+  TBlock* const block = std::exchange(p_, nullptr);
+  if (block && block->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::unique_ptr<TBlock> gone(block);
+}
+
+void TSharedText::assign(std::string_view s) {
+  if (p_ && p_->Text == s) return;
+  clear();
+  if (s.empty()) return;
+  // The text this thread assigned last, held for the next assignment.
+  thread_local TSharedText tLast;
+  if (!tLast.p_ || tLast.p_->Text != s) {
+    tLast.clear();
+    tLast.p_ = std::make_unique<TBlock>(s).release();
+  }
+  *this = tLast;
+}
+
 }  // namespace qor

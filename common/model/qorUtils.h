@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -143,18 +144,69 @@ bool TryParseInt(std::string_view s, long long& value);
 bool TryParseDouble(std::string_view s, double& value);
 std::string FloatToStr(double v);
 
-// ---- rare text -------------------------------------------------------------
+// ---- rare and shared text -------------------------------------------------
+
+// What a text held in another form than a std::string reads like: a const
+// std::string. D gives str(), and may give faster empty() and size().
+template <class D>
+class TTextReads {
+ public:
+  operator const std::string&() const { return Str(); }
+  operator std::string_view() const { return Str(); }
+  bool empty() const { return Str().empty(); }
+  std::size_t size() const { return Str().size(); }
+  std::size_t length() const { return Self().size(); }
+  const char* c_str() const { return Str().c_str(); }
+  const char* data() const { return Str().data(); }
+  char operator[](std::size_t i) const { return Str()[i]; }
+  char front() const { return Str().front(); }
+  char back() const { return Str().back(); }
+  auto begin() const { return Str().begin(); }
+  auto end() const { return Str().end(); }
+  std::size_t find(std::string_view s, std::size_t pos = 0) const { return Str().find(s, pos); }
+  std::size_t find(char c, std::size_t pos = 0) const { return Str().find(c, pos); }
+  std::size_t rfind(char c, std::size_t pos = std::string::npos) const { return Str().rfind(c, pos); }
+  std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return Str().substr(pos, n); }
+  int compare(std::string_view s) const { return std::string_view(Str()).compare(s); }
+
+  friend bool operator==(const D& a, const D& b) {
+    return a.size() == b.size() && (a.empty() || a.str() == b.str());
+  }
+  friend bool operator==(const D& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const D& a, const char* b) { return a.str() == b; }
+  friend bool operator==(const D& a, std::string_view b) { return std::string_view(a.str()) == b; }
+  friend std::string operator+(const D& a, std::string_view b) { return std::string(a.str()).append(b); }
+  friend std::string operator+(const D& a, const std::string& b) { return a.str() + b; }
+  friend std::string operator+(const D& a, const char* b) { return a.str() + b; }
+  friend std::string operator+(const D& a, char b) { return a.str() + b; }
+  friend std::string operator+(const std::string& a, const D& b) { return a + b.str(); }
+  friend std::string operator+(std::string&& a, const D& b) { return std::move(a) + b.str(); }
+  friend std::string operator+(const char* a, const D& b) { return a + b.str(); }
+  friend std::string operator+(char a, const D& b) { return a + b.str(); }
+  friend std::string& operator+=(std::string& a, const D& b) { return a += b.str(); }
+
+ protected:
+  // A static member, not a local static: reading it needs no guard. (Not
+  // declared constinit: clang with libstdc++ 12 does not take an empty
+  // std::string as a constant initializer.)
+  static const std::string& Empty() { return kEmpty; }
+  static inline const std::string kEmpty{};
+
+ private:
+  const D& Self() const { return static_cast<const D&>(*this); }
+  const std::string& Str() const { return Self().str(); }
+};
 
 // A text field that costs one pointer while it is empty: for the many
 // dialect-specific texts that most objects of a large model never set. It
 // reads as a const std::string and takes assignments like one.
-class TRareString {
+class TRareString : public TTextReads<TRareString> {
  public:
   TRareString() = default;
   TRareString(std::string_view s) { assign(s); }
   TRareString(const std::string& s) { assign(s); }
   TRareString(const char* s) { assign(s); }
-  TRareString(const TRareString& o) { assign(o.str()); }
+  TRareString(const TRareString& o) : TTextReads() { assign(o.str()); }
   TRareString(TRareString&&) noexcept = default;
   TRareString& operator=(const TRareString& o) {
     if (this != &o) assign(o.str());
@@ -181,54 +233,69 @@ class TRareString {
   }
 
   const std::string& str() const { return p_ ? *p_ : Empty(); }
-  operator const std::string&() const { return str(); }
-  operator std::string_view() const { return str(); }
   bool empty() const { return !p_ || p_->empty(); }
   std::size_t size() const { return p_ ? p_->size() : 0; }
-  std::size_t length() const { return size(); }
-  const char* c_str() const { return str().c_str(); }
-  const char* data() const { return str().data(); }
-  char operator[](std::size_t i) const { return str()[i]; }
-  char front() const { return p_->front(); }
-  char back() const { return p_->back(); }
-  auto begin() const { return str().begin(); }
-  auto end() const { return str().end(); }
-  std::size_t find(std::string_view s, std::size_t pos = 0) const { return str().find(s, pos); }
-  std::size_t find(char c, std::size_t pos = 0) const { return str().find(c, pos); }
-  std::size_t rfind(char c, std::size_t pos = std::string::npos) const { return str().rfind(c, pos); }
-  std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return str().substr(pos, n); }
-  int compare(std::string_view s) const { return std::string_view(str()).compare(s); }
   void clear() { p_.reset(); }
   void assign(std::string_view s) { *this = std::string(s); }
 
-  friend bool operator==(const TRareString& a, const TRareString& b) {
-    return a.size() == b.size() && (a.empty() || *a.p_ == *b.p_);
-  }
-  friend bool operator==(const TRareString& a, const std::string& b) { return a.str() == b; }
-  friend bool operator==(const TRareString& a, const char* b) { return a.str() == b; }
-  friend bool operator==(const TRareString& a, std::string_view b) { return std::string_view(a.str()) == b; }
-  friend std::string operator+(const TRareString& a, std::string_view b) { return std::string(a.str()).append(b); }
-  friend std::string operator+(const TRareString& a, const std::string& b) { return a.str() + b; }
-  friend std::string operator+(const TRareString& a, const char* b) { return a.str() + b; }
-  friend std::string operator+(const TRareString& a, char b) { return a.str() + b; }
-  friend std::string operator+(const std::string& a, const TRareString& b) { return a + b.str(); }
-  friend std::string operator+(std::string&& a, const TRareString& b) { return std::move(a) + b.str(); }
-  friend std::string operator+(const char* a, const TRareString& b) { return a + b.str(); }
-  friend std::string operator+(char a, const TRareString& b) { return a + b.str(); }
-
  private:
-  // A static member, not a local static: reading it needs no guard. (Not
-  // declared constinit: clang with libstdc++ 12 does not take an empty
-  // std::string as a constant initializer.)
-  static const std::string& Empty() { return kEmpty; }
-  static inline const std::string kEmpty{};
   std::string& Mutable() {
     if (!p_) p_ = std::make_unique<std::string>();
     return *p_;
   }
   std::unique_ptr<std::string> p_;
 };
-inline std::string& operator+=(std::string& a, const TRareString& b) { return a += b.str(); }
+
+// A text that its copies share, in one pointer: for a name that many
+// objects repeat, such as the owner's name that each column of a table
+// keeps. A text assigned as the text the thread assigned last is shared
+// with it too (columns are given their owner's name one after the other).
+// It reads as a const std::string and takes assignments of text; it is
+// made from a text only explicitly, so that a choice between it and a
+// std::string gives a std::string.
+class TSharedText : public TTextReads<TSharedText> {
+ public:
+  TSharedText() = default;
+  explicit TSharedText(std::string_view s) { assign(s); }
+  TSharedText(const TSharedText& o) noexcept : TTextReads(), p_(o.p_) {
+    if (p_) p_->Refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  TSharedText(TSharedText&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  ~TSharedText() { clear(); }
+  TSharedText& operator=(const TSharedText& o) noexcept {
+    TSharedText copy(o);
+    std::swap(p_, copy.p_);
+    return *this;
+  }
+  TSharedText& operator=(TSharedText&& o) noexcept {
+    if (this != &o) {
+      clear();
+      p_ = std::exchange(o.p_, nullptr);
+    }
+    return *this;
+  }
+  TSharedText& operator=(std::string_view s) {
+    assign(s);
+    return *this;
+  }
+  TSharedText& operator=(const std::string& s) { return *this = std::string_view(s); }
+  TSharedText& operator=(const char* s) { return *this = std::string_view(s); }
+
+  const std::string& str() const { return p_ ? p_->Text : Empty(); }
+  bool empty() const { return !p_; }
+  std::size_t size() const { return p_ ? p_->Text.size() : 0; }
+  void clear() noexcept;
+  void assign(std::string_view s);
+
+ private:
+  struct TBlock {
+    explicit TBlock(std::string_view aText) : Text(aText) {}
+    std::atomic<std::uint32_t> Refs{1};
+    const std::string Text;
+  };
+  TBlock* p_ = nullptr;
+};
+
 
 // The members that few objects of a kind carry, kept apart so that the many
 // objects without them pay one pointer: the part is made on the first

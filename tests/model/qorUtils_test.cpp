@@ -228,6 +228,39 @@ TEST(TRareString, ReadsAndWritesLikeAString) {
   EXPECT_EQ(out, "aUTF8_X");
 }
 
+// A shared text reads like the string it holds; copies, and texts assigned
+// as the one the thread assigned last, share one string; a copy keeps its
+// text when the original takes another or goes; a choice between it and a
+// std::string gives a std::string.
+TEST(TSharedText, CopiesAndRepeatedAssignmentsShareOneString) {
+  TSharedText a, b, c;
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(a.str(), "");
+  a = std::string("EMPLOYEE");
+  b = "EMPLOYEE";
+  EXPECT_EQ(&a.str(), &b.str());
+  c = a;
+  EXPECT_EQ(&c.str(), &a.str());
+  a = "ACCOUNT";
+  EXPECT_EQ(a, "ACCOUNT");
+  EXPECT_EQ(b, "EMPLOYEE");
+  EXPECT_EQ("ALTER TABLE " + c + " DROP", "ALTER TABLE EMPLOYEE DROP");
+  {
+    TSharedText gone = b;
+    b = std::string_view();
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(gone, c);
+  }
+  EXPECT_EQ(c.size(), 8u);
+  TSharedText moved = std::move(c);
+  EXPECT_TRUE(c.empty());
+  EXPECT_EQ(moved, "EMPLOYEE");
+  const TSharedText* none = nullptr;
+  const std::string chosen = none ? *none : std::string("other");
+  EXPECT_EQ(chosen, "other");
+  EXPECT_NE(moved, a);
+}
+
 // A rare part reads as its defaults until the first edit makes it.
 TEST(TRarePartOf, ReadsDefaultsUntilTheFirstEdit) {
   struct Part {
