@@ -1,7 +1,9 @@
 // One side of the main job's parse phase, for profilers: a Firebird script
-// read and parsed into a model, the domains' bodies parsed, nothing linked.
+// read and parsed into a model, the domains' bodies parsed, nothing linked
+// unless asked (then the link phase follows: profile it alone with
+// callgrind's --toggle-collect on the parser's Link_Depend).
 //
-//   parse_side SCRIPT [REPEAT]
+//   parse_side SCRIPT [REPEAT] [link]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,10 +17,11 @@ using namespace qor;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: parse_side SCRIPT [REPEAT]\n");
+    std::fprintf(stderr, "usage: parse_side SCRIPT [REPEAT] [link]\n");
     return 2;
   }
   const int repeat = argc > 2 ? std::atoi(argv[2]) : 1;
+  const bool link = argc > 3 && std::string(argv[3]) == "link";
   for (int r = 0; r < repeat; ++r) {
     TDBStructure structure;
     TIBScriptExtract extract;
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
     structure.Objs()->ExtractFrom = TExtractFromType::efScript;
     extract.Parser()->ParseFile(argv[1], structure.Objs());
     for (const auto& entry : structure.Objs()->Dmn) extract.Parser()->ParseObjBody(entry.Obj.get());
+    if (link) extract.Parser()->Link_Depend();
     std::printf("tables %d, errors %s\n", structure.Objs()->Tbl.Count(),
                 extract.Parser()->MsgManager()->IsErr() ? "yes" : "no");
   }

@@ -292,7 +292,8 @@ class TDependList {
   }
   // The hash of the links' objects, or null while the array is short.
   TListIndex* Targets() const {
-    return HasTargets(fCapacity) ? std::launder(reinterpret_cast<TListIndex*>(fItems) - 1) : nullptr;
+    if (!HasTargets(fCapacity)) return nullptr;
+    return std::launder(reinterpret_cast<TListIndex*>(reinterpret_cast<char*>(fItems) - sizeof(TListIndex)));
   }
   void DropTargets() {
     if (TListIndex* targets = Targets()) targets->Drop();

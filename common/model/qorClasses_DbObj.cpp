@@ -154,7 +154,7 @@ void TDependList::Clear() {
 }
 
 bool TDependList::LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const {
-  const TDependObj* link = (*this)[aPosition];
+  const TDependObj* link = fItems[aPosition].Obj.get();
   return link && link->Obj.get() == aObj && link->ObjField() == aField;
 }
 
@@ -176,7 +176,7 @@ bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
       i = -1;
       continue;
     }
-    const TDependObj* link = (*this)[i];
+    const TDependObj* link = fItems[i].Obj.get();
     if (!link || !link->Obj.get()) {
       targets.Skip();
       continue;

@@ -61,6 +61,15 @@ class LinkTest : public ::testing::Test {
     aList.Add(aName, std::move(f));
   }
 
+  TCtrData* Constraint(const std::string& aName, TConstraintType aType, const std::string& aTable,
+                       std::initializer_list<const char*> aCols) {
+    auto* ctr = Add<TCtrData>(aName);
+    ctr->SetctType(aType);
+    ctr->SetTblName(aTable);
+    for (const char* c : aCols) AddName(ctr->Flds, c);
+    return ctr;
+  }
+
   // The objects aObj uses, in link order.
   static std::vector<const TDbObj*> Uses(const TDbObj* aObj) {
     std::vector<const TDbObj*> r;
@@ -333,21 +342,11 @@ TEST_F(LinkTest, ForeignKeyUsesTheReferencedTableAndEveryMatchingKey) {
 TEST_F(LinkTest, ForeignKeyUsesNoKeyOfTheSameColumnsInAnotherOrder) {
   Table("M", {"A", "B"});
   Table("D", {"X", "Y"});
-  auto* reversed = Add<TCtrData>("UQ_M");
-  reversed->SetctType(TConstraintType::ctUnique);
-  reversed->SetTblName("M");
-  AddName(reversed->Flds, "B");
-  AddName(reversed->Flds, "A");
-  auto* shorter = Add<TCtrData>("PK_M");
-  shorter->SetctType(TConstraintType::ctPKey);
-  shorter->SetTblName("M");
-  AddName(shorter->Flds, "A");
-  auto* fk = Add<TCtrData>("FK_D");
-  fk->SetctType(TConstraintType::ctFKey);
-  fk->SetTblName("D");
+  TCtrData* reversed = Constraint("UQ_M", TConstraintType::ctUnique, "M", {"B", "A"});
+  TCtrData* shorter = Constraint("PK_M", TConstraintType::ctPKey, "M", {"A"});
+  TCtrData* fk = Constraint("FK_D", TConstraintType::ctFKey, "D", {});
   fk->SetRefTblName("M");
-  AddName(fk->RefFlds, "A");
-  AddName(fk->RefFlds, "B");
+  for (const char* name : {"A", "B"}) AddName(fk->RefFlds, name);
   p.Link_Depend();
   EXPECT_FALSE(UsesObj(fk, reversed));
   EXPECT_FALSE(UsesObj(fk, shorter));
