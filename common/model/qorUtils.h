@@ -366,9 +366,9 @@ class TListIndex {
   // The same, giving the slot where the walk stopped: after a miss the empty
   // slot at which FileAt files the key.
   template <class F>
-  std::size_t Probe(std::size_t aHash, F aVisit, bool& aFound) const {
+  std::size_t ProbeSlot(std::size_t aHash, F aVisit) const {
     std::size_t i = aHash & (fTable->Slots.size() - 1);
-    aFound = Walk(i, aVisit);
+    Walk(i, aVisit);
     return i;
   }
   void FileAt(std::size_t aSlot, int aPosition) {
@@ -744,15 +744,11 @@ class TNamedListBase {
     requires Indexed
   {
     int found = -1;
-    bool hit;
-    aSlot = index_.Probe(
-        hash,
-        [&](int i) {
-          if (Compare(items_[i].Name, name) != 0) return false;
-          found = i;
-          return true;
-        },
-        hit);
+    aSlot = index_.ProbeSlot(hash, [&](int i) {
+      if (Compare(items_[i].Name, name) != 0) return false;
+      found = i;
+      return true;
+    });
     return found;
   }
   // The side run's index (Indexed lists): its entries filed from the first,
