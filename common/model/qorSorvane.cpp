@@ -9,7 +9,6 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "qorAsideExtract.h"
@@ -704,49 +703,74 @@ void TSorvane::InitObjCreated() {
   // object's step writes are marked first, table pair by table pair; the
   // rest in the passes' order.
   std::vector<TMarkUnit> units;
-  std::unordered_set<const TTblData*> targetTables;
-  if (target)
-    for (const auto& entry : target->Tbl)
-      if (TTblData* tbl = AsTable(entry.Obj.get())) targetTables.insert(tbl);
-  if (master)
-    for (const auto& entry : master->Tbl)
-      if (TTblData* tbl = AsTable(entry.Obj.get())) {
+  // The unit of each entry of the table lists, or -1.
+  std::vector<int> masterUnit, targetUnit;
+  std::unordered_map<const TTblData*, int> targetAt;
+  if (target) {
+    targetUnit.assign(static_cast<std::size_t>(target->Tbl.Count()), -1);
+    targetAt.reserve(static_cast<std::size_t>(target->Tbl.Count()));
+    for (int i = 0; i < target->Tbl.Count(); ++i)
+      if (TTblData* tbl = AsTable(target->Tbl[i])) targetAt.emplace(tbl, i);
+  }
+  if (master) {
+    masterUnit.assign(static_cast<std::size_t>(master->Tbl.Count()), -1);
+    units.reserve(static_cast<std::size_t>(master->Tbl.Count()));
+    for (int i = 0; i < master->Tbl.Count(); ++i)
+      if (TTblData* tbl = AsTable(master->Tbl[i])) {
         TTblData* other = ObjAs<TTblData>(tbl->RefObj());
-        if (!other || other->RefObj() != tbl || !targetTables.erase(other)) other = nullptr;
+        auto at = other && other->RefObj() == tbl ? targetAt.find(other) : targetAt.end();
+        if (at != targetAt.end() && targetUnit[at->second] < 0)
+          targetUnit[at->second] = static_cast<int>(units.size());
+        else
+          other = nullptr;
+        masterUnit[i] = static_cast<int>(units.size());
         units.push_back({tbl, other, {}, {}});
       }
-  if (target)
-    for (const auto& entry : target->Tbl)
-      if (TTblData* tbl = AsTable(entry.Obj.get()); tbl && targetTables.contains(tbl)) units.push_back({nullptr, tbl, {}, {}});
-  MarkAloneOnThreads(units);
-  // The columns left, found by their table.
-  std::unordered_map<const TTblData*, const TMarkUnit*> unitOf;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    if (units[i].Master) unitOf[units[i].Master] = &units[i];
-    if (units[i].Target) unitOf[units[i].Target] = &units[i];
   }
-  auto columnsLeft = [&unitOf](TTblData& aTable, bool aMaster, auto&& aMark) {
-    auto it = unitOf.find(&aTable);
-    if (it == unitOf.end()) {
+  if (target)
+    for (int i = 0; i < target->Tbl.Count(); ++i)
+      if (TTblData* tbl = AsTable(target->Tbl[i]); tbl && targetUnit[i] < 0) {
+        targetUnit[i] = static_cast<int>(units.size());
+        units.push_back({nullptr, tbl, {}, {}});
+      }
+  MarkAloneOnThreads(units);
+  // The columns of a table that are left: those of its unit when the table
+  // is an entry of its model's table list, else all.
+  auto markLeft = [](TTblData& aTable, const std::vector<TFldData*>* aLeft, auto&& aMark) {
+    if (!aLeft) {
       for (const auto& fld : aTable.Flds) aMark(*fld.Obj);
       return;
     }
-    for (TFldData* c : aMaster ? it->second->MasterLeft : it->second->TargetLeft) aMark(*c);
+    for (TFldData* c : *aLeft) aMark(*c);
+  };
+  auto leftOf = [&units](const TCustomObjs::TObjList* aList, const TCustomObjs::TObjList* aTables,
+                         const std::vector<int>& aUnitAt, int aIndex, bool aMaster) -> const std::vector<TFldData*>* {
+    if (aList != aTables || aUnitAt[aIndex] < 0) return nullptr;
+    const TMarkUnit& unit = units[aUnitAt[aIndex]];
+    return aMaster ? &unit.MasterLeft : &unit.TargetLeft;
   };
   if (master)
-    for (TCustomObjs::TObjList* list : PairedLists(*master))
+    for (TCustomObjs::TObjList* list : PairedLists(*master)) {
+      int i = 0;
       for (const auto& entry : *list) {
         TDbObj* obj = entry.Obj.get();
         obj->SetObjCreated(obj->RefObj() != nullptr);
         if (TTblData* tbl = AsTable(obj))
-          columnsLeft(*tbl, true, [](TFldData& c) { c.SetObjCreated(c.RefObj() != nullptr); });
+          markLeft(*tbl, leftOf(list, &master->Tbl, masterUnit, i, true),
+                   [](TFldData& c) { c.SetObjCreated(c.RefObj() != nullptr); });
+        ++i;
       }
+    }
   if (target)
-    for (TCustomObjs::TObjList* list : PairedLists(*target))
+    for (TCustomObjs::TObjList* list : PairedLists(*target)) {
+      int i = 0;
       for (const auto& entry : *list) {
         entry.Obj->SetObjCreated(true);
-        if (TTblData* tbl = AsTable(entry.Obj.get())) columnsLeft(*tbl, false, [](TFldData& c) { c.SetObjCreated(true); });
+        if (TTblData* tbl = AsTable(entry.Obj.get()))
+          markLeft(*tbl, leftOf(list, &target->Tbl, targetUnit, i, false), [](TFldData& c) { c.SetObjCreated(true); });
+        ++i;
       }
+    }
 }
 
 namespace {
