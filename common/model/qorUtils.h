@@ -296,7 +296,6 @@ class TSharedText : public TTextReads<TSharedText> {
   TBlock* p_ = nullptr;
 };
 
-
 // The members that few objects of a kind carry, kept apart so that the many
 // objects without them pay one pointer: the part is made on the first
 // Edit, and Get reads the defaults while there is none.
