@@ -307,33 +307,59 @@ bool TSorvane::ExtractDatabases() {
 
 namespace {
 
+// Threads for aWork items, one per aWorthAThread of them, as many as the
+// machine runs at once and at most eight.
+std::size_t ThreadsFor(std::size_t aWork, std::size_t aWorthAThread) {
+  constexpr std::size_t kMaxThreads = 8;
+  return std::max<std::size_t>(
+      1, std::min<std::size_t>({aWork / aWorthAThread, std::max(1u, std::thread::hardware_concurrency()), kMaxThreads}));
+}
+
+// Calls aRun(from, to) for aThreads runs of [0, aCount) of about equal
+// length, each on a thread of its own but the last, which the calling
+// thread takes; the first exception of a run is raised once all have ended.
+template <class F>
+void RunSplit(std::size_t aCount, std::size_t aThreads, F&& aRun) {
+  aThreads = std::max<std::size_t>(1, std::min(aThreads, aCount));
+  if (aThreads <= 1) {
+    aRun(0, aCount);
+    return;
+  }
+  auto bound = [&](std::size_t r) { return aCount * r / aThreads; };
+  std::vector<std::exception_ptr> errors(aThreads - 1);
+  std::vector<std::thread> workers;
+  workers.reserve(aThreads - 1);
+  try {
+    for (std::size_t r = 0; r + 1 < aThreads; ++r)
+      workers.emplace_back([&, r] {
+        try {
+          aRun(bound(r), bound(r + 1));
+        } catch (...) {
+          errors[r] = std::current_exception();
+        }
+      });
+    aRun(bound(aThreads - 1), aCount);
+  } catch (...) {
+    for (std::thread& w : workers) w.join();
+    throw;
+  }
+  for (std::thread& w : workers) w.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
 // The source definitions of both models, the master's on a thread of its own
 // where it has enough routines and views to be worth one: each model's are
 // rendered from that model alone (what they read of the other, it only reads).
 void SetSourceDefinitions(TCustomObjs* aMaster, TCustomObjs* aTarget) {
   constexpr int kWorthAThread = 256;
-  if (!aMaster || !aTarget || aMaster == aTarget ||
-      aMaster->Viw.Count() + aMaster->Prc.Count() + aMaster->Trg.Count() < kWorthAThread) {
-    if (aMaster) aMaster->SetSourceDefinition();
-    if (aTarget) aTarget->SetSourceDefinition();
-    return;
-  }
-  std::exception_ptr error;
-  std::thread master([aMaster, &error] {
-    try {
-      aMaster->SetSourceDefinition();
-    } catch (...) {
-      error = std::current_exception();
-    }
+  const bool apart = aMaster && aTarget && aMaster != aTarget &&
+                     aMaster->Viw.Count() + aMaster->Prc.Count() + aMaster->Trg.Count() >= kWorthAThread;
+  TCustomObjs* const models[] = {aMaster, aTarget};
+  RunSplit(2, apart ? 2 : 1, [&models](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo; ++i)
+      if (models[i]) models[i]->SetSourceDefinition();
   });
-  try {
-    aTarget->SetSourceDefinition();
-  } catch (...) {
-    master.join();
-    throw;
-  }
-  master.join();
-  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace
@@ -493,47 +519,6 @@ void ForColumnsOf(TDbObj& obj, TDbObj& other, F&& aColumns) {
   } else if (TViwData* viw = AsView(&obj)) {
     if (TViwData* otherViw = AsView(&other)) aColumns(viw->Flds, otherViw->Flds);
   }
-}
-
-// Threads for aWork items, one per aWorthAThread of them, as many as the
-// machine runs at once and at most eight.
-std::size_t ThreadsFor(std::size_t aWork, std::size_t aWorthAThread) {
-  constexpr std::size_t kMaxThreads = 8;
-  return std::max<std::size_t>(
-      1, std::min<std::size_t>({aWork / aWorthAThread, std::max(1u, std::thread::hardware_concurrency()), kMaxThreads}));
-}
-
-// Calls aRun(from, to) for aThreads runs of [0, aCount) of about equal
-// length, each on a thread of its own but the last, which the calling
-// thread takes; the first exception of a run is raised once all have ended.
-template <class F>
-void RunSplit(std::size_t aCount, std::size_t aThreads, F&& aRun) {
-  aThreads = std::max<std::size_t>(1, std::min(aThreads, aCount));
-  if (aThreads <= 1) {
-    aRun(0, aCount);
-    return;
-  }
-  auto bound = [&](std::size_t r) { return aCount * r / aThreads; };
-  std::vector<std::exception_ptr> errors(aThreads - 1);
-  std::vector<std::thread> workers;
-  workers.reserve(aThreads - 1);
-  try {
-    for (std::size_t r = 0; r + 1 < aThreads; ++r)
-      workers.emplace_back([&, r] {
-        try {
-          aRun(bound(r), bound(r + 1));
-        } catch (...) {
-          errors[r] = std::current_exception();
-        }
-      });
-    aRun(bound(aThreads - 1), aCount);
-  } catch (...) {
-    for (std::thread& w : workers) w.join();
-    throw;
-  }
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
 }
 
 // The column lists of a pair of tables or views.

@@ -1,7 +1,6 @@
 // Dependency linking: the links the grammar records while it reads (objects by
 // name, column references through the SELECT scopes) and the passes over the
 // whole model after a parse (indexes, constraints, keys, grants, users).
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -242,12 +241,6 @@ void LinkForeignKeys(TCustomSQLParser& aParser, TObjs& aObjs) {
   }
 }
 
-// A name's hash under a list's rule: the library's hash of the bytes where
-// case counts (it reads several bytes a step), else one of the upper-cased bytes.
-std::size_t NameHash(std::string_view aName, bool aCaseSensitive) {
-  return aCaseSensitive ? std::hash<std::string_view>{}(aName) : TListIndex::HashText(aName, false);
-}
-
 // The tables of a model by the names the table list files them under, found
 // as the list finds them (the first of equal names, compared by the list's
 // rule). Indexes and keys name their tables many times over; the linking
@@ -259,7 +252,7 @@ class TTableFinder {
     fIndex.Reset(aList.Count());
     for (const auto& entry : aList) {
       const std::string_view name = entry.Name;
-      fIndex.File(NameHash(name, fCaseSensitive), static_cast<int>(fTables.size()),
+      fIndex.File(TListIndex::HashText(name, fCaseSensitive), static_cast<int>(fTables.size()),
                   [&](int aAt) { return Same(fTables[aAt].Name, name); });
       fTables.push_back({name, ObjAs<TTblData>(entry.Obj.get())});
     }
@@ -269,7 +262,7 @@ class TTableFinder {
     // The indexes of a table follow each other in their list.
     if (fLast >= 0 && Same(fTables[fLast].Name, aName)) return fTables[fLast].Table;
     int found = -1;
-    fIndex.Probe(NameHash(aName, fCaseSensitive), [&](int aAt) {
+    fIndex.Probe(TListIndex::HashText(aName, fCaseSensitive), [&](int aAt) {
       if (!Same(fTables[aAt].Name, aName)) return false;
       found = aAt;
       return true;

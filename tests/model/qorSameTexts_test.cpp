@@ -40,15 +40,17 @@ struct TRenderingPair {
   TObjs master, target;
 };
 
-struct TColumnChange {
+// One change a case makes to the master's object, named for the trace.
+template <class TObj>
+struct TChange {
   const char* Id;
-  std::function<void(TFldData&)> Apply;
+  std::function<void(TObj&)> Apply;
 };
 
 // Whatever one side changes, SameTextsAs never vouches for texts that differ;
 // for two equal table columns it does, and so saves their rendering.
 TEST(ColumnEquality, SameTextsOnlyForEqualTexts) {
-  const TColumnChange changes[] = {
+  const TChange<TFldData> changes[] = {
       {"nothing", [](TFldData&) {}},
       {"name", [](TFldData& f) { f.SetObjName("D"); }},
       {"type", [](TFldData& f) { f.FieldType = T::iftChar; }},
@@ -95,7 +97,7 @@ TEST(ColumnEquality, SameTextsOnlyForEqualTexts) {
   // The owners: a table, a routine, an external routine.
   for (int owner = 0; owner < 3; ++owner) {
     for (TDatabaseType dialect : kDialects) {
-      for (const TColumnChange& change : changes) {
+      for (const TChange<TFldData>& change : changes) {
         SCOPED_TRACE(Trace(change.Id, dialect) + " / owner " + std::to_string(owner));
         TRenderingPair models(dialect);
         TTblData mTbl(&models.master), tTbl(&models.target);
@@ -189,11 +191,6 @@ TEST(ColumnEquality, SameTextsNeedsOneRenderingModel) {
 
 // ---- routine parameter lists
 
-struct TPrcChange {
-  const char* Id;
-  std::function<void(TPrcData&)> Apply;
-};
-
 TEST(RoutineEquality, SameParamTextsOnlyForEqualTexts) {
   auto param = [](TOwnedNamedList<TFldData>& aList, TPrcData& aOwner, const std::string& aName) {
     auto f = std::make_unique<TFldData>(aOwner.Objs(), &aOwner);
@@ -203,7 +200,7 @@ TEST(RoutineEquality, SameParamTextsOnlyForEqualTexts) {
     aList.Add(aName, std::move(f));
     return fld;
   };
-  const TPrcChange changes[] = {
+  const TChange<TPrcData> changes[] = {
       {"nothing", [](TPrcData&) {}},
       {"function", [](TPrcData& p) { p.Func = !p.Func; }},
       {"returns table", [](TPrcData& p) { p.ReturnsTable = true; }},
@@ -223,7 +220,7 @@ TEST(RoutineEquality, SameParamTextsOnlyForEqualTexts) {
       {"one more result", [&](TPrcData& p) { param(p.Returns, p, "S"); }},
   };
   for (TDatabaseType dialect : kDialects) {
-    for (const TPrcChange& change : changes) {
+    for (const TChange<TPrcData>& change : changes) {
       SCOPED_TRACE(Trace(change.Id, dialect));
       TRenderingPair models(dialect);
       TPrcData m(&models.master), t(&models.target);
@@ -247,16 +244,11 @@ TEST(RoutineEquality, SameParamTextsOnlyForEqualTexts) {
 
 // ---- constraints
 
-struct TCtrChange {
-  const char* Id;
-  std::function<void(TCtrData&)> Apply;
-};
-
 // A foreign key, a primary key, a check and a default of each dialect: a
 // change of anything their texts are made of changes no text or makes
 // SameTextsAs say nothing.
 TEST(ConstraintEquality, SameTextsOnlyForEqualTexts) {
-  const TCtrChange changes[] = {
+  const TChange<TCtrData> changes[] = {
       {"nothing", [](TCtrData&) {}},
       {"name", [](TCtrData& c) { c.SetObjName("FK_OTHER"); }},
       {"kind", [](TCtrData& c) { c.SetctType(c.ctType() == TConstraintType::ctUnique ? TConstraintType::ctPKey : TConstraintType::ctUnique); }},
@@ -286,7 +278,7 @@ TEST(ConstraintEquality, SameTextsOnlyForEqualTexts) {
        {TConstraintType::ctFKey, TConstraintType::ctPKey, TConstraintType::ctCheck, TConstraintType::ctDefault,
         TConstraintType::ctUnique, TConstraintType::ctNotNull, TConstraintType::ctReferences}) {
     for (TDatabaseType dialect : kDialects) {
-      for (const TCtrChange& change : changes) {
+      for (const TChange<TCtrData>& change : changes) {
         SCOPED_TRACE(Trace(change.Id, dialect) + " / kind " + std::to_string(static_cast<int>(kind)));
         TRenderingPair models(dialect);
         TCtrData m(&models.master), t(&models.target);
@@ -316,11 +308,6 @@ TEST(ConstraintEquality, SameTextsOnlyForEqualTexts) {
 
 // ---- indexes
 
-struct TIdxChange {
-  const char* Id;
-  std::function<void(TIdxData&)> Apply;
-};
-
 TEST(IndexEquality, SameTextsOnlyForEqualTexts) {
   auto column = [](TIdxData& aIndex, const std::string& aName) {
     auto f = std::make_unique<TFldData>(aIndex.Objs(), &aIndex);
@@ -329,7 +316,7 @@ TEST(IndexEquality, SameTextsOnlyForEqualTexts) {
     aIndex.Flds.Add(aName, std::move(f));
     return fld;
   };
-  const TIdxChange changes[] = {
+  const TChange<TIdxData> changes[] = {
       {"nothing", [](TIdxData&) {}},
       {"name", [](TIdxData& x) { x.SetObjName("IX_OTHER"); }},
       {"table", [](TIdxData& x) { x.TblName = "U"; }},
@@ -357,7 +344,7 @@ TEST(IndexEquality, SameTextsOnlyForEqualTexts) {
       {"index type", [](TIdxData& x) { x.EditRare().IndexType = "gist"; }},
   };
   for (TDatabaseType dialect : kDialects) {
-    for (const TIdxChange& change : changes) {
+    for (const TChange<TIdxData>& change : changes) {
       SCOPED_TRACE(Trace(change.Id, dialect));
       TRenderingPair models(dialect);
       TIdxData m(&models.master), t(&models.target);
