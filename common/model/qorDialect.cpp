@@ -13,10 +13,21 @@ std::string IBQuote(std::string_view aIdent, TIBSQLServerVersionType aVersion, T
   return IBQuoteIdent(aIdent, aVersion, aDialect);
 }
 
+// Dialect 3 delimits the names that IBNeedQuote picks; the older dialects none.
+bool IBBare(std::string_view aIdent, TIBSQLServerVersionType aVersion, TIBSQLDialectType aDialect) {
+  return aDialect != 3 || !IBNeedQuote(aIdent, aVersion);
+}
+
 // The routines of the dialects whose quoting depends on the name alone.
 template <std::string (*F)(std::string_view)>
 std::string Plain(std::string_view aIdent, TIBSQLServerVersionType, TIBSQLDialectType) {
   return F(aIdent);
+}
+
+// The quick tests of the dialects whose NeedQuote test decides alone.
+template <bool (*NeedQuote)(std::string_view)>
+bool PlainBare(std::string_view aIdent, TIBSQLServerVersionType, TIBSQLDialectType) {
+  return !NeedQuote(aIdent);
 }
 
 using enum TDatabaseType;
@@ -29,14 +40,16 @@ constexpr TDialectTraits kNeutral{};
 constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
     kNeutral,
     // IBExpert keeps its own tool tables in the database under "RUZ$".
-    {.Type = dbInterBase, .ToolObjectPrefix = "RUZ$", .Quote = &IBQuote, .TriggerAlterForm = true},
+    {.Type = dbInterBase, .ToolObjectPrefix = "RUZ$", .Quote = &IBQuote, .Bare = &IBBare, .TriggerAlterForm = true},
     {.Type = dbSybaseASA, .Terminator = kGo, .NamesIgnoreCase = true, .DefaultSchema = "DBA",
      .Quote = &Plain<ASAQuoteIdent>},
     {.Type = dbMySQL, .Quote = &Plain<MySQLQuoteIdent>, .RoutineAlterForm = false},
     {.Type = dbOracle, .Quote = &Plain<OracleQuoteIdent>},
     {.Type = dbMSSQL, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .FoldsNameCase = true,
-     .DefaultSchema = "dbo", .SystemSchemasBuiltIn = true, .Quote = &Plain<MSSQLQuoteIdent>, .TriggerAlterForm = true},
-    {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>},
+     .DefaultSchema = "dbo", .SystemSchemasBuiltIn = true, .Quote = &Plain<MSSQLQuoteIdent>,
+     .Bare = &PlainBare<MSSQLNeedQuote>, .TriggerAlterForm = true},
+    {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>,
+     .Bare = &PlainBare<PGNeedQuote>},
     {.Type = dbDB2, .Quote = &Plain<DB2QuoteIdent>},
     {.Type = dbSybaseASE, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .DefaultSchema = "dbo",
      .Quote = &Plain<ASEQuoteIdent>, .RoutineAlterForm = false},

@@ -15,6 +15,11 @@ namespace qor {
 using TDialectQuoteFunc = std::string (*)(std::string_view aIdent, TIBSQLServerVersionType aServerVersion,
                                           TIBSQLDialectType aSQLDialect);
 
+// True when the name is written as it is, decided without the quoting
+// routine: what most names of a script are. False says nothing.
+using TDialectBareFunc = bool (*)(std::string_view aIdent, TIBSQLServerVersionType aServerVersion,
+                                  TIBSQLDialectType aSQLDialect);
+
 struct TDialectTraits {
   TDatabaseType Type = TDatabaseType::dbAbstract;
   // The statement terminator of generated scripts: the T-SQL batch separator
@@ -44,6 +49,9 @@ struct TDialectTraits {
   std::string_view ToolObjectPrefix = {};
   // How names are delimited in DDL; null where names are never delimited.
   TDialectQuoteFunc Quote = nullptr;
+  // The quick test that spares the quoting routine (and the memo of its
+  // results) for a bare name; null where the dialect has none.
+  TDialectBareFunc Bare = nullptr;
 
   // ---- forms the dialect has
   // A changed routine is written again in place (ALTER or CREATE OR

@@ -21,26 +21,28 @@ namespace {
 // it holds no more memory on a large model than on a small one.
 class TQuoteMemo {
  public:
+  // Appends the quoted name to aOut.
   template <class Quote>
-  std::string Get(std::string_view aIdent, TDatabaseType aType, TIBSQLServerVersionType aVersion,
-                  TIBSQLDialectType aDialect, Quote&& aQuote) {
+  void Append(std::string& aOut, std::string_view aIdent, TDatabaseType aType, TIBSQLServerVersionType aVersion,
+              TIBSQLDialectType aDialect, Quote&& aQuote) {
     const bool strict = TStrictNames::Active();
     const std::size_t context = (static_cast<std::size_t>(aType) << 16) ^ (static_cast<std::size_t>(aVersion) << 8) ^
                                 static_cast<std::size_t>(aDialect) ^ (strict ? std::size_t{1} << 24 : 0);
     const std::size_t hash = std::hash<std::string_view>{}(aIdent) ^ (context * 0x9E3779B97F4A7C15ull);
     TSlot& slot = fSlots[(hash ^ (hash >> 29)) & (kSlots - 1)];
-    if (slot.Used && slot.Type == aType && slot.Version == aVersion && slot.Dialect == aDialect &&
-        slot.Strict == strict && slot.Ident == aIdent)
-      return slot.Quoted;
-    std::string quoted = aQuote();
-    slot.Used = true;
-    slot.Type = aType;
-    slot.Version = aVersion;
-    slot.Dialect = aDialect;
-    slot.Strict = strict;
-    slot.Ident.assign(aIdent);
-    slot.Quoted = quoted;
-    return quoted;
+    if (!(slot.Used && slot.Type == aType && slot.Version == aVersion && slot.Dialect == aDialect &&
+          slot.Strict == strict && slot.Ident == aIdent)) {
+      // The routine may throw (strict names): the slot is filled only after it.
+      std::string quoted = aQuote();
+      slot.Used = true;
+      slot.Type = aType;
+      slot.Version = aVersion;
+      slot.Dialect = aDialect;
+      slot.Strict = strict;
+      slot.Ident.assign(aIdent);
+      slot.Quoted = std::move(quoted);
+    }
+    aOut += slot.Quoted;
   }
 
  private:
@@ -58,13 +60,24 @@ class TQuoteMemo {
 
 }  // namespace
 
+void AppendQuotedIdentFor(std::string& aOut, std::string_view aIdent, TDatabaseType aDatabaseType,
+                          TIBSQLServerVersionType aServerVersion, TIBSQLDialectType aSQLDialect) {
+  const TDialectTraits& traits = DialectTraits(aDatabaseType);
+  const TDialectQuoteFunc quote = traits.Quote;
+  if (!quote || (traits.Bare && traits.Bare(aIdent, aServerVersion, aSQLDialect))) {
+    aOut += aIdent;
+    return;
+  }
+  thread_local TQuoteMemo memo;
+  memo.Append(aOut, aIdent, aDatabaseType, aServerVersion, aSQLDialect,
+              [&] { return quote(aIdent, aServerVersion, aSQLDialect); });
+}
+
 std::string QuoteIdentFor(std::string_view aIdent, TDatabaseType aDatabaseType,
                           TIBSQLServerVersionType aServerVersion, TIBSQLDialectType aSQLDialect) {
-  const TDialectQuoteFunc quote = DialectTraits(aDatabaseType).Quote;
-  if (!quote) return std::string(aIdent);
-  thread_local TQuoteMemo memo;
-  return memo.Get(aIdent, aDatabaseType, aServerVersion, aSQLDialect,
-                  [&] { return quote(aIdent, aServerVersion, aSQLDialect); });
+  std::string s;
+  AppendQuotedIdentFor(s, aIdent, aDatabaseType, aServerVersion, aSQLDialect);
+  return s;
 }
 
 }  // namespace qor

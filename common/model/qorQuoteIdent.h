@@ -19,5 +19,9 @@ namespace qor {
 std::string QuoteIdentFor(std::string_view aIdent, TDatabaseType aDatabaseType,
                           TIBSQLServerVersionType aServerVersion = TIBSQLServerVersionType::st_Firebird_25,
                           TIBSQLDialectType aSQLDialect = 3);
+// The same name appended to aOut: texts built of many names (DDL, log
+// lines) make no string of their own for each.
+void AppendQuotedIdentFor(std::string& aOut, std::string_view aIdent, TDatabaseType aDatabaseType,
+                          TIBSQLServerVersionType aServerVersion, TIBSQLDialectType aSQLDialect);
 
 }  // namespace qor

@@ -174,7 +174,9 @@ std::uint8_t TResWordIndex::Symbol(std::string_view word) const {
 
 bool IdentCharsIn(std::string_view ident, const TIdentCharSet& first, const TIdentCharSet& rest) {
   if (ident.empty() || !first.Contains(ident.front())) return false;
-  return std::all_of(ident.begin() + 1, ident.end(), [&rest](char c) { return rest.Contains(c); });
+  for (std::size_t i = 1; i < ident.size(); ++i)
+    if (!rest.Contains(ident[i])) return false;
+  return true;
 }
 
 bool BareNameSafe(std::string_view aIdent) {

@@ -100,14 +100,13 @@ class TIdentCharSet {
       }
     }
   }
-  constexpr bool Contains(char c) const {
-    const auto u = static_cast<unsigned char>(c);
-    return (bits_[u / 64] >> (u % 64)) & 1u;
-  }
+  // One load a character: the identifier tests run over every name a
+  // script writes.
+  constexpr bool Contains(char c) const { return member_[static_cast<unsigned char>(c)]; }
 
  private:
-  constexpr void Add(int c) { bits_[c / 64] |= std::uint64_t{1} << (c % 64); }
-  std::uint64_t bits_[4]{};
+  constexpr void Add(int c) { member_[c] = true; }
+  bool member_[256]{};
 };
 
 // True when the name is not empty, its first character is in first and

@@ -211,8 +211,9 @@ const std::array<std::bitset<256>, kVersionCount>& ReservedSets() {
   return sets;
 }
 
-const std::vector<TResWordIndex>& KeywordIndexes() {
-  static const std::vector<TResWordIndex> indexes = [] {
+// The keywords of every server version.
+const std::array<TWordList, kVersionCount>& KeywordLists() {
+  static const auto lists = [] {
     const TWordList ib4 = SplitWords(kKeywordsIB4x);
     const TWordList ib5 = Plus(ib4, kKeywordsAddedIB5x);
     const TWordList ib6 = Plus(ib5, kKeywordsAddedIB6x);
@@ -235,9 +236,16 @@ const std::vector<TResWordIndex>& KeywordIndexes() {
     lists[VersionIndex(st_Firebird_30)] = fb30;
     lists[VersionIndex(st_Firebird_40)] = Plus(fb30, kKeywordsAddedFB40);
     lists[VersionIndex(st_InterBase_2020)] = Plus(ib7, kKeywordsAddedIB2020);
+    return lists;
+  }();
+  return lists;
+}
+
+const std::vector<TResWordIndex>& KeywordIndexes() {
+  static const std::vector<TResWordIndex> indexes = [] {
     std::vector<TResWordIndex> result;
     result.reserve(kVersionCount);
-    for (const TWordList& l : lists) result.emplace_back(std::span<const std::string_view>(l));
+    for (const TWordList& l : KeywordLists()) result.emplace_back(std::span<const std::string_view>(l));
     return result;
   }();
   return indexes;
@@ -245,6 +253,28 @@ const std::vector<TResWordIndex>& KeywordIndexes() {
 
 constexpr TIdentCharSet kIdentFirst("A-Z");
 constexpr TIdentCharSet kIdentRest("A-Z0-9_$");
+
+// Per server version, every word that a name must not be written as bare:
+// the table words reserved in that version and its keywords, in one index,
+// so that a name costs one lookup (most are told apart by their length and
+// first and last letters alone).
+const std::vector<TResWordIndex>& QuotedWordIndexes() {
+  static const std::vector<TResWordIndex> indexes = [] {
+    std::vector<TResWordIndex> result;
+    result.reserve(kVersionCount);
+    for (std::size_t v = 0; v < kVersionCount; ++v) {
+      const auto version = static_cast<TIBSQLServerVersionType>(v);
+      TWordList words;
+      for (const TResWordSymb& e : kIBResWords)
+        if (IBResWordSymbol(e.Ident, version) != syIdent) words.push_back(e.Ident);
+      const TWordList& keywords = KeywordLists()[v];
+      words.insert(words.end(), keywords.begin(), keywords.end());
+      result.emplace_back(std::span<const std::string_view>(words));
+    }
+    return result;
+  }();
+  return indexes;
+}
 
 }  // namespace
 
@@ -274,8 +304,8 @@ bool IBNeedQuote(std::string_view aIdent, TIBSQLServerVersionType aServerVersion
   // Only upper-case letters pass, so a name with a lower-case letter is
   // always delimited and keeps its case.
   if (!IdentCharsIn(aIdent, kIdentFirst, kIdentRest)) return true;
-  if (IBResWordSymbol(aIdent, aServerVersion) != syIdent) return true;
-  return IBKeywords(aServerVersion).Contains(aIdent);
+  const std::size_t v = VersionIndex(aServerVersion);
+  return v < kVersionCount && QuotedWordIndexes()[v].Contains(aIdent);
 }
 
 std::string IBQuoteIdent(std::string_view aIdent, TIBSQLServerVersionType aServerVersion,

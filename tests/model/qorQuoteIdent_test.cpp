@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -29,9 +30,14 @@ struct QuoteCase {
 };
 
 void ExpectQuoted(const std::vector<QuoteCase>& cases, V version = V::st_Firebird_25, TIBSQLDialectType dialect = 3) {
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(QuoteIdentFor(c.in, c.type, version, dialect), c.out)
         << "type " << static_cast<int>(c.type) << ", name " << c.in;
+    // Appended to a text, the same form follows what the text held.
+    std::string line = "ON ";
+    AppendQuotedIdentFor(line, c.in, c.type, version, dialect);
+    EXPECT_EQ(line, "ON " + c.out) << "type " << static_cast<int>(c.type) << ", name " << c.in;
+  }
 }
 
 // The symbol of a table entry as written, or 0.
@@ -220,6 +226,34 @@ TEST(IBNeedQuote, VersionDependentWords) {
       const bool expected = c.quotedIn.count(v) > 0;
       EXPECT_EQ(IBNeedQuote(c.word, v), expected) << c.word << " in version " << int(v);
       EXPECT_EQ(QuoteIdentFor(c.word, DB::dbInterBase, v, 3), expected ? DelimitIdent(c.word, '"', '"') : c.word);
+    }
+}
+
+// The quick test decides as the reserved symbols and keyword lists do, for
+// every table word and a sample of keywords, in every letter case.
+TEST(IBNeedQuote, AgreesWithReservedSymbolsAndKeywords) {
+  std::vector<std::string> words;
+  for (const TResWordSymb& e : IBResWordTable()) words.emplace_back(e.Ident);
+  for (const char* w : {"TRIM", "OVER", "SCROLL", "WITHOUT", "SUBSCRIBE", "NAME", "BASE_NAME", "LOGFILE", "ROW_COUNT",
+                        "RDB$RECORD_VERSION", "CUSTOMER", "ID", "A", "A1", "A$", "EMPLOYEE_00000", "1A", "_A", ""})
+    words.emplace_back(w);
+  const std::size_t count = words.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string lower = words[i];
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    words.push_back(lower);
+  }
+  auto plain = [](const std::string& w) {
+    if (w.empty() || w[0] < 'A' || w[0] > 'Z') return false;
+    for (char c : w)
+      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) return false;
+    return true;
+  };
+  for (V v : kAllVersions)
+    for (const std::string& w : words) {
+      const bool expected =
+          !w.empty() && (!plain(w) || IBResWordSymbol(w, v) != syIdent || IBKeywords(v).Contains(w));
+      EXPECT_EQ(IBNeedQuote(w, v), expected) << w << " in version " << int(v);
     }
 }
 
