@@ -417,7 +417,10 @@ class TDbObj : public TObject {
   virtual std::string SourceDef() const;
   // aComment as a comment of the dialect; a "*/" inside cannot end it early.
   virtual std::string GenComment(const std::string& aComment) const;
-  virtual std::string QuoteIdent(const std::string& Ident) const;
+  // The name as the dialect's DDL writes it.
+  std::string QuoteIdent(const std::string& Ident) const;
+  // The same appended to aOut, for texts built of many names.
+  virtual void AppendQuotedIdent(std::string& aOut, std::string_view Ident) const;
   // A name that some DDL writes as stored, without quoting: unchanged while
   // it cannot change what the statement says, otherwise QuoteIdent.
   std::string StoredIdent(const std::string& Ident) const;

@@ -477,19 +477,34 @@ std::string TDbObj::GenComment(const std::string& aComment) const {
 }
 
 std::string TDbObj::QuoteIdent(const std::string& Ident) const {
-  if (!fObjs) return Ident;
-  TDatabaseType type = DatabaseType();
+  std::string s;
+  AppendQuotedIdent(s, Ident);
+  return s;
+}
+
+void TDbObj::AppendQuotedIdent(std::string& aOut, std::string_view Ident) const {
+  if (!fObjs) {
+    aOut += Ident;
+    return;
+  }
+  const TDatabaseType type = DatabaseType();
   if (type == TDatabaseType::dbCustomOLEDB) {
     switch (fObjs->IdentQuote()) {
-      case TIdentQuoteType::iqSingleQuote: return DelimitIdent(Ident, '\'', '\'');
-      case TIdentQuoteType::iqDoubleQuote: return DelimitIdent(Ident, '"', '"');
-      case TIdentQuoteType::iqBrackQuote: return DelimitIdent(Ident, '[', ']');
-      default: return Ident;
+      case TIdentQuoteType::iqSingleQuote: aOut += DelimitIdent(Ident, '\'', '\''); break;
+      case TIdentQuoteType::iqDoubleQuote: aOut += DelimitIdent(Ident, '"', '"'); break;
+      case TIdentQuoteType::iqBrackQuote: aOut += DelimitIdent(Ident, '[', ']'); break;
+      default: aOut += Ident; break;
     }
+    return;
   }
-  if (!gQuoteIdentFor) return Ident;
   const TIBServerOptions& ib = IBserverOptions();
-  return gQuoteIdentFor(Ident, type, ib.SQLServerVersion, ib.SQLDialect);
+  // The dialect routines append in place; a test's replacement returns its text.
+  if (gQuoteIdentFor == &QuoteIdentFor)
+    AppendQuotedIdentFor(aOut, Ident, type, ib.SQLServerVersion, ib.SQLDialect);
+  else if (gQuoteIdentFor)
+    aOut += gQuoteIdentFor(Ident, type, ib.SQLServerVersion, ib.SQLDialect);
+  else
+    aOut += Ident;
 }
 
 std::string TDbObj::StoredIdent(const std::string& Ident) const {

@@ -49,20 +49,40 @@ void TCtrData::SetRefSchema(const std::string& aValue) { fRefSchema = TableNameC
 
 // ---- SQL texts ----------------------------------------------------------------------
 
-std::string TCtrData::QuoteIdent(const std::string& Ident) const {
-  if (fDialect1Key && DatabaseType() == dbInterBase) return Ident;
-  return TDbObj::QuoteIdent(Ident);
+void TCtrData::AppendQuotedIdent(std::string& aOut, std::string_view Ident) const {
+  if (fDialect1Key && DatabaseType() == dbInterBase) {
+    aOut += Ident;
+    return;
+  }
+  TDbObj::AppendQuotedIdent(aOut, Ident);
 }
+
+// The texts are appended to one string: the parsers log the text of every
+// constraint they read, and the comparer writes it again for each new one.
 
 namespace {
 
-std::string ColumnSeq(const TCtrData& aCtr, const TOwnedNamedList<TFldData>& aFlds) {
-  std::string s;
+// The quoted column names joined by ", "; a name that quotes to nothing
+// adds no separator.
+void AppendColumnSeq(std::string& aOut, const TCtrData& aCtr, const TOwnedNamedList<TFldData>& aFlds) {
+  const std::size_t start = aOut.size();
   for (const auto& entry : aFlds) {
-    if (!s.empty()) s += ", ";
-    s += aCtr.QuoteIdent(entry.Name);
+    if (aOut.size() != start) aOut += ", ";
+    aCtr.AppendQuotedIdent(aOut, entry.Name);
   }
-  return s;
+}
+
+// aOpen, the quoted column names and aClose; nothing when the names give
+// no text.
+void AppendColumnList(std::string& aOut, const TCtrData& aCtr, const TOwnedNamedList<TFldData>& aFlds,
+                      std::string_view aOpen, std::string_view aClose) {
+  const std::size_t mark = aOut.size();
+  aOut += aOpen;
+  AppendColumnSeq(aOut, aCtr, aFlds);
+  if (aOut.size() == mark + aOpen.size())
+    aOut.resize(mark);
+  else
+    aOut += aClose;
 }
 
 const char* ActionText(TUDAction aAction) {
@@ -78,47 +98,84 @@ const char* ActionText(TUDAction aAction) {
 
 }  // namespace
 
-std::string TCtrData::FieldsSeq() const { return ColumnSeq(*this, Flds); }
-std::string TCtrData::RefFldsSeq() const { return ColumnSeq(*this, RefFlds); }
+std::string TCtrData::FieldsSeq() const {
+  std::string s;
+  AppendColumnSeq(s, *this, Flds);
+  return s;
+}
 
-std::string TCtrData::IndexClause() const {
-  if (Rare().UsingIndex.empty()) return {};
+std::string TCtrData::RefFldsSeq() const {
+  std::string s;
+  AppendColumnSeq(s, *this, RefFlds);
+  return s;
+}
+
+void TCtrData::AppendIndexClause(std::string& s) const {
+  if (Rare().UsingIndex.empty()) return;
   switch (DatabaseType()) {
     case dbInterBase:
-      return std::string(UsingDescIndex ? "\r\nUSING DESC INDEX " : "\r\nUSING INDEX ") +
-             QuoteIdent(Rare().UsingIndex);
-    case dbMySQL: return {};
-    default: return " " + Rare().UsingIndex;
+      s += UsingDescIndex ? "\r\nUSING DESC INDEX " : "\r\nUSING INDEX ";
+      AppendQuotedIdent(s, Rare().UsingIndex);
+      return;
+    case dbMySQL: return;
+    default: s.append(" ").append(Rare().UsingIndex.str());
   }
 }
 
-std::string TCtrData::ReferencedTable() const {
+void TCtrData::AppendReferencedTable(std::string& s) const {
   switch (DatabaseType()) {
-    case dbSybaseASA: return QuoteIdent(Rare().RefUser) + "." + QuoteIdent(fRefTblName);
+    case dbSybaseASA:
+      AppendQuotedIdent(s, Rare().RefUser);
+      s += ".";
+      break;
     case dbMSSQL:
-      return (fRefSchema.empty() ? std::string() : QuoteIdent(fRefSchema) + ".") + QuoteIdent(fRefTblName);
+      if (!fRefSchema.empty()) {
+        AppendQuotedIdent(s, fRefSchema);
+        s += ".";
+      }
+      break;
     case dbPostgreSQL:
     case dbOracle:
     case dbDB2: {
       // The referenced table lives in its own schema when one was read; the
       // constraint's schema is only the likely place.
       const std::string& schema = fRefSchema.empty() ? Schema() : fRefSchema.str();
-      return (schema.empty() ? std::string() : QuoteIdent(schema) + ".") + QuoteIdent(fRefTblName);
+      if (!schema.empty()) {
+        AppendQuotedIdent(s, schema);
+        s += ".";
+      }
+      break;
     }
-    default: return QuoteIdent(fRefTblName);
+    default: break;
   }
+  AppendQuotedIdent(s, fRefTblName);
 }
 
 std::string TCtrData::ConstraintDef(bool ForField) const {
-  const TDatabaseType db = DatabaseType();
   std::string s;
-  if (!ObjName().empty()) s = "CONSTRAINT " + QuoteIdent(ObjName()) + " ";
+  AppendConstraintDef(s, ForField);
+  return s;
+}
+
+void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
+  const TDatabaseType db = DatabaseType();
+  if (!ObjName().empty()) {
+    s += "CONSTRAINT ";
+    AppendQuotedIdent(s, ObjName());
+    s += " ";
+  }
   switch (fCtType) {
     case ctFKey: {
       s += "FOREIGN KEY ";
-      if (db == dbSybaseASA && !Rare().FkRoleName.empty()) s += QuoteIdent(Rare().FkRoleName) + " ";
-      s.append("(").append(FieldsSeq()).append(") REFERENCES ").append(ReferencedTable());
-      if (const std::string refs = RefFldsSeq(); !refs.empty()) s += " (" + refs + ")";
+      if (db == dbSybaseASA && !Rare().FkRoleName.empty()) {
+        AppendQuotedIdent(s, Rare().FkRoleName);
+        s += " ";
+      }
+      s += "(";
+      AppendColumnSeq(s, *this, Flds);
+      s += ") REFERENCES ";
+      AppendReferencedTable(s);
+      AppendColumnList(s, *this, RefFlds, " (", ")");
       if (db == dbPostgreSQL) {
         if (Match == TMatchAction::maFull) s += " MATCH FULL";
         if (Match == TMatchAction::maPartial) s += " MATCH PARTIAL";
@@ -126,11 +183,11 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
       // Servers of on-disk structure 8 and older know no referential actions.
       const int ods = Objs() ? Objs()->ODSMajorVersionOfTarget() : 0;
       if (db != dbInterBase || ods == 0 || ods > 8) {
-        if (OnUpdate != TUDAction::udaNoAction) s += std::string(" ON UPDATE ") + ActionText(OnUpdate);
-        if (OnDelete != TUDAction::udaNoAction) s += std::string(" ON DELETE ") + ActionText(OnDelete);
+        if (OnUpdate != TUDAction::udaNoAction) s.append(" ON UPDATE ").append(ActionText(OnUpdate));
+        if (OnDelete != TUDAction::udaNoAction) s.append(" ON DELETE ").append(ActionText(OnDelete));
       }
       if (NotForReplication) s += " NOT FOR REPLICATION";
-      s += IndexClause();
+      AppendIndexClause(s);
       if (CheckOnCommit) s += " CHECK ON COMMIT";
       break;
     }
@@ -143,57 +200,92 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
       s += "PRIMARY KEY ";
       if (db == dbSybaseASA && Clustered) s += "CLUSTERED ";
       if (db == dbMSSQL && !Clustered) s += "NONCLUSTERED ";
-      s.append("(").append(FieldsSeq()).append(")").append(IndexClause());
+      s += "(";
+      AppendColumnSeq(s, *this, Flds);
+      s += ")";
+      AppendIndexClause(s);
       break;
     case ctUnique:
       s += "UNIQUE ";
       if (db == dbMSSQL && Clustered) s += "CLUSTERED ";
-      if (db == dbMySQL && !Rare().UsingIndex.empty()) s += Rare().UsingIndex + " ";
-      s.append("(").append(FieldsSeq()).append(")").append(IndexClause());
+      if (db == dbMySQL && !Rare().UsingIndex.empty()) s.append(Rare().UsingIndex.str()).append(" ");
+      s += "(";
+      AppendColumnSeq(s, *this, Flds);
+      s += ")";
+      AppendIndexClause(s);
       break;
     case ctReferences:
-      s += "REFERENCES " + QuoteIdent(fRefTblName);
-      if (const std::string refs = RefFldsSeq(); !refs.empty()) s += "(" + refs + ")";
+      s += "REFERENCES ";
+      AppendQuotedIdent(s, fRefTblName);
+      AppendColumnList(s, *this, RefFlds, "(", ")");
       break;
     default: break;
   }
   if (DeferrableInitiallyDeferred) s += "\r\nDEFERRABLE INITIALLY DEFERRED";
   if (DialectTraits(db).TransactSQL && fCtType == ctDefault) {
-    s += "DEFAULT " + Body();
+    s.append("DEFAULT ").append(Body());
     // Inside its only column's definition the column goes without saying.
-    if (!Flds.Empty() && !(ForField && Flds.Count() == 1)) s += " FOR " + FieldsSeq();
+    if (!Flds.Empty() && !(ForField && Flds.Count() == 1)) {
+      s += " FOR ";
+      AppendColumnSeq(s, *this, Flds);
+    }
   }
   if (db == dbPostgreSQL) {
     if (Deferrable) s += " DEFERRABLE";
     if (InitiallyDeferred) s += " INITIALLY DEFERRED";
   }
-  if (const std::string space = Rare().TblSpace.Def(); !space.empty()) s += "\r\n" + space;
-  return s;
+  // A constraint without the rare part has the default storage, which
+  // writes nothing.
+  if (fRare.Made())
+    if (const std::string space = Rare().TblSpace.Def(); !space.empty()) s.append("\r\n").append(space);
 }
 
 std::string TCtrData::TableRef() const {
+  std::string s;
+  AppendTableRef(s);
+  return s;
+}
+
+void TCtrData::AppendTableRef(std::string& s) const {
   switch (DatabaseType()) {
-    case dbSybaseASA: return QuoteIdent(OwnUser) + "." + QuoteIdent(fTblName);
+    case dbSybaseASA:
+      AppendQuotedIdent(s, OwnUser);
+      s += ".";
+      break;
     case dbOracle:
     case dbMSSQL:
     case dbPostgreSQL:
     case dbDB2:
-      return (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + QuoteIdent(fTblName);
-    default: return QuoteIdent(fTblName);
+      if (!Schema().empty()) {
+        AppendQuotedIdent(s, Schema());
+        s += ".";
+      }
+      break;
+    default: break;
   }
+  AppendQuotedIdent(s, fTblName);
 }
 
 std::string TCtrData::Def() const {
-  std::string s = "ALTER TABLE " + TableRef();
+  std::string s;
+  s.reserve(128);
+  s += "ALTER TABLE ";
+  AppendTableRef(s);
   if (DatabaseType() == dbOracle && fCtType == ctNotNull) {
     if (!Flds.Empty()) {
-      s += " MODIFY (" + QuoteIdent(Flds.Names(0));
-      if (!ObjName().empty()) s += " CONSTRAINT " + QuoteIdent(ObjName());
+      s += " MODIFY (";
+      AppendQuotedIdent(s, Flds.Names(0));
+      if (!ObjName().empty()) {
+        s += " CONSTRAINT ";
+        AppendQuotedIdent(s, ObjName());
+      }
       s += " NOT NULL)";
     }
     return s;
   }
-  return s + " ADD " + ConstraintDef(false);
+  s += " ADD ";
+  AppendConstraintDef(s, false);
+  return s;
 }
 
 std::string TCtrData::DropDef() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "qorClasses.h"
 #include "qorComp_Tbl.h"
@@ -76,7 +77,7 @@ class TCtrData : public TDbObj {
   std::string DropDef() const override;
   std::string GetCaption() const override;
   std::string ObjKeyDef() const override;
-  std::string QuoteIdent(const std::string& Ident) const override;
+  void AppendQuotedIdent(std::string& aOut, std::string_view Ident) const override;
   // True when the texts of the constraint (Def, DropDef) are certainly those
   // of aOther, without rendering them: both render for the same model and
   // everything the texts are made of is equal. False says nothing.
@@ -110,8 +111,11 @@ class TCtrData : public TDbObj {
   std::string TableNameCase(const std::string& aValue) const;
   // The table of ALTER TABLE, qualified for the dialect.
   std::string TableRef() const;
-  std::string IndexClause() const;
-  std::string ReferencedTable() const;
+  // The pieces of the texts, appended to s.
+  void AppendTableRef(std::string& s) const;
+  void AppendConstraintDef(std::string& s, bool ForField) const;
+  void AppendIndexClause(std::string& s) const;
+  void AppendReferencedTable(std::string& s) const;
 
   std::string fTblName;
   std::string fRefTblName;

@@ -23,114 +23,174 @@ void TIdxData::ClearFlds() {
 
 // ---- SQL texts ----------------------------------------------------------------------
 
+// The texts are appended to one string: the parsers log the text of every
+// index they read.
+
 std::string TIdxData::FieldsSeq() const {
-  const bool mysql = DatabaseType() == dbMySQL;
   std::string s;
+  AppendFieldsSeq(s);
+  return s;
+}
+
+void TIdxData::AppendFieldsSeq(std::string& s) const {
+  const bool mysql = DatabaseType() == dbMySQL;
+  const std::size_t start = s.size();
   for (const auto& entry : Flds) {
-    if (!s.empty()) s += ", ";
-    s += QuoteIdent(entry.Name);
+    if (s.size() != start) s += ", ";
+    AppendQuotedIdent(s, entry.Name);
     if (!entry.Obj) continue;
     // MySQL takes the prefix length right after the name, the order after it.
     if (mysql && entry.Obj->CharLength > 0) s.append("(").append(IntToStr(entry.Obj->CharLength)).append(")");
     if (entry.Obj->Rare().IndexSortType == 2) s += " DESC";
   }
-  return s;
 }
 
 std::string TIdxData::Def() const {
+  std::string s;
+  s.reserve(128);
   switch (DatabaseType()) {
-    case dbMSSQL: return MSSQLDef();
-    case dbOracle: return OracleDef();
-    case dbMySQL: return MySQLDef();
-    case dbPostgreSQL: return PGDef();
+    case dbMSSQL: AppendMSSQLDef(s); break;
+    case dbOracle: AppendOracleDef(s); break;
+    case dbMySQL: AppendMySQLDef(s); break;
+    case dbPostgreSQL: AppendPGDef(s); break;
     case dbSybaseASA:
-      return Head() + QuoteIdent(ObjName()) + " ON " + QuoteIdent(OwnUser) + "." + QuoteIdent(TblName) + Columns() +
-             SpaceTail();
+      AppendHead(s);
+      AppendQuotedIdent(s, ObjName());
+      s += " ON ";
+      AppendQuotedIdent(s, OwnUser);
+      s += ".";
+      AppendQuotedIdent(s, TblName);
+      AppendColumns(s);
+      AppendSpaceTail(s);
+      break;
     case dbDB2:
       // The index is made in the table's schema, as db2look writes it.
-      return Head() + SchemaDot() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns() +
-             SpaceTail() + (AllowReverseScans ? "\r\n  ALLOW REVERSE SCANS" : "");
-    default: return PlainDef();
+      AppendHead(s);
+      AppendSchemaDot(s);
+      AppendQuotedIdent(s, ObjName());
+      s += " ON ";
+      AppendSchemaDot(s);
+      AppendQuotedIdent(s, TblName);
+      AppendColumns(s);
+      AppendSpaceTail(s);
+      if (AllowReverseScans) s += "\r\n  ALLOW REVERSE SCANS";
+      break;
+    default: AppendPlainDef(s); break;
   }
+  return s;
 }
 
-std::string TIdxData::Head(const std::string& aKindWords) const {
-  std::string s = "CREATE ";
+void TIdxData::AppendHead(std::string& s, std::string_view aKindWords) const {
+  s += "CREATE ";
   if (Unique) s += "UNIQUE ";
   if (Bitmap) s += "BITMAP ";
   s += aKindWords;
   if (FullText) s += "FULLTEXT ";
   if (Spatial) s += "SPATIAL ";
   if (Desc) s += "DESC ";
-  return s + "INDEX ";
+  s += "INDEX ";
 }
 
-std::string TIdxData::Columns() const {
-  std::string s;
-  if (Body().empty())
-    s.append("(").append(FieldsSeq()).append(")");
-  else if (DatabaseType() == dbOracle || DatabaseType() == dbPostgreSQL)
+void TIdxData::AppendColumns(std::string& s) const {
+  if (Body().empty()) {
+    s += "(";
+    AppendFieldsSeq(s);
+    s += ")";
+  } else if (DatabaseType() == dbOracle || DatabaseType() == dbPostgreSQL) {
     // The element list as written: expressions, operator classes, NULLS.
     s += Body();
-  else
-    s += " COMPUTED BY" + Body();
-  if (!Rare().IncludeCols.Empty()) {
-    std::string cols;
-    for (const auto& entry : Rare().IncludeCols) {
-      if (!cols.empty()) cols += ", ";
-      cols += QuoteIdent(entry.Name);
-    }
-    s += "\r\n  INCLUDE (" + cols + ")";
+  } else {
+    s.append(" COMPUTED BY").append(Body());
   }
-  return s;
+  if (!Rare().IncludeCols.Empty()) {
+    s += "\r\n  INCLUDE (";
+    const std::size_t start = s.size();
+    for (const auto& entry : Rare().IncludeCols) {
+      if (s.size() != start) s += ", ";
+      AppendQuotedIdent(s, entry.Name);
+    }
+    s += ")";
+  }
 }
 
-std::string TIdxData::SchemaDot() const { return Schema().empty() ? std::string() : QuoteIdent(Schema()) + "."; }
-
-std::string TIdxData::SpaceTail() const {
-  const std::string space = Rare().TblSpace.Def();
-  return space.empty() ? space : "\r\n" + space;
+void TIdxData::AppendSchemaDot(std::string& s) const {
+  if (Schema().empty()) return;
+  AppendQuotedIdent(s, Schema());
+  s += ".";
 }
 
-std::string TIdxData::PlainDef() const {
-  return Head() + QuoteIdent(ObjName()) + " ON " + QuoteIdent(TblName) + Columns() + SpaceTail();
+void TIdxData::AppendSpaceTail(std::string& s) const {
+  // An index without the rare part has the default storage, which writes nothing.
+  if (!fRare.Made()) return;
+  if (const std::string space = Rare().TblSpace.Def(); !space.empty()) s.append("\r\n").append(space);
 }
 
-std::string TIdxData::MSSQLDef() const {
+void TIdxData::AppendPlainDef(std::string& s) const {
+  AppendHead(s);
+  AppendQuotedIdent(s, ObjName());
+  s += " ON ";
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+  AppendSpaceTail(s);
+}
+
+void TIdxData::AppendMSSQLDef(std::string& s) const {
   std::string kind;
   if (Clustered) kind += "CLUSTERED ";
   if (Primary) kind += "PRIMARY ";
   if (Xml) kind += "XML ";
-  std::string s = Head(kind) + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns();
-  if (!Rare().WhereCond.empty()) s += "\r\nWHERE " + Rare().WhereCond;
-  if (!Rare().UsingIndex.empty()) s += "\r\n   " + Rare().UsingIndex;
-  if (!Rare().FileGroup.empty()) s += "\r\nON " + QuoteIdent(Rare().FileGroup);
-  return s + SpaceTail();
+  AppendHead(s, kind);
+  AppendQuotedIdent(s, ObjName());
+  s += " ON ";
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+  if (!Rare().WhereCond.empty()) s.append("\r\nWHERE ").append(Rare().WhereCond.str());
+  if (!Rare().UsingIndex.empty()) s.append("\r\n   ").append(Rare().UsingIndex.str());
+  if (!Rare().FileGroup.empty()) {
+    s += "\r\nON ";
+    AppendQuotedIdent(s, Rare().FileGroup);
+  }
+  AppendSpaceTail(s);
 }
 
-std::string TIdxData::OracleDef() const {
-  std::string s = Head() + SchemaDot() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName) + Columns();
-  if (!Rare().IndexType.empty()) s += "\r\n   INDEXTYPE IS " + Rare().IndexType;
-  if (!Rare().Parameters.empty()) s += "\r\n   PARAMETERS " + Rare().Parameters;
+void TIdxData::AppendOracleDef(std::string& s) const {
+  AppendHead(s);
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, ObjName());
+  s += " ON ";
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+  if (!Rare().IndexType.empty()) s.append("\r\n   INDEXTYPE IS ").append(Rare().IndexType.str());
+  if (!Rare().Parameters.empty()) s.append("\r\n   PARAMETERS ").append(Rare().Parameters.str());
   if (Compress) s += "\r\nCOMPRESS";
   if (NoCompress) s += "\r\nNOCOMPRESS";
   if (NoLogging) s += "\r\nNOLOGGING";
-  if (!Rare().TableSpace.empty()) s += "\r\nTABLESPACE " + Rare().TableSpace;
-  return s + SpaceTail();
+  if (!Rare().TableSpace.empty()) s.append("\r\nTABLESPACE ").append(Rare().TableSpace.str());
+  AppendSpaceTail(s);
 }
 
-std::string TIdxData::PGDef() const {
-  std::string s = Head() + QuoteIdent(ObjName()) + " ON " + SchemaDot() + QuoteIdent(TblName);
-  if (!Rare().IndexType.empty()) s += " USING " + Rare().IndexType;
-  s += Columns();
-  if (!Rare().WhereCond.empty()) s += " WHERE " + Rare().WhereCond;
-  return s + SpaceTail();
+void TIdxData::AppendPGDef(std::string& s) const {
+  AppendHead(s);
+  AppendQuotedIdent(s, ObjName());
+  s += " ON ";
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, TblName);
+  if (!Rare().IndexType.empty()) s.append(" USING ").append(Rare().IndexType.str());
+  AppendColumns(s);
+  if (!Rare().WhereCond.empty()) s.append(" WHERE ").append(Rare().WhereCond.str());
+  AppendSpaceTail(s);
 }
 
-std::string TIdxData::MySQLDef() const {
-  std::string s = Head() + QuoteIdent(ObjName());
-  if (!Rare().IndexOptions.Using.empty()) s += " USING " + Rare().IndexOptions.Using;
-  return s + " ON " + QuoteIdent(TblName) + Columns() + SpaceTail();
+void TIdxData::AppendMySQLDef(std::string& s) const {
+  AppendHead(s);
+  AppendQuotedIdent(s, ObjName());
+  if (!Rare().IndexOptions.Using.empty()) s.append(" USING ").append(Rare().IndexOptions.Using);
+  s += " ON ";
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+  AppendSpaceTail(s);
 }
 
 bool TIdxData::SameTextsAs(const TIdxData& aOther) const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "qorClasses.h"
 #include "qorComp_Tbl.h"
@@ -86,21 +87,22 @@ class TIdxData : public TDbObj {
   bool AllowReverseScans : 1 = false;
 
  private:
-  // Def chooses the dialect once and builds its text from these pieces.
+  // Def chooses the dialect once and appends its text from these pieces.
+  void AppendFieldsSeq(std::string& s) const;
   // "CREATE [UNIQUE] ... INDEX ", with aKindWords after the common words.
-  std::string Head(const std::string& aKindWords = {}) const;
+  void AppendHead(std::string& s, std::string_view aKindWords = {}) const;
   // The column list (or the expression) and the INCLUDE list.
-  std::string Columns() const;
+  void AppendColumns(std::string& s) const;
   // The quoted schema and a period, or nothing.
-  std::string SchemaDot() const;
+  void AppendSchemaDot(std::string& s) const;
   // The table space clause, when there is one.
-  std::string SpaceTail() const;
+  void AppendSpaceTail(std::string& s) const;
   // The form that most dialects share: name ON table, columns, table space.
-  std::string PlainDef() const;
-  std::string MSSQLDef() const;
-  std::string OracleDef() const;
-  std::string MySQLDef() const;
-  std::string PGDef() const;
+  void AppendPlainDef(std::string& s) const;
+  void AppendMSSQLDef(std::string& s) const;
+  void AppendOracleDef(std::string& s) const;
+  void AppendMySQLDef(std::string& s) const;
+  void AppendPGDef(std::string& s) const;
 
   TRarePartOf<TRarePart> fRare;
 };
