@@ -149,7 +149,8 @@ class TIbParser : public TCustomSQLParser {
   void ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, TTblData* aTable,
                       const std::string& aTableName);
   void ReadNamedConstraint(TFldData* aFld, TTblData* aTable, const std::string& aTableName);
-  void ReadForeignKey(TTblData* aTable, TCtrData* aCtr);
+  // FOREIGN KEY (columns) and the references; gives what ReadReferences gives.
+  std::string ReadForeignKey(TTblData* aTable, TCtrData* aCtr);
   void ReadUsingIndex(TCtrData* aCtr);
   void ReadCheckBody(TCtrData* aCtr) { ReadBody(aCtr, -1); }
   // Domains, sequences, exceptions, indexes, views and collations.
@@ -242,7 +243,8 @@ class TIbParser : public TCustomSQLParser {
   // The computed part of a column: [BY] "(" expression ")".
   void ReadComputed(TFldData* aFld);
   // REFERENCES table [(columns)] [ON UPDATE|DELETE ...] [USING ... INDEX x].
-  void ReadReferences(TTblData* aTable, TCtrData* aCtr);
+  // Gives the constraint's text when it was logged, otherwise nothing.
+  std::string ReadReferences(TTblData* aTable, TCtrData* aCtr);
   // An INPUT name resolved against the including file's folder.
   std::string ResolveInputName(const std::string& aName) const;
 

@@ -775,21 +775,24 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
       reportAs(TDbObject::dboCheck);
       break;
     case syForeign:
-    case syReferences:
+    case syReferences: {
+      // The text logged when the references were read, which nothing since has changed.
+      std::string logged;
       if (Sy == syForeign) {
-        ReadForeignKey(aTable, ctr.get());
+        logged = ReadForeignKey(aTable, ctr.get());
       } else {
         ctr->SetctType(TConstraintType::ctFKey);
-        ReadReferences(aTable, ctr.get());
+        logged = ReadReferences(aTable, ctr.get());
       }
       if (const std::string key = ctr->ObjKeyDef(); Objs && !key.empty() && Objs->Ctr.Contains(key)) {
         WrnMsg("Duplicate Foreign Key:");
         WrnMsg(ctr->Def());
         WrnMsg("");
       }
-      if (LogListened()) DoLogNextLine("Foreign key 2: " + ctr->Def());
+      if (LogListened()) DoLogNextLine("Foreign key 2: " + (logged.empty() ? ctr->Def() : std::move(logged)));
       reportAs(TDbObject::dboFKey);
       break;
+    }
     case syPrimary: {
       ctr->SetctType(TConstraintType::ctPKey);
       NextSym();
@@ -839,16 +842,16 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
   AddObj(ctr);
 }
 
-void TIbParser::ReadForeignKey(TTblData* aTable, TCtrData* aCtr) {
+std::string TIbParser::ReadForeignKey(TTblData* aTable, TCtrData* aCtr) {
   aCtr->SetctType(TConstraintType::ctFKey);
   NextSym();
   if (!IsSymOrWord(syKey, "KEY")) Check(syKey);
   NextSym();
   ReadColumnNames(aCtr->Flds);
-  ReadReferences(aTable, aCtr);
+  return ReadReferences(aTable, aCtr);
 }
 
-void TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
+std::string TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
   Accept(syReferences);
   aCtr->SetRefTblName(Ident);
   TTblData* refTable = Objs ? Objs->GetTable(Ident) : nullptr;
@@ -891,7 +894,10 @@ void TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
     (onUpdate ? aCtr->OnUpdate : aCtr->OnDelete) = action;
   }
   if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(aCtr);
-  if (LogListened()) DoLogNextLine("Foreign key 1: " + aCtr->Def());
+  if (!LogListened()) return {};
+  std::string def = aCtr->Def();
+  DoLogNextLine("Foreign key 1: " + def);
+  return def;
 }
 
 void TIbParser::ReadUsingIndex(TCtrData* aCtr) {
