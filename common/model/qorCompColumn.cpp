@@ -2,6 +2,7 @@
 // MS SQL Server tables whose column order differs from the master's.
 #include "qorCompColumn.h"
 
+#include <utility>
 #include <vector>
 
 #include "qorCompObj.h"
@@ -10,6 +11,7 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorSorvane.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -502,24 +504,86 @@ void RecreateTablesForColumnOrder(TSorvane& s) {
 
 // ---- the entry point -------------------------------------------------------------------
 
+namespace {
+
+// A master table with a counterpart, and the place of its columns' findings.
+struct TAlteredTable {
+  TTblData* Master;
+  TTblData* Target;
+  bool Aligned;
+  std::size_t First;
+};
+
+// What the alteration reads of a master column before it writes anything:
+// the target's column it is compared with, and whether their texts are
+// certainly the same (SameTextsAs).
+struct TColumnTexts {
+  TFldData* Counterpart = nullptr;
+  bool SameTexts = false;
+};
+
+// The findings of the columns of the tables. The alterations write the
+// script and marks that no finding reads, so the findings only read the
+// models and are made first, on several threads when there are many columns.
+std::vector<TColumnTexts> FindColumnTexts(TSorvane& s, const std::vector<TAlteredTable>& aTables, std::size_t aColumns) {
+  constexpr std::size_t kColumnsWorthAThread = 16384;
+  std::vector<TColumnTexts> findings(aColumns);
+  const std::size_t threads = ThreadsFor(aColumns, kColumnsWorthAThread);
+  if (threads > 1) {
+    ReadyForLookups(s.MObjs()->Dmn);
+    ReadyForLookups(s.TObjs()->Dmn);
+    for (const TAlteredTable& t : aTables) {
+      ReadyForLookups(t.Master->Flds);
+      ReadyForLookups(t.Target->Flds);
+    }
+  }
+  RunSplit(aTables.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t k = aFrom; k < aTo; ++k) {
+      const TAlteredTable& t = aTables[k];
+      const TOwnedNamedList<TFldData>& theirs = t.Target->Flds;
+      TColumnTexts* finding = findings.data() + t.First;
+      for (const auto& entry : std::as_const(t.Master->Flds)) {
+        const TFldData& M = *entry.Obj;
+        const int f = static_cast<int>(finding - findings.data() - t.First);
+        TFldData* T = t.Aligned ? theirs[f] : theirs.FindObject(M.ObjName());
+        finding->Counterpart = T;
+        finding->SameTexts = T && !M.CompExclude && M.SameTextsAs(*T);
+        ++finding;
+      }
+    }
+  });
+  return findings;
+}
+
+}  // namespace
+
 void AlterTableColumns(TSorvane& s) {
   const TDatabaseType targetType = s.TObjs()->DatabaseType();
   const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
   bool flag = false;
   TObjs& master = *s.MObjs();
+  std::vector<TAlteredTable> tables;
+  std::size_t columns = 0;
   for (int i = 0; i < master.Tbl.Count(); ++i) {
     auto* table = master.Tbl[i];
     if (!table || table->CompExclude) continue;
     TTblData* R = Counterpart(*table);
     if (!R) continue;
+    tables.push_back({table, R, s.ColumnsAligned(*table, *R), columns});
+    columns += static_cast<std::size_t>(table->Flds.Count());
+  }
+  const std::vector<TColumnTexts> findings = FindColumnTexts(s, tables, columns);
+  for (const TAlteredTable& altered : tables) {
+    TTblData* table = altered.Master;
+    TTblData* R = altered.Target;
     if (targetType == dbMySQL && table->Flds.Count() == R->Flds.Count()) MySQLColumnOrder(s, *table, *R);
     bool reorg = false;
-    const bool aligned = s.ColumnsAligned(*table, *R);
     for (int f = 0; f < table->Flds.Count(); ++f) {
       TFldData& M = *table->Flds[f];
-      TFldData* T = aligned ? R->Flds[f] : R->Flds.FindObject(M.ObjName());
+      const TColumnTexts& finding = findings[altered.First + static_cast<std::size_t>(f)];
+      TFldData* T = finding.Counterpart;
       if (!T || M.CompExclude) continue;
-      if (!M.SameTextsAs(*T) && M.Def() != T->Def()) {
+      if (!finding.SameTexts && M.Def() != T->Def()) {
         switch (targetType) {
           case dbInterBase: IBAlterColumn(s, *table, M, *T, flag); break;
           case dbSybaseASA: ASAAlterColumn(s, *table, M, *T); break;
