@@ -2,7 +2,6 @@
 // MS SQL Server tables whose column order differs from the master's.
 #include "qorCompColumn.h"
 
-#include <utility>
 #include <vector>
 
 #include "qorCompObj.h"
@@ -522,39 +521,6 @@ struct TColumnTexts {
   bool SameTexts = false;
 };
 
-// The findings of the columns of the tables. The alterations write the
-// script and marks that no finding reads, so the findings only read the
-// models and are made first, on several threads when there are many columns.
-std::vector<TColumnTexts> FindColumnTexts(TSorvane& s, const std::vector<TAlteredTable>& aTables, std::size_t aColumns) {
-  constexpr std::size_t kColumnsWorthAThread = 16384;
-  std::vector<TColumnTexts> findings(aColumns);
-  const std::size_t threads = ThreadsFor(aColumns, kColumnsWorthAThread);
-  if (threads > 1) {
-    ReadyForLookups(s.MObjs()->Dmn);
-    ReadyForLookups(s.TObjs()->Dmn);
-    for (const TAlteredTable& t : aTables) {
-      ReadyForLookups(t.Master->Flds);
-      ReadyForLookups(t.Target->Flds);
-    }
-  }
-  RunSplit(aTables.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
-    for (std::size_t k = aFrom; k < aTo; ++k) {
-      const TAlteredTable& t = aTables[k];
-      const TOwnedNamedList<TFldData>& theirs = t.Target->Flds;
-      TColumnTexts* finding = findings.data() + t.First;
-      for (const auto& entry : std::as_const(t.Master->Flds)) {
-        const TFldData& M = *entry.Obj;
-        const int f = static_cast<int>(finding - findings.data() - t.First);
-        TFldData* T = t.Aligned ? theirs[f] : theirs.FindObject(M.ObjName());
-        finding->Counterpart = T;
-        finding->SameTexts = T && !M.CompExclude && M.SameTextsAs(*T);
-        ++finding;
-      }
-    }
-  });
-  return findings;
-}
-
 }  // namespace
 
 void AlterTableColumns(TSorvane& s) {
@@ -572,7 +538,14 @@ void AlterTableColumns(TSorvane& s) {
     tables.push_back({table, R, s.ColumnsAligned(*table, *R), columns});
     columns += static_cast<std::size_t>(table->Flds.Count());
   }
-  const std::vector<TColumnTexts> findings = FindColumnTexts(s, tables, columns);
+  // The alterations write the script and marks that no finding reads: the
+  // findings are made first.
+  const std::vector<TColumnTexts> findings = FindPerColumn<TColumnTexts>(
+      master, *s.TObjs(), tables, columns, [](const TAlteredTable& t, const TFldData& M, int f, TColumnTexts& aFinding) {
+        TFldData* T = t.Aligned ? t.Target->Flds[f] : t.Target->Flds.FindObject(M.ObjName());
+        aFinding.Counterpart = T;
+        aFinding.SameTexts = T && !M.CompExclude && M.SameTextsAs(*T);
+      });
   for (const TAlteredTable& altered : tables) {
     TTblData* table = altered.Master;
     TTblData* R = altered.Target;

@@ -101,10 +101,6 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
   aTable.SetUpdateFieldPosition(false);
 }
 
-}  // namespace
-
-namespace {
-
 // What CompareTables reads of a master column before it writes anything:
 // the target's column of its name, and whether the two are the same as far
 // as that can be told without rendering their types (1 or 0; -1 where the
@@ -122,41 +118,6 @@ struct TTablePair {
   std::size_t First;
 };
 
-// The findings of the columns of each pair with a counterpart. They only
-// read the models, so that the pairs are found on several threads when
-// there are many columns.
-std::vector<TColumnFinding> FindColumns(TSorvane& s, const std::vector<TTablePair>& aPairs, std::size_t aColumns) {
-  constexpr std::size_t kColumnsWorthAThread = 16384;
-  std::vector<TColumnFinding> findings(aColumns);
-  const std::size_t threads = ThreadsFor(aColumns, kColumnsWorthAThread);
-  if (threads > 1) {
-    ReadyForLookups(s.MObjs()->Dmn);
-    ReadyForLookups(s.TObjs()->Dmn);
-    for (const TTablePair& p : aPairs)
-      if (p.Target) {
-        ReadyForLookups(p.Master->Flds);
-        ReadyForLookups(p.Target->Flds);
-      }
-  }
-  RunSplit(aPairs.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
-    for (std::size_t k = aFrom; k < aTo; ++k) {
-      const TTablePair& p = aPairs[k];
-      if (!p.Target) continue;
-      const TOwnedNamedList<TFldData>& columns = p.Master->Flds;
-      const TOwnedNamedList<TFldData>& theirs = p.Target->Flds;
-      TColumnFinding* finding = findings.data() + p.First;
-      for (const auto& entry : columns) {
-        const TFldData& f = *entry.Obj;
-        finding->Counterpart = theirs.FindObject(f.ObjName());
-        if (finding->Counterpart)
-          if (const std::optional<bool> same = f.SameColumnUnrendered(*finding->Counterpart)) finding->Same = *same;
-        ++finding;
-      }
-    }
-  });
-  return findings;
-}
-
 }  // namespace
 
 void CompareTables(TSorvane& s) {
@@ -169,7 +130,12 @@ void CompareTables(TSorvane& s) {
     pairs.push_back({&t, r, columns});
     if (r) columns += static_cast<std::size_t>(t.Flds.Count());
   });
-  const std::vector<TColumnFinding> findings = FindColumns(s, pairs, columns);
+  const std::vector<TColumnFinding> findings = FindPerColumn<TColumnFinding>(
+      *s.MObjs(), *s.TObjs(), pairs, columns, [](const TTablePair& p, const TFldData& f, int, TColumnFinding& aFinding) {
+        aFinding.Counterpart = p.Target->Flds.FindObject(f.ObjName());
+        if (aFinding.Counterpart)
+          if (const std::optional<bool> same = f.SameColumnUnrendered(*aFinding.Counterpart)) aFinding.Same = *same;
+      });
   for (const TTablePair& p : pairs) {
     TTblData& t = *p.Master;
     TTblData* r = p.Target;

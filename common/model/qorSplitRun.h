@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace qor {
@@ -56,6 +57,39 @@ void RunSplit(std::size_t aCount, std::size_t aThreads, F&& aRun) {
 template <class List>
 void ReadyForLookups(const List& aList) {
   if (!aList.Empty()) aList.IndexOf(aList.Names(0));
+}
+
+// The findings of the master columns of table pairs (Master, Target, and
+// First, the place of the first column's finding), made by aFind(pair,
+// column, its position, finding) for the pairs that have a target, and on
+// several threads when there are many columns: aFind then only reads the
+// models, whose lists it looks up (the columns of the pairs, the domains)
+// are made ready first.
+template <class Finding, class Model, class Pair, class F>
+std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, const std::vector<Pair>& aPairs,
+                                   std::size_t aColumns, F&& aFind) {
+  constexpr std::size_t kColumnsWorthAThread = 16384;
+  std::vector<Finding> findings(aColumns);
+  const std::size_t threads = ThreadsFor(aColumns, kColumnsWorthAThread);
+  if (threads > 1) {
+    ReadyForLookups(aMaster.Dmn);
+    ReadyForLookups(aTarget.Dmn);
+    for (const Pair& p : aPairs)
+      if (p.Target) {
+        ReadyForLookups(p.Master->Flds);
+        ReadyForLookups(p.Target->Flds);
+      }
+  }
+  RunSplit(aPairs.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t k = aFrom; k < aTo; ++k) {
+      const Pair& p = aPairs[k];
+      if (!p.Target) continue;
+      Finding* finding = findings.data() + p.First;
+      int position = 0;
+      for (const auto& entry : std::as_const(p.Master->Flds)) aFind(p, *entry.Obj, position++, *finding++);
+    }
+  });
+  return findings;
 }
 
 }  // namespace qor
