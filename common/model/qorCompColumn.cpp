@@ -10,6 +10,7 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorSorvane.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -502,24 +503,60 @@ void RecreateTablesForColumnOrder(TSorvane& s) {
 
 // ---- the entry point -------------------------------------------------------------------
 
+namespace {
+
+// A master table with a counterpart, and the place of its columns' findings.
+struct TAlteredTable {
+  TTblData* Master;
+  TTblData* Target;
+  bool Aligned;
+  std::size_t First;
+};
+
+// What the alteration reads of a master column before it writes anything:
+// the target's column it is compared with, and whether their texts are
+// certainly the same (SameTextsAs).
+struct TColumnTexts {
+  TFldData* Counterpart = nullptr;
+  bool SameTexts = false;
+};
+
+}  // namespace
+
 void AlterTableColumns(TSorvane& s) {
   const TDatabaseType targetType = s.TObjs()->DatabaseType();
   const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
   bool flag = false;
   TObjs& master = *s.MObjs();
+  std::vector<TAlteredTable> tables;
+  std::size_t columns = 0;
   for (int i = 0; i < master.Tbl.Count(); ++i) {
     auto* table = master.Tbl[i];
     if (!table || table->CompExclude) continue;
     TTblData* R = Counterpart(*table);
     if (!R) continue;
+    tables.push_back({table, R, s.ColumnsAligned(*table, *R), columns});
+    columns += static_cast<std::size_t>(table->Flds.Count());
+  }
+  // The alterations write the script and marks that no finding reads: the
+  // findings are made first.
+  const std::vector<TColumnTexts> findings = FindPerColumn<TColumnTexts>(
+      master, *s.TObjs(), tables, columns, [](const TAlteredTable& t, const TFldData& M, int f, TColumnTexts& aFinding) {
+        TFldData* T = t.Aligned ? t.Target->Flds[f] : t.Target->Flds.FindObject(M.ObjName());
+        aFinding.Counterpart = T;
+        aFinding.SameTexts = T && !M.CompExclude && M.SameTextsAs(*T);
+      });
+  for (const TAlteredTable& altered : tables) {
+    TTblData* table = altered.Master;
+    TTblData* R = altered.Target;
     if (targetType == dbMySQL && table->Flds.Count() == R->Flds.Count()) MySQLColumnOrder(s, *table, *R);
     bool reorg = false;
-    const bool aligned = s.ColumnsAligned(*table, *R);
     for (int f = 0; f < table->Flds.Count(); ++f) {
       TFldData& M = *table->Flds[f];
-      TFldData* T = aligned ? R->Flds[f] : R->Flds.FindObject(M.ObjName());
+      const TColumnTexts& finding = findings[altered.First + static_cast<std::size_t>(f)];
+      TFldData* T = finding.Counterpart;
       if (!T || M.CompExclude) continue;
-      if (!M.SameTextsAs(*T) && M.Def() != T->Def()) {
+      if (!finding.SameTexts && M.Def() != T->Def()) {
         switch (targetType) {
           case dbInterBase: IBAlterColumn(s, *table, M, *T, flag); break;
           case dbSybaseASA: ASAAlterColumn(s, *table, M, *T); break;

@@ -149,6 +149,11 @@ bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldDat
 }
 
 bool TFldData::SameColumn(const TFldData& aOther) const {
+  const std::optional<bool> same = SameColumnUnrendered(aOther);
+  return same ? *same : FieldTypeDef() == aOther.FieldTypeDef();
+}
+
+std::optional<bool> TFldData::SameColumnUnrendered(const TFldData& aOther) const {
   // A computed column is its expression; nothing else of it can be altered.
   if (Computed()) return Body() == aOther.Body();
   const bool sameDefault = FDefValue == aOther.FDefValue || DefValue() == aOther.DefValue();
@@ -156,8 +161,11 @@ bool TFldData::SameColumn(const TFldData& aOther) const {
   // nullability and default still count.
   if (FieldType == TDBFieldType::iftDomain && aOther.FieldType == TDBFieldType::iftDomain)
     return DomainName == aOther.DomainName && Nullable == aOther.Nullable && sameDefault;
-  return FieldLength == aOther.FieldLength && Nullable == aOther.Nullable && DomainName == aOther.DomainName &&
-         sameDefault && (SameTextsAs(aOther) || FieldTypeDef() == aOther.FieldTypeDef());
+  if (FieldLength != aOther.FieldLength || Nullable != aOther.Nullable || DomainName != aOther.DomainName ||
+      !sameDefault)
+    return false;
+  if (SameTextsAs(aOther)) return true;
+  return std::nullopt;
 }
 
 bool TFldData::SameTextsAs(const TFldData& aOther) const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,11 @@ class TFldData : public TDbObj {
   // ---- comparison and dependency order
   // True when this (master) column needs no change to equal aOther.
   bool SameColumn(const TFldData& aOther) const;
+  // SameColumn as far as it can tell without rendering the type texts,
+  // which it leaves to the caller (nullopt): what it reads it only reads,
+  // so pairs of columns may be asked on several threads at once once the
+  // domain lists of both models are settled and indexed.
+  std::optional<bool> SameColumnUnrendered(const TFldData& aOther) const;
   // True when the texts of the column (Def, TypeDef, FieldTypeDef, DefValue)
   // are certainly those of aOther, without rendering them: both are table
   // columns or routine parameters that render for the same model and

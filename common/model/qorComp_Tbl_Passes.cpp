@@ -2,6 +2,7 @@
 // and columns, altering and re-creating tables, dropping, column positions.
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "qorCompColumn.h"
@@ -10,6 +11,7 @@
 #include "qorComp_Dmn.h"
 #include "qorComp_Tbl.h"
 #include "qorSorvane.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -99,17 +101,48 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
   aTable.SetUpdateFieldPosition(false);
 }
 
+// What CompareTables reads of a master column before it writes anything:
+// the target's column of its name, and whether the two are the same as far
+// as that can be told without rendering their types (1 or 0; -1 where the
+// type texts must tell).
+struct TColumnFinding {
+  TFldData* Counterpart = nullptr;
+  signed char Same = -1;
+};
+
+// A master table and its counterpart, with the place of its columns'
+// findings.
+struct TTablePair {
+  TTblData* Master;
+  TTblData* Target;
+  std::size_t First;
+};
+
 }  // namespace
 
 void CompareTables(TSorvane& s) {
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
   s.ForgetAlignedColumns();
+  std::vector<TTablePair> pairs;
+  std::size_t columns = 0;
   ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     TTblData* r = Counterpart(t);
+    pairs.push_back({&t, r, columns});
+    if (r) columns += static_cast<std::size_t>(t.Flds.Count());
+  });
+  const std::vector<TColumnFinding> findings = FindPerColumn<TColumnFinding>(
+      *s.MObjs(), *s.TObjs(), pairs, columns, [](const TTablePair& p, const TFldData& f, int, TColumnFinding& aFinding) {
+        aFinding.Counterpart = p.Target->Flds.FindObject(f.ObjName());
+        if (aFinding.Counterpart)
+          if (const std::optional<bool> same = f.SameColumnUnrendered(*aFinding.Counterpart)) aFinding.Same = *same;
+      });
+  for (const TTablePair& p : pairs) {
+    TTblData& t = *p.Master;
+    TTblData* r = p.Target;
     if (!r) {
       t.Exists = false;
       t.Compare = false;
-      return;
+      continue;
     }
     t.Exists = true;
     t.SetObjCreated(true);
@@ -129,9 +162,12 @@ void CompareTables(TSorvane& s) {
     bool aligned = t.Flds.Count() == r->Flds.Count() && !t.Flds.Sorted() && !r->Flds.Sorted() &&
                    t.Flds.CaseSensitive() == r->Flds.CaseSensitive();
     int i = 0;
+    const TColumnFinding* finding = findings.data() + p.First;
     for (auto& entry : t.Flds) {
       TFldData& f = *entry.Obj;
-      TFldData* g = r->Flds.FindObject(f.ObjName());
+      TFldData* g = finding->Counterpart;
+      const signed char same = finding->Same;
+      ++finding;
       // The first column of the name stands at the same place: the names
       // before it are other names.
       aligned = aligned && g && g == r->Flds[i] && entry.Name == f.ObjName() && r->Flds.Names(i) == g->ObjName();
@@ -146,11 +182,11 @@ void CompareTables(TSorvane& s) {
       g->SetObjCreated(true);
       f.PositionTarget = g->Position;
       g->PositionTarget = f.Position;
-      f.Compare = f.SameColumn(*g);
+      f.Compare = same >= 0 ? same != 0 : f.FieldTypeDef() == g->FieldTypeDef();
       if (!f.Compare) t.Compare = false;
     }
     if (aligned) s.MarkColumnsAligned(t, *r);
-  });
+  }
 }
 
 void CreateTables(TSorvane& s) {

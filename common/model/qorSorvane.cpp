@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "qorComp_Tbl.h"
 #include "qorComp_Viw.h"
 #include "qorMsg.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -307,47 +309,6 @@ bool TSorvane::ExtractDatabases() {
 
 namespace {
 
-// Threads for aWork items, one per aWorthAThread of them, as many as the
-// machine runs at once and at most eight.
-std::size_t ThreadsFor(std::size_t aWork, std::size_t aWorthAThread) {
-  constexpr std::size_t kMaxThreads = 8;
-  return std::max<std::size_t>(
-      1, std::min<std::size_t>({aWork / aWorthAThread, std::max(1u, std::thread::hardware_concurrency()), kMaxThreads}));
-}
-
-// Calls aRun(from, to) for aThreads runs of [0, aCount) of about equal
-// length, each on a thread of its own but the last, which the calling
-// thread takes; the first exception of a run is raised once all have ended.
-template <class F>
-void RunSplit(std::size_t aCount, std::size_t aThreads, F&& aRun) {
-  aThreads = std::max<std::size_t>(1, std::min(aThreads, aCount));
-  if (aThreads <= 1) {
-    aRun(0, aCount);
-    return;
-  }
-  auto bound = [&](std::size_t r) { return aCount * r / aThreads; };
-  std::vector<std::exception_ptr> errors(aThreads - 1);
-  std::vector<std::thread> workers;
-  workers.reserve(aThreads - 1);
-  try {
-    for (std::size_t r = 0; r + 1 < aThreads; ++r)
-      workers.emplace_back([&, r] {
-        try {
-          aRun(bound(r), bound(r + 1));
-        } catch (...) {
-          errors[r] = std::current_exception();
-        }
-      });
-    aRun(bound(aThreads - 1), aCount);
-  } catch (...) {
-    for (std::thread& w : workers) w.join();
-    throw;
-  }
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
-}
-
 // The source definitions of both models, the master's on a thread of its own
 // where it has enough routines and views to be worth one: each model's are
 // rendered from that model alone (what they read of the other, it only reads).
@@ -479,11 +440,12 @@ bool FindPairsOnce(const List& aFirst, const List& aSecond, TPairScratch& aScrat
 // then back does; aPaired(obj, other) follows each pair of the first way and
 // aPairedBack(other, obj) each of the way back. Where the way back can
 // change nothing (FindPairsOnce), each pair is set once and followed by
-// aPairedOnce(obj, other) instead, which does the work of both.
+// aPairedOnce(obj, other) instead, which does the work of both. aFound is
+// what FindPairsOnce gave already, into aScratch, where it was asked before.
 template <class List, class F, class G, class H>
 void PairBothWays(const List& aFirst, const List& aSecond, TPairScratch& aScratch, F&& aPaired, G&& aPairedBack,
-                  H&& aPairedOnce) {
-  if (!FindPairsOnce(aFirst, aSecond, aScratch)) {
+                  H&& aPairedOnce, std::optional<bool> aFound = std::nullopt) {
+  if (!(aFound ? *aFound : FindPairsOnce(aFirst, aSecond, aScratch))) {
     PairByKey(aFirst, aSecond, aPaired);
     PairByKey(aSecond, aFirst, aPairedBack);
     return;
@@ -562,15 +524,60 @@ void PairColumnListsBothWays(const std::vector<TColumnLists>& aLists, TPairScrat
 
 // Pairs the objects of a kind list with those of the other model's, in
 // both directions, and the columns of paired tables and views likewise;
-// the columns of pairs made once are left to aColumnLists.
+// the columns of pairs made once are left to aColumnLists. aFound as for
+// PairBothWays.
 void MatchList(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, TPairScratch& aListScratch,
-               std::vector<TColumnLists>& aColumnLists) {
+               std::vector<TColumnLists>& aColumnLists, std::optional<bool> aFound) {
   PairBothWays(
       A, B, aListScratch, [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
       [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
       [&aColumnLists](TDbObj& obj, TDbObj& other) {
         ForColumnsOf(obj, other, [&](const auto& a, const auto& b) { aColumnLists.push_back({&a, &b, &obj, &other}); });
-      });
+      },
+      aFound);
+}
+
+// True when every object of the list has a name: a constraint without one
+// is keyed by its rendered text, which is left to the calling thread.
+bool AllNamed(const TCustomObjs::TObjList& aList) {
+  for (const auto& entry : aList)
+    if (entry.Obj->ObjName().empty()) return false;
+  return true;
+}
+
+// Finding the pairs of two lists (FindPairsOnce) reads their keys and
+// entries alone, and pairing a list reads no key of another. Where there
+// are many tables, indexes and constraints, their lists' pairs are found
+// first, each list on a thread of its own, and the lists are then paired
+// in their order with what was found. aFound[i] and aScratch[i] take the
+// findings of the i-th lists.
+void FindPairsOfLongLists(const std::vector<TCustomObjs::TObjList*>& a, const std::vector<TCustomObjs::TObjList*>& b,
+                          TCustomObjs& A, std::vector<std::optional<bool>>& aFound,
+                          std::vector<TPairScratch>& aScratch) {
+  constexpr std::size_t kObjectsWorthAThread = 16384;
+  std::vector<std::size_t> lists;
+  std::size_t objects = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != &A.Tbl && a[i] != &A.Idx && a[i] != &A.Ctr) continue;
+    if (a[i] == &A.Ctr && (!AllNamed(*a[i]) || !AllNamed(*b[i]))) continue;
+    lists.push_back(i);
+    objects += static_cast<std::size_t>(a[i]->Count() + b[i]->Count());
+  }
+  const std::size_t threads = std::min(lists.size(), ThreadsFor(objects, kObjectsWorthAThread));
+  if (threads <= 1) return;
+  // The longest first: the calling thread takes the last run.
+  std::stable_sort(lists.begin(), lists.end(),
+                   [&](std::size_t x, std::size_t y) { return a[x]->Count() + b[x]->Count() > a[y]->Count() + b[y]->Count(); });
+  for (std::size_t i : lists) {
+    ReadyForLookups(*a[i]);
+    ReadyForLookups(*b[i]);
+  }
+  RunSplit(lists.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t k = aFrom; k < aTo; ++k) {
+      const std::size_t i = lists[k];
+      aFound[i] = FindPairsOnce(*a[i], *b[i], aScratch[i]);
+    }
+  });
 }
 
 // Pairs the kind lists of the two models, each in both directions. The
@@ -579,9 +586,12 @@ void MatchList(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, T
 void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
   std::vector<TCustomObjs::TObjList*> a = PairedLists(A);
   std::vector<TCustomObjs::TObjList*> b = PairedLists(B);
-  TPairScratch listScratch, columnScratch;
+  std::vector<std::optional<bool>> found(a.size());
+  std::vector<TPairScratch> scratch(a.size());
+  FindPairsOfLongLists(a, b, A, found, scratch);
+  TPairScratch columnScratch;
   std::vector<TColumnLists> columnLists;
-  for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], listScratch, columnLists);
+  for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], scratch[i], columnLists, found[i]);
   PairColumnListsBothWays(columnLists, columnScratch);
 }
 

@@ -5,7 +5,11 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "qorComp_Idx.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Viw.h"
 #include "qorDBStructure.h"
@@ -897,6 +901,63 @@ TEST_F(SorvaneFixture, ColumnsOfManyTablesFindTheirNamesakes) {
       EXPECT_FALSE(table(*m.Objs(), 2)->Flds.FindObject("C2")->ObjCreated());
     }
   }
+}
+
+// Many tables with many indexes: the tables and indexes are paired, and the
+// column pairs read, on several threads where the machine has them; what
+// the passes write follows the master's table order all the same.
+TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
+  constexpr int kTables = 4000, kIndexes = 4;
+  auto fill = [](TCustomObjs& aModel, bool aTarget) {
+    for (int k = 0; k < kTables; ++k) {
+      const std::string name = "T" + std::to_string(k);
+      std::vector<std::string> columns = {"ID", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"};
+      if (aTarget && k % 11 == 5) columns.pop_back();
+      if (!aTarget && k % 13 == 0) std::swap(columns[1], columns[3]);
+      TTblData* t = AddTable(aModel, name, columns);
+      for (const auto& entry : t->Flds) {
+        entry.Obj->FieldType = TDBFieldType::iftVarchar;
+        entry.Obj->CharLength = aTarget && k % 7 == 3 && entry.Name == "C2" ? 10 : 20;
+        entry.Obj->FieldLength = entry.Obj->CharLength;
+      }
+      for (int j = 0; j < kIndexes; ++j) {
+        auto idx = std::make_unique<TIdxData>(&aModel);
+        idx->SetObjName("IX" + std::to_string(k) + "_" + std::to_string(j));
+        idx->TblName = name;
+        EXPECT_NE(aModel.AddObj(std::move(idx)), nullptr);
+      }
+    }
+  };
+  Wire();
+  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
+  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
+  TTestSQLExec exec(dbInterBase);
+  cmp.SetSQLExec(&exec);
+  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
+  cmp.SetSQLExec(nullptr);
+
+  // The tables in the master's order whose C2 changed, and whose C8 is new.
+  std::vector<std::string> altered, added;
+  for (int i = 0; i < M().Tbl.Count(); ++i) {
+    auto* t = static_cast<TTblData*>(M().Tbl[i]);
+    const int k = std::stoi(t->ObjName().substr(1));
+    EXPECT_EQ(t->RefObj(), T().Tbl.FindObject(t->ObjName()));
+    EXPECT_EQ(t->Compare, k % 7 != 3 && k % 11 != 5) << t->ObjName();
+    EXPECT_EQ(t->Flds.FindObject("C8")->Exists, k % 11 != 5) << t->ObjName();
+    if (k % 7 == 3) altered.push_back(t->ObjName());
+    if (k % 11 == 5) added.push_back(t->ObjName());
+  }
+  std::vector<std::string> alterStatements, addStatements;
+  for (const auto& st : exec.StatSeq) {
+    // (A table that gains a column has its columns' positions set as well.)
+    const bool typeChange = JoinLines(st->Text).find(" TYPE ") != std::string::npos;
+    if (st->Operation == TDbOperation::odbAlter && st->ObjName == "C2" && typeChange)
+      alterStatements.push_back(st->OwnName);
+    if (st->Operation == TDbOperation::odbCreate && st->ObjName == "C8") addStatements.push_back(st->OwnName);
+  }
+  EXPECT_EQ(alterStatements, altered);
+  EXPECT_EQ(addStatements, added);
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+// Work split into runs of about equal length, each on a thread of its own.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qor {
+
+// Threads for aWork items, one per aWorthAThread of them, as many as the
+// machine runs at once and at most eight.
+inline std::size_t ThreadsFor(std::size_t aWork, std::size_t aWorthAThread) {
+  constexpr std::size_t kMaxThreads = 8;
+  return std::max<std::size_t>(
+      1, std::min<std::size_t>({aWork / aWorthAThread, std::max(1u, std::thread::hardware_concurrency()), kMaxThreads}));
+}
+
+// Calls aRun(from, to) for aThreads runs of [0, aCount) of about equal
+// length, each on a thread of its own but the last, which the calling
+// thread takes; the first exception of a run is raised once all have ended.
+template <class F>
+void RunSplit(std::size_t aCount, std::size_t aThreads, F&& aRun) {
+  aThreads = std::max<std::size_t>(1, std::min(aThreads, aCount));
+  if (aThreads <= 1) {
+    aRun(0, aCount);
+    return;
+  }
+  auto bound = [&](std::size_t r) { return aCount * r / aThreads; };
+  std::vector<std::exception_ptr> errors(aThreads - 1);
+  std::vector<std::thread> workers;
+  workers.reserve(aThreads - 1);
+  try {
+    for (std::size_t r = 0; r + 1 < aThreads; ++r)
+      workers.emplace_back([&, r] {
+        try {
+          aRun(bound(r), bound(r + 1));
+        } catch (...) {
+          errors[r] = std::current_exception();
+        }
+      });
+    aRun(bound(aThreads - 1), aCount);
+  } catch (...) {
+    for (std::thread& w : workers) w.join();
+    throw;
+  }
+  for (std::thread& w : workers) w.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+// Makes a list ready to be looked up on several threads at once: its side
+// run merged and its name index built first, as a look-up would otherwise
+// do them on its own.
+template <class List>
+void ReadyForLookups(const List& aList) {
+  if (!aList.Empty()) aList.IndexOf(aList.Names(0));
+}
+
+// The findings of the master columns of table pairs (Master, Target, and
+// First, the place of the first column's finding), made by aFind(pair,
+// column, its position, finding) for the pairs that have a target, and on
+// several threads when there are many columns: aFind then only reads the
+// models, whose lists it looks up (the columns of the pairs, the domains)
+// are made ready first.
+template <class Finding, class Model, class Pair, class F>
+std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, const std::vector<Pair>& aPairs,
+                                   std::size_t aColumns, F&& aFind) {
+  constexpr std::size_t kColumnsWorthAThread = 16384;
+  std::vector<Finding> findings(aColumns);
+  const std::size_t threads = ThreadsFor(aColumns, kColumnsWorthAThread);
+  if (threads > 1) {
+    ReadyForLookups(aMaster.Dmn);
+    ReadyForLookups(aTarget.Dmn);
+    for (const Pair& p : aPairs)
+      if (p.Target) {
+        ReadyForLookups(p.Master->Flds);
+        ReadyForLookups(p.Target->Flds);
+      }
+  }
+  RunSplit(aPairs.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t k = aFrom; k < aTo; ++k) {
+      const Pair& p = aPairs[k];
+      if (!p.Target) continue;
+      Finding* finding = findings.data() + p.First;
+      int position = 0;
+      for (const auto& entry : std::as_const(p.Master->Flds)) aFind(p, *entry.Obj, position++, *finding++);
+    }
+  });
+  return findings;
+}
+
+}  // namespace qor
