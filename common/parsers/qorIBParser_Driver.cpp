@@ -258,7 +258,7 @@ void TIbParser::SkipNarrowBlanks() {
       ch = c;
       ++Line;
       ChPos = 0;
-      DoProgressUpdate();
+      if (LineReported()) DoProgressUpdate();
       pos = 0;
     }
     if (b == 26) b = ' ';
