@@ -190,15 +190,32 @@ namespace {
 // No byte of s is beyond ASCII; the grammar asks this of every word it
 // tries, so eight bytes are tested at a time.
 bool IsAscii(std::string_view s) {
+  const char* const p = s.data();
+  const std::size_t n = s.size();
   std::uint64_t bits = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  if (n >= 8) {
+    // The last eight bytes overlap what the loop read.
     std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      bits |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8);
     bits |= w;
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    bits = a | b;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
   }
-  for (; i < s.size(); ++i) bits |= static_cast<unsigned char>(s[i]);
   return (bits & 0x8080808080808080ull) == 0;
+}
+
+// IsWord's comparison of words beyond ASCII, kept out of its usual path.
+[[gnu::noinline]] bool SameWordBeyondAscii(const std::string& aIdent, std::string_view aWord) {
+  return AnsiUpperCase(aIdent) == AnsiUpperCase(aWord);
 }
 
 }  // namespace
@@ -219,7 +236,7 @@ bool TCustomSQLParser::IsWord(std::string_view s) {
     }
     return true;
   }
-  return AnsiUpperCase(Ident) == AnsiUpperCase(s);
+  return SameWordBeyondAscii(Ident, s);
 }
 
 bool TCustomSQLParser::MustBe(std::string_view s) {
