@@ -198,6 +198,16 @@ void TIbParser::NextSym() {
   }
   // The steps of TCustomParser::NextSym with this class's pieces.
   if (!StartSymbol()) return;
+  // The usual blank between two symbols, one space before a printable
+  // character, is stepped over here as SkipNarrowBlanks would step over it.
+  if (ch == ' ') {
+    const auto next = static_cast<unsigned char>(NarrowBytes()[ix - 1]);
+    if (next > ' ') {
+      ++ix;
+      ++ChPos;
+      ch = next;
+    }
+  }
   // SkipComment until it skips nothing (or claims to without moving).
   for (std::int32_t before = ix;; before = ix) {
     bool skipped = false;
@@ -258,7 +268,7 @@ void TIbParser::SkipNarrowBlanks() {
       ch = c;
       ++Line;
       ChPos = 0;
-      DoProgressUpdate();
+      if (LineReported()) DoProgressUpdate();
       pos = 0;
     }
     if (b == 26) b = ' ';

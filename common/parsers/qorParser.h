@@ -249,7 +249,7 @@ class TCustomParser : public TObject {
     if (c == '\n') {
       ++Line;
       ChPos = 0;
-      DoProgressUpdate();
+      if (LineReported()) DoProgressUpdate();
     }
     // Ctrl-Z, the old end-of-file mark, counts as a blank wherever it stands.
     if (c == 26) c = ' ';
@@ -360,6 +360,16 @@ class TCustomParser : public TObject {
   TProgressUpdateEvent OnProgressUpdate;
   // Progress: the current line against fLinesCount.
   virtual void DoProgressUpdate();
+  // Whether the line feed that began Line is reported as progress. Each one
+  // of a text of up to kProgressSteps lines is; of a longer text, those that
+  // begin every (fLinesCount / kProgressSteps)th line and those past the
+  // counted lines, so that a bar still moves in as many steps and ends full,
+  // while a script of a hundred thousand lines does not send as many reports.
+  bool LineReported() {
+    if (fLinesCount != fProgressStepOf) SetProgressStep();
+    return fProgressStep == 1 || Line % fProgressStep == 0 || Line > fLinesCount;
+  }
+  static constexpr std::int32_t kProgressSteps = 1000;
   virtual void DoLogNextLine(const std::string& aText);
   // True when a log line reaches anyone: a line whose text costs a definition
   // is only built then.
@@ -411,6 +421,13 @@ class TCustomParser : public TObject {
  private:
   // Starts reading the buffer from its first character.
   void ResetReader();
+  // The line step of LineReported, for the fLinesCount it was made for.
+  void SetProgressStep() {
+    fProgressStepOf = fLinesCount;
+    fProgressStep = fLinesCount > kProgressSteps ? fLinesCount / kProgressSteps : 1;
+  }
+  std::int32_t fProgressStep = 1;
+  std::int32_t fProgressStepOf = 0;
   // Takes a UTF-8 text as the buffer (cut to what positions can address).
   void DecodeIntoBuffer(std::string_view aText);
   // Takes an ASCII text as the buffer, every line break made CR LF on the

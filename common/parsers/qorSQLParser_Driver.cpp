@@ -1,6 +1,8 @@
 // The parser driver: construction, the links to extractor and model, messages
 // and events, expectation checks, object hand-over, statement reports, the
 // terminator and the entry operations.
+#include <cstring>
+
 #include "qorComp_Ctr.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Prc.h"
@@ -35,7 +37,10 @@ std::string TCustomSQLParser::db_prefix() const {
 
 void TCustomSQLParser::SetDatabaseType(TDatabaseType Value) {
   TCustomParser::SetDatabaseType(Value);
-  if (Objs) Objs->SetDatabaseType(Value);
+  // A model of this type has its lists ordered by its rule already; setting
+  // it again would sort every list anew, and a parser is made for each side
+  // read, also over a model that holds a whole script's objects.
+  if (Objs && (Objs->DatabaseType() != Value || Value == TDatabaseType::dbAbstract)) Objs->SetDatabaseType(Value);
 }
 
 TCustomExtract* TCustomSQLParser::ModelExtractor() const {
@@ -180,17 +185,50 @@ bool TCustomSQLParser::NextCheck(std::uint8_t aSy) {
   return Check(aSy);
 }
 
+namespace {
+
+// No byte of s is beyond ASCII; the grammar asks this of every word it
+// tries, so eight bytes are tested at a time.
+bool IsAscii(std::string_view s) {
+  const char* const p = s.data();
+  const std::size_t n = s.size();
+  std::uint64_t bits = 0;
+  if (n >= 8) {
+    // The last eight bytes overlap what the loop read.
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      bits |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    bits |= w;
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    bits = a | b;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
+  }
+  return (bits & 0x8080808080808080ull) == 0;
+}
+
+// IsWord's comparison of words beyond ASCII, kept out of its usual path.
+[[gnu::noinline]] bool SameWordBeyondAscii(const std::string& aIdent, std::string_view aWord) {
+  return AnsiUpperCase(aIdent) == AnsiUpperCase(aWord);
+}
+
+}  // namespace
+
 bool TCustomSQLParser::IsWord(std::string_view s) {
   if (Sy != syIdent) return false;
   // Two ASCII words are compared in place; beyond ASCII a letter may upper
   // -case to an ASCII one, so those take the full mapping. The names of an
   // ASCII text are ASCII: one of another length than an ASCII word is
   // another word, which is the usual answer.
-  unsigned char high = 0;
-  for (char c : s) high |= static_cast<unsigned char>(c);
-  if (high < 0x80 && Ident.size() != s.size() && AsciiText()) return false;
-  for (char c : Ident) high |= static_cast<unsigned char>(c);
-  if (high < 0x80) {
+  const bool asciiWord = IsAscii(s);
+  if (asciiWord && Ident.size() != s.size() && AsciiText()) return false;
+  if (asciiWord && IsAscii(Ident)) {
     if (Ident.size() != s.size()) return false;
     for (std::size_t i = 0; i < s.size(); ++i) {
       const auto a = static_cast<unsigned char>(Ident[i]), b = static_cast<unsigned char>(s[i]);
@@ -198,7 +236,7 @@ bool TCustomSQLParser::IsWord(std::string_view s) {
     }
     return true;
   }
-  return AnsiUpperCase(Ident) == AnsiUpperCase(s);
+  return SameWordBeyondAscii(Ident, s);
 }
 
 bool TCustomSQLParser::MustBe(std::string_view s) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qorIBExParser.h"
@@ -96,6 +97,48 @@ TEST(IbScannerTest, NamesAreUpperCasedAndWordsKeepTheirSpelling) {
   EXPECT_EQ(symbols[7].Sy, syTerminator);
   EXPECT_FALSE(symbols[7].Open);
   EXPECT_EQ(symbols[8].Sy, syEOF);
+}
+
+// The progress reports of a script of aLines lines "  A,", read to its end.
+std::vector<std::pair<int, int>> ProgressOf(int aLines, bool aGeneralRoute) {
+  TIbExParser p(nullptr);
+  p.OnErrorMessage = [](TObject*, const std::string&) {};
+  if (aGeneralRoute) p.DebugLogOptions.Insert(TDebugLogOption::dlSymbol);
+  std::vector<std::pair<int, int>> progress;
+  p.OnProgressUpdate = [&](TObject*, int v, int m) { progress.emplace_back(v, m); };
+  std::string text;
+  for (int i = 0; i < aLines; ++i) text += "  A,\n";
+  p.LoadScriptBytes(text);
+  while (!(p.Sy == syEOF && p.AtEnd())) p.NextSym();
+  return progress;
+}
+
+TEST(IbScannerTest, ProgressComesInAtMostAThousandStepsAndEndsFull) {
+  struct TCase {
+    int Lines;
+    std::size_t Reports;
+    std::pair<int, int> First;
+  };
+  // Every line feed of a short script; of a long one that of every
+  // (lines / 1000)th line, and the last.
+  const TCase cases[] = {
+      {3, 3, {2, 3}},
+      {1000, 1000, {2, 1000}},
+      {1001, 1001, {2, 1001}},
+      {2000, 1001, {2, 2000}},
+      {5000, 1001, {5, 5000}},
+      {5003, 1001, {5, 5003}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Lines);
+    for (const bool general : {false, true}) {
+      const auto progress = ProgressOf(c.Lines, general);
+      ASSERT_EQ(progress.size(), c.Reports);
+      EXPECT_EQ(progress.front(), c.First);
+      EXPECT_EQ(progress.back(), std::make_pair(c.Lines + 1, c.Lines));
+      for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LT(progress[i - 1].first, progress[i].first);
+    }
+  }
 }
 
 }  // namespace

@@ -214,6 +214,40 @@ TEST(ParserDriver, WordsAcceptAndNextCheck) {
   EXPECT_EQ(p.Sy, syRParen);
 }
 
+TEST(ParserDriver, IsWordComparesWithoutCaseAtEveryLength) {
+  struct TCase {
+    std::string Text, Word;
+    bool Same;
+  };
+  const TCase cases[] = {
+      {"a", "A", true},
+      {"abc", "aBC", true},
+      {"abcd", "ABCD", true},
+      {"abcdefg", "ABCDEFG", true},
+      {"abcdefgh", "ABCDEFGH", true},
+      {"abcdefghi", "ABCDEFGHI", true},
+      {"abcdefghijklmnop", "ABCDEFGHIJKLMNOP", true},
+      {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ", true},
+      {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPR", false},
+      {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOP", false},
+      {"abcdefgh", "ABCDEFG", false},
+      {"abc", "ABD", false},
+      {"a_", "A\x7f", false},  // differ in the case bit only, and are no letters
+      {"caf\xc3\xa9", "CAF\xc3\x89", true},
+      {"caf\xc3\xa9", "cafe", false},
+      {"cafe", "caf\xc3\xa9", false},
+      {"abcdefgh", "ABCDEFG\xc3\x89", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text + " / " + c.Word);
+    TStmtParser p;
+    p.IdentCharSet.set(0xE9);  // "é" continues a name
+    p.Load(c.Text);
+    ASSERT_EQ(p.Sy, syIdent);
+    EXPECT_EQ(p.IsWord(c.Word), c.Same);
+  }
+}
+
 TEST(ParserDriver, ReadPrecision) {
   TStmtParser p;
   TFldData fld(nullptr, nullptr);
