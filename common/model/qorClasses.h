@@ -591,20 +591,18 @@ class TDbObj : public TObject {
 // The two of a pair are made together, in one piece of storage that goes
 // when both have gone, and know each other (twins): when an object goes, it
 // finds every link that leads to it as the twin of one of its own links, so
-// paired links register nowhere. A link that has lost its twin (or never had
-// one) is watched through a registered pointer instead, which removes it
-// from its list when its object goes.
-// A link is small: a model holds several per object; what few links carry
-// lives in a part made on first use.
+// paired links register nowhere. A link that has lost its twin is watched
+// through a registered pointer instead, which removes it from its list when
+// its object goes.
+// A link is small: a model holds several per object. The two of a pair share
+// the place in the script they were made at (the first holds its column, the
+// second its line); what few links carry lives in a part made on first use.
 class TDependObj {
  public:
-  TDependObj();
   ~TDependObj();
   TDependObj(const TDependObj&) = delete;
   TDependObj& operator=(const TDependObj&) = delete;
-  static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
-  static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
-  // Frees a link made alone, or the storage of a pair once both have gone.
+  // Frees the storage of a pair once both of it have gone.
   static void operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept;
   std::string ClassName() const { return "TDependObj"; }
 
@@ -632,22 +630,16 @@ class TDependObj {
   void SetViwObj(TDbObj* aValue) { Rare().viwObj = aValue; }
   bool Computed() const { return fRare && fRare->Computed; }
   void SetComputed(bool aValue) { Rare().Computed = aValue; }
-  std::int32_t PosX = 0;
-  std::int32_t PosY = 0;
-  bool Active = true;  // still to be followed
+  // The column and line of the script the link was made at.
+  std::int32_t PosX() const { return Pos(1); }
+  std::int32_t PosY() const { return Pos(2); }
 
  private:
-  TDbObject fObjType = TDbObject::dboUnknown;
-  // 0 for a link made alone, else 1 or 2: the first or second of a pair.
-  std::uint8_t fHalf = 0;
-  // Still the twin of the other of its pair (see Part and LoseTwin).
-  bool fLinked = false;
-  // The other of the pair has not been freed yet.
-  bool fOtherAlive = false;
-
   friend class TDependList;
   friend class TDbObj;
   friend class TCustomObjs;
+  // Links are made in pairs only (MakePair).
+  TDependObj() = default;
   // Watches the object of a link without a twin.
   class TWatch : public TDbObjRef {
    public:
@@ -664,6 +656,9 @@ class TDependObj {
     TDbObjRef tblObj;
     TDbObjRef viwObj;
     TWatch Watch;
+    // The place of a link that has left its twin.
+    std::int32_t PosX = 0;
+    std::int32_t PosY = 0;
     bool Computed = false;
   };
   TRare& Rare() {
@@ -671,15 +666,26 @@ class TDependObj {
     return *fRare;
   }
   static const std::string& EmptyText();
-  // A pair of twins: the first (for aUser's UseOf) leads to aUsed, the
-  // second (for aUsed's UseIn) to aUser.
-  static std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> MakePair(TDbObj* aUser, TDbObj* aUsed);
+  // A pair of twins made at aPosX, aPosY: the first (for aUser's UseOf)
+  // leads to aUsed, the second (for aUsed's UseIn) to aUser.
+  static std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> MakePair(TDbObj* aUser, TDbObj* aUsed,
+                                                                                    std::int32_t aPosX,
+                                                                                    std::int32_t aPosY);
   // The other of the pair this link was made in.
   TDependObj* Other() const {
     auto* self = reinterpret_cast<char*>(const_cast<TDependObj*>(this));
     return reinterpret_cast<TDependObj*>(fHalf == 1 ? self + sizeof(TDependObj) : self - sizeof(TDependObj));
   }
   TDependObj* Twin() const { return fLinked ? Other() : nullptr; }
+  // The part of the place that half aHalf of the pair holds; a link that has
+  // left its twin holds its place in its rare part.
+  std::int32_t Pos(std::uint8_t aHalf) const {
+    if (fLinked) return (fHalf == aHalf ? this : Other())->fPos;
+    if (!fRare) return 0;
+    return aHalf == 1 ? fRare->PosX : fRare->PosY;
+  }
+  // Keeps the place in the rare part before the twin is left.
+  void KeepPos();
   // The twin has gone: the object is watched from now on.
   void LoseTwin();
   // This link's holder goes: the twins part, and neither leads anywhere any
@@ -688,7 +694,23 @@ class TDependObj {
 
   TDependList* fHolder = nullptr;
   std::unique_ptr<TRare> fRare;
+  // The column (first of a pair) or line (second) the pair was made at.
+  std::int32_t fPos = 0;
+
+ public:
+  bool Active = true;  // still to be followed
+
+ private:
+  TDbObject fObjType = TDbObject::dboUnknown;
+  // 1 or 2: the first or second of a pair.
+  std::uint8_t fHalf = 0;
+  // Still the twin of the other of its pair (see Part and LoseTwin).
+  bool fLinked : 1 = false;
+  // The other of the pair has not been freed yet.
+  bool fOtherAlive : 1 = false;
 };
+// A pair of links takes four grains of the arena.
+static_assert(sizeof(TDependObj) == 32);
 
 class TFldData;
 class TTblData;

@@ -588,18 +588,11 @@ void TDbObj::CheckSysName() {
 
 // ---- TDependObj ---------------------------------------------------------------------
 
-TDependObj::TDependObj() = default;
-
 TDependObj::~TDependObj() {
   if (TDependObj* twin = Twin()) twin->LoseTwin();
 }
 
 void TDependObj::operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept {
-  if (aLink->fHalf == 0) {
-    aLink->~TDependObj();
-    TObjArena::Release(aLink, sizeof(TDependObj));
-    return;
-  }
   TDependObj* other = aLink->Other();
   void* block = aLink->fHalf == 1 ? static_cast<void*>(aLink) : static_cast<void*>(other);
   const bool otherAlive = aLink->fOtherAlive;
@@ -616,7 +609,9 @@ const std::string& TDependObj::EmptyText() {
 }
 
 std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> TDependObj::MakePair(TDbObj* aUser,
-                                                                                          TDbObj* aUsed) {
+                                                                                          TDbObj* aUsed,
+                                                                                          std::int32_t aPosX,
+                                                                                          std::int32_t aPosY) {
   auto* block = static_cast<char*>(TObjArena::Allocate(2 * sizeof(TDependObj)));
   std::unique_ptr<TDependObj> useOf(::new (block) TDependObj());
   std::unique_ptr<TDependObj> useIn(::new (block + sizeof(TDependObj)) TDependObj());
@@ -626,12 +621,25 @@ std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> TDependObj::
   }
   useOf->fHalf = 1;
   useIn->fHalf = 2;
+  useOf->fPos = aPosX;
+  useIn->fPos = aPosY;
   useOf->Obj.fPtr = aUsed;
   useIn->Obj.fPtr = aUser;
+  useOf->fObjType = aUsed->ObjType();
+  useIn->fObjType = aUser->ObjType();
   return {std::move(useOf), std::move(useIn)};
 }
 
+void TDependObj::KeepPos() {
+  const std::int32_t posX = PosX();
+  const std::int32_t posY = PosY();
+  TRare& rare = Rare();
+  rare.PosX = posX;
+  rare.PosY = posY;
+}
+
 void TDependObj::LoseTwin() {
+  KeepPos();
   fLinked = false;
   if (Obj.fPtr) Rare().Watch = Obj.fPtr;
 }
@@ -646,6 +654,7 @@ void TDependObj::Part() {
 
 void TDependObj::SetObj(TDbObj* aObj) {
   if (TDependObj* twin = Twin()) {
+    KeepPos();
     fLinked = false;
     twin->LoseTwin();
   }

@@ -131,8 +131,8 @@ TEST_F(DependTest, LinkDependResolvesColumns) {
   const TDependObj* link = v->UseOf()[0];
   EXPECT_EQ(link->Obj.get(), a);
   EXPECT_EQ(link->ObjField(), "");
-  EXPECT_EQ(link->PosX, 3);
-  EXPECT_EQ(link->PosY, 7);
+  EXPECT_EQ(link->PosX(), 3);
+  EXPECT_EQ(link->PosY(), 7);
   EXPECT_EQ(link->ObjType(), TDbObject::dboField);
   EXPECT_EQ(v->UseOf().Names(0), "A");
   ASSERT_EQ(a->UseIn().Count(), 1);
