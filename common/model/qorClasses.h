@@ -262,8 +262,11 @@ class TDependList {
   const Entry* begin() const { return fItems; }
   const Entry* end() const { return fItems + fCount; }
 
-  // Files a link at the end; the list becomes its holder. Returns its index.
+  // Files a link at the end. Returns its index.
   int Add(std::unique_ptr<TDependObj> aLink);
+  // Room for aMore links more, made at once: a list that knows how many
+  // links it is about to get grows once.
+  void Reserve(int aMore);
   void Insert(int aIndex, std::unique_ptr<TDependObj> aLink);
   // Removes and frees aLink when this list holds it; True when it did.
   bool Remove(const TDependObj* aLink);
@@ -283,8 +286,12 @@ class TDependList {
   static constexpr int kScanLinks = 16;
   bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
   [[noreturn]] static void OutOfRange();
-  // Room for one more link at the end.
-  void Reserve();
+  // Room for one more link at the end: a full list doubles.
+  void Reserve() {
+    if (fCount == fCapacity) Grow(fCapacity ? fCapacity * 2 : 2);
+  }
+  // Moves the links to an array of that room.
+  void Grow(std::uint32_t aCapacity);
   // Whether an array of that room has the hash of its links in front.
   static bool HasTargets(std::uint32_t aCapacity) { return aCapacity > static_cast<std::uint32_t>(kScanLinks); }
   static std::size_t ArrayBytes(std::uint32_t aCapacity) {
@@ -613,8 +620,10 @@ class TDependObj {
   std::string Caption() const { return GetCaption(); }
   std::string GetCaption() const;
 
-  // The list that holds the link (set when it is filed).
-  TDependList* Holder() const { return fHolder; }
+  // The list that holds the link: the UseOf list of the object its twin
+  // leads to for the first of a pair, the UseIn list for the second. A link
+  // stays in the list it was filed in (Extract and Insert move it within).
+  TDependList* Holder() const;
 
   // The object at the other end; SetObj points a link elsewhere (it then
   // leaves its twin).
@@ -656,9 +665,10 @@ class TDependObj {
     TDbObjRef tblObj;
     TDbObjRef viwObj;
     TWatch Watch;
-    // The place of a link that has left its twin.
+    // The place and the holding object of a link that has left its twin.
     std::int32_t PosX = 0;
     std::int32_t PosY = 0;
+    TDbObj* HolderObj = nullptr;
     bool Computed = false;
   };
   TRare& Rare() {
@@ -684,15 +694,20 @@ class TDependObj {
     if (!fRare) return 0;
     return aHalf == 1 ? fRare->PosX : fRare->PosY;
   }
-  // Keeps the place in the rare part before the twin is left.
-  void KeepPos();
+  // The object whose list holds the link (see Holder).
+  TDbObj* HolderObj() const {
+    if (fLinked) return Other()->Obj.fPtr;
+    return fRare ? fRare->HolderObj : nullptr;
+  }
+  // Keeps the place and the holding object in the rare part before the twin
+  // is left.
+  void KeepPair();
   // The twin has gone: the object is watched from now on.
   void LoseTwin();
   // This link's holder goes: the twins part, and neither leads anywhere any
   // more (the other is removed from its list, or goes with its own holder).
   void Part();
 
-  TDependList* fHolder = nullptr;
   std::unique_ptr<TRare> fRare;
   // The column (first of a pair) or line (second) the pair was made at.
   std::int32_t fPos = 0;
@@ -709,8 +724,8 @@ class TDependObj {
   // The other of the pair has not been freed yet.
   bool fOtherAlive : 1 = false;
 };
-// A pair of links takes four grains of the arena.
-static_assert(sizeof(TDependObj) == 32);
+// A pair of links takes three grains of the arena.
+static_assert(sizeof(TDependObj) == 24);
 
 class TFldData;
 class TTblData;
