@@ -262,8 +262,11 @@ class TDependList {
   const Entry* begin() const { return fItems; }
   const Entry* end() const { return fItems + fCount; }
 
-  // Files a link at the end; the list becomes its holder. Returns its index.
+  // Files a link at the end. Returns its index.
   int Add(std::unique_ptr<TDependObj> aLink);
+  // Room for aMore links more, made at once: a list that knows how many
+  // links it is about to get grows once.
+  void Reserve(int aMore);
   void Insert(int aIndex, std::unique_ptr<TDependObj> aLink);
   // Removes and frees aLink when this list holds it; True when it did.
   bool Remove(const TDependObj* aLink);
@@ -283,8 +286,12 @@ class TDependList {
   static constexpr int kScanLinks = 16;
   bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
   [[noreturn]] static void OutOfRange();
-  // Room for one more link at the end.
-  void Reserve();
+  // Room for one more link at the end: a full list doubles.
+  void Reserve() {
+    if (fCount == fCapacity) Grow(fCapacity ? fCapacity * 2 : 2);
+  }
+  // Moves the links to an array of that room.
+  void Grow(std::uint32_t aCapacity);
   // Whether an array of that room has the hash of its links in front.
   static bool HasTargets(std::uint32_t aCapacity) { return aCapacity > static_cast<std::uint32_t>(kScanLinks); }
   static std::size_t ArrayBytes(std::uint32_t aCapacity) {
@@ -594,20 +601,18 @@ class TDbObj : public TObject {
 // The two of a pair are made together, in one piece of storage that goes
 // when both have gone, and know each other (twins): when an object goes, it
 // finds every link that leads to it as the twin of one of its own links, so
-// paired links register nowhere. A link that has lost its twin (or never had
-// one) is watched through a registered pointer instead, which removes it
-// from its list when its object goes.
-// A link is small: a model holds several per object; what few links carry
-// lives in a part made on first use.
+// paired links register nowhere. A link that has lost its twin is watched
+// through a registered pointer instead, which removes it from its list when
+// its object goes.
+// A link is small: a model holds several per object. The two of a pair share
+// the place in the script they were made at (the first holds its column, the
+// second its line); what few links carry lives in a part made on first use.
 class TDependObj {
  public:
-  TDependObj();
   ~TDependObj();
   TDependObj(const TDependObj&) = delete;
   TDependObj& operator=(const TDependObj&) = delete;
-  static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
-  static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
-  // Frees a link made alone, or the storage of a pair once both have gone.
+  // Frees the storage of a pair once both of it have gone.
   static void operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept;
   std::string ClassName() const { return "TDependObj"; }
 
@@ -618,8 +623,10 @@ class TDependObj {
   std::string Caption() const { return GetCaption(); }
   std::string GetCaption() const;
 
-  // The list that holds the link (set when it is filed).
-  TDependList* Holder() const { return fHolder; }
+  // The list that holds the link: the UseOf list of the object its twin
+  // leads to for the first of a pair, the UseIn list for the second. A link
+  // stays in the list it was filed in (Extract and Insert move it within).
+  TDependList* Holder() const;
 
   // The object at the other end; SetObj points a link elsewhere (it then
   // leaves its twin).
@@ -635,22 +642,16 @@ class TDependObj {
   void SetViwObj(TDbObj* aValue) { Rare().viwObj = aValue; }
   bool Computed() const { return fRare && fRare->Computed; }
   void SetComputed(bool aValue) { Rare().Computed = aValue; }
-  std::int32_t PosX = 0;
-  std::int32_t PosY = 0;
-  bool Active = true;  // still to be followed
+  // The column and line of the script the link was made at.
+  std::int32_t PosX() const { return Pos(1); }
+  std::int32_t PosY() const { return Pos(2); }
 
  private:
-  TDbObject fObjType = TDbObject::dboUnknown;
-  // 0 for a link made alone, else 1 or 2: the first or second of a pair.
-  std::uint8_t fHalf = 0;
-  // Still the twin of the other of its pair (see Part and LoseTwin).
-  bool fLinked = false;
-  // The other of the pair has not been freed yet.
-  bool fOtherAlive = false;
-
   friend class TDependList;
   friend class TDbObj;
   friend class TCustomObjs;
+  // Links are made in pairs only (MakePair).
+  TDependObj() = default;
   // Watches the object of a link without a twin.
   class TWatch : public TDbObjRef {
    public:
@@ -667,6 +668,10 @@ class TDependObj {
     TDbObjRef tblObj;
     TDbObjRef viwObj;
     TWatch Watch;
+    // The place and the holding object of a link that has left its twin.
+    std::int32_t PosX = 0;
+    std::int32_t PosY = 0;
+    TDbObj* HolderObj = nullptr;
     bool Computed = false;
   };
   TRare& Rare() {
@@ -674,24 +679,56 @@ class TDependObj {
     return *fRare;
   }
   static const std::string& EmptyText();
-  // A pair of twins: the first (for aUser's UseOf) leads to aUsed, the
-  // second (for aUsed's UseIn) to aUser.
-  static std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> MakePair(TDbObj* aUser, TDbObj* aUsed);
+  // A pair of twins made at aPosX, aPosY: the first (for aUser's UseOf)
+  // leads to aUsed, the second (for aUsed's UseIn) to aUser.
+  static std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> MakePair(TDbObj* aUser, TDbObj* aUsed,
+                                                                                    std::int32_t aPosX,
+                                                                                    std::int32_t aPosY);
   // The other of the pair this link was made in.
   TDependObj* Other() const {
     auto* self = reinterpret_cast<char*>(const_cast<TDependObj*>(this));
     return reinterpret_cast<TDependObj*>(fHalf == 1 ? self + sizeof(TDependObj) : self - sizeof(TDependObj));
   }
   TDependObj* Twin() const { return fLinked ? Other() : nullptr; }
+  // The part of the place that half aHalf of the pair holds; a link that has
+  // left its twin holds its place in its rare part.
+  std::int32_t Pos(std::uint8_t aHalf) const {
+    if (fLinked) return (fHalf == aHalf ? this : Other())->fPos;
+    if (!fRare) return 0;
+    return aHalf == 1 ? fRare->PosX : fRare->PosY;
+  }
+  // The object whose list holds the link (see Holder).
+  TDbObj* HolderObj() const {
+    if (fLinked) return Other()->Obj.fPtr;
+    return fRare ? fRare->HolderObj : nullptr;
+  }
+  // Keeps the place and the holding object in the rare part before the twin
+  // is left.
+  void KeepPair();
   // The twin has gone: the object is watched from now on.
   void LoseTwin();
   // This link's holder goes: the twins part, and neither leads anywhere any
   // more (the other is removed from its list, or goes with its own holder).
   void Part();
 
-  TDependList* fHolder = nullptr;
   std::unique_ptr<TRare> fRare;
+  // The column (first of a pair) or line (second) the pair was made at.
+  std::int32_t fPos = 0;
+
+ public:
+  bool Active = true;  // still to be followed
+
+ private:
+  TDbObject fObjType = TDbObject::dboUnknown;
+  // 1 or 2: the first or second of a pair.
+  std::uint8_t fHalf = 0;
+  // Still the twin of the other of its pair (see Part and LoseTwin).
+  bool fLinked : 1 = false;
+  // The other of the pair has not been freed yet.
+  bool fOtherAlive : 1 = false;
 };
+// A pair of links takes three grains of the arena.
+static_assert(sizeof(TDependObj) == 24);
 
 class TFldData;
 class TTblData;

@@ -1,6 +1,7 @@
 // The metadata object base: names and keys, the model it renders for, the
 // base DDL texts, server-generated constraint names and pointer bookkeeping.
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -62,12 +63,16 @@ void TDependList::FreeArray() {
   fItems = nullptr;
 }
 
-void TDependList::Reserve() {
-  if (fCount < fCapacity) return;
-  // The arena hands out no less than two entries' room; a full list doubles.
-  const std::uint32_t capacity = fCapacity ? fCapacity * 2 : 2;
-  auto* array = static_cast<char*>(TObjArena::Allocate(ArrayBytes(capacity)));
-  if (HasTargets(capacity)) {
+void TDependList::Reserve(int aMore) {
+  if (aMore <= 0) return;
+  // The arena hands out room for two entries at a time.
+  const std::uint32_t need = (fCount + static_cast<std::uint32_t>(aMore) + 1) & ~std::uint32_t{1};
+  if (need > fCapacity) Grow(need);
+}
+
+void TDependList::Grow(std::uint32_t aCapacity) {
+  auto* array = static_cast<char*>(TObjArena::Allocate(ArrayBytes(aCapacity)));
+  if (HasTargets(aCapacity)) {
     // The positions of the links stay, and so does their hash.
     TListIndex* targets = Targets();
     ::new (array) TListIndex(targets ? std::move(*targets) : TListIndex());
@@ -80,7 +85,7 @@ void TDependList::Reserve() {
   }
   FreeArray();
   fItems = items;
-  fCapacity = capacity;
+  fCapacity = aCapacity;
 }
 
 const std::string& TDependList::Names(int aIndex) const { return Objects(aIndex)->ObjName(); }
@@ -98,7 +103,7 @@ int TDependList::IndexOfObject(const TDependObj* aLink) const {
 }
 
 int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
-  if (aLink) aLink->fHolder = this;
+  assert(!aLink || !aLink->HolderObj() || aLink->Holder() == this);
   Reserve();
   ::new (fItems + fCount) Entry{std::move(aLink)};
   return static_cast<int>(fCount++);
@@ -106,7 +111,7 @@ int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
 
 void TDependList::Insert(int aIndex, std::unique_ptr<TDependObj> aLink) {
   if (aIndex < 0 || aIndex > Count()) OutOfRange();
-  if (aLink) aLink->fHolder = this;
+  assert(!aLink || !aLink->HolderObj() || aLink->Holder() == this);
   DropTargets();
   Reserve();
   ::new (fItems + fCount) Entry{};
@@ -232,13 +237,13 @@ void TDbObj::ReleaseRefsToMe() {
     fRefObj.fPtr = nullptr;
     fRefObj.fPaired = false;
   }
-  std::vector<TDependObj*> deadLinks;
+  std::vector<std::pair<TDependList*, TDependObj*>> deadLinks;
   // A link is removed from the list that holds it when its object goes,
   // unless that list's object goes along (see MarkFreeing). The paired links
-  // that lead here are the twins of this object's own links.
-  auto dies = [&deadLinks](TDependObj* aLink) {
-    const TDependList* holder = aLink->Holder();
-    if (holder && !(holder->Holder() && holder->Holder()->fFreeing)) deadLinks.push_back(aLink);
+  // that lead here are the twins of this object's own links; the twin of a
+  // link is held by the object the link leads to.
+  auto dies = [&deadLinks](TDependObj* aLink, TDbObj* aHolder) {
+    if (aHolder && !aHolder->fFreeing) deadLinks.emplace_back(aLink->Holder(), aLink);
   };
   if (fDepends)
     for (TDependList* list : {&fDepends->UseOf, &fDepends->UseIn})
@@ -246,8 +251,9 @@ void TDbObj::ReleaseRefsToMe() {
         TDependObj* link = entry.Obj.get();
         TDependObj* twin = link ? link->Twin() : nullptr;
         if (!twin) continue;
+        // Asked before the twins part: then neither leads anywhere.
+        dies(twin, link->Obj.fPtr);
         link->Part();
-        dies(twin);
       }
   if (fRefToMe || fRefsToMe) {
     std::vector<TDbObjRef*> refs;
@@ -259,11 +265,11 @@ void TDbObj::ReleaseRefsToMe() {
       if (!ref->fIsLink) continue;
       TDependObj* link = static_cast<TDependObj::TWatch*>(ref)->Link();
       link->Obj.fPtr = nullptr;
-      dies(link);
+      dies(link, link->HolderObj());
     }
   }
   // Nothing a removal frees leads to another link of the list.
-  for (TDependObj* link : deadLinks) link->Holder()->Remove(link);
+  for (auto [holder, link] : deadLinks) holder->Remove(link);
 }
 
 void TDbObj::SetRefObj(TDbObj* aValue) {
@@ -603,18 +609,11 @@ void TDbObj::CheckSysName() {
 
 // ---- TDependObj ---------------------------------------------------------------------
 
-TDependObj::TDependObj() = default;
-
 TDependObj::~TDependObj() {
   if (TDependObj* twin = Twin()) twin->LoseTwin();
 }
 
 void TDependObj::operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept {
-  if (aLink->fHalf == 0) {
-    aLink->~TDependObj();
-    TObjArena::Release(aLink, sizeof(TDependObj));
-    return;
-  }
   TDependObj* other = aLink->Other();
   void* block = aLink->fHalf == 1 ? static_cast<void*>(aLink) : static_cast<void*>(other);
   const bool otherAlive = aLink->fOtherAlive;
@@ -631,7 +630,9 @@ const std::string& TDependObj::EmptyText() {
 }
 
 std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> TDependObj::MakePair(TDbObj* aUser,
-                                                                                          TDbObj* aUsed) {
+                                                                                          TDbObj* aUsed,
+                                                                                          std::int32_t aPosX,
+                                                                                          std::int32_t aPosY) {
   auto* block = static_cast<char*>(TObjArena::Allocate(2 * sizeof(TDependObj)));
   std::unique_ptr<TDependObj> useOf(::new (block) TDependObj());
   std::unique_ptr<TDependObj> useIn(::new (block + sizeof(TDependObj)) TDependObj());
@@ -641,12 +642,33 @@ std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> TDependObj::
   }
   useOf->fHalf = 1;
   useIn->fHalf = 2;
+  useOf->fPos = aPosX;
+  useIn->fPos = aPosY;
   useOf->Obj.fPtr = aUsed;
   useIn->Obj.fPtr = aUser;
+  useOf->fObjType = aUsed->ObjType();
+  useIn->fObjType = aUser->ObjType();
   return {std::move(useOf), std::move(useIn)};
 }
 
+TDependList* TDependObj::Holder() const {
+  TDbObj* holder = HolderObj();
+  if (!holder) return nullptr;
+  return fHalf == 1 ? &holder->UseOf() : &holder->UseIn();
+}
+
+void TDependObj::KeepPair() {
+  const std::int32_t posX = PosX();
+  const std::int32_t posY = PosY();
+  TDbObj* holder = HolderObj();
+  TRare& rare = Rare();
+  rare.PosX = posX;
+  rare.PosY = posY;
+  rare.HolderObj = holder;
+}
+
 void TDependObj::LoseTwin() {
+  KeepPair();
   fLinked = false;
   if (Obj.fPtr) Rare().Watch = Obj.fPtr;
 }
@@ -661,6 +683,7 @@ void TDependObj::Part() {
 
 void TDependObj::SetObj(TDbObj* aObj) {
   if (TDependObj* twin = Twin()) {
+    KeepPair();
     fLinked = false;
     twin->LoseTwin();
   }

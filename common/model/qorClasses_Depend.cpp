@@ -102,13 +102,7 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
     if (TFldData* fld = ColumnOf(d2Obj, FldName)) LinkDepend(d1Obj, fld, "", aPosX, aPosY);
     return;
   }
-  auto [useOf, useIn] = TDependObj::MakePair(d1Obj, d2Obj);
-  useOf->SetObjType(d2Obj->ObjType());
-  useOf->PosX = aPosX;
-  useOf->PosY = aPosY;
-  useIn->SetObjType(d1Obj->ObjType());
-  useIn->PosX = aPosX;
-  useIn->PosY = aPosY;
+  auto [useOf, useIn] = TDependObj::MakePair(d1Obj, d2Obj, aPosX, aPosY);
   // A new link may lead a view to another table.
   fViewsIndexed = -1;
   if (TCustomObjs* owner = d1Obj->Objs()) owner->fViewsIndexed = -1;

@@ -174,6 +174,7 @@ std::string_view TCustomSQLParser::LinkTableName(const TDbObj* aObj, const std::
 }
 
 void TCustomSQLParser::LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds) {
+  aObj->UseOf().Reserve(1 + aFlds.Count());
   AddDependency(aObj, aTbl, "");
   for (const auto& entry : aFlds)
     if (TFldData* col = aTbl->Flds.FindObject(entry.Name)) AddDependency(aObj, col, "");

@@ -368,7 +368,8 @@ TEST(TDbObj, CounterpartPairsAreClearedFromEitherEnd) {
 }
 
 // A link whose twin was removed alone, or that was pointed elsewhere, is
-// still taken out of its list when the object it leads to goes.
+// still taken out of its list when the object it leads to goes, and keeps
+// the place in the script it was made at.
 TEST(TDbObj, ALinkWithoutItsTwinIsRemovedWhenItsObjectGoes) {
   TObjs objs;
   TDbObj hub(&objs);
@@ -376,16 +377,27 @@ TEST(TDbObj, ALinkWithoutItsTwinIsRemovedWhenItsObjectGoes) {
   auto b = std::make_unique<TDbObj>(&objs);
   auto other = std::make_unique<TDbObj>(&objs);
   other->SetObjName("OTHER");
-  objs.LinkDepend(a.get(), &hub);
-  objs.LinkDepend(b.get(), &hub);
+  objs.LinkDepend(a.get(), &hub, "", 4, 9);
+  objs.LinkDepend(b.get(), &hub, "", 5, 11);
+  for (const TDependObj* link : {a->UseOf()[0], hub.UseIn()[0]}) {
+    EXPECT_EQ(link->PosX(), 4);
+    EXPECT_EQ(link->PosY(), 9);
+  }
   ASSERT_TRUE(a->UseOf().Remove(a->UseOf()[0]));
   ASSERT_EQ(hub.UseIn().Count(), 2);
+  EXPECT_EQ(hub.UseIn()[0]->PosX(), 4);
+  EXPECT_EQ(hub.UseIn()[0]->PosY(), 9);
   a.reset();
   ASSERT_EQ(hub.UseIn().Count(), 1);
   EXPECT_EQ(hub.UseIn()[0]->Obj.get(), b.get());
 
   hub.UseIn()[0]->SetObj(other.get());
   EXPECT_EQ(hub.UseIn().Names(0), "OTHER");
+  EXPECT_EQ(hub.UseIn()[0]->PosX(), 5);
+  EXPECT_EQ(hub.UseIn()[0]->PosY(), 11);
+  ASSERT_EQ(b->UseOf().Count(), 1);
+  EXPECT_EQ(b->UseOf()[0]->PosX(), 5);
+  EXPECT_EQ(b->UseOf()[0]->PosY(), 11);
   b.reset();  // its link to the hub goes with it
   ASSERT_EQ(hub.UseIn().Count(), 1);
   other.reset();

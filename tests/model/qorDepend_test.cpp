@@ -131,8 +131,8 @@ TEST_F(DependTest, LinkDependResolvesColumns) {
   const TDependObj* link = v->UseOf()[0];
   EXPECT_EQ(link->Obj.get(), a);
   EXPECT_EQ(link->ObjField(), "");
-  EXPECT_EQ(link->PosX, 3);
-  EXPECT_EQ(link->PosY, 7);
+  EXPECT_EQ(link->PosX(), 3);
+  EXPECT_EQ(link->PosY(), 7);
   EXPECT_EQ(link->ObjType(), TDbObject::dboField);
   EXPECT_EQ(v->UseOf().Names(0), "A");
   ASSERT_EQ(a->UseIn().Count(), 1);
@@ -252,6 +252,28 @@ TEST_F(DependTest, LinksKeepTheirOrderAsTheyAreMovedTakenOutAndPutBack) {
     }
     EXPECT_THROW(links.Objects(links.Count()), std::out_of_range) << c.What;
     EXPECT_THROW(links.Objects(-1), std::out_of_range) << c.What;
+  }
+}
+
+// A list given room for the links it is about to get, more or fewer than
+// it gets, past the length at which the links are found through a hash.
+TEST_F(DependTest, AListGivenRoomFirstKeepsItsLinksInOrder) {
+  for (int room : {0, 1, 3, 16, 17, 40}) {
+    TestViw* v = Make<TestViw>(master, "V", true);
+    std::vector<TDbObj*> used;
+    for (int i = 0; i < 24; ++i) {
+      if (i == 5) v->UseOf().Reserve(room);
+      used.push_back(Make<TestObj>(master, "U" + std::to_string(i), true));
+      master.LinkDepend(v, used.back());
+      master.LinkDepend(v, used.back());
+    }
+    ASSERT_EQ(v->UseOf().Count(), 24) << room;
+    for (int i = 0; i < 24; ++i) {
+      EXPECT_EQ(v->UseOf()[i]->Obj.get(), used[i]) << room;
+      EXPECT_EQ(v->UseOf()[i]->Holder(), &v->UseOf()) << room;
+      EXPECT_TRUE(v->UseOf().Holds(used[i], "")) << room;
+      EXPECT_EQ(used[i]->UseIn().Count(), 1) << room;
+    }
   }
 }
 
