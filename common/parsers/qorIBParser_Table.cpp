@@ -93,6 +93,9 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
     NextSym();
   }
   Accept(syRParen);
+  // The list gives back the room it did not fill at once, while the next
+  // table can still take the room it leaves.
+  table->Flds.ShrinkToFit();
   if (Sy == syOn) {
     NextCheck(syCommit);
     NextSym();
