@@ -683,7 +683,7 @@ void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
     if (Sy == syNull) NextSym();
     if (Sy == syCollate) {
       NextCheck(syIdent);
-      aFld->Collation = Ident;
+      aFld->SetCollation(Ident);
       NextSym();
     }
     if (Sy == syBy) {
@@ -708,7 +708,7 @@ void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
       ReadConstraint(nullptr, aFld, nullptr, "");
     } else if (Sy == syCheck) {
       if (aDomain) {
-        aFld->CheckDef = ReadParenthesized();
+        aFld->SetCheckDef(ReadParenthesized());
         NextSym();
       } else {
         ReadConstraint(nullptr, aFld, nullptr, "");
