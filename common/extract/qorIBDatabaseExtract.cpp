@@ -375,7 +375,7 @@ void TIBDBExtract::ReadFunctionArgument(TQORQuery& aQuery, TFldData& aFld) const
   if (fFeatures.fRdbFuncArgDesc) aFld.SetDescription(Trim(RowText(a, "RDB$DESCRIPTION")));
   const std::int32_t type = RowInt(a, "RDB$FIELD_TYPE");
   const std::int32_t subType = RowInt(a, "RDB$FIELD_SUB_TYPE");
-  aFld.FldType = type;
+  aFld.FldType = static_cast<std::int16_t>(type);
   aFld.FieldType = aFld.FldTypeFromIbType(type, subType);
   aFld.FieldLength = aFld.CharLength = RowInt(a, "RDB$FIELD_LENGTH");
   if (aFld.FieldType == TDBFieldType::iftVarchar || aFld.FieldType == TDBFieldType::iftChar ||
@@ -501,7 +501,7 @@ void TIBDBExtract::ReadDomains() {
     f.SysName = name;
     const std::int32_t type = RowInt(q, "RDB$FIELD_TYPE");
     const std::int32_t subType = RowInt(q, "RDB$FIELD_SUB_TYPE");
-    f.FldType = type;
+    f.FldType = static_cast<std::int16_t>(type);
     f.FieldType = f.FldTypeFromIbType(type, subType);
     f.SetDefValue(NormalizeDefaultSource(RowText(q, "RDB$DEFAULT_SOURCE")));
     f.FieldLength = RowInt(q, "RDB$FIELD_LENGTH");
@@ -512,14 +512,14 @@ void TIBDBExtract::ReadDomains() {
         fFeatures.fRdbFldPrecision ? RowOptInt(q, "RDB$FIELD_PRECISION") : std::nullopt;
     SetNumericType(type, subType, precision, RowOptInt(q, "RDB$FIELD_SCALE"), f, fFeatures.fRdbFldPrecision);
     f.BlobSubType = subType;
-    f.BlobSubTypeIdent = subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "";
+    f.SetBlobSubTypeIdent(subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "");
     f.BlobSegSize = RowInt(q, "RDB$SEGMENT_LENGTH");
     f.GetCharsetCollation(RowInt(q, "RDB$CHARACTER_SET_ID"), RowName(q, "RDB$CHARACTER_SET_NAME"),
                           RowInt(q, "RDB$COLLATION_ID"), RowName(q, "RDB$COLLATION_NAME"));
     std::string check = Trim(RowText(q, "RDB$VALIDATION_SOURCE"));
     if (StartsText("CONSTRAINT", check)) check = Trim(check.substr(10));
     if (StartsText("CHECK", check)) check.erase(0, 5);
-    f.CheckDef = Trim(check);
+    f.SetCheckDef(Trim(check));
     dmn->SetDescription(RowText(q, "RDB$DESCRIPTION"));
     LogObject(name);
     AddObj(std::move(dmn));
@@ -659,11 +659,11 @@ void TIBDBExtract::ReadTables() {
       fld->SysName = source;
       fld->OwnName = name;
       fld->OwnObj = tbl.get();
-      fld->DBPosition = RowInt(c, "RDB$FIELD_POSITION");
+      fld->DBPosition = static_cast<std::int16_t>(RowInt(c, "RDB$FIELD_POSITION"));
       fld->Position = position++;
       const std::int32_t type = RowInt(c, "RDB$FIELD_TYPE");
       const std::int32_t subType = RowInt(c, "F_FLD_SUB_TYPE");
-      fld->FldType = type;
+      fld->FldType = static_cast<std::int16_t>(type);
       fld->FieldType = fld->FldTypeFromIbType(type, subType);
       fld->SetDescription(RowText(c, "RDB$DESCRIPTION"));
       fld->SetDefValue(NormalizeDefaultSource(c.FieldByName("RDB$DEFAULT_VALUE").IsNull()
@@ -673,17 +673,17 @@ void TIBDBExtract::ReadTables() {
       const std::optional<std::int32_t> precision =
           fFeatures.fRdbFldPrecision ? RowOptInt(c, "RDB$FIELD_PRECISION") : std::nullopt;
       SetNumericType(type, subType, precision, RowOptInt(c, "F_FIELD_SCALE"), *fld, fFeatures.fRdbFldPrecision);
-      fld->CheckDef = Trim(RowText(c, "F_VALIDATION_SOURCE"));
+      fld->SetCheckDef(Trim(RowText(c, "F_VALIDATION_SOURCE")));
       fld->SetBody(Trim(NormalizeLineBreaks(RowText(c, "RDB$COMPUTED_SOURCE"))));
       fld->BlobSubType = subType;
-      fld->BlobSubTypeIdent = subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "";
+      fld->SetBlobSubTypeIdent(subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "");
       fld->BlobSegSize = RowInt(c, "F_SEGMENT_LENGTH");
       fld->FieldLength = RowInt(c, "F_FLD_LENGTH");
       const std::int32_t charLength = RowInt(c, "F_CHR_LENGTH");
       const bool text = fld->FieldType == TDBFieldType::iftVarchar || fld->FieldType == TDBFieldType::iftChar ||
                         fld->FieldType == TDBFieldType::iftCstring;
       fld->CharLength = text && charLength == 0 ? fld->FieldLength : charLength;
-      if (fld->CheckDef.size() > 5) fld->CheckDef = Trim(fld->CheckDef.substr(5));
+      if (fld->CheckDef().size() > 5) fld->SetCheckDef(Trim(fld->CheckDef().substr(5)));
 
       if (!StartsText("RDB$", source)) {
         fld->DomainName = source;
@@ -693,7 +693,7 @@ void TIBDBExtract::ReadTables() {
         else if (dmn->fData && !fld->DefValue().empty() && fld->DefValue() == dmn->fData->DefValue())
           fld->SetDefValue("");
         fld->FieldType = TDBFieldType::iftDomain;
-        fld->CheckDef.clear();
+        fld->SetCheckDef({});
       }
       if (!c.FieldByName("F_CHARACTER_SET_ID").IsNull() && !c.FieldByName("RDB$COLLATION_ID").IsNull())
         fld->GetCharsetCollation(RowInt(c, "F_CHARACTER_SET_ID"), RowName(c, "RDB$CHARACTER_SET_NAME"),
@@ -1159,12 +1159,12 @@ void TIBDBExtract::ReadProcedureParameter(TQORQuery& aQuery, TFldData& aFld) con
   aFld.SetDescription(RowText(p, "RDB$DESCRIPTION"));
   const std::int32_t type = RowInt(p, "F_FLD_TYPE");
   const std::int32_t subType = RowInt(p, "F_FLD_SUB_TYPE");
-  aFld.FldType = type;
+  aFld.FldType = static_cast<std::int16_t>(type);
   aFld.FieldType = aFld.FldTypeFromIbType(type, subType);
   aFld.FieldLength = RowInt(p, "F_FLD_LENGTH");
   aFld.CharLength = RowInt(p, "F_CHR_LENGTH");
   aFld.BlobSubType = subType;
-  aFld.BlobSubTypeIdent = subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "";
+  aFld.SetBlobSubTypeIdent(subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "");
   aFld.BlobSegSize = RowInt(p, "F_SEGMENT_LENGTH");
   aFld.SetDefValue(NormalizeDefaultSource(RowText(p, "RDB$DEFAULT_SOURCE")));
   const std::optional<std::int32_t> precision =
@@ -1202,7 +1202,7 @@ void TIBDBExtract::ReadProcedureParameter(TQORQuery& aQuery, TFldData& aFld) con
   }
   if (fFeatures.fRdbProcParamNullFlag && RowInt(p, "PROC_NULL_FLAG") != 0) aFld.Nullable = false;
   // Parameters keep no collation.
-  aFld.Collation.clear();
+  aFld.SetCollation({});
   aFld.CollationID = 0;
 }
 

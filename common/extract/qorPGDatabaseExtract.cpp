@@ -332,12 +332,12 @@ void TPGDBExtract::ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, T
     const std::string expr = CheckExpression(RowText(aQuery, "CONSRC"));
     if (first) {
       f.EditRare().CtrName = name;
-      f.CheckDef = expr;
+      f.SetCheckDef(expr);
       if (!name.empty()) aDmn.CheckSysName();
       first = false;
     } else {
-      f.CheckDef += IsGeneratedCheckName(aDmn.ObjName(), name) ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
-      f.CheckDef += expr;
+      f.EditRare().CheckDef += IsGeneratedCheckName(aDmn.ObjName(), name) ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
+      f.EditRare().CheckDef += expr;
     }
   }
   aQuery.Close();

@@ -379,8 +379,10 @@ class TDbObj : public TObject {
   TDbObject ObjType() const { return fObjType; }
   void SetObjType(TDbObject aValue) { fObjType = aValue; }
   TObjClass ObjClass() const { return fObjClass; }
-  virtual int ImageIndex() const { return fImageIndex; }
-  void SetImageIndex(int aValue) { fImageIndex = aValue; }
+  virtual int ImageIndex() const { return fRareTexts.Get().ImageIndex; }
+  void SetImageIndex(int aValue) {
+    if (aValue != -1 || fRareTexts.Made()) fRareTexts.Edit().ImageIndex = aValue;
+  }
   // Exists in the target database or has been created by the update script.
   bool ObjCreated() const { return GetObjCreated(); }
   virtual bool GetObjCreated() const { return fObjCreated; }
@@ -480,14 +482,23 @@ class TDbObj : public TObject {
 
   TRareString SysName;
   TRareString Text;
-  std::int32_t ObjID = 0;
-  std::int32_t Line = 0;
   TRareString OwnUser;
+  // The small members of the base side by side, so that they fill one word.
+  std::int32_t Line = 0;
   bool MsQuotedIdent = false;
   bool MsAnsiNulls = false;
   bool CompExclude = false;
 
  protected:
+  bool fInCreate = false;
+  bool fInDrop = false;
+  bool fInBeforeCreate = false;
+  bool fInBeforeDrop = false;
+  bool fFreeing = false;  // set by MarkFreeing
+  TDbObject fObjType = TDbObject::dboUnknown;
+  bool fObjCreated = true;
+  TObjClass fObjClass = TObjClass::ocDbObj;
+
   // Each class passes its own TObjClass.
   TDbObj(TCustomObjs* aObjs, TObjClass aClass);
   // Marks the object for the span of one step of its create or drop in
@@ -509,11 +520,6 @@ class TDbObj : public TObject {
     bool& fFlag;
     bool fEntered;
   };
-  bool fInCreate = false;
-  bool fInDrop = false;
-  bool fInBeforeCreate = false;
-  bool fInBeforeDrop = false;
-  bool fFreeing = false;  // set by MarkFreeing
 
   TDbObjRef fRefObj;
   struct TRules {
@@ -526,14 +532,16 @@ class TDbObj : public TObject {
     return *rules;
   }
   // What few objects carry (a model holds hundreds of thousands of objects,
-  // columns above all, and most have no description, no definition texts
-  // and no rules): a part made on first write, read as empty until then.
+  // columns above all, and most have no description, no definition texts,
+  // no rules and no image of their own): a part made on first write, read
+  // as empty until then.
   struct TRareTexts {
     TRareString Description;
     TRareString SourceDefinition;
     TRareString CurrentDefinition;
     TRareString SchemaPath;
     std::unique_ptr<TRules> Rules;
+    int ImageIndex = -1;
   };
   void SetRareText(TRareString TRareTexts::*aText, const std::string& aValue) {
     if (!aValue.empty() || fRareTexts.Made()) fRareTexts.Edit().*aText = aValue;
@@ -557,10 +565,6 @@ class TDbObj : public TObject {
   TRareString fBody;
   std::string fObjName;
   TRareString fSchema;  // most databases' objects have none
-  int fImageIndex = -1;
-  TDbObject fObjType = TDbObject::dboUnknown;
-  bool fObjCreated = true;
-  TObjClass fObjClass = TObjClass::ocDbObj;
 
  private:
   friend class TDbObjRef;

@@ -197,7 +197,7 @@ bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
 
 TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs) {}
 
-TDbObj::TDbObj(TCustomObjs* aObjs, TObjClass aClass) : fObjs(aObjs), fObjClass(aClass) {}
+TDbObj::TDbObj(TCustomObjs* aObjs, TObjClass aClass) : fObjClass(aClass), fObjs(aObjs) {}
 
 TDbObj::~TDbObj() {
   ReleaseRefsToMe();
@@ -574,7 +574,7 @@ bool TDbObj::DB2CheckSysName() const {
 bool TDbObj::PgCheckSysName() const {
   if (auto* dmn = ObjAs<const TDmnData>(this)) {
     const TFldData* data = dmn->fData.get();
-    return data && !data->CheckDef.empty() && data->Rare().CtrName == fObjName + "_check";
+    return data && !data->CheckDef().empty() && data->Rare().CtrName == fObjName + "_check";
   }
   auto* ctr = ObjAs<const TCtrData>(this);
   if (!ctr) return false;

@@ -192,7 +192,7 @@ void MSSQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
       aTable.SetViewsReCreateFlag();
     }
   }
-  if (M.FieldTypeDef() != T.FieldTypeDef() || M.Collation != T.Collation || M.Nullable != T.Nullable) {
+  if (M.FieldTypeDef() != T.FieldTypeDef() || M.Collation() != T.Collation() || M.Nullable != T.Nullable) {
     T.DoBeforeDrop();
     if (M.Computed() || T.Computed()) {
       T.DropDependDef();
@@ -200,7 +200,7 @@ void MSSQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
       aTable.SetViewsReCreateFlag();
     } else {
       std::string text = "ALTER TABLE " + table + " ALTER COLUMN " + col + " " + M.FieldTypeDef();
-      if (!M.Collation.empty()) text += " COLLATE " + M.Collation;
+      if (!M.Collation().empty()) text += " COLLATE " + M.Collation();
       text += M.Nullable ? " NULL" : " NOT NULL";
       if (MSSQLConversionAllowed(M, T)) {
         AddAlter(s, aTable, M, text);

@@ -390,13 +390,13 @@ void AlterCollationStep(const TAlter& a, bool allow) {
   TFldData& M = a.M;
   TFldData& T = a.T;
   const TIBCompareOptions& options = a.s.IBCompareOptions();
-  if (options.FldCharsetCompare && M.Collation != T.Collation && !M.Computed() && allow && M.IsCharType()) {
+  if (options.FldCharsetCompare && M.Collation() != T.Collation() && !M.Computed() && allow && M.IsCharType()) {
     const std::string where = "  WHERE RDB$FIELD_NAME=" + Lit(a.col) + " AND RDB$RELATION_NAME=" + Lit(a.tbl) + "\r\n";
-    if (!M.Collation.empty()) {
+    if (!M.Collation().empty()) {
       TStatement* st = a.Add(
           "UPDATE RDB$RELATION_FIELDS SET RDB$Collation_ID =\r\n(Select C.Rdb$Collation_ID from Rdb$Collations "
           "C\r\nwhere C.Rdb$Collation_Name=" +
-          Lit(M.Collation) +
+          Lit(M.Collation()) +
           "\r\n and C.Rdb$Character_Set_ID = (select Rdb$Character_Set_ID from Rdb$character_Sets where "
           "Rdb$character_set_name = " +
           Lit(M.DefaultCharSet()) + "))\r\n" + where);

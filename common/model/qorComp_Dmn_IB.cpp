@@ -67,15 +67,15 @@ class TIBDomainAlteration {
     }
     // 2. Character set and collation.
     if (charsetCompare && NewServer(version)) {
-      if (!charSetWritten && (!m.SameCharSet(t) || m.Collation != t.Collation)) CharSetTypeChange();
+      if (!charSetWritten && (!m.SameCharSet(t) || m.Collation() != t.Collation())) CharSetTypeChange();
     } else if (charsetCompare) {
       if (!m.SameCharSet(t)) CharSetUpdate();
-      if (m.Collation != t.Collation) CollationUpdate();
+      if (m.Collation() != t.Collation()) CollationUpdate();
     }
     // 3. BLOB sub-type and segment size.
     if (m.FieldType == FT::iftBlob && t.FieldType == FT::iftBlob) BlobUpdate();
     // 4. Check.
-    if (m.CheckDef != t.CheckDef) {
+    if (m.CheckDef() != t.CheckDef()) {
       if (old)
         TempDomainCheckChange();
       else
@@ -114,9 +114,9 @@ class TIBDomainAlteration {
       return;
     }
     std::string text = "ALTER DOMAIN " + q + " TYPE " + m.FieldTypeDef();
-    if (charsetCompare && (!m.SameCharSet(t) || m.Collation != t.Collation) && !m.CharSet.empty()) {
+    if (charsetCompare && (!m.SameCharSet(t) || m.Collation() != t.Collation()) && !m.CharSet.empty()) {
       text += " CHARACTER SET " + m.CharSet;
-      charSetWritten = NewServer(version) && m.Collation.empty();
+      charSetWritten = NewServer(version) && m.Collation().empty();
     }
     Warn("DataType conversion " + t.TypeDef() + " -> " + m.FieldTypeDef(), Add(text));
     // The character set and collation follow once, in their own step.
@@ -133,9 +133,9 @@ class TIBDomainAlteration {
       return;
     }
     const std::string charSet = m.DefaultCharSet();
-    if (!m.Collation.empty()) {
-      Warning("the collation differs (" + (t.Collation.empty() ? std::string("default") : t.Collation.str()) + " -> " +
-              m.Collation + "); the server sets no collation in ALTER DOMAIN: recreate the domain");
+    if (!m.Collation().empty()) {
+      Warning("the collation differs (" + (t.Collation().empty() ? std::string("default") : t.Collation()) + " -> " +
+              m.Collation() + "); the server sets no collation in ALTER DOMAIN: recreate the domain");
       if (m.SameCharSet(t)) return;
     }
     if (charSet.empty()) {
@@ -197,11 +197,11 @@ class TIBDomainAlteration {
   void CollationUpdate() {
     if (NewServer(version)) return;
     TStatement* st;
-    if (!m.Collation.empty())
+    if (!m.Collation().empty())
       st = Add(
           "Update Rdb$Fields set Rdb$Collation_ID =\r\n(Select C.Rdb$Collation_ID from Rdb$Collations C\r\nwhere "
           "C.Rdb$Collation_Name=" +
-          SQLQuotedStr(m.Collation, TDatabaseType::dbInterBase) + ")\r\nwhere Rdb$Field_Name=" + literal);
+          SQLQuotedStr(m.Collation(), TDatabaseType::dbInterBase) + ")\r\nwhere Rdb$Field_Name=" + literal);
     else
       st = Add("Update Rdb$Fields set Rdb$Collation_ID = NULL\r\nwhere Rdb$Field_Name = " + literal);
     Warn("Collation difference", st);
@@ -231,8 +231,8 @@ class TIBDomainAlteration {
 
   void CheckChange() {
     Comment("Check(...)");
-    if (!t.CheckDef.empty()) Add("ALTER DOMAIN " + q + " DROP CONSTRAINT");
-    if (!m.CheckDef.empty()) Add("ALTER DOMAIN " + q + " ADD CHECK" + m.CheckDef);
+    if (!t.CheckDef().empty()) Add("ALTER DOMAIN " + q + " DROP CONSTRAINT");
+    if (!m.CheckDef().empty()) Add("ALTER DOMAIN " + q + " ADD CHECK" + m.CheckDef());
   }
 
   // The master definition created under the temporary name carries the new

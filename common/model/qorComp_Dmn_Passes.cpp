@@ -202,7 +202,7 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   }
   const TFldData& m = *M->fData;
   const TFldData& t = *T->fData;
-  if (m.CheckDef == t.CheckDef) return;
+  if (m.CheckDef() == t.CheckDef()) return;
   TCustomSQLExec& exec = *s.SQLExec();
   const std::string alter = "ALTER DOMAIN " + M->ObjFullName();
   TStatement* first = nullptr;
@@ -212,11 +212,11 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   };
   // A domain check is dropped by its name: the stored one, or the name the
   // server gives an unnamed one (which the extraction does not keep).
-  if (!t.CheckDef.empty()) {
+  if (!t.CheckDef().empty()) {
     const TRareString& ctrName = t.Rare().CtrName;
     add(alter + " DROP CONSTRAINT " + T->QuoteIdent(ctrName.empty() ? T->ObjName() + "_check" : ctrName.str()));
   }
-  if (!m.CheckDef.empty()) add(alter + " ADD CHECK" + m.CheckDef);
+  if (!m.CheckDef().empty()) add(alter + " ADD CHECK" + m.CheckDef());
   if (first) s.WrnScript().Add("Domain " + M->ObjFullName() + ": Alter constraint", first);
 }
 

@@ -202,8 +202,8 @@ bool TFldData::SameTextsAs(const TFldData& aOther) const {
                            BlobSegSize == o.BlobSegSize && InOut == o.InOut && Generated == o.Generated;
   if (!sameFlags || !sameNumbers) return false;
   if (ObjName() != o.ObjName() || Body() != o.Body() || FDefValue != o.FDefValue || DomainName != o.DomainName ||
-      CharSet != o.CharSet || CheckDef != o.CheckDef || Collation != o.Collation ||
-      BlobSubTypeIdent != o.BlobSubTypeIdent)
+      CharSet != o.CharSet || CheckDef() != o.CheckDef() || Collation() != o.Collation() ||
+      BlobSubTypeIdent() != o.BlobSubTypeIdent())
     return false;
   // An InterBase/Firebird table column leaves out a default that its domain
   // gives, and each side's domain is that of its own model.
@@ -252,19 +252,19 @@ bool TFldData::SameCharSet(const TFldData& aOther) const {
 void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& aCharsetName,
                                    std::int32_t aCollationID, const std::string& aCollationName) {
   if (IsCharType()) {
-    CharSetID = aCharsetID;
+    CharSetID = static_cast<std::int16_t>(aCharsetID);
     CharSet = aCharsetName;
-    CollationID = aCollationID;
-    Collation = aCollationName;
+    CollationID = static_cast<std::int16_t>(aCollationID);
+    SetCollation(aCollationName);
     // The database's or the domain's own choice is not repeated on the column.
     TDmnData* dmn = DmnData();
     if (dmn && dmn->fData) {
-      if (Collation == dmn->fData->Collation) {
-        Collation.clear();
+      if (Collation() == dmn->fData->Collation()) {
+        SetCollation({});
         CollationID = 0;
       }
-    } else if (Collation == DefaultCharSet()) {
-      Collation.clear();
+    } else if (Collation() == DefaultCharSet()) {
+      SetCollation({});
       CollationID = 0;
     }
     const std::string dbCharSet = Objs() ? IBserverOptions().DBCharSet() : std::string();
@@ -273,13 +273,13 @@ void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& a
       CharSetID = 0;
     }
   } else {
-    Collation.clear();
+    SetCollation({});
     CollationID = 0;
   }
   if (Computed()) {
     CharSet.clear();
     CharSetID = 0;
-    Collation.clear();
+    SetCollation({});
     CollationID = 0;
   }
 }
@@ -325,10 +325,10 @@ void TFldData::AssignDataType(const TFldData& fData) {
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   SetBody(fData.Body());
-  Collation = fData.Collation;
+  SetCollation(fData.Collation());
   CollationID = fData.CollationID;
   BlobSubType = fData.BlobSubType;
-  BlobSubTypeIdent = fData.BlobSubTypeIdent;
+  SetBlobSubTypeIdent(fData.BlobSubTypeIdent());
   BlobSegSize = fData.BlobSegSize;
   TypeOf = fData.TypeOf;
   if (fData.fRare.Made() || fRare.Made()) {
@@ -349,7 +349,7 @@ void TFldData::Assign(const TFldData& fData) {
   FDefValue = fData.DefValue();
   Exists = fData.Exists;
   Compare = fData.Compare;
-  CheckDef = fData.CheckDef;
+  SetCheckDef(fData.CheckDef());
   InOut = fData.InOut;
   FncByValue = fData.FncByValue;
   FncByDescriptor = fData.FncByDescriptor;

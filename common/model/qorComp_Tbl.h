@@ -149,6 +149,9 @@ class TFldData : public TDbObj {
     TRareString XmlBody;
     TRareString KeyName;
     TRareString JavaLangType;
+    TRareString CheckDef;
+    TRareString Collation;
+    TRareString BlobSubTypeIdent;
     std::int32_t FncParameter = 0;
     std::int32_t IdentitySeed = 0;
     std::int32_t IdentityIncrement = 0;
@@ -164,27 +167,34 @@ class TFldData : public TDbObj {
   // The rare part, made when the column has none yet.
   TRarePart& EditRare() { return fRare.Edit(); }
   TGnrData& IdentitySeq();
+  // The column's CHECK text, its collation, and a blob subtype given by
+  // name: few columns have them, so they live in the rare part.
+  const std::string& CheckDef() const { return Rare().CheckDef; }
+  void SetCheckDef(const std::string& aValue) { SetRarePartText(&TRarePart::CheckDef, aValue); }
+  const std::string& Collation() const { return Rare().Collation; }
+  void SetCollation(const std::string& aValue) { SetRarePartText(&TRarePart::Collation, aValue); }
+  const std::string& BlobSubTypeIdent() const { return Rare().BlobSubTypeIdent; }
+  void SetBlobSubTypeIdent(const std::string& aValue) { SetRarePartText(&TRarePart::BlobSubTypeIdent, aValue); }
 
   // Grouped by size, so that a column carries no padding between its members.
   TSharedText OwnName;  // shared by the columns of one owner
   TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
   TRareString DomainName;
   TRareString CharSet;
-  TRareString CheckDef;
-  TRareString Collation;
-  TRareString BlobSubTypeIdent;
   std::int32_t FieldLength = 0;
   std::int32_t CharLength = 0;  // -1 = MAX
-  std::int32_t FldType = 0;
   std::int32_t Precision = 0;
   std::int32_t Scale = 0;
   std::int32_t Position = 0;
   std::int32_t PositionTarget = -1;
-  std::int32_t DBPosition = 0;
-  std::int32_t CharSetID = 0;
-  std::int32_t CollationID = 0;
   std::int32_t BlobSubType = 0;
   std::int32_t BlobSegSize = 0;
+  // What an InterBase/Firebird catalog says of the column, in the catalog's
+  // own SMALLINT range.
+  std::int16_t FldType = 0;
+  std::int16_t DBPosition = 0;
+  std::int16_t CharSetID = 0;
+  std::int16_t CollationID = 0;
   TDBFieldType FieldType = TDBFieldType::iftUnknown;
   TDBFieldType NumericFieldType = TDBFieldType::iftUnknown;
   TParamInOutType InOut = TParamInOutType::ioUnknown;
@@ -231,6 +241,11 @@ class TFldData : public TDbObj {
   bool IsTableType() const;
   // The table part of ALTER TABLE for this column.
   std::string AlterTableName() const;
+
+  // Writes a text of the rare part, which an empty text does not make.
+  void SetRarePartText(TRareString TRarePart::*aText, const std::string& aValue) {
+    if (!aValue.empty() || fRare.Made()) fRare.Edit().*aText = aValue;
+  }
 
   TRareString FDefValue;
   TRarePartOf<TRarePart> fRare;

@@ -46,7 +46,7 @@ std::string TFldData::IBTypeDef() const {
   const bool charsetCompare = ib.IBCompareOptions().FldCharsetCompare;
   // The database's own character set is implied, unless a collation of it is named.
   if (!CharSet.empty() && DomainName.empty() && !Computed() && charsetCompare &&
-      (!SameText(CharSet, ib.DBCharSet()) || !Collation.empty()))
+      (!SameText(CharSet, ib.DBCharSet()) || !Collation().empty()))
     s += " CHARACTER SET " + CharSet;
   // The identity clause implies NOT NULL; where the version has no identity
   // columns, the column stays NOT NULL.
@@ -69,8 +69,8 @@ std::string TFldData::IBTypeDef() const {
     }
   }
   if (!identity && !Nullable) s += " NOT NULL";
-  if (!CheckDef.empty()) s += " CHECK" + CheckDef;
-  if (charsetCompare && !Collation.empty()) s += " COLLATE " + Collation;
+  if (!CheckDef().empty()) s += " CHECK" + CheckDef();
+  if (charsetCompare && !Collation().empty()) s += " COLLATE " + Collation();
   if (defaultLast && !def.empty()) s += " = " + def;
   return s;
 }

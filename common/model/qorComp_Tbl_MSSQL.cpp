@@ -83,7 +83,7 @@ std::string TFldData::MSSQLTypeDef() const {
   if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
   if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
   if (FieldType == T::iftDomain && ProcedureOwner() && IsTableType()) s += " READONLY";
-  if (!Collation.empty() && !ObjAs<const TDmnData>(OwnObj.get())) s += " COLLATE " + Collation;
+  if (!Collation().empty() && !ObjAs<const TDmnData>(OwnObj.get())) s += " COLLATE " + Collation();
   if (Identity) {
     s += " IDENTITY";
     if (Rare().IdentityIncrement != 0) s += IdentityArgs(Rare().IdentitySeed, Rare().IdentityIncrement);
@@ -111,7 +111,7 @@ std::string TFldData::ASETypeDef() const {
       s += PrecisionScale(Precision, Scale);
   }
   if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
-  if (!Collation.empty()) s += " COLLATE " + Collation;
+  if (!Collation().empty()) s += " COLLATE " + Collation();
   if (Identity) s += " IDENTITY";
   if (!ProcedureOwner()) s += Nullable ? " NULL" : " NOT NULL";
   return s;
@@ -130,12 +130,12 @@ std::string TFldData::ASATypeDef() const {
   }
   if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
   if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
-  if (!Collation.empty()) s += " COLLATE " + Collation;
+  if (!Collation().empty()) s += " COLLATE " + Collation();
   if (Identity) s += " IDENTITY" + IdentityArgs(Rare().IdentitySeed, Rare().IdentityIncrement);
   if (RowGuidCol) s += " ROWGUIDCOL";
   if (!ProcedureOwner()) s += Nullable ? " NULL" : " NOT NULL";
   // A check written with the column (or its domain) stays with it.
-  if (!CheckDef.empty() && !ProcedureOwner()) s += " CHECK " + CheckDef;
+  if (!CheckDef().empty() && !ProcedureOwner()) s += " CHECK " + CheckDef();
   return s;
 }
 

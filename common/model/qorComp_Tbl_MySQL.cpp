@@ -47,7 +47,7 @@ std::string TFldData::MySQLTypeDef() const {
       break;
   }
   if (!CharSet.empty()) s += " CHARACTER SET " + CharSet;
-  if (!Collation.empty()) s += " COLLATE " + Collation;
+  if (!Collation().empty()) s += " COLLATE " + Collation();
   if (Unsigned) s += " UNSIGNED";
   if (ZeroFill) s += " ZEROFILL";
   if (Binary) s += " BINARY";

@@ -24,7 +24,7 @@ void MapToASA(TFldData& aFld) {
   }
   aFld.SetDescription("");
   aFld.CharSet.clear();
-  aFld.Collation.clear();
+  aFld.SetCollation({});
   aFld.SetBody("");
   KeepPrecisionOfDecimalsOnly(aFld);
   // ASA reads no storage length from a script.

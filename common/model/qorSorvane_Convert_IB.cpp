@@ -155,7 +155,7 @@ void MapToIB(TFldData& aFld, const TIBTarget& aTarget) {
     default: break;
   }
   if (!aFld.DefValue().empty()) aFld.SetDefValue(IBDefault(aFld.DefValue(), aFld.FieldType, aTarget));
-  aFld.Collation.clear();
+  aFld.SetCollation({});
 }
 
 // The target's side of the conversion, read from the two models.
@@ -389,7 +389,7 @@ namespace {
 void Dialect1Field(TFldData& aFld) {
   aFld.SetBody(IBDialect1Literals(aFld.Body()));
   aFld.SetDefValue(IBDialect1Literals(aFld.DefValue()));
-  aFld.CheckDef = IBDialect1Literals(aFld.CheckDef);
+  aFld.SetCheckDef(IBDialect1Literals(aFld.CheckDef()));
 }
 
 void Dialect1Fields(TOwnedNamedList<TFldData>& aFlds) {

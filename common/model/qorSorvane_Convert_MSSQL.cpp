@@ -51,7 +51,7 @@ void MapToMSSQL(TFldData& aFld, const TMSSQLTarget& aTarget) {
   }
   aFld.SetDescription("");
   aFld.CharSet.clear();
-  aFld.Collation.clear();
+  aFld.SetCollation({});
   KeepPrecisionOfDecimalsOnly(aFld);
   // MS SQL Server reads no storage length, from a script or a database.
   aFld.FieldLength = 0;

@@ -52,7 +52,7 @@ void MapToMySQL(TFldData& aFld, const TMySQLSource& aSource) {
     case T::iftBit: aFld.FieldType = T::iftTinyInt; break;
     case T::iftBlob:
       if (!aSource.IBMaster) break;
-      aFld.FieldType = aFld.BlobSubType == 1 || aFld.BlobSubTypeIdent == "TEXT" ? T::iftLongText : T::iftLongBlob;
+      aFld.FieldType = aFld.BlobSubType == 1 || aFld.BlobSubTypeIdent() == "TEXT" ? T::iftLongText : T::iftLongBlob;
       aFld.BlobSegSize = 0;
       break;
     case T::iftDate:
@@ -123,10 +123,10 @@ void FoldDomain(TFldData& aFld, const qor::TObjs& aModel) {
       // NOT NULL on the column or on the domain keeps NULL out.
       aFld.Nullable = aFld.Nullable && base.Nullable;
       aFld.CharSet = base.CharSet;
-      aFld.Collation = base.Collation;
+      aFld.SetCollation(base.Collation());
       // The sub-type tells a text BLOB from a binary one.
       aFld.BlobSubType = base.BlobSubType;
-      aFld.BlobSubTypeIdent = base.BlobSubTypeIdent;
+      aFld.SetBlobSubTypeIdent(base.BlobSubTypeIdent());
       if (aFld.DefValue().empty()) aFld.SetDefValue(base.DefValue());
     }
   aFld.DomainName.clear();
@@ -170,7 +170,7 @@ void TSorvane::ConvertMasterToMySQL() {
       FoldDomain(fld, *m);
       NormalizeColumnDefault(fld, masterType, false);
       fld.CharSet.clear();
-      fld.Collation.clear();
+      fld.SetCollation({});
       MapToMySQL(fld, source);
       if (fld.FieldType == T::iftTimeStamp) {
         const std::string upper = UpperCase(fld.DefValue());

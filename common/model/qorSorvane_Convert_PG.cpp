@@ -14,7 +14,7 @@ namespace {
 
 void MapToPG(TFldData& aFld) {
   aFld.CharSet.clear();
-  aFld.Collation.clear();
+  aFld.SetCollation({});
   aFld.SetBody("");
   switch (aFld.FieldType) {
     case T::iftVarChar2: aFld.FieldType = T::iftVarchar; break;

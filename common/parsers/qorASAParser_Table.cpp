@@ -253,7 +253,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       NextSym();
     } else if (Sy == syCheck) {
       if (constraint.empty()) {
-        aFld->CheckDef = ReadParenthesized();
+        aFld->SetCheckDef(ReadParenthesized());
         NextSym();
       } else {
         ParseCheck(table, table ? table->OwnUser.str() : std::string(), aFld->OwnName, constraint);

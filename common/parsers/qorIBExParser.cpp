@@ -98,7 +98,7 @@ void TIbExParser::ParseObjBody(TDbObj* aObj) {
       ObjAs<TIdxData>(aObj) || ObjAs<TFldData>(aObj)) {
     text = aObj->Body();
   } else if (domain) {
-    if (domain->fData) text = domain->fData->CheckDef;
+    if (domain->fData) text = domain->fData->CheckDef();
   } else if (ctr && ctr->ctType() == TConstraintType::ctCheck) {
     text = ctr->Body();
   } else {

@@ -103,6 +103,9 @@ class TIbParser : public TCustomSQLParser {
   // ---- state ------------------------------------------------------------------
   std::string TableName;  // the table CREATE TABLE is reading, else empty
   std::string FieldName;  // the last column or parameter read
+  // The room a new table's column list takes at once: as many columns as
+  // the table before had (the tables of a script tend to be alike).
+  int fColumnsHint = 16;
   bool AutoDDL = false;   // SET AUTODDL; nothing in the parser reads it
   std::string fPkgIdent, fObjIdent, fFldIdent;
   // What the statement handler returned for the last report.

@@ -156,7 +156,7 @@ void TIbParser::ParseAlterDomain() {
         if (fld) fld->Nullable = !set;
       } else if (Sy == syConstraint) {
         NextSym();
-        if (fld) fld->CheckDef.clear();
+        if (fld) fld->SetCheckDef({});
       } else {
         ErrMsg("Must be: DEFAULT / NOT NULL / CONSTRAINT");
         SkipToTerminator();
@@ -167,7 +167,7 @@ void TIbParser::ParseAlterDomain() {
       Check(syCheck);
       std::string check = ReadParenthesized();
       NextSym();
-      if (fld) fld->CheckDef = std::move(check);
+      if (fld) fld->SetCheckDef(std::move(check));
     } else if (Sy == syType || IsWord("TYPE")) {
       NextSym();
       // The new type replaces the old one; default, NOT NULL and check stay.

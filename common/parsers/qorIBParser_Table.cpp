@@ -1,5 +1,6 @@
 // InterBase/Firebird tables: CREATE and ALTER TABLE, columns, data types,
 // defaults and the PRIMARY KEY, UNIQUE, FOREIGN KEY and CHECK constraints.
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -57,9 +58,9 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
   table->SetObjName(name);
   table->GlobalTemporary = aGlobalTemporary;
   TableName = name;
-  // Room for the columns of most tables at once: the list then grows by
-  // doubling from there, without the copies of its small sizes.
-  table->Flds.Reserve(16);
+  // Room for the columns at once: the list then grows by doubling from
+  // there, without the copies of its small sizes.
+  table->Flds.Reserve(fColumnsHint);
   NextSym();
   if (Sy == syExternal) {
     NextSym();
@@ -93,6 +94,10 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
     NextSym();
   }
   Accept(syRParen);
+  // The list gives back the room it did not fill (nothing to do when the
+  // hint was right), while the next table can still take the room it leaves.
+  table->Flds.ShrinkToFit();
+  fColumnsHint = std::max(table->Flds.Count(), 1);
   if (Sy == syOn) {
     NextCheck(syCommit);
     NextSym();
@@ -680,7 +685,7 @@ void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
     if (Sy == syNull) NextSym();
     if (Sy == syCollate) {
       NextCheck(syIdent);
-      aFld->Collation = Ident;
+      aFld->SetCollation(Ident);
       NextSym();
     }
     if (Sy == syBy) {
@@ -705,7 +710,7 @@ void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
       ReadConstraint(nullptr, aFld, nullptr, "");
     } else if (Sy == syCheck) {
       if (aDomain) {
-        aFld->CheckDef = ReadParenthesized();
+        aFld->SetCheckDef(ReadParenthesized());
         NextSym();
       } else {
         ReadConstraint(nullptr, aFld, nullptr, "");

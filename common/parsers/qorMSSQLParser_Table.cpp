@@ -332,8 +332,8 @@ void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
         break;
       case syCollate: {
         NextCheck(syIdent);
-        aFld->Collation = AnsiUpperCase(Ident);
-        if (Objs && aFld->Collation == AnsiUpperCase(Objs->MSSQLServerOptions().Collation)) aFld->Collation.clear();
+        aFld->SetCollation(AnsiUpperCase(Ident));
+        if (Objs && aFld->Collation() == AnsiUpperCase(Objs->MSSQLServerOptions().Collation)) aFld->SetCollation({});
         NextSym();
         break;
       }

@@ -253,7 +253,7 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
       NextSym();
     } else if (Sy == syCollate) {
       NextSym();
-      if (Sy == syIdent || Sy == syStringValue) aFld->Collation = Sy == syStringValue ? StrVal : Ident;
+      if (Sy == syIdent || Sy == syStringValue) aFld->SetCollation(Sy == syStringValue ? StrVal : Ident);
       else Check(syIdent);
       NextSym();
     } else if (Sy == syNot) {

@@ -158,12 +158,12 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
   }
   if (Sy == syCollate) {
     NextCheck(syIdent);
-    aFld->Collation = Ident;
+    aFld->SetCollation(Ident);
     NextSym();
     // A schema-qualified collation: pg_catalog."C".
     if (Sy == syPeriod) {
       NextCheck(syIdent);
-      aFld->Collation = Ident;
+      aFld->SetCollation(Ident);
       NextSym();
     }
   }
@@ -220,7 +220,7 @@ std::unique_ptr<TFldData> TPGSQLParser::ReadColumnDef(TDbObj* aOwner, bool aIsRe
       ReadIdentity(fld.get());
     } else if (Sy == syCollate) {
       NextCheck(syIdent);
-      fld->Collation = Ident;
+      fld->SetCollation(Ident);
       NextSym();
     } else {
       break;
@@ -515,7 +515,7 @@ void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
   if (auto* dmn = ObjAs<TDmnData>(aOwner); dmn && dmn->fData) {
-    dmn->fData->CheckDef = aCtr->Body();
+    dmn->fData->SetCheckDef(aCtr->Body());
     dmn->fData->EditRare().CtrName = aCtr->ObjName();
     return;
   }

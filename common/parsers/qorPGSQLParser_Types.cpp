@@ -269,7 +269,7 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
   AssignNameSchema(dmn);
   TFldData& f = *dmn->fData;
   if (Sy == syAs) NextSym();
-  f.CheckDef.clear();
+  f.SetCheckDef({});
   f.EditRare().CtrName.clear();
   ReadDataType(&f);
   f.Nullable = true;
@@ -291,11 +291,11 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
       f.SetDefValue(ReadDefaultText(dmn));
     } else if (Sy == syCollate) {
       NextCheck(syIdent);
-      f.Collation = Ident;
+      f.SetCollation(Ident);
       NextSym();
       if (Sy == syPeriod) {
         NextCheck(syIdent);
-        f.Collation = Ident;
+        f.SetCollation(Ident);
         NextSym();
       }
     } else if (Sy == syCheck) {
@@ -308,11 +308,11 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
       // first as further constraint clauses.
       if (firstCheck) {
         f.EditRare().CtrName = name;
-        f.CheckDef = expr;
+        f.SetCheckDef(expr);
         firstCheck = false;
       } else {
-        f.CheckDef += name.empty() ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
-        f.CheckDef += expr;
+        f.EditRare().CheckDef += name.empty() ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
+        f.EditRare().CheckDef += expr;
       }
       if (IsWord("NOT")) NextSym();
       if (IsWord("VALID")) NextSym();

@@ -67,7 +67,7 @@ TEST_F(DomainCompare, FirebirdDomainWithDefaultNotNullAndCheck) {
   TDmnData* d = Domain(M(), "QTY", FT::iftInteger);
   d->fData->SetDefValue("0");
   d->fData->Nullable = false;
-  d->fData->CheckDef = "(VALUE >= 0)";
+  d->fData->SetCheckDef("(VALUE >= 0)");
   EXPECT_EQ(d->Def(), "CREATE DOMAIN QTY AS INTEGER DEFAULT 0 NOT NULL CHECK(VALUE >= 0)");
   EXPECT_EQ(d->DropDef(), "/* Drop: QTY (TDmnData) */\r\nDROP DOMAIN QTY");
   EXPECT_EQ(d->TypeDef(), "INTEGER DEFAULT 0 NOT NULL CHECK(VALUE >= 0)");
@@ -140,7 +140,7 @@ TEST_F(DomainCompare, PostgreSQLTypesAndDomains) {
   EXPECT_EQ(composite->Def(), "CREATE TYPE pair AS (\r\na integer,\r\nb integer)");
 
   TDmnData* domain = Domain(M(), "posint", FT::iftInteger);
-  domain->fData->CheckDef = "(VALUE > 0)";
+  domain->fData->SetCheckDef("(VALUE > 0)");
   EXPECT_EQ(domain->Def(), "CREATE DOMAIN posint integer CHECK(VALUE > 0)");
   EXPECT_EQ(domain->DropDef(), "DROP DOMAIN posint");
 }
@@ -350,8 +350,8 @@ TEST_F(DomainCompare, InterBase5CheckGoesThroughTheTemporaryDomain) {
   Wire(dbInterBase);
   Server(V::st_InterBase_5x);
   auto [m, t] = Pair("QTY", FT::iftInteger);
-  m->fData->CheckDef = "(VALUE > 0)";
-  t->fData->CheckDef = "(VALUE >= 0)";
+  m->fData->SetCheckDef("(VALUE > 0)");
+  t->fData->SetCheckDef("(VALUE >= 0)");
   EXPECT_EQ(ComparePasses(),
             "/* Alter Domain: QTY - Check(...) */\r\n"
             "CREATE DOMAIN IBC$TEMP AS INTEGER CHECK(VALUE > 0);\r\n\r\n"
@@ -370,8 +370,8 @@ TEST_F(DomainCompare, CheckAndDefaultOnLaterServers) {
   Wire(dbInterBase);
   Server(V::st_Firebird_21);
   auto [m, t] = Pair("QTY", FT::iftInteger);
-  m->fData->CheckDef = "(VALUE > 0)";
-  t->fData->CheckDef = "(VALUE >= 0)";
+  m->fData->SetCheckDef("(VALUE > 0)");
+  t->fData->SetCheckDef("(VALUE >= 0)");
   t->fData->SetDefValue("1");
   EXPECT_EQ(ComparePasses(),
             "/* Alter Domain: QTY - Check(...) */\r\n"
@@ -431,13 +431,13 @@ TEST_F(DomainCompare, Firebird3ChangesTheCharacterSetThroughTheType) {
   auto [m, t] = Pair("NAME", FT::iftVarchar, 50);
   m->fData->CharSet = "WIN1251";
   t->fData->CharSet = "UTF8";
-  t->fData->Collation = "UNICODE_CI";
+  t->fData->SetCollation("UNICODE_CI");
   EXPECT_EQ(ComparePasses(), "ALTER DOMAIN NAME TYPE VARCHAR(50) CHARACTER SET WIN1251;\r\n\r\n");
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain NAME: CharSet difference"});
 
   // The server takes no COLLATE in ALTER DOMAIN.
   m->fData->CharSet = "UTF8";
-  m->fData->Collation = "UNICODE";
+  m->fData->SetCollation("UNICODE");
   EXPECT_EQ(ComparePasses(),
             "/* WARNING: domain NAME: the collation differs (UNICODE_CI -> UNICODE); the server sets no collation "
             "in ALTER DOMAIN: recreate the domain */\r\n");
@@ -445,8 +445,8 @@ TEST_F(DomainCompare, Firebird3ChangesTheCharacterSetThroughTheType) {
   // A set left out where it is the database's default is that set.
   M().IBServerOptions().SetDBCharSet("UTF8");
   m->fData->CharSet.clear();
-  m->fData->Collation.clear();
-  t->fData->Collation.clear();
+  m->fData->SetCollation({});
+  t->fData->SetCollation({});
   EXPECT_EQ(ComparePasses(), "");
   EXPECT_TRUE(Warnings().empty());
 }
@@ -490,15 +490,15 @@ TEST_F(DomainCompare, InterBase5ScaleAndPrecisionInTheSystemTable) {
 TEST_F(DomainCompare, PostgreSQLCheckIsDroppedByNameBeforeTheNewOne) {
   Wire(dbPostgreSQL);
   auto [m, t] = Pair("posint", FT::iftInteger);
-  m->fData->CheckDef = "(VALUE > 0)";
-  t->fData->CheckDef = "(VALUE >= 0)";
+  m->fData->SetCheckDef("(VALUE > 0)");
+  t->fData->SetCheckDef("(VALUE >= 0)");
   EXPECT_EQ(ComparePasses(),
             "ALTER DOMAIN posint DROP CONSTRAINT posint_check;\r\n\r\n"
             "ALTER DOMAIN posint ADD CHECK(VALUE > 0);\r\n\r\n");
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain posint: Alter constraint"});
 
   t->fData->EditRare().CtrName = "Positive";
-  m->fData->CheckDef.clear();
+  m->fData->SetCheckDef({});
   EXPECT_EQ(ComparePasses(), "ALTER DOMAIN posint DROP CONSTRAINT \"Positive\";\r\n\r\n");
 }
 

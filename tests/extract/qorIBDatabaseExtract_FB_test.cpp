@@ -309,10 +309,10 @@ TEST_F(FirebirdExtract, ReadsCollationsFunctionsAndDomainsOfFirebird3) {
     EXPECT_TRUE(d->ObjCreated());
     return *d->fData;
   };
-  EXPECT_EQ(domain("D_POS").CheckDef, "(VALUE > 0)");
+  EXPECT_EQ(domain("D_POS").CheckDef(), "(VALUE > 0)");
   EXPECT_EQ(domain("D_POS").FieldType, TDBFieldType::iftInteger);
   EXPECT_EQ(domain("D_TEXT").FieldType, TDBFieldType::iftBlob);
-  EXPECT_EQ(domain("D_TEXT").BlobSubTypeIdent, "TEXT");
+  EXPECT_EQ(domain("D_TEXT").BlobSubTypeIdent(), "TEXT");
   EXPECT_EQ(domain("D_TEXT").BlobSegSize, 100);
   TFldData& name = domain("D_NAME");
   EXPECT_EQ(name.FieldType, TDBFieldType::iftVarchar);
@@ -335,7 +335,7 @@ TEST_F(FirebirdExtract, ReadsCollationsFunctionsAndDomainsOfFirebird3) {
   EXPECT_EQ(dec.Precision, 18);
   EXPECT_EQ(dec.Scale, 4);
   EXPECT_EQ(domain("D_WIN").CharSet, "WIN1252");
-  EXPECT_EQ(domain("D_WIN").Collation, "PXW_INTL");
+  EXPECT_EQ(domain("D_WIN").Collation(), "PXW_INTL");
 
   // External functions, with RETURNS PARAMETER.
   auto* abs = static_cast<TUdfData*>(m.Udf.FindObject("UDF_ABS"));
@@ -413,7 +413,7 @@ TEST_F(FirebirdExtract, ReadsTablesViewsGeneratorsIndicesAndKeys) {
   EXPECT_EQ(balance.FieldType, TDBFieldType::iftDomain);
   EXPECT_EQ(balance.DomainName, "D_AMOUNT");
   EXPECT_EQ(balance.DefValue(), "") << "the domain's equal default is not repeated";
-  EXPECT_EQ(balance.CheckDef, "");
+  EXPECT_EQ(balance.CheckDef(), "");
   TFldData& scores = *customer.Flds[3];
   ASSERT_EQ(scores.Rare().ArrayBounds.size(), 2u);
   EXPECT_EQ(scores.Rare().ArrayBounds[0].LowerBound, 1);

@@ -696,7 +696,7 @@ TEST_F(RecordedExtract, TablesAndParametersOfFirebird25) {
   EXPECT_EQ(name.Rare().TypeOfFld, "NAME");
   // The parameter's own default wins over its field's; no collation stays.
   EXPECT_EQ(name.DefValue(), "'own'");
-  EXPECT_EQ(name.Collation, "");
+  EXPECT_EQ(name.Collation(), "");
   EXPECT_FALSE(name.Nullable);
   TFldData& qty = *p->Params[1];
   EXPECT_EQ(qty.DomainName, "D_QTY");

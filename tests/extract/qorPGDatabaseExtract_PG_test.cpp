@@ -142,21 +142,21 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_FALSE(pos->fData->Nullable);
     EXPECT_EQ(pos->fData->DefValue(), "5");
     EXPECT_EQ(pos->fData->Rare().CtrName, "");
-    EXPECT_EQ(pos->fData->CheckDef, "(VALUE > 0) CONSTRAINT pos_small CHECK (VALUE < 100)");
+    EXPECT_EQ(pos->fData->CheckDef(), "(VALUE > 0) CONSTRAINT pos_small CHECK (VALUE < 100)");
     auto* code = Find<TDmnData>(m.Dmn, "code");
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->fData->FieldType, TDBFieldType::iftVarchar);
     EXPECT_EQ(code->fData->CharLength, 12);
     EXPECT_EQ(code->fData->DefValue(), "'x'::character varying");
     EXPECT_EQ(code->fData->Rare().CtrName, "code_len");
-    EXPECT_EQ(code->fData->CheckDef, "(length((VALUE)::text) > 1)");
+    EXPECT_EQ(code->fData->CheckDef(), "(length((VALUE)::text) > 1)");
     auto* amount = Find<TDmnData>(m.Dmn, "amount");
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->fData->FieldType, TDBFieldType::iftNumeric);
     EXPECT_EQ(amount->fData->Precision, 10);
     EXPECT_EQ(amount->fData->Scale, 2);
     EXPECT_TRUE(amount->fData->Nullable);
-    EXPECT_EQ(amount->fData->CheckDef, "");
+    EXPECT_EQ(amount->fData->CheckDef(), "");
 
     auto* pair = Find<TDmnData>(m.Dmn, "pair");
     ASSERT_NE(pair, nullptr);

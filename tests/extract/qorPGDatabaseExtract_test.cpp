@@ -427,7 +427,7 @@ TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
   EXPECT_FALSE(dmn->fData->Nullable);
   EXPECT_EQ(dmn->fData->DefValue(), "(5)");
   EXPECT_EQ(dmn->fData->Rare().CtrName, "");  // the server's own name for the first check
-  EXPECT_EQ(dmn->fData->CheckDef, "(VALUE > 0) CONSTRAINT pos_small CHECK (VALUE < 100) CHECK (VALUE <> 7)");
+  EXPECT_EQ(dmn->fData->CheckDef(), "(VALUE > 0) CONSTRAINT pos_small CHECK (VALUE < 100) CHECK (VALUE <> 7)");
   // The domain's check parameter is the type's OID.
   bool bound = false;
   for (const TSentQuery& q : RecordedServer().Sent)

@@ -134,7 +134,7 @@ TEST_F(ColumnTest, TypeTextsOfEveryDialect) {
          o.IBServerOptions().IBCompareOptions().FldCharsetCompare = true;
          f.CharLength = 5;
          f.CharSet = "WIN1252";
-         f.Collation = "PXW_INTL";
+         f.SetCollation("PXW_INTL");
        },
        "VARCHAR(5) CHARACTER SET WIN1252 COLLATE PXW_INTL"},
       {"ib database charset is implied", dbInterBase, T::iftVarchar,
@@ -417,19 +417,19 @@ TEST_F(ColumnTest, CharsetAndCollationAsRead) {
   TFldData& f = Column(dbInterBase, T::iftVarchar);
   f.GetCharsetCollation(4, "UTF8", 4, "UTF8");
   EXPECT_EQ(f.CharSet, "");
-  EXPECT_EQ(f.Collation, "");
+  EXPECT_EQ(f.Collation(), "");
   f.GetCharsetCollation(53, "WIN1252", 5, "PXW_INTL");
   EXPECT_EQ(f.CharSet, "WIN1252");
-  EXPECT_EQ(f.Collation, "PXW_INTL");
+  EXPECT_EQ(f.Collation(), "PXW_INTL");
   EXPECT_EQ(f.DefaultCharSet(), "WIN1252");
   f.CharSet.clear();
   EXPECT_EQ(f.DefaultCharSet(), "UTF8");
 
   TFldData& n = Column(dbInterBase, T::iftInteger);
-  n.Collation = "X";
+  n.SetCollation("X");
   n.GetCharsetCollation(4, "UTF8", 4, "UNICODE");
   EXPECT_EQ(n.CharSet, "");
-  EXPECT_EQ(n.Collation, "");
+  EXPECT_EQ(n.Collation(), "");
   EXPECT_FALSE(n.IsCharType());
   EXPECT_EQ(n.DefaultCharSet(), "");
 }

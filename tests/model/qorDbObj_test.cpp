@@ -283,7 +283,7 @@ TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
   TDmnData dmn(&objs);
   dmn.SetObjName("positive");
   if (!dmn.fData) dmn.fData = std::make_unique<TFldData>(&objs, &dmn);
-  dmn.fData->CheckDef = "VALUE > 0";
+  dmn.fData->SetCheckDef("VALUE > 0");
   dmn.fData->EditRare().CtrName = "positive_check";
   EXPECT_TRUE(dmn.PgCheckSysName());
   dmn.CheckSysName();

@@ -203,7 +203,7 @@ TEST_F(ASAParserTest, ColumnTypesAndDefaults) {
   EXPECT_EQ(t->Flds.FindObject("d")->Scale, 3);
   EXPECT_EQ(t->Flds.FindObject("e")->DomainName, "my_domain");
   EXPECT_TRUE(t->Flds.FindObject("o")->Unsigned);
-  EXPECT_EQ(t->Flds.FindObject("s")->CheckDef, "(s > 0)");
+  EXPECT_EQ(t->Flds.FindObject("s")->CheckDef(), "(s > 0)");
   EXPECT_EQ(t->Flds.FindObject("v")->Position, 20);
   EXPECT_EQ(ConstraintOf("t", TConstraintType::ctCheck), nullptr);
   EXPECT_TRUE(Errors().empty()) << Errors().front();

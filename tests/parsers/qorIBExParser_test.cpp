@@ -356,7 +356,7 @@ TEST_F(IbExTest, ComputedColumnsAndIndexExpressionsResolveToTheirTable) {
 TEST_F(IbExTest, DomainChecksReadValue) {
   auto dmn = std::make_unique<TDmnData>(&model);
   dmn->SetObjName("D");
-  dmn->fData->CheckDef = "(VALUE > 0 AND VALUE < GEN_ID(G, 0))";
+  dmn->fData->SetCheckDef("(VALUE > 0 AND VALUE < GEN_ID(G, 0))");
   dmn->fData->SetDefValue("0");
   TDmnData* d = model.AddObj(std::move(dmn));
   parser.ParseObjBody(d);

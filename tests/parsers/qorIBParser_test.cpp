@@ -153,7 +153,7 @@ TEST_F(IbParserTest, CreateTableReadsColumnsAndConstraintsAndReportsOnce) {
   EXPECT_EQ(name->FieldLength, 30);
   EXPECT_EQ(name->CharLength, 30);
   EXPECT_EQ(name->CharSet, "");
-  EXPECT_EQ(name->Collation, "PXW_CYRL");
+  EXPECT_EQ(name->Collation(), "PXW_CYRL");
   EXPECT_TRUE(name->Nullable);
 
   TCtrData* pk = Constraint("PK_T");
@@ -491,7 +491,7 @@ TEST_F(IbParserTest, IsqlExtractFormsChangeTheModel) {
   EXPECT_EQ(reports[7].Operation, TDbOperation::odbCreate);
   TDmnData* money = model.GetDomain("D_MONEY");
   ASSERT_NE(money, nullptr);
-  EXPECT_EQ(money->fData->CheckDef, "(VALUE >= 0)");
+  EXPECT_EQ(money->fData->CheckDef(), "(VALUE >= 0)");
   EXPECT_EQ(money->fData->DefValue(), "1");
   EXPECT_TRUE(money->fData->Nullable);
   EXPECT_EQ(model.GetDomain("D_RATIO")->fData->FieldType, TDBFieldType::iftDoublePrecision);
@@ -585,7 +585,7 @@ TEST_F(IbParserTest, DomainWithDefaultNotNullAndCheck) {
   EXPECT_EQ(d->fData->Scale, 2);
   EXPECT_EQ(d->fData->DefValue(), "0");
   EXPECT_FALSE(d->fData->Nullable);
-  EXPECT_EQ(d->fData->CheckDef, "(VALUE >= 0)");
+  EXPECT_EQ(d->fData->CheckDef(), "(VALUE >= 0)");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Text, "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0)");
   EXPECT_EQ(reports[0].ObjType, TDbObject::dboDomain);
@@ -1049,7 +1049,7 @@ TEST_F(IbParserTest, StoredTextsNameTheirObjectInMessages) {
   TCtrData* p = model.AddObj(std::move(pk));
   auto domain = std::make_unique<TDmnData>(&model);
   domain->SetObjName("D");
-  domain->fData->CheckDef = "(VALUE > 0)";
+  domain->fData->SetCheckDef("(VALUE > 0)");
   domain->fData->SetDefValue("0");
   TDmnData* d = model.AddObj(std::move(domain));
   ASSERT_TRUE(c && p && d);
@@ -1202,8 +1202,8 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(name->fData->FieldType, TDBFieldType::iftVarchar);
   EXPECT_EQ(name->fData->FieldLength, 60);
   EXPECT_EQ(name->fData->CharSet, "");  // the database's own character set
-  EXPECT_EQ(name->fData->Collation, "UNICODE_CI");
-  EXPECT_EQ(model.GetDomain("D_EMAIL")->fData->CheckDef, "(VALUE IS NULL OR VALUE LIKE '%@%')");
+  EXPECT_EQ(name->fData->Collation(), "UNICODE_CI");
+  EXPECT_EQ(model.GetDomain("D_EMAIL")->fData->CheckDef(), "(VALUE IS NULL OR VALUE LIKE '%@%')");
   EXPECT_EQ(model.GetDomain("D_BOOL")->fData->FieldType, TDBFieldType::iftBoolean);
   EXPECT_EQ(model.GetDomain("D_BOOL")->fData->DefValue(), "FALSE");
   EXPECT_EQ(model.GetDomain("D_NOTE")->fData->BlobSubType, 1);
@@ -1222,7 +1222,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   ASSERT_NE(product, nullptr);
   EXPECT_EQ(product->Flds.Count(), 13);
   EXPECT_EQ(product->Flds[2]->CharSet, "WIN1252");
-  EXPECT_EQ(product->Flds[2]->Collation, "PXW_CYRL");
+  EXPECT_EQ(product->Flds[2]->Collation(), "PXW_CYRL");
   EXPECT_EQ(product->Flds[9]->Rare().ArrayBounds.size(), 2u);
   EXPECT_EQ(product->Flds[10]->DefValue(), "CURRENT_TIMESTAMP(3)");
   EXPECT_EQ(product->Flds[11]->Body(), "(PRICE * QTY)");

@@ -435,8 +435,8 @@ TEST_F(MSSQLParserTest, ColumnsAndTables) {
   EXPECT_TRUE(t->Flds[3]->Persisted);
   EXPECT_EQ(t->Flds[4]->FieldType, T::iftTimeStamp);
   EXPECT_TRUE(t->Flds[5]->RowGuidCol);
-  EXPECT_EQ(t->Flds[6]->Collation, "");
-  EXPECT_EQ(t->Flds[7]->Collation, "LATIN1_GENERAL_BIN");
+  EXPECT_EQ(t->Flds[6]->Collation(), "");
+  EXPECT_EQ(t->Flds[7]->Collation(), "LATIN1_GENERAL_BIN");
   EXPECT_EQ(t->Flds[8]->Rare().XmlBody, "(CONTENT DBO.S)");
   std::vector<std::string> defaults;
   for (TCtrData* c : All<TCtrData>(model.Ctr))

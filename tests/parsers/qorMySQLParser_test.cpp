@@ -112,7 +112,7 @@ TEST_F(MySQLParserTest, ShowCreateTableTextReadsWhole) {
   EXPECT_FALSE(t->Flds[0]->Nullable);
   EXPECT_EQ(t->Flds[1]->CharLength, 20);
   EXPECT_EQ(t->Flds[1]->CharSet, "latin1");
-  EXPECT_EQ(t->Flds[1]->Collation, "latin1_bin");
+  EXPECT_EQ(t->Flds[1]->Collation(), "latin1_bin");
   EXPECT_EQ(t->Flds[2]->DefValue(), "");
   EXPECT_EQ(t->Flds[3]->DefValue(), "CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
   EXPECT_EQ(t->MySQLOptions().Engine, "InnoDB");

@@ -1003,12 +1003,12 @@ TEST_F(PGParserTest, TypesDomainsAndSequences) {
   ASSERT_NE(d, nullptr);
   EXPECT_FALSE(d->PGOptions->PGType);
   EXPECT_FALSE(d->fData->Nullable);
-  EXPECT_EQ(d->fData->CheckDef, "(VALUE > 0)");
+  EXPECT_EQ(d->fData->CheckDef(), "(VALUE > 0)");
   EXPECT_EQ(model.Ctr.Count(), 0);
   TDmnData* d2 = model.GetDomain("public.d2");
   ASSERT_NE(d2, nullptr);
   EXPECT_EQ(d2->fData->Rare().CtrName, "");  // the name the server gives
-  EXPECT_EQ(d2->fData->CheckDef, "(length(VALUE) > 1) CONSTRAINT d2_more CHECK (VALUE <> 'zz')");
+  EXPECT_EQ(d2->fData->CheckDef(), "(length(VALUE) > 1) CONSTRAINT d2_more CHECK (VALUE <> 'zz')");
   EXPECT_EQ(d2->fData->DefValue(), "'x'");
 
   TGnrData* s1 = model.GetGenerator("public.s1");
