@@ -150,7 +150,6 @@ class TFldData : public TDbObj {
     TRareString KeyName;
     TRareString JavaLangType;
     TRareString CheckDef;
-    TRareString Collation;
     TRareString BlobSubTypeIdent;
     std::int32_t FncParameter = 0;
     std::int32_t IdentitySeed = 0;
@@ -167,12 +166,14 @@ class TFldData : public TDbObj {
   // The rare part, made when the column has none yet.
   TRarePart& EditRare() { return fRare.Edit(); }
   TGnrData& IdentitySeq();
-  // The column's CHECK text, its collation, and a blob subtype given by
-  // name: few columns have them, so they live in the rare part.
+  // The column's CHECK text and a blob subtype given by name: few columns
+  // have them, so they live in the rare part. A collation stays with the
+  // column: some scripts (MS SQL Server's among them) name one on every
+  // character column, which would make a rare part for each.
   const std::string& CheckDef() const { return Rare().CheckDef; }
   void SetCheckDef(const std::string& aValue) { SetRarePartText(&TRarePart::CheckDef, aValue); }
-  const std::string& Collation() const { return Rare().Collation; }
-  void SetCollation(const std::string& aValue) { SetRarePartText(&TRarePart::Collation, aValue); }
+  const std::string& Collation() const { return fCollation; }
+  void SetCollation(const std::string& aValue) { fCollation = aValue; }
   const std::string& BlobSubTypeIdent() const { return Rare().BlobSubTypeIdent; }
   void SetBlobSubTypeIdent(const std::string& aValue) { SetRarePartText(&TRarePart::BlobSubTypeIdent, aValue); }
 
@@ -248,6 +249,7 @@ class TFldData : public TDbObj {
   }
 
   TRareString FDefValue;
+  TRareString fCollation;
   TRarePartOf<TRarePart> fRare;
 };
 
