@@ -65,13 +65,7 @@ std::string TIdxData::Def() const {
       break;
     case dbDB2:
       // The index is made in the table's schema, as db2look writes it.
-      AppendHead(s);
-      AppendSchemaDot(s);
-      AppendQuotedIdent(s, ObjName());
-      s += " ON ";
-      AppendSchemaDot(s);
-      AppendQuotedIdent(s, TblName);
-      AppendColumns(s);
+      AppendSchemaQualified(s);
       AppendSpaceTail(s);
       if (AllowReverseScans) s += "\r\n  ALLOW REVERSE SCANS";
       break;
@@ -154,7 +148,7 @@ void TIdxData::AppendMSSQLDef(std::string& s) const {
   AppendSpaceTail(s);
 }
 
-void TIdxData::AppendOracleDef(std::string& s) const {
+void TIdxData::AppendSchemaQualified(std::string& s) const {
   AppendHead(s);
   AppendSchemaDot(s);
   AppendQuotedIdent(s, ObjName());
@@ -162,6 +156,10 @@ void TIdxData::AppendOracleDef(std::string& s) const {
   AppendSchemaDot(s);
   AppendQuotedIdent(s, TblName);
   AppendColumns(s);
+}
+
+void TIdxData::AppendOracleDef(std::string& s) const {
+  AppendSchemaQualified(s);
   if (!Rare().IndexType.empty()) s.append("\r\n   INDEXTYPE IS ").append(Rare().IndexType.str());
   if (!Rare().Parameters.empty()) s.append("\r\n   PARAMETERS ").append(Rare().Parameters.str());
   if (Compress) s += "\r\nCOMPRESS";

@@ -95,6 +95,8 @@ class TIdxData : public TDbObj {
   void AppendColumns(std::string& s) const;
   // The quoted schema and a period, or nothing.
   void AppendSchemaDot(std::string& s) const;
+  // The head, the index and the table each after its schema, and the columns.
+  void AppendSchemaQualified(std::string& s) const;
   // The table space clause, when there is one.
   void AppendSpaceTail(std::string& s) const;
   // The form that most dialects share: name ON table, columns, table space.
