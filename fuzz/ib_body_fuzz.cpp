@@ -111,7 +111,7 @@ TDbObj* StoredObject(TObjs& model, int aKind, const std::string& aText) {
     default: {
       auto dmn = std::make_unique<TDmnData>(&model);
       dmn->SetObjName("D");
-      dmn->fData->CheckDef = aText;
+      dmn->fData->SetCheckDef(aText);
       dmn->fData->SetDefValue(aText);
       return model.AddObj(std::move(dmn));
     }
