@@ -1,8 +1,7 @@
 // The interactive start: the application, the settings object and the main
-// window, then the message loop until the window closes.
+// window, then the message loop until the window closes. This unit is the
+// window module's entry; the program loads the module (vxWindowStart).
 #include "vxWindowRun.h"
-
-#include <cstdlib>
 
 #include <QApplication>
 
@@ -11,14 +10,6 @@
 #include "vxSettingsIni.h"
 
 namespace qor {
-
-bool WindowDisplayAvailable() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
 
 int RunWindow(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -29,3 +20,7 @@ int RunWindow(int argc, char** argv) {
 }
 
 }  // namespace qor
+
+extern "C" __attribute__((visibility("default"))) int SorvaneRunWindow(int argc, char** argv) {
+  return qor::RunWindow(argc, argv);
+}

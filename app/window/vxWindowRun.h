@@ -1,13 +1,12 @@
-// Starting the program's window.
+// Starting the program's window (inside the window module).
 #pragma once
 
 namespace qor {
-
-// Whether a window can open: a display server is named in the environment,
-// or Qt is told which platform to use (offscreen, say).
-bool WindowDisplayAvailable();
 
 // Runs the main window until it closes; the process's exit code.
 int RunWindow(int argc, char** argv);
 
 }  // namespace qor
+
+// The module's entry, looked up by name when the program loads the module.
+extern "C" int SorvaneRunWindow(int argc, char** argv);

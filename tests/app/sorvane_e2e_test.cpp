@@ -193,3 +193,24 @@ TEST_F(Program, UsageGoesToStandardOutput) {
   EXPECT_NE(none.ExitCode, 0);
   EXPECT_EQ(none.Out, usage);
 }
+
+// The window is a module beside the program: a program without it still
+// runs in batch mode, and asked for the window it says why it cannot open.
+TEST_F(Program, WithoutItsWindowModuleTheProgramRefusesTheWindowAndStillCompares) {
+  const std::string program = Path("sorvane");
+  std::error_code linked;
+  fs::create_hard_link(SORVANE_BIN, program, linked);
+  if (linked) fs::copy_file(SORVANE_BIN, program);
+  std::string usage;
+  for (const std::string& line : qor::UsageLines()) usage += line + "\n";
+  const RunResult window = testutil::RunProgram(program, {}, dir, {{"QT_QPA_PLATFORM", "offscreen"}});
+  EXPECT_EQ(window.ExitCode, qor::ceRefused);
+  EXPECT_EQ(window.Out, usage);
+  EXPECT_EQ(window.Err.rfind("The window cannot start: ", 0), 0u) << window.Err;
+  EXPECT_NE(window.Err.find("sorvane-window.so"), std::string::npos) << window.Err;
+  const RunResult batch = testutil::RunProgram(
+      program, {kData + "master.sql", kData + "target.sql", Path("out.sql")}, dir,
+      {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
+  EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
+  EXPECT_EQ(ReadFile(Path("out.sql")), kExpected);
+}
