@@ -11,11 +11,56 @@
 #include <cstring>
 #include <limits>
 
+#include "qorClientLibrary.h"
 #include "qorUtils.h"
 
 namespace qor {
 
 namespace {
+
+// The client library's functions this kind calls, loaded on first use.
+#define SORVANE_FBCLIENT_FUNCTIONS(X) \
+  X(fb_interpret) \
+  X(isc_attach_database) \
+  X(isc_cancel_blob) \
+  X(isc_close_blob) \
+  X(isc_commit_transaction) \
+  X(isc_create_blob2) \
+  X(isc_database_info) \
+  X(isc_detach_database) \
+  X(isc_dsql_allocate_statement) \
+  X(isc_dsql_describe) \
+  X(isc_dsql_describe_bind) \
+  X(isc_dsql_execute) \
+  X(isc_dsql_execute2) \
+  X(isc_dsql_execute_immediate) \
+  X(isc_dsql_fetch) \
+  X(isc_dsql_free_statement) \
+  X(isc_dsql_prepare) \
+  X(isc_dsql_sql_info) \
+  X(isc_get_segment) \
+  X(isc_open_blob2) \
+  X(isc_put_segment) \
+  X(isc_rollback_transaction) \
+  X(isc_service_attach) \
+  X(isc_service_detach) \
+  X(isc_service_query) \
+  X(isc_start_transaction) \
+  X(isc_vax_integer)
+
+struct TFbClient {
+  SORVANE_FBCLIENT_FUNCTIONS(SORVANE_CLIENT_POINTER)
+};
+
+const TFbClient& Fb() {
+  static const TFbClient table = [] {
+    static TClientLibrary lib("Firebird client library", {"libfbclient.so.2", "libfbclient.so"});
+    TFbClient t{};
+    SORVANE_FBCLIENT_FUNCTIONS(SORVANE_CLIENT_RESOLVE)
+    return t;
+  }();
+  return table;
+}
 
 using namespace std::chrono;
 
@@ -26,7 +71,7 @@ std::string StatusText(const ISC_STATUS* aStatus) {
   std::string result;
   const ISC_STATUS* p = aStatus;
   char buf[1024];
-  while (fb_interpret(buf, sizeof buf, &p) > 0) {
+  while (Fb().fb_interpret(buf, sizeof buf, &p) > 0) {
     if (!result.empty()) result += "\r\n";
     result += buf;
   }
@@ -65,7 +110,7 @@ void ForEachInfoItem(const char* aBuffer, std::size_t aSize, F&& aItem) {
   while (i + 3 <= aSize) {
     const unsigned char tag = static_cast<unsigned char>(aBuffer[i]);
     if (tag == isc_info_end || tag == isc_info_truncated) break;
-    const auto len = static_cast<std::size_t>(isc_vax_integer(aBuffer + i + 1, 2));
+    const auto len = static_cast<std::size_t>(Fb().isc_vax_integer(aBuffer + i + 1, 2));
     if (i + 3 + len > aSize) break;
     aItem(tag, aBuffer + i + 3, len);
     i += 3 + len;
@@ -238,7 +283,7 @@ void TQORFIBQuery::FreeStatement() {
   Close();
   if (fStmt) {
     ISC_STATUS_ARRAY st{};
-    isc_dsql_free_statement(st, &fStmt, DSQL_drop);
+    Fb().isc_dsql_free_statement(st, &fStmt, DSQL_drop);
     fStmt = 0;
   }
   fPrepared = false;
@@ -253,36 +298,36 @@ void TQORFIBQuery::EnsurePrepared() {
   if (fPrepared) return;
   ISC_STATUS_ARRAY st{};
   if (!fStmt) {
-    isc_dsql_allocate_statement(st, &db.Db, &fStmt);
+    Fb().isc_dsql_allocate_statement(st, &db.Db, &fStmt);
     Check(st);
   }
   const std::string& text = ServerSQL();
   if (text.size() > std::numeric_limits<unsigned short>::max())
     throw EDatabaseError("Statement text longer than 65535 bytes");
   fOut.Resize(8);
-  isc_dsql_prepare(st, &db.Tr, &fStmt, static_cast<unsigned short>(text.size()), text.c_str(), db.Dialect, fOut.get());
+  Fb().isc_dsql_prepare(st, &db.Tr, &fStmt, static_cast<unsigned short>(text.size()), text.c_str(), db.Dialect, fOut.get());
   Check(st);
   if (fOut->sqld > fOut->sqln) {
     fOut.Resize(fOut->sqld);
-    isc_dsql_describe(st, &fStmt, 1, fOut.get());
+    Fb().isc_dsql_describe(st, &fStmt, 1, fOut.get());
     Check(st);
   }
   fOut.AllocateBuffers();
   fIn.Resize(8);
-  isc_dsql_describe_bind(st, &fStmt, 1, fIn.get());
+  Fb().isc_dsql_describe_bind(st, &fStmt, 1, fIn.get());
   Check(st);
   if (fIn->sqld > fIn->sqln) {
     fIn.Resize(fIn->sqld);
-    isc_dsql_describe_bind(st, &fStmt, 1, fIn.get());
+    Fb().isc_dsql_describe_bind(st, &fStmt, 1, fIn.get());
     Check(st);
   }
   const char item = isc_info_sql_stmt_type;
   char info[16] = {};
-  isc_dsql_sql_info(st, &fStmt, 1, &item, sizeof info, info);
+  Fb().isc_dsql_sql_info(st, &fStmt, 1, &item, sizeof info, info);
   Check(st);
   fStmtType = 0;
   ForEachInfoItem(info, sizeof info, [&](unsigned char aTag, const char* aData, std::size_t aLen) {
-    if (aTag == isc_info_sql_stmt_type) fStmtType = static_cast<int>(isc_vax_integer(aData, static_cast<short>(aLen)));
+    if (aTag == isc_info_sql_stmt_type) fStmtType = static_cast<int>(Fb().isc_vax_integer(aData, static_cast<short>(aLen)));
   });
   fFields.Clear();
   for (int i = 0; i < fOut->sqld; ++i) {
@@ -375,20 +420,20 @@ ISC_QUAD TQORFIBQuery::WriteBlob(std::string_view aData) {
   ISC_STATUS_ARRAY st{};
   isc_blob_handle blob = 0;
   ISC_QUAD id{};
-  isc_create_blob2(st, &db.Db, &db.Tr, &blob, &id, 0, nullptr);
+  Fb().isc_create_blob2(st, &db.Db, &db.Tr, &blob, &id, 0, nullptr);
   Check(st);
   constexpr std::size_t kSegment = 32768;
   for (std::size_t pos = 0; pos < aData.size(); pos += kSegment) {
     const auto len = static_cast<unsigned short>(std::min(kSegment, aData.size() - pos));
-    isc_put_segment(st, &blob, len, aData.data() + pos);
+    Fb().isc_put_segment(st, &blob, len, aData.data() + pos);
     if (Failed(st)) {
       const std::string error = StatusText(st);
       ISC_STATUS_ARRAY st2{};
-      isc_cancel_blob(st2, &blob);
+      Fb().isc_cancel_blob(st2, &blob);
       throw EDatabaseError(error);
     }
   }
-  isc_close_blob(st, &blob);
+  Fb().isc_close_blob(st, &blob);
   Check(st);
   return id;
 }
@@ -397,13 +442,13 @@ std::string TQORFIBQuery::ReadBlob(ISC_QUAD aId) {
   auto& db = Db();
   ISC_STATUS_ARRAY st{};
   isc_blob_handle blob = 0;
-  isc_open_blob2(st, &db.Db, &db.Tr, &blob, &aId, 0, nullptr);
+  Fb().isc_open_blob2(st, &db.Db, &db.Tr, &blob, &aId, 0, nullptr);
   Check(st);
   std::string result;
   char buf[32768];
   for (;;) {
     unsigned short got = 0;
-    const ISC_STATUS rc = isc_get_segment(st, &blob, &got, sizeof buf, buf);
+    const ISC_STATUS rc = Fb().isc_get_segment(st, &blob, &got, sizeof buf, buf);
     if (rc == 0 || st[1] == isc_segment) {
       result.append(buf, got);
       continue;
@@ -411,10 +456,10 @@ std::string TQORFIBQuery::ReadBlob(ISC_QUAD aId) {
     if (st[1] == isc_segstr_eof) break;
     const std::string error = StatusText(st);
     ISC_STATUS_ARRAY st2{};
-    isc_close_blob(st2, &blob);
+    Fb().isc_close_blob(st2, &blob);
     throw EDatabaseError(error);
   }
-  isc_close_blob(st, &blob);
+  Fb().isc_close_blob(st, &blob);
   Check(st);
   return result;
 }
@@ -431,14 +476,14 @@ void TQORFIBQuery::Execute(bool aWantRows) {
     throw EDatabaseError("The statement gives no result set: run it with ExecSQL");
   if (!selects && fOut->sqld > 0) {
     // EXECUTE PROCEDURE and RETURNING give their one row at once.
-    isc_dsql_execute2(st, &db.Tr, &fStmt, db.Dialect, in, fOut.get());
+    Fb().isc_dsql_execute2(st, &db.Tr, &fStmt, db.Dialect, in, fOut.get());
     Check(st);
     ReadRow();
     fActive = aWantRows;
     fEof = !aWantRows;
     return;
   }
-  isc_dsql_execute(st, &db.Tr, &fStmt, db.Dialect, in);
+  Fb().isc_dsql_execute(st, &db.Tr, &fStmt, db.Dialect, in);
   Check(st);
   if (!selects) return;
   fCursorOpen = true;
@@ -458,7 +503,7 @@ void TQORFIBQuery::ExecSQL() { Execute(false); }
 void TQORFIBQuery::Close() {
   if (fCursorOpen && fStmt) {
     ISC_STATUS_ARRAY st{};
-    isc_dsql_free_statement(st, &fStmt, DSQL_close);
+    Fb().isc_dsql_free_statement(st, &fStmt, DSQL_close);
   }
   fCursorOpen = false;
   fActive = false;
@@ -478,7 +523,7 @@ void TQORFIBQuery::Next() {
 
 void TQORFIBQuery::FetchRow() {
   ISC_STATUS_ARRAY st{};
-  const ISC_STATUS rc = isc_dsql_fetch(st, &fStmt, Db().Dialect, fOut.get());
+  const ISC_STATUS rc = Fb().isc_dsql_fetch(st, &fStmt, Db().Dialect, fOut.get());
   if (rc == 100) {
     fEof = true;
     return;
@@ -630,12 +675,12 @@ bool TConnectionFIB::Create_Database() {
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    isc_dsql_execute_immediate(st, &db, &tr, static_cast<unsigned short>(sql.size()), sql.c_str(),
+    Fb().isc_dsql_execute_immediate(st, &db, &tr, static_cast<unsigned short>(sql.size()), sql.c_str(),
                                static_cast<unsigned short>(ib.SQLDialect), nullptr);
     // The message never repeats the statement: it holds the password.
     Check(st);
     ISC_STATUS_ARRAY st2{};
-    if (db) isc_detach_database(st2, &db);
+    if (db) Fb().isc_detach_database(st2, &db);
     return true;
   } catch (const std::exception& e) {
     DoErrorMessage(e.what());
@@ -653,8 +698,8 @@ TQORFIBDatabase::~TQORFIBDatabase() {
   // an open connection goes without events, its transaction rolled back.
   ReleaseQueries();
   ISC_STATUS_ARRAY st{};
-  if (fImpl->Tr) isc_rollback_transaction(st, &fImpl->Tr);
-  if (fImpl->Db) isc_detach_database(st, &fImpl->Db);
+  if (fImpl->Tr) Fb().isc_rollback_transaction(st, &fImpl->Tr);
+  if (fImpl->Db) Fb().isc_detach_database(st, &fImpl->Db);
 }
 
 bool TQORFIBDatabase::Connected() const { return fImpl->Db != 0; }
@@ -668,7 +713,7 @@ void TQORFIBDatabase::StartTransaction() {
   const bool readOnly = Connection()->IBServerOptions().IBDatabaseOptions().ReadOnly != 0;
   const char tpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_nowait, static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write)};
   ISC_STATUS_ARRAY st{};
-  isc_start_transaction(st, &fImpl->Tr, 1, &fImpl->Db, static_cast<unsigned short>(sizeof tpb), tpb);
+  Fb().isc_start_transaction(st, &fImpl->Tr, 1, &fImpl->Db, static_cast<unsigned short>(sizeof tpb), tpb);
   Check(st);
 }
 
@@ -688,7 +733,7 @@ void TQORFIBDatabase::Commit() {
   if (!fImpl->Tr) return;
   CloseQueries(false);
   ISC_STATUS_ARRAY st{};
-  isc_commit_transaction(st, &fImpl->Tr);
+  Fb().isc_commit_transaction(st, &fImpl->Tr);
   Check(st);
 }
 
@@ -696,7 +741,7 @@ void TQORFIBDatabase::Rollback() {
   if (!fImpl->Tr) return;
   CloseQueries(false);
   ISC_STATUS_ARRAY st{};
-  isc_rollback_transaction(st, &fImpl->Tr);
+  Fb().isc_rollback_transaction(st, &fImpl->Tr);
   Check(st);
 }
 
@@ -708,7 +753,7 @@ void TQORFIBDatabase::Attach(const std::string& aCharSet) {
   if (!aCharSet.empty()) dpb.Add(isc_dpb_lc_ctype, aCharSet);
   const std::string target = Connection()->DBConnectionString();
   ISC_STATUS_ARRAY st{};
-  isc_attach_database(st, 0, target.c_str(), &fImpl->Db, dpb.Size(), dpb.Data());
+  Fb().isc_attach_database(st, 0, target.c_str(), &fImpl->Db, dpb.Size(), dpb.Data());
   ++fAttachCount;
   if (Failed(st)) {
     fImpl->Db = 0;
@@ -721,7 +766,7 @@ void TQORFIBDatabase::Detach() {
   Commit();
   CloseQueries(true);
   ISC_STATUS_ARRAY st{};
-  isc_detach_database(st, &fImpl->Db);
+  Fb().isc_detach_database(st, &fImpl->Db);
   Check(st);
   fImpl->Db = 0;
 }
@@ -758,8 +803,8 @@ void TQORFIBDatabase::SetConnected(bool aValue) {
   } catch (...) {
     // Never half open: a failed step after attaching closes the attachment.
     ISC_STATUS_ARRAY st{};
-    if (fImpl->Tr) isc_rollback_transaction(st, &fImpl->Tr);
-    if (fImpl->Db) isc_detach_database(st, &fImpl->Db);
+    if (fImpl->Tr) Fb().isc_rollback_transaction(st, &fImpl->Tr);
+    if (fImpl->Db) Fb().isc_detach_database(st, &fImpl->Db);
     fImpl->Tr = 0;
     fImpl->Db = 0;
     throw;
@@ -798,7 +843,7 @@ void TQORFIBDatabase::ReadDatabaseFacts() {
                                isc_info_firebird_version, isc_info_version,          isc_info_end};
   char reply[1024] = {};
   ISC_STATUS_ARRAY st{};
-  isc_database_info(st, &fImpl->Db, sizeof items, items, sizeof reply, reply);
+  Fb().isc_database_info(st, &fImpl->Db, sizeof items, items, sizeof reply, reply);
   Check(st);
   TIBDatabaseOptions& facts = Connection()->IBServerOptions().IBDatabaseOptions();
   std::string firebirdVersion, version;
@@ -809,7 +854,7 @@ void TQORFIBDatabase::ReadDatabaseFacts() {
     return std::string(aData + 2, n);
   };
   ForEachInfoItem(reply, sizeof reply, [&](unsigned char aTag, const char* aData, std::size_t aLen) {
-    const auto number = [&] { return static_cast<std::int32_t>(isc_vax_integer(aData, static_cast<short>(aLen))); };
+    const auto number = [&] { return static_cast<std::int32_t>(Fb().isc_vax_integer(aData, static_cast<short>(aLen))); };
     switch (aTag) {
       case isc_info_ods_version: facts.ODSMajorVersion = number(); break;
       case isc_info_ods_minor_version: facts.ODSMinorVersion = number(); break;
@@ -857,11 +902,11 @@ void TQORFIBDatabase::ReadServerFacts() {
     spb.Add(isc_spb_password, fImpl->Password);
     ISC_STATUS_ARRAY st{};
     isc_svc_handle svc = 0;
-    isc_service_attach(st, 0, server.c_str(), &svc, static_cast<unsigned short>(spb.Size()), spb.Data());
+    Fb().isc_service_attach(st, 0, server.c_str(), &svc, static_cast<unsigned short>(spb.Size()), spb.Data());
     if (Failed(st)) return;
     static const char request[] = {isc_info_svc_server_version, isc_info_svc_implementation};
     char reply[1024] = {};
-    isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof request, request, sizeof reply, reply);
+    Fb().isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof request, request, sizeof reply, reply);
     if (!Failed(st)) {
       ForEachInfoItem(reply, sizeof reply, [&](unsigned char aTag, const char* aData, std::size_t aLen) {
         if (aTag == isc_info_svc_implementation)
@@ -869,7 +914,7 @@ void TQORFIBDatabase::ReadServerFacts() {
       });
     }
     ISC_STATUS_ARRAY st2{};
-    isc_service_detach(st2, &svc);
+    Fb().isc_service_detach(st2, &svc);
   } catch (const std::exception&) {
   }
 }

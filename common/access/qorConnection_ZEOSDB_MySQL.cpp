@@ -4,12 +4,63 @@
 #include <cstdint>
 #include <cstring>
 
+#include "qorClientLibrary.h"
 #include "qorConnection_ZEOSDB.h"
 #include "qorUtils.h"
 
 namespace qor {
 
 namespace {
+
+// The client library's functions this kind calls, loaded on first use.
+#define SORVANE_LIBMARIADB_FUNCTIONS(X) \
+  X(mariadb_field_attr) \
+  X(mysql_close) \
+  X(mysql_commit) \
+  X(mysql_error) \
+  X(mysql_fetch_fields) \
+  X(mysql_fetch_lengths) \
+  X(mysql_fetch_row) \
+  X(mysql_field_count) \
+  X(mysql_free_result) \
+  X(mysql_init) \
+  X(mysql_more_results) \
+  X(mysql_next_result) \
+  X(mysql_num_fields) \
+  X(mysql_num_rows) \
+  X(mysql_optionsv) \
+  X(mysql_real_connect) \
+  X(mysql_real_query) \
+  X(mysql_rollback) \
+  X(mysql_stmt_bind_param) \
+  X(mysql_stmt_bind_result) \
+  X(mysql_stmt_close) \
+  X(mysql_stmt_error) \
+  X(mysql_stmt_execute) \
+  X(mysql_stmt_fetch) \
+  X(mysql_stmt_fetch_column) \
+  X(mysql_stmt_init) \
+  X(mysql_stmt_more_results) \
+  X(mysql_stmt_next_result) \
+  X(mysql_stmt_param_count) \
+  X(mysql_stmt_prepare) \
+  X(mysql_stmt_result_metadata) \
+  X(mysql_stmt_store_result) \
+  X(mysql_store_result)
+
+struct TLibMariaDB {
+  SORVANE_LIBMARIADB_FUNCTIONS(SORVANE_CLIENT_POINTER)
+};
+
+const TLibMariaDB& MariaDB() {
+  static const TLibMariaDB table = [] {
+    static TClientLibrary lib("MySQL/MariaDB client library", {"libmariadb.so.3", "libmariadb.so"});
+    TLibMariaDB t{};
+    SORVANE_LIBMARIADB_FUNCTIONS(SORVANE_CLIENT_RESOLVE)
+    return t;
+  }();
+  return table;
+}
 
 constexpr unsigned kBinaryCharSet = 63;
 
@@ -55,21 +106,21 @@ TFieldType MySQLFieldType(int aType, bool aUnsigned, unsigned aCharSetNr, unsign
 namespace {
 
 std::string ErrorText(MYSQL* aConn) {
-  const char* text = mysql_error(aConn);
+  const char* text = MariaDB().mysql_error(aConn);
   return text && *text ? std::string(text) : std::string("MySQL error");
 }
 
 std::string StmtErrorText(MYSQL_STMT* aStmt) {
-  const char* text = mysql_stmt_error(aStmt);
+  const char* text = MariaDB().mysql_stmt_error(aStmt);
   return text && *text ? std::string(text) : std::string("MySQL error");
 }
 
 TZEOSRowsResult::TColumn ColumnOf(const MYSQL_FIELD& aField) {
   MARIADB_CONST_STRING name{};
   std::string extended;
-  if (mariadb_field_attr(&name, &aField, MARIADB_FIELD_ATTR_DATA_TYPE_NAME) == 0 && name.length)
+  if (MariaDB().mariadb_field_attr(&name, &aField, MARIADB_FIELD_ATTR_DATA_TYPE_NAME) == 0 && name.length)
     extended.assign(name.str, name.length);
-  else if (mariadb_field_attr(&name, &aField, MARIADB_FIELD_ATTR_FORMAT_NAME) == 0 && name.length)
+  else if (MariaDB().mariadb_field_attr(&name, &aField, MARIADB_FIELD_ATTR_FORMAT_NAME) == 0 && name.length)
     extended.assign(name.str, name.length);
   // ENUM and SET columns are described as CHAR with a flag.
   int protocolType = aField.type;
@@ -100,12 +151,12 @@ TDataValue ValueOf(const TZEOSRowsResult::TColumn& aColumn, int aType, const cha
 }
 
 struct TMySQLResultFree {
-  void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
+  void operator()(MYSQL_RES* r) const { MariaDB().mysql_free_result(r); }
 };
 using TMySQLResultPtr = std::unique_ptr<MYSQL_RES, TMySQLResultFree>;
 
 struct TMySQLStmtClose {
-  void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
+  void operator()(MYSQL_STMT* s) const { MariaDB().mysql_stmt_close(s); }
 };
 using TMySQLStmtPtr = std::unique_ptr<MYSQL_STMT, TMySQLStmtClose>;
 
@@ -167,18 +218,18 @@ class TMySQLDriver : public TZEOSDriver {
   ~TMySQLDriver() override { Disconnect(); }
 
   void Connect(const TZEOSLogin& aLogin) override {
-    fConn = mysql_init(nullptr);
+    fConn = MariaDB().mysql_init(nullptr);
     if (!fConn) throw EDatabaseError("Out of memory connecting to MySQL");
     // The code page the connection talks in: "codepage=" of the properties,
     // else UTF-8, which our strings hold.
     std::string codePage = "utf8mb4";
     for (const std::string& p : aLogin.Properties)
       if (StartsText("codepage=", p)) codePage = p.substr(9);
-    mysql_optionsv(fConn, MYSQL_SET_CHARSET_NAME, codePage.c_str());
+    MariaDB().mysql_optionsv(fConn, MYSQL_SET_CHARSET_NAME, codePage.c_str());
     const char* host = aLogin.HostName.empty() ? nullptr : aLogin.HostName.c_str();
     const char* db = aLogin.Database.empty() ? nullptr : aLogin.Database.c_str();
     // CALL of a procedure gives a status result after its own: read them all.
-    if (!mysql_real_connect(fConn, host, aLogin.UserName.c_str(), aLogin.Password.c_str(), db,
+    if (!MariaDB().mysql_real_connect(fConn, host, aLogin.UserName.c_str(), aLogin.Password.c_str(), db,
                             static_cast<unsigned>(aLogin.Port), nullptr, CLIENT_MULTI_RESULTS)) {
       const std::string text = ErrorText(fConn);
       Disconnect();
@@ -193,7 +244,7 @@ class TMySQLDriver : public TZEOSDriver {
   }
 
   void Disconnect() override {
-    if (fConn) mysql_close(fConn);
+    if (fConn) MariaDB().mysql_close(fConn);
     fConn = nullptr;
     fInTransaction = false;
   }
@@ -209,13 +260,13 @@ class TMySQLDriver : public TZEOSDriver {
   void Commit() override {
     if (!fInTransaction) return;
     fInTransaction = false;
-    if (mysql_commit(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
+    if (MariaDB().mysql_commit(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
   }
 
   void Rollback() override {
     if (!fInTransaction) return;
     fInTransaction = false;
-    if (mysql_rollback(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
+    if (MariaDB().mysql_rollback(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
   }
 
   bool InTransaction() const override { return fInTransaction; }
@@ -230,36 +281,36 @@ class TMySQLDriver : public TZEOSDriver {
 
  private:
   void Command(const std::string& aText) {
-    if (mysql_real_query(fConn, aText.data(), aText.size()) != 0) throw EDatabaseError(ErrorText(fConn));
+    if (MariaDB().mysql_real_query(fConn, aText.data(), aText.size()) != 0) throw EDatabaseError(ErrorText(fConn));
     DrainResults();
   }
 
   // Further results (the status of a CALL) are read and dropped.
   void DrainResults() {
-    TMySQLResultPtr(mysql_store_result(fConn));
-    while (mysql_more_results(fConn)) {
-      if (mysql_next_result(fConn) > 0) throw EDatabaseError(ErrorText(fConn));
-      TMySQLResultPtr(mysql_store_result(fConn));
+    TMySQLResultPtr(MariaDB().mysql_store_result(fConn));
+    while (MariaDB().mysql_more_results(fConn)) {
+      if (MariaDB().mysql_next_result(fConn) > 0) throw EDatabaseError(ErrorText(fConn));
+      TMySQLResultPtr(MariaDB().mysql_store_result(fConn));
     }
   }
 
   // A statement without parameters, in the text protocol: it takes every
   // statement the server knows, prepared or not.
   std::unique_ptr<TZEOSResult> Query(const std::string& aText) {
-    if (mysql_real_query(fConn, aText.data(), aText.size()) != 0) throw EDatabaseError(ErrorText(fConn));
-    TMySQLResultPtr res(mysql_store_result(fConn));
+    if (MariaDB().mysql_real_query(fConn, aText.data(), aText.size()) != 0) throw EDatabaseError(ErrorText(fConn));
+    TMySQLResultPtr res(MariaDB().mysql_store_result(fConn));
     if (!res) {
-      if (mysql_field_count(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
+      if (MariaDB().mysql_field_count(fConn) != 0) throw EDatabaseError(ErrorText(fConn));
       DrainResults();
       return nullptr;
     }
     auto result = std::make_unique<TZEOSRowsResult>();
-    const unsigned n = mysql_num_fields(res.get());
-    const MYSQL_FIELD* fields = mysql_fetch_fields(res.get());
+    const unsigned n = MariaDB().mysql_num_fields(res.get());
+    const MYSQL_FIELD* fields = MariaDB().mysql_fetch_fields(res.get());
     for (unsigned i = 0; i < n; ++i) result->Columns.push_back(ColumnOf(fields[i]));
-    result->Rows.reserve(static_cast<std::size_t>(mysql_num_rows(res.get())));
-    while (MYSQL_ROW row = mysql_fetch_row(res.get())) {
-      const unsigned long* lengths = mysql_fetch_lengths(res.get());
+    result->Rows.reserve(static_cast<std::size_t>(MariaDB().mysql_num_rows(res.get())));
+    while (MYSQL_ROW row = MariaDB().mysql_fetch_row(res.get())) {
+      const unsigned long* lengths = MariaDB().mysql_fetch_lengths(res.get());
       std::vector<TDataValue>& values = result->Rows.emplace_back(n);
       for (unsigned i = 0; i < n; ++i)
         if (row[i]) values[i] = ValueOf(result->Columns[i], fields[i].type, row[i], lengths[i]);
@@ -272,26 +323,26 @@ class TMySQLDriver : public TZEOSDriver {
   // A statement with parameters, prepared: the values travel apart from
   // the text, in the binary protocol.
   std::unique_ptr<TZEOSResult> Prepared(const std::string& aText, const TParams& aParams) {
-    TMySQLStmtPtr stmt(mysql_stmt_init(fConn));
+    TMySQLStmtPtr stmt(MariaDB().mysql_stmt_init(fConn));
     if (!stmt) throw EDatabaseError(ErrorText(fConn));
-    if (mysql_stmt_prepare(stmt.get(), aText.data(), aText.size()) != 0)
+    if (MariaDB().mysql_stmt_prepare(stmt.get(), aText.data(), aText.size()) != 0)
       throw EDatabaseError(StmtErrorText(stmt.get()));
     const std::size_t n = static_cast<std::size_t>(aParams.Count());
-    if (mysql_stmt_param_count(stmt.get()) != n) ZEOSParamCountError(mysql_stmt_param_count(stmt.get()), n);
+    if (MariaDB().mysql_stmt_param_count(stmt.get()) != n) ZEOSParamCountError(MariaDB().mysql_stmt_param_count(stmt.get()), n);
     std::vector<TBoundParam> store(n);
     std::vector<MYSQL_BIND> binds(n);
     for (std::size_t i = 0; i < n; ++i) BindParam(aParams.ValueAt(static_cast<int>(i)).Value(), store[i], binds[i]);
-    if (mysql_stmt_bind_param(stmt.get(), binds.data()) != 0 || mysql_stmt_execute(stmt.get()) != 0)
+    if (MariaDB().mysql_stmt_bind_param(stmt.get(), binds.data()) != 0 || MariaDB().mysql_stmt_execute(stmt.get()) != 0)
       throw EDatabaseError(StmtErrorText(stmt.get()));
-    TMySQLResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
+    TMySQLResultPtr meta(MariaDB().mysql_stmt_result_metadata(stmt.get()));
     if (!meta) {
-      while (mysql_stmt_more_results(stmt.get()) && mysql_stmt_next_result(stmt.get()) == 0) {
+      while (MariaDB().mysql_stmt_more_results(stmt.get()) && MariaDB().mysql_stmt_next_result(stmt.get()) == 0) {
       }
       return nullptr;
     }
     auto result = std::make_unique<TZEOSRowsResult>();
-    const unsigned cols = mysql_num_fields(meta.get());
-    const MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
+    const unsigned cols = MariaDB().mysql_num_fields(meta.get());
+    const MYSQL_FIELD* fields = MariaDB().mysql_fetch_fields(meta.get());
     for (unsigned i = 0; i < cols; ++i) result->Columns.push_back(ColumnOf(fields[i]));
     // Every column is read as its text (numbers and dates converted by the
     // library), into a buffer that grows when a value does not fit.
@@ -308,10 +359,10 @@ class TMySQLDriver : public TZEOSDriver {
       out[i].is_null = &nulls[i];
       out[i].error = &errors[i];
     }
-    if (mysql_stmt_bind_result(stmt.get(), out.data()) != 0 || mysql_stmt_store_result(stmt.get()) != 0)
+    if (MariaDB().mysql_stmt_bind_result(stmt.get(), out.data()) != 0 || MariaDB().mysql_stmt_store_result(stmt.get()) != 0)
       throw EDatabaseError(StmtErrorText(stmt.get()));
     for (;;) {
-      const int rc = mysql_stmt_fetch(stmt.get());
+      const int rc = MariaDB().mysql_stmt_fetch(stmt.get());
       if (rc == MYSQL_NO_DATA) break;
       if (rc != 0 && rc != MYSQL_DATA_TRUNCATED) throw EDatabaseError(StmtErrorText(stmt.get()));
       std::vector<TDataValue>& values = result->Rows.emplace_back(cols);
@@ -325,14 +376,14 @@ class TMySQLDriver : public TZEOSDriver {
           one.buffer = whole.data();
           one.buffer_length = lengths[i];
           one.length = &length;
-          if (mysql_stmt_fetch_column(stmt.get(), &one, i, 0) != 0) throw EDatabaseError(StmtErrorText(stmt.get()));
+          if (MariaDB().mysql_stmt_fetch_column(stmt.get(), &one, i, 0) != 0) throw EDatabaseError(StmtErrorText(stmt.get()));
           values[i] = ValueOf(result->Columns[i], fields[i].type, whole.data(), lengths[i]);
         } else {
           values[i] = ValueOf(result->Columns[i], fields[i].type, buffers[i].data(), lengths[i]);
         }
       }
     }
-    while (mysql_stmt_more_results(stmt.get()) && mysql_stmt_next_result(stmt.get()) == 0) {
+    while (MariaDB().mysql_stmt_more_results(stmt.get()) && MariaDB().mysql_stmt_next_result(stmt.get()) == 0) {
     }
     return result;
   }

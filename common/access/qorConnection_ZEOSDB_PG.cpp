@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "qorClientLibrary.h"
 #include "qorConnection_ZEOSDB.h"
 #include "qorUtils.h"
 
@@ -46,14 +47,51 @@ TFieldType PGFieldType(unsigned aTypeOid) {
 
 namespace {
 
+// The client library's functions this kind calls, loaded on first use.
+#define SORVANE_LIBPQ_FUNCTIONS(X) \
+  X(PQclear) \
+  X(PQconnectdbParams) \
+  X(PQerrorMessage) \
+  X(PQexec) \
+  X(PQexecParams) \
+  X(PQfinish) \
+  X(PQfmod) \
+  X(PQfname) \
+  X(PQfreemem) \
+  X(PQftype) \
+  X(PQgetisnull) \
+  X(PQgetlength) \
+  X(PQgetvalue) \
+  X(PQnfields) \
+  X(PQntuples) \
+  X(PQresultErrorMessage) \
+  X(PQresultStatus) \
+  X(PQstatus) \
+  X(PQtransactionStatus) \
+  X(PQunescapeBytea)
+
+struct TLibPq {
+  SORVANE_LIBPQ_FUNCTIONS(SORVANE_CLIENT_POINTER)
+};
+
+const TLibPq& Pq() {
+  static const TLibPq table = [] {
+    static TClientLibrary lib("PostgreSQL client library", {"libpq.so.5", "libpq.so"});
+    TLibPq t{};
+    SORVANE_LIBPQ_FUNCTIONS(SORVANE_CLIENT_RESOLVE)
+    return t;
+  }();
+  return table;
+}
+
 std::string ErrorText(const PGconn* aConn) {
-  std::string text = Trim(PQerrorMessage(aConn));
+  std::string text = Trim(Pq().PQerrorMessage(aConn));
   return text.empty() ? "PostgreSQL error" : text;
 }
 
 // Frees a result at the end of a scope.
 struct TPGResultFree {
-  void operator()(PGresult* r) const { PQclear(r); }
+  void operator()(PGresult* r) const { Pq().PQclear(r); }
 };
 using TPGResultPtr = std::unique_ptr<PGresult, TPGResultFree>;
 
@@ -87,10 +125,10 @@ void SetFromText(TDataValue& aValue, TFieldType aType, const char* aText, int aL
   if (aType == ftBoolean) return aValue.SetAsBoolean(text == "t");
   if (aType == ftBlob) {
     std::size_t size = 0;
-    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(aText), &size);
+    unsigned char* bytes = Pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(aText), &size);
     if (!bytes) throw EDatabaseError("Out of memory reading a bytea value");
     std::string data(reinterpret_cast<const char*>(bytes), size);
-    PQfreemem(bytes);
+    Pq().PQfreemem(bytes);
     return aValue.SetAsBytes(std::move(data));
   }
   // A time stamp with time zone is the same moment in UTC.
@@ -106,28 +144,28 @@ void SetFromText(TDataValue& aValue, TFieldType aType, const char* aText, int aL
 class TPGResult : public TZEOSResult {
  public:
   explicit TPGResult(TPGResultPtr aResult) : fResult(std::move(aResult)) {
-    const int n = PQnfields(fResult.get());
-    for (int i = 0; i < n; ++i) fTypes.push_back(PGFieldType(PQftype(fResult.get(), i)));
+    const int n = Pq().PQnfields(fResult.get());
+    for (int i = 0; i < n; ++i) fTypes.push_back(PGFieldType(Pq().PQftype(fResult.get(), i)));
   }
-  std::size_t RowCount() const override { return static_cast<std::size_t>(PQntuples(fResult.get())); }
+  std::size_t RowCount() const override { return static_cast<std::size_t>(Pq().PQntuples(fResult.get())); }
   void DefineFields(TFields& aFields) const override {
     for (int i = 0; i < static_cast<int>(fTypes.size()); ++i) {
       // varchar(n) and char(n) give their declared length.
-      const int mod = PQfmod(fResult.get(), i);
+      const int mod = Pq().PQfmod(fResult.get(), i);
       const bool sized = fTypes[static_cast<std::size_t>(i)] == TFieldType::ftString ||
                          fTypes[static_cast<std::size_t>(i)] == TFieldType::ftFixedChar;
-      aFields.Add(PQfname(fResult.get(), i), fTypes[static_cast<std::size_t>(i)], sized && mod > 4 ? mod - 4 : 0);
+      aFields.Add(Pq().PQfname(fResult.get(), i), fTypes[static_cast<std::size_t>(i)], sized && mod > 4 ? mod - 4 : 0);
     }
   }
   void ReadRow(std::size_t aRow, TFields& aFields) const override {
     const int row = static_cast<int>(aRow);
     for (int i = 0; i < static_cast<int>(fTypes.size()); ++i) {
       TDataValue& value = aFields[i].MutableValue();
-      if (PQgetisnull(fResult.get(), row, i)) {
+      if (Pq().PQgetisnull(fResult.get(), row, i)) {
         value.Clear();
       } else {
-        SetFromText(value, fTypes[static_cast<std::size_t>(i)], PQgetvalue(fResult.get(), row, i),
-                    PQgetlength(fResult.get(), row, i));
+        SetFromText(value, fTypes[static_cast<std::size_t>(i)], Pq().PQgetvalue(fResult.get(), row, i),
+                    Pq().PQgetlength(fResult.get(), row, i));
       }
     }
   }
@@ -163,9 +201,9 @@ class TPGDriver : public TZEOSDriver {
     k.push_back(nullptr);
     v.push_back(nullptr);
     // The database name is a name, never a connection string of its own.
-    fConn = PQconnectdbParams(k.data(), v.data(), 0);
+    fConn = Pq().PQconnectdbParams(k.data(), v.data(), 0);
     if (!fConn) throw EDatabaseError("Out of memory connecting to PostgreSQL");
-    if (PQstatus(fConn) != CONNECTION_OK) {
+    if (Pq().PQstatus(fConn) != CONNECTION_OK) {
       const std::string text = ErrorText(fConn);
       Disconnect();
       throw EDatabaseError(text);
@@ -173,11 +211,11 @@ class TPGDriver : public TZEOSDriver {
   }
 
   void Disconnect() override {
-    if (fConn) PQfinish(fConn);
+    if (fConn) Pq().PQfinish(fConn);
     fConn = nullptr;
   }
 
-  bool Connected() const override { return fConn && PQstatus(fConn) == CONNECTION_OK; }
+  bool Connected() const override { return fConn && Pq().PQstatus(fConn) == CONNECTION_OK; }
 
   void StartTransaction() override {
     if (!InTransaction()) Command("BEGIN ISOLATION LEVEL READ COMMITTED");
@@ -187,7 +225,7 @@ class TPGDriver : public TZEOSDriver {
     if (!InTransaction()) return;
     // A transaction in which a statement failed ends with ROLLBACK, whatever
     // was asked: that is no success.
-    const bool failed = PQtransactionStatus(fConn) == PQTRANS_INERROR;
+    const bool failed = Pq().PQtransactionStatus(fConn) == PQTRANS_INERROR;
     Command("COMMIT");
     if (failed) throw EDatabaseError("The transaction was rolled back: a statement in it had failed");
   }
@@ -198,7 +236,7 @@ class TPGDriver : public TZEOSDriver {
 
   bool InTransaction() const override {
     if (!fConn) return false;
-    const PGTransactionStatusType s = PQtransactionStatus(fConn);
+    const PGTransactionStatusType s = Pq().PQtransactionStatus(fConn);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
   }
 
@@ -211,7 +249,7 @@ class TPGDriver : public TZEOSDriver {
     if (n == 0) {
       // Without parameters the simple protocol, which also takes a few
       // statements at once (the last one's result counts).
-      result.reset(PQexec(fConn, text.c_str()));
+      result.reset(Pq().PQexec(fConn, text.c_str()));
     } else {
       std::vector<std::string> texts(static_cast<std::size_t>(n));
       std::vector<const char*> values(static_cast<std::size_t>(n), nullptr);
@@ -234,25 +272,25 @@ class TPGDriver : public TZEOSDriver {
         values[k] = texts[k].c_str();
         lengths[k] = static_cast<int>(texts[k].size());
       }
-      result.reset(PQexecParams(fConn, text.c_str(), n, types.data(), values.data(), lengths.data(),
+      result.reset(Pq().PQexecParams(fConn, text.c_str(), n, types.data(), values.data(), lengths.data(),
                                 formats.data(), 0));
     }
     if (!result) throw EDatabaseError(ErrorText(fConn));
-    switch (PQresultStatus(result.get())) {
+    switch (Pq().PQresultStatus(result.get())) {
       case PGRES_TUPLES_OK: return std::make_unique<TPGResult>(std::move(result));
       case PGRES_COMMAND_OK:
       case PGRES_EMPTY_QUERY: return nullptr;
       default: break;
     }
-    std::string message = Trim(PQresultErrorMessage(result.get()));
+    std::string message = Trim(Pq().PQresultErrorMessage(result.get()));
     throw EDatabaseError(message.empty() ? ErrorText(fConn) : message);
   }
 
  private:
   void Command(const char* aText) {
-    TPGResultPtr r(PQexec(fConn, aText));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-      throw EDatabaseError(r ? Trim(PQresultErrorMessage(r.get())) : ErrorText(fConn));
+    TPGResultPtr r(Pq().PQexec(fConn, aText));
+    if (!r || Pq().PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+      throw EDatabaseError(r ? Trim(Pq().PQresultErrorMessage(r.get())) : ErrorText(fConn));
   }
 
   PGconn* fConn = nullptr;

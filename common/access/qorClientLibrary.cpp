@@ -1,0 +1,37 @@
+#include "qorClientLibrary.h"
+
+#include <dlfcn.h>
+
+#include <utility>
+
+#include "qorDBQuery.h"
+
+namespace qor {
+
+TClientLibrary::TClientLibrary(std::string aWhat, std::initializer_list<const char*> aFiles)
+    : fWhat(std::move(aWhat)), fFiles(aFiles.begin(), aFiles.end()) {}
+
+void* TClientLibrary::Handle() {
+  std::lock_guard<std::mutex> lock(fMutex);
+  if (fHandle) return fHandle;
+  std::string why;
+  for (const std::string& file : fFiles) {
+    // Its functions stay its own (RTLD_LOCAL): they are reached through
+    // the table of the kind that loaded it.
+    fHandle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (fHandle) return fHandle;
+    if (why.empty())
+      if (const char* error = ::dlerror()) why = error;
+  }
+  throw EDatabaseError("The " + fWhat + " cannot be loaded: " + (why.empty() ? fFiles.front() : why));
+}
+
+void* TClientLibrary::Function(const char* aName) {
+  void* handle = Handle();
+  ::dlerror();
+  void* address = ::dlsym(handle, aName);
+  if (!address) throw EDatabaseError("The " + fWhat + " has no function " + aName);
+  return address;
+}
+
+}  // namespace qor

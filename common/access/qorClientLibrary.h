@@ -1,0 +1,58 @@
+// A database client library loaded when a connection first needs it, not
+// when the program starts: a comparison of scripts never maps the client
+// libraries (with the dozens of libraries under them they cost a run more
+// time at its start than reading a small script), and the program runs
+// where one of them is not installed.
+//
+// A connection kind lists the functions it calls in a table of pointers
+// named as the functions and filled at the first use:
+//
+//   #define LIBFOO_FUNCTIONS(X) X(foo_open) X(foo_close)
+//   struct TLibFoo { LIBFOO_FUNCTIONS(SORVANE_CLIENT_POINTER) };
+//   const TLibFoo& Foo() {
+//     static const TLibFoo table = [] {
+//       static TClientLibrary lib("Foo client library", {"libfoo.so.1", "libfoo.so"});
+//       TLibFoo t{};
+//       LIBFOO_FUNCTIONS(SORVANE_CLIENT_RESOLVE)
+//       return t;
+//     }();
+//     return table;
+//   }
+//
+// and calls Foo().foo_open(...). A library or function that cannot be had
+// raises EDatabaseError naming it, at the first call, inside the
+// connection's own error handling; the next call tries again.
+#pragma once
+
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qor {
+
+class TClientLibrary {
+ public:
+  // aWhat names the library in messages; aFiles are tried in their order.
+  TClientLibrary(std::string aWhat, std::initializer_list<const char*> aFiles);
+  // Never unloaded: client libraries keep threads and exit handlers.
+  ~TClientLibrary() = default;
+  TClientLibrary(const TClientLibrary&) = delete;
+  TClientLibrary& operator=(const TClientLibrary&) = delete;
+
+  // The address of function aName, the library loaded first if it is not.
+  void* Function(const char* aName);
+
+ private:
+  void* Handle();
+
+  std::string fWhat;
+  std::vector<std::string> fFiles;
+  std::mutex fMutex;
+  void* fHandle = nullptr;
+};
+
+}  // namespace qor
+
+#define SORVANE_CLIENT_POINTER(f) decltype(&::f) f = nullptr;
+#define SORVANE_CLIENT_RESOLVE(f) t.f = reinterpret_cast<decltype(&::f)>(lib.Function(#f));
