@@ -5,19 +5,14 @@
 // where one of them is not installed.
 //
 // A connection kind lists the functions it calls in a table of pointers
-// named as the functions and filled at the first use:
+// named as the functions, filled at the first use:
 //
 //   #define LIBFOO_FUNCTIONS(X) X(foo_open) X(foo_close)
-//   struct TLibFoo { LIBFOO_FUNCTIONS(SORVANE_CLIENT_POINTER) };
-//   const TLibFoo& Foo() {
-//     static const TLibFoo table = [] {
-//       static TClientLibrary lib("Foo client library", {"libfoo.so.1", "libfoo.so"});
-//       TLibFoo t{};
-//       LIBFOO_FUNCTIONS(SORVANE_CLIENT_RESOLVE)
-//       return t;
-//     }();
-//     return table;
-//   }
+//   struct TLibFoo {
+//     LIBFOO_FUNCTIONS(SORVANE_CLIENT_POINTER)
+//     void Resolve(TClientLibrary& aLib) { LIBFOO_FUNCTIONS(SORVANE_CLIENT_RESOLVE) }
+//   };
+//   const TLibFoo& Foo() { return ClientTable<TLibFoo>("Foo client library", {"libfoo.so.1", "libfoo.so"}); }
 //
 // and calls Foo().foo_open(...). A library or function that cannot be had
 // raises EDatabaseError naming it, at the first call, inside the
@@ -52,7 +47,20 @@ class TClientLibrary {
   void* fHandle = nullptr;
 };
 
+// The table of TTable's library, filled once: aWhat and aFiles as for
+// TClientLibrary (the first call's count).
+template <class TTable>
+const TTable& ClientTable(const char* aWhat, std::initializer_list<const char*> aFiles) {
+  static const TTable table = [&] {
+    static TClientLibrary library(aWhat, aFiles);
+    TTable t{};
+    t.Resolve(library);
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace qor
 
 #define SORVANE_CLIENT_POINTER(f) decltype(&::f) f = nullptr;
-#define SORVANE_CLIENT_RESOLVE(f) t.f = reinterpret_cast<decltype(&::f)>(lib.Function(#f));
+#define SORVANE_CLIENT_RESOLVE(f) f = reinterpret_cast<decltype(&::f)>(aLib.Function(#f));

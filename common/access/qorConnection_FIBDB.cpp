@@ -50,17 +50,10 @@ namespace {
 
 struct TFbClient {
   SORVANE_FBCLIENT_FUNCTIONS(SORVANE_CLIENT_POINTER)
+  void Resolve(TClientLibrary& aLib) { SORVANE_FBCLIENT_FUNCTIONS(SORVANE_CLIENT_RESOLVE) }
 };
 
-const TFbClient& Fb() {
-  static const TFbClient table = [] {
-    static TClientLibrary lib("Firebird client library", {"libfbclient.so.2", "libfbclient.so"});
-    TFbClient t{};
-    SORVANE_FBCLIENT_FUNCTIONS(SORVANE_CLIENT_RESOLVE)
-    return t;
-  }();
-  return table;
-}
+const TFbClient& Fb() { return ClientTable<TFbClient>("Firebird client library", {"libfbclient.so.2", "libfbclient.so"}); }
 
 using namespace std::chrono;
 

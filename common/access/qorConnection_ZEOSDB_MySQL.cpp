@@ -50,17 +50,10 @@ namespace {
 
 struct TLibMariaDB {
   SORVANE_LIBMARIADB_FUNCTIONS(SORVANE_CLIENT_POINTER)
+  void Resolve(TClientLibrary& aLib) { SORVANE_LIBMARIADB_FUNCTIONS(SORVANE_CLIENT_RESOLVE) }
 };
 
-const TLibMariaDB& MariaDB() {
-  static const TLibMariaDB table = [] {
-    static TClientLibrary lib("MySQL/MariaDB client library", {"libmariadb.so.3", "libmariadb.so"});
-    TLibMariaDB t{};
-    SORVANE_LIBMARIADB_FUNCTIONS(SORVANE_CLIENT_RESOLVE)
-    return t;
-  }();
-  return table;
-}
+const TLibMariaDB& MariaDB() { return ClientTable<TLibMariaDB>("MySQL/MariaDB client library", {"libmariadb.so.3", "libmariadb.so"}); }
 
 constexpr unsigned kBinaryCharSet = 63;
 

@@ -72,17 +72,10 @@ namespace {
 
 struct TLibPq {
   SORVANE_LIBPQ_FUNCTIONS(SORVANE_CLIENT_POINTER)
+  void Resolve(TClientLibrary& aLib) { SORVANE_LIBPQ_FUNCTIONS(SORVANE_CLIENT_RESOLVE) }
 };
 
-const TLibPq& Pq() {
-  static const TLibPq table = [] {
-    static TClientLibrary lib("PostgreSQL client library", {"libpq.so.5", "libpq.so"});
-    TLibPq t{};
-    SORVANE_LIBPQ_FUNCTIONS(SORVANE_CLIENT_RESOLVE)
-    return t;
-  }();
-  return table;
-}
+const TLibPq& Pq() { return ClientTable<TLibPq>("PostgreSQL client library", {"libpq.so.5", "libpq.so"}); }
 
 std::string ErrorText(const PGconn* aConn) {
   std::string text = Trim(Pq().PQerrorMessage(aConn));
