@@ -960,5 +960,54 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// A column whose texts are the same on both sides still has its description
+// updated, and a column left out of the comparison never has: each case is
+// a table of its own among many that have nothing to alter.
+TEST_F(SorvaneFixture, ColumnDescriptionsOfUnchangedColumnsAreUpdated) {
+  struct Case {
+    const char* Table;
+    const char* Master;
+    const char* Target;
+    bool LeftOut;
+    bool Updated;
+  };
+  const Case cases[] = {
+      {"NEW_TEXT", "the key", "", false, true},
+      {"CHANGED_TEXT", "the key", "a key", false, true},
+      {"DROPPED_TEXT", "", "a key", false, true},
+      {"SAME_TEXT", "the key", "the key", false, false},
+      {"LEFT_OUT", "the key", "a key", true, false},
+  };
+  constexpr int kPlainTables = 3000;
+  auto fill = [&](TCustomObjs& aModel, bool aTarget) {
+    auto typed = [](TTblData* t) {
+      for (const auto& entry : t->Flds) entry.Obj->FieldType = TDBFieldType::iftInteger;
+      return t;
+    };
+    for (int k = 0; k < kPlainTables; ++k) typed(AddTable(aModel, "T" + std::to_string(k), {"ID", "C1", "C2"}));
+    for (const Case& c : cases) {
+      TFldData* f = typed(AddTable(aModel, c.Table, {"ID", "C1", "C2"}))->Flds[1];
+      f->SetDescription(aTarget ? c.Target : c.Master);
+      f->CompExclude = c.LeftOut && !aTarget;
+    }
+  };
+  Wire();
+  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
+  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
+  TTestSQLExec exec(dbInterBase);
+  cmp.SetSQLExec(&exec);
+  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
+  cmp.SetSQLExec(nullptr);
+
+  std::vector<std::string> updated, expected;
+  for (const auto& st : exec.StatSeq)
+    if (st->Typ == TStatType::stDescription) updated.push_back(st->OwnName + "." + st->ObjName);
+  for (int i = 0; i < M().Tbl.Count(); ++i)
+    for (const Case& c : cases)
+      if (c.Updated && M().Tbl[i]->ObjName() == c.Table) expected.push_back(std::string(c.Table) + ".C1");
+  EXPECT_EQ(updated, expected);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace qor
