@@ -916,7 +916,9 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
       if (aTarget && k % 11 == 5) columns.pop_back();
       if (!aTarget && k % 13 == 0) std::swap(columns[1], columns[3]);
       TTblData* t = AddTable(aModel, name, columns);
+      int position = 0;
       for (const auto& entry : t->Flds) {
+        entry.Obj->Position = ++position;
         entry.Obj->FieldType = TDBFieldType::iftVarchar;
         entry.Obj->CharLength = aTarget && k % 7 == 3 && entry.Name == "C2" ? 10 : 20;
         entry.Obj->FieldLength = entry.Obj->CharLength;
@@ -938,7 +940,7 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
   cmp.SetSQLExec(nullptr);
 
   // The tables in the master's order whose C2 changed, and whose C8 is new.
-  std::vector<std::string> altered, added;
+  std::vector<std::string> altered, added, moved;
   for (int i = 0; i < M().Tbl.Count(); ++i) {
     auto* t = static_cast<TTblData*>(M().Tbl[i]);
     const int k = std::stoi(t->ObjName().substr(1));
@@ -947,17 +949,20 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
     EXPECT_EQ(t->Flds.FindObject("C8")->Exists, k % 11 != 5) << t->ObjName();
     if (k % 7 == 3) altered.push_back(t->ObjName());
     if (k % 11 == 5) added.push_back(t->ObjName());
+    // A table whose columns moved, or that gains a column, has its columns' positions set.
+    if (k % 13 == 0 || k % 11 == 5) moved.push_back(t->ObjName());
   }
-  std::vector<std::string> alterStatements, addStatements;
+  std::vector<std::string> alterStatements, addStatements, positionStatements;
   for (const auto& st : exec.StatSeq) {
-    // (A table that gains a column has its columns' positions set as well.)
     const bool typeChange = JoinLines(st->Text).find(" TYPE ") != std::string::npos;
     if (st->Operation == TDbOperation::odbAlter && st->ObjName == "C2" && typeChange)
       alterStatements.push_back(st->OwnName);
     if (st->Operation == TDbOperation::odbCreate && st->ObjName == "C8") addStatements.push_back(st->OwnName);
+    if (JoinLines(st->Text).find(" POSITION 1") != std::string::npos) positionStatements.push_back(st->OwnName);
   }
   EXPECT_EQ(alterStatements, altered);
   EXPECT_EQ(addStatements, added);
+  EXPECT_EQ(positionStatements, moved);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
