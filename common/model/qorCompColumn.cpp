@@ -2,6 +2,8 @@
 // MS SQL Server tables whose column order differs from the master's.
 #include "qorCompColumn.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "qorCompObj.h"
@@ -514,11 +516,15 @@ struct TAlteredTable {
 };
 
 // What the alteration reads of a master column before it writes anything:
-// the target's column it is compared with, and whether their texts are
-// certainly the same (SameTextsAs).
+// the target's column it is compared with, whether their texts are
+// certainly the same (SameTextsAs), and whether the column has nothing to
+// write at all: no counterpart, left out, or the same texts and, where
+// descriptions are compared, the same description. No alteration changes
+// what Quiet reads of another column.
 struct TColumnTexts {
   TFldData* Counterpart = nullptr;
   bool SameTexts = false;
+  bool Quiet = false;
 };
 
 }  // namespace
@@ -541,15 +547,22 @@ void AlterTableColumns(TSorvane& s) {
   // The alterations write the script and marks that no finding reads: the
   // findings are made first.
   const std::vector<TColumnTexts> findings = FindPerColumn<TColumnTexts>(
-      master, *s.TObjs(), tables, columns, [](const TAlteredTable& t, const TFldData& M, int f, TColumnTexts& aFinding) {
+      master, *s.TObjs(), tables, columns,
+      [descriptions](const TAlteredTable& t, const TFldData& M, int f, TColumnTexts& aFinding) {
         TFldData* T = t.Aligned ? t.Target->Flds[f] : t.Target->Flds.FindObject(M.ObjName());
         aFinding.Counterpart = T;
         aFinding.SameTexts = T && !M.CompExclude && M.SameTextsAs(*T);
+        aFinding.Quiet = !T || M.CompExclude ||
+                         (aFinding.SameTexts && (!descriptions || M.Description() == T->Description()));
       });
   for (const TAlteredTable& altered : tables) {
     TTblData* table = altered.Master;
     TTblData* R = altered.Target;
     if (targetType == dbMySQL && table->Flds.Count() == R->Flds.Count()) MySQLColumnOrder(s, *table, *R);
+    // Most tables of a pair have nothing to alter: their columns are not
+    // visited again.
+    const auto first = findings.begin() + static_cast<std::ptrdiff_t>(altered.First);
+    if (std::all_of(first, first + table->Flds.Count(), [](const TColumnTexts& c) { return c.Quiet; })) continue;
     bool reorg = false;
     for (int f = 0; f < table->Flds.Count(); ++f) {
       TFldData& M = *table->Flds[f];

@@ -2,13 +2,16 @@
 // checks, column defaults, not-null constraints and column references.
 #include "qorComp_Ctr.h"
 
+#include <cstddef>
 #include <iterator>
 #include <typeinfo>
+#include <vector>
 
 #include "qorCompObj.h"
 #include "qorComp_Viw.h"
 #include "qorDialect.h"
 #include "qorSorvane.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -410,14 +413,36 @@ bool KindCompared(const TCtrData& aCtr, TCmpObjSetType aCompared) {
   }
 }
 
+// Whether a target constraint stays, as far as the drop pass can tell
+// before it drops anything.
+struct TCtrStays {
+  const TCtrData* Obj = nullptr;
+  bool Stays = false;
+};
+
+// A constraint whose counterpart has certainly the same texts. Column lists
+// kept sorted may still settle when read, and are left to the pass.
+bool SameTextsAsCounterpart(const TCtrData& aCtr) {
+  const auto* m = ObjAs<const TCtrData>(aCtr.RefObj());
+  return m && !m->Flds.Sorted() && !m->RefFlds.Sorted() && !aCtr.Flds.Sorted() && !aCtr.RefFlds.Sorted() &&
+         m->SameTextsAs(aCtr);
+}
+
 }  // namespace
 
 void DropConstraints(TSorvane& aSorvane) {
   const TCmpObjSetType compared = aSorvane.CompareObjects();
   if ((compared * TCmpObjSetType{coPrimaryKey, coForeignKey, coUnique, coCheck, coCtrDefault}).Empty()) return;
   auto& list = aSorvane.TObjs()->Ctr;
+  // Dropping a constraint changes no other's texts: the constraints that
+  // stay whatever is dropped are found first.
+  const std::vector<TCtrStays> stays =
+      FindPerEntry<TCtrStays>(list, [compared](const TCtrData& ctr, TCtrStays& aFinding) {
+        aFinding.Stays = ctr.CompExclude || !KindCompared(ctr, compared) || SameTextsAsCounterpart(ctr);
+      });
   for (int i = list.Count() - 1; i >= 0; --i) {
     TCtrData* ctr = list[i];
+    if (static_cast<std::size_t>(i) < stays.size() && stays[i].Obj == ctr && stays[i].Stays) continue;
     if (!ctr || ctr->CompExclude || !KindCompared(*ctr, compared)) continue;
     if (TDbObj* master = ctr->RefObj()) {
       const auto* m = ObjAs<const TCtrData>(master);

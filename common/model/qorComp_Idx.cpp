@@ -2,11 +2,14 @@
 // options that the producers read.
 #include "qorComp_Idx.h"
 
+#include <cstddef>
 #include <typeinfo>
+#include <vector>
 
 #include "qorCompObj.h"
 #include "qorComparePasses.h"
 #include "qorSorvane.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -285,10 +288,39 @@ void CreateIndexes(TSorvane& aSorvane) {
   header.Close();
 }
 
+namespace {
+
+// Whether a master index has nothing to alter, as far as the pass can tell
+// before it writes anything.
+struct TIdxQuiet {
+  const TIdxData* Obj = nullptr;
+  bool Quiet = false;
+};
+
+// An index that its counterpart, its own alone, equals in its texts, its
+// activity and, where they are compared, its description. Column lists kept
+// sorted may still settle when read, and are left to the pass.
+bool NothingToAlter(const TIdxData& m, bool aDescriptions) {
+  const auto* r = ObjAs<const TIdxData>(m.RefObj());
+  return r && r->RefObj() == &m && !r->HasRefsToMe() && !m.Flds.Sorted() && !r->Flds.Sorted() &&
+         m.Active == r->Active && (!aDescriptions || m.Description() == r->Description()) && m.SameTextsAs(*r);
+}
+
+}  // namespace
+
 void AlterIndexes(TSorvane& aSorvane) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   TPassHeader header(exec, "/* Alter index (Drop, Create)... */");
-  ForEachIndex(*aSorvane.MObjs(), [&](TIdxData& m) {
+  const bool descriptions = Descriptions(aSorvane);
+  auto& list = aSorvane.MObjs()->Idx;
+  // Altering an index changes no other's texts, and an index paired alone
+  // has its activity written by its own pair only: the indexes with
+  // nothing to alter are found first.
+  const std::vector<TIdxQuiet> quiet =
+      FindPerEntry<TIdxQuiet>(list, [descriptions](const TIdxData& m, TIdxQuiet& aFinding) {
+        aFinding.Quiet = m.CompExclude || NothingToAlter(m, descriptions);
+      });
+  auto alter = [&](TIdxData& m) {
     auto* r = ObjAs<TIdxData>(m.RefObj());
     if (!r) return;
     // SQL Server gives names and keywords back in its own letter case.
@@ -312,8 +344,14 @@ void AlterIndexes(TSorvane& aSorvane) {
       r->DropDependDef();
       m.CreateDependDef();
     }
-    if (Descriptions(aSorvane) && m.Description() != r->Description()) exec.AddDescription(&m);
-  });
+    if (descriptions && m.Description() != r->Description()) exec.AddDescription(&m);
+  };
+  for (int i = 0; i < list.Count(); ++i) {
+    TIdxData* m = list[i];
+    const std::size_t at = static_cast<std::size_t>(i);
+    if (!m || m->CompExclude || (at < quiet.size() && quiet[at].Obj == m && quiet[at].Quiet)) continue;
+    alter(*m);
+  }
   header.Close();
 }
 

@@ -1,6 +1,7 @@
 // The table compare passes: which tables and columns differ, creating tables
 // and columns, altering and re-creating tables, dropping, column positions.
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -57,22 +58,48 @@ void RecreateTable(TSorvane& s, TTblData& aMaster, TTblData& aTarget, bool aDesc
   }
 }
 
-// Marks the master tables whose columns stand in another order than their
-// namesakes in the target.
+// A master table and its counterpart of as many columns, with the place of
+// its columns' findings and whether their lists are aligned.
+struct TPositionPair {
+  TTblData* Master;
+  TTblData* Target;
+  std::size_t First;
+  bool Aligned;
+};
+
+// Of a master column: whether the target has its namesake, and whether
+// that stands at another position.
+struct TPositionFinding {
+  bool Missing = false;
+  bool Moved = false;
+};
+
+// Marks the master tables whose columns all have namesakes in the target,
+// some at other positions. The positions are read first, on several threads
+// where there are many columns.
 void CheckFieldPositions(TSorvane& s) {
-  ForEachOf<TTblData>(s.MObjs()->Tbl, [&s](TTblData& t) {
+  std::vector<TPositionPair> pairs;
+  std::size_t columns = 0;
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     TTblData* r = Counterpart(t);
     if (!r || r->Flds.Count() != t.Flds.Count()) return;
-    const bool aligned = s.ColumnsAligned(t, *r);
-    bool moved = false;
-    int i = 0;
-    for (auto& entry : t.Flds) {
-      TFldData* g = aligned ? r->Flds[i++] : r->Flds.FindObject(entry.Name);
-      if (!g) return;
-      if (entry.Obj->Position != g->Position) moved = true;
-    }
-    if (moved) t.SetUpdateFieldPosition(true);
+    pairs.push_back({&t, r, columns, s.ColumnsAligned(t, *r)});
+    columns += static_cast<std::size_t>(t.Flds.Count());
   });
+  const std::vector<TPositionFinding> findings = FindPerColumn<TPositionFinding>(
+      *s.MObjs(), *s.TObjs(), pairs, columns,
+      [](const TPositionPair& p, const TFldData& f, int i, TPositionFinding& aFinding) {
+        const TFldData* g = p.Aligned ? p.Target->Flds[i] : p.Target->Flds.FindObject(p.Master->Flds.Names(i));
+        aFinding.Missing = g == nullptr;
+        aFinding.Moved = g && f.Position != g->Position;
+      });
+  for (const TPositionPair& p : pairs) {
+    const auto first = findings.begin() + static_cast<std::ptrdiff_t>(p.First);
+    const auto last = first + p.Master->Flds.Count();
+    if (std::none_of(first, last, [](const TPositionFinding& c) { return c.Missing; }) &&
+        std::any_of(first, last, [](const TPositionFinding& c) { return c.Moved; }))
+      p.Master->SetUpdateFieldPosition(true);
+  }
 }
 
 void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {

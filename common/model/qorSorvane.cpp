@@ -3,6 +3,7 @@
 #include "qorSorvane.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <string>
@@ -510,11 +511,15 @@ void PairColumnListsBothWays(const std::vector<TColumnLists>& aLists, TPairScrat
   constexpr std::size_t kColumnsWorthAThread = 16384;
   std::size_t columns = 0;
   for (const TColumnLists& l : aLists) columns += static_cast<std::size_t>(l.A->Count() + l.B->Count());
-  const bool apart = std::all_of(aLists.begin(), aLists.end(), [](const TColumnLists& l) {
-    return PairedWithin(*l.A, l.OwnerB) && PairedWithin(*l.B, l.OwnerA);
-  });
-  const std::size_t threads = apart ? ThreadsFor(columns, kColumnsWorthAThread) : 1;
+  // Whether they are apart is read on the threads too, before any pairs.
+  const std::size_t threads = ThreadsFor(columns, kColumnsWorthAThread);
+  std::atomic<bool> apart{true};
   RunSplit(aLists.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo && apart.load(std::memory_order_relaxed); ++i)
+      if (!PairedWithin(*aLists[i].A, aLists[i].OwnerB) || !PairedWithin(*aLists[i].B, aLists[i].OwnerA))
+        apart.store(false, std::memory_order_relaxed);
+  });
+  RunSplit(aLists.size(), apart ? threads : 1, [&](std::size_t aFrom, std::size_t aTo) {
     // The calling thread takes the last run, with the scratch it was given.
     TPairScratch own;
     TPairScratch& scratch = aTo == aLists.size() ? aScratch : own;

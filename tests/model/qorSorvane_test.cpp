@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "qorComp_Ctr.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Viw.h"
@@ -915,7 +916,9 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
       if (aTarget && k % 11 == 5) columns.pop_back();
       if (!aTarget && k % 13 == 0) std::swap(columns[1], columns[3]);
       TTblData* t = AddTable(aModel, name, columns);
+      int position = 0;
       for (const auto& entry : t->Flds) {
+        entry.Obj->Position = ++position;
         entry.Obj->FieldType = TDBFieldType::iftVarchar;
         entry.Obj->CharLength = aTarget && k % 7 == 3 && entry.Name == "C2" ? 10 : 20;
         entry.Obj->FieldLength = entry.Obj->CharLength;
@@ -937,7 +940,7 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
   cmp.SetSQLExec(nullptr);
 
   // The tables in the master's order whose C2 changed, and whose C8 is new.
-  std::vector<std::string> altered, added;
+  std::vector<std::string> altered, added, moved;
   for (int i = 0; i < M().Tbl.Count(); ++i) {
     auto* t = static_cast<TTblData*>(M().Tbl[i]);
     const int k = std::stoi(t->ObjName().substr(1));
@@ -946,17 +949,149 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
     EXPECT_EQ(t->Flds.FindObject("C8")->Exists, k % 11 != 5) << t->ObjName();
     if (k % 7 == 3) altered.push_back(t->ObjName());
     if (k % 11 == 5) added.push_back(t->ObjName());
+    // A table whose columns moved, or that gains a column, has its columns' positions set.
+    if (k % 13 == 0 || k % 11 == 5) moved.push_back(t->ObjName());
   }
-  std::vector<std::string> alterStatements, addStatements;
+  std::vector<std::string> alterStatements, addStatements, positionStatements;
   for (const auto& st : exec.StatSeq) {
-    // (A table that gains a column has its columns' positions set as well.)
     const bool typeChange = JoinLines(st->Text).find(" TYPE ") != std::string::npos;
     if (st->Operation == TDbOperation::odbAlter && st->ObjName == "C2" && typeChange)
       alterStatements.push_back(st->OwnName);
     if (st->Operation == TDbOperation::odbCreate && st->ObjName == "C8") addStatements.push_back(st->OwnName);
+    if (JoinLines(st->Text).find(" POSITION 1") != std::string::npos) positionStatements.push_back(st->OwnName);
   }
   EXPECT_EQ(alterStatements, altered);
   EXPECT_EQ(addStatements, added);
+  EXPECT_EQ(positionStatements, moved);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A column whose texts are the same on both sides still has its description
+// updated, and a column left out of the comparison never has: each case is
+// a table of its own among many that have nothing to alter.
+TEST_F(SorvaneFixture, ColumnDescriptionsOfUnchangedColumnsAreUpdated) {
+  struct Case {
+    const char* Table;
+    const char* Master;
+    const char* Target;
+    bool LeftOut;
+    bool Updated;
+  };
+  const Case cases[] = {
+      {"NEW_TEXT", "the key", "", false, true},
+      {"CHANGED_TEXT", "the key", "a key", false, true},
+      {"DROPPED_TEXT", "", "a key", false, true},
+      {"SAME_TEXT", "the key", "the key", false, false},
+      {"LEFT_OUT", "the key", "a key", true, false},
+  };
+  constexpr int kPlainTables = 3000;
+  auto fill = [&](TCustomObjs& aModel, bool aTarget) {
+    auto typed = [](TTblData* t) {
+      for (const auto& entry : t->Flds) entry.Obj->FieldType = TDBFieldType::iftInteger;
+      return t;
+    };
+    for (int k = 0; k < kPlainTables; ++k) typed(AddTable(aModel, "T" + std::to_string(k), {"ID", "C1", "C2"}));
+    for (const Case& c : cases) {
+      TFldData* f = typed(AddTable(aModel, c.Table, {"ID", "C1", "C2"}))->Flds[1];
+      f->SetDescription(aTarget ? c.Target : c.Master);
+      f->CompExclude = c.LeftOut && !aTarget;
+    }
+  };
+  Wire();
+  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
+  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
+  TTestSQLExec exec(dbInterBase);
+  cmp.SetSQLExec(&exec);
+  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
+  cmp.SetSQLExec(nullptr);
+
+  std::vector<std::string> updated, expected;
+  for (const auto& st : exec.StatSeq)
+    if (st->Typ == TStatType::stDescription) updated.push_back(st->OwnName + "." + st->ObjName);
+  for (int i = 0; i < M().Tbl.Count(); ++i)
+    for (const Case& c : cases)
+      if (c.Updated && M().Tbl[i]->ObjName() == c.Table) expected.push_back(std::string(c.Table) + ".C1");
+  EXPECT_EQ(updated, expected);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Many indexes and keys: which of them the passes leave alone is read first,
+// on several threads where the machine has them; what the passes write
+// follows the lists' order all the same. Each kind of change is made to the
+// objects of every few tables.
+TEST_F(SorvaneFixture, ManyIndexesAndKeysAreAlteredAndDroppedInOrder) {
+  constexpr int kTables = 9000, kIndexes = 4;
+  enum TChange { chNone, chColumns, chInactive, chDescription, chLeftOut };
+  // The change made to the master's index j or key j of table k.
+  auto change = [](int k, int j) {
+    if (k % 97 == 1 && j == 0) return chColumns;
+    if (k % 89 == 2 && j == 1) return chInactive;
+    if (k % 83 == 3 && j == 2) return chDescription;
+    if (k % 79 == 4 && j == 3) return chLeftOut;
+    return chNone;
+  };
+  auto fill = [&](TCustomObjs& aModel, bool aTarget) {
+    for (int k = 0; k < kTables; ++k) {
+      const std::string table = "T" + std::to_string(k);
+      AddTable(aModel, table, {"C0", "C1", "C2", "C3"});
+      for (int j = 0; j < kIndexes; ++j) {
+        const TChange ch = aTarget ? chNone : change(k, j);
+        const std::string column = "C" + std::to_string((ch == chColumns || ch == chLeftOut) ? (j + 1) % 4 : j);
+        const std::string suffix = std::to_string(k) + "_" + std::to_string(j);
+        auto idx = std::make_unique<TIdxData>(&aModel);
+        idx->SetObjName("IX" + suffix);
+        idx->TblName = table;
+        idx->Flds.Add(column, nullptr);
+        idx->Active = ch != chInactive;
+        idx->SetDescription(ch == chDescription ? "changed" : "");
+        // An object left out is left out on both sides.
+        idx->CompExclude = change(k, j) == chLeftOut;
+        EXPECT_NE(aModel.AddObj(std::move(idx)), nullptr);
+        auto key = std::make_unique<TCtrData>(&aModel);
+        key->SetObjName("UQ" + suffix);
+        key->SetctType(TConstraintType::ctUnique);
+        key->SetTblName(table);
+        key->Flds.Add(column, nullptr);
+        key->CompExclude = change(k, j) == chLeftOut;
+        EXPECT_NE(aModel.AddObj(std::move(key)), nullptr);
+      }
+    }
+  };
+  Wire();
+  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
+  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
+  TTestSQLExec exec(dbInterBase);
+  cmp.SetSQLExec(&exec);
+  cmp.SetCompareObjects(TCmpObjSetType::All());
+  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
+  cmp.SetSQLExec(nullptr);
+
+  auto changeOf = [&](const std::string& aName) {
+    const std::size_t bar = aName.find('_');
+    return change(std::stoi(aName.substr(2, bar - 2)), std::stoi(aName.substr(bar + 1)));
+  };
+  // The keys dropped, from the end of the target's list; the index
+  // statements in the master's order.
+  std::vector<std::string> dropped, droppedWanted, indexes, indexesWanted;
+  for (const auto& st : exec.StatSeq) {
+    if (st->ObjType == TDbObject::dboUnique && st->Operation == TDbOperation::odbDrop)
+      dropped.push_back(st->ObjName);
+    if (st->ObjType == TDbObject::dboIndex && st->Operation != TDbOperation::odbComment)
+      indexes.push_back(st->ObjName + (st->Typ == TStatType::stDescription ? " described" : ""));
+  }
+  for (int i = T().Ctr.Count() - 1; i >= 0; --i)
+    if (changeOf(T().Ctr[i]->ObjName()) == chColumns) droppedWanted.push_back(T().Ctr[i]->ObjName());
+  for (int i = 0; i < M().Idx.Count(); ++i) {
+    const std::string& name = M().Idx[i]->ObjName();
+    switch (changeOf(name)) {
+      case chColumns: indexesWanted.insert(indexesWanted.end(), {name, name}); break;
+      case chInactive: indexesWanted.push_back(name); break;
+      case chDescription: indexesWanted.push_back(name + " described"); break;
+      default: break;
+    }
+  }
+  EXPECT_EQ(dropped, droppedWanted);
+  EXPECT_EQ(indexes, indexesWanted);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
