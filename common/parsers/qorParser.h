@@ -14,6 +14,7 @@
 
 #include "qorCodec.h"
 #include "qorResWords.h"
+#include "qorScriptBuffer.h"
 #include "qorTypes.h"
 #include "qorUtils.h"
 
@@ -431,10 +432,15 @@ class TCustomParser : public TObject {
   // Takes a UTF-8 text as the buffer (cut to what positions can address).
   void DecodeIntoBuffer(std::string_view aText);
   // Takes an ASCII text as the buffer, every line break made CR LF on the
-  // way; returns the count of line feeds of the buffer when it is known
-  // without a count, else kFeedsUncounted.
-  std::size_t CopyAsciiIntoBuffer(std::string_view aText);
-  static constexpr std::size_t kFeedsUncounted = ~std::size_t{0};
+  // way, and starts reading it (fLinesCount its line feeds).
+  void CopyAsciiIntoBuffer(std::string_view aText);
+  // The same straight from a regular file, read piece after piece. False
+  // when the file is no regular file, empty, not ASCII throughout or
+  // changed size while it was read: it is then read whole first, as before.
+  bool LoadAsciiFile(const std::string& aFileName);
+  // The steps before and after an ASCII text is copied into the buffer.
+  void StartAsciiBuffer();
+  void EndAsciiBuffer(std::size_t aSize, std::size_t aFeeds);
   char32_t CharAt(std::int32_t i0) const {
     return fWide ? fWideBuffer[static_cast<std::size_t>(i0)]
                  : static_cast<unsigned char>(fNarrowBuffer[static_cast<std::size_t>(i0)]);
@@ -442,7 +448,7 @@ class TCustomParser : public TObject {
 
   // One of the two holds the text (see TTextView): Latin-1 units in the
   // narrow one, code points in the wide one when fWide.
-  std::string fNarrowBuffer;
+  TScriptBuffer fNarrowBuffer;
   std::u32string fWideBuffer;
   bool fWide = false;
   // Every code point of the text is ASCII: a range copies as it stands.

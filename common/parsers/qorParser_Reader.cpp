@@ -1,6 +1,11 @@
 // The script buffer and the character reader of the parser base: loading a
 // file or a text, moving through it with two characters of look-ahead.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,10 +44,9 @@ std::size_t CountByte(std::string_view s, char c) {
   return n;
 }
 
-// A regular file's bytes, read into storage that is not zero-filled first
-// (a script is the bulk of what the reader holds). False, with nothing read,
-// when the file is no regular file or its size changed while it was read:
-// ReadFileBytes copes with those.
+// A regular file's bytes, read into storage that is not zero-filled first.
+// False, with nothing read, when the file is no regular file or its size
+// changed while it was read: ReadFileBytes copes with those.
 bool ReadRegularFile(const std::string& aFileName, std::unique_ptr<char[]>& aBytes, std::size_t& aSize) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(aFileName, ec)) return false;
@@ -58,6 +62,76 @@ bool ReadRegularFile(const std::string& aFileName, std::unique_ptr<char[]>& aByt
   aSize = got;
   return true;
 }
+
+// Copies ASCII text into a room, piece after piece, every line break (CR LF,
+// a lone LF or a lone CR) made CR LF; what does not fit is cut off. A piece
+// may end between the CR and the LF of one break.
+class TLineBreakCopy {
+ public:
+  TLineBreakCopy(char* aRoom, std::size_t aSize) : fStart(aRoom), fAt(aRoom), fEnd(aRoom + aSize) {}
+
+  void Copy(std::string_view aPiece) {
+    const char* in = aPiece.data();
+    const char* const end = in + aPiece.size();
+    if (fAfterCR && in != end && *in == '\n') ++in;
+    fAfterCR = false;
+    // Most scripts hold no CR at all: it is looked for again only once the
+    // copy has passed the one found.
+    const char* cr = Find(in, end, '\r');
+    while (in != end && fAt != fEnd) {
+      if (cr < in) cr = Find(in, end, '\r');
+      const char* lineEnd = Find(in, cr, '\n');
+      const auto n = std::min(static_cast<std::size_t>(lineEnd - in), static_cast<std::size_t>(fEnd - fAt));
+      std::memcpy(fAt, in, n);
+      fAt += n;
+      in += n;
+      if (in != lineEnd || lineEnd == end) break;
+      *fAt++ = '\r';
+      if (fAt == fEnd) break;
+      *fAt++ = '\n';
+      ++fFeeds;
+      if (*in++ == '\r') {
+        if (in == end)
+          fAfterCR = true;
+        else if (*in == '\n')
+          ++in;
+      }
+    }
+  }
+  std::size_t Size() const { return static_cast<std::size_t>(fAt - fStart); }
+  bool Full() const { return fAt == fEnd; }
+  // The line feeds written.
+  std::size_t Feeds() const { return fFeeds; }
+
+ private:
+  static const char* Find(const char* aFrom, const char* aEnd, char aByte) {
+    const void* at = std::memchr(aFrom, aByte, static_cast<std::size_t>(aEnd - aFrom));
+    return at ? static_cast<const char*>(at) : aEnd;
+  }
+  char* fStart;
+  char* fAt;
+  char* fEnd;
+  std::size_t fFeeds = 0;
+  bool fAfterCR = false;  // the last piece ended in a CR
+};
+
+// The room of an ASCII text of aSize bytes once its line breaks are CR LF:
+// twice the bytes at most, and no more than positions address.
+std::size_t CopyRoom(std::uintmax_t aSize) {
+  const std::uintmax_t size = std::min<std::uintmax_t>(aSize, kMaxBufLength);
+  return static_cast<std::size_t>(std::min<std::uintmax_t>(size * 2, kMaxBufLength));
+}
+
+// Closes a file descriptor when it goes.
+struct TFileHandle {
+  explicit TFileHandle(int aFd) : Fd(aFd) {}
+  ~TFileHandle() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+  int Fd;
+};
 
 }  // namespace
 
@@ -106,11 +180,10 @@ void TCustomParser::AssignText(std::string& aOut, std::int32_t aPos, std::int32_
 void TCustomParser::DecodeIntoBuffer(std::string_view aText) {
   fWideBuffer.clear();
   fWideBuffer.shrink_to_fit();
-  fNarrowBuffer.clear();
   fWide = false;
   fAscii = IsAsciiText(aText);
   if (fAscii) {
-    fNarrowBuffer.assign(aText.substr(0, std::min(aText.size(), kMaxBufLength)));
+    fNarrowBuffer.Assign(aText.substr(0, std::min(aText.size(), kMaxBufLength)));
   } else {
     // Counted first, so that the buffer is made once at its size and in the
     // narrow form whenever the text allows it.
@@ -119,76 +192,43 @@ void TCustomParser::DecodeIntoBuffer(std::string_view aText) {
     for (std::size_t pos = 0; pos < aText.size() && count < kMaxBufLength; ++count)
       widest = std::max(widest, NextCodePoint(aText, pos));
     fWide = widest > 0xFF;
-    if (fWide)
+    if (fWide) {
+      fNarrowBuffer.Free();
       fWideBuffer.reserve(count);
-    else
-      fNarrowBuffer.reserve(count);
-    for (std::size_t pos = 0, n = 0; n < count; ++n) {
-      const char32_t c = NextCodePoint(aText, pos);
-      if (fWide)
-        fWideBuffer += c;
-      else
-        fNarrowBuffer += static_cast<char>(c);
+      for (std::size_t pos = 0, n = 0; n < count; ++n) fWideBuffer += NextCodePoint(aText, pos);
+    } else {
+      char* out = fNarrowBuffer.Allocate(count);
+      fNarrowBuffer.Prepare(count + 1);
+      for (std::size_t pos = 0, n = 0; n < count; ++n) out[n] = static_cast<char>(NextCodePoint(aText, pos));
+      fNarrowBuffer.SetSize(count);
     }
   }
   fBufLength = static_cast<std::int32_t>(fWide ? fWideBuffer.size() : fNarrowBuffer.size());
 }
 
-std::size_t TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
+void TCustomParser::StartAsciiBuffer() {
   fWideBuffer.clear();
   fWideBuffer.shrink_to_fit();
   fWide = false;
   fAscii = true;
-  fNarrowBuffer.clear();
-  const char* const end = aText.data() + aText.size();
-  if (std::memchr(aText.data(), '\r', aText.size()) == nullptr) {
-    // Line feeds only (or no line break at all): the lines between them are
-    // copied whole, each line feed preceded by its carriage return.
-    const std::size_t feeds = CountByte(aText, '\n');
-    fNarrowBuffer.resize(std::min(aText.size() + feeds, kMaxBufLength));
-    // Each line feed made one in the buffer, unless the text was cut.
-    const bool whole = fNarrowBuffer.size() == aText.size() + feeds;
-    char* out = fNarrowBuffer.data();
-    char* const outEnd = out + fNarrowBuffer.size();
-    for (const char* in = aText.data(); in != end && out != outEnd;) {
-      const auto* feed = static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
-      const char* lineEnd = feed ? feed : end;
-      const auto n = std::min(static_cast<std::size_t>(lineEnd - in), static_cast<std::size_t>(outEnd - out));
-      std::memcpy(out, in, n);
-      out += n;
-      in = lineEnd;
-      if (feed && out != outEnd) {
-        *out++ = '\r';
-        if (out != outEnd) *out++ = '\n';
-        ++in;
-      }
-    }
-    fBufLength = static_cast<std::int32_t>(fNarrowBuffer.size());
-    return whole ? feeds : kFeedsUncounted;
-  } else {
-    // The size after the line breaks are made CR LF, then one copy into it.
-    std::size_t size = aText.size();
-    for (std::size_t i = 0; i < aText.size(); ++i) {
-      if (aText[i] == '\n' && (i == 0 || aText[i - 1] != '\r')) ++size;
-      if (aText[i] == '\r' && (i + 1 == aText.size() || aText[i + 1] != '\n')) ++size;
-    }
-    fNarrowBuffer.resize(std::min(size, kMaxBufLength));
-    char* out = fNarrowBuffer.data();
-    char* const outEnd = out + fNarrowBuffer.size();
-    for (std::size_t i = 0; i < aText.size() && out != outEnd; ++i) {
-      const char c = aText[i];
-      if (c == '\r' || c == '\n') {
-        *out++ = '\r';
-        if (out == outEnd) break;
-        *out++ = '\n';
-        if (c == '\r' && i + 1 < aText.size() && aText[i + 1] == '\n') ++i;
-      } else {
-        *out++ = c;
-      }
-    }
-  }
-  fBufLength = static_cast<std::int32_t>(fNarrowBuffer.size());
-  return kFeedsUncounted;
+  fInvalidByte = {};
+}
+
+void TCustomParser::EndAsciiBuffer(std::size_t aSize, std::size_t aFeeds) {
+  fNarrowBuffer.SetSize(aSize);
+  fBufLength = static_cast<std::int32_t>(aSize);
+  fLinesCount = static_cast<std::int32_t>(aFeeds);
+  ResetReader();
+}
+
+void TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
+  StartAsciiBuffer();
+  const std::size_t room = CopyRoom(aText.size());
+  TLineBreakCopy copy(fNarrowBuffer.Allocate(room), room);
+  // Line breaks mostly add a byte to lines of some tens of bytes.
+  fNarrowBuffer.Prepare(aText.size() + aText.size() / 8 + 1);
+  copy.Copy(aText);
+  EndAsciiBuffer(copy.Size(), copy.Feeds());
 }
 
 void TCustomParser::SetBuffer(std::string_view aText) {
@@ -196,7 +236,41 @@ void TCustomParser::SetBuffer(std::string_view aText) {
   ResetReader();
 }
 
+bool TCustomParser::LoadAsciiFile(const std::string& aFileName) {
+  // A pipe is never opened here: opening it would let its writer go on.
+  struct stat status {};
+  if (::stat(aFileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const TFileHandle file(::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Fd < 0 || ::fstat(file.Fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return false;
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
+  StartAsciiBuffer();
+  const std::size_t room = CopyRoom(size);
+  TLineBreakCopy copy(fNarrowBuffer.Allocate(room), room);
+  // Pieces small enough to stay in the cache between the read and the copy.
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+  std::uintmax_t total = 0;
+  for (;;) {
+    const ssize_t got = ::read(file.Fd, piece.get(), kPiece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    total += static_cast<std::uintmax_t>(got);
+    const std::string_view bytes(piece.get(), static_cast<std::size_t>(got));
+    // The rest of a text cut to what positions address is still read: a
+    // text that is not ASCII throughout is decoded instead.
+    if (total > size || !IsAsciiText(bytes)) return false;
+    if (copy.Full()) continue;
+    fNarrowBuffer.Prepare(copy.Size() + bytes.size() + bytes.size() / 8 + 1);
+    copy.Copy(bytes);
+  }
+  if (total != size) return false;
+  EndAsciiBuffer(copy.Size(), copy.Feeds());
+  return true;
+}
+
 bool TCustomParser::LoadScriptFile(const std::string& aFileName) {
+  if (LoadAsciiFile(aFileName)) return true;
   std::unique_ptr<char[]> raw;
   std::size_t size = 0;
   if (ReadRegularFile(aFileName, raw, size)) {
@@ -219,16 +293,12 @@ void TCustomParser::LoadScriptBytes(std::string_view aBytes) {
   // CR LF, so files with LF-only or CR-only line ends are made CR LF here.
   // ASCII needs no decoding (no byte-order mark or other encoding starts
   // with ASCII alone): it is copied straight into the buffer.
-  std::size_t feeds = kFeedsUncounted;
   if (IsAsciiText(aBytes)) {
-    fInvalidByte = {};
-    feeds = CopyAsciiIntoBuffer(aBytes);
-  } else {
-    DecodeIntoBuffer(NormalizeLineBreaks(DecodeText(aBytes, nullptr, &fInvalidByte)));
+    CopyAsciiIntoBuffer(aBytes);
+    return;
   }
-  if (feeds != kFeedsUncounted)
-    fLinesCount = static_cast<std::int32_t>(feeds);
-  else if (fWide)
+  DecodeIntoBuffer(NormalizeLineBreaks(DecodeText(aBytes, nullptr, &fInvalidByte)));
+  if (fWide)
     fLinesCount = static_cast<std::int32_t>(std::count(fWideBuffer.begin(), fWideBuffer.end(), U'\n'));
   else
     fLinesCount = static_cast<std::int32_t>(CountByte(fNarrowBuffer, '\n'));
@@ -254,8 +324,7 @@ void TCustomParser::LoadScriptText(const std::vector<std::string>& aScript) {
 }
 
 void TCustomParser::ClearBuffer() {
-  fNarrowBuffer.clear();
-  fNarrowBuffer.shrink_to_fit();
+  fNarrowBuffer.Free();
   fWideBuffer.clear();
   fWideBuffer.shrink_to_fit();
   fWide = false;

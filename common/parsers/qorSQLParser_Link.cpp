@@ -3,7 +3,6 @@
 // whole model after a parse (indexes, constraints, keys, grants, users).
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -209,27 +208,46 @@ void LinkForeignKeys(TCustomSQLParser& aParser, TObjs& aObjs) {
   struct TKey {
     TCtrData* Ctr;
     int Next;  // the next key of the table, or -1
+    int Last;  // for the first key of a table: its last key
     std::optional<std::string> Columns;
   };
   std::vector<TKey> keys;
-  // The first and last key of each table, by the table name the key holds.
-  std::unordered_map<std::string_view, std::pair<int, int>> keysOfTable;
+  // The first key of each table, by the table name the key holds (names
+  // that are equal byte for byte).
+  TListIndex firstOfTable;
+  auto hash = [](std::string_view aName) { return TListIndex::HashText(aName, true); };
+  auto firstKey = [&](std::string_view aTblName) {
+    int found = -1;
+    firstOfTable.Probe(hash(aTblName), [&](int aAt) {
+      if (keys[aAt].Ctr->TblName() != aTblName) return false;
+      found = aAt;
+      return true;
+    });
+    return found;
+  };
   for (const auto& entry : std::as_const(aObjs.Ctr)) {
     auto* key = static_cast<TCtrData*>(entry.Obj.get());
     if (!key || (key->ctType() != TConstraintType::ctPKey && key->ctType() != TConstraintType::ctUnique)) continue;
+    if (!firstOfTable.Built()) firstOfTable.Reset(aObjs.Ctr.Count());
     const int at = static_cast<int>(keys.size());
-    keys.push_back({key, -1, std::nullopt});
-    auto [chain, first] = keysOfTable.try_emplace(key->TblName(), at, at);
-    if (!first) keys[std::exchange(chain->second.second, at)].Next = at;
+    keys.push_back({key, -1, at, std::nullopt});
+    bool filed = false;
+    const std::size_t slot = firstOfTable.ProbeSlot(hash(key->TblName()), [&](int aAt) {
+      if (keys[aAt].Ctr->TblName() != key->TblName()) return false;
+      keys[std::exchange(keys[aAt].Last, at)].Next = at;
+      filed = true;
+      return true;
+    });
+    if (!filed) firstOfTable.FileAt(slot, at);
   }
   if (keys.empty()) return;
   for (const auto& entry : std::as_const(aObjs.Ctr)) {
     auto* fk = static_cast<TCtrData*>(entry.Obj.get());
     if (!fk || fk->ctType() != TConstraintType::ctFKey) continue;
-    auto chain = keysOfTable.find(fk->RefTblName());
-    if (chain == keysOfTable.end()) continue;
+    const int first = firstKey(fk->RefTblName());
+    if (first < 0) continue;
     std::optional<std::string> fkColumns;
-    for (int i = chain->second.first; i >= 0; i = keys[i].Next) {
+    for (int i = first; i >= 0; i = keys[i].Next) {
       TKey& key = keys[i];
       bool same = key.Ctr->Objs() == fk->Objs() && SameColumnNames(key.Ctr->Flds, fk->RefFlds);
       if (!same) {
@@ -321,10 +339,17 @@ void TCustomSQLParser::Link_Depend() {
   for (const auto& entry : std::as_const(Objs->Ctr)) {
     auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
     if (!ctr) continue;
-    if (TTblData* tbl = tableOf(ctr, ctr->TblName(), ctr->Schema())) LinkTableColumns(ctr, tbl, ctr->Flds);
-    if (ctr->ctType() != TConstraintType::ctFKey && ctr->ctType() != TConstraintType::ctReferences) continue;
-    const std::string& refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
-    if (TTblData* ref = tableOf(ctr, ctr->RefTblName(), refSchema)) LinkTableColumns(ctr, ref, ctr->RefFlds);
+    TTblData* tbl = tableOf(ctr, ctr->TblName(), ctr->Schema());
+    TTblData* ref = nullptr;
+    if (ctr->ctType() == TConstraintType::ctFKey || ctr->ctType() == TConstraintType::ctReferences) {
+      const std::string& refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
+      ref = tableOf(ctr, ctr->RefTblName(), refSchema);
+    }
+    // A reference takes both tables with their columns and, mostly, the key
+    // it refers to: its list is made at that size at once.
+    if (tbl && ref) ctr->UseOf().Reserve(3 + ctr->Flds.Count() + ctr->RefFlds.Count());
+    if (tbl) LinkTableColumns(ctr, tbl, ctr->Flds);
+    if (ref) LinkTableColumns(ctr, ref, ctr->RefFlds);
   }
 
   LinkForeignKeys(*this, *Objs);

@@ -2,6 +2,7 @@
 // positions) and its scanner (symbols, words, numbers, strings, errors).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -150,6 +151,56 @@ TEST(Reader, LineBreakFormsGiveTheSameSymbolsAndLines) {
   EXPECT_EQ(scanWithLines("create table t (\r  a integer,\r\r  b 'x'\r)"), crlf);
   EXPECT_EQ(crlf.front(), "lines 4");
   EXPECT_EQ(crlf[crlf.size() - 2], "<)> @44 line 5");
+}
+
+// A file is read in pieces; whatever its size and line breaks, the buffer
+// holds its text with every break made CR LF, as the text of its bytes does.
+TEST(Reader, FilesReadAsTheirBytes) {
+  auto repeat = [](const std::string& unit, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += unit;
+    return s;
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"no break", "select 1"},
+      {"LF", "a\nb\n\nc"},
+      {"CR LF", "a\r\nb\r\n\r\nc\r\n"},
+      {"CR", "a\rb\r\rc\r"},
+      {"mixed", "\r\na\n\rb\r\r\n\nc"},
+      // Each CR at the last byte of a power-of-two stretch: a read of such
+      // a size ends on it, and its LF (or the next line) starts the next.
+      {"CR LF across reads", repeat("\nab\r", 300000)},
+      {"CR across reads", repeat("abc\r", 300000)},
+      {"long LF", repeat("CREATE TABLE T (A INTEGER);\n", 50000)},
+      {"ANSI at the end", repeat("abc\n", 100000) + "'\xE9'"},
+      {"UTF-8 at the end", repeat("abc\r\n", 100000) + "'\xC3\xA9'\n"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    const std::string file = WriteTempFile("pieces.sql", bytes);
+    TTestParser fromFile, fromBytes;
+    fromFile.SetBuffer("stale text");
+    ASSERT_TRUE(fromFile.LoadScriptFile(file)) << name;
+    std::filesystem::remove(file);
+    fromBytes.LoadScriptBytes(bytes);
+    // Long texts compare by where they first differ (a failure prints that).
+    auto firstDifference = [](const std::string& a, const std::string& b) {
+      const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+      return at.first == a.end() && at.second == b.end() ? std::string::npos
+                                                        : static_cast<std::size_t>(at.first - a.begin());
+    };
+    const std::string text = fromFile.CopyText(1, fromFile.BufLength());
+    EXPECT_EQ(firstDifference(text, NormalizeLineBreaks(DecodeText(bytes, nullptr, nullptr))), std::string::npos)
+        << name;
+    EXPECT_EQ(firstDifference(fromBytes.CopyText(1, fromBytes.BufLength()), text), std::string::npos) << name;
+    EXPECT_EQ(fromFile.BufLength(), fromBytes.BufLength()) << name;
+    EXPECT_EQ(fromFile.fLinesCount, std::count(text.begin(), text.end(), '\n')) << name;
+    EXPECT_EQ(fromBytes.fLinesCount, fromFile.fLinesCount) << name;
+    EXPECT_EQ(fromFile.ch, fromBytes.ch) << name;
+    unsigned char fileByte = 0, bytesByte = 0;
+    EXPECT_EQ(fromFile.GotoInvalidByte(fileByte), fromBytes.GotoInvalidByte(bytesByte)) << name;
+    EXPECT_EQ(fileByte, bytesByte) << name;
+  }
 }
 
 TEST(Reader, EncodingsAreDetected) {

@@ -1,0 +1,53 @@
+// The text a parser reads, one byte a character. A script is the bulk of
+// what the reader holds: its storage is written once without being
+// zero-filled first, and a large one is faulted in by ranges at a time
+// instead of one page at each first write.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace qor {
+
+class TScriptBuffer {
+ public:
+  TScriptBuffer() = default;
+  ~TScriptBuffer() { Free(); }
+  TScriptBuffer(const TScriptBuffer&) = delete;
+  TScriptBuffer& operator=(const TScriptBuffer&) = delete;
+
+  // The text, always followed by a NUL (also when there is none).
+  const char* data() const { return fData ? fData : &kNul; }
+  const char* c_str() const { return data(); }
+  std::size_t size() const { return fSize; }
+  char operator[](std::size_t aIndex) const { return fData[aIndex]; }
+  operator std::string_view() const { return {data(), fSize}; }
+
+  // Room for up to aCapacity bytes and the NUL after them, in place of the
+  // text (which is gone): what the room holds is undefined until written.
+  // A room of the heap that is large enough serves again. Returns its start.
+  char* Allocate(std::size_t aCapacity);
+  // The room up to aEnd is about to be written: a large room faults that
+  // part in at once.
+  void Prepare(std::size_t aEnd);
+  // The first aSize bytes of the room are the text.
+  void SetSize(std::size_t aSize) {
+    fSize = aSize;
+    fData[aSize] = '\0';
+  }
+  void Assign(std::string_view aText);
+  // Empties the buffer and gives its storage back.
+  void Free();
+
+ private:
+  static constexpr char kNul = '\0';
+  std::unique_ptr<char[]> fHeap;
+  char* fData = nullptr;  // fHeap's block or the mapping
+  std::size_t fSize = 0;
+  std::size_t fRoom = 0;      // bytes of storage, the NUL's included
+  std::size_t fPrepared = 0;  // bytes from the start faulted in already
+  bool fMapped = false;       // a mapping of its own
+};
+
+}  // namespace qor
