@@ -210,10 +210,12 @@ class TDbObjRef {
   // Where this pointer stands in its object's list of pointers to it.
   std::uint32_t fSlot = 0;
   // The watcher of a dependency link without a twin (see TDependObj).
-  bool fIsLink = false;
+  bool fIsLink : 1 = false;
   // A counterpart pointer of a pair that point to each other: neither is
   // registered, each object clears the other's when it goes (SetRefObj).
-  bool fPaired = false;
+  bool fPaired : 1 = false;
+  // The bytes after these are free: an object's small members live there
+  // (TDbObj holds its counterpart pointer [[no_unique_address]]).
 };
 
 // The object at the other end of a dependency link. It reads like a plain
@@ -372,7 +374,7 @@ class TDbObj : public TObject {
   // The counterpart in the other model; null when unpaired or freed.
   TDbObj* RefObj() const { return fRefObj.get(); }
   // True when a pointer other than a counterpart pointing back leads here.
-  bool HasRefsToMe() const { return fRefToMe || (fRefsToMe && !fRefsToMe->empty()); }
+  bool HasRefsToMe() const { return OneRef() || (RefList() && !RefList()->empty()); }
   // Two objects that are each other's counterparts clear each other's
   // pointer when either goes, without registering it.
   void SetRefObj(TDbObj* aValue);
@@ -483,21 +485,16 @@ class TDbObj : public TObject {
   TRareString SysName;
   TRareString Text;
   TRareString OwnUser;
-  // The small members of the base side by side, so that they fill one word.
+  // The line and the flags of the steps in dependency order fill one word;
+  // the other small members of the base follow the counterpart pointer, in
+  // the bytes it leaves free (see fRefObj).
   std::int32_t Line = 0;
-  bool MsQuotedIdent = false;
-  bool MsAnsiNulls = false;
-  bool CompExclude = false;
 
  protected:
   bool fInCreate = false;
   bool fInDrop = false;
   bool fInBeforeCreate = false;
   bool fInBeforeDrop = false;
-  bool fFreeing = false;  // set by MarkFreeing
-  TDbObject fObjType = TDbObject::dboUnknown;
-  bool fObjCreated = true;
-  TObjClass fObjClass = TObjClass::ocDbObj;
 
   // Each class passes its own TObjClass.
   TDbObj(TCustomObjs* aObjs, TObjClass aClass);
@@ -521,7 +518,20 @@ class TDbObj : public TObject {
     bool fEntered;
   };
 
-  TDbObjRef fRefObj;
+  [[no_unique_address]] TDbObjRef fRefObj;
+  TDbObject fObjType = TDbObject::dboUnknown;
+  TObjClass fObjClass = TObjClass::ocDbObj;
+  bool fObjCreated : 1 = true;
+  bool fFreeing : 1 = false;  // set by MarkFreeing
+
+ public:
+  // The MS SQL Server options the object was made under, and whether the
+  // user left it out of the compare: bits of the same byte.
+  bool MsQuotedIdent : 1 = false;
+  bool MsAnsiNulls : 1 = false;
+  bool CompExclude : 1 = false;
+
+ protected:
   struct TRules {
     TRuleList Comp;
     TRuleList Pump;
@@ -569,14 +579,15 @@ class TDbObj : public TObject {
  private:
   friend class TDbObjRef;
   void RegisterRef(TDbObjRef* aRef) {
-    if (!fRefToMe && (!fRefsToMe || fRefsToMe->empty())) {
-      fRefToMe = aRef;
+    if (fRefsToMe == 0) {
+      fRefsToMe = reinterpret_cast<std::uintptr_t>(aRef);
       aRef->fSlot = kOneRef;
       return;
     }
-    if (!fRefsToMe) fRefsToMe = std::make_unique<std::vector<TDbObjRef*>>();
-    aRef->fSlot = static_cast<std::uint32_t>(fRefsToMe->size());
-    fRefsToMe->push_back(aRef);
+    TRefList* list = RefList();
+    if (!list) list = MakeRefList();
+    aRef->fSlot = static_cast<std::uint32_t>(list->size());
+    list->push_back(aRef);
   }
   void UnregisterRef(TDbObjRef* aRef);
   // Clears every pointer to this object and removes the links that lead here,
@@ -591,13 +602,21 @@ class TDbObj : public TObject {
   friend class TCustomObjs;
   std::string ModelCase(const std::string& aValue) const;
 
-  // The registered pointers to this object. Most objects have none (links
-  // and counterparts register nowhere), and an object paired one way first
-  // has one for a moment: a single one is held in place, the list is made
-  // for a second.
+  // The registered pointers to this object, in one word. Most objects have
+  // none (links and counterparts register nowhere), and an object paired
+  // one way first has one for a moment: a single one is held in place (its
+  // slot kOneRef); a second makes a list, which takes the first along and
+  // every one after (the word then holds the list's address plus one).
   static constexpr std::uint32_t kOneRef = ~std::uint32_t{0};
-  TDbObjRef* fRefToMe = nullptr;
-  std::unique_ptr<std::vector<TDbObjRef*>> fRefsToMe;
+  using TRefList = std::vector<TDbObjRef*>;
+  TDbObjRef* OneRef() const { return fRefsToMe & 1 ? nullptr : reinterpret_cast<TDbObjRef*>(fRefsToMe); }
+  TRefList* RefList() const { return fRefsToMe & 1 ? reinterpret_cast<TRefList*>(fRefsToMe - 1) : nullptr; }
+  // Makes the list, with the one pointer held in place so far.
+  TRefList* MakeRefList();
+  // Takes the registered pointers out, in the order a list holds them; the
+  // word is empty after.
+  TRefList TakeRefsToMe();
+  std::uintptr_t fRefsToMe = 0;
 };
 
 // One dependency link. Links come in pairs: A's UseOf entry pointing to B and

@@ -216,16 +216,39 @@ const TDependList& TDbObj::NoLinks() {
 void TDbObj::UnregisterRef(TDbObjRef* aRef) {
   const std::uint32_t slot = aRef->fSlot;
   if (slot == kOneRef) {
-    if (fRefToMe == aRef) fRefToMe = nullptr;
+    if (OneRef() == aRef) fRefsToMe = 0;
     return;
   }
-  if (!fRefsToMe) return;
-  std::vector<TDbObjRef*>& refs = *fRefsToMe;
+  TRefList* list = RefList();
+  if (!list) return;
+  TRefList& refs = *list;
   if (slot >= refs.size() || refs[slot] != aRef) return;
   TDbObjRef* last = refs.back();
   refs[slot] = last;
   last->fSlot = slot;
   refs.pop_back();
+}
+
+TDbObj::TRefList* TDbObj::MakeRefList() {
+  auto list = std::make_unique<TRefList>();
+  if (TDbObjRef* one = OneRef()) {
+    one->fSlot = 0;
+    list->push_back(one);
+  }
+  // The word owns the list from here (TakeRefsToMe gives it back).
+  TRefList* made = list.release();
+  fRefsToMe = reinterpret_cast<std::uintptr_t>(made) + 1;
+  return made;
+}
+
+TDbObj::TRefList TDbObj::TakeRefsToMe() {
+  TRefList refs;
+  if (TRefList* list = RefList())
+    refs.swap(*std::unique_ptr<TRefList>(list));
+  else if (TDbObjRef* one = OneRef())
+    refs.push_back(one);
+  fRefsToMe = 0;
+  return refs;
 }
 
 void TDbObj::ReleaseRefsToMe() {
@@ -255,12 +278,8 @@ void TDbObj::ReleaseRefsToMe() {
         dies(twin, link->Obj.fPtr);
         link->Part();
       }
-  if (fRefToMe || fRefsToMe) {
-    std::vector<TDbObjRef*> refs;
-    if (fRefsToMe) refs.swap(*fRefsToMe);
-    fRefsToMe.reset();
-    if (fRefToMe) refs.push_back(std::exchange(fRefToMe, nullptr));
-    for (TDbObjRef* ref : refs) {
+  if (fRefsToMe != 0) {
+    for (TDbObjRef* ref : TakeRefsToMe()) {
       ref->fPtr = nullptr;
       if (!ref->fIsLink) continue;
       TDependObj* link = static_cast<TDependObj::TWatch*>(ref)->Link();
