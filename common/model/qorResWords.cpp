@@ -174,8 +174,14 @@ std::uint8_t TResWordIndex::Symbol(std::string_view word) const {
 
 bool IdentCharsIn(std::string_view ident, const TIdentCharSet& first, const TIdentCharSet& rest) {
   if (ident.empty() || !first.Contains(ident.front())) return false;
-  for (std::size_t i = 1; i < ident.size(); ++i)
-    if (!rest.Contains(ident[i])) return false;
+  // Every name the quoting writes comes here, and nearly all pass: four
+  // characters are tested a step, their answers joined without a branch each.
+  const char* p = ident.data() + 1;
+  const char* const end = ident.data() + ident.size();
+  for (; end - p >= 4; p += 4)
+    if (!(rest.Contains(p[0]) & rest.Contains(p[1]) & rest.Contains(p[2]) & rest.Contains(p[3]))) return false;
+  for (; p != end; ++p)
+    if (!rest.Contains(*p)) return false;
   return true;
 }
 

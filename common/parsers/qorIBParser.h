@@ -138,7 +138,7 @@ class TIbParser : public TCustomSQLParser {
   void ParseAlterTable();
   void SkipUncompared(TDbOperation aOperation);
   void ReadAlterColumn(TTblData* aTable, const std::string& aColumn);
-  std::unique_ptr<TFldData> ReadColumn(TTblData* aTable, const std::string& aOwnName = "");
+  std::unique_ptr<TFldData> ReadColumn(TTblData* aTable, const std::string& aOwnName = {});
   bool IsDataTypeStart();
   void ReadDataType(TFldData* aFld, TDbObj* aDomain);
   void ReadFieldLength(TFldData* aFld);
@@ -209,7 +209,7 @@ class TIbParser : public TCustomSQLParser {
   void SkipRoutineText();
   // Reports a statement through AddStatement into fStatement.
   void Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation,
-              const std::string& aOwnName = "");
+              const std::string& aOwnName = {});
   // The terminators of this parser and of its child start over.
   void ResetTerminators();
 

@@ -609,7 +609,7 @@ void TIbParser::LinkDomainUsers() {
     auto* table = tblEntry.Obj.get();
     if (!table) continue;
     for (const auto& fldEntry : table->Flds)
-      if (TDmnData* domain = domainOf(fldEntry.Obj.get())) AddDependency(fldEntry.Obj.get(), domain, "");
+      if (TDmnData* domain = domainOf(fldEntry.Obj.get())) AddDependency(fldEntry.Obj.get(), domain, {});
   }
   // A view that reads a table's column depends on the column's domain too.
   // The model keeps such a reference as a link to the column itself, or to
@@ -627,7 +627,7 @@ void TIbParser::LinkDomainUsers() {
         column = table->Flds.FindObject(use.Obj->ObjField());
       if (TDmnData* domain = domainOf(column)) domains.push_back(domain);
     }
-    for (TDmnData* domain : domains) AddDependency(view, domain, "");
+    for (TDmnData* domain : domains) AddDependency(view, domain, {});
   }
 }
 

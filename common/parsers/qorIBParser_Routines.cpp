@@ -175,7 +175,7 @@ void TIbParser::ParseTrigger(bool aAlterForm) {
   bool ownerGiven = false;
   auto setOwner = [this, trg, &ownerGiven](const std::string& aTable) {
     trg->SetOwnName(aTable);
-    if (trg->OwnObj()) AddDependency(trg, trg->OwnObj(), "");
+    if (trg->OwnObj()) AddDependency(trg, trg->OwnObj(), {});
     ownerGiven = true;
   };
   if (Sy == syFor) {

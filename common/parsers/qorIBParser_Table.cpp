@@ -79,7 +79,7 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
       if (fld->OwnName != name) fld->OwnName = name;
       TFldData* column = fld.get();
       if (table->Flds.Add(column->ObjName(), std::move(fld)) >= 0 && !column->DomainName.empty() && Objs)
-        if (TDmnData* domain = Objs->GetDomain(column->DomainName)) AddDependency(column, domain, "");
+        if (TDmnData* domain = Objs->GetDomain(column->DomainName)) AddDependency(column, domain, {});
     } else if (Sy == syPrimary || Sy == syUnique || Sy == syForeign || Sy == syCheck) {
       // Table-level constraints read as ALTER TABLE ... ADD reads them, so
       // that unnamed CHECK and FOREIGN KEY elements and the ON UPDATE and ON
@@ -704,16 +704,16 @@ void TIbParser::ReadColumnOptions(TFldData* aFld, bool aDomain) {
       if (aDomain)
         NextCheck(syCheck);  // the CHECK is read in the next pass
       else
-        ReadNamedConstraint(aFld, nullptr, "");
+        ReadNamedConstraint(aFld, nullptr, {});
     } else if (Sy == syForeign || Sy == syPrimary || Sy == syUnique || Sy == syReferences) {
       // A column-level REFERENCES is the Firebird form of a column's foreign key.
-      ReadConstraint(nullptr, aFld, nullptr, "");
+      ReadConstraint(nullptr, aFld, nullptr, {});
     } else if (Sy == syCheck) {
       if (aDomain) {
         aFld->SetCheckDef(ReadParenthesized());
         NextSym();
       } else {
-        ReadConstraint(nullptr, aFld, nullptr, "");
+        ReadConstraint(nullptr, aFld, nullptr, {});
       }
     }
   }
@@ -774,7 +774,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
   switch (Sy) {
     case syCheck:
       ctr->SetctType(TConstraintType::ctCheck);
-      if (aTable) AddDependency(ctr.get(), aTable, "");
+      if (aTable) AddDependency(ctr.get(), aTable, {});
       ReadCheckBody(ctr.get());
       if (LogListened()) DoLogNextLine("Check: " + ctr->Def());
       reportAs(TDbObject::dboCheck);
@@ -805,7 +805,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
       NextSym();
       if (Sy == syLParen) ReadColumnNames(ctr->Flds);
       if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
-      if (aTable) AddDependency(ctr.get(), aTable, "");
+      if (aTable) AddDependency(ctr.get(), aTable, {});
       if (!report) {
         // Inside CREATE TABLE the server makes the key's columns NOT NULL.
         if (aFld) aFld->Nullable = false;
@@ -832,7 +832,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
       NextSym();
       if (Sy == syLParen) ReadColumnNames(ctr->Flds);
       if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
-      if (aTable) AddDependency(ctr.get(), aTable, "");
+      if (aTable) AddDependency(ctr.get(), aTable, {});
       if (LogListened()) DoLogNextLine("Unique: " + ctr->Def());
       reportAs(TDbObject::dboUnique);
       break;
@@ -862,8 +862,8 @@ std::string TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
   TTblData* refTable = Objs ? Objs->GetTable(Ident) : nullptr;
   Accept(syIdent);
   if (Sy == syLParen) ReadColumnNames(aCtr->RefFlds);
-  AddDependency(aCtr, aTable, "");
-  AddDependency(aCtr, refTable, "");
+  AddDependency(aCtr, aTable, {});
+  AddDependency(aCtr, refTable, {});
   while (Sy == syOn) {
     NextSym();
     bool onUpdate;
