@@ -93,6 +93,18 @@ class SorvaneFixture : public ::testing::Test {
   TCustomObjs& M() { return *master.Objs(); }
   TCustomObjs& T() { return *target.Objs(); }
 
+  // Extracts the two InterBase/Firebird sides as aFill(model, is the target)
+  // fills them and compares them into aExec.
+  bool ExtractAndCompareFilled(const std::function<void(TCustomObjs&, bool)>& aFill, TCustomSQLExec& aExec) {
+    Wire();
+    mExtract.Source = [aFill](TTestExtract& e) { aFill(*e.DBStructure()->Objs(), false); };
+    tExtract.Source = [aFill](TTestExtract& e) { aFill(*e.DBStructure()->Objs(), true); };
+    cmp.SetSQLExec(&aExec);
+    const bool compared = cmp.ExtractAndCompareDatabases();
+    cmp.SetSQLExec(nullptr);
+    return compared;
+  }
+
   TDBStructure master, target;
   TTestExtract mExtract, tExtract;
   TSorvane cmp;
@@ -931,13 +943,8 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
       }
     }
   };
-  Wire();
-  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
-  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
   TTestSQLExec exec(dbInterBase);
-  cmp.SetSQLExec(&exec);
-  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
-  cmp.SetSQLExec(nullptr);
+  ASSERT_TRUE(ExtractAndCompareFilled(fill, exec));
 
   // The tables in the master's order whose C2 changed, and whose C8 is new.
   std::vector<std::string> altered, added, moved;
@@ -997,13 +1004,8 @@ TEST_F(SorvaneFixture, ColumnDescriptionsOfUnchangedColumnsAreUpdated) {
       f->CompExclude = c.LeftOut && !aTarget;
     }
   };
-  Wire();
-  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
-  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
   TTestSQLExec exec(dbInterBase);
-  cmp.SetSQLExec(&exec);
-  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
-  cmp.SetSQLExec(nullptr);
+  ASSERT_TRUE(ExtractAndCompareFilled(fill, exec));
 
   std::vector<std::string> updated, expected;
   for (const auto& st : exec.StatSeq)
@@ -1057,14 +1059,9 @@ TEST_F(SorvaneFixture, ManyIndexesAndKeysAreAlteredAndDroppedInOrder) {
       }
     }
   };
-  Wire();
-  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
-  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
   TTestSQLExec exec(dbInterBase);
-  cmp.SetSQLExec(&exec);
   cmp.SetCompareObjects(TCmpObjSetType::All());
-  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
-  cmp.SetSQLExec(nullptr);
+  ASSERT_TRUE(ExtractAndCompareFilled(fill, exec));
 
   auto changeOf = [&](const std::string& aName) {
     const std::size_t bar = aName.find('_');
