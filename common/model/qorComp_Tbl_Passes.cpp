@@ -111,6 +111,8 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
                             version == TIBSQLServerVersionType::st_InterBase_5x;
   // The table as the target names it (a prefix, or a pairing by hand).
   const std::string table = aTable.RefObjName();
+  // One head for every column of the table.
+  const std::string alterHead = systemTables ? std::string() : "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN ";
   int n = 0;
   for (auto& entry : aTable.Flds) {
     const std::string& column = entry.Obj->ObjName();
@@ -120,7 +122,7 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
       text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + position + "\r\n WHERE RDB$RELATION_NAME = " +
              QuotedStr(table) + " AND RDB$FIELD_NAME = " + QuotedStr(column);
     else
-      text = "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN " + s.QuoteIdent(column) + " POSITION " + position;
+      text.append(alterHead).append(s.QuoteIdent(column)).append(" POSITION ").append(position);
     TStatement* st = exec.Add(text, TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, table);
     if (systemTables && st)
       s.WrnScript().Add("Direct update of the system table RDB$RELATION_FIELDS: " + table + "." + column, st);
