@@ -17,12 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "qorComp_Dmn.h"
-#include "qorDBStructure.h"
-#include "qorIBSQLExec.h"
-#include "qorIBScriptExtract.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
+#include "model_pair.h"
 
 using namespace qor;
 using Clock = std::chrono::steady_clock;
@@ -40,29 +35,10 @@ struct TRound {
 
 TRound RunRound(const std::string& aMaster, const std::string& aTarget) {
   TRound round;
-  InstallSorvaneSQLExec();
-  TDBStructure master, target;
-  TIBScriptExtract masterExtract, targetExtract;
-  TSorvane sorvane;
-  TIBSQLExec exec;
-  sorvane.SetDBStructureMaster(&master);
-  sorvane.SetDBStructureTarget(&target);
-  sorvane.SetSQLExec(&exec);
-  sorvane.SetCompareObjects(TCmpObjSetType::All());
-  struct TSide {
-    TDBStructure& Structure;
-    TIBScriptExtract& Extract;
-    const std::string& File;
-  };
-  TSide sides[] = {{target, targetExtract, aTarget}, {master, masterExtract, aMaster}};
-  for (TSide& s : sides) {
-    s.Structure.SetDatabaseType(TDatabaseType::dbInterBase);
-    s.Extract.SetDBStructure(&s.Structure);
-    s.Structure.Objs()->ExtractFrom = TExtractFromType::efScript;
-    s.Extract.Parser()->ParseFile(s.File, s.Structure.Objs());
-    for (const auto& entry : s.Structure.Objs()->Dmn) s.Extract.Parser()->ParseObjBody(entry.Obj.get());
-  }
-  for (TSide& s : sides) s.Extract.Parser()->Link_Depend();
+  bench::TModelPair pair;
+  pair.Parse(aMaster, aTarget);
+  pair.Link();
+  TSorvane& sorvane = pair.Sorvane;
 
   Clock::time_point mark = Clock::now();
   std::string step = "pairing";
@@ -76,14 +52,8 @@ TRound RunRound(const std::string& aMaster, const std::string& aTarget) {
   sorvane.OnComparePass = [&](TObject*, const std::string& aPass) { close(aPass); };
   sorvane.CompareDatabases();
   close("render");
-  std::vector<std::string> lines;
-  exec.GetScript(lines, false);
-  for (const std::string& line : lines) {
-    round.Script += line;
-    round.Script += "\r\n";
-  }
+  round.Script = pair.Script();
   close({});
-  sorvane.SetSQLExec(nullptr);
   return round;
 }
 

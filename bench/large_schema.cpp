@@ -18,13 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "model_pair.h"
 #include "qorCodec.h"
-#include "qorComp_Dmn.h"
-#include "qorDBStructure.h"
-#include "qorIBSQLExec.h"
-#include "qorIBScriptExtract.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
 #include "schema_gen.h"
 
 using namespace qor;
@@ -86,52 +81,24 @@ struct TPhases {
 // models linked, the comparison, the update script rendered and written.
 TPhases RunPhases(const std::string& aDir) {
   TPhases p;
-  InstallSorvaneSQLExec();
-  TDBStructure master, target;
-  TIBScriptExtract masterExtract, targetExtract;
-  TSorvane sorvane;
-  TIBSQLExec exec;
-  sorvane.SetDBStructureMaster(&master);
-  sorvane.SetDBStructureTarget(&target);
-  sorvane.SetSQLExec(&exec);
-  sorvane.SetCompareObjects(TCmpObjSetType::All());
-  struct TSide {
-    TDBStructure& Structure;
-    TIBScriptExtract& Extract;
-    std::string File;
-  };
-  TSide sides[] = {{target, targetExtract, aDir + "/target.sql"}, {master, masterExtract, aDir + "/master.sql"}};
-  for (TSide& s : sides) {
-    s.Structure.SetDatabaseType(TDatabaseType::dbInterBase);
-    s.Extract.SetDBStructure(&s.Structure);
-  }
-
+  bench::TModelPair pair;
   auto t0 = Clock::now();
-  for (TSide& s : sides) {
-    s.Structure.Objs()->ExtractFrom = TExtractFromType::efScript;
-    s.Extract.Parser()->ParseFile(s.File, s.Structure.Objs());
-    for (const auto& entry : s.Structure.Objs()->Dmn) s.Extract.Parser()->ParseObjBody(entry.Obj.get());
-  }
+  pair.Parse(aDir + "/master.sql", aDir + "/target.sql");
   auto t1 = Clock::now();
-  for (TSide& s : sides) s.Extract.Parser()->Link_Depend();
+  pair.Link();
   auto t2 = Clock::now();
-  sorvane.CompareDatabases();
+  pair.Sorvane.CompareDatabases();
   auto t3 = Clock::now();
-  std::vector<std::string> lines;
-  exec.GetScript(lines, false);
-  for (const std::string& line : lines) {
-    p.Script += line;
-    p.Script += "\r\n";
-  }
-  WriteFileAtomic(aDir + "/result-phases.sql", EncodeText(p.Script, exec.Encode()));
+  p.Script = pair.Script();
+  WriteFileAtomic(aDir + "/result-phases.sql", EncodeText(p.Script, pair.Exec.Encode()));
   auto t4 = Clock::now();
   p.Parse = Seconds(t0, t1);
   p.Link = Seconds(t1, t2);
   p.Compare = Seconds(t2, t3);
   p.Render = Seconds(t3, t4);
-  sorvane.SetSQLExec(nullptr);
+  pair.Sorvane.SetSQLExec(nullptr);
   // Both models freed, as at the end of a run.
-  for (TSide& s : sides) s.Structure.Objs()->Clear();
+  for (TDBStructure* side : {&pair.Target, &pair.Master}) side->Objs()->Clear();
   p.Free = Seconds(t4, Clock::now());
   return p;
 }

@@ -349,7 +349,7 @@ void AlterIndexes(TSorvane& aSorvane) {
   for (int i = 0; i < list.Count(); ++i) {
     TIdxData* m = list[i];
     const std::size_t at = static_cast<std::size_t>(i);
-    if (!m || m->CompExclude || (at < quiet.size() && quiet[at].Obj == m && quiet[at].Quiet)) continue;
+    if ((at < quiet.size() && quiet[at].Obj == m && quiet[at].Quiet) || !m || m->CompExclude) continue;
     alter(*m);
   }
   header.Close();

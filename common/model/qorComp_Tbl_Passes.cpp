@@ -111,6 +111,8 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
                             version == TIBSQLServerVersionType::st_InterBase_5x;
   // The table as the target names it (a prefix, or a pairing by hand).
   const std::string table = aTable.RefObjName();
+  // One head for every column of the table.
+  const std::string alterHead = systemTables ? std::string() : "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN ";
   int n = 0;
   for (auto& entry : aTable.Flds) {
     const std::string& column = entry.Obj->ObjName();
@@ -120,7 +122,7 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
       text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + position + "\r\n WHERE RDB$RELATION_NAME = " +
              QuotedStr(table) + " AND RDB$FIELD_NAME = " + QuotedStr(column);
     else
-      text = "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN " + s.QuoteIdent(column) + " POSITION " + position;
+      text.append(alterHead).append(s.QuoteIdent(column)).append(" POSITION ").append(position);
     TStatement* st = exec.Add(text, TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, table);
     if (systemTables && st)
       s.WrnScript().Add("Direct update of the system table RDB$RELATION_FIELDS: " + table + "." + column, st);
@@ -135,6 +137,9 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
 struct TColumnFinding {
   TFldData* Counterpart = nullptr;
   signed char Same = -1;
+  // The column and its counterpart point to no column but one of each
+  // other's tables: what the pair's writes reach stays within the pair.
+  bool Within = true;
 };
 
 // A master table and its counterpart, with the place of its columns'
@@ -144,6 +149,82 @@ struct TTablePair {
   TTblData* Target;
   std::size_t First;
 };
+
+// A column that points to no counterpart, or to a column of aOwner.
+bool PointsInto(const TFldData& aColumn, const TTblData* aOwner) {
+  const TDbObj* ref = aColumn.RefObj();
+  if (!ref) return true;
+  const auto* fld = ObjAs<const TFldData>(ref);
+  return fld && fld->OwnObj.get() == aOwner;
+}
+
+// Writes what CompareTables found of a pair of tables (the marks of the
+// table, its columns and their counterparts); True when the two column lists
+// are aligned.
+bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMySQLTarget) {
+  TTblData& t = *p.Master;
+  TTblData* r = p.Target;
+  if (!r) {
+    t.Exists = false;
+    t.Compare = false;
+    return false;
+  }
+  t.Exists = true;
+  t.SetObjCreated(true);
+  t.Compare = t.Description() == r->Description();
+  if (aMySQLTarget && t.MySQLOptions().DefCharSet() != r->MySQLOptions().DefCharSet()) t.Compare = false;
+  switch (t.DatabaseType()) {
+    case TDatabaseType::dbInterBase:
+    case TDatabaseType::dbSybaseASA:
+    case TDatabaseType::dbMSSQL:
+      if (t.GlobalTemporary != r->GlobalTemporary || t.TblOnCommit != r->TblOnCommit) t.Compare = false;
+      break;
+    case TDatabaseType::dbMySQL:
+      if (t.MySQLOptions().Engine != r->MySQLOptions().Engine) t.Compare = false;
+      break;
+    default: break;
+  }
+  bool aligned = t.Flds.Count() == r->Flds.Count() && !t.Flds.Sorted() && !r->Flds.Sorted() &&
+                 t.Flds.CaseSensitive() == r->Flds.CaseSensitive();
+  int i = 0;
+  for (auto& entry : t.Flds) {
+    TFldData& f = *entry.Obj;
+    TFldData* g = finding->Counterpart;
+    const signed char same = finding->Same;
+    ++finding;
+    // The first column of the name stands at the same place: the names
+    // before it are other names.
+    aligned = aligned && g && g == r->Flds[i] && entry.Name == f.ObjName() && r->Flds.Names(i) == g->ObjName();
+    ++i;
+    f.Exists = g != nullptr;
+    f.Compare = false;
+    if (!g) {
+      t.Compare = false;
+      continue;
+    }
+    f.SetObjCreated(true);
+    g->SetObjCreated(true);
+    f.PositionTarget = g->Position;
+    g->PositionTarget = f.Position;
+    f.Compare = same >= 0 ? same != 0 : f.FieldTypeDef() == g->FieldTypeDef();
+    if (!f.Compare) t.Compare = false;
+  }
+  return aligned;
+}
+
+// True when the writes of no two pairs reach the same object: every target
+// table is the counterpart of one master table alone, and no column points
+// outside its pair.
+bool WritesApart(const std::vector<TTablePair>& aPairs, const std::vector<TColumnFinding>& aFindings) {
+  if (!std::all_of(aFindings.begin(), aFindings.end(), [](const TColumnFinding& c) { return c.Within; }))
+    return false;
+  std::vector<const TTblData*> targets;
+  targets.reserve(aPairs.size());
+  for (const TTablePair& p : aPairs)
+    if (p.Target) targets.push_back(p.Target);
+  std::sort(targets.begin(), targets.end());
+  return std::adjacent_find(targets.begin(), targets.end()) == targets.end();
+}
 
 }  // namespace
 
@@ -159,60 +240,33 @@ void CompareTables(TSorvane& s) {
   });
   const std::vector<TColumnFinding> findings = FindPerColumn<TColumnFinding>(
       *s.MObjs(), *s.TObjs(), pairs, columns, [](const TTablePair& p, const TFldData& f, int, TColumnFinding& aFinding) {
-        aFinding.Counterpart = p.Target->Flds.FindObject(f.ObjName());
-        if (aFinding.Counterpart)
-          if (const std::optional<bool> same = f.SameColumnUnrendered(*aFinding.Counterpart)) aFinding.Same = *same;
+        TFldData* g = p.Target->Flds.FindObject(f.ObjName());
+        aFinding.Counterpart = g;
+        aFinding.Within = PointsInto(f, p.Target) && (!g || PointsInto(*g, p.Master));
+        if (g)
+          if (const std::optional<bool> same = f.SameColumnUnrendered(*g)) aFinding.Same = *same;
       });
-  for (const TTablePair& p : pairs) {
-    TTblData& t = *p.Master;
-    TTblData* r = p.Target;
-    if (!r) {
-      t.Exists = false;
-      t.Compare = false;
-      continue;
-    }
-    t.Exists = true;
-    t.SetObjCreated(true);
-    t.Compare = t.Description() == r->Description();
-    if (mysqlTarget && t.MySQLOptions().DefCharSet() != r->MySQLOptions().DefCharSet()) t.Compare = false;
-    switch (t.DatabaseType()) {
-      case TDatabaseType::dbInterBase:
-      case TDatabaseType::dbSybaseASA:
-      case TDatabaseType::dbMSSQL:
-        if (t.GlobalTemporary != r->GlobalTemporary || t.TblOnCommit != r->TblOnCommit) t.Compare = false;
-        break;
-      case TDatabaseType::dbMySQL:
-        if (t.MySQLOptions().Engine != r->MySQLOptions().Engine) t.Compare = false;
-        break;
-      default: break;
-    }
-    bool aligned = t.Flds.Count() == r->Flds.Count() && !t.Flds.Sorted() && !r->Flds.Sorted() &&
-                   t.Flds.CaseSensitive() == r->Flds.CaseSensitive();
-    int i = 0;
-    const TColumnFinding* finding = findings.data() + p.First;
-    for (auto& entry : t.Flds) {
-      TFldData& f = *entry.Obj;
-      TFldData* g = finding->Counterpart;
-      const signed char same = finding->Same;
-      ++finding;
-      // The first column of the name stands at the same place: the names
-      // before it are other names.
-      aligned = aligned && g && g == r->Flds[i] && entry.Name == f.ObjName() && r->Flds.Names(i) == g->ObjName();
-      ++i;
-      f.Exists = g != nullptr;
-      f.Compare = false;
-      if (!g) {
-        t.Compare = false;
-        continue;
+  // Where the pairs' writes are apart, those of the pairs whose column types
+  // need not be rendered are made on several threads when there are many
+  // columns; the others after, here.
+  constexpr std::size_t kColumnsWorthAThread = 16384;
+  const std::size_t threads = ThreadsFor(columns, kColumnsWorthAThread);
+  std::vector<unsigned char> written(pairs.size(), 0), aligned(pairs.size(), 0);
+  if (threads > 1 && WritesApart(pairs, findings))
+    RunSplit(pairs.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+      for (std::size_t k = aFrom; k < aTo; ++k) {
+        const TTablePair& p = pairs[k];
+        const TColumnFinding* first = findings.data() + p.First;
+        const std::size_t count = p.Target ? static_cast<std::size_t>(p.Master->Flds.Count()) : 0;
+        if (std::any_of(first, first + count, [](const TColumnFinding& c) { return c.Counterpart && c.Same < 0; }))
+          continue;
+        aligned[k] = WriteTablePair(p, first, mysqlTarget);
+        written[k] = 1;
       }
-      f.SetObjCreated(true);
-      g->SetObjCreated(true);
-      f.PositionTarget = g->Position;
-      g->PositionTarget = f.Position;
-      f.Compare = same >= 0 ? same != 0 : f.FieldTypeDef() == g->FieldTypeDef();
-      if (!f.Compare) t.Compare = false;
-    }
-    if (aligned) s.MarkColumnsAligned(t, *r);
+    });
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (!written[k]) aligned[k] = WriteTablePair(pairs[k], findings.data() + pairs[k].First, mysqlTarget);
+    if (aligned[k]) s.MarkColumnsAligned(*pairs[k].Master, *pairs[k].Target);
   }
 }
 

@@ -135,11 +135,12 @@ std::size_t TListIndex::HashPointer(const void* aPtr) {
   return Mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(aPtr)) * 0x9E3779B97F4A7C15ull);
 }
 
-void TListIndex::Reset(int aCount) {
+void TListIndex::Reset(int aCount, int aFrom) {
   std::size_t size = 16;
   while (size < static_cast<std::size_t>(aCount) * 4) size *= 2;
   fTable = std::make_unique<TTable>();
   fTable->Slots.assign(size, 0);
+  fTable->From = aFrom;
 }
 
 int CompareText(std::string_view a, std::string_view b) {

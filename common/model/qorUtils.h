@@ -328,8 +328,9 @@ enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };
 // side run, merged into the list before anything reads it by position (and
 // when the run grows as long as the list); so filling it costs O(n log n)
 // whatever the order of the names. Lookups by name bisect the list and find
-// the side run's entries through the name index (an unindexed list keeps
-// its side run short and sorted, and bisects it).
+// the side run's entries through the name index, which takes in the whole
+// list once FindOrAdd has filled the run a quarter as long as the rest (an
+// unindexed list keeps its side run short and sorted, and bisects it).
 // The hash table by which a long unsorted list finds an entry without a pass
 // over its entries: slots hold entry positions plus one (0 = empty). Its
 // owner hashes the key and compares the entries a probe visits. It lives
@@ -348,10 +349,12 @@ class TListIndex {
 
   bool Built() const { return fTable != nullptr; }
   void Drop() { fTable.reset(); }
-  // An empty table with room for aCount entries.
-  void Reset(int aCount);
-  // The entries filed so far are the list's first Filed().
+  // An empty table with room for aCount entries, which files the list's
+  // entries from position aFrom on.
+  void Reset(int aCount, int aFrom = 0);
+  // The entries filed so far are the list's first Filed() from From().
   int Filed() const { return fTable ? fTable->Filed : 0; }
+  int From() const { return fTable ? fTable->From : 0; }
   // Room for one more entry without a table more than half full.
   bool HasRoom() const { return fTable && static_cast<std::size_t>(fTable->Filed) * 2 + 2 < fTable->Slots.size(); }
   // Calls aVisit(position) for each position filed under the hash's probe
@@ -392,6 +395,7 @@ class TListIndex {
   struct TTable {
     std::vector<int> Slots;
     int Filed = 0;
+    int From = 0;
   };
   // Walks from slot i; leaves i on the empty slot that ends the sequence.
   template <class F>
@@ -513,6 +517,12 @@ class TNamedListBase {
       int i = IndexOf(name);
       return i < 0 ? nullptr : Objects(i);
     }
+    if constexpr (Indexed) {
+      if (IndexCoversAll()) {
+        const int found = ProbeIndex(name);
+        return found < 0 ? nullptr : ObjectAt(found);
+      }
+    }
     int i;
     if (Bisect(0, MainEnd(), name, i)) return ObjectAt(i);
     i = FindInSideRun(name);
@@ -520,18 +530,28 @@ class TNamedListBase {
   }
   bool Contains(std::string_view name) const {
     if (!sorted_ || pending_ == 0) return IndexOf(name) >= 0;
+    if constexpr (Indexed)
+      if (IndexCoversAll()) return ProbeIndex(name) >= 0;
     int i;
     return Bisect(0, MainEnd(), name, i) || FindInSideRun(name) >= 0;
   }
   // The object of the first entry of the name; when the list holds none,
   // the pair is added as Add adds it (name and obj are moved from only then)
   // and the result is null. A long sorted list looks the name up once for
-  // both.
+  // both: in the side run's index, and in the main part by bisection until
+  // the run is a quarter as long as the main part; from there, while the
+  // list is filled, the index takes in the main part too, so that a name
+  // costs one probe.
   T* FindOrAdd(std::string&& name, Ptr& obj) {
     if constexpr (Indexed) {
       if (sorted_ && pending_ > 0) {
-        int i;
-        if (Bisect(0, MainEnd(), name, i)) return ObjectAt(i);
+        if (!IndexCoversAll()) {
+          int i;
+          if (pending_ * 4 >= MainEnd())
+            BuildFullIndex();
+          else if (Bisect(0, MainEnd(), name, i))
+            return ObjectAt(i);
+        }
         if (!index_.Built()) BuildSideIndex();
         // The probe of a name the side run lacks ends on the slot it is
         // filed in.
@@ -755,8 +775,24 @@ class TNamedListBase {
   void BuildSideIndex() const
     requires Indexed
   {
-    index_.Reset(pending_ * 2);
+    index_.Reset(pending_ * 2, MainEnd());
     for (int i = MainEnd(); i < Count(); ++i) FileName(i);
+  }
+  // The index of a sorted list with a side run, taking in the main part
+  // too: each name filed at its first entry, which is the main part's when
+  // both hold it, as bisection finds it there first.
+  void BuildFullIndex() const
+    requires Indexed
+  {
+    index_.Reset(Count(), 0);
+    for (int i = 0; i < Count(); ++i) FileName(i);
+  }
+  // The side run's index covers the main part too (positions stay until
+  // the run is merged, which drops the index).
+  bool IndexCoversAll() const
+    requires Indexed
+  {
+    return index_.Built() && index_.From() == 0;
   }
   // The first entry of the side run of the name, or -1.
   int FindInSideRun(std::string_view name) const {

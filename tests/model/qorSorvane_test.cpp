@@ -93,6 +93,18 @@ class SorvaneFixture : public ::testing::Test {
   TCustomObjs& M() { return *master.Objs(); }
   TCustomObjs& T() { return *target.Objs(); }
 
+  // Extracts the two InterBase/Firebird sides as aFill(model, is the target)
+  // fills them and compares them into aExec.
+  bool ExtractAndCompareFilled(const std::function<void(TCustomObjs&, bool)>& aFill, TCustomSQLExec& aExec) {
+    Wire();
+    mExtract.Source = [aFill](TTestExtract& e) { aFill(*e.DBStructure()->Objs(), false); };
+    tExtract.Source = [aFill](TTestExtract& e) { aFill(*e.DBStructure()->Objs(), true); };
+    cmp.SetSQLExec(&aExec);
+    const bool compared = cmp.ExtractAndCompareDatabases();
+    cmp.SetSQLExec(nullptr);
+    return compared;
+  }
+
   TDBStructure master, target;
   TTestExtract mExtract, tExtract;
   TSorvane cmp;
@@ -931,13 +943,8 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
       }
     }
   };
-  Wire();
-  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
-  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
   TTestSQLExec exec(dbInterBase);
-  cmp.SetSQLExec(&exec);
-  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
-  cmp.SetSQLExec(nullptr);
+  ASSERT_TRUE(ExtractAndCompareFilled(fill, exec));
 
   // The tables in the master's order whose C2 changed, and whose C8 is new.
   std::vector<std::string> altered, added, moved;
@@ -997,13 +1004,8 @@ TEST_F(SorvaneFixture, ColumnDescriptionsOfUnchangedColumnsAreUpdated) {
       f->CompExclude = c.LeftOut && !aTarget;
     }
   };
-  Wire();
-  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
-  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
   TTestSQLExec exec(dbInterBase);
-  cmp.SetSQLExec(&exec);
-  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
-  cmp.SetSQLExec(nullptr);
+  ASSERT_TRUE(ExtractAndCompareFilled(fill, exec));
 
   std::vector<std::string> updated, expected;
   for (const auto& st : exec.StatSeq)
@@ -1057,14 +1059,9 @@ TEST_F(SorvaneFixture, ManyIndexesAndKeysAreAlteredAndDroppedInOrder) {
       }
     }
   };
-  Wire();
-  mExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), false); };
-  tExtract.Source = [&](TTestExtract& e) { fill(*e.DBStructure()->Objs(), true); };
   TTestSQLExec exec(dbInterBase);
-  cmp.SetSQLExec(&exec);
   cmp.SetCompareObjects(TCmpObjSetType::All());
-  ASSERT_TRUE(cmp.ExtractAndCompareDatabases());
-  cmp.SetSQLExec(nullptr);
+  ASSERT_TRUE(ExtractAndCompareFilled(fill, exec));
 
   auto changeOf = [&](const std::string& aName) {
     const std::size_t bar = aName.find('_');
@@ -1093,6 +1090,64 @@ TEST_F(SorvaneFixture, ManyIndexesAndKeysAreAlteredAndDroppedInOrder) {
   EXPECT_EQ(dropped, droppedWanted);
   EXPECT_EQ(indexes, indexesWanted);
   EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The table compare writes its marks on several threads only where no column
+// points outside its pair of tables: a column paired by hand with one of
+// another table has them written in order, with the same script and marks.
+TEST(SorvaneCompareTables, AColumnPairedAcrossTablesLeavesScriptAndMarksAsThey) {
+  constexpr int kTables = 4000;
+  auto run = [&](bool aCrossPaired, std::string& aScript, std::vector<bool>& aMarks) {
+    TDBStructure m, t;
+    TTestExtract me, te;
+    TSorvane c;
+    for (TDBStructure* s : {&m, &t}) s->SetDatabaseType(dbInterBase);
+    c.SetDBStructureMaster(&m);
+    c.SetDBStructureTarget(&t);
+    c.SetExtractorMaster(&me);
+    c.SetExtractorTarget(&te);
+    auto fill = [](TTestExtract& e, bool aTarget) {
+      for (int k = 0; k < kTables; ++k) {
+        std::vector<std::string> columns = {"ID", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9"};
+        if (aTarget && k % 9 == 4) columns.pop_back();
+        TTblData* tbl = AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), columns);
+        for (const auto& entry : tbl->Flds)
+          entry.Obj->FieldType = !aTarget && k % 7 == 2 && entry.Name == "C3" ? TDBFieldType::iftBigInt
+                                                                              : TDBFieldType::iftInteger;
+      }
+    };
+    me.Source = [&](TTestExtract& e) { fill(e, false); };
+    te.Source = [&](TTestExtract& e) { fill(e, true); };
+    auto table = [](TDBStructure& aSide, int k) {
+      return static_cast<TTblData*>(aSide.Objs()->Tbl.FindObject("T" + std::to_string(k)));
+    };
+    if (aCrossPaired)
+      c.OnBeforeCompare = [&](TObject*) { table(m, 0)->Flds[1]->SetRefObj(table(t, 1)->Flds[2]); };
+    TTestSQLExec exec(dbInterBase);
+    c.SetSQLExec(&exec);
+    ASSERT_TRUE(c.ExtractAndCompareDatabases());
+    c.SetSQLExec(nullptr);
+    aScript = exec.Script();
+    for (int k = 0; k < kTables; ++k) {
+      TTblData* mt = table(m, k);
+      aMarks.push_back(mt->Exists);
+      aMarks.push_back(mt->Compare);
+      for (const auto& entry : mt->Flds) {
+        aMarks.push_back(entry.Obj->Exists);
+        aMarks.push_back(entry.Obj->Compare);
+        aMarks.push_back(entry.Obj->ObjCreated());
+      }
+      for (const auto& entry : table(t, k)->Flds) aMarks.push_back(entry.Obj->ObjCreated());
+    }
+  };
+  std::string apart, across;
+  std::vector<bool> apartMarks, acrossMarks;
+  run(false, apart, apartMarks);
+  run(true, across, acrossMarks);
+  EXPECT_NE(apart.find("ALTER TABLE T2 ALTER COLUMN C3 TYPE BIGINT"), std::string::npos);
+  EXPECT_NE(apart.find("ALTER TABLE T4 ADD C9 INTEGER"), std::string::npos);
+  EXPECT_EQ(across, apart);
+  EXPECT_EQ(acrossMarks, apartMarks);
 }
 
 }  // namespace

@@ -128,6 +128,57 @@ TEST(TNamedList, FindOrAddFindsTheFirstEntryOrAddsAsAddDoes) {
       }
 }
 
+// While a long sorted list is filled out of order, its lookups find the
+// first entry of a name, the main part's where both it and the waiting
+// additions hold the name, also once the additions outnumber a quarter of
+// the main part (the name index then takes in the main part too).
+TEST(TNamedList, LookupsWhileASortedListFillsFindTheFirstEntry) {
+  for (const bool caseSensitive : {true, false}) {
+    TNamedList<int> l;
+    l.SetSorted(true);
+    l.SetCaseSensitive(caseSensitive);
+    std::vector<int> values(2000);
+    for (int i = 0; i < 2000; ++i) values[i] = i;
+    auto name = [](int k) { return "M" + std::to_string(1000 + k); };
+    // The main part, in order: every name twice.
+    for (int k = 0; k < 200; ++k) {
+      l.Add(name(k), &values[2 * k]);
+      l.Add(name(k), &values[2 * k + 1]);
+    }
+    // Waiting additions: names of the main part again, and new ones out of order.
+    int next = 400;
+    for (int k = 0; k < 200; k += 2) l.Add(name(k), &values[next++]);
+    for (int j = 0; j < 300; ++j) {
+      int* obj = &values[next];
+      std::string key = "S" + std::to_string((j * 7919) % 300);
+      if (!l.FindOrAdd(std::move(key), obj)) ++next;
+      // Every step: what a merged copy of the list finds first.
+      if (j % 50 != 49) continue;
+      const TNamedList<int> merged = l;
+      auto first = [&merged](const std::string& n) -> int* {
+        for (int i = 0; i < merged.Count(); ++i)
+          if (merged.Compare(merged.Names(i), n) == 0) return merged[i];
+        return nullptr;
+      };
+      for (int k = 0; k < 200; k += 7)
+        for (const std::string& n : {name(k), "m" + name(k).substr(1)}) {
+          ASSERT_EQ(l.FindObject(n), first(n)) << caseSensitive << " " << n;
+          EXPECT_EQ(l.Contains(n), first(n) != nullptr) << n;
+          if (!first(n)) continue;
+          int* offered = &values[1999];
+          std::string key = n;
+          EXPECT_EQ(l.FindOrAdd(std::move(key), offered), first(n)) << n;
+          EXPECT_EQ(offered, &values[1999]);  // left with the caller
+        }
+    }
+    EXPECT_EQ(*l.FindObject(name(4)), 8);
+    int step7 = 0;
+    while ((step7 * 7919) % 300 != 7) ++step7;
+    EXPECT_EQ(*l.FindObject("S7"), 500 + step7);
+    EXPECT_EQ(l.Count(), 400 + 100 + 300);
+  }
+}
+
 // A copy of a sorted list whose latest additions still wait to be merged
 // finds them as the original does (the copy starts without the name index
 // that finds them).
