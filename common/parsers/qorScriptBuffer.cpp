@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -66,6 +67,13 @@ void TScriptBuffer::Prepare(std::size_t aEnd) {
 }
 
 void TScriptBuffer::Assign(std::string_view aText) {
+  // A part of the text itself moves to the front of its room.
+  const std::less<const char*> before;
+  if (fData && !before(aText.data(), fData) && before(aText.data(), fData + fRoom)) {
+    std::memmove(fData, aText.data(), aText.size());
+    SetSize(aText.size());
+    return;
+  }
   char* out = Allocate(aText.size());
   Prepare(aText.size() + 1);
   if (!aText.empty()) std::memcpy(out, aText.data(), aText.size());

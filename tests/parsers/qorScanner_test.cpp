@@ -273,6 +273,18 @@ TEST(Reader, EveryFormOfTheBufferReadsAlike) {
   }
 }
 
+TEST(Reader, ATextTakesPartOfItselfAsTheBuffer) {
+  class TSelfParser : public TTestParser {
+   public:
+    void KeepFrom(std::size_t aFrom) { SetBuffer(std::string_view(NarrowBytes() + aFrom, BufLength() - aFrom)); }
+  };
+  TSelfParser p;
+  p.SetBuffer("select abc");
+  p.KeepFrom(3);
+  EXPECT_EQ(p.CopyText(1, p.BufLength()), "ect abc");
+  EXPECT_EQ(p.ch, U'e');
+}
+
 TEST(Reader, SkipLineStopsOnTheLineFeed) {
   TTestParser p;
   p.SetBuffer("abc\r\ndef");
