@@ -180,8 +180,10 @@ class TFldData : public TDbObj {
   // Grouped by size, so that a column carries no padding between its members.
   TSharedText OwnName;  // shared by the columns of one owner
   TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
-  TRareString DomainName;
-  TRareString CharSet;
+  // Texts that many columns repeat (a model names a handful of domains,
+  // character sets, defaults and collations over and over) share one copy.
+  TSharedText DomainName;
+  TSharedText CharSet;
   std::int32_t FieldLength = 0;
   std::int32_t CharLength = 0;  // -1 = MAX
   std::int32_t Precision = 0;
@@ -248,8 +250,8 @@ class TFldData : public TDbObj {
     if (!aValue.empty() || fRare.Made()) fRare.Edit().*aText = aValue;
   }
 
-  TRareString FDefValue;
-  TRareString fCollation;
+  TSharedText FDefValue;
+  TSharedText fCollation;
   TRarePartOf<TRarePart> fRare;
 };
 

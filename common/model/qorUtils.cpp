@@ -1,6 +1,7 @@
 // String, UTF-8 and number helpers shared by the engine.
 #include "qorUtils.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -382,11 +383,20 @@ void TSharedText::assign(std::string_view s) {
   if (p_ && p_->Text == s) return;
   clear();
   if (s.empty()) return;
-  // The text this thread assigned last, held for the next assignment.
+  // The text this thread assigned last, and a few other recent ones by
+  // their hash, held for the next assignments: the columns of a table are
+  // given their owner's name one after the other, and a model's defaults and
+  // character sets are a handful of texts repeated all over it.
+  constexpr std::size_t kRecent = 64;
   thread_local TSharedText tLast;
+  thread_local std::array<TSharedText, kRecent> tRecent;
   if (!tLast.p_ || tLast.p_->Text != s) {
-    tLast.clear();
-    tLast.p_ = std::make_unique<TBlock>(s).release();
+    TSharedText& recent = tRecent[TListIndex::HashText(s, true) & (kRecent - 1)];
+    if (!recent.p_ || recent.p_->Text != s) {
+      recent.clear();
+      recent.p_ = std::make_unique<TBlock>(s).release();
+    }
+    tLast = recent;
   }
   *this = tLast;
 }

@@ -82,17 +82,18 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     }
   } else {
     aFld->FieldType = T::iftDomain;
-    aFld->DomainName = LowerCase(name);
+    std::string domain = LowerCase(name);
     if (Sy == syPeriod) {
       NextCheck(syIdent);
-      aFld->DomainName += "." + Ident;
+      domain += "." + Ident;
       NextSym();
       if (Sy == syPercent) {
         NextCheck(syIdent);
-        aFld->DomainName += "%" + UpperCase(Ident);
+        domain += "%" + UpperCase(Ident);
         NextSym();
       }
     }
+    aFld->DomainName = domain;
   }
   if (Sy == syLParen) {
     NextSym();

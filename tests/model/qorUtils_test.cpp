@@ -312,6 +312,19 @@ TEST(TSharedText, CopiesAndRepeatedAssignmentsShareOneString) {
   EXPECT_NE(moved, a);
 }
 
+// A handful of texts assigned in turn, over and over, as a model's column
+// defaults and character sets are, share one string each.
+TEST(TSharedText, TextsRepeatedInTurnShareOneString) {
+  const std::vector<std::string> texts = {"0", "'N'", "CURRENT_TIMESTAMP", "''", "UTF8"};
+  const std::size_t n = texts.size();
+  std::vector<TSharedText> columns(n * 3);
+  for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = texts[i % n];
+  for (std::size_t i = n; i < columns.size(); ++i) {
+    EXPECT_EQ(columns[i], texts[i % n]);
+    EXPECT_EQ(&columns[i].str(), &columns[i % n].str()) << texts[i % n];
+  }
+}
+
 // A rare part reads as its defaults until the first edit makes it.
 TEST(TRarePartOf, ReadsDefaultsUntilTheFirstEdit) {
   struct Part {
