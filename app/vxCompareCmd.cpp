@@ -140,10 +140,17 @@ bool TCompareCommands::CmdCompareExecute() {
   fWindow.SaveMainSettings();
   TerminateFlag = false;
   bool result = false;
+  // The script the comparison renders for the views is the one saved: it is
+  // kept for the save rather than rendered again.
+  struct TKeepScript {
+    TqorDataMod& DataMod;
+    ~TKeepScript() { DataMod.SetKeepRenderedScript(false); }
+  } keep{fDataMod};
+  fDataMod.SetKeepRenderedScript(true);
   if (!CompareDataBases()) {
     Log("!!! < Comparing finished Abnormally... >");
   } else if (!TerminateFlag) {
-    result = CmdUpdScriptSaveExecute();
+    result = SaveUpdateScript(fDataMod.TakeRenderedScript());
     if (!result)
       Log("!!! < Comparing finished Abnormally... >");
     else if (!TerminateFlag)
@@ -153,7 +160,9 @@ bool TCompareCommands::CmdCompareExecute() {
   return result;
 }
 
-bool TCompareCommands::CmdUpdScriptSaveExecute() {
+bool TCompareCommands::CmdUpdScriptSaveExecute() { return SaveUpdateScript(std::nullopt); }
+
+bool TCompareCommands::SaveUpdateScript(std::optional<std::vector<std::string>> aRendered) {
   const std::string fileName = fWindow.ResultFileName();
   if (fileName.empty()) {
     ShowMsg("Update-script: File name is empty...");
@@ -161,11 +170,17 @@ bool TCompareCommands::CmdUpdScriptSaveExecute() {
   }
   TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
   if (!exec) return false;
-  std::vector<std::string> lines;
-  exec->GetScript(lines, false);
+  if (!aRendered) {
+    aRendered.emplace();
+    exec->GetScript(*aRendered, false);
+  }
+  const std::vector<std::string>& lines = *aRendered;
   exec->SetEncode(fConfig.Encode());
   // Every line ends with CR LF, the last one included.
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string text;
+  text.reserve(size);
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,10 @@ class TCompareCommands {
   bool BreakOnError() const { return fBreakOnError; }
 
  private:
+  // Saves these lines of the update script, or the script rendered now
+  // when there are none.
+  bool SaveUpdateScript(std::optional<std::vector<std::string>> aRendered);
+
   TqorDataMod& fDataMod;
   TSideInputs& fInputs;
   TCompareWindow& fWindow;

@@ -2,6 +2,8 @@
 // comparer's extract and compare events.
 #include "vxQorDataMod.h"
 
+#include <utility>
+
 #include "qorCompObj.h"
 #include "qorMsg.h"
 #include "qorSorvaneExec.h"
@@ -364,7 +366,17 @@ void TqorDataMod::SorvaneAfterExtract(TObject*) {
 
 // ---- comparison --------------------------------------------------------------------------------
 
+void TqorDataMod::SetKeepRenderedScript(bool aKeep) {
+  fKeepRenderedScript = aKeep;
+  if (!aKeep) fRenderedScript.reset();
+}
+
+std::optional<std::vector<std::string>> TqorDataMod::TakeRenderedScript() {
+  return std::exchange(fRenderedScript, std::nullopt);
+}
+
 void TqorDataMod::SorvaneBeforeCompare(TObject*) {
+  fRenderedScript.reset();
   Log("< Comparing databases... >");
   const TObjs* target = Sorvane.TObjs();
   // A target type without an executor leaves the comparer on its own list.
@@ -380,6 +392,7 @@ void TqorDataMod::SorvaneAfterCompare(TObject*) {
     std::vector<std::string> lines;
     exec->GetScript(lines, true);
     if (fViews) fViews->ShowUpdateScript(lines, targetType);
+    if (fKeepRenderedScript) fRenderedScript = std::move(lines);
   }
   if (fViews) {
     fViews->StepProgress();

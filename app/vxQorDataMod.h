@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "qorASASQLExec.h"
 #include "qorASAScriptExtract.h"
@@ -97,6 +99,14 @@ class TqorDataMod {
   // The outcome line of the last comparison.
   const std::string& OutcomeLine() const { return fOutcomeLine; }
 
+  // While set, the update script that a comparison renders for the views
+  // is kept as well, line by line, until taken: a script saved right after
+  // its comparison is then not rendered a second time.
+  void SetKeepRenderedScript(bool aKeep);
+  // The lines the last comparison rendered since SetKeepRenderedScript(true),
+  // handed over once; no value when there are none.
+  std::optional<std::vector<std::string>> TakeRenderedScript();
+
   // Profile mode: while set, each side is read as the profile's database
   // description says, not from the window's inputs. The profile commands
   // set it for one extraction.
@@ -123,6 +133,8 @@ class TqorDataMod {
   TLoginAsker* fLogin;
   tqorConfig* fConfig;
   std::string fOutcomeLine;
+  bool fKeepRenderedScript = false;
+  std::optional<std::vector<std::string>> fRenderedScript;
   // The extractor SorvanePrepareMasterAside set up last.
   std::unique_ptr<TCustomScriptExtract> fMasterAside;
 };
