@@ -168,6 +168,30 @@ TEST_F(Engine, ScriptSidesAreExtractedComparedRenderedAndSaved) {
   EXPECT_EQ(dataMod->OutcomeLine(), "Comparing: No differences encountered...");
 }
 
+TEST_F(Engine, TheScriptIsSavedAsTheStatementsStandWhenSaved) {
+  Scripts("CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(20));\r\n", "CREATE TABLE T (ID INTEGER NOT NULL);\r\n");
+  // Compare keeps what it rendered for the views only for its own save.
+  ASSERT_TRUE(commands->CmdCompareExecute());
+  EXPECT_FALSE(dataMod->TakeRenderedScript().has_value());
+  ASSERT_TRUE(commands->CompareDataBases());
+  EXPECT_FALSE(dataMod->TakeRenderedScript().has_value());
+  EXPECT_NE(Read(window.Result).find("ALTER TABLE T ADD NAME VARCHAR(20);"), std::string::npos);
+
+  // A statement left out after the comparison is left out of a later save.
+  TSQLExec& exec = dataMod->IBSQLExec;
+  int altered = 0;
+  for (int i = 0; i < exec.StatementsCount(); ++i)
+    if (TStatement* st = exec.GetStatement(i); !st->Text.empty() && st->Text[0].starts_with("ALTER TABLE T ADD NAME")) {
+      st->Disabled = true;
+      ++altered;
+    }
+  ASSERT_EQ(altered, 1);
+  ASSERT_TRUE(commands->CmdUpdScriptSaveExecute());
+  const std::string saved = Read(window.Result);
+  EXPECT_EQ(saved.find("ALTER TABLE T ADD NAME"), std::string::npos);
+  EXPECT_NE(saved.find("SET AUTODDL ON;"), std::string::npos);
+}
+
 TEST_F(Engine, MetadataTextIsRenderedOnlyForViewsThatShowIt) {
   Scripts("CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(20));\r\n", "CREATE TABLE T (ID INTEGER NOT NULL);\r\n");
   ASSERT_TRUE(commands->CmdCompareExecute());
