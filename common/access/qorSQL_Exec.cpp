@@ -26,14 +26,22 @@ void WriteText(std::vector<std::string>& sList, std::string_view aText) {
   }
 }
 
-// The statement's text as a whole: CR LF after every line, the last one included.
-std::string WholeText(const TStatement& st) {
-  std::string text;
+// The statement's text as a whole into aText: CR LF after every line, the
+// last one included.
+void WholeText(const TStatement& st, std::string& aText) {
+  aText.clear();
   for (const std::string& line : st.Text) {
-    text += line;
-    text += "\r\n";
+    aText += line;
+    aText += "\r\n";
   }
-  return text;
+}
+
+// The text without the blanks and control characters at either end.
+std::string_view TrimmedView(std::string_view s) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  return s;
 }
 
 bool IsBodyStatement(TStatType aTyp) {
@@ -74,6 +82,8 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
   const std::string typeTerm = StatementTerminator(DatabaseType());
   Line = static_cast<std::int32_t>(sList.size());
   bool inTermBlock = false;
+  // Each statement's text is put together in these, reused from one to the next.
+  std::string whole, joined;
 
   for (const auto& entry : StatSeq) {
     TStatement& st = *entry;
@@ -98,24 +108,30 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
       }
     }
 
-    const std::string whole = WholeText(st);
-    const std::string trimmed = Trim(whole);
+    WholeText(st, whole);
+    const std::string_view trimmed = TrimmedView(whole);
+    // A text and what follows it, written as one.
+    auto writeWith = [&](std::string_view aText, std::string_view aTail) {
+      joined.assign(aText);
+      joined += aTail;
+      WriteText(sList, joined);
+    };
     if (body || (st.Typ == TStatType::stStatement && st.ObjType == TDbObject::dboPackage &&
                  st.Operation == TDbOperation::odbCreate)) {
       if (interBase)
-        WriteText(sList, whole + "^\r\n");
+        writeWith(whole, "^\r\n");
       else if (DatabaseType() == TDatabaseType::dbOracle)
-        WriteText(sList, whole + "/\r\n");
+        writeWith(whole, "/\r\n");
       else if (mySQL)
-        WriteText(sList, trimmed + "\r\n//\r\n");
+        writeWith(trimmed, "\r\n//\r\n");
       else
-        WriteText(sList, trimmed + typeTerm);
+        writeWith(trimmed, typeTerm);
     } else if (st.Typ == TStatType::stDescription) {
-      WriteText(sList, trimmed + ";\r\n");
+      writeWith(trimmed, ";\r\n");
     } else if (st.ObjType == TDbObject::dboView) {
       // A view's query may end in a comment: its terminator gets a line of its own.
       if (interBase && trimmed.find("\r\n") == std::string::npos) {
-        WriteText(sList, trimmed + typeTerm);
+        writeWith(trimmed, typeTerm);
       } else {
         WriteText(sList, trimmed);
         WriteText(sList, typeTerm);
@@ -128,12 +144,12 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
         case TStatType::stStatement:
         case TStatType::stSetNames:
         case TStatType::stCharSet:
-        case TStatType::stSqlDialect: WriteText(sList, trimmed + st.Term); break;
+        case TStatType::stSqlDialect: writeWith(trimmed, st.Term); break;
         case TStatType::stReconnect:
         case TStatType::stSetBlobFile:
         case TStatType::stInsert:
         case TStatType::stUpdate:
-        case TStatType::stDelete: WriteText(sList, trimmed + typeTerm); break;
+        case TStatType::stDelete: writeWith(trimmed, typeTerm); break;
         default: WriteText(sList, trimmed); break;
       }
     }
