@@ -378,6 +378,10 @@ class TDbObj : public TObject {
   // Two objects that are each other's counterparts clear each other's
   // pointer when either goes, without registering it.
   void SetRefObj(TDbObj* aValue);
+  // Makes two objects each other's counterparts: a.SetRefObj(&b) and then
+  // b.SetRefObj(&a), without registering the first pointer only to take it
+  // out again where neither had a counterpart.
+  static void SetRefPair(TDbObj& a, TDbObj& b);
   TDbObject ObjType() const { return fObjType; }
   void SetObjType(TDbObject aValue) { fObjType = aValue; }
   TObjClass ObjClass() const { return fObjClass; }

@@ -312,6 +312,18 @@ void TDbObj::SetRefObj(TDbObj* aValue) {
   fRefObj.Reset(aValue);
 }
 
+void TDbObj::SetRefPair(TDbObj& a, TDbObj& b) {
+  if (&a != &b && !a.fRefObj.fPtr && !b.fRefObj.fPtr) {
+    a.fRefObj.fPtr = &b;
+    a.fRefObj.fPaired = true;
+    b.fRefObj.fPtr = &a;
+    b.fRefObj.fPaired = true;
+    return;
+  }
+  a.SetRefObj(&b);
+  b.SetRefObj(&a);
+}
+
 bool TDbObj::RemoveLink(const TDependObj* aLink) {
   return fDepends && (fDepends->UseOf.Remove(aLink) || fDepends->UseIn.Remove(aLink));
 }

@@ -375,8 +375,7 @@ void PairByKey(const List& aFirst, const List& aSecond, F&& aPaired) {
     auto* obj = entry.Obj.get();
     auto* other = aSecond.FindObject(obj->ObjKeyDef());
     if (!other) continue;
-    obj->SetRefObj(other);
-    other->SetRefObj(obj);
+    TDbObj::SetRefPair(*obj, *other);
     aPaired(*obj, *other);
   }
 }
@@ -455,8 +454,7 @@ void PairBothWays(const List& aFirst, const List& aSecond, TPairScratch& aScratc
     if (aScratch.Partner[i] < 0) continue;
     auto* obj = aFirst[i];
     auto* other = aSecond[aScratch.Partner[i]];
-    obj->SetRefObj(other);
-    other->SetRefObj(obj);
+    TDbObj::SetRefPair(*obj, *other);
     aPairedOnce(*obj, *other);
   }
 }
