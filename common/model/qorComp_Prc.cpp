@@ -254,18 +254,35 @@ std::string TPrcData::TransactParamDef() const {
 }
 
 std::string TPrcData::IBParamDef() const {
+  // Written in place: each item followed by ",\r\n", the last one cut (as
+  // CutLastSeparator does to the items from aFrom on).
   std::string s;
+  auto cutLast = [&s](std::size_t aFrom) {
+    if (s.size() - aFrom >= 3) s.resize(s.size() - 3);
+  };
   if (!Params.Empty()) {
-    std::string items;
+    s += '(';
+    const std::size_t from = s.size();
     for (auto& e : Params)
-      if (e.Obj) items += e.Obj->Def() + ",\r\n";
-    s = "(" + CutLastSeparator(items) + ")\r\n";
+      if (e.Obj) {
+        s += e.Obj->Def();
+        s += ",\r\n";
+      }
+    cutLast(from);
+    s += ")\r\n";
   }
   if (!Returns.Empty()) {
-    std::string items;
+    s += Func ? " RETURNS " : " RETURNS(";
+    const std::size_t from = s.size();
     for (auto& e : Returns)
-      if (e.Obj) items += e.Obj->Def() + (e.Obj->FncDeterministic ? " DETERMINISTIC" : "") + ",\r\n";
-    s += " RETURNS" + std::string(Func ? " " : "(") + CutLastSeparator(items) + (Func ? "" : ")") + "\r\n";
+      if (e.Obj) {
+        s += e.Obj->Def();
+        if (e.Obj->FncDeterministic) s += " DETERMINISTIC";
+        s += ",\r\n";
+      }
+    cutLast(from);
+    if (!Func) s += ')';
+    s += "\r\n";
   }
   return s;
 }
