@@ -1,6 +1,7 @@
 // String, UTF-8 and number helpers shared by the engine.
 #include "qorUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -205,18 +206,22 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0, i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
-    }
+  const std::size_t n = text.size();
+  // The next CR and the next LF are each searched for at once (a body is
+  // long, its lines many); whichever comes first ends the line.
+  auto next = [&text, n](char c, std::size_t from) {
+    const void* p = from < n ? std::memchr(text.data() + from, c, n - from) : nullptr;
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : n;
+  };
+  std::size_t cr = next('\r', 0), lf = next('\n', 0), start = 0;
+  while (start < n) {
+    if (cr < start) cr = next('\r', start);
+    if (lf < start) lf = next('\n', start);
+    const std::size_t end = std::min(cr, lf);
+    lines.emplace_back(text.substr(start, end - start));
+    if (end == n) break;
+    start = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
 }
 

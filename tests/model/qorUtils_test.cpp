@@ -393,6 +393,19 @@ TEST(Strings, CaseAndTrimAndLines) {
   EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
   EXPECT_TRUE(SplitLines("").empty());
+  // Every kind of break, at either end and in a row; a lone CR before an LF
+  // that is not its own makes two breaks.
+  const std::pair<std::string, std::vector<std::string>> lineCases[] = {
+      {"\r\n", {""}},
+      {"\n\r", {"", ""}},
+      {"\r\r\n", {"", ""}},
+      {"x", {"x"}},
+      {"\nx", {"", "x"}},
+      {"x\r", {"x"}},
+      {"ab\n\ncd\r\refg", {"ab", "", "cd", "", "efg"}},
+      {"BEGIN\r\n  x = 1;\r\nEND", {"BEGIN", "  x = 1;", "END"}},
+  };
+  for (const auto& [text, lines] : lineCases) EXPECT_EQ(SplitLines(text), lines) << text;
   EXPECT_EQ(NormalizeLineBreaks("a\nb\rc\r\nd"), "a\r\nb\r\nc\r\nd");
   EXPECT_EQ(Utf8Length("\xC3\xA4x"), 2u);
   EXPECT_EQ(Utf8Substr("\xC3\xA4xy", 1, 1), "x");
