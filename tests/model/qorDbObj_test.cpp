@@ -342,15 +342,36 @@ TEST(TDbObj, PointersToAFreedObjectAreCleared) {
 // also after one of them has turned to a third object.
 TEST(TDbObj, CounterpartPairsAreClearedFromEitherEnd) {
   TObjs master, target;
-  for (int freed = 0; freed < 2; ++freed) {
-    auto a = std::make_unique<TDbObj>(&master);
-    auto b = std::make_unique<TDbObj>(&target);
-    a->SetRefObj(b.get());
-    b->SetRefObj(a.get());
-    (freed == 0 ? a : b).reset();
-    const TDbObj* left = freed == 0 ? b.get() : a.get();
-    EXPECT_EQ(left->RefObj(), nullptr) << freed;
-  }
+  // A pair made by a pointer each way, or in one step; the one step also
+  // over a counterpart either had before.
+  enum class TMade { EachWay, OneStep, OneStepOverAnother };
+  for (TMade made : {TMade::EachWay, TMade::OneStep, TMade::OneStepOverAnother})
+    for (int freed = 0; freed < 2; ++freed) {
+      const std::string where = std::to_string(static_cast<int>(made)) + "/" + std::to_string(freed);
+      auto a = std::make_unique<TDbObj>(&master);
+      auto b = std::make_unique<TDbObj>(&target);
+      auto before = std::make_unique<TDbObj>(&target);
+      if (made == TMade::EachWay) {
+        a->SetRefObj(b.get());
+        b->SetRefObj(a.get());
+      } else {
+        if (made == TMade::OneStepOverAnother) TDbObj::SetRefPair(*a, *before);
+        TDbObj::SetRefPair(*a, *b);
+      }
+      EXPECT_EQ(a->RefObj(), b.get()) << where;
+      EXPECT_EQ(b->RefObj(), a.get()) << where;
+      EXPECT_FALSE(b->HasRefsToMe()) << where;
+      // The one a left still points to it, registered.
+      EXPECT_EQ(a->HasRefsToMe(), made == TMade::OneStepOverAnother) << where;
+      if (made == TMade::OneStepOverAnother) {
+        EXPECT_EQ(before->RefObj(), a.get()) << where;
+        before.reset();
+        EXPECT_FALSE(a->HasRefsToMe()) << where;
+      }
+      (freed == 0 ? a : b).reset();
+      const TDbObj* left = freed == 0 ? b.get() : a.get();
+      EXPECT_EQ(left->RefObj(), nullptr) << where;
+    }
   auto a = std::make_unique<TDbObj>(&master);
   auto b = std::make_unique<TDbObj>(&target);
   auto c = std::make_unique<TDbObj>(&target);
