@@ -471,6 +471,20 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
   const TCmpObjSetType compared = aSorvane.CompareObjects();
   const bool mssqlTarget = aSorvane.TObjs()->DatabaseType() == dbMSSQL;
   auto& list = aSorvane.MObjs()->Ctr;
+  // The kind of the constraint at each place, read once for every phase: a
+  // constraint keeps its kind, and a place that came to hold another
+  // constraint is read again.
+  struct TKindAt {
+    const TCtrData* Ctr = nullptr;
+    TConstraintType Kind{};
+  };
+  std::vector<TKindAt> kinds;
+  auto kindOf = [&kinds](int i, const TCtrData& ctr) {
+    if (static_cast<std::size_t>(i) >= kinds.size()) kinds.resize(static_cast<std::size_t>(i) + 1);
+    TKindAt& at = kinds[static_cast<std::size_t>(i)];
+    if (at.Ctr != &ctr) at = {&ctr, ctr.ctType()};
+    return at.Kind;
+  };
   bool lastPhaseWrote = false;
   for (std::size_t p = 0; p < std::size(phases); ++p) {
     const TPhase& phase = phases[p];
@@ -478,10 +492,12 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
     // Defaults go first only where a new NOT NULL column may need them.
     if (p == 1 && !mssqlTarget) continue;
     bool any = false;
-    for (int i = 0; i < list.Count(); ++i) {
+    // A phase of none of this run's kinds finds nothing to create.
+    const TConstraintTypeSet phaseKinds = phase.Kinds * CtrTypes;
+    for (int i = 0; !phaseKinds.Empty() && i < list.Count(); ++i) {
       TCtrData* ctr = list[i];
-      if (!ctr || ctr->CompExclude || ctr->ObjCreated()) continue;
-      if (!phase.Kinds.Contains(ctr->ctType()) || !CtrTypes.Contains(ctr->ctType())) continue;
+      if (!ctr || !phaseKinds.Contains(kindOf(i, *ctr))) continue;
+      if (ctr->CompExclude || ctr->ObjCreated()) continue;
       if (!any) {
         exec.AddComment(phase.Comment);
         // InterBase/Firebird creates foreign keys on a fresh connection.
