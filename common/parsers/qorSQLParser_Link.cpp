@@ -1,6 +1,7 @@
 // Dependency linking: the links the grammar records while it reads (objects by
 // name, column references through the SELECT scopes) and the passes over the
 // whole model after a parse (indexes, constraints, keys, grants, users).
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorSQLParser.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -172,14 +174,119 @@ std::string_view TCustomSQLParser::LinkTableName(const TDbObj* aObj, const std::
   return aJoined;
 }
 
-void TCustomSQLParser::LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds) {
-  aObj->UseOf().Reserve(1 + aFlds.Count());
-  AddDependency(aObj, aTbl, "");
-  for (const auto& entry : aFlds)
-    if (TFldData* col = aTbl->Flds.FindObject(entry.Name)) AddDependency(aObj, col, "");
+namespace {
+
+using TLinkOrders = std::vector<TCustomObjs::TLinkOrder>;
+
+// The tables of a model by the names the table list files them under, found
+// as the list finds them (the first of equal names, compared by the list's
+// rule). Indexes and keys name their tables many times over; the linking
+// passes add links only, so the list and its names stay as they are. It is
+// read on several threads at once, each with a cursor of its own.
+class TTableFinder {
+ public:
+  explicit TTableFinder(const TCustomObjs::TObjList& aList) : fCaseSensitive(aList.CaseSensitive()) {
+    fTables.reserve(static_cast<std::size_t>(aList.Count()));
+    fIndex.Reset(aList.Count());
+    for (const auto& entry : aList) {
+      const std::string_view name = entry.Name;
+      fIndex.File(TListIndex::HashText(name, fCaseSensitive), static_cast<int>(fTables.size()),
+                  [&](int aAt) { return Same(fTables[aAt].Name, name); });
+      fTables.push_back({name, ObjAs<TTblData>(entry.Obj.get())});
+    }
+  }
+
+  // aLast: where the cursor's last table was found (-1 at first).
+  TTblData* Find(std::string_view aName, int& aLast) const {
+    // The indexes of a table follow each other in their list.
+    if (aLast >= 0 && Same(fTables[aLast].Name, aName)) return fTables[aLast].Table;
+    int found = -1;
+    fIndex.Probe(TListIndex::HashText(aName, fCaseSensitive), [&](int aAt) {
+      if (!Same(fTables[aAt].Name, aName)) return false;
+      found = aAt;
+      return true;
+    });
+    if (found < 0) return nullptr;
+    aLast = found;
+    return fTables[found].Table;
+  }
+
+  // Makes the column lists of the tables ready to be looked up on several
+  // threads at once (a long list builds its name index on first look-up),
+  // on as many threads.
+  void ReadyColumns() const {
+    const std::size_t count = fTables.size();
+    RunSplit(count, ThreadsFor(count, kTablesWorthAThread), [this](std::size_t aFrom, std::size_t aTo) {
+      for (std::size_t i = aFrom; i < aTo; ++i)
+        if (const TTblData* tbl = fTables[i].Table) ReadyForLookups(tbl->Flds);
+    });
+  }
+
+ private:
+  static constexpr std::size_t kTablesWorthAThread = 8192;
+  bool Same(std::string_view aLeft, std::string_view aRight) const {
+    return fCaseSensitive ? aLeft == aRight : CompareText(aLeft, aRight) == 0;
+  }
+
+  struct TEntry {
+    std::string_view Name;
+    TTblData* Table;  // null for an entry of another class
+  };
+  std::vector<TEntry> fTables;
+  TListIndex fIndex;
+  bool fCaseSensitive;
+};
+
+// A key a foreign key may refer to, with the hash of its table's name.
+struct TKey {
+  TCtrData* Ctr;
+  std::size_t TableHash;
+};
+
+// What one run of a linking pass finds: the links, in the order of its part
+// of the list, and the keys there.
+struct TOrderRun {
+  TLinkOrders Orders;
+  std::vector<TKey> Keys;
+  std::string Joined;  // a table name joined to its schema
+  int LastTable = -1;  // the table finder's cursor
+};
+
+// Calls aOrder(object, run) for the objects of a kind list, on several
+// threads when there are many, each run over a part of the list in its
+// order: aOrder only reads the model (the lists it looks up are ready
+// before). The runs come back in the list's order.
+// aPerEntry: about as many links as an entry asks for (the room each run
+// takes at first: what is not written to costs no memory).
+template <class List, class F>
+std::vector<TOrderRun> OrderPerEntry(const List& aList, std::size_t aPerEntry, F aOrder) {
+  constexpr std::size_t kEntriesWorthAThread = 4096;
+  const std::size_t count = static_cast<std::size_t>(aList.Count());
+  const std::size_t runs = std::max<std::size_t>(1, std::min(count, ThreadsFor(count, kEntriesWorthAThread)));
+  ReadyForLookups(aList);
+  std::vector<TOrderRun> found(runs);
+  RunSplit(runs, runs, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t r = aFrom; r < aTo; ++r) {
+      // Filled apart from the others' (runs side by side share cache lines).
+      TOrderRun run;
+      const std::size_t from = count * r / runs, to = count * (r + 1) / runs;
+      run.Orders.reserve((to - from) * aPerEntry);
+      for (std::size_t i = from; i < to; ++i)
+        if (auto* obj = aList[static_cast<int>(i)]) aOrder(*obj, run);
+      found[r] = std::move(run);
+    }
+  });
+  return found;
 }
 
-namespace {
+// An index or key uses its table and the columns of it that it names; its
+// list of links is made with room for aRoom more (at least all of these).
+void OrderTableColumns(TLinkOrders& aOrders, TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds,
+                       int aRoom) {
+  aOrders.push_back({aObj, aTbl, aRoom});
+  for (const auto& entry : aFlds)
+    if (TFldData* col = aTbl->Flds.FindObject(entry.Name)) aOrders.push_back({aObj, col, 0});
+}
 
 // The column names of a key as the key's own quoting writes them.
 std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFlds) {
@@ -200,111 +307,75 @@ bool SameColumnNames(const TOwnedNamedList<TFldData>& aLeft, const TOwnedNamedLi
   return true;
 }
 
-// A foreign key uses every key of the referenced table that has its columns
-// (in the order of the constraint list): the column lists compare as the
-// constraints write them. Two constraints of one model write a name alike,
-// so lists of equal names are equal without being written.
-void LinkForeignKeys(TCustomSQLParser& aParser, TObjs& aObjs) {
-  struct TKey {
-    TCtrData* Ctr;
-    int Next;  // the next key of the table, or -1
-    int Last;  // for the first key of a table: its last key
-    std::optional<std::string> Columns;
-  };
-  std::vector<TKey> keys;
-  // The first key of each table, by the table name the key holds (names
-  // that are equal byte for byte).
-  TListIndex firstOfTable;
-  auto hash = [](std::string_view aName) { return TListIndex::HashText(aName, true); };
-  auto firstKey = [&](std::string_view aTblName) {
+std::size_t TableNameHash(std::string_view aName) { return TListIndex::HashText(aName, true); }
+
+// The keys of a model by the names of their tables (equal byte for byte),
+// each table's keys in the order of the constraint list.
+class TKeysByTable {
+ public:
+  explicit TKeysByTable(std::vector<TKey> aKeys) : fKeys(std::move(aKeys)), fNext(fKeys.size(), -1) {
+    if (fKeys.empty()) return;
+    fFirst.Reset(static_cast<int>(fKeys.size()));
+    // For the first key of a table: its last key.
+    std::vector<int> last(fKeys.size(), -1);
+    for (int at = 0; at < static_cast<int>(fKeys.size()); ++at) {
+      const TKey& key = fKeys[at];
+      bool filed = false;
+      const std::size_t slot = fFirst.ProbeSlot(key.TableHash, [&](int aFirst) {
+        if (!SameTable(fKeys[aFirst], key.TableHash, key.Ctr->TblName())) return false;
+        fNext[std::exchange(last[aFirst], at)] = at;
+        filed = true;
+        return true;
+      });
+      if (!filed) {
+        fFirst.FileAt(slot, at);
+        last[at] = at;
+      }
+    }
+  }
+
+  bool Empty() const { return fKeys.empty(); }
+  // The first key of the table, or -1; Next(key) the one after it.
+  int First(std::string_view aTblName) const {
+    const std::size_t hash = TableNameHash(aTblName);
     int found = -1;
-    firstOfTable.Probe(hash(aTblName), [&](int aAt) {
-      if (keys[aAt].Ctr->TblName() != aTblName) return false;
+    fFirst.Probe(hash, [&](int aAt) {
+      if (!SameTable(fKeys[aAt], hash, aTblName)) return false;
       found = aAt;
       return true;
     });
     return found;
-  };
-  for (const auto& entry : std::as_const(aObjs.Ctr)) {
-    auto* key = static_cast<TCtrData*>(entry.Obj.get());
-    if (!key || (key->ctType() != TConstraintType::ctPKey && key->ctType() != TConstraintType::ctUnique)) continue;
-    if (!firstOfTable.Built()) firstOfTable.Reset(aObjs.Ctr.Count());
-    const int at = static_cast<int>(keys.size());
-    keys.push_back({key, -1, at, std::nullopt});
-    bool filed = false;
-    const std::size_t slot = firstOfTable.ProbeSlot(hash(key->TblName()), [&](int aAt) {
-      if (keys[aAt].Ctr->TblName() != key->TblName()) return false;
-      keys[std::exchange(keys[aAt].Last, at)].Next = at;
-      filed = true;
-      return true;
-    });
-    if (!filed) firstOfTable.FileAt(slot, at);
   }
-  if (keys.empty()) return;
-  for (const auto& entry : std::as_const(aObjs.Ctr)) {
-    auto* fk = static_cast<TCtrData*>(entry.Obj.get());
-    if (!fk || fk->ctType() != TConstraintType::ctFKey) continue;
-    const int first = firstKey(fk->RefTblName());
-    if (first < 0) continue;
-    std::optional<std::string> fkColumns;
-    for (int i = first; i >= 0; i = keys[i].Next) {
-      TKey& key = keys[i];
-      bool same = key.Ctr->Objs() == fk->Objs() && SameColumnNames(key.Ctr->Flds, fk->RefFlds);
-      if (!same) {
-        if (!key.Columns) key.Columns = ColumnSeq(key.Ctr, key.Ctr->Flds);
-        if (!fkColumns) fkColumns = ColumnSeq(fk, fk->RefFlds);
-        same = *key.Columns == *fkColumns;
-      }
-      if (same) aParser.AddDependency(fk, key.Ctr, "");
-    }
-  }
-}
-
-// The tables of a model by the names the table list files them under, found
-// as the list finds them (the first of equal names, compared by the list's
-// rule). Indexes and keys name their tables many times over; the linking
-// pass adds links only, so the list and its names stay as they are.
-class TTableFinder {
- public:
-  explicit TTableFinder(const TCustomObjs::TObjList& aList) : fCaseSensitive(aList.CaseSensitive()) {
-    fTables.reserve(static_cast<std::size_t>(aList.Count()));
-    fIndex.Reset(aList.Count());
-    for (const auto& entry : aList) {
-      const std::string_view name = entry.Name;
-      fIndex.File(TListIndex::HashText(name, fCaseSensitive), static_cast<int>(fTables.size()),
-                  [&](int aAt) { return Same(fTables[aAt].Name, name); });
-      fTables.push_back({name, ObjAs<TTblData>(entry.Obj.get())});
-    }
-  }
-
-  TTblData* Find(std::string_view aName) {
-    // The indexes of a table follow each other in their list.
-    if (fLast >= 0 && Same(fTables[fLast].Name, aName)) return fTables[fLast].Table;
-    int found = -1;
-    fIndex.Probe(TListIndex::HashText(aName, fCaseSensitive), [&](int aAt) {
-      if (!Same(fTables[aAt].Name, aName)) return false;
-      found = aAt;
-      return true;
-    });
-    if (found < 0) return nullptr;
-    fLast = found;
-    return fTables[found].Table;
-  }
+  int Next(int aKey) const { return fNext[aKey]; }
+  TCtrData* Key(int aKey) const { return fKeys[aKey].Ctr; }
 
  private:
-  bool Same(std::string_view aLeft, std::string_view aRight) const {
-    return fCaseSensitive ? aLeft == aRight : CompareText(aLeft, aRight) == 0;
+  static bool SameTable(const TKey& aKey, std::size_t aHash, std::string_view aTblName) {
+    return aKey.TableHash == aHash && aKey.Ctr->TblName() == aTblName;
   }
-
-  struct TEntry {
-    std::string_view Name;
-    TTblData* Table;  // null for an entry of another class
-  };
-  std::vector<TEntry> fTables;
-  TListIndex fIndex;
-  bool fCaseSensitive;
-  int fLast = -1;
+  std::vector<TKey> fKeys;
+  std::vector<int> fNext;
+  TListIndex fFirst;
 };
+
+// A foreign key uses every key of the referenced table that has its columns
+// (in the order of the constraint list): the column lists compare as the
+// constraints write them. Two constraints of one model write a name alike,
+// so lists of equal names are equal without being written.
+void OrderForeignKey(TLinkOrders& aOrders, TCtrData* aFk, const TKeysByTable& aKeys) {
+  const int first = aKeys.First(aFk->RefTblName());
+  if (first < 0) return;
+  std::optional<std::string> fkColumns;
+  for (int i = first; i >= 0; i = aKeys.Next(i)) {
+    TCtrData* key = aKeys.Key(i);
+    bool same = key->Objs() == aFk->Objs() && SameColumnNames(key->Flds, aFk->RefFlds);
+    if (!same) {
+      if (!fkColumns) fkColumns = ColumnSeq(aFk, aFk->RefFlds);
+      same = ColumnSeq(key, key->Flds) == *fkColumns;
+    }
+    if (same) aOrders.push_back({aFk, key, 0});
+  }
+}
 
 // A model is whole once it is linked: its kind lists and the column lists of
 // its tables give back the room they grew into while they were filled (a
@@ -323,36 +394,51 @@ void TCustomSQLParser::Link_Depend() {
   if (!Objs) return;
   Objs->SortGrants();
 
-  TTableFinder tables(Objs->Tbl);
-  std::string joined;
-  auto tableOf = [&](const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) {
-    return tables.Find(LinkTableName(aObj, aTblName, aSchema, joined));
+  // The links of indexes and keys are found first, on several threads when
+  // there are many, and made after, in the order of the lists: finding
+  // reads names only, and making them writes to objects all over the model
+  // (see LinkDependInOrder).
+  const TTableFinder tables(Objs->Tbl);
+  tables.ReadyColumns();
+  auto tableOf = [&](TOrderRun& aRun, const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) {
+    return tables.Find(LinkTableName(aObj, aTblName, aSchema, aRun.Joined), aRun.LastTable);
   };
-
   // The model files only indexes in Idx and only constraints in Ctr.
-  for (const auto& entry : std::as_const(Objs->Idx)) {
-    auto* idx = static_cast<TIdxData*>(entry.Obj.get());
-    if (!idx) continue;
-    if (TTblData* tbl = tableOf(idx, idx->TblName, idx->Schema())) LinkTableColumns(idx, tbl, idx->Flds);
-  }
-
-  for (const auto& entry : std::as_const(Objs->Ctr)) {
-    auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
-    if (!ctr) continue;
-    TTblData* tbl = tableOf(ctr, ctr->TblName(), ctr->Schema());
+  std::vector<TOrderRun> idxRuns = OrderPerEntry(Objs->Idx, 4, [&](TIdxData& aIdx, TOrderRun& aRun) {
+    if (TTblData* tbl = tableOf(aRun, &aIdx, aIdx.TblName, aIdx.Schema()))
+      OrderTableColumns(aRun.Orders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
+  });
+  std::vector<TOrderRun> ctrRuns = OrderPerEntry(Objs->Ctr, 6, [&](TCtrData& aCtr, TOrderRun& aRun) {
+    const TConstraintType type = aCtr.ctType();
+    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
+      aRun.Keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
+    TTblData* tbl = tableOf(aRun, &aCtr, aCtr.TblName(), aCtr.Schema());
     TTblData* ref = nullptr;
-    if (ctr->ctType() == TConstraintType::ctFKey || ctr->ctType() == TConstraintType::ctReferences) {
-      const std::string& refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
-      ref = tableOf(ctr, ctr->RefTblName(), refSchema);
+    if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
+      const std::string& refSchema = !aCtr.RefSchema().empty() ? aCtr.RefSchema() : aCtr.Schema();
+      ref = tableOf(aRun, &aCtr, aCtr.RefTblName(), refSchema);
     }
     // A reference takes both tables with their columns and, mostly, the key
     // it refers to: its list is made at that size at once.
-    if (tbl && ref) ctr->UseOf().Reserve(3 + ctr->Flds.Count() + ctr->RefFlds.Count());
-    if (tbl) LinkTableColumns(ctr, tbl, ctr->Flds);
-    if (ref) LinkTableColumns(ctr, ref, ctr->RefFlds);
-  }
+    const int tblRoom = 1 + aCtr.Flds.Count(), refRoom = 1 + aCtr.RefFlds.Count();
+    if (tbl) OrderTableColumns(aRun.Orders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
+    if (ref) OrderTableColumns(aRun.Orders, &aCtr, ref, aCtr.RefFlds, refRoom);
+  });
 
-  LinkForeignKeys(*this, *Objs);
+  std::vector<TKey> keys;
+  for (TOrderRun& run : ctrRuns) keys.insert(keys.end(), run.Keys.begin(), run.Keys.end());
+  const TKeysByTable keysByTable(std::move(keys));
+  std::vector<TOrderRun> fkRuns;
+  if (!keysByTable.Empty())
+    fkRuns = OrderPerEntry(Objs->Ctr, 1, [&](TCtrData& aCtr, TOrderRun& aRun) {
+      if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aRun.Orders, &aCtr, keysByTable);
+    });
+
+  for (std::vector<TOrderRun>* runs : {&idxRuns, &ctrRuns, &fkRuns})
+    for (TOrderRun& run : *runs) {
+      Objs->LinkDependInOrder(run.Orders, PosX(), PosY());
+      run.Orders = {};
+    }
 
   for (const auto& entry : Objs->Gnt) {
     auto* gnt = entry.Obj.get();
