@@ -252,31 +252,44 @@ struct TOrderRun {
   int LastTable = -1;  // the table finder's cursor
 };
 
-// Calls aOrder(object, run) for the objects of a kind list, on several
-// threads when there are many, each run over a part of the list in its
-// order: aOrder only reads the model (the lists it looks up are ready
-// before). The runs come back in the list's order.
-// aPerEntry: about as many links as an entry asks for (the room each run
-// takes at first: what is not written to costs no memory).
-template <class List, class F>
-std::vector<TOrderRun> OrderPerEntry(const List& aList, std::size_t aPerEntry, F aOrder) {
-  constexpr std::size_t kEntriesWorthAThread = 4096;
+// Calls aOrder(object, run) for the objects of a kind list, then aTake(runs)
+// with what the runs found. The list is taken a part at a time, so that
+// little is held at once (linking runs while the model is at its largest);
+// a part is split into runs on several threads when it is long, each run
+// over its share in the list's order: aOrder only reads the model (the
+// lists it looks up are ready before). aTake gets the parts in the list's
+// order, and their runs in theirs.
+template <class List, class F, class Take>
+void OrderPerEntry(const List& aList, F aOrder, Take aTake) {
+  constexpr std::size_t kEntriesAtOnce = 8192, kEntriesWorthARun = 1024;
+  // Room for the links of an entry, more than most ask for. The runs'
+  // arrays are made on this thread: the memory a thread of its own takes
+  // from the C library stays with that thread's heap once given back.
+  constexpr std::size_t kOrdersPerEntry = 8;
   const std::size_t count = static_cast<std::size_t>(aList.Count());
-  const std::size_t runs = std::max<std::size_t>(1, std::min(count, ThreadsFor(count, kEntriesWorthAThread)));
   ReadyForLookups(aList);
-  std::vector<TOrderRun> found(runs);
-  RunSplit(runs, runs, [&](std::size_t aFrom, std::size_t aTo) {
-    for (std::size_t r = aFrom; r < aTo; ++r) {
-      // Filled apart from the others' (runs side by side share cache lines).
-      TOrderRun run;
-      const std::size_t from = count * r / runs, to = count * (r + 1) / runs;
-      run.Orders.reserve((to - from) * aPerEntry);
-      for (std::size_t i = from; i < to; ++i)
-        if (auto* obj = aList[static_cast<int>(i)]) aOrder(*obj, run);
-      found[r] = std::move(run);
+  std::vector<TOrderRun> found;
+  for (std::size_t part = 0; part < count; part += kEntriesAtOnce) {
+    const std::size_t partCount = std::min(kEntriesAtOnce, count - part);
+    const std::size_t runs = std::max<std::size_t>(1, ThreadsFor(partCount, kEntriesWorthARun));
+    found.assign(runs, {});
+    for (std::size_t r = 0; r < runs; ++r) {
+      const std::size_t entries = partCount * (r + 1) / runs - partCount * r / runs;
+      found[r].Orders.reserve(entries * kOrdersPerEntry);
+      found[r].Keys.reserve(entries);
     }
-  });
-  return found;
+    RunSplit(runs, runs, [&](std::size_t aFrom, std::size_t aTo) {
+      for (std::size_t r = aFrom; r < aTo; ++r) {
+        // Filled apart from the others' (runs side by side share cache lines).
+        TOrderRun run = std::move(found[r]);
+        const std::size_t from = part + partCount * r / runs, to = part + partCount * (r + 1) / runs;
+        for (std::size_t i = from; i < to; ++i)
+          if (auto* obj = aList[static_cast<int>(i)]) aOrder(*obj, run);
+        found[r] = std::move(run);
+      }
+    });
+    aTake(found);
+  }
 }
 
 // An index or key uses its table and the columns of it that it names; its
@@ -394,51 +407,60 @@ void TCustomSQLParser::Link_Depend() {
   if (!Objs) return;
   Objs->SortGrants();
 
-  // The links of indexes and keys are found first, on several threads when
-  // there are many, and made after, in the order of the lists: finding
-  // reads names only, and making them writes to objects all over the model
-  // (see LinkDependInOrder).
+  // The links of indexes, of constraints and of foreign keys to their keys
+  // are found first, on several threads when there are many, and made
+  // after, in the order of the lists: finding reads names only, and making
+  // them writes to objects all over the model (see LinkDependInOrder).
+  auto link = [this](std::vector<TOrderRun>& aRuns) {
+    for (TOrderRun& run : aRuns) {
+      Objs->LinkDependInOrder(run.Orders, PosX(), PosY());
+      run.Orders = {};
+    }
+  };
   const TTableFinder tables(Objs->Tbl);
   tables.ReadyColumns();
   auto tableOf = [&](TOrderRun& aRun, const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) {
     return tables.Find(LinkTableName(aObj, aTblName, aSchema, aRun.Joined), aRun.LastTable);
   };
   // The model files only indexes in Idx and only constraints in Ctr.
-  std::vector<TOrderRun> idxRuns = OrderPerEntry(Objs->Idx, 4, [&](TIdxData& aIdx, TOrderRun& aRun) {
-    if (TTblData* tbl = tableOf(aRun, &aIdx, aIdx.TblName, aIdx.Schema()))
-      OrderTableColumns(aRun.Orders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
-  });
-  std::vector<TOrderRun> ctrRuns = OrderPerEntry(Objs->Ctr, 6, [&](TCtrData& aCtr, TOrderRun& aRun) {
-    const TConstraintType type = aCtr.ctType();
-    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
-      aRun.Keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
-    TTblData* tbl = tableOf(aRun, &aCtr, aCtr.TblName(), aCtr.Schema());
-    TTblData* ref = nullptr;
-    if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
-      const std::string& refSchema = !aCtr.RefSchema().empty() ? aCtr.RefSchema() : aCtr.Schema();
-      ref = tableOf(aRun, &aCtr, aCtr.RefTblName(), refSchema);
-    }
-    // A reference takes both tables with their columns and, mostly, the key
-    // it refers to: its list is made at that size at once.
-    const int tblRoom = 1 + aCtr.Flds.Count(), refRoom = 1 + aCtr.RefFlds.Count();
-    if (tbl) OrderTableColumns(aRun.Orders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
-    if (ref) OrderTableColumns(aRun.Orders, &aCtr, ref, aCtr.RefFlds, refRoom);
-  });
-
+  OrderPerEntry(
+      Objs->Idx,
+      [&](TIdxData& aIdx, TOrderRun& aRun) {
+        if (TTblData* tbl = tableOf(aRun, &aIdx, aIdx.TblName, aIdx.Schema()))
+          OrderTableColumns(aRun.Orders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
+      },
+      link);
   std::vector<TKey> keys;
-  for (TOrderRun& run : ctrRuns) keys.insert(keys.end(), run.Keys.begin(), run.Keys.end());
+  OrderPerEntry(
+      Objs->Ctr,
+      [&](TCtrData& aCtr, TOrderRun& aRun) {
+        const TConstraintType type = aCtr.ctType();
+        if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
+          aRun.Keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
+        TTblData* tbl = tableOf(aRun, &aCtr, aCtr.TblName(), aCtr.Schema());
+        TTblData* ref = nullptr;
+        if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
+          const std::string& refSchema = !aCtr.RefSchema().empty() ? aCtr.RefSchema() : aCtr.Schema();
+          ref = tableOf(aRun, &aCtr, aCtr.RefTblName(), refSchema);
+        }
+        // A reference takes both tables with their columns and, mostly, the
+        // key it refers to: its list is made at that size at once.
+        const int tblRoom = 1 + aCtr.Flds.Count(), refRoom = 1 + aCtr.RefFlds.Count();
+        if (tbl) OrderTableColumns(aRun.Orders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
+        if (ref) OrderTableColumns(aRun.Orders, &aCtr, ref, aCtr.RefFlds, refRoom);
+      },
+      [&](std::vector<TOrderRun>& aRuns) {
+        for (const TOrderRun& run : aRuns) keys.insert(keys.end(), run.Keys.begin(), run.Keys.end());
+        link(aRuns);
+      });
   const TKeysByTable keysByTable(std::move(keys));
-  std::vector<TOrderRun> fkRuns;
   if (!keysByTable.Empty())
-    fkRuns = OrderPerEntry(Objs->Ctr, 1, [&](TCtrData& aCtr, TOrderRun& aRun) {
-      if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aRun.Orders, &aCtr, keysByTable);
-    });
-
-  for (std::vector<TOrderRun>* runs : {&idxRuns, &ctrRuns, &fkRuns})
-    for (TOrderRun& run : *runs) {
-      Objs->LinkDependInOrder(run.Orders, PosX(), PosY());
-      run.Orders = {};
-    }
+    OrderPerEntry(
+        Objs->Ctr,
+        [&](TCtrData& aCtr, TOrderRun& aRun) {
+          if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aRun.Orders, &aCtr, keysByTable);
+        },
+        link);
 
   for (const auto& entry : Objs->Gnt) {
     auto* gnt = entry.Obj.get();
