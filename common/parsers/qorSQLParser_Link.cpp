@@ -21,7 +21,6 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorSQLParser.h"
-#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -181,8 +180,7 @@ using TLinkOrders = std::vector<TCustomObjs::TLinkOrder>;
 // The tables of a model by the names the table list files them under, found
 // as the list finds them (the first of equal names, compared by the list's
 // rule). Indexes and keys name their tables many times over; the linking
-// passes add links only, so the list and its names stay as they are. It is
-// read on several threads at once, each with a cursor of its own.
+// pass adds links only, so the list and its names stay as they are.
 class TTableFinder {
  public:
   explicit TTableFinder(const TCustomObjs::TObjList& aList) : fCaseSensitive(aList.CaseSensitive()) {
@@ -196,10 +194,9 @@ class TTableFinder {
     }
   }
 
-  // aLast: where the cursor's last table was found (-1 at first).
-  TTblData* Find(std::string_view aName, int& aLast) const {
+  TTblData* Find(std::string_view aName) {
     // The indexes of a table follow each other in their list.
-    if (aLast >= 0 && Same(fTables[aLast].Name, aName)) return fTables[aLast].Table;
+    if (fLast >= 0 && Same(fTables[fLast].Name, aName)) return fTables[fLast].Table;
     int found = -1;
     fIndex.Probe(TListIndex::HashText(aName, fCaseSensitive), [&](int aAt) {
       if (!Same(fTables[aAt].Name, aName)) return false;
@@ -207,23 +204,11 @@ class TTableFinder {
       return true;
     });
     if (found < 0) return nullptr;
-    aLast = found;
+    fLast = found;
     return fTables[found].Table;
   }
 
-  // Makes the column lists of the tables ready to be looked up on several
-  // threads at once (a long list builds its name index on first look-up),
-  // on as many threads.
-  void ReadyColumns() const {
-    const std::size_t count = fTables.size();
-    RunSplit(count, ThreadsFor(count, kTablesWorthAThread), [this](std::size_t aFrom, std::size_t aTo) {
-      for (std::size_t i = aFrom; i < aTo; ++i)
-        if (const TTblData* tbl = fTables[i].Table) ReadyForLookups(tbl->Flds);
-    });
-  }
-
  private:
-  static constexpr std::size_t kTablesWorthAThread = 8192;
   bool Same(std::string_view aLeft, std::string_view aRight) const {
     return fCaseSensitive ? aLeft == aRight : CompareText(aLeft, aRight) == 0;
   }
@@ -235,6 +220,7 @@ class TTableFinder {
   std::vector<TEntry> fTables;
   TListIndex fIndex;
   bool fCaseSensitive;
+  int fLast = -1;
 };
 
 // A key a foreign key may refer to, with the hash of its table's name.
@@ -243,52 +229,20 @@ struct TKey {
   std::size_t TableHash;
 };
 
-// What one run of a linking pass finds: the links, in the order of its part
-// of the list, and the keys there.
-struct TOrderRun {
-  TLinkOrders Orders;
-  std::vector<TKey> Keys;
-  std::string Joined;  // a table name joined to its schema
-  int LastTable = -1;  // the table finder's cursor
-};
-
-// Calls aOrder(object, run) for the objects of a kind list, then aTake(runs)
-// with what the runs found. The list is taken a part at a time, so that
-// little is held at once (linking runs while the model is at its largest);
-// a part is split into runs on several threads when it is long, each run
-// over its share in the list's order: aOrder only reads the model (the
-// lists it looks up are ready before). aTake gets the parts in the list's
-// order, and their runs in theirs.
-template <class List, class F, class Take>
-void OrderPerEntry(const List& aList, F aOrder, Take aTake) {
-  constexpr std::size_t kEntriesAtOnce = 8192, kEntriesWorthARun = 1024;
-  // Room for the links of an entry, more than most ask for. The runs'
-  // arrays are made on this thread: the memory a thread of its own takes
-  // from the C library stays with that thread's heap once given back.
-  constexpr std::size_t kOrdersPerEntry = 8;
+// Calls aFind(object, orders) for the objects of a kind list and then
+// aLink(orders), a part of the list at a time: the objects a part reads are
+// still in the cache when their links are made, and little is held at once
+// (linking runs while the model is at its largest).
+template <class List, class Find, class Link>
+void FindAndLinkByParts(const List& aList, Find aFind, Link aLink) {
+  constexpr std::size_t kEntriesAtOnce = 2048;
   const std::size_t count = static_cast<std::size_t>(aList.Count());
-  ReadyForLookups(aList);
-  std::vector<TOrderRun> found;
+  TLinkOrders orders;
   for (std::size_t part = 0; part < count; part += kEntriesAtOnce) {
-    const std::size_t partCount = std::min(kEntriesAtOnce, count - part);
-    const std::size_t runs = std::max<std::size_t>(1, ThreadsFor(partCount, kEntriesWorthARun));
-    found.assign(runs, {});
-    for (std::size_t r = 0; r < runs; ++r) {
-      const std::size_t entries = partCount * (r + 1) / runs - partCount * r / runs;
-      found[r].Orders.reserve(entries * kOrdersPerEntry);
-      found[r].Keys.reserve(entries);
-    }
-    RunSplit(runs, runs, [&](std::size_t aFrom, std::size_t aTo) {
-      for (std::size_t r = aFrom; r < aTo; ++r) {
-        // Filled apart from the others' (runs side by side share cache lines).
-        TOrderRun run = std::move(found[r]);
-        const std::size_t from = part + partCount * r / runs, to = part + partCount * (r + 1) / runs;
-        for (std::size_t i = from; i < to; ++i)
-          if (auto* obj = aList[static_cast<int>(i)]) aOrder(*obj, run);
-        found[r] = std::move(run);
-      }
-    });
-    aTake(found);
+    for (std::size_t i = part, end = std::min(count, part + kEntriesAtOnce); i < end; ++i)
+      if (auto* obj = aList[static_cast<int>(i)]) aFind(*obj, orders);
+    aLink(orders);
+    orders.clear();
   }
 }
 
@@ -408,57 +362,49 @@ void TCustomSQLParser::Link_Depend() {
   Objs->SortGrants();
 
   // The links of indexes, of constraints and of foreign keys to their keys
-  // are found first, on several threads when there are many, and made
-  // after, in the order of the lists: finding reads names only, and making
-  // them writes to objects all over the model (see LinkDependInOrder).
-  auto link = [this](std::vector<TOrderRun>& aRuns) {
-    for (TOrderRun& run : aRuns) {
-      Objs->LinkDependInOrder(run.Orders, PosX(), PosY());
-      run.Orders = {};
-    }
-  };
-  const TTableFinder tables(Objs->Tbl);
-  tables.ReadyColumns();
-  auto tableOf = [&](TOrderRun& aRun, const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) {
-    return tables.Find(LinkTableName(aObj, aTblName, aSchema, aRun.Joined), aRun.LastTable);
+  // are found first and made after, in the order of the lists: finding
+  // reads names, and making them writes to objects all over the model,
+  // whose next objects are fetched meanwhile (see LinkDependInOrder).
+  auto link = [this](const TLinkOrders& aOrders) { Objs->LinkDependInOrder(aOrders, PosX(), PosY()); };
+  TTableFinder tables(Objs->Tbl);
+  std::string joined;
+  auto tableOf = [&](const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) {
+    return tables.Find(LinkTableName(aObj, aTblName, aSchema, joined));
   };
   // The model files only indexes in Idx and only constraints in Ctr.
-  OrderPerEntry(
+  FindAndLinkByParts(
       Objs->Idx,
-      [&](TIdxData& aIdx, TOrderRun& aRun) {
-        if (TTblData* tbl = tableOf(aRun, &aIdx, aIdx.TblName, aIdx.Schema()))
-          OrderTableColumns(aRun.Orders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
+      [&](TIdxData& aIdx, TLinkOrders& aOrders) {
+        if (TTblData* tbl = tableOf(&aIdx, aIdx.TblName, aIdx.Schema()))
+          OrderTableColumns(aOrders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
       },
       link);
   std::vector<TKey> keys;
-  OrderPerEntry(
+  FindAndLinkByParts(
       Objs->Ctr,
-      [&](TCtrData& aCtr, TOrderRun& aRun) {
+      [&](TCtrData& aCtr, TLinkOrders& aOrders) {
         const TConstraintType type = aCtr.ctType();
         if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
-          aRun.Keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
-        TTblData* tbl = tableOf(aRun, &aCtr, aCtr.TblName(), aCtr.Schema());
+          keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
+        TTblData* tbl = tableOf(&aCtr, aCtr.TblName(), aCtr.Schema());
         TTblData* ref = nullptr;
         if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
           const std::string& refSchema = !aCtr.RefSchema().empty() ? aCtr.RefSchema() : aCtr.Schema();
-          ref = tableOf(aRun, &aCtr, aCtr.RefTblName(), refSchema);
+          ref = tableOf(&aCtr, aCtr.RefTblName(), refSchema);
         }
         // A reference takes both tables with their columns and, mostly, the
         // key it refers to: its list is made at that size at once.
         const int tblRoom = 1 + aCtr.Flds.Count(), refRoom = 1 + aCtr.RefFlds.Count();
-        if (tbl) OrderTableColumns(aRun.Orders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
-        if (ref) OrderTableColumns(aRun.Orders, &aCtr, ref, aCtr.RefFlds, refRoom);
+        if (tbl) OrderTableColumns(aOrders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
+        if (ref) OrderTableColumns(aOrders, &aCtr, ref, aCtr.RefFlds, refRoom);
       },
-      [&](std::vector<TOrderRun>& aRuns) {
-        for (const TOrderRun& run : aRuns) keys.insert(keys.end(), run.Keys.begin(), run.Keys.end());
-        link(aRuns);
-      });
+      link);
   const TKeysByTable keysByTable(std::move(keys));
   if (!keysByTable.Empty())
-    OrderPerEntry(
+    FindAndLinkByParts(
         Objs->Ctr,
-        [&](TCtrData& aCtr, TOrderRun& aRun) {
-          if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aRun.Orders, &aCtr, keysByTable);
+        [&](TCtrData& aCtr, TLinkOrders& aOrders) {
+          if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aOrders, &aCtr, keysByTable);
         },
         link);
 

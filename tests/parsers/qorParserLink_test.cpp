@@ -354,11 +354,11 @@ TEST_F(LinkTest, ForeignKeyUsesNoKeyOfTheSameColumnsInAnotherOrder) {
 }
 
 TEST_F(LinkTest, ManyIndexesAndKeysLinkInTheOrderOfTheirLists) {
-  // Enough indexes and keys for their links to be found on several threads:
-  // every list of links reads as one pass over the lists would make it
-  // (index list, then the tables of the constraints, then the keys of the
-  // foreign keys). A few tables have column lists long enough to be looked
-  // up through their name index.
+  // Enough indexes and keys for their links to be found and made a part of
+  // each list at a time: every list of links reads as one pass over the
+  // lists would make it (index list, then the tables of the constraints,
+  // then the keys of the foreign keys). A few tables have column lists long
+  // enough to be looked up through their name index.
   constexpr int kTables = 4500;
   auto name = [](const char* aPrefix, int aNumber) { return aPrefix + std::to_string(aNumber); };
   std::vector<TTblData*> tables;
