@@ -1064,6 +1064,18 @@ class TCustomObjs : public TObject {
   // Records that d1Obj uses d2Obj (or its column FldName).
   void LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName = "", std::int32_t aPosX = 0,
                   std::int32_t aPosY = 0);
+  // A link a pass over the model asks for: User uses the whole object Used.
+  struct TLinkOrder {
+    TDbObj* User;
+    TDbObj* Used;
+    // Room for this many more links made in User's UseOf list first (see
+    // TDependList::Reserve).
+    int Room = 0;
+  };
+  // Records the links one after the other, each as LinkDepend records it
+  // without a column name. The objects a link writes to are mostly far
+  // apart in memory: those of the links ahead are fetched meanwhile.
+  void LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std::int32_t aPosX, std::int32_t aPosY);
   // Removes and frees the links to aObj held by the model's objects.
   void RemoveDepend(TDbObj* aObj);
   void DoLogNextLine(const std::string& aText);

@@ -95,6 +95,44 @@ void TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& Fl
   AddDependLink(d1Obj, d2Obj, fldName, aPosX, aPosY);
 }
 
+void TCustomObjs::LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std::int32_t aPosX,
+                                    std::int32_t aPosY) {
+  // A link reads both objects, then their link lists, then writes at the
+  // end of each list's array: each step is fetched a few links before it
+  // is needed, once the step before it has arrived.
+  constexpr std::size_t kObjectsAhead = 24, kListsAhead = 16, kEndsAhead = 8;
+  auto fetchObject = [](const TDbObj* aObj) {
+    __builtin_prefetch(&aObj->fObjType);
+    __builtin_prefetch(&aObj->fDepends);
+  };
+  auto fetchLists = [](const TDbObj* aObj) {
+    if (const TDbObj::TDepends* depends = aObj->fDepends.get()) __builtin_prefetch(depends, 1);
+  };
+  auto fetchEnd = [](const TDependList& aList) {
+    if (aList.begin()) __builtin_prefetch(aList.end(), 1);
+  };
+  static const std::string kWhole;  // no column name
+  const std::size_t count = aOrders.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kObjectsAhead < count) {
+      fetchObject(aOrders[i + kObjectsAhead].User);
+      fetchObject(aOrders[i + kObjectsAhead].Used);
+    }
+    if (i + kListsAhead < count) {
+      fetchLists(aOrders[i + kListsAhead].User);
+      fetchLists(aOrders[i + kListsAhead].Used);
+    }
+    if (i + kEndsAhead < count) {
+      fetchEnd(std::as_const(*aOrders[i + kEndsAhead].User).UseOf());
+      fetchEnd(std::as_const(*aOrders[i + kEndsAhead].Used).UseIn());
+    }
+    const TLinkOrder& order = aOrders[i];
+    if (order.Room > 0) order.User->UseOf().Reserve(order.Room);
+    if (!std::as_const(*order.User).UseOf().Holds(order.Used, kWhole))
+      AddDependLink(order.User, order.Used, kWhole, aPosX, aPosY);
+  }
+}
+
 void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                                 std::int32_t aPosY) {
   if (!FldName.empty()) {

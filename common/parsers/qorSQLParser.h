@@ -288,7 +288,6 @@ class TCustomSQLParser : public TCustomParser {
   // itself, or the name joined to its schema in aJoined.
   std::string_view LinkTableName(const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema,
                                  std::string& aJoined) const;
-  void LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds);
 
   // The tables whose column domains the view being linked was given, with
   // the model's domain count and the table's column count at that time: a

@@ -1,6 +1,7 @@
 // Dependency linking: the links the grammar records while it reads (objects by
 // name, column references through the SELECT scopes) and the passes over the
 // whole model after a parse (indexes, constraints, keys, grants, users).
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -172,93 +173,9 @@ std::string_view TCustomSQLParser::LinkTableName(const TDbObj* aObj, const std::
   return aJoined;
 }
 
-void TCustomSQLParser::LinkTableColumns(TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds) {
-  aObj->UseOf().Reserve(1 + aFlds.Count());
-  AddDependency(aObj, aTbl, "");
-  for (const auto& entry : aFlds)
-    if (TFldData* col = aTbl->Flds.FindObject(entry.Name)) AddDependency(aObj, col, "");
-}
-
 namespace {
 
-// The column names of a key as the key's own quoting writes them.
-std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFlds) {
-  std::string s;
-  for (const auto& entry : aFlds) {
-    if (!s.empty()) s += ", ";
-    s += aOwner->QuoteIdent(entry.Name);
-  }
-  return s;
-}
-
-// Whether two column lists name the same columns in the same order.
-bool SameColumnNames(const TOwnedNamedList<TFldData>& aLeft, const TOwnedNamedList<TFldData>& aRight) {
-  if (aLeft.Count() != aRight.Count()) return false;
-  auto right = aRight.begin();
-  for (const auto& entry : aLeft)
-    if (entry.Name != (right++)->Name) return false;
-  return true;
-}
-
-// A foreign key uses every key of the referenced table that has its columns
-// (in the order of the constraint list): the column lists compare as the
-// constraints write them. Two constraints of one model write a name alike,
-// so lists of equal names are equal without being written.
-void LinkForeignKeys(TCustomSQLParser& aParser, TObjs& aObjs) {
-  struct TKey {
-    TCtrData* Ctr;
-    int Next;  // the next key of the table, or -1
-    int Last;  // for the first key of a table: its last key
-    std::optional<std::string> Columns;
-  };
-  std::vector<TKey> keys;
-  // The first key of each table, by the table name the key holds (names
-  // that are equal byte for byte).
-  TListIndex firstOfTable;
-  auto hash = [](std::string_view aName) { return TListIndex::HashText(aName, true); };
-  auto firstKey = [&](std::string_view aTblName) {
-    int found = -1;
-    firstOfTable.Probe(hash(aTblName), [&](int aAt) {
-      if (keys[aAt].Ctr->TblName() != aTblName) return false;
-      found = aAt;
-      return true;
-    });
-    return found;
-  };
-  for (const auto& entry : std::as_const(aObjs.Ctr)) {
-    auto* key = static_cast<TCtrData*>(entry.Obj.get());
-    if (!key || (key->ctType() != TConstraintType::ctPKey && key->ctType() != TConstraintType::ctUnique)) continue;
-    if (!firstOfTable.Built()) firstOfTable.Reset(aObjs.Ctr.Count());
-    const int at = static_cast<int>(keys.size());
-    keys.push_back({key, -1, at, std::nullopt});
-    bool filed = false;
-    const std::size_t slot = firstOfTable.ProbeSlot(hash(key->TblName()), [&](int aAt) {
-      if (keys[aAt].Ctr->TblName() != key->TblName()) return false;
-      keys[std::exchange(keys[aAt].Last, at)].Next = at;
-      filed = true;
-      return true;
-    });
-    if (!filed) firstOfTable.FileAt(slot, at);
-  }
-  if (keys.empty()) return;
-  for (const auto& entry : std::as_const(aObjs.Ctr)) {
-    auto* fk = static_cast<TCtrData*>(entry.Obj.get());
-    if (!fk || fk->ctType() != TConstraintType::ctFKey) continue;
-    const int first = firstKey(fk->RefTblName());
-    if (first < 0) continue;
-    std::optional<std::string> fkColumns;
-    for (int i = first; i >= 0; i = keys[i].Next) {
-      TKey& key = keys[i];
-      bool same = key.Ctr->Objs() == fk->Objs() && SameColumnNames(key.Ctr->Flds, fk->RefFlds);
-      if (!same) {
-        if (!key.Columns) key.Columns = ColumnSeq(key.Ctr, key.Ctr->Flds);
-        if (!fkColumns) fkColumns = ColumnSeq(fk, fk->RefFlds);
-        same = *key.Columns == *fkColumns;
-      }
-      if (same) aParser.AddDependency(fk, key.Ctr, "");
-    }
-  }
-}
+using TLinkOrders = std::vector<TCustomObjs::TLinkOrder>;
 
 // The tables of a model by the names the table list files them under, found
 // as the list finds them (the first of equal names, compared by the list's
@@ -306,6 +223,127 @@ class TTableFinder {
   int fLast = -1;
 };
 
+// A key a foreign key may refer to, with the hash of its table's name.
+struct TKey {
+  TCtrData* Ctr;
+  std::size_t TableHash;
+};
+
+// Calls aFind(object, orders) for the objects of a kind list and then
+// aLink(orders), a part of the list at a time: the objects a part reads are
+// still in the cache when their links are made, and little is held at once
+// (linking runs while the model is at its largest).
+template <class List, class Find, class Link>
+void FindAndLinkByParts(const List& aList, Find aFind, Link aLink) {
+  constexpr std::size_t kEntriesAtOnce = 2048;
+  const std::size_t count = static_cast<std::size_t>(aList.Count());
+  TLinkOrders orders;
+  for (std::size_t part = 0; part < count; part += kEntriesAtOnce) {
+    for (std::size_t i = part, end = std::min(count, part + kEntriesAtOnce); i < end; ++i)
+      if (auto* obj = aList[static_cast<int>(i)]) aFind(*obj, orders);
+    aLink(orders);
+    orders.clear();
+  }
+}
+
+// An index or key uses its table and the columns of it that it names; its
+// list of links is made with room for aRoom more (at least all of these).
+void OrderTableColumns(TLinkOrders& aOrders, TDbObj* aObj, TTblData* aTbl, const TOwnedNamedList<TFldData>& aFlds,
+                       int aRoom) {
+  aOrders.push_back({aObj, aTbl, aRoom});
+  for (const auto& entry : aFlds)
+    if (TFldData* col = aTbl->Flds.FindObject(entry.Name)) aOrders.push_back({aObj, col, 0});
+}
+
+// The column names of a key as the key's own quoting writes them.
+std::string ColumnSeq(const TDbObj* aOwner, const TOwnedNamedList<TFldData>& aFlds) {
+  std::string s;
+  for (const auto& entry : aFlds) {
+    if (!s.empty()) s += ", ";
+    s += aOwner->QuoteIdent(entry.Name);
+  }
+  return s;
+}
+
+// Whether two column lists name the same columns in the same order.
+bool SameColumnNames(const TOwnedNamedList<TFldData>& aLeft, const TOwnedNamedList<TFldData>& aRight) {
+  if (aLeft.Count() != aRight.Count()) return false;
+  auto right = aRight.begin();
+  for (const auto& entry : aLeft)
+    if (entry.Name != (right++)->Name) return false;
+  return true;
+}
+
+std::size_t TableNameHash(std::string_view aName) { return TListIndex::HashText(aName, true); }
+
+// The keys of a model by the names of their tables (equal byte for byte),
+// each table's keys in the order of the constraint list.
+class TKeysByTable {
+ public:
+  explicit TKeysByTable(std::vector<TKey> aKeys) : fKeys(std::move(aKeys)), fNext(fKeys.size(), -1) {
+    if (fKeys.empty()) return;
+    fFirst.Reset(static_cast<int>(fKeys.size()));
+    // For the first key of a table: its last key.
+    std::vector<int> last(fKeys.size(), -1);
+    for (int at = 0; at < static_cast<int>(fKeys.size()); ++at) {
+      const TKey& key = fKeys[at];
+      bool filed = false;
+      const std::size_t slot = fFirst.ProbeSlot(key.TableHash, [&](int aFirst) {
+        if (!SameTable(fKeys[aFirst], key.TableHash, key.Ctr->TblName())) return false;
+        fNext[std::exchange(last[aFirst], at)] = at;
+        filed = true;
+        return true;
+      });
+      if (!filed) {
+        fFirst.FileAt(slot, at);
+        last[at] = at;
+      }
+    }
+  }
+
+  bool Empty() const { return fKeys.empty(); }
+  // The first key of the table, or -1; Next(key) the one after it.
+  int First(std::string_view aTblName) const {
+    const std::size_t hash = TableNameHash(aTblName);
+    int found = -1;
+    fFirst.Probe(hash, [&](int aAt) {
+      if (!SameTable(fKeys[aAt], hash, aTblName)) return false;
+      found = aAt;
+      return true;
+    });
+    return found;
+  }
+  int Next(int aKey) const { return fNext[aKey]; }
+  TCtrData* Key(int aKey) const { return fKeys[aKey].Ctr; }
+
+ private:
+  static bool SameTable(const TKey& aKey, std::size_t aHash, std::string_view aTblName) {
+    return aKey.TableHash == aHash && aKey.Ctr->TblName() == aTblName;
+  }
+  std::vector<TKey> fKeys;
+  std::vector<int> fNext;
+  TListIndex fFirst;
+};
+
+// A foreign key uses every key of the referenced table that has its columns
+// (in the order of the constraint list): the column lists compare as the
+// constraints write them. Two constraints of one model write a name alike,
+// so lists of equal names are equal without being written.
+void OrderForeignKey(TLinkOrders& aOrders, TCtrData* aFk, const TKeysByTable& aKeys) {
+  const int first = aKeys.First(aFk->RefTblName());
+  if (first < 0) return;
+  std::optional<std::string> fkColumns;
+  for (int i = first; i >= 0; i = aKeys.Next(i)) {
+    TCtrData* key = aKeys.Key(i);
+    bool same = key->Objs() == aFk->Objs() && SameColumnNames(key->Flds, aFk->RefFlds);
+    if (!same) {
+      if (!fkColumns) fkColumns = ColumnSeq(aFk, aFk->RefFlds);
+      same = ColumnSeq(key, key->Flds) == *fkColumns;
+    }
+    if (same) aOrders.push_back({aFk, key, 0});
+  }
+}
+
 // A model is whole once it is linked: its kind lists and the column lists of
 // its tables give back the room they grew into while they were filled (a
 // list doubles as it grows). Key column lists are short enough to fit.
@@ -323,36 +361,52 @@ void TCustomSQLParser::Link_Depend() {
   if (!Objs) return;
   Objs->SortGrants();
 
+  // The links of indexes, of constraints and of foreign keys to their keys
+  // are found first and made after, in the order of the lists: finding
+  // reads names, and making them writes to objects all over the model,
+  // whose next objects are fetched meanwhile (see LinkDependInOrder).
+  auto link = [this](const TLinkOrders& aOrders) { Objs->LinkDependInOrder(aOrders, PosX(), PosY()); };
   TTableFinder tables(Objs->Tbl);
   std::string joined;
   auto tableOf = [&](const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) {
     return tables.Find(LinkTableName(aObj, aTblName, aSchema, joined));
   };
-
   // The model files only indexes in Idx and only constraints in Ctr.
-  for (const auto& entry : std::as_const(Objs->Idx)) {
-    auto* idx = static_cast<TIdxData*>(entry.Obj.get());
-    if (!idx) continue;
-    if (TTblData* tbl = tableOf(idx, idx->TblName, idx->Schema())) LinkTableColumns(idx, tbl, idx->Flds);
-  }
-
-  for (const auto& entry : std::as_const(Objs->Ctr)) {
-    auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
-    if (!ctr) continue;
-    TTblData* tbl = tableOf(ctr, ctr->TblName(), ctr->Schema());
-    TTblData* ref = nullptr;
-    if (ctr->ctType() == TConstraintType::ctFKey || ctr->ctType() == TConstraintType::ctReferences) {
-      const std::string& refSchema = !ctr->RefSchema().empty() ? ctr->RefSchema() : ctr->Schema();
-      ref = tableOf(ctr, ctr->RefTblName(), refSchema);
-    }
-    // A reference takes both tables with their columns and, mostly, the key
-    // it refers to: its list is made at that size at once.
-    if (tbl && ref) ctr->UseOf().Reserve(3 + ctr->Flds.Count() + ctr->RefFlds.Count());
-    if (tbl) LinkTableColumns(ctr, tbl, ctr->Flds);
-    if (ref) LinkTableColumns(ctr, ref, ctr->RefFlds);
-  }
-
-  LinkForeignKeys(*this, *Objs);
+  FindAndLinkByParts(
+      Objs->Idx,
+      [&](TIdxData& aIdx, TLinkOrders& aOrders) {
+        if (TTblData* tbl = tableOf(&aIdx, aIdx.TblName, aIdx.Schema()))
+          OrderTableColumns(aOrders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
+      },
+      link);
+  std::vector<TKey> keys;
+  FindAndLinkByParts(
+      Objs->Ctr,
+      [&](TCtrData& aCtr, TLinkOrders& aOrders) {
+        const TConstraintType type = aCtr.ctType();
+        if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
+          keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
+        TTblData* tbl = tableOf(&aCtr, aCtr.TblName(), aCtr.Schema());
+        TTblData* ref = nullptr;
+        if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
+          const std::string& refSchema = !aCtr.RefSchema().empty() ? aCtr.RefSchema() : aCtr.Schema();
+          ref = tableOf(&aCtr, aCtr.RefTblName(), refSchema);
+        }
+        // A reference takes both tables with their columns and, mostly, the
+        // key it refers to: its list is made at that size at once.
+        const int tblRoom = 1 + aCtr.Flds.Count(), refRoom = 1 + aCtr.RefFlds.Count();
+        if (tbl) OrderTableColumns(aOrders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
+        if (ref) OrderTableColumns(aOrders, &aCtr, ref, aCtr.RefFlds, refRoom);
+      },
+      link);
+  const TKeysByTable keysByTable(std::move(keys));
+  if (!keysByTable.Empty())
+    FindAndLinkByParts(
+        Objs->Ctr,
+        [&](TCtrData& aCtr, TLinkOrders& aOrders) {
+          if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aOrders, &aCtr, keysByTable);
+        },
+        link);
 
   for (const auto& entry : Objs->Gnt) {
     auto* gnt = entry.Obj.get();

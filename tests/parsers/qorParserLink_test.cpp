@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -350,6 +351,67 @@ TEST_F(LinkTest, ForeignKeyUsesNoKeyOfTheSameColumnsInAnotherOrder) {
   p.Link_Depend();
   EXPECT_FALSE(UsesObj(fk, reversed));
   EXPECT_FALSE(UsesObj(fk, shorter));
+}
+
+TEST_F(LinkTest, ManyIndexesAndKeysLinkInTheOrderOfTheirLists) {
+  // Enough indexes and keys for their links to be found and made a part of
+  // each list at a time: every list of links reads as one pass over the
+  // lists would make it (index list, then the tables of the constraints,
+  // then the keys of the foreign keys). A few tables have column lists long
+  // enough to be looked up through their name index.
+  constexpr int kTables = 4500;
+  auto name = [](const char* aPrefix, int aNumber) { return aPrefix + std::to_string(aNumber); };
+  std::vector<TTblData*> tables;
+  for (int i = 0; i < kTables; ++i) {
+    TTblData* t = Table(name("T", i), {"ID", "A", "B"});
+    if (i % 500 == 7)
+      for (int c = 0; c < 40; ++c) AddColumn(t, name("W", c));
+    tables.push_back(t);
+  }
+  for (int i = 0; i < kTables; ++i) {
+    auto* one = Add<TIdxData>(name("IX1_", i));
+    one->TblName = name("T", i);
+    AddName(one->Flds, i % 500 == 7 ? "W39" : "A");
+    auto* two = Add<TIdxData>(name("IX2_", i));
+    two->TblName = name("T", (i * 7) % kTables);
+    for (const char* c : {"B", "NOSUCH", "ID"}) AddName(two->Flds, c);
+    Constraint(name("PK_", i), TConstraintType::ctPKey, name("T", i), {"ID"});
+    TCtrData* fk = Constraint(name("FK_", i), TConstraintType::ctFKey, name("T", i), {"A"});
+    fk->SetRefTblName(name("T", (i * 13 + 1) % kTables));
+    AddName(fk->RefFlds, "ID");
+  }
+  p.Link_Depend();
+
+  // What each object uses, and the objects using each, in the order the
+  // passes ask for them.
+  std::map<const TDbObj*, std::vector<const TDbObj*>> uses, usedBy;
+  auto link = [&](const TDbObj* aUser, const TDbObj* aUsed) {
+    uses[aUser].push_back(aUsed);
+    usedBy[aUsed].push_back(aUser);
+  };
+  auto linkColumns = [&](const TDbObj* aUser, const std::string& aTable, const TOwnedNamedList<TFldData>& aCols) {
+    const TTblData* t = objs.GetTable(aTable);
+    link(aUser, t);
+    for (const auto& c : aCols)
+      if (const TFldData* col = t->Flds.FindObject(c.Name)) link(aUser, col);
+  };
+  for (const auto& e : std::as_const(objs.Idx)) linkColumns(e.Obj, e.Obj->TblName, e.Obj->Flds);
+  for (const auto& e : std::as_const(objs.Ctr)) {
+    const TCtrData* ctr = e.Obj;
+    linkColumns(ctr, ctr->TblName(), ctr->Flds);
+    if (ctr->ctType() == TConstraintType::ctFKey) linkColumns(ctr, ctr->RefTblName(), ctr->RefFlds);
+  }
+  for (const auto& e : std::as_const(objs.Ctr))
+    if (e.Obj->ctType() == TConstraintType::ctFKey) link(e.Obj, objs.Ctr.FindObject("PK_" + e.Obj->RefTblName().substr(1)));
+  ASSERT_EQ(uses.size(), static_cast<std::size_t>(4 * kTables));
+
+  auto usersOf = [](const TDbObj* aObj) {
+    std::vector<const TDbObj*> r;
+    for (const auto& e : aObj->UseIn()) r.push_back(e.Obj->Obj.get());
+    return r;
+  };
+  for (const auto& [user, used] : uses) EXPECT_EQ(Uses(user), used) << user->ObjName();
+  for (const auto& [used, users] : usedBy) EXPECT_EQ(usersOf(used), users) << used->ObjName();
 }
 
 TEST_F(LinkTest, TablesAreFoundByTheRuleOfTheirList) {
