@@ -14,8 +14,6 @@
 #include <array>
 #include <atomic>
 #include <bitset>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -97,7 +95,9 @@ struct TAheadStatement {
   // terminator and dialect in force.
   std::int32_t At = 0, Line = 0, ChPos = 0;
   int Dialect = 3;
-  std::uint32_t Term = 0;  // index into TImpl::Terms
+  std::string Term;
+  // Set once a thread has read it.
+  std::atomic<bool> Ready{false};
   // Filled by the reading.
   bool Usable = false;
   TScanState Start, End;
@@ -346,23 +346,34 @@ void CountFeeds(const unsigned char* t, std::int32_t aFrom, std::int32_t aTo, st
 // ---- the parse ahead --------------------------------------------------------------
 
 struct TIbAheadParse::TImpl {
-  std::vector<TAheadStatement> Statements;
-  std::vector<std::string> Terms;
+  // The statements the scan finds, in blocks that never move: the scan
+  // publishes each one through Published while the threads and the
+  // statement loop already use those before it.
+  static constexpr std::size_t kBlock = 256;
+  std::vector<std::unique_ptr<TAheadStatement[]>> Blocks;
+  TAheadStatement& Statement(std::size_t i) { return Blocks[i / kBlock][i % kBlock]; }
+  // The count of statements published, with kScanned once the scan is over.
+  static constexpr std::size_t kScanned = std::size_t{1} << 63;
+  std::atomic<std::size_t> Published{0};
   TModelFacts Facts;
   TIBServerOptions Options;
   int Batch = 32;
   bool WaitForAll = false;
   // Per batch: 0 free, 1 read by a thread, 3 read in order instead.
   std::unique_ptr<std::atomic<int>[]> State;
-  // Per statement: read by the thread that has its batch.
-  std::unique_ptr<std::atomic<bool>[]> Ready;
-  std::size_t Batches = 0;
+  std::size_t Batches = 0;  // room in State: as many as the text can hold
   std::atomic<std::size_t> NextBatch{0};
   std::atomic<bool> Stop{false};
-  // Set once Statements, Batches and State are there (they do not change after).
-  std::atomic<bool> Scanned{false};
-  std::mutex Mutex;
-  std::condition_variable Done;
+  // The published count, once it covers aCount statements or the scan is
+  // over (unless aWait, at once).
+  std::size_t PublishedUpTo(std::size_t aCount, bool aWait) {
+    std::size_t p = Published.load(std::memory_order_acquire);
+    while (aWait && (p & ~kScanned) < aCount && !(p & kScanned)) {
+      Published.wait(p, std::memory_order_acquire);
+      p = Published.load(std::memory_order_acquire);
+    }
+    return p;
+  }
   std::vector<std::unique_ptr<TAheadReader>> Readers;
   std::vector<std::thread> Threads;
   std::size_t Cursor = 0;
@@ -373,15 +384,11 @@ struct TIbAheadParse::TImpl {
   void Scan(const unsigned char* t, std::int32_t n, std::string aTerm, int aDialect);
   void Work(TAheadReader& aReader);
   void Finish() {
-    {
-      std::lock_guard lock(Mutex);
-      Stop = true;
-    }
-    Done.notify_all();
+    Stop = true;
     for (std::thread& th : Threads) th.join();
     Threads.clear();
     // What was not taken over goes before the models its objects were made for.
-    Statements.clear();
+    Blocks.clear();
     Readers.clear();
   }
 };
@@ -392,7 +399,7 @@ struct TIbAheadParse::TImpl {
 // statement loop takes over nothing that does not start as it stands.
 void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::string aTerm, int aDialect) {
   std::string term = std::move(aTerm), pendingTerm;
-  Terms.push_back(term);
+  std::size_t found = 0;
   // Lines are counted up to a statement found, not byte by byte.
   std::int32_t line = 1, lastFeed = -1, counted = 0, i = 0;
   auto lineAt = [&](std::int32_t aAt) {
@@ -429,7 +436,6 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
       if (!pendingTerm.empty()) {
         term = std::move(pendingTerm);
         pendingTerm.clear();
-        Terms.push_back(term);
       }
       continue;
     }
@@ -440,12 +446,16 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
         while (k < n && IsBlankByte(t[k])) ++k;
         if (WordAt(t, n, k, "TABLE")) {
           lineAt(i);
-          TAheadStatement& st = Statements.emplace_back();
+          if (found % kBlock == 0) Blocks[found / kBlock] = std::make_unique<TAheadStatement[]>(kBlock);
+          TAheadStatement& st = Statement(found);
           st.At = i;
           st.Line = line;
           st.ChPos = i - lastFeed + 1;
           st.Dialect = aDialect;
-          st.Term = static_cast<std::uint32_t>(Terms.size() - 1);
+          st.Term = term;
+          Published.store(++found, std::memory_order_release);
+          // Those who wait are woken a batch at a time.
+          if (found % static_cast<std::size_t>(Batch) == 0) Published.notify_all();
         }
       } else if (WordAt(t, n, i, "SET")) {
         std::int32_t k = i + 3;
@@ -478,6 +488,8 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
     }
     ++i;
   }
+  Published.store(found | kScanned, std::memory_order_release);
+  Published.notify_all();
 }
 
 void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
@@ -485,14 +497,19 @@ void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
     if (Stop) return;
     const std::size_t b = NextBatch.fetch_add(1);
     if (b >= Batches) return;
-    if (!WaitForAll && (b + 1) * static_cast<std::size_t>(Batch) <= Reached.load(std::memory_order_relaxed)) continue;
+    const std::size_t first = b * static_cast<std::size_t>(Batch), last = first + static_cast<std::size_t>(Batch);
+    // The batch is read once the scan has found it whole (or found all).
+    const std::size_t published = PublishedUpTo(last, true);
+    const std::size_t end = std::min(published & ~kScanned, last);
+    if (first >= end) return;  // the scan is over and found no more
+    if (!WaitForAll && last <= Reached.load(std::memory_order_relaxed)) continue;
     int free = 0;
     if (!State[b].compare_exchange_strong(free, 1)) continue;
-    const std::size_t end = std::min(Statements.size(), (b + 1) * static_cast<std::size_t>(Batch));
-    for (std::size_t s = b * static_cast<std::size_t>(Batch); s < end; ++s) {
-      if (!Stop) aReader.Read(Statements[s], Terms[Statements[s].Term]);
-      Ready[s].store(true, std::memory_order_release);
-      Ready[s].notify_one();
+    for (std::size_t s = first; s < end; ++s) {
+      TAheadStatement& st = Statement(s);
+      if (!Stop) aReader.Read(st, st.Term);
+      st.Ready.store(true, std::memory_order_release);
+      st.Ready.notify_one();
     }
   }
 }
@@ -534,32 +551,24 @@ std::unique_ptr<TIbAheadParse> TIbAheadParse::Start(TIbParser& aMain, const TIbA
   impl->Options.Assign(aMain.Objs->IBServerOptions());
   impl->Batch = std::max(aSettings.Batch, 1);
   impl->WaitForAll = aSettings.WaitForAll;
+  // A statement takes more than "CREATE TABLE;" of the text: room for as
+  // many as the text can hold, made before any thread runs.
+  const std::size_t most = static_cast<std::size_t>(aMain.BufLength()) / 13 + 1;
+  impl->Blocks.resize(most / TImpl::kBlock + 1);
+  impl->Batches = most / static_cast<std::size_t>(impl->Batch) + 1;
+  impl->State = std::make_unique<std::atomic<int>[]>(impl->Batches);
   for (int k = 0; k < threads; ++k)
     impl->Readers.push_back(std::make_unique<TAheadReader>(aMain, impl->Facts, impl->Options));
-  // The first thread finds the statements while the statement loop reads the
-  // first ones in order; the others wait for the list.
+  // The first thread finds the statements, the others read them as they
+  // are found, and so does the first once the scan is over.
   TImpl* self = impl.get();
   impl->Threads.emplace_back([self, text = TIbAheadAccess::Text(aMain), length = aMain.BufLength(),
                               term = aMain.TermStr(), dialect = static_cast<int>(impl->Options.SQLDialect)] {
     self->Scan(text, length, term, dialect);
-    self->Batches = (self->Statements.size() + self->Batch - 1) / self->Batch;
-    self->State = std::make_unique<std::atomic<int>[]>(self->Batches);
-    self->Ready = std::make_unique<std::atomic<bool>[]>(self->Statements.size());
-    {
-      std::lock_guard lock(self->Mutex);
-      self->Scanned = true;
-    }
-    self->Done.notify_all();
     self->Work(*self->Readers[0]);
   });
   for (int k = 1; k < threads; ++k)
-    impl->Threads.emplace_back([self, reader = impl->Readers[k].get()] {
-      {
-        std::unique_lock lock(self->Mutex);
-        self->Done.wait(lock, [self] { return self->Scanned.load() || self->Stop.load(); });
-      }
-      self->Work(*reader);
-    });
+    impl->Threads.emplace_back([self, reader = impl->Readers[k].get()] { self->Work(*reader); });
   return std::unique_ptr<TIbAheadParse>(new TIbAheadParse(std::move(impl)));
 }
 
@@ -569,20 +578,22 @@ TIbAheadParse::~TIbAheadParse() {
   if (fImpl) fImpl->Finish();
 }
 
-std::size_t TIbAheadParse::Found() const { return fImpl->Scanned ? fImpl->Statements.size() : 0; }
+std::size_t TIbAheadParse::Found() const { return fImpl->Published.load() & ~TImpl::kScanned; }
 
 bool TIbAheadParse::Adopt(TIbParser& aMain) {
   TImpl& m = *fImpl;
-  // Until the statements are found the loop reads on in order.
-  if (m.WaitForAll && !m.Scanned.load(std::memory_order_acquire)) {
-    std::unique_lock lock(m.Mutex);
-    m.Done.wait(lock, [&m] { return m.Scanned.load(); });
-  }
-  if (!m.Scanned.load(std::memory_order_acquire)) return false;
   // The statement loop's position: SyBegPos is 1-based, At 0-based.
   const std::int32_t at = aMain.SyBegPos - 1;
-  while (m.Cursor < m.Statements.size() && m.Statements[m.Cursor].At < at) ++m.Cursor;
-  if (m.Cursor >= m.Statements.size() || m.Statements[m.Cursor].At != at) return false;
+  // Where the scan has not come yet the loop reads on in order.
+  std::size_t published = m.PublishedUpTo(m.Cursor + 1, m.WaitForAll) & ~TImpl::kScanned;
+  for (;;) {
+    while (m.Cursor < published && m.Statement(m.Cursor).At < at) ++m.Cursor;
+    if (m.Cursor < published || !m.WaitForAll) break;
+    const std::size_t more = m.PublishedUpTo(m.Cursor + 1, true);
+    if ((more & ~TImpl::kScanned) == published) break;  // the scan is over
+    published = more & ~TImpl::kScanned;
+  }
+  if (m.Cursor >= published || m.Statement(m.Cursor).At != at) return false;
   const std::size_t index = m.Cursor++;
   m.Reached.store(index, std::memory_order_relaxed);
   const std::size_t b = index / static_cast<std::size_t>(m.Batch);
@@ -591,9 +602,9 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
   if (!m.WaitForAll && (m.State[b].compare_exchange_strong(state, 3) || state == 3)) return false;
   // The thread that has the batch reads its statements in order: the loop
   // waits for this one only.
-  m.Ready[index].wait(false, std::memory_order_acquire);
-  TAheadStatement& st = m.Statements[index];
-  if (!st.Usable || !st.Start.StartsAs(aMain) || aMain.TermStr() != m.Terms[st.Term] ||
+  TAheadStatement& st = m.Statement(index);
+  st.Ready.wait(false, std::memory_order_acquire);
+  if (!st.Usable || !st.Start.StartsAs(aMain) || aMain.TermStr() != st.Term ||
       !TIbAheadAccess::Idle(aMain) || !m.Facts.Same(TIbAheadAccess::Facts(aMain)) ||
       aMain.Objs->IBServerOptions().SQLDialect != st.Dialect)
     return false;
