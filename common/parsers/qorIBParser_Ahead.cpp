@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -89,17 +90,9 @@ struct TAheadEvent {
   TDbOperation Operation = TDbOperation::odbUnknown;
 };
 
-// A statement the scan found, and what reading it ahead gave.
-struct TAheadStatement {
-  // Where it starts (0-based byte), on which line and column, with which
-  // terminator and dialect in force.
-  std::int32_t At = 0, Line = 0, ChPos = 0;
-  int Dialect = 3;
-  std::string Term;
-  // Set once a thread has read it.
-  std::atomic<bool> Ready{false};
-  // Filled by the reading.
-  bool Usable = false;
+// What reading a statement ahead gave, held until the statement loop
+// takes it over or passes it.
+struct TAheadResult {
   TScanState Start, End;
   std::vector<TAheadEvent> Events;
   // The table whose primary key the statement found not yet in the model.
@@ -108,6 +101,18 @@ struct TAheadStatement {
   bool CommentRead = false;
   std::string Comment, TableName, FieldName;
   int ColumnsHint = 16;
+};
+
+// A statement the scan found.
+struct TAheadStatement {
+  // Where it starts (0-based byte), on which line and column, with which
+  // terminator and dialect in force.
+  std::int32_t At = 0, Line = 0, ChPos = 0;
+  int Dialect = 3;
+  std::string Term;
+  // Set once a thread has read it; Result then holds what may be taken over.
+  std::atomic<bool> Ready{false};
+  std::unique_ptr<TAheadResult> Result;
 };
 
 // The options of the model that reading a table consults.
@@ -148,13 +153,21 @@ class TAheadReader final : public TIbExParser {
     fLogListened = aFacts.LogListened;
     ShareText(aMain);
   }
-  ~TAheadReader() override { ClearBuffer(); }
+  ~TAheadReader() override {
+    // What the parser still holds goes before the model it was made for.
+    TempVar.reset();
+    Objs = nullptr;
+    ClearBuffer();
+  }
 
-  void Read(TAheadStatement& aSt, const std::string& aTerm) {
+  void Read(TAheadStatement& aStatement) {
+    auto result = std::make_unique<TAheadResult>();
+    TAheadResult& aSt = *result;
+    const std::string& aTerm = aStatement.Term;
     fOut = &aSt;
     fGiveUp = false;
     if (TermStr() != aTerm) SetTermStr(aTerm);
-    fModel.IBServerOptions().SQLDialect = static_cast<TIBSQLDialectType>(aSt.Dialect);
+    fModel.IBServerOptions().SQLDialect = static_cast<TIBSQLDialectType>(aStatement.Dialect);
     MsgManager()->Clear();
     Comment = kNoComment;
     TableName.clear();
@@ -162,10 +175,10 @@ class TAheadReader final : public TIbExParser {
     fConstraintIsStatement = false;
     fPendingReport = {};
     // The reader on the statement's first character, as NextCh leaves it.
-    ix = aSt.At + 2;
-    ch = static_cast<unsigned char>(NarrowBytes()[aSt.At]);
-    Line = aSt.Line;
-    ChPos = aSt.ChPos;
+    ix = aStatement.At + 2;
+    ch = static_cast<unsigned char>(NarrowBytes()[aStatement.At]);
+    Line = aStatement.Line;
+    ChPos = aStatement.ChPos;
     Sy = syEOF;
     NextSym();
     aSt.Start.Take(*this);
@@ -177,9 +190,9 @@ class TAheadReader final : public TIbExParser {
     aSt.TableName = TableName;
     aSt.FieldName = FieldName;
     aSt.ColumnsHint = fColumnsHint;
-    aSt.Usable = !fGiveUp && !MsgManager()->IsMsg() && Acceptable(aSt);
-    if (!aSt.Usable) aSt.Events.clear();
     fOut = nullptr;
+    // What may not be taken over is dropped here, objects and all.
+    if (!fGiveUp && !MsgManager()->IsMsg() && Acceptable(aSt)) aStatement.Result = std::move(result);
   }
 
   // ---- what the statement does, recorded ----------------------------------------
@@ -244,7 +257,7 @@ class TAheadReader final : public TIbExParser {
  private:
   // A table and its primary or unique keys, read without a lookup that the
   // whole model could have answered otherwise.
-  static bool Acceptable(const TAheadStatement& aSt) {
+  static bool Acceptable(const TAheadResult& aSt) {
     const TTblData* table = nullptr;
     for (const TAheadEvent& e : aSt.Events) {
       if (e.Kind != TAheadEvent::TKind::Object) continue;
@@ -266,7 +279,7 @@ class TAheadReader final : public TIbExParser {
   }
 
   TObjs fModel;
-  TAheadStatement* fOut = nullptr;
+  TAheadResult* fOut = nullptr;
   bool fGiveUp = false;
   bool fLogListened = false;
 };
@@ -350,6 +363,7 @@ struct TIbAheadParse::TImpl {
   // publishes each one through Published while the threads and the
   // statement loop already use those before it.
   static constexpr std::size_t kBlock = 256;
+  static constexpr std::size_t kLead = 1024;
   std::vector<std::unique_ptr<TAheadStatement[]>> Blocks;
   TAheadStatement& Statement(std::size_t i) { return Blocks[i / kBlock][i % kBlock]; }
   // The count of statements published, with kScanned once the scan is over.
@@ -503,11 +517,15 @@ void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
     const std::size_t end = std::min(published & ~kScanned, last);
     if (first >= end) return;  // the scan is over and found no more
     if (!WaitForAll && last <= Reached.load(std::memory_order_relaxed)) continue;
+    // What is read ahead waits in memory for the loop: the threads keep
+    // within a stretch of statements ahead of it.
+    while (!Stop && first > Reached.load(std::memory_order_relaxed) + kLead)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     int free = 0;
     if (!State[b].compare_exchange_strong(free, 1)) continue;
     for (std::size_t s = first; s < end; ++s) {
       TAheadStatement& st = Statement(s);
-      if (!Stop) aReader.Read(st, st.Term);
+      if (!Stop) aReader.Read(st);
       st.Ready.store(true, std::memory_order_release);
       st.Ready.notify_one();
     }
@@ -602,12 +620,15 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
   if (!m.WaitForAll && (m.State[b].compare_exchange_strong(state, 3) || state == 3)) return false;
   // The thread that has the batch reads its statements in order: the loop
   // waits for this one only.
-  TAheadStatement& st = m.Statement(index);
-  st.Ready.wait(false, std::memory_order_acquire);
-  if (!st.Usable || !st.Start.StartsAs(aMain) || aMain.TermStr() != st.Term ||
+  TAheadStatement& statement = m.Statement(index);
+  statement.Ready.wait(false, std::memory_order_acquire);
+  // Taken over or not, the reading is done with once the loop passes it.
+  const std::unique_ptr<TAheadResult> result = std::move(statement.Result);
+  if (!result || !result->Start.StartsAs(aMain) || aMain.TermStr() != statement.Term ||
       !TIbAheadAccess::Idle(aMain) || !m.Facts.Same(TIbAheadAccess::Facts(aMain)) ||
-      aMain.Objs->IBServerOptions().SQLDialect != st.Dialect)
+      aMain.Objs->IBServerOptions().SQLDialect != statement.Dialect)
     return false;
+  TAheadResult& st = *result;
   // The key the statement read would have been kept as a unique key had the
   // model held one of the table already.
   if (st.HasKey && aMain.Objs->PrimaryKeyOf(st.KeyTable)) return false;
@@ -642,7 +663,6 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
   aMain.TableName = st.TableName;
   aMain.FieldName = st.FieldName;
   aMain.fColumnsHint = st.ColumnsHint;
-  st.Events.clear();
   ++fAdopted;
   return true;
 }
