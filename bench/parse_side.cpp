@@ -10,6 +10,7 @@
 
 #include "qorComp_Dmn.h"
 #include "qorDBStructure.h"
+#include "qorIBParser.h"
 #include "qorIBScriptExtract.h"
 #include "qorSQLParser.h"
 
@@ -28,11 +29,20 @@ int main(int argc, char** argv) {
     structure.SetDatabaseType(TDatabaseType::dbInterBase);
     extract.SetDBStructure(&structure);
     structure.Objs()->ExtractFrom = TExtractFromType::efScript;
+    // PARSE_AHEAD_THREADS and PARSE_AHEAD_BATCH set how tables are read ahead.
+    if (auto* ib = dynamic_cast<TIbParser*>(extract.Parser())) {
+      if (const char* t = std::getenv("PARSE_AHEAD_THREADS")) ib->AheadSettings.Threads = std::atoi(t);
+      if (const char* b = std::getenv("PARSE_AHEAD_BATCH")) ib->AheadSettings.Batch = std::atoi(b);
+    }
     extract.Parser()->ParseFile(argv[1], structure.Objs());
     for (const auto& entry : structure.Objs()->Dmn) extract.Parser()->ParseObjBody(entry.Obj.get());
     if (link) extract.Parser()->Link_Depend();
-    std::printf("tables %d, errors %s\n", structure.Objs()->Tbl.Count(),
+    std::printf("tables %d, errors %s", structure.Objs()->Tbl.Count(),
                 extract.Parser()->MsgManager()->IsErr() ? "yes" : "no");
+    // The tables read ahead on further threads, and those taken over.
+    if (const auto* ib = dynamic_cast<const TIbParser*>(extract.Parser()))
+      std::printf(", read ahead %zu, taken over %zu", ib->AheadFound, ib->AheadAdopted);
+    std::printf("\n");
   }
   return 0;
 }

@@ -400,6 +400,10 @@ class TDbObj : public TObject {
   virtual std::string ObjKeyDef() const;
 
   TCustomObjs* Objs() const { return fObjs; }
+  // Moves an object made for one model to another that takes it over (a
+  // statement parsed ahead on a thread of its own against a model of that
+  // thread); only the object itself changes, not its parts.
+  void MoveToObjs(TCustomObjs* aObjs) { fObjs = aObjs; }
   // Links to the objects that use this object. Most objects (columns above
   // all) have no links: the lists are made when first asked for through a
   // non-const object; a const object without them answers an empty list.

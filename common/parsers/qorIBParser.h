@@ -14,6 +14,7 @@
 
 #include "qorComp_Ctr.h"
 #include "qorComp_Tbl.h"
+#include "qorIBParser_Ahead.h"
 #include "qorResWords.h"
 #include "qorSQLParser.h"
 
@@ -107,6 +108,11 @@ class TIbParser : public TCustomSQLParser {
   // the table before had (the tables of a script tend to be alike).
   int fColumnsHint = 16;
   bool AutoDDL = false;   // SET AUTODDL; nothing in the parser reads it
+  // Whether and how CREATE TABLE statements of a large script are read
+  // ahead on further threads (qorIBParser_Ahead.h).
+  TIbAheadSettings AheadSettings;
+  // Those the last ParseText found and took over (for tests and measures).
+  std::size_t AheadFound = 0, AheadAdopted = 0;
   std::string fPkgIdent, fObjIdent, fFldIdent;
   // What the statement handler returned for the last report.
   TObject* fStatement = nullptr;
@@ -228,6 +234,9 @@ class TIbParser : public TCustomSQLParser {
   } fPendingReport;
 
  private:
+  friend class TIbAheadAccess;
+  // The statements read ahead while ParseText runs.
+  std::unique_ptr<TIbAheadParse> fAhead;
   // The steps of ParseGrant and what they read (defined with them).
   struct TGrantText;
   bool ReadGrantPrivilege(TGrantPrivilegeSet& aSet);

@@ -413,9 +413,13 @@ void TIbParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs
 void TIbParser::ParseText() {
   NextSym();
   StBegPos = SyBegPos;
+  fAhead = TIbAheadParse::Start(*this, AheadSettings);
+  AheadFound = AheadAdopted = 0;
   while (Sy != syEOF) {
     if (TerminateFlag) break;
     StBegPos = SyBegPos;
+    // A table read ahead is taken over with every effect its reading has.
+    if (Sy == syCreate && fAhead && fAhead->Adopt(*this)) continue;
     const std::int32_t before = ix;
     const std::uint8_t beforeSy = Sy;
     ParseStatement();
@@ -423,6 +427,11 @@ void TIbParser::ParseText() {
     // loop must still move on.
     if (ix == before && Sy == beforeSy && Sy != syEOF) NextSym();
   }
+  if (fAhead) {
+    AheadFound = fAhead->Found();
+    AheadAdopted = fAhead->Adopted();
+  }
+  fAhead.reset();
   if (!TerminateFlag) CheckScriptEnd();
 }
 

@@ -296,6 +296,10 @@ class TCustomParser : public TObject {
   void LoadScriptText(const std::vector<std::string>& aScript);
   // Empties the buffer once a parse is over.
   void ClearBuffer();
+  // Reads the narrow text aOther has loaded, in place (no copy): aOther keeps
+  // it loaded and unchanged while this parser reads it. False, with nothing
+  // changed, for a text held one code point a unit.
+  bool ShareText(const TCustomParser& aOther);
 
   // ---- scanner state -----------------------------------------------------
   std::uint8_t Sy = syEOF;         // the current symbol

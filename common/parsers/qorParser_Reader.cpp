@@ -334,4 +334,15 @@ void TCustomParser::ClearBuffer() {
   ch = 0;
 }
 
+bool TCustomParser::ShareText(const TCustomParser& aOther) {
+  if (aOther.fWide) return false;
+  ClearBuffer();
+  fNarrowBuffer.Borrow(aOther.fNarrowBuffer);
+  fAscii = aOther.fAscii;
+  fBufLength = aOther.fBufLength;
+  fLinesCount = aOther.fLinesCount;
+  fScriptFileName = aOther.fScriptFileName;
+  return true;
+}
+
 }  // namespace qor

@@ -37,6 +37,13 @@ class TScriptBuffer {
     fData[aSize] = '\0';
   }
   void Assign(std::string_view aText);
+  // Reads the text of aOther, which must outlive this buffer's use of it
+  // and stay unchanged meanwhile; nothing is copied, and Free gives nothing back.
+  void Borrow(const TScriptBuffer& aOther) {
+    Free();
+    fData = aOther.fData;
+    fSize = aOther.fSize;
+  }
   // Empties the buffer and gives its storage back.
   void Free();
 

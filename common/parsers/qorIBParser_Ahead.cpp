@@ -1,0 +1,670 @@
+// Reading CREATE TABLE statements ahead: the scan that finds them, the
+// threads that read them into objects of models of their own, and the
+// statement loop's taking over of what they read (see qorIBParser_Ahead.h).
+#include "qorIBParser_Ahead.h"
+
+#include <sched.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "qorCompObj.h"
+#include "qorComp_Ctr.h"
+#include "qorComp_Tbl.h"
+#include "qorDialect.h"
+#include "qorIBExParser.h"
+#include "qorIBParser.h"
+
+namespace qor {
+
+namespace {
+
+// The scanner's state, as a statement starts or ends.
+struct TScanState {
+  std::int32_t Line = 0, ChPos = 0, Ix = 0, SyBegPos = 0, IntVal = 0;
+  char32_t Ch = 0, StrQuoteCh = 0;
+  std::uint8_t Sy = 0;
+  bool StatementOpen = false;
+  double FloatVal = 0;
+  std::string Ident, StrVal;
+
+  void Take(const TCustomParser& p) {
+    Line = p.Line;
+    ChPos = p.ChPos;
+    Ix = p.ix;
+    SyBegPos = p.SyBegPos;
+    IntVal = p.IntVal;
+    Ch = p.ch;
+    StrQuoteCh = p.StrQuoteCh;
+    Sy = p.Sy;
+    StatementOpen = p.StatementOpen;
+    FloatVal = p.FloatVal;
+    Ident = p.Ident;
+    StrVal = p.StrVal;
+  }
+  // What the first symbol of a statement leaves (the rest is the symbol's
+  // own or not read before it is set).
+  bool StartsAs(const TCustomParser& p) const {
+    return Line == p.Line && ChPos == p.ChPos && Ix == p.ix && SyBegPos == p.SyBegPos && Ch == p.ch && Sy == p.Sy &&
+           StatementOpen == p.StatementOpen && Ident == p.Ident;
+  }
+  void Give(TCustomParser& p) const {
+    p.Line = Line;
+    p.ChPos = ChPos;
+    p.ix = Ix;
+    p.SyBegPos = SyBegPos;
+    p.IntVal = IntVal;
+    p.ch = Ch;
+    p.StrQuoteCh = StrQuoteCh;
+    p.Sy = Sy;
+    p.StatementOpen = StatementOpen;
+    p.FloatVal = FloatVal;
+    p.Ident = Ident;
+    p.StrVal = StrVal;
+    p.SyResWord = TSymbolWord(p.SymbolName(Sy));
+  }
+};
+
+// One thing a statement did, in the order it did it.
+struct TAheadEvent {
+  enum class TKind : std::uint8_t { Log, Progress, Object, Statement } Kind = TKind::Log;
+  std::int32_t Line = 0;      // Progress: the line; Statement: the symbol start
+  std::string Text;           // Log: the line; Statement: the object name
+  std::string OwnName;        // Statement
+  std::unique_ptr<TDbObj> Obj;  // Object
+  TStatType Typ = TStatType::stStatement;
+  TDbObject ObjType = TDbObject::dboUnknown;
+  TDbOperation Operation = TDbOperation::odbUnknown;
+};
+
+// What reading a statement ahead gave, held until the statement loop
+// takes it over or passes it.
+struct TAheadResult {
+  TScanState Start, End;
+  std::vector<TAheadEvent> Events;
+  // The table whose primary key the statement found not yet in the model.
+  std::string KeyTable;
+  bool HasKey = false;
+  bool CommentRead = false;
+  std::string Comment, TableName, FieldName;
+  int ColumnsHint = 16;
+};
+
+// A statement the scan found.
+struct TAheadStatement {
+  // Where it starts (0-based byte), on which line and column, with which
+  // terminator and dialect in force.
+  std::int32_t At = 0, Line = 0, ChPos = 0;
+  int Dialect = 3;
+  std::string Term;
+  // Set once a thread has read it; Result then holds what may be taken over.
+  std::atomic<bool> Ready{false};
+  std::unique_ptr<TAheadResult> Result;
+};
+
+// The options of the model that reading a table consults.
+struct TModelFacts {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  TIBSQLServerVersionType Version{};
+  std::string DBCharSet;
+  bool IgnoreIBEObjects = false;
+  std::bitset<256> IdentChars;
+  TDebugLogOptions DebugLog;
+  bool LogListened = false;
+
+  bool SameLog(const TModelFacts& o) const {
+    for (TDebugLogOption d : {TDebugLogOption::dlSymbol, TDebugLogOption::dlComment, TDebugLogOption::dlExpr})
+      if (DebugLog.Contains(d) != o.DebugLog.Contains(d)) return false;
+    return true;
+  }
+  bool Same(const TModelFacts& o) const {
+    return Type == o.Type && Version == o.Version && DBCharSet == o.DBCharSet &&
+           IgnoreIBEObjects == o.IgnoreIBEObjects && IdentChars == o.IdentChars && SameLog(o) &&
+           LogListened == o.LogListened;
+  }
+};
+
+const char kNoComment[] = "\x01\x02no comment read\x02\x01";
+
+// The parser of a thread that reads ahead: the statement parser itself,
+// over the main parser's text and a model of its own, with everything the
+// statement does recorded instead of done.
+class TAheadReader final : public TIbExParser {
+ public:
+  TAheadReader(const TIbParser& aMain, const TModelFacts& aFacts, const TIBServerOptions& aOptions) {
+    SetObjs(&fModel);
+    SetDatabaseType(aFacts.Type);
+    fModel.IBServerOptions().Assign(aOptions);
+    IdentCharSet = aFacts.IdentChars;
+    DebugLogOptions = aFacts.DebugLog;
+    fLogListened = aFacts.LogListened;
+    ShareText(aMain);
+  }
+  ~TAheadReader() override {
+    // What the parser still holds goes before the model it was made for.
+    TempVar.reset();
+    Objs = nullptr;
+    ClearBuffer();
+  }
+
+  void Read(TAheadStatement& aStatement) {
+    auto result = std::make_unique<TAheadResult>();
+    TAheadResult& aSt = *result;
+    const std::string& aTerm = aStatement.Term;
+    fOut = &aSt;
+    fGiveUp = false;
+    if (TermStr() != aTerm) SetTermStr(aTerm);
+    fModel.IBServerOptions().SQLDialect = static_cast<TIBSQLDialectType>(aStatement.Dialect);
+    MsgManager()->Clear();
+    Comment = kNoComment;
+    TableName.clear();
+    FieldName.clear();
+    fConstraintIsStatement = false;
+    fPendingReport = {};
+    // The reader on the statement's first character, as NextCh leaves it.
+    ix = aStatement.At + 2;
+    ch = static_cast<unsigned char>(NarrowBytes()[aStatement.At]);
+    Line = aStatement.Line;
+    ChPos = aStatement.ChPos;
+    Sy = syEOF;
+    NextSym();
+    aSt.Start.Take(*this);
+    StBegPos = SyBegPos;
+    if (Sy == syCreate) TIbParser::ParseStatement();
+    aSt.End.Take(*this);
+    aSt.CommentRead = Comment != kNoComment;
+    if (aSt.CommentRead) aSt.Comment = Comment;
+    aSt.TableName = TableName;
+    aSt.FieldName = FieldName;
+    aSt.ColumnsHint = fColumnsHint;
+    fOut = nullptr;
+    // What may not be taken over is dropped here, objects and all.
+    if (!fGiveUp && !MsgManager()->IsMsg() && Acceptable(aSt)) aStatement.Result = std::move(result);
+  }
+
+  // ---- what the statement does, recorded ----------------------------------------
+  void ErrMsg(const std::string&) override { fGiveUp = true; }
+  void DoErrorMessage(const std::string&) override { fGiveUp = true; }
+  void ReadBody(TDbObj* aObj, std::int32_t aStart) override {
+    // A body's names are looked up in the model. It is still read as the
+    // statement loop reads it, so that the statement ends where it ends.
+    fGiveUp = true;
+    TIbExParser::ReadBody(aObj, aStart);
+  }
+  std::string ReadDefault(TDbObj* aObj) override {
+    if (Sy == syLParen) fGiveUp = true;
+    return TIbExParser::ReadDefault(aObj);
+  }
+  void DoLogNextLine(const std::string& aText) override {
+    if (!fOut) return;
+    TAheadEvent& e = fOut->Events.emplace_back();
+    e.Kind = TAheadEvent::TKind::Log;
+    e.Text = aText;
+  }
+  bool LogListened() const override { return fLogListened; }
+  void DoProgressUpdate() override {
+    if (!fOut) return;
+    TAheadEvent& e = fOut->Events.emplace_back();
+    e.Kind = TAheadEvent::TKind::Progress;
+    e.Line = Line;
+  }
+  TDbObj* AddObj(std::unique_ptr<TDbObj>& aObj, bool /*FreeNotAdded*/) override {
+    if (!aObj) return nullptr;
+    TDbObj* obj = aObj.get();
+    if (!fOut) {
+      fGiveUp = true;
+      aObj.reset();
+      return nullptr;
+    }
+    if (const auto* ctr = ObjAs<TCtrData>(obj); ctr && ctr->ctType() == TConstraintType::ctPKey) {
+      // A second key of the statement would have found the first in the model.
+      if (fOut->HasKey) fGiveUp = true;
+      fOut->HasKey = true;
+      fOut->KeyTable = ctr->TblName();
+    }
+    TAheadEvent& e = fOut->Events.emplace_back();
+    e.Kind = TAheadEvent::TKind::Object;
+    e.Obj = std::move(aObj);
+    return obj;
+  }
+  void AddStatement(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation,
+                    const std::string& aOwnName, TObject*& Statement) override {
+    Statement = nullptr;
+    if (!fOut) return;
+    TAheadEvent& e = fOut->Events.emplace_back();
+    e.Kind = TAheadEvent::TKind::Statement;
+    e.Line = SyBegPos;
+    e.Text = aObjName;
+    e.OwnName = aOwnName;
+    e.Typ = aTyp;
+    e.ObjType = aObjType;
+    e.Operation = aOperation;
+  }
+
+ private:
+  // A table and its primary or unique keys, read without a lookup that the
+  // whole model could have answered otherwise.
+  static bool Acceptable(const TAheadResult& aSt) {
+    const TTblData* table = nullptr;
+    for (const TAheadEvent& e : aSt.Events) {
+      if (e.Kind != TAheadEvent::TKind::Object) continue;
+      if (table) return false;  // the table is the statement's last object
+      if (const auto* ctr = ObjAs<const TCtrData>(e.Obj.get())) {
+        if (ctr->ctType() != TConstraintType::ctPKey && ctr->ctType() != TConstraintType::ctUnique) return false;
+      } else if (const auto* tbl = ObjAs<const TTblData>(e.Obj.get())) {
+        table = tbl;
+      } else {
+        return false;
+      }
+    }
+    if (!table) return false;
+    for (const auto& entry : table->Flds) {
+      const TFldData* fld = entry.Obj.get();
+      if (!fld || !fld->DomainName.empty() || fld->TypeOf || fld->Identity || !fld->Body().empty()) return false;
+    }
+    return true;
+  }
+
+  TObjs fModel;
+  TAheadResult* fOut = nullptr;
+  bool fGiveUp = false;
+  bool fLogListened = false;
+};
+
+// The processors this process may run on.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+bool IsNameByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+bool IsBlankByte(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 26; }
+
+// The word aWord (upper case) at aAt, not continued by a name byte.
+bool WordAt(const unsigned char* t, std::int32_t n, std::int32_t aAt, std::string_view aWord) {
+  if (aAt + static_cast<std::int32_t>(aWord.size()) > n) return false;
+  for (std::size_t k = 0; k < aWord.size(); ++k) {
+    unsigned char c = t[aAt + k];
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    if (c != static_cast<unsigned char>(aWord[k])) return false;
+  }
+  return !IsNameByte(t[aAt + aWord.size()]);
+}
+
+// The first index from aFrom on whose byte may matter to the scan below: a
+// quote, a comment opener or the terminator's first byte (aTerm); aEnd when
+// none does.
+std::int32_t SkipPlain(const unsigned char* t, std::int32_t aFrom, std::int32_t aEnd, unsigned char aTerm) {
+  std::int32_t i = aFrom;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('\''), dquote = _mm_set1_epi8('"'), minus = _mm_set1_epi8('-'),
+                slash = _mm_set1_epi8('/'), term = _mm_set1_epi8(static_cast<char>(aTerm));
+  for (; i + 16 <= aEnd; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, dquote)),
+                                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, minus), _mm_cmpeq_epi8(v, slash)),
+                                                  _mm_cmpeq_epi8(v, term)));
+    if (const int mask = _mm_movemask_epi8(hit)) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; i < aEnd; ++i) {
+    const unsigned char c = t[i];
+    if (c == '\'' || c == '"' || c == '-' || c == '/' || c == aTerm) return i;
+  }
+  return aEnd;
+}
+
+// Counts the line feeds of [aFrom, aTo) into aLine, and keeps the index of
+// the last one in aLastFeed.
+void CountFeeds(const unsigned char* t, std::int32_t aFrom, std::int32_t aTo, std::int32_t& aLine,
+                std::int32_t& aLastFeed) {
+  std::int32_t i = aFrom;
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  for (; i + 16 <= aTo; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, feed))) {
+      aLine += __builtin_popcount(static_cast<unsigned>(mask));
+      aLastFeed = i + 31 - __builtin_clz(static_cast<unsigned>(mask));
+    }
+  }
+#endif
+  for (; i < aTo; ++i)
+    if (t[i] == '\n') {
+      ++aLine;
+      aLastFeed = i;
+    }
+}
+
+}  // namespace
+
+// ---- the parse ahead --------------------------------------------------------------
+
+struct TIbAheadParse::TImpl {
+  // The statements the scan finds, in blocks that never move: the scan
+  // publishes each one through Published while the threads and the
+  // statement loop already use those before it.
+  static constexpr std::size_t kBlock = 256;
+  static constexpr std::size_t kLead = 1024;
+  std::vector<std::unique_ptr<TAheadStatement[]>> Blocks;
+  TAheadStatement& Statement(std::size_t i) { return Blocks[i / kBlock][i % kBlock]; }
+  // The count of statements published, with kScanned once the scan is over.
+  static constexpr std::size_t kScanned = std::size_t{1} << 63;
+  std::atomic<std::size_t> Published{0};
+  TModelFacts Facts;
+  TIBServerOptions Options;
+  int Batch = 32;
+  bool WaitForAll = false;
+  // Per batch: 0 free, 1 read by a thread, 3 read in order instead.
+  std::unique_ptr<std::atomic<int>[]> State;
+  std::size_t Batches = 0;  // room in State: as many as the text can hold
+  std::atomic<std::size_t> NextBatch{0};
+  std::atomic<bool> Stop{false};
+  // The published count, once it covers aCount statements or the scan is
+  // over (unless aWait, at once).
+  std::size_t PublishedUpTo(std::size_t aCount, bool aWait) {
+    std::size_t p = Published.load(std::memory_order_acquire);
+    while (aWait && (p & ~kScanned) < aCount && !(p & kScanned)) {
+      Published.wait(p, std::memory_order_acquire);
+      p = Published.load(std::memory_order_acquire);
+    }
+    return p;
+  }
+  std::vector<std::unique_ptr<TAheadReader>> Readers;
+  std::vector<std::thread> Threads;
+  std::size_t Cursor = 0;
+  // The statement the loop has come to: the batches before it are no longer
+  // worth reading.
+  std::atomic<std::size_t> Reached{0};
+
+  void Scan(const unsigned char* t, std::int32_t n, std::string aTerm, int aDialect);
+  void Work(TAheadReader& aReader);
+  void Finish() {
+    Stop = true;
+    for (std::thread& th : Threads) th.join();
+    Threads.clear();
+    // What was not taken over goes before the models its objects were made for.
+    Blocks.clear();
+    Readers.clear();
+  }
+};
+
+// One pass over the text: statement starts after each terminator (outside
+// comments and quoted text), the terminators SET TERM makes and the
+// dialects SET SQL DIALECT sets. A wrong guess costs only the reading: the
+// statement loop takes over nothing that does not start as it stands.
+void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::string aTerm, int aDialect) {
+  std::string term = std::move(aTerm), pendingTerm;
+  std::size_t found = 0;
+  // Lines are counted up to a statement found, not byte by byte.
+  std::int32_t line = 1, lastFeed = -1, counted = 0, i = 0;
+  auto lineAt = [&](std::int32_t aAt) {
+    CountFeeds(t, counted, aAt, line, lastFeed);
+    counted = aAt;
+  };
+  bool atStart = true;
+  while (i < n) {
+    if (!atStart) {
+      i = SkipPlain(t, i, n, term.empty() ? '\'' : static_cast<unsigned char>(term[0]));
+      if (i >= n) break;
+    }
+    const unsigned char c = t[i];
+    if (IsBlankByte(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '-' && t[i + 1] == '-') {
+      const void* feed = std::memchr(t + i, '\n', static_cast<std::size_t>(n - i));
+      i = feed ? static_cast<std::int32_t>(static_cast<const unsigned char*>(feed) - t) : n;
+      continue;
+    }
+    if (c == '/' && t[i + 1] == '*') {
+      i += 2;
+      while (i < n && !(t[i] == '*' && t[i + 1] == '/')) ++i;
+      i += 2;
+      continue;
+    }
+    if (!term.empty() && c == static_cast<unsigned char>(term[0]) &&
+        (term.size() == 1 || std::string_view(reinterpret_cast<const char*>(t) + i,
+                                              std::min<std::size_t>(term.size(), n - i)) == term)) {
+      i += static_cast<std::int32_t>(term.size());
+      atStart = true;
+      if (!pendingTerm.empty()) {
+        term = std::move(pendingTerm);
+        pendingTerm.clear();
+      }
+      continue;
+    }
+    if (atStart) {
+      atStart = false;
+      if (WordAt(t, n, i, "CREATE")) {
+        std::int32_t k = i + 6;
+        while (k < n && IsBlankByte(t[k])) ++k;
+        if (WordAt(t, n, k, "TABLE")) {
+          lineAt(i);
+          if (found % kBlock == 0) Blocks[found / kBlock] = std::make_unique<TAheadStatement[]>(kBlock);
+          TAheadStatement& st = Statement(found);
+          st.At = i;
+          st.Line = line;
+          st.ChPos = i - lastFeed + 1;
+          st.Dialect = aDialect;
+          st.Term = term;
+          Published.store(++found, std::memory_order_release);
+          // Those who wait are woken a batch at a time.
+          if (found % static_cast<std::size_t>(Batch) == 0) Published.notify_all();
+        }
+      } else if (WordAt(t, n, i, "SET")) {
+        std::int32_t k = i + 3;
+        while (k < n && IsBlankByte(t[k])) ++k;
+        if (WordAt(t, n, k, "TERM")) {
+          k += 4;
+          while (k < n && IsBlankByte(t[k])) ++k;
+          std::string next;
+          while (k < n && !IsBlankByte(t[k]) && t[k] != static_cast<unsigned char>(term.empty() ? 0 : term[0]))
+            next += static_cast<char>(t[k++]);
+          pendingTerm = next;
+        } else if (WordAt(t, n, k, "SQL")) {
+          k += 3;
+          while (k < n && IsBlankByte(t[k])) ++k;
+          if (WordAt(t, n, k, "DIALECT")) {
+            k += 7;
+            while (k < n && (IsBlankByte(t[k]) || t[k] == '=')) ++k;
+            if (k < n && t[k] >= '1' && t[k] <= '3' && !IsNameByte(t[k + 1])) aDialect = t[k] - '0';
+          }
+        }
+      }
+      // The rest of the statement's first word is no terminator.
+      while (i < n && IsNameByte(t[i])) ++i;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      const void* close = i + 1 < n ? std::memchr(t + i + 1, c, static_cast<std::size_t>(n - i - 1)) : nullptr;
+      i = close ? static_cast<std::int32_t>(static_cast<const unsigned char*>(close) - t) + 1 : n;
+      continue;
+    }
+    ++i;
+  }
+  Published.store(found | kScanned, std::memory_order_release);
+  Published.notify_all();
+}
+
+void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
+  for (;;) {
+    if (Stop) return;
+    const std::size_t b = NextBatch.fetch_add(1);
+    if (b >= Batches) return;
+    const std::size_t first = b * static_cast<std::size_t>(Batch), last = first + static_cast<std::size_t>(Batch);
+    // The batch is read once the scan has found it whole (or found all).
+    const std::size_t published = PublishedUpTo(last, true);
+    const std::size_t end = std::min(published & ~kScanned, last);
+    if (first >= end) return;  // the scan is over and found no more
+    if (!WaitForAll && last <= Reached.load(std::memory_order_relaxed)) continue;
+    // What is read ahead waits in memory for the loop: the threads keep
+    // within a stretch of statements ahead of it.
+    while (!Stop && first > Reached.load(std::memory_order_relaxed) + kLead)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    int free = 0;
+    if (!State[b].compare_exchange_strong(free, 1)) continue;
+    for (std::size_t s = first; s < end; ++s) {
+      TAheadStatement& st = Statement(s);
+      if (!Stop) aReader.Read(st);
+      st.Ready.store(true, std::memory_order_release);
+      st.Ready.notify_one();
+    }
+  }
+}
+
+class TIbAheadAccess {
+ public:
+  static bool Eligible(TIbParser& p) {
+    return p.Objs && !p.OwnParser() && !p.OnAddStatement && p.AsciiText() && typeid(p) == typeid(TIbExParser) &&
+           !p.Objs->GenTargetDef() && p.Objs->db_prefix().empty() &&
+           !DialectTraits(p.Objs->DatabaseType()).FoldsNameCase && p.DatabaseType() == p.Objs->DatabaseType();
+  }
+  static TModelFacts Facts(TIbParser& p) {
+    TModelFacts f;
+    f.Type = p.Objs->DatabaseType();
+    const TIBServerOptions& o = p.Objs->IBServerOptions();
+    f.Version = o.SQLServerVersion;
+    f.DBCharSet = o.DBCharSet();
+    f.IgnoreIBEObjects = o.IBCompareOptions().IgnoreIBEObjects;
+    f.IdentChars = p.IdentCharSet;
+    f.DebugLog = p.DebugLogOptions;
+    f.LogListened = p.LogListened();
+    return f;
+  }
+  static const unsigned char* Text(TIbParser& p) { return reinterpret_cast<const unsigned char*>(p.NarrowBytes()); }
+  static bool Idle(TIbParser& p) { return !p.fConstraintIsStatement && !p.fPendingReport.Waiting; }
+};
+
+std::unique_ptr<TIbAheadParse> TIbAheadParse::Start(TIbParser& aMain, const TIbAheadSettings& aSettings) {
+  if (aSettings.Threads == 0 || static_cast<std::size_t>(aMain.BufLength()) < aSettings.MinTextSize ||
+      !TIbAheadAccess::Eligible(aMain))
+    return nullptr;
+  // The two sides are read at once, each in order on a thread: the threads
+  // that read ahead take what the processors have beside them.
+  int threads = aSettings.Threads;
+  if (threads < 0) threads = std::min((UsableProcessors() - 2) / 2, 4);
+  if (threads <= 0) return nullptr;
+  auto impl = std::make_unique<TImpl>();
+  impl->Facts = TIbAheadAccess::Facts(aMain);
+  impl->Options.Assign(aMain.Objs->IBServerOptions());
+  impl->Batch = std::max(aSettings.Batch, 1);
+  impl->WaitForAll = aSettings.WaitForAll;
+  // A statement takes more than "CREATE TABLE;" of the text: room for as
+  // many as the text can hold, made before any thread runs.
+  const std::size_t most = static_cast<std::size_t>(aMain.BufLength()) / 13 + 1;
+  impl->Blocks.resize(most / TImpl::kBlock + 1);
+  impl->Batches = most / static_cast<std::size_t>(impl->Batch) + 1;
+  impl->State = std::make_unique<std::atomic<int>[]>(impl->Batches);
+  for (int k = 0; k < threads; ++k)
+    impl->Readers.push_back(std::make_unique<TAheadReader>(aMain, impl->Facts, impl->Options));
+  // The first thread finds the statements, the others read them as they
+  // are found, and so does the first once the scan is over.
+  TImpl* self = impl.get();
+  impl->Threads.emplace_back([self, text = TIbAheadAccess::Text(aMain), length = aMain.BufLength(),
+                              term = aMain.TermStr(), dialect = static_cast<int>(impl->Options.SQLDialect)] {
+    self->Scan(text, length, term, dialect);
+    self->Work(*self->Readers[0]);
+  });
+  for (int k = 1; k < threads; ++k)
+    impl->Threads.emplace_back([self, reader = impl->Readers[k].get()] { self->Work(*reader); });
+  return std::unique_ptr<TIbAheadParse>(new TIbAheadParse(std::move(impl)));
+}
+
+TIbAheadParse::TIbAheadParse(std::unique_ptr<TImpl> aImpl) : fImpl(std::move(aImpl)) {}
+
+TIbAheadParse::~TIbAheadParse() {
+  if (fImpl) fImpl->Finish();
+}
+
+std::size_t TIbAheadParse::Found() const { return fImpl->Published.load() & ~TImpl::kScanned; }
+
+bool TIbAheadParse::Adopt(TIbParser& aMain) {
+  TImpl& m = *fImpl;
+  // The statement loop's position: SyBegPos is 1-based, At 0-based.
+  const std::int32_t at = aMain.SyBegPos - 1;
+  // Where the scan has not come yet the loop reads on in order.
+  std::size_t published = m.PublishedUpTo(m.Cursor + 1, m.WaitForAll) & ~TImpl::kScanned;
+  for (;;) {
+    while (m.Cursor < published && m.Statement(m.Cursor).At < at) ++m.Cursor;
+    if (m.Cursor < published || !m.WaitForAll) break;
+    const std::size_t more = m.PublishedUpTo(m.Cursor + 1, true);
+    if ((more & ~TImpl::kScanned) == published) break;  // the scan is over
+    published = more & ~TImpl::kScanned;
+  }
+  if (m.Cursor >= published || m.Statement(m.Cursor).At != at) return false;
+  const std::size_t index = m.Cursor++;
+  m.Reached.store(index, std::memory_order_relaxed);
+  const std::size_t b = index / static_cast<std::size_t>(m.Batch);
+  int state = 0;
+  // A batch no thread has begun is read in order: waiting for it would be slower.
+  if (!m.WaitForAll && (m.State[b].compare_exchange_strong(state, 3) || state == 3)) return false;
+  // The thread that has the batch reads its statements in order: the loop
+  // waits for this one only.
+  TAheadStatement& statement = m.Statement(index);
+  statement.Ready.wait(false, std::memory_order_acquire);
+  // Taken over or not, the reading is done with once the loop passes it.
+  const std::unique_ptr<TAheadResult> result = std::move(statement.Result);
+  if (!result || !result->Start.StartsAs(aMain) || aMain.TermStr() != statement.Term ||
+      !TIbAheadAccess::Idle(aMain) || !m.Facts.Same(TIbAheadAccess::Facts(aMain)) ||
+      aMain.Objs->IBServerOptions().SQLDialect != statement.Dialect)
+    return false;
+  TAheadResult& st = *result;
+  // The key the statement read would have been kept as a unique key had the
+  // model held one of the table already.
+  if (st.HasKey && aMain.Objs->PrimaryKeyOf(st.KeyTable)) return false;
+  for (TAheadEvent& e : st.Events) {
+    switch (e.Kind) {
+      case TAheadEvent::TKind::Log:
+        aMain.DoLogNextLine(e.Text);
+        break;
+      case TAheadEvent::TKind::Progress:
+        aMain.Line = e.Line;
+        aMain.DoProgressUpdate();
+        break;
+      case TAheadEvent::TKind::Object: {
+        e.Obj->MoveToObjs(aMain.Objs);
+        if (auto* tbl = ObjAs<TTblData>(e.Obj.get()))
+          for (auto& entry : tbl->Flds)
+            if (entry.Obj) entry.Obj->MoveToObjs(aMain.Objs);
+        aMain.AddObj(e.Obj);
+        break;
+      }
+      case TAheadEvent::TKind::Statement: {
+        const std::int32_t symbol = aMain.SyBegPos;
+        aMain.SyBegPos = e.Line;
+        aMain.AddStatement(e.Typ, e.Text, e.ObjType, e.Operation, e.OwnName, aMain.fStatement);
+        aMain.SyBegPos = symbol;
+        break;
+      }
+    }
+  }
+  st.End.Give(aMain);
+  if (st.CommentRead) aMain.Comment = st.Comment;
+  aMain.TableName = st.TableName;
+  aMain.FieldName = st.FieldName;
+  aMain.fColumnsHint = st.ColumnsHint;
+  ++fAdopted;
+  return true;
+}
+
+}  // namespace qor

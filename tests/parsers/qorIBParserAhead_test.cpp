@@ -1,0 +1,141 @@
+// CREATE TABLE statements read ahead on further threads: a script read with
+// the tables read ahead gives what reading it in order gives, object by
+// object, log line by log line, message by message, report by report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProcessTempDir.h"
+#include "qorCompObj.h"
+#include "qorIBExParser.h"
+#include "schema_gen.h"
+
+namespace qor {
+namespace {
+
+// Everything a read leaves: the model's objects rendered with the objects
+// they use, the log lines, the messages with their places and the progress
+// reports, in their order.
+struct TReadResult {
+  std::vector<std::string> Objects, Log, Messages, Progress;
+  std::size_t Found = 0, Adopted = 0;
+};
+
+TReadResult Read(const std::string& aText, const TIbAheadSettings& aSettings) {
+  const auto dir = testutil::ProcessTempDir("IbParserAhead") /
+                   testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "script.sql").generic_string();
+  std::ofstream(file, std::ios::binary) << aText;
+
+  TReadResult r;
+  TObjs model;
+  model.SetDatabaseType(TDatabaseType::dbInterBase);
+  TIbExParser parser;
+  parser.AheadSettings = aSettings;
+  parser.OnLogNextLine = [&r](TObject*, const std::string& aText) { r.Log.push_back(aText); };
+  parser.OnProgressUpdate = [&r](TObject*, int aLine, int aMax) {
+    r.Progress.push_back(std::to_string(aLine) + "/" + std::to_string(aMax));
+  };
+  parser.OnErrorMessage = [&r](TObject*, const std::string& aText) { r.Log.push_back("announced: " + aText); };
+  parser.SetScriptFileName(file);
+  parser.ParseFile(file, &model);
+  r.Found = parser.AheadFound;
+  r.Adopted = parser.AheadAdopted;
+  for (const auto& m : parser.MsgManager()->Messages())
+    r.Messages.push_back(std::to_string(static_cast<int>(m->MsgType)) + " " + std::to_string(m->PosY) + ":" +
+                         std::to_string(m->PosX) + " " + m->Msg);
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&model.Dmn, &model.Tbl, &model.Ctr, &model.Idx, &model.Viw, &model.Prc})
+    for (auto& entry : *list) {
+      TDbObj* obj = entry.Obj.get();
+      std::string text = entry.Name + ": " + obj->CreateDef() + " uses";
+      for (const auto& link : std::as_const(*obj).UseOf())
+        if (link.Obj && link.Obj->Obj) text += " " + link.Obj->Obj.get()->ObjName();
+      if (auto* tbl = ObjAs<TTblData>(obj))
+        for (const auto& fld : tbl->Flds) {
+          text += " | " + fld.Name + " " + std::to_string(fld.Obj->Position) + (fld.Obj->Nullable ? "" : " not null");
+          for (const auto& link : std::as_const(*fld.Obj).UseOf())
+            if (link.Obj && link.Obj->Obj) text += " uses " + link.Obj->Obj.get()->ObjName();
+          if (fld.Obj->Objs() != &model) text += " of another model";
+        }
+      if (obj->Objs() != &model) text += " of another model";
+      r.Objects.push_back(text);
+    }
+  return r;
+}
+
+void ExpectSameRead(const std::string& aText, std::size_t aMinAdopted) {
+  const TReadResult inOrder = Read(aText, {.Threads = 0});
+  EXPECT_EQ(inOrder.Found, 0u);
+  // Batches of one and two statements on several threads, the tables' sizes
+  // no matter.
+  for (const TIbAheadSettings settings : {TIbAheadSettings{.Threads = 3, .Batch = 1, .MinTextSize = 0, .WaitForAll = true},
+                                          TIbAheadSettings{.Threads = 2, .Batch = 2, .MinTextSize = 0, .WaitForAll = true},
+                                          TIbAheadSettings{.Threads = 2, .Batch = 1, .MinTextSize = 0}}) {
+    SCOPED_TRACE("threads " + std::to_string(settings.Threads) + ", batch " + std::to_string(settings.Batch));
+    const TReadResult ahead = Read(aText, settings);
+    EXPECT_EQ(ahead.Objects, inOrder.Objects);
+    EXPECT_EQ(ahead.Log, inOrder.Log);
+    EXPECT_EQ(ahead.Messages, inOrder.Messages);
+    EXPECT_EQ(ahead.Progress, inOrder.Progress);
+    if (settings.WaitForAll) {
+      EXPECT_GE(ahead.Adopted, aMinAdopted);
+    }
+    EXPECT_LE(ahead.Adopted, ahead.Found);
+  }
+}
+
+TEST(IbParserAheadTest, GeneratedSchemaReadsAlikeAndIsTakenOver) {
+  // Tables with keys, indexes, foreign keys added by ALTER TABLE, views and
+  // procedures between SET TERM.
+  const std::string script = bench::GenerateFirebirdPair(60, 7).Master;
+  ExpectSameRead(script, 1);
+  // Unless told otherwise, a script of this size is read in order.
+  const TReadResult small = Read(script, {.Threads = 2});
+  EXPECT_EQ(small.Found, 0u);
+}
+
+TEST(IbParserAheadTest, WhatCannotBeTakenOverIsReadInOrderWithTheSameResult) {
+  // Each case holds tables that can be taken over around the one that tests.
+  const std::string plain = "CREATE TABLE P1 (ID INTEGER NOT NULL, NAME VARCHAR(20) DEFAULT 'a;b',\r\n"
+                            "  CONSTRAINT PK_P1 PRIMARY KEY (ID));\r\n"
+                            "CREATE TABLE P2 (ID INTEGER NOT NULL PRIMARY KEY, CODE CHAR(2) NOT NULL UNIQUE);\r\n";
+  const std::vector<std::string> cases = {
+      // Comments and strings that hold CREATE TABLE and the terminator.
+      "/* CREATE TABLE C1 (A INTEGER); */\n-- CREATE TABLE C2 (A INTEGER);\n" + plain +
+          "CREATE TABLE C3 (A VARCHAR(30) DEFAULT 'CREATE TABLE X (A INTEGER);', B INTEGER);\n"
+          "/* between */ CREATE   TABLE C4 /* inside */ (A INTEGER); -- after\nCREATE TABLE C5 (A INTEGER);\n",
+      // Domains (their lookups and defaults), and a column of a domain's type.
+      "CREATE DOMAIN D_CODE AS VARCHAR(10) DEFAULT 'X';\n" + plain +
+          "CREATE TABLE D1 (A D_CODE DEFAULT 'X', B D_CODE, C INTEGER);\n"
+          "CREATE TABLE D2 (A INTEGER, B TYPE OF D_CODE);\n",
+      // The same table twice, its key twice, a second key in one statement.
+      plain + plain + "CREATE TABLE K1 (A INTEGER NOT NULL PRIMARY KEY, B INTEGER NOT NULL, PRIMARY KEY (B));\n",
+      // Foreign keys, checks, computed columns and expression defaults read the model.
+      plain + "CREATE TABLE F1 (A INTEGER REFERENCES P1 (ID), B INTEGER CHECK (B > 0),\n"
+              "  C COMPUTED BY (B * 2), D INTEGER DEFAULT (1 + 1), FOREIGN KEY (B) REFERENCES P2 (ID));\n"
+              "CREATE TABLE F2 (A INTEGER);\n",
+      // Errors inside tables, and a table no terminator ends.
+      plain + "CREATE TABLE E1 (A INTEGER, B VARCHAR(X));\nCREATE TABLE E2 (A INTEGER,);\n" + plain +
+          "CREATE TABLE E3 (A INTEGER)",
+      // SET TERM with procedures around tables, tables ended by another terminator.
+      plain + "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN /* CREATE TABLE Q (A INTEGER); */ END^\n"
+              "CREATE TABLE T1 (A INTEGER, B VARCHAR(5) DEFAULT '^')^\nCREATE TABLE T2 (A INTEGER)^\n"
+              "SET TERM ; ^\nCREATE TABLE T3 (A INTEGER);\n",
+      // The dialect changes how double quotes read.
+      plain + "SET SQL DIALECT 1;\nCREATE TABLE Q1 (A VARCHAR(5) DEFAULT \"x\");\n"
+              "SET SQL DIALECT 3;\nCREATE TABLE \"Q2\" (\"a b\" INTEGER);\n",
+      // Character sets against the database's own.
+      plain + "SET NAMES WIN1252;\nCREATE TABLE N1 (A VARCHAR(5) CHARACTER SET WIN1252, B CHAR(1) CHARACTER SET UTF8);\n",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    ExpectSameRead(text, 1);
+  }
+}
+
+}  // namespace
+}  // namespace qor
