@@ -252,7 +252,7 @@ std::string TCtrData::TableRef() const {
 void TCtrData::AppendTableRef(std::string& s) const {
   switch (DatabaseType()) {
     case dbSybaseASA:
-      AppendQuotedIdent(s, OwnUser);
+      AppendQuotedIdent(s, OwnUser());
       s += ".";
       break;
     case dbOracle:
@@ -303,10 +303,10 @@ std::string TCtrData::DropDef() const {
         if (!Rare().UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(Rare().UsingIndex);
         return t + " DROP UNIQUE";
       case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
-      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName.str());
+      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
     }
   }
-  if (named || !SysName.empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName.str());
+  if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
   if (db == dbSybaseASA) {
     switch (fCtType) {
       case ctPKey: return t + " DROP PRIMARY KEY";
@@ -343,14 +343,14 @@ bool TCtrData::SameTextsAs(const TCtrData& aOther) const {
                          Deferrable == o.Deferrable && InitiallyDeferred == o.InitiallyDeferred &&
                          DeferrableInitiallyDeferred == o.DeferrableInitiallyDeferred;
   return sameFlags && ObjName() == o.ObjName() && fTblName == o.fTblName && Schema() == o.Schema() &&
-         OwnUser == o.OwnUser && SysName == o.SysName && fRefTblName == o.fRefTblName &&
+         OwnUser() == o.OwnUser() && SysName() == o.SysName() && fRefTblName == o.fRefTblName &&
          fRefSchema == o.fRefSchema && Body() == o.Body() && SameNames(Flds, o.Flds) &&
          SameNames(RefFlds, o.RefFlds);
 }
 
 std::string TCtrData::GetCaption() const {
   if (!ObjName().empty()) return ObjName();
-  if (!SysName.empty()) return SysName;
+  if (!SysName().empty()) return SysName();
   return Def();
 }
 
