@@ -117,8 +117,10 @@ class TCtrData : public TDbObj {
   void AppendIndexClause(std::string& s) const;
   void AppendReferencedTable(std::string& s) const;
 
-  std::string fTblName;
-  std::string fRefTblName;
+  // Shared with the other constraints of the table and those that refer to
+  // the same table.
+  TSharedText fTblName;
+  TSharedText fRefTblName;
   TRareString fRefSchema;
   TRarePartOf<TRarePart> fRare;
   TConstraintType fCtType = TConstraintType::ctFKey;
