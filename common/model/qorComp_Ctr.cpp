@@ -46,8 +46,22 @@ std::string TCtrData::TableNameCase(const std::string& aValue) const {
   return aValue;
 }
 
-void TCtrData::SetTblName(const std::string& aValue) { fTblName = TableNameCase(aValue); }
-void TCtrData::SetRefTblName(const std::string& aValue) { fRefTblName = TableNameCase(aValue); }
+// The columns of a filed table hold its name already: a constraint on it, or
+// a foreign key that refers to it, shares their text. (Foreign keys come at
+// a script's end, long after the text of their tables was assigned last.)
+void TCtrData::AssignTableName(TSharedText& aText, const std::string& aValue) const {
+  std::string name = TableNameCase(aValue);
+  if (Objs() && aText != name)
+    if (const TTblData* table = Objs()->Tbl.FindObject(name); table && table->Flds.Count() > 0)
+      if (const TSharedText& owner = table->Flds[0]->OwnName; owner == name) {
+        aText = owner;
+        return;
+      }
+  aText = name;
+}
+
+void TCtrData::SetTblName(const std::string& aValue) { AssignTableName(fTblName, aValue); }
+void TCtrData::SetRefTblName(const std::string& aValue) { AssignTableName(fRefTblName, aValue); }
 void TCtrData::SetRefSchema(const std::string& aValue) { fRefSchema = TableNameCase(aValue); }
 
 // ---- SQL texts ----------------------------------------------------------------------

@@ -109,6 +109,7 @@ class TCtrData : public TDbObj {
   // MS SQL Server keeps table names upper-case unless identifiers are
   // compared case-sensitively.
   std::string TableNameCase(const std::string& aValue) const;
+  void AssignTableName(TSharedText& aText, const std::string& aValue) const;
   // The table of ALTER TABLE, qualified for the dialect.
   std::string TableRef() const;
   // The pieces of the texts, appended to s.
