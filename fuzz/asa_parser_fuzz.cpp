@@ -22,7 +22,7 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   if (flags & 0x20) {
     for (const auto* list : qor::TCustomObjs::TObjLists{&model.Viw, &model.Prc, &model.Trg})
       for (const auto& e : *list) {
-        e.Obj->Text = "CREATE " + std::string(list == &model.Viw ? "VIEW v AS " : "") + e.Obj->Body();
+        e.Obj->SetText("CREATE " + std::string(list == &model.Viw ? "VIEW v AS " : "") + e.Obj->Body());
         run.Parser.ParseObjText(e.Obj.get());
       }
   }

@@ -22,8 +22,8 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   if (flags & 0x20) {
     for (const auto* list : qor::TCustomObjs::TObjLists{&model.Viw, &model.Trg})
       for (const auto& e : *list) {
-        e.Obj->Text = (list == &model.Viw ? "CREATE VIEW V AS " : "CREATE TRIGGER T AFTER INSERT ON T FOR EACH ROW ") +
-                      e.Obj->Body();
+        e.Obj->SetText((list == &model.Viw ? "CREATE VIEW V AS " : "CREATE TRIGGER T AFTER INSERT ON T FOR EACH ROW ") +
+                       e.Obj->Body());
         run.Parser.ParseObjText(e.Obj.get());
       }
   }

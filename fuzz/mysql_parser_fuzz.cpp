@@ -34,9 +34,9 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   if (flags & 0x20) {
     for (const auto* list : qor::TCustomObjs::TObjLists{&model.Viw, &model.Prc, &model.Trg})
       for (const auto& e : *list) {
-        e.Obj->Text = e.Obj->Body();
+        e.Obj->SetText(e.Obj->Body());
         // An object without a text is left alone, terminator and all.
-        if (e.Obj->Text.empty()) continue;
+        if (e.Obj->Text().empty()) continue;
         run.Parser.ParseObjTxt(e.Obj.get());
         Require(run.Parser.TermStr().empty());
       }

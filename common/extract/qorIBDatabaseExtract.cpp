@@ -498,7 +498,7 @@ void TIBDBExtract::ReadDomains() {
     const std::string name = RowName(q, "RDB$FIELD_NAME");
     dmn->SetObjName(name);
     TFldData& f = *dmn->fData;
-    f.SysName = name;
+    f.SetSysName(name);
     const std::int32_t type = RowInt(q, "RDB$FIELD_TYPE");
     const std::int32_t subType = RowInt(q, "RDB$FIELD_SUB_TYPE");
     f.FldType = static_cast<std::int16_t>(type);
@@ -656,7 +656,7 @@ void TIBDBExtract::ReadTables() {
       const std::string column = RowName(c, "RDB$FIELD_NAME");
       const std::string source = RowName(c, "F_FLD_NAME");
       fld->SetObjName(column);
-      fld->SysName = source;
+      fld->SetSysName(source);
       fld->OwnName = name;
       fld->OwnObj = tbl.get();
       fld->DBPosition = static_cast<std::int16_t>(RowInt(c, "RDB$FIELD_POSITION"));
@@ -864,7 +864,7 @@ const char* const kSegmentsSQL =
 bool TIBDBExtract::SetKeyNameAndIndex(TCtrData& aCtr, const std::string& aName, const std::string& aIndexName,
                                       std::int32_t aIndexType) {
   if (StartsText("INTEG_", aName))
-    aCtr.SysName = aName;
+    aCtr.SetSysName(aName);
   else
     aCtr.SetObjName(aName);
   const bool descending = aIndexType == 1;
@@ -1098,7 +1098,7 @@ void TIBDBExtract::ReadChecks() {
     ctr->SetBody(Trim(NormalizeLineBreaks(body.size() > 5 ? body.substr(5) : std::string())));
     const std::string name = RowName(q, "RDB$CONSTRAINT_NAME");
     if (StartsText("INTEG_", name))
-      ctr->SysName = name;
+      ctr->SetSysName(name);
     else
       ctr->SetObjName(name);
     if (ShowFullLog()) DoLogNextLine(ctr->Def());

@@ -112,7 +112,7 @@ void TMySQLDBExtract::ExtractTables() {
     // The name as the server spells it: a case-sensitive server knows no other.
     create->SetSQL("SHOW CREATE TABLE " + MySQLBackQuoted(serverName));
     create->Open();
-    obj->Text = create->Eof() ? std::string() : create->Fields()[1].AsString();
+    obj->SetText(create->Eof() ? std::string() : create->Fields()[1].AsString());
     create->Close();
     create->ClearSQL();
 
@@ -157,7 +157,7 @@ void TMySQLDBExtract::ExtractRoutines() {
     q.Open();
     const std::string definition = q.Eof() ? std::string() : Trim(CrLf(q.Fields()[2].AsString()));
     // Between DELIMITER lines the semicolons of the body do not end it.
-    prc->Text = "DELIMITER $$\r\n" + definition + "$$\r\nDELIMITER ;\r\n";
+    prc->SetText("DELIMITER $$\r\n" + definition + "$$\r\nDELIMITER ;\r\n");
     DoLogNextLine("Parse proc(func): " + prc->ObjName());
     fParser->ParseObjTxt(prc);
     CloseQuery();

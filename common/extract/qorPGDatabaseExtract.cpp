@@ -229,7 +229,7 @@ void TPGDBExtract::ExtractSchemas() {
     auto sch = std::make_unique<TSchData>(Model());
     sch->SetObjName(RowText(q, "NSPNAME"));
     sch->SetDescription(Description(q));
-    if (HasOwnerSource()) sch->OwnUser = RowText(q, "ROLNAME");
+    if (HasOwnerSource()) sch->SetOwnUser(RowText(q, "ROLNAME"));
     AddObj(std::move(sch));
   }
   CloseQuery();
@@ -254,7 +254,7 @@ void TPGDBExtract::ExtractConversions() {
   for (; !q.Eof(); q.Next()) {
     auto cnv = std::make_unique<TCnvData>(Model());
     cnv->SetObjName(RowText(q, "CONNAME"));
-    if (HasOwnerSource()) cnv->OwnUser = RowText(q, "ROLNAME");
+    if (HasOwnerSource()) cnv->SetOwnUser(RowText(q, "ROLNAME"));
     cnv->SetSchema(RowText(q, "NSPNAME"));
     cnv->SetDescription(Description(q));
     cnv->DefConv = RowBool(q, "CONDEFAULT");
@@ -303,7 +303,7 @@ void TPGDBExtract::ExtractDomains() {
     auto dmn = std::make_unique<TDmnData>(Model());
     dmn->SetObjName(RowText(q, "TYPNAME"));
     dmn->SetSchema(RowText(q, "SCHNAME"));
-    if (HasOwnerSource()) dmn->OwnUser = RowText(q, "ROLNAME");
+    if (HasOwnerSource()) dmn->SetOwnUser(RowText(q, "ROLNAME"));
     TFldData& f = *dmn->fData;
     f.Nullable = !RowBool(q, "TYPNOTNULL");
     dmn->SetDescription(Description(q));
@@ -384,7 +384,7 @@ void TPGDBExtract::ExtractTypes() {
     dmn->PGOptions->PGType = true;
     dmn->SetObjName(RowText(q, "TYPNAME"));
     dmn->SetSchema(RowText(q, "SCHEMANAME"));
-    if (HasOwnerSource()) dmn->OwnUser = RowText(q, "ROLNAME");
+    if (HasOwnerSource()) dmn->SetOwnUser(RowText(q, "ROLNAME"));
     const std::string kind = RowText(q, "TYPTYPE");
     if (kind == "b")
       ReadTypeOptions(*dmn);
@@ -688,7 +688,7 @@ void TPGDBExtract::ExtractOperators() {
   for (; !q.Eof(); q.Next()) {
     auto opr = std::make_unique<TOprData>(Model());
     opr->SetObjName(RowText(q, "OPRNAME"));
-    if (HasOwnerSource()) opr->OwnUser = RowText(q, "ROLNAME");
+    if (HasOwnerSource()) opr->SetOwnUser(RowText(q, "ROLNAME"));
     opr->SetSchema(RowText(q, "NSPNAME"));
     opr->SetDescription(Description(q));
     opr->LeftArg = RowText(q, "OPR_LEFT");
@@ -784,7 +784,7 @@ void TPGDBExtract::ExtractOperatorClasses() {
   for (; !q.Eof(); q.Next()) {
     auto opc = std::make_unique<TOpcData>(Model());
     opc->SetObjName(RowText(q, "OPCNAME"));
-    if (HasOwnerSource()) opc->OwnUser = RowText(q, "ROLNAME");
+    if (HasOwnerSource()) opc->SetOwnUser(RowText(q, "ROLNAME"));
     opc->SetSchema(RowText(q, "NSPNAME"));
     opc->SetDescription(Description(q));
     opc->DefOpClass = RowBool(q, "OPCDEFAULT");

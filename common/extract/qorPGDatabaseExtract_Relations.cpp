@@ -167,7 +167,7 @@ void TPGDBExtract::ExtractSequences() {
     if (depType == "i" || (depType == "a" && RowBool(q, "OWNSERIAL"))) continue;
     auto gnr = std::make_unique<TGnrData>(Model(), nullptr);
     gnr->SetObjName(RowText(q, "SEQNAME"));
-    gnr->OwnUser = RowText(q, "SEQOWNER");
+    gnr->SetOwnUser(RowText(q, "SEQOWNER"));
     gnr->SetSchema(RowText(q, "SCHEMANAME"));
     if (depType == "a")
       gnr->OwnedBy = PGQuoteIdent(RowText(q, "OWNSCHEMA")) + "." + PGQuoteIdent(RowText(q, "OWNTABLE")) + "." +
@@ -259,7 +259,7 @@ TLines TPGDBExtract::ViewsSQL() const {
 void TPGDBExtract::ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds) {
   TQORQuery& q = Query();
   aRelation.SetObjName(RowText(q, "TABLENAME"));
-  aRelation.OwnUser = HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER");
+  aRelation.SetOwnUser(HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER"));
   aRelation.SetSchema(RowText(q, "SCHEMANAME"));
   aRelation.SetDescription(Description(q));
   ExtractColumns(aColumns, RowOid(q, "OID"), aRelation, aFlds);
@@ -335,7 +335,7 @@ void TPGDBExtract::ExtractRules() {
       default: break;
     }
     if (RowBool(q, "IS_INSTEAD")) rul->Action = "INSTEAD";
-    rul->Text = fParser->ExprRemoveParents(ServerText(RowText(q, "RULE_DEFN")));
+    rul->SetText(fParser->ExprRemoveParents(ServerText(RowText(q, "RULE_DEFN"))));
     LogObject(rul->ObjFullName());
     AddObj(std::move(rul));
     AppProcessMessages();
@@ -378,14 +378,14 @@ void TPGDBExtract::ExtractFunctions() {
     prc->Func = true;
     prc->SetObjName(RowText(q, "PRONAME"));
     prc->SetSchema(RowText(q, "NSPNAME"));
-    if (HasOwnerSource()) prc->OwnUser = RowText(q, "ROLNAME");
+    if (HasOwnerSource()) prc->SetOwnUser(RowText(q, "ROLNAME"));
     prc->Language = RowText(q, "LANNAME");
     std::string body = NormalizeLineBreaks(RowText(q, "PROSRC"));
     if (!body.empty() && body.back() == ';') body.pop_back();
     prc->SetBody(body);
     prc->ObjFile = RowText(q, "PROBIN");
     if (prc->ObjFile == "-") prc->ObjFile.clear();
-    prc->Text = ServerText(RowText(q, "FUNC_DEFN"));
+    prc->SetText(ServerText(RowText(q, "FUNC_DEFN")));
     const std::string volatility = RowText(q, "PROVOLATILE");
     if (volatility == "i") prc->Volatile = "IMMUTABLE";
     else if (volatility == "s") prc->Volatile = "STABLE";
@@ -394,7 +394,7 @@ void TPGDBExtract::ExtractFunctions() {
     // The server's whole definition gives parameters, result and options
     // (and tells a procedure from a function).
     fParser->ParseObjText(prc.get());
-    prc->Text.clear();
+    prc->SetText({});
     LogObject(prc->ObjFullName());
     AddObj(std::move(prc));
     AppProcessMessages();
@@ -435,7 +435,7 @@ void TPGDBExtract::ExtractTriggers() {
     if (type & 4) trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
     if (type & 8) trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
     if (type & 16) trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-    trg->Text = ServerText(RowText(q, "TRG_DEFN"));
+    trg->SetText(ServerText(RowText(q, "TRG_DEFN")));
     LogObject(trg->ObjFullName());
     AddObj(std::move(trg));
     AppProcessMessages();

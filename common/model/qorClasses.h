@@ -203,6 +203,8 @@ class TDbObjRef {
  protected:
   struct TLinkTag {};
   explicit TDbObjRef(TLinkTag) : fIsLink(true) {}
+  struct TOwnerTag {};
+  explicit TDbObjRef(TOwnerTag) : fWatchesOwner(true) {}
 
  private:
   friend class TDbObj;
@@ -214,8 +216,46 @@ class TDbObjRef {
   // A counterpart pointer of a pair that point to each other: neither is
   // registered, each object clears the other's when it goes (SetRefObj).
   bool fPaired : 1 = false;
+  // The watch of an owner pointer (see TOwnerWatch).
+  bool fWatchesOwner : 1 = false;
   // The bytes after these are free: an object's small members live there
   // (TDbObj holds its counterpart pointer [[no_unique_address]]).
+};
+
+// The object that owns another: a column's table, view, routine or domain.
+// The owner frees what it owns, so it outlives it and the pointer registers
+// nowhere; it reads and assigns like a plain pointer. Where it leads to an
+// object that does not free the owned one, a TOwnerWatch keeps it cleared.
+class TOwnerPtr {
+ public:
+  TOwnerPtr() = default;
+  TOwnerPtr(TDbObj* p) : fPtr(p) {}
+  TOwnerPtr& operator=(TDbObj* p) {
+    fPtr = p;
+    return *this;
+  }
+  TDbObj* get() const { return fPtr; }
+  operator TDbObj*() const { return fPtr; }
+  TDbObj* operator->() const { return fPtr; }
+
+ private:
+  TDbObj* fPtr = nullptr;
+};
+
+// A registered pointer to the object an owner pointer leads to, when that
+// object is not the one that frees the owned object (a parameter typed after
+// a column of a table stands under that table): when the object goes, the
+// owner pointer is cleared too, if it still leads there.
+class TOwnerWatch : public TDbObjRef {
+ public:
+  explicit TOwnerWatch(TOwnerPtr& aOwner) : TDbObjRef(TOwnerTag{}), fOwner(aOwner) {}
+  TOwnerWatch(const TOwnerWatch&) = delete;
+  TOwnerWatch& operator=(const TOwnerWatch&) = delete;
+  using TDbObjRef::operator=;
+
+ private:
+  friend class TDbObj;
+  TOwnerPtr& fOwner;
 };
 
 // The object at the other end of a dependency link. It reads like a plain
@@ -360,8 +400,9 @@ class TDbObj : public TObject {
   std::string db_prefix() const;
 
   // ---- plain properties
-  const std::string& Body() const { return fBody; }
-  void SetBody(const std::string& aValue) { fBody = aValue; }
+  // A body: most objects of a large model are columns without one.
+  const std::string& Body() const { return fRareTexts.Get().Body; }
+  void SetBody(const std::string& aValue) { SetRareText(&TRareTexts::Body, aValue); }
   const std::string& Description() const { return fRareTexts.Get().Description; }
   void SetDescription(const std::string& aValue) { SetRareText(&TRareTexts::Description, aValue); }
   const std::string& SourceDefinition() const { return fRareTexts.Get().SourceDefinition; }
@@ -490,9 +531,16 @@ class TDbObj : public TObject {
   // Removes and frees aLink from UseIn or UseOf; True when this object held it.
   bool RemoveLink(const TDependObj* aLink);
 
-  TRareString SysName;
-  TRareString Text;
-  TRareString OwnUser;
+  // The name a server gave a constraint or index, the object's text as a
+  // script declared it (a few dialects keep it whole), and its owner: few
+  // objects of a model have them, so they live in the rare part.
+  const std::string& SysName() const { return fRareTexts.Get().SysName; }
+  void SetSysName(const std::string& aValue) { SetRareText(&TRareTexts::SysName, aValue); }
+  const std::string& Text() const { return fRareTexts.Get().Text; }
+  void SetText(const std::string& aValue) { SetRareText(&TRareTexts::Text, aValue); }
+  const std::string& OwnUser() const { return fRareTexts.Get().OwnUser; }
+  void SetOwnUser(const std::string& aValue) { SetRareText(&TRareTexts::OwnUser, aValue); }
+
   // The line and the flags of the steps in dependency order fill one word;
   // the other small members of the base follow the counterpart pointer, in
   // the bytes it leaves free (see fRefObj).
@@ -550,10 +598,14 @@ class TDbObj : public TObject {
     return *rules;
   }
   // What few objects carry (a model holds hundreds of thousands of objects,
-  // columns above all, and most have no description, no definition texts,
-  // no rules and no image of their own): a part made on first write, read
-  // as empty until then.
+  // columns above all, and most have no body, no owner, no description, no
+  // definition texts, no rules and no image of their own): a part made on
+  // first write, read as empty until then.
   struct TRareTexts {
+    TRareString Body;
+    TRareString SysName;
+    TRareString Text;
+    TRareString OwnUser;
     TRareString Description;
     TRareString SourceDefinition;
     TRareString CurrentDefinition;
@@ -580,7 +632,6 @@ class TDbObj : public TObject {
   }
   static const TDependList& NoLinks();
   std::unique_ptr<TDepends> fDepends;
-  TRareString fBody;
   std::string fObjName;
   TRareString fSchema;  // most databases' objects have none
 

@@ -281,6 +281,11 @@ void TDbObj::ReleaseRefsToMe() {
   if (fRefsToMe != 0) {
     for (TDbObjRef* ref : TakeRefsToMe()) {
       ref->fPtr = nullptr;
+      if (ref->fWatchesOwner) {
+        TOwnerPtr& owner = static_cast<TOwnerWatch*>(ref)->fOwner;
+        if (owner.get() == this) owner = nullptr;
+        continue;
+      }
       if (!ref->fIsLink) continue;
       TDependObj* link = static_cast<TDependObj::TWatch*>(ref)->Link();
       link->Obj.fPtr = nullptr;
@@ -430,10 +435,10 @@ std::string TDbObj::ObjKeyDef() const {
 
 std::string TDbObj::GetCaption() const {
   std::string s = ShortObjName();
-  if (s.empty()) return SysName.empty() ? Def() : SysName.str();
+  if (s.empty()) return SysName().empty() ? Def() : SysName();
   switch (DatabaseType()) {
     case TDatabaseType::dbSybaseASA:
-      return OwnUser.empty() ? s : OwnUser + "." + s;
+      return OwnUser().empty() ? s : OwnUser() + "." + s;
     case TDatabaseType::dbMSSQL:
     case TDatabaseType::dbPostgreSQL:
     case TDatabaseType::dbDB2:
@@ -448,7 +453,7 @@ std::string TDbObj::ObjFullName() const {
     case TDatabaseType::dbSybaseASA:
       if (ObjAs<const TTblData>(this) || ObjAs<const TPrcData>(this) ||
           ObjAs<const TViwData>(this))
-        return (OwnUser.empty() ? std::string(DialectTraits(DatabaseType()).DefaultSchema) : QuoteIdent(OwnUser)) +
+        return (OwnUser().empty() ? std::string(DialectTraits(DatabaseType()).DefaultSchema) : QuoteIdent(OwnUser())) +
                "." + QuoteIdent(fObjName);
       return QuoteIdent(fObjName);
     case TDatabaseType::dbOracle:
@@ -591,7 +596,7 @@ bool IsTransactSysName(const TDbObj* aObj) {
 
 bool TDbObj::MSSQLCheckSysName() {
   if (!IsTransactSysName(this)) return false;
-  SysName = fObjName;
+  SetSysName(fObjName);
   fObjName.clear();
   return true;
 }
@@ -631,7 +636,7 @@ void TDbObj::CheckSysName() {
   }
   if (!sysName) return;
   if (ObjAs<TCtrData>(this)) {
-    SysName = fObjName;
+    SetSysName(fObjName);
     fObjName.clear();
   } else if (auto* dmn = ObjAs<TDmnData>(this)) {
     if (dmn->fData) dmn->fData->EditRare().CtrName.clear();

@@ -191,7 +191,7 @@ void TDbObj::CreateDependDef() {
                    TDbOperation::odbCreate);
     } else if (auto* trg = ObjAs<TTrgData>(this)) {
       AddStatement(this, CreateDef(), TStatType::stTrigger, fObjName, TDbObject::dboTrigger, TDbOperation::odbCreate);
-      trg->CreateBody = fBody;
+      trg->CreateBody = Body();
       for (auto& entry : self.UseIn()) entry.Obj->Active = false;
     } else {
       AddStatement(this, CreateDef(), TStatType::stStatement, ObjFullName(), fObjType, TDbOperation::odbCreate,
@@ -326,7 +326,7 @@ void TDbObj::DropDependDef() {
       for (auto& entry : viw->Flds)
         if (entry.Obj) entry.Obj->SetObjCreated(false);
     std::string name = fObjName;
-    if (name.empty() && ObjAs<TCtrData>(this)) name = SysName;
+    if (name.empty() && ObjAs<TCtrData>(this)) name = SysName();
     auto* fld = ObjAs<TFldData>(this);
     AddStatement(this, DropDef(), TStatType::stStatement, name, fObjType, TDbOperation::odbDrop,
                  fld ? fld->OwnName : std::string());
@@ -394,8 +394,8 @@ void TDbObj::DoBeforeDrop() {
     link->Active = false;
   }
   if (selfPrc) {
-    if (fBody != EmptyBody()) {
-      fBody = EmptyBody();
+    if (Body() != EmptyBody()) {
+      SetBody(EmptyBody());
       for (auto& entry : self.UseOf()) entry.Obj->Active = false;
     }
     for (int i = 0; i < self.UseIn().Count(); ++i) {

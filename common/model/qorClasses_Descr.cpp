@@ -295,13 +295,13 @@ std::string TDbObj::ASACommentTarget() const {
   };
   if (auto* trg = ObjAs<const TTrgData>(this))
     return trg->OwnName().empty() ? QuoteIdent(fObjName)
-                                  : owned(trg->OwnUser) + QuoteIdent(trg->OwnName()) + "." + QuoteIdent(fObjName);
+                                  : owned(trg->OwnUser()) + QuoteIdent(trg->OwnName()) + "." + QuoteIdent(fObjName);
   if (auto* idx = ObjAs<const TIdxData>(this))
     return idx->TblName.empty() ? QuoteIdent(fObjName)
-                                : owned(idx->OwnUser) + QuoteIdent(idx->TblName) + "." + QuoteIdent(fObjName);
+                                : owned(idx->OwnUser()) + QuoteIdent(idx->TblName) + "." + QuoteIdent(fObjName);
   if (auto* fld = ObjAs<const TFldData>(this)) {
     const TDbObj* owner = fld->OwnObj.get();
-    return (owner ? owned(owner->OwnUser) : std::string()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
+    return (owner ? owned(owner->OwnUser()) : std::string()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
   }
   // Tables, views and routines belong to their owner; the rest (domains)
   // to nobody.

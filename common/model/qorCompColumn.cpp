@@ -96,7 +96,7 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
 
 void ASAAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   std::string table = s.QuoteIdent(TableName(aTable));
-  if (!aTable.OwnUser.empty()) table = s.QuoteIdent(aTable.OwnUser) + "." + table;
+  if (!aTable.OwnUser().empty()) table = s.QuoteIdent(aTable.OwnUser()) + "." + table;
   const std::string col = s.QuoteIdent(M.ObjName());
   if (M.FieldTypeDef() != T.FieldTypeDef())
     AddAlter(s, aTable, M, "ALTER TABLE " + table + " MODIFY " + col + " " + M.FieldTypeDef());

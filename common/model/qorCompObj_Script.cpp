@@ -265,7 +265,7 @@ void TObjs::AddMSSQLSetOptions(std::vector<std::string>& aList, bool aQuotedIden
 
 void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
   if (!aObj) return;
-  if (DatabaseType() == dbPostgreSQL && !aObj->OwnUser.empty()) {
+  if (DatabaseType() == dbPostgreSQL && !aObj->OwnUser().empty()) {
     std::string word, signature;
     if (ObjIs<TSchData>(aObj)) {
       if (aObj->ObjName() != "public") word = "ALTER SCHEMA";
@@ -287,7 +287,7 @@ void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
       word = "ALTER VIEW";
     }
     if (!word.empty()) {
-      aList.push_back(word + " " + aObj->ObjFullName() + signature + " OWNER TO " + aObj->OwnUser + TermString());
+      aList.push_back(word + " " + aObj->ObjFullName() + signature + " OWNER TO " + aObj->OwnUser() + TermString());
       aList.emplace_back();
     }
   }
@@ -359,7 +359,7 @@ void TObjs::ExtractSchemas() {
     if (!sch) continue;
     SaveObjectFile(sch);
     // The schemas every database has are not created again.
-    if (!IsBuiltInSchema(type, sch->ObjName(), sch->SysName)) {
+    if (!IsBuiltInSchema(type, sch->ObjName(), sch->SysName())) {
       MetaData.push_back(sch->Def() + TermString());
       MetaData.emplace_back();
     }
@@ -453,7 +453,7 @@ void TObjs::WritePackageParts(const std::function<std::string(const TPkgData&)>&
 void TObjs::ExtractConstraints() {
   auto write = [this](TCtrData& ctr) {
     if (!ctr.ObjName().empty()) MetaData.push_back(BlockComment(ctr.ObjName()));
-    if (!ctr.SysName.empty()) MetaData.push_back(BlockComment(ctr.SysName));
+    if (!ctr.SysName().empty()) MetaData.push_back(BlockComment(ctr.SysName()));
     AddMSSQLSetOptions(ctr.MsQuotedIdent, ctr.MsAnsiNulls);
     MetaData.push_back(ctr.Def() + TermString());
     MetaData.emplace_back();

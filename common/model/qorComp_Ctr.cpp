@@ -46,8 +46,22 @@ std::string TCtrData::TableNameCase(const std::string& aValue) const {
   return aValue;
 }
 
-void TCtrData::SetTblName(const std::string& aValue) { fTblName = TableNameCase(aValue); }
-void TCtrData::SetRefTblName(const std::string& aValue) { fRefTblName = TableNameCase(aValue); }
+// The columns of a filed table hold its name already: a constraint on it, or
+// a foreign key that refers to it, shares their text. (Foreign keys come at
+// a script's end, long after the text of their tables was assigned last.)
+void TCtrData::AssignTableName(TSharedText& aText, const std::string& aValue) const {
+  std::string name = TableNameCase(aValue);
+  if (Objs() && aText != name)
+    if (const TTblData* table = Objs()->Tbl.FindObject(name); table && table->Flds.Count() > 0)
+      if (const TSharedText& owner = table->Flds[0]->OwnName; owner == name) {
+        aText = owner;
+        return;
+      }
+  aText = name;
+}
+
+void TCtrData::SetTblName(const std::string& aValue) { AssignTableName(fTblName, aValue); }
+void TCtrData::SetRefTblName(const std::string& aValue) { AssignTableName(fRefTblName, aValue); }
 void TCtrData::SetRefSchema(const std::string& aValue) { fRefSchema = TableNameCase(aValue); }
 
 // ---- SQL texts ----------------------------------------------------------------------
@@ -252,7 +266,7 @@ std::string TCtrData::TableRef() const {
 void TCtrData::AppendTableRef(std::string& s) const {
   switch (DatabaseType()) {
     case dbSybaseASA:
-      AppendQuotedIdent(s, OwnUser);
+      AppendQuotedIdent(s, OwnUser());
       s += ".";
       break;
     case dbOracle:
@@ -303,10 +317,10 @@ std::string TCtrData::DropDef() const {
         if (!Rare().UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(Rare().UsingIndex);
         return t + " DROP UNIQUE";
       case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
-      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName.str());
+      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
     }
   }
-  if (named || !SysName.empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName.str());
+  if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
   if (db == dbSybaseASA) {
     switch (fCtType) {
       case ctPKey: return t + " DROP PRIMARY KEY";
@@ -343,14 +357,14 @@ bool TCtrData::SameTextsAs(const TCtrData& aOther) const {
                          Deferrable == o.Deferrable && InitiallyDeferred == o.InitiallyDeferred &&
                          DeferrableInitiallyDeferred == o.DeferrableInitiallyDeferred;
   return sameFlags && ObjName() == o.ObjName() && fTblName == o.fTblName && Schema() == o.Schema() &&
-         OwnUser == o.OwnUser && SysName == o.SysName && fRefTblName == o.fRefTblName &&
+         OwnUser() == o.OwnUser() && SysName() == o.SysName() && fRefTblName == o.fRefTblName &&
          fRefSchema == o.fRefSchema && Body() == o.Body() && SameNames(Flds, o.Flds) &&
          SameNames(RefFlds, o.RefFlds);
 }
 
 std::string TCtrData::GetCaption() const {
   if (!ObjName().empty()) return ObjName();
-  if (!SysName.empty()) return SysName;
+  if (!SysName().empty()) return SysName();
   return Def();
 }
 

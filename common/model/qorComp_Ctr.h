@@ -109,6 +109,7 @@ class TCtrData : public TDbObj {
   // MS SQL Server keeps table names upper-case unless identifiers are
   // compared case-sensitively.
   std::string TableNameCase(const std::string& aValue) const;
+  void AssignTableName(TSharedText& aText, const std::string& aValue) const;
   // The table of ALTER TABLE, qualified for the dialect.
   std::string TableRef() const;
   // The pieces of the texts, appended to s.
@@ -117,8 +118,10 @@ class TCtrData : public TDbObj {
   void AppendIndexClause(std::string& s) const;
   void AppendReferencedTable(std::string& s) const;
 
-  std::string fTblName;
-  std::string fRefTblName;
+  // Shared with the other constraints of the table and those that refer to
+  // the same table.
+  TSharedText fTblName;
+  TSharedText fRefTblName;
   TRareString fRefSchema;
   TRarePartOf<TRarePart> fRare;
   TConstraintType fCtType = TConstraintType::ctFKey;

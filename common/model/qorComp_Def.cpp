@@ -19,7 +19,7 @@ std::string TDefData::Def() const {
     // The name goes in brackets whatever the quoting rules; a default read
     // without its expression is written back as its stored statement.
     if (!DefExpr.empty()) return "CREATE DEFAULT [" + ObjName() + "] AS " + DefExpr;
-    return Text;
+    return Text();
   }
   return "CREATE DEFAULT " + QuoteIdent(ObjName()) + " AS " + DefExpr;
 }

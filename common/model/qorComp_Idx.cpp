@@ -60,7 +60,7 @@ std::string TIdxData::Def() const {
       AppendHead(s);
       AppendQuotedIdent(s, ObjName());
       s += " ON ";
-      AppendQuotedIdent(s, OwnUser);
+      AppendQuotedIdent(s, OwnUser());
       s += ".";
       AppendQuotedIdent(s, TblName);
       AppendColumns(s);
@@ -204,7 +204,7 @@ bool TIdxData::SameTextsAs(const TIdxData& aOther) const {
                          Compress == o.Compress && NoCompress == o.NoCompress && FullText == o.FullText &&
                          Spatial == o.Spatial && AllowReverseScans == o.AllowReverseScans;
   if (!sameFlags || ObjName() != o.ObjName() || TblName != o.TblName || Schema() != o.Schema() ||
-      OwnUser != o.OwnUser || Body() != o.Body() || !SameNames(Flds, o.Flds))
+      OwnUser() != o.OwnUser() || Body() != o.Body() || !SameNames(Flds, o.Flds))
     return false;
   // A column entry adds its MySQL prefix length and its order.
   for (int i = 0; i < Flds.Count(); ++i) {
@@ -225,7 +225,7 @@ std::string TIdxData::DropDef() const {
     case dbMSSQL:
       return "DROP INDEX " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName) + "." + q(ObjName());
     case dbSybaseASE: return "DROP INDEX " + q(TblName) + "." + q(ObjName());
-    case dbSybaseASA: return "DROP INDEX " + q(OwnUser) + "." + q(TblName) + "." + q(ObjName());
+    case dbSybaseASA: return "DROP INDEX " + q(OwnUser()) + "." + q(TblName) + "." + q(ObjName());
     case dbMySQL: return "DROP INDEX " + q(ObjName()) + " ON " + q(TblName);
     case dbDB2:
     case dbPostgreSQL:

@@ -67,7 +67,8 @@ class TIdxData : public TDbObj {
   // everything the texts are made of is equal. False says nothing.
   bool SameTextsAs(const TIdxData& aOther) const;
 
-  std::string TblName;
+  // The table's name, shared with the other indexes of the table.
+  TSharedText TblName;
   // Index columns in order; an entry's column object, when present, carries
   // the sort (IndexSortType) and a prefix length (CharLength).
   TOwnedNamedList<TFldData> Flds;

@@ -358,7 +358,7 @@ std::string TPrcData::DefWith(const std::string& aBody) const {
     case dbMySQL:
     case dbPostgreSQL: return "CREATE " + RoutineText(aBody);
     case dbMSSQL:
-    case dbSybaseASE: return (!aBody.empty() || !Language.empty()) ? "CREATE " + RoutineText(aBody) : Text.str();
+    case dbSybaseASE: return (!aBody.empty() || !Language.empty()) ? "CREATE " + RoutineText(aBody) : Text();
     case dbOracle: return "CREATE OR REPLACE " + RoutineText(aBody);
     default: return {};
   }
@@ -392,7 +392,7 @@ std::string TPrcData::DropDef() const {
   // A qualifier is written only when there is one.
   auto prefix = [this](const std::string& q) { return q.empty() ? std::string() : QuoteIdent(q) + "."; };
   switch (type) {
-    case dbSybaseASA: return s + prefix(OwnUser) + QuoteIdent(ObjName());
+    case dbSybaseASA: return s + prefix(OwnUser()) + QuoteIdent(ObjName());
     case dbPostgreSQL: return s + prefix(Schema()) + QuoteIdent(ObjName()) + ParamDef(false);
     case dbOracle:
     case dbMSSQL: return s + prefix(Schema()) + QuoteIdent(ObjName());
@@ -449,7 +449,7 @@ std::string TPrcData::EmptyDef() const {
   if (type == dbPostgreSQL) return DefWith(EmptyBody());
   const std::string eb = EmptyBody();
   if (type == dbOracle) return DefWith(eb);
-  const std::string asaName = (OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".") + QuoteIdent(ObjName());
+  const std::string asaName = (OwnUser().empty() ? std::string() : QuoteIdent(OwnUser()) + ".") + QuoteIdent(ObjName());
   if (Func) {
     if (IsTransact(type)) return "CREATE FUNCTION " + ObjFullName() + ParamDef(true) + "as\r\n" + eb;
     if (type == dbSybaseASA) {

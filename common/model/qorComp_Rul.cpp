@@ -17,7 +17,7 @@ std::string TRulData::Def() const {
       // The name goes in brackets whatever the quoting rules; a rule read
       // without its expression is written back as its stored statement.
       if (!RuleExpr.empty()) return "CREATE RULE [" + ObjName() + "] AS " + RuleExpr;
-      return Text;
+      return Text();
     case TDatabaseType::dbPostgreSQL: {
       std::string s = "CREATE RULE " + QuoteIdent(ObjName()) + " AS ON ";
       switch (Event) {

@@ -90,6 +90,13 @@ TGnrData& TFldData::IdentitySeq() {
   return *rare.SeqData;
 }
 
+void TFldData::SetTypeOfOwner(TDbObj* aTable) {
+  OwnObj = aTable;
+  std::unique_ptr<TOwnerWatch>& watch = EditRare().OwnerWatch;
+  if (!watch) watch = std::make_unique<TOwnerWatch>(OwnObj);
+  *watch = aTable;
+}
+
 std::string TFldData::DefValue() const {
   if (FDefValue.size() >= 2 && FDefValue.front() == '"' && FDefValue.back() == '"')
     return QuotedStr(std::string_view(FDefValue).substr(1, FDefValue.size() - 2));
@@ -513,7 +520,7 @@ std::string TFldData::AlterTableName() const {
     case TDatabaseType::dbDB2:
       if (!owner->Schema().empty()) return QuoteIdent(owner->Schema()) + "." + QuoteIdent(owner->RefObjName());
       break;
-    case TDatabaseType::dbSybaseASA: return QuoteIdent(owner->OwnUser) + "." + QuoteIdent(owner->RefObjName());
+    case TDatabaseType::dbSybaseASA: return QuoteIdent(owner->OwnUser()) + "." + QuoteIdent(owner->RefObjName());
     default: break;
   }
   return QuoteIdent(owner->RefObjName());
@@ -553,7 +560,7 @@ std::string TFldData::DropDef() const {
     }
     case TDatabaseType::dbSybaseASA:
       if (const TDbObj* owner = ObjAs<const TTblData>(OwnObj.get()))
-        return "ALTER TABLE " + QuoteIdent(owner->OwnUser) + "." + QuoteIdent(owner->ObjName()) + " DROP " + name;
+        return "ALTER TABLE " + QuoteIdent(owner->OwnUser()) + "." + QuoteIdent(owner->ObjName()) + " DROP " + name;
       break;
     case TDatabaseType::dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
     // The table's schema goes with it: a bare name would reach the table of

@@ -151,6 +151,8 @@ class TFldData : public TDbObj {
     TRareString JavaLangType;
     TRareString CheckDef;
     TRareString BlobSubTypeIdent;
+    // Watches OwnObj where it leads to a table that does not own the column.
+    std::unique_ptr<TOwnerWatch> OwnerWatch;
     std::int32_t FncParameter = 0;
     std::int32_t IdentitySeed = 0;
     std::int32_t IdentityIncrement = 0;
@@ -166,6 +168,10 @@ class TFldData : public TDbObj {
   // The rare part, made when the column has none yet.
   TRarePart& EditRare() { return fRare.Edit(); }
   TGnrData& IdentitySeq();
+  // A column typed after a column of another table (TYPE OF COLUMN) stands
+  // under that table, which does not own it: OwnObj is watched so that it
+  // is cleared when the table goes first.
+  void SetTypeOfOwner(TDbObj* aTable);
   // The column's CHECK text and a blob subtype given by name: few columns
   // have them, so they live in the rare part. A collation stays with the
   // column: some scripts (MS SQL Server's among them) name one on every
@@ -179,7 +185,7 @@ class TFldData : public TDbObj {
 
   // Grouped by size, so that a column carries no padding between its members.
   TSharedText OwnName;  // shared by the columns of one owner
-  TDbObjRef OwnObj;  // the owning table, view, routine, domain or function
+  TOwnerPtr OwnObj;  // the owning table, view, routine, domain or function
   // Texts that many columns repeat (a model names a handful of domains,
   // character sets, defaults and collations over and over) share one copy.
   TSharedText DomainName;

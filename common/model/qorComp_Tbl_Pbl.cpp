@@ -20,7 +20,7 @@ std::string TPblArtData::Def() const {
 }
 
 std::string TPblData::Def() const {
-  std::string s = "CREATE PUBLICATION " + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName()) + " (\r\n";
+  std::string s = "CREATE PUBLICATION " + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName()) + " (\r\n";
   for (int i = 0; i < fArticles.Count(); ++i) {
     s += fArticles[i]->Def();
     if (i + 1 < fArticles.Count()) s += ", ";
@@ -30,7 +30,7 @@ std::string TPblData::Def() const {
 }
 
 std::string TPblData::DropDef() const {
-  return "DROP PUBLICATION " + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName());
+  return "DROP PUBLICATION " + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName());
 }
 
 void TPblData::DoBeforeCreate() {
@@ -94,7 +94,7 @@ bool SchemaTarget(TSorvane& s) {
 // PostgreSQL's public schema and the MS SQL Server system schemas come with
 // every database: they are never created or dropped.
 bool BuiltInSchema(const TSchData& aSchema, TDatabaseType aTarget) {
-  return IsBuiltInSchema(aTarget, aSchema.ObjName(), aSchema.SysName);
+  return IsBuiltInSchema(aTarget, aSchema.ObjName(), aSchema.SysName());
 }
 
 }  // namespace

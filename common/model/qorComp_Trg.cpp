@@ -54,7 +54,7 @@ void TTrgData::SetOwnName(const std::string& aValue) {
       // ASA) or its schema, which is the trigger's own.
       std::string key = aValue;
       switch (DatabaseType()) {
-        case TDatabaseType::dbSybaseASA: key = OwnUser + "." + aValue; break;
+        case TDatabaseType::dbSybaseASA: key = OwnUser() + "." + aValue; break;
         case TDatabaseType::dbPostgreSQL:
         case TDatabaseType::dbMSSQL:
         case TDatabaseType::dbOracle:
@@ -151,7 +151,7 @@ std::string TTrgData::MSHead(const std::string& aKeyword) const {
 std::string TTrgData::DefWith(const std::string& aBody) const {
   switch (DatabaseType()) {
     case dbMSSQL:
-    case dbSybaseASE: return aBody.empty() ? Text.str() : MSHead("CREATE ") + aBody;
+    case dbSybaseASE: return aBody.empty() ? Text() : MSHead("CREATE ") + aBody;
     case dbOracle: return OracleHead() + aBody;
     case dbSybaseASA: return ASAHead() + aBody;
     case dbPostgreSQL: return PGHead() + aBody;
@@ -182,7 +182,7 @@ std::string TTrgData::OracleHead() const {
 }
 
 std::string TTrgData::ASAHead() const {
-  const std::string owner = OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".";
+  const std::string owner = OwnUser().empty() ? std::string() : QuoteIdent(OwnUser()) + ".";
   if (ASADialect == TASASQLDialect::asaTransactSQL)
     return "CREATE TRIGGER \r\n" + QuoteIdent(ObjName()) + " ON " + owner + QuoteIdent(fOwnName) + "\r\n  FOR " +
            EventList(", ") + "\r\n  AS\r\n";
@@ -290,8 +290,8 @@ std::string TTrgData::DropDef() const {
   const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
   switch (DatabaseType()) {
     case dbSybaseASA:
-      return "DROP TRIGGER " + (OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".") + QuoteIdent(fOwnName) +
-             "." + QuoteIdent(ObjName());
+      return "DROP TRIGGER " + (OwnUser().empty() ? std::string() : QuoteIdent(OwnUser()) + ".") +
+             QuoteIdent(fOwnName) + "." + QuoteIdent(ObjName());
     case dbPostgreSQL: return "DROP TRIGGER " + QuoteIdent(ObjName()) + " ON " + schema + QuoteIdent(fOwnName);
     case dbMSSQL:
       if (fOwnName == kDatabaseOwner || fOwnName == kServerOwner)

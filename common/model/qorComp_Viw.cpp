@@ -116,7 +116,7 @@ std::string TViwData::Def() const {
       return s + GetFlds() + "\r\n   AS \r\n" + Body();
     }
     case dbMSSQL: {
-      if (Body().empty()) return Text;
+      if (Body().empty()) return Text();
       std::string options;
       if (WithEncryption) options = "  WITH ENCRYPTION";
       if (WithSchemaBinding) options += (options.empty() ? "  WITH " : ", ") + std::string("SCHEMABINDING");

@@ -69,7 +69,7 @@ void TSorvane::ConvertMasterToASA() {
   for (auto& entry : m->Dmn) {
     auto* dmn = entry.Obj.get();
     if (!dmn) continue;
-    dmn->OwnUser = "DBA";
+    dmn->SetOwnUser("DBA");
     MapToASA(*dmn->fData);
     NormalizeColumnDefault(*dmn->fData, masterType, true);
     dmn->SetDescription("");
@@ -79,7 +79,7 @@ void TSorvane::ConvertMasterToASA() {
   for (auto& entry : m->Tbl) {
     auto* tbl = entry.Obj.get();
     if (!tbl) continue;
-    tbl->OwnUser = "DBA";
+    tbl->SetOwnUser("DBA");
     for (auto& col : tbl->Flds) {
       MapToASA(*col.Obj);
       NormalizeColumnDefault(*col.Obj, masterType, true);
@@ -89,14 +89,14 @@ void TSorvane::ConvertMasterToASA() {
   for (auto& entry : m->Idx) {
     auto* idx = entry.Obj.get();
     if (!idx) continue;
-    idx->OwnUser = "DBA";
+    idx->SetOwnUser("DBA");
     DescToColumnOrder(*idx);
   }
 
   for (auto& entry : m->Ctr) {
     auto* ctr = entry.Obj.get();
     if (!ctr) continue;
-    ctr->OwnUser = "DBA";
+    ctr->SetOwnUser("DBA");
     switch (ctr->ctType()) {
       case TConstraintType::ctPKey: ctr->Clustered = true; break;
       case TConstraintType::ctFKey:

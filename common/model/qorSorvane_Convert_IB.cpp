@@ -260,7 +260,7 @@ void ConvertKeysToIB(TObjs& m, const TIBNames& names, const TRenames& tables) {
     const std::string schema = ctr->Schema();
     const std::string refSchema = ctr->RefSchema().empty() ? schema : ctr->RefSchema();
     ctr->SetSchema("");
-    ctr->SysName = names.Shorten(ctr->SysName);
+    ctr->SetSysName(names.Shorten(ctr->SysName()));
     ctr->SetTblName(tableName(schema, ctr->TblName()));
     if (!ctr->RefTblName().empty()) ctr->SetRefTblName(tableName(refSchema, ctr->RefTblName()));
     ctr->SetRefSchema("");

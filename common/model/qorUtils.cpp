@@ -386,7 +386,8 @@ void TSharedText::clear() noexcept {
 
 void TSharedText::assign(std::string_view s) {
   if (p_ && p_->Text == s) return;
-  clear();
+  // s may lie in the text held so far: that text is let go last.
+  const TSharedText old(std::move(*this));
   if (s.empty()) return;
   // The text this thread assigned last, and a few other recent ones by
   // their hash, held for the next assignments: the columns of a table are

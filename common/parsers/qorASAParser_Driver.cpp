@@ -206,7 +206,7 @@ void TASAParser::ReadObjName(TDbObject aKind) {
 void TASAParser::AssignObjName(TDbObj* aObj) {
   ReadObjName(TDbObject::dboUnknown);
   if (!aObj) return;
-  if (!IdentUsrName.empty()) aObj->OwnUser = IdentUsrName;
+  if (!IdentUsrName.empty()) aObj->SetOwnUser(IdentUsrName);
   aObj->SetObjName(IdentObjName);
 }
 

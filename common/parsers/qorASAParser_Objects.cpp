@@ -158,7 +158,7 @@ void TASAParser::ParseAlterEvent() {
   ReadObjName(TDbObject::dboUnknown);
   TEvtData scratch(Objs);
   scratch.SetObjName(IdentObjName);
-  scratch.OwnUser = IdentUsrName;
+  scratch.SetOwnUser(IdentUsrName);
   TEvtData* evt = Objs ? Objs->GetEvent(scratch.ObjKeyDef()) : nullptr;
   if (!evt) evt = &scratch;
   for (;;) {
@@ -315,7 +315,7 @@ void ForEachBodyName(std::string_view aText, F&& aName) {
 void TASAParser::LinkBodies() {
   if (!Objs) return;
   const auto link = [this](TDbObj* aObj, const std::string& aBody) {
-    const std::string ownOwner = aObj->OwnUser;
+    const std::string ownOwner = aObj->OwnUser();
     ForEachBodyName(aBody, [&](const std::vector<std::string>& aParts) {
       // owner.object[.column], object[.column], or an alias and its column.
       std::vector<std::string> keys;

@@ -75,9 +75,9 @@ void TASAParser::ParseProcedure(TPrcData* aPrc, bool aIsProc, bool aLookUp) {
   }
   prc->Func = !aIsProc;
   prc->SetObjName(IdentObjName);
-  if (!owner.empty()) prc->OwnUser = owner;
-  if (prc->OwnUser.empty()) prc->OwnUser = DialectTraits(fDatabaseType).DefaultSchema;
-  prc->SetSchema(prc->OwnUser);
+  if (!owner.empty()) prc->SetOwnUser(owner);
+  if (prc->OwnUser().empty()) prc->SetOwnUser(std::string(DialectTraits(fDatabaseType).DefaultSchema));
+  prc->SetSchema(prc->OwnUser());
   if (IsWord("REPLICATE")) {
     NextSym();
     if (Sy != syOn && Sy != syOff) ErrMsg("Must be: ON / OFF");
@@ -124,7 +124,7 @@ void TASAParser::ParseProcedure(TPrcData* aPrc, bool aIsProc, bool aLookUp) {
     }
     NextSym();
   }
-  DoLogNextLine(std::string(aIsProc ? "Procedure: " : "Function: ") + ASAFullName(prc->OwnUser, prc->ObjName()));
+  DoLogNextLine(std::string(aIsProc ? "Procedure: " : "Function: ") + ASAFullName(prc->OwnUser(), prc->ObjName()));
   if (created) {
     if (Objs)
       Objs->AddObj(std::unique_ptr<TDbObj>(created.release()));
@@ -252,7 +252,7 @@ void TASAParser::ParseTrigger(TTrgData* aTrg) {
     trg->ASADialect = TASASQLDialect::asaTransactSQL;
     NextSym();
     ReadObjName(TDbObject::dboUnknown);
-    trg->OwnUser = IdentUsrName.empty() ? std::string(DialectTraits(fDatabaseType).DefaultSchema) : IdentUsrName;
+    trg->SetOwnUser(IdentUsrName.empty() ? std::string(DialectTraits(fDatabaseType).DefaultSchema) : IdentUsrName);
     trg->SetOwnName(IdentObjName);
     Accept(syFor);
     for (;;) {
@@ -313,7 +313,7 @@ void TASAParser::ParseTrigger(TTrgData* aTrg) {
     Accept(syOn);
     std::string full, owner, name;
     ReadOwnedName(full, owner, name, true);
-    trg->OwnUser = owner;
+    trg->SetOwnUser(owner);
     trg->SetOwnName(name);
     if (IsWord("REFERENCING")) {
       NextSym();
@@ -340,7 +340,7 @@ void TASAParser::ParseTrigger(TTrgData* aTrg) {
     // A WHEN (condition) stays in the body's text, which then starts at WHEN.
     trg->SetBody(BodyOf(ReadBodyFromSymbol()));
   }
-  trg->SetSchema(trg->OwnUser);
+  trg->SetSchema(trg->OwnUser());
   NextSym();
   DoLogNextLine("Trigger: " + trg->ObjName());
   if (created && Objs) Objs->AddObj(std::unique_ptr<TDbObj>(created.release()));
@@ -365,15 +365,15 @@ void TASAParser::ParseView(TViwData* aView) {
     view = created.get();
   }
   AssignObjName(view);
-  if (view->OwnUser.empty()) view->OwnUser = DialectTraits(fDatabaseType).DefaultSchema;
-  view->SetSchema(view->OwnUser);
+  if (view->OwnUser().empty()) view->SetOwnUser(std::string(DialectTraits(fDatabaseType).DefaultSchema));
+  view->SetSchema(view->OwnUser());
   if (Sy == syLParen) {
     view->Flds.Clear();
     ReadColumnList(&view->Flds);
   }
   Check(syAs);
   view->SetBody(NormalizeLineBreaks(Trim(ReadBodyText())));
-  DoLogNextLine("View: " + ASAFullName(view->OwnUser, view->ObjName()));
+  DoLogNextLine("View: " + ASAFullName(view->OwnUser(), view->ObjName()));
   if (created && Objs) Objs->AddObj(std::unique_ptr<TDbObj>(created.release()));
   NextSym();
 }
@@ -381,10 +381,10 @@ void TASAParser::ParseView(TViwData* aView) {
 // ---- stored texts ----------------------------------------------------------------------------
 
 void TASAParser::ParseObjText(TDbObj* aObj) {
-  if (!aObj || aObj->Text.empty()) return;
+  if (!aObj || aObj->Text().empty()) return;
   ParsedObj = aObj;
   SetTermStr("\r\nGO");
-  SetBuffer(aObj->Text);
+  SetBuffer(aObj->Text());
   NextSym();
   if (auto* prc = ObjAs<TPrcData>(aObj)) {
     Accept(syCreate);

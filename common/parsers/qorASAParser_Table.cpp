@@ -27,13 +27,13 @@ O* FileInModel(TObjs* aObjs, std::unique_ptr<O> aObj) {
 void TASAParser::ParseCreateTable(bool aGlobalTemporary) {
   auto table = std::make_unique<TTblData>(Objs);
   AssignObjName(table.get());
-  if (table->OwnUser.empty()) table->OwnUser = DialectTraits(fDatabaseType).DefaultSchema;
-  table->SetSchema(table->OwnUser);
+  if (table->OwnUser().empty()) table->SetOwnUser(std::string(DialectTraits(fDatabaseType).DefaultSchema));
+  table->SetSchema(table->OwnUser());
   stObjName = table->ObjName();
   table->GlobalTemporary = aGlobalTemporary;
   if (aGlobalTemporary) table->TblOnCommit = TTblOnCommit::tocDelete;
   TTblData* tbl = table.get();
-  const std::string owner = tbl->OwnUser, name = tbl->ObjName();
+  const std::string owner = tbl->OwnUser(), name = tbl->ObjName();
   Accept(syLParen);
   for (;;) {
     std::string constraint;
@@ -256,7 +256,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
         aFld->SetCheckDef(ReadParenthesized());
         NextSym();
       } else {
-        ParseCheck(table, table ? table->OwnUser.str() : std::string(), aFld->OwnName, constraint);
+        ParseCheck(table, table ? table->OwnUser() : std::string(), aFld->OwnName, constraint);
       }
     } else if (Sy == syPrimary) {
       ParsePrimaryKey(nullptr, aFld, constraint);
@@ -270,8 +270,8 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
         ctr->Clustered = IsWord("CLUSTERED");
         NextSym();
       }
-      ctr->OwnUser = table ? table->OwnUser.str() : std::string();
-      ctr->SetSchema(ctr->OwnUser);
+      ctr->SetOwnUser(table ? table->OwnUser() : std::string());
+      ctr->SetSchema(ctr->OwnUser());
       ctr->SetTblName(aFld->OwnName);
       ctr->Flds.Add(aFld->ObjName(), nullptr);
       if (table) FileInModel(Objs, std::move(ctr));
@@ -280,8 +280,8 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       auto ctr = std::make_unique<TCtrData>(Objs);
       ctr->SetctType(TConstraintType::ctFKey);
       ctr->SetObjName(constraint);
-      ctr->OwnUser = table ? table->OwnUser.str() : std::string();
-      ctr->SetSchema(ctr->OwnUser);
+      ctr->SetOwnUser(table ? table->OwnUser() : std::string());
+      ctr->SetSchema(ctr->OwnUser());
       ctr->SetTblName(aFld->OwnName);
       ctr->Flds.Add(aFld->ObjName(), nullptr);
       NextSym();
@@ -500,14 +500,14 @@ void TASAParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, const std::stri
   }
   const TDbObj* table = aTbl ? aTbl : aFld ? ObjAs<const TTblData>(aFld->OwnObj.get()) : nullptr;
   if (table) {
-    ctr->OwnUser = table->OwnUser;
+    ctr->SetOwnUser(table->OwnUser());
     ctr->SetTblName(table->ObjName());
   } else if (!aFld) {
     // ALTER TABLE of a table the script has not created (yet).
-    ctr->OwnUser = aOwner;
+    ctr->SetOwnUser(aOwner);
     ctr->SetTblName(aTblName);
   }
-  ctr->SetSchema(ctr->OwnUser);
+  ctr->SetSchema(ctr->OwnUser());
   if (Sy == syLParen)
     ReadColumnList(&ctr->Flds);
   else if (aFld)
@@ -522,8 +522,8 @@ void TASAParser::ParseForeignKey(TTblData* aTbl, const std::string& aOwner, cons
   auto ctr = std::make_unique<TCtrData>(Objs);
   ctr->SetctType(TConstraintType::ctFKey);
   ctr->SetObjName(aName);
-  ctr->OwnUser = aTbl ? aTbl->OwnUser.str() : aOwner;
-  ctr->SetSchema(ctr->OwnUser);
+  ctr->SetOwnUser(aTbl ? aTbl->OwnUser() : aOwner);
+  ctr->SetSchema(ctr->OwnUser());
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
   Accept(syKey);
   if (Sy == syIdent || Sy == syStringValue) {
@@ -598,8 +598,8 @@ void TASAParser::ParseCheck(TTblData* aTbl, const std::string& aOwner, const std
   auto ctr = std::make_unique<TCtrData>(Objs);
   ctr->SetctType(TConstraintType::ctCheck);
   ctr->SetObjName(aName);
-  ctr->OwnUser = aTbl ? aTbl->OwnUser.str() : aOwner;
-  ctr->SetSchema(ctr->OwnUser);
+  ctr->SetOwnUser(aTbl ? aTbl->OwnUser() : aOwner);
+  ctr->SetSchema(ctr->OwnUser());
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
   Check(syCheck);
   ctr->SetBody(ReadParenthesized());
@@ -617,8 +617,8 @@ void TASAParser::ParseUnique(TTblData* aTbl, const std::string& aOwner, const st
     ctr->Clustered = IsWord("CLUSTERED");
     NextSym();
   }
-  ctr->OwnUser = aTbl ? aTbl->OwnUser.str() : aOwner;
-  ctr->SetSchema(ctr->OwnUser);
+  ctr->SetOwnUser(aTbl ? aTbl->OwnUser() : aOwner);
+  ctr->SetSchema(ctr->OwnUser());
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
   ReadColumnList(&ctr->Flds);
   if (Sy == syIn) {
@@ -647,7 +647,7 @@ void TASAParser::ParseCreateIndex(bool aUnique) {
   idx->Unique = aUnique;
   Accept(syOn);
   ReadOwnedName(full, owner, name, true);
-  idx->OwnUser = owner;
+  idx->SetOwnUser(owner);
   idx->SetSchema(owner);
   idx->TblName = name;
   ReadColumnList(&idx->Flds);

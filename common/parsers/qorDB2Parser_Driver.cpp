@@ -507,10 +507,10 @@ void TDB2Parser::ParseComment() {
 // ---- stored texts ------------------------------------------------------------------------------
 
 void TDB2Parser::ParseObjText(TDbObj* aObj) {
-  if (!aObj || aObj->Text.empty()) return;
+  if (!aObj || aObj->Text().empty()) return;
   ParsedObj = aObj;
   if (Objs) Objs->CurrentSchema = aObj->Schema();
-  SetBuffer(aObj->Text);
+  SetBuffer(aObj->Text());
   NextSym();
   if (auto* view = ObjAs<TViwData>(aObj)) {
     Accept(syCreate);

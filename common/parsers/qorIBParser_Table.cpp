@@ -533,7 +533,7 @@ bool TIbParser::ReadTypeOf(TFldData* aFld, TDbObj* aDomain) {
   NextSym();
   aFld->EditRare().TypeOfFld = Ident;
   if (Objs)
-    if (TTblData* t = Objs->GetTable(aFld->Rare().TypeOfTbl)) aFld->OwnObj = t;
+    if (TTblData* t = Objs->GetTable(aFld->Rare().TypeOfTbl)) aFld->SetTypeOfOwner(t);
   NextSym();
   return true;
 }

@@ -502,8 +502,8 @@ void TMSSQLParser::ParseObjText(TDbObj* aObj) {
     }
     SplitColumnText(ctr->Flds);
     SplitColumnText(ctr->RefFlds);
-  } else if (!aObj->Text.empty()) {
-    SetBuffer(aObj->Text.str());
+  } else if (!aObj->Text().empty()) {
+    SetBuffer(aObj->Text());
     NextSym();
     const bool saved = ParseBody;
     ParseBody = true;

@@ -26,7 +26,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
   }
   if (!(aTbl && Sy == syLParen)) {
     ReadObjName();
-    table->OwnUser = IdentUsrName;
+    table->SetOwnUser(IdentUsrName);
     table->SetSchema(IdentUsrName);
     table->SetObjName(IdentObjName);
     // "#t" lives for a session only; "##t" is shared and counts as a table.

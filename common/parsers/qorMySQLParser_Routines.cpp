@@ -276,12 +276,12 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   if (!aObj) return;
   auto* trigger = ObjAs<TTrgData>(aObj);
   // A text to read: the CREATE text, or a trigger's body alone.
-  if (aObj->Text.empty() && !(trigger && !aObj->Body().empty())) return;
+  if (aObj->Text().empty() && !(trigger && !aObj->Body().empty())) return;
   fVersionedDepth = 0;
   fVersionedClose = 0;
   SetTermStr(";");
-  if (!aObj->Text.empty()) {
-    SetBuffer(aObj->Text);
+  if (!aObj->Text().empty()) {
+    SetBuffer(aObj->Text());
   } else {
     SetTermStr("$$");
     SetBuffer(aObj->Body() + "$$");
@@ -305,7 +305,7 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
     ParseText();
   } else if (trigger) {
     NextSym();
-    if (aObj->Text.empty()) {
+    if (aObj->Text().empty()) {
       trigger->SetBody(ReadRoutineBody());
       Report(TStatType::stStatement, "", TDbObject::dboTrigger, TDbOperation::odbCreate);
     } else {

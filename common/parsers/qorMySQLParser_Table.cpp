@@ -681,7 +681,7 @@ void TMySQLParser::ParseConstraint(TTblData* aTbl) {
   if (Sy == syIdent && IsWord("CHECK") && name.size() > 11 && SameText(name.substr(0, 11), "CONSTRAINT_") &&
       name.find_first_not_of("0123456789", 11) == std::string::npos) {
     ctr->SetObjName("");
-    ctr->SysName = name;
+    ctr->SetSysName(name);
   }
   if (Sy == syPrimary)
     ParsePrimaryKey(aTbl, nullptr, std::move(ctr));

@@ -667,7 +667,7 @@ void TPGSQLParser::ReadOwnerTo(TDbObj* aObj) {
   // CURRENT_USER and SESSION_USER are reserved words, not names.
   if (Sy != syCurrentUser && Sy != sySessionUser && Sy != syCurrentRole) {
     Check(syIdent);
-    if (aObj) aObj->OwnUser = Ident;
+    if (aObj) aObj->SetOwnUser(Ident);
   }
   NextSym();
 }

@@ -550,9 +550,9 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
   SetTermStr(";");
   ParsedObj = aObj;
   if (auto* prc = ObjAs<TPrcData>(aObj)) {
-    if (!prc->Text.empty()) {
-      const std::string text = prc->Text;
-      prc->Text.clear();
+    if (!prc->Text().empty()) {
+      const std::string text = prc->Text();
+      prc->SetText({});
       SetBuffer(text);
       NextCheck(syCreate);
       NextSym();
@@ -570,16 +570,16 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
       ParseCreateFunction(prc);
     }
   } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
-    if (!trg->Text.empty()) {
-      SetBuffer(trg->Text);
+    if (!trg->Text().empty()) {
+      SetBuffer(trg->Text());
       NextSym();
       Accept(syCreate);
       if (Sy == syConstraint) NextSym();
       ParseCreateTrigger(trg);
     }
   } else if (auto* rul = ObjAs<TRulData>(aObj)) {
-    if (!rul->Text.empty()) {
-      SetBuffer(rul->Text);
+    if (!rul->Text().empty()) {
+      SetBuffer(rul->Text());
       NextSym();
       Accept(syCreate);
       if (Sy == syOr) {
@@ -644,7 +644,7 @@ void TPGSQLParser::ParseBodies() {
   for (int i = 0; i < Objs->Prc.Count(); ++i) {
     auto* prc = Objs->Prc[i];
     if (!prc || prc->Body().empty()) continue;
-    prc->Text.clear();
+    prc->SetText({});
     DoLogNextLine("Parse body: " + prc->ObjFullName());
     const auto place = fBodyPlaces.find(prc);
     fBodyPlace = place != fBodyPlaces.end() ? &place->second : nullptr;

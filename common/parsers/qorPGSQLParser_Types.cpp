@@ -473,11 +473,11 @@ void TPGSQLParser::ParseSchema(bool aAlter) {
   }
   if (sch) {
     // The script's "public" (made before the script) or a second CREATE.
-    if (!owner.empty()) sch->OwnUser = owner;
+    if (!owner.empty()) sch->SetOwnUser(owner);
   } else {
     auto created = std::make_unique<TSchData>(Objs);
     created->SetObjName(name);
-    created->OwnUser = owner;
+    created->SetOwnUser(owner);
     AddObj(created, true);
   }
   // CREATE SCHEMA may create the schema's objects in the same statement.

@@ -163,7 +163,7 @@ std::string_view TCustomSQLParser::LinkTableName(const TDbObj* aObj, const std::
       prefix = &aSchema;
       break;
     case TDatabaseType::dbSybaseASA:
-      prefix = &aObj->OwnUser.str();
+      prefix = &aObj->OwnUser();
       break;
     default:
       break;

@@ -193,7 +193,7 @@ TEST_F(ConstraintCompare, UnnamedFirebirdKeyIsDroppedFromTheSystemTable) {
             "and Rdb$Constraint_Type = 'PRIMARY KEY'");
   Tg().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
   EXPECT_EQ(pk->DropDef(), "/* drop constraint: ALTER TABLE T ADD PRIMARY KEY (ID) */\r\n");
-  pk->SysName = "INTEG_7";
+  pk->SetSysName("INTEG_7");
   EXPECT_EQ(pk->DropDef(), "ALTER TABLE T DROP CONSTRAINT INTEG_7");
 }
 

@@ -140,7 +140,7 @@ TEST_F(PkgDefRul, DefaultTexts) {
   TDefData* zero = Default(M(), "Zero", "0");
   EXPECT_EQ(zero->Def(), "CREATE DEFAULT [ZERO] AS 0");
   TDefData* stored = Default(M(), "Stored", "");
-  stored->Text = "CREATE DEFAULT Stored AS 'x'";
+  stored->SetText("CREATE DEFAULT Stored AS 'x'");
   EXPECT_EQ(stored->Def(), "CREATE DEFAULT Stored AS 'x'");
   // An excluded default still has its text.
   zero->CompExclude = true;

@@ -389,8 +389,8 @@ TEST_F(RoutineCompare, SybaseASAProcedureDescriptionIsQuoted) {
 
 TEST_F(RoutineCompare, SybaseASATriggerDescriptionIsQuoted) {
   Wire(dbSybaseASA);
-  AddTable(M(), "T")->OwnUser = "DBA";
-  AddTable(Tg(), "T")->OwnUser = "DBA";
+  AddTable(M(), "T")->SetOwnUser("DBA");
+  AddTable(Tg(), "T")->SetOwnUser("DBA");
   TTrgData* tr = AddTrigger(M(), "TR", "T", 0, "BEGIN END");
   tr->BefAft = TBefAftType::baBefore;
   tr->InsUpdDel = {TInsUpdDelType::iudInsert};

@@ -16,7 +16,7 @@ class SchPblOpr : public CompareFixture {
   TPblData* Publication(TCustomObjs& aModel, const std::vector<std::vector<std::string>>& aArticles) {
     auto pbl = std::make_unique<TPblData>(&aModel);
     pbl->SetObjName("pub");
-    pbl->OwnUser = "DBA";
+    pbl->SetOwnUser("DBA");
     // Each article: the table, then its columns.
     for (const auto& art : aArticles) {
       auto a = std::make_unique<TPblArtData>(pbl.get());
@@ -71,10 +71,10 @@ TEST_F(SchPblOpr, MSSQLSchemaAuthorizationOnlyForAnotherOwner) {
   Add<TSchData>(M(), "SALES")->OwnName = "BOB";
   Add<TSchData>(M(), "STOCK")->OwnName = "stock";
   TSchData* sys = Add<TSchData>(M(), "GUEST");
-  sys->SysName = "GUEST";
+  sys->SetSysName("GUEST");
   TSchData* excluded = Add<TSchData>(M(), "SKIP");
   excluded->CompExclude = true;
-  Add<TSchData>(Tg(), "SYS")->SysName = "SYS";
+  Add<TSchData>(Tg(), "SYS")->SetSysName("SYS");
   Add<TSchData>(Tg(), "OLD");
   EXPECT_EQ(ComparePasses(),
             "CREATE SCHEMA SALES AUTHORIZATION BOB\r\nGO\r\n\r\n"

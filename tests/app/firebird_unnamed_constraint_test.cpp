@@ -89,7 +89,8 @@ class FirebirdUnnamedConstraint : public testutil::FirebirdHarness,
     Read(*master.Objs(), "SET SQL DIALECT 3;\n" + Master());
     Read(*target.Objs(), ReadFile(dir + "/extracted.sql"));
     for (const auto& entry : target.Objs()->Ctr)
-      if (auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get()); ctr && ctr->ObjName().empty()) ctr->SysName = aSysName;
+      if (auto* ctr = dynamic_cast<TCtrData*>(entry.Obj.get()); ctr && ctr->ObjName().empty())
+        ctr->SetSysName(aSysName);
     TIBSQLExec exec;
     TSorvane cmp;
     cmp.OnErrorMessage = [](TObject*, const std::string& aMsg) { ADD_FAILURE() << aMsg; };

@@ -463,7 +463,7 @@ TEST_F(FirebirdExtract, ReadsTablesViewsGeneratorsIndicesAndKeys) {
     auto& ctr = static_cast<TCtrData&>(*entry.Obj);
     if (ctr.ObjName().empty()) {
       ++unnamed;
-      EXPECT_TRUE(StartsText("INTEG_", ctr.SysName)) << ctr.Def();
+      EXPECT_TRUE(StartsText("INTEG_", ctr.SysName())) << ctr.Def();
     }
     if (ctr.ObjName() == "FK_LINE_ORDER") {
       EXPECT_EQ(ctr.OnDelete, TUDAction::udaCascade);

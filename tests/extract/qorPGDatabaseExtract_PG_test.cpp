@@ -117,17 +117,17 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
 
     auto* sales = Find<TSchData>(m.Sch, "sales");
     ASSERT_NE(sales, nullptr);
-    EXPECT_EQ(sales->OwnUser, "reader");
+    EXPECT_EQ(sales->OwnUser(), "reader");
     EXPECT_EQ(sales->Description(), "Sales\r\ndata");
     auto* pub = Find<TSchData>(m.Sch, "public");
     ASSERT_NE(pub, nullptr);
-    EXPECT_EQ(pub->OwnUser, "pg_database_owner");
+    EXPECT_EQ(pub->OwnUser(), "pg_database_owner");
     EXPECT_EQ(Find<TSchData>(m.Sch, "pg_catalog"), nullptr);
 
     auto* cnv = Find<TCnvData>(m.Cnv, "my_latin");
     ASSERT_NE(cnv, nullptr);
     EXPECT_EQ(cnv->Schema(), "sales");
-    EXPECT_EQ(cnv->OwnUser, "postgres");
+    EXPECT_EQ(cnv->OwnUser(), "postgres");
     EXPECT_EQ(cnv->ForSource, "LATIN1");
     EXPECT_EQ(cnv->ToDest, "UTF8");
     EXPECT_EQ(cnv->ConvFunc, "iso8859_1_to_utf8");
@@ -136,7 +136,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     auto* pos = Find<TDmnData>(m.Dmn, "pos");
     ASSERT_NE(pos, nullptr);
     EXPECT_FALSE(pos->PGOptions->PGType);
-    EXPECT_EQ(pos->OwnUser, "postgres");
+    EXPECT_EQ(pos->OwnUser(), "postgres");
     EXPECT_EQ(pos->Description(), "positive");
     EXPECT_EQ(pos->fData->FieldType, TDBFieldType::iftInteger);
     EXPECT_FALSE(pos->fData->Nullable);
@@ -190,7 +190,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
 
     auto* eq = Find<TOprData>(m.Opr, "===");
     ASSERT_NE(eq, nullptr);
-    EXPECT_EQ(eq->OwnUser, "postgres");
+    EXPECT_EQ(eq->OwnUser(), "postgres");
     EXPECT_EQ(eq->LeftArg, "int4");
     EXPECT_EQ(eq->RightArg, "int4");
     EXPECT_EQ(eq->Proc, "int4eq");
@@ -206,7 +206,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     auto* opc = Find<TOpcData>(m.Opc, "int4_rev_ops");
     ASSERT_NE(opc, nullptr);
     EXPECT_EQ(opc->Schema(), "sales");
-    EXPECT_EQ(opc->OwnUser, "postgres");
+    EXPECT_EQ(opc->OwnUser(), "postgres");
     EXPECT_EQ(opc->Description(), "reverse order");
     EXPECT_EQ(opc->IdxMethod, "btree");
     EXPECT_EQ(opc->ForType, "int4");

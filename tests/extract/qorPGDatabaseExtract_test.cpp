@@ -422,7 +422,7 @@ TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
   ASSERT_EQ(m.Dmn.Count(), 1);
   auto* dmn = dynamic_cast<TDmnData*>(m.Dmn.begin()->Obj.get());
   ASSERT_NE(dmn, nullptr);
-  EXPECT_EQ(dmn->OwnUser, "alice");
+  EXPECT_EQ(dmn->OwnUser(), "alice");
   EXPECT_EQ(dmn->Description(), "line1\r\nline2");
   EXPECT_FALSE(dmn->fData->Nullable);
   EXPECT_EQ(dmn->fData->DefValue(), "(5)");
@@ -437,7 +437,7 @@ TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
   ASSERT_EQ(m.Opc.Count(), 1);
   auto* opc = dynamic_cast<TOpcData*>(m.Opc.begin()->Obj.get());
   ASSERT_NE(opc, nullptr);
-  EXPECT_EQ(opc->OwnUser, "bob");
+  EXPECT_EQ(opc->OwnUser(), "bob");
   EXPECT_EQ(opc->IdxMethod, "btree");
   std::vector<std::string> oprs;
   for (const auto& e : opc->Opr) oprs.push_back(std::to_string(e.Obj->Number) + e.Obj->ObjName);

@@ -23,7 +23,7 @@ namespace {
 class TestViw : public TViwData {
  public:
   using TViwData::TViwData;
-  std::string Def() const override { return Text; }
+  std::string Def() const override { return Text(); }
 };
 
 // A model of a type; MS SQL Server names keep their case unless asked otherwise.
@@ -125,7 +125,7 @@ TEST(TDbObj, CaptionsAndFullNames) {
   tbl.SetObjName("ORDERS");
   EXPECT_EQ(tbl.ObjFullName(), "DBA.ORDERS");
   EXPECT_EQ(tbl.Caption(), "ORDERS");
-  tbl.OwnUser = "sales";
+  tbl.SetOwnUser("sales");
   EXPECT_EQ(tbl.ObjFullName(), "sales.ORDERS");
   EXPECT_EQ(tbl.Caption(), "sales.ORDERS");
 
@@ -138,7 +138,7 @@ TEST(TDbObj, CaptionsAndFullNames) {
 
   // An unnamed object shows its server-generated name.
   TCtrData ctr(&objs);
-  ctr.SysName = "orders_pkey";
+  ctr.SetSysName("orders_pkey");
   EXPECT_EQ(ctr.TDbObj::GetCaption(), "orders_pkey");
 }
 
@@ -210,8 +210,8 @@ TEST(TDbObj, CompareDefOfPostgreSQLViewsIgnoresLineBreaksAndBlankRuns) {
   TObjs objs;
   objs.SetDatabaseType(TDatabaseType::dbPostgreSQL);
   TestViw a(&objs), b(&objs);
-  a.Text = "SELECT a,\r\n       b\nFROM t";
-  b.Text = "SELECT a, b FROM   t";
+  a.SetText("SELECT a,\r\n       b\nFROM t");
+  b.SetText("SELECT a, b FROM   t");
   EXPECT_EQ(a.CompareDef(), "SELECT a, b FROM t");
   EXPECT_EQ(a.CompareDef(), b.CompareDef());
   objs.SetDatabaseType(TDatabaseType::dbInterBase);
@@ -244,7 +244,7 @@ TEST(TDbObj, MSSQLSystemNames) {
     ctr.SetObjName(c.name);
     EXPECT_EQ(ctr.MSSQLCheckSysName(), c.sysName) << c.name;
     EXPECT_EQ(ctr.ObjName(), c.sysName ? "" : c.name) << c.name;
-    EXPECT_EQ(ctr.SysName, c.sysName ? c.name : "") << c.name;
+    EXPECT_EQ(ctr.SysName(), c.sysName ? c.name : "") << c.name;
   }
   TIdxData idx(&objs);
   idx.SetObjName("PK__ORDERS__1A2B3C4D");
@@ -277,7 +277,7 @@ TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
     EXPECT_EQ(ctr.ObjName(), c.name) << "the check alone changes nothing";
     ctr.CheckSysName();
     EXPECT_EQ(ctr.ObjName(), c.sysName ? "" : c.name) << c.name;
-    EXPECT_EQ(ctr.SysName, c.sysName ? c.name : "") << c.name;
+    EXPECT_EQ(ctr.SysName(), c.sysName ? c.name : "") << c.name;
   }
 
   TDmnData dmn(&objs);
@@ -295,7 +295,7 @@ TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
   db2.SetObjName("SQL120101123456789");
   EXPECT_TRUE(db2.DB2CheckSysName());
   db2.CheckSysName();
-  EXPECT_EQ(db2.SysName, "SQL120101123456789");
+  EXPECT_EQ(db2.SysName(), "SQL120101123456789");
   db2.SetObjName("SQL12010112345678");
   EXPECT_FALSE(db2.DB2CheckSysName());
 }

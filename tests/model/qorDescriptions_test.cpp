@@ -159,13 +159,13 @@ TEST_F(Descriptions, SybaseASAMySQLAndOracle) {
 
   m.SetDatabaseType(dbSybaseASA);
   // Owned objects are named with their owner ("DBA" when none is set).
-  tbl->OwnUser = "U";
+  tbl->SetOwnUser("U");
   EXPECT_EQ(tbl->DescriptionDef(), "COMMENT ON TABLE U.T IS\r\n'it''s'");
   EXPECT_EQ(prc->DescriptionDef(), "COMMENT ON PROCEDURE DBA.P IS\r\n'proc'");
   EXPECT_EQ(col->DescriptionDef(), "COMMENT ON COLUMN U.T.C IS\r\n'c\\d'");
   EXPECT_EQ(trg->DescriptionDef(), "COMMENT ON TRIGGER DBA.T.TR IS\r\n't'");
   EXPECT_EQ(viw->DescriptionDef(), "COMMENT ON VIEW DBA.V IS\r\n''");
-  tbl->OwnUser.clear();
+  tbl->SetOwnUser({});
   // COMMENT ON has no form for routine parameters.
   EXPECT_EQ(param->DescriptionDef(), "");
   EXPECT_EQ(exc->DescriptionDef(), "");

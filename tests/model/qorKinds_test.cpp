@@ -403,7 +403,7 @@ TEST(ModelRules, ASATriggerOwnerIsKeyedByUser) {
   TTblData* table = tbl.get();
   objs.Tbl.Add("DBA.T", std::move(tbl));
   TTrgData trg(&objs);
-  trg.OwnUser = "DBA";
+  trg.SetOwnUser("DBA");
   trg.SetOwnName("T");
   EXPECT_EQ(trg.OwnObj(), table);
 }

@@ -178,11 +178,11 @@ TEST_F(MetadataScript, WhatFollowsAnObject) {
   m.SetDatabaseType(dbPostgreSQL);
   m.ConnectionOptions().DatabaseName = "shop";
   TSchData* pub = Add<TSchData>("public", "Standard");
-  pub->OwnUser = "postgres";
+  pub->SetOwnUser("postgres");
   TSchData* sales = Add<TSchData>("sales");
-  sales->OwnUser = "boss";
+  sales->SetOwnUser("boss");
   TTblData* orders = Table("orders");
-  orders->OwnUser = "boss";
+  orders->SetOwnUser("boss");
   EXPECT_EQ(Script(), (Lines{"/* Database: shop */", "", "COMMENT ON SCHEMA public IS 'Standard';", "",
                              sales->Def() + ";", "", "ALTER SCHEMA sales OWNER TO boss;", "", "", "", "",
                              orders->Def() + ";", "", "ALTER TABLE orders OWNER TO boss;", "", "", "", "", "", ""}));

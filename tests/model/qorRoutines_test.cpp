@@ -129,7 +129,7 @@ TEST_F(Routines, TriggerTextsOfTheDialects) {
   }
   {
     TTrgData& t = Trigger(dbSybaseASA, "T", "BEGIN END");
-    t.OwnUser = "DBA";
+    t.SetOwnUser("DBA");
     t.BefAft = TBefAftType::baBefore;
     t.InsUpdDel = {I::iudUpdate};
     t.Flds.Add("A", nullptr);
@@ -157,8 +157,8 @@ TEST_F(Routines, TransactSQLTriggers) {
     t.SetSchema("DBO");
     EXPECT_EQ(t.DropDef(), "DROP TRIGGER DBO.TR");
     t.SetBody("");
-    t.Text = "CREATE TRIGGER TR ON T FOR INSERT AS RETURN";
-    EXPECT_EQ(t.Def(), t.Text);
+    t.SetText("CREATE TRIGGER TR ON T FOR INSERT AS RETURN");
+    EXPECT_EQ(t.Def(), t.Text());
   }
   {
     TTrgData& t = Trigger(dbMSSQL, "DATABASE", "BEGIN RETURN END");
@@ -333,8 +333,8 @@ TEST_F(Routines, ViewTextsOfTheDialects) {
   m.WithViewMetadata = true;
   EXPECT_EQ(m.Def(), "CREATE VIEW V\r\n  WITH SCHEMABINDING, VIEW_METADATA\r\n AS \r\nSELECT 1 AS A");
   m.SetBody("");
-  m.Text = "create view V as select 1 as A";
-  EXPECT_EQ(m.Def(), m.Text);
+  m.SetText("create view V as select 1 as A");
+  EXPECT_EQ(m.Def(), m.Text());
 
   TViwData& my = View(dbMySQL, "SELECT 1");
   my.Algorithm = "MERGE";

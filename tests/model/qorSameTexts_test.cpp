@@ -254,7 +254,7 @@ TEST(ConstraintEquality, SameTextsOnlyForEqualTexts) {
       {"kind", [](TCtrData& c) { c.SetctType(c.ctType() == TConstraintType::ctUnique ? TConstraintType::ctPKey : TConstraintType::ctUnique); }},
       {"table", [](TCtrData& c) { c.SetTblName("U"); }},
       {"schema", [](TCtrData& c) { c.SetSchema("S2"); }},
-      {"owner", [](TCtrData& c) { c.OwnUser = "DBA2"; }},
+      {"owner", [](TCtrData& c) { c.SetOwnUser("DBA2"); }},
       {"column", [](TCtrData& c) { c.Flds.Delete(0); c.Flds.Add("B", nullptr); }},
       {"more columns", [](TCtrData& c) { c.Flds.Add("B", nullptr); }},
       {"referenced table", [](TCtrData& c) { c.SetRefTblName("P2"); }},
@@ -287,7 +287,7 @@ TEST(ConstraintEquality, SameTextsOnlyForEqualTexts) {
           c->SetObjName("FK_T");
           c->SetTblName("T");
           c->SetSchema("S");
-          c->OwnUser = "DBA";
+          c->SetOwnUser("DBA");
           c->Flds.Add("A", nullptr);
           c->SetRefTblName("P");
           c->RefFlds.Add("ID", nullptr);
@@ -321,7 +321,7 @@ TEST(IndexEquality, SameTextsOnlyForEqualTexts) {
       {"name", [](TIdxData& x) { x.SetObjName("IX_OTHER"); }},
       {"table", [](TIdxData& x) { x.TblName = "U"; }},
       {"schema", [](TIdxData& x) { x.SetSchema("S2"); }},
-      {"owner", [](TIdxData& x) { x.OwnUser = "DBA2"; }},
+      {"owner", [](TIdxData& x) { x.SetOwnUser("DBA2"); }},
       {"column", [&](TIdxData& x) { x.Flds.Clear(); column(x, "B"); }},
       {"more columns", [&](TIdxData& x) { column(x, "B"); }},
       {"column without object", [](TIdxData& x) { x.Flds.Clear(); x.Flds.Add("A", nullptr); }},
@@ -352,7 +352,7 @@ TEST(IndexEquality, SameTextsOnlyForEqualTexts) {
         x->SetObjName("IX_T");
         x->TblName = "T";
         x->SetSchema("S");
-        x->OwnUser = "DBA";
+        x->SetOwnUser("DBA");
         column(*x, "A");
       }
       change.Apply(m);

@@ -147,10 +147,10 @@ TEST_F(ASAParserTest, OwnersAndQuotedOrBracketedNames) {
       "CREATE TABLE [dbo].[t2] ([x] INT)\nGO\n");
   TTblData* t = model.GetTable("DBA.t");
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->OwnUser, "DBA");
+  EXPECT_EQ(t->OwnUser(), "DBA");
   TTblData* mixed = model.GetTable("u.Mixed Name");
   ASSERT_NE(mixed, nullptr);
-  EXPECT_EQ(mixed->OwnUser, "u");
+  EXPECT_EQ(mixed->OwnUser(), "u");
   EXPECT_EQ(Names(mixed->Flds), std::vector<std::string>{"b c"});
   TTblData* bracketed = model.GetTable("dbo.t2");
   ASSERT_NE(bracketed, nullptr);
@@ -234,7 +234,7 @@ TEST_F(ASAParserTest, KeysOfTablesAndOfAlterTable) {
   TCtrData* pk = ConstraintOf("p", TConstraintType::ctPKey);
   ASSERT_NE(pk, nullptr);
   EXPECT_EQ(Names(pk->Flds), std::vector<std::string>{"id"});
-  EXPECT_EQ(pk->OwnUser, "DBA");
+  EXPECT_EQ(pk->OwnUser(), "DBA");
   TCtrData* uq = ConstraintOf("p", TConstraintType::ctUnique);
   ASSERT_NE(uq, nullptr);
   EXPECT_EQ(Names(uq->Flds), std::vector<std::string>{"code"});
@@ -279,7 +279,7 @@ TEST_F(ASAParserTest, Indexes) {
   auto* i = model.GetIndex("DBA.i");
   ASSERT_NE(i, nullptr);
   EXPECT_TRUE(i->Unique);
-  EXPECT_EQ(i->OwnUser, "DBA");
+  EXPECT_EQ(i->OwnUser(), "DBA");
   EXPECT_EQ(i->TblName, "t");
   EXPECT_EQ(i->Flds.FindObject("a")->Rare().IndexSortType, 2);
   EXPECT_EQ(i->Flds.FindObject("b")->Rare().IndexSortType, 0);
@@ -427,7 +427,7 @@ TEST_F(ASAParserTest, TriggersOfBothForms) {
   EXPECT_TRUE(t->InsUpdDel.Contains(TInsUpdDelType::iudUpdate));
   EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(t->Position, 2);
-  EXPECT_EQ(t->OwnUser, "u");
+  EXPECT_EQ(t->OwnUser(), "u");
   EXPECT_EQ(t->OwnName(), "tab");
   EXPECT_EQ(t->RefOld, "o");
   EXPECT_EQ(t->RefNew, "n");
@@ -459,7 +459,7 @@ TEST_F(ASAParserTest, Views) {
 TEST_F(ASAParserTest, StoredTextsOfTheLiveReader) {
   TPrcData prc(&model);
   prc.SetObjName("f");
-  prc.Text = "CREATE FUNCTION f (a INT) RETURNS INT\nBEGIN\n  RETURN a;\nEND";
+  prc.SetText("CREATE FUNCTION f (a INT) RETURNS INT\nBEGIN\n  RETURN a;\nEND");
   parser.ParseObjText(&prc);
   EXPECT_TRUE(prc.Func);
   EXPECT_EQ(prc.Params.Count(), 1);
@@ -468,7 +468,7 @@ TEST_F(ASAParserTest, StoredTextsOfTheLiveReader) {
 
   TPrcData bad(&model);
   bad.SetObjName("g");
-  bad.Text = "ALTER PROCEDURE g () BEGIN END";
+  bad.SetText("ALTER PROCEDURE g () BEGIN END");
   parser.ParseObjText(&bad);
   ASSERT_FALSE(Errors().empty());
   EXPECT_EQ(Errors().front().rfind("Procedure g: Missing: ", 0), 0u) << Errors().front();

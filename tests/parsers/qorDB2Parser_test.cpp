@@ -156,7 +156,7 @@ TEST_F(DB2ParserTest, ConstraintsOfAlterTable) {
   }
   ASSERT_TRUE(pk && fk && ck && uq);
   EXPECT_EQ(pk->ObjName(), "");
-  EXPECT_EQ(pk->SysName, "SQL241205101500100");
+  EXPECT_EQ(pk->SysName(), "SQL241205101500100");
   EXPECT_EQ(pk->Schema(), "S");
   EXPECT_EQ(fk->ObjName(), "FK1");
   EXPECT_EQ(fk->RefTblName(), "P");
@@ -282,14 +282,14 @@ TEST_F(DB2ParserTest, StoredTextsOfViewsAndTriggers) {
   TViwData view(&model);
   view.SetObjName("V");
   view.SetSchema("S");
-  view.Text = "CREATE VIEW S.V AS SELECT 1 FROM SYSIBM.SYSDUMMY1";
+  view.SetText("CREATE VIEW S.V AS SELECT 1 FROM SYSIBM.SYSDUMMY1");
   parser.ParseObjText(&view);
   EXPECT_EQ(view.Body(), "SELECT 1 FROM SYSIBM.SYSDUMMY1");
   EXPECT_EQ(model.Viw.Count(), 0);
 
   TTrgData trg(&model);
   trg.SetObjName("TR");
-  trg.Text = "CREATE TRIGGER TR AFTER FROB ON T FOR EACH ROW MODE DB2SQL SET A = 1";
+  trg.SetText("CREATE TRIGGER TR AFTER FROB ON T FOR EACH ROW MODE DB2SQL SET A = 1");
   parser.ParseObjText(&trg);
   ASSERT_FALSE(Errors().empty());
   EXPECT_EQ(Errors().front().rfind("Trigger TR: Must be: INSERT/ UPDATE / DELETE", 0), 0u) << Errors().front();

@@ -152,6 +152,36 @@ TEST_F(IbRoutinesTest, ProcedureCreatedEmptyAndAlteredLaterIsOneObject) {
   }
 }
 
+// A function result typed after a column of a table stands under that table,
+// which does not own it: the result outlives the table, and its owner pointer
+// is cleared when the table goes. A parameter typed so stands under its
+// function, which the table's going leaves alone.
+TEST_F(IbRoutinesTest, ResultTypedAfterATableColumnForgetsTheTableWhenItGoes) {
+  SetVersion(st_Firebird_30);
+  Parse(
+      "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(40));\n"
+      "CREATE FUNCTION F (CUST TYPE OF COLUMN CUSTOMER.ID) RETURNS TYPE OF COLUMN CUSTOMER.NAME\n"
+      "AS BEGIN RETURN 'a'; END;\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  TPrcData* f = model.GetProcedure("F");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->Params.Count(), 1);
+  ASSERT_EQ(f->Returns.Count(), 1);
+  TFldData* param = f->Params[0];
+  TFldData* result = f->Returns[0];
+  TTblData* table = model.GetTable("CUSTOMER");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(result->OwnObj.get(), table);
+  EXPECT_EQ(param->OwnObj.get(), f);
+  EXPECT_EQ(result->FieldTypeDef(), "TYPE OF COLUMN CUSTOMER.NAME");
+  EXPECT_EQ(param->FieldTypeDef(), "TYPE OF COLUMN CUSTOMER.ID");
+
+  model.Tbl.Extract(model.Tbl.IndexOfObject(table)).reset();
+  EXPECT_EQ(result->OwnObj.get(), nullptr);
+  EXPECT_EQ(param->OwnObj.get(), f);
+  EXPECT_EQ(result->FieldTypeDef(), "TYPE OF COLUMN CUSTOMER.NAME");
+}
+
 TEST_F(IbRoutinesTest, FunctionsOfFirebird3) {
   SetVersion(st_Firebird_30);
   Parse(

@@ -380,6 +380,34 @@ TEST_F(IbParserTest, TableConstraintsOfEveryForm) {
   EXPECT_EQ(reports[1].ObjName, "C");
 }
 
+// The foreign keys at a script's end name their table and the table they
+// refer to by the text that the columns of those tables share, however many
+// tables came between.
+TEST_F(IbParserTest, ForeignKeysShareTheTableNamesOfTheColumns) {
+  constexpr int kTables = 300;
+  auto name = [](int i) { return "TABLE_NUMBER_" + std::to_string(i); };
+  std::string script;
+  for (int i = 0; i < kTables; ++i)
+    script += "CREATE TABLE " + name(i) + " (ID INTEGER NOT NULL, PARENT_ID INTEGER, NOTE VARCHAR(20) DEFAULT '" +
+              std::to_string(i) + "', CONSTRAINT PK_" + std::to_string(i) + " PRIMARY KEY (ID));\n";
+  for (int i = 1; i < kTables; ++i)
+    script += "ALTER TABLE " + name(i) + " ADD CONSTRAINT FK_" + std::to_string(i) +
+              " FOREIGN KEY (PARENT_ID) REFERENCES " + name(i / 2) + " (ID);\n";
+  Parse(script);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  for (int i = 1; i < kTables; ++i) {
+    const TCtrData* fk = Constraint("FK_" + std::to_string(i));
+    ASSERT_NE(fk, nullptr) << i;
+    const TTblData* table = model.GetTable(name(i));
+    const TTblData* parent = model.GetTable(name(i / 2));
+    ASSERT_TRUE(table && parent) << i;
+    EXPECT_EQ(fk->TblName(), name(i));
+    EXPECT_EQ(fk->RefTblName(), name(i / 2));
+    EXPECT_EQ(&fk->TblName(), &table->Flds[0]->OwnName.str()) << i;
+    EXPECT_EQ(&fk->RefTblName(), &parent->Flds[0]->OwnName.str()) << i;
+  }
+}
+
 TEST_F(IbParserTest, SecondPrimaryKeyBecomesUniqueKey) {
   Parse(
       "CREATE TABLE T (A INTEGER NOT NULL PRIMARY KEY, B INTEGER NOT NULL);\n"

@@ -468,7 +468,7 @@ TEST_F(MSSQLRoutinesTest, StoredTextsOfALiveDatabase) {
   auto prc = std::make_unique<TPrcData>(&model);
   prc->SetObjName("GETORDERS");
   prc->SetSchema("DBO");
-  prc->Text = "CREATE PROCEDURE [dbo].[GetOrders] @id int AS SELECT * FROM dbo.Orders WHERE id = @id";
+  prc->SetText("CREATE PROCEDURE [dbo].[GetOrders] @id int AS SELECT * FROM dbo.Orders WHERE id = @id");
   TPrcData* p = model.AddObj(std::move(prc));
   parser.ParseObjText(p);
   EXPECT_TRUE(Errors().empty()) << FirstError();
@@ -483,7 +483,7 @@ TEST_F(MSSQLRoutinesTest, StoredTextsOfALiveDatabase) {
   // An error in a stored text names the object.
   auto bad = std::make_unique<TViwData>(&model);
   bad->SetObjName("BADVIEW");
-  bad->Text = "CREATE VIEW BadView AS SELECT FROM";
+  bad->SetText("CREATE VIEW BadView AS SELECT FROM");
   TViwData* v = model.AddObj(std::move(bad));
   parser.ParseObjText(v);
   ASSERT_FALSE(Errors().empty());

@@ -497,8 +497,8 @@ TEST_F(MSSQLParserTest, Constraints) {
   for (TCtrData* u : uniques) {
     EXPECT_FALSE(u->Clustered);
     // A name the server made up is its system name, not the constraint's.
-    if (!u->SysName.empty()) {
-      EXPECT_EQ(u->SysName, "PK__T__3213E83F0AD2A005");
+    if (!u->SysName().empty()) {
+      EXPECT_EQ(u->SysName(), "PK__T__3213E83F0AD2A005");
       EXPECT_EQ(u->ObjName(), "");
     }
   }

@@ -554,7 +554,7 @@ TEST_F(MySQLParserTest, StoredTextsOfTheLiveReader) {
 
   TViwData view(&model);
   view.SetObjName("v");
-  view.Text = "CREATE ALGORITHM=MERGE DEFINER=`root`@`localhost` SQL SECURITY INVOKER VIEW `v` AS select 1 AS `a`";
+  view.SetText("CREATE ALGORITHM=MERGE DEFINER=`root`@`localhost` SQL SECURITY INVOKER VIEW `v` AS select 1 AS `a`");
   parser.ParseObjTxt(&view);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(view.Algorithm, "MERGE");
@@ -564,7 +564,7 @@ TEST_F(MySQLParserTest, StoredTextsOfTheLiveReader) {
   // Messages name the object whose text is read.
   TTblData table(&model);
   table.SetObjName("t");
-  table.Text = "CREATE TABLE `t` (`a` nosuchtype)";
+  table.SetText("CREATE TABLE `t` (`a` nosuchtype)");
   parser.ParseObjTxt(&table);
   ASSERT_FALSE(Errors().empty());
   EXPECT_EQ(Errors().front(), "t: Invalid field-type: <Ident> NOSUCHTYPE");
@@ -575,8 +575,8 @@ TEST_F(MySQLParserTest, StoredRoutineTextIsReadAgainInPlace) {
   TPrcData* p = model.GetProcedure("p");
   ASSERT_NE(p, nullptr);
   // The live reader gives the server's CREATE text between DELIMITER lines.
-  p->Text = "DELIMITER $$\r\nCREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT b INT)\r\n"
-            "    MODIFIES SQL DATA\r\nBEGIN\r\n  SET b = a;\r\nEND$$\r\nDELIMITER ;\r\n";
+  p->SetText("DELIMITER $$\r\nCREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT b INT)\r\n"
+             "    MODIFIES SQL DATA\r\nBEGIN\r\n  SET b = a;\r\nEND$$\r\nDELIMITER ;\r\n");
   parser.ParseObjTxt(p);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(model.Prc.Count(), 1);

@@ -352,7 +352,7 @@ TEST_F(PGParserTest, ForeignKeysWithAndWithoutColumnList) {
   TCtrData* pk = Constraint(TConstraintType::ctPKey, "p");
   ASSERT_NE(pk, nullptr);
   EXPECT_EQ(pk->ObjName(), "");
-  EXPECT_EQ(pk->SysName, "p_pkey");
+  EXPECT_EQ(pk->SysName(), "p_pkey");
 }
 
 TEST_F(PGParserTest, ChecksAndUniqueKeys) {
@@ -434,7 +434,7 @@ TEST_F(PGParserTest, AlterTableActions) {
   EXPECT_FALSE(Column("public.t", "n")->Nullable);
   ASSERT_NE(Column("public.t", "x"), nullptr);
   EXPECT_EQ(Column("public.t", "x")->Precision, 5);
-  EXPECT_EQ(Table("public.t")->OwnUser, "alice");
+  EXPECT_EQ(Table("public.t")->OwnUser(), "alice");
   EXPECT_NE(Constraint(TConstraintType::ctPKey, "t"), nullptr);
 }
 
@@ -893,14 +893,14 @@ TEST_F(PGParserTest, StoredFunctionTextReplacesItsParameters) {
   f->SetSchema("public");
   f->Func = true;
   f->Params.Add("old", std::make_unique<TFldData>(&model, f.get()));
-  f->Text = "CREATE OR REPLACE FUNCTION public.f(a integer, b text)\n RETURNS integer\n LANGUAGE plpgsql\n"
-            "AS $function$BEGIN RETURN (SELECT count(*) FROM u); END$function$\n";
+  f->SetText("CREATE OR REPLACE FUNCTION public.f(a integer, b text)\n RETURNS integer\n LANGUAGE plpgsql\n"
+             "AS $function$BEGIN RETURN (SELECT count(*) FROM u); END$function$\n");
   TPrcData* fn = model.AddObj(std::move(f));
   ASSERT_NE(fn, nullptr);
   parser->ParseObjText(fn);
   EXPECT_TRUE(parser->MsgManager()->Messages().empty());
   EXPECT_EQ(ParamText(*fn), "a integer, b text");
-  EXPECT_TRUE(fn->Text.empty());
+  EXPECT_TRUE(fn->Text().empty());
   EXPECT_TRUE(Uses(fn, Table("public.u")));
 }
 
@@ -980,7 +980,7 @@ TEST_F(PGParserTest, TypesDomainsAndSequences) {
   TDmnData* mood = model.GetDomain("s.mood");
   ASSERT_NE(mood, nullptr);
   EXPECT_EQ(mood->PGOptions->EnumLabels, (std::vector<std::string>{"sad", "low", "meh", "fine", "happy"}));
-  EXPECT_EQ(mood->OwnUser, "bob");
+  EXPECT_EQ(mood->OwnUser(), "bob");
   struct TBase {
     const char* Name;
     std::int32_t Length;
@@ -1095,9 +1095,9 @@ TEST_F(PGParserTest, SchemasConversionsAndOperators) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   TSchData* s = model.GetSchema("s");
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->OwnUser, "bob");
+  EXPECT_EQ(s->OwnUser(), "bob");
   ASSERT_NE(model.GetSchema("s2"), nullptr);
-  EXPECT_EQ(model.GetSchema("s2")->OwnUser, "carol");
+  EXPECT_EQ(model.GetSchema("s2")->OwnUser(), "carol");
   EXPECT_EQ(model.Sch.Count(), 2);
   ASSERT_EQ(model.Cnv.Count(), 1);
   auto* c1 = dynamic_cast<TCnvData*>(model.Cnv[0]);
@@ -1116,7 +1116,7 @@ TEST_F(PGParserTest, SchemasConversionsAndOperators) {
   EXPECT_EQ(eq->Join, "eqjoinsel");
   EXPECT_TRUE(eq->Hashes);
   EXPECT_TRUE(eq->Merges);
-  EXPECT_EQ(model.Opr[3]->OwnUser, "bob");
+  EXPECT_EQ(model.Opr[3]->OwnUser(), "bob");
   ASSERT_EQ(model.Opc.Count(), 1);
   auto* opc = dynamic_cast<TOpcData*>(model.Opc[0]);
   EXPECT_TRUE(opc->DefOpClass);

@@ -290,12 +290,12 @@ TEST_F(LinkTest, SybaseASATablesAreFoundUnderTheOwner) {
   auto t = std::make_unique<TTblData>(&objs);
   t->SetObjName("T");
   t->SetSchema("DBA");
-  t->OwnUser = "DBA";
+  t->SetOwnUser("DBA");
   TTblData* tbl = objs.AddObj(std::move(t));
   ASSERT_EQ(objs.GetTable("dba.t"), tbl);
   auto* idx = Add<TIdxData>("IX");
   idx->TblName = "T";
-  idx->OwnUser = "DBA";
+  idx->SetOwnUser("DBA");
   auto* bare = Add<TIdxData>("IX2");
   bare->TblName = "T";
   p.Link_Depend();
