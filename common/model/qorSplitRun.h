@@ -1,6 +1,8 @@
 // Work split into runs of about equal length, each on a thread of its own.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <exception>
@@ -10,12 +12,21 @@
 
 namespace qor {
 
+// The processors this process may run on (fewer than the machine has where
+// it is pinned to some, as a container or taskset does).
+inline int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // Threads for aWork items, one per aWorthAThread of them, as many as the
-// machine runs at once and at most eight.
+// process runs at once and at most eight.
 inline std::size_t ThreadsFor(std::size_t aWork, std::size_t aWorthAThread) {
   constexpr std::size_t kMaxThreads = 8;
   return std::max<std::size_t>(
-      1, std::min<std::size_t>({aWork / aWorthAThread, std::max(1u, std::thread::hardware_concurrency()), kMaxThreads}));
+      1, std::min<std::size_t>({aWork / aWorthAThread, static_cast<std::size_t>(UsableProcessors()), kMaxThreads}));
 }
 
 // Calls aRun(from, to) for aThreads runs of [0, aCount) of about equal

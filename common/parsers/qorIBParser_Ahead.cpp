@@ -3,18 +3,16 @@
 // statement loop's taking over of what they read (see qorIBParser_Ahead.h).
 #include "qorIBParser_Ahead.h"
 
-#include <sched.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <atomic>
 #include <bitset>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -27,6 +25,7 @@
 #include "qorDialect.h"
 #include "qorIBExParser.h"
 #include "qorIBParser.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -283,14 +282,6 @@ class TAheadReader final : public TIbExParser {
   bool fGiveUp = false;
   bool fLogListened = false;
 };
-
-// The processors this process may run on.
-int UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 bool IsNameByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
