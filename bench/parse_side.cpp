@@ -6,6 +6,7 @@
 //   parse_side SCRIPT [REPEAT] [link]
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "qorComp_Dmn.h"
@@ -36,12 +37,25 @@ int main(int argc, char** argv) {
     }
     extract.Parser()->ParseFile(argv[1], structure.Objs());
     for (const auto& entry : structure.Objs()->Dmn) extract.Parser()->ParseObjBody(entry.Obj.get());
-    if (link) extract.Parser()->Link_Depend();
+    double linkSeconds = 0;
+    if (link) {
+      // The link phase runs on this thread: its processor time is what the
+      // phase costs, whatever else the machine runs meanwhile.
+      auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+      };
+      const double start = threadSeconds();
+      extract.Parser()->Link_Depend();
+      linkSeconds = threadSeconds() - start;
+    }
     std::printf("tables %d, errors %s", structure.Objs()->Tbl.Count(),
                 extract.Parser()->MsgManager()->IsErr() ? "yes" : "no");
     // The tables read ahead on further threads, and those taken over.
     if (const auto* ib = dynamic_cast<const TIbParser*>(extract.Parser()))
       std::printf(", read ahead %zu, taken over %zu", ib->AheadFound, ib->AheadAdopted);
+    if (link) std::printf(", link %.3f s of processor time", linkSeconds);
     std::printf("\n");
   }
   return 0;
