@@ -229,6 +229,21 @@ struct TKey {
   std::size_t TableHash;
 };
 
+// The parts of an index or constraint that finding its links reads.
+template <class Obj>
+void FetchObject(const Obj& aObj) {
+  __builtin_prefetch(&aObj);
+  __builtin_prefetch(&aObj.Flds);
+}
+void FetchParts(const TIdxData& aIdx) {
+  __builtin_prefetch(&aIdx.TblName.str());
+  if (!aIdx.Flds.Empty()) __builtin_prefetch(&*aIdx.Flds.begin());
+}
+void FetchParts(const TCtrData& aCtr) {
+  __builtin_prefetch(&aCtr.TblName());
+  if (!aCtr.Flds.Empty()) __builtin_prefetch(&*aCtr.Flds.begin());
+}
+
 // Calls aFind(object, orders) for the objects of a kind list and then
 // aLink(orders), a part of the list at a time: the objects a part reads are
 // still in the cache when their links are made, and little is held at once
@@ -236,11 +251,24 @@ struct TKey {
 template <class List, class Find, class Link>
 void FindAndLinkByParts(const List& aList, Find aFind, Link aLink) {
   constexpr std::size_t kEntriesAtOnce = 2048;
+  // Finding reads an object, then the table name and the column list it
+  // points to: each is fetched a few objects before it is read, once the
+  // object that leads to it has arrived.
+  constexpr std::size_t kObjectsAhead = 16, kPartsAhead = 8;
   const std::size_t count = static_cast<std::size_t>(aList.Count());
+  std::vector<decltype(aList[0])> objects;
+  objects.reserve(std::min(count, kEntriesAtOnce));
   TLinkOrders orders;
   for (std::size_t part = 0; part < count; part += kEntriesAtOnce) {
+    objects.clear();
     for (std::size_t i = part, end = std::min(count, part + kEntriesAtOnce); i < end; ++i)
-      if (auto* obj = aList[static_cast<int>(i)]) aFind(*obj, orders);
+      objects.push_back(aList[static_cast<int>(i)]);
+    const std::size_t size = objects.size();
+    for (std::size_t i = 0; i < size; ++i) {
+      if (i + kObjectsAhead < size && objects[i + kObjectsAhead]) FetchObject(*objects[i + kObjectsAhead]);
+      if (i + kPartsAhead < size && objects[i + kPartsAhead]) FetchParts(*objects[i + kPartsAhead]);
+      if (objects[i]) aFind(*objects[i], orders);
+    }
     aLink(orders);
     orders.clear();
   }
@@ -344,12 +372,13 @@ void OrderForeignKey(TLinkOrders& aOrders, TCtrData* aFk, const TKeysByTable& aK
   }
 }
 
-// A model is whole once it is linked: its kind lists and the column lists of
-// its tables give back the room they grew into while they were filled (a
-// list doubles as it grows). Key column lists are short enough to fit.
+// A model is whole once it is linked: the column lists of its tables give
+// back the room they grew into while they were filled (a list doubles as it
+// grows), room that other small objects take next. Key column lists are
+// short enough to fit. The kind lists keep theirs: a long list's room was
+// never written, so the system holds no memory for it, and copying the list
+// to fit would make the system fault in a new one, page by page.
 void ShrinkLists(TObjs& aObjs) {
-  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&aObjs.Tbl, &aObjs.Idx, &aObjs.Ctr, &aObjs.Viw})
-    list->ShrinkToFit();
   for (const auto& entry : std::as_const(aObjs.Tbl))
     if (TTblData* tbl = entry.Obj.get()) tbl->Flds.ShrinkToFit();
 }
