@@ -1,6 +1,7 @@
 // Dependency links between the objects of a model and the order they give
 // the update script: what an object uses is created first, what uses it is
 // dropped or emptied first.
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -98,9 +99,11 @@ void TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& Fl
 void TCustomObjs::LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std::int32_t aPosX,
                                     std::int32_t aPosY) {
   // A link reads both objects, then their link lists, then writes at the
-  // end of each list's array: each step is fetched a few links before it
-  // is needed, once the step before it has arrived.
-  constexpr std::size_t kObjectsAhead = 24, kListsAhead = 16, kEndsAhead = 8;
+  // end of each list's array, and asks the user's list whether it holds the
+  // link already, which reads the links there (made while the script was
+  // read, for a constraint): each step is fetched a few links before it is
+  // needed, once the step before it has arrived.
+  constexpr std::size_t kObjectsAhead = 24, kListsAhead = 16, kEndsAhead = 8, kHeldAhead = 4;
   auto fetchObject = [](const TDbObj* aObj) {
     __builtin_prefetch(&aObj->fObjType);
     __builtin_prefetch(&aObj->fDepends);
@@ -110,6 +113,10 @@ void TCustomObjs::LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std:
   };
   auto fetchEnd = [](const TDependList& aList) {
     if (aList.begin()) __builtin_prefetch(aList.end(), 1);
+  };
+  auto fetchHeld = [](const TDependList& aList) {
+    constexpr int kFirstLinks = 4;
+    for (int i = 0, n = std::min(aList.Count(), kFirstLinks); i < n; ++i) __builtin_prefetch(aList.begin()[i].Obj.get());
   };
   static const std::string kWhole;  // no column name
   const std::size_t count = aOrders.size();
@@ -126,9 +133,16 @@ void TCustomObjs::LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std:
       fetchEnd(std::as_const(*aOrders[i + kEndsAhead].User).UseOf());
       fetchEnd(std::as_const(*aOrders[i + kEndsAhead].Used).UseIn());
     }
+    // The links an object holds are read at its first link.
+    if (i + kHeldAhead < count && aOrders[i + kHeldAhead].User != aOrders[i + kHeldAhead - 1].User)
+      fetchHeld(std::as_const(*aOrders[i + kHeldAhead].User).UseOf());
     const TLinkOrder& order = aOrders[i];
-    if (order.Room > 0) order.User->UseOf().Reserve(order.Room);
-    if (!std::as_const(*order.User).UseOf().Holds(order.Used, kWhole))
+    TDependList& useOf = order.User->UseOf();
+    // The links the user holds already are mostly some of those asked for
+    // (a constraint holds its tables from the parse): the room made is for
+    // the others.
+    if (order.Room > useOf.Count()) useOf.Reserve(order.Room - useOf.Count());
+    if (!std::as_const(useOf).Holds(order.Used, kWhole))
       AddDependLink(order.User, order.Used, kWhole, aPosX, aPosY);
   }
 }
