@@ -567,22 +567,40 @@ void TIbParser::RemoveConstraintIndexes() {
   // The model files only constraints in Ctr and only indexes in Idx.
   // The keys are found by name through an index of their positions here;
   // removing an index leaves them and their names as they are.
+  // Both passes read an object and then its name's text, far apart in a
+  // large model: each is fetched a few objects before it is read.
+  constexpr int kObjectsAhead = 16, kNamesAhead = 8;
+  auto fetchObject = [](const TDbObj* aObj) {
+    if (aObj) __builtin_prefetch(&aObj->ObjName());
+  };
+  auto fetchName = [](const TDbObj* aObj) {
+    if (aObj) __builtin_prefetch(aObj->ObjName().data());
+  };
+  std::vector<TCtrData*> ctrs;
+  ctrs.reserve(static_cast<std::size_t>(Objs->Ctr.Count()));
+  for (const auto& entry : std::as_const(Objs->Ctr)) ctrs.push_back(static_cast<TCtrData*>(entry.Obj.get()));
   std::vector<TCtrData*> keys;
-  for (const auto& entry : std::as_const(Objs->Ctr)) {
-    auto* ctr = static_cast<TCtrData*>(entry.Obj.get());
+  std::vector<std::size_t> hashes;
+  for (int i = 0, n = static_cast<int>(ctrs.size()); i < n; ++i) {
+    if (i + kObjectsAhead < n) fetchObject(ctrs[i + kObjectsAhead]);
+    if (i + kNamesAhead < n) fetchName(ctrs[i + kNamesAhead]);
+    TCtrData* ctr = ctrs[i];
     if (!ctr) continue;
     const TConstraintType type = ctr->ctType();
-    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
-      keys.push_back(ctr);
+    if (type != TConstraintType::ctPKey && type != TConstraintType::ctUnique && type != TConstraintType::ctFKey)
+      continue;
+    keys.push_back(ctr);
+    hashes.push_back(std::hash<std::string_view>{}(ctr->ObjName()));
   }
   if (keys.empty()) return;
   TListIndex byName;
   byName.Reset(static_cast<int>(keys.size()));
   // Every key is filed, also one whose name was filed before: a probe
   // visits all of the name, in the order of the list.
-  for (int i = 0; i < static_cast<int>(keys.size()); ++i)
-    byName.File(std::hash<std::string_view>{}(keys[i]->ObjName()), i, [](int) { return false; });
+  for (int i = 0; i < static_cast<int>(keys.size()); ++i) byName.File(hashes[i], i, [](int) { return false; });
   for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
+    if (i >= kObjectsAhead) fetchObject(Objs->Idx[i - kObjectsAhead]);
+    if (i >= kNamesAhead) fetchName(Objs->Idx[i - kNamesAhead]);
     auto* idx = static_cast<TIdxData*>(Objs->Idx[i]);
     if (!idx) continue;
     const std::string& name = idx->ObjName();
