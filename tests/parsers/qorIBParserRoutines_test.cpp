@@ -760,6 +760,71 @@ TEST_F(IbRoutinesTest, IndexOfAKeyGivesWayToTheKey) {
             "for constraint: ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (A)");
 }
 
+TEST_F(IbRoutinesTest, KeysIndexesAndForeignKeysOfManyTablesLinkOnceEachInOrder) {
+  // Enough tables for the link passes to read ahead of the object they
+  // link. Each table has a key read inside CREATE TABLE, an index of the
+  // key's name (which gives way to the key) and one of its own, and a
+  // foreign key to the table before it; the first refers to itself, and so
+  // does a second key on the same column. The constraints hold their tables
+  // from the parse already.
+  constexpr int kTables = 40;
+  auto table = [](int i) { return "T" + std::to_string(i); };
+  std::string script;
+  for (int i = 0; i < kTables; ++i) {
+    const std::string t = table(i);
+    script += "CREATE TABLE " + t + " (ID INTEGER NOT NULL, P INTEGER, CONSTRAINT PK_" + t + " PRIMARY KEY (ID));\n";
+    script += "CREATE UNIQUE INDEX PK_" + t + " ON " + t + " (ID);\n";
+    script += "CREATE INDEX IX_" + t + " ON " + t + " (P, ID);\n";
+    script += "ALTER TABLE " + t + " ADD CONSTRAINT FK_" + t + " FOREIGN KEY (P) REFERENCES " + table(i > 0 ? i - 1 : 0) +
+              " (ID);\n";
+  }
+  script += "ALTER TABLE T0 ADD CONSTRAINT FK_SELF FOREIGN KEY (ID) REFERENCES T0 (ID);\n";
+  Parse(script);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  parser.Link_Depend();
+  ASSERT_EQ(model.Idx.Count(), kTables);
+
+  auto uses = [](const TDbObj* aObj) {
+    std::vector<const TDbObj*> r;
+    for (const auto& e : aObj->UseOf()) r.push_back(e.Obj->Obj.get());
+    return r;
+  };
+  auto usedBy = [](const TDbObj* aObj, const TDbObj* aUser) {
+    int n = 0;
+    for (const auto& e : aObj->UseIn()) n += e.Obj->Obj.get() == aUser;
+    return n;
+  };
+  auto column = [this](const std::string& aTable, const char* aName) { return model.GetTableField(aTable, aName); };
+  for (int i = 0; i < kTables; ++i) {
+    const std::string t = table(i), ref = table(i > 0 ? i - 1 : 0);
+    struct TCase {
+      const TDbObj* Obj;
+      std::vector<const TDbObj*> Uses;
+    };
+    const TCase cases[] = {
+        {model.GetIndex("IX_" + t), {model.GetTable(t), column(t, "P"), column(t, "ID")}},
+        {model.GetConstraint("PK_" + t), {model.GetTable(t), column(t, "ID")}},
+        // The parse linked the table and the referenced table (one link
+        // where they are one); the link phase adds the columns and the key.
+        {model.GetConstraint("FK_" + t),
+         i > 0 ? std::vector<const TDbObj*>{model.GetTable(t), model.GetTable(ref), column(t, "P"), column(ref, "ID"),
+                                            model.GetConstraint("PK_" + ref)}
+               : std::vector<const TDbObj*>{model.GetTable(t), column(t, "P"), column(t, "ID"),
+                                            model.GetConstraint("PK_" + t)}},
+    };
+    EXPECT_EQ(model.GetIndex("PK_" + t), nullptr) << t;
+    for (const TCase& c : cases) {
+      ASSERT_NE(c.Obj, nullptr) << t;
+      EXPECT_EQ(uses(c.Obj), c.Uses) << c.Obj->ObjName();
+      // Each link is held at both of its ends, once.
+      for (const TDbObj* used : c.Uses) EXPECT_EQ(usedBy(used, c.Obj), 1) << c.Obj->ObjName();
+    }
+  }
+  // A key of the same column on both sides links that column once.
+  EXPECT_EQ(uses(model.GetConstraint("FK_SELF")),
+            (std::vector<const TDbObj*>{model.GetTable("T0"), column("T0", "ID"), model.GetConstraint("PK_T0")}));
+}
+
 TEST_F(IbRoutinesTest, ColumnsAndViewsDependOnTheirDomains) {
   Parse(
       "CREATE DOMAIN D_AMOUNT AS NUMERIC(15,2);\n"
