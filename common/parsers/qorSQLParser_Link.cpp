@@ -375,9 +375,9 @@ void OrderForeignKey(TLinkOrders& aOrders, TCtrData* aFk, const TKeysByTable& aK
 // A model is whole once it is linked: the column lists of its tables give
 // back the room they grew into while they were filled (a list doubles as it
 // grows), room that other small objects take next. Key column lists are
-// short enough to fit. The kind lists keep theirs: a long list's room was
-// never written, so the system holds no memory for it, and copying the list
-// to fit would make the system fault in a new one, page by page.
+// short enough to fit. The kind lists keep theirs: copying tens of
+// thousands of entries to give back room that was never written took time
+// on the critical path and lowered no peak.
 void ShrinkLists(TObjs& aObjs) {
   for (const auto& entry : std::as_const(aObjs.Tbl))
     if (TTblData* tbl = entry.Obj.get()) tbl->Flds.ShrinkToFit();
