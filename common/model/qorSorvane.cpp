@@ -310,17 +310,34 @@ bool TSorvane::ExtractDatabases() {
 
 namespace {
 
-// The source definitions of both models, the master's on a thread of its own
-// where it has enough routines and views to be worth one: each model's are
-// rendered from that model alone (what they read of the other, it only reads).
+// The source definitions of both models, on several threads where they have
+// enough views, routines and triggers to be worth them: keeping an object's
+// definition renders it (what its text reads of other objects and of the
+// other model, it only reads; the lists it may look up are settled first)
+// and writes to that object alone.
 void SetSourceDefinitions(TCustomObjs* aMaster, TCustomObjs* aTarget) {
-  constexpr int kWorthAThread = 256;
-  const bool apart = aMaster && aTarget && aMaster != aTarget &&
-                     aMaster->Viw.Count() + aMaster->Prc.Count() + aMaster->Trg.Count() >= kWorthAThread;
-  TCustomObjs* const models[] = {aMaster, aTarget};
-  RunSplit(2, apart ? 2 : 1, [&models](std::size_t aFrom, std::size_t aTo) {
-    for (std::size_t i = aFrom; i < aTo; ++i)
-      if (models[i]) models[i]->SetSourceDefinition();
+  constexpr std::size_t kObjectsWorthAThread = 128;
+  TObjs* master = AsObjs(aMaster);
+  TObjs* target = AsObjs(aTarget);
+  if (!master || !target || master == target) {
+    for (TCustomObjs* model : {aMaster, aTarget})
+      if (model) model->SetSourceDefinition();
+    return;
+  }
+  std::vector<TDbObj*> objects = master->SourceDefinitionObjects();
+  const std::vector<TDbObj*> targetObjects = target->SourceDefinitionObjects();
+  objects.insert(objects.end(), targetObjects.begin(), targetObjects.end());
+  const std::size_t threads = ThreadsFor(objects.size(), kObjectsWorthAThread);
+  if (threads > 1)
+    for (TObjs* model : {master, target}) {
+      ReadyForLookups(model->Dmn);
+      ReadyForLookups(model->Tbl);
+      ReadyForLookups(model->Viw);
+      ReadyForLookups(model->Prc);
+      ReadyForLookups(model->Trg);
+    }
+  RunSplit(objects.size(), threads, [&objects](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo; ++i) TObjs::KeepSourceDefinition(*objects[i]);
   });
 }
 
