@@ -10,7 +10,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "qorAsideExtract.h"
@@ -720,12 +719,13 @@ void TSorvane::InitObjCreated() {
   std::vector<TMarkUnit> units;
   // The unit of each entry of the table lists, or -1.
   std::vector<int> masterUnit, targetUnit;
-  std::unordered_map<const TTblData*, int> targetAt;
+  // The first entry of each target table.
+  TPointerMap<TTblData, int> targetAt;
   if (target) {
     targetUnit.assign(static_cast<std::size_t>(target->Tbl.Count()), -1);
-    targetAt.reserve(static_cast<std::size_t>(target->Tbl.Count()));
+    targetAt.Reserve(static_cast<std::size_t>(target->Tbl.Count()));
     for (int i = 0; i < target->Tbl.Count(); ++i)
-      if (TTblData* tbl = AsTable(target->Tbl[i])) targetAt.emplace(tbl, i);
+      if (TTblData* tbl = AsTable(target->Tbl[i])) targetAt.Set(tbl, i, false);
   }
   if (master) {
     masterUnit.assign(static_cast<std::size_t>(master->Tbl.Count()), -1);
@@ -733,9 +733,9 @@ void TSorvane::InitObjCreated() {
     for (int i = 0; i < master->Tbl.Count(); ++i)
       if (TTblData* tbl = AsTable(master->Tbl[i])) {
         TTblData* other = ObjAs<TTblData>(tbl->RefObj());
-        auto at = other && other->RefObj() == tbl ? targetAt.find(other) : targetAt.end();
-        if (at != targetAt.end() && targetUnit[at->second] < 0)
-          targetUnit[at->second] = static_cast<int>(units.size());
+        const int* at = other && other->RefObj() == tbl ? targetAt.Find(other) : nullptr;
+        if (at && targetUnit[*at] < 0)
+          targetUnit[*at] = static_cast<int>(units.size());
         else
           other = nullptr;
         masterUnit[i] = static_cast<int>(units.size());
