@@ -1,6 +1,10 @@
 // The concrete database model and the process-wide log procedure and stop flag.
 #include "qorCompObj.h"
 
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
 #include "qorComp_Ctr.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Exc.h"
@@ -42,12 +46,21 @@ TRolData* FindPrincipal(const TCustomObjs::TObjList& aList, const std::string& a
 }  // namespace
 
 void TObjs::SetSourceDefinition() {
-  for (TObjList* list : TObjLists{&Viw, &Prc, &Trg})
-    for (auto& entry : *list) {
-      std::string def = entry.Obj->Def();
-      entry.Obj->SetSourceDefinition(def);
-      entry.Obj->SetCurrentDefinition(def);
-    }
+  for (TDbObj* obj : SourceDefinitionObjects()) KeepSourceDefinition(*obj);
+}
+
+std::vector<TDbObj*> TObjs::SourceDefinitionObjects() const {
+  std::vector<TDbObj*> objects;
+  objects.reserve(static_cast<std::size_t>(Viw.Count() + Prc.Count() + Trg.Count()));
+  for (const TObjList* list : std::initializer_list<const TObjList*>{&Viw, &Prc, &Trg})
+    for (const auto& entry : *list) objects.push_back(entry.Obj.get());
+  return objects;
+}
+
+void TObjs::KeepSourceDefinition(TDbObj& aObj) {
+  const std::string def = aObj.Def();
+  aObj.SetSourceDefinition(def);
+  aObj.SetCurrentDefinition(def);
 }
 
 TDmnData* TObjs::GetDomain(const std::string& aDomain) const { return Lookup<TDmnData>(Dmn, aDomain); }

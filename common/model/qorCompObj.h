@@ -57,6 +57,10 @@ class TObjs : public TCustomObjs {
   // Keeps the definitions of views, procedures and triggers as the model
   // stands once it is complete.
   void SetSourceDefinition() override;
+  // The same in parts: the objects whose definitions are kept, in order,
+  // and the keeping of one, which writes to that object alone.
+  std::vector<TDbObj*> SourceDefinitionObjects() const;
+  static void KeepSourceDefinition(TDbObj& aObj);
 
   // ---- the whole-database DDL script, in the model's own dialect
   // Writes the script into MetaData (and, with MetadataSaveDir, one file

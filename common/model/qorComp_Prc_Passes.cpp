@@ -1,7 +1,9 @@
 // The procedure compare passes: routines about to be dropped are emptied
 // first, new routines are created empty, and every emptied routine gets its
 // real body back at the end.
+#include <cstddef>
 #include <stdexcept>
+#include <vector>
 
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
@@ -11,6 +13,7 @@
 #include "qorComparePasses.h"
 #include "qorDialect.h"
 #include "qorSorvane.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -230,6 +233,30 @@ void AlterDescriptions(TSorvane& aSorvane, TPrcData& m, TPrcData& t) {
     }
 }
 
+// Of a master routine: whether its counterpart holds the master's text.
+struct TTextHeld {
+  const TPrcData* Obj = nullptr;
+  bool Held = false;
+};
+
+// Whether each master routine's counterpart holds its text, read on several
+// threads where there are many routines, else nothing (empty). Rendering a
+// routine looks up the domains of its parameters alone, in either model.
+std::vector<TTextHeld> FindTextsHeld(TObjs& aMaster, TObjs& aTarget) {
+  // A routine's text takes thousands of instructions to render.
+  constexpr std::size_t kRoutinesWorthAThread = 128;
+  if (ThreadsFor(static_cast<std::size_t>(aMaster.Prc.Count()), kRoutinesWorthAThread) <= 1) return {};
+  ReadyForLookups(aMaster.Dmn);
+  ReadyForLookups(aTarget.Dmn);
+  return FindPerEntry<TTextHeld>(
+      aMaster.Prc,
+      [](const TPrcData& m, TTextHeld& aFinding) {
+        const auto* t = ObjAs<const TPrcData>(m.RefObj());
+        aFinding.Held = t && m.Def() == t->CurrentDefinition();
+      },
+      kRoutinesWorthAThread);
+}
+
 }  // namespace
 
 void DropProcedures(TSorvane& aSorvane) {
@@ -279,14 +306,25 @@ void AlterProcedures(TSorvane& aSorvane) {
   AlterChangedSignatures(aSorvane);
   InstallNewSignatures(aSorvane);
 
+  // Most routines of a pair hold the master's text already: whether they do
+  // is read first, on several threads where there are many. Altering a
+  // routine may change what others render or hold, so what was read serves
+  // until the first alteration.
+  const std::vector<TTextHeld> held = FindTextsHeld(master, *aSorvane.TObjs());
+  bool heldStands = true;
   bool header = false;
   for (int i = 0; i < master.Prc.Count(); ++i) {
     TPrcData* m = Routine(master, i);
     if (!m || m->CompExclude) continue;
     auto* t = ObjAs<TPrcData>(m->RefObj());
-    if (!t || m->Def() != t->CurrentDefinition()) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    const bool textHeld = heldStands && at < held.size() && held[at].Obj == m
+                              ? held[at].Held
+                              : t && m->Def() == t->CurrentDefinition();
+    if (!textHeld) {
       if (!header) exec.AddComment(m->GenComment("Alter Procedure..."));
       header = true;
+      heldStands = false;
       AlterRoutine(aSorvane, *m, t);
     }
     if (t) AlterDescriptions(aSorvane, *m, *t);

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "qorAsideExtract.h"
@@ -310,17 +309,34 @@ bool TSorvane::ExtractDatabases() {
 
 namespace {
 
-// The source definitions of both models, the master's on a thread of its own
-// where it has enough routines and views to be worth one: each model's are
-// rendered from that model alone (what they read of the other, it only reads).
+// The source definitions of both models, on several threads where they have
+// enough views, routines and triggers to be worth them: keeping an object's
+// definition renders it (what its text reads of other objects and of the
+// other model, it only reads; the lists it may look up are settled first)
+// and writes to that object alone.
 void SetSourceDefinitions(TCustomObjs* aMaster, TCustomObjs* aTarget) {
-  constexpr int kWorthAThread = 256;
-  const bool apart = aMaster && aTarget && aMaster != aTarget &&
-                     aMaster->Viw.Count() + aMaster->Prc.Count() + aMaster->Trg.Count() >= kWorthAThread;
-  TCustomObjs* const models[] = {aMaster, aTarget};
-  RunSplit(2, apart ? 2 : 1, [&models](std::size_t aFrom, std::size_t aTo) {
-    for (std::size_t i = aFrom; i < aTo; ++i)
-      if (models[i]) models[i]->SetSourceDefinition();
+  constexpr std::size_t kObjectsWorthAThread = 128;
+  TObjs* master = AsObjs(aMaster);
+  TObjs* target = AsObjs(aTarget);
+  if (!master || !target || master == target) {
+    for (TCustomObjs* model : {aMaster, aTarget})
+      if (model) model->SetSourceDefinition();
+    return;
+  }
+  std::vector<TDbObj*> objects = master->SourceDefinitionObjects();
+  const std::vector<TDbObj*> targetObjects = target->SourceDefinitionObjects();
+  objects.insert(objects.end(), targetObjects.begin(), targetObjects.end());
+  const std::size_t threads = ThreadsFor(objects.size(), kObjectsWorthAThread);
+  if (threads > 1)
+    for (TObjs* model : {master, target}) {
+      ReadyForLookups(model->Dmn);
+      ReadyForLookups(model->Tbl);
+      ReadyForLookups(model->Viw);
+      ReadyForLookups(model->Prc);
+      ReadyForLookups(model->Trg);
+    }
+  RunSplit(objects.size(), threads, [&objects](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo; ++i) TObjs::KeepSourceDefinition(*objects[i]);
   });
 }
 
@@ -398,11 +414,12 @@ struct TPairScratch {
   std::vector<unsigned char> Taken;
 };
 
+// The three steps of finding the pairs once, each over a part of a list so
+// that parts can be found on several threads: the partners of aFirst's
+// entries [aFrom, aTo) into aPartner (False when an entry is not filed
+// under its object's key) ...
 template <class List>
-bool FindPairsOnce(const List& aFirst, const List& aSecond, TPairScratch& aScratch) {
-  if (aFirst.CaseSensitive() != aSecond.CaseSensitive()) return false;
-  aScratch.Partner.assign(aFirst.Count(), -1);
-  aScratch.Taken.assign(aSecond.Count(), 0);
+bool FindPartners(const List& aFirst, const List& aSecond, std::vector<int>& aPartner, int aFrom, int aTo) {
   // Two sorted lists mostly hold the same names: the entry after the last
   // partner is tried before a look-up. Equal names stand together in a
   // sorted list, so when the entry before it has another name it is the
@@ -413,27 +430,50 @@ bool FindPairsOnce(const List& aFirst, const List& aSecond, TPairScratch& aScrat
     return k < count && aSecond.Compare(aSecond.Names(k), key) == 0 &&
            (k == 0 || aSecond.Compare(aSecond.Names(k - 1), key) != 0);
   };
-  int i = 0, next = 0;
-  for (const auto& entry : aFirst) {
-    const std::string key = entry.Obj->ObjKeyDef();
-    if (key != entry.Name) return false;
+  int next = 0;
+  auto entry = aFirst.begin() + aFrom;
+  for (int i = aFrom; i < aTo; ++i, ++entry) {
+    const std::string key = entry->Obj->ObjKeyDef();
+    if (key != entry->Name) return false;
     const int j = tryNext && firstOfName(next, key) ? next : aSecond.IndexOf(key);
-    if (j >= 0) {
-      if (aScratch.Taken[j]) return false;
-      aScratch.Taken[j] = 1;
-      aScratch.Partner[i] = j;
-      next = j + 1;
-    }
-    ++i;
-  }
-  int j = 0;
-  for (const auto& entry : aSecond) {
-    const std::string key = entry.Obj->ObjKeyDef();
-    if (key != entry.Name) return false;
-    if (!aScratch.Taken[j] && aFirst.Contains(key)) return false;
-    ++j;
+    aPartner[static_cast<std::size_t>(i)] = j;
+    if (j >= 0) next = j + 1;
   }
   return true;
+}
+
+// ... the partners marked taken (False when two entries find the same) ...
+bool TakePartners(const std::vector<int>& aPartner, std::vector<unsigned char>& aTaken) {
+  for (const int j : aPartner) {
+    if (j < 0) continue;
+    if (aTaken[static_cast<std::size_t>(j)]) return false;
+    aTaken[static_cast<std::size_t>(j)] = 1;
+  }
+  return true;
+}
+
+// ... and aSecond's entries [aFrom, aTo), each filed under its object's key,
+// of which none but the partners finds an entry of aFirst on the way back.
+template <class List>
+bool NoneFoundBack(const List& aFirst, const List& aSecond, const std::vector<unsigned char>& aTaken, int aFrom,
+                   int aTo) {
+  auto entry = aSecond.begin() + aFrom;
+  for (int j = aFrom; j < aTo; ++j, ++entry) {
+    const std::string key = entry->Obj->ObjKeyDef();
+    if (key != entry->Name) return false;
+    if (!aTaken[static_cast<std::size_t>(j)] && aFirst.Contains(key)) return false;
+  }
+  return true;
+}
+
+template <class List>
+bool FindPairsOnce(const List& aFirst, const List& aSecond, TPairScratch& aScratch) {
+  if (aFirst.CaseSensitive() != aSecond.CaseSensitive()) return false;
+  aScratch.Partner.assign(aFirst.Count(), -1);
+  aScratch.Taken.assign(aSecond.Count(), 0);
+  return FindPartners(aFirst, aSecond, aScratch.Partner, 0, aFirst.Count()) &&
+         TakePartners(aScratch.Partner, aScratch.Taken) &&
+         NoneFoundBack(aFirst, aSecond, aScratch.Taken, 0, aSecond.Count());
 }
 
 // Pairs the objects of two lists as PairByKey from aFirst into aSecond and
@@ -551,9 +591,11 @@ bool AllNamed(const TCustomObjs::TObjList& aList) {
 // Finding the pairs of two lists (FindPairsOnce) reads their keys and
 // entries alone, and pairing a list reads no key of another. Where there
 // are many tables, indexes and constraints, their lists' pairs are found
-// first, each list on a thread of its own, and the lists are then paired
-// in their order with what was found. aFound[i] and aScratch[i] take the
-// findings of the i-th lists.
+// first, the entries of all of them shared out in runs among several
+// threads (the partners, then, on the calling thread, whether two entries
+// share one, then the way back), and the lists are then paired in their
+// order with what was found. aFound[i] and aScratch[i] take the findings of
+// the i-th lists.
 void FindPairsOfLongLists(const std::vector<TCustomObjs::TObjList*>& a, const std::vector<TCustomObjs::TObjList*>& b,
                           TCustomObjs& A, std::vector<std::optional<bool>>& aFound,
                           std::vector<TPairScratch>& aScratch) {
@@ -563,24 +605,45 @@ void FindPairsOfLongLists(const std::vector<TCustomObjs::TObjList*>& a, const st
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] != &A.Tbl && a[i] != &A.Idx && a[i] != &A.Ctr) continue;
     if (a[i] == &A.Ctr && (!AllNamed(*a[i]) || !AllNamed(*b[i]))) continue;
+    if (a[i]->CaseSensitive() != b[i]->CaseSensitive()) continue;
     lists.push_back(i);
     objects += static_cast<std::size_t>(a[i]->Count() + b[i]->Count());
   }
-  const std::size_t threads = std::min(lists.size(), ThreadsFor(objects, kObjectsWorthAThread));
+  const std::size_t threads = ThreadsFor(objects, kObjectsWorthAThread);
   if (threads <= 1) return;
-  // The longest first: the calling thread takes the last run.
-  std::stable_sort(lists.begin(), lists.end(),
-                   [&](std::size_t x, std::size_t y) { return a[x]->Count() + b[x]->Count() > a[y]->Count() + b[y]->Count(); });
+  // Where each list's entries start in the runs of the first lists, and of
+  // the second ones.
+  std::vector<std::size_t> firstAt{0}, secondAt{0};
   for (std::size_t i : lists) {
     ReadyForLookups(*a[i]);
     ReadyForLookups(*b[i]);
+    aScratch[i].Partner.assign(static_cast<std::size_t>(a[i]->Count()), -1);
+    aScratch[i].Taken.assign(static_cast<std::size_t>(b[i]->Count()), 0);
+    firstAt.push_back(firstAt.back() + static_cast<std::size_t>(a[i]->Count()));
+    secondAt.push_back(secondAt.back() + static_cast<std::size_t>(b[i]->Count()));
   }
-  RunSplit(lists.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
-    for (std::size_t k = aFrom; k < aTo; ++k) {
-      const std::size_t i = lists[k];
-      aFound[i] = FindPairsOnce(*a[i], *b[i], aScratch[i]);
-    }
+  std::vector<std::atomic<bool>> failed(lists.size());
+  // Calls aStep(list's place in lists, from, to) for the parts of the lists
+  // that fall in each run of [0, total), aAt giving where the lists start.
+  auto inRuns = [&](const std::vector<std::size_t>& aAt, auto&& aStep) {
+    RunSplit(aAt.back(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+      for (std::size_t k = 0; k < lists.size(); ++k) {
+        const std::size_t from = std::max(aFrom, aAt[k]), to = std::min(aTo, aAt[k + 1]);
+        if (from < to && !failed[k].load(std::memory_order_relaxed) &&
+            !aStep(lists[k], static_cast<int>(from - aAt[k]), static_cast<int>(to - aAt[k])))
+          failed[k].store(true, std::memory_order_relaxed);
+      }
+    });
+  };
+  inRuns(firstAt, [&](std::size_t i, int aFrom, int aTo) {
+    return FindPartners(*a[i], *b[i], aScratch[i].Partner, aFrom, aTo);
   });
+  for (std::size_t k = 0; k < lists.size(); ++k)
+    if (!failed[k] && !TakePartners(aScratch[lists[k]].Partner, aScratch[lists[k]].Taken)) failed[k] = true;
+  inRuns(secondAt, [&](std::size_t i, int aFrom, int aTo) {
+    return NoneFoundBack(*a[i], *b[i], aScratch[i].Taken, aFrom, aTo);
+  });
+  for (std::size_t k = 0; k < lists.size(); ++k) aFound[lists[k]] = !failed[k];
 }
 
 // Pairs the kind lists of the two models, each in both directions. The
@@ -703,12 +766,13 @@ void TSorvane::InitObjCreated() {
   std::vector<TMarkUnit> units;
   // The unit of each entry of the table lists, or -1.
   std::vector<int> masterUnit, targetUnit;
-  std::unordered_map<const TTblData*, int> targetAt;
+  // The first entry of each target table.
+  TPointerMap<TTblData, int> targetAt;
   if (target) {
     targetUnit.assign(static_cast<std::size_t>(target->Tbl.Count()), -1);
-    targetAt.reserve(static_cast<std::size_t>(target->Tbl.Count()));
+    targetAt.Reserve(static_cast<std::size_t>(target->Tbl.Count()));
     for (int i = 0; i < target->Tbl.Count(); ++i)
-      if (TTblData* tbl = AsTable(target->Tbl[i])) targetAt.emplace(tbl, i);
+      if (TTblData* tbl = AsTable(target->Tbl[i])) targetAt.Set(tbl, i, false);
   }
   if (master) {
     masterUnit.assign(static_cast<std::size_t>(master->Tbl.Count()), -1);
@@ -716,9 +780,9 @@ void TSorvane::InitObjCreated() {
     for (int i = 0; i < master->Tbl.Count(); ++i)
       if (TTblData* tbl = AsTable(master->Tbl[i])) {
         TTblData* other = ObjAs<TTblData>(tbl->RefObj());
-        auto at = other && other->RefObj() == tbl ? targetAt.find(other) : targetAt.end();
-        if (at != targetAt.end() && targetUnit[at->second] < 0)
-          targetUnit[at->second] = static_cast<int>(units.size());
+        const int* at = other && other->RefObj() == tbl ? targetAt.Find(other) : nullptr;
+        if (at && targetUnit[*at] < 0)
+          targetUnit[*at] = static_cast<int>(units.size());
         else
           other = nullptr;
         masterUnit[i] = static_cast<int>(units.size());

@@ -2,11 +2,12 @@
 // their objects and runs the compare passes that write the update script.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qorClasses.h"
@@ -21,6 +22,62 @@ class TObjs;
 class TSorvane;
 class TAsideExtraction;
 class TTblData;
+
+// Values filed by the object they belong to, in one piece of memory (open
+// addressing, probed in order): the maps a comparison fills with an entry
+// per table make no node per entry. A key is filed once; null is no key.
+template <class K, class V>
+class TPointerMap {
+ public:
+  // Room for aCount entries before the table grows.
+  void Reserve(std::size_t aCount) {
+    if (aCount * 2 >= fSlots.size()) Rehash(aCount);
+  }
+  // The value filed under aKey, or null.
+  const V* Find(const K* aKey) const {
+    if (fSlots.empty()) return nullptr;
+    const TSlot& slot = fSlots[SlotOf(aKey)];
+    return slot.Key ? &slot.Value : nullptr;
+  }
+  // Files aValue under aKey, replacing the value filed there (aReplace) or
+  // keeping it; True when aKey was not filed yet.
+  bool Set(const K* aKey, V aValue, bool aReplace = true) {
+    Reserve(fCount + 1);
+    TSlot& slot = fSlots[SlotOf(aKey)];
+    const bool added = slot.Key == nullptr;
+    if (added || aReplace) slot = {aKey, std::move(aValue)};
+    fCount += added;
+    return added;
+  }
+  void Clear() {
+    fSlots.clear();
+    fCount = 0;
+  }
+
+ private:
+  struct TSlot {
+    const K* Key = nullptr;
+    V Value{};
+  };
+  // The slot of aKey, or the empty slot where it would be filed.
+  std::size_t SlotOf(const K* aKey) const {
+    const std::size_t mask = fSlots.size() - 1;
+    std::size_t i = TListIndex::HashPointer(aKey) & mask;
+    while (fSlots[i].Key && fSlots[i].Key != aKey) i = (i + 1) & mask;
+    return i;
+  }
+  // At most half the slots are taken.
+  void Rehash(std::size_t aCount) {
+    std::size_t size = 16;
+    while (size <= aCount * 2) size *= 2;
+    std::vector<TSlot> old(size);
+    old.swap(fSlots);
+    for (TSlot& slot : old)
+      if (slot.Key) fSlots[SlotOf(slot.Key)] = std::move(slot);
+  }
+  std::vector<TSlot> fSlots;
+  std::size_t fCount = 0;
+};
 
 // Told the name of every compare pass just before it runs.
 using TComparePassEvent = std::function<void(TObject* Sender, const std::string& aPassName)>;
@@ -208,12 +265,12 @@ class TSorvane : public TCustomSorvane {
   // its own name, the names distinct, both lists of one case rule): the
   // column passes of the same comparison take column i of the one for
   // column i of the other without a look-up.
-  void MarkColumnsAligned(const TTblData& aMaster, const TTblData& aTarget) { fAlignedTables[&aMaster] = &aTarget; }
+  void MarkColumnsAligned(const TTblData& aMaster, const TTblData& aTarget) { fAlignedTables.Set(&aMaster, &aTarget); }
   bool ColumnsAligned(const TTblData& aMaster, const TTblData& aTarget) const {
-    auto it = fAlignedTables.find(&aMaster);
-    return it != fAlignedTables.end() && it->second == &aTarget;
+    const TTblData* const* target = fAlignedTables.Find(&aMaster);
+    return target && *target == &aTarget;
   }
-  void ForgetAlignedColumns() { fAlignedTables.clear(); }
+  void ForgetAlignedColumns() { fAlignedTables.Clear(); }
   // Fills in the target-type details that would make equal objects differ.
   void AlignTargetSpecifics();
   // Converts the master model to the target's dialect when the types differ.
@@ -281,7 +338,7 @@ class TSorvane : public TCustomSorvane {
   bool fComparesNext = false;
   // The pairing made after the extraction stands for the comparison that follows.
   bool fPairingStands = false;
-  std::unordered_map<const TTblData*, const TTblData*> fAlignedTables;
+  TPointerMap<TTblData, const TTblData*> fAlignedTables;
 };
 
 // Changes the default character set of an InterBase/Firebird target to the master's.

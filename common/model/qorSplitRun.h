@@ -72,16 +72,16 @@ void ReadyForLookups(const List& aList) {
 
 // The findings of the entries of a model's kind list, made by aFind(entry's
 // object, finding) before a pass writes anything, on several threads where
-// there are enough entries for them, else none (empty: the pass then reads
-// each object as it comes to it). aFind only reads: the list is settled
-// first, and aFind must ask no list of the objects that is not. Each
-// finding names the object it was made for in its member Obj, so that a
-// pass uses it only while the entry still holds that object.
+// there are enough entries for them (aWorthAThread each: fewer where each
+// finding renders long texts), else none (empty: the pass then reads each
+// object as it comes to it). aFind only reads: the list is settled first,
+// and aFind must ask no list of the objects that is not. Each finding
+// names the object it was made for in its member Obj, so that a pass uses
+// it only while the entry still holds that object.
 template <class Finding, class List, class F>
-std::vector<Finding> FindPerEntry(const List& aList, F&& aFind) {
-  constexpr std::size_t kEntriesWorthAThread = 16384;
+std::vector<Finding> FindPerEntry(const List& aList, F&& aFind, std::size_t aWorthAThread = 16384) {
   const std::size_t count = static_cast<std::size_t>(aList.Count());
-  const std::size_t threads = ThreadsFor(count, kEntriesWorthAThread);
+  const std::size_t threads = ThreadsFor(count, aWorthAThread);
   if (threads <= 1) return {};
   std::vector<Finding> findings(count);
   ReadyForLookups(aList);

@@ -1150,5 +1150,29 @@ TEST(SorvaneCompareTables, AColumnPairedAcrossTablesLeavesScriptAndMarksAsThey) 
   EXPECT_EQ(acrossMarks, apartMarks);
 }
 
+// The map by pointer the comparer keeps per table: every key filed is found
+// again as the table grows, a key filed once keeps its first value unless
+// told to replace it, and a cleared map finds nothing.
+TEST(SorvanePointerMap, FindsEveryKeyAcrossGrowthAndKeepsOrReplacesAsTold) {
+  std::vector<int> items(3000);
+  TPointerMap<int, int> map;
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) ASSERT_TRUE(map.Set(&items[i], i));
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    const int* value = map.Find(&items[i]);
+    ASSERT_NE(value, nullptr) << i;
+    EXPECT_EQ(*value, i);
+  }
+  const int other = 0;
+  EXPECT_EQ(map.Find(&other), nullptr);
+  EXPECT_FALSE(map.Set(&items[5], 99, false));
+  EXPECT_EQ(*map.Find(&items[5]), 5);
+  EXPECT_FALSE(map.Set(&items[5], 77));
+  EXPECT_EQ(*map.Find(&items[5]), 77);
+  map.Clear();
+  EXPECT_EQ(map.Find(&items[5]), nullptr);
+  EXPECT_TRUE(map.Set(&items[5], 1, false));
+  EXPECT_EQ(*map.Find(&items[5]), 1);
+}
+
 }  // namespace
 }  // namespace qor

@@ -1,0 +1,160 @@
+// A comparison of two scripts large enough that the comparer shares its
+// pairing, renderings and findings out among threads writes the same update
+// script and log as the comparison made with one processor alone.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qorCompObj.h"
+#include "qorDBStructure.h"
+#include "qorIBSQLExec.h"
+#include "qorIBScriptExtract.h"
+#include "qorSorvane.h"
+#include "qorSorvaneExec.h"
+
+using namespace qor;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A number as four digits, for names that sort as they count.
+std::string Num(int k) {
+  std::string s = std::to_string(k);
+  return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
+}
+
+// A Firebird script of aTables tables, each with a key and an index, and
+// aRoutines procedures and views. The master's differ in places: a column
+// added to a few tables, the bodies of a few procedures and views, and a
+// few procedures that call the procedure before them, whose text the
+// alteration of that one changes in the target.
+std::string Script(bool aMaster, int aTables, int aRoutines) {
+  std::string s;
+  for (int k = 0; k < aTables; ++k) {
+    const std::string t = "T" + Num(k);
+    s += "CREATE TABLE " + t + " (ID INTEGER NOT NULL, C1 VARCHAR(20)";
+    if (aMaster && k % 97 == 5) s += ", C2 INTEGER";
+    s += ", CONSTRAINT PK_" + t + " PRIMARY KEY (ID));\n";
+    s += "CREATE INDEX IX_" + t + " ON " + t + " (C1);\n";
+  }
+  s += "SET TERM ^ ;\n";
+  for (int k = 0; k < aRoutines; ++k) {
+    const int value = aMaster && k % 50 == 7 ? 100 + k : k;
+    s += "CREATE PROCEDURE P" + Num(k) + " RETURNS (R INTEGER) AS\n";
+    if (k > 0 && k % 50 == 8)
+      s += "DECLARE X INTEGER;\nBEGIN\n  EXECUTE PROCEDURE P" + Num(k - 1) + " RETURNING_VALUES :X;\n";
+    else
+      s += "BEGIN\n";
+    s += "  R = " + std::to_string(value) + ";\n  SUSPEND;\nEND^\n";
+  }
+  s += "SET TERM ; ^\n";
+  for (int k = 0; k < aRoutines; ++k)
+    s += "CREATE VIEW V" + Num(k) + " AS SELECT ID" + (aMaster && k % 60 == 11 ? ", C1" : "") + " FROM T" + Num(k) +
+         ";\n";
+  return s;
+}
+
+// The update script and the log of a comparison of the two files.
+struct TOutcome {
+  std::vector<std::string> Script, Log;
+};
+
+TOutcome Compare(const std::string& aMaster, const std::string& aTarget) {
+  InstallSorvaneSQLExec();
+  TOutcome out;
+  TDBStructure master, target;
+  TIBScriptExtract masterExtract, targetExtract;
+  TIBSQLExec exec;
+  TSorvane sorvane;
+  masterExtract.SetScriptFileName(aMaster);
+  targetExtract.SetScriptFileName(aTarget);
+  sorvane.SetDBStructureMaster(&master);
+  sorvane.SetDBStructureTarget(&target);
+  sorvane.SetExtractorMaster(&masterExtract);
+  sorvane.SetExtractorTarget(&targetExtract);
+  sorvane.SetSQLExec(&exec);
+  sorvane.SetCompareObjects(TCmpObjSetType::All());
+  sorvane.OnLogNextLine = [&out](TObject*, const std::string& aLine) { out.Log.push_back(aLine); };
+  const TLogNextLineProc log = LogNextLineProc;
+  LogNextLineProc = [&out](const std::string& aLine) { out.Log.push_back(aLine); };
+  EXPECT_TRUE(sorvane.ExtractAndCompareDatabases());
+  LogNextLineProc = log;
+  exec.GetScript(out.Script, false);
+  sorvane.SetSQLExec(nullptr);
+  return out;
+}
+
+// The same, with the calling thread, and so every thread the comparer
+// starts, allowed on the first of its processors alone.
+TOutcome CompareOnOneProcessor(const std::string& aMaster, const std::string& aTarget) {
+  cpu_set_t all, one;
+  EXPECT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  EXPECT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  TOutcome out = Compare(aMaster, aTarget);
+  EXPECT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  return out;
+}
+
+class CompareOnThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-threads-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Write(const std::string& aName, const std::string& aText) {
+    const std::string path = dir + "/" + aName;
+    std::ofstream(path, std::ios::binary) << aText;
+    return path;
+  }
+
+  std::string dir;
+};
+
+// The lines of aScript that hold aText, in order.
+std::vector<std::string> LinesWith(const std::vector<std::string>& aScript, const std::string& aText) {
+  std::vector<std::string> lines;
+  for (const std::string& line : aScript)
+    if (line.find(aText) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(CompareOnThreads, WritesTheScriptAndLogOfOneProcessor) {
+  constexpr int kTables = 6000, kRoutines = 300;
+  const std::string master = Write("master.sql", Script(true, kTables, kRoutines));
+  const std::string target = Write("target.sql", Script(false, kTables, kRoutines));
+  const TOutcome shared = Compare(master, target);
+  const TOutcome alone = CompareOnOneProcessor(master, target);
+  EXPECT_EQ(shared.Script, alone.Script);
+  EXPECT_EQ(shared.Log, alone.Log);
+
+  // What differs is written, in the order of the lists. A procedure that
+  // calls an altered one is emptied before it and altered back at its own
+  // place, after it, though its text was the master's before.
+  std::vector<std::string> added, altered, views;
+  for (int k = 0; k < kTables; ++k)
+    if (k % 97 == 5) added.push_back("ALTER TABLE T" + Num(k) + " ADD C2 INTEGER;");
+  for (int k = 0; k < kRoutines; ++k)
+    if (k % 50 == 7)
+      for (int p : {k + 1, k, k + 1}) altered.push_back("ALTER PROCEDURE P" + Num(p) + " RETURNS(R INTEGER)");
+  for (int k = 0; k < kRoutines; ++k)
+    if (k % 60 == 11) views.push_back("CREATE VIEW V" + Num(k) + "(");
+  EXPECT_EQ(LinesWith(shared.Script, " ADD C2 "), added);
+  EXPECT_EQ(LinesWith(shared.Script, "ALTER PROCEDURE"), altered);
+  EXPECT_EQ(LinesWith(shared.Script, "CREATE VIEW"), views);
+}
