@@ -21,6 +21,7 @@
 
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
+#include "qorComp_Idx.h"
 #include "qorComp_Tbl.h"
 #include "qorDialect.h"
 #include "qorIBExParser.h"
@@ -79,11 +80,13 @@ struct TScanState {
 
 // One thing a statement did, in the order it did it.
 struct TAheadEvent {
-  enum class TKind : std::uint8_t { Log, Progress, Object, Statement } Kind = TKind::Log;
-  std::int32_t Line = 0;      // Progress: the line; Statement: the symbol start
+  enum class TKind : std::uint8_t { Log, Progress, Object, Statement, Link } Kind = TKind::Log;
+  std::int32_t Line = 0;      // Progress: the line; Statement: the symbol start; Link: the line
+  std::int32_t ChPos = 0;     // Link: the column
   std::string Text;           // Log: the line; Statement: the object name
   std::string OwnName;        // Statement
   std::unique_ptr<TDbObj> Obj;  // Object
+  TDbObj* From = nullptr;       // Link: the object that uses a table the reading could not look up
   TStatType Typ = TStatType::stStatement;
   TDbObject ObjType = TDbObject::dboUnknown;
   TDbOperation Operation = TDbOperation::odbUnknown;
@@ -102,13 +105,13 @@ struct TAheadResult {
   int ColumnsHint = 16;
 };
 
-// A statement the scan found.
+// A statement the scan found (a large script has a great many: they are
+// kept small).
 struct TAheadStatement {
   // Where it starts (0-based byte), on which line and column, with which
-  // terminator and dialect in force.
+  // terminator (of those the scan met) and dialect in force.
   std::int32_t At = 0, Line = 0, ChPos = 0;
-  int Dialect = 3;
-  std::string Term;
+  std::uint8_t Term = 0, Dialect = 3;
   // Set once a thread has read it; Result then holds what may be taken over.
   std::atomic<bool> Ready{false};
   std::unique_ptr<TAheadResult> Result;
@@ -159,10 +162,9 @@ class TAheadReader final : public TIbExParser {
     ClearBuffer();
   }
 
-  void Read(TAheadStatement& aStatement) {
+  void Read(TAheadStatement& aStatement, const std::string& aTerm) {
     auto result = std::make_unique<TAheadResult>();
     TAheadResult& aSt = *result;
-    const std::string& aTerm = aStatement.Term;
     fOut = &aSt;
     fGiveUp = false;
     if (TermStr() != aTerm) SetTermStr(aTerm);
@@ -182,7 +184,7 @@ class TAheadReader final : public TIbExParser {
     NextSym();
     aSt.Start.Take(*this);
     StBegPos = SyBegPos;
-    if (Sy == syCreate) TIbParser::ParseStatement();
+    if (Sy == syCreate || Sy == syAlter) TIbParser::ParseStatement();
     aSt.End.Take(*this);
     aSt.CommentRead = Comment != kNoComment;
     if (aSt.CommentRead) aSt.Comment = Comment;
@@ -191,7 +193,8 @@ class TAheadReader final : public TIbExParser {
     aSt.ColumnsHint = fColumnsHint;
     fOut = nullptr;
     // What may not be taken over is dropped here, objects and all.
-    if (!fGiveUp && !MsgManager()->IsMsg() && Acceptable(aSt)) aStatement.Result = std::move(result);
+    if (!fGiveUp && !MsgManager()->IsMsg() && Acceptable(aSt) && (aSt.Start.Sy != syAlter || OneAction(aSt)))
+      aStatement.Result = std::move(result);
   }
 
   // ---- what the statement does, recorded ----------------------------------------
@@ -239,6 +242,18 @@ class TAheadReader final : public TIbExParser {
     e.Obj = std::move(aObj);
     return obj;
   }
+  void AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::string& aField) override {
+    // The tables a foreign key added by ALTER TABLE uses are in the whole
+    // model only: the link is made there, at the place it is made here.
+    if (!aUsed && aObj && fOut) {
+      TAheadEvent& e = fOut->Events.emplace_back();
+      e.Kind = TAheadEvent::TKind::Link;
+      e.Line = PosY();
+      e.ChPos = PosX() + 1;
+      e.From = aObj;
+    }
+    TIbExParser::AddDependency(aObj, aUsed, aField);
+  }
   void AddStatement(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation,
                     const std::string& aOwnName, TObject*& Statement) override {
     Statement = nullptr;
@@ -254,9 +269,32 @@ class TAheadReader final : public TIbExParser {
   }
 
  private:
-  // A table and its primary or unique keys, read without a lookup that the
-  // whole model could have answered otherwise.
+  // What may be taken over: a table and its primary or unique keys read
+  // without a lookup that the whole model could have answered otherwise, an
+  // index on columns, or a foreign key ALTER TABLE adds (its two tables
+  // looked up as the statement is taken over).
   static bool Acceptable(const TAheadResult& aSt) {
+    std::vector<const TDbObj*> objects, linked;
+    int statements = 0;
+    TDbObject reported = TDbObject::dboUnknown;
+    for (const TAheadEvent& e : aSt.Events) {
+      if (e.Kind == TAheadEvent::TKind::Object) objects.push_back(e.Obj.get());
+      // The links come before the key is filed.
+      if (e.Kind == TAheadEvent::TKind::Link && !objects.empty()) return false;
+      if (e.Kind == TAheadEvent::TKind::Link) linked.push_back(e.From);
+      if (e.Kind == TAheadEvent::TKind::Statement) {
+        ++statements;
+        reported = e.ObjType;
+      }
+    }
+    if (aSt.Start.Sy == syAlter) {
+      const auto* ctr = objects.size() == 1 ? ObjAs<const TCtrData>(objects[0]) : nullptr;
+      return ctr && ctr->ctType() == TConstraintType::ctFKey && statements == 1 && reported == TDbObject::dboFKey &&
+             linked.size() == 2 && linked[0] == ctr && linked[1] == ctr;
+    }
+    if (!linked.empty()) return false;
+    if (const auto* idx = objects.size() == 1 ? ObjAs<const TIdxData>(objects[0]) : nullptr)
+      return idx->Body().empty() && statements == 1 && reported == TDbObject::dboIndex;
     const TTblData* table = nullptr;
     for (const TAheadEvent& e : aSt.Events) {
       if (e.Kind != TAheadEvent::TKind::Object) continue;
@@ -273,6 +311,36 @@ class TAheadReader final : public TIbExParser {
     for (const auto& entry : table->Flds) {
       const TFldData* fld = entry.Obj.get();
       if (!fld || !fld->DomainName.empty() || fld->TypeOf || fld->Identity || !fld->Body().empty()) return false;
+    }
+    return true;
+  }
+
+  // ALTER TABLE with one action: no comma outside parentheses and quotes
+  // before the terminator. A comment there could hide one: not taken over.
+  bool OneAction(const TAheadResult& aSt) const {
+    const auto* t = reinterpret_cast<const unsigned char*>(NarrowBytes());
+    const std::string& term = TermStr();
+    const std::int32_t end = aSt.End.SyBegPos - 1;
+    int depth = 0;
+    for (std::int32_t i = aSt.Start.SyBegPos - 1; i < end; ++i) {
+      const unsigned char c = t[i];
+      if (c == '\'' || c == '"') {
+        const void* close = std::memchr(t + i + 1, c, static_cast<std::size_t>(std::max(end - i - 1, 0)));
+        if (!close) return false;
+        i = static_cast<std::int32_t>(static_cast<const unsigned char*>(close) - t);
+      } else if ((c == '-' && t[i + 1] == '-') || (c == '/' && t[i + 1] == '*')) {
+        return false;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        --depth;
+      } else if (depth == 0 && c == ',') {
+        return false;
+      } else if (!term.empty() &&
+                 std::string_view(reinterpret_cast<const char*>(t) + i,
+                                  std::min<std::size_t>(term.size(), static_cast<std::size_t>(end - i))) == term) {
+        return true;
+      }
     }
     return true;
   }
@@ -357,6 +425,10 @@ struct TIbAheadParse::TImpl {
   static constexpr std::size_t kLead = 1024;
   std::vector<std::unique_ptr<TAheadStatement[]>> Blocks;
   TAheadStatement& Statement(std::size_t i) { return Blocks[i / kBlock][i % kBlock]; }
+  // The terminators the scan met, each written before the first statement
+  // that names it is published.
+  static constexpr std::size_t kTerms = 32;
+  std::array<std::string, kTerms> Terms;
   // The count of statements published, with kScanned once the scan is over.
   static constexpr std::size_t kScanned = std::size_t{1} << 63;
   std::atomic<std::size_t> Published{0};
@@ -404,7 +476,8 @@ struct TIbAheadParse::TImpl {
 // statement loop takes over nothing that does not start as it stands.
 void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::string aTerm, int aDialect) {
   std::string term = std::move(aTerm), pendingTerm;
-  std::size_t found = 0;
+  std::size_t found = 0, termCount = 1, termIndex = 0;
+  Terms[0] = term;
   // Lines are counted up to a statement found, not byte by byte.
   std::int32_t line = 1, lastFeed = -1, counted = 0, i = 0;
   auto lineAt = [&](std::int32_t aAt) {
@@ -441,23 +514,41 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
       if (!pendingTerm.empty()) {
         term = std::move(pendingTerm);
         pendingTerm.clear();
+        termIndex = std::find(Terms.begin(), Terms.begin() + termCount, term) - Terms.begin();
+        // A script of more terminators than there is room for is read in
+        // order from here on.
+        if (termIndex == kTerms) break;
+        if (termIndex == termCount) Terms[termCount++] = term;
       }
       continue;
     }
     if (atStart) {
       atStart = false;
-      if (WordAt(t, n, i, "CREATE")) {
-        std::int32_t k = i + 6;
+      if (const bool create = WordAt(t, n, i, "CREATE"); create || WordAt(t, n, i, "ALTER")) {
+        std::int32_t k = i + (create ? 6 : 5);
+        auto skipWord = [&](std::string_view aWord) {
+          if (!WordAt(t, n, k, aWord)) return false;
+          k += static_cast<std::int32_t>(aWord.size());
+          while (k < n && IsBlankByte(t[k])) ++k;
+          return true;
+        };
         while (k < n && IsBlankByte(t[k])) ++k;
-        if (WordAt(t, n, k, "TABLE")) {
+        bool wanted = WordAt(t, n, k, "TABLE");
+        // CREATE [UNIQUE] [ASC[ENDING] | DESC[ENDING]] INDEX
+        if (create && !wanted) {
+          skipWord("UNIQUE");
+          if (!skipWord("ASCENDING") && !skipWord("ASC") && !skipWord("DESCENDING")) skipWord("DESC");
+          wanted = WordAt(t, n, k, "INDEX");
+        }
+        if (wanted) {
           lineAt(i);
           if (found % kBlock == 0) Blocks[found / kBlock] = std::make_unique<TAheadStatement[]>(kBlock);
           TAheadStatement& st = Statement(found);
           st.At = i;
           st.Line = line;
           st.ChPos = i - lastFeed + 1;
-          st.Dialect = aDialect;
-          st.Term = term;
+          st.Dialect = static_cast<std::uint8_t>(aDialect);
+          st.Term = static_cast<std::uint8_t>(termIndex);
           Published.store(++found, std::memory_order_release);
           // Those who wait are woken a batch at a time.
           if (found % static_cast<std::size_t>(Batch) == 0) Published.notify_all();
@@ -498,8 +589,19 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
 }
 
 void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
+  // The statements this thread read, oldest first: it frees what the loop
+  // has passed itself, where it allocated it, rather than the loop.
+  std::vector<std::pair<std::size_t, std::size_t>> read;
+  auto freePassed = [&] {
+    const std::size_t reached = Reached.load(std::memory_order_acquire);
+    std::size_t k = 0;
+    for (; k < read.size() && read[k].second <= reached; ++k)
+      for (std::size_t s = read[k].first; s < read[k].second; ++s) Statement(s).Result.reset();
+    read.erase(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(k));
+  };
   for (;;) {
     if (Stop) return;
+    freePassed();
     const std::size_t b = NextBatch.fetch_add(1);
     if (b >= Batches) return;
     const std::size_t first = b * static_cast<std::size_t>(Batch), last = first + static_cast<std::size_t>(Batch);
@@ -510,13 +612,16 @@ void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
     if (!WaitForAll && last <= Reached.load(std::memory_order_relaxed)) continue;
     // What is read ahead waits in memory for the loop: the threads keep
     // within a stretch of statements ahead of it.
-    while (!Stop && first > Reached.load(std::memory_order_relaxed) + kLead)
+    while (!Stop && first > Reached.load(std::memory_order_relaxed) + kLead) {
+      freePassed();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     int free = 0;
     if (!State[b].compare_exchange_strong(free, 1)) continue;
+    read.emplace_back(first, end);
     for (std::size_t s = first; s < end; ++s) {
       TAheadStatement& st = Statement(s);
-      if (!Stop) aReader.Read(st);
+      if (!Stop) aReader.Read(st, Terms[st.Term]);
       st.Ready.store(true, std::memory_order_release);
       st.Ready.notify_one();
     }
@@ -604,7 +709,9 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
   }
   if (m.Cursor >= published || m.Statement(m.Cursor).At != at) return false;
   const std::size_t index = m.Cursor++;
-  m.Reached.store(index, std::memory_order_relaxed);
+  // What the loop did with the statements before this one is done: their
+  // readers may free them.
+  m.Reached.store(index, std::memory_order_release);
   const std::size_t b = index / static_cast<std::size_t>(m.Batch);
   int state = 0;
   // A batch no thread has begun is read in order: waiting for it would be slower.
@@ -613,9 +720,10 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
   // waits for this one only.
   TAheadStatement& statement = m.Statement(index);
   statement.Ready.wait(false, std::memory_order_acquire);
-  // Taken over or not, the reading is done with once the loop passes it.
-  const std::unique_ptr<TAheadResult> result = std::move(statement.Result);
-  if (!result || !result->Start.StartsAs(aMain) || aMain.TermStr() != statement.Term ||
+  // Taken over or not, the reading is done with once the loop passes it;
+  // the thread that read it frees it then (see Work).
+  TAheadResult* const result = statement.Result.get();
+  if (!result || !result->Start.StartsAs(aMain) || aMain.TermStr() != m.Terms[statement.Term] ||
       !TIbAheadAccess::Idle(aMain) || !m.Facts.Same(TIbAheadAccess::Facts(aMain)) ||
       aMain.Objs->IBServerOptions().SQLDialect != statement.Dialect)
     return false;
@@ -623,6 +731,32 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
   // The key the statement read would have been kept as a unique key had the
   // model held one of the table already.
   if (st.HasKey && aMain.Objs->PrimaryKeyOf(st.KeyTable)) return false;
+  // A foreign key ALTER TABLE adds uses its table and the table it refers
+  // to, as the model holds them now; one the model holds under another
+  // spelling, or a key the model holds already, is read in order.
+  std::array<TTblData*, 2> linkTo{};
+  if (st.Start.Sy == TIbParser::syAlter) {
+    const auto link = std::find_if(st.Events.begin(), st.Events.end(),
+                                   [](const TAheadEvent& e) { return e.Kind == TAheadEvent::TKind::Link; });
+    auto* ctr = static_cast<TCtrData*>(link->From);
+    linkTo = {aMain.Objs->GetTable(ctr->TblName()), aMain.Objs->GetTable(ctr->RefTblName())};
+    // The key's text is the model's (the reading's model is in use).
+    TCustomObjs* const own = ctr->Objs();
+    ctr->MoveToObjs(aMain.Objs);
+    if ((linkTo[0] && linkTo[0]->ObjName() != ctr->TblName()) || aMain.Objs->Ctr.Contains(ctr->ObjKeyDef())) {
+      ctr->MoveToObjs(own);
+      return false;
+    }
+  }
+  // The objects are the model's from here on.
+  for (TAheadEvent& e : st.Events) {
+    if (e.Kind != TAheadEvent::TKind::Object) continue;
+    e.Obj->MoveToObjs(aMain.Objs);
+    if (auto* tbl = ObjAs<TTblData>(e.Obj.get()))
+      for (auto& entry : tbl->Flds)
+        if (entry.Obj) entry.Obj->MoveToObjs(aMain.Objs);
+  }
+  std::size_t links = 0;
   for (TAheadEvent& e : st.Events) {
     switch (e.Kind) {
       case TAheadEvent::TKind::Log:
@@ -632,14 +766,14 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
         aMain.Line = e.Line;
         aMain.DoProgressUpdate();
         break;
-      case TAheadEvent::TKind::Object: {
-        e.Obj->MoveToObjs(aMain.Objs);
-        if (auto* tbl = ObjAs<TTblData>(e.Obj.get()))
-          for (auto& entry : tbl->Flds)
-            if (entry.Obj) entry.Obj->MoveToObjs(aMain.Objs);
+      case TAheadEvent::TKind::Object:
         aMain.AddObj(e.Obj);
         break;
-      }
+      case TAheadEvent::TKind::Link:
+        aMain.Line = e.Line;
+        aMain.ChPos = e.ChPos;
+        aMain.AddDependency(e.From, linkTo[links++], {});
+        break;
       case TAheadEvent::TKind::Statement: {
         const std::int32_t symbol = aMain.SyBegPos;
         aMain.SyBegPos = e.Line;

@@ -418,8 +418,8 @@ void TIbParser::ParseText() {
   while (Sy != syEOF) {
     if (TerminateFlag) break;
     StBegPos = SyBegPos;
-    // A table read ahead is taken over with every effect its reading has.
-    if (Sy == syCreate && fAhead && fAhead->Adopt(*this)) continue;
+    // A statement read ahead is taken over with every effect its reading has.
+    if ((Sy == syCreate || Sy == syAlter) && fAhead && fAhead->Adopt(*this)) continue;
     const std::int32_t before = ix;
     const std::uint8_t beforeSy = Sy;
     ParseStatement();

@@ -253,7 +253,7 @@ class TCustomSQLParser : public TCustomParser {
   // ---- dependency linking -------------------------------------------------------
   // Records that aObj uses aUsed (and its column aField when given); a view
   // that uses a table column also uses the domains of that table's columns.
-  void AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::string& aField);
+  virtual void AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::string& aField);
   // Finds aName among the kinds (never aObj itself) and records that aObj
   // uses it. InterBase/Firebird system names (RDB$...) link nothing.
   void LinkDepend(TDbObj* aObj, const std::string& aName, TDbObjectSet aKinds);
