@@ -2,6 +2,8 @@
 // comparer's extract and compare events.
 #include "vxQorDataMod.h"
 
+#include <malloc.h>
+
 #include <utility>
 
 #include "qorCompObj.h"
@@ -325,6 +327,9 @@ TCustomExtract* TqorDataMod::SetupSideFromProfile(bool aTarget) {
 }
 
 void TqorDataMod::SorvaneAfterExtractTarget(TObject*) {
+  // The readers of both sides are done: the heap gives back the pages their
+  // scratch work freed, before the comparison takes the memory to its peak.
+  ::malloc_trim(0);
   if (Sorvane.MsgManager()->IsErr() && fViews) fViews->ShowErrors(*Sorvane.MsgManager());
 }
 

@@ -27,6 +27,10 @@ constexpr std::size_t kGrain = 16;                  // operator new's alignment
 constexpr std::size_t kLargest = 4096;              // larger objects go to the heap
 constexpr std::size_t kHugePage = 2u << 20;         // what the kernel can map in one fault
 constexpr std::size_t kBlock = 4 * kHugePage;       // taken from the system at once
+// Faulted in ahead of the objects at once (see Populate). What a cache has
+// faulted in past its last object counts as the program's memory while
+// nothing uses it, and a run ends with a cache per thread that allocated.
+constexpr std::size_t kPopulateStep = 256u << 10;
 
 struct TFreeCell {
   TFreeCell* Next;
@@ -193,16 +197,16 @@ class TArenaState {
     c.End = end;
   }
 
-  // Faults in the next huge page of the block, writable, once objects reach
-  // it: objects are first read then written (bit fields), which would
-  // otherwise map the shared zero page first and then copy it, flushing the
-  // other threads' TLBs on every page. A huge page at a time, not the whole
-  // block: each thread holds a block it has only begun, and a run ends with
-  // most of those blocks unused. Kernels without the advice refuse it, and
-  // the pages fault one by one.
+  // Faults in the next step of the block, writable, once objects reach it:
+  // objects are first read then written (bit fields), which would otherwise
+  // map the shared zero page first and then copy it, flushing the other
+  // threads' TLBs on every page. A step at a time, not the whole block (nor
+  // a huge page): each thread holds a block it has only begun, and a run
+  // ends with most of those blocks unused. Kernels without the advice refuse
+  // it, and the pages fault one by one.
   static void Populate(TThreadCache& c) noexcept {
     char* const from = c.Populated;
-    c.Populated = std::min(from + kHugePage, c.End);
+    c.Populated = std::min(from + kPopulateStep, c.End);
 #ifdef MADV_POPULATE_WRITE
     (void)::madvise(from, static_cast<std::size_t>(c.Populated - from), MADV_POPULATE_WRITE);
 #endif

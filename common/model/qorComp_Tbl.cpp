@@ -685,7 +685,7 @@ std::string TTblData::TableDef() const {
   if (db == TDatabaseType::dbInterBase && !rare.ExternalFile.empty())
     s += "\r\nEXTERNAL FILE " + QuotedStr(rare.ExternalFile) + "\r\n";
   if (db == TDatabaseType::dbOracle) {
-    if (!OfType.empty()) s += " OF " + OfType;
+    if (!rare.OfType.empty()) s += " OF " + rare.OfType;
     if (!rare.NestedTable.empty()) s += "\r\nNESTED TABLE " + rare.NestedTable;
   }
   if (!Flds.Empty()) {

@@ -310,6 +310,7 @@ class TTblData : public TDbObj {
     TRareString TableSpace;
     TRareString Partition1;
     TRareString Partition2;
+    TRareString OfType;
   };
   // The rare part, or the defaults when the table has none; never allocates.
   const TRarePart& Rare() const { return fRare.Get(); }
@@ -319,12 +320,16 @@ class TTblData : public TDbObj {
   TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
   const TMySQLTableOptions& MySQLOptions() const { return Rare().MySQLOptions; }
   TMySQLTableOptions& EditMySQLOptions() { return EditRare().MySQLOptions; }
+  // The type a typed table (PostgreSQL) or an object table (Oracle) is of.
+  const std::string& OfType() const { return Rare().OfType; }
+  void SetOfType(const std::string& aValue) {
+    if (!aValue.empty() || fRare.Made()) EditRare().OfType = aValue;
+  }
   bool HasIdentity() const;
 
   // Column name -> column; case-insensitive names in an MS SQL Server model.
   TOwnedNamedList<TFldData> Flds;
   TGrantPrivilegeSet Grant;
-  TRareString OfType;
   TRareString Storage;
   TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
   bool Exists : 1 = false;

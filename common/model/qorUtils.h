@@ -880,10 +880,12 @@ class TNamedListBase {
     std::move(sorted.begin(), sorted.end(), items_.begin() + from);
   }
 
-  // Reading a list merges its side run, so both are mutable.
+  // Reading a list merges its side run, so both are mutable. The count and
+  // flags follow the pointers, without padding between them: a model holds
+  // lists by the hundred thousand (each table, index and constraint).
   mutable std::vector<Entry> items_;
-  mutable int pending_ = 0;  // entries of the side run at the end of items_
   [[no_unique_address]] mutable std::conditional_t<Indexed, TListIndex, TNoListIndex> index_;
+  mutable int pending_ = 0;  // entries of the side run at the end of items_
   bool sorted_ = false;
   bool caseSensitive_ = true;
   TDuplicates duplicates_ = TDuplicates::dupAccept;

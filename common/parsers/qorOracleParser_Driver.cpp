@@ -632,7 +632,7 @@ void TOracleParser::Link_Depend() {
   for (const auto& e : Objs->Tbl) {
     auto* tbl = e.Obj.get();
     if (!tbl) continue;
-    if (!tbl->OfType.empty()) LinkDepend(tbl, tbl->OfType, types);
+    if (!tbl->OfType().empty()) LinkDepend(tbl, tbl->OfType(), types);
     for (const auto& f : tbl->Flds)
       if (!f.Obj->DomainName.empty()) LinkDepend(f.Obj.get(), f.Obj->DomainName, types);
   }

@@ -26,7 +26,7 @@ void TOracleParser::ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary) {
   Report(TStatType::stStatement, IdentObjName, TDbObject::dboTable, TDbOperation::odbCreate);
   if (Sy == syOf) {
     NextCheck(syIdent);
-    tbl->OfType = ObjectName();
+    tbl->SetOfType(ObjectName());
     NextSym();
   }
   if (Sy == syLParen) ParseTableElements(tbl, tbl->ObjName(), false);

@@ -652,7 +652,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
     // A typed table: OF type [(column options)].
     NextSym();
     ReadObjName(nullptr, TDbObject::dboDomain);
-    aTable->OfType = QualifiedName(IdentSchName, IdentObjName);
+    aTable->SetOfType(QualifiedName(IdentSchName, IdentObjName));
     if (Sy == syLParen) SkipParenthesized();
   } else {
     readElements();

@@ -524,7 +524,8 @@ TEST_F(OracleParserTest, ObjectTypesWithMembersUnderAndCollections) {
       "/\n"
       "CREATE TYPE n AS TABLE OF t;\n"
       "/\n"
-      "CREATE TABLE holder (x t, y v);\n");
+      "CREATE TABLE holder (x t, y v);\n"
+      "CREATE TABLE things OF t;\n");
   EXPECT_EQ(ErrorText(), "");
   parser->Link_Depend();
   TDmnData* t = model.GetDomain("T");
@@ -550,6 +551,14 @@ TEST_F(OracleParserTest, ObjectTypesWithMembersUnderAndCollections) {
   ASSERT_NE(model.GetDomain("N"), nullptr);
   EXPECT_EQ(model.GetDomain("N")->OracleType, TOracleDataType::odAsTable);
   EXPECT_TRUE(Uses(Column("HOLDER", "X"), t));
+  // An object table is of its type, uses it, and says so when created; a
+  // table of columns is of none.
+  TTblData* things = Table("THINGS");
+  ASSERT_NE(things, nullptr);
+  EXPECT_EQ(things->OfType(), "T");
+  EXPECT_TRUE(Uses(things, t));
+  EXPECT_EQ(things->TableDef(), "TABLE THINGS OF T");
+  EXPECT_EQ(Table("HOLDER")->OfType(), "");
 }
 
 TEST_F(OracleParserTest, CommentsOnTablesAndColumns) {

@@ -233,6 +233,14 @@ TEST_F(PGParserTest, SecondTableOfANameIsRefusedSafely) {
   EXPECT_NE(Table("public.u"), nullptr);
 }
 
+TEST_F(PGParserTest, TypedTableIsOfItsType) {
+  Parse("CREATE TYPE pt AS (x int);\nCREATE TABLE typed OF pt (x WITH OPTIONS NOT NULL);\nCREATE TABLE plain (a int);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_NE(Table("public.typed"), nullptr);
+  EXPECT_EQ(Table("public.typed")->OfType(), "public.pt");
+  EXPECT_EQ(Table("public.plain")->OfType(), "");
+}
+
 // ---- column types ---------------------------------------------------------------------------
 
 TEST_F(PGParserTest, ColumnTypes) {
