@@ -130,8 +130,13 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
 }
 
 TqorDataMod::~TqorDataMod() {
+  JoinHeapTrim();
   // The comparer must not keep pointing at an executor of this module.
   Sorvane.SetSQLExec(nullptr);
+}
+
+void TqorDataMod::JoinHeapTrim() {
+  if (fHeapTrim.joinable()) fHeapTrim.join();
 }
 
 tqorConfig& TqorDataMod::Config() const { return fConfig ? *fConfig : qorConfig(); }
@@ -329,7 +334,10 @@ TCustomExtract* TqorDataMod::SetupSideFromProfile(bool aTarget) {
 void TqorDataMod::SorvaneAfterExtractTarget(TObject*) {
   // The readers of both sides are done: the heap gives back the pages their
   // scratch work freed, before the comparison takes the memory to its peak.
-  ::malloc_trim(0);
+  // A pass over every heap takes tens of milliseconds at 20,000 tables, so it
+  // runs beside the comparison instead of ahead of it.
+  JoinHeapTrim();
+  fHeapTrim = std::thread([] { ::malloc_trim(0); });
   if (Sorvane.MsgManager()->IsErr() && fViews) fViews->ShowErrors(*Sorvane.MsgManager());
 }
 
@@ -389,6 +397,7 @@ void TqorDataMod::SorvaneBeforeCompare(TObject*) {
 }
 
 void TqorDataMod::SorvaneAfterCompare(TObject*) {
+  JoinHeapTrim();
   TCustomSQLExec* exec = Sorvane.SQLExec();
   const TObjs* target = Sorvane.TObjs();
   const TDatabaseType targetType = target ? target->DatabaseType() : TDatabaseType::dbAbstract;

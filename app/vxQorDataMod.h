@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qorASASQLExec.h"
@@ -135,6 +136,9 @@ class TqorDataMod {
   std::string fOutcomeLine;
   bool fKeepRenderedScript = false;
   std::optional<std::vector<std::string>> fRenderedScript;
+  // Gives the heap's free pages back while the comparison goes on.
+  std::thread fHeapTrim;
+  void JoinHeapTrim();
   // The extractor SorvanePrepareMasterAside set up last.
   std::unique_ptr<TCustomScriptExtract> fMasterAside;
 };
