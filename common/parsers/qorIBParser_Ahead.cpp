@@ -103,6 +103,27 @@ struct TAheadResult {
   bool CommentRead = false;
   std::string Comment, TableName, FieldName;
   int ColumnsHint = 16;
+  // The model the objects name as theirs: the reading's own (Home), or the
+  // model the statement loop fills, given to them before the result is
+  // published, so that taking them over writes nothing into them (nor into
+  // their columns). What is not taken over is Home's again before it is freed.
+  TCustomObjs* Owner = nullptr;
+  TCustomObjs* Home = nullptr;
+
+  // Gives every object of the statement (and its table's columns) to aObjs.
+  void MoveObjsTo(TCustomObjs* aObjs) {
+    for (TAheadEvent& e : Events) {
+      if (e.Kind != TAheadEvent::TKind::Object || !e.Obj) continue;
+      e.Obj->MoveToObjs(aObjs);
+      if (auto* tbl = ObjAs<TTblData>(e.Obj.get()))
+        for (auto& entry : tbl->Flds)
+          if (entry.Obj) entry.Obj->MoveToObjs(aObjs);
+    }
+    Owner = aObjs;
+  }
+  ~TAheadResult() {
+    if (Owner != Home) MoveObjsTo(Home);
+  }
 };
 
 // A statement the scan found (a large script has a great many: they are
@@ -112,6 +133,8 @@ struct TAheadStatement {
   // terminator (of those the scan met) and dialect in force.
   std::int32_t At = 0, Line = 0, ChPos = 0;
   std::uint8_t Term = 0, Dialect = 3;
+  // What the statement's first words make it (the lists it files into).
+  enum class TKind : std::uint8_t { Table, Index, Alter } Kind = TKind::Table;
   // Set once a thread has read it; Result then holds what may be taken over.
   std::atomic<bool> Ready{false};
   std::unique_ptr<TAheadResult> Result;
@@ -162,9 +185,12 @@ class TAheadReader final : public TIbExParser {
     ClearBuffer();
   }
 
-  void Read(TAheadStatement& aStatement, const std::string& aTerm) {
+  // Reads the statement; what may be taken over is given to aTarget, the
+  // model the statement loop files into.
+  void Read(TAheadStatement& aStatement, const std::string& aTerm, TCustomObjs* aTarget) {
     auto result = std::make_unique<TAheadResult>();
     TAheadResult& aSt = *result;
+    aSt.Owner = aSt.Home = &fModel;
     fOut = &aSt;
     fGiveUp = false;
     if (TermStr() != aTerm) SetTermStr(aTerm);
@@ -193,8 +219,10 @@ class TAheadReader final : public TIbExParser {
     aSt.ColumnsHint = fColumnsHint;
     fOut = nullptr;
     // What may not be taken over is dropped here, objects and all.
-    if (!fGiveUp && !MsgManager()->IsMsg() && Acceptable(aSt) && (aSt.Start.Sy != syAlter || OneAction(aSt)))
+    if (!fGiveUp && !MsgManager()->IsMsg() && Acceptable(aSt) && (aSt.Start.Sy != syAlter || OneAction(aSt))) {
+      aSt.MoveObjsTo(aTarget);
       aStatement.Result = std::move(result);
+    }
   }
 
   // ---- what the statement does, recorded ----------------------------------------
@@ -434,6 +462,8 @@ struct TIbAheadParse::TImpl {
   std::atomic<std::size_t> Published{0};
   TModelFacts Facts;
   TIBServerOptions Options;
+  // The model the statement loop files into, as the reading started.
+  TCustomObjs* Target = nullptr;
   int Batch = 32;
   bool WaitForAll = false;
   // Per batch: 0 free, 1 read by a thread, 3 read in order instead.
@@ -454,6 +484,53 @@ struct TIbAheadParse::TImpl {
   std::vector<std::unique_ptr<TAheadReader>> Readers;
   std::vector<std::thread> Threads;
   std::size_t Cursor = 0;
+  bool Reserved = false;
+  // Once the scan is over: room in the model's lists for what the
+  // statements still ahead of the loop file, made at once rather than by
+  // growing each list step by step.
+  void ReserveLists(TCustomObjs& aObjs, std::size_t aFound) {
+    Reserved = true;
+    int tables = 0, indexes = 0, alters = 0;
+    for (std::size_t s = Cursor; s < aFound; ++s) switch (Statement(s).Kind) {
+        case TAheadStatement::TKind::Table: ++tables; break;
+        case TAheadStatement::TKind::Index: ++indexes; break;
+        case TAheadStatement::TKind::Alter: ++alters; break;
+      }
+    // A table brings its key, ALTER TABLE the key it adds.
+    aObjs.Tbl.Reserve(aObjs.Tbl.Count() + tables);
+    aObjs.Idx.Reserve(aObjs.Idx.Count() + indexes);
+    aObjs.Ctr.Reserve(aObjs.Ctr.Count() + tables + alters);
+  }
+  // What the loop reads of the statements after aIndex (published up to
+  // aPublished), read already by another thread, is fetched into the cache
+  // a stage at a time, one statement further each stage, so that no stage
+  // waits for memory: the statement's record, its result, its events, their
+  // objects and lines, the objects' names.
+  void FetchAhead(std::size_t aIndex, std::size_t aPublished) {
+    auto result = [&](std::size_t s) -> const TAheadResult* {
+      if (s >= aPublished) return nullptr;
+      const TAheadStatement& st = Statement(s);
+      return st.Ready.load(std::memory_order_acquire) ? st.Result.get() : nullptr;
+    };
+    auto fetch = [](const void* p, std::size_t aBytes) {
+      const auto* b = static_cast<const char*>(p);
+      for (std::size_t k = 0; k < aBytes; k += 64) __builtin_prefetch(b + k);
+    };
+    constexpr std::size_t kMostEvents = 24;
+    if (aIndex + 5 < aPublished) __builtin_prefetch(&Statement(aIndex + 5));
+    if (const TAheadResult* r = result(aIndex + 4)) fetch(r, sizeof(TAheadResult));
+    if (const TAheadResult* r = result(aIndex + 3))
+      fetch(r->Events.data(), std::min(r->Events.size(), kMostEvents) * sizeof(TAheadEvent));
+    if (const TAheadResult* r = result(aIndex + 2))
+      for (std::size_t k = 0, n = std::min(r->Events.size(), kMostEvents); k < n; ++k) {
+        const TAheadEvent& e = r->Events[k];
+        if (e.Obj) fetch(e.Obj.get(), 128);
+        __builtin_prefetch(e.Text.data());
+      }
+    if (const TAheadResult* r = result(aIndex + 1))
+      for (std::size_t k = 0, n = std::min(r->Events.size(), kMostEvents); k < n; ++k)
+        if (const TAheadEvent& e = r->Events[k]; e.Obj) __builtin_prefetch(e.Obj->ObjName().data());
+  }
   // The statement the loop has come to: the batches before it are no longer
   // worth reading.
   std::atomic<std::size_t> Reached{0};
@@ -534,11 +611,13 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
         };
         while (k < n && IsBlankByte(t[k])) ++k;
         bool wanted = WordAt(t, n, k, "TABLE");
+        auto kind = create ? TAheadStatement::TKind::Table : TAheadStatement::TKind::Alter;
         // CREATE [UNIQUE] [ASC[ENDING] | DESC[ENDING]] INDEX
         if (create && !wanted) {
           skipWord("UNIQUE");
           if (!skipWord("ASCENDING") && !skipWord("ASC") && !skipWord("DESCENDING")) skipWord("DESC");
           wanted = WordAt(t, n, k, "INDEX");
+          kind = TAheadStatement::TKind::Index;
         }
         if (wanted) {
           lineAt(i);
@@ -549,6 +628,7 @@ void TIbAheadParse::TImpl::Scan(const unsigned char* t, std::int32_t n, std::str
           st.ChPos = i - lastFeed + 1;
           st.Dialect = static_cast<std::uint8_t>(aDialect);
           st.Term = static_cast<std::uint8_t>(termIndex);
+          st.Kind = kind;
           Published.store(++found, std::memory_order_release);
           // Those who wait are woken a batch at a time.
           if (found % static_cast<std::size_t>(Batch) == 0) Published.notify_all();
@@ -621,7 +701,7 @@ void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
     read.emplace_back(first, end);
     for (std::size_t s = first; s < end; ++s) {
       TAheadStatement& st = Statement(s);
-      if (!Stop) aReader.Read(st, Terms[st.Term]);
+      if (!Stop) aReader.Read(st, Terms[st.Term], Target);
       st.Ready.store(true, std::memory_order_release);
       st.Ready.notify_one();
     }
@@ -663,6 +743,7 @@ std::unique_ptr<TIbAheadParse> TIbAheadParse::Start(TIbParser& aMain, const TIbA
   auto impl = std::make_unique<TImpl>();
   impl->Facts = TIbAheadAccess::Facts(aMain);
   impl->Options.Assign(aMain.Objs->IBServerOptions());
+  impl->Target = aMain.Objs;
   impl->Batch = std::max(aSettings.Batch, 1);
   impl->WaitForAll = aSettings.WaitForAll;
   // A statement takes more than "CREATE TABLE;" of the text: room for as
@@ -707,6 +788,9 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
     if ((more & ~TImpl::kScanned) == published) break;  // the scan is over
     published = more & ~TImpl::kScanned;
   }
+  if (!m.Reserved)
+    if (const std::size_t p = m.Published.load(std::memory_order_acquire); p & TImpl::kScanned)
+      m.ReserveLists(*aMain.Objs, p & ~TImpl::kScanned);
   if (m.Cursor >= published || m.Statement(m.Cursor).At != at) return false;
   const std::size_t index = m.Cursor++;
   // What the loop did with the statements before this one is done: their
@@ -728,6 +812,7 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
       aMain.Objs->IBServerOptions().SQLDialect != statement.Dialect)
     return false;
   TAheadResult& st = *result;
+  m.FetchAhead(index, published);
   // The key the statement read would have been kept as a unique key had the
   // model held one of the table already.
   if (st.HasKey && aMain.Objs->PrimaryKeyOf(st.KeyTable)) return false;
@@ -748,14 +833,9 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
       return false;
     }
   }
-  // The objects are the model's from here on.
-  for (TAheadEvent& e : st.Events) {
-    if (e.Kind != TAheadEvent::TKind::Object) continue;
-    e.Obj->MoveToObjs(aMain.Objs);
-    if (auto* tbl = ObjAs<TTblData>(e.Obj.get()))
-      for (auto& entry : tbl->Flds)
-        if (entry.Obj) entry.Obj->MoveToObjs(aMain.Objs);
-  }
+  // The objects are the model's from here on (the reading gave them to it
+  // already, unless the loop fills another model now).
+  if (st.Owner != aMain.Objs) st.MoveObjsTo(aMain.Objs);
   std::size_t links = 0;
   for (TAheadEvent& e : st.Events) {
     switch (e.Kind) {
