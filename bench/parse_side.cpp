@@ -24,6 +24,13 @@ int main(int argc, char** argv) {
   }
   const int repeat = argc > 2 ? std::atoi(argv[2]) : 1;
   const bool link = argc > 3 && std::string(argv[3]) == "link";
+  // Processor time of this thread: what a phase costs the thread that runs
+  // it, whatever else the machine runs meanwhile.
+  auto threadSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
   for (int r = 0; r < repeat; ++r) {
     TDBStructure structure;
     TIBScriptExtract extract;
@@ -35,17 +42,12 @@ int main(int argc, char** argv) {
       if (const char* t = std::getenv("PARSE_AHEAD_THREADS")) ib->AheadSettings.Threads = std::atoi(t);
       if (const char* b = std::getenv("PARSE_AHEAD_BATCH")) ib->AheadSettings.Batch = std::atoi(b);
     }
+    const double parseStart = threadSeconds();
     extract.Parser()->ParseFile(argv[1], structure.Objs());
+    const double parseSeconds = threadSeconds() - parseStart;
     for (const auto& entry : structure.Objs()->Dmn) extract.Parser()->ParseObjBody(entry.Obj.get());
     double linkSeconds = 0;
     if (link) {
-      // The link phase runs on this thread: its processor time is what the
-      // phase costs, whatever else the machine runs meanwhile.
-      auto threadSeconds = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-      };
       const double start = threadSeconds();
       extract.Parser()->Link_Depend();
       linkSeconds = threadSeconds() - start;
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
     // The tables read ahead on further threads, and those taken over.
     if (const auto* ib = dynamic_cast<const TIbParser*>(extract.Parser()))
       std::printf(", read ahead %zu, taken over %zu", ib->AheadFound, ib->AheadAdopted);
+    // The processor time of the side's own thread during the parse.
+    std::printf(", parse %.3f s", parseSeconds);
     if (link) std::printf(", link %.3f s of processor time", linkSeconds);
     std::printf("\n");
   }
