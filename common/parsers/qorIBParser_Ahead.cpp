@@ -150,15 +150,10 @@ struct TModelFacts {
   TDebugLogOptions DebugLog;
   bool LogListened = false;
 
-  bool SameLog(const TModelFacts& o) const {
+  bool SameLog(const TDebugLogOptions& o) const {
     for (TDebugLogOption d : {TDebugLogOption::dlSymbol, TDebugLogOption::dlComment, TDebugLogOption::dlExpr})
-      if (DebugLog.Contains(d) != o.DebugLog.Contains(d)) return false;
+      if (DebugLog.Contains(d) != o.Contains(d)) return false;
     return true;
-  }
-  bool Same(const TModelFacts& o) const {
-    return Type == o.Type && Version == o.Version && DBCharSet == o.DBCharSet &&
-           IgnoreIBEObjects == o.IgnoreIBEObjects && IdentChars == o.IdentChars && SameLog(o) &&
-           LogListened == o.LogListened;
   }
 };
 
@@ -727,6 +722,15 @@ class TIbAheadAccess {
     f.LogListened = p.LogListened();
     return f;
   }
+  // Whether the parser's facts are still aFacts (compared where they are,
+  // once per statement taken over).
+  static bool SameFacts(const TModelFacts& aFacts, TIbParser& p) {
+    const TIBServerOptions& o = p.Objs->IBServerOptions();
+    return aFacts.Type == p.Objs->DatabaseType() && aFacts.Version == o.SQLServerVersion &&
+           aFacts.DBCharSet == o.DBCharSet() && aFacts.IgnoreIBEObjects == o.IBCompareOptions().IgnoreIBEObjects &&
+           aFacts.IdentChars == p.IdentCharSet && aFacts.SameLog(p.DebugLogOptions) &&
+           aFacts.LogListened == p.LogListened();
+  }
   static const unsigned char* Text(TIbParser& p) { return reinterpret_cast<const unsigned char*>(p.NarrowBytes()); }
   static bool Idle(TIbParser& p) { return !p.fConstraintIsStatement && !p.fPendingReport.Waiting; }
 };
@@ -808,7 +812,7 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
   // the thread that read it frees it then (see Work).
   TAheadResult* const result = statement.Result.get();
   if (!result || !result->Start.StartsAs(aMain) || aMain.TermStr() != m.Terms[statement.Term] ||
-      !TIbAheadAccess::Idle(aMain) || !m.Facts.Same(TIbAheadAccess::Facts(aMain)) ||
+      !TIbAheadAccess::Idle(aMain) || !TIbAheadAccess::SameFacts(m.Facts, aMain) ||
       aMain.Objs->IBServerOptions().SQLDialect != statement.Dialect)
     return false;
   TAheadResult& st = *result;
