@@ -300,15 +300,45 @@ void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
   s.WrnScript().Add(text, s.SQLExec()->AddComment(f.GenComment("WARNING: " + text)));
 }
 
+// A table none of whose columns the column creation can reach: each is
+// excluded, or created and plain. Creating a column marks columns created
+// and never takes a mark back, but for computed columns: a view dropped and
+// created again on the way takes the computed columns that use it along.
+struct TTableShut {
+  const TTblData* Obj = nullptr;
+  bool Shut = false;
+};
+
 }  // namespace
 
 void CreateTableFields(TSorvane& s) {
+  auto& tables = s.MObjs()->Tbl;
+  // The shut tables are found first, on several threads where there are
+  // many; each sweep passes over them.
+  constexpr std::size_t kTablesWorthAThread = 2048;
+  const std::vector<TTableShut> shut = FindPerEntry<TTableShut>(
+      tables,
+      [](const TTblData& t, TTableShut& aFinding) {
+        aFinding.Shut = std::all_of(t.Flds.begin(), t.Flds.end(), [](const auto& entry) {
+          const TFldData& f = *entry.Obj;
+          return f.CompExclude || (f.ObjCreated() && !f.Computed());
+        });
+      },
+      kTablesWorthAThread);
   // First the plain columns of the existing tables, then whatever is left,
   // computed columns included, once everything they may use is there.
   std::vector<const TFldData*> failed;
   for (bool firstSweep : {true, false}) {
-    ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
-      if (t.CompExclude || (firstSweep && !Counterpart(t))) return;
+    for (int i = 0; i < tables.Count(); ++i) {
+      TTblData* table = tables[i];
+      if (!table) continue;
+      TTblData& t = *table;
+      if (t.CompExclude || (firstSweep && !Counterpart(t))) continue;
+      if (static_cast<std::size_t>(i) < shut.size() && shut[static_cast<std::size_t>(i)].Obj == &t &&
+          shut[static_cast<std::size_t>(i)].Shut) {
+        t.SetSkipComputedDef(false);
+        continue;
+      }
       t.SetSkipComputedDef(firstSweep);
       for (auto& entry : t.Flds) {
         TFldData& f = *entry.Obj;
@@ -333,7 +363,7 @@ void CreateTableFields(TSorvane& s) {
         s.DoErrorMessage(text);
       }
       t.SetSkipComputedDef(false);
-    });
+    }
   }
 }
 
