@@ -565,12 +565,62 @@ void PairColumnListsBothWays(const std::vector<TColumnLists>& aLists, TPairScrat
   });
 }
 
+// Sets the pairs that FindPairsOnce found of two long lists, as
+// PairBothWays does, on several threads, and gives aColumnLists the column
+// lists of the tables and views paired, in the lists' order. Where neither
+// object of a pair points to a counterpart yet, setting the pair writes
+// those two objects alone, and no two entries find the same partner. False,
+// having set nothing, where some object points to one already.
+bool PairFoundOnThreads(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, const TPairScratch& aScratch,
+                        std::vector<TColumnLists>& aColumnLists) {
+  // Setting a pair writes two objects that mostly lie outside the cache.
+  constexpr std::size_t kObjectsWorthAThread = 8192;
+  const std::size_t count = static_cast<std::size_t>(A.Count());
+  const std::size_t threads = ThreadsFor(count + static_cast<std::size_t>(B.Count()), kObjectsWorthAThread);
+  if (threads <= 1) return false;
+  std::atomic<bool> free{true};
+  RunSplit(count, threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo && free.load(std::memory_order_relaxed); ++i) {
+      const int j = aScratch.Partner[i];
+      if (j >= 0 && (A[static_cast<int>(i)]->RefObj() || B[j]->RefObj())) free.store(false, std::memory_order_relaxed);
+    }
+  });
+  if (!free) return false;
+  // Whether each pair is one of tables (1) or of views (2), as ForColumnsOf
+  // tells.
+  std::vector<unsigned char> columns(count, 0);
+  RunSplit(count, threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo; ++i) {
+      const int j = aScratch.Partner[i];
+      if (j < 0) continue;
+      TDbObj& obj = *A[static_cast<int>(i)];
+      TDbObj& other = *B[j];
+      TDbObj::SetRefPair(obj, other);
+      if (AsTable(&obj))
+        columns[i] = AsTable(&other) ? 1 : 0;
+      else if (AsView(&obj))
+        columns[i] = AsView(&other) ? 2 : 0;
+    }
+  });
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!columns[i]) continue;
+    TDbObj* obj = A[static_cast<int>(i)];
+    TDbObj* other = B[aScratch.Partner[i]];
+    if (columns[i] == 1)
+      aColumnLists.push_back({&static_cast<TTblData*>(obj)->Flds, &static_cast<TTblData*>(other)->Flds, obj, other});
+    else
+      aColumnLists.push_back({&static_cast<TViwData*>(obj)->Flds, &static_cast<TViwData*>(other)->Flds, obj, other});
+  }
+  return true;
+}
+
 // Pairs the objects of a kind list with those of the other model's, in
 // both directions, and the columns of paired tables and views likewise;
 // the columns of pairs made once are left to aColumnLists. aFound as for
 // PairBothWays.
 void MatchList(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, TPairScratch& aListScratch,
                std::vector<TColumnLists>& aColumnLists, std::optional<bool> aFound) {
+  if (aFound.value_or(false) && PairFoundOnThreads(A, B, aListScratch, aColumnLists)) return;
   PairBothWays(
       A, B, aListScratch, [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
       [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
