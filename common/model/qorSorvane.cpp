@@ -804,6 +804,50 @@ void MarkAloneOnThreads(std::vector<TMarkUnit>& aUnits) {
   });
 }
 
+// An entry of a paired list whose created mark no step but its own and its
+// counterpart's writes: nothing points to it but its counterpart, an object
+// of the other model that points back and to which nothing else points.
+bool EntryAlone(const TDbObj& aObj) {
+  if (aObj.HasRefsToMe()) return false;
+  const TDbObj* ref = aObj.RefObj();
+  return !ref || (ref->RefObj() == &aObj && !ref->HasRefsToMe() && ref->Objs() != aObj.Objs());
+}
+
+// What MarkEntriesAlone tells of an entry.
+enum : unsigned char { kEntryMarked = 1, kEntryTable = 2 };
+
+// Marks the entries of a model's paired lists that are alone, as the
+// master's pass (aMaster: created when paired) or the target's would, on
+// several threads where there are many, the lists settled first. Gives the
+// flags of the entries of all lists in a row (whether each was marked, and
+// whether it is a table), or none where one thread would do.
+std::vector<unsigned char> MarkEntriesAlone(TCustomObjs& aModel, bool aMaster) {
+  constexpr std::size_t kEntriesWorthAThread = 8192;
+  const std::vector<TCustomObjs::TObjList*> lists = PairedLists(aModel);
+  std::vector<std::size_t> firstAt{0};
+  for (const TCustomObjs::TObjList* list : lists) firstAt.push_back(firstAt.back() + static_cast<std::size_t>(list->Count()));
+  const std::size_t threads = ThreadsFor(firstAt.back(), kEntriesWorthAThread);
+  if (threads <= 1) return {};
+  for (const TCustomObjs::TObjList* list : lists)
+    if (!list->Empty()) list->Names(0);
+  std::vector<unsigned char> flags(firstAt.back(), 0);
+  RunSplit(firstAt.back(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+      const std::size_t from = std::max(aFrom, firstAt[k]), to = std::min(aTo, firstAt[k + 1]);
+      for (std::size_t at = from; at < to; ++at) {
+        TDbObj* obj = (*lists[k])[static_cast<int>(at - firstAt[k])];
+        unsigned char flag = AsTable(obj) ? kEntryTable : 0;
+        if (EntryAlone(*obj)) {
+          obj->SetObjCreated(!aMaster || obj->RefObj() != nullptr);
+          flag |= kEntryMarked;
+        }
+        flags[at] = flag;
+      }
+    }
+  });
+  return flags;
+}
+
 }  // namespace
 
 void TSorvane::InitObjCreated() {
@@ -861,28 +905,34 @@ void TSorvane::InitObjCreated() {
     const TMarkUnit& unit = units[aUnitAt[aIndex]];
     return aMaster ? &unit.MasterLeft : &unit.TargetLeft;
   };
-  if (master)
-    for (TCustomObjs::TObjList* list : PairedLists(*master)) {
+  // The entries whose marks only they and their counterparts write are
+  // marked first, the master's and then the target's, and the rest in
+  // order: they write none of those.
+  const std::vector<unsigned char> masterFlags = master ? MarkEntriesAlone(*master, true) : std::vector<unsigned char>();
+  const std::vector<unsigned char> targetFlags = target ? MarkEntriesAlone(*target, false) : std::vector<unsigned char>();
+  auto markRest = [&](TCustomObjs& aModel, bool aMaster, const std::vector<unsigned char>& aFlags,
+                      const std::vector<int>& aUnitAt) {
+    std::size_t at = 0;
+    for (TCustomObjs::TObjList* list : PairedLists(aModel)) {
       int i = 0;
       for (const auto& entry : *list) {
         TDbObj* obj = entry.Obj.get();
-        obj->SetObjCreated(obj->RefObj() != nullptr);
-        if (TTblData* tbl = AsTable(obj))
-          markLeft(*tbl, leftOf(list, &master->Tbl, masterUnit, i, true),
-                   [](TFldData& c) { c.SetObjCreated(c.RefObj() != nullptr); });
+        const unsigned char flag = aFlags.empty() ? 0 : aFlags[at++];
+        if (!(flag & kEntryMarked)) obj->SetObjCreated(!aMaster || obj->RefObj() != nullptr);
+        TTblData* tbl = aFlags.empty() ? AsTable(obj) : flag & kEntryTable ? static_cast<TTblData*>(obj) : nullptr;
+        if (tbl) {
+          const std::vector<TFldData*>* left = leftOf(list, &aModel.Tbl, aUnitAt, i, aMaster);
+          if (aMaster)
+            markLeft(*tbl, left, [](TFldData& c) { c.SetObjCreated(c.RefObj() != nullptr); });
+          else
+            markLeft(*tbl, left, [](TFldData& c) { c.SetObjCreated(true); });
+        }
         ++i;
       }
     }
-  if (target)
-    for (TCustomObjs::TObjList* list : PairedLists(*target)) {
-      int i = 0;
-      for (const auto& entry : *list) {
-        entry.Obj->SetObjCreated(true);
-        if (TTblData* tbl = AsTable(entry.Obj.get()))
-          markLeft(*tbl, leftOf(list, &target->Tbl, targetUnit, i, false), [](TFldData& c) { c.SetObjCreated(true); });
-        ++i;
-      }
-    }
+  };
+  if (master) markRest(*master, true, masterFlags, masterUnit);
+  if (target) markRest(*target, false, targetFlags, targetUnit);
 }
 
 namespace {
