@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <exception>
 #include <thread>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -101,8 +100,10 @@ std::vector<Finding> FindPerEntry(const List& aList, F&& aFind, std::size_t aWor
 // several threads when there are many columns: aFind then only reads the
 // models, and looks up the domains and the column lists of its own pair
 // alone. The domains are made ready first; each pair's column lists by the
-// run that finds its columns, before it looks into them, but for a list
-// that more than one pair holds, which is made ready first too.
+// run that finds its columns, before it looks into them. Two tables that
+// point to each other are the only pair (the pairs holding each master
+// table once) that holds either's columns: the lists of other pairs, which
+// may share a table, are made ready first too.
 template <class Finding, class Model, class Pair, class F>
 std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, const std::vector<Pair>& aPairs,
                                    std::size_t aColumns, F&& aFind) {
@@ -112,18 +113,11 @@ std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, c
   if (threads > 1) {
     ReadyForLookups(aMaster.Dmn);
     ReadyForLookups(aTarget.Dmn);
-    using TColumns = std::remove_cvref_t<decltype(aPairs.front().Master->Flds)>;
-    std::vector<const TColumns*> lists;
-    lists.reserve(2 * aPairs.size());
     for (const Pair& p : aPairs)
-      if (p.Target) {
-        lists.push_back(&p.Master->Flds);
-        lists.push_back(&p.Target->Flds);
+      if (p.Target && !(p.Master->RefObj() == p.Target && p.Target->RefObj() == p.Master)) {
+        ReadyForLookups(p.Master->Flds);
+        ReadyForLookups(p.Target->Flds);
       }
-    std::sort(lists.begin(), lists.end());
-    for (auto at = std::adjacent_find(lists.begin(), lists.end()); at != lists.end();
-         at = std::adjacent_find(at + 1, lists.end()))
-      ReadyForLookups(**at);
   }
   RunSplit(aPairs.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
     for (std::size_t k = aFrom; k < aTo; ++k) {

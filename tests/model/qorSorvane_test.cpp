@@ -1105,12 +1105,12 @@ TEST_F(SorvaneFixture, ManyTablesAreMarkedCreatedAsTheirPairsSay) {
   constexpr int kTables = 17000;
   Wire();
   mExtract.Source = [](TTestExtract& e) {
-    for (int k = 0; k < kTables; ++k) AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), {"ID"});
+    for (int k = 0; k < kTables; ++k) AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), {"ID", "C1", "C2"});
   };
   tExtract.Source = [](TTestExtract& e) {
     for (int k = 0; k < kTables; ++k) {
-      if (k % 5 != 1) AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), {"ID"});
-      if (k % 7 == 3) AddTable(*e.DBStructure()->Objs(), "U" + std::to_string(k), {"ID"});
+      if (k % 5 != 1) AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), {"ID", "C1", "C2"});
+      if (k % 7 == 3) AddTable(*e.DBStructure()->Objs(), "U" + std::to_string(k), {"ID", "C1", "C2"});
     }
   };
   ASSERT_TRUE(cmp.ExtractDatabases());
@@ -1136,6 +1136,23 @@ TEST_F(SorvaneFixture, ManyTablesAreMarkedCreatedAsTheirPairsSay) {
     }
     for (const auto& entry : T().Tbl) ASSERT_TRUE(entry.Obj->ObjCreated()) << entry.Name;
   }
+  // The tables compare with their columns found on several threads, the
+  // pair made by hand among them: T6 has the columns of the T3 it stands
+  // for, and only the tables the target lacks are created (T1 is marked by
+  // the target's U3), in the master's order.
+  TTestSQLExec exec(dbInterBase);
+  cmp.SetSQLExec(&exec);
+  ASSERT_TRUE(cmp.CompareDatabases());
+  cmp.SetSQLExec(nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  std::vector<std::string> created, expected;
+  for (const auto& st : exec.StatSeq)
+    if (st->ObjType == TDbObject::dboTable && st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName);
+  for (const auto& entry : M().Tbl) {
+    const int k = std::stoi(entry.Name.substr(1));
+    if (k % 5 == 1 && k != 1 && k != 6) expected.push_back(entry.Name);
+  }
+  EXPECT_EQ(created, expected);
 }
 
 TEST(SorvaneCompareTables, AColumnPairedAcrossTablesLeavesScriptAndMarksAsThey) {
