@@ -2,9 +2,12 @@
 // checks, column defaults, not-null constraints and column references.
 #include "qorComp_Ctr.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "qorCompObj.h"
@@ -449,11 +452,15 @@ void DropConstraints(TSorvane& aSorvane) {
   if ((compared * TCmpObjSetType{coPrimaryKey, coForeignKey, coUnique, coCheck, coCtrDefault}).Empty()) return;
   auto& list = aSorvane.TObjs()->Ctr;
   // Dropping a constraint changes no other's texts: the constraints that
-  // stay whatever is dropped are found first.
-  const std::vector<TCtrStays> stays =
-      FindPerEntry<TCtrStays>(list, [compared](const TCtrData& ctr, TCtrStays& aFinding) {
+  // stay whatever is dropped are found first. Comparing the texts of a pair
+  // takes some hundreds of instructions.
+  constexpr std::size_t kConstraintsWorthAThread = 4096;
+  const std::vector<TCtrStays> stays = FindPerEntry<TCtrStays>(
+      list,
+      [compared](const TCtrData& ctr, TCtrStays& aFinding) {
         aFinding.Stays = ctr.CompExclude || !KindCompared(ctr, compared) || SameTextsAsCounterpart(ctr);
-      });
+      },
+      kConstraintsWorthAThread);
   for (int i = list.Count() - 1; i >= 0; --i) {
     TCtrData* ctr = list[i];
     if (static_cast<std::size_t>(i) < stays.size() && stays[i].Obj == ctr && stays[i].Stays) continue;
@@ -485,20 +492,37 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
   const TCmpObjSetType compared = aSorvane.CompareObjects();
   const bool mssqlTarget = aSorvane.TObjs()->DatabaseType() == dbMSSQL;
   auto& list = aSorvane.MObjs()->Ctr;
-  // The kind of the constraint at each place, read once for every phase: a
-  // constraint keeps its kind, and a place that came to hold another
-  // constraint is read again.
-  struct TKindAt {
-    const TCtrData* Ctr = nullptr;
-    TConstraintType Kind{};
+  // The places of the constraints of each kind the run creates, in list
+  // order, read once for every phase: a constraint keeps its kind, and
+  // creating one files or moves none. Should the list change all the same,
+  // its places are read again from the place where the change shows.
+  struct TPlace {
+    int At;
+    const TCtrData* Ctr;
   };
-  std::vector<TKindAt> kinds;
-  auto kindOf = [&kinds](int i, const TCtrData& ctr) {
-    if (static_cast<std::size_t>(i) >= kinds.size()) kinds.resize(static_cast<std::size_t>(i) + 1);
-    TKindAt& at = kinds[static_cast<std::size_t>(i)];
-    if (at.Ctr != &ctr) at = {&ctr, ctr.ctType()};
-    return at.Kind;
+  std::array<std::vector<TPlace>, EnumTraits<TConstraintType>::Count> byKind;
+  int gathered = 0;
+  auto gather = [&] {
+    for (std::vector<TPlace>& places : byKind) places.clear();
+    gathered = list.Count();
+    for (int i = 0; i < gathered; ++i)
+      if (const TCtrData* ctr = list[i]; ctr && CtrTypes.Contains(ctr->ctType()))
+        byKind[static_cast<std::size_t>(ctr->ctType())].push_back({i, ctr});
   };
+  // The places of a phase's kinds, in list order.
+  auto placesOf = [&byKind](TConstraintTypeSet aKinds) {
+    std::vector<TPlace> places;
+    int kinds = 0;
+    for (std::size_t k = 0; k < byKind.size(); ++k)
+      if (aKinds.Contains(static_cast<TConstraintType>(k))) {
+        places.insert(places.end(), byKind[k].begin(), byKind[k].end());
+        ++kinds;
+      }
+    if (kinds > 1)
+      std::sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) { return a.At < b.At; });
+    return places;
+  };
+  bool read = false;
   bool lastPhaseWrote = false;
   for (std::size_t p = 0; p < std::size(phases); ++p) {
     const TPhase& phase = phases[p];
@@ -508,9 +532,20 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
     bool any = false;
     // A phase of none of this run's kinds finds nothing to create.
     const TConstraintTypeSet phaseKinds = phase.Kinds * CtrTypes;
-    for (int i = 0; !phaseKinds.Empty() && i < list.Count(); ++i) {
-      TCtrData* ctr = list[i];
-      if (!ctr || !phaseKinds.Contains(kindOf(i, *ctr))) continue;
+    if (phaseKinds.Empty()) continue;
+    if (!std::exchange(read, true)) gather();
+    std::vector<TPlace> places = placesOf(phaseKinds);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      if (list.Count() != gathered || list[places[k].At] != places[k].Ctr) {
+        const int from = places[k].At;
+        gather();
+        places = placesOf(phaseKinds);
+        k = static_cast<std::size_t>(
+            std::partition_point(places.begin(), places.end(), [from](const TPlace& c) { return c.At < from; }) -
+            places.begin());
+        if (k == places.size()) break;
+      }
+      TCtrData* ctr = list[places[k].At];
       if (ctr->CompExclude || ctr->ObjCreated()) continue;
       if (!any) {
         exec.AddComment(phase.Comment);

@@ -315,11 +315,15 @@ void AlterIndexes(TSorvane& aSorvane) {
   auto& list = aSorvane.MObjs()->Idx;
   // Altering an index changes no other's texts, and an index paired alone
   // has its activity written by its own pair only: the indexes with
-  // nothing to alter are found first.
-  const std::vector<TIdxQuiet> quiet =
-      FindPerEntry<TIdxQuiet>(list, [descriptions](const TIdxData& m, TIdxQuiet& aFinding) {
+  // nothing to alter are found first. Comparing the texts of a pair takes
+  // some hundreds of instructions.
+  constexpr std::size_t kIndexesWorthAThread = 4096;
+  const std::vector<TIdxQuiet> quiet = FindPerEntry<TIdxQuiet>(
+      list,
+      [descriptions](const TIdxData& m, TIdxQuiet& aFinding) {
         aFinding.Quiet = m.CompExclude || NothingToAlter(m, descriptions);
-      });
+      },
+      kIndexesWorthAThread);
   auto alter = [&](TIdxData& m) {
     auto* r = ObjAs<TIdxData>(m.RefObj());
     if (!r) return;

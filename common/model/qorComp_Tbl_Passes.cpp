@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "qorCompColumn.h"
@@ -11,6 +13,7 @@
 #include "qorCompObj.h"
 #include "qorComp_Dmn.h"
 #include "qorComp_Tbl.h"
+#include "qorResWords.h"
 #include "qorSorvane.h"
 #include "qorSplitRun.h"
 
@@ -102,31 +105,70 @@ void CheckFieldPositions(TSorvane& s) {
   }
 }
 
-void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable) {
-  if (!aTable.UpdateFieldPosition()) return;
-  TCustomSQLExec& exec = *s.SQLExec();
+// The statements that set the positions of a table's columns, in order:
+// for InterBase 4 and 5, which know no ALTER COLUMN ... POSITION, updates
+// of the system table. A name that the target cannot write stops them: the
+// statements before it are kept, with the error, for the pass to write and
+// then raise.
+struct TPositionTexts {
+  const TTblData* Obj = nullptr;
+  bool Rendered = false;
+  bool SystemTables = false;
+  std::string Table;
+  std::vector<std::string> Texts;
+  std::exception_ptr Error;
+};
+
+void RenderFieldPositions(const TSorvane& s, const TTblData& aTable, TPositionTexts& aTexts) {
   const auto version = s.TObjs()->IBServerOptions().SQLServerVersion;
-  // InterBase 4 and 5 know no ALTER COLUMN ... POSITION.
-  const bool systemTables = version == TIBSQLServerVersionType::st_InterBase_4x ||
-                            version == TIBSQLServerVersionType::st_InterBase_5x;
+  aTexts.Rendered = true;
+  aTexts.SystemTables = version == TIBSQLServerVersionType::st_InterBase_4x ||
+                        version == TIBSQLServerVersionType::st_InterBase_5x;
   // The table as the target names it (a prefix, or a pairing by hand).
-  const std::string table = aTable.RefObjName();
-  // One head for every column of the table.
-  const std::string alterHead = systemTables ? std::string() : "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN ";
-  int n = 0;
-  for (auto& entry : aTable.Flds) {
-    const std::string& column = entry.Obj->ObjName();
-    const std::string position = IntToStr(++n);
-    std::string text;
-    if (systemTables)
-      text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + position + "\r\n WHERE RDB$RELATION_NAME = " +
-             QuotedStr(table) + " AND RDB$FIELD_NAME = " + QuotedStr(column);
-    else
-      text.append(alterHead).append(s.QuoteIdent(column)).append(" POSITION ").append(position);
-    TStatement* st = exec.Add(text, TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, table);
-    if (systemTables && st)
+  aTexts.Table = aTable.RefObjName();
+  const std::string& table = aTexts.Table;
+  aTexts.Texts.reserve(static_cast<std::size_t>(aTable.Flds.Count()));
+  try {
+    // One head for every column of the table.
+    const std::string alterHead =
+        aTexts.SystemTables ? std::string() : "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN ";
+    int n = 0;
+    for (const auto& entry : std::as_const(aTable.Flds)) {
+      const std::string& column = entry.Obj->ObjName();
+      const std::string position = IntToStr(++n);
+      std::string text;
+      if (aTexts.SystemTables) {
+        text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + position +
+               "\r\n WHERE RDB$RELATION_NAME = " + QuotedStr(table) + " AND RDB$FIELD_NAME = " + QuotedStr(column);
+      } else {
+        const std::string quoted = s.QuoteIdent(column);
+        text.reserve(alterHead.size() + quoted.size() + 10 + position.size());
+        text.append(alterHead).append(quoted).append(" POSITION ").append(position);
+      }
+      aTexts.Texts.push_back(std::move(text));
+    }
+  } catch (...) {
+    aTexts.Error = std::current_exception();
+  }
+}
+
+void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable, const TPositionTexts* aRendered) {
+  if (!aTable.UpdateFieldPosition()) return;
+  TPositionTexts own;
+  if (!aRendered) {
+    RenderFieldPositions(s, aTable, own);
+    aRendered = &own;
+  }
+  TCustomSQLExec& exec = *s.SQLExec();
+  const std::string& table = aRendered->Table;
+  for (std::size_t i = 0; i < aRendered->Texts.size(); ++i) {
+    const std::string& column = aTable.Flds[static_cast<int>(i)]->ObjName();
+    TStatement* st =
+        exec.Add(aRendered->Texts[i], TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, table);
+    if (aRendered->SystemTables && st)
       s.WrnScript().Add("Direct update of the system table RDB$RELATION_FIELDS: " + table + "." + column, st);
   }
+  if (aRendered->Error) std::rethrow_exception(aRendered->Error);
   aTable.SetUpdateFieldPosition(false);
 }
 
@@ -300,15 +342,45 @@ void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
   s.WrnScript().Add(text, s.SQLExec()->AddComment(f.GenComment("WARNING: " + text)));
 }
 
+// A table none of whose columns the column creation can reach: each is
+// excluded, or created and plain. Creating a column marks columns created
+// and never takes a mark back, but for computed columns: a view dropped and
+// created again on the way takes the computed columns that use it along.
+struct TTableShut {
+  const TTblData* Obj = nullptr;
+  bool Shut = false;
+};
+
 }  // namespace
 
 void CreateTableFields(TSorvane& s) {
+  auto& tables = s.MObjs()->Tbl;
+  // The shut tables are found first, on several threads where there are
+  // many; each sweep passes over them.
+  constexpr std::size_t kTablesWorthAThread = 2048;
+  const std::vector<TTableShut> shut = FindPerEntry<TTableShut>(
+      tables,
+      [](const TTblData& t, TTableShut& aFinding) {
+        aFinding.Shut = std::all_of(t.Flds.begin(), t.Flds.end(), [](const auto& entry) {
+          const TFldData& f = *entry.Obj;
+          return f.CompExclude || (f.ObjCreated() && !f.Computed());
+        });
+      },
+      kTablesWorthAThread);
   // First the plain columns of the existing tables, then whatever is left,
   // computed columns included, once everything they may use is there.
   std::vector<const TFldData*> failed;
   for (bool firstSweep : {true, false}) {
-    ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
-      if (t.CompExclude || (firstSweep && !Counterpart(t))) return;
+    for (int i = 0; i < tables.Count(); ++i) {
+      TTblData* table = tables[i];
+      if (!table) continue;
+      TTblData& t = *table;
+      if (t.CompExclude || (firstSweep && !Counterpart(t))) continue;
+      if (static_cast<std::size_t>(i) < shut.size() && shut[static_cast<std::size_t>(i)].Obj == &t &&
+          shut[static_cast<std::size_t>(i)].Shut) {
+        t.SetSkipComputedDef(false);
+        continue;
+      }
       t.SetSkipComputedDef(firstSweep);
       for (auto& entry : t.Flds) {
         TFldData& f = *entry.Obj;
@@ -333,7 +405,7 @@ void CreateTableFields(TSorvane& s) {
         s.DoErrorMessage(text);
       }
       t.SetSkipComputedDef(false);
-    });
+    }
   }
 }
 
@@ -402,11 +474,30 @@ void DropTables(TSorvane& s) {
 
 void UpdateFieldPositions(TSorvane& s) {
   const TDatabaseType target = s.TObjs()->DatabaseType();
-  if (target == TDatabaseType::dbInterBase && s.IBCompareOptions().UpdateFieldPosition)
-    ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
-      if (!t.CompExclude) UpdateTableFieldPositions(s, t);
-    });
-  else if (target == TDatabaseType::dbMSSQL &&
+  if (target == TDatabaseType::dbInterBase && s.IBCompareOptions().UpdateFieldPosition) {
+    auto& tables = s.MObjs()->Tbl;
+    // Rendering a statement changes nothing: the statements of the tables
+    // whose positions change are rendered first, on several threads where
+    // there are many tables, each thread quoting as strictly as this one.
+    constexpr std::size_t kTablesWorthAThread = 2048;
+    const bool strict = TStrictNames::Active();
+    const std::vector<TPositionTexts> rendered = FindPerEntry<TPositionTexts>(
+        tables,
+        [&s, strict](const TTblData& t, TPositionTexts& aTexts) {
+          if (t.CompExclude || !t.UpdateFieldPosition()) return;
+          std::optional<TStrictNames> strictNames;
+          if (strict) strictNames.emplace();
+          RenderFieldPositions(s, t, aTexts);
+        },
+        kTablesWorthAThread);
+    for (int i = 0; i < tables.Count(); ++i) {
+      TTblData* t = tables[i];
+      if (!t || t->CompExclude) continue;
+      const std::size_t at = static_cast<std::size_t>(i);
+      const bool found = at < rendered.size() && rendered[at].Obj == t && rendered[at].Rendered;
+      UpdateTableFieldPositions(s, *t, found ? &rendered[at] : nullptr);
+    }
+  } else if (target == TDatabaseType::dbMSSQL &&
            s.TObjs()->MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition)
     RecreateTablesForColumnOrder(s);
 }

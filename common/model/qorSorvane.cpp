@@ -565,12 +565,62 @@ void PairColumnListsBothWays(const std::vector<TColumnLists>& aLists, TPairScrat
   });
 }
 
+// Sets the pairs that FindPairsOnce found of two long lists, as
+// PairBothWays does, on several threads, and gives aColumnLists the column
+// lists of the tables and views paired, in the lists' order. Where neither
+// object of a pair points to a counterpart yet, setting the pair writes
+// those two objects alone, and no two entries find the same partner. False,
+// having set nothing, where some object points to one already.
+bool PairFoundOnThreads(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, const TPairScratch& aScratch,
+                        std::vector<TColumnLists>& aColumnLists) {
+  // Setting a pair writes two objects that mostly lie outside the cache.
+  constexpr std::size_t kObjectsWorthAThread = 8192;
+  const std::size_t count = static_cast<std::size_t>(A.Count());
+  const std::size_t threads = ThreadsFor(count + static_cast<std::size_t>(B.Count()), kObjectsWorthAThread);
+  if (threads <= 1) return false;
+  std::atomic<bool> free{true};
+  RunSplit(count, threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo && free.load(std::memory_order_relaxed); ++i) {
+      const int j = aScratch.Partner[i];
+      if (j >= 0 && (A[static_cast<int>(i)]->RefObj() || B[j]->RefObj())) free.store(false, std::memory_order_relaxed);
+    }
+  });
+  if (!free) return false;
+  // Whether each pair is one of tables (1) or of views (2), as ForColumnsOf
+  // tells.
+  std::vector<unsigned char> columns(count, 0);
+  RunSplit(count, threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t i = aFrom; i < aTo; ++i) {
+      const int j = aScratch.Partner[i];
+      if (j < 0) continue;
+      TDbObj& obj = *A[static_cast<int>(i)];
+      TDbObj& other = *B[j];
+      TDbObj::SetRefPair(obj, other);
+      if (AsTable(&obj))
+        columns[i] = AsTable(&other) ? 1 : 0;
+      else if (AsView(&obj))
+        columns[i] = AsView(&other) ? 2 : 0;
+    }
+  });
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!columns[i]) continue;
+    TDbObj* obj = A[static_cast<int>(i)];
+    TDbObj* other = B[aScratch.Partner[i]];
+    if (columns[i] == 1)
+      aColumnLists.push_back({&static_cast<TTblData*>(obj)->Flds, &static_cast<TTblData*>(other)->Flds, obj, other});
+    else
+      aColumnLists.push_back({&static_cast<TViwData*>(obj)->Flds, &static_cast<TViwData*>(other)->Flds, obj, other});
+  }
+  return true;
+}
+
 // Pairs the objects of a kind list with those of the other model's, in
 // both directions, and the columns of paired tables and views likewise;
 // the columns of pairs made once are left to aColumnLists. aFound as for
 // PairBothWays.
 void MatchList(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, TPairScratch& aListScratch,
                std::vector<TColumnLists>& aColumnLists, std::optional<bool> aFound) {
+  if (aFound.value_or(false) && PairFoundOnThreads(A, B, aListScratch, aColumnLists)) return;
   PairBothWays(
       A, B, aListScratch, [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
       [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
@@ -754,6 +804,50 @@ void MarkAloneOnThreads(std::vector<TMarkUnit>& aUnits) {
   });
 }
 
+// An entry of a paired list whose created mark no step but its own and its
+// counterpart's writes: nothing points to it but its counterpart, an object
+// of the other model that points back and to which nothing else points.
+bool EntryAlone(const TDbObj& aObj) {
+  if (aObj.HasRefsToMe()) return false;
+  const TDbObj* ref = aObj.RefObj();
+  return !ref || (ref->RefObj() == &aObj && !ref->HasRefsToMe() && ref->Objs() != aObj.Objs());
+}
+
+// What MarkEntriesAlone tells of an entry.
+enum : unsigned char { kEntryMarked = 1, kEntryTable = 2 };
+
+// Marks the entries of a model's paired lists that are alone, as the
+// master's pass (aMaster: created when paired) or the target's would, on
+// several threads where there are many, the lists settled first. Gives the
+// flags of the entries of all lists in a row (whether each was marked, and
+// whether it is a table), or none where one thread would do.
+std::vector<unsigned char> MarkEntriesAlone(TCustomObjs& aModel, bool aMaster) {
+  constexpr std::size_t kEntriesWorthAThread = 8192;
+  const std::vector<TCustomObjs::TObjList*> lists = PairedLists(aModel);
+  std::vector<std::size_t> firstAt{0};
+  for (const TCustomObjs::TObjList* list : lists) firstAt.push_back(firstAt.back() + static_cast<std::size_t>(list->Count()));
+  const std::size_t threads = ThreadsFor(firstAt.back(), kEntriesWorthAThread);
+  if (threads <= 1) return {};
+  for (const TCustomObjs::TObjList* list : lists)
+    if (!list->Empty()) list->Names(0);
+  std::vector<unsigned char> flags(firstAt.back(), 0);
+  RunSplit(firstAt.back(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+      const std::size_t from = std::max(aFrom, firstAt[k]), to = std::min(aTo, firstAt[k + 1]);
+      for (std::size_t at = from; at < to; ++at) {
+        TDbObj* obj = (*lists[k])[static_cast<int>(at - firstAt[k])];
+        unsigned char flag = AsTable(obj) ? kEntryTable : 0;
+        if (EntryAlone(*obj)) {
+          obj->SetObjCreated(!aMaster || obj->RefObj() != nullptr);
+          flag |= kEntryMarked;
+        }
+        flags[at] = flag;
+      }
+    }
+  });
+  return flags;
+}
+
 }  // namespace
 
 void TSorvane::InitObjCreated() {
@@ -811,28 +905,34 @@ void TSorvane::InitObjCreated() {
     const TMarkUnit& unit = units[aUnitAt[aIndex]];
     return aMaster ? &unit.MasterLeft : &unit.TargetLeft;
   };
-  if (master)
-    for (TCustomObjs::TObjList* list : PairedLists(*master)) {
+  // The entries whose marks only they and their counterparts write are
+  // marked first, the master's and then the target's, and the rest in
+  // order: they write none of those.
+  const std::vector<unsigned char> masterFlags = master ? MarkEntriesAlone(*master, true) : std::vector<unsigned char>();
+  const std::vector<unsigned char> targetFlags = target ? MarkEntriesAlone(*target, false) : std::vector<unsigned char>();
+  auto markRest = [&](TCustomObjs& aModel, bool aMaster, const std::vector<unsigned char>& aFlags,
+                      const std::vector<int>& aUnitAt) {
+    std::size_t at = 0;
+    for (TCustomObjs::TObjList* list : PairedLists(aModel)) {
       int i = 0;
       for (const auto& entry : *list) {
         TDbObj* obj = entry.Obj.get();
-        obj->SetObjCreated(obj->RefObj() != nullptr);
-        if (TTblData* tbl = AsTable(obj))
-          markLeft(*tbl, leftOf(list, &master->Tbl, masterUnit, i, true),
-                   [](TFldData& c) { c.SetObjCreated(c.RefObj() != nullptr); });
+        const unsigned char flag = aFlags.empty() ? 0 : aFlags[at++];
+        if (!(flag & kEntryMarked)) obj->SetObjCreated(!aMaster || obj->RefObj() != nullptr);
+        TTblData* tbl = aFlags.empty() ? AsTable(obj) : flag & kEntryTable ? static_cast<TTblData*>(obj) : nullptr;
+        if (tbl) {
+          const std::vector<TFldData*>* left = leftOf(list, &aModel.Tbl, aUnitAt, i, aMaster);
+          if (aMaster)
+            markLeft(*tbl, left, [](TFldData& c) { c.SetObjCreated(c.RefObj() != nullptr); });
+          else
+            markLeft(*tbl, left, [](TFldData& c) { c.SetObjCreated(true); });
+        }
         ++i;
       }
     }
-  if (target)
-    for (TCustomObjs::TObjList* list : PairedLists(*target)) {
-      int i = 0;
-      for (const auto& entry : *list) {
-        entry.Obj->SetObjCreated(true);
-        if (TTblData* tbl = AsTable(entry.Obj.get()))
-          markLeft(*tbl, leftOf(list, &target->Tbl, targetUnit, i, false), [](TFldData& c) { c.SetObjCreated(true); });
-        ++i;
-      }
-    }
+  };
+  if (master) markRest(*master, true, masterFlags, masterUnit);
+  if (target) markRest(*target, false, targetFlags, targetUnit);
 }
 
 namespace {

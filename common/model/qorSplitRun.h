@@ -98,8 +98,12 @@ std::vector<Finding> FindPerEntry(const List& aList, F&& aFind, std::size_t aWor
 // First, the place of the first column's finding), made by aFind(pair,
 // column, its position, finding) for the pairs that have a target, and on
 // several threads when there are many columns: aFind then only reads the
-// models, whose lists it looks up (the columns of the pairs, the domains)
-// are made ready first.
+// models, and looks up the domains and the column lists of its own pair
+// alone. The domains are made ready first; each pair's column lists by the
+// run that finds its columns, before it looks into them. Two tables that
+// point to each other are the only pair (the pairs holding each master
+// table once) that holds either's columns: the lists of other pairs, which
+// may share a table, are made ready first too.
 template <class Finding, class Model, class Pair, class F>
 std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, const std::vector<Pair>& aPairs,
                                    std::size_t aColumns, F&& aFind) {
@@ -110,7 +114,7 @@ std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, c
     ReadyForLookups(aMaster.Dmn);
     ReadyForLookups(aTarget.Dmn);
     for (const Pair& p : aPairs)
-      if (p.Target) {
+      if (p.Target && !(p.Master->RefObj() == p.Target && p.Target->RefObj() == p.Master)) {
         ReadyForLookups(p.Master->Flds);
         ReadyForLookups(p.Target->Flds);
       }
@@ -119,6 +123,10 @@ std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, c
     for (std::size_t k = aFrom; k < aTo; ++k) {
       const Pair& p = aPairs[k];
       if (!p.Target) continue;
+      if (threads > 1) {
+        ReadyForLookups(p.Master->Flds);
+        ReadyForLookups(p.Target->Flds);
+      }
       Finding* finding = findings.data() + p.First;
       int position = 0;
       for (const auto& entry : std::as_const(p.Master->Flds)) aFind(p, *entry.Obj, position++, *finding++);

@@ -59,6 +59,25 @@ std::string Script(bool aMaster, int aTables, int aRoutines) {
   return s;
 }
 
+// A Firebird script of aTables tables of four columns, each with a unique
+// key and an index. The master's differ in places: the columns of a few
+// tables in another order, a column added to a few, and the key and the
+// index of a few on other columns.
+std::string TablesScript(bool aMaster, int aTables) {
+  std::string s;
+  for (int k = 0; k < aTables; ++k) {
+    const std::string t = "T" + Num(k);
+    const bool moved = aMaster && k % 13 == 0;
+    s += "CREATE TABLE " + t + " (ID INTEGER NOT NULL, ";
+    s += moved ? "C2 INTEGER, C1 VARCHAR(20)" : "C1 VARCHAR(20), C2 INTEGER";
+    s += ", C3 VARCHAR(10)";
+    if (aMaster && k % 97 == 5) s += ", C4 INTEGER";
+    s += ", CONSTRAINT UQ_" + t + " UNIQUE (" + (aMaster && k % 89 == 3 ? "C1, C3" : "C1") + "));\n";
+    s += "CREATE INDEX IX_" + t + " ON " + t + " (" + (aMaster && k % 71 == 2 ? "C3" : "C1") + ");\n";
+  }
+  return s;
+}
+
 // The update script and the log of a comparison of the two files.
 struct TOutcome {
   std::vector<std::string> Script, Log;
@@ -157,4 +176,35 @@ TEST_F(CompareOnThreads, WritesTheScriptAndLogOfOneProcessor) {
   EXPECT_EQ(LinesWith(shared.Script, " ADD C2 "), added);
   EXPECT_EQ(LinesWith(shared.Script, "ALTER PROCEDURE"), altered);
   EXPECT_EQ(LinesWith(shared.Script, "CREATE VIEW"), views);
+}
+
+// Enough tables, columns, keys and indexes that the column creation, the
+// positions, the key and index passes and the column findings all share
+// their work out: the script and log are those of one processor, and each
+// change is written where the lists' order puts it.
+TEST_F(CompareOnThreads, PlacesColumnsAndChangesKeysAndIndexesAsOneProcessorDoes) {
+  constexpr int kTables = 9000;
+  const std::string master = Write("master.sql", TablesScript(true, kTables));
+  const std::string target = Write("target.sql", TablesScript(false, kTables));
+  const TOutcome shared = Compare(master, target);
+  const TOutcome alone = CompareOnOneProcessor(master, target);
+  EXPECT_EQ(shared.Script, alone.Script);
+  EXPECT_EQ(shared.Log, alone.Log);
+
+  std::vector<std::string> added, placed, keysDropped, keysMade, indexes;
+  for (int k = 0; k < kTables; ++k) {
+    const std::string t = "T" + Num(k);
+    if (k % 97 == 5) added.push_back("ALTER TABLE " + t + " ADD C4 INTEGER;");
+    if (k % 13 == 0 || k % 97 == 5) placed.push_back("ALTER TABLE " + t + " ALTER COLUMN ID POSITION 1;");
+    if (k % 89 == 3) keysMade.push_back("ALTER TABLE " + t + " ADD CONSTRAINT UQ_" + t + " UNIQUE (C1, C3);");
+    if (k % 71 == 2) indexes.push_back("CREATE INDEX IX_" + t + " ON " + t + "(C3);");
+  }
+  // The keys are dropped from the last of the list back.
+  for (int k = kTables - 1; k >= 0; --k)
+    if (k % 89 == 3) keysDropped.push_back("ALTER TABLE T" + Num(k) + " DROP CONSTRAINT UQ_T" + Num(k) + ";");
+  EXPECT_EQ(LinesWith(shared.Script, " ADD C4 "), added);
+  EXPECT_EQ(LinesWith(shared.Script, " POSITION 1;"), placed);
+  EXPECT_EQ(LinesWith(shared.Script, " DROP CONSTRAINT "), keysDropped);
+  EXPECT_EQ(LinesWith(shared.Script, " UNIQUE ("), keysMade);
+  EXPECT_EQ(LinesWith(shared.Script, "CREATE INDEX "), indexes);
 }

@@ -2,6 +2,7 @@
 // order and guards of the compare passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -1095,6 +1096,65 @@ TEST_F(SorvaneFixture, ManyIndexesAndKeysAreAlteredAndDroppedInOrder) {
 // The table compare writes its marks on several threads only where no column
 // points outside its pair of tables: a column paired by hand with one of
 // another table has them written in order, with the same script and marks.
+// Enough tables that the created marks of the entries paired alone are set
+// on several threads where the machine has them: a master table is created
+// when paired, or when a target object points to it; target tables are.
+// Pairs made by hand that leave objects pointed to by others are marked in
+// order all the same.
+TEST_F(SorvaneFixture, ManyTablesAreMarkedCreatedAsTheirPairsSay) {
+  constexpr int kTables = 17000;
+  Wire();
+  mExtract.Source = [](TTestExtract& e) {
+    for (int k = 0; k < kTables; ++k) AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), {"ID", "C1", "C2"});
+  };
+  tExtract.Source = [](TTestExtract& e) {
+    for (int k = 0; k < kTables; ++k) {
+      if (k % 5 != 1) AddTable(*e.DBStructure()->Objs(), "T" + std::to_string(k), {"ID", "C1", "C2"});
+      if (k % 7 == 3) AddTable(*e.DBStructure()->Objs(), "U" + std::to_string(k), {"ID", "C1", "C2"});
+    }
+  };
+  ASSERT_TRUE(cmp.ExtractDatabases());
+  auto table = [](TCustomObjs& aModel, const std::string& aName) { return aModel.Tbl.FindObject(aName); };
+  struct Case {
+    bool HandPaired;
+    // Master tables created besides those the target has.
+    std::vector<std::string> AlsoCreated;
+  };
+  for (const Case& c : {Case{false, {}}, Case{true, {"T1", "T6"}}}) {
+    SCOPED_TRACE(c.HandPaired ? "pairs made by hand" : "pairs by name");
+    if (c.HandPaired) {
+      // A master table paired with a target table paired already, and a
+      // target table of its own pointing to a master table the target lacks.
+      table(M(), "T6")->SetRefObj(table(T(), "T3"));
+      table(T(), "U3")->SetRefObj(table(M(), "T1"));
+      cmp.InitObjCreated();
+    }
+    for (int k = 0; k < kTables; ++k) {
+      const std::string name = "T" + std::to_string(k);
+      const bool also = std::find(c.AlsoCreated.begin(), c.AlsoCreated.end(), name) != c.AlsoCreated.end();
+      ASSERT_EQ(table(M(), name)->ObjCreated(), k % 5 != 1 || also) << name;
+    }
+    for (const auto& entry : T().Tbl) ASSERT_TRUE(entry.Obj->ObjCreated()) << entry.Name;
+  }
+  // The tables compare with their columns found on several threads, the
+  // pair made by hand among them: T6 has the columns of the T3 it stands
+  // for, and only the tables the target lacks are created (T1 is marked by
+  // the target's U3), in the master's order.
+  TTestSQLExec exec(dbInterBase);
+  cmp.SetSQLExec(&exec);
+  ASSERT_TRUE(cmp.CompareDatabases());
+  cmp.SetSQLExec(nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  std::vector<std::string> created, expected;
+  for (const auto& st : exec.StatSeq)
+    if (st->ObjType == TDbObject::dboTable && st->Operation == TDbOperation::odbCreate) created.push_back(st->ObjName);
+  for (const auto& entry : M().Tbl) {
+    const int k = std::stoi(entry.Name.substr(1));
+    if (k % 5 == 1 && k != 1 && k != 6) expected.push_back(entry.Name);
+  }
+  EXPECT_EQ(created, expected);
+}
+
 TEST(SorvaneCompareTables, AColumnPairedAcrossTablesLeavesScriptAndMarksAsThey) {
   constexpr int kTables = 4000;
   auto run = [&](bool aCrossPaired, std::string& aScript, std::vector<bool>& aMarks) {
