@@ -1,7 +1,8 @@
 // One side of the main job's parse phase, for profilers: a Firebird script
 // read and parsed into a model, the domains' bodies parsed, nothing linked
 // unless asked (then the link phase follows: profile it alone with
-// callgrind's --toggle-collect on the parser's Link_Depend).
+// callgrind's --toggle-collect on the parser's Link_Depend; long lists are
+// linked on further threads where the process has four processors or more).
 //
 //   parse_side SCRIPT [REPEAT] [link]
 #include <cstdio>
@@ -37,25 +38,28 @@ int main(int argc, char** argv) {
     }
     extract.Parser()->ParseFile(argv[1], structure.Objs());
     for (const auto& entry : structure.Objs()->Dmn) extract.Parser()->ParseObjBody(entry.Obj.get());
-    double linkSeconds = 0;
+    double linkSeconds = 0, linkWall = 0;
     if (link) {
-      // The link phase runs on this thread: its processor time is what the
-      // phase costs, whatever else the machine runs meanwhile.
-      auto threadSeconds = [] {
+      // The link phase runs on this thread, and long lists on further
+      // threads of their own: this thread's processor time is what the
+      // phase costs it, whatever else the machine runs meanwhile; the wall
+      // time is how long the phase holds up what follows it.
+      auto seconds = [](clockid_t aClock) {
         timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(aClock, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
       };
-      const double start = threadSeconds();
+      const double start = seconds(CLOCK_THREAD_CPUTIME_ID), wallStart = seconds(CLOCK_MONOTONIC);
       extract.Parser()->Link_Depend();
-      linkSeconds = threadSeconds() - start;
+      linkSeconds = seconds(CLOCK_THREAD_CPUTIME_ID) - start;
+      linkWall = seconds(CLOCK_MONOTONIC) - wallStart;
     }
     std::printf("tables %d, errors %s", structure.Objs()->Tbl.Count(),
                 extract.Parser()->MsgManager()->IsErr() ? "yes" : "no");
     // The tables read ahead on further threads, and those taken over.
     if (const auto* ib = dynamic_cast<const TIbParser*>(extract.Parser()))
       std::printf(", read ahead %zu, taken over %zu", ib->AheadFound, ib->AheadAdopted);
-    if (link) std::printf(", link %.3f s of processor time", linkSeconds);
+    if (link) std::printf(", link %.3f s of processor time, %.3f s wall", linkSeconds, linkWall);
     std::printf("\n");
   }
   return 0;
