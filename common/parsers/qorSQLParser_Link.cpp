@@ -253,16 +253,17 @@ void FetchParts(const TCtrData& aCtr) {
 // aLink(orders), a part of the list at a time: the objects a part reads are
 // still in the cache when their links are made, and little is held at once
 // (linking runs while the model is at its largest).
+constexpr std::size_t kEntriesAtOnce = 2048;
 template <class List, class Find, class Link>
-void FindAndLinkByParts(const List& aList, std::size_t aFrom, std::size_t aTo, Find aFind, Link aLink) {
-  constexpr std::size_t kEntriesAtOnce = 2048;
+void FindAndLinkByParts(const List& aList, std::size_t aFrom, std::size_t aTo, Find aFind, Link aLink,
+                        TLinkOrders aOrders = {}) {
   // Finding reads an object, then the table name and the column list it
   // points to: each is fetched a few objects before it is read, once the
   // object that leads to it has arrived.
   constexpr std::size_t kObjectsAhead = 16, kPartsAhead = 8;
   std::vector<decltype(aList[0])> objects;
   objects.reserve(std::min(aTo - aFrom, kEntriesAtOnce));
-  TLinkOrders orders;
+  TLinkOrders orders = std::move(aOrders);
   for (std::size_t part = aFrom; part < aTo; part += kEntriesAtOnce) {
     objects.clear();
     for (std::size_t i = part, end = std::min(aTo, part + kEntriesAtOnce); i < end; ++i)
@@ -301,11 +302,22 @@ void FindAndLinkOnThreads(TCustomObjs& aObjs, const List& aList, std::size_t aTh
                           std::int32_t aPosX, std::int32_t aPosY) {
   const std::size_t count = static_cast<std::size_t>(aList.Count());
   ReadyForLookups(aList);
+  // What the threads keep is made here, at the size most lists need: the
+  // heap a thread of its own takes from keeps what it freed for that
+  // thread, which has ended by the time the model grows further.
+  constexpr std::size_t kLinksPerObject = 4;
   std::vector<TCustomObjs::TUsedHalves> runs(aThreads);
+  std::vector<TLinkOrders> orders(aThreads);
+  for (std::size_t r = 0; r < aThreads; ++r) {
+    runs[r].Links.reserve(kLinksPerObject * (count / aThreads + 1));
+    orders[r].reserve(kLinksPerObject * kEntriesAtOnce);
+  }
   RunSplit(aThreads, aThreads, [&](std::size_t aFrom, std::size_t aTo) {
     for (std::size_t r = aFrom; r < aTo; ++r)
-      FindAndLinkByParts(aList, count * r / aThreads, count * (r + 1) / aThreads, aFindOf(r),
-                         [&](const TLinkOrders& aOrders) { aObjs.LinkUsersInOrder(aOrders, runs[r], aPosX, aPosY); });
+      FindAndLinkByParts(
+          aList, count * r / aThreads, count * (r + 1) / aThreads, aFindOf(r),
+          [&](const TLinkOrders& aOrders) { aObjs.LinkUsersInOrder(aOrders, runs[r], aPosX, aPosY); },
+          std::move(orders[r]));
   });
   RunSplit(aThreads, aThreads, [&](std::size_t aFrom, std::size_t aTo) {
     for (std::size_t share = aFrom; share < aTo; ++share)
