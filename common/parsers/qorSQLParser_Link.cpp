@@ -249,10 +249,11 @@ void FetchParts(const TCtrData& aCtr) {
   if (!aCtr.Flds.Empty()) __builtin_prefetch(&*aCtr.Flds.begin());
 }
 
-// Calls aFind(object, orders) for the objects of a kind list and then
-// aLink(orders), a part of the list at a time: the objects a part reads are
+// Calls aFind(object, orders) for the objects [aFrom, aTo) of a kind list and
+// then aLink(orders), a part of them at a time: the objects a part reads are
 // still in the cache when their links are made, and little is held at once
-// (linking runs while the model is at its largest).
+// (linking runs while the model is at its largest). The orders are kept in
+// aOrders, whatever room the caller made in it.
 constexpr std::size_t kEntriesAtOnce = 2048;
 template <class List, class Find, class Link>
 void FindAndLinkByParts(const List& aList, std::size_t aFrom, std::size_t aTo, Find aFind, Link aLink,
