@@ -1131,6 +1131,30 @@ class TCustomObjs : public TObject {
   // without a column name. The objects a link writes to are mostly far
   // apart in memory: those of the links ahead are fetched meanwhile.
   void LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std::int32_t aPosX, std::int32_t aPosY);
+  // The same links made in two steps, so that several threads make them at
+  // once and every list still gets its links in the orders' order. First
+  // LinkUsersInOrder, on the one thread that has all the orders of their
+  // users, makes each link's half in the user's list and keeps the other
+  // half (none where the user holds the link already); then, once every
+  // such step has ended, FileUsedHalves files the kept halves of a share of
+  // the used objects in their lists, each share on a thread of its own and
+  // each taking the kept halves in the order they were made; last,
+  // TookLinks on the thread that owns the model notes that links were made.
+  struct TUsedHalves {
+    struct THalf {
+      TDbObj* Used;
+      std::unique_ptr<TDependObj> Link;
+    };
+    // The halves for the used objects' lists, in the order of their links.
+    std::vector<THalf> Links;
+    // The models of the users that got links (see AddDependLink).
+    std::vector<TCustomObjs*> Owners;
+  };
+  // Adds the kept halves of aOrders' links to aHalves.
+  void LinkUsersInOrder(const std::vector<TLinkOrder>& aOrders, TUsedHalves& aHalves, std::int32_t aPosX,
+                        std::int32_t aPosY);
+  static void FileUsedHalves(TUsedHalves& aHalves, std::size_t aShare, std::size_t aShares);
+  void TookLinks(const TUsedHalves& aHalves);
   // Removes and frees the links to aObj held by the model's objects.
   void RemoveDepend(TDbObj* aObj);
   void DoLogNextLine(const std::string& aText);
@@ -1199,6 +1223,10 @@ class TCustomObjs : public TObject {
   void AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                      std::int32_t aPosY);
   static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);
+  // Calls aMake(position, order, user's list) for the orders whose link the
+  // user does not hold yet (see LinkDependInOrder).
+  template <bool aBothLists, class Make>
+  static void LinkEachInOrder(const std::vector<TLinkOrder>& aOrders, Make aMake);
   // The filed grant a grant of the same object, grantee and option merges
   // into, or null.
   TDbObj* GrantToMergeInto(const TDbObj* aGrant);

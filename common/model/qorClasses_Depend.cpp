@@ -2,7 +2,9 @@
 // the update script: what an object uses is created first, what uses it is
 // dropped or emptied first.
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstdint>
 #include <utility>
 
 #include "qorClasses.h"
@@ -96,13 +98,13 @@ void TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& Fl
   AddDependLink(d1Obj, d2Obj, fldName, aPosX, aPosY);
 }
 
-void TCustomObjs::LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std::int32_t aPosX,
-                                    std::int32_t aPosY) {
-  // A link reads both objects, then their link lists, then writes at the
-  // end of each list's array, and asks the user's list whether it holds the
-  // link already, which reads the links there (made while the script was
-  // read, for a constraint): each step is fetched a few links before it is
-  // needed, once the step before it has arrived.
+// A link reads both objects, then their link lists, then writes at the end
+// of each list's array (of the user's only without aBothLists), and asks the user's list whether it holds the link already, which reads
+// the links there (made while the script was read, for a constraint): each
+// step is fetched a few links before it is needed, once the step before it
+// has arrived.
+template <bool aBothLists, class Make>
+void TCustomObjs::LinkEachInOrder(const std::vector<TLinkOrder>& aOrders, Make aMake) {
   constexpr std::size_t kObjectsAhead = 24, kListsAhead = 16, kEndsAhead = 8, kHeldAhead = 4;
   auto fetchObject = [](const TDbObj* aObj) {
     __builtin_prefetch(&aObj->fObjType);
@@ -127,11 +129,11 @@ void TCustomObjs::LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std:
     }
     if (i + kListsAhead < count) {
       fetchLists(aOrders[i + kListsAhead].User);
-      fetchLists(aOrders[i + kListsAhead].Used);
+      if constexpr (aBothLists) fetchLists(aOrders[i + kListsAhead].Used);
     }
     if (i + kEndsAhead < count) {
       fetchEnd(std::as_const(*aOrders[i + kEndsAhead].User).UseOf());
-      fetchEnd(std::as_const(*aOrders[i + kEndsAhead].Used).UseIn());
+      if constexpr (aBothLists) fetchEnd(std::as_const(*aOrders[i + kEndsAhead].Used).UseIn());
     }
     // The links an object holds are read at its first link.
     if (i + kHeldAhead < count && aOrders[i + kHeldAhead].User != aOrders[i + kHeldAhead - 1].User)
@@ -142,9 +144,66 @@ void TCustomObjs::LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std:
     // (a constraint holds its tables from the parse): the room made is for
     // the others.
     if (order.Room > useOf.Count()) useOf.Reserve(order.Room - useOf.Count());
-    if (!std::as_const(useOf).Holds(order.Used, kWhole))
-      AddDependLink(order.User, order.Used, kWhole, aPosX, aPosY);
+    if (!std::as_const(useOf).Holds(order.Used, kWhole)) aMake(i, order, useOf);
   }
+}
+
+namespace {
+
+// The share of the used objects an object falls in, by its address.
+std::size_t ShareOf(const TDbObj* aObj, std::size_t aShares) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(aObj) >> 4) * 0x9E3779B97F4A7C15ull >> 40) %
+         aShares;
+}
+
+}  // namespace
+
+void TCustomObjs::LinkDependInOrder(const std::vector<TLinkOrder>& aOrders, std::int32_t aPosX,
+                                    std::int32_t aPosY) {
+  static const std::string kWhole;  // no column name
+  LinkEachInOrder<true>(aOrders, [&](std::size_t, const TLinkOrder& aOrder, TDependList&) {
+    AddDependLink(aOrder.User, aOrder.Used, kWhole, aPosX, aPosY);
+  });
+}
+
+void TCustomObjs::LinkUsersInOrder(const std::vector<TLinkOrder>& aOrders, TUsedHalves& aHalves, std::int32_t aPosX,
+                                   std::int32_t aPosY) {
+  LinkEachInOrder<false>(aOrders, [&](std::size_t, const TLinkOrder& aOrder, TDependList& aUseOf) {
+    auto [useOf, useIn] = TDependObj::MakePair(aOrder.User, aOrder.Used, aPosX, aPosY);
+    aUseOf.Add(std::move(useOf));
+    aHalves.Links.push_back({aOrder.Used, std::move(useIn)});
+    TCustomObjs* owner = aOrder.User->Objs();
+    if (aHalves.Owners.empty() || aHalves.Owners.back() != owner) aHalves.Owners.push_back(owner);
+  });
+}
+
+void TCustomObjs::FileUsedHalves(TUsedHalves& aHalves, std::size_t aShare, std::size_t aShares) {
+  // The used objects lie all over the model: a link's object is fetched
+  // when the link is met, its lists a few links of the share later, and
+  // its list written a few links after that.
+  constexpr std::size_t kAhead = 8, kWaiting = 2 * kAhead;
+  std::array<TUsedHalves::THalf*, kWaiting> waiting{};
+  auto file = [](TUsedHalves::THalf& aHalf) { aHalf.Used->UseIn().Add(std::move(aHalf.Link)); };
+  std::size_t met = 0;
+  for (TUsedHalves::THalf& half : aHalves.Links) {
+    if (ShareOf(half.Used, aShares) != aShare) continue;
+    __builtin_prefetch(&half.Used->fDepends);
+    if (met >= kAhead)
+      if (const TDbObj::TDepends* depends = waiting[(met - kAhead) % kWaiting]->Used->fDepends.get())
+        __builtin_prefetch(depends, 1);
+    if (met >= kWaiting) file(*waiting[met % kWaiting]);
+    waiting[met % kWaiting] = &half;
+    ++met;
+  }
+  for (std::size_t k = met > kWaiting ? met - kWaiting : 0; k < met; ++k) file(*waiting[k % kWaiting]);
+}
+
+void TCustomObjs::TookLinks(const TUsedHalves& aHalves) {
+  // A new link may lead a view to another table.
+  if (aHalves.Owners.empty()) return;
+  fViewsIndexed = -1;
+  for (TCustomObjs* owner : aHalves.Owners)
+    if (owner) owner->fViewsIndexed = -1;
 }
 
 void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,

@@ -21,6 +21,7 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorSQLParser.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -194,9 +195,14 @@ class TTableFinder {
     }
   }
 
-  TTblData* Find(std::string_view aName) {
-    // The indexes of a table follow each other in their list.
-    if (fLast >= 0 && Same(fTables[fLast].Name, aName)) return fTables[fLast].Table;
+  std::size_t Count() const { return fTables.size(); }
+  TTblData* Table(std::size_t aAt) const { return fTables[aAt].Table; }
+
+  // aLast holds the place of the table found last (-1 at first): the
+  // indexes of a table follow each other in their list. Several threads
+  // may find at once, each with a place of its own.
+  TTblData* Find(std::string_view aName, int& aLast) const {
+    if (aLast >= 0 && Same(fTables[aLast].Name, aName)) return fTables[aLast].Table;
     int found = -1;
     fIndex.Probe(TListIndex::HashText(aName, fCaseSensitive), [&](int aAt) {
       if (!Same(fTables[aAt].Name, aName)) return false;
@@ -204,7 +210,7 @@ class TTableFinder {
       return true;
     });
     if (found < 0) return nullptr;
-    fLast = found;
+    aLast = found;
     return fTables[found].Table;
   }
 
@@ -220,7 +226,6 @@ class TTableFinder {
   std::vector<TEntry> fTables;
   TListIndex fIndex;
   bool fCaseSensitive;
-  int fLast = -1;
 };
 
 // A key a foreign key may refer to, with the hash of its table's name.
@@ -244,24 +249,25 @@ void FetchParts(const TCtrData& aCtr) {
   if (!aCtr.Flds.Empty()) __builtin_prefetch(&*aCtr.Flds.begin());
 }
 
-// Calls aFind(object, orders) for the objects of a kind list and then
-// aLink(orders), a part of the list at a time: the objects a part reads are
+// Calls aFind(object, orders) for the objects [aFrom, aTo) of a kind list and
+// then aLink(orders), a part of them at a time: the objects a part reads are
 // still in the cache when their links are made, and little is held at once
-// (linking runs while the model is at its largest).
+// (linking runs while the model is at its largest). The orders are kept in
+// aOrders, whatever room the caller made in it.
+constexpr std::size_t kEntriesAtOnce = 2048;
 template <class List, class Find, class Link>
-void FindAndLinkByParts(const List& aList, Find aFind, Link aLink) {
-  constexpr std::size_t kEntriesAtOnce = 2048;
+void FindAndLinkByParts(const List& aList, std::size_t aFrom, std::size_t aTo, Find aFind, Link aLink,
+                        TLinkOrders aOrders = {}) {
   // Finding reads an object, then the table name and the column list it
   // points to: each is fetched a few objects before it is read, once the
   // object that leads to it has arrived.
   constexpr std::size_t kObjectsAhead = 16, kPartsAhead = 8;
-  const std::size_t count = static_cast<std::size_t>(aList.Count());
   std::vector<decltype(aList[0])> objects;
-  objects.reserve(std::min(count, kEntriesAtOnce));
-  TLinkOrders orders;
-  for (std::size_t part = 0; part < count; part += kEntriesAtOnce) {
+  objects.reserve(std::min(aTo - aFrom, kEntriesAtOnce));
+  TLinkOrders orders = std::move(aOrders);
+  for (std::size_t part = aFrom; part < aTo; part += kEntriesAtOnce) {
     objects.clear();
-    for (std::size_t i = part, end = std::min(count, part + kEntriesAtOnce); i < end; ++i)
+    for (std::size_t i = part, end = std::min(aTo, part + kEntriesAtOnce); i < end; ++i)
       objects.push_back(aList[static_cast<int>(i)]);
     const std::size_t size = objects.size();
     for (std::size_t i = 0; i < size; ++i) {
@@ -272,6 +278,53 @@ void FindAndLinkByParts(const List& aList, Find aFind, Link aLink) {
     aLink(orders);
     orders.clear();
   }
+}
+
+// Kind lists with at least this many objects per thread are linked on
+// several threads, where the process has enough processors for them.
+constexpr std::size_t kObjectsWorthAThread = 4096;
+constexpr std::size_t kMostThreads = 4;
+constexpr int kFewestProcessors = 4;
+
+std::size_t LinkThreadsFor(std::size_t aObjects) {
+  if (UsableProcessors() < kFewestProcessors) return 1;
+  return std::min(ThreadsFor(aObjects, kObjectsWorthAThread), kMostThreads);
+}
+
+// FindAndLinkByParts for the whole list on aThreads threads, each taking a
+// run of the list: aFindOf(run) gives the run's finder. Each thread makes
+// the halves of the links in its users' lists as its parts are found (the
+// users of a run are its own), then, once all have, the halves in the used
+// objects' lists, each thread those of a share of the used objects, the
+// runs' links taken in the list's order: every list of links gets them in
+// the order one thread would make them.
+template <class List, class FindOf>
+void FindAndLinkOnThreads(TCustomObjs& aObjs, const List& aList, std::size_t aThreads, FindOf aFindOf,
+                          std::int32_t aPosX, std::int32_t aPosY) {
+  const std::size_t count = static_cast<std::size_t>(aList.Count());
+  ReadyForLookups(aList);
+  // What the threads keep is made here, at the size most lists need: the
+  // heap a thread of its own takes from keeps what it freed for that
+  // thread, which has ended by the time the model grows further.
+  constexpr std::size_t kLinksPerObject = 4;
+  std::vector<TCustomObjs::TUsedHalves> runs(aThreads);
+  std::vector<TLinkOrders> orders(aThreads);
+  for (std::size_t r = 0; r < aThreads; ++r) {
+    runs[r].Links.reserve(kLinksPerObject * (count / aThreads + 1));
+    orders[r].reserve(kLinksPerObject * kEntriesAtOnce);
+  }
+  RunSplit(aThreads, aThreads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t r = aFrom; r < aTo; ++r)
+      FindAndLinkByParts(
+          aList, count * r / aThreads, count * (r + 1) / aThreads, aFindOf(r),
+          [&](const TLinkOrders& aOrders) { aObjs.LinkUsersInOrder(aOrders, runs[r], aPosX, aPosY); },
+          std::move(orders[r]));
+  });
+  RunSplit(aThreads, aThreads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t share = aFrom; share < aTo; ++share)
+      for (TCustomObjs::TUsedHalves& run : runs) TCustomObjs::FileUsedHalves(run, share, aThreads);
+  });
+  for (const TCustomObjs::TUsedHalves& run : runs) aObjs.TookLinks(run);
 }
 
 // An index or key uses its table and the columns of it that it names; its
@@ -393,49 +446,78 @@ void TCustomSQLParser::Link_Depend() {
   // The links of indexes, of constraints and of foreign keys to their keys
   // are found first and made after, in the order of the lists: finding
   // reads names, and making them writes to objects all over the model,
-  // whose next objects are fetched meanwhile (see LinkDependInOrder).
+  // whose next objects are fetched meanwhile (see LinkDependInOrder). A
+  // long list is linked on several threads (see FindAndLinkOnThreads).
   auto link = [this](const TLinkOrders& aOrders) { Objs->LinkDependInOrder(aOrders, PosX(), PosY()); };
-  TTableFinder tables(Objs->Tbl);
-  std::string joined;
-  auto tableOf = [&](const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema) {
-    return tables.Find(LinkTableName(aObj, aTblName, aSchema, joined));
+  const TTableFinder tables(Objs->Tbl);
+  // What the finding of a run of a list keeps.
+  struct TFindState {
+    int Last = -1;       // the place of the table found last
+    std::string Joined;  // a table name with its schema
+    std::vector<TKey> Keys;
+  };
+  std::vector<TFindState> states(1);
+  bool tablesReady = false;
+  auto linkList = [&](const auto& aList, auto aFindWith) {
+    const std::size_t threads = LinkThreadsFor(static_cast<std::size_t>(aList.Count()));
+    if (threads <= 1) {
+      FindAndLinkByParts(aList, 0, static_cast<std::size_t>(aList.Count()), aFindWith(states[0]), link);
+      return;
+    }
+    if (states.size() < threads) states.resize(threads);
+    if (!tablesReady) {
+      // Finding looks up the columns of the tables.
+      tablesReady = true;
+      RunSplit(tables.Count(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+        for (std::size_t i = aFrom; i < aTo; ++i)
+          if (const TTblData* tbl = tables.Table(i)) ReadyForLookups(tbl->Flds);
+      });
+    }
+    FindAndLinkOnThreads(
+        *Objs, aList, threads, [&](std::size_t aRun) { return aFindWith(states[aRun]); }, PosX(), PosY());
+  };
+  auto tableOf = [&](TFindState& aState, const TDbObj* aObj, const std::string& aTblName,
+                     const std::string& aSchema) {
+    return tables.Find(LinkTableName(aObj, aTblName, aSchema, aState.Joined), aState.Last);
   };
   // The model files only indexes in Idx and only constraints in Ctr.
-  FindAndLinkByParts(
-      Objs->Idx,
-      [&](TIdxData& aIdx, TLinkOrders& aOrders) {
-        if (TTblData* tbl = tableOf(&aIdx, aIdx.TblName, aIdx.Schema()))
-          OrderTableColumns(aOrders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
-      },
-      link);
+  linkList(Objs->Idx, [&](TFindState& aState) {
+    return [&, state = &aState](TIdxData& aIdx, TLinkOrders& aOrders) {
+      if (TTblData* tbl = tableOf(*state, &aIdx, aIdx.TblName, aIdx.Schema()))
+        OrderTableColumns(aOrders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
+    };
+  });
+  linkList(Objs->Ctr, [&](TFindState& aState) {
+    return [&, state = &aState](TCtrData& aCtr, TLinkOrders& aOrders) {
+      const TConstraintType type = aCtr.ctType();
+      if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
+        state->Keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
+      TTblData* tbl = tableOf(*state, &aCtr, aCtr.TblName(), aCtr.Schema());
+      TTblData* ref = nullptr;
+      if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
+        const std::string& refSchema = !aCtr.RefSchema().empty() ? aCtr.RefSchema() : aCtr.Schema();
+        ref = tableOf(*state, &aCtr, aCtr.RefTblName(), refSchema);
+      }
+      // A reference takes both tables with their columns and, mostly, the
+      // key it refers to: its list is made at that size at once.
+      const int tblRoom = 1 + aCtr.Flds.Count(), refRoom = 1 + aCtr.RefFlds.Count();
+      if (tbl) OrderTableColumns(aOrders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
+      if (ref) OrderTableColumns(aOrders, &aCtr, ref, aCtr.RefFlds, refRoom);
+    };
+  });
+  // The keys in the order of the constraint list: the runs' in turn.
   std::vector<TKey> keys;
-  FindAndLinkByParts(
-      Objs->Ctr,
-      [&](TCtrData& aCtr, TLinkOrders& aOrders) {
-        const TConstraintType type = aCtr.ctType();
-        if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
-          keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
-        TTblData* tbl = tableOf(&aCtr, aCtr.TblName(), aCtr.Schema());
-        TTblData* ref = nullptr;
-        if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
-          const std::string& refSchema = !aCtr.RefSchema().empty() ? aCtr.RefSchema() : aCtr.Schema();
-          ref = tableOf(&aCtr, aCtr.RefTblName(), refSchema);
-        }
-        // A reference takes both tables with their columns and, mostly, the
-        // key it refers to: its list is made at that size at once.
-        const int tblRoom = 1 + aCtr.Flds.Count(), refRoom = 1 + aCtr.RefFlds.Count();
-        if (tbl) OrderTableColumns(aOrders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
-        if (ref) OrderTableColumns(aOrders, &aCtr, ref, aCtr.RefFlds, refRoom);
-      },
-      link);
+  for (TFindState& state : states) {
+    keys.insert(keys.end(), state.Keys.begin(), state.Keys.end());
+    state.Keys = {};
+  }
   const TKeysByTable keysByTable(std::move(keys));
   if (!keysByTable.Empty())
-    FindAndLinkByParts(
-        Objs->Ctr,
-        [&](TCtrData& aCtr, TLinkOrders& aOrders) {
-          if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aOrders, &aCtr, keysByTable);
-        },
-        link);
+    linkList(Objs->Ctr, [&](TFindState&) {
+      return [&](TCtrData& aCtr, TLinkOrders& aOrders) {
+        if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aOrders, &aCtr, keysByTable);
+      };
+    });
 
   for (const auto& entry : Objs->Gnt) {
     auto* gnt = entry.Obj.get();

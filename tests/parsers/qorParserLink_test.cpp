@@ -41,6 +41,7 @@ class LinkTest : public ::testing::Test {
     o->SetSchema(aSchema);
     return objs.AddObj(std::move(o));
   }
+  void CheckManyLinksInOrder(int aTables);
   TTblData* Table(const std::string& aName, std::initializer_list<const char*> aCols,
                   const std::string& aSchema = "") {
     TTblData* t = Add<TTblData>(aName, aSchema);
@@ -353,13 +354,10 @@ TEST_F(LinkTest, ForeignKeyUsesNoKeyOfTheSameColumnsInAnotherOrder) {
   EXPECT_FALSE(UsesObj(fk, shorter));
 }
 
-TEST_F(LinkTest, ManyIndexesAndKeysLinkInTheOrderOfTheirLists) {
-  // Enough indexes and keys for their links to be found and made a part of
-  // each list at a time: every list of links reads as one pass over the
-  // lists would make it (index list, then the tables of the constraints,
-  // then the keys of the foreign keys). A few tables have column lists long
-  // enough to be looked up through their name index.
-  constexpr int kTables = 4500;
+// Every list of links of aTables tables, each with two indexes, a primary
+// and a foreign key, reads as one pass over the lists would make it.
+void LinkTest::CheckManyLinksInOrder(int aTables) {
+  const int kTables = aTables;
   auto name = [](const char* aPrefix, int aNumber) { return aPrefix + std::to_string(aNumber); };
   std::vector<TTblData*> tables;
   for (int i = 0; i < kTables; ++i) {
@@ -412,6 +410,23 @@ TEST_F(LinkTest, ManyIndexesAndKeysLinkInTheOrderOfTheirLists) {
   };
   for (const auto& [user, used] : uses) EXPECT_EQ(Uses(user), used) << user->ObjName();
   for (const auto& [used, users] : usedBy) EXPECT_EQ(usersOf(used), users) << used->ObjName();
+}
+
+TEST_F(LinkTest, ManyIndexesAndKeysLinkInTheOrderOfTheirLists) {
+  // Enough indexes and keys for their links to be found and made a part of
+  // each list at a time: every list of links reads as one pass over the
+  // lists would make it (index list, then the tables of the constraints,
+  // then the keys of the foreign keys). A few tables have column lists long
+  // enough to be looked up through their name index.
+  CheckManyLinksInOrder(4500);
+}
+
+TEST_F(LinkTest, LongListsLinkedOnSeveralThreadsKeepTheOrderOfOneThread) {
+  // Lists this long are linked on several threads where the process has
+  // the processors for them: each thread finds the links of a run of the
+  // list and makes them in its users' lists, then each fills the lists of a
+  // share of the used objects. Every list still reads as one pass makes it.
+  CheckManyLinksInOrder(17000);
 }
 
 TEST_F(LinkTest, TablesAreFoundByTheRuleOfTheirList) {
