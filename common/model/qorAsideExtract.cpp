@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -59,10 +60,8 @@ class TAsideExtraction::TReports {
     const auto key = static_cast<unsigned char>(text.front());
     std::string& last = fLast[key];
     const std::size_t most = std::min(text.size(), last.size());
-    std::size_t head = 0;
-    while (head < most && text[head] == last[head]) ++head;
-    std::size_t tail = 0;
-    while (tail < most - head && text[text.size() - 1 - tail] == last[last.size() - 1 - tail]) ++tail;
+    const std::size_t head = SharedHead(text.data(), last.data(), most);
+    const std::size_t tail = SharedTail(text.data() + text.size(), last.data() + last.size(), most - head);
     block += static_cast<char>(key);
     AppendNumber(block, static_cast<std::uint32_t>(head));
     AppendNumber(block, static_cast<std::uint32_t>(tail));
@@ -116,6 +115,31 @@ class TAsideExtraction::TReports {
   static constexpr std::size_t kBlock = 256 * 1024;
   static bool HasCounts(TReport::TKind aKind) {
     return aKind == TReport::TKind::Progress || aKind == TReport::TKind::ProgressEx;
+  }
+  // The bytes a and b share from their starts, and from their ends back,
+  // up to n; eight at a time where they can.
+  static constexpr bool kWords = std::endian::native == std::endian::little;
+  static std::size_t SharedHead(const char* a, const char* b, std::size_t n) {
+    std::size_t i = 0;
+    for (; kWords && i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+  }
+  static std::size_t SharedTail(const char* aEnd, const char* bEnd, std::size_t n) {
+    std::size_t i = 0;
+    for (; kWords && i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, aEnd - i - 8, 8);
+      std::memcpy(&y, bEnd - i - 8, 8);
+      if (x != y) return i + static_cast<std::size_t>(std::countl_zero(x ^ y) / 8);
+    }
+    while (i < n && aEnd[-1 - static_cast<std::ptrdiff_t>(i)] == bEnd[-1 - static_cast<std::ptrdiff_t>(i)]) ++i;
+    return i;
   }
   // Seven bits a byte, low bits first; the high bit says that more follow.
   static void AppendNumber(std::string& aBlock, std::uint32_t aValue) {

@@ -212,7 +212,10 @@ TEST_F(MasterAside, ManyReportsAndOneLongerThanAHeldBlockComeBackWhole) {
 TEST_F(MasterAside, LinesSharingTheirHeadsAndTailsComeBackWhole) {
   const Lines names = {"ABA",  "ABABA", "ABA",   "AB",     "ABAB", "A",      "BA",     "XA",
                        "ZZA",  "A",     "AAAA",  "AA",     "AAAA", "B_0001", "B_0101", "B_0001_X",
-                       "B_00", "Q",     "QQ_QQ", "Q_Q_QQ", "ABA",  "ABA"};
+                       "B_00", "Q",     "QQ_QQ", "Q_Q_QQ", "ABA",  "ABA",
+                       "LONG_TABLE_NAME_000001_OF_A_KIND", "LONG_TABLE_NAME_000002_OF_A_KIND",
+                       "LONG_TABLE_NAME_000002_OF_B_KIND", "LONG_TABLE_NAME_0000", "LONG_TABLE_NAME_000002_OF_B_KIND_TOO",
+                       "XAAAAAAAAAAAAAAAAAAAA_END", "YBBBBBBBBBBBBBBBBBBBB_END", "YBBBBBBBBBCCCCCCCCCCC_END"};
   std::string master;
   for (const std::string& name : names) {
     master += "CREATE TABLE " + name + " (ID INTEGER);\r\n";
@@ -224,6 +227,7 @@ TEST_F(MasterAside, LinesSharingTheirHeadsAndTailsComeBackWhole) {
   const TOutcome aside = Run(path, target, true);
   ExpectSame(aside, inOrder);
   EXPECT_TRUE(aside.ReadAside);
-  for (const char* line : {"log parser: Table: ABABA", "log parser: Table: AA", "log parser: Table: B_0001_X"})
+  for (const char* line : {"log parser: Table: ABABA", "log parser: Table: AA", "log parser: Table: B_0001_X",
+                           "log parser: Table: LONG_TABLE_NAME_000002_OF_B_KIND"})
     EXPECT_NE(std::find(aside.Trace.begin(), aside.Trace.end(), line), aside.Trace.end()) << line;
 }
