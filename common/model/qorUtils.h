@@ -844,13 +844,13 @@ class TNamedListBase {
   static bool KeySizeIs(const std::string& aKey, std::size_t n) { return aKey.size() == n; }
   static bool KeySizeIs(const TEntryName& aKey, std::size_t n) { return aKey.SizeIs(n); }
 
-  // Lookups read the lengths the entries keep: a column that lends its
-  // name and was renamed must have been keyed anew (checked in debug builds).
+  // A short list's scan reads the lengths the entries keep: a column that
+  // lends its name and was renamed must have been keyed anew (debug builds).
   void CheckLent() const {
 #ifndef NDEBUG
     if constexpr (kLendsNames)
-      for (const Entry& e : items_)
-        if (!e.Name.LengthHeld()) {
+      for (int i = 0, n = Count() <= kScanList ? Count() : 0; i < n; ++i)
+        if (const Entry& e = items_[i]; !e.Name.LengthHeld()) {
           std::fprintf(stderr, "list entry of the renamed column %s not keyed anew\n", e.Name.c_str());
           std::abort();
         }
