@@ -3,6 +3,8 @@
 #include "qorAsideExtract.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -29,12 +31,17 @@ struct TAsideExtraction::TReport {
 // report is its kind, its sender (its place in the list of the few senders
 // there are), its numbers and the length of its text, each in as few bytes
 // as it needs, then the text; written one after the other into blocks that
-// never move.
+// never move. They are held at the run's peak of memory, and the lines of
+// one kind repeat most of the line before (a table's name, a statement's
+// words): a text is held as the first byte it starts with, the lengths of
+// the head and the tail it shares with the last text that started with
+// that byte, and the bytes between.
 class TAsideExtraction::TReports {
  public:
   void Add(const TReport& aReport) {
-    // The longest head: the kind, then four numbers of up to five bytes.
-    constexpr std::size_t kLongestHead = 1 + 4 * 5;
+    // The longest head: the kind, four numbers of up to five bytes, the
+    // text's first byte and two more numbers.
+    constexpr std::size_t kLongestHead = 1 + 4 * 5 + 1 + 2 * 5;
     const std::size_t size = kLongestHead + aReport.Text.size();
     if (fBlocks.empty() || fBlocks.back().capacity() - fBlocks.back().size() < size) {
       fBlocks.emplace_back();
@@ -48,13 +55,26 @@ class TAsideExtraction::TReports {
       AppendNumber(block, static_cast<std::uint32_t>(aReport.MaxValue));
     }
     AppendNumber(block, static_cast<std::uint32_t>(aReport.Text.size()));
-    block.append(aReport.Text);
+    if (aReport.Text.empty()) return;
+    const std::string_view text = aReport.Text;
+    const auto key = static_cast<unsigned char>(text.front());
+    std::string& last = fLast[key];
+    const std::size_t most = std::min(text.size(), last.size());
+    const std::size_t head = SharedHead(text.data(), last.data(), most);
+    const std::size_t tail = SharedTail(text.data() + text.size(), last.data() + last.size(), most - head);
+    block += static_cast<char>(key);
+    AppendNumber(block, static_cast<std::uint32_t>(head));
+    AppendNumber(block, static_cast<std::uint32_t>(tail));
+    block.append(text.substr(head, text.size() - head - tail));
+    last.assign(text);
   }
 
-  // Calls aDo with each report in its order; a report's text lives as long
-  // as the reports are held.
+  // Calls aDo with each report in its order; a report's text lives until
+  // aDo returns.
   template <class F>
   void ForEach(F&& aDo) const {
+    std::array<std::string, 256> last;
+    std::string text;
     for (const std::string& block : fBlocks) {
       const char* at = block.data();
       const char* const end = at + block.size();
@@ -66,8 +86,18 @@ class TAsideExtraction::TReports {
           report.MaxValue = static_cast<int>(ReadNumber(at));
         }
         const std::uint32_t size = ReadNumber(at);
-        report.Text = std::string_view(at, size);
-        at += size;
+        if (size > 0) {
+          std::string& before = last[static_cast<unsigned char>(*at++)];
+          const std::uint32_t head = ReadNumber(at);
+          const std::uint32_t tail = ReadNumber(at);
+          const std::uint32_t own = size - head - tail;
+          text.assign(before, 0, head);
+          text.append(at, own);
+          text.append(before, before.size() - tail, tail);
+          at += own;
+          before.swap(text);
+          report.Text = before;
+        }
         aDo(report);
       }
     }
@@ -76,6 +106,7 @@ class TAsideExtraction::TReports {
   // Frees what the reports held.
   void Clear() {
     fBlocks = {};
+    fLast = {};
     fSenders.clear();
     fLastSender = 0;
   }
@@ -84,6 +115,31 @@ class TAsideExtraction::TReports {
   static constexpr std::size_t kBlock = 256 * 1024;
   static bool HasCounts(TReport::TKind aKind) {
     return aKind == TReport::TKind::Progress || aKind == TReport::TKind::ProgressEx;
+  }
+  // The bytes a and b share from their starts, and from their ends back,
+  // up to n; eight at a time where they can.
+  static constexpr bool kWords = std::endian::native == std::endian::little;
+  static std::size_t SharedHead(const char* a, const char* b, std::size_t n) {
+    std::size_t i = 0;
+    for (; kWords && i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+  }
+  static std::size_t SharedTail(const char* aEnd, const char* bEnd, std::size_t n) {
+    std::size_t i = 0;
+    for (; kWords && i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, aEnd - i - 8, 8);
+      std::memcpy(&y, bEnd - i - 8, 8);
+      if (x != y) return i + static_cast<std::size_t>(std::countl_zero(x ^ y) / 8);
+    }
+    while (i < n && aEnd[-1 - static_cast<std::ptrdiff_t>(i)] == bEnd[-1 - static_cast<std::ptrdiff_t>(i)]) ++i;
+    return i;
   }
   // Seven bits a byte, low bits first; the high bit says that more follow.
   static void AppendNumber(std::string& aBlock, std::uint32_t aValue) {
@@ -107,6 +163,8 @@ class TAsideExtraction::TReports {
   }
 
   std::vector<std::string> fBlocks;
+  // The last text held that started with each byte.
+  std::array<std::string, 256> fLast;
   std::vector<TObject*> fSenders;
   std::uint32_t fLastSender = 0;
 };

@@ -813,6 +813,9 @@ class TDependObj {
 static_assert(sizeof(TDependObj) == 24);
 
 class TFldData;
+// A column list keys its columns by their names, lent by the columns.
+template <>
+struct TLendsEntryName<TFldData> : std::true_type {};
 class TTblData;
 class TViwData;
 class TPrcData;

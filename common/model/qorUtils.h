@@ -8,6 +8,8 @@
 #include <bitset>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -288,6 +290,7 @@ class TSharedText : public TTextReads<TSharedText> {
   void assign(std::string_view s);
 
  private:
+  friend class TEntryName;
   struct TBlock {
     explicit TBlock(std::string_view aText) : Text(aText) {}
     std::atomic<std::uint32_t> Refs{1};
@@ -295,6 +298,110 @@ class TSharedText : public TTextReads<TSharedText> {
   };
   TBlock* p_ = nullptr;
 };
+
+// The key of a named list's entry in one word. Where the entry's object has
+// the key as its name, the object lends the entry that name (the list owns
+// the object, so the name lives as long as the entry); any other key is a
+// text of the entry's own, shared as a TSharedText is (the keys of column
+// lists without objects repeat the columns' names). The word's top bits
+// hold the key's length, so that a scan for a name passes over the entries
+// of other lengths without reading their texts. It reads as a const
+// std::string and takes assignments of text. An object renamed while it
+// lends its name renames the entry; the list is re-keyed (assigning the
+// object's new name to the entry) before it is searched again.
+class TEntryName : public TTextReads<TEntryName> {
+ public:
+  TEntryName() = default;
+  explicit TEntryName(std::string_view s) { Own(s); }
+  // The entry's object's own name, lent to the entry.
+  static TEntryName Lent(const std::string& aName) {
+    TEntryName n;
+    n.Set(reinterpret_cast<std::uintptr_t>(&aName), aName.size());
+    return n;
+  }
+  TEntryName(const TEntryName& o) noexcept : TTextReads(), bits_(o.bits_) {
+    if (Owned()) Block()->Refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  TEntryName(TEntryName&& o) noexcept : bits_(std::exchange(o.bits_, 0)) {}
+  ~TEntryName() { Release(); }
+  TEntryName& operator=(const TEntryName& o) noexcept {
+    TEntryName copy(o);
+    std::swap(bits_, copy.bits_);
+    return *this;
+  }
+  TEntryName& operator=(TEntryName&& o) noexcept {
+    if (this != &o) {
+      Release();
+      bits_ = std::exchange(o.bits_, 0);
+    }
+    return *this;
+  }
+  // The same text keeps its storage (a lent name stays lent, and takes the
+  // length of a name its object was given meanwhile).
+  TEntryName& operator=(std::string_view s) {
+    const std::string& text = str();
+    if (text == s)
+      Set(bits_ & (kPointerBits | 1), text.size());
+    else
+      Own(s);
+    return *this;
+  }
+  TEntryName& operator=(const std::string& s) { return *this = std::string_view(s); }
+  TEntryName& operator=(const char* s) { return *this = std::string_view(s); }
+
+  const std::string& str() const {
+    if (bits_ == 0) return Empty();
+    if (Owned()) return Block()->Text;
+    return *reinterpret_cast<const std::string*>(bits_ & kPointerBits);
+  }
+  bool empty() const { return bits_ == 0 || size() == 0; }
+  std::size_t size() const {
+    const std::size_t n = bits_ >> kLengthShift;
+    return n < kLongLength ? n : str().size();
+  }
+  // Whether the key is n bytes long; reads the text only for a long key.
+  bool SizeIs(std::size_t n) const {
+    const std::size_t held = bits_ >> kLengthShift;
+    return held < kLongLength ? held == n : n >= kLongLength && str().size() == n;
+  }
+  bool IsLent() const { return bits_ != 0 && !Owned(); }
+  // Whether a lent name still has the length the entry keeps (a column
+  // renamed without the entry being keyed anew has not).
+  bool LengthHeld() const { return !IsLent() || (bits_ >> kLengthShift) == std::min(str().size(), kLongLength); }
+
+ private:
+  static constexpr unsigned kLengthShift = 48;
+  static constexpr std::size_t kLongLength = 0xFFFF;
+  static constexpr std::uintptr_t kPointerBits = (std::uintptr_t{1} << kLengthShift) - 2;
+  static_assert(sizeof(std::uintptr_t) == 8, "the key's length rides in the top bits of a 64-bit word");
+
+  bool Owned() const { return (bits_ & 1) != 0; }
+  TSharedText::TBlock* Block() const { return reinterpret_cast<TSharedText::TBlock*>(bits_ & kPointerBits); }
+  // Addresses of user space fit in 48 bits on the 64-bit systems served.
+  void Set(std::uintptr_t aPointer, std::size_t aLength) {
+    bits_ = aPointer | (static_cast<std::uintptr_t>(std::min(aLength, kLongLength)) << kLengthShift);
+  }
+  void Own(std::string_view s) {
+    TSharedText text(s);
+    Release();
+    if (text.p_) Set(reinterpret_cast<std::uintptr_t>(std::exchange(text.p_, nullptr)) | 1, s.size());
+  }
+  void Release() noexcept {
+    if (Owned()) {
+      TSharedText text;
+      text.p_ = Block();
+      bits_ = 0;
+    } else {
+      bits_ = 0;
+    }
+  }
+  std::uintptr_t bits_ = 0;
+};
+
+// Set for the classes whose owning lists borrow their objects' names as the
+// entries' keys (TEntryName); the class gives ObjName().
+template <class T>
+struct TLendsEntryName : std::false_type {};
 
 // The members that few objects of a kind carry, kept apart so that the many
 // objects without them pay one pointer: the part is made on the first
@@ -421,8 +528,11 @@ template <class T, bool Owning, bool Indexed = true>
 class TNamedListBase {
  public:
   using Ptr = std::conditional_t<Owning, std::unique_ptr<T>, T*>;
+  // Owning lists of a class that lends its names keep entries of two words.
+  static constexpr bool kLendsNames = Owning && TLendsEntryName<T>::value;
+  using TName = std::conditional_t<kLendsNames, TEntryName, std::string>;
   struct Entry {
-    std::string Name;
+    TName Name;
     Ptr Obj{};
   };
 
@@ -471,6 +581,7 @@ class TNamedListBase {
   // Bisection in sorted mode (index of the first equal name, or where the
   // name would be inserted); a linear search otherwise.
   bool Find(std::string_view name, int& index) const {
+    CheckLent();
     Settle();
     if (!sorted_) {
       index = IndexOf(name);
@@ -481,6 +592,7 @@ class TNamedListBase {
     return Bisect(0, Count(), name, index);
   }
   int IndexOf(std::string_view name) const {
+    CheckLent();
     if (sorted_) {
       int i;
       return Find(name, i) ? i : -1;
@@ -495,8 +607,8 @@ class TNamedListBase {
     // the case-sensitive one names of different first bytes.
     const std::size_t size = name.size();
     for (int i = 0, n = Count(); i < n; ++i) {
+      if (!KeySizeIs(items_[i].Name, size)) continue;
       const std::string& entry = items_[i].Name;
-      if (entry.size() != size) continue;
       if (caseSensitive_) {
         if (size == 0 || (entry[0] == name[0] && std::memcmp(entry.data(), name.data(), size) == 0)) return i;
       } else if (CompareText(entry, name) == 0) {
@@ -513,6 +625,7 @@ class TNamedListBase {
   // The object of the first entry of the name, or null; in sorted mode it
   // reads the side run without merging it.
   T* FindObject(std::string_view name) const {
+    CheckLent();
     if (!sorted_ || pending_ == 0) {
       int i = IndexOf(name);
       return i < 0 ? nullptr : Objects(i);
@@ -529,6 +642,7 @@ class TNamedListBase {
     return i < 0 ? nullptr : ObjectAt(i);
   }
   bool Contains(std::string_view name) const {
+    CheckLent();
     if (!sorted_ || pending_ == 0) return IndexOf(name) >= 0;
     if constexpr (Indexed)
       if (IndexCoversAll()) return ProbeIndex(name) >= 0;
@@ -543,6 +657,7 @@ class TNamedListBase {
   // list is filled, the index takes in the main part too, so that a name
   // costs one probe.
   T* FindOrAdd(std::string&& name, Ptr& obj) {
+    CheckLent();
     if constexpr (Indexed) {
       if (sorted_ && pending_ > 0) {
         if (!IndexCoversAll()) {
@@ -558,7 +673,7 @@ class TNamedListBase {
         const std::size_t hash = TListIndex::HashText(name, caseSensitive_);
         std::size_t slot = 0;
         if (const int found = ProbeIndex(name, hash, slot); found >= 0) return ObjectAt(found);
-        items_.push_back(Entry{std::move(name), std::move(obj)});
+        items_.push_back(MakeEntry(std::move(name), std::move(obj)));
         ++pending_;
         if (index_.HasRoom())
           index_.FileAt(slot, Count() - 1);
@@ -578,16 +693,17 @@ class TNamedListBase {
   // was filed, which later additions move). A refused owned object is
   // destroyed here, so callers that must keep it use Contains first.
   int Add(std::string name, Ptr obj) {
+    CheckLent();
     if (!sorted_) {
       if (duplicates_ != TDuplicates::dupAccept && IndexOf(name) >= 0) return -1;
-      items_.push_back(Entry{std::move(name), std::move(obj)});
+      items_.push_back(MakeEntry(std::move(name), std::move(obj)));
       if constexpr (Indexed)
         if (index_.Built()) IndexLast();
       return Count() - 1;
     }
     if (duplicates_ != TDuplicates::dupAccept && Contains(name)) return -1;
     if (pending_ == 0 && (items_.empty() || Compare(items_.back().Name, name) <= 0)) {
-      items_.push_back(Entry{std::move(name), std::move(obj)});
+      items_.push_back(MakeEntry(std::move(name), std::move(obj)));
       return Count() - 1;
     }
     if constexpr (Indexed) {
@@ -595,7 +711,7 @@ class TNamedListBase {
         // The side run takes additions in their order, found through the
         // name index, until it is as long as the main part: filling the
         // list costs a sort and a merge per doubling.
-        items_.push_back(Entry{std::move(name), std::move(obj)});
+        items_.push_back(MakeEntry(std::move(name), std::move(obj)));
         ++pending_;
         if (pending_ == 1 || !index_.Built() || !index_.HasRoom())
           BuildSideIndex();
@@ -610,7 +726,7 @@ class TNamedListBase {
     const bool side = Count() > kShortList;
     const int from = side ? MainEnd() : 0;
     int index = UpperBound(from, Count(), name);
-    items_.insert(items_.begin() + index, Entry{std::move(name), std::move(obj)});
+    items_.insert(items_.begin() + index, MakeEntry(std::move(name), std::move(obj)));
     if (side) {
       ++pending_;
       // The side run stays near the square root of the list: bisecting it is
@@ -623,7 +739,7 @@ class TNamedListBase {
   void Insert(int index, std::string name, Ptr obj) {
     Settle();
     index_.Drop();
-    items_.insert(items_.begin() + index, Entry{std::move(name), std::move(obj)});
+    items_.insert(items_.begin() + index, MakeEntry(std::move(name), std::move(obj)));
   }
   void Delete(int index) {
     Settle();
@@ -713,6 +829,32 @@ class TNamedListBase {
       FileName(Count() - 1);
     else
       BuildIndex();
+  }
+
+  // The entry of a key and an object; the object lends its name when it is
+  // the key.
+  static Entry MakeEntry(std::string&& name, Ptr&& obj) {
+    if constexpr (kLendsNames) {
+      if (obj && obj->ObjName() == name) return Entry{TEntryName::Lent(obj->ObjName()), std::move(obj)};
+      return Entry{TEntryName(name), std::move(obj)};
+    } else {
+      return Entry{std::move(name), std::move(obj)};
+    }
+  }
+  static bool KeySizeIs(const std::string& aKey, std::size_t n) { return aKey.size() == n; }
+  static bool KeySizeIs(const TEntryName& aKey, std::size_t n) { return aKey.SizeIs(n); }
+
+  // A short list's scan reads the lengths the entries keep: a column that
+  // lends its name and was renamed must have been keyed anew (debug builds).
+  void CheckLent() const {
+#ifndef NDEBUG
+    if constexpr (kLendsNames)
+      for (int i = 0, n = Count() <= kScanList ? Count() : 0; i < n; ++i)
+        if (const Entry& e = items_[i]; !e.Name.LengthHeld()) {
+          std::fprintf(stderr, "list entry of the renamed column %s not keyed anew\n", e.Name.c_str());
+          std::abort();
+        }
+#endif
   }
 
   int MainEnd() const { return Count() - pending_; }

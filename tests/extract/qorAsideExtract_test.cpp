@@ -204,3 +204,30 @@ TEST_F(MasterAside, ManyReportsAndOneLongerThanAHeldBlockComeBackWhole) {
                                         [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
   EXPECT_GT(longest->size(), columns.size());
 }
+
+// The held lines keep only what they do not share with the line before them
+// that starts alike: lines equal to it, longer or shorter than it, sharing a
+// head, a tail, both, or the same byte over where head and tail meet, come
+// back as they were sent.
+TEST_F(MasterAside, LinesSharingTheirHeadsAndTailsComeBackWhole) {
+  const Lines names = {"ABA",  "ABABA", "ABA",   "AB",     "ABAB", "A",      "BA",     "XA",
+                       "ZZA",  "A",     "AAAA",  "AA",     "AAAA", "B_0001", "B_0101", "B_0001_X",
+                       "B_00", "Q",     "QQ_QQ", "Q_Q_QQ", "ABA",  "ABA",
+                       "LONG_TABLE_NAME_000001_OF_A_KIND", "LONG_TABLE_NAME_000002_OF_A_KIND",
+                       "LONG_TABLE_NAME_000002_OF_B_KIND", "LONG_TABLE_NAME_0000", "LONG_TABLE_NAME_000002_OF_B_KIND_TOO",
+                       "XAAAAAAAAAAAAAAAAAAAA_END", "YBBBBBBBBBBBBBBBBBBBB_END", "YBBBBBBBBBCCCCCCCCCCC_END"};
+  std::string master;
+  for (const std::string& name : names) {
+    master += "CREATE TABLE " + name + " (ID INTEGER);\r\n";
+    // Duplicates are reported too, and a view's line starts otherwise.
+    master += "CREATE VIEW V" + name + " AS SELECT ID FROM " + name + ";\r\n";
+  }
+  const std::string path = Write("master.sql", master), target = Write("target.sql", "CREATE TABLE T1 (ID INTEGER);\r\n");
+  const TOutcome inOrder = Run(path, target, false);
+  const TOutcome aside = Run(path, target, true);
+  ExpectSame(aside, inOrder);
+  EXPECT_TRUE(aside.ReadAside);
+  for (const char* line : {"log parser: Table: ABABA", "log parser: Table: AA", "log parser: Table: B_0001_X",
+                           "log parser: Table: LONG_TABLE_NAME_000002_OF_B_KIND"})
+    EXPECT_NE(std::find(aside.Trace.begin(), aside.Trace.end(), line), aside.Trace.end()) << line;
+}

@@ -2,9 +2,11 @@
 // column equality and the InterBase/Firebird helpers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qorCompObj.h"
 #include "qorComp_Dmn.h"
@@ -534,6 +536,78 @@ TEST(ColumnCopy, AssignCopiesAndResetsTheRareMembers) {
   // Reading a column that has no rare members gives their defaults.
   EXPECT_EQ(plain.Rare().Compact, -1);
   EXPECT_EQ(plain.Rare().IndexSortType, 0);
+}
+
+// A column list keys a column by the column's own name, which the entry
+// borrows; other keys (a key that differs from the column's name, an entry
+// without a column) are texts of the entry's own, shared between entries.
+// Lookups find every kind alike, under either case rule and past the
+// lengths the entry keeps beside its key.
+TEST(ColumnList, EntriesBorrowTheNamesOfTheirColumns) {
+  static_assert(sizeof(TOwnedNamedList<TFldData>::Entry) == 16);
+  auto column = [](const std::string& aName) {
+    auto fld = std::make_unique<TFldData>(nullptr, nullptr);
+    fld->SetObjName(aName);
+    return fld;
+  };
+  const std::string longName(70000, 'L');
+  struct Case {
+    std::string Key;
+    std::string Column;  // empty: an entry without a column
+    bool Lent;
+  };
+  const std::vector<Case> cases = {
+      {"ID", "ID", true},
+      {"EMAIL", "EMAIL", true},
+      {"KEY", "OTHER", false},
+      {"NAME", "", false},
+      {longName, longName, true},
+      {longName + "X", "", false},
+      {"", "", false},
+  };
+  for (int filler : {0, 40}) {  // short lists are scanned, long ones indexed
+    TOwnedNamedList<TFldData> list;
+    for (int i = 0; i < filler; ++i) list.Add("F" + std::to_string(i), column("F" + std::to_string(i)));
+    for (const Case& c : cases) list.Add(c.Key, c.Column.empty() ? nullptr : column(c.Column));
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const Case& c = cases[k];
+      const int at = filler + static_cast<int>(k);
+      SCOPED_TRACE(c.Key.substr(0, 8) + " after " + std::to_string(filler));
+      EXPECT_EQ(list.IndexOf(c.Key), at);
+      EXPECT_EQ(list.Names(at), c.Key);
+      EXPECT_EQ(list.Names(at).size(), c.Key.size());
+      if (TFldData* fld = list[at]) {
+        EXPECT_EQ(&list.Names(at) == &fld->ObjName(), c.Lent);
+      }
+      list.SetCaseSensitive(false);
+      std::string lower = c.Key;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(list.IndexOf(lower), at);
+      list.SetCaseSensitive(true);
+    }
+    EXPECT_EQ(list.IndexOf(longName.substr(1)), -1);
+    EXPECT_EQ(list.IndexOf("OTHER"), -1);
+
+    // A renamed column is keyed anew by assigning its name to the entry:
+    // the entry borrows it again.
+    const int id = list.IndexOf("ID");
+    TFldData* renamed = list[id];
+    renamed->SetObjName("IDENT");
+    for (auto& entry : list)
+      if (entry.Obj.get() == renamed) entry.Name = renamed->ObjName();
+    EXPECT_EQ(list.IndexOf("IDENT"), id);
+    EXPECT_EQ(list.IndexOf("ID"), -1);
+    EXPECT_EQ(&list.Names(id), &list[id]->ObjName());
+    // The key that differed from its column's name keeps its own text.
+    EXPECT_EQ(list.Names(list.IndexOf("KEY")), "KEY");
+  }
+
+  // Keys without columns share one text, as the columns of constraints and
+  // indexes name the same columns over and over.
+  TOwnedNamedList<TFldData> a, b;
+  a.Add("PARENT_ID", nullptr);
+  b.Add("PARENT_ID", nullptr);
+  EXPECT_EQ(&a.Names(0), &b.Names(0));
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(SorvaneFixture, MatchingPairsTablesAndColumns) {
   auto* orders = static_cast<TTblData*>(M().Tbl.FindObject("ORDERS"));
   EXPECT_EQ(orders->RefObj(), nullptr);
   EXPECT_FALSE(orders->ObjCreated());
-  for (const auto& f : orders->Flds) EXPECT_FALSE(f.Obj->ObjCreated()) << f.Name;
+  for (const auto& f : orders->Flds) EXPECT_FALSE(f.Obj->ObjCreated()) << f.Name.str();
 }
 
 // Pairing runs from the master into the target and back, the way back
@@ -895,12 +895,12 @@ TEST_F(SorvaneFixture, ColumnsOfManyTablesFindTheirNamesakes) {
       ASSERT_EQ(mt->RefObj(), tt);
       // A master column is created when the target has it; target columns are.
       for (const auto& entry : mt->Flds) {
-        ASSERT_EQ(entry.Obj->RefObj(), tt->Flds.FindObject(entry.Name)) << "T" << k << "." << entry.Name;
-        ASSERT_EQ(entry.Obj->ObjCreated(), entry.Obj->RefObj() != nullptr) << "T" << k << "." << entry.Name;
+        ASSERT_EQ(entry.Obj->RefObj(), tt->Flds.FindObject(entry.Name)) << "T" << k << "." << entry.Name.str();
+        ASSERT_EQ(entry.Obj->ObjCreated(), entry.Obj->RefObj() != nullptr) << "T" << k << "." << entry.Name.str();
       }
       for (const auto& entry : tt->Flds) {
-        ASSERT_EQ(entry.Obj->RefObj(), mt->Flds.FindObject(entry.Name)) << "T" << k << "." << entry.Name;
-        ASSERT_TRUE(entry.Obj->ObjCreated()) << "T" << k << "." << entry.Name;
+        ASSERT_EQ(entry.Obj->RefObj(), mt->Flds.FindObject(entry.Name)) << "T" << k << "." << entry.Name.str();
+        ASSERT_TRUE(entry.Obj->ObjCreated()) << "T" << k << "." << entry.Name.str();
       }
     }
     if (crossPaired) {
