@@ -99,10 +99,11 @@ void TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& Fl
 }
 
 // A link reads both objects, then their link lists, then writes at the end
-// of each list's array (of the user's only without aBothLists), and asks the user's list whether it holds the link already, which reads
-// the links there (made while the script was read, for a constraint): each
-// step is fetched a few links before it is needed, once the step before it
-// has arrived.
+// of each list's array (of the user's only without aBothLists), and asks
+// the user's list whether it holds the link already, which reads the links
+// there (made while the script was read, for a constraint): each step is
+// fetched a few links before it is needed, once the step before it has
+// arrived.
 template <bool aBothLists, class Make>
 void TCustomObjs::LinkEachInOrder(const std::vector<TLinkOrder>& aOrders, Make aMake) {
   constexpr std::size_t kObjectsAhead = 24, kListsAhead = 16, kEndsAhead = 8, kHeldAhead = 4;
