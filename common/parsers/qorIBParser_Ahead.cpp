@@ -710,6 +710,8 @@ class TIbAheadAccess {
            !p.Objs->GenTargetDef() && p.Objs->db_prefix().empty() &&
            !DialectTraits(p.Objs->DatabaseType()).FoldsNameCase && p.DatabaseType() == p.Objs->DatabaseType();
   }
+  // The facts a reading depends on, as they stand when it starts; SameFacts
+  // compares the same ones (a fact added here is added there too).
   static TModelFacts Facts(TIbParser& p) {
     TModelFacts f;
     f.Type = p.Objs->DatabaseType();
