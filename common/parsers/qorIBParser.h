@@ -10,6 +10,7 @@
 #include <bitset>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qorComp_Ctr.h"
@@ -191,6 +192,10 @@ class TIbParser : public TCustomSQLParser {
   // The grant the model keeps (null without a model, or when it was merged
   // into a grant the model already holds, which frees it).
   TGntData* AddGrantToModel(std::unique_ptr<TGntData> aGrant);
+  // Files as TCustomSQLParser does, noting the names of the indexes and
+  // constraints filed for RemoveConstraintIndexes.
+  using TCustomSQLParser::AddObj;
+  TDbObj* AddObj(std::unique_ptr<TDbObj>& aObj, bool FreeNotAdded = true) override;
   // The passes Link_Depend runs around the common linking.
   void LinkGrantTypes();
   void RemoveConstraintIndexes();
@@ -237,6 +242,10 @@ class TIbParser : public TCustomSQLParser {
   friend class TIbAheadAccess;
   // The statements read ahead while ParseText runs.
   std::unique_ptr<TIbAheadParse> fAhead;
+  // The names of the indexes and constraints filed into the model, by this
+  // parser and its child (defined with RemoveConstraintIndexes).
+  class TFiledNames;
+  std::unique_ptr<TFiledNames> fFiledNames;
   // The steps of ParseGrant and what they read (defined with them).
   struct TGrantText;
   bool ReadGrantPrivilege(TGrantPrivilegeSet& aSet);
@@ -285,6 +294,28 @@ class TIbParser : public TCustomSQLParser {
   // The reserved symbols of the version FindResWord asked for last.
   const std::bitset<256>* fReserved = nullptr;
   TIBSQLServerVersionType fReservedVersion{};
+};
+
+// The names of the indexes and the constraints filed into a model, by their
+// hashes: whether any name was filed in both lists, and how many entries
+// each list was given.
+class TIbParser::TFiledNames {
+ public:
+  // Notes a name filed in aModel's index list (aIndex) or constraint list;
+  // another model than before starts the notes over.
+  void Note(const TCustomObjs* aModel, bool aIndex, std::string_view aName);
+  // True when every index and every constraint of aModel was noted and no
+  // name was filed in both lists: no index can be a key's then.
+  bool Apart(const TCustomObjs& aModel) const;
+
+ private:
+  const TCustomObjs* fModel = nullptr;
+  int fIndexes = 0, fConstraints = 0;
+  bool fShared = false;
+  // Open addressing: a hash without its two low bits, which tell the lists
+  // it was filed in; 0 is a free slot.
+  std::vector<std::uint64_t> fSlots;
+  std::size_t fFilled = 0;
 };
 
 }  // namespace qor

@@ -1,5 +1,7 @@
 // InterBase/Firebird GRANT, REVOKE, CREATE ROLE, DROP, COMMENT ON and DESCRIBE,
 // and the linking passes that run over the model after a parse.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -542,8 +544,69 @@ void TIbParser::Link_Depend() {
     LinkGrantTypes();
     RemoveConstraintIndexes();
   }
+  // The names noted so far were of the model just read.
+  fFiledNames.reset();
   TCustomSQLParser::Link_Depend();
   if (Objs) LinkDomainUsers();
+}
+
+TDbObj* TIbParser::AddObj(std::unique_ptr<TDbObj>& aObj, bool FreeNotAdded) {
+  TCustomObjs* const model = Objs;
+  const int indexes = model ? model->Idx.Count() : 0, constraints = model ? model->Ctr.Count() : 0;
+  TDbObj* const filed = TCustomSQLParser::AddObj(aObj, FreeNotAdded);
+  if (!filed || !model) return filed;
+  const bool index = model->Idx.Count() != indexes;
+  if (!index && model->Ctr.Count() == constraints) return filed;
+  // The child reads into its owner's model.
+  std::unique_ptr<TFiledNames>& names = (fOwnParser ? fOwnParser : this)->fFiledNames;
+  if (!names) names = std::make_unique<TFiledNames>();
+  names->Note(model, index, filed->ObjName());
+  return filed;
+}
+
+void TIbParser::TFiledNames::Note(const TCustomObjs* aModel, bool aIndex, std::string_view aName) {
+  if (aModel != fModel) *this = {};
+  fModel = aModel;
+  ++(aIndex ? fIndexes : fConstraints);
+  if (fShared) return;
+  constexpr std::uint64_t kKinds = 3;
+  const std::uint64_t kind = aIndex ? 1 : 2;
+  if (2 * (fFilled + 1) > fSlots.size()) {
+    // Twice the room, the noted hashes filed anew.
+    std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, 2 * fSlots.size()));
+    const std::size_t mask = slots.size() - 1;
+    for (const std::uint64_t slot : fSlots) {
+      if (slot == 0) continue;
+      std::size_t i = (slot >> 2) & mask;
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+    fSlots = std::move(slots);
+  }
+  std::uint64_t hash = TListIndex::HashText(aName, true) & ~kKinds;
+  if (hash == 0) hash = kKinds + 1;
+  const std::size_t mask = fSlots.size() - 1;
+  for (std::size_t i = (hash >> 2) & mask;; i = (i + 1) & mask) {
+    std::uint64_t& slot = fSlots[i];
+    if (slot == 0) {
+      slot = hash | kind;
+      ++fFilled;
+      return;
+    }
+    if ((slot & ~kKinds) != hash) continue;
+    if ((slot & kind) == 0) {
+      // A name (or its hash) in both lists: the pass looks at every index.
+      fShared = true;
+      fSlots = {};
+      fFilled = 0;
+      return;
+    }
+    return;
+  }
+}
+
+bool TIbParser::TFiledNames::Apart(const TCustomObjs& aModel) const {
+  return &aModel == fModel && !fShared && aModel.Idx.Count() == fIndexes && aModel.Ctr.Count() == fConstraints;
 }
 
 void TIbParser::LinkGrantTypes() {
@@ -569,6 +632,10 @@ void TIbParser::RemoveConstraintIndexes() {
   // removing an index leaves them and their names as they are.
   // Both passes read an object and then its name's text, far apart in a
   // large model: each is fetched a few objects before it is read.
+  // Where every index and constraint was filed through this parser, the
+  // names it noted say whether any index shares its name with a constraint;
+  // where none does, no object need be read.
+  if (fFiledNames && fFiledNames->Apart(*Objs)) return;
   constexpr int kObjectsAhead = 16, kNamesAhead = 8;
   auto fetchObject = [](const TDbObj* aObj) {
     if (aObj) __builtin_prefetch(&aObj->ObjName());
@@ -619,6 +686,8 @@ void TIbParser::RemoveConstraintIndexes() {
 }
 
 void TIbParser::LinkDomainUsers() {
+  // Without domains no column has one: the walk over every column is spared.
+  if (Objs->Dmn.Count() == 0) return;
   auto domainOf = [this](const TFldData* aFld) -> TDmnData* {
     if (!aFld || aFld->FieldType != TDBFieldType::iftDomain || aFld->DomainName.empty()) return nullptr;
     return Objs->GetDomain(aFld->DomainName);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -758,6 +759,65 @@ TEST_F(IbRoutinesTest, IndexOfAKeyGivesWayToTheKey) {
   EXPECT_EQ(logged[0],
             "Remove index: CREATE UNIQUE INDEX PK_T ON T(A)\r\n"
             "for constraint: ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (A)");
+}
+
+TEST_F(IbRoutinesTest, IndexOfAKeyGivesWayHoweverBothCameIntoTheModel) {
+  // The index of a key's name and columns goes whichever way the two were
+  // filed: read in one script or in two, or filed by the model itself, the
+  // key linked before the index came. Indexes of names of their own stay.
+  const std::string table = "CREATE TABLE T (A INTEGER NOT NULL, B INTEGER);\n";
+  const std::string key = "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (A);\n";
+  const std::string index = "CREATE UNIQUE INDEX PK_T ON T (A);\n";
+  const std::string own = "CREATE INDEX IX_T ON T (B);\nCREATE INDEX IX_U ON T (A, B);\n";
+  auto fileKey = [](TObjs& aModel) {
+    auto ctr = std::make_unique<TCtrData>(&aModel);
+    ctr->SetObjName("PK_T");
+    ctr->SetTblName("T");
+    ctr->SetctType(TConstraintType::ctPKey);
+    ctr->Flds.Add("A", nullptr);
+    aModel.AddObj(std::move(ctr));
+  };
+  auto fileIndex = [](TObjs& aModel) {
+    auto idx = std::make_unique<TIdxData>(&aModel);
+    idx->SetObjName("PK_T");
+    idx->TblName = "T";
+    idx->Flds.Add("A", nullptr);
+    aModel.AddObj(std::move(idx));
+  };
+  struct TCase {
+    const char* Name;
+    // Scripts read one after the other; the model is linked after each
+    // part of them, and aFile files an object into it before the last link.
+    std::vector<std::vector<std::string>> Parts;
+    std::function<void(TObjs&)> File;
+    std::size_t Removed;
+  };
+  const TCase cases[] = {
+      {"names of their own", {{table + key + own}}, nullptr, 0},
+      {"one script", {{table + index + own + key}}, nullptr, 1},
+      {"two scripts", {{table + key, index + own}}, nullptr, 1},
+      {"key filed by the model", {{table + index + own}}, fileKey, 1},
+      {"index filed by the model", {{table + own + key}}, fileIndex, 1},
+      {"key linked before the index came", {{table + key + own}, {index}}, nullptr, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    model.Clear();
+    for (std::size_t part = 0; part < c.Parts.size(); ++part) {
+      for (const std::string& script : c.Parts[part]) Parse(script);
+      if (c.File && part + 1 == c.Parts.size()) c.File(model);
+      logged.clear();
+      parser.Link_Depend();
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    std::vector<std::string> indexes;
+    for (const auto& e : std::as_const(model.Idx)) indexes.push_back(e.Obj->ObjName());
+    EXPECT_EQ(indexes, (std::vector<std::string>{"IX_T", "IX_U"}));
+    EXPECT_NE(model.GetConstraint("PK_T"), nullptr);
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& aLine) { return aLine.starts_with("Remove index: "); }),
+              static_cast<std::ptrdiff_t>(c.Removed));
+  }
 }
 
 TEST_F(IbRoutinesTest, KeysIndexesAndForeignKeysOfManyTablesLinkOnceEachInOrder) {
