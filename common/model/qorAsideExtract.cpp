@@ -48,33 +48,42 @@ class TAsideExtraction::TReports {
       fBlocks.back().reserve(std::max(kBlock, size));
     }
     std::string& block = fBlocks.back();
-    block += static_cast<char>(static_cast<unsigned>(aReport.Kind) << 1 | (aReport.Detailed ? 1 : 0));
-    AppendNumber(block, SenderIndex(aReport.Sender));
+    // The head is put together here and appended at once.
+    std::array<char, kLongestHead> bytes;
+    char* at = bytes.data();
+    *at++ = static_cast<char>(static_cast<unsigned>(aReport.Kind) << 1 | (aReport.Detailed ? 1 : 0));
+    at = PutNumber(at, SenderIndex(aReport.Sender));
     if (HasCounts(aReport.Kind)) {
-      AppendNumber(block, static_cast<std::uint32_t>(aReport.Value));
-      AppendNumber(block, static_cast<std::uint32_t>(aReport.MaxValue));
+      at = PutNumber(at, static_cast<std::uint32_t>(aReport.Value));
+      at = PutNumber(at, static_cast<std::uint32_t>(aReport.MaxValue));
     }
-    AppendNumber(block, static_cast<std::uint32_t>(aReport.Text.size()));
-    if (aReport.Text.empty()) return;
+    at = PutNumber(at, static_cast<std::uint32_t>(aReport.Text.size()));
+    if (aReport.Text.empty()) {
+      block.append(bytes.data(), at);
+      return;
+    }
     const std::string_view text = aReport.Text;
     const auto key = static_cast<unsigned char>(text.front());
     std::string& last = fLast[key];
     const std::size_t most = std::min(text.size(), last.size());
     const std::size_t head = SharedHead(text.data(), last.data(), most);
     const std::size_t tail = SharedTail(text.data() + text.size(), last.data() + last.size(), most - head);
-    block += static_cast<char>(key);
-    AppendNumber(block, static_cast<std::uint32_t>(head));
-    AppendNumber(block, static_cast<std::uint32_t>(tail));
+    *at++ = static_cast<char>(key);
+    at = PutNumber(at, static_cast<std::uint32_t>(head));
+    at = PutNumber(at, static_cast<std::uint32_t>(tail));
+    block.append(bytes.data(), at);
     block.append(text.substr(head, text.size() - head - tail));
-    last.assign(text);
+    // The last text keeps its head and tail in place: only the bytes
+    // between are written.
+    last.replace(head, last.size() - head - tail, text.data() + head, text.size() - head - tail);
   }
 
-  // Calls aDo with each report in its order; a report's text lives until
-  // aDo returns.
+  // Calls aDo(report, text) with each report in its order; the report's
+  // text, also given as a string, lives until aDo returns.
   template <class F>
   void ForEach(F&& aDo) const {
     std::array<std::string, 256> last;
-    std::string text;
+    static const std::string kNoText;
     for (const std::string& block : fBlocks) {
       const char* at = block.data();
       const char* const end = at + block.size();
@@ -86,19 +95,20 @@ class TAsideExtraction::TReports {
           report.MaxValue = static_cast<int>(ReadNumber(at));
         }
         const std::uint32_t size = ReadNumber(at);
-        if (size > 0) {
-          std::string& before = last[static_cast<unsigned char>(*at++)];
-          const std::uint32_t head = ReadNumber(at);
-          const std::uint32_t tail = ReadNumber(at);
-          const std::uint32_t own = size - head - tail;
-          text.assign(before, 0, head);
-          text.append(at, own);
-          text.append(before, before.size() - tail, tail);
-          at += own;
-          before.swap(text);
-          report.Text = before;
+        if (size == 0) {
+          aDo(report, kNoText);
+          continue;
         }
-        aDo(report);
+        // The text is the last one of its first byte with the bytes
+        // between the shared head and tail replaced, in place.
+        std::string& text = last[static_cast<unsigned char>(*at++)];
+        const std::uint32_t head = ReadNumber(at);
+        const std::uint32_t tail = ReadNumber(at);
+        const std::uint32_t own = size - head - tail;
+        text.replace(head, text.size() - head - tail, at, own);
+        at += own;
+        report.Text = text;
+        aDo(report, text);
       }
     }
   }
@@ -142,9 +152,11 @@ class TAsideExtraction::TReports {
     return i;
   }
   // Seven bits a byte, low bits first; the high bit says that more follow.
-  static void AppendNumber(std::string& aBlock, std::uint32_t aValue) {
-    for (; aValue >= 0x80; aValue >>= 7) aBlock += static_cast<char>(aValue | 0x80);
-    aBlock += static_cast<char>(aValue);
+  // Gives the place after the number.
+  static char* PutNumber(char* aAt, std::uint32_t aValue) {
+    for (; aValue >= 0x80; aValue >>= 7) *aAt++ = static_cast<char>(aValue | 0x80);
+    *aAt++ = static_cast<char>(aValue);
+    return aAt;
   }
   static std::uint32_t ReadNumber(const char*& aAt) {
     std::uint32_t value = 0;
@@ -276,9 +288,7 @@ void TAsideExtraction::HandOver(TCustomExtract& aTo) {
     return aSender;
   };
   using K = TReport::TKind;
-  std::string text;
-  fReports->ForEach([&](const TReport& r) {
-    text.assign(r.Text);
+  fReports->ForEach([&](const TReport& r, const std::string& text) {
     switch (r.Kind) {
       case K::Log:
         // The model's lines take the model's way again (to the statement
