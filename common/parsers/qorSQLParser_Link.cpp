@@ -449,7 +449,23 @@ void TCustomSQLParser::Link_Depend() {
   // whose next objects are fetched meanwhile (see LinkDependInOrder). A
   // long list is linked on several threads (see FindAndLinkOnThreads).
   auto link = [this](const TLinkOrders& aOrders) { Objs->LinkDependInOrder(aOrders, PosX(), PosY()); };
-  const TTableFinder tables(Objs->Tbl);
+  // Where the lists are linked on several threads, the lists of indexes and
+  // of constraints merge what was filed last while the tables are indexed
+  // by name, side by side.
+  std::optional<TTableFinder> finder;
+  if (LinkThreadsFor(static_cast<std::size_t>(std::max(Objs->Idx.Count(), Objs->Ctr.Count()))) > 1) {
+    constexpr std::size_t kIndexes = 0, kConstraints = 1, kTables = 2;
+    RunSplit(3, 3, [&](std::size_t aFrom, std::size_t aTo) {
+      for (std::size_t part = aFrom; part < aTo; ++part) {
+        if (part == kIndexes) ReadyForLookups(Objs->Idx);
+        if (part == kConstraints) ReadyForLookups(Objs->Ctr);
+        if (part == kTables) finder.emplace(Objs->Tbl);
+      }
+    });
+  } else {
+    finder.emplace(Objs->Tbl);
+  }
+  const TTableFinder& tables = *finder;
   // What the finding of a run of a list keeps.
   struct TFindState {
     int Last = -1;       // the place of the table found last
