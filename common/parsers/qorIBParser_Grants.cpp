@@ -571,8 +571,9 @@ void TIbParser::TFiledNames::Note(const TCustomObjs* aModel, bool aIndex, std::s
   if (fShared) return;
   constexpr std::uint64_t kKinds = 3;
   const std::uint64_t kind = aIndex ? 1 : 2;
-  if (2 * (fFilled + 1) > fSlots.size()) {
-    // Twice the room, the noted hashes filed anew.
+  if (4 * (fFilled + 1) > 3 * fSlots.size()) {
+    // Twice the room, the noted hashes filed anew. The table is kept up to
+    // three quarters full: it is held while the model grows to its largest.
     std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, 2 * fSlots.size()));
     const std::size_t mask = slots.size() - 1;
     for (const std::uint64_t slot : fSlots) {
