@@ -21,8 +21,8 @@ namespace {
 // The runs of one call that went to workers: how many have not ended yet,
 // and the exception each raised.
 struct TBatch {
-  void (*Run)(void*, std::size_t);
-  void* Context;
+  void (*Run)(void*, std::size_t) = nullptr;
+  void* Context = nullptr;
   std::mutex Mutex;
   std::condition_variable Ended;
   std::size_t Running = 0;
@@ -179,7 +179,9 @@ TWorkerPool& Pool() {
 
 void RunOnWorkers(std::size_t aRuns, void (*aRun)(void*, std::size_t), void* aContext) {
   if (aRuns == 0) return;
-  TBatch batch{aRun, aContext};
+  TBatch batch;
+  batch.Run = aRun;
+  batch.Context = aContext;
   batch.Errors.resize(aRuns - 1);
   batch.Running = aRuns - 1;
   // The runs no worker took, run here after the calling thread's own.
