@@ -535,6 +535,7 @@ void AlterTableColumns(TSorvane& s) {
   bool flag = false;
   TObjs& master = *s.MObjs();
   std::vector<TAlteredTable> tables;
+  tables.reserve(static_cast<std::size_t>(master.Tbl.Count()));
   std::size_t columns = 0;
   for (int i = 0; i < master.Tbl.Count(); ++i) {
     auto* table = master.Tbl[i];

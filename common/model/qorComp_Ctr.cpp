@@ -492,35 +492,24 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
   const TCmpObjSetType compared = aSorvane.CompareObjects();
   const bool mssqlTarget = aSorvane.TObjs()->DatabaseType() == dbMSSQL;
   auto& list = aSorvane.MObjs()->Ctr;
-  // The places of the constraints of each kind the run creates, in list
-  // order, read once for every phase: a constraint keeps its kind, and
-  // creating one files or moves none. Should the list change all the same,
-  // its places are read again from the place where the change shows.
+  // The places and kinds of the constraints of the kinds the run creates,
+  // in list order, read once for every phase: a constraint keeps its kind,
+  // and creating one files or moves none. Should the list change all the
+  // same, its places are read again from the place where the change shows.
   struct TPlace {
     int At;
+    TConstraintType Kind;
     const TCtrData* Ctr;
   };
-  std::array<std::vector<TPlace>, EnumTraits<TConstraintType>::Count> byKind;
+  std::vector<TPlace> places;
   int gathered = 0;
   auto gather = [&] {
-    for (std::vector<TPlace>& places : byKind) places.clear();
+    places.clear();
     gathered = list.Count();
+    places.reserve(static_cast<std::size_t>(gathered));
     for (int i = 0; i < gathered; ++i)
       if (const TCtrData* ctr = list[i]; ctr && CtrTypes.Contains(ctr->ctType()))
-        byKind[static_cast<std::size_t>(ctr->ctType())].push_back({i, ctr});
-  };
-  // The places of a phase's kinds, in list order.
-  auto placesOf = [&byKind](TConstraintTypeSet aKinds) {
-    std::vector<TPlace> places;
-    int kinds = 0;
-    for (std::size_t k = 0; k < byKind.size(); ++k)
-      if (aKinds.Contains(static_cast<TConstraintType>(k))) {
-        places.insert(places.end(), byKind[k].begin(), byKind[k].end());
-        ++kinds;
-      }
-    if (kinds > 1)
-      std::sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) { return a.At < b.At; });
-    return places;
+        places.push_back({i, ctr->ctType(), ctr});
   };
   bool read = false;
   bool lastPhaseWrote = false;
@@ -534,15 +523,16 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
     const TConstraintTypeSet phaseKinds = phase.Kinds * CtrTypes;
     if (phaseKinds.Empty()) continue;
     if (!std::exchange(read, true)) gather();
-    std::vector<TPlace> places = placesOf(phaseKinds);
     for (std::size_t k = 0; k < places.size(); ++k) {
+      if (!phaseKinds.Contains(places[k].Kind)) continue;
       if (list.Count() != gathered || list[places[k].At] != places[k].Ctr) {
         const int from = places[k].At;
         gather();
-        places = placesOf(phaseKinds);
+        // The first place of the phase's kinds from there.
         k = static_cast<std::size_t>(
             std::partition_point(places.begin(), places.end(), [from](const TPlace& c) { return c.At < from; }) -
             places.begin());
+        while (k < places.size() && !phaseKinds.Contains(places[k].Kind)) ++k;
         if (k == places.size()) break;
       }
       TCtrData* ctr = list[places[k].At];

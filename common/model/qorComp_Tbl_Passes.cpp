@@ -82,6 +82,7 @@ struct TPositionFinding {
 // where there are many columns.
 void CheckFieldPositions(TSorvane& s) {
   std::vector<TPositionPair> pairs;
+  pairs.reserve(static_cast<std::size_t>(s.MObjs()->Tbl.Count()));
   std::size_t columns = 0;
   ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     TTblData* r = Counterpart(t);
@@ -274,6 +275,7 @@ void CompareTables(TSorvane& s) {
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
   s.ForgetAlignedColumns();
   std::vector<TTablePair> pairs;
+  pairs.reserve(static_cast<std::size_t>(s.MObjs()->Tbl.Count()));
   std::size_t columns = 0;
   ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     TTblData* r = Counterpart(t);
@@ -306,10 +308,11 @@ void CompareTables(TSorvane& s) {
         written[k] = 1;
       }
     });
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
+  for (std::size_t k = 0; k < pairs.size(); ++k)
     if (!written[k]) aligned[k] = WriteTablePair(pairs[k], findings.data() + pairs[k].First, mysqlTarget);
+  s.ReserveAlignedColumns(static_cast<std::size_t>(std::count(aligned.begin(), aligned.end(), 1)));
+  for (std::size_t k = 0; k < pairs.size(); ++k)
     if (aligned[k]) s.MarkColumnsAligned(*pairs[k].Master, *pairs[k].Target);
-  }
 }
 
 void CreateTables(TSorvane& s) {

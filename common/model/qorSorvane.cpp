@@ -706,7 +706,10 @@ void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
   std::vector<TPairScratch> scratch(a.size());
   FindPairsOfLongLists(a, b, A, found, scratch);
   TPairScratch columnScratch;
+  // Room for the column lists of every pair of tables and of views.
   std::vector<TColumnLists> columnLists;
+  columnLists.reserve(static_cast<std::size_t>(std::min(A.Tbl.Count(), B.Tbl.Count()) +
+                                               std::min(A.Viw.Count(), B.Viw.Count())));
   for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], scratch[i], columnLists, found[i]);
   PairColumnListsBothWays(columnLists, columnScratch);
 }

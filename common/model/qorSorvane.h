@@ -266,6 +266,8 @@ class TSorvane : public TCustomSorvane {
   // column passes of the same comparison take column i of the one for
   // column i of the other without a look-up.
   void MarkColumnsAligned(const TTblData& aMaster, const TTblData& aTarget) { fAlignedTables.Set(&aMaster, &aTarget); }
+  // Room for aTables tables marked aligned.
+  void ReserveAlignedColumns(std::size_t aTables) { fAlignedTables.Reserve(aTables); }
   bool ColumnsAligned(const TTblData& aMaster, const TTblData& aTarget) const {
     const TTblData* const* target = fAlignedTables.Find(&aMaster);
     return target && *target == &aTarget;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,6 +28,14 @@ inline std::size_t ThreadsFor(std::size_t aWork, std::size_t aWorthAThread) {
       1, std::min<std::size_t>({aWork / aWorthAThread, static_cast<std::size_t>(UsableProcessors()), kMaxThreads}));
 }
 
+// Runs aRun(aContext, r) for r in [0, aRuns): the last on the calling
+// thread, each other on a worker thread of its own, all at once. The workers
+// are kept for later calls rather than started and ended each time (a new
+// thread costs its stack and thread-local storage faulted in and cleared);
+// a call finds idle ones, or makes more. The first exception of a run, the
+// calling thread's first and then in run order, is raised once all ended.
+void RunOnWorkers(std::size_t aRuns, void (*aRun)(void*, std::size_t), void* aContext);
+
 // Calls aRun(from, to) for aThreads runs of [0, aCount) of about equal
 // length, each on a thread of its own but the last, which the calling
 // thread takes; the first exception of a run is raised once all have ended.
@@ -39,27 +46,9 @@ void RunSplit(std::size_t aCount, std::size_t aThreads, F&& aRun) {
     aRun(0, aCount);
     return;
   }
-  auto bound = [&](std::size_t r) { return aCount * r / aThreads; };
-  std::vector<std::exception_ptr> errors(aThreads - 1);
-  std::vector<std::thread> workers;
-  workers.reserve(aThreads - 1);
-  try {
-    for (std::size_t r = 0; r + 1 < aThreads; ++r)
-      workers.emplace_back([&, r] {
-        try {
-          aRun(bound(r), bound(r + 1));
-        } catch (...) {
-          errors[r] = std::current_exception();
-        }
-      });
-    aRun(bound(aThreads - 1), aCount);
-  } catch (...) {
-    for (std::thread& w : workers) w.join();
-    throw;
-  }
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
+  auto run = [&](std::size_t r) { aRun(aCount * r / aThreads, aCount * (r + 1) / aThreads); };
+  RunOnWorkers(
+      aThreads, [](void* aContext, std::size_t r) { (*static_cast<decltype(run)*>(aContext))(r); }, &run);
 }
 
 // Makes a list ready to be looked up on several threads at once: its side
