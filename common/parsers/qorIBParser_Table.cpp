@@ -748,8 +748,9 @@ void TIbParser::ReadColumnNames(TOwnedNamedList<TFldData>& aList) {
 
 int TIbParser::CountListedNames() const {
   // The text after the "(" the scanner stands on, up to the ")" that closes
-  // it: names and commas (quoted names may hold anything but their quote).
-  // Anything else, or a long list, counts nothing: the list grows as it is read.
+  // it, counted by its commas (quoted names may hold anything but their
+  // quote). A nested parenthesis or a long list counts nothing: the list
+  // then grows as it is read.
   if (!NarrowText()) return 0;
   constexpr std::int32_t kLongest = 1024;
   const char* const t = NarrowBytes();
@@ -760,13 +761,12 @@ int TIbParser::CountListedNames() const {
     if (c == ')') return names;
     if (c == ',') {
       ++names;
+    } else if (c == '(') {
+      return 0;
     } else if (c == '"') {
       const void* close = std::memchr(t + i + 1, '"', static_cast<std::size_t>(end - i - 1));
       if (!close) return 0;
       i = static_cast<std::int32_t>(static_cast<const char*>(close) - t);
-    } else if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == ' ' || c == '\t' ||
-                 c == '\r' || c == '\n')) {
-      return 0;
     }
   }
   return 0;
