@@ -239,11 +239,13 @@ class TAheadReader final : public TIbExParser {
 
   // What this reader read, once done with: its objects freed, the rest kept
   // for the next statement, so that a statement allocates no result and no
-  // room for its events of its own.
+  // room for its events of its own. A few batches' worth are kept: the
+  // statements read ahead of the loop at most are not held on to as spares.
   void Recycle(std::unique_ptr<TAheadResult> aResult) {
+    constexpr std::size_t kMostSpare = 128;
     if (!aResult) return;
     aResult->Clear();
-    fSpare.push_back(std::move(aResult));
+    if (fSpare.size() < kMostSpare) fSpare.push_back(std::move(aResult));
   }
 
   // ---- what the statement does, recorded ----------------------------------------
