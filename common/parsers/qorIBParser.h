@@ -156,6 +156,9 @@ class TIbParser : public TCustomSQLParser {
   // The same for the columns of a key or an index: names only, as nothing
   // else of a column is said there.
   void ReadColumnNames(TOwnedNamedList<TFldData>& aList);
+  // The names of the parenthesized list the scanner stands on, as its text
+  // shows them; 0 when it does not tell.
+  int CountListedNames() const;
   void ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, TTblData* aTable,
                       const std::string& aTableName);
   void ReadNamedConstraint(TFldData* aFld, TTblData* aTable, const std::string& aTableName);

@@ -124,6 +124,15 @@ struct TAheadResult {
   ~TAheadResult() {
     if (Owner != Home) MoveObjsTo(Home);
   }
+  // Empty again, for the next statement its reader reads (its events keep
+  // their room).
+  void Clear() {
+    if (Owner != Home) MoveObjsTo(Home);
+    Events.clear();
+    KeyTable.clear();
+    HasKey = false;
+    CommentRead = false;
+  }
 };
 
 // A statement the scan found (a large script has a great many: they are
@@ -183,7 +192,13 @@ class TAheadReader final : public TIbExParser {
   // Reads the statement; what may be taken over is given to aTarget, the
   // model the statement loop files into.
   void Read(TAheadStatement& aStatement, const std::string& aTerm, TCustomObjs* aTarget) {
-    auto result = std::make_unique<TAheadResult>();
+    std::unique_ptr<TAheadResult> result;
+    if (fSpare.empty()) {
+      result = std::make_unique<TAheadResult>();
+    } else {
+      result = std::move(fSpare.back());
+      fSpare.pop_back();
+    }
     TAheadResult& aSt = *result;
     aSt.Owner = aSt.Home = &fModel;
     fOut = &aSt;
@@ -217,7 +232,20 @@ class TAheadReader final : public TIbExParser {
     if (!fGiveUp && !MsgManager()->IsMsg() && Acceptable(aSt) && (aSt.Start.Sy != syAlter || OneAction(aSt))) {
       aSt.MoveObjsTo(aTarget);
       aStatement.Result = std::move(result);
+    } else {
+      Recycle(std::move(result));
     }
+  }
+
+  // What this reader read, once done with: its objects freed, the rest kept
+  // for the next statement, so that a statement allocates no result and no
+  // room for its events of its own. A few batches' worth are kept: the
+  // statements read ahead of the loop at most are not held on to as spares.
+  void Recycle(std::unique_ptr<TAheadResult> aResult) {
+    constexpr std::size_t kMostSpare = 128;
+    if (!aResult) return;
+    aResult->Clear();
+    if (fSpare.size() < kMostSpare) fSpare.push_back(std::move(aResult));
   }
 
   // ---- what the statement does, recorded ----------------------------------------
@@ -297,26 +325,33 @@ class TAheadReader final : public TIbExParser {
   // index on columns, or a foreign key ALTER TABLE adds (its two tables
   // looked up as the statement is taken over).
   static bool Acceptable(const TAheadResult& aSt) {
-    std::vector<const TDbObj*> objects, linked;
+    // The objects and links are counted, and the first of them kept: what
+    // is taken over has one object, or one table and its keys.
+    const TDbObj* first = nullptr;
+    std::array<const TDbObj*, 2> linked{};
+    std::size_t objects = 0, links = 0;
     int statements = 0;
     TDbObject reported = TDbObject::dboUnknown;
     for (const TAheadEvent& e : aSt.Events) {
-      if (e.Kind == TAheadEvent::TKind::Object) objects.push_back(e.Obj.get());
-      // The links come before the key is filed.
-      if (e.Kind == TAheadEvent::TKind::Link && !objects.empty()) return false;
-      if (e.Kind == TAheadEvent::TKind::Link) linked.push_back(e.From);
+      if (e.Kind == TAheadEvent::TKind::Object && objects++ == 0) first = e.Obj.get();
+      if (e.Kind == TAheadEvent::TKind::Link) {
+        // The links come before the key is filed.
+        if (objects > 0) return false;
+        if (links < linked.size()) linked[links] = e.From;
+        ++links;
+      }
       if (e.Kind == TAheadEvent::TKind::Statement) {
         ++statements;
         reported = e.ObjType;
       }
     }
     if (aSt.Start.Sy == syAlter) {
-      const auto* ctr = objects.size() == 1 ? ObjAs<const TCtrData>(objects[0]) : nullptr;
+      const auto* ctr = objects == 1 ? ObjAs<const TCtrData>(first) : nullptr;
       return ctr && ctr->ctType() == TConstraintType::ctFKey && statements == 1 && reported == TDbObject::dboFKey &&
-             linked.size() == 2 && linked[0] == ctr && linked[1] == ctr;
+             links == 2 && linked[0] == ctr && linked[1] == ctr;
     }
-    if (!linked.empty()) return false;
-    if (const auto* idx = objects.size() == 1 ? ObjAs<const TIdxData>(objects[0]) : nullptr)
+    if (links > 0) return false;
+    if (const auto* idx = objects == 1 ? ObjAs<const TIdxData>(first) : nullptr)
       return idx->Body().empty() && statements == 1 && reported == TDbObject::dboIndex;
     const TTblData* table = nullptr;
     for (const TAheadEvent& e : aSt.Events) {
@@ -369,6 +404,8 @@ class TAheadReader final : public TIbExParser {
   }
 
   TObjs fModel;
+  // Results read and done with, for the next statements (see Recycle).
+  std::vector<std::unique_ptr<TAheadResult>> fSpare;
   TAheadResult* fOut = nullptr;
   bool fGiveUp = false;
   bool fLogListened = false;
@@ -671,7 +708,7 @@ void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
     const std::size_t reached = Reached.load(std::memory_order_acquire);
     std::size_t k = 0;
     for (; k < read.size() && read[k].second <= reached; ++k)
-      for (std::size_t s = read[k].first; s < read[k].second; ++s) Statement(s).Result.reset();
+      for (std::size_t s = read[k].first; s < read[k].second; ++s) aReader.Recycle(std::move(Statement(s).Result));
     read.erase(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(k));
   };
   for (;;) {

@@ -2,6 +2,7 @@
 // defaults and the PRIMARY KEY, UNIQUE, FOREIGN KEY and CHECK constraints.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <utility>
 
 #include "qorCompObj.h"
@@ -733,12 +734,42 @@ void TIbParser::ReadColumnList(TOwnedNamedList<TFldData>& aList) {
 
 void TIbParser::ReadColumnNames(TOwnedNamedList<TFldData>& aList) {
   Check(syLParen);
+  // Room for the names at once rather than grown name by name (an index or
+  // key lists one or two names most of the time).
+  if (aList.Count() == 0)
+    if (const int names = CountListedNames(); names > 1) aList.Reserve(names);
   do {
     NextCheck(syIdent);
     aList.Add(Ident, nullptr);
     NextSym();
   } while (Sy == syComma);
   Accept(syRParen);
+}
+
+int TIbParser::CountListedNames() const {
+  // The text after the "(" the scanner stands on, up to the ")" that closes
+  // it, counted by its commas (quoted names may hold anything but their
+  // quote). A nested parenthesis or a long list counts nothing: the list
+  // then grows as it is read.
+  if (!NarrowText()) return 0;
+  constexpr std::int32_t kLongest = 1024;
+  const char* const t = NarrowBytes();
+  const std::int32_t end = std::min(BufLength(), SyBegPos + kLongest);
+  int names = 1;
+  for (std::int32_t i = SyBegPos; i < end; ++i) {
+    const char c = t[i];
+    if (c == ')') return names;
+    if (c == ',') {
+      ++names;
+    } else if (c == '(') {
+      return 0;
+    } else if (c == '"') {
+      const void* close = std::memchr(t + i + 1, '"', static_cast<std::size_t>(end - i - 1));
+      if (!close) return 0;
+      i = static_cast<std::int32_t>(static_cast<const char*>(close) - t);
+    }
+  }
+  return 0;
 }
 
 // ---- constraints --------------------------------------------------------------------------------

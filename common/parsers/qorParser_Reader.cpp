@@ -14,6 +14,7 @@
 
 #include "qorCodec.h"
 #include "qorParser.h"
+#include "qorSplitRun.h"
 
 namespace qor {
 
@@ -246,6 +247,12 @@ bool TCustomParser::LoadAsciiFile(const std::string& aFileName) {
   StartAsciiBuffer();
   const std::size_t room = CopyRoom(size);
   TLineBreakCopy copy(fNarrowBuffer.Allocate(room), room);
+  // The text is at least as long as the file. A large one is faulted in on
+  // further threads while it is read, where the processors are there for it
+  // beside the two sides of a comparison read at once.
+  constexpr std::uintmax_t kFaultAheadFrom = std::uintmax_t{4} << 20;
+  const int helpers = size >= kFaultAheadFrom ? std::min(2, UsableProcessors() / 2 - 1) : 0;
+  const auto faultAhead = fNarrowBuffer.FaultAhead(static_cast<std::size_t>(size), helpers);
   // Pieces small enough to stay in the cache between the read and the copy.
   constexpr std::size_t kPiece = std::size_t{256} << 10;
   const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace qor {
 
@@ -64,6 +67,52 @@ void TScriptBuffer::Prepare(std::size_t aEnd) {
   (void)::madvise(fData + fPrepared, end - fPrepared, MADV_POPULATE_WRITE);
 #endif
   fPrepared = end;
+}
+
+// The threads take stretches in turn from the start. Each faults its
+// stretch in writable (as Prepare does) and then reads a byte of each of its
+// pages: where the first touch of a page from the program costs the most
+// (a virtual machine that maps the program's pages on its first use of
+// each), that cost is paid here rather than by the writer, which fills it
+// meanwhile. Reading writes nothing: the writer may reach a page first.
+struct TScriptBuffer::TFaultAhead::TState {
+  static constexpr std::size_t kStretch = std::size_t{256} << 10;
+  char* Data = nullptr;
+  std::size_t End = 0;
+  std::atomic<std::size_t> Next{0};
+  std::atomic<bool> Stop{false};
+  std::vector<std::thread> Threads;
+
+  void Run() {
+    const std::size_t page = PageSize();
+    for (;;) {
+      const std::size_t from = Next.fetch_add(kStretch, std::memory_order_relaxed);
+      if (from >= End || Stop.load(std::memory_order_relaxed)) return;
+      const std::size_t to = std::min(from + kStretch, End);
+#ifdef MADV_POPULATE_WRITE
+      (void)::madvise(Data + from, to - from, MADV_POPULATE_WRITE);
+#endif
+      for (std::size_t at = from; at < to; at += page) (void)__atomic_load_n(Data + at, __ATOMIC_RELAXED);
+    }
+  }
+};
+
+TScriptBuffer::TFaultAhead::TFaultAhead(char* aData, std::size_t aEnd, int aThreads)
+    : fState(std::make_unique<TState>()) {
+  fState->Data = aData;
+  fState->End = aEnd;
+  for (int k = 0; k < aThreads; ++k) fState->Threads.emplace_back([state = fState.get()] { state->Run(); });
+}
+
+TScriptBuffer::TFaultAhead::~TFaultAhead() {
+  // What they have not come to yet the writer has faulted in itself.
+  fState->Stop = true;
+  for (std::thread& thread : fState->Threads) thread.join();
+}
+
+std::unique_ptr<TScriptBuffer::TFaultAhead> TScriptBuffer::FaultAhead(std::size_t aEnd, int aThreads) {
+  if (!fMapped || aThreads <= 0) return nullptr;
+  return std::make_unique<TFaultAhead>(fData, std::min(RoundToPages(aEnd), fRoom), aThreads);
 }
 
 void TScriptBuffer::Assign(std::string_view aText) {

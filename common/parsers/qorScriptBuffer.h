@@ -31,6 +31,13 @@ class TScriptBuffer {
   // The room up to aEnd is about to be written: a large room faults that
   // part in at once.
   void Prepare(std::size_t aEnd);
+  // While the object returned lives, aThreads further threads fault the
+  // room in up to aEnd, a stretch at a time from its start, ahead of the
+  // one that writes it from the start (a first touch of a page costs more
+  // than the writing of it); it waits for them as it goes. Null for a room
+  // of the heap or no threads.
+  class TFaultAhead;
+  std::unique_ptr<TFaultAhead> FaultAhead(std::size_t aEnd, int aThreads);
   // The first aSize bytes of the room are the text.
   void SetSize(std::size_t aSize) {
     fSize = aSize;
@@ -55,6 +62,18 @@ class TScriptBuffer {
   std::size_t fRoom = 0;      // bytes of storage, the NUL's included
   std::size_t fPrepared = 0;  // bytes from the start faulted in already
   bool fMapped = false;       // a mapping of its own
+};
+
+class TScriptBuffer::TFaultAhead {
+ public:
+  TFaultAhead(char* aData, std::size_t aEnd, int aThreads);
+  ~TFaultAhead();
+  TFaultAhead(const TFaultAhead&) = delete;
+  TFaultAhead& operator=(const TFaultAhead&) = delete;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> fState;
 };
 
 }  // namespace qor

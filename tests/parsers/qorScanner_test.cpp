@@ -175,6 +175,10 @@ TEST(Reader, FilesReadAsTheirBytes) {
       {"long LF", repeat("CREATE TABLE T (A INTEGER);\n", 50000)},
       {"ANSI at the end", repeat("abc\n", 100000) + "'\xE9'"},
       {"UTF-8 at the end", repeat("abc\r\n", 100000) + "'\xC3\xA9'\n"},
+      // Large enough to be faulted in on further threads while it is read,
+      // read whole or given up at its last byte.
+      {"large", repeat("CREATE TABLE T (A INTEGER);\n", 200000)},
+      {"large, ANSI at the end", repeat("CREATE TABLE T (A INTEGER);\r\n", 200000) + "'\xE9'"},
   };
   for (const auto& [name, bytes] : cases) {
     const std::string file = WriteTempFile("pieces.sql", bytes);
