@@ -282,7 +282,7 @@ class TDependList {
     std::unique_ptr<TDependObj> Obj;
   };
 
-  explicit TDependList(TDbObj* aHolder) : fHolder(aHolder) {}
+  TDependList() = default;
   ~TDependList();
   TDependList(const TDependList&) = delete;
   TDependList& operator=(const TDependList&) = delete;
@@ -312,7 +312,10 @@ class TDependList {
   void Insert(int aIndex, std::unique_ptr<TDependObj> aLink);
   // Removes and frees aLink when this list holds it; True when it did.
   bool Remove(const TDependObj* aLink);
-  TDbObj* Holder() const { return fHolder; }
+  // The object whose list this is, found through the links it holds (a
+  // model holds these lists by the hundred thousand, two to an object with
+  // links: they keep no pointer to it); null while it holds none.
+  TDbObj* Holder() const;
   // Holds a link to aObj whose ObjField is aField. A long list answers
   // through a hash of its links' objects, filed as the links come (a link's
   // object is set before it is asked for, and never changes after).
@@ -358,7 +361,6 @@ class TDependList {
   Entry* fItems = nullptr;
   std::uint32_t fCount = 0;
   std::uint32_t fCapacity = 0;
-  TDbObj* fHolder;
   static_assert(sizeof(TListIndex) % alignof(Entry) == 0 && alignof(TListIndex) <= alignof(Entry));
 };
 
@@ -409,6 +411,14 @@ class TDbObj : public TObject {
   void SetSourceDefinition(const std::string& aValue) { SetRareText(&TRareTexts::SourceDefinition, aValue); }
   const std::string& CurrentDefinition() const { return fRareTexts.Get().CurrentDefinition; }
   void SetCurrentDefinition(const std::string& aValue) { SetRareText(&TRareTexts::CurrentDefinition, aValue); }
+  // Sets both definitions to aDef, in one copy that the two share until
+  // either is set again.
+  void KeepDefinition(const std::string& aDef) {
+    if (aDef.empty() && !fRareTexts.Made()) return;
+    TRareTexts& texts = fRareTexts.Edit();
+    texts.SourceDefinition = aDef;
+    texts.CurrentDefinition = texts.SourceDefinition;
+  }
   // The schema path a DB2 view was created under.
   const std::string& SchemaPath() const { return fRareTexts.Get().SchemaPath; }
   void SetSchemaPath(const std::string& aValue) { SetRareText(&TRareTexts::SchemaPath, aValue); }
@@ -607,27 +617,31 @@ class TDbObj : public TObject {
     TRareString Text;
     TRareString OwnUser;
     TRareString Description;
-    TRareString SourceDefinition;
-    TRareString CurrentDefinition;
+    // The definition as read and as the update script leaves it: mostly
+    // one text, which the two share.
+    TSharedText SourceDefinition;
+    TSharedText CurrentDefinition;
     TRareString SchemaPath;
     std::unique_ptr<TRules> Rules;
     int ImageIndex = -1;
   };
-  void SetRareText(TRareString TRareTexts::*aText, const std::string& aValue) {
+  template <class TText>
+  void SetRareText(TText TRareTexts::*aText, const std::string& aValue) {
     if (!aValue.empty() || fRareTexts.Made()) fRareTexts.Edit().*aText = aValue;
   }
   TRarePartOf<TRareTexts> fRareTexts;
   TCustomObjs* fObjs;
-  // The two link lists, made on first use (see UseIn).
+  // The two link lists, made on first use (see UseIn): two words each, so
+  // that the pair takes two steps of the arena.
   struct TDepends {
-    explicit TDepends(TDbObj* aHolder) : UseIn(aHolder), UseOf(aHolder) {}
     static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
     static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
     TDependList UseIn;
     TDependList UseOf;
   };
+  static_assert(sizeof(TDepends) == 32);
   TDepends& Depends() {
-    if (!fDepends) fDepends = std::make_unique<TDepends>(this);
+    if (!fDepends) fDepends = std::make_unique<TDepends>();
     return *fDepends;
   }
   static const TDependList& NoLinks();

@@ -88,6 +88,12 @@ void TDependList::Grow(std::uint32_t aCapacity) {
   fCapacity = aCapacity;
 }
 
+TDbObj* TDependList::Holder() const {
+  for (const Entry& entry : *this)
+    if (TDbObj* holder = entry.Obj ? entry.Obj->HolderObj() : nullptr) return holder;
+  return nullptr;
+}
+
 const std::string& TDependList::Names(int aIndex) const { return Objects(aIndex)->ObjName(); }
 
 int TDependList::IndexOf(std::string_view aName) const {
@@ -209,7 +215,7 @@ TDbObj::~TDbObj() {
 }
 
 const TDependList& TDbObj::NoLinks() {
-  static const TDependList kNone(nullptr);
+  static const TDependList kNone;
   return kNone;
 }
 

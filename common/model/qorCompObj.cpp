@@ -58,9 +58,7 @@ std::vector<TDbObj*> TObjs::SourceDefinitionObjects() const {
 }
 
 void TObjs::KeepSourceDefinition(TDbObj& aObj) {
-  const std::string def = aObj.Def();
-  aObj.SetSourceDefinition(def);
-  aObj.SetCurrentDefinition(def);
+  aObj.KeepDefinition(aObj.Def());
 }
 
 TDmnData* TObjs::GetDomain(const std::string& aDomain) const { return Lookup<TDmnData>(Dmn, aDomain); }

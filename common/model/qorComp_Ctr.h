@@ -106,6 +106,14 @@ class TCtrData : public TDbObj {
   bool DeferrableInitiallyDeferred : 1 = false;
 
  private:
+  // The type and the flag fill the bytes after the flags above, which the
+  // pointers below would otherwise leave empty: a model holds a constraint
+  // or two per table.
+  TConstraintType fCtType = TConstraintType::ctFKey;
+  // Set while the key of an unnamed InterBase/Firebird constraint is
+  // rendered: the key is the dialect 1 text, whose names are never quoted.
+  mutable bool fDialect1Key : 1 = false;
+
   // MS SQL Server keeps table names upper-case unless identifiers are
   // compared case-sensitively.
   std::string TableNameCase(const std::string& aValue) const;
@@ -124,11 +132,9 @@ class TCtrData : public TDbObj {
   TSharedText fRefTblName;
   TRareString fRefSchema;
   TRarePartOf<TRarePart> fRare;
-  TConstraintType fCtType = TConstraintType::ctFKey;
-  // Set while the key of an unnamed InterBase/Firebird constraint is
-  // rendered: the key is the dialect 1 text, whose names are never quoted.
-  mutable bool fDialect1Key : 1 = false;
 };
+// The arena hands objects out in 16-byte steps: a constraint takes fourteen.
+static_assert(sizeof(TCtrData) <= 224);
 
 class TSorvane;
 

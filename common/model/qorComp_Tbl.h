@@ -2,8 +2,11 @@
 // two small kinds that live beside tables: publications and schemas.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +63,56 @@ bool RenderAlike(const TDbObj& a, const TDbObj& b);
 bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b);
 class TDmnData;
 class TGnrData;
+
+// A whole number of a column: a length, precision, scale, position, blob
+// subtype or segment size. A model holds hundreds of thousands of columns
+// and nearly all of these numbers are small, so each is held in 16 bits; a
+// value outside them (a MySQL VARCHAR(65535), a PostgreSQL text length of
+// 2^31 - 1, SEGMENT SIZE 65535) is kept whole in the column's rare part,
+// and the 16 bits mark that it is. It reads and assigns like a
+// std::int32_t, whatever the value. It finds the rare part through the
+// column it is a member of, so it is never copied out of it: a copy is an
+// integer (std::int32_t n = fld->Precision).
+template <int Slot>
+class TColumnNumber {
+ public:
+  // The default a member is declared with, checked to fit.
+  consteval explicit TColumnNumber(int aValue) : fValue(static_cast<std::int16_t>(aValue)) {
+    if (aValue <= kWhole || aValue > std::numeric_limits<std::int16_t>::max()) throw "default out of range";
+  }
+  TColumnNumber(const TColumnNumber&) = delete;
+  TColumnNumber& operator=(const TColumnNumber& aOther) { return *this = static_cast<std::int32_t>(aOther); }
+
+  operator std::int32_t() const { return fValue != kWhole ? fValue : Whole(); }
+  TColumnNumber& operator=(std::int32_t aValue) {
+    if (aValue > kWhole && aValue <= std::numeric_limits<std::int16_t>::max())
+      fValue = static_cast<std::int16_t>(aValue);
+    else
+      SetWhole(aValue);
+    return *this;
+  }
+  TColumnNumber& operator+=(std::int32_t aValue) { return *this = static_cast<std::int32_t>(*this) + aValue; }
+  TColumnNumber& operator-=(std::int32_t aValue) { return *this = static_cast<std::int32_t>(*this) - aValue; }
+  TColumnNumber& operator++() { return *this += 1; }
+  TColumnNumber& operator--() { return *this -= 1; }
+  std::int32_t operator++(int) {
+    const std::int32_t old = *this;
+    *this += 1;
+    return old;
+  }
+  std::int32_t operator--(int) {
+    const std::int32_t old = *this;
+    *this -= 1;
+    return old;
+  }
+
+ private:
+  // The mark of a value kept whole; the value itself is kept whole too.
+  static constexpr std::int16_t kWhole = std::numeric_limits<std::int16_t>::min();
+  std::int32_t Whole() const;
+  void SetWhole(std::int32_t aValue);
+  std::int16_t fValue;
+};
 
 // One typed value slot: a table or view column, a routine parameter or
 // return value, or the base type of a domain or sequence.
@@ -130,6 +183,8 @@ class TFldData : public TDbObj {
   void Assign(const TFldData& fData);
   void AssignDataType(const TFldData& fData);
 
+  // The slots of the column's whole numbers (see TColumnNumber).
+  static constexpr int kNumberSlots = 8;
   // What few columns carry: the extras of single dialects, arrays, enums,
   // identity and sequence data, routine-parameter details. A model holds
   // hundreds of thousands of columns, so these live in a part made on first
@@ -159,6 +214,8 @@ class TFldData : public TDbObj {
     std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
     std::int32_t Logged = -1;        // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
     std::int32_t Compact = -1;
+    // The whole numbers of the column too large for 16 bits, by slot.
+    std::int32_t WholeNumbers[kNumberSlots] = {};
 
     TRarePart();
     ~TRarePart();
@@ -190,14 +247,14 @@ class TFldData : public TDbObj {
   // character sets, defaults and collations over and over) share one copy.
   TSharedText DomainName;
   TSharedText CharSet;
-  std::int32_t FieldLength = 0;
-  std::int32_t CharLength = 0;  // -1 = MAX
-  std::int32_t Precision = 0;
-  std::int32_t Scale = 0;
-  std::int32_t Position = 0;
-  std::int32_t PositionTarget = -1;
-  std::int32_t BlobSubType = 0;
-  std::int32_t BlobSegSize = 0;
+  TColumnNumber<0> FieldLength{0};
+  TColumnNumber<1> CharLength{0};  // -1 = MAX
+  TColumnNumber<2> Precision{0};
+  TColumnNumber<3> Scale{0};
+  TColumnNumber<4> Position{0};
+  TColumnNumber<5> PositionTarget{-1};
+  TColumnNumber<6> BlobSubType{0};
+  TColumnNumber<7> BlobSegSize{0};
   // What an InterBase/Firebird catalog says of the column, in the catalog's
   // own SMALLINT range.
   std::int16_t FldType = 0;
@@ -256,10 +313,44 @@ class TFldData : public TDbObj {
     if (!aValue.empty() || fRare.Made()) fRare.Edit().*aText = aValue;
   }
 
+  // The column a whole number is a member of.
+  template <int Slot>
+  friend class TColumnNumber;
+  template <int Slot>
+  static TFldData& NumberOwner(const TColumnNumber<Slot>& aNumber);
+
   TSharedText FDefValue;
   TSharedText fCollation;
   TRarePartOf<TRarePart> fRare;
 };
+// Columns are the most numerous objects of a model: the arena hands them
+// out in 16-byte steps, and a column takes twelve.
+static_assert(sizeof(TFldData) <= 192);
+
+template <int Slot>
+TFldData& TFldData::NumberOwner(const TColumnNumber<Slot>& aNumber) {
+  // The members are at fixed places of the column (it has no virtual base).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  constexpr std::size_t kAt[kNumberSlots] = {
+      offsetof(TFldData, FieldLength),    offsetof(TFldData, CharLength),  offsetof(TFldData, Precision),
+      offsetof(TFldData, Scale),          offsetof(TFldData, Position),    offsetof(TFldData, PositionTarget),
+      offsetof(TFldData, BlobSubType),    offsetof(TFldData, BlobSegSize)};
+#pragma GCC diagnostic pop
+  char* member = reinterpret_cast<char*>(const_cast<TColumnNumber<Slot>*>(&aNumber));
+  return *std::launder(reinterpret_cast<TFldData*>(member - kAt[Slot]));
+}
+
+template <int Slot>
+std::int32_t TColumnNumber<Slot>::Whole() const {
+  return TFldData::NumberOwner(*this).Rare().WholeNumbers[Slot];
+}
+
+template <int Slot>
+void TColumnNumber<Slot>::SetWhole(std::int32_t aValue) {
+  TFldData::NumberOwner(*this).EditRare().WholeNumbers[Slot] = aValue;
+  fValue = kWhole;
+}
 
 // A table: its columns in declaration order and its dialect options.
 class TTblData : public TDbObj {

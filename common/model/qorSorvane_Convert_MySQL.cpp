@@ -105,7 +105,7 @@ void MySQLDefault(TFldData& aFld, bool& aCurrentTaken) {
     double back;
     if (!whole.empty() && TryParseDouble(whole, back) && back == value) d = whole;
   } else if (aFld.FieldType == T::iftDecimal && ParseNumber(d, value)) {
-    if (std::string fixed = FixedText(value, std::max(aFld.Scale, 0)); !fixed.empty()) d = fixed;
+    if (std::string fixed = FixedText(value, std::max<std::int32_t>(aFld.Scale, 0)); !fixed.empty()) d = fixed;
   }
   aFld.SetDefValue(QuotedStr(d));
 }

@@ -344,7 +344,7 @@ TDBFieldType TOracleParser::ReadDataType(TFldData* aFld) {
     }
     return aType;
   };
-  auto optionalInteger = [&](std::int32_t& aValue) {
+  auto optionalInteger = [&](auto& aValue) {
     if (Sy != syLParen) return;
     NextCheck(syIntegerValue);
     aValue = IntVal;

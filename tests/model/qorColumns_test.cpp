@@ -4,8 +4,10 @@
 
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qorCompObj.h"
@@ -536,6 +538,84 @@ TEST(ColumnCopy, AssignCopiesAndResetsTheRareMembers) {
   // Reading a column that has no rare members gives their defaults.
   EXPECT_EQ(plain.Rare().Compact, -1);
   EXPECT_EQ(plain.Rare().IndexSortType, 0);
+}
+
+// A column's lengths, precision, scale, positions and blob numbers hold
+// every 32-bit value, small or not: each member is set alone to each edge
+// value and read back, the others keep theirs, and a copy of the column
+// (Assign, AssignDataType) and steps up and down carry them whole.
+TEST(ColumnNumbers, EveryMemberHoldsEveryThirtyTwoBitValue) {
+  struct Member {
+    const char* Name;
+    std::function<void(TFldData&, std::int32_t)> Set;
+    std::function<std::int32_t(const TFldData&)> Get;
+  };
+#define COLUMN_NUMBER(m) \
+  Member { #m, [](TFldData& f, std::int32_t v) { f.m = v; }, [](const TFldData& f) -> std::int32_t { return f.m; } }
+  const Member members[] = {COLUMN_NUMBER(FieldLength), COLUMN_NUMBER(CharLength),     COLUMN_NUMBER(Precision),
+                            COLUMN_NUMBER(Scale),       COLUMN_NUMBER(Position),       COLUMN_NUMBER(PositionTarget),
+                            COLUMN_NUMBER(BlobSubType), COLUMN_NUMBER(BlobSegSize)};
+#undef COLUMN_NUMBER
+  const std::int32_t values[] = {std::numeric_limits<std::int32_t>::min(), -2147483647, -65536, -32769, -32768,
+                                 -32767, -84, -1, 0, 1, 127, 32765, 32767, 32768, 65535, 65536, 2147483646,
+                                 std::numeric_limits<std::int32_t>::max()};
+  // Defaults first: a column reads as made.
+  TFldData fresh(nullptr, nullptr);
+  for (const Member& m : members)
+    EXPECT_EQ(m.Get(fresh), std::string_view(m.Name) == "PositionTarget" ? -1 : 0) << m.Name;
+  for (const Member& m : members) {
+    for (const std::int32_t v : values) {
+      TFldData f(nullptr, nullptr);
+      // The others hold an out-of-range value of their own meanwhile.
+      std::int32_t other = 100000;
+      for (const Member& o : members)
+        if (&o != &m) o.Set(f, other++);
+      m.Set(f, v);
+      EXPECT_EQ(m.Get(f), v) << m.Name;
+      other = 100000;
+      for (const Member& o : members) {
+        if (&o == &m) continue;
+        EXPECT_EQ(o.Get(f), other++) << m.Name << " changed " << o.Name;
+      }
+      TFldData copy(nullptr, nullptr);
+      copy.Assign(f);
+      TFldData typeOnly(nullptr, nullptr);
+      typeOnly.AssignDataType(f);
+      const std::string_view name = m.Name;
+      const bool typeMember = name != "Position" && name != "PositionTarget";
+      EXPECT_EQ(m.Get(copy), name == "PositionTarget" ? -1 : v) << m.Name;
+      EXPECT_EQ(m.Get(typeOnly), typeMember ? v : m.Get(fresh)) << m.Name;
+      // A small value written over a large one, and back.
+      m.Set(f, 7);
+      EXPECT_EQ(m.Get(f), 7) << m.Name;
+      m.Set(f, v);
+      EXPECT_EQ(m.Get(f), v) << m.Name;
+    }
+  }
+  // Steps across the 16-bit edges.
+  TFldData f(nullptr, nullptr);
+  f.Position = 32766;
+  ++f.Position;
+  EXPECT_EQ(f.Position, 32767);
+  EXPECT_EQ(f.Position++, 32767);
+  EXPECT_EQ(f.Position, 32768);
+  f.Position += 65536;
+  EXPECT_EQ(f.Position, 98304);
+  f.Position -= 98304 - 32767;
+  EXPECT_EQ(f.Position, 32767);
+  f.Scale = -32767;
+  --f.Scale;
+  EXPECT_EQ(f.Scale, -32768);
+  EXPECT_EQ(f.Scale--, -32768);
+  EXPECT_EQ(f.Scale, -32769);
+  // One member assigned from another, and from itself.
+  f.PositionTarget = f.Position;
+  EXPECT_EQ(f.PositionTarget, 32767);
+  f.CharLength = 70000;
+  f.FieldLength = f.CharLength;
+  f.CharLength = f.CharLength;
+  EXPECT_EQ(f.FieldLength, 70000);
+  EXPECT_EQ(f.CharLength, 70000);
 }
 
 // A column list keys a column by the column's own name, which the entry

@@ -567,6 +567,10 @@ TEST(TDbObj, LinkListsAreMadeOnlyForObjectsWithLinks) {
   EXPECT_EQ(constA.UseOf().Count(), 1);
   EXPECT_EQ(constA.UseOf()[0]->Obj.get(), &b);
   EXPECT_EQ(constA.UseOf().Holder(), &a);
+  EXPECT_EQ(b.UseIn().Holder(), &b);
+  // A list that holds no links names no holder.
+  EXPECT_EQ(a.UseIn().Holder(), nullptr);
+  EXPECT_EQ(std::as_const(b).UseOf().Holder(), nullptr);
 }
 
 TEST(TDbObj, SeldomTextsReadEmptyUntilWrittenAndKeepEachOther) {
@@ -599,4 +603,28 @@ TEST(TDbObj, SeldomTextsReadEmptyUntilWrittenAndKeepEachOther) {
   }
   EXPECT_EQ(obj.CompRules().size(), 1u);
   EXPECT_TRUE(obj.PumpRules().empty());
+}
+
+// Keeping a definition sets the source and the current one alike; either
+// is set alone after, and an empty definition leaves both empty.
+TEST(TDbObj, AKeptDefinitionIsBothTheSourceAndTheCurrentOne) {
+  TObjs objs;
+  TDbObj obj(&objs);
+  obj.KeepDefinition("");
+  EXPECT_EQ(obj.SourceDefinition(), "");
+  EXPECT_EQ(obj.CurrentDefinition(), "");
+  const std::string def = "CREATE VIEW V AS SELECT 1 FROM RDB$DATABASE";
+  obj.KeepDefinition(def);
+  EXPECT_EQ(obj.SourceDefinition(), def);
+  EXPECT_EQ(obj.CurrentDefinition(), def);
+  obj.SetCurrentDefinition("CREATE VIEW V AS SELECT 2 FROM RDB$DATABASE");
+  EXPECT_EQ(obj.SourceDefinition(), def);
+  EXPECT_EQ(obj.CurrentDefinition(), "CREATE VIEW V AS SELECT 2 FROM RDB$DATABASE");
+  obj.KeepDefinition(def + " ");
+  obj.SetSourceDefinition("");
+  EXPECT_EQ(obj.SourceDefinition(), "");
+  EXPECT_EQ(obj.CurrentDefinition(), def + " ");
+  obj.KeepDefinition("");
+  EXPECT_EQ(obj.SourceDefinition(), "");
+  EXPECT_EQ(obj.CurrentDefinition(), "");
 }
