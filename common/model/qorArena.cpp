@@ -27,10 +27,11 @@ constexpr std::size_t kGrain = 16;                  // operator new's alignment
 constexpr std::size_t kLargest = 4096;              // larger objects go to the heap
 constexpr std::size_t kHugePage = 2u << 20;         // what the kernel can map in one fault
 constexpr std::size_t kBlock = 4 * kHugePage;       // taken from the system at once
-// Faulted in ahead of the objects at once (see Populate). What a cache has
-// faulted in past its last object counts as the program's memory while
+// What a thread's cache cuts its objects from; the caches take their pieces
+// one after the other from the same run of blocks (see NewPiece). What a
+// cache holds past its last object counts as the program's memory while
 // nothing uses it, and a run ends with a cache per thread that allocated.
-constexpr std::size_t kPopulateStep = 256u << 10;
+constexpr std::size_t kPiece = 256u << 10;
 
 struct TFreeCell {
   TFreeCell* Next;
@@ -45,8 +46,6 @@ struct TThreadCache {
   std::array<TFreeCell*, kLargest / kGrain + 1> Free{};
   char* Next = nullptr;
   char* End = nullptr;
-  // Where the part of the block faulted in so far ends (see Populate).
-  char* Populated = nullptr;
   // Objects made through this cache less those freed through it; a thread
   // that frees more than it made first takes the difference over from
   // other caches, so that no count goes below zero and their sum is the
@@ -71,10 +70,9 @@ class TArenaState {
       head = head->Next;
       return p;
     }
-    if (static_cast<std::size_t>(c.End - c.Next) < size) NewBlock(c);
+    if (static_cast<std::size_t>(c.End - c.Next) < size) NewPiece(c);
     void* p = c.Next;
     c.Next += size;
-    if (c.Next > c.Populated) Populate(c);
     return p;
   }
 
@@ -127,7 +125,7 @@ class TArenaState {
     const std::uint64_t generation = fGeneration.load();
     if (c.Generation == generation) return;
     c.Free.fill(nullptr);
-    c.Next = c.End = c.Populated = nullptr;
+    c.Next = c.End = nullptr;
     c.Generation = generation;
   }
 
@@ -170,51 +168,76 @@ class TArenaState {
     if (SumLive() != 0) return;
     for (char* block : fBlocks) ::munmap(block, kBlock);
     fBlocks.clear();
+    fRunNext = fRunEnd = fRunFaulted = nullptr;
   }
 
-  // A block aligned on a huge page, so that where the system backs memory
-  // with huge pages on its own, each of its huge pages can be mapped whole.
-  // It is not advised as huge pages: where the system compacts memory for
-  // such advice at fault time (transparent_hugepage/defrag = madvise), a
-  // large run spent more system time and more wall time than it saved.
-  void NewBlock(TThreadCache& c) {
+  // The next piece of the run for this cache. The run is faulted in a huge
+  // page at a time, ahead of the pieces: on some virtual machines the first
+  // touch of each small page costs several microseconds even when the
+  // kernel has faulted it in already (measured: about 10 us, and a large
+  // comparison touches tens of thousands), where a huge page is one such
+  // fault for 512 of them. Faulting in ahead also keeps objects, which
+  // are read before they are written (bit fields), from mapping the zero
+  // page first and then copying it. The caches
+  // share the run so that no more than one huge page is faulted in ahead
+  // for all of them, where a huge page ahead per cache would add megabytes
+  // to the peak. Where huge pages are not to be had, the same steps fault
+  // small pages in.
+  void NewPiece(TThreadCache& c) {
+    char* fault = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(fMutex);
+      if (fRunNext == fRunEnd) {
+        try {
+          NewBlock();
+        } catch (...) {
+          c.Live.fetch_sub(1);
+          throw;
+        }
+      }
+      Refresh(c);
+      c.Next = fRunNext;
+      c.End = fRunNext += kPiece;
+      if (fRunNext > fRunFaulted) {
+        fault = fRunFaulted;
+        fRunFaulted += kHugePage;
+      }
+    }
+    // Outside the lock: a thread whose piece is on the page meanwhile faults
+    // it in itself.
+#ifdef MADV_POPULATE_WRITE
+    if (fault) (void)::madvise(fault, kHugePage, MADV_POPULATE_WRITE);
+#endif
+  }
+
+  // A block aligned on a huge page and advised as huge pages, to continue
+  // the run with.
+  void NewBlock() {
     const std::size_t span = kBlock + kHugePage;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) {
-      c.Live.fetch_sub(1);
-      throw std::bad_alloc();
-    }
+    if (raw == MAP_FAILED) throw std::bad_alloc();
     auto* begin = static_cast<char*>(raw);
     const auto address = reinterpret_cast<std::uintptr_t>(begin);
     char* aligned = begin + ((kHugePage - address % kHugePage) % kHugePage);
     if (aligned > begin) ::munmap(begin, static_cast<std::size_t>(aligned - begin));
     char* end = aligned + kBlock;
     if (end < begin + span) ::munmap(end, static_cast<std::size_t>(begin + span - end));
-    std::lock_guard<std::mutex> lock(fMutex);
-    fBlocks.push_back(aligned);
-    Refresh(c);
-    c.Next = c.Populated = aligned;
-    c.End = end;
-  }
-
-  // Faults in the next step of the block, writable, once objects reach it:
-  // objects are first read then written (bit fields), which would otherwise
-  // map the shared zero page first and then copy it, flushing the other
-  // threads' TLBs on every page. A step at a time, not the whole block (nor
-  // a huge page): each thread holds a block it has only begun, and a run
-  // ends with most of those blocks unused. Kernels without the advice refuse
-  // it, and the pages fault one by one.
-  static void Populate(TThreadCache& c) noexcept {
-    char* const from = c.Populated;
-    c.Populated = std::min(from + kPopulateStep, c.End);
-#ifdef MADV_POPULATE_WRITE
-    (void)::madvise(from, static_cast<std::size_t>(c.Populated - from), MADV_POPULATE_WRITE);
+#ifdef MADV_HUGEPAGE
+    (void)::madvise(aligned, kBlock, MADV_HUGEPAGE);
 #endif
+    fBlocks.push_back(aligned);
+    fRunNext = fRunFaulted = aligned;
+    fRunEnd = end;
   }
 
   std::mutex fMutex;
   std::vector<std::unique_ptr<TThreadCache>> fCaches;
   std::vector<char*> fBlocks;
+  // The rest of the last block, pieces are cut from; up to fRunFaulted it
+  // is faulted in.
+  char* fRunNext = nullptr;
+  char* fRunEnd = nullptr;
+  char* fRunFaulted = nullptr;
   std::atomic<std::uint64_t> fGeneration{0};
 };
 
