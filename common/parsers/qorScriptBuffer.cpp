@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -101,7 +102,12 @@ TScriptBuffer::TFaultAhead::TFaultAhead(char* aData, std::size_t aEnd, int aThre
     : fState(std::make_unique<TState>()) {
   fState->Data = aData;
   fState->End = aEnd;
-  for (int k = 0; k < aThreads; ++k) fState->Threads.emplace_back([state = fState.get()] { state->Run(); });
+  // Where no more threads can be made, the writer faults the rest in
+  // itself: a failure here must not fail the read.
+  try {
+    for (int k = 0; k < aThreads; ++k) fState->Threads.emplace_back([state = fState.get()] { state->Run(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 TScriptBuffer::TFaultAhead::~TFaultAhead() {

@@ -34,8 +34,8 @@ class TScriptBuffer {
   // While the object returned lives, aThreads further threads fault the
   // room in up to aEnd, a stretch at a time from its start, ahead of the
   // one that writes it from the start (a first touch of a page costs more
-  // than the writing of it); it waits for them as it goes. Null for a room
-  // of the heap or no threads.
+  // than the writing of it); its end stops them and waits for them. Null
+  // for a room of the heap or no threads.
   class TFaultAhead;
   std::unique_ptr<TFaultAhead> FaultAhead(std::size_t aEnd, int aThreads);
   // The first aSize bytes of the room are the text.
