@@ -166,7 +166,7 @@ class TArenaState {
     if (fBlocks.empty() || SumLive() != 0) return;
     fGeneration.fetch_add(1);
     if (SumLive() != 0) return;
-    for (char* block : fBlocks) ::munmap(block, kBlock);
+    for (char* block : fBlocks) UnmapHugePages(block, kBlock);
     fBlocks.clear();
     fRunNext = fRunEnd = fRunFaulted = nullptr;
   }
@@ -210,21 +210,10 @@ class TArenaState {
 #endif
   }
 
-  // A block aligned on a huge page and advised as huge pages, to continue
-  // the run with.
+  // A block of huge pages, to continue the run with.
   void NewBlock() {
-    const std::size_t span = kBlock + kHugePage;
-    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    auto* begin = static_cast<char*>(raw);
-    const auto address = reinterpret_cast<std::uintptr_t>(begin);
-    char* aligned = begin + ((kHugePage - address % kHugePage) % kHugePage);
-    if (aligned > begin) ::munmap(begin, static_cast<std::size_t>(aligned - begin));
+    char* aligned = MapHugePages(kBlock);
     char* end = aligned + kBlock;
-    if (end < begin + span) ::munmap(end, static_cast<std::size_t>(begin + span - end));
-#ifdef MADV_HUGEPAGE
-    (void)::madvise(aligned, kBlock, MADV_HUGEPAGE);
-#endif
     fBlocks.push_back(aligned);
     fRunNext = fRunFaulted = aligned;
     fRunEnd = end;
@@ -282,6 +271,25 @@ auto WithCache(F&& aStep) {
 bool InArena(std::size_t aSize) { return kArenaOn && aSize <= kLargest; }
 
 }  // namespace
+
+char* MapHugePages(std::size_t aBytes) {
+  // Mapped a huge page longer, and the ends cut to where the huge pages are.
+  const std::size_t span = aBytes + kHugePage;
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  auto* begin = static_cast<char*>(raw);
+  const auto address = reinterpret_cast<std::uintptr_t>(begin);
+  char* aligned = begin + ((kHugePage - address % kHugePage) % kHugePage);
+  if (aligned > begin) ::munmap(begin, static_cast<std::size_t>(aligned - begin));
+  char* end = aligned + aBytes;
+  if (end < begin + span) ::munmap(end, static_cast<std::size_t>(begin + span - end));
+#ifdef MADV_HUGEPAGE
+  (void)::madvise(aligned, aBytes, MADV_HUGEPAGE);
+#endif
+  return aligned;
+}
+
+void UnmapHugePages(char* aStart, std::size_t aBytes) noexcept { ::munmap(aStart, aBytes); }
 
 void* TObjArena::Allocate(std::size_t aSize) {
   if (!InArena(aSize)) return ::operator new(aSize);

@@ -25,4 +25,12 @@ class TObjArena {
   static std::size_t ReservedBytes();
 };
 
+// Anonymous memory of aBytes (a multiple of the page size) that starts on a huge page and is advised to be
+// backed by huge pages: one fault maps a huge page where the kernel allows
+// it, in place of one fault per small page (each of which costs several
+// microseconds on a virtual machine). Throws std::bad_alloc when the system
+// has no memory left. UnmapHugePages takes the same size back.
+char* MapHugePages(std::size_t aBytes);
+void UnmapHugePages(char* aStart, std::size_t aBytes) noexcept;
+
 }  // namespace qor

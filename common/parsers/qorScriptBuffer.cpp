@@ -1,6 +1,8 @@
 // The storage of a parser's text (see qorScriptBuffer.h).
 #include "qorScriptBuffer.h"
 
+#include "qorArena.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,8 +20,9 @@ namespace qor {
 
 namespace {
 
-// A room from this size up is a mapping of its own: the heap would hand
-// out fresh memory of that size anyway, and fault it in a page at a time.
+// A room from this size up is a mapping of its own, of huge pages where the
+// kernel has them: the heap would hand out fresh memory of that size anyway,
+// and fault it in a small page at a time.
 constexpr std::size_t kMapFrom = std::size_t{1} << 20;
 
 std::size_t PageSize() {
@@ -46,9 +49,7 @@ char* TScriptBuffer::Allocate(std::size_t aCapacity) {
   Free();
   if (room >= kMapFrom) {
     const std::size_t bytes = RoundToPages(room);
-    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at == MAP_FAILED) throw std::bad_alloc();
-    fData = static_cast<char*>(at);
+    fData = MapHugePages(bytes);
     fRoom = bytes;
     fMapped = true;
   } else {
@@ -136,7 +137,7 @@ void TScriptBuffer::Assign(std::string_view aText) {
 }
 
 void TScriptBuffer::Free() {
-  if (fMapped) ::munmap(fData, fRoom);
+  if (fMapped) UnmapHugePages(fData, fRoom);
   fHeap.reset();
   fData = nullptr;
   fSize = fRoom = fPrepared = 0;
