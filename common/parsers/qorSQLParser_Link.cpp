@@ -476,7 +476,7 @@ void TCustomSQLParser::Link_Depend() {
   // by name, side by side.
   // A foreign key's links to the keys of the table it refers to are made
   // with its other links, in the one pass over the constraints: the keys
-  // are found before it (and with many processors, beside the above).
+  // are found before it (with many processors, beside the above).
   std::optional<TTableFinder> finder;
   std::optional<TKeysByTable> keysFound;
   if (LinkThreadsFor(static_cast<std::size_t>(std::max(Objs->Idx.Count(), Objs->Ctr.Count()))) > 1) {
@@ -493,10 +493,8 @@ void TCustomSQLParser::Link_Depend() {
     });
   } else {
     finder.emplace(Objs->Tbl);
-    keysFound.emplace(KeysIn(Objs->Ctr));
   }
   const TTableFinder& tables = *finder;
-  const TKeysByTable& keysByTable = *keysFound;
   // What the finding of a run of a list keeps.
   struct TFindState {
     int Last = -1;       // the place of the table found last
@@ -533,6 +531,10 @@ void TCustomSQLParser::Link_Depend() {
         OrderTableColumns(aOrders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
     };
   });
+  // Found here otherwise: the keys are held no longer than they are needed
+  // (linking runs while the model is at its largest).
+  if (!keysFound) keysFound.emplace(KeysIn(Objs->Ctr));
+  const TKeysByTable& keysByTable = *keysFound;
   linkList(Objs->Ctr, [&](TFindState& aState) {
     return [&, state = &aState](TCtrData& aCtr, TLinkOrders& aOrders) {
       const TConstraintType type = aCtr.ctType();
@@ -554,6 +556,7 @@ void TCustomSQLParser::Link_Depend() {
       if (type == TConstraintType::ctFKey && !keysByTable.Empty()) OrderForeignKey(aOrders, &aCtr, keysByTable);
     };
   });
+  keysFound.reset();
 
   for (const auto& entry : Objs->Gnt) {
     auto* gnt = entry.Obj.get();
