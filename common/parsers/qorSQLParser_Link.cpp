@@ -406,6 +406,28 @@ class TKeysByTable {
   TListIndex fFirst;
 };
 
+// The primary and unique keys of a constraint list in its order. Each
+// constraint is read for its type and the keys for their tables' names, far
+// apart in a large model: both are fetched a few constraints ahead.
+template <class List>
+std::vector<TKey> KeysIn(const List& aCtrs) {
+  constexpr int kObjectsAhead = 16, kNamesAhead = 8;
+  const int count = aCtrs.Count();
+  std::vector<TKey> keys;
+  for (int i = 0; i < count; ++i) {
+    if (i + kObjectsAhead < count)
+      if (const TCtrData* ahead = aCtrs[i + kObjectsAhead]) __builtin_prefetch(ahead);
+    if (i + kNamesAhead < count)
+      if (const TCtrData* ahead = aCtrs[i + kNamesAhead]) __builtin_prefetch(ahead->TblName().data());
+    TCtrData* ctr = aCtrs[i];
+    if (!ctr) continue;
+    const TConstraintType type = ctr->ctType();
+    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
+      keys.push_back({ctr, TableNameHash(ctr->TblName())});
+  }
+  return keys;
+}
+
 // A foreign key uses every key of the referenced table that has its columns
 // (in the order of the constraint list): the column lists compare as the
 // constraints write them. Two constraints of one model write a name alike,
@@ -452,13 +474,20 @@ void TCustomSQLParser::Link_Depend() {
   // Where the lists are linked on several threads, the lists of indexes and
   // of constraints merge what was filed last while the tables are indexed
   // by name, side by side.
+  // A foreign key's links to the keys of the table it refers to are made
+  // with its other links, in the one pass over the constraints: the keys
+  // are found before it (with many processors, beside the above).
   std::optional<TTableFinder> finder;
+  std::optional<TKeysByTable> keysFound;
   if (LinkThreadsFor(static_cast<std::size_t>(std::max(Objs->Idx.Count(), Objs->Ctr.Count()))) > 1) {
     constexpr std::size_t kIndexes = 0, kConstraints = 1, kTables = 2;
     RunSplit(3, 3, [&](std::size_t aFrom, std::size_t aTo) {
       for (std::size_t part = aFrom; part < aTo; ++part) {
         if (part == kIndexes) ReadyForLookups(Objs->Idx);
-        if (part == kConstraints) ReadyForLookups(Objs->Ctr);
+        if (part == kConstraints) {
+          ReadyForLookups(Objs->Ctr);
+          keysFound.emplace(KeysIn(Objs->Ctr));
+        }
         if (part == kTables) finder.emplace(Objs->Tbl);
       }
     });
@@ -470,7 +499,6 @@ void TCustomSQLParser::Link_Depend() {
   struct TFindState {
     int Last = -1;       // the place of the table found last
     std::string Joined;  // a table name with its schema
-    std::vector<TKey> Keys;
   };
   std::vector<TFindState> states(1);
   bool tablesReady = false;
@@ -503,11 +531,13 @@ void TCustomSQLParser::Link_Depend() {
         OrderTableColumns(aOrders, &aIdx, tbl, aIdx.Flds, 1 + aIdx.Flds.Count());
     };
   });
+  // Found here otherwise: the keys are held no longer than they are needed
+  // (linking runs while the model is at its largest).
+  if (!keysFound) keysFound.emplace(KeysIn(Objs->Ctr));
+  const TKeysByTable& keysByTable = *keysFound;
   linkList(Objs->Ctr, [&](TFindState& aState) {
     return [&, state = &aState](TCtrData& aCtr, TLinkOrders& aOrders) {
       const TConstraintType type = aCtr.ctType();
-      if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
-        state->Keys.push_back({&aCtr, TableNameHash(aCtr.TblName())});
       TTblData* tbl = tableOf(*state, &aCtr, aCtr.TblName(), aCtr.Schema());
       TTblData* ref = nullptr;
       if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
@@ -519,21 +549,14 @@ void TCustomSQLParser::Link_Depend() {
       const int tblRoom = 1 + aCtr.Flds.Count(), refRoom = 1 + aCtr.RefFlds.Count();
       if (tbl) OrderTableColumns(aOrders, &aCtr, tbl, aCtr.Flds, ref ? tblRoom + refRoom + 1 : tblRoom);
       if (ref) OrderTableColumns(aOrders, &aCtr, ref, aCtr.RefFlds, refRoom);
+      // Last, the keys it refers to. Of the lists these links go to, only
+      // the foreign key's own gets links above (the others are the keys'
+      // lists of users): every list gets them in the order a pass of their
+      // own after this one would give.
+      if (type == TConstraintType::ctFKey && !keysByTable.Empty()) OrderForeignKey(aOrders, &aCtr, keysByTable);
     };
   });
-  // The keys in the order of the constraint list: the runs' in turn.
-  std::vector<TKey> keys;
-  for (TFindState& state : states) {
-    keys.insert(keys.end(), state.Keys.begin(), state.Keys.end());
-    state.Keys = {};
-  }
-  const TKeysByTable keysByTable(std::move(keys));
-  if (!keysByTable.Empty())
-    linkList(Objs->Ctr, [&](TFindState&) {
-      return [&](TCtrData& aCtr, TLinkOrders& aOrders) {
-        if (aCtr.ctType() == TConstraintType::ctFKey) OrderForeignKey(aOrders, &aCtr, keysByTable);
-      };
-    });
+  keysFound.reset();
 
   for (const auto& entry : Objs->Gnt) {
     auto* gnt = entry.Obj.get();
