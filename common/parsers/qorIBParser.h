@@ -310,8 +310,13 @@ class TIbParser::TFiledNames {
   // True when every index and every constraint of aModel was noted and no
   // name was filed in both lists: no index can be a key's then.
   bool Apart(const TCustomObjs& aModel) const;
+  // Room for aMore names of aModel to come, made at once: a large script
+  // files them by the ten thousand, and the table would otherwise be made
+  // anew each time it doubles.
+  void Reserve(const TCustomObjs* aModel, std::size_t aMore);
 
  private:
+  void Rehash(std::size_t aRoom);
   const TCustomObjs* fModel = nullptr;
   int fIndexes = 0, fConstraints = 0;
   bool fShared = false;

@@ -92,11 +92,44 @@ struct TAheadEvent {
   TDbOperation Operation = TDbOperation::odbUnknown;
 };
 
+// The events of a statement, in room that outlives it: a reader reads
+// statement after statement into the same few results, and the events of
+// the statement read last into one, their texts with them, are written over
+// in place rather than made anew (a statement's log lines are longer than a
+// string holds without room of its own).
+class TAheadEvents {
+ public:
+  // The next event; only the fields its kind uses are set by its maker
+  // (Obj is null but in the objects' events).
+  TAheadEvent& Add(TAheadEvent::TKind aKind) {
+    if (fUsed == fRoom.size()) fRoom.emplace_back();
+    TAheadEvent& e = fRoom[fUsed++];
+    e.Kind = aKind;
+    return e;
+  }
+  // No events: the objects still held are freed, in their order.
+  void Clear() {
+    for (std::size_t k = 0; k < fUsed; ++k) fRoom[k].Obj.reset();
+    fUsed = 0;
+  }
+  std::size_t size() const { return fUsed; }
+  TAheadEvent* begin() { return fRoom.data(); }
+  TAheadEvent* end() { return fRoom.data() + fUsed; }
+  const TAheadEvent* begin() const { return fRoom.data(); }
+  const TAheadEvent* end() const { return fRoom.data() + fUsed; }
+  const TAheadEvent* data() const { return fRoom.data(); }
+  const TAheadEvent& operator[](std::size_t k) const { return fRoom[k]; }
+
+ private:
+  std::vector<TAheadEvent> fRoom;
+  std::size_t fUsed = 0;
+};
+
 // What reading a statement ahead gave, held until the statement loop
 // takes it over or passes it.
 struct TAheadResult {
   TScanState Start, End;
-  std::vector<TAheadEvent> Events;
+  TAheadEvents Events;
   // The table whose primary key the statement found not yet in the model.
   std::string KeyTable;
   bool HasKey = false;
@@ -128,7 +161,7 @@ struct TAheadResult {
   // their room).
   void Clear() {
     if (Owner != Home) MoveObjsTo(Home);
-    Events.clear();
+    Events.Clear();
     KeyTable.clear();
     HasKey = false;
     CommentRead = false;
@@ -263,15 +296,13 @@ class TAheadReader final : public TIbExParser {
   }
   void DoLogNextLine(const std::string& aText) override {
     if (!fOut) return;
-    TAheadEvent& e = fOut->Events.emplace_back();
-    e.Kind = TAheadEvent::TKind::Log;
+    TAheadEvent& e = fOut->Events.Add(TAheadEvent::TKind::Log);
     e.Text = aText;
   }
   bool LogListened() const override { return fLogListened; }
   void DoProgressUpdate() override {
     if (!fOut) return;
-    TAheadEvent& e = fOut->Events.emplace_back();
-    e.Kind = TAheadEvent::TKind::Progress;
+    TAheadEvent& e = fOut->Events.Add(TAheadEvent::TKind::Progress);
     e.Line = Line;
   }
   TDbObj* AddObj(std::unique_ptr<TDbObj>& aObj, bool /*FreeNotAdded*/) override {
@@ -288,8 +319,7 @@ class TAheadReader final : public TIbExParser {
       fOut->HasKey = true;
       fOut->KeyTable = ctr->TblName();
     }
-    TAheadEvent& e = fOut->Events.emplace_back();
-    e.Kind = TAheadEvent::TKind::Object;
+    TAheadEvent& e = fOut->Events.Add(TAheadEvent::TKind::Object);
     e.Obj = std::move(aObj);
     return obj;
   }
@@ -297,8 +327,7 @@ class TAheadReader final : public TIbExParser {
     // The tables a foreign key added by ALTER TABLE uses are in the whole
     // model only: the link is made there, at the place it is made here.
     if (!aUsed && aObj && fOut) {
-      TAheadEvent& e = fOut->Events.emplace_back();
-      e.Kind = TAheadEvent::TKind::Link;
+      TAheadEvent& e = fOut->Events.Add(TAheadEvent::TKind::Link);
       e.Line = PosY();
       e.ChPos = PosX() + 1;
       e.From = aObj;
@@ -309,8 +338,7 @@ class TAheadReader final : public TIbExParser {
                     const std::string& aOwnName, TObject*& Statement) override {
     Statement = nullptr;
     if (!fOut) return;
-    TAheadEvent& e = fOut->Events.emplace_back();
-    e.Kind = TAheadEvent::TKind::Statement;
+    TAheadEvent& e = fOut->Events.Add(TAheadEvent::TKind::Statement);
     e.Line = SyBegPos;
     e.Text = aObjName;
     e.OwnName = aOwnName;
@@ -520,19 +548,7 @@ struct TIbAheadParse::TImpl {
   // Once the scan is over: room in the model's lists for what the
   // statements still ahead of the loop file, made at once rather than by
   // growing each list step by step.
-  void ReserveLists(TCustomObjs& aObjs, std::size_t aFound) {
-    Reserved = true;
-    int tables = 0, indexes = 0, alters = 0;
-    for (std::size_t s = Cursor; s < aFound; ++s) switch (Statement(s).Kind) {
-        case TAheadStatement::TKind::Table: ++tables; break;
-        case TAheadStatement::TKind::Index: ++indexes; break;
-        case TAheadStatement::TKind::Alter: ++alters; break;
-      }
-    // A table brings its key, ALTER TABLE the key it adds.
-    aObjs.Tbl.Reserve(aObjs.Tbl.Count() + tables);
-    aObjs.Idx.Reserve(aObjs.Idx.Count() + indexes);
-    aObjs.Ctr.Reserve(aObjs.Ctr.Count() + tables + alters);
-  }
+  void ReserveLists(TIbParser& aMain, std::size_t aFound);
   // What the loop reads of the statements after aIndex (published up to
   // aPublished), read already by another thread, is fetched into the cache
   // a stage at a time, one statement further each stage, so that no stage
@@ -772,7 +788,30 @@ class TIbAheadAccess {
   }
   static const unsigned char* Text(TIbParser& p) { return reinterpret_cast<const unsigned char*>(p.NarrowBytes()); }
   static bool Idle(TIbParser& p) { return !p.fConstraintIsStatement && !p.fPendingReport.Waiting; }
+  // Room for the names of aMore indexes and constraints the parser notes
+  // as it files them (the parser reads into its own model: see Eligible).
+  static void ReserveFiledNames(TIbParser& p, std::size_t aMore) {
+    if (!p.fFiledNames) p.fFiledNames = std::make_unique<TIbParser::TFiledNames>();
+    p.fFiledNames->Reserve(p.Objs, aMore);
+  }
 };
+
+void TIbAheadParse::TImpl::ReserveLists(TIbParser& aMain, std::size_t aFound) {
+  TCustomObjs& objs = *aMain.Objs;
+  Reserved = true;
+  int tables = 0, indexes = 0, alters = 0;
+  for (std::size_t s = Cursor; s < aFound; ++s) switch (Statement(s).Kind) {
+      case TAheadStatement::TKind::Table: ++tables; break;
+      case TAheadStatement::TKind::Index: ++indexes; break;
+      case TAheadStatement::TKind::Alter: ++alters; break;
+    }
+  // A table brings its key, ALTER TABLE the key it adds; the names of the
+  // keys and indexes are noted as they are filed.
+  objs.Tbl.Reserve(objs.Tbl.Count() + tables);
+  objs.Idx.Reserve(objs.Idx.Count() + indexes);
+  objs.Ctr.Reserve(objs.Ctr.Count() + tables + alters);
+  TIbAheadAccess::ReserveFiledNames(aMain, static_cast<std::size_t>(tables + indexes + alters));
+}
 
 std::unique_ptr<TIbAheadParse> TIbAheadParse::Start(TIbParser& aMain, const TIbAheadSettings& aSettings) {
   if (aSettings.Threads == 0 || static_cast<std::size_t>(aMain.BufLength()) < aSettings.MinTextSize ||
@@ -833,7 +872,7 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
   }
   if (!m.Reserved)
     if (const std::size_t p = m.Published.load(std::memory_order_acquire); p & TImpl::kScanned)
-      m.ReserveLists(*aMain.Objs, p & ~TImpl::kScanned);
+      m.ReserveLists(aMain, p & ~TImpl::kScanned);
   if (m.Cursor >= published || m.Statement(m.Cursor).At != at) return false;
   const std::size_t index = m.Cursor++;
   // What the loop did with the statements before this one is done: their

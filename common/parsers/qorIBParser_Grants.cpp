@@ -571,19 +571,9 @@ void TIbParser::TFiledNames::Note(const TCustomObjs* aModel, bool aIndex, std::s
   if (fShared) return;
   constexpr std::uint64_t kKinds = 3;
   const std::uint64_t kind = aIndex ? 1 : 2;
-  if (4 * (fFilled + 1) > 3 * fSlots.size()) {
-    // Twice the room, the noted hashes filed anew. The table is kept up to
-    // three quarters full: it is held while the model grows to its largest.
-    std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, 2 * fSlots.size()));
-    const std::size_t mask = slots.size() - 1;
-    for (const std::uint64_t slot : fSlots) {
-      if (slot == 0) continue;
-      std::size_t i = (slot >> 2) & mask;
-      while (slots[i] != 0) i = (i + 1) & mask;
-      slots[i] = slot;
-    }
-    fSlots = std::move(slots);
-  }
+  // Twice the room when full: the table is kept up to three quarters full
+  // (it is held while the model grows to its largest).
+  if (4 * (fFilled + 1) > 3 * fSlots.size()) Rehash(std::max<std::size_t>(1024, 2 * fSlots.size()));
   std::uint64_t hash = TListIndex::HashText(aName, true) & ~kKinds;
   if (hash == 0) hash = kKinds + 1;
   const std::size_t mask = fSlots.size() - 1;
@@ -604,6 +594,28 @@ void TIbParser::TFiledNames::Note(const TCustomObjs* aModel, bool aIndex, std::s
     }
     return;
   }
+}
+
+void TIbParser::TFiledNames::Reserve(const TCustomObjs* aModel, std::size_t aMore) {
+  if (aModel != fModel) *this = {};
+  fModel = aModel;
+  if (fShared) return;
+  std::size_t room = std::max<std::size_t>(1024, fSlots.size());
+  while (4 * (fFilled + aMore) > 3 * room) room *= 2;
+  if (room > fSlots.size()) Rehash(room);
+}
+
+// aRoom slots (a power of two), the noted hashes filed anew.
+void TIbParser::TFiledNames::Rehash(std::size_t aRoom) {
+  std::vector<std::uint64_t> slots(aRoom);
+  const std::size_t mask = slots.size() - 1;
+  for (const std::uint64_t slot : fSlots) {
+    if (slot == 0) continue;
+    std::size_t i = (slot >> 2) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+  }
+  fSlots = std::move(slots);
 }
 
 bool TIbParser::TFiledNames::Apart(const TCustomObjs& aModel) const {

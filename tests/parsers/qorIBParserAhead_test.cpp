@@ -176,6 +176,13 @@ TEST(IbParserAheadTest, WhatCannotBeTakenOverIsReadInOrderWithTheSameResult) {
               "CREATE TABLE LATER (A INTEGER NOT NULL PRIMARY KEY);\n"
               "ALTER TABLE LATER ADD CONSTRAINT FK_SELF FOREIGN KEY (A) REFERENCES LATER (A);\n"
               "ALTER TABLE \"C1\" ADD CONSTRAINT \"fk; quoted\" FOREIGN KEY (\"P1_ID\") REFERENCES \"P1\" (\"ID\");\n",
+      // A statement not taken over after many events of its own (keys, log
+      // lines), then shorter ones of each kind: a reader reads the next
+      // statement into the room the last one left.
+      plain + "CREATE TABLE R1 (A INTEGER NOT NULL PRIMARY KEY, B INTEGER NOT NULL UNIQUE,\n"
+              "  C INTEGER NOT NULL UNIQUE, D VARCHAR(40) DEFAULT 'a rather long default text', E INTEGER CHECK (E > 0));\n"
+              "CREATE INDEX R_I ON R1 (A);\nCREATE TABLE R2 (A INTEGER);\n"
+              "ALTER TABLE R2 ADD CONSTRAINT FK_R2 FOREIGN KEY (A) REFERENCES R1 (A);\nCREATE TABLE R3 (A INTEGER);\n",
       // SET TERM around indexes and foreign keys, and a statement of each
       // kind inside a procedure's body.
       plain + "SET TERM ^ ;\nCREATE INDEX T_I1 ON P1 (NAME)^\n"
