@@ -1,0 +1,61 @@
+// Large scratch arrays of the passes that pair and compare the models: the
+// findings per column or per entry, the pairs of tables, the marks. Each
+// pass makes its own and throws it away at its end; a large block would then
+// go back to the system, and the next pass's array of the same size would
+// be faulted in again page by page, which costs far more than writing it.
+// While a TScratchScope is open, a freed block is kept and handed to the
+// next array that fits in it.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace qor {
+
+// Blocks of at least this size are kept: smaller ones come from the heap's
+// own memory, which is in use already (the size from which the C library
+// gives a block a mapping of its own in batch mode).
+inline constexpr std::size_t kScratchBlockBytes = 128 * 1024;
+
+// A block of at least aBytes: a kept one where one fits, else a new one.
+void* TakeScratch(std::size_t aBytes);
+// Gives back a block TakeScratch made for aBytes: kept while a scope is
+// open (up to a few), else freed.
+void GiveScratch(void* aBlock, std::size_t aBytes) noexcept;
+
+// Keeps the scratch blocks freed while it is open; the outermost scope
+// frees what is kept when it closes. Scopes nest, on one thread.
+class TScratchScope {
+ public:
+  TScratchScope();
+  ~TScratchScope();
+  TScratchScope(const TScratchScope&) = delete;
+  TScratchScope& operator=(const TScratchScope&) = delete;
+  // Frees the blocks kept so far (where the passes are done with them but
+  // the scope goes on).
+  static void FreeKept() noexcept;
+  // How many blocks are kept, and their bytes.
+  static std::size_t KeptBlocks();
+  static std::size_t KeptBytes();
+};
+
+template <class T>
+struct TScratchAllocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "scratch blocks have the default alignment");
+  using value_type = T;
+  TScratchAllocator() = default;
+  template <class U>
+  TScratchAllocator(const TScratchAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(TakeScratch(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { GiveScratch(p, n * sizeof(T)); }
+  friend bool operator==(const TScratchAllocator&, const TScratchAllocator&) { return true; }
+};
+
+template <class T>
+using TScratchVector = std::vector<T, TScratchAllocator<T>>;
+
+}  // namespace qor
