@@ -547,7 +547,7 @@ void AlterTableColumns(TSorvane& s) {
   }
   // The alterations write the script and marks that no finding reads: the
   // findings are made first.
-  const TScratchVector<TColumnTexts> findings = FindPerColumn<TColumnTexts>(
+  const TScratchArray<TColumnTexts> findings = FindPerColumn<TColumnTexts>(
       master, *s.TObjs(), tables, columns,
       [descriptions](const TAlteredTable& t, const TFldData& M, int f, TColumnTexts& aFinding) {
         TFldData* T = t.Aligned ? t.Target->Flds[f] : t.Target->Flds.FindObject(M.ObjName());

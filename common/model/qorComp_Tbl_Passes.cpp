@@ -90,7 +90,7 @@ void CheckFieldPositions(TSorvane& s) {
     pairs.push_back({&t, r, columns, s.ColumnsAligned(t, *r)});
     columns += static_cast<std::size_t>(t.Flds.Count());
   });
-  const TScratchVector<TPositionFinding> findings = FindPerColumn<TPositionFinding>(
+  const TScratchArray<TPositionFinding> findings = FindPerColumn<TPositionFinding>(
       *s.MObjs(), *s.TObjs(), pairs, columns,
       [](const TPositionPair& p, const TFldData& f, int i, TPositionFinding& aFinding) {
         const TFldData* g = p.Aligned ? p.Target->Flds[i] : p.Target->Flds.FindObject(p.Master->Flds.Names(i));
@@ -258,7 +258,7 @@ bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMy
 // True when the writes of no two pairs reach the same object: every target
 // table is the counterpart of one master table alone, and no column points
 // outside its pair.
-bool WritesApart(const TScratchVector<TTablePair>& aPairs, const TScratchVector<TColumnFinding>& aFindings) {
+bool WritesApart(const TScratchVector<TTablePair>& aPairs, const TScratchArray<TColumnFinding>& aFindings) {
   if (!std::all_of(aFindings.begin(), aFindings.end(), [](const TColumnFinding& c) { return c.Within; }))
     return false;
   std::vector<const TTblData*> targets;
@@ -282,7 +282,7 @@ void CompareTables(TSorvane& s) {
     pairs.push_back({&t, r, columns});
     if (r) columns += static_cast<std::size_t>(t.Flds.Count());
   });
-  const TScratchVector<TColumnFinding> findings = FindPerColumn<TColumnFinding>(
+  const TScratchArray<TColumnFinding> findings = FindPerColumn<TColumnFinding>(
       *s.MObjs(), *s.TObjs(), pairs, columns, [](const TTablePair& p, const TFldData& f, int, TColumnFinding& aFinding) {
         TFldData* g = p.Target->Flds.FindObject(f.ObjName());
         aFinding.Counterpart = g;

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qor {
@@ -57,5 +59,48 @@ struct TScratchAllocator {
 
 template <class T>
 using TScratchVector = std::vector<T, TScratchAllocator<T>>;
+
+// An array of elements in a scratch block that its user makes in place
+// (Make), each where it is first written: the threads that fill parts of a
+// large array then fault its fresh pages in side by side, rather than the
+// thread that made the array alone, as a vector's zeroing would. Only the
+// elements made may be read.
+template <class T>
+class TScratchArray {
+  static_assert(std::is_trivially_destructible_v<T>, "a scratch array's elements are never destroyed");
+
+ public:
+  TScratchArray() = default;
+  explicit TScratchArray(std::size_t aCount)
+      : fData(aCount ? static_cast<T*>(TakeScratch(aCount * sizeof(T))) : nullptr), fSize(aCount) {}
+  TScratchArray(TScratchArray&& aOther) noexcept
+      : fData(std::exchange(aOther.fData, nullptr)), fSize(std::exchange(aOther.fSize, 0)) {}
+  TScratchArray& operator=(TScratchArray&& aOther) noexcept {
+    std::swap(fData, aOther.fData);
+    std::swap(fSize, aOther.fSize);
+    return *this;
+  }
+  ~TScratchArray() {
+    if (fData) GiveScratch(fData, fSize * sizeof(T));
+  }
+
+  // Makes the element at aIndex, value-initialized.
+  T& Make(std::size_t aIndex) { return *::new (static_cast<void*>(fData + aIndex)) T(); }
+
+  T* data() { return fData; }
+  const T* data() const { return fData; }
+  std::size_t size() const { return fSize; }
+  bool empty() const { return fSize == 0; }
+  T& operator[](std::size_t i) { return fData[i]; }
+  const T& operator[](std::size_t i) const { return fData[i]; }
+  T* begin() { return fData; }
+  T* end() { return fData + fSize; }
+  const T* begin() const { return fData; }
+  const T* end() const { return fData + fSize; }
+
+ private:
+  T* fData = nullptr;
+  std::size_t fSize = 0;
+};
 
 }  // namespace qor

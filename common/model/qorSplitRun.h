@@ -94,12 +94,16 @@ TScratchVector<Finding> FindPerEntry(const List& aList, F&& aFind, std::size_t a
 // run that finds its columns, before it looks into them. Two tables that
 // point to each other are the only pair (the pairs holding each master
 // table once) that holds either's columns: the lists of other pairs, which
-// may share a table, are made ready first too.
+// may share a table, are made ready first too. The pairs that have a
+// target place their columns' findings one after the other in [0,
+// aColumns): each finding there is made.
 template <class Finding, class Model, class Pairs, class F>
-TScratchVector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, const Pairs& aPairs,
-                                   std::size_t aColumns, F&& aFind) {
+TScratchArray<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, const Pairs& aPairs,
+                                     std::size_t aColumns, F&& aFind) {
   constexpr std::size_t kColumnsWorthAThread = 16384;
-  TScratchVector<Finding> findings(aColumns);
+  // Each finding is made by the run that finds it: the runs fault the
+  // array's fresh pages in side by side.
+  TScratchArray<Finding> findings(aColumns);
   const std::size_t threads = ThreadsFor(aColumns, kColumnsWorthAThread);
   if (threads > 1) {
     ReadyForLookups(aMaster.Dmn);
@@ -118,9 +122,9 @@ TScratchVector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget
         ReadyForLookups(p.Master->Flds);
         ReadyForLookups(p.Target->Flds);
       }
-      Finding* finding = findings.data() + p.First;
+      std::size_t at = p.First;
       int position = 0;
-      for (const auto& entry : std::as_const(p.Master->Flds)) aFind(p, *entry.Obj, position++, *finding++);
+      for (const auto& entry : std::as_const(p.Master->Flds)) aFind(p, *entry.Obj, position++, findings.Make(at++));
     }
   });
   return findings;
