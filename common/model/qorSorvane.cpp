@@ -874,9 +874,11 @@ void TSorvane::InitObjCreated() {
     for (int i = 0; i < target->Tbl.Count(); ++i)
       if (TTblData* tbl = AsTable(target->Tbl[i])) targetAt.Set(tbl, i, false);
   }
+  // Room for a unit per table of either side: a target table of its own
+  // would otherwise grow the array, copied whole, past the master's.
+  units.reserve(static_cast<std::size_t>((master ? master->Tbl.Count() : 0) + (target ? target->Tbl.Count() : 0)));
   if (master) {
     masterUnit.assign(static_cast<std::size_t>(master->Tbl.Count()), -1);
-    units.reserve(static_cast<std::size_t>(master->Tbl.Count()));
     for (int i = 0; i < master->Tbl.Count(); ++i)
       if (TTblData* tbl = AsTable(master->Tbl[i])) {
         TTblData* other = ObjAs<TTblData>(tbl->RefObj());
