@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace qor;
@@ -98,4 +100,40 @@ TEST(ScratchBlocks, AnArrayInAReusedBlockStartsAfresh) {
   fresh.resize(count * 3, 5);
   EXPECT_EQ(fresh[count - 1], 0);
   EXPECT_EQ(fresh[count], 5);
+}
+
+// A scratch array made in parts on several threads holds what each part
+// made, gives its block back when it ends, and a moved array owns the block
+// alone.
+TEST(ScratchBlocks, AnArrayMadeInPartsHoldsEveryPartAndGivesItsBlockBack) {
+  const TScratchScope scope;
+  struct TFinding {
+    int Value = -1;
+    bool Made = true;
+  };
+  const std::size_t count = 200000;
+  const TFinding* block = nullptr;
+  {
+    TScratchArray<TFinding> findings(count);
+    block = findings.data();
+    std::vector<std::thread> parts;
+    for (std::size_t part = 0; part < 4; ++part)
+      parts.emplace_back([&findings, part] {
+        for (std::size_t i = part; i < count; i += 4) findings.Make(i).Value = static_cast<int>(i % 7 == 0 ? -1 : i);
+      });
+    for (std::thread& t : parts) t.join();
+    TScratchArray<TFinding> moved(std::move(findings));
+    EXPECT_TRUE(findings.empty());
+    ASSERT_EQ(moved.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(moved[i].Made) << i;
+      ASSERT_EQ(moved[i].Value, i % 7 == 0 ? -1 : static_cast<int>(i)) << i;
+    }
+  }
+  EXPECT_EQ(TScratchScope::KeptBlocks(), 1u);
+  EXPECT_EQ(TakeScratch(count * sizeof(TFinding)), static_cast<const void*>(block));
+  GiveScratch(const_cast<TFinding*>(block), count * sizeof(TFinding));
+  const TScratchArray<TFinding> none;
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(none.begin(), none.end());
 }
