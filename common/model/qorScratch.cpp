@@ -55,6 +55,9 @@ void* TakeScratch(std::size_t aBytes) {
       s.Kept.erase(best);
       return block;
     }
+    // None fits: the kept blocks go before a new one is made, so that the
+    // memory in use is never more than without them.
+    FreeBlocks(s.Kept);
   }
   return ::operator new(aBytes);
 }

@@ -20,7 +20,8 @@ namespace qor {
 // gives a block a mapping of its own in batch mode).
 inline constexpr std::size_t kScratchBlockBytes = 128 * 1024;
 
-// A block of at least aBytes: a kept one where one fits, else a new one.
+// A block of at least aBytes: a kept one where one fits, else a new one,
+// the kept ones freed first.
 void* TakeScratch(std::size_t aBytes);
 // Gives back a block TakeScratch made for aBytes: kept while a scope is
 // open (up to a few), else freed.

@@ -43,6 +43,23 @@ TEST(ScratchBlocks, AFreedBlockServesTheNextArrayThatFitsIt) {
   EXPECT_EQ(TScratchScope::KeptBlocks(), 0u);
 }
 
+// A new block is made only once the kept ones are freed: keeping them never
+// holds more memory than freeing each at once would.
+TEST(ScratchBlocks, ANewBlockFreesTheKeptOnesFirst) {
+  const TScratchScope scope;
+  const std::size_t sizes[] = {256 * KB, 512 * KB, 1024 * KB};
+  for (const std::size_t bytes : sizes) GiveScratch(TakeScratch(bytes), bytes);
+  EXPECT_EQ(TScratchScope::KeptBlocks(), 1u);
+  void* fits = TakeScratch(300 * KB);
+  EXPECT_EQ(TScratchScope::KeptBlocks(), 0u);
+  GiveScratch(fits, 300 * KB);
+  EXPECT_EQ(TScratchScope::KeptBytes(), 1024 * KB);
+  void* larger = TakeScratch(2048 * KB);
+  EXPECT_EQ(TScratchScope::KeptBlocks(), 0u);
+  GiveScratch(larger, 2048 * KB);
+  EXPECT_EQ(TScratchScope::KeptBytes(), 2048 * KB);
+}
+
 // Blocks are kept while a scope is open, the outermost one frees them, and
 // FreeKept frees them at once; without a scope nothing is kept, nor are
 // small blocks.
