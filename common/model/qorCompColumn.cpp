@@ -534,7 +534,7 @@ void AlterTableColumns(TSorvane& s) {
   const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
   bool flag = false;
   TObjs& master = *s.MObjs();
-  std::vector<TAlteredTable> tables;
+  TScratchVector<TAlteredTable> tables;
   tables.reserve(static_cast<std::size_t>(master.Tbl.Count()));
   std::size_t columns = 0;
   for (int i = 0; i < master.Tbl.Count(); ++i) {
@@ -547,7 +547,7 @@ void AlterTableColumns(TSorvane& s) {
   }
   // The alterations write the script and marks that no finding reads: the
   // findings are made first.
-  const std::vector<TColumnTexts> findings = FindPerColumn<TColumnTexts>(
+  const TScratchArray<TColumnTexts> findings = FindPerColumn<TColumnTexts>(
       master, *s.TObjs(), tables, columns,
       [descriptions](const TAlteredTable& t, const TFldData& M, int f, TColumnTexts& aFinding) {
         TFldData* T = t.Aligned ? t.Target->Flds[f] : t.Target->Flds.FindObject(M.ObjName());

@@ -455,7 +455,7 @@ void DropConstraints(TSorvane& aSorvane) {
   // stay whatever is dropped are found first. Comparing the texts of a pair
   // takes some hundreds of instructions.
   constexpr std::size_t kConstraintsWorthAThread = 4096;
-  const std::vector<TCtrStays> stays = FindPerEntry<TCtrStays>(
+  const TScratchVector<TCtrStays> stays = FindPerEntry<TCtrStays>(
       list,
       [compared](const TCtrData& ctr, TCtrStays& aFinding) {
         aFinding.Stays = ctr.CompExclude || !KindCompared(ctr, compared) || SameTextsAsCounterpart(ctr);

@@ -318,7 +318,7 @@ void AlterIndexes(TSorvane& aSorvane) {
   // nothing to alter are found first. Comparing the texts of a pair takes
   // some hundreds of instructions.
   constexpr std::size_t kIndexesWorthAThread = 4096;
-  const std::vector<TIdxQuiet> quiet = FindPerEntry<TIdxQuiet>(
+  const TScratchVector<TIdxQuiet> quiet = FindPerEntry<TIdxQuiet>(
       list,
       [descriptions](const TIdxData& m, TIdxQuiet& aFinding) {
         aFinding.Quiet = m.CompExclude || NothingToAlter(m, descriptions);

@@ -242,7 +242,7 @@ struct TTextHeld {
 // Whether each master routine's counterpart holds its text, read on several
 // threads where there are many routines, else nothing (empty). Rendering a
 // routine looks up the domains of its parameters alone, in either model.
-std::vector<TTextHeld> FindTextsHeld(TObjs& aMaster, TObjs& aTarget) {
+TScratchVector<TTextHeld> FindTextsHeld(TObjs& aMaster, TObjs& aTarget) {
   // A routine's text takes thousands of instructions to render.
   constexpr std::size_t kRoutinesWorthAThread = 128;
   if (ThreadsFor(static_cast<std::size_t>(aMaster.Prc.Count()), kRoutinesWorthAThread) <= 1) return {};
@@ -310,7 +310,7 @@ void AlterProcedures(TSorvane& aSorvane) {
   // is read first, on several threads where there are many. Altering a
   // routine may change what others render or hold, so what was read serves
   // until the first alteration.
-  const std::vector<TTextHeld> held = FindTextsHeld(master, *aSorvane.TObjs());
+  const TScratchVector<TTextHeld> held = FindTextsHeld(master, *aSorvane.TObjs());
   bool heldStands = true;
   bool header = false;
   for (int i = 0; i < master.Prc.Count(); ++i) {

@@ -81,7 +81,7 @@ struct TPositionFinding {
 // some at other positions. The positions are read first, on several threads
 // where there are many columns.
 void CheckFieldPositions(TSorvane& s) {
-  std::vector<TPositionPair> pairs;
+  TScratchVector<TPositionPair> pairs;
   pairs.reserve(static_cast<std::size_t>(s.MObjs()->Tbl.Count()));
   std::size_t columns = 0;
   ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
@@ -90,7 +90,7 @@ void CheckFieldPositions(TSorvane& s) {
     pairs.push_back({&t, r, columns, s.ColumnsAligned(t, *r)});
     columns += static_cast<std::size_t>(t.Flds.Count());
   });
-  const std::vector<TPositionFinding> findings = FindPerColumn<TPositionFinding>(
+  const TScratchArray<TPositionFinding> findings = FindPerColumn<TPositionFinding>(
       *s.MObjs(), *s.TObjs(), pairs, columns,
       [](const TPositionPair& p, const TFldData& f, int i, TPositionFinding& aFinding) {
         const TFldData* g = p.Aligned ? p.Target->Flds[i] : p.Target->Flds.FindObject(p.Master->Flds.Names(i));
@@ -258,7 +258,7 @@ bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMy
 // True when the writes of no two pairs reach the same object: every target
 // table is the counterpart of one master table alone, and no column points
 // outside its pair.
-bool WritesApart(const std::vector<TTablePair>& aPairs, const std::vector<TColumnFinding>& aFindings) {
+bool WritesApart(const TScratchVector<TTablePair>& aPairs, const TScratchArray<TColumnFinding>& aFindings) {
   if (!std::all_of(aFindings.begin(), aFindings.end(), [](const TColumnFinding& c) { return c.Within; }))
     return false;
   std::vector<const TTblData*> targets;
@@ -274,7 +274,7 @@ bool WritesApart(const std::vector<TTablePair>& aPairs, const std::vector<TColum
 void CompareTables(TSorvane& s) {
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
   s.ForgetAlignedColumns();
-  std::vector<TTablePair> pairs;
+  TScratchVector<TTablePair> pairs;
   pairs.reserve(static_cast<std::size_t>(s.MObjs()->Tbl.Count()));
   std::size_t columns = 0;
   ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
@@ -282,7 +282,7 @@ void CompareTables(TSorvane& s) {
     pairs.push_back({&t, r, columns});
     if (r) columns += static_cast<std::size_t>(t.Flds.Count());
   });
-  const std::vector<TColumnFinding> findings = FindPerColumn<TColumnFinding>(
+  const TScratchArray<TColumnFinding> findings = FindPerColumn<TColumnFinding>(
       *s.MObjs(), *s.TObjs(), pairs, columns, [](const TTablePair& p, const TFldData& f, int, TColumnFinding& aFinding) {
         TFldData* g = p.Target->Flds.FindObject(f.ObjName());
         aFinding.Counterpart = g;
@@ -295,7 +295,7 @@ void CompareTables(TSorvane& s) {
   // columns; the others after, here.
   constexpr std::size_t kColumnsWorthAThread = 16384;
   const std::size_t threads = ThreadsFor(columns, kColumnsWorthAThread);
-  std::vector<unsigned char> written(pairs.size(), 0), aligned(pairs.size(), 0);
+  TScratchVector<unsigned char> written(pairs.size(), 0), aligned(pairs.size(), 0);
   if (threads > 1 && WritesApart(pairs, findings))
     RunSplit(pairs.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
       for (std::size_t k = aFrom; k < aTo; ++k) {
@@ -361,7 +361,7 @@ void CreateTableFields(TSorvane& s) {
   // The shut tables are found first, on several threads where there are
   // many; each sweep passes over them.
   constexpr std::size_t kTablesWorthAThread = 2048;
-  const std::vector<TTableShut> shut = FindPerEntry<TTableShut>(
+  const TScratchVector<TTableShut> shut = FindPerEntry<TTableShut>(
       tables,
       [](const TTblData& t, TTableShut& aFinding) {
         aFinding.Shut = std::all_of(t.Flds.begin(), t.Flds.end(), [](const auto& entry) {
@@ -484,7 +484,7 @@ void UpdateFieldPositions(TSorvane& s) {
     // there are many tables, each thread quoting as strictly as this one.
     constexpr std::size_t kTablesWorthAThread = 2048;
     const bool strict = TStrictNames::Active();
-    const std::vector<TPositionTexts> rendered = FindPerEntry<TPositionTexts>(
+    const TScratchVector<TPositionTexts> rendered = FindPerEntry<TPositionTexts>(
         tables,
         [&s, strict](const TTblData& t, TPositionTexts& aTexts) {
           if (t.CompExclude || !t.UpdateFieldPosition()) return;

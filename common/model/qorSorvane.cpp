@@ -160,6 +160,8 @@ bool TSorvane::ExtractAndCompareDatabases() {
     ~TCompareScope() { Self.fComparesNext = Self.fPairingStands = false; }
   } scope{*this};
   fComparesNext = true;
+  // The pairing's scratch arrays serve the compare passes after it.
+  const TScratchScope scratch;
   return ExtractDatabases() && CompareDatabases();
 }
 
@@ -343,6 +345,7 @@ void SetSourceDefinitions(TCustomObjs* aMaster, TCustomObjs* aTarget) {
 }  // namespace
 
 void TSorvane::PairAndRender() {
+  const TScratchScope scratch;
   MatchObjects();
   SetSourceDefinitions(fDBMaster ? fDBMaster->Objs() : nullptr, fDBTarget ? fDBTarget->Objs() : nullptr);
   InitObjCreated();
@@ -410,8 +413,8 @@ void PairByKey(const List& aFirst, const List& aSecond, F&& aPaired) {
 // the pair again. An object of aSecond without a partner finds nothing on
 // the way back unless aSecond holds its name twice, which one look-up tells.
 struct TPairScratch {
-  std::vector<int> Partner;
-  std::vector<unsigned char> Taken;
+  TScratchVector<int> Partner;
+  TScratchVector<unsigned char> Taken;
 };
 
 // The three steps of finding the pairs once, each over a part of a list so
@@ -419,7 +422,7 @@ struct TPairScratch {
 // entries [aFrom, aTo) into aPartner (False when an entry is not filed
 // under its object's key) ...
 template <class List>
-bool FindPartners(const List& aFirst, const List& aSecond, std::vector<int>& aPartner, int aFrom, int aTo) {
+bool FindPartners(const List& aFirst, const List& aSecond, TScratchVector<int>& aPartner, int aFrom, int aTo) {
   // Two sorted lists mostly hold the same names: the entry after the last
   // partner is tried before a look-up. Equal names stand together in a
   // sorted list, so when the entry before it has another name it is the
@@ -443,7 +446,7 @@ bool FindPartners(const List& aFirst, const List& aSecond, std::vector<int>& aPa
 }
 
 // ... the partners marked taken (False when two entries find the same) ...
-bool TakePartners(const std::vector<int>& aPartner, std::vector<unsigned char>& aTaken) {
+bool TakePartners(const TScratchVector<int>& aPartner, TScratchVector<unsigned char>& aTaken) {
   for (const int j : aPartner) {
     if (j < 0) continue;
     if (aTaken[static_cast<std::size_t>(j)]) return false;
@@ -455,7 +458,7 @@ bool TakePartners(const std::vector<int>& aPartner, std::vector<unsigned char>& 
 // ... and aSecond's entries [aFrom, aTo), each filed under its object's key,
 // of which none but the partners finds an entry of aFirst on the way back.
 template <class List>
-bool NoneFoundBack(const List& aFirst, const List& aSecond, const std::vector<unsigned char>& aTaken, int aFrom,
+bool NoneFoundBack(const List& aFirst, const List& aSecond, const TScratchVector<unsigned char>& aTaken, int aFrom,
                    int aTo) {
   auto entry = aSecond.begin() + aFrom;
   for (int j = aFrom; j < aTo; ++j, ++entry) {
@@ -545,7 +548,7 @@ bool PairedWithin(const TOwnedNamedList<TFldData>& aColumns, const TDbObj* aOthe
 // touches its old and its new counterpart alone; where no column is paired
 // outside the counterpart of its table, the pairs of lists share no object
 // and are paired on several threads, each a run of them in order.
-void PairColumnListsBothWays(const std::vector<TColumnLists>& aLists, TPairScratch& aScratch) {
+void PairColumnListsBothWays(const TScratchVector<TColumnLists>& aLists, TPairScratch& aScratch) {
   constexpr std::size_t kColumnsWorthAThread = 16384;
   std::size_t columns = 0;
   for (const TColumnLists& l : aLists) columns += static_cast<std::size_t>(l.A->Count() + l.B->Count());
@@ -572,7 +575,7 @@ void PairColumnListsBothWays(const std::vector<TColumnLists>& aLists, TPairScrat
 // those two objects alone, and no two entries find the same partner. False,
 // having set nothing, where some object points to one already.
 bool PairFoundOnThreads(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, const TPairScratch& aScratch,
-                        std::vector<TColumnLists>& aColumnLists) {
+                        TScratchVector<TColumnLists>& aColumnLists) {
   // Setting a pair writes two objects that mostly lie outside the cache.
   constexpr std::size_t kObjectsWorthAThread = 8192;
   const std::size_t count = static_cast<std::size_t>(A.Count());
@@ -619,7 +622,7 @@ bool PairFoundOnThreads(const TCustomObjs::TObjList& A, const TCustomObjs::TObjL
 // the columns of pairs made once are left to aColumnLists. aFound as for
 // PairBothWays.
 void MatchList(const TCustomObjs::TObjList& A, const TCustomObjs::TObjList& B, TPairScratch& aListScratch,
-               std::vector<TColumnLists>& aColumnLists, std::optional<bool> aFound) {
+               TScratchVector<TColumnLists>& aColumnLists, std::optional<bool> aFound) {
   if (aFound.value_or(false) && PairFoundOnThreads(A, B, aListScratch, aColumnLists)) return;
   PairBothWays(
       A, B, aListScratch, [](TDbObj& obj, TDbObj& other) { ForColumnsOf(obj, other, PairColumnsOneWay); },
@@ -707,7 +710,7 @@ void MatchObjectLists(TCustomObjs& A, TCustomObjs& B) {
   FindPairsOfLongLists(a, b, A, found, scratch);
   TPairScratch columnScratch;
   // Room for the column lists of every pair of tables and of views.
-  std::vector<TColumnLists> columnLists;
+  TScratchVector<TColumnLists> columnLists;
   columnLists.reserve(static_cast<std::size_t>(std::min(A.Tbl.Count(), B.Tbl.Count()) +
                                                std::min(A.Viw.Count(), B.Viw.Count())));
   for (std::size_t i = 0; i < a.size(); ++i) MatchList(*a[i], *b[i], scratch[i], columnLists, found[i]);
@@ -797,7 +800,7 @@ void MarkAlone(TMarkUnit& aUnit) {
 
 // Runs MarkAlone over the units, on several threads where there are many
 // columns: the columns marked alone of different units are different objects.
-void MarkAloneOnThreads(std::vector<TMarkUnit>& aUnits) {
+void MarkAloneOnThreads(TScratchVector<TMarkUnit>& aUnits) {
   constexpr std::size_t kColumnsWorthAThread = 32768;
   std::size_t columns = 0;
   for (const TMarkUnit& u : aUnits)
@@ -824,7 +827,7 @@ enum : unsigned char { kEntryMarked = 1, kEntryTable = 2 };
 // several threads where there are many, the lists settled first. Gives the
 // flags of the entries of all lists in a row (whether each was marked, and
 // whether it is a table), or none where one thread would do.
-std::vector<unsigned char> MarkEntriesAlone(TCustomObjs& aModel, bool aMaster) {
+TScratchVector<unsigned char> MarkEntriesAlone(TCustomObjs& aModel, bool aMaster) {
   constexpr std::size_t kEntriesWorthAThread = 8192;
   const std::vector<TCustomObjs::TObjList*> lists = PairedLists(aModel);
   std::vector<std::size_t> firstAt{0};
@@ -833,7 +836,7 @@ std::vector<unsigned char> MarkEntriesAlone(TCustomObjs& aModel, bool aMaster) {
   if (threads <= 1) return {};
   for (const TCustomObjs::TObjList* list : lists)
     if (!list->Empty()) list->Names(0);
-  std::vector<unsigned char> flags(firstAt.back(), 0);
+  TScratchVector<unsigned char> flags(firstAt.back(), 0);
   RunSplit(firstAt.back(), threads, [&](std::size_t aFrom, std::size_t aTo) {
     for (std::size_t k = 0; k < lists.size(); ++k) {
       const std::size_t from = std::max(aFrom, firstAt[k]), to = std::min(aTo, firstAt[k + 1]);
@@ -860,7 +863,7 @@ void TSorvane::InitObjCreated() {
   // follow their view and are left alone. The columns whose marks no other
   // object's step writes are marked first, table pair by table pair; the
   // rest in the passes' order.
-  std::vector<TMarkUnit> units;
+  TScratchVector<TMarkUnit> units;
   // The unit of each entry of the table lists, or -1.
   std::vector<int> masterUnit, targetUnit;
   // The first entry of each target table.
@@ -871,9 +874,11 @@ void TSorvane::InitObjCreated() {
     for (int i = 0; i < target->Tbl.Count(); ++i)
       if (TTblData* tbl = AsTable(target->Tbl[i])) targetAt.Set(tbl, i, false);
   }
+  // Room for a unit per table of either side: a target table of its own
+  // would otherwise grow the array, copied whole, past the master's.
+  units.reserve(static_cast<std::size_t>((master ? master->Tbl.Count() : 0) + (target ? target->Tbl.Count() : 0)));
   if (master) {
     masterUnit.assign(static_cast<std::size_t>(master->Tbl.Count()), -1);
-    units.reserve(static_cast<std::size_t>(master->Tbl.Count()));
     for (int i = 0; i < master->Tbl.Count(); ++i)
       if (TTblData* tbl = AsTable(master->Tbl[i])) {
         TTblData* other = ObjAs<TTblData>(tbl->RefObj());
@@ -911,9 +916,9 @@ void TSorvane::InitObjCreated() {
   // The entries whose marks only they and their counterparts write are
   // marked first, the master's and then the target's, and the rest in
   // order: they write none of those.
-  const std::vector<unsigned char> masterFlags = master ? MarkEntriesAlone(*master, true) : std::vector<unsigned char>();
-  const std::vector<unsigned char> targetFlags = target ? MarkEntriesAlone(*target, false) : std::vector<unsigned char>();
-  auto markRest = [&](TCustomObjs& aModel, bool aMaster, const std::vector<unsigned char>& aFlags,
+  const TScratchVector<unsigned char> masterFlags = master ? MarkEntriesAlone(*master, true) : TScratchVector<unsigned char>();
+  const TScratchVector<unsigned char> targetFlags = target ? MarkEntriesAlone(*target, false) : TScratchVector<unsigned char>();
+  auto markRest = [&](TCustomObjs& aModel, bool aMaster, const TScratchVector<unsigned char>& aFlags,
                       const std::vector<int>& aUnitAt) {
     std::size_t at = 0;
     for (TCustomObjs::TObjList* list : PairedLists(aModel)) {

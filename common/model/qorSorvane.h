@@ -14,6 +14,7 @@
 #include "qorCustomExtract.h"
 #include "qorDBOptions.h"
 #include "qorMsgMngr.h"
+#include "qorScratch.h"
 #include "qorTypes.h"
 
 namespace qor {
@@ -49,8 +50,9 @@ class TPointerMap {
     fCount += added;
     return added;
   }
+  // Clears the map and gives its slots back.
   void Clear() {
-    fSlots.clear();
+    TScratchVector<TSlot>().swap(fSlots);
     fCount = 0;
   }
 
@@ -70,12 +72,12 @@ class TPointerMap {
   void Rehash(std::size_t aCount) {
     std::size_t size = 16;
     while (size <= aCount * 2) size *= 2;
-    std::vector<TSlot> old(size);
+    TScratchVector<TSlot> old(size);
     old.swap(fSlots);
     for (TSlot& slot : old)
       if (slot.Key) fSlots[SlotOf(slot.Key)] = std::move(slot);
   }
-  std::vector<TSlot> fSlots;
+  TScratchVector<TSlot> fSlots;
   std::size_t fCount = 0;
 };
 

@@ -217,6 +217,7 @@ bool TSorvane::CompareDatabases() {
     ~TRestoreKinds() { Self.RestoreCompareObjects(); }
   } restoreKinds{*this};
   if (!AllowCompare) return false;
+  const TScratchScope scratch;
   // A structure without a model of the comparer's kind cannot be compared.
   const std::string who = ClassName() + "(" + Name + "): property ";
   if (!TObjs()) {
@@ -247,6 +248,11 @@ bool TSorvane::CompareDatabases() {
 }
 
 bool TSorvane::RunPasses() {
+  // The passes' scratch arrays are kept from one pass to the next, and no
+  // longer: what follows the passes (the script's text) may need the room.
+  struct TFreeScratch {
+    ~TFreeScratch() { TScratchScope::FreeKept(); }
+  } freeScratch;
   // What CompareTables finds of the columns holds for this run alone.
   struct TForgetAligned {
     TSorvane& Self;

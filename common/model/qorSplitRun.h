@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "qorScratch.h"
+
 namespace qor {
 
 // The processors this process may run on (fewer than the machine has where
@@ -68,11 +70,11 @@ void ReadyForLookups(const List& aList) {
 // names the object it was made for in its member Obj, so that a pass uses
 // it only while the entry still holds that object.
 template <class Finding, class List, class F>
-std::vector<Finding> FindPerEntry(const List& aList, F&& aFind, std::size_t aWorthAThread = 16384) {
+TScratchVector<Finding> FindPerEntry(const List& aList, F&& aFind, std::size_t aWorthAThread = 16384) {
   const std::size_t count = static_cast<std::size_t>(aList.Count());
   const std::size_t threads = ThreadsFor(count, aWorthAThread);
   if (threads <= 1) return {};
-  std::vector<Finding> findings(count);
+  TScratchVector<Finding> findings(count);
   ReadyForLookups(aList);
   RunSplit(count, threads, [&](std::size_t aFrom, std::size_t aTo) {
     for (std::size_t i = aFrom; i < aTo; ++i) {
@@ -92,17 +94,21 @@ std::vector<Finding> FindPerEntry(const List& aList, F&& aFind, std::size_t aWor
 // run that finds its columns, before it looks into them. Two tables that
 // point to each other are the only pair (the pairs holding each master
 // table once) that holds either's columns: the lists of other pairs, which
-// may share a table, are made ready first too.
-template <class Finding, class Model, class Pair, class F>
-std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, const std::vector<Pair>& aPairs,
-                                   std::size_t aColumns, F&& aFind) {
+// may share a table, are made ready first too. The pairs that have a
+// target place their columns' findings one after the other in [0,
+// aColumns): each finding there is made.
+template <class Finding, class Model, class Pairs, class F>
+TScratchArray<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, const Pairs& aPairs,
+                                     std::size_t aColumns, F&& aFind) {
   constexpr std::size_t kColumnsWorthAThread = 16384;
-  std::vector<Finding> findings(aColumns);
+  // Each finding is made by the run that finds it: the runs fault the
+  // array's fresh pages in side by side.
+  TScratchArray<Finding> findings(aColumns);
   const std::size_t threads = ThreadsFor(aColumns, kColumnsWorthAThread);
   if (threads > 1) {
     ReadyForLookups(aMaster.Dmn);
     ReadyForLookups(aTarget.Dmn);
-    for (const Pair& p : aPairs)
+    for (const auto& p : aPairs)
       if (p.Target && !(p.Master->RefObj() == p.Target && p.Target->RefObj() == p.Master)) {
         ReadyForLookups(p.Master->Flds);
         ReadyForLookups(p.Target->Flds);
@@ -110,15 +116,15 @@ std::vector<Finding> FindPerColumn(const Model& aMaster, const Model& aTarget, c
   }
   RunSplit(aPairs.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
     for (std::size_t k = aFrom; k < aTo; ++k) {
-      const Pair& p = aPairs[k];
+      const auto& p = aPairs[k];
       if (!p.Target) continue;
       if (threads > 1) {
         ReadyForLookups(p.Master->Flds);
         ReadyForLookups(p.Target->Flds);
       }
-      Finding* finding = findings.data() + p.First;
+      std::size_t at = p.First;
       int position = 0;
-      for (const auto& entry : std::as_const(p.Master->Flds)) aFind(p, *entry.Obj, position++, *finding++);
+      for (const auto& entry : std::as_const(p.Master->Flds)) aFind(p, *entry.Obj, position++, findings.Make(at++));
     }
   });
   return findings;
