@@ -371,15 +371,6 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
   // behind as they grow would stay there to the end of the run. At the
   // default size, fixed, a large block goes back to the system when freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  // Every thread that allocates would otherwise get a heap of its own, up
-  // to eight per processor: the script's readers, both sides' threads and
-  // the comparison's workers. Each heap keeps what its thread's scratch
-  // work touched, and with the heap in huge pages each one ends in a partly
-  // used 2 MB page, so a large comparison's peak carried some 10 MB in the
-  // free ends of heaps. Four heaps are shared among the threads instead;
-  // the small blocks most allocations are come from each thread's cache
-  // without taking a heap's lock.
-  mallopt(M_ARENA_MAX, 4);
 #endif
   TSettingsStore& settings = SettingsIniFile();
   // Batch mode has no log view: the log goes to standard error, and to the
