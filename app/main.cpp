@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "vxCmdLineRun.h"
-#include "vxHugeHeap.h"
 #ifdef SORVANE_WITH_WINDOW
 #include "vxWindowStart.h"
 #endif
 
 int main(int argc, char** argv) {
-  // Before anything is allocated: a comparison in batch mode starts again at
-  // once with its heap in huge pages (see vxHugeHeap.h).
-  if (argc > 1) qor::StartWithHugeHeap(argv);
   // The heap grows by 16 MB at a time instead of by what one allocation
   // lacks: the large buffers a comparison makes and frees (sorting, links,
   // pairing) then mostly come from memory the heap already has rather than
