@@ -4,8 +4,10 @@
 #include <malloc.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "qorArena.h"
 #include "vxCmdLineRun.h"
 #ifdef SORVANE_WITH_WINDOW
 #include "vxWindowStart.h"
@@ -21,5 +23,16 @@ int main(int argc, char** argv) {
 #ifdef SORVANE_WITH_WINDOW
   if (params.empty()) return qor::StartWindow(argc, argv);
 #endif
-  return qor::CmdLineExecute(params);
+  // Batch mode runs on a thread of its own. Unlike the first thread's heap, a
+  // thread's own heap can be advised to be backed by huge pages, and the side
+  // read on this thread builds a model as large as the other side's: their
+  // fresh pages, faulted in one small page at a time, were the largest cost
+  // of a large comparison after the parsing itself.
+  int exitCode = 0;
+  std::thread batch([&params, &exitCode] {
+    qor::AdviseThreadHeapHugePages();
+    exitCode = qor::CmdLineExecute(params);
+  });
+  batch.join();
+  return exitCode;
 }

@@ -1,15 +1,24 @@
 #include "qorArena.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#if defined(__GLIBC__)
+// The end of the program's data, as the linker marks it: the data segment's
+// heap lies above it.
+extern "C" char end;
+#endif
 
 namespace qor {
 
@@ -290,6 +299,27 @@ char* MapHugePages(std::size_t aBytes) {
 }
 
 void UnmapHugePages(char* aStart, std::size_t aBytes) noexcept { ::munmap(aStart, aBytes); }
+
+void AdviseThreadHeapHugePages() noexcept {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+  // The C library gives a thread a heap of its own as a reservation of 64 MB
+  // (twice its largest mapping threshold) aligned to that size, and makes it
+  // writable as the heap grows; advised whole, the parts made writable later
+  // keep the advice. The first thread's heap lies in the data segment, below
+  // the program break, and may be shared by any thread, so it is not advised.
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables && std::strstr(tunables, "hugetlb")) return;
+  void* probe = std::malloc(1);
+  if (!probe) return;
+  const auto address = reinterpret_cast<std::uintptr_t>(probe);
+  std::free(probe);
+  const auto dataHeapBegin = reinterpret_cast<std::uintptr_t>(&end);
+  const auto programBreak = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  if (address >= dataHeapBegin && address < programBreak) return;
+  constexpr std::uintptr_t kThreadHeap = std::uintptr_t{64} << 20;
+  (void)::madvise(reinterpret_cast<void*>(address & ~(kThreadHeap - 1)), kThreadHeap, MADV_HUGEPAGE);
+#endif
+}
 
 void* TObjArena::Allocate(std::size_t aSize) {
   if (!InArena(aSize)) return ::operator new(aSize);

@@ -33,4 +33,12 @@ class TObjArena {
 char* MapHugePages(std::size_t aBytes);
 void UnmapHugePages(char* aStart, std::size_t aBytes) noexcept;
 
+// Advises the calling thread's own C library heap to be backed by huge pages,
+// for a thread that builds a large model: its heap's fresh pages then cost
+// one fault per huge page. The heap that threads share with the program's
+// first thread is left as it is, as are heaps the C library already gives
+// huge pages (its hugetlb tunable), and no heap is advised under the address
+// sanitizer, whose heap is its own.
+void AdviseThreadHeapHugePages() noexcept;
+
 }  // namespace qor

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "qorArena.h"
 #include "qorMsg.h"
 
 namespace qor {
@@ -250,6 +251,8 @@ void TAsideExtraction::Start(std::function<void()> aOnEnd) {
   fOnEnd = std::move(aOnEnd);
   fReporter = fExtractor.Reporter();
   fThread = std::thread([this] {
+    // The side read here builds a model as large as the other side's.
+    AdviseThreadHeapHugePages();
     TThreadMsgCapture boxes([this](const std::string& t) { Record({TReport::TKind::Box, nullptr, t}); });
     try {
       // The Boolean result is not used: success is judged by the messages.

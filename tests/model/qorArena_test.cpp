@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -133,4 +137,60 @@ TEST(TObjArena, ObjectsFreedOnAnotherThreadAreCountedOnceAndGiveTheBlocksBack) {
       EXPECT_EQ(TObjArena::ReservedBytes(), 0u);
     }
   }
+}
+
+namespace {
+
+// The flags of the mapping that holds aAddress, as /proc/self/smaps lists
+// them ("rd wr mr ... hg"); empty when no mapping holds it.
+std::string MappingFlags(const void* aAddress) {
+  const auto address = reinterpret_cast<std::uintptr_t>(aAddress);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    unsigned long long begin = 0, end = 0;
+    // Only a mapping's own line starts with its range; its fields start with
+    // their names.
+    if (std::sscanf(line.c_str(), "%llx-%llx ", &begin, &end) == 2)
+      inside = address >= begin && address < end;
+    else if (inside && line.rfind("VmFlags:", 0) == 0)
+      return line.substr(8);
+  }
+  return {};
+}
+
+bool HasFlag(const std::string& aFlags, const char* aFlag) {
+  return (" " + aFlags + " ").find(std::string(" ") + aFlag + " ") != std::string::npos;
+}
+
+}  // namespace
+
+// A thread's own heap is advised as huge pages, also the part it grows into
+// later; the heap of the first thread, which any thread may share, is not.
+TEST(AdviseThreadHeapHugePages, AdvisesTheThreadsOwnHeapOnly) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the heap is not the C library's";
+#else
+  if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no huge pages here";
+  std::string own, grown;
+  std::thread thread([&] {
+    AdviseThreadHeapHugePages();
+    std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.push_back(std::make_unique<char[]>(64));
+    own = MappingFlags(blocks.back().get());
+    // Some 20 MB in small blocks: past what the heap first made writable.
+    for (int i = 0; i < 20 * 1024; ++i) blocks.push_back(std::make_unique<char[]>(1000));
+    grown = MappingFlags(blocks.back().get());
+  });
+  thread.join();
+  EXPECT_TRUE(HasFlag(own, "hg")) << own;
+  EXPECT_TRUE(HasFlag(grown, "hg")) << grown;
+
+  AdviseThreadHeapHugePages();
+  auto shared = std::make_unique<char[]>(64);
+  const std::string sharedFlags = MappingFlags(shared.get());
+  EXPECT_FALSE(sharedFlags.empty());
+  EXPECT_FALSE(HasFlag(sharedFlags, "hg")) << sharedFlags;
+#endif
 }
