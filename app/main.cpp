@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,14 +26,19 @@ int main(int argc, char** argv) {
 #endif
   // Batch mode runs on a thread of its own. Unlike the first thread's heap, a
   // thread's own heap can be advised to be backed by huge pages, and the side
-  // read on this thread builds a model as large as the other side's: their
-  // fresh pages, faulted in one small page at a time, were the largest cost
-  // of a large comparison after the parsing itself.
+  // read on this thread builds a model as large as the other side's: its
+  // fresh pages, faulted in one small page at a time, cost a large comparison
+  // much of its time. Where no thread can be made, it runs here.
   int exitCode = 0;
-  std::thread batch([&params, &exitCode] {
-    qor::AdviseThreadHeapHugePages();
-    exitCode = qor::CmdLineExecute(params);
-  });
+  std::thread batch;
+  try {
+    batch = std::thread([&params, &exitCode] {
+      qor::AdviseThreadHeapHugePages();
+      exitCode = qor::CmdLineExecute(params);
+    });
+  } catch (const std::system_error&) {
+    return qor::CmdLineExecute(params);
+  }
   batch.join();
   return exitCode;
 }
