@@ -2,14 +2,17 @@
 // peak memory of the sorvane program, and the time of each phase measured in
 // this process on the same pair.
 //
-//   large_schema SORVANE [-seed:S] [-dir:D] [-shape:S] [N ...]     (N defaults to 1000 5000 20000)
+//   large_schema SORVANE [-seed:S] [-dir:D] [-shape:S] [-runs:R] [N ...]
 //
+// N defaults to 1000 5000 20000. The program runs R times (default 5) on
+// each pair: its time is the median run's, its peak memory the largest.
 // -shape:wide or -shape:grants runs one of the shapes of GenerateShapePair
 // instead of the schema pair (N is then its count of columns or tables).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -103,17 +106,38 @@ TPhases RunPhases(const std::string& aDir) {
   return p;
 }
 
+// The program's runs on one pair: on a shared or virtual machine, one run's
+// time can differ from the next one's by a fifth.
+TProgramRun RunProgramTimes(const std::string& aProgram, const std::string& aDir, int aRuns, double& aBest,
+                            double& aWorst) {
+  std::vector<double> walls;
+  TProgramRun all;
+  all.Ok = true;
+  for (int k = 0; k < aRuns && all.Ok; ++k) {
+    const TProgramRun run = RunProgram(aProgram, aDir);
+    all.Ok = run.Ok;
+    all.PeakKb = std::max(all.PeakKb, run.PeakKb);
+    walls.push_back(run.Wall);
+  }
+  std::sort(walls.begin(), walls.end());
+  aBest = walls.front();
+  aWorst = walls.back();
+  all.Wall = walls[walls.size() / 2];
+  return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s SORVANE [-seed:S] [-dir:D] [-shape:wide|grants] [N ...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SORVANE [-seed:S] [-dir:D] [-shape:wide|grants] [-runs:R] [N ...]\n", argv[0]);
     return 2;
   }
   const std::string program = argv[1];
   std::uint64_t seed = 20;
   std::string dir;
   std::string shape;
+  int runs = 5;
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
@@ -123,6 +147,8 @@ int main(int argc, char** argv) {
       dir = a.substr(5);
     else if (a.rfind("-shape:", 0) == 0)
       shape = a.substr(7);
+    else if (a.rfind("-runs:", 0) == 0)
+      runs = std::max(1, std::atoi(a.c_str() + 6));
     else
       sizes.push_back(std::atoi(a.c_str()));
   }
@@ -133,8 +159,8 @@ int main(int argc, char** argv) {
     dir = tmpl;
   }
 
-  std::printf("%8s %9s %8s %8s %9s %8s %8s %8s %8s %7s %7s\n", "tables", "input MB", "time s", "MB/s", "peak MB",
-              "xinput", "parse s", "link s", "cmp s", "write s", "free s");
+  std::printf("%8s %9s %8s %11s %8s %9s %8s %8s %8s %8s %7s %7s\n", "tables", "input MB", "time s", "runs s",
+              "MB/s", "peak MB", "xinput", "parse s", "link s", "cmp s", "write s", "free s");
   double lastTime = 0;
   int lastSize = 0;
   bool ok = true;
@@ -150,7 +176,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     const double inputMb = static_cast<double>(pair.Master.size() + pair.Target.size()) / 1e6;
-    const TProgramRun run = RunProgram(program, dir);
+    double best = 0, worst = 0;
+    const TProgramRun run = RunProgramTimes(program, dir, runs, best, worst);
     if (!run.Ok) {
       std::fprintf(stderr, "%s failed on %d tables (scripts in %s)\n", program.c_str(), n, dir.c_str());
       return 1;
@@ -160,9 +187,10 @@ int main(int argc, char** argv) {
     const bool same = phases.Script == ReadFile(dir + "/result.sql");
     ok = ok && same;
     const double peakMb = static_cast<double>(run.PeakKb) * 1024.0 / 1e6;
-    std::printf("%8d %9.2f %8.2f %8.1f %9.1f %8.1f %8.2f %8.2f %8.2f %7.2f %7.2f%s\n", n, inputMb, run.Wall,
-                inputMb / run.Wall, peakMb, peakMb / inputMb, phases.Parse, phases.Link, phases.Compare,
-                phases.Render, phases.Free, same ? "" : "  (phases' script differs from the program's)");
+    std::printf("%8d %9.2f %8.2f %5.2f-%5.2f %8.1f %9.1f %8.1f %8.2f %8.2f %8.2f %7.2f %7.2f%s\n", n, inputMb,
+                run.Wall, best, worst, inputMb / run.Wall, peakMb, peakMb / inputMb, phases.Parse, phases.Link,
+                phases.Compare, phases.Render, phases.Free,
+                same ? "" : "  (phases' script differs from the program's)");
     if (lastSize > 0)
       std::printf("%8s time %d tables / %d tables: %.2f (linear: %.2f)\n", "", n, lastSize, run.Wall / lastTime,
                   static_cast<double>(n) / lastSize);

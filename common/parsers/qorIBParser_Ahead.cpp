@@ -178,7 +178,10 @@ struct TAheadStatement {
   // What the statement's first words make it (the lists it files into).
   enum class TKind : std::uint8_t { Table, Index, Alter } Kind = TKind::Table;
   // Set once a thread has read it; Result then holds what may be taken over.
-  std::atomic<bool> Ready{false};
+  // A word the kernel waits on itself: waiting on or waking a flag of
+  // another size goes through counters the whole process shares, touched
+  // by every wake even when no one waits.
+  std::atomic<std::int32_t> Ready{0};
   std::unique_ptr<TAheadResult> Result;
 };
 
@@ -519,7 +522,10 @@ struct TIbAheadParse::TImpl {
   std::array<std::string, kTerms> Terms;
   // The count of statements published, with kScanned once the scan is over.
   static constexpr std::size_t kScanned = std::size_t{1} << 63;
-  std::atomic<std::size_t> Published{0};
+  // What the threads share apart, each on a cache line of its own: a line
+  // written by one thread and read by another is moved between them on
+  // every write.
+  alignas(64) std::atomic<std::size_t> Published{0};
   TModelFacts Facts;
   TIBServerOptions Options;
   // The model the statement loop files into, as the reading started.
@@ -529,8 +535,8 @@ struct TIbAheadParse::TImpl {
   // Per batch: 0 free, 1 read by a thread, 3 read in order instead.
   std::unique_ptr<std::atomic<int>[]> State;
   std::size_t Batches = 0;  // room in State: as many as the text can hold
-  std::atomic<std::size_t> NextBatch{0};
-  std::atomic<bool> Stop{false};
+  alignas(64) std::atomic<std::size_t> NextBatch{0};
+  alignas(64) std::atomic<bool> Stop{false};
   // The published count, once it covers aCount statements or the scan is
   // over (unless aWait, at once).
   std::size_t PublishedUpTo(std::size_t aCount, bool aWait) {
@@ -543,7 +549,12 @@ struct TIbAheadParse::TImpl {
   }
   std::vector<std::unique_ptr<TAheadReader>> Readers;
   std::vector<std::thread> Threads;
-  std::size_t Cursor = 0;
+  // The statement loop's own: where it is, and the batch it last looked at
+  // (a batch is read by a thread or in order for good once it is claimed,
+  // so the loop claims or looks at each batch once).
+  alignas(64) std::size_t Cursor = 0;
+  std::size_t SeenBatch = ~std::size_t{0};
+  bool SeenInOrder = false;
   bool Reserved = false;
   // Once the scan is over: room in the model's lists for what the
   // statements still ahead of the loop file, made at once rather than by
@@ -558,7 +569,7 @@ struct TIbAheadParse::TImpl {
     auto result = [&](std::size_t s) -> const TAheadResult* {
       if (s >= aPublished) return nullptr;
       const TAheadStatement& st = Statement(s);
-      return st.Ready.load(std::memory_order_acquire) ? st.Result.get() : nullptr;
+      return st.Ready.load(std::memory_order_acquire) != 0 ? st.Result.get() : nullptr;
     };
     auto fetch = [](const void* p, std::size_t aBytes) {
       const auto* b = static_cast<const char*>(p);
@@ -580,8 +591,9 @@ struct TIbAheadParse::TImpl {
         if (const TAheadEvent& e = r->Events[k]; e.Obj) __builtin_prefetch(e.Obj->ObjName().data());
   }
   // The statement the loop has come to: the batches before it are no longer
-  // worth reading.
-  std::atomic<std::size_t> Reached{0};
+  // worth reading. The threads look at whole batches only, so it moves on
+  // once per batch.
+  alignas(64) std::atomic<std::size_t> Reached{0};
 
   void Scan(const unsigned char* t, std::int32_t n, std::string aTerm, int aDialect);
   void Work(TAheadReader& aReader);
@@ -750,7 +762,7 @@ void TIbAheadParse::TImpl::Work(TAheadReader& aReader) {
     for (std::size_t s = first; s < end; ++s) {
       TAheadStatement& st = Statement(s);
       if (!Stop) aReader.Read(st, Terms[st.Term], Target);
-      st.Ready.store(true, std::memory_order_release);
+      st.Ready.store(1, std::memory_order_release);
       st.Ready.notify_one();
     }
   }
@@ -875,17 +887,21 @@ bool TIbAheadParse::Adopt(TIbParser& aMain) {
       m.ReserveLists(aMain, p & ~TImpl::kScanned);
   if (m.Cursor >= published || m.Statement(m.Cursor).At != at) return false;
   const std::size_t index = m.Cursor++;
-  // What the loop did with the statements before this one is done: their
-  // readers may free them.
-  m.Reached.store(index, std::memory_order_release);
   const std::size_t b = index / static_cast<std::size_t>(m.Batch);
-  int state = 0;
-  // A batch no thread has begun is read in order: waiting for it would be slower.
-  if (!m.WaitForAll && (m.State[b].compare_exchange_strong(state, 3) || state == 3)) return false;
+  if (b != m.SeenBatch) {
+    // What the loop did with the statements before this one is done: their
+    // readers may free them.
+    m.Reached.store(index, std::memory_order_release);
+    m.SeenBatch = b;
+    int state = 0;
+    // A batch no thread has begun is read in order: waiting for it would be slower.
+    m.SeenInOrder = !m.WaitForAll && (m.State[b].compare_exchange_strong(state, 3) || state == 3);
+  }
+  if (m.SeenInOrder) return false;
   // The thread that has the batch reads its statements in order: the loop
-  // waits for this one only.
+  // waits for this one only, and only when it is not read yet.
   TAheadStatement& statement = m.Statement(index);
-  statement.Ready.wait(false, std::memory_order_acquire);
+  if (statement.Ready.load(std::memory_order_acquire) == 0) statement.Ready.wait(0, std::memory_order_acquire);
   // Taken over or not, the reading is done with once the loop passes it;
   // the thread that read it frees it then (see Work).
   TAheadResult* const result = statement.Result.get();
