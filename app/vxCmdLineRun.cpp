@@ -41,16 +41,20 @@ namespace {
 // a line came (a writer thread sees to that, so the last line before a long
 // step shows while the step runs), and when the run ends. Every text of
 // batch mode for standard error goes through here, so they keep their order.
+// The writer is woken only when a line comes while its tenth of a second
+// is not running: woken at each block, it took the lock from the thread
+// that logs and preempted it, hundreds of times in a large comparison.
 class TStderrWriter {
  public:
   TStderrWriter()
       : fThread([this](std::stop_token aStop) {
           std::unique_lock lock(fMutex);
           while (!aStop.stop_requested()) {
-            if (fPending.empty())
-              fWake.wait(lock, aStop, [this] { return !fPending.empty(); });
-            else if (!fWake.wait_for(lock, aStop, kDelay, [] { return false; }))
-              WriteLocked();
+            fWake.wait(lock, aStop, [this] { return !fPending.empty(); });
+            fTimed = true;
+            fWake.wait_for(lock, aStop, kDelay, [] { return false; });
+            fTimed = false;
+            WriteLocked();
           }
         }) {}
   ~TStderrWriter() {
@@ -67,7 +71,7 @@ class TStderrWriter {
     fPending += aLine;
     fPending += '\n';
     if (fPending.size() >= kBlock) WriteLocked();
-    else if (wasEmpty) fWake.notify_one();
+    else if (wasEmpty && !fTimed) fWake.notify_one();
   }
   // Writes what is gathered now.
   void Flush() {
@@ -88,6 +92,7 @@ class TStderrWriter {
   std::mutex fMutex;
   std::condition_variable_any fWake;
   std::string fPending;
+  bool fTimed = false;  // the writer waits its tenth of a second
   std::jthread fThread;  // last: it starts once the members it uses exist
 };
 
