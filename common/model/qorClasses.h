@@ -287,8 +287,8 @@ class TDependList {
   TDependList(const TDependList&) = delete;
   TDependList& operator=(const TDependList&) = delete;
 
-  int Count() const { return static_cast<int>(fCount); }
-  bool Empty() const { return fCount == 0; }
+  int Count() const { return static_cast<int>(CountOf()); }
+  bool Empty() const { return CountOf() == 0; }
   TDependObj* Objects(int aIndex) const {
     if (aIndex < 0 || aIndex >= Count()) OutOfRange();
     return fItems[aIndex].Obj.get();
@@ -300,9 +300,9 @@ class TDependList {
   int IndexOf(std::string_view aName) const;
   int IndexOfObject(const TDependObj* aLink) const;
   Entry* begin() { return fItems; }
-  Entry* end() { return fItems + fCount; }
+  Entry* end() { return fItems + CountOf(); }
   const Entry* begin() const { return fItems; }
-  const Entry* end() const { return fItems + fCount; }
+  const Entry* end() const { return fItems + CountOf(); }
 
   // Files a link at the end. Returns its index.
   int Add(std::unique_ptr<TDependObj> aLink);
@@ -331,21 +331,33 @@ class TDependList {
   static constexpr int kScanLinks = 16;
   bool LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const;
   [[noreturn]] static void OutOfRange();
-  // Room for one more link at the end: a full list doubles.
+  // The count and room of the array, in front of its first link.
+  struct TSize {
+    std::uint32_t Count = 0;
+    std::uint32_t Capacity = 0;
+  };
+  TSize& Size() const {
+    return *std::launder(reinterpret_cast<TSize*>(reinterpret_cast<char*>(fItems) - sizeof(TSize)));
+  }
+  std::uint32_t CountOf() const { return fItems ? Size().Count : 0; }
+  std::uint32_t CapacityOf() const { return fItems ? Size().Capacity : 0; }
+  // Room for one more link at the end: a full list doubles. The arena hands
+  // out room in steps of two words: an odd room fills them with the count.
   void Reserve() {
-    if (fCount == fCapacity) Grow(fCapacity ? fCapacity * 2 : 2);
+    if (const std::uint32_t room = CapacityOf(); CountOf() == room) Grow(2 * room + 1);
   }
   // Moves the links to an array of that room.
   void Grow(std::uint32_t aCapacity);
   // Whether an array of that room has the hash of its links in front.
   static bool HasTargets(std::uint32_t aCapacity) { return aCapacity > static_cast<std::uint32_t>(kScanLinks); }
   static std::size_t ArrayBytes(std::uint32_t aCapacity) {
-    return (HasTargets(aCapacity) ? sizeof(TListIndex) : 0) + aCapacity * sizeof(Entry);
+    return (HasTargets(aCapacity) ? sizeof(TListIndex) : 0) + sizeof(TSize) + aCapacity * sizeof(Entry);
   }
   // The hash of the links' objects, or null while the array is short.
   TListIndex* Targets() const {
-    if (!HasTargets(fCapacity)) return nullptr;
-    return std::launder(reinterpret_cast<TListIndex*>(reinterpret_cast<char*>(fItems) - sizeof(TListIndex)));
+    if (!HasTargets(CapacityOf())) return nullptr;
+    return std::launder(
+        reinterpret_cast<TListIndex*>(reinterpret_cast<char*>(fItems) - sizeof(TSize) - sizeof(TListIndex)));
   }
   void DropTargets() {
     if (TListIndex* targets = Targets()) targets->Drop();
@@ -355,13 +367,14 @@ class TDependList {
 
   // The links in an array from the model's arena (a model holds these lists
   // by the hundred thousand: no heap header per array, and an array given
-  // back serves the next of its size), held in a count and a capacity rather
-  // than a vector's three pointers. Only an array with room for more links
-  // than a pass searches carries the hash of them, in front of the first.
+  // back serves the next of its size), its count and capacity in front of
+  // the first link, so that the list is one word and an empty one takes no
+  // array: most objects with links have links one way only. Only an array
+  // with room for more links than a pass searches carries the hash of them,
+  // in front of its count.
   Entry* fItems = nullptr;
-  std::uint32_t fCount = 0;
-  std::uint32_t fCapacity = 0;
   static_assert(sizeof(TListIndex) % alignof(Entry) == 0 && alignof(TListIndex) <= alignof(Entry));
+  static_assert(sizeof(TSize) % alignof(Entry) == 0 && alignof(TSize) <= alignof(Entry));
 };
 
 // The rule objects an object keeps for other parts of the system (owned).
@@ -631,15 +644,14 @@ class TDbObj : public TObject {
   }
   TRarePartOf<TRareTexts> fRareTexts;
   TCustomObjs* fObjs;
-  // The two link lists, made on first use (see UseIn): two words each, so
-  // that the pair takes two steps of the arena.
+  // The two link lists, made on first use (see UseIn): a word each.
   struct TDepends {
     static void* operator new(std::size_t aSize) { return TObjArena::Allocate(aSize); }
     static void operator delete(void* aPtr, std::size_t aSize) noexcept { TObjArena::Release(aPtr, aSize); }
     TDependList UseIn;
     TDependList UseOf;
   };
-  static_assert(sizeof(TDepends) == 32);
+  static_assert(sizeof(TDepends) == 16);
   TDepends& Depends() {
     if (!fDepends) fDepends = std::make_unique<TDepends>();
     return *fDepends;

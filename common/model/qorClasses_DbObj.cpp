@@ -54,20 +54,21 @@ void TDependList::OutOfRange() { throw std::out_of_range("TDependList: index out
 
 void TDependList::FreeArray() {
   if (!fItems) return;
-  void* array = fItems;
+  const std::uint32_t capacity = Size().Capacity;
+  void* array = &Size();
   if (TListIndex* targets = Targets()) {
     targets->~TListIndex();
     array = targets;
   }
-  TObjArena::Release(array, ArrayBytes(fCapacity));
+  TObjArena::Release(array, ArrayBytes(capacity));
   fItems = nullptr;
 }
 
 void TDependList::Reserve(int aMore) {
   if (aMore <= 0) return;
-  // The arena hands out room for two entries at a time.
-  const std::uint32_t need = (fCount + static_cast<std::uint32_t>(aMore) + 1) & ~std::uint32_t{1};
-  if (need > fCapacity) Grow(need);
+  // The arena hands out room in steps of two words (see Reserve()).
+  const std::uint32_t need = (CountOf() + static_cast<std::uint32_t>(aMore)) | 1;
+  if (need > CapacityOf()) Grow(need);
 }
 
 void TDependList::Grow(std::uint32_t aCapacity) {
@@ -78,14 +79,15 @@ void TDependList::Grow(std::uint32_t aCapacity) {
     ::new (array) TListIndex(targets ? std::move(*targets) : TListIndex());
     array += sizeof(TListIndex);
   }
-  auto* items = reinterpret_cast<Entry*>(array);
-  for (std::uint32_t i = 0; i < fCount; ++i) {
+  const std::uint32_t count = CountOf();
+  ::new (array) TSize{count, aCapacity};
+  auto* items = reinterpret_cast<Entry*>(array + sizeof(TSize));
+  for (std::uint32_t i = 0; i < count; ++i) {
     ::new (items + i) Entry{std::move(fItems[i].Obj)};
     fItems[i].~Entry();
   }
   FreeArray();
   fItems = items;
-  fCapacity = aCapacity;
 }
 
 TDbObj* TDependList::Holder() const {
@@ -111,8 +113,9 @@ int TDependList::IndexOfObject(const TDependObj* aLink) const {
 int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
   assert(!aLink || !aLink->HolderObj() || aLink->Holder() == this);
   Reserve();
-  ::new (fItems + fCount) Entry{std::move(aLink)};
-  return static_cast<int>(fCount++);
+  TSize& size = Size();
+  ::new (fItems + size.Count) Entry{std::move(aLink)};
+  return static_cast<int>(size.Count++);
 }
 
 void TDependList::Insert(int aIndex, std::unique_ptr<TDependObj> aLink) {
@@ -120,9 +123,9 @@ void TDependList::Insert(int aIndex, std::unique_ptr<TDependObj> aLink) {
   assert(!aLink || !aLink->HolderObj() || aLink->Holder() == this);
   DropTargets();
   Reserve();
-  ::new (fItems + fCount) Entry{};
-  ++fCount;
-  std::move_backward(fItems + aIndex, fItems + fCount - 1, fItems + fCount);
+  const std::uint32_t count = ++Size().Count;
+  ::new (fItems + count - 1) Entry{};
+  std::move_backward(fItems + aIndex, fItems + count - 1, fItems + count);
   fItems[aIndex].Obj = std::move(aLink);
 }
 
@@ -141,8 +144,9 @@ std::unique_ptr<TDependObj> TDependList::Extract(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) OutOfRange();
   DropTargets();
   std::unique_ptr<TDependObj> link = std::move(fItems[aIndex].Obj);
-  std::move(fItems + aIndex + 1, fItems + fCount, fItems + aIndex);
-  fItems[--fCount].~Entry();
+  TSize& size = Size();
+  std::move(fItems + aIndex + 1, fItems + size.Count, fItems + aIndex);
+  fItems[--size.Count].~Entry();
   return link;
 }
 
@@ -158,10 +162,12 @@ void TDependList::Move(int aFrom, int aTo) {
 }
 
 void TDependList::Clear() {
+  if (!fItems) return;
   DropTargets();
   // The links go first to last; the list counts them until all have gone.
-  for (std::uint32_t i = 0; i < fCount; ++i) fItems[i].~Entry();
-  fCount = 0;
+  TSize& size = Size();
+  for (std::uint32_t i = 0; i < size.Count; ++i) fItems[i].~Entry();
+  size.Count = 0;
 }
 
 bool TDependList::LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const {
