@@ -5,12 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "qorCodec.h"
 #include "qorParser.h"
@@ -69,7 +75,9 @@ bool ReadRegularFile(const std::string& aFileName, std::unique_ptr<char[]>& aByt
 // may end between the CR and the LF of one break.
 class TLineBreakCopy {
  public:
-  TLineBreakCopy(char* aRoom, std::size_t aSize) : fStart(aRoom), fAt(aRoom), fEnd(aRoom + aSize) {}
+  // aAfterCR: the text before the first piece ended in a CR.
+  TLineBreakCopy(char* aRoom, std::size_t aSize, bool aAfterCR = false)
+      : fStart(aRoom), fAt(aRoom), fEnd(aRoom + aSize), fAfterCR(aAfterCR) {}
 
   void Copy(std::string_view aPiece) {
     const char* in = aPiece.data();
@@ -121,6 +129,138 @@ class TLineBreakCopy {
 std::size_t CopyRoom(std::uintmax_t aSize) {
   const std::uintmax_t size = std::min<std::uintmax_t>(aSize, kMaxBufLength);
   return static_cast<std::size_t>(std::min<std::uintmax_t>(size * 2, kMaxBufLength));
+}
+
+// What a piece of ASCII text becomes once its line breaks are CR LF (see
+// TLineBreakCopy), given the byte before it: every CR a break, every LF one
+// unless a CR comes just before it.
+struct TBreaks {
+  std::size_t Size = 0, Feeds = 0;
+
+  void Count(std::string_view aPiece, char aBefore) {
+    const std::size_t lf = CountByte(aPiece, '\n');
+    std::size_t cr = 0, pairs = !aPiece.empty() && aBefore == '\r' && aPiece.front() == '\n' ? 1 : 0;
+    // Most scripts hold no CR at all.
+    for (const char *at = aPiece.data(), *end = at + aPiece.size();
+         (at = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at) {
+      ++cr;
+      if (at + 1 != end && at[1] == '\n') ++pairs;
+    }
+    Size += aPiece.size() + cr + lf - 2 * pairs;
+    Feeds += cr + lf - pairs;
+  }
+};
+
+// Reads aBytes bytes at aOffset, a piece at a time, calling aPiece(piece,
+// byte before it) for each; the byte before the first is the file's byte at
+// aOffset - 1 (none at its start). False when the file ends sooner or
+// aPiece returns false.
+template <class F>
+bool ReadPieces(int aFd, std::size_t aOffset, std::size_t aBytes, char* aRoom, std::size_t aRoomSize, F&& aPiece) {
+  auto readAt = [aFd](char* aTo, std::size_t aCount, std::size_t aAt) -> ssize_t {
+    for (;;) {
+      const ssize_t got = ::pread(aFd, aTo, aCount, static_cast<off_t>(aAt));
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  };
+  char before = '\0';
+  if (aOffset > 0 && readAt(&before, 1, aOffset - 1) != 1) return false;
+  for (std::size_t done = 0; done < aBytes;) {
+    const ssize_t got = readAt(aRoom, std::min(aRoomSize, aBytes - done), aOffset + done);
+    if (got <= 0) return false;
+    const std::string_view piece(aRoom, static_cast<std::size_t>(got));
+    if (!aPiece(piece, before)) return false;
+    before = piece.back();
+    done += piece.size();
+  }
+  return true;
+}
+
+// A large ASCII file read into aOut, its line breaks made CR LF, by aParts
+// threads at once, each a stretch of the file: each counts what its stretch
+// becomes, and then, knowing where its text starts, reads the stretch again
+// into place. The second reading is checked against the first, so that a
+// file changed meanwhile is never half of each. False (aOut undefined) when
+// the file is not ASCII throughout or changes while it is read; aOut must
+// have room for twice the file.
+bool ReadAsciiInParts(int aFd, std::size_t aSize, char* aOut, std::size_t aParts, TBreaks& aText) {
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  struct TPart {
+    std::size_t From = 0, To = 0;
+    TBreaks Text;
+    std::size_t At = 0;  // where its text starts in aOut
+    bool Ok = true;
+  };
+  std::vector<TPart> parts(aParts);
+  // Once a stretch fails, the others stop at their next piece.
+  std::atomic<bool> failed{false};
+  for (std::size_t k = 0; k < aParts; ++k) {
+    parts[k].From = aSize * k / aParts;
+    parts[k].To = aSize * (k + 1) / aParts;
+  }
+  auto count = [&](TPart& aPart) {
+    const auto room = std::make_unique_for_overwrite<char[]>(kPiece);
+    aPart.Ok = ReadPieces(aFd, aPart.From, aPart.To - aPart.From, room.get(), kPiece,
+                          [&](std::string_view aPiece, char aBefore) {
+                            if (failed.load(std::memory_order_relaxed) || !IsAsciiText(aPiece)) return false;
+                            aPart.Text.Count(aPiece, aBefore);
+                            return true;
+                          });
+  };
+  auto copy = [&](TPart& aPart) {
+    const auto room = std::make_unique_for_overwrite<char[]>(kPiece);
+    std::optional<TLineBreakCopy> out;
+    TBreaks again;
+    aPart.Ok = ReadPieces(aFd, aPart.From, aPart.To - aPart.From, room.get(), kPiece,
+                          [&](std::string_view aPiece, char aBefore) {
+                            if (!out) out.emplace(aOut + aPart.At, aPart.Text.Size, aBefore == '\r');
+                            if (failed.load(std::memory_order_relaxed) || !IsAsciiText(aPiece)) return false;
+                            // A piece that would write past the stretch's
+                            // text is never copied.
+                            again.Count(aPiece, aBefore);
+                            if (again.Size > aPart.Text.Size) return false;
+                            out->Copy(aPiece);
+                            return true;
+                          });
+    aPart.Ok = aPart.Ok && again.Size == aPart.Text.Size && again.Feeds == aPart.Text.Feeds;
+  };
+  // The first stretch is this thread's; where no thread can be made, this
+  // thread reads the stretch itself. A stretch that cannot be read for want
+  // of memory has the file read in order instead.
+  auto inParts = [&](auto&& aStep) {
+    auto step = [&](TPart& aPart) {
+      try {
+        aStep(aPart);
+      } catch (const std::bad_alloc&) {
+        aPart.Ok = false;
+      }
+      if (!aPart.Ok) failed.store(true, std::memory_order_relaxed);
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < aParts; ++k) {
+      try {
+        threads.emplace_back([&step, &part = parts[k]] { step(part); });
+      } catch (const std::system_error&) {
+        step(parts[k]);
+      }
+    }
+    step(parts[0]);
+    for (std::thread& thread : threads) thread.join();
+    return std::all_of(parts.begin(), parts.end(), [](const TPart& p) { return p.Ok; });
+  };
+  if (!inParts(count)) return false;
+  for (std::size_t k = 1; k < aParts; ++k) parts[k].At = parts[k - 1].At + parts[k - 1].Text.Size;
+  if (!inParts(copy)) return false;
+  // A file that grew meanwhile is read again as it is now.
+  char more = 0;
+  if (::pread(aFd, &more, 1, static_cast<off_t>(aSize)) != 0) return false;
+  aText = {};
+  for (const TPart& part : parts) {
+    aText.Size += part.Text.Size;
+    aText.Feeds += part.Text.Feeds;
+  }
+  return true;
 }
 
 // Closes a file descriptor when it goes.
@@ -246,12 +386,21 @@ bool TCustomParser::LoadAsciiFile(const std::string& aFileName) {
   const auto size = static_cast<std::uintmax_t>(status.st_size);
   StartAsciiBuffer();
   const std::size_t room = CopyRoom(size);
-  TLineBreakCopy copy(fNarrowBuffer.Allocate(room), room);
-  // The text is at least as long as the file. A large one is faulted in on
-  // further threads while it is read, where the processors are there for it
-  // beside the two sides of a comparison read at once.
-  constexpr std::uintmax_t kFaultAheadFrom = std::uintmax_t{4} << 20;
-  const int helpers = size >= kFaultAheadFrom ? std::min(2, UsableProcessors() / 2 - 1) : 0;
+  char* const out = fNarrowBuffer.Allocate(room);
+  // A large text is read on further threads as well, where the processors
+  // are there for it beside the two sides of a comparison read at once: in
+  // stretches at once where its text has room for every line break made CR
+  // LF, else faulted in ahead of this thread's copy.
+  constexpr std::uintmax_t kHelpFrom = std::uintmax_t{4} << 20;
+  const int helpers = size >= kHelpFrom ? std::min(2, UsableProcessors() / 2 - 1) : 0;
+  if (helpers > 0 && room == 2 * size) {
+    TBreaks text;
+    if (!ReadAsciiInParts(file.Fd, static_cast<std::size_t>(size), out, static_cast<std::size_t>(helpers) + 1, text))
+      return false;
+    EndAsciiBuffer(text.Size, text.Feeds);
+    return true;
+  }
+  TLineBreakCopy copy(out, room);
   const auto faultAhead = fNarrowBuffer.FaultAhead(static_cast<std::size_t>(size), helpers);
   // Pieces small enough to stay in the cache between the read and the copy.
   constexpr std::size_t kPiece = std::size_t{256} << 10;

@@ -179,6 +179,14 @@ TEST(Reader, FilesReadAsTheirBytes) {
       // read whole or given up at its last byte.
       {"large", repeat("CREATE TABLE T (A INTEGER);\n", 200000)},
       {"large, ANSI at the end", repeat("CREATE TABLE T (A INTEGER);\r\n", 200000) + "'\xE9'"},
+      // Large enough to be read in stretches on several threads at once:
+      // stretches of a third and of a half of this one start between the
+      // CR and the LF of a break, or just after a lone CR; a byte that is
+      // not ASCII in any stretch has the whole file decoded.
+      {"large, CR LF across stretches", repeat("\nab\r", 1200000)},
+      {"large, CR across stretches", repeat("abc\r", 1200000)},
+      {"large, mixed", repeat("\r\na\n\rb\r\r\n\nc;", 400000)},
+      {"large, ANSI in the middle", repeat("abc\n", 600000) + "'\xE9'" + repeat("abc\n", 600000)},
   };
   for (const auto& [name, bytes] : cases) {
     const std::string file = WriteTempFile("pieces.sql", bytes);
