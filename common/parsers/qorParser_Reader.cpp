@@ -1,6 +1,9 @@
 // The script buffer and the character reader of the parser base: loading a
 // file or a text, moving through it with two characters of look-ahead.
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,10 +47,24 @@ bool IsAsciiText(std::string_view s) {
 }
 
 std::size_t CountByte(std::string_view s, char c) {
-  std::size_t n = 0;
-  for (const char *at = s.data(), *end = s.data() + s.size();
-       (at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) != nullptr; ++at)
-    ++n;
+  std::size_t n = 0, i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, a line feed every few dozen bytes: each byte
+  // equal to c counts one in its lane, and the lanes are summed before any
+  // can pass 255.
+  const __m128i needle = _mm_set1_epi8(c);
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= s.size()) {
+    __m128i lanes = zero;
+    for (int k = 0; k < 255 && i + 16 <= s.size(); ++k, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, needle));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    n += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; i < s.size(); ++i) n += s[i] == c ? 1 : 0;
   return n;
 }
 
