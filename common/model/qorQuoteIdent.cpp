@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "qorDialect.h"
 #include "qorResWords.h"
@@ -68,9 +69,12 @@ void AppendQuotedIdentFor(std::string& aOut, std::string_view aIdent, TDatabaseT
     aOut += aIdent;
     return;
   }
-  thread_local TQuoteMemo memo;
-  memo.Append(aOut, aIdent, aDatabaseType, aServerVersion, aSQLDialect,
-              [&] { return quote(aIdent, aServerVersion, aSQLDialect); });
+  // Made on a thread's first quoted name: held in the thread's own storage,
+  // the table would be cleared for every thread the program starts.
+  thread_local std::unique_ptr<TQuoteMemo> memo;
+  if (!memo) memo = std::make_unique<TQuoteMemo>();
+  memo->Append(aOut, aIdent, aDatabaseType, aServerVersion, aSQLDialect,
+               [&] { return quote(aIdent, aServerVersion, aSQLDialect); });
 }
 
 std::string QuoteIdentFor(std::string_view aIdent, TDatabaseType aDatabaseType,
