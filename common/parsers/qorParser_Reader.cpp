@@ -254,7 +254,10 @@ bool ReadAsciiInParts(int aFd, std::size_t aSize, char* aOut, std::size_t aParts
       }
       if (!aPart.Ok) failed.store(true, std::memory_order_relaxed);
     };
+    // Room for all of them first: a vector growing while threads run could
+    // throw and leave them unjoined.
     std::vector<std::thread> threads;
+    threads.reserve(aParts - 1);
     for (std::size_t k = 1; k < aParts; ++k) {
       try {
         threads.emplace_back([&step, &part = parts[k]] { step(part); });
