@@ -179,7 +179,9 @@ bool IdentCharsIn(std::string_view ident, const TIdentCharSet& first, const TIde
   const char* p = ident.data() + 1;
   const char* const end = ident.data() + ident.size();
   for (; end - p >= 4; p += 4)
-    if (!(rest.Contains(p[0]) & rest.Contains(p[1]) & rest.Contains(p[2]) & rest.Contains(p[3]))) return false;
+    if (!(static_cast<unsigned>(rest.Contains(p[0])) & static_cast<unsigned>(rest.Contains(p[1])) &
+          static_cast<unsigned>(rest.Contains(p[2])) & static_cast<unsigned>(rest.Contains(p[3]))))
+      return false;
   for (; p != end; ++p)
     if (!rest.Contains(*p)) return false;
   return true;

@@ -139,6 +139,7 @@ TEST(TObjArena, ObjectsFreedOnAnotherThreadAreCountedOnceAndGiveTheBlocksBack) {
   }
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
 namespace {
 
 // The flags of the mapping that holds aAddress, as /proc/self/smaps lists
@@ -165,6 +166,7 @@ bool HasFlag(const std::string& aFlags, const char* aFlag) {
 }
 
 }  // namespace
+#endif
 
 // A thread's own heap is advised as huge pages, also the part it grows into
 // later; the heap of the first thread, which any thread may share, is not.
