@@ -197,10 +197,12 @@ bool ReadPieces(int aFd, std::size_t aOffset, std::size_t aBytes, char* aRoom, s
 // A large ASCII file read into aOut, its line breaks made CR LF, by aParts
 // threads at once, each a stretch of the file: each counts what its stretch
 // becomes, and then, knowing where its text starts, reads the stretch again
-// into place. The second reading is checked against the first, so that a
-// file changed meanwhile is never half of each. False (aOut undefined) when
-// the file is not ASCII throughout or changes while it is read; aOut must
-// have room for twice the file.
+// into place. The second reading is checked against the first as it goes,
+// so that a stretch changed meanwhile never writes into the next one's
+// place, and a change to its size or line breaks is noticed. False (aOut
+// undefined) when the file is not ASCII throughout, or a stretch reads
+// otherwise the second time, or the file grew; aOut must have room for
+// twice the file.
 bool ReadAsciiInParts(int aFd, std::size_t aSize, char* aOut, std::size_t aParts, TBreaks& aText) {
   constexpr std::size_t kPiece = std::size_t{256} << 10;
   struct TPart {
