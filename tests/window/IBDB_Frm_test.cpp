@@ -277,6 +277,10 @@ TEST_F(MainWindowCompare, LongExtractionKeepsTheWindowResponsiveAndStops) {
   const bool result = Run(*form, [&] {
     // The window's thread keeps running its timers while the engine works.
     EXPECT_TRUE(WaitFor([&] { return ticks >= 5; }, 5000));
+    // Stopped once the comparison has begun: the command that runs it
+    // clears the stop flag as it begins, and on a loaded machine its thread
+    // may come to that only after the ticks.
+    EXPECT_TRUE(WaitFor([&] { return form->LogMemoSum->toPlainText().contains("Comparing started."); }, 5000));
     form->CmdTerminate->trigger();
   });
   EXPECT_FALSE(result);
