@@ -45,9 +45,13 @@ void TSettingsStore::WriteBool(const std::string& aSection, const std::string& a
   WriteInteger(aSection, aIdent, aValue ? 1 : 0);
 }
 
-TIniSettings::TIniSettings(std::string aFileName) : fFileName(std::move(aFileName)) {
+TIniSettings::TIniSettings(std::string aFileName) : fFileName(std::move(aFileName)) { Load(); }
+
+bool TIniSettings::Load() {
   std::vector<std::string> lines;
-  if (!LoadLinesFromFile(fFileName, lines)) return;
+  if (!LoadLinesFromFile(fFileName, lines)) return false;
+  fHead.clear();
+  fSections.clear();
   Section* current = nullptr;
   for (const std::string& raw : lines) {
     const std::string line = Trim(raw);
@@ -60,6 +64,7 @@ TIniSettings::TIniSettings(std::string aFileName) : fFileName(std::move(aFileNam
       fHead.push_back(raw);
     }
   }
+  return true;
 }
 
 TIniSettings::Section* TIniSettings::FindSection(const std::string& aSection) {
@@ -85,26 +90,39 @@ std::string TIniSettings::ReadString(const std::string& aSection, const std::str
 void TIniSettings::WriteString(const std::string& aSection, const std::string& aIdent, const std::string& aValue) {
   // A value is one line: a line break would start a new entry when read back.
   const std::string value = ReplaceAll(ReplaceAll(aValue, "\r", " "), "\n", " ");
+  if (!Put(aSection, aIdent, value)) return;
+  for (Change& c : fChanges)
+    if (SameText(c.Section, aSection) && SameText(c.Ident, aIdent)) {
+      c.Value = value;
+      return;
+    }
+  fChanges.push_back({aSection, aIdent, value});
+}
+
+bool TIniSettings::Put(const std::string& aSection, const std::string& aIdent, const std::string& aValue) {
   Section* s = FindSection(aSection);
   if (!s) {
     fSections.push_back({aSection, {}});
     s = &fSections.back();
   }
-  const std::string line = aIdent + "=" + value;
+  const std::string line = aIdent + "=" + aValue;
   for (std::string& l : s->Lines)
     if (SameText(LineIdent(l), aIdent)) {
-      if (l != line) {
-        l = line;
-        fModified = true;
-      }
-      return;
+      if (l == line) return false;
+      l = line;
+      return true;
     }
   s->Lines.push_back(line);
-  fModified = true;
+  return true;
 }
 
 bool TIniSettings::UpdateFile(std::string* aError) {
-  if (!fModified) return true;
+  if (fChanges.empty()) return true;
+  // What another run wrote since this store read the file stays; a file
+  // that is gone now or cannot be read leaves the content as this store
+  // knows it.
+  if (Load())
+    for (const Change& c : fChanges) Put(c.Section, c.Ident, c.Value);
   std::string text;
   for (const std::string& l : fHead) text += l + "\n";
   for (const Section& s : fSections) {
@@ -115,7 +133,7 @@ bool TIniSettings::UpdateFile(std::string* aError) {
   const std::filesystem::path folder = std::filesystem::path(fFileName).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   if (!WriteFileAtomic(fFileName, text, aError)) return false;
-  fModified = false;
+  fChanges.clear();
   return true;
 }
 

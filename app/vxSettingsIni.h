@@ -29,7 +29,10 @@ class TSettingsStore {
 };
 
 // An INI file: "[Section]" lines and "Name=Value" lines. Lines it does not
-// understand are kept as they stand when the file is written again.
+// understand are kept as they stand when the file is written again. Another
+// run of the program may write the file meanwhile (a batch run while the
+// window is open): a write reads the file again and puts in only the values
+// this store changed, so that the other run's values stay.
 class TIniSettings : public TSettingsStore {
  public:
   // Reads the file when it exists; a missing file is an empty store.
@@ -39,8 +42,9 @@ class TIniSettings : public TSettingsStore {
   std::string ReadString(const std::string& aSection, const std::string& aIdent,
                          const std::string& aDefault) const override;
   void WriteString(const std::string& aSection, const std::string& aIdent, const std::string& aValue) override;
-  // Writes the whole file in one step (through a temporary file), creating
-  // its folder; nothing is written when nothing changed.
+  // Writes the file as it is now with this store's changes in one step
+  // (through a temporary file), creating its folder; nothing is written when
+  // nothing changed.
   bool UpdateFile(std::string* aError = nullptr) override;
 
  private:
@@ -48,13 +52,20 @@ class TIniSettings : public TSettingsStore {
     std::string Name;
     std::vector<std::string> Lines;  // "Name=Value" and anything else kept as read
   };
+  struct Change {
+    std::string Section, Ident, Value;
+  };
   Section* FindSection(const std::string& aSection);
   const Section* FindSection(const std::string& aSection) const;
+  // Replaces the content by the file's; False when it cannot be read.
+  bool Load();
+  // Sets one value; True when that changed the content.
+  bool Put(const std::string& aSection, const std::string& aIdent, const std::string& aValue);
 
   std::string fFileName;
   std::vector<std::string> fHead;  // lines before the first section
   std::vector<Section> fSections;
-  bool fModified = false;
+  std::vector<Change> fChanges;  // the values written since the file was last read or written
 };
 
 // The per-user settings file: $XDG_CONFIG_HOME/Sorvane/Sorvane.ini, else

@@ -66,6 +66,34 @@ TEST_F(SettingsFile, SectionsAndNamesIgnoreCaseAndUnknownLinesStay) {
   EXPECT_EQ(ini.ReadString("Common", "CurrentProfile", ""), "a  b");
 }
 
+// Two runs of the program hold the file at once (the window open, a batch
+// run stores its inputs): each write keeps what the other wrote meanwhile
+// and puts in only the values its own store changed.
+TEST_F(SettingsFile, AWriteKeepsWhatAnotherRunWroteMeanwhile) {
+  fs::create_directories(dir + "/sub");
+  std::ofstream(file) << "[DataBase]\nMasterAlias=Prod\nTargetAlias=Test\nUpdateScript=/tmp/a.sql\n";
+  TIniSettings window(file);
+  TIniSettings batch(file);
+  batch.WriteString("DataBase", "MasterAlias", "Stage");
+  batch.WriteString("DataBase", "UpdateScript", "/tmp/batch.sql");
+  ASSERT_TRUE(batch.UpdateFile());
+  // The window writes again the value it read (no change) and a new one.
+  window.WriteString("DataBase", "MasterAlias", "Prod");
+  window.WriteString("DataBase", "TargetAlias", "Live");
+  window.WriteInteger("Common", "LogDate", 0);
+  ASSERT_TRUE(window.UpdateFile());
+  EXPECT_EQ(Read(),
+            "[DataBase]\nMasterAlias=Stage\nTargetAlias=Live\nUpdateScript=/tmp/batch.sql\n[Common]\nLogDate=0\n");
+  // The window's store now reads the file as written.
+  EXPECT_EQ(window.ReadString("DataBase", "UpdateScript", ""), "/tmp/batch.sql");
+  // Written once, a change is not written again over a later one.
+  batch.WriteString("DataBase", "TargetAlias", "Old");
+  ASSERT_TRUE(batch.UpdateFile());
+  window.WriteInteger("Common", "LogDate", 0);
+  ASSERT_TRUE(window.UpdateFile());
+  EXPECT_EQ(TIniSettings(file).ReadString("DataBase", "TargetAlias", ""), "Old");
+}
+
 TEST_F(SettingsFile, ConfigDefaultsSaveAndEncodings) {
   TIniSettings ini(file);
   tqorConfig config(&ini);
