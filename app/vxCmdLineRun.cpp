@@ -146,14 +146,13 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
   std::string ResultFileName() const override { return fResultFile; }
   void SetResultFileName(const std::string& aName) { fResultFile = aName; }
 
-  // Puts the alias of that name into a side; False when there is none.
+  // Puts the alias of that name into a side; False when there is none. The
+  // side's script type stays as stored: the alias gives the model its type.
   bool ChooseAlias(TSideInput& aSide, const std::string& aAlias) {
     aSide.Source = TSideSource::ssDatabase;
     aSide.Alias = aAlias;
     if (!FindAlias(Aliases, aAlias)) return false;
-    const TDatabaseData& d = Aliases.Focused->Data().DbData();
-    aSide.AliasData = d;
-    aSide.TypeIndex = DatabaseTypeToTypeIndex(d.DatabaseType());
+    aSide.AliasData = Aliases.Focused->Data().DbData();
     return true;
   }
 
@@ -172,18 +171,19 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
   }
 
   // The inputs the command line set, stored as the window stores them when
-  // it closes, so that the window opens on the batch run's inputs.
+  // it closes, so that the window opens on the batch run's inputs. The
+  // script types are the user's choice in the window; a command line never
+  // chooses one.
   void SaveInputs(const TCmdLineValues& v) {
     TSettingsStore& s = fSettings;
     auto save = [&s](const TSideInput& aSide, const std::string& aScript, const char* aAliasName,
-                     const char* aScriptName, const char* aSourceName, const char* aTypeName) {
+                     const char* aScriptName, const char* aSourceName) {
       if (!aScript.empty()) s.WriteString("DataBase", aScriptName, aScript);
       else s.WriteString("DataBase", aAliasName, aSide.Alias);
       s.WriteInteger("Database", aSourceName, aSide.Source == TSideSource::ssScript ? 1 : 0);
-      s.WriteInteger("Database", aTypeName, aSide.TypeIndex);
     };
-    save(Master, v.MasterScript, "MasterAlias", "MasterScript", "ExtractFrom_M", "DatabaseTypeM");
-    save(Target, v.TargetScript, "TargetAlias", "TargetScript", "ExtractFrom_T", "DatabaseTypeT");
+    save(Master, v.MasterScript, "MasterAlias", "MasterScript", "ExtractFrom_M");
+    save(Target, v.TargetScript, "TargetAlias", "TargetScript", "ExtractFrom_T");
     s.WriteString("DataBase", "UpdateScript", fResultFile);
     std::string error;
     if (!s.UpdateFile(&error)) ShowMsg("Settings not saved: " + error);
@@ -284,6 +284,10 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   if (v.Update && aForm.Target.Source != TSideSource::ssDatabase) {
     // A script has nothing to update.
     ShowMsg("Compare & Update (-u) updates a target database: give the target as an alias with -tdb:.");
+    return ceRefused;
+  }
+  if (v.Update && aForm.Target.AliasData && aForm.Target.AliasData->ExtractFromScript) {
+    ShowMsg("Compare & Update (-u) updates a target database: the alias " + v.TargetAlias + " reads script files.");
     return ceRefused;
   }
   int exitCode = ceFailed;

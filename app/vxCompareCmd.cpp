@@ -32,6 +32,14 @@ bool EmptyModel(const TCustomObjs* aObjs) {
 // The types a database side can be read from: all but Pervasive SQL.
 bool DatabaseSideSupported(int aTypeIndex) { return (aTypeIndex >= 0 && aTypeIndex <= 7) || aTypeIndex == 9 || aTypeIndex == 10; }
 
+// A database side is of its alias's type; the type box holds the type of a
+// script side, which choosing an alias never changes.
+int SideTypeIndex(const TSideInput& aSide) {
+  if (aSide.Source == TSideSource::ssDatabase && aSide.AliasData)
+    return DatabaseTypeToTypeIndex(aSide.AliasData->DatabaseType());
+  return aSide.TypeIndex;
+}
+
 }  // namespace
 
 TCompareCommands::TCompareCommands(TqorDataMod& aDataMod, TSideInputs& aInputs, TCompareWindow& aWindow,
@@ -56,7 +64,7 @@ bool TCompareCommands::SetSorvaneOptions() {
     return false;
   };
   for (const TSideInput* side : {&master, &target})
-    if (side->Source == TSideSource::ssDatabase && !DatabaseSideSupported(side->TypeIndex))
+    if (side->Source == TSideSource::ssDatabase && !DatabaseSideSupported(SideTypeIndex(*side)))
       return refuse(
           "Extracting metadata from database support only for:\r\n"
           "Interbase / SybaseASA / MSSQL / MySQL / Oracle / PostgreSQL / DB2 / SybaseASE /\r\n"
@@ -82,9 +90,8 @@ bool TCompareCommands::SetSorvaneOptions() {
   sorvane.MSSQLCompareOptions().Clear();
   sorvane.MySQLCompareOptions().Clear();
 
-  // A database side's type box shows its alias's type.
-  fDataMod.DBStructure2.SetDatabaseType(TypeIndexToDatabaseType(target.TypeIndex));
-  fDataMod.DBStructure1.SetDatabaseType(TypeIndexToDatabaseType(master.TypeIndex));
+  fDataMod.DBStructure2.SetDatabaseType(TypeIndexToDatabaseType(SideTypeIndex(target)));
+  fDataMod.DBStructure1.SetDatabaseType(TypeIndexToDatabaseType(SideTypeIndex(master)));
   // A database side takes the server version (and for InterBase/Firebird
   // the character set) of its alias.
   for (auto [side, structure] : {std::pair{&master, &fDataMod.DBStructure1}, std::pair{&target, &fDataMod.DBStructure2}})

@@ -221,6 +221,7 @@ std::size_t MinRecordSize(std::int32_t v) {
   if (v >= 11) size += 8;
   if (v >= 12) size += 4;
   if (v >= 13) size += 4;
+  if (v >= 15) size += 8;
   return size;
 }
 
@@ -285,6 +286,11 @@ std::unique_ptr<TDBInfo_Data> ReadAlias(TCfgReader& r, std::int32_t v, std::int3
   }
   if (v >= 12) d.DbCharSet = r.Str(ansi);
   if (v >= 13) d.db_prefix = r.Str(ansi);
+  // An alias whose source is script files keeps them.
+  if (v >= 15) {
+    d.ScriptFileName = r.WStr();
+    d.ExtractFromScript = r.Int32() != 0;
+  }
   data->Caption = d.DatabaseAlias;
   data->KeyValue = d.ID;
   data->ParentValue = d.ParentID;
@@ -314,6 +320,8 @@ void WriteAlias(TCfgWriter& w, const TDatabaseData& d) {
   w.WStr(d.ExclObjsNames);
   w.WStr(d.DbCharSet);
   w.WStr(d.db_prefix);
+  w.WStr(d.ScriptFileName);
+  w.Int32(d.ExtractFromScript ? 1 : 0);
 }
 
 }  // namespace

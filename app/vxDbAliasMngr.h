@@ -99,7 +99,7 @@ bool FindAlias(TAliasTree& aTree, const std::string& aAliasName);
 // Moves aliases between the alias file and a tree.
 class TDbManager {
  public:
-  static constexpr std::int32_t Version = 14;
+  static constexpr std::int32_t Version = 15;
 
   TDbManager();
 

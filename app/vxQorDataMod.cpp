@@ -273,6 +273,23 @@ TCustomExtract* TqorDataMod::SorvanePrepareMasterAside(TObject*) {
 
 TCustomExtract* TqorDataMod::SetupAliasSide(bool aTarget, const TDatabaseData& aAlias) {
   const TDatabaseType type = aAlias.DatabaseType();
+  if (aAlias.ExtractFromScript) {
+    // An alias whose source is script files: its scripts are read in the
+    // alias's dialect, with its masks, and no database is opened.
+    Log(std::string(aTarget ? "Extracting target metadata from script(s): " : "Extracting master metadata from script(s): ") +
+        aAlias.ScriptFileName);
+    TCustomScriptExtract* script = GetScriptExtract(type);
+    if (!script) {
+      SorvaneErrorMessage(nullptr, std::string(aTarget ? "Target" : "Master") + " database (alias) " +
+                                       QuotedStr(aAlias.DatabaseAlias) + ": no script extractor for its database type.");
+      return nullptr;
+    }
+    script->SetScriptFileName(aAlias.ScriptFileName);
+    script->SetIncludeObjsNames(SplitMaskLines(aAlias.InclObjsNames));
+    script->SetExcludeObjsNames(SplitMaskLines(aAlias.ExclObjsNames));
+    (aTarget ? DBStructure2 : DBStructure1).Setdb_prefix(aAlias.db_prefix);
+    return script;
+  }
   TCustomExtract* extractor = GetDBExtract(type);
   TDBInfo_Data info;
   info.DbData().Assign(aAlias);

@@ -8,6 +8,8 @@
 
 #include "ProgramRunner.h"
 #include "vxCmdLineRun.h"
+#include "vxDbAliasMngr.h"
+#include "vxSettingsIni.h"
 
 namespace fs = std::filesystem;
 
@@ -177,6 +179,70 @@ TEST_F(Program, FailuresGiveTheMessageAnExitCodeAndNoResult) {
   const RunResult r = Run({bad, t, "new.sql"});
   EXPECT_NE(r.Err.find("!!! < Comparing finished Abnormally... >"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("new.sql")));
+}
+
+// Aliases whose source is script files, made as the alias dialog makes them
+// and stored by the program's own alias writer: -mdb: and -tdb: read their
+// scripts in the alias's dialect, and the script types stored for the
+// script sides stay as they were.
+TEST_F(Program, ScriptAliasesReadTheirScriptsAndLeaveTheStoredScriptTypes) {
+  std::ofstream(Path("shop.sql")) << "CREATE TABLE customer (id INT NOT NULL, name VARCHAR(60) NOT NULL,\n"
+                                     "  email VARCHAR(80), PRIMARY KEY (id)) ENGINE=InnoDB;\n";
+  std::ofstream(Path("shop-old.sql")) << "CREATE TABLE customer (id INT NOT NULL, name VARCHAR(40) NOT NULL,\n"
+                                         "  PRIMARY KEY (id)) ENGINE=InnoDB;\n";
+  qor::TAliasTree tree;
+  std::int32_t id = 0;
+  for (const auto& [name, file] : {std::pair{"Shop", "shop.sql"}, std::pair{"Shop old", "shop-old.sql"}}) {
+    auto data = std::make_unique<qor::TDBInfo_Data>();
+    qor::TDatabaseData& d = data->DbData();
+    d.ID = data->KeyValue = ++id;
+    d.DatabaseAlias = data->Caption = name;
+    d.SetDatabaseType(qor::TDatabaseType::dbMySQL);
+    d.ScriptFileName = "\"" + Path(file) + "\"";
+    d.ExtractFromScript = true;
+    tree.Add(std::move(data));
+  }
+  qor::TDbManager aliases;
+  aliases.SetCfgFileName(Path("data/Sorvane/Vantrel.cfg"));
+  ASSERT_TRUE(aliases.SaveAliases(tree));
+  const std::string ini = Path("config/Sorvane/Sorvane.ini");
+  auto storeTypes = [&](int aType) {
+    qor::TIniSettings settings(ini);
+    settings.WriteInteger("Database", "DatabaseTypeM", aType);
+    settings.WriteInteger("Database", "DatabaseTypeT", aType);
+    ASSERT_TRUE(settings.UpdateFile());
+  };
+
+  // The same scripts as MySQL script sides give the script expected.
+  storeTypes(2);
+  const RunResult scripts = Run({Path("shop.sql"), Path("shop-old.sql"), "scripts.sql"});
+  ASSERT_EQ(scripts.ExitCode, 0) << scripts.Err;
+  const std::string expected = ReadFile(Path("scripts.sql"));
+  EXPECT_NE(expected.find("email"), std::string::npos) << expected;
+
+  storeTypes(0);
+  const RunResult r = Run({"-mdb:Shop", "-tdb:Shop old", "-r:aliases.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Extracting master metadata from script(s): \"" + Path("shop.sql") + "\""), std::string::npos)
+      << r.Err;
+  EXPECT_EQ(ReadFile(Path("aliases.sql")), expected);
+  const qor::TIniSettings after(ini);
+  EXPECT_EQ(after.ReadString("Database", "DatabaseTypeM", "none"), "0");
+  EXPECT_EQ(after.ReadString("Database", "DatabaseTypeT", "none"), "0");
+  EXPECT_EQ(after.ReadString("DataBase", "MasterAlias", ""), "Shop");
+  EXPECT_EQ(after.ReadString("DataBase", "TargetAlias", ""), "Shop old");
+
+  // The next script run reads InterBase/Firebird scripts, as stored.
+  const RunResult next = Run({kData + "master.sql", kData + "target.sql", "next.sql"});
+  EXPECT_EQ(next.ExitCode, 0) << next.Err;
+  EXPECT_EQ(ReadFile(Path("next.sql")), kExpected);
+
+  // A script alias has no database to update.
+  const RunResult update = Run({"-mdb:Shop", "-tdb:Shop old", "-u"});
+  EXPECT_EQ(update.ExitCode, qor::ceRefused);
+  EXPECT_NE(update.Err.find("Compare & Update (-u) updates a target database: the alias Shop old reads script files."),
+            std::string::npos)
+      << update.Err;
 }
 
 TEST_F(Program, UsageGoesToStandardOutput) {

@@ -154,7 +154,7 @@ class MariaDBUpdate : public ::testing::Test {
 TEST_F(MariaDBUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNothing) {
   const std::string master = Build("master", kMaster), target = Build("target", kTarget);
   run.WriteAliases({Alias("M", master), Alias("T", target)});
-  run.WriteSettings("[Common]\nLogFileNameCmp=" + run.dir + "/compare.log\n");
+  run.WriteSettings("[Common]\nLogFileNameCmp=" + run.dir + "/compare.log\n[Database]\nDatabaseTypeM=0\nDatabaseTypeT=0\n");
 
   const RunResult first = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
   EXPECT_EQ(first.ExitCode, qor::ceCompared) << first.Err;
@@ -196,10 +196,11 @@ TEST_F(MariaDBUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNothi
   EXPECT_EQ(noDifferences, 2);  // the first run's second pass and the second run
   EXPECT_EQ(count, Occurrences(first.Err + second.Err, "\n")) << "every log line of both runs";
 
-  // The inputs of the command line are stored, as the window stores them.
+  // The inputs of the command line are stored, as the window stores them;
+  // the script types stay as stored: the aliases gave the models their type.
   const std::string ini = run.Settings();
-  for (const char* value : {"MasterAlias=M", "TargetAlias=T", "ExtractFrom_M=0", "ExtractFrom_T=0", "DatabaseTypeM=2",
-                            "DatabaseTypeT=2"})
+  for (const char* value : {"MasterAlias=M", "TargetAlias=T", "ExtractFrom_M=0", "ExtractFrom_T=0", "DatabaseTypeM=0",
+                            "DatabaseTypeT=0"})
     EXPECT_NE(ini.find(value), std::string::npos) << value << "\n" << ini;
 }
 

@@ -27,6 +27,8 @@ struct AliasRec {
   std::string Host, ClientLibrary;
   std::int32_t ServerVersion = 0, AllowSystemTables = 0;
   std::string Incl, Excl, CharSet, Prefix;
+  std::string Script;
+  std::int32_t FromScript = 0;
 };
 
 void Record(Bytes& b, std::int32_t v, const AliasRec& r) {
@@ -47,6 +49,7 @@ void Record(Bytes& b, std::int32_t v, const AliasRec& r) {
   if (v >= 11) b.S(ansi, r.Incl).S(ansi, r.Excl);
   if (v >= 12) b.S(ansi, r.CharSet);
   if (v >= 13) b.S(ansi, r.Prefix);
+  if (v >= 15) b.S(false, r.Script).I32(r.FromScript);
 }
 
 std::string AliasFile(std::int32_t v, const std::vector<AliasRec>& recs) {
@@ -93,6 +96,8 @@ AliasRec Deep() {
   r.Excl = "TMP*";
   r.Prefix = "x_";
   r.RoleName = "RDB$ADMIN";
+  r.Script = "\"/sql/orders.sql\" \"/sql/more*.sql\"";
+  r.FromScript = 1;
   return r;
 }
 AliasRec Berlin() {
@@ -142,7 +147,7 @@ class AliasFileTest : public ::testing::Test {
 
 TEST_F(AliasFileTest, TreeFixtureLoadsIntoItsFoldersAndIsWrittenBackByteForByte) {
   // Out of order, with an orphan whose folder 99 does not exist.
-  Put(AliasFile(14, {Deep(), Berlin(), Zurich(), Lost(99), Europe(), Alpha(), Prod()}));
+  Put(AliasFile(15, {Deep(), Berlin(), Zurich(), Lost(99), Europe(), Alpha(), Prod()}));
   ASSERT_TRUE(manager.LoadAliases(tree));
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(Shape(tree),
@@ -153,7 +158,7 @@ TEST_F(AliasFileTest, TreeFixtureLoadsIntoItsFoldersAndIsWrittenBackByteForByte)
 
   // Saved in tree order; the orphan now says it is at the top level.
   ASSERT_TRUE(manager.SaveAliases(tree));
-  const std::string expected = AliasFile(14, {Prod(), Europe(), Zurich(), Deep(), Berlin(), Alpha(), Lost(0)});
+  const std::string expected = AliasFile(15, {Prod(), Europe(), Zurich(), Deep(), Berlin(), Alpha(), Lost(0)});
   EXPECT_EQ(ReadFile(File()), expected);
 
   // That file reads into the same tree and is written back unchanged.
@@ -169,7 +174,7 @@ TEST_F(AliasFileTest, TreeFixtureLoadsIntoItsFoldersAndIsWrittenBackByteForByte)
 }
 
 TEST_F(AliasFileTest, CurrentRecordReadsEveryField) {
-  Put(AliasFile(14, {Deep(), Berlin(), Zurich(), Europe(), Prod()}));
+  Put(AliasFile(15, {Deep(), Berlin(), Zurich(), Europe(), Prod()}));
   ASSERT_TRUE(manager.LoadAliases(tree));
   std::map<std::string, const TDatabaseData*> by;
   for (const TAliasNode* n : tree.Nodes()) by[n->Data().Caption] = &n->Data().DbData();
@@ -190,8 +195,8 @@ TEST_F(AliasFileTest, CurrentRecordReadsEveryField) {
   EXPECT_EQ(d.DbCharSet, "UTF8");
   EXPECT_EQ(d.db_prefix, "x_");
   EXPECT_EQ(d.IdentQuote, TIdentQuoteType::iqAutoQuote);
-  EXPECT_TRUE(d.ScriptFileName.empty());
-  EXPECT_FALSE(d.ExtractFromScript);
+  EXPECT_EQ(d.ScriptFileName, "\"/sql/orders.sql\" \"/sql/more*.sql\"");
+  EXPECT_TRUE(d.ExtractFromScript);
 
   const TDatabaseData& ms = *by.at("berlin");
   EXPECT_EQ(ms.DatabaseType(), TDatabaseType::dbMSSQL);
@@ -204,9 +209,9 @@ TEST_F(AliasFileTest, CurrentRecordReadsEveryField) {
 }
 
 // Each older version: what it holds reads back, what it lacks gets the
-// documented value, and the next save writes version 14.
+// documented value, and the next save writes version 15.
 TEST_F(AliasFileTest, OlderVersionsFillWhatTheyLackAndSaveAsCurrent) {
-  for (std::int32_t v = 1; v <= 13; ++v) {
+  for (std::int32_t v = 1; v <= 14; ++v) {
     SCOPED_TRACE("version " + std::to_string(v));
     AliasRec first = Alias(40, 0, u"first");
     first.DatabaseName = "srv:C:\\db\\Main.FDB";
@@ -249,10 +254,13 @@ TEST_F(AliasFileTest, OlderVersionsFillWhatTheyLackAndSaveAsCurrent) {
     EXPECT_EQ(d.InclObjsNames, v >= 11 ? "A*" : "");
     EXPECT_EQ(d.DbCharSet, v >= 12 ? "UTF8" : "");
     EXPECT_EQ(d.db_prefix, v >= 13 ? "p_" : "");
+    // Before version 15 an alias kept no script files: it reads its database.
+    EXPECT_TRUE(d.ScriptFileName.empty());
+    EXPECT_FALSE(d.ExtractFromScript);
 
     ASSERT_TRUE(manager.SaveAliases(tree));
     const std::string saved = ReadFile(File());
-    EXPECT_EQ(saved.substr(0, 4), std::string("\x0E\0\0\0", 4));
+    EXPECT_EQ(saved.substr(0, 4), std::string("\x0F\0\0\0", 4));
     TAliasTree again;
     ASSERT_TRUE(manager.LoadAliases(again));
     EXPECT_EQ(manager.Encode(again), saved);
@@ -289,7 +297,7 @@ TEST_F(AliasFileTest, MissingFileIsAnEmptyTreeAndLegacyFileIsMovedIn) {
 }
 
 TEST_F(AliasFileTest, NewerVersionIsReportedAndNeverOverwritten) {
-  const std::string newer = AliasFile(15, {Alpha()});
+  const std::string newer = AliasFile(16, {Alpha()});
   Put(newer);
   EXPECT_FALSE(manager.LoadAliases(tree));
   ASSERT_EQ(errors.size(), 1u);
@@ -303,7 +311,7 @@ TEST_F(AliasFileTest, NewerVersionIsReportedAndNeverOverwritten) {
 // Every cut of the fixture is reported and leaves the tree empty; a save
 // afterwards keeps the damaged file beside the new one.
 TEST_F(AliasFileTest, EveryTruncationIsReportedAndNothingIsHalfLoaded) {
-  const std::string full = AliasFile(14, {Deep(), Berlin(), Zurich(), Lost(99), Europe(), Alpha(), Prod()});
+  const std::string full = AliasFile(15, {Deep(), Berlin(), Zurich(), Lost(99), Europe(), Alpha(), Prod()});
   for (std::size_t len = 0; len < full.size(); ++len)
     EXPECT_THROW(TDbManager::Decode(std::string_view(full).substr(0, len)), ECfgFileError) << len;
   // Through the file, a cut in every part of the records.
