@@ -40,6 +40,7 @@
 #include "qorMsg.h"
 #include "qorMsgMngr.h"
 #include "qorThreadLogView.h"
+#include "qorUtils.h"
 #include "qor_DataProfile.h"
 #include "vxAbout.h"
 #include "vxConfig.h"
@@ -144,13 +145,29 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
     statusBar()->showMessage(Q(fStatusLine));
   });
 
+  // An alias or profile file that cannot be read is told to the user once
+  // the window is up; the window then keeps it as it is (Aliases, Profiles
+  // stay empty) unless the user changes what it holds.
+  std::string startErrors;
+  auto startError = [this, &startErrors](const std::string& aText) {
+    AddToLogSum(aText);
+    startErrors += (startErrors.empty() ? "" : "\n\n") + aText;
+  };
+  fDbManager.OnErrorMessage = startError;
+  fKeepAliasFile = !fDbManager.LoadAliases(Aliases);
   fDbManager.OnErrorMessage = [this](const std::string& aText) { AddToLogSum(aText); };
-  fDbManager.LoadAliases(Aliases);
+  TProfileManager profiles;
+  profiles.OnErrorMessage = startError;
+  profiles.LoadData(Profiles);
+  for (const auto& entry : Profiles)
+    if (!entry.Obj->IsFolder) EditProfile->addItem(Q(entry.Obj->ProfileName));
   ShowAliasTree();
   SyncComboBoxes();
   LoadMainSettings();
   PageControl1->setCurrentIndex(0);
   PageControl1Change();
+  NoteSavedSettings();
+  if (!startErrors.empty()) QTimer::singleShot(0, this, [startErrors] { ShowMsg(startErrors); });
 }
 
 TIBDBForm::~TIBDBForm() {
@@ -486,6 +503,12 @@ void TIBDBForm::BuildPages() {
   connect(FilenameEditLogCmp, &QLineEdit::editingFinished, this, [this] { cbSaveLogCmpClick(); });
 
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  for (const bool target : {false, true}) {
+    connect(target ? cbDBTypeT : cbDBTypeM, &QComboBox::currentIndexChanged, this, [this, target](int aIndex) {
+      if (!fShowingAliasType && aIndex >= 0) fScriptType[target ? 1 : 0] = aIndex;
+    });
+    connect(target ? cbDbScT : cbDbScM, &QComboBox::currentIndexChanged, this, [this, target] { cbDbScChange(target); });
+  }
   for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS})
     connect(box, &QComboBox::currentIndexChanged, this, [this, box] { ComboTreeMChange(box); });
   connect(ComboTreeSc, &QComboBox::currentIndexChanged, this, [this] {
@@ -556,12 +579,16 @@ void TIBDBForm::LoadMainSettings() {
   SelectAliasByName(ComboTreeT, targetAlias);
   SelectAliasByName(ComboTreeS, srvAlias);
   SelectAliasByName(ComboTreeSc, scriptAlias);
-  cbDBTypeM->setCurrentIndex(Clamp(s.ReadInteger("Database", "DatabaseTypeM", 0), 0, kDatabaseTypeCount - 1));
-  cbDBTypeT->setCurrentIndex(Clamp(s.ReadInteger("Database", "DatabaseTypeT", 0), 0, kDatabaseTypeCount - 1));
+  fScriptType[0] = Clamp(s.ReadInteger("Database", "DatabaseTypeM", 0), 0, kDatabaseTypeCount - 1);
+  fScriptType[1] = Clamp(s.ReadInteger("Database", "DatabaseTypeT", 0), 0, kDatabaseTypeCount - 1);
+  cbDBTypeM->setCurrentIndex(fScriptType[0]);
+  cbDBTypeT->setCurrentIndex(fScriptType[1]);
   UpdateTreeMode = Clamp(s.ReadInteger("Common", "UpdateTreeMode", 0), 0, 4);
   cbDbScM->setCurrentIndex(Clamp(s.ReadInteger("Database", "ExtractFrom_M", 0), 0, 1));
+  cbDbScChange(false);
   if (!masterScript.empty()) FilenameEditM->setText(Q(masterScript));
   cbDbScT->setCurrentIndex(Clamp(s.ReadInteger("Database", "ExtractFrom_T", 0), 0, 1));
+  cbDbScChange(true);
   if (!targetScript.empty()) FilenameEditT->setText(Q(targetScript));
 
   // The window's own size and position; a stored size smaller than a
@@ -574,49 +601,80 @@ void TIBDBForm::LoadMainSettings() {
   if (s.ReadBool(kFormSection, "Maximized", false)) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+std::vector<TIBDBForm::TMainSetting> TIBDBForm::MainSettings() const {
+  auto b = [](bool aValue) { return std::string(aValue ? "1" : "0"); };
+  auto i = [](int aValue) { return IntToStr(aValue); };
+  std::vector<TMainSetting> v{
+      {"Common", "LogFileNameCmp", LogFileCmp.FileName},
+      {"Common", "LogFileNameSrv", LogFileSrv.FileName},
+      {"Common", "DBListVisible", b(CmdDbListView->isChecked())},
+      {"Common", "DBListWidth", i(PanelDbAliases->width())},
+      {"Common", "CurrentProfile", S(EditProfile->currentText())},
+      {"DataBase", "MasterAlias", S(ComboTreeM->currentText())},
+      {"DataBase", "TargetAlias", S(ComboTreeT->currentText())},
+      {"DataBase", "SrvAlias", S(ComboTreeS->currentText())},
+      {"DataBase", "ScriptAlias", S(ComboTreeSc->currentText())},
+      {"DataBase", "MasterScript", S(FilenameEditM->text())},
+      {"DataBase", "TargetScript", S(FilenameEditT->text())},
+      // The script types, not the alias types the boxes may show.
+      {"Database", "DatabaseTypeM", i(fScriptType[0])},
+      {"Database", "DatabaseTypeT", i(fScriptType[1])},
+      {"IBServices", "BackupOptions", i(BackupOptions & 0xFF)},
+      {"IBServices", "RestoreOptions", i(RestoreOptions & 0xFF)},
+      {"IBServices", "ValidateOptions", i(ValidateOptions & 0xFF)},
+      {"IBServices", "RestorePageSize", i(RestorePageSize)},
+      {"Database", "ExtractFrom_M", i(cbDbScM->currentIndex())},
+      {"Database", "ExtractFrom_T", i(cbDbScT->currentIndex())},
+      {"Common", "LogDate", b(cbLogDate->isChecked())},
+      {"Common", "LogTime", b(cbLogTime->isChecked())},
+      {"Common", "FullLog", b(cbFullLog->isChecked())},
+      {"Common", "BreakOnError", b(CmdBreakOnError->isChecked())},
+      {"DataBase", "UpdateScript", S(EditFileNameUpd->text())},
+      {"Common", "UpdateTreeMode", i(UpdateTreeMode)},
+      {"Common", "MainWindowPage", i(PageControl1->currentIndex())},
+  };
+  const bool maximized = isMaximized();
+  v.push_back({kFormSection, "Maximized", b(maximized)});
+  if (!maximized) {
+    v.push_back({kFormSection, "Left", i(x())});
+    v.push_back({kFormSection, "Top", i(y())});
+    v.push_back({kFormSection, "Width", i(width())});
+    v.push_back({kFormSection, "Height", i(height())});
+  }
+  return v;
+}
+
+namespace {
+
+std::string SettingKey(const char* aSection, const char* aIdent) {
+  return UpperCase(aSection) + '\n' + UpperCase(aIdent);
+}
+
+}  // namespace
+
+void TIBDBForm::NoteSavedSettings() {
+  for (const TMainSetting& v : MainSettings()) fSavedSettings[SettingKey(v.Section, v.Ident)] = v.Value;
+}
+
 void TIBDBForm::SaveMainSettings() {
   if (QThread::currentThread() != thread()) {
     OnGui([this] { SaveMainSettings(); }, true);
     return;
   }
+  // Only what the user changed here: a batch run may have stored its own
+  // inputs since the window read them, and what the window shows unchanged
+  // must not overwrite them.
   TSettingsStore& s = fStore;
-  s.WriteString("Common", "LogFileNameCmp", LogFileCmp.FileName);
-  s.WriteString("Common", "LogFileNameSrv", LogFileSrv.FileName);
-  s.WriteBool("Common", "DBListVisible", CmdDbListView->isChecked());
-  s.WriteInteger("Common", "DBListWidth", PanelDbAliases->width());
-  s.WriteString("Common", "CurrentProfile", S(EditProfile->currentText()));
-  s.WriteString("DataBase", "MasterAlias", S(ComboTreeM->currentText()));
-  s.WriteString("DataBase", "TargetAlias", S(ComboTreeT->currentText()));
-  s.WriteString("DataBase", "SrvAlias", S(ComboTreeS->currentText()));
-  s.WriteString("DataBase", "ScriptAlias", S(ComboTreeSc->currentText()));
-  s.WriteString("DataBase", "MasterScript", S(FilenameEditM->text()));
-  s.WriteString("DataBase", "TargetScript", S(FilenameEditT->text()));
-  s.WriteInteger("Database", "DatabaseTypeM", cbDBTypeM->currentIndex());
-  s.WriteInteger("Database", "DatabaseTypeT", cbDBTypeT->currentIndex());
-  s.WriteInteger("IBServices", "BackupOptions", BackupOptions & 0xFF);
-  s.WriteInteger("IBServices", "RestoreOptions", RestoreOptions & 0xFF);
-  s.WriteInteger("IBServices", "ValidateOptions", ValidateOptions & 0xFF);
-  s.WriteInteger("IBServices", "RestorePageSize", RestorePageSize);
-  s.WriteInteger("Database", "ExtractFrom_M", cbDbScM->currentIndex());
-  s.WriteInteger("Database", "ExtractFrom_T", cbDbScT->currentIndex());
-  s.WriteBool("Common", "LogDate", cbLogDate->isChecked());
-  s.WriteBool("Common", "LogTime", cbLogTime->isChecked());
-  s.WriteBool("Common", "FullLog", cbFullLog->isChecked());
-  s.WriteBool("Common", "BreakOnError", CmdBreakOnError->isChecked());
-  s.WriteString("DataBase", "UpdateScript", S(EditFileNameUpd->text()));
-  s.WriteInteger("Common", "UpdateTreeMode", UpdateTreeMode);
-  s.WriteInteger("Common", "MainWindowPage", PageControl1->currentIndex());
-  const bool maximized = isMaximized();
-  s.WriteBool(kFormSection, "Maximized", maximized);
-  if (!maximized) {
-    s.WriteInteger(kFormSection, "Left", x());
-    s.WriteInteger(kFormSection, "Top", y());
-    s.WriteInteger(kFormSection, "Width", width());
-    s.WriteInteger(kFormSection, "Height", height());
+  for (const TMainSetting& v : MainSettings()) {
+    auto [it, added] = fSavedSettings.try_emplace(SettingKey(v.Section, v.Ident), v.Value);
+    if (!added && it->second == v.Value) continue;
+    it->second = v.Value;
+    s.WriteString(v.Section, v.Ident, v.Value);
   }
   std::string error;
   if (!s.UpdateFile(&error)) AddToLogSum("Settings not saved: " + error);
-  if (!fDbManager.SaveAliases(Aliases)) AddToLogSum("Aliases not saved: " + fDbManager.CfgFileName());
+  if (!fKeepAliasFile && !fDbManager.SaveAliases(Aliases))
+    AddToLogSum("Aliases not saved: " + fDbManager.CfgFileName());
 }
 
 // ---- log -------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -127,6 +128,7 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   int UpdateTreeMode = 0;
   std::string HelpFile;
   TAliasTree Aliases;  // the alias tree VTSrv shows
+  TProfileList Profiles;  // the profiles EditProfile offers
 
   // ---- operations
   void WriteLogLine(const std::string& LogLine);
@@ -203,6 +205,19 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void BuildPages();
   void BuildActions();
   void LoadMainSettings();
+  // One value the window keeps in the settings, as the window shows it now.
+  struct TMainSetting {
+    const char* Section;
+    const char* Ident;
+    std::string Value;
+  };
+  std::vector<TMainSetting> MainSettings() const;
+  // Remembers every value as shown now: a later save writes only those the
+  // user changed since.
+  void NoteSavedSettings();
+  // The source box of a side changed: the type box shows the alias's type
+  // for a database, the script type for a script.
+  void cbDbScChange(bool aTarget);
   void ShowAliasTree();
   void SetAliasCheckCount(int aValue);
   void ComboTreeMChange(QComboBox* aBox);
@@ -239,6 +254,15 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   std::unordered_set<const TAliasNode*> fChecked;
   int fAliasCheckCount = 0;
   bool fShowingAliases = false;
+  // The values of MainSettings as last read or written, by section and name.
+  std::map<std::string, std::string> fSavedSettings;
+  // The script type of each side (master, target): what the type box shows
+  // when the user chose it, not when it shows an alias's type.
+  int fScriptType[2] = {0, 0};
+  bool fShowingAliasType = false;
+  // The alias file could not be read: it is kept as it is until the user
+  // changes the aliases.
+  bool fKeepAliasFile = false;
 };
 
 }  // namespace qor

@@ -195,11 +195,22 @@ void TIBDBForm::ComboTreeMChange(QComboBox* aBox) {
     return;
   }
   (aBox == ComboTreeM ? LabelDbNameM : LabelDbNameT)->setText(name);
-  if (d) {
+  // The type box shows a database side's alias type; the script type the
+  // user chose stays for when the side is a script again.
+  if (d && (aBox == ComboTreeM ? cbDbScM : cbDbScT)->currentIndex() == 0) {
     const TDatabaseType type = d->DbData().DatabaseType();
+    fShowingAliasType = true;
     (aBox == ComboTreeM ? cbDBTypeM : cbDBTypeT)
         ->setCurrentIndex(type == TDatabaseType::dbCustomOLEDB ? 10 : d->DbData().InternalDatabaseType);
+    fShowingAliasType = false;
   }
+}
+
+void TIBDBForm::cbDbScChange(bool aTarget) {
+  if ((aTarget ? cbDbScT : cbDbScM)->currentIndex() == 1)
+    (aTarget ? cbDBTypeT : cbDBTypeM)->setCurrentIndex(fScriptType[aTarget ? 1 : 0]);
+  else
+    ComboTreeMChange(aTarget ? ComboTreeT : ComboTreeM);
 }
 
 // ---- commands ----------------------------------------------------------------------------------
@@ -209,7 +220,9 @@ void TIBDBForm::AliasesChanged(const TAliasNode* aFocus) {
   ShowAliasTree();
   SetCurSrvNode(aFocus);
   SyncComboBoxes();
-  fDbManager.SaveAliases(Aliases);
+  // The user changed the aliases: the file now holds them, also where it
+  // could not be read (a damaged one is kept aside).
+  if (fDbManager.SaveAliases(Aliases)) fKeepAliasFile = false;
 }
 
 void TIBDBForm::CmdAddAliasExecute(bool aCopy) {

@@ -1,7 +1,8 @@
 // The main window's alias tree: new, copy, edit and delete of aliases and
 // folders through their dialogs (each command rewrites the alias file, which
 // reloads to the same tree), check marks and keys, the alias selectors, and
-// the tree's screenshot.
+// the tree's screenshot; the settings a batch run stores while the window is
+// open, and damaged alias and profile files.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,6 +22,7 @@
 
 #include "IBDB_Frm.h"
 #include "WindowFixture.h"
+#include "qorMsg.h"
 #include "vxDbInfDlg.h"
 #include "vxFrameDBParams.h"
 
@@ -326,6 +328,108 @@ TEST_F(AliasTree, CheckMarksSelectorsAndScreenshot) {
   EXPECT_TRUE(form->PanelDbAliases->isHidden());
   form->CmdDbListView->setChecked(true);
   EXPECT_EQ(form->CmdDbListView->text(), "Hide Databases");
+}
+
+// A batch run stores its inputs while the window is open: the window, closed,
+// writes over none of them, only what the user changed in it. Choosing an
+// alias changes no stored script type; choosing a script type does.
+TEST_F(AliasTree, ClosingKeepsWhatABatchRunStoredAndWritesOnlyTheUsersChanges) {
+  WriteAliases();
+  store->WriteString("DataBase", "MasterAlias", "Orders");
+  store->WriteString("DataBase", "TargetAlias", "Sales");
+  store->WriteString("DataBase", "UpdateScript", dir + "/window.sql");
+  store->WriteInteger("Database", "DatabaseTypeM", 0);
+  store->WriteInteger("Database", "DatabaseTypeT", 0);
+  store->WriteInteger("Database", "ExtractFrom_T", 0);
+  ASSERT_TRUE(store->UpdateFile());
+  OpenStore();
+  // MasterAlias, TargetAlias, UpdateScript, DatabaseTypeM, DatabaseTypeT, ExtractFrom_T
+  using Stored = std::vector<std::string>;
+  auto stored = [this] {
+    const TIniSettings file(IniFile());
+    Stored values;
+    for (const char* name :
+         {"MasterAlias", "TargetAlias", "UpdateScript", "DatabaseTypeM", "DatabaseTypeT", "ExtractFrom_T"})
+      values.push_back(file.ReadString("Database", name, "(none)"));
+    return values;
+  };
+  auto batchRun = [this](const char* aMaster, const char* aTarget, const std::string& aResult) {
+    TIniSettings batch(IniFile());
+    batch.WriteString("DataBase", "MasterAlias", aMaster);
+    batch.WriteString("DataBase", "TargetAlias", aTarget);
+    batch.WriteString("DataBase", "UpdateScript", aResult);
+    ASSERT_TRUE(batch.UpdateFile());
+  };
+  const struct Case {
+    const char* what;
+    std::function<void(TIBDBForm&)> user;
+    Stored expected;
+  } cases[] = {
+      {"the user changes nothing", [](TIBDBForm&) {},
+       {"Shop", "Orders", dir + "/batch.sql", "0", "0", "0"}},
+      {"the user picks a target alias of another type",
+       [](TIBDBForm& f) {
+         f.ComboTreeT->setCurrentIndex(f.ComboTreeT->findText("Shop"));
+         EXPECT_EQ(f.cbDBTypeT->currentText(), "My SQL");
+       },
+       {"Shop", "Shop", dir + "/batch.sql", "0", "0", "0"}},
+      {"the user makes the target a MySQL script",
+       [](TIBDBForm& f) {
+         // The type box shows the alias's type until the side is a script.
+         EXPECT_EQ(f.cbDBTypeT->currentText(), "PostgreSQL");
+         f.cbDbScT->setCurrentIndex(1);
+         EXPECT_EQ(f.cbDBTypeT->currentText(), "InterBase / FB");
+         f.cbDBTypeT->setCurrentIndex(2);
+       },
+       {"Shop", "Orders", dir + "/batch.sql", "0", "2", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    batchRun("Orders", "Sales", dir + "/window.sql");
+    OpenStore();
+    auto form = Open();
+    ASSERT_EQ(form->ComboTreeM->currentText(), "Orders");
+    batchRun("Shop", "Orders", dir + "/batch.sql");
+    c.user(*form);
+    form.reset();
+    EXPECT_EQ(stored(), c.expected);
+    TIniSettings reset(IniFile());
+    reset.WriteInteger("Database", "DatabaseTypeT", 0);
+    reset.WriteInteger("Database", "ExtractFrom_T", 0);
+    ASSERT_TRUE(reset.UpdateFile());
+  }
+}
+
+// A damaged alias or profile file is shown to the user at start and kept as
+// it is; a change of the aliases replaces the alias file, the damaged one
+// kept aside.
+TEST_F(AliasTree, ADamagedFileIsShownAtStartAndReplacedOnlyByAChange) {
+  const std::string damaged("\x0E\0\0\0\x02\0\0\0\x01", 9);
+  for (const char* name : {"Vantrel.cfg", "profile.cfg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = GetDataFolder() + "/" + name;
+    std::filesystem::create_directories(GetDataFolder());
+    std::ofstream(file, std::ios::binary) << damaged;
+    auto form = Open();
+    std::string shown;
+    SetShowMsgSink([&shown](const std::string& aText) { shown += aText; });
+    EXPECT_TRUE(WaitFor([&] { return !shown.empty(); }));
+    EXPECT_NE(shown.find("File " + file + " is damaged at byte "), std::string::npos) << shown;
+    EXPECT_TRUE(form->Aliases.Empty());
+    form.reset();
+    EXPECT_EQ(ReadBytes(file), damaged);
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
+  }
+  std::filesystem::remove(GetDataFolder() + "/profile.cfg");
+  auto form = Open();
+  SetShowMsgSink([](const std::string&) {});
+  AnswerInput("Servers");
+  form->CmdFolderAddExecute();
+  ExpectSaved(*form);
+  EXPECT_EQ(ReadBytes(AliasFile() + ".damaged"), damaged);
+  form.reset();
+  form = Open();
+  EXPECT_EQ(form->Aliases.Count(), 1u);
 }
 
 }  // namespace
