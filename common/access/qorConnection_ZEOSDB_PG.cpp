@@ -186,6 +186,11 @@ class TPGDriver : public TZEOSDriver {
     add("password", aLogin.Password);
     // Our strings are UTF-8 whatever the database's encoding.
     add("client_encoding", "UTF8");
+    // The literals we write double their quotes only, and the texts we read
+    // name objects as seen from public: whatever the server, database or
+    // role sets, the session reads a backslash as a character and searches
+    // public (a setting given at connection outranks theirs).
+    add("options", "-c standard_conforming_strings=on -c search_path=public");
     std::vector<const char*> k, v;
     for (std::size_t i = 0; i < keys.size(); ++i) {
       k.push_back(keys[i].c_str());
@@ -240,9 +245,9 @@ class TPGDriver : public TZEOSDriver {
     TPGResultPtr result;
     const int n = aParams.Count();
     if (n == 0) {
-      // Without parameters the simple protocol, which also takes a few
-      // statements at once (the last one's result counts).
-      result.reset(Pq().PQexec(fConn, text.c_str()));
+      // The extended protocol even without parameters: it takes exactly one
+      // statement, so that a text never runs a second one hidden in it.
+      result.reset(Pq().PQexecParams(fConn, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
     } else {
       std::vector<std::string> texts(static_cast<std::size_t>(n));
       std::vector<const char*> values(static_cast<std::size_t>(n), nullptr);

@@ -14,6 +14,16 @@ void TPGSQLExec::SetCurrentSchema(const std::string& aValue) {
   fCurrentSchema = aValue;
 }
 
+void TPGSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
+  // Literals are written with their quotes doubled and their backslashes as
+  // they are: read so only with this setting on.
+  if (IsUpdateScript()) {
+    sList.emplace_back("SET standard_conforming_strings = on;");
+    sList.emplace_back();
+  }
+  TSQLExec::GetScript(sList, LineReNumber);
+}
+
 void TPGSQLExec::LoadScript(const std::vector<std::string>& aScript) {
   TPGSQLParser parser;
   LoadScriptThrough(parser, aScript);

@@ -19,6 +19,9 @@ class TPGSQLExec : public TSQLExec {
   // where PostgreSQL needs it) before it is stored.
   void SetCurrentSchema(const std::string& aValue) override;
   void LoadScript(const std::vector<std::string>& aScript) override;
+  // A script that changes anything begins by setting what its literals rely
+  // on, so that psql reads it as our sessions do whatever the server sets.
+  void GetScript(std::vector<std::string>& sList, bool LineReNumber) override;
   bool ExecuteScript() override { return ExecuteScriptOnOpenConnection(); }
 };
 

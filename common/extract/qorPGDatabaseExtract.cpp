@@ -576,6 +576,7 @@ void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbO
     fld->SetDefValue(NormalizePGDefault(fld->DefValue()));
     ApplyTypeName(*fld, RowText(aQuery, "DATA_TYPE"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
                   RowInt(aQuery, "SCALE"));
+    if (!fld->DefValue().empty()) fld->SetDefValue(NormalizePGColumnDefault(fld->DefValue(), *fld));
     DetectSerial(*fld);
     // An identity column's sequence is its own; a stored generated
     // column's expression is no default.

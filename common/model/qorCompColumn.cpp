@@ -8,9 +8,11 @@
 
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
+#include "qorComp_Gnr.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
+#include "qorResWords.h"
 #include "qorSorvane.h"
 #include "qorSplitRun.h"
 
@@ -76,13 +78,63 @@ void OracleAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) 
 
 // ---- PostgreSQL --------------------------------------------------------------------------
 
+namespace {
+
+// A serial column is an integer column whose default takes the next value of
+// a sequence the column owns; there is no type serial to change a column to.
+// Against a plain integer column the default and the ownership are added, to
+// the target's own sequence of the column where it has one (so that the
+// sequence keeps its value and is not dropped), else to a new one.
+bool PGSerialFromInteger(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, const std::string& aHead) {
+  const bool big = M.FieldType == T_::iftBigSerial;
+  if ((M.FieldType != T_::iftSerial && !big) || (T.FieldType != T_::iftInteger && T.FieldType != T_::iftBigInt))
+    return false;
+  if (big != (T.FieldType == T_::iftBigInt)) {
+    T.DoBeforeDrop();
+    AddAlter(s, aTable, M, aHead + (big ? " TYPE bigint" : " TYPE integer"));
+  }
+  const std::string& schema = aTable.Schema();
+  const std::string owner = PGQuoteIdent(schema) + "." + PGQuoteIdent(TableName(aTable)) + "." + PGQuoteIdent(M.ObjName());
+  const std::string implicitName = TableName(aTable) + "_" + M.ObjName() + "_seq";
+  TGnrData* sequence = nullptr;
+  for (int i = 0; i < s.TObjs()->Gnr.Count(); ++i) {
+    TGnrData* g = s.TObjs()->Gnr[i];
+    if (!g || g->RefObj()) continue;
+    if (g->OwnedBy == owner) {
+      sequence = g;
+      break;
+    }
+    if (!sequence && g->Schema() == schema && g->ObjName() == implicitName) sequence = g;
+  }
+  TCustomSQLExec& exec = *s.SQLExec();
+  const std::string name = sequence ? sequence->ObjFullName() : PGQuoteIdent(schema) + "." + PGQuoteIdent(implicitName);
+  if (!sequence)
+    exec.Add("CREATE SEQUENCE " + name, TStatType::stStatement, implicitName, TDbObject::dboGenerator,
+             TDbOperation::odbCreate);
+  AddAlter(s, aTable, M, aHead + " SET DEFAULT nextval(" + QuotedStr(name) + "::regclass)");
+  if (!sequence || sequence->OwnedBy != owner)
+    exec.Add("ALTER SEQUENCE " + name + " OWNED BY " + owner, TStatType::stStatement,
+             sequence ? sequence->ObjName() : implicitName, TDbObject::dboGenerator, TDbOperation::odbAlter);
+  if (sequence) {
+    // The sequence is the column's now, as the master's is: the drop of the
+    // sequences the master lacks passes it over.
+    sequence->OwnedBy = owner;
+    sequence->SetObjCreated(false);
+  }
+  return true;
+}
+
+}  // namespace
+
 void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   const std::string head = "ALTER TABLE " + aTable.ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(M.ObjName());
-  if (M.FieldTypeDef() != T.FieldTypeDef()) {
+  // A serial's type and default are written whole; its nullability as any column's.
+  const bool serial = PGSerialFromInteger(s, aTable, M, T, head);
+  if (!serial && M.FieldTypeDef() != T.FieldTypeDef()) {
     T.DoBeforeDrop();
     AddAlter(s, aTable, M, head + " TYPE " + M.FieldTypeDef());
   }
-  if (M.DefValue() != T.DefValue()) {
+  if (!serial && M.DefValue() != T.DefValue()) {
     T.DoBeforeDrop();
     AddAlter(s, aTable, M, head + (M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue()));
   }

@@ -3,6 +3,8 @@
 // PGResWordTable (qorResWords_PG.cpp).
 #include "qorPGSQLParser.h"
 
+#include <cctype>
+
 #include "qorCompObj.h"
 
 namespace qor {
@@ -21,6 +23,218 @@ std::string NormalizePGDefault(const std::string& aText) {
   for (const auto& [from, to] : kForms)
     if (aText == from) return std::string(to);
   return aText;
+}
+
+namespace {
+
+int HexValue(char aChar) {
+  if (aChar >= '0' && aChar <= '9') return aChar - '0';
+  if (aChar >= 'a' && aChar <= 'f') return aChar - 'a' + 10;
+  if (aChar >= 'A' && aChar <= 'F') return aChar - 'A' + 10;
+  return -1;
+}
+
+// The byte after a literal that begins at aText[aStart] (a quote), its
+// doubled quotes and, in an escape string, its backslashes passed over.
+std::size_t LiteralEnd(std::string_view aText, std::size_t aStart, bool aEscapes) {
+  std::size_t i = aStart + 1;
+  while (i < aText.size()) {
+    if (aEscapes && aText[i] == '\\' && i + 1 < aText.size()) {
+      i += 2;
+    } else if (aText[i] == '\'') {
+      if (i + 1 < aText.size() && aText[i + 1] == '\'') {
+        i += 2;
+      } else {
+        return i + 1;
+      }
+    } else {
+      ++i;
+    }
+  }
+  return aText.size();
+}
+
+bool IsNameByte(char aChar) {
+  const auto c = static_cast<unsigned char>(aChar);
+  return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
+}
+
+// The type names of a cast that are the column's own type.
+bool IsOwnType(std::string_view aCast, const TFldData& aFld) {
+  using T = TDBFieldType;
+  std::string cast(aCast);
+  // A quoted name is the same name: "Mood" or public."Mood".
+  std::erase(cast, '"');
+  std::size_t dims = aFld.Rare().ArrayBounds.size();
+  for (; dims > 0; --dims) {
+    if (cast.size() < 2 || cast.compare(cast.size() - 2, 2, "[]") != 0) return false;
+    cast.resize(cast.size() - 2);
+  }
+  if (cast.size() >= 2 && cast.compare(cast.size() - 2, 2, "[]") == 0) return false;
+  switch (aFld.FieldType) {
+    case T::iftVarchar: return cast == "character varying";
+    case T::iftChar: return cast == "bpchar" || cast == "character";
+    case T::iftText: return cast == "text";
+    case T::iftDate: return cast == "date";
+    case T::iftTime: return cast == "time without time zone";
+    case T::iftTimeTZ: return cast == "time with time zone";
+    case T::iftTimeStamp: return cast == "timestamp without time zone";
+    case T::iftTimeStampTZ: return cast == "timestamp with time zone";
+    case T::iftInterval: return cast == "interval";
+    case T::iftNumeric: return cast == "numeric";
+    case T::iftBoolean: return cast == "boolean";
+    case T::iftByteA: return cast == "bytea";
+    case T::iftSmallInt: return cast == "smallint";
+    case T::iftInteger: return cast == "integer";
+    case T::iftBigInt: return cast == "bigint";
+    case T::iftReal: return cast == "real";
+    case T::iftDoublePrecision: return cast == "double precision";
+    case T::iftMoney: return cast == "money";
+    case T::iftDomain: {
+      // A user type by its name, with or without its schema (the server
+      // leaves out a schema on the search path).
+      std::string own = aFld.DomainName;
+      std::erase(own, '"');
+      if (own.empty()) return false;
+      if (cast == own) return true;
+      const std::size_t castDot = cast.rfind('.'), ownDot = own.rfind('.');
+      if ((castDot == std::string::npos) == (ownDot == std::string::npos)) return false;
+      const std::string_view castName = castDot == std::string::npos ? cast : std::string_view(cast).substr(castDot + 1);
+      const std::string_view ownName = ownDot == std::string::npos ? own : std::string_view(own).substr(ownDot + 1);
+      return castName == ownName;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::string NormalizePGColumnDefault(const std::string& aText, const TFldData& aFld) {
+  if (aText.empty()) return aText;
+  const bool null = aText[0] != '\'';
+  if (null && (aText.size() <= 4 || UpperCase(aText.substr(0, 4)) != "NULL")) return aText;
+  const std::size_t end = null ? 4 : LiteralEnd(aText, 0, false);
+  if (aText.compare(end, 2, "::") != 0 || !IsOwnType(std::string_view(aText).substr(end + 2), aFld)) return aText;
+  return null ? std::string() : aText.substr(0, end);
+}
+
+std::string DecodePGEscapes(std::string_view aRaw) {
+  std::string value;
+  value.reserve(aRaw.size());
+  // Up to aMax digits of aBase from aRaw[i] on, i moved past them.
+  auto digits = [&aRaw](std::size_t& i, int aMax, int aBase) {
+    std::uint32_t v = 0;
+    for (int n = 0; n < aMax && i < aRaw.size(); ++n, ++i) {
+      const int d = HexValue(aRaw[i]);
+      if (d < 0 || d >= aBase) break;
+      v = v * static_cast<std::uint32_t>(aBase) + static_cast<std::uint32_t>(d);
+    }
+    return v;
+  };
+  for (std::size_t i = 0; i < aRaw.size();) {
+    const char c = aRaw[i];
+    if (c == '\'' && i + 1 < aRaw.size() && aRaw[i + 1] == '\'') {
+      value += '\'';
+      i += 2;
+      continue;
+    }
+    if (c != '\\' || i + 1 >= aRaw.size()) {
+      value += c;
+      ++i;
+      continue;
+    }
+    const char e = aRaw[i + 1];
+    i += 2;
+    switch (e) {
+      case 'b': value += '\b'; break;
+      case 'f': value += '\f'; break;
+      case 'n': value += '\n'; break;
+      case 'r': value += '\r'; break;
+      case 't': value += '\t'; break;
+      case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
+        // Octal and hexadecimal escapes give bytes.
+        --i;
+        value += static_cast<char>(digits(i, 3, 8) & 0xFF);
+        break;
+      case 'x':
+        if (i < aRaw.size() && HexValue(aRaw[i]) >= 0)
+          value += static_cast<char>(digits(i, 2, 16));
+        else
+          value += e;
+        break;
+      case 'u':
+      case 'U': {
+        const int width = e == 'u' ? 4 : 8;
+        const std::size_t from = i;
+        char32_t code = digits(i, width, 16);
+        if (i - from != static_cast<std::size_t>(width)) {
+          // Not an escape the server takes: left as written.
+          value += e;
+          i = from;
+          break;
+        }
+        // A surrogate pair written as two escapes is one character.
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < aRaw.size() && aRaw[i] == '\\' && aRaw[i + 1] == 'u') {
+          std::size_t j = i + 2;
+          const char32_t low = digits(j, 4, 16);
+          if (j - i == 6 && low >= 0xDC00 && low <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            i = j;
+          }
+        }
+        AppendUtf8(value, code);
+        break;
+      }
+      default: value += e; break;
+    }
+  }
+  return value;
+}
+
+std::string PGPlainLiterals(const std::string& aText) {
+  const std::string_view text = aText;
+  // Most texts hold no escape string.
+  if (text.find("E'") == std::string_view::npos && text.find("e'") == std::string_view::npos) return aText;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if ((c == 'E' || c == 'e') && i + 1 < text.size() && text[i + 1] == '\'' && (i == 0 || !IsNameByte(text[i - 1]))) {
+      const std::size_t end = LiteralEnd(text, i + 1, true);
+      const bool closed = end > i + 2 && text[end - 1] == '\'';
+      const std::string value = DecodePGEscapes(text.substr(i + 2, end - i - 2 - (closed ? 1 : 0)));
+      out += QuotedStr(value);
+      i = end;
+      continue;
+    }
+    std::size_t next = i + 1;
+    if (c == '\'') {
+      next = LiteralEnd(text, i, false);
+    } else if (c == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      next = close == std::string_view::npos ? text.size() : close + 1;
+    } else if (c == '-' && text.substr(i, 2) == "--") {
+      const std::size_t eol = text.find('\n', i);
+      next = eol == std::string_view::npos ? text.size() : eol;
+    } else if (c == '/' && text.substr(i, 2) == "/*") {
+      const std::size_t close = text.find("*/", i + 2);
+      next = close == std::string_view::npos ? text.size() : close + 2;
+    } else if (c == '$' && (i == 0 || !IsNameByte(text[i - 1]))) {
+      // A dollar quote $tag$ ... $tag$ (a $1 parameter is no quote).
+      const std::size_t close = text.find('$', i + 1);
+      if (close != std::string_view::npos && (close == i + 1 || !std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+        const std::string_view tag = text.substr(i, close - i + 1);
+        const std::size_t end = text.find(tag, close + 1);
+        next = end == std::string_view::npos ? text.size() : end + tag.size();
+      }
+    } else if (IsNameByte(c)) {
+      while (next < text.size() && IsNameByte(text[next])) ++next;
+    }
+    out.append(text.substr(i, next - i));
+    i = next;
+  }
+  return out;
 }
 
 // ---- the parser: construction ----------------------------------------------------
@@ -76,24 +290,28 @@ void TPGSQLParser::ScanSymbol() {
   if (CheckTerm()) return;
   if ((ch == 'E' || ch == 'e') && PeekCh() == '\'') {
     // An escape string: a backslash keeps the character after it in the
-    // string, a quote included; both stay as written.
+    // string, a quote included. Its value is what the server makes of it,
+    // so that it compares with the same text written plainly or read from
+    // the catalog, and is written back as a plain literal of that value.
     NextCh();
     Sy = syStringValue;
     StrQuoteCh = ch;
-    StrVal.clear();
+    std::string raw;
     NextCh();
     while (!AtEnd()) {
       if (ch == '\\' && PeekCh() != 0) {
-        AppendUtf8(StrVal, ch);
+        AppendUtf8(raw, ch);
         NextCh();
       } else if (ch == '\'') {
         if (PeekCh() != '\'') break;
+        AppendUtf8(raw, ch);
         NextCh();
       }
-      AppendUtf8(StrVal, ch);
+      AppendUtf8(raw, ch);
       NextCh();
     }
     NextCh();
+    StrVal = DecodePGEscapes(raw);
     AfterScan();
     return;
   }

@@ -11,10 +11,22 @@
 
 namespace qor {
 
+class TFldData;
+
 // A default text as the catalog writes it, brought to the form a script
 // writes (now() and the 'now' casts become current_timestamp and
 // current_date, empty-string casts lose their cast); other texts unchanged.
 std::string NormalizePGDefault(const std::string& aText);
+// A column's default without the cast the server adds to a literal (or
+// NULL) of the column's own type: 'x'::character varying on a varchar column
+// is 'x', as a script writes it; NULL alone is no default.
+std::string NormalizePGColumnDefault(const std::string& aText, const TFldData& aFld);
+// The value of an escape string's text between its quotes (E'...'): the
+// backslash escapes and doubled quotes read as the server reads them.
+std::string DecodePGEscapes(std::string_view aRaw);
+// aText with each escape string (E'...') written as a plain literal of the
+// same value; other literals, quoted names and comments unchanged.
+std::string PGPlainLiterals(const std::string& aText);
 // The characters PostgreSQL builds its operators from.
 bool IsPGOperatorChar(char32_t c);
 

@@ -603,7 +603,7 @@ void TPGSQLParser::ParseAlterTable() {
         if (Sy == syDefault) {
           if (set) {
             const std::string def = ReadDefaultText(tbl);
-            if (fld) fld->SetDefValue(def);
+            if (fld) fld->SetDefValue(NormalizePGColumnDefault(def, *fld));
           } else {
             NextSym();
             if (fld) fld->SetDefValue("");

@@ -227,6 +227,10 @@ std::unique_ptr<TFldData> TPGSQLParser::ReadColumnDef(TDbObj* aOwner, bool aIsRe
       break;
     }
   }
+  if (!fld->DefValue().empty()) {
+    std::string def = NormalizePGColumnDefault(fld->DefValue(), *fld);
+    if (def.size() != fld->DefValue().size()) fld->SetDefValue(std::move(def));
+  }
   return fld;
 }
 
@@ -273,7 +277,7 @@ std::string TPGSQLParser::ReadDefaultText(TDbObj* aOwner) {
     NextSym();
     ParseExpression(aOwner, stop);
   }
-  const std::string text = NormalizePGDefault(TextFrom(start));
+  const std::string text = NormalizePGDefault(PGPlainLiterals(TextFrom(start)));
   return text == "NULL" ? std::string() : text;
 }
 

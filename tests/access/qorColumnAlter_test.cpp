@@ -9,6 +9,7 @@
 #include "qorCompColumn.h"
 #include "qorCompObj.h"
 #include "qorComp_Ctr.h"
+#include "qorComp_Gnr.h"
 #include "qorComp_Idx.h"
 #include "qorComp_Tbl.h"
 #include "qorComp_Trg.h"
@@ -337,6 +338,44 @@ TEST_F(ColumnAlter, PostgreSQLTypeDefaultAndNullability) {
   EXPECT_EQ(ComparePasses(),
             "ALTER TABLE t ALTER COLUMN c DROP DEFAULT;\r\n"
             "ALTER TABLE t ALTER COLUMN c DROP NOT NULL;\r\n");
+}
+
+// A serial column against the plain integer column: the column takes the
+// target's sequence of it, owned or not and under any name it is owned by,
+// or a new one; no type serial is written and no sequence is dropped.
+TEST_F(ColumnAlter, PostgreSQLSerialTakesTheColumnsSequence) {
+  const std::string def = "ALTER TABLE public.t ALTER COLUMN id SET DEFAULT nextval('public.t_id_seq'::regclass);\r\n";
+  const std::string own = "ALTER SEQUENCE public.t_id_seq OWNED BY public.t.id;\r\n";
+  const struct {
+    const char* Case;
+    T Master;
+    const char* Sequence;
+    const char* OwnedBy;
+    std::string Script;
+  } cases[] = {
+      {"owned", T::iftSerial, "t_id_seq", "public.t.id", def},
+      {"not owned", T::iftSerial, "t_id_seq", "", def + own},
+      {"owned under another name", T::iftSerial, "ids", "public.t.id",
+       "ALTER TABLE public.t ALTER COLUMN id SET DEFAULT nextval('public.ids'::regclass);\r\n"},
+      {"none", T::iftSerial, "", "", "CREATE SEQUENCE public.t_id_seq;\r\n" + def + own},
+      {"bigserial", T::iftBigSerial, "t_id_seq", "public.t.id", "ALTER TABLE public.t ALTER COLUMN id TYPE bigint;\r\n" + def},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    M().Clear();
+    Tg().Clear();
+    Wire(dbPostgreSQL);
+    AddTable(M(), "t", {{"id", c.Master, 0, false}}, "public");
+    AddTable(Tg(), "t", {{"id", T::iftInteger, 0, false}}, "public");
+    if (*c.Sequence) {
+      auto g = std::make_unique<TGnrData>(&Tg(), nullptr);
+      g->SetObjName(c.Sequence);
+      g->SetSchema("public");
+      g->OwnedBy = c.OwnedBy;
+      Tg().AddObj(std::move(g));
+    }
+    EXPECT_EQ(ComparePasses(), c.Script);
+  }
 }
 
 TEST_F(ColumnAlter, OracleQuotesAndDropsADefault) {

@@ -222,6 +222,30 @@ TEST_F(ZEOSPostgres, Transactions) {
   EXPECT_TRUE(db.errors.empty());
 }
 
+// Whatever the role and the database set, a session of ours reads a
+// backslash in a literal as a character and searches public, and a text
+// runs as one statement or not at all.
+TEST_F(ZEOSPostgres, SessionsKeepTheirSettingsAndRunOneStatementAText) {
+  db.Exec("CREATE SCHEMA other");
+  db.Exec("CREATE TABLE public.victim (id int)");
+  db.Exec("INSERT INTO public.victim VALUES (1)");
+  db.Exec("ALTER ROLE postgres SET standard_conforming_strings = off");
+  db.Exec("ALTER DATABASE postgres SET search_path = other");
+  db.conn.SetConnected(false);
+  db.conn.SetConnected(true);
+  ASSERT_TRUE(db.conn.Connected());
+  EXPECT_EQ(db.Value("SHOW standard_conforming_strings"), "on");
+  EXPECT_EQ(db.Value("SHOW search_path"), "public");
+  EXPECT_EQ(db.Value("SELECT 'a\\'"), "a\\");
+  for (const char* text :
+       {"SELECT 1; DROP TABLE public.victim", "COMMENT ON TABLE public.victim IS 'x'; DROP TABLE public.victim"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(db.Exec(text), EDatabaseError);
+  }
+  EXPECT_EQ(db.Value("SELECT count(*) FROM public.victim"), "1");
+  EXPECT_EQ(db.Value("SELECT count(*) FROM pg_description WHERE objoid = 'public.victim'::regclass"), "0");
+}
+
 TEST_F(ZEOSPostgres, AFailedLoginIsOneErrorAndNoPassword) {
   ZEOSFacade other(TDatabaseType::dbPostgreSQL);
   other.conn.ConnectionOptions().Assign(db.conn.ConnectionOptions());

@@ -568,6 +568,7 @@ TEST_F(Convert, FirebirdMasterToPostgreSQL) {
   // letters; the current-moment literals are PostgreSQL's; text BLOBs are
   // text, the others bytea; a descending index keeps its order on its column.
   EXPECT_EQ(ComparePasses(),
+            "SET standard_conforming_strings = on;\r\n\r\n"
             "/* Create Table... */\r\n"
             "SET SEARCH_PATH=public;\r\n"
             "\r\n"

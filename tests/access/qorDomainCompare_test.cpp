@@ -493,13 +493,16 @@ TEST_F(DomainCompare, PostgreSQLCheckIsDroppedByNameBeforeTheNewOne) {
   m->fData->SetCheckDef("(VALUE > 0)");
   t->fData->SetCheckDef("(VALUE >= 0)");
   EXPECT_EQ(ComparePasses(),
+            "SET standard_conforming_strings = on;\r\n\r\n"
             "ALTER DOMAIN posint DROP CONSTRAINT posint_check;\r\n\r\n"
             "ALTER DOMAIN posint ADD CHECK(VALUE > 0);\r\n\r\n");
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain posint: Alter constraint"});
 
   t->fData->EditRare().CtrName = "Positive";
   m->fData->SetCheckDef({});
-  EXPECT_EQ(ComparePasses(), "ALTER DOMAIN posint DROP CONSTRAINT \"Positive\";\r\n\r\n");
+  EXPECT_EQ(ComparePasses(),
+            "SET standard_conforming_strings = on;\r\n\r\n"
+            "ALTER DOMAIN posint DROP CONSTRAINT \"Positive\";\r\n\r\n");
 }
 
 TEST_F(DomainCompare, PostgreSQLConversionPasses) {

@@ -264,6 +264,7 @@ TEST_F(PkgDefRul, PostgreSQLRuleWithChangedConditionIsRecreated) {
   PgRule(M(), "(new.qty < 0)");
   PgRule(Tg(), "(new.qty < 1)");
   EXPECT_EQ(ComparePasses(),
+            "SET standard_conforming_strings = on;\r\n\r\n"
             "/* Alter Rule... */\r\n"
             "DROP RULE IF EXISTS no_neg ON public.t;\r\n\r\n"
             "SET SEARCH_PATH=public;\r\n\r\n"

@@ -141,6 +141,7 @@ TEST_F(RoutineCompare, NewProceduresOfOtherDialects) {
   const std::vector<Case> cases = {
       // Created whole at once.
       {dbPostgreSQL, "BEGIN\r\n  SELECT 1;\r\nEND",
+       "SET standard_conforming_strings = on;\r\n\r\n"
        "CREATE PROCEDURE \"P\"(IN \"A\" integer)\r\nAS $$BEGIN\r\n  SELECT 1;\r\nEND$$;\r\n\r\n"
        "/* Alter Procedure... */\r\n/* Alter Procedure... */\r\n",
        {"\"P\": create"}},
@@ -317,6 +318,7 @@ TEST_F(RoutineCompare, TriggerOfAChangedViewIsDroppedAndCreatedAgainWhereItCanno
   M().LinkDepend(mtr, mv);
   Tg().LinkDepend(ttr, tv);
   EXPECT_EQ(ComparePasses(),
+            "SET standard_conforming_strings = on;\r\n\r\n"
             "/* Alter View (Drop, Create)... */\r\n"
             "/* Drop altered view: V */\r\n"
             "DROP TRIGGER \"TR\" ON \"T\";\r\n\r\n"

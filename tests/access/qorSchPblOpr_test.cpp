@@ -58,6 +58,7 @@ TEST_F(SchPblOpr, PostgreSQLPublicSchemaIsNeverCreatedOrDropped) {
   Add<TSchData>(M(), "sales");
   Add<TSchData>(Tg(), "Public");  // only "public" itself is built in
   EXPECT_EQ(ComparePasses(),
+            "SET standard_conforming_strings = on;\r\n\r\n"
             "CREATE SCHEMA sales;\r\n\r\n"
             "DROP SCHEMA \"Public\";\r\n\r\n");
   M().Clear();
@@ -202,6 +203,7 @@ TEST_F(SchPblOpr, OperatorsCreatedChangedAndDropped) {
   Operator(Tg(), "===", "box", "box", "box_eq");
   Operator(Tg(), "##", "box", "box", "box_x");
   EXPECT_EQ(ComparePasses(),
+            "SET standard_conforming_strings = on;\r\n\r\n"
             "SET SEARCH_PATH=public;\r\n\r\n"
             "CREATE OPERATOR public.!!(\r\nPROCEDURE = fact,\r\nRIGHTARG = integer);\r\n\r\n"
             "DROP OPERATOR public.===(box, box);\r\n\r\n"

@@ -181,7 +181,8 @@ TEST(ExecutorStatements, CommitPerDialectAndPostgreSQLSearchPath) {
   pg.SetCurrentSchema("sales");
   pg.SetCurrentSchema("");
   pg.SetCurrentSchema("hr");
-  EXPECT_EQ(Render(pg), (Lines{"SET SEARCH_PATH=sales;", "", "SET SEARCH_PATH=hr;", ""}));
+  EXPECT_EQ(Render(pg), (Lines{"SET standard_conforming_strings = on;", "", "SET SEARCH_PATH=sales;", "",
+                                "SET SEARCH_PATH=hr;", ""}));
   EXPECT_EQ(pg.CurrentSchema(), "hr");
 }
 

@@ -77,11 +77,13 @@ const Case kCases[] = {
      "ALTER TABLE T ALTER COLUMN B TYPE BLOB SUB_TYPE -32768 SEGMENT SIZE 65535 */\r\n"},
     {"postgresql created whole", 5,
      "CREATE TABLE t (\n  a varchar(10485760),\n  b numeric(1000, 998),\n  c numeric(40000, 1000)\n);\n", "",
-     "/* Create Table... */\r\nSET SEARCH_PATH=public;\r\n\r\nCREATE TABLE public.t(a varchar(10485760),\r\n"
+     "SET standard_conforming_strings = on;\r\n\r\n/* Create Table... */\r\nSET SEARCH_PATH=public;\r\n\r\n"
+     "CREATE TABLE public.t(a varchar(10485760),\r\n"
      "b numeric(1000,998),\r\nc numeric(40000,1000));\r\n\r\n\r\n\r\n"},
     {"postgresql altered", 5,
      "CREATE TABLE t (\n  a varchar(10485760),\n  b numeric(1000, 998),\n  c numeric(40000, 1000)\n);\n",
      "CREATE TABLE t (\n  a varchar(10485759),\n  b numeric(1000, 997),\n  c numeric(40000, 1000)\n);\n",
+     "SET standard_conforming_strings = on;\r\n\r\n"
      "ALTER TABLE public.t ALTER COLUMN a TYPE varchar(10485760);\r\n\r\n"
      "ALTER TABLE public.t ALTER COLUMN b TYPE numeric(1000,998);\r\n\r\n"},
     {"mysql altered", 2, "CREATE TABLE t (\n  a varchar(65535),\n  b decimal(65, 30),\n  c varbinary(65535)\n);\n",

@@ -236,6 +236,39 @@ TEST_F(Postgres, TargetWithMoreObjectsIsReducedToTheMaster) {
   EXPECT_EQ(ReadFile(dir + "/again.sql"), "") << update;
 }
 
+// Escape strings keep their values: against the same values written as
+// plain literals nothing differs, and what is written back says the same
+// values as plain literals under the setting the script begins with.
+TEST_F(Postgres, EscapeStringsOfAScriptKeepTheirValues) {
+  WriteFile("master.sql",
+            "CREATE TABLE public.t (a text DEFAULT E'it\\'s C:\\\\dir', b varchar(9) DEFAULT E'x\\ty');\n"
+            "COMMENT ON TABLE public.t IS E'\\'; DROP TABLE public.t; --\\\\';\n");
+  WriteFile("plain.sql",
+            "CREATE TABLE public.t (a text DEFAULT 'it''s C:\\dir', b varchar(9) DEFAULT 'x\ty'::character varying);\n"
+            "COMMENT ON TABLE public.t IS '''; DROP TABLE public.t; --\\';\n");
+  WriteFile("bare.sql", "CREATE TABLE public.t (a text, b varchar(9));\n");
+  RunResult r = Sorvane({"master.sql", "plain.sql", "same.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/same.sql"), "") << r.Err;
+  r = Sorvane({"master.sql", "bare.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = ReadFile(dir + "/update.sql");
+  EXPECT_EQ(update,
+            "SET standard_conforming_strings = on;\r\n\r\n"
+            "COMMENT ON TABLE public.t IS '''; DROP TABLE public.t; --\\';\r\n\r\n"
+            "ALTER TABLE public.t ALTER COLUMN a SET DEFAULT 'it''s C:\\dir';\r\n\r\n"
+            "ALTER TABLE public.t ALTER COLUMN b SET DEFAULT 'x\ty';\r\n\r\n");
+  // Run by psql, the script gives the master's values.
+  ASSERT_EQ(CreateDb("t").ExitCode, 0);
+  ASSERT_EQ(Psql("t", "bare.sql").ExitCode, 0);
+  r = Psql("t", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
+  ASSERT_EQ(Dump("t", "dump.sql").ExitCode, 0);
+  r = Sorvane({"master.sql", "dump.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/again.sql"), "") << ReadFile(dir + "/dump.sql");
+}
+
 TEST_F(Postgres, FirebirdMasterConvertsIntoAPostgreSQLUpdate) {
   WriteFile("master.sql",
             "CREATE TABLE CUSTOMERS (ID INTEGER NOT NULL, NAME VARCHAR(80) NOT NULL, EMAIL VARCHAR(120),\n"

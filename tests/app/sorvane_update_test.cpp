@@ -550,4 +550,115 @@ TEST_F(PostgresUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNoth
   }
 }
 
+// A database whose sessions read backslashes as escapes: the master's
+// comment, which holds a backslash and quotes, must reach the target as one
+// statement of exactly that value, both through our own run and through
+// the script file that psql runs.
+TEST_F(PostgresUpdate, ALiteralWithABackslashRunsNoSecondStatementWhereTheServerReadsEscapes) {
+  const std::string value = "x\\'; DROP TABLE public.victim; --";
+  const std::string schema =
+      "CREATE TABLE public.t (id integer);\n"
+      "CREATE TABLE public.victim (id integer);\n";
+  Build("master", schema + "COMMENT ON TABLE public.t IS 'x\\''; DROP TABLE public.victim; --';\n");
+  ASSERT_EQ(Query("master", "select obj_description('public.t'::regclass, 'pg_class')"), value + "\n");
+  for (const char* db : {"target", "byfile"}) {
+    Build(db, schema + "INSERT INTO public.victim VALUES (1), (2);\n");
+    Query(db, std::string("ALTER DATABASE ") + db + " SET standard_conforming_strings = off");
+  }
+  run.WriteAliases({Alias("M", "master"), Alias("T", "target"), Alias("F", "byfile")});
+
+  const RunResult first = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(first.ExitCode, qor::ceCompared) << first.Err;
+  EXPECT_EQ(first.Err.find("Error:"), std::string::npos) << first.Err;
+
+  const RunResult written = run.Sorvane({"-mdb:M", "-tdb:F", "-r:update.sql"});
+  ASSERT_EQ(written.ExitCode, qor::ceCompared) << written.Err;
+  const std::string update = testutil::ReadFile(run.dir + "/update.sql");
+  EXPECT_EQ(update.rfind("SET standard_conforming_strings = on;\r\n", 0), 0u) << update;
+  WriteFile("update.sql", update);
+  const RunResult byPsql = Psql("byfile", "update.sql");
+  EXPECT_EQ(byPsql.ExitCode, 0) << byPsql.Err << update;
+
+  for (const char* db : {"target", "byfile"}) {
+    SCOPED_TRACE(db);
+    EXPECT_EQ(Query(db, "select count(*) from public.victim"), "2\n");
+    EXPECT_EQ(Query(db, "select obj_description('public.t'::regclass, 'pg_class')"), value + "\n");
+  }
+  const RunResult second = run.Sorvane({"-mdb:M", "-tdb:T", "-r:again.sql"});
+  EXPECT_EQ(second.ExitCode, qor::ceCompared) << second.Err;
+  EXPECT_EQ(testutil::ReadFile(run.dir + "/again.sql"), "") << first.Err;
+}
+
+// A master script in the forms pg_dump writes: a serial column (its
+// sequence owned by the column, its default taking the sequence's next
+// value), defaults of a varchar column and with escape strings, and a comment
+// written as an escape string.
+const char* const kPgScriptMaster = R"(CREATE TABLE public.items (
+    id integer NOT NULL,
+    name character varying(20) DEFAULT 'x'::character varying,
+    code character varying(5) DEFAULT 'ab',
+    body text DEFAULT E'a\nb\\c'
+);
+CREATE SEQUENCE public.items_id_seq
+    AS integer
+    START WITH 1
+    INCREMENT BY 1
+    NO MINVALUE
+    NO MAXVALUE
+    CACHE 1;
+ALTER SEQUENCE public.items_id_seq OWNED BY public.items.id;
+ALTER TABLE ONLY public.items ALTER COLUMN id SET DEFAULT nextval('public.items_id_seq'::regclass);
+ALTER TABLE ONLY public.items ADD CONSTRAINT items_pkey PRIMARY KEY (id);
+COMMENT ON TABLE public.items IS E'one \'q\' \\ end\t!';
+)";
+
+// The same table before: the sequence is there and has given out values,
+// but the column takes none of it; no varchar defaults, no comment.
+const char* const kPgScriptTarget = R"(CREATE TABLE public.items (id integer NOT NULL PRIMARY KEY,
+  name character varying(20), code character varying(5), body text DEFAULT E'a\nb\\c');
+CREATE SEQUENCE public.items_id_seq AS integer OWNED BY public.items.id;
+SELECT setval('public.items_id_seq', 42);
+INSERT INTO public.items (id, name) VALUES (1, 'a'), (2, 'b');
+)";
+
+TEST_F(PostgresUpdate, AMasterScriptUpdatesTheTargetOnceAndItsOwnDatabaseMatchesIt) {
+  run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
+  std::ofstream(run.dir + "/master.sql", std::ios::binary) << kPgScriptMaster;
+  Build("same", kPgScriptMaster);
+  Build("target", kPgScriptTarget);
+  run.WriteAliases({Alias("S", "same"), Alias("T", "target")});
+
+  // The database psql built from the script reads as the script.
+  RunResult r = run.Sorvane({"-m:master.sql", "-tdb:S", "-r:same.sql"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(testutil::ReadFile(run.dir + "/same.sql"), "");
+
+  // The serial column takes its sequence; nothing of the master is dropped.
+  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string update = testutil::ReadFile(run.dir + "/update.sql");
+  EXPECT_NE(update.find("ALTER TABLE public.items ALTER COLUMN id SET DEFAULT nextval('public.items_id_seq'::regclass);"),
+            std::string::npos)
+      << update;
+  EXPECT_EQ(update.find("DROP "), std::string::npos) << update;
+  EXPECT_EQ(update.find("serial"), std::string::npos) << update;
+
+  const RunResult first = run.Sorvane({"-m:master.sql", "-tdb:T", "-u"});
+  EXPECT_EQ(first.ExitCode, qor::ceCompared) << first.Err;
+  EXPECT_EQ(first.Err.find("Error:"), std::string::npos) << first.Err;
+  EXPECT_EQ(Query("target", "select last_value from public.items_id_seq"), "42\n");
+  EXPECT_EQ(Query("target", "select string_agg(id || name, ',' order by id) from public.items"), "1a,2b\n");
+  EXPECT_EQ(Query("target", "select obj_description('public.items'::regclass, 'pg_class')"),
+            "one 'q' \\ end\t!\n");
+  EXPECT_EQ(Query("target", "insert into public.items default values returning id, name, code, body"),
+            "43|x|ab|a\nb\\c\n");
+
+  // A second comparison finds nothing: no statement is applied again.
+  const RunResult second = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:again.sql"});
+  EXPECT_EQ(second.ExitCode, qor::ceCompared) << second.Err;
+  EXPECT_NE(second.Err.find("Comparing: No differences encountered..."), std::string::npos) << second.Err;
+  EXPECT_EQ(testutil::ReadFile(run.dir + "/again.sql"), "") << update;
+}
+
 }  // namespace

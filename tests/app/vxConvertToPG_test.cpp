@@ -105,6 +105,8 @@ TEST_F(ConvertToPG, FirebirdScriptAgainstPostgreSQLWritesAPostgreSQLUpdateScript
   // text and the others as bytea, the descending index ordered on its
   // column, CASCADE kept; the target's customers table gets what it lacks.
   EXPECT_EQ(Read(window.Result),
+            "SET standard_conforming_strings = on;\r\n"
+            "\r\n"
             "/* Create Domains... */\r\n"
             "SET SEARCH_PATH=public;\r\n"
             "\r\n"

@@ -106,7 +106,7 @@ TEST_F(PGParserTest, ScannerTokens) {
       {"$$$$ x", {{syStringValue, ""}, {syIdent, "x"}}},
       // A positional parameter is no dollar quote.
       {"$1 + $23*$2", {{syIdent, "$1"}, {syPlus, ""}, {syIdent, "$23"}, {syStar, ""}, {syIdent, "$2"}}},
-      {"E'a\\'b' e'c' Ex", {{syStringValue, "a\\'b"}, {syStringValue, "c"}, {syIdent, "ex"}}},
+      {"E'a\\'b' e'c' Ex", {{syStringValue, "a'b"}, {syStringValue, "c"}, {syIdent, "ex"}}},
       {"a := 1..2", {{syIdent, "a"}, {P::syAssign, ""}, {syIntegerValue, ""}, {P::syRange, ""}, {syIntegerValue, ""}}},
       {"x::text", {{syIdent, "x"}, {P::syDoubleColon, ""}, {syIdent, "text"}}},
       {"a << b >> c", {{syIdent, "a"}, {P::syShiftLeft, ""}, {syIdent, "b"}, {P::syShiftRight, ""}, {syIdent, "c"}}},
@@ -135,6 +135,54 @@ TEST_F(PGParserTest, ScannerTokens) {
     }
     parser->NextSym();
     EXPECT_EQ(parser->Sy, syEOF);
+  }
+}
+
+// An escape string is its value, as the server reads it; a plain literal
+// keeps its backslashes.
+TEST_F(PGParserTest, EscapeStringsAreTheirValues) {
+  const struct {
+    const char* Text;
+    std::string Value;
+  } cases[] = {
+      {R"(E'a\nb')", "a\nb"},
+      {R"(E'it\'s' )", "it's"},
+      {R"(E'it''s')", "it's"},
+      {R"(E'\\''')", "\\'"},
+      {R"(E'\b\f\r\t\q\"')", "\b\f\r\tq\""},
+      {R"(e'\101\x42\x4a\7\0101')", "ABJ\a\b" "1"},
+      {R"(E'\xC3\xA9 \u00e9 \U0001F600 \uD83D\uDE00')", "\xC3\xA9 \xC3\xA9 \xF0\x9F\x98\x80 \xF0\x9F\x98\x80"},
+      {R"(E'\xg \u12')", "xg u12"},
+      {R"('C:\dir\n')", "C:\\dir\\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    parser->SetBuffer(c.Text);
+    parser->NextSym();
+    EXPECT_EQ(parser->Sy, syStringValue);
+    EXPECT_EQ(parser->StrVal, c.Value);
+    parser->NextSym();
+    EXPECT_EQ(parser->Sy, syEOF) << parser->SymbolName(parser->Sy);
+  }
+}
+
+// Texts kept as written (defaults) hold escape strings as plain literals of
+// the same value; nothing else of them changes.
+TEST(PGPlainLiterals, EscapeStringsBecomePlainLiteralsOfTheirValue) {
+  const struct {
+    const char* Text;
+    const char* Plain;
+  } cases[] = {
+      {R"(E'a\'b')", "'a''b'"},
+      {R"(E'a\nb'::text)", "'a\nb'::text"},
+      {R"(lower(E'\\x') || e'y')", R"(lower('\x') || 'y')"},
+      {R"('E''x' || "E'q" || $$E'\n'$$ || $t$ E'\t' $t$)", R"('E''x' || "E'q" || $$E'\n'$$ || $t$ E'\t' $t$)"},
+      {R"(fE'x' /* E'\n' */)", R"(fE'x' /* E'\n' */)"},
+      {R"('C:\dir')", R"('C:\dir')"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(PGPlainLiterals(c.Text), c.Plain);
   }
 }
 
@@ -301,7 +349,22 @@ TEST_F(PGParserTest, ColumnDefaultsAndNullability) {
       {"text DEFAULT ''::text", "''", true},
       {"character varying(5) DEFAULT ''::character varying", "''", true},
       {"integer DEFAULT nextval('public.s'::regclass) NOT NULL", "nextval('public.s'::regclass)", false},
-      {"public.mood DEFAULT 'ok'::public.mood", "'ok'::public.mood", true},
+      // The cast the server adds to a literal of the column's own type is
+      // no part of the default; a cast to another type is.
+      {"public.mood DEFAULT 'ok'::public.mood", "'ok'", true},
+      {"public.mood DEFAULT 'ok'::mood", "'ok'", true},
+      {"public.mood DEFAULT 'ok'::other.mood", "'ok'::other.mood", true},
+      {"character varying(10) DEFAULT 'x'::character varying", "'x'", true},
+      {"varchar(10) DEFAULT 'it''s'", "'it''s'", true},
+      {"character(3) DEFAULT 'ab'::bpchar", "'ab'", true},
+      {"text[] DEFAULT '{}'::text[]", "'{}'", true},
+      {"text DEFAULT '{}'::text[]", "'{}'::text[]", true},
+      {"text DEFAULT 'x'::character varying", "'x'::character varying", true},
+      {"text DEFAULT 'a'::text || 'b'::text", "'a'::text || 'b'::text", true},
+      {"timestamp without time zone DEFAULT '2024-01-01 00:00:00'::timestamp without time zone",
+       "'2024-01-01 00:00:00'", true},
+      {"character varying DEFAULT NULL::character varying", "", true},
+      {"text DEFAULT E'a\\'b\\\\'::text", "'a''b\\'", true},
       {"timestamp without time zone DEFAULT CURRENT_TIMESTAMP", "current_timestamp", true},
       {"boolean DEFAULT (1 > 0) NULL", "(1 > 0)", true},
       {"integer GENERATED ALWAYS AS IDENTITY", "", false},
