@@ -72,22 +72,26 @@ struct TRun {
 
 // ---- PostgreSQL --------------------------------------------------------------------------------------
 
-// 70 bytes each, as an ORM makes them of long class and property names.
+// 70 bytes and more, as an ORM makes them of long class and property
+// names; the server names the table's key and its unnamed foreign key
+// itself, within 63 bytes too.
 const std::string kTable = "customer_account_" + Repeat("x", 44) + "_settings";
 const std::string kIndex = "ix_" + kTable.substr(0, 57) + "_email_address";
 const std::string kKey = "fk_" + kTable.substr(0, 56) + "_owner_customer";
 
 const std::string kPgMaster = "CREATE TABLE owner (id integer PRIMARY KEY);\n"
-                              "CREATE TABLE " + kTable + " (id integer PRIMARY KEY, email text, owner_id integer);\n"
+                              "CREATE TABLE " + kTable + " (id integer PRIMARY KEY, email text, owner_id integer,\n"
+                              "  backup_owner_id integer REFERENCES owner (id));\n"
                               "CREATE INDEX " + kIndex + " ON " + kTable + " (email);\n"
                               "ALTER TABLE " + kTable + " ADD CONSTRAINT " + kKey +
                               " FOREIGN KEY (owner_id) REFERENCES owner (id);\n";
 
 // An older state: no index and no key yet, and rows in the table.
 const std::string kPgTarget = "CREATE TABLE owner (id integer PRIMARY KEY);\n"
-                              "CREATE TABLE " + kTable + " (id integer PRIMARY KEY, email text, owner_id integer);\n"
+                              "CREATE TABLE " + kTable + " (id integer PRIMARY KEY, email text, owner_id integer,\n"
+                              "  backup_owner_id integer REFERENCES owner (id));\n"
                               "INSERT INTO owner VALUES (1);\n"
-                              "INSERT INTO " + kTable + " VALUES (1, 'a@x', 1), (2, 'b@x', 1);\n";
+                              "INSERT INTO " + kTable + " VALUES (1, 'a@x', 1, 1), (2, 'b@x', 1, NULL);\n";
 
 class PostgresNames : public testutil::PostgresHarness {
  protected:
@@ -147,6 +151,8 @@ TEST_F(PostgresNames, TheMasterScriptNamesTheObjectsTheServerMadeOfIt) {
   EXPECT_EQ(Query("built", "select string_agg(relname, ',' order by relname) from pg_class "
                            "where relname like 'customer_account_%' or relname like 'ix_%'"),
             kTable.substr(0, 58) + "_pkey," + kTable.substr(0, 63) + "," + kIndex.substr(0, 63) + "\n");
+  EXPECT_EQ(Query("built", "select conname from pg_constraint where contype = 'f' and conname like 'customer_%'"),
+            kTable.substr(0, 42) + "_backup_owner_id_fkey\n");
   Target("built");
   const RunResult r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});
   EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
