@@ -156,7 +156,8 @@ TEST(LongNames, EachDialectDoesWhatItsServerDoes) {
       EXPECT_TRUE(got.Messages.empty()) << got.Messages.front().Text;
       continue;
     }
-    ASSERT_EQ(got.Messages.size(), 1u) << got.Messages.front().Text;
+    EXPECT_EQ(got.Messages.size(), 1u) << (got.Messages.empty() ? "" : got.Messages.front().Text);
+    if (got.Messages.size() != 1) continue;
     const TMessage& m = got.Messages.front();
     EXPECT_EQ(m.Type, c.Type);
     EXPECT_EQ(m.Text, c.Message);
