@@ -619,6 +619,32 @@ bool TDbObj::DB2CheckSysName() const {
   return ObjAs<const TCtrData>(this) && Utf8Length(fObjName) == 18 && fObjName.rfind("SQL", 0) == 0;
 }
 
+namespace {
+
+// The name PostgreSQL gives an object it names itself: name1_name2_label,
+// where the longer of the two names gives up its last characters until the
+// whole fits the server's limit, each cut on a character boundary.
+std::string PgObjectName(std::string_view aName1, std::string_view aName2, std::string_view aLabel) {
+  const std::size_t limit = DialectTraits(TDatabaseType::dbPostgreSQL).NameLimit.Length;
+  const std::size_t overhead = (aName2.empty() ? 0 : 1) + aLabel.size() + 1;
+  std::size_t n1 = aName1.size(), n2 = aName2.size();
+  while (n1 + n2 + overhead > limit && n1 + n2 > 0) {
+    if (n1 > n2)
+      --n1;
+    else
+      --n2;
+  }
+  auto clip = [](std::string_view s, std::size_t n) {
+    while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return s.substr(0, n);
+  };
+  std::string name(clip(aName1, n1));
+  if (!aName2.empty()) name.append("_").append(clip(aName2, n2));
+  return name.append("_").append(aLabel);
+}
+
+}  // namespace
+
 bool TDbObj::PgCheckSysName() const {
   if (auto* dmn = ObjAs<const TDmnData>(this)) {
     const TFldData* data = dmn->fData.get();
@@ -626,17 +652,18 @@ bool TDbObj::PgCheckSysName() const {
   }
   auto* ctr = ObjAs<const TCtrData>(this);
   if (!ctr) return false;
-  std::string expected = ctr->TblName() + "_";
+  // The table's part is cut as the server cuts it for a long table name.
+  const std::string& table = ctr->TblName();
   switch (ctr->ctType()) {
-    case TConstraintType::ctPKey: expected += "pkey"; break;
-    case TConstraintType::ctFKey:
-      for (const auto& fld : ctr->Flds) expected += fld.Name + "_";
-      expected += "fkey";
-      break;
-    case TConstraintType::ctCheck: expected += "check"; break;
-    default: break;
+    case TConstraintType::ctPKey: return fObjName == PgObjectName(table, {}, "pkey");
+    case TConstraintType::ctFKey: {
+      std::string columns;
+      for (const auto& fld : ctr->Flds) columns += (columns.empty() ? "" : "_") + fld.Name;
+      return fObjName == PgObjectName(table, columns, "fkey");
+    }
+    case TConstraintType::ctCheck: return fObjName == PgObjectName(table, {}, "check");
+    default: return fObjName == table + "_";
   }
-  return fObjName == expected;
 }
 
 void TDbObj::CheckSysName() {

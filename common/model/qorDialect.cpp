@@ -32,6 +32,16 @@ bool PlainBare(std::string_view aIdent, TIBSQLServerVersionType, TIBSQLDialectTy
 
 using enum TDatabaseType;
 
+// InterBase 2020 keeps 67 bytes, Firebird 4 63 characters, the older
+// versions 31 bytes.
+TNameLimit IBNameLimit(int aVersion) {
+  switch (static_cast<TIBSQLServerVersionType>(aVersion)) {
+    case TIBSQLServerVersionType::st_Firebird_40: return {63, true};
+    case TIBSQLServerVersionType::st_InterBase_2020: return {67, false};
+    default: return {31, false};
+  }
+}
+
 constexpr std::string_view kGo = "\r\ngo";
 
 // The types without a dialect of their own.
@@ -40,16 +50,25 @@ constexpr TDialectTraits kNeutral{};
 constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
     kNeutral,
     // IBExpert keeps its own tool tables in the database under "RUZ$".
-    {.Type = dbInterBase, .ToolObjectPrefix = "RUZ$", .Quote = &IBQuote, .Bare = &IBBare, .TriggerAlterForm = true},
+    {.Type = dbInterBase, .ToolObjectPrefix = "RUZ$", .Quote = &IBQuote, .Bare = &IBBare, .NameLimit = {31, false},
+     .VersionNameLimit = &IBNameLimit, .LongNameError = "Name longer than database column size",
+     .TriggerAlterForm = true},
     {.Type = dbSybaseASA, .Terminator = kGo, .NamesIgnoreCase = true, .DefaultSchema = "DBA",
      .Quote = &Plain<ASAQuoteIdent>},
-    {.Type = dbMySQL, .Quote = &Plain<MySQLQuoteIdent>, .RoutineAlterForm = false},
-    {.Type = dbOracle, .Quote = &Plain<OracleQuoteIdent>},
+    // An alias may be longer (256 characters) than the name of an object.
+    {.Type = dbMySQL, .Quote = &Plain<MySQLQuoteIdent>, .NameLimit = {64, true},
+     .LongNames = TLongNameRule::RefusedForObjects, .LongNameError = "Identifier name '%s' is too long",
+     .RoutineAlterForm = false},
+    // 30 bytes before 12.2, 128 since: the version options name no server
+    // from 12.2 on, and a script may come from one, so the newer limit holds.
+    {.Type = dbOracle, .Quote = &Plain<OracleQuoteIdent>, .NameLimit = {128, false},
+     .LongNameError = "ORA-00972: identifier is too long"},
     {.Type = dbMSSQL, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .FoldsNameCase = true,
      .DefaultSchema = "dbo", .SystemSchemasBuiltIn = true, .Quote = &Plain<MSSQLQuoteIdent>,
      .Bare = &PlainBare<MSSQLNeedQuote>, .TriggerAlterForm = true},
+    // NAMEDATALEN - 1: the server cuts every longer name it reads.
     {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>,
-     .Bare = &PlainBare<PGNeedQuote>},
+     .Bare = &PlainBare<PGNeedQuote>, .NameLimit = {63, false}, .LongNames = TLongNameRule::Truncated},
     {.Type = dbDB2, .Quote = &Plain<DB2QuoteIdent>},
     {.Type = dbSybaseASE, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .DefaultSchema = "dbo",
      .Quote = &Plain<ASEQuoteIdent>, .RoutineAlterForm = false},

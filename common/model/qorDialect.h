@@ -20,6 +20,26 @@ using TDialectQuoteFunc = std::string (*)(std::string_view aIdent, TIBSQLServerV
 using TDialectBareFunc = bool (*)(std::string_view aIdent, TIBSQLServerVersionType aServerVersion,
                                   TIBSQLDialectType aSQLDialect);
 
+// How long a name may be on a dialect's servers.
+struct TNameLimit {
+  // The most a name holds, in bytes of its UTF-8 or in characters; 0 where
+  // no limit is known.
+  std::uint16_t Length = 0;
+  bool InCharacters = false;
+};
+
+// What a server does with a name beyond its limit.
+enum class TLongNameRule : std::uint8_t {
+  // The statement is refused, wherever the name stands.
+  Refused,
+  // The statement is refused where the name names an object (a table, a
+  // column, an index, a constraint, a routine); an alias may be longer.
+  RefusedForObjects,
+  // The name is cut to the limit as the statement is read, on a character
+  // boundary, and the object lives under the cut name.
+  Truncated,
+};
+
 struct TDialectTraits {
   TDatabaseType Type = TDatabaseType::dbAbstract;
   // The statement terminator of generated scripts: the T-SQL batch separator
@@ -52,6 +72,18 @@ struct TDialectTraits {
   // The quick test that spares the quoting routine (and the memo of its
   // results) for a bare name; null where the dialect has none.
   TDialectBareFunc Bare = nullptr;
+
+  // ---- names beyond the server's limit
+  // The limit of the dialect's servers; where it depends on the server
+  // version, the least of the versions' limits, and VersionNameLimit gives
+  // the limit of a version (the ordinal of the dialect's version type).
+  TNameLimit NameLimit = {};
+  TNameLimit (*VersionNameLimit)(int aVersion) = nullptr;
+  TLongNameRule LongNames = TLongNameRule::Refused;
+  // The server's own error for a refused name; "%s" stands for the name.
+  std::string_view LongNameError = {};
+  // The limit of a server version.
+  TNameLimit NameLimitOf(int aVersion) const { return VersionNameLimit ? VersionNameLimit(aVersion) : NameLimit; }
 
   // ---- forms the dialect has
   // A changed routine is written again in place (ALTER or CREATE OR

@@ -128,6 +128,9 @@ class TIbParser : public TCustomSQLParser {
   // every Firebird version, the version itself otherwise. The gates below
   // ask it.
   TIBSQLServerVersionType GrammarVersion() const;
+  // The limit of names of the grammar's version: a script may come from
+  // any Firebird version, so the newest one's.
+  TNameLimit NameLimit() const override;
   bool IsFB3or4() const;
   bool IsFB4() const;
   bool IsFB25to4() const;

@@ -70,6 +70,10 @@ TIBSQLServerVersionType TIbParser::GrammarVersion() const {
   }
 }
 
+TNameLimit TIbParser::NameLimit() const {
+  return DialectTraits(fDatabaseType).NameLimitOf(static_cast<int>(GrammarVersion()));
+}
+
 bool TIbParser::IsFB3or4() const {
   const auto v = GrammarVersion();
   return v == st_Firebird_30 || v == st_Firebird_40;
@@ -225,6 +229,7 @@ void TIbParser::NextSym() {
   Ident.clear();
   while (IsBlank(ch)) NextCh();
   if (!ScanUsualSymbol()) ScanSymbol();
+  CheckLongName();
   FinishSymbol(start);
   SyResWord = TSymbolWord(SymbolName(Sy));
 }

@@ -259,10 +259,12 @@ void TMySQLParser::SkipIfExists(bool aNot) {
 
 std::string TMySQLParser::ReadObjectName() {
   Check(syIdent);
+  CheckObjectName();
   std::string name = Ident;
   NextSym();
   if (Sy == syPeriod) {
     NextCheck(syIdent);
+    CheckObjectName();
     name = Ident;
     NextSym();
   }

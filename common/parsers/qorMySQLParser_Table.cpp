@@ -129,6 +129,7 @@ void TMySQLParser::ParseCreateTable(TTblData* aTbl) {
 // ---- columns ----------------------------------------------------------------------
 
 std::unique_ptr<TFldData> TMySQLParser::ReadColumn(TDbObj* aOwner, std::unique_ptr<TFldData> aFld) {
+  CheckObjectName();
   if (!aFld) aFld = std::make_unique<TFldData>(Objs, aOwner);
   aFld->SetObjName(Ident);
   if (aOwner) {
@@ -503,6 +504,7 @@ void TMySQLParser::ParseUnique(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
   ctr->SetctType(TConstraintType::ctUnique);
   if (aTbl) ctr->SetTblName(aTbl->ObjName());
   if (Sy == syIdent) {
+    CheckObjectName();
     ctr->EditRare().UsingIndex = Ident;
     NextSym();
   }
@@ -531,6 +533,7 @@ void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatia
     }
   };
   if (Sy == syIdent && !IsWord("USING")) {
+    CheckObjectName();
     idx->SetObjName(Ident);
     NextSym();
   }
@@ -540,6 +543,7 @@ void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatia
     readUsing();
     Accept(syOn);
     Check(syIdent);
+    CheckObjectName();
     idx->TblName = Ident;
     NextSym();
   }
@@ -672,6 +676,7 @@ void TMySQLParser::ParseConstraint(TTblData* aTbl) {
   // The name is optional: CONSTRAINT FOREIGN KEY ... is unnamed.
   std::string name;
   if (Sy == syIdent && !(StrQuoteCh != '`' && IsWord("CHECK"))) {
+    CheckObjectName();
     name = Ident;
     ctr->SetObjName(name);
     NextSym();

@@ -65,6 +65,8 @@ class TOracleParser : public TCustomSQLParser {
   // Messages on a stored object's text name the object.
   void ErrMsg(const std::string& msg) override;
   void Link_Depend() override;
+  // Each part of a dotted name is held to the limit on its own.
+  void LongName() override;
 
   // Re-reads the stored DDL (SourceDefinition) of a package, trigger, type,
   // table, procedure or view into the object.

@@ -102,6 +102,10 @@ void TOracleParser::ScanSymbol() {
   for (std::size_t k = 1; k < fIdentParts.size(); ++k) Ident += "." + fIdentParts[k];
 }
 
+void TOracleParser::LongName() {
+  for (std::string& part : fIdentParts) FoldLongName(part);
+}
+
 bool TOracleParser::SkipComment() {
   // REM and REMARK as the first word of a line make it a comment, as in
   // SQL*Plus; a longer word (a column called REMARKS) is no comment.

@@ -358,7 +358,8 @@ class TCustomParser : public TObject {
 
   // ---- driver services the reader and scanner report through ------------
   TDatabaseType DatabaseType() const { return fDatabaseType; }
-  virtual void SetDatabaseType(TDatabaseType Value) { fDatabaseType = Value; }
+  // Also takes the dialect's limit of names (see fLongNameBytes).
+  virtual void SetDatabaseType(TDatabaseType Value);
   bool UpdateProgress = true;
   TErrorMessageEvent OnErrorMessage;
   TLogNextLineEvent OnLogNextLine;
@@ -387,6 +388,25 @@ class TCustomParser : public TObject {
 
  protected:
   TDatabaseType fDatabaseType = TDatabaseType::dbAbstract;
+  // A name longer than this many bytes may be beyond what the server keeps
+  // (the least limit of the dialect's versions): LongName looks at it. The
+  // usual name costs a length test. fObjectNameBytes is the same for the
+  // names of objects, which a dialect whose server checks only those tests
+  // where it reads them (CheckObjectName).
+  std::size_t fLongNameBytes = SIZE_MAX;
+  std::size_t fObjectNameBytes = SIZE_MAX;
+  // The current symbol is a name longer than fLongNameBytes or, where
+  // CheckObjectName asks, fObjectNameBytes.
+  virtual void LongName() {}
+  void CheckLongName() {
+    if (Sy == syIdent && Ident.size() > fLongNameBytes) LongName();
+  }
+  void CheckObjectName() {
+    if (Sy == syIdent && Ident.size() > fObjectNameBytes) LongName();
+  }
+  // The buffer index of the last long name reported: a name read again
+  // after the reader stepped back is not reported twice.
+  std::int32_t fLongNameReported = 0;
   TResWordList fResWordList;
   // The text is held one byte a character (see TTextView).
   bool NarrowText() const { return !fWide; }

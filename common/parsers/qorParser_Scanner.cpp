@@ -125,6 +125,13 @@ std::uint8_t TCustomParser::FindResWord() {
   return fResWordList.FindSymbol(Ident, sy) ? sy : syIdent;
 }
 
+void TCustomParser::SetDatabaseType(TDatabaseType Value) {
+  fDatabaseType = Value;
+  const TDialectTraits& d = DialectTraits(Value);
+  fObjectNameBytes = d.NameLimit.Length ? d.NameLimit.Length : SIZE_MAX;
+  fLongNameBytes = d.LongNames == TLongNameRule::RefusedForObjects ? SIZE_MAX : fObjectNameBytes;
+}
+
 // ---- the next symbol ---------------------------------------------------------
 
 void TCustomParser::NextSym() {
@@ -137,6 +144,7 @@ void TCustomParser::NextSym() {
   SkipBlanks();
   ScanSymbol();
   AfterScan();
+  CheckLongName();
   FinishSymbol(start);
   if (DebugLogOptions.Contains(TDebugLogOption::dlSymbol)) {
     std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + SymbolName(Sy) + ": " + IntToStr(Sy);

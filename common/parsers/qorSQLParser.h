@@ -19,6 +19,7 @@
 #include "qorComp_Tbl.h"
 #include "qorCustomExtract.h"
 #include "qorDBOptions.h"
+#include "qorDialect.h"
 #include "qorMsgMngr.h"
 #include "qorParser.h"
 #include "qorTypes.h"
@@ -136,6 +137,13 @@ class TCustomSQLParser : public TCustomParser {
   void ObjectErrMsg(TDbObj* aObj, const std::string& msg, bool aScriptInfo);
   // Records a warning at the current position; no event.
   void WrnMsg(const std::string& WrnStr);
+  // The limit of names on the server the text is read for; a dialect whose
+  // limit depends on the version gives that version's.
+  virtual TNameLimit NameLimit() const;
+  // A name beyond NameLimit, which the current symbol's text gave: cut to the
+  // limit in place, with a warning, where the server cuts it; an error where
+  // it refuses it. Both name the place where the symbol begins.
+  void FoldLongName(std::string& aName);
   // At the end of the text: a last statement that no terminator ended means
   // the script was cut, which is an error, as it is for isql.
   void CheckScriptEnd();
@@ -265,6 +273,8 @@ class TCustomSQLParser : public TCustomParser {
   virtual void Link_Depend();
 
  protected:
+  // The current symbol's name, folded (FoldLongName).
+  void LongName() override { FoldLongName(Ident); }
   TCustomExtract* fExtractor = nullptr;
   std::unique_ptr<TMsgManager> fMsgMngr;
   std::string fTermStr;

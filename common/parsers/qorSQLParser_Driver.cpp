@@ -150,6 +150,72 @@ void TCustomSQLParser::WrnMsg(const std::string& WrnStr) {
   fMsgMngr->AddScriptMsg(WrnStr, ScriptFileName(), MsgColumn(ChPos - 1), Line, TMsgType::mt_Wrn);
 }
 
+TNameLimit TCustomSQLParser::NameLimit() const { return DialectTraits(fDatabaseType).NameLimit; }
+
+namespace {
+
+// The bytes of aName that the limit keeps: the whole name when it is within
+// it, else its longest beginning of whole characters within it (for UTF-8,
+// as the server cuts a name on a character boundary).
+std::size_t KeptBytes(std::string_view aName, TNameLimit aLimit) {
+  if (!aLimit.InCharacters) {
+    if (aName.size() <= aLimit.Length) return aName.size();
+    std::size_t keep = aLimit.Length;
+    while (keep > 0 && (static_cast<unsigned char>(aName[keep]) & 0xC0) == 0x80) --keep;
+    return keep;
+  }
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < aName.size(); ++i)
+    if ((static_cast<unsigned char>(aName[i]) & 0xC0) != 0x80 && ++chars > aLimit.Length) return i;
+  return aName.size();
+}
+
+}  // namespace
+
+void TCustomSQLParser::FoldLongName(std::string& aName) {
+  const TNameLimit limit = NameLimit();
+  if (limit.Length == 0) return;
+  const std::size_t keep = KeptBytes(aName, limit);
+  if (keep == aName.size()) return;
+  const TDialectTraits& d = DialectTraits(fDatabaseType);
+  const bool truncated = d.LongNames == TLongNameRule::Truncated;
+  // A name read again after the reader stepped back was reported already.
+  if (SyBegPos > fLongNameReported) {
+    fLongNameReported = SyBegPos;
+    std::string msg;
+    if (truncated) {
+      msg = "Identifier \"" + aName + "\" will be truncated to \"" + aName.substr(0, keep) + "\"";
+    } else {
+      msg = std::string(d.LongNameError);
+      if (const std::size_t at = msg.find("%s"); at != std::string::npos)
+        msg.replace(at, 2, aName);
+      else
+        msg += ": \"" + aName + "\"";
+      msg += " (at most " + IntToStr(limit.Length) + (limit.InCharacters ? " characters)" : " bytes)");
+    }
+    // The message names the place where the name begins: the reader's line
+    // and column are moved there while it is recorded.
+    const std::int32_t line = Line, chPos = ChPos;
+    const TTextView text = Buffer();
+    const std::int32_t from = std::max(SyBegPos - 1, 0);
+    std::int32_t at = std::min<std::int32_t>(ix - 2, static_cast<std::int32_t>(text.size()) - 1);
+    for (; at >= from; --at)
+      if (text[static_cast<std::size_t>(at)] == '\n') --Line;
+    std::int32_t column = 1;
+    for (at = from - 1; at >= 0 && text[static_cast<std::size_t>(at)] != '\n'; --at) ++column;
+    ChPos = column + 1;
+    if (truncated) {
+      WrnMsg(msg);
+      DoLogNextLine("Warning: " + msg + " " + Trim(GetScriptInfo()));
+    } else {
+      ErrMsg(msg);
+    }
+    Line = line;
+    ChPos = chPos;
+  }
+  if (truncated) aName.resize(keep);
+}
+
 // ---- expectations ---------------------------------------------------------------
 
 bool TCustomSQLParser::Check(std::uint8_t aSy) {

@@ -255,10 +255,17 @@ TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
   TObjs objs;
   objs.SetDatabaseType(TDatabaseType::dbPostgreSQL);
   struct Case {
-    const char* name;
+    std::string name;
     TConstraintType type;
     bool sysName;
+    std::string table = "orders";
   };
+  // A table name of 63 bytes, the most the server keeps: the names the
+  // server gives its keys cut the table's part so that they fit too, on a
+  // character boundary.
+  const std::string longTable = "customer_account_" + std::string(44, 'x') + "_s";
+  std::string umlauts = "a";
+  for (int i = 0; i < 31; ++i) umlauts += "\xC3\xA4";
   const Case cases[] = {
       {"orders_pkey", TConstraintType::ctPKey, true},
       {"Orders_pkey", TConstraintType::ctPKey, false},
@@ -266,11 +273,16 @@ TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
       {"orders_check", TConstraintType::ctCheck, true},
       {"orders_", TConstraintType::ctUnique, true},
       {"orders_pkey", TConstraintType::ctUnique, false},
+      {longTable.substr(0, 58) + "_pkey", TConstraintType::ctPKey, true, longTable},
+      {longTable + "_pkey", TConstraintType::ctPKey, false, longTable},
+      {longTable.substr(0, 49) + "_cust_id_fkey", TConstraintType::ctFKey, false, longTable},
+      {longTable.substr(0, 50) + "_cust_id_fkey", TConstraintType::ctFKey, true, longTable},
+      {umlauts.substr(0, 57) + "_pkey", TConstraintType::ctPKey, true, umlauts},
   };
   for (const Case& c : cases) {
     TCtrData ctr(&objs);
     ctr.SetctType(c.type);
-    ctr.SetTblName("orders");
+    ctr.SetTblName(c.table);
     if (c.type == TConstraintType::ctFKey) ctr.Flds.Add("cust_id", nullptr);
     ctr.SetObjName(c.name);
     EXPECT_EQ(ctr.PgCheckSysName(), c.sysName) << c.name;
