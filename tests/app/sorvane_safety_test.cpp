@@ -89,6 +89,33 @@ TEST_F(Safety, InputsAreNeverOverwrittenNorMisread) {
   EXPECT_EQ(help.Out, usage);
 }
 
+TEST_F(Safety, TextNestedTooDeeplyIsAnErrorNotACrash) {
+  // The type index of the settings (0 Firebird, 4 MS SQL Server, 5
+  // PostgreSQL) and a script whose condition is nested far deeper than any
+  // real one.
+  const std::string nested = std::string(100000, '(') + "A > 0" + std::string(100000, ')');
+  const struct {
+    int Type;
+    std::string Script;
+  } cases[] = {
+      {0, "CREATE TABLE T (A INTEGER);\n\nCREATE TABLE U (A INTEGER CHECK (" + nested + "));\n"},
+      {4, "CREATE TABLE t (a int)\nGO\nCREATE VIEW v AS SELECT a FROM t WHERE " + nested + "\nGO\n"},
+      {5, "CREATE TABLE t (a integer);\n\nCREATE TABLE u (a integer CHECK (" + nested + "));\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Type);
+    fs::create_directories(Path("config/Sorvane"));
+    Write("config/Sorvane/Sorvane.ini",
+          "[Database]\nDatabaseTypeM=" + std::to_string(c.Type) + "\nDatabaseTypeT=" + std::to_string(c.Type) + "\n");
+    Write("deep.sql", c.Script);
+    const RunResult r = Run({"deep.sql", "deep.sql", "out.sql"});
+    EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+    EXPECT_NE(r.Err.find("Nested too deeply"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("Line:3"), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Path("out.sql")));
+  }
+}
+
 TEST_F(Safety, AnEmptySideIsWarnedAbout) {
   Write("empty.sql", "");
   RunResult r = Run({"empty.sql", "t.sql", "out.sql"});
