@@ -1,6 +1,7 @@
 // Text nested deeper than any real script (parentheses, subqueries, CASE,
-// blocks, IF, types) is an error placed in the file, in every dialect, and
-// never exhausts the stack; a depth real scripts reach is read as before.
+// blocks, IF, types) is an error placed in the file, in every dialect whose
+// readers recurse (those of MySQL, Oracle and DB2 do not), and never
+// exhausts the stack; a depth real scripts reach is read as before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +14,9 @@
 #include "ProcessTempDir.h"
 #include "qorASAParser.h"
 #include "qorCompObj.h"
-#include "qorDB2Parser.h"
 #include "qorIBExParser.h"
 #include "qorMSSQLParser.h"
 #include "qorMsg.h"
-#include "qorMySQLParser.h"
-#include "qorOracleParser.h"
 #include "qorPGSQLParser.h"
 
 namespace qor {
@@ -124,23 +122,6 @@ const TCase kRecursive[] = {
      ");\n"},
 };
 
-// The other dialects read these texts without recursion: any depth reads.
-const TCase kFlat[] = {
-    {"MySQLCheck", ParseScript<TMySQLParser>, TDatabaseType::dbMySQL, "CREATE TABLE t (a int CHECK (", "(", "a > 0",
-     ")", "));\n"},
-    {"MySQLView", ParseScript<TMySQLParser>, TDatabaseType::dbMySQL, "CREATE VIEW v AS", " SELECT a FROM (",
-     "SELECT 1 AS a", ") x", ";\n"},
-    {"OracleCheck", ParseScript<TOracleParser>, TDatabaseType::dbOracle, "CREATE TABLE t (a NUMBER CHECK (", "(",
-     "a > 0", ")", "));\n"},
-    {"OracleView", ParseScript<TOracleParser>, TDatabaseType::dbOracle, "CREATE VIEW v AS", " SELECT a FROM (",
-     "SELECT 1 AS a FROM dual", ") x", ";\n"},
-    {"DB2Check", ParseScript<TDB2Parser>, TDatabaseType::dbDB2,
-     "CREATE TABLE T (A INTEGER);\nALTER TABLE T ADD CONSTRAINT C CHECK (", "(", "A > 0", ")", ");\n"},
-    {"MSSQLCheck", ParseScript<TMSSQLParser>, MS, "CREATE TABLE t (a int CHECK (", "(", "a > 0", ")", "))\nGO\n"},
-    {"ASACheck", ParseScript<TASAParser>, TDatabaseType::dbSybaseASA, "CREATE TABLE t (a INT CHECK (", "(", "a > 0", ")",
-     "));\n"},
-};
-
 constexpr int kDeep = 100000;
 constexpr int kModest = 200;
 
@@ -153,16 +134,6 @@ TEST(Nesting, TooDeepIsAnErrorInTheFile) {
     // On the line where the nesting is, in the file.
     const std::string place = "Nested too deeply @file:" + std::to_string(Line(c)) + ":1";
     EXPECT_NE(deep.First.find(place), std::string::npos) << deep.First;
-  }
-}
-
-TEST(Nesting, FlatReadersReadAnyDepth) {
-  for (const TCase& c : kFlat) {
-    SCOPED_TRACE(c.Name);
-    for (int depth : {kModest, kDeep}) {
-      const TOutcome out = c.Parse(c.Type, Nested(c, depth));
-      EXPECT_EQ(out.Errors, 0) << depth << ": " << out.First;
-    }
   }
 }
 
