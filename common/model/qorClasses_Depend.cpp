@@ -15,6 +15,7 @@
 #include "qorComp_Tbl.h"
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
+#include "qorStackRoom.h"
 
 namespace qor {
 
@@ -251,6 +252,7 @@ bool TDbObj::UseOfActive() const {
 }
 
 void TDbObj::CreateDependDef() {
+  DependWalkStep(fObjName);
   const TDbObj& self = *this;  // reads the links without making them
   TDependGuard guard(fInCreate);
   if (!guard.Entered()) return;
@@ -383,6 +385,7 @@ void TDbObj::DoAfterCreate() { SetObjCreated(true); }
 
 void TDbObj::DropDependDef() {
   if (!ObjCreated()) return;
+  DependWalkStep(fObjName);
   // A table or sequence that the master still has is kept.
   if (TCustomObjs* master = fObjs ? fObjs->ObjsMaster() : nullptr) {
     // The lists are keyed by the full key: a schema-qualified name in the

@@ -16,6 +16,7 @@
 #include "qorComp_Trg.h"
 #include "qorComp_Viw.h"
 #include "qorDialect.h"
+#include "qorStackRoom.h"
 
 namespace qor {
 
@@ -773,6 +774,7 @@ std::string TTblData::CreateDef() const {
 std::string TTblData::DropDef() const { return "DROP TABLE " + ObjFullName(); }
 
 void TTblData::CreateDependDef() {
+  DependWalkStep(ObjName());
   TDependGuard guard(fInCreate);
   if (!guard.Entered()) return;
   if (ObjCreated()) {

@@ -11,6 +11,7 @@
 #include "qorComp_Trg.h"
 #include "qorComparePasses.h"
 #include "qorSorvane.h"
+#include "qorStackRoom.h"
 
 namespace qor {
 
@@ -141,6 +142,7 @@ std::string TViwData::DropDef() const { return CompExclude ? std::string() : "DR
 
 void TViwData::CreateDependDef() {
   if (ObjCreated()) return;
+  DependWalkStep(ObjName());
   TDependGuard guard(fInCreate);
   if (!guard.Entered()) return;
   DoBeforeCreate();

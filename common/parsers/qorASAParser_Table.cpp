@@ -126,6 +126,8 @@ std::unique_ptr<TFldData> TASAParser::ReadColumn(TDbObj* aOwner) {
 }
 
 void TASAParser::ReadDataType(TFldData* aFld) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   auto readLength = [&] {
     if (Sy == syLParen) {
       NextCheck(syIntegerValue);

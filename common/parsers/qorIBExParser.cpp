@@ -15,14 +15,6 @@
 
 namespace qor {
 
-namespace {
-
-// Far deeper than any real body nests its blocks, queries or parentheses,
-// and shallow enough for the stack of every build.
-constexpr int kMaxNesting = 1000;
-
-}  // namespace
-
 TIbExParser::TIbExParser(TCustomExtract* aExtractor) : TIbParser(aExtractor) { UpdateProgress = true; }
 
 TIbExParser::~TIbExParser() = default;
@@ -30,16 +22,6 @@ TIbExParser::~TIbExParser() = default;
 bool TIbExParser::VersionIs(std::initializer_list<TIBSQLServerVersionType> aVersions) const {
   const TIBSQLServerVersionType v = GrammarVersion();
   return std::find(aVersions.begin(), aVersions.end(), v) != aVersions.end();
-}
-
-bool TIbExParser::EnterNesting() {
-  if (fNesting >= kMaxNesting) {
-    ErrMsg("Body nested too deeply");
-    if (!AtBodyEnd()) NextSym();
-    return false;
-  }
-  ++fNesting;
-  return true;
 }
 
 // ---- messages ---------------------------------------------------------------------------

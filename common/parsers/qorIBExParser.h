@@ -154,26 +154,6 @@ class TIbExParser : public TIbParser {
   // as messages show it.
   std::string CurrentWordUpper() const { return AnsiUpperCase(Ident); }
 
-  // Guards the recursion of the readers: text nested deeper than any real
-  // body is an error, and the symbol there is passed over so that the parse
-  // goes on. Enter returns False (after recording the error) when too deep.
-  bool EnterNesting();
-  void LeaveNesting() { --fNesting; }
-  class TNesting {
-   public:
-    explicit TNesting(TIbExParser& aParser) : fParser(aParser), fOk(aParser.EnterNesting()) {}
-    ~TNesting() {
-      if (fOk) fParser.LeaveNesting();
-    }
-    TNesting(const TNesting&) = delete;
-    TNesting& operator=(const TNesting&) = delete;
-    bool Ok() const { return fOk; }
-
-   private:
-    TIbExParser& fParser;
-    bool fOk;
-  };
-
   // True while no enclosing SELECT scope is still collecting its FROM items:
   // a SELECT read inside such a scope is read again with the scope's second
   // pass, so its own second pass would record nothing new.
@@ -204,8 +184,6 @@ class TIbExParser : public TIbParser {
   void OpenCall();
   // "word expression", when the current word is aWord.
   void ExpressionAfterWord(TDbObj* aObj, std::string_view aWord);
-  // Nesting depth of the grammar routines that recurse.
-  int fNesting = 0;
   // The model's object whose stored text ParseObjBody reads: messages
   // without a script file are attached to it.
   TDbObj* fStoredObj = nullptr;

@@ -369,6 +369,8 @@ void TIbParser::ReadComputed(TFldData* aFld) {
 }
 
 void TIbParser::ReadDataType(TFldData* aFld, TDbObj* aDomain) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   // CHAR, NCHAR and BINARY take an optional VARYING, then their length.
   auto readFixedOrVarying = [&](TDBFieldType aFixed, TDBFieldType aVarying) {
     aFld->FieldType = aFixed;

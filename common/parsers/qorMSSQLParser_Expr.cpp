@@ -18,6 +18,8 @@ bool TMSSQLParser::CanStartExpression() const {
 }
 
 void TMSSQLParser::ReadExpression(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (Sy == syNot) NextSym();
   ReadComparison(aObj);
   while (Sy == syAnd || Sy == syOr) {
@@ -157,6 +159,8 @@ void TMSSQLParser::ReadTerm(TDbObj* aObj) {
 }
 
 void TMSSQLParser::ReadFactor(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (Sy == syColon) NextSym();
   switch (Sy) {
     case syFloatValue: case syStringValue: case syIntegerValue: case syDefault: case syNull: case syRowGuidCol:

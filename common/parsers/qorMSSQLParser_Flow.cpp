@@ -12,6 +12,8 @@
 namespace qor {
 
 void TMSSQLParser::ParseIf(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   Accept(syIf);
   ReadExpression(aObj);
   if (IsStatementStart()) ParseStatement(aObj);
@@ -23,12 +25,16 @@ void TMSSQLParser::ParseIf(TDbObj* aObj) {
 }
 
 void TMSSQLParser::ParseWhile(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   Accept(syWhile);
   ReadExpression(aObj);
   ParseStatement(aObj);
 }
 
 void TMSSQLParser::ParseBegin(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   Accept(syBegin);
   const bool tryBlock = IsWord("TRY");
   const bool catchBlock = IsWord("CATCH");

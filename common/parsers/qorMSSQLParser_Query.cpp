@@ -16,6 +16,8 @@ void TMSSQLParser::ParseSelect(TDbObj* aObj) {
 }
 
 void TMSSQLParser::ReadQueryExpression(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   for (;;) {
     if (Sy == syLParen) {
       NextSym();
@@ -35,6 +37,8 @@ void TMSSQLParser::ReadQueryExpression(TDbObj* aObj) {
 }
 
 void TMSSQLParser::ReadQuerySpecification(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (Sy == syWith) {
     ParseWithClause(aObj);
     ReadQuerySpecification(aObj);
@@ -183,6 +187,8 @@ bool TMSSQLParser::ReadTableHints(TDbObj* aObj) {
 }
 
 void TMSSQLParser::ReadTableSource(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (Sy == syDoubleColon) NextSym();
   if (Sy == syLParen) {
     NextSym();

@@ -223,6 +223,8 @@ void TMSSQLParser::ReadRoutineParams(TPrcData* aPrc) {
 }
 
 void TMSSQLParser::ReadBodyStatements(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   while (Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
     if (Sy == sySemicolon) {
       NextSym();

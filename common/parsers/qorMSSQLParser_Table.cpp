@@ -142,6 +142,8 @@ TDBFieldType TMSSQLParser::FieldTypeOfWord() {
 }
 
 void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   const std::string word = Ident;
   aFld->FieldType = FieldTypeOfWord();
   if (aFld->FieldType == T::iftUnknown) {

@@ -326,6 +326,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // the reading cannot follow is no message: the server keeps such bodies
   // as written, and this reads them with the PL/pgSQL statement grammar.
   bool fQuiet = false;
+  // The SELECTs being read in their first pass: each reads the SELECTs
+  // inside it again in its second pass.
+  std::int32_t fSelectFirstPasses = 0;
   // Keeps the place of the body held by the string literal just read, or
   // (aQuoted false) of a body that begins with the current symbol.
   void KeepBodyPlace(const TDbObj* aObj, bool aQuoted = true);

@@ -454,6 +454,8 @@ void TPGSQLParser::ReadIdentFactor(TDbObj* aOwner, bool aQuoted) {
 }
 
 void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   (void)aStop;
   switch (Sy) {
     case syIdent: {
@@ -653,6 +655,8 @@ void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
 // ---- conditions --------------------------------------------------------------------------------
 
 void TPGSQLParser::ParseExpression(TDbObj* aObj, const TSymbolSet& aStop) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (Sy == syNot && !aStop.Contains(syNot)) NextSym();
   ParseComparison(aObj, aStop);
   while ((Sy == syAnd || Sy == syOr) && !aStop.Contains(Sy)) {
@@ -804,6 +808,8 @@ void TPGSQLParser::ParseTerm(TDbObj* aObj) {
 // ---- queries --------------------------------------------------------------------------------
 
 void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (Sy == syAll) NextSym();
   if (Sy == syDistinct) {
     NextSym();
@@ -821,10 +827,15 @@ void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields)
       ParseFromList(aObj);
     }
   };
+  ++fSelectFirstPasses;
   selectPart(aFields);
+  --fSelectFirstPasses;
   // The second pass resolves the columns against the FROM items the first
-  // pass collected; after an error the positions cannot be trusted.
-  if (!MsgManager()->IsErr()) {
+  // pass collected; after an error the positions cannot be trusted. A
+  // SELECT inside one in its first pass is read again in that one's second
+  // pass, and only then needs its own: read twice at every level, nested
+  // SELECTs would cost twice as much for each level.
+  if (!MsgManager()->IsErr() && fSelectFirstPasses == 0) {
     scope->SecondPass = true;
     scope->GotoContext();
     selectPart(nullptr);
@@ -900,6 +911,8 @@ void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields)
 }
 
 void TPGSQLParser::ParseQueryExpr(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (Sy == syLParen) {
     NextSym();
     ParseQueryExpr(aObj);
@@ -989,6 +1002,8 @@ void TPGSQLParser::ParseUsing(TDbObj* aObj) {
 }
 
 void TPGSQLParser::ParseTableRef(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (IsWord("LATERAL")) NextSym();
   if (Sy == syLParen) {
     NextSym();

@@ -672,6 +672,8 @@ void TPGSQLParser::ReadExpressions(TDbObj* aObj) {
 }
 
 void TPGSQLParser::ParseStatements(TDbObj* aObj, TStatementsEnd aEnd) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   for (;;) {
     if (AtTextEnd(*this) || Sy == syEnd) return;
     switch (aEnd) {
@@ -692,6 +694,8 @@ void TPGSQLParser::ParseStatements(TDbObj* aObj, TStatementsEnd aEnd) {
 }
 
 void TPGSQLParser::ParseBlock(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (IsWord("DECLARE")) {
     LocalVariables.clear();
     ParseDeclarations(aObj);
@@ -808,6 +812,8 @@ void TPGSQLParser::ParseDeclarations(TDbObj* aObj) {
 }
 
 void TPGSQLParser::ParseStatement(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
   if (Sy == syShiftLeft) {
     ParseLabel(aObj);
   }

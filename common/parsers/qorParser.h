@@ -386,6 +386,44 @@ class TCustomParser : public TObject {
   // "\r\nScript: <file> Line:<n> Pos:<n>\r\n", appended to announced errors.
   virtual std::string GetScriptInfo();
 
+  // ---- nesting -------------------------------------------------------------
+  // Every reader that recurses over the text's structure (expressions,
+  // queries, blocks, types) holds a TNesting while it reads. Deeper than
+  // kMaxNesting of them, or with the thread's stack nearly used up (a
+  // thread of a small stack, or the larger frames of a sanitizer build),
+  // the text is an error ("Nested too deeply", at the place) and the rest of
+  // it is not read: the reader stands at its end, so that every reader
+  // returns at once and no text, however deep, exhausts the stack. A level
+  // of a text's nesting costs a reader a few of them.
+  static constexpr std::int32_t kMaxNesting = 4000;
+  class TNesting {
+   public:
+    explicit TNesting(TCustomParser& aParser) : fParser(aParser) {
+      const std::int32_t depth = ++aParser.fNesting;
+      // The stack is looked at every few levels only: kStackReserve leaves
+      // room for the levels between two looks.
+      if (depth > kMaxNesting || (depth % kStackCheckEvery == 0 && StackNearlyUsed())) [[unlikely]]
+        fOk = aParser.NestedTooDeeply();
+    }
+    ~TNesting() { --fParser.fNesting; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+    // False when the text nests too deeply here: the reader returns.
+    bool Ok() const { return fOk; }
+
+   private:
+    TCustomParser& fParser;
+    bool fOk = true;
+  };
+  static constexpr std::int32_t kStackCheckEvery = 16;
+  static constexpr std::size_t kStackReserve = 1024 * 1024;
+  // True when less than kStackReserve (or half a smaller stack) is left.
+  static bool StackNearlyUsed();
+  // True once the text was given up for its nesting: nothing brings the
+  // reader back into it (a saved place is not returned to), until a new
+  // text is loaded.
+  bool NestingCut() const { return fNestingCut; }
+
  protected:
   TDatabaseType fDatabaseType = TDatabaseType::dbAbstract;
   // A name longer than this many bytes may be beyond what the server keeps
@@ -444,6 +482,11 @@ class TCustomParser : public TObject {
   void ReportDeadlock();
 
  private:
+  // The error of text nested too deeply, once, and the reader moved to the
+  // end of the text; always False.
+  bool NestedTooDeeply();
+  std::int32_t fNesting = 0;
+  bool fNestingCut = false;
   // Starts reading the buffer from its first character.
   void ResetReader();
   // The line step of LineReported, for the fLinesCount it was made for.

@@ -299,6 +299,7 @@ struct TFileHandle {
 }  // namespace
 
 void TCustomParser::ResetReader() {
+  fNestingCut = false;
   ix = 1;
   Line = 1;
   ChPos = 1;

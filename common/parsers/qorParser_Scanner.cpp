@@ -7,6 +7,7 @@
 
 #include "qorDialect.h"
 #include "qorParser.h"
+#include "qorStackRoom.h"
 
 namespace qor {
 
@@ -160,6 +161,20 @@ void TCustomParser::NextSym() {
     DoLogNextLine(line);
   }
   SyResWord = TSymbolWord(SymbolName(Sy));
+}
+
+bool TCustomParser::StackNearlyUsed() { return qor::StackNearlyUsed(kStackReserve); }
+
+bool TCustomParser::NestedTooDeeply() {
+  if (fNestingCut) return false;
+  ErrMsg("Nested too deeply");
+  fNestingCut = true;
+  // The line and column stay those of the place, for later messages too.
+  ix = fBufLength + 1;
+  ch = 0;
+  Sy = syEOF;
+  SyBegPos = ix;
+  return false;
 }
 
 void TCustomParser::ReportDeadlock() {

@@ -23,7 +23,8 @@ void TParseContext::SetContext() {
 }
 
 void TParseContext::GotoContext() {
-  if (!fParser) return;
+  // A text given up for its nesting is not read again from a place before.
+  if (!fParser || fParser->NestingCut()) return;
   fParser->Line = SaveLine;
   fParser->ChPos = SaveChPos;
   fParser->ch = SaveCh;
@@ -49,6 +50,7 @@ void TCustomSQLParser::SaveContext(TParseContext& aCtx) const {
 }
 
 void TCustomSQLParser::RestoreContext(const TParseContext& aCtx) {
+  if (NestingCut()) return;
   Line = aCtx.SaveLine;
   ChPos = aCtx.SaveChPos;
   ch = aCtx.SaveCh;
@@ -218,42 +220,37 @@ std::string TrimTextLines(const std::string& aText) {
   return Trim(JoinLines(lines));
 }
 
-namespace {
-
-// True when the text's first character opens the pair that its last
-// character closes. Quoted text is passed over, so a parenthesis inside a
-// string literal or a quoted name does not count.
-bool OuterPairEnclosesAll(std::string_view s) {
-  if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
-  int depth = 0;
+std::string RemoveDoubleParens(const std::string& aText) {
+  const std::size_t n = aText.size();
+  std::size_t lead = 0;
+  while (lead < n && aText[lead] == '(') ++lead;
+  if (lead < 2 || n < 4 || aText.compare(n - 2, 2, "))") != 0) return aText;
+  // Where the pair opened by each of the leading parentheses closes, found
+  // in one pass, so that a text nested many thousands deep is not scanned
+  // again for every pair taken off. Quoted text is passed over: a
+  // parenthesis inside a string literal or a quoted name does not count.
+  constexpr std::size_t kOpen = std::string::npos;
+  std::vector<std::size_t> closedAt(lead, kOpen);
+  std::size_t depth = 0;
   char quote = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = aText[i];
     if (quote) {
       if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') {
+    } else if (c == '\'' || c == '"') {
       quote = c;
     } else if (c == '(') {
       ++depth;
-    } else if (c == ')') {
-      if (--depth == 0) return i == s.size() - 1;
+    } else if (c == ')' && depth > 0) {
+      --depth;
+      if (depth < lead && closedAt[depth] == kOpen) closedAt[depth] = i;
     }
   }
-  return false;
-}
-
-}  // namespace
-
-std::string RemoveDoubleParens(const std::string& aText) {
-  std::string s = aText;
   // Only a pair that encloses the whole text may go: in "((a))+((b))" the
   // first and the last parenthesis belong to different pairs.
-  while (s.size() >= 4 && s.compare(0, 2, "((") == 0 && s.compare(s.size() - 2, 2, "))") == 0 &&
-         OuterPairEnclosesAll(s))
-    s = s.substr(1, s.size() - 2);
-  return s;
+  std::size_t k = 0;
+  while (n - 2 * k >= 4 && aText[k + 1] == '(' && aText[n - 2 - k] == ')' && closedAt[k] == n - 1 - k) ++k;
+  return aText.substr(k, n - 2 * k);
 }
 
 }  // namespace qor

@@ -231,6 +231,9 @@ bool TCustomSQLParser::Check(std::uint8_t aSy) {
       saved.GotoContext();
   }
   if (Sy == aSy) return true;
+  // The readers that return from text given up for its nesting each find
+  // their closing symbol missing: that one error says it all.
+  if (NestingCut()) return false;
   std::string msg = "Missing: ";
   msg += aSy == syTerminator ? std::string("<TERM>") : SymbolName(aSy);
   msg += " (" + SymbolName(Sy);

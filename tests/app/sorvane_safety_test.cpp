@@ -89,6 +89,62 @@ TEST_F(Safety, InputsAreNeverOverwrittenNorMisread) {
   EXPECT_EQ(help.Out, usage);
 }
 
+TEST_F(Safety, TextNestedTooDeeplyIsAnErrorNotACrash) {
+  // The type index of the settings (0 Firebird, 4 MS SQL Server, 5
+  // PostgreSQL) and a script whose condition is nested far deeper than any
+  // real one.
+  const std::string nested = std::string(100000, '(') + "A > 0" + std::string(100000, ')');
+  const struct {
+    int Type;
+    std::string Script;
+  } cases[] = {
+      {0, "CREATE TABLE T (A INTEGER);\n\nCREATE TABLE U (A INTEGER CHECK (" + nested + "));\n"},
+      {4, "CREATE TABLE t (a int)\nGO\nCREATE VIEW v AS SELECT a FROM t WHERE " + nested + "\nGO\n"},
+      {5, "CREATE TABLE t (a integer);\n\nCREATE TABLE u (a integer CHECK (" + nested + "));\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Type);
+    fs::create_directories(Path("config/Sorvane"));
+    Write("config/Sorvane/Sorvane.ini",
+          "[Database]\nDatabaseTypeM=" + std::to_string(c.Type) + "\nDatabaseTypeT=" + std::to_string(c.Type) + "\n");
+    Write("deep.sql", c.Script);
+    const RunResult r = Run({"deep.sql", "deep.sql", "out.sql"});
+    EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+    EXPECT_NE(r.Err.find("Nested too deeply"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("Line:3"), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Path("out.sql")));
+  }
+}
+
+TEST_F(Safety, DependenciesChainedTooDeeplyAreAnErrorNotACrash) {
+  // Each view uses the next: creating the first creates the whole chain
+  // first, dropping the last drops all that use it first. On the usual 8 MB
+  // stack the walk is given up, with an error, long before its end.
+  std::string chain = "CREATE TABLE t (a integer);\nCREATE VIEW v29999 AS SELECT a FROM t;\n";
+  for (int i = 29998; i >= 0; --i)
+    chain += "CREATE VIEW v" + std::to_string(i) + " AS SELECT a FROM v" + std::to_string(i + 1) + ";\n";
+  std::string reversed = "CREATE TABLE t (a integer);\nCREATE VIEW v0 AS SELECT a FROM t;\n";
+  for (int i = 1; i < 30000; ++i)
+    reversed += "CREATE VIEW v" + std::to_string(i) + " AS SELECT a FROM v" + std::to_string(i - 1) + ";\n";
+  Write("chain.sql", chain);
+  Write("reversed.sql", reversed);
+  Write("empty.sql", "");
+  fs::create_directories(Path("config/Sorvane"));
+  Write("config/Sorvane/Sorvane.ini", "[Database]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
+  const struct {
+    std::string Master, Target, Pass;
+  } cases[] = {{"chain.sql", "empty.sql", "CreateViews"}, {"empty.sql", "reversed.sql", "DropViews"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Pass);
+    const RunResult r = testutil::RunProgram(
+        "/bin/sh", {"-c", "ulimit -s 8192 && exec \"$0\" \"$@\"", SORVANE_BIN, c.Master, c.Target, "out.sql"}, dir,
+        {{"XDG_CONFIG_HOME", dir + "/config"}});
+    EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+    EXPECT_NE(r.Err.find("Error: " + c.Pass + ": Dependencies nested too deeply at v"), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Path("out.sql")));
+  }
+}
+
 TEST_F(Safety, AnEmptySideIsWarnedAbout) {
   Write("empty.sql", "");
   RunResult r = Run({"empty.sql", "t.sql", "out.sql"});

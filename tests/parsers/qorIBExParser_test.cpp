@@ -549,7 +549,7 @@ TEST_F(IbExTest, NestingDeeperThanAnyBodyIsAnErrorNotACrash) {
   Procedure("BEGIN X = " + deep + "; END");
   const std::vector<std::string> errors = Errors();
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0], "Procedure P: Body nested too deeply");
+  EXPECT_EQ(errors[0], "Procedure P: Nested too deeply");
   EXPECT_EQ(parser.ParseCtxSize(), 0);
 }
 

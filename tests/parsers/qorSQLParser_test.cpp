@@ -663,6 +663,13 @@ TEST(SQLParser, RemoveDoubleParens) {
     EXPECT_EQ(RemoveDoubleParens(c.Text), c.Expected) << c.Text;
     EXPECT_EQ(p.ExprRemoveParents(c.Text), c.Expected) << c.Text;
   }
+  // A check nested a hundred thousand deep loses every doubled pair, and
+  // keeps one that does not enclose the whole text.
+  const std::string deep(100000, '(');
+  const std::string closed(100000, ')');
+  EXPECT_EQ(RemoveDoubleParens(deep + "a" + closed), "(a)");
+  EXPECT_EQ(RemoveDoubleParens(deep + "a" + closed + "+(b)"), deep + "a" + closed + "+(b)");
+  EXPECT_EQ(RemoveDoubleParens(deep + "')'" + closed), "(')')");
 }
 
 TEST(SQLParser, LocalVariablesIgnoreCase) {
