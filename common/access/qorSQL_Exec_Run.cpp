@@ -444,13 +444,19 @@ bool TSQLExec::ExecDDL() {
 
 bool TSQLExec::ExecuteScriptOnOpenConnection() {
   fOpenFailure.clear();
-  if (fQORConnection && !fQORConnection->Connected() && !StatSeq.empty()) {
-    // A failure is the run's one error: it stops before its first statement.
-    const std::string failure =
-        ConnectionFailure(*fQORConnection, [this] { fQORConnection->SetConnected(true); });
-    if (!fQORConnection->Connected())
-      fOpenFailure = failure.empty() ? "Cannot connect to \"" + fQORConnection->ConnectionOptions().DatabaseName + "\""
-                                     : failure;
+  if (fQORConnection && !fQORConnection->Connected()) {
+    if (StatSeq.empty()) {
+      // Nothing runs: the facade reports a failure itself.
+      fQORConnection->SetConnected(true);
+    } else {
+      // A failure is the run's one error: it stops before its first statement.
+      const std::string failure =
+          ConnectionFailure(*fQORConnection, [this] { fQORConnection->SetConnected(true); });
+      if (!fQORConnection->Connected())
+        fOpenFailure = failure.empty()
+                           ? "Cannot connect to \"" + fQORConnection->ConnectionOptions().DatabaseName + "\""
+                           : failure;
+    }
   }
   return TSQLExec::ExecuteScript();
 }
