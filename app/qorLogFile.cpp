@@ -1,6 +1,9 @@
 // The log file: one open-append-close per line under the file's lock.
 #include "qorLogFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -69,8 +72,15 @@ std::string TLogFile::Prefix(const std::tm& aTime, int aMilliseconds, TLogLevelT
 void TLogFile::Add(const std::string& S, TLogLevelType aLevel) {
   if (!LogLevel.Contains(aLevel) || FileName.empty()) return;
   std::lock_guard lock(fSection);
-  std::FILE* f = std::fopen(FileName.c_str(), "ab");
-  if (!f) return;
+  // A new log is owner-only: its lines name servers, users and the
+  // statements run. One that exists keeps its permissions.
+  const int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  std::FILE* f = ::fdopen(fd, "ab");
+  if (!f) {
+    ::close(fd);
+    return;
+  }
   int ms = 0;
   const std::tm local = LocalNow(ms);
   const std::string prefix = Prefix(local, ms, aLevel);

@@ -243,7 +243,9 @@ bool TCompareCommands::CompareUpdatePasses(const std::function<bool()>& aCompare
     }
     if (!UpdateDataBase()) {
       ok = false;
-      if (fBreakOnError) break;
+      // A server that went away would only fail the next pass's reading.
+      const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
+      if (fBreakOnError || (exec && exec->ConnectionLost())) break;
     }
     if (TerminateFlag || !fConfig.RepeatCompareUpdate) break;
     // This pass found nothing to update: the target matches.

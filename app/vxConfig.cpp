@@ -26,6 +26,8 @@ void tqorConfig::LoadOptions() {
   RepeatCompareUpdate = s.ReadBool("Compare", "RepeatCompareUpdate", true);
   RepeatCmpUpdCount = s.ReadInteger("Compare", "RepeatCount", 3);
   EncodeIdx = s.ReadInteger("Common", "Encode", 0);
+  ConnectTimeout = s.ReadInteger("Common", "ConnectTimeout", kDefaultConnectTimeout);
+  if (ConnectTimeout < 1) ConnectTimeout = kDefaultConnectTimeout;
 
   TIBCompareOptions& ib = IBCompare;
   ib.DbCharsetCompare = s.ReadBool(kIBCompare, "DbCharsetCompare", true);
@@ -49,6 +51,7 @@ void tqorConfig::SaveOptions() {
   s.WriteBool("Compare", "RepeatCompareUpdate", RepeatCompareUpdate);
   s.WriteInteger("Compare", "RepeatCount", RepeatCmpUpdCount);
   s.WriteInteger("Common", "Encode", EncodeIdx);
+  s.WriteInteger("Common", "ConnectTimeout", ConnectTimeout);
   const TIBCompareOptions& ib = IBCompare;
   s.WriteBool(kIBCompare, "DbCharsetCompare", ib.DbCharsetCompare);
   s.WriteBool(kIBCompare, "FldCharsetCompare", ib.FldCharsetCompare);

@@ -22,6 +22,9 @@ class tqorConfig {
   std::int32_t RepeatCmpUpdCount = 3;
   // A TqorEncode ordinal: 0 Default, 1 ANSI, 2 Unicode, 3 BigEndianUnicode, 4 UTF8, 5 UTF7.
   std::int32_t EncodeIdx = 0;
+  // Seconds a connect to a database server waits for an answer; a value
+  // below 1 reads as the default.
+  std::int32_t ConnectTimeout = kDefaultConnectTimeout;
 
   // The InterBase/Firebird compare options; unset ones take the defaults of
   // the compare-options page (character sets and collations compared,

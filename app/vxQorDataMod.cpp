@@ -309,6 +309,7 @@ TCustomExtract* TqorDataMod::SetupAliasSide(bool aTarget, const TDatabaseData& a
 }
 
 bool TqorDataMod::SetConnectionTypeOf(TDatabaseType aType) {
+  QORConnection.ConnectTimeout = Config().ConnectTimeout;
   try {
     QORConnection.SetConnectionType(DefaultConnectionType(aType));
     return true;
@@ -459,6 +460,7 @@ void TqorDataMod::WireExecutor() {
     // the executor says so when asked to run.
   }
   QORConnection.SetDatabaseType(targetType);
+  QORConnection.ConnectTimeout = Config().ConnectTimeout;
   if (auto* exec = dynamic_cast<TSQLExec*>(Sorvane.SQLExec())) {
     exec->SetQORConnection(&QORConnection);
     exec->ConnectionOptions().Assign(Sorvane.ConnectionOptions());

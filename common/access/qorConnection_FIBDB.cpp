@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -77,6 +78,30 @@ void Check(const ISC_STATUS* aStatus) {
   if (Failed(aStatus)) throw EDatabaseError(StatusText(aStatus));
 }
 
+// True when a failed call's status says the attachment is gone: the server
+// went away, or shut the attachment or the database down. Nothing sent on
+// the attachment can succeed after that.
+bool AttachmentLost(const ISC_STATUS* aStatus) {
+  for (const ISC_STATUS* p = aStatus; *p != isc_arg_end;) {
+    const ISC_STATUS kind = *p++;
+    if (kind == isc_arg_gds) {
+      switch (*p) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_shutdown:
+        case isc_att_shutdown: return true;
+        default: break;
+      }
+    }
+    // A counted string takes two words (length and text), every other argument one.
+    p += kind == isc_arg_cstring ? 2 : 1;
+  }
+  return false;
+}
+
 // ---- parameter blocks -------------------------------------------------------------
 
 // A database or service parameter block: tags with one-byte lengths.
@@ -88,6 +113,12 @@ class TParamBlock {
     fData.push_back(aTag);
     fData.push_back(static_cast<char>(aValue.size()));
     fData.insert(fData.end(), aValue.begin(), aValue.end());
+  }
+  // A number: four bytes, the least significant first.
+  void AddInt(char aTag, std::uint32_t aValue) {
+    fData.push_back(aTag);
+    fData.push_back(4);
+    for (int i = 0; i < 4; ++i) fData.push_back(static_cast<char>((aValue >> (8 * i)) & 0xFF));
   }
   const char* Data() const { return fData.data(); }
   short Size() const { return static_cast<short>(fData.size()); }
@@ -221,9 +252,18 @@ struct TQORFIBDatabase::TImpl {
   unsigned short Dialect = 3;
   // The login of this connect, asked once and kept for re-attaching.
   std::string UserName, Password, RoleName;
+  // A call failed because the attachment is gone: the handles are stale.
+  bool Lost = false;
 };
 
 namespace {
+
+// Raises a failed call's error; one that lost the attachment marks it lost.
+void CheckOn(TQORFIBDatabase::TImpl& aDb, const ISC_STATUS* aStatus) {
+  if (!Failed(aStatus)) return;
+  if (AttachmentLost(aStatus)) aDb.Lost = true;
+  throw EDatabaseError(StatusText(aStatus));
+}
 
 class TQORFIBQuery : public TQORQuery {
  public:
@@ -254,6 +294,12 @@ class TQORFIBQuery : public TQORQuery {
 
  private:
   TQORFIBDatabase::TImpl& Db() const { return static_cast<TQORFIBDatabase&>(CheckDatabase()).Impl(); }
+  // Raises a failed call's error; one that lost the attachment marks it lost.
+  void Check(const ISC_STATUS* aStatus) const {
+    if (!Failed(aStatus)) return;
+    if (AttachmentLost(aStatus) && Database()) Db().Lost = true;
+    throw EDatabaseError(StatusText(aStatus));
+  }
   void EnsurePrepared();
   void Execute(bool aWantRows);
   void BindParams();
@@ -695,9 +741,10 @@ TQORFIBDatabase::~TQORFIBDatabase() {
   if (fImpl->Db) Fb().isc_detach_database(st, &fImpl->Db);
 }
 
-bool TQORFIBDatabase::Connected() const { return fImpl->Db != 0; }
+bool TQORFIBDatabase::Connected() const { return fImpl->Db != 0 && !fImpl->Lost; }
 
-bool TQORFIBDatabase::InTransaction() const { return fImpl->Tr != 0; }
+// The transaction of an attachment that is gone is gone with it.
+bool TQORFIBDatabase::InTransaction() const { return fImpl->Tr != 0 && !fImpl->Lost; }
 
 void TQORFIBDatabase::StartTransaction() {
   if (!fImpl->Db) throw EDatabaseError("Database not connected");
@@ -707,7 +754,7 @@ void TQORFIBDatabase::StartTransaction() {
   const char tpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_nowait, static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write)};
   ISC_STATUS_ARRAY st{};
   Fb().isc_start_transaction(st, &fImpl->Tr, 1, &fImpl->Db, static_cast<unsigned short>(sizeof tpb), tpb);
-  Check(st);
+  CheckOn(*fImpl, st);
 }
 
 void TQORFIBDatabase::CloseQueries(bool aFreeStatements) {
@@ -727,15 +774,15 @@ void TQORFIBDatabase::Commit() {
   CloseQueries(false);
   ISC_STATUS_ARRAY st{};
   Fb().isc_commit_transaction(st, &fImpl->Tr);
-  Check(st);
+  CheckOn(*fImpl, st);
 }
 
 void TQORFIBDatabase::Rollback() {
-  if (!fImpl->Tr) return;
+  if (!fImpl->Tr || fImpl->Lost) return;
   CloseQueries(false);
   ISC_STATUS_ARRAY st{};
   Fb().isc_rollback_transaction(st, &fImpl->Tr);
-  Check(st);
+  CheckOn(*fImpl, st);
 }
 
 void TQORFIBDatabase::Attach(const std::string& aCharSet) {
@@ -744,23 +791,48 @@ void TQORFIBDatabase::Attach(const std::string& aCharSet) {
   if (!fImpl->Password.empty()) dpb.Add(isc_dpb_password, fImpl->Password);
   if (!fImpl->RoleName.empty()) dpb.Add(isc_dpb_sql_role_name, fImpl->RoleName);
   if (!aCharSet.empty()) dpb.Add(isc_dpb_lc_ctype, aCharSet);
+  // A server that accepts the connection but never answers is given up.
+  dpb.AddInt(isc_dpb_connect_timeout, static_cast<std::uint32_t>(Connection()->ConnectTimeout));
   const std::string target = Connection()->DBConnectionString();
   ISC_STATUS_ARRAY st{};
+  const auto start = std::chrono::steady_clock::now();
   Fb().isc_attach_database(st, 0, target.c_str(), &fImpl->Db, dpb.Size(), dpb.Data());
   ++fAttachCount;
   if (Failed(st)) {
     fImpl->Db = 0;
-    throw EDatabaseError(StatusText(st));
+    // The client says only that the connection was rejected when the
+    // server never answered: the wait says what happened.
+    const std::chrono::seconds timeout(Connection()->ConnectTimeout);
+    std::string text = StatusText(st);
+    if (timeout.count() > 0 && std::chrono::steady_clock::now() - start >= timeout)
+      text += "\r\nNo answer from the server within " + std::to_string(timeout.count()) + " seconds (timeout expired).";
+    throw EDatabaseError(text);
   }
 }
 
+void TQORFIBDatabase::DropLost() {
+  // The server is gone: the handles are let go without asking it anything
+  // more than once each, and whatever that answers is left unread.
+  CloseQueries(true);
+  ISC_STATUS_ARRAY st{};
+  if (fImpl->Tr) Fb().isc_rollback_transaction(st, &fImpl->Tr);
+  if (fImpl->Db) Fb().isc_detach_database(st, &fImpl->Db);
+  fImpl->Tr = 0;
+  fImpl->Db = 0;
+  fImpl->Lost = false;
+}
+
 void TQORFIBDatabase::Detach() {
+  if (fImpl->Lost) {
+    DropLost();
+    return;
+  }
   if (!fImpl->Db) return;
   Commit();
   CloseQueries(true);
   ISC_STATUS_ARRAY st{};
   Fb().isc_detach_database(st, &fImpl->Db);
-  Check(st);
+  CheckOn(*fImpl, st);
   fImpl->Db = 0;
 }
 
@@ -769,6 +841,7 @@ void TQORFIBDatabase::SetConnected(bool aValue) {
     Detach();
     return;
   }
+  if (fImpl->Lost) DropLost();
   if (fImpl->Db) return;
   TQORCustomConnection& c = *Connection();
   TIBEngineOptions& ib = c.IBServerOptions();
@@ -806,7 +879,7 @@ void TQORFIBDatabase::SetConnected(bool aValue) {
 }
 
 void TQORFIBDatabase::ReConnect(const std::string& aCharSet) {
-  if (fImpl->Db) Detach();
+  if (fImpl->Db || fImpl->Lost) Detach();
   const TQORCustomConnection& c = *Connection();
   // Without a character set the previous parameters stay.
   std::string charSet = aCharSet.empty() ? c.IBServerOptions().DBCharSet() : aCharSet;
@@ -837,7 +910,7 @@ void TQORFIBDatabase::ReadDatabaseFacts() {
   char reply[1024] = {};
   ISC_STATUS_ARRAY st{};
   Fb().isc_database_info(st, &fImpl->Db, sizeof items, items, sizeof reply, reply);
-  Check(st);
+  CheckOn(*fImpl, st);
   TIBDatabaseOptions& facts = Connection()->IBServerOptions().IBDatabaseOptions();
   std::string firebirdVersion, version;
   // Version items: a count, then each text with a one-byte length.
@@ -893,6 +966,7 @@ void TQORFIBDatabase::ReadServerFacts() {
     TParamBlock spb{isc_spb_version, isc_spb_current_version};
     spb.Add(isc_spb_user_name, fImpl->UserName);
     spb.Add(isc_spb_password, fImpl->Password);
+    spb.AddInt(isc_spb_connect_timeout, static_cast<std::uint32_t>(Connection()->ConnectTimeout));
     ISC_STATUS_ARRAY st{};
     isc_svc_handle svc = 0;
     Fb().isc_service_attach(st, 0, server.c_str(), &svc, static_cast<unsigned short>(spb.Size()), spb.Data());

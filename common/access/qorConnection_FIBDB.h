@@ -34,6 +34,8 @@ class TQORFIBDatabase : public TQORDatabase {
   ~TQORFIBDatabase() override;
   std::string ClassName() const override { return "TQORFIBDatabase"; }
 
+  // False too once a call found the attachment gone (the server went away
+  // or shut it down).
   bool Connected() const override;
   // Connecting attaches with the facade's options, records the database's
   // facts in IBServerOptions.IBDatabaseOptions, and attaches once more
@@ -59,6 +61,8 @@ class TQORFIBDatabase : public TQORDatabase {
  private:
   void Attach(const std::string& aCharSet);
   void Detach();
+  // Lets go of the handles of an attachment that is gone.
+  void DropLost();
   void ReadDatabaseFacts();
   void ReadServerFacts();
   // Lets every query over this wrapper close its cursor (end of the

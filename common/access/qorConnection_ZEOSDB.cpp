@@ -177,6 +177,7 @@ void TQORZEOSDatabase::SetConnected(bool aValue) {
   login.Database = o.DatabaseName;
   login.UserName = o.UserName;
   login.Password = o.Password;
+  login.ConnectTimeout = c.ConnectTimeout;
   login.Properties = fProperties;
   driver->Connect(login);
   fDriver = std::move(driver);

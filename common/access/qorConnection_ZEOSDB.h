@@ -38,6 +38,8 @@ struct TZEOSLogin {
   std::string Database;
   std::string UserName;
   std::string Password;
+  // Seconds to wait for the server to answer a connect.
+  int ConnectTimeout = kDefaultConnectTimeout;
   // "name=value" lines of the protocol ("codepage=utf8mb4" for MySQL).
   std::vector<std::string> Properties;
 };

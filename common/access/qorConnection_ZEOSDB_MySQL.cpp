@@ -1,5 +1,7 @@
 // The multi-database kind's MySQL/MariaDB driver, on libmariadb.
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,7 @@ namespace {
   X(mariadb_field_attr) \
   X(mysql_close) \
   X(mysql_commit) \
+  X(mysql_errno) \
   X(mysql_error) \
   X(mysql_fetch_fields) \
   X(mysql_fetch_lengths) \
@@ -219,6 +222,9 @@ class TMySQLDriver : public TZEOSDriver {
     for (const std::string& p : aLogin.Properties)
       if (StartsText("codepage=", p)) codePage = p.substr(9);
     MariaDB().mysql_optionsv(fConn, MYSQL_SET_CHARSET_NAME, codePage.c_str());
+    // A server that accepts the connection but never answers is given up.
+    const unsigned timeout = static_cast<unsigned>(aLogin.ConnectTimeout);
+    MariaDB().mysql_optionsv(fConn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     const char* host = aLogin.HostName.empty() ? nullptr : aLogin.HostName.c_str();
     const char* db = aLogin.Database.empty() ? nullptr : aLogin.Database.c_str();
     // CALL of a procedure gives a status result after its own: read them all.
@@ -242,7 +248,19 @@ class TMySQLDriver : public TZEOSDriver {
     fInTransaction = false;
   }
 
-  bool Connected() const override { return fConn != nullptr; }
+  // False too once the last call found the server gone: nothing more can
+  // run on this connection (the library reconnects never).
+  bool Connected() const override {
+    if (!fConn) return false;
+    switch (MariaDB().mysql_errno(fConn)) {
+      case CR_SERVER_GONE_ERROR:
+      case CR_SERVER_LOST:
+      case CR_SERVER_LOST_EXTENDED:
+      case ER_SERVER_SHUTDOWN:
+      case ER_CONNECTION_KILLED: return false;
+      default: return true;
+    }
+  }
 
   void StartTransaction() override {
     if (fInTransaction) return;

@@ -184,6 +184,8 @@ class TPGDriver : public TZEOSDriver {
     add("dbname", aLogin.Database);
     add("user", aLogin.UserName);
     add("password", aLogin.Password);
+    // A server that accepts the connection but never answers is given up.
+    add("connect_timeout", std::to_string(aLogin.ConnectTimeout));
     // Our strings are UTF-8 whatever the database's encoding.
     add("client_encoding", "UTF8");
     // The literals we write double their quotes only, and the texts we read

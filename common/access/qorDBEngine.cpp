@@ -71,6 +71,7 @@ void TQORCustomConnection::Assign(const TQORCustomConnection& aSource) {
   SetConnectionType(aSource.ConnectionType());
   SetDatabaseType(aSource.DatabaseType());
   AssignOptions(aSource);
+  ConnectTimeout = aSource.ConnectTimeout;
 }
 
 void TQORCustomConnection::DoBeforeConnect() {

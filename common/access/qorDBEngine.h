@@ -3,6 +3,7 @@
 // of those kinds.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ class TQORCustomConnection : public TNotifyComponent, public TServerOptionsSet<T
   virtual bool Connected() const { return false; }
   virtual void SetConnected(bool /*aValue*/) {}
 
+  // Seconds a connect waits for the server to answer before it gives up.
+  std::int32_t ConnectTimeout = kDefaultConnectTimeout;
+
   // What the client library is given as the database: the database name,
   // or for InterBase/Firebird with a host name the host, port and
   // database in the form of the protocol.
@@ -90,7 +94,8 @@ class TQORCustomConnection : public TNotifyComponent, public TServerOptionsSet<T
   void AskLogin(std::string& aUserName, std::string& aPassword, std::string& aRoleName);
 
   // Copies the kind (selected through the virtual writer), the database
-  // type and the nine option objects; events are not copied.
+  // type, the nine option objects and the connect timeout; events are not
+  // copied.
   void Assign(const TQORCustomConnection& aSource);
   void AssignTo(TQORCustomConnection& aDest) const { aDest.Assign(*this); }
 

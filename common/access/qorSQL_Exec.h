@@ -61,7 +61,10 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   // Runs every statement that is not disabled, in order; false when a
   // statement failed or the run was stopped. Never throws: failures go to
   // the error event, are counted in Errors and kept in the statement's ErrMsg.
+  // A statement that finds the server gone (the connection closed after it
+  // failed) ends the run.
   bool ExecuteScript() override;
+  bool ConnectionLost() const override { return fConnectionLost; }
   // One statement outside a run; commits nothing itself.
   void ExecuteStatement(TStatement* st) override;
   void ConnectToDatabase() override;
@@ -125,8 +128,8 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   // The end of a load for the dialects that count: "Script loaded: N statements".
   void LogScriptLoadedCount();
   // The run of the executors that open the connection first: the connection
-  // is open before the run (a failure to open goes to the facade's own error
-  // event, and each statement then reports it), so it stays open afterwards.
+  // is open before the run, so it stays open afterwards; a failure to open
+  // is the run's one error, and no statement runs.
   bool ExecuteScriptOnOpenConnection();
   // CREATE DATABASE of the servers that create a database by a statement:
   // the connection is opened when closed, an open transaction is committed,
@@ -135,6 +138,10 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
 
  private:
   TQORCustomConnection* fQORConnection = nullptr;
+  // The last run found the server gone; why the connection before the run
+  // could not be opened.
+  bool fConnectionLost = false;
+  std::string fOpenFailure;
   std::string fBlobFileName;
   std::unique_ptr<std::ifstream> fBlobStream;
   // Why the last SET BLOBFILE of the run has no file open; its markers fail with it.

@@ -30,6 +30,20 @@ bool NeedsOpenConnection(TStatType aTyp) {
   }
 }
 
+// Statements that run on the connection: one of them failing with the
+// connection closed means the server is gone (or never answered). CREATE
+// DATABASE is not one: it closes the connection itself, and the next
+// statement opens it again.
+bool ReachesServer(TStatType aTyp) {
+  switch (aTyp) {
+    case TStatType::stConnect:
+    case TStatType::stReconnect:
+    case TStatType::stSet:
+    case TStatType::stPackage: return true;
+    default: return NeedsOpenConnection(aTyp);
+  }
+}
+
 // The servers whose savepoints let one data statement be undone inside the
 // run's open transaction.
 bool HasSavepoints(TDatabaseType aType) {
@@ -178,9 +192,17 @@ bool TSQLExec::ExecuteScript() {
     return false;
   }
   bool stopped = false;
+  // A server that is gone fails every statement after the one that found
+  // it gone: the run stops there, with that one error, rather than going on
+  // through thousands (each waiting for a server that does not answer).
+  fConnectionLost = !fOpenFailure.empty();
   DoLogNextLine("Updating target database...");
+  if (fConnectionLost) {
+    DoErrorMessage(std::exchange(fOpenFailure, std::string()));
+    result = false;
+  }
   DoProgressUpdate(0, StatementsCount() - 1);
-  for (int i = 0; i < StatementsCount(); ++i) {
+  for (int i = 0; i < StatementsCount() && !fConnectionLost; ++i) {
     if (!result && BreakOnError()) {
       DoLogNextLine("< Break on Error! >");
       break;
@@ -194,19 +216,22 @@ bool TSQLExec::ExecuteScript() {
     if (st->Disabled) {
       DoLogNextLine("< Skipping statement >: " + st->Caption());
     } else {
+      bool ok = false;
       try {
-        result = ExecStatement(st) && result;
+        ok = ExecStatement(st);
       } catch (const std::exception& e) {
         // A handler's own failure (not the server's) still fails only this statement.
         DoErrorMessage(e.what());
-        result = false;
       }
+      result = ok && result;
+      if (!ok && ReachesServer(st->Typ) && !fQORConnection->Connected()) fConnectionLost = true;
     }
     DoProgressUpdate(i, StatementsCount() - 1);
     DoAfterStatementExecute(i);
     AppProcessMessages();
   }
   fBlobStream.reset();
+  if (fConnectionLost) DoLogNextLine("< No connection to the database: script execution stopped >");
   try {
     if (fQORConnection->InTransaction()) CommitRun();
     if (!wasConnected) fQORConnection->SetConnected(false);
@@ -298,8 +323,20 @@ void TSQLExec::RollbackRun() {
 
 bool TSQLExec::ExecConnect() {
   try {
+    // The login the run connected with: a script's CONNECT names no
+    // password (none is ever written into one), so the connection's own
+    // goes with it, and its user too where the statement names none.
+    const std::string runUser = fQORConnection->ConnectionOptions().UserName;
+    const std::string runPassword = fQORConnection->ConnectionOptions().Password;
     CloseConnection();
-    if (fCurrent && fCurrent->Typ == TStatType::stConnect) ParseConnect(WholeStatementText(*fCurrent));
+    if (fCurrent && fCurrent->Typ == TStatType::stConnect) {
+      ParseConnect(WholeStatementText(*fCurrent));
+      TConnectionOptions& o = ConnectionOptions();
+      if (o.Password.empty() && (o.UserName.empty() || SameText(o.UserName, runUser))) {
+        if (o.UserName.empty()) o.UserName = runUser;
+        o.Password = runPassword;
+      }
+    }
     AssignOptionsToConnection();
     if (!OpenConnection()) return false;
     DoLogNextLine("Connect: \"" + ConnectionOptions().DatabaseName + "\"");
@@ -406,10 +443,20 @@ bool TSQLExec::ExecDDL() {
 }
 
 bool TSQLExec::ExecuteScriptOnOpenConnection() {
+  fOpenFailure.clear();
   if (fQORConnection && !fQORConnection->Connected()) {
-    // The facade reports a failure itself; the run goes on and each
-    // statement that needs the server tries again and fails with it.
-    fQORConnection->SetConnected(true);
+    if (StatSeq.empty()) {
+      // Nothing runs: the facade reports a failure itself.
+      fQORConnection->SetConnected(true);
+    } else {
+      // A failure is the run's one error: it stops before its first statement.
+      const std::string failure =
+          ConnectionFailure(*fQORConnection, [this] { fQORConnection->SetConnected(true); });
+      if (!fQORConnection->Connected())
+        fOpenFailure = failure.empty()
+                           ? "Cannot connect to \"" + fQORConnection->ConnectionOptions().DatabaseName + "\""
+                           : failure;
+    }
   }
   return TSQLExec::ExecuteScript();
 }

@@ -2,6 +2,7 @@
 #include "qorDBExtract.h"
 
 #include <exception>
+#include <utility>
 
 #include "qorCompObj.h"
 #include "qorMsg.h"
@@ -76,7 +77,7 @@ bool TCustomDBExtract::ExtractDatabase() {
     AppProcessMessages();
     fConnection->SetConnected(false);
     CopyServerOptionsToConnection();
-    fConnection->SetConnected(true);
+    Connect(who);
     // The kind refuses to make queries (a kind that is not built in): the
     // connect above reported why, and there is nothing to read with.
     if (!fQ) throw EDatabaseError(who + "the connection gives no query.");
@@ -101,6 +102,22 @@ bool TCustomDBExtract::ExtractDatabase() {
     failed = true;
   }
   return !failed;
+}
+
+void TCustomDBExtract::Connect(const std::string& aWho) {
+  // The facade's error comes back here, so that a connect that fails is the
+  // run's one error, and nothing is read after it.
+  std::string failure;
+  TErrorMessageEvent saved = std::exchange(fConnection->OnErrorMessage, [&failure](TObject*, const std::string& t) {
+    if (failure.empty()) failure = t;
+  });
+  struct Restore {
+    TQORCustomConnection& c;
+    TErrorMessageEvent& e;
+    ~Restore() { c.OnErrorMessage = std::move(e); }
+  } restore{*fConnection, saved};
+  fConnection->SetConnected(true);
+  if (!fConnection->Connected()) throw EDatabaseError(failure.empty() ? aWho + "cannot connect." : failure);
 }
 
 bool TCustomDBExtract::StopRequested() {

@@ -40,6 +40,9 @@ class TCustomDBExtract : public TCustomExtract {
 
  protected:
   void Notification(TNotifyComponent* AComponent, TOperation Operation) override;
+  // Opens the connection; raises with the facade's error when it stays
+  // closed (aWho names the extractor where the facade said nothing).
+  void Connect(const std::string& aWho);
 
   // ---- what each server gives the run
   // Copies the model's server options into the connection before connecting

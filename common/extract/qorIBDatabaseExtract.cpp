@@ -309,6 +309,8 @@ void TIBDBExtract::ReadCollations() {
       AddObj(std::move(clt));
     });
   } catch (const std::exception& e) {
+    // A server that is gone ends the run with this one error.
+    if (!QORConnection() || !QORConnection()->Connected()) throw;
     // The collations do not end the run, but both messages stand as errors,
     // so the comparison does not go on without them.
     DoErrorMessage("\r\n" + q.SQLText());

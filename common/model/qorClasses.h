@@ -139,6 +139,8 @@ class TCustomSQLExec : public TComponent {
     fErrors = 0;
     return true;
   }
+  // The last run stopped because the server was gone or never answered.
+  virtual bool ConnectionLost() const { return false; }
 
   std::vector<std::unique_ptr<TStatement>> StatSeq;
   std::int32_t Line = 0;

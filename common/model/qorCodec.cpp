@@ -313,19 +313,19 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return fail("Cannot create a temporary file in " + folder, errno);
   // The new file keeps the permissions (and, where allowed, the owner) of
-  // the one it replaces, within those the caller allows; a new one gets
-  // those the caller allows, less the umask. mkstemp made it owner-only, so
-  // that it is never readable by others, not even for a moment.
+  // the one it replaces, within those the caller allows; a new one is
+  // owner-only, less the umask. mkstemp made it owner-only, so that it is
+  // never readable by others, not even for a moment.
   mode_t mode = 0;
   if (exists) {
-    mode = existing.st_mode & (static_cast<mode_t>(permissions) | 0111);
+    mode = existing.st_mode & static_cast<mode_t>(permissions) & 0777;
     if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
       // Only a privileged process may give a file away; the mode is kept all the same.
     }
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    mode = static_cast<mode_t>(permissions) & ~mask;
+    mode = static_cast<mode_t>(permissions) & 0600 & ~mask;
   }
   bool ok = ::fchmod(fd, mode) == 0;
   for (std::size_t done = 0; ok && done < bytes.size();) {

@@ -50,12 +50,13 @@ bool LoadLinesFromFile(const std::string& fileName, std::vector<std::string>& li
 // Writes through a temporary file in the same folder and renames it over the
 // target, so that a failure never leaves a half-written file in its place.
 // The temporary file is created exclusively under a name nobody can guess.
-// A new file gets the given permission bits (less the umask); a file that
-// is replaced keeps its own, within the given ones; files that hold
-// passwords pass 0600 so that they are never readable by others, not even
-// for a moment. A read-only file, or one that is no regular file, is not
-// replaced; a symbolic link is followed to the file it names.
+// A new file is owner-only (0600, less the umask), since results, settings
+// and logs may name servers and users; a file that is replaced keeps its own
+// permissions, within the given ones. Files that always hold passwords pass
+// 0600, so that they are never readable by others, not even for a moment.
+// A read-only file, or one that is no regular file, is not replaced; a
+// symbolic link is followed to the file it names.
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error = nullptr,
-                     unsigned permissions = 0666);
+                     unsigned permissions = 0777);
 
 }  // namespace qor

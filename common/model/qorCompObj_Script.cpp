@@ -177,11 +177,9 @@ void TObjs::ExtractScriptHeader(std::vector<std::string>& aScript) {
       if (connect && !db.empty()) {
         const TConnectionOptions& conn = ConnectionOptions();
         std::string s = "CREATE DATABASE " + QuotedStr(db);
-        if (!conn.UserName.empty() || !conn.Password.empty()) {
-          s += "\r\n";
-          if (!conn.UserName.empty()) s += " USER " + QuotedStr(conn.UserName);
-          if (!conn.Password.empty()) s += " PASSWORD " + QuotedStr(conn.Password);
-        }
+        // The password is never written: isql takes it from its -password
+        // switch or ISC_PASSWORD.
+        if (!conn.UserName.empty()) s += "\r\n USER " + QuotedStr(conn.UserName);
         if (facts.PageSize != 0) s += "\r\nPAGE_SIZE " + IntToStr(facts.PageSize);
         if (!ib.DBCharSet().empty()) s += "  DEFAULT CHARACTER SET " + ib.DBCharSet();
         aScript.push_back(s + term + "\r\n");
@@ -497,9 +495,10 @@ std::string TDataBaseObj::Def() const {
   if (fIBServerOptions.SQLDialect == 2 || fIBServerOptions.SQLDialect == 3)
     s += "SET SQL DIALECT " + IntToStr(fIBServerOptions.SQLDialect) + ";\r\n";
   if (!fConnectionOptions.DatabaseName.empty()) {
-    // Names and credentials are literals: a quote in them is doubled.
+    // Names are literals: a quote in them is doubled. The password is never
+    // shown nor written.
     s += "CREATE DATABASE " + QuotedStr(fConnectionOptions.DatabaseName) + "\r\nUSER " +
-         QuotedStr(fConnectionOptions.UserName) + " PASSWORD " + QuotedStr(fConnectionOptions.Password);
+         QuotedStr(fConnectionOptions.UserName);
     if (facts.PageSize != 0) s += "\r\nPAGE_SIZE " + IntToStr(facts.PageSize);
     if (!charSet.empty()) s += "  DEFAULT CHARACTER SET " + charSet;
     s += ";\r\n";

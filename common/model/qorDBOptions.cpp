@@ -319,7 +319,9 @@ std::string TIBServerOptions::ConnectDatabaseDef(const TConnectionOptions& aConn
   if (aConnectionOptions.DatabaseName.empty()) return {};
   std::string s = "CONNECT " + QuotedStr(aConnectionOptions.DatabaseName);
   if (!aConnectionOptions.UserName.empty()) s += " USER " + QuotedStr(aConnectionOptions.UserName);
-  if (!aConnectionOptions.Password.empty()) s += " PASSWORD " + QuotedStr(aConnectionOptions.Password);
+  // The password never goes into a script, a log line or a statement list:
+  // isql takes it from its -password switch or ISC_PASSWORD, and our
+  // executor from the connection it runs on.
   if (!aConnectionOptions.RoleName.empty()) s += " ROLE " + QuotedStr(aConnectionOptions.RoleName);
   return s;
 }

@@ -163,6 +163,11 @@ class TDB2CompareOptions : public TPersistentOptions {
 
 // ---- connection options ----------------------------------------------------
 
+// Seconds a connect waits for a database server's answer unless the
+// settings say otherwise: a server that accepts the connection but never
+// answers is given up then.
+constexpr std::int32_t kDefaultConnectTimeout = 30;
+
 class TConnectionOptions : public TPersistentOptions {
  public:
   TConnectionOptions() = default;
@@ -316,7 +321,8 @@ class TIBServerOptions : public TPersistentOptions {
   bool IdentityAlways() const { return SQLServerVersion == TIBSQLServerVersionType::st_Firebird_40; }
   std::string DBCharSetDef() const;
   std::string SQLDialectDef() const;
-  // CONNECT statement for the given options; empty without a database name.
+  // CONNECT statement for the given options, naming the user and role but
+  // never the password; empty without a database name.
   std::string ConnectDatabaseDef(const TConnectionOptions& aConnectionOptions) const;
   std::string DBInfoDef() const { return fIBDatabaseOptions.Def(); }
 

@@ -51,7 +51,7 @@ TEST_F(SorvaneExec, OwnExecutorWritesCommentsAndGetsTheTargetOptions) {
             "/* Server version: WI-V4.0.4 \r\n*/\r\n"
             "SET NAMES UTF8\r\n;\r\n"
             "SET SQL DIALECT 3\r\n;\r\n"
-            "CONNECT '/data/shop.fdb' USER 'SYSDBA' PASSWORD 'vindrauke'\r\n;\r\n"
+            "CONNECT '/data/shop.fdb' USER 'SYSDBA'\r\n;\r\n"
             "ALTER DATABASE SET DEFAULT CHARACTER SET WIN1252\r\n;\r\n"
             "/* Database charset: WIN1252 */\r\n"
             "SET NAMES WIN1252\r\n;\r\n");

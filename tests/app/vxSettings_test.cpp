@@ -120,6 +120,28 @@ TEST_F(SettingsFile, ConfigDefaultsSaveAndEncodings) {
   }
 }
 
+// The seconds a connect waits for a server: 30 unless set, a value below
+// one second reads as the default.
+TEST_F(SettingsFile, ConnectTimeout) {
+  const struct {
+    const char* ini;
+    std::int32_t seconds;
+  } cases[] = {{"", 30}, {"[Common]\nConnectTimeout=5\n", 5}, {"[Common]\nConnectTimeout=0\n", 30},
+               {"[Common]\nConnectTimeout=-4\n", 30}, {"[Common]\nConnectTimeout=x\n", 30}};
+  fs::create_directories(dir + "/sub");
+  for (const auto& c : cases) {
+    std::ofstream(file) << c.ini;
+    TIniSettings ini(file);
+    EXPECT_EQ(tqorConfig(&ini).ConnectTimeout, c.seconds) << c.ini;
+  }
+  TIniSettings ini(file);
+  tqorConfig config(&ini);
+  config.ConnectTimeout = 7;
+  config.SaveOptions();
+  TIniSettings reread(file);
+  EXPECT_EQ(tqorConfig(&reread).ConnectTimeout, 7);
+}
+
 TEST(SettingsFileName, FollowsTheUsersConfigFolder) {
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old ? old : "";

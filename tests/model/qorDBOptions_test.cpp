@@ -209,9 +209,7 @@ TEST(IBServerOptions, ConnectDatabaseDef) {
   co.UserName = "SYSDBA";
   co.Password = "mas'ter";
   co.RoleName = "RDB$ADMIN";
-  EXPECT_EQ(ib.ConnectDatabaseDef(co),
-            "CONNECT 'O''Hara.fdb' USER 'SYSDBA' PASSWORD 'mas''ter' ROLE 'RDB$ADMIN'");
-  co.Password.clear();
+  // The password is never written.
   EXPECT_EQ(ib.ConnectDatabaseDef(co), "CONNECT 'O''Hara.fdb' USER 'SYSDBA' ROLE 'RDB$ADMIN'");
 }
 

@@ -83,7 +83,7 @@ TEST_F(MetadataScript, InterBaseHead) {
   m.ConnectionOptions().Password = "it's";
   const Lines empties(9, "");
   Lines head = {"SET NAMES WIN1251;\r\n", "SET SQL DIALECT 3;\r\n",
-                "CREATE DATABASE '/db/shop''s.fdb'\r\n USER 'SYSDBA' PASSWORD 'it''s'\r\nPAGE_SIZE 8192  DEFAULT "
+                "CREATE DATABASE '/db/shop''s.fdb'\r\n USER 'SYSDBA'\r\nPAGE_SIZE 8192  DEFAULT "
                 "CHARACTER SET WIN1251;\r\n"};
   Lines expected = head;
   expected.insert(expected.end(), empties.begin(), empties.end());
@@ -266,10 +266,11 @@ TEST(DataBaseObj, CreationStatementsOfInterBase) {
   db.IBServerOptions().IBDatabaseOptions().ODSMajorVersion = 12;
   db.IBServerOptions().IBDatabaseOptions().ForcedWrites = 1;
   EXPECT_EQ(db.Caption(), "srv:/db/o'k.fdb");
-  // Quotes in names and credentials are doubled; an empty password is written.
+  // Quotes in names are doubled; the password is never shown.
+  db.ConnectionOptions().Password = "hidden";
   EXPECT_EQ(db.Def(),
-            "SET NAMES UTF8;\r\nSET SQL DIALECT 3;\r\nCREATE DATABASE 'srv:/db/o''k.fdb'\r\nUSER 'SYS''DBA' PASSWORD "
-            "''\r\nPAGE_SIZE 16384  DEFAULT CHARACTER SET UTF8;\r\n/* Server: LI-V3.0.11.  ODS: 12.0. Forced Writes: "
+            "SET NAMES UTF8;\r\nSET SQL DIALECT 3;\r\nCREATE DATABASE 'srv:/db/o''k.fdb'\r\nUSER 'SYS''DBA'"
+            "\r\nPAGE_SIZE 16384  DEFAULT CHARACTER SET UTF8;\r\n/* Server: LI-V3.0.11.  ODS: 12.0. Forced Writes: "
             "Enabled.  */");
   db.IBServerOptions().IBDatabaseOptions().ForcedWrites = 0;
   EXPECT_EQ(db.Def().substr(db.Def().find("/*")), "/* Server: LI-V3.0.11.  ODS: 12.0. Forced Writes: Disabled. */");

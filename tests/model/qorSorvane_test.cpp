@@ -423,7 +423,7 @@ TEST_F(HeaderFixture, InterBaseConnectOnceWithQuotedValues) {
   EXPECT_EQ(Header(dbInterBase, dbInterBase),
             "SET NAMES UTF8;\r\n"
             "SET SQL DIALECT 3;\r\n"
-            "CONNECT '/data/shop.fdb' USER 'SYSDBA' PASSWORD 'it''s';\r\n"
+            "CONNECT '/data/shop.fdb' USER 'SYSDBA';\r\n"
             "SET AUTODDL ON;\r\n");
 }
 
@@ -743,7 +743,7 @@ TEST_F(HooksFixture, OwnListComesFromTheFactoryAndIsReused) {
   ASSERT_TRUE(cmp.CompareDatabases());
   auto* own = dynamic_cast<TTestSQLExec*>(cmp.SQLExec());
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(own->Script(), "SET SQL DIALECT 3;\r\nCONNECT 'db.fdb' USER 'SYSDBA' PASSWORD 'vindrauke';\r\n");
+  EXPECT_EQ(own->Script(), "SET SQL DIALECT 3;\r\nCONNECT 'db.fdb' USER 'SYSDBA';\r\n");
 
   // Its reports reach the comparer's handlers.
   own->DoErrorMessage("exec failed");
