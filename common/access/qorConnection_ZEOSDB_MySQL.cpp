@@ -6,6 +6,7 @@
 
 #include "qorClientLibrary.h"
 #include "qorConnection_ZEOSDB.h"
+#include "qorDBOptions.h"
 #include "qorUtils.h"
 
 namespace qor {
@@ -230,6 +231,7 @@ class TMySQLDriver : public TZEOSDriver {
     }
     try {
       Command("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+      Command(TMySQLServerOptions::kSessionSqlMode);
     } catch (...) {
       Disconnect();
       throw;
