@@ -8,6 +8,7 @@
 
 #include "qorClientLibrary.h"
 #include "qorConnection_ZEOSDB.h"
+#include "qorDBOptions.h"
 #include "qorUtils.h"
 
 namespace qor {
@@ -236,6 +237,7 @@ class TMySQLDriver : public TZEOSDriver {
     }
     try {
       Command("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+      Command(TMySQLServerOptions::kSessionSqlMode);
     } catch (...) {
       Disconnect();
       throw;

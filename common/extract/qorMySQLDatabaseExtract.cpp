@@ -110,7 +110,10 @@ void TMySQLDBExtract::ExtractTables() {
     if (!AcceptDbObj(obj.get())) continue;
 
     // The name as the server spells it: a case-sensitive server knows no other.
-    create->SetSQL("SHOW CREATE TABLE " + MySQLBackQuoted(serverName));
+    // Taken as one line of the query, whose line breaks stay as they are: a
+    // text set whole is split into lines and joined with CR LF, which would
+    // ask for another table when the name holds a line feed.
+    create->AddSQL("SHOW CREATE TABLE " + MySQLBackQuoted(serverName));
     create->Open();
     obj->SetText(create->Eof() ? std::string() : create->Fields()[1].AsString());
     create->Close();

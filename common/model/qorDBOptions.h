@@ -366,6 +366,19 @@ class TMySQLServerOptions : public TPersistentOptions {
  public:
   TMySQLServerOptions() { Clear(); }
 
+  // The sql_mode our sessions and the scripts we write run under. Literals
+  // are written with backslash escapes and names in back-quotes, so a server
+  // whose own mode holds NO_BACKSLASH_ESCAPES would end a literal at an
+  // escaped quote and run the rest as SQL, and one with ANSI_QUOTES (or a
+  // combination mode such as ANSI or ORACLE, or the NO_..._OPTIONS modes)
+  // would give SHOW CREATE texts of another form. A fixed mode rather than
+  // the server's minus those flags, because the combinations hide them.
+  // Strict, so that an ALTER that would cut or null existing values fails
+  // instead of changing them; no engine substitution, so that a table is
+  // never made quietly in another engine than the script names. Every
+  // flag exists in MySQL 5.x, 8.x and MariaDB alike.
+  static constexpr const char* kSessionSqlMode = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'";
+
   TMySQLServerVersionType SQLServerVersion = TMySQLServerVersionType::st_MySQL_5x;
   std::string CharSet;
   std::string Names;

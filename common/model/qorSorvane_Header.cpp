@@ -24,6 +24,9 @@ void HeaderMySQL(TCustomSQLExec& exec, const TCustomObjs& target, const std::str
   const TMySQLServerOptions& my = target.MySQLServerOptions();
   if (!my.CharSet.empty()) exec.Add("SET CHARACTER SET " + my.CharSet, TStatType::stCharSet);
   if (!my.Names.empty()) exec.Add("SET NAMES " + my.Names, TStatType::stSetNames);
+  // The mariadb client running the written script reads its literals as our
+  // own sessions do, before any of them.
+  exec.Add(TMySQLServerOptions::kSessionSqlMode, TStatType::stSet);
   if (!dbName.empty()) exec.Add("USE " + dbName, TStatType::stConnect);
 }
 

@@ -339,6 +339,13 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
       IsNumericType(aFld->FieldType) && def.size() > 2 && def.front() == '\'' && def.back() == '\'' &&
       IsNumber(def.substr(1, def.size() - 2)))
     aFld->SetDefValue(def.substr(1, def.size() - 2));
+  // TRUE and FALSE are 1 and 0, as the server writes them back.
+  if (IsNumericType(aFld->FieldType)) {
+    if (SameText(aFld->DefValue(), "TRUE"))
+      aFld->SetDefValue("1");
+    else if (SameText(aFld->DefValue(), "FALSE"))
+      aFld->SetDefValue("0");
+  }
 }
 
 void TMySQLParser::AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld) {
@@ -489,6 +496,12 @@ void TMySQLParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_p
       NextSym();
     }
   }
+  // The server makes the key's columns NOT NULL whether the script says so
+  // or not, and writes it so in SHOW CREATE TABLE.
+  if (aFld && ctr->Flds.IndexOf(aFld->ObjName()) >= 0) aFld->Nullable = false;
+  if (aTbl)
+    for (int i = 0; i < ctr->Flds.Count(); ++i)
+      if (TFldData* column = aTbl->Flds.FindObject(ctr->Flds.Names(i))) column->Nullable = false;
   LogDef("Primary Key: ", *ctr);
   AddObj(ctr);
 }

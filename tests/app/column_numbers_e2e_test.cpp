@@ -88,6 +88,7 @@ const Case kCases[] = {
      "ALTER TABLE public.t ALTER COLUMN b TYPE numeric(1000,998);\r\n\r\n"},
     {"mysql altered", 2, "CREATE TABLE t (\n  a varchar(65535),\n  b decimal(65, 30),\n  c varbinary(65535)\n);\n",
      "CREATE TABLE t (\n  a varchar(65534),\n  b decimal(65, 30),\n  c varbinary(65535)\n);\n",
+     "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\n"
      "ALTER TABLE `t` MODIFY COLUMN `a` VARCHAR(65535);\r\n\r\n"},
     {"oracle altered", 3, "CREATE TABLE T (\n  B NUMBER(5, 127),\n  C VARCHAR2(32767),\n  D RAW(32768)\n);\n",
      "CREATE TABLE T (\n  B NUMBER(5, 127),\n  C VARCHAR2(32766),\n  D RAW(32768)\n);\n",

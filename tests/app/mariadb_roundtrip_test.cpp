@@ -14,7 +14,8 @@ using testutil::RunResult;
 namespace {
 
 const std::string kData = std::string(SORVANE_TEST_DATA) + "/mysql/";
-const std::string kNoUpdate = "SET NAMES utf8mb4;\r\n\r\n";
+const std::string kNoUpdate =
+    "SET NAMES utf8mb4;\r\n\r\nSET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\n";
 
 class MariaDB : public testutil::MariaDBHarness {
  protected:

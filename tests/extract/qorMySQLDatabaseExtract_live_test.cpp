@@ -59,6 +59,9 @@ END//
 DELIMITER ;
 )";
 
+// The head of every update script: the mode its literals are written for.
+const std::string kHead = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\n";
+
 class MySQLLiveExtract : public ::testing::Test {
  protected:
   static void TearDownTestSuite() {
@@ -158,8 +161,8 @@ TEST_F(MySQLLiveExtract, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
 
   std::vector<std::string> lines;
   exec.GetScript(lines, false);
-  // Only the USE of the target database.
-  EXPECT_EQ(Trim(JoinLines(lines)), "USE " + db + ";");
+  // Only the head: the session's mode and the USE of the target database.
+  EXPECT_EQ(Trim(JoinLines(lines)), kHead + "USE " + db + ";");
   EXPECT_FALSE(conn.Connected());
   sorvane.SetSQLExec(nullptr);
 }
@@ -201,7 +204,7 @@ TEST_F(MySQLLiveExtract, TheUpdateScriptMakesOneLiveDatabaseMatchTheOther) {
 
   std::vector<std::string> again;
   ASSERT_TRUE(compare(again)) << JoinLines(shown);
-  EXPECT_EQ(Trim(JoinLines(again)), "USE " + b + ";") << "first script:\n" << JoinLines(update);
+  EXPECT_EQ(Trim(JoinLines(again)), kHead + "USE " + b + ";") << "first script:\n" << JoinLines(update);
 }
 
 // The server keeps table names in their case (Linux default): a lower-case
@@ -210,16 +213,17 @@ TEST_F(MySQLLiveExtract, TheUpdateScriptMakesOneLiveDatabaseMatchTheOther) {
 TEST_F(MySQLLiveExtract, NamesAreAskedForAsTheServerSpellsThem) {
   const std::string db = Build("names", "CREATE TABLE orders (a INT);\nCREATE TABLE Orders (b INT, c INT);\n"
                                         "CREATE TABLE `order lines` (`my``col` INT);\n"
-                                        "CREATE TABLE `odd``name` (d INT);\n");
+                                        "CREATE TABLE `odd``name` (d INT);\n"
+                                        "CREATE TABLE `a\nb` (e INT, `f\ng` INT);\n");
   TDBStructure structure;
   TMySQLDBExtract ex;
   Wire(ex, structure, db);
   ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
   const TCustomObjs& m = *structure.Objs();
-  ASSERT_EQ(m.Tbl.Count(), 4);
+  ASSERT_EQ(m.Tbl.Count(), 5);
   for (const auto& [name, columns] : std::vector<std::pair<std::string, int>>{
-           {"orders", 1}, {"Orders", 2}, {"order lines", 1}, {"odd`name", 1}}) {
+           {"orders", 1}, {"Orders", 2}, {"order lines", 1}, {"odd`name", 1}, {"a\nb", 2}}) {
     SCOPED_TRACE(name);
     auto* t = dynamic_cast<TTblData*>(m.Tbl.FindObject(name));
     ASSERT_NE(t, nullptr);
@@ -237,6 +241,56 @@ TEST_F(MySQLLiveExtract, NamesAreAskedForAsTheServerSpellsThem) {
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
   EXPECT_NE(upper.Objs()->Tbl.FindObject("ORDERS"), nullptr);
   EXPECT_NE(upper.Objs()->Tbl.FindObject("ORDER LINES"), nullptr);
+}
+
+// The server's own sql_mode changes how it writes names and literals and
+// what it takes from us: our session reads the same texts whatever it is.
+TEST_F(MySQLLiveExtract, TheServersSqlModeChangesNothingRead) {
+  const std::string script = std::string(kShop) +
+                             "CREATE TABLE notes (id INT NOT NULL PRIMARY KEY, txt VARCHAR(20) DEFAULT 'a\\\\b\\'c'\n"
+                             "  COMMENT 'x\\', DROP COLUMN txt -- ') COMMENT='C:\\\\dir\\\\';\n";
+  const std::string db = Build("modes", script);
+  std::ofstream(dir + "/modes.sql", std::ios::binary) << script;
+  for (const char* mode : {"'ANSI_QUOTES'", "'NO_BACKSLASH_ESCAPES'", "'ANSI'", "'ORACLE'"}) {
+    SCOPED_TRACE(mode);
+    RunResult r = server->Sql(dir, std::string("SET GLOBAL sql_mode = ") + mode);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    shown.clear();
+    TSorvane sorvane;
+    TMySQLExec exec;
+    sorvane.SetSQLExec(&exec);
+    sorvane.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
+    TDBStructure master, target;
+    TMySQLScriptExtract scriptEx;
+    scriptEx.SetOnErrorMessage(sorvane.OnErrorMessage);
+    scriptEx.SetScriptFileName(dir + "/modes.sql");
+    TQORConnection liveConn;
+    TMySQLDBExtract liveEx;
+    Wire(liveEx, target, db, liveConn);
+    master.SetDatabaseType(TDatabaseType::dbMySQL);
+    sorvane.SetDBStructureMaster(&master);
+    sorvane.SetDBStructureTarget(&target);
+    sorvane.SetExtractorMaster(&scriptEx);
+    sorvane.SetExtractorTarget(&liveEx);
+    const bool ok = sorvane.ExtractAndCompareDatabases();
+    std::vector<std::string> lines;
+    exec.GetScript(lines, false);
+    sorvane.SetSQLExec(nullptr);
+    r = server->Sql(dir, "SET GLOBAL sql_mode = DEFAULT");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    ASSERT_TRUE(ok) << JoinLines(shown);
+    EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+    auto* notes = dynamic_cast<TTblData*>(target.Objs()->Tbl.FindObject("notes"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->Description(), "C:\\dir\\");
+    ASSERT_NE(notes->Flds.FindObject("txt"), nullptr);
+    EXPECT_EQ(notes->Flds.FindObject("txt")->Description(), "x', DROP COLUMN txt -- ");
+    EXPECT_EQ(target.Objs()->Tbl.Count(), 3);
+    EXPECT_EQ(target.Objs()->Prc.Count(), 2);
+    EXPECT_EQ(target.Objs()->Trg.Count(), 1);
+    // Nothing to do but the head.
+    EXPECT_EQ(Trim(JoinLines(lines)), kHead + "USE " + db + ";") << JoinLines(lines);
+  }
 }
 
 // The MySQL 4 reader set: tables and views, nothing of routines or triggers.

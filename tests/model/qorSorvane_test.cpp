@@ -495,7 +495,10 @@ TEST_F(HeaderFixture, MySQL) {
   T().MySQLServerOptions().CharSet = "utf8";
   T().MySQLServerOptions().Names = "latin1";
   T().ConnectionOptions().DatabaseName = "shop";
-  EXPECT_EQ(Header(dbMySQL), "SET CHARACTER SET utf8;\r\nSET NAMES latin1;\r\nUSE shop;\r\n");
+  // The mode set before the first literal: the mariadb client reads the
+  // script's backslash escapes and back-quotes as our sessions do.
+  EXPECT_EQ(Header(dbMySQL), "SET CHARACTER SET utf8;\r\nSET NAMES latin1;\r\n"
+                             "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\nUSE shop;\r\n");
 }
 
 TEST_F(HeaderFixture, MSSQLRecursiveTriggersOnlySwitchedOn) {
@@ -771,8 +774,8 @@ TEST_F(HooksFixture, WithoutFactoryAPlainListCollectsTheScript) {
   T().ConnectionOptions().DatabaseName = "shop";
   ASSERT_TRUE(cmp.CompareDatabases());
   ASSERT_NE(cmp.SQLExec(), nullptr);
-  EXPECT_EQ(cmp.SQLExec()->StatementsCount(), 1);
-  EXPECT_EQ(cmp.SQLExec()->GetStatement(0)->Text, std::vector<std::string>{"USE shop"});
+  EXPECT_EQ(cmp.SQLExec()->StatementsCount(), 2);
+  EXPECT_EQ(cmp.SQLExec()->GetStatement(1)->Text, std::vector<std::string>{"USE shop"});
 }
 
 // ---- end to end ------------------------------------------------------------------------

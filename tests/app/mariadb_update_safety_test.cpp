@@ -1,0 +1,250 @@
+// Compare & Update against a live MariaDB target, from a master script:
+// literals that hold quotes and backslashes stay literals whatever sql_mode
+// the server is set to (through our own executor and through the mariadb
+// client reading the written script), and a master written the way people
+// write it or the way mysqldump does converges: after -u a comparison finds
+// nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mariadb_harness.h"
+#include "qorCompObj.h"
+#include "qorUtils.h"
+#include "vxCmdLineRun.h"
+#include "vxDbAliasMngr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::ReadFile;
+using testutil::RunResult;
+
+int Occurrences(const std::string& aText, const std::string& aNeedle) {
+  int n = 0;
+  for (std::size_t pos = aText.find(aNeedle); pos != std::string::npos; pos = aText.find(aNeedle, pos + 1)) ++n;
+  return n;
+}
+
+class MariaDBUpdateSafety : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() {
+    if (server) server->Stop();
+    server.reset();
+  }
+  void SetUp() override {
+    if (!testutil::StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
+    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-mysafety-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir + "/config/Sorvane");
+    fs::create_directories(dir + "/data/Sorvane");
+    // Script sides are read as MySQL.
+    std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << "[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n";
+  }
+  void TearDown() override {
+    if (server) SetGlobalMode("DEFAULT");
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  void SetGlobalMode(const std::string& aMode) {
+    const RunResult r = server->Sql(dir, "SET GLOBAL sql_mode = " + aMode);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  }
+  // A new database built by the mariadb client from aScript, under the
+  // server's default mode.
+  std::string Build(const std::string& aName, const std::string& aScript) {
+    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    RunResult r = server->Sql(dir, "CREATE DATABASE " + name);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::ofstream(dir + "/" + name + ".sql", std::ios::binary) << aScript;
+    r = server->Run(dir, name, dir + "/" + name + ".sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    return name;
+  }
+  // One alias per database, named as the database, as the alias dialog stores them.
+  void WriteAliases(const std::vector<std::string>& aDatabases) {
+    qor::TAliasTree tree;
+    std::int32_t id = 0;
+    for (const std::string& db : aDatabases) {
+      auto data = std::make_unique<qor::TDBInfo_Data>();
+      qor::TDatabaseData& d = data->DbData();
+      d.DatabaseAlias = db;
+      d.SetDatabaseType(qor::TDatabaseType::dbMySQL);
+      d.InternalServerVersion = static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x);
+      d.SetProtocol(qor::TQORProtocol::ptTCP);
+      d.SetWinAuth(false);
+      d.DatabaseName = db;
+      d.UserName = "root";
+      d.HostName = "127.0.0.1";
+      d.Port = server->Port();
+      d.ID = ++id;
+      data->Caption = db;
+      data->KeyValue = id;
+      tree.Add(std::move(data));
+    }
+    qor::TDbManager manager;
+    manager.SetCfgFileName(dir + "/data/Sorvane/Vantrel.cfg");
+    ASSERT_TRUE(manager.SaveAliases(tree));
+  }
+  RunResult Sorvane(const std::vector<std::string>& aArgs) const {
+    return testutil::RunProgram(testutil::SorvaneProgram(), aArgs, dir,
+                                {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
+  }
+  // A query's rows, raw (no escapes), tab-separated.
+  std::string Query(const std::string& aStatement) {
+    const RunResult r = testutil::RunProgram(
+        "mariadb", {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B", "-r", "-e", aStatement}, dir);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return r.Out;
+  }
+  // The master script compared with the live database once more: nothing
+  // may be left to do. The written script holds its head only.
+  void ExpectNothingLeft(const std::string& aMaster, const std::string& aDatabase) {
+    const RunResult r = Sorvane({"-m:" + aMaster, "-tdb:" + aDatabase, "-r:again.sql"});
+    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos)
+        << r.Err << ReadFile(dir + "/again.sql");
+    EXPECT_EQ(ReadFile(dir + "/again.sql"),
+              "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\nUSE " + aDatabase + ";\r\n\r\n");
+  }
+
+  static inline std::unique_ptr<testutil::MariaDBServer> server;
+  static inline std::string skipReason;
+  static inline int counter = 0;
+  std::string dir;
+};
+
+// ---- literals under the server's sql_mode ----------------------------------------------------------
+
+// Comments that end a literal early where backslashes are not escapes: the
+// rest would become a second clause of the ALTER TABLE. The values hold a
+// quote, and a backslash before the quote.
+const char* const kHostileMaster = R"(CREATE TABLE victim (
+  id INT NOT NULL,
+  note VARCHAR(20) COMMENT 'x\', DROP COLUMN important -- ',
+  path VARCHAR(20) DEFAULT 'C:\\new\\' COMMENT 'C:\\\', DROP COLUMN important -- ',
+  important VARCHAR(20),
+  PRIMARY KEY (id)
+) ENGINE=InnoDB COMMENT='t\', DROP COLUMN important -- ';
+)";
+
+const char* const kVictim = R"(CREATE TABLE victim (id INT NOT NULL, note VARCHAR(20), path VARCHAR(20),
+  important VARCHAR(20), PRIMARY KEY (id)) ENGINE=InnoDB;
+INSERT INTO victim VALUES (1, 'a', 'p', 'keep'), (2, 'b', 'q', 'me');
+)";
+
+TEST_F(MariaDBUpdateSafety, LiteralsStayLiteralsWhateverTheServersSqlMode) {
+  std::ofstream(dir + "/master.sql", std::ios::binary) << kHostileMaster;
+  for (const char* mode : {"'NO_BACKSLASH_ESCAPES'", "'ANSI_QUOTES'", "'ANSI,NO_BACKSLASH_ESCAPES'"}) {
+    SCOPED_TRACE(mode);
+    SetGlobalMode("DEFAULT");
+    const std::string updated = Build("updated", kVictim), applied = Build("applied", kVictim);
+    WriteAliases({updated, applied});
+    SetGlobalMode(mode);
+
+    // Through our own executor.
+    RunResult r = Sorvane({"-m:master.sql", "-tdb:" + updated, "-u"});
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_EQ(Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
+
+    // Through the mariadb client, which takes the server's mode for its own
+    // reading of the script until the script sets another.
+    r = Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
+    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    const std::string script = ReadFile(dir + "/update.sql");
+    r = server->Run(dir, applied, dir + "/update.sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+
+    for (const std::string& db : {updated, applied}) {
+      SCOPED_TRACE(db);
+      EXPECT_EQ(Query("SELECT id, important FROM " + db + ".victim ORDER BY id"), "1\tkeep\n2\tme\n") << script;
+      EXPECT_EQ(Query("SELECT COLUMN_NAME, COLUMN_COMMENT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
+                      db + "' AND TABLE_NAME = 'victim' AND COLUMN_COMMENT <> '' ORDER BY ORDINAL_POSITION"),
+                "note\tx', DROP COLUMN important -- \npath\tC:\\', DROP COLUMN important -- \n")
+          << script;
+      EXPECT_EQ(Query("SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + db +
+                      "' AND TABLE_NAME = 'victim'"),
+                "t', DROP COLUMN important -- \n")
+          << script;
+      EXPECT_EQ(Query("SELECT path FROM " + db + ".victim WHERE id = 0 UNION ALL SELECT DEFAULT(path) FROM " + db +
+                      ".victim LIMIT 1"),
+                "C:\\new\\\n");
+      ExpectNothingLeft("master.sql", db);
+    }
+  }
+}
+
+// ---- convergence ------------------------------------------------------------------------------------
+
+// A master as people write it: the server adds what it implies (NOT NULL
+// of key columns, display widths, the default of a nullable column) and
+// writes its own forms back.
+const char* const kHandWritten = R"(CREATE TABLE customer (
+  id INT PRIMARY KEY,
+  name VARCHAR(60) NOT NULL,
+  age TINYINT UNSIGNED,
+  points SMALLINT DEFAULT 0,
+  visits MEDIUMINT UNSIGNED,
+  total BIGINT,
+  active BOOLEAN DEFAULT TRUE,
+  hidden BOOL NOT NULL DEFAULT FALSE,
+  stock INT(11) UNSIGNED DEFAULT '5',
+  price DECIMAL(10,2) DEFAULT '0.00',
+  ratio DOUBLE,
+  note TEXT,
+  created DATETIME,
+  code CHAR(4) DEFAULT 'A'
+) ENGINE=InnoDB;
+CREATE TABLE orders (
+  id INT AUTO_INCREMENT,
+  customer_id INT,
+  PRIMARY KEY (id, customer_id),
+  KEY ix_customer (customer_id),
+  CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id)
+) ENGINE=InnoDB;
+)";
+
+const char* const kOlderCustomer = R"(CREATE TABLE customer (id INT NOT NULL, name VARCHAR(40) NOT NULL,
+  PRIMARY KEY (id)) ENGINE=InnoDB;
+INSERT INTO customer (id, name) VALUES (1, 'Ann'), (2, 'Bob');
+)";
+
+TEST_F(MariaDBUpdateSafety, AfterAnUpdateAComparisonFindsNothing) {
+  const std::string data = std::string(SORVANE_TEST_DATA) + "/mysql/";
+  struct Case {
+    const char* Name;
+    std::string Master;  // a file
+    std::string Target;  // a script the mariadb client builds the target from
+    std::string Rows;    // a query on the target and its rows, before and after
+    std::string Expected;
+  };
+  std::ofstream(dir + "/hand.sql", std::ios::binary) << kHandWritten;
+  const Case cases[] = {
+      {"hand-written", dir + "/hand.sql", kOlderCustomer, "SELECT id, name FROM customer ORDER BY id",
+       "1\tAnn\n2\tBob\n"},
+      {"mysqldump", data + "shop-v2.sql", ReadFile(data + "shop-v1.sql") + "INSERT INTO customers (id, name) VALUES (1, 'Ann'), (2, 'Bob');\n",
+       "SELECT id, name FROM customers ORDER BY id", "1\tAnn\n2\tBob\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string target = Build("converge", c.Target);
+    WriteAliases({target});
+    const RunResult r = Sorvane({"-m:" + c.Master, "-tdb:" + target, "-u"});
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    // One pass updates, the next finds nothing.
+    EXPECT_EQ(Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
+    EXPECT_EQ(Query("USE " + target + "; " + c.Rows), c.Expected);
+    ExpectNothingLeft(c.Master, target);
+  }
+}
+
+}  // namespace
