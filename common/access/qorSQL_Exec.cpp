@@ -47,27 +47,34 @@ std::string_view TrimmedView(std::string_view s) {
 
 // True when a line of aText (cut at CR LF, a lone CR or a lone LF) would end
 // the batch for the client tool of the dialect.
+// The place after the line break at aEnd (CR LF is one).
+std::size_t AfterBreak(std::string_view aText, std::size_t aEnd) {
+  return aText[aEnd] == '\r' && aEnd + 1 < aText.size() && aText[aEnd + 1] == '\n' ? aEnd + 2 : aEnd + 1;
+}
+
 bool HoldsSeparatorLine(std::string_view aText, TDialectSeparatorFunc aSeparator, bool aBody) {
   for (std::size_t start = 0;;) {
     const std::size_t end = aText.find_first_of("\r\n", start);
     if (aSeparator(aText.substr(start, end == std::string_view::npos ? end : end - start), aBody)) return true;
     if (end == std::string_view::npos) return false;
-    start = end + 1;
+    start = AfterBreak(aText, end);
   }
 }
 
 // A comment whose lines would end the batch: each such line is made a line
-// comment of its own, which ends nothing and runs nothing.
+// comment of its own, which ends nothing and runs nothing. A comment is no
+// statement the tool runs: only the lines that end a body's text matter.
 std::string MarkSeparatorLines(std::string_view aText, TDialectSeparatorFunc aSeparator) {
   std::string out;
   for (std::size_t start = 0;;) {
     const std::size_t end = aText.find_first_of("\r\n", start);
     const std::string_view line = aText.substr(start, end == std::string_view::npos ? end : end - start);
-    if (aSeparator(line, false)) out += "-- ";
+    if (aSeparator(line, true)) out += "-- ";
     out.append(line);
     if (end == std::string_view::npos) return out;
-    out += aText[end];
-    start = end + 1;
+    const std::size_t next = AfterBreak(aText, end);
+    out.append(aText.substr(end, next - end));
+    start = next;
   }
 }
 
@@ -153,7 +160,7 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     // COMMIT is written with its own "go" line.)
     bool block = false;
     if (dialect.SeparatorLine && st.Typ != TStatType::st_Commit &&
-        HoldsSeparatorLine(trimmed, dialect.SeparatorLine, bodyText)) {
+        HoldsSeparatorLine(trimmed, dialect.SeparatorLine, bodyText || st.Typ == TStatType::stComment)) {
       if (st.Typ == TStatType::stComment) {
         whole = MarkSeparatorLines(trimmed, dialect.SeparatorLine);
       } else {
