@@ -291,7 +291,7 @@ std::string TQORQuery::SQLText() const {
 void TQORQuery::SetSQL(std::string_view aText) {
   fSQL.clear();
   if (!aText.empty()) {
-    for (std::string& line : SplitLines(aText)) fSQL.push_back(std::move(line));
+    for (std::string& line : SplitCrLfLines(aText)) fSQL.push_back(std::move(line));
   }
   Reparse();
 }

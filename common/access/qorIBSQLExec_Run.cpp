@@ -133,7 +133,7 @@ bool TIBSQLExec::ExecDescription() {
       return false;
     }
     TStatement commentSt(this);
-    commentSt.Text = SplitLines(text);
+    commentSt.Text = SplitCrLfLines(text);
     TStatement* original = fCurrent;
     fCurrent = &commentSt;
     const bool ok = ExecDDL();

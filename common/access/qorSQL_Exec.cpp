@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qorCompObj.h"
+#include "qorDialect.h"
 #include "qorSQLParser.h"
 
 namespace qor {
@@ -44,6 +45,39 @@ std::string_view TrimmedView(std::string_view s) {
   return s;
 }
 
+// True when a line of aText (cut at CR LF, a lone CR or a lone LF) would end
+// the batch for the client tool of the dialect.
+// The place after the line break at aEnd (CR LF is one).
+std::size_t AfterBreak(std::string_view aText, std::size_t aEnd) {
+  return aText[aEnd] == '\r' && aEnd + 1 < aText.size() && aText[aEnd + 1] == '\n' ? aEnd + 2 : aEnd + 1;
+}
+
+bool HoldsSeparatorLine(std::string_view aText, TDialectSeparatorFunc aSeparator, bool aBody) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = aText.find_first_of("\r\n", start);
+    if (aSeparator(aText.substr(start, end == std::string_view::npos ? end : end - start), aBody)) return true;
+    if (end == std::string_view::npos) return false;
+    start = AfterBreak(aText, end);
+  }
+}
+
+// A comment whose lines would end the batch: each such line is made a line
+// comment of its own, which ends nothing and runs nothing. A comment is no
+// statement the tool runs: only the lines that end a body's text matter.
+std::string MarkSeparatorLines(std::string_view aText, TDialectSeparatorFunc aSeparator) {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = aText.find_first_of("\r\n", start);
+    const std::string_view line = aText.substr(start, end == std::string_view::npos ? end : end - start);
+    if (aSeparator(line, true)) out += "-- ";
+    out.append(line);
+    if (end == std::string_view::npos) return out;
+    const std::size_t next = AfterBreak(aText, end);
+    out.append(aText.substr(end, next - end));
+    start = next;
+  }
+}
+
 bool IsBodyStatement(TStatType aTyp) {
   return aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger || aTyp == TStatType::stPackage;
 }
@@ -80,6 +114,7 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
   const bool mySQL = DatabaseType() == TDatabaseType::dbMySQL;
   const bool generateCommit = interBase && IBServerOptions().IBCompareOptions().GenerateCOMMIT;
   const std::string typeTerm = StatementTerminator(DatabaseType());
+  const TDialectTraits& dialect = DialectTraits(DatabaseType());
   Line = static_cast<std::int32_t>(sList.size());
   bool inTermBlock = false;
   // Each statement's text is put together in these, reused from one to the next.
@@ -109,15 +144,35 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     }
 
     WholeText(st, whole);
-    const std::string_view trimmed = TrimmedView(whole);
+    std::string_view trimmed = TrimmedView(whole);
+    // A body, ended by the body's terminator on a line of its own.
+    const bool bodyText = body || (st.Typ == TStatType::stStatement && st.ObjType == TDbObject::dboPackage &&
+                                   st.Operation == TDbOperation::odbCreate);
     // A text and what follows it, written as one.
     auto writeWith = [&](std::string_view aText, std::string_view aTail) {
       joined.assign(aText);
       joined += aTail;
       WriteText(sList, joined);
     };
-    if (body || (st.Typ == TStatType::stStatement && st.ObjType == TDbObject::dboPackage &&
-                 st.Operation == TDbOperation::odbCreate)) {
+    // A literal, a quoted name or a comment can hold a line that the client
+    // tool would take for the end of the batch: the statement is written as
+    // dynamic SQL then, and a comment has the line marked. (Sybase ASA's
+    // COMMIT is written with its own "go" line.)
+    bool block = false;
+    if (dialect.SeparatorLine && st.Typ != TStatType::st_Commit &&
+        HoldsSeparatorLine(trimmed, dialect.SeparatorLine, bodyText || st.Typ == TStatType::stComment)) {
+      if (st.Typ == TStatType::stComment) {
+        whole = MarkSeparatorLines(trimmed, dialect.SeparatorLine);
+      } else {
+        whole = dialect.DynamicStatement(trimmed);
+        block = dialect.DynamicStatementIsBlock;
+      }
+      whole += "\r\n";
+      trimmed = TrimmedView(whole);
+    }
+    if (block) {
+      writeWith(whole, "/\r\n");
+    } else if (bodyText) {
       if (interBase)
         writeWith(whole, "^\r\n");
       else if (DatabaseType() == TDatabaseType::dbOracle)

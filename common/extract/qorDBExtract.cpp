@@ -163,4 +163,42 @@ void TCustomDBExtract::LogObject(const std::string& aName) {
   if (ShowFullLog()) DoLogNextLine("---" + aName);
 }
 
+std::string NormalizeLineBreaksOutsideQuotes(std::string_view aText) {
+  std::string out;
+  out.reserve(aText.size() + aText.size() / 32);
+  char quote = 0;
+  bool lineComment = false, blockComment = false;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    const char next = i + 1 < aText.size() ? aText[i + 1] : '\0';
+    if (quote == 0 && (c == '\r' || c == '\n')) {
+      out += "\r\n";
+      if (c == '\r' && next == '\n') ++i;
+      lineComment = false;
+      continue;
+    }
+    out += c;
+    if (quote != 0) {
+      // A doubled quote is two quotes in a row: leaving and entering again.
+      if (c == quote) quote = 0;
+    } else if (lineComment) {
+    } else if (blockComment) {
+      if (c == '*' && next == '/') {
+        out += next;
+        ++i;
+        blockComment = false;
+      }
+    } else if (c == '-' && next == '-') {
+      lineComment = true;
+    } else if (c == '/' && next == '*') {
+      out += next;
+      ++i;
+      blockComment = true;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    }
+  }
+  return out;
+}
+
 }  // namespace qor

@@ -80,4 +80,11 @@ class TCustomDBExtract : public TCustomExtract {
   bool fTerminated = false;
 };
 
+// A definition's text as a server keeps it (a view, a check, a routine's
+// source) with its line breaks made CR LF, as a script's are read, except
+// inside its string literals and quoted names ('...' and "...", a doubled
+// quote staying inside): their bytes are values and are kept. Comments are
+// passed over as code.
+std::string NormalizeLineBreaksOutsideQuotes(std::string_view aText);
+
 }  // namespace qor

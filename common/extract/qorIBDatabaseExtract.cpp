@@ -459,7 +459,7 @@ void TIBDBExtract::ReadPSQLFunction(TQORQuery& aArgs) {
   const std::string name = RowName(q, "RDB$FUNCTION_NAME");
   prc->SetObjName(name);
   prc->SetDescription(RowText(q, "RDB$DESCRIPTION"));
-  prc->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$FUNCTION_SOURCE"))));
+  prc->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$FUNCTION_SOURCE"))));
   prc->SourceBody = prc->Body();
   const std::int32_t returnArgument = RowInt(q, "RDB$RETURN_ARGUMENT");
 
@@ -676,7 +676,7 @@ void TIBDBExtract::ReadTables() {
           fFeatures.fRdbFldPrecision ? RowOptInt(c, "RDB$FIELD_PRECISION") : std::nullopt;
       SetNumericType(type, subType, precision, RowOptInt(c, "F_FIELD_SCALE"), *fld, fFeatures.fRdbFldPrecision);
       fld->SetCheckDef(Trim(RowText(c, "F_VALIDATION_SOURCE")));
-      fld->SetBody(Trim(NormalizeLineBreaks(RowText(c, "RDB$COMPUTED_SOURCE"))));
+      fld->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(RowText(c, "RDB$COMPUTED_SOURCE"))));
       fld->BlobSubType = subType;
       fld->SetBlobSubTypeIdent(subType == 1 ? "TEXT" : subType == 2 ? "BLR" : "");
       fld->BlobSegSize = RowInt(c, "F_SEGMENT_LENGTH");
@@ -755,7 +755,7 @@ void TIBDBExtract::ReadViews() {
     const std::string name = RowName(q, "RDB$RELATION_NAME");
     viw->SetObjName(name);
     viw->SetDescription(RowText(q, "RDB$DESCRIPTION"));
-    std::string body = Trim(NormalizeLineBreaks(RowText(q, "RDB$VIEW_SOURCE")));
+    std::string body = Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$VIEW_SOURCE")));
     if (body.size() >= 10 && UpperCase(body.substr(body.size() - 10)) == "WITH CHECK")
       body.replace(body.size() - 10, 10, "WITH CHECK OPTION");
     viw->SetBody(body);
@@ -907,7 +907,7 @@ void TIBDBExtract::ReadIndices() {
     idx->SetDescription(RowText(q, "RDB$DESCRIPTION"));
     idx->Active = RowInt(q, "RDB$INDEX_INACTIVE") == 0;
     idx->Desc = RowInt(q, "RDB$INDEX_TYPE") == 1;
-    idx->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$EXPRESSION_SOURCE"))));
+    idx->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$EXPRESSION_SOURCE"))));
     idx->SegmentCount = RowInt(q, "RDB$SEGMENT_COUNT");
     if (idx->SegmentCount > 0) {
       OpenSegments(*segments, name);
@@ -1097,7 +1097,7 @@ void TIBDBExtract::ReadChecks() {
     ctr->SetctType(TConstraintType::ctCheck);
     ctr->SetTblName(RowName(q, "RDB$RELATION_NAME"));
     std::string body = Trim(RowText(q, "RDB$TRIGGER_SOURCE"));
-    ctr->SetBody(Trim(NormalizeLineBreaks(body.size() > 5 ? body.substr(5) : std::string())));
+    ctr->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(body.size() > 5 ? body.substr(5) : std::string())));
     const std::string name = RowName(q, "RDB$CONSTRAINT_NAME");
     if (StartsText("INTEG_", name))
       ctr->SetSysName(name);
@@ -1221,7 +1221,7 @@ void TIBDBExtract::ReadProcedures() {
     const std::string name = RowName(q, "RDB$PROCEDURE_NAME");
     prc->SetObjName(name);
     prc->SetDescription(RowText(q, "RDB$DESCRIPTION"));
-    prc->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$PROCEDURE_SOURCE"))));
+    prc->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$PROCEDURE_SOURCE"))));
     prc->SourceBody = prc->Body();
     TQORQuery& p = *params;
     p.Close();
@@ -1257,8 +1257,8 @@ void TIBDBExtract::ReadPackages() {
     auto pkg = std::make_unique<TPkgData>(Model());
     const std::string name = RowName(q, "RDB$PACKAGE_NAME");
     pkg->SetObjName(name);
-    pkg->HeaderBody = Trim(NormalizeLineBreaks(RowText(q, "RDB$PACKAGE_HEADER_SOURCE")));
-    pkg->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$PACKAGE_BODY_SOURCE"))));
+    pkg->HeaderBody = Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$PACKAGE_HEADER_SOURCE")));
+    pkg->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$PACKAGE_BODY_SOURCE"))));
     LogObject(name);
     if (AcceptObjName(name, TDbObject::dboPackage)) Model()->AddObj(std::move(pkg));
   });
@@ -1304,7 +1304,7 @@ void TIBDBExtract::ReadTriggers() {
     const std::string name = RowName(q, "RDB$TRIGGER_NAME");
     trg->SetObjName(name);
     trg->Position = RowInt(q, "RDB$TRIGGER_SEQUENCE");
-    trg->SetBody(Trim(NormalizeLineBreaks(RowText(q, "RDB$TRIGGER_SOURCE"))));
+    trg->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$TRIGGER_SOURCE"))));
     trg->SourceBody = trg->Body();
     trg->Active = RowInt(q, "RDB$TRIGGER_INACTIVE") == 0;
     trg->SetDescription(RowText(q, "RDB$DESCRIPTION"));

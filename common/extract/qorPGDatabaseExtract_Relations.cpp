@@ -26,9 +26,13 @@ namespace {
 
 const std::string kSystemSchemas = "('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')";
 
-// A definition as the server prints it: line breaks CR LF, no blanks or
-// control characters around it.
-std::string ServerText(const std::string& aText) { return Trim(NormalizeLineBreaks(Trim(aText))); }
+// A definition as the server gives it, without the blanks and control
+// characters around it: its line breaks made CR LF, as a script's are read,
+// except inside its literals and quoted names; a
+// routine's whole definition (its body a dollar-quoted string) has every
+// one made CR LF, as a body read from a script has.
+std::string ServerText(const std::string& aText) { return Trim(NormalizeLineBreaksOutsideQuotes(Trim(aText))); }
+std::string RoutineText(const std::string& aText) { return Trim(NormalizeLineBreaks(Trim(aText))); }
 
 // The largest and smallest value of a sequence's data type, as PostgreSQL
 // takes them when MAXVALUE or MINVALUE is not given.
@@ -385,7 +389,7 @@ void TPGDBExtract::ExtractFunctions() {
     prc->SetBody(body);
     prc->ObjFile = RowText(q, "PROBIN");
     if (prc->ObjFile == "-") prc->ObjFile.clear();
-    prc->SetText(ServerText(RowText(q, "FUNC_DEFN")));
+    prc->SetText(RoutineText(RowText(q, "FUNC_DEFN")));
     const std::string volatility = RowText(q, "PROVOLATILE");
     if (volatility == "i") prc->Volatile = "IMMUTABLE";
     else if (volatility == "s") prc->Volatile = "STABLE";

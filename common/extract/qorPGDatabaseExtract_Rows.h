@@ -31,7 +31,8 @@ inline std::uint32_t RowOid(TQORQuery& q, std::string_view aField) {
     throw EDatabaseError("Not an OID in column " + std::string(aField) + ": '" + text + "'");
   return value;
 }
-inline std::string Description(TQORQuery& q) { return NormalizeLineBreaks(RowText(q, "DESCRIPTION")); }
+// A description is a literal: its bytes are kept as the server holds them.
+inline std::string Description(TQORQuery& q) { return RowText(q, "DESCRIPTION"); }
 
 
 // A check expression as CHECK takes it: within one pair of parentheses.

@@ -102,7 +102,7 @@ TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const 
                                 const std::string& aTerm) {
   if (aText.empty() && aTyp != TStatType::stComment) return nullptr;
   std::unique_ptr<TStatement> st = DoStatementCreate();
-  st->Text = SplitLines(aText);
+  st->Text = SplitCrLfLines(aText);
   st->Typ = aTyp;
   st->ObjName = aObjName;
   st->OwnName = aOwnName;
@@ -159,7 +159,7 @@ void TCustomSQLExec::LoadFromStream(std::istream* aStream) {
   if (aStream) {
     std::ostringstream ss;
     ss << aStream->rdbuf();
-    lines = SplitLines(DecodeText(ss.str()));
+    lines = SplitCrLfLines(DecodeText(ss.str()));
   }
   LoadScript(lines);
 }

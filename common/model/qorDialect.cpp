@@ -54,7 +54,7 @@ constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
      .VersionNameLimit = &IBNameLimit, .LongNameError = "Name longer than database column size",
      .TriggerAlterForm = true},
     {.Type = dbSybaseASA, .Terminator = kGo, .NamesIgnoreCase = true, .DefaultSchema = "DBA",
-     .Quote = &Plain<ASAQuoteIdent>},
+     .Quote = &Plain<ASAQuoteIdent>, .SeparatorLine = &ASASeparatorLine, .DynamicStatement = &ASADynamicStatement},
     // An alias may be longer (256 characters) than the name of an object.
     {.Type = dbMySQL, .Quote = &Plain<MySQLQuoteIdent>, .NameLimit = {64, true},
      .LongNames = TLongNameRule::RefusedForObjects, .LongNameError = "Identifier name '%s' is too long",
@@ -62,16 +62,19 @@ constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
     // 30 bytes before 12.2, 128 since: the version options name no server
     // from 12.2 on, and a script may come from one, so the newer limit holds.
     {.Type = dbOracle, .Quote = &Plain<OracleQuoteIdent>, .NameLimit = {128, false},
-     .LongNameError = "ORA-00972: identifier is too long"},
+     .LongNameError = "ORA-00972: identifier is too long", .SeparatorLine = &OracleSeparatorLine,
+     .DynamicStatement = &OracleDynamicStatement, .DynamicStatementIsBlock = true},
     {.Type = dbMSSQL, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .FoldsNameCase = true,
      .DefaultSchema = "dbo", .SystemSchemasBuiltIn = true, .Quote = &Plain<MSSQLQuoteIdent>,
-     .Bare = &PlainBare<MSSQLNeedQuote>, .TriggerAlterForm = true},
+     .Bare = &PlainBare<MSSQLNeedQuote>, .TriggerAlterForm = true, .SeparatorLine = &TSQLSeparatorLine,
+     .DynamicStatement = &MSSQLDynamicStatement},
     // NAMEDATALEN - 1: the server cuts every longer name it reads.
     {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>,
      .Bare = &PlainBare<PGNeedQuote>, .NameLimit = {63, false}, .LongNames = TLongNameRule::Truncated},
     {.Type = dbDB2, .Quote = &Plain<DB2QuoteIdent>},
     {.Type = dbSybaseASE, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .DefaultSchema = "dbo",
-     .Quote = &Plain<ASEQuoteIdent>, .RoutineAlterForm = false},
+     .Quote = &Plain<ASEQuoteIdent>, .RoutineAlterForm = false, .SeparatorLine = &TSQLSeparatorLine,
+     .DynamicStatement = &ASEDynamicStatement},
     {.Type = dbPervasiveSQL},
     {.Type = dbMSAccess},
     {.Type = dbParadox, .Quote = &Plain<QuoteLocalSQLIdent>},

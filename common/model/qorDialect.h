@@ -39,6 +39,12 @@ enum class TLongNameRule : std::uint8_t {
   // boundary, and the object lives under the cut name.
   Truncated,
 };
+// A line that ends a batch for the client tool of the dialect's scripts
+// (aBody: inside a routine's body); and a statement holding such a line
+// written as the dialect's dynamic SQL, which holds none and runs the same
+// text (qorResWords.h).
+using TDialectSeparatorFunc = bool (*)(std::string_view aLine, bool aBody);
+using TDialectDynamicFunc = std::string (*)(std::string_view aStatement);
 
 struct TDialectTraits {
   TDatabaseType Type = TDatabaseType::dbAbstract;
@@ -92,6 +98,13 @@ struct TDialectTraits {
   // A trigger's body can be replaced in place, so a trigger can be emptied
   // and filled again instead of being dropped.
   bool TriggerAlterForm = false;
+
+  // ---- the client tool that runs the scripts
+  // Null where no line of a script ends a batch by itself.
+  TDialectSeparatorFunc SeparatorLine = nullptr;
+  TDialectDynamicFunc DynamicStatement = nullptr;
+  // The dynamic statement is a block that a line of its own ("/") runs.
+  bool DynamicStatementIsBlock = false;
 };
 
 // The record of a database type; the types without a dialect of their own

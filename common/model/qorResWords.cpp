@@ -217,4 +217,34 @@ std::string DelimitIdent(std::string_view ident, char open, char close) {
   return s;
 }
 
+std::string_view TrimLineBlanks(std::string_view aLine) {
+  const std::size_t first = aLine.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return aLine.substr(first, aLine.find_last_not_of(" \t") + 1 - first);
+}
+
+// The dynamic statements of ASA and Oracle: the text's lines as literals
+// joined by the character codes of its line breaks, on one line.
+std::string LiteralLinesJoined(std::string_view aText, std::string_view aChr, bool aBackslash) {
+  std::string out = "'";
+  out.reserve(aText.size() + aText.size() / 4 + 8);
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '\r' || c == '\n') {
+      out += "' || ";
+      out.append(aChr).append(c == '\r' ? "(13)" : "(10)");
+      if (c == '\r' && i + 1 < aText.size() && aText[i + 1] == '\n') {
+        out += " || ";
+        out.append(aChr).append("(10)");
+        ++i;
+      }
+      out += " || '";
+      continue;
+    }
+    out += c;
+    if (c == '\'' || (aBackslash && c == '\\')) out += c;
+  }
+  return out + "'";
+}
+
 }  // namespace qor

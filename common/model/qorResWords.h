@@ -185,6 +185,46 @@ std::uint8_t DB2ResWordSymbol(std::string_view aWord);
 // unchanged.
 std::string DB2QuoteIdent(std::string_view aIdent);
 
+// ---- lines that end a batch --------------------------------------------------
+//
+// The client tools that run the scripts of some dialects read them line by
+// line and end a batch at a line of its own, whatever quotes it stands in:
+// a literal or a quoted name of the master holding such a line would split
+// a statement and run what follows. A statement holding one is written as
+// the dialect's dynamic SQL instead, its text a literal that holds no such
+// line and keeps its value (TDialectTraits::SeparatorLine and
+// DynamicStatement). aBody: the statement is a routine's body, which the
+// tool reads in a mode of its own.
+
+// The blanks a tool passes over around a line's word.
+std::string_view TrimLineBlanks(std::string_view aLine);
+// The text's lines as literals (quotes doubled, with aBackslash backslashes
+// too) joined by "||" and aChr(13) / aChr(10) for its line breaks, on one line.
+std::string LiteralLinesJoined(std::string_view aText, std::string_view aChr, bool aBackslash);
+// sqlcmd (MS SQL Server, Sybase ASE): a line holding only GO, in any case,
+// blanks around it and a count after it allowed, or a command of the tool
+// (":" or "!!" first).
+bool TSQLSeparatorLine(std::string_view aLine, bool aBody);
+// EXEC (N'...') for MS SQL Server, EXEC ('...') for Sybase ASE: the text's
+// quotes doubled, a backslash before a line break kept by the backslash and
+// line break that the server drops from a literal, and each line that would
+// end the batch cut after its first character in the same way.
+std::string MSSQLDynamicStatement(std::string_view aStatement);
+std::string ASEDynamicStatement(std::string_view aStatement);
+// dbisql (Sybase ASA): a line holding only go, in any case.
+bool ASASeparatorLine(std::string_view aLine, bool aBody);
+// EXECUTE IMMEDIATE of the text's lines as literals (quotes doubled,
+// backslashes escaped) joined by the character codes of its line breaks,
+// all on one line.
+std::string ASADynamicStatement(std::string_view aStatement);
+// SQL*Plus (Oracle): a line holding only "/" or "."; outside a routine's
+// body also an empty line and one that ends in ";".
+bool OracleSeparatorLine(std::string_view aLine, bool aBody);
+// BEGIN EXECUTE IMMEDIATE ...; END; on one line, the text's lines literals
+// joined by CHR codes of its line breaks: a PL/SQL block, which a "/" line
+// runs.
+std::string OracleDynamicStatement(std::string_view aStatement);
+
 // ---- MS SQL Server ----------------------------------------------------------
 
 // The entries from "<Label:>" on name the parser's label, END CONVERSATION

@@ -88,4 +88,14 @@ std::string ASAQuoteIdent(std::string_view aIdent) {
   return std::string(aIdent);
 }
 
+bool ASASeparatorLine(std::string_view aLine, bool) {
+  const std::string_view line = TrimLineBlanks(aLine);
+  return line.size() == 2 && (line[0] == 'G' || line[0] == 'g') && (line[1] == 'O' || line[1] == 'o');
+}
+
+std::string ASADynamicStatement(std::string_view aStatement) {
+  // A literal of ASA takes a backslash as an escape: doubled, it stands for itself.
+  return "EXECUTE IMMEDIATE " + LiteralLinesJoined(aStatement, "CHAR", true);
+}
+
 }  // namespace qor

@@ -128,4 +128,51 @@ std::string MSSQLQuoteIdent(std::string_view aIdent) {
   return MSSQLNeedQuote(aIdent) ? DelimitIdent(aIdent, '[', ']') : std::string(aIdent);
 }
 
+bool TSQLSeparatorLine(std::string_view aLine, bool) {
+  const std::string_view line = TrimLineBlanks(aLine);
+  if (line.starts_with(':') || line.starts_with("!!")) return true;
+  if (line.size() < 2 || (line[0] != 'G' && line[0] != 'g') || (line[1] != 'O' && line[1] != 'o')) return false;
+  const std::string_view count = TrimLineBlanks(line.substr(2));
+  if (count.size() == line.size() - 2 && !count.empty()) return false;  // a longer word: GOTO
+  return std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+namespace {
+
+// The statement as the literal of EXEC: see MSSQLDynamicStatement.
+std::string TSQLExecLiteral(std::string_view aStatement, std::string_view aOpen) {
+  std::string out(aOpen);
+  out.reserve(aStatement.size() + aStatement.size() / 8 + 16);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = aStatement.find_first_of("\r\n", start);
+    const std::string_view line = aStatement.substr(start, end == std::string_view::npos ? end : end - start);
+    const bool cut = TSQLSeparatorLine(line, false);
+    // The place of the line's first character that is no blank.
+    const std::size_t first = line.find_first_not_of(" \t");
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      out += line[i];
+      if (line[i] == '\'') out += '\'';
+      if (cut && i == first) out += "\\\r\n";
+    }
+    if (end == std::string_view::npos) break;
+    // A backslash just before a line break would take it away: a backslash
+    // and a line break of their own go between them, and the server drops
+    // those two.
+    if (!line.empty() && line.back() == '\\') out += "\\\r\n";
+    const std::size_t next = aStatement[end] == '\r' && end + 1 < aStatement.size() && aStatement[end + 1] == '\n'
+                                 ? end + 2
+                                 : end + 1;
+    out.append(aStatement.substr(end, next - end));
+    start = next;
+  }
+  return out + "')";
+}
+
+}  // namespace
+
+std::string MSSQLDynamicStatement(std::string_view aStatement) { return TSQLExecLiteral(aStatement, "EXEC (N'"); }
+
+std::string ASEDynamicStatement(std::string_view aStatement) { return TSQLExecLiteral(aStatement, "EXEC ('"); }
+
 }  // namespace qor

@@ -62,4 +62,14 @@ std::string OracleQuoteIdent(std::string_view aIdent) {
   return std::string(aIdent);
 }
 
+bool OracleSeparatorLine(std::string_view aLine, bool aBody) {
+  const std::string_view line = TrimLineBlanks(aLine);
+  if (line == "/" || line == ".") return true;
+  return !aBody && (line.empty() || line.back() == ';');
+}
+
+std::string OracleDynamicStatement(std::string_view aStatement) {
+  return "BEGIN EXECUTE IMMEDIATE " + LiteralLinesJoined(aStatement, "CHR", false) + "; END;";
+}
+
 }  // namespace qor

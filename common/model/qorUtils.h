@@ -115,6 +115,11 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
 // Splits at CR LF, lone CR and lone LF. An empty text has no lines; a final
 // line break does not add an empty line.
 std::vector<std::string> SplitLines(std::string_view text);
+// Splits at CR LF only: a lone CR or LF stays in its line, so that joining
+// the lines with CR LF gives the text back byte for byte. Statement texts
+// are cut so: their own line ends are CR LF, and a lone CR or LF in them
+// belongs to a quoted name or a literal.
+std::vector<std::string> SplitCrLfLines(std::string_view text);
 // Joins with CR LF between lines (no line break after the last one).
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep = "\r\n");
 // Replaces every line break form by CR LF.

@@ -227,9 +227,16 @@ void TMSSQLParser::ScanSymbol() {
       // closing bracket inside the name ("[a]]b]" is a]b), and so do the
       // scripts it generates.
       Ident.clear();
+      const std::int32_t from = ix - 1, line = Line;
+      const bool breaksChanged = QuotedBreaksChanged();
       NextCh();
       bool closed = false;
       while (!AtEnd()) {
+        if (ch == '\r' && breaksChanged && PeekCh() == '\n') {
+          TakeQuotedBreak(Ident);
+          NextCh();
+          continue;
+        }
         if (ch == ']') {
           if (PeekCh() == ']' && ix <= BufLength()) {
             Ident.push_back(']');
@@ -243,6 +250,7 @@ void TMSSQLParser::ScanSymbol() {
         AppendUtf8(Ident, ch);
         NextCh();
       }
+      if (breaksChanged) NoteQuotedText(from, line);
       if (!closed)
         ErrMsg("Unterminated bracket Identifier");
       else

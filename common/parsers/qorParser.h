@@ -481,12 +481,46 @@ class TCustomParser : public TObject {
   }
   void ReportDeadlock();
 
+  // Line breaks inside quoted names and literals. The buffer holds every line
+  // break as CR LF, since the dialects look for CR LF between tokens; inside
+  // quotes the text keeps the bytes the file had. A quoted text's reader
+  // calls TakeQuotedBreak on the CR of each CR LF inside the quotes (it
+  // appends the break as the file wrote it and stands on the LF then), and
+  // NoteQuotedText once its text is read from aFrom (the opening quote, at
+  // line aLine) to the closing one at ch, so that CopyText gives its breaks
+  // back the same way.
+  bool QuotedBreaksChanged() const { return !fBreakRuns.empty(); }
+  void TakeQuotedBreak(std::string& aOut);
+  void NoteQuotedText(std::int32_t aFrom, std::int32_t aLine);
+
  private:
   // The error of text nested too deeply, once, and the reader moved to the
   // end of the text; always False.
   bool NestedTooDeeply();
   std::int32_t fNesting = 0;
   bool fNestingCut = false;
+  // The form a line break of the file had, where it was no CR LF: from the
+  // line break numbered Break (the first is 0) on, every one had Form (0 CR LF,
+  // 1 a lone LF, 2 a lone CR) until the next run. No run at all: every break
+  // was CR LF, and the file costs nothing more.
+  struct TBreakRun {
+    std::int32_t Break;
+    std::uint8_t Form;
+  };
+  std::vector<TBreakRun> fBreakRuns;
+  // The quoted texts read whose breaks were no CR LF, by position (From and
+  // To, 1-based, are the quotes), in order; Line is the line at From.
+  struct TQuotedSpan {
+    std::int32_t From, To, Line;
+  };
+  std::vector<TQuotedSpan> fQuotedSpans;
+  std::uint8_t BreakForm(std::int32_t aBreak) const;
+  // aOut holds the range [aFirst, aLast]: its breaks inside noted quoted
+  // texts are made what the file had.
+  void RestoreQuotedBreaks(std::string& aOut, std::int32_t aFirst, std::int32_t aLast) const;
+  // Takes a UTF-8 text as the buffer, its line breaks made CR LF and their
+  // forms noted, and starts reading it.
+  void LoadUtf8Text(std::string_view aText);
   // Starts reading the buffer from its first character.
   void ResetReader();
   // The line step of LineReported, for the fLinesCount it was made for.

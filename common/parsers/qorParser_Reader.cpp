@@ -87,18 +87,76 @@ bool ReadRegularFile(const std::string& aFileName, std::unique_ptr<char[]>& aByt
   return true;
 }
 
+// The forms of the line breaks that were no CR LF, as they are met: a run
+// starts where a break's form differs from the one before it (see
+// TCustomParser::fBreakRuns). Form 0 is CR LF, 1 a lone LF, 2 a lone CR.
+struct TBreakNotes {
+  struct TRun {
+    std::int32_t Break;
+    std::uint8_t Form;
+  };
+  std::vector<TRun> Runs;
+  // The form of the last break noted; kUnknown notes the first whatever it is
+  // (a stretch of a file does not know the form of the break before it).
+  static constexpr std::uint8_t kUnknown = 0xFF;
+  std::uint8_t Form = 0;
+
+  void Note(std::int64_t aBreak, std::uint8_t aForm) {
+    if (aForm == Form) return;
+    Form = aForm;
+    Runs.push_back({static_cast<std::int32_t>(std::min<std::int64_t>(aBreak, kMaxBufLength)), aForm});
+  }
+};
+
+// Joins the runs of stretches read one after the other (each with its
+// breaks numbered from aFirst, the first break of its stretch), drops the
+// runs that change nothing, and gives the result to aRuns.
+template <class TOut>
+void JoinBreakRuns(const std::vector<std::pair<std::int64_t, const TBreakNotes*>>& aParts, std::vector<TOut>& aRuns) {
+  aRuns.clear();
+  std::vector<TBreakNotes::TRun> all;
+  for (const auto& [first, notes] : aParts)
+    for (const TBreakNotes::TRun& run : notes->Runs) {
+      const auto at = static_cast<std::int32_t>(std::min<std::int64_t>(first + run.Break, kMaxBufLength));
+      // A stretch that begins just after a CR says what the break it ended was.
+      while (!all.empty() && all.back().Break >= at) all.pop_back();
+      all.push_back({at, run.Form});
+    }
+  std::uint8_t form = 0;
+  for (const TBreakNotes::TRun& run : all) {
+    if (run.Form == form) continue;
+    form = run.Form;
+    aRuns.push_back({run.Break, run.Form});
+  }
+}
+
 // Copies ASCII text into a room, piece after piece, every line break (CR LF,
 // a lone LF or a lone CR) made CR LF; what does not fit is cut off. A piece
-// may end between the CR and the LF of one break.
+// may end between the CR and the LF of one break. The forms the breaks had
+// are noted, so that quoted texts can have theirs back.
 class TLineBreakCopy {
  public:
-  // aAfterCR: the text before the first piece ended in a CR.
+  // aAfterCR: the text before the first piece ended in a CR (a stretch of a
+  // file, whose breaks' forms are noted from its first on).
   TLineBreakCopy(char* aRoom, std::size_t aSize, bool aAfterCR = false)
-      : fStart(aRoom), fAt(aRoom), fEnd(aRoom + aSize), fAfterCR(aAfterCR) {}
+      : fStart(aRoom), fAt(aRoom), fEnd(aRoom + aSize), fAfterCR(aAfterCR) {
+    if (aAfterCR) {
+      fNotes.Form = TBreakNotes::kUnknown;
+      fPendingCR = true;
+      fPendingBreak = -1;
+    }
+  }
+  // A stretch that is not the first: the form of its first break is noted
+  // whatever it is.
+  void StartsAStretch() { fNotes.Form = TBreakNotes::kUnknown; }
 
   void Copy(std::string_view aPiece) {
     const char* in = aPiece.data();
     const char* const end = in + aPiece.size();
+    if (fPendingCR && in != end) {
+      fNotes.Note(fPendingBreak, *in == '\n' ? 0 : 2);
+      fPendingCR = false;
+    }
     if (fAfterCR && in != end && *in == '\n') ++in;
     fAfterCR = false;
     // Most scripts hold no CR at all: it is looked for again only once the
@@ -115,19 +173,33 @@ class TLineBreakCopy {
       *fAt++ = '\r';
       if (fAt == fEnd) break;
       *fAt++ = '\n';
-      ++fFeeds;
+      const auto feed = static_cast<std::int64_t>(fFeeds++);
       if (*in++ == '\r') {
-        if (in == end)
+        if (in == end) {
           fAfterCR = true;
-        else if (*in == '\n')
+          fPendingCR = true;
+          fPendingBreak = feed;
+        } else if (*in == '\n') {
           ++in;
+          fNotes.Note(feed, 0);
+        } else {
+          fNotes.Note(feed, 2);
+        }
+      } else {
+        fNotes.Note(feed, 1);
       }
     }
+  }
+  // Once the last piece is copied: a CR that ended it was a break of its own.
+  void Finish() {
+    if (fPendingCR) fNotes.Note(fPendingBreak, 2);
+    fPendingCR = false;
   }
   std::size_t Size() const { return static_cast<std::size_t>(fAt - fStart); }
   bool Full() const { return fAt == fEnd; }
   // The line feeds written.
   std::size_t Feeds() const { return fFeeds; }
+  const TBreakNotes& Notes() const { return fNotes; }
 
  private:
   static const char* Find(const char* aFrom, const char* aEnd, char aByte) {
@@ -139,7 +211,33 @@ class TLineBreakCopy {
   char* fEnd;
   std::size_t fFeeds = 0;
   bool fAfterCR = false;  // the last piece ended in a CR
+  // A CR that ended a piece, whose form the next piece tells.
+  bool fPendingCR = false;
+  std::int64_t fPendingBreak = 0;
+  TBreakNotes fNotes;
 };
+
+// A UTF-8 text with every line break made CR LF, the forms they had noted.
+std::string NormalizeNoting(std::string_view aText, TBreakNotes& aNotes) {
+  std::string r;
+  r.reserve(aText.size() + aText.size() / 32);
+  std::int64_t feed = 0;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '\r') {
+      r += "\r\n";
+      const bool pair = i + 1 < aText.size() && aText[i + 1] == '\n';
+      aNotes.Note(feed++, pair ? 0 : 2);
+      if (pair) ++i;
+    } else if (c == '\n') {
+      r += "\r\n";
+      aNotes.Note(feed++, 1);
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
 
 // The room of an ASCII text of aSize bytes once its line breaks are CR LF:
 // twice the bytes at most, and no more than positions address.
@@ -203,12 +301,16 @@ bool ReadPieces(int aFd, std::size_t aOffset, std::size_t aBytes, char* aRoom, s
 // undefined) when the file is not ASCII throughout, or a stretch reads
 // otherwise the second time, or the file grew; aOut must have room for
 // twice the file.
-bool ReadAsciiInParts(int aFd, std::size_t aSize, char* aOut, std::size_t aParts, TBreaks& aText) {
+template <class TRunOut>
+bool ReadAsciiInParts(int aFd, std::size_t aSize, char* aOut, std::size_t aParts, TBreaks& aText,
+                      std::vector<TRunOut>& aRuns) {
   constexpr std::size_t kPiece = std::size_t{256} << 10;
   struct TPart {
     std::size_t From = 0, To = 0;
     TBreaks Text;
     std::size_t At = 0;  // where its text starts in aOut
+    std::size_t FirstBreak = 0;  // the number of its first line break
+    TBreakNotes Notes;
     bool Ok = true;
   };
   std::vector<TPart> parts(aParts);
@@ -233,7 +335,10 @@ bool ReadAsciiInParts(int aFd, std::size_t aSize, char* aOut, std::size_t aParts
     TBreaks again;
     aPart.Ok = ReadPieces(aFd, aPart.From, aPart.To - aPart.From, room.get(), kPiece,
                           [&](std::string_view aPiece, char aBefore) {
-                            if (!out) out.emplace(aOut + aPart.At, aPart.Text.Size, aBefore == '\r');
+                            if (!out) {
+                              out.emplace(aOut + aPart.At, aPart.Text.Size, aBefore == '\r');
+                              if (aPart.From > 0) out->StartsAStretch();
+                            }
                             if (failed.load(std::memory_order_relaxed) || !IsAsciiText(aPiece)) return false;
                             // A piece that would write past the stretch's
                             // text is never copied.
@@ -243,6 +348,10 @@ bool ReadAsciiInParts(int aFd, std::size_t aSize, char* aOut, std::size_t aParts
                             return true;
                           });
     aPart.Ok = aPart.Ok && again.Size == aPart.Text.Size && again.Feeds == aPart.Text.Feeds;
+    if (out) {
+      out->Finish();
+      aPart.Notes = out->Notes();
+    }
   };
   // The first stretch is this thread's; where no thread can be made, this
   // thread reads the stretch itself. A stretch that cannot be read for want
@@ -272,16 +381,22 @@ bool ReadAsciiInParts(int aFd, std::size_t aSize, char* aOut, std::size_t aParts
     return std::all_of(parts.begin(), parts.end(), [](const TPart& p) { return p.Ok; });
   };
   if (!inParts(count)) return false;
-  for (std::size_t k = 1; k < aParts; ++k) parts[k].At = parts[k - 1].At + parts[k - 1].Text.Size;
+  for (std::size_t k = 1; k < aParts; ++k) {
+    parts[k].At = parts[k - 1].At + parts[k - 1].Text.Size;
+    parts[k].FirstBreak = parts[k - 1].FirstBreak + parts[k - 1].Text.Feeds;
+  }
   if (!inParts(copy)) return false;
   // A file that grew meanwhile is read again as it is now.
   char more = 0;
   if (::pread(aFd, &more, 1, static_cast<off_t>(aSize)) != 0) return false;
   aText = {};
+  std::vector<std::pair<std::int64_t, const TBreakNotes*>> notes;
   for (const TPart& part : parts) {
     aText.Size += part.Text.Size;
     aText.Feeds += part.Text.Feeds;
+    notes.emplace_back(static_cast<std::int64_t>(part.FirstBreak), &part.Notes);
   }
+  JoinBreakRuns(notes, aRuns);
   return true;
 }
 
@@ -330,19 +445,68 @@ void TCustomParser::AssignText(std::string& aOut, std::int32_t aPos, std::int32_
   const auto from = static_cast<std::size_t>(first - 1), count = static_cast<std::size_t>(last - first + 1);
   if (fAscii) {
     aOut.assign(fNarrowBuffer.data() + from, count);
-    return;
+  } else {
+    aOut.reserve(count);
+    for (std::size_t i = from; i < from + count; ++i) {
+      const char32_t c = CharAt(static_cast<std::int32_t>(i));
+      if (c < 0x80)
+        aOut += static_cast<char>(c);
+      else
+        AppendUtf8(aOut, c);
+    }
   }
-  aOut.reserve(count);
-  for (std::size_t i = from; i < from + count; ++i) {
-    const char32_t c = CharAt(static_cast<std::int32_t>(i));
-    if (c < 0x80)
-      aOut += static_cast<char>(c);
-    else
-      AppendUtf8(aOut, c);
+  if (!fQuotedSpans.empty())
+    RestoreQuotedBreaks(aOut, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last));
+}
+
+std::uint8_t TCustomParser::BreakForm(std::int32_t aBreak) const {
+  const auto after = std::upper_bound(fBreakRuns.begin(), fBreakRuns.end(), aBreak,
+                                      [](std::int32_t b, const TBreakRun& r) { return b < r.Break; });
+  return after == fBreakRuns.begin() ? 0 : std::prev(after)->Form;
+}
+
+void TCustomParser::TakeQuotedBreak(std::string& aOut) {
+  static constexpr std::string_view kForms[] = {"\r\n", "\n", "\r"};
+  aOut += kForms[BreakForm(Line - 1)];
+  NextCh();
+}
+
+void TCustomParser::NoteQuotedText(std::int32_t aFrom, std::int32_t aLine) {
+  if (fBreakRuns.empty() || aLine == Line) return;
+  const TQuotedSpan span{aFrom, ix - 1, aLine};
+  // The parsers read a text again at times: each is noted once, in order.
+  const auto at = std::lower_bound(fQuotedSpans.begin(), fQuotedSpans.end(), aFrom,
+                                   [](const TQuotedSpan& s, std::int32_t from) { return s.From < from; });
+  if (at != fQuotedSpans.end() && at->From == aFrom) return;
+  fQuotedSpans.insert(at, span);
+}
+
+void TCustomParser::RestoreQuotedBreaks(std::string& aOut, std::int32_t aFirst, std::int32_t aLast) const {
+  // The first quoted text that ends in the range or after it.
+  auto span = std::lower_bound(fQuotedSpans.begin(), fQuotedSpans.end(), aFirst,
+                               [](const TQuotedSpan& s, std::int32_t first) { return s.To < first; });
+  if (span == fQuotedSpans.end() || span->From > aLast) return;
+  static constexpr std::string_view kForms[] = {"\r\n", "\n", "\r"};
+  std::string out;
+  out.reserve(aOut.size());
+  for (std::int32_t pos = aFirst; pos <= aLast; ++pos) {
+    while (span != fQuotedSpans.end() && span->To < pos) ++span;
+    const char32_t c = CharAt(pos - 1);
+    if (c == '\r' && pos < aLast && CharAt(pos) == '\n' && span != fQuotedSpans.end() && span->From < pos) {
+      std::int32_t line = span->Line;
+      for (std::int32_t i = span->From; i < pos; ++i) line += CharAt(i - 1) == '\n' ? 1 : 0;
+      out += kForms[BreakForm(line - 1)];
+      ++pos;
+    } else {
+      AppendUtf8(out, c);
+    }
   }
+  aOut = std::move(out);
 }
 
 void TCustomParser::DecodeIntoBuffer(std::string_view aText) {
+  fBreakRuns.clear();
+  fQuotedSpans.clear();
   fWideBuffer.clear();
   fWideBuffer.shrink_to_fit();
   fWide = false;
@@ -372,6 +536,8 @@ void TCustomParser::DecodeIntoBuffer(std::string_view aText) {
 }
 
 void TCustomParser::StartAsciiBuffer() {
+  fBreakRuns.clear();
+  fQuotedSpans.clear();
   fWideBuffer.clear();
   fWideBuffer.shrink_to_fit();
   fWide = false;
@@ -393,6 +559,8 @@ void TCustomParser::CopyAsciiIntoBuffer(std::string_view aText) {
   // Line breaks mostly add a byte to lines of some tens of bytes.
   fNarrowBuffer.Prepare(aText.size() + aText.size() / 8 + 1);
   copy.Copy(aText);
+  copy.Finish();
+  JoinBreakRuns({{0, &copy.Notes()}}, fBreakRuns);
   EndAsciiBuffer(copy.Size(), copy.Feeds());
 }
 
@@ -419,7 +587,8 @@ bool TCustomParser::LoadAsciiFile(const std::string& aFileName) {
   const int helpers = size >= kHelpFrom ? std::min(2, UsableProcessors() / 2 - 1) : 0;
   if (helpers > 0 && room == 2 * size) {
     TBreaks text;
-    if (!ReadAsciiInParts(file.Fd, static_cast<std::size_t>(size), out, static_cast<std::size_t>(helpers) + 1, text))
+    if (!ReadAsciiInParts(file.Fd, static_cast<std::size_t>(size), out, static_cast<std::size_t>(helpers) + 1, text,
+                          fBreakRuns))
       return false;
     EndAsciiBuffer(text.Size, text.Feeds);
     return true;
@@ -445,6 +614,8 @@ bool TCustomParser::LoadAsciiFile(const std::string& aFileName) {
     copy.Copy(bytes);
   }
   if (total != size) return false;
+  copy.Finish();
+  JoinBreakRuns({{0, &copy.Notes()}}, fBreakRuns);
   EndAsciiBuffer(copy.Size(), copy.Feeds());
   return true;
 }
@@ -477,7 +648,20 @@ void TCustomParser::LoadScriptBytes(std::string_view aBytes) {
     CopyAsciiIntoBuffer(aBytes);
     return;
   }
-  DecodeIntoBuffer(NormalizeLineBreaks(DecodeText(aBytes, nullptr, &fInvalidByte)));
+  TBytePlace invalid;
+  const std::string text = DecodeText(aBytes, nullptr, &invalid);
+  LoadUtf8Text(text);
+  fInvalidByte = invalid;
+}
+
+void TCustomParser::LoadUtf8Text(std::string_view aText) {
+  if (IsAsciiText(aText)) {
+    CopyAsciiIntoBuffer(aText);
+    return;
+  }
+  TBreakNotes notes;
+  DecodeIntoBuffer(NormalizeNoting(aText, notes));
+  JoinBreakRuns({{0, &notes}}, fBreakRuns);
   if (fWide)
     fLinesCount = static_cast<std::int32_t>(std::count(fWideBuffer.begin(), fWideBuffer.end(), U'\n'));
   else
@@ -499,7 +683,7 @@ void TCustomParser::LoadScriptText(const std::vector<std::string>& aScript) {
     text += line;
     text += "\r\n";
   }
-  SetBuffer(NormalizeLineBreaks(text));
+  LoadUtf8Text(text);
   fLinesCount = static_cast<std::int32_t>(std::min<std::size_t>(aScript.size(), kMaxBufLength));
 }
 
@@ -511,6 +695,8 @@ void TCustomParser::ClearBuffer() {
   fAscii = true;
   fBufLength = 0;
   fInvalidByte = {};
+  fBreakRuns.clear();
+  fQuotedSpans.clear();
   ch = 0;
 }
 
@@ -522,6 +708,7 @@ bool TCustomParser::ShareText(const TCustomParser& aOther) {
   fBufLength = aOther.fBufLength;
   fLinesCount = aOther.fLinesCount;
   fScriptFileName = aOther.fScriptFileName;
+  fBreakRuns = aOther.fBreakRuns;
   return true;
 }
 

@@ -402,10 +402,15 @@ std::int32_t TCustomParser::ReadNumber() {
 
 std::string TCustomParser::ReadString() {
   const char32_t q = ch;
+  const std::int32_t from = ix - 1, line = Line;
+  const bool breaksChanged = QuotedBreaksChanged();
   std::string result;
   NextCh();
   for (;;) {
-    if (ch == q && PeekCh() == q && ix <= BufLength()) {
+    if (ch == '\r' && breaksChanged && PeekCh() == '\n') {
+      TakeQuotedBreak(result);
+      NextCh();
+    } else if (ch == q && PeekCh() == q && ix <= BufLength()) {
       AppendUtf8(result, q);
       NextCh();
       NextCh();
@@ -431,6 +436,7 @@ std::string TCustomParser::ReadString() {
       NextCh();
     }
   }
+  if (breaksChanged) NoteQuotedText(from, line);
   NextCh();
   return result;
 }

@@ -118,7 +118,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     auto* sales = Find<TSchData>(m.Sch, "sales");
     ASSERT_NE(sales, nullptr);
     EXPECT_EQ(sales->OwnUser(), "reader");
-    EXPECT_EQ(sales->Description(), "Sales\r\ndata");
+    EXPECT_EQ(sales->Description(), "Sales\ndata");
     auto* pub = Find<TSchData>(m.Sch, "public");
     ASSERT_NE(pub, nullptr);
     EXPECT_EQ(pub->OwnUser(), "pg_database_owner");
@@ -294,7 +294,7 @@ TEST_F(PGExtract, ColumnsDetectSerialsAndNormaliseDefaults) {
     EXPECT_EQ(f.Scale, w.Scale) << w.Name;
     EXPECT_EQ(static_cast<int>(f.Rare().ArrayBounds.size()), w.Dims) << w.Name;
     EXPECT_EQ(f.OwnName, "t") << w.Name;
-    EXPECT_EQ(f.Description(), w.Name == "name" ? "the\r\nname" : "") << w.Name;
+    EXPECT_EQ(f.Description(), w.Name == "name" ? "the\nname" : "") << w.Name;
   }
 }
 

@@ -423,7 +423,7 @@ TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
   auto* dmn = dynamic_cast<TDmnData*>(m.Dmn.begin()->Obj.get());
   ASSERT_NE(dmn, nullptr);
   EXPECT_EQ(dmn->OwnUser(), "alice");
-  EXPECT_EQ(dmn->Description(), "line1\r\nline2");
+  EXPECT_EQ(dmn->Description(), "line1\nline2");
   EXPECT_FALSE(dmn->fData->Nullable);
   EXPECT_EQ(dmn->fData->DefValue(), "(5)");
   EXPECT_EQ(dmn->fData->Rare().CtrName, "");  // the server's own name for the first check

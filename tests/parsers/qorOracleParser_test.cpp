@@ -573,7 +573,8 @@ TEST_F(OracleParserTest, CommentsOnTablesAndColumns) {
   ASSERT_EQ(errors.size(), 1u) << ErrorText();
   EXPECT_EQ(errors[0], "Unknown COMMENT-statement. (line 6)");
   ASSERT_NE(Table("EMP"), nullptr);
-  EXPECT_EQ(Table("EMP")->Description(), "Employees\r\nof the company");
+  // The literal keeps the line feed the script holds between its quotes.
+  EXPECT_EQ(Table("EMP")->Description(), "Employees\nof the company");
   EXPECT_EQ(Column("EMP", "SAL")->Description(), "Monthly 'gross'");
   EXPECT_EQ(Column("EMP", "BONUS")->Description(), "Yearly");
   for (const auto& r : reports)
