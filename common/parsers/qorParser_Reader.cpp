@@ -304,6 +304,7 @@ void TCustomParser::ResetReader() {
   ChPos = 1;
   ch = 0;
   StatementOpen = false;
+  TerminatorSeen = false;
   NextCh();
 }
 
