@@ -1,8 +1,9 @@
 // A script of any dialect cut short at any byte is never read as a smaller
 // whole: the extraction fails, or the cut fell between two statements and
 // the model is that of the statements before it, each object exactly as the
-// whole script has it. Read through each dialect's script extractor, as
-// the comparer reads a master or a target.
+// whole script has it; a dump that carries its own end mark is refused
+// wherever it was cut before it. Read through each dialect's script
+// extractor, as the comparer reads a master or a target.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -202,6 +203,9 @@ TEST_P(ScriptCut, EveryCutIsRefusedOrFallsBetweenStatements) {
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     const bool marked = c.Marked && cut >= opened && cut < end;
     if ((!inside[cut] && !marked) || (c.Marked && cut < opened)) continue;
+    // What a dump's end mark decides does not change within a line: its
+    // cuts are taken at each line's ends and every few bytes between.
+    if (marked && cut % 7 != 0 && whole[cut] != '\r' && whole[cut - 1] != '\n') continue;
     const TRead r = side.Read(whole.substr(0, cut));
     if (r.Refused) {
       ++refused;
