@@ -110,7 +110,12 @@ bool TASAParser::ReadComment() {
 
 bool TASAParser::Accept(std::uint8_t aSy) {
   if (aSy != syTerminator) return TCustomSQLParser::Accept(aSy);
-  if (Sy == sySemicolon) NextSym();
+  if (Sy == sySemicolon) {
+    // A ";" ends the statement as a GO line does.
+    NextSym();
+    TerminatorSeen = true;
+    if (Sy == syEOF && AtEnd()) StatementOpen = false;
+  }
   if (Sy == syTerminator) NextSym();
   return true;
 }
@@ -341,6 +346,7 @@ void TASAParser::ParseText() {
     AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, fStatement);
     Accept(syTerminator);
   }
+  if (!TerminateFlag) CheckScriptEnd(true);
 }
 
 // ---- CREATE, ALTER, DROP ---------------------------------------------------------------

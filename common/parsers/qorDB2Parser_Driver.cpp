@@ -204,6 +204,7 @@ void TDB2Parser::ParseText() {
       }
     }
   }
+  if (!TerminateFlag) CheckScriptEnd(true);
 }
 
 // ---- CREATE and ALTER ------------------------------------------------------------------------

@@ -444,11 +444,13 @@ void TDB2Parser::ReadConstraint(TCtrData* aCtr) {
     aCtr->SetctType(TConstraintType::ctPKey);
     NextCheck(syKey);
     NextSym();
+    Check(syLParen);
     ReadColumnList(&aCtr->Flds);
   } else if (Sy == syForeign) {
     aCtr->SetctType(TConstraintType::ctFKey);
     NextCheck(syKey);
     NextSym();
+    Check(syLParen);
     ReadColumnList(&aCtr->Flds);
     Accept(syReferences);
     ReadQualifiedName();
@@ -471,6 +473,7 @@ void TDB2Parser::ReadConstraint(TCtrData* aCtr) {
   } else if (Sy == syUnique) {
     aCtr->SetctType(TConstraintType::ctUnique);
     NextSym();
+    Check(syLParen);
     ReadColumnList(&aCtr->Flds);
   } else if (Sy == syCheck) {
     aCtr->SetctType(TConstraintType::ctCheck);
@@ -543,6 +546,7 @@ void TDB2Parser::ParseCreateIndex() {
   Accept(syOn);
   ReadQualifiedName();
   idx->TblName = IdentObjName;
+  Check(syLParen);
   ReadColumnList(&idx->Flds);
   while (Sy != syTerminator && !(Sy == syEOF && AtEnd()) && !IsStatementStart()) {
     if (Sy == syAllow || Sy == syDisallow) {
@@ -651,6 +655,7 @@ void TDB2Parser::SkipTriggerBody() {
       NextSym();
     }
   }
+  ErrMsg("Missing: END (the script ends inside the trigger's body)");
 }
 
 void TDB2Parser::ParseCreateTrigger(TTrgData* aTrg) {

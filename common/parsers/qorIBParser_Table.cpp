@@ -816,6 +816,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
     case syReferences: {
       // The text logged when the references were read, which nothing since has changed.
       std::string logged;
+      if (Sy == syForeign && aFld) ColumnConstraintListsColumns(*aFld);
       if (Sy == syForeign) {
         logged = ReadForeignKey(aTable, ctr.get());
       } else {
@@ -836,6 +837,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
       NextSym();
       if (!IsSymOrWord(syKey, "KEY")) Check(syKey);
       NextSym();
+      if (Sy == syLParen && aFld) ColumnConstraintListsColumns(*aFld);
       if (Sy == syLParen) ReadColumnNames(ctr->Flds);
       if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
       if (aTable) AddDependency(ctr.get(), aTable, {});
@@ -863,6 +865,7 @@ void TIbParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld, T
     case syUnique:
       ctr->SetctType(TConstraintType::ctUnique);
       NextSym();
+      if (Sy == syLParen && aFld) ColumnConstraintListsColumns(*aFld);
       if (Sy == syLParen) ReadColumnNames(ctr->Flds);
       if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(ctr.get());
       if (aTable) AddDependency(ctr.get(), aTable, {});

@@ -33,6 +33,7 @@ void TMSSQLParser::ParseText() {
     else
       ParseBatch();
   }
+  if (!TerminateFlag) CheckScriptEnd(true);
 }
 
 void TMSSQLParser::ParseBatch() {

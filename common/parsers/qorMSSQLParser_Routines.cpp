@@ -57,7 +57,10 @@ void TMSSQLParser::ParseCreateView(TViwData* aView) {
     TDbObj* const saved = ParsedObj;
     if (Sy == syWith)
       ParseWithClause(view);
-    if (Sy == sySelect || Sy == syLParen) ParseSelect(view);
+    if (Sy == sySelect || Sy == syLParen)
+      ParseSelect(view);
+    else
+      Check(sySelect);
     ParsedObj = saved;
     view->SetBody(TextFrom(start));
   } else {

@@ -468,8 +468,15 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
     aCtr->Clustered = false;
     NextSym();
   }
-  if (Sy == syLParen) ReadColumnList(&aCtr->Flds);
   const TConstraintType type = aCtr->ctType();
+  if (Sy == syLParen) {
+    // A key listed after a column without the comma between them is the
+    // table's constraint on the columns listed, as the server reads it,
+    // not the column's own on the column as well.
+    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
+      aCtr->Flds.Clear();
+    ReadColumnList(&aCtr->Flds);
+  }
   if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique) {
     // Key columns cannot hold NULL.
     for (const auto& e : aCtr->Flds) {

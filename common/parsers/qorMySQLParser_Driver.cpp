@@ -378,6 +378,9 @@ void TMySQLParser::ParseText() {
     ErrMsg("Unclosed comment.");
     fVersionedDepth = 0;
   }
+  // A dump carries its own end: one that lacks it was cut between two statements.
+  if (!TerminateFlag && !CheckDumpEnd("-- MySQL dump", "-- Dump completed"))
+    CheckDumpEnd("-- MariaDB dump", "-- Dump completed");
 }
 
 void TMySQLParser::ParseDelimiter() {

@@ -485,6 +485,7 @@ void TMySQLParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_p
   if (aFld && Sy != syLParen) {
     ctr->Flds.Add(aFld->ObjName(), nullptr);
   } else {
+    if (aFld) ColumnConstraintListsColumns(*aFld);
     if (Sy == syIdent && IsWord("USING")) {
       NextSym();
       NextSym();

@@ -126,8 +126,15 @@ class TOracleParser : public TCustomSQLParser {
   // then stands on that "/" or ";", which the next symbol reads as the
   // terminator. A ";" ending the text is left out.
   std::string CaptureBody(std::int32_t aStart, bool aSemicolonEnds);
+  // A PL/SQL unit captured up to the end of the text, with no "/" line after
+  // it, must end as a unit does, with END and its name or none: one that
+  // does not was cut inside.
+  void CheckUnitEnd(const std::string& aText);
   // Passes over the rest of the line; the next symbol starts on the next one.
   void SkipRestOfLine();
+  // A SQL*Plus command, which its line ends: the rest of the line is passed
+  // over and the next symbol read.
+  void EndLineCommand();
   // Reads symbols to the end of the statement.
   void SkipStatement();
   // "(" ... ")" as written, ending on the ")"; the next symbol follows it.

@@ -156,6 +156,9 @@ std::string TOracleParser::ReadParenText() {
 }
 
 std::string TOracleParser::CaptureBody(std::int32_t aStart, bool aSemicolonEnds) {
+  // At the end of the text the current character is none: ix - 1 then
+  // stands on the last character read, which belongs to no body.
+  if (AtEnd() && aStart == ix - 1) aStart = BufLength() + 1;
   bool lineStart = false;
   char32_t quote = 0;
   while (!AtEnd()) {
@@ -182,6 +185,26 @@ std::string TOracleParser::CaptureBody(std::int32_t aStart, bool aSemicolonEnds)
   // A statement that ends the text with its ";" ends there.
   if (aSemicolonEnds && !text.empty() && text.back() == ';' && AtEnd()) text = Trim(text.substr(0, text.size() - 1));
   return text;
+}
+
+void TOracleParser::CheckUnitEnd(const std::string& aText) {
+  if (!AtEnd()) return;
+  // The last two words, without the ";" that ends the unit.
+  std::string_view text = aText;
+  while (!text.empty() && (text.back() == ';' || IsBlank(static_cast<unsigned char>(text.back())))) text.remove_suffix(1);
+  auto lastWord = [&text] {
+    std::size_t at = text.size();
+    while (at > 0 && !IsBlank(static_cast<unsigned char>(text[at - 1])) && text[at - 1] != ';') --at;
+    const std::string word = UpperCase(std::string(text.substr(at)));
+    text = text.substr(0, at);
+    while (!text.empty() && IsBlank(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return word;
+  };
+  const std::string last = lastWord();
+  if (last == "END") return;
+  // END IF, END LOOP and END CASE close a statement inside the unit.
+  if (last != "IF" && last != "LOOP" && last != "CASE" && !last.empty() && lastWord() == "END") return;
+  ErrMsg("Missing: END (the script ends inside the body)");
 }
 
 // ---- names ------------------------------------------------------------------------------
@@ -294,30 +317,29 @@ void TOracleParser::ParseText() {
         break;
       case syAt:
         // "@file" and "@@file" run another script, which is not read here.
-        SkipRestOfLine();
-        NextSym();
+        EndLineCommand();
         break;
       case syIdent:
-        if (IsWord("COMMIT") || IsWord("DISCONNECT") || IsWord("EXIT") || IsWord("SHUTDOWN") || IsWord("QUIT")) {
+        if (IsWord("COMMIT")) {
           NextSym();
+        } else if (IsWord("DISCONNECT") || IsWord("EXIT") || IsWord("SHUTDOWN") || IsWord("QUIT")) {
+          EndLineCommand();
         } else if (IsWord("SHOW")) {
           NextSym();
           MustBe("ERRORS");
-          NextSym();
+          EndLineCommand();
         } else if (IsWord("DECLARE") || IsWord("BEGIN") || IsWord("VARIABLE")) {
           CaptureBody(ix - 1, false);
           NextSym();
         } else if (IsWord("PROMPT")) {
-          if (ch != '\r' && ch != '\n') SkipRestOfLine();
-          NextSym();
+          EndLineCommand();
         } else if (IsWord("REM") || IsWord("REMARK") || IsWord("COL") || IsWord("PAUSE") || IsWord("SPOOL") ||
                    IsWord("TTITLE") || IsWord("BTITLE") || IsWord("DEFINE") || IsWord("UNDEFINE") ||
                    IsWord("ACCEPT") || IsWord("HOST") || IsWord("CLEAR") || IsWord("REPFOOTER") ||
                    IsWord("REPHEADER") || IsWord("BREAK") || IsWord("COMPUTE") || IsWord("WHENEVER") ||
                    IsWord("START") || IsWord("PURGE") || IsWord("STARTUP")) {
           // SQL*Plus commands end with their line; a ";" after one belongs to it.
-          SkipRestOfLine();
-          NextSym();
+          EndLineCommand();
         } else if (IsWord("EXECUTE") || IsWord("EXEC") || IsWord("CALL") || IsWord("LOAD") ||
                    IsWord("TRUNCATE") || IsWord("ANALYZE") || IsWord("MERGE") || IsWord("LOCK") ||
                    IsWord("ROLLBACK") || IsWord("SAVEPOINT") || IsWord("AUDIT") || IsWord("NOAUDIT")) {
@@ -335,6 +357,14 @@ void TOracleParser::ParseText() {
     AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, fStatement);
     while (Sy == syTerminator || Sy == sySlash) NextSym();
   }
+  if (!TerminateFlag) CheckScriptEnd(true);
+}
+
+void TOracleParser::EndLineCommand() {
+  SkipRestOfLine();
+  // The line ended the command: a script may end with it.
+  StatementOpen = false;
+  NextSym();
 }
 
 void TOracleParser::ParseConnect() {
@@ -365,8 +395,7 @@ void TOracleParser::ParseConnect() {
 void TOracleParser::ParseSet() {
   // No SET changes the parser or the model; the line is its statement.
   Check(sySet);
-  SkipRestOfLine();
-  NextSym();
+  EndLineCommand();
 }
 
 // ---- CREATE, ALTER, DROP ------------------------------------------------------------------

@@ -52,6 +52,7 @@ void TOracleParser::ParseCreateView(TViwData* aView, bool aForce) {
   if (Sy == syLParen) ReadColumnList(&viw->Flds);
   Check(syAs);
   viw->SetBody(CaptureBody(ix - 1, true));
+  if (viw->Body().empty()) ErrMsg("Missing: the query of the view");
   NextSym();
   DoLogNextLine("View: " + viw->ObjName());
   if (created) FileObj(std::move(created));
@@ -142,6 +143,7 @@ void TOracleParser::ParseCreateTrigger(TTrgData* aTrg) {
   }
   // The body from its first word (DECLARE, BEGIN, CALL or COMPOUND) on.
   trg->SetBody(CaptureBody(SyBegPos, false));
+  CheckUnitEnd(trg->Body());
   NextSym();
   DoLogNextLine("Trigger: " + trg->ObjName());
   if (created) FileObj(std::move(created));
@@ -178,6 +180,7 @@ void TOracleParser::ParseCreateProcedure(TPrcData* aPrc, bool aFunc) {
   // The body holds the parameter list and all after it, without CREATE and
   // the name.
   prc->SetBody(TrimTextLines(CaptureBody(ix - 1, false)));
+  CheckUnitEnd(prc->Body());
   NextSym();
   DoLogNextLine((aFunc ? "Function: " : "Procedure: ") + prc->ObjName());
   if (created) FileObj(std::move(created));
@@ -201,6 +204,7 @@ void TOracleParser::ParseCreatePackage(TPkgData* aPkg) {
     pkg = created.get();
   }
   const std::string text = TrimTextLines(CaptureBody(ix - 1, false));
+  CheckUnitEnd(text);
   if (body)
     pkg->SetBody(text);
   else

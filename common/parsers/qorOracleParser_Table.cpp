@@ -24,12 +24,16 @@ void TOracleParser::ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary) {
   ReadQualifiedName(TDbObject::dboTable);
   tbl->SetObjName(IdentObjName);
   Report(TStatType::stStatement, IdentObjName, TDbObject::dboTable, TDbOperation::odbCreate);
-  if (Sy == syOf) {
+  const bool ofType = Sy == syOf;
+  if (ofType) {
     NextCheck(syIdent);
     tbl->SetOfType(ObjectName());
     NextSym();
   }
-  if (Sy == syLParen) ParseTableElements(tbl, tbl->ObjName(), false);
+  if (Sy == syLParen)
+    ParseTableElements(tbl, tbl->ObjName(), false);
+  else if (!ofType && Sy != syAs)
+    Check(syLParen);
   if (Sy == syAs) {
     tbl->EditRare().AsSelect = CaptureBody(ix - 1, true);
     NextSym();
@@ -540,6 +544,8 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
                          : "Unknown constraint declaration (PRIMARY / FOREIGN / UNIQUE / CHECK / NOT NULL).");
     return;
   }
+  if (aFld && (Sy == syLParen || (ctr->ctType() == C::ctFKey && !IsWord("REFERENCES"))))
+    ColumnConstraintListsColumns(*aFld);
   if (Sy == syLParen) {
     ctr->Flds.Clear();
     ReadColumnList(&ctr->Flds);
@@ -716,6 +722,8 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
       NextSym();
     }
     Accept(syRParen);
+  } else if (!cluster) {
+    Check(syLParen);
   }
   for (bool more = true; more;) {
     if (Sy == syCompress) {

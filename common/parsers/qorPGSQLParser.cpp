@@ -456,7 +456,16 @@ void TPGSQLParser::AfterScan() {
 bool TPGSQLParser::SkipComment() {
   if ((ch == '\\' || (ch == '/' && PeekCh() != '*')) && (ix - 1 <= 1 || CopyText(ix - 2, 1) == "\n")) {
     // psql meta-commands and lines that begin with "/" are no SQL.
+    const std::int32_t start = ix - 1;
+    const bool meta = ch == '\\';
     SkipRestOfLine();
+    if (meta) {
+      const std::string line = Trim(CopyText(start, ix - 1 - start));
+      if (line.starts_with("\\restrict "))
+        fRestrictKey = Trim(line.substr(10));
+      else if (line.starts_with("\\unrestrict ") && Trim(line.substr(12)) == fRestrictKey)
+        fRestrictKey.clear();
+    }
     return true;
   }
   return TCustomSQLParser::SkipComment();

@@ -311,6 +311,9 @@ class TPGSQLParser : public TCustomSQLParser {
   std::string fName, fQualifier;  // the factor's current name and qualifier
   bool fCopyData = false;         // the statement read is COPY ... FROM stdin
   bool fReadBodies = true;        // ParseText ends with the body pass
+  // The key of a "\restrict" line that no "\unrestrict" line of the same
+  // key has closed yet: pg_dump writes the two around the whole dump.
+  std::string fRestrictKey;
 
   // Where the body of a function read from a script begins in its file: the
   // body pass reads the body on its own, and what it finds there is placed

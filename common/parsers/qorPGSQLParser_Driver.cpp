@@ -54,6 +54,7 @@ bool IsSkippedStatementWord(std::string_view aWord) {
 
 void TPGSQLParser::ParseText() {
   DefaultWithOids = false;
+  fRestrictKey.clear();
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
@@ -154,6 +155,14 @@ void TPGSQLParser::ParseText() {
       if (!closed) ErrMsg("COPY data is not ended by a line \"\\.\"");
       NextSym();
     }
+  }
+  if (!TerminateFlag) {
+    // A dump carries its own end: one that lacks it was cut between two statements.
+    if (!CheckDumpEnd("-- PostgreSQL database dump", "-- PostgreSQL database dump complete"))
+      CheckDumpEnd("-- PostgreSQL database cluster dump", "-- PostgreSQL database cluster dump complete");
+    if (!fRestrictKey.empty())
+      ErrMsg("Unexpected end of script: the dump is cut short, its line \"\\unrestrict " + fRestrictKey +
+             "\" is missing");
   }
   if (fReadBodies) ParseBodies();
 }

@@ -320,6 +320,7 @@ void TPGSQLParser::ReadPrimaryKey(TDbObj* aTable, TFldData* aColumn, std::unique
     TableOf(*aCtr, aColumn->OwnObj.get());
   }
   if (Sy == syLParen) {
+    if (aColumn) ColumnConstraintListsColumns(*aColumn);
     aCtr->Flds.Clear();
     ReadColumnList(aCtr->Flds);
   } else if (aColumn && aCtr->Flds.Empty()) {
@@ -354,6 +355,7 @@ void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr
     if (Sy == syIdent) NextSym();
   }
   if (Sy == syLParen) {
+    if (aColumn) ColumnConstraintListsColumns(*aColumn);
     aCtr->Flds.Clear();
     ReadColumnList(aCtr->Flds);
   } else if (aColumn && aCtr->Flds.Empty()) {
@@ -538,7 +540,10 @@ void TPGSQLParser::ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn) {
   if (aColumn && Sy != syPrimary && Sy != syUnique) ctr->Flds.Add(aColumn->ObjName(), nullptr);
   switch (Sy) {
     case syCheck: ReadCheck(aOwner, std::move(ctr)); break;
-    case syForeign: ReadForeignKey(aOwner, std::move(ctr)); break;
+    case syForeign:
+      if (aColumn) ColumnConstraintListsColumns(*aColumn);
+      ReadForeignKey(aOwner, std::move(ctr));
+      break;
     case syPrimary: ReadPrimaryKey(aOwner, aColumn, std::move(ctr)); break;
     case syUnique: ReadUnique(aOwner, aColumn, std::move(ctr)); break;
     case syReferences: ReadReferences(aOwner, std::move(ctr)); break;

@@ -315,6 +315,10 @@ class TCustomParser : public TObject {
   // start) begin a statement that no terminator has ended yet: a script
   // that ends so was cut, and its last statement must not pass for whole.
   bool StatementOpen = false;
+  // True once a terminator has ended a statement: a script whose statements
+  // end so ends its last one so too, where a dialect lets a lone statement
+  // go without one.
+  bool TerminatorSeen = false;
   // Characters that may continue an identifier (a dialect adds "#" or "@").
   std::bitset<256> IdentCharSet;
   TDebugLogOptions DebugLogOptions;
@@ -460,7 +464,10 @@ class TCustomParser : public TObject {
   // end of the text, where SyBegPos points just past the last character, so
   // that a statement taken up to it includes the end of the script.
   bool StartSymbol() {
-    if (Sy == syTerminator) StatementOpen = false;
+    if (Sy == syTerminator) {
+      StatementOpen = false;
+      TerminatorSeen = true;
+    }
     Sy = syEOF;
     SyBegPos = ix - 1;
     return !EndOfText();

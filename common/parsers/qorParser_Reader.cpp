@@ -421,6 +421,7 @@ void TCustomParser::ResetReader() {
   ch = 0;
   StatementOpen = false;
   fLongNameReported = 0;
+  TerminatorSeen = false;
   NextCh();
 }
 

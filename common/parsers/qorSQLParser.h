@@ -145,8 +145,21 @@ class TCustomSQLParser : public TCustomParser {
   // it refuses it. Both name the place where the symbol begins.
   void FoldLongName(std::string& aName);
   // At the end of the text: a last statement that no terminator ended means
-  // the script was cut, which is an error, as it is for isql.
-  void CheckScriptEnd();
+  // the script was cut, which is an error, as it is for isql. Where a
+  // dialect lets a lone statement go without its terminator, aOnceTerminated
+  // makes it an error only in a script that ended a statement with one.
+  void CheckScriptEnd(bool aOnceTerminated = false);
+  // A dump whose first lines hold one that begins with aHead ends with a
+  // line that begins with aTail, after which come only blank lines, "--"
+  // lines and client commands ("\..."): a text without it was cut short,
+  // which is an error at its end. True when the text opens so.
+  bool CheckDumpEnd(std::string_view aHead, std::string_view aTail);
+
+  // The error of a column's constraint that lists columns (FOREIGN KEY, or
+  // a list after PRIMARY KEY or UNIQUE), which the server refuses: it is a
+  // table's constraint written after the column without the comma between
+  // them, and read as the column's own it would key that column as well.
+  void ColumnConstraintListsColumns(const TFldData& aFld);
 
   // ---- expectations ---------------------------------------------------------
   // The current symbol must be aSy, else "Missing: ..." is recorded. A sign

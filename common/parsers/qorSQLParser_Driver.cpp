@@ -1,6 +1,7 @@
 // The parser driver: construction, the links to extractor and model, messages
 // and events, expectation checks, object hand-over, statement reports, the
 // terminator and the entry operations.
+#include <algorithm>
 #include <cstring>
 
 #include "qorComp_Ctr.h"
@@ -141,9 +142,58 @@ void TCustomSQLParser::ObjectErrMsg(TDbObj* aObj, const std::string& msg, bool a
                         TMsgType::mt_Err);
 }
 
-void TCustomSQLParser::CheckScriptEnd() {
-  if (StatementOpen)
-    ErrMsg("Unexpected end of script: the last statement is not ended by the terminator \"" + TermStr() + "\"");
+void TCustomSQLParser::CheckScriptEnd(bool aOnceTerminated) {
+  if (!StatementOpen || (aOnceTerminated && !TerminatorSeen)) return;
+  ErrMsg("Unexpected end of script: the last statement is not ended by the terminator \"" + Trim(TermStr()) + "\"" +
+         (aOnceTerminated ? ", as the statements before it are" : ""));
+}
+
+namespace {
+
+// The line of aText that ends just before aEnd, without its line break,
+// and where it begins.
+std::string_view LineBefore(std::string_view aText, std::size_t aEnd, std::size_t& aBegin) {
+  const std::size_t lf = aEnd == 0 ? std::string_view::npos : aText.rfind('\n', aEnd - 1);
+  aBegin = lf == std::string_view::npos ? 0 : lf + 1;
+  std::string_view line = aText.substr(aBegin, aEnd - aBegin);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+bool TCustomSQLParser::CheckDumpEnd(std::string_view aHead, std::string_view aTail) {
+  // Only the first lines and the last ones are looked at: a dump tool
+  // writes its marks there.
+  constexpr std::int32_t kLooked = 4096;
+  constexpr int kFirstLines = 10;
+  const std::string top = CopyText(1, kLooked);
+  bool opens = false;
+  for (std::size_t at = 0, line = 0; at < top.size() && line < kFirstLines && !opens; ++line) {
+    std::size_t end = top.find('\n', at);
+    if (end == std::string::npos) end = top.size();
+    opens = std::string_view(top).substr(at, end - at).starts_with(aHead);
+    at = end + 1;
+  }
+  if (!opens) return false;
+  const std::int32_t from = std::max(1, BufLength() - kLooked + 1);
+  const std::string tail = CopyText(from, BufLength() - from + 1);
+  std::size_t end = tail.size();
+  for (;;) {
+    std::size_t begin = 0;
+    const std::string_view line = LineBefore(tail, end, begin);
+    if (line.starts_with(aTail)) return true;
+    // A line cut off by the window looked at is no closing line either.
+    if (begin == 0 || !(line.empty() || line == "--" || line.starts_with('\\'))) break;
+    end = begin - 1;
+  }
+  ErrMsg("Unexpected end of script: the dump is cut short, its closing line \"" + std::string(aTail) + "\" is missing");
+  return true;
+}
+
+void TCustomSQLParser::ColumnConstraintListsColumns(const TFldData& aFld) {
+  ErrMsg("The constraint of column " + aFld.ObjName() +
+         " takes no column list: a table constraint after the column needs a comma before it");
 }
 
 void TCustomSQLParser::WrnMsg(const std::string& WrnStr) {

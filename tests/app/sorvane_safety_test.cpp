@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "ProgramRunner.h"
+#include "qorUtils.h"
 #include "vxCmdLineRun.h"
 
 namespace fs = std::filesystem;
@@ -217,5 +218,52 @@ TEST_F(Safety, ACutMasterIsRefused) {
     EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
     EXPECT_EQ(ReadFile(Path("out.sql")), "older result");
     EXPECT_NE(r.Err.find("cut.sql Line:"), std::string::npos) << r.Err;
+  }
+}
+
+// A script of any dialect cut inside a statement, a dump cut anywhere
+// before its end mark, and a Firebird table whose constraint lost its
+// comma: as master or as target, the run is refused with the file, line
+// and position, and the result stays.
+TEST_F(Safety, ACutScriptOfEveryDialectIsRefused) {
+  auto cutBefore = [](const std::string& aFile, const std::string& aMark, int aMore = 0, const std::string& aHead = "") {
+    const std::string whole = aHead + ReadFile(kData + aFile);
+    const std::size_t at = whole.find(aMark);
+    return std::make_pair(whole, at == std::string::npos ? std::string() : whole.substr(0, at + aMore));
+  };
+  const std::string mysqlDump = "-- MySQL dump 10.13  Distrib 8.0.36, for Linux (x86_64)\n";
+  const std::string firebird = ReadFile(kData + "cut/schema.sql");
+  const std::string noComma = qor::ReplaceAll(firebird, "STOCK INTEGER DEFAULT 0,", "STOCK INTEGER DEFAULT 0");
+  const struct {
+    int Type;  // the settings' numbering of database types
+    std::pair<std::string, std::string> WholeAndCut;
+  } cases[] = {
+      {3, cutBefore("oracle/hr_style.sql", "CREATE TABLE employees", 40)},
+      {4, cutBefore("mssql/migration.sql", ",\r\n    @level2type")},
+      {5, cutBefore("pg/pg_dump_schema.sql", "CREATE TABLE public.customers")},
+      {2, cutBefore("mysql/shop-v2.sql", "CREATE TABLE `orders`", 0, mysqlDump)},
+      {1, cutBefore("asa/reload.sql", "CREATE TABLE \"DBA\".\"customer\"", 30)},
+      {6, cutBefore("db2/db2look.sql", "BEGIN ATOMIC", 80)},
+      {0, {firebird, noComma}},
+  };
+  for (const auto& c : cases) {
+    const auto& [whole, cut] = c.WholeAndCut;
+    SCOPED_TRACE(cut.substr(cut.size() > 60 ? cut.size() - 60 : 0));
+    ASSERT_FALSE(cut.empty());
+    fs::create_directories(Path("config/Sorvane"));
+    Write("config/Sorvane/Sorvane.ini",
+          "[Database]\nDatabaseTypeM=" + std::to_string(c.Type) + "\nDatabaseTypeT=" + std::to_string(c.Type) + "\n");
+    Write("whole.sql", whole);
+    Write("cut.sql", cut);
+    RunResult r = Run({"whole.sql", "whole.sql", "out.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"cut.sql", "whole.sql", "out.sql"},
+                                                 std::vector<std::string>{"whole.sql", "cut.sql", "out.sql"}}) {
+      Write("out.sql", "older result");
+      r = Run(args);
+      EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+      EXPECT_EQ(ReadFile(Path("out.sql")), "older result");
+      EXPECT_NE(r.Err.find("cut.sql Line:"), std::string::npos) << r.Err;
+    }
   }
 }

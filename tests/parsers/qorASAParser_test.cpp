@@ -47,15 +47,15 @@ TEST_F(ASAParserTest, GoEndsAStatementOnlyAtTheStartOfALineWithNothingAfterIt) {
     std::size_t Errors;
   };
   const Case cases[] = {
-      {"COMMIT\ngo\nCOMMIT\n", {"COMMIT", "COMMIT"}, 0},
+      {"COMMIT\ngo\nCOMMIT\ngo\n", {"COMMIT", "COMMIT"}, 0},
       {"COMMIT\nGo\t\nCOMMIT\nGO", {"COMMIT", "COMMIT"}, 0},
       {"COMMIT;\nGO\nCOMMIT;", {"COMMIT", "COMMIT"}, 0},
       // An indented GO is an unknown statement, passed over to the next
       // terminator with one error.
-      {"COMMIT\n  GO\nCOMMIT", {"COMMIT", "GO\r\nCOMMIT"}, 1},
-      {"COMMIT\n  GO\nGO\nCOMMIT", {"COMMIT", "GO", "COMMIT"}, 1},
+      {"COMMIT\n  GO\nCOMMIT\nGO", {"COMMIT", "GO\r\nCOMMIT"}, 1},
+      {"COMMIT\n  GO\nGO\nCOMMIT\nGO", {"COMMIT", "GO", "COMMIT"}, 1},
       // Two GO lines in a row: an empty batch.
-      {"COMMIT\nGO\nGO\nCOMMIT", {"COMMIT", "", "COMMIT"}, 1},
+      {"COMMIT\nGO\nGO\nCOMMIT\nGO", {"COMMIT", "", "COMMIT"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Script);
@@ -70,7 +70,7 @@ TEST_F(ASAParserTest, GoEndsAStatementOnlyAtTheStartOfALineWithNothingAfterIt) {
 }
 
 TEST_F(ASAParserTest, BeginBlocksRunToTheGoLineAndGotoDoesNotEndThem) {
-  Parse("BEGIN\n  DECLARE a INT;\n  SET a = 1;\nGOTO x;\nEND\nGO\nCOMMIT\n");
+  Parse("BEGIN\n  DECLARE a INT;\n  SET a = 1;\nGOTO x;\nEND\nGO\nCOMMIT\nGO\n");
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].Text, "BEGIN\r\n  DECLARE a INT;\r\n  SET a = 1;\r\nGOTO x;\r\nEND");
   EXPECT_EQ(reports[1].Typ, TStatType::st_Commit);

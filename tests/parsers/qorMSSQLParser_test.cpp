@@ -309,9 +309,9 @@ TEST_F(MSSQLParserTest, StatementErrors) {
       {"DROP FOO x", {"Unknown DROP-statement"}},
       {"SET STATISTICS IO ON", {"Unknown SET-statement."}},
       {"SET TRANSACTION ISOLATION LEVEL SNAPSHOT", {"Unknown transaction isolation level"}},
-      {"sp_configure 'show advanced options', 1\r\nGO\r\nRECONFIGURE WITH OVERRIDE", {}},
+      {"sp_configure 'show advanced options', 1\r\nGO\r\nRECONFIGURE WITH OVERRIDE\r\nGO", {}},
       {"SET XACT_ABORT ON\r\nSET NOCOUNT ON; SET @x = 1", {}},
-      {"DROP TABLE IF EXISTS [dbo].[T]\r\nGO;\r\nCREATE OR ALTER VIEW v AS SELECT 1", {}},
+      {"DROP TABLE IF EXISTS [dbo].[T]\r\nGO;\r\nCREATE OR ALTER VIEW v AS SELECT 1\r\nGO", {}},
   };
   for (const TCase& c : cases) {
     parser.MsgManager()->Clear();
@@ -414,7 +414,8 @@ TEST_F(MSSQLParserTest, ColumnsAndTables) {
       "GO\r\n"
       "CREATE TABLE ##g (a int, timestamp datetime)\r\n"
       "GO\r\n"
-      "CREATE TABLE Sales.Regions (a int) ON PRIMARY\r\n");
+      "CREATE TABLE Sales.Regions (a int) ON PRIMARY\r\n"
+      "GO\r\n");
   EXPECT_EQ(Errors(), std::vector<std::string>{"Must be: FileGroup/DEFAULT."});
   TTblData* t = model.GetTable("DBO.ORDERS");
   ASSERT_NE(t, nullptr);
@@ -541,7 +542,8 @@ TEST_F(MSSQLParserTest, AlterTable) {
       "ALTER TABLE t ALTER COLUMN a bigint NOT NULL\r\n"
       "ALTER TABLE t DROP CONSTRAINT uq_b\r\n"
       "ALTER TABLE missing ADD CONSTRAINT pk_m PRIMARY KEY (id), x int DEFAULT 1\r\n"
-      "ALTER TABLE t DROP SOMETHING\r\n");
+      "ALTER TABLE t DROP SOMETHING\r\n"
+      "GO\r\n");
   EXPECT_EQ(Errors(), std::vector<std::string>{"Unknown ALTER TABLE ... DROP statement"});
   TTblData* t = model.GetTable("DBO.T");
   ASSERT_NE(t, nullptr);
@@ -618,7 +620,8 @@ TEST_F(MSSQLParserTest, ServerLevelObjects) {
       "CREATE SEQUENCE seq AS int START WITH -1 INCREMENT BY 2 MINVALUE -10 NO MAXVALUE CYCLE CACHE 5\r\n"
       "CREATE XML SCHEMA COLLECTION sc AS N'<schema/>'\r\n"
       "CREATE DATABASE sales ON PRIMARY (NAME = sales_dat, FILENAME = 'c:\\s.mdf', SIZE = 10MB, FILEGROWTH = 10%)\r\n"
-      "  LOG ON (NAME = sales_log, FILENAME = 'c:\\s.ldf') COLLATE Latin1_General_CI_AS\r\n");
+      "  LOG ON (NAME = sales_log, FILENAME = 'c:\\s.ldf') COLLATE Latin1_General_CI_AS\r\n"
+      "GO\r\n");
   EXPECT_TRUE(Errors().empty()) << FirstError();
   TIdxData* ix = model.GetIndex("DBO.T.IX");
   ASSERT_NE(ix, nullptr);
@@ -797,7 +800,8 @@ TEST_F(MSSQLParserTest, Expressions) {
 TEST_F(MSSQLParserTest, FunctionCallsAreDependencies) {
   Script(
       "CREATE TABLE t (a int, b int)\r\nGO\r\n"
-      "CREATE TABLE u (a int, total AS (dbo.fn_total(a, 1) + fn_other(a)))\r\n");
+      "CREATE TABLE u (a int, total AS (dbo.fn_total(a, 1) + fn_other(a)))\r\n"
+      "GO\r\n");
   EXPECT_TRUE(Errors().empty()) << FirstError();
   // No function is in the model: the links find nothing, and nothing breaks.
   TTblData* u = model.GetTable("DBO.U");
@@ -870,13 +874,13 @@ TEST_F(MSSQLParserTest, GeneratedScriptReadsWithoutErrors) {
       "ALTER TABLE [dbo].[Orders] CHECK CONSTRAINT [CK_Orders_Amount]\r\n"
       "GO\r\n"
       "ALTER TABLE [dbo].[Orders] SET (LOCK_ESCALATION = TABLE)\r\n"
-      // The last batch has no GO, as hand-edited scripts often end.
-      "ALTER TABLE [dbo].[Orders] ADD [Note] [varchar](20) NULL\r\n";
+      "ALTER TABLE [dbo].[Orders] ADD [Note] [varchar](20) NULL\r\n"
+      "GO\r\n";
   Script(script);
   EXPECT_TRUE(Errors().empty()) << FirstError();
   EXPECT_TRUE(announced.empty());
-  // One report per batch.
-  std::size_t batches = 1;
+  // One report per batch, each ended by its GO line.
+  std::size_t batches = 0;
   for (std::size_t p = script.find("\r\nGO\r\n"); p != std::string::npos; p = script.find("\r\nGO\r\n", p + 1)) ++batches;
   // The last batch holds two statements.
   EXPECT_EQ(reports.size(), batches + 1);

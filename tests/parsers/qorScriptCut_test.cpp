@@ -7,15 +7,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "ProcessTempDir.h"
+#include "qorASAParser.h"
 #include "qorCompObj.h"
+#include "qorDB2Parser.h"
 #include "qorIBExParser.h"
+#include "qorMSSQLParser.h"
 #include "qorMsg.h"
+#include "qorMySQLParser.h"
+#include "qorOracleParser.h"
+#include "qorPGSQLParser.h"
 
 namespace qor {
 namespace {
@@ -62,6 +71,38 @@ TParsed ParseBytes(const std::string& aBytes) {
     }
   out.Objects = Snapshot(model);
   std::filesystem::remove(file);
+  return out;
+}
+
+// The script read by the parser of a dialect, from a file as the script
+// extractor reads it.
+TParsed ParseAs(TDatabaseType aType, const std::string& aBytes) {
+  static int counter = 0;
+  const std::filesystem::path file =
+      testutil::ProcessTempDir("sorvane-cut") / ("dialect-" + std::to_string(++counter) + ".sql");
+  std::ofstream(file, std::ios::binary) << aBytes;
+  TObjs model;
+  model.SetDatabaseType(aType);
+  std::unique_ptr<TCustomSQLParser> parser;
+  switch (aType) {
+    case TDatabaseType::dbMSSQL: parser = std::make_unique<TMSSQLParser>(); break;
+    case TDatabaseType::dbOracle: parser = std::make_unique<TOracleParser>(); break;
+    case TDatabaseType::dbDB2: parser = std::make_unique<TDB2Parser>(); break;
+    case TDatabaseType::dbSybaseASA: parser = std::make_unique<TASAParser>(); break;
+    case TDatabaseType::dbPostgreSQL: parser = std::make_unique<TPGSQLParser>(); break;
+    case TDatabaseType::dbMySQL: parser = std::make_unique<TMySQLParser>(); break;
+    default: parser = std::make_unique<TIbExParser>(); break;
+  }
+  parser->OnErrorMessage = [](TObject*, const std::string&) {};
+  parser->SetScriptFileName(file.string());
+  parser->ParseFile(file.string(), &model);
+  TParsed out;
+  for (const auto& m : parser->MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Err) {
+      out.Errors.push_back(m->Msg);
+      out.Places.emplace_back(m->PosY, m->PosX);
+    }
+  out.Objects = Snapshot(model);
   return out;
 }
 
@@ -124,6 +165,129 @@ TEST(ScriptCut, MixedUtf8AndOtherBytesIsAnErrorAtTheFirstBadByte) {
   p = ParseBytes("CREATE TABLE \"Gr\xC3\xB6\xC3\x9F" "e\" (ID INTEGER);\n");
   EXPECT_EQ(Joined(p.Errors), "");
   EXPECT_EQ(p.Objects.count("Tbl Gr\xC3\xB6\xC3\x9F" "e"), 1u);
+}
+
+// The dialects whose last statement may go without its terminator read a
+// complete one, but one cut inside is an error; a script that ends its
+// statements with the terminator ends its last one so too.
+TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
+  using enum TDatabaseType;
+  const struct {
+    TDatabaseType Type;
+    std::string Text;
+    std::string Error;  // empty: the script is read
+  } cases[] = {
+      // MS SQL Server: batches without GO.
+      {dbMSSQL, "CREATE TABLE dbo.t (id int, name varchar(10)) ON [PRIMARY]", ""},
+      {dbMSSQL, "CREATE TABLE dbo.t (id int, name varchar(10)", "Missing"},
+      {dbMSSQL, "CREATE TABLE", "Missing"},
+      {dbMSSQL, "CREATE INDEX ix ON dbo.t (id)", ""},
+      {dbMSSQL, "CREATE INDEX ix ON dbo.t", "Missing"},
+      {dbMSSQL, "CREATE VIEW v AS SELECT 1 AS a", ""},
+      {dbMSSQL, "CREATE VIEW v AS", "Missing"},
+      {dbMSSQL, "CREATE RULE r AS @x > 0", ""},
+      {dbMSSQL, "CREATE RULE r AS", "(<EOF>)"},
+      {dbMSSQL, "CREATE TABLE t (id int)\nGO\nCREATE TRIGGER tr ON t FOR INSERT AS SELECT 1", "GO"},
+      {dbMSSQL, "CREATE PROCEDURE p AS BEGIN SELECT 1 END", ""},
+      {dbMSSQL, "CREATE PROCEDURE p AS BEGIN SELECT 1", "Must be: END"},
+      {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int)", "as the statements before it are"},
+      {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int)\nGO\n-- the end\n", ""},
+      // Oracle: the last statement without ";" or "/".
+      {dbOracle, "CREATE TABLE t (id NUMBER(10), name VARCHAR2(10))", ""},
+      {dbOracle, "CREATE TABLE t (id NUMBER(10), name VARCHAR2(10)", "Missing"},
+      {dbOracle, "CREATE TABLE regio", "Missing"},
+      {dbOracle, "CREATE INDEX i ON t (id)", ""},
+      {dbOracle, "CREATE INDEX i ON t", "Missing"},
+      {dbOracle, "CREATE VIEW v AS SELECT 1 a FROM dual", ""},
+      {dbOracle, "CREATE VIEW v AS", "Missing"},
+      {dbOracle, "CREATE TRIGGER trg BEFORE INSERT ON t FOR EACH ROW BEGIN NULL; END;", ""},
+      {dbOracle, "CREATE TRIGGER trg BEFORE INSERT ON t FOR EACH ROW BEGIN NULL;", "Missing"},
+      {dbOracle, "CREATE OR REPLACE PROCEDURE p AS BEGIN NULL; END;", ""},
+      {dbOracle, "CREATE OR REPLACE PROCEDURE p AS", "Missing"},
+      {dbOracle, "CREATE TABLE a (id NUMBER);\nCREATE TABLE b (id NUMBER)", "as the statements before it are"},
+      {dbOracle, "CREATE TABLE a (id NUMBER);\nCREATE TABLE b (id NUMBER)\n/\nEXIT\n", ""},
+      {dbOracle, "CREATE TABLE a (id NUMBER);\nPROMPT done\nSPOOL OFF", ""},
+      // DB2: the last statement without ";".
+      {dbDB2, "CREATE TABLE S.T (ID INTEGER NOT NULL, NAME VARCHAR(10))", ""},
+      {dbDB2, "CREATE TABLE S.T (ID INTEGER NOT NULL, NAME VARCHAR(10)", "Missing"},
+      {dbDB2, "CREATE INDEX S.I ON S.T", "Missing"},
+      {dbDB2, "CREATE TABLE S.A (ID INTEGER);\nALTER TABLE S.A ADD CONSTRAINT PK PRIMARY KEY", "as the statements"},
+      {dbDB2, "CREATE TRIGGER S.TR AFTER INSERT ON S.T FOR EACH ROW MODE DB2SQL BEGIN ATOMIC UPDATE S.T SET ID = 1;",
+       "Missing"},
+      // Sybase ASA: batches without GO, or statements ended by ";".
+      {dbSybaseASA, "CREATE TABLE DBA.t (id integer, name varchar(10))", ""},
+      {dbSybaseASA, "CREATE TABLE DBA.t (id integer, name varchar(10)", "Missing"},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE TABLE DBA.b (id integer);", ""},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE DOMAIN d v", "as the statements before it are"},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE DOMAIN d v", "as the statements before it are"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const TParsed p = ParseAs(c.Type, c.Text);
+    if (c.Error.empty()) {
+      EXPECT_EQ(Joined(p.Errors), "");
+    } else {
+      EXPECT_NE(Joined(p.Errors).find(c.Error), std::string::npos) << "Errors: " << Joined(p.Errors);
+    }
+  }
+}
+
+// A table's constraint written after a column without the comma between
+// them is no constraint of the column: the servers refuse the column list
+// (MS SQL Server reads it as the table's constraint on the columns listed),
+// and read as the column's own it keyed that column as well.
+TEST(ScriptCut, AColumnConstraintTakesNoColumnList) {
+  using enum TDatabaseType;
+  const std::string error = "The constraint of column PRICE takes no column list";
+  const struct {
+    TDatabaseType Type;
+    std::string Text;
+    std::string Error;  // empty: read, with the key on ID alone
+  } cases[] = {
+      {dbInterBase, "CREATE TABLE PRODUCTS (\n  ID INTEGER NOT NULL,\n  PRICE NUMERIC(15,2) NOT NULL\n"
+                    "  CONSTRAINT PK_PRODUCTS PRIMARY KEY (ID)\n);\n", error},
+      {dbInterBase, "CREATE TABLE PRODUCTS (ID INTEGER NOT NULL, PRICE INTEGER UNIQUE (ID));\n", error},
+      {dbInterBase, "CREATE TABLE PRODUCTS (ID INTEGER NOT NULL, PRICE INTEGER\n"
+                    "  CONSTRAINT FK_P FOREIGN KEY (ID) REFERENCES PRODUCTS (ID));\n", error},
+      {dbInterBase, "CREATE TABLE PRODUCTS (ID INTEGER NOT NULL CONSTRAINT PK_PRODUCTS PRIMARY KEY,\n"
+                    "  PRICE INTEGER REFERENCES PRODUCTS (ID));\n", ""},
+      {dbPostgreSQL, "CREATE TABLE products (\n  id integer NOT NULL,\n  price numeric(15,2) NOT NULL\n"
+                     "  CONSTRAINT pk_products PRIMARY KEY (id)\n);\n", error},
+      {dbPostgreSQL, "CREATE TABLE products (id integer NOT NULL, price integer UNIQUE (id));\n", error},
+      {dbPostgreSQL, "CREATE TABLE products (id integer NOT NULL, price integer\n"
+                     "  CONSTRAINT fk_p FOREIGN KEY (id) REFERENCES products (id));\n", error},
+      {dbPostgreSQL, "CREATE TABLE products (id integer CONSTRAINT pk_products PRIMARY KEY,\n"
+                     "  price integer REFERENCES products (id));\n", ""},
+      {dbMySQL, "CREATE TABLE products (\n  id int NOT NULL,\n  price decimal(15,2) NOT NULL\n  PRIMARY KEY (id)\n);\n",
+       error},
+      {dbMySQL, "CREATE TABLE products (id int NOT NULL PRIMARY KEY, price int);\n", ""},
+      {dbOracle, "CREATE TABLE products (\n  id NUMBER NOT NULL,\n  price NUMBER(15,2) NOT NULL\n"
+                 "  CONSTRAINT pk_products PRIMARY KEY (id)\n);\n", error},
+      {dbOracle, "CREATE TABLE products (id NUMBER NOT NULL, price NUMBER\n"
+                 "  CONSTRAINT fk_p FOREIGN KEY (id) REFERENCES products (id));\n", error},
+      {dbOracle, "CREATE TABLE products (id NUMBER CONSTRAINT pk_products PRIMARY KEY,\n"
+                 "  price NUMBER REFERENCES products (id));\n", ""},
+      {dbMSSQL, "CREATE TABLE products (\n  id int NOT NULL,\n  price decimal(15,2) NOT NULL\n"
+                "  CONSTRAINT pk_products PRIMARY KEY (id)\n)\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const TParsed p = ParseAs(c.Type, c.Text);
+    if (!c.Error.empty()) {
+      EXPECT_NE(UpperCase(Joined(p.Errors)).find(UpperCase(c.Error)), std::string::npos) << "Errors: "
+                                                                                          << Joined(p.Errors);
+      continue;
+    }
+    EXPECT_EQ(Joined(p.Errors), "");
+    // The primary key is on the id column alone.
+    int keys = 0;
+    for (const auto& [key, text] : p.Objects)
+      if (key.starts_with("Ctr ") && text.find("PRIMARY KEY") != std::string::npos) {
+        ++keys;
+        EXPECT_EQ(UpperCase(text).find("PRICE"), std::string::npos) << text;
+      }
+    EXPECT_EQ(keys, 1);
+  }
 }
 
 // Every cut of a script as people write them: refused, or the model of the
