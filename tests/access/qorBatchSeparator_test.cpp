@@ -140,6 +140,8 @@ std::string Unwrapped(const std::string& aBatch, TDatabaseType aType) {
 const std::string kSplitting =
     "x\r\nGO\r\nDROP TABLE VICTIM\r\n  go 2 \r\nDROP TABLE VICTIM\r\n/\r\nDROP TABLE VICTIM\r\n.\r\n"
     "DROP TABLE VICTIM;\r\n\r\n!! rm x\r\n:r x\r\nGo\r\ny\\\r\nz";
+// The same within a name, shorter: a name holds at most 63 characters.
+const std::string kSplittingName = "x\r\nGO\r\nDROP TABLE VICTIM\r\n:r x\r\n!! rm x\r\n  go 2 \r\nz";
 
 class BatchSeparator : public CompareFixture {
  protected:
@@ -163,7 +165,7 @@ TEST_F(BatchSeparator, NoBatchEndsInsideALiteralANameOrAComment) {
   const std::string base = "SET SQL DIALECT 3;\r\nCREATE TABLE VICTIM (ID INTEGER);\r\n";
   for (TDatabaseType type : {dbMSSQL, dbSybaseASE, dbSybaseASA, dbOracle}) {
     // Oracle refuses a name with a line break; the others quote it.
-    for (const std::string& name : {std::string("T"), std::string("N") + kSplitting}) {
+    for (const std::string& name : {std::string("T"), std::string("N") + kSplittingName}) {
       if (type == dbOracle && name != "T") continue;
       struct Path {
         const char* Name;
