@@ -198,6 +198,36 @@ inline bool StartOnce(std::unique_ptr<MariaDBServer>& aServer, std::string& aSki
   return aServer != nullptr;
 }
 
+// One server for the tests of a suite, listening on a loopback port too for
+// the clients that log in over the network, started by the first test: a
+// test is skipped where it cannot run (or fails, see SORVANE_ENGINE_MISSING).
+class MariaDBTcpSuite : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() {
+    if (server) server->Stop();
+    server.reset();
+  }
+  void SetUp() override {
+    if (!StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
+  }
+
+  // A new database built by the mariadb client from aScript, its script
+  // file written in aDir; named by aName, the process and a count.
+  static std::string BuildDatabase(const std::string& aDir, const std::string& aName, const std::string& aScript) {
+    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    RunResult r = server->Sql(aDir, "CREATE DATABASE " + name);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::ofstream(aDir + "/" + name + ".sql", std::ios::binary) << aScript;
+    r = server->Run(aDir, name, aDir + "/" + name + ".sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    return name;
+  }
+
+  static inline std::unique_ptr<MariaDBServer> server;
+  static inline std::string skipReason;
+  static inline int counter = 0;
+};
+
 // One server for all tests of a suite that need one; each test has a folder of its own and
 // sorvane set to read MySQL scripts on both sides.
 class MariaDBHarness : public ::testing::Test {

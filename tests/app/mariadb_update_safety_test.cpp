@@ -13,112 +13,62 @@
 #include <string>
 #include <vector>
 
+#include "SorvaneRun.h"
 #include "mariadb_harness.h"
 #include "qorCompObj.h"
 #include "qorUtils.h"
 #include "vxCmdLineRun.h"
-#include "vxDbAliasMngr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::Occurrences;
 using testutil::ReadFile;
 using testutil::RunResult;
 
-int Occurrences(const std::string& aText, const std::string& aNeedle) {
-  int n = 0;
-  for (std::size_t pos = aText.find(aNeedle); pos != std::string::npos; pos = aText.find(aNeedle, pos + 1)) ++n;
-  return n;
-}
-
-class MariaDBUpdateSafety : public ::testing::Test {
+class MariaDBUpdateSafety : public testutil::MariaDBSorvaneTest {
  protected:
-  static void TearDownTestSuite() {
-    if (server) server->Stop();
-    server.reset();
-  }
+  MariaDBUpdateSafety() : MariaDBSorvaneTest("sorvane-mysafety") {}
   void SetUp() override {
-    if (!testutil::StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-mysafety-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    fs::create_directories(dir + "/config/Sorvane");
-    fs::create_directories(dir + "/data/Sorvane");
+    MariaDBSorvaneTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Script sides are read as MySQL.
-    std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << "[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n";
+    run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
   }
   void TearDown() override {
     if (server) SetGlobalMode("DEFAULT");
-    if (!dir.empty()) fs::remove_all(dir);
+    MariaDBSorvaneTest::TearDown();
   }
 
   void SetGlobalMode(const std::string& aMode) {
-    const RunResult r = server->Sql(dir, "SET GLOBAL sql_mode = " + aMode);
+    const RunResult r = server->Sql(run.dir, "SET GLOBAL sql_mode = " + aMode);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  }
-  // A new database built by the mariadb client from aScript, under the
-  // server's default mode.
-  std::string Build(const std::string& aName, const std::string& aScript) {
-    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    RunResult r = server->Sql(dir, "CREATE DATABASE " + name);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    std::ofstream(dir + "/" + name + ".sql", std::ios::binary) << aScript;
-    r = server->Run(dir, name, dir + "/" + name + ".sql");
-    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    return name;
   }
   // One alias per database, named as the database, as the alias dialog stores them.
   void WriteAliases(const std::vector<std::string>& aDatabases) {
-    qor::TAliasTree tree;
-    std::int32_t id = 0;
-    for (const std::string& db : aDatabases) {
-      auto data = std::make_unique<qor::TDBInfo_Data>();
-      qor::TDatabaseData& d = data->DbData();
-      d.DatabaseAlias = db;
-      d.SetDatabaseType(qor::TDatabaseType::dbMySQL);
-      d.InternalServerVersion = static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x);
-      d.SetProtocol(qor::TQORProtocol::ptTCP);
-      d.SetWinAuth(false);
-      d.DatabaseName = db;
-      d.UserName = "root";
-      d.HostName = "127.0.0.1";
-      d.Port = server->Port();
-      d.ID = ++id;
-      data->Caption = db;
-      data->KeyValue = id;
-      tree.Add(std::move(data));
-    }
-    qor::TDbManager manager;
-    manager.SetCfgFileName(dir + "/data/Sorvane/Vantrel.cfg");
-    ASSERT_TRUE(manager.SaveAliases(tree));
-  }
-  RunResult Sorvane(const std::vector<std::string>& aArgs) const {
-    return testutil::RunProgram(testutil::SorvaneProgram(), aArgs, dir,
-                                {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
+    std::vector<qor::TDatabaseData> aliases;
+    for (const std::string& db : aDatabases) aliases.push_back(testutil::MariaDBAlias(db, db, server->Port()));
+    run.WriteAliases(aliases);
   }
   // A query's rows, raw (no escapes), tab-separated.
   std::string Query(const std::string& aStatement) {
     const RunResult r = testutil::RunProgram(
-        "mariadb", {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B", "-r", "-e", aStatement}, dir);
+        "mariadb", {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B", "-r", "-e", aStatement},
+        run.dir);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out;
   }
   // The master script compared with the live database once more: nothing
   // may be left to do. The written script holds its head only.
   void ExpectNothingLeft(const std::string& aMaster, const std::string& aDatabase) {
-    const RunResult r = Sorvane({"-m:" + aMaster, "-tdb:" + aDatabase, "-r:again.sql"});
+    const RunResult r = run.Sorvane({"-m:" + aMaster, "-tdb:" + aDatabase, "-r:again.sql"});
     ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
     EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos)
-        << r.Err << ReadFile(dir + "/again.sql");
-    EXPECT_EQ(ReadFile(dir + "/again.sql"),
+        << r.Err << ReadFile(run.dir + "/again.sql");
+    EXPECT_EQ(ReadFile(run.dir + "/again.sql"),
               "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\nUSE " + aDatabase + ";\r\n\r\n");
   }
 
-  static inline std::unique_ptr<testutil::MariaDBServer> server;
-  static inline std::string skipReason;
-  static inline int counter = 0;
-  std::string dir;
 };
 
 // ---- literals under the server's sql_mode ----------------------------------------------------------
@@ -141,7 +91,7 @@ INSERT INTO victim VALUES (1, 'a', 'p', 'keep'), (2, 'b', 'q', 'me');
 )";
 
 TEST_F(MariaDBUpdateSafety, LiteralsStayLiteralsWhateverTheServersSqlMode) {
-  std::ofstream(dir + "/master.sql", std::ios::binary) << kHostileMaster;
+  std::ofstream(run.dir + "/master.sql", std::ios::binary) << kHostileMaster;
   for (const char* mode : {"'NO_BACKSLASH_ESCAPES'", "'ANSI_QUOTES'", "'ANSI,NO_BACKSLASH_ESCAPES'"}) {
     SCOPED_TRACE(mode);
     SetGlobalMode("DEFAULT");
@@ -150,17 +100,17 @@ TEST_F(MariaDBUpdateSafety, LiteralsStayLiteralsWhateverTheServersSqlMode) {
     SetGlobalMode(mode);
 
     // Through our own executor.
-    RunResult r = Sorvane({"-m:master.sql", "-tdb:" + updated, "-u"});
+    RunResult r = run.Sorvane({"-m:master.sql", "-tdb:" + updated, "-u"});
     EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     EXPECT_EQ(Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
 
     // Through the mariadb client, which takes the server's mode for its own
     // reading of the script until the script sets another.
-    r = Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
+    r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
     ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    const std::string script = ReadFile(dir + "/update.sql");
-    r = server->Run(dir, applied, dir + "/update.sql");
+    const std::string script = ReadFile(run.dir + "/update.sql");
+    r = server->Run(run.dir, applied, run.dir + "/update.sql");
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
 
     for (const std::string& db : {updated, applied}) {
@@ -226,9 +176,9 @@ TEST_F(MariaDBUpdateSafety, AfterAnUpdateAComparisonFindsNothing) {
     std::string Rows;    // a query on the target and its rows, before and after
     std::string Expected;
   };
-  std::ofstream(dir + "/hand.sql", std::ios::binary) << kHandWritten;
+  std::ofstream(run.dir + "/hand.sql", std::ios::binary) << kHandWritten;
   const Case cases[] = {
-      {"hand-written", dir + "/hand.sql", kOlderCustomer, "SELECT id, name FROM customer ORDER BY id",
+      {"hand-written", run.dir + "/hand.sql", kOlderCustomer, "SELECT id, name FROM customer ORDER BY id",
        "1\tAnn\n2\tBob\n"},
       {"mysqldump", data + "shop-v2.sql", ReadFile(data + "shop-v1.sql") + "INSERT INTO customers (id, name) VALUES (1, 'Ann'), (2, 'Bob');\n",
        "SELECT id, name FROM customers ORDER BY id", "1\tAnn\n2\tBob\n"},
@@ -237,7 +187,7 @@ TEST_F(MariaDBUpdateSafety, AfterAnUpdateAComparisonFindsNothing) {
     SCOPED_TRACE(c.Name);
     const std::string target = Build("converge", c.Target);
     WriteAliases({target});
-    const RunResult r = Sorvane({"-m:" + c.Master, "-tdb:" + target, "-u"});
+    const RunResult r = run.Sorvane({"-m:" + c.Master, "-tdb:" + target, "-u"});
     EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     // One pass updates, the next finds nothing.

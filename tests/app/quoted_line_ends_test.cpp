@@ -8,76 +8,23 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SorvaneRun.h"
 #include "firebird_harness.h"
 #include "postgres_harness.h"
 #include "qorCompObj.h"
 #include "qorUtils.h"
 #include "vxCmdLineRun.h"
-#include "vxDbAliasMngr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::Occurrences;
 using testutil::RunResult;
-
-// A folder with the settings and the alias file of one run.
-class AliasRun {
- public:
-  void Make(const std::string& aPrefix) {
-    std::string tmpl = (fs::temp_directory_path() / (aPrefix + "-XXXXXX")).string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    fs::create_directories(dir + "/config/Sorvane");
-    fs::create_directories(dir + "/data/Sorvane");
-  }
-  void Remove() {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
-  void WriteAliases(const std::vector<qor::TDatabaseData>& aAliases) {
-    qor::TAliasTree tree;
-    std::int32_t id = 0;
-    for (const qor::TDatabaseData& d : aAliases) {
-      auto data = std::make_unique<qor::TDBInfo_Data>();
-      data->DbData().Assign(d);
-      data->DbData().ID = ++id;
-      data->Caption = d.DatabaseAlias;
-      data->KeyValue = id;
-      tree.Add(std::move(data));
-    }
-    qor::TDbManager manager;
-    manager.SetCfgFileName(dir + "/data/Sorvane/Vantrel.cfg");
-    ASSERT_TRUE(manager.SaveAliases(tree));
-  }
-  void WriteFile(const std::string& aName, const std::string& aText) const {
-    std::ofstream(dir + "/" + aName, std::ios::binary) << aText;
-  }
-  RunResult Sorvane(const std::vector<std::string>& aArgs) const {
-    return testutil::RunProgram(testutil::SorvaneProgram(), aArgs, dir,
-                                {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
-  }
-  std::string Read(const std::string& aName) const { return testutil::ReadFile(dir + "/" + aName); }
-
-  std::string dir;
-};
-
-qor::TDatabaseData Alias(const std::string& aAlias, qor::TDatabaseType aType, std::int32_t aVersion,
-                         qor::TQORProtocol aProtocol, const std::string& aDatabase, const std::string& aUser) {
-  qor::TDatabaseData d;
-  d.DatabaseAlias = aAlias;
-  d.SetDatabaseType(aType);
-  d.InternalServerVersion = aVersion;
-  d.SetProtocol(aProtocol);
-  d.SetWinAuth(false);
-  d.DatabaseName = aDatabase;
-  d.UserName = aUser;
-  return d;
-}
 
 // The texts as hexadecimal digits, in lower case.
 std::string Hex(const std::string& aText) {
@@ -90,28 +37,49 @@ std::string Hex(const std::string& aText) {
   return out;
 }
 
-// How often aNeedle occurs in aText.
-int Count(const std::string& aText, const std::string& aNeedle) {
-  int n = 0;
-  for (std::size_t at = aText.find(aNeedle); at != std::string::npos; at = aText.find(aNeedle, at + 1)) ++n;
-  return n;
+// The masters each test compares with: the database of the alias M, then
+// the script master.sql.
+struct MasterCase {
+  const char* name;
+  std::vector<std::string> masterArgs;
+};
+const MasterCase kMasters[] = {{"database", {"-mdb:M"}}, {"script", {"-m:master.sql"}}};
+
+// A comparison of the master of aMasterArgs with the target of the alias T:
+// the update script drops exactly the two stale tables (of aSchema), the kept
+// one never; the update leaves the target as aWant (read by aState), and a
+// second comparison finds nothing.
+void ExpectOnlyTheStaleNamesDropped(const testutil::SorvaneRun& aRun, const std::vector<std::string>& aMasterArgs,
+                                    const std::string& aSchema, const std::function<std::string()>& aState,
+                                    const std::string& aWant) {
+  std::vector<std::string> args = aMasterArgs;
+  args.insert(args.end(), {"-tdb:T", "-r:update.sql"});
+  RunResult r = aRun.Sorvane(args);
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string update = aRun.Read("update.sql");
+  EXPECT_EQ(Occurrences(update, "DROP TABLE " + aSchema + "\"a\nb\";\r\n"), 1) << update;
+  EXPECT_EQ(Occurrences(update, "DROP TABLE " + aSchema + "\"x\ry\";\r\n"), 1) << update;
+  EXPECT_EQ(Occurrences(update, "DROP TABLE"), 2) << update;
+
+  args = aMasterArgs;
+  args.insert(args.end(), {"-tdb:T", "-u"});
+  r = aRun.Sorvane(args);
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err << update;
+  EXPECT_EQ(r.Err.find("Error:"), std::string::npos) << r.Err << update;
+  EXPECT_EQ(aState(), aWant) << update;
+
+  r = aRun.Sorvane(args);
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("Need Update"), std::string::npos) << r.Err;
 }
 
 // ---- Firebird 3, embedded --------------------------------------------------------------------------
 
-class FirebirdQuotedLineEnds : public ::testing::Test {
+class FirebirdQuotedLineEnds : public testutil::FirebirdSorvaneTest {
  protected:
-  void SetUp() override {
-    SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
-    ASSERT_FALSE(testutil::EngineLockDir().empty());
-    run.Make("sorvane-fblineends");
-  }
-  void TearDown() override { run.Remove(); }
+  FirebirdQuotedLineEnds() : FirebirdSorvaneTest("sorvane-fblineends") {}
 
-  RunResult Isql(const std::vector<std::string>& aArgs) {
-    return testutil::RunProgram("isql-fb", aArgs, run.dir, {{"FIREBIRD_LOCK", testutil::EngineLockDir()}});
-  }
   // A database built from statements run one by one through EXECUTE
   // STATEMENT, so that the names' line breaks are made by ASCII_CHAR and no
   // reading of a script stands between them and the database.
@@ -156,8 +124,6 @@ class FirebirdQuotedLineEnds : public ::testing::Test {
            Query(aDatabase, "SELECT 'check ' || TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS WHERE "
                             "RDB$CONSTRAINT_TYPE = 'CHECK'");
   }
-
-  AliasRun run;
 };
 
 // The statements, as EXECUTE STATEMENT takes them: "a" CR LF "b" and the other names.
@@ -193,72 +159,21 @@ TEST_F(FirebirdQuotedLineEnds, OnlyTheStaleNamesAreDroppedAndLiteralsKeepTheirLi
       "COMMENT ON TABLE \"a\r\nb\" IS 'x\ny';\n"
       "ALTER TABLE \"a\r\nb\" ADD CONSTRAINT CK_S CHECK (S <> 'c\nd');\n";
   run.WriteFile("master.sql", fromScript);
-  struct Case {
-    const char* name;
-    std::vector<std::string> masterArgs;
-  };
   int n = 0;
-  for (const Case& c : {Case{"database", {"-mdb:M"}}, Case{"script", {"-m:master.sql"}}}) {
+  for (const MasterCase& c : kMasters) {
     SCOPED_TRACE(c.name);
     const std::string db = Build("target" + std::to_string(++n) + ".fdb", target);
-    const auto alias = [](const std::string& aName, const std::string& aDb) {
-      return Alias(aName, qor::TDatabaseType::dbInterBase,
-                   static_cast<std::int32_t>(qor::TIBSQLServerVersionType::st_Firebird_30), qor::TQORProtocol::ptLocal,
-                   aDb, "SYSDBA");
-    };
-    run.WriteAliases({alias("M", master), alias("T", db)});
-    std::vector<std::string> args = c.masterArgs;
-    args.insert(args.end(), {"-tdb:T", "-r:update.sql"});
-    RunResult r = run.Sorvane(args);
-    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    const std::string update = run.Read("update.sql");
-    // Exactly the two stale tables are dropped, the kept one never.
-    EXPECT_EQ(Count(update, "DROP TABLE \"a\nb\";\r\n"), 1) << update;
-    EXPECT_EQ(Count(update, "DROP TABLE \"x\ry\";\r\n"), 1) << update;
-    EXPECT_EQ(Count(update, "DROP TABLE"), 2) << update;
-
-    args = c.masterArgs;
-    args.insert(args.end(), {"-tdb:T", "-u"});
-    r = run.Sorvane(args);
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err << update;
-    EXPECT_EQ(r.Err.find("Error:"), std::string::npos) << r.Err << update;
-    EXPECT_EQ(State(db), want) << update;
-
-    r = run.Sorvane(args);
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
-    EXPECT_EQ(r.Err.find("Need Update"), std::string::npos) << r.Err;
+    run.WriteAliases({testutil::FirebirdAlias("M", master), testutil::FirebirdAlias("T", db)});
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectOnlyTheStaleNamesDropped(run, c.masterArgs, "", [&] { return State(db); }, want));
   }
 }
 
 // ---- PostgreSQL 15 -----------------------------------------------------------------------------------
 
-class PostgresQuotedLineEnds : public testutil::PostgresHarness {
+class PostgresQuotedLineEnds : public testutil::PostgresSorvaneTest {
  protected:
-  PostgresQuotedLineEnds() : PostgresHarness("") {}
-  void SetUp() override {
-    PostgresHarness::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
-    run.Make("sorvane-pglineends");
-  }
-  void TearDown() override {
-    run.Remove();
-    PostgresHarness::TearDown();
-  }
-  void Build(const std::string& aDb, const std::string& aScript) {
-    ASSERT_EQ(CreateDb(aDb).ExitCode, 0);
-    WriteFile(aDb + ".sql", aScript);
-    const RunResult r = Psql(aDb, aDb + ".sql");
-    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-  }
-  std::string Query(const std::string& aDb, const std::string& aSelect) {
-    std::vector<std::string> args = Connection(aDb);
-    args.insert(args.end(), {"-X", "-q", "-A", "-t", "-c", aSelect});
-    const RunResult r = testutil::RunProgram("psql", args, dir);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
+  PostgresQuotedLineEnds() : PostgresSorvaneTest("sorvane-pglineends") {}
   std::string State(const std::string& aDb) {
     return Query(aDb, "select string_agg(encode(convert_to(relname, 'UTF8'), 'hex'), ',' order by 1) from pg_class "
                       "where relkind = 'r' and relnamespace = 'public'::regnamespace") +
@@ -270,15 +185,8 @@ class PostgresQuotedLineEnds : public testutil::PostgresHarness {
            Query(aDb, "select 'check ' || conname from pg_constraint where contype = 'c' and conrelid <> 0");
   }
   qor::TDatabaseData PgAlias(const std::string& aAlias, const std::string& aDatabase) const {
-    qor::TDatabaseData d = Alias(aAlias, qor::TDatabaseType::dbPostgreSQL,
-                                 static_cast<std::int32_t>(qor::TPGSQLServerVersionType::st_PostgreSQL_12x),
-                                 qor::TQORProtocol::ptTCP, aDatabase, "postgres");
-    d.HostName = "127.0.0.1";
-    d.Port = port;
-    return d;
+    return testutil::PostgresAlias(aAlias, aDatabase, port);
   }
-
-  AliasRun run;
 };
 
 TEST_F(PostgresQuotedLineEnds, OnlyTheStaleNamesAreDroppedAndLiteralsKeepTheirLineFeeds) {
@@ -306,38 +214,15 @@ TEST_F(PostgresQuotedLineEnds, OnlyTheStaleNamesAreDroppedAndLiteralsKeepTheirLi
                 "varying);\n"
                 "COMMENT ON TABLE public.\"a\r\nb\" IS 'x\ny';\n"
                 "ALTER TABLE ONLY public.\"a\r\nb\"\n    ADD CONSTRAINT ck_s CHECK (((s)::text <> 'c\nd'::text));\n");
-  std::filesystem::create_directories(run.dir + "/config/Sorvane");
-  std::ofstream(run.dir + "/config/Sorvane/Sorvane.ini") << "[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n";
-  struct Case {
-    const char* name;
-    std::vector<std::string> masterArgs;
-  };
+  run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
   int n = 0;
-  for (const Case& c : {Case{"database", {"-mdb:M"}}, Case{"script", {"-m:master.sql"}}}) {
+  for (const MasterCase& c : kMasters) {
     SCOPED_TRACE(c.name);
     const std::string db = "target" + std::to_string(++n);
     Build(db, target);
     run.WriteAliases({PgAlias("M", "master"), PgAlias("T", db)});
-    std::vector<std::string> args = c.masterArgs;
-    args.insert(args.end(), {"-tdb:T", "-r:update.sql"});
-    RunResult r = run.Sorvane(args);
-    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    const std::string update = run.Read("update.sql");
-    EXPECT_EQ(Count(update, "DROP TABLE public.\"a\nb\";\r\n"), 1) << update;
-    EXPECT_EQ(Count(update, "DROP TABLE public.\"x\ry\";\r\n"), 1) << update;
-    EXPECT_EQ(Count(update, "DROP TABLE"), 2) << update;
-
-    args = c.masterArgs;
-    args.insert(args.end(), {"-tdb:T", "-u"});
-    r = run.Sorvane(args);
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err << update;
-    EXPECT_EQ(r.Err.find("Error:"), std::string::npos) << r.Err << update;
-    EXPECT_EQ(State(db), want) << update;
-
-    r = run.Sorvane(args);
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
-    EXPECT_EQ(r.Err.find("Need Update"), std::string::npos) << r.Err;
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectOnlyTheStaleNamesDropped(run, c.masterArgs, "public.", [&] { return State(db); }, want));
   }
 }
 

@@ -11,86 +11,21 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "SorvaneRun.h"
 #include "postgres_harness.h"
 #include "qorUtils.h"
 #include "vxCmdLineRun.h"
-#include "vxDbAliasMngr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::Occurrences;
 using testutil::ReadFile;
 using testutil::RunResult;
-
-int Occurrences(const std::string& aText, const std::string& aNeedle) {
-  int n = 0;
-  for (std::size_t pos = aText.find(aNeedle); pos != std::string::npos; pos = aText.find(aNeedle, pos + 1)) ++n;
-  return n;
-}
-
-qor::TDatabaseData Alias(const std::string& aAlias, qor::TDatabaseType aType, std::int32_t aVersion,
-                         const std::string& aDatabase, const std::string& aUser, const std::string& aPassword,
-                         int aPort) {
-  qor::TDatabaseData d;
-  d.DatabaseAlias = aAlias;
-  d.SetDatabaseType(aType);
-  d.InternalServerVersion = aVersion;
-  d.SetProtocol(qor::TQORProtocol::ptTCP);
-  d.SetWinAuth(false);
-  d.HostName = "127.0.0.1";
-  d.Port = aPort;
-  d.DatabaseName = aDatabase;
-  d.UserName = aUser;
-  d.Password = aPassword;
-  return d;
-}
-
-// The folders of one run: settings, and the data folder with the alias file.
-struct RunFolder {
-  explicit RunFolder(const std::string& aPrefix) {
-    std::string tmpl = (fs::temp_directory_path() / (aPrefix + "-XXXXXX")).string();
-    if (::mkdtemp(tmpl.data())) dir = tmpl;
-    fs::create_directories(dir + "/config/Sorvane");
-    fs::create_directories(dir + "/data/Sorvane");
-  }
-  ~RunFolder() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-  void WriteAliases(const std::vector<qor::TDatabaseData>& aAliases) const {
-    qor::TAliasTree tree;
-    std::int32_t id = 0;
-    for (const qor::TDatabaseData& d : aAliases) {
-      auto data = std::make_unique<qor::TDBInfo_Data>();
-      data->DbData().Assign(d);
-      data->DbData().ID = ++id;
-      data->Caption = d.DatabaseAlias;
-      data->KeyValue = id;
-      tree.Add(std::move(data));
-    }
-    qor::TDbManager manager;
-    manager.SetCfgFileName(dir + "/data/Sorvane/Vantrel.cfg");
-    ASSERT_TRUE(manager.SaveAliases(tree));
-  }
-  void WriteSettings(const std::string& aIni) const { std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << aIni; }
-  // The program, ended by force should it still wait after aSeconds.
-  RunResult Sorvane(const std::vector<std::string>& aArgs, int aSeconds = 300) const {
-    std::vector<std::string> args{"-s", "KILL", std::to_string(aSeconds), testutil::SorvaneProgram()};
-    args.insert(args.end(), aArgs.begin(), aArgs.end());
-    return testutil::RunProgram("timeout", args, dir,
-                                {{"XDG_CONFIG_HOME", dir + "/config"},
-                                 {"XDG_DATA_HOME", dir + "/data"},
-                                 {"ASAN_OPTIONS", "detect_leaks=0"}});
-  }
-
-  std::string dir;
-};
 
 // ---- a server stopped mid-run ------------------------------------------------------------
 
@@ -117,17 +52,15 @@ TEST_F(PostgresGone, AServerStoppedDuringTheUpdateEndsTheRunWithOneError) {
   for (int i = 0; i < kTables; ++i)
     master += "CREATE TABLE public.t" + std::to_string(10000 + i) + " (id integer NOT NULL, name varchar(20));\n";
   WriteFile("master.sql", master);
-  RunFolder run("sorvane-pggone");
-  run.WriteAliases({Alias("T", qor::TDatabaseType::dbPostgreSQL,
-                          static_cast<std::int32_t>(qor::TPGSQLServerVersionType::st_PostgreSQL_12x), "target",
-                          "postgres", "", port)});
+  testutil::SorvaneRun run("sorvane-pggone", testutil::LeakCheck::Off);
+  run.WriteAliases({testutil::PostgresAlias("T", "target", port)});
   run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n[Common]\nLogFileNameCmp=" + run.dir +
                     "/compare.log\n");
 
   RunResult r;
   std::atomic<bool> done{false};
   std::thread program([&] {
-    r = run.Sorvane({"-m:" + dir + "/master.sql", "-tdb:T", "-u"});
+    r = run.Sorvane({"-m:" + dir + "/master.sql", "-tdb:T", "-u"}, 300);
     done = true;
   });
   bool stopped = false;
@@ -205,8 +138,8 @@ TEST(SilentServer, AConnectIsGivenUpAfterTheTimeoutOfTheSettings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    RunFolder run("sorvane-silent");
-    run.WriteAliases({Alias("S", c.type, c.version, c.database, c.user, "secret", listener.Port())});
+    testutil::SorvaneRun run("sorvane-silent", testutil::LeakCheck::Off);
+    run.WriteAliases({testutil::ServerAlias("S", c.type, c.version, c.database, c.user, listener.Port(), "secret")});
     run.WriteSettings("[Common]\nConnectTimeout=2\n");
     // Without a timeout the run would wait for ever: it is ended after a minute.
     const RunResult r = run.Sorvane({"-mdb:S", "-tdb:S", "-r:out.sql"}, 60);

@@ -8,18 +8,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SorvaneRun.h"
 #include "firebird_harness.h"
 #include "mariadb_harness.h"
 #include "postgres_harness.h"
 #include "qorUtils.h"
 #include "vxCmdLineRun.h"
-#include "vxDbAliasMngr.h"
 
 namespace {
 
@@ -32,43 +30,6 @@ std::string Repeat(const std::string& aPart, int aCount) {
   for (int i = 0; i < aCount; ++i) s += aPart;
   return s;
 }
-
-// The folders of a run of the program: its settings and its alias file.
-struct TRun {
-  void Make(const std::string& aPrefix) {
-    std::string tmpl = (fs::temp_directory_path() / (aPrefix + "-XXXXXX")).string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    fs::create_directories(dir + "/config/Sorvane");
-    fs::create_directories(dir + "/data/Sorvane");
-  }
-  void Remove() {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
-  void WriteAlias(qor::TDatabaseData aAlias, const std::string& aSettings) {
-    qor::TAliasTree tree;
-    auto data = std::make_unique<qor::TDBInfo_Data>();
-    aAlias.DatabaseAlias = "T";
-    aAlias.SetWinAuth(false);
-    data->DbData().Assign(aAlias);
-    data->DbData().ID = 1;
-    data->Caption = "T";
-    data->KeyValue = 1;
-    tree.Add(std::move(data));
-    qor::TDbManager manager;
-    manager.SetCfgFileName(dir + "/data/Sorvane/Vantrel.cfg");
-    ASSERT_TRUE(manager.SaveAliases(tree));
-    std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << aSettings;
-  }
-  void Write(const std::string& aName, const std::string& aText) const {
-    std::ofstream(dir + "/" + aName, std::ios::binary) << aText;
-  }
-  RunResult Sorvane(const std::vector<std::string>& aArgs) const {
-    return testutil::RunProgram(testutil::SorvaneProgram(), aArgs, dir,
-                                {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
-  }
-  std::string dir;
-};
 
 // ---- PostgreSQL --------------------------------------------------------------------------------------
 
@@ -93,55 +54,27 @@ const std::string kPgTarget = "CREATE TABLE owner (id integer PRIMARY KEY);\n"
                               "INSERT INTO owner VALUES (1);\n"
                               "INSERT INTO " + kTable + " VALUES (1, 'a@x', 1, 1), (2, 'b@x', 1, NULL);\n";
 
-class PostgresNames : public testutil::PostgresHarness {
+class PostgresNames : public testutil::PostgresSorvaneTest {
  protected:
-  PostgresNames() : PostgresHarness("") {}
+  PostgresNames() : PostgresSorvaneTest("sorvane-pgnames") {}
   void SetUp() override {
-    PostgresHarness::SetUp();
+    PostgresSorvaneTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
     ASSERT_EQ(kTable.size(), 70u);
     ASSERT_EQ(kIndex.size(), 74u);
     ASSERT_EQ(kKey.size(), 74u);
-    run.Make("sorvane-pgnames");
-    run.Write("master.sql", kPgMaster);
-  }
-  void TearDown() override {
-    run.Remove();
-    PostgresHarness::TearDown();
-  }
-  void Build(const std::string& aDb, const std::string& aScript) {
-    ASSERT_EQ(CreateDb(aDb).ExitCode, 0);
-    WriteFile(aDb + ".sql", aScript);
-    const RunResult r = Psql(aDb, aDb + ".sql");
-    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    run.WriteFile("master.sql", kPgMaster);
   }
   // The alias T for the database, the master read from a PostgreSQL script.
   void Target(const std::string& aDb) {
-    qor::TDatabaseData d;
-    d.SetDatabaseType(qor::TDatabaseType::dbPostgreSQL);
-    d.InternalServerVersion = static_cast<std::int32_t>(qor::TPGSQLServerVersionType::st_PostgreSQL_12x);
-    d.SetProtocol(qor::TQORProtocol::ptTCP);
-    d.DatabaseName = aDb;
-    d.UserName = "postgres";
-    d.HostName = "127.0.0.1";
-    d.Port = port;
-    run.WriteAlias(d, "[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
-  }
-  std::string Query(const std::string& aDb, const std::string& aSelect) {
-    std::vector<std::string> args = Connection(aDb);
-    args.insert(args.end(), {"-X", "-q", "-A", "-t", "-c", aSelect});
-    const RunResult r = testutil::RunProgram("psql", args, dir);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
+    run.WriteAliases({testutil::PostgresAlias("T", aDb, port)});
+    run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
   }
   // Whatever a comparison with the master script would still change.
   std::string LeftToUpdate() {
     run.Sorvane({"-m:master.sql", "-tdb:T", "-r:left.sql"});
     return ReadFile(run.dir + "/left.sql");
   }
-
-  TRun run;
 };
 
 TEST_F(PostgresNames, TheMasterScriptNamesTheObjectsTheServerMadeOfIt) {
@@ -184,31 +117,18 @@ TEST_F(PostgresNames, CompareAndUpdateKeepsTheTableAndItsRows) {
 
 // ---- MariaDB ---------------------------------------------------------------------------------------
 
-class MariaDBNames : public ::testing::Test {
+class MariaDBNames : public testutil::MariaDBSorvaneTest {
  protected:
-  static void TearDownTestSuite() {
-    if (server) server->Stop();
-    server.reset();
-  }
-  void SetUp() override {
-    if (!testutil::StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
-    run.Make("sorvane-mynames");
-  }
-  void TearDown() override { run.Remove(); }
-
-  static inline std::unique_ptr<testutil::MariaDBServer> server;
-  static inline std::string skipReason;
-  TRun run;
+  MariaDBNames() : MariaDBSorvaneTest("sorvane-mynames") {}
 };
 
 TEST_F(MariaDBNames, ANameOfSixtyFiveCharactersIsRefusedAsTheServerRefusesIt) {
   const std::string db = "names_" + std::to_string(::getpid());
   ASSERT_EQ(server->Sql(run.dir, "CREATE DATABASE " + db).ExitCode, 0);
-  run.Write("target.sql", "CREATE TABLE keep (id INT PRIMARY KEY);\nINSERT INTO keep VALUES (1), (2);\n");
+  run.WriteFile("target.sql", "CREATE TABLE keep (id INT PRIMARY KEY);\nINSERT INTO keep VALUES (1), (2);\n");
   ASSERT_EQ(server->Run(run.dir, db, run.dir + "/target.sql").ExitCode, 0);
   const std::string name = Repeat("n", 65);
-  run.Write("master.sql", "CREATE TABLE keep (id INT PRIMARY KEY);\n\nCREATE TABLE  `" + name + "` (id INT);\n");
+  run.WriteFile("master.sql", "CREATE TABLE keep (id INT PRIMARY KEY);\n\nCREATE TABLE  `" + name + "` (id INT);\n");
   // The server refuses such a name of a table ("Incorrect table name"), a
   // column, an index and a constraint ("Identifier name ... is too long"),
   // and takes one of 64 characters.
@@ -223,15 +143,8 @@ TEST_F(MariaDBNames, ANameOfSixtyFiveCharactersIsRefusedAsTheServerRefusesIt) {
   EXPECT_EQ(server->Sql(run.dir, "USE " + db + "; CREATE TABLE `" + name.substr(1) + "` (id INT)").ExitCode, 0);
   ASSERT_EQ(server->Sql(run.dir, "USE " + db + "; DROP TABLE `" + name.substr(1) + "`").ExitCode, 0);
 
-  qor::TDatabaseData d;
-  d.SetDatabaseType(qor::TDatabaseType::dbMySQL);
-  d.InternalServerVersion = static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x);
-  d.SetProtocol(qor::TQORProtocol::ptTCP);
-  d.DatabaseName = db;
-  d.UserName = "root";
-  d.HostName = "127.0.0.1";
-  d.Port = server->Port();
-  run.WriteAlias(d, "[DataBase]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
+  run.WriteAliases({testutil::MariaDBAlias("T", db, server->Port())});
+  run.WriteSettings("[DataBase]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
   const RunResult r = run.Sorvane({"-m:master.sql", "-tdb:T", "-u"});
   EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
   EXPECT_NE(r.Err.find("is too long (at most 64 characters)"), std::string::npos) << r.Err;
@@ -246,42 +159,30 @@ TEST_F(MariaDBNames, ANameOfSixtyFiveCharactersIsRefusedAsTheServerRefusesIt) {
 
 // ---- Firebird 3, embedded ---------------------------------------------------------------------------
 
-class FirebirdNames : public ::testing::Test {
+class FirebirdNames : public testutil::FirebirdSorvaneTest {
  protected:
-  void SetUp() override {
-    SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
-    ASSERT_FALSE(testutil::EngineLockDir().empty());
-    run.Make("sorvane-fbnames");
+  FirebirdNames() : FirebirdSorvaneTest("sorvane-fbnames") {}
+  // isql on a script.
+  RunResult IsqlScript(const std::string& aScript) {
+    run.WriteFile("isql.sql", aScript);
+    return Isql({"-q", "-user", "SYSDBA", "-i", "isql.sql"});
   }
-  void TearDown() override { run.Remove(); }
-  RunResult Isql(const std::string& aScript) {
-    run.Write("isql.sql", aScript);
-    return testutil::RunProgram("isql-fb", {"-q", "-user", "SYSDBA", "-i", "isql.sql"}, run.dir,
-                                {{"FIREBIRD_LOCK", testutil::EngineLockDir()}});
-  }
-  TRun run;
 };
 
 TEST_F(FirebirdNames, ANameBeyondTheLimitOfEveryVersionIsRefusedAndTheTargetKept) {
   const std::string db = run.dir + "/target.fdb";
-  RunResult r = Isql("CREATE DATABASE '" + db + "' USER 'SYSDBA';\nCREATE TABLE KEEP (ID INTEGER);\n"
+  RunResult r = IsqlScript("CREATE DATABASE '" + db + "' USER 'SYSDBA';\nCREATE TABLE KEEP (ID INTEGER);\n"
                      "INSERT INTO KEEP VALUES (1);\nINSERT INTO KEEP VALUES (2);\nCOMMIT;\n");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   // Firebird 3 itself refuses a name of 32 bytes; the script reader takes
   // up to Firebird 4's 63 characters and refuses what no version takes.
-  r = Isql("CONNECT '" + db + "';\nCREATE TABLE " + Repeat("F", 32) + " (ID INTEGER);\n");
+  r = IsqlScript("CONNECT '" + db + "';\nCREATE TABLE " + Repeat("F", 32) + " (ID INTEGER);\n");
   EXPECT_NE(r.Err.find("Name longer than database column size"), std::string::npos) << r.Out << r.Err;
   const std::string name = Repeat("F", 64);
-  run.Write("master.sql", "CREATE TABLE KEEP (ID INTEGER);\nCREATE TABLE " + name + " (ID INTEGER);\n");
+  run.WriteFile("master.sql", "CREATE TABLE KEEP (ID INTEGER);\nCREATE TABLE " + name + " (ID INTEGER);\n");
 
-  qor::TDatabaseData d;
-  d.SetDatabaseType(qor::TDatabaseType::dbInterBase);
-  d.InternalServerVersion = static_cast<std::int32_t>(qor::TIBSQLServerVersionType::st_Firebird_30);
-  d.SetProtocol(qor::TQORProtocol::ptLocal);
-  d.DatabaseName = db;
-  d.UserName = "SYSDBA";
-  run.WriteAlias(d, "[DataBase]\nDatabaseTypeM=0\nDatabaseTypeT=0\n");
+  run.WriteAliases({testutil::FirebirdAlias("T", db)});
+  run.WriteSettings("[DataBase]\nDatabaseTypeM=0\nDatabaseTypeT=0\n");
   r = run.Sorvane({"-m:master.sql", "-tdb:T", "-u"});
   EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
   EXPECT_NE(r.Err.find("Name longer than database column size: \"" + name + "\" (at most 63 characters)"),
@@ -289,7 +190,7 @@ TEST_F(FirebirdNames, ANameBeyondTheLimitOfEveryVersionIsRefusedAndTheTargetKept
       << r.Err;
   EXPECT_NE(r.Err.find("Script: master.sql Line:2 Pos:15"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find("Updating target database..."), std::string::npos) << r.Err;
-  r = Isql("CONNECT '" + db + "';\nSET LIST ON;\nSELECT COUNT(*) AS N FROM KEEP;\n");
+  r = IsqlScript("CONNECT '" + db + "';\nSET LIST ON;\nSELECT COUNT(*) AS N FROM KEEP;\n");
   EXPECT_NE(r.Out.find("N                               2"), std::string::npos) << r.Out << r.Err;
 }
 

@@ -9,80 +9,29 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ProgramRunner.h"
+#include "SorvaneRun.h"
 #include "firebird_harness.h"
 #include "firebird_server_harness.h"
 #include "qorUtils.h"
 #include "vxCmdLineRun.h"
-#include "vxDbAliasMngr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::Occurrences;
 using testutil::ReadFile;
 using testutil::RunResult;
-
-int Occurrences(const std::string& aText, const std::string& aNeedle) {
-  int n = 0;
-  for (std::size_t pos = aText.find(aNeedle); pos != std::string::npos; pos = aText.find(aNeedle, pos + 1)) ++n;
-  return n;
-}
 
 unsigned Mode(const std::string& aPath) {
   struct stat sb {};
   if (::stat(aPath.c_str(), &sb) != 0) return 0;
   return sb.st_mode & 07777;
 }
-
-// A folder of its own for the settings, the data folder and the files a run writes.
-class RunFolder {
- public:
-  explicit RunFolder(const std::string& aPrefix) {
-    std::string tmpl = (fs::temp_directory_path() / (aPrefix + "-XXXXXX")).string();
-    if (::mkdtemp(tmpl.data())) dir = tmpl;
-    fs::create_directories(dir + "/config/Sorvane");
-    fs::create_directories(dir + "/data/Sorvane");
-  }
-  ~RunFolder() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-  std::string Path(const std::string& aName) const { return dir + "/" + aName; }
-  std::string SettingsFile() const { return dir + "/config/Sorvane/Sorvane.ini"; }
-  void Write(const std::string& aPath, const std::string& aText, unsigned aMode) const {
-    std::ofstream(aPath, std::ios::binary) << aText;
-    ::chmod(aPath.c_str(), aMode);
-  }
-  void WriteAliases(const std::vector<qor::TDatabaseData>& aAliases) const {
-    qor::TAliasTree tree;
-    std::int32_t id = 0;
-    for (const qor::TDatabaseData& d : aAliases) {
-      auto data = std::make_unique<qor::TDBInfo_Data>();
-      data->DbData().Assign(d);
-      data->DbData().ID = ++id;
-      data->Caption = d.DatabaseAlias;
-      data->KeyValue = id;
-      tree.Add(std::move(data));
-    }
-    qor::TDbManager manager;
-    manager.SetCfgFileName(dir + "/data/Sorvane/Vantrel.cfg");
-    ASSERT_TRUE(manager.SaveAliases(tree));
-  }
-  RunResult Sorvane(const std::vector<std::string>& aArgs) const {
-    // The Firebird client keeps its converters to the end: no leak check.
-    return testutil::RunProgram(testutil::SorvaneProgram(), aArgs, dir,
-                                {{"XDG_CONFIG_HOME", dir + "/config"},
-                                 {"XDG_DATA_HOME", dir + "/data"},
-                                 {"ASAN_OPTIONS", "detect_leaks=0"}});
-  }
-
-  std::string dir;
-};
 
 const char* const kMaster = R"(CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,
   CONSTRAINT PK_CUSTOMER PRIMARY KEY (ID));
@@ -119,7 +68,7 @@ class FirebirdSecrets : public ::testing::Test {
     const std::string path = server->DatabasePath(aName + "-" + std::to_string(::getpid()) + ".fdb");
     RunResult r = server->CreateDatabase(path);
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    run.Write(run.Path(aName + ".sql"), std::string(aScript) + "\nCOMMIT;\n", 0644);
+    run.WriteFile(aName + ".sql", std::string(aScript) + "\nCOMMIT;\n", 0644);
     r = Isql(path, run.Path(aName + ".sql"));
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     return path;
@@ -131,7 +80,7 @@ class FirebirdSecrets : public ::testing::Test {
                                 run.dir);
   }
   std::string Query(const std::string& aPath, const std::string& aSelect) {
-    run.Write(run.Path("query.sql"), "SET HEADING OFF;\n" + aSelect + ";\n", 0644);
+    run.WriteFile("query.sql", "SET HEADING OFF;\n" + aSelect + ";\n", 0644);
     const RunResult r = Isql(aPath, run.Path("query.sql"));
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     std::string text;
@@ -140,32 +89,22 @@ class FirebirdSecrets : public ::testing::Test {
     return text;
   }
   static qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aPath) {
-    qor::TDatabaseData d;
-    d.DatabaseAlias = aAlias;
-    d.SetDatabaseType(qor::TDatabaseType::dbInterBase);
-    d.InternalServerVersion = static_cast<std::int32_t>(qor::TIBSQLServerVersionType::st_Firebird_30);
-    d.SetProtocol(qor::TQORProtocol::ptTCP);
-    d.SetWinAuth(false);
-    d.HostName = "localhost";
-    d.Port = server->Port();
-    d.DatabaseName = aPath;
-    d.UserName = "SYSDBA";
-    d.Password = server->Password();
-    return d;
+    return testutil::ServerAlias(aAlias, qor::TDatabaseType::dbInterBase,
+                                 static_cast<std::int32_t>(qor::TIBSQLServerVersionType::st_Firebird_30), aPath,
+                                 "SYSDBA", server->Port(), server->Password(), "localhost");
   }
 
   static inline std::unique_ptr<testutil::FirebirdServer> server;
   static inline std::string skipReason;
-  RunFolder run{"sorvane-secrets"};
+  testutil::SorvaneRun run{"sorvane-secrets", testutil::LeakCheck::Off};
 };
 
 TEST_F(FirebirdSecrets, CompareAndUpdateWritesThePasswordNowhereAndStillConnects) {
   const std::string master = Build("master", kMaster), target = Build("target", kTarget);
   run.WriteAliases({Alias("M", master), Alias("T", target)});
-  run.Write(run.SettingsFile(),
-            "[Common]\nLogFileNameCmp=" + run.Path("compare.log") +
-                "\n[Compare]\nRepeatCompareUpdate=0\n[IBCompareOptions]\nUseRECONNECT=0\n",
-            0644);
+  run.WriteSettings("[Common]\nLogFileNameCmp=" + run.Path("compare.log") +
+                        "\n[Compare]\nRepeatCompareUpdate=0\n[IBCompareOptions]\nUseRECONNECT=0\n",
+                    0644);
 
   // The update script, then the update: the same statements, run.
   const RunResult compared = run.Sorvane({"-mdb:M", "-tdb:T", "-r:result.sql"});
@@ -212,13 +151,13 @@ TEST(FileModes, FilesThatMayNameServersAreOwnerOnlyUnlessTheyExist) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    RunFolder run("sorvane-modes");
+    testutil::SorvaneRun run("sorvane-modes", testutil::LeakCheck::Off);
     fs::copy_file(data + "master.sql", run.Path("m.sql"));
     fs::copy_file(data + "target.sql", run.Path("t.sql"));
-    if (c.logMode != 0) run.Write(run.Path("compare.log"), "older lines\r\n", c.logMode);
-    if (c.resultMode != 0) run.Write(run.Path("out.sql"), "older result", c.resultMode);
+    if (c.logMode != 0) run.WriteFile("compare.log", "older lines\r\n", c.logMode);
+    if (c.resultMode != 0) run.WriteFile("out.sql", "older result", c.resultMode);
     if (c.settingsMode != 0)
-      run.Write(run.SettingsFile(), "[Common]\nLogFileNameCmp=" + run.Path("compare.log") + "\n", c.settingsMode);
+      run.WriteSettings("[Common]\nLogFileNameCmp=" + run.Path("compare.log") + "\n", c.settingsMode);
     const RunResult r = run.Sorvane({"m.sql", "t.sql", "out.sql"});
     ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
     EXPECT_EQ(Mode(run.SettingsFile()), c.settingsMode != 0 ? c.settingsMode : 0600u);

@@ -15,79 +15,20 @@
 
 #include "mariadb_harness.h"
 #include "postgres_harness.h"
+#include "SorvaneRun.h"
 #include "vxCmdLineRun.h"
 #include "qorCompObj.h"
 #include "qorUtils.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
-#include "vxDbAliasMngr.h"
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::Occurrences;
 using testutil::RunResult;
-
-// How often aNeedle occurs in aText.
-int Occurrences(const std::string& aText, const std::string& aNeedle) {
-  int n = 0;
-  for (std::size_t pos = aText.find(aNeedle); pos != std::string::npos; pos = aText.find(aNeedle, pos + 1)) ++n;
-  return n;
-}
-
-// An alias with a server login, as the alias dialog makes it.
-qor::TDatabaseData Description(const std::string& aAlias, qor::TDatabaseType aType, std::int32_t aVersion,
-                               qor::TQORProtocol aProtocol, const std::string& aDatabase, const std::string& aUser) {
-  qor::TDatabaseData d;
-  d.DatabaseAlias = aAlias;
-  d.SetDatabaseType(aType);
-  d.InternalServerVersion = aVersion;
-  d.SetProtocol(aProtocol);
-  d.SetWinAuth(false);
-  d.DatabaseName = aDatabase;
-  d.UserName = aUser;
-  return d;
-}
-
-// The folders of one run: settings, the data folder with the alias file.
-class UpdateRun {
- public:
-  void Make(const std::string& aPrefix) {
-    std::string tmpl = (fs::temp_directory_path() / (aPrefix + "-XXXXXX")).string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    fs::create_directories(dir + "/config/Sorvane");
-    fs::create_directories(dir + "/data/Sorvane");
-  }
-  void Remove() {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
-  // The aliases, as the alias dialog of the window stores them.
-  void WriteAliases(const std::vector<qor::TDatabaseData>& aAliases) {
-    qor::TAliasTree tree;
-    std::int32_t id = 0;
-    for (const qor::TDatabaseData& d : aAliases) {
-      auto data = std::make_unique<qor::TDBInfo_Data>();
-      data->DbData().Assign(d);
-      data->DbData().ID = ++id;
-      data->Caption = d.DatabaseAlias;
-      data->KeyValue = id;
-      tree.Add(std::move(data));
-    }
-    qor::TDbManager manager;
-    manager.SetCfgFileName(dir + "/data/Sorvane/Vantrel.cfg");
-    ASSERT_TRUE(manager.SaveAliases(tree));
-  }
-  void WriteSettings(const std::string& aIni) { std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << aIni; }
-  std::string Settings() const { return testutil::ReadFile(dir + "/config/Sorvane/Sorvane.ini"); }
-  RunResult Sorvane(const std::vector<std::string>& aArgs) const {
-    return testutil::RunProgram(testutil::SorvaneProgram(), aArgs, dir,
-                                {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
-  }
-
-  std::string dir;
-};
 
 // ---- MariaDB ---------------------------------------------------------------------------------------
 
@@ -107,36 +48,12 @@ CREATE TABLE old_log (id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB;
 INSERT INTO customer (id, name) VALUES (1, 'Ann'), (2, 'Bob');
 )";
 
-class MariaDBUpdate : public ::testing::Test {
+class MariaDBUpdate : public testutil::MariaDBSorvaneTest {
  protected:
-  static void TearDownTestSuite() {
-    if (server) server->Stop();
-    server.reset();
-  }
-  void SetUp() override {
-    if (!testutil::StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
-    run.Make("sorvane-myupdate");
-  }
-  void TearDown() override { run.Remove(); }
+  MariaDBUpdate() : MariaDBSorvaneTest("sorvane-myupdate") {}
 
-  // A new database built by the mariadb client from aScript.
-  std::string Build(const std::string& aName, const std::string& aScript) {
-    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    RunResult r = server->Sql(run.dir, "CREATE DATABASE " + name);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    std::ofstream(run.dir + "/" + name + ".sql", std::ios::binary) << aScript;
-    r = server->Run(run.dir, name, run.dir + "/" + name + ".sql");
-    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    return name;
-  }
   qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
-    qor::TDatabaseData d = Description(aAlias, qor::TDatabaseType::dbMySQL,
-                                       static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x),
-                                       qor::TQORProtocol::ptTCP, aDatabase, "root");
-    d.HostName = "127.0.0.1";
-    d.Port = server->Port();
-    return d;
+    return testutil::MariaDBAlias(aAlias, aDatabase, server->Port());
   }
   std::string Query(const std::string& aStatement) {
     const RunResult r = testutil::RunProgram(
@@ -144,11 +61,6 @@ class MariaDBUpdate : public ::testing::Test {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out;
   }
-
-  static inline std::unique_ptr<testutil::MariaDBServer> server;
-  static inline std::string skipReason;
-  static inline int counter = 0;
-  UpdateRun run;
 };
 
 TEST_F(MariaDBUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNothing) {
@@ -327,19 +239,10 @@ INSERT INTO CUSTOMER (ID, NAME) VALUES (1, 'Ann');
 INSERT INTO CUSTOMER (ID, NAME) VALUES (2, 'Bob');
 )";
 
-class FirebirdUpdate : public ::testing::Test {
+class FirebirdUpdate : public testutil::FirebirdSorvaneTest {
  protected:
-  void SetUp() override {
-    SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
-    ASSERT_FALSE(testutil::EngineLockDir().empty());
-    run.Make("sorvane-fbupdate");
-  }
-  void TearDown() override { run.Remove(); }
+  FirebirdUpdate() : FirebirdSorvaneTest("sorvane-fbupdate") {}
 
-  RunResult Isql(const std::vector<std::string>& aArgs) {
-    return testutil::RunProgram("isql-fb", aArgs, run.dir, {{"FIREBIRD_LOCK", testutil::EngineLockDir()}});
-  }
   // A database of that file name built by isql from aScript.
   std::string Build(const std::string& aFile, const std::string& aScript) {
     const std::string db = run.dir + "/" + aFile;
@@ -350,9 +253,7 @@ class FirebirdUpdate : public ::testing::Test {
     return db;
   }
   static qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) {
-    return Description(aAlias, qor::TDatabaseType::dbInterBase,
-                       static_cast<std::int32_t>(qor::TIBSQLServerVersionType::st_Firebird_30),
-                       qor::TQORProtocol::ptLocal, aDatabase, "SYSDBA");
+    return testutil::FirebirdAlias(aAlias, aDatabase);
   }
   std::string Query(const std::string& aDatabase, const std::string& aSelect) {
     std::ofstream(run.dir + "/query.sql") << "SET LIST ON;\n" << aSelect << ";\n";
@@ -373,8 +274,6 @@ class FirebirdUpdate : public ::testing::Test {
       if (!qor::Trim(l).empty()) names += qor::Trim(l) + "\n";
     return names;
   }
-
-  UpdateRun run;
 };
 
 TEST_F(FirebirdUpdate, CompareAndUpdateMakesTheTargetMatchTheMasterDatabaseAndThenTheMasterScript) {
@@ -484,42 +383,12 @@ $$;
 INSERT INTO shop.customer (name) VALUES ('Ann'), ('Bob');
 )";
 
-class PostgresUpdate : public testutil::PostgresHarness {
+class PostgresUpdate : public testutil::PostgresSorvaneTest {
  protected:
-  PostgresUpdate() : PostgresHarness("") {}
-  void SetUp() override {
-    PostgresHarness::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
-    run.Make("sorvane-pgupdate");
-  }
-  void TearDown() override {
-    run.Remove();
-    PostgresHarness::TearDown();
-  }
-  void Build(const std::string& aDb, const std::string& aScript) {
-    ASSERT_EQ(CreateDb(aDb).ExitCode, 0);
-    WriteFile(aDb + ".sql", aScript);
-    const RunResult r = Psql(aDb, aDb + ".sql");
-    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-  }
+  PostgresUpdate() : PostgresSorvaneTest("sorvane-pgupdate") {}
   qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
-    qor::TDatabaseData d = Description(aAlias, qor::TDatabaseType::dbPostgreSQL,
-                                       static_cast<std::int32_t>(qor::TPGSQLServerVersionType::st_PostgreSQL_12x),
-                                       qor::TQORProtocol::ptTCP, aDatabase, "postgres");
-    d.HostName = "127.0.0.1";
-    d.Port = port;
-    return d;
+    return testutil::PostgresAlias(aAlias, aDatabase, port);
   }
-  std::string Query(const std::string& aDb, const std::string& aSelect) {
-    std::vector<std::string> args = Connection(aDb);
-    args.insert(args.end(), {"-X", "-q", "-A", "-t", "-c", aSelect});
-    const RunResult r = testutil::RunProgram("psql", args, dir);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
-
-  UpdateRun run;
 };
 
 TEST_F(PostgresUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNothing) {

@@ -62,14 +62,11 @@ DELIMITER ;
 // The head of every update script: the mode its literals are written for.
 const std::string kHead = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\n";
 
-class MySQLLiveExtract : public ::testing::Test {
+class MySQLLiveExtract : public testutil::MariaDBTcpSuite {
  protected:
-  static void TearDownTestSuite() {
-    if (server) server->Stop();
-    server.reset();
-  }
   void SetUp() override {
-    if (!testutil::StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
+    MariaDBTcpSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string tmpl = (fs::temp_directory_path() / "sorvane-myextract-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
@@ -81,13 +78,7 @@ class MySQLLiveExtract : public ::testing::Test {
 
   // A new database built by the mariadb client from aScript.
   std::string Build(const std::string& aName, const std::string& aScript) {
-    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    RunResult r = server->Sql(dir, "CREATE DATABASE " + name);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    std::ofstream(dir + "/" + name + ".sql", std::ios::binary) << aScript;
-    r = server->Run(dir, name, dir + "/" + name + ".sql");
-    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    return name;
+    return BuildDatabase(dir, aName, aScript);
   }
   void Wire(TMySQLDBExtract& aEx, TDBStructure& aStructure, const std::string& aDatabase) {
     Wire(aEx, aStructure, aDatabase, conn);
@@ -107,11 +98,30 @@ class MySQLLiveExtract : public ::testing::Test {
     aEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
     aEx.SetOnLogNextLine([this](TObject*, const std::string& t) { log.push_back(t); });
   }
+  // A master script compared with a live database, its parts wired as
+  // the program wires them.
+  struct TScriptAgainstLive {
+    TSorvane sorvane;
+    TMySQLExec exec;
+    TDBStructure master, target;
+    TMySQLScriptExtract scriptEx;
+    TMySQLDBExtract liveEx;
+  };
+  void Wire(TScriptAgainstLive& aRun, const std::string& aScript, const std::string& aDatabase,
+            TQORConnection& aConn) {
+    aRun.sorvane.SetSQLExec(&aRun.exec);
+    aRun.sorvane.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
+    aRun.scriptEx.SetOnErrorMessage(aRun.sorvane.OnErrorMessage);
+    aRun.scriptEx.SetScriptFileName(aScript);
+    Wire(aRun.liveEx, aRun.target, aDatabase, aConn);
+    aRun.master.SetDatabaseType(TDatabaseType::dbMySQL);
+    aRun.sorvane.SetDBStructureMaster(&aRun.master);
+    aRun.sorvane.SetDBStructureTarget(&aRun.target);
+    aRun.sorvane.SetExtractorMaster(&aRun.scriptEx);
+    aRun.sorvane.SetExtractorTarget(&aRun.liveEx);
+  }
   bool Logged(const std::string& aLine) const { return std::find(log.begin(), log.end(), aLine) != log.end(); }
 
-  static inline std::unique_ptr<testutil::MariaDBServer> server;
-  static inline std::string skipReason;
-  static inline int counter = 0;
   std::string dir;
   TQORConnection conn;
   std::vector<std::string> shown, log;
@@ -121,26 +131,13 @@ TEST_F(MySQLLiveExtract, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   const std::string db = Build("shop", kShop);
   std::ofstream(dir + "/shop.sql", std::ios::binary) << kShop;
 
-  TSorvane sorvane;
-  TMySQLExec exec;
-  sorvane.SetSQLExec(&exec);
-  sorvane.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
-  TDBStructure master, target;
-  TMySQLScriptExtract scriptEx;
-  scriptEx.SetOnErrorMessage(sorvane.OnErrorMessage);
-  scriptEx.SetScriptFileName(dir + "/shop.sql");
-  TMySQLDBExtract liveEx;
-  Wire(liveEx, target, db);
-  master.SetDatabaseType(TDatabaseType::dbMySQL);
-  sorvane.SetDBStructureMaster(&master);
-  sorvane.SetDBStructureTarget(&target);
-  sorvane.SetExtractorMaster(&scriptEx);
-  sorvane.SetExtractorTarget(&liveEx);
-  ASSERT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
+  TScriptAgainstLive run;
+  Wire(run, dir + "/shop.sql", db, conn);
+  ASSERT_TRUE(run.sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
 
   // What was read: the views by the catalog's word, whatever the algorithm.
-  TCustomObjs& m = *target.Objs();
+  TCustomObjs& m = *run.target.Objs();
   EXPECT_EQ(m.Tbl.Count(), 2);
   ASSERT_EQ(m.Viw.Count(), 2);
   auto* big = dynamic_cast<TViwData*>(m.Viw.FindObject("v_big"));
@@ -160,11 +157,11 @@ TEST_F(MySQLLiveExtract, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_TRUE(Logged("View: v_big") && Logged("Table: orders") && Logged("Parse trigger: orders_bi"));
 
   std::vector<std::string> lines;
-  exec.GetScript(lines, false);
+  run.exec.GetScript(lines, false);
   // Only the head: the session's mode and the USE of the target database.
   EXPECT_EQ(Trim(JoinLines(lines)), kHead + "USE " + db + ";");
   EXPECT_FALSE(conn.Connected());
-  sorvane.SetSQLExec(nullptr);
+  run.sorvane.SetSQLExec(nullptr);
 }
 
 // Live against live: the update script written from two databases makes
@@ -256,38 +253,25 @@ TEST_F(MySQLLiveExtract, TheServersSqlModeChangesNothingRead) {
     RunResult r = server->Sql(dir, std::string("SET GLOBAL sql_mode = ") + mode);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     shown.clear();
-    TSorvane sorvane;
-    TMySQLExec exec;
-    sorvane.SetSQLExec(&exec);
-    sorvane.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
-    TDBStructure master, target;
-    TMySQLScriptExtract scriptEx;
-    scriptEx.SetOnErrorMessage(sorvane.OnErrorMessage);
-    scriptEx.SetScriptFileName(dir + "/modes.sql");
     TQORConnection liveConn;
-    TMySQLDBExtract liveEx;
-    Wire(liveEx, target, db, liveConn);
-    master.SetDatabaseType(TDatabaseType::dbMySQL);
-    sorvane.SetDBStructureMaster(&master);
-    sorvane.SetDBStructureTarget(&target);
-    sorvane.SetExtractorMaster(&scriptEx);
-    sorvane.SetExtractorTarget(&liveEx);
-    const bool ok = sorvane.ExtractAndCompareDatabases();
+    TScriptAgainstLive run;
+    Wire(run, dir + "/modes.sql", db, liveConn);
+    const bool ok = run.sorvane.ExtractAndCompareDatabases();
     std::vector<std::string> lines;
-    exec.GetScript(lines, false);
-    sorvane.SetSQLExec(nullptr);
+    run.exec.GetScript(lines, false);
+    run.sorvane.SetSQLExec(nullptr);
     r = server->Sql(dir, "SET GLOBAL sql_mode = DEFAULT");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     ASSERT_TRUE(ok) << JoinLines(shown);
     EXPECT_TRUE(shown.empty()) << JoinLines(shown);
-    auto* notes = dynamic_cast<TTblData*>(target.Objs()->Tbl.FindObject("notes"));
+    auto* notes = dynamic_cast<TTblData*>(run.target.Objs()->Tbl.FindObject("notes"));
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->Description(), "C:\\dir\\");
     ASSERT_NE(notes->Flds.FindObject("txt"), nullptr);
     EXPECT_EQ(notes->Flds.FindObject("txt")->Description(), "x', DROP COLUMN txt -- ");
-    EXPECT_EQ(target.Objs()->Tbl.Count(), 3);
-    EXPECT_EQ(target.Objs()->Prc.Count(), 2);
-    EXPECT_EQ(target.Objs()->Trg.Count(), 1);
+    EXPECT_EQ(run.target.Objs()->Tbl.Count(), 3);
+    EXPECT_EQ(run.target.Objs()->Prc.Count(), 2);
+    EXPECT_EQ(run.target.Objs()->Trg.Count(), 1);
     // Nothing to do but the head.
     EXPECT_EQ(Trim(JoinLines(lines)), kHead + "USE " + db + ";") << JoinLines(lines);
   }
