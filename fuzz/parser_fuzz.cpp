@@ -158,7 +158,15 @@ void ParseOnce(std::uint8_t flags, std::string_view bytes) {
   run.CheckLoggedLines();
   run.CheckStatement = [](const std::string& aText) {
     Require(IsValidUtf8(aText));
-    Require(TrimTextLines(aText).size() <= aText.size());
+    // Trimming makes every line break CR LF: a lone CR or LF, which a quoted
+    // text keeps, grows by a byte.
+    std::size_t lone = 0;
+    for (std::size_t i = 0; i < aText.size(); ++i) {
+      if ((aText[i] == '\n' && (i == 0 || aText[i - 1] != '\r')) ||
+          (aText[i] == '\r' && (i + 1 == aText.size() || aText[i + 1] != '\n')))
+        ++lone;
+    }
+    Require(TrimTextLines(aText).size() <= aText.size() + lone);
   };
 
   MakeModel(model);
