@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "qorArena.h"
+#include "model/runtime/qorArena.h"
 #include "vxCmdLineRun.h"
 #ifdef SORVANE_WITH_WINDOW
 #include "vxWindowStart.h"

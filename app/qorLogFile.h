@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "qorUtils.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

@@ -1,17 +1,17 @@
 // Replaying a profile's pairings and exclusions on the extracted models.
 #include "qor_CompCfg.h"
 
-#include "qorCompObj.h"
-#include "qorComp_Ctr.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Exc.h"
-#include "qorComp_Gnr.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Rol.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Exc.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
 
 namespace qor {
 

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "qorDBOptions.h"
-#include "qorTypes.h"
-#include "qorUtils.h"
+#include "model/base/qorDBOptions.h"
+#include "model/base/qorTypes.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "qorCodec.h"
-#include "qorMsg.h"
-#include "qorUtils.h"
+#include "model/base/qorCodec.h"
+#include "model/base/qorMsg.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

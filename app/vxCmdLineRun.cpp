@@ -19,10 +19,10 @@
 #include <stop_token>
 #include <thread>
 
-#include "qorCompObj.h"
+#include "model/objects/qorCompObj.h"
 #include "qorLogFile.h"
-#include "qorMsg.h"
-#include "qorUtils.h"
+#include "model/base/qorMsg.h"
+#include "model/base/qorUtils.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
 #include "vxDbAliasMngr.h"

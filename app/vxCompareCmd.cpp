@@ -2,9 +2,9 @@
 // options, the comparison and the saving of the update script.
 #include "vxCompareCmd.h"
 
-#include "qorCodec.h"
-#include "qorCompObj.h"
-#include "qorMsg.h"
+#include "model/base/qorCodec.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorMsg.h"
 #include "qor_CompCfg.h"
 #include "qor_DataProfile.h"
 #include "vxConfig.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "qorDBOptions.h"
-#include "qorTypes.h"
+#include "model/base/qorDBOptions.h"
+#include "model/base/qorTypes.h"
 
 namespace qor {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "qorCompObj.h"
+#include "model/objects/qorCompObj.h"
 #include "vxCfgStream.h"
 
 namespace qor {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qorTypes.h"
+#include "model/base/qorTypes.h"
 #include "qor_DataProfile.h"
 
 namespace qor {

@@ -6,10 +6,10 @@
 
 #include <utility>
 
-#include "qorCompObj.h"
-#include "qorMsg.h"
-#include "qorSorvaneExec.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorMsg.h"
+#include "access/qorSorvaneExec.h"
+#include "model/base/qorUtils.h"
 #include "vxConfig.h"
 #include "vxDbAliasMngr.h"
 #include "qor_DataProfile.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "qorCodec.h"
-#include "qorUtils.h"
+#include "model/base/qorCodec.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

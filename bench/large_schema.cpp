@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "model_pair.h"
-#include "qorCodec.h"
+#include "model/base/qorCodec.h"
 #include "schema_gen.h"
 
 using namespace qor;

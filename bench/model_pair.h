@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "qorComp_Dmn.h"
-#include "qorDBStructure.h"
-#include "qorIBSQLExec.h"
-#include "qorIBScriptExtract.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/objects/qorDBStructure.h"
+#include "access/qorIBSQLExec.h"
+#include "extract/qorIBScriptExtract.h"
+#include "model/compare/qorSorvane.h"
+#include "access/qorSorvaneExec.h"
 
 namespace qor::bench {
 

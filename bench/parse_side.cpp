@@ -10,11 +10,11 @@
 #include <ctime>
 #include <string>
 
-#include "qorComp_Dmn.h"
-#include "qorDBStructure.h"
-#include "qorIBParser.h"
-#include "qorIBScriptExtract.h"
-#include "qorSQLParser.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/objects/qorDBStructure.h"
+#include "parsers/ib/qorIBParser.h"
+#include "extract/qorIBScriptExtract.h"
+#include "parsers/base/qorSQLParser.h"
 
 using namespace qor;
 

@@ -1,7 +1,7 @@
 // Adding many statements to an update-script list and joining their text.
 #include <benchmark/benchmark.h>
 
-#include "qorClasses.h"
+#include "model/objects/qorClasses.h"
 
 using namespace qor;
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "qorCompObj.h"
-#include "qorMsg.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorMsg.h"
+#include "model/base/qorUtils.h"
 
 namespace fuzz {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorASAParser.h"
+#include "parsers/asa/qorASAParser.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorDB2Parser.h"
+#include "parsers/db2/qorDB2Parser.h"
 
 namespace {
 

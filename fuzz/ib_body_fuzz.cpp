@@ -7,17 +7,17 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorComp_Ctr.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Exc.h"
-#include "qorComp_Fnc.h"
-#include "qorComp_Gnr.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
-#include "qorIBExParser.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Exc.h"
+#include "model/kinds/qorComp_Fnc.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/ib/qorIBExParser.h"
 
 namespace {
 

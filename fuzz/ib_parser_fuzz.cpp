@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorComp_Ctr.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Rol.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
-#include "qorIBExParser.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/ib/qorIBExParser.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorMSSQLParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
 
 namespace {
 

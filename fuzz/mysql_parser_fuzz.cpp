@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
-#include "qorMySQLParser.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/mysql/qorMySQLParser.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorComp_Pkg.h"
-#include "qorComp_Viw.h"
-#include "qorOracleParser.h"
+#include "model/kinds/qorComp_Pkg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/oracle/qorOracleParser.h"
 
 namespace {
 

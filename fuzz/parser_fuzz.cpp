@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Viw.h"
-#include "qorSQLParser.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/base/qorSQLParser.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "ParserFuzzHarness.h"
-#include "qorComp_Viw.h"
-#include "qorPGSQLParser.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/pg/qorPGSQLParser.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "qorParser.h"
-#include "qorUtils.h"
+#include "parsers/base/qorParser.h"
+#include "model/base/qorUtils.h"
 
 namespace {
 

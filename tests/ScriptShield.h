@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "qorClasses.h"
-#include "qorTypes.h"
-#include "qorUtils.h"
+#include "model/objects/qorClasses.h"
+#include "model/base/qorTypes.h"
+#include "model/base/qorUtils.h"
 
 namespace testutil {
 

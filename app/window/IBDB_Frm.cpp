@@ -1,5 +1,5 @@
 // The main window.
-#include "IBDB_Frm.h"
+#include "window/IBDB_Frm.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,18 +36,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "qorCompObj.h"
-#include "qorMsg.h"
-#include "qorMsgMngr.h"
-#include "qorThreadLogView.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorMsg.h"
+#include "model/base/qorMsgMngr.h"
+#include "window/qorThreadLogView.h"
+#include "model/base/qorUtils.h"
 #include "qor_DataProfile.h"
-#include "vxAbout.h"
+#include "window/vxAbout.h"
 #include "vxConfig.h"
-#include "vxConfigDlg.h"
-#include "vxDBLogDlg.h"
-#include "vxDbInfDlg.h"
-#include "vxFrameDBParams.h"
+#include "window/vxConfigDlg.h"
+#include "window/vxDBLogDlg.h"
+#include "window/vxDbInfDlg.h"
+#include "window/vxFrameDBParams.h"
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
 

@@ -13,11 +13,11 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include "IBDB_Frm.h"
-#include "qorUtils.h"
-#include "vxDbInfDlg.h"
+#include "window/IBDB_Frm.h"
+#include "model/base/qorUtils.h"
+#include "window/vxDbInfDlg.h"
 #include "vxEngineHost.h"
-#include "vxFrameDBParams.h"
+#include "window/vxFrameDBParams.h"
 
 namespace qor {
 

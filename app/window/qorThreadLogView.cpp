@@ -1,5 +1,5 @@
 // The writer thread and the views it feeds.
-#include "qorThreadLogView.h"
+#include "window/qorThreadLogView.h"
 
 #include <QDateTime>
 #include <QScrollBar>

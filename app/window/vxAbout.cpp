@@ -1,5 +1,5 @@
 // The about dialog.
-#include "vxAbout.h"
+#include "window/vxAbout.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 // The configuration dialog.
-#include "vxConfigDlg.h"
+#include "window/vxConfigDlg.h"
 
 #include <climits>
 
@@ -21,7 +21,7 @@
 
 #include "qor_DataProfile.h"
 #include "vxConfig.h"
-#include "vxDialogButtons.h"
+#include "window/vxDialogButtons.h"
 #include "vxSettingsIni.h"
 
 namespace qor {

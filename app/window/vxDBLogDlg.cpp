@@ -1,5 +1,5 @@
 // The login dialog.
-#include "vxDBLogDlg.h"
+#include "window/vxDBLogDlg.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "vxDialogButtons.h"
+#include "window/vxDialogButtons.h"
 
 namespace qor {
 

@@ -1,5 +1,5 @@
 // The alias dialog.
-#include "vxDbInfDlg.h"
+#include "window/vxDbInfDlg.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "qorDBEngine.h"
+#include "access/qorDBEngine.h"
 #include "vxDbAliasMngr.h"
-#include "vxDialogButtons.h"
-#include "vxFrameDBParams.h"
+#include "window/vxDialogButtons.h"
+#include "window/vxFrameDBParams.h"
 
 namespace qor {
 

@@ -1,5 +1,5 @@
 // The connection-parameters frame.
-#include "vxFrameDBParams.h"
+#include "window/vxFrameDBParams.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "qorDBEngine.h"
-#include "qorUtils.h"
+#include "access/qorDBEngine.h"
+#include "model/base/qorUtils.h"
 #include "vxEngineHost.h"
 
 namespace qor {

@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "qorTypes.h"
+#include "model/base/qorTypes.h"
 #include "qor_DataProfile.h"
 
 class QCheckBox;

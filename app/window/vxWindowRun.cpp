@@ -1,11 +1,11 @@
 // The interactive start: the application, the settings object and the main
 // window, then the message loop until the window closes. This unit is the
 // window module's entry; the program loads the module (vxWindowStart).
-#include "vxWindowRun.h"
+#include "window/vxWindowRun.h"
 
 #include <QApplication>
 
-#include "IBDB_Frm.h"
+#include "window/IBDB_Frm.h"
 #include "vxConfig.h"
 #include "vxSettingsIni.h"
 

@@ -1,7 +1,7 @@
 // The Sybase ASA script executor: loading a script through the ASA parser.
-#include "qorASASQLExec.h"
+#include "access/qorASASQLExec.h"
 
-#include "qorASAParser.h"
+#include "parsers/asa/qorASAParser.h"
 
 namespace qor {
 

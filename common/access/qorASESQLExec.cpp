@@ -1,8 +1,8 @@
 // The Sybase ASE script executor: loading a script through the
 // Transact-SQL parser.
-#include "qorASESQLExec.h"
+#include "access/qorASESQLExec.h"
 
-#include "qorMSSQLParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
 
 namespace qor {
 

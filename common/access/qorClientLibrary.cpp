@@ -1,10 +1,10 @@
-#include "qorClientLibrary.h"
+#include "access/qorClientLibrary.h"
 
 #include <dlfcn.h>
 
 #include <utility>
 
-#include "qorDBQuery.h"
+#include "access/qorDBQuery.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The InterBase/Firebird connection kind on the Firebird client library's
 // ISC interface: attachment, transaction, statements with parameters and
 // BLOBs, the database facts and the server facts of the services manager.
-#include "qorConnection_FIBDB.h"
+#include "access/qorConnection_FIBDB.h"
 
 #include <ibase.h>
 
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <limits>
 
-#include "qorClientLibrary.h"
-#include "qorUtils.h"
+#include "access/qorClientLibrary.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "qorDBEngine.h"
+#include "access/qorDBEngine.h"
 
 namespace qor {
 

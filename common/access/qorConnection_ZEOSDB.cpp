@@ -1,7 +1,7 @@
 // The multi-database connection kind: the protocol per database type, the
 // wrapper that holds the driver of the open connection, and the query over it.
 // The drivers live in qorConnection_ZEOSDB_PG.cpp, _MySQL.cpp and _IB.cpp.
-#include "qorConnection_ZEOSDB.h"
+#include "access/qorConnection_ZEOSDB.h"
 
 #include <charconv>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qorDBEngine.h"
+#include "access/qorDBEngine.h"
 
 namespace qor {
 

@@ -1,8 +1,8 @@
 // The multi-database kind's InterBase/Firebird driver: the Firebird client
 // as the "FIB6" kind uses it, so that both kinds attach, adopt the
 // database's character set and dialect, and read its facts alike.
-#include "qorConnection_FIBDB.h"
-#include "qorConnection_ZEOSDB.h"
+#include "access/qorConnection_FIBDB.h"
+#include "access/qorConnection_ZEOSDB.h"
 
 namespace qor {
 

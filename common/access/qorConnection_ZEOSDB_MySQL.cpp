@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "qorClientLibrary.h"
-#include "qorConnection_ZEOSDB.h"
-#include "qorDBOptions.h"
-#include "qorUtils.h"
+#include "access/qorClientLibrary.h"
+#include "access/qorConnection_ZEOSDB.h"
+#include "model/base/qorDBOptions.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qorClientLibrary.h"
-#include "qorConnection_ZEOSDB.h"
-#include "qorUtils.h"
+#include "access/qorClientLibrary.h"
+#include "access/qorConnection_ZEOSDB.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The IBM DB2 script executor: loading a script through the DB2 parser.
-#include "qorDB2SQLExec.h"
+#include "access/qorDB2SQLExec.h"
 
-#include "qorDB2Parser.h"
+#include "parsers/db2/qorDB2Parser.h"
 
 namespace qor {
 

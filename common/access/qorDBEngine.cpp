@@ -1,15 +1,15 @@
 // The connection facade, the base of the connection kinds and of their
 // database wrappers, and the registry of the kinds.
-#include "qorDBEngine.h"
+#include "access/qorDBEngine.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "qorConnection_FIBDB.h"
-#include "qorConnection_ZEOSDB.h"
-#include "qorMsg.h"
-#include "qorQuoteIdent.h"
-#include "qorUtils.h"
+#include "access/qorConnection_FIBDB.h"
+#include "access/qorConnection_ZEOSDB.h"
+#include "model/base/qorMsg.h"
+#include "model/dialects/qorQuoteIdent.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

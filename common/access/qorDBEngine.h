@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "qorCustomExtract.h"
-#include "qorDBOptions.h"
-#include "qorDBQuery.h"
-#include "qorTypes.h"
+#include "model/objects/qorCustomExtract.h"
+#include "model/base/qorDBOptions.h"
+#include "access/qorDBQuery.h"
+#include "model/base/qorTypes.h"
 
 namespace qor {
 

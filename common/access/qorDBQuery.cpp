@@ -1,14 +1,14 @@
 // The query base, its values, parameters and fields, and the ":name"
 // marker scan.
-#include "qorDBQuery.h"
+#include "access/qorDBQuery.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "qorDBEngine.h"
-#include "qorUtils.h"
+#include "access/qorDBEngine.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "qorTypes.h"
+#include "model/base/qorTypes.h"
 
 namespace qor {
 

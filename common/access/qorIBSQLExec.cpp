@@ -1,9 +1,9 @@
 // The InterBase/Firebird script executor: loading a script through the
 // Firebird parser.
-#include "qorIBSQLExec.h"
+#include "access/qorIBSQLExec.h"
 
-#include "qorCompObj.h"
-#include "qorIBExParser.h"
+#include "model/objects/qorCompObj.h"
+#include "parsers/ib/qorIBExParser.h"
 
 namespace qor {
 

@@ -1,10 +1,10 @@
 // The InterBase/Firebird executor's own handlers: CONNECT read by keyword,
 // SET NAMES kept for the next attachment, descriptions, and one statement
 // in its own transaction.
-#include "qorIBSQLExec.h"
+#include "access/qorIBSQLExec.h"
 
-#include "qorQuoteIdent.h"
-#include "qorUtils.h"
+#include "model/dialects/qorQuoteIdent.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

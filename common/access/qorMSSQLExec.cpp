@@ -1,8 +1,8 @@
 // The MS SQL Server script executor: loading a script through the MS SQL
 // Server parser.
-#include "qorMSSQLExec.h"
+#include "access/qorMSSQLExec.h"
 
-#include "qorMSSQLParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The MySQL script executor: loading a script through the MySQL parser.
-#include "qorMySQLExec.h"
+#include "access/qorMySQLExec.h"
 
-#include "qorMySQLParser.h"
+#include "parsers/mysql/qorMySQLParser.h"
 
 namespace qor {
 

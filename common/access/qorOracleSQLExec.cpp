@@ -1,8 +1,8 @@
 // The Oracle script executor: loading through the Oracle parser, CONNECT
 // statements and the line ends of bodies.
-#include "qorOracleSQLExec.h"
+#include "access/qorOracleSQLExec.h"
 
-#include "qorOracleParser.h"
+#include "parsers/oracle/qorOracleParser.h"
 
 namespace qor {
 

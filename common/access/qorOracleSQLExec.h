@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qorSQL_Exec.h"
+#include "access/qorSQL_Exec.h"
 
 namespace qor {
 

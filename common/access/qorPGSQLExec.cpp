@@ -1,9 +1,9 @@
 // The PostgreSQL script executor: loading through the PostgreSQL parser and
 // the search path of the rendered objects.
-#include "qorPGSQLExec.h"
+#include "access/qorPGSQLExec.h"
 
-#include "qorPGSQLParser.h"
-#include "qorQuoteIdent.h"
+#include "parsers/pg/qorPGSQLParser.h"
+#include "model/dialects/qorQuoteIdent.h"
 
 namespace qor {
 

@@ -1,12 +1,12 @@
 // The general script executor: the statements it adds itself, the script
 // text of its list and the steps of loading a script through a parser.
-#include "qorSQL_Exec.h"
+#include "access/qorSQL_Exec.h"
 
 #include <string_view>
 
-#include "qorCompObj.h"
-#include "qorDialect.h"
-#include "qorSQLParser.h"
+#include "model/objects/qorCompObj.h"
+#include "model/dialects/qorDialect.h"
+#include "parsers/base/qorSQLParser.h"
 
 namespace qor {
 

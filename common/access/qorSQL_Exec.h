@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "qorClasses.h"
-#include "qorDBEngine.h"
-#include "qorDBOptions.h"
+#include "model/objects/qorClasses.h"
+#include "access/qorDBEngine.h"
+#include "model/base/qorDBOptions.h"
 
 namespace qor {
 

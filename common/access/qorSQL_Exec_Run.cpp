@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "qorCompObj.h"
-#include "qorMsg.h"
-#include "qorSQL_Exec.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorMsg.h"
+#include "access/qorSQL_Exec.h"
 
 namespace qor {
 

@@ -1,8 +1,8 @@
 // The comparer's statement-list hooks for the general script executor.
-#include "qorSorvaneExec.h"
+#include "access/qorSorvaneExec.h"
 
-#include "qorSQL_Exec.h"
-#include "qorSorvane.h"
+#include "access/qorSQL_Exec.h"
+#include "model/compare/qorSorvane.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The Sybase ASA script extractor's parser.
-#include "qorASAScriptExtract.h"
+#include "extract/qorASAScriptExtract.h"
 
-#include "qorASAParser.h"
+#include "parsers/asa/qorASAParser.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The Sybase ASA script extractor: reload scripts read by the ASA parser.
 #pragma once
 
-#include "qorCustomScriptExtract.h"
+#include "extract/qorCustomScriptExtract.h"
 
 namespace qor {
 

@@ -1,14 +1,14 @@
 // The script extractor base: splitting and expanding script-file lists, and
 // the extraction of a model from the files through the dialect's parser.
-#include "qorCustomScriptExtract.h"
+#include "extract/qorCustomScriptExtract.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "qorClasses.h"
-#include "qorComp_Dmn.h"
+#include "model/objects/qorClasses.h"
+#include "model/kinds/qorComp_Dmn.h"
 
 namespace qor {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "qorCustomExtract.h"
-#include "qorSQLParser.h"
+#include "model/objects/qorCustomExtract.h"
+#include "parsers/base/qorSQLParser.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The IBM DB2 script extractor's parser.
-#include "qorDB2ScriptExtract.h"
+#include "extract/qorDB2ScriptExtract.h"
 
-#include "qorDB2Parser.h"
+#include "parsers/db2/qorDB2Parser.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The IBM DB2 script extractor: db2look and CLP scripts read by the DB2 parser.
 #pragma once
 
-#include "qorCustomScriptExtract.h"
+#include "extract/qorCustomScriptExtract.h"
 
 namespace qor {
 

@@ -1,11 +1,11 @@
 // The run every live-database extractor shares.
-#include "qorDBExtract.h"
+#include "extract/qorDBExtract.h"
 
 #include <exception>
 #include <utility>
 
-#include "qorCompObj.h"
-#include "qorMsg.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorMsg.h"
 
 namespace qor {
 

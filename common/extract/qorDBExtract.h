@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "qorCustomExtract.h"
-#include "qorDBEngine.h"
+#include "model/objects/qorCustomExtract.h"
+#include "access/qorDBEngine.h"
 
 namespace qor {
 

@@ -1,27 +1,27 @@
 // The InterBase/Firebird live-database extractor: the run, the catalog
 // probe, the type decoding and the readers of collations, functions and
 // domains.
-#include "qorIBDatabaseExtract.h"
+#include "extract/qorIBDatabaseExtract.h"
 
 #include <algorithm>
 
-#include "qorCompObj.h"
-#include "qorComp_Ctr.h"
-#include "qorComp_Def.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Exc.h"
-#include "qorComp_Fnc.h"
-#include "qorComp_Gnr.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Pkg.h"
-#include "qorComp_Rol.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
-#include "qorIBExParser.h"
-#include "qorMsg.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Exc.h"
+#include "model/kinds/qorComp_Fnc.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Pkg.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/ib/qorIBExParser.h"
+#include "model/base/qorMsg.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qorDBExtract.h"
+#include "extract/qorDBExtract.h"
 
 namespace qor {
 

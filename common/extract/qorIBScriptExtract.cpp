@@ -1,7 +1,7 @@
 // The InterBase/Firebird script extractor's parser.
-#include "qorIBScriptExtract.h"
+#include "extract/qorIBScriptExtract.h"
 
-#include "qorIBExParser.h"
+#include "parsers/ib/qorIBExParser.h"
 
 namespace qor {
 

@@ -2,7 +2,7 @@
 // parser with the model's server version, dialect and character set.
 #pragma once
 
-#include "qorCustomScriptExtract.h"
+#include "extract/qorCustomScriptExtract.h"
 
 namespace qor {
 

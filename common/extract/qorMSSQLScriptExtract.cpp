@@ -1,7 +1,7 @@
 // The MS SQL Server script extractor's parser.
-#include "qorMSSQLScriptExtract.h"
+#include "extract/qorMSSQLScriptExtract.h"
 
-#include "qorMSSQLParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
 
 namespace qor {
 

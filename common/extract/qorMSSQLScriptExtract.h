@@ -3,7 +3,7 @@
 // the MS SQL Server parser, bodies statement by statement.
 #pragma once
 
-#include "qorCustomScriptExtract.h"
+#include "extract/qorCustomScriptExtract.h"
 
 namespace qor {
 

@@ -1,15 +1,15 @@
 // The MySQL live-database extractor: the run's steps and the readers of
 // tables and views, routines and triggers.
-#include "qorMySQLDatabaseExtract.h"
+#include "extract/qorMySQLDatabaseExtract.h"
 
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
-#include "qorCompObj.h"
-#include "qorMsg.h"
-#include "qorMySQLParser.h"
-#include "qorUtils.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorMsg.h"
+#include "parsers/mysql/qorMySQLParser.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

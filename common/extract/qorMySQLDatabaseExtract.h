@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "qorDBExtract.h"
+#include "extract/qorDBExtract.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The MySQL script extractor's parser.
-#include "qorMySQLScriptExtract.h"
+#include "extract/qorMySQLScriptExtract.h"
 
-#include "qorMySQLParser.h"
+#include "parsers/mysql/qorMySQLParser.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 // The MySQL script extractor: scripts read by the MySQL parser.
 #pragma once
 
-#include "qorCustomScriptExtract.h"
+#include "extract/qorCustomScriptExtract.h"
 
 namespace qor {
 

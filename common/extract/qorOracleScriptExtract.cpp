@@ -1,7 +1,7 @@
 // The Oracle script extractor's parser.
-#include "qorOracleScriptExtract.h"
+#include "extract/qorOracleScriptExtract.h"
 
-#include "qorOracleParser.h"
+#include "parsers/oracle/qorOracleParser.h"
 
 namespace qor {
 

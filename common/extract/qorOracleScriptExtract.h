@@ -2,7 +2,7 @@
 // read by the Oracle parser.
 #pragma once
 
-#include "qorCustomScriptExtract.h"
+#include "extract/qorCustomScriptExtract.h"
 
 namespace qor {
 

@@ -1,21 +1,21 @@
 // The PostgreSQL live-database extractor: the run, the catalog probe, the
 // type mapping and the readers of schemas, conversions, domains, types,
 // operators and operator classes.
-#include "qorPGDatabaseExtract.h"
+#include "extract/qorPGDatabaseExtract.h"
 
 #include <charconv>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
 
-#include "qorCompObj.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
-#include "qorMsg.h"
-#include "qorPGDatabaseExtract_Rows.h"
-#include "qorPGSQLParser.h"
-#include "qorSQLParser.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/base/qorMsg.h"
+#include "extract/qorPGDatabaseExtract_Rows.h"
+#include "parsers/pg/qorPGSQLParser.h"
+#include "parsers/base/qorSQLParser.h"
 
 namespace qor {
 

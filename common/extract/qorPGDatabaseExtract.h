@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "qorDBExtract.h"
-#include "qorUtils.h"
+#include "extract/qorDBExtract.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 

@@ -3,19 +3,19 @@
 #include <cctype>
 #include <string_view>
 
-#include "qorComp_Ctr.h"
-#include "qorComp_Gnr.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Rul.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
-#include "qorMsg.h"
-#include "qorPGDatabaseExtract.h"
-#include "qorPGDatabaseExtract_Rows.h"
-#include "qorPGSQLParser.h"
-#include "qorResWords.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Rul.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "model/base/qorMsg.h"
+#include "extract/qorPGDatabaseExtract.h"
+#include "extract/qorPGDatabaseExtract_Rows.h"
+#include "parsers/pg/qorPGSQLParser.h"
+#include "model/dialects/qorResWords.h"
 
 namespace qor {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "qorDBQuery.h"
-#include "qorSQLParser.h"
-#include "qorUtils.h"
+#include "access/qorDBQuery.h"
+#include "parsers/base/qorSQLParser.h"
+#include "model/base/qorUtils.h"
 
 namespace qor::pgrows {
 

@@ -1,7 +1,7 @@
 // The PostgreSQL script extractor's parser.
-#include "qorPGScriptExtract.h"
+#include "extract/qorPGScriptExtract.h"
 
-#include "qorPGSQLParser.h"
+#include "parsers/pg/qorPGSQLParser.h"
 
 namespace qor {
 

@@ -2,7 +2,7 @@
 // with the model's server options.
 #pragma once
 
-#include "qorCustomScriptExtract.h"
+#include "extract/qorCustomScriptExtract.h"
 
 namespace qor {
 

@@ -11,10 +11,10 @@
 
 #include "ScriptShield.h"
 #include "qorCompareFixture.h"
-#include "qorDialect.h"
-#include "qorIBExParser.h"
-#include "qorResWords.h"
-#include "qorUtils.h"
+#include "model/dialects/qorDialect.h"
+#include "parsers/ib/qorIBExParser.h"
+#include "model/dialects/qorResWords.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 namespace {

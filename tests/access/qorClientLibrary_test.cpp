@@ -1,10 +1,10 @@
-#include "qorClientLibrary.h"
+#include "access/qorClientLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "qorDBQuery.h"
+#include "access/qorDBQuery.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "qorCompColumn.h"
-#include "qorCompObj.h"
-#include "qorComp_Ctr.h"
-#include "qorComp_Gnr.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
+#include "model/kinds/qorCompColumn.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "qorCompareFixture.h"
 
 namespace qor {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "qorCompObj.h"
+#include "model/objects/qorCompObj.h"
 #include "ScriptShield.h"
 #include "qorCompareFixture.h"
-#include "qorIBExParser.h"
-#include "qorQuoteIdent.h"
-#include "qorResWords.h"
-#include "qorUtils.h"
+#include "parsers/ib/qorIBExParser.h"
+#include "model/dialects/qorQuoteIdent.h"
+#include "model/dialects/qorResWords.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 namespace {

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "qorASASQLExec.h"
-#include "qorASESQLExec.h"
-#include "qorDBStructure.h"
-#include "qorIBSQLExec.h"
-#include "qorMSSQLExec.h"
-#include "qorOracleSQLExec.h"
-#include "qorPGSQLExec.h"
-#include "qorQuoteIdent.h"
-#include "qorSQL_Exec.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
+#include "access/qorASASQLExec.h"
+#include "access/qorASESQLExec.h"
+#include "model/objects/qorDBStructure.h"
+#include "access/qorIBSQLExec.h"
+#include "access/qorMSSQLExec.h"
+#include "access/qorOracleSQLExec.h"
+#include "access/qorPGSQLExec.h"
+#include "model/dialects/qorQuoteIdent.h"
+#include "access/qorSQL_Exec.h"
+#include "model/compare/qorSorvane.h"
+#include "access/qorSorvaneExec.h"
 
 namespace qor {
 

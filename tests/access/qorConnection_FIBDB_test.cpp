@@ -1,7 +1,7 @@
 // The InterBase/Firebird connection kind against the real Firebird engine,
 // run embedded in this process on database files in a temporary folder
 // (no server, no password), with a lock folder of its own.
-#include "qorConnection_FIBDB.h"
+#include "access/qorConnection_FIBDB.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/firebird_harness.h"
-#include "qorDBEngine.h"
-#include "qorUtils.h"
+#include "access/qorDBEngine.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/ProgramRunner.h"
-#include "qorConnection_ZEOSDB.h"
-#include "qorUtils.h"
+#include "access/qorConnection_ZEOSDB.h"
+#include "model/base/qorUtils.h"
 
 using namespace qor;
 

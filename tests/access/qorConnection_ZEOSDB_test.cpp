@@ -1,7 +1,7 @@
 // The multi-database connection kind against real servers: a throw-away
 // PostgreSQL 15 cluster and a throw-away MariaDB server per test, each on a
 // free loopback port; and the database types it cannot reach here.
-#include "qorConnection_ZEOSDB.h"
+#include "access/qorConnection_ZEOSDB.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app/mariadb_harness.h"
 #include "app/postgres_harness.h"
-#include "qorUtils.h"
+#include "model/base/qorUtils.h"
 
 using namespace qor;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "qorCompObj.h"
-#include "qorComp_Ctr.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Tbl.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "qorCompareFixture.h"
 
 namespace qor {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "qorCompareFixture.h"
-#include "qorComp_Ctr.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Tbl.h"
-#include "qorIBParser.h"
-#include "qorMySQLExec.h"
-#include "qorSorvane_Convert.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "parsers/ib/qorIBParser.h"
+#include "access/qorMySQLExec.h"
+#include "model/convert/qorSorvane_Convert.h"
 
 namespace qor {
 namespace {

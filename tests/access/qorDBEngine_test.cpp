@@ -1,13 +1,13 @@
 // The connection facade, the kind registry and the query's parameter
 // markers, on a connection kind made for the test (no server).
-#include "qorDBEngine.h"
+#include "access/qorDBEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "qorDBQuery.h"
+#include "access/qorDBQuery.h"
 
 namespace qor {
 namespace {

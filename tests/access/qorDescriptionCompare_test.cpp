@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "qorCompareFixture.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
 
 namespace qor {
 namespace {

@@ -10,9 +10,9 @@
 #include "app/ExecutorRun.h"
 #include "app/mariadb_harness.h"
 #include "app/postgres_harness.h"
-#include "qorMySQLExec.h"
-#include "qorPGSQLExec.h"
-#include "qorUtils.h"
+#include "access/qorMySQLExec.h"
+#include "access/qorPGSQLExec.h"
+#include "model/base/qorUtils.h"
 
 using namespace qor;
 using testutil::RunResult;

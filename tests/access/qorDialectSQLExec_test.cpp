@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "extract/RecordedConnection.h"
-#include "qorASASQLExec.h"
-#include "qorASESQLExec.h"
-#include "qorDB2SQLExec.h"
-#include "qorMSSQLExec.h"
-#include "qorMySQLExec.h"
-#include "qorOracleSQLExec.h"
-#include "qorPGSQLExec.h"
-#include "qorUtils.h"
+#include "access/qorASASQLExec.h"
+#include "access/qorASESQLExec.h"
+#include "access/qorDB2SQLExec.h"
+#include "access/qorMSSQLExec.h"
+#include "access/qorMySQLExec.h"
+#include "access/qorOracleSQLExec.h"
+#include "access/qorPGSQLExec.h"
+#include "model/base/qorUtils.h"
 
 using namespace qor;
 using testutil::RecordedServer;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "qorCompObj.h"
+#include "model/objects/qorCompObj.h"
 #include "qorCompareFixture.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Viw.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Viw.h"
 
 namespace qor {
 namespace {

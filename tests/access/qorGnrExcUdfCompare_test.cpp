@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "qorCompObj.h"
+#include "model/objects/qorCompObj.h"
 #include "qorCompareFixture.h"
-#include "qorComp_Exc.h"
-#include "qorComp_Fnc.h"
-#include "qorComp_Gnr.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Viw.h"
+#include "model/kinds/qorComp_Exc.h"
+#include "model/kinds/qorComp_Fnc.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Viw.h"
 
 namespace qor {
 namespace {

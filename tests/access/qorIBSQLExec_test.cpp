@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "app/firebird_harness.h"
-#include "qorCompObj.h"
-#include "qorDBEngine.h"
-#include "qorIBSQLExec.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "access/qorDBEngine.h"
+#include "access/qorIBSQLExec.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 namespace {

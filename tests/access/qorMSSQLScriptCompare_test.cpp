@@ -8,7 +8,7 @@
 #include <string>
 
 #include "qorCompareFixture.h"
-#include "qorMSSQLParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
 
 namespace qor {
 namespace {

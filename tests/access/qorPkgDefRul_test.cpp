@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "qorCompareFixture.h"
-#include "qorComp_Def.h"
-#include "qorComp_Pkg.h"
-#include "qorComp_Rul.h"
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Pkg.h"
+#include "model/kinds/qorComp_Rul.h"
 
 namespace qor {
 namespace {

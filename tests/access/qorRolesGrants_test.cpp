@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "qorCompareFixture.h"
-#include "qorComp_Rol.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Viw.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Viw.h"
 
 namespace qor {
 namespace {

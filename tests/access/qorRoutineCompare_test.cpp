@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "qorASESQLExec.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
+#include "access/qorASESQLExec.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "qorCompareFixture.h"
-#include "qorMySQLExec.h"
+#include "access/qorMySQLExec.h"
 
 namespace qor {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "app/ExecutorRun.h"
 #include "app/ProgramRunner.h"
-#include "qorIBSQLExec.h"
-#include "qorMySQLExec.h"
-#include "qorPGSQLExec.h"
+#include "access/qorIBSQLExec.h"
+#include "access/qorMySQLExec.h"
+#include "access/qorPGSQLExec.h"
 
 using namespace qor;
 

@@ -1,12 +1,12 @@
 // The general script executor: the comment and reconnect statements it adds
 // to the list, its owned options and Clear; the InterBase/Firebird
 // executor's reading of CONNECT statements.
-#include "qorSQL_Exec.h"
+#include "access/qorSQL_Exec.h"
 
 #include <gtest/gtest.h>
 
 #include "extract/RecordedConnection.h"
-#include "qorIBSQLExec.h"
+#include "access/qorIBSQLExec.h"
 
 using namespace qor;
 

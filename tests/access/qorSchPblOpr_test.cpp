@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "qorCompareFixture.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
 
 namespace qor {
 namespace {

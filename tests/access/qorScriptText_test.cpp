@@ -6,13 +6,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "qorASASQLExec.h"
-#include "qorDB2SQLExec.h"
-#include "qorIBSQLExec.h"
-#include "qorMSSQLExec.h"
-#include "qorOracleSQLExec.h"
-#include "qorPGSQLExec.h"
-#include "qorSQL_Exec.h"
+#include "access/qorASASQLExec.h"
+#include "access/qorDB2SQLExec.h"
+#include "access/qorIBSQLExec.h"
+#include "access/qorMSSQLExec.h"
+#include "access/qorOracleSQLExec.h"
+#include "access/qorPGSQLExec.h"
+#include "access/qorSQL_Exec.h"
 
 using namespace qor;
 

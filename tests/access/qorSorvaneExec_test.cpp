@@ -1,10 +1,10 @@
 // The comparer writing into the general script executor.
 #include <gtest/gtest.h>
 
-#include "qorDBStructure.h"
-#include "qorSQL_Exec.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
+#include "model/objects/qorDBStructure.h"
+#include "access/qorSQL_Exec.h"
+#include "model/compare/qorSorvane.h"
+#include "access/qorSorvaneExec.h"
 
 namespace qor {
 namespace {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "qorComp_Ctr.h"
-#include "qorComp_Idx.h"
-#include "qorComp_Tbl.h"
-#include "qorDBStructure.h"
-#include "qorIBSQLExec.h"
-#include "qorMSSQLExec.h"
-#include "qorMySQLExec.h"
-#include "qorQuoteIdent.h"
-#include "qorSQL_Exec.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/objects/qorDBStructure.h"
+#include "access/qorIBSQLExec.h"
+#include "access/qorMSSQLExec.h"
+#include "access/qorMySQLExec.h"
+#include "model/dialects/qorQuoteIdent.h"
+#include "access/qorSQL_Exec.h"
+#include "model/compare/qorSorvane.h"
+#include "access/qorSorvaneExec.h"
 
 namespace qor {
 namespace {

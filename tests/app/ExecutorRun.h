@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ProgramRunner.h"
-#include "qorDBEngine.h"
-#include "qorSQL_Exec.h"
+#include "access/qorDBEngine.h"
+#include "access/qorSQL_Exec.h"
 
 namespace testutil {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "ProgramRunner.h"
-#include "qorUtils.h"
+#include "model/base/qorUtils.h"
 
 namespace fs = std::filesystem;
 using testutil::ReadFile;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "ProgramRunner.h"
-#include "qorDBEngine.h"
-#include "qorIBSQLExec.h"
-#include "qorMsgMngr.h"
-#include "qorUtils.h"
+#include "access/qorDBEngine.h"
+#include "access/qorIBSQLExec.h"
+#include "model/base/qorMsgMngr.h"
+#include "model/base/qorUtils.h"
 
 namespace testutil {
 

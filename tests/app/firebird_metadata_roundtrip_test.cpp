@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "firebird_harness.h"
-#include "qorCompObj.h"
-#include "qorDBStructure.h"
-#include "qorIBScriptExtract.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/objects/qorDBStructure.h"
+#include "extract/qorIBScriptExtract.h"
+#include "model/base/qorUtils.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;

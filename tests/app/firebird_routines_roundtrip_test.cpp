@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "firebird_harness.h"
-#include "qorUtils.h"
+#include "model/base/qorUtils.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;

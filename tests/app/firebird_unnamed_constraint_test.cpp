@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "firebird_harness.h"
-#include "qorComp_Ctr.h"
-#include "qorDBStructure.h"
-#include "qorIBExParser.h"
-#include "qorIBSQLExec.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
-#include "qorUtils.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/objects/qorDBStructure.h"
+#include "parsers/ib/qorIBExParser.h"
+#include "access/qorIBSQLExec.h"
+#include "model/compare/qorSorvane.h"
+#include "access/qorSorvaneExec.h"
+#include "model/base/qorUtils.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;

@@ -6,7 +6,7 @@
 
 #include "ExecutorRun.h"
 #include "mariadb_harness.h"
-#include "qorMySQLExec.h"
+#include "access/qorMySQLExec.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;

@@ -15,8 +15,8 @@
 
 #include "SorvaneRun.h"
 #include "mariadb_harness.h"
-#include "qorCompObj.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorUtils.h"
 #include "vxCmdLineRun.h"
 
 namespace {

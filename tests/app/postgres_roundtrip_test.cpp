@@ -8,7 +8,7 @@
 
 #include "ExecutorRun.h"
 #include "postgres_harness.h"
-#include "qorPGSQLExec.h"
+#include "access/qorPGSQLExec.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;

@@ -16,8 +16,8 @@
 #include "SorvaneRun.h"
 #include "firebird_harness.h"
 #include "postgres_harness.h"
-#include "qorCompObj.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorUtils.h"
 #include "vxCmdLineRun.h"
 
 namespace {

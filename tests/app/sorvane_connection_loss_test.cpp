@@ -17,7 +17,7 @@
 
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
-#include "qorUtils.h"
+#include "model/base/qorUtils.h"
 #include "vxCmdLineRun.h"
 
 namespace {

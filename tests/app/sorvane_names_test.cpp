@@ -16,7 +16,7 @@
 #include "firebird_harness.h"
 #include "mariadb_harness.h"
 #include "postgres_harness.h"
-#include "qorUtils.h"
+#include "model/base/qorUtils.h"
 #include "vxCmdLineRun.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "ProgramRunner.h"
-#include "qorUtils.h"
+#include "model/base/qorUtils.h"
 #include "vxCmdLineRun.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "qorMsg.h"
+#include "model/base/qorMsg.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
 #include "vxQorDataMod.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <tuple>
 
-#include "qorCodec.h"
-#include "qorCompObj.h"
-#include "qorMsg.h"
+#include "model/base/qorCodec.h"
+#include "model/objects/qorCompObj.h"
+#include "model/base/qorMsg.h"
 #include "qor_DataProfile.h"
 #include "vxCmdLineRun.h"
 #include "vxCompareCmd.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "qorDBEngine.h"
+#include "access/qorDBEngine.h"
 
 namespace testutil {
 

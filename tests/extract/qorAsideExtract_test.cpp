@@ -8,11 +8,11 @@
 #include <fstream>
 #include <thread>
 
-#include "qorCompObj.h"
-#include "qorDBStructure.h"
-#include "qorIBScriptExtract.h"
-#include "qorMsg.h"
-#include "qorSorvane.h"
+#include "model/objects/qorCompObj.h"
+#include "model/objects/qorDBStructure.h"
+#include "extract/qorIBScriptExtract.h"
+#include "model/base/qorMsg.h"
+#include "model/compare/qorSorvane.h"
 
 using namespace qor;
 namespace fs = std::filesystem;

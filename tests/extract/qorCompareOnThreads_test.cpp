@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "qorCompObj.h"
-#include "qorDBStructure.h"
-#include "qorIBSQLExec.h"
-#include "qorIBScriptExtract.h"
-#include "qorSorvane.h"
-#include "qorSorvaneExec.h"
+#include "model/objects/qorCompObj.h"
+#include "model/objects/qorDBStructure.h"
+#include "access/qorIBSQLExec.h"
+#include "extract/qorIBScriptExtract.h"
+#include "model/compare/qorSorvane.h"
+#include "access/qorSorvaneExec.h"
 
 using namespace qor;
 namespace fs = std::filesystem;

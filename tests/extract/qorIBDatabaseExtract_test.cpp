@@ -2,7 +2,7 @@
 // answers of older servers and the query texts they shape, the type
 // decoding, the function readers, the run's preconditions, progress,
 // failures and the user's stop.
-#include "qorIBDatabaseExtract.h"
+#include "extract/qorIBDatabaseExtract.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <set>
 
 #include "RecordedConnection.h"
-#include "qorCompObj.h"
-#include "qorComp_Def.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Fnc.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Rol.h"
-#include "qorComp_Tbl.h"
-#include "qorDBStructure.h"
-#include "qorSorvane.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Fnc.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/objects/qorDBStructure.h"
+#include "model/compare/qorSorvane.h"
 
 using namespace qor;
 using testutil::Null;

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "app/mariadb_harness.h"
-#include "qorCompObj.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
-#include "qorComp_Trg.h"
-#include "qorComp_Viw.h"
-#include "qorDBStructure.h"
-#include "qorMySQLDatabaseExtract.h"
-#include "qorMySQLExec.h"
-#include "qorMySQLScriptExtract.h"
-#include "qorSorvane.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "model/objects/qorDBStructure.h"
+#include "extract/qorMySQLDatabaseExtract.h"
+#include "access/qorMySQLExec.h"
+#include "extract/qorMySQLScriptExtract.h"
+#include "model/compare/qorSorvane.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "RecordedConnection.h"
-#include "qorCompObj.h"
-#include "qorDBStructure.h"
-#include "qorMsg.h"
-#include "qorMySQLDatabaseExtract.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/objects/qorDBStructure.h"
+#include "model/base/qorMsg.h"
+#include "extract/qorMySQLDatabaseExtract.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 namespace {

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "app/postgres_harness.h"
-#include "qorCompObj.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
-#include "qorDBStructure.h"
-#include "qorMsgMngr.h"
-#include "qorPGSQLParser.h"
-#include "qorPGDatabaseExtract.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/objects/qorDBStructure.h"
+#include "model/base/qorMsgMngr.h"
+#include "parsers/pg/qorPGSQLParser.h"
+#include "extract/qorPGDatabaseExtract.h"
 
 using namespace qor;
 

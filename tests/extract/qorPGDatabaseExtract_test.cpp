@@ -1,19 +1,19 @@
 // The PostgreSQL live extractor on recorded catalog rows: the type mapping,
 // the query texts of the older server versions and of each owner catalog,
 // the probe's answers, a failing reader query and the progress of a run.
-#include "qorPGDatabaseExtract.h"
+#include "extract/qorPGDatabaseExtract.h"
 
 #include <gtest/gtest.h>
 
 #include "RecordedConnection.h"
-#include "qorCompObj.h"
-#include "qorComp_Dmn.h"
-#include "qorComp_Gnr.h"
-#include "qorComp_Prc.h"
-#include "qorComp_Tbl.h"
-#include "qorDBStructure.h"
-#include "qorMsgMngr.h"
-#include "qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/objects/qorDBStructure.h"
+#include "model/base/qorMsgMngr.h"
+#include "model/base/qorUtils.h"
 
 using namespace qor;
 using testutil::RecordedServer;

@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "qorASAScriptExtract.h"
-#include "qorCompObj.h"
-#include "qorDB2ScriptExtract.h"
-#include "qorDBStructure.h"
-#include "qorIBScriptExtract.h"
-#include "qorMSSQLScriptExtract.h"
-#include "qorMySQLScriptExtract.h"
-#include "qorOracleScriptExtract.h"
-#include "qorPGScriptExtract.h"
-#include "qorUtils.h"
+#include "extract/qorASAScriptExtract.h"
+#include "model/objects/qorCompObj.h"
+#include "extract/qorDB2ScriptExtract.h"
+#include "model/objects/qorDBStructure.h"
+#include "extract/qorIBScriptExtract.h"
+#include "extract/qorMSSQLScriptExtract.h"
+#include "extract/qorMySQLScriptExtract.h"
+#include "extract/qorOracleScriptExtract.h"
+#include "extract/qorPGScriptExtract.h"
+#include "model/base/qorUtils.h"
 
 namespace qor {
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "qorCompObj.h"
-#include "qorDBStructure.h"
-#include "qorIBScriptExtract.h"
-#include "qorSorvane.h"
+#include "model/objects/qorCompObj.h"
+#include "model/objects/qorDBStructure.h"
+#include "extract/qorIBScriptExtract.h"
+#include "model/compare/qorSorvane.h"
 
 using namespace qor;
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ProcessTempDir.h"
-#include "qorCompObj.h"
+#include "model/objects/qorCompObj.h"
 
 namespace qor {
 

@@ -20,11 +20,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "IBDB_Frm.h"
+#include "window/IBDB_Frm.h"
 #include "WindowFixture.h"
-#include "qorMsg.h"
-#include "vxDbInfDlg.h"
-#include "vxFrameDBParams.h"
+#include "model/base/qorMsg.h"
+#include "window/vxDbInfDlg.h"
+#include "window/vxFrameDBParams.h"
 
 namespace qor {
 namespace {

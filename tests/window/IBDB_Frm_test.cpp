@@ -19,12 +19,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "IBDB_Frm.h"
+#include "window/IBDB_Frm.h"
 #include "WindowFixture.h"
-#include "qorCompObj.h"
-#include "qorThreadLogView.h"
+#include "model/objects/qorCompObj.h"
+#include "window/qorThreadLogView.h"
 #include "qor_DataProfile.h"
-#include "vxAbout.h"
+#include "window/vxAbout.h"
 
 namespace qor {
 namespace {

@@ -13,7 +13,7 @@
 #include <QTextDocument>
 
 #include "WindowFixture.h"
-#include "qorThreadLogView.h"
+#include "window/qorThreadLogView.h"
 
 namespace qor {
 namespace {

@@ -18,9 +18,9 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
-#include "vxAbout.h"
-#include "vxConfigDlg.h"
-#include "vxDBLogDlg.h"
+#include "window/vxAbout.h"
+#include "window/vxConfigDlg.h"
+#include "window/vxDBLogDlg.h"
 
 namespace qor {
 namespace {

@@ -16,13 +16,13 @@
 #include <QApplication>
 #include <QComboBox>
 
-#include "IBDB_Frm.h"
+#include "window/IBDB_Frm.h"
 #include "WindowFixture.h"
 #include "app/firebird_harness.h"
 #include "app/firebird_server_harness.h"
 #include "vxCmdLineRun.h"
-#include "vxDbInfDlg.h"
-#include "vxFrameDBParams.h"
+#include "window/vxDbInfDlg.h"
+#include "window/vxFrameDBParams.h"
 
 namespace qor {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "WindowFixture.h"
 #include "vxDbAliasMngr.h"
-#include "vxDbInfDlg.h"
+#include "window/vxDbInfDlg.h"
 #include "vxEngineHost.h"
-#include "vxFrameDBParams.h"
+#include "window/vxFrameDBParams.h"
 
 namespace qor {
 namespace {

@@ -1,0 +1,352 @@
+// Byte-order marks, UTF-16, Windows-1252 and UTF-7 conversions, file I/O.
+#include "model/base/qorCodec.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qor {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; 0 marks the five undefined positions,
+// which map to the C1 control of the same number as Windows does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t n = bytes.size() / 2;
+  auto unit = [&](std::size_t i) -> char16_t {
+    auto a = static_cast<unsigned char>(bytes[2 * i]);
+    auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return bigEndian ? static_cast<char16_t>((a << 8) | b) : static_cast<char16_t>((b << 8) | a);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
+      char32_t d = unit(i + 1);
+      if (d >= 0xDC00 && d <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+        ++i;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string Utf8ToUtf16(std::string_view s, bool bigEndian) {
+  std::string out;
+  out.reserve(s.size() * 2);
+  auto put = [&](char16_t u) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    if (bigEndian) {
+      out += hi;
+      out += lo;
+    } else {
+      out += lo;
+      out += hi;
+    }
+  };
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    char32_t c = NextCodePoint(s, pos);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      put(static_cast<char16_t>(0xD800 + (c >> 10)));
+      put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      put(static_cast<char16_t>(c));
+    }
+  }
+  return out;
+}
+
+std::string Utf8ToWindows1252(std::string_view s) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    char32_t c = NextCodePoint(s, pos);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char b = '?';
+    for (int k = 0; k < 32; ++k)
+      if (static_cast<char32_t>(kCp1252High[k] ? kCp1252High[k] : 0x80 + k) == c) b = static_cast<char>(0x80 + k);
+    out += b;
+  }
+  return out;
+}
+
+// UTF-7 (RFC 2152): direct characters as they are, everything else as a
+// modified base64 run of UTF-16 units between '+' and '-'.
+std::string Utf8ToUtf7(std::string_view s) {
+  static const char* b64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  auto direct = [](char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::strchr("'(),-./:? \t\r\n!\"#$%&*;<=>@[]^_`{|}", static_cast<int>(c)) != nullptr;
+  };
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    char32_t c = NextCodePoint(s, pos);
+    if (c != 0 && c < 0x80 && direct(c)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (c == '+') {
+      out += "+-";
+      continue;
+    }
+    // Collect the run of characters that need encoding.
+    std::string units;
+    std::size_t runPos = pos;
+    std::string one;
+    AppendUtf8(one, c);
+    units = Utf8ToUtf16(one, true);
+    while (runPos < s.size()) {
+      std::size_t save = runPos;
+      char32_t d = NextCodePoint(s, runPos);
+      if ((d != 0 && d < 0x80 && direct(d)) || d == '+') {
+        runPos = save;
+        break;
+      }
+      std::string t;
+      AppendUtf8(t, d);
+      units += Utf8ToUtf16(t, true);
+    }
+    pos = runPos;
+    out += '+';
+    unsigned bits = 0, acc = 0;
+    for (unsigned char b : units) {
+      acc = (acc << 8) | b;
+      bits += 8;
+      while (bits >= 6) {
+        bits -= 6;
+        out += b64[(acc >> bits) & 0x3F];
+      }
+    }
+    if (bits > 0) out += b64[(acc << (6 - bits)) & 0x3F];
+    out += '-';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (unsigned char b : bytes) {
+    if (b < 0x80 || b >= 0xA0)
+      AppendUtf8(out, b);
+    else
+      AppendUtf8(out, kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : b);
+  }
+  return out;
+}
+
+std::string Utf16LEToUtf8(std::string_view bytes) { return Utf16ToUtf8(bytes, false); }
+std::string Utf8ToUtf16LE(std::string_view utf8) { return Utf8ToUtf16(utf8, false); }
+
+namespace {
+
+// The first byte that is no UTF-8, or npos; multiByte tells whether a valid
+// sequence of more than one byte occurs.
+std::size_t FirstInvalidUtf8(std::string_view bytes, bool& multiByte) {
+  std::size_t first = std::string_view::npos;
+  multiByte = false;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = NextCodePoint(bytes, pos);
+    if (cp == 0xFFFD && pos - start == 1) {
+      if (first == std::string_view::npos) first = start;
+    } else if (pos - start > 1) {
+      multiByte = true;
+    }
+    if (multiByte && first != std::string_view::npos) break;
+  }
+  return first;
+}
+
+TBytePlace PlaceOf(std::string_view bytes, std::size_t aOffset) {
+  TBytePlace place{1, 1, static_cast<unsigned char>(bytes[aOffset])};
+  for (std::size_t pos = 0; pos < aOffset;) {
+    const char c = bytes[pos];
+    if (c == '\n' || (c == '\r' && (pos + 1 >= bytes.size() || bytes[pos + 1] != '\n'))) {
+      ++place.Line;
+      place.Column = 1;
+      ++pos;
+    } else {
+      NextCodePoint(bytes, pos);
+      ++place.Column;
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+std::string DecodeText(std::string_view bytes, TqorEncode* detected, TBytePlace* invalid) {
+  if (invalid) *invalid = TBytePlace{};
+  auto set = [&](TqorEncode e) {
+    if (detected) *detected = e;
+  };
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    set(TqorEncode::encUTF8);
+    return std::string(bytes.substr(3));
+  }
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
+    set(TqorEncode::encUnicode);
+    return Utf16ToUtf8(bytes.substr(2), false);
+  }
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
+    set(TqorEncode::encBigEndianUnicode);
+    return Utf16ToUtf8(bytes.substr(2), true);
+  }
+  bool multiByte = false;
+  const std::size_t bad = FirstInvalidUtf8(bytes, multiByte);
+  if (bad == std::string_view::npos || multiByte) {
+    set(TqorEncode::encDefault);
+    if (bad != std::string_view::npos && invalid) *invalid = PlaceOf(bytes, bad);
+    return std::string(bytes);
+  }
+  set(TqorEncode::encANSI);
+  return Windows1252ToUtf8(bytes);
+}
+
+std::string EncodeText(std::string_view utf8, TqorEncode enc) {
+  switch (enc) {
+    case TqorEncode::encUnicode:
+      return "\xFF\xFE" + Utf8ToUtf16(utf8, false);
+    case TqorEncode::encBigEndianUnicode:
+      return "\xFE\xFF" + Utf8ToUtf16(utf8, true);
+    case TqorEncode::encUTF8:
+      return "\xEF\xBB\xBF" + std::string(utf8);
+    case TqorEncode::encANSI:
+      return Utf8ToWindows1252(utf8);
+    case TqorEncode::encUTF7:
+      return Utf8ToUtf7(utf8);
+    case TqorEncode::encDefault:
+      break;
+  }
+  return std::string(utf8);
+}
+
+bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  // A regular file is read in one piece into a string of its size.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(fileName, ec)) {
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (!ec) {
+      std::string whole(static_cast<std::size_t>(size), '\0');
+      in.read(whole.data(), static_cast<std::streamsize>(whole.size()));
+      // The file may have changed since its size was taken: what was read
+      // counts, and what came on top follows it.
+      whole.resize(static_cast<std::size_t>(in.gcount()));
+      if (!in.eof() && in.peek() != std::char_traits<char>::eof()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        whole += std::move(rest).str();
+      }
+      if (in.bad()) return false;
+      bytes = std::move(whole);
+      return true;
+    }
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  bytes = std::move(ss).str();
+  return true;
+}
+
+bool LoadLinesFromFile(const std::string& fileName, std::vector<std::string>& lines) {
+  std::string bytes;
+  if (!ReadFileBytes(fileName, bytes)) return false;
+  lines = SplitLines(DecodeText(bytes));
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string* error, unsigned permissions) {
+  auto fail = [&](const std::string& what, int err) {
+    if (error) *error = what + ": " + std::strerror(err);
+    return false;
+  };
+  // A link names the file to replace: the link itself stays.
+  std::string target = fileName;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(fileName, ec)) {
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(fileName, ec);
+    if (!ec) target = resolved.string();
+  }
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) return fail("Cannot replace " + fileName, EISDIR);
+  // A read-only file is one its owner meant to keep: it is not replaced.
+  if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    return fail("Cannot replace " + fileName, EACCES);
+
+  // The temporary file: a name nobody can guess, created exclusively in the
+  // folder of the result (so that the rename stays on one file system), and
+  // never through a link someone planted.
+  const std::filesystem::path path(target);
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  std::string tmp = folder + "/." + path.filename().string() + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail("Cannot create a temporary file in " + folder, errno);
+  // The new file keeps the permissions (and, where allowed, the owner) of
+  // the one it replaces, within those the caller allows; a new one is
+  // owner-only, less the umask. mkstemp made it owner-only, so that it is
+  // never readable by others, not even for a moment.
+  mode_t mode = 0;
+  if (exists) {
+    mode = existing.st_mode & static_cast<mode_t>(permissions) & 0777;
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+      // Only a privileged process may give a file away; the mode is kept all the same.
+    }
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = static_cast<mode_t>(permissions) & 0600 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  const int writeErr = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return fail("Cannot write " + fileName, writeErr ? writeErr : errno);
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return fail("Cannot replace " + fileName, err);
+  }
+  return true;
+}
+
+}  // namespace qor

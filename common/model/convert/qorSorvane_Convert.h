@@ -1,0 +1,99 @@
+// What the conversions of the master model to the five target dialects
+// share: lookups, re-filing, default texts, type texts and name fitting.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/compare/qorSorvane.h"
+
+namespace qor::conv {
+
+// ---- finding objects of the master model
+// A table by schema and name, as a constraint or index names it; the model's
+// keys may hold the schema or not.
+TTblData* FindTable(const TObjs& aModel, const std::string& aSchema, const std::string& aName);
+// A column of a table, by its key, else by its name in any letter case.
+TFldData* FindColumn(const TTblData* aTable, const std::string& aName);
+TDmnData* FindDomain(const TObjs& aModel, const std::string& aSchema, const std::string& aName);
+
+// Files every entry of a kind list again under its object's key (or name)
+// as it stands now, and sorts the list by the new keys.
+void RefileByKey(TCustomObjs::TObjList& aList);
+void RefileByName(TCustomObjs::TObjList& aList);
+// Renames the entries of a column list (and their column objects).
+void RenameEntries(TOwnedNamedList<TFldData>& aList, const std::function<std::string(const std::string&)>& aNewName);
+
+// ---- default values
+// The text without the parentheses that enclose all of it, trimmed.
+std::string WithoutParens(std::string_view aDefault);
+bool IsIntegerText(std::string_view aText);
+// An MS SQL Server default as the other dialects write it: no enclosing
+// parentheses, no N before a string, GETDATE() as CURRENT_TIMESTAMP, and
+// NEWID() removed unless aKeepNewId.
+std::string PlainDefault(std::string_view aDefault, bool aKeepNewId);
+// MS SQL Server and Sybase ASE keep defaults in Transact-SQL form.
+bool TransactSQLMaster(TDatabaseType aMasterType);
+// Gives each default constraint's value to its column (in its plain form
+// with aPlain) and keeps the constraint out of the comparison: the target
+// has no default constraints.
+void MoveDefaultsIntoColumns(TObjs& aModel, bool aPlain, bool aKeepNewId);
+// A Transact-SQL column default in its plain form.
+void NormalizeColumnDefault(TFldData& aFld, TDatabaseType aMasterType, bool aKeepNewId);
+
+// ---- types
+// The system type text of a user type: the type's name with its length,
+// or its precision and scale.
+std::string SysDataTypeOf(const TFldData& aFld);
+// UNICODE_FSS or UTF8, in any letter case and with blanks around.
+bool UnicodeCharSet(std::string_view aCharSet);
+// Precision and scale mean something to NUMERIC and DECIMAL only.
+void KeepPrecisionOfDecimalsOnly(TFldData& aFld);
+// A descending index becomes one whose columns each carry the order
+// (the dialects without CREATE DESC INDEX keep the order that way).
+void DescToColumnOrder(TIdxData& aIdx);
+// A foreign-key action that the target's MS SQL Server version supports.
+TUDAction MSSQLAction(TUDAction aAction, TMSSQLServerVersionType aVersion);
+
+// ---- InterBase/Firebird dialects
+// SQL text of dialect 1 as dialect 3 reads it: each double-quoted string
+// (a literal in dialect 1, a name in dialect 3) becomes the single-quoted
+// literal of the same value. Single-quoted literals and comments stay.
+std::string IBDialect1Literals(std::string_view aText);
+
+// ---- names that must fit the target
+struct TNameSlot {
+  std::string Schema;  // only for the warning
+  std::string Name;    // empty: an unnamed object, left so
+  const char* Kind;    // "Table", "Domain" ... for the warning
+};
+// The new names of the objects of one name space, in slot order: a name of
+// up to aLimit characters stays unless an earlier slot holds it already; a
+// longer one is cut; a name that would then equal another is made unique by
+// a numbered ending, and aWarn is told so.
+std::vector<std::string> FitNames(const std::vector<TNameSlot>& aSlots, std::size_t aLimit,
+                                  const std::function<void(const std::string&)>& aWarn);
+
+// The renames of one kind, found again by the references of other objects
+// (schema and name as they were; a name alone when only one object had it).
+class TRenames {
+ public:
+  void Add(const std::string& aSchema, const std::string& aOld, const std::string& aNew);
+  std::optional<std::string> Find(const std::string& aSchema, const std::string& aName) const;
+
+ private:
+  std::vector<std::string> fNew;
+  std::map<std::string, std::vector<std::size_t>> fExact, fByName, fCaseless, fCaselessByName;
+};
+
+}  // namespace qor::conv

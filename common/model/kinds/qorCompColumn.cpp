@@ -1,0 +1,651 @@
+// Changes existing columns in place, one routine per dialect, and rebuilds
+// MS SQL Server tables whose column order differs from the master's.
+#include "model/kinds/qorCompColumn.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "model/dialects/qorResWords.h"
+#include "model/compare/qorSorvane.h"
+#include "model/runtime/qorSplitRun.h"
+
+namespace qor {
+
+using enum TDatabaseType;
+using T_ = TDBFieldType;
+
+namespace {
+
+// The name the table bears in the target database.
+std::string TableName(const TTblData& aTable) { return aTable.RefObjName(); }
+
+// One column change: a statement about the column, owned by its table.
+TStatement* AddAlter(TSorvane& s, const TTblData& aTable, const TFldData& M, const std::string& aText) {
+  return s.SQLExec()->Add(aText, TStatType::stStatement, M.ObjName(), TDbObject::dboField, TDbOperation::odbAlter,
+                          TableName(aTable));
+}
+
+void Warn(TSorvane& s, const std::string& aText, TStatement* aStatement) { s.WrnScript().Add(aText, aStatement); }
+
+TTblData* Counterpart(TTblData& aTable) { return ObjAs<TTblData>(aTable.RefObj()); }
+
+}  // namespace
+
+// ---- MySQL -----------------------------------------------------------------------------
+
+void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
+  if (aMaster.Flds.Count() != aTarget.Flds.Count()) return;
+  const std::string tbl = s.QuoteIdent(TableName(aMaster));
+  for (int i = 0; i < aMaster.Flds.Count(); ++i) {
+    TFldData& m = *aMaster.Flds[i];
+    if (m.ObjName() == aTarget.Flds.Names(i)) continue;
+    const std::string place = i == 0 ? " FIRST" : " AFTER " + s.QuoteIdent(aMaster.Flds.Names(i - 1));
+    AddAlter(s, aMaster, m,
+             "ALTER TABLE " + tbl + " MODIFY COLUMN " + s.QuoteIdent(m.ObjName()) + " " + m.TypeDef() + place);
+  }
+}
+
+void MySQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  if (M.TypeDef() == T.TypeDef()) return;
+  TStatement* st = AddAlter(s, aTable, M,
+                            "ALTER TABLE " + s.QuoteIdent(TableName(aTable)) + " MODIFY COLUMN " +
+                                s.QuoteIdent(M.ObjName()) + " " + M.TypeDef());
+  Warn(s, "Modify column: " + TableName(aTable) + "(" + M.ObjName() + ")/", st);
+}
+
+// ---- Oracle ------------------------------------------------------------------------------
+
+void OracleAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  const std::string head =
+      "ALTER TABLE " + s.QuoteIdent(TableName(aTable)) + " MODIFY(" + s.QuoteIdent(M.ObjName());
+  if (M.FieldTypeDef() != T.FieldTypeDef()) {
+    AddAlter(s, aTable, M, head + " " + M.FieldTypeDef() + ")");
+    aTable.SetViewsReCreateFlag();
+  }
+  if (M.DefValue() != T.DefValue()) {
+    // A removed default is a NULL default: "DEFAULT )" would not parse.
+    const std::string value = M.DefValue().empty() ? std::string("NULL") : M.DefValue();
+    AddAlter(s, aTable, M, head + " DEFAULT " + value + ")");
+  }
+}
+
+// ---- PostgreSQL --------------------------------------------------------------------------
+
+namespace {
+
+// A serial column is an integer column whose default takes the next value of
+// a sequence the column owns; there is no type serial to change a column to.
+// Against a plain integer column the default and the ownership are added, to
+// the target's own sequence of the column where it has one (so that the
+// sequence keeps its value and is not dropped), else to a new one.
+bool PGSerialFromInteger(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, const std::string& aHead) {
+  const bool big = M.FieldType == T_::iftBigSerial;
+  if ((M.FieldType != T_::iftSerial && !big) || (T.FieldType != T_::iftInteger && T.FieldType != T_::iftBigInt))
+    return false;
+  if (big != (T.FieldType == T_::iftBigInt)) {
+    T.DoBeforeDrop();
+    AddAlter(s, aTable, M, aHead + (big ? " TYPE bigint" : " TYPE integer"));
+  }
+  const std::string& schema = aTable.Schema();
+  const std::string owner = PGQuoteIdent(schema) + "." + PGQuoteIdent(TableName(aTable)) + "." + PGQuoteIdent(M.ObjName());
+  const std::string implicitName = TableName(aTable) + "_" + M.ObjName() + "_seq";
+  TGnrData* sequence = nullptr;
+  for (int i = 0; i < s.TObjs()->Gnr.Count(); ++i) {
+    TGnrData* g = s.TObjs()->Gnr[i];
+    if (!g || g->RefObj()) continue;
+    if (g->OwnedBy == owner) {
+      sequence = g;
+      break;
+    }
+    if (!sequence && g->Schema() == schema && g->ObjName() == implicitName) sequence = g;
+  }
+  TCustomSQLExec& exec = *s.SQLExec();
+  const std::string name = sequence ? sequence->ObjFullName() : PGQuoteIdent(schema) + "." + PGQuoteIdent(implicitName);
+  if (!sequence)
+    exec.Add("CREATE SEQUENCE " + name, TStatType::stStatement, implicitName, TDbObject::dboGenerator,
+             TDbOperation::odbCreate);
+  AddAlter(s, aTable, M, aHead + " SET DEFAULT nextval(" + QuotedStr(name) + "::regclass)");
+  if (!sequence || sequence->OwnedBy != owner)
+    exec.Add("ALTER SEQUENCE " + name + " OWNED BY " + owner, TStatType::stStatement,
+             sequence ? sequence->ObjName() : implicitName, TDbObject::dboGenerator, TDbOperation::odbAlter);
+  if (sequence) {
+    // The sequence is the column's now, as the master's is: the drop of the
+    // sequences the master lacks passes it over.
+    sequence->OwnedBy = owner;
+    sequence->SetObjCreated(false);
+  }
+  return true;
+}
+
+}  // namespace
+
+void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  const std::string head = "ALTER TABLE " + aTable.ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(M.ObjName());
+  // A serial's type and default are written whole; its nullability as any column's.
+  const bool serial = PGSerialFromInteger(s, aTable, M, T, head);
+  if (!serial && M.FieldTypeDef() != T.FieldTypeDef()) {
+    T.DoBeforeDrop();
+    AddAlter(s, aTable, M, head + " TYPE " + M.FieldTypeDef());
+  }
+  if (!serial && M.DefValue() != T.DefValue()) {
+    T.DoBeforeDrop();
+    AddAlter(s, aTable, M, head + (M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue()));
+  }
+  if (M.Nullable != T.Nullable) {
+    T.DoBeforeDrop();
+    AddAlter(s, aTable, M, head + (M.Nullable ? " DROP NOT NULL" : " SET NOT NULL"));
+  }
+}
+
+// ---- Sybase ASA and ASE ----------------------------------------------------------------------
+
+void ASAAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  std::string table = s.QuoteIdent(TableName(aTable));
+  if (!aTable.OwnUser().empty()) table = s.QuoteIdent(aTable.OwnUser()) + "." + table;
+  const std::string col = s.QuoteIdent(M.ObjName());
+  if (M.FieldTypeDef() != T.FieldTypeDef())
+    AddAlter(s, aTable, M, "ALTER TABLE " + table + " MODIFY " + col + " " + M.FieldTypeDef());
+  if (M.Nullable != T.Nullable)
+    AddAlter(s, aTable, M, "ALTER TABLE " + table + " MODIFY " + col + (M.Nullable ? " NULL" : " NOT NULL"));
+  if (M.DefValue() != T.DefValue()) {
+    if (M.DefValue().empty())
+      AddAlter(s, aTable, M, "ALTER TABLE " + table + " ALTER " + col + " DROP DEFAULT");
+    else if (!T.DefValue().empty())
+      AddAlter(s, aTable, M, "ALTER TABLE " + table + " MODIFY " + col + " DEFAULT " + M.DefValue());
+    else
+      AddAlter(s, aTable, M, "ALTER TABLE " + table + " ALTER " + col + " SET DEFAULT " + M.DefValue());
+  }
+}
+
+void ASEAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  if (M.DefValue() == T.DefValue()) return;
+  AddAlter(s, aTable, M,
+           "ALTER TABLE " + s.QuoteIdent(TableName(aTable)) + " REPLACE " + s.QuoteIdent(M.ObjName()) +
+               " DEFAULT " + (M.DefValue().empty() ? std::string("NULL") : M.DefValue()));
+}
+
+// ---- IBM DB2 ----------------------------------------------------------------------------------
+
+namespace {
+
+std::string DB2Table(TSorvane& s, const TTblData& aTable) {
+  const std::string& schema = aTable.Schema();
+  return (schema.empty() ? std::string() : s.QuoteIdent(schema) + ".") + s.QuoteIdent(TableName(aTable));
+}
+
+}  // namespace
+
+void AddDB2Reorg(TSorvane& s, const TTblData& aTable) {
+  s.SQLExec()->Add("CALL SYSPROC.ADMIN_CMD(" + SQLQuotedStr("REORG TABLE " + DB2Table(s, aTable), dbDB2) + ")",
+                   TStatType::stStatement, aTable.ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+}
+
+bool DB2AlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  const std::string head = "ALTER TABLE " + DB2Table(s, aTable) + " ALTER COLUMN " + s.QuoteIdent(M.ObjName());
+  bool reorg = false;
+  if (M.DB2DataType() != T.DB2DataType()) {
+    AddAlter(s, aTable, M, head + " SET DATA TYPE " + M.DB2DataType());
+    aTable.SetViewsReCreateFlag();
+    reorg = true;
+  }
+  if (M.DefValue() != T.DefValue())
+    AddAlter(s, aTable, M, head + (M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue()));
+  if (M.Nullable != T.Nullable) {
+    AddAlter(s, aTable, M, head + (M.Nullable ? " DROP NOT NULL" : " SET NOT NULL"));
+    reorg = true;
+  }
+  // An identity, a generated expression or the LOB options change only by
+  // rebuilding the column: the script says so instead of keeping silent.
+  if (M.DB2GeneratedDef() != T.DB2GeneratedDef() || M.Rare().Logged != T.Rare().Logged ||
+      M.Rare().Compact != T.Rare().Compact) {
+    const std::string what = "Column " + TableName(aTable) + "." + M.ObjName() +
+                             ": the GENERATED clause or the LOB options differ (wanted: " + Trim(M.TypeDef()) +
+                             "); DB2 cannot alter them in place, change the column by hand";
+    TStatement* st = s.SQLExec()->AddComment(aTable.GenComment(what));
+    Warn(s, what, st);
+  }
+  return reorg;
+}
+
+// ---- MS SQL Server ------------------------------------------------------------------------
+
+namespace {
+
+// The table as ALTER TABLE names it: schema-qualified when the table has a
+// schema (a bare name would reach the default schema's table).
+std::string MSSQLTable(TSorvane& s, const TFldData& M) {
+  if (const TDbObj* owner = M.OwnObj.get()) return owner->ObjFullName();
+  return s.QuoteIdent(M.OwnName);
+}
+
+}  // namespace
+
+void MSSQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  const std::string table = MSSQLTable(s, M);
+  const std::string col = s.QuoteIdent(M.ObjName());
+  // A column that becomes NOT NULL needs its default in place first.
+  if (!M.Nullable && T.Nullable) {
+    for (int i = 0; i < M.UseIn().Count(); ++i) {
+      auto* ctr = ObjAs<TCtrData>(M.UseIn()[i]->Obj.get());
+      if (ctr && ctr->ctType() == TConstraintType::ctDefault) ctr->CreateDependDef();
+    }
+  }
+  if (M.DefValue() != T.DefValue()) {
+    // Dropping what depends on T also drops T's own default constraint.
+    T.DoBeforeDrop();
+    // Without a master default there is nothing to add.
+    if (!M.DefValue().empty()) {
+      AddAlter(s, aTable, M, "ALTER TABLE " + table + " ADD DEFAULT " + M.DefValue() + " FOR " + col);
+      aTable.SetViewsReCreateFlag();
+    }
+  }
+  if (M.FieldTypeDef() != T.FieldTypeDef() || M.Collation() != T.Collation() || M.Nullable != T.Nullable) {
+    T.DoBeforeDrop();
+    if (M.Computed() || T.Computed()) {
+      T.DropDependDef();
+      M.CreateDependDef();
+      aTable.SetViewsReCreateFlag();
+    } else {
+      std::string text = "ALTER TABLE " + table + " ALTER COLUMN " + col + " " + M.FieldTypeDef();
+      if (!M.Collation().empty()) text += " COLLATE " + M.Collation();
+      text += M.Nullable ? " NULL" : " NOT NULL";
+      if (MSSQLConversionAllowed(M, T)) {
+        AddAlter(s, aTable, M, text);
+        aTable.SetViewsReCreateFlag();
+      } else {
+        s.SQLExec()->AddComment(BlockComment("Datatype conversion is not allowed: " + T.FieldTypeDef() + " -> " +
+                                             M.FieldTypeDef() + "\r\n" + text));
+      }
+    }
+  }
+  if (M.RowGuidCol != T.RowGuidCol) {
+    AddAlter(s, aTable, M,
+             "ALTER TABLE " + table + " ALTER COLUMN " + col + (M.RowGuidCol ? " ADD ROWGUIDCOL" : " DROP ROWGUIDCOL"));
+    aTable.SetViewsReCreateFlag();
+  }
+}
+
+namespace {
+
+using TTypeSet = EnumSet<TDBFieldType, 98>;
+
+const TTypeSet kExactNumeric{T_::iftInteger, T_::iftBigInt,  T_::iftTinyInt, T_::iftSmallInt,
+                             T_::iftBit,     T_::iftNumeric, T_::iftDecimal};
+
+// The types SQL Server converts an old type (T) into in place; an old type
+// without an entry allows no change of type.
+TTypeSet MSSQLAllowedNewTypes(TDBFieldType aOld) {
+  using enum TDBFieldType;
+  switch (aOld) {
+    case iftInteger:
+    case iftBigInt:
+    case iftTinyInt:
+    case iftSmallInt:
+    case iftBit:
+    case iftNumeric:
+    case iftDecimal:
+      return kExactNumeric + TTypeSet{iftFloat, iftReal, iftVarchar, iftChar, iftNChar, iftNVarChar,
+                                      iftTimeStamp, iftDateTime, iftSmallDateTime, iftBinary, iftVarBinary,
+                                      iftMoney, iftSmallMoney, iftSqlVariant};
+    case iftFloat:
+    case iftReal:
+      return kExactNumeric + TTypeSet{iftFloat, iftReal, iftVarchar, iftChar, iftNChar, iftNVarChar, iftDateTime,
+                                      iftSmallDateTime, iftBinary, iftVarBinary, iftMoney, iftSmallMoney,
+                                      iftSqlVariant};
+    case iftVarchar:
+    case iftChar:
+      return kExactNumeric + TTypeSet{iftFloat, iftReal, iftVarchar, iftChar, iftNChar, iftNVarChar, iftText,
+                                      iftNText, iftDateTime, iftSmallDateTime, iftImage, iftUniqueIdent,
+                                      iftSqlVariant};
+    case iftNChar:
+    case iftNVarChar:
+      return kExactNumeric + TTypeSet{iftFloat, iftReal, iftVarchar, iftChar, iftNChar, iftNVarChar, iftText,
+                                      iftNText, iftDateTime, iftSmallDateTime, iftUniqueIdent, iftSqlVariant};
+    case iftTimeStamp:
+      return kExactNumeric + TTypeSet{iftVarchar, iftChar, iftDateTime, iftSmallDateTime, iftBinary,
+                                      iftVarBinary, iftImage, iftMoney, iftSmallMoney};
+    case iftDateTime:
+    case iftSmallDateTime:
+      return TTypeSet{iftVarchar, iftChar, iftNChar, iftNVarChar, iftDateTime, iftSmallDateTime, iftSqlVariant};
+    case iftBinary:
+    case iftVarBinary:
+      return kExactNumeric + TTypeSet{iftVarchar, iftChar, iftNChar, iftNVarChar, iftTimeStamp, iftDateTime,
+                                      iftSmallDateTime, iftBinary, iftVarBinary, iftImage, iftUniqueIdent,
+                                      iftMoney, iftSmallMoney, iftSqlVariant};
+    case iftMoney:
+    case iftSmallMoney:
+      return kExactNumeric + TTypeSet{iftFloat, iftReal, iftTimeStamp, iftDateTime, iftSmallDateTime, iftBinary,
+                                      iftVarBinary, iftMoney, iftSmallMoney, iftSqlVariant};
+    case iftText: return TTypeSet{iftVarchar, iftChar, iftNText};
+    case iftNText: return TTypeSet{iftText, iftNChar, iftNVarChar};
+    case iftImage: return TTypeSet{iftTimeStamp, iftBinary, iftVarBinary};
+    case iftUniqueIdent:
+      return TTypeSet{iftVarchar, iftChar, iftNChar, iftNVarChar, iftBinary, iftVarBinary, iftSqlVariant};
+    default: return TTypeSet{};
+  }
+}
+
+}  // namespace
+
+bool MSSQLConversionAllowed(const TFldData& M, const TFldData& T) {
+  if (M.FieldType == T.FieldType) return true;
+  return MSSQLAllowedNewTypes(T.FieldType).Contains(M.FieldType);
+}
+
+// ---- the MS SQL Server rebuild for column order ------------------------------------------
+
+namespace {
+
+bool MSSQLRebuildWanted(TSorvane& s) {
+  const TObjs& target = *s.TObjs();
+  return target.DatabaseType() == dbMSSQL && target.MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition;
+}
+
+// The columns of the table that are stored (not computed), quoted.
+std::string StoredColumns(TSorvane& s, const TTblData& aTable) {
+  std::string cols;
+  for (const auto& entry : aTable.Flds) {
+    if (entry.Obj->Computed()) continue;
+    if (!cols.empty()) cols += ", ";
+    cols += s.QuoteIdent(entry.Name);
+  }
+  return cols;
+}
+
+void CopyTableRows(TSorvane& s, const TTblData& aTable, const std::string& aFrom, const std::string& aInto) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const std::string cols = StoredColumns(s, aTable);
+  const bool identity = aTable.HasIdentity();
+  if (identity)
+    exec.Add("SET IDENTITY_INSERT " + aInto + " ON", TStatType::stStatement, aInto, TDbObject::dboTable,
+             TDbOperation::odbUnknown);
+  exec.Add("insert into " + aInto + "(" + cols + ")\r\nselect " + cols + " from " + aFrom, TStatType::stInsert, aInto,
+           TDbObject::dboTable, TDbOperation::odbInsert);
+  if (identity)
+    exec.Add("SET IDENTITY_INSERT " + aInto + " OFF", TStatType::stStatement, aInto, TDbObject::dboTable,
+             TDbOperation::odbUnknown);
+}
+
+// Drops the target table with what depends on it. The general drop keeps a
+// table the master still has; the rebuild must drop it all the same, or the
+// rows would be copied back into the old table.
+void DropTargetTable(TSorvane& s, TTblData& R) {
+  R.DoBeforeDrop();
+  if (R.ObjCreated()) {
+    for (auto& entry : R.Flds) entry.Obj->SetObjCreated(false);
+    s.SQLExec()->Add(R.DropDef(), TStatType::stStatement, R.ObjName(), TDbObject::dboTable, TDbOperation::odbDrop);
+    R.SetObjCreated(false);
+  }
+  R.DoAfterDrop();
+}
+
+// Copies the rows into "qor$" + the table's name, drops the table, creates it
+// in the master's column order, copies the rows back and drops the copy.
+void RecreateTable(TSorvane& s, TTblData& T, TTblData& R) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  s.DoLogNextLine("ReCreate table (upd. column position): " + T.ObjFullName());
+  const std::string fullName = T.ObjFullName();
+  const std::string name = T.ObjName();
+  T.SetObjName("qor$" + name);
+  const std::string copyName = T.ObjFullName();
+  exec.Add(T.CreateDef(), TStatType::stStatement, copyName, TDbObject::dboTable, TDbOperation::odbCreate);
+  T.SetObjName(name);
+
+  CopyTableRows(s, T, fullName, copyName);
+  DropTargetTable(s, R);
+  T.CreateDependDef();
+  CopyTableRows(s, T, copyName, fullName);
+
+  T.SetObjName("qor$" + name);
+  exec.Add(T.DropDef(), TStatType::stStatement, copyName, TDbObject::dboTable, TDbOperation::odbDrop);
+  T.SetObjName(name);
+}
+
+// Whether the target's column order will differ from the master's once the
+// table passes are through: columns added or to be dropped, or the same
+// columns in another order.
+bool ColumnOrderChanges(TTblData& T, TTblData& R) {
+  if (T.UpdateFieldPosition()) return true;
+  if (!R.CompExclude)
+    for (const auto& entry : R.Flds)
+      if (entry.Obj->ObjCreated() && T.Flds.IndexOf(entry.Name) < 0) return true;
+  if (T.Flds.Count() != R.Flds.Count()) return false;
+  for (const auto& entry : T.Flds) {
+    TFldData* r = R.Flds.FindObject(entry.Name);
+    if (!r) return false;
+    if (r->Position != entry.Obj->Position) return true;
+  }
+  return false;
+}
+
+// After the rebuild the target's columns stand where the master's do.
+void TakeOverPositions(TTblData& T, TTblData& R) {
+  for (auto& entry : R.Flds) {
+    TFldData* m = T.Flds.FindObject(entry.Name);
+    if (!m) continue;
+    entry.Obj->Position = m->Position;
+    entry.Obj->PositionTarget = m->Position;
+    m->PositionTarget = m->Position;
+  }
+}
+
+bool KindCompared(const TDbObj& aObj, TCmpObjSetType aCompared) {
+  using enum TCmpObjType;
+  if (ObjAs<const TIdxData>(&aObj)) return aCompared.Contains(coIndex);
+  if (ObjAs<const TTrgData>(&aObj)) return aCompared.Contains(coTrigger);
+  if (ObjAs<const TViwData>(&aObj)) return aCompared.Contains(coView);
+  if (auto* ctr = ObjAs<const TCtrData>(&aObj)) {
+    switch (ctr->ctType()) {
+      case TConstraintType::ctPKey: return aCompared.Contains(coPrimaryKey);
+      case TConstraintType::ctUnique: return aCompared.Contains(coUnique);
+      case TConstraintType::ctFKey: return aCompared.Contains(coForeignKey);
+      case TConstraintType::ctCheck:
+      case TConstraintType::ctDefault:
+      case TConstraintType::ctNotNull: return aCompared.Contains(coCheck);
+      default: return true;
+    }
+  }
+  return true;
+}
+
+// The order in which dropped dependants come back: views, indexes, the
+// constraints in the order of the constraint phases, triggers.
+int RestoreRank(const TDbObj& aObj) {
+  if (ObjAs<const TViwData>(&aObj)) return 0;
+  if (ObjAs<const TIdxData>(&aObj)) return 1;
+  if (auto* ctr = ObjAs<const TCtrData>(&aObj)) {
+    switch (ctr->ctType()) {
+      case TConstraintType::ctNotNull: return 2;
+      case TConstraintType::ctPKey: return 3;
+      case TConstraintType::ctUnique: return 4;
+      case TConstraintType::ctFKey: return 5;
+      case TConstraintType::ctCheck: return 6;
+      default: return 7;
+    }
+  }
+  return 8;
+}
+
+// Whether a pass after the column alteration creates the master's version of
+// a dropped target object again.
+bool CreatedByLaterPass(const TDbObj& aObj, TCmpObjSetType aCompared) {
+  using enum TCmpObjType;
+  if (!aObj.RefObj() || !KindCompared(aObj, aCompared)) return false;
+  if (auto* ctr = ObjAs<const TCtrData>(&aObj)) {
+    switch (ctr->ctType()) {
+      // Defaults have their run of the constraint pass only with procedures.
+      case TConstraintType::ctDefault: return aCompared.Contains(coProcedure);
+      case TConstraintType::ctKey:
+      case TConstraintType::ctReferences: return false;
+      default: return true;
+    }
+  }
+  return true;
+}
+
+// Rebuilds the tables and gives back every view, index, constraint and
+// trigger of the target that the rebuild dropped: the master's version when
+// the kind is compared and the master has it, else the target's own, so that
+// nothing the user chose to keep is lost. With aPassesFollow the master's
+// versions are left to the creating passes still to come.
+void RebuildTables(TSorvane& s, const std::vector<TTblData*>& aTables, bool aPassesFollow) {
+  if (aTables.empty()) return;
+  TObjs& target = *s.TObjs();
+  std::vector<TDbObj*> dependants;
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&target.Viw, &target.Idx, &target.Ctr, &target.Trg})
+    for (int i = 0; i < list->Count(); ++i)
+      if ((*list)[i]->ObjCreated()) dependants.push_back((*list)[i]);
+
+  // What depends on any of the tables goes first, so that no table is
+  // dropped while another one still refers to it.
+  for (TTblData* T : aTables) Counterpart(*T)->DoBeforeDrop();
+  for (TTblData* T : aTables) {
+    TTblData& R = *Counterpart(*T);
+    RecreateTable(s, *T, R);
+    T->SetUpdateFieldPosition(false);
+    TakeOverPositions(*T, R);
+  }
+
+  const TCmpObjSetType compared = s.CompareObjects();
+  for (int rank = 0; rank <= 8; ++rank) {
+    for (TDbObj* obj : dependants) {
+      if (RestoreRank(*obj) != rank || obj->ObjCreated()) continue;
+      if (aPassesFollow && CreatedByLaterPass(*obj, compared)) continue;
+      TDbObj* master = obj->RefObj();
+      TDbObj& restored = master && KindCompared(*obj, compared) ? *master : *obj;
+      restored.CreateDependDef();
+      // Created with its real body: nothing is owed to the trigger passes.
+      if (auto* trg = ObjAs<TTrgData>(&restored)) trg->SetRestoreBody(false);
+    }
+  }
+}
+
+// The master tables with a counterpart that satisfy aWanted.
+template <class Pred>
+std::vector<TTblData*> TablesToRebuild(TSorvane& s, Pred aWanted) {
+  std::vector<TTblData*> tables;
+  TObjs& master = *s.MObjs();
+  for (int i = 0; i < master.Tbl.Count(); ++i) {
+    auto* T = master.Tbl[i];
+    if (!T || T->CompExclude) continue;
+    TTblData* R = Counterpart(*T);
+    if (R && aWanted(*T, *R)) tables.push_back(T);
+  }
+  return tables;
+}
+
+}  // namespace
+
+void RecreateTablesForColumnOrder(TSorvane& s) {
+  if (!MSSQLRebuildWanted(s)) return;
+  // The tables found by AlterTableColumns are rebuilt already; this catches
+  // any table marked since.
+  RebuildTables(s, TablesToRebuild(s, [](TTblData& T, TTblData&) { return T.UpdateFieldPosition(); }), false);
+  // A table of the master alone is created in the master's order anyway.
+  TObjs& master = *s.MObjs();
+  for (int i = 0; i < master.Tbl.Count(); ++i)
+    if (auto* T = master.Tbl[i]; T && !T->RefObj() && T->UpdateFieldPosition())
+      T->SetUpdateFieldPosition(false);
+}
+
+// ---- the entry point -------------------------------------------------------------------
+
+namespace {
+
+// A master table with a counterpart, and the place of its columns' findings.
+struct TAlteredTable {
+  TTblData* Master;
+  TTblData* Target;
+  bool Aligned;
+  std::size_t First;
+};
+
+// What the alteration reads of a master column before it writes anything:
+// the target's column it is compared with, whether their texts are
+// certainly the same (SameTextsAs), and whether the column has nothing to
+// write at all: no counterpart, left out, or the same texts and, where
+// descriptions are compared, the same description. No alteration changes
+// what Quiet reads of another column.
+struct TColumnTexts {
+  TFldData* Counterpart = nullptr;
+  bool SameTexts = false;
+  bool Quiet = false;
+};
+
+}  // namespace
+
+void AlterTableColumns(TSorvane& s) {
+  const TDatabaseType targetType = s.TObjs()->DatabaseType();
+  const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
+  bool flag = false;
+  TObjs& master = *s.MObjs();
+  TScratchVector<TAlteredTable> tables;
+  tables.reserve(static_cast<std::size_t>(master.Tbl.Count()));
+  std::size_t columns = 0;
+  for (int i = 0; i < master.Tbl.Count(); ++i) {
+    auto* table = master.Tbl[i];
+    if (!table || table->CompExclude) continue;
+    TTblData* R = Counterpart(*table);
+    if (!R) continue;
+    tables.push_back({table, R, s.ColumnsAligned(*table, *R), columns});
+    columns += static_cast<std::size_t>(table->Flds.Count());
+  }
+  // The alterations write the script and marks that no finding reads: the
+  // findings are made first.
+  const TScratchArray<TColumnTexts> findings = FindPerColumn<TColumnTexts>(
+      master, *s.TObjs(), tables, columns,
+      [descriptions](const TAlteredTable& t, const TFldData& M, int f, TColumnTexts& aFinding) {
+        TFldData* T = t.Aligned ? t.Target->Flds[f] : t.Target->Flds.FindObject(M.ObjName());
+        aFinding.Counterpart = T;
+        aFinding.SameTexts = T && !M.CompExclude && M.SameTextsAs(*T);
+        aFinding.Quiet = !T || M.CompExclude ||
+                         (aFinding.SameTexts && (!descriptions || M.Description() == T->Description()));
+      });
+  for (const TAlteredTable& altered : tables) {
+    TTblData* table = altered.Master;
+    TTblData* R = altered.Target;
+    if (targetType == dbMySQL && table->Flds.Count() == R->Flds.Count()) MySQLColumnOrder(s, *table, *R);
+    // Most tables of a pair have nothing to alter: their columns are not
+    // visited again.
+    const auto first = findings.begin() + static_cast<std::ptrdiff_t>(altered.First);
+    if (std::all_of(first, first + table->Flds.Count(), [](const TColumnTexts& c) { return c.Quiet; })) continue;
+    bool reorg = false;
+    for (int f = 0; f < table->Flds.Count(); ++f) {
+      TFldData& M = *table->Flds[f];
+      const TColumnTexts& finding = findings[altered.First + static_cast<std::size_t>(f)];
+      TFldData* T = finding.Counterpart;
+      if (!T || M.CompExclude) continue;
+      if (!finding.SameTexts && M.Def() != T->Def()) {
+        switch (targetType) {
+          case dbInterBase: IBAlterColumn(s, *table, M, *T, flag); break;
+          case dbSybaseASA: ASAAlterColumn(s, *table, M, *T); break;
+          case dbMySQL: MySQLAlterColumn(s, *table, M, *T); break;
+          case dbOracle: OracleAlterColumn(s, *table, M, *T); break;
+          case dbMSSQL: MSSQLAlterColumn(s, *table, M, *T); break;
+          case dbPostgreSQL: PGAlterColumn(s, *table, M, *T); break;
+          case dbSybaseASE: ASEAlterColumn(s, *table, M, *T); break;
+          case dbDB2: reorg = DB2AlterColumn(s, *table, M, *T) || reorg; break;
+          default: break;
+        }
+      }
+      if (descriptions && M.Description() != T->Description()) s.SQLExec()->AddDescription(&M);
+    }
+    if (reorg) AddDB2Reorg(s, *table);
+  }
+  if (flag) s.SQLExec()->AddComment("\r\n");
+
+  // SQL Server rebuilds a table to change its column order. It is done here,
+  // before the passes that create indexes, keys, triggers and views and
+  // restore routine bodies run, so that they give back what the rebuild
+  // drops or empties.
+  if (MSSQLRebuildWanted(s)) RebuildTables(s, TablesToRebuild(s, ColumnOrderChanges), true);
+}
+
+}  // namespace qor

@@ -1,0 +1,54 @@
+// Changes existing columns in place, one routine per dialect, and rebuilds
+// MS SQL Server tables whose column order differs from the master's.
+#pragma once
+
+#include <string>
+
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/base/qorTypes.h"
+
+namespace qor {
+
+class TSorvane;
+
+// The entry points the table passes call: AlterTableColumns alters every paired column whose text differs;
+// RecreateTablesForColumnOrder rebuilds the MS SQL Server tables still
+// marked for a new column order.
+void AlterTableColumns(TSorvane& aSorvane);
+void RecreateTablesForColumnOrder(TSorvane& aSorvane);
+
+// ---- one paired column: M is the master column, T its target namesake,
+// aTable the master table
+// InterBase/Firebird; sets Flag when the run has to end with a blank line.
+void IBAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T, bool& Flag);
+// The ALTER COLUMN .. TYPE way.
+void IBAlterColumnType(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// The system-table way for a change of type or domain.
+void IBAlterColumnSysTables(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// -1 when turning T's type into M's may lose data, 1 when it widens, 0 when
+// the type stays.
+int IBConversionSafety(const TFldData& M, const TFldData& T);
+// Direct updates of the system tables: the user allows them and the target
+// server still accepts them (not Firebird 3.0 and later, not InterBase 2020).
+bool IBSysTablesAllowed(TSorvane& aSorvane);
+
+void ASAAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+void MySQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+void OracleAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+void MSSQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+void PGAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+void ASEAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// True when the change leaves the table waiting for a REORG.
+bool DB2AlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// A new data type, nullability or a dropped column leaves a DB2 table in
+// reorg-pending state, where it refuses most access until it is
+// reorganised: the script reorganises it (once for all its changes).
+void AddDB2Reorg(TSorvane& aSorvane, const TTblData& aTable);
+
+// MySQL: moves each column that stands elsewhere in the target to its
+// master position (tables with the same number of columns only).
+void MySQLColumnOrder(TSorvane& aSorvane, TTblData& aMaster, TTblData& aTarget);
+// Whether SQL Server converts T's type into M's in place.
+bool MSSQLConversionAllowed(const TFldData& M, const TFldData& T);
+
+}  // namespace qor

@@ -1,0 +1,221 @@
+// User-defined data types of every dialect (domains, user types, Oracle
+// object types, PostgreSQL types) and PostgreSQL conversions.
+#include "model/kinds/qorComp_Dmn.h"
+
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Viw.h"
+
+namespace qor {
+
+namespace {
+
+using enum TDatabaseType;
+
+// The model whose options the object renders for: the target's while the
+// master renders target text.
+const TCustomObjs* RenderModel(const TDbObj& aObj) {
+  const TCustomObjs* model = aObj.Objs();
+  if (model && model->GenTargetDef() && model->LinkedObjs()) return model->LinkedObjs();
+  return model;
+}
+
+// "  (" and the attributes, the second and later ones indented, one a line.
+// An object type's list stays open when member routines follow.
+std::string AttributeList(const TOwnedNamedList<TFldData>& aList, bool aLeaveOpen) {
+  if (aList.Empty()) return {};
+  std::string s = "  (";
+  for (int i = 0; i < aList.Count(); ++i) {
+    if (i > 0) s += ",\r\n   ";
+    s += aList[i]->Def();
+  }
+  return s + (aLeaveOpen ? ",\r\n" : ")");
+}
+
+std::string MemberList(const TOwnedNamedList<TMemberPrcData>& aList) {
+  if (aList.Empty()) return {};
+  std::string s;
+  for (int i = 0; i < aList.Count(); ++i) {
+    if (i > 0) s += ",\r\n";
+    s += aList[i]->Def();
+  }
+  return s + ")";
+}
+
+}  // namespace
+
+// ---- TDmnData -------------------------------------------------------------------
+
+TDmnData::TDmnData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocDmn) {
+  fData = std::make_unique<TFldData>(aObjs, nullptr);
+  fData->OwnObj = this;
+  SetObjType(TDbObject::dboDomain);
+  PGOptions = std::make_unique<TPGTypeOptions>(this);
+}
+
+TDmnData::~TDmnData() = default;
+
+std::string TDmnData::TypeDef() const {
+  switch (DatabaseType()) {
+    case dbMSSQL:
+    case dbSybaseASE: return SysDataType + (fData->Nullable ? " NULL" : " NOT NULL");
+    default: return fData->TypeDef();
+  }
+}
+
+std::string TDmnData::Def() const {
+  const std::string name = QuoteIdent(ObjName());
+  switch (DatabaseType()) {
+    case dbMSSQL:
+    case dbSybaseASE:
+      if (MSSQLType)
+        return "CREATE TYPE " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + name +
+               (fData->FieldType == TDBFieldType::iftTable ? " AS " : " FROM ") + fData->TypeDef();
+      if (!XmlSchemaCollection())
+        return "EXEC sp_addtype N" + QuotedStr(ObjName()) + ", N" + QuotedStr(SysDataType) + ", N" +
+               QuotedStr(fData->Nullable ? "NULL" : "NOT NULL");
+      return "CREATE " + SysDataType + " " + ObjFullName() + " AS N" + SQLQuotedStr(Body(), dbMSSQL);
+    case dbOracle: {
+      std::string s = "CREATE OR REPLACE TYPE " + StoredIdent(ObjName());
+      if (!TimeStamp.empty() || !OID.empty()) {
+        s += "\r\n";
+        if (!TimeStamp.empty()) s += "   TIMESTAMP " + QuotedStr(TimeStamp);
+        if (!OID.empty()) s += " OID " + QuotedStr(OID);
+        s += "\r\n";
+      }
+      if (!UnderType.empty()) {
+        // A subtype takes its kind from the supertype: only its own
+        // attributes and members follow.
+        s += " UNDER " + UnderType + "\r\n" + AttributeList(OracleObjFlds, !MemberPrcs.Empty()) +
+             MemberList(MemberPrcs);
+      } else {
+        s += OracleType == TOracleDataType::odIsTable ? " IS " : " AS ";
+        switch (OracleType) {
+          case TOracleDataType::odObject:
+            s += "OBJECT\r\n" + AttributeList(OracleObjFlds, !MemberPrcs.Empty()) + MemberList(MemberPrcs);
+            break;
+          case TOracleDataType::odVArray: s += "VARRAY(" + IntToStr(OracleVArray) + ") OF " + fData->Def(); break;
+          case TOracleDataType::odAsTable:
+          case TOracleDataType::odIsTable: s += "TABLE OF " + fData->Def(); break;
+          default: break;
+        }
+      }
+      if (const std::string directive = TypeDirective.Def(); !directive.empty()) s += "\r\n   " + directive;
+      if (!Attribute.Empty()) {
+        s += ";\r\n\r\nALTER TYPE " + ObjName() + " ADD ATTRIBUTE\r\n" + AttributeList(Attribute, false);
+        if (AttrCascade) s += "\r\n   CASCADE";
+      }
+      return s;
+    }
+    case dbPostgreSQL:
+      if (PGOptions->PGType) return "CREATE TYPE " + ObjFullName() + PGOptions->Def();
+      return "CREATE DOMAIN " + ObjFullName() + " " + fData->Def();
+    case dbInterBase: return "CREATE DOMAIN " + name + " AS " + fData->Def();
+    default: return "CREATE DOMAIN " + name + " " + fData->Def();
+  }
+}
+
+std::string TDmnData::DropDef() const {
+  switch (DatabaseType()) {
+    case dbOracle: return "DROP TYPE " + StoredIdent(ObjName());
+    case dbSybaseASE: return "exec sp_droptype " + QuotedStr(ObjName());
+    case dbPostgreSQL: return (PGOptions->PGType ? "DROP TYPE " : "DROP DOMAIN ") + ObjFullName();
+    case dbMSSQL: {
+      const TCustomObjs* model = RenderModel(*this);
+      if (model && model->MSSQLServerOptions().SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000)
+        return "exec sp_droptype " + QuotedStr(ObjName());
+      if (XmlSchemaCollection()) return "DROP " + SysDataType + " " + ObjFullName();
+      return "DROP TYPE " + ObjFullName();
+    }
+    default: return TDbObj::DropDef();
+  }
+}
+
+void TDmnData::DoBeforeCreate() {
+  if (fInBeforeCreate) return;
+  TDbObj::DoBeforeCreate();
+  TDependGuard guard(fInBeforeCreate);
+  for (int i = 0; i < UseOf().Count(); ++i) {
+    TDependObj* link = UseOf()[i];
+    auto* dmn = ObjAs<TDmnData>(link->Obj.get());
+    if (!link->Active || !dmn) continue;
+    dmn->CreateDependDef();
+    link->Active = false;
+  }
+}
+
+void TDmnData::DoBeforeDrop() {
+  if (fInBeforeDrop) return;
+  TDbObj::DoBeforeDrop();
+  TDependGuard guard(fInBeforeDrop);
+  auto* target = Objs() ? AsObjs(Objs()->ObjsTarget()) : nullptr;
+  for (int i = 0; i < UseIn().Count(); ++i) {
+    TDependObj* link = UseIn()[i];
+    TDbObj* obj = link->Obj.get();
+    if (!link->Active || !obj) continue;
+    if (ObjAs<TDmnData>(obj) || ObjAs<TViwData>(obj)) {
+      obj->DropDependDef();
+      link->Active = false;
+    } else if (ObjAs<TTblData>(obj)) {
+      // Columns stay linked: the table passes still alter them.
+      if (!link->ObjField().empty() && target)
+        if (TFldData* fld = target->GetTableField(obj->ObjKeyDef(), link->ObjField())) fld->DoBeforeDrop();
+    } else if (auto* fld = ObjAs<TFldData>(obj)) {
+      fld->DoBeforeDrop();
+    }
+  }
+}
+
+// ---- TPGTypeOptions --------------------------------------------------------------
+
+std::string TPGTypeOptions::Def() const {
+  if (!RangeOptions.empty()) return " AS RANGE (" + Trim(RangeOptions) + ")";
+  if (!EnumLabels.empty()) {
+    std::string labels;
+    for (const std::string& label : EnumLabels)
+      labels += (labels.empty() ? "" : ",\r\n  ") + SQLQuotedStr(label, dbPostgreSQL);
+    return " AS ENUM (\r\n  " + labels + ")";
+  }
+  if (!Flds.Empty()) {
+    std::string s = " AS (\r\n";
+    for (int i = 0; i < Flds.Count(); ++i) {
+      if (i > 0) s += ",\r\n";
+      s += Flds[i]->Def();
+    }
+    return s + ")";
+  }
+  std::string options;
+  auto option = [&options](const std::string& aText) { options += aText + ",\r\n"; };
+  if (!Input.empty()) option("INPUT = " + Input);
+  if (!Output.empty()) option("OUTPUT = " + Output);
+  if (!Receive.empty()) option("RECEIVE = " + Receive);
+  if (!Send.empty()) option("SEND = " + Send);
+  if (!Analyze.empty()) option("ANALYZE = " + Analyze);
+  if (InternalLength >= 0) option("INTERNALLENGTH = " + IntToStr(InternalLength));
+  if (ExternalLength >= 0) option("EXTERNALLENGTH = " + IntToStr(ExternalLength));
+  if (PassedByValue) option("PASSEDBYVALUE");
+  if (Alignment != TDBFieldType::iftUnknown) option("ALIGNMENT = " + LowerCase(FieldTypeName(Alignment)));
+  if (!Storage.empty()) option("STORAGE = " + Storage);
+  if (!Default.empty()) option("DEFAULT = " + Default);
+  if (Element) option("ELEMENT = " + Element->Def());
+  if (!Delimiter.empty()) option("DELIMITER = " + SQLQuotedStr(Delimiter, dbPostgreSQL));
+  // The last option has no comma after it.
+  if (!options.empty()) options.erase(options.size() - 3);
+  return "(\r\n" + options + ")";
+}
+
+// ---- TCnvData --------------------------------------------------------------------
+
+TCnvData::TCnvData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocCnv) { SetObjType(TDbObject::dboConversion); }
+
+std::string TCnvData::SchemaPrefix() const { return Schema().empty() ? std::string() : QuoteIdent(Schema()) + "."; }
+
+std::string TCnvData::Def() const {
+  // The function is looked up in the conversion's own schema.
+  return std::string("CREATE ") + (DefConv ? "DEFAULT " : "") + "CONVERSION " + SchemaPrefix() +
+         QuoteIdent(ObjName()) + " FOR " + QuotedStr(ForSource) + " TO " + QuotedStr(ToDest) + " FROM " +
+         SchemaPrefix() + QuoteIdent(ConvFunc);
+}
+
+std::string TCnvData::DropDef() const { return "DROP CONVERSION " + SchemaPrefix() + QuoteIdent(ObjName()); }
+
+}  // namespace qor

@@ -1,0 +1,242 @@
+// Generators and sequences: an InterBase/Firebird generator, an Oracle,
+// PostgreSQL or MS SQL Server sequence, or the identity sequence of a column.
+#include "model/kinds/qorComp_Gnr.h"
+
+#include "model/compare/qorComparePasses.h"
+#include "model/objects/qorCompObj.h"
+#include "model/compare/qorSorvane.h"
+
+namespace qor {
+
+namespace {
+
+using enum TDatabaseType;
+
+const char* const kNoMaxValue = "999999999999999999999999999";
+
+}  // namespace
+
+TGnrData::TGnrData(TCustomObjs* aObjs, TDbObj* aOwnObj) : TDbObj(aObjs, TObjClass::ocGnr) {
+  SetObjType(TDbObject::dboGenerator);
+  if (ObjAs<TFldData>(aOwnObj) == nullptr) {
+    fData = std::make_unique<TFldData>(aObjs, nullptr);
+    fData->OwnObj = this;
+  }
+}
+
+TGnrData::~TGnrData() = default;
+
+void TGnrData::SetMaxValue(const std::string& aValue) {
+  if (aValue == kNoMaxValue) {
+    fMaxValue.clear();
+    NoMaxValue = true;
+  } else {
+    fMaxValue = aValue;
+  }
+}
+
+void TGnrData::SetCache(const std::string& aValue) {
+  if (aValue == "0") {
+    fCache.clear();
+    SetNoCache(true);
+  } else {
+    fCache = aValue;
+  }
+}
+
+void TGnrData::SetNoCache(bool aValue) {
+  fNoCache = aValue;
+  if (aValue) fCache.clear();
+}
+
+// ---- SQL texts ----------------------------------------------------------------------
+
+std::string TGnrData::Def() const { return DefWith(true); }
+
+std::string TGnrData::DefWith(bool aOwned) const {
+  const std::string name = QuoteIdent(ObjName());
+  std::string s;
+  switch (DatabaseType()) {
+    case dbOracle:
+      s = "CREATE SEQUENCE " + (Schema().empty() ? name : QuoteIdent(Schema()) + "." + name);
+      if (!MinValue.empty() && MinValue != "1") s += "\r\nminvalue " + MinValue;
+      if (!fMaxValue.empty()) s += "\r\nmaxvalue " + fMaxValue;
+      if (!IncrementBy.empty() && IncrementBy != "1") s += "\r\nincrement by " + IncrementBy;
+      // Without it a new sequence would start over at its minimum.
+      if (!StartWith.empty()) s += "\r\nstart with " + StartWith;
+      if (!fCache.empty())
+        s += "\r\ncache " + fCache;
+      else if (fNoCache)
+        s += "\r\nnocache";
+      if (Order) s += "\r\norder";
+      if (Cycle) s += "\r\ncycle";
+      return s;
+    case dbMSSQL:
+      s = "CREATE SEQUENCE " + ObjFullName();
+      if (fData && fData->FieldType != TDBFieldType::iftUnknown) s += "\r\n    AS " + fData->FieldTypeDef();
+      if (!StartWith.empty()) s += "\r\n    START WITH " + StartWith;
+      if (!IncrementBy.empty() && IncrementBy != "1") s += "\r\n    INCREMENT BY " + IncrementBy;
+      if (!MinValue.empty() && MinValue != "1") s += "\r\n    MINVALUE " + MinValue;
+      if (!fMaxValue.empty()) s += "\r\n    MAXVALUE " + fMaxValue;
+      if (Cycle) s += "\r\n    CYCLE";
+      if (!fCache.empty())
+        s += "\r\n    CACHE " + fCache;
+      else if (fNoCache)
+        s += "\r\n    NOCACHE";
+      return s;
+    case dbPostgreSQL:
+      s = std::string("CREATE ") + (Temporary ? "TEMPORARY " : "") + "SEQUENCE " + ObjFullName();
+      if (!IncrementBy.empty()) s += " INCREMENT BY " + IncrementBy;
+      if (!MinValue.empty()) s += " MINVALUE " + MinValue;
+      if (!fMaxValue.empty()) s += " MAXVALUE " + fMaxValue;
+      if (!StartWith.empty()) s += " START WITH " + StartWith;
+      if (!fCache.empty()) s += " CACHE " + fCache;
+      if (Cycle) s += " CYCLE";
+      if (!OwnedBy.empty() && aOwned) s += " OWNED BY " + OwnedBy;
+      return s;
+    default: return "CREATE GENERATOR " + name;
+  }
+}
+
+std::string TGnrData::CreateDef() const {
+  if (DatabaseType() != dbPostgreSQL || CompExclude) return TDbObj::CreateDef();
+  if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
+  return DefWith(false);
+}
+
+std::string TGnrData::OwnedByDef() const {
+  return "ALTER SEQUENCE " + ObjFullName() + " OWNED BY " + (OwnedBy.empty() ? std::string("NONE") : OwnedBy);
+}
+
+std::string TGnrData::DropDef() const {
+  switch (DatabaseType()) {
+    case dbInterBase:
+      // InterBase 6 and older know no DROP GENERATOR.
+      if (IBserverOptions().SQLServerVersion <= TIBSQLServerVersionType::st_InterBase_6x)
+        return BlockComment("Drop generator: " + QuoteIdent(ObjName())) + "\r\n" +
+               "DELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = " + QuotedStr(ObjName());
+      return "DROP GENERATOR " + QuoteIdent(ObjName());
+    // A sequence owned by a column goes with the column's table when that
+    // is dropped first.
+    case dbPostgreSQL: return (OwnedBy.empty() ? "DROP SEQUENCE " : "DROP SEQUENCE IF EXISTS ") + ObjFullName();
+    case dbOracle: return "DROP SEQUENCE " + ObjFullName();
+    default: return {};
+  }
+}
+
+std::string TGnrData::ParamDef() const {
+  if (DatabaseType() != dbDB2) return {};
+  return "(START WITH " + StartWith + ", INCREMENT BY " + IncrementBy + ", " +
+         (fCache.empty() ? std::string("NO CACHE") : "CACHE " + fCache) + ")";
+}
+
+// ---- compare passes -----------------------------------------------------------------
+
+namespace {
+
+// The header comment of the create and drop passes by target type; none for
+// targets that keep no generators or sequences of their own.
+std::string Header(TDatabaseType aTarget, const char* aVerb) {
+  switch (aTarget) {
+    case dbInterBase: return std::string("/* ") + aVerb + " generator... */";
+    case dbOracle:
+    case dbPostgreSQL: return std::string("/* ") + aVerb + " sequence... */";
+    default: return {};
+  }
+}
+
+// Writes the pass's header before its first object and, when the pass wrote
+// anything, its closing line.
+class TPassFrame {
+ public:
+  TPassFrame(TCustomSQLExec& aExec, std::string aHeader)
+      : fExec(aExec), fHeader(std::move(aHeader)), fStart(aExec.StatementsCount()) {}
+  void Take() {
+    if (fTaken) return;
+    fTaken = true;
+    if (!fHeader.empty()) fExec.AddComment(fHeader);
+  }
+  void Close() {
+    if (fExec.StatementsCount() != fStart) fExec.AddComment("\r\n");
+  }
+
+ private:
+  TCustomSQLExec& fExec;
+  std::string fHeader;
+  int fStart;
+  bool fTaken = false;
+};
+
+}  // namespace
+
+void CreateGenerators(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TPassFrame frame(exec, Header(s.TObjs()->DatabaseType(), "Create"));
+  // The generators are written directly, not in dependency order, and stay
+  // marked as not created; PostgreSQL sequences, which this pass writes
+  // before the tables whose defaults call them, are marked created.
+  const bool pg = s.TObjs()->DatabaseType() == dbPostgreSQL;
+  ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& g) {
+    if (g.CompExclude || g.RefObj() || g.ObjCreated()) return;
+    frame.Take();
+    exec.Add(g.CreateDef(), TStatType::stStatement, g.ObjName(), TDbObject::dboGenerator, TDbOperation::odbCreate);
+    if (pg) g.SetObjCreated(true);
+    if (Descriptions(s) && !g.Description().empty()) exec.AddDescription(&g);
+  });
+  frame.Close();
+}
+
+void OwnSequences(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  // A new sequence was created without its owner, a column of a table that
+  // may not have existed yet; now that the tables stand it is tied to it.
+  ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& g) {
+    if (g.CompExclude || g.RefObj() || g.OwnedBy.empty()) return;
+    exec.Add(g.OwnedByDef(), TStatType::stStatement, g.ObjName(), TDbObject::dboGenerator, TDbOperation::odbAlter);
+  });
+}
+
+void AlterGenerators(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const TDatabaseType target = s.TObjs()->DatabaseType();
+  ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& m) {
+    auto* t = ObjAs<TGnrData>(m.RefObj());
+    if (!t) return;
+    if (target == dbOracle || target == dbPostgreSQL) AlterSequence(s, m, *t);
+    if (target == dbPostgreSQL && m.OwnedBy != t->OwnedBy) {
+      exec.Add(m.OwnedByDef(), TStatType::stStatement, m.ObjName(), TDbObject::dboGenerator, TDbOperation::odbAlter);
+      t->OwnedBy = m.OwnedBy;
+    }
+    if (Descriptions(s) && m.Description() != t->Description()) exec.AddDescription(&m);
+  });
+}
+
+void AlterSequence(TSorvane& s, TGnrData& M, TGnrData& T) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  // PostgreSQL spells the negative options apart and has no ORDER.
+  const bool pg = s.TObjs()->DatabaseType() == dbPostgreSQL;
+  auto alter = [&](const std::string& aClause) {
+    exec.Add("ALTER SEQUENCE " + M.ObjFullName() + aClause, TStatType::stStatement, M.ObjName(),
+             TDbObject::dboGenerator, TDbOperation::odbAlter);
+  };
+  if (!M.IncrementBy.empty() && M.IncrementBy != T.IncrementBy) alter(" increment by " + M.IncrementBy);
+  if (!M.MaxValue().empty() && M.MaxValue() != T.MaxValue()) alter(" maxvalue " + M.MaxValue());
+  if (M.Cycle != T.Cycle) alter(M.Cycle ? " cycle" : pg ? " no cycle" : " nocycle");
+  if (M.Order != T.Order && !pg) alter(M.Order ? " order" : " noorder");
+  if (M.NoCache() && !T.NoCache())
+    alter(pg ? " cache 1" : " nocache");
+  else if (!M.Cache().empty() && M.Cache() != T.Cache())
+    alter(" cache " + M.Cache());
+}
+
+void DropGenerators(TSorvane& s) {
+  TPassFrame frame(*s.SQLExec(), Header(s.TObjs()->DatabaseType(), "Drop"));
+  ForEachOf<TGnrData>(s.TObjs()->Gnr, [&](TGnrData& g) {
+    if (g.RefObj() || !g.ObjCreated()) return;
+    frame.Take();
+    g.DropDependDef();
+  });
+  frame.Close();
+}
+
+}  // namespace qor

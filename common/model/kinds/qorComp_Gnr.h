@@ -1,0 +1,69 @@
+// Generators and sequences: an InterBase/Firebird generator, an Oracle,
+// PostgreSQL or MS SQL Server sequence, or the identity sequence of a column.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/objects/qorClasses.h"
+#include "model/kinds/qorComp_Tbl.h"
+
+namespace qor {
+
+// Numeric options are kept as the text the source gave and compared as text.
+class TGnrData : public TDbObj {
+ public:
+  // Without a column as owner the sequence gets a data type of its own.
+  TGnrData(TCustomObjs* aObjs, TDbObj* aOwnObj);
+  ~TGnrData() override;
+  std::string ClassName() const override { return "TGnrData"; }
+
+  // ---- SQL texts, in the dialect DatabaseType() reports
+  std::string Def() const override;
+  // PostgreSQL: Def without OWNED BY, whose column may not exist yet.
+  std::string CreateDef() const override;
+  // PostgreSQL: ALTER SEQUENCE ... OWNED BY the owner (or NONE).
+  std::string OwnedByDef() const;
+  // Empty where the dialect drops no sequences.
+  std::string DropDef() const override;
+  // DB2: the identity options written after AS IDENTITY; empty elsewhere.
+  std::string ParamDef() const;
+
+  const std::string& MaxValue() const { return fMaxValue; }
+  // 27 nines is how the servers spell "no maximum".
+  void SetMaxValue(const std::string& aValue);
+  const std::string& Cache() const { return fCache; }
+  // A cache of "0" means no cache.
+  void SetCache(const std::string& aValue);
+  bool NoCache() const { return fNoCache; }
+  void SetNoCache(bool aValue);
+  TFldData* FldData() const { return fData.get(); }
+
+  std::int32_t Value = 0;
+  std::string MinValue;
+  std::string StartWith;
+  std::string IncrementBy;
+  std::string OwnedBy;
+  bool NoMinValue = true;
+  bool NoMaxValue = true;
+  bool Order = false;
+  bool Cycle = false;
+  bool Temporary = false;
+
+ private:
+  std::string DefWith(bool aOwned) const;
+
+  std::string fMaxValue;
+  std::string fCache = "20";
+  bool fNoCache = false;
+  std::unique_ptr<TFldData> fData;  // absent when a column owns the sequence
+};
+
+class TSorvane;
+
+// One ALTER SEQUENCE statement for each option of master M that the target
+// sequence T lacks or holds otherwise (Oracle and PostgreSQL).
+void AlterSequence(TSorvane& aSorvane, TGnrData& M, TGnrData& T);
+
+}  // namespace qor

@@ -1,0 +1,362 @@
+// Indexes of every dialect, with the MS SQL Server, Oracle, MySQL and DB2
+// options that the producers read.
+#include "model/kinds/qorComp_Idx.h"
+
+#include <cstddef>
+#include <typeinfo>
+#include <vector>
+
+#include "model/objects/qorCompObj.h"
+#include "model/compare/qorComparePasses.h"
+#include "model/compare/qorSorvane.h"
+#include "model/runtime/qorSplitRun.h"
+
+namespace qor {
+
+using enum TDatabaseType;
+
+TIdxData::TIdxData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocIdx) { SetObjType(TDbObject::dboIndex); }
+
+TIdxData::~TIdxData() = default;
+
+void TIdxData::ClearFlds() {
+  Flds.Clear();
+  if (fRare.Made()) EditRare().IncludeCols.Clear();
+}
+
+// ---- SQL texts ----------------------------------------------------------------------
+
+// The texts are appended to one string: the parsers log the text of every
+// index they read.
+
+std::string TIdxData::FieldsSeq() const {
+  std::string s;
+  AppendFieldsSeq(s);
+  return s;
+}
+
+void TIdxData::AppendFieldsSeq(std::string& s) const {
+  const bool mysql = DatabaseType() == dbMySQL;
+  const std::size_t start = s.size();
+  for (const auto& entry : Flds) {
+    if (s.size() != start) s += ", ";
+    AppendQuotedIdent(s, entry.Name);
+    if (!entry.Obj) continue;
+    // MySQL takes the prefix length right after the name, the order after it.
+    if (mysql && entry.Obj->CharLength > 0) s.append("(").append(IntToStr(entry.Obj->CharLength)).append(")");
+    if (entry.Obj->Rare().IndexSortType == 2) s += " DESC";
+  }
+}
+
+std::string TIdxData::Def() const {
+  std::string s;
+  s.reserve(128);
+  switch (DatabaseType()) {
+    case dbMSSQL: AppendMSSQLDef(s); break;
+    case dbOracle: AppendOracleDef(s); break;
+    case dbMySQL: AppendMySQLDef(s); break;
+    case dbPostgreSQL: AppendPGDef(s); break;
+    case dbSybaseASA:
+      AppendHead(s);
+      AppendQuotedIdent(s, ObjName());
+      s += " ON ";
+      AppendQuotedIdent(s, OwnUser());
+      s += ".";
+      AppendQuotedIdent(s, TblName);
+      AppendColumns(s);
+      AppendSpaceTail(s);
+      break;
+    case dbDB2:
+      // The index is made in the table's schema, as db2look writes it.
+      AppendSchemaQualified(s);
+      AppendSpaceTail(s);
+      if (AllowReverseScans) s += "\r\n  ALLOW REVERSE SCANS";
+      break;
+    default: AppendPlainDef(s); break;
+  }
+  return s;
+}
+
+void TIdxData::AppendHead(std::string& s, std::string_view aKindWords) const {
+  s += "CREATE ";
+  if (Unique) s += "UNIQUE ";
+  if (Bitmap) s += "BITMAP ";
+  s += aKindWords;
+  if (FullText) s += "FULLTEXT ";
+  if (Spatial) s += "SPATIAL ";
+  if (Desc) s += "DESC ";
+  s += "INDEX ";
+}
+
+void TIdxData::AppendColumns(std::string& s) const {
+  if (Body().empty()) {
+    s += "(";
+    AppendFieldsSeq(s);
+    s += ")";
+  } else if (DatabaseType() == dbOracle || DatabaseType() == dbPostgreSQL) {
+    // The element list as written: expressions, operator classes, NULLS.
+    s += Body();
+  } else {
+    s.append(" COMPUTED BY").append(Body());
+  }
+  if (!Rare().IncludeCols.Empty()) {
+    s += "\r\n  INCLUDE (";
+    const std::size_t start = s.size();
+    for (const auto& entry : Rare().IncludeCols) {
+      if (s.size() != start) s += ", ";
+      AppendQuotedIdent(s, entry.Name);
+    }
+    s += ")";
+  }
+}
+
+void TIdxData::AppendSchemaDot(std::string& s) const {
+  if (Schema().empty()) return;
+  AppendQuotedIdent(s, Schema());
+  s += ".";
+}
+
+void TIdxData::AppendSpaceTail(std::string& s) const {
+  // An index without the rare part has the default storage, which writes nothing.
+  if (!fRare.Made()) return;
+  if (const std::string space = Rare().TblSpace.Def(); !space.empty()) s.append("\r\n").append(space);
+}
+
+void TIdxData::AppendPlainDef(std::string& s) const {
+  AppendHead(s);
+  AppendQuotedIdent(s, ObjName());
+  s += " ON ";
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+  AppendSpaceTail(s);
+}
+
+void TIdxData::AppendMSSQLDef(std::string& s) const {
+  std::string kind;
+  if (Clustered) kind += "CLUSTERED ";
+  if (Primary) kind += "PRIMARY ";
+  if (Xml) kind += "XML ";
+  AppendHead(s, kind);
+  AppendQuotedIdent(s, ObjName());
+  s += " ON ";
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+  if (!Rare().WhereCond.empty()) s.append("\r\nWHERE ").append(Rare().WhereCond.str());
+  if (!Rare().UsingIndex.empty()) s.append("\r\n   ").append(Rare().UsingIndex.str());
+  if (!Rare().FileGroup.empty()) {
+    s += "\r\nON ";
+    AppendQuotedIdent(s, Rare().FileGroup);
+  }
+  AppendSpaceTail(s);
+}
+
+void TIdxData::AppendSchemaQualified(std::string& s) const {
+  AppendHead(s);
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, ObjName());
+  s += " ON ";
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+}
+
+void TIdxData::AppendOracleDef(std::string& s) const {
+  AppendSchemaQualified(s);
+  if (!Rare().IndexType.empty()) s.append("\r\n   INDEXTYPE IS ").append(Rare().IndexType.str());
+  if (!Rare().Parameters.empty()) s.append("\r\n   PARAMETERS ").append(Rare().Parameters.str());
+  if (Compress) s += "\r\nCOMPRESS";
+  if (NoCompress) s += "\r\nNOCOMPRESS";
+  if (NoLogging) s += "\r\nNOLOGGING";
+  if (!Rare().TableSpace.empty()) s.append("\r\nTABLESPACE ").append(Rare().TableSpace.str());
+  AppendSpaceTail(s);
+}
+
+void TIdxData::AppendPGDef(std::string& s) const {
+  AppendHead(s);
+  AppendQuotedIdent(s, ObjName());
+  s += " ON ";
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, TblName);
+  if (!Rare().IndexType.empty()) s.append(" USING ").append(Rare().IndexType.str());
+  AppendColumns(s);
+  if (!Rare().WhereCond.empty()) s.append(" WHERE ").append(Rare().WhereCond.str());
+  AppendSpaceTail(s);
+}
+
+void TIdxData::AppendMySQLDef(std::string& s) const {
+  AppendHead(s);
+  AppendQuotedIdent(s, ObjName());
+  if (!Rare().IndexOptions.Using.empty()) s.append(" USING ").append(Rare().IndexOptions.Using);
+  s += " ON ";
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+  AppendSpaceTail(s);
+}
+
+bool TIdxData::SameTextsAs(const TIdxData& aOther) const {
+  // What few indexes carry (the rare part) is left to the texts.
+  const TIdxData& o = aOther;
+  if (fRare.Made() || o.fRare.Made()) return false;
+  if (typeid(*this) != typeid(TIdxData) || typeid(o) != typeid(TIdxData) || !RenderAlike(*this, o)) return false;
+  const bool sameFlags = Unique == o.Unique && Bitmap == o.Bitmap && Desc == o.Desc && Clustered == o.Clustered &&
+                         Primary == o.Primary && Xml == o.Xml && NoLogging == o.NoLogging &&
+                         Compress == o.Compress && NoCompress == o.NoCompress && FullText == o.FullText &&
+                         Spatial == o.Spatial && AllowReverseScans == o.AllowReverseScans;
+  if (!sameFlags || ObjName() != o.ObjName() || TblName != o.TblName || Schema() != o.Schema() ||
+      OwnUser() != o.OwnUser() || Body() != o.Body() || !SameNames(Flds, o.Flds))
+    return false;
+  // A column entry adds its MySQL prefix length and its order.
+  for (int i = 0; i < Flds.Count(); ++i) {
+    const TFldData* a = Flds[i];
+    const TFldData* b = o.Flds[i];
+    if (!a || !b) {
+      if (a != b) return false;
+      continue;
+    }
+    if (a->CharLength != b->CharLength || a->Rare().IndexSortType != b->Rare().IndexSortType) return false;
+  }
+  return true;
+}
+
+std::string TIdxData::DropDef() const {
+  auto q = [this](const std::string& aName) { return QuoteIdent(aName); };
+  switch (DatabaseType()) {
+    case dbMSSQL:
+      return "DROP INDEX " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName) + "." + q(ObjName());
+    case dbSybaseASE: return "DROP INDEX " + q(TblName) + "." + q(ObjName());
+    case dbSybaseASA: return "DROP INDEX " + q(OwnUser()) + "." + q(TblName) + "." + q(ObjName());
+    case dbMySQL: return "DROP INDEX " + q(ObjName()) + " ON " + q(TblName);
+    case dbDB2:
+    case dbPostgreSQL:
+      // An index without a schema is found on the search path.
+      return "DROP INDEX " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(ObjName());
+    default: return TDbObj::DropDef();
+  }
+}
+
+std::string TIdxData::ObjKeyDef() const {
+  if (DatabaseType() == dbMySQL) return TblName + "." + ObjName();
+  return TDbObj::ObjKeyDef();
+}
+
+void TIdxData::DoBeforeDrop() {
+  if (fInBeforeDrop) return;
+  TDbObj::DoBeforeDrop();
+  // InterBase/Firebird drops an index only on a connection that has not used it.
+  if (DatabaseType() == dbInterBase)
+    if (TCustomSQLExec* exec = SQLExec()) exec->AddReConnect();
+}
+
+// ---- passes -----------------------------------------------------------------------------
+
+namespace {
+
+// The indexes of a model that take part in the comparison.
+template <class F>
+void ForEachIndex(TCustomObjs& aModel, F&& aDo) {
+  ForEachOf<TIdxData>(aModel.Idx, [&](TIdxData& idx) {
+    if (!idx.CompExclude) aDo(idx);
+  });
+}
+
+}  // namespace
+
+void DropIndexes(TSorvane& aSorvane) {
+  TPassHeader header(*aSorvane.SQLExec(), "/* Drop Index... */");
+  ForEachIndex(*aSorvane.TObjs(), [&](TIdxData& r) {
+    if (r.RefObj() || !r.ObjCreated()) return;
+    header.Write();
+    r.DropDependDef();
+  });
+  header.Close();
+}
+
+void CreateIndexes(TSorvane& aSorvane) {
+  TCustomSQLExec& exec = *aSorvane.SQLExec();
+  TPassHeader header(exec, "/* Create index... */");
+  ForEachIndex(*aSorvane.MObjs(), [&](TIdxData& m) {
+    // An index written inline by a MySQL CREATE TABLE is created already.
+    if (m.ObjCreated()) return;
+    header.Write();
+    m.CreateDependDef();
+    if (!m.Active)
+      exec.Add("ALTER INDEX " + m.QuoteIdent(m.ObjName()) + " INACTIVE", TStatType::stStatement, m.ObjName(),
+               TDbObject::dboIndex, TDbOperation::odbAlter);
+    if (Descriptions(aSorvane) && !m.Description().empty()) exec.AddDescription(&m);
+  });
+  header.Close();
+}
+
+namespace {
+
+// Whether a master index has nothing to alter, as far as the pass can tell
+// before it writes anything.
+struct TIdxQuiet {
+  const TIdxData* Obj = nullptr;
+  bool Quiet = false;
+};
+
+// An index that its counterpart, its own alone, equals in its texts, its
+// activity and, where they are compared, its description. Column lists kept
+// sorted may still settle when read, and are left to the pass.
+bool NothingToAlter(const TIdxData& m, bool aDescriptions) {
+  const auto* r = ObjAs<const TIdxData>(m.RefObj());
+  return r && r->RefObj() == &m && !r->HasRefsToMe() && !m.Flds.Sorted() && !r->Flds.Sorted() &&
+         m.Active == r->Active && (!aDescriptions || m.Description() == r->Description()) && m.SameTextsAs(*r);
+}
+
+}  // namespace
+
+void AlterIndexes(TSorvane& aSorvane) {
+  TCustomSQLExec& exec = *aSorvane.SQLExec();
+  TPassHeader header(exec, "/* Alter index (Drop, Create)... */");
+  const bool descriptions = Descriptions(aSorvane);
+  auto& list = aSorvane.MObjs()->Idx;
+  // Altering an index changes no other's texts, and an index paired alone
+  // has its activity written by its own pair only: the indexes with
+  // nothing to alter are found first. Comparing the texts of a pair takes
+  // some hundreds of instructions.
+  constexpr std::size_t kIndexesWorthAThread = 4096;
+  const TScratchVector<TIdxQuiet> quiet = FindPerEntry<TIdxQuiet>(
+      list,
+      [descriptions](const TIdxData& m, TIdxQuiet& aFinding) {
+        aFinding.Quiet = m.CompExclude || NothingToAlter(m, descriptions);
+      },
+      kIndexesWorthAThread);
+  auto alter = [&](TIdxData& m) {
+    auto* r = ObjAs<TIdxData>(m.RefObj());
+    if (!r) return;
+    // SQL Server gives names and keywords back in its own letter case.
+    auto sameDefs = [&m, r] {
+      const std::string mine = m.Def();
+      const std::string theirs = r->Def();
+      return r->DatabaseType() == dbMSSQL ? SameText(mine, theirs) : mine == theirs;
+    };
+    const bool same = m.SameTextsAs(*r) || sameDefs();
+    if (same) {
+      if (m.Active != r->Active) {
+        header.Write();
+        exec.Add("ALTER INDEX " + m.ObjFullName() + (m.Active ? " ACTIVE" : " INACTIVE"), TStatType::stStatement,
+                 m.ObjName(), TDbObject::dboIndex, TDbOperation::odbAlter);
+        r->Active = m.Active;
+      }
+    } else if (r->ObjCreated() || !m.ObjCreated()) {
+      // An index already dropped with what it depends on was created again
+      // by the creation pass; there is nothing left to do for it.
+      header.Write();
+      r->DropDependDef();
+      m.CreateDependDef();
+    }
+    if (descriptions && m.Description() != r->Description()) exec.AddDescription(&m);
+  };
+  for (int i = 0; i < list.Count(); ++i) {
+    TIdxData* m = list[i];
+    const std::size_t at = static_cast<std::size_t>(i);
+    if ((at < quiet.size() && quiet[at].Obj == m && quiet[at].Quiet) || !m || m->CompExclude) continue;
+    alter(*m);
+  }
+  header.Close();
+}
+
+}  // namespace qor

@@ -1,0 +1,464 @@
+// Security principals (roles, logins, users) and grants: their texts in every
+// dialect and the passes that create, revoke, grant and drop them.
+#include "model/kinds/qorComp_Rol.h"
+
+#include <initializer_list>
+
+#include "model/objects/qorCompObj.h"
+#include "model/compare/qorComparePasses.h"
+#include "model/dialects/qorDialect.h"
+#include "model/compare/qorSorvane.h"
+
+namespace qor {
+
+namespace {
+
+using enum TDatabaseType;
+using enum TGrantPrivilege;
+
+// A string literal: single quotes, inner quotes doubled.
+std::string Lit(const std::string& s) { return QuotedStr(s); }
+
+// The password a new Sybase ASE login gets; the administrator sets the real one.
+constexpr const char* kASEPlaceholderPassword = "change";
+
+// The model an object renders for: the target's while the master renders
+// for it, else its own.
+const TCustomObjs* RenderingModel(const TDbObj& aObj) {
+  const TCustomObjs* objs = aObj.Objs();
+  if (objs && objs->GenTargetDef() && objs->LinkedObjs()) return objs->LinkedObjs();
+  return objs;
+}
+
+}  // namespace
+
+// ---- TRolData ------------------------------------------------------------------
+
+TRolData::TRolData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocRol) { SetObjType(TDbObject::dboRole); }
+
+std::string TRolData::GetCaption() const { return TDbObj::GetCaption(); }
+
+std::string TRolData::ObjKeyDef() const {
+  switch (UserType) {
+    case TUserType::usrLgn: return "Login: " + ObjName();
+    case TUserType::usrUsr: return "User: " + ObjName();
+    default: return "Role: " + ObjName();
+  }
+}
+
+std::string TRolData::UserLogin() const { return LoginName.empty() ? ObjName() : LoginName; }
+
+std::string TRolData::MSSQLAddLogin() const { return "exec sp_addlogin @loginame = N" + Lit(UserLogin()); }
+
+std::string TRolData::MSSQLGrantDbAccess() const {
+  return "exec sp_grantdbaccess @loginame = N" + Lit(UserLogin()) + ", @name_in_db = N" + Lit(ObjName());
+}
+
+std::string TRolData::Def() const {
+  const std::string n = Lit(ObjName());
+  switch (DatabaseType()) {
+    case dbMSSQL:
+      if (UserType == TUserType::usrUsr) {
+        // A user without a login is given the login of its own name, and
+        // keeps it.
+        if (LoginName.empty()) const_cast<TRolData*>(this)->LoginName = ObjName();
+        return "exec sp_addlogin @loginame = N" + Lit(LoginName);
+      }
+      if (UserType == TUserType::usrLgn) return "exec sp_addlogin @loginame = N" + n;
+      if (IsAppRole != 0) return "exec sp_addapprole N" + n + ", N''";
+      return "exec sp_addrole N" + n;
+    case dbSybaseASE: {
+      const std::string q = QuoteIdent(ObjName());
+      switch (UserType) {
+        case TUserType::usrLgn:
+          return "if (not exists(select name from master.dbo.syslogins where name = " + n + "))\r\n" +
+                 "  begin\r\n" + "    use master\r\n" + "    exec sp_addlogin " + q + ", " +
+                 Lit(kASEPlaceholderPassword) + "\r\n" + "  end";
+        case TUserType::usrUsr:
+          return "if (not exists(select name from dbo.sysusers where name = " + n + "))\r\n" + "  exec sp_adduser " +
+                 QuoteIdent(UserLogin()) + ", " + q;
+        default:
+          return "if (not exists(select name from master.dbo.syssrvroles where name = " + n + "))\r\n" +
+                 "  begin\r\n" + "    use master\r\n" + "    create role " + q + "\r\n" + "  end";
+      }
+    }
+    default: {
+      std::string s;
+      if (!OwnName.empty()) s = BlockComment("Role: " + ObjName() + ", Owner: " + OwnName) + "\r\n";
+      return s + "CREATE ROLE " + QuoteIdent(ObjName());
+    }
+  }
+}
+
+std::string TRolData::CreateDef() const {
+  std::string s = Def();
+  if (DatabaseType() != dbSybaseASE || UserType == TUserType::usrUsr) return s;
+  // After switching to master the script returns to the database it
+  // updates: the target's while the master renders for it.
+  const TCustomObjs* model = RenderingModel(*this);
+  const std::string database = model ? model->ConnectionOptions().DatabaseName : std::string();
+  if (database.empty()) return s;
+  const std::string end = "  end";
+  return s.substr(0, s.size() - end.size()) + "    use " + database + "\r\n" + end;
+}
+
+std::string TRolData::DropDef() const {
+  const std::string n = Lit(ObjName());
+  if (DatabaseType() != dbMSSQL) return "DROP ROLE " + QuoteIdent(ObjName());
+  if (UserType == TUserType::usrUsr) {
+    // The built-in users of MS SQL Server 2005 and later cannot be revoked.
+    const TCustomObjs* objs = Objs();
+    const bool sql2000 =
+        !objs || objs->MSSQLServerOptions().SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000;
+    const std::string upper = AnsiUpperCase(ObjName());
+    if (!sql2000 && (upper == "SYS" || upper == "GUEST" || upper == "INFORMATION_SCHEMA")) return {};
+    return "exec sp_revokedbaccess @name_in_db = N" + n;
+  }
+  if (UserType == TUserType::usrLgn) return "exec sp_droplogin @loginame = N" + n;
+  if (IsAppRole != 0) return "exec sp_dropapprole @rolename = N" + n;
+  return "exec sp_droprole @rolename = N" + n;
+}
+
+// ---- TGntData ------------------------------------------------------------------
+
+namespace {
+
+struct TPrivilegeWord {
+  TGrantPrivilege Privilege;
+  const char* Word;
+};
+
+// Object privileges of tables and views, in the order GRANT lists them.
+constexpr TPrivilegeWord kTableWords[] = {
+    {gntDelete, "DELETE"},
+    {gntInsert, "INSERT"},
+    {gntSelect, "SELECT"},
+    {gntUpdate, "UPDATE"},
+    {gntReferences, "REFERENCES"},
+    {gntTruncateTable, "TRUNCATE TABLE"},
+    {gntUpdateStatistics, "UPDATE STATISTICS"},
+    {gntDeleteStatistics, "DELETE STATISTICS"},
+};
+
+// Privileges of any kind of object.
+constexpr TPrivilegeWord kAnyObjectWords[] = {
+    {gntConnect, "CONNECT"},
+    {gntExecute, "EXECUTE"},
+    {gntUsageOn, "USAGE"},
+};
+
+// MS SQL Server and Sybase ASE statement privileges.
+constexpr TPrivilegeWord kStatementWords[] = {
+    {gntCreateDatabase, "CREATE DATABASE"},
+    {gntCreateDefault, "CREATE DEFAULT"},
+    {gntCreateFunction, "CREATE FUNCTION"},
+    {gntCreateProcedure, "CREATE PROCEDURE"},
+    {gntCreateRule, "CREATE RULE"},
+    {gntCreateTable, "CREATE TABLE"},
+    {gntCreateView, "CREATE VIEW"},
+    {gntBackupDatabase, "BACKUP DATABASE"},
+    {gntBackupLog, "BACKUP LOG"},
+    {gntDumpDatabase, "DUMP DATABASE"},
+    {gntDumpTransaction, "DUMP TRANSACTION"},
+    {gntViewAnyDatabase, "VIEW ANY DATABASE"},
+    {gntTruncateTable, "TRUNCATE TABLE"},
+    {gntUpdateStatistics, "UPDATE STATISTICS"},
+};
+
+// Oracle object privileges.
+constexpr TPrivilegeWord kOracleObjectWords[] = {
+    {gntDelete, "DELETE"},         {gntInsert, "INSERT"},   {gntSelect, "SELECT"},
+    {gntUpdate, "UPDATE"},         {gntReferences, "REFERENCES"}, {gntExecute, "EXECUTE"},
+};
+
+// Oracle system privileges.
+constexpr TPrivilegeWord kOracleSystemWords[] = {
+    {gntCreateDatabaseLink, "CREATE DATABASE LINK"},
+    {gntCreateSession, "CREATE SESSION"},
+    {gntCreatePublicSynonym, "CREATE PUBLIC SYNONYM"},
+    {gntCreateSynonym, "CREATE SYNONYM"},
+    {gntCreateType, "CREATE TYPE"},
+    {gntCreateTable, "CREATE TABLE"},
+    {gntCreateView, "CREATE VIEW"},
+    {gntCreateTrigger, "CREATE TRIGGER"},
+    {gntCreateProcedure, "CREATE PROCEDURE"},
+    {gntCreateSequence, "CREATE SEQUENCE"},
+    {gntCreateIndexType, "CREATE INDEXTYPE"},
+    {gntDropPublicSynonym, "DROP PUBLIC SYNONYM"},
+    {gntDropSynonym, "DROP SYNONYM"},
+    {gntDropType, "DROP TYPE"},
+    {gntDropTable, "DROP TABLE"},
+    {gntDropView, "DROP VIEW"},
+    {gntDropTrigger, "DROP TRIGGER"},
+    {gntDropProcedure, "DROP PROCEDURE"},
+    {gntDropSequence, "DROP SEQUENCE"},
+    {gntDropIndexType, "DROP INDEXTYPE"},
+    {gntUnlimitedTableSpace, "UNLIMITED TABLESPACE"},
+    {gntForceAnyTransaction, "FORCE ANY TRANSACTION"},
+};
+
+// The words of the privileges held, each followed by ", ".
+template <std::size_t N>
+void AppendWords(std::string& s, const TGrantPrivilegeSet& aHeld, const TPrivilegeWord (&aWords)[N]) {
+  for (const TPrivilegeWord& w : aWords)
+    if (aHeld.Contains(w.Privilege)) s += std::string(w.Word) + ", ";
+}
+
+std::string WithoutLastSeparator(std::string s) {
+  if (s.size() >= 2 && s.compare(s.size() - 2, 2, ", ") == 0) s.resize(s.size() - 2);
+  return s;
+}
+
+template <std::size_t N>
+std::string WordList(const TGrantPrivilegeSet& aHeld, const TPrivilegeWord (&aWords)[N]) {
+  std::string s;
+  AppendWords(s, aHeld, aWords);
+  return WithoutLastSeparator(std::move(s));
+}
+
+}  // namespace
+
+TGntData::TGntData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocGnt) { SetObjType(TDbObject::dboGrant); }
+
+std::string TGntData::PrivilegeClause(const TQuote& q) const {
+  const TDatabaseType type = DatabaseType();
+  if (GntObjType == TDbObject::dboRole) return (type == dbSybaseASE ? "ROLE " : "") + q(GntObjName);
+  std::string s;
+  if (Privilege.Contains(gntAll)) {
+    s += "ALL, ";
+  } else if (GntObjType == TDbObject::dboTable || GntObjType == TDbObject::dboView ||
+             GntObjType == TDbObject::dboUnknown) {
+    static const TGrantPrivilegeSet kFive{gntInsert, gntUpdate, gntDelete, gntSelect, gntReferences};
+    // Sybase ASE's ALL takes in more than these five.
+    if (Privilege == kFive && type != dbSybaseASE)
+      s += "ALL, ";
+    else
+      AppendWords(s, Privilege, kTableWords);
+  }
+  AppendWords(s, Privilege, kAnyObjectWords);
+  s = WithoutLastSeparator(std::move(s));
+  if (!Flds.empty()) {
+    s += " (";
+    for (std::size_t i = 0; i < Flds.size(); ++i) s += (i ? ", " : "") + q(Flds[i]);
+    s += ")";
+  }
+  if (!GntObjName.empty()) {
+    s += " ON ";
+    if (type == dbInterBase) {
+      switch (GntObjType) {
+        case TDbObject::dboProcedure: s += "PROCEDURE "; break;
+        case TDbObject::dboTrigger: s += "TRIGGER "; break;
+        case TDbObject::dboFunction: s += "FUNCTION "; break;
+        case TDbObject::dboException: s += "EXCEPTION "; break;
+        // A view is granted on as a table: the server refuses ON VIEW.
+        case TDbObject::dboGenerator: s += "SEQUENCE "; break;
+        case TDbObject::dboPackage: s += "PACKAGE "; break;
+        default: break;
+      }
+    }
+    s += q(GntObjName);
+  }
+  return s;
+}
+
+std::string TGntData::Grantee(const TQuote& q) const {
+  switch (GntUserType) {
+    case TDbObject::dboProcedure: return "PROCEDURE " + q(User);
+    case TDbObject::dboTrigger: return "TRIGGER " + q(User);
+    case TDbObject::dboFunction: return "FUNCTION " + q(User);
+    case TDbObject::dboView: return "VIEW " + q(User);
+    case TDbObject::dboRole: return "ROLE " + q(User);
+    case TDbObject::dboPackage: return "PACKAGE " + q(User);
+    default: return q(User);
+  }
+}
+
+std::string TGntData::GrantText(const TQuote& q) const {
+  const TDatabaseType type = DatabaseType();
+  const bool role = GntObjType == TDbObject::dboRole;
+  if (type == dbOracle) {
+    // Oracle names are written as stored (unless they cannot stand bare);
+    // neither columns nor options.
+    if (!Body.empty()) return "GRANT " + Body;
+    if (User.empty()) return {};
+    const std::string object = StoredIdent(GntObjName), user = StoredIdent(User);
+    if (!GntObjName.empty() && Privilege.Empty()) return "GRANT " + object + " TO " + user;
+    if (Privilege.Empty()) return {};
+    if (!GntObjName.empty())
+      return "GRANT " + WordList(Privilege, kOracleObjectWords) + " ON " + object + " TO " + user;
+    return "GRANT " + WordList(Privilege, kOracleSystemWords) + " TO " + user;
+  }
+  if (DialectTraits(type).TransactSQL) {
+    if (!Body.empty()) return Body;
+    if (Privilege == TGrantPrivilegeSet{gntConnect}) return "GRANT CONNECT TO " + q(GntObjName) + " AS " + q(User);
+    if (role)
+      return std::string(type == dbSybaseASE ? "GRANT ROLE " : "GRANT ") + q(GntObjName) + " TO " + q(User) +
+             (Option == 1 ? " WITH ADMIN OPTION" : "");
+    std::string what;
+    if (GntObjType != TDbObject::dboUnknown || !GntObjName.empty())
+      what = PrivilegeClause(q);
+    else
+      what = WordList(Privilege, kStatementWords);
+    return "GRANT " + what + " TO " + q(User) + (Option == 1 ? " WITH GRANT OPTION" : "");
+  }
+  if (GntObjType == TDbObject::dboUnknown && !Body.empty()) return Body;
+  std::string s = "GRANT " + PrivilegeClause(q) + " TO " + Grantee(q);
+  if (Option == 1) s += role ? " WITH ADMIN OPTION" : " WITH GRANT OPTION";
+  return s;
+}
+
+std::string TGntData::RevokeText(const TQuote& q) const {
+  const TDatabaseType type = DatabaseType();
+  // Taken back the way GRANT gave it: to the principal, as the grantor.
+  if (DialectTraits(type).TransactSQL && Body.empty() && Privilege == TGrantPrivilegeSet{gntConnect})
+    return "REVOKE CONNECT FROM " + q(GntObjName) + " AS " + q(User);
+  // A grant on an object whose kind the reader could not tell is still an
+  // object privilege: it is revoked as GRANT wrote it.
+  if (GntObjType != TDbObject::dboUnknown || !GntObjName.empty()) {
+    std::string s = "REVOKE ";
+    if (Option == 1) s += GntObjType == TDbObject::dboRole ? "ADMIN OPTION FOR " : "GRANT OPTION FOR ";
+    return s + PrivilegeClause(q) + " FROM " + Grantee(q);
+  }
+  // System and statement privileges: every one that GRANT writes. Without
+  // one (a grant kept as its whole text) there is nothing to revoke by name.
+  const std::string privileges =
+      type == dbOracle ? WordList(Privilege, kOracleSystemWords) : WordList(Privilege, kStatementWords);
+  if (privileges.empty()) return {};
+  return "REVOKE " + privileges + " FROM " + (type == dbOracle ? StoredIdent(User) : q(User));
+}
+
+std::string TGntData::Def() const {
+  return GrantText([this](const std::string& s) { return QuoteIdent(s); });
+}
+
+std::string TGntData::DropDef() const {
+  return RevokeText([this](const std::string& s) { return QuoteIdent(s); });
+}
+
+std::string TGntData::ObjKeyDef() const {
+  return GrantText([this](const std::string& s) {
+    if (!Objs() || DatabaseType() == dbCustomOLEDB) return QuoteIdent(s);
+    return QuoteIdentForHook()(s, DatabaseType(), IBserverOptions().SQLServerVersion, 1);
+  });
+}
+
+// ---- passes --------------------------------------------------------------------
+
+namespace {
+
+bool PassesKindFilter(const TGntData& aGrant, TCmpObjSetType aCompared) {
+  switch (aGrant.CmpGrantType) {
+    case TCmpObjType::coRoleGrant:
+    case TCmpObjType::coUserGrant:
+    case TCmpObjType::coObjGrant: return aCompared.Contains(aGrant.CmpGrantType);
+    default: return true;
+  }
+}
+
+struct TSweep {
+  TUserType Type;
+  const char* Header;
+};
+
+}  // namespace
+
+void CreateRoles(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& master = *s.MObjs();
+  const bool mssqlTarget = s.TObjs()->DatabaseType() == dbMSSQL;
+  const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
+  for (const TSweep& sweep : {TSweep{TUserType::usrRol, "/* Creating roles */"},
+                              TSweep{TUserType::usrLgn, "/* Creating logins */"},
+                              TSweep{TUserType::usrUsr, "/* Creating users */"}}) {
+    bool any = false;
+    for (int i = 0; i < master.Rol.Count(); ++i) {
+      auto* rol = master.Rol[i];
+      if (!rol || rol->UserType != sweep.Type) continue;
+      if (rol->RefObj() && rol->RefObj()->ObjCreated()) continue;
+      if (!any) exec.AddComment(sweep.Header);
+      any = true;
+      const std::string& name = rol->ObjName();
+      if (mssqlTarget && sweep.Type == TUserType::usrUsr) {
+        exec.Add(rol->MSSQLAddLogin(), TStatType::stStatement, name, TDbObject::dboRole, TDbOperation::odbCreate);
+        exec.Add(rol->MSSQLGrantDbAccess(), TStatType::stStatement, name, TDbObject::dboRole,
+                 TDbOperation::odbCreate);
+      } else {
+        exec.Add(rol->CreateDef(), TStatType::stStatement, name, TDbObject::dboRole, TDbOperation::odbCreate);
+      }
+      if (descriptions && !rol->Description().empty()) exec.AddDescription(rol);
+    }
+    if (any) exec.AddComment("\r\n");
+  }
+}
+
+void UpdateRoleDescriptions(TSorvane& s) {
+  if (!s.CompareObjects().Contains(TCmpObjType::coDescription)) return;
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& master = *s.MObjs();
+  for (int i = 0; i < master.Rol.Count(); ++i) {
+    auto* rol = master.Rol[i];
+    if (!rol || rol->UserType != TUserType::usrRol || !rol->RefObj()) continue;
+    if (rol->Description() != rol->RefObj()->Description()) exec.AddDescription(rol);
+  }
+}
+
+void DropGrants(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& target = *s.TObjs();
+  const TCmpObjSetType compared = s.CompareObjects();
+  for (int i = 0; i < target.Gnt.Count(); ++i) {
+    auto* gnt = target.Gnt[i];
+    if (!gnt || !PassesKindFilter(*gnt, compared) || !gnt->ObjCreated()) continue;
+    const std::string def = gnt->Def();
+    if (gnt->RefObj() && gnt->RefObj()->Def() == def) continue;
+    exec.AddComment(BlockComment("DROP: -- " + def));
+    exec.Add(gnt->DropDef(), TStatType::stStatement, def, TDbObject::dboGrant, TDbOperation::odbDrop);
+  }
+}
+
+void CreateGrants(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& master = *s.MObjs();
+  const TCmpObjSetType compared = s.CompareObjects();
+  bool any = false;
+  for (int i = 0; i < master.Gnt.Count(); ++i) {
+    auto* gnt = master.Gnt[i];
+    if (!gnt || !PassesKindFilter(*gnt, compared)) continue;
+    // A grant whose object was dropped and created again is not created any
+    // more, though it still has its counterpart.
+    if (gnt->RefObj() && gnt->ObjCreated()) continue;
+    if (!any) exec.AddComment("/* Create(Add) Crant */");
+    any = true;
+    const std::string def = gnt->Def();
+    exec.Add(gnt->CreateDef(), TStatType::stStatement, def, TDbObject::dboGrant, TDbOperation::odbCreate);
+  }
+  if (any) exec.AddComment("\r\n");
+}
+
+void DropRoles(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  TCustomObjs& target = *s.TObjs();
+  const TDatabaseType type = target.DatabaseType();
+  std::vector<TSweep> sweeps = {{TUserType::usrUsr, "/* Dropping users */"}};
+  // MS SQL Server and Sybase ASE logins and roles belong to the server, which
+  // other databases share.
+  if (!DialectTraits(type).TransactSQL) {
+    sweeps.push_back({TUserType::usrLgn, "/* Dropping logins */"});
+    sweeps.push_back({TUserType::usrRol, "/* Dropping roles */"});
+  }
+  for (const TSweep& sweep : sweeps) {
+    bool any = false;
+    for (int i = 0; i < target.Rol.Count(); ++i) {
+      auto* rol = target.Rol[i];
+      if (!rol || rol->UserType != sweep.Type || rol->RefObj() || !rol->ObjCreated()) continue;
+      // A built-in principal that cannot be dropped writes nothing at all.
+      if (rol->DropDef().empty()) continue;
+      if (!any) exec.AddComment(sweep.Header);
+      any = true;
+      rol->DropDependDef();
+    }
+    if (any) exec.AddComment("\r\n");
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,500 @@
+// Tables and their columns, the column data types of every dialect, and the
+// two small kinds that live beside tables: publications and schemas.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/objects/qorClasses.h"
+#include "model/base/qorDBOptions.h"
+#include "model/base/qorTypes.h"
+#include "model/base/qorUtils.h"
+
+namespace qor {
+
+// The column data types of all dialects, one byte each. iftDomain has no type
+// text: the column's type is the domain or user type named in DomainName.
+enum class TDBFieldType : std::uint8_t {
+  iftUnknown, iftInteger, iftBigInt, iftFloat, iftDoublePrecision, iftFloat4, iftFloat8, iftDecFloat,
+  iftTinyInt, iftReal, iftDouble, iftNumber, iftLong, iftLongRaw, iftVarchar, iftChar, iftLongVarchar,
+  iftVarChar2, iftDate, iftTime, iftTimeStamp, iftTimeTZ, iftTimeStampTZ, iftDateTime, iftDateTime2,
+  iftSmallDateTime, iftDateTimeOffset, iftGraphic, iftVarGraphic, iftGeometry, iftPoint, iftCurve,
+  iftLineString, iftSurface, iftPolygon, iftGeometryCollection, iftMultiPoint, iftMultiCurve,
+  iftMultiLineString, iftMultiSurface, iftMultiPolygon, iftBlob, iftClob, iftDbClob, iftBinary,
+  iftLongBinary, iftNumeric, iftDecimal, iftText, iftNChar, iftNVarChar, iftNVarChar2, iftNText, iftNClob,
+  iftSmallInt, iftQuad, iftCstring, iftNationalChar, iftRaw, iftRowID, iftURowID, iftMediumInt, iftYear,
+  iftTinyBlob, iftMediumBlob, iftLongBlob, iftTinyText, iftMediumText, iftLongText, iftEnum, iftSet, iftBit,
+  iftVarBit, iftMoney, iftSmallMoney, iftGuid, iftVarBinary, iftImage, iftBFile, iftUniqueIdent, iftSysName,
+  iftSqlVariant, iftCursor, iftCursorVarying, iftTable, iftXml, iftIntervalYearToMonth,
+  iftIntervalDayToSecond, iftSerial, iftBigSerial, iftByteA, iftInterval, iftInt2, iftInt4, iftInt8, iftOID,
+  iftBoolean, iftDomain
+};
+template <> struct EnumTraits<TDBFieldType> { static constexpr std::size_t Count = 98; };
+
+// The type text of a data type as the dialects spell it by default; empty for
+// iftDomain. Several types share a text (TIME, TIMESTAMP).
+std::string FieldTypeName(TDBFieldType aType);
+// The first type whose text equals Name, upper-cased; iftUnknown when none
+// does (so TIME gives iftTime and the mixed-case spatial names never match).
+TDBFieldType FldTypeFromName(std::string_view Name);
+
+// One dimension of an array column.
+struct TDbArrayBound {
+  std::int32_t LowerBound = 0;
+  std::int32_t UpperBound = 0;
+};
+
+class TFldData;
+class TTblData;
+
+// True when two objects render their texts for one and the same model
+// (during the compare passes the master renders for the target): the same
+// dialect, server options and quoting. A custom OLE DB model quotes by a
+// setting of its own, so its objects never count as rendering alike.
+bool RenderAlike(const TDbObj& a, const TDbObj& b);
+// True when two column lists hold the same names in the same order.
+bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b);
+class TDmnData;
+class TGnrData;
+
+// A whole number of a column: a length, precision, scale, position, blob
+// subtype or segment size. A model holds hundreds of thousands of columns
+// and nearly all of these numbers are small, so each is held in 16 bits; a
+// value outside them (a MySQL VARCHAR(65535), a PostgreSQL text length of
+// 2^31 - 1, SEGMENT SIZE 65535) is kept whole in the column's rare part,
+// and the 16 bits mark that it is. It reads and assigns like a
+// std::int32_t, whatever the value. It finds the rare part through the
+// column it is a member of, so it is never copied out of it: a copy is an
+// integer (std::int32_t n = fld->Precision).
+template <int Slot>
+class TColumnNumber {
+ public:
+  // The default a member is declared with, checked to fit.
+  consteval explicit TColumnNumber(int aValue) : fValue(static_cast<std::int16_t>(aValue)) {
+    if (aValue <= kWhole || aValue > std::numeric_limits<std::int16_t>::max()) throw "default out of range";
+  }
+  TColumnNumber(const TColumnNumber&) = delete;
+  TColumnNumber& operator=(const TColumnNumber& aOther) { return *this = static_cast<std::int32_t>(aOther); }
+
+  operator std::int32_t() const { return fValue != kWhole ? fValue : Whole(); }
+  TColumnNumber& operator=(std::int32_t aValue) {
+    if (aValue > kWhole && aValue <= std::numeric_limits<std::int16_t>::max())
+      fValue = static_cast<std::int16_t>(aValue);
+    else
+      SetWhole(aValue);
+    return *this;
+  }
+  TColumnNumber& operator+=(std::int32_t aValue) { return *this = static_cast<std::int32_t>(*this) + aValue; }
+  TColumnNumber& operator-=(std::int32_t aValue) { return *this = static_cast<std::int32_t>(*this) - aValue; }
+  TColumnNumber& operator++() { return *this += 1; }
+  TColumnNumber& operator--() { return *this -= 1; }
+  std::int32_t operator++(int) {
+    const std::int32_t old = *this;
+    *this += 1;
+    return old;
+  }
+  std::int32_t operator--(int) {
+    const std::int32_t old = *this;
+    *this -= 1;
+    return old;
+  }
+
+ private:
+  // The mark of a value kept whole; the value itself is kept whole too.
+  static constexpr std::int16_t kWhole = std::numeric_limits<std::int16_t>::min();
+  std::int32_t Whole() const;
+  void SetWhole(std::int32_t aValue);
+  std::int16_t fValue;
+};
+
+// One typed value slot: a table or view column, a routine parameter or
+// return value, or the base type of a domain or sequence.
+class TFldData : public TDbObj {
+ public:
+  TFldData(TCustomObjs* aObjs, TDbObj* aOwnObj);
+  ~TFldData() override;
+  std::string ClassName() const override { return "TFldData"; }
+  std::string GetCaption() const override { return ObjName(); }
+
+  // A default stored in double quotes reads back as a single-quoted literal.
+  std::string DefValue() const;
+  void SetDefValue(const std::string& aValue) { FDefValue = aValue; }
+  bool Computed() const { return !Body().empty(); }
+  // The domain of an iftDomain column in its own model, else null.
+  TDmnData* DmnData() const;
+
+  // ---- SQL texts, in the dialect DatabaseType() reports
+  // The InterBase-style type text by which two columns are compared.
+  std::string FieldTypeDef() const;
+  // DB2: the data type alone (with FOR BIT DATA), as SET DATA TYPE takes it.
+  std::string DB2DataType() const;
+  // DB2: the GENERATED clause (identity or expression), with a leading blank.
+  std::string DB2GeneratedDef() const;
+  // The type text with the dialect's column clauses (default, nullability...).
+  std::string TypeDef() const;
+  // Direction, name and type of a column or parameter.
+  std::string Def() const override;
+  // ALTER TABLE .. ADD for the column.
+  std::string CreateDef() const override;
+  // ALTER TABLE .. DROP for the column.
+  std::string DropDef() const override;
+
+  // ---- comparison and dependency order
+  // True when this (master) column needs no change to equal aOther.
+  bool SameColumn(const TFldData& aOther) const;
+  // SameColumn as far as it can tell without rendering the type texts,
+  // which it leaves to the caller (nullopt): what it reads it only reads,
+  // so pairs of columns may be asked on several threads at once once the
+  // domain lists of both models are settled and indexed.
+  std::optional<bool> SameColumnUnrendered(const TFldData& aOther) const;
+  // True when the texts of the column (Def, TypeDef, FieldTypeDef, DefValue)
+  // are certainly those of aOther, without rendering them: both are table
+  // columns or routine parameters that render for the same model and
+  // everything the texts are made of is equal. False says nothing: the
+  // texts may still be equal.
+  bool SameTextsAs(const TFldData& aOther) const;
+  bool ArrayBoundsDiff(const TFldData& fData) const;
+  void DoBeforeCreate() override;
+  void DoBeforeDrop() override;
+  void DoAfterDrop() override;
+
+  // ---- InterBase/Firebird helpers of the extractor and the alteration
+  bool IsCharType() const;
+  std::string DefaultCharSet() const;
+  // The same character set: as written, or as each side's database makes it
+  // when one side leaves out what its database's default set supplies.
+  bool SameCharSet(const TFldData& aOther) const;
+  // Stores the character set and collation as read, leaving out what the
+  // database or the domain already implies.
+  void GetCharsetCollation(std::int32_t aCharsetID, const std::string& aCharsetName, std::int32_t aCollationID,
+                           const std::string& aCollationName);
+  // The data type of an RDB$FIELD_TYPE code (sets WithTimeZone for the
+  // zoned time types).
+  TDBFieldType FldTypeFromIbType(std::int32_t IbType, std::int32_t IbSubType);
+
+  // ---- copying
+  void Assign(const TFldData& fData);
+  void AssignDataType(const TFldData& fData);
+
+  // The slots of the column's whole numbers (see TColumnNumber).
+  static constexpr int kNumberSlots = 8;
+  // What few columns carry: the extras of single dialects, arrays, enums,
+  // identity and sequence data, routine-parameter details. A model holds
+  // hundreds of thousands of columns, so these live in a part made on first
+  // write; reading a column without one gives the defaults.
+  struct TRarePart {
+    std::vector<TDbArrayBound> ArrayBounds;
+    std::vector<std::string> EnumValues;  // each member with its quotes
+    // The identity sequence of a table column (DB2), made by IdentitySeq.
+    std::unique_ptr<TGnrData> SeqData;
+    std::unique_ptr<TTblData> tblData;  // table type of an iftTable parameter
+    TRareString DomainSchema;
+    TRareString CtrName;
+    TRareString TypeOfTbl;
+    TRareString TypeOfFld;
+    TRareString GeneratedAs;
+    TRareString RuleName;
+    TRareString XmlBody;
+    TRareString KeyName;
+    TRareString JavaLangType;
+    TRareString CheckDef;
+    TRareString BlobSubTypeIdent;
+    // Watches OwnObj where it leads to a table that does not own the column.
+    std::unique_ptr<TOwnerWatch> OwnerWatch;
+    std::int32_t FncParameter = 0;
+    std::int32_t IdentitySeed = 0;
+    std::int32_t IdentityIncrement = 0;
+    std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
+    std::int32_t Logged = -1;        // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
+    std::int32_t Compact = -1;
+    // The whole numbers of the column too large for 16 bits, by slot.
+    std::int32_t WholeNumbers[kNumberSlots] = {};
+
+    TRarePart();
+    ~TRarePart();
+  };
+  // The rare part, or the defaults when the column has none; never allocates.
+  const TRarePart& Rare() const { return fRare.Get(); }
+  // The rare part, made when the column has none yet.
+  TRarePart& EditRare() { return fRare.Edit(); }
+  TGnrData& IdentitySeq();
+  // A column typed after a column of another table (TYPE OF COLUMN) stands
+  // under that table, which does not own it: OwnObj is watched so that it
+  // is cleared when the table goes first.
+  void SetTypeOfOwner(TDbObj* aTable);
+  // The column's CHECK text and a blob subtype given by name: few columns
+  // have them, so they live in the rare part. A collation stays with the
+  // column: some scripts (MS SQL Server's among them) name one on every
+  // character column, which would make a rare part for each.
+  const std::string& CheckDef() const { return Rare().CheckDef; }
+  void SetCheckDef(const std::string& aValue) { SetRarePartText(&TRarePart::CheckDef, aValue); }
+  const std::string& Collation() const { return fCollation; }
+  void SetCollation(const std::string& aValue) { fCollation = aValue; }
+  const std::string& BlobSubTypeIdent() const { return Rare().BlobSubTypeIdent; }
+  void SetBlobSubTypeIdent(const std::string& aValue) { SetRarePartText(&TRarePart::BlobSubTypeIdent, aValue); }
+
+  // Grouped by size, so that a column carries no padding between its members.
+  TSharedText OwnName;  // shared by the columns of one owner
+  TOwnerPtr OwnObj;  // the owning table, view, routine, domain or function
+  // Texts that many columns repeat (a model names a handful of domains,
+  // character sets, defaults and collations over and over) share one copy.
+  TSharedText DomainName;
+  TSharedText CharSet;
+  TColumnNumber<0> FieldLength{0};
+  TColumnNumber<1> CharLength{0};  // -1 = MAX
+  TColumnNumber<2> Precision{0};
+  TColumnNumber<3> Scale{0};
+  TColumnNumber<4> Position{0};
+  TColumnNumber<5> PositionTarget{-1};
+  TColumnNumber<6> BlobSubType{0};
+  TColumnNumber<7> BlobSegSize{0};
+  // What an InterBase/Firebird catalog says of the column, in the catalog's
+  // own SMALLINT range.
+  std::int16_t FldType = 0;
+  std::int16_t DBPosition = 0;
+  std::int16_t CharSetID = 0;
+  std::int16_t CollationID = 0;
+  TDBFieldType FieldType = TDBFieldType::iftUnknown;
+  TDBFieldType NumericFieldType = TDBFieldType::iftUnknown;
+  TParamInOutType InOut = TParamInOutType::ioUnknown;
+  char Generated = '\0';  // 'A' always, 'D' by default (DB2, PostgreSQL, Firebird identity)
+  bool GeneratedAlways() const { return Generated == 'A'; }
+  bool Nullable : 1 = true;
+  bool Unsigned : 1 = false;
+  bool ZeroFill : 1 = false;
+  bool Binary : 1 = false;
+  bool AutoInc : 1 = false;
+  bool Exists : 1 = false;
+  bool Compare : 1 = false;
+  bool TypeOf : 1 = false;
+  bool FncByValue : 1 = false;
+  bool FncByDescriptor : 1 = false;
+  bool FncDeterministic : 1 = false;
+  bool Identity : 1 = false;
+  bool NotForReplication : 1 = false;
+  bool RowGuidCol : 1 = false;
+  bool Persisted : 1 = false;
+  bool RefToType : 1 = false;
+  bool WithTimeZone : 1 = false;
+  bool WithLocalTimeZone : 1 = false;
+  bool ForBitData : 1 = false;
+  bool JavaLang : 1 = false;
+
+ private:
+  // The eight forms of TypeDef; the InterBase/Firebird one serves every
+  // database type without a form of its own.
+  std::string IBTypeDef() const;
+  std::string MySQLTypeDef() const;
+  std::string PgTypeDef() const;
+  std::string MSSQLTypeDef() const;
+  std::string ASETypeDef() const;
+  std::string ASATypeDef() const;
+  std::string OracleTypeDef() const;
+  std::string DB2TypeDef() const;
+  // Parameters of a procedure leave out the column-only clauses.
+  bool ProcedureOwner() const;
+  // The default of the domain named DomainName in the column's own model,
+  // which an InterBase/Firebird column does not repeat.
+  std::string DomainDefault() const;
+  // An MS SQL Server parameter whose user type is a table type (written READONLY).
+  bool IsTableType() const;
+  // The table part of ALTER TABLE for this column.
+  std::string AlterTableName() const;
+
+  // Writes a text of the rare part, which an empty text does not make.
+  void SetRarePartText(TRareString TRarePart::*aText, const std::string& aValue) {
+    if (!aValue.empty() || fRare.Made()) fRare.Edit().*aText = aValue;
+  }
+
+  // The column a whole number is a member of.
+  template <int Slot>
+  friend class TColumnNumber;
+  template <int Slot>
+  static TFldData& NumberOwner(const TColumnNumber<Slot>& aNumber);
+
+  TSharedText FDefValue;
+  TSharedText fCollation;
+  TRarePartOf<TRarePart> fRare;
+};
+// Columns are the most numerous objects of a model: the arena hands them
+// out in 16-byte steps, and a column takes twelve.
+static_assert(sizeof(TFldData) <= 192);
+
+template <int Slot>
+TFldData& TFldData::NumberOwner(const TColumnNumber<Slot>& aNumber) {
+  // The members are at fixed places of the column (it has no virtual base).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  constexpr std::size_t kAt[kNumberSlots] = {
+      offsetof(TFldData, FieldLength),    offsetof(TFldData, CharLength),  offsetof(TFldData, Precision),
+      offsetof(TFldData, Scale),          offsetof(TFldData, Position),    offsetof(TFldData, PositionTarget),
+      offsetof(TFldData, BlobSubType),    offsetof(TFldData, BlobSegSize)};
+#pragma GCC diagnostic pop
+  char* member = reinterpret_cast<char*>(const_cast<TColumnNumber<Slot>*>(&aNumber));
+  return *std::launder(reinterpret_cast<TFldData*>(member - kAt[Slot]));
+}
+
+template <int Slot>
+std::int32_t TColumnNumber<Slot>::Whole() const {
+  return TFldData::NumberOwner(*this).Rare().WholeNumbers[Slot];
+}
+
+template <int Slot>
+void TColumnNumber<Slot>::SetWhole(std::int32_t aValue) {
+  TFldData::NumberOwner(*this).EditRare().WholeNumbers[Slot] = aValue;
+  fValue = kWhole;
+}
+
+// A table: its columns in declaration order and its dialect options.
+class TTblData : public TDbObj {
+ public:
+  explicit TTblData(TCustomObjs* aObjs);
+  ~TTblData() override;
+  std::string ClassName() const override { return "TTblData"; }
+
+  // ---- SQL texts
+  // The part after "CREATE " (also the type of a table-typed parameter).
+  std::string TableDef() const;
+  std::string Def() const override;
+  // CREATE TABLE; in MySQL the table's keys and indexes go inline and are
+  // marked created.
+  std::string CreateDef() const override;
+  std::string DropDef() const override;
+
+  // ---- dependency order
+  // Creates the table (without computed columns while SkipComputedDef is
+  // set), or, when it exists, the computed columns whose uses are ready.
+  void CreateDependDef() override;
+  void DoBeforeCreate() override;
+  void DoBeforeDrop() override;
+  // Marks every view that uses the table for re-creation.
+  void SetViewsReCreateFlag();
+
+  bool SkipComputedDef() const { return fSkipComputedDef; }
+  void SetSkipComputedDef(bool aValue) { fSkipComputedDef = aValue; }
+  bool UpdateFieldPosition() const { return fUpdFldPos; }
+  // The position passes read the flag on master tables only, so the
+  // counterpart is always raised, whatever is written here.
+  void SetUpdateFieldPosition(bool aValue);
+  // What few tables carry: the options, storage and clauses of single
+  // dialects. These live in a part made on first write; reading a table
+  // without one gives the defaults.
+  struct TRarePart {
+    TMySQLTableOptions MySQLOptions;
+    TTableSpace TblSpace;
+    TRareString ExternalFile;
+    TRareString FileGroup;
+    TRareString AsSelect;
+    TRareString NestedTable;
+    TRareString NestedTableExpr;
+    TRareString StoreAs;
+    TRareString ClusterName;
+    TRareString ClusterFlds;
+    TRareString Lob;
+    TRareString TableSpace;
+    TRareString Partition1;
+    TRareString Partition2;
+    TRareString OfType;
+  };
+  // The rare part, or the defaults when the table has none; never allocates.
+  const TRarePart& Rare() const { return fRare.Get(); }
+  // The rare part, made when the table has none yet.
+  TRarePart& EditRare() { return fRare.Edit(); }
+  const TTableSpace& TblSpace() const { return Rare().TblSpace; }
+  TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
+  const TMySQLTableOptions& MySQLOptions() const { return Rare().MySQLOptions; }
+  TMySQLTableOptions& EditMySQLOptions() { return EditRare().MySQLOptions; }
+  // The type a typed table (PostgreSQL) or an object table (Oracle) is of.
+  const std::string& OfType() const { return Rare().OfType; }
+  void SetOfType(const std::string& aValue) {
+    if (!aValue.empty() || fRare.Made()) EditRare().OfType = aValue;
+  }
+  bool HasIdentity() const;
+
+  // Column name -> column; case-insensitive names in an MS SQL Server model.
+  TOwnedNamedList<TFldData> Flds;
+  TGrantPrivilegeSet Grant;
+  TRareString Storage;
+  TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
+  bool Exists : 1 = false;
+  bool Compare : 1 = false;
+  bool GlobalTemporary : 1 = false;
+  bool LocalTemporary : 1 = false;
+  bool Temporary : 1 = false;
+  bool NoLogging : 1 = false;
+  bool Compress : 1 = false;
+  bool VolatileCardinality : 1 = false;
+  bool WithOids : 1 = false;
+
+ private:
+  std::string MySQLCreateDef(bool aMarkCreated) const;
+
+  bool fSkipComputedDef : 1 = false;
+  bool fUpdFldPos : 1 = false;
+  TRarePartOf<TRarePart> fRare;
+};
+
+class TPblData;
+
+// One article of a Sybase ASA publication: a table and optionally its columns.
+class TPblArtData : public TObject {
+ public:
+  explicit TPblArtData(TPblData* aOwner) : fOwner(aOwner) {}
+  std::string ClassName() const override { return "TPblArtData"; }
+
+  TOwnedNamedList<TFldData>& Flds() { return fFlds; }
+  const TOwnedNamedList<TFldData>& Flds() const { return fFlds; }
+  TPblData* Owner() const { return fOwner; }
+  // The article's line of CREATE PUBLICATION.
+  std::string Def() const;
+
+  std::string TblName;
+  std::string OwnUser;
+  std::string WhereClause;
+  std::string SubscribeBy;
+
+ private:
+  TOwnedNamedList<TFldData> fFlds;  // column objects, when present, are owned
+  TPblData* fOwner;                 // used for quoting
+};
+
+// A Sybase ASA publication; its articles are kept sorted by "owner.table".
+class TPblData : public TDbObj {
+ public:
+  explicit TPblData(TCustomObjs* aObjs);
+  ~TPblData() override;
+  std::string ClassName() const override { return "TPblData"; }
+
+  std::string Def() const override;
+  // Also creates the tables and columns it publishes that are missing.
+  void DoBeforeCreate() override;
+  std::string DropDef() const override;
+
+  TOwnedNamedList<TPblArtData>& Articles() { return fArticles; }
+  const TOwnedNamedList<TPblArtData>& Articles() const { return fArticles; }
+
+ private:
+  TOwnedNamedList<TPblArtData> fArticles;
+};
+
+// A schema. It keeps the base constructor, so its kind stays dboUnknown and
+// the class alone tells what it is.
+class TSchData : public TDbObj {
+ public:
+  explicit TSchData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocSch) {}
+  std::string ClassName() const override { return "TSchData"; }
+
+  std::string Def() const override;
+  std::string DropDef() const override;
+
+  std::string OwnName;  // AUTHORIZATION name as declared
+};
+
+}  // namespace qor

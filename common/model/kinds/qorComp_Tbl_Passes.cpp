@@ -1,0 +1,508 @@
+// The table compare passes: which tables and columns differ, creating tables
+// and columns, altering and re-creating tables, dropping, column positions.
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/kinds/qorCompColumn.h"
+#include "model/compare/qorComparePasses.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/dialects/qorResWords.h"
+#include "model/compare/qorSorvane.h"
+#include "model/runtime/qorSplitRun.h"
+
+namespace qor {
+
+namespace {
+
+TTblData* Counterpart(const TTblData& aTable) { return ObjAs<TTblData>(aTable.RefObj()); }
+
+void AddColumnDescriptions(TCustomSQLExec& aExec, TTblData& aTable) {
+  for (auto& entry : aTable.Flds)
+    if (!entry.Obj->Description().empty()) aExec.AddDescription(entry.Obj.get());
+}
+
+// Creates a master table, then those of its computed columns whose used
+// objects already exist (the rest follow with the column passes).
+void CreateTableInOrder(TTblData& aTable) {
+  aTable.SetSkipComputedDef(true);
+  aTable.CreateDependDef();
+  aTable.SetSkipComputedDef(false);
+  aTable.CreateDependDef();
+}
+
+// GLOBAL TEMPORARY can only change by dropping and creating the table again:
+// what uses the target table goes first (and is created again by the later
+// passes), and the user is warned that the table's data is lost.
+void RecreateTable(TSorvane& s, TTblData& aMaster, TTblData& aTarget, bool aDescriptionAdded) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  aTarget.DoBeforeDrop();
+  for (auto& entry : aTarget.Flds) entry.Obj->SetObjCreated(false);
+  TStatement* drop =
+      exec.Add(aTarget.DropDef(), TStatType::stStatement, aMaster.ObjName(), TDbObject::dboTable, TDbOperation::odbDrop);
+  aTarget.SetObjCreated(false);
+  aTarget.DoAfterDrop();
+  s.WrnScript().Add("Table " + aMaster.ObjName() +
+                        " is dropped and created again to change GLOBAL TEMPORARY: its data is lost",
+                    drop);
+  CreateTableInOrder(aMaster);
+  // The new table matches the master: nothing of it is left to alter.
+  aMaster.Compare = true;
+  for (auto& entry : aMaster.Flds) entry.Obj->Compare = true;
+  if (Descriptions(s)) {
+    if (!aDescriptionAdded && !aMaster.Description().empty()) exec.AddDescription(&aMaster);
+    AddColumnDescriptions(exec, aMaster);
+  }
+}
+
+// A master table and its counterpart of as many columns, with the place of
+// its columns' findings and whether their lists are aligned.
+struct TPositionPair {
+  TTblData* Master;
+  TTblData* Target;
+  std::size_t First;
+  bool Aligned;
+};
+
+// Of a master column: whether the target has its namesake, and whether
+// that stands at another position.
+struct TPositionFinding {
+  bool Missing = false;
+  bool Moved = false;
+};
+
+// Marks the master tables whose columns all have namesakes in the target,
+// some at other positions. The positions are read first, on several threads
+// where there are many columns.
+void CheckFieldPositions(TSorvane& s) {
+  TScratchVector<TPositionPair> pairs;
+  pairs.reserve(static_cast<std::size_t>(s.MObjs()->Tbl.Count()));
+  std::size_t columns = 0;
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
+    TTblData* r = Counterpart(t);
+    if (!r || r->Flds.Count() != t.Flds.Count()) return;
+    pairs.push_back({&t, r, columns, s.ColumnsAligned(t, *r)});
+    columns += static_cast<std::size_t>(t.Flds.Count());
+  });
+  const TScratchArray<TPositionFinding> findings = FindPerColumn<TPositionFinding>(
+      *s.MObjs(), *s.TObjs(), pairs, columns,
+      [](const TPositionPair& p, const TFldData& f, int i, TPositionFinding& aFinding) {
+        const TFldData* g = p.Aligned ? p.Target->Flds[i] : p.Target->Flds.FindObject(p.Master->Flds.Names(i));
+        aFinding.Missing = g == nullptr;
+        aFinding.Moved = g && f.Position != g->Position;
+      });
+  for (const TPositionPair& p : pairs) {
+    const auto first = findings.begin() + static_cast<std::ptrdiff_t>(p.First);
+    const auto last = first + p.Master->Flds.Count();
+    if (std::none_of(first, last, [](const TPositionFinding& c) { return c.Missing; }) &&
+        std::any_of(first, last, [](const TPositionFinding& c) { return c.Moved; }))
+      p.Master->SetUpdateFieldPosition(true);
+  }
+}
+
+// The statements that set the positions of a table's columns, in order:
+// for InterBase 4 and 5, which know no ALTER COLUMN ... POSITION, updates
+// of the system table. A name that the target cannot write stops them: the
+// statements before it are kept, with the error, for the pass to write and
+// then raise.
+struct TPositionTexts {
+  const TTblData* Obj = nullptr;
+  bool Rendered = false;
+  bool SystemTables = false;
+  std::string Table;
+  std::vector<std::string> Texts;
+  std::exception_ptr Error;
+};
+
+void RenderFieldPositions(const TSorvane& s, const TTblData& aTable, TPositionTexts& aTexts) {
+  const auto version = s.TObjs()->IBServerOptions().SQLServerVersion;
+  aTexts.Rendered = true;
+  aTexts.SystemTables = version == TIBSQLServerVersionType::st_InterBase_4x ||
+                        version == TIBSQLServerVersionType::st_InterBase_5x;
+  // The table as the target names it (a prefix, or a pairing by hand).
+  aTexts.Table = aTable.RefObjName();
+  const std::string& table = aTexts.Table;
+  aTexts.Texts.reserve(static_cast<std::size_t>(aTable.Flds.Count()));
+  try {
+    // One head for every column of the table.
+    const std::string alterHead =
+        aTexts.SystemTables ? std::string() : "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN ";
+    int n = 0;
+    for (const auto& entry : std::as_const(aTable.Flds)) {
+      const std::string& column = entry.Obj->ObjName();
+      const std::string position = IntToStr(++n);
+      std::string text;
+      if (aTexts.SystemTables) {
+        text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + position +
+               "\r\n WHERE RDB$RELATION_NAME = " + QuotedStr(table) + " AND RDB$FIELD_NAME = " + QuotedStr(column);
+      } else {
+        const std::string quoted = s.QuoteIdent(column);
+        text.reserve(alterHead.size() + quoted.size() + 10 + position.size());
+        text.append(alterHead).append(quoted).append(" POSITION ").append(position);
+      }
+      aTexts.Texts.push_back(std::move(text));
+    }
+  } catch (...) {
+    aTexts.Error = std::current_exception();
+  }
+}
+
+void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable, const TPositionTexts* aRendered) {
+  if (!aTable.UpdateFieldPosition()) return;
+  TPositionTexts own;
+  if (!aRendered) {
+    RenderFieldPositions(s, aTable, own);
+    aRendered = &own;
+  }
+  TCustomSQLExec& exec = *s.SQLExec();
+  const std::string& table = aRendered->Table;
+  for (std::size_t i = 0; i < aRendered->Texts.size(); ++i) {
+    const std::string& column = aTable.Flds[static_cast<int>(i)]->ObjName();
+    TStatement* st =
+        exec.Add(aRendered->Texts[i], TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, table);
+    if (aRendered->SystemTables && st)
+      s.WrnScript().Add("Direct update of the system table RDB$RELATION_FIELDS: " + table + "." + column, st);
+  }
+  if (aRendered->Error) std::rethrow_exception(aRendered->Error);
+  aTable.SetUpdateFieldPosition(false);
+}
+
+// What CompareTables reads of a master column before it writes anything:
+// the target's column of its name, and whether the two are the same as far
+// as that can be told without rendering their types (1 or 0; -1 where the
+// type texts must tell).
+struct TColumnFinding {
+  TFldData* Counterpart = nullptr;
+  signed char Same = -1;
+  // The column and its counterpart point to no column but one of each
+  // other's tables: what the pair's writes reach stays within the pair.
+  bool Within = true;
+};
+
+// A master table and its counterpart, with the place of its columns'
+// findings.
+struct TTablePair {
+  TTblData* Master;
+  TTblData* Target;
+  std::size_t First;
+};
+
+// A column that points to no counterpart, or to a column of aOwner.
+bool PointsInto(const TFldData& aColumn, const TTblData* aOwner) {
+  const TDbObj* ref = aColumn.RefObj();
+  if (!ref) return true;
+  const auto* fld = ObjAs<const TFldData>(ref);
+  return fld && fld->OwnObj.get() == aOwner;
+}
+
+// Writes what CompareTables found of a pair of tables (the marks of the
+// table, its columns and their counterparts); True when the two column lists
+// are aligned.
+bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMySQLTarget) {
+  TTblData& t = *p.Master;
+  TTblData* r = p.Target;
+  if (!r) {
+    t.Exists = false;
+    t.Compare = false;
+    return false;
+  }
+  t.Exists = true;
+  t.SetObjCreated(true);
+  t.Compare = t.Description() == r->Description();
+  if (aMySQLTarget && t.MySQLOptions().DefCharSet() != r->MySQLOptions().DefCharSet()) t.Compare = false;
+  switch (t.DatabaseType()) {
+    case TDatabaseType::dbInterBase:
+    case TDatabaseType::dbSybaseASA:
+    case TDatabaseType::dbMSSQL:
+      if (t.GlobalTemporary != r->GlobalTemporary || t.TblOnCommit != r->TblOnCommit) t.Compare = false;
+      break;
+    case TDatabaseType::dbMySQL:
+      if (t.MySQLOptions().Engine != r->MySQLOptions().Engine) t.Compare = false;
+      break;
+    default: break;
+  }
+  bool aligned = t.Flds.Count() == r->Flds.Count() && !t.Flds.Sorted() && !r->Flds.Sorted() &&
+                 t.Flds.CaseSensitive() == r->Flds.CaseSensitive();
+  int i = 0;
+  for (auto& entry : t.Flds) {
+    TFldData& f = *entry.Obj;
+    TFldData* g = finding->Counterpart;
+    const signed char same = finding->Same;
+    ++finding;
+    // The first column of the name stands at the same place: the names
+    // before it are other names.
+    aligned = aligned && g && g == r->Flds[i] && entry.Name == f.ObjName() && r->Flds.Names(i) == g->ObjName();
+    ++i;
+    f.Exists = g != nullptr;
+    f.Compare = false;
+    if (!g) {
+      t.Compare = false;
+      continue;
+    }
+    f.SetObjCreated(true);
+    g->SetObjCreated(true);
+    f.PositionTarget = g->Position;
+    g->PositionTarget = f.Position;
+    f.Compare = same >= 0 ? same != 0 : f.FieldTypeDef() == g->FieldTypeDef();
+    if (!f.Compare) t.Compare = false;
+  }
+  return aligned;
+}
+
+// True when the writes of no two pairs reach the same object: every target
+// table is the counterpart of one master table alone, and no column points
+// outside its pair.
+bool WritesApart(const TScratchVector<TTablePair>& aPairs, const TScratchArray<TColumnFinding>& aFindings) {
+  if (!std::all_of(aFindings.begin(), aFindings.end(), [](const TColumnFinding& c) { return c.Within; }))
+    return false;
+  std::vector<const TTblData*> targets;
+  targets.reserve(aPairs.size());
+  for (const TTablePair& p : aPairs)
+    if (p.Target) targets.push_back(p.Target);
+  std::sort(targets.begin(), targets.end());
+  return std::adjacent_find(targets.begin(), targets.end()) == targets.end();
+}
+
+}  // namespace
+
+void CompareTables(TSorvane& s) {
+  const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
+  s.ForgetAlignedColumns();
+  TScratchVector<TTablePair> pairs;
+  pairs.reserve(static_cast<std::size_t>(s.MObjs()->Tbl.Count()));
+  std::size_t columns = 0;
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
+    TTblData* r = Counterpart(t);
+    pairs.push_back({&t, r, columns});
+    if (r) columns += static_cast<std::size_t>(t.Flds.Count());
+  });
+  const TScratchArray<TColumnFinding> findings = FindPerColumn<TColumnFinding>(
+      *s.MObjs(), *s.TObjs(), pairs, columns, [](const TTablePair& p, const TFldData& f, int, TColumnFinding& aFinding) {
+        TFldData* g = p.Target->Flds.FindObject(f.ObjName());
+        aFinding.Counterpart = g;
+        aFinding.Within = PointsInto(f, p.Target) && (!g || PointsInto(*g, p.Master));
+        if (g)
+          if (const std::optional<bool> same = f.SameColumnUnrendered(*g)) aFinding.Same = *same;
+      });
+  // Where the pairs' writes are apart, those of the pairs whose column types
+  // need not be rendered are made on several threads when there are many
+  // columns; the others after, here.
+  constexpr std::size_t kColumnsWorthAThread = 16384;
+  const std::size_t threads = ThreadsFor(columns, kColumnsWorthAThread);
+  TScratchVector<unsigned char> written(pairs.size(), 0), aligned(pairs.size(), 0);
+  if (threads > 1 && WritesApart(pairs, findings))
+    RunSplit(pairs.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+      for (std::size_t k = aFrom; k < aTo; ++k) {
+        const TTablePair& p = pairs[k];
+        const TColumnFinding* first = findings.data() + p.First;
+        const std::size_t count = p.Target ? static_cast<std::size_t>(p.Master->Flds.Count()) : 0;
+        if (std::any_of(first, first + count, [](const TColumnFinding& c) { return c.Counterpart && c.Same < 0; }))
+          continue;
+        aligned[k] = WriteTablePair(p, first, mysqlTarget);
+        written[k] = 1;
+      }
+    });
+  for (std::size_t k = 0; k < pairs.size(); ++k)
+    if (!written[k]) aligned[k] = WriteTablePair(pairs[k], findings.data() + pairs[k].First, mysqlTarget);
+  s.ReserveAlignedColumns(static_cast<std::size_t>(std::count(aligned.begin(), aligned.end(), 1)));
+  for (std::size_t k = 0; k < pairs.size(); ++k)
+    if (aligned[k]) s.MarkColumnsAligned(*pairs[k].Master, *pairs[k].Target);
+}
+
+void CreateTables(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  bool any = false;
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
+    if (t.CompExclude || t.ObjCreated()) return;
+    if (!any) exec.AddComment(t.GenComment("Create Table..."));
+    any = true;
+    CreateTableInOrder(t);
+    if (Descriptions(s)) {
+      if (!t.Description().empty()) exec.AddDescription(&t);
+      AddColumnDescriptions(exec, t);
+    }
+  });
+  if (any) exec.AddComment("\r\n");
+}
+
+namespace {
+
+// A NOT NULL column added to a table that may hold rows leaves those rows
+// without a value unless a default gives them one (Firebird adds it, and the
+// rows then break the constraint): the script says so where it adds it.
+void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
+  if (s.TObjs()->DatabaseType() != TDatabaseType::dbInterBase) return;
+  if (f.Nullable || f.Computed() || f.Identity || !f.DefValue().empty()) return;
+  if (const TDmnData* dmn = f.DmnData(); dmn && dmn->fData && !dmn->fData->DefValue().empty()) return;
+  const std::string text = "column " + s.QuoteIdent(f.OwnName) + "." + s.QuoteIdent(f.ObjName()) +
+                           " is added NOT NULL without a default: rows the table holds get no value for it";
+  s.WrnScript().Add(text, s.SQLExec()->AddComment(f.GenComment("WARNING: " + text)));
+}
+
+// A table none of whose columns the column creation can reach: each is
+// excluded, or created and plain. Creating a column marks columns created
+// and never takes a mark back, but for computed columns: a view dropped and
+// created again on the way takes the computed columns that use it along.
+struct TTableShut {
+  const TTblData* Obj = nullptr;
+  bool Shut = false;
+};
+
+}  // namespace
+
+void CreateTableFields(TSorvane& s) {
+  auto& tables = s.MObjs()->Tbl;
+  // The shut tables are found first, on several threads where there are
+  // many; each sweep passes over them.
+  constexpr std::size_t kTablesWorthAThread = 2048;
+  const TScratchVector<TTableShut> shut = FindPerEntry<TTableShut>(
+      tables,
+      [](const TTblData& t, TTableShut& aFinding) {
+        aFinding.Shut = std::all_of(t.Flds.begin(), t.Flds.end(), [](const auto& entry) {
+          const TFldData& f = *entry.Obj;
+          return f.CompExclude || (f.ObjCreated() && !f.Computed());
+        });
+      },
+      kTablesWorthAThread);
+  // First the plain columns of the existing tables, then whatever is left,
+  // computed columns included, once everything they may use is there.
+  std::vector<const TFldData*> failed;
+  for (bool firstSweep : {true, false}) {
+    for (int i = 0; i < tables.Count(); ++i) {
+      TTblData* table = tables[i];
+      if (!table) continue;
+      TTblData& t = *table;
+      if (t.CompExclude || (firstSweep && !Counterpart(t))) continue;
+      if (static_cast<std::size_t>(i) < shut.size() && shut[static_cast<std::size_t>(i)].Obj == &t &&
+          shut[static_cast<std::size_t>(i)].Shut) {
+        t.SetSkipComputedDef(false);
+        continue;
+      }
+      t.SetSkipComputedDef(firstSweep);
+      for (auto& entry : t.Flds) {
+        TFldData& f = *entry.Obj;
+        if (f.CompExclude || f.ObjCreated() || (t.SkipComputedDef() && f.Computed()) ||
+            std::find(failed.begin(), failed.end(), &f) != failed.end())
+          continue;
+        std::string error;
+        if (Counterpart(t)) WarnNotNullWithoutDefault(s, f);
+        try {
+          f.CreateDependDef();
+          t.SetUpdateFieldPosition(true);
+          continue;
+        } catch (const std::exception& e) {
+          error = e.what();
+        } catch (...) {
+          error = "Unknown exception";
+        }
+        // The script then lacks the column: a batch run must not report success.
+        failed.push_back(&f);
+        const std::string text = "Create field: " + f.OwnName + "/" + f.ObjName() + ": " + error;
+        s.MsgManager()->AddMsg(text, TMsgType::mt_Err, &f);
+        s.DoErrorMessage(text);
+      }
+      t.SetSkipComputedDef(false);
+    }
+  }
+}
+
+void AlterTables(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
+    TTblData* r = Counterpart(t);
+    if (!t.Exists || t.Compare || !r) return;
+    bool descriptionAdded = false;
+    if (Descriptions(s) && t.Description() != r->Description()) {
+      exec.AddDescription(&t);
+      descriptionAdded = true;
+    }
+    if (t.GlobalTemporary != r->GlobalTemporary) RecreateTable(s, t, *r, descriptionAdded);
+    if (mysqlTarget) {
+      const std::string name = s.QuoteIdent(r->ObjName());
+      const TMySQLTableOptions& mine = t.MySQLOptions();
+      const TMySQLTableOptions& theirs = r->MySQLOptions();
+      if (!mine.Engine.empty() && !theirs.Engine.empty() && mine.Engine != theirs.Engine)
+        exec.Add("ALTER TABLE " + name + " ENGINE=" + mine.Engine, TStatType::stStatement, r->ObjName(),
+                 TDbObject::dboTable, TDbOperation::odbAlter);
+      if (!mine.DefCharSet().empty() && mine.DefCharSet() != theirs.DefCharSet())
+        exec.Add("ALTER TABLE " + name + " DEFAULT CHARSET=" + mine.DefCharSet(), TStatType::stStatement,
+                 r->ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+    }
+  });
+  AlterTableColumns(s);
+  CheckFieldPositions(s);
+}
+
+void DropTables(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  bool any = false;
+  ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
+    TTblData* t = Counterpart(r);
+    // Every column of a table aligned with its counterpart's has its namesake there.
+    if (r.CompExclude || !t || s.ColumnsAligned(*t, r)) return;
+    bool dropped = false;
+    for (int i = 0; i < r.Flds.Count(); ++i) {
+      TFldData* g = r.Flds[i];
+      if (!g->ObjCreated() || t->Flds.IndexOf(g->ObjName()) >= 0) continue;
+      if (!any) exec.AddComment(g->GenComment("Drop table-fields..."));
+      any = true;
+      dropped = true;
+      g->DropDependDef();
+      t->SetUpdateFieldPosition(true);
+    }
+    if (dropped && s.TObjs()->DatabaseType() == TDatabaseType::dbDB2) AddDB2Reorg(s, *t);
+  });
+  if (any) exec.AddComment("\r\n");
+
+  any = false;
+  ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
+    if (Counterpart(r) || !r.ObjCreated()) return;
+    if (!any) {
+      // InterBase/Firebird must reconnect before it drops tables.
+      exec.AddReConnect();
+      exec.AddComment(r.GenComment("Drop tables..."));
+    }
+    any = true;
+    r.DropDependDef();
+  });
+  if (any) exec.AddComment("\r\n");
+}
+
+void UpdateFieldPositions(TSorvane& s) {
+  const TDatabaseType target = s.TObjs()->DatabaseType();
+  if (target == TDatabaseType::dbInterBase && s.IBCompareOptions().UpdateFieldPosition) {
+    auto& tables = s.MObjs()->Tbl;
+    // Rendering a statement changes nothing: the statements of the tables
+    // whose positions change are rendered first, on several threads where
+    // there are many tables, each thread quoting as strictly as this one.
+    constexpr std::size_t kTablesWorthAThread = 2048;
+    const bool strict = TStrictNames::Active();
+    const TScratchVector<TPositionTexts> rendered = FindPerEntry<TPositionTexts>(
+        tables,
+        [&s, strict](const TTblData& t, TPositionTexts& aTexts) {
+          if (t.CompExclude || !t.UpdateFieldPosition()) return;
+          std::optional<TStrictNames> strictNames;
+          if (strict) strictNames.emplace();
+          RenderFieldPositions(s, t, aTexts);
+        },
+        kTablesWorthAThread);
+    for (int i = 0; i < tables.Count(); ++i) {
+      TTblData* t = tables[i];
+      if (!t || t->CompExclude) continue;
+      const std::size_t at = static_cast<std::size_t>(i);
+      const bool found = at < rendered.size() && rendered[at].Obj == t && rendered[at].Rendered;
+      UpdateTableFieldPositions(s, *t, found ? &rendered[at] : nullptr);
+    }
+  } else if (target == TDatabaseType::dbMSSQL &&
+           s.TObjs()->MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition)
+    RecreateTablesForColumnOrder(s);
+}
+
+}  // namespace qor

@@ -1,0 +1,188 @@
+// The update-script statement list: adding statements with their
+// terminators, captions, loading script files.
+#include "model/objects/qorClasses.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "model/base/qorCodec.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/base/qorMsg.h"
+
+namespace qor {
+
+namespace {
+
+const char* OperationSuffix(TDbOperation op) {
+  switch (op) {
+    case TDbOperation::odbCreate: return ": create";
+    case TDbOperation::odbAlter: return ": alter";
+    case TDbOperation::odbDrop: return ": drop";
+    case TDbOperation::odbEmpty: return ": empty body";
+    case TDbOperation::odbRestore: return ": restore body";
+    case TDbOperation::odbEmptyCreate: return ": create empty";
+    case TDbOperation::odbEmptyDrop: return ": empty before drop";
+    case TDbOperation::odbDescription: return ": description";
+    case TDbOperation::odbInsert: return ": insert";
+    case TDbOperation::odbUpdate: return ": update";
+    case TDbOperation::odbDelete: return ": delete";
+    default: return "";
+  }
+}
+
+// The statement types that change the database make a list an update script.
+const TStatTypeSet kUpdateTypes{TStatType::stStatement, TStatType::stProcedure, TStatType::stTrigger,
+                                TStatType::stDescription, TStatType::stInsert,    TStatType::stUpdate,
+                                TStatType::stDelete,      TStatType::stPackage,   TStatType::stExecuteBlock};
+
+}  // namespace
+
+std::string TStatement::Caption() const {
+  std::string caption;
+  if (ObjType == TDbObject::dboField)
+    caption = OwnName + " (" + ObjName + "): alter";
+  else
+    caption = ObjName + OperationSuffix(Operation);
+  if (caption.empty() && !Text.empty()) caption = Text.front();
+  return caption;
+}
+
+TCustomSQLExec::TCustomSQLExec() : fMsgMngr(std::make_unique<TMsgManager>()) {}
+
+TCustomSQLExec::~TCustomSQLExec() { StatSeq.clear(); }
+
+int TCustomSQLExec::IndexOf(const TStatement* st) const {
+  for (std::size_t i = 0; i < StatSeq.size(); ++i)
+    if (StatSeq[i].get() == st) return static_cast<int>(i);
+  return -1;
+}
+
+void TCustomSQLExec::SelectAll(bool aSelect) {
+  for (auto& st : StatSeq) st->Select = aSelect;
+}
+
+void TCustomSQLExec::DoLogNextLine(const std::string& aText) {
+  if (OnLogNextLine) OnLogNextLine(this, aText);
+}
+
+void TCustomSQLExec::DoProgressUpdate(int Value, int MaxValue) {
+  if (OnProgressUpdate) OnProgressUpdate(this, Value, MaxValue);
+}
+
+void TCustomSQLExec::DoErrorMessage(const std::string& aText) {
+  if (OnErrorMessage)
+    OnErrorMessage(this, aText);
+  else
+    ShowMsg(aText);
+  ++fErrors;
+}
+
+void TCustomSQLExec::DoStatementAdd(TStatement* st, bool& Accept) {
+  if (OnStatementAdd) OnStatementAdd(st, Accept);
+}
+
+void TCustomSQLExec::DoBeforeStatementExecute(int index) {
+  if (OnBeforeStatementExecute) OnBeforeStatementExecute(this, index);
+}
+
+void TCustomSQLExec::DoAfterStatementExecute(int index) {
+  if (OnAfterStatementExecute) OnAfterStatementExecute(this, index);
+}
+
+std::unique_ptr<TStatement> TCustomSQLExec::DoStatementCreate() {
+  std::unique_ptr<TStatement> st;
+  if (OnStatementCreate) OnStatementCreate(this, st);
+  if (!st) st = std::make_unique<TStatement>(this);
+  return st;
+}
+
+TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const std::string& aObjName,
+                                TDbObject aObjType, TDbOperation aOperation, const std::string& aOwnName,
+                                const std::string& aTerm) {
+  if (aText.empty() && aTyp != TStatType::stComment) return nullptr;
+  std::unique_ptr<TStatement> st = DoStatementCreate();
+  st->Text = SplitCrLfLines(aText);
+  st->Typ = aTyp;
+  st->ObjName = aObjName;
+  st->OwnName = aOwnName;
+  st->ObjType = aObjType;
+  st->Operation = aOperation;
+  st->Len = static_cast<std::int32_t>(st->Text.size());
+  if (!aTerm.empty())
+    st->Term = aTerm;
+  else if (aTyp != TStatType::stComment)
+    st->Term = StatementTerminator(DatabaseType());
+  bool accept = true;
+  DoStatementAdd(st.get(), accept);
+  if (!accept) return nullptr;
+  Line += st->Len + 1;
+  if (kUpdateTypes.Contains(aTyp)) fIsUpdate = true;
+  StatSeq.push_back(std::move(st));
+  return StatSeq.back().get();
+}
+
+void TCustomSQLExec::Clear() {
+  StatSeq.clear();
+  Line = 0;
+  fIsUpdate = false;
+}
+
+void TCustomSQLExec::Delete(int index) { StatSeq.erase(StatSeq.begin() + index); }
+
+void TCustomSQLExec::LoadFromFile(const std::string& aFileName) {
+  if (OnLoadScript) {
+    fScriptFileName = aFileName;
+    std::vector<std::string> list;
+    bool loaded = false;
+    OnLoadScript(this, aFileName, list, loaded);
+    LoadScript(list);
+    return;
+  }
+  fScriptFileName.clear();
+  struct stat sb {};
+  if (::stat(aFileName.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) {
+    DoErrorMessage("File not found: " + aFileName);
+    return;
+  }
+  std::ifstream in(aFileName, std::ios::binary);
+  if (!in) {
+    DoErrorMessage("File not found: " + aFileName);
+    return;
+  }
+  fScriptFileName = aFileName;
+  LoadFromStream(&in);
+}
+
+void TCustomSQLExec::LoadFromStream(std::istream* aStream) {
+  std::vector<std::string> lines;
+  if (aStream) {
+    std::ostringstream ss;
+    ss << aStream->rdbuf();
+    lines = SplitCrLfLines(DecodeText(ss.str()));
+  }
+  LoadScript(lines);
+}
+
+}  // namespace qor
+
+namespace qor {
+
+void TCustomSQLExec::AddDescription(TDbObj* dbObj) {
+  if (!dbObj) return;
+  // A column or parameter names its table, view or routine as the owner.
+  std::string ownName;
+  if (dbObj->ObjType() == TDbObject::dboField || dbObj->ObjType() == TDbObject::dboParam) {
+    if (auto* fld = ObjAs<TFldData>(dbObj); fld && !fld->OwnName.empty() && fld->OwnObj) {
+      TDbObject ownerKind = fld->OwnObj->ObjType();
+      if (ownerKind == TDbObject::dboTable || ownerKind == TDbObject::dboView ||
+          ownerKind == TDbObject::dboProcedure)
+        ownName = fld->OwnName;
+    }
+  }
+  if (TStatement* st = Add(dbObj->DescriptionDef(), TStatType::stDescription, dbObj->ObjName(), dbObj->ObjType(),
+                           TDbOperation::odbDescription, ownName))
+    st->Description = dbObj->Description();
+}
+
+}  // namespace qor

@@ -1,0 +1,781 @@
+// The metadata object base: names and keys, the model it renders for, the
+// base DDL texts, server-generated constraint names and pointer bookkeeping.
+#include <algorithm>
+#include <cassert>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "model/objects/qorClasses.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "model/dialects/qorDialect.h"
+#include "model/dialects/qorQuoteIdent.h"
+#include "model/dialects/qorResWords.h"
+
+namespace qor {
+
+namespace {
+
+// Objects quote through the dialect routines unless a test replaces them.
+TQuoteIdentForFunc gQuoteIdentFor = &QuoteIdentFor;
+
+const TIBServerOptions& DefaultIBServerOptions() {
+  static const TIBServerOptions options;
+  return options;
+}
+
+}  // namespace
+
+void SetQuoteIdentForHook(TQuoteIdentForFunc aFunc) { gQuoteIdentFor = aFunc ? aFunc : &QuoteIdentFor; }
+TQuoteIdentForFunc QuoteIdentForHook() { return gQuoteIdentFor; }
+
+// ---- TDbObjRef -----------------------------------------------------------------
+
+void TDbObjRef::Reset(TDbObj* p) {
+  if (p == fPtr) return;
+  if (fPtr) fPtr->UnregisterRef(this);
+  fPtr = p;
+  if (fPtr) fPtr->RegisterRef(this);
+}
+
+// ---- TDependList ---------------------------------------------------------------
+
+TDependList::~TDependList() {
+  Clear();
+  FreeArray();
+}
+
+void TDependList::OutOfRange() { throw std::out_of_range("TDependList: index out of range"); }
+
+void TDependList::FreeArray() {
+  if (!fItems) return;
+  const std::uint32_t capacity = Size().Capacity;
+  void* array = &Size();
+  if (TListIndex* targets = Targets()) {
+    targets->~TListIndex();
+    array = targets;
+  }
+  TObjArena::Release(array, ArrayBytes(capacity));
+  fItems = nullptr;
+}
+
+void TDependList::Reserve(int aMore) {
+  if (aMore <= 0) return;
+  // The arena hands out room in steps of two words (see Reserve()).
+  const std::uint32_t need = (CountOf() + static_cast<std::uint32_t>(aMore)) | 1;
+  if (need > CapacityOf()) Grow(need);
+}
+
+void TDependList::Grow(std::uint32_t aCapacity) {
+  auto* array = static_cast<char*>(TObjArena::Allocate(ArrayBytes(aCapacity)));
+  if (HasTargets(aCapacity)) {
+    // The positions of the links stay, and so does their hash.
+    TListIndex* targets = Targets();
+    ::new (array) TListIndex(targets ? std::move(*targets) : TListIndex());
+    array += sizeof(TListIndex);
+  }
+  const std::uint32_t count = CountOf();
+  ::new (array) TSize{count, aCapacity};
+  auto* items = reinterpret_cast<Entry*>(array + sizeof(TSize));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ::new (items + i) Entry{std::move(fItems[i].Obj)};
+    fItems[i].~Entry();
+  }
+  FreeArray();
+  fItems = items;
+}
+
+TDbObj* TDependList::Holder() const {
+  for (const Entry& entry : *this)
+    if (TDbObj* holder = entry.Obj ? entry.Obj->HolderObj() : nullptr) return holder;
+  return nullptr;
+}
+
+const std::string& TDependList::Names(int aIndex) const { return Objects(aIndex)->ObjName(); }
+
+int TDependList::IndexOf(std::string_view aName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[i].Obj->ObjName() == aName) return i;
+  return -1;
+}
+
+int TDependList::IndexOfObject(const TDependObj* aLink) const {
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[i].Obj.get() == aLink) return i;
+  return -1;
+}
+
+int TDependList::Add(std::unique_ptr<TDependObj> aLink) {
+  assert(!aLink || !aLink->HolderObj() || aLink->Holder() == this);
+  Reserve();
+  TSize& size = Size();
+  ::new (fItems + size.Count) Entry{std::move(aLink)};
+  return static_cast<int>(size.Count++);
+}
+
+void TDependList::Insert(int aIndex, std::unique_ptr<TDependObj> aLink) {
+  if (aIndex < 0 || aIndex > Count()) OutOfRange();
+  assert(!aLink || !aLink->HolderObj() || aLink->Holder() == this);
+  DropTargets();
+  Reserve();
+  const std::uint32_t count = ++Size().Count;
+  ::new (fItems + count - 1) Entry{};
+  std::move_backward(fItems + aIndex, fItems + count - 1, fItems + count);
+  fItems[aIndex].Obj = std::move(aLink);
+}
+
+bool TDependList::Remove(const TDependObj* aLink) {
+  int i = IndexOfObject(aLink);
+  if (i < 0) return false;
+  // Taken out of the list before it is freed, so its destructor sees a list
+  // that no longer holds it.
+  std::unique_ptr<TDependObj> link = Extract(i);
+  return true;
+}
+
+void TDependList::Delete(int aIndex) { Extract(aIndex); }
+
+std::unique_ptr<TDependObj> TDependList::Extract(int aIndex) {
+  if (aIndex < 0 || aIndex >= Count()) OutOfRange();
+  DropTargets();
+  std::unique_ptr<TDependObj> link = std::move(fItems[aIndex].Obj);
+  TSize& size = Size();
+  std::move(fItems + aIndex + 1, fItems + size.Count, fItems + aIndex);
+  fItems[--size.Count].~Entry();
+  return link;
+}
+
+void TDependList::Move(int aFrom, int aTo) {
+  if (aFrom < 0 || aFrom >= Count() || aTo < 0 || aTo >= Count()) OutOfRange();
+  DropTargets();
+  Entry e = std::move(fItems[aFrom]);
+  if (aFrom < aTo)
+    std::move(fItems + aFrom + 1, fItems + aTo + 1, fItems + aFrom);
+  else
+    std::move_backward(fItems + aTo, fItems + aFrom, fItems + aFrom + 1);
+  fItems[aTo] = std::move(e);
+}
+
+void TDependList::Clear() {
+  if (!fItems) return;
+  DropTargets();
+  // The links go first to last; the list counts them until all have gone.
+  TSize& size = Size();
+  for (std::uint32_t i = 0; i < size.Count; ++i) fItems[i].~Entry();
+  size.Count = 0;
+}
+
+bool TDependList::LinkTo(int aPosition, const TDbObj* aObj, const std::string& aField) const {
+  const TDependObj* link = fItems[aPosition].Obj.get();
+  return link && link->Obj.get() == aObj && link->ObjField() == aField;
+}
+
+bool TDependList::Holds(const TDbObj* aObj, const std::string& aField) const {
+  const int count = Count();
+  if (count <= kScanLinks) {
+    for (int i = 0; i < count; ++i)
+      if (LinkTo(i, aObj, aField)) return true;
+    return false;
+  }
+  // A list this long has room for more links than a pass searches.
+  TListIndex& targets = *Targets();
+  // Links added since the last question are filed now; the hash is made
+  // anew when it is full.
+  if (!targets.Built() || targets.Filed() > count) targets.Reset(count);
+  for (int i = targets.Filed(); i < count; ++i) {
+    if (!targets.HasRoom()) {
+      targets.Reset(count);
+      i = -1;
+      continue;
+    }
+    const TDependObj* link = fItems[i].Obj.get();
+    if (!link || !link->Obj.get()) {
+      targets.Skip();
+      continue;
+    }
+    // Every link is filed, also one to an object filed before: the probe
+    // visits them all.
+    targets.File(TListIndex::HashPointer(link->Obj.get()), i, [](int) { return false; });
+  }
+  return targets.Probe(TListIndex::HashPointer(aObj), [&](int i) { return LinkTo(i, aObj, aField); });
+}
+
+// ---- TDbObj: life ----------------------------------------------------------------
+
+TDbObj::TDbObj(TCustomObjs* aObjs) : fObjs(aObjs) {}
+
+TDbObj::TDbObj(TCustomObjs* aObjs, TObjClass aClass) : fObjClass(aClass), fObjs(aObjs) {}
+
+TDbObj::~TDbObj() {
+  ReleaseRefsToMe();
+  if (fRareTexts.Made()) fRareTexts.Edit().Rules.reset();
+  if (fDepends) {
+    fDepends->UseIn.Clear();
+    fDepends->UseOf.Clear();
+  }
+}
+
+const TDependList& TDbObj::NoLinks() {
+  static const TDependList kNone;
+  return kNone;
+}
+
+void TDbObj::UnregisterRef(TDbObjRef* aRef) {
+  const std::uint32_t slot = aRef->fSlot;
+  if (slot == kOneRef) {
+    if (OneRef() == aRef) fRefsToMe = 0;
+    return;
+  }
+  TRefList* list = RefList();
+  if (!list) return;
+  TRefList& refs = *list;
+  if (slot >= refs.size() || refs[slot] != aRef) return;
+  TDbObjRef* last = refs.back();
+  refs[slot] = last;
+  last->fSlot = slot;
+  refs.pop_back();
+}
+
+TDbObj::TRefList* TDbObj::MakeRefList() {
+  auto list = std::make_unique<TRefList>();
+  if (TDbObjRef* one = OneRef()) {
+    one->fSlot = 0;
+    list->push_back(one);
+  }
+  // The word owns the list from here (TakeRefsToMe gives it back).
+  TRefList* made = list.release();
+  fRefsToMe = reinterpret_cast<std::uintptr_t>(made) + 1;
+  return made;
+}
+
+TDbObj::TRefList TDbObj::TakeRefsToMe() {
+  TRefList refs;
+  if (TRefList* list = RefList())
+    refs.swap(*std::unique_ptr<TRefList>(list));
+  else if (TDbObjRef* one = OneRef())
+    refs.push_back(one);
+  fRefsToMe = 0;
+  return refs;
+}
+
+void TDbObj::ReleaseRefsToMe() {
+  // A counterpart that points back forgets this object.
+  if (fRefObj.fPaired) {
+    TDbObjRef& back = fRefObj.fPtr->fRefObj;
+    back.fPtr = nullptr;
+    back.fPaired = false;
+    fRefObj.fPtr = nullptr;
+    fRefObj.fPaired = false;
+  }
+  std::vector<std::pair<TDependList*, TDependObj*>> deadLinks;
+  // A link is removed from the list that holds it when its object goes,
+  // unless that list's object goes along (see MarkFreeing). The paired links
+  // that lead here are the twins of this object's own links; the twin of a
+  // link is held by the object the link leads to.
+  auto dies = [&deadLinks](TDependObj* aLink, TDbObj* aHolder) {
+    if (aHolder && !aHolder->fFreeing) deadLinks.emplace_back(aLink->Holder(), aLink);
+  };
+  if (fDepends)
+    for (TDependList* list : {&fDepends->UseOf, &fDepends->UseIn})
+      for (auto& entry : *list) {
+        TDependObj* link = entry.Obj.get();
+        TDependObj* twin = link ? link->Twin() : nullptr;
+        if (!twin) continue;
+        // Asked before the twins part: then neither leads anywhere.
+        dies(twin, link->Obj.fPtr);
+        link->Part();
+      }
+  if (fRefsToMe != 0) {
+    for (TDbObjRef* ref : TakeRefsToMe()) {
+      ref->fPtr = nullptr;
+      if (ref->fWatchesOwner) {
+        TOwnerPtr& owner = static_cast<TOwnerWatch*>(ref)->fOwner;
+        if (owner.get() == this) owner = nullptr;
+        continue;
+      }
+      if (!ref->fIsLink) continue;
+      TDependObj* link = static_cast<TDependObj::TWatch*>(ref)->Link();
+      link->Obj.fPtr = nullptr;
+      dies(link, link->HolderObj());
+    }
+  }
+  // Nothing a removal frees leads to another link of the list.
+  for (auto [holder, link] : deadLinks) holder->Remove(link);
+}
+
+void TDbObj::SetRefObj(TDbObj* aValue) {
+  if (fRefObj.fPtr == aValue) return;
+  if (fRefObj.fPaired) {
+    // The old counterpart still points here: it is registered from now on.
+    TDbObj* old = fRefObj.fPtr;
+    fRefObj.fPtr = nullptr;
+    fRefObj.fPaired = false;
+    old->fRefObj.fPaired = false;
+    RegisterRef(&old->fRefObj);
+  }
+  if (aValue && aValue->fRefObj.fPtr == this) {
+    UnregisterRef(&aValue->fRefObj);
+    aValue->fRefObj.fPaired = true;
+    fRefObj.Reset(nullptr);
+    fRefObj.fPtr = aValue;
+    fRefObj.fPaired = true;
+    return;
+  }
+  fRefObj.Reset(aValue);
+}
+
+void TDbObj::SetRefPair(TDbObj& a, TDbObj& b) {
+  if (&a != &b && !a.fRefObj.fPtr && !b.fRefObj.fPtr) {
+    a.fRefObj.fPtr = &b;
+    a.fRefObj.fPaired = true;
+    b.fRefObj.fPtr = &a;
+    b.fRefObj.fPaired = true;
+    return;
+  }
+  a.SetRefObj(&b);
+  b.SetRefObj(&a);
+}
+
+bool TDbObj::RemoveLink(const TDependObj* aLink) {
+  return fDepends && (fDepends->UseOf.Remove(aLink) || fDepends->UseIn.Remove(aLink));
+}
+
+void TDbObj::SetObjCreated(bool Value) {
+  fObjCreated = Value;
+  if (TDbObj* ref = fRefObj.get()) ref->fObjCreated = Value;
+}
+
+// ---- TDbObj: the model it renders for ---------------------------------------------
+
+TDatabaseType TDbObj::DatabaseType() const {
+  if (!fObjs) return TDatabaseType::dbAbstract;
+  if (fObjs->GenTargetDef() && fObjs->LinkedObjs()) return fObjs->LinkedObjs()->DatabaseType();
+  return fObjs->DatabaseType();
+}
+
+const TIBServerOptions& TDbObj::IBserverOptions() const {
+  if (!fObjs) return DefaultIBServerOptions();
+  if (fObjs->GenTargetDef() && fObjs->LinkedObjs()) return fObjs->LinkedObjs()->IBServerOptions();
+  return fObjs->IBServerOptions();
+}
+
+TCmpObjSetType TDbObj::CompareObjects() const {
+  return fObjs ? fObjs->CompareObjects() : TCmpObjSetType::All();
+}
+
+TCustomSQLExec* TDbObj::SQLExec() const { return fObjs ? fObjs->SQLExec() : nullptr; }
+
+TUpdateDescriptionType TDbObj::UpdateDescriptionMode() const {
+  if (DatabaseType() == TDatabaseType::dbInterBase) return IBserverOptions().IBCompareOptions().UpdateDescriptionMode;
+  return TUpdateDescriptionType::udDescribe;
+}
+
+std::string TDbObj::db_prefix() const { return fObjs ? fObjs->db_prefix() : std::string(); }
+
+// ---- TDbObj: names and keys ---------------------------------------------------------
+
+namespace {
+
+// Keeping names upper-cased makes keys compare alike on a server that
+// compares them without case.
+bool FoldsModelCase(TDatabaseType aType, const TCustomObjs* aObjs) {
+  return DialectTraits(aType).FoldsNameCase && aObjs &&
+         !aObjs->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers;
+}
+
+}  // namespace
+
+std::string TDbObj::ModelCase(const std::string& aValue) const {
+  return FoldsModelCase(DatabaseType(), fObjs) ? AnsiUpperCase(aValue) : aValue;
+}
+
+void TDbObj::SetObjName(const std::string& aValue) {
+  // A name kept as it is is assigned in place, not copied first.
+  if (FoldsModelCase(DatabaseType(), fObjs))
+    fObjName = AnsiUpperCase(aValue);
+  else
+    fObjName = aValue;
+}
+void TDbObj::SetSchema(const std::string& aValue) { fSchema = ModelCase(aValue); }
+
+std::string TDbObj::ShortObjName() const {
+  if (fObjs) {
+    const std::string& prefix = fObjs->db_prefix();
+    if (!prefix.empty() && fObjName.size() >= prefix.size() && fObjName.compare(0, prefix.size(), prefix) == 0)
+      return fObjName.substr(prefix.size());
+  }
+  return fObjName;
+}
+
+std::string TDbObj::RefObjName() const {
+  std::string prefix;
+  if (fObjs && fObjs->LinkedObjs()) prefix = fObjs->LinkedObjs()->db_prefix();
+  // A master object paired by hand with a target object of another name (a
+  // renamed table) is changed under the name that object bears.
+  if (const TDbObj* other = RefObj(); other && fObjs && fObjs->CompareRole() == TCompareRoleType::crMasterRole &&
+                                      other->Objs() == fObjs->LinkedObjs() &&
+                                      !SameText(other->ShortObjName(), ShortObjName()))
+    return prefix + other->ShortObjName();
+  return prefix + ShortObjName();
+}
+
+
+std::string TDbObj::ObjKeyDef() const {
+  switch (DatabaseType()) {
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL: {
+      std::string key = fObjName;
+      // An index name is unique within its table only.
+      auto* idx = ObjAs<const TIdxData>(this);
+      if (idx && !idx->TblName.empty()) key = idx->TblName + "." + key;
+      if (!fSchema.empty()) key = fSchema + "." + key;
+      return key;
+    }
+    case TDatabaseType::dbSybaseASA:
+    case TDatabaseType::dbOracle:
+    case TDatabaseType::dbDB2:
+      return QualifiedName(fSchema, fObjName);
+    default:
+      return ShortObjName();
+  }
+}
+
+std::string TDbObj::GetCaption() const {
+  std::string s = ShortObjName();
+  if (s.empty()) return SysName().empty() ? Def() : SysName();
+  switch (DatabaseType()) {
+    case TDatabaseType::dbSybaseASA:
+      return OwnUser().empty() ? s : OwnUser() + "." + s;
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL:
+    case TDatabaseType::dbDB2:
+      return ObjAs<const TFldData>(this) ? fObjName : ObjFullName();
+    default:
+      return s;
+  }
+}
+
+std::string TDbObj::ObjFullName() const {
+  switch (DatabaseType()) {
+    case TDatabaseType::dbSybaseASA:
+      if (ObjAs<const TTblData>(this) || ObjAs<const TPrcData>(this) ||
+          ObjAs<const TViwData>(this))
+        return (OwnUser().empty() ? std::string(DialectTraits(DatabaseType()).DefaultSchema) : QuoteIdent(OwnUser())) +
+               "." + QuoteIdent(fObjName);
+      return QuoteIdent(fObjName);
+    case TDatabaseType::dbOracle:
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbPostgreSQL:
+    case TDatabaseType::dbDB2:
+      if (!fSchema.empty() && !ObjAs<const TFldData>(this))
+        return QuoteIdent(fSchema) + "." + QuoteIdent(fObjName);
+      return QuoteIdent(fObjName);
+    default:
+      return QuoteIdent(fObjName);
+  }
+}
+
+// ---- TDbObj: rendering --------------------------------------------------------------
+
+std::string TDbObj::CompareDef() const {
+  std::string def = Def();
+  // PostgreSQL gives view texts back with its own line breaks and spacing.
+  if (DatabaseType() == TDatabaseType::dbPostgreSQL && ObjAs<const TViwData>(this)) {
+    def = ReplaceAll(std::move(def), "\r\n", " ");
+    def = ReplaceAll(std::move(def), "\n", " ");
+    def = ReplaceAll(std::move(def), "\r", " ");
+    std::string out;
+    out.reserve(def.size());
+    for (char c : def)
+      if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+    def = std::move(out);
+  }
+  return def;
+}
+
+std::string TDbObj::CreateDef() const {
+  if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(fSchema);
+  return CompExclude ? std::string() : Def();
+}
+
+std::string TDbObj::AlterDef() const { return "/* Alter <...> */"; }
+
+std::string TDbObj::SourceDef() const { return SourceDefinition().empty() ? Def() : SourceDefinition(); }
+
+std::string TDbObj::DropDef() const {
+  std::string s = BlockComment("Drop: " + fObjName + " (" + ClassName() + ")") + "\r\n";
+  switch (fObjType) {
+    case TDbObject::dboFunction: return s + "DROP EXTERNAL FUNCTION " + QuoteIdent(fObjName);
+    case TDbObject::dboException: return s + "DROP EXCEPTION " + QuoteIdent(fObjName);
+    case TDbObject::dboIndex: return s + "DROP INDEX " + QuoteIdent(fObjName);
+    case TDbObject::dboDomain: return s + "DROP DOMAIN " + QuoteIdent(fObjName);
+    case TDbObject::dboField: {
+      auto* fld = ObjAs<const TFldData>(this);
+      return s + "ALTER TABLE " + QuoteIdent(fld ? fld->OwnName : std::string()) + " DROP " + QuoteIdent(fObjName);
+    }
+    case TDbObject::dboCollation: return s + "DROP COLLATION " + QuoteIdent(fObjName);
+    case TDbObject::dboRule: return s + "DROP RULE " + QuoteIdent(fObjName);
+    case TDbObject::dboDefault: return s + "DROP DEFAULT " + QuoteIdent(fObjName);
+    default: return s;
+  }
+}
+
+std::string TDbObj::GenComment(const std::string& aComment) const {
+  if (DatabaseType() == TDatabaseType::dbSybaseASA) return LineComment(aComment, "% ");
+  return BlockComment(aComment);
+}
+
+std::string TDbObj::QuoteIdent(const std::string& Ident) const {
+  std::string s;
+  AppendQuotedIdent(s, Ident);
+  return s;
+}
+
+void TDbObj::AppendQuotedIdent(std::string& aOut, std::string_view Ident) const {
+  if (!fObjs) {
+    aOut += Ident;
+    return;
+  }
+  const TDatabaseType type = DatabaseType();
+  if (type == TDatabaseType::dbCustomOLEDB) {
+    switch (fObjs->IdentQuote()) {
+      case TIdentQuoteType::iqSingleQuote: aOut += DelimitIdent(Ident, '\'', '\''); break;
+      case TIdentQuoteType::iqDoubleQuote: aOut += DelimitIdent(Ident, '"', '"'); break;
+      case TIdentQuoteType::iqBrackQuote: aOut += DelimitIdent(Ident, '[', ']'); break;
+      default: aOut += Ident; break;
+    }
+    return;
+  }
+  const TIBServerOptions& ib = IBserverOptions();
+  // The dialect routines append in place; a test's replacement returns its text.
+  if (gQuoteIdentFor == &QuoteIdentFor)
+    AppendQuotedIdentFor(aOut, Ident, type, ib.SQLServerVersion, ib.SQLDialect);
+  else if (gQuoteIdentFor)
+    aOut += gQuoteIdentFor(Ident, type, ib.SQLServerVersion, ib.SQLDialect);
+  else
+    aOut += Ident;
+}
+
+std::string TDbObj::StoredIdent(const std::string& Ident) const {
+  return BareNameSafe(Ident) ? Ident : QuoteIdent(Ident);
+}
+
+std::string TDbObj::DescriptionDef() const {
+  if (CompExclude || !CompareObjects().Contains(TCmpObjType::coDescription)) return {};
+  switch (DatabaseType()) {
+    case TDatabaseType::dbInterBase: return IBDescriptionDef();
+    case TDatabaseType::dbSybaseASA: return ASADescriptionDef();
+    case TDatabaseType::dbMySQL: return MySQLDescriptionDef();
+    case TDatabaseType::dbOracle: return OracleDescriptionDef();
+    case TDatabaseType::dbMSSQL: return MSSQLDescriptionDef();
+    case TDatabaseType::dbPostgreSQL: return PgDescriptionDef();
+    case TDatabaseType::dbDB2: return DB2DescriptionDef();
+    default: return {};
+  }
+}
+
+
+// ---- TDbObj: server-generated constraint names -------------------------------------
+
+namespace {
+
+// MS SQL Server and Sybase ASE name an unnamed constraint by its type's
+// prefix, the table, and "__" with eight upper-case hexadecimal digits.
+bool IsTransactSysName(const TDbObj* aObj) {
+  auto* ctr = ObjAs<const TCtrData>(aObj);
+  if (!ctr) return false;
+  const char* prefix;
+  switch (ctr->ctType()) {
+    case TConstraintType::ctPKey: prefix = "PK__"; break;
+    case TConstraintType::ctUnique: prefix = "UQ__"; break;
+    case TConstraintType::ctFKey: prefix = "FK__"; break;
+    case TConstraintType::ctDefault: prefix = "DF__"; break;
+    default: return false;
+  }
+  const std::string& name = aObj->ObjName();
+  if (name.rfind(prefix, 0) != 0 || name.size() < 10) return false;
+  std::string_view suffix = std::string_view(name).substr(name.size() - 10);
+  if (suffix.substr(0, 2) != "__") return false;
+  return suffix.substr(2).find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool TDbObj::MSSQLCheckSysName() {
+  if (!IsTransactSysName(this)) return false;
+  SetSysName(fObjName);
+  fObjName.clear();
+  return true;
+}
+
+bool TDbObj::ASECheckSysName() { return MSSQLCheckSysName(); }
+
+bool TDbObj::DB2CheckSysName() const {
+  return ObjAs<const TCtrData>(this) && Utf8Length(fObjName) == 18 && fObjName.rfind("SQL", 0) == 0;
+}
+
+namespace {
+
+// The name PostgreSQL gives an object it names itself: name1_name2_label,
+// where the longer of the two names gives up its last characters until the
+// whole fits the server's limit, each cut on a character boundary.
+std::string PgObjectName(std::string_view aName1, std::string_view aName2, std::string_view aLabel) {
+  const std::size_t limit = DialectTraits(TDatabaseType::dbPostgreSQL).NameLimit.Length;
+  const std::size_t overhead = (aName2.empty() ? 0 : 1) + aLabel.size() + 1;
+  std::size_t n1 = aName1.size(), n2 = aName2.size();
+  while (n1 + n2 + overhead > limit && n1 + n2 > 0) {
+    if (n1 > n2)
+      --n1;
+    else
+      --n2;
+  }
+  auto clip = [](std::string_view s, std::size_t n) {
+    while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return s.substr(0, n);
+  };
+  std::string name(clip(aName1, n1));
+  if (!aName2.empty()) name.append("_").append(clip(aName2, n2));
+  return name.append("_").append(aLabel);
+}
+
+}  // namespace
+
+bool TDbObj::PgCheckSysName() const {
+  if (auto* dmn = ObjAs<const TDmnData>(this)) {
+    const TFldData* data = dmn->fData.get();
+    return data && !data->CheckDef().empty() && data->Rare().CtrName == fObjName + "_check";
+  }
+  auto* ctr = ObjAs<const TCtrData>(this);
+  if (!ctr) return false;
+  // The table's part is cut as the server cuts it for a long table name.
+  const std::string& table = ctr->TblName();
+  switch (ctr->ctType()) {
+    case TConstraintType::ctPKey: return fObjName == PgObjectName(table, {}, "pkey");
+    case TConstraintType::ctFKey: {
+      std::string columns;
+      for (const auto& fld : ctr->Flds) columns += (columns.empty() ? "" : "_") + fld.Name;
+      return fObjName == PgObjectName(table, columns, "fkey");
+    }
+    case TConstraintType::ctCheck: return fObjName == PgObjectName(table, {}, "check");
+    default: return fObjName == table + "_";
+  }
+}
+
+void TDbObj::CheckSysName() {
+  bool sysName = false;
+  switch (DatabaseType()) {
+    case TDatabaseType::dbPostgreSQL: sysName = PgCheckSysName(); break;
+    case TDatabaseType::dbDB2: sysName = DB2CheckSysName(); break;
+    default: return;
+  }
+  if (!sysName) return;
+  if (ObjAs<TCtrData>(this)) {
+    SetSysName(fObjName);
+    fObjName.clear();
+  } else if (auto* dmn = ObjAs<TDmnData>(this)) {
+    if (dmn->fData) dmn->fData->EditRare().CtrName.clear();
+  }
+}
+
+// ---- TDependObj ---------------------------------------------------------------------
+
+TDependObj::~TDependObj() {
+  if (TDependObj* twin = Twin()) twin->LoseTwin();
+}
+
+void TDependObj::operator delete(TDependObj* aLink, std::destroying_delete_t) noexcept {
+  TDependObj* other = aLink->Other();
+  void* block = aLink->fHalf == 1 ? static_cast<void*>(aLink) : static_cast<void*>(other);
+  const bool otherAlive = aLink->fOtherAlive;
+  aLink->~TDependObj();
+  if (otherAlive)
+    other->fOtherAlive = false;
+  else
+    TObjArena::Release(block, 2 * sizeof(TDependObj));
+}
+
+const std::string& TDependObj::EmptyText() {
+  static const std::string kNone;
+  return kNone;
+}
+
+std::pair<std::unique_ptr<TDependObj>, std::unique_ptr<TDependObj>> TDependObj::MakePair(TDbObj* aUser,
+                                                                                          TDbObj* aUsed,
+                                                                                          std::int32_t aPosX,
+                                                                                          std::int32_t aPosY) {
+  auto* block = static_cast<char*>(TObjArena::Allocate(2 * sizeof(TDependObj)));
+  std::unique_ptr<TDependObj> useOf(::new (block) TDependObj());
+  std::unique_ptr<TDependObj> useIn(::new (block + sizeof(TDependObj)) TDependObj());
+  for (TDependObj* link : {useOf.get(), useIn.get()}) {
+    link->fLinked = true;
+    link->fOtherAlive = true;
+  }
+  useOf->fHalf = 1;
+  useIn->fHalf = 2;
+  useOf->fPos = aPosX;
+  useIn->fPos = aPosY;
+  useOf->Obj.fPtr = aUsed;
+  useIn->Obj.fPtr = aUser;
+  useOf->fObjType = aUsed->ObjType();
+  useIn->fObjType = aUser->ObjType();
+  return {std::move(useOf), std::move(useIn)};
+}
+
+TDependList* TDependObj::Holder() const {
+  TDbObj* holder = HolderObj();
+  if (!holder) return nullptr;
+  return fHalf == 1 ? &holder->UseOf() : &holder->UseIn();
+}
+
+void TDependObj::KeepPair() {
+  const std::int32_t posX = PosX();
+  const std::int32_t posY = PosY();
+  TDbObj* holder = HolderObj();
+  TRare& rare = Rare();
+  rare.PosX = posX;
+  rare.PosY = posY;
+  rare.HolderObj = holder;
+}
+
+void TDependObj::LoseTwin() {
+  KeepPair();
+  fLinked = false;
+  if (Obj.fPtr) Rare().Watch = Obj.fPtr;
+}
+
+void TDependObj::Part() {
+  TDependObj* twin = Other();
+  twin->Obj.fPtr = nullptr;
+  twin->fLinked = false;
+  fLinked = false;
+  Obj.fPtr = nullptr;
+}
+
+void TDependObj::SetObj(TDbObj* aObj) {
+  if (TDependObj* twin = Twin()) {
+    KeepPair();
+    fLinked = false;
+    twin->LoseTwin();
+  }
+  Obj.fPtr = aObj;
+  if (aObj || fRare) Rare().Watch = aObj;
+}
+
+const std::string& TDependObj::ObjName() const {
+  const TDbObj* obj = Obj.get();
+  return obj ? obj->ObjName() : EmptyText();
+}
+
+std::string TDependObj::GetCaption() const {
+  if (!ObjField().empty()) return ObjName() + " (field: " + ObjField() + ")";
+  if (Computed()) return "(+/-) " + ObjName();
+  if (TDbObj* obj = Obj.get()) return obj->Caption();
+  return {};
+}
+
+}  // namespace qor

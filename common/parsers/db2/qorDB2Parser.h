@@ -1,0 +1,115 @@
+// The IBM DB2 script parser. Reads DB2 DDL scripts as db2look writes them
+// and as the command line processor runs them: statements ended by ";",
+// SET CURRENT SCHEMA and SET CURRENT PATH, CONNECT TO ... / CONNECT RESET /
+// TERMINATE, unquoted names upper-cased and double-quoted names kept as
+// written. The dialect's word table and quoting live in qorResWords.h.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/dialects/qorResWords.h"
+#include "parsers/base/qorSQLParser.h"
+
+namespace qor {
+
+class TIdxData;
+class TTrgData;
+class TViwData;
+
+class TDB2Parser : public TCustomSQLParser {
+ public:
+  // The words of the reserved-word table the grammar tests by symbol.
+  static constexpr std::uint8_t syAdd = 30, syAfter = 31, syAlias = 32, syAllow = 33, syAlter = 34, syAs = 35,
+                                syAuthorization = 36, syBefore = 37, syBufferPool = 38, syBy = 39, syCache = 40,
+                                syCapture = 41, syCardinality = 42, syChar = 43, syCheck = 44, syCluster = 45,
+                                syConnect = 46, syCommit = 47, syConstraint = 48, syCreate = 49, syCurrent = 50,
+                                syData = 51, syDatabase = 52, syDB2SQL = 53, syDefault = 54, syDelete = 55,
+                                syDisallow = 56, syDouble = 57, syEach = 58, syFile = 59, syFor = 60,
+                                syForeign = 61, syGenerated = 62, syGrant = 63, syGroup = 64, syGraphic = 65,
+                                syIdentity = 66, syIn = 67, syIncrement = 68, syIndex = 69, syInsert = 70,
+                                syKey = 71, syLong = 72, syMode = 73, syNew = 74, syNewTable = 75, syNo = 76,
+                                syNot = 77, syNull = 78, syOf = 79, syOld = 80, syOldTable = 81, syOn = 82,
+                                syOptimization = 83, syOption = 84, syPartition = 85, syPath = 86, syPrimary = 87,
+                                syRecovery = 88, syReferences = 89, syReferencing = 90, syReset = 91,
+                                syRestrict = 92, syRow = 93, sySchema = 94, sySelect = 95, sySet = 96,
+                                syStart = 97, sySystem = 98, syTable = 99, syTablespace = 100, syTo = 101,
+                                syTrigger = 102, syUnique = 103, syUpdate = 104, syUser = 105, syUsing = 106,
+                                syView = 107, syWhen = 108, syWith = 109;
+
+  explicit TDB2Parser(TCustomExtract* aExtractor = nullptr);
+  ~TDB2Parser() override;
+
+  std::string ClassName() const override { return "TDB2Parser"; }
+
+  // ---- overrides ------------------------------------------------------------
+  void InitResWords() override;
+  // Double-quoted text is a name that keeps its case.
+  void AfterScan() override;
+  // The statement loop: every statement is reported, with its raw text.
+  void ParseText() override;
+  // Messages on a stored object's text name the object.
+  void ErrMsg(const std::string& msg) override;
+  // Re-reads the stored text (Text) of a view or a trigger.
+  void ParseObjText(TDbObj* aObj);
+  void ParseObjTxt(TDbObj* aObj) override { ParseObjText(aObj); }
+
+  // ---- names ---------------------------------------------------------------------
+  // Fills IdentSchName, IdentObjName and, for columns, IdentFldName.
+  void ReadQualifiedName(TDbObject aKind = TDbObject::dboUnknown);
+  // The schema of an object named last: its own, else the current schema.
+  std::string SchemaOfName() const;
+
+  // ---- statements -------------------------------------------------------------------
+  void ParseCreate();
+  void ParseAlter();
+  void ParseConnect();
+  void ParseSet();
+  void ParseGrant();
+  void ParseComment();
+  void ParseCreateTable();
+  void ParseAlterTable();
+  void ReadColumn(TTblData* aTbl);
+  void ReadColumnType(TFldData* aFld);
+  void ReadConstraint(TCtrData* aCtr);
+  void ReadNamedConstraint(TCtrData* aCtr);
+  void ReadColumnList(TOwnedNamedList<TFldData>* aList);
+  void ParseCreateIndex();
+  void ParseCreateView(TViwData* aView);
+  void ParseCreateTrigger(TTrgData* aTrg);
+  void ParseCreateTablespace();
+  void ParseAlterTablespace();
+  // Lines of at most 79 characters, broken at blanks.
+  static std::string WrapViewText(const std::string& aText);
+
+ protected:
+  // A statement that builds nothing the comparison knows: passed over to its
+  // end and named in a warning.
+  void PassOver(const std::string& aWhat);
+  // Passes over the rest of the statement.
+  void SkipStatement();
+  // Passes over options up to the end of the statement or the first word
+  // that starts a statement.
+  void SkipOptions();
+  bool IsStatementStart();
+  // A name in a place where the server takes reserved words as names.
+  bool IsNameSymbol() const;
+  // A trigger's body: one statement, or a BEGIN ATOMIC block through its END.
+  void SkipTriggerBody();
+  void ReadTablespaceOptions();
+  TUDAction ReadFKAction();
+  std::string ReadNumberText();
+
+  std::string IdentSchName, IdentObjName, IdentFldName;
+  TDbObj* ParsedObj = nullptr;
+  TObject* fStatement = nullptr;
+  TStatType stType = TStatType::stStatement;
+  std::string stObjName;
+  TDbObject stDbObj = TDbObject::dboUnknown;
+  TDbOperation stDbOper = TDbOperation::odbUnknown;
+};
+
+}  // namespace qor

@@ -1,0 +1,527 @@
+// The IBM DB2 parser: the statement loop with its reports, qualified names,
+// the statements that build no object (schemas, aliases, tablespaces,
+// CONNECT, SET CURRENT, grants, comments), stored texts and messages.
+#include <algorithm>
+
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/db2/qorDB2Parser.h"
+
+namespace qor {
+
+TDB2Parser::TDB2Parser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
+  SetDatabaseType(TDatabaseType::dbDB2);
+  for (char c = 'A'; c <= 'Z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
+  for (char c = 'a'; c <= 'z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
+  for (char c = '0'; c <= '9'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
+  IdentCharSet.set('_');
+  IdentCharSet.set('$');
+  RegisterResWords();
+}
+
+TDB2Parser::~TDB2Parser() = default;
+
+void TDB2Parser::InitResWords() {
+  TCustomParser::InitResWords();
+  for (const TResWordSymb& w : DB2ResWordTable()) fResWordList.AddResWord(w.Ident, w.Sy);
+}
+
+void TDB2Parser::AfterScan() {
+  if (Sy == syStringValue && StrQuoteCh == '"') {
+    Ident = StrVal;
+    Sy = syIdent;
+  }
+  TCustomSQLParser::AfterScan();
+}
+
+bool TDB2Parser::IsNameSymbol() const { return Sy == syIdent || (Sy >= syFirstResWord && !Ident.empty()); }
+
+// ---- messages -------------------------------------------------------------------------
+
+void TDB2Parser::ErrMsg(const std::string& msg) {
+  if (ParsedObj)
+    ObjectErrMsg(ParsedObj, msg, true);
+  else
+    TCustomSQLParser::ErrMsg(msg);
+}
+
+void TDB2Parser::PassOver(const std::string& aWhat) {
+  WrnMsg("Not compared: " + aWhat + " statement passed over");
+  SkipStatement();
+}
+
+void TDB2Parser::SkipStatement() {
+  // Always moves: a character that yields no symbol (syEOF before the end of
+  // the text) must not hold the statement loop.
+  if (Sy == syTerminator || (Sy == syEOF && AtEnd())) return;
+  do {
+    NextSym();
+  } while (Sy != syTerminator && !(Sy == syEOF && AtEnd()));
+}
+
+bool TDB2Parser::IsStatementStart() {
+  return Sy == syCreate || Sy == syAlter || Sy == syGrant || Sy == sySet || Sy == syConnect || Sy == syCommit ||
+         Sy == syInsert || Sy == syDelete || IsWord("COMMENT") || IsWord("DROP") || IsWord("TERMINATE");
+}
+
+void TDB2Parser::SkipOptions() {
+  // A statement whose ";" is missing ends where the next one starts, so
+  // that the next one is read and the missing terminator is reported.
+  while (Sy != syTerminator && !(Sy == syEOF && AtEnd()) && !IsStatementStart()) NextSym();
+}
+
+// ---- names ---------------------------------------------------------------------------------
+
+void TDB2Parser::ReadQualifiedName(TDbObject aKind) {
+  IdentSchName.clear();
+  IdentObjName.clear();
+  IdentFldName.clear();
+  auto part = [this]() {
+    std::string text;
+    if (IsNameSymbol()) {
+      text = Ident;
+      NextSym();
+    } else if (Sy == syStar) {
+      text = "*";
+      NextSym();
+    } else {
+      Check(syPeriod);
+    }
+    return text;
+  };
+  IdentObjName = part();
+  if (Sy == syPeriod) {
+    IdentSchName = IdentObjName;
+    NextSym();
+    IdentObjName = part();
+  }
+  if (aKind == TDbObject::dboField) {
+    if (Sy == syPeriod) {
+      NextSym();
+      IdentFldName = part();
+    } else {
+      IdentFldName = IdentObjName;
+      IdentObjName = IdentSchName;
+      IdentSchName.clear();
+    }
+  }
+}
+
+std::string TDB2Parser::SchemaOfName() const {
+  if (!IdentSchName.empty()) return IdentSchName;
+  return Objs ? Objs->CurrentSchema : std::string();
+}
+
+// ---- the statement loop ------------------------------------------------------------------
+
+void TDB2Parser::ParseText() {
+  if (Objs) {
+    Objs->CurrentSchema.clear();
+    Objs->CurrentSchemaPath.clear();
+  }
+  NextSym();
+  while (!(Sy == syEOF && AtEnd())) {
+    if (TerminateFlag) break;
+    StBegPos = SyBegPos;
+    stType = TStatType::stStatement;
+    stObjName.clear();
+    stDbObj = TDbObject::dboUnknown;
+    stDbOper = TDbOperation::odbUnknown;
+    bool report = true;
+    switch (Sy) {
+      case syTerminator: report = false; break;
+      case syCreate:
+        stDbOper = TDbOperation::odbCreate;
+        ParseCreate();
+        break;
+      case syAlter:
+        stDbOper = TDbOperation::odbAlter;
+        ParseAlter();
+        break;
+      case syConnect: ParseConnect(); break;
+      case sySet: ParseSet(); break;
+      case syGrant: ParseGrant(); break;
+      case syInsert:
+        stType = TStatType::stInsert;
+        stDbOper = TDbOperation::odbInsert;
+        SkipStatement();
+        break;
+      case syUpdate:
+        stType = TStatType::stUpdate;
+        stDbOper = TDbOperation::odbUpdate;
+        SkipStatement();
+        break;
+      case syDelete:
+        stType = TStatType::stDelete;
+        stDbOper = TDbOperation::odbDelete;
+        SkipStatement();
+        break;
+      case syCommit:
+        stType = TStatType::st_Commit;
+        NextSym();
+        if (IsWord("WORK")) NextSym();
+        break;
+      case syIdent:
+        if (IsWord("TERMINATE")) {
+          // A command of the command line processor, not of the server.
+          stType = TStatType::stComment;
+          NextSym();
+        } else if (IsWord("COMMENT")) {
+          stType = TStatType::stDescription;
+          ParseComment();
+        } else if (IsWord("DROP")) {
+          stDbOper = TDbOperation::odbDrop;
+          PassOver("DROP");
+        } else if (IsWord("RUNSTATS") || IsWord("REORG") || IsWord("DECLARE") || IsWord("CALL") ||
+                   IsWord("REVOKE") || IsWord("LOCK") || IsWord("ROLLBACK") || IsWord("ECHO") ||
+                   IsWord("UPDATE") || IsWord("LOAD") || IsWord("IMPORT") || IsWord("EXPORT") ||
+                   IsWord("REFRESH") || IsWord("RENAME") || IsWord("TRANSFER")) {
+          PassOver(UpperCase(Ident));
+        } else {
+          ErrMsg("Unknown statement: " + Ident);
+          SkipStatement();
+        }
+        break;
+      default:
+        ErrMsg("Unknown statement: " + SymbolName(Sy));
+        SkipStatement();
+        break;
+    }
+    // Every statement is reported, so that a loaded script executes each one.
+    if (report) AddStatement(stType, stObjName, stDbObj, stDbOper, "", fStatement);
+    if (Sy == syTerminator) {
+      NextSym();
+    } else if (!(Sy == syEOF && AtEnd())) {
+      // The next statement starts here when its word does; otherwise the
+      // rest up to the next ";" is passed over.
+      Check(syTerminator);
+      if (!IsStatementStart()) {
+        SkipStatement();
+        if (Sy == syTerminator) NextSym();
+      }
+    }
+  }
+  if (!TerminateFlag) CheckScriptEnd(true);
+}
+
+// ---- CREATE and ALTER ------------------------------------------------------------------------
+
+void TDB2Parser::ParseCreate() {
+  Accept(syCreate);
+  // CREATE OR REPLACE of newer servers.
+  if (IsWord("OR")) {
+    NextSym();
+    if (IsWord("REPLACE")) NextSym();
+  }
+  switch (Sy) {
+    case syTable:
+      stDbObj = TDbObject::dboTable;
+      ParseCreateTable();
+      return;
+    case syTrigger:
+      stDbObj = TDbObject::dboTrigger;
+      stType = TStatType::stTrigger;
+      ParseCreateTrigger(nullptr);
+      return;
+    case syAlias:
+      NextSym();
+      ReadQualifiedName();
+      Accept(syFor);
+      if (Sy == syTable) NextSym();
+      ReadQualifiedName();
+      return;
+    case syUnique:
+    case syIndex:
+      stDbObj = TDbObject::dboIndex;
+      ParseCreateIndex();
+      return;
+    case sySchema:
+      NextSym();
+      if (Sy != syAuthorization) ReadQualifiedName();
+      if (Sy == syAuthorization) {
+        NextSym();
+        ReadQualifiedName();
+      }
+      return;
+    case syView:
+      stDbObj = TDbObject::dboView;
+      ParseCreateView(nullptr);
+      return;
+    case syTablespace:
+    case sySystem:
+    case syUser:
+      ParseCreateTablespace();
+      return;
+    case syBufferPool: PassOver("CREATE BUFFERPOOL"); return;
+    default: break;
+  }
+  if (IsWord("REGULAR") || IsWord("LARGE") || IsWord("TEMPORARY")) {
+    ParseCreateTablespace();
+    return;
+  }
+  // Kinds of a db2look script that have no object in the comparison.
+  static const char* const kPassed[] = {"SEQUENCE", "FUNCTION", "PROCEDURE", "TYPE", "DISTINCT", "VARIABLE",
+                                        "ROLE", "NICKNAME", "SERVER", "WRAPPER", "MASK", "PERMISSION",
+                                        "STOGROUP", "WORKLOAD", "THRESHOLD", "AUDIT", "EVENT", "SECURITY",
+                                        "SYNONYM", "MODULE", "TRUSTED", "HISTOGRAM", "SERVICE", "GLOBAL",
+                                        "SPECIFIC", "TRANSFORM", "DATABASE", "USAGE"};
+  for (const char* word : kPassed)
+    if (IsWord(word)) {
+      PassOver("CREATE " + std::string(word));
+      return;
+    }
+  ErrMsg("Unknown CREATE-statement");
+  SkipStatement();
+}
+
+void TDB2Parser::ParseAlter() {
+  Accept(syAlter);
+  if (Sy == syTable) {
+    ParseAlterTable();
+  } else if (Sy == syTablespace) {
+    ParseAlterTablespace();
+  } else if (Sy == syBufferPool || IsWord("SEQUENCE") || IsWord("STOGROUP") || IsWord("DATABASE") ||
+             IsWord("FUNCTION") || IsWord("PROCEDURE") || IsWord("NICKNAME") || IsWord("SERVER") ||
+             IsWord("WORKLOAD") || IsWord("MODULE") || IsWord("INDEX") || IsWord("VIEW") || IsWord("TYPE")) {
+    PassOver("ALTER " + UpperCase(Ident));
+  } else {
+    ErrMsg("Unknown ALTER-statement");
+    SkipStatement();
+  }
+}
+
+// ---- tablespaces ------------------------------------------------------------------------------
+
+void TDB2Parser::ParseCreateTablespace() {
+  if (IsWord("REGULAR") || IsWord("LARGE")) {
+    NextSym();
+  } else if (Sy == sySystem || Sy == syUser) {
+    NextSym();
+    MustBe("TEMPORARY");
+    NextSym();
+  } else if (IsWord("TEMPORARY")) {
+    NextSym();
+  }
+  Accept(syTablespace);
+  ReadQualifiedName();
+  if (Sy == syIn) {
+    NextSym();
+    if (Sy == syDatabase) {
+      NextCheck(syPartition);
+      NextCheck(syGroup);
+      NextSym();
+    }
+    ReadQualifiedName();
+  }
+  if (IsWord("PAGESIZE")) {
+    NextCheck(syIntegerValue);
+    NextSym();
+    if (IsWord("K")) NextSym();
+  }
+  if (IsWord("MANAGED")) {
+    NextCheck(syBy);
+    NextSym();
+    if (IsWord("AUTOMATIC")) {
+      NextSym();
+      MustBe("STORAGE");
+      NextSym();
+    } else if (Sy == sySystem || Sy == syDatabase) {
+      NextSym();
+    }
+  }
+  if (Sy == syUsing) {
+    NextSym();
+    if (Sy == syLParen) {
+      int depth = 0;
+      do {
+        if (Sy == syLParen) ++depth;
+        if (Sy == syRParen) --depth;
+        NextSym();
+      } while (depth > 0 && !(Sy == syEOF && AtEnd()) && Sy != syTerminator);
+    }
+  }
+  ReadTablespaceOptions();
+}
+
+void TDB2Parser::ParseAlterTablespace() {
+  Check(syTablespace);
+  NextSym();
+  ReadQualifiedName();
+  ReadTablespaceOptions();
+}
+
+void TDB2Parser::ReadTablespaceOptions() {
+  // Sizes, buffer pools and containers are storage, not structure: every
+  // option up to the end of the statement is passed over.
+  SkipOptions();
+}
+
+// ---- CONNECT, SET, GRANT, COMMENT -----------------------------------------------------------
+
+void TDB2Parser::ParseConnect() {
+  Accept(syConnect);
+  if (Sy == syTo) {
+    stType = TStatType::stConnect;
+    NextSym();
+    Check(syIdent);
+    stObjName = Ident;
+    ConnectionOptions().DatabaseName = Ident;
+    NextSym();
+    if (Sy == syUser) {
+      NextSym();
+      ConnectionOptions().UserName = Ident;
+      NextSym();
+      // USING password: not kept.
+      if (Sy == syUsing) {
+        NextSym();
+        NextSym();
+      }
+    }
+  } else if (Sy == syReset) {
+    stType = TStatType::stComment;
+    NextSym();
+  } else {
+    ErrMsg("Unknown CONNECT statement");
+    SkipStatement();
+  }
+}
+
+void TDB2Parser::ParseSet() {
+  Accept(sySet);
+  if (Sy == syCurrent) NextSym();
+  // SET SCHEMA and SET PATH are the same statements without CURRENT.
+  if (Sy == sySchema || IsWord("SQLID")) {
+    NextSym();
+    if (Sy == syEqual) NextSym();
+    ReadQualifiedName();
+    if (Objs) Objs->CurrentSchema = IdentObjName;
+    stObjName = IdentObjName;
+  } else if (Sy == syPath || IsWord("FUNCTION")) {
+    if (IsWord("FUNCTION")) NextSym();
+    NextSym();
+    if (Sy == syEqual) NextSym();
+    const std::int32_t start = SyBegPos;
+    while (Sy != syTerminator && !(Sy == syEOF && AtEnd())) NextSym();
+    if (Objs) Objs->CurrentSchemaPath = TextFrom(start);
+  } else if (IsWord("ISOLATION") || IsWord("DEGREE") || IsWord("QUERY") || IsWord("ENCRYPTION") ||
+             IsWord("INTEGRITY") || IsWord("LOCK") || IsWord("EXPLAIN") || IsWord("REFRESH") ||
+             IsWord("MAINTAINED") || IsWord("OPTIMIZATION") || Sy == syOptimization) {
+    // Session settings: run as they stand, no part of the structure.
+    SkipStatement();
+  } else {
+    ErrMsg("Unknown SET-statement");
+    SkipStatement();
+  }
+}
+
+void TDB2Parser::ParseGrant() {
+  Accept(syGrant);
+  if (IsWord("USE")) {
+    NextCheck(syOf);
+    NextCheck(syTablespace);
+    NextSym();
+    ReadQualifiedName();
+  } else {
+    // Privileges on tables, views, routines, sequences, schemas and the
+    // database: the comparison keeps no grants of this dialect.
+    PassOver("GRANT");
+    return;
+  }
+  if (Sy == syTo) {
+    do {
+      NextSym();
+      if (Sy == syUser || Sy == syGroup || IsWord("ROLE")) {
+        NextSym();
+        ReadQualifiedName();
+      } else if (IsWord("PUBLIC")) {
+        NextSym();
+      } else {
+        ErrMsg("Must be: USER / GROUP / PUBLIC");
+        NextSym();
+      }
+    } while (Sy == syComma);
+  }
+  if (Sy == syWith) {
+    NextCheck(syGrant);
+    NextCheck(syOption);
+    NextSym();
+  }
+}
+
+void TDB2Parser::ParseComment() {
+  // COMMENT ON TABLE | VIEW | COLUMN | INDEX | TRIGGER name IS 'text'.
+  NextSym();
+  Accept(syOn);
+  TDbObj* target = nullptr;
+  if (Sy == syTable || Sy == syView) {
+    NextSym();
+    ReadQualifiedName();
+    if (Objs) {
+      const std::string key = QualifiedName(SchemaOfName(), IdentObjName);
+      // COMMENT ON TABLE names views as well.
+      target = Objs->GetTable(key);
+      if (!target) target = Objs->GetView(key);
+    }
+  } else if (IsWord("COLUMN")) {
+    NextSym();
+    ReadQualifiedName();
+    // schema.table.column or table.column
+    std::string schema = IdentSchName, table = IdentObjName, column;
+    if (Sy == syPeriod) {
+      NextSym();
+      column = IsNameSymbol() ? Ident : std::string();
+      NextSym();
+    } else {
+      column = table;
+      table = schema;
+      schema.clear();
+    }
+    if (schema.empty() && Objs) schema = Objs->CurrentSchema;
+    if (Objs)
+      if (TTblData* tbl = Objs->GetTable(QualifiedName(schema, table))) target = tbl->Flds.FindObject(column);
+  } else if (Sy == syIndex || Sy == syTrigger) {
+    const bool index = Sy == syIndex;
+    NextSym();
+    ReadQualifiedName();
+    if (Objs) {
+      const std::string key = QualifiedName(SchemaOfName(), IdentObjName);
+      target = index ? static_cast<TDbObj*>(Objs->GetIndex(key)) : Objs->GetTrigger(key);
+    }
+  } else {
+    // Comments on kinds without a description here (schemas, routines,
+    // tablespaces, constraints ...) are passed over.
+    while (!IsWord("IS") && Sy != syTerminator && !(Sy == syEOF && AtEnd())) NextSym();
+  }
+  if (!IsWord("IS")) {
+    ErrMsg("Must be: IS");
+    SkipStatement();
+    return;
+  }
+  NextSym();
+  if (Check(syStringValue) && target) target->SetDescription(StrVal);
+  NextSym();
+}
+
+// ---- stored texts ------------------------------------------------------------------------------
+
+void TDB2Parser::ParseObjText(TDbObj* aObj) {
+  if (!aObj || aObj->Text().empty()) return;
+  ParsedObj = aObj;
+  if (Objs) Objs->CurrentSchema = aObj->Schema();
+  SetBuffer(aObj->Text());
+  NextSym();
+  if (auto* view = ObjAs<TViwData>(aObj)) {
+    Accept(syCreate);
+    ParseCreateView(view);
+  } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
+    Accept(syCreate);
+    ParseCreateTrigger(trg);
+  }
+  ClearBuffer();
+  ParsedObj = nullptr;
+}
+
+}  // namespace qor

@@ -1,0 +1,417 @@
+// InterBase/Firebird domains, generators and sequences, exceptions, indexes,
+// views and collations.
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Exc.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/ib/qorIBParser.h"
+
+namespace qor {
+
+namespace {
+
+// The names of a query's columns where its select list names each of them
+// (a column, or an expression with its alias): the server names a view's
+// columns so when the view lists none. Empty where a name cannot be told
+// (SELECT *, a query that is no plain SELECT).
+std::vector<std::string> SelectListNames(const std::string& aQuery) {
+  struct TToken {
+    std::string Text;
+    char Kind;  // 'w' word, 'q' quoted name, 'o' anything else
+  };
+  std::vector<TToken> tokens;
+  int depth = 0;
+  const std::size_t n = aQuery.size();
+  for (std::size_t i = 0; i < n;) {
+    const char c = aQuery[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && aQuery[i + 1] == '-') {
+      i = aQuery.find('\n', i);
+      if (i == std::string::npos) i = n;
+    } else if (c == '/' && i + 1 < n && aQuery[i + 1] == '*') {
+      i = aQuery.find("*/", i + 2);
+      i = i == std::string::npos ? n : i + 2;
+    } else if (c == '\'' || c == '"') {
+      std::size_t end = i + 1;
+      for (; end < n; ++end)
+        if (aQuery[end] == c) {
+          if (end + 1 < n && aQuery[end + 1] == c) ++end;
+          else break;
+        }
+      if (depth == 0) tokens.push_back({aQuery.substr(i, end + 1 - i), c == '"' ? 'q' : 'o'});
+      i = end + 1;
+    } else if (c == '(' || c == ')') {
+      if (c == '(' && depth++ == 0) tokens.push_back({"()", 'o'});
+      if (c == ')' && --depth < 0) return {};
+      ++i;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.' ||
+               (c == '*' && i > 0 && aQuery[i - 1] == '.')) {
+      std::size_t end = i;
+      while (end < n && (std::isalnum(static_cast<unsigned char>(aQuery[end])) || aQuery[end] == '_' ||
+                         aQuery[end] == '$' || aQuery[end] == '.' || aQuery[end] == '*' || aQuery[end] == '"'))
+        ++end;
+      if (depth == 0) tokens.push_back({aQuery.substr(i, end - i), 'w'});
+      i = end;
+    } else {
+      if (depth == 0) tokens.push_back({std::string(1, c), 'o'});
+      ++i;
+    }
+  }
+  auto isWord = [&](std::size_t k, std::string_view w) {
+    return k < tokens.size() && tokens[k].Kind == 'w' && SameText(tokens[k].Text, w);
+  };
+  std::size_t k = 0;
+  if (!isWord(k++, "SELECT")) return {};
+  for (;;) {
+    if (isWord(k, "FIRST") || isWord(k, "SKIP")) k += 2;
+    else if (isWord(k, "DISTINCT") || isWord(k, "ALL")) ++k;
+    else break;
+  }
+  auto plainName = [](const TToken& t) -> std::string {
+    if (t.Kind == 'q') return ReplaceAll(t.Text.substr(1, t.Text.size() - 2), "\"\"", "\"");
+    if (t.Kind != 'w' || t.Text.find('*') != std::string::npos || t.Text.find('"') != std::string::npos ||
+        std::isdigit(static_cast<unsigned char>(t.Text[0])))
+      return {};
+    return UpperCase(t.Text.substr(t.Text.rfind('.') + 1));
+  };
+  std::vector<std::string> names;
+  while (k < tokens.size()) {
+    const std::size_t first = k;
+    while (k < tokens.size() && tokens[k].Text != "," && !isWord(k, "FROM")) ++k;
+    const std::size_t count = k - first;
+    std::string name;
+    if (count == 1) {
+      name = plainName(tokens[first]);
+    } else if (count >= 2) {
+      // An alias, after AS or after the end of an operand.
+      const TToken& prior = tokens[k - 2];
+      if (prior.Kind != 'o' || prior.Text == "()" || prior.Text[0] == '\'') name = plainName(tokens[k - 1]);
+    }
+    if (name.empty()) return {};
+    names.push_back(name);
+    if (k >= tokens.size() || isWord(k, "FROM")) break;
+    ++k;
+  }
+  if (!isWord(k, "FROM")) return {};
+  return names;
+}
+
+}  // namespace
+
+// ---- domains --------------------------------------------------------------------------
+
+void TIbParser::ParseCreateDomain() {
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  auto domain = std::make_unique<TDmnData>(Objs);
+  domain->SetObjName(name);
+  NextSym();
+  if (Sy == syAs) NextSym();
+  try {
+    ReadDataType(domain->fData.get(), domain.get());
+  } catch (const std::exception& e) {
+    ErrMsg(e.what());
+  }
+  DoLogNextLine("Domain: " + name);
+  Report(TStatType::stStatement, name, TDbObject::dboDomain, TDbOperation::odbCreate);
+  AddObj(domain);
+  Accept(syTerminator);
+}
+
+// ALTER DOMAIN name {TO new | SET DEFAULT v | DROP DEFAULT | {SET | DROP} NOT NULL
+// | ADD [CONSTRAINT] CHECK (...) | DROP CONSTRAINT | TYPE type}...: isql -x adds
+// the domains' checks this way, after the routines that use the domains.
+// The changes go into the domain of the model; a renamed domain is reported
+// only (the statements that use it name it by its new name anyway).
+void TIbParser::ParseAlterDomain() {
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  TDmnData* domain = Objs ? Objs->GetDomain(name) : nullptr;
+  TFldData* fld = domain ? domain->fData.get() : nullptr;
+  NextSym();
+  while (Sy != syTerminator && Sy != syEOF) {
+    if (Sy == syTo) {
+      NextSym();
+      NextSym();
+    } else if (Sy == sySet || Sy == syDrop) {
+      const bool set = Sy == sySet;
+      NextSym();
+      if (Sy == syDefault) {
+        NextSym();
+        const std::string value = set ? ReadDefault(fld) : std::string();
+        if (fld) fld->SetDefValue(value);
+      } else if (Sy == syNot) {
+        NextCheck(syNull);
+        NextSym();
+        if (fld) fld->Nullable = !set;
+      } else if (Sy == syConstraint) {
+        NextSym();
+        if (fld) fld->SetCheckDef({});
+      } else {
+        ErrMsg("Must be: DEFAULT / NOT NULL / CONSTRAINT");
+        SkipToTerminator();
+      }
+    } else if (Sy == syAdd) {
+      NextSym();
+      if (Sy == syConstraint) NextSym();
+      Check(syCheck);
+      std::string check = ReadParenthesized();
+      NextSym();
+      if (fld) fld->SetCheckDef(std::move(check));
+    } else if (Sy == syType || IsWord("TYPE")) {
+      NextSym();
+      // The new type replaces the old one; default, NOT NULL and check stay.
+      TFldData type(Objs, nullptr);
+      ReadDataType(&type, domain);
+      if (fld) {
+        fld->AssignDataType(type);
+        fld->EditRare().ArrayBounds = type.Rare().ArrayBounds;
+      }
+    } else {
+      ErrMsg("Unknown ALTER DOMAIN action");
+      SkipToTerminator();
+    }
+  }
+  Report(TStatType::stStatement, name, TDbObject::dboDomain, TDbOperation::odbAlter);
+  SkipTerminator();
+}
+
+// ---- generators and sequences ----------------------------------------------------------------
+
+void TIbParser::ParseCreateGenerator() {
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  auto generator = std::make_unique<TGnrData>(Objs, nullptr);
+  generator->SetObjName(name);
+  NextSym();
+  if (IsFB3or4()) {
+    // The values are the number as written (a sign included); the defaults
+    // 0 and 1 stay empty.
+    auto number = [this]() {
+      long long v = 0;
+      return TryParseInt(StrVal, v) ? v : static_cast<long long>(IntVal);
+    };
+    if (IsWord("RESTART")) NextSym();
+    if (IsWord("START")) {
+      NextCheck(syWith);
+      NextCheck(syIntegerValue);
+      if (number() != 0) generator->StartWith = StrVal;
+      NextSym();
+    }
+    if (IsWord("INCREMENT")) {
+      NextCheck(syBy);
+      NextCheck(syIntegerValue);
+      if (number() != 1) generator->IncrementBy = StrVal;
+      NextSym();
+    }
+  }
+  DoLogNextLine("Generator: " + name);
+  Report(TStatType::stStatement, name, TDbObject::dboGenerator, TDbOperation::odbCreate);
+  AddObj(generator);
+}
+
+void TIbParser::ParseAlterSequence() {
+  MustBe("SEQUENCE");
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  SkipToTerminator();
+  Report(TStatType::stStatement, name, TDbObject::dboGenerator, TDbOperation::odbAlter);
+  SkipTerminator();
+}
+
+// ---- exceptions --------------------------------------------------------------------------------
+
+void TIbParser::ParseCreateException(TExcData* aExc) {
+  Check(syIdent);
+  const std::string name = Ident;
+  std::unique_ptr<TExcData> created;
+  TExcData* exc = aExc;
+  if (!exc) {
+    created = std::make_unique<TExcData>(Objs);
+    exc = created.get();
+  }
+  exc->SetObjName(name);
+  NextCheck(syStringValue);
+  exc->Msg = StrVal;
+  NextSym();
+  DoLogNextLine("Exception: " + name);
+  Report(TStatType::stStatement, name, TDbObject::dboException, TDbOperation::odbCreate);
+  if (created) AddObj(created);
+  Accept(syTerminator);
+}
+
+void TIbParser::ParseAlterException() {
+  NextCheck(syIdent);
+  ParseCreateException(Objs && Sy == syIdent ? Objs->GetException(Ident) : nullptr);
+}
+
+// ---- indexes -----------------------------------------------------------------------------------
+
+void TIbParser::ParseCreateIndex() {
+  auto index = std::make_unique<TIdxData>(Objs);
+  if (Sy != syUnique && Sy != syAsc && Sy != syDesc && Sy != syIndex && !IsWord("ASC") && !IsWord("ASCENDING") &&
+      !IsWord("DESC") && !IsWord("DESCENDING"))
+    ErrMsg("Bad INDEX definition");
+  if (Sy == syUnique) {
+    index->Unique = true;
+    NextSym();
+  }
+  if (Sy == syAsc || IsWord("ASC") || IsWord("ASCENDING")) {
+    NextSym();
+  } else if (Sy == syDesc || IsWord("DESC") || IsWord("DESCENDING")) {
+    index->Desc = true;
+    NextSym();
+  }
+  Check(syIndex);
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  index->SetObjName(name);
+  NextCheck(syOn);
+  NextCheck(syIdent);
+  index->TblName = Ident;
+  NextSym();
+  if (IsSymOrWord(syComputed, "COMPUTED")) {
+    NextCheck(syBy);
+    index->SetBody(ReadParenthesized());
+    NextSym();
+  } else {
+    ReadColumnNames(index->Flds);
+  }
+  if (LogListened()) DoLogNextLine("Index: " + index->Def());
+  Report(TStatType::stStatement, name, TDbObject::dboIndex, TDbOperation::odbCreate);
+  AddObj(index);
+  Accept(syTerminator);
+}
+
+void TIbParser::ParseAlterIndex() {
+  Accept(syIndex);
+  Check(syIdent);
+  const std::string name = Ident;
+  TIdxData* index = Objs && Sy == syIdent ? Objs->GetIndex(Ident) : nullptr;
+  NextSym();
+  if (IsSymOrWord(syActive, "ACTIVE")) {
+    if (index) index->Active = true;
+  } else if (IsSymOrWord(syInactive, "INACTIVE")) {
+    if (index) index->Active = false;
+  } else {
+    ErrMsg("Must be: ACTIVE/INACTIVE (ALTER INDEX... declaration)");
+  }
+  if (index && LogListened()) DoLogNextLine("Alter index: " + index->Def());
+  NextCheck(syTerminator);
+  // Reported like every statement, so that an executor loading the script runs it.
+  Report(TStatType::stStatement, name, TDbObject::dboIndex, TDbOperation::odbAlter);
+  NextSym();
+}
+
+// ---- views ---------------------------------------------------------------------------------------
+
+void TIbParser::ParseCreateView() {
+  Accept(syView);
+  const std::string name = Ident;
+  // ALTER VIEW, CREATE OR ALTER and RECREATE VIEW of a view the script
+  // already made give that view its new columns and query.
+  TViwData* existing = Objs ? Objs->GetView(name) : nullptr;
+  std::unique_ptr<TViwData> created;
+  TViwData* view = existing;
+  if (!view) {
+    created = std::make_unique<TViwData>(Objs);
+    created->SetObjName(name);
+    view = created.get();
+  }
+  view->Flds.Clear();
+  Accept(syIdent);
+  if (Sy == syLParen) ReadColumnList(view->Flds);
+  DoLogNextLine("View: " + name);
+  // The body starts after AS.
+  Check(syAs);
+  ReadBody(view, -1);
+  if (view->Flds.Empty())
+    for (const std::string& column : SelectListNames(view->Body())) {
+      auto fld = std::make_unique<TFldData>(Objs, nullptr);
+      fld->SetObjName(column);
+      view->Flds.Add(column, std::move(fld));
+    }
+  Report(TStatType::stStatement, name, TDbObject::dboView, TDbOperation::odbCreate);
+  Accept(syTerminator);
+  if (created) AddObj(created);
+}
+
+// ---- collations ----------------------------------------------------------------------------------
+
+void TIbParser::ParseCreateCollation() {
+  MustBe("COLLATION");
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  auto collation = std::make_unique<TCltData>(Objs);
+  collation->SetObjName(name);
+  // A collation pads with spaces unless it says NO PAD, as the server makes it.
+  collation->PadSpace = true;
+  NextCheck(syFor);
+  NextCheck(syIdent);
+  collation->Charset = Ident;
+  NextSym();
+  if (Sy == syFrom) {
+    NextSym();
+    if (Sy == syIdent) {
+      collation->BaseCollation = Ident;
+      NextSym();
+    } else if (Sy == syExternal) {
+      NextSym();
+      Accept(syLParen);
+      collation->ExtCollation = StrVal;
+      // isql -x names the base collation so; the database holds it as the
+      // base collation's name.
+      collation->BaseCollation = StrVal;
+      Accept(syStringValue);
+      Accept(syRParen);
+    } else {
+      ErrMsg("Must be: FROM basecoll | FROM EXTERNAL ('extname')");
+      NextSym();
+    }
+    if (Sy == syNo) {
+      NextSym();
+      MustBe("PAD");
+      collation->PadSpace = false;
+      NextSym();
+    } else if (IsWord("PAD")) {
+      NextSym();
+      MustBe("SPACE");
+      collation->PadSpace = true;
+      NextSym();
+    }
+    auto readSensitivity = [this](bool& aFlag) {
+      NextSym();
+      if (IsWord("SENSITIVE"))
+        aFlag = true;
+      else if (IsWord("INSENSITIVE"))
+        aFlag = false;
+      else
+        ErrMsg("Must be: SENSITIVE / INSENSITIVE");
+      NextSym();
+    };
+    if (IsSymOrWord(syCase, "CASE")) readSensitivity(collation->CaseSensitive);
+    if (IsWord("ACCENT")) readSensitivity(collation->AccentSensitive);
+    if (Sy == syStringValue) {
+      // isql -x shows the ICU version the server added; it is left out.
+      collation->Attributes = TCltData::OwnAttributes(StrVal);
+      NextSym();
+    }
+  }
+  // Reported after its terminator, so the text takes the terminator in.
+  SkipTerminator();
+  DoLogNextLine("Collation: " + name);
+  Report(TStatType::stStatement, name, TDbObject::dboCollation, TDbOperation::odbCreate);
+  AddObj(collation);
+}
+
+}  // namespace qor

@@ -1,0 +1,526 @@
+// The MS SQL Server parser's system-procedure calls and permissions: user
+// types, rule and default bindings and descriptions made by sp_addtype,
+// sp_bindrule, sp_bindefault and sp_addextendedproperty (with or without
+// EXEC, positional or named arguments), the text run by sp_executesql, and
+// GRANT, REVOKE and DENY.
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Rul.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "model/objects/qorCompObj.h"
+#include "parsers/mssql/qorMSSQLParser.h"
+
+namespace qor {
+
+// ---- names in strings -------------------------------------------------------------------------
+
+std::string TMSSQLParser::StripBrackets(const std::string& aPart) {
+  if (aPart.size() > 3 && aPart.front() == '[' && aPart.back() == ']') return aPart.substr(1, aPart.size() - 2);
+  return aPart;
+}
+
+void TMSSQLParser::SplitDottedName(const std::string& aText, std::string& aBefore, std::string& aLast) {
+  std::string rest = Trim(aText);
+  aBefore.clear();
+  for (std::size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
+    aBefore = StripBrackets(rest.substr(0, dot));
+    rest.erase(0, dot + 1);
+  }
+  aLast = StripBrackets(rest);
+}
+
+// ---- user types, rules and defaults by system procedures ----------------------------------------
+
+void TMSSQLParser::ParseAddType() {
+  if (Sy == syStringValue) {
+    Ident = AnsiUpperCase(StrVal);
+    Sy = syIdent;
+  }
+  auto dmn = std::make_unique<TDmnData>(Objs);
+  dmn->SetObjName(NameCase(Ident));
+  NextCheck(syComma);
+  NextCheck(syStringValue);
+  std::string type;
+  for (char c : AnsiUpperCase(StrVal))
+    if (c != ' ') type.push_back(c);
+  dmn->SysDataType = type;
+  // The base type's own fields, for comparisons and conversions.
+  {
+    TMSSQLParser sub;
+    sub.SetObjs(Objs);
+    sub.LoadScriptBytes(type);
+    sub.NextSym();
+    sub.ReadDataType(dmn->fData.get(), false, false);
+  }
+  dmn->fData->Nullable = true;
+  NextSym();
+  if (Sy == syComma) {
+    NextSym();
+    if (Sy == syStringValue) {
+      const std::string nulls = AnsiUpperCase(Trim(StrVal));
+      if (nulls == "NULL")
+        dmn->fData->Nullable = true;
+      else if (nulls == "NOT NULL" || nulls == "NONULL")
+        dmn->fData->Nullable = false;
+      NextSym();
+    } else {
+      Check(syStringValue);
+    }
+    if (Sy == syComma) {
+      NextCheck(syStringValue);
+      NextSym();
+    }
+  }
+  stDbObj = TDbObject::dboDomain;
+  stDbOper = TDbOperation::odbCreate;
+  stObjName = dmn->ObjName();
+  DoLogNextLine("sp_addtype: " + dmn->ObjName());
+  AddObj(dmn, true);
+}
+
+void TMSSQLParser::ReadBindingArguments(std::string& aBound, std::string& aTable, std::string& aTarget) {
+  // 'object', 'table.column' | 'type' [, futureonly]; names in the model's case.
+  Check(syStringValue);
+  std::string before;
+  SplitDottedName(StrVal, before, aBound);
+  NextCheck(syComma);
+  NextCheck(syStringValue);
+  SplitDottedName(StrVal, aTable, aTarget);
+  NextSym();
+  if (Sy == syComma) {
+    NextSym();
+    NextSym();
+  }
+  aBound = NameCase(aBound);
+  aTable = NameCase(aTable);
+  aTarget = NameCase(aTarget);
+  if (!aTable.empty()) {
+    stDbObj = TDbObject::dboField;
+    stOwnName = aTable;
+  } else {
+    stDbObj = TDbObject::dboDomain;
+  }
+  stObjName = aTarget;
+  stDbOper = TDbOperation::odbAlter;
+}
+
+TFldData* TMSSQLParser::BoundColumn(const std::string& aTable, const std::string& aTarget) const {
+  if (!Objs) return nullptr;
+  // A table named without its owner belongs to dbo.
+  TFldData* fld = Objs->GetTableField(QualifyName(aTable, "", true), aTarget);
+  return fld ? fld : Objs->GetTableField(aTable, aTarget);
+}
+
+void TMSSQLParser::ParseBindRule() {
+  std::string rule, table, target;
+  ReadBindingArguments(rule, table, target);
+  DoLogNextLine(target);
+  if (!Objs) return;
+  if (!Objs->Rul.FindObject(rule)) ErrMsg("Rule not found: " + rule + ".");
+  if (!table.empty()) {
+    if (TFldData* fld = BoundColumn(table, target))
+      fld->EditRare().RuleName = rule;
+    else
+      ErrMsg("Table field: " + table + "." + target + " not found for rule: " + rule + ".");
+    DoLogNextLine("sp_bindrule: " + rule + " to " + table + "." + target);
+  } else {
+    if (TDmnData* dmn = Objs->GetDomain(target))
+      dmn->fData->EditRare().RuleName = rule;
+    else
+      ErrMsg("User data type: " + target + " not found for rule: " + rule + ".");
+    DoLogNextLine("sp_bindrule: " + rule + " to " + target);
+  }
+}
+
+void TMSSQLParser::ParseBindDefault() {
+  // The column or type uses the default object, which must exist before it.
+  // The column keeps no default value of its own: a bound default is no
+  // DEFAULT clause of the column.
+  std::string def, table, target;
+  ReadBindingArguments(def, table, target);
+  if (!Objs) return;
+  TDbObj* defObj = Objs->Def.FindObject(def);
+  if (!defObj) ErrMsg("Default not found: " + def + ".");
+  TDbObj* user = nullptr;
+  if (!table.empty()) {
+    user = BoundColumn(table, target);
+    if (!user) ErrMsg("Table field: " + table + "." + target + " not found for default: " + def + ".");
+    DoLogNextLine("sp_bindefault: " + def + " to " + table + "." + target);
+  } else {
+    user = Objs->GetDomain(target);
+    if (!user) ErrMsg("User data type: " + target + " not found for default: " + def + ".");
+    DoLogNextLine("sp_bindefault: " + def + " to " + target);
+  }
+  if (user && defObj) AddDependency(user, defObj, "");
+}
+
+bool TMSSQLParser::ParseSystemProcedure(const std::string& aProc, TDbObj* aObj) {
+  if (aProc == "sp_addtype")
+    ParseAddType();
+  else if (aProc == "sp_bindrule")
+    ParseBindRule();
+  else if (aProc == "sp_bindefault")
+    ParseBindDefault();
+  else if (aProc == "sp_addmessage")
+    ParseAddMessage();
+  else if (aProc == "sp_dboption")
+    ParseDbOption();
+  else if (aProc == "sp_executesql")
+    ParseExecuteSql(aObj);
+  else if (aProc == "sp_addextendedproperty")
+    ParseAddExtendedProperty();
+  else
+    return false;
+  return true;
+}
+
+void TMSSQLParser::ParseAddMessage() { ReadArgumentList(nullptr); }
+
+void TMSSQLParser::ParseDbOption() {
+  if (Sy != syIdent && Sy != syStringValue) ErrMsg("Must be: <Ident> / <StrVal>");
+  NextCheck(syComma);
+  NextCheck(syStringValue);
+  NextSym();
+  if (Sy == syComma) {
+    NextSym();
+    if (Sy != syStringValue && !IsWord("FALSE") && !IsWord("TRUE")) ErrMsg("Must be: TRUE / FALSE / <StrVal>");
+    NextSym();
+  }
+}
+
+void TMSSQLParser::ParseExecuteSql(TDbObj* aObj) {
+  std::string text;
+  bool hasText = false;
+  if (Sy == syIdent) {
+    TParseContext saved(this);
+    NextSym();
+    if (Sy == syEqual) {
+      NextSym();
+      if (Sy == syStringValue) {
+        text = StrVal;
+        hasText = true;
+        NextSym();
+      } else {
+        ReadExpression(aObj);
+      }
+    } else {
+      // A variable: its text is not known here.
+      saved.GotoContext();
+      ReadExpression(aObj);
+    }
+  } else if (Sy == syStringValue) {
+    text = StrVal;
+    hasText = true;
+    NextSym();
+  } else {
+    ReadExpression(aObj);
+  }
+  if (hasText && ParseBody && Objs) {
+    // Only the first statement of the text is read, into the same model.
+    TMSSQLParser child(fExtractor);
+    child.SetObjs(Objs);
+    // Only the first error of the whole parse is announced.
+    child.OnErrorMessage = [this](TObject*, const std::string& aText) {
+      if (!MsgManager()->IsErr()) DoErrorMessage(aText);
+    };
+    child.OnLogNextLine = OnLogNextLine;
+    child.OnDebugMessage = OnDebugMessage;
+    child.SetScriptFileName(ScriptFileName());
+    child.SetQuotedIdent(fQuotedIdent);
+    child.AnsiNulls = AnsiNulls;
+    child.ParseBody = true;
+    child.SetBuffer(text);
+    child.NextSym();
+    if (child.IsStatementStart()) child.ParseStatement(nullptr);
+    child.SetBuffer("");
+    MsgManager()->CopyFrom(child.MsgManager());
+  }
+  if (Sy == syComma) {
+    NextSym();
+    ReadArgumentList(aObj);
+  }
+}
+
+void TMSSQLParser::ParseAddExtendedProperty() {
+  static const char* const kNames[] = {"@name",       "@value",      "@level0type", "@level0name",
+                                       "@level1type", "@level1name", "@level2type", "@level2name"};
+  std::string args[8];
+  bool taken[8] = {};
+  auto indexOf = [](const std::string& aName) {
+    for (int i = 0; i < 8; ++i)
+      if (aName == kNames[i]) return i;
+    return -1;
+  };
+  int position = 0;
+  for (;;) {
+    int slot = position;
+    bool valueTaken = false;
+    if (Sy == syIdent) {
+      const std::string word = Ident;
+      NextSym();
+      if (Sy == syEqual) {
+        slot = indexOf(AnsiLowerCase(word));
+        NextSym();
+      } else if (slot < 8) {
+        // A bare word as a value (NULL-like words and such).
+        args[slot] = AnsiLowerCase(word);
+        taken[slot] = true;
+        valueTaken = true;
+      }
+    }
+    if (!valueTaken) {
+      std::string value;
+      if (Sy == syFloatValue || Sy == syStringValue || Sy == syIntegerValue) value = StrVal;
+      if (slot >= 0 && slot < 8 && !taken[slot]) {
+        args[slot] = value;
+        taken[slot] = true;
+      }
+      if (Sy != syComma && Sy != syTerminator && Sy != syEOF && Sy != sySemicolon) NextSym();
+    }
+    ++position;
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (args[0] != "MS_Description" || !Objs) return;
+  const std::string& value = args[1];
+  const std::string t0 = args[2], t1 = args[4], t2 = args[6];
+  const std::string n0 = NameCase(args[3]), n1 = NameCase(args[5]), n2 = NameCase(args[7]);
+  const std::string n01 = n0 + "." + n1;
+  TDbObj* obj = nullptr;
+  bool known = true;
+  if (t0.empty() && n0.empty() && t1.empty() && n1.empty() && t2.empty() && n2.empty()) {
+    Objs->DBDescription = value;
+    return;
+  }
+  if (t0 == "SCHEMA" && !n0.empty()) {
+    if (t1.empty() && n1.empty() && t2.empty() && n2.empty()) {
+      obj = Objs->GetSchema(n0);
+    } else if (!n1.empty() && t2.empty() && n2.empty() &&
+               (t1 == "XML SCHEMA COLLECTION" || t1 == "TYPE")) {
+      obj = Objs->GetDomain(n01);
+      if (!obj) obj = Objs->GetDomain(n1);
+    } else if (!n1.empty() && (t1 == "PROCEDURE" || t1 == "FUNCTION") && t2.empty() && n2.empty()) {
+      obj = Objs->GetProcedure(n01);
+    } else if (!n1.empty() && (t1 == "PROCEDURE" || t1 == "FUNCTION") && t2 == "PARAMETER" && !n2.empty()) {
+      obj = Objs->GetProcParam(n01, n2);
+    } else if (!n1.empty() && t1 == "TABLE" && t2.empty() && n2.empty()) {
+      obj = Objs->GetTable(n01);
+    } else if (!n1.empty() && t1 == "VIEW" && t2.empty() && n2.empty()) {
+      obj = Objs->GetView(n01);
+    } else if (!n1.empty() && t1 == "TABLE" && t2 == "COLUMN" && !n2.empty()) {
+      obj = Objs->GetTableField(n01, n2);
+    } else if (!n1.empty() && t1 == "VIEW" && t2 == "COLUMN" && !n2.empty()) {
+      obj = Objs->GetViewField(n01, n2);
+    } else if (!n1.empty() && t1 == "TABLE" && t2 == "CONSTRAINT" && !n2.empty()) {
+      obj = Objs->GetConstraint(n0 + "." + n2);
+    } else if (!n1.empty() && (t1 == "TABLE" || t1 == "VIEW") && t2 == "INDEX" && !n2.empty()) {
+      // Indexes are filed under their table.
+      obj = Objs->GetIndex(n01 + "." + n2);
+      if (!obj) obj = Objs->GetIndex(n0 + "." + n2);
+    } else if (!n1.empty() && t1 == "TABLE" && t2 == "TRIGGER" && !n2.empty()) {
+      obj = Objs->GetTrigger(n0 + "." + n2);
+    } else {
+      known = false;
+    }
+  } else if (t0 == "TRIGGER" && !n0.empty() && t1.empty() && n1.empty() && t2.empty() && n2.empty()) {
+    obj = Objs->GetTrigger(n0);
+  } else {
+    known = false;
+  }
+  if (!known) {
+    DoDebugMessage("? Unknown MS_Description: [" + t0 + "] [" + t1 + "] [" + t2 + "]");
+    return;
+  }
+  if (obj) obj->SetDescription(value);
+}
+
+// ---- GRANT, REVOKE, DENY ----------------------------------------------------------------------
+
+TGrantPrivilegeSet TMSSQLParser::ReadPrivileges(std::vector<std::string>* aColumns) {
+  TGrantPrivilegeSet set;
+  for (;;) {
+    bool read = true;
+    if (Sy == syAll) {
+      set.Clear();
+      set.Insert(TGrantPrivilege::gntAll);
+    } else if (Sy == syInsert) {
+      set.Insert(TGrantPrivilege::gntInsert);
+    } else if (Sy == syUpdate) {
+      set.Insert(TGrantPrivilege::gntUpdate);
+    } else if (Sy == syDelete) {
+      set.Insert(TGrantPrivilege::gntDelete);
+    } else if (Sy == sySelect) {
+      set.Insert(TGrantPrivilege::gntSelect);
+    } else if (Sy == syExec) {
+      set.Insert(TGrantPrivilege::gntExecute);
+    } else if (Sy == syReferences) {
+      set.Insert(TGrantPrivilege::gntReferences);
+    } else if (IsWord("CONNECT")) {
+      set.Insert(TGrantPrivilege::gntConnect);
+    } else if (Sy == syCreate) {
+      NextSym();
+      if (Sy == syProc)
+        set.Insert(TGrantPrivilege::gntCreateProcedure);
+      else if (Sy == syTable)
+        set.Insert(TGrantPrivilege::gntCreateTable);
+      else if (Sy == syView)
+        set.Insert(TGrantPrivilege::gntCreateView);
+      else if (Sy == syRule)
+        set.Insert(TGrantPrivilege::gntCreateRule);
+      else if (Sy == syDefault)
+        set.Insert(TGrantPrivilege::gntCreateDefault);
+      else if (Sy == syFunction)
+        set.Insert(TGrantPrivilege::gntCreateFunction);
+      else
+        read = false;
+    } else if (Sy == syView) {
+      // VIEW ANY DATABASE; VIEW DEFINITION and the like have no privilege
+      // of their own in the model.
+      NextSym();
+      if (Sy == syAny) {
+        NextCheck(syDatabase);
+        set.Insert(TGrantPrivilege::gntViewAnyDatabase);
+      }
+    } else if (IsWord("CONTROL") || IsWord("IMPERSONATE")) {
+      // Permissions the model keeps no element for: read and passed over.
+    } else if (IsWord("TAKE")) {
+      NextSym();
+      MustBe("OWNERSHIP");
+    } else if (Sy == syAlter) {
+      set.Insert(TGrantPrivilege::gntAlter);
+    } else {
+      read = false;
+    }
+    if (!read) {
+      ErrMsg("Unknown GRANT statement (" + SymbolName(Sy) + ")");
+      if (Sy != syOn && Sy != syTo && Sy != syFrom && Sy != syTerminator && Sy != syEOF) NextSym();
+    } else {
+      NextSym();
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (set.Size() == 1 && set.Contains(TGrantPrivilege::gntAll) && IsWord("PRIVILEGES")) NextSym();
+  if (aColumns) aColumns->clear();
+  if (Sy == syLParen) {
+    NextSym();
+    for (;;) {
+      Check(syIdent);
+      if (aColumns && Sy == syIdent) aColumns->push_back(Ident);
+      NextSym();
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    Accept(syRParen);
+  }
+  return set;
+}
+
+void TMSSQLParser::ParseGrant() {
+  Accept(syGrant);
+  auto gnt = std::make_unique<TGntData>(Objs);
+  gnt->Privilege = ReadPrivileges(&gnt->Flds);
+  const bool connectOnly = gnt->Privilege.Size() == 1 && gnt->Privilege.Contains(TGrantPrivilege::gntConnect);
+  if (Sy == syOn) {
+    NextSym();
+    // OBJECT::name and SCHEMA::name, as scripting tools write them.
+    if ((Sy == syIdent || Sy == sySchema) && NextIsDoubleColon()) {
+      NextSym();
+      NextSym();
+    }
+    ReadObjName();
+    const std::string name = QualifyName(IdentObjName, IdentUsrName, true);
+    gnt->GntObjName = IdentObjName;
+    if (Objs) {
+      if (Objs->GetTable(name)) {
+        gnt->GntObjType = TDbObject::dboTable;
+      } else if (Objs->GetView(name)) {
+        gnt->GntObjType = TDbObject::dboView;
+      } else if (Objs->GetProcedure(name)) {
+        gnt->GntObjType = TDbObject::dboProcedure;
+      }
+    }
+    if (gnt->GntObjType != TDbObject::dboUnknown) gnt->GntObjName = name;
+  }
+  Accept(syTo);
+  if (Sy != syNull && Sy != syPublic) Check(syIdent);
+  if (connectOnly)
+    gnt->GntObjName = Ident;
+  else
+    gnt->User = Ident;
+  NextSym();
+  // Further grantees are granted the same.
+  while (Sy == syComma) {
+    NextSym();
+    NextSym();
+  }
+  if (Sy == syWith) {
+    // WITH GRANT OPTION
+    NextSym();
+    if (Sy == syGrant) NextSym();
+    if (Sy == syOption) NextSym();
+  }
+  if (Sy == syAs) {
+    NextSym();
+    if (Sy != syNull && Sy != syPublic) Check(syIdent);
+    if (connectOnly) gnt->User = Ident;
+    NextSym();
+  }
+  stDbObj = TDbObject::dboGrant;
+  stDbOper = TDbOperation::odbCreate;
+  if (Objs) Objs->AddGrant(std::move(gnt));
+}
+
+void TMSSQLParser::ParseRevoke() {
+  Accept(syRevoke);
+  if (Sy == syGrant) {
+    // REVOKE GRANT OPTION FOR ...
+    NextCheck(syOption);
+    NextCheck(syFor);
+    NextSym();
+  }
+  ReadPrivileges(nullptr);
+  if (Sy == syOn) {
+    NextSym();
+    if ((Sy == syIdent || Sy == sySchema) && NextIsDoubleColon()) {
+      NextSym();
+      NextSym();
+    }
+    ReadObjName();
+  }
+  if (Sy == syFrom || Sy == syTo) {
+    NextSym();
+  } else {
+    Check(syFrom);
+  }
+  if (Sy != syNull && Sy != syPublic) Check(syIdent);
+  NextSym();
+  if (Sy == syCascade) NextSym();
+  stDbObj = TDbObject::dboGrant;
+  stDbOper = TDbOperation::odbDrop;
+}
+
+void TMSSQLParser::ParseDeny() {
+  Accept(syDeny);
+  ReadPrivileges(nullptr);
+  if (Sy == syOn) {
+    NextSym();
+    if ((Sy == syIdent || Sy == sySchema) && NextIsDoubleColon()) {
+      NextSym();
+      NextSym();
+    }
+    ReadObjName();
+  }
+  Accept(syTo);
+  if (Sy != syNull && Sy != syPublic) Check(syIdent);
+  NextSym();
+  if (Sy == syCascade) NextSym();
+  stDbObj = TDbObject::dboGrant;
+  stDbOper = TDbOperation::odbCreate;
+}
+
+}  // namespace qor

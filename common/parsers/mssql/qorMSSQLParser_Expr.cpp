@@ -1,0 +1,390 @@
+// MS SQL Server expressions and search conditions: one recursive-descent
+// family that checks the shape of the text, reports what is wrong and
+// records the calls of user functions as dependencies. It builds no tree.
+#include "model/objects/qorCompObj.h"
+#include "parsers/mssql/qorMSSQLParser.h"
+
+namespace qor {
+
+bool TMSSQLParser::CanStartExpression() const {
+  switch (Sy) {
+    case syIdent: case syFloatValue: case syStringValue: case syIntegerValue: case syLParen: case syMinus:
+    case syPlus: case syDefault: case syCoalesce: case syNot: case syNull: case syUpdate: case sySystemUser:
+    case syLeft: case syRight: case syConvert: case syCase: case syNullIf: case syTilde:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TMSSQLParser::ReadExpression(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  if (Sy == syNot) NextSym();
+  ReadComparison(aObj);
+  while (Sy == syAnd || Sy == syOr) {
+    NextSym();
+    ReadComparison(aObj);
+  }
+}
+
+bool TMSSQLParser::IsPredicateWord() {
+  return Sy == syExists || Sy == syIs || Sy == syLike || Sy == syIn || Sy == syBetween || IsWord("SINGULAR") ||
+         IsWord("STARTING") || IsWord("CONTAINING");
+}
+
+void TMSSQLParser::ReadComparison(TDbObj* aObj) {
+  ReadConditionFactor(aObj);
+  auto isOperator = [this] {
+    switch (Sy) {
+      case syEqual: case syLess: case syGreater: case syLessEqual: case syGreaterEqual: case syNotEqual:
+      case syDoubleEqual: case syNotLess: case syNotGreater: case syEqualStar: case syStarEqual:
+        return true;
+      default:
+        return false;
+    }
+  };
+  while (isOperator() || Sy == syIs || Sy == syLike || Sy == syIn || Sy == syBetween || Sy == syNot ||
+         IsWord("STARTING") || IsWord("CONTAINING")) {
+    bool predicate = false;
+    if (Sy == syNot) {
+      NextSym();
+      if (IsPredicateWord()) {
+        predicate = true;
+        ReadPredicate(aObj);
+      } else {
+        ReadConditionFactor(aObj);
+        continue;
+      }
+    } else if (IsPredicateWord()) {
+      predicate = true;
+      ReadPredicate(aObj);
+    }
+    if (!predicate) {
+      NextSym();
+      ReadConditionFactor(aObj);
+    }
+  }
+}
+
+void TMSSQLParser::ReadPredicate(TDbObj* aObj) {
+  if (Sy == syIs) {
+    NextSym();
+    if (Sy == syNot) NextSym();
+    if (Sy == syNull) {
+      NextSym();
+    } else if (IsWord("DISTINCT") || Sy == syDistinct) {
+      NextCheck(syFrom);
+      NextSym();
+      ReadSimpleExpression(aObj);
+    } else {
+      ErrMsg("Must be: NULL/DISTINCT FROM.");
+    }
+  } else if (Sy == syIn) {
+    ReadQueryOrList(aObj);
+  } else if (Sy == syLike) {
+    NextSym();
+    ReadSimpleExpression(aObj);
+    if (Sy == syEscape) {
+      NextSym();
+      ReadSimpleExpression(aObj);
+    }
+  } else if (Sy == syBetween) {
+    NextSym();
+    ReadSimpleExpression(aObj);
+    Accept(syAnd);
+    ReadSimpleExpression(aObj);
+  } else if (IsWord("STARTING")) {
+    NextSym();
+    if (Sy == syWith) NextSym();
+    ReadSimpleExpression(aObj);
+  } else if (IsWord("CONTAINING")) {
+    NextSym();
+    ReadSimpleExpression(aObj);
+  } else if (Sy == syExists || IsWord("SINGULAR")) {
+    // Prefix forms, read by the condition factor.
+  } else {
+    ErrMsg("Must be: IS/IN/EXISTS/SINGULAR/LIKE/BETWEEN/STARTING/CONTAINING.");
+    NextSym();
+  }
+}
+
+void TMSSQLParser::ReadConditionFactor(TDbObj* aObj) {
+  if (IsWord("INSERTING") || IsWord("UPDATING") || IsWord("DELETING")) {
+    NextSym();
+  } else if (Sy == syNot) {
+    NextSym();
+    ReadExpression(aObj);
+  } else if (Sy == syExists || Sy == syIn || Sy == syAny || Sy == sySome || IsWord("SINGULAR")) {
+    ReadQueryOrList(aObj);
+  } else {
+    ReadSimpleExpression(aObj);
+  }
+}
+
+void TMSSQLParser::ReadQueryOrList(TDbObj* aObj) {
+  NextCheck(syLParen);
+  NextSym();
+  if (Sy == sySelect || Sy == syWith)
+    ParseSelect(aObj);
+  else
+    ReadExpressionList(aObj);
+  Accept(syRParen);
+}
+
+void TMSSQLParser::ReadSimpleExpression(TDbObj* aObj) {
+  ReadTerm(aObj);
+  while (Sy == syMinus || Sy == syPlus || Sy == syConcat) {
+    NextSym();
+    ReadTerm(aObj);
+  }
+}
+
+void TMSSQLParser::ReadTerm(TDbObj* aObj) {
+  ReadFactor(aObj);
+  auto isTermOperator = [this] {
+    return Sy == syStar || Sy == sySlash || Sy == syPercent || Sy == syAmpersand || Sy == syBar || Sy == syCaret;
+  };
+  while (isTermOperator()) {
+    const bool star = Sy == syStar;
+    TParseContext saved(this);
+    NextSym();
+    if (star && !CanStartExpression()) {
+      // "t.*" or COUNT(*): the asterisk is no operator.
+      saved.GotoContext();
+      return;
+    }
+    ReadFactor(aObj);
+  }
+}
+
+void TMSSQLParser::ReadFactor(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  if (Sy == syColon) NextSym();
+  switch (Sy) {
+    case syFloatValue: case syStringValue: case syIntegerValue: case syDefault: case syNull: case syRowGuidCol:
+    case syUser: case sySystemUser: case syCurrentDate: case syCurrentTime: case syCurrentTimestamp:
+    case syCurrentUser:
+      NextSym();
+      break;
+    case syMinus: case syPlus: case syTilde:
+      NextSym();
+      ReadFactor(aObj);
+      break;
+    case syLParen:
+      NextSym();
+      if (Sy == sySelect || Sy == syWith)
+        ParseSelect(aObj);
+      else
+        ReadExpression(aObj);
+      Accept(syRParen);
+      break;
+    case syLBrace:
+      NextSym();
+      if (IsWord("FN")) NextSym();
+      ReadFactor(aObj);
+      Accept(syRBrace);
+      break;
+    case syConvert: {
+      NextCheck(syLParen);
+      NextSym();
+      TFldData scratch(Objs, nullptr);
+      ReadDataType(&scratch, false, false);
+      Accept(syComma);
+      ReadExpression(aObj);
+      if (Sy == syComma) {
+        NextSym();
+        ReadExpression(aObj);
+      }
+      Accept(syRParen);
+      break;
+    }
+    case syIdentity: {
+      NextCheck(syLParen);
+      NextSym();
+      TFldData scratch(Objs, nullptr);
+      ReadDataType(&scratch, false, false);
+      for (int i = 0; i < 2 && Sy == syComma; ++i) {
+        NextSym();
+        ReadExpression(aObj);
+      }
+      Accept(syRParen);
+      break;
+    }
+    case syCase:
+      NextSym();
+      if (Sy != syWhen) ReadExpression(aObj);
+      do {
+        Accept(syWhen);
+        ReadExpression(aObj);
+        Accept(syThen);
+        ReadExpression(aObj);
+      } while (Sy == syWhen);
+      if (Sy == syElse) {
+        NextSym();
+        ReadExpression(aObj);
+      }
+      Accept(syEnd);
+      break;
+    case syLeft: case syRight: case syNullIf:
+      NextCheck(syLParen);
+      NextSym();
+      ReadExpression(aObj);
+      Accept(syComma);
+      ReadExpression(aObj);
+      Accept(syRParen);
+      break;
+    case syCoalesce:
+      NextCheck(syLParen);
+      do {
+        NextSym();
+        ReadExpression(aObj);
+      } while (Sy == syComma);
+      Accept(syRParen);
+      break;
+    case syCurrent:
+      NextCheck(syOf);
+      NextSym();
+      if (IsWord("GLOBAL")) NextSym();
+      ReadFactor(aObj);
+      break;
+    case syUpdate:
+      NextSym();
+      if (Sy == syLParen) {
+        NextSym();
+        ReadExpression(aObj);
+        Accept(syRParen);
+      } else {
+        // An UPDATE statement where a value stands belongs to the query grammar.
+        SkipQuery();
+      }
+      break;
+    case syCursor:
+      // SET @c = CURSOR ... FOR SELECT ...
+      ReadCursorDefinition(aObj);
+      break;
+    case syIdent:
+      if (IsWord("CAST")) {
+        NextSym();
+        Accept(syLParen);
+        ReadExpression(aObj);
+        Accept(syAs);
+        TFldData scratch(Objs, nullptr);
+        ReadDataType(&scratch, false, false);
+        Accept(syRParen);
+      } else if (IsWord("ROW_NUMBER")) {
+        NextSym();
+        if (Sy == syLParen) {
+          NextCheck(syRParen);
+          NextSym();
+        }
+        ReadOverClause(aObj);
+      } else if (IsWord("NEXT")) {
+        NextSym();
+        MustBe("VALUE");
+        NextSym();
+        Accept(syFor);
+        ReadObjName();
+        if (Sy == syOver) ReadOverClause(aObj);
+      } else {
+        ReadObjName(TDbObject::dboField, false);
+        if (Sy == syLParen) {
+          // A function call: user functions are dependencies.
+          LinkDepend(aObj, QualifyName(IdentFldName, IdentObjName, true),
+                     TDbObjectSet{TDbObject::dboProcedure});
+          NextSym();
+          if (Sy != syRParen) {
+            if (Sy == syDistinct) NextSym();
+            ReadExpressionList(aObj);
+          }
+          Accept(syRParen);
+          // STRING_AGG(a, ',') WITHIN GROUP (ORDER BY a)
+          if (IsWord("WITHIN")) {
+            NextCheck(TMSSQLParser::syGroup);
+            NextCheck(syLParen);
+            NextSym();
+            if (Sy == syOrder) ReadOrderByClause(aObj);
+            Accept(syRParen);
+          }
+          if (Sy == syOver) ReadOverClause(aObj);
+        }
+      }
+      break;
+    default:
+      ErrMsg("Unknown/Invalid factor in expression (" + SymbolName(Sy) + ")");
+      NextSym();
+      break;
+  }
+  for (;;) {
+    if (Sy == syCollate) {
+      NextCheck(syIdent);
+      NextSym();
+    } else if (IsWord("AT")) {
+      NextSym();
+      MustBe("TIME");
+      NextSym();
+      MustBe("ZONE");
+      NextSym();
+      ReadExpression(aObj);
+    } else {
+      break;
+    }
+  }
+}
+
+void TMSSQLParser::ReadExpressionList(TDbObj* aObj) {
+  for (;;) {
+    if (Sy == syStar)
+      NextSym();
+    else
+      ReadExpression(aObj);
+    if (IsAssignOp()) {
+      NextSym();
+      ReadExpression(aObj);
+    }
+    if (Sy == syAs) {
+      NextSym();
+      std::string first, second, last;
+      ReadThreePartName(first, second, last);
+    } else if (Sy == syIdent && !IsWord("OFFSET")) {
+      // An alias; OFFSET after ORDER BY begins the paging clause.
+      std::string first, second, last;
+      ReadThreePartName(first, second, last);
+      if (Sy == syColon) NextSym();
+    } else if (Sy == syStringValue) {
+      NextSym();
+    }
+    if (Sy == syAsc || Sy == syDesc) NextSym();
+    if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
+void TMSSQLParser::ReadValuesRows(TDbObj* aObj) {
+  Check(syValues);
+  do {
+    NextCheck(syLParen);
+    NextSym();
+    ReadExpressionList(aObj);
+    Accept(syRParen);
+  } while (Sy == syComma);
+}
+
+void TMSSQLParser::ReadOverClause(TDbObj* aObj) {
+  Accept(syOver);
+  Accept(syLParen);
+  if (IsWord("PARTITION")) {
+    NextCheck(syBy);
+    NextSym();
+    ReadExpressionList(aObj);
+  }
+  if (Sy == syOrder) {
+    NextCheck(syBy);
+    NextSym();
+    ReadExpressionList(aObj);
+  }
+  Accept(syRParen);
+}
+
+}  // namespace qor

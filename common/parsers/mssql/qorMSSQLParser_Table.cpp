@@ -1,0 +1,809 @@
+// MS SQL Server tables: CREATE TABLE, columns and data types, column and
+// table constraints, default constraints, column lists, index options, XML
+// indexes and ALTER TABLE.
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "parsers/mssql/qorMSSQLParser.h"
+
+namespace qor {
+
+namespace {
+
+using T = TDBFieldType;
+
+}  // namespace
+
+// ---- CREATE TABLE ------------------------------------------------------------------
+
+void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
+  if (Sy == syTable) NextSym();
+  std::unique_ptr<TTblData> owned;
+  TTblData* table = aTbl;
+  bool add = !aTbl;
+  if (!table) {
+    owned = std::make_unique<TTblData>(Objs);
+    table = owned.get();
+  }
+  if (!(aTbl && Sy == syLParen)) {
+    ReadObjName();
+    table->SetOwnUser(IdentUsrName);
+    table->SetSchema(IdentUsrName);
+    table->SetObjName(IdentObjName);
+    // "#t" lives for a session only; "##t" is shared and counts as a table.
+    if (IdentObjName.size() > 1 && IdentObjName[0] == '#' && IdentObjName[1] != '#') {
+      table->LocalTemporary = true;
+      add = false;
+    }
+  }
+  Accept(syLParen);
+  for (;;) {
+    if (Sy == syIdent) {
+      ReadColumnDef(table, add);
+    } else if (Sy == syConstraint) {
+      ReadNamedConstraint(add, nullptr, table, nullptr, false, false);
+    } else if (Sy == syPrimary || Sy == syUnique || Sy == syCheck || Sy == syForeign) {
+      auto ctr = std::make_unique<TCtrData>(Objs);
+      ctr->SetctType(Sy == syPrimary  ? TConstraintType::ctPKey
+                     : Sy == syUnique ? TConstraintType::ctUnique
+                     : Sy == syCheck  ? TConstraintType::ctCheck
+                                      : TConstraintType::ctFKey);
+      ctr->SetTblName(table->ObjName());
+      ctr->SetSchema(table->Schema());
+      ReadConstraintClause(add, std::move(ctr), table);
+    } else {
+      break;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Check(syRParen);
+  NextSym();
+  if (IsWord("LOCK")) {
+    NextSym();
+    if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
+      ErrMsg("Must be: DATAROWS / DATAPAGES / ALLPAGES");
+    NextCheck(syOn);
+    NextCheck(syStringValue);
+    NextSym();
+  }
+  ReadFileGroup(table->EditRare().FileGroup);
+  stObjName = table->ObjName();
+  stDbObj = TDbObject::dboTable;
+  stDbOper = TDbOperation::odbCreate;
+  DoLogNextLine("Table: " + table->ObjName());
+  if (owned && !owned->LocalTemporary) AddObj(owned);
+}
+
+// ---- columns and data types --------------------------------------------------------
+
+void TMSSQLParser::ReadColumnDef(TTblData* aTbl, bool aAdd) {
+  auto owned = std::make_unique<TFldData>(Objs, aTbl);
+  TFldData* fld = owned.get();
+  if (aTbl) {
+    fld->OwnName = aTbl->ObjName();
+    fld->OwnObj = aTbl;
+  }
+  fld->FieldType = FieldTypeOfWord();
+  fld->SetObjName(Ident);
+  // A column written as the one word TIMESTAMP is a column of that name
+  // and type: the word is read again as the type.
+  if (fld->FieldType != T::iftTimeStamp) NextSym();
+  if (aTbl) {
+    if (aTbl->Flds.IndexOf(fld->ObjName()) >= 0) {
+      ErrMsg("Duplicate column name: " + fld->ObjName());
+    } else {
+      fld->Position = aTbl->Flds.Add(fld->ObjName(), std::move(owned));
+    }
+  }
+  if (Sy == syAs) {
+    NextSym();
+    const std::int32_t start = SyBegPos;
+    ReadExpression(aTbl);
+    fld->SetBody(TextFrom(start));
+    if (IsWord("PERSISTED")) {
+      fld->Persisted = true;
+      NextSym();
+    }
+    ReadColumnConstraints(fld, aAdd);
+  } else {
+    ReadDataType(fld, aAdd, true);
+  }
+  // After a duplicate the column stays owned here and goes with it.
+}
+
+TDBFieldType TMSSQLParser::FieldTypeOfWord() {
+  if (Sy == syDouble) return T::iftDouble;
+  if (Sy == syCursor) return T::iftCursor;
+  if (Sy == syTable) return T::iftTable;
+  if (Sy != syIdent) return T::iftUnknown;
+  static const std::pair<const char*, TDBFieldType> kWords[] = {
+      {"INT", T::iftInteger},         {"INTEGER", T::iftInteger},     {"BIGINT", T::iftBigInt},
+      {"SMALLINT", T::iftSmallInt},   {"TINYINT", T::iftTinyInt},     {"BIT", T::iftBit},
+      {"DECIMAL", T::iftDecimal},     {"DEC", T::iftDecimal},         {"NUMERIC", T::iftNumeric},
+      {"MONEY", T::iftMoney},         {"SMALLMONEY", T::iftSmallMoney}, {"FLOAT", T::iftFloat},
+      {"REAL", T::iftReal},           {"DATE", T::iftDate},           {"DATETIME", T::iftDateTime},
+      {"TIME", T::iftTime},           {"CHAR", T::iftChar},           {"CHARACTER", T::iftChar},
+      {"VARCHAR", T::iftVarchar},     {"TEXT", T::iftText},           {"NCHAR", T::iftNChar},
+      {"NCHARACTER", T::iftNChar},    {"NVARCHAR", T::iftNVarChar},   {"NTEXT", T::iftNText},
+      {"BINARY", T::iftBinary},       {"VARBINARY", T::iftVarBinary}, {"IMAGE", T::iftImage},
+      {"TIMESTAMP", T::iftTimeStamp}, {"UNIQUEIDENTIFIER", T::iftUniqueIdent},
+      {"SYSNAME", T::iftSysName},     {"SQL_VARIANT", T::iftSqlVariant}, {"XML", T::iftXml}};
+  const std::string word = AnsiUpperCase(Ident);
+  for (const auto& [name, type] : kWords)
+    if (word == name) return type;
+  // The date and time types of SQL Server 2008 and later; an older server
+  // knows them only as user types of that name.
+  if (ServerVersion() >= TMSSQLServerVersionType::st_MSSQL2008) {
+    if (word == "DATETIMEOFFSET") return T::iftDateTimeOffset;
+    if (word == "DATETIME2") return T::iftDateTime2;
+    if (word == "SMALLDATETIME") return T::iftSmallDateTime;
+  }
+  return T::iftUnknown;
+}
+
+void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  const std::string word = Ident;
+  aFld->FieldType = FieldTypeOfWord();
+  if (aFld->FieldType == T::iftUnknown) {
+    if (Sy == syIdent) {
+      aFld->FieldType = T::iftDomain;
+      aFld->DomainName = NameCase(Ident);
+    } else {
+      ErrMsg("Unknown DataType: " + SymbolName(Sy));
+    }
+  }
+  NextSym();
+  if (Sy == syPeriod) {
+    NextCheck(syIdent);
+    aFld->EditRare().DomainSchema = aFld->DomainName;
+    aFld->DomainName = NameCase(Ident);
+    NextSym();
+  }
+  if (aFld->FieldType == T::iftTimeStamp && Sy == syIdent) {
+    // TIMESTAMP named the column; its type follows.
+    aFld->SetObjName(word);
+    ReadDataType(aFld, aAdd, false);
+    return;
+  }
+  if (aComputed && Sy == syAs) {
+    NextSym();
+    const std::int32_t start = SyBegPos;
+    ReadExpression(aFld->OwnObj.get());
+    aFld->SetBody(TextFrom(start));
+    if (IsWord("PERSISTED")) {
+      aFld->Persisted = true;
+      NextSym();
+    }
+    ReadColumnConstraints(aFld, aAdd);
+    return;
+  }
+  // Types of two words.
+  if (Sy == syVarying && (aFld->FieldType == T::iftChar || aFld->FieldType == T::iftNChar ||
+                          aFld->FieldType == T::iftCursor)) {
+    aFld->FieldType = aFld->FieldType == T::iftChar    ? T::iftVarchar
+                      : aFld->FieldType == T::iftNChar ? T::iftNVarChar
+                                                       : T::iftCursorVarying;
+    NextSym();
+  } else if (Sy == syPrecision && aFld->FieldType == T::iftDouble) {
+    aFld->FieldType = T::iftFloat;
+    aFld->Precision = 53;
+    aFld->Scale = 0;
+    NextSym();
+  }
+  switch (aFld->FieldType) {
+    case T::iftFloat: aFld->Precision = 53; break;
+    case T::iftTime: case T::iftDateTime2: case T::iftDateTimeOffset: aFld->Precision = 7; break;
+    default: break;
+  }
+  switch (aFld->FieldType) {
+    case T::iftFloat: case T::iftTime: case T::iftDateTime2: case T::iftDateTimeOffset: case T::iftNumeric:
+    case T::iftDecimal:
+      if (Sy == syLParen) ReadPrecision(aFld);
+      if (aFld->FieldType == T::iftFloat) {
+        // The server keeps FLOAT(1..24) as REAL and FLOAT(25..53) as FLOAT(53).
+        if (aFld->Precision <= 24) {
+          aFld->FieldType = T::iftReal;
+          aFld->Precision = 0;
+        } else if (aFld->Precision < 53) {
+          aFld->Precision = 53;
+        }
+      }
+      break;
+    case T::iftVarchar: case T::iftChar: case T::iftNChar: case T::iftNVarChar: case T::iftBinary:
+    case T::iftVarBinary:
+      if (aFld->FieldType != T::iftBinary && aFld->FieldType != T::iftVarBinary) aFld->CharLength = 1;
+      if (Sy == syLParen) {
+        NextSym();
+        if (Sy == syIntegerValue)
+          aFld->CharLength = IntVal;
+        else if (IsWord("MAX"))
+          aFld->CharLength = -1;
+        else
+          ErrMsg("Unknown data-length");
+        NextSym();
+        Accept(syRParen);
+      }
+      break;
+    case T::iftXml:
+      if (Sy == syLParen) {
+        Accept(syLParen);
+        std::string kind;
+        if (IsWord("CONTENT") || IsWord("DOCUMENT")) {
+          kind = AnsiUpperCase(Ident) + " ";
+          NextSym();
+        }
+        ReadObjName();
+        aFld->EditRare().XmlBody = "(" + kind + (IdentUsrName.empty() ? "" : QuoteIdent(IdentUsrName) + ".") +
+                        QuoteIdent(IdentObjName) + ")";
+        Accept(syRParen);
+      }
+      break;
+    default: break;
+  }
+  ReadColumnConstraints(aFld, aAdd);
+}
+
+void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
+  auto* table = ObjAs<TTblData>(aFld->OwnObj.get());
+  for (;;) {
+    switch (Sy) {
+      case syDefault: {
+        NextSym();
+        aFld->SetDefValue(ReadDefaultText(aFld));
+        const std::string value = aFld->DefValue();
+        if (value.empty()) break;
+        // A column default lives in a default constraint of its own.
+        auto ctr = std::make_unique<TCtrData>(Objs);
+        ctr->SetctType(TConstraintType::ctDefault);
+        ctr->SetTblName(aFld->OwnName);
+        if (table) ctr->SetSchema(table->Schema());
+        ctr->Flds.Add(aFld->ObjName(), nullptr);
+        ctr->SetBody(!value.empty() && value[0] == '(' ? value : "(" + value + ")");
+        aFld->SetDefValue("");
+        // A temporary table or a table variable is no part of the model,
+        // and neither are its defaults.
+        if (aAdd && Objs) Objs->AddObj(std::move(ctr));
+        break;
+      }
+      case syConstraint:
+        ReadNamedConstraint(aAdd, nullptr, table, aFld, false, false);
+        break;
+      case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck: {
+        auto ctr = std::make_unique<TCtrData>(Objs);
+        ctr->SetTblName(aFld->OwnName);
+        if (table) ctr->SetSchema(table->Schema());
+        ctr->Flds.Add(aFld->ObjName(), nullptr);
+        ReadConstraintClause(aAdd, std::move(ctr), nullptr);
+        break;
+      }
+      case syNot:
+        aFld->Nullable = false;
+        NextCheck(syNull);
+        NextSym();
+        break;
+      case syNull:
+        aFld->Nullable = true;
+        NextSym();
+        break;
+      case syIdentity: {
+        aFld->Identity = true;
+        aFld->Nullable = false;
+        aFld->EditRare().IdentitySeed = 1;
+        aFld->EditRare().IdentityIncrement = 1;
+        NextSym();
+        if (Sy == syLParen) {
+          auto readInt = [this] {
+            NextSym();
+            bool negative = false;
+            if (Sy == syMinus || Sy == syPlus) {
+              negative = Sy == syMinus;
+              NextSym();
+            }
+            Check(syIntegerValue);
+            return negative ? -IntVal : IntVal;
+          };
+          aFld->EditRare().IdentitySeed = readInt();
+          NextCheck(syComma);
+          aFld->EditRare().IdentityIncrement = readInt();
+          NextCheck(syRParen);
+          NextSym();
+          if (aFld->Rare().IdentitySeed == 0 && aFld->Rare().IdentityIncrement == 0) {
+            aFld->EditRare().IdentitySeed = 1;
+            aFld->EditRare().IdentityIncrement = 1;
+          }
+        }
+        if (Sy == syNot) {
+          NextSym();
+          if (Sy == syNull) {
+            aFld->Nullable = false;
+            NextSym();
+          } else {
+            Check(syFor);
+            NextCheck(syReplication);
+            NextSym();
+            aFld->NotForReplication = true;
+          }
+        }
+        break;
+      }
+      case syRowGuidCol:
+        aFld->RowGuidCol = true;
+        NextSym();
+        break;
+      case syCollate: {
+        NextCheck(syIdent);
+        aFld->SetCollation(AnsiUpperCase(Ident));
+        if (Objs && aFld->Collation() == AnsiUpperCase(Objs->MSSQLServerOptions().Collation)) aFld->SetCollation({});
+        NextSym();
+        break;
+      }
+      default:
+        return;
+    }
+  }
+}
+
+std::string TMSSQLParser::ReadDefaultText(TDbObj* aOwner) {
+  const std::int32_t start = SyBegPos;
+  ReadSimpleExpression(aOwner);
+  return RemoveDoubleParens(TextFrom(start));
+}
+
+void TMSSQLParser::ReadFileGroup(TRareString& aFileGroup) {
+  if (Sy == syOn) {
+    NextSym();
+    if (Sy == syIdent)
+      aFileGroup = Ident;
+    else if (Sy == syStringValue)
+      aFileGroup = StrVal;
+    else if (Sy != syDefault)
+      ErrMsg("Must be: FileGroup/DEFAULT.");
+    NextSym();
+  }
+  if (IsWord("TEXTIMAGE_ON")) {
+    NextSym();
+    if (Sy == syDefault)
+      NextSym();
+    else
+      ReadUnqualifiedName();
+  }
+  if (Objs && Objs->MSSQLServerOptions().MSSQLCompareOptions().IgnoreFileGroup) aFileGroup.clear();
+}
+
+// ---- constraints ------------------------------------------------------------------------------
+
+void TMSSQLParser::ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,
+                                       bool aWithCheck, bool aWithNoCheck) {
+  Accept(syConstraint);
+  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+  aCtr->WithCheck = aWithCheck;
+  aCtr->WithNoCheck = aWithNoCheck;
+  if (aTbl) {
+    aCtr->SetTblName(aTbl->ObjName());
+    aCtr->SetSchema(aTbl->Schema());
+  } else if (aFld) {
+    aCtr->SetTblName(aFld->OwnName);
+    if (auto* table = ObjAs<TTblData>(aFld->OwnObj.get())) aCtr->SetSchema(table->Schema());
+  }
+  if (aFld) aCtr->Flds.Add(aFld->ObjName(), nullptr);
+  ReadObjName();
+  aCtr->SetObjName(IdentObjName);
+  ReadConstraintClause(aAdd, std::move(aCtr), aTbl);
+}
+
+void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl) {
+  switch (Sy) {
+    case syDefault:
+      aCtr->SetctType(TConstraintType::ctDefault);
+      NextSym();
+      aCtr->SetBody(ReadDefaultText(aCtr.get()));
+      if (Sy == syFor) {
+        NextSym();
+        const std::string column = ReadUnqualifiedName();
+        aCtr->Flds.Add(column, nullptr);
+      }
+      if (Sy == syWith) {
+        NextCheck(syValues);
+        NextSym();
+      }
+      break;
+    case syPrimary:
+      aCtr->SetctType(TConstraintType::ctPKey);
+      aCtr->Clustered = true;
+      NextCheck(syKey);
+      NextSym();
+      break;
+    case syForeign:
+      aCtr->SetctType(TConstraintType::ctFKey);
+      NextCheck(syKey);
+      NextSym();
+      break;
+    case syUnique: {
+      NextSym();
+      bool clustered = false;
+      if (Sy == syClustered || Sy == syNonClustered) {
+        clustered = Sy == syClustered;
+        NextSym();
+      }
+      if (Sy == syIndex) {
+        // CREATE UNIQUE [NON]CLUSTERED INDEX.
+        ParseCreateIndex(true, clustered);
+        return;
+      }
+      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+      aCtr->SetctType(TConstraintType::ctUnique);
+      aCtr->Clustered = clustered;
+      break;
+    }
+    case syReferences:
+      aCtr->SetctType(TConstraintType::ctFKey);
+      break;
+    case syCheck: {
+      aCtr->SetctType(TConstraintType::ctCheck);
+      while (IsBlank(ch) && !AtEnd()) NextCh();
+      if (ch != '(') {
+        NextSym();
+        if (Sy == syNot) {
+          NextCheck(syFor);
+          NextCheck(syReplication);
+          aCtr->NotForReplication = true;
+        }
+      }
+      aCtr->SetBody(RemoveDoubleParens(ReadParenthesized()));
+      NextSym();
+      break;
+    }
+    default:
+      ErrMsg("Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE).");
+      if (!aCtr) return;
+      break;
+  }
+  if (!aCtr) return;
+  if (Sy == syClustered) {
+    aCtr->Clustered = true;
+    NextSym();
+  } else if (Sy == syNonClustered) {
+    aCtr->Clustered = false;
+    NextSym();
+  }
+  const TConstraintType type = aCtr->ctType();
+  if (Sy == syLParen) {
+    // A key listed after a column without the comma between them is the
+    // table's constraint on the columns listed, as the server reads it,
+    // not the column's own on the column as well.
+    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
+      aCtr->Flds.Clear();
+    ReadColumnList(&aCtr->Flds);
+  }
+  if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique) {
+    // Key columns cannot hold NULL.
+    for (const auto& e : aCtr->Flds) {
+      TFldData* column = aTbl ? aTbl->Flds.FindObject(e.Name)
+                         : Objs ? Objs->GetTableField(QualifiedName(aCtr->Schema(), aCtr->TblName()), e.Name)
+                                : nullptr;
+      if (column) column->Nullable = false;
+    }
+  }
+  if (type == TConstraintType::ctFKey) {
+    Accept(syReferences);
+    ReadObjName();
+    aCtr->SetRefTblName(IdentObjName);
+    aCtr->SetRefSchema(IdentUsrName.empty() ? aCtr->Schema() : IdentUsrName);
+    if (Sy == syLParen || Sy == syIdent) ReadColumnList(&aCtr->RefFlds);
+    while (Sy == syOn) {
+      NextSym();
+      if (Sy == syUpdate) {
+        NextSym();
+        aCtr->OnUpdate = ReadFKAction();
+      } else if (Sy == syDelete) {
+        NextSym();
+        aCtr->OnDelete = ReadFKAction();
+      } else if (Sy == syStringValue) {
+        NextSym();
+      } else {
+        ErrMsg("Must be: UPDATE / DELETE");
+        NextSym();
+        break;
+      }
+    }
+    if (Sy == syNot) {
+      NextCheck(syFor);
+      NextCheck(syReplication);
+      NextSym();
+      aCtr->NotForReplication = true;
+    }
+  }
+  if (Sy == syWith) ReadIndexOptions(&aCtr->EditRare().IndexOptions);
+  ReadFileGroup(aCtr->EditRare().FileGroup);
+  aCtr->MSSQLCheckSysName();
+  if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
+  if (aAdd) AddObj(aCtr);
+}
+
+TUDAction TMSSQLParser::ReadFKAction() {
+  if (Sy == syCascade) {
+    NextSym();
+    return TUDAction::udaCascade;
+  }
+  if (IsWord("NO")) {
+    NextSym();
+    MustBe("ACTION");
+    NextSym();
+    return TUDAction::udaNoAction;
+  }
+  if (Sy == sySet) {
+    NextSym();
+    TUDAction action = TUDAction::udaNoAction;
+    if (Sy == syNull)
+      action = TUDAction::udaNull;
+    else if (Sy == syDefault)
+      action = TUDAction::udaDefault;
+    else
+      ErrMsg("Unknown action for FK (? SET NULL/DEFAULT)");
+    NextSym();
+    return action;
+  }
+  ErrMsg("Unknown action for FK");
+  return TUDAction::udaNoAction;
+}
+
+void TMSSQLParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
+  const bool paren = Sy == syLParen;
+  if (paren) Accept(syLParen);
+  for (;;) {
+    if (Sy != syIdent) {
+      Check(syIdent);
+      break;
+    }
+    auto fld = std::make_unique<TFldData>(Objs, nullptr);
+    fld->SetObjName(ReadUnqualifiedName());
+    if (Sy == syAsc) {
+      fld->EditRare().IndexSortType = 1;
+      NextSym();
+    } else if (Sy == syDesc) {
+      fld->EditRare().IndexSortType = 2;
+      NextSym();
+    }
+    if (aList) {
+      const std::string name = fld->ObjName();
+      aList->Add(name, std::move(fld));
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (paren) Accept(syRParen);
+}
+
+void TMSSQLParser::ReadIndexOptions(TIndexOptions* aOptions) {
+  if (!aOptions || Sy != syWith) return;
+  aOptions->Clear();
+  NextSym();
+  const bool paren = Sy == syLParen;
+  if (paren) NextSym();
+  for (;;) {
+    bool* flag = nullptr;
+    if (IsWord("IGNORE_DUP_KEY")) flag = &aOptions->IgnoreDupKey;
+    else if (IsWord("SORT_IN_TEMPDB")) flag = &aOptions->SortInTempDb;
+    else if (IsWord("PAD_INDEX")) flag = &aOptions->PadIndex;
+    else if (IsWord("DROP_EXISTING")) flag = &aOptions->DropExisting;
+    else if (IsWord("ONLINE")) flag = &aOptions->Online;
+    else if (IsWord("ALLOW_ROW_LOCKS")) flag = &aOptions->AllowRowLocks;
+    else if (IsWord("ALLOW_PAGE_LOCKS")) flag = &aOptions->AllowPageLocks;
+    else if (IsWord("STATISTICS_NORECOMPUTE")) flag = &aOptions->StatisticsNorecompute;
+    if (flag) {
+      NextCheck(syEqual);
+      NextSym();
+      *flag = Sy == syOn;
+      NextSym();
+    } else if (Sy == syFillFactor) {
+      NextCheck(syEqual);
+      NextCheck(syIntegerValue);
+      aOptions->FillFactor = IntVal;
+      NextSym();
+    } else if (IsDefaultOnlyOption()) {
+      // Written by newer tools with the server's default value: nothing to
+      // keep, and nothing lost.
+    } else {
+      ErrMsg("Unknown WITH-option for index-keys");
+      break;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (paren) Accept(syRParen);
+}
+
+bool TMSSQLParser::IsDefaultOnlyOption() {
+  const bool sequentialKey = IsWord("OPTIMIZE_FOR_SEQUENTIAL_KEY");
+  if (!sequentialKey && !IsWord("DATA_COMPRESSION")) return false;
+  TParseContext saved(this);
+  NextSym();
+  if (Sy == syEqual) {
+    NextSym();
+    if ((sequentialKey && Sy == syOff) || (!sequentialKey && IsWord("NONE"))) {
+      NextSym();
+      return true;
+    }
+  }
+  saved.GotoContext();
+  return false;
+}
+
+void TMSSQLParser::ReadIndexHead(TIdxData* aIdx) {
+  ReadObjName();
+  aIdx->SetObjName(IdentObjName);
+  Accept(syOn);
+  ReadObjName();
+  aIdx->TblName = IdentObjName;
+  aIdx->SetSchema(IdentUsrName);
+  ReadColumnList(&aIdx->Flds);
+  if (IsWord("INCLUDE")) {
+    NextSym();
+    ReadColumnList(&aIdx->EditRare().IncludeCols);
+  }
+}
+
+// ---- XML indexes --------------------------------------------------------------------------
+
+void TMSSQLParser::ParseCreateXmlIndex() {
+  auto idx = std::make_unique<TIdxData>(Objs);
+  idx->Xml = true;
+  if (Sy == syPrimary) {
+    idx->Primary = true;
+    NextSym();
+  }
+  if (IsWord("XML")) NextSym();
+  Accept(syIndex);
+  ReadIndexHead(idx.get());
+  if (IsWord("USING")) {
+    std::string text = "USING XML INDEX ";
+    NextSym();
+    MustBe("XML");
+    NextCheck(syIndex);
+    NextSym();
+    ReadObjName();
+    text += idx->QuoteIdent(IdentObjName);
+    if (Sy == syFor) {
+      NextSym();
+      text += " FOR " + AnsiUpperCase(Ident);
+      NextSym();
+    }
+    if (Sy == syWith) ReadIndexOptions(&idx->EditRare().XmlIndexOptions);
+    idx->EditRare().UsingIndex = text;
+  }
+  ReadIndexOptions(&idx->EditRare().IndexOptions);
+  ReadFileGroup(idx->EditRare().FileGroup);
+  if (LogListened()) DoLogNextLine("Xml index: " + idx->Def());
+  if (Objs) Objs->AddObj(std::move(idx));
+}
+
+// ---- ALTER TABLE ------------------------------------------------------------------------------
+
+void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
+  Accept(syTable);
+  ReadObjName();
+  const std::string owner = IdentUsrName, name = IdentObjName;
+  TTblData* table = Objs ? Objs->GetTable(QualifiedName(owner, name)) : nullptr;
+  // The columns added to a table the model does not hold are read into a
+  // stand-in, so that their constraints still name their table.
+  TTblData standIn(Objs);
+  standIn.SetSchema(owner);
+  standIn.SetObjName(name);
+  auto newConstraint = [&] {
+    auto ctr = std::make_unique<TCtrData>(Objs);
+    ctr->SetTblName(name);
+    ctr->SetSchema(owner);
+    return ctr;
+  };
+  // The word after the current one, without moving: the actions of ALTER
+  // and DROP end where the next statement of the batch begins.
+  auto nextSymbol = [this] {
+    TParseContext saved(this);
+    NextSym();
+    const std::uint8_t next = Sy;
+    saved.GotoContext();
+    return next;
+  };
+  for (;;) {
+    if ((Sy == syAlter && nextSymbol() != syColumn) ||
+        (Sy == syDrop && [&] {
+          const std::uint8_t next = nextSymbol();
+          return next >= syFirstResWord && next != syColumn && next != syConstraint;
+        }())) {
+      break;
+    }
+    if (Sy == syAdd) {
+      NextSym();
+      for (;;) {
+        if (Sy == syIdent) {
+          if (!Ident.empty() && Ident[0] == '<') {
+            while (Sy == syIdent && !Ident.empty() && Ident[0] == '<') NextSym();
+            break;
+          }
+          // The column joins a known table; on an unknown one it is read only.
+          ReadColumnDef(table ? table : &standIn, true);
+        } else if (Sy == syConstraint) {
+          ReadNamedConstraint(true, newConstraint(), table, nullptr, false, false);
+        } else if (Sy == syDefault || Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
+          ReadConstraintClause(true, newConstraint(), nullptr);
+        } else {
+          SkipTo({syEOF, syTerminator});
+          break;
+        }
+        if (Sy != syComma) break;
+        NextSym();
+      }
+    } else if (Sy == syAlter) {
+      NextCheck(syColumn);
+      NextCheck(syIdent);
+      TFldData scratch(Objs, table);
+      scratch.SetObjName(Ident);
+      if (FieldTypeOfWord() == TDBFieldType::iftUnknown) NextSym();
+      ReadDataType(&scratch, table != nullptr, false);
+    } else if (Sy == syDrop) {
+      NextSym();
+      if (Sy == syColumn) {
+        NextSym();
+        const std::string column = ReadUnqualifiedName();
+        if (table)
+          if (const int index = table->Flds.IndexOf(column); index >= 0) {
+            TFldData* fld = table->Flds.Objects(index);
+            if (Objs) Objs->RemoveDepend(fld);
+            table->Flds.Delete(index);
+          }
+      } else if (Sy == syConstraint) {
+        NextSym();
+        ReadUnqualifiedName();
+      } else {
+        ErrMsg("Unknown ALTER TABLE ... DROP statement");
+        NextSym();
+      }
+    } else if (IsWord("ENABLE") || IsWord("DISABLE")) {
+      ParseEnableTrigger();
+    } else if (Sy == syWith) {
+      NextSym();
+      bool withCheck = false, withNoCheck = false;
+      if (Sy == syCheck)
+        withCheck = true;
+      else if (Sy == syNoCheck)
+        withNoCheck = true;
+      else
+        ErrMsg("Must be: CHECK / NOCHECK.");
+      NextCheck(syAdd);
+      NextSym();
+      for (;;) {
+        if (Sy == syConstraint) {
+          ReadNamedConstraint(true, newConstraint(), table, nullptr, withCheck, withNoCheck);
+        } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
+          auto ctr = std::make_unique<TCtrData>(Objs);
+          ctr->SetTblName(table ? table->ObjName() : owner + "." + name);
+          ReadConstraintClause(true, std::move(ctr), nullptr);
+        } else {
+          ErrMsg("Unknown constraint.");
+          break;
+        }
+        if (Sy != syComma) break;
+        NextSym();
+      }
+    } else if (Sy == sySet && nextSymbol() == syLParen) {
+      // SET (LOCK_ESCALATION = ...): a storage setting the model does not hold.
+      NextSym();
+      NextSym();
+      SkipQuery();
+      Accept(syRParen);
+    } else if (Sy == syCheck || Sy == syNoCheck) {
+      NextCheck(syConstraint);
+      NextSym();
+      if (Sy != syAll && Sy != syIdent) ErrMsg("Must be: ALL / <Ident>");
+      NextSym();
+    } else {
+      break;
+    }
+  }
+  IdentUsrName = owner;
+  IdentObjName = name;
+}
+
+}  // namespace qor

@@ -1,0 +1,149 @@
+// The MySQL script parser. Reads MySQL and MariaDB DDL scripts as the dump
+// tools and SHOW CREATE write them: statements ended by ";" or by a
+// terminator chosen with DELIMITER, names in back-ticks, "#" comments, "@"
+// and "@@" variables, "_charset" introducers, and versioned comments
+// ("/*!50003 ... */", "/*M!100100 ... */") whose content is read as text when
+// the server version allows it. The dialect's word table and quoting live in
+// qorResWords.h.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/dialects/qorResWords.h"
+#include "parsers/base/qorSQLParser.h"
+
+namespace qor {
+
+class TIdxData;
+class TPrcData;
+class TTrgData;
+class TViwData;
+
+class TMySQLParser : public TCustomSQLParser {
+ public:
+  // The words of the reserved-word table the grammar tests by symbol.
+  static constexpr std::uint8_t syAdd = 30, syAlter = 31, syAs = 32, syBigInt = 33, syBinary = 34, syBit = 35,
+                                syTinyInt = 36, syBlob = 37, syCascade = 39, syChar = 40, syCollate = 41,
+                                syConstraint = 42, syCreate = 43, syDatabase = 44,
+                                syCharsetIntro = MySQLCharsetIntroducerSymbol, syDate = 46, syDateTime = 47,
+                                syDecimal = 48, syDefault = 49, syDelete = 50, syDouble = 51, syDrop = 52,
+                                syEnum = 53, syExists = 54, syFloat = 55, syForeign = 56, syFrom = 57,
+                                syFullText = 58, syIf = 59, syIndex = 60, syInsert = 61, syInt = 62, syInto = 63,
+                                syKey = 64, syLongBlob = 65, syLongText = 66, syMediumBlob = 67, syMediumInt = 68,
+                                syMediumText = 69, syNational = 70, syNot = 71, syNull = 72, syNumeric = 73,
+                                syOn = 74, syOr = 75, syPrecision = 76, syPrimary = 77, syReal = 78,
+                                syReferences = 79, syReplace = 80, syRestrict = 81, sySet = 82, sySelect = 83,
+                                sySmallInt = 84, sySpatial = 85, sySql = 86, syTable = 87, syTemporary = 88,
+                                syText = 89, syTime = 90, syTinyBlob = 91, syTinyText = 92, syUpdate = 93,
+                                syUnique = 94, syUnsigned = 95, syUse = 96, syVarBinary = 97, syVarChar = 98,
+                                syYear = 99, syZeroFill = 100;
+
+  explicit TMySQLParser(TCustomExtract* aExtractor = nullptr);
+  ~TMySQLParser() override;
+
+  std::string ClassName() const override { return "TMySQLParser"; }
+
+  // The server options the live-database extractor copies in; the script
+  // statements write those of the model.
+  TMySQLServerOptions& MySQLServerOptions() { return *fMySQLServerOptions; }
+
+  // ---- overrides ------------------------------------------------------------
+  void InitResWords() override;
+  // Charset introducers and words; the rest as every SQL dialect.
+  void ScanSymbol() override;
+  // Back-quoted text is a name; "@" and "@@" join the name that follows.
+  void AfterScan() override;
+  // "#" comments, versioned comments and the end of one.
+  bool SkipComment() override;
+  bool ReadComment() override;
+  // A run starts outside any versioned comment.
+  void ParseFile(const std::string& aFileName, TCustomObjs* aObjs) override;
+  void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
+  // The statement loop.
+  void ParseText() override;
+  // Messages on a stored object's text name the object.
+  void ErrMsg(const std::string& msg) override;
+  // Re-reads the CREATE text of a table, view or routine (Text) or the body
+  // of a trigger (Body).
+  void ParseObjTxt(TDbObj* aObj) override;
+
+  // ---- statements -------------------------------------------------------------
+  void ParseCreate();
+  void ParseDrop();
+  // Takes what DROP names out of the model (a table with its keys and indexes).
+  void DropFromModel(const std::string& aKind, const std::string& aName);
+  void ParseDelimiter();
+  void ParseSet();
+  void ParseCreateDatabase();
+  // Tables, columns, keys and indexes.
+  void ParseCreateTable(TTblData* aTbl);
+  void ParseAlterTable();
+  // Reads a column (or a parameter, or a function's result) from its name on.
+  std::unique_ptr<TFldData> ReadColumn(TDbObj* aOwner, std::unique_ptr<TFldData> aFld = nullptr);
+  void ReadDataType(TDbObj* aOwner, TFldData* aFld);
+  std::string ReadDefault();
+  std::string ReadDefaultValue();
+  void ReadEnumValues(TFldData* aFld);
+  // UNIQUE written in a column, and SERIAL: a unique index of the column's name.
+  void AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld);
+  void ReadIndexColumns(TOwnedNamedList<TFldData>& aList);
+  void ReadTableOptions(TTblData* aTbl);
+  void ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_ptr<TCtrData> aCtr);
+  void ParseUnique(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr);
+  void ParseKeyIndex(TTblData* aTbl);
+  void ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr);
+  void ParseReferences(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr);
+  void ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr);
+  void ParseConstraint(TTblData* aTbl);
+  // aDefaultName names an index the text leaves unnamed (CONSTRAINT x UNIQUE).
+  void ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatial, bool aUnique,
+                        const std::string& aDefaultName = "");
+  // Views, routines and triggers.
+  void ParseView(TViwData* aView);
+  void ParseRoutine(bool aIsProc);
+  void ReadRoutineParams(TPrcData* aPrc);
+  void ReadRoutineOptions(TPrcData* aPrc);
+  std::string ReadRoutineBody();
+  void ParseTrigger(TTrgData* aTrg);
+
+ protected:
+  // Names keep their case only when the model compares them case-sensitively.
+  bool CaseSensitiveIdentifiers() const;
+  std::string NameCase(const std::string& aName) const;
+  // A word the server reads as a name where a name is expected (a column
+  // called date or text, written without back-ticks).
+  bool IsNameSymbol() const;
+  // DEFINER = user[@host], where the user may be a string as well.
+  void SkipDefiner();
+  // IF [NOT] EXISTS, when it stands here.
+  void SkipIfExists(bool aNot);
+  // A name, possibly behind its database ("db.name"): the name alone.
+  std::string ReadObjectName();
+  // The text from aStart up to the current symbol, without the end of a
+  // versioned comment that closes right before it.
+  std::string StatementText(std::int32_t aStart);
+  // "(" ... ")" passed over with what it holds; the text between.
+  std::string SkipParenthesized();
+  void Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation);
+  void LogDef(const char* aWhat, const TDbObj& aObj);
+
+  TObject* fStatement = nullptr;  // what the statement handler returned last
+  // The current statement was reported; one that builds nothing is reported
+  // at its end all the same, so that an executor sends every statement.
+  bool fReported = false;
+  TDbObj* ParsedObj = nullptr;    // the object whose stored text is read
+  std::unique_ptr<TMySQLServerOptions> fMySQLServerOptions;
+
+ private:
+  // True when a versioned comment of that kind and version is read as text.
+  bool VersionAllowed(bool aMariaDB, std::int32_t aVersion) const;
+  // Open versioned comments whose content is being read as text, and where
+  // the last one closed (the index of its "*").
+  int fVersionedDepth = 0;
+  std::int32_t fVersionedClose = 0;
+};
+
+}  // namespace qor

@@ -1,0 +1,596 @@
+// The MySQL parser: scanner rules (names, variables, introducers, comments
+// and versioned comments), the statement loop and the statements that build
+// no object.
+
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/mysql/qorMySQLParser.h"
+
+namespace qor {
+
+namespace {
+
+bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+TMySQLParser::TMySQLParser(TCustomExtract* aExtractor)
+    : TCustomSQLParser(aExtractor), fMySQLServerOptions(std::make_unique<TMySQLServerOptions>()) {
+  SetDatabaseType(TDatabaseType::dbMySQL);
+  // Names may hold "$" besides letters, digits and "_".
+  for (char c = 'A'; c <= 'Z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
+  for (char c = 'a'; c <= 'z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
+  for (char c = '0'; c <= '9'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
+  IdentCharSet.set('_');
+  IdentCharSet.set('$');
+  RegisterResWords();
+}
+
+TMySQLParser::~TMySQLParser() = default;
+
+void TMySQLParser::InitResWords() {
+  TCustomParser::InitResWords();
+  for (const TResWordSymb& w : MySQLResWordTable()) fResWordList.AddResWord(w.Ident, w.Sy);
+}
+
+// ---- names --------------------------------------------------------------------------
+
+bool TMySQLParser::CaseSensitiveIdentifiers() const {
+  return !Objs || Objs->MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers;
+}
+
+std::string TMySQLParser::NameCase(const std::string& aName) const {
+  return CaseSensitiveIdentifiers() ? aName : AnsiUpperCase(aName);
+}
+
+bool TMySQLParser::IsNameSymbol() const {
+  if (Sy == syIdent) return true;
+  // Type and other words of the table are names to the server wherever a
+  // name stands; the charset introducer never is one.
+  return Sy >= syFirstResWord && Sy != syCharsetIntro && !Ident.empty() && IsAsciiLetter(static_cast<unsigned char>(Ident[0]));
+}
+
+// ---- scanner ------------------------------------------------------------------------
+
+void TMySQLParser::ScanSymbol() {
+  SyBegPos = ix - 1;
+  StrQuoteCh = 0;
+  if (ch == '_' && IsIdentChar(PeekCh())) {
+    NextCh();
+    ReadIdent();
+    Ident = "_" + Ident;
+    Sy = syCharsetIntro;
+    AfterScan();
+    return;
+  }
+  if (IsAsciiLetter(ch)) {
+    Sy = syIdent;
+    ReadIdent();
+    Sy = FindResWord();
+    if (Sy == syIdent) Ident = NameCase(Ident);
+    AfterScan();
+    return;
+  }
+  TCustomSQLParser::ScanSymbol();
+}
+
+void TMySQLParser::AfterScan() {
+  if (Sy == syStringValue && StrQuoteCh == '`') {
+    Ident = NameCase(StrVal);
+    Sy = syIdent;
+  } else if (Sy == syAt) {
+    std::string prefix = "@";
+    if (ch == '@') {
+      NextCh();
+      prefix = "@@";
+    }
+    const std::int32_t begin = SyBegPos;
+    NextSym();
+    SyBegPos = begin;
+    // A single- or double-quoted user or host reads as the prefix alone.
+    Ident = Sy == syStringValue ? prefix : prefix + Ident;
+    Sy = syIdent;
+  }
+  TCustomSQLParser::AfterScan();
+}
+
+bool TMySQLParser::VersionAllowed(bool aMariaDB, std::int32_t aVersion) const {
+  const TMySQLServerVersionType version =
+      Objs ? Objs->MySQLServerOptions().SQLServerVersion : fMySQLServerOptions->SQLServerVersion;
+  // A MySQL 5.x model stands for the servers of today that read the dumps of
+  // MySQL 5 and MariaDB 10 and 11; the versions made to be skipped (such as
+  // 999999) stay comments.
+  switch (version) {
+    case TMySQLServerVersionType::st_MySQL_3x: return !aMariaDB && aVersion < 40000;
+    case TMySQLServerVersionType::st_MySQL_4x: return !aMariaDB && aVersion < 50000;
+    default: return aMariaDB ? aVersion < 120000 : aVersion < 80000;
+  }
+}
+
+bool TMySQLParser::SkipComment() {
+  if (ch == '#') return ReadComment();
+  if (fVersionedDepth > 0 && ch == '*' && PeekCh() == '/') {
+    // The end of a versioned comment whose content was read.
+    fVersionedClose = ix - 1;
+    NextCh();
+    NextCh();
+    --fVersionedDepth;
+    return true;
+  }
+  if (ch == '/' && PeekCh() == '*') {
+    const bool mariaDB = PeekCh2() == 'M' && CopyText(ix + 2, 1) == "!";
+    if (PeekCh2() == '!' || mariaDB) {
+      // "/*!" or "/*M!", then up to five (six) digits of the version.
+      const std::int32_t start = ix - 1;
+      const std::int32_t line = Line, pos = ChPos;
+      NextCh();
+      NextCh();
+      if (mariaDB) NextCh();
+      NextCh();
+      std::int32_t version = 0;
+      int digits = 0;
+      while (IsDigit(ch) && digits < (mariaDB ? 6 : 5)) {
+        version = version * 10 + static_cast<std::int32_t>(ch - '0');
+        ++digits;
+        NextCh();
+      }
+      if (digits == 0 || VersionAllowed(mariaDB, version)) {
+        ++fVersionedDepth;
+        return true;
+      }
+      // A version this server would not run: a comment like any other.
+      Comment.clear();
+      while (!(ch == '*' && PeekCh() == '/') && !AtEnd()) {
+        AppendUtf8(Comment, ch);
+        NextCh();
+      }
+      if (AtEnd()) {
+        Line = line;
+        ChPos = pos;
+        ErrMsg("Unclosed comment: " + CopyText(start, 20));
+        return true;
+      }
+      NextCh();
+      NextCh();
+      return true;
+    }
+  }
+  return TCustomSQLParser::SkipComment();
+}
+
+bool TMySQLParser::ReadComment() {
+  Comment.clear();
+  if (ch == '#') {
+    while (PeekCh() != '\n' && ch != 0) {
+      NextCh();
+      if (ch != 0) AppendUtf8(Comment, ch);
+    }
+    NextCh();
+  } else if (ch == '/' && PeekCh() == '*') {
+    // A block comment cut off by the end of the text is an error: what it
+    // swallowed would otherwise be lost without a word.
+    const std::int32_t line = Line, pos = ChPos;
+    NextCh();
+    NextCh();
+    while (!(ch == '*' && PeekCh() == '/') && ch != 0) {
+      AppendUtf8(Comment, ch);
+      NextCh();
+    }
+    if (ch == 0) {
+      const std::int32_t endLine = Line, endPos = ChPos;
+      Line = line;
+      ChPos = pos;
+      ErrMsg("Unclosed comment.");
+      Line = endLine;
+      ChPos = endPos;
+      return true;
+    }
+    NextCh();
+    NextCh();
+  } else {
+    return TCustomSQLParser::ReadComment();
+  }
+  if (DebugLogOptions.Contains(TDebugLogOption::dlComment)) DoLogNextLine("Comment: " + Comment);
+  return true;
+}
+
+// ---- messages and reports -------------------------------------------------------------
+
+void TMySQLParser::ErrMsg(const std::string& msg) {
+  if (ParsedObj)
+    ObjectErrMsg(ParsedObj, msg, false);
+  else
+    TCustomSQLParser::ErrMsg(msg);
+}
+
+void TMySQLParser::Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation) {
+  fReported = true;
+  AddStatement(aTyp, aObjName, aObjType, aOperation, "", fStatement);
+}
+
+void TMySQLParser::LogDef(const char* aWhat, const TDbObj& aObj) {
+  if (LogListened()) DoLogNextLine(aWhat + aObj.Def());
+}
+
+std::string TMySQLParser::StatementText(std::int32_t aStart) {
+  // A versioned comment that closed within the text ends it: its "*/" and
+  // what follows are no part of the statement.
+  if (fVersionedClose >= aStart && fVersionedClose < SyBegPos) return Trim(CopyText(aStart, fVersionedClose - aStart));
+  return TextFrom(aStart);
+}
+
+std::string TMySQLParser::SkipParenthesized() {
+  const std::int32_t start = SyBegPos;
+  int depth = 0;
+  do {
+    if (Sy == syLParen)
+      ++depth;
+    else if (Sy == syRParen)
+      --depth;
+    NextSym();
+  } while (depth > 0 && Sy != syEOF && Sy != syTerminator);
+  if (depth > 0) Check(syRParen);
+  return TextFrom(start);
+}
+
+void TMySQLParser::SkipDefiner() {
+  NextCheck(syEqual);
+  NextSym();
+  if (Sy == syStringValue || Sy == syIdent) NextSym();
+  // The host part, joined to its "@" by the scanner.
+  if (Sy == syIdent && !Ident.empty() && Ident[0] == '@') NextSym();
+  // CURRENT_USER may come with its parentheses.
+  if (Sy == syLParen) {
+    NextSym();
+    Accept(syRParen);
+  }
+}
+
+void TMySQLParser::SkipIfExists(bool aNot) {
+  if (Sy != syIf) return;
+  if (aNot) NextCheck(syNot);
+  NextCheck(syExists);
+  NextSym();
+}
+
+std::string TMySQLParser::ReadObjectName() {
+  Check(syIdent);
+  CheckObjectName();
+  std::string name = Ident;
+  NextSym();
+  if (Sy == syPeriod) {
+    NextCheck(syIdent);
+    CheckObjectName();
+    name = Ident;
+    NextSym();
+  }
+  return name;
+}
+
+// ---- entry operations --------------------------------------------------------------------
+
+void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
+  fVersionedDepth = 0;
+  fVersionedClose = 0;
+  TCustomSQLParser::ParseFile(aFileName, aObjs);
+}
+
+void TMySQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
+  fVersionedDepth = 0;
+  fVersionedClose = 0;
+  TCustomSQLParser::ParseScript(aScript, aObjs);
+}
+
+void TMySQLParser::ParseText() {
+  NextSym();
+  while (!(Sy == syEOF && AtEnd())) {
+    StBegPos = SyBegPos;
+    bool statement = true;
+    fReported = false;
+    // What a statement is reported as when its reader reports nothing.
+    TDbObject kind = TDbObject::dboUnknown;
+    TDbOperation operation = TDbOperation::odbUnknown;
+    switch (Sy) {
+      case syTerminator: statement = false; break;
+      case sySet: ParseSet(); break;
+      case syCreate:
+        operation = TDbOperation::odbCreate;
+        ParseCreate();
+        break;
+      case syDrop:
+        operation = TDbOperation::odbDrop;
+        ParseDrop();
+        break;
+      case syInsert: {
+        NextSym();
+        Check(syInto);
+        NextCheck(syIdent);
+        const std::string table = Ident;
+        SkipTo({syEOF, syTerminator});
+        Report(TStatType::stInsert, table, TDbObject::dboTable, TDbOperation::odbInsert);
+        break;
+      }
+      case syUpdate: {
+        NextCheck(syIdent);
+        const std::string table = Ident;
+        SkipTo({syEOF, syTerminator});
+        Report(TStatType::stUpdate, table, TDbObject::dboTable, TDbOperation::odbUpdate);
+        break;
+      }
+      case syDelete: {
+        NextSym();
+        Check(syFrom);
+        NextCheck(syIdent);
+        const std::string table = Ident;
+        SkipTo({syEOF, syTerminator});
+        Report(TStatType::stDelete, table, TDbObject::dboTable, TDbOperation::odbDelete);
+        break;
+      }
+      case syUse:
+        NextCheck(syIdent);
+        ConnectionOptions().DatabaseName = Ident;
+        NextSym();
+        Report(TStatType::stConnect, ConnectionOptions().DatabaseName, TDbObject::dboUnknown,
+               TDbOperation::odbUnknown);
+        break;
+      case syAlter:
+        kind = TDbObject::dboTable;
+        operation = TDbOperation::odbAlter;
+        NextCheck(syTable);
+        ParseAlterTable();
+        break;
+      case syIdent:
+        if (IsWord("COMMIT")) {
+          NextSym();
+          Report(TStatType::st_Commit, "", TDbObject::dboUnknown, TDbOperation::odbUnknown);
+        } else if (IsWord("LOCK") || IsWord("UNLOCK")) {
+          SkipTo({syEOF, syTerminator});
+        } else if (IsWord("DELIMITER")) {
+          ParseDelimiter();
+          statement = false;
+        } else {
+          ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
+          NextSym();
+          statement = false;
+        }
+        break;
+      default:
+        ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
+        NextSym();
+        statement = false;
+        break;
+    }
+    if (statement && !fReported && (Sy == syTerminator || (Sy == syEOF && AtEnd())))
+      Report(TStatType::stStatement, "", kind, operation);
+    if (Sy == syTerminator) {
+      NextSym();
+    } else if (statement && Sy == syEOF && AtEnd()) {
+      // A last statement without its terminator may be a cut-off file: it
+      // must not pass for a complete one.
+      Check(syTerminator);
+    }
+  }
+  if (fVersionedDepth > 0) {
+    ErrMsg("Unclosed comment.");
+    fVersionedDepth = 0;
+  }
+  // A dump carries its own end: one that lacks it was cut between two statements.
+  if (!TerminateFlag && !CheckDumpEnd("-- MySQL dump", "-- Dump completed"))
+    CheckDumpEnd("-- MariaDB dump", "-- Dump completed");
+}
+
+void TMySQLParser::ParseDelimiter() {
+  // The blanks after the word, then the new terminator up to the next blank.
+  SkipComment();
+  std::string term;
+  while (ch != 0 && ch != '\t' && ch != '\n' && ch != '\r' && ch != ' ') {
+    AppendUtf8(term, ch);
+    NextCh();
+  }
+  if (term.empty())
+    ErrMsg("Missing: DELIMITER");
+  else
+    SetTermStr(term);
+  Sy = syTerminator;
+}
+
+// ---- CREATE and DROP -------------------------------------------------------------------------
+
+void TMySQLParser::ParseCreate() {
+  NextSym();
+  if (Sy == syOr) {
+    NextCheck(syReplace);
+    NextSym();
+  }
+  if (IsWord("DEFINER")) SkipDefiner();
+  if (IsWord("ALGORITHM") || IsWord("VIEW") || IsWord("SQL") || Sy == sySql) {
+    ParseView(nullptr);
+  } else if (IsWord("SCHEMA") || Sy == syDatabase) {
+    ParseCreateDatabase();
+  } else if (IsWord("TRIGGER")) {
+    ParseTrigger(nullptr);
+  } else if (IsWord("PROCEDURE")) {
+    ParseRoutine(true);
+  } else if (IsWord("FUNCTION")) {
+    ParseRoutine(false);
+  } else if (Sy == syIndex) {
+    ParseCreateIndex(nullptr, false, false, false);
+  } else if (Sy == syUnique) {
+    NextCheck(syIndex);
+    ParseCreateIndex(nullptr, false, false, true);
+  } else if (Sy == syFullText || Sy == sySpatial) {
+    const bool fullText = Sy == syFullText;
+    NextCheck(syIndex);
+    ParseCreateIndex(nullptr, fullText, !fullText, false);
+  } else if (Sy == syTable || Sy == syTemporary) {
+    ParseCreateTable(nullptr);
+  } else {
+    ErrMsg("Invalid/Unknown CREATE-statement.");
+    NextSym();
+  }
+}
+
+void TMySQLParser::ParseDrop() {
+  NextSym();
+  if (Sy == syIndex) {
+    // DROP INDEX name ON table, as update scripts write it. The model keeps
+    // the index: one the script made itself is told apart by a warning.
+    NextSym();
+    SkipIfExists(false);
+    Check(syIdent);
+    const std::string index = Ident;
+    NextCheck(syOn);
+    NextSym();
+    const std::string table = ReadObjectName();
+    if (Objs)
+      for (int i = 0; i < Objs->Idx.Count(); ++i) {
+        const auto* idx = Objs->Idx.Objects(i);
+        if (idx && idx->TblName == table && idx->ObjName() == index) {
+          WrnMsg("Not applied to the model: DROP INDEX " + index + " ON " + table);
+          break;
+        }
+      }
+    // ALGORITHM and LOCK change nothing.
+    SkipTo({syEOF, syTerminator});
+    return;
+  }
+  std::string kind;
+  if (Sy == syTable || Sy == syTemporary)
+    kind = "TABLE";
+  else if (Sy == syDatabase)
+    kind = "DATABASE";
+  else if (IsWord("SCHEMA") || IsWord("FUNCTION") || IsWord("PROCEDURE") || IsWord("VIEW") || IsWord("EVENT") ||
+           IsWord("TRIGGER"))
+    kind = AnsiUpperCase(Ident);
+  if (kind.empty()) {
+    ErrMsg("Invalid DROP-statement (" + (Sy == syIdent ? Ident : SyResWord.Word()) + ")");
+    NextSym();
+    return;
+  }
+  if (Sy == syTemporary) NextCheck(syTable);
+  NextSym();
+  SkipIfExists(false);
+  // A list of names drops them all.
+  for (;;) {
+    if (Sy != syIdent) {
+      Check(syIdent);
+      break;
+    }
+    DropFromModel(kind, ReadObjectName());
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  // RESTRICT, CASCADE and the like change nothing.
+  SkipTo({syEOF, syTerminator});
+}
+
+void TMySQLParser::DropFromModel(const std::string& aKind, const std::string& aName) {
+  if (!Objs) return;
+  // What the script drops is gone: a dump drops the stand-in of a view, and
+  // each routine, before it creates them for good.
+  TCustomObjs::TObjList* list = nullptr;
+  TDbObj* obj = nullptr;
+  if (aKind == "TABLE") {
+    list = &Objs->Tbl;
+    obj = Objs->GetTable(aName);
+    if (obj) {
+      // Its keys and indexes go with it. Freeing the table clears every
+      // reference to it (a trigger's owner), so nothing is left pointing at it.
+      for (TCustomObjs::TObjList* keys : TCustomObjs::TObjLists{&Objs->Ctr, &Objs->Idx})
+        for (int i = keys->Count() - 1; i >= 0; --i) {
+          const TDbObj* key = keys->Objects(i);
+          const auto* ctr = ObjAs<const TCtrData>(key);
+          const auto* idx = ObjAs<const TIdxData>(key);
+          if ((ctr && ctr->TblName() == aName) || (idx && idx->TblName == aName)) keys->Extract(i).reset();
+        }
+    }
+  } else if (aKind == "VIEW") {
+    list = &Objs->Viw;
+    obj = Objs->GetView(aName);
+  } else if (aKind == "PROCEDURE" || aKind == "FUNCTION") {
+    list = &Objs->Prc;
+    obj = Objs->GetProcedure(aName);
+  } else if (aKind == "TRIGGER") {
+    list = &Objs->Trg;
+    obj = Objs->GetTrigger(aName);
+  }
+  if (obj)
+    if (const int index = list->IndexOfObject(obj); index >= 0) list->Extract(index).reset();
+}
+
+void TMySQLParser::ParseCreateDatabase() {
+  NextSym();
+  SkipIfExists(true);
+  Check(syIdent);
+  NextSym();
+  // CHARACTER SET, COLLATE and the options of newer servers change nothing
+  // in the model.
+  SkipTo({syEOF, syTerminator});
+}
+
+// ---- SET ------------------------------------------------------------------------------
+
+void TMySQLParser::ParseSet() {
+  Accept(sySet);
+  auto readValue = [this](const char* aError) {
+    std::string value;
+    if (Sy == syStringValue && StrQuoteCh == '\'')
+      value = QuotedStr(StrVal);
+    else if (Sy == syIdent || Sy == syDefault)
+      value = Ident;
+    else
+      ErrMsg(aError);
+    NextSym();
+    // COLLATE after the character set changes nothing here.
+    if (Sy == syCollate) {
+      NextSym();
+      NextSym();
+    }
+    return value;
+  };
+  if (IsWord("FOREIGN_KEY_CHECKS")) {
+    NextCheck(syEqual);
+    NextSym();
+    NextSym();
+  } else if (IsWord("BLOBFILE")) {
+    NextCheck(syStringValue);
+    const std::string file = StrVal;
+    NextSym();
+    Report(TStatType::stSetBlobFile, file, TDbObject::dboUnknown, TDbOperation::odbUnknown);
+  } else if (IsWord("NAMES")) {
+    NextSym();
+    const std::string value = readValue("Unknown/Invalid SET NAMES-statement.");
+    if (Objs) Objs->MySQLServerOptions().Names = value;
+    Report(TStatType::stSetNames, value, TDbObject::dboUnknown, TDbOperation::odbUnknown);
+  } else if (Sy == syChar) {
+    NextCheck(sySet);
+    NextSym();
+    const std::string value = readValue("Unknown/Invalid SET CHARACTER SET-statement.");
+    if (Objs) Objs->MySQLServerOptions().CharSet = value;
+    Report(TStatType::stCharSet, value, TDbObject::dboUnknown, TDbOperation::odbUnknown);
+  } else if (Sy == syIdent) {
+    // Variables: name = value [, name = value ...]. A value may be an
+    // expression; everything up to the next "," or the end is passed over.
+    while (Sy == syIdent) {
+      NextCheck(syEqual);
+      NextSym();
+      int depth = 0;
+      while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma)) {
+        if (Sy == syLParen) ++depth;
+        if (Sy == syRParen) --depth;
+        NextSym();
+      }
+      if (Sy != syComma) break;
+      NextSym();
+    }
+  } else {
+    ErrMsg("Unknown/Invalid SET-statement.");
+    NextSym();
+  }
+}
+
+}  // namespace qor

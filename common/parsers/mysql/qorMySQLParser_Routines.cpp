@@ -1,0 +1,321 @@
+// MySQL views, procedures, functions and triggers, and the entry through
+// which stored CREATE texts are read again.
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/mysql/qorMySQLParser.h"
+
+namespace qor {
+
+// ---- views ---------------------------------------------------------------------------
+
+void TMySQLParser::ParseView(TViwData* aView) {
+  std::unique_ptr<TViwData> owned;
+  TViwData* view = aView;
+  if (!view) {
+    owned = std::make_unique<TViwData>(Objs);
+    view = owned.get();
+  }
+  if (IsWord("ALGORITHM")) {
+    NextCheck(syEqual);
+    NextCheck(syIdent);
+    view->Algorithm = Ident == "UNDEFINED" ? std::string() : Ident;
+    NextSym();
+  }
+  if (IsWord("DEFINER")) {
+    // The user part only; SkipDefiner passes over the rest.
+    TParseContext definer(this);
+    NextCheck(syEqual);
+    NextSym();
+    view->Definer = Sy == syStringValue ? StrVal : Sy == syIdent ? Ident : std::string();
+    definer.GotoContext();
+    SkipDefiner();
+  }
+  if (Sy == sySql) {
+    NextSym();
+    MustBe("SECURITY");
+    NextCheck(syIdent);
+    view->SqlSecurity = Ident == "DEFINER" ? std::string() : Ident;
+    NextSym();
+  }
+  MustBe("VIEW");
+  NextSym();
+  SkipIfExists(true);
+  const std::string name = ReadObjectName();
+  if (owned) view->SetObjName(name);
+  if (Sy == syLParen) {
+    view->Flds.Clear();
+    ReadIndexColumns(view->Flds);
+    for (auto& column : view->Flds) {
+      column.Obj->OwnName = view->ObjName();
+      column.Obj->OwnObj = view;
+    }
+  }
+  Accept(syAs);
+  const std::int32_t start = SyBegPos;
+  SkipTo({syEOF, syTerminator});
+  view->SetBody(StatementText(start));
+  if (!owned) return;
+  // CREATE OR REPLACE, or the real definition after a dump's stand-in: the
+  // view of the model takes the new text.
+  if (TViwData* old = Objs ? Objs->GetView(name) : nullptr) {
+    if (const int index = Objs->Viw.IndexOfObject(old); index >= 0) Objs->Viw.Extract(index).reset();
+  }
+  AddObj(owned);
+}
+
+// ---- routines --------------------------------------------------------------------------
+
+void TMySQLParser::ParseRoutine(bool aIsProc) {
+  MustBe(aIsProc ? "PROCEDURE" : "FUNCTION");
+  NextSym();
+  if (IsWord("DEFINER")) SkipDefiner();
+  SkipIfExists(true);
+  const std::string name = ReadObjectName();
+  std::unique_ptr<TPrcData> owned;
+  TPrcData* routine = Objs ? Objs->GetProcedure(name) : nullptr;
+  const TDbOperation operation = routine ? TDbOperation::odbAlter : TDbOperation::odbCreate;
+  if (routine) {
+    // Read anew: the parameters, results and characteristics of the new text.
+    routine->ClearParams();
+    routine->MySqlOptions.Clear();
+    routine->SetDescription("");
+  } else {
+    owned = std::make_unique<TPrcData>(Objs);
+    owned->SetObjName(name);
+    routine = owned.get();
+  }
+  routine->Func = !aIsProc;
+  if (Sy == syLParen) ReadRoutineParams(routine);
+  if (!aIsProc) {
+    MustBe("RETURNS");
+    std::unique_ptr<TFldData> result = ReadColumn(routine);
+    const std::string resultName = result->ObjName();
+    routine->Returns.Add(resultName, std::move(result));
+  }
+  ReadRoutineOptions(routine);
+  routine->SetBody(ReadRoutineBody());
+  DoLogNextLine((aIsProc ? "Procedure: " : "Function: ") + name);
+  Report(TStatType::stStatement, name, TDbObject::dboProcedure, operation);
+  if (owned) AddObj(owned);
+}
+
+void TMySQLParser::ReadRoutineParams(TPrcData* aPrc) {
+  Accept(syLParen);
+  while (Sy != syRParen && !(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
+    TParamInOutType direction = TParamInOutType::ioUnknown;
+    if (Sy == syIdent && StrQuoteCh != '`' && (IsWord("IN") || IsWord("OUT") || IsWord("INOUT"))) {
+      // The direction is kept: a procedure with an OUT parameter is another
+      // procedure than one with an IN parameter.
+      direction = IsWord("IN") ? TParamInOutType::ioIn : IsWord("OUT") ? TParamInOutType::ioOut : TParamInOutType::ioInout;
+      NextSym();
+    }
+    if (!IsNameSymbol()) {
+      Check(syIdent);
+      NextSym();
+      continue;
+    }
+    std::unique_ptr<TFldData> param = ReadColumn(aPrc);
+    param->InOut = direction;
+    const std::string name = param->ObjName();
+    aPrc->Params.Add(name, std::move(param));
+    if (Sy == syComma)
+      NextSym();
+    else if (Sy != syRParen)
+      break;
+  }
+  Accept(syRParen);
+}
+
+void TMySQLParser::ReadRoutineOptions(TPrcData* aPrc) {
+  for (;;) {
+    if (Sy == syNot) {
+      NextSym();
+      MustBe("DETERMINISTIC");
+      NextSym();
+      aPrc->MySqlOptions.Insert(TMySQLProcOptions::mpNotDeterministic);
+    } else if (IsWord("DETERMINISTIC")) {
+      NextSym();
+      aPrc->MySqlOptions.Insert(TMySQLProcOptions::mpDeterministic);
+    } else if (IsWord("COMMENT")) {
+      NextCheck(syStringValue);
+      aPrc->SetDescription(StrVal);
+      NextSym();
+    } else if (IsWord("LANGUAGE")) {
+      NextCheck(sySql);
+      NextSym();
+      aPrc->MySqlOptions.Insert(TMySQLProcOptions::mpLanguageSql);
+    } else if (IsWord("NO")) {
+      NextCheck(sySql);
+      NextSym();
+      aPrc->MySqlOptions.Insert(TMySQLProcOptions::mpNoSql);
+    } else if (IsWord("CONTAINS")) {
+      NextCheck(sySql);
+      NextSym();
+      aPrc->MySqlOptions.Insert(TMySQLProcOptions::mpContainsSql);
+    } else if (IsWord("READS") || IsWord("MODIFIES")) {
+      const bool reads = IsWord("READS");
+      NextCheck(sySql);
+      NextSym();
+      MustBe("DATA");
+      NextSym();
+      aPrc->MySqlOptions.Insert(reads ? TMySQLProcOptions::mpReadsSqlData : TMySQLProcOptions::mpModifiesSqlData);
+    } else if (Sy == sySql) {
+      NextSym();
+      MustBe("SECURITY");
+      NextSym();
+      if (IsWord("DEFINER"))
+        aPrc->MySqlOptions.Insert(TMySQLProcOptions::mpSqlSecurityDefiner);
+      else if (IsWord("INVOKER"))
+        aPrc->MySqlOptions.Insert(TMySQLProcOptions::mpSqlSecurityInvoker);
+      else
+        ErrMsg("Missing: DEFINER / INVOKER");
+      NextSym();
+    } else {
+      break;
+    }
+  }
+}
+
+std::string TMySQLParser::ReadRoutineBody() {
+  // The body runs from its first word to the terminator, whatever lies in
+  // between: the current symbol's text, then the raw text that follows.
+  if (Sy == syTerminator || (Sy == syEOF && AtEnd())) {
+    ErrMsg("Missing: routine body");
+    return {};
+  }
+  const std::int32_t current = AtEnd() ? ix : ix - 1;
+  std::string body = CopyText(SyBegPos, current - SyBegPos);
+  if (!AtEnd()) body += ExtractToTerm({UpperCase(TermStr())});
+  body = Trim(NormalizeLineBreaks(body));
+  // A body in a versioned comment (a dump's trigger) ends with its "*/".
+  if (fVersionedDepth > 0 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0) {
+    body = TrimRight(body.substr(0, body.size() - 2));
+    --fVersionedDepth;
+  }
+  NextSym();
+  return body;
+}
+
+// ---- triggers ------------------------------------------------------------------------------
+
+void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
+  std::unique_ptr<TTrgData> owned;
+  TTrgData* trigger = aTrg;
+  TDbOperation operation = TDbOperation::odbCreate;
+  std::string name;
+  if (IsWord("TRIGGER")) {
+    NextSym();
+    if (IsWord("DEFINER")) SkipDefiner();
+    SkipIfExists(true);
+    name = ReadObjectName();
+    if (!trigger && Objs) trigger = Objs->GetTrigger(name);
+    if (trigger) {
+      operation = TDbOperation::odbAlter;
+    } else {
+      owned = std::make_unique<TTrgData>(Objs);
+      owned->SetObjName(name);
+      trigger = owned.get();
+    }
+    trigger->Typ = 0;
+    if (IsWord("BEFORE")) {
+      trigger->BefAft = TBefAftType::baBefore;
+    } else if (IsWord("AFTER")) {
+      trigger->BefAft = TBefAftType::baAfter;
+      trigger->Typ = 1;
+    } else {
+      ErrMsg("Must be: BEFORE / AFTER");
+    }
+    NextSym();
+    trigger->InsUpdDel.Clear();
+    // Each event adds its code two bits higher than the one before.
+    for (int k = 1; Sy == syInsert || Sy == syUpdate || Sy == syDelete; k += 2) {
+      if (Sy == syInsert) {
+        trigger->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
+        trigger->Typ += 1 << k;
+      } else if (Sy == syUpdate) {
+        trigger->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
+        trigger->Typ += 2 << k;
+      } else {
+        trigger->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
+        trigger->Typ += 3 << k;
+      }
+      NextSym();
+      if (Sy == syOr || Sy == syComma) NextSym();
+    }
+    trigger->Typ -= 1;
+    Accept(syOn);
+    trigger->SetOwnName(ReadObjectName());
+    MustBe("FOR");
+    NextSym();
+    MustBe("EACH");
+    NextSym();
+    MustBe("ROW");
+    NextSym();
+    // FOLLOWS and PRECEDES order triggers of one event; the model keeps no order.
+    if (IsWord("FOLLOWS") || IsWord("PRECEDES")) {
+      NextSym();
+      NextSym();
+    }
+  } else if (!trigger) {
+    ErrMsg("Must be: TRIGGER");
+    SkipTo({syEOF, syTerminator});
+    return;
+  }
+  // A body is a compound statement or one single statement.
+  trigger->SetBody(ReadRoutineBody());
+  DoLogNextLine("Trigger: " + trigger->ObjName());
+  Report(TStatType::stStatement, name, TDbObject::dboTrigger, operation);
+  if (owned) AddObj(owned);
+}
+
+// ---- stored texts ------------------------------------------------------------------------------
+
+void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
+  if (!aObj) return;
+  auto* trigger = ObjAs<TTrgData>(aObj);
+  // A text to read: the CREATE text, or a trigger's body alone.
+  if (aObj->Text().empty() && !(trigger && !aObj->Body().empty())) return;
+  fVersionedDepth = 0;
+  fVersionedClose = 0;
+  SetTermStr(";");
+  if (!aObj->Text().empty()) {
+    SetBuffer(aObj->Text());
+  } else {
+    SetTermStr("$$");
+    SetBuffer(aObj->Body() + "$$");
+  }
+  ParsedObj = aObj;
+  auto createPrefix = [this] {
+    NextSym();
+    Accept(syCreate);
+    if (Sy == syOr) {
+      NextCheck(syReplace);
+      NextSym();
+    }
+  };
+  if (auto* table = ObjAs<TTblData>(aObj)) {
+    createPrefix();
+    ParseCreateTable(table);
+  } else if (auto* view = ObjAs<TViwData>(aObj)) {
+    createPrefix();
+    ParseView(view);
+  } else if (ObjAs<TPrcData>(aObj)) {
+    ParseText();
+  } else if (trigger) {
+    NextSym();
+    if (aObj->Text().empty()) {
+      trigger->SetBody(ReadRoutineBody());
+      Report(TStatType::stStatement, "", TDbObject::dboTrigger, TDbOperation::odbCreate);
+    } else {
+      Accept(syCreate);
+      if (IsWord("DEFINER")) SkipDefiner();
+      ParseTrigger(trigger);
+    }
+  }
+  SetTermStr("");
+  ParsedObj = nullptr;
+}
+
+}  // namespace qor

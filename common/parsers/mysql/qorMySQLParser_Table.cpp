@@ -1,0 +1,912 @@
+// MySQL tables: CREATE and ALTER TABLE, columns and data types, defaults,
+// keys, indexes, foreign keys and checks, and the table options.
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "parsers/mysql/qorMySQLParser.h"
+
+namespace qor {
+
+namespace {
+
+using T = TDBFieldType;
+
+bool IsNumericType(TDBFieldType aType) {
+  switch (aType) {
+    case T::iftInteger: case T::iftTinyInt: case T::iftSmallInt: case T::iftMediumInt: case T::iftBigInt:
+    case T::iftReal: case T::iftDouble: case T::iftFloat: case T::iftDecimal: case T::iftNumeric:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsNumber(std::string_view s) {
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+  if (s.empty()) return false;
+  bool digit = false;
+  for (char c : s) {
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c != '.')
+      return false;
+  }
+  return digit;
+}
+
+// The words MySQL and MariaDB take as table options (a name, then an
+// optional "=" and the value).
+bool IsTableOption(const std::string& aWord) {
+  static const char* const kOptions[] = {
+      "ENGINE", "TYPE", "AUTO_INCREMENT", "AVG_ROW_LENGTH", "CHARSET", "CHECKSUM", "TABLE_CHECKSUM", "COMMENT",
+      "COMPRESSION", "CONNECTION", "DELAY_KEY_WRITE", "ENCRYPTED", "ENCRYPTION", "ENCRYPTION_KEY_ID", "IETF_QUOTES",
+      "INSERT_METHOD", "KEY_BLOCK_SIZE", "MAX_ROWS", "MIN_ROWS", "PACK_KEYS", "PAGE_CHECKSUM", "PAGE_COMPRESSED",
+      "PAGE_COMPRESSION_LEVEL", "PASSWORD", "ROW_FORMAT", "STATS_AUTO_RECALC", "STATS_PERSISTENT",
+      "STATS_SAMPLE_PAGES", "TRANSACTIONAL", "UNION", "TABLESPACE", "STORAGE", "SEQUENCE"};
+  for (const char* o : kOptions)
+    if (aWord == o) return true;
+  return false;
+}
+
+// The width the server gives an integer type written without one.
+std::int32_t DefaultDisplayWidth(TDBFieldType aType, bool aUnsigned) {
+  switch (aType) {
+    case T::iftTinyInt: return aUnsigned ? 3 : 4;
+    case T::iftSmallInt: return aUnsigned ? 5 : 6;
+    case T::iftMediumInt: return aUnsigned ? 8 : 9;
+    case T::iftInteger: return aUnsigned ? 10 : 11;
+    case T::iftBigInt: return 20;
+    default: return -1;
+  }
+}
+
+std::int32_t IntOf(const std::string& aText) {
+  std::int32_t value = 0;
+  return TryStrToInteger(aText, value) ? value : 0;
+}
+
+}  // namespace
+
+// ---- CREATE TABLE -----------------------------------------------------------------
+
+void TMySQLParser::ParseCreateTable(TTblData* aTbl) {
+  std::unique_ptr<TTblData> owned;
+  TTblData* table = aTbl;
+  if (!table) {
+    owned = std::make_unique<TTblData>(Objs);
+    table = owned.get();
+  }
+  if (Sy == syTemporary) {
+    table->Temporary = true;
+    NextSym();
+  }
+  Accept(syTable);
+  SkipIfExists(true);
+  // A database prefix names where the table lives, not the table.
+  const std::string name = ReadObjectName();
+  if (owned) table->SetObjName(name);
+  Accept(syLParen);
+  for (;;) {
+    if (Sy == syPrimary) {
+      ParsePrimaryKey(table, nullptr, nullptr);
+    } else if (Sy == syUnique) {
+      ParseUnique(table, nullptr);
+    } else if (Sy == syForeign) {
+      ParseForeignKey(table, nullptr);
+    } else if (Sy == syFullText || Sy == sySpatial) {
+      const bool fullText = Sy == syFullText;
+      NextSym();
+      ParseCreateIndex(table, fullText, !fullText, false);
+    } else if (Sy == syKey) {
+      ParseKeyIndex(table);
+    } else if (Sy == syIndex) {
+      ParseCreateIndex(table, false, false, false);
+    } else if (Sy == syReferences) {
+      ParseReferences(table, nullptr);
+    } else if (Sy == syConstraint) {
+      ParseConstraint(table);
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK")) {
+      ParseCheck(table, nullptr);
+    } else if (IsNameSymbol()) {
+      std::unique_ptr<TFldData> fld = ReadColumn(table);
+      const std::string column = fld->ObjName();
+      if (table->Flds.IndexOf(column) >= 0)
+        ErrMsg("Duplicate column name: " + column);
+      else
+        table->Flds.Add(column, std::move(fld));
+    } else {
+      break;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Accept(syRParen);
+  ReadTableOptions(table);
+  Report(TStatType::stStatement, table->ObjName(), TDbObject::dboTable, TDbOperation::odbCreate);
+  DoLogNextLine("Table: " + table->ObjName());
+  if (owned) AddObj(owned);
+}
+
+// ---- columns ----------------------------------------------------------------------
+
+std::unique_ptr<TFldData> TMySQLParser::ReadColumn(TDbObj* aOwner, std::unique_ptr<TFldData> aFld) {
+  CheckObjectName();
+  if (!aFld) aFld = std::make_unique<TFldData>(Objs, aOwner);
+  aFld->SetObjName(Ident);
+  if (aOwner) {
+    aFld->OwnName = aOwner->ObjName();
+    aFld->OwnObj = aOwner;
+  }
+  NextSym();
+  ReadDataType(aOwner, aFld.get());
+  return aFld;
+}
+
+void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
+  const std::uint8_t typeSy = Sy;
+  const std::string word = AnsiUpperCase(Ident);
+  bool charLength = false;
+  bool serial = false;
+  NextSym();
+  // The type words of the word table: type, and whether a length counts
+  // characters (bytes) rather than digits.
+  struct TTypeSymbol {
+    std::uint8_t Sy;
+    TDBFieldType Type;
+    bool CharLength;
+  };
+  static constexpr TTypeSymbol kTypes[] = {
+      {syInt, T::iftInteger, false},        {syTinyInt, T::iftTinyInt, false},
+      {sySmallInt, T::iftSmallInt, false},  {syMediumInt, T::iftMediumInt, false},
+      {syBigInt, T::iftBigInt, false},      {syReal, T::iftReal, false},
+      {syDouble, T::iftDouble, false},      {syFloat, T::iftFloat, false},
+      {syDecimal, T::iftDecimal, false},    {syNumeric, T::iftNumeric, false},
+      {syChar, T::iftChar, true},           {syVarChar, T::iftVarchar, true},
+      {syDate, T::iftDate, false},          {syTime, T::iftTime, false},
+      {syDateTime, T::iftDateTime, false},  {syNational, T::iftNationalChar, true},
+      {syTinyBlob, T::iftTinyBlob, false},  {syBlob, T::iftBlob, false},
+      {syMediumBlob, T::iftMediumBlob, false}, {syLongBlob, T::iftLongBlob, false},
+      {syTinyText, T::iftTinyText, false},  {syText, T::iftText, false},
+      {syMediumText, T::iftMediumText, false}, {syLongText, T::iftLongText, false},
+      {syEnum, T::iftEnum, false},          {sySet, T::iftSet, false},
+      {syYear, T::iftYear, false},          {syBinary, T::iftBinary, true},
+      {syVarBinary, T::iftVarBinary, true}, {syBit, T::iftBit, false}};
+  const TTypeSymbol* typeWord = nullptr;
+  for (const TTypeSymbol& t : kTypes)
+    if (t.Sy == typeSy) typeWord = &t;
+  if (typeWord) {
+    aFld->FieldType = typeWord->Type;
+    charLength = typeWord->CharLength;
+    if (typeSy == syDouble && Sy == syPrecision) NextSym();
+    if (typeSy == syNational) {
+      Check(syChar);
+      NextSym();
+    }
+    if (typeSy == syEnum || typeSy == sySet) ReadEnumValues(aFld);
+  } else {
+    // The type names the word table leaves to be identifiers.
+    static const std::pair<const char*, TDBFieldType> kWords[] = {
+        {"TIMESTAMP", T::iftTimeStamp},
+        {"GEOMETRY", T::iftGeometry},
+        {"POINT", T::iftPoint},
+        {"CURVE", T::iftCurve},
+        {"LINESTRING", T::iftLineString},
+        {"SURFACE", T::iftSurface},
+        {"POLYGON", T::iftPolygon},
+        {"GEOMETRYCOLLECTION", T::iftGeometryCollection},
+        {"MULTIPOINT", T::iftMultiPoint},
+        {"MULTICURVE", T::iftMultiCurve},
+        {"MULTILINESTRING", T::iftMultiLineString},
+        {"MULTISURFACE", T::iftMultiSurface},
+        {"MULTIPOLYGON", T::iftMultiPolygon},
+        // MariaDB keeps JSON as LONGTEXT; BOOLEAN is TINYINT(1).
+        {"JSON", T::iftLongText},
+        {"BOOLEAN", T::iftTinyInt},
+        // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
+        {"SERIAL", T::iftBigInt}};
+    bool known = false;
+    for (const auto& [text, type] : kWords)
+      if (typeSy == syIdent && word == text) {
+        aFld->FieldType = type;
+        known = true;
+      }
+    if (!known) ErrMsg("Invalid field-type: " + SymbolName(typeSy) + " " + word);
+    serial = known && word == "SERIAL";
+    if (known && word == "BOOLEAN") aFld->Precision = 1;
+  }
+  // BOOL is TINYINT(1).
+  if (typeSy == syTinyInt && word.rfind("BOOL", 0) == 0) aFld->Precision = 1;
+  if (Sy == syLParen && aFld->FieldType != T::iftEnum && aFld->FieldType != T::iftSet) {
+    NextSym();
+    Check(syIntegerValue);
+    if (charLength)
+      aFld->CharLength = IntVal;
+    else
+      aFld->Precision = IntVal;
+    NextSym();
+    if (Sy == syComma) {
+      NextCheck(syIntegerValue);
+      aFld->Scale = IntVal;
+      NextSym();
+    }
+    Accept(syRParen);
+  }
+
+  // The attributes, in any order, as the server takes them.
+  auto* table = ObjAs<TTblData>(aOwner);
+  aFld->Nullable = true;
+  for (;;) {
+    if (Sy == syUnsigned) {
+      aFld->Unsigned = true;
+      NextSym();
+    } else if (Sy == syZeroFill) {
+      aFld->ZeroFill = true;
+      NextSym();
+    } else if (Sy == syBinary) {
+      aFld->Binary = true;
+      NextSym();
+    } else if (Sy == syIdent && IsWord("SIGNED")) {
+      NextSym();
+    } else if (Sy == syChar || (Sy == syIdent && IsWord("CHARSET"))) {
+      if (Sy == syChar) NextCheck(sySet);
+      NextSym();
+      if (Sy == syIdent || Sy == syBinary || Sy == syStringValue) aFld->CharSet = Sy == syStringValue ? StrVal : Ident;
+      else Check(syIdent);
+      NextSym();
+    } else if (Sy == syCollate) {
+      NextSym();
+      if (Sy == syIdent || Sy == syStringValue) aFld->SetCollation(Sy == syStringValue ? StrVal : Ident);
+      else Check(syIdent);
+      NextSym();
+    } else if (Sy == syNot) {
+      NextCheck(syNull);
+      aFld->Nullable = false;
+      NextSym();
+    } else if (Sy == syNull) {
+      NextSym();
+    } else if (Sy == syDefault) {
+      aFld->SetDefValue(ReadDefault());
+    } else if (Sy == syOn) {
+      // ON UPDATE written apart from its DEFAULT.
+      NextCheck(syUpdate);
+      NextSym();
+      aFld->SetDefValue(Trim(aFld->DefValue() + " ON UPDATE " + ReadDefaultValue()));
+    } else if (Sy == syIdent && IsWord("AUTO_INCREMENT")) {
+      aFld->AutoInc = true;
+      NextSym();
+    } else if (Sy == syPrimary || Sy == syKey) {
+      // KEY alone in a column is its primary key.
+      if (Sy == syKey) {
+        auto ctr = std::make_unique<TCtrData>(Objs);
+        ctr->SetctType(TConstraintType::ctPKey);
+        if (table) ctr->SetTblName(table->ObjName());
+        ctr->Flds.Add(aFld->ObjName(), nullptr);
+        NextSym();
+        LogDef("Primary Key: ", *ctr);
+        AddObj(ctr);
+      } else {
+        ParsePrimaryKey(table, aFld, nullptr);
+      }
+    } else if (Sy == syUnique) {
+      NextSym();
+      if (Sy == syKey) NextSym();
+      AddColumnUniqueIndex(table, *aFld);
+    } else if (Sy == syIdent && IsWord("COMMENT")) {
+      NextCheck(syStringValue);
+      aFld->SetDescription(StrVal);
+      NextSym();
+    } else if (Sy == syReferences) {
+      auto ctr = std::make_unique<TCtrData>(Objs);
+      ctr->SetctType(TConstraintType::ctFKey);
+      if (table) ctr->SetTblName(table->ObjName());
+      ctr->Flds.Add(aFld->ObjName(), nullptr);
+      NextCheck(syIdent);
+      ctr->SetRefTblName(Ident);
+      NextCheck(syLParen);
+      NextCheck(syIdent);
+      ctr->RefFlds.Add(Ident, nullptr);
+      NextCheck(syRParen);
+      NextSym();
+      AddObj(ctr);
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK")) {
+      ParseCheck(table, nullptr);
+    } else if (Sy == syIdent && (IsWord("INVISIBLE") || IsWord("COMPRESSED"))) {
+      NextSym();
+    } else if (Sy == syAs || (Sy == syIdent && IsWord("GENERATED"))) {
+      // Generated columns have no place in the model: said so, and passed over.
+      ErrMsg("Generated columns are not supported: " + aFld->ObjName());
+      while (Sy != syAs && Sy != syEOF && Sy != syTerminator) NextSym();
+      if (Sy == syAs) {
+        NextSym();
+        SkipParenthesized();
+      }
+      if (Sy == syIdent && (IsWord("VIRTUAL") || IsWord("STORED") || IsWord("PERSISTENT"))) NextSym();
+    } else {
+      break;
+    }
+  }
+  // A display width that is the server's own for the type says nothing:
+  // int and int(11) are one type, whether the server writes the width or not.
+  if (aFld->Precision != 0 && aFld->Precision == DefaultDisplayWidth(aFld->FieldType, aFld->Unsigned))
+    aFld->Precision = 0;
+  if (serial) {
+    aFld->Unsigned = true;
+    aFld->Nullable = false;
+    aFld->AutoInc = true;
+    AddColumnUniqueIndex(table, *aFld);
+  }
+  // A number written in quotes is the number to a numeric column.
+  if (const std::string def = aFld->DefValue();
+      IsNumericType(aFld->FieldType) && def.size() > 2 && def.front() == '\'' && def.back() == '\'' &&
+      IsNumber(def.substr(1, def.size() - 2)))
+    aFld->SetDefValue(def.substr(1, def.size() - 2));
+  // TRUE and FALSE are 1 and 0, as the server writes them back.
+  if (IsNumericType(aFld->FieldType)) {
+    if (SameText(aFld->DefValue(), "TRUE"))
+      aFld->SetDefValue("1");
+    else if (SameText(aFld->DefValue(), "FALSE"))
+      aFld->SetDefValue("0");
+  }
+}
+
+void TMySQLParser::AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld) {
+  // The server makes a unique index named after the column.
+  auto idx = std::make_unique<TIdxData>(Objs);
+  idx->Unique = true;
+  if (aTbl) idx->TblName = aTbl->ObjName();
+  idx->SetObjName(aFld.ObjName());
+  auto column = std::make_unique<TFldData>(Objs, nullptr);
+  column->SetObjName(aFld.ObjName());
+  idx->Flds.Add(aFld.ObjName(), std::move(column));
+  LogDef("Index: ", *idx);
+  AddObj(idx);
+}
+
+std::string TMySQLParser::ReadDefault() {
+  Accept(syDefault);
+  std::string text = ReadDefaultValue();
+  if (Sy == syOn) {
+    NextCheck(syUpdate);
+    NextSym();
+    text += " ON UPDATE " + ReadDefaultValue();
+  }
+  return text == "NULL" ? std::string() : text;
+}
+
+std::string TMySQLParser::ReadDefaultValue() {
+  std::string text;
+  switch (Sy) {
+    case syIdent: {
+      const std::string name = Ident;
+      NextSym();
+      const std::string upper = AnsiUpperCase(name);
+      if ((upper == "B" || upper == "X") && Sy == syStringValue) {
+        // A bit or hexadecimal literal.
+        text = AnsiLowerCase(name) + QuotedStr(StrVal);
+        NextSym();
+        break;
+      }
+      std::string args;
+      if (Sy == syLParen) args = SkipParenthesized();
+      // The server writes the current time as current_timestamp(); the
+      // script may say CURRENT_TIMESTAMP, NOW() or LOCALTIMESTAMP: all one.
+      if (upper == "CURRENT_TIMESTAMP" || upper == "NOW" || upper == "LOCALTIMESTAMP" || upper == "LOCALTIME")
+        text = "CURRENT_TIMESTAMP" + (args == "()" ? std::string() : args);
+      else
+        text = name + args;
+      break;
+    }
+    case syFloatValue:
+    case syIntegerValue:
+      text = StrVal;
+      NextSym();
+      break;
+    case syCharsetIntro:
+      NextCheck(syStringValue);
+      [[fallthrough]];
+    case syStringValue:
+      text = QuotedStr(StrVal);
+      NextSym();
+      break;
+    case syMinus:
+    case syPlus: {
+      const std::uint8_t sign = Sy;
+      NextSym();
+      if (Sy == syFloatValue || Sy == syIntegerValue) {
+        text = (sign == syMinus ? "-" : "") + StrVal;
+      } else {
+        ErrMsg(std::string("DEFAUT ") + (sign == syMinus ? "-" : "+") + SyResWord.Word() + " error...");
+      }
+      NextSym();
+      break;
+    }
+    case syNull:
+      text = "NULL";
+      NextSym();
+      break;
+    case syLParen:
+      text = SkipParenthesized();
+      break;
+    default:
+      ErrMsg("DEFAUT " + SyResWord.Word() + " error...");
+      break;
+  }
+  return text;
+}
+
+void TMySQLParser::ReadEnumValues(TFldData* aFld) {
+  Accept(syLParen);
+  while (Sy == syStringValue) {
+    // Written back as MySQL reads literals, backslashes included.
+    aFld->EditRare().EnumValues.push_back(SQLQuotedStr(StrVal, TDatabaseType::dbMySQL));
+    NextSym();
+    if (Sy == syComma) NextSym();
+  }
+  Accept(syRParen);
+}
+
+// ---- keys and indexes ----------------------------------------------------------------
+
+void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList) {
+  if (Sy != syLParen) return;
+  NextSym();
+  do {
+    if (Sy == syComma) NextSym();
+    if (!IsNameSymbol()) {
+      Check(syIdent);
+      break;
+    }
+    auto column = std::make_unique<TFldData>(Objs, nullptr);
+    column->SetObjName(Ident);
+    NextSym();
+    if (Sy == syLParen) {
+      NextCheck(syIntegerValue);
+      column->CharLength = IntVal;
+      NextCheck(syRParen);
+      NextSym();
+    }
+    if (Sy == syIdent && (IsWord("ASC") || IsWord("DESC"))) {
+      if (IsWord("DESC")) column->EditRare().IndexSortType = 2;
+      NextSym();
+    }
+    const std::string name = column->ObjName();
+    aList.Add(name, std::move(column));
+  } while (Sy == syComma);
+  Accept(syRParen);
+}
+
+void TMySQLParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_ptr<TCtrData> aCtr) {
+  Accept(syPrimary);
+  Accept(syKey);
+  std::unique_ptr<TCtrData> ctr = aCtr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(TConstraintType::ctPKey);
+  // The server calls every primary key PRIMARY, whatever the script says.
+  ctr->SetObjName("");
+  if (aTbl) ctr->SetTblName(aTbl->ObjName());
+  if (aFld && Sy != syLParen) {
+    ctr->Flds.Add(aFld->ObjName(), nullptr);
+  } else {
+    if (aFld) ColumnConstraintListsColumns(*aFld);
+    if (Sy == syIdent && IsWord("USING")) {
+      NextSym();
+      NextSym();
+    }
+    Check(syLParen);
+    ReadIndexColumns(ctr->Flds);
+    if (Sy == syIdent && IsWord("USING")) {
+      NextSym();
+      NextSym();
+    }
+  }
+  // The server makes the key's columns NOT NULL whether the script says so
+  // or not, and writes it so in SHOW CREATE TABLE.
+  if (aFld && ctr->Flds.IndexOf(aFld->ObjName()) >= 0) aFld->Nullable = false;
+  if (aTbl)
+    for (int i = 0; i < ctr->Flds.Count(); ++i)
+      if (TFldData* column = aTbl->Flds.FindObject(ctr->Flds.Names(i))) column->Nullable = false;
+  LogDef("Primary Key: ", *ctr);
+  AddObj(ctr);
+}
+
+void TMySQLParser::ParseUnique(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
+  Accept(syUnique);
+  if (Sy == syKey || Sy == syIndex) {
+    NextSym();
+    ParseCreateIndex(aTbl, false, false, true);
+    return;
+  }
+  std::unique_ptr<TCtrData> ctr = aCtr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(TConstraintType::ctUnique);
+  if (aTbl) ctr->SetTblName(aTbl->ObjName());
+  if (Sy == syIdent) {
+    CheckObjectName();
+    ctr->EditRare().UsingIndex = Ident;
+    NextSym();
+  }
+  ReadIndexColumns(ctr->Flds);
+  LogDef("Unique: ", *ctr);
+  AddObj(ctr);
+}
+
+void TMySQLParser::ParseKeyIndex(TTblData* aTbl) { ParseCreateIndex(aTbl, false, false, false); }
+
+void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatial, bool aUnique,
+                                    const std::string& aDefaultName) {
+  if (Sy == syKey || Sy == syIndex) NextSym();
+  auto idx = std::make_unique<TIdxData>(Objs);
+  idx->FullText = aFullText;
+  idx->Spatial = aSpatial;
+  idx->Unique = aUnique;
+  auto readUsing = [&] {
+    if (Sy == syIdent && IsWord("USING")) {
+      NextSym();
+      if (Sy == syIdent && (IsWord("BTREE") || IsWord("HASH") || IsWord("RTREE")))
+        idx->EditRare().IndexOptions.Using = AnsiUpperCase(Ident);
+      else
+        ErrMsg("Must be: BTREE/HASH");
+      NextSym();
+    }
+  };
+  if (Sy == syIdent && !IsWord("USING")) {
+    CheckObjectName();
+    idx->SetObjName(Ident);
+    NextSym();
+  }
+  if (aTbl) {
+    idx->TblName = aTbl->ObjName();
+  } else {
+    readUsing();
+    Accept(syOn);
+    Check(syIdent);
+    CheckObjectName();
+    idx->TblName = Ident;
+    NextSym();
+  }
+  readUsing();
+  ReadIndexColumns(idx->Flds);
+  // Index options after the columns.
+  for (;;) {
+    if (Sy == syIdent && IsWord("USING")) {
+      readUsing();
+    } else if (Sy == syIdent && IsWord("COMMENT")) {
+      NextCheck(syStringValue);
+      idx->SetDescription(StrVal);
+      NextSym();
+    } else if (Sy == syIdent && IsWord("KEY_BLOCK_SIZE")) {
+      NextSym();
+      if (Sy == syEqual) NextSym();
+      NextSym();
+    } else if (Sy == syIdent && (IsWord("VISIBLE") || IsWord("INVISIBLE") || IsWord("IGNORED") || IsWord("NOT"))) {
+      NextSym();
+    } else if (Sy == syNot) {
+      NextSym();
+    } else {
+      break;
+    }
+  }
+  if (idx->ObjName().empty()) idx->SetObjName(aDefaultName);
+  // An index written without a name gets the server's: its first column's
+  // name, numbered on when the table has an index of that name already.
+  if (idx->ObjName().empty() && !idx->Flds.Empty()) {
+    const std::string base = idx->Flds.Names(0);
+    std::string name = base;
+    for (int n = 2; Objs && Objs->Idx.IndexOf(idx->TblName + "." + name) >= 0; ++n) name = base + "_" + IntToStr(n);
+    idx->SetObjName(name);
+  }
+  LogDef("Index: ", *idx);
+  AddObj(idx);
+}
+
+void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
+  Accept(syForeign);
+  Accept(syKey);
+  std::unique_ptr<TCtrData> ctr = aCtr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(TConstraintType::ctFKey);
+  if (aTbl) ctr->SetTblName(aTbl->ObjName());
+  // FOREIGN KEY may name the index it makes.
+  if (Sy == syIdent) {
+    if (ctr->ObjName().empty()) ctr->SetObjName(Ident);
+    NextSym();
+  }
+  Check(syLParen);
+  ReadIndexColumns(ctr->Flds);
+  Accept(syReferences);
+  ctr->SetRefTblName(ReadObjectName());
+  if (Sy == syLParen) {
+    ReadIndexColumns(ctr->RefFlds);
+  } else if (Objs) {
+    // Without a list the key refers to the referenced table's primary key.
+    for (const auto& entry : Objs->Ctr) {
+      auto* key = entry.Obj.get();
+      if (!key || key->ctType() != TConstraintType::ctPKey || key->TblName() != ctr->RefTblName()) continue;
+      for (const auto& column : key->Flds) ctr->RefFlds.Add(column.Name, nullptr);
+      break;
+    }
+  }
+  if (Sy == syIdent && IsWord("MATCH")) {
+    NextSym();
+    NextSym();
+  }
+  while (Sy == syOn) {
+    NextSym();
+    if (Sy != syUpdate && Sy != syDelete) {
+      ErrMsg("Missing: UPDATE/DELETE");
+      break;
+    }
+    const bool update = Sy == syUpdate;
+    NextSym();
+    TUDAction action = TUDAction::udaNoAction;
+    if (Sy == syIdent && IsWord("NO")) {
+      NextSym();
+      if (!(Sy == syIdent && IsWord("ACTION"))) ErrMsg("Must be: ACTION");
+    } else if (Sy == syCascade) {
+      action = TUDAction::udaCascade;
+    } else if (Sy == syRestrict) {
+      action = TUDAction::udaRestrict;
+    } else if (Sy == sySet) {
+      NextSym();
+      if (Sy == syNull)
+        action = TUDAction::udaNull;
+      else if (Sy == syDefault)
+        action = TUDAction::udaDefault;
+      else
+        ErrMsg("Missing: DEFAULT/NULL");
+    } else {
+      ErrMsg("Unknown action into UPDATE/DELETE rule.");
+      break;
+    }
+    (update ? ctr->OnUpdate : ctr->OnDelete) = action;
+    NextSym();
+  }
+  LogDef("Foreign Key: ", *ctr);
+  AddObj(ctr);
+}
+
+void TMySQLParser::ParseReferences(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
+  Accept(syReferences);
+  std::unique_ptr<TCtrData> ctr = aCtr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(TConstraintType::ctReferences);
+  if (aTbl) ctr->SetTblName(aTbl->ObjName());
+  Check(syIdent);
+  ctr->SetRefTblName(Ident);
+  NextSym();
+  ReadIndexColumns(ctr->RefFlds);
+  LogDef("References: ", *ctr);
+  AddObj(ctr);
+}
+
+void TMySQLParser::ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
+  NextSym();
+  std::unique_ptr<TCtrData> ctr = aCtr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(TConstraintType::ctCheck);
+  if (aTbl) ctr->SetTblName(aTbl->ObjName());
+  if (!Check(syLParen)) return;
+  ctr->SetBody(" " + SkipParenthesized());
+  AddObj(ctr);
+}
+
+void TMySQLParser::ParseConstraint(TTblData* aTbl) {
+  Accept(syConstraint);
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  // The name is optional: CONSTRAINT FOREIGN KEY ... is unnamed.
+  std::string name;
+  if (Sy == syIdent && !(StrQuoteCh != '`' && IsWord("CHECK"))) {
+    CheckObjectName();
+    name = Ident;
+    ctr->SetObjName(name);
+    NextSym();
+  }
+  // The server names an unnamed check CONSTRAINT_<n>: such a check pairs
+  // with an unnamed one by its condition, and keeps the name to be dropped by.
+  if (Sy == syIdent && IsWord("CHECK") && name.size() > 11 && SameText(name.substr(0, 11), "CONSTRAINT_") &&
+      name.find_first_not_of("0123456789", 11) == std::string::npos) {
+    ctr->SetObjName("");
+    ctr->SetSysName(name);
+  }
+  if (Sy == syPrimary)
+    ParsePrimaryKey(aTbl, nullptr, std::move(ctr));
+  else if (Sy == syForeign)
+    ParseForeignKey(aTbl, std::move(ctr));
+  else if (Sy == syUnique) {
+    // A named unique constraint is the unique index of that name.
+    NextSym();
+    if (Sy == syKey || Sy == syIndex) NextSym();
+    ParseCreateIndex(aTbl, false, false, true, ctr->ObjName());
+  } else if (Sy == syIdent && IsWord("CHECK"))
+    ParseCheck(aTbl, std::move(ctr));
+}
+
+// ---- table options -------------------------------------------------------------------
+
+void TMySQLParser::ReadTableOptions(TTblData* aTbl) {
+  TMySQLTableOptions& options = aTbl->EditMySQLOptions();
+  for (;;) {
+    if (Sy == syDefault || Sy == syComma) {
+      NextSym();
+      continue;
+    }
+    std::string option;
+    if (Sy == syChar) {
+      NextCheck(sySet);
+      option = "CHARSET";
+    } else if (Sy == syCollate) {
+      option = "COLLATE";
+    } else if (Sy == syIndex || (Sy == syIdent && IsWord("DATA"))) {
+      option = Sy == syIndex ? "INDEX DIRECTORY" : "DATA DIRECTORY";
+      NextSym();
+      MustBe("DIRECTORY");
+    } else if (Sy == syIdent && StrQuoteCh != '`') {
+      option = AnsiUpperCase(Ident);
+      if (option == "PARTITION") {
+        // Partitions are no part of the model: the clause is passed over.
+        SkipTo({syEOF, syTerminator});
+        return;
+      }
+      if (!IsTableOption(option)) return;
+    } else {
+      return;
+    }
+    NextSym();
+    if (Sy == syEqual) NextSym();
+    std::string value;
+    if (option == "UNION") {
+      value = SkipParenthesized();
+    } else {
+      if (Sy == syStringValue)
+        value = StrVal;
+      else if (Sy == syIntegerValue || Sy == syFloatValue)
+        value = StrVal;
+      else if (Sy == syIdent || Sy == syDefault || Sy >= syFirstResWord)
+        value = Ident;
+      else
+        ErrMsg("Missing: " + option + " value");
+      NextSym();
+    }
+    if (option == "ENGINE" || option == "TYPE")
+      options.Engine = SameText(value, "HEAP") ? std::string("MEMORY") : value;
+    else if (option == "COMMENT")
+      aTbl->SetDescription(value);
+    else if (option == "CHARSET")
+      options.SetDefCharSet(value);
+    else if (option == "COLLATE")
+      options.DefCollate = value;
+    else if (option == "PACK_KEYS")
+      options.PackKeys = value;
+    else if (option == "ROW_FORMAT")
+      options.RowFormat = value;
+    else if (option == "AVG_ROW_LENGTH")
+      options.AvgRowLength = IntOf(value);
+    else if (option == "CHECKSUM" || option == "TABLE_CHECKSUM")
+      options.CheckSum = IntOf(value);
+    else if (option == "DELAY_KEY_WRITE")
+      options.DelayKeyWrite = IntOf(value);
+    else if (option == "KEY_BLOCK_SIZE")
+      options.KeyBlockSize = IntOf(value);
+    else if (option == "MAX_ROWS")
+      options.MaxRows = IntOf(value);
+    else if (option == "MIN_ROWS")
+      options.MinRows = IntOf(value);
+    else if (option == "CONNECTION")
+      options.Connection = value;
+    else if (option == "DATA DIRECTORY")
+      options.DataDirectory = value;
+    else if (option == "INDEX DIRECTORY")
+      options.IndexDirectory = value;
+    else if (option == "PASSWORD")
+      options.Password = value;
+    else if (option == "INSERT_METHOD")
+      options.InsertMethod = value;
+    // AUTO_INCREMENT (a table's counter) and the storage tuning options
+    // make no two tables differ; they are passed over.
+  }
+}
+
+// ---- ALTER TABLE -------------------------------------------------------------------------
+
+void TMySQLParser::ParseAlterTable() {
+  NextSym();
+  const std::string name = ReadObjectName();
+  TTblData* table = Objs ? Objs->GetTable(name) : nullptr;
+  std::unique_ptr<TTblData> scratch;
+  if (!table) {
+    scratch = std::make_unique<TTblData>(Objs);
+    scratch->SetObjName(name);
+    table = scratch.get();
+  }
+  for (;;) {
+    if (Sy == syAdd) {
+      NextSym();
+      switch (Sy) {
+        case syPrimary: ParsePrimaryKey(table, nullptr, nullptr); break;
+        case syKey:
+        case syIndex: ParseCreateIndex(table, false, false, false); break;
+        case syFullText:
+        case sySpatial: {
+          const bool fullText = Sy == syFullText;
+          NextSym();
+          ParseCreateIndex(table, fullText, !fullText, false);
+          break;
+        }
+        case syForeign: ParseForeignKey(table, nullptr); break;
+        case syUnique: ParseUnique(table, nullptr); break;
+        case syConstraint: ParseConstraint(table); break;
+        default:
+          if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK")) {
+            ParseCheck(table, nullptr);
+          } else if (IsNameSymbol()) {
+            // ADD [COLUMN] name type ...
+            if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN")) NextSym();
+            std::unique_ptr<TFldData> fld = ReadColumn(table);
+            // FIRST or AFTER a column: where the column stands.
+            int at = table->Flds.Count();
+            if (Sy == syIdent && IsWord("FIRST")) {
+              at = 0;
+              NextSym();
+            } else if (Sy == syIdent && IsWord("AFTER")) {
+              NextSym();
+              if (const int after = table->Flds.IndexOf(Ident); after >= 0) at = after + 1;
+              NextSym();
+            }
+            const std::string column = fld->ObjName();
+            if (!scratch && table->Flds.IndexOf(column) < 0) table->Flds.Insert(at, column, std::move(fld));
+          } else {
+            ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord.Word());
+            NextSym();
+          }
+          break;
+      }
+    } else if (Sy == syIdent && (IsWord("MODIFY") || IsWord("CHANGE"))) {
+      const bool change = IsWord("CHANGE");
+      NextSym();
+      if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN")) NextSym();
+      const int index = table->Flds.IndexOf(Ident);
+      // CHANGE names the column twice: as it is, then as it becomes.
+      if (change) NextSym();
+      std::unique_ptr<TFldData> fld = ReadColumn(table);
+      if (Sy == syIdent && (IsWord("FIRST") || IsWord("AFTER"))) {
+        if (IsWord("AFTER")) NextSym();
+        NextSym();
+      }
+      if (!scratch && index >= 0) {
+        table->Flds.Extract(index).reset();
+        const std::string column = fld->ObjName();
+        table->Flds.Insert(index, column, std::move(fld));
+      }
+    } else if (Sy == syIdent && IsWord("AUTO_INCREMENT")) {
+      NextSym();
+      if (Sy == syEqual) NextSym();
+      Check(syIntegerValue);
+      table->EditMySQLOptions().AutoIncrement = IntVal;
+      NextSym();
+    } else if (Sy == syIdent && (IsWord("DISABLE") || IsWord("ENABLE"))) {
+      // What a dump writes around its rows.
+      NextSym();
+      MustBe("KEYS");
+      NextSym();
+    } else if (Sy == syDrop) {
+      // DROP of a column, key, index or constraint, as update scripts write
+      // them. The model keeps what is dropped: a table the script made
+      // itself is then told apart by a warning.
+      const std::int32_t start = SyBegPos;
+      int depth = 0;
+      while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma)) {
+        if (Sy == syLParen) ++depth;
+        if (Sy == syRParen) --depth;
+        NextSym();
+      }
+      if (!scratch) WrnMsg("Not applied to the model: ALTER TABLE " + name + " " + TextFrom(start));
+    } else if (Sy == syComma) {
+      NextSym();
+    } else if ((Sy == syIdent && StrQuoteCh != '`' && IsTableOption(AnsiUpperCase(Ident))) || Sy == syDefault ||
+               Sy == syChar || Sy == syCollate) {
+      ReadTableOptions(table);
+    } else {
+      break;
+    }
+  }
+  if (Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
+    ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord.Word());
+    SkipTo({syEOF, syTerminator});
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,343 @@
+// The PostgreSQL dialect of the parsers. Its reserved-word table and
+// identifier quoting live below the parsers, in qorResWords.h.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/dialects/qorResWords.h"
+
+namespace qor {
+
+class TFldData;
+
+// A default text as the catalog writes it, brought to the form a script
+// writes (now() and the 'now' casts become current_timestamp and
+// current_date, empty-string casts lose their cast); other texts unchanged.
+std::string NormalizePGDefault(const std::string& aText);
+// A column's default without the cast the server adds to a literal (or
+// NULL) of the column's own type: 'x'::character varying on a varchar column
+// is 'x', as a script writes it; NULL alone is no default.
+std::string NormalizePGColumnDefault(const std::string& aText, const TFldData& aFld);
+// The value of an escape string's text between its quotes (E'...'): the
+// backslash escapes and doubled quotes read as the server reads them.
+std::string DecodePGEscapes(std::string_view aRaw);
+// aText with each escape string (E'...') written as a plain literal of the
+// same value; other literals, quoted names and comments unchanged.
+std::string PGPlainLiterals(const std::string& aText);
+// The characters PostgreSQL builds its operators from.
+bool IsPGOperatorChar(char32_t c);
+
+}  // namespace qor
+
+// ===========================================================================
+// ---- The PostgreSQL script parser ------------------------------------------
+// ===========================================================================
+// Reads PostgreSQL DDL scripts as pg_dump and psql users write them: ";"
+// ends a statement, unquoted names fold to lower case, dollar-quoted bodies
+// are single strings, psql backslash lines and COPY ... FROM stdin data are
+// passed over, and unqualified names take the first schema of the search
+// path. Tables, columns, keys, checks, indexes and views become objects of
+// the model; the statements of the rest of the dialect are passed over to
+// their terminator.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "parsers/base/qorSQLParser.h"
+
+namespace qor {
+
+class TGnrData;
+class TIdxData;
+class TPGTypeOptions;
+class TPrcData;
+class TRulData;
+class TTrgData;
+class TViwData;
+
+class TPGSQLParser : public TCustomSQLParser {
+ public:
+  // Table words the grammar tests by symbol, and the operator symbols that
+  // only this scanner makes.
+  static constexpr std::uint8_t syAll = 30, syAsymmetric = 38, syAuthorization = 39, syAnd = 33, syAny = 34, syArray = 35, syAs = 36, syAsc = 37,
+                                syBetween = 40, syBoth = 42, syCase = 43, syCast = 44, syCheck = 45,
+                                syCollate = 46, syColumn = 47, syConstraint = 48, syCreate = 49, syCross = 50,
+                                syCurrentDate = 51, syCurrentRole = 52, syCurrentTime = 53,
+                                syCurrentTimeStamp = 54, syCurrentUser = 55, syDefault = 56, syDeferrable = 57,
+                                syDesc = 58, syDistinct = 59, syDo = 60, syElse = 61, syEnd = 62, syExcept = 63,
+                                syFalse = 64, syFor = 65, syForeign = 66, syFrom = 68, syFull = 69,
+                                syGrant = 70, syGroup = 71, syHaving = 72, syILike = 73, syIn = 74,
+                                syInitially = 75, syInner = 76, syIntersect = 77, syInto = 78, syIs = 79,
+                                syIsNull = 80, syJoin = 81, syLeading = 82, syLeft = 83, syLike = 84,
+                                syLimit = 85, syLocalTime = 86, syLocalTimeStamp = 87, syNatural = 88,
+                                syNew = 89, syNot = 90, syNotNull = 91, syNull = 92, syOffset = 94,
+                                syOld = 95, syOn = 96, syOnly = 97, syOr = 98, syOrder = 99, syOuter = 100,
+                                syOverlaps = 101, syPlacing = 102, syPrimary = 103, syReferences = 104,
+                                syRight = 105, sySelect = 106, sySessionUser = 107, sySimilar = 108,
+                                sySome = 109, sySymmetric = 110, syTable = 111, syThen = 112, syTo = 113, syTrailing = 114,
+                                syTrue = 115, syUnion = 116, syUnique = 117, syUser = 118, syUsing = 119,
+                                syWhen = 121, syWhere = 122, syAssign = 123, syRange = 124,
+                                syDoubleColon = 125, syShiftLeft = 126, syShiftRight = 127;
+  // Any other operator of PostgreSQL ("~~", "->>", "@>", "!~" ...): one
+  // symbol, read where a comparison operator may stand.
+  static constexpr std::uint8_t syOperator = 128;
+
+  explicit TPGSQLParser(TCustomExtract* aExtractor = nullptr);
+  ~TPGSQLParser() override;
+
+  std::string ClassName() const override { return "TPGSQLParser"; }
+
+  // The PostgreSQL options of the bound model; null without a model.
+  TPGSQLServerOptions* PgSQLServerOptions() const;
+
+  // ---- overrides ------------------------------------------------------------
+  void InitResWords() override;
+  void ScanSymbol() override;
+  std::string ReadString() override;
+  void AfterScan() override;
+  bool SkipComment() override;
+  // Adds the schema "public" to a model that lacks it, then parses.
+  void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
+  void ParseText() override;
+  // With an object whose stored text is read, the message names it and is
+  // attached to it when there is no script file.
+  void ErrMsg(const std::string& msg) override;
+  // Inside a function body read from a script, the place in the file.
+  std::string GetScriptInfo() override;
+  std::string QuoteIdent(const std::string& aIdent) override;
+  // The common links, then a view that groups its rows depends on the
+  // primary keys of its tables (the server lets it select the other columns
+  // of a table grouped by its key).
+  void Link_Depend() override;
+
+  // Reads the stored text of a function (its whole definition when Text is
+  // set, else its body), trigger, rule or view for what it uses.
+  void ParseObjText(TDbObj* aObj);
+  // After a script: every function body is read for what it uses.
+  void ParseBodies();
+
+  // ---- names ------------------------------------------------------------------
+  // [schema.]name, or for a column [[schema.]table.]column, into IdentSchName,
+  // IdentObjName and IdentFldName; an unqualified name gets the first schema
+  // of the search path. With aObj, also its name and schema.
+  void ReadObjName(TDbObj* aObj, TDbObject aKind = TDbObject::dboUnknown);
+  std::string ReadNamePart();
+  void AssignNameSchema(TDbObj* aObj);
+  void ReadTwoPartName(std::string& aSchema, std::string& aName);
+
+  // ---- statements ---------------------------------------------------------------
+  void ParseCreate();
+  void ParseAlter();
+  void ParseAlterTable();
+  void ParseDrop();
+  void ParseSet();
+  void ParseBeginWork();
+  void ParseCopy();
+  void ReadIfExists(bool aNot);
+  // Passes a statement of a kind this parser builds nothing from over to
+  // its terminator.
+  void SkipStatement();
+
+  // ---- tables, columns, types, constraints and indexes -----------------------------
+  bool IsDataTypeWord() const;
+  void ReadDataType(TFldData* aFld);
+  std::unique_ptr<TFldData> ReadColumnDef(TDbObj* aOwner, bool aIsResult);
+  std::string ReadDefaultText(TDbObj* aOwner);
+  void ReadIdentity(TFldData* aFld);
+  void ReadPrimaryKey(TDbObj* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr);
+  void ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr);
+  void ReadForeignKey(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
+  void ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
+  void ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr);
+  void ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn = nullptr);
+  void ReadMatch(TCtrData* aCtr);
+  void ReadFKAction(TCtrData* aCtr);
+  void ReadDeferrable(TCtrData* aCtr);
+  void ReadColumnList(TOwnedNamedList<TFldData>& aList);
+  void ParseCreateTable(TTblData* aTable);
+  void ParseCreateIndex(TDbObj* aTable, bool aFullText);
+  void ReadOwnerTo(TDbObj* aObj);
+
+  // ---- functions, triggers and rules ----------------------------------------------
+  // The parameter list and RETURNS clause; with aKeep they replace the
+  // function's own, else they are read and dropped.
+  void ReadRoutineParams(TPrcData* aPrc, bool aKeep);
+  std::unique_ptr<TFldData> ReadRoutineParam(TPrcData* aPrc);
+  // From FUNCTION or PROCEDURE (or, for a stored body, from its first word);
+  // a null aPrc creates the function.
+  void ParseCreateFunction(TPrcData* aPrc);
+  // An SQL-standard body, BEGIN ATOMIC ... END or RETURN expression: its
+  // statements are read for the links; with aKeep it becomes the body.
+  bool AtStandardBody();
+  void ReadStandardBody(TPrcData* aPrc, bool aKeep);
+  void ParseAlterFunction();
+  void ParseCreateTrigger(TTrgData* aTrg);
+  void ParseCreateRule(TRulData* aRul);
+
+  // ---- types, domains, sequences, schemas, conversions, operators -----------------------
+  // CREATE or (aAlter) ALTER, from TYPE / DOMAIN; the model's object of the
+  // name is filled again, ALTER of an unknown one builds nothing.
+  void ParseCreateType(bool aAlter);
+  void ReadBaseTypeOptions(TPGTypeOptions& aPg);
+  // "=" and a length: an integer, or VARIABLE (-1).
+  std::int32_t ReadTypeLength();
+  void ParseCreateDomain(bool aAlter);
+  // From SEQUENCE; a given aGnr is altered (ALTER SEQUENCE).
+  void ParseCreateSequence(TGnrData* aGnr, bool aTemporary);
+  void ReadSequenceOptions(TGnrData& aGnr);
+  void ParseSchema(bool aAlter);
+  void ParseCreateConversion(bool aDefault);
+  void ParseCreateExtension();
+  void ParseCreateDatabase();
+  // The operator's characters read one by one ("!=" is "<>"), or a string.
+  std::string ReadOperatorName();
+  void ParseCreateOperator();
+  void ParseCreateOperatorClass(const std::string& aSchema);
+  void ParseAlterOperator();
+  void ParseAlterOperatorClass();
+  // The word after the current symbol is aWord (nothing is read).
+  bool PeekWordIs(std::string_view aWord);
+
+  // ---- COMMENT ON, GRANT, REVOKE and the links to functions --------------------------
+  void ParseComment();
+  void ParseGrant(bool aRevoke);
+  // Types, conversions and operators depend on every overload of the
+  // functions they name; operator classes on their member functions and
+  // operators.
+  void LinkFunctionNames();
+  // pg_dump writes a serial column as an integer column, a sequence the
+  // column owns and a nextval default; the server reads all three back as
+  // the serial column they were made as. Where the three have exactly that
+  // form, the column is filed as serial and the sequence left out, so that
+  // a dump and its database compare equal.
+  void FoldSerialColumns();
+
+  // ---- PL/pgSQL ---------------------------------------------------------------------
+  // Each takes the object whose dependencies the statements record.
+  void ParseBlock(TDbObj* aObj);
+  void ParseDeclarations(TDbObj* aObj);
+  // Where a list of statements ends besides END and the end of the text:
+  // a block's at EXCEPTION, an IF branch's at ELSE/ELSIF, a CASE or
+  // exception branch's at ELSE/WHEN.
+  enum class TStatementsEnd : std::uint8_t { seEnd, seBlock, seIf, seWhen };
+  void ParseStatements(TDbObj* aObj, TStatementsEnd aEnd);
+  // Expressions separated by ",".
+  void ReadExpressions(TDbObj* aObj);
+  void ParseStatement(TDbObj* aObj);
+  void ParseLabel(TDbObj* aObj);
+  void ParseIf(TDbObj* aObj);
+  void ParseCaseStatement(TDbObj* aObj);
+  void ParseLoopBody(TDbObj* aObj);
+  void ParseWhile(TDbObj* aObj);
+  void ParseFor(TDbObj* aObj);
+  void ParseExit(TDbObj* aObj);
+  void ParseRaise(TDbObj* aObj);
+  void ParseExecute(TDbObj* aObj);
+  void ParseAssignment(TDbObj* aObj, const std::string& aName);
+
+  // ---- views, INSERT, UPDATE and the factor --------------------------------------
+  void ParseCreateView(TViwData* aViw);
+  void ParseInsert(TDbObj* aOwner);
+  void ParseUpdate(TDbObj* aOwner);
+  void ReadExprList(TDbObj* aOwner, bool aNoAlias, TOwnedNamedList<TFldData>* aFields);
+  void ReadIntoList(TDbObj* aOwner);
+  void ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop);
+
+  // ---- conditions, queries and DELETE ------------------------------------------------
+  void ParseExpression(TDbObj* aObj, const TSymbolSet& aStop = {});
+  void ParseComparison(TDbObj* aObj, const TSymbolSet& aStop);
+  void ParsePredicateTail(TDbObj* aObj);
+  void ParsePrimary(TDbObj* aObj, const TSymbolSet& aStop);
+  void ParseAdditive(TDbObj* aObj, const TSymbolSet& aStop = {});
+  void ParseTerm(TDbObj* aObj);
+  void ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields);
+  void ParseQueryExpr(TDbObj* aObj);
+  void ParseFromList(TDbObj* aObj);
+  void ParseTableRef(TDbObj* aObj);
+  void ParseUsing(TDbObj* aObj);
+  void ParseIntoTable();
+  void ParseDelete(TDbObj* aObj);
+
+  // ---- state ------------------------------------------------------------------
+  TDbObj* ParsedObj = nullptr;  // the object whose stored text is being read
+  TObject* fStatement = nullptr;
+  std::string IdentSchName, IdentObjName, IdentFldName;
+  TStatType stType = TStatType::stStatement;
+  std::string stObjName;
+  TDbObject stDbObj = TDbObject::dboUnknown;
+  TDbOperation stDbOper = TDbOperation::odbUnknown;
+  std::string stOwnName;
+  std::string ExprColumn;
+  bool DefaultWithOids = false;
+  // The schema search path; its first entry is the default schema of
+  // unqualified names. Kept across the files and texts the parser reads.
+  std::vector<std::string> SearchPath{"public"};
+
+ private:
+  // The WHERE [CURRENT OF cursor] and RETURNING [INTO] clauses of INSERT,
+  // UPDATE and DELETE (INSERT has no WHERE of its own there).
+  void ReadWhereReturning(TDbObj* aOwner);
+  // Moves to the first character of the next line.
+  void SkipRestOfLine();
+  // One character that may stand alone as an operator (or any other symbol
+  // of the base scanner).
+  void ScanSingleOperator();
+  // The schema an unqualified name falls into.
+  std::string DefaultSchema() const { return SearchPath.empty() ? std::string("public") : SearchPath.front(); }
+  // The table or view of a schema-qualified or bare name.
+  TDbObj* FindTableOrView(const std::string& aName) const;
+  // Parts of the factor.
+  void ReadIdentFactor(TDbObj* aOwner, bool aQuoted);
+  void ReadCallTail(TDbObj* aOwner);
+  void ReadSubscripts(TDbObj* aOwner);
+  void ReadColumnRef(TDbObj* aOwner, bool aConsume);
+  void ReadContextVar(TDbObj* aOwner);
+  // Reads "(" ... ")" with its nesting, dropping what is inside.
+  void SkipParenthesized();
+  // INCLUDE, WITH and USING INDEX TABLESPACE after a key's columns.
+  void ReadIndexParameters();
+  // A FROM item entered into the innermost scope in its first pass.
+  void AddScopeTable(const std::string& aQualified, const std::string& aBare, const std::string& aAlias);
+  // The index elements: plain columns into the index, anything else makes
+  // the whole list the index's expression text.
+  void ReadIndexElements(TIdxData* aIdx);
+
+  std::string fName, fQualifier;  // the factor's current name and qualifier
+  bool fCopyData = false;         // the statement read is COPY ... FROM stdin
+  bool fReadBodies = true;        // ParseText ends with the body pass
+  // The key of a "\restrict" line that no "\unrestrict" line of the same
+  // key has closed yet: pg_dump writes the two around the whole dump.
+  std::string fRestrictKey;
+
+  // Where the body of a function read from a script begins in its file: the
+  // body pass reads the body on its own, and what it finds there is placed
+  // in the file as a user would look for it.
+  struct TBodyPlace {
+    std::string FileName;
+    std::int32_t Line = 1;
+    std::int32_t Col = 1;
+  };
+  std::unordered_map<const TDbObj*, TBodyPlace> fBodyPlaces;
+  const TBodyPlace* fBodyPlace = nullptr;  // the body the pass is reading
+  // While an SQL function's string body is read for its links alone, what
+  // the reading cannot follow is no message: the server keeps such bodies
+  // as written, and this reads them with the PL/pgSQL statement grammar.
+  bool fQuiet = false;
+  // The SELECTs being read in their first pass: each reads the SELECTs
+  // inside it again in its second pass.
+  std::int32_t fSelectFirstPasses = 0;
+  // Keeps the place of the body held by the string literal just read, or
+  // (aQuoted false) of a body that begins with the current symbol.
+  void KeepBodyPlace(const TDbObj* aObj, bool aQuoted = true);
+  // The current position, in the file when a body from a script is read.
+  std::int32_t MsgLine() const;
+  std::int32_t MsgCol() const;
+};
+
+}  // namespace qor

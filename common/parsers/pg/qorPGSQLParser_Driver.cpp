@@ -1,0 +1,823 @@
+// The statement level of the PostgreSQL parser: the statement loop with its
+// reports, the CREATE, ALTER and DROP dispatchers, SET, transactions, COPY
+// blocks, names with the search path, and the messages for stored texts.
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "model/base/qorMsg.h"
+#include "parsers/pg/qorPGSQLParser.h"
+
+namespace qor {
+
+// ---- entry points ---------------------------------------------------------------------
+
+void TPGSQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
+  SetObjs(aObjs);
+  if (Objs && !Objs->GetSchema("public")) {
+    auto sch = std::make_unique<TSchData>(Objs);
+    sch->SetObjName("public");
+    AddObj(sch);
+  }
+  // A script split into statements for execution needs no dependencies:
+  // its function bodies are not read.
+  fReadBodies = false;
+  TCustomSQLParser::ParseScript(aScript, aObjs);
+  fReadBodies = true;
+}
+
+namespace {
+
+// Statement words of PostgreSQL that this parser passes over whole: the
+// kinds it builds nothing from, and the commands that change no structure.
+bool IsSkippedStatementWord(std::string_view aWord) {
+  static constexpr std::string_view kWords[] = {
+      "ABORT", "ANALYZE", "CALL", "CHECKPOINT", "CLOSE", "CLUSTER", "DEALLOCATE", "DECLARE",
+      "DISCARD", "DO", "EXECUTE", "EXPLAIN", "FETCH", "IMPORT", "LISTEN", "LOAD", "LOCK", "MOVE", "NOTIFY",
+      "PREPARE", "REASSIGN", "REFRESH", "REINDEX", "RELEASE", "RESET", "ROLLBACK", "SAVEPOINT",
+      "SECURITY", "SHOW", "START", "TRUNCATE", "UNLISTEN", "VACUUM", "VALUES", "WITH", "PERFORM",
+  };
+  for (std::string_view w : kWords)
+    if (SameText(w, aWord)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TPGSQLParser::ParseText() {
+  DefaultWithOids = false;
+  fRestrictKey.clear();
+  NextSym();
+  while (!(Sy == syEOF && AtEnd())) {
+    StBegPos = SyBegPos;
+    stType = TStatType::stStatement;
+    stObjName.clear();
+    stDbObj = TDbObject::dboUnknown;
+    stDbOper = TDbOperation::odbUnknown;
+    stOwnName.clear();
+    fCopyData = false;
+    switch (Sy) {
+      case syIdent:
+        if (IsWord("COMMIT") || IsWord("END")) {
+          NextSym();
+          stType = TStatType::st_Commit;
+        } else if (IsWord("BEGIN")) {
+          ParseBeginWork();
+        } else if (IsWord("SET")) {
+          ParseSet();
+        } else if (IsWord("DROP")) {
+          ParseDrop();
+        } else if (IsWord("INSERT")) {
+          ParseInsert(nullptr);
+        } else if (IsWord("UPDATE")) {
+          ParseUpdate(nullptr);
+        } else if (IsWord("DELETE")) {
+          ParseDelete(nullptr);
+        } else if (IsWord("USE")) {
+          NextCheck(syIdent);
+          ConnectionOptions().DatabaseName = Ident;
+          stType = TStatType::stConnect;
+          stObjName = Ident;
+          stDbObj = TDbObject::dboDatabase;
+          NextSym();
+        } else if (IsWord("ALTER")) {
+          ParseAlter();
+        } else if (IsWord("COPY")) {
+          ParseCopy();
+        } else if (IsWord("IF")) {
+          ParseIf(TempVar.get());
+        } else if (IsWord("COMMENT")) {
+          ParseComment();
+        } else if (IsWord("REVOKE")) {
+          ParseGrant(true);
+        } else if (IsSkippedStatementWord(Ident)) {
+          SkipStatement();
+        } else {
+          ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
+          SkipStatement();
+        }
+        break;
+      case sySlash:
+        // A "/" inside a line: the rest of the line is no SQL.
+        SkipRestOfLine();
+        NextSym();
+        continue;
+      case syCreate: ParseCreate(); break;
+      case syEnd:
+        NextSym();
+        if (IsWord("WORK") || IsWord("TRANSACTION")) NextSym();
+        stType = TStatType::st_Commit;
+        break;
+      case syFor:
+        ParseFor(TempVar.get());
+        break;
+      case syGrant:
+        ParseGrant(false);
+        break;
+      case syTable:
+        SkipStatement();
+        break;
+      case sySelect:
+        NextSym();
+        ParseSelect(nullptr, nullptr);
+        break;
+      case syTerminator:
+        // An empty statement: reported, and its terminator ends it.
+        ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
+        break;
+      default:
+        // ANALYZE and DO are reserved words.
+        if (!IsSkippedStatementWord(SymbolName(Sy))) ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
+        SkipStatement();
+        break;
+    }
+    AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, fStatement);
+    if (Sy == syEOF && AtEnd()) {
+      ErrMsg("Missing: <TERM> (the script ends inside a statement)");
+    } else if (!fCopyData) {
+      Accept(syTerminator);
+    } else if (Check(syTerminator)) {
+      // The data lines of COPY ... FROM stdin run to a line "\.".
+      SkipRestOfLine();
+      bool closed = false;
+      while (!AtEnd() && !closed) {
+        closed = ch == '\\' && PeekCh() == '.';
+        SkipRestOfLine();
+      }
+      if (!closed) ErrMsg("COPY data is not ended by a line \"\\.\"");
+      NextSym();
+    }
+  }
+  if (!TerminateFlag) {
+    // A dump carries its own end: one that lacks it was cut between two statements.
+    if (!CheckDumpEnd("-- PostgreSQL database dump", "-- PostgreSQL database dump complete"))
+      CheckDumpEnd("-- PostgreSQL database cluster dump", "-- PostgreSQL database cluster dump complete");
+    if (!fRestrictKey.empty())
+      ErrMsg("Unexpected end of script: the dump is cut short, its line \"\\unrestrict " + fRestrictKey +
+             "\" is missing");
+  }
+  if (fReadBodies) ParseBodies();
+}
+
+void TPGSQLParser::SkipRestOfLine() {
+  while (ch != 0 && ch != '\n') NextCh();
+  NextCh();
+}
+
+void TPGSQLParser::FoldSerialColumns() {
+  if (!Objs || Objs->Gnr.Empty()) return;
+  using T = TDBFieldType;
+  // The sequences that serial would have made: owned by a column, named
+  // <table>_<column>_seq in its schema, with serial's options.
+  std::unordered_map<std::string, int> owned;
+  for (int i = 0; i < Objs->Gnr.Count(); ++i) {
+    const auto* gnr = Objs->Gnr[i];
+    if (!gnr || gnr->OwnedBy.empty() || gnr->Cycle || gnr->Temporary) continue;
+    auto oneOrNone = [](const std::string& aValue) { return aValue.empty() || aValue == "1"; };
+    if (!oneOrNone(gnr->IncrementBy) || !oneOrNone(gnr->StartWith) || (!gnr->NoMinValue && !oneOrNone(gnr->MinValue)) ||
+        (!gnr->NoMaxValue && !gnr->MaxValue().empty()))
+      continue;
+    owned.emplace(gnr->OwnedBy, i);
+  }
+  if (owned.empty()) return;
+  std::vector<int> folded;
+  for (const auto& entry : Objs->Tbl) {
+    auto* tbl = entry.Obj.get();
+    if (!tbl) continue;
+    for (auto& column : tbl->Flds) {
+      TFldData& fld = *column.Obj;
+      if (fld.FieldType != T::iftInteger && fld.FieldType != T::iftBigInt) continue;
+      const std::string def = LowerCase(fld.DefValue());
+      if (def.rfind("nextval(", 0) != 0) continue;
+      const auto it =
+          owned.find(PGQuoteIdent(tbl->Schema()) + "." + PGQuoteIdent(tbl->ObjName()) + "." + PGQuoteIdent(fld.ObjName()));
+      if (it == owned.end()) continue;
+      const TDbObj* gnr = Objs->Gnr[it->second];
+      const std::string implicitName = tbl->ObjName() + "_" + fld.ObjName() + "_seq";
+      // The server shortens a longer name its own way: such a sequence stays.
+      if (implicitName.size() > 63 || gnr->ObjName() != implicitName || gnr->Schema() != tbl->Schema() ||
+          def.find(LowerCase(implicitName)) == std::string::npos)
+        continue;
+      fld.FieldType = fld.FieldType == T::iftInteger ? T::iftSerial : T::iftBigSerial;
+      fld.SetDefValue("");
+      folded.push_back(it->second);
+      owned.erase(it);
+    }
+  }
+  std::sort(folded.begin(), folded.end(), std::greater<>());
+  for (const int index : folded) Objs->Gnr.Delete(index);
+}
+
+void TPGSQLParser::Link_Depend() {
+  FoldSerialColumns();
+  TCustomSQLParser::Link_Depend();
+  LinkFunctionNames();
+  if (!Objs || Objs->Viw.Empty()) return;
+  std::unordered_map<const TDbObj*, TCtrData*> keys;
+  for (const auto& entry : Objs->Ctr) {
+    auto* ctr = entry.Obj.get();
+    if (!ctr || ctr->ctType() != TConstraintType::ctPKey) continue;
+    if (TTblData* tbl = Objs->GetTable(QualifiedName(ctr->Schema(), ctr->TblName()))) keys.emplace(tbl, ctr);
+  }
+  for (const auto& entry : Objs->Viw) {
+    TDbObj* viw = entry.Obj.get();
+    if (UpperCase(viw->Body()).find("GROUP BY") == std::string::npos) continue;
+    std::vector<TCtrData*> used;
+    for (const auto& link : viw->UseOf()) {
+      const TDbObj* obj = link.Obj ? link.Obj->Obj.get() : nullptr;
+      if (auto* fld = ObjAs<const TFldData>(obj)) obj = fld->OwnObj.get();
+      if (auto it = keys.find(obj); it != keys.end()) used.push_back(it->second);
+    }
+    for (TCtrData* key : used) AddDependency(viw, key, "");
+  }
+}
+
+void TPGSQLParser::ErrMsg(const std::string& msg) {
+  if (!ParsedObj) {
+    TCustomSQLParser::ErrMsg(msg);
+    return;
+  }
+  if (fQuiet) return;
+  std::string prefix = ParsedObj->ObjName() + ": ";
+  if (ObjAs<TPrcData>(ParsedObj))
+    prefix = "Procedure " + prefix;
+  else if (ObjAs<TTrgData>(ParsedObj))
+    prefix = "Trigger " + prefix;
+  else if (ObjAs<TViwData>(ParsedObj))
+    prefix = "View " + prefix;
+  else if (ObjAs<TIdxData>(ParsedObj))
+    prefix = "Index " + prefix;
+  else if (auto* ctr = ObjAs<TCtrData>(ParsedObj); ctr && ctr->ctType() == TConstraintType::ctCheck)
+    prefix = "Check-constraint " + prefix;
+  else if (auto* fld = ObjAs<TFldData>(ParsedObj); fld && !fld->Body().empty())
+    prefix = "Field " + fld->OwnName + "/" + fld->ObjName() + ": ";
+  if (!MsgManager()->IsErr()) DoErrorMessage(prefix + msg + GetScriptInfo());
+  if (!ScriptFileName().empty())
+    MsgManager()->AddScriptMsg(prefix + msg, ScriptFileName(), std::max(MsgCol(), 1), MsgLine(), TMsgType::mt_Err);
+  else
+    MsgManager()->AddObjMsg(prefix + msg, ParsedObj, PosX(), PosY(), TMsgType::mt_Err);
+}
+
+std::int32_t TPGSQLParser::MsgLine() const { return fBodyPlace ? fBodyPlace->Line + PosY() - 1 : PosY(); }
+
+std::int32_t TPGSQLParser::MsgCol() const {
+  return fBodyPlace && PosY() == 1 ? fBodyPlace->Col + PosX() - 1 : PosX();
+}
+
+std::string TPGSQLParser::GetScriptInfo() {
+  if (!fBodyPlace) return TCustomSQLParser::GetScriptInfo();
+  return "\r\nScript: " + ScriptFileName() + " Line:" + IntToStr(MsgLine()) + " Pos:" + IntToStr(MsgCol() + 1) + "\r\n";
+}
+
+// ---- names ------------------------------------------------------------------------------
+
+std::string TPGSQLParser::ReadNamePart() {
+  std::string part;
+  if (Sy == syLBracket) {
+    NextSym();
+    part = Sy == syIdent ? Ident : SymbolName(Sy);
+    NextCheck(syRBracket);
+    NextSym();
+  } else if (Sy == syIdent) {
+    part = Ident;
+    NextSym();
+  } else if (Sy == syStar) {
+    part = "*";
+    NextSym();
+  } else if (Sy == syLess) {
+    const std::int32_t start = SyBegPos;
+    NextSym();
+    while (Sy != syGreater && !(Sy == syEOF && AtEnd())) NextSym();
+    Check(syGreater);
+    NextSym();
+    part = TextFrom(start);
+  } else {
+    Check(syPeriod);
+  }
+  return part;
+}
+
+void TPGSQLParser::ReadObjName(TDbObj* aObj, TDbObject aKind) {
+  if (aKind == TDbObject::dboUnknown && aObj) aKind = aObj->ObjType();
+  IdentSchName.clear();
+  IdentObjName.clear();
+  IdentFldName.clear();
+  IdentObjName = ReadNamePart();
+  if (Sy == syPeriod) {
+    IdentSchName = IdentObjName;
+    NextSym();
+    IdentObjName = ReadNamePart();
+  } else {
+    IdentSchName = DefaultSchema();
+  }
+  if (aKind == TDbObject::dboField) {
+    if (Sy == syPeriod) {
+      NextSym();
+      IdentFldName = ReadNamePart();
+    } else {
+      IdentFldName = IdentObjName;
+      IdentObjName = IdentSchName;
+      IdentSchName.clear();
+    }
+  }
+  if (aObj) {
+    aObj->SetObjName(IdentObjName);
+    aObj->SetSchema(IdentSchName);
+  }
+}
+
+void TPGSQLParser::AssignNameSchema(TDbObj* aObj) {
+  aObj->SetObjName(IdentObjName);
+  aObj->SetSchema(IdentSchName.empty() && !SearchPath.empty() ? SearchPath.front() : IdentSchName);
+}
+
+void TPGSQLParser::ReadTwoPartName(std::string& aSchema, std::string& aName) {
+  Check(syIdent);
+  aSchema.clear();
+  aName = Ident;
+  NextSym();
+  if (Sy == syPeriod) {
+    NextCheck(syIdent);
+    aSchema = aName;
+    aName = Ident;
+    NextSym();
+  }
+}
+
+TDbObj* TPGSQLParser::FindTableOrView(const std::string& aName) const {
+  if (!Objs) return nullptr;
+  if (TDbObj* o = Objs->GetTable(aName)) return o;
+  if (TDbObj* o = Objs->GetView(aName)) return o;
+  // A bare name is looked for on the search path.
+  if (aName.find('.') == std::string::npos)
+    for (const std::string& schema : SearchPath) {
+      if (TDbObj* o = Objs->GetTable(QualifiedName(schema, aName))) return o;
+      if (TDbObj* o = Objs->GetView(QualifiedName(schema, aName))) return o;
+    }
+  return nullptr;
+}
+
+// ---- statements ------------------------------------------------------------------------
+
+void TPGSQLParser::SkipStatement() {
+  // Dollar-quoted bodies are single strings, so a body's semicolons never
+  // end the statement early.
+  SkipTo({syTerminator});
+}
+
+void TPGSQLParser::ReadIfExists(bool aNot) {
+  if (!IsWord("IF")) return;
+  NextSym();
+  if (aNot) Accept(syNot);
+  MustBe("EXISTS");
+  NextSym();
+}
+
+void TPGSQLParser::ParseCreate() {
+  Accept(syCreate);
+  bool replace = false;
+  if (Sy == syOr) {
+    NextSym();
+    MustBe("REPLACE");
+    NextSym();
+    replace = true;
+  }
+  const bool isDefault = Sy == syDefault;
+  if (isDefault) NextSym();
+  bool temporary = false;
+  while (IsWord("TEMP") || IsWord("TEMPORARY") || IsWord("UNLOGGED") || IsWord("GLOBAL") || IsWord("LOCAL")) {
+    temporary = temporary || IsWord("TEMP") || IsWord("TEMPORARY");
+    NextSym();
+  }
+  if (Sy == syTable) {
+    auto table = std::make_unique<TTblData>(Objs);
+    table->Temporary = temporary;
+    ParseCreateTable(table.get());
+    const std::string name = table->ObjName();
+    // A table is filed by the model itself: the extractor's filter sees the
+    // names of tables through the model's accept hook. A second table of a
+    // filed name is refused and freed there.
+    if (Objs) Objs->AddObj(std::move(table));
+    DoLogNextLine("Table: " + name);
+    return;
+  }
+  if (Sy == syUnique) {
+    ParseCreateIndex(nullptr, false);
+    return;
+  }
+  if (Sy == syConstraint) {
+    // A constraint trigger: a trigger the model keeps as such.
+    NextSym();
+    ParseCreateTrigger(nullptr);
+    return;
+  }
+  if (Sy != syIdent) {
+    // CREATE CAST, CREATE USER, CREATE GROUP,
+    // CREATE FOREIGN ... belong to the routines and security statements.
+    if (Sy != syConstraint && Sy != syCast && Sy != syUser && Sy != syGroup && Sy != syForeign)
+      ErrMsg("Unknown/Invalid CREATE-statement.");
+    SkipStatement();
+    return;
+  }
+  if (IsWord("INDEX")) {
+    ParseCreateIndex(nullptr, false);
+  } else if (IsWord("FUNCTION") || IsWord("PROCEDURE")) {
+    ParseCreateFunction(nullptr);
+  } else if (IsWord("TRIGGER")) {
+    ParseCreateTrigger(nullptr);
+  } else if (IsWord("RULE")) {
+    ParseCreateRule(nullptr);
+  } else if (IsWord("TYPE")) {
+    ParseCreateType(false);
+  } else if (IsWord("DOMAIN")) {
+    ParseCreateDomain(false);
+  } else if (IsWord("SEQUENCE")) {
+    ParseCreateSequence(nullptr, temporary);
+  } else if (IsWord("SCHEMA")) {
+    ParseSchema(false);
+  } else if (IsWord("CONVERSION")) {
+    ParseCreateConversion(isDefault);
+  } else if (IsWord("OPERATOR")) {
+    ParseCreateOperator();
+  } else if (IsWord("EXTENSION")) {
+    ParseCreateExtension();
+  } else if (IsWord("DATABASE")) {
+    ParseCreateDatabase();
+  } else if (IsWord("VIEW") || IsWord("RECURSIVE")) {
+    if (IsWord("RECURSIVE")) NextSym();
+    // CREATE OR REPLACE VIEW of a view the script made before gives that
+    // view its new text (pg_dump writes a placeholder view first when the
+    // query needs a key made later).
+    TViwData* existing = nullptr;
+    if (replace && Objs) {
+      TParseContext here(this);
+      NextSym();
+      ReadObjName(nullptr, TDbObject::dboView);
+      existing = Objs->GetView(QualifiedName(IdentSchName, IdentObjName));
+      here.GotoContext();
+    }
+    if (existing) {
+      existing->Flds.Clear();
+      ParseCreateView(existing);
+      DoLogNextLine("View: " + existing->ObjName());
+    } else {
+      auto viw = std::make_unique<TViwData>(Objs);
+      ParseCreateView(viw.get());
+      const std::string name = viw->ObjName();
+      AddObj(viw);
+      DoLogNextLine("View: " + name);
+    }
+  } else {
+    static constexpr std::string_view kOtherKinds[] = {
+        "SCHEMA", "CONVERSION", "DATABASE", "FUNCTION", "PROCEDURE", "TRIGGER", "PROCEDURAL", "LANGUAGE",
+        "TRUSTED", "TYPE", "DOMAIN", "OPERATOR", "RULE", "SEQUENCE", "EXTENSION", "AGGREGATE", "COLLATION",
+        "EVENT", "SERVER", "ROLE", "POLICY", "PUBLICATION", "SUBSCRIPTION", "STATISTICS", "TABLESPACE",
+        "TEXT", "TRANSFORM", "ACCESS", "MATERIALIZED",
+    };
+    bool known = false;
+    for (std::string_view w : kOtherKinds) known = known || IsWord(w);
+    if (!known) ErrMsg("Unknown/Invalid CREATE-statement.");
+    SkipStatement();
+  }
+}
+
+void TPGSQLParser::ParseAlter() {
+  MustBe("ALTER");
+  NextSym();
+  if (Sy == syTable) {
+    ParseAlterTable();
+    return;
+  }
+  if (IsWord("FUNCTION") || IsWord("PROCEDURE") || IsWord("ROUTINE")) {
+    ParseAlterFunction();
+    return;
+  }
+  if (IsWord("TYPE")) {
+    ParseCreateType(true);
+    return;
+  }
+  if (IsWord("DOMAIN")) {
+    ParseCreateDomain(true);
+    return;
+  }
+  if (IsWord("SCHEMA")) {
+    ParseSchema(true);
+    return;
+  }
+  if (IsWord("OPERATOR")) {
+    ParseAlterOperator();
+    return;
+  }
+  if (IsWord("SEQUENCE")) {
+    // ALTER SEQUENCE ... OWNED BY, and the other options, change the
+    // script's sequence.
+    TParseContext here(this);
+    NextSym();
+    ReadIfExists(false);
+    ReadObjName(nullptr, TDbObject::dboGenerator);
+    TGnrData* gnr = Objs ? Objs->GetGenerator(QualifiedName(IdentSchName, IdentObjName)) : nullptr;
+    if (gnr) {
+      here.GotoContext();
+      ParseCreateSequence(gnr, false);
+      // OWNER TO, RENAME, SET SCHEMA ... change nothing the model keeps.
+      if (IsWord("OWNER")) ReadOwnerTo(gnr);
+    }
+    SkipStatement();
+    return;
+  }
+  static constexpr std::string_view kOtherKinds[] = {
+      "SCHEMA", "FUNCTION", "PROCEDURE", "ROUTINE", "AGGREGATE", "TYPE", "DOMAIN", "OPERATOR", "DATABASE",
+      "TRUSTED", "PROCEDURAL", "LANGUAGE", "SEQUENCE", "VIEW", "INDEX", "MATERIALIZED", "ROLE", "EXTENSION",
+      "TRIGGER", "RULE", "POLICY", "PUBLICATION", "SUBSCRIPTION", "SERVER", "STATISTICS", "TABLESPACE",
+      "TEXT", "CONVERSION", "COLLATION", "EVENT", "LARGE", "SYSTEM",
+  };
+  bool known = Sy == syDefault || Sy == syUser || Sy == syGroup || Sy == syForeign;
+  for (std::string_view w : kOtherKinds) known = known || IsWord(w);
+  if (!known) ErrMsg("Unknown/Invalid ALTER statement.");
+  SkipStatement();
+}
+
+namespace {
+
+// The end of one action of ALTER TABLE: a "," outside parentheses, the
+// terminator or the end.
+bool AtActionEnd(std::uint8_t aSy) { return aSy == syComma || aSy == syTerminator; }
+
+}  // namespace
+
+void TPGSQLParser::ParseAlterTable() {
+  Accept(syTable);
+  ReadIfExists(false);
+  if (Sy == syOnly) NextSym();
+  ReadObjName(nullptr, TDbObject::dboTable);
+  if (Sy == syStar) NextSym();
+  const std::string schema = IdentSchName, name = IdentObjName;
+  TTblData* table = Objs ? Objs->GetTable(QualifiedName(schema, name)) : nullptr;
+  // Constraints of a table the script did not create still name it.
+  auto owner = std::make_unique<TTblData>(Objs);
+  owner->SetObjName(name);
+  owner->SetSchema(schema);
+  TTblData* tbl = table ? table : owner.get();
+  auto skipAction = [this]() {
+    int depth = 0;
+    while (!(Sy == syEOF && AtEnd()) && !(depth == 0 && AtActionEnd(Sy))) {
+      if (Sy == syLParen) ++depth;
+      if (Sy == syRParen) --depth;
+      NextSym();
+    }
+  };
+  for (;;) {
+    if (IsWord("ADD")) {
+      NextSym();
+      if (Sy == syConstraint) {
+        ReadNamedConstraint(tbl);
+      } else if (Sy == syForeign) {
+        ReadForeignKey(tbl, nullptr);
+      } else if (Sy == syPrimary) {
+        ReadPrimaryKey(tbl, nullptr, nullptr);
+      } else if (Sy == syUnique) {
+        ReadUnique(tbl, nullptr, nullptr);
+      } else if (Sy == syCheck) {
+        ReadCheck(tbl, nullptr);
+      } else if (Sy == syIdent || Sy == syColumn) {
+        if (Sy == syColumn) NextSym();
+        if (IsWord("IF")) ReadIfExists(true);
+        std::unique_ptr<TFldData> fld = ReadColumnDef(tbl, false);
+        if (table) {
+          fld->Position = table->Flds.Count();
+          const std::string column = fld->ObjName();
+          table->Flds.Add(column, std::move(fld));
+        }
+      } else {
+        ErrMsg("Unknown symbol in ALTER TABLE ADD...: " + SymbolName(Sy));
+        skipAction();
+      }
+    } else if (IsWord("ALTER")) {
+      NextSym();
+      if (Sy == syColumn) NextSym();
+      Check(syIdent);
+      TFldData* fld = table ? table->Flds.FindObject(Ident) : nullptr;
+      NextSym();
+      if (IsWord("SET") || IsWord("DROP")) {
+        const bool set = IsWord("SET");
+        NextSym();
+        if (Sy == syDefault) {
+          if (set) {
+            const std::string def = ReadDefaultText(tbl);
+            if (fld) fld->SetDefValue(NormalizePGColumnDefault(def, *fld));
+          } else {
+            NextSym();
+            if (fld) fld->SetDefValue("");
+          }
+        } else if (Sy == syNot) {
+          NextCheck(syNull);
+          NextSym();
+          if (fld) fld->Nullable = !set;
+        } else if (set && IsWord("DATA")) {
+          NextSym();
+          MustBe("TYPE");
+          NextSym();
+          if (fld) ReadDataType(fld); else ReadDataType(TempVar.get());
+          skipAction();
+        } else {
+          skipAction();
+        }
+      } else if (IsWord("TYPE")) {
+        NextSym();
+        if (fld) ReadDataType(fld); else ReadDataType(TempVar.get());
+        skipAction();
+      } else if (IsWord("ADD") && PeekCh() != 0) {
+        NextSym();
+        if (IsWord("GENERATED")) ReadIdentity(fld ? fld : TempVar.get());
+        skipAction();
+      } else {
+        skipAction();
+      }
+    } else if (IsWord("OWNER")) {
+      ReadOwnerTo(tbl);
+    } else if (IsWord("ATTACH")) {
+      // ATTACH PARTITION child FOR VALUES ...: the partition bound is kept
+      // with the child, as CREATE TABLE ... PARTITION OF keeps it.
+      NextSym();
+      MustBe("PARTITION");
+      NextSym();
+      ReadObjName(nullptr, TDbObject::dboTable);
+      TTblData* child = Objs ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr;
+      const std::int32_t start = SyBegPos;
+      skipAction();
+      if (child) {
+        child->EditRare().Partition2 = tbl->ObjFullName() + " " + TextFrom(start);
+        if (table) AddDependency(child, table, "");
+      }
+    } else {
+      // Row security, triggers, replica identity, storage, inheritance and
+      // the other actions change nothing the model holds.
+      skipAction();
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  // What the stand-in table was linked to forgets it before it goes.
+  if (!table && Objs) Objs->RemoveDepend(owner.get());
+}
+
+void TPGSQLParser::ReadOwnerTo(TDbObj* aObj) {
+  if (!IsWord("OWNER")) return;
+  NextCheck(syTo);
+  NextSym();
+  // CURRENT_USER and SESSION_USER are reserved words, not names.
+  if (Sy != syCurrentUser && Sy != sySessionUser && Sy != syCurrentRole) {
+    Check(syIdent);
+    if (aObj) aObj->SetOwnUser(Ident);
+  }
+  NextSym();
+}
+
+void TPGSQLParser::ParseDrop() {
+  MustBe("DROP");
+  NextSym();
+  if (Sy == syTable || Sy == syUser || Sy == syGroup || Sy == syCast) {
+    NextSym();
+  } else if (Sy == syForeign) {
+    NextSym();
+    if (IsWord("DATA")) {
+      NextSym();
+      MustBe("WRAPPER");
+      NextSym();
+    } else if (Sy == syTable) {
+      NextSym();
+    } else {
+      ErrMsg("Unknown DROP-statement (FOREIGN...).");
+      NextSym();
+    }
+  } else if (IsWord("ACCESS") || IsWord("EVENT") || IsWord("PROCEDURAL") || IsWord("MATERIALIZED") ||
+             IsWord("OWNED")) {
+    const char* second = IsWord("ACCESS")         ? "METHOD"
+                         : IsWord("EVENT")        ? "TRIGGER"
+                         : IsWord("PROCEDURAL")   ? "LANGUAGE"
+                         : IsWord("MATERIALIZED") ? "VIEW"
+                                                  : "BY";
+    NextSym();
+    MustBe(second);
+    NextSym();
+  } else if (IsWord("TEXT")) {
+    NextSym();
+    MustBe("SEARCH");
+    NextSym();
+    if (!(IsWord("DICTIONARY") || IsWord("CONFIGURATION") || IsWord("PARSER") || IsWord("TEMPLATE")))
+      ErrMsg("Must be: CONFIGURATION / DICTIONARY / PARSER / TEMPLATE");
+    NextSym();
+  } else if (Sy == syIdent) {
+    static constexpr std::string_view kKinds[] = {
+        "CONVERSION", "DATABASE", "COLLATION", "DOMAIN", "LANGUAGE", "SUBSCRIPTION", "TABLESPACE",
+        "TRANSFORM", "EXTENSION", "INDEX", "PUBLICATION", "ROLE", "SCHEMA", "SEQUENCE", "SERVER",
+        "STATISTICS", "TYPE", "VIEW", "AGGREGATE", "FUNCTION", "PROCEDURE", "ROUTINE", "OPERATOR",
+        "POLICY", "RULE", "TRIGGER",
+    };
+    bool known = false;
+    for (std::string_view w : kKinds) known = known || IsWord(w);
+    if (!known) {
+      ErrMsg("Unknown DROP-statement.");
+      SkipStatement();
+      return;
+    }
+    NextSym();
+  } else {
+    ErrMsg("Unknown DROP-statement.");
+    SkipStatement();
+    return;
+  }
+  // The rest (names, ON table, argument lists of routines, CASCADE) builds
+  // nothing: the statement removes nothing from the model.
+  SkipStatement();
+}
+
+void TPGSQLParser::ParseSet() {
+  MustBe("SET");
+  NextSym();
+  // SET SESSION and SET LOCAL act as SET for what a script means.
+  if (IsWord("SESSION") || IsWord("LOCAL")) NextSym();
+  auto readValue = [this](const char* aError) {
+    std::string value;
+    if (Sy == syStringValue)
+      value = "'" + ReplaceAll(StrVal, "'", "''") + "'";
+    else if (Sy == syIdent)
+      value = Ident;
+    else
+      ErrMsg(aError);
+    return value;
+  };
+  if (IsWord("BLOBFILE")) {
+    NextCheck(syStringValue);
+    stType = TStatType::stSetBlobFile;
+    stObjName = StrVal;
+    NextSym();
+  } else if (IsWord("NAMES")) {
+    NextSym();
+    const std::string value = readValue("Unknown/Invalid SET NAMES-statement.");
+    if (Objs) Objs->MySQLServerOptions().Names = value;
+    NextSym();
+    stType = TStatType::stSetNames;
+    stObjName = value;
+  } else if (IsWord("CHAR") || IsWord("CHARACTER")) {
+    NextSym();
+    MustBe("SET");
+    NextSym();
+    const std::string value = readValue("Unknown/Invalid SET CHARACTER SET-statement.");
+    if (Objs) Objs->MySQLServerOptions().CharSet = value;
+    NextSym();
+    stType = TStatType::stCharSet;
+    stObjName = value;
+  } else if (IsWord("DEFAULT_WITH_OIDS")) {
+    NextSym();
+    if (Sy == syTo) NextSym(); else Accept(syEqual);
+    if (Sy == syTrue) DefaultWithOids = true;
+    else if (Sy == syFalse) DefaultWithOids = false;
+    NextSym();
+  } else if (IsWord("SEARCH_PATH")) {
+    // "=" and TO both assign the path; names may be written as strings.
+    NextSym();
+    if (Sy == syTo) NextSym(); else Accept(syEqual);
+    SearchPath.clear();
+    while (Sy == syIdent || Sy == syStringValue) {
+      const std::string schema = Sy == syIdent ? Ident : StrVal;
+      if (!schema.empty()) SearchPath.push_back(schema);
+      NextSym();
+      if (Sy != syComma) break;
+      NextSym();
+    }
+  } else {
+    SkipTo({syTerminator});
+    stType = TStatType::stSet;
+  }
+}
+
+void TPGSQLParser::ParseBeginWork() {
+  MustBe("BEGIN");
+  NextSym();
+  if (IsWord("WORK") || IsWord("TRANSACTION")) NextSym();
+  SkipTo({syTerminator});
+}
+
+void TPGSQLParser::ParseCopy() {
+  MustBe("COPY");
+  NextSym();
+  // COPY table [(columns)] FROM stdin: the data follows the statement.
+  bool from = false;
+  while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
+    if (Sy == syFrom) from = true;
+    else if (from && IsWord("STDIN")) fCopyData = true;
+    else if (Sy != syIdent) from = false;
+    NextSym();
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,827 @@
+// PostgreSQL tables, columns, data types, defaults, the PRIMARY KEY, UNIQUE,
+// FOREIGN KEY, REFERENCES and CHECK constraints, and CREATE INDEX.
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "parsers/pg/qorPGSQLParser.h"
+
+namespace qor {
+
+using T = TDBFieldType;
+
+namespace {
+
+struct TPGTypeWord {
+  std::string_view Word;
+  TDBFieldType Type;
+};
+
+// The type names of the dialect; any other name is a user type.
+constexpr TPGTypeWord kTypeWords[] = {
+    {"INTEGER", T::iftInteger},   {"INT", T::iftInteger},       {"INT4", T::iftInteger},
+    {"INT2", T::iftSmallInt},     {"SMALLINT", T::iftSmallInt}, {"INT8", T::iftBigInt},
+    {"BIGINT", T::iftBigInt},     {"SERIAL", T::iftSerial},     {"BIGSERIAL", T::iftBigSerial},
+    {"DECIMAL", T::iftDecimal},   {"NUMERIC", T::iftNumeric},   {"REAL", T::iftReal},
+    {"FLOAT4", T::iftReal},       {"FLOAT", T::iftFloat},       {"FLOAT8", T::iftDoublePrecision},
+    {"DOUBLE", T::iftDoublePrecision}, {"MONEY", T::iftMoney},  {"VARCHAR", T::iftVarchar},
+    {"CHAR", T::iftChar},         {"CHARACTER", T::iftChar},    {"TEXT", T::iftText},
+    {"BYTEA", T::iftByteA},       {"TIME", T::iftTime},         {"TIMETZ", T::iftTimeTZ},
+    {"DATE", T::iftDate},         {"TIMESTAMP", T::iftTimeStamp}, {"TIMESTAMPTZ", T::iftTimeStampTZ},
+    {"INTERVAL", T::iftInterval}, {"BOOLEAN", T::iftBoolean},   {"BOOL", T::iftBoolean},
+    {"BIT", T::iftBit},           {"VARBIT", T::iftVarBit},     {"CSTRING", T::iftCstring},
+    {"BLOB", T::iftBlob},         {"CLOB", T::iftClob},         {"DBCLOB", T::iftDbClob},
+    {"GRAPHIC", T::iftGraphic},   {"VARGRAPHIC", T::iftVarGraphic},
+};
+
+const TPGTypeWord* FindTypeWord(std::string_view aUpper) {
+  for (const TPGTypeWord& w : kTypeWords)
+    if (w.Word == aUpper) return &w;
+  return nullptr;
+}
+
+bool HasCharLength(TDBFieldType aType) {
+  switch (aType) {
+    case T::iftVarchar: case T::iftChar: case T::iftGraphic: case T::iftVarGraphic:
+    case T::iftBlob: case T::iftClob: case T::iftDbClob: case T::iftVarBit:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool TPGSQLParser::IsDataTypeWord() const {
+  return Sy == syIdent && FindTypeWord(UpperCase(Ident)) && !SameText(Ident, "CHARACTER");
+}
+
+// ---- data types -------------------------------------------------------------------------
+
+void TPGSQLParser::ReadDataType(TFldData* aFld) {
+  std::string name;
+  if (Sy == syIdent) {
+    // A quoted type name keeps its case and is never a built-in word.
+    name = StrQuoteCh == '"' ? Ident : UpperCase(Ident);
+    NextSym();
+  } else {
+    name = aFld->ObjName();
+    aFld->SetObjName("");
+  }
+  const TPGTypeWord* word = FindTypeWord(name);
+  if (word) {
+    aFld->FieldType = word->Type;
+    if (name == "DOUBLE" && IsWord("PRECISION")) NextSym();
+    if ((name == "CHAR" || name == "CHARACTER") && IsWord("VARYING")) {
+      NextSym();
+      aFld->FieldType = T::iftVarchar;
+    }
+    if (name == "BIT" && IsWord("VARYING")) {
+      NextSym();
+      aFld->FieldType = T::iftVarBit;
+    }
+  } else {
+    aFld->FieldType = T::iftDomain;
+    std::string domain = LowerCase(name);
+    if (Sy == syPeriod) {
+      NextCheck(syIdent);
+      domain += "." + Ident;
+      NextSym();
+      if (Sy == syPercent) {
+        NextCheck(syIdent);
+        domain += "%" + UpperCase(Ident);
+        NextSym();
+      }
+    }
+    aFld->DomainName = domain;
+  }
+  if (Sy == syLParen) {
+    NextSym();
+    Check(syIntegerValue);
+    if (HasCharLength(aFld->FieldType))
+      aFld->CharLength = IntVal;
+    else
+      aFld->Precision = IntVal;
+    NextSym();
+    if (Sy == syComma) {
+      NextCheck(syIntegerValue);
+      aFld->Scale = IntVal;
+      NextSym();
+    }
+    Accept(syRParen);
+  }
+  if (aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp) {
+    if (IsWord("WITH") || IsWord("WITHOUT")) {
+      const bool with = IsWord("WITH");
+      NextSym();
+      MustBe("TIME");
+      NextSym();
+      MustBe("ZONE");
+      NextSym();
+      if (with) aFld->FieldType = aFld->FieldType == T::iftTime ? T::iftTimeTZ : T::iftTimeStampTZ;
+    }
+  }
+  if (aFld->FieldType == T::iftInterval) {
+    // INTERVAL YEAR TO MONTH, INTERVAL DAY TO SECOND (p) ...: the fields
+    // narrow the values, not the type.
+    while (IsWord("YEAR") || IsWord("MONTH") || IsWord("DAY") || IsWord("HOUR") || IsWord("MINUTE") ||
+           IsWord("SECOND") || Sy == syTo) {
+      NextSym();
+      if (Sy == syLParen) SkipParenthesized();
+    }
+  }
+  switch (aFld->FieldType) {
+    case T::iftInteger: case T::iftBigInt: case T::iftTinyInt: case T::iftSmallInt:
+      aFld->Precision = 0;
+      aFld->Scale = 0;
+      break;
+    default: break;
+  }
+  if (IsWord("CHAR") || IsWord("CHARACTER")) {
+    NextSym();
+    MustBe("SET");
+    NextCheck(syIdent);
+    aFld->CharSet = Ident;
+    NextSym();
+  }
+  if (Sy == syArray) NextSym();
+  while (Sy == syLBracket) {
+    TDbArrayBound bound;
+    bound.LowerBound = 1;
+    NextSym();
+    if (Sy == syIntegerValue) {
+      bound.UpperBound = IntVal;
+      NextSym();
+    }
+    Check(syRBracket);
+    NextSym();
+    aFld->EditRare().ArrayBounds.push_back(bound);
+  }
+  if (Sy == syCollate) {
+    NextCheck(syIdent);
+    aFld->SetCollation(Ident);
+    NextSym();
+    // A schema-qualified collation: pg_catalog."C".
+    if (Sy == syPeriod) {
+      NextCheck(syIdent);
+      aFld->SetCollation(Ident);
+      NextSym();
+    }
+  }
+}
+
+// ---- columns -----------------------------------------------------------------------------
+
+std::unique_ptr<TFldData> TPGSQLParser::ReadColumnDef(TDbObj* aOwner, bool aIsResult) {
+  auto fld = std::make_unique<TFldData>(Objs, aOwner);
+  Check(syIdent);
+  fld->SetObjName(Ident);
+  NextSym();
+  if (aOwner) {
+    // The model finds a column's table through OwnObj; OwnName is the bare
+    // name, as every dialect keeps it.
+    fld->OwnName = aOwner->ObjName();
+    fld->OwnObj = aOwner;
+  }
+  ReadDataType(fld.get());
+  if (aIsResult) return fld;
+  fld->Nullable = true;
+  for (;;) {
+    if (Sy == syNot) {
+      NextCheck(syNull);
+      NextSym();
+      fld->Nullable = false;
+    } else if (Sy == syNull) {
+      NextSym();
+    } else if (Sy == syDefault) {
+      fld->SetDefValue(ReadDefaultText(aOwner));
+    } else if (Sy == syPrimary) {
+      ReadPrimaryKey(nullptr, fld.get(), nullptr);
+    } else if (Sy == syUnique) {
+      ReadUnique(nullptr, fld.get(), nullptr);
+    } else if (Sy == syReferences) {
+      auto ctr = std::make_unique<TCtrData>(Objs);
+      if (aOwner) {
+        ctr->SetTblName(aOwner->ObjName());
+        ctr->SetSchema(aOwner->Schema());
+      }
+      ctr->Flds.Add(fld->ObjName(), nullptr);
+      ReadReferences(aOwner, std::move(ctr));
+    } else if (Sy == syCheck) {
+      auto ctr = std::make_unique<TCtrData>(Objs);
+      if (aOwner) {
+        ctr->SetTblName(aOwner->ObjName());
+        ctr->SetSchema(aOwner->Schema());
+      }
+      ctr->Flds.Add(fld->ObjName(), nullptr);
+      ReadCheck(aOwner, std::move(ctr));
+    } else if (Sy == syConstraint) {
+      ReadNamedConstraint(aOwner, fld.get());
+    } else if (IsWord("GENERATED")) {
+      ReadIdentity(fld.get());
+    } else if (Sy == syCollate) {
+      NextCheck(syIdent);
+      fld->SetCollation(Ident);
+      NextSym();
+    } else {
+      break;
+    }
+  }
+  if (!fld->DefValue().empty()) {
+    std::string def = NormalizePGColumnDefault(fld->DefValue(), *fld);
+    if (def.size() != fld->DefValue().size()) fld->SetDefValue(std::move(def));
+  }
+  return fld;
+}
+
+void TPGSQLParser::ReadIdentity(TFldData* aFld) {
+  // GENERATED {ALWAYS | BY DEFAULT} AS IDENTITY [(sequence options)], or
+  // GENERATED ALWAYS AS (expression) STORED.
+  MustBe("GENERATED");
+  NextSym();
+  char generated = 'A';
+  if (IsWord("ALWAYS")) {
+    NextSym();
+  } else if (IsWord("BY")) {
+    NextCheck(syDefault);
+    NextSym();
+    generated = 'D';
+  }
+  Accept(syAs);
+  if (Sy == syLParen) {
+    const std::int32_t start = SyBegPos;
+    SkipParenthesized();
+    aFld->EditRare().GeneratedAs = TextFrom(start);
+    if (IsWord("STORED")) NextSym();
+    return;
+  }
+  MustBe("IDENTITY");
+  NextSym();
+  aFld->Identity = true;
+  aFld->Generated = generated;
+  aFld->Nullable = false;
+  // The sequence options (START WITH, INCREMENT BY ...) are the
+  // sequence's, which the model does not hold for a column.
+  if (Sy == syLParen) SkipParenthesized();
+}
+
+std::string TPGSQLParser::ReadDefaultText(TDbObj* aOwner) {
+  Accept(syDefault);
+  const std::int32_t start = SyBegPos;
+  TSymbolSet stop;
+  stop.Insert(syNot);
+  ParseExpression(aOwner, stop);
+  if (Sy == syOn) {
+    NextSym();
+    MustBe("UPDATE");
+    NextSym();
+    ParseExpression(aOwner, stop);
+  }
+  const std::string text = NormalizePGDefault(PGPlainLiterals(TextFrom(start)));
+  return text == "NULL" ? std::string() : text;
+}
+
+// ---- constraints ----------------------------------------------------------------------------
+
+namespace {
+
+void TableOf(TCtrData& aCtr, const TDbObj* aTable) {
+  if (!aTable) return;
+  aCtr.SetTblName(aTable->ObjName());
+  aCtr.SetSchema(aTable->Schema());
+}
+
+}  // namespace
+
+void TPGSQLParser::ReadColumnList(TOwnedNamedList<TFldData>& aList) {
+  Accept(syLParen);
+  for (;;) {
+    Check(syIdent);
+    auto fld = std::make_unique<TFldData>(Objs, nullptr);
+    fld->SetObjName(Ident);
+    const std::string name = Ident;
+    aList.Add(name, std::move(fld));
+    NextSym();
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Accept(syRParen);
+}
+
+void TPGSQLParser::ReadPrimaryKey(TDbObj* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr) {
+  Accept(syPrimary);
+  MustBe("KEY");
+  NextSym();
+  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+  aCtr->SetctType(TConstraintType::ctPKey);
+  if (aTable) {
+    TableOf(*aCtr, aTable);
+  } else if (aColumn && aColumn->OwnObj.get()) {
+    TableOf(*aCtr, aColumn->OwnObj.get());
+  }
+  if (Sy == syLParen) {
+    if (aColumn) ColumnConstraintListsColumns(*aColumn);
+    aCtr->Flds.Clear();
+    ReadColumnList(aCtr->Flds);
+  } else if (aColumn && aCtr->Flds.Empty()) {
+    aCtr->Flds.Add(aColumn->ObjName(), nullptr);
+  }
+  if (aColumn) aColumn->Nullable = false;
+  ReadIndexParameters();
+  ReadDeferrable(aCtr.get());
+  aCtr->CheckSysName();
+  if (LogListened()) DoLogNextLine("Primary Key: " + aCtr->Def());
+  AddObj(aCtr);
+}
+
+void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr) {
+  Accept(syUnique);
+  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+  aCtr->SetctType(TConstraintType::ctUnique);
+  if (aTable)
+    TableOf(*aCtr, aTable);
+  else if (aColumn && aColumn->OwnObj.get())
+    TableOf(*aCtr, aColumn->OwnObj.get());
+  else
+    aCtr->SetTblName(IdentObjName);
+  if (IsWord("NULLS")) {
+    // NULLS [NOT] DISTINCT
+    NextSym();
+    if (Sy == syNot) NextSym();
+    NextSym();
+  }
+  if (IsWord("KEY")) {
+    NextSym();
+    if (Sy == syIdent) NextSym();
+  }
+  if (Sy == syLParen) {
+    if (aColumn) ColumnConstraintListsColumns(*aColumn);
+    aCtr->Flds.Clear();
+    ReadColumnList(aCtr->Flds);
+  } else if (aColumn && aCtr->Flds.Empty()) {
+    aCtr->Flds.Add(aColumn->ObjName(), nullptr);
+  } else {
+    Check(syLParen);
+  }
+  ReadIndexParameters();
+  ReadDeferrable(aCtr.get());
+  aCtr->CheckSysName();
+  if (LogListened()) DoLogNextLine("Unique: " + aCtr->Def());
+  AddObj(aCtr);
+}
+
+void TPGSQLParser::ReadForeignKey(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr) {
+  Accept(syForeign);
+  MustBe("KEY");
+  NextSym();
+  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+  aCtr->SetctType(TConstraintType::ctFKey);
+  TableOf(*aCtr, aTable);
+  Check(syLParen);
+  aCtr->Flds.Clear();
+  ReadColumnList(aCtr->Flds);
+  ReadReferences(aTable, std::move(aCtr));
+}
+
+void TPGSQLParser::ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr) {
+  Accept(syReferences);
+  if (!aCtr) {
+    aCtr = std::make_unique<TCtrData>(Objs);
+    TableOf(*aCtr, aTable);
+  }
+  aCtr->SetctType(TConstraintType::ctFKey);
+  ReadObjName(nullptr, TDbObject::dboTable);
+  aCtr->SetRefTblName(IdentObjName);
+  aCtr->SetRefSchema(IdentSchName);
+  if (Sy == syLParen) {
+    ReadColumnList(aCtr->RefFlds);
+  } else if (Objs) {
+    // Without a column list the key refers to the primary key of the table,
+    // when the script defined it before.
+    for (const auto& entry : Objs->Ctr) {
+      auto* key = entry.Obj.get();
+      if (!key || key->ctType() != TConstraintType::ctPKey || key->TblName() != aCtr->RefTblName() ||
+          key->Schema() != aCtr->RefSchema())
+        continue;
+      for (const auto& f : key->Flds) aCtr->RefFlds.Add(f.Name, nullptr);
+      break;
+    }
+  }
+  // MATCH and the actions, in the order the script gives them.
+  while (IsWord("MATCH") || Sy == syOn) {
+    ReadMatch(aCtr.get());
+    ReadFKAction(aCtr.get());
+  }
+  ReadDeferrable(aCtr.get());
+  aCtr->CheckSysName();
+  if (LogListened()) DoLogNextLine("Foreign key: " + aCtr->Def());
+  AddObj(aCtr);
+}
+
+void TPGSQLParser::ReadMatch(TCtrData* aCtr) {
+  if (!IsWord("MATCH")) return;
+  NextSym();
+  if (Sy == syFull)
+    aCtr->Match = TMatchAction::maFull;
+  else if (IsWord("PARTIAL"))
+    aCtr->Match = TMatchAction::maPartial;
+  else if (IsWord("SIMPLE"))
+    aCtr->Match = TMatchAction::maSimple;
+  else
+    ErrMsg("Must be: MATCH FULL/PARTIAL/SIMPLE");
+  NextSym();
+}
+
+void TPGSQLParser::ReadFKAction(TCtrData* aCtr) {
+  while (Sy == syOn) {
+    NextSym();
+    Check(syIdent);
+    const bool update = IsWord("UPDATE");
+    if (!update && !IsWord("DELETE")) {
+      ErrMsg("Missing: UPDATE/DELETE");
+      NextSym();
+      break;
+    }
+    NextSym();
+    TUDAction action = TUDAction::udaNoAction;
+    if (IsWord("NO")) {
+      NextSym();
+      MustBe("ACTION");
+      NextSym();
+    } else if (IsWord("CASCADE")) {
+      action = TUDAction::udaCascade;
+      NextSym();
+    } else if (IsWord("RESTRICT")) {
+      action = TUDAction::udaRestrict;
+      NextSym();
+    } else if (IsWord("SET")) {
+      NextSym();
+      if (Sy == syDefault)
+        action = TUDAction::udaDefault;
+      else if (Sy == syNull)
+        action = TUDAction::udaNull;
+      else
+        ErrMsg("Missing: DEFAULT/NULL");
+      NextSym();
+      // SET NULL (columns) names the columns that are cleared.
+      if (Sy == syLParen) SkipParenthesized();
+    } else {
+      ErrMsg("Unknown action into UPDATE/DELETE rule.");
+      NextSym();
+    }
+    (update ? aCtr->OnUpdate : aCtr->OnDelete) = action;
+  }
+}
+
+void TPGSQLParser::ReadDeferrable(TCtrData* aCtr) {
+  // Any order of DEFERRABLE, NOT DEFERRABLE, INITIALLY DEFERRED|IMMEDIATE,
+  // NOT VALID and NO INHERIT.
+  for (;;) {
+    if (Sy == syDeferrable) {
+      aCtr->Deferrable = true;
+      NextSym();
+    } else if (Sy == syNot) {
+      NextSym();
+      if (IsWord("VALID")) {
+        NextSym();
+      } else {
+        MustBe("DEFERRABLE");
+        NextSym();
+      }
+    } else if (Sy == syInitially) {
+      NextSym();
+      if (IsWord("DEFERRED"))
+        aCtr->InitiallyDeferred = true;
+      else if (!IsWord("IMMEDIATE"))
+        ErrMsg("Must be: INITIALLY DEFERRED | IMMEDIATE");
+      NextSym();
+    } else if (IsWord("NO") ) {
+      NextSym();
+      MustBe("INHERIT");
+      NextSym();
+    } else {
+      break;
+    }
+  }
+}
+
+void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
+  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+  if (ObjAs<TTblData>(aOwner) || ObjAs<TDmnData>(aOwner)) TableOf(*aCtr, aOwner);
+  aCtr->SetctType(TConstraintType::ctCheck);
+  Check(syCheck);
+  // The condition's text as written, and its dependencies.
+  NextSym();
+  const std::int32_t start = SyBegPos;
+  Check(syLParen);
+  NextSym();
+  ParseExpression(aCtr.get());
+  Check(syRParen);
+  NextSym();
+  aCtr->SetBody(ExprRemoveParents(TextFrom(start)));
+  ReadDeferrable(aCtr.get());
+  aCtr->CheckSysName();
+  if (auto* dmn = ObjAs<TDmnData>(aOwner); dmn && dmn->fData) {
+    dmn->fData->SetCheckDef(aCtr->Body());
+    dmn->fData->EditRare().CtrName = aCtr->ObjName();
+    return;
+  }
+  if (LogListened()) DoLogNextLine("Check constraint: " + aCtr->Def());
+  AddObj(aCtr);
+}
+
+void TPGSQLParser::ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn) {
+  Accept(syConstraint);
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  Check(syIdent);
+  ctr->SetObjName(Ident);
+  if (ObjAs<TTblData>(aOwner) || ObjAs<TDmnData>(aOwner)) TableOf(*ctr, aOwner);
+  NextSym();
+  if (aColumn && Sy != syPrimary && Sy != syUnique) ctr->Flds.Add(aColumn->ObjName(), nullptr);
+  switch (Sy) {
+    case syCheck: ReadCheck(aOwner, std::move(ctr)); break;
+    case syForeign:
+      if (aColumn) ColumnConstraintListsColumns(*aColumn);
+      ReadForeignKey(aOwner, std::move(ctr));
+      break;
+    case syPrimary: ReadPrimaryKey(aOwner, aColumn, std::move(ctr)); break;
+    case syUnique: ReadUnique(aOwner, aColumn, std::move(ctr)); break;
+    case syReferences: ReadReferences(aOwner, std::move(ctr)); break;
+    default:
+      // CONSTRAINT name NOT NULL: the column clauses read the rest; an
+      // EXCLUDE constraint is passed over.
+      if (IsWord("EXCLUDE")) {
+        NextSym();
+        while (Sy != syComma && Sy != syRParen && Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
+          if (Sy == syLParen) SkipParenthesized(); else NextSym();
+        }
+      }
+      break;
+  }
+}
+
+void TPGSQLParser::ReadIndexParameters() {
+  // INCLUDE (columns), WITH (storage parameters), USING INDEX TABLESPACE x.
+  for (;;) {
+    if (IsWord("INCLUDE") || IsWord("WITH")) {
+      NextSym();
+      if (Sy == syLParen) SkipParenthesized();
+    } else if (Sy == syUsing) {
+      NextSym();
+      MustBe("INDEX");
+      NextSym();
+      MustBe("TABLESPACE");
+      NextCheck(syIdent);
+      NextSym();
+    } else {
+      break;
+    }
+  }
+}
+
+// ---- CREATE TABLE -------------------------------------------------------------------------
+
+void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
+  Accept(syTable);
+  ReadIfExists(true);
+  if (Sy == syOnly) NextSym();
+  ReadObjName(aTable, TDbObject::dboTable);
+  aTable->WithOids = DefaultWithOids;
+  auto readElements = [&]() {
+    Accept(syLParen);
+    while (Sy != syRParen) {
+      if (Sy == syIdent) {
+        std::unique_ptr<TFldData> fld = ReadColumnDef(aTable, false);
+        fld->Position = aTable->Flds.Count();
+        const std::string name = fld->ObjName();
+        TFldData* column = fld.get();
+        if (aTable->Flds.Add(name, std::move(fld)) >= 0 && column->FieldType == T::iftDomain && Objs)
+          if (TDmnData* domain = Objs->GetDomain(column->DomainName)) AddDependency(column, domain, "");
+      } else if (Sy == syPrimary) {
+        ReadPrimaryKey(aTable, nullptr, nullptr);
+      } else if (Sy == syUnique) {
+        ReadUnique(aTable, nullptr, nullptr);
+      } else if (Sy == syForeign) {
+        ReadForeignKey(aTable, nullptr);
+      } else if (Sy == syReferences) {
+        ReadReferences(aTable, nullptr);
+      } else if (Sy == syCheck) {
+        ReadCheck(aTable, nullptr);
+      } else if (Sy == syConstraint) {
+        ReadNamedConstraint(aTable);
+      } else if (IsWord("LIKE") || Sy == syLike || IsWord("EXCLUDE")) {
+        // LIKE other [INCLUDING ...] and EXCLUDE constraints build nothing.
+        while (Sy != syComma && Sy != syRParen && Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
+          if (Sy == syLParen) SkipParenthesized(); else NextSym();
+        }
+      } else {
+        break;
+      }
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    Accept(syRParen);
+  };
+  if (IsWord("PARTITION")) {
+    // PARTITION OF parent [(constraints)] {FOR VALUES ... | DEFAULT}: the
+    // partition takes its columns from its parent.
+    NextSym();
+    MustBe("OF");
+    NextSym();
+    ReadObjName(nullptr, TDbObject::dboTable);
+    const std::string parent = QualifiedName(IdentSchName, IdentObjName);
+    TTblData* parentTbl = Objs ? Objs->GetTable(parent) : nullptr;
+    if (parentTbl) {
+      for (const auto& entry : parentTbl->Flds) {
+        auto fld = std::make_unique<TFldData>(Objs, aTable);
+        fld->Assign(*entry.Obj);
+        fld->OwnObj = aTable;
+        fld->OwnName = aTable->ObjName();
+        fld->Position = aTable->Flds.Count();
+        aTable->Flds.Add(entry.Name, std::move(fld));
+      }
+      AddDependency(aTable, parentTbl, "");
+    }
+    if (Sy == syLParen) readElements();
+    const std::int32_t start = SyBegPos;
+    if (Sy == syFor) {
+      NextSym();
+      MustBe("VALUES");
+      NextSym();
+      while (Sy == syIdent || Sy == syIn || Sy == syFrom || Sy == syTo || IsWord("WITH")) {
+        NextSym();
+        if (Sy == syLParen) SkipParenthesized();
+      }
+    } else if (Sy == syDefault) {
+      NextSym();
+    }
+    aTable->EditRare().Partition2 =
+        PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName) + " " + TextFrom(start);
+  } else if (IsWord("OF")) {
+    // A typed table: OF type [(column options)].
+    NextSym();
+    ReadObjName(nullptr, TDbObject::dboDomain);
+    aTable->SetOfType(QualifiedName(IdentSchName, IdentObjName));
+    if (Sy == syLParen) SkipParenthesized();
+  } else {
+    readElements();
+  }
+  // The clauses after the elements.
+  for (;;) {
+    if (IsWord("INHERITS")) {
+      NextSym();
+      SkipParenthesized();
+    } else if (IsWord("PARTITION")) {
+      NextSym();
+      MustBe("BY");
+      NextSym();
+      const std::int32_t start = SyBegPos;
+      NextSym();
+      if (Sy == syLParen) SkipParenthesized();
+      aTable->EditRare().Partition1 = TextFrom(start);
+    } else if (Sy == syUsing) {
+      NextCheck(syIdent);
+      NextSym();
+    } else if (IsWord("WITH")) {
+      NextSym();
+      if (IsWord("OIDS")) {
+        aTable->WithOids = true;
+        NextSym();
+      } else if (Sy == syLParen) {
+        SkipParenthesized();
+      }
+    } else if (IsWord("WITHOUT")) {
+      NextSym();
+      MustBe("OIDS");
+      NextSym();
+      aTable->WithOids = false;
+    } else if (Sy == syOn) {
+      NextSym();
+      MustBe("COMMIT");
+      NextSym();
+      if (IsWord("DELETE"))
+        aTable->TblOnCommit = TTblOnCommit::tocDelete;
+      else if (IsWord("PRESERVE"))
+        aTable->TblOnCommit = TTblOnCommit::tocPreserve;
+      NextSym();
+      if (IsWord("ROWS")) NextSym();
+    } else if (IsWord("TABLESPACE")) {
+      NextCheck(syIdent);
+      aTable->EditRare().TableSpace = Ident;
+      NextSym();
+    } else {
+      break;
+    }
+  }
+  stType = TStatType::stStatement;
+  stDbObj = TDbObject::dboTable;
+  stObjName = aTable->ObjName();
+  stDbOper = TDbOperation::odbCreate;
+}
+
+// ---- CREATE INDEX ---------------------------------------------------------------------------
+
+void TPGSQLParser::ReadIndexElements(TIdxData* aIdx) {
+  // Plain columns, each with its sort, go to the index's columns; an index
+  // on expressions keeps the whole element list as written.
+  const std::int32_t start = SyBegPos;
+  Accept(syLParen);
+  bool plain = true;
+  for (;;) {
+    if (Sy == syIdent) {
+      const std::string name = Ident;
+      NextSym();
+      if (Sy == syLParen || Sy == syPeriod || Sy == syDoubleColon) {
+        plain = false;
+        // A function call or a qualified name: read it as an expression.
+        fName = name;
+        fQualifier.clear();
+        if (Sy == syLParen) {
+          ReadCallTail(aIdx);
+        } else {
+          ReadColumnRef(aIdx, true);
+        }
+      } else {
+        auto fld = std::make_unique<TFldData>(Objs, nullptr);
+        fld->SetObjName(name);
+        aIdx->Flds.Add(name, std::move(fld));
+      }
+    } else {
+      plain = false;
+      ParseAdditive(aIdx);
+    }
+    // ASC or DESC go with a column; COLLATE, an operator class with its
+    // parameters and NULLS FIRST|LAST only with the text as written.
+    for (;;) {
+      if (Sy == syAsc) {
+        NextSym();
+      } else if (Sy == syDesc) {
+        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->EditRare().IndexSortType = 2;
+        NextSym();
+      } else if (Sy == syCollate || Sy == syIdent || Sy == syPeriod || Sy == syStringValue) {
+        plain = false;
+        NextSym();
+      } else if (Sy == syLParen) {
+        plain = false;
+        SkipParenthesized();
+      } else {
+        break;
+      }
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Accept(syRParen);
+  if (!plain) aIdx->SetBody(TextFrom(start));
+}
+
+void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
+  auto idx = std::make_unique<TIdxData>(Objs);
+  if (Sy == syUnique) {
+    NextSym();
+    idx->Unique = true;
+  }
+  if (IsWord("INDEX") || IsWord("KEY")) NextSym();
+  if (IsWord("CONCURRENTLY")) NextSym();
+  ReadIfExists(true);
+  idx->FullText = aFullText;
+  if (Sy != syOn) {
+    ReadObjName(nullptr, TDbObject::dboIndex);
+    idx->SetObjName(IdentObjName);
+    if (!IdentSchName.empty()) idx->SetSchema(IdentSchName);
+  }
+  if (!aTable) {
+    Accept(syOn);
+    if (Sy == syOnly) NextSym();
+    ReadObjName(nullptr, TDbObject::dboTable);
+    idx->TblName = IdentObjName;
+    idx->SetSchema(IdentSchName.empty() ? DefaultSchema() : IdentSchName);
+    if (Objs)
+      if (TTblData* tbl = Objs->GetTable(QualifiedName(idx->Schema(), idx->TblName))) AddDependency(idx.get(), tbl, "");
+  } else {
+    idx->TblName = aTable->ObjName();
+    AddDependency(idx.get(), aTable, "");
+  }
+  if (Sy == syUsing) {
+    NextCheck(syIdent);
+    if (!SameText(Ident, "btree")) idx->EditRare().IndexType = Ident;
+    NextSym();
+  }
+  ReadIndexElements(idx.get());
+  ReadIndexParameters();
+  if (IsWord("TABLESPACE")) {
+    NextCheck(syIdent);
+    NextSym();
+  }
+  if (Sy == syWhere) {
+    NextSym();
+    const std::int32_t start = SyBegPos;
+    ParseExpression(idx.get());
+    idx->EditRare().WhereCond = TextFrom(start);
+  }
+  const std::string def = idx->Def();
+  if (Objs) Objs->AddObj(std::move(idx));
+  DoLogNextLine("Index: " + def);
+}
+
+}  // namespace qor

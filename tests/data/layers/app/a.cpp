@@ -1,0 +1,2 @@
+#include "vxA.h"
+#include "window/w.h"

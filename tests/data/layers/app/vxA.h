@@ -1,0 +1,2 @@
+#pragma once
+#include "model/base/n.h"

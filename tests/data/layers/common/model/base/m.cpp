@@ -1,0 +1,2 @@
+#include <string>
+#include "access/q.h"

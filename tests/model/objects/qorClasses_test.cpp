@@ -1,0 +1,197 @@
+// Update-script statement list: terminators, line counting, update flag,
+// vetoes, captions and script loading.
+#include "model/objects/qorClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "ProcessTempDir.h"
+#include "model/base/qorCodec.h"
+#include "model/base/qorMsgMngr.h"
+
+using namespace qor;
+
+namespace {
+
+class TestExec : public TCustomSQLExec {
+ public:
+  explicit TestExec(TDatabaseType t = TDatabaseType::dbAbstract) { fDatabaseType = t; }
+  void LoadScript(const std::vector<std::string>& lines) override { Loaded = lines; }
+  std::vector<std::string> Loaded;
+};
+
+}  // namespace
+
+TEST(TCustomSQLExec, MSSQLStatementGetsGOAndMovesLine) {
+  TestExec list(TDatabaseType::dbMSSQL);
+  TStatement* st = list.Add("CREATE TABLE T (\r\n  A INT\r\n)", TStatType::stStatement, "T", TDbObject::dboTable,
+                            TDbOperation::odbCreate);
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->Term, "\r\nGO\r\n");
+  EXPECT_EQ(st->Len, 3);
+  EXPECT_EQ(list.Line, 4);
+  EXPECT_TRUE(list.IsUpdateScript());
+  EXPECT_EQ(st->Caption(), "T: create");
+}
+
+TEST(TCustomSQLExec, EmptyTextAndComments) {
+  TestExec list;
+  int events = 0;
+  list.OnStatementAdd = [&](TStatement*, bool&) { ++events; };
+  EXPECT_EQ(list.Add("", TStatType::stStatement), nullptr);
+  EXPECT_EQ(events, 0);
+  TStatement* c = list.Add("", TStatType::stComment);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Len, 0);
+  EXPECT_EQ(c->Term, "");
+  EXPECT_EQ(list.Line, 1);
+  EXPECT_EQ(list.Add("/* x */", TStatType::stComment, "", TDbObject::dboUnknown, TDbOperation::odbComment, "", ";")
+                ->Term,
+            ";");
+  EXPECT_EQ(list.Add("SELECT 1", TStatType::stSelect, "", TDbObject::dboUnknown, TDbOperation::odbUnknown, "", ";")
+                ->Term,
+            ";");
+  EXPECT_FALSE(list.IsUpdateScript());
+}
+
+TEST(TCustomSQLExec, VetoLeavesListUnchanged) {
+  TestExec list;
+  list.OnStatementAdd = [](TStatement*, bool& accept) { accept = false; };
+  EXPECT_EQ(list.Add("DROP TABLE T", TStatType::stStatement), nullptr);
+  EXPECT_EQ(list.StatementsCount(), 0);
+  EXPECT_EQ(list.Line, 0);
+  EXPECT_FALSE(list.IsUpdateScript());
+}
+
+TEST(TCustomSQLExec, UpdateFlagByStatementType) {
+  // Types that only set up the session leave the flag alone; those that
+  // change the database (packages and execute blocks too) set it.
+  const TStatType quiet[] = {TStatType::stComment, TStatType::stSet,     TStatType::stSetNames,
+                             TStatType::stSqlDialect, TStatType::stConnect, TStatType::st_Commit,
+                             TStatType::stReconnect, TStatType::stCreateDb, TStatType::stSelect,
+                             TStatType::stSetBlobFile, TStatType::stCharSet};
+  TestExec list;
+  for (TStatType t : quiet) list.Add("x", t);
+  EXPECT_FALSE(list.IsUpdateScript());
+  for (TStatType t : {TStatType::stDescription, TStatType::stPackage, TStatType::stExecuteBlock,
+                      TStatType::stInsert}) {
+    TestExec one;
+    one.Add("x", t);
+    EXPECT_TRUE(one.IsUpdateScript()) << static_cast<int>(t);
+  }
+  list.Add("COMMENT ON TABLE T IS 'x'", TStatType::stDescription);
+  EXPECT_TRUE(list.IsUpdateScript());
+  list.SetErrors(2);
+  list.Clear();
+  EXPECT_FALSE(list.IsUpdateScript());
+  EXPECT_EQ(list.Line, 0);
+  EXPECT_EQ(list.StatementsCount(), 0);
+  EXPECT_EQ(list.Errors(), 2);
+}
+
+TEST(TStatement, Captions) {
+  TestExec list;
+  struct Case { TDbObject kind; TDbOperation op; const char* obj; const char* own; const char* text; const char* caption; };
+  const Case cases[] = {
+      {TDbObject::dboField, TDbOperation::odbDrop, "NAME", "CUSTOMER", "x", "CUSTOMER (NAME): alter"},
+      {TDbObject::dboProcedure, TDbOperation::odbEmpty, "P", "", "x", "P: empty body"},
+      {TDbObject::dboProcedure, TDbOperation::odbRestore, "P", "", "x", "P: restore body"},
+      {TDbObject::dboProcedure, TDbOperation::odbEmptyCreate, "P", "", "x", "P: create empty"},
+      {TDbObject::dboTrigger, TDbOperation::odbEmptyDrop, "T", "", "x", "T: empty before drop"},
+      {TDbObject::dboTable, TDbOperation::odbDescription, "T", "", "x", "T: description"},
+      {TDbObject::dboTable, TDbOperation::odbSet, "T", "", "x", "T"},
+      {TDbObject::dboUnknown, TDbOperation::odbComment, "", "", "/* Create Tables... */\r\nmore",
+       "/* Create Tables... */"},
+      {TDbObject::dboUnknown, TDbOperation::odbInsert, "", "", "x", ": insert"},
+  };
+  for (const auto& c : cases) {
+    TStatement* st = list.Add(c.text, TStatType::stStatement, c.obj, c.kind, c.op, c.own);
+    EXPECT_EQ(st->Caption(), c.caption);
+  }
+  TStatement empty(&list);
+  EXPECT_EQ(empty.Caption(), "");
+}
+
+TEST(TCustomSQLExec, StatementCreateEventSuppliesObject) {
+  struct Mine : TStatement {
+    using TStatement::TStatement;
+  };
+  TestExec list;
+  TStatement* supplied = nullptr;
+  list.OnStatementCreate = [&](TObject*, std::unique_ptr<TStatement>& st) {
+    st = std::make_unique<Mine>(&list);
+    supplied = st.get();
+  };
+  EXPECT_EQ(list.Add("x", TStatType::stStatement), supplied);
+  EXPECT_EQ(list.IndexOf(supplied), 0);
+  list.Delete(0);
+  EXPECT_EQ(list.StatementsCount(), 0);
+}
+
+TEST(TCustomSQLExec, LoadFromFileMissingReportsError) {
+  TestExec list;
+  std::string reported;
+  list.OnErrorMessage = [&](TObject*, const std::string& t) { reported = t; };
+  list.LoadFromFile("/nonexistent/x.sql");
+  EXPECT_EQ(reported, "File not found: /nonexistent/x.sql");
+  EXPECT_EQ(list.Errors(), 1);
+  EXPECT_EQ(list.ScriptFileName(), "");
+}
+
+TEST(TCustomSQLExec, LoadFromFileEncodingsGiveSameLines) {
+  const std::string text = "CREATE TABLE \xC3\x84T (A INTEGER);\r\nCOMMIT;";
+  const std::vector<std::string> expected = {"CREATE TABLE \xC3\x84T (A INTEGER);", "COMMIT;"};
+  for (TqorEncode enc : {TqorEncode::encUnicode, TqorEncode::encUTF8, TqorEncode::encDefault,
+                         TqorEncode::encBigEndianUnicode, TqorEncode::encANSI}) {
+    const std::string path =
+        (testutil::ProcessTempDir("sorvane_classes") / ("load_" + std::to_string(static_cast<int>(enc)) + ".sql")).string();
+    ASSERT_TRUE(WriteFileAtomic(path, EncodeText(text, enc)));
+    TestExec list;
+    list.LoadFromFile(path);
+    EXPECT_EQ(list.Loaded, expected) << static_cast<int>(enc);
+    EXPECT_EQ(list.ScriptFileName(), path);
+    std::remove(path.c_str());
+  }
+}
+
+TEST(TCustomSQLExec, LoadScriptEventFillsList) {
+  TestExec list;
+  list.OnLoadScript = [](TObject*, const std::string& name, std::vector<std::string>& lines, bool&) {
+    lines = {"-- " + name};
+  };
+  list.LoadFromFile("any.sql");
+  EXPECT_EQ(list.Loaded, std::vector<std::string>{"-- any.sql"});
+  EXPECT_EQ(list.ScriptFileName(), "any.sql");
+}
+
+TEST(TMsgManager, CountsAndCopy) {
+  TMsgManager m;
+  EXPECT_FALSE(m.IsMsg() || m.IsErr() || m.IsWrn() || m.IsInf());
+  EXPECT_EQ(m.MsgCount(), 0);
+  TObject obj;
+  m.AddMsg("w", TMsgType::mt_Wrn, &obj);
+  m.AddScriptMsg("e", "t.sql", 3, 2, TMsgType::mt_Err);
+  EXPECT_EQ(m.MsgCount(), 2);
+  EXPECT_EQ(m.ErrCount(), 1);
+  EXPECT_EQ(m.WrnCount(), 1);
+  EXPECT_EQ(m.InfCount(), 0);
+  EXPECT_TRUE(m.IsErr());
+  EXPECT_FALSE(m.IsInf());
+
+  TMsgManager src;
+  src.AddMsg("a", TMsgType::mt_Inf);
+  src.AddObjMsg("b", &obj, 1, 1, TMsgType::mt_Wrn);
+  src.AddMsg("c", TMsgType::mt_Err);
+  m.CopyFrom(&src);
+  m.CopyFrom(nullptr);
+  ASSERT_EQ(m.MsgCount(), 5);
+  EXPECT_EQ(m.Messages()[2]->Msg, "a");
+  EXPECT_EQ(m.Messages()[3]->Obj, &obj);
+  EXPECT_EQ(m.Messages()[4]->Msg, "c");
+  EXPECT_EQ(m.Messages()[1]->FileName, "t.sql");
+  EXPECT_EQ(m.Messages()[1]->PosY, 2);
+  m.Clear();
+  EXPECT_FALSE(m.IsMsg());
+}

@@ -1,0 +1,614 @@
+// MySQL script parser: the scanner (names, variables, introducers, comments,
+// versioned comments), the statement loop and its reports, tables, keys and
+// indexes, views, routines, triggers and the stored texts of the live reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ProcessTempDir.h"
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/mysql/qorMySQLParser.h"
+
+namespace qor {
+namespace {
+
+using T = TDBFieldType;
+
+struct TReport {
+  std::string Text;
+  TStatType Typ;
+  std::string ObjName;
+  TDbObject ObjType;
+  TDbOperation Operation;
+};
+
+std::string ReadShopScript() {
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/mysql/shop-v2.sql", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MySQLParserTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    model.SetDatabaseType(TDatabaseType::dbMySQL);
+    parser.OnAddStatement = [this](TObject*, const std::string& aText, TStatType aTyp, const std::string& aObjName,
+                                   TDbObject aObjType, TDbOperation aOperation, const std::string&,
+                                   TObject*&) { reports.push_back({aText, aTyp, aObjName, aObjType, aOperation}); };
+    parser.OnErrorMessage = [this](TObject*, const std::string& aText) { announced.push_back(aText); };
+  }
+
+  void CaseSensitive(bool aValue) {
+    model.MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers = aValue;
+  }
+
+  // Parses the text as a script file.
+  void Parse(const std::string& aText) {
+    const auto dir = testutil::ProcessTempDir("mysqlparser") / testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(dir);
+    file = (dir / "script.sql").generic_string();
+    std::ofstream(file, std::ios::binary) << aText;
+    parser.SetScriptFileName(file);
+    parser.ParseFile(file, &model);
+  }
+
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> result;
+    for (const auto& m : parser.MsgManager()->Messages())
+      if (m->MsgType == TMsgType::mt_Err) result.push_back(m->Msg);
+    return result;
+  }
+
+  TCtrData* ConstraintOf(const std::string& aTable, TConstraintType aType) const {
+    for (const auto& e : model.Ctr) {
+      auto* c = dynamic_cast<TCtrData*>(e.Obj.get());
+      if (c && c->TblName() == aTable && c->ctType() == aType) return c;
+    }
+    return nullptr;
+  }
+  static std::vector<std::string> Names(const TOwnedNamedList<TFldData>& aList) {
+    std::vector<std::string> result;
+    for (const auto& e : aList) result.push_back(e.Name);
+    return result;
+  }
+
+  TObjs model;
+  TMySQLParser parser;
+  std::string file;
+  std::vector<TReport> reports;
+  std::vector<std::string> announced;
+};
+
+// ---- tables ------------------------------------------------------------------
+
+TEST_F(MySQLParserTest, ShowCreateTableTextReadsWhole) {
+  CaseSensitive(true);
+  Parse(
+      "CREATE TABLE `orders` (\n"
+      "  `id` int(11) NOT NULL AUTO_INCREMENT,\n"
+      "  `code` varchar(20) CHARACTER SET latin1 COLLATE latin1_bin NOT NULL,\n"
+      "  `customer_id` int(11) DEFAULT NULL,\n"
+      "  `changed` timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,\n"
+      "  PRIMARY KEY (`id`),\n"
+      "  UNIQUE KEY `uk_code` (`code`),\n"
+      "  KEY `ix_code` (`code`(8)),\n"
+      "  CONSTRAINT `fk_customer` FOREIGN KEY (`customer_id`) REFERENCES `customers` (`id`) ON DELETE CASCADE\n"
+      ") ENGINE=InnoDB AUTO_INCREMENT=5 DEFAULT CHARSET=utf8 COMMENT='x';\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TTblData* t = model.GetTable("orders");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "code", "customer_id", "changed"}));
+  EXPECT_TRUE(t->Flds[0]->AutoInc);
+  EXPECT_FALSE(t->Flds[0]->Nullable);
+  EXPECT_EQ(t->Flds[1]->CharLength, 20);
+  EXPECT_EQ(t->Flds[1]->CharSet, "latin1");
+  EXPECT_EQ(t->Flds[1]->Collation(), "latin1_bin");
+  EXPECT_EQ(t->Flds[2]->DefValue(), "");
+  EXPECT_EQ(t->Flds[3]->DefValue(), "CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
+  EXPECT_EQ(t->MySQLOptions().Engine, "InnoDB");
+  EXPECT_EQ(t->MySQLOptions().DefCharSet(), "utf8");
+  EXPECT_EQ(t->MySQLOptions().AutoIncrement, 0);
+  EXPECT_EQ(t->Description(), "x");
+  TCtrData* pk = ConstraintOf("orders", TConstraintType::ctPKey);
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(Names(pk->Flds), std::vector<std::string>{"id"});
+  TCtrData* fk = model.GetConstraint("fk_customer");
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(fk->RefTblName(), "customers");
+  EXPECT_EQ(fk->OnDelete, TUDAction::udaCascade);
+  TIdxData* uk = model.GetIndex("orders.uk_code");
+  ASSERT_NE(uk, nullptr);
+  EXPECT_TRUE(uk->Unique);
+  TIdxData* ix = model.GetIndex("orders.ix_code");
+  ASSERT_NE(ix, nullptr);
+  EXPECT_EQ(ix->Flds[0]->CharLength, 8);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Typ, TStatType::stStatement);
+  EXPECT_EQ(reports[0].ObjName, "orders");
+  EXPECT_EQ(reports[0].ObjType, TDbObject::dboTable);
+
+  // MariaDB writes the same defaults as function calls.
+  Parse("CREATE TABLE t2 (c timestamp(3) NOT NULL DEFAULT current_timestamp(3) ON UPDATE current_timestamp(3),\n"
+        "  d datetime DEFAULT now(), b bit(1) DEFAULT b'0') ENGINE=InnoDB;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TTblData* t2 = model.GetTable("t2");
+  ASSERT_NE(t2, nullptr);
+  EXPECT_EQ(t2->Flds[0]->DefValue(), "CURRENT_TIMESTAMP(3) ON UPDATE CURRENT_TIMESTAMP(3)");
+  EXPECT_EQ(t2->Flds[1]->DefValue(), "CURRENT_TIMESTAMP");
+  EXPECT_EQ(t2->Flds[2]->DefValue(), "b'0'");
+}
+
+TEST_F(MySQLParserTest, DataTypesAttributesAndDefaults) {
+  CaseSensitive(false);
+  Parse(
+      "CREATE TABLE t (a int(11) unsigned NOT NULL, b varchar(50), c decimal(10,2) DEFAULT '1.50',\n"
+      "  d boolean, e enum('a','b','it''s','C:\\\\x') DEFAULT NULL, f int DEFAULT -1, g double precision,\n"
+      "  h national char(3), i set('x','y') NOT NULL DEFAULT 'x', j mediumtext, k year(4), date date,\n"
+      "  l tinyint(1) zerofill, m json, n varbinary(16), o point NOT NULL, p char(2) binary COMMENT 'it''s',\n"
+      "  q serial);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TTblData* t = model.GetTable("T");
+  ASSERT_NE(t, nullptr);
+  auto col = [&](const char* n) { return t->Flds.FindObject(n); };
+  EXPECT_EQ(col("A")->FieldType, T::iftInteger);
+  EXPECT_EQ(col("A")->Precision, 11);
+  EXPECT_TRUE(col("A")->Unsigned);
+  EXPECT_FALSE(col("A")->Nullable);
+  EXPECT_EQ(col("B")->CharLength, 50);
+  EXPECT_EQ(col("C")->Precision, 10);
+  EXPECT_EQ(col("C")->Scale, 2);
+  // A number in quotes is the number to a numeric column.
+  EXPECT_EQ(col("C")->DefValue(), "1.50");
+  EXPECT_EQ(col("D")->FieldType, T::iftTinyInt);
+  EXPECT_EQ(col("D")->Precision, 1);
+  EXPECT_EQ(col("E")->Rare().EnumValues, (std::vector<std::string>{"'a'", "'b'", "'it\\'s'", "'C:\\\\x'"}));
+  EXPECT_EQ(col("E")->DefValue(), "");
+  EXPECT_EQ(col("F")->DefValue(), "-1");
+  EXPECT_EQ(col("G")->FieldType, T::iftDouble);
+  EXPECT_EQ(col("H")->FieldType, T::iftNationalChar);
+  EXPECT_EQ(col("H")->CharLength, 3);
+  EXPECT_EQ(col("I")->FieldType, T::iftSet);
+  EXPECT_EQ(col("I")->DefValue(), "'x'");
+  EXPECT_EQ(col("J")->FieldType, T::iftMediumText);
+  EXPECT_EQ(col("K")->FieldType, T::iftYear);
+  // A type word is a name where a name stands.
+  EXPECT_EQ(col("date")->FieldType, T::iftDate);
+  EXPECT_TRUE(col("L")->ZeroFill);
+  EXPECT_EQ(col("M")->FieldType, T::iftLongText);
+  EXPECT_EQ(col("N")->FieldType, T::iftVarBinary);
+  EXPECT_EQ(col("O")->FieldType, T::iftPoint);
+  EXPECT_TRUE(col("P")->Binary);
+  EXPECT_EQ(col("P")->Description(), "it's");
+  // SERIAL: BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
+  EXPECT_EQ(col("Q")->FieldType, T::iftBigInt);
+  EXPECT_TRUE(col("Q")->Unsigned && col("Q")->AutoInc && !col("Q")->Nullable);
+  ASSERT_NE(model.GetIndex("T.Q"), nullptr);
+  EXPECT_TRUE(model.GetIndex("T.Q")->Unique);
+
+  // The server's own display width of an integer type is no width.
+  Parse("CREATE TABLE w (a int(11), b int(10) unsigned, c tinyint(4), d bigint(20) unsigned, e int(5));\n");
+  TTblData* w = model.GetTable("W");
+  ASSERT_NE(w, nullptr);
+  for (const char* n : {"A", "B", "C", "D"}) EXPECT_EQ(w->Flds.FindObject(n)->Precision, 0) << n;
+  EXPECT_EQ(w->Flds.FindObject("E")->Precision, 5);
+
+  Parse("CREATE TABLE u (a whatever(3));\n");
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors().front(), "Invalid field-type: <Ident> WHATEVER");
+}
+
+TEST_F(MySQLParserTest, KeysIndexesAndForeignKeys) {
+  CaseSensitive(true);
+  Parse(
+      "CREATE TABLE p (id INT PRIMARY KEY, a INT, b INT, c TEXT,\n"
+      "  UNIQUE KEY uk (a), UNIQUE (b), UNIQUE ub (a, b), KEY k1 (a) USING BTREE, KEY k2 USING HASH (b),\n"
+      "  INDEX (b), FULLTEXT KEY ft (c)) TYPE=HEAP;\n"
+      "CREATE TABLE c (id INT, p_id INT, q_id INT,\n"
+      "  CONSTRAINT fk FOREIGN KEY (p_id) REFERENCES p (id) ON UPDATE NO ACTION ON DELETE SET NULL,\n"
+      "  FOREIGN KEY (q_id) REFERENCES p);\n"
+      "CREATE UNIQUE INDEX ux ON c (q_id);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TCtrData* pk = ConstraintOf("p", TConstraintType::ctPKey);
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(Names(pk->Flds), std::vector<std::string>{"id"});
+  ASSERT_NE(model.GetIndex("p.uk"), nullptr);
+  EXPECT_TRUE(model.GetIndex("p.uk")->Unique);
+  std::vector<std::string> uniques;
+  for (const auto& e : model.Ctr)
+    if (auto* u = dynamic_cast<TCtrData*>(e.Obj.get()); u && u->ctType() == TConstraintType::ctUnique)
+      uniques.push_back(u->Rare().UsingIndex + ":" + JoinLines(Names(u->Flds), ","));
+  std::sort(uniques.begin(), uniques.end());
+  EXPECT_EQ(uniques, (std::vector<std::string>{":b", "ub:a,b"}));
+  EXPECT_EQ(model.GetIndex("p.k1")->Rare().IndexOptions.Using, "BTREE");
+  EXPECT_EQ(model.GetIndex("p.k2")->Rare().IndexOptions.Using, "HASH");
+  // An index without a name takes its first column's, as the server names it.
+  ASSERT_NE(model.GetIndex("p.b"), nullptr);
+  EXPECT_TRUE(model.GetIndex("p.ft")->FullText);
+  EXPECT_EQ(model.GetTable("p")->MySQLOptions().Engine, "MEMORY");
+  TCtrData* fk = model.GetConstraint("fk");
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(fk->OnUpdate, TUDAction::udaNoAction);
+  EXPECT_EQ(fk->OnDelete, TUDAction::udaNull);
+  EXPECT_EQ(Names(fk->RefFlds), std::vector<std::string>{"id"});
+  // Without a column list the key refers to the primary key read before.
+  TCtrData* unnamed = nullptr;
+  for (const auto& e : model.Ctr)
+    if (auto* f = dynamic_cast<TCtrData*>(e.Obj.get()); f && f->ctType() == TConstraintType::ctFKey && f != fk)
+      unnamed = f;
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(Names(unnamed->RefFlds), std::vector<std::string>{"id"});
+  ASSERT_NE(model.GetIndex("c.ux"), nullptr);
+  EXPECT_EQ(model.GetIndex("c.ux")->TblName, "c");
+}
+
+TEST_F(MySQLParserTest, AlterTable) {
+  Parse(
+      "CREATE TABLE t (id INT NOT NULL, c VARCHAR(10));\n"
+      "ALTER TABLE t MODIFY COLUMN c VARCHAR(100) NOT NULL;\n"
+      "ALTER TABLE t AUTO_INCREMENT = 100;\n"
+      "ALTER TABLE t ADD PRIMARY KEY (id), ADD COLUMN x INT AFTER id;\n"
+      "/*!40000 ALTER TABLE `t` DISABLE KEYS */;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TTblData* t = model.GetTable("t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "x", "c"}));
+  EXPECT_EQ(t->Flds.FindObject("c")->CharLength, 100);
+  EXPECT_FALSE(t->Flds.FindObject("c")->Nullable);
+  EXPECT_EQ(t->MySQLOptions().AutoIncrement, 100);
+  EXPECT_NE(ConstraintOf("t", TConstraintType::ctPKey), nullptr);
+
+  // A DROP clause is read, not applied (see DropFormsOfUpdateScriptsAreReadAndReported).
+  Parse("ALTER TABLE t DROP COLUMN x;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(parser.MsgManager()->IsWrn());
+  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "x", "c"}));
+}
+
+// ---- scanner and statement loop ------------------------------------------------------
+
+TEST_F(MySQLParserTest, CaseRules) {
+  CaseSensitive(false);
+  Parse("CREATE TABLE `MyTab` (a INT);\nCREATE TABLE mytab (b INT);\n");
+  EXPECT_EQ(model.Tbl.Count(), 1);
+  EXPECT_NE(model.GetTable("MYTAB"), nullptr);
+
+  model.Clear();
+  CaseSensitive(true);
+  Parse("CREATE TABLE `MyTab` (a INT);\nCREATE TABLE mytab (b INT);\n");
+  EXPECT_EQ(model.Tbl.Count(), 2);
+  EXPECT_NE(model.GetTable("MyTab"), nullptr);
+  EXPECT_NE(model.GetTable("mytab"), nullptr);
+}
+
+TEST_F(MySQLParserTest, ScannerWords) {
+  CaseSensitive(false);
+  parser.SetObjs(&model);
+  auto symbols = [&](const std::string& aText) {
+    parser.SetBuffer(aText);
+    std::vector<std::string> result;
+    for (parser.NextSym(); !(parser.Sy == syEOF && parser.AtEnd()); parser.NextSym())
+      result.push_back(std::to_string(parser.Sy) + ":" + parser.Ident);
+    return result;
+  };
+  EXPECT_EQ(symbols("@@global.sql_mode @x"),
+            (std::vector<std::string>{"1:@@GLOBAL", "15:", "1:SQL_MODE", "1:@X"}));
+  EXPECT_EQ(symbols("_utf8'a'"), (std::vector<std::string>{"45:_utf8", "3:"}));
+  // A comment to the end of the line; a "#" in a string is no comment.
+  EXPECT_EQ(symbols("a # comment\r\nb '#c'"), (std::vector<std::string>{"1:A", "1:B", "3:"}));
+  EXPECT_EQ(parser.Comment, " comment\r");
+  CaseSensitive(true);
+  EXPECT_EQ(symbols("@@global.x `select`"), (std::vector<std::string>{"1:@@global", "15:", "1:x", "1:select"}));
+}
+
+TEST_F(MySQLParserTest, StatementsAndReports) {
+  Parse(
+      "USE shop;\n"
+      "SET NAMES 'utf8';\n"
+      "SET @a = 1, b = (1 + 2);\n"
+      "INSERT INTO t VALUES (1, 'x;y', 'O\\'Brien');\n"
+      "LOCK TABLES t WRITE; UNLOCK TABLES;\n"
+      "COMMIT;\n"
+      "SELECT 1;\n");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Missing: DDL-statement. <Proc: ParseText>",
+                                               "Missing: DDL-statement. <Proc: ParseText>"}));
+  // Every statement is reported, also those that build nothing here (the
+  // executor sends them); the SELECT the script reader refuses is not.
+  ASSERT_EQ(reports.size(), 7u);
+  EXPECT_EQ(reports[0].Typ, TStatType::stConnect);
+  EXPECT_EQ(reports[0].ObjName, "shop");
+  EXPECT_EQ(parser.ConnectionOptions().DatabaseName, "shop");
+  EXPECT_EQ(reports[1].Typ, TStatType::stSetNames);
+  EXPECT_EQ(model.MySQLServerOptions().Names, "'utf8'");
+  EXPECT_EQ(reports[2].Typ, TStatType::stStatement);
+  EXPECT_EQ(reports[2].Text, "SET @a = 1, b = (1 + 2)");
+  EXPECT_EQ(reports[3].Typ, TStatType::stInsert);
+  EXPECT_EQ(reports[3].ObjName, "t");
+  EXPECT_EQ(reports[3].ObjType, TDbObject::dboTable);
+  EXPECT_EQ(reports[3].Operation, TDbOperation::odbInsert);
+  EXPECT_EQ(reports[3].Text, "INSERT INTO t VALUES (1, 'x;y', 'O\\'Brien')");
+  EXPECT_EQ(reports[4].Text, "LOCK TABLES t WRITE");
+  EXPECT_EQ(reports[5].Text, "UNLOCK TABLES");
+  EXPECT_EQ(reports[6].Typ, TStatType::st_Commit);
+  // Only the first error is announced, with the place it was found.
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_NE(announced[0].find("Script: " + file + " Line:7"), std::string::npos) << announced[0];
+}
+
+TEST_F(MySQLParserTest, DropFormsOfUpdateScriptsAreReadAndReported) {
+  Parse(
+      "CREATE TABLE t (a INT NOT NULL, b INT, c INT, PRIMARY KEY (a), KEY ix_b (b));\n"
+      "ALTER TABLE t DROP PRIMARY KEY, DROP COLUMN c, ADD d INT;\n"
+      "DROP INDEX ix_b ON t;\n"
+      "ALTER TABLE other DROP FOREIGN KEY fk_other, DROP INDEX ix_other, DROP CHECK chk;\n"
+      "DROP INDEX IF EXISTS ix_other ON other ALGORITHM = INPLACE;\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports[1].Text, "ALTER TABLE t DROP PRIMARY KEY, DROP COLUMN c, ADD d INT");
+  EXPECT_EQ(reports[1].Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(reports[2].Text, "DROP INDEX ix_b ON t");
+  EXPECT_EQ(reports[2].Operation, TDbOperation::odbDrop);
+  // The model keeps what is dropped from a table of the script, and says so;
+  // a table the script does not hold is altered silently.
+  std::vector<std::string> warnings;
+  for (const auto& m : parser.MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) warnings.push_back(m->Msg);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Not applied to the model: ALTER TABLE t DROP PRIMARY KEY",
+                                                "Not applied to the model: ALTER TABLE t DROP COLUMN c",
+                                                "Not applied to the model: DROP INDEX ix_b ON t"}));
+  ASSERT_NE(model.GetTable("t"), nullptr);
+  EXPECT_EQ(Names(model.GetTable("t")->Flds), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(MySQLParserTest, VersionedComments) {
+  model.MySQLServerOptions().SQLServerVersion = TMySQLServerVersionType::st_MySQL_5x;
+  Parse(
+      "/*M!999999\\- enable the sandbox mode */\n"
+      "/*!40101 SET NAMES utf8mb4 */;\n"
+      "/*!80016 CREATE TABLE too_new (a INT) */;\n"
+      "/*!50001 DROP VIEW IF EXISTS `v`*/;\n"
+      "/*!50001 CREATE VIEW `v` AS SELECT\n 1 AS `a` */;\n"
+      "CREATE TABLE t (a INT) ENGINE=InnoDB\n"
+      "/*!50100 PARTITION BY RANGE (a) (PARTITION p0 VALUES LESS THAN (10)) */;\n"
+      "/*!50001 DROP VIEW IF EXISTS `v`*/;\n"
+      "/*!50001 CREATE ALGORITHM=MERGE */\n"
+      "/*!50013 DEFINER=`root`@`localhost` SQL SECURITY INVOKER */\n"
+      "/*!50001 VIEW `v` AS select `t`.`a` AS `a` from `t` */;\n"
+      "DELIMITER ;;\n"
+      "/*!50003 CREATE*/ /*!50017 DEFINER=`root`@`localhost`*/ /*!50003 TRIGGER `trg` BEFORE INSERT ON `t` "
+      "FOR EACH ROW\nBEGIN\n  SET NEW.a = 1;\nEND */;;\n"
+      "DELIMITER ;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.MySQLServerOptions().Names, "utf8mb4");
+  EXPECT_EQ(model.GetTable("too_new"), nullptr);
+  ASSERT_NE(model.GetTable("t"), nullptr);
+  // The dump's stand-in of the view is replaced by the real one.
+  ASSERT_EQ(model.Viw.Count(), 1);
+  TViwData* v = model.GetView("v");
+  EXPECT_EQ(v->Body(), "select `t`.`a` AS `a` from `t`");
+  EXPECT_EQ(v->Algorithm, "MERGE");
+  EXPECT_EQ(v->SqlSecurity, "INVOKER");
+  TTrgData* trg = model.GetTrigger("trg");
+  ASSERT_NE(trg, nullptr);
+  EXPECT_EQ(trg->Body(), "BEGIN\r\n  SET NEW.a = 1;\r\nEND");
+  EXPECT_EQ(trg->OwnName(), "t");
+
+  model.MySQLServerOptions().SQLServerVersion = TMySQLServerVersionType::st_MySQL_4x;
+  model.Clear();
+  Parse("/*!50001 CREATE TABLE skipped (a INT) */;\n/*!40101 CREATE TABLE kept (a INT) */;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.GetTable("skipped"), nullptr);
+  EXPECT_NE(model.GetTable("kept"), nullptr);
+}
+
+TEST_F(MySQLParserTest, CutScriptsAreErrors) {
+  // A block comment that the end of the file cuts off, and a last statement
+  // without its terminator, may be what is left of a longer file.
+  const std::pair<const char*, const char*> cases[] = {
+      {"CREATE TABLE a (x INT);\n/* CREATE TABLE b (y INT);\n", "Unclosed comment."},
+      {"CREATE TABLE a (x INT);\n/*!40101 SET NAMES utf8;\n", "Unclosed comment."},
+      {"CREATE TABLE a (x INT);\nCREATE TABLE b (y INT)", "Missing: <TERM> (<EOF>)"},
+      {"DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 1; END\n", "Missing: <TERM> (<EOF>)"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(text);
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors().front(), message);
+  }
+  // The last statement of a file may end with the file after "DELIMITER ;".
+  model.Clear();
+  parser.MsgManager()->Clear();
+  Parse("DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 1; END$$\nDELIMITER ;");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(MySQLParserTest, DropTableLeavesNoTriggerPointingAtIt) {
+  Parse(
+      "CREATE TABLE t (a INT, PRIMARY KEY (a), KEY k (a));\n"
+      "DELIMITER $$\nCREATE TRIGGER trg AFTER DELETE ON t FOR EACH ROW BEGIN END$$\nDELIMITER ;\n");
+  TTrgData* trg = model.GetTrigger("trg");
+  ASSERT_NE(trg, nullptr);
+  EXPECT_EQ(trg->OwnObj(), model.GetTable("t"));
+  EXPECT_EQ(trg->Typ, 6);
+  Parse("DROP TABLE IF EXISTS t;\nDROP TABLE IF EXISTS never_there;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.GetTable("t"), nullptr);
+  EXPECT_EQ(model.GetIndex("t.k"), nullptr);
+  EXPECT_EQ(ConstraintOf("t", TConstraintType::ctPKey), nullptr);
+  EXPECT_EQ(trg->OwnObj(), nullptr);
+  // The table can be created anew under its name.
+  Parse("CREATE TABLE t (a INT, PRIMARY KEY (a));\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_NE(model.GetTable("t"), nullptr);
+}
+
+// ---- views, routines and triggers ----------------------------------------------------
+
+TEST_F(MySQLParserTest, Views) {
+  Parse(
+      "CREATE ALGORITHM=UNDEFINED DEFINER=`root`@`localhost` SQL SECURITY DEFINER VIEW `v` AS select 1 AS `a`;\n"
+      "CREATE OR REPLACE VIEW w (x, y) AS SELECT a, b FROM t;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TViwData* v = model.GetView("v");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Algorithm, "");
+  EXPECT_EQ(v->Definer, "root");
+  EXPECT_EQ(v->SqlSecurity, "");
+  EXPECT_EQ(v->Body(), "select 1 AS `a`");
+  TViwData* w = model.GetView("w");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Names(w->Flds), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(w->Body(), "SELECT a, b FROM t");
+}
+
+TEST_F(MySQLParserTest, RoutinesBetweenDelimiters) {
+  const std::string script =
+      "DELIMITER $$\n"
+      "CREATE DEFINER=`root`@`%` PROCEDURE p(IN a INT, OUT b VARCHAR(10)) COMMENT 'c' NOT DETERMINISTIC "
+      "READS SQL DATA\nBEGIN\n  SELECT 1;\n  SET b = 'x';\nEND$$\n"
+      "CREATE FUNCTION f() RETURNS INT DETERMINISTIC RETURN 1$$\n"
+      "DELIMITER ;\n";
+  Parse(script);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TPrcData* p = model.GetProcedure("p");
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->Func);
+  EXPECT_EQ(Names(p->Params), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(p->Params[1]->InOut, TParamInOutType::ioOut);
+  EXPECT_EQ(p->Params[1]->CharLength, 10);
+  EXPECT_EQ(p->Description(), "c");
+  EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpNotDeterministic));
+  EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpReadsSqlData));
+  EXPECT_EQ(p->MySqlOptions.Size(), 2u);
+  EXPECT_EQ(p->Body(), "BEGIN\r\n  SELECT 1;\r\n  SET b = 'x';\r\nEND");
+  TPrcData* f = model.GetProcedure("f");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Func);
+  ASSERT_EQ(f->Returns.Count(), 1);
+  EXPECT_EQ(f->Returns[0]->FieldType, T::iftInteger);
+  EXPECT_EQ(f->Body(), "RETURN 1");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].ObjType, TDbObject::dboProcedure);
+  EXPECT_EQ(reports[0].Operation, TDbOperation::odbCreate);
+  // The terminator is ";" again after the block.
+  EXPECT_EQ(parser.TermStr(), ";");
+
+  // The same script again updates the routines in place.
+  reports.clear();
+  Parse(script);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(model.Prc.Count(), 2);
+  EXPECT_EQ(p->Params.Count(), 2);
+
+  // Without DELIMITER a compound body ends at its first ";".
+  model.Clear();
+  parser.MsgManager()->Clear();
+  Parse("CREATE PROCEDURE q() BEGIN SELECT 1; END;\n");
+  ASSERT_NE(model.GetProcedure("q"), nullptr);
+  EXPECT_EQ(model.GetProcedure("q")->Body(), "BEGIN SELECT 1");
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Missing: DDL-statement. <Proc: ParseText>"});
+}
+
+TEST_F(MySQLParserTest, TriggerTypes) {
+  const std::pair<const char*, int> cases[] = {
+      {"BEFORE INSERT", 1}, {"AFTER INSERT", 2}, {"BEFORE UPDATE", 3},
+      {"AFTER UPDATE", 4},  {"BEFORE DELETE", 5}, {"AFTER DELETE", 6}};
+  for (const auto& [timing, typ] : cases) {
+    SCOPED_TRACE(timing);
+    model.Clear();
+    Parse(std::string("CREATE TABLE t (a INT);\nCREATE DEFINER=`root`@`localhost` TRIGGER trg ") + timing +
+          " ON t FOR EACH ROW SET @x = 1;\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    TTrgData* trg = model.GetTrigger("trg");
+    ASSERT_NE(trg, nullptr);
+    EXPECT_EQ(trg->Typ, typ);
+    EXPECT_EQ(trg->Body(), "SET @x = 1");
+  }
+}
+
+TEST_F(MySQLParserTest, StoredTextsOfTheLiveReader) {
+  parser.SetObjs(&model);
+  TTrgData trg(&model);
+  trg.SetObjName("trg");
+  trg.SetBody("BEGIN SET NEW.a = 1; END");
+  parser.ParseObjTxt(&trg);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(trg.Body(), "BEGIN SET NEW.a = 1; END");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].ObjName, "");
+  EXPECT_EQ(reports[0].ObjType, TDbObject::dboTrigger);
+  EXPECT_EQ(parser.TermStr(), "");
+
+  TViwData view(&model);
+  view.SetObjName("v");
+  view.SetText("CREATE ALGORITHM=MERGE DEFINER=`root`@`localhost` SQL SECURITY INVOKER VIEW `v` AS select 1 AS `a`");
+  parser.ParseObjTxt(&view);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(view.Algorithm, "MERGE");
+  EXPECT_EQ(view.SqlSecurity, "INVOKER");
+  EXPECT_EQ(view.Body(), "select 1 AS `a`");
+
+  // Messages name the object whose text is read.
+  TTblData table(&model);
+  table.SetObjName("t");
+  table.SetText("CREATE TABLE `t` (`a` nosuchtype)");
+  parser.ParseObjTxt(&table);
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors().front(), "t: Invalid field-type: <Ident> NOSUCHTYPE");
+}
+
+TEST_F(MySQLParserTest, StoredRoutineTextIsReadAgainInPlace) {
+  Parse("DELIMITER $$\nCREATE PROCEDURE p(IN a INT) BEGIN END$$\nDELIMITER ;\n");
+  TPrcData* p = model.GetProcedure("p");
+  ASSERT_NE(p, nullptr);
+  // The live reader gives the server's CREATE text between DELIMITER lines.
+  p->SetText("DELIMITER $$\r\nCREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT b INT)\r\n"
+             "    MODIFIES SQL DATA\r\nBEGIN\r\n  SET b = a;\r\nEND$$\r\nDELIMITER ;\r\n");
+  parser.ParseObjTxt(p);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.Prc.Count(), 1);
+  EXPECT_EQ(Names(p->Params), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpModifiesSqlData));
+  EXPECT_EQ(p->Body(), "BEGIN\r\n  SET b = a;\r\nEND");
+  EXPECT_EQ(parser.TermStr(), "");
+}
+
+// The model's own whole-database script reads back into the same objects.
+TEST_F(MySQLParserTest, WholeDatabaseScriptReadsBack) {
+  Parse(ReadShopScript());
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  std::vector<std::string> script;
+  model.ExtractMetadata(script);
+  std::string text;
+  for (const std::string& line : script) text += line + "\r\n";
+
+  TObjs again;
+  again.SetDatabaseType(TDatabaseType::dbMySQL);
+  TMySQLParser reader;
+  reader.OnErrorMessage = [](TObject*, const std::string&) {};
+  reader.SetScriptFileName("metadata.sql");
+  reader.ParseScript(SplitLines(text), &again);
+  for (const auto& m : reader.MsgManager()->Messages()) ADD_FAILURE() << m->Msg << " at line " << m->PosY << "\n" << text;
+  EXPECT_EQ(again.Tbl.Count(), model.Tbl.Count());
+  EXPECT_EQ(again.Viw.Count(), model.Viw.Count());
+  EXPECT_EQ(again.Prc.Count(), model.Prc.Count());
+  EXPECT_EQ(again.Trg.Count(), model.Trg.Count());
+  for (const auto& e : model.Prc)
+    EXPECT_EQ(again.GetProcedure(e.Obj->ObjName())->Body(), e.Obj->Body()) << e.Obj->ObjName();
+}
+
+}  // namespace
+}  // namespace qor
