@@ -291,6 +291,7 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
     return ceRefused;
   }
   int exitCode = ceFailed;
+  TerminateFlag = false;  // the command starts here
   if (v.Update) {
     aForm.SetAliasChecked(aForm.Target.Alias, true);
     exitCode = aCommands.CmdCompareUpdateExecute() ? ceCompared : ceFailed;

@@ -47,7 +47,8 @@ TCompareCommands::TCompareCommands(TqorDataMod& aDataMod, TSideInputs& aInputs, 
     : fDataMod(aDataMod), fInputs(aInputs), fWindow(aWindow), fConfig(aConfig) {}
 
 void TCompareCommands::ClearBeforeExtractMetadata() {
-  TerminateFlag = false;
+  // The stop flag is left as it is: a Terminate pressed since the command
+  // started belongs to this run, also between the passes of a batch.
   fWindow.ClearViews();
   if (TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec()) exec->Clear();
   fDataMod.DBStructure1.Clear();
@@ -144,8 +145,9 @@ bool TCompareCommands::CompareDataBases() {
 }
 
 bool TCompareCommands::CmdCompareExecute() {
+  // Whoever starts the command clears the stop flag, before the comparison's
+  // thread begins: a clear here would lose a Terminate pressed meanwhile.
   fWindow.SaveMainSettings();
-  TerminateFlag = false;
   bool result = false;
   // The script the comparison renders for the views is the one saved: it is
   // kept for the save rather than rendered again.

@@ -52,7 +52,8 @@ class TCompareCommands {
  public:
   TCompareCommands(TqorDataMod& aDataMod, TSideInputs& aInputs, TCompareWindow& aWindow, tqorConfig& aConfig);
 
-  // Resets the views and the engine before an extraction.
+  // Resets the views and the engine before an extraction; the stop flag
+  // stays as it is.
   void ClearBeforeExtractMetadata();
   // Checks the inputs (a refusal is shown in a message box) and hands the
   // database types, default compare options and all object kinds to the
@@ -62,7 +63,8 @@ class TCompareCommands {
   // without an error and without Terminate.
   bool CompareDataBases();
   // Compare, then save the update script to the result file. True when
-  // both happened.
+  // both happened. The caller clears the stop flag as it starts the
+  // command; the flag is cleared again at its end.
   bool CmdCompareExecute();
   // Saves the update script in the configured encoding; True when written.
   bool CmdUpdScriptSaveExecute();

@@ -810,8 +810,10 @@ bool TIBDBForm::CmdCompareExecute() {
   ClearViews();
   HideCmpMsg();
   Gauge->setValue(0);
-  SetCommandsRunning(true);
+  // Cleared before Terminate is offered and the thread begins: a press from
+  // then on stops this run.
   TerminateFlag = false;
+  SetCommandsRunning(true);
   fWorkerDone = false;
   fWorker = std::thread([this] {
     const bool result = fCommands->CmdCompareExecute();
@@ -823,6 +825,8 @@ bool TIBDBForm::CmdCompareExecute() {
 
 void TIBDBForm::CompareDone(bool aResult) {
   if (fWorker.joinable()) fWorker.join();
+  // A press after the thread's own clear at its end must not outlive the run.
+  TerminateFlag = false;
   SetCommandsRunning(false);
   AddToLogSum(aResult ? "Compare: finished." : "Compare: finished abnormally.");
   emit CompareFinished(aResult);

@@ -74,6 +74,7 @@ class Engine : public ::testing::Test {
   void TearDown() override {
     commands.reset();
     dataMod.reset();
+    TerminateFlag = false;
     LogNextLineProc = nullptr;
     SetShowMsgSink(nullptr);
     fs::remove_all(dir);
@@ -456,6 +457,28 @@ TEST_F(Engine, AFolderOrNoProfileIsRefused) {
   EXPECT_EQ(boxes, (Lines{"Please select Databases-profile. Folder selected...",
                           "Please select Databases-profile. Folder selected...", "Please select Databases-profile..."}));
   EXPECT_EQ(window.LogSum, (Lines{"## Batch Compare/Update started.", "## Batch Compare/Update finisted."}));
+}
+
+// A Terminate that came before a comparison began, once the command had
+// started (on the window's thread while the comparison's thread was still
+// starting, or between two passes of a batch), stops it: nothing is saved.
+// The command's end clears the flag, so the next one runs in full.
+TEST_F(Engine, AStopBeforeTheComparisonBeginsIsKeptUntilTheCommandEnds) {
+  Scripts("CREATE TABLE T (ID INTEGER, N INTEGER);", "CREATE TABLE T (ID INTEGER);");
+  std::ofstream(window.Result) << "older result";
+  TerminateFlag = true;
+  EXPECT_FALSE(commands->CompareDataBases());
+  EXPECT_TRUE(TerminateFlag);
+  EXPECT_FALSE(commands->CmdCompareExecute());
+  EXPECT_FALSE(TerminateFlag);
+  EXPECT_TRUE(Logged("!!! < Comparing finished Abnormally... >"));
+  EXPECT_FALSE(Logged("< Comparing finished! >"));
+  EXPECT_EQ(Read(window.Result), "older result");
+
+  log.clear();
+  ASSERT_TRUE(commands->CmdCompareExecute());
+  EXPECT_TRUE(Logged("< Comparing finished! >"));
+  EXPECT_NE(Read(window.Result).find("ALTER TABLE T ADD N INTEGER"), std::string::npos) << Read(window.Result);
 }
 
 TEST_F(Engine, CompareAndUpdateNeedsATargetAndNeverRunsAFailedComparison) {

@@ -277,15 +277,47 @@ TEST_F(MainWindowCompare, LongExtractionKeepsTheWindowResponsiveAndStops) {
   const bool result = Run(*form, [&] {
     // The window's thread keeps running its timers while the engine works.
     EXPECT_TRUE(WaitFor([&] { return ticks >= 5; }, 5000));
-    // Stopped once the comparison has begun: the command that runs it
-    // clears the stop flag as it begins, and on a loaded machine its thread
-    // may come to that only after the ticks.
+    // Stopped once the reading has begun, so that the stop reaches the
+    // extraction itself.
     EXPECT_TRUE(WaitFor([&] { return form->LogMemoSum->toPlainText().contains("Comparing started."); }, 5000));
     form->CmdTerminate->trigger();
   });
   EXPECT_FALSE(result);
   EXPECT_GE(ticks, 5);
   EXPECT_FALSE(std::filesystem::exists(dir + "/result.sql"));
+  EXPECT_FALSE(TerminateFlag);
+}
+
+// A Terminate pressed the moment the command enables it, before the
+// comparison's thread has done anything, stops that run; the next run starts
+// clean, also after a stop requested while the window was idle.
+TEST_F(MainWindowCompare, TerminatePressedAsTheComparisonStartsStopsIt) {
+  auto form = Open();
+  Fill(*form, SORVANE_EXAMPLES "/shop-v2.sql", SORVANE_EXAMPLES "/shop-v1.sql");
+  const std::string result = dir + "/result.sql";
+  {
+    std::ofstream(result) << "kept";
+  }
+  int pressed = 0;
+  const auto press = QObject::connect(form->CmdTerminate, &QAction::changed, [&] {
+    if (form->CmdTerminate->isEnabled() && pressed++ == 0) form->CmdTerminate->trigger();
+  });
+  EXPECT_FALSE(Run(*form));
+  QObject::disconnect(press);
+  EXPECT_EQ(pressed, 1);
+  std::stringstream kept;
+  kept << std::ifstream(result).rdbuf();
+  EXPECT_EQ(kept.str(), "kept");
+  ASSERT_TRUE(WaitFor([&] { return form->LogMemo->toPlainText().contains("!!! < Comparing finished Abnormally... >"); }));
+  EXPECT_FALSE(form->LogMemo->toPlainText().contains("< Comparing finished! >"));
+  EXPECT_FALSE(TerminateFlag);
+
+  form->CmdTerminateExecute();
+  EXPECT_TRUE(Run(*form));
+  kept.str("");
+  kept << std::ifstream(result).rdbuf();
+  EXPECT_NE(kept.str(), "kept");
+  EXPECT_FALSE(kept.str().empty());
   EXPECT_FALSE(TerminateFlag);
 }
 
