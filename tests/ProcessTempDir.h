@@ -1,10 +1,12 @@
-// A temporary folder of this test process, removed when the process ends.
+// Temporary folders of the tests: one per test process, and inside it one per
+// test, removed when it goes out of scope.
 //
 // ctest runs the cases of one test program at once, each in its own process,
 // and other checkouts may run the same tests on the machine at the same time:
 // a fixed folder name under /tmp lets one run read another's files.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,10 +16,14 @@
 
 namespace testutil {
 
+// A folder of this test process, removed when the process ends.
 inline const std::filesystem::path& ProcessTempDir(const std::string& aPrefix) {
   struct TDir {
     std::filesystem::path Path;
+    pid_t Owner = ::getpid();
     ~TDir() {
+      // A forked child that ends through exit() runs this too: the folder is its parent's.
+      if (::getpid() != Owner) return;
       std::error_code ec;
       std::filesystem::remove_all(Path, ec);
     }
@@ -30,5 +36,30 @@ inline const std::filesystem::path& ProcessTempDir(const std::string& aPrefix) {
   }
   return it->second.Path;
 }
+
+// A new, empty folder inside the process's folder of aPrefix, removed with
+// everything in it at scope end: a fixture member gives each test its own,
+// even when one process runs them all.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& aPrefix) {
+    static std::atomic<unsigned> counter{0};
+    fPath = ProcessTempDir(aPrefix) / std::to_string(++counter);
+    std::filesystem::remove_all(fPath);
+    std::filesystem::create_directories(fPath);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(fPath, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return fPath; }
+  std::string Str() const { return fPath.string(); }
+
+ private:
+  std::filesystem::path fPath;
+};
 
 }  // namespace testutil

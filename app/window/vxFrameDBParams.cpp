@@ -104,6 +104,7 @@ TFrameDBParams::TFrameDBParams(QWidget* aParent) : QWidget(aParent) {
   EditDbType1->addItems({"InterBase / FB", "Sybase ASA", "My SQL", "Oracle", "MS SQL", "PostgreSQL", "IBM DB2",
                          "Sybase ASE", "Pervasive SQL", "MS Access", "Custom OLE DB..."});
   EditServerVer = Named(new QComboBox(p), "EditServerVer");
+  EditServerVer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   LabelServerVer = Named(new QLabel("Server version", p), "LabelServerVer");
   EditProtocol1 = Named(new QComboBox(p), "EditProtocol1");
   EditProtocol1->addItems({"Local", "TCP/IP", "NamedPipe", "SPX"});
@@ -280,6 +281,8 @@ void TFrameDBParams::FillServerVersions() {
     EditServerVer->addItem(Q(name));
   }
   EditServerVer->setCurrentIndex(EditServerVer->count() ? DefaultServerVersion(type) : -1);
+  // The layout would narrow the box below its longest version and cut it.
+  EditServerVer->setMinimumWidth(EditServerVer->sizeHint().width());
 }
 
 void TFrameDBParams::BackupRestoreForType(TDatabaseType aType) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "app/ProgramRunner.h"
 #include "access/qorConnection_ZEOSDB.h"
 #include "model/base/qorUtils.h"
@@ -21,9 +22,8 @@ namespace fs = std::filesystem;
 
 TEST(ZEOSFirebird, ParametersBlobsTransactionsAndTheLoginPrompt) {
   if (!testutil::OnPath("isql-fb")) SORVANE_ENGINE_MISSING("the Firebird tools are not installed (firebird3.0-utils)");
-  std::string tmpl = (fs::temp_directory_path() / "sorvane-zeosfb-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const std::string dir = tmpl;
+  const testutil::TempDir tmp{"sorvane-zeosfb"};
+  const std::string dir = tmp.Str();
   fs::create_directories(dir + "/lock");
   ::setenv("FIREBIRD_LOCK", (dir + "/lock").c_str(), 1);
   const std::string path = dir + "/zeos.fdb";
@@ -103,7 +103,6 @@ TEST(ZEOSFirebird, ParametersBlobsTransactionsAndTheLoginPrompt) {
   db.SetConnected(false);
   EXPECT_FALSE(db.Connected());
   EXPECT_TRUE(errors.empty()) << errors.at(0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // Builds alias and profile files byte by byte from their documented layout,
-// independent of the program's own writer, and a throw-away folder for them.
+// independent of the program's own writer.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,20 +41,6 @@ class Bytes {
     return ansi ? A(ascii) : W(std::u16string(ascii.begin(), ascii.end()));
   }
   std::string s;
-};
-
-// A temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-cfg-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
 };
 
 inline void WriteFile(const std::string& name, const std::string& bytes) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
 namespace fs = std::filesystem;
@@ -20,12 +21,8 @@ using testutil::RunResult;
 class ColumnNumbers : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-numbers-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::create_directories(dir + "/config/Sorvane");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Both sides are scripts of the dialect with that type index (the
   // settings' numbering: 0 InterBase/Firebird, 2 MySQL, 3 Oracle,
@@ -45,7 +42,8 @@ class ColumnNumbers : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-numbers"};
+  const std::string dir = tmp.Str();
 };
 
 struct Case {

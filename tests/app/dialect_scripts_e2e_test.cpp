@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
 namespace fs = std::filesystem;
@@ -21,13 +22,9 @@ const std::string kData = std::string(SORVANE_TEST_DATA) + "/";
 class DialectScripts : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-dialects-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::create_directories(dir + "/config/Sorvane");
     std::ofstream(Path("empty.sql"));
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Both sides are scripts of the dialect with that type index (the
   // window's and the settings' numbering: 1 Sybase ASA, 6 IBM DB2).
@@ -55,7 +52,8 @@ class DialectScripts : public ::testing::Test {
     EXPECT_EQ(ReadFile(Path("out.sql")), ReadFile(aExpected));
   }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-dialects"};
+  const std::string dir = tmp.Str();
 };
 
 }  // namespace

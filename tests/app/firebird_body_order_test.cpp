@@ -2,12 +2,10 @@
 // the update script sorvane writes must run in Firebird's own isql as it is.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 #include "model/base/qorUtils.h"
 
@@ -30,15 +28,9 @@ class FirebirdBodyOrder : public ::testing::Test {
   void SetUp() override {
     SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
     ASSERT_TRUE(fs::exists(SorvaneProgram())) << "build the sorvane program first";
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-body-order-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::create_directories(dir + "/lock");
     fs::create_directories(dir + "/config");
     db = dir + "/stock.fdb";
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
   }
 
   // The embedded engine: no server, no password; a lock folder of our own.
@@ -52,7 +44,9 @@ class FirebirdBodyOrder : public ::testing::Test {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;
   }
 
-  std::string dir, db;
+  testutil::TempDir tmp{"sorvane-body-order"};
+  const std::string dir = tmp.Str();
+  std::string db;
 };
 
 }  // namespace

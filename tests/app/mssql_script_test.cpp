@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
 namespace fs = std::filesystem;
@@ -28,13 +29,9 @@ constexpr int kMSSQL = 4;
 class MSSQLScripts : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-mssql-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::create_directories(dir + "/config/Sorvane");
     std::ofstream(Path("empty.sql"));
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   RunResult Run(int aMaster, int aTarget, const std::vector<std::string>& args) {
     std::ofstream(Path("config/Sorvane/Sorvane.ini"))
@@ -44,7 +41,8 @@ class MSSQLScripts : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-mssql"};
+  const std::string dir = tmp.Str();
 };
 
 }  // namespace

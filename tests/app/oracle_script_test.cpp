@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
 namespace fs = std::filesystem;
@@ -21,14 +22,10 @@ const std::string kData = std::string(SORVANE_TEST_DATA) + "/oracle/";
 class OracleScripts : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-oracle-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::create_directories(dir + "/config/Sorvane");
     // Oracle is type 3 of the script-type choice, for master and target.
     std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << "[DataBase]\nDatabaseTypeM=3\nDatabaseTypeT=3\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   RunResult Run(const std::vector<std::string>& args) {
     return testutil::RunProgram(SORVANE_BIN, args, dir,
@@ -36,7 +33,8 @@ class OracleScripts : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-oracle"};
+  const std::string dir = tmp.Str();
 };
 
 }  // namespace

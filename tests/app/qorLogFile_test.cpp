@@ -3,7 +3,6 @@
 #include "qorLogFile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,8 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "ProcessTempDir.h"
 
 namespace qor {
 namespace {
@@ -58,19 +59,14 @@ TEST(LogFile, PrefixFollowsOptionsAndMark) {
 
 class LogFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-logfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::string Read(const std::string& aFile) {
     std::ifstream in(aFile, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-logfile"};
+  const std::string dir = tmp.Str();
 };
 
 TEST_F(LogFileOnDisk, AppendsLevelledLinesAndSkipsFilteredOnes) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "CfgFixture.h"
+#include "ProcessTempDir.h"
 #include "qor_DataProfile.h"
 #include "vxCfgStream.h"
 
@@ -154,9 +155,8 @@ std::string ProfileFile(std::int32_t v, const std::vector<ProfileRec>& recs) {
 class ProfileFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(dir.path.empty());
-    manager.SetFileName(dir.path + "/data/profile.cfg");
-    manager.SetLegacyFolder(dir.path + "/program");
+    manager.SetFileName(dir + "/data/profile.cfg");
+    manager.SetLegacyFolder(dir + "/program");
     manager.OnErrorMessage = [this](const std::string& m) { errors.push_back(m); };
   }
   const std::string& File() const { return manager.FileName(); }
@@ -166,7 +166,8 @@ class ProfileFileTest : public ::testing::Test {
     WriteFile(file, bytes);
   }
 
-  TempDir dir;
+  testutil::TempDir tmp{"sorvane-cfg"};
+  const std::string dir = tmp.Str();
   TProfileManager manager;
   TProfileList list;
   std::vector<std::string> errors;
@@ -371,7 +372,7 @@ TEST_F(ProfileFileTest, NoFileAnywhereIsAnEmptyListAndNothingIsWritten) {
 }
 
 TEST_F(ProfileFileTest, ProgramFolderFileIsRewrittenIntoTheDataFolder) {
-  const std::string legacy = dir.path + "/program/profile.cfg";
+  const std::string legacy = dir + "/program/profile.cfg";
   const std::string old = ProfileFile(27, {ProfileRec()});
   Put(old, legacy);
   ASSERT_TRUE(manager.LoadData(list));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 #include "vxCmdLineRun.h"
 #include "vxDbAliasMngr.h"
@@ -57,12 +58,8 @@ const std::string kExpected =
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::create_directories(dir + "/config");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Runs the program in the test's folder with no display and a settings
   // folder of its own.
@@ -72,7 +69,8 @@ class Program : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-e2e"};
+  const std::string dir = tmp.Str();
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 #include "model/base/qorUtils.h"
 #include "vxCmdLineRun.h"
@@ -25,14 +26,10 @@ const std::string kData = std::string(SORVANE_TEST_DATA) + "/";
 class Safety : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-safety-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::create_directories(dir + "/config");
     fs::copy_file(kData + "e2e/master.sql", Path("m.sql"));
     fs::copy_file(kData + "e2e/target.sql", Path("t.sql"));
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   RunResult Run(const std::vector<std::string>& args) {
     return testutil::RunProgram(SORVANE_BIN, args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
@@ -47,7 +44,8 @@ class Safety : public ::testing::Test {
     return sb.st_mode & 07777;
   }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-safety"};
+  const std::string dir = tmp.Str();
 };
 
 }  // namespace

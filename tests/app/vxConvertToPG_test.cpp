@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ProcessTempDir.h"
 #include "model/base/qorMsg.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
@@ -31,9 +32,6 @@ class Window : public TSideInputs, public TEngineViews, public TCompareWindow {
 class ConvertToPG : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-topg-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     LogNextLineProc = [this](const std::string& l) { log.push_back(l); };
     SetShowMsgSink([this](const std::string& m) { boxes.push_back(m); });
     config = std::make_unique<tqorConfig>(&settings);
@@ -46,7 +44,6 @@ class ConvertToPG : public ::testing::Test {
     dataMod.reset();
     LogNextLineProc = nullptr;
     SetShowMsgSink(nullptr);
-    fs::remove_all(dir);
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;
@@ -60,7 +57,8 @@ class ConvertToPG : public ::testing::Test {
   }
   bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-topg"};
+  const std::string dir = tmp.Str();
   std::vector<std::string> log, boxes;
   TIniSettings settings{"/nonexistent/sorvane-test.ini"};
   std::unique_ptr<tqorConfig> config;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "CfgFixture.h"
+#include "ProcessTempDir.h"
 #include "vxCfgStream.h"
 #include "vxDbAliasMngr.h"
 
@@ -116,14 +117,13 @@ AliasRec Lost(std::int32_t parent) { return Alias(6, parent, u"lost"); }
 class AliasFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(dir.path.empty());
-    manager.SetCfgFileName(dir.path + "/data/Vantrel.cfg");
-    manager.SetLegacyFolder(dir.path + "/program");
+    manager.SetCfgFileName(dir + "/data/Vantrel.cfg");
+    manager.SetLegacyFolder(dir + "/program");
     manager.OnErrorMessage = [this](const std::string& m) { errors.push_back(m); };
   }
   std::string File() const { return manager.CfgFileName(); }
   void Put(const std::string& bytes) {
-    std::filesystem::create_directories(dir.path + "/data");
+    std::filesystem::create_directories(dir + "/data");
     WriteFile(File(), bytes);
   }
   // The tree as "name(parent name)" lines in tree order.
@@ -137,7 +137,8 @@ class AliasFileTest : public ::testing::Test {
     return out;
   }
 
-  TempDir dir;
+  testutil::TempDir tmp{"sorvane-cfg"};
+  const std::string dir = tmp.Str();
   TDbManager manager;
   TAliasTree tree;
   std::vector<std::string> errors;
@@ -286,14 +287,14 @@ TEST_F(AliasFileTest, Version13TextIsWindows1252AndIsSavedAsUtf16) {
 TEST_F(AliasFileTest, MissingFileIsAnEmptyTreeAndLegacyFileIsMovedIn) {
   ASSERT_TRUE(manager.LoadAliases(tree));
   EXPECT_TRUE(tree.Empty());
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path + "/data")) << "the loader creates the data folder";
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/data")) << "the loader creates the data folder";
 
-  std::filesystem::create_directories(dir.path + "/program");
-  WriteFile(dir.path + "/program/Vantrel.cfg", AliasFile(14, {Alpha()}));
+  std::filesystem::create_directories(dir + "/program");
+  WriteFile(dir + "/program/Vantrel.cfg", AliasFile(14, {Alpha()}));
   ASSERT_TRUE(manager.LoadAliases(tree));
   EXPECT_EQ(tree.Count(), 1u);
   EXPECT_TRUE(std::filesystem::exists(File()));
-  EXPECT_FALSE(std::filesystem::exists(dir.path + "/program/Vantrel.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/program/Vantrel.cfg"));
 }
 
 TEST_F(AliasFileTest, NewerVersionIsReportedAndNeverOverwritten) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "ProcessTempDir.h"
 #include "model/base/qorCodec.h"
 #include "model/objects/qorCompObj.h"
 #include "model/base/qorMsg.h"
@@ -61,9 +62,6 @@ class FakeWindow : public TSideInputs, public TEngineViews, public TCompareWindo
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-datamod-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     LogNextLineProc = [this](const std::string& l) { log.push_back(l); };
     SetShowMsgSink([this](const std::string& m) { boxes.push_back(m); });
     config = std::make_unique<tqorConfig>(&settings);
@@ -77,7 +75,6 @@ class Engine : public ::testing::Test {
     TerminateFlag = false;
     LogNextLineProc = nullptr;
     SetShowMsgSink(nullptr);
-    fs::remove_all(dir);
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;
@@ -95,7 +92,8 @@ class Engine : public ::testing::Test {
   }
   bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-datamod"};
+  const std::string dir = tmp.Str();
   Lines log, boxes;
   TIniSettings settings{"/nonexistent/sorvane-test.ini"};
   std::unique_ptr<tqorConfig> config;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ProcessTempDir.h"
 #include "vxConfig.h"
 #include "vxSettingsIni.h"
 
@@ -18,19 +19,17 @@ namespace {
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     file = dir + "/sub/Sorvane.ini";
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Read() const {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string dir, file;
+  testutil::TempDir tmp{"sorvane-settings"};
+  const std::string dir = tmp.Str();
+  std::string file;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"
 #include "extract/qorIBScriptExtract.h"
@@ -42,14 +43,8 @@ struct TOutcome {
 
 class MasterAside : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-aside-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
   void TearDown() override {
     SetShowMsgSink(nullptr);
-    fs::remove_all(dir);
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;
@@ -115,7 +110,8 @@ class MasterAside : public ::testing::Test {
     return out;
   }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-aside"};
+  const std::string dir = tmp.Str();
 };
 
 void ExpectSame(const TOutcome& aAside, const TOutcome& aInOrder) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"
 #include "access/qorIBSQLExec.h"
@@ -127,20 +128,14 @@ TOutcome CompareOnOneProcessor(const std::string& aMaster, const std::string& aT
 
 class CompareOnThreads : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-threads-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Write(const std::string& aName, const std::string& aText) {
     const std::string path = dir + "/" + aName;
     std::ofstream(path, std::ios::binary) << aText;
     return path;
   }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-threads"};
+  const std::string dir = tmp.Str();
 };
 
 // The lines of aScript that hold aText, in order.

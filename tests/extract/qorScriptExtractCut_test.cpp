@@ -6,8 +6,6 @@
 // extractor, as the comparer reads a master or a target.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "extract/qorASAScriptExtract.h"
 #include "model/objects/qorCompObj.h"
 #include "extract/qorDB2ScriptExtract.h"
@@ -64,9 +63,7 @@ class TSide {
     fExtract->SetOnErrorMessage([](TObject*, const std::string&) {});
     fExtract->SetDBStructure(&fStructure);
     static int counter = 0;
-    fFile = (fs::path(testing::TempDir()) /
-             ("sorvane-cuts-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".sql"))
-                .string();
+    fFile = (testutil::ProcessTempDir("sorvane-cuts") / (std::to_string(++counter) + ".sql")).string();
     fExtract->SetScriptFileNames({fFile});
   }
   ~TSide() { fs::remove(fFile); }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"
 #include "extract/qorIBScriptExtract.h"
@@ -18,13 +19,6 @@ namespace {
 
 class ScriptFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-extract-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Write(const std::string& name, const std::string& text) {
     const fs::path p = fs::path(dir) / name;
     fs::create_directories(p.parent_path());
@@ -33,7 +27,8 @@ class ScriptFiles : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (fs::path(dir) / name).string(); }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-extract"};
+  const std::string dir = tmp.Str();
 };
 
 std::vector<std::string> Errors(const TMsgManager* m) {

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include "ProcessTempDir.h"
 #include "vxConfig.h"
 #include "vxSettingsIni.h"
 
@@ -23,9 +24,6 @@ namespace testutil {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-window-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     ::setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     OpenStore();
@@ -33,7 +31,6 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     config.reset();
     store.reset();
-    std::filesystem::remove_all(dir);
   }
   // (Re)reads the settings file, as a new start of the program does.
   void OpenStore() {
@@ -43,7 +40,8 @@ class WindowTest : public ::testing::Test {
   }
   std::string IniFile() const { return dir + "/Sorvane.ini"; }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-window"};
+  const std::string dir = tmp.Str();
   std::unique_ptr<qor::TIniSettings> store;
   std::unique_ptr<qor::tqorConfig> config;
 };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -134,15 +137,41 @@ TEST(ThreadLogView, MemoSplitsAtLineBreaksRichEditKeepsOneItem) {
   EXPECT_EQ(rich.LineCount(), 1);
 }
 
+// The threads this process runs now.
+int ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
 TEST(ThreadLogView, ClosingWithLinesPendingEndsTheThreadCleanly) {
-  // A view destroyed while its writer holds lines must end cleanly.
-  for (int round = 0; round < 5; ++round) {
-    auto memo = std::make_unique<TThreadSynMemo>(nullptr, 1);
-    for (int i = 0; i < 1000; ++i) memo->AddToBuffer("x");
-    WaitFor([] { return false; }, round);
-    memo.reset();
-  }
+  // A view destroyed while its writer holds lines, at every stage of their
+  // way (none shown yet, some, all), ends its writer thread, and a batch
+  // posted before the end never reaches the view: the view handed on
+  // exactly the lines it shows, and nothing after it is gone.
   QApplication::processEvents();
+  const int threads = ThreadCount();
+  for (int wait : {0, 1, 2, 5, -1}) {
+    SCOPED_TRACE(wait);
+    int handed = 0;
+    auto memo = std::make_unique<TThreadSynMemo>(nullptr, 1);
+    memo->OnAddString = [&](std::string& s) {
+      for (std::size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += 2) ++handed;
+    };
+    EXPECT_EQ(ThreadCount(), threads + 1) << "the view runs one writer thread";
+    for (int i = 0; i < 1000; ++i) memo->AddToBuffer("x");
+    if (wait < 0)
+      ASSERT_TRUE(WaitFor([&] { return memo->LineCount() == 1000; }));
+    else
+      WaitFor([] { return false; }, wait);
+    const int shown = memo->LineCount();
+    EXPECT_EQ(shown, handed);
+    const QString text = memo->toPlainText();
+    EXPECT_EQ(text, shown ? QString("x\n").repeated(shown).chopped(1) : QString());
+    memo.reset();
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; }, 2000)) << ThreadCount() << " threads";
+    WaitFor([] { return false; }, 20);
+    EXPECT_EQ(handed, shown) << "a batch reached a view that was gone";
+  }
 }
 
 }  // namespace

@@ -3,14 +3,22 @@
 // selector, and the dialog's screenshots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 
 #include "WindowFixture.h"
@@ -312,6 +320,33 @@ TEST_F(Frame, TheDialogOffersTheFoldersOfTheTree) {
   EXPECT_TRUE(dlg.BitBtn1->isDefault());
 }
 
+// Whether aField is shown in aWindow, whole and unobscured by its edges.
+bool ShownWhole(const QWidget& aWindow, const QWidget& aField) {
+  if (!aField.isVisibleTo(&aWindow) || aField.width() <= 0 || aField.height() <= 0) return false;
+  const QRect place(aField.mapTo(&aWindow, QPoint(0, 0)), aField.size());
+  return aWindow.rect().contains(place);
+}
+
+// Whether aText, shown in the line or choice box aField, fits in it uncut.
+bool TextFits(QWidget& aField, const QString& aText) {
+  QRect room;
+  if (auto* box = qobject_cast<QComboBox*>(&aField)) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.currentText = aText;
+    room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(&aField)) {
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit) - edit->textMargins();
+    room.adjust(2, 0, -2, 0);  // the line edit's own margin either side
+  } else {
+    return true;
+  }
+  return aField.fontMetrics().horizontalAdvance(aText) <= room.width();
+}
+
 TEST_F(Frame, AliasDialogScreenshots) {
   const TAliasTree tree = FolderTree();
   struct Shot {
@@ -322,13 +357,16 @@ TEST_F(Frame, AliasDialogScreenshots) {
     int Port;
     const char* User;
     const char* File;
+    const char* TypeName;
+    const char* Version;
   };
   for (const Shot& s : {Shot{TDatabaseType::dbInterBase, "Employee", "/var/lib/firebird/employee.fdb", "", 0,
-                             "SYSDBA", "alias-dialog-firebird"},
+                             "SYSDBA", "alias-dialog-firebird", "InterBase / FB", "FireBird 2.5"},
                         Shot{TDatabaseType::dbPostgreSQL, "Sales", "sales", "127.0.0.1", 5432, "postgres",
-                             "alias-dialog-postgresql"},
+                             "alias-dialog-postgresql", "PostgreSQL", "PostgreSQL 12.x"},
                         Shot{TDatabaseType::dbMySQL, "Shop", "shop", "localhost", 3306, "root",
-                             "alias-dialog-mysql"}}) {
+                             "alias-dialog-mysql", "My SQL", "My SQL 5.x"}}) {
+    SCOPED_TRACE(s.File);
     TDbInfDlg dlg(&tree);
     TDatabaseData d;
     d.SetDatabaseType(s.Type);
@@ -342,7 +380,56 @@ TEST_F(Frame, AliasDialogScreenshots) {
     dlg.FrameDB->SetData(d);
     dlg.EditAlias->setText(s.Alias);
     dlg.SetFolderID(2);
-    SaveScreenshot(dlg, s.File);
+    const std::string file = SaveScreenshot(dlg, s.File);
+
+    // The picture is the whole dialog, drawn.
+    const QImage shot(QString::fromStdString(file));
+    ASSERT_FALSE(shot.isNull()) << file;
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(shot.size(), dlg.grab().size());
+    EXPECT_GE(dlg.width(), dlg.minimumSizeHint().width());
+    EXPECT_GE(dlg.height(), dlg.minimumSizeHint().height());
+    const QImage gray = shot.convertToFormat(QImage::Format_Grayscale8);
+    std::set<int> shades;
+    for (int y = 0; y < gray.height(); y += 4)
+      for (int x = 0; x < gray.width(); x += 4) shades.insert(qGray(gray.pixel(x, y)));
+    EXPECT_GT(shades.size(), 3u) << "a blank picture";
+
+    // It shows the alias, its folder and the description, each field whole.
+    TFrameDBParams& f = *dlg.FrameDB;
+    QLineEdit* name = s.Type == TDatabaseType::dbInterBase ? f.EditDbName1Fn->Edit : f.EditDbName1Edit;
+    const std::pair<QWidget*, QString> fields[] = {
+        {dlg.EditAlias, s.Alias},
+        {dlg.EditFolder, "Test"},
+        {f.EditDbType1, s.TypeName},
+        {f.EditServerVer, s.Version},
+        {name, s.Database},
+        {f.EditUserName1, s.User},
+        {f.EditPassword1, "secret"},
+        {dlg.BitBtn1, "OK"},
+        {dlg.BitBtn2, "Cancel"},
+    };
+    for (const auto& [field, text] : fields) {
+      SCOPED_TRACE(field->objectName().toStdString());
+      EXPECT_TRUE(ShownWhole(dlg, *field));
+      QString shown;
+      if (auto* edit = qobject_cast<QLineEdit*>(field)) shown = edit->text();
+      if (auto* box = qobject_cast<QComboBox*>(field)) shown = box->currentText().trimmed();
+      if (auto* button = qobject_cast<QPushButton*>(field)) shown = button->text().remove('&');
+      EXPECT_EQ(shown, text);
+      if (field != f.EditPassword1) {
+        EXPECT_TRUE(TextFits(*field, text)) << "cut: " << text.toStdString();
+      }
+    }
+    EXPECT_EQ(f.EditPassword1->echoMode(), QLineEdit::Password);
+    // A server's host and port are shown and may be edited; the embedded
+    // Firebird file needs neither filled in.
+    EXPECT_TRUE(ShownWhole(dlg, *f.EditHostName1));
+    EXPECT_TRUE(ShownWhole(dlg, *f.EditPort1));
+    EXPECT_EQ(f.EditHostName1->text(), s.Host);
+    if (s.Port != 0) {
+      EXPECT_EQ(f.EditPort1->value(), s.Port);
+    }
   }
 }
 

@@ -4,8 +4,6 @@
 // and the splitting of database strings.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "model/base/qorCodec.h"
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
@@ -191,13 +190,9 @@ TEST_F(MetadataScript, WhatFollowsAnObject) {
 class ObjectFiles : public MetadataScript {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-meta-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::create_directories(dir + "/out");
     LogNextLineProc = [this](const std::string& aText) { log.push_back(aText); };
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   static std::string Read(const fs::path& aPath) {
     std::string bytes;
@@ -211,7 +206,8 @@ class ObjectFiles : public MetadataScript {
     return out;
   }
 
-  std::string dir;
+  testutil::TempDir tmp{"sorvane-meta"};
+  const std::string dir = tmp.Str();
   std::vector<std::string> log;
 };
 

@@ -4,8 +4,6 @@
 // Firebird and Oracle refuse the statement. Both say where the name begins.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ib/qorIBExParser.h"
 #include "parsers/mysql/qorMySQLParser.h"
@@ -55,9 +54,7 @@ const TDialect kOracle{"Oracle", TDatabaseType::dbOracle, [] { return std::make_
 TParsed Parse(const TDialect& aDialect, const std::string& aText,
               TIBSQLServerVersionType aIBVersion = TIBSQLServerVersionType::st_Firebird_30) {
   static int counter = 0;
-  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
-                                     ("sorvane-names-" + std::to_string(::getpid()) + "-" +
-                                      std::to_string(++counter) + ".sql");
+  const std::filesystem::path file = testutil::ProcessTempDir("sorvane-names") / (std::to_string(++counter) + ".sql");
   std::ofstream(file, std::ios::binary) << aText;
   TObjs model;
   model.SetDatabaseType(aDialect.Type);

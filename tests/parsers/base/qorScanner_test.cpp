@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <unistd.h>
 
+#include "ProcessTempDir.h"
 #include "model/base/qorCodec.h"
 #include "parsers/base/qorParser.h"
 
@@ -67,7 +67,7 @@ std::vector<std::string> Scan(std::string_view text, TDatabaseType db = TDatabas
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-  auto path = std::filesystem::temp_directory_path() / ("qorScanner_test_" + std::to_string(::getpid()) + name);
+  auto path = testutil::ProcessTempDir("qorScanner_test") / name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path.string();
 }

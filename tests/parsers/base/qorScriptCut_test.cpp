@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "ProcessTempDir.h"
 #include "parsers/asa/qorASAParser.h"
 #include "model/objects/qorCompObj.h"
@@ -51,10 +49,8 @@ std::map<std::string, std::string> Snapshot(const TCustomObjs& o) {
 }
 
 TParsed ParseBytes(const std::string& aBytes) {
-  // A name of this process's own: ctest runs the cases of this file at once.
   static int counter = 0;
-  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
-                                     ("sorvane-cut-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".sql");
+  const std::filesystem::path file = testutil::ProcessTempDir("sorvane-cut") / (std::to_string(++counter) + ".sql");
   std::ofstream(file, std::ios::binary) << aBytes;
   TObjs model;
   model.SetDatabaseType(TDatabaseType::dbInterBase);
