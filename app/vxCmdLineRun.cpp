@@ -33,17 +33,11 @@ namespace qor {
 
 namespace {
 
-// What batch mode writes to standard error. Standard error is unbuffered,
-// and a large schema logs several lines per object: written one by one, the
-// lines of a 20,000-table comparison cost a quarter of a million system
-// calls, and far more time on a terminal. The lines are gathered and written
-// in blocks: when a block is full, at the latest a tenth of a second after
-// a line came (a writer thread sees to that, so the last line before a long
-// step shows while the step runs), and when the run ends. Every text of
-// batch mode for standard error goes through here, so they keep their order.
-// The writer is woken only when a line comes while its tenth of a second
-// is not running: woken at each block, it took the lock from the thread
-// that logs and preempted it, hundreds of times in a large comparison.
+// What batch mode writes to standard error, gathered and written in blocks:
+// when a block is full, at the latest a tenth of a second after a line came
+// (the writer thread), and when the run ends (see docs/performance.md,
+// "Logging"). Every text of batch mode for standard error goes through here,
+// so they keep their order.
 class TStderrWriter {
  public:
   TStderrWriter()
@@ -375,11 +369,7 @@ void TBatchLoginAsker::AskDatabaseLogin(const std::string& aDatabase, std::strin
 
 int CmdLineExecute(const std::vector<std::string>& aParams) {
 #if defined(__GLIBC__)
-  // The C library gives a large block a mapping of its own, and raises that
-  // size to the largest such block freed: once the script texts are freed,
-  // the arrays a model grows would come from the heap, and what they leave
-  // behind as they grow would stay there to the end of the run. At the
-  // default size, fixed, a large block goes back to the system when freed.
+  // The mapping threshold stays fixed: see docs/performance.md, "The heap".
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   TSettingsStore& settings = SettingsIniFile();
@@ -440,9 +430,9 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
   commands.CmdBreakOnErrorExecute(settings.ReadBool("Common", "BreakOnError", false));
   const int exitCode = CmdLineCompare(v, form, commands);
 #if !defined(__SANITIZE_ADDRESS__)
-  // The program ends with this run: the system takes the models back faster
-  // than freeing them object by object. (Under the address sanitizer they
-  // are freed, so that its leak check still sees everything else.)
+  // The program ends with this run: the models are left to the system (see
+  // docs/performance.md, "The heap"), but freed under the address sanitizer
+  // so that its leak check still sees everything else.
   dataMod.DBStructure1.AbandonModel();
   dataMod.DBStructure2.AbandonModel();
 #endif

@@ -350,10 +350,8 @@ TCustomExtract* TqorDataMod::SetupSideFromProfile(bool aTarget) {
 }
 
 void TqorDataMod::SorvaneAfterExtractTarget(TObject*) {
-  // The readers of both sides are done: the heap gives back the pages their
-  // scratch work freed, before the comparison takes the memory to its peak.
-  // A pass over every heap takes tens of milliseconds at 20,000 tables, so it
-  // runs beside the comparison instead of ahead of it.
+  // The readers of both sides are done: their freed pages go back to the
+  // system beside the comparison (see docs/performance.md, "The heap").
   JoinHeapTrim();
   fHeapTrim = std::thread([] { ::malloc_trim(0); });
   if (Sorvane.MsgManager()->IsErr() && fViews) fViews->ShowErrors(*Sorvane.MsgManager());

@@ -1,6 +1,6 @@
 // The PostgreSQL live-database extractor: the run, the catalog probe, the
-// type mapping and the readers of schemas, conversions, domains, types,
-// operators and operator classes.
+// type mapping and the readers of schemas, conversions, domains, types
+// (enum labels from pg_enum), operators and operator classes.
 #include "extract/qorPGDatabaseExtract.h"
 
 #include <charconv>

@@ -1,5 +1,7 @@
 // The PostgreSQL live-database extractor: the readers of sequences, tables,
-// views, rules, functions, triggers, indexes and constraints.
+// views, rules, functions and procedures (each definition read by the
+// parser), triggers, indexes (element lists from pg_get_indexdef) and
+// constraints.
 #include <cctype>
 #include <string_view>
 

@@ -180,18 +180,9 @@ class TArenaState {
     fRunNext = fRunEnd = fRunFaulted = nullptr;
   }
 
-  // The next piece of the run for this cache. The run is faulted in a huge
-  // page at a time, ahead of the pieces: on some virtual machines the first
-  // touch of each small page costs several microseconds even when the
-  // kernel has faulted it in already (measured: about 10 us, and a large
-  // comparison touches tens of thousands), where a huge page is one such
-  // fault for 512 of them. Faulting in ahead also keeps objects, which
-  // are read before they are written (bit fields), from mapping the zero
-  // page first and then copying it. The caches
-  // share the run so that no more than one huge page is faulted in ahead
-  // for all of them, where a huge page ahead per cache would add megabytes
-  // to the peak. Where huge pages are not to be had, the same steps fault
-  // small pages in.
+  // The next piece of the run for this cache. The run, shared by all caches,
+  // is faulted in a huge page at a time ahead of the pieces (see
+  // docs/performance.md, "Huge pages and first touches" and "The object arena").
   void NewPiece(TThreadCache& c) {
     char* fault = nullptr;
     {

@@ -1,10 +1,8 @@
 // Large scratch arrays of the passes that pair and compare the models: the
-// findings per column or per entry, the pairs of tables, the marks. Each
-// pass makes its own and throws it away at its end; a large block would then
-// go back to the system, and the next pass's array of the same size would
-// be faulted in again page by page, which costs far more than writing it.
-// While a TScratchScope is open, a freed block is kept and handed to the
-// next array that fits in it.
+// findings per column or per entry, the pairs of tables, the marks. While a
+// TScratchScope is open, a freed block is kept and handed to the next array
+// that fits in it, rather than faulted in again (see docs/performance.md,
+// "Scratch arrays").
 #pragma once
 
 #include <cstddef>

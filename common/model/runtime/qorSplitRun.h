@@ -32,10 +32,10 @@ inline std::size_t ThreadsFor(std::size_t aWork, std::size_t aWorthAThread) {
 
 // Runs aRun(aContext, r) for r in [0, aRuns): the last on the calling
 // thread, each other on a worker thread of its own, all at once. The workers
-// are kept for later calls rather than started and ended each time (a new
-// thread costs its stack and thread-local storage faulted in and cleared);
-// a call finds idle ones, or makes more. The first exception of a run, the
-// calling thread's first and then in run order, is raised once all ended.
+// are kept for later calls rather than started and ended each time (see
+// docs/performance.md, "Threads: split runs"); a call finds idle ones, or
+// makes more. The first exception of a run, the calling thread's first and
+// then in run order, is raised once all ended.
 void RunOnWorkers(std::size_t aRuns, void (*aRun)(void*, std::size_t), void* aContext);
 
 // Calls aRun(from, to) for aThreads runs of [0, aCount) of about equal

@@ -581,9 +581,8 @@ bool TCustomParser::LoadAsciiFile(const std::string& aFileName) {
   const std::size_t room = CopyRoom(size);
   char* const out = fNarrowBuffer.Allocate(room);
   // A large text is read on further threads as well, where the processors
-  // are there for it beside the two sides of a comparison read at once: in
-  // stretches at once where its text has room for every line break made CR
-  // LF, else faulted in ahead of this thread's copy.
+  // allow: in stretches at once, or faulted in ahead of this thread's copy
+  // (see docs/performance.md, "Reading a script file").
   constexpr std::uintmax_t kHelpFrom = std::uintmax_t{4} << 20;
   const int helpers = size >= kHelpFrom ? std::min(2, UsableProcessors() / 2 - 1) : 0;
   if (helpers > 0 && room == 2 * size) {

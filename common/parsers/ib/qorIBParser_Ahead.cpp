@@ -178,9 +178,8 @@ struct TAheadStatement {
   // What the statement's first words make it (the lists it files into).
   enum class TKind : std::uint8_t { Table, Index, Alter } Kind = TKind::Table;
   // Set once a thread has read it; Result then holds what may be taken over.
-  // A word the kernel waits on itself: waiting on or waking a flag of
-  // another size goes through counters the whole process shares, touched
-  // by every wake even when no one waits.
+  // A 32-bit word, which the kernel waits on itself (see docs/performance.md,
+  // "Reading ahead").
   std::atomic<std::int32_t> Ready{0};
   std::unique_ptr<TAheadResult> Result;
 };
@@ -522,9 +521,8 @@ struct TIbAheadParse::TImpl {
   std::array<std::string, kTerms> Terms;
   // The count of statements published, with kScanned once the scan is over.
   static constexpr std::size_t kScanned = std::size_t{1} << 63;
-  // What the threads share apart, each on a cache line of its own: a line
-  // written by one thread and read by another is moved between them on
-  // every write.
+  // What the threads share apart, each on a cache line of its own (see
+  // docs/performance.md, "Reading ahead").
   alignas(64) std::atomic<std::size_t> Published{0};
   TModelFacts Facts;
   TIBServerOptions Options;

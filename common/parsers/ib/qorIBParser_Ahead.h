@@ -1,16 +1,17 @@
-// CREATE TABLE statements of a large InterBase/Firebird script read ahead on
-// threads of their own, while the statement loop reads the script in order.
+// CREATE TABLE, CREATE INDEX and ALTER TABLE statements of a large
+// InterBase/Firebird script read ahead on threads of their own, while the
+// statement loop reads the script in order.
 //
-// The statement loop stays the one reading that counts: a table read ahead
-// is taken over only when the loop arrives at its statement in exactly the
-// state the reading ahead started from (position, terminator, dialect and
-// the options the statement reads), and only when the statement did nothing
-// that the whole model could have answered otherwise (a domain, a foreign
-// key, a check or computed expression, a message of any kind). The loop then
-// does what reading the statement would have done: the same log lines,
-// progress reports, statements and objects in the same order, through the
-// same paths, and it continues from where the statement ended. Everything
-// else is read in order as before.
+// The statement loop stays the one reading that counts: a statement read
+// ahead is taken over only when the loop arrives at it in exactly the state
+// the reading ahead started from (position, terminator, dialect and the
+// options the statement reads), and only when the statement did nothing that
+// the whole model could have answered otherwise (a domain, a check or
+// computed expression, a message of any kind; a foreign key only where ALTER
+// TABLE adds it alone, its tables looked up as it is taken over). The loop
+// then does what reading the statement would have done, in the same order
+// through the same paths; everything else is read in order as before. How
+// the threads and the loop share the work: docs/performance.md, "Reading ahead".
 #pragma once
 
 #include <cstddef>
