@@ -50,6 +50,7 @@
 #include "window/vxFrameDBParams.h"
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
+#include "window/vxQtText.h"
 
 namespace qor {
 
@@ -63,8 +64,6 @@ constexpr int kDatabaseTypeCount = static_cast<int>(std::size(kDatabaseTypes));
 // Where the window keeps its size and position.
 constexpr const char* kFormSection = "IBDBForm";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 QComboBox* TypeBox(QWidget* aParent, const char* aName) {
   auto* box = new QComboBox(aParent);
@@ -80,11 +79,6 @@ QComboBox* SourceBox(QWidget* aParent, const char* aName) {
   return box;
 }
 
-template <class W>
-W* Named(W* aWidget, const char* aName) {
-  aWidget->setObjectName(aName);
-  return aWidget;
-}
 
 QTreeWidget* Tree(QWidget* aParent, const char* aName, const QStringList& aColumns) {
   auto* tree = Named(new QTreeWidget(aParent), aName);

@@ -18,13 +18,11 @@
 #include "window/vxDbInfDlg.h"
 #include "vxEngineHost.h"
 #include "window/vxFrameDBParams.h"
+#include "window/vxQtText.h"
 
 namespace qor {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 const TAliasNode* ItemNode(const QTreeWidgetItem* aItem) {
   return aItem ? reinterpret_cast<const TAliasNode*>(aItem->data(0, Qt::UserRole).value<quintptr>()) : nullptr;

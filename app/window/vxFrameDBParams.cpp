@@ -20,19 +20,12 @@
 #include "access/qorDBEngine.h"
 #include "model/base/qorUtils.h"
 #include "vxEngineHost.h"
+#include "window/vxQtText.h"
 
 namespace qor {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-template <class W>
-W* Named(W* aWidget, const char* aName) {
-  aWidget->setObjectName(aName);
-  return aWidget;
-}
 
 // The types read through OLE DB: no server, a connection string.
 bool IsOleDb(TDatabaseType t) { return t == TDatabaseType::dbMSAccess || t == TDatabaseType::dbCustomOLEDB; }

@@ -59,32 +59,32 @@ constexpr std::string_view kASAKeywords[] = {
 static_assert(std::size(kASAResWords) == 125);
 static_assert(std::size(kASAKeywords) == 105);
 
-const TResWordIndex& TableIndex() {
+const TResWordIndex& ASATableIndex() {
   static const TResWordIndex index{std::span<const TResWordSymb>(kASAResWords)};
   return index;
 }
 
-const TResWordIndex& KeywordIndex() {
+const TResWordIndex& ASAKeywordIndex() {
   static const TResWordIndex index{std::span<const std::string_view>(kASAKeywords)};
   return index;
 }
 
-constexpr TIdentCharSet kIdentFirst("#$@A-Z_");
-constexpr TIdentCharSet kIdentRest("#$0-9@A-Z_");
+constexpr TIdentCharSet kASAIdentFirst("#$@A-Z_");
+constexpr TIdentCharSet kASAIdentRest("#$0-9@A-Z_");
 
 }  // namespace
 
 std::span<const TResWordSymb> ASAResWordTable() { return kASAResWords; }
 
-std::uint8_t ASAResWordSymbol(std::string_view aWord) { return TableIndex().Symbol(aWord); }
+std::uint8_t ASAResWordSymbol(std::string_view aWord) { return ASATableIndex().Symbol(aWord); }
 
 std::string ASAQuoteIdent(std::string_view aIdent) {
   if (aIdent.empty()) return std::string();
   const std::string upper = UpperCase(aIdent);
-  if (TableIndex().Contains(upper) || KeywordIndex().Contains(upper)) return DelimitIdent(upper, '"', '"');
+  if (ASATableIndex().Contains(upper) || ASAKeywordIndex().Contains(upper)) return DelimitIdent(upper, '"', '"');
   // The test runs on the upper-cased name: letter case alone never causes
   // delimiting, and a delimited name keeps its own case.
-  if (!IdentCharsIn(upper, kIdentFirst, kIdentRest)) return DelimitIdent(aIdent, '"', '"');
+  if (!IdentCharsIn(upper, kASAIdentFirst, kASAIdentRest)) return DelimitIdent(aIdent, '"', '"');
   return std::string(aIdent);
 }
 

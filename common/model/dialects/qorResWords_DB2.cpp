@@ -28,23 +28,23 @@ constexpr TResWordSymb kDB2ResWords[] = {
 };
 static_assert(std::size(kDB2ResWords) == 82);
 
-const TResWordIndex& TableIndex() {
+const TResWordIndex& DB2TableIndex() {
   static const TResWordIndex index{std::span<const TResWordSymb>(kDB2ResWords)};
   return index;
 }
 
-constexpr TIdentCharSet kIdentFirst("A-Z");
-constexpr TIdentCharSet kIdentRest("#$0-9@A-Z_");
+constexpr TIdentCharSet kDB2IdentFirst("A-Z");
+constexpr TIdentCharSet kDB2IdentRest("#$0-9@A-Z_");
 
 }  // namespace
 
 std::span<const TResWordSymb> DB2ResWordTable() { return kDB2ResWords; }
 
-std::uint8_t DB2ResWordSymbol(std::string_view aWord) { return TableIndex().Symbol(aWord); }
+std::uint8_t DB2ResWordSymbol(std::string_view aWord) { return DB2TableIndex().Symbol(aWord); }
 
 std::string DB2QuoteIdent(std::string_view aIdent) {
   if (aIdent.empty()) return std::string();
-  if (TableIndex().Contains(aIdent) || !IdentCharsIn(aIdent, kIdentFirst, kIdentRest))
+  if (DB2TableIndex().Contains(aIdent) || !IdentCharsIn(aIdent, kDB2IdentFirst, kDB2IdentRest))
     return DelimitIdent(aIdent, '"', '"');
   return std::string(aIdent);
 }

@@ -189,7 +189,7 @@ TWordList Minus(TWordList base, std::string_view dropped) {
 
 std::size_t VersionIndex(TIBSQLServerVersionType v) { return static_cast<std::size_t>(v); }
 
-const TResWordIndex& TableIndex() {
+const TResWordIndex& IBTableIndex() {
   static const TResWordIndex index{std::span<const TResWordSymb>(kIBResWords)};
   return index;
 }
@@ -251,8 +251,8 @@ const std::vector<TResWordIndex>& KeywordIndexes() {
   return indexes;
 }
 
-constexpr TIdentCharSet kIdentFirst("A-Z");
-constexpr TIdentCharSet kIdentRest("A-Z0-9_$");
+constexpr TIdentCharSet kIBIdentFirst("A-Z");
+constexpr TIdentCharSet kIBIdentRest("A-Z0-9_$");
 
 // Per server version, every word that a name must not be written as bare:
 // the table words reserved in that version and its keywords, in one index,
@@ -292,10 +292,10 @@ const TResWordIndex& IBKeywords(TIBSQLServerVersionType aServerVersion) {
   return v < kVersionCount ? KeywordIndexes()[v] : none;
 }
 
-std::uint8_t IBResWordSymbol(std::string_view aWord) { return TableIndex().Symbol(aWord); }
+std::uint8_t IBResWordSymbol(std::string_view aWord) { return IBTableIndex().Symbol(aWord); }
 
 std::uint8_t IBResWordSymbol(std::string_view aWord, TIBSQLServerVersionType aServerVersion) {
-  const std::uint8_t sym = TableIndex().Symbol(aWord);
+  const std::uint8_t sym = IBTableIndex().Symbol(aWord);
   return sym != syIdent && IBReservedSymbols(aServerVersion).test(sym) ? sym : syIdent;
 }
 
@@ -303,7 +303,7 @@ bool IBNeedQuote(std::string_view aIdent, TIBSQLServerVersionType aServerVersion
   if (aIdent.empty()) return false;
   // Only upper-case letters pass, so a name with a lower-case letter is
   // always delimited and keeps its case.
-  if (!IdentCharsIn(aIdent, kIdentFirst, kIdentRest)) return true;
+  if (!IdentCharsIn(aIdent, kIBIdentFirst, kIBIdentRest)) return true;
   const std::size_t v = VersionIndex(aServerVersion);
   return v < kVersionCount && QuotedWordIndexes()[v].Contains(aIdent);
 }

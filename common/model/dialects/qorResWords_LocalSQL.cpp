@@ -55,7 +55,7 @@ constexpr TResWordSymb kLocalSQLResWords[] = {
 };
 static_assert(std::size(kLocalSQLResWords) == 215);
 
-const TResWordIndex& TableIndex() {
+const TResWordIndex& LocalSQLTableIndex() {
   static const TResWordIndex index{std::span<const TResWordSymb>(kLocalSQLResWords)};
   return index;
 }
@@ -64,10 +64,10 @@ const TResWordIndex& TableIndex() {
 
 std::span<const TResWordSymb> LocalSQLResWordTable() { return kLocalSQLResWords; }
 
-std::uint8_t ReservedWordToken(std::string_view aWord) { return TableIndex().Symbol(aWord); }
+std::uint8_t ReservedWordToken(std::string_view aWord) { return LocalSQLTableIndex().Symbol(aWord); }
 
 std::string QuoteLocalSQLIdent(std::string_view aIdent) {
-  return TableIndex().Contains(aIdent) ? DelimitIdent(aIdent, '"', '"') : std::string(aIdent);
+  return LocalSQLTableIndex().Contains(aIdent) ? DelimitIdent(aIdent, '"', '"') : std::string(aIdent);
 }
 
 }  // namespace qor

@@ -92,24 +92,24 @@ constexpr std::string_view kMSSQLKeywords[] = {
 static_assert(std::size(kMSSQLResWords) == 194);
 static_assert(std::size(kMSSQLKeywords) == 174);
 
-const TResWordIndex& TableIndex() {
+const TResWordIndex& MSSQLTableIndex() {
   static const TResWordIndex index{std::span<const TResWordSymb>(kMSSQLResWords)};
   return index;
 }
 
-const TResWordIndex& KeywordIndex() {
+const TResWordIndex& MSSQLKeywordIndex() {
   static const TResWordIndex index{std::span<const std::string_view>(kMSSQLKeywords)};
   return index;
 }
 
-constexpr TIdentCharSet kIdentFirst("#$A-Z_a-z");
-constexpr TIdentCharSet kIdentRest("#$0-9@A-Z_a-z");
+constexpr TIdentCharSet kMSSQLIdentFirst("#$A-Z_a-z");
+constexpr TIdentCharSet kMSSQLIdentRest("#$0-9@A-Z_a-z");
 
 }  // namespace
 
 std::span<const TResWordSymb> MSSQLResWordTable() { return kMSSQLResWords; }
 
-std::uint8_t MSSQLResWordSymbol(std::string_view aWord) { return TableIndex().Symbol(aWord); }
+std::uint8_t MSSQLResWordSymbol(std::string_view aWord) { return MSSQLTableIndex().Symbol(aWord); }
 
 bool MSSQLNeedQuote(std::string_view aIdent) {
   // The parser's placeholders and operator tokens start with "<" and stand
@@ -120,8 +120,8 @@ bool MSSQLNeedQuote(std::string_view aIdent) {
     if (std::any_of(table.begin(), table.end(), [aIdent](const TResWordSymb& e) { return e.Ident == aIdent; }))
       return false;
   }
-  if (!IdentCharsIn(aIdent, kIdentFirst, kIdentRest)) return true;
-  return TableIndex().Contains(aIdent) || KeywordIndex().Contains(aIdent);
+  if (!IdentCharsIn(aIdent, kMSSQLIdentFirst, kMSSQLIdentRest)) return true;
+  return MSSQLTableIndex().Contains(aIdent) || MSSQLKeywordIndex().Contains(aIdent);
 }
 
 std::string MSSQLQuoteIdent(std::string_view aIdent) {

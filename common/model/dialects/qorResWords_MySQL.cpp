@@ -62,12 +62,12 @@ constexpr std::string_view kMySQLKeywords[] = {
 static_assert(std::size(kMySQLResWords) == 75);
 static_assert(std::size(kMySQLKeywords) == 215);
 
-const TResWordIndex& TableIndex() {
+const TResWordIndex& MySQLTableIndex() {
   static const TResWordIndex index{std::span<const TResWordSymb>(kMySQLResWords)};
   return index;
 }
 
-const TResWordIndex& KeywordIndex() {
+const TResWordIndex& MySQLKeywordIndex() {
   static const TResWordIndex index{std::span<const std::string_view>(kMySQLKeywords)};
   return index;
 }
@@ -79,7 +79,7 @@ constexpr TIdentCharSet kDigits("0-9");
 
 std::span<const TResWordSymb> MySQLResWordTable() { return kMySQLResWords; }
 
-std::uint8_t MySQLResWordSymbol(std::string_view aWord) { return TableIndex().Symbol(aWord); }
+std::uint8_t MySQLResWordSymbol(std::string_view aWord) { return MySQLTableIndex().Symbol(aWord); }
 
 std::string MySQLQuoteIdent(std::string_view aIdent) {
   if (aIdent.empty()) return std::string();
@@ -87,7 +87,7 @@ std::string MySQLQuoteIdent(std::string_view aIdent) {
   // other characters would break the statement if left bare, and a name
   // starting with a digit may read as a number (123, 1E5).
   const bool bare = IdentCharsIn(aIdent, kBareChars, kBareChars) && !kDigits.Contains(aIdent.front()) &&
-                    !KeywordIndex().Contains(aIdent);
+                    !MySQLKeywordIndex().Contains(aIdent);
   return bare ? std::string(aIdent) : DelimitIdent(aIdent, '`', '`');
 }
 

@@ -37,19 +37,19 @@ constexpr TResWordSymb kOracleResWords[] = {
 };
 static_assert(std::size(kOracleResWords) == 112);
 
-const TResWordIndex& TableIndex() {
+const TResWordIndex& OracleTableIndex() {
   static const TResWordIndex index{std::span<const TResWordSymb>(kOracleResWords)};
   return index;
 }
 
-constexpr TIdentCharSet kIdentFirst("A-Z");
-constexpr TIdentCharSet kIdentRest("#$0-9A-Z_");
+constexpr TIdentCharSet kOracleIdentFirst("A-Z");
+constexpr TIdentCharSet kOracleIdentRest("#$0-9A-Z_");
 
 }  // namespace
 
 std::span<const TResWordSymb> OracleResWordTable() { return kOracleResWords; }
 
-std::uint8_t OracleResWordSymbol(std::string_view aWord) { return TableIndex().Symbol(aWord); }
+std::uint8_t OracleResWordSymbol(std::string_view aWord) { return OracleTableIndex().Symbol(aWord); }
 
 std::string OracleQuoteIdent(std::string_view aIdent) {
   if (aIdent.empty()) return std::string();
@@ -57,7 +57,7 @@ std::string OracleQuoteIdent(std::string_view aIdent) {
     throw std::invalid_argument("The name \"" + std::string(aIdent) +
                                 "\" cannot be written for Oracle: an Oracle name cannot hold a double quote, a line "
                                 "break or a NUL character");
-  if (TableIndex().Contains(aIdent) || !IdentCharsIn(aIdent, kIdentFirst, kIdentRest))
+  if (OracleTableIndex().Contains(aIdent) || !IdentCharsIn(aIdent, kOracleIdentFirst, kOracleIdentRest))
     return DelimitIdent(aIdent, '"', '"');
   return std::string(aIdent);
 }

@@ -32,26 +32,26 @@ constexpr TResWordSymb kPGResWords[] = {
 };
 static_assert(std::size(kPGResWords) == 98);
 
-const TResWordIndex& TableIndex() {
+const TResWordIndex& PGTableIndex() {
   static const TResWordIndex index{std::span<const TResWordSymb>(kPGResWords)};
   return index;
 }
 
-constexpr TIdentCharSet kIdentFirst("_a-z");
-constexpr TIdentCharSet kIdentRest("$0-9_a-z");
+constexpr TIdentCharSet kPGIdentFirst("_a-z");
+constexpr TIdentCharSet kPGIdentRest("$0-9_a-z");
 
 }  // namespace
 
 std::span<const TResWordSymb> PGResWordTable() { return kPGResWords; }
 
-std::uint8_t PGResWordSymbol(std::string_view aWord) { return TableIndex().Symbol(aWord); }
+std::uint8_t PGResWordSymbol(std::string_view aWord) { return PGTableIndex().Symbol(aWord); }
 
 bool PGNeedQuote(std::string_view aIdent) {
   if (aIdent.empty()) return false;
   // The server folds bare names to lower case, so an upper-case letter
   // needs the quotes to survive.
-  if (!IdentCharsIn(aIdent, kIdentFirst, kIdentRest)) return true;
-  return TableIndex().Contains(aIdent);
+  if (!IdentCharsIn(aIdent, kPGIdentFirst, kPGIdentRest)) return true;
+  return PGTableIndex().Contains(aIdent);
 }
 
 std::string PGQuoteIdent(std::string_view aIdent) {

@@ -24,12 +24,11 @@ using T_ = TDBFieldType;
 namespace {
 
 // The name the table bears in the target database.
-std::string TableName(const TTblData& aTable) { return aTable.RefObjName(); }
 
 // One column change: a statement about the column, owned by its table.
 TStatement* AddAlter(TSorvane& s, const TTblData& aTable, const TFldData& M, const std::string& aText) {
   return s.SQLExec()->Add(aText, TStatType::stStatement, M.ObjName(), TDbObject::dboField, TDbOperation::odbAlter,
-                          TableName(aTable));
+                          aTable.RefObjName());
 }
 
 void Warn(TSorvane& s, const std::string& aText, TStatement* aStatement) { s.WrnScript().Add(aText, aStatement); }
@@ -42,7 +41,7 @@ TTblData* Counterpart(TTblData& aTable) { return ObjAs<TTblData>(aTable.RefObj()
 
 void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
   if (aMaster.Flds.Count() != aTarget.Flds.Count()) return;
-  const std::string tbl = s.QuoteIdent(TableName(aMaster));
+  const std::string tbl = s.QuoteIdent(aMaster.RefObjName());
   for (int i = 0; i < aMaster.Flds.Count(); ++i) {
     TFldData& m = *aMaster.Flds[i];
     if (m.ObjName() == aTarget.Flds.Names(i)) continue;
@@ -55,16 +54,16 @@ void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
 void MySQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   if (M.TypeDef() == T.TypeDef()) return;
   TStatement* st = AddAlter(s, aTable, M,
-                            "ALTER TABLE " + s.QuoteIdent(TableName(aTable)) + " MODIFY COLUMN " +
+                            "ALTER TABLE " + s.QuoteIdent(aTable.RefObjName()) + " MODIFY COLUMN " +
                                 s.QuoteIdent(M.ObjName()) + " " + M.TypeDef());
-  Warn(s, "Modify column: " + TableName(aTable) + "(" + M.ObjName() + ")/", st);
+  Warn(s, "Modify column: " + aTable.RefObjName() + "(" + M.ObjName() + ")/", st);
 }
 
 // ---- Oracle ------------------------------------------------------------------------------
 
 void OracleAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   const std::string head =
-      "ALTER TABLE " + s.QuoteIdent(TableName(aTable)) + " MODIFY(" + s.QuoteIdent(M.ObjName());
+      "ALTER TABLE " + s.QuoteIdent(aTable.RefObjName()) + " MODIFY(" + s.QuoteIdent(M.ObjName());
   if (M.FieldTypeDef() != T.FieldTypeDef()) {
     AddAlter(s, aTable, M, head + " " + M.FieldTypeDef() + ")");
     aTable.SetViewsReCreateFlag();
@@ -94,8 +93,8 @@ bool PGSerialFromInteger(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T
     AddAlter(s, aTable, M, aHead + (big ? " TYPE bigint" : " TYPE integer"));
   }
   const std::string& schema = aTable.Schema();
-  const std::string owner = PGQuoteIdent(schema) + "." + PGQuoteIdent(TableName(aTable)) + "." + PGQuoteIdent(M.ObjName());
-  const std::string implicitName = TableName(aTable) + "_" + M.ObjName() + "_seq";
+  const std::string owner = PGQuoteIdent(schema) + "." + PGQuoteIdent(aTable.RefObjName()) + "." + PGQuoteIdent(M.ObjName());
+  const std::string implicitName = aTable.RefObjName() + "_" + M.ObjName() + "_seq";
   TGnrData* sequence = nullptr;
   for (int i = 0; i < s.TObjs()->Gnr.Count(); ++i) {
     TGnrData* g = s.TObjs()->Gnr[i];
@@ -147,7 +146,7 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
 // ---- Sybase ASA and ASE ----------------------------------------------------------------------
 
 void ASAAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
-  std::string table = s.QuoteIdent(TableName(aTable));
+  std::string table = s.QuoteIdent(aTable.RefObjName());
   if (!aTable.OwnUser().empty()) table = s.QuoteIdent(aTable.OwnUser()) + "." + table;
   const std::string col = s.QuoteIdent(M.ObjName());
   if (M.FieldTypeDef() != T.FieldTypeDef())
@@ -167,7 +166,7 @@ void ASAAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
 void ASEAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   if (M.DefValue() == T.DefValue()) return;
   AddAlter(s, aTable, M,
-           "ALTER TABLE " + s.QuoteIdent(TableName(aTable)) + " REPLACE " + s.QuoteIdent(M.ObjName()) +
+           "ALTER TABLE " + s.QuoteIdent(aTable.RefObjName()) + " REPLACE " + s.QuoteIdent(M.ObjName()) +
                " DEFAULT " + (M.DefValue().empty() ? std::string("NULL") : M.DefValue()));
 }
 
@@ -177,7 +176,7 @@ namespace {
 
 std::string DB2Table(TSorvane& s, const TTblData& aTable) {
   const std::string& schema = aTable.Schema();
-  return (schema.empty() ? std::string() : s.QuoteIdent(schema) + ".") + s.QuoteIdent(TableName(aTable));
+  return (schema.empty() ? std::string() : s.QuoteIdent(schema) + ".") + s.QuoteIdent(aTable.RefObjName());
 }
 
 }  // namespace
@@ -205,7 +204,7 @@ bool DB2AlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   // rebuilding the column: the script says so instead of keeping silent.
   if (M.DB2GeneratedDef() != T.DB2GeneratedDef() || M.Rare().Logged != T.Rare().Logged ||
       M.Rare().Compact != T.Rare().Compact) {
-    const std::string what = "Column " + TableName(aTable) + "." + M.ObjName() +
+    const std::string what = "Column " + aTable.RefObjName() + "." + M.ObjName() +
                              ": the GENERATED clause or the LOB options differ (wanted: " + Trim(M.TypeDef()) +
                              "); DB2 cannot alter them in place, change the column by hand";
     TStatement* st = s.SQLExec()->AddComment(aTable.GenComment(what));

@@ -33,7 +33,6 @@ bool OldInterBase(TSorvane& s) { return TargetVersion(s) <= V::st_InterBase_5x; 
 std::string Lit(const std::string& aText) { return SQLQuotedStr(aText, TDatabaseType::dbInterBase); }
 std::string Num(long long aValue) { return IntToStr(aValue); }
 
-std::string TableName(const TTblData& aTable) { return aTable.RefObjName(); }
 
 // The WHERE tail that finds the column's own domain in RDB$FIELDS.
 std::string FieldSourceWhere(const std::string& aTbl, const std::string& aCol, bool aSpaced) {
@@ -51,7 +50,7 @@ struct TAlter {
   std::string col;
 
   TAlter(TSorvane& aSorvane, TTblData& aTable, TFldData& aM, TFldData& aT)
-      : s(aSorvane), Table(aTable), M(aM), T(aT), tbl(TableName(aTable)), col(aM.ObjName()) {}
+      : s(aSorvane), Table(aTable), M(aM), T(aT), tbl(aTable.RefObjName()), col(aM.ObjName()) {}
 
   std::string q(const std::string& aName) const { return s.QuoteIdent(aName); }
   // "/tbl(col)/", the tail of most warnings.

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/dialects/qorDialect.h"
 #include "model/compare/qorSorvane.h"
@@ -21,14 +22,6 @@ std::string Lit(const std::string& s) { return QuotedStr(s); }
 
 // The password a new Sybase ASE login gets; the administrator sets the real one.
 constexpr const char* kASEPlaceholderPassword = "change";
-
-// The model an object renders for: the target's while the master renders
-// for it, else its own.
-const TCustomObjs* RenderingModel(const TDbObj& aObj) {
-  const TCustomObjs* objs = aObj.Objs();
-  if (objs && objs->GenTargetDef() && objs->LinkedObjs()) return objs->LinkedObjs();
-  return objs;
-}
 
 }  // namespace
 

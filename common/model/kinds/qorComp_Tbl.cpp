@@ -132,16 +132,10 @@ bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
   return false;
 }
 
-namespace {
-
-// The model whose dialect and server options an object's texts follow (see
-// TDbObj::DatabaseType and TDbObj::IBserverOptions).
 const TCustomObjs* RenderingModel(const TDbObj& aObj) {
   const TCustomObjs* model = aObj.Objs();
   return model && model->GenTargetDef() && model->LinkedObjs() ? model->LinkedObjs() : model;
 }
-
-}  // namespace
 
 bool RenderAlike(const TDbObj& a, const TDbObj& b) {
   const TCustomObjs* model = RenderingModel(a);

@@ -59,6 +59,10 @@ class TTblData;
 // dialect, server options and quoting. A custom OLE DB model quotes by a
 // setting of its own, so its objects never count as rendering alike.
 bool RenderAlike(const TDbObj& a, const TDbObj& b);
+// The model whose dialect and server options an object's texts follow (see
+// TDbObj::DatabaseType and TDbObj::IBserverOptions): the target's while the
+// master renders for it, else its own.
+const TCustomObjs* RenderingModel(const TDbObj& aObj);
 // True when two column lists hold the same names in the same order.
 bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b);
 class TDmnData;
