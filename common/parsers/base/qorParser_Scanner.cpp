@@ -126,8 +126,25 @@ std::uint8_t TCustomParser::FindResWord() {
   return fResWordList.FindSymbol(Ident, sy) ? sy : syIdent;
 }
 
+const std::bitset<256>& TCustomParser::NameCharsOf(TDatabaseType aType) {
+  static const auto kSets = [] {
+    std::array<std::bitset<256>, EnumTraits<TDatabaseType>::Count> sets;
+    for (std::size_t t = 0; t < sets.size(); ++t) {
+      std::bitset<256>& set = sets[t];
+      for (char c = 'A'; c <= 'Z'; ++c) set.set(static_cast<unsigned char>(c));
+      for (char c = 'a'; c <= 'z'; ++c) set.set(static_cast<unsigned char>(c));
+      for (char c = '0'; c <= '9'; ++c) set.set(static_cast<unsigned char>(c));
+      set.set('_');
+      for (char c : DialectTraits(static_cast<TDatabaseType>(t)).NameChars) set.set(static_cast<unsigned char>(c));
+    }
+    return sets;
+  }();
+  return kSets[static_cast<std::size_t>(aType)];
+}
+
 void TCustomParser::SetDatabaseType(TDatabaseType Value) {
   fDatabaseType = Value;
+  IdentCharSet = NameCharsOf(Value);
   const TDialectTraits& d = DialectTraits(Value);
   fObjectNameBytes = d.NameLimit.Length ? d.NameLimit.Length : SIZE_MAX;
   fLongNameBytes = d.LongNames == TLongNameRule::RefusedForObjects ? SIZE_MAX : fObjectNameBytes;
