@@ -165,15 +165,29 @@ void TCustomParser::NextSym() {
   CheckLongName();
   FinishSymbol(start);
   if (DebugLogOptions.Contains(TDebugLogOption::dlSymbol)) {
-    std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + SymbolName(Sy) + ": " + IntToStr(Sy);
+    // Appended piece by piece: a literal put before a temporary string
+    // makes GCC 12 at -O3 warn of an overlapping copy that cannot happen.
+    std::string line = "(";
+    line += IntToStr(Line);
+    line += ",";
+    line += IntToStr(ChPos);
+    line += ") ";
+    line += SymbolName(Sy);
+    line += ": ";
+    line += IntToStr(Sy);
     if (Sy == syIdent) {
-      line += " =" + Ident;
+      line += " =";
+      line += Ident;
     } else if (Sy == syIntegerValue) {
-      line += " =" + IntToStr(IntVal);
+      line += " =";
+      line += IntToStr(IntVal);
     } else if (Sy == syStringValue) {
       std::string quote;
       AppendUtf8(quote, StrQuoteCh);
-      line += " =" + quote + StrVal + quote;
+      line += " =";
+      line += quote;
+      line += StrVal;
+      line += quote;
     }
     DoLogNextLine(line);
   }
