@@ -194,6 +194,26 @@ std::string TrimRight(std::string_view s) {
 
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
+std::vector<std::size_t> LeadingPairEnds(std::string_view aText, std::size_t aLead) {
+  std::vector<std::size_t> ends(aLead, std::string_view::npos);
+  std::size_t depth = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && depth > 0) {
+      --depth;
+      if (depth < aLead && ends[depth] == std::string_view::npos) ends[depth] = i;
+    }
+  }
+  return ends;
+}
+
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
   if (from.empty()) return s;
   std::size_t pos = 0;

@@ -111,6 +111,13 @@ std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
+// Where the pairs of parentheses opened by the text's first aLead "(" close,
+// found in one pass: [d] is the place of the ")" that closes the pair opened
+// d deep, npos for a pair left open. Only blanks may stand between those
+// "(". Quoted text is passed over: a parenthesis inside a string literal or
+// a quoted name does not count.
+std::vector<std::size_t> LeadingPairEnds(std::string_view aText, std::size_t aLead);
+
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
 // Splits at CR LF, lone CR and lone LF. An empty text has no lines; a final
 // line break does not add an empty line.

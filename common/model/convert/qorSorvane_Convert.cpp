@@ -82,37 +82,22 @@ void RenameEntries(TOwnedNamedList<TFldData>& aList, const std::function<std::st
 
 // ---- default values -----------------------------------------------------------------
 
-namespace {
-
-// True when the first "(" of the text closes at its last character, so that
-// the parentheses enclose the whole text ("(1)+(2)" is not enclosed).
-bool Enclosed(std::string_view s) {
-  if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
-  int depth = 0;
-  char quote = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return i == s.size() - 1;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 std::string WithoutParens(std::string_view aDefault) {
-  std::string s = Trim(aDefault);
-  while (Enclosed(s)) s = Trim(std::string_view(s).substr(1, s.size() - 2));
-  return s;
+  const std::string s = Trim(aDefault);
+  // What Trim takes off.
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  // The leading "(", blanks between them passed over.
+  std::size_t lead = 0;
+  for (std::size_t i = 0; i < s.size() && s[i] == '('; ++lead)
+    for (++i; i < s.size() && blank(s[i]);) ++i;
+  const std::vector<std::size_t> ends = LeadingPairEnds(s, lead);
+  // Only a pair that encloses the whole rest may go: "(1)+(2)" stays.
+  std::size_t begin = 0, end = s.size();
+  for (std::size_t k = 0; k < lead && ends[k] == end - 1; ++k) {
+    for (++begin; begin < end && blank(s[begin]);) ++begin;
+    for (--end; end > begin && blank(s[end - 1]);) --end;
+  }
+  return s.substr(begin, end - begin);
 }
 
 bool IsIntegerText(std::string_view aText) {

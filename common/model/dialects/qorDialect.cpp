@@ -54,7 +54,8 @@ constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
      .VersionNameLimit = &IBNameLimit, .LongNameError = "Name longer than database column size",
      .TriggerAlterForm = true},
     {.Type = dbSybaseASA, .Terminator = kGo, .NamesIgnoreCase = true, .DefaultSchema = "DBA",
-     .Quote = &Plain<ASAQuoteIdent>, .SeparatorLine = &ASASeparatorLine, .DynamicStatement = &ASADynamicStatement},
+     .Quote = &Plain<ASAQuoteIdent>, .SeparatorLine = &ASASeparatorLine, .DynamicStatement = &ASADynamicStatement,
+     .NameChars = "$#@"},
     // An alias may be longer (256 characters) than the name of an object.
     {.Type = dbMySQL, .Quote = &Plain<MySQLQuoteIdent>, .NameLimit = {64, true},
      .LongNames = TLongNameRule::RefusedForObjects, .LongNameError = "Identifier name '%s' is too long",
@@ -63,11 +64,12 @@ constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
     // from 12.2 on, and a script may come from one, so the newer limit holds.
     {.Type = dbOracle, .Quote = &Plain<OracleQuoteIdent>, .NameLimit = {128, false},
      .LongNameError = "ORA-00972: identifier is too long", .SeparatorLine = &OracleSeparatorLine,
-     .DynamicStatement = &OracleDynamicStatement, .DynamicStatementIsBlock = true},
+     .DynamicStatement = &OracleDynamicStatement, .DynamicStatementIsBlock = true, .NameChars = "$#"},
+    // Temporary tables begin with "#", variables with "@".
     {.Type = dbMSSQL, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .FoldsNameCase = true,
      .DefaultSchema = "dbo", .SystemSchemasBuiltIn = true, .Quote = &Plain<MSSQLQuoteIdent>,
      .Bare = &PlainBare<MSSQLNeedQuote>, .TriggerAlterForm = true, .SeparatorLine = &TSQLSeparatorLine,
-     .DynamicStatement = &MSSQLDynamicStatement},
+     .DynamicStatement = &MSSQLDynamicStatement, .NameChars = "$#@"},
     // NAMEDATALEN - 1: the server cuts every longer name it reads.
     {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>,
      .Bare = &PlainBare<PGNeedQuote>, .NameLimit = {63, false}, .LongNames = TLongNameRule::Truncated},

@@ -105,6 +105,10 @@ struct TDialectTraits {
   TDialectDynamicFunc DynamicStatement = nullptr;
   // The dynamic statement is a block that a line of its own ("/") runs.
   bool DynamicStatementIsBlock = false;
+
+  // ---- the scripts' names
+  // What continues a name in a script besides ASCII letters, digits and "_".
+  std::string_view NameChars = "$";
 };
 
 // The record of a database type; the types without a dialect of their own

@@ -28,11 +28,10 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t w) {
 }
 
 // Upper-cases a word into aOut, which has room for its length rounded up to
-// eight bytes and then eight more, and returns the hash of the upper case.
-std::uint64_t UpperAndHash(std::string_view aWord, char* aOut) {
+// eight bytes and then eight more, and mixes the upper case into the hash h.
+std::uint64_t UpperAndMix(std::uint64_t h, std::string_view aWord, char* aOut) {
   std::memcpy(aOut, aWord.data(), aWord.size());
   std::memset(aOut + aWord.size(), 0, 8);
-  std::uint64_t h = aWord.size();
   for (std::size_t i = 0; i < aWord.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, aOut + i, 8);
@@ -43,11 +42,22 @@ std::uint64_t UpperAndHash(std::string_view aWord, char* aOut) {
   return h;
 }
 
-// The same for a word of any length; aOut receives the upper case.
+// The hash of a word's upper case, which aOut receives as above.
+std::uint64_t UpperAndHash(std::string_view aWord, char* aOut) { return UpperAndMix(aWord.size(), aWord, aOut); }
+
+// The same for a word of any length; aOut receives the upper case. The word
+// goes through a buffer of the stack in pieces of a whole number of eight
+// bytes, so that the hash is the one of a single pass.
 std::uint64_t UpperAndHash(std::string_view aWord, std::string& aOut) {
-  aOut.resize(aWord.size() + 16);
-  const std::uint64_t h = UpperAndHash(aWord, aOut.data());
+  constexpr std::size_t kPiece = 64;
+  char upper[kPiece + 16];
   aOut.resize(aWord.size());
+  std::uint64_t h = aWord.size();
+  for (std::size_t at = 0; at < aWord.size(); at += kPiece) {
+    const std::string_view piece = aWord.substr(at, kPiece);
+    h = UpperAndMix(h, piece, upper);
+    std::memcpy(aOut.data() + at, upper, piece.size());
+  }
   return h;
 }
 

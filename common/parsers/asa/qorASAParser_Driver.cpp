@@ -22,10 +22,6 @@ char32_t UpperAscii(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : 
 
 TASAParser::TASAParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
   SetDatabaseType(TDatabaseType::dbSybaseASA);
-  for (char c = 'A'; c <= 'Z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = 'a'; c <= 'z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = '0'; c <= '9'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c : {'_', '$', '#', '@'}) IdentCharSet.set(static_cast<unsigned char>(c));
   SetTermStr("\r\nGO");
   RegisterResWords();
 }

@@ -5,11 +5,7 @@
 namespace qor {
 
 TCustomParser::TCustomParser() {
-  IdentCharSet.set('$');
-  for (char c = '0'; c <= '9'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = 'A'; c <= 'Z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  IdentCharSet.set('_');
-  for (char c = 'a'; c <= 'z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
+  IdentCharSet = NameCharsOf(fDatabaseType);
   RegisterResWords();
 }
 

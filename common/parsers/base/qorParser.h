@@ -319,11 +319,15 @@ class TCustomParser : public TObject {
   // end so ends its last one so too, where a dialect lets a lone statement
   // go without one.
   bool TerminatorSeen = false;
-  // Characters that may continue an identifier (a dialect adds "#" or "@").
+  // Characters that may continue an identifier: the dialect's set, which
+  // SetDatabaseType gives.
   std::bitset<256> IdentCharSet;
   TDebugLogOptions DebugLogOptions;
 
   bool IsIdentChar(char32_t c) const { return c < 256 && IdentCharSet.test(c); }
+  // The characters that continue a name in the dialect's scripts, built
+  // once for each dialect from its traits.
+  static const std::bitset<256>& NameCharsOf(TDatabaseType aType);
   static bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
   TResWordList& ResWordList() { return fResWordList; }

@@ -126,8 +126,25 @@ std::uint8_t TCustomParser::FindResWord() {
   return fResWordList.FindSymbol(Ident, sy) ? sy : syIdent;
 }
 
+const std::bitset<256>& TCustomParser::NameCharsOf(TDatabaseType aType) {
+  static const auto kSets = [] {
+    std::array<std::bitset<256>, EnumTraits<TDatabaseType>::Count> sets;
+    for (std::size_t t = 0; t < sets.size(); ++t) {
+      std::bitset<256>& set = sets[t];
+      for (char c = 'A'; c <= 'Z'; ++c) set.set(static_cast<unsigned char>(c));
+      for (char c = 'a'; c <= 'z'; ++c) set.set(static_cast<unsigned char>(c));
+      for (char c = '0'; c <= '9'; ++c) set.set(static_cast<unsigned char>(c));
+      set.set('_');
+      for (char c : DialectTraits(static_cast<TDatabaseType>(t)).NameChars) set.set(static_cast<unsigned char>(c));
+    }
+    return sets;
+  }();
+  return kSets[static_cast<std::size_t>(aType)];
+}
+
 void TCustomParser::SetDatabaseType(TDatabaseType Value) {
   fDatabaseType = Value;
+  IdentCharSet = NameCharsOf(Value);
   const TDialectTraits& d = DialectTraits(Value);
   fObjectNameBytes = d.NameLimit.Length ? d.NameLimit.Length : SIZE_MAX;
   fLongNameBytes = d.LongNames == TLongNameRule::RefusedForObjects ? SIZE_MAX : fObjectNameBytes;
@@ -148,15 +165,29 @@ void TCustomParser::NextSym() {
   CheckLongName();
   FinishSymbol(start);
   if (DebugLogOptions.Contains(TDebugLogOption::dlSymbol)) {
-    std::string line = "(" + IntToStr(Line) + "," + IntToStr(ChPos) + ") " + SymbolName(Sy) + ": " + IntToStr(Sy);
+    // Appended piece by piece: a literal put before a temporary string
+    // makes GCC 12 at -O3 warn of an overlapping copy that cannot happen.
+    std::string line = "(";
+    line += IntToStr(Line);
+    line += ",";
+    line += IntToStr(ChPos);
+    line += ") ";
+    line += SymbolName(Sy);
+    line += ": ";
+    line += IntToStr(Sy);
     if (Sy == syIdent) {
-      line += " =" + Ident;
+      line += " =";
+      line += Ident;
     } else if (Sy == syIntegerValue) {
-      line += " =" + IntToStr(IntVal);
+      line += " =";
+      line += IntToStr(IntVal);
     } else if (Sy == syStringValue) {
       std::string quote;
       AppendUtf8(quote, StrQuoteCh);
-      line += " =" + quote + StrVal + quote;
+      line += " =";
+      line += quote;
+      line += StrVal;
+      line += quote;
     }
     DoLogNextLine(line);
   }

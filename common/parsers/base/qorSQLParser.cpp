@@ -225,27 +225,9 @@ std::string RemoveDoubleParens(const std::string& aText) {
   std::size_t lead = 0;
   while (lead < n && aText[lead] == '(') ++lead;
   if (lead < 2 || n < 4 || aText.compare(n - 2, 2, "))") != 0) return aText;
-  // Where the pair opened by each of the leading parentheses closes, found
-  // in one pass, so that a text nested many thousands deep is not scanned
-  // again for every pair taken off. Quoted text is passed over: a
-  // parenthesis inside a string literal or a quoted name does not count.
-  constexpr std::size_t kOpen = std::string::npos;
-  std::vector<std::size_t> closedAt(lead, kOpen);
-  std::size_t depth = 0;
-  char quote = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = aText[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && depth > 0) {
-      --depth;
-      if (depth < lead && closedAt[depth] == kOpen) closedAt[depth] = i;
-    }
-  }
+  // Found in one pass, so that a text nested many thousands deep is not
+  // scanned again for every pair taken off.
+  const std::vector<std::size_t> closedAt = LeadingPairEnds(aText, lead);
   // Only a pair that encloses the whole text may go: in "((a))+((b))" the
   // first and the last parenthesis belong to different pairs.
   std::size_t k = 0;

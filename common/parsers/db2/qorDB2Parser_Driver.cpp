@@ -14,11 +14,6 @@ namespace qor {
 
 TDB2Parser::TDB2Parser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
   SetDatabaseType(TDatabaseType::dbDB2);
-  for (char c = 'A'; c <= 'Z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = 'a'; c <= 'z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = '0'; c <= '9'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  IdentCharSet.set('_');
-  IdentCharSet.set('$');
   RegisterResWords();
 }
 

@@ -5,6 +5,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Fnc.h"
 #include "model/kinds/qorComp_Trg.h"
+#include "parsers/base/qorExprReader.h"
 #include "parsers/ib/qorIBExParser.h"
 
 namespace qor {
@@ -163,6 +164,7 @@ void TIbExParser::ParseCallArgs(TDbObj* aObj) {
 
 void TIbExParser::ParseFactor(TDbObj* aObj) {
   if (Sy == syColon) NextSym();  // a variable or parameter marker
+  const auto take = [this](std::uint8_t aSy) { Expect(aSy); };
   switch (Sy) {
     case syIdent: ParseIdentFactor(aObj); break;
     case syLParen:
@@ -173,10 +175,8 @@ void TIbExParser::ParseFactor(TDbObj* aObj) {
     case syCast:
       NextCheck(syLParen);
       NextSym();
-      ParseExpression(aObj);
-      Expect(syAs);
-      ReadDataType(TempVar.get(), nullptr);
-      Expect(syRParen);
+      expr::ReadCastRest(
+          syAs, [&] { ParseExpression(aObj); }, [&] { ReadDataType(TempVar.get(), nullptr); }, take);
       break;
     case syGenId:
       NextCheck(syLParen);
@@ -189,26 +189,10 @@ void TIbExParser::ParseFactor(TDbObj* aObj) {
       }
       Expect(syRParen);
       break;
-    case syUpper:
-      NextCheck(syLParen);
-      NextSym();
-      ParseExpression(aObj);
-      Expect(syRParen);
-      break;
+    case syUpper: expr::ReadArguments(*this, 1, [&] { ParseExpression(aObj); }, take); break;
     case syCase:
       NextSym();
-      if (Sy != syWhen) ParseExpression(aObj);
-      while (Sy == syWhen) {
-        NextSym();
-        ParseExpression(aObj);
-        Expect(syThen);
-        ParseExpression(aObj);
-      }
-      if (Sy == syElse) {
-        NextSym();
-        ParseExpression(aObj);
-      }
-      Expect(syEnd);
+      expr::ReadCase(*this, {syWhen, syThen, syElse, syEnd}, false, [&] { ParseExpression(aObj); }, take);
       break;
     case syAvg:
     case syCount:
@@ -235,14 +219,7 @@ void TIbExParser::ParseFactor(TDbObj* aObj) {
       break;
     case syExtract: ParseExtract(aObj); break;
     case syCurrentTime:
-    case syCurrentTimeStamp:
-      NextSym();
-      if (Sy == syLParen) {
-        NextSym();
-        ParseExpression(aObj);
-        Expect(syRParen);
-      }
-      break;
+    case syCurrentTimeStamp: expr::ReadOptionalArgument(*this, [&] { ParseExpression(aObj); }, take); break;
     case syCharsetIntro:
     case syDistinct:
       NextSym();
@@ -267,12 +244,7 @@ void TIbExParser::ParseFactor(TDbObj* aObj) {
       if (Sy == syValue && ObjAs<TDmnData>(aObj)) {
         NextSym();
       } else if ((Sy == syLeft || Sy == syRight) && VersionFrom(st_Yaffil_1x)) {
-        NextCheck(syLParen);
-        NextSym();
-        ParseExpression(aObj);
-        Expect(syComma);
-        ParseExpression(aObj);
-        Expect(syRParen);
+        expr::ReadArguments(*this, 2, [&] { ParseExpression(aObj); }, take);
       } else if (Sy == syPosition && VersionIs({st_Yaffil_1x, st_Firebird_20, st_Firebird_21, st_Firebird_25,
                                                 st_Firebird_30, st_Firebird_40})) {
         NextCheck(syLParen);

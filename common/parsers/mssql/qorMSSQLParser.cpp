@@ -24,11 +24,6 @@ char32_t Upper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
   SetDatabaseType(TDatabaseType::dbMSSQL);
   SetTermStr("\r\nGO");
-  for (char c = 'A'; c <= 'Z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = 'a'; c <= 'z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = '0'; c <= '9'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  // Temporary tables begin with "#", variables with "@".
-  for (char c : {'_', '$', '#', '@'}) IdentCharSet.set(static_cast<unsigned char>(c));
   RegisterResWords();
 }
 

@@ -2,6 +2,7 @@
 // family that checks the shape of the text, reports what is wrong and
 // records the calls of user functions as dependencies. It builds no tree.
 #include "model/objects/qorCompObj.h"
+#include "parsers/base/qorExprReader.h"
 #include "parsers/mssql/qorMSSQLParser.h"
 
 namespace qor {
@@ -162,6 +163,7 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   if (Sy == syColon) NextSym();
+  const auto take = [this](std::uint8_t aSy) { Accept(aSy); };
   switch (Sy) {
     case syFloatValue: case syStringValue: case syIntegerValue: case syDefault: case syNull: case syRowGuidCol:
     case syUser: case sySystemUser: case syCurrentDate: case syCurrentTime: case syCurrentTimestamp:
@@ -214,26 +216,10 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
     }
     case syCase:
       NextSym();
-      if (Sy != syWhen) ReadExpression(aObj);
-      do {
-        Accept(syWhen);
-        ReadExpression(aObj);
-        Accept(syThen);
-        ReadExpression(aObj);
-      } while (Sy == syWhen);
-      if (Sy == syElse) {
-        NextSym();
-        ReadExpression(aObj);
-      }
-      Accept(syEnd);
+      expr::ReadCase(*this, {syWhen, syThen, syElse, syEnd}, true, [&] { ReadExpression(aObj); }, take);
       break;
     case syLeft: case syRight: case syNullIf:
-      NextCheck(syLParen);
-      NextSym();
-      ReadExpression(aObj);
-      Accept(syComma);
-      ReadExpression(aObj);
-      Accept(syRParen);
+      expr::ReadArguments(*this, 2, [&] { ReadExpression(aObj); }, take);
       break;
     case syCoalesce:
       NextCheck(syLParen);
@@ -268,11 +254,9 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
       if (IsWord("CAST")) {
         NextSym();
         Accept(syLParen);
-        ReadExpression(aObj);
-        Accept(syAs);
         TFldData scratch(Objs, nullptr);
-        ReadDataType(&scratch, false, false);
-        Accept(syRParen);
+        expr::ReadCastRest(
+            syAs, [&] { ReadExpression(aObj); }, [&] { ReadDataType(&scratch, false, false); }, take);
       } else if (IsWord("ROW_NUMBER")) {
         NextSym();
         if (Sy == syLParen) {
@@ -321,12 +305,7 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
       NextCheck(syIdent);
       NextSym();
     } else if (IsWord("AT")) {
-      NextSym();
-      MustBe("TIME");
-      NextSym();
-      MustBe("ZONE");
-      NextSym();
-      ReadExpression(aObj);
+      expr::ReadAtTimeZone(*this, [&] { ReadExpression(aObj); });
     } else {
       break;
     }

@@ -21,12 +21,6 @@ bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 TMySQLParser::TMySQLParser(TCustomExtract* aExtractor)
     : TCustomSQLParser(aExtractor), fMySQLServerOptions(std::make_unique<TMySQLServerOptions>()) {
   SetDatabaseType(TDatabaseType::dbMySQL);
-  // Names may hold "$" besides letters, digits and "_".
-  for (char c = 'A'; c <= 'Z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = 'a'; c <= 'z'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  for (char c = '0'; c <= '9'; ++c) IdentCharSet.set(static_cast<unsigned char>(c));
-  IdentCharSet.set('_');
-  IdentCharSet.set('$');
   RegisterResWords();
 }
 

@@ -33,8 +33,6 @@ std::string WithCrLf(const std::string& aText) {
 
 TOracleParser::TOracleParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
   SetDatabaseType(TDatabaseType::dbOracle);
-  // Names may hold "$" and "#" besides letters, digits and "_".
-  IdentCharSet.set('#');
   RegisterResWords();
 }
 

@@ -242,8 +242,6 @@ std::string PGPlainLiterals(const std::string& aText) {
 TPGSQLParser::TPGSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
   RegisterResWords();
   SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  // "$" continues a name (a$b); "#" and "@" do not.
-  IdentCharSet.set('$');
 }
 
 TPGSQLParser::~TPGSQLParser() = default;

@@ -7,6 +7,7 @@
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/base/qorMsgMngr.h"
+#include "parsers/base/qorExprReader.h"
 #include "parsers/pg/qorPGSQLParser.h"
 
 namespace qor {
@@ -457,6 +458,7 @@ void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   (void)aStop;
+  const auto take = [this](std::uint8_t aSy) { Accept(aSy); };
   switch (Sy) {
     case syIdent: {
       const bool quoted = StrQuoteCh == '"';
@@ -535,11 +537,8 @@ void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
     case syCast: {
       NextCheck(syLParen);
       NextSym();
-      ParseExpression(aOwner);
-      Accept(syAs);
       TFldData scratch(Objs, nullptr);
-      ReadDataType(&scratch);
-      Accept(syRParen);
+      expr::ReadCastRest(syAs, [&] { ParseExpression(aOwner); }, [&] { ReadDataType(&scratch); }, take);
       break;
     }
     case syLeft: case syRight:
@@ -549,18 +548,7 @@ void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
       break;
     case syCase:
       NextSym();
-      if (Sy != syWhen) ParseExpression(aOwner);
-      while (Sy == syWhen) {
-        NextSym();
-        ParseExpression(aOwner);
-        Accept(syThen);
-        ParseExpression(aOwner);
-      }
-      if (Sy == syElse) {
-        NextSym();
-        ParseExpression(aOwner);
-      }
-      Accept(syEnd);
+      expr::ReadCase(*this, {syWhen, syThen, syElse, syEnd}, false, [&] { ParseExpression(aOwner); }, take);
       break;
     case sySelect:
       NextSym();
@@ -579,12 +567,7 @@ void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
       NextSym();
       break;
     case syCurrentTime: case syCurrentTimeStamp: case syLocalTime: case syLocalTimeStamp:
-      NextSym();
-      if (Sy == syLParen) {
-        NextSym();
-        ParseExpression(aOwner);
-        Accept(syRParen);
-      }
+      expr::ReadOptionalArgument(*this, [&] { ParseExpression(aOwner); }, take);
       break;
     case syDistinct:
       NextSym();
@@ -640,12 +623,7 @@ void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
     } else if (Sy == syLBracket) {
       ReadSubscripts(aOwner);
     } else if (IsWord("AT")) {
-      NextSym();
-      MustBe("TIME");
-      NextSym();
-      MustBe("ZONE");
-      NextSym();
-      ReadFactor(aOwner, {});
+      expr::ReadAtTimeZone(*this, [&] { ReadFactor(aOwner, {}); });
     } else {
       break;
     }

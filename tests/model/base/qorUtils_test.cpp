@@ -5,6 +5,7 @@
 
 #include "ProcessTempDir.h"
 #include "model/base/qorCodec.h"
+#include "model/convert/qorSorvane_Convert.h"
 #include "model/objects/qorCompObj.h"
 
 using namespace qor;
@@ -410,6 +411,20 @@ TEST(Strings, CaseAndTrimAndLines) {
   EXPECT_EQ(Utf8Length("\xC3\xA4x"), 2u);
   EXPECT_EQ(Utf8Substr("\xC3\xA4xy", 1, 1), "x");
   EXPECT_EQ(IntToStr(-42), "-42");
+}
+
+// Only parentheses that enclose all of a default come off, blanks between
+// them as well; a parenthesis inside quotes belongs to the text.
+TEST(Strings, ParenthesesEnclosingAllOfADefaultComeOff) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"((0))", "0"},         {" ( ( 1 ) ) ", "1"},      {"(1)+(2)", "(1)+(2)"}, {"((1)+(2))", "(1)+(2)"},
+      {"('(a)')", "'(a)'"},   {"( ')' )", "')'"},        {"(\"(\")", "\"(\""},   {"( )", ""},
+      {"(()", "(()"},         {"(", "("},                {"", ""},               {"(a))", "(a))"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(conv::WithoutParens(text), expected) << text;
+  constexpr std::size_t kOpen = std::string_view::npos;
+  EXPECT_EQ(LeadingPairEnds("( (a) ')')", 2), (std::vector<std::size_t>{9, 4}));
+  EXPECT_EQ(LeadingPairEnds("((a", 2), (std::vector<std::size_t>{kOpen, kOpen}));
 }
 
 TEST(Codec, ByteOrderMarksAndRoundTrip) {

@@ -14,7 +14,10 @@
 
 #include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
+#include "parsers/asa/qorASAParser.h"
+#include "parsers/db2/qorDB2Parser.h"
 #include "parsers/ib/qorIBExParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
 #include "parsers/mysql/qorMySQLParser.h"
 #include "parsers/oracle/qorOracleParser.h"
 #include "parsers/pg/qorPGSQLParser.h"
@@ -194,6 +197,33 @@ TEST(LongNames, PostgreSQLFilesIndexesAndConstraintsUnderTheirCutNames) {
   }
   // Each name where it is written: the table thrice, the index twice, the key once.
   EXPECT_EQ(warnings, 6);
+}
+
+// What continues a name besides ASCII letters, digits and "_" is the
+// dialect's own: "#" for temporary tables and "@" for variables where the
+// servers have them, "$" everywhere; no other byte.
+TEST(NameCharacters, EachDialectContinuesANameWithItsOwn) {
+  const struct {
+    std::function<std::unique_ptr<TCustomParser>()> Make;
+    std::string_view Own;
+  } cases[] = {
+      {[] { return std::make_unique<TIbExParser>(); }, "$"},
+      {[] { return std::make_unique<TPGSQLParser>(); }, "$"},
+      {[] { return std::make_unique<TMySQLParser>(); }, "$"},
+      {[] { return std::make_unique<TDB2Parser>(); }, "$"},
+      {[] { return std::make_unique<TOracleParser>(); }, "$#"},
+      {[] { return std::make_unique<TMSSQLParser>(); }, "$#@"},
+      {[] { return std::make_unique<TASAParser>(); }, "$#@"},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<TCustomParser> p = c.Make();
+    SCOPED_TRACE(static_cast<int>(p->DatabaseType()));
+    for (char32_t ch = 0; ch < 300; ++ch) {
+      const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
+      EXPECT_EQ(p->IsIdentChar(ch), plain || (ch < 128 && c.Own.find(static_cast<char>(ch)) != std::string_view::npos))
+          << static_cast<int>(ch);
+    }
+  }
 }
 
 }  // namespace

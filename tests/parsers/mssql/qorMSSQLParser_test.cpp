@@ -768,6 +768,7 @@ TEST_F(MSSQLParserTest, Expressions) {
       {"CAST(a AS varchar(10)) + CONVERT(varchar(10), a, 120)", ""},
       {"CASE WHEN a > 0 THEN 'p' WHEN a < 0 THEN 'n' ELSE 'z' END", ""},
       {"CASE a WHEN 1 THEN 2 END", ""},
+      {"CASE a END", "Missing: WHEN (END)"},
       {"x COLLATE Latin1_General_CI_AS = y", ""},
       {"a IN (1, 2) AND b NOT IN (SELECT c FROM t WHERE d IN (1))", ""},
       {"EXISTS (SELECT 1 FROM t)", ""},
