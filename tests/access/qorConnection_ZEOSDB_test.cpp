@@ -1,5 +1,5 @@
 // The multi-database connection kind against real servers: a throw-away
-// PostgreSQL 15 cluster and a throw-away MariaDB server per test, each on a
+// PostgreSQL 15 cluster and a throw-away MariaDB server per test program, each on a
 // free loopback port; and the database types it cannot reach here.
 #include "access/qorConnection_ZEOSDB.h"
 
@@ -276,30 +276,29 @@ TEST_F(ZEOSPostgres, AFailedLoginIsOneErrorAndNoPassword) {
 
 // ---- MariaDB -----------------------------------------------------------------------------
 
-class ZEOSMariaDB : public ::testing::Test {
+class ZEOSMariaDB : public testutil::MariaDBTcpSuite {
  protected:
   void SetUp() override {
-    if (!server.Start(true)) SORVANE_ENGINE_MISSING(server.Error());
+    MariaDBTcpSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-zeos-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
-    const testutil::RunResult r = server.Sql(dir, "CREATE DATABASE zeos");
+    const testutil::RunResult r = server->Sql(dir, "CREATE DATABASE zeos");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
   }
   void TearDown() override {
-    server.Stop();
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
   // A facade logged in as root on the test's database.
   void Configure(ZEOSFacade& aDb) {
     TConnectionOptions& o = aDb.conn.ConnectionOptions();
     o.HostName = "127.0.0.1";
-    o.Port = server.Port();
+    o.Port = server->Port();
     o.DatabaseName = "zeos";
     o.UserName = "root";
   }
 
-  testutil::MariaDBServer server;
   std::string dir;
 };
 

@@ -47,24 +47,24 @@ struct Recorder {
 
 // ---- MariaDB -----------------------------------------------------------------------------
 
-class MySQLExecLive : public ::testing::Test {
+class MySQLExecLive : public testutil::MariaDBTcpSuite {
  protected:
   void SetUp() override {
-    if (!server.Start(true)) SORVANE_ENGINE_MISSING(server.Error());
+    MariaDBTcpSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-myexec-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
-    const RunResult r = server.Sql(dir, "CREATE DATABASE shop");
+    const RunResult r = server->Sql(dir, "CREATE DATABASE shop");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    testutil::ConfigureZEOS(conn, TDatabaseType::dbMySQL, server.Port(), "shop", "root");
+    testutil::ConfigureZEOS(conn, TDatabaseType::dbMySQL, server->Port(), "shop", "root");
   }
   void TearDown() override {
     exec.SetQORConnection(nullptr);
-    server.Stop();
+    conn.SetConnected(false);
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
-  testutil::MariaDBServer server;
   std::string dir;
   TQORConnection conn;
   TMySQLExec exec;

@@ -182,8 +182,8 @@ class FirebirdSorvaneTest : public ::testing::Test {
   SorvaneRun run;
 };
 
-// The tests that run the program against databases of a MariaDB server of
-// their suite (see MariaDBTcpSuite).
+// The tests that run the program against databases of the MariaDB server of
+// the test program (see MariaDBTcpSuite).
 class MariaDBSorvaneTest : public MariaDBTcpSuite {
  protected:
   explicit MariaDBSorvaneTest(std::string aPrefix) : prefix(std::move(aPrefix)) {}
@@ -204,8 +204,8 @@ class MariaDBSorvaneTest : public MariaDBTcpSuite {
   SorvaneRun run;
 };
 
-// The tests that run the program against databases of a PostgreSQL server
-// of their own (see PostgresHarness).
+// The tests that run the program against databases of the PostgreSQL server
+// of the test program (see PostgresHarness).
 class PostgresSorvaneTest : public PostgresHarness {
  protected:
   explicit PostgresSorvaneTest(std::string aPrefix) : PostgresHarness(""), prefix(std::move(aPrefix)) {}

@@ -1,6 +1,6 @@
 // The harness of the tests against a real MariaDB server: a throw-away server
-// of their own (temporary data folder, reached through a socket in that
-// folder only, so that tests running at once never meet), the mariadb and
+// of the test program (temporary data folder, reached through a socket in
+// that folder only, so that tests running at once never meet), the mariadb and
 // mariadb-dump clients, and sorvane runs with MySQL as the type of both sides.
 #pragma once
 
@@ -36,6 +36,11 @@ inline std::string MariaDBProgram(const std::string& aName) {
 
 class MariaDBServer {
  public:
+  MariaDBServer() = default;
+  MariaDBServer(const MariaDBServer&) = delete;
+  MariaDBServer& operator=(const MariaDBServer&) = delete;
+  ~MariaDBServer() { Stop(); }
+
   // Creates and starts the server; Error() says why when it could not.
   // With aTcp it also listens on a free loopback port (Port()), for the
   // clients that log in over the network.
@@ -108,12 +113,38 @@ class MariaDBServer {
     fDir.clear();
   }
 
+  // Drops every database the tests made and resets the global settings
+  // they change, so that the next test finds the server as it started.
+  bool Empty() {
+    RunResult r = RunProgram("mariadb",
+                             {"--no-defaults", "--socket=" + Socket(), "-uroot", "-N", "-B", "-e",
+                              "SELECT schema_name FROM information_schema.schemata WHERE schema_name NOT IN "
+                              "('mysql', 'information_schema', 'performance_schema', 'sys')"},
+                             fDir);
+    if (r.ExitCode != 0) return EmptyFailed(r);
+    std::string statements = "SET GLOBAL sql_mode = DEFAULT;";
+    std::size_t begin = 0;
+    for (std::size_t end = r.Out.find('\n'); end != std::string::npos; begin = end + 1, end = r.Out.find('\n', begin)) {
+      std::string name = r.Out.substr(begin, end - begin);
+      for (std::size_t tick = name.find('`'); tick != std::string::npos; tick = name.find('`', tick + 2))
+        name.insert(tick, 1, '`');
+      statements += " DROP DATABASE `" + name + "`;";
+    }
+    r = Sql(fDir, statements);
+    return r.ExitCode == 0 || EmptyFailed(r);
+  }
+
   std::string Socket() const { return fDir + "/server.sock"; }
   // The loopback port of a server started with aTcp; 0 otherwise.
   int Port() const { return fPort; }
   const std::string& Error() const { return fError; }
 
  private:
+  bool EmptyFailed(const RunResult& aRun) {
+    fError = "the server could not be emptied: " + aRun.Out + aRun.Err;
+    return false;
+  }
+
   bool Launch(const std::vector<std::string>& asUser, const std::string& server) {
     std::vector<std::string> run = asUser;
     run.insert(run.end(), {server, "--no-defaults", "--datadir=" + fDir + "/data", "--tmpdir=" + fDir + "/tmp",
@@ -184,31 +215,37 @@ class MariaDBServer {
   std::string fError;
 };
 
-// Starts the server of a suite on first use; False, with the reason in
+// The server of the test program, listening on a loopback port too for the
+// clients that log in over the network: started by the first test that
+// needs one and stopped when the program ends. Null, with the reason in
 // aSkipReason, when it cannot run here (then it is not tried again).
-inline bool StartOnce(std::unique_ptr<MariaDBServer>& aServer, std::string& aSkipReason, bool aTcp = false) {
-  if (!aServer && aSkipReason.empty()) {
-    aServer = std::make_unique<MariaDBServer>();
-    if (!aServer->Start(aTcp)) {
-      aSkipReason = aServer->Error();
-      aServer->Stop();
-      aServer.reset();
+inline MariaDBServer* ProgramMariaDB(std::string& aSkipReason, bool aStart = true) {
+  static std::unique_ptr<MariaDBServer> server;
+  static std::string skipReason;
+  if (aStart && !server && skipReason.empty()) {
+    server = std::make_unique<MariaDBServer>();
+    if (!server->Start(true)) {
+      skipReason = server->Error();
+      server.reset();
     }
   }
-  return aServer != nullptr;
+  aSkipReason = skipReason;
+  return server.get();
 }
 
-// One server for the tests of a suite, listening on a loopback port too for
-// the clients that log in over the network, started by the first test: a
-// test is skipped where it cannot run (or fails, see SORVANE_ENGINE_MISSING).
+// The tests on databases of the program's server (see ProgramMariaDB):
+// each starts on a server emptied of what the tests before it made, so
+// that it runs alike alone or after others. A test is skipped where the
+// server cannot run (or fails, see SORVANE_ENGINE_MISSING).
 class MariaDBTcpSuite : public ::testing::Test {
  protected:
-  static void TearDownTestSuite() {
-    if (server) server->Stop();
-    server.reset();
-  }
   void SetUp() override {
-    if (!StartOnce(server, skipReason, true)) SORVANE_ENGINE_MISSING(skipReason);
+    const bool running = ProgramMariaDB(skipReason, false) != nullptr;
+    server = ProgramMariaDB(skipReason);
+    if (!server) SORVANE_ENGINE_MISSING(skipReason);
+    if (running) {
+      ASSERT_TRUE(server->Empty()) << server->Error();
+    }
   }
 
   // A new database built by the mariadb client from aScript, its script
@@ -223,25 +260,31 @@ class MariaDBTcpSuite : public ::testing::Test {
     return name;
   }
 
-  static inline std::unique_ptr<MariaDBServer> server;
+  static inline MariaDBServer* server = nullptr;
   static inline std::string skipReason;
   static inline int counter = 0;
 };
 
-// One server for all tests of a suite that need one; each test has a folder of its own and
-// sorvane set to read MySQL scripts on both sides.
+// The tests of scripts that need the program's server for some cases only;
+// each test has a folder of its own and sorvane set to read MySQL scripts on
+// both sides.
 class MariaDBHarness : public ::testing::Test {
  protected:
-  // The server, started by the first test that needs one; False (with the
-  // reason in skipReason) when it cannot run here.
-  static bool NeedServer() { return StartOnce(server, skipReason); }
-  static void TearDownTestSuite() {
-    if (server) server->Stop();
-    server.reset();
+  // The program's server (see ProgramMariaDB), started by the first test
+  // that needs one; False (with the reason in skipReason) when it cannot run
+  // here.
+  static bool NeedServer() {
+    server = ProgramMariaDB(skipReason);
+    return server != nullptr;
   }
 
   void SetUp() override {
     namespace fs = std::filesystem;
+    // A server started by an earlier test is emptied of what it made.
+    server = ProgramMariaDB(skipReason, false);
+    if (server) {
+      ASSERT_TRUE(server->Empty()) << server->Error();
+    }
     ASSERT_TRUE(fs::exists(SorvaneProgram())) << "build the sorvane program first";
     std::string tmpl = (fs::temp_directory_path() / "sorvane-my-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -268,7 +311,7 @@ class MariaDBHarness : public ::testing::Test {
     return name;
   }
 
-  static inline std::unique_ptr<MariaDBServer> server;
+  static inline MariaDBServer* server = nullptr;
   static inline std::string skipReason;
   static inline int counter = 0;
   std::string dir;

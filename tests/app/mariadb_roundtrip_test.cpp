@@ -19,8 +19,6 @@ const std::string kNoUpdate =
 
 class MariaDB : public testutil::MariaDBHarness {
  protected:
-  // The suite's server listens on a loopback port too, for our own executor.
-  static bool NeedServer() { return testutil::StartOnce(server, skipReason, true); }
   // The update script through our own executor, as the program runs it.
   RunResult ExecutorRun(const std::string& aDatabase, const std::string& aFile) {
     qor::TQORConnection conn;

@@ -31,7 +31,8 @@ using testutil::RunResult;
 
 class PostgresGone : public testutil::PostgresHarness {
  protected:
-  PostgresGone() : PostgresHarness("") {}
+  // The test stops the server: a cluster of its own.
+  PostgresGone() : PostgresHarness("", testutil::PostgresServer::Own) {}
   void SetUp() override {
     PostgresHarness::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -67,7 +68,7 @@ TEST_F(PostgresGone, AServerStoppedDuringTheUpdateEndsTheRunWithOneError) {
   while (!done && !stopped) {
     const std::string count = Query("select count(*) from pg_tables where schemaname = 'public'");
     if (std::atoi(count.c_str()) >= 20) {
-      stopped = Server("pg_ctl", {"-D", dir + "/data", "-m", "immediate", "-w", "stop"}).ExitCode == 0;
+      stopped = StopServer();
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

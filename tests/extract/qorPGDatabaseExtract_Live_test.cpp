@@ -1,6 +1,6 @@
 // The PostgreSQL live extractor's sequences, tables, views, rules,
 // functions, triggers, indexes and constraints against a real PostgreSQL 15
-// server started for the test: a database built from a script reads back
+// server started for the test program: a database built from a script reads back
 // equal to that script; an aggregate and an index named like another
 // table's constraint; the update script of two live databases.
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The PostgreSQL live extractor against a real PostgreSQL 15 server started
-// for the test: schemas, conversions, domains, base and composite types,
+// for the test program: schemas, conversions, domains, base and composite types,
 // operators and operator classes read as a superuser and as an ordinary role.
 #include <gtest/gtest.h>
 
