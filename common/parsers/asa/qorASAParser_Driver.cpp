@@ -13,13 +13,6 @@
 
 namespace qor {
 
-namespace {
-
-bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char32_t UpperAscii(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
-}  // namespace
-
 TASAParser::TASAParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
   SetDatabaseType(TDatabaseType::dbSybaseASA);
   SetTermStr("\r\nGO");

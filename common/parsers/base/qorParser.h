@@ -20,6 +20,11 @@
 
 namespace qor {
 
+// An ASCII letter, and a character upper-cased if it is an ASCII letter: the
+// readers' tests of keywords, which are ASCII in every dialect.
+inline bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline char32_t UpperAscii(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
 // ---- symbols ---------------------------------------------------------------
 // Symbols are bytes. 0 to 29 are shared by every dialect; a dialect's reserved
 // words take the numbers from syFirstResWord up.

@@ -230,7 +230,6 @@ void TCustomParser::SkipBlanks() {
 namespace {
 
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // AnsiUpperCase in place, without a copy for the usual ASCII name.
 void UpperCaseName(std::string& s) {

@@ -140,12 +140,6 @@ std::uint8_t TCustomSQLParser::SkipTo(const TSymbolSet& aSymbols) {
 
 std::string TCustomSQLParser::TextFrom(std::int32_t aPos) { return Trim(CopyText(aPos, SyBegPos - aPos)); }
 
-namespace {
-
-char32_t UpperAscii(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
-}  // namespace
-
 std::string TCustomSQLParser::ExtractToTerm(const std::vector<std::string>& aWords) {
   struct TWord {
     const std::string* Text;

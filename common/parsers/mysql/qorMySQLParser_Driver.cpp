@@ -13,7 +13,6 @@ namespace qor {
 
 namespace {
 
-bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 }  // namespace

@@ -16,8 +16,6 @@ namespace qor {
 
 namespace {
 
-bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Script texts look for CR LF; a stored text may come with bare line feeds.
 std::string WithCrLf(const std::string& aText) {
   std::string s;

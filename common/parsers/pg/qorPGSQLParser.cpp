@@ -261,12 +261,6 @@ std::string TPGSQLParser::QuoteIdent(const std::string& aIdent) { return PGQuote
 
 // ---- the scanner ----------------------------------------------------------------------
 
-namespace {
-
-bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
 bool IsPGOperatorChar(char32_t c) {
   switch (c) {
     case '+': case '-': case '*': case '/': case '<': case '>': case '=':
@@ -277,10 +271,6 @@ bool IsPGOperatorChar(char32_t c) {
       return false;
   }
 }
-
-namespace {
-
-}  // namespace
 
 void TPGSQLParser::ScanSymbol() {
   SyBegPos = ix - 1;
