@@ -24,6 +24,15 @@ namespace qor {
 // readers' tests of keywords, which are ASCII in every dialect.
 inline bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char32_t UpperAscii(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+inline bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+inline bool IsHexDigit(char32_t c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+// The value of a hexadecimal digit, -1 for any other character.
+inline int HexValue(char32_t c) {
+  if (IsDigit(c)) return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
 
 // ---- symbols ---------------------------------------------------------------
 // Symbols are bytes. 0 to 29 are shared by every dialect; a dialect's reserved

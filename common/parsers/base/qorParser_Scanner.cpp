@@ -229,8 +229,6 @@ void TCustomParser::SkipBlanks() {
 
 namespace {
 
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-
 // AnsiUpperCase in place, without a copy for the usual ASCII name.
 void UpperCaseName(std::string& s) {
   for (char& c : s) {

@@ -20,14 +20,6 @@ const TIBServerOptions& DefaultIBOptions() {
   return options;
 }
 
-bool IsHexDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-int HexValue(char32_t c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  return static_cast<int>(c - 'a' + 10);
-}
-
 }  // namespace
 
 // ---- life ------------------------------------------------------------------------

@@ -10,12 +10,6 @@ namespace qor {
 
 namespace {
 
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char32_t c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-int HexValue(char32_t c) {
-  if (IsDigit(c)) return static_cast<int>(c - '0');
-  return static_cast<int>((c | 0x20) - 'a') + 10;
-}
 char32_t Upper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 }  // namespace

@@ -11,12 +11,6 @@
 
 namespace qor {
 
-namespace {
-
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 TMySQLParser::TMySQLParser(TCustomExtract* aExtractor)
     : TCustomSQLParser(aExtractor), fMySQLServerOptions(std::make_unique<TMySQLServerOptions>()) {
   SetDatabaseType(TDatabaseType::dbMySQL);

@@ -27,13 +27,6 @@ std::string NormalizePGDefault(const std::string& aText) {
 
 namespace {
 
-int HexValue(char aChar) {
-  if (aChar >= '0' && aChar <= '9') return aChar - '0';
-  if (aChar >= 'a' && aChar <= 'f') return aChar - 'a' + 10;
-  if (aChar >= 'A' && aChar <= 'F') return aChar - 'A' + 10;
-  return -1;
-}
-
 // The byte after a literal that begins at aText[aStart] (a quote), its
 // doubled quotes and, in an escape string, its backslashes passed over.
 std::size_t LiteralEnd(std::string_view aText, std::size_t aStart, bool aEscapes) {
