@@ -418,7 +418,7 @@ using enum TCmpObjType;
 
 // Whether the compare set asks for constraints of this kind; defaults and
 // not-null constraints follow the checks.
-bool KindCompared(const TCtrData& aCtr, TCmpObjSetType aCompared) {
+bool ConstraintKindCompared(const TCtrData& aCtr, TCmpObjSetType aCompared) {
   switch (aCtr.ctType()) {
     case ctPKey: return aCompared.Contains(coPrimaryKey);
     case ctUnique: return aCompared.Contains(coUnique);
@@ -458,13 +458,13 @@ void DropConstraints(TSorvane& aSorvane) {
   const TScratchVector<TCtrStays> stays = FindPerEntry<TCtrStays>(
       list,
       [compared](const TCtrData& ctr, TCtrStays& aFinding) {
-        aFinding.Stays = ctr.CompExclude || !KindCompared(ctr, compared) || SameTextsAsCounterpart(ctr);
+        aFinding.Stays = ctr.CompExclude || !ConstraintKindCompared(ctr, compared) || SameTextsAsCounterpart(ctr);
       },
       kConstraintsWorthAThread);
   for (int i = list.Count() - 1; i >= 0; --i) {
     TCtrData* ctr = list[i];
     if (static_cast<std::size_t>(i) < stays.size() && stays[i].Obj == ctr && stays[i].Stays) continue;
-    if (!ctr || ctr->CompExclude || !KindCompared(*ctr, compared)) continue;
+    if (!ctr || ctr->CompExclude || !ConstraintKindCompared(*ctr, compared)) continue;
     if (TDbObj* master = ctr->RefObj()) {
       const auto* m = ObjAs<const TCtrData>(master);
       if ((m && m->SameTextsAs(*ctr)) || master->Def() == ctr->Def()) continue;
