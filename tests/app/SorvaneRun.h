@@ -150,8 +150,8 @@ class SorvaneRun {
     std::vector<std::pair<std::string, std::string>> env{{"XDG_CONFIG_HOME", dir + "/config"},
                                                          {"XDG_DATA_HOME", dir + "/data"}};
     if (leakCheck == LeakCheck::Off) env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
-    if (aSeconds == 0) return RunProgram(SorvaneProgram(), aArgs, dir, env);
-    std::vector<std::string> args{"-s", "KILL", std::to_string(aSeconds), SorvaneProgram()};
+    if (aSeconds == 0) return RunProgram(SorvaneBin(), aArgs, dir, env);
+    std::vector<std::string> args{"-s", "KILL", std::to_string(aSeconds), SorvaneBin()};
     args.insert(args.end(), aArgs.begin(), aArgs.end());
     return RunProgram("timeout", args, dir, env);
   }
@@ -167,7 +167,7 @@ class FirebirdSorvaneTest : public ::testing::Test {
   explicit FirebirdSorvaneTest(std::string aPrefix) : prefix(std::move(aPrefix)) {}
   void SetUp() override {
     SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
-    ASSERT_TRUE(std::filesystem::exists(SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(std::filesystem::exists(SorvaneBin())) << "build the sorvane program first";
     ASSERT_FALSE(EngineLockDir().empty());
     run.Make(prefix);
   }
@@ -190,7 +190,7 @@ class MariaDBSorvaneTest : public MariaDBTcpSuite {
   void SetUp() override {
     MariaDBTcpSuite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(std::filesystem::exists(SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(std::filesystem::exists(SorvaneBin())) << "build the sorvane program first";
     run.Make(prefix);
   }
   void TearDown() override { run.Remove(); }
@@ -212,7 +212,7 @@ class PostgresSorvaneTest : public PostgresHarness {
   void SetUp() override {
     PostgresHarness::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(std::filesystem::exists(SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(std::filesystem::exists(SorvaneBin())) << "build the sorvane program first";
     run.Make(prefix);
   }
   void TearDown() override {

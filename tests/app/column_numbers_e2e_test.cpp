@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
@@ -34,7 +35,7 @@ class ColumnNumbers : public ::testing::Test {
     std::ofstream(Path("target.sql")) << aTarget;
     fs::remove(Path("out.sql"));
     const RunResult r =
-        testutil::RunProgram(SORVANE_BIN, {"master.sql", "target.sql", "out.sql"}, dir,
+        testutil::RunProgram(testutil::SorvaneBin(), {"master.sql", "target.sql", "out.sql"}, dir,
                              {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
@@ -31,7 +32,7 @@ class DialectScripts : public ::testing::Test {
   RunResult Run(int aTypeIndex, const std::vector<std::string>& args) {
     std::ofstream(Path("config/Sorvane/Sorvane.ini"))
         << "[Database]\nDatabaseTypeM=" << aTypeIndex << "\nDatabaseTypeT=" << aTypeIndex << "\n";
-    return testutil::RunProgram(SORVANE_BIN, args, dir,
+    return testutil::RunProgram(testutil::SorvaneBin(), args, dir,
                                 {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }

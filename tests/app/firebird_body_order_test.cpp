@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ProcessTempDir.h"
+#include "BuildPaths.h"
 #include "ProgramRunner.h"
 #include "model/base/qorUtils.h"
 
@@ -18,16 +19,11 @@ namespace {
 
 const std::string kData = std::string(SORVANE_TEST_DATA) + "/body_order/";
 
-// The program is built beside the folder of the test programs.
-std::string SorvaneProgram() {
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "sorvane").string();
-}
-
 class FirebirdBodyOrder : public ::testing::Test {
  protected:
   void SetUp() override {
     SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
-    ASSERT_TRUE(fs::exists(SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(fs::exists(testutil::SorvaneBin())) << "build the sorvane program first";
     fs::create_directories(dir + "/lock");
     fs::create_directories(dir + "/config");
     db = dir + "/stock.fdb";
@@ -38,7 +34,7 @@ class FirebirdBodyOrder : public ::testing::Test {
     return RunProgram("isql-fb", args, dir, {{"FIREBIRD_LOCK", dir + "/lock"}});
   }
   RunResult Sorvane(const std::vector<std::string>& args) {
-    return RunProgram(SorvaneProgram(), args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+    return RunProgram(testutil::SorvaneBin(), args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
   }
   void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;

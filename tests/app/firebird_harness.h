@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "ProgramRunner.h"
 #include "access/qorDBEngine.h"
 #include "access/qorIBSQLExec.h"
@@ -20,12 +21,6 @@
 #include "model/base/qorUtils.h"
 
 namespace testutil {
-
-// The program is built beside the folder of the test programs.
-inline std::string SorvaneProgram() {
-  namespace fs = std::filesystem;
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "sorvane").string();
-}
 
 // What sorvane writes when it finds nothing left to do.
 inline const std::string kNoUpdate = "SET SQL DIALECT 3;\r\n\r\nSET AUTODDL ON;\r\n\r\n";
@@ -90,7 +85,7 @@ class FirebirdHarness : public ::testing::Test {
  protected:
   // The program found beside the test programs, which may not be built yet.
   FirebirdHarness(std::string aFolderPrefix, std::string aDbName)
-      : FirebirdHarness(std::move(aFolderPrefix), std::move(aDbName), SorvaneProgram()) {
+      : FirebirdHarness(std::move(aFolderPrefix), std::move(aDbName), SorvaneBin()) {
     checkProgram = true;
   }
   // A program the build gives, built before the test.

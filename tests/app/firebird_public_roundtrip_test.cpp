@@ -19,7 +19,7 @@ const std::string kNoDifference = "Comparing: No differences encountered...";
 
 class FirebirdPublic : public testutil::FirebirdHarness {
  protected:
-  FirebirdPublic() : FirebirdHarness("sorvane-pub-fb", "shop.fdb", SORVANE_BIN) {}
+  FirebirdPublic() : FirebirdHarness("sorvane-pub-fb", "shop.fdb", testutil::SorvaneBin()) {}
 
   void SetUp() override {
     FirebirdHarness::SetUp();

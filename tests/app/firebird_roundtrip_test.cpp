@@ -14,7 +14,7 @@ const std::string kExamples = std::string(SORVANE_EXAMPLES) + "/";
 
 class Firebird : public testutil::FirebirdHarness {
  protected:
-  Firebird() : FirebirdHarness("sorvane-fb", "shop.fdb", SORVANE_BIN) {}
+  Firebird() : FirebirdHarness("sorvane-fb", "shop.fdb", testutil::SorvaneBin()) {}
 };
 
 }  // namespace

@@ -285,7 +285,7 @@ class MariaDBHarness : public ::testing::Test {
     if (server) {
       ASSERT_TRUE(server->Empty()) << server->Error();
     }
-    ASSERT_TRUE(fs::exists(SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(fs::exists(SorvaneBin())) << "build the sorvane program first";
     std::string tmpl = (fs::temp_directory_path() / "sorvane-my-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
@@ -298,7 +298,7 @@ class MariaDBHarness : public ::testing::Test {
   }
 
   RunResult Sorvane(const std::vector<std::string>& args) {
-    return RunProgram(SorvaneProgram(), args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+    return RunProgram(SorvaneBin(), args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
   }
   void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
@@ -36,7 +37,7 @@ class MSSQLScripts : public ::testing::Test {
   RunResult Run(int aMaster, int aTarget, const std::vector<std::string>& args) {
     std::ofstream(Path("config/Sorvane/Sorvane.ini"))
         << "[Database]\nDatabaseTypeM=" << aMaster << "\nDatabaseTypeT=" << aTarget << "\n";
-    return testutil::RunProgram(SORVANE_BIN, args, dir,
+    return testutil::RunProgram(testutil::SorvaneBin(), args, dir,
                                 {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
@@ -28,7 +29,7 @@ class OracleScripts : public ::testing::Test {
   }
 
   RunResult Run(const std::vector<std::string>& args) {
-    return testutil::RunProgram(SORVANE_BIN, args, dir,
+    return testutil::RunProgram(testutil::SorvaneBin(), args, dir,
                                 {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }

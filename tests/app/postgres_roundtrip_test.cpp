@@ -6,6 +6,7 @@
 // PostgreSQL update script that the server runs.
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "ExecutorRun.h"
 #include "postgres_harness.h"
 #include "access/qorPGSQLExec.h"
@@ -19,7 +20,7 @@ const std::string kData = std::string(SORVANE_TEST_DATA) + "/";
 
 class Postgres : public testutil::PostgresHarness {
  protected:
-  Postgres() : PostgresHarness(SORVANE_BIN) {}
+  Postgres() : PostgresHarness(testutil::SorvaneBin()) {}
   // The update script through our own executor, as the program runs it.
   RunResult ExecutorRun(const std::string& aDb, const std::string& aFile) {
     qor::TQORConnection conn;

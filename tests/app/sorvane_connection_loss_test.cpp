@@ -36,7 +36,7 @@ class PostgresGone : public testutil::PostgresHarness {
   void SetUp() override {
     PostgresHarness::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(fs::exists(testutil::SorvaneBin())) << "build the sorvane program first";
   }
   std::string Query(const std::string& aSelect) {
     std::vector<std::string> args = Connection("target");
@@ -117,7 +117,7 @@ class SilentListener {
 };
 
 TEST(SilentServer, AConnectIsGivenUpAfterTheTimeoutOfTheSettings) {
-  ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
+  ASSERT_TRUE(fs::exists(testutil::SorvaneBin())) << "build the sorvane program first";
   SilentListener listener;
   ASSERT_NE(listener.Port(), 0);
   const struct {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 #include "vxCmdLineRun.h"
@@ -64,7 +65,7 @@ class Program : public ::testing::Test {
   // Runs the program in the test's folder with no display and a settings
   // folder of its own.
   RunResult Run(const std::vector<std::string>& args) {
-    return testutil::RunProgram(SORVANE_BIN, args, dir,
+    return testutil::RunProgram(testutil::SorvaneBin(), args, dir,
                                 {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
@@ -263,8 +264,8 @@ TEST_F(Program, UsageGoesToStandardOutput) {
 TEST_F(Program, WithoutItsWindowModuleTheProgramRefusesTheWindowAndStillCompares) {
   const std::string program = Path("sorvane");
   std::error_code linked;
-  fs::create_hard_link(SORVANE_BIN, program, linked);
-  if (linked) fs::copy_file(SORVANE_BIN, program);
+  fs::create_hard_link(testutil::SorvaneBin(), program, linked);
+  if (linked) fs::copy_file(testutil::SorvaneBin(), program);
   std::string usage;
   for (const std::string& line : qor::UsageLines()) usage += line + "\n";
   const RunResult window = testutil::RunProgram(program, {}, dir, {{"QT_QPA_PLATFORM", "offscreen"}});

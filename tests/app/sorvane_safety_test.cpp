@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 #include "model/base/qorUtils.h"
@@ -32,7 +33,7 @@ class Safety : public ::testing::Test {
   }
 
   RunResult Run(const std::vector<std::string>& args) {
-    return testutil::RunProgram(SORVANE_BIN, args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
+    return testutil::RunProgram(testutil::SorvaneBin(), args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
   void Write(const std::string& name, const std::string& text) {
@@ -136,7 +137,7 @@ TEST_F(Safety, DependenciesChainedTooDeeplyAreAnErrorNotACrash) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Pass);
     const RunResult r = testutil::RunProgram(
-        "/bin/sh", {"-c", "ulimit -s 8192 && exec \"$0\" \"$@\"", SORVANE_BIN, c.Master, c.Target, "out.sql"}, dir,
+        "/bin/sh", {"-c", "ulimit -s 8192 && exec \"$0\" \"$@\"", testutil::SorvaneBin(), c.Master, c.Target, "out.sql"}, dir,
         {{"XDG_CONFIG_HOME", dir + "/config"}});
     EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
     EXPECT_NE(r.Err.find("Error: " + c.Pass + ": Dependencies nested too deeply at v"), std::string::npos) << r.Err;

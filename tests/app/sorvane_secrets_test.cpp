@@ -60,7 +60,7 @@ class FirebirdSecrets : public ::testing::Test {
   static void TearDownTestSuite() { server.reset(); }
   void SetUp() override {
     if (!server) SORVANE_ENGINE_MISSING(skipReason);
-    ASSERT_TRUE(fs::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(fs::exists(testutil::SorvaneBin())) << "build the sorvane program first";
   }
 
   // A database of the server built by isql from aScript, as SYSDBA with the password.

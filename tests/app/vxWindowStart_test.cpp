@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "BuildPaths.h"
+
 namespace {
 
 // Sets or removes an environment variable for the span of a test.
@@ -53,11 +55,11 @@ TEST(WindowStart, ADisplayOrAQtPlatformIsNeeded) {
   }
 }
 
-#ifdef SORVANE_WINDOW_MODULE
+#ifdef SORVANE_WITH_WINDOW_MODULE
 // This test program is linked as the real one is: the module must find
 // every engine symbol it uses in it, and its entry by name.
 TEST(WindowStart, TheModuleLoadsIntoTheProgramAndHasItsEntry) {
-  void* module = ::dlopen(SORVANE_WINDOW_MODULE, RTLD_NOW | RTLD_LOCAL);
+  void* module = ::dlopen((testutil::BuildDir() / "sorvane-window.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << ::dlerror();
   EXPECT_NE(::dlsym(module, "SorvaneRunWindow"), nullptr);
 }

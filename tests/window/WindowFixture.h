@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include "BuildPaths.h"
 #include "ProcessTempDir.h"
 #include "vxConfig.h"
 #include "vxSettingsIni.h"
@@ -59,8 +60,9 @@ inline bool WaitFor(const std::function<bool()>& aDone, int aMs = 10000) {
 
 // Saves the widget's picture under the build folder's screenshots.
 inline std::string SaveScreenshot(QWidget& aWidget, const std::string& aName) {
-  std::filesystem::create_directories(SORVANE_SHOTS_DIR);
-  const std::string file = std::string(SORVANE_SHOTS_DIR) + "/" + aName + ".png";
+  const std::filesystem::path folder = testutil::BuildDir() / "screenshots";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / (aName + ".png")).string();
   aWidget.show();
   WaitFor([] { return false; }, 100);
   EXPECT_TRUE(aWidget.grab().save(QString::fromStdString(file))) << file;

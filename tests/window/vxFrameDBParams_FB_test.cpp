@@ -183,7 +183,7 @@ TEST_F(TestConnect, AnAliasMadeInTheDialogIsUsedByBatchMode) {
     ASSERT_EQ(form.ComboTreeM->findText("Fb Master"), 0);
   }
   std::ofstream(dir + "/target.sql") << "SET SQL DIALECT 3;\nCREATE DOMAIN D_OLD INTEGER;\n";
-  r = testutil::RunProgram(testutil::SorvaneProgram(), {"-mdb:Fb Master", "-t:target.sql", "-r:update.sql"}, dir,
+  r = testutil::RunProgram(testutil::SorvaneBin(), {"-mdb:Fb Master", "-t:target.sql", "-r:update.sql"}, dir,
                            {{"FIREBIRD_LOCK", EngineLockDir()},
                             {"XDG_DATA_HOME", dir + "/data"},
                             {"XDG_CONFIG_HOME", dir + "/config"}});
@@ -195,7 +195,7 @@ TEST_F(TestConnect, AnAliasMadeInTheDialogIsUsedByBatchMode) {
   EXPECT_EQ(update.find("masterkey"), std::string::npos) << update;
 
   // An alias the file does not hold is refused by its name.
-  r = testutil::RunProgram(testutil::SorvaneProgram(), {"-mdb:Fb master", "-t:target.sql", "-r:other.sql"}, dir,
+  r = testutil::RunProgram(testutil::SorvaneBin(), {"-mdb:Fb master", "-t:target.sql", "-r:other.sql"}, dir,
                            {{"XDG_DATA_HOME", dir + "/data"}, {"XDG_CONFIG_HOME", dir + "/config"}});
   EXPECT_EQ(r.ExitCode, ceRefused);
   EXPECT_NE(r.Err.find("Master database (alias): Fb master not found."), std::string::npos) << r.Err;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/objects/qorCompObj.h"
 
@@ -139,7 +140,7 @@ TEST(TObjArena, ObjectsFreedOnAnotherThreadAreCountedOnceAndGiveTheBlocksBack) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(SORVANE_ASAN) && defined(__GLIBC__)
+#if defined(__GLIBC__)
 namespace {
 
 // The flags of the mapping that holds aAddress, as /proc/self/smaps lists
@@ -171,9 +172,10 @@ bool HasFlag(const std::string& aFlags, const char* aFlag) {
 // A thread's own heap is advised as huge pages, also the part it grows into
 // later; the heap of the first thread, which any thread may share, is not.
 TEST(AdviseThreadHeapHugePages, AdvisesTheThreadsOwnHeapOnly) {
-#if defined(__SANITIZE_ADDRESS__) || defined(SORVANE_ASAN) || !defined(__GLIBC__)
+#if !defined(__GLIBC__)
   GTEST_SKIP() << "the heap is not the C library's";
 #else
+  if (testutil::UnderAddressSanitizer()) GTEST_SKIP() << "the heap is not the C library's";
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no huge pages here";
   std::string own, grown;
   std::thread thread([&] {
