@@ -446,8 +446,9 @@ std::string TPGSQLParser::TextFrom(std::int32_t aPos) {
   // comment between the two is no part of the text ("0 -- new column"
   // written back before its ";" would comment the ";" out). Comments inside
   // the text keep their place and line end.
+  // At the end of the text, the text runs to it.
   const std::int32_t end = SyBegPos == fSyBeg ? fPrevSyEnd : fSyEnd;
-  if (end < aPos || end > SyBegPos) return TCustomSQLParser::TextFrom(aPos);
+  if (Sy == syEOF || end < aPos || end > SyBegPos) return TCustomSQLParser::TextFrom(aPos);
   return Trim(CopyText(aPos, end - aPos));
 }
 

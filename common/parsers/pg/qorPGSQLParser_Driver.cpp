@@ -601,6 +601,16 @@ void TPGSQLParser::ParseAlterTable() {
         ReadUnique(tbl, nullptr, nullptr);
       } else if (Sy == syCheck) {
         ReadCheck(tbl, nullptr);
+      } else if (IsWord("EXCLUDE") && [this] {
+                   // EXCLUDE [USING method] (...), not a column named exclude.
+                   TParseContext here(this);
+                   NextSym();
+                   const bool constraint = Sy == syUsing || Sy == syLParen;
+                   here.GotoContext();
+                   return constraint;
+                 }()) {
+        // An exclusion constraint builds nothing.
+        skipAction();
       } else if (Sy == syIdent || Sy == syColumn) {
         if (Sy == syColumn) NextSym();
         if (IsWord("IF")) ReadIfExists(true);
@@ -674,6 +684,27 @@ void TPGSQLParser::ParseAlterTable() {
         DropColumn(table, dropped);
       }
       skipAction();
+    } else if (IsWord("INHERIT") || (IsWord("NO") && PeekWordIs("INHERIT"))) {
+      // [NO] INHERIT parent: the parents the table is written with.
+      const bool add = IsWord("INHERIT");
+      NextSym();
+      if (!add) NextSym();
+      ReadObjName(nullptr, TDbObject::dboTable);
+      const std::string parent = PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName);
+      if (table) {
+        const std::string_view inherits = table->Rare().Inherits;
+        std::string joined;
+        for (std::size_t from = 0; from < inherits.size();) {
+          const std::size_t to = std::min(inherits.find(", ", from), inherits.size());
+          const std::string_view one = inherits.substr(from, to - from);
+          if (one != parent) joined.append(joined.empty() ? "" : ", ").append(one);
+          from = to + 2;
+        }
+        if (add) joined.append(joined.empty() ? "" : ", ").append(parent);
+        table->EditRare().Inherits = joined;
+        if (TTblData* p = add ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
+          AddDependency(table, p, "");
+      }
     } else if (IsWord("OWNER")) {
       ReadOwnerTo(tbl);
     } else if (IsWord("ATTACH")) {

@@ -350,10 +350,13 @@ void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr
   else
     aCtr->SetTblName(IdentObjName);
   if (IsWord("NULLS")) {
-    // NULLS [NOT] DISTINCT
+    // NULLS [NOT] DISTINCT: only NOT DISTINCT differs from the default.
     NextSym();
-    if (Sy == syNot) NextSym();
+    const bool notDistinct = Sy == syNot;
+    if (notDistinct) NextSym();
+    Check(syDistinct);
     NextSym();
+    if (notDistinct) aCtr->EditRare().UsingIndex = "NULLS NOT DISTINCT";
   }
   if (IsWord("KEY")) {
     NextSym();

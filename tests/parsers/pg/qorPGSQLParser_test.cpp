@@ -1291,6 +1291,7 @@ TEST_F(PGParserTest, ScriptsPsqlReadsAreReadAndWhatItRefusesIsRefused) {
       {"CREATE TABLE t (a int);\nCREATE VIEW v AS ((SELECT a FROM t) EXCEPT ALL SELECT 1);", false},
       {"CREATE TABLE t (a int, r int, EXCLUDE USING gist (a WITH =, r WITH <>));", false},
       {"CREATE TABLE t (a int, CONSTRAINT x EXCLUDE USING gist (a WITH =) WHERE (a > 0));", false},
+      {"CREATE TABLE t (a int, exclude int);\nALTER TABLE t ADD EXCLUDE (a WITH =), ADD exclude2 int;", false},
       {"/* in /*line*/ comment */ CREATE TABLE t (a int);", false},
       {"/* a /* b /* c */ d */ e */\nCREATE TABLE t (a int /* x /* y */ z */);", false},
       {"CREATE TABLE t (a int);\nCREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$;\n"
@@ -1334,6 +1335,7 @@ TEST_F(PGParserTest, FormsPsqlReadsKeepTheirMeaning) {
       "CREATE UNIQUE INDEX t_i ON t (id);\n"
       "ALTER TABLE t ADD CONSTRAINT t_pk PRIMARY KEY USING INDEX t_i;\n"
       "CREATE UNIQUE INDEX t_a_nn ON t (a) INCLUDE (id) NULLS NOT DISTINCT;\n"
+      "ALTER TABLE t ADD CONSTRAINT t_u UNIQUE NULLS NOT DISTINCT (a);\n"
       "CREATE VIEW v AS (SELECT a AS x, id FROM t) UNION (SELECT 1, 2);\n"
       "CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$;\n"
       "CREATE TRIGGER tr AFTER UPDATE ON t REFERENCING NEW TABLE AS n OLD TABLE o\n"
@@ -1348,6 +1350,7 @@ TEST_F(PGParserTest, FormsPsqlReadsKeepTheirMeaning) {
   TIdxData* nn = model.GetIndex("public.t.t_a_nn");
   ASSERT_NE(nn, nullptr);
   EXPECT_EQ(nn->Def(), "CREATE UNIQUE INDEX t_a_nn ON public.t(a)\r\n  INCLUDE (id) NULLS NOT DISTINCT");
+  EXPECT_EQ(model.GetConstraint("public.t_u")->Def(), "ALTER TABLE public.t ADD CONSTRAINT t_u UNIQUE NULLS NOT DISTINCT (a)");
   TViwData* v = model.GetView("public.v");
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(v->Flds.Count(), 2);
@@ -1380,6 +1383,11 @@ TEST_F(PGParserTest, TrailingCommentsStayOutOfTheTexts) {
   EXPECT_EQ(Constraint(TConstraintType::ctCheck, "t")->Body(), "(b > 0)");
   EXPECT_EQ(model.GetIndex("public.t.t_c")->Rare().WhereCond, "c > 1");
   EXPECT_EQ(model.GetView("public.v")->Body(), "SELECT a -- the first\r\n  , b FROM t");
+  // A text that runs to the end of what is read keeps its last character.
+  model.Clear();
+  parser->MsgManager()->Clear();
+  Parse("CREATE TABLE t (a int);\nCREATE INDEX i ON t (a) WHERE a > 1");
+  EXPECT_EQ(model.GetIndex("public.t.i")->Rare().WhereCond, "a > 1");
 }
 
 // What the script leaves unnamed gets the name the server gives it, clashes
@@ -1432,16 +1440,17 @@ TEST_F(PGParserTest, ViewsAndTablesWithoutColumnNames) {
       "CREATE TABLE t ();\n"
       "CREATE TABLE p (a int, b text);\n"
       "CREATE TABLE c (CONSTRAINT c_chk CHECK (a > 0)) INHERITS (p);\n"
-      "CREATE TABLE d (x int) INHERITS (public.p, t);\n");
+      "CREATE TABLE d (x int) INHERITS (public.p, t);\n"
+      "CREATE TABLE q ();\nALTER TABLE d NO INHERIT t, INHERIT q;\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(model.GetView("public.v")->Def(), "CREATE VIEW public.v\r\n AS \r\nSELECT 2");
+  EXPECT_EQ(model.GetView("public.v")->Def(), "CREATE VIEW public.v(\r\n\"?column?\")\r\n AS \r\nSELECT 2");
   EXPECT_EQ(model.GetView("public.w")->Def(), "CREATE VIEW public.w(\r\ntwo)\r\n AS \r\nSELECT 2 AS two");
   EXPECT_EQ(Table("public.t")->TableDef(), "TABLE public.t()");
   EXPECT_EQ(Table("public.c")->TableDef(), "TABLE public.c()\r\nINHERITS (public.p)");
   EXPECT_EQ(Table("public.c")->Flds.Count(), 0);
-  EXPECT_EQ(Table("public.d")->TableDef(), "TABLE public.d(x integer)\r\nINHERITS (public.p, public.t)");
+  EXPECT_EQ(Table("public.d")->TableDef(), "TABLE public.d(x integer)\r\nINHERITS (public.p, public.q)");
   EXPECT_TRUE(Uses(Table("public.d"), Table("public.p")));
-  EXPECT_TRUE(Uses(Table("public.d"), Table("public.t")));
+  EXPECT_TRUE(Uses(Table("public.d"), Table("public.q")));
 }
 
 // DROP statements and ALTER TABLE ... DROP take their objects out of the
