@@ -137,7 +137,8 @@ void TCtrData::AppendIndexClause(std::string& s) const {
       s += UsingDescIndex ? "\r\nUSING DESC INDEX " : "\r\nUSING INDEX ";
       AppendQuotedIdent(s, Rare().UsingIndex);
       return;
-    case dbMySQL: return;
+    // MySQL's method and PostgreSQL's NULLS NOT DISTINCT stand before the columns.
+    case dbMySQL: case dbPostgreSQL: return;
     default: s.append(" ").append(Rare().UsingIndex.str());
   }
 }
@@ -228,7 +229,10 @@ void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
     case ctUnique:
       s += "UNIQUE ";
       if (db == dbMSSQL && Clustered) s += "CLUSTERED ";
-      if (db == dbMySQL && !Rare().UsingIndex.empty()) s.append(Rare().UsingIndex.str()).append(" ");
+      // The words before the columns: MySQL's index method, PostgreSQL's
+      // NULLS NOT DISTINCT.
+      if ((db == dbMySQL || db == dbPostgreSQL) && !Rare().UsingIndex.empty())
+        s.append(Rare().UsingIndex.str()).append(" ");
       s += "(";
       AppendColumnSeq(s, *this, Flds);
       s += ")";

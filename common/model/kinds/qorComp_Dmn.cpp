@@ -210,10 +210,11 @@ TCnvData::TCnvData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocCnv) { SetOb
 std::string TCnvData::SchemaPrefix() const { return Schema().empty() ? std::string() : QuoteIdent(Schema()) + "."; }
 
 std::string TCnvData::Def() const {
-  // The function is looked up in the conversion's own schema.
+  // The function lives in its own schema, else in the conversion's.
   return std::string("CREATE ") + (DefConv ? "DEFAULT " : "") + "CONVERSION " + SchemaPrefix() +
          QuoteIdent(ObjName()) + " FOR " + QuotedStr(ForSource) + " TO " + QuotedStr(ToDest) + " FROM " +
-         SchemaPrefix() + QuoteIdent(ConvFunc);
+         (ConvFuncSchema.empty() || ConvFuncSchema == Schema() ? SchemaPrefix() : QuoteIdent(ConvFuncSchema) + ".") +
+         QuoteIdent(ConvFunc);
 }
 
 std::string TCnvData::DropDef() const { return "DROP CONVERSION " + SchemaPrefix() + QuoteIdent(ObjName()); }

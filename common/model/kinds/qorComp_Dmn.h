@@ -100,6 +100,8 @@ class TCnvData : public TDbObj {
   std::string ForSource;
   std::string ToDest;
   std::string ConvFunc;
+  // The function's schema when it is not the conversion's own.
+  std::string ConvFuncSchema;
 
  private:
   // The quoted schema and a dot; nothing without a schema.

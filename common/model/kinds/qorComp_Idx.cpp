@@ -180,6 +180,8 @@ void TIdxData::AppendPGDef(std::string& s) const {
   AppendQuotedIdent(s, TblName);
   if (!Rare().IndexType.empty()) s.append(" USING ").append(Rare().IndexType.str());
   AppendColumns(s);
+  // PostgreSQL's parameters of the index: NULLS NOT DISTINCT.
+  if (!Rare().Parameters.empty()) s.append(" ").append(Rare().Parameters.str());
   if (!Rare().WhereCond.empty()) s.append(" WHERE ").append(Rare().WhereCond.str());
   AppendSpaceTail(s);
 }

@@ -683,7 +683,8 @@ std::string TTblData::TableDef() const {
     if (!rare.OfType.empty()) s += " OF " + rare.OfType;
     if (!rare.NestedTable.empty()) s += "\r\nNESTED TABLE " + rare.NestedTable;
   }
-  if (!Flds.Empty()) {
+  // A PostgreSQL table may have no columns of its own: "CREATE TABLE t ()".
+  if (!Flds.Empty() || (db == TDatabaseType::dbPostgreSQL && rare.OfType.empty())) {
     std::string cols;
     for (const auto& entry : Flds) {
       if (fSkipComputedDef && entry.Obj->Computed()) continue;
@@ -692,6 +693,7 @@ std::string TTblData::TableDef() const {
     }
     s += "(" + cols + ")";
   }
+  if (db == TDatabaseType::dbPostgreSQL && !rare.Inherits.empty()) s += "\r\nINHERITS (" + rare.Inherits + ")";
   if (!rare.AsSelect.empty()) s += "\r\nAS " + rare.AsSelect;
   if (db == TDatabaseType::dbPostgreSQL && !rare.Partition1.empty()) s += "\r\nPARTITION BY " + rare.Partition1;
   if (WithOids) s += " WITH OIDS";

@@ -406,6 +406,7 @@ class TTblData : public TDbObj {
     TRareString Partition1;
     TRareString Partition2;
     TRareString OfType;
+    TRareString Inherits;  // PostgreSQL: the parents, qualified, joined by ", "
   };
   // The rare part, or the defaults when the table has none; never allocates.
   const TRarePart& Rare() const { return fRare.Get(); }

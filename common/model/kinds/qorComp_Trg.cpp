@@ -221,6 +221,12 @@ std::string TTrgData::PGHead() const {
   else if (BefAft == B::baAfter) s += "  AFTER";
   else if (BefAft == B::baInsteadOf) s += "  INSTEAD OF";
   s += " " + OrEvents(true) + "\r\n  ON " + schema + QuoteIdent(fOwnName) + "\r\n";
+  if (!RefOldTbl.empty() || !RefNewTbl.empty()) {
+    s += "  REFERENCING";
+    if (!RefOldTbl.empty()) s += " OLD TABLE AS " + QuoteIdent(RefOldTbl);
+    if (!RefNewTbl.empty()) s += " NEW TABLE AS " + QuoteIdent(RefNewTbl);
+    s += "\r\n";
+  }
   if (ForEachRow) s += "  FOR EACH ROW\r\n";
   if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
   return s;

@@ -98,6 +98,10 @@ void TViwData::SetReCreate(bool aValue) {
 
 std::string TViwData::GetFlds() const {
   std::string s;
+  // A column whose name is unknown ("SELECT 2") cannot be listed: the
+  // query names the columns then.
+  for (int i = 0; i < Flds.Count(); ++i)
+    if (Flds.Names(i).empty()) return s;
   for (int i = 0; i < Flds.Count(); ++i) {
     s += "\r\n" + QuoteIdent(Flds.Names(i));
     if (i + 1 < Flds.Count()) s += ",";

@@ -379,6 +379,15 @@ class TDependList {
   static_assert(sizeof(TSize) % alignof(Entry) == 0 && alignof(TSize) <= alignof(Entry));
 };
 
+// The name PostgreSQL gives an object it names itself: name1_name2_label,
+// the longer of the two names cut first until the whole fits the server's
+// limit (name2 may be empty).
+std::string PgObjectName(std::string_view aName1, std::string_view aName2, std::string_view aLabel);
+// The names a PostgreSQL expression text refers to, in order, each once:
+// unquoted ones in lower case, quoted ones as written; no literal, no
+// function called and no type of a cast.
+std::vector<std::string> PgExprNames(std::string_view aText);
+
 // The rule objects an object keeps for other parts of the system (owned).
 using TRuleList = std::vector<std::unique_ptr<TObject>>;
 

@@ -2,6 +2,7 @@
 // base DDL texts, server-generated constraint names and pointer bookkeeping.
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -619,11 +620,7 @@ bool TDbObj::DB2CheckSysName() const {
   return ObjAs<const TCtrData>(this) && Utf8Length(fObjName) == 18 && fObjName.rfind("SQL", 0) == 0;
 }
 
-namespace {
-
-// The name PostgreSQL gives an object it names itself: name1_name2_label,
-// where the longer of the two names gives up its last characters until the
-// whole fits the server's limit, each cut on a character boundary.
+// Each name cut on a character boundary.
 std::string PgObjectName(std::string_view aName1, std::string_view aName2, std::string_view aLabel) {
   const std::size_t limit = DialectTraits(TDatabaseType::dbPostgreSQL).NameLimit.Length;
   const std::size_t overhead = (aName2.empty() ? 0 : 1) + aLabel.size() + 1;
@@ -643,6 +640,80 @@ std::string PgObjectName(std::string_view aName1, std::string_view aName2, std::
   return name.append("_").append(aLabel);
 }
 
+std::vector<std::string> PgExprNames(std::string_view aText) {
+  std::vector<std::string> names;
+  auto isNameChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  bool afterCast = false;
+  std::size_t i = 0;
+  while (i < aText.size()) {
+    const char c = aText[i];
+    std::string name;
+    if (c == '\'') {
+      // A literal, its doubled quotes inside it.
+      for (++i; i < aText.size(); ++i)
+        if (aText[i] == '\'' && (i + 1 >= aText.size() || aText[++i] != '\'')) break;
+      afterCast = false;
+      continue;
+    }
+    if (c == '"') {
+      const std::size_t close = aText.find('"', i + 1);
+      name = std::string(aText.substr(i + 1, (close == std::string_view::npos ? aText.size() : close) - i - 1));
+      i = close == std::string_view::npos ? aText.size() : close + 1;
+    } else if (isNameChar(c) && !std::isdigit(static_cast<unsigned char>(c))) {
+      const std::size_t from = i;
+      while (i < aText.size() && isNameChar(aText[i])) ++i;
+      name = LowerCase(std::string(aText.substr(from, i - from)));
+    } else {
+      if (c == ':' && i + 1 < aText.size() && aText[i + 1] == ':') {
+        afterCast = true;
+        i += 2;
+        continue;
+      }
+      if (isNameChar(c)) {
+        while (i < aText.size() && isNameChar(aText[i])) ++i;
+      } else {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') afterCast = false;
+        ++i;
+      }
+      continue;
+    }
+    std::size_t next = i;
+    while (next < aText.size() && (aText[next] == ' ' || aText[next] == '\t' || aText[next] == '\r' || aText[next] == '\n')) ++next;
+    const bool call = next < aText.size() && aText[next] == '(';
+    if (!afterCast && !call && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    afterCast = false;
+  }
+  return names;
+}
+
+namespace {
+
+// aLabel, or aLabel with the number PostgreSQL adds after a clash, ends aName.
+bool PgLabelOf(const std::string& aName, std::string_view aLabel, std::string& aFound) {
+  const std::size_t cut = aName.rfind('_');
+  if (cut == std::string::npos) return false;
+  const std::string_view label = std::string_view(aName).substr(cut + 1);
+  if (!label.starts_with(aLabel)) return false;
+  if (label.substr(aLabel.size()).find_first_not_of("0123456789") != std::string_view::npos) return false;
+  aFound = label;
+  return true;
+}
+
+// The column names joined by "_", as the server joins them into a name
+// (it stops once the name is longer than the limit).
+std::string PgColumnsPart(const TOwnedNamedList<TFldData>& aFlds) {
+  const std::size_t limit = DialectTraits(TDatabaseType::dbPostgreSQL).NameLimit.Length;
+  std::string columns;
+  for (const auto& fld : aFlds) {
+    if (!columns.empty()) columns += "_";
+    columns += fld.Name;
+    if (columns.size() > limit) break;
+  }
+  return columns;
+}
+
 }  // namespace
 
 bool TDbObj::PgCheckSysName() const {
@@ -652,16 +723,24 @@ bool TDbObj::PgCheckSysName() const {
   }
   auto* ctr = ObjAs<const TCtrData>(this);
   if (!ctr) return false;
-  // The table's part is cut as the server cuts it for a long table name.
+  // The table's part is cut as the server cuts it for a long table name;
+  // the label may carry the number the server adds after a clash.
   const std::string& table = ctr->TblName();
+  std::string label;
   switch (ctr->ctType()) {
-    case TConstraintType::ctPKey: return fObjName == PgObjectName(table, {}, "pkey");
-    case TConstraintType::ctFKey: {
-      std::string columns;
-      for (const auto& fld : ctr->Flds) columns += (columns.empty() ? "" : "_") + fld.Name;
-      return fObjName == PgObjectName(table, columns, "fkey");
+    case TConstraintType::ctPKey: return PgLabelOf(fObjName, "pkey", label) && fObjName == PgObjectName(table, {}, label);
+    case TConstraintType::ctFKey:
+      return PgLabelOf(fObjName, "fkey", label) && fObjName == PgObjectName(table, PgColumnsPart(ctr->Flds), label);
+    case TConstraintType::ctUnique:
+      return PgLabelOf(fObjName, "key", label) && fObjName == PgObjectName(table, PgColumnsPart(ctr->Flds), label);
+    case TConstraintType::ctCheck: {
+      // tab_check, or tab_col_check when the check reads one column.
+      if (!PgLabelOf(fObjName, "check", label)) return false;
+      if (fObjName == PgObjectName(table, {}, label)) return true;
+      const std::vector<std::string> names = PgExprNames(Body());
+      return std::any_of(names.begin(), names.end(),
+                         [&](const std::string& aName) { return fObjName == PgObjectName(table, aName, label); });
     }
-    case TConstraintType::ctCheck: return fObjName == PgObjectName(table, {}, "check");
     default: return fObjName == table + "_";
   }
 }

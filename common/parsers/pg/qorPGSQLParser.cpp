@@ -431,10 +431,61 @@ void TPGSQLParser::AfterScan() {
     Sy = syIdent;
     Ident = StrVal;
   }
+  // Where this symbol and the one before it end (a symbol passes here more
+  // than once: the scanner and NextSym both call it).
+  if (SyBegPos != fSyBeg) {
+    fPrevSyEnd = fSyEnd;
+    fSyBeg = SyBegPos;
+  }
+  fSyEnd = ix - 1;
   TCustomSQLParser::AfterScan();
 }
 
+std::string TPGSQLParser::TextFrom(std::int32_t aPos) {
+  // Up to the end of the last symbol read before the current one: a
+  // comment between the two is no part of the text ("0 -- new column"
+  // written back before its ";" would comment the ";" out). Comments inside
+  // the text keep their place and line end.
+  // At the end of the text, the text runs to it.
+  const std::int32_t end = SyBegPos == fSyBeg ? fPrevSyEnd : fSyEnd;
+  if (Sy == syEOF || end < aPos || end > SyBegPos) return TCustomSQLParser::TextFrom(aPos);
+  return Trim(CopyText(aPos, end - aPos));
+}
+
 bool TPGSQLParser::SkipComment() {
+  if (ch == '/' && PeekCh() == '*') {
+    // Block comments nest, as the server reads them: "/* a /* b */ c */"
+    // is one comment.
+    const std::int32_t line = Line, pos = ChPos - 1;
+    Comment.clear();
+    NextCh();
+    NextCh();
+    int depth = 1;
+    while (!AtEnd()) {
+      if (ch == '/' && PeekCh() == '*') {
+        ++depth;
+        NextCh();
+        NextCh();
+        Comment += "/*";
+        continue;
+      }
+      if (ch == '*' && PeekCh() == '/') {
+        NextCh();
+        NextCh();
+        if (--depth == 0) break;
+        Comment += "*/";
+        continue;
+      }
+      AppendUtf8(Comment, ch);
+      NextCh();
+    }
+    if (depth > 0) {
+      ErrMsg("Unterminated comment: \"/*\" at line " + IntToStr(line) + ", position " + IntToStr(pos) +
+             " is never closed");
+      StatementOpen = false;
+    }
+    return true;
+  }
   if ((ch == '\\' || (ch == '/' && PeekCh() != '*')) && (ix - 1 <= 1 || CopyText(ix - 2, 1) == "\n")) {
     // psql meta-commands and lines that begin with "/" are no SQL.
     const std::int32_t start = ix - 1;

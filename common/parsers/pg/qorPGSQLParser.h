@@ -45,6 +45,7 @@ bool IsPGOperatorChar(char32_t c);
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
@@ -101,6 +102,8 @@ class TPGSQLParser : public TCustomSQLParser {
   void ScanSymbol() override;
   std::string ReadString() override;
   void AfterScan() override;
+  // Without a comment that stands between the text and the current symbol.
+  std::string TextFrom(std::int32_t aPos) override;
   bool SkipComment() override;
   // Adds the schema "public" to a model that lacks it, then parses.
   void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
@@ -131,11 +134,21 @@ class TPGSQLParser : public TCustomSQLParser {
   void AssignNameSchema(TDbObj* aObj);
   void ReadTwoPartName(std::string& aSchema, std::string& aName);
 
+  // Takes aObj out of the model, as DROP takes it out of the database:
+  // what it is linked to forgets it first.
+  void RemoveFromModel(TCustomObjs::TObjList& aList, TDbObj* aObj);
+
   // ---- statements ---------------------------------------------------------------
   void ParseCreate();
   void ParseAlter();
   void ParseAlterTable();
   void ParseDrop();
+  // DROP TABLE | VIEW | INDEX | SEQUENCE | TYPE | DOMAIN | FUNCTION |
+  // PROCEDURE | ROUTINE, from the kind's word: the objects named go from the model.
+  void DropNamedObjects(std::string_view aKind);
+  // A table with what belongs to it; a column with the keys and indexes over it.
+  void DropTable(TTblData* aTable);
+  void DropColumn(TTblData* aTable, const std::string& aColumn);
   void ParseSet();
   void ParseBeginWork();
   void ParseCopy();
@@ -156,6 +169,9 @@ class TPGSQLParser : public TCustomSQLParser {
   void ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
   void ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr);
   void ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn = nullptr);
+  // USING INDEX name of a primary or unique key; False when the key has
+  // no such clause.
+  bool ReadUsingIndex(TCtrData& aCtr);
   void ReadMatch(TCtrData* aCtr);
   void ReadFKAction(TCtrData* aCtr);
   void ReadDeferrable(TCtrData* aCtr);
@@ -163,6 +179,15 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseCreateTable(TTblData* aTable);
   void ParseCreateIndex(TDbObj* aTable, bool aFullText);
   void ReadOwnerTo(TDbObj* aObj);
+  // The names the server gives what a script leaves unnamed: a constraint
+  // read is noted (its name taken, or it waits for one), and at the end of
+  // its statement each waiting one gets the server's name; aTable, when
+  // known, tells which words of a check are its columns.
+  void NoteConstraint(TCtrData* aCtr);
+  void NameConstraints(const TTblData* aTable);
+  bool PGRelationNameTaken(const std::string& aSchema, const std::string& aName) const;
+  std::string ChoosePGName(const std::string& aName1, const std::string& aName2, const std::string& aLabel,
+                           const std::string& aSchema, bool aRelation, bool aConstraint) const;
 
   // ---- functions, triggers and rules ----------------------------------------------
   // The parameter list and RETURNS clause; with aKeep they replace the
@@ -257,7 +282,8 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseAdditive(TDbObj* aObj, const TSymbolSet& aStop = {});
   void ParseTerm(TDbObj* aObj);
   void ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields);
-  void ParseQueryExpr(TDbObj* aObj);
+  // With aFields, the columns of the query's first SELECT go there.
+  void ParseQueryExpr(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields = nullptr);
   void ParseFromList(TDbObj* aObj);
   void ParseTableRef(TDbObj* aObj);
   void ParseUsing(TDbObj* aObj);
@@ -305,10 +331,19 @@ class TPGSQLParser : public TCustomSQLParser {
   // A FROM item entered into the innermost scope in its first pass.
   void AddScopeTable(const std::string& aQualified, const std::string& aBare, const std::string& aAlias);
   // The index elements: plain columns into the index, anything else makes
-  // the whole list the index's expression text.
-  void ReadIndexElements(TIdxData* aIdx);
+  // the whole list the index's expression text; with aNames, the name the
+  // server gives each element.
+  void ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* aNames = nullptr);
 
   std::string fName, fQualifier;  // the factor's current name and qualifier
+  // The names of the script's indexes and keys (relations) and of its
+  // constraints, by schema, and the constraints of the statement being read
+  // that wait for the server's name.
+  std::unordered_set<std::string> fPGRelNames, fPGCtrNames;
+  std::vector<TCtrData*> fUnnamed;
+  // The start of the symbol last scanned, its end and the end of the one
+  // before it (buffer indexes; an end is the index after the symbol).
+  std::int32_t fSyBeg = 0, fSyEnd = 0, fPrevSyEnd = 0;
   bool fCopyData = false;         // the statement read is COPY ... FROM stdin
   bool fReadBodies = true;        // ParseText ends with the body pass
   // The key of a "\restrict" line that no "\unrestrict" line of the same

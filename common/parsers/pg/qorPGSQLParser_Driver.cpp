@@ -11,6 +11,7 @@
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/base/qorMsg.h"
@@ -48,6 +49,16 @@ bool IsSkippedStatementWord(std::string_view aWord) {
   for (std::string_view w : kWords)
     if (SameText(w, aWord)) return true;
   return false;
+}
+
+// The objects of aList that aDrop selects, in a list of their own: taking
+// them out while walking the list would skip their neighbours.
+template <class T, class TPred>
+std::vector<TDbObj*> PGSelected(TKindList<T>& aList, TPred aDrop) {
+  std::vector<TDbObj*> result;
+  for (const auto& entry : aList)
+    if (T* obj = entry.Obj.get(); obj && aDrop(*obj)) result.push_back(obj);
+  return result;
 }
 
 }  // namespace
@@ -130,15 +141,18 @@ void TPGSQLParser::ParseText() {
         ParseSelect(nullptr, nullptr);
         break;
       case syTerminator:
-        // An empty statement: reported, and its terminator ends it.
-        ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
-        break;
+        // An empty statement (";" alone, ";;"): psql passes it over, and so
+        // does the script; it is no statement of its own.
+        NextSym();
+        continue;
       default:
         // ANALYZE and DO are reserved words.
         if (!IsSkippedStatementWord(SymbolName(Sy))) ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
         SkipStatement();
         break;
     }
+    // Constraints a statement left unnamed get their names by its end.
+    NameConstraints(nullptr);
     AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, fStatement);
     if (Sy == syEOF && AtEnd()) {
       ErrMsg("Missing: <TERM> (the script ends inside a statement)");
@@ -587,6 +601,16 @@ void TPGSQLParser::ParseAlterTable() {
         ReadUnique(tbl, nullptr, nullptr);
       } else if (Sy == syCheck) {
         ReadCheck(tbl, nullptr);
+      } else if (IsWord("EXCLUDE") && [this] {
+                   // EXCLUDE [USING method] (...), not a column named exclude.
+                   TParseContext here(this);
+                   NextSym();
+                   const bool constraint = Sy == syUsing || Sy == syLParen;
+                   here.GotoContext();
+                   return constraint;
+                 }()) {
+        // An exclusion constraint builds nothing.
+        skipAction();
       } else if (Sy == syIdent || Sy == syColumn) {
         if (Sy == syColumn) NextSym();
         if (IsWord("IF")) ReadIfExists(true);
@@ -641,6 +665,46 @@ void TPGSQLParser::ParseAlterTable() {
       } else {
         skipAction();
       }
+    } else if (IsWord("DROP")) {
+      // DROP CONSTRAINT [IF EXISTS] name | DROP [COLUMN] [IF EXISTS] name,
+      // then CASCADE or RESTRICT.
+      NextSym();
+      const bool constraint = Sy == syConstraint;
+      if (constraint || Sy == syColumn) NextSym();
+      ReadIfExists(false);
+      Check(syIdent);
+      const std::string dropped = Ident;
+      NextSym();
+      if (table && constraint) {
+        for (TDbObj* obj : PGSelected(Objs->Ctr, [&](const TCtrData& c) {
+               return c.Schema() == schema && c.TblName() == name && (c.ObjName() == dropped || c.SysName() == dropped);
+             }))
+          RemoveFromModel(Objs->Ctr, obj);
+      } else if (table) {
+        DropColumn(table, dropped);
+      }
+      skipAction();
+    } else if (IsWord("INHERIT") || (IsWord("NO") && PeekWordIs("INHERIT"))) {
+      // [NO] INHERIT parent: the parents the table is written with.
+      const bool add = IsWord("INHERIT");
+      NextSym();
+      if (!add) NextSym();
+      ReadObjName(nullptr, TDbObject::dboTable);
+      const std::string parent = PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName);
+      if (table) {
+        const std::string_view inherits = table->Rare().Inherits;
+        std::string joined;
+        for (std::size_t from = 0; from < inherits.size();) {
+          const std::size_t to = std::min(inherits.find(", ", from), inherits.size());
+          const std::string_view one = inherits.substr(from, to - from);
+          if (one != parent) joined.append(joined.empty() ? "" : ", ").append(one);
+          from = to + 2;
+        }
+        if (add) joined.append(joined.empty() ? "" : ", ").append(parent);
+        table->EditRare().Inherits = joined;
+        if (TTblData* p = add ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
+          AddDependency(table, p, "");
+      }
     } else if (IsWord("OWNER")) {
       ReadOwnerTo(tbl);
     } else if (IsWord("ATTACH")) {
@@ -665,6 +729,7 @@ void TPGSQLParser::ParseAlterTable() {
     if (Sy != syComma) break;
     NextSym();
   }
+  NameConstraints(table);
   // What the stand-in table was linked to forgets it before it goes.
   if (!table && Objs) Objs->RemoveDepend(owner.get());
 }
@@ -681,9 +746,114 @@ void TPGSQLParser::ReadOwnerTo(TDbObj* aObj) {
   NextSym();
 }
 
+void TPGSQLParser::RemoveFromModel(TCustomObjs::TObjList& aList, TDbObj* aObj) {
+  const int index = aObj ? aList.IndexOfObject(aObj) : -1;
+  if (index < 0 || !Objs) return;
+  Objs->RemoveDepend(aObj);
+  aList.Delete(index);
+}
+
+void TPGSQLParser::DropTable(TTblData* aTable) {
+  const std::string schema = aTable->Schema(), name = aTable->ObjName();
+  // Its keys, checks, indexes, triggers and rules go with it, as do the
+  // foreign keys that refer to it (CASCADE) and the sequences its columns own.
+  const std::string ownedBy = PGQuoteIdent(schema) + "." + PGQuoteIdent(name) + ".";
+  for (TDbObj* obj : PGSelected(Objs->Ctr, [&](const TCtrData& c) {
+         return c.Schema() == schema && (c.TblName() == name || (c.ctType() == TConstraintType::ctFKey &&
+                                                                  c.RefTblName() == name && c.RefSchema() == schema));
+       }))
+    RemoveFromModel(Objs->Ctr, obj);
+  for (TDbObj* obj : PGSelected(Objs->Idx, [&](const TIdxData& i) { return i.Schema() == schema && i.TblName == name; }))
+    RemoveFromModel(Objs->Idx, obj);
+  for (TDbObj* obj : PGSelected(Objs->Trg, [&](const TTrgData& t) { return t.Schema() == schema && t.OwnName() == name; }))
+    RemoveFromModel(Objs->Trg, obj);
+  for (TDbObj* obj : PGSelected(Objs->Rul, [&](const TRulData& r) { return r.Schema() == schema && r.TblName == name; }))
+    RemoveFromModel(Objs->Rul, obj);
+  for (TDbObj* obj : PGSelected(Objs->Gnr, [&](const TGnrData& g) { return g.OwnedBy.starts_with(ownedBy); }))
+    RemoveFromModel(Objs->Gnr, obj);
+  RemoveFromModel(Objs->Tbl, aTable);
+}
+
+void TPGSQLParser::DropColumn(TTblData* aTable, const std::string& aColumn) {
+  const int index = aTable->Flds.IndexOf(aColumn);
+  if (index < 0) return;
+  // The keys, checks and indexes over the column go with it.
+  auto uses = [&](const TOwnedNamedList<TFldData>& aFlds) { return aFlds.IndexOf(aColumn) >= 0; };
+  const std::string& schema = aTable->Schema();
+  const std::string& name = aTable->ObjName();
+  for (TDbObj* obj : PGSelected(Objs->Ctr, [&](const TCtrData& c) {
+         return c.Schema() == schema && c.TblName() == name && uses(c.Flds);
+       }))
+    RemoveFromModel(Objs->Ctr, obj);
+  for (TDbObj* obj : PGSelected(Objs->Idx, [&](const TIdxData& i) {
+         return i.Schema() == schema && i.TblName == name && uses(i.Flds);
+       }))
+    RemoveFromModel(Objs->Idx, obj);
+  Objs->RemoveDepend(aTable->Flds.Objects(index));
+  aTable->Flds.Delete(index);
+  for (int i = index; i < aTable->Flds.Count(); ++i) aTable->Flds.Objects(i)->Position = i;
+}
+
+void TPGSQLParser::DropNamedObjects(std::string_view aKind) {
+  // DROP kind [IF EXISTS] name [, name ...] [CASCADE | RESTRICT]: each
+  // object the script made goes from the model, so that a script that
+  // migrates a schema reads as the schema it leaves.
+  NextSym();
+  if (aKind == "INDEX" && IsWord("CONCURRENTLY")) NextSym();
+  ReadIfExists(false);
+  for (;;) {
+    ReadObjName(nullptr, TDbObject::dboUnknown);
+    const std::string schema = IdentSchName, name = IdentObjName, key = QualifiedName(schema, name);
+    if (aKind == "TABLE") {
+      if (TTblData* tbl = Objs->GetTable(key)) DropTable(tbl);
+    } else if (aKind == "VIEW") {
+      if (TViwData* viw = Objs->GetView(key)) {
+        for (TDbObj* obj : PGSelected(Objs->Rul, [&](const TRulData& r) { return r.Schema() == schema && r.TblName == name; }))
+          RemoveFromModel(Objs->Rul, obj);
+        for (TDbObj* obj :
+             PGSelected(Objs->Trg, [&](const TTrgData& t) { return t.Schema() == schema && t.OwnName() == name; }))
+          RemoveFromModel(Objs->Trg, obj);
+        RemoveFromModel(Objs->Viw, viw);
+      }
+    } else if (aKind == "INDEX") {
+      // An index is filed under its table; its name is unique in its schema.
+      for (TDbObj* obj : PGSelected(Objs->Idx, [&](const TIdxData& i) { return i.Schema() == schema && i.ObjName() == name; }))
+        RemoveFromModel(Objs->Idx, obj);
+    } else if (aKind == "SEQUENCE") {
+      RemoveFromModel(Objs->Gnr, Objs->GetGenerator(key));
+    } else if (aKind == "TYPE" || aKind == "DOMAIN") {
+      RemoveFromModel(Objs->Dmn, Objs->GetDomain(key));
+    } else {
+      // FUNCTION, PROCEDURE, ROUTINE: by its argument types, or the one
+      // routine of the name.
+      TPrcData* prc = nullptr;
+      if (Sy == syLParen) {
+        TPrcData scratch(Objs);
+        scratch.SetObjName(name);
+        scratch.SetSchema(schema);
+        ReadRoutineParams(&scratch, true);
+        prc = Objs->GetProcedure(scratch.ObjKeyDef());
+      } else {
+        const std::vector<TDbObj*> named =
+            PGSelected(Objs->Prc, [&](const TPrcData& p) { return p.Schema() == schema && p.ObjName() == name; });
+        if (named.size() == 1) prc = ObjAs<TPrcData>(named.front());
+      }
+      RemoveFromModel(Objs->Prc, prc);
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
 void TPGSQLParser::ParseDrop() {
   MustBe("DROP");
   NextSym();
+  if (Objs && (Sy == syTable || IsWord("VIEW") || IsWord("INDEX") || IsWord("SEQUENCE") || IsWord("TYPE") ||
+               IsWord("DOMAIN") || IsWord("FUNCTION") || IsWord("PROCEDURE") || IsWord("ROUTINE"))) {
+    DropNamedObjects(Sy == syTable ? "TABLE" : UpperCase(Ident));
+    SkipStatement();
+    return;
+  }
   if (Sy == syTable || Sy == syUser || Sy == syGroup || Sy == syCast) {
     NextSym();
   } else if (Sy == syForeign) {

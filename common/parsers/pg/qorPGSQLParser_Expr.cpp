@@ -51,7 +51,7 @@ void TPGSQLParser::ParseCreateView(TViwData* aViw) {
   }
   const std::int32_t start = SyBegPos;
   if (IsWord("WITH") || Sy == syLParen) {
-    ParseQueryExpr(aViw);
+    ParseQueryExpr(aViw, aViw->Flds.Empty() ? &aViw->Flds : nullptr);
   } else {
     Check(sySelect);
     NextSym();
@@ -284,6 +284,9 @@ void TPGSQLParser::ReadExprList(TDbObj* aOwner, bool aNoAlias, TOwnedNamedList<T
       NextSym();
       NextSym();
     }
+    // A column the query does not name ("SELECT 2") is named as the server
+    // names it.
+    if (aFields && ExprColumn.empty()) ExprColumn = "?column?";
     if (aFields) aFields->Add(ExprColumn, std::make_unique<TFldData>(Objs, nullptr));
     if (aFields && aFields->Count() > 0 && aFields->Objects(aFields->Count() - 1))
       aFields->Objects(aFields->Count() - 1)->SetObjName(ExprColumn);
@@ -446,8 +449,16 @@ void TPGSQLParser::ReadIdentFactor(TDbObj* aOwner, bool aQuoted) {
     return;
   }
   if (Sy == syStringValue && !aQuoted) {
-    // A typed literal: date '2024-01-01', interval '1 day'.
+    // A typed literal: date '2024-01-01', interval '1 day'; an interval's
+    // fields may follow it: interval '1' year, '1:2' hour to minute.
     NextSym();
+    if (fName == "interval")
+      while (IsWord("YEAR") || IsWord("MONTH") || IsWord("DAY") || IsWord("HOUR") || IsWord("MINUTE") ||
+             IsWord("SECOND")) {
+        NextSym();
+        if (Sy == syLParen) SkipParenthesized();
+        if (Sy == syTo) NextSym();
+      }
     return;
   }
   ExprColumn = fName;
@@ -888,16 +899,38 @@ void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields)
   PopContext();
 }
 
-void TPGSQLParser::ParseQueryExpr(TDbObj* aObj) {
+void TPGSQLParser::ParseQueryExpr(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   if (Sy == syLParen) {
+    // (query) [UNION | INTERSECT | EXCEPT query ...] [ORDER BY ...] [LIMIT
+    // ...]: the columns are the first query's.
     NextSym();
-    ParseQueryExpr(aObj);
+    ParseQueryExpr(aObj, aFields);
     Accept(syRParen);
+    for (;;) {
+      if (Sy == syUnion || Sy == syIntersect || Sy == syExcept) {
+        NextSym();
+        if (Sy == syAll || Sy == syDistinct) NextSym();
+        ParseQueryExpr(aObj);
+      } else if (Sy == syOrder) {
+        NextSym();
+        MustBe("BY");
+        NextSym();
+        ReadExprList(aObj, true, nullptr);
+      } else if (Sy == syLimit || Sy == syOffset) {
+        NextSym();
+        if (Sy == syAll) NextSym(); else ParseExpression(aObj);
+        if (IsWord("ROW") || IsWord("ROWS")) NextSym();
+      } else {
+        break;
+      }
+    }
     return;
   }
   if (IsWord("WITH")) {
+    // The columns of a query with common table expressions stay unnamed.
+    aFields = nullptr;
     NextSym();
     if (IsWord("RECURSIVE")) NextSym();
     for (;;) {
@@ -938,14 +971,14 @@ void TPGSQLParser::ParseQueryExpr(TDbObj* aObj) {
     return;
   }
   if (Sy == syLParen) {
-    ParseQueryExpr(aObj);
+    ParseQueryExpr(aObj, aFields);
     return;
   }
   if (IsWord("INSERT")) return ParseInsert(aObj);
   if (IsWord("UPDATE")) return ParseUpdate(aObj);
   if (IsWord("DELETE")) return ParseDelete(aObj);
   Accept(sySelect);
-  ParseSelect(aObj, nullptr);
+  ParseSelect(aObj, aFields);
 }
 
 void TPGSQLParser::ParseIntoTable() {

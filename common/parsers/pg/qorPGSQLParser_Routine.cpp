@@ -424,6 +424,21 @@ void TPGSQLParser::ParseCreateTrigger(TTrgData* aTrg) {
   if (!IdentSchName.empty()) trg->SetSchema(IdentSchName);
   trg->SetOwnName(IdentObjName);
   stOwnName = IdentObjName;
+  trg->RefOldTbl.clear();
+  trg->RefNewTbl.clear();
+  if (IsWord("REFERENCING")) {
+    // The transition tables: {OLD | NEW} TABLE [AS] name, once each.
+    NextSym();
+    while (Sy == syOld || Sy == syNew) {
+      std::string& name = Sy == syOld ? trg->RefOldTbl : trg->RefNewTbl;
+      NextCheck(syTable);
+      NextSym();
+      if (Sy == syAs) NextSym();
+      Check(syIdent);
+      name = Ident;
+      NextSym();
+    }
+  }
   if (Sy == syFor) {
     NextSym();
     if (IsWord("EACH")) NextSym();

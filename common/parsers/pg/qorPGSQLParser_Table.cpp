@@ -1,5 +1,8 @@
 // PostgreSQL tables, columns, data types, defaults, the PRIMARY KEY, UNIQUE,
 // FOREIGN KEY, REFERENCES and CHECK constraints, and CREATE INDEX.
+#include <algorithm>
+#include <cctype>
+
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Gnr.h"
@@ -325,13 +328,15 @@ void TPGSQLParser::ReadPrimaryKey(TDbObj* aTable, TFldData* aColumn, std::unique
     ReadColumnList(aCtr->Flds);
   } else if (aColumn && aCtr->Flds.Empty()) {
     aCtr->Flds.Add(aColumn->ObjName(), nullptr);
+  } else {
+    ReadUsingIndex(*aCtr);
   }
   if (aColumn) aColumn->Nullable = false;
   ReadIndexParameters();
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
   if (LogListened()) DoLogNextLine("Primary Key: " + aCtr->Def());
-  AddObj(aCtr);
+  NoteConstraint(AddObj(aCtr));
 }
 
 void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr) {
@@ -345,10 +350,13 @@ void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr
   else
     aCtr->SetTblName(IdentObjName);
   if (IsWord("NULLS")) {
-    // NULLS [NOT] DISTINCT
+    // NULLS [NOT] DISTINCT: only NOT DISTINCT differs from the default.
     NextSym();
-    if (Sy == syNot) NextSym();
+    const bool notDistinct = Sy == syNot;
+    if (notDistinct) NextSym();
+    Check(syDistinct);
     NextSym();
+    if (notDistinct) aCtr->EditRare().UsingIndex = "NULLS NOT DISTINCT";
   }
   if (IsWord("KEY")) {
     NextSym();
@@ -360,14 +368,33 @@ void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr
     ReadColumnList(aCtr->Flds);
   } else if (aColumn && aCtr->Flds.Empty()) {
     aCtr->Flds.Add(aColumn->ObjName(), nullptr);
-  } else {
+  } else if (!ReadUsingIndex(*aCtr)) {
     Check(syLParen);
   }
   ReadIndexParameters();
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
   if (LogListened()) DoLogNextLine("Unique: " + aCtr->Def());
-  AddObj(aCtr);
+  NoteConstraint(AddObj(aCtr));
+}
+
+bool TPGSQLParser::ReadUsingIndex(TCtrData& aCtr) {
+  if (Sy != syUsing) return false;
+  NextSym();
+  MustBe("INDEX");
+  NextCheck(syIdent);
+  const std::string name = Ident;
+  NextSym();
+  // Without a name of its own the key takes the index's.
+  if (aCtr.ObjName().empty()) aCtr.SetObjName(name);
+  TIdxData* idx = Objs ? Objs->GetIndex(aCtr.Schema() + "." + aCtr.TblName() + "." + name) : nullptr;
+  if (!idx) return true;
+  // The server makes the index the key's own, under the key's name: the
+  // key has its columns, and the index is no object of its own any more.
+  aCtr.Flds.Clear();
+  for (const auto& f : idx->Flds) aCtr.Flds.Add(f.Name, nullptr);
+  RemoveFromModel(Objs->Idx, idx);
+  return true;
 }
 
 void TPGSQLParser::ReadForeignKey(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr) {
@@ -415,7 +442,7 @@ void TPGSQLParser::ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
   if (LogListened()) DoLogNextLine("Foreign key: " + aCtr->Def());
-  AddObj(aCtr);
+  NoteConstraint(AddObj(aCtr));
 }
 
 void TPGSQLParser::ReadMatch(TCtrData* aCtr) {
@@ -481,13 +508,15 @@ void TPGSQLParser::ReadDeferrable(TCtrData* aCtr) {
       aCtr->Deferrable = true;
       NextSym();
     } else if (Sy == syNot) {
+      // NOT DEFERRABLE (DEFERRABLE is a reserved word) or NOT VALID; a
+      // column's NOT NULL is left to the column.
+      TParseContext here(this);
       NextSym();
-      if (IsWord("VALID")) {
-        NextSym();
-      } else {
-        MustBe("DEFERRABLE");
-        NextSym();
+      if (Sy != syDeferrable && !IsWord("VALID")) {
+        here.GotoContext();
+        break;
       }
+      NextSym();
     } else if (Sy == syInitially) {
       NextSym();
       if (IsWord("DEFERRED"))
@@ -527,7 +556,7 @@ void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
     return;
   }
   if (LogListened()) DoLogNextLine("Check constraint: " + aCtr->Def());
-  AddObj(aCtr);
+  NoteConstraint(AddObj(aCtr));
 }
 
 void TPGSQLParser::ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn) {
@@ -579,6 +608,99 @@ void TPGSQLParser::ReadIndexParameters() {
   }
 }
 
+// ---- the names the server gives ------------------------------------------------------------
+
+namespace {
+
+std::string PGNameKey(const std::string& aSchema, const std::string& aName) { return aSchema + '\x01' + aName; }
+
+}  // namespace
+
+bool TPGSQLParser::PGRelationNameTaken(const std::string& aSchema, const std::string& aName) const {
+  if (fPGRelNames.count(PGNameKey(aSchema, aName))) return true;
+  if (!Objs) return false;
+  const std::string key = QualifiedName(aSchema, aName);
+  return Objs->GetTable(key) || Objs->GetView(key) || Objs->GetGenerator(key);
+}
+
+std::string TPGSQLParser::ChoosePGName(const std::string& aName1, const std::string& aName2, const std::string& aLabel,
+                                       const std::string& aSchema, bool aRelation, bool aConstraint) const {
+  // name1_name2_label, then label1, label2 ... until the name is free: an
+  // index's among the schema's relations, a constraint's among its
+  // constraints, a key's (whose index bears its name) among both.
+  for (int pass = 0;; ++pass) {
+    const std::string name = PgObjectName(aName1, aName2, pass == 0 ? aLabel : aLabel + IntToStr(pass));
+    if (aRelation && PGRelationNameTaken(aSchema, name)) continue;
+    if (aConstraint && fPGCtrNames.count(PGNameKey(aSchema, name))) continue;
+    return name;
+  }
+}
+
+void TPGSQLParser::NoteConstraint(TCtrData* aCtr) {
+  if (!aCtr) return;
+  const std::string& name = aCtr->ObjName().empty() ? aCtr->SysName() : aCtr->ObjName();
+  if (name.empty()) {
+    fUnnamed.push_back(aCtr);
+    return;
+  }
+  fPGCtrNames.insert(PGNameKey(aCtr->Schema(), name));
+  if (aCtr->ctType() == TConstraintType::ctPKey || aCtr->ctType() == TConstraintType::ctUnique)
+    fPGRelNames.insert(PGNameKey(aCtr->Schema(), name));
+}
+
+void TPGSQLParser::NameConstraints(const TTblData* aTable) {
+  if (fUnnamed.empty()) return;
+  // The server names the checks of a statement first, then its keys (as
+  // their indexes are made), then its foreign keys, each in the order
+  // written. The name is the server's own (SysName): the constraint still
+  // pairs by its definition, and can be dropped by that name.
+  std::vector<TCtrData*> unnamed = std::move(fUnnamed);
+  fUnnamed.clear();
+  auto phase = [](const TCtrData* c) {
+    switch (c->ctType()) {
+      case TConstraintType::ctCheck: return 0;
+      case TConstraintType::ctPKey: case TConstraintType::ctUnique: return 1;
+      default: return 2;
+    }
+  };
+  std::stable_sort(unnamed.begin(), unnamed.end(),
+                   [&](const TCtrData* a, const TCtrData* b) { return phase(a) < phase(b); });
+  auto joined = [](const TOwnedNamedList<TFldData>& aFlds) {
+    std::string columns;
+    for (const auto& fld : aFlds) {
+      if (!columns.empty()) columns += "_";
+      columns += fld.Name;
+      if (columns.size() > 63) break;
+    }
+    return columns;
+  };
+  for (TCtrData* ctr : unnamed) {
+    const std::string& table = ctr->TblName();
+    const std::string& schema = ctr->Schema();
+    std::string name;
+    switch (ctr->ctType()) {
+      case TConstraintType::ctCheck: {
+        // tab_col_check when the condition reads one column, else tab_check.
+        std::string column;
+        int columns = 0;
+        for (const std::string& word : PgExprNames(ctr->Body()))
+          if (aTable ? aTable->Flds.IndexOf(word) >= 0 : ctr->Flds.IndexOf(word) >= 0) {
+            column = word;
+            ++columns;
+          }
+        name = ChoosePGName(table, columns == 1 ? column : std::string(), "check", schema, false, true);
+        break;
+      }
+      case TConstraintType::ctPKey: name = ChoosePGName(table, {}, "pkey", schema, true, true); break;
+      case TConstraintType::ctUnique: name = ChoosePGName(table, joined(ctr->Flds), "key", schema, true, true); break;
+      case TConstraintType::ctFKey: name = ChoosePGName(table, joined(ctr->Flds), "fkey", schema, false, true); break;
+      default: continue;
+    }
+    ctr->SetSysName(name);
+    NoteConstraint(ctr);
+  }
+}
+
 // ---- CREATE TABLE -------------------------------------------------------------------------
 
 void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
@@ -590,7 +712,15 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
   auto readElements = [&]() {
     Accept(syLParen);
     while (Sy != syRParen) {
-      if (Sy == syIdent) {
+      // EXCLUDE [USING method] (...) is a constraint, not a column of that name.
+      bool exclude = false;
+      if (IsWord("EXCLUDE")) {
+        TParseContext here(this);
+        NextSym();
+        exclude = Sy == syUsing || Sy == syLParen;
+        here.GotoContext();
+      }
+      if (Sy == syIdent && !exclude) {
         std::unique_ptr<TFldData> fld = ReadColumnDef(aTable, false);
         fld->Position = aTable->Flds.Count();
         const std::string name = fld->ObjName();
@@ -669,8 +799,20 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
   // The clauses after the elements.
   for (;;) {
     if (IsWord("INHERITS")) {
+      // The parents, kept qualified; the child is made after them.
       NextSym();
-      SkipParenthesized();
+      Accept(syLParen);
+      std::string parents;
+      for (;;) {
+        ReadObjName(nullptr, TDbObject::dboTable);
+        parents += (parents.empty() ? "" : ", ") + PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName);
+        if (TTblData* parent = Objs ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
+          AddDependency(aTable, parent, "");
+        if (Sy != syComma) break;
+        NextSym();
+      }
+      Accept(syRParen);
+      aTable->EditRare().Inherits = parents;
     } else if (IsWord("PARTITION")) {
       NextSym();
       MustBe("BY");
@@ -713,6 +855,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       break;
     }
   }
+  NameConstraints(aTable);
   stType = TStatType::stStatement;
   stDbObj = TDbObject::dboTable;
   stObjName = aTable->ObjName();
@@ -721,16 +864,36 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
 
 // ---- CREATE INDEX ---------------------------------------------------------------------------
 
-void TPGSQLParser::ReadIndexElements(TIdxData* aIdx) {
+namespace {
+
+// The name the server gives an index element that is an expression: a
+// called function's, a cast column's, else "expr".
+std::string PGExprColumnName(std::string_view aText) {
+  while (!aText.empty() && (aText.front() == '(' || aText.front() == ' ')) aText.remove_prefix(1);
+  std::size_t end = 0;
+  while (end < aText.size() && (std::isalnum(static_cast<unsigned char>(aText[end])) || aText[end] == '_')) ++end;
+  if (end == 0 || std::isdigit(static_cast<unsigned char>(aText.front()))) return "expr";
+  std::string_view rest = aText.substr(end);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  if (rest.starts_with("(") || rest.starts_with("::") || rest.starts_with(")") || rest.empty())
+    return LowerCase(std::string(aText.substr(0, end)));
+  return "expr";
+}
+
+}  // namespace
+
+void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* aNames) {
   // Plain columns, each with its sort, go to the index's columns; an index
   // on expressions keeps the whole element list as written.
   const std::int32_t start = SyBegPos;
   Accept(syLParen);
   bool plain = true;
   for (;;) {
+    const std::int32_t elementStart = SyBegPos;
     if (Sy == syIdent) {
       const std::string name = Ident;
       NextSym();
+      if (aNames) aNames->push_back(name);
       if (Sy == syLParen || Sy == syPeriod || Sy == syDoubleColon) {
         plain = false;
         // A function call or a qualified name: read it as an expression.
@@ -749,6 +912,7 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx) {
     } else {
       plain = false;
       ParseAdditive(aIdx);
+      if (aNames) aNames->push_back(PGExprColumnName(TextFrom(elementStart)));
     }
     // ASC or DESC go with a column; COLLATE, an operator class with its
     // parameters and NULLS FIRST|LAST only with the text as written.
@@ -807,7 +971,23 @@ void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
     if (!SameText(Ident, "btree")) idx->EditRare().IndexType = Ident;
     NextSym();
   }
-  ReadIndexElements(idx.get());
+  std::vector<std::string> columns;
+  ReadIndexElements(idx.get(), &columns);
+  if (IsWord("INCLUDE")) {
+    // The included columns are kept, and name the index as its columns do.
+    NextSym();
+    ReadColumnList(idx->EditRare().IncludeCols);
+    for (const auto& included : idx->Rare().IncludeCols) columns.push_back(included.Name);
+  }
+  if (IsWord("NULLS")) {
+    // NULLS [NOT] DISTINCT: only NOT DISTINCT differs from the default.
+    NextSym();
+    const bool notDistinct = Sy == syNot;
+    if (notDistinct) NextSym();
+    Check(syDistinct);
+    NextSym();
+    if (notDistinct) idx->EditRare().Parameters = "NULLS NOT DISTINCT";
+  }
   ReadIndexParameters();
   if (IsWord("TABLESPACE")) {
     NextCheck(syIdent);
@@ -819,6 +999,23 @@ void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
     ParseExpression(idx.get());
     idx->EditRare().WhereCond = TextFrom(start);
   }
+  if (idx->ObjName().empty()) {
+    // The server's name: table_columns_idx, a repeated column numbered
+    // (a, a1), the label numbered while the name is taken.
+    std::string joined;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      std::string column = columns[i];
+      for (int n = 1; std::find(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(i), column) !=
+                      columns.begin() + static_cast<std::ptrdiff_t>(i);
+           ++n)
+        column = columns[i] + IntToStr(n);
+      columns[i] = column;
+      if (joined.size() > 63) continue;
+      joined += (joined.empty() ? "" : "_") + column;
+    }
+    idx->SetObjName(ChoosePGName(idx->TblName, joined, "idx", idx->Schema(), true, false));
+  }
+  fPGRelNames.insert(idx->Schema() + '\x01' + idx->ObjName());
   const std::string def = idx->Def();
   if (Objs) Objs->AddObj(std::move(idx));
   DoLogNextLine("Index: " + def);

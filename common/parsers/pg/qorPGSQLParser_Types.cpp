@@ -509,6 +509,7 @@ void TPGSQLParser::ParseCreateConversion(bool aDefault) {
   Accept(syFrom);
   ReadObjName(nullptr, TDbObject::dboProcedure);
   cnv->ConvFunc = IdentObjName;
+  cnv->ConvFuncSchema = IdentSchName;
   AddObj(cnv, true);
 }
 

@@ -271,7 +271,15 @@ TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
       {"Orders_pkey", TConstraintType::ctPKey, false},
       {"orders_cust_id_fkey", TConstraintType::ctFKey, true},
       {"orders_check", TConstraintType::ctCheck, true},
-      {"orders_", TConstraintType::ctUnique, true},
+      // A check of one column is named after it; a clash numbers the label.
+      {"orders_cust_id_check", TConstraintType::ctCheck, true},
+      {"orders_other_check", TConstraintType::ctCheck, false},
+      {"orders_check12", TConstraintType::ctCheck, true},
+      {"orders_pkey1", TConstraintType::ctPKey, true},
+      {"orders_pkey1a", TConstraintType::ctPKey, false},
+      {"orders_cust_id_key", TConstraintType::ctUnique, true},
+      {"orders_cust_id_key2", TConstraintType::ctUnique, true},
+      {"orders_", TConstraintType::ctUnique, false},
       {"orders_pkey", TConstraintType::ctUnique, false},
       {longTable.substr(0, 58) + "_pkey", TConstraintType::ctPKey, true, longTable},
       {longTable + "_pkey", TConstraintType::ctPKey, false, longTable},
@@ -283,7 +291,8 @@ TEST(TDbObj, PostgreSQLAndDB2SystemNames) {
     TCtrData ctr(&objs);
     ctr.SetctType(c.type);
     ctr.SetTblName(c.table);
-    if (c.type == TConstraintType::ctFKey) ctr.Flds.Add("cust_id", nullptr);
+    if (c.type == TConstraintType::ctFKey || c.type == TConstraintType::ctUnique) ctr.Flds.Add("cust_id", nullptr);
+    if (c.type == TConstraintType::ctCheck) ctr.SetBody("(cust_id > 0) AND other (1) AND 'x'::other");
     ctr.SetObjName(c.name);
     EXPECT_EQ(ctr.PgCheckSysName(), c.sysName) << c.name;
     EXPECT_EQ(ctr.ObjName(), c.name) << "the check alone changes nothing";

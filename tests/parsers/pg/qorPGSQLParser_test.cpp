@@ -3,6 +3,7 @@
 // dependencies they record, and a whole pg_dump schema.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -231,7 +232,7 @@ TEST_F(PGParserTest, ReadObjNameParts) {
 
 TEST_F(PGParserTest, StatementReports) {
   Parse("SET client_encoding = 'UTF8';\nCOMMIT;\nUSE mydb;\nCREATE TABLE t (a int);\nEND TRANSACTION;\n;\n");
-  ASSERT_EQ(reports.size(), 6u);
+  ASSERT_EQ(reports.size(), 5u);
   EXPECT_EQ(reports[0].Typ, TStatType::stSet);
   EXPECT_EQ(reports[1].Typ, TStatType::st_Commit);
   EXPECT_EQ(reports[2].Typ, TStatType::stConnect);
@@ -241,9 +242,8 @@ TEST_F(PGParserTest, StatementReports) {
   EXPECT_EQ(reports[3].ObjName, "t");
   EXPECT_EQ(reports[3].Operation, TDbOperation::odbCreate);
   EXPECT_EQ(reports[3].Text, "CREATE TABLE t (a int)");
-  // The empty statement is the one error; it does not spoil what follows.
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0].rfind("Missing: DDL-statement. <Proc: ParseText>", 0), 0u);
+  // The empty statement is passed over, as psql passes it over.
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST_F(PGParserTest, MissingLastTerminatorIsAnError) {
@@ -1267,6 +1267,240 @@ TEST_F(PGParserTest, TypesAndOperatorsDependOnEveryOverloadOfTheirFunctions) {
   auto* opc = dynamic_cast<TOpcData*>(model.Opc[0]);
   EXPECT_TRUE(Uses(opc, model.GetProcedure("public.cmp(integer, integer)")));
   EXPECT_TRUE(Uses(opc, opr));
+}
+
+// ---- what psql reads, the server's names and the statements that change a model ----------------
+
+// Forms psql reads: each is read without a message, and what psql refuses
+// is still refused.
+TEST_F(PGParserTest, ScriptsPsqlReadsAreReadAndWhatItRefusesIsRefused) {
+  const struct {
+    const char* Script;
+    bool Refused;
+  } cases[] = {
+      {"CREATE TABLE t (a int, b int, UNIQUE (a, b) NOT DEFERRABLE INITIALLY IMMEDIATE);", false},
+      {"CREATE TABLE t (a int PRIMARY KEY NOT DEFERRABLE NOT NULL);", false},
+      {"CREATE TABLE t (a int, CHECK (a > 0) NO INHERIT);", false},
+      {"CREATE TABLE t (a int CONSTRAINT c CHECK (a > 0) NO INHERIT NOT NULL);", false},
+      {"CREATE TABLE t (a int);\nCREATE UNIQUE INDEX i ON t (a) NULLS NOT DISTINCT;", false},
+      {"CREATE TABLE t (a int);\nCREATE UNIQUE INDEX i ON t (a) INCLUDE (a) NULLS DISTINCT WHERE a > 0;", false},
+      {"CREATE TABLE t (a interval DEFAULT interval '1' year, b interval DEFAULT interval '1:2' hour to minute);",
+       false},
+      {"CREATE TABLE t (a int);\nCREATE VIEW v AS (SELECT a FROM t) UNION (SELECT a FROM t) ORDER BY 1 LIMIT 5;",
+       false},
+      {"CREATE TABLE t (a int);\nCREATE VIEW v AS ((SELECT a FROM t) EXCEPT ALL SELECT 1);", false},
+      {"CREATE TABLE t (a int, r int, EXCLUDE USING gist (a WITH =, r WITH <>));", false},
+      {"CREATE TABLE t (a int, CONSTRAINT x EXCLUDE USING gist (a WITH =) WHERE (a > 0));", false},
+      {"CREATE TABLE t (a int, exclude int);\nALTER TABLE t ADD EXCLUDE (a WITH =), ADD exclude2 int;", false},
+      {"/* in /*line*/ comment */ CREATE TABLE t (a int);", false},
+      {"/* a /* b /* c */ d */ e */\nCREATE TABLE t (a int /* x /* y */ z */);", false},
+      {"CREATE TABLE t (a int);\nCREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$;\n"
+       "CREATE TRIGGER tr AFTER UPDATE ON t REFERENCING OLD TABLE AS o NEW TABLE AS n\n"
+       "  FOR EACH STATEMENT EXECUTE FUNCTION f();",
+       false},
+      {"CREATE TABLE t (id int NOT NULL);\nCREATE UNIQUE INDEX t_i ON t (id);\n"
+       "ALTER TABLE t ADD CONSTRAINT t_pk PRIMARY KEY USING INDEX t_i;",
+       false},
+      {";\nCREATE TABLE t (a int);;\n;;\nCREATE TABLE u (a int);", false},
+      // What psql refuses.
+      {"/* never /* closed */ CREATE TABLE t (a int);", true},
+      {"CREATE TABLE t (a int, UNIQUE (a) NOT IMMEDIATE);", true},
+      {"CREATE TABLE t (a int, CHECK (a > 0) NO INHERITS);", true},
+      {"CREATE TABLE t (a int);\nCREATE TRIGGER tr AFTER UPDATE ON t REFERENCING OLD ROWS AS o FOR EACH ROW "
+       "EXECUTE FUNCTION f();",
+       true},
+      {"CREATE TABLE t (a int);\nCREATE VIEW v AS (SELECT a FROM t) UNION;", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    model.Clear();
+    parser->MsgManager()->Clear();
+    Parse(c.Script);
+    if (c.Refused) {
+      EXPECT_FALSE(Errors().empty());
+    } else {
+      EXPECT_TRUE(Errors().empty()) << Errors().front();
+      EXPECT_NE(Table("public.t"), nullptr);
+    }
+  }
+}
+
+// What those forms mean is kept: the key built on an index takes its
+// columns and the index goes, the transition tables and NULLS NOT DISTINCT
+// are written back, the columns of a parenthesised query are the first
+// query's, and the statement after an empty one is whole.
+TEST_F(PGParserTest, FormsPsqlReadsKeepTheirMeaning) {
+  Parse(
+      "CREATE TABLE t (id int NOT NULL, a int);\n"
+      "CREATE UNIQUE INDEX t_i ON t (id);\n"
+      "ALTER TABLE t ADD CONSTRAINT t_pk PRIMARY KEY USING INDEX t_i;\n"
+      "CREATE UNIQUE INDEX t_a_nn ON t (a) INCLUDE (id) NULLS NOT DISTINCT;\n"
+      "ALTER TABLE t ADD CONSTRAINT t_u UNIQUE NULLS NOT DISTINCT (a);\n"
+      "CREATE VIEW v AS (SELECT a AS x, id FROM t) UNION (SELECT 1, 2);\n"
+      "CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$;\n"
+      "CREATE TRIGGER tr AFTER UPDATE ON t REFERENCING NEW TABLE AS n OLD TABLE o\n"
+      "  FOR EACH STATEMENT EXECUTE FUNCTION f();\n"
+      ";;\n"
+      "CREATE TABLE u (a interval DEFAULT interval '1' year);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TCtrData* pk = model.GetConstraint("public.t_pk");
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->Def(), "ALTER TABLE public.t ADD CONSTRAINT t_pk PRIMARY KEY (id)");
+  EXPECT_EQ(model.GetIndex("public.t.t_i"), nullptr);
+  TIdxData* nn = model.GetIndex("public.t.t_a_nn");
+  ASSERT_NE(nn, nullptr);
+  EXPECT_EQ(nn->Def(), "CREATE UNIQUE INDEX t_a_nn ON public.t(a)\r\n  INCLUDE (id) NULLS NOT DISTINCT");
+  EXPECT_EQ(model.GetConstraint("public.t_u")->Def(), "ALTER TABLE public.t ADD CONSTRAINT t_u UNIQUE NULLS NOT DISTINCT (a)");
+  TViwData* v = model.GetView("public.v");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->Flds.Count(), 2);
+  EXPECT_EQ(v->Flds.Names(0), "x");
+  EXPECT_EQ(v->Body(), "(SELECT a AS x, id FROM t) UNION (SELECT 1, 2)");
+  ASSERT_EQ(model.Trg.Count(), 1);
+  TTrgData* tr = model.Trg[0];
+  EXPECT_EQ(tr->Def().rfind(
+                "CREATE TRIGGER tr\r\n  AFTER UPDATE\r\n  ON public.t\r\n  REFERENCING OLD TABLE AS o NEW TABLE AS n\r\n"
+                "  FOR EACH STATEMENT\r\n",
+                0),
+            0u)
+      << tr->Def();
+  EXPECT_EQ(Column("public.u", "a")->DefValue(), "interval '1' year");
+}
+
+// A comment after the last word of a text read from a script is no part of
+// it (written back before a ";", a line comment would hide it); a comment
+// inside a kept text stays there with its line end.
+TEST_F(PGParserTest, TrailingCommentsStayOutOfTheTexts) {
+  Parse(
+      "CREATE TABLE t (a int DEFAULT 0 -- (1) the default\n"
+      "  , b int CHECK (b > 0) /* why */ , c int);\n"
+      "ALTER TABLE t ADD loyalty_points integer not null default 0   -- (6) new column\n;\n"
+      "CREATE INDEX t_c ON t (c) WHERE c > 1 -- (7) partial\n;\n"
+      "CREATE VIEW v AS SELECT a -- the first\n  , b FROM t -- all rows\n;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(Column("public.t", "a")->DefValue(), "0");
+  EXPECT_EQ(Column("public.t", "loyalty_points")->DefValue(), "0");
+  EXPECT_EQ(Constraint(TConstraintType::ctCheck, "t")->Body(), "(b > 0)");
+  EXPECT_EQ(model.GetIndex("public.t.t_c")->Rare().WhereCond, "c > 1");
+  EXPECT_EQ(model.GetView("public.v")->Body(), "SELECT a -- the first\r\n  , b FROM t");
+  // A text that runs to the end of what is read keeps its last character.
+  model.Clear();
+  parser->MsgManager()->Clear();
+  Parse("CREATE TABLE t (a int);\nCREATE INDEX i ON t (a) WHERE a > 1");
+  EXPECT_EQ(model.GetIndex("public.t.i")->Rare().WhereCond, "a > 1");
+}
+
+// What the script leaves unnamed gets the name the server gives it, clashes
+// and the length limit included (the names a PostgreSQL 15 server gave the
+// same script).
+TEST_F(PGParserTest, UnnamedKeysChecksAndIndexesGetTheServersNames) {
+  Parse(
+      "CREATE TABLE t (id int PRIMARY KEY, a int CHECK (a > 0), b text UNIQUE, c int CHECK (c > 0 AND c < a),\n"
+      "  d int, CHECK (d > 1), CHECK (d < 9), UNIQUE (a, b), e int REFERENCES t, f int REFERENCES t (id));\n"
+      "CREATE INDEX ON t (a);\nCREATE INDEX ON t (a);\nCREATE INDEX ON t (lower(b));\n"
+      "CREATE INDEX ON t ((a + d));\nCREATE INDEX ON t ((b::varchar));\nCREATE INDEX ON t (a) INCLUDE (d);\n"
+      "CREATE INDEX ON t (a, a);\nCREATE TABLE t_a_idx2 (x int);\nCREATE INDEX ON t (a);\n"
+      "CREATE TABLE abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij_lo (\n"
+      "  aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa int primary key,\n"
+      "  bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb int unique check (bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb > 0));\n"
+      "CREATE TABLE u (a int, b int);\nALTER TABLE u ADD PRIMARY KEY (a);\nALTER TABLE u ADD UNIQUE (b);\n"
+      "ALTER TABLE u ADD CHECK (a > b);\nALTER TABLE u ADD FOREIGN KEY (b) REFERENCES t;\n"
+      "CREATE TABLE w (a int CHECK (a > 0) CHECK (a < 10), CONSTRAINT w_a_check3 CHECK (a <> 5), CHECK (a <> 6));\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  std::vector<std::string> constraints, indexes;
+  for (const auto& e : model.Ctr) {
+    const auto* c = e.Obj.get();
+    constraints.push_back(c->TblName().substr(0, 3) + ":" + (c->ObjName().empty() ? c->SysName() : c->ObjName()));
+  }
+  for (const auto& e : model.Idx) indexes.push_back(e.Obj->ObjName());
+  std::sort(constraints.begin(), constraints.end());
+  std::sort(indexes.begin(), indexes.end());
+  const std::string longName = "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefgh";
+  std::vector<std::string> wantConstraints = {
+      "abc:abcdefghijabcdefghijabcdefgh_bbbbbbbbbbbbbbbbbbbbbbbbbbbb_check",
+      "abc:abcdefghijabcdefghijabcdefghi_bbbbbbbbbbbbbbbbbbbbbbbbbbbbb_key", "abc:" + longName + "_pkey",
+      "t:t_a_b_key", "t:t_a_check", "t:t_b_key", "t:t_check", "t:t_d_check", "t:t_d_check1", "t:t_e_fkey",
+      "t:t_f_fkey", "t:t_pkey", "u:u_b_fkey", "u:u_b_key", "u:u_check", "u:u_pkey", "w:w_a_check", "w:w_a_check1",
+      "w:w_a_check2", "w:w_a_check3"};
+  std::sort(wantConstraints.begin(), wantConstraints.end());
+  EXPECT_EQ(constraints, wantConstraints);
+  EXPECT_EQ(indexes, (std::vector<std::string>{"t_a_a1_idx", "t_a_d_idx", "t_a_idx", "t_a_idx1", "t_a_idx3",
+                                               "t_b_idx", "t_expr_idx", "t_lower_idx"}));
+  // A key the server named is dropped by that name.
+  EXPECT_EQ(Constraint(TConstraintType::ctPKey, "u")->DropDef(), "ALTER TABLE public.u DROP CONSTRAINT u_pkey");
+  EXPECT_EQ(model.GetIndex("public.t.t_a_idx")->DropDef(), "DROP INDEX public.t_a_idx");
+}
+
+// A view column without a name lists no columns; a table without columns
+// of its own is written with "()", and with INHERITS.
+TEST_F(PGParserTest, ViewsAndTablesWithoutColumnNames) {
+  Parse(
+      "CREATE VIEW v AS SELECT 2;\n"
+      "CREATE VIEW w AS SELECT 2 AS two;\n"
+      "CREATE TABLE t ();\n"
+      "CREATE TABLE p (a int, b text);\n"
+      "CREATE TABLE c (CONSTRAINT c_chk CHECK (a > 0)) INHERITS (p);\n"
+      "CREATE TABLE d (x int) INHERITS (public.p, t);\n"
+      "CREATE TABLE q ();\nALTER TABLE d NO INHERIT t, INHERIT q;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.GetView("public.v")->Def(), "CREATE VIEW public.v(\r\n\"?column?\")\r\n AS \r\nSELECT 2");
+  EXPECT_EQ(model.GetView("public.w")->Def(), "CREATE VIEW public.w(\r\ntwo)\r\n AS \r\nSELECT 2 AS two");
+  EXPECT_EQ(Table("public.t")->TableDef(), "TABLE public.t()");
+  EXPECT_EQ(Table("public.c")->TableDef(), "TABLE public.c()\r\nINHERITS (public.p)");
+  EXPECT_EQ(Table("public.c")->Flds.Count(), 0);
+  EXPECT_EQ(Table("public.d")->TableDef(), "TABLE public.d(x integer)\r\nINHERITS (public.p, public.q)");
+  EXPECT_TRUE(Uses(Table("public.d"), Table("public.p")));
+  EXPECT_TRUE(Uses(Table("public.d"), Table("public.q")));
+}
+
+// DROP statements and ALTER TABLE ... DROP take their objects out of the
+// model, with what belongs to them.
+TEST_F(PGParserTest, DropStatementsChangeTheModel) {
+  Parse(
+      "CREATE TABLE t (id serial PRIMARY KEY, a int CHECK (a > 0), b int, c int);\n"
+      "CREATE TABLE r (id int REFERENCES t, x int);\n"
+      "CREATE INDEX t_b ON t (b);\nCREATE INDEX ON t (c);\nCREATE UNIQUE INDEX t_bc ON t (b, c);\n"
+      "CREATE VIEW v AS SELECT id FROM t;\nCREATE VIEW keep AS SELECT 1 AS one;\n"
+      "CREATE SEQUENCE s;\nCREATE TYPE e AS ENUM ('a');\nCREATE DOMAIN dm AS int;\n"
+      "CREATE FUNCTION f(a int) RETURNS int LANGUAGE sql AS 'select 1';\n"
+      "CREATE FUNCTION f(a text) RETURNS int LANGUAGE sql AS 'select 2';\n"
+      "CREATE FUNCTION g() RETURNS int LANGUAGE sql AS 'select 3';\n"
+      "ALTER TABLE t DROP COLUMN a, DROP c;\n"
+      "ALTER TABLE r DROP CONSTRAINT r_id_fkey, DROP COLUMN IF EXISTS nothing;\n"
+      "DROP INDEX public.t_b;\nDROP VIEW IF EXISTS v, nothing CASCADE;\nDROP SEQUENCE s;\n"
+      "DROP TYPE e;\nDROP DOMAIN dm;\nDROP FUNCTION f(integer);\nDROP FUNCTION g;\n"
+      "CREATE TABLE gone (id int PRIMARY KEY);\nCREATE INDEX gone_i ON gone (id);\nDROP TABLE gone;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  std::string columns;
+  for (const auto& f : Table("public.t")->Flds) columns += f.Name + ":" + std::to_string(f.Obj->Position) + " ";
+  EXPECT_EQ(columns, "id:0 b:1 ");
+  EXPECT_EQ(Constraint(TConstraintType::ctCheck, "t"), nullptr);
+  EXPECT_EQ(Constraint(TConstraintType::ctFKey, "r"), nullptr);
+  EXPECT_NE(Constraint(TConstraintType::ctPKey, "t"), nullptr);
+  EXPECT_EQ(model.Idx.Count(), 0);  // t_b dropped, t_c_idx and t_bc with their column
+  EXPECT_EQ(model.GetView("public.v"), nullptr);
+  EXPECT_NE(model.GetView("public.keep"), nullptr);
+  EXPECT_EQ(model.GetGenerator("public.s"), nullptr);
+  EXPECT_EQ(model.GetDomain("public.e"), nullptr);
+  EXPECT_EQ(model.GetDomain("public.dm"), nullptr);
+  EXPECT_EQ(model.GetProcedure("public.f(integer)"), nullptr);
+  EXPECT_NE(model.GetProcedure("public.f(text)"), nullptr);
+  EXPECT_EQ(model.GetProcedure("public.g()"), nullptr);
+  EXPECT_EQ(Table("public.gone"), nullptr);
+  EXPECT_EQ(Constraint(TConstraintType::ctPKey, "gone"), nullptr);
+}
+
+// A conversion's function keeps its own schema.
+TEST_F(PGParserTest, ConversionFunctionKeepsItsSchema) {
+  Parse(
+      "CREATE SCHEMA s;\n"
+      "CREATE CONVERSION s.c1 FOR 'LATIN1' TO 'UTF8' FROM public.iso8859_1_to_utf8;\n"
+      "CREATE CONVERSION s.c2 FOR 'LATIN1' TO 'UTF8' FROM s.own_fn;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(model.Cnv.Count(), 2);
+  EXPECT_EQ(model.Cnv[0]->Def(),
+            "CREATE CONVERSION s.c1 FOR 'LATIN1' TO 'UTF8' FROM public.iso8859_1_to_utf8");
+  EXPECT_EQ(model.Cnv[1]->Def(), "CREATE CONVERSION s.c2 FOR 'LATIN1' TO 'UTF8' FROM s.own_fn");
 }
 
 }  // namespace
