@@ -26,20 +26,13 @@ using namespace pgrows;
 
 void Append(TLines& aTo, const TLines& aFrom) { aTo.insert(aTo.end(), aFrom.begin(), aFrom.end()); }
 
-// The generated name of a domain's first check is "<domain>_check", of the
-// later ones "<domain>_check1", "<domain>_check2" ...
-bool IsGeneratedCheckName(const std::string& aDomain, const std::string& aName) {
-  const std::string base = aDomain + "_check";
-  if (aName.compare(0, base.size(), base) != 0) return false;
-  for (std::size_t i = base.size(); i < aName.size(); ++i)
-    if (aName[i] < '0' || aName[i] > '9') return false;
-  return true;
-}
-
 }  // namespace
 
+// The temporary schemas of every session (pg_temp_N, pg_toast_temp_N) come
+// and go with the sessions: none holds the user's structure.
 std::string PGSystemSchemaFilter(const std::string& aAlias) {
-  return aAlias + ".nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')";
+  return aAlias + ".nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and " + aAlias +
+         ".nspname !~ '^pg_(toast_)?temp_[0-9]+$'";
 }
 
 TPGDBExtract::TPGDBExtract() { fDatabaseType = TDatabaseType::dbPostgreSQL; }
@@ -308,7 +301,9 @@ void TPGDBExtract::ExtractDomains() {
     f.Nullable = !RowBool(q, "TYPNOTNULL");
     dmn->SetDescription(Description(q));
     ApplyTypeName(f, RowText(q, "DATA_TYPE"), RowInt(q, "CHAR_LENGTH"), RowInt(q, "PREC"), RowInt(q, "SCALE"));
-    f.SetDefValue(RemoveDoubleParens(Trim(RowText(q, "TYPDEFAULT"))));
+    // In the form a script writes, as a column's default is read.
+    f.SetDefValue(NormalizePGDefault(RemoveDoubleParens(Trim(RowText(q, "TYPDEFAULT")))));
+    if (!f.DefValue().empty()) f.SetDefValue(NormalizePGColumnDefault(f.DefValue(), f));
     ReadDomainChecks(*checks, RowOid(q, "OID"), *dmn);
     AddObj(std::move(dmn));
     AppProcessMessages();
@@ -316,9 +311,10 @@ void TPGDBExtract::ExtractDomains() {
   CloseQuery();
 }
 
-// A domain may carry several checks; the model has one check text per
-// domain, so the later ones follow the first as further constraint clauses
-// ("(a) CONSTRAINT n2 CHECK (b)"), which CREATE DOMAIN takes as they stand.
+// A domain may carry several checks, each its own constraint; the check
+// text of the base field holds them all, the later ones following the first
+// as further constraint clauses ("(a) CONSTRAINT n2 CHECK (b)"), which
+// CREATE DOMAIN takes as they stand.
 void TPGDBExtract::ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, TDmnData& aDmn) {
   aQuery.Close();
   aQuery.ClearSQL();
@@ -330,13 +326,14 @@ void TPGDBExtract::ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, T
   for (; !aQuery.Eof(); aQuery.Next()) {
     const std::string name = RowText(aQuery, "CONNAME");
     const std::string expr = CheckExpression(RowText(aQuery, "CONSRC"));
+    aDmn.AddPGCheck(name, expr);
     if (first) {
       f.EditRare().CtrName = name;
       f.SetCheckDef(expr);
       if (!name.empty()) aDmn.CheckSysName();
       first = false;
     } else {
-      f.EditRare().CheckDef += IsGeneratedCheckName(aDmn.ObjName(), name) ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
+      f.EditRare().CheckDef += aDmn.IsGeneratedCheckName(name) ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
       f.EditRare().CheckDef += expr;
     }
   }
@@ -522,6 +519,12 @@ void TPGDBExtract::DetectSerial(TFldData& aFld) {
   using T = TDBFieldType;
   if (aFld.FieldType != T::iftInteger && aFld.FieldType != T::iftBigInt) return;
   if (UpperCase(aFld.DefValue().substr(0, 7)) != "NEXTVAL") return;
+  // Only the sequence serial makes (<table>_<column>_seq), as a script's
+  // integer column, sequence and default are folded: one of another name
+  // stays a sequence of its own.
+  if (!aFld.OwnName.empty() &&
+      LowerCase(aFld.DefValue()).find(LowerCase(aFld.OwnName.str() + "_" + aFld.ObjName() + "_seq")) == std::string::npos)
+    return;
   aFld.FieldType = aFld.FieldType == T::iftInteger ? T::iftSerial : T::iftBigSerial;
   aFld.SetDefValue("");
 }
@@ -543,12 +546,21 @@ TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID) const {
                "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,",
                v10 ? "pg_get_expr(ad.adbin, ad.adrelid) AS adsrc," : "ad.adsrc,"};
   // Identity columns came with 10, stored generated columns with 12.
-  if (v10) lines.push_back("a.attidentity,");
+  if (v10) {
+    lines.push_back("a.attidentity,");
+    lines.push_back("sq.seqstart, sq.seqincrement, sq.seqmax, sq.seqmin, sq.seqcache, sq.seqcycle,");
+  }
   if (v12) lines.push_back("a.attgenerated,");
   Append(lines, {"a.attnotnull as is_notnull, d.description",
                  "from pg_attribute a",
                  "join pg_type t on t.oid = a.atttypid",
-                 "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
+                 "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum"});
+  // The sequence of an identity column depends on the column internally.
+  if (v10)
+    Append(lines, {"left join (pg_catalog.pg_depend sd join pg_catalog.pg_sequence sq on sq.seqrelid = sd.objid)",
+                   "  on sd.classid = 'pg_catalog.pg_class'::pg_catalog.regclass and sd.refobjid = a.attrelid",
+                   "  and sd.refobjsubid = a.attnum and sd.deptype = 'i' and a.attidentity <> ''"});
+  Append(lines, {
                  "left join pg_description d on d.objoid = a.attrelid and d.objsubid = a.attnum",
                  "                              and d.classoid = " + std::to_string(PGClassOID),
                  "where a.attrelid = " + std::to_string(aRelOID) + " and a.attnum >= 1",
@@ -584,6 +596,7 @@ void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbO
     if (identity == "a" || identity == "d") {
       fld->Identity = true;
       fld->Generated = identity == "a" ? 'A' : 'D';
+      ReadSequenceValues(aQuery, fld->IdentitySeq(), fld->PgIdentityType());
     }
     if (v12 && RowText(aQuery, "ATTGENERATED") == "s") {
       // In one pair of parentheses more, as pg_dump writes it and the

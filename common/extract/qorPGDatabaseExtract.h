@@ -17,6 +17,7 @@ namespace qor {
 
 class TDmnData;
 class TFldData;
+class TGnrData;
 class TOpcData;
 class TPGSQLParser;
 
@@ -115,6 +116,10 @@ class TPGDBExtract : public TCustomDBExtract {
   void ReadArgList(TQORQuery& aQuery, TDbObj* aOwner, std::string aTypes, std::string aNames, std::string aModes,
                    TOwnedNamedList<TFldData>& aList);
   void ExtractSequences();
+  // The options of a sequence of type aType from the row's SEQSTART,
+  // SEQINCREMENT, SEQMIN, SEQMAX, SEQCACHE and SEQCYCLE; those the server
+  // takes when they are not given are left out, as a script leaves them.
+  static void ReadSequenceValues(TQORQuery& aQuery, TGnrData& aGnr, const std::string& aType);
   // Name, owner, schema, description and columns of a table or view from
   // the run query's row.
   void ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds);

@@ -26,8 +26,6 @@ using namespace pgrows;
 
 namespace {
 
-const std::string kSystemSchemas = "('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')";
-
 // A definition as the server gives it, without the blanks and control
 // characters around it: its line breaks made CR LF, as a script's are read,
 // except inside its literals and quoted names; a
@@ -35,19 +33,6 @@ const std::string kSystemSchemas = "('information_schema', 'pg_catalog', 'pg_toa
 // one made CR LF, as a body read from a script has.
 std::string ServerText(const std::string& aText) { return Trim(NormalizeLineBreaksOutsideQuotes(Trim(aText))); }
 std::string RoutineText(const std::string& aText) { return Trim(NormalizeLineBreaks(Trim(aText))); }
-
-// The largest and smallest value of a sequence's data type, as PostgreSQL
-// takes them when MAXVALUE or MINVALUE is not given.
-std::string TypeMax(const std::string& aType) {
-  if (aType == "smallint") return "32767";
-  if (aType == "integer") return "2147483647";
-  return "9223372036854775807";
-}
-std::string TypeMin(const std::string& aType) {
-  if (aType == "smallint") return "-32768";
-  if (aType == "integer") return "-2147483648";
-  return "-9223372036854775808";
-}
 
 // The text from aOpen (a "(") to its matching ")", both included; quoted
 // names and literals are passed over whole. Empty when it does not close.
@@ -145,7 +130,8 @@ TLines TPGDBExtract::SequencesSQL() const {
                {"dep.deptype as owndeptype, dn.nspname as ownschema, dt.relname as owntable, da.attname as owncolumn,",
                 "(da.atttypid in (20, 23) and exists (select 1 from pg_catalog.pg_attrdef ad",
                 "   where ad.adrelid = da.attrelid and ad.adnum = da.attnum",
-                "   and pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) like 'nextval(%')) as ownserial,",
+                "   and pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) like 'nextval(%')",
+                "   and c.relname = dt.relname || '_' || da.attname || '_seq') as ownserial,",
                 "pg_get_userbyid(c.relowner) AS seqowner",
                 " FROM pg_catalog.pg_class c",
                 " LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"});
@@ -157,9 +143,29 @@ TLines TPGDBExtract::SequencesSQL() const {
                 " LEFT JOIN pg_catalog.pg_class dt ON dt.oid = dep.refobjid",
                 " LEFT JOIN pg_catalog.pg_namespace dn ON dn.oid = dt.relnamespace",
                 " LEFT JOIN pg_catalog.pg_attribute da ON da.attrelid = dep.refobjid AND da.attnum = dep.refobjsubid",
-                " WHERE c.relkind = 'S' ", " AND n.nspname not in " + kSystemSchemas,
+                " WHERE c.relkind = 'S' ", " AND " + PGSystemSchemaFilter("n"),
                 " ORDER BY n.nspname, c.relname"});
   return lines;
+}
+
+void TPGDBExtract::ReadSequenceValues(TQORQuery& aQuery, TGnrData& aGnr, const std::string& aType) {
+  const std::string increment = RowText(aQuery, "SEQINCREMENT");
+  const bool descending = !increment.empty() && increment[0] == '-';
+  const std::string min = RowText(aQuery, "SEQMIN");
+  const std::string max = RowText(aQuery, "SEQMAX");
+  const std::string start = RowText(aQuery, "SEQSTART");
+  if (min != (descending ? PGSequenceTypeMin(aType) : "1")) {
+    aGnr.MinValue = min;
+    aGnr.NoMinValue = false;
+  }
+  if (max != (descending ? "-1" : PGSequenceTypeMax(aType))) {
+    aGnr.SetMaxValue(max);
+    aGnr.NoMaxValue = false;
+  }
+  if (start != (descending ? max : min)) aGnr.StartWith = start;
+  aGnr.Cycle = RowBool(aQuery, "SEQCYCLE");
+  aGnr.IncrementBy = increment;
+  aGnr.SetCache(RowText(aQuery, "SEQCACHE"));
 }
 
 void TPGDBExtract::ExtractSequences() {
@@ -179,26 +185,10 @@ void TPGDBExtract::ExtractSequences() {
       gnr->OwnedBy = PGQuoteIdent(RowText(q, "OWNSCHEMA")) + "." + PGQuoteIdent(RowText(q, "OWNTABLE")) + "." +
                      PGQuoteIdent(RowText(q, "OWNCOLUMN"));
     if (v10) {
-      // Values the server takes when they are not given are left out, as a
-      // script that does not give them has them.
       const std::string type = RowText(q, "SEQTYPE");
-      const std::string increment = RowText(q, "SEQINCREMENT");
-      const bool descending = !increment.empty() && increment[0] == '-';
-      const std::string min = RowText(q, "SEQMIN");
-      const std::string max = RowText(q, "SEQMAX");
-      const std::string start = RowText(q, "SEQSTART");
-      if (min != (descending ? TypeMin(type) : "1")) {
-        gnr->MinValue = min;
-        gnr->NoMinValue = false;
-      }
-      if (max != (descending ? "-1" : TypeMax(type))) {
-        gnr->SetMaxValue(max);
-        gnr->NoMaxValue = false;
-      }
-      if (start != (descending ? max : min)) gnr->StartWith = start;
-      gnr->Cycle = RowBool(q, "SEQCYCLE");
-      gnr->IncrementBy = increment;
-      gnr->SetCache(RowText(q, "SEQCACHE"));
+      // bigint is what a sequence without AS has.
+      if (type != "bigint") ApplyTypeName(*gnr->FldData(), type, 0, 0, 0);
+      ReadSequenceValues(q, *gnr, type);
     }
     LogObject(gnr->ObjFullName());
     AddObj(std::move(gnr));
@@ -237,7 +227,7 @@ TLines TPGDBExtract::RelationsSQL(const TLines& aColumns, const std::string& aKi
               "                                            and (d.objsubid = 0 or d.objsubid is null)",
               "                                            and d.classoid = " + std::to_string(PGClassOID)};
   AddOwner(select, from, "c.relowner");
-  from.insert(from.end(), {"  WHERE c.relkind " + aKinds, "  AND n.nspname not in " + kSystemSchemas,
+  from.insert(from.end(), {"  WHERE c.relkind " + aKinds, "  AND " + PGSystemSchemaFilter("n"),
                            "  ORDER BY n.nspname, c.relname"});
   select.insert(select.end(), from.begin(), from.end());
   return select;
@@ -319,7 +309,7 @@ TLines TPGDBExtract::RulesSQL() {
           "left join pg_catalog.pg_class c on c.oid=r.ev_class",
           "LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
           " where r.rulename <> '_RETURN' ",
-          "  AND n.nspname not in " + kSystemSchemas,
+          "  AND " + PGSystemSchemaFilter("n"),
           "order by r.rulename"};
 }
 
@@ -493,7 +483,7 @@ TLines TPGDBExtract::IndexesSQL() const {
           "join pg_catalog.pg_namespace n on n.oid = tc.relnamespace",
           "where (not i.indisprimary)",
           " and c.conname is null",
-          "and n.nspname not in " + kSystemSchemas,
+          "and " + PGSystemSchemaFilter("n"),
           "order by ic.relname"};
 }
 
@@ -569,7 +559,7 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
     lines.insert(lines.end(), {"join pg_catalog.pg_class t2 on t2.oid = c.confrelid",
                                "join pg_catalog.pg_namespace n2 on n2.oid = t2.relnamespace"});
   lines.push_back("where c.contype = '" + std::string(1, aKind) + "' ");
-  lines.push_back("and n.nspname not in " + kSystemSchemas);
+  lines.push_back("and " + PGSystemSchemaFilter("n"));
   // Constraints a partition inherits from its parent are the parent's.
   if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_11x)) lines.push_back("and c.conparentid = 0");
   lines.push_back("order by n.nspname, t1.relname, c.conname");

@@ -505,6 +505,87 @@ TEST_F(DomainCompare, PostgreSQLCheckIsDroppedByNameBeforeTheNewOne) {
             "ALTER DOMAIN posint DROP CONSTRAINT \"Positive\";\r\n\r\n");
 }
 
+// A PostgreSQL domain's default, NOT NULL and each of its checks are
+// altered on their own; a new base type takes a new domain, to which the
+// columns of the old one move before it goes.
+TEST_F(DomainCompare, PostgreSQLDomainPiecesAndItsChecks) {
+  struct TCheck {
+    const char* Name;
+    const char* Expr;
+  };
+  struct TSide {
+    std::int32_t Length = 200;
+    const char* Default = "";
+    bool Nullable = true;
+    std::vector<TCheck> Checks = {};
+  };
+  struct TCase {
+    const char* Case;
+    TSide M, T;
+    std::vector<std::string> Expected;
+  };
+  const std::string a = "ALTER DOMAIN public.d";
+  const TCase cases[] = {
+      {"same checks, one named", {200, "", true, {{"", "(VALUE > 0)"}, {"small", "(VALUE < 9)"}}},
+       {200, "", true, {{"d_check", "(VALUE > 0)"}, {"small", "(VALUE < 9)"}}}, {}},
+      {"a second check added", {200, "", true, {{"", "(VALUE > 0)"}, {"", "(VALUE < 9)"}}},
+       {200, "", true, {{"", "(VALUE > 0)"}}}, {a + " ADD CHECK(VALUE < 9)"}},
+      {"the second of two checks changed", {200, "", true, {{"", "(VALUE > 0)"}, {"small", "(VALUE < 8)"}}},
+       {200, "", true, {{"", "(VALUE > 0)"}, {"small", "(VALUE < 9)"}}},
+       {a + " DROP CONSTRAINT small", a + " ADD CONSTRAINT small CHECK(VALUE < 8)"}},
+      {"both checks gone", {}, {200, "", true, {{"", "(VALUE > 0)"}, {"", "(VALUE < 9)"}}},
+       {a + " DROP CONSTRAINT d_check", a + " DROP CONSTRAINT d_check1"}},
+      {"default set", {200, "'x'"}, {}, {a + " SET DEFAULT 'x'"}},
+      {"default dropped", {}, {200, "'x'"}, {a + " DROP DEFAULT"}},
+      {"NOT NULL dropped", {}, {200, "", false}, {a + " DROP NOT NULL"}},
+      {"NOT NULL set", {200, "", false}, {}, {a + " SET NOT NULL"}},
+      {"a longer type, no column of it", {254}, {}, {"DROP DOMAIN public.d", "CREATE DOMAIN public.d varchar(254)"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Case);
+    M().Clear();
+    Tg().Clear();
+    Wire(dbPostgreSQL);
+    for (auto [model, side] : {std::pair{&M(), &c.M}, std::pair{&Tg(), &c.T}}) {
+      TDmnData* d = Add<TDmnData>(*model, "d", "public");
+      d->fData->FieldType = FT::iftVarchar;
+      d->fData->CharLength = side->Length;
+      d->fData->SetDefValue(side->Default);
+      d->fData->Nullable = side->Nullable;
+      for (const TCheck& check : side->Checks) d->AddPGCheck(check.Name, check.Expr);
+    }
+    ComparePasses();
+    std::vector<std::string> statements = Statements();
+    std::erase(statements, "SET standard_conforming_strings = on");
+    std::erase(statements, "SET SEARCH_PATH=public");
+    EXPECT_EQ(statements, c.Expected);
+  }
+}
+
+TEST_F(DomainCompare, PostgreSQLDomainOfANewTypeTakesItsColumnsAlong) {
+  Wire(dbPostgreSQL);
+  for (TCustomObjs* model : {&M(), &Tg()}) {
+    TDmnData* d = Add<TDmnData>(*model, "d", "public");
+    d->fData->FieldType = FT::iftVarchar;
+    d->fData->CharLength = model == &M() ? 254 : 200;
+    TTblData* t = Add<TTblData>(*model, "t", "public");
+    auto f = std::make_unique<TFldData>(model, t);
+    f->SetObjName("c");
+    f->OwnName = "t";
+    f->FieldType = FT::iftDomain;
+    f->DomainName = "d";
+    t->Flds.Add("c", std::move(f));
+  }
+  ComparePasses();
+  std::vector<std::string> statements = Statements();
+  std::erase(statements, "SET standard_conforming_strings = on");
+  std::erase(statements, "SET SEARCH_PATH=public");
+  EXPECT_EQ(statements, (std::vector<std::string>{"ALTER DOMAIN public.d RENAME TO d_old",
+                                                  "CREATE DOMAIN public.d varchar(254)",
+                                                  "ALTER TABLE public.t ALTER COLUMN c TYPE public.d USING c::public.d",
+                                                  "DROP DOMAIN public.d_old"}));
+}
+
 TEST_F(DomainCompare, PostgreSQLConversionPasses) {
   Wire(dbPostgreSQL);
   auto conversion = [this](TCustomObjs& aModel, const std::string& aName, const std::string& aFunc) {

@@ -98,8 +98,8 @@ TEST_F(KindCompare, SequenceTextsByDialect) {
   g->SetCache("10");
   g->OwnedBy = "t.id";
   EXPECT_EQ(g->Def(),
-            "CREATE SEQUENCE public.\"S\" INCREMENT BY 5 MINVALUE 1 MAXVALUE 1000 START WITH 100 CACHE 10 CYCLE "
-            "OWNED BY t.id");
+            "CREATE SEQUENCE public.\"S\" AS bigint INCREMENT BY 5 MINVALUE 1 MAXVALUE 1000 START WITH 100 CACHE 10 "
+            "CYCLE OWNED BY t.id");
 
   M().SetDatabaseType(dbInterBase);
   EXPECT_EQ(g->Def(), "CREATE GENERATOR S");
@@ -154,7 +154,100 @@ TEST_F(KindCompare, PostgreSQLSpellsTheNegativeOptionsApart) {
   t->Cycle = true;
   t->Order = true;
   ComparePasses();
-  EXPECT_EQ(Statements(), (std::vector<std::string>{"ALTER SEQUENCE s no cycle", "ALTER SEQUENCE s cache 1"}));
+  // In one statement: the server checks the options of a sequence together.
+  EXPECT_EQ(Statements(), (std::vector<std::string>{"ALTER SEQUENCE s no cycle cache 1"}));
+}
+
+// A PostgreSQL sequence's options compare as the server holds them: what a
+// side leaves out is the server's default for the sequence's type.
+TEST_F(KindCompare, PostgreSQLSequenceBoundsStartAndType) {
+  struct TSide {
+    FT Type = FT::iftUnknown;
+    const char* Increment = "";
+    const char* Min = "";
+    const char* Max = "";
+    const char* Start = "";
+  };
+  struct TCase {
+    TSide M, T;
+    const char* Expected;  // the ALTER SEQUENCE clauses, empty for none
+  };
+  const TCase cases[] = {
+      {{FT::iftInteger}, {}, " as integer no maxvalue"},
+      {{FT::iftBigInt}, {}, ""},
+      {{}, {FT::iftSmallInt}, " as bigint no maxvalue"},
+      {{FT::iftInteger, "", "", "2147483647"}, {}, " as integer maxvalue 2147483647"},
+      {{FT::iftInteger}, {FT::iftInteger, "", "", "2147483647"}, ""},
+      {{FT::iftUnknown, "", "10"}, {}, " minvalue 10 start with 10"},
+      {{FT::iftUnknown, "", "10", "", "10"}, {FT::iftUnknown, "", "10"}, ""},
+      {{FT::iftUnknown, "", "1"}, {}, ""},
+      {{}, {FT::iftUnknown, "", "5", "", "7"}, " no minvalue start with 1"},
+      {{FT::iftUnknown, "", "", "1000"}, {}, " maxvalue 1000"},
+      {{}, {FT::iftUnknown, "", "", "1000"}, " no maxvalue"},
+      {{FT::iftUnknown, "", "", "", "50"}, {}, " start with 50"},
+      {{FT::iftUnknown, "-1"}, {FT::iftUnknown, "-1", "", "-1", "-1"}, ""},
+      {{FT::iftInteger, "-1"}, {FT::iftUnknown, "-1"}, " as integer no minvalue"},
+      {{FT::iftUnknown, "2"}, {FT::iftUnknown, "1"}, " increment by 2"},
+  };
+  for (const TCase& c : cases) {
+    M().Clear();
+    Tg().Clear();
+    Wire(dbPostgreSQL);
+    TGnrData* m = Sequence(M(), "s");
+    TGnrData* t = Sequence(Tg(), "s");
+    for (auto [g, side] : {std::pair{m, &c.M}, std::pair{t, &c.T}}) {
+      g->FldData()->FieldType = side->Type;
+      g->IncrementBy = side->Increment;
+      g->MinValue = side->Min;
+      g->SetMaxValue(side->Max);
+      g->StartWith = side->Start;
+      g->SetCache("1");
+    }
+    ComparePasses();
+    std::vector<std::string> statements = Statements();
+    // The last value of a sequence whose bounds narrow is moved first.
+    std::erase_if(statements, [](const std::string& st) { return st.rfind("SELECT pg_catalog.setval(", 0) == 0; });
+    const std::string expected = c.Expected;
+    EXPECT_EQ(statements, expected.empty() ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"ALTER SEQUENCE s" + expected})
+        << c.Expected;
+  }
+}
+
+TEST_F(KindCompare, PostgreSQLSequenceWithNarrowerBoundsMovesItsLastValueFirst) {
+  for (const char* increment : {"1", "-1"}) {
+    M().Clear();
+    Tg().Clear();
+    Wire(dbPostgreSQL);
+    TGnrData* m = Sequence(M(), "s");
+    Sequence(Tg(), "s")->IncrementBy = increment;
+    m->IncrementBy = increment;
+    if (increment[0] == '-') {
+      m->SetMaxValue("-10");
+      m->StartWith = "-20";
+    } else {
+      m->MinValue = "10";
+      m->StartWith = "20";
+    }
+    ComparePasses();
+    const std::vector<std::string> expected =
+        increment[0] == '-'
+            ? std::vector<std::string>{"SELECT pg_catalog.setval('s', -20, false) WHERE (SELECT last_value FROM s) > -10",
+                                       "ALTER SEQUENCE s maxvalue -10 start with -20"}
+            : std::vector<std::string>{"SELECT pg_catalog.setval('s', 20, false) WHERE (SELECT last_value FROM s) < 10",
+                                       "ALTER SEQUENCE s minvalue 10 start with 20"};
+    EXPECT_EQ(Statements(), expected);
+  }
+}
+
+TEST_F(KindCompare, NewPostgreSQLSequenceKeepsItsType) {
+  Wire(dbPostgreSQL);
+  TGnrData* g = Sequence(M(), "s");
+  g->FldData()->FieldType = FT::iftInteger;
+  g->IncrementBy = "1";
+  EXPECT_EQ(g->Def(), "CREATE SEQUENCE s AS integer INCREMENT BY 1 CACHE 20");
+  g->FldData()->FieldType = FT::iftSmallInt;
+  EXPECT_EQ(g->Def(), "CREATE SEQUENCE s AS smallint INCREMENT BY 1 CACHE 20");
 }
 
 TEST_F(KindCompare, DroppedGeneratorsByServerVersion) {

@@ -147,7 +147,8 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->fData->FieldType, TDBFieldType::iftVarchar);
     EXPECT_EQ(code->fData->CharLength, 12);
-    EXPECT_EQ(code->fData->DefValue(), "'x'::character varying");
+    // As a column's default: without the cast to its own type.
+    EXPECT_EQ(code->fData->DefValue(), "'x'");
     EXPECT_EQ(code->fData->Rare().CtrName, "code_len");
     EXPECT_EQ(code->fData->CheckDef(), "(length((VALUE)::text) > 1)");
     auto* amount = Find<TDmnData>(m.Dmn, "amount");

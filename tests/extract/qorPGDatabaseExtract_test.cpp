@@ -166,7 +166,7 @@ TEST_F(PGRecorded, OwnerColumnsFollowTheProbeAndUseCatalogsEveryRoleReads) {
             "from pg_catalog.pg_namespace ns\n"
             "left join pg_catalog.pg_description d on d.objoid = ns.oid and d.classoid = 2615\n"
             "   LEFT JOIN pg_catalog.pg_roles a on a.oid = ns.nspowner\n"
-            "where ns.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')");
+            "where ns.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and ns.nspname !~ '^pg_(toast_)?temp_[0-9]+$'");
   // A server before roles (7.x, 8.0): the user view, readable by everyone.
   ex.IsPgAuthid = false;
   ex.IsPgShadow = true;
@@ -216,7 +216,7 @@ TEST_F(PGRecorded, OperatorQueriesOfServersBefore9) {
             "left join pg_catalog.pg_operator o4 on o4.oid = o.oprrsortop\n"
             "left join pg_catalog.pg_operator o5 on o5.oid = o.oprltcmpop\n"
             "left join pg_catalog.pg_operator o6 on o6.oid = o.oprgtcmpop\n"
-            "where s.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')");
+            "where s.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and s.nspname !~ '^pg_(toast_)?temp_[0-9]+$'");
   EXPECT_EQ(Text(ex.OperatorClassesSQL()),
             "select o.oid, o.opcname, s.nspname, d.description,\n"
             "o.opcamid opcmethod,\n"
@@ -229,7 +229,7 @@ TEST_F(PGRecorded, OperatorQueriesOfServersBefore9) {
             "left join pg_catalog.pg_description d on d.objoid = o.oid and d.classoid = 2616\n"
             "left join pg_catalog.pg_type t1 on t1.oid = o.opcintype\n"
             "left join pg_catalog.pg_type t2 on t2.oid = o.opckeytype\n"
-            "where s.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')");
+            "where s.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and s.nspname !~ '^pg_(toast_)?temp_[0-9]+$'");
   EXPECT_EQ(Text(ex.OpClassOperatorsSQL(16400)),
             "select o.amopstrategy, o.amopopr, op.oprname, o.amopreqcheck,\n"
             "t1.typname as opr_left, t2.typname as opr_right\n"

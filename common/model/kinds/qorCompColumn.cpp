@@ -8,6 +8,7 @@
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -79,19 +80,68 @@ void OracleAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) 
 
 namespace {
 
-// A serial column is an integer column whose default takes the next value of
-// a sequence the column owns; there is no type serial to change a column to.
-// Against a plain integer column the default and the ownership are added, to
-// the target's own sequence of the column where it has one (so that the
-// sequence keeps its value and is not dropped), else to a new one.
-bool PGSerialFromInteger(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, const std::string& aHead) {
-  const bool big = M.FieldType == T_::iftBigSerial;
-  if ((M.FieldType != T_::iftSerial && !big) || (T.FieldType != T_::iftInteger && T.FieldType != T_::iftBigInt))
-    return false;
-  if (big != (T.FieldType == T_::iftBigInt)) {
-    T.DoBeforeDrop();
-    AddAlter(s, aTable, M, aHead + (big ? " TYPE bigint" : " TYPE integer"));
+bool PGSerial(const TFldData& aFld) {
+  return aFld.FieldType == T_::iftSerial || aFld.FieldType == T_::iftBigSerial;
+}
+
+// The type a column holds: a serial column is an integer column.
+std::string PGStoredType(const TFldData& aFld) {
+  switch (aFld.FieldType) {
+    case T_::iftSerial: return "integer";
+    case T_::iftBigSerial: return "bigint";
+    default: return aFld.FieldTypeDef();
   }
+}
+
+// The sequence serial makes for a column, in its table's schema.
+std::string PGSerialSequence(const TTblData& aTable, const TFldData& aFld) {
+  return PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(aTable.RefObjName() + "_" + aFld.ObjName() + "_seq");
+}
+
+// The server holds a serial, an identity and a primary-key column NOT
+// NULL, whatever their definition says.
+bool PGNotNull(const TTblData* aTable, const TFldData& aFld) {
+  if (!aFld.Nullable || PGSerial(aFld) || aFld.Identity) return true;
+  const TCustomObjs* model = aTable ? aTable->Objs() : nullptr;
+  if (!model) return false;
+  auto isKey = [&](const TDbObj* aObj) {
+    const auto* key = ObjAs<const TCtrData>(aObj);
+    return key && key->ctType() == TConstraintType::ctPKey && key->TblName() == aTable->ObjName() &&
+           (key->Schema().empty() || aTable->Schema().empty() || key->Schema() == aTable->Schema());
+  };
+  const TCtrData* key = nullptr;
+  if (const TDbObj* filed = model->PrimaryKeyOf(aTable->ObjName()); isKey(filed)) {
+    key = ObjAs<const TCtrData>(filed);
+  } else if (filed) {
+    // Tables of one name in two schemas: the key filed first is the other's.
+    for (const auto& entry : model->Ctr)
+      if (isKey(entry.Obj.get())) key = ObjAs<const TCtrData>(entry.Obj.get());
+  }
+  return key && key->Flds.IndexOf(aFld.ObjName()) >= 0;
+}
+
+// The enum type a column is of, looked up as the server finds it: by its
+// schema, else in the table's schema.
+const TDmnData* PGEnumOf(const TTblData& aTable, const TFldData& aFld) {
+  if (aFld.FieldType != T_::iftDomain || !aFld.Objs()) return nullptr;
+  const TDmnData* type = aFld.Objs()->Dmn.FindObject(aFld.DomainName);
+  if (!type && aFld.DomainName.find('.') == std::string::npos)
+    type = aFld.Objs()->Dmn.FindObject(aTable.Schema() + "." + aFld.DomainName);
+  return type && type->PGOptions->PGType && !type->PGOptions->EnumLabels.empty() ? type : nullptr;
+}
+
+// The new type's USING: there is no cast to an enum but through text.
+std::string PGUsing(const TTblData& aTable, const TFldData& M) {
+  if (!PGEnumOf(aTable, M)) return {};
+  const std::string array = M.Rare().ArrayBounds.empty() ? "" : "[]";
+  return " USING " + M.QuoteIdent(M.ObjName()) + "::text" + array + "::" + M.FieldTypeDef();
+}
+
+// A serial column of the master against a column that is not: the default
+// and the ownership are added, to the target's own sequence of the column
+// where it has one (so that the sequence keeps its value and is not
+// dropped), else to a new one.
+void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::string& aHead) {
   const std::string& schema = aTable.Schema();
   const std::string owner = PGQuoteIdent(schema) + "." + PGQuoteIdent(aTable.RefObjName()) + "." + PGQuoteIdent(M.ObjName());
   const std::string implicitName = aTable.RefObjName() + "_" + M.ObjName() + "_seq";
@@ -106,7 +156,7 @@ bool PGSerialFromInteger(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T
     if (!sequence && g->Schema() == schema && g->ObjName() == implicitName) sequence = g;
   }
   TCustomSQLExec& exec = *s.SQLExec();
-  const std::string name = sequence ? sequence->ObjFullName() : PGQuoteIdent(schema) + "." + PGQuoteIdent(implicitName);
+  const std::string name = sequence ? sequence->ObjFullName() : PGSerialSequence(aTable, M);
   if (!sequence)
     exec.Add("CREATE SEQUENCE " + name, TStatType::stStatement, implicitName, TDbObject::dboGenerator,
              TDbOperation::odbCreate);
@@ -120,26 +170,53 @@ bool PGSerialFromInteger(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T
     sequence->OwnedBy = owner;
     sequence->SetObjCreated(false);
   }
-  return true;
 }
 
 }  // namespace
 
+// A serial column is an integer column whose default takes the next value of
+// a sequence the column owns, whichever way a side writes it: there is no
+// type serial to change a column to, and each piece is altered on its own.
 void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   const std::string head = "ALTER TABLE " + aTable.ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(M.ObjName());
-  // A serial's type and default are written whole; its nullability as any column's.
-  const bool serial = PGSerialFromInteger(s, aTable, M, T, head);
-  if (!serial && M.FieldTypeDef() != T.FieldTypeDef()) {
+  const TTblData* targetTable = Counterpart(aTable);
+  auto alter = [&](const std::string& aClause) {
     T.DoBeforeDrop();
-    AddAlter(s, aTable, M, head + " TYPE " + M.FieldTypeDef());
+    AddAlter(s, aTable, M, head + aClause);
+  };
+  // An identity that goes, goes first: while it stands the server refuses
+  // to drop the column's NOT NULL.
+  if (T.Identity && !M.Identity) alter(" DROP IDENTITY");
+  if (const std::string type = PGStoredType(M); type != PGStoredType(T)) alter(" TYPE " + type + PGUsing(aTable, M));
+  const bool serial = PGSerial(M);
+  if (serial && !PGSerial(T)) {
+    PGSerialDefault(s, aTable, M, head);
+  } else if (!serial && PGSerial(T)) {
+    alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
+    // The sequence serial made goes with the default that used it.
+    s.SQLExec()->Add("DROP SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M), TStatType::stStatement,
+                     aTable.RefObjName() + "_" + M.ObjName() + "_seq", TDbObject::dboGenerator,
+                     TDbOperation::odbDrop);
+  } else if (!serial && M.DefValue() != T.DefValue()) {
+    alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
   }
-  if (!serial && M.DefValue() != T.DefValue()) {
-    T.DoBeforeDrop();
-    AddAlter(s, aTable, M, head + (M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue()));
-  }
-  if (M.Nullable != T.Nullable) {
-    T.DoBeforeDrop();
-    AddAlter(s, aTable, M, head + (M.Nullable ? " DROP NOT NULL" : " SET NOT NULL"));
+  const bool notNull = PGNotNull(&aTable, M);
+  if (notNull != PGNotNull(targetTable, T)) alter(notNull ? " SET NOT NULL" : " DROP NOT NULL");
+  // The identity, its kind and its sequence's options, once the column is
+  // NOT NULL and without a default.
+  const std::string type = M.PgIdentityType();
+  const std::string kind = M.Generated == 'D' ? "BY DEFAULT" : "ALWAYS";
+  if (M.Identity && !T.Identity) {
+    std::string options;
+    for (const std::string& c : PGSequenceClauses(M.Rare().SeqData.get(), type, nullptr, type))
+      options += (options.empty() ? "" : " ") + c;
+    alter(" ADD GENERATED " + kind + " AS IDENTITY" + (options.empty() ? "" : " (" + options + ")"));
+  } else if (M.Identity) {
+    std::string clauses;
+    if (M.Generated != T.Generated) clauses += " SET GENERATED " + kind;
+    for (const std::string& c : PGSequenceClauses(M.Rare().SeqData.get(), type, T.Rare().SeqData.get(), type))
+      clauses += " SET " + c;
+    if (!clauses.empty()) alter(clauses);
   }
 }
 

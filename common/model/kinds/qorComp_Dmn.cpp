@@ -2,6 +2,8 @@
 // object types, PostgreSQL types) and PostgreSQL conversions.
 #include "model/kinds/qorComp_Dmn.h"
 
+#include <algorithm>
+
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Viw.h"
 
@@ -163,6 +165,23 @@ void TDmnData::DoBeforeDrop() {
       fld->DoBeforeDrop();
     }
   }
+}
+
+bool TDmnData::IsGeneratedCheckName(const std::string& aName) const {
+  const std::string base = ObjName() + "_check";
+  if (aName.compare(0, base.size(), base) != 0) return false;
+  for (std::size_t i = base.size(); i < aName.size(); ++i)
+    if (aName[i] < '0' || aName[i] > '9') return false;
+  return true;
+}
+
+void TDmnData::AddPGCheck(const std::string& aName, const std::string& aExpr) {
+  TPGCheck check{aName, aExpr, aName.empty() || IsGeneratedCheckName(aName)};
+  if (aName.empty()) {
+    const auto generated = std::count_if(PGChecks.begin(), PGChecks.end(), [](const TPGCheck& c) { return c.Generated; });
+    check.Name = ObjName() + "_check" + (generated == 0 ? std::string() : std::to_string(generated));
+  }
+  PGChecks.push_back(std::move(check));
 }
 
 // ---- TPGTypeOptions --------------------------------------------------------------

@@ -86,6 +86,21 @@ class TDmnData : public TDbObj {
   TTypeDirective TypeDirective;
   std::unique_ptr<TPGTypeOptions> PGOptions;
   bool MSSQLType = false;
+
+  // A check of a PostgreSQL domain, each its own constraint (fData's
+  // CheckDef holds them all as CREATE DOMAIN writes them).
+  struct TPGCheck {
+    std::string Name;  // as the server has it, or will give it
+    std::string Expr;  // the condition in its parentheses
+    bool Generated = false;  // named by the server, not by the user
+  };
+  // In the order they were added, which is the order the server names them in.
+  std::vector<TPGCheck> PGChecks;
+  // Files a check; an unnamed one gets the name the server gives it
+  // ("<domain>_check", then "<domain>_check1" ...).
+  void AddPGCheck(const std::string& aName, const std::string& aExpr);
+  // aName is one the server gives a domain's check.
+  bool IsGeneratedCheckName(const std::string& aName) const;
 };
 
 // A PostgreSQL conversion.

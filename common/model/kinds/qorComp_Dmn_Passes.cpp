@@ -45,11 +45,33 @@ void AlterDomains(TSorvane& s) {
   });
 }
 
+namespace {
+
+bool ColumnOfType(const TFldData& aFld, const TDmnData& aType);
+
+// A PostgreSQL type that a column of a kept table still has in the master
+// (the master names it otherwise, or holds it elsewhere): the server would
+// refuse its drop, and the rest of the script with it.
+bool UsedByKeptColumn(TObjs& aMaster, const TDmnData& aType) {
+  if (aType.DatabaseType() != dbPostgreSQL) return false;
+  bool used = false;
+  ForEachOf<TTblData>(aMaster.Tbl, [&](TTblData& tbl) {
+    if (used || !tbl.RefObj()) return;
+    for (auto& entry : tbl.Flds)
+      if (entry.Obj && ColumnOfType(*entry.Obj, aType)) used = true;
+  });
+  return used;
+}
+
+}  // namespace
+
 void DropDomains(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TObjs& master = *s.MObjs();
   TObjs& targetModel = *s.TObjs();
-  auto dropped = [](TDmnData& d) { return !d.CompExclude && !d.RefObj() && d.ObjCreated(); };
+  auto dropped = [&master](TDmnData& d) {
+    return !d.CompExclude && !d.RefObj() && d.ObjCreated() && !UsedByKeptColumn(master, d);
+  };
   // Views that the master keeps are created again once the domains are gone.
   ForEachOf<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
     if (!dropped(d)) return;
@@ -102,15 +124,17 @@ bool ColumnOfType(const TFldData& aFld, const TDmnData& aType) {
          (!aType.Schema().empty() && SameText(aFld.DomainName, aType.Schema() + "." + aType.ObjName()));
 }
 
-// An enum whose labels were removed or reordered, while columns hold its
-// values: the old type is renamed aside, the new one created, each column
-// converted through text (a value whose label is gone stops the script, so
-// nothing is lost unseen) and the old type dropped. Views over the columns
-// would block the change: they are dropped first, and the view passes
-// create them again.
-void RecreatePGEnum(TSorvane& s, TDmnData& M, TDmnData& T) {
+// A type whose columns cannot follow it in place: an enum whose labels were
+// removed or reordered, a domain whose base type changed. While columns
+// hold its values, the old type is renamed aside, the new one created, each
+// column converted (an enum through text; a value the new type refuses
+// stops the script, so nothing is lost unseen) and the old type dropped.
+// Views over the columns would block the change: they are dropped first,
+// and the view passes create them again.
+void RecreatePGType(TSorvane& s, TDmnData& M, TDmnData& T) {
   TCustomSQLExec& exec = *s.SQLExec();
   TObjs& target = *s.TObjs();
+  const bool domain = !T.PGOptions->PGType;
   std::vector<std::pair<TTblData*, TFldData*>> columns;
   ForEachOf<TTblData>(target.Tbl, [&](TTblData& tbl) {
     if (!tbl.ObjCreated()) return;
@@ -135,10 +159,11 @@ void RecreatePGEnum(TSorvane& s, TDmnData& M, TDmnData& T) {
     for (int n = 1; target.Dmn.Contains((T.Schema().empty() ? "" : T.Schema() + ".") + aside); ++n)
       aside = T.ObjName() + "_old" + IntToStr(n);
     const std::string asideName = (T.Schema().empty() ? "" : T.QuoteIdent(T.Schema()) + ".") + T.QuoteIdent(aside);
+    const std::string kind = domain ? "DOMAIN " : "TYPE ";
     auto add = [&](const std::string& aText) {
       exec.Add(aText, TStatType::stStatement, M.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
     };
-    add("ALTER TYPE " + T.ObjFullName() + " RENAME TO " + T.QuoteIdent(aside));
+    add("ALTER " + kind + T.ObjFullName() + " RENAME TO " + T.QuoteIdent(aside));
     T.SetObjCreated(false);
     M.SetObjCreated(false);
     M.CreateDependDef();
@@ -148,14 +173,15 @@ void RecreatePGEnum(TSorvane& s, TDmnData& M, TDmnData& T) {
       if (!fld->DefValue().empty()) add(alter + " DROP DEFAULT");
       // An array of the type goes through an array of text.
       const std::string array = fld->Rare().ArrayBounds.empty() ? "" : "[]";
-      add(alter + " TYPE " + M.ObjFullName() + array + " USING " + fld->QuoteIdent(fld->ObjName()) + "::text" + array +
-          "::" + M.ObjFullName() + array);
+      add(alter + " TYPE " + M.ObjFullName() + array + " USING " + fld->QuoteIdent(fld->ObjName()) +
+          (domain ? "" : "::text" + array) + "::" + M.ObjFullName() + array);
       if (!fld->DefValue().empty()) add(alter + " SET DEFAULT " + fld->DefValue());
     }
-    add("DROP TYPE " + asideName);
+    add("DROP " + kind + asideName);
   }
   if (exec.StatementsCount() > start)
-    s.WrnScript().Add("Type " + M.ObjFullName() + ": Drop and create again", exec.GetStatement(start));
+    s.WrnScript().Add((domain ? "Domain " : "Type ") + M.ObjFullName() + ": Drop and create again",
+                      exec.GetStatement(start));
 }
 
 // A type of CREATE TYPE (enum, composite or base) that differs.
@@ -181,7 +207,7 @@ void AlterPGType(TSorvane& s, TDmnData& M, TDmnData& T) {
     return;
   }
   if (M.PGOptions->PGType && T.PGOptions->PGType && !labels.empty() && !old.empty()) {
-    RecreatePGEnum(s, M, T);
+    RecreatePGType(s, M, T);
     return;
   }
   // A changed attribute or option: the type is dropped and created again.
@@ -194,6 +220,39 @@ void AlterPGType(TSorvane& s, TDmnData& M, TDmnData& T) {
 
 }  // namespace
 
+namespace {
+
+// The base type of a domain as CREATE DOMAIN writes it, without its
+// nullability, default and checks.
+std::string PGDomainBaseType(const TFldData& aFld) {
+  TFldData base(aFld.Objs(), nullptr);
+  base.AssignDataType(aFld);
+  if (!aFld.Rare().ArrayBounds.empty()) base.EditRare().ArrayBounds = aFld.Rare().ArrayBounds;
+  return base.TypeDef();
+}
+
+bool SamePGCheck(const TDmnData::TPGCheck& a, const TDmnData::TPGCheck& b) {
+  return a.Expr == b.Expr && (a.Generated ? b.Generated : a.Name == b.Name);
+}
+
+bool HasPGCheck(const std::vector<TDmnData::TPGCheck>& aChecks, const TDmnData::TPGCheck& aCheck) {
+  return std::any_of(aChecks.begin(), aChecks.end(), [&](const auto& c) { return SamePGCheck(c, aCheck); });
+}
+
+// The checks of a domain; one made in another dialect has its one check
+// text only.
+std::vector<TDmnData::TPGCheck> PGChecksOf(const TDmnData& aDmn) {
+  if (!aDmn.PGChecks.empty() || aDmn.fData->CheckDef().empty()) return aDmn.PGChecks;
+  TDmnData::TPGCheck check{aDmn.fData->Rare().CtrName.str(), aDmn.fData->CheckDef()};
+  check.Generated = check.Name.empty() || aDmn.IsGeneratedCheckName(check.Name);
+  if (check.Name.empty()) check.Name = aDmn.ObjName() + "_check";
+  return {check};
+}
+
+}  // namespace
+
+// PostgreSQL alters a domain's default, nullability and checks in place; a
+// new base type takes a new domain.
 void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   if (!M || !T) return;
   if (M->PGOptions->PGType || T->PGOptions->PGType) {
@@ -202,21 +261,33 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   }
   const TFldData& m = *M->fData;
   const TFldData& t = *T->fData;
-  if (m.CheckDef() == t.CheckDef()) return;
+  if (PGDomainBaseType(m) != PGDomainBaseType(t)) {
+    RecreatePGType(s, *M, *T);
+    return;
+  }
   TCustomSQLExec& exec = *s.SQLExec();
   const std::string alter = "ALTER DOMAIN " + M->ObjFullName();
+  auto add = [&](const std::string& aText, const std::string& aWarning) {
+    TStatement* st = exec.Add(aText, TStatType::stStatement, M->ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+    s.WrnScript().Add("Domain " + M->ObjFullName() + ": " + aWarning, st);
+  };
+  if (m.DefValue() != t.DefValue())
+    add(alter + (m.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + m.DefValue()), "Alter default");
+  if (m.Nullable != t.Nullable) add(alter + (m.Nullable ? " DROP NOT NULL" : " SET NOT NULL"), "Alter NOT NULL");
+  // Each check by its own name: those the master lacks go, then those the
+  // target lacks come.
+  const std::vector<TDmnData::TPGCheck> mChecks = PGChecksOf(*M), tChecks = PGChecksOf(*T);
   TStatement* first = nullptr;
-  auto add = [&](const std::string& aText) {
+  auto addCheck = [&](const std::string& aText) {
     TStatement* st = exec.Add(aText, TStatType::stStatement, M->ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
     if (!first) first = st;
   };
-  // A domain check is dropped by its name: the stored one, or the name the
-  // server gives an unnamed one (which the extraction does not keep).
-  if (!t.CheckDef().empty()) {
-    const TRareString& ctrName = t.Rare().CtrName;
-    add(alter + " DROP CONSTRAINT " + T->QuoteIdent(ctrName.empty() ? T->ObjName() + "_check" : ctrName.str()));
-  }
-  if (!m.CheckDef().empty()) add(alter + " ADD CHECK" + m.CheckDef());
+  for (const TDmnData::TPGCheck& c : tChecks)
+    if (!HasPGCheck(mChecks, c)) addCheck(alter + " DROP CONSTRAINT " + T->QuoteIdent(c.Name));
+  for (const TDmnData::TPGCheck& c : mChecks)
+    if (!HasPGCheck(tChecks, c))
+      addCheck(alter + " ADD " + (c.Generated ? std::string() : "CONSTRAINT " + M->QuoteIdent(c.Name) + " ") + "CHECK" +
+               c.Expr);
   if (first) s.WrnScript().Add("Domain " + M->ObjFullName() + ": Alter constraint", first);
 }
 

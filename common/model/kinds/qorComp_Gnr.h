@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/objects/qorClasses.h"
 #include "model/kinds/qorComp_Tbl.h"
@@ -59,6 +60,18 @@ class TGnrData : public TDbObj {
   bool fNoCache = false;
   std::unique_ptr<TFldData> fData;  // absent when a column owns the sequence
 };
+
+// A PostgreSQL sequence's data type ("smallint", "integer" or "bigint",
+// which a sequence without AS has), and the bounds the server takes for it.
+std::string PGSequenceType(const TGnrData& aGnr);
+std::string PGSequenceTypeMax(const std::string& aType);
+std::string PGSequenceTypeMin(const std::string& aType);
+// The options that make a PostgreSQL sequence T of type aTType hold those
+// of M of type aMType, one clause each ("increment by 2", "no maxvalue");
+// a null sequence is one given no options. An identity column's sequence
+// has its column's type.
+std::vector<std::string> PGSequenceClauses(const TGnrData* M, const std::string& aMType, const TGnrData* T,
+                                           const std::string& aTType);
 
 class TSorvane;
 

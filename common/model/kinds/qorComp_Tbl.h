@@ -291,6 +291,9 @@ class TFldData : public TDbObj {
   bool ForBitData : 1 = false;
   bool JavaLang : 1 = false;
 
+  // The type of a PostgreSQL identity column's sequence: the column's.
+  std::string PgIdentityType() const;
+
  private:
   // The eight forms of TypeDef; the InterBase/Firebird one serves every
   // database type without a form of its own.

@@ -13,6 +13,7 @@
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/dialects/qorDialect.h"
 #include "model/dialects/qorQuoteIdent.h"
@@ -434,6 +435,9 @@ std::string TDbObj::ObjKeyDef() const {
       // An index name is unique within its table only.
       auto* idx = ObjAs<const TIdxData>(this);
       if (idx && !idx->TblName.empty()) key = idx->TblName + "." + key;
+      // So is a PostgreSQL trigger's: two tables may each have one so named.
+      if (DatabaseType() == TDatabaseType::dbPostgreSQL)
+        if (auto* trg = ObjAs<const TTrgData>(this); trg && !trg->OwnName().empty()) key = trg->OwnName() + "." + key;
       if (!fSchema.empty()) key = fSchema + "." + key;
       return key;
     }

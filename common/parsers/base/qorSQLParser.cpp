@@ -222,10 +222,11 @@ std::string RemoveDoubleParens(const std::string& aText) {
   // Found in one pass, so that a text nested many thousands deep is not
   // scanned again for every pair taken off.
   const std::vector<std::size_t> closedAt = LeadingPairEnds(aText, lead);
-  // Only a pair that encloses the whole text may go: in "((a))+((b))" the
-  // first and the last parenthesis belong to different pairs.
+  // A pair goes only while the pair inside it also encloses the whole rest:
+  // in "((a))+((b))" the first and the last parenthesis belong to different
+  // pairs, and in "((a) AND (b))" the inner parentheses are the operands'.
   std::size_t k = 0;
-  while (n - 2 * k >= 4 && aText[k + 1] == '(' && aText[n - 2 - k] == ')' && closedAt[k] == n - 1 - k) ++k;
+  while (n - 2 * k >= 4 && aText[k + 1] == '(' && closedAt[k] == n - 1 - k && closedAt[k + 1] == n - 2 - k) ++k;
   return aText.substr(k, n - 2 * k);
 }
 

@@ -263,9 +263,17 @@ void TPGSQLParser::ReadIdentity(TFldData* aFld) {
   aFld->Identity = true;
   aFld->Generated = generated;
   aFld->Nullable = false;
-  // The sequence options (START WITH, INCREMENT BY ...) are the
-  // sequence's, which the model does not hold for a column.
-  if (Sy == syLParen) SkipParenthesized();
+  // The options of its sequence (START WITH, INCREMENT BY ...), with what
+  // the server takes where they are not given.
+  if (Sy == syLParen) {
+    TGnrData& seq = aFld->IdentitySeq();
+    seq.IncrementBy = "1";
+    seq.SetCache("1");
+    NextSym();
+    ReadSequenceOptions(seq);
+    Check(syRParen);
+    NextSym();
+  }
 }
 
 std::string TPGSQLParser::ReadDefaultText(TDbObj* aOwner) {

@@ -271,6 +271,7 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
   if (Sy == syAs) NextSym();
   f.SetCheckDef({});
   f.EditRare().CtrName.clear();
+  dmn->PGChecks.clear();
   ReadDataType(&f);
   f.Nullable = true;
   bool firstCheck = true;
@@ -304,8 +305,9 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
       Check(syLParen);
       ParseExpression(dmn);
       const std::string expr = TextFrom(start);
-      // The model keeps one check text per domain: later checks follow the
-      // first as further constraint clauses.
+      dmn->AddPGCheck(name, ExprRemoveParents(expr));
+      // The check text of the base field holds them all: later checks follow
+      // the first as further constraint clauses.
       if (firstCheck) {
         f.EditRare().CtrName = name;
         f.SetCheckDef(expr);
@@ -321,6 +323,9 @@ void TPGSQLParser::ParseCreateDomain(bool aAlter) {
     }
   }
   if (!f.Rare().CtrName.empty()) dmn->CheckSysName();
+  // Without the cast to its own type, as a column's default and the
+  // catalog's default read back are compared.
+  if (!f.DefValue().empty()) f.SetDefValue(NormalizePGColumnDefault(f.DefValue(), f));
   if (created) AddObj(created, true);
 }
 

@@ -650,7 +650,11 @@ TEST(SQLParser, RemoveDoubleParens) {
       {"(((0)))", "(0)"},
       {"(())", "()"},
       {"((a))+((b))", "((a))+((b))"},
-      {"((a)+(b))", "(a)+(b)"},
+      // The operands' own parentheses are no doubled pair: the outer one stays.
+      {"((a)+(b))", "((a)+(b))"},
+      {"((a > 0) AND (a < 9))", "((a > 0) AND (a < 9))"},
+      {"(((a > 0) AND (a < 9)))", "((a > 0) AND (a < 9))"},
+      {"(((a) + (b)) * (c))", "(((a) + (b)) * (c))"},
       {"(a)", "(a)"},
       {"(('(')) ", "(('(')) "},
       {"(([x]>(0)))", "([x]>(0))"},
