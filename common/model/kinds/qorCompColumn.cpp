@@ -53,7 +53,21 @@ void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
 }
 
 void MySQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
-  if (M.TypeDef() == T.TypeDef()) return;
+  if (M.TypeDef() == T.TypeDef() || MySQLColumnKey(M) == MySQLColumnKey(T)) return;
+  const bool generated = !M.Rare().GeneratedAs.empty();
+  if (generated != !T.Rare().GeneratedAs.empty() || (generated && M.Persisted != T.Persisted)) {
+    // The server changes neither a column into a generated one nor how a
+    // generated column is kept: the column is made anew, in its place.
+    const std::string table = s.QuoteIdent(aTable.RefObjName());
+    const int at = aTable.Flds.IndexOf(M.ObjName());
+    const std::string place = at <= 0 ? " FIRST" : " AFTER " + s.QuoteIdent(aTable.Flds.Names(at - 1));
+    AddAlter(s, aTable, M, "ALTER TABLE " + table + " DROP COLUMN " + s.QuoteIdent(T.ObjName()));
+    TStatement* st = AddAlter(s, aTable, M,
+                              "ALTER TABLE " + table + " ADD COLUMN " + s.QuoteIdent(M.ObjName()) + " " +
+                                  M.TypeDef() + place);
+    Warn(s, "Column made anew: " + aTable.RefObjName() + "(" + M.ObjName() + ")/", st);
+    return;
+  }
   TStatement* st = AddAlter(s, aTable, M,
                             "ALTER TABLE " + s.QuoteIdent(aTable.RefObjName()) + " MODIFY COLUMN " +
                                 s.QuoteIdent(M.ObjName()) + " " + M.TypeDef());

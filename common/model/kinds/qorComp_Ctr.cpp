@@ -382,6 +382,8 @@ std::string TCtrData::ObjKeyDef() const {
   fDialect1Key = true;
   std::string key = Def();
   fDialect1Key = false;
+  // A MySQL check pairs with the server's rewrite of its condition.
+  if (fCtType == ctCheck && DatabaseType() == dbMySQL) return MySQLExprKey(key);
   return key;
 }
 
@@ -472,6 +474,10 @@ void DropConstraints(TSorvane& aSorvane) {
     if (TDbObj* master = ctr->RefObj()) {
       const auto* m = ObjAs<const TCtrData>(master);
       if ((m && m->SameTextsAs(*ctr)) || master->Def() == ctr->Def()) continue;
+      // A MySQL check equals the server's rewrite of its condition.
+      if (m && ctr->ctType() == ctCheck && ctr->DatabaseType() == dbMySQL &&
+          MySQLExprKey(master->Def()) == MySQLExprKey(ctr->Def()))
+        continue;
     }
     if (ctr->ObjCreated()) ctr->DropDependDef();
   }

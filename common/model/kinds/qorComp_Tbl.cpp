@@ -752,7 +752,9 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
     }
     s += "(" + JoinLines(items, ",\r\n") + ")";
   }
-  return s + Rare().MySQLOptions.Def();
+  s += Rare().MySQLOptions.Def();
+  if (const std::string& partitions = Rare().Partition1; !partitions.empty()) s += "\r\nPARTITION BY " + partitions;
+  return s;
 }
 
 std::string TTblData::Def() const {

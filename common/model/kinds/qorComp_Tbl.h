@@ -65,6 +65,16 @@ bool RenderAlike(const TDbObj& a, const TDbObj& b);
 const TCustomObjs* RenderingModel(const TDbObj& aObj);
 // True when two column lists hold the same names in the same order.
 bool SameNames(const TOwnedNamedList<TFldData>& a, const TOwnedNamedList<TFldData>& b);
+// MySQL: an expression (of a generated column or a partitioning) in a form
+// that the server's rewrite of it and the text sent reduce to alike: letter
+// case, back-quotes and blanks outside literals left out.
+std::string MySQLExprKey(std::string_view aText);
+// MySQL: the same partitioning (Partition1, the clause after PARTITION BY),
+// the storage engines the server names in each partition left out.
+bool SameMySQLPartitioning(const TTblData& a, const TTblData& b);
+// MySQL: the column text of TypeDef with a generated column's expression
+// reduced by MySQLExprKey, by which two columns compare.
+std::string MySQLColumnKey(const TFldData& aFld);
 class TDmnData;
 class TGnrData;
 

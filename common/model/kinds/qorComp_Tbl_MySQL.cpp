@@ -1,4 +1,7 @@
-// The MySQL column type text.
+// The MySQL column type text, and the forms by which generated columns and
+// partitionings compare with the server's rewrite of them.
+#include <cctype>
+
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
@@ -14,6 +17,64 @@ std::string UnquoteLiteral(std::string_view s) {
 }
 
 }  // namespace
+
+std::string MySQLExprKey(std::string_view aText) {
+  std::string key;
+  key.reserve(aText.size());
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '\'' || c == '"') {
+      // A literal stays as written, its escapes and doubled quotes included.
+      key += c;
+      for (++i; i < aText.size(); ++i) {
+        key += aText[i];
+        if (aText[i] == '\\' && i + 1 < aText.size()) {
+          key += aText[++i];
+        } else if (aText[i] == c) {
+          if (i + 1 < aText.size() && aText[i + 1] == c)
+            key += aText[++i];
+          else
+            break;
+        }
+      }
+    } else if (c == '`' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      continue;
+    } else {
+      key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  return key;
+}
+
+bool SameMySQLPartitioning(const TTblData& a, const TTblData& b) {
+  const std::string& x = a.Rare().Partition1;
+  const std::string& y = b.Rare().Partition1;
+  if (x == y) return true;
+  if (x.empty() || y.empty()) return false;
+  // The server names the engine in each partition: ENGINE = InnoDB.
+  auto key = [](const std::string& aText) {
+    std::string k = MySQLExprKey(aText);
+    for (std::size_t at = k.find("engine="); at != std::string::npos; at = k.find("engine=", at)) {
+      std::size_t end = at + 7;
+      while (end < k.size() && (std::isalnum(static_cast<unsigned char>(k[end])) || k[end] == '_')) ++end;
+      std::size_t begin = at;
+      if (begin >= 7 && k.compare(begin - 7, 7, "storage") == 0) begin -= 7;
+      k.erase(begin, end - begin);
+      at = begin;
+    }
+    return k;
+  };
+  return key(x) == key(y);
+}
+
+std::string MySQLColumnKey(const TFldData& aFld) {
+  std::string s = aFld.TypeDef();
+  const std::string& generated = aFld.Rare().GeneratedAs;
+  if (generated.empty()) return s;
+  if (const std::size_t at = s.find(" GENERATED ALWAYS AS " + generated); at != std::string::npos)
+    s.replace(at + 21, generated.size(), MySQLExprKey(generated));
+  return s;
+}
 
 std::string TFldData::MySQLTypeDef() const {
   using T = TDBFieldType;
@@ -51,6 +112,12 @@ std::string TFldData::MySQLTypeDef() const {
   if (Unsigned) s += " UNSIGNED";
   if (ZeroFill) s += " ZEROFILL";
   if (Binary) s += " BINARY";
+  // A generated column has no default and no counter of its own.
+  if (const std::string& generated = Rare().GeneratedAs; !generated.empty()) {
+    s += " GENERATED ALWAYS AS " + generated + (Persisted ? " STORED" : " VIRTUAL");
+    if (!Nullable) s += " NOT NULL";
+    return s;
+  }
   if (!Nullable) s += " NOT NULL";
   if (std::string def = DefValue(); !def.empty()) {
     // A string default is re-quoted with MySQL's backslash escapes.

@@ -224,6 +224,7 @@ bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMy
       break;
     case TDatabaseType::dbMySQL:
       if (t.MySQLOptions().Engine != r->MySQLOptions().Engine) t.Compare = false;
+      if (!SameMySQLPartitioning(t, *r)) t.Compare = false;
       break;
     default: break;
   }
@@ -434,6 +435,12 @@ void AlterTables(TSorvane& s) {
       if (!mine.DefCharSet().empty() && mine.DefCharSet() != theirs.DefCharSet())
         exec.Add("ALTER TABLE " + name + " DEFAULT CHARSET=" + mine.DefCharSet(), TStatType::stStatement,
                  r->ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+      // A new partitioning moves the rows into the new partitions.
+      if (!SameMySQLPartitioning(t, *r)) {
+        const std::string& partitions = t.Rare().Partition1;
+        exec.Add("ALTER TABLE " + name + (partitions.empty() ? " REMOVE PARTITIONING" : " PARTITION BY " + partitions),
+                 TStatType::stStatement, r->ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+      }
     }
   });
   AlterTableColumns(s);

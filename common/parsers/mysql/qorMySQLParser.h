@@ -26,7 +26,7 @@ class TMySQLParser : public TCustomSQLParser {
  public:
   // The words of the reserved-word table the grammar tests by symbol.
   static constexpr std::uint8_t syAdd = 30, syAlter = 31, syAs = 32, syBigInt = 33, syBinary = 34, syBit = 35,
-                                syTinyInt = 36, syBlob = 37, syCascade = 39, syChar = 40, syCollate = 41,
+                                syTinyInt = 36, syBlob = 37, syCall = 38, syCascade = 39, syChar = 40, syCollate = 41,
                                 syConstraint = 42, syCreate = 43, syDatabase = 44,
                                 syCharsetIntro = MySQLCharsetIntroducerSymbol, syDate = 46, syDateTime = 47,
                                 syDecimal = 48, syDefault = 49, syDelete = 50, syDouble = 51, syDrop = 52,
@@ -76,11 +76,25 @@ class TMySQLParser : public TCustomSQLParser {
   // Takes what DROP names out of the model (a table with its keys and indexes).
   void DropFromModel(const std::string& aKind, const std::string& aName);
   void ParseDelimiter();
+  // The mysql client's commands: by name at the start of a line, and the
+  // backslash forms (read by the scanner as the end of a statement).
+  bool IsClientCommandWord();
+  void ScanClientCommand();
+  // The first word of a statement that the server runs and that builds nothing.
+  bool IsNoBuildWord();
+  // A statement that builds nothing, passed over: said in an information.
+  void ClientOnlyInfo(const std::string& aWhat);
   void ParseSet();
   void ParseCreateDatabase();
   // Tables, columns, keys and indexes.
   void ParseCreateTable(TTblData* aTbl);
   void ParseAlterTable();
+  // ALTER TABLE ... DROP: of a column, an index or key, the primary key, a
+  // foreign key or another constraint; aTbl null for a table the model lacks.
+  void ParseAlterDrop(TTblData* aTbl);
+  void DropColumnFromModel(TTblData* aTbl, const std::string& aColumn);
+  // aKind: PRIMARY, INDEX (KEY), FOREIGN or CONSTRAINT (CHECK).
+  void DropKeyFromModel(TTblData* aTbl, const std::string& aKind, const std::string& aName);
   // Reads a column (or a parameter, or a function's result) from its name on.
   std::unique_ptr<TFldData> ReadColumn(TDbObj* aOwner, std::unique_ptr<TFldData> aFld = nullptr);
   void ReadDataType(TDbObj* aOwner, TFldData* aFld);
@@ -90,13 +104,18 @@ class TMySQLParser : public TCustomSQLParser {
   // UNIQUE written in a column, and SERIAL: a unique index of the column's name.
   void AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld);
   void ReadIndexColumns(TOwnedNamedList<TFldData>& aList);
+  // USING, COMMENT, KEY_BLOCK_SIZE and visibility after a key's columns.
+  void ReadKeyOptions(TDbObj& aKey);
   void ReadTableOptions(TTblData* aTbl);
+  // PARTITION BY ... into the table's Partition1, from the word PARTITION on.
+  void ReadPartitioning(TTblData* aTbl);
   void ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_ptr<TCtrData> aCtr);
   void ParseUnique(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr);
   void ParseKeyIndex(TTblData* aTbl);
   void ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr);
   void ParseReferences(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr);
-  void ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr);
+  // aFld: the column a check is written in.
+  void ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr, const TFldData* aFld = nullptr);
   void ParseConstraint(TTblData* aTbl);
   // aDefaultName names an index the text leaves unnamed (CONSTRAINT x UNIQUE).
   void ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatial, bool aUnique,

@@ -46,6 +46,10 @@ bool TMySQLParser::IsNameSymbol() const {
 void TMySQLParser::ScanSymbol() {
   SyBegPos = ix - 1;
   StrQuoteCh = 0;
+  if (ch == '\\') {
+    ScanClientCommand();
+    return;
+  }
   if (ch == '_' && IsIdentChar(PeekCh())) {
     NextCh();
     ReadIdent();
@@ -83,6 +87,39 @@ void TMySQLParser::AfterScan() {
     Sy = syIdent;
   }
   TCustomSQLParser::AfterScan();
+}
+
+void TMySQLParser::ScanClientCommand() {
+  // A command of the mysql client ("\\." reads a file, "\\d" sets the
+  // delimiter, "\\g" and "\\G" send the statement): none reaches the server.
+  NextCh();
+  const char command = static_cast<char>(ch);
+  if (ch != 0) NextCh();
+  Sy = syTerminator;
+  Ident.clear();
+  if (command == 'g' || command == 'G') return;
+  if (command == 'd') {
+    while (ch == ' ' || ch == '\t') NextCh();
+    std::string term;
+    while (ch != 0 && ch != '\t' && ch != '\n' && ch != '\r' && ch != ' ') {
+      AppendUtf8(term, ch);
+      NextCh();
+    }
+    if (term.empty())
+      ErrMsg("Missing: DELIMITER");
+    else
+      SetTermStr(term);
+    return;
+  }
+  // The rest of the line is the command's argument.
+  const std::int32_t start = SyBegPos;
+  while (ch != 0 && ch != '\n') NextCh();
+  ClientOnlyInfo("client command " + Trim(CopyText(start, ix - 1 - start)));
+}
+
+void TMySQLParser::ClientOnlyInfo(const std::string& aWhat) {
+  MsgManager()->AddScriptMsg("Not compared: " + aWhat + " passed over", ScriptFileName(), PosX() < 1 ? 1 : PosX(),
+                             PosY(), TMsgType::mt_Inf);
 }
 
 bool TMySQLParser::VersionAllowed(bool aMariaDB, std::int32_t aVersion) const {
@@ -317,6 +354,13 @@ void TMySQLParser::ParseText() {
         Report(TStatType::stDelete, table, TDbObject::dboTable, TDbOperation::odbDelete);
         break;
       }
+      case sySelect:
+      case syCall:
+        // Dumps and setup scripts print their progress with SELECT: sent as
+        // it stands, it builds nothing, as a CALL.
+        ClientOnlyInfo(AnsiUpperCase(SyResWord.Word()) + " statement");
+        SkipTo({syEOF, syTerminator});
+        break;
       case syUse:
         NextCheck(syIdent);
         ConnectionOptions().DatabaseName = Ident;
@@ -327,8 +371,19 @@ void TMySQLParser::ParseText() {
       case syAlter:
         kind = TDbObject::dboTable;
         operation = TDbOperation::odbAlter;
-        NextCheck(syTable);
-        ParseAlterTable();
+        NextSym();
+        if (Sy == syIdent && (IsWord("ONLINE") || IsWord("IGNORE"))) NextSym();
+        if (Sy == syTable) {
+          ParseAlterTable();
+        } else if ((Sy == syIdent && (IsWord("EVENT") || IsWord("SCHEMA"))) || Sy == syDatabase) {
+          // What a dump alters of a database or an event has no place in the model.
+          WrnMsg("Not compared: ALTER " + AnsiUpperCase(Sy == syIdent ? Ident : std::string("DATABASE")) +
+                 " statement passed over");
+          kind = TDbObject::dboUnknown;
+          SkipTo({syEOF, syTerminator});
+        } else {
+          Check(syTable);
+        }
         break;
       case syIdent:
         if (IsWord("COMMIT")) {
@@ -339,6 +394,16 @@ void TMySQLParser::ParseText() {
         } else if (IsWord("DELIMITER")) {
           ParseDelimiter();
           statement = false;
+        } else if (IsClientCommandWord()) {
+          // A command of the mysql client takes the rest of its line.
+          const std::int32_t start = SyBegPos;
+          while (ch != 0 && ch != '\n') NextCh();
+          ClientOnlyInfo("client command " + Trim(CopyText(start, ix - 1 - start)));
+          NextSym();
+          statement = false;
+        } else if (IsNoBuildWord()) {
+          ClientOnlyInfo(AnsiUpperCase(Ident) + " statement");
+          SkipTo({syEOF, syTerminator});
         } else {
           ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
           NextSym();
@@ -368,6 +433,36 @@ void TMySQLParser::ParseText() {
   // A dump carries its own end: one that lacks it was cut between two statements.
   if (!TerminateFlag && !CheckDumpEnd("-- MySQL dump", "-- Dump completed"))
     CheckDumpEnd("-- MariaDB dump", "-- Dump completed");
+}
+
+bool TMySQLParser::IsClientCommandWord() {
+  // The mysql client's own commands by name, which it takes at the start of
+  // a line; USE and DELIMITER are read as statements.
+  static const char* const kWords[] = {"SOURCE", "CHARSET", "CONNECT", "EGO", "GO", "NOPAGER", "NOTEE",
+                                       "NOWARNING", "PAGER", "PRINT", "PROMPT", "REHASH", "STATUS", "SYSTEM",
+                                       "TEE", "WARNINGS", "QUIT", "EXIT"};
+  if (StrQuoteCh == '`') return false;
+  // Only at the start of its line.
+  for (std::int32_t i = SyBegPos - 1; i >= 1; --i) {
+    const std::string c = CopyText(i, 1);
+    if (c == "\n") break;
+    if (c != " " && c != "\t") return false;
+  }
+  for (const char* w : kWords)
+    if (IsWord(w)) return true;
+  return false;
+}
+
+bool TMySQLParser::IsNoBuildWord() {
+  // Statements the server runs that build no object of the model.
+  static const char* const kWords[] = {"ANALYZE", "BEGIN", "CALL", "CHECKSUM", "DEALLOCATE", "DO", "EXECUTE",
+                                       "FLUSH", "GRANT", "HANDLER", "LOAD", "OPTIMIZE", "PREPARE", "PURGE",
+                                       "RELEASE", "RESET", "REVOKE", "ROLLBACK", "SAVEPOINT", "SHOW", "START",
+                                       "TRUNCATE", "XA"};
+  if (StrQuoteCh == '`') return false;
+  for (const char* w : kWords)
+    if (IsWord(w)) return true;
+  return false;
 }
 
 void TMySQLParser::ParseDelimiter() {
@@ -415,6 +510,10 @@ void TMySQLParser::ParseCreate() {
     ParseCreateIndex(nullptr, fullText, !fullText, false);
   } else if (Sy == syTable || Sy == syTemporary) {
     ParseCreateTable(nullptr);
+  } else if (IsWord("EVENT")) {
+    // Events (dumps made with --events) have no place in a MySQL model.
+    WrnMsg("Not compared: CREATE EVENT statement passed over");
+    SkipTo({syEOF, syTerminator});
   } else {
     ErrMsg("Invalid/Unknown CREATE-statement.");
     NextSym();
@@ -424,8 +523,7 @@ void TMySQLParser::ParseCreate() {
 void TMySQLParser::ParseDrop() {
   NextSym();
   if (Sy == syIndex) {
-    // DROP INDEX name ON table, as update scripts write it. The model keeps
-    // the index: one the script made itself is told apart by a warning.
+    // DROP INDEX name ON table: the index leaves the model.
     NextSym();
     SkipIfExists(false);
     Check(syIdent);
@@ -433,14 +531,7 @@ void TMySQLParser::ParseDrop() {
     NextCheck(syOn);
     NextSym();
     const std::string table = ReadObjectName();
-    if (Objs)
-      for (int i = 0; i < Objs->Idx.Count(); ++i) {
-        const auto* idx = Objs->Idx.Objects(i);
-        if (idx && idx->TblName == table && idx->ObjName() == index) {
-          WrnMsg("Not applied to the model: DROP INDEX " + index + " ON " + table);
-          break;
-        }
-      }
+    DropKeyFromModel(Objs ? Objs->GetTable(table) : nullptr, "INDEX", index);
     // ALGORITHM and LOCK change nothing.
     SkipTo({syEOF, syTerminator});
     return;

@@ -157,9 +157,9 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
   static constexpr TTypeSymbol kTypes[] = {
       {syInt, T::iftInteger, false},        {syTinyInt, T::iftTinyInt, false},
       {sySmallInt, T::iftSmallInt, false},  {syMediumInt, T::iftMediumInt, false},
-      {syBigInt, T::iftBigInt, false},      {syReal, T::iftReal, false},
+      {syBigInt, T::iftBigInt, false},      {syReal, T::iftDouble, false},
       {syDouble, T::iftDouble, false},      {syFloat, T::iftFloat, false},
-      {syDecimal, T::iftDecimal, false},    {syNumeric, T::iftNumeric, false},
+      {syDecimal, T::iftDecimal, false},    {syNumeric, T::iftDecimal, false},
       {syChar, T::iftChar, true},           {syVarChar, T::iftVarchar, true},
       {syDate, T::iftDate, false},          {syTime, T::iftTime, false},
       {syDateTime, T::iftDateTime, false},  {syNational, T::iftNationalChar, true},
@@ -178,7 +178,20 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     charLength = typeWord->CharLength;
     if (typeSy == syDouble && Sy == syPrecision) NextSym();
     if (typeSy == syNational) {
-      Check(syChar);
+      // NATIONAL VARCHAR and NATIONAL CHAR VARYING are VARCHAR in the national set.
+      if (Sy == syVarChar) {
+        aFld->FieldType = T::iftVarchar;
+        aFld->CharSet = "utf8mb3";
+      } else {
+        Check(syChar);
+      }
+      NextSym();
+    }
+    // CHARACTER VARYING is VARCHAR (REAL is DOUBLE and NUMERIC is DECIMAL,
+    // as the server keeps them).
+    if ((typeSy == syChar || typeSy == syNational) && Sy == syIdent && StrQuoteCh != '`' && IsWord("VARYING")) {
+      aFld->FieldType = T::iftVarchar;
+      if (typeSy == syNational) aFld->CharSet = "utf8mb3";
       NextSym();
     }
     if (typeSy == syEnum || typeSy == sySet) ReadEnumValues(aFld);
@@ -202,7 +215,20 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
         {"JSON", T::iftLongText},
         {"BOOLEAN", T::iftTinyInt},
         // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
-        {"SERIAL", T::iftBigInt}};
+        {"SERIAL", T::iftBigInt},
+        // The other names the server takes for its types.
+        {"INT1", T::iftTinyInt},
+        {"INT2", T::iftSmallInt},
+        {"INT3", T::iftMediumInt},
+        {"MIDDLEINT", T::iftMediumInt},
+        {"INT4", T::iftInteger},
+        {"INT8", T::iftBigInt},
+        {"FLOAT4", T::iftFloat},
+        {"FLOAT8", T::iftDouble},
+        {"FIXED", T::iftDecimal},
+        {"NCHAR", T::iftNationalChar},
+        {"NVARCHAR", T::iftVarchar},
+        {"LONG", T::iftMediumText}};
     bool known = false;
     for (const auto& [text, type] : kWords)
       if (typeSy == syIdent && word == text) {
@@ -212,6 +238,28 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     if (!known) ErrMsg("Invalid field-type: " + SymbolName(typeSy) + " " + word);
     serial = known && word == "SERIAL";
     if (known && word == "BOOLEAN") aFld->Precision = 1;
+    if (known && (word == "NCHAR" || word == "NVARCHAR")) {
+      charLength = true;
+      if (word == "NVARCHAR") aFld->CharSet = "utf8mb3";
+      if (Sy == syIdent && StrQuoteCh != '`' && IsWord("VARYING")) {
+        aFld->FieldType = T::iftVarchar;
+        aFld->CharSet = "utf8mb3";
+        NextSym();
+      }
+    }
+    if (known && word == "LONG") {
+      // LONG, LONG VARCHAR and LONG CHAR VARYING are MEDIUMTEXT, LONG VARBINARY MEDIUMBLOB.
+      if (Sy == syVarBinary) {
+        aFld->FieldType = T::iftMediumBlob;
+        NextSym();
+      } else if (Sy == syVarChar) {
+        NextSym();
+      } else if (Sy == syChar) {
+        NextSym();
+        MustBe("VARYING");
+        NextSym();
+      }
+    }
   }
   // BOOL is TINYINT(1).
   if (typeSy == syTinyInt && word.rfind("BOOL", 0) == 0) aFld->Precision = 1;
@@ -308,18 +356,29 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
       NextSym();
       AddObj(ctr);
     } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK")) {
-      ParseCheck(table, nullptr);
+      ParseCheck(table, nullptr, aFld);
+    } else if (Sy == syConstraint && table) {
+      // A named check written in the column.
+      ParseConstraint(table);
     } else if (Sy == syIdent && (IsWord("INVISIBLE") || IsWord("COMPRESSED"))) {
       NextSym();
-    } else if (Sy == syAs || (Sy == syIdent && IsWord("GENERATED"))) {
-      // Generated columns have no place in the model: said so, and passed over.
-      ErrMsg("Generated columns are not supported: " + aFld->ObjName());
-      while (Sy != syAs && Sy != syEOF && Sy != syTerminator) NextSym();
-      if (Sy == syAs) {
+    } else if (Sy == syAs || (Sy == syIdent && StrQuoteCh != '`' && IsWord("GENERATED"))) {
+      // [GENERATED ALWAYS] AS (expression) [VIRTUAL | STORED | PERSISTENT]:
+      // the expression with its parentheses; a stored column is Persisted.
+      if (Sy == syIdent) {
         NextSym();
-        SkipParenthesized();
+        MustBe("ALWAYS");
+        NextSym();
       }
-      if (Sy == syIdent && (IsWord("VIRTUAL") || IsWord("STORED") || IsWord("PERSISTENT"))) NextSym();
+      Accept(syAs);
+      if (Check(syLParen)) aFld->EditRare().GeneratedAs = SkipParenthesized();
+      aFld->Persisted = false;
+      if (Sy == syIdent && StrQuoteCh != '`' && (IsWord("STORED") || IsWord("PERSISTENT"))) {
+        aFld->Persisted = true;
+        NextSym();
+      } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("VIRTUAL")) {
+        NextSym();
+      }
     } else {
       break;
     }
@@ -492,10 +551,7 @@ void TMySQLParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_p
     }
     Check(syLParen);
     ReadIndexColumns(ctr->Flds);
-    if (Sy == syIdent && IsWord("USING")) {
-      NextSym();
-      NextSym();
-    }
+    ReadKeyOptions(*ctr);
   }
   // The server makes the key's columns NOT NULL whether the script says so
   // or not, and writes it so in SHOW CREATE TABLE.
@@ -523,8 +579,34 @@ void TMySQLParser::ParseUnique(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
     NextSym();
   }
   ReadIndexColumns(ctr->Flds);
+  ReadKeyOptions(*ctr);
   LogDef("Unique: ", *ctr);
   AddObj(ctr);
+}
+
+void TMySQLParser::ReadKeyOptions(TDbObj& aKey) {
+  // The index options a key may carry after its columns: the comment is
+  // kept, the storage options change nothing of the model.
+  for (;;) {
+    if (Sy == syIdent && StrQuoteCh != '`' && IsWord("USING")) {
+      NextSym();
+      NextSym();
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COMMENT")) {
+      NextCheck(syStringValue);
+      aKey.SetDescription(StrVal);
+      NextSym();
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("KEY_BLOCK_SIZE")) {
+      NextSym();
+      if (Sy == syEqual) NextSym();
+      NextSym();
+    } else if (Sy == syIdent && StrQuoteCh != '`' && (IsWord("VISIBLE") || IsWord("INVISIBLE") || IsWord("IGNORED"))) {
+      NextSym();
+    } else if (Sy == syNot) {
+      NextSym();
+    } else {
+      return;
+    }
+  }
 }
 
 void TMySQLParser::ParseKeyIndex(TTblData* aTbl) { ParseCreateIndex(aTbl, false, false, false); }
@@ -674,13 +756,28 @@ void TMySQLParser::ParseReferences(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
   AddObj(ctr);
 }
 
-void TMySQLParser::ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
+void TMySQLParser::ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr, const TFldData* aFld) {
   NextSym();
   std::unique_ptr<TCtrData> ctr = aCtr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
   ctr->SetctType(TConstraintType::ctCheck);
   if (aTbl) ctr->SetTblName(aTbl->ObjName());
   if (!Check(syLParen)) return;
   ctr->SetBody(" " + SkipParenthesized());
+  // MariaDB names an unnamed check by its column, written in the column, or
+  // CONSTRAINT_<n>, the n-th of the table: the name it is dropped by.
+  if (ctr->ObjName().empty() && ctr->SysName().empty()) {
+    if (aFld) {
+      ctr->SetSysName(aFld->ObjName());
+    } else if (aTbl && Objs) {
+      int n = 1;
+      for (const auto& entry : Objs->Ctr)
+        if (const auto* other = entry.Obj.get(); other && other->ctType() == TConstraintType::ctCheck &&
+                                                  other->TblName() == aTbl->ObjName() &&
+                                                  SameText(other->SysName().substr(0, 11), "CONSTRAINT_"))
+          ++n;
+      ctr->SetSysName("CONSTRAINT_" + IntToStr(n));
+    }
+  }
   AddObj(ctr);
 }
 
@@ -737,8 +834,7 @@ void TMySQLParser::ReadTableOptions(TTblData* aTbl) {
     } else if (Sy == syIdent && StrQuoteCh != '`') {
       option = AnsiUpperCase(Ident);
       if (option == "PARTITION") {
-        // Partitions are no part of the model: the clause is passed over.
-        SkipTo({syEOF, syTerminator});
+        ReadPartitioning(aTbl);
         return;
       }
       if (!IsTableOption(option)) return;
@@ -800,6 +896,43 @@ void TMySQLParser::ReadTableOptions(TTblData* aTbl) {
   }
 }
 
+void TMySQLParser::ReadPartitioning(TTblData* aTbl) {
+  // PARTITION BY and the rest of the statement: the partitioning, kept as
+  // one line from its kind on (RANGE (...) (PARTITION p0 ...)).
+  NextSym();
+  MustBe("BY");
+  NextSym();
+  const std::int32_t start = SyBegPos;
+  std::int32_t end = start;
+  std::string text;
+  while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
+    // Where the symbol ends (ix stays on the last character at the end of
+    // the text): a versioned comment closing after it is no part.
+    end = ch == 0 ? ix : ix - 1;
+    NextSym();
+  }
+  text = CopyText(start, end - start);
+  // Line breaks and runs of blanks outside literals are one blank.
+  std::string line;
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      line += c;
+      if (c == '\\' && i + 1 < text.size())
+        line += text[++i];
+      else if (c == quote)
+        quote = 0;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      if (c == '\'' || c == '"' || c == '`') quote = c;
+      line += c;
+    }
+  }
+  aTbl->EditRare().Partition1 = Trim(line);
+}
+
 // ---- ALTER TABLE -------------------------------------------------------------------------
 
 void TMySQLParser::ParseAlterTable() {
@@ -832,6 +965,11 @@ void TMySQLParser::ParseAlterTable() {
         default:
           if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK")) {
             ParseCheck(table, nullptr);
+          } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("PARTITION")) {
+            // A partition added to the partitioning the model holds.
+            const std::int32_t start = SyBegPos;
+            while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator) NextSym();
+            if (!scratch) WrnMsg("Not applied to the model: ALTER TABLE " + name + " ADD " + TextFrom(start));
           } else if (IsNameSymbol()) {
             // ADD [COLUMN] name type ...
             if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN")) NextSym();
@@ -883,17 +1021,17 @@ void TMySQLParser::ParseAlterTable() {
       MustBe("KEYS");
       NextSym();
     } else if (Sy == syDrop) {
-      // DROP of a column, key, index or constraint, as update scripts write
-      // them. The model keeps what is dropped: a table the script made
-      // itself is then told apart by a warning.
-      const std::int32_t start = SyBegPos;
-      int depth = 0;
-      while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma)) {
-        if (Sy == syLParen) ++depth;
-        if (Sy == syRParen) --depth;
-        NextSym();
-      }
-      if (!scratch) WrnMsg("Not applied to the model: ALTER TABLE " + name + " " + TextFrom(start));
+      // DROP of a column, key, index or constraint: a migration script that
+      // drops and adds reads as the schema it leaves.
+      NextSym();
+      ParseAlterDrop(scratch ? nullptr : table);
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("PARTITION")) {
+      ReadPartitioning(scratch ? scratch.get() : table);
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("REMOVE")) {
+      NextSym();
+      MustBe("PARTITIONING");
+      NextSym();
+      if (!scratch) table->EditRare().Partition1 = "";
     } else if (Sy == syComma) {
       NextSym();
     } else if ((Sy == syIdent && StrQuoteCh != '`' && IsTableOption(AnsiUpperCase(Ident))) || Sy == syDefault ||
@@ -906,6 +1044,102 @@ void TMySQLParser::ParseAlterTable() {
   if (Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
     ErrMsg("Unknown/Invalid symbol in ALTER: " + SyResWord.Word());
     SkipTo({syEOF, syTerminator});
+  }
+}
+
+}  // namespace qor
+
+namespace qor {
+
+void TMySQLParser::ParseAlterDrop(TTblData* aTbl) {
+  if (Sy == syIdent && StrQuoteCh != '`' && IsWord("PARTITION")) {
+    // Partitions of a table are dropped with their rows; its partitioning stays.
+    while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && Sy != syComma) NextSym();
+    return;
+  }
+  std::string kind;
+  if (Sy == syPrimary) {
+    NextCheck(syKey);
+    NextSym();
+    DropKeyFromModel(aTbl, "PRIMARY", "");
+    return;
+  }
+  if (Sy == syIndex || Sy == syKey) {
+    kind = "INDEX";
+  } else if (Sy == syForeign) {
+    NextCheck(syKey);
+    kind = "FOREIGN";
+  } else if (Sy == syConstraint || (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK"))) {
+    kind = "CONSTRAINT";
+  } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN")) {
+    kind = "COLUMN";
+  }
+  if (!kind.empty()) NextSym();
+  SkipIfExists(false);
+  if (!IsNameSymbol()) {
+    Check(syIdent);
+    return;
+  }
+  const std::string name = Ident;
+  NextSym();
+  // RESTRICT and CASCADE change nothing.
+  if (Sy == syRestrict || Sy == syCascade) NextSym();
+  if (kind.empty() || kind == "COLUMN")
+    DropColumnFromModel(aTbl, name);
+  else
+    DropKeyFromModel(aTbl, kind, name);
+}
+
+void TMySQLParser::DropColumnFromModel(TTblData* aTbl, const std::string& aColumn) {
+  if (!aTbl || !Objs) return;
+  const int at = aTbl->Flds.IndexOf(aColumn);
+  if (at < 0) return;
+  aTbl->Flds.Extract(at).reset();
+  // The server takes the column out of the table's keys and indexes, and
+  // drops those left without a column.
+  const std::string& table = aTbl->ObjName();
+  for (int i = Objs->Ctr.Count() - 1; i >= 0; --i) {
+    auto* ctr = ObjAs<TCtrData>(Objs->Ctr.Objects(i));
+    if (!ctr || ctr->TblName() != table) continue;
+    if (const int c = ctr->Flds.IndexOf(aColumn); c >= 0) ctr->Flds.Extract(c).reset();
+    if (ctr->Flds.Empty() && ctr->ctType() != TConstraintType::ctCheck) Objs->Ctr.Extract(i).reset();
+  }
+  for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
+    auto* idx = ObjAs<TIdxData>(Objs->Idx.Objects(i));
+    if (!idx || idx->TblName != table) continue;
+    if (const int c = idx->Flds.IndexOf(aColumn); c >= 0) idx->Flds.Extract(c).reset();
+    if (idx->Flds.Empty()) Objs->Idx.Extract(i).reset();
+  }
+}
+
+void TMySQLParser::DropKeyFromModel(TTblData* aTbl, const std::string& aKind, const std::string& aName) {
+  if (!aTbl || !Objs) return;
+  const std::string& table = aTbl->ObjName();
+  // PRIMARY is the primary key's index name too.
+  const bool primary = aKind == "PRIMARY" || (aKind == "INDEX" && SameText(aName, "PRIMARY"));
+  for (int i = Objs->Ctr.Count() - 1; i >= 0; --i) {
+    auto* ctr = ObjAs<TCtrData>(Objs->Ctr.Objects(i));
+    if (!ctr || ctr->TblName() != table) continue;
+    const TConstraintType type = ctr->ctType();
+    bool match = false;
+    if (primary)
+      match = type == TConstraintType::ctPKey;
+    else if (aKind == "FOREIGN")
+      match = type == TConstraintType::ctFKey && ctr->ObjName() == aName;
+    else if (aKind == "INDEX")
+      match = type == TConstraintType::ctUnique && (ctr->ObjName() == aName || ctr->Rare().UsingIndex == aName);
+    else
+      match = type != TConstraintType::ctPKey && (ctr->ObjName() == aName || ctr->SysName() == aName ||
+                                                  (type == TConstraintType::ctUnique && ctr->Rare().UsingIndex == aName));
+    if (match) Objs->Ctr.Extract(i).reset();
+  }
+  if (aKind == "FOREIGN" || primary) return;
+  // A unique key is an index of the table; DROP CONSTRAINT drops it too.
+  for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
+    auto* idx = ObjAs<TIdxData>(Objs->Idx.Objects(i));
+    if (idx && idx->TblName == table && idx->ObjName() == aName &&
+        (aKind == "INDEX" || idx->Unique))
+      Objs->Idx.Extract(i).reset();
   }
 }
 

@@ -267,11 +267,11 @@ TEST_F(MySQLParserTest, AlterTable) {
   EXPECT_EQ(t->MySQLOptions().AutoIncrement, 100);
   EXPECT_NE(ConstraintOf("t", TConstraintType::ctPKey), nullptr);
 
-  // A DROP clause is read, not applied (see DropFormsOfUpdateScriptsAreReadAndReported).
+  // A DROP clause is applied (see DropFormsOfUpdateScriptsAreReadAndReported).
   Parse("ALTER TABLE t DROP COLUMN x;\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_TRUE(parser.MsgManager()->IsWrn());
-  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "x", "c"}));
+  EXPECT_FALSE(parser.MsgManager()->IsWrn());
+  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "c"}));
 }
 
 // ---- scanner and statement loop ------------------------------------------------------
@@ -318,12 +318,13 @@ TEST_F(MySQLParserTest, StatementsAndReports) {
       "INSERT INTO t VALUES (1, 'x;y', 'O\\'Brien');\n"
       "LOCK TABLES t WRITE; UNLOCK TABLES;\n"
       "COMMIT;\n"
-      "SELECT 1;\n");
+      "SELECT 1;\n"
+      "BOGUS 1;\n");
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Missing: DDL-statement. <Proc: ParseText>",
                                                "Missing: DDL-statement. <Proc: ParseText>"}));
   // Every statement is reported, also those that build nothing here (the
-  // executor sends them); the SELECT the script reader refuses is not.
-  ASSERT_EQ(reports.size(), 7u);
+  // executor sends them); the statement the script reader refuses is not.
+  ASSERT_EQ(reports.size(), 8u);
   EXPECT_EQ(reports[0].Typ, TStatType::stConnect);
   EXPECT_EQ(reports[0].ObjName, "shop");
   EXPECT_EQ(parser.ConnectionOptions().DatabaseName, "shop");
@@ -339,9 +340,11 @@ TEST_F(MySQLParserTest, StatementsAndReports) {
   EXPECT_EQ(reports[4].Text, "LOCK TABLES t WRITE");
   EXPECT_EQ(reports[5].Text, "UNLOCK TABLES");
   EXPECT_EQ(reports[6].Typ, TStatType::st_Commit);
+  EXPECT_EQ(reports[7].Typ, TStatType::stStatement);
+  EXPECT_EQ(reports[7].Text, "SELECT 1");
   // Only the first error is announced, with the place it was found.
   ASSERT_EQ(announced.size(), 1u);
-  EXPECT_NE(announced[0].find("Script: " + file + " Line:7"), std::string::npos) << announced[0];
+  EXPECT_NE(announced[0].find("Script: " + file + " Line:8"), std::string::npos) << announced[0];
 }
 
 TEST_F(MySQLParserTest, DropFormsOfUpdateScriptsAreReadAndReported) {
@@ -357,16 +360,16 @@ TEST_F(MySQLParserTest, DropFormsOfUpdateScriptsAreReadAndReported) {
   EXPECT_EQ(reports[1].Operation, TDbOperation::odbAlter);
   EXPECT_EQ(reports[2].Text, "DROP INDEX ix_b ON t");
   EXPECT_EQ(reports[2].Operation, TDbOperation::odbDrop);
-  // The model keeps what is dropped from a table of the script, and says so;
-  // a table the script does not hold is altered silently.
+  // What is dropped from a table of the script leaves the model; a table
+  // the script does not hold is altered silently.
   std::vector<std::string> warnings;
   for (const auto& m : parser.MsgManager()->Messages())
     if (m->MsgType == TMsgType::mt_Wrn) warnings.push_back(m->Msg);
-  EXPECT_EQ(warnings, (std::vector<std::string>{"Not applied to the model: ALTER TABLE t DROP PRIMARY KEY",
-                                                "Not applied to the model: ALTER TABLE t DROP COLUMN c",
-                                                "Not applied to the model: DROP INDEX ix_b ON t"}));
+  EXPECT_EQ(warnings, std::vector<std::string>{});
   ASSERT_NE(model.GetTable("t"), nullptr);
-  EXPECT_EQ(Names(model.GetTable("t")->Flds), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(Names(model.GetTable("t")->Flds), (std::vector<std::string>{"a", "b", "d"}));
+  EXPECT_EQ(ConstraintOf("t", TConstraintType::ctPKey), nullptr);
+  EXPECT_EQ(model.Idx.Count(), 0);
 }
 
 TEST_F(MySQLParserTest, VersionedComments) {
