@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "SorvaneRun.h"
 #include "mariadb_harness.h"
 #include "vxCmdLineRun.h"
@@ -114,7 +115,7 @@ const Case kCases[] = {
 class MySQLScriptPoints : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(std::filesystem::exists(testutil::SorvaneBin())) << "build the sorvane program first";
     // Both sides are MySQL scripts.
     run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
   }
