@@ -165,6 +165,9 @@ TEST_F(PostgresScripts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersionInOnePass
   RunResult r = run.Sorvane({"-m:master.sql", "-tdb:M", "-r:same.sql"});
   ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
   EXPECT_EQ(run.Read("same.sql"), "") << r.Err;
+  r = run.Sorvane({"-mdb:M", "-t:master.sql", "-r:same-live.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(run.Read("same-live.sql"), "") << r.Err;
 
   // The script against the older database: psql runs the update in one
   // transaction, the rows stay, and a second comparison finds nothing.

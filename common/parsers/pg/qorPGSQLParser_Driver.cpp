@@ -66,6 +66,8 @@ std::vector<TDbObj*> PGSelected(TKindList<T>& aList, TPred aDrop) {
 void TPGSQLParser::ParseText() {
   DefaultWithOids = false;
   fRestrictKey.clear();
+  // A text whose reading stopped inside a statement left nothing to name.
+  fUnnamed.clear();
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
@@ -749,6 +751,8 @@ void TPGSQLParser::ReadOwnerTo(TDbObj* aObj) {
 void TPGSQLParser::RemoveFromModel(TCustomObjs::TObjList& aList, TDbObj* aObj) {
   const int index = aObj ? aList.IndexOfObject(aObj) : -1;
   if (index < 0 || !Objs) return;
+  // A constraint of the statement still waiting for its name waits no more.
+  std::erase_if(fUnnamed, [aObj](const TCtrData* aCtr) { return aCtr == aObj; });
   Objs->RemoveDepend(aObj);
   aList.Delete(index);
 }
@@ -759,8 +763,8 @@ void TPGSQLParser::DropTable(TTblData* aTable) {
   // foreign keys that refer to it (CASCADE) and the sequences its columns own.
   const std::string ownedBy = PGQuoteIdent(schema) + "." + PGQuoteIdent(name) + ".";
   for (TDbObj* obj : PGSelected(Objs->Ctr, [&](const TCtrData& c) {
-         return c.Schema() == schema && (c.TblName() == name || (c.ctType() == TConstraintType::ctFKey &&
-                                                                  c.RefTblName() == name && c.RefSchema() == schema));
+         return (c.Schema() == schema && c.TblName() == name) ||
+                (c.ctType() == TConstraintType::ctFKey && c.RefTblName() == name && c.RefSchema() == schema);
        }))
     RemoveFromModel(Objs->Ctr, obj);
   for (TDbObj* obj : PGSelected(Objs->Idx, [&](const TIdxData& i) { return i.Schema() == schema && i.TblName == name; }))

@@ -284,10 +284,17 @@ void TPGSQLParser::ReadExprList(TDbObj* aOwner, bool aNoAlias, TOwnedNamedList<T
       NextSym();
       NextSym();
     }
-    // A column the query does not name ("SELECT 2") is named as the server
-    // names it.
-    if (aFields && ExprColumn.empty()) ExprColumn = "?column?";
-    if (aFields) aFields->Add(ExprColumn, std::make_unique<TFldData>(Objs, nullptr));
+    if (aFields) {
+      // "*" and "t.*" stand for columns whose names the query does not give
+      // (the view then lists none); a column the query does not name
+      // ("SELECT 2") is named as the server names it.
+      const bool star = SyBegPos == fSyBeg && fPrevSyEnd > 1 && CopyText(fPrevSyEnd - 1, 1) == "*";
+      if (star)
+        ExprColumn.clear();
+      else if (ExprColumn.empty())
+        ExprColumn = "?column?";
+      aFields->Add(ExprColumn, std::make_unique<TFldData>(Objs, nullptr));
+    }
     if (aFields && aFields->Count() > 0 && aFields->Objects(aFields->Count() - 1))
       aFields->Objects(aFields->Count() - 1)->SetObjName(ExprColumn);
     if (IsWord("NULLS")) {

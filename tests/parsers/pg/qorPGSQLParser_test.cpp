@@ -1441,10 +1441,14 @@ TEST_F(PGParserTest, ViewsAndTablesWithoutColumnNames) {
       "CREATE TABLE p (a int, b text);\n"
       "CREATE TABLE c (CONSTRAINT c_chk CHECK (a > 0)) INHERITS (p);\n"
       "CREATE TABLE d (x int) INHERITS (public.p, t);\n"
-      "CREATE TABLE q ();\nALTER TABLE d NO INHERIT t, INHERIT q;\n");
+      "CREATE TABLE q ();\nALTER TABLE d NO INHERIT t, INHERIT q;\n"
+      "CREATE VIEW s1 AS SELECT * FROM p;\nCREATE VIEW s2 AS SELECT p.*, 1 AS one, a * 2 FROM p;\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(model.GetView("public.v")->Def(), "CREATE VIEW public.v(\r\n\"?column?\")\r\n AS \r\nSELECT 2");
   EXPECT_EQ(model.GetView("public.w")->Def(), "CREATE VIEW public.w(\r\ntwo)\r\n AS \r\nSELECT 2 AS two");
+  // "*" names no column: the server names them by the table's.
+  EXPECT_EQ(model.GetView("public.s1")->Def(), "CREATE VIEW public.s1\r\n AS \r\nSELECT * FROM p");
+  EXPECT_EQ(model.GetView("public.s2")->Def(), "CREATE VIEW public.s2\r\n AS \r\nSELECT p.*, 1 AS one, a * 2 FROM p");
   EXPECT_EQ(Table("public.t")->TableDef(), "TABLE public.t()");
   EXPECT_EQ(Table("public.c")->TableDef(), "TABLE public.c()\r\nINHERITS (public.p)");
   EXPECT_EQ(Table("public.c")->Flds.Count(), 0);
@@ -1469,7 +1473,9 @@ TEST_F(PGParserTest, DropStatementsChangeTheModel) {
       "ALTER TABLE r DROP CONSTRAINT r_id_fkey, DROP COLUMN IF EXISTS nothing;\n"
       "DROP INDEX public.t_b;\nDROP VIEW IF EXISTS v, nothing CASCADE;\nDROP SEQUENCE s;\n"
       "DROP TYPE e;\nDROP DOMAIN dm;\nDROP FUNCTION f(integer);\nDROP FUNCTION g;\n"
-      "CREATE TABLE gone (id int PRIMARY KEY);\nCREATE INDEX gone_i ON gone (id);\nDROP TABLE gone;\n");
+      "CREATE TABLE gone (id int PRIMARY KEY);\nCREATE INDEX gone_i ON gone (id);\n"
+      "CREATE TABLE s2.uses (g int REFERENCES public.gone);\nDROP TABLE gone CASCADE;\n"
+      "ALTER TABLE t ADD COLUMN brief int CHECK (brief > 0), DROP COLUMN brief;\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   std::string columns;
   for (const auto& f : Table("public.t")->Flds) columns += f.Name + ":" + std::to_string(f.Obj->Position) + " ";
@@ -1488,6 +1494,7 @@ TEST_F(PGParserTest, DropStatementsChangeTheModel) {
   EXPECT_EQ(model.GetProcedure("public.g()"), nullptr);
   EXPECT_EQ(Table("public.gone"), nullptr);
   EXPECT_EQ(Constraint(TConstraintType::ctPKey, "gone"), nullptr);
+  EXPECT_EQ(Constraint(TConstraintType::ctFKey, "uses"), nullptr);
 }
 
 // A conversion's function keeps its own schema.
