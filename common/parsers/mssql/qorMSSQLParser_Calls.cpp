@@ -466,7 +466,8 @@ void TMSSQLParser::ParseGrant() {
         gnt->GntObjType = TDbObject::dboProcedure;
       }
     }
-    if (gnt->GntObjType != TDbObject::dboUnknown) gnt->GntObjName = name;
+    // The schema stays apart from the name: written as [dbo].[T], not [dbo.T].
+    gnt->SetSchema(IdentUsrName);
   }
   Accept(syTo);
   if (Sy != syNull && Sy != syPublic) Check(syIdent);

@@ -150,6 +150,9 @@ class TOracleParser : public TCustomSQLParser {
   void Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation);
 
   TObject* fStatement = nullptr;  // what the statement handler returned last
+  // The CREATE being read says OR REPLACE: an object of its name read
+  // before is refilled with the later definition, as the server replaces it.
+  bool fOrReplace = false;
   // What the statement being read reports.
   TStatType stType = TStatType::stStatement;
   TDbObject stDbObj = TDbObject::dboUnknown;

@@ -400,7 +400,8 @@ void TOracleParser::ParseCreate() {
   stDbOper = TDbOperation::odbCreate;
   Check(syCreate);
   NextSym();
-  if (Sy == syOr) {
+  fOrReplace = Sy == syOr;
+  if (fOrReplace) {
     NextSym();
     MustBe("REPLACE");
     NextSym();
