@@ -137,6 +137,10 @@ class TOracleParser : public TCustomSQLParser {
   void EndLineCommand();
   // Reads symbols to the end of the statement.
   void SkipStatement();
+  // Reads a DML statement to its ";". One that runs into the keyword of a
+  // next statement at a line start lacks its ";": an error there, and the
+  // next statement is read, not swallowed.
+  void SkipDmlStatement();
   // "(" ... ")" as written, ending on the ")"; the next symbol follows it.
   std::string ReadParenText();
   // The type's attributes and member routines, and its directives.
