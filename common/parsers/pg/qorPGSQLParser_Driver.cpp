@@ -390,6 +390,7 @@ void TPGSQLParser::ParseCreate() {
     NextSym();
     replace = true;
   }
+  fOrReplace = replace;
   const bool isDefault = Sy == syDefault;
   if (isDefault) NextSym();
   bool temporary = false;
