@@ -389,17 +389,29 @@ void TOracleParser::ParseConnect() {
   Check(syIdent);
   stObjName = Ident;
   ConnectionOptions().UserName = Ident;
-  // The password runs to a blank or the end of the line; "@database"
-  // written after it stays part of it.
+  // The password runs to "@", a blank or the end of the line; "@database"
+  // after it names the database (the connect identifier), as SQL*Plus reads
+  // it. A password holding "@" is written in double quotes.
+  const auto endsWord = [this] {
+    return ch == 0 || ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || ch == ';' || ch == '\\';
+  };
   if (ch == '/') {
     NextCh();
     std::string password;
-    while (ch != 0 && ch != '\t' && ch != '\n' && ch != '\r' && ch != ' ' && ch != ';' && ch != '\\') {
-      AppendUtf8(password, ch);
-      NextCh();
+    if (ch == '"') {
+      for (NextCh(); ch != 0 && ch != '"' && ch != '\n' && ch != '\r'; NextCh()) AppendUtf8(password, ch);
+      if (ch == '"') NextCh();
+    } else {
+      for (; !endsWord() && ch != '@'; NextCh()) AppendUtf8(password, ch);
     }
     stOwnName = password;
     ConnectionOptions().Password = password;
+  }
+  if (ch == '@') {
+    NextCh();
+    std::string database;
+    for (; !endsWord(); NextCh()) AppendUtf8(database, ch);
+    ConnectionOptions().DatabaseName = database;
   }
   NextSym();
   if (Sy == syAs) {

@@ -133,9 +133,11 @@ TEST_F(OracleParserTest, SqlPlusScriptIsSplitIntoReportedStatements) {
   const TReport& connect = reports[5];
   EXPECT_EQ(connect.Typ, TStatType::stConnect);
   EXPECT_EQ(connect.ObjName, "HR");
-  EXPECT_EQ(connect.OwnName, "secret@orcl");
+  // "@orcl" names the database, not a part of the password.
+  EXPECT_EQ(connect.OwnName, "secret");
   EXPECT_EQ(parser->ConnectionOptions().UserName, "HR");
-  EXPECT_EQ(parser->ConnectionOptions().Password, "secret@orcl");
+  EXPECT_EQ(parser->ConnectionOptions().Password, "secret");
+  EXPECT_EQ(parser->ConnectionOptions().DatabaseName, "orcl");
   const TReport& create = reports[6];
   EXPECT_EQ(create.Typ, TStatType::stStatement);
   EXPECT_EQ(create.ObjType, TDbObject::dboTable);
