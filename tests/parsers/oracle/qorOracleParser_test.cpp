@@ -706,8 +706,12 @@ TEST_F(OracleParserTest, ADmlStatementMissingItsSemicolonIsAnErrorNotALostObject
     model.Clear();
     Parse(c.Text);
     EXPECT_EQ(ErrorText(), c.Error) << c.Text;
-    if (std::string(c.Text).find("lost") != std::string::npos) EXPECT_NE(Table("LOST"), nullptr);
-    if (std::string(c.Text).find("kept") != std::string::npos) EXPECT_NE(Table("KEPT"), nullptr) << c.Text;
+    if (std::string(c.Text).find("lost") != std::string::npos) {
+      EXPECT_NE(Table("LOST"), nullptr);
+    }
+    if (std::string(c.Text).find("kept") != std::string::npos) {
+      EXPECT_NE(Table("KEPT"), nullptr) << c.Text;
+    }
   }
 }
 
