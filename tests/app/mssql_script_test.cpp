@@ -86,3 +86,27 @@ TEST_F(MSSQLScripts, AnErrorInTheScriptStopsTheRunWithItsPlace) {
   EXPECT_NE(r.Err.find("Line:4"), std::string::npos) << r.Err;
   EXPECT_FALSE(fs::exists(Path("out.sql")));
 }
+
+// A script as SSMS generates it (see the data file's head for the forms):
+// it reads with no error, compared with itself it gives no difference;
+// against an empty target it creates every table, the time types with
+// their precision, sequences in their schemas and the grant on [dbo] and
+// the table apart; that update script read back is the same model.
+TEST_F(MSSQLScripts, AnSSMSGeneratedScriptReadsComparesAndComesBack) {
+  const std::string script = kData + "ssms_generated.sql";
+  RunResult r = Run(kMSSQL, kMSSQL, {script, script, "same.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("same.sql")), "");
+
+  r = Run(kMSSQL, kMSSQL, {script, "empty.sql", "all.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "ssms_generated_create.expected"));
+
+  r = Run(kMSSQL, kMSSQL, {"all.sql", script, "back.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+}

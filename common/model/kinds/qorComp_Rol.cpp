@@ -249,6 +249,8 @@ std::string TGntData::PrivilegeClause(const TQuote& q) const {
         default: break;
       }
     }
+    // A reader that keeps the object's schema apart gives it here.
+    if (!Schema().empty()) s += q(Schema()) + ".";
     s += q(GntObjName);
   }
   return s;

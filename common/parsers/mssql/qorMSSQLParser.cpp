@@ -48,9 +48,9 @@ TMSSQLServerVersionType TMSSQLParser::ServerVersion() const {
 }
 
 bool TMSSQLParser::IsAssignOp() const {
-  if (Sy == syEqual) return true;
-  if (ServerVersion() < TMSSQLServerVersionType::st_MSSQL2008) return false;
-  return Sy == syPlusAssign || Sy == syMinusAssign || Sy == syStarEqual || Sy == syDivAssign || Sy == syModAssign;
+  // The compound assignments of SQL Server 2008 are read whatever the
+  // version: a script is read with the syntax of every version.
+  return Sy == syEqual || Sy == syPlusAssign || Sy == syMinusAssign || Sy == syStarEqual || Sy == syDivAssign || Sy == syModAssign;
 }
 
 // ---- scanner ----------------------------------------------------------------------------

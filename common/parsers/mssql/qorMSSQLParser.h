@@ -263,6 +263,9 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseCreateType();
   void ParseCreateSchema();
   void ParseCreateSequence();
+  // ALTER INDEX, CREATE SYNONYM and partition functions and schemes: read
+  // and passed over with a warning, the model has no place for them.
+  void ParsePassedOver(const std::string& aWhat, bool aOnTable);
   void ParseCreateXml();
   void ParseCreateDatabase(TDbObj* aObj);
   void ReadDatabaseFiles();

@@ -83,18 +83,40 @@ void TMSSQLParser::ParseAddType() {
 }
 
 void TMSSQLParser::ReadBindingArguments(std::string& aBound, std::string& aTable, std::string& aTarget) {
-  // 'object', 'table.column' | 'type' [, futureonly]; names in the model's case.
-  Check(syStringValue);
-  std::string before;
-  SplitDottedName(StrVal, before, aBound);
-  NextCheck(syComma);
-  NextCheck(syStringValue);
-  SplitDottedName(StrVal, aTable, aTarget);
-  NextSym();
-  if (Sy == syComma) {
-    NextSym();
+  // 'object', 'table.column' | 'type' [, futureonly], positional or named
+  // (@rulename, @defname, @objname, @futureonly); each value quoted, N'',
+  // or bare as old scripts write it (booleanRule, dbo.booleanRule).
+  std::string values[2];
+  for (int position = 0;; ++position) {
+    int slot = position;
+    if (Sy == syIdent && !Ident.empty() && Ident.front() == '@') {
+      const std::string name = AnsiLowerCase(Ident);
+      NextCheck(syEqual);
+      NextSym();
+      slot = name == "@objname" ? 1 : name == "@futureonly" ? 2 : 0;
+    }
+    std::string value;
+    if (Sy == syStringValue) {
+      value = StrVal;
+      NextSym();
+    } else if (Sy == syIdent) {
+      value = Ident;
+      for (NextSym(); Sy == syPeriod; NextSym()) {
+        NextCheck(syIdent);
+        value += "." + Ident;
+      }
+    } else if (slot < 2) {
+      Check(syStringValue);
+    } else if (Sy != syComma && Sy != syTerminator && Sy != syEOF && Sy != sySemicolon) {
+      NextSym();
+    }
+    if (slot < 2) values[slot] = value;
+    if (Sy != syComma) break;
     NextSym();
   }
+  std::string before;
+  SplitDottedName(values[0], before, aBound);
+  SplitDottedName(values[1], aTable, aTarget);
   aBound = NameCase(aBound);
   aTable = NameCase(aTable);
   aTarget = NameCase(aTarget);
@@ -444,7 +466,8 @@ void TMSSQLParser::ParseGrant() {
         gnt->GntObjType = TDbObject::dboProcedure;
       }
     }
-    if (gnt->GntObjType != TDbObject::dboUnknown) gnt->GntObjName = name;
+    // The schema stays apart from the name: written as [dbo].[T], not [dbo.T].
+    gnt->SetSchema(IdentUsrName);
   }
   Accept(syTo);
   if (Sy != syNull && Sy != syPublic) Check(syIdent);

@@ -412,6 +412,15 @@ void TMSSQLParser::ParseCreate(TDbObj* aObj) {
     ParseCreateType();
   } else if (IsWord("SEQUENCE")) {
     ParseCreateSequence();
+  } else if (IsWord("SYNONYM")) {
+    NextSym();
+    ParsePassedOver("CREATE SYNONYM", false);
+  } else if (IsWord("PARTITION")) {
+    NextSym();
+    const std::string what = std::string("CREATE PARTITION ") + (Sy == syFunction ? "FUNCTION" : "SCHEME");
+    if (Sy != syFunction) MustBe("SCHEME");
+    NextSym();
+    ParsePassedOver(what, false);
   } else if (IsWord("XML")) {
     ParseCreateXml();
   } else if (IsWord("FULLTEXT")) {
@@ -477,6 +486,15 @@ void TMSSQLParser::ParseAlter(TDbObj* aObj) {
     ParseAlterLogin();
   } else if (IsWord("ROLE")) {
     ParseAlterRole();
+  } else if (Sy == syIndex) {
+    NextSym();
+    ParsePassedOver("ALTER INDEX", true);
+  } else if (IsWord("PARTITION")) {
+    NextSym();
+    const std::string what = std::string("ALTER PARTITION ") + (Sy == syFunction ? "FUNCTION" : "SCHEME");
+    if (Sy != syFunction) MustBe("SCHEME");
+    NextSym();
+    ParsePassedOver(what, false);
   } else {
     ErrMsg("Unknown/Invalid ALTER-statement");
   }
@@ -518,7 +536,21 @@ void TMSSQLParser::ParseDrop() {
   stDbObj = kind;
   for (;;) {
     ReadObjName(nameKind);
+    if (nameKind == TDbObject::dboIndex && Sy == syOn) {
+      // DROP INDEX ix ON schema.table, as SSMS writes it: the table follows.
+      const std::string index = IdentFldName;
+      NextSym();
+      ReadObjName();
+      IdentFldName = index;
+    }
     stObjName = nameKind == TDbObject::dboIndex ? IdentObjName + "." + IdentFldName : IdentObjName;
+    if (Sy == syWith) {
+      // WITH ( ONLINE = OFF ) and the other options of dropping an index.
+      NextCheck(syLParen);
+      NextSym();
+      SkipQuery();
+      Accept(syRParen);
+    }
     if (Sy != syComma) break;
     NextSym();
   }

@@ -205,10 +205,19 @@ void TMSSQLParser::ParseCreateSequence() {
   MustBe("SEQUENCE");
   NextSym();
   auto gnr = std::make_unique<TGnrData>(Objs, nullptr);
-  AssignUnqualifiedName(gnr.get());
+  // The schema stays apart from the name: sales.s is no dbo.s.
+  ReadObjName(TDbObject::dboUnknown, true);
+  gnr->SetObjName(IdentObjName);
+  gnr->SetSchema(IdentUsrName);
+  // Without AS the server makes the sequence a bigint; the options follow
+  // with or without it.
   if (Sy == syAs) {
     NextSym();
     ReadDataType(gnr->FldData(), false, false);
+  } else {
+    gnr->FldData()->FieldType = TDBFieldType::iftBigInt;
+  }
+  {
     auto number = [this] {
       Check(syIntegerValue);
       std::string text = StrVal;
@@ -264,6 +273,32 @@ void TMSSQLParser::ParseCreateSequence() {
     }
   }
   if (Objs) Objs->AddObj(std::move(gnr));
+}
+
+void TMSSQLParser::ParsePassedOver(const std::string& aWhat, bool aOnTable) {
+  // At the name (ALL for ALTER INDEX ALL ON t); an index names its table.
+  if (Sy == syAll)
+    NextSym();
+  else
+    ReadObjName();
+  if (aOnTable) {
+    Accept(syOn);
+    ReadObjName();
+  }
+  // The clauses up to the statement's end: words, values and parenthesized
+  // lists. WITH and SET start options here; any other keyword that starts a
+  // statement ends this one, so a missing ";" loses nothing.
+  while (Sy != syEOF && Sy != syTerminator && Sy != sySemicolon) {
+    if (Sy == syLParen) {
+      NextSym();
+      SkipQuery();
+      Accept(syRParen);
+      continue;
+    }
+    if (IsStatementStart() && Sy != syIdent && Sy != syWith && Sy != sySet) break;
+    NextSym();
+  }
+  WrnMsg("Not compared: " + aWhat + " statement passed over");
 }
 
 void TMSSQLParser::ParseCreateXml() {

@@ -131,13 +131,12 @@ TDBFieldType TMSSQLParser::FieldTypeOfWord() {
   const std::string word = AnsiUpperCase(Ident);
   for (const auto& [name, type] : kWords)
     if (word == name) return type;
-  // The date and time types of SQL Server 2008 and later; an older server
-  // knows them only as user types of that name.
-  if (ServerVersion() >= TMSSQLServerVersionType::st_MSSQL2008) {
-    if (word == "DATETIMEOFFSET") return T::iftDateTimeOffset;
-    if (word == "DATETIME2") return T::iftDateTime2;
-    if (word == "SMALLDATETIME") return T::iftSmallDateTime;
-  }
+  // The date and time types of SQL Server 2008 and later. A script carries no
+  // server version, so it is read with the syntax of every version; the
+  // version decides only what an update script writes.
+  if (word == "DATETIMEOFFSET") return T::iftDateTimeOffset;
+  if (word == "DATETIME2") return T::iftDateTime2;
+  if (word == "SMALLDATETIME") return T::iftSmallDateTime;
   return T::iftUnknown;
 }
 
@@ -361,6 +360,15 @@ void TMSSQLParser::ReadFileGroup(TRareString& aFileGroup) {
     else if (Sy != syDefault)
       ErrMsg("Must be: FileGroup/DEFAULT.");
     NextSym();
+    if (Sy == syLParen) {
+      // ON scheme(column): a partition scheme, which the model has no place
+      // for; the object is written without it.
+      NextCheck(syIdent);
+      NextCheck(syRParen);
+      NextSym();
+      WrnMsg("Not compared: partition scheme " + aFileGroup.str());
+      aFileGroup.clear();
+    }
   }
   if (IsWord("TEXTIMAGE_ON")) {
     NextSym();

@@ -137,6 +137,10 @@ class TOracleParser : public TCustomSQLParser {
   void EndLineCommand();
   // Reads symbols to the end of the statement.
   void SkipStatement();
+  // Reads a DML statement to its ";". One that runs into the keyword of a
+  // next statement at a line start lacks its ";": an error there, and the
+  // next statement is read, not swallowed.
+  void SkipDmlStatement();
   // "(" ... ")" as written, ending on the ")"; the next symbol follows it.
   std::string ReadParenText();
   // The type's attributes and member routines, and its directives.
@@ -150,6 +154,9 @@ class TOracleParser : public TCustomSQLParser {
   void Report(TStatType aTyp, const std::string& aObjName, TDbObject aObjType, TDbOperation aOperation);
 
   TObject* fStatement = nullptr;  // what the statement handler returned last
+  // The CREATE being read says OR REPLACE: an object of its name read
+  // before is refilled with the later definition, as the server replaces it.
+  bool fOrReplace = false;
   // What the statement being read reports.
   TStatType stType = TStatType::stStatement;
   TDbObject stDbObj = TDbObject::dboUnknown;

@@ -131,6 +131,26 @@ void TOracleParser::SkipRestOfLine() {
 
 void TOracleParser::SkipStatement() { SkipTo({syEOF, syTerminator}); }
 
+void TOracleParser::SkipDmlStatement() {
+  const auto firstOnLine = [this] {
+    std::int32_t i = SyBegPos - 1;
+    while (i >= 1 && (CharAt(i) == ' ' || CharAt(i) == '\t')) --i;
+    return i < 1 || CharAt(i) == '\n';
+  };
+  bool afterThen = false;  // MERGE's WHEN ... THEN UPDATE / INSERT
+  while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
+    const bool dml = Sy == syInsert || Sy == syUpdate || Sy == syDelete;
+    const bool ddl = Sy == syCreate || Sy == syAlter || Sy == syDrop || Sy == syGrant || Sy == syRevoke ||
+                     Sy == syComment;
+    if ((ddl || (dml && !afterThen)) && firstOnLine()) {
+      ErrMsg("Missing: ; (the statement before runs into " + AnsiUpperCase(SymbolName(Sy)) + ")");
+      return;
+    }
+    afterThen = IsWord("THEN");
+    NextSym();
+  }
+}
+
 std::string TOracleParser::ReadParenText() {
   if (Sy != syLParen) {
     Check(syLParen);
@@ -284,7 +304,7 @@ void TOracleParser::ParseText() {
         NextCheck(syFrom);
         NextCheck(syIdent);
         Report(TStatType::stDelete, ObjectName(), TDbObject::dboTable, TDbOperation::odbDelete);
-        SkipStatement();
+        SkipDmlStatement();
         break;
       case syDrop: ParseDrop(); break;
       case syGrant: ParseGrant(); break;
@@ -292,19 +312,19 @@ void TOracleParser::ParseText() {
         NextCheck(syInto);
         NextCheck(syIdent);
         Report(TStatType::stInsert, ObjectName(), TDbObject::dboTable, TDbOperation::odbInsert);
-        SkipStatement();
+        SkipDmlStatement();
         break;
       case syRevoke:
       case syWhenever: SkipStatement(); break;
       case sySelect:
         stType = TStatType::stSelect;
-        SkipStatement();
+        SkipDmlStatement();
         break;
       case sySet: ParseSet(); break;
       case syUpdate:
         NextCheck(syIdent);
         Report(TStatType::stUpdate, ObjectName(), TDbObject::dboTable, TDbOperation::odbUpdate);
-        SkipStatement();
+        SkipDmlStatement();
         break;
       case syColumn:
         // The SQL*Plus COLUMN command, as the block commands below.
@@ -369,17 +389,29 @@ void TOracleParser::ParseConnect() {
   Check(syIdent);
   stObjName = Ident;
   ConnectionOptions().UserName = Ident;
-  // The password runs to a blank or the end of the line; "@database"
-  // written after it stays part of it.
+  // The password runs to "@", a blank or the end of the line; "@database"
+  // after it names the database (the connect identifier), as SQL*Plus reads
+  // it. A password holding "@" is written in double quotes.
+  const auto endsWord = [this] {
+    return ch == 0 || ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || ch == ';' || ch == '\\';
+  };
   if (ch == '/') {
     NextCh();
     std::string password;
-    while (ch != 0 && ch != '\t' && ch != '\n' && ch != '\r' && ch != ' ' && ch != ';' && ch != '\\') {
-      AppendUtf8(password, ch);
-      NextCh();
+    if (ch == '"') {
+      for (NextCh(); ch != 0 && ch != '"' && ch != '\n' && ch != '\r'; NextCh()) AppendUtf8(password, ch);
+      if (ch == '"') NextCh();
+    } else {
+      for (; !endsWord() && ch != '@'; NextCh()) AppendUtf8(password, ch);
     }
     stOwnName = password;
     ConnectionOptions().Password = password;
+  }
+  if (ch == '@') {
+    NextCh();
+    std::string database;
+    for (; !endsWord(); NextCh()) AppendUtf8(database, ch);
+    ConnectionOptions().DatabaseName = database;
   }
   NextSym();
   if (Sy == syAs) {
@@ -400,7 +432,8 @@ void TOracleParser::ParseCreate() {
   stDbOper = TDbOperation::odbCreate;
   Check(syCreate);
   NextSym();
-  if (Sy == syOr) {
+  fOrReplace = Sy == syOr;
+  if (fOrReplace) {
     NextSym();
     MustBe("REPLACE");
     NextSym();

@@ -24,8 +24,17 @@ void TOracleParser::ParseCreateView(TViwData* aView, bool aForce) {
     created = std::make_unique<TViwData>(Objs);
     viw = created.get();
   }
-  viw->Force = aForce;
   Check(syIdent);
+  if (created && fOrReplace && Objs) {
+    if (TViwData* earlier = Objs->GetView(ObjectName())) {
+      viw = earlier;
+      created.reset();
+      viw->Flds.Clear();
+      viw->OfType.clear();
+      viw->ObjIdentFlds.clear();
+    }
+  }
+  viw->Force = aForce;
   viw->SetObjName(ObjectName());
   Report(TStatType::stStatement, viw->ObjName(), TDbObject::dboView, TDbOperation::odbCreate);
   NextSym();
@@ -69,6 +78,21 @@ void TOracleParser::ParseCreateTrigger(TTrgData* aTrg) {
     trg = created.get();
   }
   ReadQualifiedName(TDbObject::dboTrigger);
+  if (created && fOrReplace && Objs) {
+    if (TTrgData* earlier = Objs->GetTrigger(IdentObjName)) {
+      // The earlier definition's events, columns and clauses go with it.
+      trg = earlier;
+      created.reset();
+      trg->InsUpdDel.Clear();
+      trg->Flds.Clear();
+      trg->RefNew.clear();
+      trg->RefOld.clear();
+      trg->RefParent.clear();
+      trg->ForEachRow = trg->ForEachStatement = false;
+      trg->WhenExpr.clear();
+      trg->Active = true;
+    }
+  }
   trg->SetObjName(IdentObjName);
   Report(TStatType::stStatement, IdentObjName, TDbObject::dboTrigger, TDbOperation::odbCreate);
   if (IsWord("BEFORE")) {
@@ -172,8 +196,14 @@ void TOracleParser::ParseCreateProcedure(TPrcData* aPrc, bool aFunc) {
     created = std::make_unique<TPrcData>(Objs);
     prc = created.get();
   }
-  prc->Func = aFunc;
   Check(syIdent);
+  if (created && fOrReplace && Objs) {
+    if (TPrcData* earlier = Objs->GetProcedure(ObjectName())) {
+      prc = earlier;
+      created.reset();
+    }
+  }
+  prc->Func = aFunc;
   prc->SetObjName(ObjectName());
   // A function is reported without its kind and name, a procedure with them.
   if (!aFunc) Report(TStatType::stStatement, prc->ObjName(), TDbObject::dboProcedure, TDbOperation::odbCreate);

@@ -189,11 +189,18 @@ void TOracleParser::ReadColumn(TTblData* aTbl, TDmnData* aType, bool aAlter, TOw
 }
 
 void TOracleParser::ReadColumnDef(TFldData* aFld, TTblData* aTbl, bool aAlter) {
-  const bool modify = aAlter && Sy != syIdent && Sy != syChar && Sy != syVarchar && Sy != syVarchar2 &&
-                      Sy != syRaw && Sy != syNumber && Sy != syFloat && Sy != syDecimal && Sy != syDate &&
-                      Sy != syInteger && Sy != sySmallInt && Sy != syLong && Sy != syRowId;
+  // The words that start a column's clauses rather than its type: MODIFY
+  // (c CONSTRAINT c_nn NOT NULL) or MODIFY (c GENERATED ... AS IDENTITY).
+  const bool clauseWord = Sy == syIdent && (IsWord("CONSTRAINT") || IsWord("PRIMARY") || IsWord("REFERENCES") ||
+                                            IsWord("GENERATED") || IsWord("ENABLE") || IsWord("DISABLE") ||
+                                            IsWord("VISIBLE") || IsWord("INVISIBLE"));
+  const bool modify = aAlter && (clauseWord || (Sy != syIdent && Sy != syChar && Sy != syVarchar &&
+                                                Sy != syVarchar2 && Sy != syRaw && Sy != syNumber && Sy != syFloat &&
+                                                Sy != syDecimal && Sy != syDate && Sy != syInteger &&
+                                                Sy != sySmallInt && Sy != syLong && Sy != syRowId));
   // MODIFY (c NOT NULL) or MODIFY (c DEFAULT 0) keeps the column's type.
   if (!modify) aFld->FieldType = ReadDataType(aFld);
+  if (IsWord("VISIBLE") || IsWord("INVISIBLE")) NextSym();
   ReadColumnClauses(aFld, aTbl);
 }
 
@@ -294,7 +301,9 @@ void TOracleParser::ReadColumnClauses(TFldData* aFld, TTblData* aTbl) {
       NextSym();
     } else if (IsWord("CONSTRAINT")) {
       if (!aTbl) {
-        ErrMsg("fld = nil");
+        // A column of a table the model does not hold: the name goes, the
+        // constraint's clauses are read on.
+        NextCheck(syIdent);
         NextSym();
         continue;
       }

@@ -364,6 +364,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // the reading cannot follow is no message: the server keeps such bodies
   // as written, and this reads them with the PL/pgSQL statement grammar.
   bool fQuiet = false;
+  // The CREATE being read says OR REPLACE: a function of the same key read
+  // before gives way to this later definition, as on the server.
+  bool fOrReplace = false;
   // The SELECTs being read in their first pass: each reads the SELECTs
   // inside it again in its second pass.
   std::int32_t fSelectFirstPasses = 0;

@@ -406,6 +406,7 @@ void TPGSQLParser::ParseCreate() {
     NextSym();
     replace = true;
   }
+  fOrReplace = replace;
   const bool isDefault = Sy == syDefault;
   if (isDefault) NextSym();
   bool temporary = false;

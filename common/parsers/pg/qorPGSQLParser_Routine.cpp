@@ -319,6 +319,12 @@ void TPGSQLParser::ParseCreateFunction(TPrcData* aPrc) {
   }
   if (created) {
     const std::string name = created->ObjFullName();
+    if (fOrReplace && Objs) {
+      if (TDbObj* earlier = Objs->Prc.FindObject(created->ObjKeyDef())) {
+        fBodyPlaces.erase(earlier);
+        Objs->Prc.Delete(Objs->Prc.IndexOfObject(earlier));
+      }
+    }
     AddObj(created, true);
     DoLogNextLine("Function: " + name);
   }

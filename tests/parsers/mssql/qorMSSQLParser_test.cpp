@@ -184,8 +184,9 @@ TEST_F(MSSQLParserTest, ReadToGoAndAssignOperators) {
 
   parser.SetBuffer("+= |=");
   parser.NextSym();
-  Version(TMSSQLServerVersionType::st_MSSQL2005);
-  EXPECT_FALSE(parser.IsAssignOp());
+  // A script is read with the syntax of every version: SQL Server 2000 too.
+  Version(TMSSQLServerVersionType::st_MSSQL2000);
+  EXPECT_TRUE(parser.IsAssignOp());
   Version(TMSSQLServerVersionType::st_MSSQL2008);
   EXPECT_TRUE(parser.IsAssignOp());
   parser.NextSym();
@@ -301,9 +302,21 @@ TEST_F(MSSQLParserTest, StatementErrors) {
     std::vector<std::string> Errors;
   };
   const TCase cases[] = {
-      {"DROP INDEX ix ON t",
-       {"Unknown statement: ON", "Missing / unknown: DDL-statement: ON"}},
-      {"ALTER INDEX ix ON t REBUILD", {"Unknown/Invalid ALTER-statement"}},
+      // The forms of SSMS scripts and of every version of the server.
+      {"DROP INDEX ix ON t", {}},
+      {"DROP INDEX [IX_T_a] ON [dbo].[T] WITH ( ONLINE = OFF )\r\nGO\r\nDROP INDEX t.ix, ix2 ON s.u\r\nGO", {}},
+      {"ALTER INDEX ix ON t REBUILD", {}},
+      {"ALTER INDEX ALL ON [dbo].[T] REBUILD PARTITION = ALL WITH (ONLINE = OFF, FILLFACTOR = 80)\r\n"
+       "ALTER INDEX [IX] ON [dbo].[T] DISABLE\r\nALTER INDEX ix ON t REORGANIZE;\r\nGO",
+       {}},
+      {"CREATE SYNONYM [dbo].[Types] FOR [srv].[db].[dbo].[TEST_TYPES]\r\nGO", {}},
+      {"CREATE PARTITION FUNCTION [pfYears](int) AS RANGE RIGHT FOR VALUES (2020, 2021)\r\nGO\r\n"
+       "CREATE PARTITION SCHEME [psYears] AS PARTITION [pfYears] ALL TO ([PRIMARY])\r\nGO\r\n"
+       "ALTER PARTITION SCHEME psYears NEXT USED [PRIMARY]\r\n"
+       "ALTER PARTITION FUNCTION pfYears() SPLIT RANGE (2023)\r\nGO\r\n"
+       "CREATE TABLE [dbo].[P]([y] [int] NOT NULL) ON [psYears]([y])\r\nGO",
+       {}},
+      {"CREATE PARTITION TABLE x", {"Must be: SCHEME"}},
       {"REVERT WITH COOKIE = @c", {"Must be: GOOKIE"}},
       {"CREATE FOO x", {"Unknown CREATE-statement: FOO"}},
       {"DROP FOO x", {"Unknown DROP-statement"}},
@@ -387,12 +400,22 @@ TEST_F(MSSQLParserTest, DataTypes) {
   EXPECT_EQ(t->Flds[static_cast<int>(std::size(cases)) - 1]->DomainName, "PHONE");
   EXPECT_EQ(t->Flds[static_cast<int>(std::size(cases)) - 1]->Rare().DomainSchema, "DBO");
 
-  // Before SQL Server 2008 DATETIME2 is no type of the server: a user type.
-  Version(TMSSQLServerVersionType::st_MSSQL2005);
-  Script("CREATE TABLE u (d datetime2)");
-  ASSERT_NE(model.GetTable("DBO.U"), nullptr);
-  EXPECT_EQ(model.GetTable("DBO.U")->Flds[0]->FieldType, T::iftDomain);
-  EXPECT_EQ(model.GetTable("DBO.U")->Flds[0]->DomainName, "DATETIME2");
+  // A script carries no server version: read as SQL Server 2000 (the
+  // default), the time types of 2008 keep their type and precision.
+  Version(TMSSQLServerVersionType::st_MSSQL2000);
+  Script("CREATE TABLE u (d datetime2(3), o datetimeoffset(0), t time(2), s smalldatetime)\r\nGO\r\n"
+         "CREATE PROCEDURE p AS\r\nBEGIN\r\n  DECLARE @i int = 0\r\n  SET @i += 1\r\nEND\r\nGO\r\n");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  const TTblData* u = model.GetTable("DBO.U");
+  ASSERT_NE(u, nullptr);
+  ASSERT_EQ(u->Flds.Count(), 4);
+  EXPECT_EQ(u->Flds[0]->FieldType, T::iftDateTime2);
+  EXPECT_EQ(u->Flds[0]->Precision, 3);
+  EXPECT_EQ(u->Flds[1]->FieldType, T::iftDateTimeOffset);
+  EXPECT_EQ(u->Flds[1]->Precision, 0);
+  EXPECT_EQ(u->Flds[2]->FieldType, T::iftTime);
+  EXPECT_EQ(u->Flds[2]->Precision, 2);
+  EXPECT_EQ(u->Flds[3]->FieldType, T::iftSmallDateTime);
 }
 
 TEST_F(MSSQLParserTest, ColumnsAndTables) {
@@ -671,7 +694,7 @@ TEST_F(MSSQLParserTest, ServerLevelObjects) {
   EXPECT_EQ(bob->OwnName, "BOB");
   ASSERT_NE(model.GetSchema("S"), nullptr);
   EXPECT_EQ(model.GetSchema("S")->OwnName, "S");
-  TGnrData* seq = model.GetGenerator("SEQ");
+  TGnrData* seq = model.GetGenerator("DBO.SEQ");
   ASSERT_NE(seq, nullptr);
   EXPECT_EQ(seq->StartWith, "-1");
   EXPECT_EQ(seq->IncrementBy, "2");
@@ -693,12 +716,21 @@ TEST_F(MSSQLParserTest, ServerLevelObjects) {
 }
 
 TEST_F(MSSQLParserTest, SequenceWithoutTypeKeepsDefaults) {
-  Script("CREATE SEQUENCE s START WITH 5\r\nGO\r\nCREATE TABLE t (a int)");
-  TGnrData* s = model.GetGenerator("S");
+  // Without AS the options are read all the same, the type is the server's
+  // bigint; the schema stays apart from the name.
+  Script("CREATE SEQUENCE s START WITH 5\r\nGO\r\nCREATE SEQUENCE sales.s AS int INCREMENT BY 2\r\nGO\r\n"
+         "CREATE TABLE t (a int)\r\nGO");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  TGnrData* s = model.GetGenerator("DBO.S");
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->StartWith, TGnrData(&model, nullptr).StartWith);
-  // START is read as a procedure call that takes the rest of the batch; the
-  // next batch is read as ever.
+  EXPECT_EQ(s->StartWith, "5");
+  EXPECT_EQ(s->FldData()->FieldType, T::iftBigInt);
+  EXPECT_EQ(s->Schema(), "DBO");
+  TGnrData* sales = model.GetGenerator("SALES.S");
+  ASSERT_NE(sales, nullptr);
+  EXPECT_EQ(sales->Schema(), "SALES");
+  EXPECT_EQ(sales->IncrementBy, "2");
+  EXPECT_EQ(sales->FldData()->FieldType, T::iftInteger);
   EXPECT_NE(model.GetTable("DBO.T"), nullptr);
 }
 

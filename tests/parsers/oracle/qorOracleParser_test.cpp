@@ -133,9 +133,11 @@ TEST_F(OracleParserTest, SqlPlusScriptIsSplitIntoReportedStatements) {
   const TReport& connect = reports[5];
   EXPECT_EQ(connect.Typ, TStatType::stConnect);
   EXPECT_EQ(connect.ObjName, "HR");
-  EXPECT_EQ(connect.OwnName, "secret@orcl");
+  // "@orcl" names the database, not a part of the password.
+  EXPECT_EQ(connect.OwnName, "secret");
   EXPECT_EQ(parser->ConnectionOptions().UserName, "HR");
-  EXPECT_EQ(parser->ConnectionOptions().Password, "secret@orcl");
+  EXPECT_EQ(parser->ConnectionOptions().Password, "secret");
+  EXPECT_EQ(parser->ConnectionOptions().DatabaseName, "orcl");
   const TReport& create = reports[6];
   EXPECT_EQ(create.Typ, TStatType::stStatement);
   EXPECT_EQ(create.ObjType, TDbObject::dboTable);
@@ -612,4 +614,105 @@ TEST_F(OracleParserTest, StoredTextsOfPackagesAndTriggers) {
 }
 
 }  // namespace
+
+// ---- forms of the tools' scripts ------------------------------------------------------------
+
+// SQL Developer and DBMS_METADATA write a column's NOT NULL as a named
+// constraint in a MODIFY of its own; the column keeps its type.
+TEST_F(OracleParserTest, ModifyOfAConstraintOrNullabilityKeepsTheType) {
+  Parse(
+      "CREATE TABLE \"HR\".\"REGIONS\"\n"
+      "   (\t\"REGION_ID\" NUMBER,\n"
+      "\t\"REGION_NAME\" VARCHAR2(25 BYTE),\n"
+      "\t\"CODE\" CHAR(3 CHAR)\n"
+      "   ) ;\n"
+      "ALTER TABLE \"HR\".\"REGIONS\" MODIFY (\"REGION_ID\" CONSTRAINT \"REGION_ID_NN\" NOT NULL ENABLE);\n"
+      "ALTER TABLE regions MODIFY (region_name CONSTRAINT rn_nn NOT NULL);\n"
+      "ALTER TABLE regions MODIFY (code NOT NULL);\n"
+      "ALTER TABLE regions MODIFY code DEFAULT 'ABC';\n"
+      "ALTER TABLE gone MODIFY (x CONSTRAINT x_nn NOT NULL);\n");
+  EXPECT_EQ(ErrorText(), "");
+  struct TCase {
+    const char* Column;
+    TDBFieldType Type;
+    int Length;
+  };
+  for (const TCase& c : {TCase{"REGION_ID", T::iftNumber, 0}, TCase{"REGION_NAME", T::iftVarChar2, 25},
+                         TCase{"CODE", T::iftChar, 3}}) {
+    TFldData* f = Column("REGIONS", c.Column);
+    ASSERT_NE(f, nullptr) << c.Column;
+    EXPECT_EQ(f->FieldType, c.Type) << c.Column;
+    EXPECT_EQ(f->CharLength, c.Length) << c.Column;
+  }
+  // A named NOT NULL is a constraint of its own, an unnamed one the column's.
+  std::vector<std::string> kinds;
+  for (TCtrData* c : Constraints("REGIONS")) kinds.push_back(c->ObjName() + ":" + c->FieldsSeq());
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"REGION_ID_NN:REGION_ID", "RN_NN:REGION_NAME"}));
+  EXPECT_FALSE(Column("REGIONS", "CODE")->Nullable);
+  EXPECT_EQ(Column("REGIONS", "CODE")->DefValue(), "'ABC'");
+}
+
+// A later CREATE OR REPLACE replaces what the script defined before, as on
+// the server; our own update scripts write a stub before each routine.
+TEST_F(OracleParserTest, ALaterCreateOrReplaceReplacesTheEarlierDefinition) {
+  Parse(
+      "CREATE OR REPLACE FUNCTION f RETURN NUMBER AS\nBEGIN RETURN NULL; END;\n/\n"
+      "CREATE OR REPLACE VIEW v AS SELECT 1 a FROM dual;\n"
+      "CREATE OR REPLACE TRIGGER trg BEFORE INSERT OR UPDATE ON t FOR EACH ROW\nBEGIN NULL; END;\n/\n"
+      "CREATE OR REPLACE FUNCTION f RETURN NUMBER IS\nBEGIN\n  RETURN 2;\nEND;\n/\n"
+      "CREATE OR REPLACE VIEW v (x, y) AS SELECT 1, 2 FROM dual;\n"
+      "CREATE OR REPLACE TRIGGER trg AFTER DELETE ON t\nBEGIN NULL; END;\n/\n");
+  EXPECT_EQ(ErrorText(), "");
+  for (const auto& m : parser->MsgManager()->Messages()) EXPECT_EQ(m->Msg.find("Duplicate"), std::string::npos) << m->Msg;
+  TPrcData* f = model.GetProcedure("F");
+  ASSERT_NE(f, nullptr);
+  EXPECT_NE(f->Body().find("RETURN 2;"), std::string::npos) << f->Body();
+  TViwData* v = model.GetView("V");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Body(), "SELECT 1, 2 FROM dual");
+  EXPECT_EQ(v->Flds.Count(), 2);
+  TTrgData* trg = model.GetTrigger("TRG");
+  ASSERT_NE(trg, nullptr);
+  EXPECT_EQ(trg->BefAft, TBefAftType::baAfter);
+  EXPECT_TRUE(trg->InsUpdDel.Contains(TInsUpdDelType::iudDelete));
+  EXPECT_FALSE(trg->InsUpdDel.Contains(TInsUpdDelType::iudInsert));
+  EXPECT_FALSE(trg->ForEachRow);
+}
+
+// A DML statement without its ";" used to run on to the next ";" and take
+// the CREATE after it along: now an error on the line it runs into.
+TEST_F(OracleParserTest, ADmlStatementMissingItsSemicolonIsAnErrorNotALostObject) {
+  struct TCase {
+    const char* Text;
+    const char* Error;  // empty: reads without a message
+  };
+  const TCase cases[] = {
+      {"INSERT INTO t (a) VALUES (1)\nCREATE TABLE lost (x NUMBER);\n",
+       "Missing: ; (the statement before runs into CREATE) (line 2)\n"},
+      {"UPDATE t SET a = 1\n  WHERE b = 2\nALTER TABLE t ADD (c NUMBER);\n",
+       "Missing: ; (the statement before runs into ALTER) (line 3)\n"},
+      {"DELETE FROM t WHERE a = 1\nINSERT INTO t (a) VALUES (2);\n",
+       "Missing: ; (the statement before runs into INSERT) (line 2)\n"},
+      {"SELECT 1 FROM dual\nDROP TABLE t;\n", "Missing: ; (the statement before runs into DROP) (line 2)\n"},
+      // Words of the statement itself at a line start stay in it.
+      {"INSERT INTO t (a)\nSELECT a FROM u\nWHERE a IN (SELECT b FROM w);\nCREATE TABLE kept (x NUMBER);\n", ""},
+      {"MERGE INTO t USING u ON (t.a = u.a)\nWHEN MATCHED THEN\nUPDATE SET t.b = u.b\nWHEN NOT MATCHED THEN\n"
+       "INSERT (a) VALUES (u.a);\nCREATE TABLE kept (x NUMBER);\n",
+       ""},
+  };
+  for (const TCase& c : cases) {
+    SetUp();
+    model.Clear();
+    Parse(c.Text);
+    EXPECT_EQ(ErrorText(), c.Error) << c.Text;
+    if (std::string(c.Text).find("lost") != std::string::npos) {
+      EXPECT_NE(Table("LOST"), nullptr);
+    }
+    if (std::string(c.Text).find("kept") != std::string::npos) {
+      EXPECT_NE(Table("KEPT"), nullptr) << c.Text;
+    }
+  }
+}
+
 }  // namespace qor
