@@ -1508,6 +1508,7 @@ TEST_F(PGParserTest, ConversionFunctionKeepsItsSchema) {
   EXPECT_EQ(model.Cnv[0]->Def(),
             "CREATE CONVERSION s.c1 FOR 'LATIN1' TO 'UTF8' FROM public.iso8859_1_to_utf8");
   EXPECT_EQ(model.Cnv[1]->Def(), "CREATE CONVERSION s.c2 FOR 'LATIN1' TO 'UTF8' FROM s.own_fn");
+}
 
 // A later CREATE OR REPLACE FUNCTION of the same signature replaces the
 // earlier one, as the server does; another signature is another function.
@@ -1517,7 +1518,8 @@ TEST_F(PGParserTest, ALaterCreateOrReplaceFunctionReplacesTheEarlierOne) {
       "CREATE OR REPLACE FUNCTION public.f(a text) RETURNS integer LANGUAGE sql AS $$ SELECT 3 $$;\n"
       "CREATE OR REPLACE FUNCTION public.f(a integer) RETURNS integer LANGUAGE sql AS $$ SELECT 2 $$;\n");
   EXPECT_TRUE(Errors().empty());
-  for (const auto& m : parser->MsgManager()->Messages()) EXPECT_EQ(m->Msg.find("Duplicate"), std::string::npos) << m->Msg;
+  for (const auto& m : parser->MsgManager()->Messages())
+    EXPECT_EQ(m->Msg.find("Duplicate"), std::string::npos) << m->Msg;
   TPrcData* f = model.GetProcedure("public.f(integer)");
   ASSERT_NE(f, nullptr);
   EXPECT_NE(f->Body().find("SELECT 2"), std::string::npos) << f->Body();
