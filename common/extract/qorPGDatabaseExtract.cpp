@@ -333,7 +333,8 @@ void TPGDBExtract::ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, T
       if (!name.empty()) aDmn.CheckSysName();
       first = false;
     } else {
-      f.EditRare().CheckDef += aDmn.IsGeneratedCheckName(name) ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
+      f.EditRare().CheckDef +=
+          aDmn.IsGeneratedCheckName(name) ? " CHECK " : " CONSTRAINT " + name + " CHECK ";
       f.EditRare().CheckDef += expr;
     }
   }
@@ -522,9 +523,8 @@ void TPGDBExtract::DetectSerial(TFldData& aFld) {
   // Only the sequence serial makes (<table>_<column>_seq), as a script's
   // integer column, sequence and default are folded: one of another name
   // stays a sequence of its own.
-  if (!aFld.OwnName.empty() &&
-      LowerCase(aFld.DefValue()).find(LowerCase(aFld.OwnName.str() + "_" + aFld.ObjName() + "_seq")) == std::string::npos)
-    return;
+  const std::string implicitName = LowerCase(aFld.OwnName.str() + "_" + aFld.ObjName() + "_seq");
+  if (!aFld.OwnName.empty() && LowerCase(aFld.DefValue()).find(implicitName) == std::string::npos) return;
   aFld.FieldType = aFld.FieldType == T::iftInteger ? T::iftSerial : T::iftBigSerial;
   aFld.SetDefValue("");
 }

@@ -358,7 +358,7 @@ TEST_F(ColumnAlter, PostgreSQLSerialTakesTheColumnsSequence) {
       {"not owned", T::iftSerial, "t_id_seq", "", def + own},
       {"owned under another name", T::iftSerial, "ids", "public.t.id",
        "ALTER TABLE public.t ALTER COLUMN id SET DEFAULT nextval('public.ids'::regclass);\r\n"},
-      {"none", T::iftSerial, "", "", "CREATE SEQUENCE public.t_id_seq;\r\n" + def + own},
+      {"none", T::iftSerial, "", "", "CREATE SEQUENCE public.t_id_seq AS integer;\r\n" + def + own},
       {"bigserial", T::iftBigSerial, "t_id_seq", "public.t.id", "ALTER TABLE public.t ALTER COLUMN id TYPE bigint;\r\n" + def},
   };
   for (const auto& c : cases) {
@@ -403,7 +403,8 @@ TEST_F(ColumnAlter, PostgreSQLSerialAndIdentityPieces) {
        head + " DROP DEFAULT;\r\nDROP SEQUENCE IF EXISTS public.t_id_seq;\r\n"},
       {"serial to integer with a default", {T::iftInteger, false, 0, "", "0"}, {T::iftSerial}, false,
        head + " SET DEFAULT 0;\r\nDROP SEQUENCE IF EXISTS public.t_id_seq;\r\n"},
-      {"serial to bigserial", {T::iftBigSerial}, {T::iftSerial}, false, head + " TYPE bigint;\r\n"},
+      {"serial to bigserial", {T::iftBigSerial}, {T::iftSerial}, false,
+       head + " TYPE bigint;\r\nALTER SEQUENCE IF EXISTS public.t_id_seq AS bigint;\r\n"},
       {"serial written nullable", {T::iftSerial}, {T::iftSerial, false}, false, ""},
       {"key column written nullable", {T::iftInteger}, {T::iftInteger, false}, true, ""},
       {"key column made nullable", {T::iftInteger}, {T::iftInteger, false}, false, head + " DROP NOT NULL;\r\n"},

@@ -157,7 +157,8 @@ std::string PGUsing(const TTblData& aTable, const TFldData& M) {
 // dropped), else to a new one.
 void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::string& aHead) {
   const std::string& schema = aTable.Schema();
-  const std::string owner = PGQuoteIdent(schema) + "." + PGQuoteIdent(aTable.RefObjName()) + "." + PGQuoteIdent(M.ObjName());
+  const std::string owner =
+      PGQuoteIdent(schema) + "." + PGQuoteIdent(aTable.RefObjName()) + "." + PGQuoteIdent(M.ObjName());
   const std::string implicitName = aTable.RefObjName() + "_" + M.ObjName() + "_seq";
   TGnrData* sequence = nullptr;
   for (int i = 0; i < s.TObjs()->Gnr.Count(); ++i) {
@@ -171,9 +172,10 @@ void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::stri
   }
   TCustomSQLExec& exec = *s.SQLExec();
   const std::string name = sequence ? sequence->ObjFullName() : PGSerialSequence(aTable, M);
+  // serial's sequence is of its column's type; bigint is the sequences' own.
   if (!sequence)
-    exec.Add("CREATE SEQUENCE " + name, TStatType::stStatement, implicitName, TDbObject::dboGenerator,
-             TDbOperation::odbCreate);
+    exec.Add("CREATE SEQUENCE " + name + (M.FieldType == T_::iftSerial ? " AS integer" : ""), TStatType::stStatement,
+             implicitName, TDbObject::dboGenerator, TDbOperation::odbCreate);
   AddAlter(s, aTable, M, aHead + " SET DEFAULT nextval(" + QuotedStr(name) + "::regclass)");
   if (!sequence || sequence->OwnedBy != owner)
     exec.Add("ALTER SEQUENCE " + name + " OWNED BY " + owner, TStatType::stStatement,
@@ -201,8 +203,14 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   // An identity that goes, goes first: while it stands the server refuses
   // to drop the column's NOT NULL.
   if (T.Identity && !M.Identity) alter(" DROP IDENTITY");
-  if (const std::string type = PGStoredType(M); type != PGStoredType(T)) alter(" TYPE " + type + PGUsing(aTable, M));
   const bool serial = PGSerial(M);
+  if (const std::string type = PGStoredType(M); type != PGStoredType(T)) {
+    alter(" TYPE " + type + PGUsing(aTable, M));
+    if (serial && PGSerial(T))
+      s.SQLExec()->Add("ALTER SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M) + " AS " + type,
+                       TStatType::stStatement, aTable.RefObjName() + "_" + M.ObjName() + "_seq",
+                       TDbObject::dboGenerator, TDbOperation::odbAlter);
+  }
   if (serial && !PGSerial(T)) {
     PGSerialDefault(s, aTable, M, head);
   } else if (!serial && PGSerial(T)) {

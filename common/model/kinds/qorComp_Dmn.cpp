@@ -178,7 +178,8 @@ bool TDmnData::IsGeneratedCheckName(const std::string& aName) const {
 void TDmnData::AddPGCheck(const std::string& aName, const std::string& aExpr) {
   TPGCheck check{aName, aExpr, aName.empty() || IsGeneratedCheckName(aName)};
   if (aName.empty()) {
-    const auto generated = std::count_if(PGChecks.begin(), PGChecks.end(), [](const TPGCheck& c) { return c.Generated; });
+    const auto generated =
+        std::count_if(PGChecks.begin(), PGChecks.end(), [](const TPGCheck& c) { return c.Generated; });
     check.Name = ObjName() + "_check" + (generated == 0 ? std::string() : std::to_string(generated));
   }
   PGChecks.push_back(std::move(check));

@@ -131,7 +131,8 @@ class TSorvane;
 // new check or default). Each system-table update and type conversion is
 // listed in the comparer's warnings.
 void AlterIBDomain(TSorvane& aSorvane, TDmnData* M, TDmnData* T);
-// Replaces the check of a PostgreSQL domain when the checks differ.
+// Alters a PostgreSQL domain's default, NOT NULL and checks in place, and
+// makes a domain of another base type or a changed type anew.
 void AlterPGDomain(TSorvane& aSorvane, TDmnData* M, TDmnData* T);
 
 }  // namespace qor

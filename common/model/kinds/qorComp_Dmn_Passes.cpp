@@ -1,6 +1,9 @@
 // The compare passes of domains and user types (create, alter, drop, with the
-// PostgreSQL check change) and of PostgreSQL conversions.
+// PostgreSQL domain's pieces and checks altered in place and the types that
+// cannot be, taking their columns along) and of PostgreSQL conversions.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "model/compare/qorComparePasses.h"
 #include "model/objects/qorCompObj.h"
@@ -47,21 +50,34 @@ void AlterDomains(TSorvane& s) {
 
 namespace {
 
-bool ColumnOfType(const TFldData& aFld, const TDmnData& aType);
+// The PostgreSQL types that columns of kept tables have in the master, by
+// the names the columns give them (upper case), found once per pass.
+class TKeptColumnTypes {
+ public:
+  explicit TKeptColumnTypes(TObjs& aMaster) : fMaster(aMaster) {}
+  // A type of the target that such a column still has (the master names it
+  // otherwise, or holds it elsewhere): the server would refuse its drop,
+  // and the rest of the script with it.
+  bool Uses(const TDmnData& aType) {
+    if (aType.DatabaseType() != dbPostgreSQL) return false;
+    if (!fFound) {
+      fFound = true;
+      ForEachOf<TTblData>(fMaster.Tbl, [&](TTblData& tbl) {
+        if (!tbl.RefObj()) return;
+        for (auto& entry : tbl.Flds)
+          if (entry.Obj && entry.Obj->FieldType == TDBFieldType::iftDomain)
+            fNames.insert(UpperCase(entry.Obj->DomainName));
+      });
+    }
+    return fNames.contains(UpperCase(aType.ObjName())) ||
+           (!aType.Schema().empty() && fNames.contains(UpperCase(aType.Schema() + "." + aType.ObjName())));
+  }
 
-// A PostgreSQL type that a column of a kept table still has in the master
-// (the master names it otherwise, or holds it elsewhere): the server would
-// refuse its drop, and the rest of the script with it.
-bool UsedByKeptColumn(TObjs& aMaster, const TDmnData& aType) {
-  if (aType.DatabaseType() != dbPostgreSQL) return false;
-  bool used = false;
-  ForEachOf<TTblData>(aMaster.Tbl, [&](TTblData& tbl) {
-    if (used || !tbl.RefObj()) return;
-    for (auto& entry : tbl.Flds)
-      if (entry.Obj && ColumnOfType(*entry.Obj, aType)) used = true;
-  });
-  return used;
-}
+ private:
+  TObjs& fMaster;
+  bool fFound = false;
+  std::unordered_set<std::string> fNames;
+};
 
 }  // namespace
 
@@ -69,9 +85,8 @@ void DropDomains(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TObjs& master = *s.MObjs();
   TObjs& targetModel = *s.TObjs();
-  auto dropped = [&master](TDmnData& d) {
-    return !d.CompExclude && !d.RefObj() && d.ObjCreated() && !UsedByKeptColumn(master, d);
-  };
+  TKeptColumnTypes kept(master);
+  auto dropped = [&kept](TDmnData& d) { return !d.CompExclude && !d.RefObj() && d.ObjCreated() && !kept.Uses(d); };
   // Views that the master keeps are created again once the domains are gone.
   ForEachOf<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
     if (!dropped(d)) return;
@@ -267,28 +282,27 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   }
   TCustomSQLExec& exec = *s.SQLExec();
   const std::string alter = "ALTER DOMAIN " + M->ObjFullName();
+  // Each kind of change is warned about once, at its first statement.
+  std::string warned;
   auto add = [&](const std::string& aText, const std::string& aWarning) {
-    TStatement* st = exec.Add(aText, TStatType::stStatement, M->ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+    TStatement* st =
+        exec.Add(alter + aText, TStatType::stStatement, M->ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+    if (aWarning == warned) return;
+    warned = aWarning;
     s.WrnScript().Add("Domain " + M->ObjFullName() + ": " + aWarning, st);
   };
   if (m.DefValue() != t.DefValue())
-    add(alter + (m.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + m.DefValue()), "Alter default");
-  if (m.Nullable != t.Nullable) add(alter + (m.Nullable ? " DROP NOT NULL" : " SET NOT NULL"), "Alter NOT NULL");
+    add(m.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + m.DefValue(), "Alter default");
+  if (m.Nullable != t.Nullable) add(m.Nullable ? " DROP NOT NULL" : " SET NOT NULL", "Alter NOT NULL");
   // Each check by its own name: those the master lacks go, then those the
   // target lacks come.
   const std::vector<TDmnData::TPGCheck> mChecks = PGChecksOf(*M), tChecks = PGChecksOf(*T);
-  TStatement* first = nullptr;
-  auto addCheck = [&](const std::string& aText) {
-    TStatement* st = exec.Add(aText, TStatType::stStatement, M->ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
-    if (!first) first = st;
-  };
   for (const TDmnData::TPGCheck& c : tChecks)
-    if (!HasPGCheck(mChecks, c)) addCheck(alter + " DROP CONSTRAINT " + T->QuoteIdent(c.Name));
+    if (!HasPGCheck(mChecks, c)) add(" DROP CONSTRAINT " + T->QuoteIdent(c.Name), "Alter constraint");
   for (const TDmnData::TPGCheck& c : mChecks)
     if (!HasPGCheck(tChecks, c))
-      addCheck(alter + " ADD " + (c.Generated ? std::string() : "CONSTRAINT " + M->QuoteIdent(c.Name) + " ") + "CHECK" +
-               c.Expr);
-  if (first) s.WrnScript().Add("Domain " + M->ObjFullName() + ": Alter constraint", first);
+      add(" ADD " + (c.Generated ? std::string() : "CONSTRAINT " + M->QuoteIdent(c.Name) + " ") + "CHECK" + c.Expr,
+          "Alter constraint");
 }
 
 // ---- conversions (PostgreSQL) ---------------------------------------------------

@@ -255,8 +255,8 @@ void AlterPGSequence(TSorvane& s, TGnrData& M, TGnrData& T) {
   const bool down = Descending(m.Increment);
   if (down ? number(m.Max) < number(t.Max) : number(m.Min) > number(t.Min)) {
     const std::string name = M.ObjFullName();
-    s.SQLExec()->Add("SELECT pg_catalog.setval(" + QuotedStr(name) + ", " + m.Start + ", false) WHERE (SELECT last_value FROM " +
-                         name + ") " + (down ? "> " + m.Max : "< " + m.Min),
+    s.SQLExec()->Add("SELECT pg_catalog.setval(" + QuotedStr(name) + ", " + m.Start +
+                         ", false) WHERE (SELECT last_value FROM " + name + ") " + (down ? "> " + m.Max : "< " + m.Min),
                      TStatType::stStatement, M.ObjName(), TDbObject::dboGenerator, TDbOperation::odbAlter);
   }
   s.SQLExec()->Add("ALTER SEQUENCE " + M.ObjFullName() + clauses, TStatType::stStatement, M.ObjName(),
