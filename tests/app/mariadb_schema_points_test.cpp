@@ -4,8 +4,8 @@
 // passed over; a migration script that drops what it added reads as the
 // schema it leaves. Then a real MariaDB server: a schema holding all of it
 // equals the database the mariadb client builds from it, from either side,
-// and an older database updated to it compares equal afterwards, its rows
-// kept.
+// and an older database updated to it, from the script or from a database
+// built from it, compares equal afterwards, its rows kept.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -92,9 +92,10 @@ const Case kCases[] = {
     {"ChecksAreAddedDroppedAndEqualTheirServerForm",
      "CREATE TABLE c (a INT CHECK (a >= 0), b INT, e INT,\n"
      "  CONSTRAINT ck_ab CHECK (a < b), CHECK (b > 0), CONSTRAINT ck_e CHECK (e <> 3));\n",
-     "CREATE TABLE c (a INT, b INT, e INT,\n"
+     "CREATE TABLE c (a INT, b INT CHECK (b < 100), e INT,\n"
      "  CONSTRAINT `ck_e` CHECK (`e` <> 3), CONSTRAINT `ck_old` CHECK (`b` < 100));\n",
      "ALTER TABLE `c` DROP CONSTRAINT `ck_old`;\r\n\r\n"
+     "ALTER TABLE `c` MODIFY COLUMN `b` INTEGER;\r\n\r\n"
      "/* Create Check... */\r\n"
      "ALTER TABLE `c` ADD CHECK (a >= 0);\r\n\r\n"
      "ALTER TABLE `c` ADD CHECK (b > 0);\r\n\r\n"
@@ -181,7 +182,8 @@ SELECT 'done' AS info;
 )";
 
 // The same schema a version before: no generated columns (one a plain
-// column yet), no checks, no partitions or others, and rows in each table.
+// column yet), a check in a column the master lacks and none of its own,
+// other partitions or none, and rows in each table.
 const char* const kOld = R"(CREATE TABLE person (
   id INT NOT NULL AUTO_INCREMENT,
   first_name VARCHAR(40) NOT NULL,
@@ -192,7 +194,7 @@ const char* const kOld = R"(CREATE TABLE person (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 CREATE TABLE sales (id INT NOT NULL, sold DATE NOT NULL, amount DECIMAL(10,2) NOT NULL, PRIMARY KEY (id, sold)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 CREATE TABLE bucket (id INT NOT NULL, PRIMARY KEY (id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 PARTITION BY KEY (id) PARTITIONS 2;
-CREATE TABLE scratch (id INT NOT NULL, note VARCHAR(10), PRIMARY KEY (id)) DEFAULT CHARSET=utf8mb4;
+CREATE TABLE scratch (id INT NOT NULL, note VARCHAR(10) CHECK (note <> 'bad'), PRIMARY KEY (id)) DEFAULT CHARSET=utf8mb4;
 INSERT INTO person (id, first_name, last_name, full_name, age) VALUES (1, 'Ada', 'Lovelace', 'x', 36), (2, 'Alan', 'Turing', NULL, 41);
 INSERT INTO sales VALUES (1, '2020-05-01', 10.50), (2, '2024-01-02', 99.00);
 INSERT INTO bucket VALUES (1), (2), (3);
@@ -255,15 +257,24 @@ TEST_F(MariaDBSchemaPoints, TheScriptEqualsTheDatabaseBuiltFromIt) {
   // and the script against the server's own dump of it.
   ExpectNoDifference({"-m:master.sql", "-tdb:" + db, "-r:same.sql"});
   ExpectNoDifference({"-mdb:" + db, "-t:master.sql", "-r:same.sql"});
-  const RunResult r = server->Dump(run.dir, db, run.Path("dump.sql"));
+  RunResult r = server->Dump(run.dir, db, run.Path("dump.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   ExpectNoDifference({"-m:master.sql", "-t:dump.sql", "-r:same.sql"});
   ExpectNoDifference({"-m:dump.sql", "-t:master.sql", "-r:same.sql"});
+  // A dump with the database's events, which the comparison passes over.
+  r = testutil::RunProgram("sh",
+                           {"-c", "exec mariadb-dump --no-defaults --socket='" + server->Socket() +
+                                      "' -uroot --no-data --routines --triggers --events " + db + " > events.sql"},
+                           run.dir);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  ASSERT_NE(run.Read("events.sql").find("EVENT `ev_purge`"), std::string::npos) << run.Read("events.sql");
+  ExpectNoDifference({"-m:events.sql", "-t:master.sql", "-r:same.sql"});
 }
 
 TEST_F(MariaDBSchemaPoints, AnOldDatabaseUpdatedToTheScriptComparesEqualWithItsRowsKept) {
   const std::string applied = Build("applied", kOld), updated = Build("updated", kOld);
-  WriteAliases({applied, updated});
+  const std::string master = Build("master", kMaster), copied = Build("copied", kOld);
+  WriteAliases({applied, updated, master, copied});
 
   // The update script, applied by the mariadb client.
   RunResult r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
@@ -277,7 +288,13 @@ TEST_F(MariaDBSchemaPoints, AnOldDatabaseUpdatedToTheScriptComparesEqualWithItsR
   ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
 
-  for (const std::string& db : {applied, updated}) {
+  // Compare & Update of a database from a database, in one run.
+  r = run.Sorvane({"-mdb:" + master, "-tdb:" + copied, "-u"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  ExpectNoDifference({"-mdb:" + master, "-tdb:" + copied, "-r:same.sql"});
+
+  for (const std::string& db : {applied, updated, copied}) {
     SCOPED_TRACE(db);
     ExpectNoDifference({"-m:master.sql", "-tdb:" + db, "-r:same.sql"});
     ExpectRowsKept(db);

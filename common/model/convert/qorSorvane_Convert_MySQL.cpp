@@ -158,6 +158,9 @@ void TSorvane::ConvertMasterToMySQL() {
       tbl->SetObjName(name);
       entry.Name = name;
     }
+    // Another dialect's partitioning and generated expressions are no
+    // MySQL text, as its computed columns are not.
+    if (!tbl->Rare().Partition1.empty()) tbl->EditRare().Partition1 = "";
     bool currentTaken = false;
     for (auto& col : tbl->Flds) {
       TFldData& fld = *col.Obj;
@@ -167,6 +170,7 @@ void TSorvane::ConvertMasterToMySQL() {
       }
       if (fld.OwnName != name) fld.OwnName = name;
       fld.SetBody("");
+      if (!fld.Rare().GeneratedAs.empty()) fld.EditRare().GeneratedAs = "";
       FoldDomain(fld, *m);
       NormalizeColumnDefault(fld, masterType, false);
       fld.CharSet.clear();

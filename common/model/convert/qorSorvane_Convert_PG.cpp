@@ -82,6 +82,8 @@ void TSorvane::ConvertMasterToPG() {
     if (!tbl) continue;
     tbl->SetObjName(pgName(tbl->ObjName()));
     PublicWhenNoSchema(*tbl);
+    // A MySQL partitioning names its partitions in a form PostgreSQL lacks.
+    if (masterType == TDatabaseType::dbMySQL && !tbl->Rare().Partition1.empty()) tbl->EditRare().Partition1 = "";
     for (auto& col : tbl->Flds) {
       TFldData& fld = *col.Obj;
       fld.SetObjName(pgName(fld.ObjName()));

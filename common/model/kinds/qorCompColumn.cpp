@@ -54,8 +54,10 @@ void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
 
 void MySQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   if (M.TypeDef() == T.TypeDef() || MySQLColumnKey(M) == MySQLColumnKey(T)) return;
-  const bool generated = !M.Rare().GeneratedAs.empty();
-  if (generated != !T.Rare().GeneratedAs.empty() || (generated && M.Persisted != T.Persisted)) {
+  // A generated column's text holds its expression (see MySQLTypeDef).
+  auto isGenerated = [](const TFldData& f) { return !f.Identity && f.Rare().GeneratedAs.str().starts_with('('); };
+  const bool generated = isGenerated(M);
+  if (generated != isGenerated(T) || (generated && M.Persisted != T.Persisted)) {
     // The server changes neither a column into a generated one nor how a
     // generated column is kept: the column is made anew, in its place.
     const std::string table = s.QuoteIdent(aTable.RefObjName());

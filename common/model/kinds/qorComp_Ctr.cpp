@@ -324,7 +324,14 @@ std::string TCtrData::DropDef() const {
         if (!Rare().UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(Rare().UsingIndex);
         return t + " DROP UNIQUE";
       case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
-      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
+      default:
+        // A check written in its column (MariaDB names it by the column) is
+        // part of the column: the column is written again without it.
+        if (fCtType == ctCheck && !named && Objs())
+          if (const TTblData* table = Objs()->Tbl.FindObject(TblName()))
+            if (const TFldData* column = table->Flds.FindObject(SysName()))
+              return t + " MODIFY COLUMN " + QuoteIdent(column->ObjName()) + " " + column->TypeDef();
+        return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
     }
   }
   if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());

@@ -16,6 +16,14 @@ std::string UnquoteLiteral(std::string_view s) {
   return ReplaceAll(std::string(s), "''", "'");
 }
 
+// The expression of a generated column, with its parentheses; empty for
+// other columns (an identity's options, read from another dialect, are none).
+const std::string& MySQLGeneratedExpr(const TFldData& aFld) {
+  static const std::string kNone;
+  const std::string& text = aFld.Rare().GeneratedAs;
+  return !aFld.Identity && text.starts_with('(') ? text : kNone;
+}
+
 }  // namespace
 
 std::string MySQLExprKey(std::string_view aText) {
@@ -69,7 +77,7 @@ bool SameMySQLPartitioning(const TTblData& a, const TTblData& b) {
 
 std::string MySQLColumnKey(const TFldData& aFld) {
   std::string s = aFld.TypeDef();
-  const std::string& generated = aFld.Rare().GeneratedAs;
+  const std::string& generated = MySQLGeneratedExpr(aFld);
   if (generated.empty()) return s;
   if (const std::size_t at = s.find(" GENERATED ALWAYS AS " + generated); at != std::string::npos)
     s.replace(at + 21, generated.size(), MySQLExprKey(generated));
@@ -113,7 +121,7 @@ std::string TFldData::MySQLTypeDef() const {
   if (ZeroFill) s += " ZEROFILL";
   if (Binary) s += " BINARY";
   // A generated column has no default and no counter of its own.
-  if (const std::string& generated = Rare().GeneratedAs; !generated.empty()) {
+  if (const std::string& generated = MySQLGeneratedExpr(*this); !generated.empty()) {
     s += " GENERATED ALWAYS AS " + generated + (Persisted ? " STORED" : " VIRTUAL");
     if (!Nullable) s += " NOT NULL";
     return s;

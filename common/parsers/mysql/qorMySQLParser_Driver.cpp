@@ -90,8 +90,8 @@ void TMySQLParser::AfterScan() {
 }
 
 void TMySQLParser::ScanClientCommand() {
-  // A command of the mysql client ("\\." reads a file, "\\d" sets the
-  // delimiter, "\\g" and "\\G" send the statement): none reaches the server.
+  // A command of the mysql client ("\." reads a file, "\d" sets the
+  // delimiter, "\g" and "\G" send the statement): none reaches the server.
   NextCh();
   const char command = static_cast<char>(ch);
   if (ch != 0) NextCh();
@@ -455,7 +455,7 @@ bool TMySQLParser::IsClientCommandWord() {
 
 bool TMySQLParser::IsNoBuildWord() {
   // Statements the server runs that build no object of the model.
-  static const char* const kWords[] = {"ANALYZE", "BEGIN", "CALL", "CHECKSUM", "DEALLOCATE", "DO", "EXECUTE",
+  static const char* const kWords[] = {"ANALYZE", "BEGIN", "CHECKSUM", "DEALLOCATE", "DO", "EXECUTE",
                                        "FLUSH", "GRANT", "HANDLER", "LOAD", "OPTIMIZE", "PREPARE", "PURGE",
                                        "RELEASE", "RESET", "REVOKE", "ROLLBACK", "SAVEPOINT", "SHOW", "START",
                                        "TRUNCATE", "XA"};

@@ -1129,16 +1129,16 @@ void TMySQLParser::DropKeyFromModel(TTblData* aTbl, const std::string& aKind, co
     else if (aKind == "INDEX")
       match = type == TConstraintType::ctUnique && (ctr->ObjName() == aName || ctr->Rare().UsingIndex == aName);
     else
-      match = type != TConstraintType::ctPKey && (ctr->ObjName() == aName || ctr->SysName() == aName ||
-                                                  (type == TConstraintType::ctUnique && ctr->Rare().UsingIndex == aName));
+      match = type != TConstraintType::ctPKey &&
+              (ctr->ObjName() == aName || ctr->SysName() == aName ||
+               (type == TConstraintType::ctUnique && ctr->Rare().UsingIndex == aName));
     if (match) Objs->Ctr.Extract(i).reset();
   }
   if (aKind == "FOREIGN" || primary) return;
   // A unique key is an index of the table; DROP CONSTRAINT drops it too.
   for (int i = Objs->Idx.Count() - 1; i >= 0; --i) {
     auto* idx = ObjAs<TIdxData>(Objs->Idx.Objects(i));
-    if (idx && idx->TblName == table && idx->ObjName() == aName &&
-        (aKind == "INDEX" || idx->Unique))
+    if (idx && idx->TblName == table && idx->ObjName() == aName && (aKind == "INDEX" || idx->Unique))
       Objs->Idx.Extract(i).reset();
   }
 }

@@ -274,6 +274,36 @@ TEST_F(MySQLParserTest, AlterTable) {
   EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"id", "c"}));
 }
 
+TEST_F(MySQLParserTest, GeneratedColumnsPartitioningAndChecksAreKept) {
+  CaseSensitive(true);
+  Parse(
+      "CREATE TABLE g (a INT, v VARCHAR(9) AS (CONCAT(a, 'x')) VIRTUAL, s INT GENERATED ALWAYS AS (a * 2) STORED,\n"
+      "  p INT AS (a) PERSISTENT, c INT CHECK (c > 0), CHECK (a > 0), CONSTRAINT ck CHECK (a < 9), CHECK (a <> 5),\n"
+      "  PRIMARY KEY (a) COMMENT 'key')\n"
+      "/*!50100 PARTITION BY RANGE (a)\n(PARTITION p0 VALUES LESS THAN (10) ENGINE = InnoDB,\n"
+      " PARTITION p1 VALUES LESS THAN MAXVALUE ENGINE = InnoDB) */;\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  TTblData* t = model.GetTable("g");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Flds.FindObject("v")->Rare().GeneratedAs, "(CONCAT(a, 'x'))");
+  EXPECT_FALSE(t->Flds.FindObject("v")->Persisted);
+  EXPECT_EQ(t->Flds.FindObject("s")->Rare().GeneratedAs, "(a * 2)");
+  EXPECT_TRUE(t->Flds.FindObject("s")->Persisted);
+  EXPECT_TRUE(t->Flds.FindObject("p")->Persisted);
+  // One line, without the end of the versioned comment.
+  EXPECT_EQ(t->Rare().Partition1,
+            "RANGE (a) (PARTITION p0 VALUES LESS THAN (10) ENGINE = InnoDB, PARTITION p1 VALUES LESS THAN MAXVALUE "
+            "ENGINE = InnoDB)");
+  EXPECT_EQ(ConstraintOf("g", TConstraintType::ctPKey)->Description(), "key");
+  // The names MariaDB gives unnamed checks: the column's, or CONSTRAINT_<n>.
+  std::vector<std::string> checks;
+  for (const auto& e : model.Ctr)
+    if (auto* c = dynamic_cast<TCtrData*>(e.Obj.get()); c && c->ctType() == TConstraintType::ctCheck)
+      checks.push_back(c->ObjName() + "/" + c->SysName());
+  std::sort(checks.begin(), checks.end());
+  EXPECT_EQ(checks, (std::vector<std::string>{"/CONSTRAINT_1", "/CONSTRAINT_2", "/c", "ck/"}));
+}
+
 // ---- scanner and statement loop ------------------------------------------------------
 
 TEST_F(MySQLParserTest, CaseRules) {
@@ -345,6 +375,40 @@ TEST_F(MySQLParserTest, StatementsAndReports) {
   // Only the first error is announced, with the place it was found.
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_NE(announced[0].find("Script: " + file + " Line:8"), std::string::npos) << announced[0];
+}
+
+TEST_F(MySQLParserTest, StatementsThatBuildNothingArePassedOverWithAnInformation) {
+  Parse(
+      "SELECT 'x;y' AS info;\n"
+      "source more.sql\n"
+      "  \\. more.sql\n"
+      "CALL p(1);\n"
+      "SHOW TABLES;\n"
+      "\\d //\n"
+      "CREATE TABLE t (a INT)//\n"
+      "\\d ;\n"
+      "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO DELETE FROM t;\n"
+      "ALTER DATABASE db CHARACTER SET utf8;\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  EXPECT_NE(model.GetTable("t"), nullptr);
+  std::vector<std::string> infos, warnings;
+  for (const auto& m : parser.MsgManager()->Messages())
+    (m->MsgType == TMsgType::mt_Inf ? infos : warnings).push_back(m->Msg);
+  EXPECT_EQ(infos, (std::vector<std::string>{"Not compared: SELECT statement passed over",
+                                             "Not compared: client command source more.sql passed over",
+                                             "Not compared: client command \\. more.sql passed over",
+                                             "Not compared: CALL statement passed over",
+                                             "Not compared: SHOW statement passed over"}));
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Not compared: CREATE EVENT statement passed over",
+                                                "Not compared: ALTER DATABASE statement passed over"}));
+  // What the server runs is reported for the executor; the client's own
+  // commands are not.
+  std::vector<std::string> texts;
+  for (const TReport& r : reports) texts.push_back(r.Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"SELECT 'x;y' AS info", "CALL p(1)", "SHOW TABLES",
+                                             "CREATE TABLE t (a INT)",
+                                             "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO DELETE FROM t",
+                                             "ALTER DATABASE db CHARACTER SET utf8"}));
 }
 
 TEST_F(MySQLParserTest, DropFormsOfUpdateScriptsAreReadAndReported) {
