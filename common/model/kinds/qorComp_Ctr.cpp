@@ -315,13 +315,23 @@ std::string TCtrData::DropDef() const {
   if (db == dbMySQL) {
     switch (fCtType) {
       case ctPKey: return t + " DROP PRIMARY KEY";
-      case ctUnique:
-        if (named) return t + " DROP CONSTRAINT " + QuoteIdent(ObjName());
-        if (!Rare().UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(Rare().UsingIndex);
-        return t + " DROP UNIQUE";
-      case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
-      default: return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
+      case ctUnique: {
+        // A unique key is its index: named as written, or after its first column.
+        const std::string index = named                          ? ObjName()
+                                  : !Rare().UsingIndex.empty() ? Rare().UsingIndex.str()
+                                  : !Flds.Empty()              ? Flds.Names(0)
+                                                               : std::string();
+        if (!index.empty()) return t + " DROP INDEX " + QuoteIdent(index);
+        break;
+      }
+      case ctFKey:
+        if (named) return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
+        break;
+      default:
+        if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
+        break;
     }
+    return BlockComment("drop constraint: " + Def()) + "\r\n";
   }
   if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
   if (db == dbSybaseASA) {
