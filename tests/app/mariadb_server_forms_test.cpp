@@ -134,9 +134,9 @@ TEST_F(MySQLScriptForms, TheServersFormsAreNoDifference) {
        "(json_valid(`doc`)));"},
       {"routine body with comments",
        "DELIMITER ;;\nCREATE PROCEDURE pr(OUT n int)\nBEGIN\n  -- count them\n  SELECT 1 INTO n; # all\n"
-       "  /* done */\nEND ;;\nDELIMITER ;",
+       "  /* done */ /*!50000 SET n = n + 1; */\nEND ;;\nDELIMITER ;",
        "DELIMITER ;;\nCREATE DEFINER=`root`@`localhost` PROCEDURE `pr`(OUT n int)\nBEGIN\n  \n"
-       "  SELECT 1 INTO n; \n  \nEND\n;;\nDELIMITER ;"},
+       "  SELECT 1 INTO n; \n    SET n = n + 1; \nEND\n;;\nDELIMITER ;"},
       {"trigger body with comments",
        "CREATE TABLE t (a int);\nDELIMITER ;;\nCREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW\nBEGIN\n"
        "  -- never below zero\n  IF NEW.a < 0 THEN SET NEW.a = 0; END IF;\nEND ;;\nDELIMITER ;",

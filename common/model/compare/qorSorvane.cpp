@@ -967,7 +967,9 @@ void ClearOneSided(TRareString& a, TRareString& b) {
 // The MySQL forms of a text that both a script and the server's copy of it
 // reduce to. A body (kSqlBody): the mysql client sends a routine, trigger
 // or event without its "--", "#" and "/* */" comments, which leave empty
-// lines behind, so comments go and each run of blanks is one space. A query
+// lines behind, and the server keeps a versioned comment's content only, so
+// comments go, versioned ones leave their content, and each run of blanks
+// is one space. A query
 // or condition (kSqlQuery): the server writes views and checks back in its
 // own spelling, every name back-quoted and qualified, every column given an
 // alias, words in lower case and parentheses added; there names lose their
@@ -997,6 +999,7 @@ std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm) {
   };
   const std::size_t n = aText.size();
   std::size_t i = 0;
+  int versioned = 0;  // versioned comments open
   while (i < n) {
     const char c = aText[i];
     if (blank(c)) {
@@ -1005,9 +1008,21 @@ std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm) {
     } else if (c == '#' || (c == '-' && i + 1 < n && aText[i + 1] == '-' && (i + 2 == n || blank(aText[i + 2])))) {
       while (i < n && aText[i] != '\n') ++i;
       space = true;
-    } else if (c == '/' && i + 1 < n && aText[i + 1] == '*' && !(i + 2 < n && aText[i + 2] == '!')) {
-      const std::size_t end = aText.find("*/", i + 2);
-      i = end == std::string_view::npos ? n : end + 2;
+    } else if (c == '/' && i + 1 < n && aText[i + 1] == '*') {
+      // A versioned comment is its content to the server, which keeps it so.
+      const std::size_t mark = i + 2 < n && aText[i + 2] == 'M' ? i + 3 : i + 2;
+      if (mark < n && aText[mark] == '!') {
+        i = mark + 1;
+        while (i < n && aText[i] >= '0' && aText[i] <= '9') ++i;
+        ++versioned;
+      } else {
+        const std::size_t end = aText.find("*/", i + 2);
+        i = end == std::string_view::npos ? n : end + 2;
+      }
+      space = true;
+    } else if (c == '*' && versioned > 0 && i + 1 < n && aText[i + 1] == '/') {
+      --versioned;
+      i += 2;
       space = true;
     } else if (c == '\'' || c == '"' || c == '`') {
       std::size_t j = i + 1;

@@ -373,7 +373,8 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
       // MariaDB writes a JSON column as LONGTEXT with the check that its
       // value is JSON: it reads as the JSON column it was made as.
       NextSym();
-      const std::string condition = Sy == syLParen ? SkipParenthesized() : std::string();
+      if (!Check(syLParen)) break;
+      const std::string condition = SkipParenthesized();
       if (IsJsonValidCheck(condition, aFld->ObjName())) {
         aFld->SetBlobSubTypeIdent("JSON");
       } else {
