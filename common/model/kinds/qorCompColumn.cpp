@@ -45,7 +45,7 @@ void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
   const std::string tbl = s.QuoteIdent(aMaster.RefObjName());
   for (int i = 0; i < aMaster.Flds.Count(); ++i) {
     TFldData& m = *aMaster.Flds[i];
-    if (m.ObjName() == aTarget.Flds.Names(i)) continue;
+    if (SameText(m.ObjName(), aTarget.Flds.Names(i))) continue;
     const std::string place = i == 0 ? " FIRST" : " AFTER " + s.QuoteIdent(aMaster.Flds.Names(i - 1));
     AddAlter(s, aMaster, m,
              "ALTER TABLE " + tbl + " MODIFY COLUMN " + s.QuoteIdent(m.ObjName()) + " " + m.TypeDef() + place);
@@ -53,6 +53,15 @@ void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
 }
 
 void MySQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
+  // Column names differ in case only here (the server takes them without
+  // case): the column is renamed in place, its type with it.
+  if (M.ObjName() != T.ObjName()) {
+    TStatement* st = AddAlter(s, aTable, M,
+                              "ALTER TABLE " + s.QuoteIdent(aTable.RefObjName()) + " CHANGE COLUMN " +
+                                  s.QuoteIdent(T.ObjName()) + " " + s.QuoteIdent(M.ObjName()) + " " + M.TypeDef());
+    Warn(s, "Modify column: " + aTable.RefObjName() + "(" + M.ObjName() + ")/", st);
+    return;
+  }
   if (M.TypeDef() == T.TypeDef() || MySQLColumnKey(M) == MySQLColumnKey(T)) return;
   // A generated column's text holds its expression (see MySQLTypeDef).
   auto isGenerated = [](const TFldData& f) { return !f.Identity && f.Rare().GeneratedAs.str().starts_with('('); };

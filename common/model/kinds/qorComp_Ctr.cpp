@@ -319,11 +319,18 @@ std::string TCtrData::DropDef() const {
   if (db == dbMySQL) {
     switch (fCtType) {
       case ctPKey: return t + " DROP PRIMARY KEY";
-      case ctUnique:
-        if (named) return t + " DROP CONSTRAINT " + QuoteIdent(ObjName());
-        if (!Rare().UsingIndex.empty()) return t + " DROP KEY " + QuoteIdent(Rare().UsingIndex);
-        return t + " DROP UNIQUE";
-      case ctFKey: return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
+      case ctUnique: {
+        // A unique key is its index: named as written, or after its first column.
+        const std::string index = named                          ? ObjName()
+                                  : !Rare().UsingIndex.empty() ? Rare().UsingIndex.str()
+                                  : !Flds.Empty()              ? Flds.Names(0)
+                                                               : std::string();
+        if (!index.empty()) return t + " DROP INDEX " + QuoteIdent(index);
+        break;
+      }
+      case ctFKey:
+        if (named) return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
+        break;
       default:
         // A check written in its column (MariaDB names it by the column) is
         // part of the column: the column is written again without it.
@@ -331,8 +338,10 @@ std::string TCtrData::DropDef() const {
           if (const TTblData* table = Objs()->Tbl.FindObject(TblName()))
             if (const TFldData* column = table->Flds.FindObject(SysName()))
               return t + " MODIFY COLUMN " + QuoteIdent(column->ObjName()) + " " + column->TypeDef();
-        return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
+        if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
+        break;
     }
+    return BlockComment("drop constraint: " + Def()) + "\r\n";
   }
   if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
   if (db == dbSybaseASA) {

@@ -521,6 +521,36 @@ std::string TFldData::AlterTableName() const {
   return QuoteIdent(owner->RefObjName());
 }
 
+namespace {
+
+// The key that a new MySQL AUTO_INCREMENT column needs, when the model's
+// table has one not yet created: its ADD clause, and it is marked created.
+std::string MySQLAutoIncKeyOf(const TFldData& aFld, const TTblData& aTable) {
+  TCustomObjs* objs = aFld.Objs();
+  if (!objs) return {};
+  for (const auto& entry : objs->Ctr) {
+    TCtrData* ctr = entry.Obj.get();
+    if (!ctr || ctr->ctType() != TConstraintType::ctPKey || ctr->TblName() != aTable.ObjName() ||
+        ctr->Flds.IndexOf(aFld.ObjName()) < 0)
+      continue;
+    if (ctr->ObjCreated()) return {};
+    ctr->SetObjCreated(true);
+    return ",\r\n  ADD " + ctr->ConstraintDef(false);
+  }
+  for (const auto& entry : objs->Idx) {
+    TIdxData* idx = entry.Obj.get();
+    if (!idx || idx->TblName != aTable.ObjName() || idx->Flds.Empty() || !SameText(idx->Flds.Names(0), aFld.ObjName()))
+      continue;
+    if (idx->ObjCreated()) return {};
+    idx->SetObjCreated(true);
+    return ",\r\n  ADD " + std::string(idx->Unique ? "UNIQUE " : "") + "KEY " + idx->QuoteIdent(idx->ObjName()) +
+           " (" + idx->FieldsSeq() + ")";
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string TFldData::CreateDef() const {
   std::string s = "ALTER TABLE " + AlterTableName() + " ADD " + Def();
   // MySQL adds a column at the end unless told where: it takes the place it
@@ -530,6 +560,9 @@ std::string TFldData::CreateDef() const {
       const int index = table->Flds.IndexOfObject(this);
       if (index == 0) s += " FIRST";
       else if (index > 0) s += " AFTER " + QuoteIdent(table->Flds.Names(index - 1));
+      // The server refuses an AUTO_INCREMENT column without a key that
+      // begins with it: a new key comes in the same statement.
+      if (AutoInc) s += MySQLAutoIncKeyOf(*this, *table);
     }
   // SQL Server refuses a NOT NULL column on a filled table unless its default
   // comes with it: a one-column default constraint is written inline.

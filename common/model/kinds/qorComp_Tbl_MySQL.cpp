@@ -87,6 +87,12 @@ std::string MySQLColumnKey(const TFldData& aFld) {
 std::string TFldData::MySQLTypeDef() const {
   using T = TDBFieldType;
   std::string s = FieldTypeName(FieldType);
+  // JSON is kept as a LONGTEXT of that subtype (as MariaDB keeps it) and
+  // written as JSON where the server has the type (MySQL 5.7, MariaDB 10.2).
+  if (FieldType == T::iftLongText && BlobSubTypeIdent() == "JSON") {
+    const TCustomObjs* model = RenderingModel(*this);
+    if (!model || model->MySQLServerOptions().SQLServerVersion >= TMySQLServerVersionType::st_MySQL_5x) s = "JSON";
+  }
   const bool precision = Precision != 0;
   switch (FieldType) {
     case T::iftVarchar:

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
@@ -117,6 +119,18 @@ class TMySQLParser : public TCustomSQLParser {
   // aFld: the column a check is written in.
   void ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr, const TFldData* aFld = nullptr);
   void ParseConstraint(TTblData* aTbl);
+  // The server's forms of a table's character sets: utf8 is utf8mb3, a
+  // collation names its character set, and a column of the table's own
+  // character set and collation says nothing of its own.
+  void NormalizeCharSets(TTblData* aTbl);
+  // The index the server makes for a foreign key whose columns no key or
+  // index of its table begins with, once a whole script is read.
+  void AddForeignKeyIndexes();
+  // Each view uses the views its query names, so that they are created first.
+  void LinkViews();
+  // The server's foreign-key indexes first, the views' links to the views
+  // they select from last.
+  void Link_Depend() override;
   // aDefaultName names an index the text leaves unnamed (CONSTRAINT x UNIQUE).
   void ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatial, bool aUnique,
                         const std::string& aDefaultName = "");
@@ -163,6 +177,9 @@ class TMySQLParser : public TCustomSQLParser {
   // the last one closed (the index of its "*").
   int fVersionedDepth = 0;
   std::int32_t fVersionedClose = 0;
+  // By table, the number of the last foreign key the server named
+  // <table>_ibfk_<n>: an unnamed one takes the next.
+  std::unordered_map<std::string, int> fForeignKeyNumbers;
 };
 
 }  // namespace qor

@@ -2,6 +2,8 @@
 // and versioned comments), the statement loop and the statements that build
 // no object.
 
+#include <algorithm>
+
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
@@ -309,6 +311,54 @@ void TMySQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomO
   TCustomSQLParser::ParseScript(aScript, aObjs);
 }
 
+void TMySQLParser::Link_Depend() {
+  AddForeignKeyIndexes();
+  TCustomSQLParser::Link_Depend();
+  LinkViews();
+}
+
+void TMySQLParser::LinkViews() {
+  if (!Objs || Objs->Viw.Empty()) return;
+  auto nameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  for (const auto& entry : Objs->Viw) {
+    TDbObj* viw = entry.Obj.get();
+    if (!viw) continue;
+    const std::string& body = viw->Body();
+    std::vector<const TDbObj*> used;
+    for (std::size_t i = 0; i < body.size();) {
+      const char c = body[i];
+      std::string name;
+      if (c == '\'' || c == '"') {
+        // A literal names nothing.
+        std::size_t j = i + 1;
+        while (j < body.size() && body[j] != c) j += body[j] == '\\' ? 2 : 1;
+        i = j + 1;
+        continue;
+      }
+      if (c == '`') {
+        const std::size_t end = body.find('`', i + 1);
+        name = body.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+        i = end == std::string::npos ? body.size() : end + 1;
+      } else if (nameChar(c)) {
+        std::size_t j = i;
+        while (j < body.size() && nameChar(body[j])) ++j;
+        name = body.substr(i, j - i);
+        i = j;
+      } else {
+        ++i;
+        continue;
+      }
+      TDbObj* other = Objs->GetView(NameCase(name));
+      if (!other || other == viw || std::find(used.begin(), used.end(), other) != used.end()) continue;
+      used.push_back(other);
+      AddDependency(viw, other, "");
+    }
+  }
+}
+
 void TMySQLParser::ParseText() {
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
@@ -585,6 +635,12 @@ void TMySQLParser::DropFromModel(const std::string& aKind, const std::string& aN
           const auto* idx = ObjAs<const TIdxData>(key);
           if ((ctr && ctr->TblName() == aName) || (idx && idx->TblName == aName)) keys->Extract(i).reset();
         }
+      fForeignKeyNumbers.erase(aName);
+      // So do its triggers: the server drops them with the table.
+      for (int i = Objs->Trg.Count() - 1; i >= 0; --i) {
+        const auto* trg = ObjAs<const TTrgData>(Objs->Trg.Objects(i));
+        if (trg && (trg->OwnObj() == obj || trg->OwnName() == aName)) Objs->Trg.Extract(i).reset();
+      }
     }
   } else if (aKind == "VIEW") {
     list = &Objs->Viw;

@@ -1,5 +1,7 @@
 // MySQL tables: CREATE and ALTER TABLE, columns and data types, defaults,
 // keys, indexes, foreign keys and checks, and the table options.
+#include <unordered_map>
+
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "parsers/mysql/qorMySQLParser.h"
@@ -55,6 +57,7 @@ std::int32_t DefaultDisplayWidth(TDBFieldType aType, bool aUnsigned) {
     case T::iftMediumInt: return aUnsigned ? 8 : 9;
     case T::iftInteger: return aUnsigned ? 10 : 11;
     case T::iftBigInt: return 20;
+    case T::iftYear: return 4;
     default: return -1;
   }
 }
@@ -62,6 +65,60 @@ std::int32_t DefaultDisplayWidth(TDBFieldType aType, bool aUnsigned) {
 std::int32_t IntOf(const std::string& aText) {
   std::int32_t value = 0;
   return TryStrToInteger(aText, value) ? value : 0;
+}
+
+// A character set as the server names it: utf8 is utf8mb3 since MariaDB 10.6
+// and MySQL 8.0.30, and the names read in any case.
+std::string MySQLCharSetName(const std::string& aName) {
+  std::string name = AnsiLowerCase(aName);
+  return name == "utf8" ? std::string("utf8mb3") : name;
+}
+
+std::string MySQLCollationName(const std::string& aName) {
+  std::string name = AnsiLowerCase(aName);
+  return name.starts_with("utf8_") ? "utf8mb3" + name.substr(4) : name;
+}
+
+// The character set a collation belongs to: the name before its first "_".
+std::string MySQLCollationCharSet(const std::string& aCollation) {
+  return aCollation.substr(0, aCollation.find('_'));
+}
+
+// The collation a character set has when none is named: the server writes it
+// all the same, the script leaves it out. MySQL 8's utf8mb4 default is
+// 0900_ai_ci, MariaDB's general_ci.
+bool IsMySQLDefaultCollation(const std::string& aCharSet, const std::string& aCollation) {
+  static const std::pair<const char*, const char*> kDefaults[] = {
+      {"utf8mb3", "utf8mb3_general_ci"}, {"utf8mb4", "utf8mb4_general_ci"}, {"utf8mb4", "utf8mb4_0900_ai_ci"},
+      {"latin1", "latin1_swedish_ci"},   {"latin2", "latin2_general_ci"},   {"ascii", "ascii_general_ci"},
+      {"binary", "binary"},              {"ucs2", "ucs2_general_ci"},       {"utf16", "utf16_general_ci"},
+      {"utf16le", "utf16le_general_ci"}, {"utf32", "utf32_general_ci"},     {"cp1250", "cp1250_general_ci"},
+      {"cp1251", "cp1251_general_ci"},   {"cp1256", "cp1256_general_ci"},   {"cp1257", "cp1257_general_ci"},
+      {"cp850", "cp850_general_ci"},     {"cp852", "cp852_general_ci"},     {"cp866", "cp866_general_ci"},
+      {"greek", "greek_general_ci"},     {"hebrew", "hebrew_general_ci"},   {"koi8r", "koi8r_general_ci"},
+      {"koi8u", "koi8u_general_ci"},     {"sjis", "sjis_japanese_ci"},      {"ujis", "ujis_japanese_ci"},
+      {"gbk", "gbk_chinese_ci"},         {"gb2312", "gb2312_chinese_ci"},   {"big5", "big5_chinese_ci"},
+      {"euckr", "euckr_korean_ci"},      {"tis620", "tis620_thai_ci"}};
+  for (const auto& [charSet, collation] : kDefaults)
+    if (aCharSet == charSet && aCollation == collation) return true;
+  return false;
+}
+
+// A character set and collation in the server's form: both named as the
+// server names them, the character set that of the collation when only that
+// is given, and the collation left out when it is the character set's own.
+void NormalizeMySQLCharSet(std::string& aCharSet, std::string& aCollation) {
+  aCharSet = MySQLCharSetName(aCharSet);
+  aCollation = MySQLCollationName(aCollation);
+  if (aCharSet.empty() && !aCollation.empty()) aCharSet = MySQLCollationCharSet(aCollation);
+  if (!aCollation.empty() && IsMySQLDefaultCollation(aCharSet, aCollation)) aCollation.clear();
+}
+
+// The check MariaDB keeps for a JSON column, which it stores as LONGTEXT:
+// json_valid(`column`).
+bool IsJsonValidCheck(std::string aText, const std::string& aColumn) {
+  aText = ReplaceAll(ReplaceAll(std::move(aText), "`", ""), " ", "");
+  return SameText(aText, "(json_valid(" + aColumn + "))");
 }
 
 }  // namespace
@@ -75,6 +132,9 @@ void TMySQLParser::ParseCreateTable(TTblData* aTbl) {
     owned = std::make_unique<TTblData>(Objs);
     table = owned.get();
   }
+  // The server takes column names without their case, whatever it does
+  // with table names.
+  table->Flds.SetCaseSensitive(false);
   if (Sy == syTemporary) {
     table->Temporary = true;
     NextSym();
@@ -121,6 +181,7 @@ void TMySQLParser::ParseCreateTable(TTblData* aTbl) {
   }
   Accept(syRParen);
   ReadTableOptions(table);
+  NormalizeCharSets(table);
   Report(TStatType::stStatement, table->ObjName(), TDbObject::dboTable, TDbOperation::odbCreate);
   DoLogNextLine("Table: " + table->ObjName());
   if (owned) AddObj(owned);
@@ -211,7 +272,7 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
         {"MULTILINESTRING", T::iftMultiLineString},
         {"MULTISURFACE", T::iftMultiSurface},
         {"MULTIPOLYGON", T::iftMultiPolygon},
-        // MariaDB keeps JSON as LONGTEXT; BOOLEAN is TINYINT(1).
+        // MariaDB keeps JSON as LONGTEXT (marked below); BOOLEAN is TINYINT(1).
         {"JSON", T::iftLongText},
         {"BOOLEAN", T::iftTinyInt},
         // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
@@ -260,6 +321,8 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
         NextSym();
       }
     }
+
+    if (known && word == "JSON") aFld->SetBlobSubTypeIdent("JSON");
   }
   // BOOL is TINYINT(1).
   if (typeSy == syTinyInt && word.rfind("BOOL", 0) == 0) aFld->Precision = 1;
@@ -355,6 +418,21 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
       NextCheck(syRParen);
       NextSym();
       AddObj(ctr);
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK") && aFld->FieldType == T::iftLongText) {
+      // MariaDB writes a JSON column as LONGTEXT with the check that its
+      // value is JSON: it reads as the JSON column it was made as.
+      NextSym();
+      if (!Check(syLParen)) break;
+      const std::string condition = SkipParenthesized();
+      if (IsJsonValidCheck(condition, aFld->ObjName())) {
+        aFld->SetBlobSubTypeIdent("JSON");
+      } else {
+        auto ctr = std::make_unique<TCtrData>(Objs);
+        ctr->SetctType(TConstraintType::ctCheck);
+        if (table) ctr->SetTblName(table->ObjName());
+        ctr->SetBody(" " + condition);
+        AddObj(ctr);
+      }
     } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK")) {
       ParseCheck(table, nullptr, aFld);
     } else if (Sy == syConstraint && table) {
@@ -382,6 +460,11 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     } else {
       break;
     }
+  }
+  // A JSON column's character set and collation are the server's own.
+  if (aFld->BlobSubTypeIdent() == "JSON") {
+    aFld->CharSet.clear();
+    aFld->SetCollation({});
   }
   // A display width that is the server's own for the type says nothing:
   // int and int(11) are one type, whether the server writes the width or not.
@@ -565,9 +648,11 @@ void TMySQLParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, std::unique_p
 
 void TMySQLParser::ParseUnique(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
   Accept(syUnique);
-  if (Sy == syKey || Sy == syIndex) {
-    NextSym();
-    ParseCreateIndex(aTbl, false, false, true);
+  // Every unique key is a unique index to the server, named as written or
+  // after its first column, and dropped by that name.
+  if (Sy == syKey || Sy == syIndex || (!aCtr && aTbl)) {
+    if (Sy == syKey || Sy == syIndex) NextSym();
+    ParseCreateIndex(aTbl, false, false, true, aCtr ? aCtr->ObjName() : std::string());
     return;
   }
   std::unique_ptr<TCtrData> ctr = aCtr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
@@ -689,6 +774,18 @@ void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
     if (ctr->ObjName().empty()) ctr->SetObjName(Ident);
     NextSym();
   }
+  // The server names an unnamed foreign key <table>_ibfk_<n>, numbered on
+  // from the highest such name of the table.
+  if (aTbl) {
+    const std::string prefix = aTbl->ObjName() + "_ibfk_";
+    int& last = fForeignKeyNumbers[aTbl->ObjName()];
+    if (ctr->ObjName().empty()) {
+      ctr->SetObjName(NameCase(prefix + IntToStr(++last)));
+    } else if (ctr->ObjName().size() > prefix.size() && SameText(ctr->ObjName().substr(0, prefix.size()), prefix)) {
+      std::int32_t number = 0;
+      if (TryStrToInteger(ctr->ObjName().substr(prefix.size()), number) && number > last) last = number;
+    }
+  }
   Check(syLParen);
   ReadIndexColumns(ctr->Flds);
   Accept(syReferences);
@@ -723,7 +820,8 @@ void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
     } else if (Sy == syCascade) {
       action = TUDAction::udaCascade;
     } else if (Sy == syRestrict) {
-      action = TUDAction::udaRestrict;
+      // RESTRICT is NO ACTION to the server, which writes neither.
+      action = TUDAction::udaNoAction;
     } else if (Sy == sySet) {
       NextSym();
       if (Sy == syNull)
@@ -810,6 +908,78 @@ void TMySQLParser::ParseConstraint(TTblData* aTbl) {
     ParseCreateIndex(aTbl, false, false, true, ctr->ObjName());
   } else if (Sy == syIdent && IsWord("CHECK"))
     ParseCheck(aTbl, std::move(ctr));
+}
+
+void TMySQLParser::NormalizeCharSets(TTblData* aTbl) {
+  TMySQLTableOptions& options = aTbl->EditMySQLOptions();
+  std::string charSet = options.DefCharSet(), collation = options.DefCollate;
+  NormalizeMySQLCharSet(charSet, collation);
+  options.SetDefCharSet(charSet);
+  options.DefCollate = collation;
+  for (auto& entry : aTbl->Flds) {
+    TFldData* fld = entry.Obj.get();
+    if (!fld || (fld->CharSet.empty() && fld->Collation().empty())) continue;
+    std::string columnCharSet = fld->CharSet, columnCollation = fld->Collation();
+    NormalizeMySQLCharSet(columnCharSet, columnCollation);
+    if (columnCharSet == charSet && columnCollation == collation) {
+      columnCharSet.clear();
+      columnCollation.clear();
+    }
+    fld->CharSet = columnCharSet;
+    fld->SetCollation(columnCollation);
+  }
+}
+
+void TMySQLParser::AddForeignKeyIndexes() {
+  if (!Objs) return;
+  // The column lists of each table's keys and indexes, and the foreign keys.
+  std::unordered_map<std::string, std::vector<const TOwnedNamedList<TFldData>*>> keys;
+  std::vector<TCtrData*> foreignKeys;
+  for (const auto& entry : Objs->Ctr) {
+    TCtrData* ctr = entry.Obj.get();
+    if (!ctr) continue;
+    if (ctr->ctType() == TConstraintType::ctFKey && !ctr->Flds.Empty())
+      foreignKeys.push_back(ctr);
+    else if (ctr->ctType() == TConstraintType::ctPKey || ctr->ctType() == TConstraintType::ctUnique)
+      keys[ctr->TblName()].push_back(&ctr->Flds);
+  }
+  if (foreignKeys.empty()) return;
+  for (const auto& entry : Objs->Idx)
+    if (const TIdxData* idx = entry.Obj.get()) keys[idx->TblName].push_back(&idx->Flds);
+  auto begins = [](const TOwnedNamedList<TFldData>& aKey, const TOwnedNamedList<TFldData>& aColumns) {
+    if (aKey.Count() < aColumns.Count()) return false;
+    for (int i = 0; i < aColumns.Count(); ++i)
+      if (!SameText(aKey.Names(i), aColumns.Names(i))) return false;
+    return true;
+  };
+  for (TCtrData* fk : foreignKeys) {
+    std::vector<const TOwnedNamedList<TFldData>*>& tableKeys = keys[fk->TblName()];
+    bool covered = false;
+    for (const TOwnedNamedList<TFldData>* key : tableKeys) covered = covered || begins(*key, fk->Flds);
+    if (covered) continue;
+    // Named as the constraint, or else (a name the server gave it) as its
+    // first column.
+    auto idx = std::make_unique<TIdxData>(Objs);
+    idx->TblName = fk->TblName();
+    std::string name = fk->ObjName();
+    const std::string serverPrefix = fk->TblName() + "_ibfk_";
+    if (name.size() > serverPrefix.size() && SameText(name.substr(0, serverPrefix.size()), serverPrefix) &&
+        name.find_first_not_of("0123456789", serverPrefix.size()) == std::string::npos)
+      name.clear();
+    if (name.empty()) {
+      const std::string base = fk->Flds.Names(0);
+      name = base;
+      for (int n = 2; Objs->Idx.IndexOf(idx->TblName + "." + name) >= 0; ++n) name = base + "_" + IntToStr(n);
+    }
+    idx->SetObjName(name);
+    for (int i = 0; i < fk->Flds.Count(); ++i) {
+      auto column = std::make_unique<TFldData>(Objs, nullptr);
+      column->SetObjName(fk->Flds.Names(i));
+      idx->Flds.Add(fk->Flds.Names(i), std::move(column));
+    }
+    LogDef("Index: ", *idx);
+    if (const TIdxData* filed = AddObj(idx)) tableKeys.push_back(&filed->Flds);
+  }
 }
 
 // ---- table options -------------------------------------------------------------------
@@ -1037,6 +1207,7 @@ void TMySQLParser::ParseAlterTable() {
     } else if ((Sy == syIdent && StrQuoteCh != '`' && IsTableOption(AnsiUpperCase(Ident))) || Sy == syDefault ||
                Sy == syChar || Sy == syCollate) {
       ReadTableOptions(table);
+      NormalizeCharSets(table);
     } else {
       break;
     }

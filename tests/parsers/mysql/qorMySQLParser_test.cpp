@@ -116,7 +116,8 @@ TEST_F(MySQLParserTest, ShowCreateTableTextReadsWhole) {
   EXPECT_EQ(t->Flds[2]->DefValue(), "");
   EXPECT_EQ(t->Flds[3]->DefValue(), "CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
   EXPECT_EQ(t->MySQLOptions().Engine, "InnoDB");
-  EXPECT_EQ(t->MySQLOptions().DefCharSet(), "utf8");
+  // utf8 by the name the server gives it now.
+  EXPECT_EQ(t->MySQLOptions().DefCharSet(), "utf8mb3");
   EXPECT_EQ(t->MySQLOptions().AutoIncrement, 0);
   EXPECT_EQ(t->Description(), "x");
   TCtrData* pk = ConstraintOf("orders", TConstraintType::ctPKey);
@@ -221,18 +222,20 @@ TEST_F(MySQLParserTest, KeysIndexesAndForeignKeys) {
   TCtrData* pk = ConstraintOf("p", TConstraintType::ctPKey);
   ASSERT_NE(pk, nullptr);
   EXPECT_EQ(Names(pk->Flds), std::vector<std::string>{"id"});
-  ASSERT_NE(model.GetIndex("p.uk"), nullptr);
-  EXPECT_TRUE(model.GetIndex("p.uk")->Unique);
+  // Every unique key is a unique index, named as written or after its first
+  // column, as the server names it.
   std::vector<std::string> uniques;
-  for (const auto& e : model.Ctr)
-    if (auto* u = dynamic_cast<TCtrData*>(e.Obj.get()); u && u->ctType() == TConstraintType::ctUnique)
-      uniques.push_back(u->Rare().UsingIndex + ":" + JoinLines(Names(u->Flds), ","));
+  for (const auto& e : model.Idx)
+    if (auto* u = dynamic_cast<TIdxData*>(e.Obj.get()); u && u->Unique)
+      uniques.push_back(u->ObjName() + ":" + JoinLines(Names(u->Flds), ","));
   std::sort(uniques.begin(), uniques.end());
-  EXPECT_EQ(uniques, (std::vector<std::string>{":b", "ub:a,b"}));
+  EXPECT_EQ(uniques, (std::vector<std::string>{"b:b", "ub:a,b", "uk:a", "ux:q_id"}));
+  EXPECT_EQ(ConstraintOf("p", TConstraintType::ctUnique), nullptr);
   EXPECT_EQ(model.GetIndex("p.k1")->Rare().IndexOptions.Using, "BTREE");
   EXPECT_EQ(model.GetIndex("p.k2")->Rare().IndexOptions.Using, "HASH");
-  // An index without a name takes its first column's, as the server names it.
-  ASSERT_NE(model.GetIndex("p.b"), nullptr);
+  // An index without a name takes its first column's, numbered on when that is taken.
+  ASSERT_NE(model.GetIndex("p.b_2"), nullptr);
+  EXPECT_FALSE(model.GetIndex("p.b_2")->Unique);
   EXPECT_TRUE(model.GetIndex("p.ft")->FullText);
   EXPECT_EQ(model.GetTable("p")->MySQLOptions().Engine, "MEMORY");
   TCtrData* fk = model.GetConstraint("fk");
@@ -249,6 +252,97 @@ TEST_F(MySQLParserTest, KeysIndexesAndForeignKeys) {
   EXPECT_EQ(Names(unnamed->RefFlds), std::vector<std::string>{"id"});
   ASSERT_NE(model.GetIndex("c.ux"), nullptr);
   EXPECT_EQ(model.GetIndex("c.ux")->TblName, "c");
+}
+
+// Character sets and collations in the server's form: the table's and a
+// column's, each given as written.
+TEST_F(MySQLParserTest, CharacterSetsInTheServersForm) {
+  CaseSensitive(true);
+  struct Case {
+    const char* Table;    // the table options
+    const char* Column;   // the column's attributes
+    const char* CharSet;  // the table's, then the column's, as read
+    const char* Collation;
+    const char* ColumnCharSet;
+    const char* ColumnCollation;
+  };
+  const Case cases[] = {
+      {"DEFAULT CHARSET=utf8", "", "utf8mb3", "", "", ""},
+      {"CHARSET=UTF8MB3 COLLATE=utf8mb3_general_ci", "", "utf8mb3", "", "", ""},
+      {"COLLATE=utf8_general_ci", "", "utf8mb3", "", "", ""},
+      {"COLLATE utf8mb4_unicode_ci", "", "utf8mb4", "utf8mb4_unicode_ci", "", ""},
+      {"CHARSET=utf8", "CHARACTER SET utf8 COLLATE utf8_general_ci", "utf8mb3", "", "", ""},
+      {"CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci", "COLLATE utf8mb4_unicode_ci", "utf8mb4", "utf8mb4_unicode_ci", "",
+       ""},
+      {"CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci", "CHARACTER SET utf8mb4", "utf8mb4", "utf8mb4_unicode_ci",
+       "utf8mb4", ""},
+      {"CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci", "CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci", "utf8mb4",
+       "utf8mb4_unicode_ci", "utf8mb4", ""},
+      {"CHARSET=latin1", "COLLATE utf8mb4_bin", "latin1", "", "utf8mb4", "utf8mb4_bin"},
+      {"", "CHARACTER SET latin1 COLLATE latin1_swedish_ci", "", "", "latin1", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "t" + std::to_string(++n);
+    SCOPED_TRACE(name);
+    Parse("CREATE TABLE " + name + " (a varchar(5) " + c.Column + ") " + c.Table + ";\n");
+    ASSERT_TRUE(Errors().empty()) << Errors().front();
+    TTblData* t = model.GetTable(name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->MySQLOptions().DefCharSet(), c.CharSet);
+    EXPECT_EQ(t->MySQLOptions().DefCollate, c.Collation);
+    EXPECT_EQ(t->Flds[0]->CharSet, c.ColumnCharSet);
+    EXPECT_EQ(t->Flds[0]->Collation(), c.ColumnCollation);
+  }
+}
+
+// What the server makes of a script's keys and types, read so from the script.
+TEST_F(MySQLParserTest, KeysAndTypesAsTheServerKeepsThem) {
+  CaseSensitive(true);
+  Parse(
+      "CREATE TABLE p (id int PRIMARY KEY, y YEAR, z year(4), doc JSON,\n"
+      "  d longtext CHARACTER SET utf8mb4 COLLATE utf8mb4_bin CHECK (json_valid(`d`)), e longtext CHECK (e <> ''));\n"
+      "CREATE TABLE c (p1 int, p2 int, p3 int, p4 int, p5 int, KEY k4 (p4, p1),\n"
+      "  CONSTRAINT named FOREIGN KEY (p1) REFERENCES p (id) ON DELETE RESTRICT ON UPDATE RESTRICT,\n"
+      "  FOREIGN KEY (p2) REFERENCES p (id), FOREIGN KEY ix3 (p3) REFERENCES p (id),\n"
+      "  FOREIGN KEY (p4) REFERENCES p (id));\n"
+      "ALTER TABLE c ADD FOREIGN KEY (p5) REFERENCES p (id);\n");
+  ASSERT_TRUE(Errors().empty()) << Errors().front();
+  parser.Link_Depend();
+  TTblData* p = model.GetTable("p");
+  ASSERT_NE(p, nullptr);
+  // The primary key's column is NOT NULL; YEAR is year(4).
+  EXPECT_FALSE(p->Flds.FindObject("id")->Nullable);
+  EXPECT_EQ(p->Flds.FindObject("y")->Precision, 0);
+  EXPECT_EQ(p->Flds.FindObject("z")->Precision, 0);
+  // JSON, and the LONGTEXT with its check that MariaDB writes for it.
+  for (const char* json : {"doc", "d"}) {
+    SCOPED_TRACE(json);
+    const TFldData* f = p->Flds.FindObject(json);
+    EXPECT_EQ(f->FieldType, T::iftLongText);
+    EXPECT_EQ(f->BlobSubTypeIdent(), "JSON");
+    EXPECT_EQ(f->CharSet, "");
+    EXPECT_EQ(f->Collation(), "");
+  }
+  EXPECT_EQ(p->Flds.FindObject("e")->BlobSubTypeIdent(), "");
+  TCtrData* check = ConstraintOf("p", TConstraintType::ctCheck);
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(check->Body(), " (e <> '')");
+  // RESTRICT is the server's default, written by neither.
+  TCtrData* named = model.GetConstraint("named");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->OnDelete, TUDAction::udaNoAction);
+  EXPECT_EQ(named->OnUpdate, TUDAction::udaNoAction);
+  // Unnamed foreign keys take the server's names, numbered on.
+  for (const char* fk : {"c_ibfk_1", "c_ibfk_2", "c_ibfk_3", "ix3"}) EXPECT_NE(model.GetConstraint(fk), nullptr) << fk;
+  // Each key that no index begins with has the server's index: named as
+  // the constraint, or as its column where the server named the key.
+  std::vector<std::string> indexes;
+  for (const auto& e : model.Idx)
+    if (auto* idx = dynamic_cast<TIdxData*>(e.Obj.get()))
+      indexes.push_back(idx->TblName + "." + idx->ObjName() + ":" + JoinLines(Names(idx->Flds), ","));
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<std::string>{"c.ix3:p3", "c.k4:p4,p1", "c.named:p1", "c.p2:p2", "c.p5:p5"}));
 }
 
 TEST_F(MySQLParserTest, AlterTable) {
@@ -501,7 +595,7 @@ TEST_F(MySQLParserTest, CutScriptsAreErrors) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
-TEST_F(MySQLParserTest, DropTableLeavesNoTriggerPointingAtIt) {
+TEST_F(MySQLParserTest, DropTableTakesItsTriggersAlong) {
   Parse(
       "CREATE TABLE t (a INT, PRIMARY KEY (a), KEY k (a));\n"
       "DELIMITER $$\nCREATE TRIGGER trg AFTER DELETE ON t FOR EACH ROW BEGIN END$$\nDELIMITER ;\n");
@@ -514,7 +608,9 @@ TEST_F(MySQLParserTest, DropTableLeavesNoTriggerPointingAtIt) {
   EXPECT_EQ(model.GetTable("t"), nullptr);
   EXPECT_EQ(model.GetIndex("t.k"), nullptr);
   EXPECT_EQ(ConstraintOf("t", TConstraintType::ctPKey), nullptr);
-  EXPECT_EQ(trg->OwnObj(), nullptr);
+  // The server drops a table's triggers with it: none is left to be created
+  // on a missing table.
+  EXPECT_EQ(model.GetTrigger("trg"), nullptr);
   // The table can be created anew under its name.
   Parse("CREATE TABLE t (a INT, PRIMARY KEY (a));\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
@@ -538,6 +634,16 @@ TEST_F(MySQLParserTest, Views) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Names(w->Flds), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(w->Body(), "SELECT a, b FROM t");
+
+  // A view uses the views its query names, quoted or not, and not those a
+  // literal names.
+  Parse("CREATE VIEW a_user AS SELECT x FROM `w` JOIN v ON 1 = 1 WHERE 'z_free' <> '';\n"
+        "CREATE VIEW z_free AS SELECT 1 AS one;\n");
+  parser.Link_Depend();
+  std::vector<std::string> used;
+  for (const auto& link : model.GetView("a_user")->UseOf()) used.push_back(link.Obj->Obj->ObjName());
+  std::sort(used.begin(), used.end());
+  EXPECT_EQ(used, (std::vector<std::string>{"v", "w"}));
 }
 
 TEST_F(MySQLParserTest, RoutinesBetweenDelimiters) {
