@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "SorvaneRun.h"
 #include "mariadb_harness.h"
 #include "vxCmdLineRun.h"
@@ -71,7 +72,7 @@ class MySQLScriptForms : public testing::Test {
  protected:
   MySQLScriptForms() : run("sorvane-myscripts") {}
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(testutil::SorvaneProgram())) << "build the sorvane program first";
+    ASSERT_TRUE(std::filesystem::exists(testutil::SorvaneBin())) << "build the sorvane program first";
     run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
   }
   // The update script from aTarget to aMaster, and the program's messages.
