@@ -28,8 +28,29 @@ void TDB2Parser::AfterScan() {
   if (Sy == syStringValue && StrQuoteCh == '"') {
     Ident = StrVal;
     Sy = syIdent;
+  } else if (Sy == syIdent && Ident.size() == 2 && SameText(Ident, "GO") && AtLineStart(SyBegPos) &&
+             (ch == '\r' || ch == '\n' || AtEnd())) {
+    // A line that holds GO alone ends a statement, as hand-written scripts
+    // for other tools write it.
+    Sy = syTerminator;
+    return;
   }
   TCustomSQLParser::AfterScan();
+}
+
+bool TDB2Parser::AtLineStart(std::int32_t aPos) const { return aPos <= 1 || CopyText(aPos - 1, 1) == "\n"; }
+
+bool TDB2Parser::ReadComment() {
+  if (!TCustomSQLParser::ReadComment()) return false;
+  // "--#SET TERMINATOR @" sets the terminator of the statements after it,
+  // as the command line processor reads it (routines whose bodies hold ";"
+  // are written so).
+  static constexpr std::string_view kSetTerminator = "#SET TERMINATOR";
+  if (Comment.size() > kSetTerminator.size() && SameText(Comment.substr(0, kSetTerminator.size()), kSetTerminator)) {
+    const std::string term = Trim(Comment.substr(kSetTerminator.size()));
+    if (!term.empty()) SetTermStr(term);
+  }
+  return true;
 }
 
 bool TDB2Parser::IsNameSymbol() const { return Sy == syIdent || (Sy >= syFirstResWord && !Ident.empty()); }
@@ -50,11 +71,20 @@ void TDB2Parser::PassOver(const std::string& aWhat) {
 
 void TDB2Parser::SkipStatement() {
   // Always moves: a character that yields no symbol (syEOF before the end of
-  // the text) must not hold the statement loop.
+  // the text) must not hold the statement loop. A word that starts a
+  // statement at the start of a line ends the skip, so that a statement
+  // whose terminator is missing does not take the next one with it: the
+  // statement loop reports the missing terminator there.
   if (Sy == syTerminator || (Sy == syEOF && AtEnd())) return;
   do {
     NextSym();
-  } while (Sy != syTerminator && !(Sy == syEOF && AtEnd()));
+  } while (Sy != syTerminator && !(Sy == syEOF && AtEnd()) && !IsStatementAtLineStart());
+}
+
+bool TDB2Parser::IsStatementAtLineStart() {
+  return (Sy == syCreate || Sy == syAlter || Sy == syGrant || Sy == syConnect || IsWord("COMMENT") ||
+          IsWord("DROP")) &&
+         AtLineStart(SyBegPos);
 }
 
 bool TDB2Parser::IsStatementStart() {
@@ -117,6 +147,9 @@ void TDB2Parser::ParseText() {
     Objs->CurrentSchema.clear();
     Objs->CurrentSchemaPath.clear();
   }
+  // Each script starts with ";"; a "--#SET TERMINATOR" line of the last one
+  // does not hold in the next.
+  SetTermStr(";");
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     if (TerminateFlag) break;
