@@ -83,6 +83,8 @@ class TDB2Parser : public TCustomSQLParser {
   void ParseCreateIndex();
   void ParseCreateView(TViwData* aView);
   void ParseCreateTrigger(TTrgData* aTrg);
+  // CREATE SEQUENCE with its options, in any order.
+  void ParseCreateSequence();
   void ParseCreateTablespace();
   void ParseAlterTablespace();
   // Lines of at most 79 characters, broken at blanks.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -290,8 +291,13 @@ void TDB2Parser::ParseCreate() {
     ParseCreateTablespace();
     return;
   }
+  if (IsWord("SEQUENCE")) {
+    stDbObj = TDbObject::dboGenerator;
+    ParseCreateSequence();
+    return;
+  }
   // Kinds of a db2look script that have no object in the comparison.
-  static const char* const kPassed[] = {"SEQUENCE", "FUNCTION", "PROCEDURE", "TYPE", "DISTINCT", "VARIABLE",
+  static const char* const kPassed[] = {"FUNCTION", "PROCEDURE", "TYPE", "DISTINCT", "VARIABLE",
                                         "ROLE", "NICKNAME", "SERVER", "WRAPPER", "MASK", "PERMISSION",
                                         "STOGROUP", "WORKLOAD", "THRESHOLD", "AUDIT", "EVENT", "SECURITY",
                                         "SYNONYM", "MODULE", "TRUSTED", "HISTOGRAM", "SERVICE", "GLOBAL",
@@ -319,6 +325,76 @@ void TDB2Parser::ParseAlter() {
     ErrMsg("Unknown ALTER-statement");
     SkipStatement();
   }
+}
+
+// ---- sequences -------------------------------------------------------------------------------
+
+void TDB2Parser::ParseCreateSequence() {
+  NextSym();
+  ReadQualifiedName();
+  auto gnr = std::make_unique<TGnrData>(Objs, nullptr);
+  gnr->SetObjName(IdentObjName);
+  gnr->SetSchema(SchemaOfName());
+  stObjName = IdentObjName;
+  auto number = [this] {
+    std::string text;
+    if (Sy == syMinus) text = "-";
+    if (Sy == syMinus || Sy == syPlus) NextSym();
+    Check(syIntegerValue);
+    text += StrVal;
+    NextSym();
+    return text;
+  };
+  // The options in any order, with or without commas between them.
+  for (;;) {
+    if (Sy == syComma) NextSym();
+    if (Sy == syAs) {
+      NextSym();
+      ReadColumnType(gnr->FldData());
+    } else if (Sy == syStart) {
+      NextCheck(syWith);
+      NextSym();
+      gnr->StartWith = number();
+    } else if (Sy == syIncrement) {
+      NextCheck(syBy);
+      NextSym();
+      gnr->IncrementBy = number();
+    } else if (IsWord("MINVALUE")) {
+      NextSym();
+      gnr->MinValue = number();
+      gnr->NoMinValue = false;
+    } else if (IsWord("MAXVALUE")) {
+      NextSym();
+      gnr->SetMaxValue(number());
+      gnr->NoMaxValue = false;
+    } else if (Sy == syCache) {
+      NextSym();
+      gnr->SetCache(number());
+    } else if (IsWord("CYCLE") || IsWord("ORDER")) {
+      (IsWord("CYCLE") ? gnr->Cycle : gnr->Order) = true;
+      NextSym();
+    } else if (Sy == syNo) {
+      NextSym();
+      if (Sy == syCache) {
+        gnr->SetNoCache(true);
+      } else if (IsWord("MINVALUE")) {
+        gnr->MinValue.clear();
+        gnr->NoMinValue = true;
+      } else if (IsWord("MAXVALUE")) {
+        gnr->SetMaxValue("");
+        gnr->NoMaxValue = true;
+      } else if (IsWord("CYCLE") || IsWord("ORDER")) {
+        (IsWord("CYCLE") ? gnr->Cycle : gnr->Order) = false;
+      } else {
+        ErrMsg("Unknown SEQUENCE option: NO " + SymbolName(Sy));
+      }
+      NextSym();
+    } else {
+      break;
+    }
+  }
+  DoLogNextLine("Sequence: " + QualifiedName(gnr->Schema(), gnr->ObjName()));
+  AddObj(gnr);
 }
 
 // ---- tablespaces ------------------------------------------------------------------------------
