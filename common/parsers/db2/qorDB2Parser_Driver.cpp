@@ -27,7 +27,10 @@ void TDB2Parser::InitResWords() {
 
 void TDB2Parser::AfterScan() {
   if (Sy == syStringValue && StrQuoteCh == '"') {
+    // Trailing blanks of a delimited name do not count: db2look writes a
+    // schema padded to eight characters ("FILM    ").
     Ident = StrVal;
+    while (!Ident.empty() && Ident.back() == ' ') Ident.pop_back();
     Sy = syIdent;
   } else if (Sy == syIdent && Ident.size() == 2 && SameText(Ident, "GO") && AtLineStart(SyBegPos) &&
              (ch == '\r' || ch == '\n' || AtEnd())) {

@@ -249,7 +249,9 @@ TEST_F(DB2ParserTest, StatementsThatBuildNothingAreReportedAndWarnedNotFailed) {
       "GRANT CONNECT ON DATABASE TO USER U;\nALTER TABLE S.T ALTER COLUMN ID RESTART WITH 5;\nDROP TABLE S.T;\n");
   EXPECT_EQ(reports.size(), 10u);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(Messages(TMsgType::mt_Wrn).size(), 6u);
+  // The sequence is read, so it is no longer among them.
+  EXPECT_EQ(Messages(TMsgType::mt_Wrn).size(), 5u);
+  EXPECT_NE(model.GetGenerator("S.Q"), nullptr);
 }
 
 TEST_F(DB2ParserTest, UnknownStatementsAndAMissingTerminatorAreErrors) {
@@ -336,6 +338,15 @@ TEST_F(DB2ParserTest, EveryIdentityAndGeneratedColumnForm) {
     EXPECT_EQ(f->Identity, c.identity);
     EXPECT_EQ(f->Rare().GeneratedAs, c.generatedAs);
   }
+}
+
+// Trailing blanks of a delimited name do not count, leading ones do.
+TEST_F(DB2ParserTest, PaddedSchemaNamesOfDb2look) {
+  Parse("SET CURRENT SCHEMA = \"FILM    \";\nCREATE TABLE \"FILM    \".\"ACTOR\" (\" A \" INT);\n"
+        "CREATE TABLE B (X INT);\n");
+  ASSERT_NE(model.GetTable("FILM.ACTOR"), nullptr);
+  EXPECT_EQ(Names(model.GetTable("FILM.ACTOR")->Flds), std::vector<std::string>{" A"});
+  EXPECT_NE(model.GetTable("FILM.B"), nullptr);
 }
 
 // A script whose statements are separated by GO lines, as written for other
