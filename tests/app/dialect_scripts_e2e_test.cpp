@@ -148,3 +148,17 @@ TEST_F(DialectScripts, DB2ScriptSeparatedByGoLinesCreatesEveryTable) {
   ExpectNoChange(6, Path("go.sql"), "");
   ExpectCreatedAndReadBack(6, Path("go.sql"), {"CREATE TABLE ACTOR(", "CREATE TABLE FILM("});
 }
+
+// A reload script of SQL Anywhere 16 with users, groups, grants, tables,
+// views, procedures and LOAD TABLE lines, and a publication without owner
+// and an event with two schedules: what the update script writes for them
+// is read back.
+TEST_F(DialectScripts, ASA16ReloadScriptReadsCreatesAndReadsBack) {
+  ExpectNoChange(1, kData + "asa/reload16.sql", "");
+  ExpectCreatedAndReadBack(1, kData + "asa/reload16.sql",
+                           {"CREATE TABLE DBA.AllDT(", "CREATE TABLE DBA.customer(", "CREATE TABLE sales.region(",
+                            "ALTER TABLE DBA.AllDT ADD CONSTRAINT AllDT_pk PRIMARY KEY CLUSTERED (pk)",
+                            "CREATE PUBLICATION pub_customer (\r\n    TABLE DBA.customer(id, name)\r\n)",
+                            "CREATE EVENT nightly\r\n SCHEDULE night START TIME '01:00' EVERY 24 HOURS,\r\n"
+                            " noon START TIME '12:00' ON(1, 15)\r\n ENABLE"});
+}

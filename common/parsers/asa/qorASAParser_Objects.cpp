@@ -64,6 +64,8 @@ void TASAParser::ParseCreateEvent() {
       ReadSchedule(evt.get());
       if (Sy != syComma) break;
       NextSym();
+      // Each schedule of the list may repeat the word.
+      if (IsWord("SCHEDULE")) NextSym();
     }
   }
   if (IsWord("ENABLE")) {
