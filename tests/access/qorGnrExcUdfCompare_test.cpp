@@ -337,7 +337,8 @@ TEST_F(KindCompare, EventTexts) {
             " TYPE GlobalAutoincrement\r\n"
             " WHERE event_condition('RemainingValues') < 1000\r\n"
             " SCHEDULE \"office hours\" BETWEEN '8:00AM' AND '6:00PM' EVERY 1 HOURS ON(0, 1, 15),\r\n"
-            " SCHEDULE START TIME '1:00AM' EVERY 10 SECONDS START DATE '2024-01-01'\r\n"
+            // One SCHEDULE word before the list, as the server reads it.
+            " START TIME '1:00AM' EVERY 10 SECONDS START DATE '2024-01-01'\r\n"
             " DISABLE AT CONSOLIDATED\r\n"
             "HANDLER\r\n"
             "BEGIN\r\n  MESSAGE 'x';\r\nEND");

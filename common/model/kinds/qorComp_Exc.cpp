@@ -16,7 +16,12 @@ std::string TExcData::Def() const { return "CREATE EXCEPTION " + QuoteIdent(ObjN
 std::string TExcData::AlterDef() const { return "ALTER EXCEPTION " + QuoteIdent(ObjName()) + " " + QuotedStr(Msg); }
 
 std::string TEvtSdlData::Def() const {
-  std::string s = "SCHEDULE";
+  const std::string spec = SpecDef();
+  return spec.empty() ? std::string("SCHEDULE") : "SCHEDULE" + spec;
+}
+
+std::string TEvtSdlData::SpecDef() const {
+  std::string s;
   if (!ObjName.empty()) s += " " + (fEvt ? fEvt->QuoteIdent(ObjName) : ObjName);
   if (!StartTime.empty() && !EndTime.empty())
     s += " BETWEEN " + QuotedStr(StartTime) + " AND " + QuotedStr(EndTime);
@@ -52,7 +57,8 @@ std::string TEvtData::Def() const {
   if (!WhereCondition.empty()) s += "\r\n WHERE " + WhereCondition;
   for (int i = 0; i < Schedules.Count(); ++i) {
     s += i == 0 ? "\r\n " : ",\r\n ";
-    if (const TEvtSdlData* schedule = Schedules[i]) s += schedule->Def();
+    // One SCHEDULE word before the list, as the server reads it.
+    if (const TEvtSdlData* schedule = Schedules[i]) s += i == 0 ? schedule->Def() : Trim(schedule->SpecDef());
   }
   s += Enabled ? "\r\n ENABLE" : "\r\n DISABLE";
   if (!EnableAt.empty()) s += " AT " + EnableAt;

@@ -32,6 +32,9 @@ class TEvtSdlData : public TObject {
   // The SCHEDULE clause. Only the days of the month are written; the days
   // of the week are kept as read.
   std::string Def() const;
+  // The clause without its SCHEDULE word: the second and later schedules of
+  // an event follow the first after a comma.
+  std::string SpecDef() const;
 
   std::string ObjName;  // may be empty
   std::string StartTime;

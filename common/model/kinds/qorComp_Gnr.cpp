@@ -98,6 +98,19 @@ std::string TGnrData::DefWith(bool aOwned) const {
       if (Cycle) s += " CYCLE";
       if (!OwnedBy.empty() && aOwned) s += " OWNED BY " + OwnedBy;
       return s;
+    case dbDB2:
+      // Each option the sequence has, on its own line, as db2look writes
+      // them; the server's defaults stand for the rest.
+      s = "CREATE SEQUENCE " + ObjFullName();
+      if (fData && fData->FieldType != TDBFieldType::iftUnknown) s += " AS " + fData->FieldTypeDef();
+      if (!StartWith.empty()) s += "\r\n    START WITH " + StartWith;
+      if (!IncrementBy.empty()) s += "\r\n    INCREMENT BY " + IncrementBy;
+      if (!NoMinValue && !MinValue.empty()) s += "\r\n    MINVALUE " + MinValue;
+      if (!fMaxValue.empty()) s += "\r\n    MAXVALUE " + fMaxValue;
+      s += Cycle ? "\r\n    CYCLE" : "\r\n    NO CYCLE";
+      s += fNoCache || fCache.empty() ? "\r\n    NO CACHE" : "\r\n    CACHE " + fCache;
+      s += Order ? "\r\n    ORDER" : "\r\n    NO ORDER";
+      return s;
     default: return "CREATE GENERATOR " + name;
   }
 }
@@ -123,15 +136,20 @@ std::string TGnrData::DropDef() const {
     // A sequence owned by a column goes with the column's table when that
     // is dropped first.
     case dbPostgreSQL: return (OwnedBy.empty() ? "DROP SEQUENCE " : "DROP SEQUENCE IF EXISTS ") + ObjFullName();
-    case dbOracle: return "DROP SEQUENCE " + ObjFullName();
+    case dbOracle:
+    case dbDB2: return "DROP SEQUENCE " + ObjFullName();
     default: return {};
   }
 }
 
 std::string TGnrData::ParamDef() const {
   if (DatabaseType() != dbDB2) return {};
-  return "(START WITH " + StartWith + ", INCREMENT BY " + IncrementBy + ", " +
-         (fCache.empty() ? std::string("NO CACHE") : "CACHE " + fCache) + ")";
+  // An identity written without START WITH or INCREMENT BY has none of them
+  // to write back: the server's defaults hold for it.
+  std::string s;
+  if (!StartWith.empty()) s += "START WITH " + StartWith + ", ";
+  if (!IncrementBy.empty()) s += "INCREMENT BY " + IncrementBy + ", ";
+  return "(" + s + (fCache.empty() ? std::string("NO CACHE") : "CACHE " + fCache) + ")";
 }
 
 // ---- compare passes -----------------------------------------------------------------
@@ -206,7 +224,7 @@ void AlterGenerators(TSorvane& s) {
   ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& m) {
     auto* t = ObjAs<TGnrData>(m.RefObj());
     if (!t) return;
-    if (target == dbOracle || target == dbPostgreSQL) AlterSequence(s, m, *t);
+    if (target == dbOracle || target == dbPostgreSQL || target == dbDB2) AlterSequence(s, m, *t);
     if (target == dbPostgreSQL && m.OwnedBy != t->OwnedBy) {
       exec.Add(m.OwnedByDef(), TStatType::stStatement, m.ObjName(), TDbObject::dboGenerator, TDbOperation::odbAlter);
       t->OwnedBy = m.OwnedBy;
@@ -308,16 +326,18 @@ void AlterSequence(TSorvane& s, TGnrData& M, TGnrData& T) {
     return;
   }
   TCustomSQLExec& exec = *s.SQLExec();
+  // DB2 spells the negative options apart.
+  const bool db2 = s.TObjs()->DatabaseType() == dbDB2;
   auto alter = [&](const std::string& aClause) {
     exec.Add("ALTER SEQUENCE " + M.ObjFullName() + aClause, TStatType::stStatement, M.ObjName(),
              TDbObject::dboGenerator, TDbOperation::odbAlter);
   };
   if (!M.IncrementBy.empty() && M.IncrementBy != T.IncrementBy) alter(" increment by " + M.IncrementBy);
   if (!M.MaxValue().empty() && M.MaxValue() != T.MaxValue()) alter(" maxvalue " + M.MaxValue());
-  if (M.Cycle != T.Cycle) alter(M.Cycle ? " cycle" : " nocycle");
-  if (M.Order != T.Order) alter(M.Order ? " order" : " noorder");
+  if (M.Cycle != T.Cycle) alter(M.Cycle ? " cycle" : db2 ? " no cycle" : " nocycle");
+  if (M.Order != T.Order) alter(M.Order ? " order" : db2 ? " no order" : " noorder");
   if (M.NoCache() && !T.NoCache())
-    alter(" nocache");
+    alter(db2 ? " no cache" : " nocache");
   else if (!M.Cache().empty() && M.Cache() != T.Cache())
     alter(" cache " + M.Cache());
 }

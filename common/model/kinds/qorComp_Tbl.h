@@ -494,6 +494,8 @@ class TPblData : public TDbObj {
   // Also creates the tables and columns it publishes that are missing.
   void DoBeforeCreate() override;
   std::string DropDef() const override;
+  // owner "." name, or the name alone when no owner was read.
+  std::string OwnedName() const;
 
   TOwnedNamedList<TPblArtData>& Articles() { return fArticles; }
   const TOwnedNamedList<TPblArtData>& Articles() const { return fArticles; }

@@ -48,8 +48,13 @@ std::string TFldData::DB2GeneratedDef() const {
         s += Rare().SeqData->ParamDef();
       else if (ObjAs<const TTblData>(OwnObj.get()))
         s += TGnrData(Objs(), nullptr).ParamDef();
+    } else if (const std::string& as = Rare().GeneratedAs;
+               as.starts_with("ROW ") || as.starts_with("TRANSACTION ")) {
+      // ROW CHANGE TIMESTAMP and the temporal columns are words, no
+      // expression.
+      s += "AS " + as;
     } else {
-      s += "AS(" + Rare().GeneratedAs + ")";
+      s += "AS(" + as + ")";
     }
   }
   return s;

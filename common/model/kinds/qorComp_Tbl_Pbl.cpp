@@ -20,7 +20,7 @@ std::string TPblArtData::Def() const {
 }
 
 std::string TPblData::Def() const {
-  std::string s = "CREATE PUBLICATION " + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName()) + " (\r\n";
+  std::string s = "CREATE PUBLICATION " + OwnedName() + " (\r\n";
   for (int i = 0; i < fArticles.Count(); ++i) {
     s += fArticles[i]->Def();
     if (i + 1 < fArticles.Count()) s += ", ";
@@ -30,7 +30,12 @@ std::string TPblData::Def() const {
 }
 
 std::string TPblData::DropDef() const {
-  return "DROP PUBLICATION " + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName());
+  return "DROP PUBLICATION " + OwnedName();
+}
+
+std::string TPblData::OwnedName() const {
+  // A publication read without its owner is written without one.
+  return OwnUser().empty() ? QuoteIdent(ObjName()) : QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName());
 }
 
 void TPblData::DoBeforeCreate() {

@@ -37,7 +37,7 @@ class TASAParser : public TCustomSQLParser {
                                 syIdentified = 75, syIf = 76, syIn = 77, syIndex = 78, syInOut = 79, syInsert = 80,
                                 syInt = 81, syInto = 82, syIs = 83, syKey = 84, syLong = 85, syMembership = 86,
                                 syMessage = 87, syModify = 89, syNo = 91, syNot = 92, syNull = 94, syNumeric = 95,
-                                syOf = 96, syOff = 97, syOn = 98, syOption = 100, syOptions = 101, syOrder = 103,
+                                syOf = 96, syOff = 97, syOn = 98, syOption = 100, syOptions = 101, syOr = 102, syOrder = 103,
                                 syOut = 104, syPrecision = 106, syPrimary = 107, syPrivileges = 108,
                                 syPublication = 109, syProcedure = 110, syReal = 111, syReferences = 112,
                                 syRemote = 113, syResource = 115, syRestrict = 117, syRevoke = 118, sySelect = 119,
@@ -141,6 +141,9 @@ class TASAParser : public TCustomSQLParser {
   // (LOAD TABLE, CREATE DBSPACE, GRANT PUBLISH ...): passed over to its end
   // and named in a warning, so that the user sees it was not compared.
   void PassOver(const std::string& aWhat);
+  // IF EXISTS of DROP and IF NOT EXISTS of CREATE (servers 12 and later):
+  // the script's objects are read as they stand.
+  void PassIfExists();
   // Passes over the rest of the statement, up to its ";" or GO line.
   void SkipStatement();
   // The body that opens at the current symbol, up to the GO line.

@@ -243,6 +243,12 @@ void TASAParser::ReadOwnedName(std::string& aFullName, std::string& aOwner, std:
 void TASAParser::ParseText() {
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
+    if (Sy == sySemicolon) {
+      // A ";" on its own line after a statement that ended at its GO line
+      // or at a ";" of its own is an empty statement.
+      NextSym();
+      continue;
+    }
     StBegPos = SyBegPos;
     stType = TStatType::stStatement;
     stObjName.clear();
@@ -340,12 +346,24 @@ void TASAParser::ParseText() {
 
 // ---- CREATE, ALTER, DROP ---------------------------------------------------------------
 
+void TASAParser::PassIfExists() {
+  if (Sy != syIf) return;
+  NextSym();
+  if (Sy == syNot) NextSym();
+  MustBe("EXISTS");
+  NextSym();
+}
+
 void TASAParser::ParseCreate() {
   stDbOper = TDbOperation::odbCreate;
   Accept(syCreate);
   // CREATE OR REPLACE (newer servers) replaces what a reload creates anyway.
-  if (Sy == syIdent && IsWord("OR")) NextSym();
-  if (Sy == syIdent && IsWord("REPLACE")) NextSym();
+  // OR is a word of the table, REPLACE is not.
+  if (Sy == syOr) {
+    NextSym();
+    MustBe("REPLACE");
+    NextSym();
+  }
   switch (Sy) {
     case syTable:
       stDbObj = TDbObject::dboTable;
@@ -478,6 +496,7 @@ void TASAParser::ParseDrop() {
     const TDbObject kind = Sy == syIndex ? TDbObject::dboIndex : Sy == syTrigger ? TDbObject::dboTrigger
                                                                                  : TDbObject::dboUnknown;
     NextSym();
+    PassIfExists();
     ReadObjName(kind);
   } else {
     ErrMsg("Unknown DROP statement: " + SymbolName(Sy));

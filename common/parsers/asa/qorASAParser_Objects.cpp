@@ -64,6 +64,8 @@ void TASAParser::ParseCreateEvent() {
       ReadSchedule(evt.get());
       if (Sy != syComma) break;
       NextSym();
+      // Each schedule of the list may repeat the word.
+      if (IsWord("SCHEDULE")) NextSym();
     }
   }
   if (IsWord("ENABLE")) {
@@ -348,26 +350,12 @@ void TASAParser::Link_Depend() {
 
 void TASAParser::ParseGrant() {
   Accept(syGrant);
-  if (Sy == syConnect) {
-    NextCheck(syTo);
-    NextCheck(syIdent);
-    NextSym();
-    // Several users may be given the right at once.
-    while (Sy == syComma) {
-      NextSym();
-      NextSym();
-    }
-    if (Sy == syIdentified) {
-      NextCheck(syBy);
-      NextSym();
-      if (Sy == syEncrypted) NextCheck(syStringValue);
-      NextSym();
-    }
-    return;
-  }
+  // Authorities, as dbunload writes them: several in one statement
+  // ("GRANT CONNECT,DBA,RESOURCE TO "DBA" IDENTIFIED BY sql"), group
+  // memberships, and a password per grantee, bare, quoted or ENCRYPTED.
   const auto isAuthority = [this] {
-    return Sy == syGroup || Sy == syRemote || Sy == syResource || Sy == syMembership || IsWord("DBA") ||
-           IsWord("SCHEDULE");
+    return Sy == syConnect || Sy == syGroup || Sy == syRemote || Sy == syResource || Sy == syMembership ||
+           IsWord("DBA") || IsWord("SCHEDULE");
   };
   if (isAuthority()) {
     for (;;) {
@@ -379,8 +367,8 @@ void TASAParser::ParseGrant() {
         NextSym();
         Accept(syIn);
         Accept(syGroup);
-        while (Sy == syIdent && !IsWord("DBA") && !IsWord("SCHEDULE")) {
-          NextSym();
+        while (Sy != syTo && Sy != syTerminator && Sy != sySemicolon && !(Sy == syEOF && AtEnd())) {
+          ReadNamePart();
           if (Sy != syComma) break;
           NextSym();
         }
@@ -393,10 +381,19 @@ void TASAParser::ParseGrant() {
       NextSym();
     }
     Accept(syTo);
-    Accept(syIdent);
+    ReadNamePart();
     while (Sy == syComma) {
       NextSym();
-      NextSym();
+      ReadNamePart();
+    }
+    if (Sy == syIdentified) {
+      NextCheck(syBy);
+      do {
+        NextSym();
+        if (Sy == syEncrypted) NextSym();
+        // The password: a string, a quoted name or a bare word.
+        if (Sy != syTerminator && Sy != sySemicolon && !(Sy == syEOF && AtEnd())) NextSym();
+      } while (Sy == syComma);
     }
     return;
   }

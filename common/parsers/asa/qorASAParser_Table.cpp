@@ -26,6 +26,7 @@ O* FileInModel(TObjs* aObjs, std::unique_ptr<O> aObj) {
 
 void TASAParser::ParseCreateTable(bool aGlobalTemporary) {
   auto table = std::make_unique<TTblData>(Objs);
+  PassIfExists();
   AssignObjName(table.get());
   if (table->OwnUser().empty()) table->SetOwnUser(std::string(DialectTraits(fDatabaseType).DefaultSchema));
   table->SetSchema(table->OwnUser());
@@ -68,6 +69,8 @@ void TASAParser::ParseCreateTable(bool aGlobalTemporary) {
     }
     if (Sy != syComma) break;
     NextSym();
+    // A comma before the closing parenthesis, which the server takes.
+    if (Sy == syRParen) break;
   }
   Accept(syRParen);
   for (;;) {
@@ -635,12 +638,7 @@ void TASAParser::ParseUnique(TTblData* aTbl, const std::string& aOwner, const st
 void TASAParser::ParseCreateIndex(bool aUnique) {
   if (IsWord("CLUSTERED") || IsWord("NONCLUSTERED")) NextSym();
   Accept(syIndex);
-  if (Sy == syIf) {
-    // IF NOT EXISTS
-    NextSym();
-    NextSym();
-    NextSym();
-  }
+  PassIfExists();
   auto idx = std::make_unique<TIdxData>(Objs);
   std::string full, owner, name;
   ReadOwnedName(full, owner, name, false);

@@ -47,8 +47,11 @@ class TDB2Parser : public TCustomSQLParser {
 
   // ---- overrides ------------------------------------------------------------
   void InitResWords() override;
-  // Double-quoted text is a name that keeps its case.
+  // Double-quoted text is a name that keeps its case; a GO line ends a
+  // statement.
   void AfterScan() override;
+  // "--#SET TERMINATOR x" lines set the terminator.
+  bool ReadComment() override;
   // The statement loop: every statement is reported, with its raw text.
   void ParseText() override;
   // Messages on a stored object's text name the object.
@@ -80,6 +83,8 @@ class TDB2Parser : public TCustomSQLParser {
   void ParseCreateIndex();
   void ParseCreateView(TViwData* aView);
   void ParseCreateTrigger(TTrgData* aTrg);
+  // CREATE SEQUENCE with its options, in any order.
+  void ParseCreateSequence();
   void ParseCreateTablespace();
   void ParseAlterTablespace();
   // Lines of at most 79 characters, broken at blanks.
@@ -95,6 +100,9 @@ class TDB2Parser : public TCustomSQLParser {
   // that starts a statement.
   void SkipOptions();
   bool IsStatementStart();
+  // CREATE, ALTER, DROP, GRANT, COMMENT or CONNECT at the start of a line.
+  bool IsStatementAtLineStart();
+  bool AtLineStart(std::int32_t aPos) const;
   // A name in a place where the server takes reserved words as names.
   bool IsNameSymbol() const;
   // A trigger's body: one statement, or a BEGIN ATOMIC block through its END.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -26,10 +27,34 @@ void TDB2Parser::InitResWords() {
 
 void TDB2Parser::AfterScan() {
   if (Sy == syStringValue && StrQuoteCh == '"') {
+    // Trailing blanks of a delimited name do not count: db2look writes a
+    // schema padded to eight characters ("FILM    ").
     Ident = StrVal;
+    while (!Ident.empty() && Ident.back() == ' ') Ident.pop_back();
     Sy = syIdent;
+  } else if (Sy == syIdent && Ident.size() == 2 && SameText(Ident, "GO") && AtLineStart(SyBegPos) &&
+             (ch == '\r' || ch == '\n' || AtEnd())) {
+    // A line that holds GO alone ends a statement, as hand-written scripts
+    // for other tools write it.
+    Sy = syTerminator;
+    return;
   }
   TCustomSQLParser::AfterScan();
+}
+
+bool TDB2Parser::AtLineStart(std::int32_t aPos) const { return aPos <= 1 || CopyText(aPos - 1, 1) == "\n"; }
+
+bool TDB2Parser::ReadComment() {
+  if (!TCustomSQLParser::ReadComment()) return false;
+  // "--#SET TERMINATOR @" sets the terminator of the statements after it,
+  // as the command line processor reads it (routines whose bodies hold ";"
+  // are written so).
+  static constexpr std::string_view kSetTerminator = "#SET TERMINATOR";
+  if (Comment.size() > kSetTerminator.size() && SameText(Comment.substr(0, kSetTerminator.size()), kSetTerminator)) {
+    const std::string term = Trim(Comment.substr(kSetTerminator.size()));
+    if (!term.empty()) SetTermStr(term);
+  }
+  return true;
 }
 
 bool TDB2Parser::IsNameSymbol() const { return Sy == syIdent || (Sy >= syFirstResWord && !Ident.empty()); }
@@ -50,11 +75,20 @@ void TDB2Parser::PassOver(const std::string& aWhat) {
 
 void TDB2Parser::SkipStatement() {
   // Always moves: a character that yields no symbol (syEOF before the end of
-  // the text) must not hold the statement loop.
+  // the text) must not hold the statement loop. A word that starts a
+  // statement at the start of a line ends the skip, so that a statement
+  // whose terminator is missing does not take the next one with it: the
+  // statement loop reports the missing terminator there.
   if (Sy == syTerminator || (Sy == syEOF && AtEnd())) return;
   do {
     NextSym();
-  } while (Sy != syTerminator && !(Sy == syEOF && AtEnd()));
+  } while (Sy != syTerminator && !(Sy == syEOF && AtEnd()) && !IsStatementAtLineStart());
+}
+
+bool TDB2Parser::IsStatementAtLineStart() {
+  return (Sy == syCreate || Sy == syAlter || Sy == syGrant || Sy == syConnect || IsWord("COMMENT") ||
+          IsWord("DROP")) &&
+         AtLineStart(SyBegPos);
 }
 
 bool TDB2Parser::IsStatementStart() {
@@ -117,6 +151,9 @@ void TDB2Parser::ParseText() {
     Objs->CurrentSchema.clear();
     Objs->CurrentSchemaPath.clear();
   }
+  // Each script starts with ";"; a "--#SET TERMINATOR" line of the last one
+  // does not hold in the next.
+  SetTermStr(";");
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     if (TerminateFlag) break;
@@ -257,8 +294,13 @@ void TDB2Parser::ParseCreate() {
     ParseCreateTablespace();
     return;
   }
+  if (IsWord("SEQUENCE")) {
+    stDbObj = TDbObject::dboGenerator;
+    ParseCreateSequence();
+    return;
+  }
   // Kinds of a db2look script that have no object in the comparison.
-  static const char* const kPassed[] = {"SEQUENCE", "FUNCTION", "PROCEDURE", "TYPE", "DISTINCT", "VARIABLE",
+  static const char* const kPassed[] = {"FUNCTION", "PROCEDURE", "TYPE", "DISTINCT", "VARIABLE",
                                         "ROLE", "NICKNAME", "SERVER", "WRAPPER", "MASK", "PERMISSION",
                                         "STOGROUP", "WORKLOAD", "THRESHOLD", "AUDIT", "EVENT", "SECURITY",
                                         "SYNONYM", "MODULE", "TRUSTED", "HISTOGRAM", "SERVICE", "GLOBAL",
@@ -286,6 +328,76 @@ void TDB2Parser::ParseAlter() {
     ErrMsg("Unknown ALTER-statement");
     SkipStatement();
   }
+}
+
+// ---- sequences -------------------------------------------------------------------------------
+
+void TDB2Parser::ParseCreateSequence() {
+  NextSym();
+  ReadQualifiedName();
+  auto gnr = std::make_unique<TGnrData>(Objs, nullptr);
+  gnr->SetObjName(IdentObjName);
+  gnr->SetSchema(SchemaOfName());
+  stObjName = IdentObjName;
+  auto number = [this] {
+    std::string text;
+    if (Sy == syMinus) text = "-";
+    if (Sy == syMinus || Sy == syPlus) NextSym();
+    Check(syIntegerValue);
+    text += StrVal;
+    NextSym();
+    return text;
+  };
+  // The options in any order, with or without commas between them.
+  for (;;) {
+    if (Sy == syComma) NextSym();
+    if (Sy == syAs) {
+      NextSym();
+      ReadColumnType(gnr->FldData());
+    } else if (Sy == syStart) {
+      NextCheck(syWith);
+      NextSym();
+      gnr->StartWith = number();
+    } else if (Sy == syIncrement) {
+      NextCheck(syBy);
+      NextSym();
+      gnr->IncrementBy = number();
+    } else if (IsWord("MINVALUE")) {
+      NextSym();
+      gnr->MinValue = number();
+      gnr->NoMinValue = false;
+    } else if (IsWord("MAXVALUE")) {
+      NextSym();
+      gnr->SetMaxValue(number());
+      gnr->NoMaxValue = false;
+    } else if (Sy == syCache) {
+      NextSym();
+      gnr->SetCache(number());
+    } else if (IsWord("CYCLE") || IsWord("ORDER")) {
+      (IsWord("CYCLE") ? gnr->Cycle : gnr->Order) = true;
+      NextSym();
+    } else if (Sy == syNo) {
+      NextSym();
+      if (Sy == syCache) {
+        gnr->SetNoCache(true);
+      } else if (IsWord("MINVALUE")) {
+        gnr->MinValue.clear();
+        gnr->NoMinValue = true;
+      } else if (IsWord("MAXVALUE")) {
+        gnr->SetMaxValue("");
+        gnr->NoMaxValue = true;
+      } else if (IsWord("CYCLE") || IsWord("ORDER")) {
+        (IsWord("CYCLE") ? gnr->Cycle : gnr->Order) = false;
+      } else {
+        ErrMsg("Unknown SEQUENCE option: NO " + SymbolName(Sy));
+      }
+      NextSym();
+    } else {
+      break;
+    }
+  }
+  DoLogNextLine("Sequence: " + QualifiedName(gnr->Schema(), gnr->ObjName()));
+  AddObj(gnr);
 }
 
 // ---- tablespaces ------------------------------------------------------------------------------

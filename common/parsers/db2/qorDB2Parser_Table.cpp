@@ -245,6 +245,15 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
         aFld->Generated = 'A';
         NextSym();
       }
+      // FOR EACH ROW ON UPDATE AS ROW CHANGE TIMESTAMP, as servers before
+      // 9.7 write it.
+      if (Sy == syFor) {
+        NextCheck(syEach);
+        NextCheck(syRow);
+        NextCheck(syOn);
+        NextCheck(syUpdate);
+        NextSym();
+      }
       Check(syAs);
       SkipComment();
       if (ch == '(') {
@@ -253,42 +262,56 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
         aFld->EditRare().GeneratedAs = expr.size() >= 2 ? Trim(expr.substr(1, expr.size() - 2)) : expr;
         NextSym();
       } else {
-        NextCheck(syIdentity);
-        aFld->Identity = true;
-        TGnrData& seq = aFld->IdentitySeq();
         NextSym();
-        if (Sy == syLParen) {
+        if (Sy == syRow || IsWord("TRANSACTION")) {
+          // ROW CHANGE TIMESTAMP, ROW BEGIN, ROW END, TRANSACTION START ID:
+          // values the server sets, kept as their words.
+          std::string words = UpperCase(Ident);
           NextSym();
-          for (;;) {
-            if (Sy == syStart) {
-              NextCheck(syWith);
-              NextSym();
-              seq.StartWith = ReadNumberText();
-            } else if (Sy == syIncrement) {
-              NextCheck(syBy);
-              NextSym();
-              seq.IncrementBy = ReadNumberText();
-            } else if (Sy == syCache) {
-              NextSym();
-              seq.SetCache(ReadNumberText());
-            } else if (IsWord("MINVALUE") || IsWord("MAXVALUE")) {
-              NextSym();
-              ReadNumberText();
-            } else if (Sy == syNo) {
-              // NO CYCLE, NO CACHE, NO ORDER, NO MINVALUE, NO MAXVALUE
-              NextSym();
-              if (Sy == syCache) seq.SetNoCache(true);
-              NextSym();
-            } else if (IsWord("CYCLE") || IsWord("ORDER")) {
-              NextSym();
-            } else {
-              break;
-            }
-            if (Sy == syComma) NextSym();
+          while (IsWord("CHANGE") || IsWord("TIMESTAMP") || IsWord("BEGIN") || IsWord("END") || Sy == syStart ||
+                 IsWord("ID")) {
+            words += " " + UpperCase(Ident);
+            NextSym();
           }
-          Accept(syRParen);
+          aFld->EditRare().GeneratedAs = words;
         } else {
-          Check(syLParen);
+          Check(syIdentity);
+          aFld->Identity = true;
+          TGnrData& seq = aFld->IdentitySeq();
+          NextSym();
+          if (Sy == syLParen) {
+            NextSym();
+            for (;;) {
+              if (Sy == syStart) {
+                NextCheck(syWith);
+                NextSym();
+                seq.StartWith = ReadNumberText();
+              } else if (Sy == syIncrement) {
+                NextCheck(syBy);
+                NextSym();
+                seq.IncrementBy = ReadNumberText();
+              } else if (Sy == syCache) {
+                NextSym();
+                seq.SetCache(ReadNumberText());
+              } else if (IsWord("MINVALUE") || IsWord("MAXVALUE")) {
+                NextSym();
+                ReadNumberText();
+              } else if (Sy == syNo) {
+                // NO CYCLE, NO CACHE, NO ORDER, NO MINVALUE, NO MAXVALUE
+                NextSym();
+                if (Sy == syCache) seq.SetNoCache(true);
+                NextSym();
+              } else if (IsWord("CYCLE") || IsWord("ORDER")) {
+                NextSym();
+              } else {
+                break;
+              }
+              if (Sy == syComma) NextSym();
+            }
+            Accept(syRParen);
+          }
+          // Without its option list the identity takes the server's defaults,
+          // which a new sequence holds.
         }
       }
     } else if (Sy == syWith || Sy == syDefault) {

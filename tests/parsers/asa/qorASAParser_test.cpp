@@ -565,5 +565,73 @@ TEST_F(ASAParserTest, CommentsBecomeDescriptions) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// ---- forms of dbunload reload scripts (versions 9 to 17) ------------------------------
+
+// Each text is a statement form a reload script or a hand-written script of
+// a newer server holds; each must read without an error and leave the
+// table t of its last statement in the model.
+TEST_F(ASAParserTest, ReloadScriptFormsReadWithoutErrors) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"authorities with a bare password", "GRANT CONNECT,DBA,RESOURCE TO \"DBA\" IDENTIFIED BY sql\ngo\n"},
+      {"quoted password", "GRANT CONNECT TO \"u1\" IDENTIFIED BY 'secret'\ngo\n"},
+      {"double-quoted password", "GRANT CONNECT TO u1 IDENTIFIED BY \"secret\"\ngo\n"},
+      {"encrypted password", "GRANT CONNECT TO \"u1\" IDENTIFIED BY ENCRYPTED '\\x01\\x02'\ngo\n"},
+      {"passwords of two users", "GRANT CONNECT TO u1, u2 IDENTIFIED BY p1, p2\ngo\n"},
+      {"connect without password", "GRANT CONNECT TO \"sales\"\ngo\n"},
+      {"group authority", "GRANT GROUP TO \"sales\"\ngo\n"},
+      {"membership", "GRANT MEMBERSHIP IN GROUP \"sales\" TO \"u1\"\ngo\n"},
+      {"memberships", "GRANT MEMBERSHIP IN GROUP \"sales\", \"SYS\" TO \"u1\", \"u2\"\ngo\n"},
+      {"remote dba", "GRANT REMOTE DBA TO \"u1\"\ngo\n"},
+      {"resource", "GRANT RESOURCE TO \"u1\";\n"},
+      {"drop table if exists", "DROP TABLE IF EXISTS AllDT;\n"},
+      {"drop view if exists", "DROP VIEW IF EXISTS \"DBA\".\"v\";\n"},
+      {"drop procedure if exists", "DROP PROCEDURE IF EXISTS p;\n"},
+      {"drop function if exists", "DROP FUNCTION IF EXISTS f;\n"},
+      {"drop trigger if exists", "DROP TRIGGER IF EXISTS t.trg;\n"},
+      {"drop index if exists", "DROP INDEX IF EXISTS t.ix;\n"},
+      {"drop event if exists", "DROP EVENT IF EXISTS ev;\n"},
+      {"create table if not exists", "CREATE TABLE IF NOT EXISTS \"DBA\".\"t2\" (a INT);\n"},
+      {"create index if not exists", "CREATE TABLE x (a INT);\nCREATE INDEX IF NOT EXISTS ix ON x (a);\n"},
+      {"view or replace", "CREATE OR REPLACE VIEW v AS SELECT 1 AS a\ngo\n"},
+      {"procedure or replace", "CREATE OR REPLACE PROCEDURE p () BEGIN END\ngo\n"},
+      {"function or replace", "CREATE OR REPLACE FUNCTION f () RETURNS INT BEGIN RETURN 1 END\ngo\n"},
+      {"trigger or replace",
+       "CREATE TABLE x (a INT);\nCREATE OR REPLACE TRIGGER trg AFTER INSERT ON x FOR EACH ROW BEGIN END\ngo\n"},
+      {"lone semicolon", "CREATE TABLE x (a INT)\ngo\n;\n"},
+      {"semicolon on its own line", "CREATE TABLE x (a INT)\n;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parse(std::string(c.text) + "CREATE TABLE \"DBA\".\"t\" (\"a\" INT,\n\"b\" INT,\n) IN SYSTEM\ngo\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_NE(model.GetTable("DBA.t"), nullptr);
+    parser.MsgManager()->Clear();
+    model.Clear();
+  }
+}
+
+TEST_F(ASAParserTest, TrailingCommaInSystemAndClusteredKeysKeepTheTable) {
+  Parse(
+      "CREATE TABLE \"DBA\".\"t\" (\n  \"a\" INTEGER NOT NULL,\n  \"b\" VARCHAR(10) NULL,\n) IN \"system\"\ngo\n"
+      "ALTER TABLE \"DBA\".\"t\"\n  ADD CONSTRAINT \"t_pk\" PRIMARY KEY CLUSTERED (\"a\" ASC)\ngo\n;\n"
+      "CREATE TABLE IF NOT EXISTS u (x INT, PRIMARY KEY CLUSTERED (x),) IN SYSTEM;\n"
+      "DROP TABLE IF EXISTS gone\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TTblData* t = model.GetTable("DBA.t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Names(t->Flds), (std::vector<std::string>{"a", "b"}));
+  TCtrData* pk = ConstraintOf("t", TConstraintType::ctPKey);
+  ASSERT_NE(pk, nullptr);
+  EXPECT_TRUE(pk->Clustered);
+  ASSERT_NE(model.GetTable("DBA.u"), nullptr);
+  TCtrData* upk = ConstraintOf("u", TConstraintType::ctPKey);
+  ASSERT_NE(upk, nullptr);
+  EXPECT_TRUE(upk->Clustered);
+}
+
 }  // namespace
 }  // namespace qor
