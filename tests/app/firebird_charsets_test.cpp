@@ -128,3 +128,30 @@ TEST_F(FirebirdCharSets, ScriptWithoutDefaultAgainstItsDatabases) {
     EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err << run.Read("live.sql");
   }
 }
+
+// The master script names no default; the target, a NONE database, is built
+// from an older script. isql applies the update script written for
+// Firebird 3.0 as it stands, and the database's own DDL then equals the master.
+TEST_F(FirebirdCharSets, OlderNoneDatabaseTakesTheUpdate) {
+  run.WriteSettings("[IBCompareOptions]\nUseRECONNECT=0\n");
+  const std::string master =
+      "CREATE DOMAIN WIDE_D AS VARCHAR(30) CHARACTER SET UTF8;\n"
+      "CREATE DOMAIN FIRSTNAME AS VARCHAR(15) COLLATE FR_FR;\n"
+      "CREATE TABLE PERSON (ID INTEGER NOT NULL, NAME FIRSTNAME, WIDE WIDE_D, CITY VARCHAR(40));\n";
+  const std::string older = "CREATE DOMAIN WIDE_D AS VARCHAR(20) CHARACTER SET UTF8;\n"
+                            "CREATE TABLE PERSON (ID INTEGER NOT NULL, WIDE WIDE_D, CITY VARCHAR(40));\n";
+  const std::string db = Build("older.fdb", "NONE", older + "INSERT INTO PERSON VALUES (1, 'wide', 'city');\n");
+  const std::string update = Update(master, older);
+  RunResult r = Isql({"-q", "-bail", "-user", "SYSDBA", "-i", "update.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  ASSERT_EQ(r.Err, "") << update;
+
+  run.WriteFile("row.sql", "SET HEADING OFF;\nSELECT ID || '/' || WIDE || '/' || CITY FROM PERSON;\n");
+  r = Isql({"-q", "-user", "SYSDBA", "-i", "row.sql", db});
+  EXPECT_NE(r.Out.find("1/wide/city"), std::string::npos) << r.Out;
+  r = Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = run.Sorvane({"master.sql", "extracted.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(run.Read("again.sql"), testutil::kNoUpdate) << run.Read("extracted.sql") << update;
+}
