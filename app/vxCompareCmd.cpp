@@ -105,6 +105,11 @@ bool TCompareCommands::SetSorvaneOptions() {
       if (structure->DatabaseType() == TDatabaseType::dbPostgreSQL)
         structure->PGSQLServerOptions()->SQLServerVersion = side->AliasData->PGVersion();
     }
+  // A Firebird target read from a script has no server to tell its version:
+  // it is written for Firebird 3.0, whose system tables are read-only, as on
+  // every server still in support.
+  if (target.Source == TSideSource::ssScript && fDataMod.DBStructure2.DatabaseType() == TDatabaseType::dbInterBase)
+    fDataMod.DBStructure2.IBServerOptions()->SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
   if (fInputs.DropDbObjects()) {
     TDBStructure& m = fDataMod.DBStructure1;
     const TDBStructure& t = fDataMod.DBStructure2;

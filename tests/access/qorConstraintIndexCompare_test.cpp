@@ -183,7 +183,7 @@ TEST_F(ConstraintCompare, UnnamedConstraintsPairByTheirText) {
 
 // Before Firebird 3 an unnamed primary key is deleted from the system
 // table; Firebird 3 and later refuse that, so there it is dropped by the
-// name the server gave it, or only named in a comment without that name.
+// name the server gave it, or found by its table when that name is unknown.
 TEST_F(ConstraintCompare, UnnamedFirebirdKeyIsDroppedFromTheSystemTable) {
   Wire(dbInterBase);
   AddTable(Tg(), "T", {"ID"});
@@ -192,7 +192,12 @@ TEST_F(ConstraintCompare, UnnamedFirebirdKeyIsDroppedFromTheSystemTable) {
             "Delete from Rdb$Relation_Constraints\r\nwhere Rdb$Relation_Name = 'T'\r\n"
             "and Rdb$Constraint_Type = 'PRIMARY KEY'");
   Tg().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
-  EXPECT_EQ(pk->DropDef(), "/* drop constraint: ALTER TABLE T ADD PRIMARY KEY (ID) */\r\n");
+  EXPECT_EQ(pk->DropDef(),
+            "EXECUTE BLOCK AS\r\nDECLARE VARIABLE C TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
+            "BEGIN\r\n  SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS\r\n"
+            "  WHERE RDB$RELATION_NAME = 'T' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'\r\n  INTO :C;\r\n"
+            "  IF (C IS NOT NULL) THEN\r\n    EXECUTE STATEMENT 'ALTER TABLE T DROP CONSTRAINT \"' || TRIM(C) || '\"'\r\n"
+            "    WITH AUTONOMOUS TRANSACTION;\r\nEND");
   pk->SetSysName("INTEG_7");
   EXPECT_EQ(pk->DropDef(), "ALTER TABLE T DROP CONSTRAINT INTEG_7");
 }

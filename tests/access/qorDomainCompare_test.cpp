@@ -457,6 +457,8 @@ TEST_F(DomainCompare, SystemTableUpdatesQuoteTheName) {
   auto [m, t] = Pair("It's", FT::iftChar, 5);
   t->fData->CharLength = 8;
   m->fData->CharSet = "UTF8";
+  // The target's domain has its database's set, which is another.
+  Tg().IBServerOptions().SetDBCharSet("NONE");
   cmp.IBCompareOptions().FldCharsetCompare = true;
   EXPECT_EQ(ComparePasses(),
             "UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=5, RDB$CHARACTER_LENGTH=5\r\n"

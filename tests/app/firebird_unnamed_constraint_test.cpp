@@ -36,7 +36,8 @@ struct TUnnamedCase {
   std::string Kind;    // as RDB$RELATION_CONSTRAINTS names it
   std::string Master;  // table T without the constraint
   std::string Target;  // table T with it
-  std::string Comment;
+  std::string Comment;  // what the update writes without the name
+  bool DroppedByTable = false;  // without the name, looked up by its table and dropped
 };
 
 const std::vector<TUnnamedCase> kCases = {
@@ -45,7 +46,7 @@ const std::vector<TUnnamedCase> kCases = {
      "/* drop constraint: ALTER TABLE T ADD CHECK"},
     {"PRIMARY KEY", "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40));\n",
      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(40));\n",
-     "/* drop constraint: ALTER TABLE T ADD PRIMARY KEY (ID) */"},
+     "EXECUTE BLOCK AS", true},
     {"UNIQUE", "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40));\n",
      "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40), UNIQUE (ID));\n",
      "/* drop constraint: ALTER TABLE T ADD UNIQUE (ID) */"},
@@ -148,13 +149,13 @@ TEST_P(FirebirdUnnamedConstraint, DroppedByTheNameTheServerGaveIt) {
 TEST_P(FirebirdUnnamedConstraint, WithoutItsNameOnlyNamedInAComment) {
   CreateTarget();
   const std::string update = UpdateScript("");
-  EXPECT_EQ(update.find("DROP CONSTRAINT"), std::string::npos) << update;
+  if (!Case().DroppedByTable) EXPECT_EQ(update.find("DROP CONSTRAINT"), std::string::npos) << update;
   EXPECT_EQ(update.find("Rdb$Relation_Constraints"), std::string::npos) << update;
   EXPECT_NE(update.find(Case().Comment), std::string::npos) << update;
   WriteFile("update.sql", update);
   const RunResult r = ApplyUpdate(UpdateForIsql());
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  EXPECT_EQ(ConstraintNames().size(), 1u);
+  EXPECT_EQ(ConstraintNames().size(), Case().DroppedByTable ? 0u : 1u);
   ExpectVictimKeepsItsRows();
 }
 

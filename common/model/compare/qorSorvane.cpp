@@ -745,6 +745,9 @@ void TSorvane::MatchObjects() {
 
   if (master->DatabaseType() != TDatabaseType::dbInterBase || target->DatabaseType() != TDatabaseType::dbInterBase)
     return;
+  // A character set left to a database default is no difference from the
+  // one the other side states for it.
+  AgreeIBCharSets(*master);
   // The letter case of a closing WITH CHECK OPTION alone never makes two
   // InterBase/Firebird views differ.
   for (const auto& entry : master->Viw) {

@@ -110,38 +110,23 @@ void CompareDBCharSet(TSorvane& aSorvane) {
   const TCustomObjs& target = *ts->Objs();
   if (target.DatabaseType() != TDatabaseType::dbInterBase || !aSorvane.IBCompareOptions().DbCharsetCompare) return;
   const std::string& charSet = master.IBServerOptions().DBCharSet();
-  // A target that does not state its character set (a script without
-  // CREATE DATABASE, or an extract that keeps it in a comment) is left as it is.
-  if (target.IBServerOptions().DBCharSet().empty()) return;
+  // A side that does not state its character set (a script without
+  // CREATE DATABASE, or an extract that keeps it in a comment) has one the
+  // script cannot know: the target is left as it is.
+  if (charSet.empty() || target.IBServerOptions().DBCharSet().empty()) return;
   if (SameText(charSet, target.IBServerOptions().DBCharSet())) return;
-  // A database without a default character set reads as NONE from the
-  // server: setting NONE again changes nothing, and would be written anew by
-  // every comparison, so that a target never compares as updated.
-  if (charSet.empty() && SameText(target.IBServerOptions().DBCharSet(), "NONE")) return;
 
   const TIBSQLServerVersionType version = target.IBServerOptions().SQLServerVersion;
   // Firebird 3.0 and later keep the system tables read-only.
   const bool readOnlySystemTables =
       version == TIBSQLServerVersionType::st_Firebird_30 || version == TIBSQLServerVersionType::st_Firebird_40;
-  std::string newSet;
-  if (!charSet.empty()) {
-    if (readOnlySystemTables) {
-      exec->Add("ALTER DATABASE SET DEFAULT CHARACTER SET " + charSet, TStatType::stStatement);
-      exec->AddComment(BlockComment("Database charset: " + charSet) + "\r\n");
-    } else {
-      exec->Add("UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = " + QuotedStr(charSet), TStatType::stStatement);
-    }
-    newSet = charSet;
+  if (readOnlySystemTables) {
+    exec->Add("ALTER DATABASE SET DEFAULT CHARACTER SET " + charSet, TStatType::stStatement);
+    exec->AddComment(BlockComment("Database charset: " + charSet) + "\r\n");
   } else {
-    if (readOnlySystemTables) {
-      exec->Add("ALTER DATABASE SET DEFAULT CHARACTER SET NONE", TStatType::stStatement);
-      exec->AddComment("/* Database charset: <none> */\r\n");
-    } else {
-      exec->Add("UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = Null", TStatType::stStatement);
-    }
-    newSet = "NONE";
+    exec->Add("UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = " + QuotedStr(charSet), TStatType::stStatement);
   }
-  exec->Add("SET NAMES " + newSet, TStatType::stCharSet);
+  exec->Add("SET NAMES " + charSet, TStatType::stCharSet);
   exec->AddReConnect();
 }
 

@@ -356,12 +356,22 @@ std::string TCtrData::DropDef() const {
       default: break;
     }
   }
-  // Firebird 3 and later refuse the system-table update: there, as for any
-  // other unnamed constraint, only the server's own name would do.
   if (db == dbInterBase && fCtType == ctPKey &&
       IBserverOptions().SQLServerVersion < TIBSQLServerVersionType::st_Firebird_30)
     return "Delete from Rdb$Relation_Constraints\r\nwhere Rdb$Relation_Name = " + QuotedStr(fTblName) +
            "\r\nand Rdb$Constraint_Type = " + QuotedStr("PRIMARY KEY");
+  // Firebird 3 and later refuse the system-table update: the server's own
+  // name of the table's one primary key is looked up and dropped there, in a
+  // transaction of its own, so that the key added next (by the transaction
+  // of the DDL) finds the old one gone.
+  if (db == dbInterBase && fCtType == ctPKey)
+    return "EXECUTE BLOCK AS\r\nDECLARE VARIABLE C TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
+           "BEGIN\r\n  SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS\r\n  WHERE RDB$RELATION_NAME = " +
+           QuotedStr(fTblName) +
+           " AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'\r\n  INTO :C;\r\n"
+           "  IF (C IS NOT NULL) THEN\r\n    EXECUTE STATEMENT " +
+           QuotedStr(t + " DROP CONSTRAINT \"") +
+           " || TRIM(C) || '\"'\r\n    WITH AUTONOMOUS TRANSACTION;\r\nEND";
   // Without a name there is nothing the server could be told to drop.
   return BlockComment("drop constraint: " + Def()) + "\r\n";
 }

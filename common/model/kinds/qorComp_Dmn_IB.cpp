@@ -41,6 +41,7 @@ class TIBDomainAlteration {
     version = ib.SQLServerVersion;
     dialect3 = ib.SQLDialect == 3;
     charsetCompare = ib.IBCompareOptions().FldCharsetCompare;
+    targetDBCharSet = ib.DBCharSet();
     allowConversion = ib.IBCompareOptions().AllowDataTypeConversion;
   }
 
@@ -114,8 +115,12 @@ class TIBDomainAlteration {
       return;
     }
     std::string text = "ALTER DOMAIN " + q + " TYPE " + m.FieldTypeDef();
-    if (charsetCompare && (!m.SameCharSet(t) || m.Collation() != t.Collation()) && !m.CharSet.empty()) {
-      text += " CHARACTER SET " + m.CharSet;
+    // A type without a character set takes the database's default: the
+    // domain's own set is written wherever it may not be that default.
+    const std::string charSet = m.DefaultCharSet();
+    if (charsetCompare && !charSet.empty() &&
+        (!m.SameCharSet(t) || m.Collation() != t.Collation() || !SameText(charSet, targetDBCharSet))) {
+      text += " CHARACTER SET " + charSet;
       charSetWritten = NewServer(version) && m.Collation().empty();
     }
     Warn("DataType conversion " + t.TypeDef() + " -> " + m.FieldTypeDef(), Add(text));
@@ -293,6 +298,7 @@ class TIBDomainAlteration {
   V version = V::st_Firebird_25;
   bool dialect3 = true;
   bool charsetCompare = false;
+  std::string targetDBCharSet;
   bool allowConversion = false;
   // The type change already gave the domain the master's character set.
   bool charSetWritten = false;

@@ -233,22 +233,29 @@ bool TFldData::IsCharType() const {
 std::string TFldData::DefaultCharSet() const {
   if (!IsCharType()) return {};
   if (!CharSet.empty()) return CharSet;
+  if (std::string_view implied = IBCollationCharSet(Collation()); !implied.empty()) return std::string(implied);
   if (TDmnData* dmn = DmnData(); dmn && dmn->fData && !dmn->fData->CharSet.empty()) return dmn->fData->CharSet;
   if (Objs() && DatabaseType() == TDatabaseType::dbInterBase) return IBserverOptions().DBCharSet();
   return {};
 }
 
+std::string TFldData::OwnCharSet() const {
+  if (!CharSet.empty() || !IsCharType()) return CharSet;
+  if (std::string_view implied = IBCollationCharSet(Collation()); !implied.empty()) return std::string(implied);
+  if (TDmnData* dmn = DmnData(); dmn && dmn->fData) {
+    if (!dmn->fData->CharSet.empty()) return dmn->fData->CharSet;
+    if (std::string_view implied = IBCollationCharSet(dmn->fData->Collation()); !implied.empty())
+      return std::string(implied);
+  }
+  // Each side's own database, also while the master writes for the target.
+  return Objs() ? Objs()->IBServerOptions().DBCharSet() : std::string();
+}
+
 bool TFldData::SameCharSet(const TFldData& aOther) const {
   if (SameText(CharSet, aOther.CharSet)) return true;
-  // Each side's own database, also while the master writes for the target.
-  auto own = [](const TFldData& f) -> std::string {
-    if (!f.CharSet.empty() || !f.IsCharType()) return f.CharSet;
-    if (TDmnData* dmn = f.DmnData(); dmn && dmn->fData && !dmn->fData->CharSet.empty()) return dmn->fData->CharSet;
-    return f.Objs() ? f.Objs()->IBServerOptions().DBCharSet() : std::string();
-  };
-  const std::string mine = own(*this);
-  const std::string other = own(aOther);
-  return !mine.empty() && !other.empty() && SameText(mine, other);
+  const std::string mine = OwnCharSet();
+  const std::string other = aOther.OwnCharSet();
+  return mine.empty() || other.empty() || SameText(mine, other);
 }
 
 void TFldData::GetCharsetCollation(std::int32_t aCharsetID, const std::string& aCharsetName,

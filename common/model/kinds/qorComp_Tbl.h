@@ -59,6 +59,14 @@ class TTblData;
 // dialect, server options and quoting. A custom OLE DB model quotes by a
 // setting of its own, so its objects never count as rendering alike.
 bool RenderAlike(const TDbObj& a, const TDbObj& b);
+// The character set a Firebird collation belongs to, upper-cased; empty for
+// a collation the server does not ship.
+std::string_view IBCollationCharSet(std::string_view aCollation);
+// Of each pair of InterBase/Firebird domain types, table columns and routine
+// parameters of the master (paired with the target's) that name the same
+// character set in different words, the one that leaves it unstated takes
+// the set the other states, so that their texts read alike.
+void AgreeIBCharSets(TCustomObjs& aMaster);
 // The model whose dialect and server options an object's texts follow (see
 // TDbObj::DatabaseType and TDbObj::IBserverOptions): the target's while the
 // master renders for it, else its own.
@@ -184,7 +192,12 @@ class TFldData : public TDbObj {
   std::string DefaultCharSet() const;
   // The same character set: as written, or as each side's database makes it
   // when one side leaves out what its database's default set supplies.
+  // A side that leaves its set to a database default it does not know
+  // (a script without CREATE DATABASE) agrees with any set the other states.
   bool SameCharSet(const TFldData& aOther) const;
+  // The set the column has on its own side: as written, implied by its
+  // collation or its domain, or its database's default; empty when unknown.
+  std::string OwnCharSet() const;
   // Stores the character set and collation as read, leaving out what the
   // database or the domain already implies.
   void GetCharsetCollation(std::int32_t aCharsetID, const std::string& aCharsetName, std::int32_t aCollationID,

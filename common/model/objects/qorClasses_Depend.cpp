@@ -405,8 +405,11 @@ void TDbObj::DropDependDef() {
     std::string name = fObjName;
     if (name.empty() && ObjAs<TCtrData>(this)) name = SysName();
     auto* fld = ObjAs<TFldData>(this);
-    AddStatement(this, DropDef(), TStatType::stStatement, name, fObjType, TDbOperation::odbDrop,
-                 fld ? fld->OwnName : std::string());
+    const std::string drop = DropDef();
+    // A block of statements (a Firebird primary key dropped by the name the
+    // server gave it) goes with its own terminator, as a routine does.
+    const TStatType type = drop.starts_with("EXECUTE BLOCK") ? TStatType::stProcedure : TStatType::stStatement;
+    AddStatement(this, drop, type, name, fObjType, TDbOperation::odbDrop, fld ? fld->OwnName : std::string());
     SetObjCreated(false);
   }
   DoAfterDrop();

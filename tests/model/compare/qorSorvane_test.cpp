@@ -448,15 +448,14 @@ TEST_F(HeaderFixture, CharacterSetChange) {
        "SET NAMES WIN1252;\r\n"},
       {TIBSQLServerVersionType::st_Firebird_25, "WIN1252",
        "UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = 'WIN1252';\r\nSET NAMES WIN1252;\r\n"},
-      {TIBSQLServerVersionType::st_Firebird_30, "",
-       "ALTER DATABASE SET DEFAULT CHARACTER SET NONE;\r\n/* Database charset: <none> */\r\n"
+      // A database read as NONE has that default; Firebird 3 and later
+      // refuse system-table updates.
+      {TIBSQLServerVersionType::st_Firebird_40, "NONE",
+       "ALTER DATABASE SET DEFAULT CHARACTER SET NONE;\r\n/* Database charset: NONE */\r\n"
        "SET NAMES NONE;\r\n"},
-      // Firebird 3 and later refuse system-table updates.
-      {TIBSQLServerVersionType::st_Firebird_40, "",
-       "ALTER DATABASE SET DEFAULT CHARACTER SET NONE;\r\n/* Database charset: <none> */\r\n"
-       "SET NAMES NONE;\r\n"},
-      {TIBSQLServerVersionType::st_Firebird_25, "",
-       "UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = Null;\r\nSET NAMES NONE;\r\n"},
+      // A master script that states no default has one it cannot know.
+      {TIBSQLServerVersionType::st_Firebird_30, "", ""},
+      {TIBSQLServerVersionType::st_Firebird_25, "", ""},
   };
   for (const Case& c : cases) {
     M().IBServerOptions().SetDBCharSet(c.MasterSet);

@@ -427,6 +427,9 @@ TEST_F(ColumnTest, CharsetAndCollationAsRead) {
   EXPECT_EQ(f.Collation(), "PXW_INTL");
   EXPECT_EQ(f.DefaultCharSet(), "WIN1252");
   f.CharSet.clear();
+  // A collation implies its set; without either, the database's default.
+  EXPECT_EQ(f.DefaultCharSet(), "WIN1252");
+  f.SetCollation({});
   EXPECT_EQ(f.DefaultCharSet(), "UTF8");
 
   TFldData& n = Column(dbInterBase, T::iftInteger);
