@@ -149,7 +149,9 @@ TEST_P(FirebirdUnnamedConstraint, DroppedByTheNameTheServerGaveIt) {
 TEST_P(FirebirdUnnamedConstraint, WithoutItsNameOnlyNamedInAComment) {
   CreateTarget();
   const std::string update = UpdateScript("");
-  if (!Case().DroppedByTable) EXPECT_EQ(update.find("DROP CONSTRAINT"), std::string::npos) << update;
+  if (!Case().DroppedByTable) {
+    EXPECT_EQ(update.find("DROP CONSTRAINT"), std::string::npos) << update;
+  }
   EXPECT_EQ(update.find("Rdb$Relation_Constraints"), std::string::npos) << update;
   EXPECT_NE(update.find(Case().Comment), std::string::npos) << update;
   WriteFile("update.sql", update);
