@@ -78,6 +78,7 @@ class TMySQLParser : public TCustomSQLParser {
   // Takes what DROP names out of the model (a table with its keys and indexes).
   void DropFromModel(const std::string& aKind, const std::string& aName);
   void ParseDelimiter();
+  void ReadNewDelimiter();
   // The mysql client's commands: by name at the start of a line, and the
   // backslash forms (read by the scanner as the end of a statement).
   bool IsClientCommandWord();

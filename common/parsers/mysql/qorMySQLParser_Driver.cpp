@@ -102,15 +102,7 @@ void TMySQLParser::ScanClientCommand() {
   if (command == 'g' || command == 'G') return;
   if (command == 'd') {
     while (ch == ' ' || ch == '\t') NextCh();
-    std::string term;
-    while (ch != 0 && ch != '\t' && ch != '\n' && ch != '\r' && ch != ' ') {
-      AppendUtf8(term, ch);
-      NextCh();
-    }
-    if (term.empty())
-      ErrMsg("Missing: DELIMITER");
-    else
-      SetTermStr(term);
+    ReadNewDelimiter();
     return;
   }
   // The rest of the line is the command's argument.
@@ -516,8 +508,14 @@ bool TMySQLParser::IsNoBuildWord() {
 }
 
 void TMySQLParser::ParseDelimiter() {
-  // The blanks after the word, then the new terminator up to the next blank.
+  // The blanks after the word, then the new terminator.
   SkipComment();
+  ReadNewDelimiter();
+  Sy = syTerminator;
+}
+
+// The new terminator, up to the next blank: DELIMITER and the client's \d.
+void TMySQLParser::ReadNewDelimiter() {
   std::string term;
   while (ch != 0 && ch != '\t' && ch != '\n' && ch != '\r' && ch != ' ') {
     AppendUtf8(term, ch);
@@ -527,7 +525,6 @@ void TMySQLParser::ParseDelimiter() {
     ErrMsg("Missing: DELIMITER");
   else
     SetTermStr(term);
-  Sy = syTerminator;
 }
 
 // ---- CREATE and DROP -------------------------------------------------------------------------
