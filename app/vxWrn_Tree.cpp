@@ -1,0 +1,47 @@
+#include "vxWrn_Tree.h"
+
+#include "model/objects/qorClasses.h"
+
+namespace qor {
+
+std::string WrnOneLine(const std::string& aText) {
+  std::string out;
+  out.reserve(aText.size());
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    if (aText[i] == '\r' && i + 1 < aText.size() && aText[i + 1] == '\n') {
+      out += ' ';
+      ++i;
+    } else if (aText[i] == '\n') {
+      out += ' ';
+    } else {
+      out += aText[i];
+    }
+  }
+  return out;
+}
+
+void FillWarnings(TWarningList& aWarnings, std::vector<TWrnData>& aEntries) {
+  aEntries.clear();
+  for (int i = 0; i < aWarnings.Count(); ++i)
+    aEntries.push_back({TWrnStatus::wsWarning, dynamic_cast<TStatement*>(aWarnings.Objects(i)), aWarnings.Names(i)});
+}
+
+int AddErrorWarnings(const TCustomSQLExec& aExec, std::vector<TWrnData>& aEntries) {
+  int first = -1;
+  for (const auto& st : aExec.StatSeq) {
+    if (st->ErrMsg.empty()) continue;
+    if (first < 0) first = static_cast<int>(aEntries.size());
+    aEntries.push_back({TWrnStatus::wsError, st.get(), WrnOneLine(st->ErrMsg)});
+  }
+  return first;
+}
+
+int WrnImageIndex(TWrnStatus aStatus) {
+  switch (aStatus) {
+    case TWrnStatus::wsWarning: return 4;
+    case TWrnStatus::wsError: return 5;
+    default: return -1;
+  }
+}
+
+}  // namespace qor
