@@ -130,6 +130,7 @@ void UpdTreeAddOther(TCustomSQLExec& aExec, TUpdTree& aTree) {
     if (!group) {
       group = aTree.Add(nullptr);
       group->Caption = "Other...";
+      group->ImageIndex = group->SelectedIndex = -1;  // no picture of its own
     }
     TUpdNode* n = UpdTreeAddStatement(aTree, group, st);
     n->ObjType = st->ObjType;
@@ -290,10 +291,9 @@ std::string TUpdTree::Hint(const TUpdNode& aNode) {
 }
 
 int TUpdTree::ImageIndex(const TUpdNode& aNode) {
-  if (aNode.statement) {
-    const int kind = KindImageIndex(aNode.statement->ObjType);
-    if (kind >= 0) return kind;
-  }
+  // A column statement shows its table's picture; a statement of a kind
+  // without a picture shows none rather than the picture of domains.
+  if (aNode.statement) return KindImageIndex(UpdTreeGroupKind(aNode.statement->ObjType));
   return aNode.ImageIndex;
 }
 

@@ -97,7 +97,8 @@ class TUpdTree {
   void Unlink(TUpdNode& aNode);
 };
 
-// The image of a statement's kind; -1 for a kind without one.
+// The image of a statement's kind; -1 for a kind without one (a column's
+// statement is drawn with its table's image by the tree).
 int KindImageIndex(TDbObject aKind);
 
 // The five builders; a null executor changes nothing.

@@ -51,6 +51,7 @@
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
 #include "window/vxQtText.h"
+#include "window/vxUpdScriptPage.h"
 
 namespace qor {
 
@@ -339,7 +340,8 @@ void TIBDBForm::BuildPages() {
 
   // "Update script"
   TabSheetUpdScript = Named(new QWidget, "TabSheetUpdScript");
-  PanelUpdScript = Named(new QWidget(TabSheetUpdScript), "PanelUpdScript");
+  UpdPage = new TUpdScriptPage(TabSheetUpdScript);
+  PanelUpdScript = UpdPage->PanelTop;
   ComboTreeSc = Named(new QComboBox(PanelUpdScript), "ComboTreeSc");
   cbDbTypeSc = TypeBox(PanelUpdScript, "cbDbTypeSc");
   // Display only: the types an update script is written for.
@@ -353,23 +355,10 @@ void TIBDBForm::BuildPages() {
   updRow->addWidget(new QLabel("Save To:", PanelUpdScript));
   updRow->addWidget(EditFileNameUpd, 1);
   GaugeUpd = Named(new QProgressBar(TabSheetUpdScript), "GaugeUpd");
-  UpdMemo = Named(new TThreadSynMemo(TabSheetUpdScript, 200), "UpdMemo");
-  UpdErrMemo = Named(new TThreadSynMemo(TabSheetUpdScript, 500), "UpdErrMemo");
-  WrnTree = Tree(TabSheetUpdScript, "WrnTree", {"Warning"});
-  TreeView = Tree(TabSheetUpdScript, "TreeView", {"Statement"});
-  auto* scriptSplit = new QSplitter(Qt::Vertical, TabSheetUpdScript);
-  scriptSplit->addWidget(UpdMemo);
-  scriptSplit->addWidget(UpdErrMemo);
-  scriptSplit->addWidget(WrnTree);
-  scriptSplit->setStretchFactor(0, 4);
-  auto* updSplit = new QSplitter(TabSheetUpdScript);
-  updSplit->addWidget(TreeView);
-  updSplit->addWidget(scriptSplit);
-  updSplit->setStretchFactor(1, 2);
   auto* updLayout = new QVBoxLayout(TabSheetUpdScript);
-  updLayout->addWidget(PanelUpdScript);
+  updLayout->addWidget(UpdPage, 1);
   updLayout->addWidget(GaugeUpd);
-  updLayout->addWidget(updSplit, 1);
+  BuildUpdPage();
   PageControl1->addTab(TabSheetUpdScript, "Update script");
 
   // "Databases": the alias tree; the compare inputs stay hidden.
@@ -578,6 +567,8 @@ void TIBDBForm::LoadMainSettings() {
   cbDBTypeM->setCurrentIndex(fScriptType[0]);
   cbDBTypeT->setCurrentIndex(fScriptType[1]);
   UpdateTreeMode = Clamp(s.ReadInteger("Common", "UpdateTreeMode", 0), 0, 4);
+  UpdPage->Script.Mode = UpdateTreeMode;
+  UpdPage->CmdUpdateTree[UpdateTreeMode]->setChecked(true);
   cbDbScM->setCurrentIndex(Clamp(s.ReadInteger("Database", "ExtractFrom_M", 0), 0, 1));
   cbDbScChange(false);
   if (!masterScript.empty()) FilenameEditM->setText(Q(masterScript));
@@ -852,10 +843,7 @@ void TIBDBForm::ClearViews() {
       [this] {
         DBTree->clear();
         DiffGrid1->clear();
-        TreeView->clear();
-        WrnTree->clear();
-        UpdMemo->Clear();
-        UpdErrMemo->Clear();
+        UpdPage->ClearPage();
         MemoMetaDataM->clear();
         MemoMetaDataT->clear();
         GaugeUpd->setValue(0);
@@ -882,7 +870,12 @@ void TIBDBForm::HideCmpMsg() {
 }
 
 void TIBDBForm::ShowErrors(TMsgManager& aMessages) {
-  OnGui([this, &aMessages] { UpdErrMemo->AddToBuffer(S(MessagesText(aMessages))); }, true);
+  OnGui(
+      [this, &aMessages] {
+        UpdPage->UpdErrMemo->appendPlainText(MessagesText(aMessages));
+        UpdPage->UpdErrMemo->show();
+      },
+      true);
 }
 
 void TIBDBForm::ShowMetadata(const std::vector<std::string>& aMaster, const std::vector<std::string>& aTarget) {
@@ -898,14 +891,8 @@ void TIBDBForm::ShowMetadata(const std::vector<std::string>& aMaster, const std:
   }, false);
 }
 
-void TIBDBForm::ShowUpdateScript(const std::vector<std::string>& aLines, TDatabaseType) {
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(aLines.size()));
-  for (const std::string& l : aLines) list << Q(l);
-  OnGui([this, text = list.join('\n')] {
-    UpdMemo->Clear();
-    UpdMemo->setPlainText(text);
-  }, false);
+void TIBDBForm::ShowUpdateScript(const std::vector<std::string>& aLines, TDatabaseType aDialect) {
+  OnGui([this, aLines, aDialect] { UpdPage->ShowScript(aLines, aDialect); }, false);
 }
 
 void TIBDBForm::SetProgress(int aValue, int aMaxValue) {

@@ -45,6 +45,7 @@ class TDialogLoginAsker;
 class TqorDataMod;
 class TThreadRichEdit;
 class TThreadSynMemo;
+class TUpdScriptPage;
 class tqorConfig;
 
 class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, public TCompareWindow {
@@ -75,13 +76,12 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   QSplitter* SplitterMD = nullptr;
   QGroupBox *GroupBoxMDM = nullptr, *GroupBoxMDT = nullptr;
   QPlainTextEdit *MemoMetaDataM = nullptr, *MemoMetaDataT = nullptr;
-  // Update script
+  // Update script: the page's tree, script view, warnings and commands.
+  TUpdScriptPage* UpdPage = nullptr;
   QWidget* PanelUpdScript = nullptr;
   QComboBox *ComboTreeSc = nullptr, *cbDbTypeSc = nullptr;
   QLineEdit* EditFileNameUpd = nullptr;
   QProgressBar* GaugeUpd = nullptr;
-  TThreadSynMemo *UpdMemo = nullptr, *UpdErrMemo = nullptr;
-  QTreeWidget *WrnTree = nullptr, *TreeView = nullptr;
   // Databases
   QWidget* PanelDbAliases = nullptr;
   QTreeWidget* VTSrv = nullptr;
@@ -194,8 +194,31 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
 
   TqorDataMod& DataMod() { return *fDataMod; }
 
+  // ---- the update page's commands (IBDB_Frm_Update.cpp)
+  // "Load script from file...": aFileName, or the open dialog when empty.
+  void CmdUpdScriptLoadExecute(const std::string& aFileName = {});
+  // F8 and F9 off the window's thread; False when a run is going on or
+  // nothing can run. RunFinished tells the end.
+  bool CmdExecuteStatementExecute();
+  bool CmdExecuteScriptExecute();
+  // Compare & Update over the ticked aliases (or the chosen target).
+  bool CmdCompareUpdateExecute();
+  void CmdUpdScriptSaveExecute();
+  // The modal message viewer after a load; tests replace it.
+  std::function<void(TMsgManager&)> ShowLoadMessages;
+  // The open dialog of the load command; tests replace it.
+  std::function<std::string()> AskScriptFileName;
+  void BuildUpdateTree() override;
+  void FillWarningsTree(TSorvane& aSorvane) override;
+  void AddErrorWarnings(TCustomSQLExec& aExec) override;
+  std::vector<std::string> CheckedAliases() const override;
+  void SetAliasChecked(const std::string& aCaption, bool aChecked) override;
+  bool FocusTargetAlias(const std::string& aCaption) override;
+  std::string TargetAliasCaption() const override;
+
  signals:
   void CompareFinished(bool aResult);
+  void RunFinished(bool aResult);
 
  protected:
   void closeEvent(QCloseEvent* aEvent) override;
@@ -233,6 +256,13 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void SetCommandsRunning(bool aRunning);
   void CompareDone(bool aResult);
   TSideInput ReadSide(bool aTarget) const;
+  // The update page, built into its tab and wired to the commands.
+  void BuildUpdPage();
+  // Runs aWork on the worker thread with Terminate offered; aDone on the
+  // window's thread with its result.
+  bool RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone);
+  // The alias chosen on the update page; nullptr when none.
+  const TDBInfo_Data* ScriptAlias() const;
 
   TSettingsStore& fStore;
   tqorConfig& fConfig;

@@ -19,12 +19,15 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <Qsci/qsciscintilla.h>
+
 #include "window/IBDB_Frm.h"
 #include "WindowFixture.h"
 #include "model/objects/qorCompObj.h"
 #include "window/qorThreadLogView.h"
 #include "qor_DataProfile.h"
 #include "window/vxAbout.h"
+#include "window/vxUpdScriptPage.h"
 
 namespace qor {
 namespace {
@@ -250,7 +253,7 @@ TEST_F(MainWindowCompare, RunsOffTheWindowThreadAndFillsTheViews) {
   EXPECT_TRUE(Run(*form));
   ASSERT_TRUE(std::filesystem::exists(dir + "/result.sql"));
   EXPECT_GT(std::filesystem::file_size(dir + "/result.sql"), 0u);
-  EXPECT_FALSE(form->UpdMemo->toPlainText().isEmpty());
+  EXPECT_FALSE(form->UpdPage->UpdMemo->text().isEmpty());
   EXPECT_FALSE(form->MemoMetaDataM->toPlainText().isEmpty());
   EXPECT_GT(form->Gauge->maximum(), 0);
   ASSERT_TRUE(WaitFor([&] { return form->LogMemo->toPlainText().contains("< Comparing finished! >"); }));

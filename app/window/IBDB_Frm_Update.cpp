@@ -1,0 +1,233 @@
+// The main window's side of the "Update script" page: the page wired to the
+// engine, loading a script through the executor of an alias's type, F8 and
+// F9 and Compare & Update off the window's thread, and the alias tree as
+// Compare & Update reads it.
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "access/qorSQL_Exec.h"
+#include "model/base/qorMsg.h"
+#include "vxConfig.h"
+#include "vxQorDataMod.h"
+#include "vxUpdScriptExec.h"
+#include "window/IBDB_Frm.h"
+#include "window/vxQtText.h"
+#include "window/vxShowErrors.h"
+#include "window/vxUpdScriptPage.h"
+
+namespace qor {
+
+void TIBDBForm::BuildUpdPage() {
+  UpdPage->OnLoadScript = [this] { CmdUpdScriptLoadExecute(); };
+  UpdPage->OnExecuteStatement = [this] { CmdExecuteStatementExecute(); };
+  UpdPage->OnExecuteScript = [this] { CmdExecuteScriptExecute(); };
+  UpdPage->OnSaveScript = [this] { CmdUpdScriptSaveExecute(); };
+  connect(UpdPage, &TUpdScriptPage::ModeChanged, this, [this](int aMode) { UpdateTreeMode = aMode; });
+  // The page's tool bar ends with Terminate and Break on error.
+  UpdPage->ToolBarUpd->addAction(CmdTerminate);
+  UpdPage->ToolBarUpd->addAction(CmdBreakOnError);
+  ShowLoadMessages = [this](TMsgManager& aMessages) {
+    TFormShowErr viewer(this);
+    viewer.ShowMessages(aMessages);
+    viewer.exec();
+  };
+  AskScriptFileName = [this] {
+    return S(QFileDialog::getOpenFileName(this, "Load script from file...", {},
+                                          "SQL-fiels (*.SQL *.sql);;DDL-files (*.DDL *.ddl);;All files (*)"));
+  };
+}
+
+const TDBInfo_Data* TIBDBForm::ScriptAlias() const { return ComboAlias(ComboTreeSc); }
+
+// ---- TEngineViews and TCompareWindow, called from the comparison's thread ---------------------
+
+void TIBDBForm::BuildUpdateTree() {
+  OnGui([this] { UpdPage->ShowList(fDataMod->Sorvane.SQLExec()); }, true);
+}
+
+void TIBDBForm::FillWarningsTree(TSorvane& aSorvane) {
+  OnGui([this, &aSorvane] { UpdPage->FillWarningsTree(aSorvane); }, true);
+}
+
+void TIBDBForm::AddErrorWarnings(TCustomSQLExec& aExec) {
+  OnGui([this, &aExec] { UpdPage->AddErrorWarnings(aExec); }, true);
+}
+
+std::vector<std::string> TIBDBForm::CheckedAliases() const {
+  std::vector<std::string> captions;
+  auto read = [&] {
+    for (const TAliasNode* node : Aliases.Nodes())
+      if (IsChecked(node)) captions.push_back(node->Data().DbData().DatabaseAlias);
+  };
+  const_cast<TIBDBForm*>(this)->OnGui(read, true);
+  return captions;
+}
+
+void TIBDBForm::SetAliasChecked(const std::string& aCaption, bool aChecked) {
+  OnGui(
+      [this, aCaption, aChecked] {
+        for (const TAliasNode* node : Aliases.Nodes())
+          if (!node->Data().DbData().IsFolder() && node->Data().DbData().DatabaseAlias == aCaption)
+            SetChecked(node, aChecked);
+      },
+      true);
+}
+
+bool TIBDBForm::FocusTargetAlias(const std::string& aCaption) {
+  bool found = false;
+  OnGui(
+      [&] {
+        const int i = ComboTreeT->findText(Q(aCaption));
+        if (i < 0) return;
+        ComboTreeT->setCurrentIndex(i);
+        // The run reads the target from the snapshot: this alias, as a database.
+        fTargetSnap = ReadSide(true);
+        fTargetSnap.Source = TSideSource::ssDatabase;
+        found = fTargetSnap.AliasData.has_value();
+      },
+      true);
+  return found;
+}
+
+std::string TIBDBForm::TargetAliasCaption() const {
+  std::string caption;
+  const_cast<TIBDBForm*>(this)->OnGui(
+      [&] {
+        if (ComboAlias(ComboTreeT)) caption = S(ComboTreeT->currentText());
+      },
+      true);
+  return caption;
+}
+
+// ---- runs off the window's thread -----------------------------------------------------------------
+
+bool TIBDBForm::RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone) {
+  if (CompareRunning()) return false;
+  TerminateFlag = false;
+  SetCommandsRunning(true);
+  UpdPage->SetRunning(true);
+  fWorkerDone = false;
+  fWorker = std::thread([this, work = std::move(aWork), done = std::move(aDone)] {
+    const bool result = work();
+    fWorkerDone = true;
+    OnGui(
+        [this, result, done] {
+          if (fWorker.joinable()) fWorker.join();
+          TerminateFlag = false;
+          UpdPage->SetRunning(false);
+          SetCommandsRunning(false);
+          if (done) done(result);
+          emit RunFinished(result);
+          if (fCloseAfterCompare) close();
+        },
+        false);
+  });
+  return true;
+}
+
+bool TIBDBForm::CmdExecuteScriptExecute() {
+  if (!fDataMod->Sorvane.SQLExec()) {
+    // After a load for a type without an executor nothing can run.
+    ShowMsg("Script executing not supported for selected database...");
+    return false;
+  }
+  AddToLogSum("Execute script: started.");
+  return RunOffThread([this] { return fCommands->CmdExecuteScriptExecute(); },
+                      [this](bool aResult) {
+                        AddToLogSum(aResult ? "Execute script: finished." : "Execute script: finished abnormally.");
+                      });
+}
+
+bool TIBDBForm::CmdCompareUpdateExecute() {
+  if (CompareRunning()) return false;
+  cbSaveLogCmpClick();
+  fMasterSnap = ReadSide(false);
+  fTargetSnap = ReadSide(true);
+  fResultSnap = S(EditFileNameUpd->text());
+  SaveMainSettings();
+  HideCmpMsg();
+  for (QAction* a : {CmdAddAlias, CmdCpyAlias, CmdEdtAlias, CmdDelAlias}) a->setEnabled(false);
+  return RunOffThread([this] { return fCommands->CmdCompareUpdateExecute(); },
+                      [this](bool) {
+                        for (QAction* a : {CmdAddAlias, CmdCpyAlias, CmdEdtAlias, CmdDelAlias}) a->setEnabled(true);
+                      });
+}
+
+bool TIBDBForm::CmdExecuteStatementExecute() {
+  const TDBInfo_Data* alias = ScriptAlias();
+  if (!alias) {
+    ShowMsg("Database not select...");
+    return false;
+  }
+  TSQLExec* exec = AimExecutorAt(*fDataMod, alias->DbData());
+  TUpdNode* node = UpdPage->FocusedNode();
+  if (!exec) {
+    ShowMsg("Script executing not supported for selected database...");
+    return false;
+  }
+  if (!node || !node->statement) return false;
+  TStatement* st = node->statement;
+  return RunOffThread([exec, st] { return ExecuteOneStatement(*exec, *st); },
+                      [this, node](bool) {
+                        // The tree may have been rebuilt meanwhile only by this
+                        // run's end; the node is still the one focused.
+                        if (UpdPage->FocusedNode() == node) UpdPage->FocusNode(UpdPage->Script.Tree.Next(node));
+                        UpdPage->Refresh();
+                        UpdPage->TreeView->setFocus();
+                      });
+}
+
+// ---- load and save --------------------------------------------------------------------------------
+
+void TIBDBForm::CmdUpdScriptLoadExecute(const std::string& aFileName) {
+  if (CompareRunning()) return;
+  QAction* const commands[] = {UpdPage->CmdUpdScriptLoad, UpdPage->CmdExecuteScript, UpdPage->CmdExecuteStatement};
+  for (QAction* a : commands) a->setEnabled(false);
+  struct TEnableAgain {
+    const decltype(commands)& list;
+    ~TEnableAgain() {
+      for (QAction* a : list) a->setEnabled(true);
+    }
+  } enableAgain{commands};
+
+  const TDBInfo_Data* alias = ScriptAlias();
+  if (!alias) {
+    ComboTreeSc->setFocus();
+    ShowMsg("Please select database to script executing...");
+    return;
+  }
+  TSQLExec* exec = UseAliasExecutor(*fDataMod, alias->DbData());
+  if (!exec) {
+    ShowMsg("Script loading not supported for selected database...");
+    return;
+  }
+  const std::string file = aFileName.empty() && AskScriptFileName ? AskScriptFileName() : aFileName;
+  if (file.empty()) return;
+  UpdPage->ClearWarnings();
+  exec->LoadFromFile(file);
+  std::vector<std::string> lines;
+  exec->GetScript(lines, true);
+  UpdPage->ShowScript(lines, exec->DatabaseType());
+  UpdPage->ShowList(exec);
+  if (!exec->MsgManager()->Messages().empty() && ShowLoadMessages) ShowLoadMessages(*exec->MsgManager());
+  UpdPage->CmdUpdScriptSave->setEnabled(false);
+}
+
+void TIBDBForm::CmdUpdScriptSaveExecute() {
+  fResultSnap = S(EditFileNameUpd->text());
+  if (fCommands->CmdUpdScriptSaveExecute()) {
+    UpdPage->Script.Modified = false;
+    UpdPage->CmdUpdScriptSave->setEnabled(false);
+  }
+}
+
+}  // namespace qor
