@@ -141,7 +141,9 @@ bool TIBDBForm::CmdExecuteScriptExecute() {
     return false;
   }
   AddToLogSum("Execute script: started.");
-  return RunOffThread([this] { return fCommands->CmdExecuteScriptExecute(); },
+  // The stop flag is cleared here, before Terminate is offered: a press
+  // from then on stops this run.
+  return RunOffThread([this] { return fCommands->UpdateDataBase(); },
                       [this](bool aResult) {
                         AddToLogSum(aResult ? "Execute script: finished." : "Execute script: finished abnormally.");
                       });

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <optional>
+#include <sstream>
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +22,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
+
+#include "window/qorThreadLogView.h"
 #include <Qsci/qsciscintilla.h>
 
 #include "WindowFixture.h"
@@ -387,6 +391,69 @@ TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {
   const testutil::RunResult rows =
       psql("target", "SELECT id || ':' || name FROM victim ORDER BY id;\nSELECT count(*) FROM extra;\n");
   EXPECT_EQ(rows.Out, "1:kept\n2:also kept\n0\n") << rows.Err;
+
+  // Compare & Update over the ticked target: compared, updated, compared
+  // again finding nothing; the alias is unticked at the end.
+  for (const TAliasNode* node : form->Aliases.Nodes())
+    if (node->Data().DbData().DatabaseAlias == "T") form->SetChecked(node, true);
+  ASSERT_EQ(form->CheckedAliases(), std::vector<std::string>{"T"});
+  EXPECT_TRUE(RunNow([&] { return form->CmdCompareUpdateExecute(); })) << form->LogMemoSum->toPlainText().toStdString();
+  EXPECT_TRUE(form->CheckedAliases().empty());
+  EXPECT_TRUE(form->LogMemoSum->toPlainText().contains("## Batch Compare/Update started."));
+  ASSERT_TRUE(CompareNow());
+  captions.clear();
+  for (TUpdNode* n = page.Script.Tree.First(); n; n = page.Script.Tree.Next(n))
+    if (n->statement && n->statement->Typ != TStatType::stConnect && n->statement->Typ != TStatType::stSet)
+      captions += TUpdTree::Text(*n) + "\n";
+  EXPECT_EQ(captions, "");
+  EXPECT_EQ(psql("target", "SELECT id || ':' || name || ':' || coalesce(note, '-') FROM victim ORDER BY id;\n").Out,
+            "1:kept:-\n2:also kept:-\n");
+}
+
+TEST_F(UpdatePage, TerminateStopsAnExecutionWhileTheWindowGoesOn) {
+  SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
+  const std::string db = dir + "/stop.fdb";
+  Write("create.sql", "CREATE DATABASE '" + db + "' USER 'SYSDBA';\nCOMMIT;\n");
+  const auto isql = [&](const std::string& aFile) {
+    return testutil::RunProgram("isql-fb", {"-q", "-bail", "-user", "SYSDBA", "-i", aFile},
+                                dir, {{"FIREBIRD_LOCK", testutil::EngineLockDir()}});
+  };
+  ASSERT_EQ(isql("create.sql").ExitCode, 0);
+  WriteAliases({FbAlias("FB", db)});
+  Open();
+  Choose(form->ComboTreeSc, "FB");
+  constexpr int kTables = 1500;
+  std::string script;
+  for (int i = 0; i < kTables; ++i) script += "CREATE TABLE T" + std::to_string(i) + " (ID INTEGER);\n";
+  form->CmdUpdScriptLoadExecute(Write("many.sql", script));
+  ASSERT_EQ(Page().Script.Exec->StatementsCount() > kTables - 1, true);
+
+  std::optional<bool> result;
+  QObject::connect(form.get(), &TIBDBForm::RunFinished, [&](bool r) { result = r; });
+  ASSERT_TRUE(form->CmdExecuteScriptExecute());
+  // While it runs: Terminate offered, the list's commands and a second run refused.
+  EXPECT_TRUE(form->CmdTerminate->isEnabled());
+  EXPECT_FALSE(Page().TreeView->isEnabled());
+  EXPECT_FALSE(Page().CmdItemEdt->isEnabled());
+  EXPECT_FALSE(form->CmdExecuteScriptExecute());
+  EXPECT_FALSE(form->CmdCompareExecute());
+  form->CmdTerminateExecute();
+  ASSERT_TRUE(WaitFor([&] { return result.has_value(); }, 120000));
+  EXPECT_FALSE(*result);
+  EXPECT_FALSE(form->CmdTerminate->isEnabled());
+  EXPECT_TRUE(Page().TreeView->isEnabled());
+  EXPECT_FALSE(TerminateFlag);
+  // Stopped early: not every table was made.
+  Write("count.sql", "CONNECT '" + db + "';\nSELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0;\n");
+  const testutil::RunResult count = isql("count.sql");
+  ASSERT_EQ(count.ExitCode, 0) << count.Err;
+  std::istringstream out(count.Out);
+  std::string word;
+  int made = -1;
+  while (out >> word)
+    if (std::all_of(word.begin(), word.end(), ::isdigit)) made = std::stoi(word);
+  EXPECT_GE(made, 0) << count.Out;
+  EXPECT_LT(made, kTables) << count.Out;
 }
 
 }  // namespace
