@@ -158,7 +158,7 @@ int UpdTreeCompareText(const std::string& a, const std::string& b) {
   const int c = UpdTreeLower(a).compare(UpdTreeLower(b));
   if (c != 0) return c < 0 ? -1 : 1;
   const int d = UpdTreeCaseSwapped(a).compare(UpdTreeCaseSwapped(b));
-  return d < 0 ? 1 : (d > 0 ? -1 : 0);
+  return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
 
 constexpr TUpdTreeMode kUpdTreeModeTable[kUpdTreeModes] = {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <Qsci/qsciscintilla.h>
 
 #include "access/qorSQL_Exec.h"
 #include "model/base/qorMsg.h"
@@ -32,6 +33,11 @@ void TIBDBForm::BuildUpdPage() {
   UpdPage->OnExecuteScript = [this] { CmdExecuteScriptExecute(); };
   UpdPage->OnSaveScript = [this] { CmdUpdScriptSaveExecute(); };
   connect(UpdPage, &TUpdScriptPage::ModeChanged, this, [this](int aMode) { UpdateTreeMode = aMode; });
+  // The caret of the script view in the status bar: line and column, each
+  // right-aligned in five places.
+  connect(UpdPage->UpdMemo, &QsciScintilla::cursorPositionChanged, this, [this](int aLine, int aColumn) {
+    statusBar()->showMessage(QString("%1:%2").arg(aLine + 1, 5).arg(aColumn + 1, 5));
+  });
   // The page's tool bar ends with Terminate and Break on error.
   UpdPage->ToolBarUpd->addAction(CmdTerminate);
   UpdPage->ToolBarUpd->addAction(CmdBreakOnError);

@@ -423,3 +423,25 @@ TEST_F(UpdTree, EditShiftsTheLaterLinesAndMovesKeepThemConsistent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UpdTreeOrder, GroupCaptionsCompareWithoutCaseFirstLowerCaseBeforeUpper) {
+  const struct {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"ALTER:", "CREATE:", -1}, {"DROP:", "DELETE:", 1}, {"abc", "ABC", -1},
+      {"b", "A", 1},             {"Other...", "Primary keys", -1}, {"Tables", "Tables", 0},
+  };
+  for (const auto& c : cases) {
+    TUpdNode a, b;
+    a.Caption = c.a;
+    b.Caption = c.b;
+    const int r = TUpdTree::CompareNodes(a, b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+  }
+}
+
+}  // namespace

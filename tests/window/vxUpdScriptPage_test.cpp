@@ -176,6 +176,7 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   EXPECT_EQ(page.LightLine(), line + 1);
   EXPECT_NE(page.UpdMemo->markersAtLine(line), 0u);
   EXPECT_EQ(MemoLine(line).rfind(second->statement->Text.front(), 0), 0u) << MemoLine(line);
+  EXPECT_EQ(form->statusBar()->currentMessage(), QString("%1:%2").arg(line + 1, 5).arg(1, 5));
   EXPECT_TRUE(page.CmdItemDisable->isEnabled());
   EXPECT_FALSE(page.CmdItemEnable->isEnabled());
 
