@@ -167,6 +167,7 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   EXPECT_EQ(page.Script.Mode, 0);
 
   // The focused statement shows its line and highlights it in the script view.
+  form->show();
   TUpdNode* second = page.Script.Tree.Next(page.Script.Tree.First());
   ASSERT_NE(second, nullptr);
   page.TreeView->setCurrentIndex(page.Model->IndexOf(second));
@@ -176,7 +177,10 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   EXPECT_EQ(page.LightLine(), line + 1);
   EXPECT_NE(page.UpdMemo->markersAtLine(line), 0u);
   EXPECT_EQ(MemoLine(line).rfind(second->statement->Text.front(), 0), 0u) << MemoLine(line);
-  EXPECT_EQ(form->statusBar()->currentMessage(), QString("%1:%2").arg(line + 1, 5).arg(1, 5));
+  // The editor tells its caret's moves as it updates.
+  const QString caret = QString("%1:%2").arg(line + 1, 5).arg(1, 5);
+  EXPECT_TRUE(WaitFor([&] { return form->statusBar()->currentMessage() == caret; }, 5000))
+      << form->statusBar()->currentMessage().toStdString();
   EXPECT_TRUE(page.CmdItemDisable->isEnabled());
   EXPECT_FALSE(page.CmdItemEnable->isEnabled());
 
