@@ -115,3 +115,47 @@ TEST_F(FirebirdViewColumns, ScriptAgainstItsDatabaseAndItsExtract) {
   r = run.Sorvane({"-m:schema.sql", "-tdb:T", "-r:live.sql"});
   EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err << run.Read("live.sql");
 }
+
+// An older database whose views differ: isql applies the update script
+// written for it with -bail, the rows stay, and its own DDL then equals the
+// master script.
+TEST_F(FirebirdViewColumns, OlderDatabaseTakesTheUpdateAndThenEqualsTheScript) {
+  run.WriteSettings("[IBCompareOptions]\nUseRECONNECT=0\n");
+  const std::string master = std::string(kTables) +
+                             "CREATE VIEW V_ALL AS SELECT * FROM T;\n"
+                             "CREATE VIEW V_SEQ AS WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL\n"
+                             "  SELECT N + 1 FROM R WHERE N < 3) SELECT * FROM R;\n"
+                             "SET TERM ^ ;\n"
+                             "CREATE TRIGGER V_ALL_BI FOR V_ALL ACTIVE BEFORE INSERT POSITION 0 AS\n"
+                             "BEGIN INSERT INTO T (A, B) VALUES (NEW.A, NEW.B); END ^\n"
+                             "SET TERM ; ^\n";
+  const std::string older = std::string(kTables) + "CREATE VIEW V_ALL AS SELECT A FROM T;\n";
+  run.WriteFile("master.sql", master);
+  const std::string db = run.Path("older.fdb");
+  run.WriteFile("build.sql", "CREATE DATABASE '" + db + "' USER 'SYSDBA' DEFAULT CHARACTER SET ISO8859_1;\n" + older +
+                                 "INSERT INTO T VALUES (1, 'one');\nCOMMIT;\n");
+  RunResult r = Isql({"-q", "-bail", "-i", "build.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  run.WriteAliases({testutil::FirebirdAlias("T", db)});
+  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = run.Read("update.sql");
+  r = Isql({"-q", "-bail", "-user", "SYSDBA", "-i", "update.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  // isql says only that it ends the open transaction of the script's
+  // connection, no statement failed.
+  ASSERT_EQ(r.Err.find("failed"), std::string::npos) << r.Err << update;
+
+  run.WriteFile("rows.sql", "SET HEADING OFF;\nINSERT INTO V_ALL VALUES (2, 'two');\n"
+                            "SELECT A || '/' || B FROM V_ALL ORDER BY A;\nSELECT COUNT(*) FROM V_SEQ;\n");
+  r = Isql({"-q", "-user", "SYSDBA", "-i", "rows.sql", db});
+  EXPECT_NE(r.Out.find("1/one"), std::string::npos) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("2/two"), std::string::npos) << r.Out << r.Err;
+  r = Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = run.Sorvane({"master.sql", "extracted.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(run.Read("again.sql"), testutil::kNoUpdate) << run.Read("extracted.sql") << update;
+  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:live.sql"});
+  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err << run.Read("live.sql");
+}
