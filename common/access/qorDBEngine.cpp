@@ -87,6 +87,8 @@ void TQORCustomConnection::DoAfterDisconnect() { Fire(OnAfterDisconnect); }
 void TQORCustomConnection::DoAfterConnect() {
   const std::string info = Trim(TestConnectInfo(true));
   if (!info.empty()) DoLogNextLine("Server version: " + info);
+  if (fDatabaseType == TDatabaseType::dbMySQL)
+    MySQLServerOptions().MySQL8 = info.starts_with("MySQL ") && IsMySQL8Release(std::string_view(info).substr(6));
   if (std::unique_ptr<TQORQuery> query = CreateQuery()) {
     if (fDatabaseType == TDatabaseType::dbMySQL && Connected() && !MySQLServerOptions().CharSet.empty()) {
       const std::string& charSet = MySQLServerOptions().CharSet;

@@ -92,6 +92,9 @@ void TMySQLDBExtract::ExtractTables() {
   const bool caseSensitive = model->MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers;
   std::unique_ptr<TQORQuery> create = NewQuery();
   TQORQuery& q = Query();
+  // MySQL 8 names the checks it names otherwise than MariaDB: the
+  // connection found which the server is.
+  model->MySQLServerOptions().MySQL8 = QORConnection()->MySQLServerOptions().MySQL8;
   // The catalog says which rows are views, whatever their algorithm.
   SetQueryLines({"SHOW FULL TABLES"});
   q.Open();

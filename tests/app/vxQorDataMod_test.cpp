@@ -425,6 +425,35 @@ TEST_F(Engine, AProfileGivesTheSidesKindsExclusionsAndPairings) {
   EXPECT_EQ(dataMod->DBStructure1.DatabaseType(), TDatabaseType::dbInterBase);
 }
 
+// A table paired by hand with a table of another name: the keys, indexes
+// and triggers made on it are made on the target's table.
+TEST_F(Engine, WhatIsCreatedOnAHandPairedTableNamesTheTargetTable) {
+  TProfileData profile;
+  profile.MasterDB = ScriptSide(Write("m.sql",
+                                      "CREATE TABLE CLIENT (ID INTEGER NOT NULL, NAME VARCHAR(60), SHOP INTEGER,\r\n"
+                                      "  CONSTRAINT PK_CLIENT PRIMARY KEY (ID), CONSTRAINT UQ_CLIENT UNIQUE (NAME),\r\n"
+                                      "  CONSTRAINT CK_CLIENT CHECK (ID > 0));\r\n"
+                                      "CREATE TABLE SHOPS (ID INTEGER NOT NULL PRIMARY KEY);\r\n"
+                                      "ALTER TABLE CLIENT ADD CONSTRAINT FK_CLIENT FOREIGN KEY (SHOP) REFERENCES SHOPS (ID);\r\n"
+                                      "CREATE INDEX IX_CLIENT ON CLIENT (NAME);\r\n"
+                                      "SET TERM ^ ;\r\nCREATE TRIGGER CLIENT_BI FOR CLIENT ACTIVE BEFORE INSERT POSITION 0 AS\r\n"
+                                      "BEGIN NEW.NAME = UPPER(NEW.NAME); END ^\r\nSET TERM ; ^\r\n"));
+  profile.TargetDB = ScriptSide(Write("t.sql", "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(60), SHOP INTEGER);\r\n"
+                                                "CREATE TABLE SHOPS (ID INTEGER NOT NULL PRIMARY KEY);\r\n"));
+  profile.CompareObjects = TCmpObjSetType::All();
+  profile.TargetDB.InternalServerVersion = static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_30);
+  profile.AddCompCfgItem(CfgItem(TCompCfgType::cfcLinkTable, TDbObject::dboUnknown, "CLIENT", "CUSTOMER"));
+
+  ASSERT_TRUE(commands->CmdProfileCompareDatabasesExecute(&profile)) << JoinLines(log, "\n");
+  const std::string script = ScriptText(dataMod->IBSQLExec);
+  for (const char* made : {"ALTER TABLE CUSTOMER ADD CONSTRAINT PK_CLIENT PRIMARY KEY", "ALTER TABLE CUSTOMER ADD CONSTRAINT UQ_CLIENT UNIQUE",
+                           "ALTER TABLE CUSTOMER ADD CONSTRAINT CK_CLIENT CHECK", "ALTER TABLE CUSTOMER ADD CONSTRAINT FK_CLIENT FOREIGN KEY",
+                           "CREATE INDEX IX_CLIENT ON CUSTOMER", "CREATE TRIGGER CLIENT_BI FOR CUSTOMER"})
+    EXPECT_NE(script.find(made), std::string::npos) << made << "\n" << script;
+  for (const char* wrong : {"TABLE CLIENT", "ON CLIENT", "FOR CLIENT"})
+    EXPECT_EQ(script.find(wrong), std::string::npos) << wrong << "\n" << script;
+}
+
 TEST_F(Engine, AProfileSideWithoutAnExtractorIsAnErrorAndNothingIsCompared) {
   // A live Oracle database and a Sybase ASE script: no extractor for either here.
   TProfileData profile;

@@ -5,6 +5,8 @@
 #include <array>
 #include <span>
 
+#include "model/base/qorUtils.h"
+
 namespace qor {
 
 namespace {
@@ -57,6 +59,18 @@ int DefaultServerVersion(TDatabaseType aDatabaseType) {
     case TDatabaseType::dbDB2: return static_cast<int>(TDB2ServerVersionType::st_DB2_11x);
     default: return 0;
   }
+}
+
+bool IsMySQL8Release(std::string_view aVersion) {
+  while (!aVersion.empty() && (aVersion.front() == ' ' || aVersion.front() == '\t')) aVersion.remove_prefix(1);
+  int major = 0;
+  std::size_t i = 0;
+  for (; i < aVersion.size() && aVersion[i] >= '0' && aVersion[i] <= '9' && major < 1000; ++i)
+    major = major * 10 + (aVersion[i] - '0');
+  if (i == 0 || major < 8) return false;
+  for (std::size_t at = 0; at + 7 <= aVersion.size(); ++at)
+    if (SameText(aVersion.substr(at, 7), "MariaDB")) return false;
+  return true;
 }
 
 // ---- compare options -------------------------------------------------------
@@ -344,6 +358,7 @@ void TMSSQLServerOptions::Assign(const TMSSQLServerOptions& Source) {
 
 void TMySQLServerOptions::Clear() {
   SQLServerVersion = TMySQLServerVersionType::st_MySQL_5x;
+  MySQL8 = false;
   CharSet.clear();
   Names.clear();
   fCompareOptions.Clear();
@@ -351,6 +366,7 @@ void TMySQLServerOptions::Clear() {
 
 void TMySQLServerOptions::Assign(const TMySQLServerOptions& Source) {
   SQLServerVersion = Source.SQLServerVersion;
+  MySQL8 = Source.MySQL8;
   CharSet = Source.CharSet;
   Names = Source.Names;
   fCompareOptions.Assign(Source.fCompareOptions);

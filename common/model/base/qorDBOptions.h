@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/base/qorTypes.h"
 
@@ -45,6 +46,10 @@ using TASEDBOptions = EnumSet<TASEDBOption, 15>;
 std::string ServerVersionName(TDatabaseType aDatabaseType, int aVersion);
 // The version ordinal the connection frame pre-selects for a database type.
 int DefaultServerVersion(TDatabaseType aDatabaseType);
+// True for the version text of a MySQL server of release 8 or later (as
+// VERSION() and a dump's "Server version" line give it); false for MariaDB,
+// whose texts name it, and for older MySQL.
+bool IsMySQL8Release(std::string_view aVersion);
 
 // Base of the option objects. They are values copied only with Assign:
 // several of them keep some of the destination's fields, so a member-wise
@@ -380,6 +385,10 @@ class TMySQLServerOptions : public TPersistentOptions {
   static constexpr const char* kSessionSqlMode = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'";
 
   TMySQLServerVersionType SQLServerVersion = TMySQLServerVersionType::st_MySQL_5x;
+  // MySQL 8 or later rather than MariaDB or an older MySQL: it names an
+  // unnamed check <table>_chk_<n>, where MariaDB names it otherwise. Found
+  // from a live server's version and from a dump's header.
+  bool MySQL8 = false;
   std::string CharSet;
   std::string Names;
 

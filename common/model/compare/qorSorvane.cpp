@@ -980,7 +980,15 @@ void ClearOneSided(TRareString& a, TRareString& b) {
 // that repeats its name goes with it.
 enum class TMySQLForm { kSqlBody, kSqlQuery };
 
-std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm) {
+// One item of a query's reduced form: a word, literal or operator, and the
+// name that qualified it (a table, or a schema before a table), if any.
+struct TMySQLQueryItem {
+  std::string Qualifier;
+  std::string Text;
+};
+
+std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm,
+                              std::vector<TMySQLQueryItem>* aItems = nullptr) {
   const bool query = aForm == TMySQLForm::kSqlQuery;
   std::vector<std::string> tokens;
   std::string body;
@@ -1073,30 +1081,52 @@ std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm) {
     }
   }
   if (!query) return body;
-  // Qualifiers, AS and an alias equal to its column.
-  std::vector<std::string> reduced;
+  // AS and an alias equal to its column go; a qualifier stays with its name,
+  // to be compared only where both sides write one.
+  std::vector<TMySQLQueryItem> reduced;
+  auto isName = [&word](const std::string& t) { return !t.empty() && word(t[0]) && !(t[0] >= '0' && t[0] <= '9'); };
   for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (k + 2 < tokens.size() && tokens[k + 1] == "." && !tokens[k].empty() && word(tokens[k][0])) {
-      ++k;
+    std::string qualifier;
+    // Of db.t.c the name nearest to the column qualifies it.
+    while (k + 2 < tokens.size() && tokens[k + 1] == "." && isName(tokens[k]) && isName(tokens[k + 2])) {
+      qualifier = tokens[k];
+      k += 2;
+    }
+    if (qualifier.empty() && tokens[k] == "as") continue;
+    if (tokens[k] == "*" && !reduced.empty() && reduced.back().Text == "count") {
+      reduced.push_back({"", "0"});
       continue;
     }
-    if (tokens[k] == "as") continue;
-    if (tokens[k] == "*" && !reduced.empty() && reduced.back() == "count") {
-      reduced.push_back("0");
-      continue;
-    }
-    if (!reduced.empty() && reduced.back() == tokens[k] && word(tokens[k][0])) continue;
-    reduced.push_back(tokens[k]);
+    if (qualifier.empty() && !reduced.empty() && reduced.back().Text == tokens[k] && word(tokens[k][0])) continue;
+    reduced.push_back({std::move(qualifier), tokens[k]});
   }
-  return JoinLines(reduced, " ");
+  std::string form;
+  for (const TMySQLQueryItem& item : reduced) {
+    if (!form.empty()) form += ' ';
+    form += item.Text;
+  }
+  if (aItems) *aItems = std::move(reduced);
+  return form;
+}
+
+// Two queries or conditions the server would keep as one: equal reduced
+// forms, and where both sides qualify a name, the same qualifier (so that a
+// column moved from one joined table to the other is a change).
+bool SameMySQLQuery(std::string_view a, std::string_view b) {
+  std::vector<TMySQLQueryItem> x, y;
+  if (MySQLComparedForm(a, TMySQLForm::kSqlQuery, &x) != MySQLComparedForm(b, TMySQLForm::kSqlQuery, &y)) return false;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+    if (!x[i].Qualifier.empty() && !y[i].Qualifier.empty() && x[i].Qualifier != y[i].Qualifier) return false;
+  return x.size() == y.size();
 }
 
 // When the master's text and the target's reduce to one form, the target
 // takes the master's: the server's spelling of the same object is no change.
 void AlignMySQLTexts(TCustomObjs& master) {
   auto align = [](TDbObj& aMaster, TDbObj& aTarget, TMySQLForm aForm) {
-    if (aMaster.Body() == aTarget.Body() ||
-        MySQLComparedForm(aMaster.Body(), aForm) != MySQLComparedForm(aTarget.Body(), aForm))
+    if (aMaster.Body() == aTarget.Body()) return;
+    if (aForm == TMySQLForm::kSqlQuery ? !SameMySQLQuery(aMaster.Body(), aTarget.Body())
+                                       : MySQLComparedForm(aMaster.Body(), aForm) != MySQLComparedForm(aTarget.Body(), aForm))
       return;
     aTarget.SetBody(aMaster.Body());
     aTarget.KeepDefinition(aTarget.Def());

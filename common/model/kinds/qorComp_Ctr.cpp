@@ -287,7 +287,7 @@ void TCtrData::AppendTableRef(std::string& s) const {
       break;
     default: break;
   }
-  AppendQuotedIdent(s, fTblName);
+  AppendQuotedIdent(s, TableNameInTarget(Objs(), fTblName.str()));
 }
 
 std::string TCtrData::Def() const {
@@ -318,7 +318,20 @@ std::string TCtrData::DropDef() const {
   const bool named = !ObjName().empty();
   if (db == dbMySQL) {
     switch (fCtType) {
-      case ctPKey: return t + " DROP PRIMARY KEY";
+      case ctPKey: {
+        // The server keeps an AUTO_INCREMENT column only with a key: the
+        // key's column loses its AUTO_INCREMENT in the same statement, and a
+        // new AUTO_INCREMENT column can then come with its own key.
+        std::string autoInc;
+        if (const TTblData* table = Objs() ? Objs()->Tbl.FindObject(TblName()) : nullptr)
+          for (int i = 0; i < Flds.Count(); ++i)
+            if (const TFldData* column = table->Flds.FindObject(Flds.Names(i)); column && column->AutoInc) {
+              std::string type = column->TypeDef();
+              if (const std::size_t at = type.find(" AUTO_INCREMENT"); at != std::string::npos) type.erase(at, 15);
+              autoInc += " MODIFY COLUMN " + QuoteIdent(column->ObjName()) + " " + type + ",";
+            }
+        return t + autoInc + " DROP PRIMARY KEY";
+      }
       case ctUnique: {
         // A unique key is its index: named as written, or after its first column.
         const std::string index = named                          ? ObjName()

@@ -126,7 +126,7 @@ void TIdxData::AppendPlainDef(std::string& s) const {
   AppendHead(s);
   AppendQuotedIdent(s, ObjName());
   s += " ON ";
-  AppendQuotedIdent(s, TblName);
+  AppendQuotedIdent(s, TableNameInTarget(Objs(), TblName.str()));
   AppendColumns(s);
   AppendSpaceTail(s);
 }

@@ -277,7 +277,7 @@ std::string TTrgData::MySQLHead() const {
 
 std::string TTrgData::IBHead() const {
   return "CREATE TRIGGER " + QuoteIdent(ObjName()) +
-         (OwnedByDatabase() ? std::string("\r\n") : " FOR " + QuoteIdent(fOwnName) + "\r\n") +
+         (OwnedByDatabase() ? std::string("\r\n") : " FOR " + QuoteIdent(TableNameInTarget(Objs(), fOwnName)) + "\r\n") +
          (Active ? "ACTIVE " : "INACTIVE ") + IBTypeText() + " POSITION " + IntToStr(Position) + " \r\n";
 }
 

@@ -97,4 +97,12 @@ TRolData* TObjs::GetRole(const std::string& aName) const { return FindPrincipal(
 TRolData* TObjs::GetLogin(const std::string& aName) const { return FindPrincipal(Rol, aName, TUserType::usrLgn); }
 TRolData* TObjs::GetUser(const std::string& aName) const { return FindPrincipal(Rol, aName, TUserType::usrUsr); }
 
+const std::string& TableNameInTarget(const TCustomObjs* aObjs, const std::string& aTable) {
+  if (!aObjs || aObjs->CompareRole() != TCompareRoleType::crMasterRole || !aObjs->LinkedObjs()) return aTable;
+  const TTblData* table = aObjs->Tbl.FindObject(aTable);
+  const TDbObj* other = table ? table->RefObj() : nullptr;
+  if (!other || SameText(other->ObjName(), table->ObjName())) return aTable;
+  return other->ObjName();
+}
+
 }  // namespace qor

@@ -170,4 +170,10 @@ class TDataBaseObj : public TDbObj {
 void SplitDatabaseName(const std::string& aDatabaseName, std::string& aServerName, std::string& aPath,
                        TQORProtocol& aProtocol);
 
+// The name under which the target knows the table aTable of the model
+// aObjs: when aObjs is the master and that table is paired by hand with a
+// target table of another name, the target table's; else aTable. Keys,
+// indexes and triggers are created on the table under that name.
+const std::string& TableNameInTarget(const TCustomObjs* aObjs, const std::string& aTable);
+
 }  // namespace qor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -19,17 +20,51 @@ namespace qor {
 
 namespace {
 
-// The names of a query's columns where its select list names each of them
-// (a column, or an expression with its alias): the server names a view's
-// columns so when the view lists none. Empty where a name cannot be told
-// (SELECT *, a query that is no plain SELECT).
-std::vector<std::string> SelectListNames(const std::string& aQuery) {
+// The pieces of a text between its commas outside parentheses and quotes.
+std::vector<std::string> IBSplitTopLevelCommas(std::string_view aText) {
+  std::vector<std::string> parts;
+  int depth = 0;
+  char quote = 0;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      parts.emplace_back(aText.substr(from, i - from));
+      from = i + 1;
+    }
+  }
+  parts.emplace_back(aText.substr(from));
+  return parts;
+}
+
+// The columns of a relation a query names, by its name as written (upper
+// case unless quoted); empty when it is not known.
+using TIBRelationColumns = std::function<std::vector<std::string>(const std::string&)>;
+
+// The names of a query's columns: its select list names each of them (a
+// column, or an expression with its alias), or takes them through "*" and
+// "T.*" from the tables, views, derived tables and common table expressions
+// (WITH [RECURSIVE]) it selects from: the server names a view's columns so
+// when the view lists none. Empty where a name cannot be told (a relation
+// not known, a query that is no SELECT).
+std::vector<std::string> SelectListNames(const std::string& aQuery, const TIBRelationColumns& aRelation,
+                                         int aDepth = 0) {
   struct TToken {
     std::string Text;
-    char Kind;  // 'w' word, 'q' quoted name, 'o' anything else
+    char Kind;  // 'w' word, 'q' quoted name, 'p' parenthesized (Text its inside), 'o' anything else
   };
+  if (aDepth > 32) return {};
   std::vector<TToken> tokens;
   int depth = 0;
+  std::size_t open = 0;
   const std::size_t n = aQuery.size();
   for (std::size_t i = 0; i < n;) {
     const char c = aQuery[i];
@@ -51,8 +86,11 @@ std::vector<std::string> SelectListNames(const std::string& aQuery) {
       if (depth == 0) tokens.push_back({aQuery.substr(i, end + 1 - i), c == '"' ? 'q' : 'o'});
       i = end + 1;
     } else if (c == '(' || c == ')') {
-      if (c == '(' && depth++ == 0) tokens.push_back({"()", 'o'});
-      if (c == ')' && --depth < 0) return {};
+      if (c == '(' && depth++ == 0) open = i + 1;
+      if (c == ')') {
+        if (--depth < 0) return {};
+        if (depth == 0) tokens.push_back({aQuery.substr(open, i - open), 'p'});
+      }
       ++i;
     } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.' ||
                (c == '*' && i > 0 && aQuery[i - 1] == '.')) {
@@ -70,13 +108,7 @@ std::vector<std::string> SelectListNames(const std::string& aQuery) {
   auto isWord = [&](std::size_t k, std::string_view w) {
     return k < tokens.size() && tokens[k].Kind == 'w' && SameText(tokens[k].Text, w);
   };
-  std::size_t k = 0;
-  if (!isWord(k++, "SELECT")) return {};
-  for (;;) {
-    if (isWord(k, "FIRST") || isWord(k, "SKIP")) k += 2;
-    else if (isWord(k, "DISTINCT") || isWord(k, "ALL")) ++k;
-    else break;
-  }
+  // A name as the model files it: upper case unless quoted.
   auto plainName = [](const TToken& t) -> std::string {
     if (t.Kind == 'q') return ReplaceAll(t.Text.substr(1, t.Text.size() - 2), "\"\"", "\"");
     if (t.Kind != 'w' || t.Text.find('*') != std::string::npos || t.Text.find('"') != std::string::npos ||
@@ -84,25 +116,148 @@ std::vector<std::string> SelectListNames(const std::string& aQuery) {
       return {};
     return UpperCase(t.Text.substr(t.Text.rfind('.') + 1));
   };
-  std::vector<std::string> names;
+  std::size_t k = 0;
+  // WITH [RECURSIVE] name [(columns)] AS (query), ...: relations the query may name.
+  std::vector<std::pair<std::string, std::vector<std::string>>> ctes;
+  if (isWord(k, "WITH")) {
+    ++k;
+    if (isWord(k, "RECURSIVE")) ++k;
+    for (;;) {
+      const std::string name = k < tokens.size() ? plainName(tokens[k]) : std::string();
+      if (name.empty()) return {};
+      ++k;
+      std::vector<std::string> columns;
+      if (k < tokens.size() && tokens[k].Kind == 'p') {
+        for (const std::string& column : IBSplitTopLevelCommas(tokens[k].Text)) {
+          const std::string trimmed = Trim(column);
+          if (trimmed.empty()) return {};
+          columns.push_back(trimmed.front() == '"' ? ReplaceAll(trimmed.substr(1, trimmed.size() - 2), "\"\"", "\"")
+                                                   : UpperCase(trimmed));
+        }
+        ++k;
+      }
+      if (!isWord(k, "AS") || k + 1 >= tokens.size() || tokens[k + 1].Kind != 'p') return {};
+      if (columns.empty()) {
+        // A recursive one takes its columns from its first part, which
+        // cannot name itself.
+        const auto known = ctes;
+        columns = SelectListNames(
+            tokens[k + 1].Text,
+            [&](const std::string& aName) {
+              for (const auto& cte : known)
+                if (cte.first == aName) return cte.second;
+              return aRelation(aName);
+            },
+            aDepth + 1);
+        if (columns.empty()) return {};
+      }
+      ctes.emplace_back(name, std::move(columns));
+      k += 2;
+      if (k < tokens.size() && tokens[k].Text == ",") {
+        ++k;
+        continue;
+      }
+      break;
+    }
+  }
+  auto relation = [&](const std::string& aName) -> std::vector<std::string> {
+    for (const auto& cte : ctes)
+      if (cte.first == aName) return cte.second;
+    return aRelation(aName);
+  };
+  if (!isWord(k++, "SELECT")) return {};
+  for (;;) {
+    if (isWord(k, "FIRST") || isWord(k, "SKIP")) k += 2;
+    else if (isWord(k, "DISTINCT") || isWord(k, "ALL")) ++k;
+    else break;
+  }
+  // The select list's items, each as its first token and its count.
+  std::vector<std::pair<std::size_t, std::size_t>> items;
   while (k < tokens.size()) {
     const std::size_t first = k;
     while (k < tokens.size() && tokens[k].Text != "," && !isWord(k, "FROM")) ++k;
-    const std::size_t count = k - first;
-    std::string name;
-    if (count == 1) {
-      name = plainName(tokens[first]);
-    } else if (count >= 2) {
-      // An alias, after AS or after the end of an operand.
-      const TToken& prior = tokens[k - 2];
-      if (prior.Kind != 'o' || prior.Text == "()" || prior.Text[0] == '\'') name = plainName(tokens[k - 1]);
-    }
-    if (name.empty()) return {};
-    names.push_back(name);
+    items.emplace_back(first, k - first);
     if (k >= tokens.size() || isWord(k, "FROM")) break;
     ++k;
   }
   if (!isWord(k, "FROM")) return {};
+  // The relations after FROM in their order, with their aliases: the word
+  // after FROM, a comma or JOIN, and a derived table's parentheses.
+  struct TRelation {
+    std::string Alias;
+    std::vector<std::string> Columns;
+    bool Known;
+  };
+  std::vector<TRelation> from;
+  static constexpr std::string_view kNoAlias[] = {"ON",    "JOIN",  "LEFT",   "RIGHT", "INNER",  "OUTER",
+                                                  "FULL",  "CROSS", "NATURAL", "WHERE", "GROUP", "ORDER",
+                                                  "HAVING", "UNION", "PLAN",  "ROWS",  "FETCH", "OFFSET",
+                                                  "WINDOW", "USING", "FOR",   "WITH",  "LATERAL"};
+  bool expectRelation = true;
+  for (std::size_t r = k + 1; r < tokens.size(); ++r) {
+    const TToken& t = tokens[r];
+    if (t.Text == "," || isWord(r, "JOIN")) {
+      expectRelation = true;
+      continue;
+    }
+    if (isWord(r, "UNION") || isWord(r, "WHERE") || isWord(r, "GROUP") || isWord(r, "ORDER")) break;
+    if (!expectRelation) continue;
+    if (isWord(r, "LATERAL")) continue;
+    TRelation rel;
+    std::string name;
+    if (t.Kind == 'p') {
+      rel.Columns = SelectListNames(t.Text, relation, aDepth + 1);
+    } else {
+      name = plainName(t);
+      if (name.empty()) return {};
+      rel.Columns = relation(name);
+    }
+    rel.Known = !rel.Columns.empty();
+    rel.Alias = name;
+    std::size_t a = r + 1;
+    if (isWord(a, "AS")) ++a;
+    if (a < tokens.size() && (tokens[a].Kind == 'w' || tokens[a].Kind == 'q')) {
+      bool keyword = false;
+      for (std::string_view w : kNoAlias) keyword = keyword || isWord(a, w);
+      if (!keyword) {
+        rel.Alias = plainName(tokens[a]);
+        r = a;
+      }
+    }
+    from.push_back(std::move(rel));
+    expectRelation = false;
+  }
+  std::vector<std::string> names;
+  for (const auto& [first, count] : items) {
+    const TToken& head = tokens[first];
+    if (count == 1 && head.Text == "*") {
+      for (const TRelation& rel : from) {
+        if (!rel.Known) return {};
+        names.insert(names.end(), rel.Columns.begin(), rel.Columns.end());
+      }
+      continue;
+    }
+    if (count == 1 && head.Kind == 'w' && head.Text.size() > 2 && head.Text.ends_with(".*")) {
+      std::string qualifier = head.Text.substr(0, head.Text.size() - 2);
+      qualifier = qualifier.find('"') != std::string::npos
+                      ? ReplaceAll(Trim(qualifier).substr(1, qualifier.size() - 2), "\"\"", "\"")
+                      : UpperCase(qualifier);
+      const auto rel = std::find_if(from.begin(), from.end(), [&](const TRelation& r) { return r.Alias == qualifier; });
+      if (rel == from.end() || !rel->Known) return {};
+      names.insert(names.end(), rel->Columns.begin(), rel->Columns.end());
+      continue;
+    }
+    std::string name;
+    if (count == 1) {
+      name = plainName(head);
+    } else if (count >= 2) {
+      // An alias, after AS or after the end of an operand.
+      const TToken& prior = tokens[first + count - 2];
+      if (prior.Kind != 'o' || prior.Text[0] == '\'') name = plainName(tokens[first + count - 1]);
+    }
+    if (name.empty()) return {};
+    names.push_back(name);
+  }
   return names;
 }
 
@@ -336,7 +491,16 @@ void TIbParser::ParseCreateView() {
   Check(syAs);
   ReadBody(view, -1);
   if (view->Flds.Empty())
-    for (const std::string& column : SelectListNames(view->Body())) {
+    for (const std::string& column : SelectListNames(view->Body(), [this](const std::string& aName) {
+           std::vector<std::string> columns;
+           const TOwnedNamedList<TFldData>* flds = nullptr;
+           if (!Objs) return columns;
+           if (const TTblData* table = Objs->GetTable(aName)) flds = &table->Flds;
+           else if (const TViwData* other = Objs->GetView(aName)) flds = &other->Flds;
+           if (flds)
+             for (int i = 0; i < flds->Count(); ++i) columns.push_back(flds->Names(i));
+           return columns;
+         })) {
       auto fld = std::make_unique<TFldData>(Objs, nullptr);
       fld->SetObjName(column);
       view->Flds.Add(column, std::move(fld));

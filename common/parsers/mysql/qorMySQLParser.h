@@ -94,7 +94,15 @@ class TMySQLParser : public TCustomSQLParser {
   void ParseAlterTable();
   // ALTER TABLE ... DROP: of a column, an index or key, the primary key, a
   // foreign key or another constraint; aTbl null for a table the model lacks.
-  void ParseAlterDrop(TTblData* aTbl);
+  void ParseAlterDrop(TTblData* aTbl, const std::string& aTable);
+  // ALTER TABLE aTable ADD, DROP, REORGANIZE or COALESCE of partitions
+  // (aVerb) change the model's partitioning, or are warned about where it
+  // cannot follow them; the operations on rows only are passed over. From
+  // the word PARTITION on; aTbl null for a table the model lacks.
+  void AlterPartitions(TTblData* aTbl, const std::string& aTable, const std::string& aVerb);
+  // The text from aStart to the statement's end, as one line: line breaks
+  // and runs of blanks outside literals one blank.
+  std::string ReadToStatementEnd(std::int32_t aStart);
   void DropColumnFromModel(TTblData* aTbl, const std::string& aColumn);
   // aKind: PRIMARY, INDEX (KEY), FOREIGN or CONSTRAINT (CHECK).
   void DropKeyFromModel(TTblData* aTbl, const std::string& aKind, const std::string& aName);

@@ -352,6 +352,22 @@ void TMySQLParser::LinkViews() {
 }
 
 void TMySQLParser::ParseText() {
+  // A dump names the server it was made on in its head: MySQL 8 names its
+  // checks otherwise than MariaDB.
+  if (Objs) {
+    const std::string head = CopyText(1, 1024);
+    constexpr std::string_view kServer = "-- Server version";
+    for (std::size_t at = 0, line = 0; at < head.size() && line < 10; ++line) {
+      std::size_t end = head.find('\n', at);
+      if (end == std::string::npos) end = head.size();
+      const std::string_view text = std::string_view(head).substr(at, end - at);
+      if (text.starts_with(kServer)) {
+        Objs->MySQLServerOptions().MySQL8 = IsMySQL8Release(text.substr(kServer.size()));
+        break;
+      }
+      at = end + 1;
+    }
+  }
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;

@@ -854,17 +854,66 @@ void TMySQLParser::ParseReferences(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
   AddObj(ctr);
 }
 
+namespace {
+
+// The place of the parenthesis that closes the one opened at aOpen, or npos.
+std::size_t MySQLClosingParen(std::string_view aText, std::size_t aOpen) {
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = aOpen; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (quote) {
+      if (c == '\\' && quote != '`') ++i;
+      else if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// n of a check named <table>_chk_<n> (MySQL 8's name of an unnamed check),
+// the table's name taken without case; 0 for any other name.
+int MySQL8CheckNumber(const std::string& aName, const std::string& aTable) {
+  const std::size_t digits = aTable.size() + 5;
+  if (aName.size() <= digits || !SameText(std::string_view(aName).substr(0, aTable.size()), aTable) ||
+      !SameText(std::string_view(aName).substr(aTable.size(), 5), "_chk_") ||
+      aName.find_first_not_of("0123456789", digits) != std::string::npos || aName.size() - digits > 9)
+    return 0;
+  return std::stoi(aName.substr(digits));
+}
+
+}  // namespace
+
 void TMySQLParser::ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr, const TFldData* aFld) {
   NextSym();
   std::unique_ptr<TCtrData> ctr = aCtr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
   ctr->SetctType(TConstraintType::ctCheck);
   if (aTbl) ctr->SetTblName(aTbl->ObjName());
   if (!Check(syLParen)) return;
-  ctr->SetBody(" " + SkipParenthesized());
+  // MySQL 8 writes a check's condition in a second pair of parentheses.
+  std::string condition = SkipParenthesized();
+  while (condition.size() > 4 && condition[1] == '(' && MySQLClosingParen(condition, 0) == condition.size() - 1 &&
+         MySQLClosingParen(condition, 1) == condition.size() - 2)
+    condition = condition.substr(1, condition.size() - 2);
+  ctr->SetBody(" " + condition);
   // MariaDB names an unnamed check by its column, written in the column, or
-  // CONSTRAINT_<n>, the n-th of the table: the name it is dropped by.
+  // CONSTRAINT_<n>, the n-th of the table; MySQL 8 names each
+  // <table>_chk_<n>, one past the highest n the table has: the name it is
+  // dropped by.
   if (ctr->ObjName().empty() && ctr->SysName().empty()) {
-    if (aFld) {
+    if (aTbl && Objs && Objs->MySQLServerOptions().MySQL8) {
+      int n = 0;
+      for (const auto& entry : Objs->Ctr)
+        if (const auto* other = entry.Obj.get();
+            other && other->ctType() == TConstraintType::ctCheck && other->TblName() == aTbl->ObjName())
+          n = std::max(n, MySQL8CheckNumber(other->SysName(), aTbl->ObjName()));
+      ctr->SetSysName(aTbl->ObjName() + "_chk_" + IntToStr(n + 1));
+    } else if (aFld) {
       ctr->SetSysName(aFld->ObjName());
     } else if (aTbl && Objs) {
       int n = 1;
@@ -890,12 +939,18 @@ void TMySQLParser::ParseConstraint(TTblData* aTbl) {
     ctr->SetObjName(name);
     NextSym();
   }
-  // The server names an unnamed check CONSTRAINT_<n>: such a check pairs
-  // with an unnamed one by its condition, and keeps the name to be dropped by.
-  if (Sy == syIdent && IsWord("CHECK") && name.size() > 11 && SameText(name.substr(0, 11), "CONSTRAINT_") &&
-      name.find_first_not_of("0123456789", 11) == std::string::npos) {
-    ctr->SetObjName("");
-    ctr->SetSysName(name);
+  // The server names an unnamed check CONSTRAINT_<n> (MariaDB) or
+  // <table>_chk_<n> (MySQL 8): such a check pairs with an unnamed one by its
+  // condition, and keeps the name to be dropped by.
+  if (Sy == syIdent && IsWord("CHECK")) {
+    const bool mySQL8 = aTbl && MySQL8CheckNumber(name, aTbl->ObjName()) > 0;
+    if (mySQL8 || (name.size() > 11 && SameText(name.substr(0, 11), "CONSTRAINT_") &&
+                   name.find_first_not_of("0123456789", 11) == std::string::npos)) {
+      ctr->SetObjName("");
+      ctr->SetSysName(name);
+      // Only MySQL 8 names checks so: the script's unnamed ones are named alike.
+      if (mySQL8 && Objs) Objs->MySQLServerOptions().MySQL8 = true;
+    }
   }
   if (Sy == syPrimary)
     ParsePrimaryKey(aTbl, nullptr, std::move(ctr));
@@ -1066,22 +1121,15 @@ void TMySQLParser::ReadTableOptions(TTblData* aTbl) {
   }
 }
 
-void TMySQLParser::ReadPartitioning(TTblData* aTbl) {
-  // PARTITION BY and the rest of the statement: the partitioning, kept as
-  // one line from its kind on (RANGE (...) (PARTITION p0 ...)).
-  NextSym();
-  MustBe("BY");
-  NextSym();
-  const std::int32_t start = SyBegPos;
-  std::int32_t end = start;
-  std::string text;
+std::string TMySQLParser::ReadToStatementEnd(std::int32_t aStart) {
+  std::int32_t end = aStart;
   while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
     // Where the symbol ends (ix stays on the last character at the end of
     // the text): a versioned comment closing after it is no part.
     end = ch == 0 ? ix : ix - 1;
     NextSym();
   }
-  text = CopyText(start, end - start);
+  const std::string text = CopyText(aStart, end - aStart);
   // Line breaks and runs of blanks outside literals are one blank.
   std::string line;
   char quote = 0;
@@ -1100,7 +1148,221 @@ void TMySQLParser::ReadPartitioning(TTblData* aTbl) {
       line += c;
     }
   }
-  aTbl->EditRare().Partition1 = Trim(line);
+  return Trim(line);
+}
+
+void TMySQLParser::ReadPartitioning(TTblData* aTbl) {
+  // PARTITION BY and the rest of the statement: the partitioning, kept as
+  // one line from its kind on (RANGE (...) (PARTITION p0 ...)).
+  NextSym();
+  MustBe("BY");
+  NextSym();
+  aTbl->EditRare().Partition1 = ReadToStatementEnd(SyBegPos);
+}
+
+namespace {
+
+// The pieces of a one-line text split at aSep outside parentheses and
+// quotes, each trimmed.
+std::vector<std::string> MySQLSplitTopLevel(std::string_view aText, char aSep) {
+  std::vector<std::string> parts;
+  int depth = 0;
+  char quote = 0;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (quote) {
+      if (c == '\\' && quote != '`') ++i;
+      else if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == aSep && depth == 0) {
+      parts.push_back(Trim(std::string(aText.substr(from, i - from))));
+      from = i + 1;
+    }
+  }
+  parts.push_back(Trim(std::string(aText.substr(from))));
+  return parts;
+}
+
+bool MySQLStartsWithWord(std::string_view aText, std::string_view aWord) {
+  return aText.size() > aWord.size() && SameText(aText.substr(0, aWord.size()), aWord) &&
+         (aText[aWord.size()] == ' ' || aText[aWord.size()] == '(' || aText[aWord.size()] == '`');
+}
+
+// A partitioning line's list of partitions, "(PARTITION p0 ..., PARTITION p1 ...)":
+// where it opens and closes, and its definitions; Open is npos without one.
+struct TMySQLPartitionList {
+  std::size_t Open = std::string::npos, Close = std::string::npos;
+  std::vector<std::string> Defs;
+};
+
+TMySQLPartitionList MySQLPartitionList(const std::string& aLine) {
+  TMySQLPartitionList list;
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < aLine.size(); ++i) {
+    const char c = aLine[i];
+    if (quote) {
+      if (c == '\\' && quote != '`') ++i;
+      else if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == '(') {
+      if (depth == 0 && MySQLStartsWithWord(TrimLeft(aLine.substr(i + 1)), "PARTITION")) {
+        list.Open = i;
+        list.Close = MySQLClosingParen(aLine, i);
+        if (list.Close == std::string::npos) list.Open = std::string::npos;
+        else list.Defs = MySQLSplitTopLevel(std::string_view(aLine).substr(i + 1, list.Close - i - 1), ',');
+        return list;
+      }
+      ++depth;
+    }
+  }
+  return list;
+}
+
+// The name of a partition definition "PARTITION name ...", without its quotes.
+std::string MySQLPartitionName(std::string_view aDef) {
+  std::string_view rest = aDef.substr(std::min<std::size_t>(aDef.size(), 9));
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() == '`') {
+    const std::size_t end = rest.find('`', 1);
+    return std::string(rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
+  }
+  const std::size_t end = rest.find_first_of(" (");
+  return std::string(rest.substr(0, end));
+}
+
+// The place and value of the count n of "PARTITIONS n" outside parentheses;
+// false without one.
+bool MySQLPartitionCount(const std::string& aLine, std::size_t& aAt, std::size_t& aLength, int& aCount) {
+  const std::string upper = AnsiUpperCase(aLine);
+  for (std::size_t at = upper.find("PARTITIONS "); at != std::string::npos; at = upper.find("PARTITIONS ", at + 1)) {
+    if (at > 0 && upper[at - 1] != ' ' && upper[at - 1] != ')') continue;
+    std::size_t digits = at + 11;
+    std::size_t end = digits;
+    while (end < aLine.size() && aLine[end] >= '0' && aLine[end] <= '9') ++end;
+    if (end == digits || end - digits > 6) continue;
+    aAt = digits;
+    aLength = end - digits;
+    aCount = std::stoi(aLine.substr(digits, end - digits));
+    return true;
+  }
+  return false;
+}
+
+std::string MySQLPartitionLine(const std::string& aLine, const TMySQLPartitionList& aList,
+                               const std::vector<std::string>& aDefs) {
+  std::string joined;
+  for (const std::string& def : aDefs) joined += (joined.empty() ? "" : ", ") + def;
+  return aLine.substr(0, aList.Open + 1) + joined + aLine.substr(aList.Close);
+}
+
+// The partitioning aLine after one partition operation of ALTER TABLE (aVerb
+// ADD, DROP, REORGANIZE or COALESCE; aSpec its text from PARTITION on);
+// false when it cannot follow the operation there.
+bool MySQLAlterPartitioning(std::string& aLine, const std::string& aVerb, const std::string& aSpec) {
+  if (aLine.empty()) return false;
+  TMySQLPartitionList list = MySQLPartitionList(aLine);
+  std::size_t countAt = 0, countLength = 0;
+  int count = 0;
+  const bool counted = MySQLPartitionCount(aLine, countAt, countLength, count);
+  auto setCount = [&](int aCount) {
+    if (aCount < 1) return false;
+    aLine.replace(countAt, countLength, IntToStr(aCount));
+    return true;
+  };
+  // ADD PARTITION PARTITIONS n, or PARTITION followed by the rest.
+  std::string rest = aSpec;
+  if (MySQLStartsWithWord(rest, "PARTITION")) rest = TrimLeft(std::string_view(rest).substr(9));
+  const bool plural = MySQLStartsWithWord(rest, "PARTITIONS");
+  if (plural) rest = TrimLeft(std::string_view(rest).substr(10));
+  auto named = [](const std::string& aText) {
+    std::vector<std::string> names;
+    for (std::string name : MySQLSplitTopLevel(aText, ',')) {
+      if (name.size() > 1 && name.front() == '`') name = name.substr(1, name.size() - 2);
+      names.push_back(AnsiLowerCase(name));
+    }
+    return names;
+  };
+  auto isNamed = [](const std::vector<std::string>& aNames, const std::string& aDef) {
+    return std::find(aNames.begin(), aNames.end(), AnsiLowerCase(MySQLPartitionName(aDef))) != aNames.end();
+  };
+  if (aVerb == "ADD") {
+    if (plural) return counted && setCount(count + std::atoi(rest.c_str()));
+    if (list.Open == std::string::npos || rest.empty() || rest.front() != '(' || rest.back() != ')') return false;
+    for (const std::string& def : MySQLSplitTopLevel(std::string_view(rest).substr(1, rest.size() - 2), ','))
+      list.Defs.push_back(def);
+  } else if (aVerb == "DROP") {
+    if (list.Open == std::string::npos) return false;
+    const std::vector<std::string> names = named(rest);
+    const std::size_t before = list.Defs.size();
+    std::erase_if(list.Defs, [&](const std::string& aDef) { return isNamed(names, aDef); });
+    if (list.Defs.size() + names.size() != before || list.Defs.empty()) return false;
+  } else if (aVerb == "COALESCE") {
+    const int fewer = std::atoi(rest.c_str());
+    if (fewer < 1) return false;
+    if (list.Open == std::string::npos) return counted && setCount(count - fewer);
+    if (static_cast<std::size_t>(fewer) >= list.Defs.size()) return false;
+    list.Defs.resize(list.Defs.size() - static_cast<std::size_t>(fewer));
+  } else if (aVerb == "REORGANIZE") {
+    const std::string upper = AnsiUpperCase(rest);
+    const std::size_t into = upper.find(" INTO ");
+    if (list.Open == std::string::npos || into == std::string::npos) return false;
+    const std::vector<std::string> names = named(rest.substr(0, into));
+    const std::string defs = Trim(rest.substr(into + 6));
+    if (defs.size() < 2 || defs.front() != '(' || defs.back() != ')') return false;
+    std::vector<std::string> result;
+    std::size_t found = 0;
+    for (const std::string& def : list.Defs) {
+      if (!isNamed(names, def)) {
+        result.push_back(def);
+      } else if (found++ == 0) {
+        for (const std::string& added : MySQLSplitTopLevel(std::string_view(defs).substr(1, defs.size() - 2), ','))
+          result.push_back(added);
+      }
+    }
+    if (found != names.size()) return false;
+    list.Defs = std::move(result);
+  } else {
+    return false;
+  }
+  aLine = MySQLPartitionLine(aLine, list, list.Defs);
+  // A count beside a written list follows the list.
+  if (counted && countAt < list.Open) {
+    TMySQLPartitionList now = MySQLPartitionList(aLine);
+    MySQLPartitionCount(aLine, countAt, countLength, count);
+    aLine.replace(countAt, countLength, IntToStr(static_cast<int>(now.Defs.size())));
+  }
+  return true;
+}
+
+}  // namespace
+
+void TMySQLParser::AlterPartitions(TTblData* aTbl, const std::string& aTable, const std::string& aVerb) {
+  // From the word PARTITION (or PARTITIONS) on: an operation on partitions
+  // is the last of its ALTER TABLE.
+  const std::string spec = ReadToStatementEnd(SyBegPos);
+  const std::string what = "ALTER TABLE " + aTable + " " + aVerb + " " + spec;
+  if (aVerb == "ADD" || aVerb == "DROP" || aVerb == "REORGANIZE" || aVerb == "COALESCE") {
+    if (!aTbl) return;
+    std::string line = aTbl->Rare().Partition1;
+    if (MySQLAlterPartitioning(line, aVerb, spec))
+      aTbl->EditRare().Partition1 = line;
+    else
+      WrnMsg("Not applied to the model: " + what);
+    return;
+  }
+  // The rest (TRUNCATE, ANALYZE, CHECK, OPTIMIZE, REBUILD, REPAIR, EXCHANGE,
+  // DISCARD, IMPORT) moves or tends rows only.
+  ClientOnlyInfo(what);
 }
 
 // ---- ALTER TABLE -------------------------------------------------------------------------
@@ -1135,11 +1397,9 @@ void TMySQLParser::ParseAlterTable() {
         default:
           if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK")) {
             ParseCheck(table, nullptr);
-          } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("PARTITION")) {
-            // A partition added to the partitioning the model holds.
-            const std::int32_t start = SyBegPos;
-            while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator) NextSym();
-            if (!scratch) WrnMsg("Not applied to the model: ALTER TABLE " + name + " ADD " + TextFrom(start));
+          } else if (Sy == syIdent && StrQuoteCh != '`' && (IsWord("PARTITION") || IsWord("PARTITIONS"))) {
+            // Partitions added to the partitioning the model holds.
+            AlterPartitions(scratch ? nullptr : table, name, "ADD");
           } else if (IsNameSymbol()) {
             // ADD [COLUMN] name type ...
             if (Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN")) NextSym();
@@ -1194,9 +1454,16 @@ void TMySQLParser::ParseAlterTable() {
       // DROP of a column, key, index or constraint: a migration script that
       // drops and adds reads as the schema it leaves.
       NextSym();
-      ParseAlterDrop(scratch ? nullptr : table);
+      ParseAlterDrop(scratch ? nullptr : table, name);
     } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("PARTITION")) {
       ReadPartitioning(scratch ? scratch.get() : table);
+    } else if (Sy == syIdent && StrQuoteCh != '`' &&
+               (IsWord("REORGANIZE") || IsWord("COALESCE") || IsWord("TRUNCATE") || IsWord("ANALYZE") ||
+                IsWord("CHECK") || IsWord("OPTIMIZE") || IsWord("REBUILD") || IsWord("REPAIR") ||
+                IsWord("EXCHANGE") || IsWord("DISCARD") || IsWord("IMPORT"))) {
+      const std::string verb = AnsiUpperCase(Ident);
+      NextSym();
+      AlterPartitions(scratch ? nullptr : table, name, verb);
     } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("REMOVE")) {
       NextSym();
       MustBe("PARTITIONING");
@@ -1222,10 +1489,11 @@ void TMySQLParser::ParseAlterTable() {
 
 namespace qor {
 
-void TMySQLParser::ParseAlterDrop(TTblData* aTbl) {
+void TMySQLParser::ParseAlterDrop(TTblData* aTbl, const std::string& aTable) {
   if (Sy == syIdent && StrQuoteCh != '`' && IsWord("PARTITION")) {
-    // Partitions of a table are dropped with their rows; its partitioning stays.
-    while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && Sy != syComma) NextSym();
+    // Partitions of a table are dropped with their rows; the rest of its
+    // partitioning stays.
+    AlterPartitions(aTbl, aTable, "DROP");
     return;
   }
   std::string kind;

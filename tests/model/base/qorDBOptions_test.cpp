@@ -37,6 +37,24 @@ TEST(ServerVersion, NamesAndDefaults) {
   EXPECT_EQ(DefaultServerVersion(TDatabaseType::dbMSAccess), 0);
 }
 
+// The server texts of MySQL 8 and later, as VERSION() and a dump's head
+// give them; MariaDB names itself in its text.
+TEST(ServerVersion, MySQL8ReleasesAreToldFromMariaDBAndOlderOnes) {
+  struct Case { const char* text; bool mySQL8; };
+  const Case cases[] = {
+      {"8.0.36", true},           {" 8.4.0-0ubuntu0.24.04.1", true}, {"9.1.0", true},
+      {"5.7.44-log", false},      {"10.11.6-MariaDB-0+deb12u1", false}, {"11.4.2-mariadb", false},
+      {"", false},                {"MySQL", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsMySQL8Release(c.text), c.mySQL8) << c.text;
+  TMySQLServerOptions from, to;
+  from.MySQL8 = true;
+  to.Assign(from);
+  EXPECT_TRUE(to.MySQL8);
+  to.Clear();
+  EXPECT_FALSE(to.MySQL8);
+}
+
 TEST(ServerOptions, RunTimeDefaults) {
   TIBServerOptions ib;
   EXPECT_EQ(ib.SQLServerVersion, TIBSQLServerVersionType::st_Firebird_25);

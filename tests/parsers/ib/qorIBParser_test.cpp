@@ -773,10 +773,12 @@ TEST_F(IbParserTest, ViewColumnsComeFromTheSelectList) {
       {"SELECT FIRST 5 DISTINCT A AS X, COUNT(*) N, CAST(B AS INTEGER) AS \"Mixed\" FROM T GROUP BY A, B",
        {"X", "N", "Mixed"}},
       {"SELECT A, /* B, */ C -- D, E\n FROM T UNION SELECT B, C FROM U", {"A", "C"}},
+      // T is not in the model: its columns are not known.
       {"SELECT * FROM T", {}},
       {"SELECT T.* FROM T", {}},
       {"SELECT A + 1 FROM T", {}},
-      {"WITH X AS (SELECT A FROM T) SELECT A FROM X", {}},
+      {"WITH X AS (SELECT A FROM T) SELECT A FROM X", {"A"}},
+      {"WITH X AS (SELECT A, B AS C FROM T) SELECT * FROM X", {"A", "C"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Query);

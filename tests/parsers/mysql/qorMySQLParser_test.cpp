@@ -471,6 +471,25 @@ TEST_F(MySQLParserTest, StatementsAndReports) {
   EXPECT_NE(announced[0].find("Script: " + file + " Line:8"), std::string::npos) << announced[0];
 }
 
+// A partition operation the partitioning read cannot follow is warned
+// about; one on rows only is passed over with an information; the script
+// is read on.
+TEST_F(MySQLParserTest, PartitionOperationsTheModelCannotFollowAreWarnedAbout) {
+  Parse(
+      "CREATE TABLE n (id INT NOT NULL) PARTITION BY HASH (id) PARTITIONS 2;\n"
+      "ALTER TABLE n DROP PARTITION p9;\n"
+      "ALTER TABLE n TRUNCATE PARTITION ALL;\n"
+      "CREATE TABLE later (a INT);\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  EXPECT_NE(model.GetTable("later"), nullptr);
+  EXPECT_EQ(model.GetTable("n")->Rare().Partition1, "HASH (id) PARTITIONS 2");
+  std::vector<std::string> infos, warnings;
+  for (const auto& m : parser.MsgManager()->Messages())
+    (m->MsgType == TMsgType::mt_Inf ? infos : warnings).push_back(m->Msg);
+  EXPECT_EQ(infos, std::vector<std::string>{"Not compared: ALTER TABLE n TRUNCATE PARTITION ALL passed over"});
+  EXPECT_EQ(warnings, std::vector<std::string>{"Not applied to the model: ALTER TABLE n DROP PARTITION p9"});
+}
+
 TEST_F(MySQLParserTest, StatementsThatBuildNothingArePassedOverWithAnInformation) {
   Parse(
       "SELECT 'x;y' AS info;\n"
