@@ -396,8 +396,7 @@ void TTableDataComparer::ExecuteCompare() {
     bool complete = false;
     if (!fMsgManager.IsErr()) {
       try {
-        CompareRecordSets();
-        complete = !fTerminated;
+        complete = CompareRecordSets();
       } catch (const std::exception& e) {
         DoErrMsg(e.what());
       }
@@ -469,7 +468,8 @@ bool TTableDataComparer::ResolveFieldIndexes() {
   std::string unknown;
   const auto check = [&](TFields& aFields) {
     for (int i = 0; i < aFields.Count(); ++i)
-      if (aFields[i].DataType == TFieldType::ftUnknown) unknown += (unknown.empty() ? "" : ", ") + aFields[i].FieldName;
+      if (aFields[i].DataType == TFieldType::ftUnknown && PosText(aFields[i].FieldName, unknown) == std::string::npos)
+        unknown += (unknown.empty() ? "" : ", ") + aFields[i].FieldName;
   };
   check(fm);
   if (fCursorTarget) check(fCursorTarget->Fields());
@@ -484,7 +484,7 @@ bool TTableDataComparer::ResolveFieldIndexes() {
   return true;
 }
 
-void TTableDataComparer::CompareRecordSets() {
+bool TTableDataComparer::CompareRecordSets() {
   fCountMaster = fCountTarget = 1;
   fRowMaster = fRowTarget = 0;
   DoProgressMaster();
@@ -494,8 +494,8 @@ void TTableDataComparer::CompareRecordSets() {
     if (OnGetCountSQL) {
       OnGetCountSQL(this, countM, countT);
     } else {
-      countM = "Select count(*) from " + fOptionsMaster.QuoteIdent(fTableNameMaster);
-      countT = "Select count(*) from " + fOptionsMaster.QuoteIdent(fTableNameTarget);
+      countM = "Select count(*) from " + fOptionsMaster.QuoteIdent(fOptionsMaster.TableName());
+      countT = "Select count(*) from " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName());
     }
     const auto count = [](TTableCursor* aCursor, const std::string& aSQL, std::int32_t& aCount) {
       if (!aCursor) return;
@@ -524,7 +524,7 @@ void TTableDataComparer::CompareRecordSets() {
     fCursorTarget->Open(sqlT);
     if (!fCursorTarget->Eof()) fRowTarget = 1;
   }
-  if (!ResolveFieldIndexes()) return;
+  if (!ResolveFieldIndexes()) return false;
   for (std::size_t i = 0; i < fDataM.size(); ++i)
     if (!fDataLeftOut[i] && IsBlobKind(fCursorMaster->Fields()[fDataM[i]].DataType)) fBlobFieldExists = true;
 
@@ -541,7 +541,7 @@ void TTableDataComparer::CompareRecordSets() {
     DoProgressMaster();
     DoProgressTarget();
     if (!fCursorTarget || fCursorMaster->Eof() || fCursorTarget->Eof()) break;
-    if (stopped()) return;
+    if (stopped()) return false;
     const int r = CompareRecords();
     if (r < 0) {
       AddInsertSQL();
@@ -563,14 +563,14 @@ void TTableDataComparer::CompareRecordSets() {
     }
   }
   while (!fCursorMaster->Eof()) {
-    if (stopped()) return;
+    if (stopped()) return false;
     DoProgressMaster();
     AddInsertSQL();
     fCursorMaster->Next();
     ++fRowMaster;
   }
   while (fCursorTarget && !fCursorTarget->Eof()) {
-    if (stopped()) return;
+    if (stopped()) return false;
     DoProgressTarget();
     AddDeleteSQL();
     fCursorTarget->Next();
@@ -586,6 +586,7 @@ void TTableDataComparer::CompareRecordSets() {
   DoLogNextLine("Equal: " + std::to_string(RecEqual) + ", Inserted: " + std::to_string(RecInserted) +
                 ", Updated: " + std::to_string(RecUpdated) + ", Deleted: " + std::to_string(RecDeleted) +
                 ", All: " + std::to_string(RecEqual + RecInserted + RecUpdated + RecDeleted) + ".");
+  return true;
 }
 
 int TTableDataComparer::CompareRecords() {
@@ -698,20 +699,20 @@ void TTableDataComparer::AddUpdateSQL() {
             (fUpdateImmediately ? ":DATA" + std::to_string(i) : fOptionsMaster.FieldValueSQL(m));
   }
   if (list.empty()) return;
-  const std::string sql = "UPDATE " + fOptionsTarget.QuoteIdent(fTableNameTarget) + " SET " + list +
+  const std::string sql = "UPDATE " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName()) + " SET " + list +
                           "\r\nWHERE " + GetKeyCondition();
-  DoAddResultSQL(sql, TStatType::stUpdate, fTableNameTarget, TDbObject::dboTable, TDbOperation::odbUpdate);
+  DoAddResultSQL(sql, TStatType::stUpdate, fOptionsTarget.TableName(), TDbObject::dboTable, TDbOperation::odbUpdate);
   ++RecUpdated;
 }
 
 void TTableDataComparer::AddDeleteSQL() {
   if (!AllowedOperations.Contains(TDataCompareOperation::dcopDelete)) return;
-  const std::string table = fOptionsTarget.QuoteIdent(fTableNameTarget);
+  const std::string table = fOptionsTarget.QuoteIdent(fOptionsTarget.TableName());
   const std::string condition = GetKeyCondition();
   const std::string sql = fOptionsTarget.KeysFromAllColumns()
                               ? TdcDeleteOneRow(fConnectionTarget->DatabaseType(), table, condition)
                               : "DELETE FROM " + table + " WHERE " + condition;
-  DoAddResultSQL(sql, TStatType::stDelete, fTableNameTarget, TDbObject::dboTable, TDbOperation::odbDelete);
+  DoAddResultSQL(sql, TStatType::stDelete, fOptionsTarget.TableName(), TDbObject::dboTable, TDbOperation::odbDelete);
   ++RecDeleted;
 }
 

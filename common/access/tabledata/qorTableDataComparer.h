@@ -199,7 +199,8 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
 
  private:
   void ExecuteCompare();
-  void CompareRecordSets();
+  // True when the walk reached its end (not stopped, no column refused).
+  bool CompareRecordSets();
   int CompareRecords();
   int CompareFields(const TField& aFieldM, const TField& aFieldT, bool aKey) const;
   void AddInsertSQL();

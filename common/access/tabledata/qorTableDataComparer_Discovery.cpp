@@ -76,10 +76,24 @@ bool TCmpTableOptions::ReadCatalogColumns(TQORQuery& q) {
     case dbInterBase: {
       if (fTableName.empty()) return true;
       TdcSetLines(q, {"Select rdb$relation_name", "from rdb$relations", "where rdb$relation_name = " + quoted});
-      if (UpperCase(TdcReadFirst(q, "RDB$RELATION_NAME")) != UpperCase(fTableName)) return missing();
+      if (UpperCase(TdcReadFirst(q, "RDB$RELATION_NAME")) != UpperCase(fTableName)) {
+        // A name given in lower case that names no table of its own spelling
+        // is the server's folded name of an unquoted one.
+        if (UpperCase(fTableName) == fTableName) return missing();
+        TdcSetLines(q, {"Select rdb$relation_name", "from rdb$relations",
+                        "where rdb$relation_name = " + QuotedStr(UpperCase(fTableName))});
+        if (TdcReadFirst(q, "RDB$RELATION_NAME").empty()) {
+          TdcCloseEmpty(q);
+          fOwner->DoErrMsg("Table: " + fTableName + " not exists.\r\nDatabase: " +
+                           fConnection->ConnectionOptions().DatabaseName);
+          return false;
+        }
+        fTableName = UpperCase(fTableName);
+      }
+      const std::string name = QuotedStr(fTableName);
       TdcSetLines(q, {"Select rf.rdb$field_position, rf.rdb$field_name, f.rdb$dimensions", "from rdb$relation_fields rf",
                    "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source",
-                   "where rf.rdb$relation_name = " + quoted});
+                   "where rf.rdb$relation_name = " + name});
       if (fOwner->IgnoreComputedFields) q.AddSQL("and f.rdb$computed_blr is Null");
       q.AddSQL("order by rf.rdb$field_position, rf.rdb$field_name");
       q.Open();
