@@ -531,6 +531,7 @@ bool TTableDataComparer::CompareRecordSets() {
   WriteScriptHeader();
 
   const auto stopped = [&] {
+    AppProcessMessages();
     if (!TerminateFlag.load()) return false;
     fTerminated = true;
     DoErrMsg("The comparison was stopped: its statements are not complete, no script was kept.");
