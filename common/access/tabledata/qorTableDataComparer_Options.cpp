@@ -278,14 +278,17 @@ bool TCmpTableOptions::PrepareFields(TQORQuery* aQuery) {
   TdcTrimList(kFlds);
   TdcTrimList(eFlds);
   bool result = true;
+  // The catalog is asked once: a missing table is reported once.
+  bool discovered = false;
   if (dFlds.empty()) {
     result = GetTableFields(aQuery);
+    discovered = true;
     dFlds = fFlds;
     for (const std::string& e : eFlds) TdcRemoveFirstText(dFlds, e);
   }
   fKeysFromAllColumns = false;
   if (kFlds.empty()) {
-    if (fFlds.empty()) result = GetTableFields(aQuery);
+    if (fFlds.empty() && !discovered) result = GetTableFields(aQuery);
     kFlds = fFlds;
     for (const std::string& e : eFlds) TdcRemoveFirstText(kFlds, e);
     fKeysFromAllColumns = !keysGiven;

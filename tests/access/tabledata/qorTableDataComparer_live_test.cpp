@@ -392,3 +392,32 @@ TEST_F(TableDataLive, TablesAreFoundAsEachServerFoldsNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableDataLive, WithoutATargetEveryMasterRowBecomesAnInsert) {
+  Pg("src", "CREATE TABLE \"Notes\" (id integer PRIMARY KEY, body varchar(20));"
+            "INSERT INTO \"Notes\" VALUES (2, 'b'), (1, NULL);");
+  TPGSQLExec exec;
+  TTableDataComparer cmp;
+  Lines errors;
+  cmp.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  cmp.SetQORConnectionMaster(&pgSrc);
+  cmp.SetTableNameMaster("Notes");
+  cmp.SetScriptFileName(dir + "/data.sql");
+  cmp.SQLExec = &exec;
+  ASSERT_TRUE(cmp.CompareData());
+  // the name as given is the server's folded one: the quoted table is not found
+  EXPECT_EQ(errors, (Lines{"Error: Table: notes not exists.\r\nDatabase: src",
+                           "Error: There are no data-fields for comparison. Table: notes Database: src",
+                           "Error: There are no key-fields for comparison. Table: notes Database: src"}));
+  Pg("src", "ALTER TABLE \"Notes\" RENAME TO notes;");
+  errors.clear();
+  ASSERT_TRUE(cmp.CompareData());
+  EXPECT_EQ(errors, Lines{});
+  EXPECT_EQ(cmp.RecInserted, 2);
+  EXPECT_EQ(ReadAll(dir + "/data.sql"),
+            "INSERT INTO notes (id, body)\r\nVALUES(1, Null);\r\nINSERT INTO notes (id, body)\r\nVALUES(2, 'b');\r\n");
+}
+
+}  // namespace
