@@ -158,6 +158,18 @@ std::string TdcTextKeyOrder(TDatabaseType aType, const std::string& aQuoted, boo
   }
 }
 
+// The ORDER BY term that puts NULL keys last, where the walk expects them
+// (it takes NULL for the greatest value, as PostgreSQL sorts it): MySQL and
+// Firebird sort NULL first.
+std::string TdcNullsLast(TDatabaseType aType, const std::string& aQuoted, const std::string& aTerm) {
+  using enum TDatabaseType;
+  switch (aType) {
+    case dbMySQL: return aQuoted + " IS NULL, " + aTerm;
+    case dbInterBase: return aTerm + " NULLS LAST";
+    default: return aTerm == aQuoted ? std::string() : aTerm;
+  }
+}
+
 // A DELETE that removes one row of several equal ones, where the keys are
 // every column and the table may hold duplicates.
 std::string TdcDeleteOneRow(TDatabaseType aType, const std::string& aTable, const std::string& aCondition) {
@@ -423,12 +435,14 @@ void TTableDataComparer::PlanKeyOrder() {
              " where 1 = 0");
     q.Open();
     aOptions.KeyOrderTerms.assign(keys.size(), std::string());
+    const TDatabaseType type = aOptions.Connection()->DatabaseType();
     for (int i = 0; i < q.Fields().Count() && i < static_cast<int>(keys.size()); ++i) {
-      const TFieldType type = q.Fields()[i].DataType;
-      if (TdcFamilyOf(type) == TTdcFamily::Text && !IsBlobKind(type))
-        aOptions.KeyOrderTerms[static_cast<std::size_t>(i)] = TdcTextKeyOrder(
-            aOptions.Connection()->DatabaseType(), aOptions.FieldList({keys[static_cast<std::size_t>(i)]}),
-            fKeysIgnoreCase);
+      const TFieldType fieldType = q.Fields()[i].DataType;
+      const std::string quoted = aOptions.FieldList({keys[static_cast<std::size_t>(i)]});
+      std::string term;
+      if (TdcFamilyOf(fieldType) == TTdcFamily::Text && !IsBlobKind(fieldType))
+        term = TdcTextKeyOrder(type, quoted, fKeysIgnoreCase);
+      aOptions.KeyOrderTerms[static_cast<std::size_t>(i)] = TdcNullsLast(type, quoted, term.empty() ? quoted : term);
     }
     q.Close();
     q.ClearSQL();

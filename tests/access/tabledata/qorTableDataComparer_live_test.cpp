@@ -421,3 +421,27 @@ TEST_F(TableDataLive, WithoutATargetEveryMasterRowBecomesAnInsert) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableDataLive, NullKeysPairUpThoughTheServersSortThemApart) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  // PostgreSQL sorts NULL last, MariaDB first.
+  Pg("src", "CREATE TABLE nk (k integer UNIQUE, v varchar(5));"
+            "INSERT INTO nk VALUES (NULL, 'n'), (1, 'a'), (2, 'b');");
+  My("CREATE TABLE nk (k int UNIQUE, v varchar(5));"
+     "INSERT INTO nk VALUES (NULL, 'n'), (2, 'b'), (3, 'c');");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "nk", dir, exec);
+  run.cmp.ScriptOptions.Connect = false;
+  run.cmp.CustomKeyFields = {"k"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.Summary(), "Equal: 2, Inserted: 1, Updated: 0, Deleted: 1, All: 4.");
+  EXPECT_EQ(run.Statements(), (Lines{"INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')", "DELETE FROM `nk` WHERE `k` = 3"}));
+  TMySQLExec apply;
+  Apply(apply, myDst);
+  EXPECT_EQ(Values(myDst, "SELECT k, v FROM nk ORDER BY k"), "-|n,1|a,2|b");
+}
+
+}  // namespace
