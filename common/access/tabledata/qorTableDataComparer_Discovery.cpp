@@ -1,0 +1,231 @@
+// The columns of one side's table, read from its database's catalog.
+#include <algorithm>
+
+#include "access/tabledata/qorTableDataComparer.h"
+#include "model/base/qorUtils.h"
+#include "model/dialects/qorResWords.h"
+
+namespace qor {
+
+namespace {
+
+void TdcCloseEmpty(TQORQuery& aQuery) {
+  aQuery.Close();
+  aQuery.ClearSQL();
+}
+
+void TdcSetLines(TQORQuery& aQuery, std::initializer_list<std::string> aLines) {
+  aQuery.Close();
+  aQuery.ClearSQL();
+  for (const std::string& l : aLines) aQuery.AddSQL(l);
+}
+
+// Opens the query and appends the named column of every row, trimmed.
+void TdcReadColumn(TQORQuery& aQuery, std::string_view aColumn, std::vector<std::string>& aOut) {
+  aQuery.Open();
+  for (; !aQuery.Eof(); aQuery.Next()) aOut.push_back(Trim(aQuery.FieldByName(aColumn).AsString()));
+  TdcCloseEmpty(aQuery);
+}
+
+// Opens the exists query: the first row's value of aColumn, empty when none.
+std::string TdcReadFirst(TQORQuery& aQuery, std::string_view aColumn) {
+  aQuery.Open();
+  std::string r = aQuery.Eof() ? std::string() : Trim(aQuery.FieldByName(aColumn).AsString());
+  return r;
+}
+
+}  // namespace
+
+bool TCmpTableOptions::GetTableFields(TQORQuery* aQuery) {
+  if (!aQuery || !fConnection) return true;
+  TdcCloseEmpty(*aQuery);
+  const TDatabaseType type = fConnection->DatabaseType();
+  using enum TDatabaseType;
+  switch (type) {
+    case dbInterBase:
+      if (!IBNeedQuote(fTableName, fOwner->IBServerOptions().SQLServerVersion)) fTableName = UpperCase(fTableName);
+      break;
+    case dbMySQL: break;
+    case dbPostgreSQL: fTableName = LowerCase(fTableName); break;
+    default: fTableName = UpperCase(fTableName); break;
+  }
+  try {
+    if (!ReadCatalogColumns(*aQuery)) return false;
+  } catch (const std::exception& e) {
+    fOwner->DoErrMsg(e.what());
+    TdcCloseEmpty(*aQuery);
+    return false;
+  }
+  if (!DropUnwritableColumns(*aQuery)) return false;
+  std::string line = fTableName + ":";
+  for (const std::string& f : fFlds) line += " " + f;
+  fOwner->DoLogNextLine(line);
+  return true;
+}
+
+bool TCmpTableOptions::ReadCatalogColumns(TQORQuery& q) {
+  const std::string quoted = QuotedStr(fTableName);
+  const auto missing = [&] {
+    TdcCloseEmpty(q);
+    fOwner->DoErrMsg("Table: " + fTableName + " not exists.\r\nDatabase: " +
+                     fConnection->ConnectionOptions().DatabaseName);
+    return false;
+  };
+  using enum TDatabaseType;
+  switch (fConnection->DatabaseType()) {
+    case dbInterBase: {
+      if (fTableName.empty()) return true;
+      TdcSetLines(q, {"Select rdb$relation_name", "from rdb$relations", "where rdb$relation_name = " + quoted});
+      if (UpperCase(TdcReadFirst(q, "RDB$RELATION_NAME")) != UpperCase(fTableName)) {
+        // A name given in lower case that names no table of its own spelling
+        // is the server's folded name of an unquoted one.
+        if (UpperCase(fTableName) == fTableName) return missing();
+        TdcSetLines(q, {"Select rdb$relation_name", "from rdb$relations",
+                        "where rdb$relation_name = " + QuotedStr(UpperCase(fTableName))});
+        if (TdcReadFirst(q, "RDB$RELATION_NAME").empty()) {
+          TdcCloseEmpty(q);
+          fOwner->DoErrMsg("Table: " + fTableName + " not exists.\r\nDatabase: " +
+                           fConnection->ConnectionOptions().DatabaseName);
+          return false;
+        }
+        fTableName = UpperCase(fTableName);
+      }
+      const std::string name = QuotedStr(fTableName);
+      TdcSetLines(q, {"Select rf.rdb$field_position, rf.rdb$field_name, f.rdb$dimensions", "from rdb$relation_fields rf",
+                   "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source",
+                   "where rf.rdb$relation_name = " + name});
+      if (fOwner->IgnoreComputedFields) q.AddSQL("and f.rdb$computed_blr is Null");
+      q.AddSQL("order by rf.rdb$field_position, rf.rdb$field_name");
+      q.Open();
+      std::string arrays;
+      for (; !q.Eof(); q.Next()) {
+        const std::string name = Trim(q.FieldByName("RDB$FIELD_NAME").AsString());
+        // An ARRAY column's elements are not read: its value would be
+        // written wrong, so the column is left out and named.
+        if (!q.FieldByName("RDB$DIMENSIONS").IsNull() && q.FieldByName("RDB$DIMENSIONS").AsInteger() > 0)
+          arrays += (arrays.empty() ? "" : ", ") + name;
+        else
+          fFlds.push_back(name);
+      }
+      TdcCloseEmpty(q);
+      if (!arrays.empty())
+        fOwner->DoWrnMsg("ARRAY columns are left out of the comparison. Table: " + fTableName + " Columns: " + arrays);
+      return true;
+    }
+    case dbSybaseASA: {
+      TdcSetLines(q, {"Select table_name, table_id", "from SYS.SYSTABLE", "where table_name = " + quoted});
+      if (TdcReadFirst(q, "TABLE_NAME").empty()) return missing();
+      const std::string id = q.FieldByName("TABLE_ID").AsString();
+      TdcSetLines(q, {"Select c.column_id, c.column_name", "from SYS.SYSCOLUMN c", "where c.table_id = " + id,
+                   "order by c.column_id, c.column_name"});
+      TdcReadColumn(q, "COLUMN_NAME", fFlds);
+      return true;
+    }
+    case dbMySQL: {
+      TdcSetLines(q, {"SHOW TABLES"});
+      q.Open();
+      std::string found;
+      for (; !q.Eof(); q.Next()) {
+        if (UpperCase(q.Fields()[0].AsString()) == UpperCase(fTableName)) {
+          found = q.Fields()[0].AsString();
+          break;
+        }
+      }
+      if (found.empty()) return missing();
+      // The column names in order, without reading a row.
+      TdcSetLines(q, {"Select * from " + QuoteIdent(found) + " where 1 = 0"});
+      q.Open();
+      for (int i = 0; i < q.Fields().Count(); ++i) fFlds.push_back(q.Fields()[i].FieldName);
+      TdcCloseEmpty(q);
+      return true;
+    }
+    case dbMSSQL: {
+      TdcSetLines(q, {"Select o.id, o.name,", "objectproperty(o.id, 'ExecIsQuotedIdentOn') QI,",
+                   "objectproperty(o.id, 'ExecIsAnsiNullsOn') AN", "from sysobjects o", "where o.xtype = 'U '",
+                   "and isnull(objectproperty(o.id, 'ISMSShipped'), 1) <> 1", "and o.name = " + quoted});
+      if (TdcReadFirst(q, "NAME").empty()) return missing();
+      const std::string id = q.FieldByName("ID").AsString();
+      TdcSetLines(q, {"select c.name COLUMN_NAME", "from syscolumns c", "where c.id = " + id, "order by c.colorder"});
+      TdcReadColumn(q, "COLUMN_NAME", fFlds);
+      return true;
+    }
+    case dbSybaseASE: {
+      TdcSetLines(q, {"Select o.id, o.name", "from sysobjects o", "where o.type = 'U '", "and o.name = " + quoted});
+      if (TdcReadFirst(q, "NAME").empty()) return missing();
+      const std::string id = q.FieldByName("ID").AsString();
+      TdcSetLines(q, {"select c.name COLUMN_NAME", "from syscolumns c", "where c.id = " + id, "order by c.colid"});
+      TdcReadColumn(q, "COLUMN_NAME", fFlds);
+      return true;
+    }
+    case dbOracle: {
+      TdcSetLines(q, {"Select t.table_name as name, t.tablespace_name", "from user_tables t",
+                   "where t.table_name = " + quoted});
+      if (TdcReadFirst(q, "NAME").empty()) return missing();
+      TdcSetLines(q, {"select c.column_name, c.data_type, c.data_length,", "c.data_precision, c.data_scale, c.column_id,",
+                   "c.character_set_name, c.char_col_decl_length,", "c.char_length, c.Nullable",
+                   "from user_tab_columns c", "where c.table_name = " + quoted, "order by c.column_id"});
+      TdcReadColumn(q, "COLUMN_NAME", fFlds);
+      return true;
+    }
+    case dbPostgreSQL: {
+      // Tables of the schemas on the search path, the first one found.
+      TdcSetLines(q, {"SELECT n.nspname AS schemaname, c.relname AS tablename, c.oid", "   FROM pg_catalog.pg_class c",
+                   "   JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+                   "  WHERE c.relkind in ('r', 'p')",
+                   "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast')",
+                   "  and n.nspname = any (current_schemas(false))",
+                   "  and c.relname = " + quoted,
+                   "  order by array_position(current_schemas(false), n.nspname)"});
+      if (TdcReadFirst(q, "TABLENAME").empty()) return missing();
+      const std::string oid = q.FieldByName("OID").AsString();
+      TdcSetLines(q, {"select a.attname AS column_name", "from pg_catalog.pg_attribute a",
+                   "where a.attrelid = " + oid + " and a.attnum >= 1", "and not a.attisdropped", "order by a.attnum"});
+      TdcReadColumn(q, "COLUMN_NAME", fFlds);
+      return true;
+    }
+    case dbPervasiveSQL:
+      TdcSetLines(q, {"call psp_columns (null, " + quoted + ", null)"});
+      TdcReadColumn(q, "COLUMN_NAME", fFlds);
+      return true;
+    case dbParadox:
+    case dbDBASE: {
+      TdcSetLines(q, {"Select * from " + fTableName});
+      q.Open();
+      const bool keysEmpty = kFlds.empty();
+      for (int i = 0; i < q.Fields().Count(); ++i) {
+        const TField& f = q.Fields()[i];
+        fFlds.push_back(UpperCase(f.FieldName));
+        if (keysEmpty && !IsBlobKind(f.DataType)) kFlds.push_back(UpperCase(f.FieldName));
+      }
+      TdcCloseEmpty(q);
+      return true;
+    }
+    default:
+      // No catalog reachable here (OLE DB providers, DB2): the list stays
+      // empty and preparation reports it.
+      return true;
+  }
+}
+
+bool TCmpTableOptions::DropUnwritableColumns(TQORQuery& aQuery) {
+  if (fOwner->IncludeBlobs || fFlds.empty()) return true;
+  try {
+    TdcSetLines(aQuery, {"Select " + FieldList(fFlds) + " from " + QuoteIdent(fTableName) + " where 1 = 0"});
+    aQuery.Open();
+    for (int i = 0; i < aQuery.Fields().Count(); ++i) {
+      const TField& f = aQuery.Fields()[i];
+      if (!IsBlobKind(f.DataType)) continue;
+      const auto it =
+          std::find_if(fFlds.begin(), fFlds.end(), [&](const std::string& s) { return SameText(s, f.FieldName); });
+      if (it != fFlds.end()) fFlds.erase(it);
+    }
+    TdcCloseEmpty(aQuery);
+  } catch (const std::exception& e) {
+    fOwner->DoErrMsg(std::string(e.what()) + "\r\n" + aQuery.SQLText());
+    TdcCloseEmpty(aQuery);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qor

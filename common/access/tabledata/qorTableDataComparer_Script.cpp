@@ -1,0 +1,168 @@
+// The table-data comparer's script file and BLOB side file. Both are
+// written under temporary names beside their final ones and take those
+// names only when the walk is complete: a stopped or failed run leaves no
+// half script that could be executed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "access/tabledata/qorTableDataComparer.h"
+#include "model/base/qorCodec.h"
+#include "model/base/qorUtils.h"
+
+namespace qor {
+
+namespace {
+
+// A new empty file beside aFinal under a name nobody can guess.
+std::string TdcMakeTempBeside(const std::string& aFinal) {
+  std::string tmpl = aFinal + ".XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) throw EDatabaseError("Cannot create the file " + aFinal);
+  ::close(fd);
+  return tmpl;
+}
+
+std::string TdcHex8(std::uint64_t aValue) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string r;
+  do {
+    r.insert(r.begin(), kHex[aValue & 15]);
+    aValue >>= 4;
+  } while (aValue);
+  if (r.size() < 8) r.insert(0, 8 - r.size(), '0');
+  return r;
+}
+
+std::string TdcFolderOf(const std::string& aName) { return std::filesystem::path(aName).parent_path().string(); }
+
+}  // namespace
+
+bool TTableDataComparer::CreateScriptFile() {
+  try {
+    fScriptTempName = TdcMakeTempBeside(fScriptFileName);
+    fScriptStream = std::make_unique<std::ofstream>(fScriptTempName, std::ios::binary | std::ios::trunc);
+    if (!*fScriptStream) throw EDatabaseError("Cannot create the file " + fScriptFileName);
+    // The byte-order mark of the encoding, where it has one.
+    *fScriptStream << EncodeText("", Encode);
+    fScriptStream->flush();
+    return true;
+  } catch (const std::exception& e) {
+    fScriptStream.reset();
+    if (!fScriptTempName.empty()) std::remove(fScriptTempName.c_str());
+    fScriptTempName.clear();
+    DoErrMsg(e.what());
+    return false;
+  }
+}
+
+void TTableDataComparer::WriteScriptText(const std::string& aText) {
+  if (!fScriptStream) return;
+  static const std::size_t kNoMark = 0;
+  const std::size_t mark = Encode == TqorEncode::encUTF7 ? kNoMark : EncodeText("", Encode).size();
+  const std::string bytes = EncodeText(aText + ";\r\n", Encode);
+  fScriptStream->write(bytes.data() + mark, static_cast<std::streamsize>(bytes.size() - mark));
+  fScriptStream->flush();
+}
+
+void TTableDataComparer::WriteScriptHeader() {
+  const auto add = [&](const std::string& aText, TStatType aType, const std::string& aObjName = "") {
+    DoAddResultSQL(aText, aType, aObjName, TDbObject::dboUnknown, TDbOperation::odbUnknown);
+  };
+  const std::string& db = ConnectionOptions().DatabaseName;
+  switch (DatabaseType()) {
+    case TDatabaseType::dbInterBase:
+      if (ScriptOptions.DBCharSet && !IBServerOptions().DBCharSetDef().empty())
+        add(IBServerOptions().DBCharSetDef(), TStatType::stCharSet);
+      if (ScriptOptions.SQLDialect && !IBServerOptions().SQLDialectDef().empty())
+        add(IBServerOptions().SQLDialectDef(), TStatType::stSqlDialect);
+      if (ScriptOptions.Connect) add(IBServerOptions().ConnectDatabaseDef(ConnectionOptions()), TStatType::stConnect);
+      break;
+    case TDatabaseType::dbMySQL:
+      if (ScriptOptions.DBCharSet && !MySQLServerOptions().CharSet.empty())
+        add("SET CHARACTER SET " + MySQLServerOptions().CharSet, TStatType::stCharSet);
+      if (ScriptOptions.DBCharSet && !MySQLServerOptions().Names.empty())
+        add("SET NAMES " + MySQLServerOptions().Names, TStatType::stSetNames);
+      if (ScriptOptions.Connect && !db.empty()) add("USE " + db, TStatType::stConnect);
+      break;
+    case TDatabaseType::dbMSSQL:
+      if (ScriptOptions.Connect && !db.empty()) add("USE " + db, TStatType::stConnect);
+      break;
+    default: break;
+  }
+  if (fBlobFieldExists && !BlobFileName.empty() && !fUpdateImmediately) {
+    const std::string shown = TdcFolderOf(BlobFileName) == TdcFolderOf(fScriptFileName)
+                                  ? std::filesystem::path(BlobFileName).filename().string()
+                                  : BlobFileName;
+    add("SET BLOBFILE " + QuotedStr(shown), TStatType::stSetBlobFile, BlobFileName);
+    // The side file exists as soon as a statement names it, also when every
+    // BLOB value of the run is NULL, so that the script can be executed.
+    if (ScriptOptions.GenerateScript) OpenBlobFile();
+  }
+}
+
+bool TTableDataComparer::OpenBlobFile() {
+  if (fBlobStream) return true;
+  if (fBlobFileError) return false;
+  try {
+    fBlobTempName = TdcMakeTempBeside(BlobFileName);
+    fBlobStream = std::make_unique<std::ofstream>(fBlobTempName, std::ios::binary | std::ios::trunc);
+    if (!*fBlobStream) throw EDatabaseError("Cannot create the file " + BlobFileName);
+    fBlobPos = 0;
+    return true;
+  } catch (const std::exception& e) {
+    fBlobStream.reset();
+    if (!fBlobTempName.empty()) std::remove(fBlobTempName.c_str());
+    fBlobTempName.clear();
+    fBlobFileError = true;
+    DoErrMsg(e.what());
+    return false;
+  }
+}
+
+std::string TTableDataComparer::GetBlobValue(const TField& aField) {
+  if (aField.IsNull() || fBlobFileError) return "Null";
+  if (!ScriptOptions.GenerateScript) return ":" + fOptionsTarget.QuoteIdent(aField.FieldName);
+  if (BlobFileName.empty()) {
+    DoErrMsg("BlobFileName is not specified. Cann't save BLOBs.");
+    fBlobFileError = true;
+    return "Null";
+  }
+  if (!OpenBlobFile()) return "Null";
+  const std::uint64_t offset = fBlobPos;
+  const std::string bytes = aField.AsBytes();
+  fBlobStream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  fBlobStream->flush();
+  if (!*fBlobStream) {
+    DoErrMsg("Cannot write the file " + BlobFileName);
+    fBlobFileError = true;
+    fBlobStream.reset();
+    return "Null";
+  }
+  fBlobPos += bytes.size();
+  using enum TDatabaseType;
+  const TDatabaseType db = DatabaseType();
+  if (bytes.empty() && (db == dbSybaseASA || db == dbMSSQL || db == dbSybaseASE || db == dbParadox)) return "Null";
+  return ":h" + TdcHex8(offset) + "_" + TdcHex8(bytes.size());
+}
+
+void TTableDataComparer::FinishFiles(bool aComplete) {
+  const auto finish = [&](std::unique_ptr<std::ofstream>& aStream, std::string& aTemp, const std::string& aFinal) {
+    const bool open = aStream != nullptr;
+    if (aStream) aStream->close();
+    aStream.reset();
+    if (aTemp.empty()) return;
+    std::error_code ec;
+    if (aComplete && open && !aFinal.empty()) {
+      std::filesystem::rename(aTemp, aFinal, ec);
+      if (ec) DoErrMsg("Cannot write the file " + aFinal + ": " + ec.message());
+    }
+    if (!aComplete || ec || !open) std::filesystem::remove(aTemp, ec);
+    aTemp.clear();
+  };
+  finish(fScriptStream, fScriptTempName, fScriptFileName);
+  finish(fBlobStream, fBlobTempName, BlobFileName);
+}
+
+}  // namespace qor

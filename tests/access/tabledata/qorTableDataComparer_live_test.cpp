@@ -1,0 +1,447 @@
+// The table-data comparer against real servers: a throw-away PostgreSQL 15
+// cluster and a throw-away MariaDB server, reached through the multi-database
+// connection kind. Each script is applied by our own executors and the
+// tables are compared once more, which must find nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "access/qorMySQLExec.h"
+#include "access/qorPGSQLExec.h"
+#include "access/tabledata/qorTableDataComparer.h"
+#include "app/ExecutorRun.h"
+#include "app/mariadb_harness.h"
+#include "app/postgres_harness.h"
+#include "model/base/qorCodec.h"
+#include "model/base/qorUtils.h"
+#include "model/objects/qorCompObj.h"
+
+using namespace qor;
+using testutil::RunResult;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Values(TQORConnection& aConn, const std::string& aSQL) {
+  aConn.SetConnected(true);
+  std::unique_ptr<TQORQuery> q = aConn.CreateQuery();
+  q->SetSQL(aSQL);
+  q->Open();
+  std::string values;
+  for (; !q->Eof(); q->Next()) {
+    std::string row;
+    for (int i = 0; i < q->Fields().Count(); ++i)
+      row += (i ? "|" : "") + (q->Fields()[i].IsNull() ? std::string("-") : q->Fields()[i].AsString());
+    values += (values.empty() ? "" : ",") + row;
+  }
+  aConn.SetConnected(false);
+  return values;
+}
+
+std::string ReadAll(const std::string& aFile) {
+  std::string bytes;
+  ReadFileBytes(aFile, bytes);
+  return bytes;
+}
+
+// One comparison of a master table with a target table into a script file
+// of the test's folder, with its statements, log and errors.
+struct Comparison {
+  Comparison(TQORConnection& aMaster, TQORConnection& aTarget, const std::string& aTable, const std::string& aDir,
+             TSQLExec& aExec)
+      : exec(aExec) {
+    cmp.SetQORConnectionMaster(&aMaster);
+    cmp.SetQORConnectionTarget(&aTarget);
+    cmp.SetTableNameMaster(aTable);
+    cmp.SetTableNameTarget(aTable);
+    cmp.SetScriptFileName(aDir + "/data.sql");
+    cmp.SQLExec = &aExec;
+    cmp.OnLogNextLine = [this](TObject*, const std::string& l) { log.push_back(l); };
+    cmp.OnErrorMessage = [this](TObject*, const std::string& e) { errors.push_back(e); };
+  }
+  // The statements of the run, header included.
+  Lines Statements() const {
+    Lines r;
+    for (int i = 0; i < exec.StatementsCount(); ++i) {
+      std::string text;
+      for (const std::string& l : exec.GetStatement(i)->Text) text += (text.empty() ? "" : "\r\n") + l;
+      r.push_back(text);
+    }
+    return r;
+  }
+  std::string Summary() const {
+    for (const std::string& l : log)
+      if (StartsText("Equal: ", l)) return l;
+    return "(no summary)";
+  }
+  TTableDataComparer cmp;
+  TSQLExec& exec;
+  Lines log, errors;
+};
+
+class TableDataLive : public testutil::PostgresHarness {
+ protected:
+  TableDataLive() : PostgresHarness("") {}
+  void SetUp() override {
+    PostgresHarness::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(CreateDb("src").ExitCode, 0);
+    ASSERT_EQ(CreateDb("dst").ExitCode, 0);
+    testutil::ConfigureZEOS(pgSrc, TDatabaseType::dbPostgreSQL, port, "src", "postgres");
+    testutil::ConfigureZEOS(pgDst, TDatabaseType::dbPostgreSQL, port, "dst", "postgres");
+  }
+  void TearDown() override {
+    pgSrc.SetConnected(false);
+    pgDst.SetConnected(false);
+    myDst.SetConnected(false);
+    TerminateFlag = false;
+    PostgresHarness::TearDown();
+  }
+  void NeedMariaDB() {
+    std::string skip;
+    const bool running = testutil::ProgramMariaDB(skip, false) != nullptr;
+    maria = testutil::ProgramMariaDB(skip);
+    if (!maria) SORVANE_ENGINE_MISSING(skip);
+    if (running) ASSERT_TRUE(maria->Empty()) << maria->Error();
+    const RunResult r = maria->Sql(dir, "CREATE DATABASE dst");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    testutil::ConfigureZEOS(myDst, TDatabaseType::dbMySQL, maria->Port(), "dst", "root");
+  }
+  void Pg(const std::string& aDb, const std::string& aSQL) {
+    WriteFile("pg.sql", aSQL);
+    const RunResult r = Psql(aDb, "pg.sql");
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  }
+  void My(const std::string& aSQL) {
+    const RunResult r = maria->Sql(dir, "USE dst; " + aSQL);
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  }
+  // Applies the script file through our executor of the target's type.
+  void Apply(TSQLExec& aExec, TQORConnection& aTarget) {
+    const RunResult r = testutil::RunThroughExecutor(aExec, aTarget, dir + "/data.sql");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  }
+
+  TQORConnection pgSrc, pgDst, myDst;
+  testutil::MariaDBServer* maria = nullptr;
+};
+
+const char* const kPGItems =
+    "CREATE TABLE items (id integer PRIMARY KEY, code varchar(10), name varchar(40), price numeric(10,2),"
+    " born date, stamp timestamp(3), ratio double precision);\n"
+    "INSERT INTO items SELECT id, 'C' || id, 'Item ' || id, id * 1.25, date '2020-01-01' + id,"
+    " timestamp '2021-02-03 04:05:06.125' + id * interval '1 hour', id / 4.0 FROM generate_series(1, 18) id;\n"
+    "UPDATE items SET name = 'It''s \\ 3' WHERE id = 3;\n";
+
+TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", kPGItems);
+  My("CREATE TABLE items (id int PRIMARY KEY, code varchar(10), name varchar(40), price decimal(10,2), born date,"
+     " stamp datetime(3), ratio double);"
+     "INSERT INTO items WITH RECURSIVE s(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM s WHERE id < 21)"
+     " SELECT id, CONCAT('C', id), CONCAT('Item ', id), id * 1.25, DATE_ADD('2020-01-01', INTERVAL id DAY),"
+     " TIMESTAMPADD(HOUR, id, '2021-02-03 04:05:06.125'), id / 4.0 FROM s WHERE id NOT IN (4, 9, 15, 20);"
+     "UPDATE items SET name = 'It''s \\\\ 3' WHERE id = 3;"
+     "UPDATE items SET name = 'Old 2' WHERE id = 2; UPDATE items SET name = NULL WHERE id = 7;"
+     "UPDATE items SET price = 0 WHERE id = 11; UPDATE items SET born = NULL, ratio = 0.5 WHERE id = 16;");
+  ASSERT_EQ(Values(myDst, "SELECT count(*) FROM items"), "17");
+
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "items", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.errors, Lines{});
+  EXPECT_EQ(run.Summary(), "Equal: 11, Inserted: 3, Updated: 4, Deleted: 2, All: 20.");
+  const Lines expected{
+      "USE dst",
+      "UPDATE `items` SET \r\n`name`='Item 2'\r\nWHERE `id` = 2",
+      "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
+      "VALUES(4, 'C4', 'Item 4', 5.00, '2020-01-05', '2021-02-03 08:05:06.125', 1)",
+      "UPDATE `items` SET \r\n`name`='Item 7'\r\nWHERE `id` = 7",
+      "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
+      "VALUES(9, 'C9', 'Item 9', 11.25, '2020-01-10', '2021-02-03 13:05:06.125',  2.25)",
+      "UPDATE `items` SET \r\n`price`=13.75\r\nWHERE `id` = 11",
+      "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
+      "VALUES(15, 'C15', 'Item 15', 18.75, '2020-01-16', '2021-02-03 19:05:06.125',  3.75)",
+      "UPDATE `items` SET \r\n`born`='2020-01-17',\r\n`ratio`=4\r\nWHERE `id` = 16",
+      "DELETE FROM `items` WHERE `id` = 19",
+      "DELETE FROM `items` WHERE `id` = 21"};
+  EXPECT_EQ(run.Statements(), expected);
+  // the script file: each statement, ";" and CR LF, nothing else
+  std::string file;
+  for (const std::string& s : expected) file += s + ";\r\n";
+  EXPECT_EQ(ReadAll(dir + "/data.sql"), file);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
+
+  TMySQLExec apply;
+  Apply(apply, myDst);
+  EXPECT_EQ(Values(myDst, "SELECT id, name, price, born, ratio FROM items WHERE id IN (3, 7, 16) ORDER BY id"),
+            "3|It's \\ 3|3.75|2020-01-04 00:00:00|0.75,7|Item 7|8.75|2020-01-08 00:00:00|1.75,16|Item 16|20.00|2020-01-17 00:00:00|4");
+  TMySQLExec again;
+  Comparison second(pgSrc, myDst, "items", dir, again);
+  second.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
+  EXPECT_EQ(second.Statements(), Lines{"USE dst"});
+}
+
+TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseGiveUpdatesNotPairs) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  // PostgreSQL sorts "B" before "a" by bytes, MariaDB's default collation
+  // the other way round, and MariaDB takes "A" and "a" for one key.
+  Pg("src", "CREATE TABLE tags (code varchar(10) PRIMARY KEY, note varchar(20));"
+            "INSERT INTO tags VALUES ('a', 'one'), ('B', 'two'), ('c', 'three'), ('_x', 'four'), ('d', 'five');");
+  My("CREATE TABLE tags (code varchar(10) PRIMARY KEY, note varchar(20));"
+     "INSERT INTO tags VALUES ('A', 'one'), ('b', 'two'), ('C', 'three'), ('_x', 'four'), ('e', 'six');");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "tags", dir, exec);
+  run.cmp.ScriptOptions.Connect = false;
+  run.cmp.CustomKeyFields = {"code"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.Summary(), "Equal: 1, Inserted: 1, Updated: 3, Deleted: 1, All: 6.");
+  EXPECT_EQ(run.Statements(), (Lines{"UPDATE `tags` SET \r\n`code`='a'\r\nWHERE `code` = 'A'",
+                                     "UPDATE `tags` SET \r\n`code`='B'\r\nWHERE `code` = 'b'",
+                                     "UPDATE `tags` SET \r\n`code`='c'\r\nWHERE `code` = 'C'",
+                                     "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('d', 'five')",
+                                     "DELETE FROM `tags` WHERE `code` = 'e'"}));
+  TMySQLExec apply;
+  Apply(apply, myDst);
+  EXPECT_EQ(Values(myDst, "SELECT BINARY code, note FROM tags ORDER BY BINARY code"),
+            "B|two,_x|four,a|one,c|three,d|five");
+  TMySQLExec again;
+  Comparison second(pgSrc, myDst, "tags", dir, again);
+  second.cmp.CustomKeyFields = {"code"};
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 5, Inserted: 0, Updated: 0, Deleted: 0, All: 5.");
+}
+
+TEST_F(TableDataLive, DuplicateRowsWithoutKeyAreDeletedOneAtATimeAcrossBatches) {
+  Pg("src", "CREATE TABLE dup (a integer, b varchar(5));"
+            "INSERT INTO dup VALUES (1, 'x'), (1, 'x'), (2, 'y');");
+  Pg("dst", "CREATE TABLE dup (a integer, b varchar(5));"
+            "INSERT INTO dup VALUES (3, 'z'), (1, 'x'), (2, 'y'), (1, 'x'), (3, 'z'), (1, 'x');");
+  TPGSQLExec exec;
+  Comparison run(pgSrc, pgDst, "dup", dir, exec);
+  // two rows a batch: the six target rows come in three
+  run.cmp.FetchBatchRows = 2;
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.Summary(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 3, All: 6.");
+  const std::string one = "DELETE FROM dup WHERE ctid = (SELECT ctid FROM dup WHERE a = 1 and b = 'x' LIMIT 1)";
+  const std::string three = "DELETE FROM dup WHERE ctid = (SELECT ctid FROM dup WHERE a = 3 and b = 'z' LIMIT 1)";
+  EXPECT_EQ(run.Statements(), (Lines{one, three, three}));
+  TPGSQLExec apply;
+  Apply(apply, pgDst);
+  EXPECT_EQ(Values(pgDst, "SELECT a, b FROM dup ORDER BY a, b"), "1|x,1|x,2|y");
+  TPGSQLExec again;
+  Comparison second(pgSrc, pgDst, "dup", dir, again);
+  second.cmp.FetchBatchRows = 1;
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 0, All: 3.");
+}
+
+TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", "CREATE TABLE files (id integer PRIMARY KEY, data bytea, note varchar(10));"
+            "INSERT INTO files VALUES (1, '\\x00010203040506070809', 'a'), (2, NULL, 'b'),"
+            " (3, '\\xFFFE00FD41', 'c'), (4, '\\x', 'd');");
+  My("CREATE TABLE files (id int PRIMARY KEY, data longblob, note varchar(10));"
+     "INSERT INTO files VALUES (1, X'00', 'a'), (5, X'01', 'e');");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "files", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  run.cmp.ScriptOptions.Connect = false;
+  run.cmp.Encode = TqorEncode::encUTF8;
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  const Lines expected{"SET BLOBFILE 'data.LOB'",
+                       "UPDATE `files` SET \r\n`data`=:h00000000_0000000A\r\nWHERE `id` = 1",
+                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b')",
+                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, :h0000000A_00000005, 'c')",
+                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(4, :h0000000F_00000000, 'd')",
+                       "DELETE FROM `files` WHERE `id` = 5"};
+  EXPECT_EQ(run.Statements(), expected);
+  ASSERT_EQ(exec.GetStatement(0)->ObjName, dir + "/data.LOB");
+  const std::string script = ReadAll(dir + "/data.sql");
+  EXPECT_EQ(script.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(script.substr(3, 26), "SET BLOBFILE 'data.LOB';\r\n");
+  EXPECT_EQ(ReadAll(dir + "/data.LOB"), std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\xFF\xFE\x00\xFD\x41", 15));
+
+  TMySQLExec apply;
+  Apply(apply, myDst);
+  EXPECT_EQ(Values(myDst, "SELECT id, HEX(data), note FROM files ORDER BY id"),
+            "1|00010203040506070809|a,2|-|b,3|FFFE00FD41|c,4||d");
+  TMySQLExec again;
+  Comparison second(pgSrc, myDst, "files", dir, again);
+  second.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 4, Inserted: 0, Updated: 0, Deleted: 0, All: 4.");
+}
+
+TEST_F(TableDataLive, AnAllNullBlobColumnStillGivesAScriptThatRuns) {
+  Pg("src", "CREATE TABLE nb (id integer PRIMARY KEY, data bytea);"
+            "INSERT INTO nb VALUES (1, NULL), (2, NULL);");
+  Pg("dst", "CREATE TABLE nb (id integer PRIMARY KEY, data bytea);");
+  TPGSQLExec exec;
+  Comparison run(pgSrc, pgDst, "nb", dir, exec);
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.Statements(), (Lines{"SET BLOBFILE 'data.LOB'", "INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
+                                     "INSERT INTO nb (id, data)\r\nVALUES(2, Null)"}));
+  ASSERT_TRUE(std::filesystem::exists(dir + "/data.LOB"));
+  EXPECT_EQ(std::filesystem::file_size(dir + "/data.LOB"), 0u);
+  TPGSQLExec apply;
+  Apply(apply, pgDst);
+  EXPECT_EQ(Values(pgDst, "SELECT id, data FROM nb ORDER BY id"), "1|-,2|-");
+}
+
+TEST_F(TableDataLive, ABlobTheOptionsLeaveOutIsNeverWritten) {
+  Pg("src", "CREATE TABLE lo (id integer PRIMARY KEY, data bytea, note varchar(10));"
+            "INSERT INTO lo VALUES (1, '\\x01', 'new'), (2, '\\x02', 'two');");
+  Pg("dst", "CREATE TABLE lo (id integer PRIMARY KEY, data bytea, note varchar(10));"
+            "INSERT INTO lo VALUES (1, '\\xFF', 'old');");
+  struct Case {
+    const char* name;
+    Lines dataFields;
+  };
+  // discovered columns drop the BLOB; named ones are kept out of the statements
+  for (const Case& c : {Case{"discovered", {}}, Case{"named", {"id", "data", "note"}}}) {
+    SCOPED_TRACE(c.name);
+    TPGSQLExec exec;
+    Comparison run(pgSrc, pgDst, "lo", dir, exec);
+    run.cmp.CustomKeyFields = {"id"};
+    run.cmp.IncludeBlobs = false;
+    run.cmp.TableOptionsMaster().DataFields = c.dataFields;
+    run.cmp.TableOptionsTarget().DataFields = c.dataFields;
+    ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+    EXPECT_EQ(run.Statements(), (Lines{"UPDATE lo SET \r\nnote='new'\r\nWHERE id = 1",
+                                       "INSERT INTO lo (id, note)\r\nVALUES(2, 'two')"}));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
+  }
+  TPGSQLExec apply;
+  Apply(apply, pgDst);
+  EXPECT_EQ(Values(pgDst, "SELECT id, encode(data, 'hex'), note FROM lo ORDER BY id"), "1|ff|new,2|-|two");
+}
+
+TEST_F(TableDataLive, AStoppedComparisonLeavesNoScriptToRun) {
+  Pg("src", "CREATE TABLE t (id integer PRIMARY KEY, data bytea);"
+            "INSERT INTO t SELECT id, '\\x01' FROM generate_series(1, 6) id;");
+  Pg("dst", "CREATE TABLE t (id integer PRIMARY KEY, data bytea);");
+  // an earlier run's script is replaced by none, not left half written
+  WriteFile("data.sql", "INSERT INTO t VALUES (99, NULL);\r\n");
+  TPGSQLExec exec;
+  Comparison run(pgSrc, pgDst, "t", dir, exec);
+  int statements = 0;
+  run.cmp.OnAddResultSQL = [&](TObject*, bool&, const std::string&, TStatType aType, const std::string&, TDbObject,
+                               TDbOperation) {
+    if (aType == TStatType::stInsert && ++statements == 2) TerminateFlag = true;
+  };
+  ASSERT_TRUE(run.cmp.CompareData());
+  EXPECT_TRUE(run.cmp.Terminated());
+  EXPECT_EQ(run.errors, Lines{"Error: The comparison was stopped: its statements are not complete, no script was kept."});
+  EXPECT_EQ(exec.StatementsCount(), 0);
+  EXPECT_EQ(ReadAll(dir + "/data.sql"), "INSERT INTO t VALUES (99, NULL);\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
+  Lines left;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string()[0] != '.') left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (Lines{"config", "data.sql", "pg.sql"}));
+}
+
+TEST_F(TableDataLive, TablesAreFoundAsEachServerFoldsNames) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", "CREATE TABLE orders (id integer PRIMARY KEY, \"Total\" numeric(8,2), note text);"
+            "CREATE SCHEMA other; CREATE TABLE other.orders (x integer);");
+  My("CREATE TABLE `Orders` (`Id` int PRIMARY KEY, `Order` int);");
+  struct Case {
+    TQORConnection* conn;
+    std::string given, table, columns, error;
+  };
+  const std::vector<Case> cases{
+      {&pgSrc, "Orders", "orders", "orders: id Total note", ""},
+      {&myDst, "orders", "orders", "orders: Id Order", ""},
+      {&pgSrc, "missing", "missing", "", "Error: Table: missing not exists.\r\nDatabase: src"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    TTableDataComparer cmp;
+    Lines log, errors;
+    cmp.OnLogNextLine = [&](TObject*, const std::string& l) { log.push_back(l); };
+    cmp.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+    cmp.SetQORConnectionMaster(c.conn);
+    cmp.SetTableNameMaster(c.given);
+    c.conn->SetConnected(true);
+    std::unique_ptr<TQORQuery> q = c.conn->CreateQuery();
+    EXPECT_EQ(cmp.TableOptionsMaster().GetTableFields(q.get()), c.error.empty());
+    EXPECT_EQ(cmp.TableOptionsMaster().TableName(), c.table);
+    if (c.error.empty()) {
+      EXPECT_EQ(errors, Lines{});
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), c.columns);
+    } else {
+      EXPECT_EQ(errors, Lines{c.error});
+    }
+    c.conn->SetConnected(false);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableDataLive, WithoutATargetEveryMasterRowBecomesAnInsert) {
+  Pg("src", "CREATE TABLE \"Notes\" (id integer PRIMARY KEY, body varchar(20));"
+            "INSERT INTO \"Notes\" VALUES (2, 'b'), (1, NULL);");
+  TPGSQLExec exec;
+  TTableDataComparer cmp;
+  Lines errors;
+  cmp.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  cmp.SetQORConnectionMaster(&pgSrc);
+  cmp.SetTableNameMaster("Notes");
+  cmp.SetScriptFileName(dir + "/data.sql");
+  cmp.SQLExec = &exec;
+  ASSERT_TRUE(cmp.CompareData());
+  // the name as given is the server's folded one: the quoted table is not found
+  EXPECT_EQ(errors, (Lines{"Error: Table: notes not exists.\r\nDatabase: src",
+                           "Error: There are no data-fields for comparison. Table: notes Database: src",
+                           "Error: There are no key-fields for comparison. Table: notes Database: src"}));
+  Pg("src", "ALTER TABLE \"Notes\" RENAME TO notes;");
+  errors.clear();
+  ASSERT_TRUE(cmp.CompareData());
+  EXPECT_EQ(errors, Lines{});
+  EXPECT_EQ(cmp.RecInserted, 2);
+  EXPECT_EQ(ReadAll(dir + "/data.sql"),
+            "INSERT INTO notes (id, body)\r\nVALUES(1, Null);\r\nINSERT INTO notes (id, body)\r\nVALUES(2, 'b');\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableDataLive, NullKeysPairUpThoughTheServersSortThemApart) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  // PostgreSQL sorts NULL last, MariaDB first.
+  Pg("src", "CREATE TABLE nk (k integer UNIQUE, v varchar(5));"
+            "INSERT INTO nk VALUES (NULL, 'n'), (1, 'a'), (2, 'b');");
+  My("CREATE TABLE nk (k int UNIQUE, v varchar(5));"
+     "INSERT INTO nk VALUES (NULL, 'n'), (2, 'b'), (3, 'c');");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "nk", dir, exec);
+  run.cmp.ScriptOptions.Connect = false;
+  run.cmp.CustomKeyFields = {"k"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.Summary(), "Equal: 2, Inserted: 1, Updated: 0, Deleted: 1, All: 4.");
+  EXPECT_EQ(run.Statements(), (Lines{"INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')", "DELETE FROM `nk` WHERE `k` = 3"}));
+  TMySQLExec apply;
+  Apply(apply, myDst);
+  EXPECT_EQ(Values(myDst, "SELECT k, v FROM nk ORDER BY k"), "-|n,1|a,2|b");
+}
+
+}  // namespace
