@@ -284,6 +284,10 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields);
   // With aFields, the columns of the query's first SELECT go there.
   void ParseQueryExpr(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields = nullptr);
+  // One clause after a query, its own or a parenthesised one's: UNION,
+  // INTERSECT or EXCEPT and the next query, ORDER BY, LIMIT, OFFSET, FETCH;
+  // False when none follows.
+  bool ReadSetQueryTail(TDbObj* aObj);
   void ParseFromList(TDbObj* aObj);
   void ParseTableRef(TDbObj* aObj);
   void ParseUsing(TDbObj* aObj);

@@ -857,39 +857,6 @@ void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields)
         if (Sy != syComma) break;
         NextSym();
       }
-    } else if (Sy == syUnion || Sy == syIntersect || Sy == syExcept) {
-      NextSym();
-      if (Sy == syAll || Sy == syDistinct) NextSym();
-      ParseQueryExpr(aObj);
-    } else if (Sy == syOrder) {
-      NextSym();
-      MustBe("BY");
-      NextSym();
-      ReadExprList(aObj, true, nullptr);
-    } else if (Sy == syLimit) {
-      NextSym();
-      if (Sy == syAll) NextSym(); else ParseExpression(aObj);
-    } else if (Sy == syOffset) {
-      NextSym();
-      ParseExpression(aObj);
-      if (IsWord("ROW") || IsWord("ROWS")) NextSym();
-    } else if (IsWord("FETCH")) {
-      NextSym();
-      if (IsWord("FIRST") || IsWord("NEXT"))
-        NextSym();
-      else
-        ErrMsg("Must be (FETCH): FIRST / NEXT");
-      if (!IsWord("ROW") && !IsWord("ROWS")) ParseExpression(aObj);
-      if (IsWord("ROW") || IsWord("ROWS"))
-        NextSym();
-      else
-        ErrMsg("Must be (FETCH): ROW / ROWS");
-      if (Sy == syOnly) NextSym();
-      else if (IsWord("WITH")) {
-        NextSym();
-        MustBe("TIES");
-        NextSym();
-      }
     } else if (Sy == syFor) {
       // FOR UPDATE | SHARE | NO KEY UPDATE | KEY SHARE [OF ...] [NOWAIT | SKIP LOCKED]
       NextSym();
@@ -899,11 +866,49 @@ void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields)
         ReadExprList(aObj, true, nullptr);
       }
       while (IsWord("NOWAIT") || IsWord("SKIP") || IsWord("LOCKED")) NextSym();
-    } else {
+    } else if (!ReadSetQueryTail(aObj)) {
       break;
     }
   }
   PopContext();
+}
+
+bool TPGSQLParser::ReadSetQueryTail(TDbObj* aObj) {
+  if (Sy == syUnion || Sy == syIntersect || Sy == syExcept) {
+    NextSym();
+    if (Sy == syAll || Sy == syDistinct) NextSym();
+    ParseQueryExpr(aObj);
+  } else if (Sy == syOrder) {
+    NextSym();
+    MustBe("BY");
+    NextSym();
+    ReadExprList(aObj, true, nullptr);
+  } else if (Sy == syLimit || Sy == syOffset) {
+    // LIMIT ALL | n, OFFSET n [ROW | ROWS].
+    NextSym();
+    if (Sy == syAll) NextSym(); else ParseExpression(aObj);
+    if (IsWord("ROW") || IsWord("ROWS")) NextSym();
+  } else if (IsWord("FETCH")) {
+    NextSym();
+    if (IsWord("FIRST") || IsWord("NEXT"))
+      NextSym();
+    else
+      ErrMsg("Must be (FETCH): FIRST / NEXT");
+    if (!IsWord("ROW") && !IsWord("ROWS")) ParseExpression(aObj);
+    if (IsWord("ROW") || IsWord("ROWS"))
+      NextSym();
+    else
+      ErrMsg("Must be (FETCH): ROW / ROWS");
+    if (Sy == syOnly) NextSym();
+    else if (IsWord("WITH")) {
+      NextSym();
+      MustBe("TIES");
+      NextSym();
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void TPGSQLParser::ParseQueryExpr(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields) {
@@ -915,24 +920,7 @@ void TPGSQLParser::ParseQueryExpr(TDbObj* aObj, TOwnedNamedList<TFldData>* aFiel
     NextSym();
     ParseQueryExpr(aObj, aFields);
     Accept(syRParen);
-    for (;;) {
-      if (Sy == syUnion || Sy == syIntersect || Sy == syExcept) {
-        NextSym();
-        if (Sy == syAll || Sy == syDistinct) NextSym();
-        ParseQueryExpr(aObj);
-      } else if (Sy == syOrder) {
-        NextSym();
-        MustBe("BY");
-        NextSym();
-        ReadExprList(aObj, true, nullptr);
-      } else if (Sy == syLimit || Sy == syOffset) {
-        NextSym();
-        if (Sy == syAll) NextSym(); else ParseExpression(aObj);
-        if (IsWord("ROW") || IsWord("ROWS")) NextSym();
-      } else {
-        break;
-      }
-    }
+    while (ReadSetQueryTail(aObj)) continue;
     return;
   }
   if (IsWord("WITH")) {
