@@ -39,13 +39,15 @@ void TPGSQLParser::AddScopeTable(const std::string& aQualified, const std::strin
 // ---- CREATE VIEW ------------------------------------------------------------------------
 
 void TPGSQLParser::ParseCreateView(TViwData* aViw) {
+  std::vector<std::string> options;
   if (IsWord("VIEW")) {
     NextSym();
     ReadObjName(aViw, TDbObject::dboView);
     if (Sy == syLParen) ReadColumnList(aViw->Flds);
+    aViw->Options.clear();
     if (IsWord("WITH")) {
       NextSym();
-      SkipParenthesized();
+      options = ReadStorageOptions();
     }
     Accept(syAs);
   }
@@ -58,15 +60,26 @@ void TPGSQLParser::ParseCreateView(TViwData* aViw) {
     ParseSelect(aViw, aViw->Flds.Empty() ? &aViw->Flds : nullptr);
   }
   aViw->SetBody(TextFrom(start));
-  // WITH [CASCADED | LOCAL] CHECK OPTION belongs to the view, not its query.
+  // The columns belong to the view, as the live reader's do (a comment on
+  // one names the view).
+  for (const auto& entry : aViw->Flds)
+    if (entry.Obj) {
+      entry.Obj->OwnObj = aViw;
+      entry.Obj->OwnName = aViw->ObjName();
+    }
+  // WITH [CASCADED | LOCAL] CHECK OPTION belongs to the view, not its
+  // query: the server keeps it with the view's options.
   if (IsWord("WITH")) {
     NextSym();
-    if (IsWord("CASCADED") || IsWord("LOCAL")) NextSym();
-    MustBe("CHECK");
+    const bool local = IsWord("LOCAL");
+    if (IsWord("CASCADED") || local) NextSym();
+    Check(syCheck);
     NextSym();
     MustBe("OPTION");
     NextSym();
+    options.push_back(local ? "check_option=local" : "check_option=cascaded");
   }
+  if (!options.empty()) aViw->Options = PgWithOptions(std::move(options));
 }
 
 // ---- INSERT, UPDATE and DELETE -------------------------------------------------------------
