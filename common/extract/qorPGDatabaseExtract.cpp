@@ -101,7 +101,8 @@ void TPGDBExtract::ExtractAll() {
   if (!step(C::coPrimaryKey, [this] { ExtractConstraints('p'); }, {8})) return;
   if (!step(C::coUnique, [this] { ExtractConstraints('u'); }, {9})) return;
   if (!step(C::coForeignKey, [this] { ExtractConstraints('f'); }, {10})) return;
-  if (!step(C::coCheck, [this] { ExtractConstraints('c'); }, {11, 12, 13})) return;
+  if (!step(C::coCheck, [this] { ExtractConstraints('c'); }, {11, 12})) return;
+  if (!step(C::coCheck, [this] { ExtractConstraints('x'); }, {13})) return;
   ExtractDependencies();
   ParseBodies();
   Progress(fProgressMaxValue);
@@ -470,6 +471,7 @@ void TPGDBExtract::ApplyTypeName(TFldData& aFld, std::string aTypeName, std::int
         {"time", T::iftTime},
         {"timestamp", T::iftTimeStamp},
         {"varbit", T::iftVarBit},
+        {"bit varying", T::iftVarBit},
         {"clob", T::iftClob},
         {"dbclob", T::iftDbClob},
         {"blob", T::iftBlob},
@@ -506,6 +508,7 @@ void TPGDBExtract::ApplyTypeName(TFldData& aFld, std::string aTypeName, std::int
     case T::iftBlob:
     case T::iftClob:
     case T::iftDbClob:
+    case T::iftBit:
     case T::iftVarBit: aFld.CharLength = aCharLength; break;
     case T::iftNumeric:
     case T::iftDecimal:
@@ -539,19 +542,29 @@ std::string TPGDBExtract::NextWord(std::string& aText) {
 TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID) const {
   const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
   const bool v12 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x);
+  // An array's length, precision and scale are its elements'; a time's
+  // precision is its type modifier; a collation (which came with 9.1) is
+  // read where it is not the type's own.
+  const bool v9 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x);
+  const std::string element = v9 ? "(case when t.typcategory = 'A' then t.typelem else a.atttypid end)" : "a.atttypid";
   TLines lines{"select a.attname AS column_name, a.atttypid, a.atttypmod,",
                "pg_catalog.format_type(a.atttypid, null) as data_type,",
-               "information_schema._pg_char_max_length(a.atttypid, a.atttypmod) as char_length,",
-               "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as prec,",
-               "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,",
-               v10 ? "pg_get_expr(ad.adbin, ad.adrelid) AS adsrc," : "ad.adsrc,"};
+               "information_schema._pg_char_max_length(" + element + ", a.atttypmod) as char_length,",
+               "information_schema._pg_numeric_precision(" + element + ", a.atttypmod) as prec,",
+               "information_schema._pg_numeric_scale(" + element + ", a.atttypmod) as scale,",
+               "case when a.atttypmod >= 0 and " + element +
+                   " in (1083, 1114, 1184, 1266) then a.atttypmod end as time_prec,"};
+  if (v9)
+    lines.push_back("case when a.attcollation <> t.typcollation then (select co.collname from pg_catalog.pg_collation co"
+                    " where co.oid = a.attcollation) end as collname,");
+  lines.push_back(v10 ? "pg_get_expr(ad.adbin, ad.adrelid) AS adsrc," : "ad.adsrc,");
   // Identity columns came with 10, stored generated columns with 12.
   if (v10) {
     lines.push_back("a.attidentity,");
     lines.push_back("sq.seqstart, sq.seqincrement, sq.seqmax, sq.seqmin, sq.seqcache, sq.seqcycle,");
   }
   if (v12) lines.push_back("a.attgenerated,");
-  Append(lines, {"a.attnotnull as is_notnull, d.description",
+  Append(lines, {"a.attnotnull as is_notnull, a.attstattarget, d.description",
                  "from pg_attribute a",
                  "join pg_type t on t.oid = a.atttypid",
                  "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum"});
@@ -588,6 +601,10 @@ void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbO
     fld->SetDefValue(NormalizePGDefault(fld->DefValue()));
     ApplyTypeName(*fld, RowText(aQuery, "DATA_TYPE"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
                   RowInt(aQuery, "SCALE"));
+    if (const std::int32_t precision = RowInt(aQuery, "TIME_PREC"); precision > 0) fld->Precision = precision;
+    if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) fld->SetCollation(RowText(aQuery, "COLLNAME"));
+    if (const std::int32_t statistics = RowInt(aQuery, "ATTSTATTARGET"); statistics >= 0)
+      fld->EditRare().Statistics = statistics;
     if (!fld->DefValue().empty()) fld->SetDefValue(NormalizePGColumnDefault(fld->DefValue(), *fld));
     DetectSerial(*fld);
     // An identity column's sequence is its own; a stored generated

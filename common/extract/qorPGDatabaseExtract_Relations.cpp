@@ -132,6 +132,7 @@ TLines TPGDBExtract::SequencesSQL() const {
                 "   where ad.adrelid = da.attrelid and ad.adnum = da.attnum",
                 "   and pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) like 'nextval(%')",
                 "   and c.relname = dt.relname || '_' || da.attname || '_seq') as ownserial,",
+                "pg_catalog.obj_description(c.oid, 'pg_class') as description,",
                 "pg_get_userbyid(c.relowner) AS seqowner",
                 " FROM pg_catalog.pg_class c",
                 " LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"});
@@ -181,6 +182,7 @@ void TPGDBExtract::ExtractSequences() {
     gnr->SetObjName(RowText(q, "SEQNAME"));
     gnr->SetOwnUser(RowText(q, "SEQOWNER"));
     gnr->SetSchema(RowText(q, "SCHEMANAME"));
+    gnr->SetDescription(Description(q));
     if (depType == "a")
       gnr->OwnedBy = PGQuoteIdent(RowText(q, "OWNSCHEMA")) + "." + PGQuoteIdent(RowText(q, "OWNTABLE")) + "." +
                      PGQuoteIdent(RowText(q, "OWNCOLUMN"));
@@ -240,6 +242,8 @@ TLines TPGDBExtract::TablesSQL() const {
        "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
        AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relhastriggers AS hastriggers,"
                                                            : "        c.reltriggers > 0 AS hastriggers,",
+       AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relpersistence," : "",
+       "        pg_catalog.array_to_string(c.reloptions, chr(10)) as reloptions,",
        "        c.oid, d.description"},
       "in ('r', 'p') ");
 }
@@ -248,6 +252,7 @@ TLines TPGDBExtract::ViewsSQL() const {
   return RelationsSQL({" SELECT n.nspname AS schemaname, c.relname AS tablename,",
                        "        pg_get_userbyid(c.relowner) AS tableowner,",
                        "        t.spcname AS \"tablespace\", d.description,",
+                       "        pg_catalog.array_to_string(c.reloptions, chr(10)) as reloptions,",
                        "        c.oid, pg_catalog.pg_get_viewdef(c.oid) as view_def"},
                       "= 'v'");
 }
@@ -271,6 +276,9 @@ void TPGDBExtract::ExtractTables() {
   for (; !q.Eof(); q.Next()) {
     auto tbl = std::make_unique<TTblData>(Model());
     ReadRelation(*columns, *tbl, tbl->Flds);
+    tbl->NoLogging = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) && RowText(q, "RELPERSISTENCE") == "u";
+    if (const std::string options = RowText(q, "RELOPTIONS"); !options.empty())
+      tbl->Storage = PgWithOptions(SplitLines(options));
     AddObj(std::move(tbl));
     AppProcessMessages();
     if (StopRequested()) break;
@@ -291,6 +299,8 @@ void TPGDBExtract::ExtractViews() {
     std::string body = ServerText(RowText(q, "VIEW_DEF"));
     if (!body.empty() && body.back() == ';') body = TrimRight(body.substr(0, body.size() - 1));
     viw->SetBody(body);
+    if (const std::string options = RowText(q, "RELOPTIONS"); !options.empty())
+      viw->Options = PgWithOptions(SplitLines(options));
     ReadRelation(*columns, *viw, viw->Flds);
     AddObj(std::move(viw));
     AppProcessMessages();
@@ -349,7 +359,8 @@ TLines TPGDBExtract::FunctionsSQL() const {
                 "p.proisstrict, p.pronargs, p.proretset, p.probin,", "p.prorettype,",
                 "array_to_string(p.proargnames, cast(' ' as text)) as argnames,"};
   if (IsPgProArgModes) select.push_back("array_to_string(p.proargmodes, cast(' ' as text)) as argmodes,");
-  select.push_back("p.proargtypes as argtypes, pg_catalog.pg_get_functiondef(p.oid) as func_defn");
+  select.push_back("p.proargtypes as argtypes, pg_catalog.pg_get_functiondef(p.oid) as func_defn,");
+  select.push_back("pg_catalog.obj_description(p.oid, 'pg_proc') as description");
   TLines from{"from pg_catalog.pg_proc p", "join pg_catalog.pg_namespace ns on ns.oid = p.pronamespace",
               "join pg_catalog.pg_language l on l.oid = p.prolang and l.lanname not in ('internal')"};
   AddOwner(select, from, "p.proowner");
@@ -374,6 +385,7 @@ void TPGDBExtract::ExtractFunctions() {
     prc->Func = true;
     prc->SetObjName(RowText(q, "PRONAME"));
     prc->SetSchema(RowText(q, "NSPNAME"));
+    prc->SetDescription(Description(q));
     if (HasOwnerSource()) prc->SetOwnUser(RowText(q, "ROLNAME"));
     prc->Language = RowText(q, "LANNAME");
     std::string body = NormalizeLineBreaks(RowText(q, "PROSRC"));
@@ -471,7 +483,9 @@ TLines TPGDBExtract::IndexesSQL() const {
           "i.indisunique, i.indisprimary, i.indisclustered, i.indkey,",
           "i.indexrelid, i.indrelid, ic.relam, am.amname, n.nspname,",
           "pg_catalog.pg_get_indexdef(i.indexrelid) as index_def,",
-          "pg_catalog.pg_get_expr(i.indpred, i.indrelid) as index_where",
+          "pg_catalog.pg_get_expr(i.indpred, i.indrelid) as index_where,",
+          "pg_catalog.array_to_string(ic.reloptions, chr(10)) as index_options,",
+          "pg_catalog.obj_description(i.indexrelid, 'pg_class') as description",
           "from pg_index i",
           "join pg_class ic on ic.oid = indexrelid",
           "join pg_class tc on tc.oid = indrelid",
@@ -498,6 +512,8 @@ void TPGDBExtract::ExtractIndexes() {
     idx->TblName = RowText(q, "TABLE_NAME");
     idx->SetSchema(RowText(q, "NSPNAME"));
     idx->Unique = RowBool(q, "INDISUNIQUE");
+    idx->Clustered = RowBool(q, "INDISCLUSTERED");
+    idx->SetDescription(Description(q));
     const std::string method = RowText(q, "AMNAME");
     if (method != "btree") idx->EditRare().IndexType = method;
     // The element list as the server prints it: plain columns (with DESC)
@@ -533,6 +549,25 @@ void TPGDBExtract::ExtractIndexes() {
     } else {
       idx->SetBody(list);
     }
+    // After the elements: INCLUDE (columns) and NULLS NOT DISTINCT; the
+    // storage options come from the catalog, as the server keeps them.
+    std::string tail = list.empty() ? std::string() : def.substr(at + usingMethod.size() + list.size());
+    tail = tail.substr(0, tail.find(" WHERE "));
+    if (tail.starts_with(" INCLUDE (")) {
+      for (const std::string& element : SplitElements(Parenthesized(tail, 9))) {
+        const std::string name = PlainName(element);
+        auto fld = std::make_unique<TFldData>(Model(), nullptr);
+        fld->SetObjName(name);
+        idx->EditRare().IncludeCols.Add(name, std::move(fld));
+      }
+    }
+    std::string parameters = tail.find(" NULLS NOT DISTINCT") != std::string::npos ? "NULLS NOT DISTINCT" : "";
+    const std::string options = RowText(q, "INDEX_OPTIONS");
+    if (!options.empty()) {
+      const std::string with = PgWithOptions(SplitLines(options));
+      parameters += (parameters.empty() ? "" : " ") + with;
+    }
+    if (!parameters.empty()) idx->EditRare().Parameters = parameters;
     idx->EditRare().WhereCond = RowText(q, "INDEX_WHERE");
     LogObject(idx->ObjName());
     AddObj(std::move(idx));
@@ -541,12 +576,26 @@ void TPGDBExtract::ExtractIndexes() {
   CloseQuery();
 }
 
+std::string TPGDBExtract::ExclusionBody(const std::string& aDefinition) const {
+  // "EXCLUDE USING gist (c WITH =) WHERE ((c > 0)) DEFERRABLE": the words
+  // after EXCLUDE, the predicate in the form a script's reads to, the
+  // deferral left to the constraint's flags.
+  std::string body = ServerText(aDefinition);
+  if (body.starts_with("EXCLUDE ")) body.erase(0, 8);
+  for (const std::string_view tail : {" INITIALLY DEFERRED", " DEFERRABLE"})
+    if (body.ends_with(tail)) body.erase(body.size() - tail.size());
+  if (const std::size_t where = body.find(" WHERE ("); where != std::string::npos)
+    body = body.substr(0, where + 7) + fParser->ExprRemoveParents(body.substr(where + 7));
+  return body;
+}
+
 TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
   TLines lines{"select c.oid, c.conname, t1.relname, c.conrelid, n.nspname,",
-               "c.condeferrable, c.condeferred,"};
+               "c.condeferrable, c.condeferred, pg_catalog.obj_description(c.oid, 'pg_constraint') as description,"};
   if (aKind == 'f')
     lines.insert(lines.end(), {"t2.relname as relfname, n2.nspname as relfschema, c.confrelid,",
                                "c.confupdtype, c.confdeltype, c.confmatchtype,"});
+  if (aKind == 'x') lines.push_back("pg_catalog.pg_get_constraintdef(c.oid) as condef,");
   if (aKind == 'c')
     lines.push_back(AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x)
                         ? "pg_get_expr(c.conbin, c.conrelid) AS consrc,"
@@ -571,6 +620,7 @@ void TPGDBExtract::ExtractConstraints(char aKind) {
     case 'p': DoLogNextLine("Extracting primary keys..."); break;
     case 'u': DoLogNextLine("Extracting unique constraints..."); break;
     case 'f': DoLogNextLine("Extracting foreign keys..."); break;
+    case 'x': DoLogNextLine("Extracting exclusion constraints..."); break;
     default: DoLogNextLine("Extracting check constraints..."); break;
   }
   TQORQuery& q = Query();
@@ -587,6 +637,7 @@ void TPGDBExtract::ExtractConstraints(char aKind) {
     ctr->SetSchema(RowText(q, "NSPNAME"));
     ctr->Deferrable = RowBool(q, "CONDEFERRABLE");
     ctr->InitiallyDeferred = RowBool(q, "CONDEFERRED");
+    ctr->SetDescription(Description(q));
     if (aKind == 'f') {
       ctr->SetRefTblName(RowText(q, "RELFNAME"));
       ctr->SetRefSchema(RowText(q, "RELFSCHEMA"));
@@ -602,6 +653,10 @@ void TPGDBExtract::ExtractConstraints(char aKind) {
       ReadKeyColumns(q, ctr->RefFlds, "ffld");
     }
     if (aKind == 'c') ctr->SetBody(fParser->ExprRemoveParents(ServerText(RowText(q, "CONSRC"))));
+    if (aKind == 'x') {
+      ctr->Exclusion = true;
+      ctr->SetBody(ExclusionBody(RowText(q, "CONDEF")));
+    }
     ReadKeyColumns(q, ctr->Flds, "fld");
     ctr->CheckSysName();
     LogObject(ctr->Def());

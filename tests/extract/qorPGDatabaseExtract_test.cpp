@@ -81,8 +81,9 @@ TEST(PGTypeMapping, TypeNamesLengthsAndArrays) {
       {"text[][]", 0, 0, 0, T::iftText, 0, 0, 0, 2, ""},
       {"\"Money Type\"", 0, 0, 0, T::iftDomain, 0, 0, 0, 0, "Money Type"},
       {"oid", 0, 0, 0, T::iftOID, 0, 0, 0, 0, ""},
-      {"bit", 5, 0, 0, T::iftBit, 0, 0, 0, 0, ""},  // bit takes no length
+      {"bit", 5, 0, 0, T::iftBit, 5, 0, 0, 0, ""},  // bit(n) keeps its length
       {"varbit", 7, 0, 0, T::iftVarBit, 7, 0, 0, 0, ""},
+      {"bit varying", 7, 0, 0, T::iftVarBit, 7, 0, 0, 0, ""},  // format_type's name
       {"timestamp with time zone", 0, 0, 0, T::iftTimeStampTZ, 0, 0, 0, 0, ""},
       {"time with time zone", 0, 0, 0, T::iftTimeTZ, 0, 0, 0, 0, ""},
       {"Integer", 0, 0, 0, T::iftDomain, 0, 0, 0, 0, "Integer"},  // exact, case-sensitive
@@ -279,11 +280,18 @@ TEST_F(PGRecorded, CheckAndDefaultColumnsOfTheServerVersions) {
   EXPECT_EQ(Text(ex.ColumnsSQL(16385)),
             "select a.attname AS column_name, a.atttypid, a.atttypmod,\n"
             "pg_catalog.format_type(a.atttypid, null) as data_type,\n"
-            "information_schema._pg_char_max_length(a.atttypid, a.atttypmod) as char_length,\n"
-            "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as prec,\n"
-            "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,\n"
+            "information_schema._pg_char_max_length((case when t.typcategory = 'A' then t.typelem else a.atttypid end), "
+            "a.atttypmod) as char_length,\n"
+            "information_schema._pg_numeric_precision((case when t.typcategory = 'A' then t.typelem else a.atttypid end), "
+            "a.atttypmod) as prec,\n"
+            "information_schema._pg_numeric_scale((case when t.typcategory = 'A' then t.typelem else a.atttypid end), "
+            "a.atttypmod) as scale,\n"
+            "case when a.atttypmod >= 0 and (case when t.typcategory = 'A' then t.typelem else a.atttypid end) "
+            "in (1083, 1114, 1184, 1266) then a.atttypmod end as time_prec,\n"
+            "case when a.attcollation <> t.typcollation then (select co.collname from pg_catalog.pg_collation co "
+            "where co.oid = a.attcollation) end as collname,\n"
             "ad.adsrc,\n"
-            "a.attnotnull as is_notnull, d.description\n"
+            "a.attnotnull as is_notnull, a.attstattarget, d.description\n"
             "from pg_attribute a\n"
             "join pg_type t on t.oid = a.atttypid\n"
             "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum\n"
@@ -358,9 +366,9 @@ TEST_F(PGRecorded, OlderServersReadSequencesFunctionsAndIndexesInTheirForms) {
   Version(V_::st_PostgreSQL_8x);
   Serve({1, 2, 3, 4, 5, 6, 8, 9, 10, 11}, [](const TSentQuery& q) -> TRecordedRows {
     if (q.SQL.find("WHERE c.relkind = 'S'") != std::string::npos)
-      return {{"SCHEMANAME", "SEQNAME", "SEQOWNER", "OWNDEPTYPE", "OWNSERIAL"},
-              {{V("public"), V("order_no"), V("bob"), V(""), V("f")},
-               {V("public"), V("t_id_seq"), V("bob"), V("a"), V("t")}}};
+      return {{"SCHEMANAME", "SEQNAME", "SEQOWNER", "OWNDEPTYPE", "OWNSERIAL", "DESCRIPTION"},
+              {{V("public"), V("order_no"), V("bob"), V(""), V("f"), V("order numbers")},
+               {V("public"), V("t_id_seq"), V("bob"), V("a"), V("t"), V("")}}};
     if (q.SQL == "SELECT * FROM public.order_no")
       return {{"START_VALUE", "MIN_VALUE", "IS_CYCLED", "CACHE_VALUE", "INCREMENT_BY", "MAX_VALUE"},
               {{V("5"), V("1"), V("t"), V("1"), V("2"), V("9223372036854775807")}}};
@@ -373,6 +381,7 @@ TEST_F(PGRecorded, OlderServersReadSequencesFunctionsAndIndexesInTheirForms) {
   auto* gnr = dynamic_cast<TGnrData*>(m.Gnr.begin()->Obj.get());
   ASSERT_NE(gnr, nullptr);
   EXPECT_EQ(gnr->StartWith, "5");
+  EXPECT_EQ(gnr->Description(), "order numbers");
   EXPECT_EQ(gnr->IncrementBy, "2");
   EXPECT_EQ(gnr->MinValue, "");
   EXPECT_EQ(gnr->MaxValue(), "");

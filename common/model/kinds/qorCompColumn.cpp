@@ -215,8 +215,10 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   // to drop the column's NOT NULL.
   if (T.Identity && !M.Identity) alter(" DROP IDENTITY");
   const bool serial = PGSerial(M);
-  if (const std::string type = PGStoredType(M); type != PGStoredType(T)) {
-    alter(" TYPE " + type + PGUsing(aTable, M));
+  if (const std::string type = PGStoredType(M); type != PGStoredType(T) || M.Collation() != T.Collation()) {
+    // A collation goes with the type; without one the type's default.
+    alter(" TYPE " + type + (M.Collation().empty() ? std::string() : " COLLATE " + s.QuoteIdent(M.Collation())) +
+          PGUsing(aTable, M));
     if (serial && PGSerial(T))
       s.SQLExec()->Add("ALTER SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M) + " AS " + type,
                        TStatType::stStatement, aTable.RefObjName() + "_" + M.ObjName() + "_seq",
@@ -251,6 +253,13 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
       clauses += " SET " + c;
     if (!clauses.empty()) alter(clauses);
   }
+}
+
+void PGSetStatistics(TSorvane& s, TTblData& aTable, TFldData& M, const TFldData* T) {
+  if (M.DatabaseType() != dbPostgreSQL || M.Rare().Statistics == (T ? T->Rare().Statistics : -1)) return;
+  AddAlter(s, aTable, M,
+           "ALTER TABLE " + aTable.ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(M.ObjName()) + " SET STATISTICS " +
+               IntToStr(M.Rare().Statistics));
 }
 
 // ---- Sybase ASA and ASE ----------------------------------------------------------------------
@@ -744,6 +753,7 @@ void AlterTableColumns(TSorvane& s) {
           default: break;
         }
       }
+      if (!finding.SameTexts) PGSetStatistics(s, *table, M, T);
       if (descriptions && M.Description() != T->Description()) s.SQLExec()->AddDescription(&M);
     }
     if (reorg) AddDB2Reorg(s, *table);

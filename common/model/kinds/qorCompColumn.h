@@ -37,6 +37,9 @@ void MySQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldDat
 void OracleAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void MSSQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void PGAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// SET STATISTICS of a PostgreSQL column whose target differs from that of
+// T, or from the default when T is null (a column just created).
+void PGSetStatistics(TSorvane& aSorvane, TTblData& aTable, TFldData& M, const TFldData* T);
 void ASEAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 // True when the change leaves the table waiting for a REORG.
 bool DB2AlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);

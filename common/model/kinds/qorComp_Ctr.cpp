@@ -12,6 +12,7 @@
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Viw.h"
+#include "model/compare/qorComparePasses.h"
 #include "model/dialects/qorDialect.h"
 #include "model/compare/qorSorvane.h"
 #include "model/runtime/qorSplitRun.h"
@@ -213,6 +214,10 @@ void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
       break;
     }
     case ctCheck:
+      if (Exclusion) {
+        s.append("EXCLUDE ").append(Body());
+        break;
+      }
       s += "CHECK";
       if (NotForReplication) s += " NOT FOR REPLICATION";
       s += Body();
@@ -401,7 +406,7 @@ bool TCtrData::SameTextsAs(const TCtrData& aOther) const {
                          CheckOnCommit == o.CheckOnCommit && Clustered == o.Clustered && WithCheck == o.WithCheck &&
                          WithNoCheck == o.WithNoCheck && NotForReplication == o.NotForReplication &&
                          Deferrable == o.Deferrable && InitiallyDeferred == o.InitiallyDeferred &&
-                         DeferrableInitiallyDeferred == o.DeferrableInitiallyDeferred;
+                         DeferrableInitiallyDeferred == o.DeferrableInitiallyDeferred && Exclusion == o.Exclusion;
   return sameFlags && ObjName() == o.ObjName() && fTblName == o.fTblName && Schema() == o.Schema() &&
          OwnUser() == o.OwnUser() && SysName() == o.SysName() && fRefTblName == o.fRefTblName &&
          fRefSchema == o.fRefSchema && Body() == o.Body() && SameNames(Flds, o.Flds) &&
@@ -540,6 +545,7 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   const TCmpObjSetType compared = aSorvane.CompareObjects();
   const bool mssqlTarget = aSorvane.TObjs()->DatabaseType() == dbMSSQL;
+  const bool descriptions = Descriptions(aSorvane);
   auto& list = aSorvane.MObjs()->Ctr;
   // The places and kinds of the constraints of the kinds the run creates,
   // in list order, read once for every phase: a constraint keeps its kind,
@@ -585,7 +591,18 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
         if (k == places.size()) break;
       }
       TCtrData* ctr = list[places[k].At];
-      if (ctr->CompExclude || ctr->ObjCreated()) continue;
+      if (ctr->CompExclude) continue;
+      // The comments on PostgreSQL constraints, which its readers read: a
+      // paired constraint's changed one, a created constraint's own.
+      const bool comment = descriptions && ctr->DatabaseType() == dbPostgreSQL;
+      if (ctr->ObjCreated()) {
+        if (auto* other = ObjAs<TCtrData>(ctr->RefObj());
+            comment && other && other->Description() != ctr->Description()) {
+          exec.AddDescription(ctr);
+          other->SetDescription(ctr->Description());
+        }
+        continue;
+      }
       if (!any) {
         exec.AddComment(phase.Comment);
         // InterBase/Firebird creates foreign keys on a fresh connection.
@@ -593,6 +610,7 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
       }
       any = true;
       ctr->CreateDependDef();
+      if (comment && !ctr->Description().empty()) exec.AddDescription(ctr);
     }
     if (p == std::size(phases) - 1) lastPhaseWrote = any;
   }

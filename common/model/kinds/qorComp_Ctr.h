@@ -104,6 +104,10 @@ class TCtrData : public TDbObj {
   bool Deferrable : 1 = false;
   bool InitiallyDeferred : 1 = false;
   bool DeferrableInitiallyDeferred : 1 = false;
+  // A PostgreSQL exclusion constraint: a check by kind (made and compared
+  // with the checks), its Body the text after EXCLUDE ("USING gist (c WITH
+  // =) WHERE (...)").
+  bool Exclusion : 1 = false;
 
  private:
   // The type and the flag fill the bytes after the flags above, which the

@@ -217,7 +217,7 @@ void AlterDescriptions(TSorvane& aSorvane, TPrcData& m, TPrcData& t) {
     if (type == dbSybaseASA)
       exec.Add("COMMENT ON PROCEDURE " + m.ASACommentTarget() + " IS " + SQLQuotedStr(m.Description(), type),
                TStatType::stStatement, m.ObjName(), TDbObject::dboProcedure, TDbOperation::odbDescription);
-    else if (type == dbInterBase)
+    else if (type == dbInterBase || type == dbPostgreSQL)
       exec.AddDescription(&m);
     // The target carries the new description now: the second run of the
     // pass does not write it again.
@@ -280,6 +280,9 @@ void CreateProcedures(TSorvane& aSorvane) {
       exec.Add(m->CreateDef(), TStatType::stProcedure, m->ObjFullName(), TDbObject::dboProcedure,
                TDbOperation::odbCreate);
       m->SetObjCreated(true);
+      if (type == dbPostgreSQL && aSorvane.CompareObjects().Contains(TCmpObjType::coDescription) &&
+          !m->Description().empty())
+        exec.AddDescription(m);
     } else if (type == dbMSSQL && m->HasReturnsTable()) {
       exec.AddComment(m->GenComment("Create Procedure (returns table)..."));
       m->CreateDependDef();

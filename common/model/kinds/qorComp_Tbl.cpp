@@ -422,10 +422,12 @@ std::string TFldData::FieldTypeDef() const {
   std::string s = FieldTypeName(FieldType);
   if (db == TDatabaseType::dbPostgreSQL) {
     s = LowerCase(s);
-    if (FieldType == T::iftTimeTZ || FieldType == T::iftTimeStampTZ) {
+    if (FieldType == T::iftTime || FieldType == T::iftTimeStamp || FieldType == T::iftTimeTZ ||
+        FieldType == T::iftTimeStampTZ) {
       if (Precision != 0) s += Parens(Precision);
-      s += " with time zone";
+      if (FieldType == T::iftTimeTZ || FieldType == T::iftTimeStampTZ) s += " with time zone";
     }
+    if ((FieldType == T::iftBit || FieldType == T::iftVarBit) && CharLength > 0) s += Parens(CharLength);
   }
   if (ib) {
     const auto version = ibOptions.SQLServerVersion;
@@ -713,6 +715,7 @@ void TTblData::SetViewsReCreateFlag() {
 std::string TTblData::TableDef() const {
   const TDatabaseType db = DatabaseType();
   std::string s = GlobalTemporary ? "GLOBAL TEMPORARY " : "";
+  if (db == TDatabaseType::dbPostgreSQL && NoLogging) s += "UNLOGGED ";
   s += "TABLE " + ObjFullName();
   const TRarePart& rare = Rare();
   // A PostgreSQL partition takes its columns from its parent.
@@ -736,6 +739,8 @@ std::string TTblData::TableDef() const {
   if (db == TDatabaseType::dbPostgreSQL && !rare.Inherits.empty()) s += "\r\nINHERITS (" + rare.Inherits + ")";
   if (!rare.AsSelect.empty()) s += "\r\nAS " + rare.AsSelect;
   if (db == TDatabaseType::dbPostgreSQL && !rare.Partition1.empty()) s += "\r\nPARTITION BY " + rare.Partition1;
+  // PostgreSQL's storage options: WITH (fillfactor=70).
+  if (db == TDatabaseType::dbPostgreSQL && !Storage.empty()) s += "\r\n" + Storage.str();
   if (WithOids) s += " WITH OIDS";
   if (TblOnCommit == TTblOnCommit::tocDelete && db != TDatabaseType::dbSybaseASA) s += "\r\n ON COMMIT DELETE ROWS";
   if (TblOnCommit == TTblOnCommit::tocPreserve) s += "\r\n ON COMMIT PRESERVE ROWS";

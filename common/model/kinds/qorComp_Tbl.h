@@ -59,6 +59,10 @@ class TTblData;
 // dialect, server options and quoting. A custom OLE DB model quotes by a
 // setting of its own, so its objects never count as rendering alike.
 bool RenderAlike(const TDbObj& a, const TDbObj& b);
+// A PostgreSQL WITH (...) clause of storage options, each given as the
+// server keeps it ("fillfactor=70", "security_barrier=true"), sorted so that
+// the orders of a script and of the catalog agree; empty without options.
+std::string PgWithOptions(std::vector<std::string> aOptions);
 // The character set a Firebird collation belongs to, upper-cased; empty for
 // a collation the server does not ship.
 std::string_view IBCollationCharSet(std::string_view aCollation);
@@ -241,6 +245,7 @@ class TFldData : public TDbObj {
     std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
     std::int32_t Logged = -1;        // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
     std::int32_t Compact = -1;
+    std::int32_t Statistics = -1;   // PostgreSQL's SET STATISTICS; -1 the server's default
     // The whole numbers of the column too large for 16 bits, by slot.
     std::int32_t WholeNumbers[kNumberSlots] = {};
 

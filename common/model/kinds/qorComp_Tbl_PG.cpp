@@ -1,4 +1,7 @@
 // The PostgreSQL column type text.
+#include <algorithm>
+#include <cctype>
+
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
@@ -13,6 +16,25 @@ std::string PgArraySuffix(const std::vector<TDbArrayBound>& aBounds) {
     s += ']';
   }
   return s;
+}
+
+std::string PgWithOptions(std::vector<std::string> aOptions) {
+  if (aOptions.empty()) return {};
+  std::sort(aOptions.begin(), aOptions.end());
+  std::string s = "WITH (";
+  for (const std::string& option : aOptions) {
+    if (s.size() > 6) s += ", ";
+    const std::size_t eq = option.find('=');
+    s += option.substr(0, eq);
+    if (eq == std::string::npos) continue;
+    // A value of more than a word is written quoted.
+    const std::string value = option.substr(eq + 1);
+    const bool word = !value.empty() && std::all_of(value.begin(), value.end(), [](unsigned char c) {
+      return std::isalnum(c) || c == '_' || c == '.' || c == '-';
+    });
+    s += "=" + (word ? value : QuotedStr(value));
+  }
+  return s + ")";
 }
 
 std::string TFldData::PgTypeDef() const {
@@ -39,12 +61,23 @@ std::string TFldData::PgTypeDef() const {
       case T::iftDecimal:
         if (Precision != 0) s += PrecisionScale(Precision, Scale);
         break;
+      case T::iftBit:
+      case T::iftVarBit:
+        if (CharLength > 0) s += Parens(CharLength);
+        break;
+      case T::iftTime:
+      case T::iftTimeStamp:
+        if (Precision != 0) s += Parens(Precision);
+        break;
       case T::iftTimeTZ:
-      case T::iftTimeStampTZ: s += " with time zone"; break;
+      case T::iftTimeStampTZ:
+        if (Precision != 0) s += Parens(Precision);
+        s += " with time zone";
+        break;
       default: break;
     }
     if (!CharSet.empty()) s += " character set " + CharSet;
-    if (!Collation().empty()) s += " collate " + Collation();
+    if (!Collation().empty()) s += " collate " + QuoteIdent(Collation());
   }
   s += PgArraySuffix(Rare().ArrayBounds);
   if (!Nullable) s += " not null";

@@ -222,6 +222,9 @@ bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMy
     case TDatabaseType::dbMSSQL:
       if (t.GlobalTemporary != r->GlobalTemporary || t.TblOnCommit != r->TblOnCommit) t.Compare = false;
       break;
+    case TDatabaseType::dbPostgreSQL:
+      if (t.NoLogging != r->NoLogging || t.Storage != r->Storage) t.Compare = false;
+      break;
     case TDatabaseType::dbMySQL:
       if (t.MySQLOptions().Engine != r->MySQLOptions().Engine) t.Compare = false;
       if (!SameMySQLPartitioning(t, *r)) t.Compare = false;
@@ -324,6 +327,7 @@ void CreateTables(TSorvane& s) {
     if (!any) exec.AddComment(t.GenComment("Create Table..."));
     any = true;
     CreateTableInOrder(t);
+    for (auto& entry : t.Flds) PGSetStatistics(s, t, *entry.Obj, nullptr);
     if (Descriptions(s)) {
       if (!t.Description().empty()) exec.AddDescription(&t);
       AddColumnDescriptions(exec, t);
@@ -396,6 +400,7 @@ void CreateTableFields(TSorvane& s) {
         try {
           f.CreateDependDef();
           t.SetUpdateFieldPosition(true);
+          PGSetStatistics(s, t, f, nullptr);
           continue;
         } catch (const std::exception& e) {
           error = e.what();
@@ -413,6 +418,51 @@ void CreateTableFields(TSorvane& s) {
   }
 }
 
+namespace {
+
+// The options of a WITH (...) clause PgWithOptions wrote, by name: each
+// "name=value" as written there.
+std::vector<std::pair<std::string, std::string>> PGOptionsByName(std::string_view aWith) {
+  std::vector<std::pair<std::string, std::string>> options;
+  if (!aWith.starts_with("WITH (") || !aWith.ends_with(")")) return options;
+  aWith = aWith.substr(6, aWith.size() - 7);
+  std::size_t from = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i <= aWith.size(); ++i) {
+    if (i < aWith.size() && aWith[i] == '\'') quoted = !quoted;
+    if (i < aWith.size() && (aWith[i] != ',' || quoted)) continue;
+    const std::string option(Trim(std::string(aWith.substr(from, i - from))));
+    options.emplace_back(option.substr(0, option.find('=')), option);
+    from = i + 1;
+  }
+  return options;
+}
+
+// UNLOGGED and the storage options of a PostgreSQL table are set in place:
+// the options the master lacks are reset, its own set.
+void PGAlterTableOptions(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const std::string head = "ALTER TABLE " + aTarget.ObjFullName();
+  auto add = [&](const std::string& aText) {
+    exec.Add(head + aText, TStatType::stStatement, aTarget.ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+  };
+  if (aMaster.NoLogging != aTarget.NoLogging) add(aMaster.NoLogging ? " SET UNLOGGED" : " SET LOGGED");
+  if (aMaster.Storage == aTarget.Storage) return;
+  const auto mine = PGOptionsByName(aMaster.Storage.str());
+  const auto theirs = PGOptionsByName(aTarget.Storage.str());
+  std::string reset, set;
+  for (const auto& [name, option] : theirs)
+    if (std::none_of(mine.begin(), mine.end(), [&](const auto& m) { return m.first == name; }))
+      reset += (reset.empty() ? "" : ", ") + name;
+  for (const auto& [name, option] : mine)
+    if (std::none_of(theirs.begin(), theirs.end(), [&](const auto& t) { return t.second == option; }))
+      set += (set.empty() ? "" : ", ") + option;
+  if (!reset.empty()) add(" RESET (" + reset + ")");
+  if (!set.empty()) add(" SET (" + set + ")");
+}
+
+}  // namespace
+
 void AlterTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
@@ -425,6 +475,7 @@ void AlterTables(TSorvane& s) {
       descriptionAdded = true;
     }
     if (t.GlobalTemporary != r->GlobalTemporary) RecreateTable(s, t, *r, descriptionAdded);
+    if (t.DatabaseType() == TDatabaseType::dbPostgreSQL) PGAlterTableOptions(s, t, *r);
     if (mysqlTarget) {
       const std::string name = s.QuoteIdent(r->ObjName());
       const TMySQLTableOptions& mine = t.MySQLOptions();

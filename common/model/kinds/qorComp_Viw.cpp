@@ -135,9 +135,10 @@ std::string TViwData::Def() const {
       if (!SqlSecurity.empty()) s += " SQL SECURITY " + SqlSecurity;
       return s + " VIEW " + QuoteIdent(ObjName()) + GetFlds() + as;
     }
+    case dbPostgreSQL:
+      return "CREATE VIEW " + ObjFullName() + GetFlds() + (Options.empty() ? std::string() : " " + Options) + as;
     case dbDB2:
-    case dbSybaseASA:
-    case dbPostgreSQL: return "CREATE VIEW " + ObjFullName() + GetFlds() + as;
+    case dbSybaseASA: return "CREATE VIEW " + ObjFullName() + GetFlds() + as;
     default: return "CREATE VIEW " + QuoteIdent(ObjName()) + GetFlds() + as;
   }
 }
@@ -303,7 +304,11 @@ void CreateViews(TSorvane& aSorvane) {
     any = true;
     viw->CreateDependDef();
     viw->SetReCreate(false);
-    if (descriptions && !viw->Description().empty()) exec.AddDescription(viw);
+    if (descriptions) {
+      if (!viw->Description().empty()) exec.AddDescription(viw);
+      for (const auto& entry : viw->Flds)
+        if (entry.Obj && !entry.Obj->Description().empty()) exec.AddDescription(entry.Obj.get());
+    }
     if (TDbObj* ref = viw->RefObj()) ref->SetCurrentDefinition(viw->CurrentDefinition());
   }
   if (any) exec.AddComment("\r\n");
@@ -342,7 +347,8 @@ void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjS
       }
       for (auto& entry : viw->Flds) {
         TFldData* fld = entry.Obj.get();
-        TDbObj* other = fld ? fld->RefObj() : nullptr;
+        // A view's columns are not paired: the target's goes by its name.
+        TDbObj* other = !fld ? nullptr : fld->RefObj() ? fld->RefObj() : target->Flds.FindObject(entry.Name);
         if (other && fld->Description() != other->Description()) aSQLExec.AddDescription(fld);
       }
     }

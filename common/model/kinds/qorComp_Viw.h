@@ -45,6 +45,9 @@ class TViwData : public TDbObj {
   std::string Algorithm;
   std::string Definer;
   std::string SqlSecurity;
+  // PostgreSQL's WITH (...) options (security_barrier, check_option), as
+  // PgWithOptions writes them.
+  std::string Options;
   bool WithEncryption = false;
   bool WithSchemaBinding = false;
   bool WithViewMetadata = false;

@@ -738,6 +738,9 @@ bool TDbObj::PgCheckSysName() const {
     case TConstraintType::ctUnique:
       return PgLabelOf(fObjName, "key", label) && fObjName == PgObjectName(table, PgColumnsPart(ctr->Flds), label);
     case TConstraintType::ctCheck: {
+      // An exclusion constraint is named as a key: tab_cols_excl.
+      if (ctr->Exclusion)
+        return PgLabelOf(fObjName, "excl", label) && fObjName == PgObjectName(table, PgColumnsPart(ctr->Flds), label);
       // tab_check, or tab_col_check when the check reads one column.
       if (!PgLabelOf(fObjName, "check", label)) return false;
       if (fObjName == PgObjectName(table, {}, label)) return true;

@@ -479,7 +479,9 @@ std::string TDbObj::PgDescriptionDef() const {
   } else if (ObjIs<TViwData>(this)) {
     word = "VIEW", target = ObjFullName();
   } else if (auto* ctr = ObjAs<const TCtrData>(this)) {
-    word = "CONSTRAINT", target = QuoteIdent(fObjName) + " ON " + prefix(fSchema) + QuoteIdent(ctr->TblName());
+    // An unnamed constraint goes by the name the server gave it.
+    word = "CONSTRAINT",
+    target = QuoteIdent(fObjName.empty() ? SysName() : fObjName) + " ON " + prefix(fSchema) + QuoteIdent(ctr->TblName());
   } else if (ObjIs<TIdxData>(this)) {
     word = "INDEX", target = ObjFullName();
   } else if (auto* prc = ObjAs<const TPrcData>(this)) {
@@ -493,7 +495,7 @@ std::string TDbObj::PgDescriptionDef() const {
     const TDbObj* table = trg->OwnObj();
     word = "TRIGGER";
     target = QuoteIdent(fObjName) + " ON " + prefix(table ? table->Schema() : std::string()) + QuoteIdent(trg->OwnName());
-  } else if (ObjIs<TTblData>(owner)) {
+  } else if (ObjIs<TTblData>(owner) || ObjIs<TViwData>(owner)) {
     auto* fld = static_cast<const TFldData*>(this);
     word = "COLUMN", target = prefix(owner->Schema()) + QuoteIdent(fld->OwnName) + "." + QuoteIdent(fObjName);
   } else {

@@ -100,21 +100,48 @@ bool TCustomSQLParser::ReadComment() {
   Comment.clear();
   if (ch == '/' && PeekCh() == '*') {
     const std::int32_t line = Line, pos = ChPos - 1;
-    NextCh();
-    while (!(PeekCh() == '*' && PeekCh2() == '/') && ch != 0) {
-      char32_t c = NextCh();
-      if (c != 0) AppendUtf8(Comment, c);
-    }
     // A comment still open at the end of the text means the script was cut:
     // what follows its start was never meant to be left out.
-    if (AtEnd()) {
+    auto unterminated = [&] {
       ErrMsg("Unterminated comment: \"/*\" at line " + IntToStr(line) + ", position " + IntToStr(pos) +
              " is never closed");
       StatementOpen = false;
+    };
+    if (NestedComments) {
+      // "/* a /* b */ c */" is one comment, the inner delimiters part of its text.
+      NextCh();
+      NextCh();
+      int depth = 1;
+      while (!AtEnd()) {
+        if (ch == '/' && PeekCh() == '*') {
+          ++depth;
+          NextCh();
+          NextCh();
+          Comment += "/*";
+          continue;
+        }
+        if (ch == '*' && PeekCh() == '/') {
+          NextCh();
+          NextCh();
+          if (--depth == 0) break;
+          Comment += "*/";
+          continue;
+        }
+        AppendUtf8(Comment, ch);
+        NextCh();
+      }
+      if (depth > 0) unterminated();
+    } else {
+      NextCh();
+      while (!(PeekCh() == '*' && PeekCh2() == '/') && ch != 0) {
+        char32_t c = NextCh();
+        if (c != 0) AppendUtf8(Comment, c);
+      }
+      if (AtEnd()) unterminated();
+      NextCh();
+      NextCh();
+      NextCh();
     }
-    NextCh();
-    NextCh();
-    NextCh();
   } else if (ch == '-' && PeekCh() == '-') {
     NextCh();
     while (PeekCh() != '\n' && ch != 0) {

@@ -239,6 +239,8 @@ class TCustomSQLParser : public TCustomParser {
   bool SkipComment() override;
   // A block comment or a line comment into Comment; False when none starts here.
   virtual bool ReadComment();
+  // Block comments nest in the dialect (PostgreSQL, MS SQL Server).
+  bool NestedComments = false;
   // Reads symbols until one of the set (the end of the text always stops).
   virtual std::uint8_t SkipTo(const TSymbolSet& aSymbols);
   // The text from aPos up to the current symbol, trimmed.

@@ -18,6 +18,7 @@ TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtra
   SetDatabaseType(TDatabaseType::dbMSSQL);
   SetTermStr("\r\nGO");
   RegisterResWords();
+  NestedComments = true;
 }
 
 TMSSQLParser::~TMSSQLParser() = default;
@@ -339,33 +340,6 @@ bool TMSSQLParser::SkipComment() {
     }
   }
   return TCustomSQLParser::SkipComment();
-}
-
-bool TMSSQLParser::ReadComment() {
-  if (!(ch == '/' && PeekCh() == '*')) return TCustomSQLParser::ReadComment();
-  // Block comments nest: the text between keeps the inner delimiters.
-  Comment.clear();
-  NextCh();
-  NextCh();
-  int depth = 1;
-  while (!AtEnd()) {
-    if (ch == '/' && PeekCh() == '*') {
-      ++depth;
-    } else if (ch == '*' && PeekCh() == '/') {
-      if (--depth == 0) break;
-    }
-    AppendUtf8(Comment, ch);
-    NextCh();
-  }
-  if (depth > 0) {
-    // A comment cut off by the end of the text would hide what it swallowed.
-    ErrMsg("Unclosed comment.");
-    return true;
-  }
-  NextCh();
-  NextCh();
-  if (DebugLogOptions.Contains(TDebugLogOption::dlComment)) DoLogNextLine("Comment: " + Comment);
-  return true;
 }
 
 // ---- names --------------------------------------------------------------------------------

@@ -94,7 +94,6 @@ class TMSSQLParser : public TCustomSQLParser {
   void InitResWords() override;
   void ScanSymbol() override;
   void AfterScan() override;
-  bool ReadComment() override;
   bool SkipComment() override;
   std::string QuoteIdent(const std::string& aIdent) override;
   std::string GenTerm() override;

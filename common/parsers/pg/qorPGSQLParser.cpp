@@ -235,6 +235,7 @@ std::string PGPlainLiterals(const std::string& aText) {
 TPGSQLParser::TPGSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
   RegisterResWords();
   SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  NestedComments = true;
 }
 
 TPGSQLParser::~TPGSQLParser() = default;
@@ -453,39 +454,6 @@ std::string TPGSQLParser::TextFrom(std::int32_t aPos) {
 }
 
 bool TPGSQLParser::SkipComment() {
-  if (ch == '/' && PeekCh() == '*') {
-    // Block comments nest, as the server reads them: "/* a /* b */ c */"
-    // is one comment.
-    const std::int32_t line = Line, pos = ChPos - 1;
-    Comment.clear();
-    NextCh();
-    NextCh();
-    int depth = 1;
-    while (!AtEnd()) {
-      if (ch == '/' && PeekCh() == '*') {
-        ++depth;
-        NextCh();
-        NextCh();
-        Comment += "/*";
-        continue;
-      }
-      if (ch == '*' && PeekCh() == '/') {
-        NextCh();
-        NextCh();
-        if (--depth == 0) break;
-        Comment += "*/";
-        continue;
-      }
-      AppendUtf8(Comment, ch);
-      NextCh();
-    }
-    if (depth > 0) {
-      ErrMsg("Unterminated comment: \"/*\" at line " + IntToStr(line) + ", position " + IntToStr(pos) +
-             " is never closed");
-      StatementOpen = false;
-    }
-    return true;
-  }
   if ((ch == '\\' || (ch == '/' && PeekCh() != '*')) && (ix - 1 <= 1 || CopyText(ix - 2, 1) == "\n")) {
     // psql meta-commands and lines that begin with "/" are no SQL.
     const std::int32_t start = ix - 1;

@@ -169,6 +169,8 @@ class TPGSQLParser : public TCustomSQLParser {
   void ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
   void ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr);
   void ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn = nullptr);
+  // EXCLUDE ...: a check of the model marked as an exclusion constraint.
+  void ReadExclusion(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
   // USING INDEX name of a primary or unique key; False when the key has
   // no such clause.
   bool ReadUsingIndex(TCtrData& aCtr);
@@ -284,6 +286,10 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields);
   // With aFields, the columns of the query's first SELECT go there.
   void ParseQueryExpr(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields = nullptr);
+  // One clause after a query, its own or a parenthesised one's: UNION,
+  // INTERSECT or EXCEPT and the next query, ORDER BY, LIMIT, OFFSET, FETCH;
+  // False when none follows.
+  bool ReadSetQueryTail(TDbObj* aObj);
   void ParseFromList(TDbObj* aObj);
   void ParseTableRef(TDbObj* aObj);
   void ParseUsing(TDbObj* aObj);
@@ -328,6 +334,9 @@ class TPGSQLParser : public TCustomSQLParser {
   void SkipParenthesized();
   // INCLUDE, WITH and USING INDEX TABLESPACE after a key's columns.
   void ReadIndexParameters();
+  // WITH's (option [= value], ...) of an index, table or view, each option
+  // "name=value" as the server keeps it.
+  std::vector<std::string> ReadStorageOptions();
   // A FROM item entered into the innermost scope in its first pass.
   void AddScopeTable(const std::string& aQualified, const std::string& aBare, const std::string& aAlias);
   // The index elements: plain columns into the index, anything else makes

@@ -409,14 +409,16 @@ void TPGSQLParser::ParseCreate() {
   fOrReplace = replace;
   const bool isDefault = Sy == syDefault;
   if (isDefault) NextSym();
-  bool temporary = false;
+  bool temporary = false, unlogged = false;
   while (IsWord("TEMP") || IsWord("TEMPORARY") || IsWord("UNLOGGED") || IsWord("GLOBAL") || IsWord("LOCAL")) {
     temporary = temporary || IsWord("TEMP") || IsWord("TEMPORARY");
+    unlogged = unlogged || IsWord("UNLOGGED");
     NextSym();
   }
   if (Sy == syTable) {
     auto table = std::make_unique<TTblData>(Objs);
     table->Temporary = temporary;
+    table->NoLogging = unlogged;
     ParseCreateTable(table.get());
     const std::string name = table->ObjName();
     // A table is filed by the model itself: the extractor's filter sees the
@@ -568,6 +570,35 @@ namespace {
 // terminator or the end.
 bool AtActionEnd(std::uint8_t aSy) { return aSy == syComma || aSy == syTerminator; }
 
+// The options of a WITH (...) clause PgWithOptions wrote, each "name=value"
+// again (a quoted value unquoted).
+std::vector<std::string> PgStorageOptionsOf(std::string_view aWith) {
+  std::vector<std::string> options;
+  if (!aWith.starts_with("WITH (") || !aWith.ends_with(")")) return options;
+  aWith = aWith.substr(6, aWith.size() - 7);
+  std::string current;
+  bool quoted = false;
+  for (std::size_t i = 0; i < aWith.size(); ++i) {
+    const char c = aWith[i];
+    if (c == '\'') {
+      if (quoted && i + 1 < aWith.size() && aWith[i + 1] == '\'') {
+        current += c;
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (c == ',' && !quoted) {
+      options.push_back(current);
+      current.clear();
+      if (i + 1 < aWith.size() && aWith[i + 1] == ' ') ++i;
+    } else {
+      current += c;
+    }
+  }
+  options.push_back(current);
+  return options;
+}
+
 }  // namespace
 
 void TPGSQLParser::ParseAlterTable() {
@@ -612,8 +643,7 @@ void TPGSQLParser::ParseAlterTable() {
                    here.GotoContext();
                    return constraint;
                  }()) {
-        // An exclusion constraint builds nothing.
-        skipAction();
+        ReadExclusion(tbl, nullptr);
       } else if (Sy == syIdent || Sy == syColumn) {
         if (Sy == syColumn) NextSym();
         if (IsWord("IF")) ReadIfExists(true);
@@ -648,6 +678,14 @@ void TPGSQLParser::ParseAlterTable() {
           NextCheck(syNull);
           NextSym();
           if (fld) fld->Nullable = !set;
+        } else if (set && IsWord("STATISTICS")) {
+          NextSym();
+          const bool negative = Sy == syMinus;
+          if (negative) NextSym();
+          Check(syIntegerValue);
+          const std::int32_t target = negative ? -1 : IntVal;
+          NextSym();
+          if (fld) fld->EditRare().Statistics = target;
         } else if (set && IsWord("DATA")) {
           NextSym();
           MustBe("TYPE");
@@ -724,9 +762,51 @@ void TPGSQLParser::ParseAlterTable() {
         child->EditRare().Partition2 = tbl->ObjFullName() + " " + TextFrom(start);
         if (table) AddDependency(child, table, "");
       }
+    } else if (IsWord("SET") && (PeekWordIs("LOGGED") || PeekWordIs("UNLOGGED"))) {
+      NextSym();
+      if (table) table->NoLogging = IsWord("UNLOGGED");
+      NextSym();
+    } else if ((IsWord("SET") || IsWord("RESET")) && [this] {
+                 TParseContext here(this);
+                 NextSym();
+                 const bool list = Sy == syLParen;
+                 here.GotoContext();
+                 return list;
+               }()) {
+      // SET (option = value, ...) and RESET (option, ...): the storage
+      // options the table is written with.
+      const bool set = IsWord("SET");
+      NextSym();
+      std::vector<std::string> options = ReadStorageOptions();
+      if (table) {
+        std::vector<std::string> kept = PgStorageOptionsOf(table->Storage);
+        std::erase_if(kept, [&](const std::string& aKept) {
+          const std::string name = aKept.substr(0, aKept.find('='));
+          return std::any_of(options.begin(), options.end(),
+                             [&](const std::string& o) { return o.substr(0, o.find('=')) == name; });
+        });
+        if (set) kept.insert(kept.end(), options.begin(), options.end());
+        table->Storage = PgWithOptions(kept);
+      }
+    } else if (IsWord("CLUSTER") || (IsWord("SET") && PeekWordIs("WITHOUT"))) {
+      // CLUSTER ON index | SET WITHOUT CLUSTER: the index the table is
+      // clustered on, one at most.
+      const bool on = IsWord("CLUSTER");
+      NextSym();
+      NextSym();
+      std::string index;
+      if (on) {
+        Check(syIdent);
+        index = Ident;
+        NextSym();
+      }
+      if (Objs && table)
+        for (int i = 0; i < Objs->Idx.Count(); ++i)
+          if (TIdxData* idx = Objs->Idx[i]; idx && idx->Schema() == table->Schema() && idx->TblName == name)
+            idx->Clustered = on && idx->ObjName() == index;
     } else {
-      // Row security, triggers, replica identity, storage, inheritance and
-      // the other actions change nothing the model holds.
+      // Row security, triggers, replica identity, inheritance and the other
+      // actions change nothing the model holds.
       skipAction();
     }
     if (Sy != syComma) break;

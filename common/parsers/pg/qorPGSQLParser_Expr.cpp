@@ -39,13 +39,15 @@ void TPGSQLParser::AddScopeTable(const std::string& aQualified, const std::strin
 // ---- CREATE VIEW ------------------------------------------------------------------------
 
 void TPGSQLParser::ParseCreateView(TViwData* aViw) {
+  std::vector<std::string> options;
   if (IsWord("VIEW")) {
     NextSym();
     ReadObjName(aViw, TDbObject::dboView);
     if (Sy == syLParen) ReadColumnList(aViw->Flds);
+    aViw->Options.clear();
     if (IsWord("WITH")) {
       NextSym();
-      SkipParenthesized();
+      options = ReadStorageOptions();
     }
     Accept(syAs);
   }
@@ -58,15 +60,26 @@ void TPGSQLParser::ParseCreateView(TViwData* aViw) {
     ParseSelect(aViw, aViw->Flds.Empty() ? &aViw->Flds : nullptr);
   }
   aViw->SetBody(TextFrom(start));
-  // WITH [CASCADED | LOCAL] CHECK OPTION belongs to the view, not its query.
+  // The columns belong to the view, as the live reader's do (a comment on
+  // one names the view).
+  for (const auto& entry : aViw->Flds)
+    if (entry.Obj) {
+      entry.Obj->OwnObj = aViw;
+      entry.Obj->OwnName = aViw->ObjName();
+    }
+  // WITH [CASCADED | LOCAL] CHECK OPTION belongs to the view, not its
+  // query: the server keeps it with the view's options.
   if (IsWord("WITH")) {
     NextSym();
-    if (IsWord("CASCADED") || IsWord("LOCAL")) NextSym();
-    MustBe("CHECK");
+    const bool local = IsWord("LOCAL");
+    if (IsWord("CASCADED") || local) NextSym();
+    Check(syCheck);
     NextSym();
     MustBe("OPTION");
     NextSym();
+    options.push_back(local ? "check_option=local" : "check_option=cascaded");
   }
+  if (!options.empty()) aViw->Options = PgWithOptions(std::move(options));
 }
 
 // ---- INSERT, UPDATE and DELETE -------------------------------------------------------------
@@ -857,39 +870,6 @@ void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields)
         if (Sy != syComma) break;
         NextSym();
       }
-    } else if (Sy == syUnion || Sy == syIntersect || Sy == syExcept) {
-      NextSym();
-      if (Sy == syAll || Sy == syDistinct) NextSym();
-      ParseQueryExpr(aObj);
-    } else if (Sy == syOrder) {
-      NextSym();
-      MustBe("BY");
-      NextSym();
-      ReadExprList(aObj, true, nullptr);
-    } else if (Sy == syLimit) {
-      NextSym();
-      if (Sy == syAll) NextSym(); else ParseExpression(aObj);
-    } else if (Sy == syOffset) {
-      NextSym();
-      ParseExpression(aObj);
-      if (IsWord("ROW") || IsWord("ROWS")) NextSym();
-    } else if (IsWord("FETCH")) {
-      NextSym();
-      if (IsWord("FIRST") || IsWord("NEXT"))
-        NextSym();
-      else
-        ErrMsg("Must be (FETCH): FIRST / NEXT");
-      if (!IsWord("ROW") && !IsWord("ROWS")) ParseExpression(aObj);
-      if (IsWord("ROW") || IsWord("ROWS"))
-        NextSym();
-      else
-        ErrMsg("Must be (FETCH): ROW / ROWS");
-      if (Sy == syOnly) NextSym();
-      else if (IsWord("WITH")) {
-        NextSym();
-        MustBe("TIES");
-        NextSym();
-      }
     } else if (Sy == syFor) {
       // FOR UPDATE | SHARE | NO KEY UPDATE | KEY SHARE [OF ...] [NOWAIT | SKIP LOCKED]
       NextSym();
@@ -899,11 +879,49 @@ void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields)
         ReadExprList(aObj, true, nullptr);
       }
       while (IsWord("NOWAIT") || IsWord("SKIP") || IsWord("LOCKED")) NextSym();
-    } else {
+    } else if (!ReadSetQueryTail(aObj)) {
       break;
     }
   }
   PopContext();
+}
+
+bool TPGSQLParser::ReadSetQueryTail(TDbObj* aObj) {
+  if (Sy == syUnion || Sy == syIntersect || Sy == syExcept) {
+    NextSym();
+    if (Sy == syAll || Sy == syDistinct) NextSym();
+    ParseQueryExpr(aObj);
+  } else if (Sy == syOrder) {
+    NextSym();
+    MustBe("BY");
+    NextSym();
+    ReadExprList(aObj, true, nullptr);
+  } else if (Sy == syLimit || Sy == syOffset) {
+    // LIMIT ALL | n, OFFSET n [ROW | ROWS].
+    NextSym();
+    if (Sy == syAll) NextSym(); else ParseExpression(aObj);
+    if (IsWord("ROW") || IsWord("ROWS")) NextSym();
+  } else if (IsWord("FETCH")) {
+    NextSym();
+    if (IsWord("FIRST") || IsWord("NEXT"))
+      NextSym();
+    else
+      ErrMsg("Must be (FETCH): FIRST / NEXT");
+    if (!IsWord("ROW") && !IsWord("ROWS")) ParseExpression(aObj);
+    if (IsWord("ROW") || IsWord("ROWS"))
+      NextSym();
+    else
+      ErrMsg("Must be (FETCH): ROW / ROWS");
+    if (Sy == syOnly) NextSym();
+    else if (IsWord("WITH")) {
+      NextSym();
+      MustBe("TIES");
+      NextSym();
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void TPGSQLParser::ParseQueryExpr(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields) {
@@ -915,24 +933,7 @@ void TPGSQLParser::ParseQueryExpr(TDbObj* aObj, TOwnedNamedList<TFldData>* aFiel
     NextSym();
     ParseQueryExpr(aObj, aFields);
     Accept(syRParen);
-    for (;;) {
-      if (Sy == syUnion || Sy == syIntersect || Sy == syExcept) {
-        NextSym();
-        if (Sy == syAll || Sy == syDistinct) NextSym();
-        ParseQueryExpr(aObj);
-      } else if (Sy == syOrder) {
-        NextSym();
-        MustBe("BY");
-        NextSym();
-        ReadExprList(aObj, true, nullptr);
-      } else if (Sy == syLimit || Sy == syOffset) {
-        NextSym();
-        if (Sy == syAll) NextSym(); else ParseExpression(aObj);
-        if (IsWord("ROW") || IsWord("ROWS")) NextSym();
-      } else {
-        break;
-      }
-    }
+    while (ReadSetQueryTail(aObj)) continue;
     return;
   }
   if (IsWord("WITH")) {

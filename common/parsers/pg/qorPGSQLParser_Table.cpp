@@ -46,7 +46,7 @@ const TPGTypeWord* FindTypeWord(std::string_view aUpper) {
 bool HasCharLength(TDBFieldType aType) {
   switch (aType) {
     case T::iftVarchar: case T::iftChar: case T::iftGraphic: case T::iftVarGraphic:
-    case T::iftBlob: case T::iftClob: case T::iftDbClob: case T::iftVarBit:
+    case T::iftBlob: case T::iftClob: case T::iftDbClob: case T::iftBit: case T::iftVarBit:
       return true;
     default:
       return false;
@@ -188,6 +188,8 @@ std::unique_ptr<TFldData> TPGSQLParser::ReadColumnDef(TDbObj* aOwner, bool aIsRe
   }
   ReadDataType(fld.get());
   if (aIsResult) return fld;
+  // A table's bit column without a length holds one bit, as the catalog says.
+  if (fld->FieldType == T::iftBit && fld->CharLength == 0 && ObjAs<TTblData>(aOwner)) fld->CharLength = 1;
   fld->Nullable = true;
   for (;;) {
     if (Sy == syNot) {
@@ -585,16 +587,45 @@ void TPGSQLParser::ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn) {
     case syUnique: ReadUnique(aOwner, aColumn, std::move(ctr)); break;
     case syReferences: ReadReferences(aOwner, std::move(ctr)); break;
     default:
-      // CONSTRAINT name NOT NULL: the column clauses read the rest; an
-      // EXCLUDE constraint is passed over.
+      // CONSTRAINT name NOT NULL: the column clauses read the rest.
       if (IsWord("EXCLUDE")) {
-        NextSym();
-        while (Sy != syComma && Sy != syRParen && Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
-          if (Sy == syLParen) SkipParenthesized(); else NextSym();
-        }
+        ctr->Flds.Clear();
+        ReadExclusion(aOwner, std::move(ctr));
       }
       break;
   }
+}
+
+std::vector<std::string> TPGSQLParser::ReadStorageOptions() {
+  // (name [= value], ...) as the server keeps them: names and bare values
+  // lower-cased, a literal's text as it is, a name alone set to true.
+  std::vector<std::string> options;
+  Accept(syLParen);
+  while (Sy != syRParen && !(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
+    const std::int32_t nameStart = SyBegPos;
+    NextSym();
+    while (Sy == syPeriod) {
+      NextSym();
+      NextSym();
+    }
+    std::string option = LowerCase(TextFrom(nameStart));
+    if (Sy == syEqual) {
+      NextSym();
+      const std::int32_t valueStart = SyBegPos;
+      const bool literal = Sy == syStringValue;
+      const std::string value = literal ? StrVal : std::string();
+      if (Sy == syMinus) NextSym();
+      NextSym();
+      option += "=" + (literal ? value : LowerCase(TextFrom(valueStart)));
+    } else {
+      option += "=true";
+    }
+    options.push_back(option);
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Accept(syRParen);
+  return options;
 }
 
 void TPGSQLParser::ReadIndexParameters() {
@@ -652,7 +683,7 @@ void TPGSQLParser::NoteConstraint(TCtrData* aCtr) {
     return;
   }
   fPGCtrNames.insert(PGNameKey(aCtr->Schema(), name));
-  if (aCtr->ctType() == TConstraintType::ctPKey || aCtr->ctType() == TConstraintType::ctUnique)
+  if (aCtr->ctType() == TConstraintType::ctPKey || aCtr->ctType() == TConstraintType::ctUnique || aCtr->Exclusion)
     fPGRelNames.insert(PGNameKey(aCtr->Schema(), name));
 }
 
@@ -666,7 +697,7 @@ void TPGSQLParser::NameConstraints(const TTblData* aTable) {
   fUnnamed.clear();
   auto phase = [](const TCtrData* c) {
     switch (c->ctType()) {
-      case TConstraintType::ctCheck: return 0;
+      case TConstraintType::ctCheck: return c->Exclusion ? 1 : 0;
       case TConstraintType::ctPKey: case TConstraintType::ctUnique: return 1;
       default: return 2;
     }
@@ -688,6 +719,11 @@ void TPGSQLParser::NameConstraints(const TTblData* aTable) {
     std::string name;
     switch (ctr->ctType()) {
       case TConstraintType::ctCheck: {
+        if (ctr->Exclusion) {
+          // Named as a key, its index bearing the name: tab_cols_excl.
+          name = ChoosePGName(table, joined(ctr->Flds), "excl", schema, true, true);
+          break;
+        }
         // tab_col_check when the condition reads one column, else tab_check.
         std::string column;
         int columns = 0;
@@ -747,8 +783,10 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
         ReadCheck(aTable, nullptr);
       } else if (Sy == syConstraint) {
         ReadNamedConstraint(aTable);
-      } else if (IsWord("LIKE") || Sy == syLike || IsWord("EXCLUDE")) {
-        // LIKE other [INCLUDING ...] and EXCLUDE constraints build nothing.
+      } else if (exclude) {
+        ReadExclusion(aTable, nullptr);
+      } else if (IsWord("LIKE") || Sy == syLike) {
+        // LIKE other [INCLUDING ...] builds nothing.
         while (Sy != syComma && Sy != syRParen && Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
           if (Sy == syLParen) SkipParenthesized(); else NextSym();
         }
@@ -838,7 +876,8 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
         aTable->WithOids = true;
         NextSym();
       } else if (Sy == syLParen) {
-        SkipParenthesized();
+        // The storage options, in the server's form.
+        aTable->Storage = PgWithOptions(ReadStorageOptions());
       }
     } else if (IsWord("WITHOUT")) {
       NextSym();
@@ -947,6 +986,74 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* a
   if (!plain) aIdx->SetBody(TextFrom(start));
 }
 
+void TPGSQLParser::ReadExclusion(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr) {
+  // EXCLUDE [USING method] (element WITH operator, ...) [INCLUDE (...)]
+  // [WITH (...)] [USING INDEX TABLESPACE x] [WHERE (predicate)], kept in the
+  // form the server prints it back (pg_get_constraintdef), so that a script
+  // and its database compare equal.
+  MustBe("EXCLUDE");
+  NextSym();
+  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+  aCtr->SetctType(TConstraintType::ctCheck);
+  aCtr->Exclusion = true;
+  TableOf(*aCtr, aTable);
+  std::string method = "btree";
+  if (Sy == syUsing) {
+    NextCheck(syIdent);
+    method = LowerCase(Ident);
+    NextSym();
+  }
+  std::string body = "USING " + method + " (";
+  Accept(syLParen);
+  for (bool first = true;; first = false) {
+    const std::int32_t elementStart = SyBegPos;
+    const bool plainColumn = Sy == syIdent;
+    const std::string column = plainColumn ? Ident : std::string();
+    int depth = 0;
+    bool single = true;
+    while (!(depth == 0 && IsWord("WITH")) && !(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
+      if (Sy == syLParen) ++depth;
+      if (Sy == syRParen && --depth < 0) break;
+      if (SyBegPos != elementStart) single = false;
+      NextSym();
+    }
+    const std::string element = TextFrom(elementStart);
+    MustBe("WITH");
+    NextSym();
+    const std::int32_t operatorStart = SyBegPos;
+    depth = 0;
+    while (!(depth == 0 && (Sy == syComma || Sy == syRParen)) && !(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
+      if (Sy == syLParen) ++depth;
+      if (Sy == syRParen) --depth;
+      NextSym();
+    }
+    body.append(first ? "" : ", ").append(element).append(" WITH ").append(TextFrom(operatorStart));
+    // The server names the constraint after its columns, an expression "expr".
+    const std::string name = plainColumn && single ? column : PGExprColumnName(element);
+    aCtr->Flds.Add(name, nullptr);
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Accept(syRParen);
+  body += ")";
+  ReadIndexParameters();
+  if (Sy == syWhere) {
+    NextSym();
+    const std::int32_t start = SyBegPos;
+    Check(syLParen);
+    NextSym();
+    ParseExpression(aCtr.get());
+    Check(syRParen);
+    NextSym();
+    body.append(" WHERE ").append(ExprRemoveParents(TextFrom(start)));
+  }
+  aCtr->SetBody(body);
+  ReadDeferrable(aCtr.get());
+  aCtr->CheckSysName();
+  if (LogListened()) DoLogNextLine("Exclusion constraint: " + aCtr->Def());
+  NoteConstraint(AddObj(aCtr));
+}
+
 void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
   auto idx = std::make_unique<TIdxData>(Objs);
   if (Sy == syUnique) {
@@ -995,6 +1102,15 @@ void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
     Check(syDistinct);
     NextSym();
     if (notDistinct) idx->EditRare().Parameters = "NULLS NOT DISTINCT";
+  }
+  if (IsWord("WITH")) {
+    // The storage options, in the server's form, after NULLS NOT DISTINCT.
+    NextSym();
+    const std::string with = PgWithOptions(ReadStorageOptions());
+    if (!with.empty()) {
+      std::string parameters = idx->Rare().Parameters.str();
+      idx->EditRare().Parameters = parameters.empty() ? with : parameters + " " + with;
+    }
   }
   ReadIndexParameters();
   if (IsWord("TABLESPACE")) {

@@ -868,7 +868,13 @@ void TPGSQLParser::ParseComment() {
       stDbObj = view ? TDbObject::dboView : index ? TDbObject::dboIndex : TDbObject::dboGenerator;
       if (Objs) {
         if (view) obj = Objs->GetView(key);
-        else if (index) obj = Objs->GetIndex(key) ? Objs->GetIndex(key) : Objs->GetIndex(IdentObjName);
+        else if (index) {
+          // An index is filed under its table: it is found by its schema and name.
+          const std::string schema = IdentSchName.empty() ? DefaultSchema() : IdentSchName;
+          for (int i = 0; i < Objs->Idx.Count() && !obj; ++i)
+            if (TIdxData* idx = Objs->Idx[i]; idx && idx->ObjName() == IdentObjName && idx->Schema() == schema)
+              obj = idx;
+        }
         else obj = Objs->GetGenerator(key);
       }
     }
@@ -903,7 +909,8 @@ void TPGSQLParser::ParseComment() {
                                                  : Objs->Ctr;
       for (const auto& e : list) {
         TDbObj* o = e.Obj.get();
-        if (o->ObjName() != name || o->Schema() != IdentSchName) continue;
+        // An unnamed constraint goes by the name the server gave it.
+        if ((o->ObjName() != name && o->SysName() != name) || o->Schema() != IdentSchName) continue;
         const std::string owner = trigger  ? static_cast<TTrgData*>(o)->OwnName()
                                   : rule   ? static_cast<TRulData*>(o)->TblName
                                            : static_cast<TCtrData*>(o)->TblName();

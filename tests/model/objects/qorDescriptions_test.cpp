@@ -324,7 +324,15 @@ TEST_F(Descriptions, PostgreSQLComments) {
   // The argument list names the function; COMMENT ON takes no RETURNS clause.
   EXPECT_EQ(prc->DescriptionDef(), "COMMENT ON FUNCTION s.f(a " + prc->Params[0]->FieldTypeDef() + ") IS 'fn'");
   EXPECT_EQ(viw->DescriptionDef(), "COMMENT ON VIEW \"V\" IS 'v'");
-  EXPECT_EQ(viewCol->DescriptionDef(), "");
+  // A view's column is commented on as a table's is.
+  EXPECT_EQ(viewCol->DescriptionDef(), "COMMENT ON COLUMN \"V\".\"VC\" IS 'vc'");
+  // An unnamed constraint goes by the name the server gave it.
+  auto unnamed = std::make_unique<TCtrData>(&m);
+  unnamed->SetSchema("s");
+  unnamed->SetTblName("T");
+  unnamed->SetSysName("T_pkey");
+  unnamed->SetDescription("key");
+  EXPECT_EQ(unnamed->DescriptionDef(), "COMMENT ON CONSTRAINT \"T_pkey\" ON s.\"T\" IS 'key'");
   EXPECT_EQ(dmn->DescriptionDef(), "COMMENT ON DOMAIN s.d IS 'dm'");
   // A user type is no domain.
   dmn->PGOptions = std::make_unique<TPGTypeOptions>(dmn);

@@ -166,7 +166,7 @@ TEST_F(MSSQLParserTest, ScannerStatesAndMessages) {
   Scan("a ! b");
   Scan("/* never closed");
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Unterminated bracket Identifier", "Invalid char in source text: \"!\".",
-                                                "Unclosed comment."}));
+                                                "Unterminated comment: \"/*\" at line 1, position 1 is never closed"}));
 }
 
 TEST_F(MSSQLParserTest, ReadToGoAndAssignOperators) {
