@@ -533,6 +533,29 @@ void TPGSQLParser::ParseAlter() {
     ParseAlterOperator();
     return;
   }
+  if (IsWord("INDEX") && Objs) {
+    // ALTER INDEX parent ATTACH PARTITION child: the partition's index, or
+    // the key that owns it, is its parent's, which the server makes on
+    // every partition.
+    NextSym();
+    ReadIfExists(false);
+    ReadObjName(nullptr, TDbObject::dboUnknown);
+    if (IsWord("ATTACH")) {
+      NextSym();
+      MustBe("PARTITION");
+      NextSym();
+      ReadObjName(nullptr, TDbObject::dboUnknown);
+      const std::string schema = IdentSchName, name = IdentObjName;
+      for (TDbObj* obj : PGSelected(Objs->Idx, [&](const TIdxData& i) { return i.Schema() == schema && i.ObjName() == name; }))
+        RemoveFromModel(Objs->Idx, obj);
+      for (TDbObj* obj : PGSelected(Objs->Ctr, [&](const TCtrData& c) {
+             return c.Schema() == schema && (c.ObjName() == name || c.SysName() == name);
+           }))
+        RemoveFromModel(Objs->Ctr, obj);
+    }
+    SkipStatement();
+    return;
+  }
   if (IsWord("SEQUENCE")) {
     // ALTER SEQUENCE ... OWNED BY, and the other options, change the
     // script's sequence.
@@ -724,6 +747,15 @@ void TPGSQLParser::ParseAlterTable() {
         child->EditRare().Partition2 = tbl->ObjFullName() + " " + TextFrom(start);
         if (table) AddDependency(child, table, "");
       }
+    } else if (IsWord("DETACH")) {
+      // DETACH PARTITION child: the child is a table of its own again.
+      NextSym();
+      MustBe("PARTITION");
+      NextSym();
+      ReadObjName(nullptr, TDbObject::dboTable);
+      if (TTblData* child = Objs ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
+        child->EditRare().Partition2 = std::string();
+      skipAction();
     } else {
       // Row security, triggers, replica identity, storage, inheritance and
       // the other actions change nothing the model holds.

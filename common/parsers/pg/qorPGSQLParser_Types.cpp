@@ -525,12 +525,20 @@ void TPGSQLParser::ParseCreateExtension() {
   ReadObjName(nullptr, TDbObject::dboUnknown);
   stObjName = IdentObjName;
   stDbObj = TDbObject::dboExtension;
+  stDbOper = TDbOperation::odbCreate;
+  auto ext = std::make_unique<TExtData>(Objs);
+  ext->SetObjName(IdentObjName);
   if (IsWord("WITH")) NextSym();
   while (IsWord("SCHEMA") || IsWord("VERSION") || Sy == syFrom || IsWord("CASCADE")) {
+    std::string* value = IsWord("SCHEMA") ? &ext->InSchema : IsWord("VERSION") ? &ext->Version : nullptr;
     const bool cascade = IsWord("CASCADE");
     NextSym();
-    if (!cascade) ParseExpression(nullptr);
+    if (cascade) continue;
+    if (value && (Sy == syIdent || Sy == syStringValue)) *value = Sy == syIdent ? Ident : StrVal;
+    ParseExpression(nullptr);
   }
+  // PL/pgSQL comes with every database.
+  if (ext->ObjName() != "plpgsql") AddObj(std::move(ext), true);
 }
 
 void TPGSQLParser::ParseCreateDatabase() {
