@@ -129,9 +129,10 @@ TEST_F(PostgresParts, ScriptsGiveTheExactUpdate) {
 }
 
 // Extensions with a column of an extension's type and an index of its
-// operator class, a trigger with a transition table, partitions by range
-// and by list with default partitions, an index and a trigger on a
-// partitioned table, a tree of inheritance, and a conversion whose function
+// operator class, a trigger with a transition table, partitions by range,
+// by list and by hash with default partitions, a partition partitioned in
+// its turn, an index, a trigger, a key and a foreign key to a partitioned
+// table, a tree of inheritance, and a conversion whose function
 // lives in another schema.
 const char* const kMaster = R"(CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public;
 CREATE EXTENSION pg_trgm;
@@ -153,6 +154,14 @@ CREATE TABLE app.region (code text NOT NULL, name text) PARTITION BY LIST (code)
 CREATE TABLE app.region_eu PARTITION OF app.region FOR VALUES IN ('de', 'fr');
 CREATE TABLE app.region_us PARTITION OF app.region FOR VALUES IN ('us');
 CREATE TABLE app.region_other PARTITION OF app.region DEFAULT;
+CREATE TABLE app.region_asia PARTITION OF app.region FOR VALUES IN ('jp', 'cn') PARTITION BY LIST (name);
+CREATE TABLE app.region_asia_all PARTITION OF app.region_asia DEFAULT;
+CREATE TABLE app.bucket (id integer) PARTITION BY HASH (id);
+CREATE TABLE app.bucket_0 PARTITION OF app.bucket FOR VALUES WITH (MODULUS 2, REMAINDER 0);
+CREATE TABLE app.bucket_1 PARTITION OF app.bucket FOR VALUES WITH (MODULUS 2, REMAINDER 1);
+CREATE TABLE app.ledger (id integer, at date, PRIMARY KEY (id, at)) PARTITION BY RANGE (at);
+CREATE TABLE app.ledger_all PARTITION OF app.ledger DEFAULT;
+CREATE TABLE app.entry (ledger_id integer, at date, FOREIGN KEY (ledger_id, at) REFERENCES app.ledger);
 CREATE TABLE app.animal (id integer, name text, CHECK (id > 0));
 CREATE TABLE app.tagged (tag text);
 CREATE TABLE app.dog (bark text) INHERITS (app.animal, app.tagged);

@@ -236,6 +236,7 @@ void TPGSQLParser::Link_Depend() {
   FoldSerialColumns();
   TCustomSQLParser::Link_Depend();
   LinkFunctionNames();
+  PartitionKeysNotNull();
   if (!Objs || Objs->Viw.Empty()) return;
   std::unordered_map<const TDbObj*, TCtrData*> keys;
   for (const auto& entry : Objs->Ctr) {
@@ -253,6 +254,35 @@ void TPGSQLParser::Link_Depend() {
       if (auto it = keys.find(obj); it != keys.end()) used.push_back(it->second);
     }
     for (TCtrData* key : used) AddDependency(viw, key, "");
+  }
+}
+
+void TPGSQLParser::PartitionKeysNotNull() {
+  // The partitions of each partitioned table, found once.
+  if (!Objs) return;
+  std::unordered_map<const TTblData*, std::vector<TTblData*>> partitions;
+  for (const auto& entry : Objs->Tbl) {
+    TTblData* tbl = entry.Obj.get();
+    if (!tbl || tbl->Rare().Partition2.empty()) continue;
+    if (const TTblData* parent = Objs->GetTable(PGTableKey(PGPartitionParts(tbl->Rare().Partition2).first)))
+      partitions[parent].push_back(tbl);
+  }
+  if (partitions.empty()) return;
+  // The columns of a partitioned table's primary key are NOT NULL in each
+  // of its partitions, as the server makes them, down the tree.
+  for (const auto& entry : Objs->Ctr) {
+    const TCtrData* ctr = entry.Obj.get();
+    if (!ctr || ctr->ctType() != TConstraintType::ctPKey) continue;
+    std::vector<const TTblData*> todo{Objs->GetTable(QualifiedName(ctr->Schema(), ctr->TblName()))};
+    for (std::size_t i = 0; i < todo.size() && i < 4096; ++i) {
+      const auto it = todo[i] ? partitions.find(todo[i]) : partitions.end();
+      if (it == partitions.end()) continue;
+      for (TTblData* part : it->second) {
+        for (const auto& key : ctr->Flds)
+          if (TFldData* fld = part->Flds.FindObject(key.Name)) fld->Nullable = false;
+        todo.push_back(part);
+      }
+    }
   }
 }
 

@@ -802,7 +802,9 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       NextSym();
       MustBe("VALUES");
       NextSym();
-      while (Sy == syIdent || Sy == syIn || Sy == syFrom || Sy == syTo || IsWord("WITH")) {
+      // The bound ends where a clause of the table begins.
+      while ((Sy == syIdent || Sy == syIn || Sy == syFrom || Sy == syTo || IsWord("WITH")) &&
+             !IsWord("PARTITION") && !IsWord("TABLESPACE")) {
         NextSym();
         if (Sy == syLParen) SkipParenthesized();
       }
