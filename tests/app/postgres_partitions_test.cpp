@@ -129,18 +129,21 @@ TEST_F(PostgresParts, ScriptsGiveTheExactUpdate) {
 }
 
 // Extensions with a column of an extension's type and an index of its
-// operator class, a trigger with a transition table, partitions by range,
+// operator class; then a trigger with a transition table, partitions by range,
 // by list and by hash with default partitions, a partition partitioned in
 // its turn, an index, a trigger, a key and a foreign key to a partitioned
 // table, a tree of inheritance, and a conversion whose function
 // lives in another schema.
-const char* const kMaster = R"(CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public;
+const std::string kExtensions = R"(CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public;
 CREATE EXTENSION pg_trgm;
 CREATE SCHEMA app;
 CREATE TABLE app.person (id integer PRIMARY KEY, email citext, name text);
 CREATE INDEX person_name_trgm ON app.person USING gin (name gin_trgm_ops);
+)";
+const std::string kTree = R"(CREATE SCHEMA IF NOT EXISTS app;
 CREATE FUNCTION app.count_rows() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END; $$;
-CREATE TRIGGER person_count AFTER INSERT ON app.person REFERENCING NEW TABLE AS added
+CREATE TABLE app.log (id integer);
+CREATE TRIGGER log_count AFTER INSERT ON app.log REFERENCING NEW TABLE AS added
   FOR EACH STATEMENT EXECUTE FUNCTION app.count_rows();
 CREATE TABLE app.measure (id integer NOT NULL, taken date NOT NULL, value numeric, PRIMARY KEY (id, taken))
   PARTITION BY RANGE (taken);
@@ -170,6 +173,7 @@ CREATE TABLE app.cat (owner text, lives integer) INHERITS (app.animal);
 CREATE TABLE app.puppy (id integer, toy text) INHERITS (app.dog);
 CREATE CONVERSION app.latin FOR 'LATIN1' TO 'UTF8' FROM pg_catalog.iso8859_1_to_utf8;
 )";
+const std::string kMaster = kExtensions + kTree;
 
 // Its older version: no extensions, partitions with other bounds, one
 // partition more and none by default, parents that differ.
@@ -218,12 +222,18 @@ TEST_F(PostgresParts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersion) {
   Build("master", kMaster);
   Build("target", kOld);
   Build("live", kOld);
+  Build("tree", kTree);
   run.WriteFile("master.sql", kMaster);
-  run.WriteAliases({Alias("M", "master"), Alias("T", "target"), Alias("L", "live")});
+  run.WriteAliases({Alias("M", "master"), Alias("T", "target"), Alias("L", "live"), Alias("Tree", "tree")});
 
   // The script against the database psql built from it, from either side.
   EXPECT_EQ(Compare({"-m:master.sql", "-tdb:M"}, "same.sql"), "");
   EXPECT_EQ(Compare({"-mdb:M", "-t:master.sql"}, "same-live.sql"), "");
+  // pg_dump's script of the tree: partitions attached, their keys and
+  // indexes attached to the parent's, the conversion's function bare.
+  ASSERT_EQ(Dump("tree", run.Path("dump.sql")).ExitCode, 0);
+  EXPECT_EQ(Compare({"-m:dump.sql", "-tdb:Tree"}, "same-dump.sql"), "");
+  EXPECT_EQ(Compare({"-mdb:Tree", "-t:dump.sql"}, "same-dump-live.sql"), "");
 
   // The script against the older database: psql runs the update in one
   // transaction, the rows stay, and a second comparison finds nothing.

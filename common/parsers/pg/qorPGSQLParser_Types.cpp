@@ -512,9 +512,17 @@ void TPGSQLParser::ParseCreateConversion(bool aDefault) {
   Accept(syTo);
   cnv->ToDest = encoding();
   Accept(syFrom);
+  const std::int32_t start = SyBegPos;
   ReadObjName(nullptr, TDbObject::dboProcedure);
   cnv->ConvFunc = IdentObjName;
   cnv->ConvFuncSchema = IdentSchName;
+  // A bare name is found on the search path, where the server's own
+  // conversion functions come first (pg_dump writes them so), unless the
+  // script makes a routine of that name.
+  if (TextFrom(start).find('.') == std::string::npos && Objs &&
+      std::none_of(Objs->Prc.begin(), Objs->Prc.end(),
+                   [&](const auto& e) { return e.Obj && e.Obj->ObjName() == IdentObjName; }))
+    cnv->ConvFuncSchema = "pg_catalog";
   AddObj(cnv, true);
 }
 
