@@ -290,7 +290,7 @@ void TPGDBExtract::ExtractTables() {
     // A partition has its parent's columns as a script's PARTITION OF
     // gives them; a child of INHERITS its own columns alone.
     const bool partition = v10 && RowBool(q, "RELISPARTITION");
-    if (v10 && partition) tbl->EditRare().Partition2 = RowText(q, "PARTOF");
+    if (partition) tbl->EditRare().Partition2 = RowText(q, "PARTOF");
     if (v10) {
       if (const std::string key = RowText(q, "PARTKEY"); !key.empty()) tbl->EditRare().Partition1 = key;
     }
@@ -605,7 +605,7 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
   // Constraints a partition inherits from its parent are the parent's.
   if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_11x)) lines.push_back("and c.conparentid = 0");
   // A check a child inherits is its parent's.
-  if (aKind == 'c') lines.push_back("and c.conislocal");
+  if (aKind == 'c' && AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) lines.push_back("and c.conislocal");
   lines.push_back("order by n.nspname, t1.relname, c.conname");
   return lines;
 }
