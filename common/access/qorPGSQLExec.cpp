@@ -8,10 +8,15 @@
 namespace qor {
 
 void TPGSQLExec::SetCurrentSchema(const std::string& aValue) {
-  if (aValue.empty() || aValue == fCurrentSchema) return;
-  Add("SET SEARCH_PATH=" + QuoteIdentFor(aValue, DatabaseType()), TStatType::stStatement, "", TDbObject::dboUnknown,
-      TDbOperation::odbUnknown, "", StatementTerminator(DatabaseType()));
+  if (aValue.empty()) return;
+  std::string path = QuoteIdentFor(aValue, DatabaseType());
+  for (const std::string& schema : SearchPathTail)
+    if (schema != aValue) path += ", " + QuoteIdentFor(schema, DatabaseType());
+  if (aValue == fCurrentSchema && path == fSearchPath) return;
+  Add("SET SEARCH_PATH=" + path, TStatType::stStatement, "", TDbObject::dboUnknown, TDbOperation::odbUnknown, "",
+      StatementTerminator(DatabaseType()));
   fCurrentSchema = aValue;
+  fSearchPath = path;
 }
 
 void TPGSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {

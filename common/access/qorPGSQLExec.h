@@ -16,13 +16,17 @@ class TPGSQLExec : public TSQLExec {
   std::string ClassName() const override { return "TPGSQLExec"; }
 
   // A new, non-empty schema adds "SET SEARCH_PATH=<schema>" (the name quoted
-  // where PostgreSQL needs it) before it is stored.
+  // where PostgreSQL needs it, the schemas of SearchPathTail after it)
+  // before it is stored.
   void SetCurrentSchema(const std::string& aValue) override;
   void LoadScript(const std::vector<std::string>& aScript) override;
   // A script that changes anything begins by setting what its literals rely
   // on, so that psql reads it as our sessions do whatever the server sets.
   void GetScript(std::vector<std::string>& sList, bool LineReNumber) override;
   bool ExecuteScript() override { return ExecuteScriptOnOpenConnection(); }
+
+ private:
+  std::string fSearchPath;  // as the last SET SEARCH_PATH wrote it
 };
 
 }  // namespace qor

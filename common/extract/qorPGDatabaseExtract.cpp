@@ -35,6 +35,11 @@ std::string PGSystemSchemaFilter(const std::string& aAlias) {
          ".nspname !~ '^pg_(toast_)?temp_[0-9]+$'";
 }
 
+std::string PGNotExtensionMember(const std::string& aCatalog, const std::string& aOid) {
+  return "not exists (select 1 from pg_catalog.pg_depend e where e.classid = 'pg_catalog." + aCatalog +
+         "'::pg_catalog.regclass and e.objid = " + aOid + " and e.deptype = 'e')";
+}
+
 TPGDBExtract::TPGDBExtract() { fDatabaseType = TDatabaseType::dbPostgreSQL; }
 
 TPGDBExtract::~TPGDBExtract() = default;
@@ -68,6 +73,7 @@ void TPGDBExtract::ExtractAll() {
 
   ProbeCatalog();
   ExtractSchemas();
+  if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) ExtractExtensions();
 
   using C = TCmpObjType;
   const auto gated = [this](C aGate) { return GetExtractObjects().Contains(aGate); };
@@ -231,12 +237,15 @@ void TPGDBExtract::ExtractSchemas() {
 
 TLines TPGDBExtract::ConversionsSQL() const {
   TLines select{"select t.conname, s.nspname, t.condefault,", "t.conproc, d.description, p.proname as conproname,",
+                "ps.nspname as conproschema,",
                 "pg_encoding_to_char(t.conforencoding) as forencoding,",
                 "pg_encoding_to_char(t.contoencoding) as toencoding"};
   TLines from{"from pg_catalog.pg_conversion t", "join pg_catalog.pg_namespace s on s.oid = t.connamespace",
-              "join pg_catalog.pg_proc p on p.oid = t.conproc", DescriptionJoin("t", PGConversionOID)};
+              "join pg_catalog.pg_proc p on p.oid = t.conproc",
+              "join pg_catalog.pg_namespace ps on ps.oid = p.pronamespace", DescriptionJoin("t", PGConversionOID)};
   AddOwner(select, from, "t.conowner");
   from.push_back("where " + PGSystemSchemaFilter("s"));
+  from.push_back("and " + PGNotExtensionMember("pg_conversion", "t.oid"));
   return Join(select, from);
 }
 
@@ -253,10 +262,35 @@ void TPGDBExtract::ExtractConversions() {
     cnv->SetDescription(Description(q));
     cnv->DefConv = RowBool(q, "CONDEFAULT");
     cnv->ConvFunc = RowText(q, "CONPRONAME");
+    // The function in its own schema, named only when it is not the conversion's.
+    if (const std::string schema = RowText(q, "CONPROSCHEMA"); schema != cnv->Schema()) cnv->ConvFuncSchema = schema;
     cnv->ForSource = RowText(q, "FORENCODING");
     cnv->ToDest = RowText(q, "TOENCODING");
     AddObj(std::move(cnv));
     AppProcessMessages();
+  }
+  CloseQuery();
+}
+
+// The extensions, each with the schema of its objects and its version.
+TLines TPGDBExtract::ExtensionsSQL() {
+  return {"select x.extname, ns.nspname, x.extversion", "from pg_catalog.pg_extension x",
+          "join pg_catalog.pg_namespace ns on ns.oid = x.extnamespace", "where x.extname <> 'plpgsql'",
+          "order by x.extname"};
+}
+
+void TPGDBExtract::ExtractExtensions() {
+  DoLogNextLine("Extracting extensions...");
+  TQORQuery& q = Query();
+  SetQueryLines(ExtensionsSQL());
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    auto ext = std::make_unique<TExtData>(Model());
+    ext->SetObjName(RowText(q, "EXTNAME"));
+    ext->InSchema = RowText(q, "NSPNAME");
+    ext->Version = RowText(q, "EXTVERSION");
+    LogObject(ext->ObjName());
+    AddObj(std::move(ext));
   }
   CloseQuery();
 }
@@ -272,7 +306,8 @@ TLines TPGDBExtract::DomainsSQL() const {
   TLines from{"from pg_catalog.pg_type t", "join pg_catalog.pg_namespace s on s.oid = t.typnamespace",
               "join pg_catalog.pg_type t1 on t1.oid = t.typbasetype", DescriptionJoin("t", PGTypeOID)};
   AddOwner(select, from, "t.typowner", "", "ROLNAME");
-  Append(from, {"where t.typtype = 'd' ", "and " + PGSystemSchemaFilter("s")});
+  Append(from, {"where t.typtype = 'd' ", "and " + PGSystemSchemaFilter("s"),
+                "and " + PGNotExtensionMember("pg_type", "t.oid")});
   return Join(select, from);
 }
 
@@ -359,7 +394,8 @@ TLines TPGDBExtract::TypesSQL() const {
               "left join pg_catalog.pg_proc pa on pa.oid = t.typanalyze"};
   AddOwner(select, from, "t.typowner");
   Append(from, {"where " + PGSystemSchemaFilter("ns"),
-                "and ((t.typrelid = 0 and t.typtype = 'b' and t.typelem = 0) or (c.relkind = 'c') or t.typtype = 'e')"});
+                "and ((t.typrelid = 0 and t.typtype = 'b' and t.typelem = 0) or (c.relkind = 'c') or t.typtype = 'e')",
+                "and " + PGNotExtensionMember("pg_type", "t.oid")});
   return Join(select, from);
 }
 
@@ -539,7 +575,7 @@ std::string TPGDBExtract::NextWord(std::string& aText) {
   return word;
 }
 
-TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID) const {
+TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID, bool aOwnOnly) const {
   const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
   const bool v12 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x);
   // An array's length, precision and scale are its elements'; a time's
@@ -577,18 +613,19 @@ TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID) const {
                  "left join pg_description d on d.objoid = a.attrelid and d.objsubid = a.attnum",
                  "                              and d.classoid = " + std::to_string(PGClassOID),
                  "where a.attrelid = " + std::to_string(aRelOID) + " and a.attnum >= 1",
-                 "and not a.attisdropped",
-                 "order by a.attnum"});
+                 "and not a.attisdropped"});
+  if (aOwnOnly) lines.push_back("and a.attinhcount = 0");
+  lines.push_back("order by a.attnum");
   return lines;
 }
 
 void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbObj& aOwner,
-                                  TOwnedNamedList<TFldData>& aList) {
+                                  TOwnedNamedList<TFldData>& aList, bool aOwnOnly) {
   const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
   const bool v12 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x);
   aQuery.Close();
   aQuery.ClearSQL();
-  for (const std::string& line : ColumnsSQL(aRelOID)) aQuery.AddSQL(line);
+  for (const std::string& line : ColumnsSQL(aRelOID, aOwnOnly)) aQuery.AddSQL(line);
   aQuery.Open();
   for (; !aQuery.Eof(); aQuery.Next()) {
     auto fld = std::make_unique<TFldData>(Model(), nullptr);
@@ -707,6 +744,7 @@ TLines TPGDBExtract::OperatorsSQL() const {
                   "left join pg_catalog.pg_operator o6 on o6.oid = o.oprgtcmpop"});
   AddOwner(select, from, "o.oprowner");
   from.push_back("where " + PGSystemSchemaFilter("s"));
+  from.push_back("and " + PGNotExtensionMember("pg_operator", "o.oid"));
   return Join(select, from);
 }
 
@@ -752,6 +790,7 @@ TLines TPGDBExtract::OperatorClassesSQL() const {
               "left join pg_catalog.pg_type t2 on t2.oid = o.opckeytype"};
   AddOwner(select, from, "o.opcowner");
   from.push_back("where " + PGSystemSchemaFilter("s"));
+  from.push_back("and " + PGNotExtensionMember("pg_opclass", "o.oid"));
   return Join(select, from);
 }
 

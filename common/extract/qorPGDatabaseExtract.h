@@ -24,6 +24,9 @@ class TPGSQLParser;
 // The system schemas every reader leaves out, after "where"/"and" and the
 // alias of the reader's schema join.
 std::string PGSystemSchemaFilter(const std::string& aAlias);
+// The object of catalog aCatalog whose OID is aOid belongs to no extension
+// (the extension makes it), after "where"/"and".
+std::string PGNotExtensionMember(const std::string& aCatalog, const std::string& aOid);
 
 class TPGDBExtract : public TCustomDBExtract {
  public:
@@ -52,12 +55,14 @@ class TPGDBExtract : public TCustomDBExtract {
   // version and the probe
   std::vector<std::string> SchemasSQL() const;
   std::vector<std::string> ConversionsSQL() const;
+  static std::vector<std::string> ExtensionsSQL();
   std::vector<std::string> DomainsSQL() const;
   std::vector<std::string> DomainChecksSQL() const;
   std::vector<std::string> TypesSQL() const;
   // The labels of one enum type (:ENUMTYPID), in their sort order.
   std::vector<std::string> EnumLabelsSQL() const;
-  std::vector<std::string> ColumnsSQL(std::uint32_t aRelOID) const;
+  // aOwnOnly leaves out the columns the relation inherits from a parent.
+  std::vector<std::string> ColumnsSQL(std::uint32_t aRelOID, bool aOwnOnly = false) const;
   static std::vector<std::string> TypeFieldSQL();
   std::vector<std::string> OperatorsSQL() const;
   std::vector<std::string> OperatorClassesSQL() const;
@@ -102,6 +107,7 @@ class TPGDBExtract : public TCustomDBExtract {
   // ---- the readers
   void ExtractSchemas();
   void ExtractConversions();
+  void ExtractExtensions();
   void ExtractDomains();
   void ReadDomainChecks(TQORQuery& aQuery, std::uint32_t aTypeOID, TDmnData& aDmn);
   void ExtractTypes();
@@ -112,7 +118,8 @@ class TPGDBExtract : public TCustomDBExtract {
   void ReadOpClassOperators(TQORQuery& aQuery, std::uint32_t aClassOID, TOpcData& aOpc);
   void ReadOpClassFunctions(TQORQuery& aItems, TQORQuery& aTypes, std::uint32_t aClassOID, TOpcData& aOpc);
   // The columns of a table or composite type, in column order.
-  void ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbObj& aOwner, TOwnedNamedList<TFldData>& aList);
+  void ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbObj& aOwner, TOwnedNamedList<TFldData>& aList,
+                      bool aOwnOnly = false);
   // A field for one type OID; the query stays open for the caller.
   std::unique_ptr<TFldData> ReadTypeField(TQORQuery& aQuery, TDbObj* aOwner, std::uint32_t aTypeOID);
   // One field per argument type of a pg_proc row.
@@ -125,7 +132,7 @@ class TPGDBExtract : public TCustomDBExtract {
   static void ReadSequenceValues(TQORQuery& aQuery, TGnrData& aGnr, const std::string& aType);
   // Name, owner, schema, description and columns of a table or view from
   // the run query's row.
-  void ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds);
+  void ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds, bool aOwnOnly = false);
   void ExtractTables();
   void ExtractViews();
   void ExtractRules();

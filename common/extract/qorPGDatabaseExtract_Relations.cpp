@@ -230,22 +230,35 @@ TLines TPGDBExtract::RelationsSQL(const TLines& aColumns, const std::string& aKi
               "                                            and d.classoid = " + std::to_string(PGClassOID)};
   AddOwner(select, from, "c.relowner");
   from.insert(from.end(), {"  WHERE c.relkind " + aKinds, "  AND " + PGSystemSchemaFilter("n"),
-                           "  ORDER BY n.nspname, c.relname"});
+                           "  AND " + PGNotExtensionMember("pg_class", "c.oid"), "  ORDER BY n.nspname, c.relname"});
   select.insert(select.end(), from.begin(), from.end());
   return select;
 }
 
 TLines TPGDBExtract::TablesSQL() const {
-  // Partitioned tables are tables too.
-  return RelationsSQL(
-      {" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
-       "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
-       AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relhastriggers AS hastriggers,"
-                                                           : "        c.reltriggers > 0 AS hastriggers,",
-       AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relpersistence," : "",
-       "        pg_catalog.array_to_string(c.reloptions, chr(10)) as reloptions,",
-       "        c.oid, d.description"},
-      "in ('r', 'p') ");
+  // Partitioned tables are tables too. A partition names its parent and its
+  // bound, a partitioned table its key, a child the parents it inherits
+  // from (quoted as a script writes them, in their order).
+  TLines columns{" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
+                 "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
+                 AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relhastriggers AS hastriggers,"
+                                                                     : "        c.reltriggers > 0 AS hastriggers,",
+                 AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relpersistence," : "",
+                 "        pg_catalog.array_to_string(c.reloptions, chr(10)) as reloptions,",
+                 "        c.oid, d.description"};
+  const std::string parents =
+      "(select string_agg(pg_catalog.quote_ident(pn.nspname) || '.' || pg_catalog.quote_ident(pc.relname), ', '"
+      " order by i.inhseqno) from pg_catalog.pg_inherits i join pg_catalog.pg_class pc on pc.oid = i.inhparent"
+      " join pg_catalog.pg_namespace pn on pn.oid = pc.relnamespace where i.inhrelid = c.oid)";
+  if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x))
+    Append(columns, {"        , c.relispartition,",
+                     "        case when c.relkind = 'p' then pg_catalog.pg_get_partkeydef(c.oid) end as partkey,",
+                     "        case when c.relispartition then " + parents +
+                         " || ' ' || pg_catalog.pg_get_expr(c.relpartbound, c.oid) end as partof,",
+                     "        case when not c.relispartition then " + parents + " end as parents"});
+  else if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x))
+    columns.push_back("        , " + parents + " as parents");
+  return RelationsSQL(columns, "in ('r', 'p') ");
 }
 
 TLines TPGDBExtract::ViewsSQL() const {
@@ -257,13 +270,14 @@ TLines TPGDBExtract::ViewsSQL() const {
                       "= 'v'");
 }
 
-void TPGDBExtract::ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds) {
+void TPGDBExtract::ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds,
+                                bool aOwnOnly) {
   TQORQuery& q = Query();
   aRelation.SetObjName(RowText(q, "TABLENAME"));
   aRelation.SetOwnUser(HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER"));
   aRelation.SetSchema(RowText(q, "SCHEMANAME"));
   aRelation.SetDescription(Description(q));
-  ExtractColumns(aColumns, RowOid(q, "OID"), aRelation, aFlds);
+  ExtractColumns(aColumns, RowOid(q, "OID"), aRelation, aFlds, aOwnOnly);
   LogObject(aRelation.ObjFullName());
 }
 
@@ -273,17 +287,39 @@ void TPGDBExtract::ExtractTables() {
   TQORQuery& q = Query();
   SetQueryLines(TablesSQL());
   q.Open();
+  const bool v9 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x);
+  const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
+  std::vector<TTblData*> children;
   for (; !q.Eof(); q.Next()) {
     auto tbl = std::make_unique<TTblData>(Model());
-    ReadRelation(*columns, *tbl, tbl->Flds);
-    tbl->NoLogging = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) && RowText(q, "RELPERSISTENCE") == "u";
+    // A partition has its parent's columns as a script's PARTITION OF
+    // gives them; a child of INHERITS its own columns alone.
+    const bool partition = v10 && RowBool(q, "RELISPARTITION");
+    if (partition) tbl->EditRare().Partition2 = RowText(q, "PARTOF");
+    if (v10) {
+      if (const std::string key = RowText(q, "PARTKEY"); !key.empty()) tbl->EditRare().Partition1 = key;
+    }
+    if (v9 && !partition) {
+      if (const std::string parents = RowText(q, "PARENTS"); !parents.empty()) tbl->EditRare().Inherits = parents;
+    }
+    ReadRelation(*columns, *tbl, tbl->Flds, !partition);
+    tbl->NoLogging = v9 && RowText(q, "RELPERSISTENCE") == "u";
     if (const std::string options = RowText(q, "RELOPTIONS"); !options.empty())
       tbl->Storage = PgWithOptions(SplitLines(options));
-    AddObj(std::move(tbl));
+    TTblData* filed = AddObj(std::move(tbl));
+    if (filed && (!filed->Rare().Partition2.empty() || !filed->Rare().Inherits.empty())) children.push_back(filed);
     AppProcessMessages();
     if (StopRequested()) break;
   }
   CloseQuery();
+  // A partition or child is made after its parents, as in a script.
+  for (TTblData* child : children) {
+    std::vector<std::string> parents = PGParentKeys(child->Rare().Inherits);
+    if (!child->Rare().Partition2.empty())
+      parents.push_back(PGTableKey(PGPartitionParts(child->Rare().Partition2).first));
+    for (const std::string& key : parents)
+      if (TTblData* parent = fParser->Objs->GetTable(key)) fParser->AddDependency(child, parent, "");
+  }
 }
 
 void TPGDBExtract::ExtractViews() {
@@ -421,6 +457,10 @@ TLines TPGDBExtract::TriggersSQL() const {
                "where " + PGSystemSchemaFilter("ns"),
                "and (t.tgconstrrelid = 0 or t.tgconstrrelid is Null)"};
   if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) lines.push_back("and not t.tgisinternal");
+  // A partition's clone of its parent's trigger is the parent's.
+  if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_11x))
+    Append(lines, {"and not exists (select 1 from pg_catalog.pg_depend pd where pd.classid = "
+                   "'pg_catalog.pg_trigger'::pg_catalog.regclass and pd.objid = t.oid and pd.deptype = 'P')"});
   lines.push_back("order by ns.nspname, tb.relname, t.tgname");
   return lines;
 }
@@ -498,6 +538,8 @@ TLines TPGDBExtract::IndexesSQL() const {
           "where (not i.indisprimary)",
           " and c.conname is null",
           "and " + PGSystemSchemaFilter("n"),
+          // A partition's index attached to its parent's is the parent's.
+          AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x) ? "and not ic.relispartition" : "and true",
           "order by ic.relname"};
 }
 
@@ -611,6 +653,8 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
   lines.push_back("and " + PGSystemSchemaFilter("n"));
   // Constraints a partition inherits from its parent are the parent's.
   if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_11x)) lines.push_back("and c.conparentid = 0");
+  // A check a child inherits is its parent's.
+  if (aKind == 'c' && AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) lines.push_back("and c.conislocal");
   lines.push_back("order by n.nspname, t1.relname, c.conname");
   return lines;
 }

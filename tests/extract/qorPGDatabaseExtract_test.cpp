@@ -217,7 +217,9 @@ TEST_F(PGRecorded, OperatorQueriesOfServersBefore9) {
             "left join pg_catalog.pg_operator o4 on o4.oid = o.oprrsortop\n"
             "left join pg_catalog.pg_operator o5 on o5.oid = o.oprltcmpop\n"
             "left join pg_catalog.pg_operator o6 on o6.oid = o.oprgtcmpop\n"
-            "where s.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and s.nspname !~ '^pg_(toast_)?temp_[0-9]+$'");
+            "where s.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and s.nspname !~ '^pg_(toast_)?temp_[0-9]+$'\n"
+            "and not exists (select 1 from pg_catalog.pg_depend e where e.classid = "
+            "'pg_catalog.pg_operator'::pg_catalog.regclass and e.objid = o.oid and e.deptype = 'e')");
   EXPECT_EQ(Text(ex.OperatorClassesSQL()),
             "select o.oid, o.opcname, s.nspname, d.description,\n"
             "o.opcamid opcmethod,\n"
@@ -230,7 +232,9 @@ TEST_F(PGRecorded, OperatorQueriesOfServersBefore9) {
             "left join pg_catalog.pg_description d on d.objoid = o.oid and d.classoid = 2616\n"
             "left join pg_catalog.pg_type t1 on t1.oid = o.opcintype\n"
             "left join pg_catalog.pg_type t2 on t2.oid = o.opckeytype\n"
-            "where s.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and s.nspname !~ '^pg_(toast_)?temp_[0-9]+$'");
+            "where s.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and s.nspname !~ '^pg_(toast_)?temp_[0-9]+$'\n"
+            "and not exists (select 1 from pg_catalog.pg_depend e where e.classid = "
+            "'pg_catalog.pg_opclass'::pg_catalog.regclass and e.objid = o.oid and e.deptype = 'e')");
   EXPECT_EQ(Text(ex.OpClassOperatorsSQL(16400)),
             "select o.amopstrategy, o.amopopr, op.oprname, o.amopreqcheck,\n"
             "t1.typname as opr_left, t2.typname as opr_right\n"

@@ -375,7 +375,7 @@ namespace {
 std::vector<TCustomObjs::TObjList*> PairedLists(TCustomObjs& aObjs) {
   return {&aObjs.Sch, &aObjs.Dmn, &aObjs.Tbl, &aObjs.Prc, &aObjs.Trg, &aObjs.Gnr, &aObjs.Exc, &aObjs.Udf,
           &aObjs.Viw, &aObjs.Idx, &aObjs.Rol, &aObjs.Gnt, &aObjs.Ctr, &aObjs.Pkg, &aObjs.Def, &aObjs.Rul,
-          &aObjs.Pbl, &aObjs.Opr, &aObjs.Opc, &aObjs.Cnv, &aObjs.Evt, &aObjs.Clt};
+          &aObjs.Pbl, &aObjs.Opr, &aObjs.Opc, &aObjs.Cnv, &aObjs.Evt, &aObjs.Clt, &aObjs.Ext};
 }
 
 // The object as a table, or as a view; every table and view says so through

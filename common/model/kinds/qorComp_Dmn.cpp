@@ -239,4 +239,27 @@ std::string TCnvData::Def() const {
 
 std::string TCnvData::DropDef() const { return "DROP CONVERSION " + SchemaPrefix() + QuoteIdent(ObjName()); }
 
+// ---- TExtData --------------------------------------------------------------------
+
+TExtData::TExtData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocExt) { SetObjType(TDbObject::dboExtension); }
+
+std::string TExtData::Def() const {
+  std::string s = "CREATE EXTENSION IF NOT EXISTS " + QuoteIdent(ObjName());
+  if (!InSchema.empty()) s += " WITH SCHEMA " + QuoteIdent(InSchema);
+  if (!Version.empty()) s += " VERSION " + QuotedStr(Version);
+  return s;
+}
+
+std::string TExtData::DropDef() const { return "DROP EXTENSION " + QuoteIdent(ObjName()); }
+
+std::vector<std::string> TExtData::AlterDefs(const TExtData& aTarget) const {
+  std::vector<std::string> defs;
+  const std::string head = "ALTER EXTENSION " + QuoteIdent(ObjName());
+  if (!InSchema.empty() && !aTarget.InSchema.empty() && InSchema != aTarget.InSchema)
+    defs.push_back(head + " SET SCHEMA " + QuoteIdent(InSchema));
+  if (!Version.empty() && !aTarget.Version.empty() && Version != aTarget.Version)
+    defs.push_back(head + " UPDATE TO " + QuotedStr(Version));
+  return defs;
+}
+
 }  // namespace qor

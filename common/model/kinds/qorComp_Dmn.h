@@ -123,6 +123,23 @@ class TCnvData : public TDbObj {
   std::string SchemaPrefix() const;
 };
 
+// A PostgreSQL extension. Its name is the database's own (an extension has
+// no schema in its name); its objects live in InSchema and are no part of
+// the comparison: the extension brings them.
+class TExtData : public TDbObj {
+ public:
+  explicit TExtData(TCustomObjs* aObjs);
+  std::string ClassName() const override { return "TExtData"; }
+  std::string Def() const override;
+  std::string DropDef() const override;
+  // The statements that make aTarget this extension: its schema and version
+  // where this side names them; empty when nothing changes.
+  std::vector<std::string> AlterDefs(const TExtData& aTarget) const;
+
+  std::string InSchema;
+  std::string Version;  // empty: the version the server installs by default
+};
+
 class TSorvane;
 
 // Changes the target's InterBase/Firebird domain T in place to match the

@@ -328,4 +328,37 @@ void DropConversions(TSorvane& s) {
   });
 }
 
+// ---- extensions (PostgreSQL) ----------------------------------------------------
+
+// An extension comes before everything that may use its types, operators
+// and functions, and goes after everything that used them.
+void CreateExtensions(TSorvane& s) {
+  std::vector<std::string>& tail = s.SQLExec()->SearchPathTail;
+  tail.clear();
+  ForEachOf<TExtData>(s.MObjs()->Ext, [&](TExtData& e) {
+    if (!e.RefObj() && !e.ObjCreated()) e.CreateDependDef();
+    // An extension created without a schema goes to the first of the
+    // search path, public where nobody changed it.
+    const auto* t = ObjAs<TExtData>(e.RefObj());
+    const std::string schema = !e.InSchema.empty() ? e.InSchema : t && !t->InSchema.empty() ? t->InSchema : "public";
+    if (std::find(tail.begin(), tail.end(), schema) == tail.end()) tail.push_back(schema);
+  });
+}
+
+void AlterExtensions(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  ForEachOf<TExtData>(s.MObjs()->Ext, [&](TExtData& m) {
+    const auto* t = ObjAs<TExtData>(m.RefObj());
+    if (!t) return;
+    for (const std::string& def : m.AlterDefs(*t))
+      exec.Add(def, TStatType::stStatement, m.ObjName(), TDbObject::dboExtension, TDbOperation::odbAlter);
+  });
+}
+
+void DropExtensions(TSorvane& s) {
+  ForEachOf<TExtData>(s.TObjs()->Ext, [](TExtData& e) {
+    if (!e.RefObj() && e.ObjCreated()) e.DropDependDef();
+  });
+}
+
 }  // namespace qor

@@ -718,8 +718,11 @@ std::string TTblData::TableDef() const {
   if (db == TDatabaseType::dbPostgreSQL && NoLogging) s += "UNLOGGED ";
   s += "TABLE " + ObjFullName();
   const TRarePart& rare = Rare();
-  // A PostgreSQL partition takes its columns from its parent.
-  if (db == TDatabaseType::dbPostgreSQL && !rare.Partition2.empty()) return s + " PARTITION OF " + rare.Partition2;
+  // A PostgreSQL partition takes its columns from its parent; it may be
+  // partitioned in its turn.
+  if (db == TDatabaseType::dbPostgreSQL && !rare.Partition2.empty())
+    return s + " PARTITION OF " + rare.Partition2 +
+           (rare.Partition1.empty() ? std::string() : "\r\nPARTITION BY " + std::string(rare.Partition1));
   if (db == TDatabaseType::dbInterBase && !rare.ExternalFile.empty())
     s += "\r\nEXTERNAL FILE " + QuotedStr(rare.ExternalFile) + "\r\n";
   if (db == TDatabaseType::dbOracle) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/objects/qorClasses.h"
@@ -87,6 +88,18 @@ bool SameMySQLPartitioning(const TTblData& a, const TTblData& b);
 // MySQL: the column text of TypeDef with a generated column's expression
 // reduced by MySQLExprKey, by which two columns compare.
 std::string MySQLColumnKey(const TFldData& aFld);
+// PostgreSQL: a table's name, quoted or bare, as its model key ("schema.name").
+std::string PGTableKey(std::string_view aName);
+// PostgreSQL: the model keys ("schema.name") of the parents a table's
+// INHERITS list names, in their order.
+std::vector<std::string> PGParentKeys(std::string_view aInherits);
+// PostgreSQL: a partition's bound (Partition2, "parent FOR VALUES ..." or
+// "parent DEFAULT") parted into its parent's name and the bound.
+std::pair<std::string, std::string> PGPartitionParts(std::string_view aPartition);
+// PostgreSQL: a partition key or bound in a form the server's print of it
+// and the script's text reduce to alike: letter case and blanks outside
+// quotes left out.
+std::string PGPartitionKey(std::string_view aText);
 class TDmnData;
 class TGnrData;
 

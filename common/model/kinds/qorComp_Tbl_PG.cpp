@@ -3,6 +3,9 @@
 #include <cctype>
 
 #include "model/kinds/qorComp_Tbl.h"
+
+#include <cctype>
+
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
@@ -105,6 +108,82 @@ std::string TFldData::PgIdentityType() const {
     case TDBFieldType::iftInteger: return "integer";
     default: return "bigint";
   }
+}
+
+namespace {
+
+// The end of the quoted-or-bare name part of aText starting at aFrom.
+std::size_t PGNameEnd(std::string_view aText, std::size_t aFrom) {
+  bool quoted = false;
+  std::size_t i = aFrom;
+  for (; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && (c == ' ' || c == ',')) break;
+  }
+  return i;
+}
+
+// One name part without its quotes ("" inside stands for one ").
+std::string PGUnquoted(std::string_view aPart) {
+  if (aPart.size() < 2 || aPart.front() != '"' || aPart.back() != '"') return std::string(aPart);
+  std::string s;
+  for (std::size_t i = 1; i + 1 < aPart.size(); ++i) {
+    s += aPart[i];
+    if (aPart[i] == '"' && i + 2 < aPart.size() && aPart[i + 1] == '"') ++i;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string PGTableKey(std::string_view aName) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < aName.size(); ++i) {
+    if (aName[i] == '"') quoted = !quoted;
+    else if (!quoted && aName[i] == '.')
+      return QualifiedName(PGUnquoted(aName.substr(0, i)), PGUnquoted(aName.substr(i + 1)));
+  }
+  return PGUnquoted(aName);
+}
+
+std::vector<std::string> PGParentKeys(std::string_view aInherits) {
+  std::vector<std::string> keys;
+  for (std::size_t from = 0; from < aInherits.size();) {
+    while (from < aInherits.size() && (aInherits[from] == ' ' || aInherits[from] == ',')) ++from;
+    const std::size_t to = PGNameEnd(aInherits, from);
+    if (to > from) keys.push_back(PGTableKey(aInherits.substr(from, to - from)));
+    from = to;
+  }
+  return keys;
+}
+
+std::pair<std::string, std::string> PGPartitionParts(std::string_view aPartition) {
+  const std::size_t end = PGNameEnd(aPartition, 0);
+  return {std::string(aPartition.substr(0, end)), Trim(std::string(aPartition.substr(end)))};
+}
+
+std::string PGPartitionKey(std::string_view aText) {
+  std::string s;
+  char quote = 0;
+  bool blank = false;
+  for (const char c : aText) {
+    if (quote) {
+      s += c;
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = true;
+      continue;
+    }
+    const auto punct = [](char p) { return p == '(' || p == ')' || p == ','; };
+    if (blank && !s.empty() && !punct(s.back()) && !punct(c)) s += ' ';
+    blank = false;
+    if (c == '\'' || c == '"') quote = c;
+    s += quote ? c : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return s;
 }
 
 }  // namespace qor

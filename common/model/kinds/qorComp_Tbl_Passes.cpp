@@ -350,6 +350,55 @@ void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
   s.WrnScript().Add(text, s.SQLExec()->AddComment(f.GenComment("WARNING: " + text)));
 }
 
+// PostgreSQL: whether aColumn comes to aTable from a parent it inherits
+// from, in aObjs, the table's own model (parents of parents too).
+bool PGInheritedColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn, int aDepth = 0) {
+  if (aTable.Rare().Inherits.empty() || aDepth > 32) return false;
+  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
+    const TTblData* parent = aObjs.GetTable(key);
+    if (parent && (parent->Flds.IndexOf(aColumn) >= 0 || PGInheritedColumn(aObjs, *parent, aColumn, aDepth + 1)))
+      return true;
+  }
+  return false;
+}
+
+// PostgreSQL: the partitions and parents of a table that changed. First
+// (aAttach false) a table leaves the partitioned table and the parents it
+// no longer has; then, once its columns are those of the master, it joins
+// the partitioned table and the parents it newly has. A partition whose
+// bound changed is detached and attached again.
+void AlterPGPartitions(TSorvane& s, bool aAttach) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
+    TTblData* r = Counterpart(t);
+    if (!t.Exists || t.CompExclude || !r) return;
+    const auto add = [&](const std::string& aText) {
+      exec.Add(aText, TStatType::stStatement, r->ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+    };
+    const std::string& mine = t.Rare().Partition2;
+    const std::string& theirs = r->Rare().Partition2;
+    const auto [myParent, myBound] = PGPartitionParts(mine);
+    const auto [theirParent, theirBound] = PGPartitionParts(theirs);
+    const bool moved = PGTableKey(myParent) != PGTableKey(theirParent) ||
+                       PGPartitionKey(myBound) != PGPartitionKey(theirBound);
+    if (moved && aAttach && !mine.empty())
+      add("ALTER TABLE " + myParent + " ATTACH PARTITION " + r->ObjFullName() + " " + myBound);
+    if (moved && !aAttach && !theirs.empty())
+      add("ALTER TABLE " + theirParent + " DETACH PARTITION " + r->ObjFullName());
+    const std::vector<std::string> myParents = PGParentKeys(t.Rare().Inherits);
+    const std::vector<std::string> theirParents = PGParentKeys(r->Rare().Inherits);
+    const std::vector<std::string>& from = aAttach ? myParents : theirParents;
+    const std::vector<std::string>& other = aAttach ? theirParents : myParents;
+    const TObjs& objs = aAttach ? *s.MObjs() : *s.TObjs();
+    for (const std::string& key : from) {
+      if (std::find(other.begin(), other.end(), key) != other.end()) continue;
+      const TTblData* parent = objs.GetTable(key);
+      const std::string name = parent ? parent->ObjFullName() : key;
+      add("ALTER TABLE " + r->ObjFullName() + (aAttach ? " INHERIT " : " NO INHERIT ") + name);
+    }
+  });
+}
+
 // A table none of whose columns the column creation can reach: each is
 // excluded, or created and plain. Creating a column marks columns created
 // and never takes a mark back, but for computed columns: a view dropped and
@@ -378,6 +427,7 @@ void CreateTableFields(TSorvane& s) {
   // First the plain columns of the existing tables, then whatever is left,
   // computed columns included, once everything they may use is there.
   std::vector<const TFldData*> failed;
+  const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
   for (bool firstSweep : {true, false}) {
     for (int i = 0; i < tables.Count(); ++i) {
       TTblData* table = tables[i];
@@ -395,6 +445,9 @@ void CreateTableFields(TSorvane& s) {
         if (f.CompExclude || f.ObjCreated() || (t.SkipComputedDef() && f.Computed()) ||
             std::find(failed.begin(), failed.end(), &f) != failed.end())
           continue;
+        // A column the target's table inherits stays its own once the
+        // table leaves that parent.
+        if (pgTarget && Counterpart(t) && PGInheritedColumn(*s.TObjs(), *Counterpart(t), f.ObjName())) continue;
         std::string error;
         if (Counterpart(t)) WarnNotNullWithoutDefault(s, f);
         try {
@@ -466,6 +519,7 @@ void PGAlterTableOptions(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
 void AlterTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
+  const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
   ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
     TTblData* r = Counterpart(t);
     if (!t.Exists || t.Compare || !r) return;
@@ -494,12 +548,15 @@ void AlterTables(TSorvane& s) {
       }
     }
   });
+  if (pgTarget) AlterPGPartitions(s, false);
   AlterTableColumns(s);
   CheckFieldPositions(s);
+  if (pgTarget) AlterPGPartitions(s, true);
 }
 
 void DropTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
+  const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
   bool any = false;
   ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
     TTblData* t = Counterpart(r);
@@ -509,6 +566,8 @@ void DropTables(TSorvane& s) {
     for (int i = 0; i < r.Flds.Count(); ++i) {
       TFldData* g = r.Flds[i];
       if (!g->ObjCreated() || t->Flds.IndexOf(g->ObjName()) >= 0) continue;
+      // A column the master's table inherits is never dropped from it.
+      if (pgTarget && PGInheritedColumn(*s.MObjs(), *t, g->ObjName())) continue;
       if (!any) exec.AddComment(g->GenComment("Drop table-fields..."));
       any = true;
       dropped = true;

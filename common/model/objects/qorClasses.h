@@ -144,6 +144,10 @@ class TCustomSQLExec : public TComponent {
 
   std::vector<std::unique_ptr<TStatement>> StatSeq;
   std::int32_t Line = 0;
+  // PostgreSQL: the schemas a search path names after the current schema
+  // (those of the extensions), so that the objects an extension brings are
+  // found by their bare names wherever the script is.
+  std::vector<std::string> SearchPathTail;
 
  protected:
   std::string fCurrentSchema;
@@ -171,7 +175,7 @@ class TDependObj;
 // so that a class and those below it form a range (TObjClassOf).
 enum class TObjClass : std::uint8_t {
   ocDbObj, ocFld, ocTbl, ocViw, ocPrc, ocMemberPrc, ocTrg, ocIdx, ocCtr, ocDmn, ocUdf, ocGnr, ocExc,
-  ocRol, ocGnt, ocDef, ocRul, ocPkg, ocPbl, ocSch, ocOpr, ocOpc, ocCnv, ocEvt, ocClt, ocDataBase
+  ocRol, ocGnt, ocDef, ocRul, ocPkg, ocPbl, ocSch, ocOpr, ocOpc, ocCnv, ocEvt, ocClt, ocExt, ocDataBase
 };
 
 // A non-owning pointer to a metadata object. The object clears every such
@@ -876,6 +880,7 @@ class TOpcData;
 class TCnvData;
 class TEvtData;
 class TCltData;
+class TExtData;
 class TDataBaseObj;
 
 // The TObjClass range of a class: its own, and those of the classes derived
@@ -912,6 +917,7 @@ template <> struct TObjClassOf<TOpcData> : TObjClassRange<TObjClass::ocOpc> {};
 template <> struct TObjClassOf<TCnvData> : TObjClassRange<TObjClass::ocCnv> {};
 template <> struct TObjClassOf<TEvtData> : TObjClassRange<TObjClass::ocEvt> {};
 template <> struct TObjClassOf<TCltData> : TObjClassRange<TObjClass::ocClt> {};
+template <> struct TObjClassOf<TExtData> : TObjClassRange<TObjClass::ocExt> {};
 template <> struct TObjClassOf<TDataBaseObj> : TObjClassRange<TObjClass::ocDataBase> {};
 
 // Whether an object of class aClass is a T.
@@ -1240,6 +1246,7 @@ class TCustomObjs : public TObject {
   TKindList<TCnvData> Cnv;
   TKindList<TEvtData> Evt;
   TKindList<TCltData> Clt;
+  TKindList<TExtData> Ext;
   std::vector<std::string> MetaData;
   std::string CurrentSchema;
   std::string CurrentSchemaPath;

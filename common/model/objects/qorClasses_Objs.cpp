@@ -43,7 +43,7 @@ TCustomObjs::~TCustomObjs() {
 
 std::vector<TCustomObjs::TObjList*> TCustomObjs::OwningLists() {
   return {&Udf, &Trg, &Prc, &Tbl, &Exc, &Ctr, &Idx, &Dmn, &Viw, &Rol, &Gnt,
-          &Gnr, &Rul, &Def, &Pkg, &Pbl, &Sch, &Opr, &Opc, &Cnv, &Evt, &Clt};
+          &Gnr, &Rul, &Def, &Pkg, &Pbl, &Sch, &Opr, &Opc, &Cnv, &Evt, &Clt, &Ext};
 }
 
 namespace {
@@ -189,6 +189,7 @@ TCustomObjs::TObjList* TCustomObjs::ListOf(const TDbObj* aObj) {
     case TObjClass::ocCnv: return ListFor<TObjClass::ocCnv>(Cnv);
     case TObjClass::ocEvt: return ListFor<TObjClass::ocEvt>(Evt);
     case TObjClass::ocClt: return ListFor<TObjClass::ocClt>(Clt);
+    case TObjClass::ocExt: return ListFor<TObjClass::ocExt>(Ext);
     case TObjClass::ocDbObj:
     case TObjClass::ocFld:
     case TObjClass::ocDataBase: break;

@@ -241,7 +241,8 @@ bool FilterKindOf(const TDbObj* aObj, TDbObject& aKind) {
                {ObjIs<TOpcData>(aObj), TDbObject::dboOperatorClass},
                {ObjIs<TCnvData>(aObj), TDbObject::dboConversion},
                {ObjIs<TEvtData>(aObj), TDbObject::dboEvent},
-               {ObjIs<TCltData>(aObj), TDbObject::dboCollation}};
+               {ObjIs<TCltData>(aObj), TDbObject::dboCollation},
+               {ObjIs<TExtData>(aObj), TDbObject::dboExtension}};
   for (const auto& k : kinds)
     if (k.Match) {
       aKind = k.Kind;

@@ -221,6 +221,9 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseSchema(bool aAlter);
   void ParseCreateConversion(bool aDefault);
   void ParseCreateExtension();
+  // The columns of a partitioned table's primary key made NOT NULL in its
+  // partitions.
+  void PartitionKeysNotNull();
   void ParseCreateDatabase();
   // The operator's characters read one by one ("!=" is "<>"), or a string.
   std::string ReadOperatorName();

@@ -236,6 +236,7 @@ void TPGSQLParser::Link_Depend() {
   FoldSerialColumns();
   TCustomSQLParser::Link_Depend();
   LinkFunctionNames();
+  PartitionKeysNotNull();
   if (!Objs || Objs->Viw.Empty()) return;
   std::unordered_map<const TDbObj*, TCtrData*> keys;
   for (const auto& entry : Objs->Ctr) {
@@ -253,6 +254,35 @@ void TPGSQLParser::Link_Depend() {
       if (auto it = keys.find(obj); it != keys.end()) used.push_back(it->second);
     }
     for (TCtrData* key : used) AddDependency(viw, key, "");
+  }
+}
+
+void TPGSQLParser::PartitionKeysNotNull() {
+  // The partitions of each partitioned table, found once.
+  if (!Objs) return;
+  std::unordered_map<const TTblData*, std::vector<TTblData*>> partitions;
+  for (const auto& entry : Objs->Tbl) {
+    TTblData* tbl = entry.Obj.get();
+    if (!tbl || tbl->Rare().Partition2.empty()) continue;
+    if (const TTblData* parent = Objs->GetTable(PGTableKey(PGPartitionParts(tbl->Rare().Partition2).first)))
+      partitions[parent].push_back(tbl);
+  }
+  if (partitions.empty()) return;
+  // The columns of a partitioned table's primary key are NOT NULL in each
+  // of its partitions, as the server makes them, down the tree.
+  for (const auto& entry : Objs->Ctr) {
+    const TCtrData* ctr = entry.Obj.get();
+    if (!ctr || ctr->ctType() != TConstraintType::ctPKey) continue;
+    std::vector<const TTblData*> todo{Objs->GetTable(QualifiedName(ctr->Schema(), ctr->TblName()))};
+    for (std::size_t i = 0; i < todo.size() && i < 4096; ++i) {
+      const auto it = todo[i] ? partitions.find(todo[i]) : partitions.end();
+      if (it == partitions.end()) continue;
+      for (TTblData* part : it->second) {
+        for (const auto& key : ctr->Flds)
+          if (TFldData* fld = part->Flds.FindObject(key.Name)) fld->Nullable = false;
+        todo.push_back(part);
+      }
+    }
   }
 }
 
@@ -535,6 +565,29 @@ void TPGSQLParser::ParseAlter() {
     ParseAlterOperator();
     return;
   }
+  if (IsWord("INDEX") && Objs) {
+    // ALTER INDEX parent ATTACH PARTITION child: the partition's index, or
+    // the key that owns it, is its parent's, which the server makes on
+    // every partition.
+    NextSym();
+    ReadIfExists(false);
+    ReadObjName(nullptr, TDbObject::dboUnknown);
+    if (IsWord("ATTACH")) {
+      NextSym();
+      MustBe("PARTITION");
+      NextSym();
+      ReadObjName(nullptr, TDbObject::dboUnknown);
+      const std::string schema = IdentSchName, name = IdentObjName;
+      for (TDbObj* obj : PGSelected(Objs->Idx, [&](const TIdxData& i) { return i.Schema() == schema && i.ObjName() == name; }))
+        RemoveFromModel(Objs->Idx, obj);
+      for (TDbObj* obj : PGSelected(Objs->Ctr, [&](const TCtrData& c) {
+             return c.Schema() == schema && (c.ObjName() == name || c.SysName() == name);
+           }))
+        RemoveFromModel(Objs->Ctr, obj);
+    }
+    SkipStatement();
+    return;
+  }
   if (IsWord("SEQUENCE")) {
     // ALTER SEQUENCE ... OWNED BY, and the other options, change the
     // script's sequence.
@@ -804,6 +857,15 @@ void TPGSQLParser::ParseAlterTable() {
         for (int i = 0; i < Objs->Idx.Count(); ++i)
           if (TIdxData* idx = Objs->Idx[i]; idx && idx->Schema() == table->Schema() && idx->TblName == name)
             idx->Clustered = on && idx->ObjName() == index;
+    } else if (IsWord("DETACH")) {
+      // DETACH PARTITION child: the child is a table of its own again.
+      NextSym();
+      MustBe("PARTITION");
+      NextSym();
+      ReadObjName(nullptr, TDbObject::dboTable);
+      if (TTblData* child = Objs ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
+        child->EditRare().Partition2 = std::string();
+      skipAction();
     } else {
       // Row security, triggers, replica identity, inheritance and the other
       // actions change nothing the model holds.

@@ -747,6 +747,22 @@ void TPGSQLParser::NameConstraints(const TTblData* aTable) {
 
 // ---- CREATE TABLE -------------------------------------------------------------------------
 
+namespace {
+
+// Whether a parent of aTable, or a parent's parent, has aColumn.
+bool PGParentHasColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn, int aDepth) {
+  if (aDepth > 32) return false;
+  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
+    const TTblData* parent = aObjs.GetTable(key);
+    if (parent && parent != &aTable &&
+        (parent->Flds.IndexOf(aColumn) >= 0 || PGParentHasColumn(aObjs, *parent, aColumn, aDepth + 1)))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
   Accept(syTable);
   ReadIfExists(true);
@@ -824,7 +840,9 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       NextSym();
       MustBe("VALUES");
       NextSym();
-      while (Sy == syIdent || Sy == syIn || Sy == syFrom || Sy == syTo || IsWord("WITH")) {
+      // The bound ends where a clause of the table begins.
+      while ((Sy == syIdent || Sy == syIn || Sy == syFrom || Sy == syTo || IsWord("WITH")) &&
+             !IsWord("PARTITION") && !IsWord("TABLESPACE")) {
         NextSym();
         if (Sy == syLParen) SkipParenthesized();
       }
@@ -859,6 +877,15 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       }
       Accept(syRParen);
       aTable->EditRare().Inherits = parents;
+      // A column the table declares that a parent has too is merged into
+      // the inherited one: the server counts it inherited, and so does
+      // the model.
+      for (int i = aTable->Flds.Count() - 1; i >= 0 && Objs; --i)
+        if (PGParentHasColumn(*Objs, *aTable, aTable->Flds.Objects(i)->ObjName(), 0)) {
+          Objs->RemoveDepend(aTable->Flds.Objects(i));
+          aTable->Flds.Delete(i);
+        }
+      for (int i = 0; i < aTable->Flds.Count(); ++i) aTable->Flds.Objects(i)->Position = i;
     } else if (IsWord("PARTITION")) {
       NextSym();
       MustBe("BY");

@@ -512,9 +512,17 @@ void TPGSQLParser::ParseCreateConversion(bool aDefault) {
   Accept(syTo);
   cnv->ToDest = encoding();
   Accept(syFrom);
+  const std::int32_t start = SyBegPos;
   ReadObjName(nullptr, TDbObject::dboProcedure);
   cnv->ConvFunc = IdentObjName;
   cnv->ConvFuncSchema = IdentSchName;
+  // A bare name is found on the search path, where the server's own
+  // conversion functions come first (pg_dump writes them so), unless the
+  // script makes a routine of that name.
+  if (TextFrom(start).find('.') == std::string::npos && Objs &&
+      std::none_of(Objs->Prc.begin(), Objs->Prc.end(),
+                   [&](const auto& e) { return e.Obj && e.Obj->ObjName() == IdentObjName; }))
+    cnv->ConvFuncSchema = "pg_catalog";
   AddObj(cnv, true);
 }
 
@@ -525,12 +533,20 @@ void TPGSQLParser::ParseCreateExtension() {
   ReadObjName(nullptr, TDbObject::dboUnknown);
   stObjName = IdentObjName;
   stDbObj = TDbObject::dboExtension;
+  stDbOper = TDbOperation::odbCreate;
+  auto ext = std::make_unique<TExtData>(Objs);
+  ext->SetObjName(IdentObjName);
   if (IsWord("WITH")) NextSym();
   while (IsWord("SCHEMA") || IsWord("VERSION") || Sy == syFrom || IsWord("CASCADE")) {
+    std::string* value = IsWord("SCHEMA") ? &ext->InSchema : IsWord("VERSION") ? &ext->Version : nullptr;
     const bool cascade = IsWord("CASCADE");
     NextSym();
-    if (!cascade) ParseExpression(nullptr);
+    if (cascade) continue;
+    if (value && (Sy == syIdent || Sy == syStringValue)) *value = Sy == syIdent ? Ident : StrVal;
+    ParseExpression(nullptr);
   }
+  // PL/pgSQL comes with every database.
+  if (ext->ObjName() != "plpgsql") AddObj(std::move(ext), true);
 }
 
 void TPGSQLParser::ParseCreateDatabase() {

@@ -591,10 +591,11 @@ TEST_F(SequenceFixture, OnlyTablesRunTheUnguardedAndTablePasses) {
                   {"DropDefaults", "DropRules"}, positions, kTail}));
   EXPECT_EQ(Trace(dbPostgreSQL, onlyTables),
             Join({kHead,
-                  {"CreateConversions", "AlterConversions", "CreateOperators", "AlterOperators",
+                  {"CreateExtensions", "AlterExtensions", "CreateConversions", "AlterConversions", "CreateOperators",
+                   "AlterOperators",
                    "CreateOperatorClasses", "AlterOperatorClasses"},
                   tables, positions,
-                  {"DropOperatorClasses", "DropOperators", "DropConversions", "AlterRules", "DropRules"}, kTail}));
+                  {"DropOperatorClasses", "DropOperators", "DropConversions", "DropExtensions", "AlterRules", "DropRules"}, kTail}));
 }
 
 TEST_F(SequenceFixture, EveryKindRunsTheWholeTableInOrder) {
