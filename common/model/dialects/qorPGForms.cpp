@@ -9,6 +9,7 @@
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
@@ -375,9 +376,11 @@ std::string PGComparedForm(std::string_view aText) {
     }
     toks = std::move(valued);
   }
-  // Qualifiers go: schema.table.column is column.
+  // Qualifiers go: schema.table.column is column; a rule's or trigger's
+  // NEW and OLD stay.
   for (std::size_t k = 0; k + 2 < toks.size(); ++k)
-    if (PGFormIsName(toks[k]) && PGFormIs(toks[k + 1], ".") &&
+    if (PGFormIsName(toks[k]) && !PGFormIs(toks[k], "new") && !PGFormIs(toks[k], "old") &&
+        PGFormIs(toks[k + 1], ".") &&
         (PGFormIsName(toks[k + 2]) || PGFormIs(toks[k + 2], "*"))) {
       toks[k].Gone = toks[k + 1].Gone = true;
       ++k;
@@ -544,6 +547,15 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
   for (const auto& entry : aMaster.Trg)
     if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
+  for (const auto& entry : aMaster.Rul) {
+    auto* rul = entry.Obj ? ObjAs<TRulData>(entry.Obj.get()) : nullptr;
+    auto* ref = rul ? ObjAs<TRulData>(rul->RefObj()) : nullptr;
+    if (!ref || rul->Def() == ref->Def() || !same(rul->Def(), ref->Def())) continue;
+    ref->Cond = rul->Cond;
+    ref->Action = rul->Action;
+    ref->Nothing = rul->Nothing;
+    ref->RuleExpr = rul->RuleExpr;
+  }
 }
 
 

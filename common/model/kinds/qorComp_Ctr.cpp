@@ -13,6 +13,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/dialects/qorDialect.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/compare/qorSorvane.h"
 #include "model/runtime/qorSplitRun.h"
 
@@ -410,6 +411,8 @@ std::string TCtrData::ObjKeyDef() const {
   fDialect1Key = false;
   // A MySQL check pairs with the server's rewrite of its condition.
   if (fCtType == ctCheck && DatabaseType() == dbMySQL) return MySQLExprKey(key);
+  // So does a PostgreSQL one with the server's print of it.
+  if (fCtType == ctCheck && DatabaseType() == dbPostgreSQL) return PGComparedForm(key);
   return key;
 }
 

@@ -74,6 +74,10 @@ const TFormCase kFormCases[] = {
      "   FROM product\n  GROUP BY product.id;",
      true},
     {"a different alias", "SELECT id AS ident FROM product", " SELECT product.id AS key\n   FROM product;", false},
+    // Rules and triggers.
+    {"rule action", "DO INSTEAD INSERT INTO product (id, name) VALUES (NEW.id, NEW.name, 15)",
+     "DO INSTEAD  INSERT INTO public.product (id, name)\n  VALUES (new.id, new.name, 15);", true},
+    {"new and old differ", "UPDATE t SET a = NEW.a", "UPDATE t SET a = old.a", false},
     // Triggers.
     {"execute procedure", "CREATE TRIGGER t BEFORE UPDATE ON product FOR EACH ROW EXECUTE PROCEDURE touch()",
      "CREATE TRIGGER t BEFORE UPDATE ON public.product FOR EACH ROW EXECUTE FUNCTION public.touch()", true},
