@@ -411,8 +411,11 @@ std::string TCtrData::ObjKeyDef() const {
   fDialect1Key = false;
   // A MySQL check pairs with the server's rewrite of its condition.
   if (fCtType == ctCheck && DatabaseType() == dbMySQL) return MySQLExprKey(key);
-  // So does a PostgreSQL one with the server's print of it.
-  if (fCtType == ctCheck && DatabaseType() == dbPostgreSQL) return PGComparedForm(key);
+  // So does a PostgreSQL one with the server's print of it: its condition
+  // is reduced, what names its table is kept as written.
+  if (fCtType == ctCheck && DatabaseType() == dbPostgreSQL)
+    if (const std::size_t at = key.find("CHECK"); at != std::string::npos)
+      return key.substr(0, at + 5) + " " + PGComparedForm(std::string_view(key).substr(at + 5));
   return key;
 }
 
