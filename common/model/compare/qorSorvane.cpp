@@ -19,6 +19,7 @@
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/base/qorMsg.h"
 #include "model/runtime/qorSplitRun.h"
 
@@ -1199,6 +1200,9 @@ void TSorvane::AlignTargetSpecifics() {
   switch (target->DatabaseType()) {
     case TDatabaseType::dbMySQL: AlignMySQL(*master); break;
     case TDatabaseType::dbOracle: AlignOracle(*master, *target); break;
+    case TDatabaseType::dbPostgreSQL:
+      if (master->DatabaseType() == TDatabaseType::dbPostgreSQL) AlignPGTexts(*master);
+      break;
     default: break;
   }
 }

@@ -13,6 +13,7 @@
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/dialects/qorResWords.h"
 #include "model/compare/qorSorvane.h"
 #include "model/runtime/qorSplitRun.h"
@@ -233,6 +234,7 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
                      aTable.RefObjName() + "_" + M.ObjName() + "_seq", TDbObject::dboGenerator,
                      TDbOperation::odbDrop);
   } else if (!serial && M.DefValue() != T.DefValue()) {
+    PGCreateRoutinesCalledBy(M, M.DefValue());
     alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
   }
   const bool notNull = PGNotNull(&aTable, M);

@@ -14,6 +14,7 @@
 #include "model/kinds/qorComp_Viw.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/dialects/qorDialect.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/compare/qorSorvane.h"
 #include "model/runtime/qorSplitRun.h"
 
@@ -428,6 +429,11 @@ std::string TCtrData::ObjKeyDef() const {
   fDialect1Key = false;
   // A MySQL check pairs with the server's rewrite of its condition.
   if (fCtType == ctCheck && DatabaseType() == dbMySQL) return MySQLExprKey(key);
+  // So does a PostgreSQL one with the server's print of it: its condition
+  // is reduced, what names its table is kept as written.
+  if (fCtType == ctCheck && DatabaseType() == dbPostgreSQL)
+    if (const std::size_t at = key.find("CHECK"); at != std::string::npos)
+      return key.substr(0, at + 5) + " " + PGComparedForm(std::string_view(key).substr(at + 5));
   return key;
 }
 

@@ -16,6 +16,7 @@
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/dialects/qorDialect.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/runtime/qorStackRoom.h"
 
 namespace qor {
@@ -621,6 +622,7 @@ void TFldData::DoBeforeCreate() {
       if (dmn && !dmn->ObjCreated()) dmn->CreateDependDef();
     }
   }
+  if (DatabaseType() == TDatabaseType::dbPostgreSQL) PGCreateRoutinesCalledBy(*this, Computed() ? Body() : DefValue());
   if (Computed()) {
     for (auto& entry : UseOf()) {
       TDependObj* link = entry.Obj.get();
@@ -848,11 +850,13 @@ void TTblData::DoBeforeCreate() {
   // not followed (what its columns use is created by earlier passes).
   TDependGuard guard(fInBeforeCreate);
   if (!guard.Entered()) return;
+  const bool pg = DatabaseType() == TDatabaseType::dbPostgreSQL;
   for (auto& entry : Flds) {
     TFldData* fld = entry.Obj.get();
     if (fld->Computed() && fSkipComputedDef) continue;
     fld->SetObjCreated(true);
     if (fld->Computed()) fld->DoBeforeCreate();
+    else if (pg) PGCreateRoutinesCalledBy(*fld, fld->DefValue());
   }
 }
 

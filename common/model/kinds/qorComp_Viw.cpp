@@ -8,6 +8,7 @@
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/compare/qorSorvane.h"
@@ -179,6 +180,15 @@ void TViwData::CreateDependDef() {
       trg->SetObjCreated(true);
       if (TDbObj* ref = trg->RefObj()) ref->SetCurrentDefinition(empty);
     }
+    // A PostgreSQL view dropped and made again lost its rules with it:
+    // they come right after it, the rule passes seeing them in place.
+    if (DatabaseType() == dbPostgreSQL && IsMaster(*this) && RefObj())
+      for (int i = 0; i < master->Rul.Count(); ++i) {
+        auto* rul = ObjAs<TRulData>(master->Rul[i]);
+        if (!rul || !rul->RefObj() || rul->TblName != ObjName() || rul->SchName != Schema()) continue;
+        rul->SetObjCreated(false);
+        rul->CreateDependDef();
+      }
   }
   DoAfterCreate();
 }

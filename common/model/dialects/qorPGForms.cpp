@@ -1,0 +1,581 @@
+#include "model/dialects/qorPGForms.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "model/base/qorUtils.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Rul.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "model/objects/qorClasses.h"
+
+namespace qor {
+
+namespace {
+
+enum class TPGTokKind : unsigned char { Word, Name, String, Number, Op, Punct };
+
+struct TPGTok {
+  TPGTokKind Kind;
+  std::string Text;  // a word in lower case, a quoted name's content, a literal as written
+  bool Gone = false;
+};
+
+bool PGFormBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool PGFormWordStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+bool PGFormWordChar(char c) { return PGFormWordStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+bool PGFormDigit(char c) { return c >= '0' && c <= '9'; }
+bool PGFormOpChar(char c) {
+  switch (c) {
+    case '+': case '-': case '*': case '/': case '<': case '>': case '=': case '~': case '!':
+    case '@': case '#': case '%': case '^': case '&': case '|': case '`': case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The tokens of a text, without blanks and comments.
+std::vector<TPGTok> PGFormTokens(std::string_view s) {
+  std::vector<TPGTok> toks;
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = s[i];
+    if (PGFormBlank(c)) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+      while (i < n && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      // Comments nest.
+      int depth = 0;
+      while (i < n) {
+        if (s[i] == '/' && i + 1 < n && s[i + 1] == '*') {
+          ++depth;
+          i += 2;
+        } else if (s[i] == '*' && i + 1 < n && s[i + 1] == '/') {
+          i += 2;
+          if (--depth == 0) break;
+        } else {
+          ++i;
+        }
+      }
+    } else if (c == '\'' || ((c == 'E' || c == 'e') && i + 1 < n && s[i + 1] == '\'')) {
+      const bool escapes = c != '\'';
+      std::size_t j = i + (escapes ? 2 : 1);
+      while (j < n) {
+        if (escapes && s[j] == '\\' && j + 1 < n) {
+          j += 2;
+        } else if (s[j] == '\'') {
+          if (j + 1 < n && s[j + 1] == '\'') j += 2;
+          else break;
+        } else {
+          ++j;
+        }
+      }
+      const std::size_t end = std::min(j + 1, n);
+      toks.push_back({TPGTokKind::String, std::string(s.substr(i, end - i))});
+      i = end;
+    } else if (c == '$' && i + 1 < n && (s[i + 1] == '$' || PGFormWordStart(s[i + 1]))) {
+      // A dollar-quoted string: $tag$ ... $tag$.
+      std::size_t j = i + 1;
+      while (j < n && s[j] != '$' && PGFormWordChar(s[j])) ++j;
+      if (j < n && s[j] == '$') {
+        const std::string_view tag = s.substr(i, j + 1 - i);
+        const std::size_t close = s.find(tag, j + 1);
+        const std::size_t end = close == std::string_view::npos ? n : close + tag.size();
+        toks.push_back({TPGTokKind::String, std::string(s.substr(i, end - i))});
+        i = end;
+      } else {
+        toks.push_back({TPGTokKind::Punct, "$"});
+        ++i;
+      }
+    } else if (c == '"') {
+      std::string name;
+      std::size_t j = i + 1;
+      while (j < n) {
+        if (s[j] == '"') {
+          if (j + 1 < n && s[j + 1] == '"') {
+            name += '"';
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        name += s[j++];
+      }
+      toks.push_back({TPGTokKind::Name, std::move(name)});
+      i = std::min(j + 1, n);
+    } else if (PGFormWordStart(c)) {
+      std::size_t j = i;
+      while (j < n && PGFormWordChar(s[j])) ++j;
+      toks.push_back({TPGTokKind::Word, AnsiLowerCase(s.substr(i, j - i))});
+      i = j;
+    } else if (PGFormDigit(c) || (c == '.' && i + 1 < n && PGFormDigit(s[i + 1]))) {
+      std::size_t j = i;
+      while (j < n && (PGFormDigit(s[j]) || s[j] == '.')) ++j;
+      if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+        std::size_t k = j + 1;
+        if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
+        if (k < n && PGFormDigit(s[k])) {
+          j = k;
+          while (j < n && PGFormDigit(s[j])) ++j;
+        }
+      }
+      toks.push_back({TPGTokKind::Number, std::string(s.substr(i, j - i))});
+      i = j;
+    } else if (c == ':' && i + 1 < n && s[i + 1] == ':') {
+      toks.push_back({TPGTokKind::Op, "::"});
+      i += 2;
+    } else if (PGFormOpChar(c)) {
+      std::size_t j = i;
+      while (j < n && PGFormOpChar(s[j]) && !(j > i && ((s[j] == '-' && j + 1 < n && s[j + 1] == '-') ||
+                                                        (s[j] == '/' && j + 1 < n && s[j + 1] == '*'))))
+        ++j;
+      // As the server reads operators: one of several characters ends in +
+      // or - only when it holds one of ~ ! @ # % ^ & | ` ?.
+      std::string_view op = s.substr(i, j - i);
+      if (op.size() > 1 && op.find_first_of("~!@#%^&|`?") == std::string_view::npos)
+        while (op.size() > 1 && (op.back() == '+' || op.back() == '-')) op.remove_suffix(1);
+      toks.push_back({TPGTokKind::Op, op == "!=" ? std::string("<>") : std::string(op)});
+      i += op.size();
+    } else {
+      toks.push_back({TPGTokKind::Punct, std::string(1, c)});
+      ++i;
+    }
+  }
+  return toks;
+}
+
+bool PGFormIs(const TPGTok& t, std::string_view aText) {
+  return (t.Kind == TPGTokKind::Word || t.Kind == TPGTokKind::Op || t.Kind == TPGTokKind::Punct) && t.Text == aText;
+}
+bool PGFormIsName(const TPGTok& t) { return t.Kind == TPGTokKind::Word || t.Kind == TPGTokKind::Name; }
+
+// Words that introduce or join clauses and operands, never a function's name.
+bool PGFormClauseWord(std::string_view w) {
+  static constexpr std::array<std::string_view, 28> kWords{
+      "and",   "or",     "not",  "where",  "on",        "select", "when",   "then",      "else",   "check",
+      "default", "from", "join", "having", "by",        "as",     "is",     "between",   "case",   "return",
+      "distinct", "union", "all", "except", "intersect", "function", "execute", "returning"};
+  for (std::string_view k : kWords)
+    if (k == w) return true;
+  return false;
+}
+
+// How tightly an operator binds, as the server's grammar has it; 0 for
+// what delimits an operand, and kPGFormAtom for an operand.
+constexpr int kPGFormAtom = 20;
+int PGFormLevel(const TPGTok& t) {
+  if (t.Kind == TPGTokKind::Op) {
+    const std::string& o = t.Text;
+    if (o == "::") return 12;
+    if (o == "^") return 10;
+    if (o == "*" || o == "/" || o == "%") return 9;
+    if (o == "+" || o == "-") return 8;
+    if (o == "=" || o == "<" || o == ">" || o == "<=" || o == ">=" || o == "<>") return 5;
+    if (o == "~~" || o == "!~~" || o == "~~*" || o == "!~~*") return 6;
+    return 7;
+  }
+  if (t.Kind == TPGTokKind::Word) {
+    const std::string& w = t.Text;
+    if (w == "or") return 1;
+    if (w == "and") return 2;
+    if (w == "not") return 3;
+    if (w == "is" || w == "isnull" || w == "notnull") return 4;
+    if (w == "between" || w == "in" || w == "like" || w == "ilike" || w == "similar") return 6;
+    if (PGFormClauseWord(w)) return 0;
+    return kPGFormAtom;
+  }
+  if (t.Kind == TPGTokKind::Punct) return t.Text == "[" || t.Text == "]" || t.Text == "." ? kPGFormAtom : 0;
+  return kPGFormAtom;
+}
+bool PGFormAssociative(int aLevel) { return aLevel == 1 || aLevel == 2 || (aLevel >= 8 && aLevel <= 10); }
+
+// The words of a type name after a cast's "::" that continue it.
+bool PGFormTypeWord(std::string_view w) {
+  return w == "varying" || w == "precision" || w == "with" || w == "without" || w == "time" || w == "zone";
+}
+
+// The server's name of a type a script may write in short.
+std::string PGFormTypeName(const std::string& w) {
+  if (w == "int" || w == "int4") return "integer";
+  if (w == "int8") return "bigint";
+  if (w == "int2") return "smallint";
+  if (w == "varchar") return "character";
+  if (w == "bool") return "boolean";
+  if (w == "decimal") return "numeric";
+  if (w == "float8") return "double";
+  if (w == "float4") return "real";
+  if (w == "timestamptz") return "timestamp";
+  return w;
+}
+
+// Days since 1970-01-01 of a date of the Gregorian calendar.
+std::int64_t PGFormDays(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// A date/time literal's content by value: a time stamp with a zone at UTC,
+// seconds always written, a fraction without its trailing zeros. Empty
+// when the text is none.
+std::string PGFormDateTime(std::string_view v) {
+  auto num = [&v](std::size_t at, std::size_t len, int& out) {
+    if (at + len > v.size()) return false;
+    out = 0;
+    for (std::size_t k = at; k < at + len; ++k) {
+      if (!PGFormDigit(v[k])) return false;
+      out = out * 10 + (v[k] - '0');
+    }
+    return true;
+  };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  std::size_t i = 0;
+  bool date = false, time = false;
+  if (num(0, 4, y) && v.size() >= 10 && v[4] == '-' && num(5, 2, mo) && v[7] == '-' && num(8, 2, d)) {
+    date = true;
+    i = 10;
+    if (i == v.size()) return std::string(v);
+    if (v[i] != ' ' && v[i] != 'T') return {};
+    ++i;
+  }
+  if (!num(i, 2, h) || i + 2 >= v.size() || v[i + 2] != ':' || !num(i + 3, 2, mi)) return {};
+  time = true;
+  i += 5;
+  if (i < v.size() && v[i] == ':') {
+    if (!num(i + 1, 2, sec)) return {};
+    i += 3;
+  }
+  std::string fraction;
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    while (i < v.size() && PGFormDigit(v[i])) fraction += v[i++];
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  }
+  int zone = 0;
+  bool zoned = false;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+    const int sign = v[i] == '-' ? -1 : 1;
+    int zh = 0, zm = 0;
+    if (!num(i + 1, 2, zh)) return {};
+    i += 3;
+    if (i < v.size() && v[i] == ':') {
+      if (!num(i + 1, 2, zm)) return {};
+      i += 3;
+    } else if (num(i, 2, zm)) {
+      i += 2;
+    }
+    zone = sign * (zh * 60 + zm);
+    zoned = true;
+  } else if (i < v.size() && (v[i] == 'Z' || v[i] == 'z')) {
+    ++i;
+    zoned = true;
+  }
+  if (i != v.size() || !time) return {};
+  char buf[48];
+  if (zoned && date) {
+    std::int64_t minutes = (PGFormDays(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 24 + h) * 60 + mi - zone;
+    std::int64_t days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
+    minutes -= days * 1440;
+    // The civil date of the day number.
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    mo = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (mo <= 2));
+    h = static_cast<int>(minutes / 60);
+    mi = static_cast<int>(minutes % 60);
+  }
+  if (date)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, sec);
+  else
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, sec);
+  std::string out = buf;
+  if (!fraction.empty()) out += "." + fraction;
+  if (zoned) out += date ? "+00" : "+" + std::to_string(zone);
+  return out;
+}
+
+// A plain string literal's content, or nullopt-like empty with aOk false.
+bool PGFormStringContent(const TPGTok& t, std::string& aOut) {
+  if (t.Kind != TPGTokKind::String || t.Text.size() < 2 || t.Text.front() != '\'') return false;
+  aOut.clear();
+  for (std::size_t k = 1; k + 1 < t.Text.size(); ++k) {
+    aOut += t.Text[k];
+    if (t.Text[k] == '\'') ++k;
+  }
+  return true;
+}
+
+bool PGFormPlainNumber(std::string_view v) {
+  std::size_t k = v.starts_with('-') ? 1 : 0;
+  bool digits = false, dot = false;
+  for (; k < v.size(); ++k) {
+    if (PGFormDigit(v[k])) digits = true;
+    else if (v[k] == '.' && !dot) dot = true;
+    else return false;
+  }
+  return digits;
+}
+
+}  // namespace
+
+std::string PGComparedForm(std::string_view aText) {
+  std::vector<TPGTok> in = PGFormTokens(aText);
+  // Words read as the server writes them back.
+  std::vector<TPGTok> toks;
+  toks.reserve(in.size());
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    TPGTok& t = in[k];
+    if (t.Kind == TPGTokKind::Word) {
+      const bool joinNext = k + 1 < in.size() && PGFormIs(in[k + 1], "join");
+      if ((t.Text == "inner" || t.Text == "outer") && joinNext) continue;
+      if (t.Text == "procedure" && !toks.empty() && PGFormIs(toks.back(), "execute")) t.Text = "function";
+      if (t.Text == "like" || t.Text == "ilike") {
+        const bool negated = !toks.empty() && PGFormIs(toks.back(), "not");
+        if (negated) toks.pop_back();
+        t = {TPGTokKind::Op, (negated ? "!" : "") + std::string(t.Text == "like" ? "~~" : "~~*")};
+      }
+      if (!toks.empty() && PGFormIs(toks.back(), "::")) t.Text = PGFormTypeName(t.Text);
+    }
+    toks.push_back(std::move(t));
+  }
+  // Literals by value: a number or a date/time written as a string is the
+  // value the server writes back.
+  {
+    std::vector<TPGTok> valued;
+    valued.reserve(toks.size());
+    for (TPGTok& t : toks) {
+      std::string content;
+      if (PGFormStringContent(t, content) && PGFormPlainNumber(content)) {
+        // A negative number is a minus sign and the number, as a script writes it.
+        if (content.front() == '-') valued.push_back({TPGTokKind::Op, "-"});
+        valued.push_back({TPGTokKind::Number, content.front() == '-' ? content.substr(1) : content});
+        continue;
+      }
+      if (PGFormStringContent(t, content))
+        if (std::string value = PGFormDateTime(content); !value.empty()) t.Text = "'" + value + "'";
+      valued.push_back(std::move(t));
+    }
+    toks = std::move(valued);
+  }
+  // Qualifiers go: schema.table.column is column; a rule's or trigger's
+  // NEW and OLD stay.
+  for (std::size_t k = 0; k + 2 < toks.size(); ++k)
+    if (PGFormIsName(toks[k]) && !PGFormIs(toks[k], "new") && !PGFormIs(toks[k], "old") &&
+        PGFormIs(toks[k + 1], ".") &&
+        (PGFormIsName(toks[k + 2]) || PGFormIs(toks[k + 2], "*"))) {
+      toks[k].Gone = toks[k + 1].Gone = true;
+      ++k;
+    }
+  auto live = [&toks] {
+    std::vector<TPGTok> out;
+    out.reserve(toks.size());
+    for (TPGTok& t : toks)
+      if (!t.Gone) out.push_back(std::move(t));
+    return out;
+  };
+  toks = live();
+  // Matching parentheses.
+  auto pairs = [&toks] {
+    std::vector<std::size_t> match(toks.size(), std::string::npos), open;
+    for (std::size_t k = 0; k < toks.size(); ++k) {
+      if (toks[k].Gone) continue;
+      if (PGFormIs(toks[k], "(")) {
+        open.push_back(k);
+      } else if (PGFormIs(toks[k], ")") && !open.empty()) {
+        match[k] = open.back();
+        match[open.back()] = k;
+        open.pop_back();
+      }
+    }
+    return match;
+  };
+  std::vector<std::size_t> match = pairs();
+  auto callOpen = [&toks](std::size_t aOpen) {
+    if (aOpen == 0) return false;
+    const TPGTok& before = toks[aOpen - 1];
+    return (PGFormIsName(before) && !(before.Kind == TPGTokKind::Word && PGFormClauseWord(before.Text))) ||
+           PGFormIs(before, "]");
+  };
+  // The aliases the server gives result columns: AS and a name that
+  // repeats the column's or the function's name, and "?column?".
+  for (std::size_t k = 0; k + 1 < toks.size(); ++k) {
+    if (!PGFormIs(toks[k], "as") || !PGFormIsName(toks[k + 1])) continue;
+    const std::string& alias = toks[k + 1].Text;
+    bool implied = alias == "?column?";
+    if (!implied && k > 0) {
+      const TPGTok& before = toks[k - 1];
+      if (PGFormIsName(before)) implied = before.Text == alias;
+      else if (PGFormIs(before, ")") && match[k - 1] != std::string::npos && match[k - 1] > 0)
+        implied = PGFormIsName(toks[match[k - 1] - 1]) && toks[match[k - 1] - 1].Text == alias;
+    }
+    toks[k].Gone = true;
+    if (implied) toks[k + 1].Gone = true;
+  }
+  toks = live();
+  match = pairs();
+  // Casts of literals, and the server's casts of operands to text.
+  for (std::size_t k = 1; k + 1 < toks.size(); ++k) {
+    if (!PGFormIs(toks[k], "::") || toks[k + 1].Kind != TPGTokKind::Word) continue;
+    const TPGTok& before = toks[k - 1];
+    const bool literal = before.Kind == TPGTokKind::String || before.Kind == TPGTokKind::Number ||
+                         (PGFormIs(before, ")") && match[k - 1] == k - 3 &&
+                          (toks[k - 2].Kind == TPGTokKind::String || toks[k - 2].Kind == TPGTokKind::Number));
+    std::size_t end = k + 2;
+    while (end < toks.size() && toks[end].Kind == TPGTokKind::Word && PGFormTypeWord(toks[end].Text)) ++end;
+    const bool toText = toks[k + 1].Text == "text" ||
+                        (toks[k + 1].Text == "character" && end == k + 3 && toks[k + 2].Text == "varying");
+    if (!literal && !toText) continue;
+    if (end < toks.size() && PGFormIs(toks[end], "(") && match[end] != std::string::npos) end = match[end] + 1;
+    while (end + 1 < toks.size() && PGFormIs(toks[end], "[") && PGFormIs(toks[end + 1], "]")) end += 2;
+    for (std::size_t j = k; j < end; ++j) toks[j].Gone = true;
+    k = end - 1;
+  }
+  toks = live();
+  match = pairs();
+  // Parentheses that precedence does not need, innermost first.
+  std::vector<std::size_t> open;
+  for (std::size_t k = 0; k < toks.size(); ++k) {
+    if (PGFormIs(toks[k], "(")) {
+      open.push_back(k);
+      continue;
+    }
+    if (!PGFormIs(toks[k], ")") || open.empty()) continue;
+    const std::size_t from = open.back();
+    open.pop_back();
+    if (callOpen(from) || k == from + 1) continue;
+    // The loosest operator inside, nested groups that stay being operands.
+    int inner = kPGFormAtom;
+    int depth = 0;
+    int caseDepth = 0;
+    for (std::size_t j = from + 1; j < k; ++j) {
+      const TPGTok& t = toks[j];
+      if (t.Gone) continue;
+      if (PGFormIs(t, "(") || PGFormIs(t, "[")) ++depth;
+      else if (PGFormIs(t, ")") || PGFormIs(t, "]")) --depth;
+      else if (depth == 0 && PGFormIs(t, "case")) ++caseDepth;
+      else if (depth == 0 && PGFormIs(t, "end") && caseDepth > 0) --caseDepth;
+      else if (depth == 0 && caseDepth == 0)
+        // A clause's own words (FROM, JOIN, ON ...) bind nothing inside it.
+        inner = std::min(inner, t.Kind == TPGTokKind::Word && PGFormLevel(t) == 0 ? kPGFormAtom : PGFormLevel(t));
+    }
+    auto neighbour = [&toks](std::size_t aAt, int aStep) {
+      for (std::size_t j = aAt;;) {
+        if (aStep < 0 && j == 0) return 0;
+        j = aStep < 0 ? j - 1 : j + 1;
+        if (j >= toks.size()) return 0;
+        if (!toks[j].Gone) return PGFormLevel(toks[j]);
+      }
+    };
+    const int left = neighbour(from, -1);
+    const int right = neighbour(k, +1);
+    const bool single = k == from + 2;
+    const bool loose = inner > left || (inner == left && PGFormAssociative(inner) && inner <= 2);
+    const bool tight = inner > right || (inner == right && PGFormAssociative(inner));
+    if (single || (inner > 0 && loose && tight)) toks[from].Gone = toks[k].Gone = true;
+  }
+  std::vector<std::string> words;
+  words.reserve(toks.size());
+  for (const TPGTok& t : toks)
+    if (!t.Gone) words.push_back(t.Text);
+  while (!words.empty() && words.back() == ";") words.pop_back();
+  return JoinLines(words, " ");
+}
+
+void AlignPGTexts(TCustomObjs& aMaster) {
+  auto same = [](const std::string& a, const std::string& b) {
+    return a == b || PGComparedForm(a) == PGComparedForm(b);
+  };
+  auto alignBody = [&same](TDbObj& aM, TDbObj& aT) {
+    if (aM.Body() == aT.Body() || !same(aM.Body(), aT.Body())) return;
+    aT.SetBody(aM.Body());
+    aT.KeepDefinition(aT.Def());
+  };
+  auto alignDefault = [&same](const TFldData& aM, TFldData& aT) {
+    const std::string m = aM.DefValue();
+    if (m.empty() || m == aT.DefValue() || !same(m, aT.DefValue())) return;
+    aT.SetDefValue(m);
+  };
+  for (const auto& entry : aMaster.Tbl)
+    if (entry.Obj && entry.Obj->RefObj()) {
+      auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+      if (!tbl) continue;
+      for (const auto& fld : tbl->Flds)
+        if (auto* other = fld.Obj ? ObjAs<TFldData>(fld.Obj->RefObj()) : nullptr) {
+          alignDefault(*fld.Obj, *other);
+          if (fld.Obj->Computed()) alignBody(*fld.Obj, *other);
+        }
+    }
+  for (const auto& entry : aMaster.Dmn)
+    if (auto* ref = entry.Obj ? ObjAs<TDmnData>(entry.Obj->RefObj()) : nullptr) {
+      auto* dmn = ObjAs<TDmnData>(entry.Obj.get());
+      if (!dmn || !dmn->fData || !ref->fData) continue;
+      alignDefault(*dmn->fData, *ref->fData);
+      bool checks = dmn->PGChecks.size() == ref->PGChecks.size() && !dmn->PGChecks.empty();
+      for (std::size_t k = 0; checks && k < dmn->PGChecks.size(); ++k)
+        checks = same(dmn->PGChecks[k].Expr, ref->PGChecks[k].Expr);
+      if (checks) {
+        for (std::size_t k = 0; k < dmn->PGChecks.size(); ++k) ref->PGChecks[k].Expr = dmn->PGChecks[k].Expr;
+        ref->fData->SetCheckDef(dmn->fData->CheckDef());
+      }
+    }
+  for (const auto& entry : aMaster.Ctr)
+    if (auto* ref = entry.Obj ? ObjAs<TCtrData>(entry.Obj->RefObj()) : nullptr;
+        ref && ref->ctType() == TConstraintType::ctCheck)
+      alignBody(*entry.Obj, *ref);
+  for (const auto& entry : aMaster.Idx)
+    if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
+  for (const auto& entry : aMaster.Viw)
+    if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
+  for (const auto& entry : aMaster.Trg)
+    if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
+  for (const auto& entry : aMaster.Rul) {
+    auto* rul = entry.Obj ? ObjAs<TRulData>(entry.Obj.get()) : nullptr;
+    auto* ref = rul ? ObjAs<TRulData>(rul->RefObj()) : nullptr;
+    if (!ref || rul->Def() == ref->Def() || !same(rul->Def(), ref->Def())) continue;
+    ref->Cond = rul->Cond;
+    ref->Action = rul->Action;
+    ref->Nothing = rul->Nothing;
+    ref->RuleExpr = rul->RuleExpr;
+  }
+}
+
+
+void PGCreateRoutinesCalledBy(TDbObj& aObj, std::string_view aText) {
+  TCustomObjs* objs = aObj.Objs();
+  if (!objs || objs->Prc.Empty() || aText.find('(') == std::string_view::npos) return;
+  const std::vector<TPGTok> toks = PGFormTokens(aText);
+  for (std::size_t k = 0; k + 1 < toks.size(); ++k) {
+    if (!PGFormIsName(toks[k]) || !PGFormIs(toks[k + 1], "(")) continue;
+    const std::string& name = toks[k].Text;
+    if (toks[k].Kind == TPGTokKind::Word && (PGFormClauseWord(name) || name == "nextval")) continue;
+    const bool qualified = k >= 2 && PGFormIs(toks[k - 1], ".") && PGFormIsName(toks[k - 2]);
+    for (const auto& entry : objs->Prc) {
+      TDbObj* prc = entry.Obj.get();
+      if (!prc || prc->ObjCreated() || prc == &aObj || prc->ObjName() != name ||
+          (qualified && prc->Schema() != toks[k - 2].Text))
+        continue;
+      prc->CreateDependDef();
+    }
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,97 @@
+// The form PostgreSQL texts are compared in: a script's text and the
+// server's print of it reduce to one form, and texts that mean different
+// things stay apart.
+#include <gtest/gtest.h>
+
+#include "model/dialects/qorPGForms.h"
+
+namespace qor {
+namespace {
+
+struct TFormCase {
+  const char* Name;
+  const char* Script;
+  const char* Server;
+  bool Equal;
+};
+
+const TFormCase kFormCases[] = {
+    // Checks as pg_get_expr prints them.
+    {"numeric literal cast and outer parentheses", "CHECK (price > 10)", "CHECK ((price > (10)::numeric))", true},
+    {"and of comparisons", "name <> '' AND price < 1000",
+     "(((name)::text <> ''::text) AND (price < (1000)::numeric))", true},
+    {"or inside and keeps its parentheses", "(a > 0 OR b > 0) AND c > 0", "(((a > 0) OR (b > 0)) AND (c > 0))",
+     true},
+    {"or inside and differs from and inside or", "a > 0 OR b > 0 AND c > 0", "(((a > 0) OR (b > 0)) AND (c > 0))",
+     false},
+    {"arithmetic by precedence", "a + b * c > 2", "((a + (b * c)) > 2)", true},
+    {"arithmetic grouping that matters", "(a + b) * c > 2", "((a + (b * c)) > 2)", false},
+    {"left-associative minus", "a - b - c = 0", "(((a - b) - c) = 0)", true},
+    {"right grouping of minus matters", "a - (b - c) = 0", "(((a - b) - c) = 0)", false},
+    {"not of a comparison", "NOT a = 1", "(NOT (a = 1))", true},
+    {"like as the server's operator", "name LIKE 'a%'", "((name)::text ~~ 'a%'::text)", true},
+    {"not like", "name NOT LIKE 'a%'", "((name)::text !~~ 'a%'::text)", true},
+    {"different constant", "CHECK (price > 10)", "CHECK ((price > (11)::numeric))", false},
+    {"different operator", "price >= 10", "(price > (10)::numeric)", false},
+    {"a comment and keyword case", "CHECK (qty > 0) -- never empty", "check ((QTY > 0))", true},
+    {"function call keeps its parentheses", "lower(name) = name", "(lower((name)::text) = (name)::text)", true},
+    {"in list", "a IN (1, 2)", "(a IN (1, 2))", true},
+    // Defaults.
+    {"varchar default", "'x'", "'x'::character varying", true},
+    {"different varchar default", "'x'", "'y'::character varying", false},
+    {"negative number", "-1", "'-1'::integer", true},
+    {"function of the search path", "next_code()", "public.next_code()", true},
+    {"sequence default", "nextval('s_seq')", "nextval('s_seq'::regclass)", true},
+    {"time stamp in another zone", "'2006-11-10 00:00:00+01'", "'2006-11-09 23:00:00+00'::timestamp with time zone",
+     true},
+    {"time stamp a day apart", "'2006-11-10 00:00:00+01'", "'2006-11-10 23:00:00+00'::timestamp with time zone",
+     false},
+    {"time stamp with half-hour zone over midnight", "'2000-01-01 00:10+05:30'",
+     "'1999-12-31 18:40:00+00'::timestamp with time zone", true},
+    {"date", "'2006-11-10'", "'2006-11-10'::date", true},
+    {"time without seconds", "'12:30'", "'12:30:00'::time without time zone", true},
+    {"fraction of a second", "'2006-11-10 00:00:00.500'", "'2006-11-10 00:00:00.5'::timestamp without time zone",
+     true},
+    {"quoted name keeps its case", "\"Name\" > 0", "(name > 0)", false},
+    // Index expressions.
+    {"index expression", "(amount * 2)", "((amount * (2)::numeric))", true},
+    {"text cast of an index expression", "lower(total::text)", "lower((total)::text)", true},
+    // Views as pg_get_viewdef prints them.
+    {"view of one table",
+     "SELECT id, name FROM product WHERE price < 20",
+     " SELECT product.id,\n    product.name\n   FROM product\n  WHERE (product.price < (20)::numeric);", true},
+    {"view joining two tables",
+     "SELECT p.id, p.name, s.amount FROM product AS p INNER JOIN sale s ON s.product_id = p.id WHERE s.amount > 5",
+     " SELECT p.id,\n    p.name,\n    s.amount\n   FROM (public.product p\n     JOIN public.sale s ON ((s.product_id = "
+     "p.id)))\n  WHERE (s.amount > (5)::numeric);",
+     true},
+    {"left outer join", "SELECT a.x FROM a LEFT OUTER JOIN b ON b.y = a.x",
+     " SELECT a.x\n   FROM (a\n     LEFT JOIN b ON ((b.y = a.x)));", true},
+    {"view selecting another column", "SELECT id, name FROM product",
+     " SELECT product.id,\n    product.code\n   FROM product;", false},
+    {"aliases the server gives", "SELECT count(*), max(price), id AS ident, 2 FROM product GROUP BY id",
+     " SELECT count(*) AS count,\n    max(product.price) AS max,\n    product.id AS ident,\n    2 AS \"?column?\"\n"
+     "   FROM product\n  GROUP BY product.id;",
+     true},
+    {"a different alias", "SELECT id AS ident FROM product", " SELECT product.id AS key\n   FROM product;", false},
+    // Rules and triggers.
+    {"rule action", "DO INSTEAD INSERT INTO product (id, name) VALUES (NEW.id, NEW.name, 15)",
+     "DO INSTEAD  INSERT INTO public.product (id, name)\n  VALUES (new.id, new.name, 15);", true},
+    {"new and old differ", "UPDATE t SET a = NEW.a", "UPDATE t SET a = old.a", false},
+    // Triggers.
+    {"execute procedure", "CREATE TRIGGER t BEFORE UPDATE ON product FOR EACH ROW EXECUTE PROCEDURE touch()",
+     "CREATE TRIGGER t BEFORE UPDATE ON public.product FOR EACH ROW EXECUTE FUNCTION public.touch()", true},
+    {"another trigger function", "EXECUTE PROCEDURE touch()", "EXECUTE FUNCTION public.stamp()", false},
+};
+
+TEST(PGComparedForm, ScriptAndServerFormsReduceAlike) {
+  for (const TFormCase& c : kFormCases) {
+    SCOPED_TRACE(c.Name);
+    const std::string script = PGComparedForm(c.Script);
+    const std::string server = PGComparedForm(c.Server);
+    EXPECT_EQ(script == server, c.Equal) << "script: " << script << "\nserver: " << server;
+  }
+}
+
+}  // namespace
+}  // namespace qor
