@@ -197,7 +197,7 @@ bool TFldData::SameTextsAs(const TFldData& aOther) const {
       FncByDescriptor == o.FncByDescriptor && FncDeterministic == o.FncDeterministic &&
       NotForReplication == o.NotForReplication && RowGuidCol == o.RowGuidCol && Persisted == o.Persisted &&
       RefToType == o.RefToType && WithTimeZone == o.WithTimeZone && WithLocalTimeZone == o.WithLocalTimeZone &&
-      ForBitData == o.ForBitData && JavaLang == o.JavaLang;
+      ForBitData == o.ForBitData && JavaLang == o.JavaLang && LengthInChars == o.LengthInChars;
   const bool sameNumbers = FieldType == o.FieldType && NumericFieldType == o.NumericFieldType &&
                            FieldLength == o.FieldLength && CharLength == o.CharLength && FldType == o.FldType &&
                            Precision == o.Precision && Scale == o.Scale && BlobSubType == o.BlobSubType &&
@@ -327,6 +327,7 @@ void TFldData::AssignDataType(const TFldData& fData) {
   FieldType = fData.FieldType;
   FieldLength = fData.FieldLength;
   CharLength = fData.CharLength;
+  LengthInChars = fData.LengthInChars;
   FldType = fData.FldType;
   Precision = fData.Precision;
   Scale = fData.Scale;
@@ -447,7 +448,9 @@ std::string TFldData::FieldTypeDef() const {
       case T::iftNVarChar:
       case T::iftCstring:
       case T::iftVarBinary:
-        if (CharLength > 1)
+        if (LengthInChars && db == TDatabaseType::dbOracle && CharLength > 0)
+          s += "(" + IntToStr(CharLength) + " CHAR)";
+        else if (CharLength > 1)
           s += Parens(CharLength);
         else if (CharLength == -1)
           s += "(MAX)";
