@@ -166,3 +166,57 @@ TEST_F(MSSQLScripts, StatementsWithoutSemicolonsEndWhereTheServerEndsThem) {
     }
   }
 }
+
+// Bound rules and defaults are compared: a binding that changes, or whose
+// rule or default is made anew, is undone before the rules and defaults
+// change (the server drops no bound rule) and made again once columns and
+// types exist; a binding undone by sp_unbindrule or sp_unbindefault is none.
+TEST_F(MSSQLScripts, BindingsOfRulesAndDefaultsAreComparedAndWrittenInOrder) {
+  const std::string master =
+      "CREATE RULE dbo.positive AS @v > 0\nGO\nCREATE RULE dbo.small AS @v < 100\nGO\n"
+      "CREATE DEFAULT dbo.zero AS 0\nGO\nEXEC sp_addtype 'qty', 'int', 'NULL'\nGO\n"
+      "CREATE TABLE dbo.t (id int, a int, b int, q qty)\nGO\n"
+      "EXEC sp_bindrule 'dbo.positive', 'dbo.t.a'\nGO\nEXEC sp_bindefault 'dbo.zero', 't.b'\nGO\n"
+      "EXEC sp_bindrule 'small', 'qty'\nGO\n";
+  struct Case {
+    const char* Name;
+    std::string Target, Update;
+  };
+  const std::vector<Case> cases{
+      {"rule remade, rule dropped, bindings new",
+       "CREATE RULE dbo.positive AS @v >= 0\nGO\nCREATE RULE dbo.old AS @v <> 5\nGO\n"
+       "CREATE DEFAULT dbo.zero AS 0\nGO\nEXEC sp_addtype 'qty', 'int', 'NULL'\nGO\n"
+       "CREATE TABLE dbo.t (id int, a int, b int, q qty)\nGO\n"
+       "EXEC sp_bindrule 'dbo.positive', 'dbo.t.a'\nGO\nEXEC sp_bindrule 'old', 't.id'\nGO\n",
+       "/* Unbind rules and defaults... */\r\nEXEC sp_unbindrule 'DBO.T.ID'\r\nGO\r\n\r\n"
+       "EXEC sp_unbindrule 'DBO.T.A'\r\nGO\r\n\r\n\r\n"
+       "/* Create Rule... */\r\nCREATE RULE [SMALL] AS @v < 100\r\nGO\r\n\r\n\r\n"
+       "/* Alter Rule... */\r\n/* Drop: POSITIVE (TRulData) */\r\nDROP RULE POSITIVE\r\nGO\r\n\r\n"
+       "CREATE RULE [POSITIVE] AS @v > 0\r\nGO\r\n\r\n\r\n"
+       "/* Bind rules and defaults... */\r\nEXEC sp_bindrule 'SMALL', 'QTY'\r\nGO\r\n\r\n"
+       "EXEC sp_bindrule 'POSITIVE', 'DBO.T.A'\r\nGO\r\n\r\nEXEC sp_bindefault 'ZERO', 'DBO.T.B'\r\nGO\r\n\r\n\r\n"
+       "/* Drop Rule... */\r\n/* Drop: OLD (TRulData) */\r\nDROP RULE OLD\r\nGO\r\n\r\n\r\n"},
+      {"bindings undone in the target",
+       master + "EXEC sp_unbindefault 'dbo.t.b'\nGO\nsp_unbindrule 'qty'\nGO\n",
+       "/* Bind rules and defaults... */\r\nEXEC sp_bindrule 'SMALL', 'QTY'\r\nGO\r\n\r\n"
+       "EXEC sp_bindefault 'ZERO', 'DBO.T.B'\r\nGO\r\n\r\n\r\n"},
+      {"the same bindings", master, ""},
+  };
+  std::ofstream(Path("m.sql")) << master;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(Path("t.sql"), std::ios::trunc) << c.Target;
+    fs::remove(Path("u.sql"));
+    const RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "t.sql", "u.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("u.sql")), c.Update);
+  }
+  // Against an empty target the bindings follow their tables and types, and
+  // that script reads back as the master.
+  RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "empty.sql", "all.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = Run(kMSSQL, kMSSQL, {"m.sql", "all.sql", "back.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+}

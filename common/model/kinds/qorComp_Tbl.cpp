@@ -389,6 +389,7 @@ void TFldData::Assign(const TFldData& fData) {
     rare.IdentityIncrement = from.IdentityIncrement;
     rare.GeneratedAs = from.GeneratedAs;
     rare.RuleName = from.RuleName;
+    rare.BoundDefault = from.BoundDefault;
     rare.XmlBody = from.XmlBody;
     rare.KeyName = from.KeyName;
     rare.Logged = from.Logged;

@@ -228,6 +228,9 @@ class TFldData : public TDbObj {
     TRareString TypeOfFld;
     TRareString GeneratedAs;
     TRareString RuleName;
+    // MS SQL Server: the default object bound to the column or user type
+    // (sp_bindefault), beside its rule (sp_bindrule).
+    TRareString BoundDefault;
     TRareString XmlBody;
     TRareString KeyName;
     TRareString JavaLangType;

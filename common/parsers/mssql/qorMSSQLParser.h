@@ -163,6 +163,8 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseAddType();
   void ParseBindRule();
   void ParseBindDefault();
+  // sp_unbindrule and sp_unbindefault of a column or user type.
+  void ParseUnbind(bool aRule);
   // The arguments of sp_bindrule and sp_bindefault, and the statement fields.
   void ReadBindingArguments(std::string& aBound, std::string& aTable, std::string& aTarget);
   TFldData* BoundColumn(const std::string& aTable, const std::string& aTarget) const;
