@@ -339,8 +339,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // or default), which no statement may follow before the next GO.
   int fBatchStatements = 0;
   std::string fBatchAlone;
-  // A CREATE or ALTER of a view, routine, trigger, rule, default or schema
-  // (aWhat, "CREATE VIEW") begins its batch, as the server requires; a view,
+  // A CREATE or ALTER of a view, routine, trigger, rule or default (aWhat,
+  // "CREATE VIEW") begins its batch, as the server requires; a view,
   // rule or default is then alone in it (aAlone).
   void CheckBatchStart(const std::string& aWhat, bool aAlone);
   // Passes over the clauses of a statement the model has no place for, up

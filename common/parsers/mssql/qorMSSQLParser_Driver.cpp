@@ -374,7 +374,6 @@ void TMSSQLParser::ParseCreate(TDbObj* aObj) {
       case syTrigger: batchStart("TRIGGER", false); break;
       case syRule: batchStart("RULE", true); break;
       case syDefault: batchStart("DEFAULT", true); break;
-      case sySchema: batchStart("SCHEMA", false); break;
       default: break;
     }
   }
