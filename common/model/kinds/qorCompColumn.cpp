@@ -102,16 +102,15 @@ void OracleAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) 
   const std::string table = s.QuoteIdent(aTable.RefObjName());
   const std::string head = "ALTER TABLE " + table + " MODIFY(" + s.QuoteIdent(M.ObjName());
   if (M.Identity && !T.Identity) {
-    // The server makes no existing column an identity column (ORA-30673):
-    // the column is made anew, at the end of the table, without its rows'
-    // values.
-    AddAlter(s, aTable, M, "ALTER TABLE " + table + " DROP COLUMN " + s.QuoteIdent(T.ObjName()));
-    TStatement* st = AddAlter(s, aTable, M, "ALTER TABLE " + table + " ADD(" + M.Def() + ")");
-    Warn(s, "Column made anew: " + aTable.RefObjName() + "(" + M.ObjName() + ")/", st);
-    aTable.SetViewsReCreateFlag();
-    return;
-  }
-  if (!M.Identity && T.Identity) {
+    // The server makes no existing column an identity column (ORA-30673),
+    // and making the column anew would replace the values its rows hold
+    // (keys other tables refer to): the change is left to the DBA, named
+    // in the script and in the warnings.
+    TStatement* st = s.SQLExec()->AddComment(BlockComment("An existing column cannot become an identity column: " +
+                                                          table + "." + s.QuoteIdent(M.ObjName()) + " " +
+                                                          OracleIdentityDef(M)));
+    Warn(s, "Identity not added: " + aTable.RefObjName() + "(" + M.ObjName() + ")/", st);
+  } else if (!M.Identity && T.Identity) {
     AddAlter(s, aTable, M, head + " DROP IDENTITY)");
   } else if (M.Identity && OracleIdentityDef(M) != OracleIdentityDef(T)) {
     AddAlter(s, aTable, M, head + " " + OracleIdentityDef(M) + ")");
