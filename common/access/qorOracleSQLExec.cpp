@@ -2,13 +2,61 @@
 // statements and the line ends of bodies.
 #include "access/qorOracleSQLExec.h"
 
+#include "model/base/qorUtils.h"
 #include "parsers/oracle/qorOracleParser.h"
 
 namespace qor {
 
+namespace {
+
+// The kind of PL/SQL unit a loaded statement's text begins: CREATE [OR
+// REPLACE] [[NON]EDITIONABLE] PROCEDURE, FUNCTION, PACKAGE [BODY] or TYPE
+// BODY (stProcedure), TRIGGER (stTrigger), an anonymous DECLARE or BEGIN
+// block (stProcedure); stStatement for any other text. SQL*Plus sends each
+// of them at its "/" line, and the server keeps a unit's text as sent.
+TStatType OraclePlSqlUnit(const TStatement& st) {
+  std::vector<std::string> words;
+  for (const std::string& line : st.Text) {
+    std::size_t at = 0;
+    while (words.size() < 5 && at < line.size()) {
+      while (at < line.size() && static_cast<unsigned char>(line[at]) <= ' ') ++at;
+      const std::size_t from = at;
+      while (at < line.size() && static_cast<unsigned char>(line[at]) > ' ' && line[at] != '(') ++at;
+      if (at > from) words.push_back(UpperCase(line.substr(from, at - from)));
+      if (at < line.size() && line[at] == '(') break;
+    }
+    if (words.size() >= 5) break;
+  }
+  if (words.empty()) return TStatType::stStatement;
+  if (words[0] == "DECLARE" || words[0] == "BEGIN") return TStatType::stProcedure;
+  std::size_t i = 1;
+  if (words[0] != "CREATE") return TStatType::stStatement;
+  if (i + 1 < words.size() && words[i] == "OR" && words[i + 1] == "REPLACE") i += 2;
+  if (i < words.size() && (words[i] == "EDITIONABLE" || words[i] == "NONEDITIONABLE")) ++i;
+  if (i >= words.size()) return TStatType::stStatement;
+  const std::string& kind = words[i];
+  if (kind == "TRIGGER") return TStatType::stTrigger;
+  if (kind == "PROCEDURE" || kind == "FUNCTION" || kind == "PACKAGE") return TStatType::stProcedure;
+  if (kind == "TYPE" && i + 1 < words.size() && words[i + 1] == "BODY") return TStatType::stProcedure;
+  return TStatType::stStatement;
+}
+
+}  // namespace
+
 void TOracleSQLExec::LoadScript(const std::vector<std::string>& aScript) {
   TOracleParser parser;
   LoadScriptThrough(parser, aScript);
+  // A loaded PL/SQL unit is a body as those of the update script are: the
+  // script writes it with its "/" line, not ";", and it goes to the server with LF line
+  // ends (the parser reports a function without its kind, a block without
+  // any, so its text decides).
+  for (const auto& entry : StatSeq) {
+    TStatement& st = *entry;
+    if (st.Typ != TStatType::stStatement) continue;
+    const TStatType unit = OraclePlSqlUnit(st);
+    if (unit == TStatType::stStatement) continue;
+    st.Typ = unit;
+  }
   LogScriptLoadedCount();
 }
 

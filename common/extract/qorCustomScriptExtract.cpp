@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
+#include "model/base/qorCodec.h"
 #include "model/objects/qorClasses.h"
 #include "model/kinds/qorComp_Dmn.h"
 
@@ -17,6 +20,77 @@ namespace {
 bool PathExists(const std::string& aPath) {
   struct stat sb {};
   return ::stat(aPath.c_str(), &sb) == 0;
+}
+
+// True when the model holds no object of any kind.
+bool ScriptModelEmpty(const TCustomObjs& o) {
+  for (const TCustomObjs::TObjList* list : std::initializer_list<const TCustomObjs::TObjList*>{
+           &o.Sch, &o.Dmn, &o.Udf, &o.Trg, &o.Prc, &o.Tbl, &o.Exc, &o.Gnr, &o.Idx, &o.Viw, &o.Rol,
+           &o.Gnt, &o.Ctr, &o.Rul, &o.Def, &o.Pkg, &o.Pbl, &o.Opr, &o.Opc, &o.Cnv, &o.Evt, &o.Clt})
+    if (list->Count() > 0) return false;
+  return true;
+}
+
+// True when a line of the file begins a CREATE statement of a kind every
+// model keeps (a table, view, routine, trigger, index, sequence or domain),
+// outside a comment. Asked only of a script that gave no object at all, so
+// the file is read once more rather than kept.
+bool ScriptCreatesObjects(const std::string& aFileName) {
+  std::vector<std::string> lines;
+  if (!LoadLinesFromFile(aFileName, lines)) return false;
+  static constexpr std::string_view kKinds[] = {"TABLE",   "VIEW",     "PROCEDURE", "FUNCTION", "TRIGGER",
+                                                "INDEX",   "SEQUENCE", "GENERATOR", "DOMAIN",   "PACKAGE"};
+  bool inComment = false;
+  // Words of the CREATE statement being looked at; a kind word must come
+  // among its first few (CREATE OR REPLACE FORCE EDITIONABLE VIEW ...).
+  int wordsLeft = 0;
+  for (const std::string& line : lines) {
+    std::size_t at = 0;
+    bool lineStart = true;
+    while (at < line.size()) {
+      if (inComment) {
+        const std::size_t end = line.find("*/", at);
+        if (end == std::string::npos) {
+          at = line.size();
+          break;
+        }
+        inComment = false;
+        at = end + 2;
+        continue;
+      }
+      const char c = line[at];
+      if (static_cast<unsigned char>(c) <= ' ') {
+        ++at;
+        continue;
+      }
+      if (c == '-' && at + 1 < line.size() && line[at + 1] == '-') break;
+      if (c == '/' && at + 1 < line.size() && line[at + 1] == '*') {
+        inComment = true;
+        at += 2;
+        continue;
+      }
+      std::size_t end = at;
+      while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+      if (end == at) {
+        // Punctuation ends the words a kind may be among.
+        wordsLeft = 0;
+        lineStart = false;
+        ++at;
+        continue;
+      }
+      const std::string word = UpperCase(line.substr(at, end - at));
+      if (wordsLeft > 0) {
+        for (std::string_view kind : kKinds)
+          if (word == kind) return true;
+        --wordsLeft;
+      } else if (lineStart && word == "CREATE") {
+        wordsLeft = 6;
+      }
+      lineStart = false;
+      at = end;
+    }
+  }
+  return false;
 }
 
 // "*" any run of characters, "?" any one character (byte-wise; the names
@@ -199,6 +273,19 @@ bool TCustomScriptExtract::ExtractDatabase() {
     }
     if (fParser && fParser->MsgManager()->IsErr()) result = false;
   }
+
+  // A script whose CREATE statements gave no object was not read as its
+  // author meant (a separator or terminator the reader does not know): an
+  // empty model would pass for a database without objects. An empty file,
+  // or one of comments only, is no such script. Names the filter left out
+  // are no sign of it, so a filtered extraction is not asked.
+  if (result && fParser && model && ScriptModelEmpty(*model) && fInclObjsNames.empty() && fExclObjsNames.empty() &&
+      !OnAcceptObj && !OnAccept_Obj && DBStructure()->db_prefix().empty() && !OnLoadScript)
+    for (const std::string& name : fScriptFileNames)
+      if (ScriptCreatesObjects(name)) {
+        ScriptError("No object was read from " + name + ", though it holds CREATE statements");
+        result = false;
+      }
 
   if (result && fParser) {
     if (model)

@@ -213,6 +213,40 @@ TEST(DialectExecutors, OracleConnectLogsInAsTheScriptsUserAndBodiesGoWithLF) {
   for (const TSentQuery& q : RecordedServer().Sent) EXPECT_TRUE(q.InTransaction) << q.SQL;
 }
 
+TEST(DialectExecutors, OracleLoadedPlSqlUnitsEndWithTheirSlashLineAndGoWithLF) {
+  // Each unit of a loaded script as SQL*Plus writes it; the script the
+  // executor gives back ends each unit with its "/" line, the other
+  // statements with ";", and every unit reaches the server without CR.
+  RecordedRun run(TDatabaseType::dbOracle);
+  run.exec->LoadScript(SplitLines(
+      "CREATE TABLE orders (id NUMBER(10) NOT NULL);\r\n"
+      "CREATE OR REPLACE TRIGGER orders_bi BEFORE INSERT ON orders\r\nFOR EACH ROW\r\nBEGIN\r\n"
+      "  :new.id := 1;\r\nEND;\r\n/\r\n"
+      "CREATE OR REPLACE FUNCTION order_count RETURN NUMBER IS\r\n  n NUMBER;\r\nBEGIN\r\n"
+      "  SELECT COUNT(*) INTO n FROM orders;\r\n  RETURN n;\r\nEND;\r\n/\r\n"
+      "CREATE EDITIONABLE PACKAGE order_api AS\r\n  PROCEDURE touch;\r\nEND order_api;\r\n/\r\n"
+      "BEGIN\r\n  NULL;\r\nEND;\r\n/\r\n"
+      "CREATE INDEX orders_ix ON orders (id);\r\n"));
+  ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+  ASSERT_EQ(run.exec->StatementsCount(), 6);
+  Lines text;
+  run.exec->GetScript(text, false);
+  EXPECT_EQ(text, (Lines{"CREATE TABLE orders (id NUMBER(10) NOT NULL);", "",
+                         "CREATE OR REPLACE TRIGGER orders_bi BEFORE INSERT ON orders", "FOR EACH ROW", "BEGIN",
+                         "  :new.id := 1;", "END;", "/", "",
+                         "CREATE OR REPLACE FUNCTION order_count RETURN NUMBER IS", "  n NUMBER;", "BEGIN",
+                         "  SELECT COUNT(*) INTO n FROM orders;", "  RETURN n;", "END;", "/", "",
+                         "CREATE EDITIONABLE PACKAGE order_api AS", "  PROCEDURE touch;", "END order_api;", "/", "",
+                         "BEGIN", "  NULL;", "END;", "/", "", "CREATE INDEX orders_ix ON orders (id);", ""}));
+
+  EXPECT_TRUE(run.exec->ExecuteScript()) << (run.errors.empty() ? "" : run.errors.front());
+  const Lines sent = run.SentTexts();
+  ASSERT_EQ(sent.size(), 6u);
+  EXPECT_EQ(sent[2], "CREATE OR REPLACE FUNCTION order_count RETURN NUMBER IS\n  n NUMBER;\nBEGIN\n"
+                     "  SELECT COUNT(*) INTO n FROM orders;\n  RETURN n;\nEND;");
+  for (const std::string& s : sent) EXPECT_EQ(s.find('\r'), std::string::npos) << s;
+}
+
 TEST(DialectExecutors, OracleRefusedConnectFailsTheStatement) {
   RecordedRun run(TDatabaseType::dbOracle);
   run.exec->LoadScript(SplitLines("CONNECT scott/wrong\nCREATE TABLE t (id NUMBER);\n"));

@@ -162,3 +162,44 @@ TEST_F(DialectScripts, ASA16ReloadScriptReadsCreatesAndReadsBack) {
                             "CREATE EVENT nightly\r\n SCHEDULE night START TIME '01:00' EVERY 24 HOURS,\r\n"
                             " noon START TIME '12:00' ON(1, 15)\r\n ENABLE"});
 }
+
+// A script of CREATE statements from which a dialect's reader takes no
+// object (here each builds its table through dynamic SQL the reader does not
+// follow) is refused with an error that names the file, in every dialect: an
+// empty model would pass for an empty database. An empty file and one of
+// comments only stay what they were: a warning, and the update script.
+TEST_F(DialectScripts, AScriptOfCreatesThatYieldsNoObjectIsAnErrorNamingTheFile) {
+  struct Case {
+    int TypeIndex;
+    const char* Dialect;
+    std::string Script;
+  };
+  const std::vector<Case> cases{
+      {0, "Firebird",
+       "SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN EXECUTE STATEMENT '\nCREATE TABLE T (ID INTEGER)'; END^\nSET TERM ; ^\n"},
+      {1, "Sybase ASA", "EXECUTE IMMEDIATE '\nCREATE TABLE t (id int)'\ngo\n"},
+      {2, "MySQL", "PREPARE s FROM '\nCREATE TABLE t (id int)';\n"},
+      {3, "Oracle", "BEGIN\n  EXECUTE IMMEDIATE '\nCREATE TABLE t (id NUMBER)';\nEND;\n/\n"},
+      {4, "MS SQL Server", "EXEC('\nCREATE TABLE t (id int)')\nGO\n"},
+      {5, "PostgreSQL", "DO $$\nBEGIN\nCREATE TABLE t (id int);\nEND $$;\n"},
+      {6, "IBM DB2", "CALL SYSPROC.ADMIN_CMD('\nCREATE TABLE t (id INTEGER)');\n"},
+  };
+  std::ofstream(Path("comments.sql")) << "-- nothing here yet\n/* CREATE TABLE t (id int); */\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Dialect);
+    std::ofstream(Path("creates.sql"), std::ios::trunc) << c.Script;
+    fs::remove(Path("out.sql"));
+    const RunResult r = Run(c.TypeIndex, {"creates.sql", "empty.sql", "out.sql"});
+    EXPECT_NE(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find("Error: No object was read from creates.sql, though it holds CREATE statements"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_FALSE(fs::exists(Path("out.sql")));
+    for (const char* quiet : {"empty.sql", "comments.sql"}) {
+      const RunResult q = Run(c.TypeIndex, {quiet, "empty.sql", "out.sql"});
+      EXPECT_EQ(q.ExitCode, 0) << quiet << "\n" << q.Err;
+      EXPECT_EQ(q.Err.find("Error"), std::string::npos) << quiet << "\n" << q.Err;
+      EXPECT_NE(q.Err.find("Warning: the master holds no objects"), std::string::npos) << quiet << "\n" << q.Err;
+    }
+  }
+}

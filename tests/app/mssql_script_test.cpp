@@ -110,3 +110,113 @@ TEST_F(MSSQLScripts, AnSSMSGeneratedScriptReadsComparesAndComesBack) {
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
 }
+
+// T-SQL needs no ";" between statements: a statement of any kind runs into
+// the next one's keyword at a line start, and the CREATE after it is read,
+// never swallowed. What the server refuses is refused with its place: a
+// view, routine, trigger or rule that is not first in its batch, and any
+// statement after a view or rule in the same batch.
+TEST_F(MSSQLScripts, StatementsWithoutSemicolonsEndWhereTheServerEndsThem) {
+  struct Case {
+    const char* Before;  // the statement ahead of CREATE TABLE dbo.u in its batch
+    const char* Error;   // empty: read, with dbo.u created
+  };
+  const std::vector<Case> cases{
+      {"INSERT INTO dbo.t VALUES (1, 2)", ""},
+      {"UPDATE dbo.t SET a = 1 WHERE id = 2", ""},
+      {"DELETE dbo.t WHERE id = 1", ""},
+      {"DROP TABLE dbo.x", ""},
+      {"DROP INDEX ix ON dbo.t", ""},
+      {"DROP SYNONYM dbo.s", ""},
+      {"DROP SEQUENCE IF EXISTS dbo.s", ""},
+      {"SET IDENTITY_INSERT dbo.t ON", ""},
+      {"GRANT SELECT ON dbo.t TO public", ""},
+      {"EXEC sp_bindrule r, 't.a'", ""},
+      {"CREATE SYNONYM dbo.s FOR dbo.t", ""},
+      {"ALTER INDEX ALL ON dbo.t REBUILD", ""},
+      {"ALTER TABLE dbo.t SWITCH TO dbo.x", ""},
+      {"ALTER AUTHORIZATION ON SCHEMA::sales TO dbo", ""},
+      {"BULK INSERT dbo.t FROM 'x.csv' WITH (FIELDTERMINATOR = ',')", ""},
+      {"IF OBJECT_ID('dbo.x') IS NOT NULL DROP TABLE dbo.x", ""},
+      {"TRUNCATE TABLE dbo.t", ""},
+      {"CREATE VIEW dbo.v AS SELECT 1 AS x", "Error: 'CREATE VIEW' must be the only statement in the batch."},
+      {"CREATE RULE r2 AS @v > 0", "Error: 'CREATE RULE' must be the only statement in the batch."},
+      {"INSERT INTO dbo.t VALUES (1, 2)\nCREATE VIEW dbo.v AS SELECT 1 AS x",
+       "Error: 'CREATE VIEW' must be the first statement in a query batch."},
+      {"SET NOCOUNT ON\nCREATE PROCEDURE dbo.p AS SELECT 1",
+       "Error: 'CREATE PROCEDURE' must be the first statement in a query batch."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Before);
+    std::ofstream(Path("m.sql"), std::ios::trunc)
+        << "CREATE TABLE dbo.t (id int, a int)\nGO\nCREATE RULE r AS @v > 0\nGO\n"
+        << c.Before << "\nCREATE TABLE dbo.u (id int)\nGO\n";
+    fs::remove(Path("out.sql"));
+    const RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "empty.sql", "out.sql"});
+    if (*c.Error == '\0') {
+      ASSERT_EQ(r.ExitCode, 0) << r.Err;
+      EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+      EXPECT_NE(ReadFile(Path("out.sql")).find("CREATE TABLE DBO.U(ID INTEGER NULL)"), std::string::npos)
+          << ReadFile(Path("out.sql"));
+    } else {
+      EXPECT_NE(r.ExitCode, 0);
+      EXPECT_NE(r.Err.find(c.Error), std::string::npos) << r.Err;
+      EXPECT_NE(r.Err.find("Script: m.sql Line:"), std::string::npos) << r.Err;
+      EXPECT_FALSE(fs::exists(Path("out.sql")));
+    }
+  }
+}
+
+// Bound rules and defaults are compared: a binding that changes, or whose
+// rule or default is made anew, is undone before the rules and defaults
+// change (the server drops no bound rule) and made again once columns and
+// types exist; a binding undone by sp_unbindrule or sp_unbindefault is none.
+TEST_F(MSSQLScripts, BindingsOfRulesAndDefaultsAreComparedAndWrittenInOrder) {
+  const std::string master =
+      "CREATE RULE dbo.positive AS @v > 0\nGO\nCREATE RULE dbo.small AS @v < 100\nGO\n"
+      "CREATE DEFAULT dbo.zero AS 0\nGO\nEXEC sp_addtype 'qty', 'int', 'NULL'\nGO\n"
+      "CREATE TABLE dbo.t (id int, a int, b int, q qty)\nGO\n"
+      "EXEC sp_bindrule 'dbo.positive', 'dbo.t.a'\nGO\nEXEC sp_bindefault 'dbo.zero', 't.b'\nGO\n"
+      "EXEC sp_bindrule 'small', 'qty'\nGO\n";
+  struct Case {
+    const char* Name;
+    std::string Target, Update;
+  };
+  const std::vector<Case> cases{
+      {"rule remade, rule dropped, bindings new",
+       "CREATE RULE dbo.positive AS @v >= 0\nGO\nCREATE RULE dbo.old AS @v <> 5\nGO\n"
+       "CREATE DEFAULT dbo.zero AS 0\nGO\nEXEC sp_addtype 'qty', 'int', 'NULL'\nGO\n"
+       "CREATE TABLE dbo.t (id int, a int, b int, q qty)\nGO\n"
+       "EXEC sp_bindrule 'dbo.positive', 'dbo.t.a'\nGO\nEXEC sp_bindrule 'old', 't.id'\nGO\n",
+       "/* Unbind rules and defaults... */\r\nEXEC sp_unbindrule 'DBO.T.ID'\r\nGO\r\n\r\n"
+       "EXEC sp_unbindrule 'DBO.T.A'\r\nGO\r\n\r\n\r\n"
+       "/* Create Rule... */\r\nCREATE RULE [SMALL] AS @v < 100\r\nGO\r\n\r\n\r\n"
+       "/* Alter Rule... */\r\n/* Drop: POSITIVE (TRulData) */\r\nDROP RULE POSITIVE\r\nGO\r\n\r\n"
+       "CREATE RULE [POSITIVE] AS @v > 0\r\nGO\r\n\r\n\r\n"
+       "/* Bind rules and defaults... */\r\nEXEC sp_bindrule 'SMALL', 'QTY'\r\nGO\r\n\r\n"
+       "EXEC sp_bindrule 'POSITIVE', 'DBO.T.A'\r\nGO\r\n\r\nEXEC sp_bindefault 'ZERO', 'DBO.T.B'\r\nGO\r\n\r\n\r\n"
+       "/* Drop Rule... */\r\n/* Drop: OLD (TRulData) */\r\nDROP RULE OLD\r\nGO\r\n\r\n\r\n"},
+      {"bindings undone in the target",
+       master + "EXEC sp_unbindefault 'dbo.t.b'\nGO\nsp_unbindrule 'qty'\nGO\n",
+       "/* Bind rules and defaults... */\r\nEXEC sp_bindrule 'SMALL', 'QTY'\r\nGO\r\n\r\n"
+       "EXEC sp_bindefault 'ZERO', 'DBO.T.B'\r\nGO\r\n\r\n\r\n"},
+      {"the same bindings", master, ""},
+  };
+  std::ofstream(Path("m.sql")) << master;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(Path("t.sql"), std::ios::trunc) << c.Target;
+    fs::remove(Path("u.sql"));
+    const RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "t.sql", "u.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("u.sql")), c.Update);
+  }
+  // Against an empty target the bindings follow their tables and types, and
+  // that script reads back as the master.
+  RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "empty.sql", "all.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = Run(kMSSQL, kMSSQL, {"m.sql", "all.sql", "back.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+}

@@ -110,6 +110,11 @@ void DropOperatorClasses(TSorvane& aSorvane);
 void CreateRules(TSorvane& aSorvane);
 void AlterRules(TSorvane& aSorvane);
 void DropRules(TSorvane& aSorvane);
+// MS SQL Server: the bindings of rules and defaults to columns and user
+// types that change, or whose rule or default is made anew, are undone
+// before rules and defaults change and made once columns and types exist.
+void UnbindRulesAndDefaults(TSorvane& aSorvane);
+void BindRulesAndDefaults(TSorvane& aSorvane);
 // CtrTypes selects the constraint kinds of this run.
 void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes);
 void DropConstraints(TSorvane& aSorvane);

@@ -71,6 +71,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"AlterOperators", kAlways, kAlways, Target(dbPostgreSQL), AlterOperators},
       {"CreateOperatorClasses", kAlways, kAlways, Target(dbPostgreSQL), CreateOperatorClasses},
       {"AlterOperatorClasses", kAlways, kAlways, Target(dbPostgreSQL), AlterOperatorClasses},
+      {"UnbindRulesAndDefaults", kAlways, kAlways, Target(dbMSSQL), UnbindRulesAndDefaults},
       {"CreateRules", kAlways, kAlways, Target(dbMSSQL), CreateRules},
       {"CreateDefaults", kAlways, kAlways, Target(dbMSSQL), CreateDefaults},
       {"AlterRules", kAlways, kAlways, Target(dbMSSQL), AlterRules},
@@ -93,6 +94,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"CreateTableFields", Kind(coTable), kAlways, kAnyTarget, CreateTableFields},
       {"AlterTables", Kind(coTable), kAlways, kAnyTarget, AlterTables},
       {"DropTables", Kind(coTable), kAlways, kAnyTarget, DropTables},
+      {"BindRulesAndDefaults", kAlways, kAlways, Target(dbMSSQL), BindRulesAndDefaults},
       {"CreateProcedures", Kind(coProcedure), kAlways, kAnyTarget, CreateProcedures},
       {"DropDomains", Kind(coDomain), kAlways, kAnyTarget, DropDomains},
       // Views that cannot be created yet are created by the second run.

@@ -198,7 +198,7 @@ bool TFldData::SameTextsAs(const TFldData& aOther) const {
       FncByDescriptor == o.FncByDescriptor && FncDeterministic == o.FncDeterministic &&
       NotForReplication == o.NotForReplication && RowGuidCol == o.RowGuidCol && Persisted == o.Persisted &&
       RefToType == o.RefToType && WithTimeZone == o.WithTimeZone && WithLocalTimeZone == o.WithLocalTimeZone &&
-      ForBitData == o.ForBitData && JavaLang == o.JavaLang;
+      ForBitData == o.ForBitData && JavaLang == o.JavaLang && LengthInChars == o.LengthInChars;
   const bool sameNumbers = FieldType == o.FieldType && NumericFieldType == o.NumericFieldType &&
                            FieldLength == o.FieldLength && CharLength == o.CharLength && FldType == o.FldType &&
                            Precision == o.Precision && Scale == o.Scale && BlobSubType == o.BlobSubType &&
@@ -328,6 +328,7 @@ void TFldData::AssignDataType(const TFldData& fData) {
   FieldType = fData.FieldType;
   FieldLength = fData.FieldLength;
   CharLength = fData.CharLength;
+  LengthInChars = fData.LengthInChars;
   FldType = fData.FldType;
   Precision = fData.Precision;
   Scale = fData.Scale;
@@ -389,6 +390,7 @@ void TFldData::Assign(const TFldData& fData) {
     rare.IdentityIncrement = from.IdentityIncrement;
     rare.GeneratedAs = from.GeneratedAs;
     rare.RuleName = from.RuleName;
+    rare.BoundDefault = from.BoundDefault;
     rare.XmlBody = from.XmlBody;
     rare.KeyName = from.KeyName;
     rare.Logged = from.Logged;
@@ -450,7 +452,9 @@ std::string TFldData::FieldTypeDef() const {
       case T::iftNVarChar:
       case T::iftCstring:
       case T::iftVarBinary:
-        if (CharLength > 1)
+        if (LengthInChars && db == TDatabaseType::dbOracle && CharLength > 0)
+          s += "(" + IntToStr(CharLength) + " CHAR)";
+        else if (CharLength > 1)
           s += Parens(CharLength);
         else if (CharLength == -1)
           s += "(MAX)";

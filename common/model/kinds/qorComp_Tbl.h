@@ -245,6 +245,9 @@ class TFldData : public TDbObj {
     TRareString TypeOfFld;
     TRareString GeneratedAs;
     TRareString RuleName;
+    // MS SQL Server: the default object bound to the column or user type
+    // (sp_bindefault), beside its rule (sp_bindrule).
+    TRareString BoundDefault;
     TRareString XmlBody;
     TRareString KeyName;
     TRareString JavaLangType;
@@ -331,6 +334,9 @@ class TFldData : public TDbObj {
   bool WithLocalTimeZone : 1 = false;
   bool ForBitData : 1 = false;
   bool JavaLang : 1 = false;
+  // Oracle: the length counts characters (VARCHAR2(10 CHAR)), not bytes,
+  // which is the default of NLS_LENGTH_SEMANTICS.
+  bool LengthInChars : 1 = false;
 
   // The type of a PostgreSQL identity column's sequence: the column's.
   std::string PgIdentityType() const;

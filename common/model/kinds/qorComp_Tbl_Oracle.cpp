@@ -22,7 +22,10 @@ std::string TFldData::OracleTypeDef() const {
     case T::iftRaw:
       // A length of 0 is no length at all (routine parameters have none);
       // VARCHAR2(0) would be refused.
-      if (CharLength != 0) s += Parens(CharLength);
+      if (LengthInChars && CharLength != 0)
+        s += "(" + IntToStr(CharLength) + " CHAR)";
+      else if (CharLength != 0)
+        s += Parens(CharLength);
       break;
     case T::iftIntervalYearToMonth:
       if (Precision != 0) s = ref + "INTERVAL YEAR(" + IntToStr(Precision) + ") TO MONTH";

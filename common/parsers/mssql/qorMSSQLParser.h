@@ -34,7 +34,7 @@ class TMSSQLParser : public TCustomSQLParser {
   // grammar tests by symbol.
   static constexpr std::uint8_t syAdd = 30, syAll = 31, syAlter = 32, syAnd = 33, syAny = 34, syAs = 35,
                                 syAsc = 36, syAuthorization = 37, syBackup = 38, syBegin = 39, syBetween = 40,
-                                syBreak = 41, syBy = 44, syCascade = 45, syCase = 46, syCheck = 47,
+                                syBreak = 41, syBulk = 43, syBy = 44, syCascade = 45, syCase = 46, syCheck = 47,
                                 syCheckpoint = 48, syClose = 49, syClustered = 50, syCoalesce = 51,
                                 syCollate = 52, syColumn = 53, syCommit = 54, syConstraint = 56,
                                 syContinue = 59, syConvert = 60, syCreate = 61, syCurrent = 63,
@@ -162,6 +162,8 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseAddType();
   void ParseBindRule();
   void ParseBindDefault();
+  // sp_unbindrule and sp_unbindefault of a column or user type.
+  void ParseUnbind(bool aRule);
   // The arguments of sp_bindrule and sp_bindefault, and the statement fields.
   void ReadBindingArguments(std::string& aBound, std::string& aTable, std::string& aTarget);
   TFldData* BoundColumn(const std::string& aTable, const std::string& aTarget) const;
@@ -331,6 +333,18 @@ class TMSSQLParser : public TCustomSQLParser {
 
  private:
   bool fQuotedIdent = false;
+  // The batch being read: how many statements it has held so far, and the
+  // kind of a CREATE the server takes only alone in its batch (a view, rule
+  // or default), which no statement may follow before the next GO.
+  int fBatchStatements = 0;
+  std::string fBatchAlone;
+  // A CREATE or ALTER of a view, routine, trigger, rule or default (aWhat,
+  // "CREATE VIEW") begins its batch, as the server requires; a view,
+  // rule or default is then alone in it (aAlone).
+  void CheckBatchStart(const std::string& aWhat, bool aAlone);
+  // Passes over the clauses of a statement the model has no place for, up
+  // to its end or the keyword of the next statement.
+  void SkipClauses();
   // AfterScan has run on the current symbol.
   bool fAfterScanDone = false;
 };

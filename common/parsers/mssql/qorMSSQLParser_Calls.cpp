@@ -178,6 +178,65 @@ void TMSSQLParser::ParseBindDefault() {
     DoLogNextLine("sp_bindefault: " + def + " to " + target);
   }
   if (user && defObj) AddDependency(user, defObj, "");
+  // The binding itself is compared and written; the dependency orders it.
+  TFldData* bound = nullptr;
+  if (!table.empty())
+    bound = BoundColumn(table, target);
+  else if (TDmnData* dmn = Objs->GetDomain(target))
+    bound = dmn->fData.get();
+  if (bound) bound->EditRare().BoundDefault = def;
+}
+
+void TMSSQLParser::ParseUnbind(bool aRule) {
+  // 'table.column' | 'type' [, futureonly]: the binding goes.
+  std::string value;
+  if (Sy == syIdent && !Ident.empty() && Ident.front() == '@') {
+    NextCheck(syEqual);
+    NextSym();
+  }
+  if (Sy == syStringValue) {
+    value = StrVal;
+    NextSym();
+  } else if (Sy == syIdent) {
+    value = Ident;
+    for (NextSym(); Sy == syPeriod; NextSym()) {
+      NextCheck(syIdent);
+      value += "." + Ident;
+    }
+  } else {
+    Check(syStringValue);
+  }
+  if (Sy == syComma) {
+    NextSym();
+    if (Sy == syIdent && !Ident.empty() && Ident.front() == '@') {
+      NextCheck(syEqual);
+      NextSym();
+    }
+    NextSym();
+  }
+  std::string table, target;
+  SplitDottedName(value, table, target);
+  table = NameCase(table);
+  target = NameCase(target);
+  stDbObj = table.empty() ? TDbObject::dboDomain : TDbObject::dboField;
+  stOwnName = table;
+  stObjName = target;
+  stDbOper = TDbOperation::odbAlter;
+  if (!Objs) return;
+  TFldData* fld = nullptr;
+  if (!table.empty()) {
+    fld = BoundColumn(table, target);
+  } else if (TDmnData* dmn = Objs->GetDomain(target)) {
+    fld = dmn->fData.get();
+  }
+  if (!fld) {
+    ErrMsg((table.empty() ? "User data type: " + target : "Table field: " + table + "." + target) + " not found.");
+    return;
+  }
+  if (aRule)
+    fld->EditRare().RuleName = std::string();
+  else
+    fld->EditRare().BoundDefault = std::string();
 }
 
 bool TMSSQLParser::ParseSystemProcedure(const std::string& aProc, TDbObj* aObj) {
@@ -187,6 +246,8 @@ bool TMSSQLParser::ParseSystemProcedure(const std::string& aProc, TDbObj* aObj) 
     ParseBindRule();
   else if (aProc == "sp_bindefault")
     ParseBindDefault();
+  else if (aProc == "sp_unbindrule" || aProc == "sp_unbindefault")
+    ParseUnbind(aProc == "sp_unbindrule");
   else if (aProc == "sp_addmessage")
     ParseAddMessage();
   else if (aProc == "sp_dboption")

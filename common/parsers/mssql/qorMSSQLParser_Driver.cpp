@@ -37,6 +37,8 @@ void TMSSQLParser::ParseText() {
 }
 
 void TMSSQLParser::ParseBatch() {
+  fBatchStatements = 0;
+  fBatchAlone.clear();
   for (;;) {
     if (Sy == syEOF && !AtEnd()) {
       // A character the scanner reported as invalid: the batch goes on.
@@ -50,7 +52,15 @@ void TMSSQLParser::ParseBatch() {
       continue;
     }
     const std::int32_t before = SyBegPos;
+    // T-SQL needs no ";" between statements, but the server refuses any
+    // statement after a view, rule or default of the same batch: it would
+    // otherwise pass for a part of it, or for a statement of its own.
+    if (!fBatchAlone.empty()) {
+      ErrMsg("'" + fBatchAlone + "' must be the only statement in the batch.");
+      fBatchAlone.clear();
+    }
     ParseStatement(nullptr);
+    ++fBatchStatements;
     while (Sy == sySemicolon) NextSym();
     // Whatever a reader made of its input, the loop moves on.
     if (SyBegPos == before && Sy != syEOF && Sy != syTerminator) NextSym();
@@ -60,7 +70,7 @@ void TMSSQLParser::ParseBatch() {
 bool TMSSQLParser::IsStatementStart() const {
   switch (Sy) {
     case syIdent: case syLParen: case sySet: case syInsert: case syDelete: case syReconfigure: case syCreate:
-    case sySetUser: case syExec: case syTruncate: case syShutdown: case syUpdateText: case syGrant:
+    case sySetUser: case syExec: case syTruncate: case syBulk: case syShutdown: case syUpdateText: case syGrant:
     case sySelect: case syBegin: case syUpdate: case syRevoke: case syIf: case syDeclare: case syAlter:
     case syDrop: case syWith: case syUse: case syRaiserror: case syOpen: case syDeallocate: case syDump:
     case syCheckpoint: case syPrint: case syWaitFor: case syRollback: case syCommit: case syReturn:
@@ -209,6 +219,13 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
       }
       break;
     case syDrop: ParseDrop(); break;
+    case syBulk:
+      // BULK INSERT t FROM 'file' WITH (...): rows, no structure.
+      NextCheck(syInsert);
+      NextSym();
+      ReadObjName();
+      SkipClauses();
+      break;
     case sySet: ParseSet(aObj); break;
     case syGrant: ParseGrant(); break;
     case syDeny: ParseDeny(); break;
@@ -347,6 +364,19 @@ void TMSSQLParser::ParseCreate(TDbObj* aObj) {
     NextSym();
     orAlter = true;
   }
+  if (!aObj) {
+    const std::string verb = orAlter ? "CREATE OR ALTER " : "CREATE ";
+    auto batchStart = [&](const char* aKind, bool aAlone) { CheckBatchStart(verb + aKind, aAlone); };
+    switch (Sy) {
+      case syView: batchStart("VIEW", true); break;
+      case syProc: batchStart("PROCEDURE", false); break;
+      case syFunction: batchStart("FUNCTION", false); break;
+      case syTrigger: batchStart("TRIGGER", false); break;
+      case syRule: batchStart("RULE", true); break;
+      case syDefault: batchStart("DEFAULT", true); break;
+      default: break;
+    }
+  }
   switch (Sy) {
     case syTable: ParseCreateTable(nullptr); return;
     case syView: ParseCreateView(nullptr); return;
@@ -444,8 +474,19 @@ void TMSSQLParser::ParseCreate(TDbObj* aObj) {
   }
 }
 
+void TMSSQLParser::CheckBatchStart(const std::string& aWhat, bool aAlone) {
+  if (fBatchStatements > 0) ErrMsg("'" + aWhat + "' must be the first statement in a query batch.");
+  if (aAlone) fBatchAlone = aWhat;
+}
+
 void TMSSQLParser::ParseAlter(TDbObj* aObj) {
   NextSym();
+  if (!aObj) {
+    if (Sy == syView) CheckBatchStart("ALTER VIEW", true);
+    else if (Sy == syProc) CheckBatchStart("ALTER PROCEDURE", false);
+    else if (Sy == syFunction) CheckBatchStart("ALTER FUNCTION", false);
+    else if (Sy == syTrigger) CheckBatchStart("ALTER TRIGGER", false);
+  }
   switch (Sy) {
     case syTable:
       ParseAlterTable(aObj);
@@ -495,6 +536,11 @@ void TMSSQLParser::ParseAlter(TDbObj* aObj) {
     if (Sy != syFunction) MustBe("SCHEME");
     NextSym();
     ParsePassedOver(what, false);
+  } else if (Sy == syAuthorization) {
+    // ALTER AUTHORIZATION ON [class::]entity TO principal: ownership only.
+    NextCheck(syOn);
+    NextSym();
+    SkipClauses();
   } else {
     ErrMsg("Unknown/Invalid ALTER-statement");
   }
@@ -515,8 +561,23 @@ void TMSSQLParser::ParseDrop() {
     case syIndex: kind = nameKind = TDbObject::dboIndex; break;
     case syUser: break;
     default:
-      if (IsWord("LOGIN") || IsWord("SERVICE") || IsWord("QUEUE") || IsWord("CONTRACT") || IsWord("CERTIFICATE"))
+      if (IsWord("LOGIN") || IsWord("SERVICE") || IsWord("QUEUE") || IsWord("CONTRACT") || IsWord("CERTIFICATE") ||
+          IsWord("SYNONYM") || IsWord("ROLE") || IsWord("ASSEMBLY"))
         break;
+      if (IsWord("SEQUENCE")) {
+        kind = TDbObject::dboGenerator;
+        break;
+      }
+      if (IsWord("TYPE")) {
+        kind = TDbObject::dboDomain;
+        break;
+      }
+      if (Sy == sySchema) break;
+      if (IsWord("PARTITION")) {
+        NextSym();
+        if (Sy != syFunction) MustBe("SCHEME");
+        break;
+      }
       if (IsWord("MESSAGE")) {
         NextSym();
         MustBe("TYPE");

@@ -285,6 +285,11 @@ void TMSSQLParser::ParsePassedOver(const std::string& aWhat, bool aOnTable) {
     Accept(syOn);
     ReadObjName();
   }
+  SkipClauses();
+  WrnMsg("Not compared: " + aWhat + " statement passed over");
+}
+
+void TMSSQLParser::SkipClauses() {
   // The clauses up to the statement's end: words, values and parenthesized
   // lists. WITH and SET start options here; any other keyword that starts a
   // statement ends this one, so a missing ";" loses nothing.
@@ -298,7 +303,6 @@ void TMSSQLParser::ParsePassedOver(const std::string& aWhat, bool aOnTable) {
     if (IsStatementStart() && Sy != syIdent && Sy != syWith && Sy != sySet) break;
     NextSym();
   }
-  WrnMsg("Not compared: " + aWhat + " statement passed over");
 }
 
 void TMSSQLParser::ParseCreateXml() {

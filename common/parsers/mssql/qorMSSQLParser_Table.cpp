@@ -806,6 +806,10 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
       NextSym();
       if (Sy != syAll && Sy != syIdent) ErrMsg("Must be: ALL / <Ident>");
       NextSym();
+    } else if (IsWord("SWITCH") || IsWord("REBUILD")) {
+      // Moving a partition's rows and rebuilding change no structure.
+      NextSym();
+      SkipClauses();
     } else {
       break;
     }

@@ -157,6 +157,9 @@ class TOracleParser : public TCustomSQLParser {
   // The CREATE being read says OR REPLACE: an object of its name read
   // before is refilled with the later definition, as the server replaces it.
   bool fOrReplace = false;
+  // ALTER SESSION SET NLS_LENGTH_SEMANTICS = CHAR: a character type's
+  // length without CHAR or BYTE counts characters from there on.
+  bool fLengthInChars = false;
   // What the statement being read reports.
   TStatType stType = TStatType::stStatement;
   TDbObject stDbObj = TDbObject::dboUnknown;

@@ -282,6 +282,7 @@ void TOracleParser::ParseScript(const std::vector<std::string>& aScript, TCustom
 }
 
 void TOracleParser::ParseText() {
+  fLengthInChars = false;
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
@@ -527,6 +528,21 @@ void TOracleParser::ParseAlter() {
     case syTable: ParseAlterTable(); return;
     case syTrigger: ParseAlterTrigger(); return;
     case sySession:
+      NextSym();
+      if (Sy == sySet) {
+        NextSym();
+        if (IsWord("NLS_LENGTH_SEMANTICS")) {
+          NextCheck(syEqual);
+          NextSym();
+          const std::string value = UpperCase(Sy == syStringValue ? StrVal : Ident);
+          if (value == "CHAR" || value == "BYTE")
+            fLengthInChars = value == "CHAR";
+          else
+            ErrMsg("Must be: CHAR / BYTE");
+        }
+      }
+      SkipStatement();
+      return;
     case syUser:
     case syView:
     case syIndex: SkipStatement(); return;

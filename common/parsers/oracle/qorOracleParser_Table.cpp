@@ -260,6 +260,8 @@ void TOracleParser::ReadColumnClauses(TFldData* aFld, TTblData* aTbl) {
       // GENERATED ALWAYS | BY DEFAULT [ON NULL] AS IDENTITY [(options)]
       NextSym();
       aFld->Generated = 'A';
+      // MODIFY (c GENERATED ... AS IDENTITY) states the options anew.
+      if (!aFld->Rare().GeneratedAs.empty()) aFld->EditRare().GeneratedAs = std::string();
       if (Sy == syBy) {
         NextCheck(syDefault);
         aFld->Generated = 'D';
@@ -294,6 +296,14 @@ void TOracleParser::ReadColumnClauses(TFldData* aFld, TTblData* aTbl) {
         NextCheck(syRParen);
         NextSym();
       }
+    } else if (Sy == syDrop) {
+      // MODIFY (c DROP IDENTITY): the column keeps its type and values.
+      NextSym();
+      MustBe("IDENTITY");
+      aFld->Identity = false;
+      aFld->Generated = '\0';
+      if (!aFld->Rare().GeneratedAs.empty()) aFld->EditRare().GeneratedAs = std::string();
+      NextSym();
     } else if (IsWord("ROWGUIDCOL")) {
       aFld->RowGuidCol = true;
       NextSym();
@@ -330,8 +340,15 @@ TDBFieldType TOracleParser::ReadDataType(TFldData* aFld) {
       NextCheck(syIntegerValue);
       aFld->CharLength = IntVal;
       NextSym();
-      // The length semantics (CHAR or BYTE) is read; the model keeps the length.
-      if (Sy == syChar || IsWord("BYTE")) NextSym();
+      // BYTE is the default length semantics (NLS_LENGTH_SEMANTICS) unless
+      // the script's session has set CHAR.
+      // NCHAR and NVARCHAR2 count characters always, and take neither word.
+      const bool semantics = aType == T::iftChar || aType == T::iftVarChar2 || aType == T::iftVarchar;
+      aFld->LengthInChars = semantics && fLengthInChars;
+      if (semantics && (Sy == syChar || IsWord("BYTE"))) {
+        aFld->LengthInChars = Sy == syChar;
+        NextSym();
+      }
       Accept(syRParen);
     }
     return aType;
@@ -819,6 +836,25 @@ void TOracleParser::ParseAlterTable() {
       NextCheck(syIdent);
       NextSym();
       if (IsWord("CASCADE")) NextSym();
+    } else if (Sy == syColumn || Sy == syLParen) {
+      // DROP COLUMN c or DROP (c, d): the columns leave the table.
+      const bool list = Sy == syLParen;
+      NextSym();
+      while (Sy == syIdent) {
+        if (tbl) {
+          const int at = tbl->Flds.IndexOf(ObjectName());
+          if (at >= 0) tbl->Flds.Delete(at);
+        }
+        NextSym();
+        if (!list || Sy != syComma) break;
+        NextSym();
+      }
+      if (list) Accept(syRParen);
+      if (IsWord("CASCADE")) {
+        NextSym();
+        MustBe("CONSTRAINTS");
+        NextSym();
+      }
     } else {
       ErrMsg("Unknown ALTER TABLE DROP... statement.");
     }

@@ -587,8 +587,8 @@ TEST_F(SequenceFixture, OnlyTablesRunTheUnguardedAndTablePasses) {
   EXPECT_EQ(Trace(dbInterBase, onlyTables),
             Join({kHead, tables, {"DropPackages", "AlterPackages", "CreatePackages"}, positions, kTail}));
   EXPECT_EQ(Trace(dbMSSQL, onlyTables),
-            Join({kHead, {"CreateRules", "CreateDefaults", "AlterRules", "AlterDefaults"}, tables,
-                  {"DropDefaults", "DropRules"}, positions, kTail}));
+            Join({kHead, {"UnbindRulesAndDefaults", "CreateRules", "CreateDefaults", "AlterRules", "AlterDefaults"},
+                  tables, {"BindRulesAndDefaults", "DropDefaults", "DropRules"}, positions, kTail}));
   EXPECT_EQ(Trace(dbPostgreSQL, onlyTables),
             Join({kHead,
                   {"CreateExtensions", "AlterExtensions", "CreateConversions", "AlterConversions", "CreateOperators",
