@@ -132,5 +132,5 @@ TEST_F(OracleScripts, AColumnBecomingAnIdentityKeepsItsValues) {
                         "(START WITH 10)"),
             std::string::npos)
       << update;
-  EXPECT_NE(r.Err.find("Identity not added: T(N)"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("differences, that could not be processed automatically"), std::string::npos) << r.Err;
 }
