@@ -42,6 +42,9 @@
 #include "window/qorThreadLogView.h"
 #include "model/base/qorUtils.h"
 #include "qor_DataProfile.h"
+#include "qor_ObjTree.h"
+#include "window/Diff_Grid.h"
+#include "window/qor_VTDataTree.h"
 #include "window/vxAbout.h"
 #include "vxConfig.h"
 #include "window/vxConfigDlg.h"
@@ -123,7 +126,9 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
   }
 
   BuildActions();
+  BuildCompareActions();
   BuildPages();
+  BuildCompareMenus();
 
   // Every engine log line reaches the compare log and its file; message
   // boxes of the engine open on the window's thread without stopping it.
@@ -300,26 +305,7 @@ void TIBDBForm::BuildPages() {
   (new QVBoxLayout(TabSheetProfile))->addWidget(profileSplit);
   PageControl2->addTab(TabSheetProfile, "Profiles");
 
-  TabSheetDBTree = Named(new QWidget, "TabSheetDBTree");
-  DBTree = Tree(TabSheetDBTree, "DBTree", {"Object", "Status"});
-  PanelDbTreeMain = Named(new QWidget(TabSheetDBTree), "PanelDbTreeMain");
-  PanelDbTreeMaster = Named(new QGroupBox("Master", PanelDbTreeMain), "PanelDbTreeMaster");
-  PanelDbTreeTarget = Named(new QGroupBox("Target", PanelDbTreeMain), "PanelDbTreeTarget");
-  auto* sidesRow = new QHBoxLayout(PanelDbTreeMain);
-  sidesRow->setContentsMargins(0, 0, 0, 0);
-  sidesRow->addWidget(PanelDbTreeMaster);
-  sidesRow->addWidget(PanelDbTreeTarget);
-  DiffGrid1 = Tree(PanelDbTreeMain, "DiffGrid1", {"#", "Master", "#", "Target"});
-  auto* treeRight = new QWidget(TabSheetDBTree);
-  auto* treeRightLayout = new QVBoxLayout(treeRight);
-  treeRightLayout->setContentsMargins(0, 0, 0, 0);
-  treeRightLayout->addWidget(PanelDbTreeMain);
-  treeRightLayout->addWidget(DiffGrid1, 1);
-  auto* treeSplit = new QSplitter(TabSheetDBTree);
-  treeSplit->addWidget(DBTree);
-  treeSplit->addWidget(treeRight);
-  treeSplit->setStretchFactor(1, 2);
-  (new QVBoxLayout(TabSheetDBTree))->addWidget(treeSplit);
+  BuildDBTreePage();
   PageControl2->addTab(TabSheetDBTree, "DB-Tree");
 
   TabSheetCompMetadata = Named(new QWidget, "TabSheetCompMetadata");
@@ -427,7 +413,6 @@ void TIBDBForm::BuildPages() {
   auto* compLayout = new QVBoxLayout(PanelComp);
   compLayout->addWidget(ToolBarCompDb);
   compLayout->addWidget(aliases);
-  PanelComp->hide();
   auto* dbLayout = new QHBoxLayout(TabSheetCompDb);
   dbLayout->addWidget(PanelDbAliases);
   dbLayout->addWidget(PanelComp, 1);
@@ -717,9 +702,10 @@ void TIBDBForm::PageControl1Change() {
     host->layout()->addWidget(PanelCmpLog);
     PanelCmpLog->show();
   }
-  for (QAction* a : {CmdDBCreateScript, CmdSyncData, CmdSyncTables, CmdGenUpdate, CmdDropCtr, CmdDropObjects,
-                     CmdExtractDbSeparate})
+  for (QAction* a : {CmdDBCreateScript, CmdSyncData, CmdSyncTables, CmdDropCtr, CmdDropObjects, CmdExtractDbSeparate})
     a->setEnabled(databases && !CompareRunning());
+  // Offered once its dialog exists.
+  CmdGenUpdate->setEnabled(false);
 }
 
 void TIBDBForm::CmdWindowSizeExecute() {
@@ -781,7 +767,8 @@ std::string TIBDBForm::ResultFileName() const { return fResultSnap; }
 
 void TIBDBForm::SetCommandsRunning(bool aRunning) {
   CmdTerminate->setEnabled(aRunning);
-  for (QAction* a : {CmdCompare, CmdConfig}) a->setEnabled(!aRunning);
+  for (QAction* a : {CmdCompare, CmdConfig, CmdCompareUpdate, CmdExecuteScript, CmdShowDiff}) a->setEnabled(!aRunning);
+  DBTree->setEnabled(!aRunning);
   PageControl1Change();
   if (aRunning) {
     fStatusTimer->start();
@@ -793,6 +780,10 @@ void TIBDBForm::SetCommandsRunning(bool aRunning) {
 }
 
 bool TIBDBForm::CmdCompareExecute() {
+  return RunOffThread([this] { return fCommands->CmdCompareExecute(); }, true);
+}
+
+bool TIBDBForm::RunOffThread(std::function<bool()> aCommand, bool aClearViews) {
   if (CompareRunning()) return false;
   // The settings are written, the log-file switch applied and the inputs
   // read here; the comparison's thread never touches a widget.
@@ -801,16 +792,18 @@ bool TIBDBForm::CmdCompareExecute() {
   fTargetSnap = ReadSide(true);
   fResultSnap = S(EditFileNameUpd->text());
   SaveMainSettings();
-  ClearViews();
-  HideCmpMsg();
+  if (aClearViews) {
+    ClearViews();
+    HideCmpMsg();
+  }
   Gauge->setValue(0);
   // Cleared before Terminate is offered and the thread begins: a press from
   // then on stops this run.
   TerminateFlag = false;
   SetCommandsRunning(true);
   fWorkerDone = false;
-  fWorker = std::thread([this] {
-    const bool result = fCommands->CmdCompareExecute();
+  fWorker = std::thread([this, aCommand = std::move(aCommand)] {
+    const bool result = aCommand();
     fWorkerDone = true;
     OnGui([this, result] { CompareDone(result); }, false);
   });
@@ -822,6 +815,9 @@ void TIBDBForm::CompareDone(bool aResult) {
   // A press after the thread's own clear at its end must not outlive the run.
   TerminateFlag = false;
   SetCommandsRunning(false);
+  // The tree the comparison built is shown once its thread is done with
+  // the models.
+  if (fBuiltTree) DBTree->ShowTree(std::move(fBuiltTree));
   AddToLogSum(aResult ? "Compare: finished." : "Compare: finished abnormally.");
   emit CompareFinished(aResult);
   if (fCloseAfterCompare) close();
@@ -850,8 +846,8 @@ QString MessagesText(const TMsgManager& aMessages) {
 void TIBDBForm::ClearViews() {
   OnGui(
       [this] {
-        DBTree->clear();
-        DiffGrid1->clear();
+        fBuiltTree.reset();
+        DBTree->Clear();
         TreeView->clear();
         WrnTree->clear();
         UpdMemo->Clear();

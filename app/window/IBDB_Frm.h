@@ -46,6 +46,9 @@ class TqorDataMod;
 class TThreadRichEdit;
 class TThreadSynMemo;
 class tqorConfig;
+class TVTDataTree;
+class TDiffGrid;
+class TObjTree;
 
 class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, public TCompareWindow {
   Q_OBJECT
@@ -69,8 +72,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   QWidget* PanelProfilesCmpLog = nullptr;
   // DB-Tree
   QWidget *PanelDbTreeMain = nullptr, *PanelDbTreeMaster = nullptr, *PanelDbTreeTarget = nullptr;
-  QTreeWidget* DBTree = nullptr;
-  QTreeWidget* DiffGrid1 = nullptr;
+  TVTDataTree* DBTree = nullptr;
+  TDiffGrid* DiffGrid1 = nullptr;
   // Metadata
   QSplitter* SplitterMD = nullptr;
   QGroupBox *GroupBoxMDM = nullptr, *GroupBoxMDT = nullptr;
@@ -194,6 +197,25 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
 
   TqorDataMod& DataMod() { return *fDataMod; }
 
+  // ---- the Compare page and the commands of a comparison (IBDB_Frm_Compare.cpp)
+  QToolBar *ToolBarDBTree = nullptr, *ToolBarCompare = nullptr, *ToolBarAliases = nullptr;
+  QLineEdit* EditSearchTree = nullptr;  // finds an object of the tree by its name
+  QAction *CmdShowDiff = nullptr, *CmdDBTreeExpand = nullptr, *CmdDBTreeCollapse = nullptr;
+  QAction *CmdCompareUpdate = nullptr, *CmdExecuteScript = nullptr, *CmdUpdScriptSave = nullptr,
+          *CmdSaveMetadataM = nullptr, *CmdSaveMetadataT = nullptr, *CmdShowErr = nullptr;
+  QMenu *MenuCompare = nullptr, *MenuDatabases = nullptr;
+  void BuildDataTree(TObjs* aMaster, TObjs* aTarget) override;
+  // Execute script and Compare & Update, off the window's thread as Compare.
+  bool CmdExecuteScriptExecute();
+  bool CmdCompareUpdateExecute();
+  void CmdShowDiffExecute();
+  void CmdSaveMetadataExecute(bool aTarget);
+  // ---- TCompareWindow: the alias tree for Compare & Update
+  std::vector<std::string> CheckedAliases() const override;
+  void SetAliasChecked(const std::string& aCaption, bool aChecked) override;
+  bool FocusTargetAlias(const std::string& aCaption) override;
+  std::string TargetAliasCaption() const override;
+
  signals:
   void CompareFinished(bool aResult);
 
@@ -204,6 +226,12 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
  private:
   void BuildPages();
   void BuildActions();
+  void BuildDBTreePage();
+  void BuildCompareActions();
+  void BuildCompareMenus();
+  // Runs a command of the comparison on the worker thread; False when one
+  // runs already.
+  bool RunOffThread(std::function<bool()> aCommand, bool aClearViews);
   void LoadMainSettings();
   // One value the window keeps in the settings, as the window shows it now.
   struct TMainSetting {
@@ -245,6 +273,9 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   TSideInput fMasterSnap, fTargetSnap;
   std::string fResultSnap;
   std::thread fWorker;
+  // The object tree the running comparison built, shown when it ends.
+  std::unique_ptr<TObjTree> fBuiltTree;
+  std::atomic<bool> fShowDiffOn{false};  // CmdShowDiff, read by the comparison's thread
   std::atomic<bool> fWorkerDone{true};
   bool fCloseAfterCompare = false;
   std::mutex fStatusSection;
