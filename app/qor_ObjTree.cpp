@@ -20,6 +20,7 @@
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorCompObj.h"
+#include "model/runtime/qorSplitRun.h"
 #include "qor_CompCfg.h"
 #include "qor_DataProfile.h"
 
@@ -179,8 +180,29 @@ bool Sortable(const TObjTreeNode& aNode) {
          ObjAs<const TCltData>(o);
 }
 
+// Sorts siblings by SortsBefore, each caption made once: the siblings of
+// one group are all of one class, sorted or kept in their order alike.
 void SortNodes(TNodes& aNodes) {
-  std::stable_sort(aNodes.begin(), aNodes.end(), [](const auto& a, const auto& b) { return TObjTree::SortsBefore(*a, *b); });
+  if (aNodes.size() < 2 || !Sortable(*aNodes.front()) || !Sortable(*aNodes.back())) return;
+  struct TKey {
+    bool NotMaster;
+    int UserType;
+    std::string Caption;
+    std::unique_ptr<TObjTreeNode> Node;
+  };
+  std::vector<TKey> keys;
+  keys.reserve(aNodes.size());
+  for (auto& n : aNodes) {
+    const auto* rol = ObjAs<const TRolData>(n->Obj);
+    keys.push_back({n->StateIndex != tsMasterOnly, rol ? static_cast<int>(rol->UserType) : 0, TObjTree::Text(*n),
+                    std::move(n)});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+    if (a.NotMaster != b.NotMaster) return b.NotMaster;
+    if (a.UserType != b.UserType) return a.UserType < b.UserType;
+    return CaptionOrder(a.Caption, b.Caption) < 0;
+  });
+  for (std::size_t i = 0; i < keys.size(); ++i) aNodes[i] = std::move(keys[i].Node);
 }
 
 std::unique_ptr<TObjTreeNode> NewNode(TObjTreeNode* aParent, TTreeNodeKind aKind, int aImage, int aState) {
@@ -308,10 +330,23 @@ void TObjTree::Clear() {
   fRoots.clear();
   fDbObjs.reset();
   fMObjs = fTObjs = nullptr;
+  fDiffers.clear();
 }
 
 void TObjTree::BuildDataTree(TObjs* aMaster, TObjs* aTarget, bool aShowDiff) {
   Clear();
+  Build(aMaster, aTarget, aShowDiff);
+}
+
+void TObjTree::Rebuild(bool aShowDiff) {
+  TObjs* master = fMObjs;
+  TObjs* target = fTObjs;
+  fRoots.clear();
+  fDbObjs.reset();
+  Build(master, target, aShowDiff);
+}
+
+void TObjTree::Build(TObjs* aMaster, TObjs* aTarget, bool aShowDiff) {
   fMObjs = aMaster;
   fTObjs = aTarget;
   fShowDiff = aShowDiff;
@@ -344,8 +379,44 @@ void TObjTree::BuildDataTree(TObjs* aMaster, TObjs* aTarget, bool aShowDiff) {
     }
     return out;
   };
+  // The definitions of the pairs are compared on several threads for a
+  // large model, as the comparer renders them: the lists they look names
+  // up in are made ready for that first.
+  bool ready = false;
   auto group = [&](const std::vector<TDbObj*>& m, const std::vector<TDbObj*>& t) {
-    BuildGroup(nullptr, fRoots, m, t, aShowDiff, false, D::dboUnknown);
+    constexpr std::size_t kPairsWorthAThread = 2048;
+    const std::size_t threads = ThreadsFor(t.size(), kPairsWorthAThread);
+    if (threads > 1 && !ready) {
+      ready = true;
+      for (TObjs* model : {aMaster, aTarget})
+        if (model) {
+          ReadyForLookups(model->Dmn);
+          ReadyForLookups(model->Tbl);
+          ReadyForLookups(model->Viw);
+          ReadyForLookups(model->Prc);
+          ReadyForLookups(model->Trg);
+        }
+    }
+    // -1: not compared before.
+    std::vector<char> differs(t.size(), -1);
+    std::size_t missing = 0;
+    if (!fDiffers.empty())
+      for (std::size_t i = 0; i < t.size(); ++i)
+        if (auto it = fDiffers.find({t[i], t[i]->RefObj()}); it != fDiffers.end()) differs[i] = it->second;
+    for (char d : differs) missing += d < 0;
+    if (missing > 0) {
+      RunSplit(t.size(), ThreadsFor(missing, kPairsWorthAThread), [&](std::size_t aFrom, std::size_t aTo) {
+        for (std::size_t i = aFrom; i < aTo; ++i)
+          if (differs[i] < 0) {
+            const TDbObj* other = t[i]->RefObj();
+            differs[i] = other && other->CompareDef() != t[i]->CompareDef();
+          }
+      });
+      fDiffers.reserve(fDiffers.size() + missing);
+      for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i]->RefObj()) fDiffers.emplace(TPairKey{t[i], t[i]->RefObj()}, differs[i] != 0);
+    }
+    BuildGroup(nullptr, fRoots, m, t, aShowDiff, false, D::dboUnknown, &differs);
   };
   using C = TConstraintType;
   group(listOf(aMaster, &TCustomObjs::Rul), listOf(aTarget, &TCustomObjs::Rul));
@@ -377,7 +448,8 @@ void TObjTree::BuildDataTree(TObjs* aMaster, TObjs* aTarget, bool aShowDiff) {
 }
 
 void TObjTree::BuildGroup(TObjTreeNode* aParent, TNodes& aInto, const std::vector<TDbObj*>& aMaster,
-                          const std::vector<TDbObj*>& aTarget, bool aShowDiff, bool aFirst, TDbObject aGroupKind) {
+                          const std::vector<TDbObj*>& aTarget, bool aShowDiff, bool aFirst, TDbObject aGroupKind,
+                          const std::vector<char>* aDiffers) {
   const TDbObj* first = !aMaster.empty() ? aMaster.front() : !aTarget.empty() ? aTarget.front() : nullptr;
   if (!first) return;
   const TGroupOf* g = aGroupKind != D::dboUnknown ? GroupOfCode(aGroupKind) : GroupOfKind(GroupKindOf(first));
@@ -406,11 +478,12 @@ void TObjTree::BuildGroup(TObjTreeNode* aParent, TNodes& aInto, const std::vecto
       kids.push_back(objectNode(m, tsMasterOnly));
       differs = true;
     }
-  for (TDbObj* t : aTarget) {
+  for (std::size_t i = 0; i < aTarget.size(); ++i) {
+    TDbObj* t = aTarget[i];
     int state = tsEqual;
     if (!t->RefObj())
       state = tsTargetOnly;
-    else if (t->RefObj()->CompareDef() != t->CompareDef())
+    else if (aDiffers ? (*aDiffers)[i] != 0 : t->RefObj()->CompareDef() != t->CompareDef())
       state = tsDiffer;
     if (state != tsEqual) differs = true;
     if (aShowDiff && state == tsEqual) continue;
@@ -740,7 +813,7 @@ void TObjTree::Set_CompCfg() {
   qor::Set_CompCfg(*ProfileData, *fMObjs, *fTObjs);
   (void)before;
   ProfileModified = true;
-  BuildDataTree(fMObjs, fTObjs, fShowDiff);
+  Rebuild(fShowDiff);
 }
 
 TObjTree::TCandidates TObjTree::PropertyCandidates(const TObjTreeNode& aNode) const {

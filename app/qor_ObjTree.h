@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/base/qorTypes.h"
@@ -81,6 +82,10 @@ class TObjTree {
   // Rebuilds the tree from the two paired models; aShowDiff leaves out the
   // equal objects and the groups without differences.
   void BuildDataTree(TObjs* aMaster, TObjs* aTarget, bool aShowDiff);
+  // Builds the tree again from the same models, with or without the
+  // filter, without comparing again the definitions of the pairs it
+  // compared before.
+  void Rebuild(bool aShowDiff);
   void Clear();
   TObjs* MObjs() const { return fMObjs; }
   TObjs* TObjsOf() const { return fTObjs; }
@@ -152,13 +157,27 @@ class TObjTree {
  private:
   void BuildGroup(TObjTreeNode* aParent, std::vector<std::unique_ptr<TObjTreeNode>>& aInto,
                   const std::vector<TDbObj*>& aMaster, const std::vector<TDbObj*>& aTarget, bool aShowDiff,
-                  bool aFirst, TDbObject aGroupKind);
+                  bool aFirst, TDbObject aGroupKind, const std::vector<char>* aDiffers = nullptr);
   void UnlinkNode(TObjTreeNode* aNode);
   void Record(std::unique_ptr<class TCompCfgItem> aItem);
   void ExcludeObj(TDbObj* aObj, bool aExclude);
 
+  void Build(TObjs* aMaster, TObjs* aTarget, bool aShowDiff);
   TObjs* fMObjs = nullptr;
   TObjs* fTObjs = nullptr;
+  // Whether a target object's definition differs from its counterpart's,
+  // by the pair compared; kept from a build to the next of the same models.
+  struct TPairKey {
+    const TDbObj* Target;
+    const TDbObj* Master;
+    bool operator==(const TPairKey&) const = default;
+  };
+  struct TPairHash {
+    std::size_t operator()(const TPairKey& k) const noexcept {
+      return std::hash<const void*>()(k.Target) * 31 + std::hash<const void*>()(k.Master);
+    }
+  };
+  std::unordered_map<TPairKey, bool, TPairHash> fDiffers;
   bool fShowDiff = false;
   std::vector<std::unique_ptr<TObjTreeNode>> fRoots;
   // The database objects of both sides, made by the tree for its top node.

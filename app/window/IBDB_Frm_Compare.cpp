@@ -203,7 +203,7 @@ void TIBDBForm::BuildDataTree(TObjs* aMaster, TObjs* aTarget) {
 void TIBDBForm::CmdShowDiffExecute() {
   CmdShowDiff->setEnabled(false);
   TObjTree& shown = DBTree->Data();
-  if (shown.MObjs() && shown.TObjsOf()) DBTree->BuildDataTree(shown.MObjs(), shown.TObjsOf(), CmdShowDiff->isChecked());
+  if (shown.MObjs() && shown.TObjsOf()) DBTree->Rebuild(CmdShowDiff->isChecked());
   CmdShowDiff->setEnabled(!CompareRunning());
 }
 

@@ -269,7 +269,7 @@ TVTDataTree::TVTDataTree(QWidget* aParent) : QTreeView(aParent), fTree(std::make
   PopupMenu->addSeparator();
   PropItem = PopupMenu->addAction("Properties...");
   connect(DiffItem, &QAction::triggered, this, [this](bool aOn) {
-    if (fTree->MObjs() && fTree->TObjsOf()) BuildDataTree(fTree->MObjs(), fTree->TObjsOf(), aOn);
+    if (fTree->MObjs() && fTree->TObjsOf()) Rebuild(aOn);
   });
   connect(ExpandItem, &QAction::triggered, this, [this] { ExpandAllNodes(); });
   connect(CollapseItem, &QAction::triggered, this, [this] { CollapseAllNodes(); });
@@ -310,6 +310,13 @@ void TVTDataTree::ShowTree(std::unique_ptr<TObjTree> aTree) {
 void TVTDataTree::BuildDataTree(TObjs* aMaster, TObjs* aTarget, bool aShowDiff) {
   fModel->SetTree(nullptr);
   fTree->BuildDataTree(aMaster, aTarget, aShowDiff);
+  fModel->SetTree(fTree.get());
+  FillDiffGrid();
+}
+
+void TVTDataTree::Rebuild(bool aShowDiff) {
+  fModel->SetTree(nullptr);
+  fTree->Rebuild(aShowDiff);
   fModel->SetTree(fTree.get());
   FillDiffGrid();
 }

@@ -64,6 +64,8 @@ class TVTDataTree : public QTreeView {
   void ShowTree(std::unique_ptr<TObjTree> aTree);
   // Rebuilds from the shown models with "Show differences only" or not.
   void BuildDataTree(TObjs* aMaster, TObjs* aTarget, bool aShowDiff);
+  // The same from the shown models, with or without the filter.
+  void Rebuild(bool aShowDiff);
   void Clear();
   TObjTree& Data() { return *fTree; }
   TObjTreeModel& Model() { return *fModel; }

@@ -177,9 +177,12 @@ TEST_F(ObjTreeTest, ShowDifferencesOnlyHidesEqualObjectsAndGroupsButNoFields) {
   EXPECT_EQ(Shape(tree(), 1), "Database[0] Tables[5]{A_NEW[2] B_OLD[4] CUSTOMER[3]} Procedures[5]{beta[3]}");
   EXPECT_EQ(Shape(*Child(*Root(tree(), "Tables"), "CUSTOMER"), 2),
             "CUSTOMER[3]{Fields[5]{ZIP[2] ID[1] NAME[3] CITY[1] OLD_COL[4]}}");
-  // Rebuilding without the filter from the same models brings them back.
-  tree().BuildDataTree(tree().MObjs(), tree().TObjsOf(), false);
-  EXPECT_EQ(Root(tree(), "Tables")->Children().size(), 5u);
+  // Switching the filter off on the same models brings them back, with the
+  // states found before.
+  tree().Rebuild(false);
+  EXPECT_EQ(Shape(*Root(tree(), "Tables"), 1), "Tables[5]{A_NEW[2] b_lower[1] B_OLD[4] CUSTOMER[3] ORDERS[1]}");
+  tree().Rebuild(true);
+  EXPECT_EQ(Shape(*Root(tree(), "Tables"), 1), "Tables[5]{A_NEW[2] B_OLD[4] CUSTOMER[3]}");
 }
 
 TEST(ObjTreeRules, GroupCaptionsAndRoleOrder) {
