@@ -111,7 +111,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
     : QMainWindow(aParent), fStore(aStore), fConfig(aConfig) {
   setObjectName("IBDBForm");
   QApplication::setApplicationName("Sorvane");
-  HelpFile = ProgramFile("SORVANE.HLP");
+  HelpFile = ProgramFile("sorvane-manual.html");
   const std::string version = GetProgramVersion();
   setWindowTitle(Q(std::string(kCaption) + " v. " + version));
   resize(792, 498);
@@ -180,6 +180,9 @@ TIBDBForm::~TIBDBForm() {
   SaveMainSettings();
   LogNextLineProc = nullptr;
   SetShowMsgSink(nullptr);
+  // The trees' own objects go before the models they were made for.
+  fBuiltTree.reset();
+  DBTree->Clear();
 }
 
 void TIBDBForm::BuildActions() {
@@ -502,10 +505,16 @@ void TIBDBForm::BuildPages() {
 namespace {
 
 // An empty name changes nothing; a name no alias has selects the first.
+// Folders shown in a selector are never chosen.
 void SelectAliasByName(QComboBox* aBox, const std::string& aName) {
   if (aName.empty()) return;
-  const int index = aBox->findText(Q(aName), Qt::MatchExactly | Qt::MatchCaseSensitive);
-  aBox->setCurrentIndex(index >= 0 ? index : (aBox->count() ? 0 : -1));
+  int index = -1, first = -1;
+  for (int i = 0; i < aBox->count() && index < 0; ++i) {
+    if (!(aBox->model()->flags(aBox->model()->index(i, 0)) & Qt::ItemIsEnabled)) continue;
+    if (first < 0) first = i;
+    if (aBox->itemText(i) == Q(aName)) index = i;
+  }
+  aBox->setCurrentIndex(index >= 0 ? index : first);
 }
 
 // The stored log-file name goes to the file and the edit; an empty edit

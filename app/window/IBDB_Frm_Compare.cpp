@@ -121,6 +121,12 @@ void TIBDBForm::BuildCompareMenus() {
     w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
   }
 
+  // A comparison that ran offers its script to save again.
+  connect(this, &TIBDBForm::CompareFinished, this, [this](bool aResult) {
+    CmdUpdScriptSave->setEnabled(aResult && !EditFileNameUpd->text().isEmpty());
+    CmdShowErr->setChecked(PanelCmpErr->isVisible());
+  });
+
   // The alias commands beside the alias tree.
   ToolBarAliases = Named(new QToolBar(PanelDbAliases), "ToolBarAliases");
   ToolBarAliases->setIconSize(QSize(16, 16));

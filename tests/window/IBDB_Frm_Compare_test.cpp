@@ -6,6 +6,7 @@
 // through its context menu. Screenshots of the tree and the grid are saved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -115,6 +116,9 @@ TEST_F(ComparePage, CommandsSitOnMenusAndToolbars) {
   EXPECT_FALSE(form->CmdTerminate->isEnabled());
   EXPECT_FALSE(form->CmdUpdScriptSave->isEnabled());
   EXPECT_FALSE(form->CmdGenUpdate->isEnabled());  // its dialog does not exist
+  // Help opens the manual shipped beside the program.
+  EXPECT_TRUE(QString::fromStdString(form->HelpFile).endsWith("/sorvane-manual.html"));
+  EXPECT_TRUE(std::filesystem::exists(testutil::BuildDir() / "sorvane-manual.html"));
   // The sides can be chosen: the inputs are on the "Databases" page.
   form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
   form->show();
