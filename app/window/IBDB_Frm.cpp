@@ -42,6 +42,9 @@
 #include "window/qorThreadLogView.h"
 #include "model/base/qorUtils.h"
 #include "qor_DataProfile.h"
+#include "qor_ObjTree.h"
+#include "window/Diff_Grid.h"
+#include "window/qor_VTDataTree.h"
 #include "window/vxAbout.h"
 #include "vxConfig.h"
 #include "window/vxConfigDlg.h"
@@ -109,7 +112,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
     : QMainWindow(aParent), fStore(aStore), fConfig(aConfig) {
   setObjectName("IBDBForm");
   QApplication::setApplicationName("Sorvane");
-  HelpFile = ProgramFile("SORVANE.HLP");
+  HelpFile = ProgramFile("sorvane-manual.html");
   const std::string version = GetProgramVersion();
   setWindowTitle(Q(std::string(kCaption) + " v. " + version));
   resize(792, 498);
@@ -124,7 +127,9 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
   }
 
   BuildActions();
+  BuildCompareActions();
   BuildPages();
+  BuildCompareMenus();
 
   // Every engine log line reaches the compare log and its file; message
   // boxes of the engine open on the window's thread without stopping it.
@@ -176,6 +181,9 @@ TIBDBForm::~TIBDBForm() {
   SaveMainSettings();
   LogNextLineProc = nullptr;
   SetShowMsgSink(nullptr);
+  // The trees' own objects go before the models they were made for.
+  fBuiltTree.reset();
+  DBTree->Clear();
 }
 
 void TIBDBForm::BuildActions() {
@@ -301,26 +309,7 @@ void TIBDBForm::BuildPages() {
   (new QVBoxLayout(TabSheetProfile))->addWidget(profileSplit);
   PageControl2->addTab(TabSheetProfile, "Profiles");
 
-  TabSheetDBTree = Named(new QWidget, "TabSheetDBTree");
-  DBTree = Tree(TabSheetDBTree, "DBTree", {"Object", "Status"});
-  PanelDbTreeMain = Named(new QWidget(TabSheetDBTree), "PanelDbTreeMain");
-  PanelDbTreeMaster = Named(new QGroupBox("Master", PanelDbTreeMain), "PanelDbTreeMaster");
-  PanelDbTreeTarget = Named(new QGroupBox("Target", PanelDbTreeMain), "PanelDbTreeTarget");
-  auto* sidesRow = new QHBoxLayout(PanelDbTreeMain);
-  sidesRow->setContentsMargins(0, 0, 0, 0);
-  sidesRow->addWidget(PanelDbTreeMaster);
-  sidesRow->addWidget(PanelDbTreeTarget);
-  DiffGrid1 = Tree(PanelDbTreeMain, "DiffGrid1", {"#", "Master", "#", "Target"});
-  auto* treeRight = new QWidget(TabSheetDBTree);
-  auto* treeRightLayout = new QVBoxLayout(treeRight);
-  treeRightLayout->setContentsMargins(0, 0, 0, 0);
-  treeRightLayout->addWidget(PanelDbTreeMain);
-  treeRightLayout->addWidget(DiffGrid1, 1);
-  auto* treeSplit = new QSplitter(TabSheetDBTree);
-  treeSplit->addWidget(DBTree);
-  treeSplit->addWidget(treeRight);
-  treeSplit->setStretchFactor(1, 2);
-  (new QVBoxLayout(TabSheetDBTree))->addWidget(treeSplit);
+  BuildDBTreePage();
   PageControl2->addTab(TabSheetDBTree, "DB-Tree");
 
   TabSheetCompMetadata = Named(new QWidget, "TabSheetCompMetadata");
@@ -416,7 +405,6 @@ void TIBDBForm::BuildPages() {
   auto* compLayout = new QVBoxLayout(PanelComp);
   compLayout->addWidget(ToolBarCompDb);
   compLayout->addWidget(aliases);
-  PanelComp->hide();
   auto* dbLayout = new QHBoxLayout(TabSheetCompDb);
   dbLayout->addWidget(PanelDbAliases);
   dbLayout->addWidget(PanelComp, 1);
@@ -506,10 +494,16 @@ void TIBDBForm::BuildPages() {
 namespace {
 
 // An empty name changes nothing; a name no alias has selects the first.
+// Folders shown in a selector are never chosen.
 void SelectAliasByName(QComboBox* aBox, const std::string& aName) {
   if (aName.empty()) return;
-  const int index = aBox->findText(Q(aName), Qt::MatchExactly | Qt::MatchCaseSensitive);
-  aBox->setCurrentIndex(index >= 0 ? index : (aBox->count() ? 0 : -1));
+  int index = -1, first = -1;
+  for (int i = 0; i < aBox->count() && index < 0; ++i) {
+    if (!(aBox->model()->flags(aBox->model()->index(i, 0)) & Qt::ItemIsEnabled)) continue;
+    if (first < 0) first = i;
+    if (aBox->itemText(i) == Q(aName)) index = i;
+  }
+  aBox->setCurrentIndex(index >= 0 ? index : first);
 }
 
 // The stored log-file name goes to the file and the edit; an empty edit
@@ -708,9 +702,10 @@ void TIBDBForm::PageControl1Change() {
     host->layout()->addWidget(PanelCmpLog);
     PanelCmpLog->show();
   }
-  for (QAction* a : {CmdDBCreateScript, CmdSyncData, CmdSyncTables, CmdGenUpdate, CmdDropCtr, CmdDropObjects,
-                     CmdExtractDbSeparate})
+  for (QAction* a : {CmdDBCreateScript, CmdSyncData, CmdSyncTables, CmdDropCtr, CmdDropObjects, CmdExtractDbSeparate})
     a->setEnabled(databases && !CompareRunning());
+  // Offered once its dialog exists.
+  CmdGenUpdate->setEnabled(false);
 }
 
 void TIBDBForm::CmdWindowSizeExecute() {
@@ -772,7 +767,9 @@ std::string TIBDBForm::ResultFileName() const { return fResultSnap; }
 
 void TIBDBForm::SetCommandsRunning(bool aRunning) {
   CmdTerminate->setEnabled(aRunning);
-  for (QAction* a : {CmdCompare, CmdConfig}) a->setEnabled(!aRunning);
+  for (QAction* a : {CmdCompare, CmdConfig, CmdCompareUpdate, CmdExecuteScript, CmdShowDiff}) a->setEnabled(!aRunning);
+  DBTree->setEnabled(!aRunning);
+  UpdPage->SetRunning(aRunning);
   PageControl1Change();
   if (aRunning) {
     fStatusTimer->start();
@@ -795,27 +792,40 @@ bool TIBDBForm::CmdCompareExecute() {
   ClearViews();
   HideCmpMsg();
   Gauge->setValue(0);
+  return RunOffThread([this] { return fCommands->CmdCompareExecute(); }, [this](bool aResult) { CompareDone(aResult); });
+}
+
+bool TIBDBForm::RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone) {
+  if (CompareRunning()) return false;
   // Cleared before Terminate is offered and the thread begins: a press from
   // then on stops this run.
   TerminateFlag = false;
   SetCommandsRunning(true);
   fWorkerDone = false;
-  fWorker = std::thread([this] {
-    const bool result = fCommands->CmdCompareExecute();
+  fWorker = std::thread([this, work = std::move(aWork), done = std::move(aDone)] {
+    const bool result = work();
     fWorkerDone = true;
-    OnGui([this, result] { CompareDone(result); }, false);
+    OnGui(
+        [this, result, done] {
+          if (fWorker.joinable()) fWorker.join();
+          // A press after the thread's own clear at its end must not outlive the run.
+          TerminateFlag = false;
+          SetCommandsRunning(false);
+          // The tree a comparison of this run built is shown once its thread
+          // is done with the models.
+          if (fBuiltTree) DBTree->ShowTree(std::move(fBuiltTree));
+          if (done) done(result);
+          emit RunFinished(result);
+          if (fCloseAfterCompare) close();
+        },
+        false);
   });
   return true;
 }
 
 void TIBDBForm::CompareDone(bool aResult) {
-  if (fWorker.joinable()) fWorker.join();
-  // A press after the thread's own clear at its end must not outlive the run.
-  TerminateFlag = false;
-  SetCommandsRunning(false);
   AddToLogSum(aResult ? "Compare: finished." : "Compare: finished abnormally.");
   emit CompareFinished(aResult);
-  if (fCloseAfterCompare) close();
 }
 
 void TIBDBForm::CmdTerminateExecute() {
@@ -841,8 +851,8 @@ QString MessagesText(const TMsgManager& aMessages) {
 void TIBDBForm::ClearViews() {
   OnGui(
       [this] {
-        DBTree->clear();
-        DiffGrid1->clear();
+        fBuiltTree.reset();
+        DBTree->Clear();
         UpdPage->ClearPage();
         MemoMetaDataM->clear();
         MemoMetaDataT->clear();

@@ -47,6 +47,9 @@ class TThreadRichEdit;
 class TThreadSynMemo;
 class TUpdScriptPage;
 class tqorConfig;
+class TVTDataTree;
+class TDiffGrid;
+class TObjTree;
 
 class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, public TCompareWindow {
   Q_OBJECT
@@ -70,8 +73,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   QWidget* PanelProfilesCmpLog = nullptr;
   // DB-Tree
   QWidget *PanelDbTreeMain = nullptr, *PanelDbTreeMaster = nullptr, *PanelDbTreeTarget = nullptr;
-  QTreeWidget* DBTree = nullptr;
-  QTreeWidget* DiffGrid1 = nullptr;
+  TVTDataTree* DBTree = nullptr;
+  TDiffGrid* DiffGrid1 = nullptr;
   // Metadata
   QSplitter* SplitterMD = nullptr;
   QGroupBox *GroupBoxMDM = nullptr, *GroupBoxMDT = nullptr;
@@ -194,6 +197,16 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
 
   TqorDataMod& DataMod() { return *fDataMod; }
 
+  // ---- the Compare page and the commands of a comparison (IBDB_Frm_Compare.cpp)
+  QToolBar *ToolBarDBTree = nullptr, *ToolBarCompare = nullptr, *ToolBarAliases = nullptr;
+  QLineEdit* EditSearchTree = nullptr;  // finds an object of the tree by its name
+  QAction *CmdShowDiff = nullptr, *CmdDBTreeExpand = nullptr, *CmdDBTreeCollapse = nullptr;
+  QAction *CmdCompareUpdate = nullptr, *CmdExecuteScript = nullptr, *CmdUpdScriptSave = nullptr,
+          *CmdSaveMetadataM = nullptr, *CmdSaveMetadataT = nullptr, *CmdShowErr = nullptr;
+  QMenu *MenuCompare = nullptr, *MenuDatabases = nullptr;
+  void BuildDataTree(TObjs* aMaster, TObjs* aTarget) override;
+  void CmdShowDiffExecute();
+  void CmdSaveMetadataExecute(bool aTarget);
   // ---- the update page's commands (IBDB_Frm_Update.cpp)
   // "Load script from file...": aFileName, or the open dialog when empty.
   void CmdUpdScriptLoadExecute(const std::string& aFileName = {});
@@ -211,6 +224,7 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void BuildUpdateTree() override;
   void FillWarningsTree(TSorvane& aSorvane) override;
   void AddErrorWarnings(TCustomSQLExec& aExec) override;
+  // ---- TCompareWindow: the alias tree for Compare & Update
   std::vector<std::string> CheckedAliases() const override;
   void SetAliasChecked(const std::string& aCaption, bool aChecked) override;
   bool FocusTargetAlias(const std::string& aCaption) override;
@@ -227,6 +241,9 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
  private:
   void BuildPages();
   void BuildActions();
+  void BuildDBTreePage();
+  void BuildCompareActions();
+  void BuildCompareMenus();
   void LoadMainSettings();
   // One value the window keeps in the settings, as the window shows it now.
   struct TMainSetting {
@@ -275,6 +292,9 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   TSideInput fMasterSnap, fTargetSnap;
   std::string fResultSnap;
   std::thread fWorker;
+  // The object tree the running comparison built, shown when it ends.
+  std::unique_ptr<TObjTree> fBuiltTree;
+  std::atomic<bool> fShowDiffOn{false};  // CmdShowDiff, read by the comparison's thread
   std::atomic<bool> fWorkerDone{true};
   bool fCloseAfterCompare = false;
   std::mutex fStatusSection;

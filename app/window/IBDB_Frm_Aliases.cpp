@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -169,15 +170,27 @@ const TDBInfo_Data* TIBDBForm::ComboAlias(const QComboBox* aBox) const {
 }
 
 void TIBDBForm::SyncComboBoxes() {
-  // Each selector keeps its alias while that still exists; folders are
-  // never offered.
+  // Each selector keeps its alias while that still exists. Folders head
+  // their aliases, shown but never chosen.
   for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS, ComboTreeSc}) {
     const QString chosen = box->currentIndex() >= 0 ? box->currentText() : QString();
     const QSignalBlocker block(box);
     box->clear();
-    for (const TAliasNode* node : Aliases.Nodes())
-      if (!node->Data().DbData().IsFolder()) box->addItem(Q(node->Data().DbData().DatabaseAlias));
-    box->setCurrentIndex(chosen.isNull() ? -1 : box->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    for (const TAliasNode* node : Aliases.Nodes()) {
+      const TDatabaseData& db = node->Data().DbData();
+      if (!db.IsFolder()) {
+        box->addItem(Q(db.DatabaseAlias));
+        continue;
+      }
+      box->addItem(style()->standardIcon(QStyle::SP_DirIcon), Q(node->Data().Caption));
+      if (auto* items = qobject_cast<QStandardItemModel*>(box->model()))
+        items->item(box->count() - 1)->setFlags(Qt::NoItemFlags);
+    }
+    int at = -1;
+    if (!chosen.isNull())
+      for (int i = 0; i < box->count() && at < 0; ++i)
+        if (box->itemText(i) == chosen && (box->model()->flags(box->model()->index(i, 0)) & Qt::ItemIsEnabled)) at = i;
+    box->setCurrentIndex(at);
   }
   for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS}) ComboTreeMChange(box);
   emit ComboTreeSc->currentIndexChanged(ComboTreeSc->currentIndex());

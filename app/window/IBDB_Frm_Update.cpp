@@ -38,6 +38,13 @@ void TIBDBForm::BuildUpdPage() {
   connect(UpdPage->UpdMemo, &QsciScintilla::cursorPositionChanged, this, [this](int aLine, int aColumn) {
     statusBar()->showMessage(QString("%1:%2").arg(aLine + 1, 5).arg(aColumn + 1, 5));
   });
+  // One F9 in the window: the window's Execute script, which acts from every
+  // page; the page's button triggers the same command.
+  UpdPage->CmdExecuteScript->setShortcut({});
+  // The window's Save offers what the page's offers.
+  connect(UpdPage->CmdUpdScriptSave, &QAction::enabledChanged, this, [this](bool aOn) {
+    if (aOn) CmdUpdScriptSave->setEnabled(true);
+  });
   // The page's tool bar ends with Terminate and Break on error.
   UpdPage->ToolBarUpd->addAction(CmdTerminate);
   UpdPage->ToolBarUpd->addAction(CmdBreakOnError);
@@ -115,30 +122,6 @@ std::string TIBDBForm::TargetAliasCaption() const {
 }
 
 // ---- runs off the window's thread -----------------------------------------------------------------
-
-bool TIBDBForm::RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone) {
-  if (CompareRunning()) return false;
-  TerminateFlag = false;
-  SetCommandsRunning(true);
-  UpdPage->SetRunning(true);
-  fWorkerDone = false;
-  fWorker = std::thread([this, work = std::move(aWork), done = std::move(aDone)] {
-    const bool result = work();
-    fWorkerDone = true;
-    OnGui(
-        [this, result, done] {
-          if (fWorker.joinable()) fWorker.join();
-          TerminateFlag = false;
-          UpdPage->SetRunning(false);
-          SetCommandsRunning(false);
-          if (done) done(result);
-          emit RunFinished(result);
-          if (fCloseAfterCompare) close();
-        },
-        false);
-  });
-  return true;
-}
 
 bool TIBDBForm::CmdExecuteScriptExecute() {
   if (!fDataMod->Sorvane.SQLExec()) {
@@ -235,6 +218,7 @@ void TIBDBForm::CmdUpdScriptSaveExecute() {
   if (fCommands->CmdUpdScriptSaveExecute()) {
     UpdPage->Script.Modified = false;
     UpdPage->CmdUpdScriptSave->setEnabled(false);
+    CmdUpdScriptSave->setEnabled(false);
   }
 }
 

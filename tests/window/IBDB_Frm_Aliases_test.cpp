@@ -299,10 +299,16 @@ TEST_F(AliasTree, CheckMarksSelectorsAndScreenshot) {
   Key(form->VTSrv, QEvent::KeyPress, Qt::Key_Space);
   EXPECT_EQ(form->AliasCheckCount(), 1);
 
-  // The selectors offer the aliases only; a choice shows its database and type.
-  QStringList offered;
-  for (int i = 0; i < form->ComboTreeM->count(); ++i) offered << form->ComboTreeM->itemText(i);
-  EXPECT_EQ(offered, QStringList({"Orders", "Sales", "Shop"}));
+  // The selectors show the folders before their aliases, but offer the
+  // aliases only; a choice shows its database and type.
+  QStringList offered, enabled;
+  for (int i = 0; i < form->ComboTreeM->count(); ++i) {
+    offered << form->ComboTreeM->itemText(i);
+    if (form->ComboTreeM->model()->flags(form->ComboTreeM->model()->index(i, 0)) & Qt::ItemIsEnabled)
+      enabled << form->ComboTreeM->itemText(i);
+  }
+  EXPECT_EQ(offered, QStringList({"Production", "Orders", "Sales", "Shop"}));
+  EXPECT_EQ(enabled, QStringList({"Orders", "Sales", "Shop"}));
   form->ComboTreeT->setCurrentIndex(form->ComboTreeT->findText("Sales"));
   EXPECT_EQ(form->LabelDbNameT->text(), "sales");
   EXPECT_EQ(form->cbDBTypeT->currentText(), "PostgreSQL");

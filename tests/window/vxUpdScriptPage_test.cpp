@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include "window/qorThreadLogView.h"
 #include <Qsci/qsciscintilla.h>
@@ -35,6 +36,7 @@
 #include "vxQorDataMod.h"
 #include "window/IBDB_Frm.h"
 #include "window/vxShowErrors.h"
+#include "window/qor_VTDataTree.h"
 #include "window/vxUpdScriptPage.h"
 
 namespace qor {
@@ -120,6 +122,8 @@ class UpdatePage : public testutil::WindowTest {
     std::optional<bool> result;
     auto c = QObject::connect(form.get(), &TIBDBForm::CompareFinished, [&](bool r) { result = r; });
     EXPECT_TRUE(form->CmdCompareExecute());
+    // A comparison holds the update page's commands too.
+    EXPECT_FALSE(Page().CmdUpdScriptLoad->isEnabled());
     EXPECT_TRUE(WaitFor([&] { return result.has_value(); }, 120000));
     QObject::disconnect(c);
     return result.value_or(false);
@@ -224,6 +228,56 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   EXPECT_EQ(page.Script.Mode, 0);
   EXPECT_EQ(page.FocusedNode()->statement, failed);
   EXPECT_TRUE(page.CmdUpdateTree[4]->isChecked());  // cycling keeps the mark
+}
+
+// One F9 in the window, pressed where the user works: on the update page's
+// statement tree and script view and on the Compare page's object tree it
+// runs Execute script once (the empty script of the start); the page's
+// button and the window's menu run the same command. Show errors of the
+// window shows the page's error pane.
+TEST_F(UpdatePage, F9AndShowErrorsReachTheUpdatePageFromTheWindow) {
+  Open();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  int runs = 0;
+  QObject::connect(form.get(), &TIBDBForm::RunFinished, [&] { ++runs; });
+  auto runsOnce = [&](const std::function<void()>& aPress, const std::string& aWhere) {
+    const int before = runs;
+    aPress();
+    EXPECT_TRUE(form->CompareRunning()) << aWhere;
+    // A run holds the commands of both pages.
+    for (QAction* a : {Page().CmdExecuteScript, Page().CmdUpdScriptLoad, form->CmdExecuteScript, form->CmdShowDiff})
+      EXPECT_FALSE(a->isEnabled()) << aWhere << " " << a->objectName().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return runs > before; }, 60000)) << aWhere;
+    EXPECT_EQ(runs, before + 1) << aWhere;
+  };
+  form->PageControl2->setCurrentWidget(form->TabSheetDBTree);
+  struct Case {
+    QWidget* page;
+    QWidget* focus;
+  };
+  for (const Case& c : {Case{form->TabSheetUpdScript, Page().TreeView}, Case{form->TabSheetComp, form->DBTree},
+                        Case{form->TabSheetUpdScript, Page().UpdMemo}}) {
+    form->PageControl1->setCurrentWidget(c.page);
+    c.focus->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return c.focus->hasFocus(); }, 2000)) << c.focus->objectName().toStdString();
+    runsOnce([&] { QTest::keyClick(c.focus, Qt::Key_F9); }, c.focus->objectName().toStdString());
+  }
+  runsOnce([&] { Page().CmdExecuteScript->trigger(); }, "the page's button");
+  runsOnce([&] { form->CmdExecuteScript->trigger(); }, "the window's menu");
+  EXPECT_EQ(form->LogMemoSum->toPlainText().count("Execute script: started."), 5);
+
+  // Show errors opens and closes the page's error pane once it holds something.
+  form->PageControl1->setCurrentWidget(form->TabSheetUpdScript);
+  form->CmdShowErr->setChecked(true);
+  EXPECT_FALSE(Page().UpdErrMemo->isVisible());
+  form->CmdShowErr->setChecked(false);
+  Page().UpdErrMemo->setPlainText("ERROR: relation \"t\" does not exist");
+  form->CmdShowErr->setChecked(true);
+  EXPECT_TRUE(Page().UpdErrMemo->isVisible());
+  form->CmdShowErr->setChecked(false);
+  EXPECT_FALSE(Page().UpdErrMemo->isVisible());
 }
 
 TEST_F(UpdatePage, LoadScriptFromFileThroughTheAliasType) {

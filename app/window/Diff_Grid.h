@@ -1,0 +1,60 @@
+// The difference grid: two texts side by side, line numbers and lines of the
+// master (left) and the target (right), aligned by the engine's line
+// difference run and coloured by what happened to each line: added light
+// blue, deleted light red, changed light green.
+#pragma once
+
+#include <QTableView>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/diff/qorTextDiff.h"
+
+namespace qor {
+
+class TDiffGridModel;
+
+class TDiffGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit TDiffGrid(QWidget* aParent = nullptr);
+  ~TDiffGrid() override;
+
+  static const QColor kAddColor, kDeleteColor, kModifyColor;
+
+  // Each side's lines, each followed by a line break when read.
+  std::string Text1() const;
+  std::string Text2() const;
+  // Replaces a side; the grid shows its lines unaligned until Compare.
+  void SetText1(const std::string& aText);
+  void SetText2(const std::string& aText);
+  void Clear(bool aLeft, bool aRight);
+  // Aligns the two sides and colours the rows (nothing unless both sides
+  // have lines).
+  void Compare();
+
+  bool IgnoreCase = false;
+  bool IgnoreWhiteSpace = false;
+
+  // What a row shows, for tests and the screenshots' checks.
+  int RowCount() const;
+  // The compare record of a row; ckNone when the grid is not aligned.
+  TChangeKind RowKind(int aRow) const;
+  QString Cell(int aRow, int aColumn) const;
+  const TDiff& Diff() const { return fDiff; }
+
+ protected:
+  void resizeEvent(QResizeEvent* aEvent) override;
+
+ private:
+  void SetSide(bool aLeft, const std::string& aText);
+  void BuildHashList(bool aLeft, bool aRight);
+  std::vector<std::string> fSource[2];
+  std::vector<std::uint32_t> fHash[2];
+  TDiff fDiff;
+  TDiffGridModel* fModel;
+};
+
+}  // namespace qor

@@ -1,0 +1,102 @@
+// The difference grid: a side alone, a side written after the other, equal
+// texts, an inserted line, the ignore switches, and the colours and numbers
+// of the aligned rows; the properties dialog's choices.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "WindowFixture.h"
+#include "window/Diff_Grid.h"
+#include "window/vxObjProperties.h"
+
+namespace qor {
+namespace {
+
+// Each row as "n:left|n:right:kind", the kind as + - ~ or = (or . when the
+// grid is not aligned).
+std::string Rows(const TDiffGrid& aGrid) {
+  std::string s;
+  for (int r = 0; r < aGrid.RowCount(); ++r) {
+    const char* k = ".";
+    if (aGrid.Diff().Count() > 0) switch (aGrid.RowKind(r)) {
+        case TChangeKind::ckAdd: k = "+"; break;
+        case TChangeKind::ckDelete: k = "-"; break;
+        case TChangeKind::ckModify: k = "~"; break;
+        case TChangeKind::ckNone: k = "="; break;
+      }
+    s += (aGrid.Cell(r, 0) + ":" + aGrid.Cell(r, 1) + "|" + aGrid.Cell(r, 2) + ":" + aGrid.Cell(r, 3)).toStdString() +
+         k + " ";
+  }
+  return s;
+}
+
+TEST(DiffGrid, AlignsAndColoursTheTwoSides) {
+  struct Case {
+    const char* name;
+    const char* left;
+    const char* right;
+    bool ignoreCase, ignoreSpace;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"left alone", "a\r\nb", "", false, false, "1:a|:. 2:b|:. "},
+      {"right alone", "", "x\r\n", false, false, ":|1:x. "},
+      {"equal", "a\r\nb", "a\r\nb", false, false, "1:a|1:a= 2:b|2:b= "},
+      {"inserted on the right", "a\r\nc", "a\r\nb\r\nc", false, false, "1:a|1:a= :|2:b+ 2:c|3:c= "},
+      {"changed and deleted", "a\r\nB1\r\nB2\r\nc", "a\r\nX\r\nc", false, false,
+       "1:a|1:a= 2:B1|2:X~ 3:B2|:- 4:c|3:c= "},
+      {"white space ignored", "a b", "ab", false, true, "1:a b|1:ab= "},
+      {"case ignored", "ABC", "abc", true, false, "1:ABC|1:abc= "},
+      {"case counts", "ABC", "abc", false, false, "1:ABC|1:abc~ "},
+  };
+  for (const auto& c : cases) {
+    TDiffGrid grid;
+    grid.IgnoreCase = c.ignoreCase;
+    grid.IgnoreWhiteSpace = c.ignoreSpace;
+    grid.Clear(true, true);
+    grid.SetText1(c.left);
+    grid.SetText2(c.right);
+    grid.Compare();
+    EXPECT_EQ(Rows(grid), c.rows) << c.name;
+  }
+  // A side written after the other shows only its own lines until Compare.
+  TDiffGrid grid;
+  grid.SetText2("x\r\ny");
+  grid.SetText1("a");
+  EXPECT_EQ(Rows(grid), "1:a|:. ");
+  EXPECT_EQ(grid.Text1(), "a\r\n");
+  grid.Compare();
+  EXPECT_EQ(Rows(grid), "1:a|1:x~ :|2:y+ ");
+  const QAbstractItemModel& m = *grid.model();
+  EXPECT_EQ(m.data(m.index(0, 1), Qt::BackgroundRole).value<QColor>(), TDiffGrid::kModifyColor);
+  EXPECT_EQ(m.data(m.index(1, 3), Qt::BackgroundRole).value<QColor>(), TDiffGrid::kAddColor);
+  EXPECT_EQ(m.data(m.index(1, 1), Qt::BackgroundRole).value<QColor>(), TDiffGrid::kAddColor);
+  grid.Clear(true, true);
+  EXPECT_EQ(grid.RowCount(), 0);
+}
+
+TEST(ObjPropDlg, OffersTheCandidatesWithTheCurrentOneChosen) {
+  TObjTree::TCandidates offer;
+  offer.Allowed = true;
+  offer.Label = "Select reference for table:";
+  offer.Label1 = "CUSTOMER";
+  offer.Items = {{nullptr, "CLIENT"}, {nullptr, "CUSTOMERS"}};
+  offer.Selected = 1;
+  TObjPropDlg dlg(offer);
+  EXPECT_EQ(dlg.windowTitle(), "Properties...");
+  EXPECT_EQ(dlg.LabelName->text(), "Select reference for table:");
+  EXPECT_EQ(dlg.LabelName1->text(), "CUSTOMER");
+  ASSERT_EQ(dlg.EditName->count(), 3);
+  EXPECT_EQ(dlg.EditName->itemText(0), " < None >");
+  EXPECT_EQ(dlg.Choice(), 1);
+  dlg.EditName->setCurrentIndex(0);
+  EXPECT_EQ(dlg.Choice(), -1);
+  offer.Selected = -1;
+  TObjPropDlg none(offer);
+  EXPECT_EQ(none.Choice(), -1);
+  testutil::SaveScreenshot(dlg, "properties-dialog");
+}
+
+}  // namespace
+}  // namespace qor
