@@ -22,6 +22,7 @@
 #include "firebird_harness.h"
 #include "mariadb_harness.h"
 #include "postgres_harness.h"
+#include "vxCmdLineRun.h"
 #include "vxDbAliasMngr.h"
 
 namespace testutil {
@@ -208,12 +209,15 @@ class MariaDBSorvaneTest : public MariaDBTcpSuite {
 // of the test program (see PostgresHarness).
 class PostgresSorvaneTest : public PostgresHarness {
  protected:
-  explicit PostgresSorvaneTest(std::string aPrefix) : PostgresHarness(""), prefix(std::move(aPrefix)) {}
+  // With aSettings, the program's settings of every test.
+  explicit PostgresSorvaneTest(std::string aPrefix, std::string aSettings = "")
+      : PostgresHarness(""), prefix(std::move(aPrefix)), settings(std::move(aSettings)) {}
   void SetUp() override {
     PostgresHarness::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(std::filesystem::exists(SorvaneBin())) << "build the sorvane program first";
     run.Make(prefix);
+    if (!settings.empty()) run.WriteSettings(settings);
   }
   void TearDown() override {
     run.Remove();
@@ -235,9 +239,39 @@ class PostgresSorvaneTest : public PostgresHarness {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out;
   }
+  // psql on a script file of the run's folder, the whole script one
+  // transaction that any error stops.
+  RunResult PsqlOnce(const std::string& aDb, const std::string& aFile) {
+    std::vector<std::string> args = Connection(aDb);
+    args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-1", "-f", run.Path(aFile)});
+    return RunProgram("psql", args, run.dir);
+  }
+  qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
+    return PostgresAlias(aAlias, aDatabase, port);
+  }
+  // The update script of the program on aSides, which must compare without
+  // error; empty when nothing differs.
+  std::string Compare(const std::vector<std::string>& aSides, const std::string& aOut) {
+    std::vector<std::string> args = aSides;
+    args.push_back("-r:" + aOut);
+    const RunResult r = run.Sorvane(args);
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    return run.Read(aOut);
+  }
+  // The update script from the master script to the target script.
+  std::string Update(const std::string& aMaster, const std::string& aTarget) {
+    run.WriteFile("m.sql", aMaster);
+    run.WriteFile("t.sql", aTarget);
+    return Compare({"-m:m.sql", "-t:t.sql"}, "out.sql");
+  }
 
   std::string prefix;
+  std::string settings;
   SorvaneRun run;
 };
+
+// The settings of the tests whose scripts on both sides are PostgreSQL's.
+inline const std::string kPostgresScripts = "[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n";
 
 }  // namespace testutil
