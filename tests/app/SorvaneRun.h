@@ -187,14 +187,45 @@ class FirebirdSorvaneTest : public ::testing::Test {
 // the test program (see MariaDBTcpSuite).
 class MariaDBSorvaneTest : public MariaDBTcpSuite {
  protected:
-  explicit MariaDBSorvaneTest(std::string aPrefix) : prefix(std::move(aPrefix)) {}
+  // With aSettings, the program's settings of every test.
+  explicit MariaDBSorvaneTest(std::string aPrefix, std::string aSettings = "")
+      : prefix(std::move(aPrefix)), settings(std::move(aSettings)) {}
   void SetUp() override {
     MariaDBTcpSuite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(std::filesystem::exists(SorvaneBin())) << "build the sorvane program first";
     run.Make(prefix);
+    if (!settings.empty()) run.WriteSettings(settings);
   }
   void TearDown() override { run.Remove(); }
+
+  // One alias per database, named as the database, as the alias dialog stores them.
+  void WriteAliases(const std::vector<std::string>& aDatabases) {
+    std::vector<qor::TDatabaseData> aliases;
+    for (const std::string& db : aDatabases) aliases.push_back(MariaDBAlias(db, db, server->Port()));
+    run.WriteAliases(aliases);
+  }
+  // The rows of a statement on aDatabase, raw (no escapes), tab-separated.
+  std::string Query(const std::string& aDatabase, const std::string& aStatement) {
+    const RunResult r = RunProgram("mariadb",
+                                   {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B", "-r",
+                                    aDatabase, "-e", aStatement},
+                                   run.dir);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return r.Out;
+  }
+  // A comparison that finds nothing: no difference said, and a result
+  // script that changes nothing.
+  void ExpectNoDifference(const std::vector<std::string>& aSides) {
+    std::vector<std::string> args = aSides;
+    args.push_back("-r:none.sql");
+    const RunResult r = run.Sorvane(args);
+    const std::string script = run.Read("none.sql");
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err << script;
+    for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(script.find(word), std::string::npos) << script;
+  }
 
   // A new database built by the mariadb client from aScript.
   std::string Build(const std::string& aName, const std::string& aScript) {
@@ -202,8 +233,12 @@ class MariaDBSorvaneTest : public MariaDBTcpSuite {
   }
 
   std::string prefix;
+  std::string settings;
   SorvaneRun run;
 };
+
+// The settings of the tests whose scripts on both sides are MySQL's.
+inline const std::string kMySQLScripts = "[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n";
 
 // The tests that run the program against databases of the PostgreSQL server
 // of the test program (see PostgresHarness).
