@@ -178,6 +178,14 @@ class FirebirdSorvaneTest : public ::testing::Test {
   RunResult Isql(const std::vector<std::string>& aArgs) {
     return RunProgram("isql-fb", aArgs, run.dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
   }
+  // The update script the program writes from the master script to the target script.
+  std::string Update(const std::string& aMaster, const std::string& aTarget) {
+    run.WriteFile("master.sql", aMaster);
+    run.WriteFile("target.sql", aTarget);
+    const RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return run.Read("update.sql");
+  }
 
   std::string prefix;
   SorvaneRun run;
