@@ -34,52 +34,21 @@ namespace {
 std::string ServerText(const std::string& aText) { return Trim(NormalizeLineBreaksOutsideQuotes(Trim(aText))); }
 std::string RoutineText(const std::string& aText) { return Trim(NormalizeLineBreaks(Trim(aText))); }
 
+// Quoted names and literals as the server prints them.
+constexpr TSqlQuotes kPGExtractQuotes{"\"'", ""};
+
 // The text from aOpen (a "(") to its matching ")", both included; quoted
 // names and literals are passed over whole. Empty when it does not close.
 std::string Parenthesized(const std::string& aText, std::size_t aOpen) {
-  int depth = 0;
-  char quote = '\0';
-  for (std::size_t i = aOpen; i < aText.size(); ++i) {
-    const char c = aText[i];
-    if (quote) {
-      if (c == quote) quote = '\0';
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return aText.substr(aOpen, i - aOpen + 1);
-    }
-  }
-  return {};
+  const std::size_t close = ClosingParen(aText, aOpen, kPGExtractQuotes);
+  return close == std::string::npos ? std::string() : aText.substr(aOpen, close - aOpen + 1);
 }
 
 // The elements of "(a, b DESC, lower(c))" split at the commas outside
 // parentheses and quotes, trimmed.
 std::vector<std::string> SplitElements(const std::string& aList) {
-  std::vector<std::string> parts;
-  std::string current;
-  int depth = 0;
-  char quote = '\0';
-  for (std::size_t i = 1; i + 1 < aList.size(); ++i) {
-    const char c = aList[i];
-    if (quote) {
-      if (c == quote) quote = '\0';
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      parts.push_back(Trim(current));
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  parts.push_back(Trim(current));
-  return parts;
+  return SplitOutsideParens(aList.size() < 2 ? std::string_view() : std::string_view(aList).substr(1, aList.size() - 2),
+                            ',', kPGExtractQuotes);
 }
 
 // A column name as the server prints it, unquoted; empty when aText is more

@@ -22,6 +22,7 @@
 #include "firebird_harness.h"
 #include "mariadb_harness.h"
 #include "postgres_harness.h"
+#include "vxCmdLineRun.h"
 #include "vxDbAliasMngr.h"
 
 namespace testutil {
@@ -177,6 +178,14 @@ class FirebirdSorvaneTest : public ::testing::Test {
   RunResult Isql(const std::vector<std::string>& aArgs) {
     return RunProgram("isql-fb", aArgs, run.dir, {{"FIREBIRD_LOCK", EngineLockDir()}});
   }
+  // The update script the program writes from the master script to the target script.
+  std::string Update(const std::string& aMaster, const std::string& aTarget) {
+    run.WriteFile("master.sql", aMaster);
+    run.WriteFile("target.sql", aTarget);
+    const RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return run.Read("update.sql");
+  }
 
   std::string prefix;
   SorvaneRun run;
@@ -186,14 +195,45 @@ class FirebirdSorvaneTest : public ::testing::Test {
 // the test program (see MariaDBTcpSuite).
 class MariaDBSorvaneTest : public MariaDBTcpSuite {
  protected:
-  explicit MariaDBSorvaneTest(std::string aPrefix) : prefix(std::move(aPrefix)) {}
+  // With aSettings, the program's settings of every test.
+  explicit MariaDBSorvaneTest(std::string aPrefix, std::string aSettings = "")
+      : prefix(std::move(aPrefix)), settings(std::move(aSettings)) {}
   void SetUp() override {
     MariaDBTcpSuite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(std::filesystem::exists(SorvaneBin())) << "build the sorvane program first";
     run.Make(prefix);
+    if (!settings.empty()) run.WriteSettings(settings);
   }
   void TearDown() override { run.Remove(); }
+
+  // One alias per database, named as the database, as the alias dialog stores them.
+  void WriteAliases(const std::vector<std::string>& aDatabases) {
+    std::vector<qor::TDatabaseData> aliases;
+    for (const std::string& db : aDatabases) aliases.push_back(MariaDBAlias(db, db, server->Port()));
+    run.WriteAliases(aliases);
+  }
+  // The rows of a statement on aDatabase, raw (no escapes), tab-separated.
+  std::string Query(const std::string& aDatabase, const std::string& aStatement) {
+    const RunResult r = RunProgram("mariadb",
+                                   {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B", "-r",
+                                    aDatabase, "-e", aStatement},
+                                   run.dir);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return r.Out;
+  }
+  // A comparison that finds nothing: no difference said, and a result
+  // script that changes nothing.
+  void ExpectNoDifference(const std::vector<std::string>& aSides) {
+    std::vector<std::string> args = aSides;
+    args.push_back("-r:none.sql");
+    const RunResult r = run.Sorvane(args);
+    const std::string script = run.Read("none.sql");
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err << script;
+    for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(script.find(word), std::string::npos) << script;
+  }
 
   // A new database built by the mariadb client from aScript.
   std::string Build(const std::string& aName, const std::string& aScript) {
@@ -201,19 +241,26 @@ class MariaDBSorvaneTest : public MariaDBTcpSuite {
   }
 
   std::string prefix;
+  std::string settings;
   SorvaneRun run;
 };
+
+// The settings of the tests whose scripts on both sides are MySQL's.
+inline const std::string kMySQLScripts = "[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n";
 
 // The tests that run the program against databases of the PostgreSQL server
 // of the test program (see PostgresHarness).
 class PostgresSorvaneTest : public PostgresHarness {
  protected:
-  explicit PostgresSorvaneTest(std::string aPrefix) : PostgresHarness(""), prefix(std::move(aPrefix)) {}
+  // With aSettings, the program's settings of every test.
+  explicit PostgresSorvaneTest(std::string aPrefix, std::string aSettings = "")
+      : PostgresHarness(""), prefix(std::move(aPrefix)), settings(std::move(aSettings)) {}
   void SetUp() override {
     PostgresHarness::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(std::filesystem::exists(SorvaneBin())) << "build the sorvane program first";
     run.Make(prefix);
+    if (!settings.empty()) run.WriteSettings(settings);
   }
   void TearDown() override {
     run.Remove();
@@ -235,9 +282,39 @@ class PostgresSorvaneTest : public PostgresHarness {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out;
   }
+  // psql on a script file of the run's folder, the whole script one
+  // transaction that any error stops.
+  RunResult PsqlOnce(const std::string& aDb, const std::string& aFile) {
+    std::vector<std::string> args = Connection(aDb);
+    args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-1", "-f", run.Path(aFile)});
+    return RunProgram("psql", args, run.dir);
+  }
+  qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
+    return PostgresAlias(aAlias, aDatabase, port);
+  }
+  // The update script of the program on aSides, which must compare without
+  // error; empty when nothing differs.
+  std::string Compare(const std::vector<std::string>& aSides, const std::string& aOut) {
+    std::vector<std::string> args = aSides;
+    args.push_back("-r:" + aOut);
+    const RunResult r = run.Sorvane(args);
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    return run.Read(aOut);
+  }
+  // The update script from the master script to the target script.
+  std::string Update(const std::string& aMaster, const std::string& aTarget) {
+    run.WriteFile("m.sql", aMaster);
+    run.WriteFile("t.sql", aTarget);
+    return Compare({"-m:m.sql", "-t:t.sql"}, "out.sql");
+  }
 
   std::string prefix;
+  std::string settings;
   SorvaneRun run;
 };
+
+// The settings of the tests whose scripts on both sides are PostgreSQL's.
+inline const std::string kPostgresScripts = "[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n";
 
 }  // namespace testutil

@@ -21,14 +21,6 @@ class FirebirdCharSets : public testutil::FirebirdSorvaneTest {
  protected:
   FirebirdCharSets() : FirebirdSorvaneTest("sorvane-fbcharsets") {}
 
-  // The update script the program writes from the master script to the target script.
-  std::string Update(const std::string& aMaster, const std::string& aTarget) {
-    run.WriteFile("master.sql", aMaster);
-    run.WriteFile("target.sql", aTarget);
-    const RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return run.Read("update.sql");
-  }
   // A database with that default character set, built by isql from aScript.
   std::string Build(const std::string& aFile, const std::string& aCharSet, const std::string& aScript) {
     const std::string db = run.Path(aFile);

@@ -23,14 +23,6 @@ const char* const kTables =
 class FirebirdViewColumns : public testutil::FirebirdSorvaneTest {
  protected:
   FirebirdViewColumns() : FirebirdSorvaneTest("sorvane-fbviews") {}
-
-  std::string Update(const std::string& aMaster, const std::string& aTarget) {
-    run.WriteFile("master.sql", aMaster);
-    run.WriteFile("target.sql", aTarget);
-    const RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return run.Read("update.sql");
-  }
 };
 
 struct Case {

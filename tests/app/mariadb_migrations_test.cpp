@@ -194,35 +194,7 @@ TEST_F(MySQLMigrationScripts, ViewsKeepWhatTellsTheirTablesApart) {
 
 class MariaDBMigrations : public testutil::MariaDBSorvaneTest {
  protected:
-  MariaDBMigrations() : MariaDBSorvaneTest("sorvane-mymigrations") {}
-  void SetUp() override {
-    MariaDBSorvaneTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
-  }
-  void WriteAliases(const std::vector<std::string>& aDatabases) {
-    std::vector<qor::TDatabaseData> aliases;
-    for (const std::string& db : aDatabases) aliases.push_back(testutil::MariaDBAlias(db, db, server->Port()));
-    run.WriteAliases(aliases);
-  }
-  std::string Query(const std::string& aDatabase, const std::string& aStatement) {
-    const RunResult r = testutil::RunProgram("mariadb",
-                                             {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B",
-                                              "-r", aDatabase, "-e", aStatement},
-                                             run.dir);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
-  void ExpectNoDifference(const std::vector<std::string>& aSides) {
-    std::vector<std::string> args = aSides;
-    args.push_back("-r:none.sql");
-    const RunResult r = run.Sorvane(args);
-    const std::string script = run.Read("none.sql");
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err << script;
-    for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(script.find(word), std::string::npos) << script;
-  }
+  MariaDBMigrations() : MariaDBSorvaneTest("sorvane-mymigrations", testutil::kMySQLScripts) {}
 };
 
 // The rows of the older database, which every update keeps in place.

@@ -212,12 +212,6 @@ class MariaDBSchemaPoints : public testutil::MariaDBSorvaneTest {
     // What the master's client commands read: nothing that builds.
     run.WriteFile("part.sql", "SELECT 'part' AS info;\n");
   }
-  // One alias per database, named as the database.
-  void WriteAliases(const std::vector<std::string>& aDatabases) {
-    std::vector<qor::TDatabaseData> aliases;
-    for (const std::string& db : aDatabases) aliases.push_back(testutil::MariaDBAlias(db, db, server->Port()));
-    run.WriteAliases(aliases);
-  }
   // A query's rows, tab-separated.
   std::string Query(const std::string& aStatement) {
     const RunResult r = testutil::RunProgram(

@@ -30,39 +30,8 @@ const char* const kRowsBefore = "1\tAnn\t5\tFirst\t3\n2\tBob\tNULL\tSecond\t0\no
 
 class MariaDBServerForms : public testutil::MariaDBSorvaneTest {
  protected:
-  MariaDBServerForms() : MariaDBSorvaneTest("sorvane-myforms") {}
-  void SetUp() override {
-    MariaDBSorvaneTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Script sides are read as MySQL.
-    run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
-  }
-
-  void WriteAliases(const std::vector<std::string>& aDatabases) {
-    std::vector<qor::TDatabaseData> aliases;
-    for (const std::string& db : aDatabases) aliases.push_back(testutil::MariaDBAlias(db, db, server->Port()));
-    run.WriteAliases(aliases);
-  }
-  std::string Query(const std::string& aDatabase, const std::string& aStatement) {
-    const RunResult r = testutil::RunProgram("mariadb",
-                                             {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B",
-                                              "-r", aDatabase, "-e", aStatement},
-                                             run.dir);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
-  // A comparison that finds nothing: no difference said, and a result
-  // script that changes nothing.
-  void ExpectNoDifference(const std::vector<std::string>& aSides) {
-    std::vector<std::string> args = aSides;
-    args.push_back("-r:none.sql");
-    const RunResult r = run.Sorvane(args);
-    const std::string script = run.Read("none.sql");
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err << script;
-    for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(script.find(word), std::string::npos) << script;
-  }
+  // Script sides are read as MySQL.
+  MariaDBServerForms() : MariaDBSorvaneTest("sorvane-myforms", testutil::kMySQLScripts) {}
 };
 
 // ---- scripts against scripts ----------------------------------------------------------------

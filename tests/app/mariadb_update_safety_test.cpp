@@ -44,12 +44,6 @@ class MariaDBUpdateSafety : public testutil::MariaDBSorvaneTest {
     const RunResult r = server->Sql(run.dir, "SET GLOBAL sql_mode = " + aMode);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
   }
-  // One alias per database, named as the database, as the alias dialog stores them.
-  void WriteAliases(const std::vector<std::string>& aDatabases) {
-    std::vector<qor::TDatabaseData> aliases;
-    for (const std::string& db : aDatabases) aliases.push_back(testutil::MariaDBAlias(db, db, server->Port()));
-    run.WriteAliases(aliases);
-  }
   // A query's rows, raw (no escapes), tab-separated.
   std::string Query(const std::string& aStatement) {
     const RunResult r = testutil::RunProgram(

@@ -21,37 +21,8 @@ using testutil::RunResult;
 
 class PostgresParts : public testutil::PostgresSorvaneTest {
  protected:
-  PostgresParts() : PostgresSorvaneTest("sorvane-pgparts") {}
-  void SetUp() override {
-    PostgresSorvaneTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n[Compare]\nRepeatCompareUpdate=0\n");
-  }
-  // The update script from the master script to the target script.
-  std::string Update(const std::string& aMaster, const std::string& aTarget) {
-    run.WriteFile("m.sql", aMaster);
-    run.WriteFile("t.sql", aTarget);
-    const RunResult r = run.Sorvane({"-m:m.sql", "-t:t.sql", "-r:out.sql"});
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    return run.Read("out.sql");
-  }
-  // The update script of a comparison; empty when nothing differs.
-  std::string Compare(const std::vector<std::string>& aSides, const std::string& aOut) {
-    std::vector<std::string> args = aSides;
-    args.push_back("-r:" + aOut);
-    const RunResult r = run.Sorvane(args);
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    return run.Read(aOut);
-  }
-  RunResult PsqlOnce(const std::string& aDb, const std::string& aFile) {
-    std::vector<std::string> args = Connection(aDb);
-    args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-1", "-f", run.Path(aFile)});
-    return testutil::RunProgram("psql", args, run.dir);
-  }
-  qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
-    return testutil::PostgresAlias(aAlias, aDatabase, port);
-  }
+  PostgresParts()
+      : PostgresSorvaneTest("sorvane-pgparts", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
 };
 
 const std::string kHead = "SET standard_conforming_strings = on;\r\n\r\n";

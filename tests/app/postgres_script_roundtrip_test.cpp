@@ -21,31 +21,7 @@ using testutil::RunResult;
 
 class PostgresScripts : public testutil::PostgresSorvaneTest {
  protected:
-  PostgresScripts() : PostgresSorvaneTest("sorvane-pgscripts") {}
-  void SetUp() override {
-    PostgresSorvaneTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
-  }
-  // The update script from the master script to the target script.
-  std::string Update(const std::string& aMaster, const std::string& aTarget) {
-    run.WriteFile("m.sql", aMaster);
-    run.WriteFile("t.sql", aTarget);
-    const RunResult r = run.Sorvane({"-m:m.sql", "-t:t.sql", "-r:out.sql"});
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    return run.Read("out.sql");
-  }
-  // psql on a script file of the run's folder, the whole script one
-  // transaction that any error stops.
-  RunResult PsqlOnce(const std::string& aDb, const std::string& aFile) {
-    std::vector<std::string> args = Connection(aDb);
-    args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-1", "-f", run.Path(aFile)});
-    return testutil::RunProgram("psql", args, run.dir);
-  }
-  qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
-    return testutil::PostgresAlias(aAlias, aDatabase, port);
-  }
+  PostgresScripts() : PostgresSorvaneTest("sorvane-pgscripts", testutil::kPostgresScripts) {}
 };
 
 const std::string kHead = "SET standard_conforming_strings = on;\r\n\r\n";

@@ -22,28 +22,7 @@ using testutil::RunResult;
 
 class PostgresServerForms : public testutil::PostgresSorvaneTest {
  protected:
-  PostgresServerForms() : PostgresSorvaneTest("sorvane-pgforms") {}
-  void SetUp() override {
-    PostgresSorvaneTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
-  }
-  // psql on a script file of the run's folder, the whole script one
-  // transaction that any error stops.
-  RunResult PsqlOnce(const std::string& aDb, const std::string& aFile) {
-    std::vector<std::string> args = Connection(aDb);
-    args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-1", "-f", run.Path(aFile)});
-    return testutil::RunProgram("psql", args, run.dir);
-  }
-  // The update script of sorvane on aArgs, which must compare without error.
-  std::string Update(const std::vector<std::string>& aArgs, const std::string& aResult) {
-    std::vector<std::string> args = aArgs;
-    args.push_back("-r:" + aResult);
-    const RunResult r = run.Sorvane(args);
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    return run.Read(aResult);
-  }
+  PostgresServerForms() : PostgresSorvaneTest("sorvane-pgforms", testutil::kPostgresScripts) {}
 };
 
 // Written as people write it: short type names, no parentheses, literals
@@ -98,26 +77,26 @@ TEST_F(PostgresServerForms, AScriptEqualsItsDatabaseFromEitherSide) {
   Build("master", kMaster);
   run.WriteFile("master.sql", kMaster);
   run.WriteAliases({testutil::PostgresAlias("M", "master", port)});
-  EXPECT_EQ(Update({"-m:master.sql", "-tdb:M"}, "same.sql"), "");
-  EXPECT_EQ(Update({"-mdb:M", "-t:master.sql"}, "same-live.sql"), "");
+  EXPECT_EQ(Compare({"-m:master.sql", "-tdb:M"}, "same.sql"), "");
+  EXPECT_EQ(Compare({"-mdb:M", "-t:master.sql"}, "same-live.sql"), "");
 }
 
 TEST_F(PostgresServerForms, ANewDatabaseGetsTheFunctionBeforeTheTablesWhoseDefaultsCallIt) {
   ASSERT_EQ(CreateDb("fresh").ExitCode, 0);
   run.WriteFile("master.sql", kMaster);
   run.WriteAliases({testutil::PostgresAlias("F", "fresh", port)});
-  const std::string create = Update({"-m:master.sql", "-tdb:F"}, "create.sql");
+  const std::string create = Compare({"-m:master.sql", "-tdb:F"}, "create.sql");
   const RunResult r = PsqlOnce("fresh", "create.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Err << create;
   EXPECT_EQ(Query("fresh", "INSERT INTO item (id) VALUES (1) RETURNING code"), "42\n");
-  EXPECT_EQ(Update({"-m:master.sql", "-tdb:F"}, "again.sql"), "") << create;
+  EXPECT_EQ(Compare({"-m:master.sql", "-tdb:F"}, "again.sql"), "") << create;
 }
 
 TEST_F(PostgresServerForms, AnOldVersionTakesTheUpdateInOneTransactionAndThenEqualsTheScript) {
   Build("target", kOld);
   run.WriteFile("master.sql", kMaster);
   run.WriteAliases({testutil::PostgresAlias("T", "target", port)});
-  const std::string update = Update({"-m:master.sql", "-tdb:T"}, "update.sql");
+  const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
   const RunResult r = PsqlOnce("target", "update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
   // The rows stand, the new column takes its function's value, and the
@@ -127,7 +106,7 @@ TEST_F(PostgresServerForms, AnOldVersionTakesTheUpdateInOneTransactionAndThenEqu
   EXPECT_EQ(Query("target", "SELECT rulename FROM pg_rules WHERE tablename = 'cheap'"), "cheap_ins\n") << update;
   Query("target", "INSERT INTO cheap VALUES (2, 'nut')");
   EXPECT_EQ(Query("target", "SELECT name, price FROM product WHERE id = 2"), "nut|15.00\n");
-  EXPECT_EQ(Update({"-m:master.sql", "-tdb:T"}, "again.sql"), "") << update;
+  EXPECT_EQ(Compare({"-m:master.sql", "-tdb:T"}, "again.sql"), "") << update;
 }
 
 }  // namespace

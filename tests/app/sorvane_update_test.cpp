@@ -386,9 +386,6 @@ INSERT INTO shop.customer (name) VALUES ('Ann'), ('Bob');
 class PostgresUpdate : public testutil::PostgresSorvaneTest {
  protected:
   PostgresUpdate() : PostgresSorvaneTest("sorvane-pgupdate") {}
-  qor::TDatabaseData Alias(const std::string& aAlias, const std::string& aDatabase) const {
-    return testutil::PostgresAlias(aAlias, aDatabase, port);
-  }
 };
 
 TEST_F(PostgresUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNothing) {

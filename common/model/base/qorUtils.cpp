@@ -214,6 +214,57 @@ std::vector<std::size_t> LeadingPairEnds(std::string_view aText, std::size_t aLe
   return ends;
 }
 
+namespace {
+
+// Calls aVisit(i, c) for each character of aText from aFrom on that stands
+// outside quoted text and opens none, until it returns true; the place it
+// stopped at, or npos.
+template <typename TVisit>
+std::size_t UtilsScanOutsideQuotes(std::string_view aText, std::size_t aFrom, TSqlQuotes aQuotes, TVisit aVisit) {
+  char quote = 0;
+  for (std::size_t i = aFrom; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (quote) {
+      if (c == '\\' && aQuotes.Escaping.find(quote) != std::string_view::npos) ++i;
+      else if (c == quote) quote = 0;
+    } else if (aQuotes.Quotes.find(c) != std::string_view::npos) {
+      quote = c;
+    } else if (aVisit(i, c)) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t ClosingParen(std::string_view aText, std::size_t aOpen, TSqlQuotes aQuotes) {
+  int depth = 0;
+  return UtilsScanOutsideQuotes(aText, aOpen, aQuotes, [&depth](std::size_t, char c) {
+    if (c == '(') ++depth;
+    return c == ')' && --depth == 0;
+  });
+}
+
+std::vector<std::string> SplitOutsideParens(std::string_view aText, char aSep, TSqlQuotes aQuotes) {
+  std::vector<std::string> parts;
+  int depth = 0;
+  std::size_t from = 0;
+  UtilsScanOutsideQuotes(aText, 0, aQuotes, [&](std::size_t i, char c) {
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == aSep && depth == 0) {
+      parts.push_back(Trim(aText.substr(from, i - from)));
+      from = i + 1;
+    }
+    return false;
+  });
+  parts.push_back(Trim(aText.substr(from)));
+  return parts;
+}
+
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
   if (from.empty()) return s;
   std::size_t pos = 0;

@@ -118,6 +118,22 @@ std::string TrimRight(std::string_view s);
 // a quoted name does not count.
 std::vector<std::size_t> LeadingPairEnds(std::string_view aText, std::size_t aLead);
 
+// Quoted text in a dialect's SQL: the characters that open and close it
+// (Quotes), and those of them within which a backslash takes the next
+// character as it is (Escaping).
+struct TSqlQuotes {
+  std::string_view Quotes;
+  std::string_view Escaping;
+};
+
+// The place of the ")" that closes the "(" at aOpen, quoted text passed
+// over; npos when it does not close.
+std::size_t ClosingParen(std::string_view aText, std::size_t aOpen, TSqlQuotes aQuotes);
+
+// The pieces of aText between its aSep outside parentheses and quoted text,
+// each trimmed; one empty piece for an empty text.
+std::vector<std::string> SplitOutsideParens(std::string_view aText, char aSep, TSqlQuotes aQuotes);
+
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
 // Splits at CR LF, lone CR and lone LF. An empty text has no lines; a final
 // line break does not add an empty line.

@@ -20,30 +20,8 @@ namespace qor {
 
 namespace {
 
-// The pieces of a text between its commas outside parentheses and quotes.
-std::vector<std::string> IBSplitTopLevelCommas(std::string_view aText) {
-  std::vector<std::string> parts;
-  int depth = 0;
-  char quote = 0;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < aText.size(); ++i) {
-    const char c = aText[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      parts.emplace_back(aText.substr(from, i - from));
-      from = i + 1;
-    }
-  }
-  parts.emplace_back(aText.substr(from));
-  return parts;
-}
+// Quoted names and literals of a query.
+constexpr TSqlQuotes kIBQuotes{"'\"", ""};
 
 // The columns of a relation a query names, by its name as written (upper
 // case unless quoted); empty when it is not known.
@@ -128,8 +106,7 @@ std::vector<std::string> SelectListNames(const std::string& aQuery, const TIBRel
       ++k;
       std::vector<std::string> columns;
       if (k < tokens.size() && tokens[k].Kind == 'p') {
-        for (const std::string& column : IBSplitTopLevelCommas(tokens[k].Text)) {
-          const std::string trimmed = Trim(column);
+        for (const std::string& trimmed : SplitOutsideParens(tokens[k].Text, ',', kIBQuotes)) {
           if (trimmed.empty()) return {};
           columns.push_back(trimmed.front() == '"' ? ReplaceAll(trimmed.substr(1, trimmed.size() - 2), "\"\"", "\"")
                                                    : UpperCase(trimmed));

@@ -166,6 +166,9 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseUnbind(bool aRule);
   // The arguments of sp_bindrule and sp_bindefault, and the statement fields.
   void ReadBindingArguments(std::string& aBound, std::string& aTable, std::string& aTarget);
+  // A binding procedure's value, quoted, N'' or a bare (dotted) name as old
+  // scripts write it; False, reading nothing, when none stands here.
+  bool ReadBindingValue(std::string& aValue);
   TFldData* BoundColumn(const std::string& aTable, const std::string& aTarget) const;
   void ParseAddMessage();
   void ParseDbOption();

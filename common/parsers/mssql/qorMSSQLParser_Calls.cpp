@@ -82,6 +82,21 @@ void TMSSQLParser::ParseAddType() {
   AddObj(dmn, true);
 }
 
+bool TMSSQLParser::ReadBindingValue(std::string& aValue) {
+  if (Sy == syStringValue) {
+    aValue = StrVal;
+    NextSym();
+    return true;
+  }
+  if (Sy != syIdent) return false;
+  aValue = Ident;
+  for (NextSym(); Sy == syPeriod; NextSym()) {
+    NextCheck(syIdent);
+    aValue += "." + Ident;
+  }
+  return true;
+}
+
 void TMSSQLParser::ReadBindingArguments(std::string& aBound, std::string& aTable, std::string& aTarget) {
   // 'object', 'table.column' | 'type' [, futureonly], positional or named
   // (@rulename, @defname, @objname, @futureonly); each value quoted, N'',
@@ -96,19 +111,11 @@ void TMSSQLParser::ReadBindingArguments(std::string& aBound, std::string& aTable
       slot = name == "@objname" ? 1 : name == "@futureonly" ? 2 : 0;
     }
     std::string value;
-    if (Sy == syStringValue) {
-      value = StrVal;
-      NextSym();
-    } else if (Sy == syIdent) {
-      value = Ident;
-      for (NextSym(); Sy == syPeriod; NextSym()) {
-        NextCheck(syIdent);
-        value += "." + Ident;
-      }
-    } else if (slot < 2) {
-      Check(syStringValue);
-    } else if (Sy != syComma && Sy != syTerminator && Sy != syEOF && Sy != sySemicolon) {
-      NextSym();
+    if (!ReadBindingValue(value)) {
+      if (slot < 2)
+        Check(syStringValue);
+      else if (Sy != syComma && Sy != syTerminator && Sy != syEOF && Sy != sySemicolon)
+        NextSym();
     }
     if (slot < 2) values[slot] = value;
     if (Sy != syComma) break;
@@ -194,18 +201,7 @@ void TMSSQLParser::ParseUnbind(bool aRule) {
     NextCheck(syEqual);
     NextSym();
   }
-  if (Sy == syStringValue) {
-    value = StrVal;
-    NextSym();
-  } else if (Sy == syIdent) {
-    value = Ident;
-    for (NextSym(); Sy == syPeriod; NextSym()) {
-      NextCheck(syIdent);
-      value += "." + Ident;
-    }
-  } else {
-    Check(syStringValue);
-  }
+  if (!ReadBindingValue(value)) Check(syStringValue);
   if (Sy == syComma) {
     NextSym();
     if (Sy == syIdent && !Ident.empty() && Ident.front() == '@') {

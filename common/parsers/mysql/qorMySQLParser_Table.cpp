@@ -856,25 +856,9 @@ void TMySQLParser::ParseReferences(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
 
 namespace {
 
-// The place of the parenthesis that closes the one opened at aOpen, or npos.
-std::size_t MySQLClosingParen(std::string_view aText, std::size_t aOpen) {
-  int depth = 0;
-  char quote = 0;
-  for (std::size_t i = aOpen; i < aText.size(); ++i) {
-    const char c = aText[i];
-    if (quote) {
-      if (c == '\\' && quote != '`') ++i;
-      else if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"' || c == '`') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
+// Quoted text: literals in '' and "" (a backslash escapes within them) and
+// names in ``.
+constexpr TSqlQuotes kMySQLQuotes{"'\"`", "'\""};
 
 // n of a check named <table>_chk_<n> (MySQL 8's name of an unnamed check),
 // the table's name taken without case; 0 for any other name.
@@ -897,8 +881,9 @@ void TMySQLParser::ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr, co
   if (!Check(syLParen)) return;
   // MySQL 8 writes a check's condition in a second pair of parentheses.
   std::string condition = SkipParenthesized();
-  while (condition.size() > 4 && condition[1] == '(' && MySQLClosingParen(condition, 0) == condition.size() - 1 &&
-         MySQLClosingParen(condition, 1) == condition.size() - 2)
+  while (condition.size() > 4 && condition[1] == '(' &&
+         ClosingParen(condition, 0, kMySQLQuotes) == condition.size() - 1 &&
+         ClosingParen(condition, 1, kMySQLQuotes) == condition.size() - 2)
     condition = condition.substr(1, condition.size() - 2);
   ctr->SetBody(" " + condition);
   // MariaDB names an unnamed check by its column, written in the column, or
@@ -1162,33 +1147,6 @@ void TMySQLParser::ReadPartitioning(TTblData* aTbl) {
 
 namespace {
 
-// The pieces of a one-line text split at aSep outside parentheses and
-// quotes, each trimmed.
-std::vector<std::string> MySQLSplitTopLevel(std::string_view aText, char aSep) {
-  std::vector<std::string> parts;
-  int depth = 0;
-  char quote = 0;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < aText.size(); ++i) {
-    const char c = aText[i];
-    if (quote) {
-      if (c == '\\' && quote != '`') ++i;
-      else if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"' || c == '`') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (c == aSep && depth == 0) {
-      parts.push_back(Trim(std::string(aText.substr(from, i - from))));
-      from = i + 1;
-    }
-  }
-  parts.push_back(Trim(std::string(aText.substr(from))));
-  return parts;
-}
-
 bool MySQLStartsWithWord(std::string_view aText, std::string_view aWord) {
   return aText.size() > aWord.size() && SameText(aText.substr(0, aWord.size()), aWord) &&
          (aText[aWord.size()] == ' ' || aText[aWord.size()] == '(' || aText[aWord.size()] == '`');
@@ -1217,9 +1175,13 @@ TMySQLPartitionList MySQLPartitionList(const std::string& aLine) {
     } else if (c == '(') {
       if (depth == 0 && MySQLStartsWithWord(TrimLeft(aLine.substr(i + 1)), "PARTITION")) {
         list.Open = i;
-        list.Close = MySQLClosingParen(aLine, i);
-        if (list.Close == std::string::npos) list.Open = std::string::npos;
-        else list.Defs = MySQLSplitTopLevel(std::string_view(aLine).substr(i + 1, list.Close - i - 1), ',');
+        list.Close = ClosingParen(aLine, i, kMySQLQuotes);
+        if (list.Close == std::string::npos) {
+          list.Open = std::string::npos;
+        } else {
+          const std::string_view defs = std::string_view(aLine).substr(i + 1, list.Close - i - 1);
+          list.Defs = SplitOutsideParens(defs, ',', kMySQLQuotes);
+        }
         return list;
       }
       ++depth;
@@ -1286,7 +1248,7 @@ bool MySQLAlterPartitioning(std::string& aLine, const std::string& aVerb, const 
   if (plural) rest = TrimLeft(std::string_view(rest).substr(10));
   auto named = [](const std::string& aText) {
     std::vector<std::string> names;
-    for (std::string name : MySQLSplitTopLevel(aText, ',')) {
+    for (std::string name : SplitOutsideParens(aText, ',', kMySQLQuotes)) {
       if (name.size() > 1 && name.front() == '`') name = name.substr(1, name.size() - 2);
       names.push_back(AnsiLowerCase(name));
     }
@@ -1298,7 +1260,8 @@ bool MySQLAlterPartitioning(std::string& aLine, const std::string& aVerb, const 
   if (aVerb == "ADD") {
     if (plural) return counted && setCount(count + std::atoi(rest.c_str()));
     if (list.Open == std::string::npos || rest.empty() || rest.front() != '(' || rest.back() != ')') return false;
-    for (const std::string& def : MySQLSplitTopLevel(std::string_view(rest).substr(1, rest.size() - 2), ','))
+    for (const std::string& def :
+         SplitOutsideParens(std::string_view(rest).substr(1, rest.size() - 2), ',', kMySQLQuotes))
       list.Defs.push_back(def);
   } else if (aVerb == "DROP") {
     if (list.Open == std::string::npos) return false;
@@ -1325,7 +1288,8 @@ bool MySQLAlterPartitioning(std::string& aLine, const std::string& aVerb, const 
       if (!isNamed(names, def)) {
         result.push_back(def);
       } else if (found++ == 0) {
-        for (const std::string& added : MySQLSplitTopLevel(std::string_view(defs).substr(1, defs.size() - 2), ','))
+        for (const std::string& added :
+             SplitOutsideParens(std::string_view(defs).substr(1, defs.size() - 2), ',', kMySQLQuotes))
           result.push_back(added);
       }
     }

@@ -168,6 +168,9 @@ class TPGSQLParser : public TCustomSQLParser {
   void ReadForeignKey(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
   void ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);
   void ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr);
+  // "(condition)" of a check or an exclusion constraint: its text as
+  // written without the parentheses, its dependencies noted on aCtr.
+  std::string ReadCondition(TCtrData* aCtr);
   void ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn = nullptr);
   // EXCLUDE ...: a check of the model marked as an exclusion constraint.
   void ReadExclusion(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr);

@@ -544,20 +544,23 @@ void TPGSQLParser::ReadDeferrable(TCtrData* aCtr) {
   }
 }
 
+std::string TPGSQLParser::ReadCondition(TCtrData* aCtr) {
+  const std::int32_t start = SyBegPos;
+  Check(syLParen);
+  NextSym();
+  ParseExpression(aCtr);
+  Check(syRParen);
+  NextSym();
+  return ExprRemoveParents(TextFrom(start));
+}
+
 void TPGSQLParser::ReadCheck(TDbObj* aOwner, std::unique_ptr<TCtrData> aCtr) {
   if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
   if (ObjAs<TTblData>(aOwner) || ObjAs<TDmnData>(aOwner)) TableOf(*aCtr, aOwner);
   aCtr->SetctType(TConstraintType::ctCheck);
   Check(syCheck);
-  // The condition's text as written, and its dependencies.
   NextSym();
-  const std::int32_t start = SyBegPos;
-  Check(syLParen);
-  NextSym();
-  ParseExpression(aCtr.get());
-  Check(syRParen);
-  NextSym();
-  aCtr->SetBody(ExprRemoveParents(TextFrom(start)));
+  aCtr->SetBody(ReadCondition(aCtr.get()));
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
   if (auto* dmn = ObjAs<TDmnData>(aOwner); dmn && dmn->fData) {
@@ -1066,13 +1069,7 @@ void TPGSQLParser::ReadExclusion(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr)
   ReadIndexParameters();
   if (Sy == syWhere) {
     NextSym();
-    const std::int32_t start = SyBegPos;
-    Check(syLParen);
-    NextSym();
-    ParseExpression(aCtr.get());
-    Check(syRParen);
-    NextSym();
-    body.append(" WHERE ").append(ExprRemoveParents(TextFrom(start)));
+    body.append(" WHERE ").append(ReadCondition(aCtr.get()));
   }
   aCtr->SetBody(body);
   ReadDeferrable(aCtr.get());

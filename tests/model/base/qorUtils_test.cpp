@@ -427,6 +427,29 @@ TEST(Strings, ParenthesesEnclosingAllOfADefaultComeOff) {
   EXPECT_EQ(LeadingPairEnds("((a", 2), (std::vector<std::size_t>{kOpen, kOpen}));
 }
 
+// Parentheses and separators inside quoted text do not count; a backslash
+// escapes a quote only within the quotes said to take it.
+TEST(Strings, ClosingParenAndSplitOutsideParensPassOverQuotedText) {
+  constexpr TSqlQuotes kPlain{"'\"", ""};
+  constexpr TSqlQuotes kBackslash{"'\"`", "'\""};
+  constexpr std::size_t kNone = std::string_view::npos;
+  EXPECT_EQ(ClosingParen("x (a, (b), ')') y", 2, kPlain), 14u);
+  EXPECT_EQ(ClosingParen("(a \"(\" b)", 0, kPlain), 8u);
+  EXPECT_EQ(ClosingParen("('\\')')", 0, kBackslash), 6u);
+  EXPECT_EQ(ClosingParen("('\\')')", 0, kPlain), 4u);
+  EXPECT_EQ(ClosingParen("(`\\`)", 0, kBackslash), 4u);
+  EXPECT_EQ(ClosingParen("((a)", 0, kPlain), kNone);
+  EXPECT_EQ(ClosingParen("(a)", 5, kPlain), kNone);
+
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitOutsideParens(" a , f(b, c) ,'d,e', \"x,y\"", ',', kPlain), (V{"a", "f(b, c)", "'d,e'", "\"x,y\""}));
+  EXPECT_EQ(SplitOutsideParens("'a\\',b', c", ',', kBackslash), (V{"'a\\',b'", "c"}));
+  EXPECT_EQ(SplitOutsideParens("'a\\',b', c", ',', kPlain), (V{"'a\\'", "b', c"}));
+  EXPECT_EQ(SplitOutsideParens("`a,b`;c", ';', kBackslash), (V{"`a,b`", "c"}));
+  EXPECT_EQ(SplitOutsideParens("", ',', kPlain), (V{""}));
+  EXPECT_EQ(SplitOutsideParens("a,", ',', kPlain), (V{"a", ""}));
+}
+
 TEST(Codec, ByteOrderMarksAndRoundTrip) {
   const std::string text = "SELECT '\xE2\x82\xAC \xC3\xA9 \xF0\x9F\x98\x80' FROM T;\r\n";
   struct Case { TqorEncode enc; std::string bom; };
