@@ -107,7 +107,9 @@ class TableDataLive : public testutil::PostgresHarness {
     const bool running = testutil::ProgramMariaDB(skip, false) != nullptr;
     maria = testutil::ProgramMariaDB(skip);
     if (!maria) SORVANE_ENGINE_MISSING(skip);
-    if (running) ASSERT_TRUE(maria->Empty()) << maria->Error();
+    if (running) {
+      ASSERT_TRUE(maria->Empty()) << maria->Error();
+    }
     const RunResult r = maria->Sql(dir, "CREATE DATABASE dst");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     testutil::ConfigureZEOS(myDst, TDatabaseType::dbMySQL, maria->Port(), "dst", "root");

@@ -222,7 +222,7 @@ TEST_P(RecordedCatalog, ColumnsComeFromTheDialectsCatalogQueries) {
   const CatalogCase& c = GetParam();
   testutil::RegisterRecordedKind();
   RecordedServer() = {};
-  RecordedServer().Answer = [&](const TSentQuery& q) {
+  RecordedServer().Answer = [&](const TSentQuery&) {
     return RecordedServer().Sent.size() == 1 ? c.exists : c.columns;
   };
   TQORConnection conn;
