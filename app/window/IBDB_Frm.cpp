@@ -782,6 +782,14 @@ void TIBDBForm::SetCommandsRunning(bool aRunning) {
 
 bool TIBDBForm::CmdCompareExecute() {
   if (CompareRunning()) return false;
+  SnapInputs();
+  ClearViews();
+  HideCmpMsg();
+  Gauge->setValue(0);
+  return RunOffThread([this] { return fCommands->CmdCompareExecute(); }, [this](bool aResult) { CompareDone(aResult); });
+}
+
+void TIBDBForm::SnapInputs() {
   // The settings are written, the log-file switch applied and the inputs
   // read here; the comparison's thread never touches a widget.
   cbSaveLogCmpClick();
@@ -789,10 +797,6 @@ bool TIBDBForm::CmdCompareExecute() {
   fTargetSnap = ReadSide(true);
   fResultSnap = S(EditFileNameUpd->text());
   SaveMainSettings();
-  ClearViews();
-  HideCmpMsg();
-  Gauge->setValue(0);
-  return RunOffThread([this] { return fCommands->CmdCompareExecute(); }, [this](bool aResult) { CompareDone(aResult); });
 }
 
 bool TIBDBForm::RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone) {

@@ -273,6 +273,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void SetCommandsRunning(bool aRunning);
   void CompareDone(bool aResult);
   TSideInput ReadSide(bool aTarget) const;
+  // Before a run off the window's thread: the settings saved and the sides read.
+  void SnapInputs();
   // The update page, built into its tab and wired to the commands.
   void BuildUpdPage();
   // Runs aWork on the worker thread with Terminate offered; aDone on the

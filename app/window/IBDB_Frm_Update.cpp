@@ -140,11 +140,7 @@ bool TIBDBForm::CmdExecuteScriptExecute() {
 
 bool TIBDBForm::CmdCompareUpdateExecute() {
   if (CompareRunning()) return false;
-  cbSaveLogCmpClick();
-  fMasterSnap = ReadSide(false);
-  fTargetSnap = ReadSide(true);
-  fResultSnap = S(EditFileNameUpd->text());
-  SaveMainSettings();
+  SnapInputs();
   HideCmpMsg();
   for (QAction* a : {CmdAddAlias, CmdCpyAlias, CmdEdtAlias, CmdDelAlias}) a->setEnabled(false);
   return RunOffThread([this] { return fCommands->CmdCompareUpdateExecute(); },

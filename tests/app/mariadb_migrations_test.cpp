@@ -221,22 +221,7 @@ TEST_F(MariaDBMigrations, ScriptEqualsTheDatabaseBuiltFromItItsDumpAndTheLiveOne
                                  "`l`.`owner` AS `owner`"})
     ASSERT_NE(dumped.find(serverForm), std::string::npos) << serverForm << "\n" << dumped;
   ASSERT_EQ(dumped.find("p2022"), std::string::npos) << dumped;
-  {
-    SCOPED_TRACE("script against the dump");
-    ExpectNoDifference({"-m:" + master, "-t:dump.sql"});
-  }
-  {
-    SCOPED_TRACE("dump against the script");
-    ExpectNoDifference({"-m:dump.sql", "-t:" + master});
-  }
-  {
-    SCOPED_TRACE("script against the live database");
-    ExpectNoDifference({"-m:" + master, "-tdb:" + db});
-  }
-  {
-    SCOPED_TRACE("live database against the script");
-    ExpectNoDifference({"-mdb:" + db, "-t:" + master});
-  }
+  ExpectNoDifferenceWithDumpAndLive(master, "dump.sql", db);
 }
 
 TEST_F(MariaDBMigrations, UpdateFromTheMigrationScriptAppliesAndConverges) {

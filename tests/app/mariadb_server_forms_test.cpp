@@ -202,22 +202,7 @@ TEST_F(MariaDBServerForms, ScriptEqualsTheDatabaseBuiltFromItAndItsDump) {
   for (const char* scriptForm : {"RESTRICT", "every book counts"})
     ASSERT_EQ(dumped.find(scriptForm), std::string::npos) << scriptForm << "\n" << dumped;
 
-  {
-    SCOPED_TRACE("script against the dump");
-    ExpectNoDifference({"-m:" + master, "-t:dump.sql"});
-  }
-  {
-    SCOPED_TRACE("dump against the script");
-    ExpectNoDifference({"-m:dump.sql", "-t:" + master});
-  }
-  {
-    SCOPED_TRACE("script against the live database");
-    ExpectNoDifference({"-m:" + master, "-tdb:" + db});
-  }
-  {
-    SCOPED_TRACE("live database against the script");
-    ExpectNoDifference({"-mdb:" + db, "-t:" + master});
-  }
+  ExpectNoDifferenceWithDumpAndLive(master, "dump.sql", db);
 }
 
 TEST_F(MariaDBServerForms, UpdateScriptFromTheMasterScriptAppliesAndConverges) {

@@ -504,12 +504,16 @@ void PGAlterTableOptions(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
   const auto mine = PGOptionsByName(aMaster.Storage.str());
   const auto theirs = PGOptionsByName(aTarget.Storage.str());
   std::string reset, set;
-  for (const auto& [name, option] : theirs)
+  for (const auto& theirOption : theirs) {
+    const std::string& name = theirOption.first;
     if (std::none_of(mine.begin(), mine.end(), [&](const auto& m) { return m.first == name; }))
       reset += (reset.empty() ? "" : ", ") + name;
-  for (const auto& [name, option] : mine)
+  }
+  for (const auto& myOption : mine) {
+    const std::string& option = myOption.second;
     if (std::none_of(theirs.begin(), theirs.end(), [&](const auto& t) { return t.second == option; }))
       set += (set.empty() ? "" : ", ") + option;
+  }
   if (!reset.empty()) add(" RESET (" + reset + ")");
   if (!set.empty()) add(" SET (" + set + ")");
 }
