@@ -246,6 +246,28 @@ std::size_t ClosingParen(std::string_view aText, std::size_t aOpen, TSqlQuotes a
   });
 }
 
+std::size_t EnclosingParens(std::string_view aText, TSqlQuotes aQuotes) {
+  // One pass: the closing place of each "(" of the leading run, so that a
+  // text nested deep is not scanned again per pair.
+  std::size_t run = 0;
+  while (run < aText.size() && aText[run] == '(') ++run;
+  if (run == 0) return 0;
+  std::vector<std::size_t> close(run, std::string_view::npos);
+  std::vector<std::size_t> open;
+  UtilsScanOutsideQuotes(aText, 0, aQuotes, [&](std::size_t i, char c) {
+    if (c == '(') {
+      open.push_back(i);
+    } else if (c == ')' && !open.empty()) {
+      if (open.back() < run) close[open.back()] = i;
+      open.pop_back();
+    }
+    return false;
+  });
+  std::size_t n = 0;
+  while (n < run && close[n] == aText.size() - 1 - n) ++n;
+  return n;
+}
+
 std::vector<std::string> SplitOutsideParens(std::string_view aText, char aSep, TSqlQuotes aQuotes) {
   std::vector<std::string> parts;
   int depth = 0;

@@ -130,6 +130,10 @@ struct TSqlQuotes {
 // over; npos when it does not close.
 std::size_t ClosingParen(std::string_view aText, std::size_t aOpen, TSqlQuotes aQuotes);
 
+// How many pairs of parentheses each enclose the whole of aText ("((a) + b)"
+// one, "((a))" two), quoted text passed over; linear in the text's length.
+std::size_t EnclosingParens(std::string_view aText, TSqlQuotes aQuotes);
+
 // The pieces of aText between its aSep outside parentheses and quoted text,
 // each trimmed; one empty piece for an empty text.
 std::vector<std::string> SplitOutsideParens(std::string_view aText, char aSep, TSqlQuotes aQuotes);

@@ -880,11 +880,13 @@ void TMySQLParser::ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr, co
   if (aTbl) ctr->SetTblName(aTbl->ObjName());
   if (!Check(syLParen)) return;
   // MySQL 8 writes a check's condition in a second pair of parentheses.
+  // Every pair but the innermost that encloses the whole is dropped.
   std::string condition = SkipParenthesized();
-  while (condition.size() > 4 && condition[1] == '(' &&
-         ClosingParen(condition, 0, kMySQLQuotes) == condition.size() - 1 &&
-         ClosingParen(condition, 1, kMySQLQuotes) == condition.size() - 2)
-    condition = condition.substr(1, condition.size() - 2);
+  if (const std::size_t pairs = EnclosingParens(condition, kMySQLQuotes); pairs > 1) {
+    // As many as leave more than "(x)"; a deep nest is cut at once, not per pair.
+    const std::size_t drop = std::min(pairs - 1, (condition.size() - 3) / 2);
+    condition = condition.substr(drop, condition.size() - 2 * drop);
+  }
   ctr->SetBody(" " + condition);
   // MariaDB names an unnamed check by its column, written in the column, or
   // CONSTRAINT_<n>, the n-th of the table; MySQL 8 names each

@@ -429,6 +429,21 @@ TEST(Strings, ParenthesesEnclosingAllOfADefaultComeOff) {
 
 // Parentheses and separators inside quoted text do not count; a backslash
 // escapes a quote only within the quotes said to take it.
+// The pairs that enclose a whole text, counted in one pass also for a nest
+// deeper than any script writes.
+TEST(Strings, EnclosingParensCountsOnlyPairsAroundTheWhole) {
+  constexpr TSqlQuotes kQuotes{"'\"`", "'\""};
+  const struct {
+    std::string_view Text;
+    std::size_t Pairs;
+  } cases[] = {{"a > 0", 0},       {"(a > 0)", 1},          {"((a > 0))", 2},     {"((a) + (b))", 1},
+               {"(a) + (b)", 0},   {"((')'))", 2},          {"(('\\')'))", 2},  {"(((a)", 0},
+               {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(EnclosingParens(c.Text, kQuotes), c.Pairs) << c.Text;
+  const std::string deep = std::string(100000, '(') + "a" + std::string(100000, ')');
+  EXPECT_EQ(EnclosingParens(deep, kQuotes), 100000u);
+}
+
 TEST(Strings, ClosingParenAndSplitOutsideParensPassOverQuotedText) {
   constexpr TSqlQuotes kPlain{"'\"", ""};
   constexpr TSqlQuotes kBackslash{"'\"`", "'\""};
