@@ -451,9 +451,17 @@ std::string PGComparedForm(std::string_view aText) {
   }
   toks = live();
   match = pairs();
-  // Parentheses that precedence does not need, innermost first.
+  // Parentheses that precedence does not need, innermost first. Each pair
+  // scans what it holds: a nest deeper than any text a server prints keeps
+  // its parentheses, so that such a text costs no time per pair.
+  constexpr std::size_t kPGFormDeepest = 200;
+  std::size_t deepest = 0;
+  for (std::size_t k = 0, depth = 0; k < toks.size(); ++k) {
+    if (PGFormIs(toks[k], "(")) deepest = std::max(deepest, ++depth);
+    else if (PGFormIs(toks[k], ")") && depth > 0) --depth;
+  }
   std::vector<std::size_t> open;
-  for (std::size_t k = 0; k < toks.size(); ++k) {
+  for (std::size_t k = 0; deepest <= kPGFormDeepest && k < toks.size(); ++k) {
     if (PGFormIs(toks[k], "(")) {
       open.push_back(k);
       continue;
