@@ -138,12 +138,8 @@ TEST_F(PostgresScripts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersionInOnePass
   run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
 
   // The script against the database psql built from it.
-  RunResult r = run.Sorvane({"-m:master.sql", "-tdb:M", "-r:same.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(run.Read("same.sql"), "") << r.Err;
-  r = run.Sorvane({"-mdb:M", "-t:master.sql", "-r:same-live.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(run.Read("same-live.sql"), "") << r.Err;
+  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
+  RunResult r;
 
   // The script against the older database: psql runs the update in one
   // transaction, the rows stay, and a second comparison finds nothing.
