@@ -638,7 +638,11 @@ void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbO
     fld->SetDefValue(NormalizePGDefault(fld->DefValue()));
     ApplyTypeName(*fld, RowText(aQuery, "DATA_TYPE"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
                   RowInt(aQuery, "SCALE"));
-    if (const std::int32_t precision = RowInt(aQuery, "TIME_PREC"); precision > 0) fld->Precision = precision;
+    // A time type's precision 0 is a precision: no precision reads as NULL.
+    if (!RowText(aQuery, "TIME_PREC").empty()) {
+      fld->Precision = RowInt(aQuery, "TIME_PREC");
+      fld->ZeroPrecision = fld->Precision == 0;
+    }
     if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) fld->SetCollation(RowText(aQuery, "COLLNAME"));
     if (const std::int32_t statistics = RowInt(aQuery, "ATTSTATTARGET"); statistics >= 0)
       fld->EditRare().Statistics = statistics;

@@ -80,7 +80,8 @@ class TPGDBExtract : public TCustomDBExtract {
   std::vector<std::string> ConstraintsSQL(char aKind) const;
   // The text after EXCLUDE of an exclusion constraint's definition, as a
   // script's is read.
-  std::string ExclusionBody(const std::string& aDefinition) const;
+  std::string ExclusionBody(const std::string& aDefinition, const std::string& aIndexOptions,
+                            const std::string& aIndexSpace) const;
   // Scalar sub-selects, one line, that give the names of a key's columns
   // as aPrefix1, aPrefix2 ... from the attribute numbers in aKeyArray.
   static std::string KeyColumnsSQL(const std::string& aRelation, const std::string& aKeyArray,

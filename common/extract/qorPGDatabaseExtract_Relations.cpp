@@ -214,6 +214,8 @@ TLines TPGDBExtract::TablesSQL() const {
                                                                      : "        c.reltriggers > 0 AS hastriggers,",
                  AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x) ? "        c.relpersistence," : "",
                  "        pg_catalog.array_to_string(c.reloptions, chr(10)) as reloptions,",
+                 "        (select pg_catalog.array_to_string(tt.reloptions, chr(10)) from pg_catalog.pg_class tt"
+                 " where tt.oid = c.reltoastrelid) as toast_options,",
                  "        c.oid, d.description"};
   const std::string parents =
       "(select string_agg(pg_catalog.quote_ident(pn.nspname) || '.' || pg_catalog.quote_ident(pc.relname), ', '"
@@ -273,8 +275,13 @@ void TPGDBExtract::ExtractTables() {
     }
     ReadRelation(*columns, *tbl, tbl->Flds, !partition);
     tbl->NoLogging = v9 && RowText(q, "RELPERSISTENCE") == "u";
-    if (const std::string options = RowText(q, "RELOPTIONS"); !options.empty())
-      tbl->Storage = PgWithOptions(SplitLines(options));
+    // The options of its TOAST table are the table's, named toast.*, as a
+    // script sets them.
+    std::vector<std::string> options = SplitLines(RowText(q, "RELOPTIONS"));
+    for (const std::string& option : SplitLines(RowText(q, "TOAST_OPTIONS")))
+      if (!option.empty()) options.push_back("toast." + option);
+    std::erase_if(options, [](const std::string& aOption) { return aOption.empty(); });
+    if (!options.empty()) tbl->Storage = PgWithOptions(std::move(options));
     TTblData* filed = AddObj(std::move(tbl));
     if (filed && (!filed->Rare().Partition2.empty() || !filed->Rare().Inherits.empty())) children.push_back(filed);
     AppProcessMessages();
@@ -587,17 +594,32 @@ void TPGDBExtract::ExtractIndexes() {
   CloseQuery();
 }
 
-std::string TPGDBExtract::ExclusionBody(const std::string& aDefinition) const {
-  // "EXCLUDE USING gist (c WITH =) WHERE ((c > 0)) DEFERRABLE": the words
-  // after EXCLUDE, the predicate in the form a script's reads to, the
-  // deferral left to the constraint's flags.
+std::string TPGDBExtract::ExclusionBody(const std::string& aDefinition, const std::string& aIndexOptions,
+                                        const std::string& aIndexSpace) const {
+  // "EXCLUDE USING gist (c WITH =) INCLUDE (d) WITH (fillfactor='70')
+  // WHERE ((c > 0)) DEFERRABLE": the words after EXCLUDE, the storage
+  // options as the catalog keeps them and the index's tablespace (which the
+  // server leaves out) before the predicate, the predicate in the form a
+  // script's reads to, the deferral left to the constraint's flags.
   std::string body = ServerText(aDefinition);
   if (body.starts_with("EXCLUDE ")) body.erase(0, 8);
   for (const std::string_view tail : {" INITIALLY DEFERRED", " DEFERRABLE"})
     if (body.ends_with(tail)) body.erase(body.size() - tail.size());
-  if (const std::size_t where = body.find(" WHERE ("); where != std::string::npos)
-    body = body.substr(0, where + 7) + fParser->ExprRemoveParents(body.substr(where + 7));
-  return body;
+  std::string where;
+  if (const std::size_t at = body.find(" WHERE ("); at != std::string::npos) {
+    where = " WHERE " + fParser->ExprRemoveParents(body.substr(at + 7));
+    body.erase(at);
+  }
+  const std::size_t open = body.find('(');
+  const std::size_t close = open == std::string::npos ? open : ClosingParen(body, open, kPGExtractQuotes);
+  if (close != std::string::npos) {
+    std::string tail = body.substr(close + 1);
+    body.erase(close + 1);
+    if (tail.starts_with(" INCLUDE (")) body += tail.substr(0, ClosingParen(tail, 9, kPGExtractQuotes) + 1);
+  }
+  if (const std::string with = PgWithOptions(SplitLines(aIndexOptions)); !with.empty()) body += " " + with;
+  if (!aIndexSpace.empty()) body += " USING INDEX TABLESPACE " + PGQuoteIdent(aIndexSpace);
+  return body + where;
 }
 
 TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
@@ -606,7 +628,13 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
   if (aKind == 'f')
     lines.insert(lines.end(), {"t2.relname as relfname, n2.nspname as relfschema, c.confrelid,",
                                "c.confupdtype, c.confdeltype, c.confmatchtype,"});
-  if (aKind == 'x') lines.push_back("pg_catalog.pg_get_constraintdef(c.oid) as condef,");
+  if (aKind == 'x')
+    lines.insert(lines.end(),
+                 {"pg_catalog.pg_get_constraintdef(c.oid) as condef,",
+                  "(select pg_catalog.array_to_string(ci.reloptions, chr(10)) from pg_catalog.pg_class ci"
+                  " where ci.oid = c.conindid) as index_options,",
+                  "(select ts.spcname from pg_catalog.pg_class ci join pg_catalog.pg_tablespace ts"
+                  " on ts.oid = ci.reltablespace where ci.oid = c.conindid) as index_space,"});
   if (aKind == 'c')
     lines.push_back(AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x)
                         ? "pg_get_expr(c.conbin, c.conrelid) AS consrc,"
@@ -668,7 +696,7 @@ void TPGDBExtract::ExtractConstraints(char aKind) {
     if (aKind == 'c') ctr->SetBody(fParser->ExprRemoveParents(ServerText(RowText(q, "CONSRC"))));
     if (aKind == 'x') {
       ctr->Exclusion = true;
-      ctr->SetBody(ExclusionBody(RowText(q, "CONDEF")));
+      ctr->SetBody(ExclusionBody(RowText(q, "CONDEF"), RowText(q, "INDEX_OPTIONS"), RowText(q, "INDEX_SPACE")));
     }
     ReadKeyColumns(q, ctr->Flds, "fld");
     ctr->CheckSysName();

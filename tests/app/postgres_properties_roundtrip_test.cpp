@@ -84,9 +84,7 @@ TEST_F(PostgresProperties, ScriptsGiveTheExactUpdate) {
       {"view options and check option",
        "CREATE TABLE t (a int);\nCREATE VIEW v WITH (security_barrier) AS SELECT a FROM t WHERE a > 0 WITH LOCAL CHECK OPTION;\n",
        "CREATE TABLE t (a int);\nCREATE VIEW v AS SELECT a FROM t WHERE a > 0;\n",
-       "/* Alter View (Drop, Create)... */\r\n/* Drop altered view: v */\r\nDROP VIEW public.v\r\n;\r\n\r\n"
-       "/* Create altered view: v */\r\nSET SEARCH_PATH=public;\r\n\r\n/* Create view: v (ViwData.CreateDependDef) */\r\n"
-       "CREATE VIEW public.v(\r\na) WITH (check_option=local, security_barrier=true)\r\n AS \r\nSELECT a FROM t WHERE a > 0\r\n;\r\n\r\n"},
+       "ALTER VIEW public.v SET (check_option=local, security_barrier=true)\r\n;\r\n\r\n"},
       {"equal properties written apart compare equal",
        "CREATE UNLOGGED TABLE t (a text COLLATE \"C\", r int4range, b bit, EXCLUDE USING gist (r WITH &&))\n"
        "  WITH (fillfactor = 70);\nCREATE INDEX i ON t (a) INCLUDE (b) WITH (fillfactor='90');\n"

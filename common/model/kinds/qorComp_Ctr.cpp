@@ -623,4 +623,30 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
   if (lastPhaseWrote) exec.AddComment("\r\n");
 }
 
+std::vector<std::string> PgExclusionIncluded(std::string_view aBody) {
+  std::vector<std::string> names;
+  const std::size_t at = aBody.find(" INCLUDE (");
+  if (at == std::string_view::npos) return names;
+  std::string name;
+  bool quoted = false;
+  for (std::size_t i = at + 10; i < aBody.size(); ++i) {
+    const char c = aBody[i];
+    if (c == '"') {
+      if (quoted && i + 1 < aBody.size() && aBody[i + 1] == '"') {
+        name += c;
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (!quoted && (c == ',' || c == ')')) {
+      names.push_back(name);
+      name.clear();
+      if (c == ')') break;
+    } else if (quoted || c != ' ') {
+      name += c;
+    }
+  }
+  return names;
+}
+
 }  // namespace qor

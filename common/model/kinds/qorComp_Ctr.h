@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/objects/qorClasses.h"
 #include "model/kinds/qorComp_Tbl.h"
@@ -137,6 +138,10 @@ class TCtrData : public TDbObj {
   TRareString fRefSchema;
   TRarePartOf<TRarePart> fRare;
 };
+// The columns a PostgreSQL exclusion constraint's body INCLUDEs, unquoted:
+// the server names the constraint after them too.
+std::vector<std::string> PgExclusionIncluded(std::string_view aBody);
+
 // The arena hands objects out in 16-byte steps: a constraint takes fourteen.
 static_assert(sizeof(TCtrData) <= 224);
 

@@ -8,6 +8,7 @@
 #include "model/compare/qorComparePasses.h"
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/compare/qorSorvane.h"
 
@@ -156,8 +157,26 @@ void RecreatePGType(TSorvane& s, TDmnData& M, TDmnData& T) {
     for (auto& entry : tbl.Flds)
       if (entry.Obj && entry.Obj->ObjCreated() && ColumnOfType(*entry.Obj, T)) columns.emplace_back(&tbl, entry.Obj.get());
   });
+  // Routines whose parameters or result are of the type, and domains over
+  // it, keep the old type from being dropped: they are carried along.
+  std::vector<std::pair<TPrcData*, TPrcData*>> routines;
+  ForEachOf<TPrcData>(target.Prc, [&](TPrcData& prc) {
+    auto* m = ObjAs<TPrcData>(prc.RefObj());
+    if (!prc.ObjCreated() || !m) return;
+    for (const TOwnedNamedList<TFldData>* list : {&prc.Params, &prc.Returns})
+      for (const auto& entry : *list)
+        if (entry.Obj && ColumnOfType(*entry.Obj, T)) {
+          routines.emplace_back(m, &prc);
+          return;
+        }
+  });
+  std::vector<std::pair<TDmnData*, TDmnData*>> domains;
+  ForEachOf<TDmnData>(target.Dmn, [&](TDmnData& dmn) {
+    auto* m = ObjAs<TDmnData>(dmn.RefObj());
+    if (&dmn != &T && dmn.ObjCreated() && m && dmn.fData && ColumnOfType(*dmn.fData, T)) domains.emplace_back(m, &dmn);
+  });
   const int start = exec.StatementsCount();
-  if (columns.empty()) {
+  if (columns.empty() && routines.empty() && domains.empty()) {
     T.DropDependDef();
     M.CreateDependDef();
   } else {
@@ -178,10 +197,19 @@ void RecreatePGType(TSorvane& s, TDmnData& M, TDmnData& T) {
     auto add = [&](const std::string& aText) {
       exec.Add(aText, TStatType::stStatement, M.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
     };
+    // A routine is dropped while its signature still names the type, and
+    // made anew over the new one; a domain over the type is made anew over
+    // the new one in its turn, taking its own columns along.
+    for (auto [m, t] : routines) {
+      t->DropDependDef();
+      m->SetObjCreated(false);
+    }
     add("ALTER " + kind + T.ObjFullName() + " RENAME TO " + T.QuoteIdent(aside));
     T.SetObjCreated(false);
     M.SetObjCreated(false);
     M.CreateDependDef();
+    for (auto [m, t] : domains) RecreatePGType(s, *m, *t);
+    for (auto [m, t] : routines) m->CreateDependDef();
     for (auto [tbl, fld] : columns) {
       const std::string alter = "ALTER TABLE " + tbl->ObjFullName() + " ALTER COLUMN " + fld->QuoteIdent(fld->ObjName());
       // A default of the old type cannot be cast: it goes and comes back.
@@ -269,7 +297,8 @@ std::vector<TDmnData::TPGCheck> PGChecksOf(const TDmnData& aDmn) {
 // PostgreSQL alters a domain's default, nullability and checks in place; a
 // new base type takes a new domain.
 void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
-  if (!M || !T) return;
+  // A domain made anew over a type made anew before it is the master's.
+  if (!M || !T || !T->ObjCreated()) return;
   if (M->PGOptions->PGType || T->PGOptions->PGType) {
     AlterPGType(s, *M, *T);
     return;

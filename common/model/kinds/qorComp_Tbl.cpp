@@ -198,7 +198,8 @@ bool TFldData::SameTextsAs(const TFldData& aOther) const {
       FncByDescriptor == o.FncByDescriptor && FncDeterministic == o.FncDeterministic &&
       NotForReplication == o.NotForReplication && RowGuidCol == o.RowGuidCol && Persisted == o.Persisted &&
       RefToType == o.RefToType && WithTimeZone == o.WithTimeZone && WithLocalTimeZone == o.WithLocalTimeZone &&
-      ForBitData == o.ForBitData && JavaLang == o.JavaLang && LengthInChars == o.LengthInChars;
+      ForBitData == o.ForBitData && JavaLang == o.JavaLang && LengthInChars == o.LengthInChars &&
+      ZeroPrecision == o.ZeroPrecision;
   const bool sameNumbers = FieldType == o.FieldType && NumericFieldType == o.NumericFieldType &&
                            FieldLength == o.FieldLength && CharLength == o.CharLength && FldType == o.FldType &&
                            Precision == o.Precision && Scale == o.Scale && BlobSubType == o.BlobSubType &&
@@ -329,6 +330,7 @@ void TFldData::AssignDataType(const TFldData& fData) {
   FieldLength = fData.FieldLength;
   CharLength = fData.CharLength;
   LengthInChars = fData.LengthInChars;
+  ZeroPrecision = fData.ZeroPrecision;
   FldType = fData.FldType;
   Precision = fData.Precision;
   Scale = fData.Scale;
@@ -427,7 +429,7 @@ std::string TFldData::FieldTypeDef() const {
     s = LowerCase(s);
     if (FieldType == T::iftTime || FieldType == T::iftTimeStamp || FieldType == T::iftTimeTZ ||
         FieldType == T::iftTimeStampTZ) {
-      if (Precision != 0) s += Parens(Precision);
+      if (Precision != 0 || ZeroPrecision) s += Parens(Precision);
       if (FieldType == T::iftTimeTZ || FieldType == T::iftTimeStampTZ) s += " with time zone";
     }
     if ((FieldType == T::iftBit || FieldType == T::iftVarBit) && CharLength > 0) s += Parens(CharLength);

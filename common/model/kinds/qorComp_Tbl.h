@@ -64,6 +64,9 @@ bool RenderAlike(const TDbObj& a, const TDbObj& b);
 // server keeps it ("fillfactor=70", "security_barrier=true"), sorted so that
 // the orders of a script and of the catalog agree; empty without options.
 std::string PgWithOptions(std::vector<std::string> aOptions);
+// What turns the WITH (...) options aTheirs into aMine, both as
+// PgWithOptions writes them: the names to RESET and the options to SET.
+std::pair<std::string, std::string> PGOptionChanges(std::string_view aMine, std::string_view aTheirs);
 // The character set a Firebird collation belongs to, upper-cased; empty for
 // a collation the server does not ship.
 std::string_view IBCollationCharSet(std::string_view aCollation);
@@ -337,6 +340,9 @@ class TFldData : public TDbObj {
   // Oracle: the length counts characters (VARCHAR2(10 CHAR)), not bytes,
   // which is the default of NLS_LENGTH_SEMANTICS.
   bool LengthInChars : 1 = false;
+  // PostgreSQL: a time type's precision written as 0 (timestamp(0)), which
+  // Precision 0, the type without one, cannot tell.
+  bool ZeroPrecision : 1 = false;
 
   // The type of a PostgreSQL identity column's sequence: the column's.
   std::string PgIdentityType() const;

@@ -70,11 +70,11 @@ std::string TFldData::PgTypeDef() const {
         break;
       case T::iftTime:
       case T::iftTimeStamp:
-        if (Precision != 0) s += Parens(Precision);
+        if (Precision != 0 || ZeroPrecision) s += Parens(Precision);
         break;
       case T::iftTimeTZ:
       case T::iftTimeStampTZ:
-        if (Precision != 0) s += Parens(Precision);
+        if (Precision != 0 || ZeroPrecision) s += Parens(Precision);
         s += " with time zone";
         break;
       default: break;
@@ -135,7 +135,42 @@ std::string PGUnquoted(std::string_view aPart) {
   return s;
 }
 
+// The options of a WITH (...) clause PgWithOptions wrote, by name: each
+// "name=value" as written there.
+std::vector<std::pair<std::string, std::string>> PGOptionsByName(std::string_view aWith) {
+  std::vector<std::pair<std::string, std::string>> options;
+  if (!aWith.starts_with("WITH (") || !aWith.ends_with(")")) return options;
+  aWith = aWith.substr(6, aWith.size() - 7);
+  std::size_t from = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i <= aWith.size(); ++i) {
+    if (i < aWith.size() && aWith[i] == '\'') quoted = !quoted;
+    if (i < aWith.size() && (aWith[i] != ',' || quoted)) continue;
+    const std::string option(Trim(std::string(aWith.substr(from, i - from))));
+    options.emplace_back(option.substr(0, option.find('=')), option);
+    from = i + 1;
+  }
+  return options;
+}
+
 }  // namespace
+
+std::pair<std::string, std::string> PGOptionChanges(std::string_view aMine, std::string_view aTheirs) {
+  const auto mine = PGOptionsByName(aMine);
+  const auto theirs = PGOptionsByName(aTheirs);
+  std::string reset, set;
+  for (const auto& theirOption : theirs) {
+    const std::string& name = theirOption.first;
+    if (std::none_of(mine.begin(), mine.end(), [&](const auto& m) { return m.first == name; }))
+      reset += (reset.empty() ? "" : ", ") + name;
+  }
+  for (const auto& myOption : mine) {
+    const std::string& option = myOption.second;
+    if (std::none_of(theirs.begin(), theirs.end(), [&](const auto& t) { return t.second == option; }))
+      set += (set.empty() ? "" : ", ") + option;
+  }
+  return {reset, set};
+}
 
 std::string PGTableKey(std::string_view aName) {
   bool quoted = false;

@@ -223,7 +223,9 @@ bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMy
       if (t.GlobalTemporary != r->GlobalTemporary || t.TblOnCommit != r->TblOnCommit) t.Compare = false;
       break;
     case TDatabaseType::dbPostgreSQL:
-      if (t.NoLogging != r->NoLogging || t.Storage != r->Storage) t.Compare = false;
+      if (t.NoLogging != r->NoLogging || t.Storage != r->Storage ||
+          PGPartitionKey(t.Rare().Partition1) != PGPartitionKey(r->Rare().Partition1))
+        t.Compare = false;
       break;
     case TDatabaseType::dbMySQL:
       if (t.MySQLOptions().Engine != r->MySQLOptions().Engine) t.Compare = false;
@@ -473,24 +475,6 @@ void CreateTableFields(TSorvane& s) {
 
 namespace {
 
-// The options of a WITH (...) clause PgWithOptions wrote, by name: each
-// "name=value" as written there.
-std::vector<std::pair<std::string, std::string>> PGOptionsByName(std::string_view aWith) {
-  std::vector<std::pair<std::string, std::string>> options;
-  if (!aWith.starts_with("WITH (") || !aWith.ends_with(")")) return options;
-  aWith = aWith.substr(6, aWith.size() - 7);
-  std::size_t from = 0;
-  bool quoted = false;
-  for (std::size_t i = 0; i <= aWith.size(); ++i) {
-    if (i < aWith.size() && aWith[i] == '\'') quoted = !quoted;
-    if (i < aWith.size() && (aWith[i] != ',' || quoted)) continue;
-    const std::string option(Trim(std::string(aWith.substr(from, i - from))));
-    options.emplace_back(option.substr(0, option.find('=')), option);
-    from = i + 1;
-  }
-  return options;
-}
-
 // UNLOGGED and the storage options of a PostgreSQL table are set in place:
 // the options the master lacks are reset, its own set.
 void PGAlterTableOptions(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
@@ -500,20 +484,18 @@ void PGAlterTableOptions(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
     exec.Add(head + aText, TStatType::stStatement, aTarget.ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
   };
   if (aMaster.NoLogging != aTarget.NoLogging) add(aMaster.NoLogging ? " SET UNLOGGED" : " SET LOGGED");
+  // The server alters no partition key, and making the table anew would
+  // drop its partitions and their rows: the change is left to the DBA,
+  // named in the script and in the warnings.
+  const std::string& partitioning = aMaster.Rare().Partition1;
+  if (PGPartitionKey(partitioning) != PGPartitionKey(aTarget.Rare().Partition1)) {
+    TStatement* st = exec.AddComment(BlockComment(
+        "The partitioning of an existing table cannot be changed in place: " + aTarget.ObjFullName() +
+        (partitioning.empty() ? std::string(" not partitioned") : " PARTITION BY " + partitioning)));
+    s.WrnScript().Add("Partitioning not changed: " + aMaster.RefObjName() + "/", st);
+  }
   if (aMaster.Storage == aTarget.Storage) return;
-  const auto mine = PGOptionsByName(aMaster.Storage.str());
-  const auto theirs = PGOptionsByName(aTarget.Storage.str());
-  std::string reset, set;
-  for (const auto& theirOption : theirs) {
-    const std::string& name = theirOption.first;
-    if (std::none_of(mine.begin(), mine.end(), [&](const auto& m) { return m.first == name; }))
-      reset += (reset.empty() ? "" : ", ") + name;
-  }
-  for (const auto& myOption : mine) {
-    const std::string& option = myOption.second;
-    if (std::none_of(theirs.begin(), theirs.end(), [&](const auto& t) { return t.second == option; }))
-      set += (set.empty() ? "" : ", ") + option;
-  }
+  const auto [reset, set] = PGOptionChanges(aMaster.Storage.str(), aTarget.Storage.str());
   if (!reset.empty()) add(" RESET (" + reset + ")");
   if (!set.empty()) add(" SET (" + set + ")");
 }

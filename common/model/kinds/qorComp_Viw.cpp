@@ -12,6 +12,7 @@
 #include "model/kinds/qorComp_Trg.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/compare/qorSorvane.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/runtime/qorStackRoom.h"
 
 namespace qor {
@@ -146,6 +147,32 @@ std::string TViwData::Def() const {
 
 std::string TViwData::DropDef() const { return CompExclude ? std::string() : "DROP VIEW " + ObjFullName(); }
 
+namespace {
+
+// The defaults of a PostgreSQL view's columns (which an INSERT through the
+// view takes) are set apart from the view: those of aViw that aTarget's
+// columns lack or hold otherwise are set, those aTarget has alone dropped.
+// Without aTarget, the view is new.
+void PGAlterViewDefaults(const TViwData& aViw, const TViwData* aTarget, TCustomSQLExec& aExec) {
+  const std::string head = "ALTER VIEW " + (aTarget ? aTarget->ObjFullName() : aViw.ObjFullName()) + " ALTER COLUMN ";
+  const auto add = [&](const TFldData& aColumn, const std::string& aChange) {
+    aExec.Add(head + aColumn.QuoteIdent(aColumn.ObjName()) + aChange, TStatType::stStatement, aViw.ObjName(),
+              TDbObject::dboView, TDbOperation::odbAlter);
+  };
+  for (const auto& entry : aViw.Flds) {
+    const TFldData* fld = entry.Obj.get();
+    if (!fld) continue;
+    const TFldData* other = aTarget ? aTarget->Flds.FindObject(entry.Name) : nullptr;
+    const std::string mine = fld->DefValue();
+    const std::string theirs = other ? other->DefValue() : std::string();
+    if (mine == theirs || (!mine.empty() && !theirs.empty() && PGComparedForm(mine) == PGComparedForm(theirs)))
+      continue;
+    add(*fld, mine.empty() ? " DROP DEFAULT" : " SET DEFAULT " + mine);
+  }
+}
+
+}  // namespace
+
 void TViwData::CreateDependDef() {
   if (ObjCreated()) return;
   DependWalkStep(ObjName());
@@ -164,6 +191,7 @@ void TViwData::CreateDependDef() {
   exec->SetCurrentSchema(Schema());
   exec->AddComment(GenComment("Create view: " + ObjName() + " (ViwData.CreateDependDef)"));
   exec->Add(CreateDef(), TStatType::stStatement, ObjName(), TDbObject::dboView, TDbOperation::odbCreate);
+  if (DatabaseType() == dbPostgreSQL) PGAlterViewDefaults(*this, nullptr, *exec);
   SetObjCreated(true);
   // The target now holds the master's text.
   if (IsMaster(*this) && RefObj()) RefObj()->SetCurrentDefinition(CurrentDefinition());
@@ -324,6 +352,21 @@ void CreateViews(TSorvane& aSorvane) {
   if (any) exec.AddComment("\r\n");
 }
 
+namespace {
+
+// A PostgreSQL view that differs from its counterpart in its options alone:
+// they are set and reset in place, which keeps what depends on the view.
+bool PGViewOptionsOnly(TViwData& aMaster, const TViwData& aTarget) {
+  if (aMaster.Options == aTarget.Options) return false;
+  const std::string mine = aMaster.Options;
+  aMaster.Options = aTarget.Options;
+  const bool same = SameViewDefinition(aMaster.Def(), aTarget.CurrentDefinition(), dbPostgreSQL);
+  aMaster.Options = mine;
+  return same;
+}
+
+}  // namespace
+
 void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
   const bool descriptions = aCompareObjects.Contains(TCmpObjType::coDescription);
   const TDatabaseType type = aTObjs.DatabaseType();
@@ -333,7 +376,23 @@ void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjS
     auto* target = viw ? ObjAs<TViwData>(viw->RefObj()) : nullptr;
     if (!viw || viw->CompExclude || !target) continue;
     const bool marked = viw->ReCreate();
-    if (marked || !SameViewDefinition(viw->CurrentDefinition(), target->CurrentDefinition(), type)) {
+    const bool optionsOnly = !marked && type == dbPostgreSQL && PGViewOptionsOnly(*viw, *target);
+    if (optionsOnly) {
+      const auto [reset, set] = PGOptionChanges(viw->Options, target->Options);
+      const std::string head = "ALTER VIEW " + target->ObjFullName();
+      for (const std::string& change : {reset.empty() ? reset : " RESET (" + reset + ")",
+                                        set.empty() ? set : " SET (" + set + ")"})
+        if (!change.empty())
+          aSQLExec.Add(head + change, TStatType::stStatement, target->ObjName(), TDbObject::dboView,
+                       TDbOperation::odbAlter);
+      target->SetCurrentDefinition(viw->CurrentDefinition());
+    }
+    const bool kept =
+        !marked && (optionsOnly || SameViewDefinition(viw->CurrentDefinition(), target->CurrentDefinition(), type));
+    // A view made anew on the way (its columns' types changed) got its
+    // defaults with it.
+    if (kept && type == dbPostgreSQL && target->ObjCreated()) PGAlterViewDefaults(*viw, target, aSQLExec);
+    if (!kept) {
       if (!any) aSQLExec.AddComment(viw->GenComment("Alter View (Drop, Create)..."));
       any = true;
       const std::string why = marked ? " (recreate)" : "";

@@ -707,12 +707,17 @@ bool PgLabelOf(const std::string& aName, std::string_view aLabel, std::string& a
 
 // The column names joined by "_", as the server joins them into a name
 // (it stops once the name is longer than the limit).
-std::string PgColumnsPart(const TOwnedNamedList<TFldData>& aFlds) {
+std::string PgColumnsPart(const TOwnedNamedList<TFldData>& aFlds, const std::vector<std::string>& aIncluded = {}) {
   const std::size_t limit = DialectTraits(TDatabaseType::dbPostgreSQL).NameLimit.Length;
   std::string columns;
   for (const auto& fld : aFlds) {
     if (!columns.empty()) columns += "_";
     columns += fld.Name;
+    if (columns.size() > limit) return columns;
+  }
+  for (const std::string& name : aIncluded) {
+    if (!columns.empty()) columns += "_";
+    columns += name;
     if (columns.size() > limit) break;
   }
   return columns;
@@ -740,7 +745,8 @@ bool TDbObj::PgCheckSysName() const {
     case TConstraintType::ctCheck: {
       // An exclusion constraint is named as a key: tab_cols_excl.
       if (ctr->Exclusion)
-        return PgLabelOf(fObjName, "excl", label) && fObjName == PgObjectName(table, PgColumnsPart(ctr->Flds), label);
+        return PgLabelOf(fObjName, "excl", label) &&
+               fObjName == PgObjectName(table, PgColumnsPart(ctr->Flds, PgExclusionIncluded(Body())), label);
       // tab_check, or tab_col_check when the check reads one column.
       if (!PgLabelOf(fObjName, "check", label)) return false;
       if (fObjName == PgObjectName(table, {}, label)) return true;

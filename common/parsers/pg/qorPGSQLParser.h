@@ -142,6 +142,7 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseCreate();
   void ParseAlter();
   void ParseAlterTable();
+  void ParseAlterView();
   void ParseDrop();
   // DROP TABLE | VIEW | INDEX | SEQUENCE | TYPE | DOMAIN | FUNCTION |
   // PROCEDURE | ROUTINE, from the kind's word: the objects named go from the model.
@@ -343,6 +344,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // WITH's (option [= value], ...) of an index, table or view, each option
   // "name=value" as the server keeps it.
   std::vector<std::string> ReadStorageOptions();
+  // INCLUDE, WITH and USING INDEX TABLESPACE of an exclusion constraint, as text.
+  std::string ReadExclusionIndexParameters();
   // A FROM item entered into the innermost scope in its first pass.
   void AddScopeTable(const std::string& aQualified, const std::string& aBare, const std::string& aAlias);
   // The index elements: plain columns into the index, anything else makes

@@ -605,6 +605,10 @@ void TPGSQLParser::ParseAlter() {
     SkipStatement();
     return;
   }
+  if (IsWord("VIEW")) {
+    ParseAlterView();
+    return;
+  }
   static constexpr std::string_view kOtherKinds[] = {
       "SCHEMA", "FUNCTION", "PROCEDURE", "ROUTINE", "AGGREGATE", "TYPE", "DOMAIN", "OPERATOR", "DATABASE",
       "TRUSTED", "PROCEDURAL", "LANGUAGE", "SEQUENCE", "VIEW", "INDEX", "MATERIALIZED", "ROLE", "EXTENSION",
@@ -652,7 +656,60 @@ std::vector<std::string> PgStorageOptionsOf(std::string_view aWith) {
   return options;
 }
 
+// The WITH (...) options aWith after SET (aSet) or RESET of aOptions.
+std::string PgChangedOptions(const std::string& aWith, const std::vector<std::string>& aOptions, bool aSet) {
+  std::vector<std::string> kept = PgStorageOptionsOf(aWith);
+  std::erase_if(kept, [&](const std::string& aKept) {
+    const std::string name = aKept.substr(0, aKept.find('='));
+    return std::any_of(aOptions.begin(), aOptions.end(),
+                       [&](const std::string& o) { return o.substr(0, o.find('=')) == name; });
+  });
+  if (aSet) kept.insert(kept.end(), aOptions.begin(), aOptions.end());
+  return PgWithOptions(kept);
+}
+
 }  // namespace
+
+void TPGSQLParser::ParseAlterView() {
+  // ALTER VIEW v SET (option, ...) | RESET (option, ...) | ALTER [COLUMN] c
+  // SET DEFAULT x | DROP DEFAULT change the script's view; the rest
+  // (OWNER TO, RENAME ...) nothing the model keeps.
+  MustBe("VIEW");
+  NextSym();
+  ReadIfExists(false);
+  ReadObjName(nullptr, TDbObject::dboView);
+  TViwData* viw = Objs ? Objs->GetView(QualifiedName(IdentSchName, IdentObjName)) : nullptr;
+  if ((IsWord("SET") || IsWord("RESET")) && [this] {
+        TParseContext here(this);
+        NextSym();
+        const bool list = Sy == syLParen;
+        here.GotoContext();
+        return list;
+      }()) {
+    const bool set = IsWord("SET");
+    NextSym();
+    const std::vector<std::string> options = ReadStorageOptions();
+    if (viw) viw->Options = PgChangedOptions(viw->Options, options, set);
+  } else if (IsWord("ALTER")) {
+    NextSym();
+    if (Sy == syColumn) NextSym();
+    Check(syIdent);
+    TFldData* fld = viw ? viw->Flds.FindObject(Ident) : nullptr;
+    NextSym();
+    const bool set = IsWord("SET");
+    if (set || IsWord("DROP")) NextSym();
+    if (Sy == syDefault) {
+      if (set) {
+        const std::string def = ReadDefaultText(viw);
+        if (fld) fld->SetDefValue(NormalizePGColumnDefault(def, *fld));
+      } else {
+        NextSym();
+        if (fld) fld->SetDefValue("");
+      }
+    }
+  }
+  SkipStatement();
+}
 
 void TPGSQLParser::ParseAlterTable() {
   Accept(syTable);
@@ -830,17 +887,8 @@ void TPGSQLParser::ParseAlterTable() {
       // options the table is written with.
       const bool set = IsWord("SET");
       NextSym();
-      std::vector<std::string> options = ReadStorageOptions();
-      if (table) {
-        std::vector<std::string> kept = PgStorageOptionsOf(table->Storage);
-        std::erase_if(kept, [&](const std::string& aKept) {
-          const std::string name = aKept.substr(0, aKept.find('='));
-          return std::any_of(options.begin(), options.end(),
-                             [&](const std::string& o) { return o.substr(0, o.find('=')) == name; });
-        });
-        if (set) kept.insert(kept.end(), options.begin(), options.end());
-        table->Storage = PgWithOptions(kept);
-      }
+      const std::vector<std::string> options = ReadStorageOptions();
+      if (table) table->Storage = PgChangedOptions(table->Storage.str(), options, set);
     } else if (IsWord("CLUSTER") || (IsWord("SET") && PeekWordIs("WITHOUT"))) {
       // CLUSTER ON index | SET WITHOUT CLUSTER: the index the table is
       // clustered on, one at most.

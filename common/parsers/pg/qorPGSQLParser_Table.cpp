@@ -112,6 +112,9 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
       NextSym();
     }
     Accept(syRParen);
+    const bool time = aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp ||
+                      aFld->FieldType == T::iftTimeTZ || aFld->FieldType == T::iftTimeStampTZ;
+    aFld->ZeroPrecision = time && aFld->Precision == 0;
   }
   if (aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp) {
     if (IsWord("WITH") || IsWord("WITHOUT")) {
@@ -650,6 +653,41 @@ void TPGSQLParser::ReadIndexParameters() {
   }
 }
 
+std::string TPGSQLParser::ReadExclusionIndexParameters() {
+  // The index of an exclusion constraint: its INCLUDE columns, storage
+  // options and tablespace, in the form the live reader gives them.
+  std::string s;
+  if (IsWord("INCLUDE")) {
+    NextSym();
+    Accept(syLParen);
+    s += " INCLUDE (";
+    for (bool first = true;; first = false) {
+      Check(syIdent);
+      s.append(first ? "" : ", ").append(PGQuoteIdent(Ident));
+      NextSym();
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    Accept(syRParen);
+    s += ")";
+  }
+  if (IsWord("WITH")) {
+    NextSym();
+    if (const std::string with = PgWithOptions(ReadStorageOptions()); !with.empty()) s += " " + with;
+  }
+  if (Sy == syUsing) {
+    NextSym();
+    MustBe("INDEX");
+    NextSym();
+    MustBe("TABLESPACE");
+    NextCheck(syIdent);
+    // The database's default tablespace is no tablespace of the index's own.
+    if (Ident != "pg_default") s += " USING INDEX TABLESPACE " + PGQuoteIdent(Ident);
+    NextSym();
+  }
+  return s;
+}
+
 // ---- the names the server gives ------------------------------------------------------------
 
 namespace {
@@ -707,11 +745,16 @@ void TPGSQLParser::NameConstraints(const TTblData* aTable) {
   };
   std::stable_sort(unnamed.begin(), unnamed.end(),
                    [&](const TCtrData* a, const TCtrData* b) { return phase(a) < phase(b); });
-  auto joined = [](const TOwnedNamedList<TFldData>& aFlds) {
+  auto joined = [](const TOwnedNamedList<TFldData>& aFlds, const std::vector<std::string>& aIncluded = {}) {
     std::string columns;
     for (const auto& fld : aFlds) {
       if (!columns.empty()) columns += "_";
       columns += fld.Name;
+      if (columns.size() > 63) return columns;
+    }
+    for (const std::string& name : aIncluded) {
+      if (!columns.empty()) columns += "_";
+      columns += name;
       if (columns.size() > 63) break;
     }
     return columns;
@@ -724,7 +767,7 @@ void TPGSQLParser::NameConstraints(const TTblData* aTable) {
       case TConstraintType::ctCheck: {
         if (ctr->Exclusion) {
           // Named as a key, its index bearing the name: tab_cols_excl.
-          name = ChoosePGName(table, joined(ctr->Flds), "excl", schema, true, true);
+          name = ChoosePGName(table, joined(ctr->Flds, PgExclusionIncluded(ctr->Body())), "excl", schema, true, true);
           break;
         }
         // tab_col_check when the condition reads one column, else tab_check.
@@ -1066,7 +1109,7 @@ void TPGSQLParser::ReadExclusion(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr)
   }
   Accept(syRParen);
   body += ")";
-  ReadIndexParameters();
+  body += ReadExclusionIndexParameters();
   if (Sy == syWhere) {
     NextSym();
     body.append(" WHERE ").append(ReadCondition(aCtr.get()));

@@ -1,0 +1,254 @@
+// What PostgreSQL changes in place, or cannot: a table's partition key
+// (left to the DBA, named in the update script), a time type's precision 0,
+// an exclusion constraint's INCLUDE columns, storage options and
+// tablespace, a view's options and column defaults, a table's TOAST options
+// and a domain whose base type changes while other domains and routines use
+// it. Scripts give the exact update script; against a real PostgreSQL 15
+// server a schema holding them all compares equal with the database psql
+// built from it, from either side, and updates a database of its older
+// version (by psql in one transaction, and live against live in one pass)
+// with the rows in place, after which nothing is left to do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BuildPaths.h"
+#include "SorvaneRun.h"
+#include "postgres_harness.h"
+#include "vxCmdLineRun.h"
+
+namespace {
+
+using testutil::RunResult;
+
+class PostgresInPlace : public testutil::PostgresSorvaneTest {
+ protected:
+  PostgresInPlace()
+      : PostgresSorvaneTest("sorvane-pginplace", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
+};
+
+const std::string kHead = "SET standard_conforming_strings = on;\r\n\r\n";
+
+TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
+  const struct {
+    const char* Name;
+    const char* Master;
+    const char* Target;
+    const char* Update;  // after the head; empty: no difference
+  } cases[] = {
+      {"a time type's precision 0 is a precision",
+       "CREATE TABLE d (a timestamp(0), b time(0), c timestamptz(0), e timestamp(0) with time zone, f timestamp,\n"
+       "  g time(0) with time zone);\n",
+       "CREATE TABLE d (a timestamp, b time, c timestamptz, e timestamp(0) with time zone, f timestamp(0),\n"
+       "  g timetz(0));\n",
+       "ALTER TABLE public.d ALTER COLUMN a TYPE timestamp(0);\r\n\r\nALTER TABLE public.d ALTER COLUMN b TYPE time(0);\r\n\r\n"
+       "ALTER TABLE public.d ALTER COLUMN c TYPE timestamp(0) with time zone;\r\n\r\n"
+       "ALTER TABLE public.d ALTER COLUMN f TYPE timestamp;\r\n\r\n"},
+      {"an exclusion constraint's INCLUDE columns, storage options and tablespace",
+       "CREATE TABLE x (c int, r int4range, b int, CONSTRAINT x_ex EXCLUDE USING gist (r WITH &&) INCLUDE (b)\n"
+       "  WITH (fillfactor=70) USING INDEX TABLESPACE pg_default WHERE (c > 0));\n"
+       "CREATE TABLE y (c int, r int4range, CONSTRAINT y_ex EXCLUDE USING gist (r WITH &&) USING INDEX TABLESPACE ts);\n",
+       "CREATE TABLE x (c int, r int4range, b int, CONSTRAINT x_ex EXCLUDE USING gist (r WITH &&) WHERE (c > 0));\n"
+       "CREATE TABLE y (c int, r int4range, CONSTRAINT y_ex EXCLUDE USING gist (r WITH &&));\n",
+       "ALTER TABLE public.y DROP CONSTRAINT y_ex;\r\n\r\nALTER TABLE public.x DROP CONSTRAINT x_ex;\r\n\r\n"
+       "/* Create Check... */\r\nSET SEARCH_PATH=public;\r\n\r\n"
+       "ALTER TABLE public.x ADD CONSTRAINT x_ex EXCLUDE USING gist (r WITH &&) INCLUDE (b) WITH (fillfactor=70) "
+       "WHERE (c > 0);\r\n\r\n"
+       "ALTER TABLE public.y ADD CONSTRAINT y_ex EXCLUDE USING gist (r WITH &&) USING INDEX TABLESPACE ts;\r\n\r\n"},
+      {"view options and column defaults and TOAST options set by ALTER, altered in place",
+       "CREATE TABLE t (a int, b text) WITH (fillfactor=70, toast.autovacuum_enabled=false);\n"
+       "CREATE VIEW v AS SELECT a FROM t;\nALTER VIEW v SET (security_barrier=true, check_option=local);\n"
+       "ALTER VIEW v ALTER COLUMN a SET DEFAULT 5;\n"
+       "CREATE VIEW w WITH (security_barrier) AS SELECT a FROM t;\nALTER VIEW IF EXISTS w RESET (security_barrier);\n"
+       "CREATE VIEW z AS SELECT a FROM t;\n",
+       "CREATE TABLE t (a int, b text) WITH (toast.autovacuum_enabled=true);\n"
+       "CREATE VIEW v WITH (security_barrier=false) AS SELECT a FROM t;\n"
+       "CREATE VIEW w WITH (security_barrier) AS SELECT a FROM t;\n"
+       "CREATE VIEW z AS SELECT a FROM t;\nALTER VIEW z ALTER a SET DEFAULT 1;\n",
+       "ALTER TABLE public.t SET (fillfactor=70, toast.autovacuum_enabled=false);\r\n\r\n"
+       "ALTER VIEW public.v SET (check_option=local, security_barrier=true)\r\n;\r\n\r\n"
+       "ALTER VIEW public.v ALTER COLUMN a SET DEFAULT 5\r\n;\r\n\r\n"
+       "ALTER VIEW public.w RESET (security_barrier)\r\n;\r\n\r\n"
+       "ALTER VIEW public.z ALTER COLUMN a DROP DEFAULT\r\n;\r\n\r\n"},
+      {"a domain's new base type carries the domains over it and the routines of it along",
+       "CREATE DOMAIN d AS varchar(20) CHECK (VALUE <> '');\nCREATE DOMAIN d2 AS d CHECK (VALUE <> 'x');\n"
+       "CREATE TABLE t (a d, b d2);\nCREATE FUNCTION f(x d) RETURNS d LANGUAGE sql AS 'SELECT x';\n",
+       "CREATE DOMAIN d AS varchar(10) CHECK (VALUE <> '');\nCREATE DOMAIN d2 AS d CHECK (VALUE <> 'x');\n"
+       "CREATE TABLE t (a d, b d2);\nCREATE FUNCTION f(x d) RETURNS d LANGUAGE sql AS 'SELECT x';\n",
+       "DROP FUNCTION public.f(IN x d);\r\n\r\nALTER DOMAIN public.d RENAME TO d_old;\r\n\r\n"
+       "SET SEARCH_PATH=public;\r\n\r\nCREATE DOMAIN public.d varchar(20) CHECK(VALUE <> '');\r\n\r\n"
+       "ALTER DOMAIN public.d2 RENAME TO d2_old;\r\n\r\nCREATE DOMAIN public.d2 d CHECK(VALUE <> 'x');\r\n\r\n"
+       "ALTER TABLE public.t ALTER COLUMN b TYPE public.d2 USING b::public.d2;\r\n\r\nDROP DOMAIN public.d2_old;\r\n\r\n"
+       "CREATE FUNCTION public.f(IN x d)\r\nRETURNS d\r\nAS $$SELECT x$$\r\nLANGUAGE 'sql';\r\n\r\n"
+       "ALTER TABLE public.t ALTER COLUMN a TYPE public.d USING a::public.d;\r\n\r\nDROP DOMAIN public.d_old;\r\n\r\n"},
+      {"equal properties written apart compare equal",
+       "CREATE TABLE d (a timestamp(0), b time(0) without time zone);\n"
+       "CREATE TABLE x (r int4range, b int, CONSTRAINT x_ex EXCLUDE USING gist (r WITH &&) INCLUDE (b)\n"
+       "  WITH (FillFactor='70'));\n"
+       "CREATE TABLE t (a int, b text) WITH (toast.autovacuum_enabled=false);\n"
+       "CREATE VIEW v WITH (security_barrier) AS SELECT a FROM t;\n",
+       "CREATE TABLE d (a timestamp(0) without time zone, b time(0));\n"
+       "CREATE TABLE x (r int4range, b int, CONSTRAINT x_ex EXCLUDE USING gist (r WITH &&) INCLUDE (b)\n"
+       "  WITH (fillfactor = 70) USING INDEX TABLESPACE pg_default);\n"
+       "CREATE TABLE t (a int, b text);\nALTER TABLE t SET (Toast.Autovacuum_Enabled = false);\n"
+       "CREATE VIEW v AS SELECT a FROM t;\nALTER VIEW v SET (security_barrier = 'true');\n",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string update = Update(c.Master, c.Target);
+    EXPECT_EQ(update, c.Update ? kHead + c.Update : std::string()) << update;
+  }
+}
+
+// The server alters no partition key, and making the table anew would drop
+// its partitions and their rows: the change is named for the DBA in the
+// update script, and the run says a difference was left.
+TEST_F(PostgresInPlace, AChangedPartitionKeyIsLeftToTheDBA) {
+  run.WriteFile("master.sql",
+                "CREATE TABLE t (a int, b int) PARTITION BY RANGE (a);\nCREATE TABLE u (a int) PARTITION BY LIST (a);\n"
+                "CREATE TABLE w (a int);\n");
+  run.WriteFile("target.sql",
+                "CREATE TABLE t (a int, b int) PARTITION BY list(b);\nCREATE TABLE u (a int) partition by list (a);\n"
+                "CREATE TABLE w (a int) PARTITION BY HASH (a);\n");
+  const RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(run.Read("update.sql"),
+            "/* The partitioning of an existing table cannot be changed in place: public.t PARTITION BY RANGE (a) */\r\n"
+            "/* The partitioning of an existing table cannot be changed in place: public.w not partitioned */\r\n");
+  EXPECT_NE(r.Err.find("differences, that could not be processed automatically"), std::string::npos) << r.Err;
+}
+
+const char* const kMaster = R"(CREATE SCHEMA app;
+CREATE DOMAIN app.code AS varchar(20) CHECK (VALUE <> '');
+CREATE DOMAIN app.short_code AS app.code CHECK (length(VALUE) < 15);
+CREATE FUNCTION app.tidy(c app.code) RETURNS app.code LANGUAGE sql AS 'SELECT upper(c)::app.code';
+CREATE TABLE app.stamp (
+    id integer PRIMARY KEY,
+    at timestamp(0) without time zone,
+    at_tz timestamp(0) with time zone,
+    starts time(0),
+    plain timestamp,
+    code app.code,
+    short app.short_code,
+    note text,
+    during int4range,
+    CONSTRAINT stamp_during_excl EXCLUDE USING gist (during WITH &&) INCLUDE (code) WITH (fillfactor = 70)
+) WITH (fillfactor = 90, toast.autovacuum_enabled = false);
+CREATE VIEW app.recent AS SELECT stamp.id, stamp.code FROM app.stamp;
+ALTER VIEW app.recent SET (security_barrier = true, check_option = local);
+ALTER VIEW app.recent ALTER COLUMN code SET DEFAULT 'new';
+CREATE VIEW app.coded AS SELECT stamp.id, stamp.short FROM app.stamp;
+)";
+
+const char* const kOld = R"(CREATE SCHEMA app;
+CREATE DOMAIN app.code AS varchar(10) CHECK (VALUE <> '');
+CREATE DOMAIN app.short_code AS app.code CHECK (length(VALUE) < 15);
+CREATE FUNCTION app.tidy(c app.code) RETURNS app.code LANGUAGE sql AS 'SELECT upper(c)::app.code';
+CREATE TABLE app.stamp (
+    id integer PRIMARY KEY,
+    at timestamp without time zone,
+    at_tz timestamp with time zone,
+    starts time,
+    plain timestamp(0),
+    code app.code,
+    short app.short_code,
+    note text,
+    during int4range,
+    CONSTRAINT stamp_during_excl EXCLUDE USING gist (during WITH &&)
+) WITH (toast.autovacuum_enabled = true);
+CREATE VIEW app.recent WITH (security_barrier = false) AS SELECT stamp.id, stamp.code FROM app.stamp;
+CREATE VIEW app.coded AS SELECT stamp.id, stamp.short FROM app.stamp;
+INSERT INTO app.stamp VALUES (1, '2026-01-01 10:00:00', '2026-01-01 10:00:00+00', '10:00', '2026-01-01 10:00:00',
+  'abc', 'de', 'kept', '[1,5)');
+)";
+
+// The rows of the old version, as they stand after the update.
+const char* const kRows = "select id, at, starts, plain, code, short, note, during from app.stamp";
+const char* const kRowsAfter = "1|2026-01-01 10:00:00|10:00:00|2026-01-01 10:00:00|abc|de|kept|[1,5)\n";
+
+TEST_F(PostgresInPlace, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersion) {
+  Build("master", kMaster);
+  Build("target", kOld);
+  Build("live", kOld);
+  run.WriteFile("master.sql", kMaster);
+  run.WriteAliases({Alias("M", "master"), Alias("T", "target"), Alias("L", "live")});
+
+  // The script against the database psql built from it, from either side.
+  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
+
+  // The script against the older database: psql runs the update in one
+  // transaction, the row stays, and a second comparison finds nothing.
+  const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
+  RunResult r = PsqlOnce("target", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
+  EXPECT_EQ(Query("target", kRows), kRowsAfter) << update;
+  // What the server made of the update is what it made of the script.
+  const char* const catalog[] = {
+      "select string_agg(attname || ' ' || format_type(atttypid, atttypmod), ', ' order by attnum) from pg_attribute"
+      " where attrelid = 'app.stamp'::regclass and attnum > 0",
+      "select string_agg(pg_get_constraintdef(oid), ' / ' order by conname) from pg_constraint"
+      " where connamespace = 'app'::regnamespace",
+      "select string_agg(c.relname || ' ' || coalesce((select string_agg(o, ',' order by o) from unnest(c.reloptions) o),"
+      " '') || ' ' || coalesce((select array_to_string(t.reloptions, ',') from pg_class t"
+      " where t.oid = c.reltoastrelid), ''), ', ' order by c.relname) from pg_class c"
+      " where c.relnamespace = 'app'::regnamespace",
+      "select string_agg(a.attrelid::regclass || '.' || a.attname || '=' || pg_get_expr(d.adbin, d.adrelid), ',')"
+      " from pg_attrdef d join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum",
+      "select string_agg(typname || ' ' || format_type(typbasetype, typtypmod), ', ' order by typname) from pg_type"
+      " where typnamespace = 'app'::regnamespace and typtype = 'd'",
+      "select string_agg(p.oid::regprocedure::text, ',') from pg_proc p where pronamespace = 'app'::regnamespace",
+  };
+  for (const char* sql : catalog) EXPECT_EQ(Query("target", sql), Query("master", sql)) << sql << update;
+  EXPECT_EQ(Compare({"-m:master.sql", "-tdb:T"}, "again.sql"), "") << update;
+  EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
+
+  // Live against live, updated in one pass.
+  r = run.Sorvane({"-mdb:M", "-tdb:L", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(Query("live", kRows), kRowsAfter);
+  EXPECT_EQ(Compare({"-mdb:M", "-tdb:L"}, "again-l.sql"), "");
+}
+
+// A partitioned table whose key changed keeps its partitions and their
+// rows: the update names it and psql runs the rest.
+TEST_F(PostgresInPlace, APartitionKeyChangeKeepsTheRows) {
+  Build("master", "CREATE TABLE t (a int, b int) PARTITION BY RANGE (a);\n"
+                  "CREATE TABLE t1 PARTITION OF t DEFAULT;\nCREATE TABLE n (a int);\n");
+  Build("target", "CREATE TABLE t (a int, b int) PARTITION BY LIST (b);\n"
+                  "CREATE TABLE t1 PARTITION OF t DEFAULT;\nINSERT INTO t VALUES (5, 1);\n");
+  run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
+  const std::string update = Compare({"-mdb:M", "-tdb:T"}, "update.sql");
+  EXPECT_NE(update.find("/* The partitioning of an existing table cannot be changed in place: public.t PARTITION BY "
+                        "RANGE (a) */"),
+            std::string::npos)
+      << update;
+  EXPECT_EQ(update.find("DROP"), std::string::npos) << update;
+  const RunResult r = PsqlOnce("target", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
+  EXPECT_EQ(Query("target", "select a, b from t"), "5|1\n");
+  EXPECT_EQ(Query("target", "select count(*) from n"), "0\n");
+}
+
+// The reduction's schemas (a target with more objects than its master:
+// routines, an owned sequence, a rule) update live against live in one
+// pass, after which nothing is left to do.
+TEST_F(PostgresInPlace, TheReducedSchemaUpdatesLiveInOnePass) {
+  const std::string data = std::string(SORVANE_TEST_DATA) + "/pg/";
+  Build("master", testutil::ReadFile(data + "target_v1.sql"));
+  // The aggregate is no object sorvane keeps: the target's goes first.
+  std::string target = testutil::ReadFile(data + "pg_dump_schema.sql");
+  const std::size_t aggregate = target.find("CREATE AGGREGATE public.sum_sq");
+  ASSERT_NE(aggregate, std::string::npos);
+  target.erase(aggregate, target.find("OWNER TO postgres;", aggregate) + 18 - aggregate);
+  Build("target", target);
+  run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
+  const RunResult r = run.Sorvane({"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again.sql"), "");
+}
+
+}  // namespace
