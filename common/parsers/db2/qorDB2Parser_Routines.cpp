@@ -76,7 +76,11 @@ std::int32_t TDB2Parser::SkipCompoundBody(const char* aWhat, std::vector<std::st
     } else if (IsWord("END")) {
       std::int32_t end = ix - 1;
       NextSym();
-      if (IsWord("IF") || Sy == syFor || IsWord("WHILE") || IsWord("LOOP") || IsWord("REPEAT") || IsWord("CASE")) {
+      if (IsWord("IF") || Sy == syFor || IsWord("WHILE") || IsWord("LOOP") || IsWord("REPEAT")) {
+        NextSym();
+      } else if (IsWord("CASE")) {
+        // END CASE closes a CASE statement as END closes a CASE expression.
+        --depth;
         NextSym();
       } else if (--depth == 0) {
         if (!label.empty() && Sy == syIdent && SameText(Ident, label)) {
@@ -152,7 +156,7 @@ void TDB2Parser::ParseCreateRoutine(bool aFunc, bool aReplace) {
       fld->SetDefValue(TextFrom(start));
     }
     const std::string name = fld->ObjName();
-    if (aList.IndexOf(name) >= 0)
+    if (!name.empty() && aList.IndexOf(name) >= 0)
       ErrMsg("Duplicate parameter name: " + name);
     else
       aList.Add(name, std::move(fld));
