@@ -1,7 +1,8 @@
 // IBM DB2 scripts compared as a user compares them: routines are created
 // whole, each after what it calls, changed ones are replaced in place where
 // the server can (CREATE OR REPLACE keeps the signature) and dropped and
-// created where it cannot, all between --#SET TERMINATOR lines; and the
+// created where it cannot, all between --#SET TERMINATOR lines and under
+// the schema and path they were read under; and the
 // update script that creates a master, read back, is that master.
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ const std::string kTable = "CREATE TABLE S.T (ID INTEGER NOT NULL, V VARCHAR(20)
 
 // A caller sorts before what it calls, which the script defines after it.
 const std::string kRoutines =
+    "SET CURRENT PATH = SYSIBM, SYSFUN, S;\n"
     "--#SET TERMINATOR @\n"
     "CREATE PROCEDURE S.A_CALLER (IN P_ID INTEGER, OUT P_N INTEGER)\n"
     "  LANGUAGE SQL\n"
@@ -96,6 +98,10 @@ const std::string kRoutines =
 TEST_F(DB2ScriptCompare, NewRoutinesAreCreatedWholeEachAfterWhatItCalls) {
   EXPECT_EQ(Compare(kTable + kRoutines, kTable),
             "/* Create Procedure... */\n"
+            "SET CURRENT SCHEMA = S;\n"
+            "\n"
+            "SET CURRENT PATH = SYSIBM, SYSFUN, S;\n"
+            "\n"
             "--#SET TERMINATOR @\n"
             "\n"
             "CREATE PROCEDURE S.Z_CALLEE(IN P_ID INTEGER)\n"
@@ -161,17 +167,20 @@ TEST_F(DB2ScriptCompare, ChangedRoutinesAreReplacedAsTheServerAllows) {
   const std::string callee =
       "CREATE PROCEDURE S.Z_CALLEE(IN P_ID INTEGER)\nLANGUAGE SQL\nP1: BEGIN\n"
       "  INSERT INTO S.T (ID) VALUES (P_ID);\nEND P1\n@\n";
+  // The schema and the path the master's routines were read under.
+  const std::string kSet = "SET CURRENT SCHEMA = S;\n\nSET CURRENT PATH = SYSIBM, SYSFUN, S;\n\n";
   const std::string twice =
       "--#SET TERMINATOR ;\n\nDROP FUNCTION S.M_TWICE;\n\n--#SET TERMINATOR @\n\n"
       "CREATE FUNCTION S.M_TWICE(X INTEGER)\nRETURNS INTEGER\nLANGUAGE SQL DETERMINISTIC\nRETURN X * 2\n@\n";
   EXPECT_EQ(Compare(kTable + kRoutines, target),
             "/* Drop Procedure... */\nDROP PROCEDURE S.OLD_P;\n\n\n"
-            "DROP FUNCTION S.HASH;\n\n--#SET TERMINATOR @\n\n" +
+            "DROP FUNCTION S.HASH;\n\n" + kSet + "--#SET TERMINATOR @\n\n" +
                 hash + "\n" + twice +
                 "\n--#SET TERMINATOR ;\n\nDROP PROCEDURE S.Z_CALLEE;\n\n--#SET TERMINATOR @\n\n" + callee +
                 "\n--#SET TERMINATOR ;\n\n");
   EXPECT_EQ(Compare(kTable + kRoutines, target, TDB2ServerVersionType::st_DB2_11x),
-            "/* Drop Procedure... */\nDROP PROCEDURE S.OLD_P;\n\n\n" + twice.substr(twice.find("DROP")) +
+            "/* Drop Procedure... */\nDROP PROCEDURE S.OLD_P;\n\n\nDROP FUNCTION S.M_TWICE;\n\n" + kSet +
+                twice.substr(twice.find("--#SET TERMINATOR @")) +
                 "\n/* Alter Procedure... */\n/* Alter (HASH) */\nCREATE OR REPLACE " + hash.substr(7) +
                 "\n/* Alter (Z_CALLEE) */\nCREATE OR REPLACE " + callee.substr(7) + "\n--#SET TERMINATOR ;\n\n");
 }

@@ -513,6 +513,7 @@ void TPrcData::AssignEmptyBody(bool GenSQL) {
 void TPrcData::DoBeforeCreate() {
   if (fInBeforeCreate) return;
   TDbObj::DoBeforeCreate();
+  if (DatabaseType() == dbDB2) DB2SetSchemaAndPath();
   TDependGuard guard(fInBeforeCreate);
   for (int i = 0; i < UseOf().Count(); ++i) {
     auto* viw = ObjAs<TViwData>(UseOf()[i]->Obj.get());

@@ -41,6 +41,22 @@ std::string TPrcData::DB2RoutineText(const std::string& aBody) const {
   return s + aBody;
 }
 
+void TPrcData::DB2SetSchemaAndPath() const {
+  TCustomSQLExec* exec = SQLExec();
+  TCustomObjs* objs = Objs();
+  if (!exec || !objs) return;
+  if (!Schema().empty() && Schema() != objs->CurrentSchema) {
+    objs->CurrentSchema = Schema();
+    exec->Add("SET CURRENT SCHEMA = " + QuoteIdent(Schema()), TStatType::stStatement, "", TDbObject::dboSchema,
+              TDbOperation::odbSet);
+  }
+  if (!SchemaPath().empty() && SchemaPath() != objs->CurrentSchemaPath) {
+    objs->CurrentSchemaPath = SchemaPath();
+    exec->Add("SET CURRENT PATH = " + SchemaPath(), TStatType::stStatement, "", TDbObject::dboSchema,
+              TDbOperation::odbSet);
+  }
+}
+
 // CREATE OR REPLACE came with DB2 9.7 (the version options name 10.x as the
 // first that surely has it), and it replaces only a routine of the same
 // signature: with other parameters it creates a second routine beside the
