@@ -112,6 +112,11 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
   // The MySQL client ends a statement at the first ";": routine and trigger
   // bodies go between DELIMITER lines and end with "//".
   const bool mySQL = DatabaseType() == TDatabaseType::dbMySQL;
+  // The DB2 command line processor likewise: "--#SET TERMINATOR @" lines
+  // around routine and trigger bodies, each ended by "@".
+  const bool db2 = DatabaseType() == TDatabaseType::dbDB2;
+  const char* const openBlock = interBase ? "SET TERM ^ ;" : mySQL ? "DELIMITER //" : "--#SET TERMINATOR @";
+  const char* const closeBlock = interBase ? "SET TERM ; ^" : mySQL ? "DELIMITER ;" : "--#SET TERMINATOR ;";
   const bool generateCommit = interBase && IBServerOptions().IBCompareOptions().GenerateCOMMIT;
   const std::string typeTerm = StatementTerminator(DatabaseType());
   const TDialectTraits& dialect = DialectTraits(DatabaseType());
@@ -129,15 +134,15 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     // The block of bodies stays open across comments between them.
     if (body && !inTermBlock) {
       inTermBlock = true;
-      if (interBase || mySQL) {
-        sList.emplace_back(interBase ? "SET TERM ^ ;" : "DELIMITER //");
+      if (interBase || mySQL || db2) {
+        sList.emplace_back(openBlock);
         sList.emplace_back();
         if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
       }
     } else if (!body && st.Typ != TStatType::stComment && inTermBlock) {
       inTermBlock = false;
-      if (interBase || mySQL) {
-        sList.emplace_back(interBase ? "SET TERM ; ^" : "DELIMITER ;");
+      if (interBase || mySQL || db2) {
+        sList.emplace_back(closeBlock);
         sList.emplace_back();
         if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
       }
@@ -179,6 +184,8 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
         writeWith(whole, "/\r\n");
       else if (mySQL)
         writeWith(trimmed, "\r\n//\r\n");
+      else if (db2)
+        writeWith(trimmed, "\r\n@\r\n");
       else
         writeWith(trimmed, typeTerm);
     } else if (st.Typ == TStatType::stDescription) {
@@ -215,8 +222,8 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
       sList.emplace_back(inTermBlock ? "COMMIT WORK ^" : "COMMIT WORK;");
   }
 
-  if (inTermBlock && (interBase || mySQL)) {
-    sList.emplace_back(interBase ? "SET TERM ; ^" : "DELIMITER ;");
+  if (inTermBlock && (interBase || mySQL || db2)) {
+    sList.emplace_back(closeBlock);
     sList.emplace_back();
   }
 }

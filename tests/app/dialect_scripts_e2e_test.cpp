@@ -114,6 +114,9 @@ TEST_F(DialectScripts, DB2LookScriptOfEveryFormReadsCreatesAndReadsBack) {
                             "LAST_UPDATE TIMESTAMP NOT NULL GENERATED ALWAYS AS ROW CHANGE TIMESTAMP);",
                             "CREATE TABLE FILM.FILM(", "LENGTH_HOURS DECIMAL(6,2) GENERATED ALWAYS AS(LENGTH / 60.0),",
                             "CREATE TABLE FILM.FILM_ACTOR(",
+                            "--#SET TERMINATOR @\r\n\r\nCREATE PROCEDURE FILM.ADD_ACTOR(IN P_FIRST VARCHAR(45), "
+                            "IN P_LAST VARCHAR(45))\r\nLANGUAGE SQL\r\nBEGIN\r\n",
+                            "  UPDATE FILM.FILM SET RENTAL_RATE = RENTAL_RATE WHERE 1 = 0;\r\nEND\r\n@\r\n",
                             "CREATE SEQUENCE FILM.RENTAL_SEQ AS BIGINT\r\n    START WITH 1\r\n    INCREMENT BY 1\r\n"
                             "    MINVALUE 1\r\n    MAXVALUE 9223372036854775807\r\n    CYCLE\r\n    NO CACHE\r\n"
                             "    NO ORDER;",
@@ -138,6 +141,35 @@ TEST_F(DialectScripts, DB2SequencesAreComparedAndWritten) {
         "ALTER SEQUENCE S.A increment by 2;", "ALTER SEQUENCE S.A maxvalue 500;", "ALTER SEQUENCE S.A cycle;",
         "ALTER SEQUENCE S.A order;", "ALTER SEQUENCE S.A no cache;", "DROP SEQUENCE S.C;"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+}
+
+// A routine cut short (its END lost before the terminator, or its
+// terminator lost before the next statement) stops the comparison with the
+// file, the line and the position of the cut; no update script is written.
+TEST_F(DialectScripts, DB2CutRoutineIsRefusedWithItsFileLineAndPosition) {
+  struct Case {
+    std::string Script;
+    std::string Error;
+    std::string Where;
+  };
+  const Case cases[] = {
+      {"CREATE TABLE T (X INT);\n--#SET TERMINATOR @\nCREATE PROCEDURE P ()\nLANGUAGE SQL\nBEGIN\n"
+       "  INSERT INTO T VALUES (1);\n@\n",
+       "Error: Missing: END (the procedure's body is cut by its terminator)", "Script: cut.sql Line:7 Pos:"},
+      {"CREATE TABLE T (X INT);\n--#SET TERMINATOR @\nCREATE PROCEDURE P ()\nLANGUAGE SQL\nBEGIN\n"
+       "  INSERT INTO T VALUES (1);\nEND\nCREATE TABLE U (Y INT)@\n",
+       "Error: Missing: <TERM>", "Script: cut.sql Line:8 Pos:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    std::ofstream(Path("cut.sql"), std::ios::trunc) << c.Script;
+    fs::remove(Path("out.sql"));
+    const RunResult r = Run(6, {"cut.sql", "empty.sql", "out.sql"});
+    EXPECT_NE(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find(c.Error), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(c.Where), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Path("out.sql")));
+  }
 }
 
 // Statements separated by GO lines, as scripts written for other tools

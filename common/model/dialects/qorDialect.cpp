@@ -73,7 +73,7 @@ constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
     // NAMEDATALEN - 1: the server cuts every longer name it reads.
     {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>,
      .Bare = &PlainBare<PGNeedQuote>, .NameLimit = {63, false}, .LongNames = TLongNameRule::Truncated},
-    {.Type = dbDB2, .Quote = &Plain<DB2QuoteIdent>},
+    {.Type = dbDB2, .Quote = &Plain<DB2QuoteIdent>, .RoutinesWhole = true},
     {.Type = dbSybaseASE, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .DefaultSchema = "dbo",
      .Quote = &Plain<ASEQuoteIdent>, .RoutineAlterForm = false, .SeparatorLine = &TSQLSeparatorLine,
      .DynamicStatement = &ASEDynamicStatement},

@@ -95,6 +95,11 @@ struct TDialectTraits {
   // A changed routine is written again in place (ALTER or CREATE OR
   // REPLACE); without it the routine is dropped and created anew.
   bool RoutineAlterForm = true;
+  // The server binds the calls of a routine when the routine is created:
+  // routines are created whole in the order of what they call, never
+  // emptied first, and one whose parameters change is dropped and created
+  // anew (CREATE OR REPLACE keeps the signature).
+  bool RoutinesWhole = false;
   // A trigger's body can be replaced in place, so a trigger can be emptied
   // and filled again instead of being dropped.
   bool TriggerAlterForm = false;

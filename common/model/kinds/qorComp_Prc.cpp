@@ -151,6 +151,7 @@ std::string TPrcData::ParamDef(bool ReturnsDef) const {
     case dbMySQL: return PGMySQLParamDef(ReturnsDef);
     case dbMSSQL:
     case dbSybaseASE: return TransactParamDef();
+    case dbDB2: return DB2ParamDef(ReturnsDef);
     default: return IBParamDef();
   }
 }
@@ -326,6 +327,7 @@ std::string TPrcData::RoutineText(const std::string& aBody) const {
       return s + (aBody == EmptyBody() ? " AS " + Trim(aBody) : " " + aBody);
     }
     case dbOracle: return s + StoredIdent(ObjName()) + "\r\n" + aBody;
+    case dbDB2: return DB2RoutineText(aBody);
     case dbPostgreSQL: {
       s += (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + QuoteIdent(ObjName()) + ParamDef(true);
       // An SQL-standard body is no string: it follows every option.
@@ -356,7 +358,8 @@ std::string TPrcData::DefWith(const std::string& aBody) const {
     case dbInterBase:
     case dbSybaseASA:
     case dbMySQL:
-    case dbPostgreSQL: return "CREATE " + RoutineText(aBody);
+    case dbPostgreSQL:
+    case dbDB2: return "CREATE " + RoutineText(aBody);
     case dbMSSQL:
     case dbSybaseASE: return (!aBody.empty() || !Language.empty()) ? "CREATE " + RoutineText(aBody) : Text();
     case dbOracle: return "CREATE OR REPLACE " + RoutineText(aBody);
@@ -376,7 +379,11 @@ std::string TPrcData::AlterDef() const {
       // A body that holds the whole stored statement is altered by its own text.
       if (UpperCase(Body().substr(0, 6)) == "CREATE") return "ALTER" + Body().substr(6);
       return "ALTER " + RoutineText(Body());
-    case dbOracle: return "CREATE OR REPLACE " + RoutineText(Body());
+    // The signature stays (the passes drop and create a routine whose
+    // parameters change): OR REPLACE keeps the grants and the dependent
+    // objects.
+    case dbOracle:
+    case dbDB2: return "CREATE OR REPLACE " + RoutineText(Body());
     case dbPostgreSQL:
       if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
       return "CREATE OR REPLACE " + RoutineText(Body());
@@ -395,7 +402,8 @@ std::string TPrcData::DropDef() const {
     case dbSybaseASA: return s + prefix(OwnUser()) + QuoteIdent(ObjName());
     case dbPostgreSQL: return s + prefix(Schema()) + QuoteIdent(ObjName()) + ParamDef(false);
     case dbOracle:
-    case dbMSSQL: return s + prefix(Schema()) + QuoteIdent(ObjName());
+    case dbMSSQL:
+    case dbDB2: return s + prefix(Schema()) + QuoteIdent(ObjName());
     default: return s + QuoteIdent(ObjName());
   }
 }
@@ -487,6 +495,7 @@ void TPrcData::AddAlterStatement(TDbOperation aOperation) const {
 
 void TPrcData::AssignEmptyBody(bool GenSQL) {
   if (!ObjCreated() || Body() == EmptyBody() || !HasBodyText()) return;
+  if (DialectTraits(DatabaseType()).RoutinesWhole) return;
   SetBody(EmptyBody());
   // An empty routine uses nothing.
   for (auto& entry : UseOf()) entry.Obj->Active = false;
@@ -504,6 +513,7 @@ void TPrcData::AssignEmptyBody(bool GenSQL) {
 void TPrcData::DoBeforeCreate() {
   if (fInBeforeCreate) return;
   TDbObj::DoBeforeCreate();
+  if (DatabaseType() == dbDB2) DB2SetSchemaAndPath();
   TDependGuard guard(fInBeforeCreate);
   for (int i = 0; i < UseOf().Count(); ++i) {
     auto* viw = ObjAs<TViwData>(UseOf()[i]->Obj.get());

@@ -60,6 +60,10 @@ class TPrcData : public TDbObj {
   void AddAlterStatement(TDbOperation aOperation) const;
   void DoBeforeCreate() override;
   void DoBeforeDrop() override;
+  // DB2: CREATE OR REPLACE gives aTarget this routine's text (a server that
+  // has it, the same kind and the same parameters); otherwise the target is
+  // dropped and created anew.
+  bool ReplacesInPlace(const TPrcData& aTarget) const;
 
   std::string SourceBody;
   TOwnedNamedList<TFldData> Params;
@@ -98,6 +102,12 @@ class TPrcData : public TDbObj {
   std::string PGMySQLParamDef(bool ReturnsDef) const;
   std::string TransactParamDef() const;
   std::string IBParamDef() const;
+  std::string DB2ParamDef(bool ReturnsDef) const;
+  std::string DB2RoutineText(const std::string& aBody) const;
+  // The schema and the path the routine was read under, set before it is
+  // created where they differ from those in force: DB2 resolves the
+  // unqualified names of a body by them when the routine is created.
+  void DB2SetSchemaAndPath() const;
   std::string PGEmptyBody() const;
   bool HasBodyText() const;
 

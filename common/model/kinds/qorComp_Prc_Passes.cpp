@@ -80,7 +80,8 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
     TPrcData* m = Routine(master, i);
     auto* t = m ? ObjAs<TPrcData>(m->RefObj()) : nullptr;
     if (!t || m->CompExclude) continue;
-    const bool recreates = !DialectTraits(type).RoutineAlterForm;
+    const bool whole = DialectTraits(type).RoutinesWhole;
+    const bool recreates = !DialectTraits(type).RoutineAlterForm || (whole && !m->ReplacesInPlace(*t));
     // PostgreSQL's CREATE OR REPLACE keeps a routine's kind, result type,
     // parameter names and defaults: a change there is a drop and a create.
     const bool pgNewHeader =
@@ -95,7 +96,7 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
       t->SetCurrentDefinition(m->Def());
       continue;
     }
-    if (recreates || SameParams(*m, *t) || m->CurrentDefinition() == t->CurrentDefinition())
+    if (recreates || whole || SameParams(*m, *t) || m->CurrentDefinition() == t->CurrentDefinition())
       continue;
     // The users of t call it with the old parameters: they are emptied first.
     for (int j = 0; j < t->UseIn().Count(); ++j) {
@@ -121,6 +122,8 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
 void InstallNewSignatures(TSorvane& aSorvane) {
   TObjs& target = *aSorvane.TObjs();
   TCustomSQLExec& exec = *aSorvane.SQLExec();
+  // A signature that changes was dropped and created in step 1.
+  if (DialectTraits(target.DatabaseType()).RoutinesWhole) return;
   for (int i = 0; i < target.Prc.Count(); ++i) {
     TPrcData* t = Routine(target, i);
     auto* m = t ? ObjAs<TPrcData>(t->RefObj()) : nullptr;
@@ -144,7 +147,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   const TDatabaseType type = target.DatabaseType();
 
-  if (t) {
+  if (t && !DialectTraits(type).RoutinesWhole) {
     // t calls a routine whose parameters change: it is emptied first.
     for (int j = 0; j < t->UseOf().Count(); ++j) {
       auto* x = ObjAs<TPrcData>(t->UseOf()[j]->Obj.get());
@@ -262,8 +265,10 @@ TScratchVector<TTextHeld> FindTextsHeld(TObjs& aMaster, TObjs& aTarget) {
 void DropProcedures(TSorvane& aSorvane) {
   TObjs& target = *aSorvane.TObjs();
   TCustomSQLExec& exec = *aSorvane.SQLExec();
-  // Sybase ASE cannot empty a body in place.
-  if (target.DatabaseType() != dbSybaseASE) EmptyProceduresBeforeDrop(target, exec);
+  // Sybase ASE cannot empty a body in place; where routines stand whole
+  // none is emptied.
+  if (target.DatabaseType() != dbSybaseASE && !DialectTraits(target.DatabaseType()).RoutinesWhole)
+    EmptyProceduresBeforeDrop(target, exec);
   DropProcedureList(target, exec);
 }
 
@@ -283,6 +288,11 @@ void CreateProcedures(TSorvane& aSorvane) {
       if (type == dbPostgreSQL && aSorvane.CompareObjects().Contains(TCmpObjType::coDescription) &&
           !m->Description().empty())
         exec.AddDescription(m);
+    } else if (DialectTraits(type).RoutinesWhole) {
+      // Whole, each after the routines it calls.
+      if (!any) exec.AddComment(m->GenComment("Create Procedure..."));
+      any = true;
+      m->CreateDependDef();
     } else if (type == dbMSSQL && m->HasReturnsTable()) {
       exec.AddComment(m->GenComment("Create Procedure (returns table)..."));
       m->CreateDependDef();
@@ -308,6 +318,7 @@ void AlterProcedures(TSorvane& aSorvane) {
 
   AlterChangedSignatures(aSorvane);
   InstallNewSignatures(aSorvane);
+  const bool whole = DialectTraits(type).RoutinesWhole;
 
   // Most routines of a pair hold the master's text already: whether they do
   // is read first, on several threads where there are many. Altering a
@@ -324,7 +335,8 @@ void AlterProcedures(TSorvane& aSorvane) {
     const bool textHeld = heldStands && at < held.size() && held[at].Obj == m
                               ? held[at].Held
                               : t && m->Def() == t->CurrentDefinition();
-    if (!textHeld) {
+    // A routine created whole holds its text already.
+    if (!textHeld && !(whole && !t && m->ObjCreated())) {
       if (!header) exec.AddComment(m->GenComment("Alter Procedure..."));
       header = true;
       heldStands = false;

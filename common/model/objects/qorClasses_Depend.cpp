@@ -12,6 +12,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rol.h"
+#include "model/dialects/qorDialect.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
@@ -356,7 +357,7 @@ void TDbObj::DoBeforeCreate() {
         if (!target || !target->Prc.Contains(prc->ObjKeyDef())) {
           TDatabaseType type = DatabaseType();
           if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE ||
-              (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
+              DialectTraits(type).RoutinesWhole || (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
             prc->CreateDependDef();
           } else {
             // Created with an empty body that follows no further links; the
@@ -445,7 +446,8 @@ void TDbObj::DoBeforeDrop() {
     if (!link->Active) continue;
 
     if (auto* prc = ObjAs<TPrcData>(obj)) {
-      if (prc->DatabaseType() != TDatabaseType::dbSybaseASE && prc->Body() != prc->EmptyBody())
+      if (prc->DatabaseType() != TDatabaseType::dbSybaseASE && !DialectTraits(prc->DatabaseType()).RoutinesWhole &&
+          prc->Body() != prc->EmptyBody())
         prc->AssignEmptyBody(true);
     } else if (selfViw && IsComputedColumn(obj)) {
       obj->DropDependDef();

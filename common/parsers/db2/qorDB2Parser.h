@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Tbl.h"
@@ -17,6 +19,7 @@
 namespace qor {
 
 class TIdxData;
+class TPrcData;
 class TTrgData;
 class TViwData;
 
@@ -76,7 +79,10 @@ class TDB2Parser : public TCustomSQLParser {
   void ParseCreateTable();
   void ParseAlterTable();
   void ReadColumn(TTblData* aTbl);
+  // The data type with its attributes (nullability, defaults, identity ...).
   void ReadColumnType(TFldData* aFld);
+  // The data type alone, FOR BIT DATA included: a parameter's or a result's.
+  void ReadDataType(TFldData* aFld);
   void ReadConstraint(TCtrData* aCtr);
   void ReadNamedConstraint(TCtrData* aCtr);
   void ReadColumnList(TOwnedNamedList<TFldData>* aList);
@@ -85,6 +91,13 @@ class TDB2Parser : public TCustomSQLParser {
   void ParseCreateTrigger(TTrgData* aTrg);
   // CREATE SEQUENCE with its options, in any order.
   void ParseCreateSequence();
+  // CREATE [OR REPLACE] PROCEDURE | FUNCTION: parameters, results, the
+  // options as written and the body (SQL PL, a RETURN, or none for an
+  // external routine). A later OR REPLACE of the same name replaces it.
+  void ParseCreateRoutine(bool aFunc, bool aReplace);
+  // Links each routine read to the routines, tables, views and sequences
+  // its body names, once the whole script is read.
+  void LinkRoutineBodies();
   void ParseCreateTablespace();
   void ParseAlterTablespace();
   // Lines of at most 79 characters, broken at blanks.
@@ -105,8 +118,14 @@ class TDB2Parser : public TCustomSQLParser {
   bool AtLineStart(std::int32_t aPos) const;
   // A name in a place where the server takes reserved words as names.
   bool IsNameSymbol() const;
-  // A trigger's body: one statement, or a BEGIN ATOMIC block through its END.
-  void SkipTriggerBody();
+  // A routine's or a trigger's body: one statement up to the terminator, or
+  // a compound statement (behind its label) through the END that closes
+  // it. Where the terminator is not ";" it cannot stand inside the block: a
+  // terminator before that END cuts the body, as does the end of the text.
+  // Gives the position just after the body, and the names the body holds to
+  // aNames when given.
+  std::int32_t SkipCompoundBody(const char* aWhat, std::vector<std::string>* aNames);
+  bool AtBodyStart();
   void ReadTablespaceOptions();
   TUDAction ReadFKAction();
   std::string ReadNumberText();
@@ -118,6 +137,8 @@ class TDB2Parser : public TCustomSQLParser {
   std::string stObjName;
   TDbObject stDbObj = TDbObject::dboUnknown;
   TDbOperation stDbOper = TDbOperation::odbUnknown;
+  // The routines of the script with the names their bodies hold.
+  std::vector<std::pair<TPrcData*, std::vector<std::string>>> fRoutineNames;
 };
 
 }  // namespace qor

@@ -154,6 +154,7 @@ void TDB2Parser::ParseText() {
   // Each script starts with ";"; a "--#SET TERMINATOR" line of the last one
   // does not hold in the next.
   SetTermStr(";");
+  fRoutineNames.clear();
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     if (TerminateFlag) break;
@@ -236,6 +237,8 @@ void TDB2Parser::ParseText() {
       }
     }
   }
+  // A routine may call one the script defines after it.
+  LinkRoutineBodies();
   if (!TerminateFlag) CheckScriptEnd(true);
 }
 
@@ -244,9 +247,25 @@ void TDB2Parser::ParseText() {
 void TDB2Parser::ParseCreate() {
   Accept(syCreate);
   // CREATE OR REPLACE of newer servers.
+  bool replace = false;
   if (IsWord("OR")) {
     NextSym();
-    if (IsWord("REPLACE")) NextSym();
+    if (IsWord("REPLACE")) {
+      replace = true;
+      NextSym();
+    }
+  }
+  if (IsWord("PROCEDURE") || IsWord("FUNCTION")) {
+    const bool func = IsWord("FUNCTION");
+    // CREATE FUNCTION MAPPING of a federated server is no routine.
+    TParseContext saved(this);
+    NextSym();
+    const bool mapping = func && IsWord("MAPPING");
+    saved.GotoContext();
+    if (!mapping) {
+      ParseCreateRoutine(func, replace);
+      return;
+    }
   }
   switch (Sy) {
     case syTable:
@@ -300,7 +319,7 @@ void TDB2Parser::ParseCreate() {
     return;
   }
   // Kinds of a db2look script that have no object in the comparison.
-  static const char* const kPassed[] = {"FUNCTION", "PROCEDURE", "TYPE", "DISTINCT", "VARIABLE",
+  static const char* const kPassed[] = {"FUNCTION", "TYPE", "DISTINCT", "VARIABLE",
                                         "ROLE", "NICKNAME", "SERVER", "WRAPPER", "MASK", "PERMISSION",
                                         "STOGROUP", "WORKLOAD", "THRESHOLD", "AUDIT", "EVENT", "SECURITY",
                                         "SYNONYM", "MODULE", "TRUSTED", "HISTOGRAM", "SERVICE", "GLOBAL",

@@ -82,7 +82,7 @@ std::string TDB2Parser::ReadNumberText() {
   return text;
 }
 
-void TDB2Parser::ReadColumnType(TFldData* aFld) {
+void TDB2Parser::ReadDataType(TFldData* aFld) {
   // A length in parentheses; a large-object length may carry K, M or G.
   auto readLength = [&] {
     if (Sy != syLParen) return;
@@ -212,6 +212,10 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
       NextSym();
     }
   }
+}
+
+void TDB2Parser::ReadColumnType(TFldData* aFld) {
+  ReadDataType(aFld);
   for (;;) {
     if (Sy == syNull) {
       aFld->Nullable = true;
@@ -654,33 +658,6 @@ void TDB2Parser::ParseCreateView(TViwData* aView) {
 
 // ---- triggers ---------------------------------------------------------------------------------
 
-void TDB2Parser::SkipTriggerBody() {
-  // BEGIN ATOMIC ... END holds statements ended by ";": the body runs to the
-  // END that closes it (END IF, END FOR, END WHILE and the like close
-  // inner statements; CASE ... END counts as a block).
-  if (!IsWord("BEGIN")) {
-    while (Sy != syTerminator && !(Sy == syEOF && AtEnd())) NextSym();
-    return;
-  }
-  int depth = 0;
-  while (!(Sy == syEOF && AtEnd())) {
-    if (IsWord("BEGIN") || IsWord("CASE")) {
-      ++depth;
-      NextSym();
-    } else if (IsWord("END")) {
-      NextSym();
-      if (IsWord("IF") || Sy == syFor || IsWord("WHILE") || IsWord("LOOP") || IsWord("REPEAT") || IsWord("CASE")) {
-        NextSym();
-      } else if (--depth == 0) {
-        return;
-      }
-    } else {
-      NextSym();
-    }
-  }
-  ErrMsg("Missing: END (the script ends inside the trigger's body)");
-}
-
 void TDB2Parser::ParseCreateTrigger(TTrgData* aTrg) {
   std::unique_ptr<TTrgData> created;
   TTrgData* trg = aTrg;
@@ -782,8 +759,8 @@ void TDB2Parser::ParseCreateTrigger(TTrgData* aTrg) {
     trg->WhenExpr = NormalizeLineBreaks(TextFrom(start));
   }
   const std::int32_t start = SyBegPos;
-  SkipTriggerBody();
-  trg->SetBody(NormalizeLineBreaks(TextFrom(start)));
+  const std::int32_t end = SkipCompoundBody("trigger", nullptr);
+  trg->SetBody(NormalizeLineBreaks(Trim(CopyText(start, end - start))));
   DoLogNextLine("Trigger: " + trg->ObjName());
   if (created) AddObj(created);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"

@@ -5,6 +5,7 @@
 // the statements that build nothing, and stored texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
@@ -392,11 +394,128 @@ TEST_F(DB2ParserTest, TheTerminatorTheScriptSets) {
   EXPECT_NE(model.GetTable("A"), nullptr);
   EXPECT_NE(model.GetTable("B"), nullptr);
   EXPECT_NE(model.GetTable("C"), nullptr);
+  ASSERT_NE(model.GetProcedure("P"), nullptr);
+  EXPECT_EQ(model.GetProcedure("P")->Body(), "BEGIN\r\n  INSERT INTO A VALUES (V);\r\n  UPDATE A SET X = X + 1;\r\nEND");
   // A next script starts with ";" again.
   model.Clear();
   Parse("--#SET TERMINATOR @\nCREATE TABLE D (X INT)@\n");
   Parse("CREATE TABLE E (X INT);\n");
   EXPECT_NE(model.GetTable("E"), nullptr);
+}
+
+// Procedures and functions as db2look and the CLP's -td@ scripts write
+// them: SQL PL bodies behind a label, SQL functions that RETURN, a table
+// function, external routines in C and Java (parameters given by type
+// alone), and a later OR REPLACE that replaces the earlier text.
+TEST_F(DB2ParserTest, RoutinesOfEveryForm) {
+  Parse(
+      "SET CURRENT SCHEMA = S;\nSET CURRENT PATH = SYSIBM, SYSFUN, S;\nCREATE TABLE T (ID INT, V VARCHAR(20));\n"
+      "--#SET TERMINATOR @\n"
+      "CREATE PROCEDURE ADD_T (IN P_ID INTEGER, INOUT P_V VARCHAR(20) DEFAULT 'x', OUT P_N DECIMAL(9,2))\n"
+      "  SPECIFIC ADD_T_1\n  LANGUAGE SQL\n  MODIFIES SQL DATA\n"
+      "L1: BEGIN\n  DECLARE C INT DEFAULT 0;\n  CASE WHEN P_ID > 0 THEN SET C = 1; ELSE SET C = 2; END CASE;\n"
+      "  WHILE C < 3 DO SET C = C + 1; END WHILE;\n  INSERT INTO T VALUES (P_ID, P_V);\n  CALL S.LOG_T(P_ID);\n"
+      "END L1\n@\n"
+      "CREATE FUNCTION TWICE (X INTEGER) RETURNS INTEGER\nLANGUAGE SQL DETERMINISTIC NO EXTERNAL ACTION\n"
+      "RETURN X * 2@\n"
+      "CREATE FUNCTION ROWS_OF (P VARCHAR(20)) RETURNS TABLE (ID INTEGER, V VARCHAR(20))\n"
+      "LANGUAGE SQL READS SQL DATA\nRETURN SELECT ID, V FROM T WHERE V = P@\n"
+      "CREATE FUNCTION S.HASH (VARCHAR(100), DOUBLE) RETURNS INTEGER\nEXTERNAL NAME 'hashlib!hash'\n"
+      "LANGUAGE C PARAMETER STYLE SQL NOT FENCED NOT DETERMINISTIC NO SQL@\n"
+      "CREATE PROCEDURE LOG_T (IN A INTEGER)\nLANGUAGE JAVA PARAMETER STYLE JAVA EXTERNAL NAME 'Procs.log'@\n"
+      "CREATE OR REPLACE FUNCTION TWICE (X INTEGER) RETURNS INTEGER RETURN X + X@\n"
+      "--#SET TERMINATOR ;\nCREATE TABLE U (ID INT);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_NE(model.GetTable("S.U"), nullptr);
+  EXPECT_EQ(model.Prc.Count(), 5);
+
+  TPrcData* add = model.GetProcedure("S.ADD_T");
+  ASSERT_NE(add, nullptr);
+  EXPECT_FALSE(add->Func);
+  EXPECT_EQ(add->SchemaPath(), "SYSIBM, SYSFUN, S");
+  EXPECT_EQ(Names(add->Params), (std::vector<std::string>{"P_ID", "P_V", "P_N"}));
+  EXPECT_EQ(add->Params[1]->InOut, TParamInOutType::ioInout);
+  EXPECT_EQ(add->Params[1]->DefValue(), "'x'");
+  EXPECT_EQ(add->Params[2]->InOut, TParamInOutType::ioOut);
+  EXPECT_EQ(add->Params[2]->Precision, 9);
+  EXPECT_EQ(add->ProcOption, "SPECIFIC ADD_T_1\r\nLANGUAGE SQL\r\nMODIFIES SQL DATA");
+  EXPECT_EQ(add->Language, "SQL");
+  EXPECT_EQ(add->Body().substr(0, 11), "L1: BEGIN\r\n");
+  EXPECT_EQ(add->Body().substr(add->Body().size() - 6), "END L1");
+  // The routine it calls, named later in the script, is linked.
+  TPrcData* log = model.GetProcedure("S.LOG_T");
+  ASSERT_NE(log, nullptr);
+  bool calls = false;
+  for (auto& e : add->UseOf()) calls = calls || e.Obj->Obj.get() == log;
+  EXPECT_TRUE(calls);
+  EXPECT_EQ(log->Language, "JAVA");
+  EXPECT_EQ(log->Body(), "");
+  EXPECT_EQ(log->ProcOption, "LANGUAGE JAVA PARAMETER STYLE JAVA EXTERNAL NAME 'Procs.log'");
+
+  TPrcData* twice = model.GetProcedure("S.TWICE");
+  ASSERT_NE(twice, nullptr);
+  EXPECT_TRUE(twice->Func);
+  ASSERT_EQ(twice->Returns.Count(), 1);
+  EXPECT_EQ(twice->Returns[0]->FieldType, T::iftInteger);
+  // The later OR REPLACE holds.
+  EXPECT_EQ(twice->Body(), "RETURN X + X");
+  EXPECT_EQ(twice->ProcOption, "");
+
+  TPrcData* rows = model.GetProcedure("S.ROWS_OF");
+  ASSERT_NE(rows, nullptr);
+  EXPECT_TRUE(rows->ReturnsTable);
+  EXPECT_EQ(Names(rows->Returns), (std::vector<std::string>{"ID", "V"}));
+  EXPECT_EQ(rows->Body(), "RETURN SELECT ID, V FROM T WHERE V = P");
+
+  TPrcData* hash = model.GetProcedure("S.HASH");
+  ASSERT_NE(hash, nullptr);
+  ASSERT_EQ(hash->Params.Count(), 2);
+  EXPECT_EQ(hash->Params[0]->FieldType, T::iftVarchar);
+  EXPECT_EQ(hash->Params[0]->CharLength, 100);
+  EXPECT_EQ(hash->Params[1]->FieldType, T::iftDouble);
+  EXPECT_EQ(hash->Language, "C");
+  EXPECT_EQ(hash->Body(), "");
+}
+
+// A routine cut short is refused where it is cut: an END missing before
+// the terminator or the end of the script, a terminator missing before the
+// next statement or the end of the script. The message names the line
+// and the position (the column after the symbol where the cut shows).
+TEST_F(DB2ParserTest, ACutRoutineIsRefusedWhereItIsCut) {
+  struct Case {
+    const char* script;
+    const char* error;
+    int line;
+    int pos;
+  };
+  const Case cases[] = {
+      {"--#SET TERMINATOR @\nCREATE PROCEDURE P ()\nBEGIN\n  IF 1 = 1 THEN\n    CALL Q();\n  END IF;\n@\n"
+       "CREATE TABLE T (X INT)@\n",
+       "Missing: END (the procedure's body is cut by its terminator)", 7, 2},
+      {"CREATE PROCEDURE P ()\nBEGIN\n  CALL Q();\n", "Missing: END (the procedure's body is cut by the end of the script)",
+       4, 1},
+      {"--#SET TERMINATOR @\nCREATE FUNCTION F () RETURNS INT\nBEGIN ATOMIC\n  RETURN 1;\nEND\n"
+       "CREATE TABLE T (X INT)@\n",
+       "Missing: <TERM>", 6, 7},
+      {"--#SET TERMINATOR @\nCREATE PROCEDURE P ()\nBEGIN\n  CALL Q();\nEND\n", "Missing: <TERM>", 6, 1},
+      {"--#SET TERMINATOR @\nCREATE PROCEDURE P () LANGUAGE C EXTERNAL NAME 'p!p'\nCREATE TABLE T (X INT)@\n",
+       "Missing: <TERM>", 3, 7},
+      {"--#SET TERMINATOR @\nCREATE TRIGGER TR AFTER INSERT ON T FOR EACH ROW\nBEGIN ATOMIC\n  SET X = 1;\n@\n",
+       "Missing: END (the trigger's body is cut by its terminator)", 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(c.script);
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    const auto& first = *std::find_if(parser.MsgManager()->Messages().begin(), parser.MsgManager()->Messages().end(),
+                                      [](const auto& m) { return m->MsgType == TMsgType::mt_Err; });
+    EXPECT_EQ(first->PosY, c.line);
+    EXPECT_EQ(first->PosX, c.pos);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,257 @@
+// IBM DB2 procedures and functions: SQL PL routines with their compound
+// bodies, SQL functions that RETURN an expression, and external routines
+// (LANGUAGE C, JAVA ...) without a body; and the compound bodies of
+// routines and triggers, with the terminator the script sets.
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Viw.h"
+#include "parsers/db2/qorDB2Parser.h"
+
+namespace qor {
+
+namespace {
+
+// The options between a routine's header and its body, one line each as
+// written, without the blanks around them and without empty lines: what
+// the update script writes back reads the same.
+std::string DB2OptionLines(const std::string& aText) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= aText.size()) {
+    std::size_t end = aText.find('\n', start);
+    if (end == std::string::npos) end = aText.size();
+    const std::string line = Trim(aText.substr(start, end - start));
+    if (!line.empty()) out += (out.empty() ? "" : "\r\n") + line;
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TDB2Parser::AtBodyStart() {
+  // A label before the compound statement: "name:".
+  if (Sy == syIdent && ch == ':') return true;
+  return IsWord("BEGIN") || IsWord("RETURN") || Sy == syInsert || Sy == syUpdate || Sy == syDelete ||
+         Sy == sySelect || Sy == sySet || IsWord("VALUES") || IsWord("CALL") || IsWord("MERGE");
+}
+
+std::int32_t TDB2Parser::SkipCompoundBody(const char* aWhat, std::vector<std::string>* aNames) {
+  // Names as the body writes them: "A" or "S.A".
+  bool afterPeriod = false;
+  auto note = [&] {
+    if (!aNames) return;
+    if (Sy == syIdent) {
+      if (afterPeriod && !aNames->empty())
+        aNames->back() += "." + Ident;
+      else
+        aNames->push_back(Ident);
+    }
+    afterPeriod = Sy == syPeriod;
+  };
+  std::string label;
+  if (Sy == syIdent && ch == ':') {
+    label = Ident;
+    NextSym();
+    NextSym();
+  }
+  if (!IsWord("BEGIN")) {
+    // One statement up to the terminator.
+    std::int32_t end = SyBegPos;
+    while (Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
+      note();
+      NextSym();
+      end = SyBegPos;
+    }
+    return end;
+  }
+  const bool semicolon = TermStr() == ";";
+  int depth = 0;
+  while (!(Sy == syEOF && AtEnd())) {
+    if (Sy == syTerminator && !semicolon) break;
+    if (IsWord("BEGIN") || IsWord("CASE")) {
+      ++depth;
+      NextSym();
+    } else if (IsWord("END")) {
+      std::int32_t end = ix - 1;
+      NextSym();
+      if (IsWord("IF") || Sy == syFor || IsWord("WHILE") || IsWord("LOOP") || IsWord("REPEAT")) {
+        NextSym();
+      } else if (IsWord("CASE")) {
+        // END CASE closes a CASE statement as END closes a CASE expression.
+        --depth;
+        NextSym();
+      } else if (--depth == 0) {
+        if (!label.empty() && Sy == syIdent && SameText(Ident, label)) {
+          end = ix - 1;
+          NextSym();
+        }
+        return end;
+      }
+    } else {
+      note();
+      NextSym();
+    }
+  }
+  ErrMsg(std::string("Missing: END (the ") + aWhat + "'s body is cut " +
+         (Sy == syTerminator ? "by its terminator)" : "by the end of the script)"));
+  return SyBegPos;
+}
+
+void TDB2Parser::ParseCreateRoutine(bool aFunc, bool aReplace) {
+  NextSym();
+  ReadQualifiedName();
+  const std::string schema = SchemaOfName();
+  stObjName = IdentObjName;
+  stDbObj = TDbObject::dboProcedure;
+  stType = TStatType::stProcedure;
+  std::unique_ptr<TPrcData> created;
+  TPrcData* prc = nullptr;
+  // A later CREATE OR REPLACE of the same routine replaces the earlier one.
+  if (aReplace && Objs) prc = Objs->GetProcedure(QualifiedName(schema, IdentObjName));
+  if (prc) {
+    prc->ClearParams();
+    prc->ReturnsTable = false;
+    prc->Language.clear();
+  } else {
+    created = std::make_unique<TPrcData>(Objs);
+    prc = created.get();
+  }
+  prc->Func = aFunc;
+  prc->SetObjName(IdentObjName);
+  prc->SetSchema(schema);
+  if (Objs) prc->SetSchemaPath(Objs->CurrentSchemaPath);
+
+  // A parameter, a result column: name and type.
+  auto readItem = [&](TOwnedNamedList<TFldData>& aList, TParamInOutType aInOut) {
+    auto fld = std::make_unique<TFldData>(Objs, prc);
+    fld->OwnObj = prc;
+    fld->InOut = aInOut;
+    // The parameters of an external function may be types alone: a name is
+    // one that a type follows.
+    bool named = IsNameSymbol() && Sy != syDouble && Sy != syLong && Sy != syChar && Sy != syGraphic;
+    if (named) {
+      TParseContext saved(this);
+      NextSym();
+      named = IsNameSymbol();
+      saved.GotoContext();
+    }
+    if (named) {
+      fld->SetObjName(Ident);
+      NextSym();
+    }
+    ReadDataType(fld.get());
+    if (Sy == syDefault) {
+      // DEFAULT of a parameter: the expression up to the next "," or ")".
+      NextSym();
+      const std::int32_t start = SyBegPos;
+      int depth = 0;
+      while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator &&
+             !(depth == 0 && (Sy == syComma || Sy == syRParen))) {
+        if (Sy == syLParen) ++depth;
+        if (Sy == syRParen) --depth;
+        NextSym();
+      }
+      fld->SetDefValue(TextFrom(start));
+    }
+    const std::string name = fld->ObjName();
+    if (!name.empty() && aList.IndexOf(name) >= 0)
+      ErrMsg("Duplicate parameter name: " + name);
+    else
+      aList.Add(name, std::move(fld));
+  };
+  auto readList = [&](TOwnedNamedList<TFldData>& aList, bool aParams) {
+    Accept(syLParen);
+    while (Sy != syRParen && !(Sy == syEOF && AtEnd()) && Sy != syTerminator) {
+      TParamInOutType inOut = TParamInOutType::ioUnknown;
+      if (aParams) {
+        if (Sy == syIn) {
+          inOut = TParamInOutType::ioIn;
+          NextSym();
+        } else if (IsWord("OUT")) {
+          inOut = TParamInOutType::ioOut;
+          NextSym();
+        } else if (IsWord("INOUT")) {
+          inOut = TParamInOutType::ioInout;
+          NextSym();
+        }
+      }
+      readItem(aList, inOut);
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    Accept(syRParen);
+  };
+
+  if (Sy == syLParen) readList(prc->Params, true);
+  if (aFunc && IsWord("RETURNS")) {
+    NextSym();
+    if (Sy == syTable || Sy == syRow) {
+      prc->ReturnsTable = Sy == syTable;
+      NextSym();
+      readList(prc->Returns, false);
+    } else {
+      auto ret = std::make_unique<TFldData>(Objs, prc);
+      ret->OwnObj = prc;
+      ReadDataType(ret.get());
+      prc->Returns.Add("", std::move(ret));
+    }
+  }
+
+  // The options up to the body, or up to the terminator of an external
+  // routine. A statement that starts at a line start ends them: the
+  // terminator is missing.
+  const std::int32_t optStart = SyBegPos;
+  std::int32_t optEnd = SyBegPos;
+  while (!AtBodyStart() && Sy != syTerminator && !(Sy == syEOF && AtEnd()) && !IsStatementAtLineStart()) {
+    if (IsWord("LANGUAGE")) {
+      NextSym();
+      prc->Language = UpperCase(Ident);
+    }
+    NextSym();
+    optEnd = SyBegPos;
+  }
+  prc->ProcOption = DB2OptionLines(NormalizeLineBreaks(CopyText(optStart, optEnd - optStart)));
+
+  std::vector<std::string> names;
+  if (AtBodyStart()) {
+    const std::int32_t start = SyBegPos;
+    const std::int32_t end = SkipCompoundBody(aFunc ? "function" : "procedure", &names);
+    prc->SetBody(NormalizeLineBreaks(Trim(CopyText(start, end - start))));
+  } else {
+    prc->SetBody("");
+  }
+  // A routine ends only at its terminator: a script cut just after the body
+  // has lost it.
+  if (Sy == syEOF && AtEnd()) Check(syTerminator);
+  DoLogNextLine(std::string(aFunc ? "Function: " : "Procedure: ") + QualifiedName(prc->Schema(), prc->ObjName()));
+  std::erase_if(fRoutineNames, [prc](const auto& aEntry) { return aEntry.first == prc; });
+  fRoutineNames.emplace_back(prc, std::move(names));
+  if (created) {
+    // Kept only when the model takes it (the extractor's filter).
+    TPrcData* filed = AddObj(created);
+    if (!filed) fRoutineNames.pop_back();
+  }
+}
+
+void TDB2Parser::LinkRoutineBodies() {
+  if (!Objs) {
+    fRoutineNames.clear();
+    return;
+  }
+  for (auto& [prc, names] : fRoutineNames) {
+    for (const std::string& name : names) {
+      // An unqualified name is the routine's own schema's.
+      const std::string key = name.find('.') == std::string::npos ? QualifiedName(prc->Schema(), name) : name;
+      TDbObj* used = Objs->GetProcedure(key);
+      if (!used) used = Objs->GetTable(key);
+      if (!used) used = Objs->GetView(key);
+      if (!used) used = Objs->GetGenerator(key);
+      if (used && used != prc) AddDependency(prc, used, "");
+    }
+  }
+  fRoutineNames.clear();
+}
+
+}  // namespace qor

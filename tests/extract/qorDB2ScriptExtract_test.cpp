@@ -1,0 +1,186 @@
+// IBM DB2 scripts compared as a user compares them: routines are created
+// whole, each after what it calls, changed ones are replaced in place where
+// the server can (CREATE OR REPLACE keeps the signature) and dropped and
+// created where it cannot, all between --#SET TERMINATOR lines and under
+// the schema and path they were read under; and the
+// update script that creates a master, read back, is that master.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProcessTempDir.h"
+#include "access/qorDB2SQLExec.h"
+#include "access/qorSorvaneExec.h"
+#include "extract/qorDB2ScriptExtract.h"
+#include "model/compare/qorSorvane.h"
+#include "model/objects/qorCompObj.h"
+#include "model/objects/qorDBStructure.h"
+
+using namespace qor;
+
+namespace {
+
+class DB2ScriptCompare : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& aName, const std::string& aText) {
+    const std::string path = dir + "/" + aName;
+    std::ofstream(path, std::ios::binary) << aText;
+    return path;
+  }
+
+  // The update script (lines joined by "\n") that makes aTarget match
+  // aMaster on a target server of aVersion.
+  std::string Compare(const std::string& aMaster, const std::string& aTarget,
+                      TDB2ServerVersionType aVersion = TDB2ServerVersionType::st_DB2_8x) {
+    InstallSorvaneSQLExec();
+    TDBStructure master, target;
+    TDB2ScriptExtract masterExtract, targetExtract;
+    TDB2SQLExec exec;
+    TSorvane sorvane;
+    masterExtract.SetScriptFileName(Write("m.sql", aMaster));
+    targetExtract.SetScriptFileName(Write("t.sql", aTarget));
+    master.SetDatabaseType(TDatabaseType::dbDB2);
+    target.SetDatabaseType(TDatabaseType::dbDB2);
+    target.DB2ServerOptions()->SQLServerVersion = aVersion;
+    sorvane.SetDBStructureMaster(&master);
+    sorvane.SetDBStructureTarget(&target);
+    sorvane.SetExtractorMaster(&masterExtract);
+    sorvane.SetExtractorTarget(&targetExtract);
+    sorvane.SetSQLExec(&exec);
+    sorvane.SetCompareObjects(TCmpObjSetType::All());
+    EXPECT_TRUE(sorvane.ExtractAndCompareDatabases());
+    std::vector<std::string> lines;
+    exec.GetScript(lines, false);
+    sorvane.SetSQLExec(nullptr);
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    // Line breaks inside a statement's text are CR LF.
+    std::string plain;
+    for (char c : out)
+      if (c != '\r') plain += c;
+    return plain;
+  }
+
+  testutil::TempDir tmp{"sorvane-db2compare"};
+  const std::string dir = tmp.Str();
+};
+
+const std::string kTable = "CREATE TABLE S.T (ID INTEGER NOT NULL, V VARCHAR(20));\n";
+
+// A caller sorts before what it calls, which the script defines after it.
+const std::string kRoutines =
+    "SET CURRENT PATH = SYSIBM, SYSFUN, S;\n"
+    "--#SET TERMINATOR @\n"
+    "CREATE PROCEDURE S.A_CALLER (IN P_ID INTEGER, OUT P_N INTEGER)\n"
+    "  LANGUAGE SQL\n"
+    "BEGIN\n"
+    "  CALL S.Z_CALLEE(P_ID);\n"
+    "  SET P_N = S.M_TWICE(P_ID);\n"
+    "END@\n"
+    "CREATE PROCEDURE S.Z_CALLEE (IN P_ID INTEGER)\n"
+    "LANGUAGE SQL\n"
+    "P1: BEGIN\n"
+    "  INSERT INTO S.T (ID) VALUES (P_ID);\n"
+    "END P1\n"
+    "@\n"
+    "CREATE FUNCTION S.M_TWICE (X INTEGER) RETURNS INTEGER\n"
+    "LANGUAGE SQL DETERMINISTIC\n"
+    "RETURN X * 2@\n"
+    "CREATE FUNCTION S.HASH (VARCHAR(100)) RETURNS INTEGER\n"
+    "EXTERNAL NAME 'hashlib!hash'\n"
+    "LANGUAGE C PARAMETER STYLE SQL NOT FENCED NO SQL@\n"
+    "--#SET TERMINATOR ;\n";
+
+}  // namespace
+
+TEST_F(DB2ScriptCompare, NewRoutinesAreCreatedWholeEachAfterWhatItCalls) {
+  EXPECT_EQ(Compare(kTable + kRoutines, kTable),
+            "/* Create Procedure... */\n"
+            "SET CURRENT SCHEMA = S;\n"
+            "\n"
+            "SET CURRENT PATH = SYSIBM, SYSFUN, S;\n"
+            "\n"
+            "--#SET TERMINATOR @\n"
+            "\n"
+            "CREATE PROCEDURE S.Z_CALLEE(IN P_ID INTEGER)\n"
+            "LANGUAGE SQL\n"
+            "P1: BEGIN\n"
+            "  INSERT INTO S.T (ID) VALUES (P_ID);\n"
+            "END P1\n"
+            "@\n"
+            "\n"
+            "CREATE FUNCTION S.M_TWICE(X INTEGER)\n"
+            "RETURNS INTEGER\n"
+            "LANGUAGE SQL DETERMINISTIC\n"
+            "RETURN X * 2\n"
+            "@\n"
+            "\n"
+            "CREATE PROCEDURE S.A_CALLER(IN P_ID INTEGER, OUT P_N INTEGER)\n"
+            "LANGUAGE SQL\n"
+            "BEGIN\n"
+            "  CALL S.Z_CALLEE(P_ID);\n"
+            "  SET P_N = S.M_TWICE(P_ID);\n"
+            "END\n"
+            "@\n"
+            "\n"
+            "CREATE FUNCTION S.HASH(VARCHAR(100))\n"
+            "RETURNS INTEGER\n"
+            "EXTERNAL NAME 'hashlib!hash'\n"
+            "LANGUAGE C PARAMETER STYLE SQL NOT FENCED NO SQL\n"
+            "@\n"
+            "\n"
+            "\n"
+            "--#SET TERMINATOR ;\n"
+            "\n");
+}
+
+// What the update script creates, read back, is the master: compared, the
+// two give nothing to do.
+TEST_F(DB2ScriptCompare, TheScriptThatCreatesTheMasterReadsBackAsTheMaster) {
+  const std::string master = kTable + kRoutines;
+  const std::string created = Compare(master, "");
+  ASSERT_NE(created.find("CREATE PROCEDURE S.A_CALLER"), std::string::npos) << created;
+  EXPECT_EQ(Compare(master, created), "");
+  EXPECT_EQ(Compare(master, master), "");
+}
+
+// A body, an option or a parameter changed, a routine the master lacks:
+// on DB2 8.x every changed routine is dropped and created (no OR REPLACE);
+// from 10.x one whose parameters stay is replaced in place.
+TEST_F(DB2ScriptCompare, ChangedRoutinesAreReplacedAsTheServerAllows) {
+  const std::string target =
+      kTable +
+      "--#SET TERMINATOR @\n"
+      "CREATE PROCEDURE S.Z_CALLEE (IN P_ID INTEGER)\nLANGUAGE SQL\nP1: BEGIN\n"
+      "  INSERT INTO S.T (ID) VALUES (P_ID + 1);\nEND P1\n@\n"
+      "CREATE FUNCTION S.M_TWICE (X BIGINT) RETURNS INTEGER\nLANGUAGE SQL DETERMINISTIC\nRETURN X * 2@\n"
+      "CREATE FUNCTION S.HASH (VARCHAR(100)) RETURNS INTEGER\nEXTERNAL NAME 'hashlib!hash2'\n"
+      "LANGUAGE C PARAMETER STYLE SQL NOT FENCED NO SQL@\n"
+      "CREATE PROCEDURE S.A_CALLER (IN P_ID INTEGER, OUT P_N INTEGER)\n  LANGUAGE SQL\nBEGIN\n"
+      "  CALL S.Z_CALLEE(P_ID);\n  SET P_N = S.M_TWICE(P_ID);\nEND@\n"
+      "CREATE PROCEDURE S.OLD_P () LANGUAGE SQL BEGIN CALL S.Z_CALLEE(1); END@\n";
+  const std::string hash =
+      "CREATE FUNCTION S.HASH(VARCHAR(100))\nRETURNS INTEGER\nEXTERNAL NAME 'hashlib!hash'\n"
+      "LANGUAGE C PARAMETER STYLE SQL NOT FENCED NO SQL\n@\n";
+  const std::string callee =
+      "CREATE PROCEDURE S.Z_CALLEE(IN P_ID INTEGER)\nLANGUAGE SQL\nP1: BEGIN\n"
+      "  INSERT INTO S.T (ID) VALUES (P_ID);\nEND P1\n@\n";
+  // The schema and the path the master's routines were read under.
+  const std::string kSet = "SET CURRENT SCHEMA = S;\n\nSET CURRENT PATH = SYSIBM, SYSFUN, S;\n\n";
+  const std::string twice =
+      "--#SET TERMINATOR ;\n\nDROP FUNCTION S.M_TWICE;\n\n--#SET TERMINATOR @\n\n"
+      "CREATE FUNCTION S.M_TWICE(X INTEGER)\nRETURNS INTEGER\nLANGUAGE SQL DETERMINISTIC\nRETURN X * 2\n@\n";
+  EXPECT_EQ(Compare(kTable + kRoutines, target),
+            "/* Drop Procedure... */\nDROP PROCEDURE S.OLD_P;\n\n\n"
+            "DROP FUNCTION S.HASH;\n\n" + kSet + "--#SET TERMINATOR @\n\n" +
+                hash + "\n" + twice +
+                "\n--#SET TERMINATOR ;\n\nDROP PROCEDURE S.Z_CALLEE;\n\n--#SET TERMINATOR @\n\n" + callee +
+                "\n--#SET TERMINATOR ;\n\n");
+  EXPECT_EQ(Compare(kTable + kRoutines, target, TDB2ServerVersionType::st_DB2_11x),
+            "/* Drop Procedure... */\nDROP PROCEDURE S.OLD_P;\n\n\nDROP FUNCTION S.M_TWICE;\n\n" + kSet +
+                twice.substr(twice.find("--#SET TERMINATOR @")) +
+                "\n/* Alter Procedure... */\n/* Alter (HASH) */\nCREATE OR REPLACE " + hash.substr(7) +
+                "\n/* Alter (Z_CALLEE) */\nCREATE OR REPLACE " + callee.substr(7) + "\n--#SET TERMINATOR ;\n\n");
+}
