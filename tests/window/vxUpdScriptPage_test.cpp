@@ -469,6 +469,33 @@ TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {
             "1:kept:-\n2:also kept:-\n");
 }
 
+// Compare & Update changes only the target alias: a target that is a script
+// stays one, read from its file on the pass of each ticked alias.
+TEST_F(UpdatePage, CompareUpdateKeepsAScriptTarget) {
+  const std::string table = "CREATE TABLE t (id integer NOT NULL);\n";
+  const std::string master = Write("master.sql", table), target = Write("target.sql", table);
+  // Nothing listens there: reading the alias as a database would fail.
+  WriteAliases({PgAlias("T", "target", 1)});
+  Open();
+  form->cbDbScM->setCurrentIndex(1);
+  form->cbDbScT->setCurrentIndex(1);
+  form->cbDBTypeM->setCurrentIndex(5);
+  form->cbDBTypeT->setCurrentIndex(5);
+  form->FilenameEditM->setText(QString::fromStdString(master));
+  form->FilenameEditT->setText(QString::fromStdString(target));
+  Choose(form->ComboTreeT, "T");
+  for (const TAliasNode* node : form->Aliases.Nodes()) form->SetChecked(node, true);
+  ASSERT_EQ(form->CheckedAliases(), std::vector<std::string>{"T"});
+  RunNow([&] { return form->CmdCompareUpdateExecute(); });
+  // The log view is fed by its own thread.
+  const QString line = QString::fromStdString("Extracting target metadata from script(s): " + target);
+  EXPECT_TRUE(WaitFor([&] { return form->LogMemo->toPlainText().contains(line); }, 10000))
+      << form->LogMemo->toPlainText().toStdString();
+  EXPECT_TRUE(form->CheckedAliases().empty());
+  EXPECT_EQ(form->cbDbScT->currentIndex(), 1);
+  EXPECT_EQ(form->ComboTreeT->currentText(), "T");
+}
+
 TEST_F(UpdatePage, TerminateStopsAnExecutionWhileTheWindowGoesOn) {
   SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
   const std::string db = dir + "/stop.fdb";
