@@ -6,6 +6,8 @@
 // left out, compared again. Screenshots of the page and of the viewer.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -213,6 +215,11 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   EXPECT_EQ(page.FocusedNode()->statement, failed);
   EXPECT_FALSE(page.UpdErrMemo->isHidden());
   EXPECT_EQ(page.UpdErrMemo->toPlainText().toStdString(), "unsuccessful metadata update\nTable in use\nretry");
+  // Both panes take the room of what they hold; the script view the rest.
+  QApplication::processEvents();
+  const int rowHeight = page.WrnTree->visualItemRect(page.WrnTree->topLevelItem(0)).height();
+  EXPECT_LE(page.WrnTree->height(), page.WrnTree->topLevelItemCount() * rowHeight + 12);
+  EXPECT_LE(page.UpdErrMemo->height(), 3 * page.UpdErrMemo->fontMetrics().lineSpacing() + 16);
   page.Refresh();
 
   // Every mode, with a screenshot; the cycle command goes round to mode 0.
