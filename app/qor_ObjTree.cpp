@@ -271,9 +271,17 @@ bool TObjTreeNode::HasChildren() const {
 int TObjTreeNode::IndexInParent() const {
   if (!Parent) return -1;
   const auto& siblings = Parent->fChildren;
-  for (std::size_t i = 0; i < siblings.size(); ++i)
-    if (siblings[i].get() == this) return static_cast<int>(i);
-  return -1;
+  const auto at = static_cast<std::size_t>(fRow);
+  if (fRow >= 0 && at < siblings.size() && siblings[at].get() == this) return fRow;
+  // Not known, or the siblings changed: one pass notes every sibling's row,
+  // as a view asks for the parent of each row it shows (a group of tens of
+  // thousands of tables would otherwise be scanned once for every table).
+  int found = -1;
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    siblings[i]->fRow = static_cast<int>(i);
+    if (siblings[i].get() == this) found = static_cast<int>(i);
+  }
+  return found;
 }
 
 std::string GroupCaption(TDbObject aGroupKind, TDatabaseType aType) {
@@ -379,72 +387,87 @@ void TObjTree::Build(TObjs* aMaster, TObjs* aTarget, bool aShowDiff) {
     }
     return out;
   };
-  // The definitions of the pairs are compared on several threads for a
-  // large model, as the comparer renders them: the lists they look names
-  // up in are made ready for that first.
-  bool ready = false;
-  auto group = [&](const std::vector<TDbObj*>& m, const std::vector<TDbObj*>& t) {
-    constexpr std::size_t kPairsWorthAThread = 2048;
-    const std::size_t threads = ThreadsFor(t.size(), kPairsWorthAThread);
-    if (threads > 1 && !ready) {
-      ready = true;
-      for (TObjs* model : {aMaster, aTarget})
-        if (model) {
-          ReadyForLookups(model->Dmn);
-          ReadyForLookups(model->Tbl);
-          ReadyForLookups(model->Viw);
-          ReadyForLookups(model->Prc);
-          ReadyForLookups(model->Trg);
-        }
-    }
-    // -1: not compared before.
-    std::vector<char> differs(t.size(), -1);
-    std::size_t missing = 0;
-    if (!fDiffers.empty())
-      for (std::size_t i = 0; i < t.size(); ++i)
-        if (auto it = fDiffers.find({t[i], t[i]->RefObj()}); it != fDiffers.end()) differs[i] = it->second;
-    for (char d : differs) missing += d < 0;
-    if (missing > 0) {
-      RunSplit(t.size(), ThreadsFor(missing, kPairsWorthAThread), [&](std::size_t aFrom, std::size_t aTo) {
-        for (std::size_t i = aFrom; i < aTo; ++i)
-          if (differs[i] < 0) {
-            const TDbObj* other = t[i]->RefObj();
-            differs[i] = other && other->CompareDef() != t[i]->CompareDef();
-          }
-      });
-      fDiffers.reserve(fDiffers.size() + missing);
-      for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i]->RefObj()) fDiffers.emplace(TPairKey{t[i], t[i]->RefObj()}, differs[i] != 0);
-    }
-    BuildGroup(nullptr, fRoots, m, t, aShowDiff, false, D::dboUnknown, &differs);
-  };
+  // The kind lists of both models, in the order of the groups.
   using C = TConstraintType;
-  group(listOf(aMaster, &TCustomObjs::Rul), listOf(aTarget, &TCustomObjs::Rul));
-  group(listOf(aMaster, &TCustomObjs::Def), listOf(aTarget, &TCustomObjs::Def));
-  group(listOf(aMaster, &TCustomObjs::Dmn), listOf(aTarget, &TCustomObjs::Dmn));
-  group(listOf(aMaster, &TCustomObjs::Tbl), listOf(aTarget, &TCustomObjs::Tbl));
-  group(listOf(aMaster, &TCustomObjs::Viw), listOf(aTarget, &TCustomObjs::Viw));
-  group(listOf(aMaster, &TCustomObjs::Gnr), listOf(aTarget, &TCustomObjs::Gnr));
-  group(listOf(aMaster, &TCustomObjs::Exc), listOf(aTarget, &TCustomObjs::Exc));
-  group(listOf(aMaster, &TCustomObjs::Prc), listOf(aTarget, &TCustomObjs::Prc));
-  group(listOf(aMaster, &TCustomObjs::Trg), listOf(aTarget, &TCustomObjs::Trg));
-  group(listOf(aMaster, &TCustomObjs::Udf), listOf(aTarget, &TCustomObjs::Udf));
-  group(listOf(aMaster, &TCustomObjs::Idx), listOf(aTarget, &TCustomObjs::Idx));
-  group(ctrOf(aMaster, {C::ctPKey}), ctrOf(aTarget, {C::ctPKey}));
-  group(ctrOf(aMaster, {C::ctUnique}), ctrOf(aTarget, {C::ctUnique}));
-  group(ctrOf(aMaster, {C::ctFKey}), ctrOf(aTarget, {C::ctFKey}));
-  group(ctrOf(aMaster, {C::ctCheck, C::ctNotNull}), ctrOf(aTarget, {C::ctCheck, C::ctNotNull}));
-  group(ctrOf(aMaster, {C::ctReferences}), ctrOf(aTarget, {C::ctReferences}));
-  group(ctrOf(aMaster, {C::ctDefault}), ctrOf(aTarget, {C::ctDefault}));
-  group(listOf(aMaster, &TCustomObjs::Rol), listOf(aTarget, &TCustomObjs::Rol));
-  group(listOf(aMaster, &TCustomObjs::Gnt), listOf(aTarget, &TCustomObjs::Gnt));
-  group(listOf(aMaster, &TCustomObjs::Pkg), listOf(aTarget, &TCustomObjs::Pkg));
-  group(listOf(aMaster, &TCustomObjs::Pbl), listOf(aTarget, &TCustomObjs::Pbl));
-  group(listOf(aMaster, &TCustomObjs::Opr), listOf(aTarget, &TCustomObjs::Opr));
-  group(listOf(aMaster, &TCustomObjs::Opc), listOf(aTarget, &TCustomObjs::Opc));
-  group(listOf(aMaster, &TCustomObjs::Cnv), listOf(aTarget, &TCustomObjs::Cnv));
-  group(listOf(aMaster, &TCustomObjs::Evt), listOf(aTarget, &TCustomObjs::Evt));
-  group(listOf(aMaster, &TCustomObjs::Clt), listOf(aTarget, &TCustomObjs::Clt));
+  std::vector<std::pair<std::vector<TDbObj*>, std::vector<TDbObj*>>> lists;
+  lists.reserve(26);
+  auto kind = [&](auto TCustomObjs::*aList) { lists.emplace_back(listOf(aMaster, aList), listOf(aTarget, aList)); };
+  auto ctr = [&](std::initializer_list<TConstraintType> aTypes) {
+    lists.emplace_back(ctrOf(aMaster, aTypes), ctrOf(aTarget, aTypes));
+  };
+  kind(&TCustomObjs::Rul);
+  kind(&TCustomObjs::Def);
+  kind(&TCustomObjs::Dmn);
+  kind(&TCustomObjs::Tbl);
+  kind(&TCustomObjs::Viw);
+  kind(&TCustomObjs::Gnr);
+  kind(&TCustomObjs::Exc);
+  kind(&TCustomObjs::Prc);
+  kind(&TCustomObjs::Trg);
+  kind(&TCustomObjs::Udf);
+  kind(&TCustomObjs::Idx);
+  ctr({C::ctPKey});
+  ctr({C::ctUnique});
+  ctr({C::ctFKey});
+  ctr({C::ctCheck, C::ctNotNull});
+  ctr({C::ctReferences});
+  ctr({C::ctDefault});
+  kind(&TCustomObjs::Rol);
+  kind(&TCustomObjs::Gnt);
+  kind(&TCustomObjs::Pkg);
+  kind(&TCustomObjs::Pbl);
+  kind(&TCustomObjs::Opr);
+  kind(&TCustomObjs::Opc);
+  kind(&TCustomObjs::Cnv);
+  kind(&TCustomObjs::Evt);
+  kind(&TCustomObjs::Clt);
+
+  // Whether each pair differs: taken from the last build of these models
+  // where the pair is the same (a rebuild, as "Show differences only" does),
+  // else compared now. Rendering the definitions is nearly all the work of
+  // a build, so every pair not known yet is compared in one split over all
+  // the kinds, on several threads for a large model, as the comparer
+  // renders them; the lists they look names up in are made ready first.
+  fDiffers.resize(lists.size());
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> todo;  // (group, index)
+  for (std::size_t g = 0; g < lists.size(); ++g) {
+    const std::vector<TDbObj*>& t = lists[g].second;
+    std::vector<TPairState>& known = fDiffers[g];
+    std::vector<TPairState> now(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      now[i] = {t[i], t[i]->RefObj(), kUnknown};
+      if (!now[i].Master)
+        now[i].Differs = 0;
+      else if (i < known.size() && known[i].Target == t[i] && known[i].Master == now[i].Master)
+        now[i].Differs = known[i].Differs;
+      else
+        todo.emplace_back(static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(i));
+    }
+    known = std::move(now);
+  }
+  constexpr std::size_t kPairsWorthAThread = 2048;
+  const std::size_t threads = ThreadsFor(todo.size(), kPairsWorthAThread);
+  if (threads > 1)
+    for (TObjs* model : {aMaster, aTarget})
+      if (model) {
+        ReadyForLookups(model->Dmn);
+        ReadyForLookups(model->Tbl);
+        ReadyForLookups(model->Viw);
+        ReadyForLookups(model->Prc);
+        ReadyForLookups(model->Trg);
+      }
+  RunSplit(todo.size(), threads, [&](std::size_t aFrom, std::size_t aTo) {
+    for (std::size_t k = aFrom; k < aTo; ++k) {
+      TPairState& p = fDiffers[todo[k].first][todo[k].second];
+      p.Differs = p.Master->CompareDef() != p.Target->CompareDef();
+    }
+  });
+  std::vector<char> differs;
+  for (std::size_t g = 0; g < lists.size(); ++g) {
+    differs.clear();
+    for (const TPairState& p : fDiffers[g]) differs.push_back(p.Differs);
+    BuildGroup(nullptr, fRoots, lists[g].first, lists[g].second, aShowDiff, false, D::dboUnknown, &differs);
+  }
 }
 
 void TObjTree::BuildGroup(TObjTreeNode* aParent, TNodes& aInto, const std::vector<TDbObj*>& aMaster,

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/base/qorTypes.h"
@@ -66,6 +65,8 @@ class TObjTreeNode {
   // Written by the tree's own building only.
   std::vector<std::unique_ptr<TObjTreeNode>> fChildren;
   bool fMade = true;
+  // The row among the siblings where it was last found; checked before use.
+  mutable int fRow = -1;
 };
 
 // The caption of a group: per kind, and for domains, generators and roles
@@ -166,18 +167,15 @@ class TObjTree {
   TObjs* fMObjs = nullptr;
   TObjs* fTObjs = nullptr;
   // Whether a target object's definition differs from its counterpart's,
-  // by the pair compared; kept from a build to the next of the same models.
-  struct TPairKey {
-    const TDbObj* Target;
-    const TDbObj* Master;
-    bool operator==(const TPairKey&) const = default;
+  // by kind group and list index, with the pair compared; kept from a build
+  // to the next of the same models.
+  static constexpr char kUnknown = -1;
+  struct TPairState {
+    const TDbObj* Target = nullptr;
+    const TDbObj* Master = nullptr;
+    char Differs = kUnknown;
   };
-  struct TPairHash {
-    std::size_t operator()(const TPairKey& k) const noexcept {
-      return std::hash<const void*>()(k.Target) * 31 + std::hash<const void*>()(k.Master);
-    }
-  };
-  std::unordered_map<TPairKey, bool, TPairHash> fDiffers;
+  std::vector<std::vector<TPairState>> fDiffers;
   bool fShowDiff = false;
   std::vector<std::unique_ptr<TObjTreeNode>> fRoots;
   // The database objects of both sides, made by the tree for its top node.

@@ -1,6 +1,7 @@
 // The window's object tree over a comparison of 20,000 tables: building it
-// (every kind group with each object's state), filtering it to the
-// differences, switching the filter, and opening one table.
+// (every kind group with each object's state; the CPU time is that of every
+// thread), filtering it to the differences, switching the filter, opening
+// one table, and finding the row of every table as the view does.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -38,7 +39,7 @@ void BM_BuildTree(benchmark::State& aState) {
   for (auto _ : aState) tree.BuildDataTree(pair.Master.Metadata(), pair.Target.Metadata(), aState.range(0) != 0);
   aState.counters["tables"] = static_cast<double>(pair.Target.Metadata()->Tbl.Count());
 }
-BENCHMARK(BM_BuildTree)->Arg(0)->Arg(1)->ArgName("diff only")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTree)->Arg(0)->Arg(1)->ArgName("diff only")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // "Show differences only" switched on an existing tree.
 void BM_FilterTree(benchmark::State& aState) {
@@ -66,5 +67,18 @@ void BM_OpenTable(benchmark::State& aState) {
 }
 // Each iteration builds the tree again (untimed), so the runs are counted.
 BENCHMARK(BM_OpenTable)->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// The view asks for the parent of every row it shows or opens: the row of
+// each table among the tens of thousands of its group, as "Expand all" does.
+void BM_ParentRows(benchmark::State& aState) {
+  auto& pair = PairedModels();
+  qor::TObjTree tree;
+  tree.BuildDataTree(pair.Master.Metadata(), pair.Target.Metadata(), false);
+  for (auto _ : aState)
+    for (auto& group : tree.Roots())
+      if (qor::TObjTree::Text(*group) == "Tables")
+        for (auto& table : group->Children()) benchmark::DoNotOptimize(table->IndexInParent());
+}
+BENCHMARK(BM_ParentRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -768,6 +768,22 @@ std::string TIBDBForm::ResultFileName() const { return fResultSnap; }
 void TIBDBForm::SetCommandsRunning(bool aRunning) {
   CmdTerminate->setEnabled(aRunning);
   for (QAction* a : {CmdCompare, CmdConfig, CmdCompareUpdate, CmdExecuteScript, CmdShowDiff}) a->setEnabled(!aRunning);
+  // Saving reads the statement list and the metadata views the run is
+  // filling, and the alias commands would change the aliases the run reads:
+  // each is greyed while the run works and gets its own state back after.
+  if (aRunning) {
+    fHeldCommands.clear();
+    for (QAction* a : {CmdUpdScriptSave, UpdPage->CmdUpdScriptSave, CmdSaveMetadataM, CmdSaveMetadataT, CmdAddAlias,
+                       CmdCpyAlias, CmdEdtAlias, CmdDelAlias, CmdFolderAdd, CmdFolderEdt, CmdFolderDel}) {
+      fHeldCommands.emplace_back(a, a->isEnabled());
+      a->setEnabled(false);
+    }
+  } else {
+    for (auto [a, enabled] : fHeldCommands) a->setEnabled(enabled);
+    fHeldCommands.clear();
+  }
+  ComboTreeM->setEnabled(!aRunning);
+  ComboTreeT->setEnabled(!aRunning);
   DBTree->setEnabled(!aRunning);
   UpdPage->SetRunning(aRunning);
   PageControl1Change();
@@ -797,6 +813,15 @@ void TIBDBForm::SnapInputs() {
   fTargetSnap = ReadSide(true);
   fResultSnap = S(EditFileNameUpd->text());
   SaveMainSettings();
+  // Exclusions and pairings made on other sides mean nothing for these.
+  std::string sides;
+  for (const TSideInput* side : {&fMasterSnap, &fTargetSnap})
+    sides += (side->Source == TSideSource::ssScript ? "S:" + side->FileName + ":" + std::to_string(side->TypeIndex)
+                                                    : "D:" + side->Alias) +
+             '\n';
+  if (!fSessionProfile) fSessionProfile = std::make_unique<TProfileData>();
+  if (sides != fSessionSides) fSessionProfile->CompCfgClear();
+  fSessionSides = sides;
 }
 
 bool TIBDBForm::RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone) {

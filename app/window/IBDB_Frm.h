@@ -50,6 +50,7 @@ class tqorConfig;
 class TVTDataTree;
 class TDiffGrid;
 class TObjTree;
+class TProfileData;
 
 class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, public TCompareWindow {
   Q_OBJECT
@@ -60,6 +61,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   ~TIBDBForm() override;
 
   static constexpr const char* kCaption = "Sorvane (x64)";
+  // An alias selector entry's depth in the alias tree (0: top level).
+  static constexpr int kAliasDepthRole = Qt::UserRole + 20;
 
   // ---- pages
   QTabWidget* PageControl1 = nullptr;
@@ -271,6 +274,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // queued (aWait: the caller waits for it).
   void OnGui(std::function<void()> aWork, bool aWait);
   void SetCommandsRunning(bool aRunning);
+  // The commands a run holds greyed, each with its state before the run.
+  std::vector<std::pair<QAction*, bool>> fHeldCommands;
   void CompareDone(bool aResult);
   TSideInput ReadSide(bool aTarget) const;
   // Before a run off the window's thread: the settings saved and the sides read.
@@ -296,6 +301,10 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   std::thread fWorker;
   // The object tree the running comparison built, shown when it ends.
   std::unique_ptr<TObjTree> fBuiltTree;
+  // Without a profile the tree records its exclusions and pairings here;
+  // the next comparison of the same sides replays them.
+  std::unique_ptr<TProfileData> fSessionProfile;
+  std::string fSessionSides;
   std::atomic<bool> fShowDiffOn{false};  // CmdShowDiff, read by the comparison's thread
   std::atomic<bool> fWorkerDone{true};
   bool fCloseAfterCompare = false;

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "window/IBDB_Frm.h"
@@ -28,6 +29,25 @@ namespace {
 const TAliasNode* ItemNode(const QTreeWidgetItem* aItem) {
   return aItem ? reinterpret_cast<const TAliasNode*>(aItem->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
+
+// Draws an alias selector's entries indented by their depth in the alias
+// tree, so that the aliases of a folder stand under it.
+class TAliasComboDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  static constexpr int kIndent = 16;
+  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
+    QStyleOptionViewItem opt = aOption;
+    opt.rect.adjust(Depth(aIndex) * kIndent, 0, 0, 0);
+    QStyledItemDelegate::paint(aPainter, opt, aIndex);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
+    return QStyledItemDelegate::sizeHint(aOption, aIndex) + QSize(Depth(aIndex) * kIndent, 0);
+  }
+
+ private:
+  static int Depth(const QModelIndex& aIndex) { return aIndex.data(TIBDBForm::kAliasDepthRole).toInt(); }
+};
 
 bool Confirm(QWidget* aParent, const std::string& aText) {
   return QMessageBox::question(aParent, QApplication::applicationName(), Q(aText),
@@ -176,15 +196,19 @@ void TIBDBForm::SyncComboBoxes() {
     const QString chosen = box->currentIndex() >= 0 ? box->currentText() : QString();
     const QSignalBlocker block(box);
     box->clear();
+    if (!dynamic_cast<TAliasComboDelegate*>(box->itemDelegate())) box->setItemDelegate(new TAliasComboDelegate(box));
     for (const TAliasNode* node : Aliases.Nodes()) {
       const TDatabaseData& db = node->Data().DbData();
+      int depth = 0;
+      for (const TAliasNode* up = node->Parent(); up; up = up->Parent()) ++depth;
       if (!db.IsFolder()) {
         box->addItem(Q(db.DatabaseAlias));
-        continue;
+      } else {
+        box->addItem(style()->standardIcon(QStyle::SP_DirIcon), Q(node->Data().Caption));
+        if (auto* items = qobject_cast<QStandardItemModel*>(box->model()))
+          items->item(box->count() - 1)->setFlags(Qt::NoItemFlags);
       }
-      box->addItem(style()->standardIcon(QStyle::SP_DirIcon), Q(node->Data().Caption));
-      if (auto* items = qobject_cast<QStandardItemModel*>(box->model()))
-        items->item(box->count() - 1)->setFlags(Qt::NoItemFlags);
+      box->setItemData(box->count() - 1, depth, kAliasDepthRole);
     }
     int at = -1;
     if (!chosen.isNull())

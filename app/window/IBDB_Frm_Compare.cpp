@@ -21,6 +21,7 @@
 #include <fstream>
 
 #include "model/objects/qorCompObj.h"
+#include "qor_DataProfile.h"
 #include "qor_ObjTree.h"
 #include "vxQorDataMod.h"
 #include "window/Diff_Grid.h"
@@ -206,6 +207,13 @@ void TIBDBForm::BuildDataTree(TObjs* aMaster, TObjs* aTarget) {
   // models; the view shows it once the thread is done with them.
   auto tree = std::make_unique<TObjTree>();
   tree->BuildDataTree(aMaster, aTarget, fShowDiffOn);
+  // A comparison without a profile keeps the user's exclusions and pairings
+  // for this window's session: replayed here, before the comparison, so that
+  // its passes skip and pair as the user chose.
+  if (!DataMod().fUseProfile && fSessionProfile) {
+    tree->ProfileData = fSessionProfile.get();
+    if (!fSessionProfile->CompCfg.empty()) tree->Set_CompCfg();
+  }
   OnGui([this, t = tree.release()] { fBuiltTree.reset(t); }, true);
 }
 

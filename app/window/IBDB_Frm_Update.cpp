@@ -43,7 +43,7 @@ void TIBDBForm::BuildUpdPage() {
   UpdPage->CmdExecuteScript->setShortcut({});
   // The window's Save offers what the page's offers.
   connect(UpdPage->CmdUpdScriptSave, &QAction::enabledChanged, this, [this](bool aOn) {
-    if (aOn) CmdUpdScriptSave->setEnabled(true);
+    if (aOn && fHeldCommands.empty()) CmdUpdScriptSave->setEnabled(true);
   });
   // The page's tool bar ends with Terminate and Break on error.
   UpdPage->ToolBarUpd->addAction(CmdTerminate);
@@ -102,9 +102,16 @@ bool TIBDBForm::FocusTargetAlias(const std::string& aCaption) {
         const int i = ComboTreeT->findText(Q(aCaption));
         if (i < 0) return;
         ComboTreeT->setCurrentIndex(i);
-        // The run reads the target from the snapshot: this alias, as a database.
+        // The run reads the target from the snapshot: only the alias changes,
+        // the source box stays as the page shows it (a target that is a
+        // script is read from its files on every pass).
+        const TSideSource source = fTargetSnap.Source;
+        const std::string files = fTargetSnap.FileName;
+        const int type = fTargetSnap.TypeIndex;
         fTargetSnap = ReadSide(true);
-        fTargetSnap.Source = TSideSource::ssDatabase;
+        fTargetSnap.Source = source;
+        fTargetSnap.FileName = files;
+        if (source == TSideSource::ssScript) fTargetSnap.TypeIndex = type;
         found = fTargetSnap.AliasData.has_value();
       },
       true);
@@ -142,11 +149,8 @@ bool TIBDBForm::CmdCompareUpdateExecute() {
   if (CompareRunning()) return false;
   SnapInputs();
   HideCmpMsg();
-  for (QAction* a : {CmdAddAlias, CmdCpyAlias, CmdEdtAlias, CmdDelAlias}) a->setEnabled(false);
-  return RunOffThread([this] { return fCommands->CmdCompareUpdateExecute(); },
-                      [this](bool) {
-                        for (QAction* a : {CmdAddAlias, CmdCpyAlias, CmdEdtAlias, CmdDelAlias}) a->setEnabled(true);
-                      });
+  // The alias commands are held by the run (SetCommandsRunning).
+  return RunOffThread([this] { return fCommands->CmdCompareUpdateExecute(); }, {});
 }
 
 bool TIBDBForm::CmdExecuteStatementExecute() {

@@ -1,5 +1,7 @@
 #include "window/vxUpdScriptPage.h"
 
+#include <algorithm>
+
 #include <map>
 
 #include <QAction>
@@ -14,6 +16,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QFontMetrics>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -230,8 +234,14 @@ TUpdScriptPage::TUpdScriptPage(QWidget* aParent) : QWidget(aParent) {
   UpdMemo->setMarkerBackgroundColor(QApplication::palette().color(QPalette::Button).darker(110), kUpdPageLightMarker);
   UpdErrMemo = Named(new QPlainTextEdit(this), "UpdErrMemo");
   UpdErrMemo->setReadOnly(true);
-  UpdErrMemo->setMaximumHeight(80);
   UpdErrMemo->hide();
+  // The error pane is as high as its text, up to five lines.
+  connect(UpdErrMemo, &QPlainTextEdit::textChanged, this, [this] {
+    const int lines = std::clamp(UpdErrMemo->document()->blockCount(), 1, 5);
+    const QFontMetrics fm(UpdErrMemo->font());
+    UpdErrMemo->setFixedHeight(lines * fm.lineSpacing() + 2 * UpdErrMemo->frameWidth() +
+                               2 * static_cast<int>(UpdErrMemo->document()->documentMargin()) + 2);
+  });
   WrnTree = Named(new QTreeWidget(this), "WrnTree");
   WrnTree->setHeaderHidden(true);
   WrnTree->setRootIsDecorated(false);
@@ -594,6 +604,10 @@ void TUpdScriptPage::ShowWarnings(int aFocusRow) {
   }
   if (aFocusRow >= 0 && aFocusRow < WrnTree->topLevelItemCount())
     WrnTree->setCurrentItem(WrnTree->topLevelItem(aFocusRow));
+  // The warnings take the room of their rows, up to eight; the script view
+  // keeps the rest.
+  const int row = std::max(WrnTree->iconSize().height(), WrnTree->fontMetrics().height()) + 1;
+  WrnTree->setMaximumHeight(std::clamp(static_cast<int>(Warnings.size()), 1, 8) * row + 2 * WrnTree->frameWidth() + 2);
   WrnTree->setVisible(!Warnings.empty());
 }
 

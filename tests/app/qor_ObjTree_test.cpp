@@ -262,9 +262,17 @@ TEST_F(ObjTreeTest, PairingByHandLeavesOneNodeAndRecordsIt) {
 
   // Choosing no counterpart breaks the pair, shows the master table alone
   // just before it, and records nothing.
+  const auto rows = [&] {
+    std::vector<int> out;
+    for (auto& c : tables.Children()) out.push_back(c->IndexInParent());
+    return out;
+  };
+  EXPECT_EQ(rows(), std::vector<int>({0, 1, 2, 3}));
   tree().ApplyProperty(*Child(tables, "B_OLD"), nullptr);
   EXPECT_EQ(Shape(tables, 1), "Tables[5]{A_NEW[2] b_lower[1] B_OLD[4] CUSTOMER[3] ORDERS[1]}");
   EXPECT_EQ(profile.CompCfg.size(), 1u);
+  // Each node finds its row again after a node went in before it.
+  EXPECT_EQ(rows(), std::vector<int>({0, 1, 2, 3, 4}));
 
   // A paired field with another of the other table.
   TObjTreeNode* customer = Child(tables, "CUSTOMER");

@@ -5,6 +5,9 @@
 // open, and damaged alias and profile files.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QStyleOptionViewItem>
+
 #include <fstream>
 #include <sstream>
 
@@ -309,6 +312,23 @@ TEST_F(AliasTree, CheckMarksSelectorsAndScreenshot) {
   }
   EXPECT_EQ(offered, QStringList({"Production", "Orders", "Sales", "Shop"}));
   EXPECT_EQ(enabled, QStringList({"Orders", "Sales", "Shop"}));
+  // The aliases of a folder stand indented under it in the list.
+  QList<int> depths;
+  for (int i = 0; i < form->ComboTreeM->count(); ++i)
+    depths << form->ComboTreeM->itemData(i, TIBDBForm::kAliasDepthRole).toInt();
+  EXPECT_EQ(depths, QList<int>({0, 1, 1, 0}));
+  {
+    QStyleOptionViewItem opt;
+    opt.initFrom(form->ComboTreeM->view());
+    QAbstractItemDelegate* draw = form->ComboTreeM->itemDelegate();
+    QAbstractItemModel* items = form->ComboTreeM->model();
+    // "Orders" (in the folder) takes an indent more than "Shop" of about its length.
+    EXPECT_GE(draw->sizeHint(opt, items->index(1, 0)).width(), draw->sizeHint(opt, items->index(3, 0)).width() + 12);
+    form->show();
+    form->ComboTreeM->showPopup();
+    SaveScreenshot(*form->ComboTreeM->view()->window(), "alias-selector");
+    form->ComboTreeM->hidePopup();
+  }
   form->ComboTreeT->setCurrentIndex(form->ComboTreeT->findText("Sales"));
   EXPECT_EQ(form->LabelDbNameT->text(), "sales");
   EXPECT_EQ(form->cbDBTypeT->currentText(), "PostgreSQL");

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <Qsci/qsciscintilla.h>
 
 #include "WindowFixture.h"
 #include "app/firebird_server_harness.h"
@@ -28,6 +29,7 @@
 #include "window/IBDB_Frm.h"
 #include "window/qorThreadLogView.h"
 #include "window/qor_VTDataTree.h"
+#include "window/vxUpdScriptPage.h"
 
 namespace qor {
 namespace {
@@ -51,11 +53,12 @@ class ComparePage : public testutil::WindowTest {
   }
   bool Run(TIBDBForm& aForm) {
     std::optional<bool> result;
-    QObject::connect(&aForm, &TIBDBForm::CompareFinished, [&](bool r) { result = r; });
+    const auto c = QObject::connect(&aForm, &TIBDBForm::CompareFinished, [&](bool r) { result = r; });
     aForm.CmdCompare->trigger();
     EXPECT_TRUE(aForm.CompareRunning());
     EXPECT_FALSE(aForm.DBTree->isEnabled());
     EXPECT_TRUE(WaitFor([&] { return result.has_value(); }, 120000));
+    QObject::disconnect(c);
     EXPECT_TRUE(aForm.DBTree->isEnabled());
     return result.value_or(false);
   }
@@ -324,6 +327,63 @@ TEST_F(ComparePage, TwoPostgreSQLScripts) {
   Select(*form, Child(*tables, "public.client"));
   EXPECT_GE(RowWith(*form->DiffGrid1, 1, "varchar(40)"), 0);
   SaveScreenshot(*form, "compare-tree-postgresql");
+}
+
+// A comparison run without a profile: while it works, saving and the alias
+// commands are greyed and come back as they were; the tree's exclusion is
+// kept for the next comparison of the same sides, which leaves the excluded
+// table's change out of the update script, and dropped when the sides change.
+TEST_F(ComparePage, RunHoldsSavingAndExclusionsLastWithoutProfile) {
+  const std::string m = dir + "/master.sql", t = dir + "/target.sql", other = dir + "/other.sql";
+  std::ofstream(m) << "CREATE TABLE client (id integer NOT NULL, name varchar(40));\n";
+  std::ofstream(t) << "CREATE TABLE client (id integer NOT NULL, name varchar(20));\n"
+                      "CREATE TABLE legacy (id integer);\n";
+  std::ofstream(other) << "CREATE TABLE client (id integer NOT NULL, name varchar(20));\n"
+                          "CREATE TABLE legacy (id integer);\n";
+  auto form = Open();
+  form->cbDbScM->setCurrentIndex(1);
+  form->cbDbScT->setCurrentIndex(1);
+  form->cbDBTypeM->setCurrentIndex(5);
+  form->cbDBTypeT->setCurrentIndex(5);
+  form->FilenameEditM->setText(QString::fromStdString(m));
+  form->FilenameEditT->setText(QString::fromStdString(t));
+  form->EditFileNameUpd->setText(QString::fromStdString(dir + "/result.sql"));
+  ASSERT_TRUE(Run(*form)) << form->LogMemo->toPlainText().toStdString();
+  const auto script = [&] { return form->UpdPage->UpdMemo->text().toStdString(); };
+  ASSERT_NE(script().find("ALTER TABLE public.client"), std::string::npos) << script();
+  QAction* const held[] = {form->CmdUpdScriptSave, form->CmdSaveMetadataM, form->CmdSaveMetadataT,
+                           form->CmdAddAlias,      form->CmdEdtAlias,      form->CmdFolderAdd};
+  for (QAction* a : held) ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
+
+  // No profile is attached, and the context menu excludes all the same.
+  TObjTreeNode* client = Child(*Group(*form, "Tables"), "public.client");
+  Select(*form, client);
+  form->DBTree->ExcludeItem->trigger();
+  EXPECT_TRUE(TObjTree::Excluded(*client));
+
+  std::optional<bool> result;
+  const auto c = QObject::connect(form.get(), &TIBDBForm::CompareFinished, [&](bool r) { result = r; });
+  ASSERT_TRUE(form->CmdCompareExecute());
+  for (QAction* a : held) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_FALSE(form->UpdPage->CmdUpdScriptSave->isEnabled());
+  EXPECT_FALSE(form->ComboTreeT->isEnabled());
+  ASSERT_TRUE(WaitFor([&] { return result.has_value(); }, 120000));
+  QObject::disconnect(c);
+  ASSERT_TRUE(*result);
+  for (QAction* a : held) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_TRUE(form->ComboTreeT->isEnabled());
+  // The exclusion held through the second comparison.
+  client = Child(*Group(*form, "Tables"), "public.client");
+  ASSERT_TRUE(client);
+  EXPECT_TRUE(TObjTree::Excluded(*client));
+  EXPECT_EQ(script().find("client"), std::string::npos) << script();
+  EXPECT_NE(script().find("DROP TABLE public.legacy"), std::string::npos) << script();
+
+  // Other sides: the exclusion is gone.
+  form->FilenameEditT->setText(QString::fromStdString(other));
+  ASSERT_TRUE(Run(*form));
+  EXPECT_FALSE(TObjTree::Excluded(*Child(*Group(*form, "Tables"), "public.client")));
+  EXPECT_NE(script().find("ALTER TABLE public.client"), std::string::npos) << script();
 }
 
 }  // namespace

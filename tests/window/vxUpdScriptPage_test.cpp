@@ -6,6 +6,8 @@
 // left out, compared again. Screenshots of the page and of the viewer.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -213,6 +215,11 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
   EXPECT_EQ(page.FocusedNode()->statement, failed);
   EXPECT_FALSE(page.UpdErrMemo->isHidden());
   EXPECT_EQ(page.UpdErrMemo->toPlainText().toStdString(), "unsuccessful metadata update\nTable in use\nretry");
+  // Both panes take the room of what they hold; the script view the rest.
+  QApplication::processEvents();
+  const int rowHeight = page.WrnTree->visualItemRect(page.WrnTree->topLevelItem(0)).height();
+  EXPECT_LE(page.WrnTree->height(), page.WrnTree->topLevelItemCount() * rowHeight + 12);
+  EXPECT_LE(page.UpdErrMemo->height(), 3 * page.UpdErrMemo->fontMetrics().lineSpacing() + 16);
   page.Refresh();
 
   // Every mode, with a screenshot; the cycle command goes round to mode 0.
@@ -467,6 +474,33 @@ TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {
   EXPECT_EQ(captions, "");
   EXPECT_EQ(psql("target", "SELECT id || ':' || name || ':' || coalesce(note, '-') FROM victim ORDER BY id;\n").Out,
             "1:kept:-\n2:also kept:-\n");
+}
+
+// Compare & Update changes only the target alias: a target that is a script
+// stays one, read from its file on the pass of each ticked alias.
+TEST_F(UpdatePage, CompareUpdateKeepsAScriptTarget) {
+  const std::string table = "CREATE TABLE t (id integer NOT NULL);\n";
+  const std::string master = Write("master.sql", table), target = Write("target.sql", table);
+  // Nothing listens there: reading the alias as a database would fail.
+  WriteAliases({PgAlias("T", "target", 1)});
+  Open();
+  form->cbDbScM->setCurrentIndex(1);
+  form->cbDbScT->setCurrentIndex(1);
+  form->cbDBTypeM->setCurrentIndex(5);
+  form->cbDBTypeT->setCurrentIndex(5);
+  form->FilenameEditM->setText(QString::fromStdString(master));
+  form->FilenameEditT->setText(QString::fromStdString(target));
+  Choose(form->ComboTreeT, "T");
+  for (const TAliasNode* node : form->Aliases.Nodes()) form->SetChecked(node, true);
+  ASSERT_EQ(form->CheckedAliases(), std::vector<std::string>{"T"});
+  RunNow([&] { return form->CmdCompareUpdateExecute(); });
+  // The log view is fed by its own thread.
+  const QString line = QString::fromStdString("Extracting target metadata from script(s): " + target);
+  EXPECT_TRUE(WaitFor([&] { return form->LogMemo->toPlainText().contains(line); }, 10000))
+      << form->LogMemo->toPlainText().toStdString();
+  EXPECT_TRUE(form->CheckedAliases().empty());
+  EXPECT_EQ(form->cbDbScT->currentIndex(), 1);
+  EXPECT_EQ(form->ComboTreeT->currentText(), "T");
 }
 
 TEST_F(UpdatePage, TerminateStopsAnExecutionWhileTheWindowGoesOn) {
