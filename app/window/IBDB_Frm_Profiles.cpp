@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
+#include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -35,35 +37,36 @@ QString ProfileMessagesText(const TMsgManager& aMessages) {
 }  // namespace
 
 void TIBDBForm::BuildProfileCommands() {
-  auto action = [this](const char* aName, const char* aText, auto aHandler) {
-    auto* a = new QAction(aText, this);
+  auto action = [this](const char* aName, const char* aText, auto aHandler, QStyle::StandardPixmap aIcon) {
+    auto* a = new QAction(style()->standardIcon(aIcon), aText, this);
     a->setObjectName(aName);
     a->setToolTip(aText);
     connect(a, &QAction::triggered, this, aHandler);
     return a;
   };
-  CmdProfileAdd = action("CmdProfileAdd", "New profile...", [this] { EditProfile->ProfileAdd(); });
-  CmdProfileCpy = action("CmdProfileCpy", "Copy profile...", [this] { EditProfile->ProfileCopy(); });
-  CmdProfileEdit = action("CmdProfileEdit", "Edit profile...", [this] { EditProfile->ProfileEdit(); });
-  CmdProfileDel = action("CmdProfileDel", "Delete profile...", [this] { EditProfile->ProfileDelete(); });
-  CmdProfileFolderAdd = action("CmdProfileFolderAdd", "Profile Folder Add", [this] { EditProfile->FolderAdd(); });
-  CmdProfileFolderEdit = action("CmdProfileFolderEdit", "Profile Folder Edit", [this] { EditProfile->FolderEdit(); });
-  CmdProfileFolderDel = action("CmdProfileFolderDel", "Profile Folder Delete", [this] { EditProfile->FolderDelete(); });
-  CmdProfileSaveToINI = action("CmdProfileSaveToINI", "Save profile to INI-file...", [this] { EditProfile->ProfileSaveToINI(); });
-  CmdProfileExtractMetadata = action("CmdProfileExtractMetadata", "Extract metadata...", [] {});
+  CmdProfileAdd = action("CmdProfileAdd", "New profile...", [this] { EditProfile->ProfileAdd(); }, QStyle::SP_FileIcon);
+  CmdProfileCpy = action("CmdProfileCpy", "Copy profile...", [this] { EditProfile->ProfileCopy(); }, QStyle::SP_FileLinkIcon);
+  CmdProfileEdit = action("CmdProfileEdit", "Edit profile...", [this] { EditProfile->ProfileEdit(); }, QStyle::SP_FileDialogInfoView);
+  CmdProfileDel = action("CmdProfileDel", "Delete profile...", [this] { EditProfile->ProfileDelete(); }, QStyle::SP_TrashIcon);
+  CmdProfileFolderAdd = action("CmdProfileFolderAdd", "Profile Folder Add", [this] { EditProfile->FolderAdd(); }, QStyle::SP_FileDialogNewFolder);
+  CmdProfileFolderEdit = action("CmdProfileFolderEdit", "Profile Folder Edit", [this] { EditProfile->FolderEdit(); }, QStyle::SP_DirIcon);
+  CmdProfileFolderDel = action("CmdProfileFolderDel", "Profile Folder Delete", [this] { EditProfile->FolderDelete(); }, QStyle::SP_DirClosedIcon);
+  CmdProfileSaveToINI = action("CmdProfileSaveToINI", "Save profile to INI-file...", [this] { EditProfile->ProfileSaveToINI(); }, QStyle::SP_DialogSaveButton);
+  CmdProfileExtractMetadata = action("CmdProfileExtractMetadata", "Extract metadata...", [] {}, QStyle::SP_ArrowDown);
   CmdProfileExtractMetadata->setEnabled(false);
   CmdProfileCompareDatabases =
-      action("CmdProfileCompareDatabases", "Compare databases", [this] { CmdProfileCompareDatabasesExecute(); });
+      action("CmdProfileCompareDatabases", "Compare databases", [this] { CmdProfileCompareDatabasesExecute(); }, QStyle::SP_MediaPlay);
   CmdProfileCompareUpdate =
-      action("CmdProfileCompareUpdate", "Compare & Update (batch mode)", [this] { CmdProfileCompareUpdateExecute(); });
-  CmdProfileBreakOnError = action("CmdProfileBreakOnError", "Break on Error", [this] { CmdProfileBreakOnErrorExecute(); });
+      action("CmdProfileCompareUpdate", "Compare & Update (batch mode)", [this] { CmdProfileCompareUpdateExecute(); }, QStyle::SP_MediaSeekForward);
+  CmdProfileBreakOnError = action("CmdProfileBreakOnError", "Break on Error", [this] { CmdProfileBreakOnErrorExecute(); }, QStyle::SP_BrowserStop);
   CmdProfileBreakOnError->setCheckable(true);
   CmdProfileBreakOnError->setToolTip("Break on Error: Ignore errors");
-  CmdProfileTerminate = action("CmdProfileTerminate", "Terminate", [this] { CmdProfileTerminateExecute(); });
+  CmdProfileTerminate = action("CmdProfileTerminate", "Terminate", [this] { CmdProfileTerminateExecute(); }, QStyle::SP_MediaStop);
   CmdProfileTerminate->setEnabled(false);
 
   // The list's toolbar above the combo, the comparison's above the log.
   ToolBarProfiles = Named(new QToolBar(TabSheetProfile), "ToolBarProfiles");
+  ToolBarProfiles->setIconSize(QSize(16, 16));
   for (QAction* a : {CmdProfileAdd, CmdProfileCpy, CmdProfileEdit, CmdProfileDel}) ToolBarProfiles->addAction(a);
   ToolBarProfiles->addSeparator();
   for (QAction* a : {CmdProfileFolderAdd, CmdProfileFolderEdit, CmdProfileFolderDel}) ToolBarProfiles->addAction(a);
@@ -71,6 +74,7 @@ void TIBDBForm::BuildProfileCommands() {
   ToolBarProfiles->addAction(CmdProfileExtractMetadata);
   if (auto* left = qobject_cast<QBoxLayout*>(EditProfile->parentWidget()->layout())) left->insertWidget(0, ToolBarProfiles);
   ToolBarProfilesActions = Named(new QToolBar(PanelProfilesCmpLog), "ToolBarProfilesActions");
+  ToolBarProfilesActions->setIconSize(QSize(16, 16));
   ToolBarProfilesActions->addAction(CmdProfileCompareDatabases);
   ToolBarProfilesActions->addAction(CmdExecuteScript);
   ToolBarProfilesActions->addAction(CmdProfileCompareUpdate);
@@ -84,6 +88,8 @@ void TIBDBForm::BuildProfileCommands() {
     right->insertWidget(0, ToolBarProfilesActions);
     right->addWidget(PanelProfilesCmpErr);
   }
+  // The list narrow, the log wide.
+  if (auto* split = qobject_cast<QSplitter*>(PanelProfilesCmpLog->parentWidget())) split->setSizes({300, 700});
   EditProfile->SetVirtualTree(TreeProfiles);
   TreeProfiles->setHeaderHidden(true);
   TreeProfiles->setSelectionBehavior(QAbstractItemView::SelectRows);
