@@ -520,6 +520,35 @@ TEST_F(ProfilePage, CompareAndUpdateLivePostgresWithRepetition) {
   EXPECT_FALSE(form->DataMod().Sorvane.SQLExec()->IsUpdateScript()) << form->UpdPage->UpdMemo->text().toStdString();
 }
 
+// A target read from a script is written for the profile's server version.
+TEST_F(ProfilePage, AScriptTargetIsUpdatedForTheProfilesServerVersion) {
+  const std::string master = Write("m.sql", "CREATE TABLE T (ID INTEGER NOT NULL, X INTEGER NOT NULL);\n");
+  const std::string target = Write("t.sql", "CREATE TABLE T (ID INTEGER NOT NULL, X INTEGER);\n");
+  struct Case {
+    TIBSQLServerVersionType Version;
+    const char* Has;
+    const char* HasNot;
+  } cases[] = {
+      {TIBSQLServerVersionType::st_Firebird_30, "SET NOT NULL", "RDB$NULL_FLAG"},
+      {TIBSQLServerVersionType::st_Firebird_25, "the server version cannot add it", "SET NOT NULL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Version));
+    const auto v = static_cast<std::int32_t>(c.Version);
+    std::vector<std::unique_ptr<TProfileData>> profiles;
+    // The master's own version differs: the target's counts.
+    profiles.push_back(Profile("P", Script(TDatabaseType::dbInterBase, 12, master), Script(TDatabaseType::dbInterBase, v, target)));
+    WriteProfiles(std::move(profiles));
+    Open();
+    ASSERT_TRUE(RunNow([&] { return form->CmdProfileCompareDatabasesExecute(); }))
+        << form->LogMemo->toPlainText().toStdString();
+    const QString script = form->UpdPage->UpdMemo->text();
+    EXPECT_TRUE(script.contains(c.Has)) << script.toStdString();
+    EXPECT_FALSE(script.contains(c.HasNot)) << script.toStdString();
+    form.reset();
+  }
+}
+
 // An exception while a side is read ends the run and leaves profile mode.
 TEST_F(ProfilePage, AnExceptionDuringExtractionLeavesProfileModeOff) {
   const std::string master = Write("m.sql", "CREATE TABLE A (X INTEGER);\n");
