@@ -396,11 +396,10 @@ TVarData TvxProfileEditDlg::VarRow(int aRow) const {
   return v;
 }
 
-bool TvxProfileEditDlg::RunVarDialog(TVarEditDlg& aDlg) { return aDlg.exec() == QDialog::Accepted; }
-
 void TvxProfileEditDlg::CmdVarAddExecute() {
   TVarEditDlg dlg(this);
-  if (!RunVarDialog(dlg)) return;
+  // The dialog itself stays open until it holds a name.
+  if (dlg.exec() != QDialog::Accepted) return;
   const int row = DBGridEhEx1->rowCount();
   DBGridEhEx1->insertRow(row);
   SetVarRow(row, dlg.Var());
@@ -413,7 +412,8 @@ void TvxProfileEditDlg::CmdVarEdtExecute() {
   if (DBGridEhEx1->rowCount() == 0 || row < 0) return;
   TVarEditDlg dlg(this);
   dlg.SetVar(VarRow(row));
-  if (!RunVarDialog(dlg)) return;
+  // The dialog itself stays open until it holds a name.
+  if (dlg.exec() != QDialog::Accepted) return;
   SetVarRow(row, dlg.Var());
 }
 

@@ -102,7 +102,7 @@ class TvxProfileEditDlg : public QDialog {
   void CmdVarAddExecute();
   void CmdVarEdtExecute();
   void CmdVarDelExecute();
-  // The variable dialog is opened through this; tests answer it.
+  // The number of variables in the grid.
   int VarCount() const;
 
  protected:
@@ -115,8 +115,6 @@ class TvxProfileEditDlg : public QDialog {
   void SetVarRow(int aRow, const TVarData& aVar);
   TVarData VarRow(int aRow) const;
   void VarsChanged();
-  // Runs the variable dialog until it is cancelled or holds a name.
-  bool RunVarDialog(TVarEditDlg& aDlg);
 
   std::unique_ptr<TQORConnection> fConnection;
   TProfileData fProfileData;

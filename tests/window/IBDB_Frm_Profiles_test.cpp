@@ -328,6 +328,66 @@ TEST_F(ProfilePage, NewProfileWithOkKeepsTheDefaults) {
   }
 }
 
+TEST_F(ProfilePage, CopyKeepsFolderItemsAndVariablesAndEditRenames) {
+  std::vector<std::unique_ptr<TProfileData>> profiles;
+  auto folder = std::make_unique<TProfileData>();
+  folder->ID = 1;
+  folder->IsFolder = true;
+  folder->ProfileName = "F";
+  profiles.push_back(std::move(folder));
+  auto src = Profile("src", Script(TDatabaseType::dbInterBase, 11, "/m.sql"), Script(TDatabaseType::dbInterBase, 11, "/t.sql"));
+  src->ID = 2;
+  src->ParentID = 1;
+  auto item = std::make_unique<TCompCfgItem>();
+  item->ItemType = TCompCfgType::cfcExcludeObject;
+  item->Obj1 = "LOG";
+  src->AddCompCfgItem(std::move(item));
+  auto pump = std::make_unique<TPumpCfgItem>();
+  pump->Tbl1 = "A";
+  src->AddPumpCfgItem(std::move(pump));
+  auto var = std::make_unique<TVarData>();
+  var->VarName = "V";
+  var->VarValue = "1";
+  src->AddVar(std::move(var));
+  profiles.push_back(std::move(src));
+  WriteProfiles(std::move(profiles));
+  Open();
+  Click("src");
+  Answer([](QWidget* w) {
+    auto* dlg = qobject_cast<TvxProfileEditDlg*>(w);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle(), "Copy Profile");
+    EXPECT_EQ(dlg->EditProfileName->text(), "src");
+    EXPECT_EQ(dlg->FolderID(), 1);
+    EXPECT_EQ(dlg->EditFolderName->currentText(), "F");
+    dlg->BtnOK->click();
+  });
+  form->CmdProfileCpy->trigger();
+  EXPECT_EQ(Shown(), "F[src src]");
+  const TProfileNode* copy = form->EditProfile->Focused();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Data->ID, 3);
+  EXPECT_EQ(copy->Data->ParentID, 1);
+  EXPECT_EQ(copy->Data->CompCfg.size(), 1u);
+  EXPECT_EQ(copy->Data->PumpCfg.size(), 1u);
+  EXPECT_EQ(copy->Data->VarList.Count(), 1);
+  EXPECT_EQ(copy->Data->MasterDB.ScriptFileName, "/m.sql");
+
+  Answer([](QWidget* w) {
+    auto* dlg = qobject_cast<TvxProfileEditDlg*>(w);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle(), "Edit Profile");
+    dlg->EditProfileName->setText("renamed");
+    dlg->BtnOK->click();
+  });
+  form->CmdProfileEdit->trigger();
+  EXPECT_EQ(Shown(), "F[renamed src]");
+  EXPECT_EQ(form->EditProfile->currentText(), "renamed");
+  form.reset();
+  Open();
+  EXPECT_EQ(Shown(), "F[renamed src]");
+}
+
 // The folder picker holds only the folders: it renumbers them for itself and
 // never writes the file, whatever the dialog does.
 TEST_F(ProfilePage, DialogFolderPickerNeverWritesTheFile) {
@@ -547,6 +607,40 @@ TEST_F(ProfilePage, AScriptTargetIsUpdatedForTheProfilesServerVersion) {
     EXPECT_FALSE(script.contains(c.HasNot)) << script.toStdString();
     form.reset();
   }
+}
+
+// Terminate pressed while a side is read: the batch stops before anything
+// is executed, and the commands come back.
+TEST_F(ProfilePage, TerminateStopsCompareAndUpdate) {
+  const std::string master = Write("m.sql", "CREATE TABLE A (X INTEGER);\n");
+  const std::string target = Write("t.sql", "CREATE TABLE B (X INTEGER);\n");
+  std::vector<std::unique_ptr<TProfileData>> profiles;
+  profiles.push_back(Profile("P", Script(TDatabaseType::dbInterBase, 11, master), Script(TDatabaseType::dbInterBase, 11, target)));
+  WriteProfiles(std::move(profiles));
+  Open();
+  TIBDBForm* f = form.get();
+  LogNextLineProc = [f](const std::string& aLine) {
+    f->WriteLogLine(aLine);
+    if (aLine.rfind("Extracting target metadata", 0) == 0)
+      QMetaObject::invokeMethod(f, [f] { f->CmdProfileTerminate->trigger(); }, Qt::BlockingQueuedConnection);
+  };
+  EXPECT_FALSE(RunNow([&] { return form->CmdProfileCompareUpdateExecute(); }));
+  LogNextLineProc = [f](const std::string& aLine) { f->WriteLogLine(aLine); };
+  const QString sum = form->LogMemoSum->toPlainText();
+  EXPECT_TRUE(sum.contains("## Batch Compare/Update finisted.")) << sum.toStdString();
+  EXPECT_FALSE(sum.contains("Running Result Script...")) << sum.toStdString();
+  EXPECT_FALSE(TerminateFlag);
+  EXPECT_TRUE(form->CmdProfileCompareUpdate->isEnabled());
+  EXPECT_TRUE(form->CmdProfileCompareDatabases->isEnabled());
+  EXPECT_TRUE(form->EditProfile->isEnabled());
+  EXPECT_TRUE(WaitFor([&] { return form->LogMemo->toPlainText().contains("Terminate..."); }, 5000));
+  // Break on Error checks and unchecks itself.
+  form->CmdProfileBreakOnError->trigger();
+  EXPECT_TRUE(form->CmdProfileBreakOnError->isChecked());
+  EXPECT_EQ(form->CmdProfileBreakOnError->toolTip(), "Break on Error: Stop after 1-st error");
+  form->CmdProfileBreakOnError->trigger();
+  EXPECT_FALSE(form->CmdProfileBreakOnError->isChecked());
+  EXPECT_EQ(form->CmdProfileBreakOnError->toolTip(), "Break on Error: Ignore errors");
 }
 
 // An exception while a side is read ends the run and leaves profile mode.
