@@ -250,6 +250,9 @@ class TProfileManager {
   // Where an older installation kept profile.cfg; read when FileName is missing.
   void SetLegacyFolder(std::string aValue) { fLegacyFolder = std::move(aValue); }
   std::int32_t ReadVer() const { return fReadVer; }
+  // False: a file of an older version is read but not rewritten (a reader
+  // that holds only part of the entries must not write them).
+  bool RewriteOlder = true;
 
   std::function<void(const std::string&)> OnErrorMessage;
 

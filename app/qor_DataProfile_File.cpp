@@ -322,7 +322,7 @@ bool TProfileManager::LoadData(TProfileList& aList) {
     case TCfgLoadResult::lrLoaded: break;
   }
   aList = std::move(read);
-  if (fReadVer < Version) return SaveData(aList);
+  if (fReadVer < Version && RewriteOlder) return SaveData(aList);
   return true;
 }
 

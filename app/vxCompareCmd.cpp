@@ -14,7 +14,7 @@ namespace qor {
 
 namespace {
 
-void Log(const std::string& aLine) {
+void CompareLog(const std::string& aLine) {
   if (LogNextLineProc) LogNextLineProc(aLine);
 }
 
@@ -143,9 +143,9 @@ bool TCompareCommands::CompareDataBases() {
   // An empty side is most often a wrong or empty file: against it the update
   // script drops (or creates) everything, which nobody should run unwarned.
   if (ran && EmptyModel(fDataMod.DBStructure1.Objs()))
-    Log("Warning: the master holds no objects: the update script drops every object of the target.");
+    CompareLog("Warning: the master holds no objects: the update script drops every object of the target.");
   if (ran && EmptyModel(fDataMod.DBStructure2.Objs()))
-    Log("Warning: the target holds no objects: the update script creates every object of the master.");
+    CompareLog("Warning: the target holds no objects: the update script creates every object of the master.");
   return ran;
 }
 
@@ -162,13 +162,13 @@ bool TCompareCommands::CmdCompareExecute() {
   } keep{fDataMod};
   fDataMod.SetKeepRenderedScript(true);
   if (!CompareDataBases()) {
-    Log("!!! < Comparing finished Abnormally... >");
+    CompareLog("!!! < Comparing finished Abnormally... >");
   } else if (!TerminateFlag) {
     result = SaveUpdateScript(fDataMod.TakeRenderedScript());
     if (!result)
-      Log("!!! < Comparing finished Abnormally... >");
+      CompareLog("!!! < Comparing finished Abnormally... >");
     else if (!TerminateFlag)
-      Log("< Comparing finished! >");
+      CompareLog("< Comparing finished! >");
   }
   TerminateFlag = false;
   return result;
@@ -201,10 +201,10 @@ bool TCompareCommands::SaveUpdateScript(std::optional<std::vector<std::string>> 
   }
   std::string error;
   if (!WriteFileAtomic(fileName, EncodeText(text, exec->Encode()), &error)) {
-    Log(error.empty() ? "Cannot write " + fileName : error);
+    CompareLog(error.empty() ? "Cannot write " + fileName : error);
     return false;
   }
-  Log("Update-script saved to: " + fileName);
+  CompareLog("Update-script saved to: " + fileName);
   return true;
 }
 
@@ -216,7 +216,7 @@ bool TCompareCommands::UpdateDataBase() {
   TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
   if (!exec) {
     // A target type without an executor (MS Access, custom OLE DB).
-    Log("Error: The update script cannot be executed against a database of this type.");
+    CompareLog("Error: The update script cannot be executed against a database of this type.");
     return false;
   }
   exec->SetBreakOnError(fBreakOnError);
@@ -287,7 +287,7 @@ bool TCompareCommands::CmdCompareUpdateExecute() {
     fWindow.SetAliasChecked(caption, false);
   }
   if (TerminateFlag) {
-    Log("Abort Batch Compare/Update process...");
+    CompareLog("Abort Batch Compare/Update process...");
     fWindow.AddToLogSum("## Abort Batch Compare/Update process...");
     ok = false;
   }
@@ -365,7 +365,7 @@ bool TCompareCommands::ProfileExtractMetadata(TProfileData* aProfile) {
     }
     return result;
   } catch (const std::exception& e) {
-    Log(e.what());
+    CompareLog(e.what());
     return false;
   }
 }

@@ -51,6 +51,7 @@
 #include "window/vxDBLogDlg.h"
 #include "window/vxDbInfDlg.h"
 #include "window/vxFrameDBParams.h"
+#include "window/vxProfileTree.h"
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
 #include "window/vxQtText.h"
@@ -130,6 +131,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
   BuildCompareActions();
   BuildPages();
   BuildCompareMenus();
+  BuildProfileCommands();
 
   // Every engine log line reaches the compare log and its file; message
   // boxes of the engine open on the window's thread without stopping it.
@@ -156,11 +158,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
   fDbManager.OnErrorMessage = startError;
   fKeepAliasFile = !fDbManager.LoadAliases(Aliases);
   fDbManager.OnErrorMessage = [this](const std::string& aText) { AddToLogSum(aText); };
-  TProfileManager profiles;
-  profiles.OnErrorMessage = startError;
-  profiles.LoadData(Profiles);
-  for (const auto& entry : Profiles)
-    if (!entry.Obj->IsFolder) EditProfile->addItem(Q(entry.Obj->ProfileName));
+  LoadProfilesAtStart(startError);
   ShowAliasTree();
   SyncComboBoxes();
   LoadMainSettings();
@@ -181,6 +179,7 @@ TIBDBForm::~TIBDBForm() {
   SaveMainSettings();
   LogNextLineProc = nullptr;
   SetShowMsgSink(nullptr);
+  SaveModifiedProfile();
   // The trees' own objects go before the models they were made for.
   fBuiltTree.reset();
   DBTree->Clear();
@@ -292,8 +291,8 @@ void TIBDBForm::BuildPages() {
   (new QVBoxLayout(TabSheetComp))->addWidget(PageControl2);
 
   TabSheetProfile = Named(new QWidget, "TabSheetProfile");
-  EditProfile = Named(new QComboBox(TabSheetProfile), "EditProfile");
-  TreeProfiles = Tree(TabSheetProfile, "TreeProfiles", {"Profile"});
+  EditProfile = Named(new TComboTreeProfile(TabSheetProfile), "EditProfile");
+  TreeProfiles = Named(new QTreeView(TabSheetProfile), "TreeProfiles");
   PanelProfilesCmpLog = Named(new QWidget(TabSheetProfile), "PanelProfilesCmpLog");
   new QVBoxLayout(PanelProfilesCmpLog);
   PanelProfilesCmpLog->layout()->setContentsMargins(0, 0, 0, 0);
@@ -531,10 +530,7 @@ void TIBDBForm::LoadMainSettings() {
   PanelDbAliases->setVisible(CmdDbListView->isChecked());
 
   const std::string profile = s.ReadString("Common", "CurrentProfile", "");
-  if (!profile.empty()) {
-    const int index = EditProfile->findText(Q(profile), Qt::MatchExactly);
-    EditProfile->setCurrentIndex(index >= 0 ? index : (EditProfile->count() ? 0 : -1));
-  }
+  SelectCurrentProfile(profile);
 
   const std::string masterAlias = s.ReadString("DataBase", "MasterAlias", "");
   const std::string targetAlias = s.ReadString("DataBase", "TargetAlias", "");
@@ -786,6 +782,7 @@ void TIBDBForm::SetCommandsRunning(bool aRunning) {
   ComboTreeT->setEnabled(!aRunning);
   DBTree->setEnabled(!aRunning);
   UpdPage->SetRunning(aRunning);
+  ProfileCommandsRunning(aRunning);
   PageControl1Change();
   if (aRunning) {
     fStatusTimer->start();

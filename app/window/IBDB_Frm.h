@@ -34,6 +34,7 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -51,6 +52,7 @@ class TVTDataTree;
 class TDiffGrid;
 class TObjTree;
 class TProfileData;
+class TComboTreeProfile;
 
 class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, public TCompareWindow {
   Q_OBJECT
@@ -71,8 +73,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   QTabWidget* PageControl2 = nullptr;
   QWidget *TabSheetProfile = nullptr, *TabSheetDBTree = nullptr, *TabSheetCompMetadata = nullptr;
   // Profiles
-  QComboBox* EditProfile = nullptr;
-  QTreeWidget* TreeProfiles = nullptr;
+  TComboTreeProfile* EditProfile = nullptr;
+  QTreeView* TreeProfiles = nullptr;
   QWidget* PanelProfilesCmpLog = nullptr;
   // DB-Tree
   QWidget *PanelDbTreeMain = nullptr, *PanelDbTreeMaster = nullptr, *PanelDbTreeTarget = nullptr;
@@ -134,7 +136,6 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   int UpdateTreeMode = 0;
   std::string HelpFile;
   TAliasTree Aliases;  // the alias tree VTSrv shows
-  TProfileList Profiles;  // the profiles EditProfile offers
 
   // ---- operations
   void WriteLogLine(const std::string& LogLine);
@@ -233,6 +234,24 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   bool FocusTargetAlias(const std::string& aCaption) override;
   std::string TargetAliasCaption() const override;
 
+  // ---- the profile page's commands (IBDB_Frm_Profiles.cpp)
+  QToolBar *ToolBarProfiles = nullptr, *ToolBarProfilesActions = nullptr;
+  QLabel* PanelProfilesCmpErr = nullptr;
+  QAction *CmdProfileAdd = nullptr, *CmdProfileCpy = nullptr, *CmdProfileEdit = nullptr, *CmdProfileDel = nullptr,
+          *CmdProfileFolderAdd = nullptr, *CmdProfileFolderEdit = nullptr, *CmdProfileFolderDel = nullptr,
+          *CmdProfileSaveToINI = nullptr;
+  QAction *CmdProfileCompareDatabases = nullptr, *CmdProfileCompareUpdate = nullptr, *CmdProfileBreakOnError = nullptr,
+          *CmdProfileTerminate = nullptr, *CmdProfileExtractMetadata = nullptr;
+  // Compare the selected profile's databases, or compare and update its
+  // target (repeatedly when the settings say so), off the window's thread;
+  // False when refused or a run is going on. RunFinished tells the end.
+  bool CmdProfileCompareDatabasesExecute();
+  bool CmdProfileCompareUpdateExecute();
+  void CmdProfileTerminateExecute();
+  void CmdProfileBreakOnErrorExecute();
+  void ShowProfilesCmpMsg(TMsgManager& aMessages) override;
+  void HideProfilesCmpMsg() override;
+
  signals:
   void CompareFinished(bool aResult);
   void RunFinished(bool aResult);
@@ -285,6 +304,14 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // Runs aWork on the worker thread with Terminate offered; aDone on the
   // window's thread with its result.
   bool RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone);
+  // The profile page: its commands, the profiles read at start, the stored
+  // current profile, and a profile whose pairings changed saved.
+  void BuildProfileCommands();
+  void LoadProfilesAtStart(const std::function<void(const std::string&)>& aOnError);
+  void SelectCurrentProfile(const std::string& aCaption);
+  void SaveModifiedProfile();
+  void EditProfileChange();
+  void ProfileCommandsRunning(bool aRunning);
   // The alias chosen on the update page; nullptr when none.
   const TDBInfo_Data* ScriptAlias() const;
 
