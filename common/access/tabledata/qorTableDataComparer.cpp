@@ -17,8 +17,10 @@ namespace qor {
 
 // A forward-only read of one side's SELECT that holds at most one batch of
 // rows. PostgreSQL's client library fetches a whole result set at once, so
-// there the rows come through a server-side cursor, a batch per FETCH;
-// the Firebird client fetches row by row by itself.
+// there the rows come through a server-side cursor, a batch per FETCH; the
+// query of the other connection kinds is asked to read forward in batches
+// (MySQL's read-only statement cursor), and the Firebird client fetches
+// row by row by itself.
 class TTableCursor {
  public:
   TTableCursor(TQORCustomConnection& aConnection, int aBatchRows, int aNumber)
@@ -51,6 +53,7 @@ class TTableCursor {
     } else {
       fQuery->SetParamCheck(false);
       fQuery->SetSQL(aSQL);
+      fQuery->ForwardBatchRows = fBatchRows;
       fQuery->Open();
     }
     fOpen = true;
@@ -77,6 +80,7 @@ class TTableCursor {
     fQuery->Close();
     fQuery->ClearSQL();
     fQuery->SetParamCheck(true);
+    fQuery->ForwardBatchRows = 0;
   }
 
  private:

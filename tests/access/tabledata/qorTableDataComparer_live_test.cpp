@@ -193,6 +193,34 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   EXPECT_EQ(second.Statements(), Lines{"USE dst"});
 }
 
+// The target's rows come through a cursor a few at a time while each
+// difference is executed on the same MariaDB connection.
+TEST_F(TableDataLive, ImmediateModeUpdatesTheMariaDBTargetWhileItsRowsAreRead) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", kPGItems);
+  My("CREATE TABLE items (id int PRIMARY KEY, code varchar(10), name varchar(40), price decimal(10,2), born date,"
+     " stamp datetime(3), ratio double);"
+     "INSERT INTO items VALUES (2, 'C2', 'Old', 0, NULL, NULL, 0), (5, 'x', NULL, 1, NULL, NULL, 1),"
+     " (30, 'C30', 'gone', 0, NULL, NULL, 0), (31, 'C31', 'gone', 0, NULL, NULL, 0);");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "items", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  run.cmp.SetUpdateImmediately(true);
+  run.cmp.FetchBatchRows = 3;
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.errors, Lines{});
+  EXPECT_EQ(run.Summary(), "Equal: 0, Inserted: 16, Updated: 2, Deleted: 2, All: 20.");
+  EXPECT_EQ(Values(myDst, "SELECT count(*), sum(id), min(name), max(stamp) FROM items"),
+            "18|171|It's \\ 3|2021-02-03 22:05:06.1250");
+  TMySQLExec again;
+  Comparison second(pgSrc, myDst, "items", dir, again);
+  second.cmp.CustomKeyFields = {"id"};
+  second.cmp.FetchBatchRows = 4;
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
+}
+
 TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseGiveUpdatesNotPairs) {
   NeedMariaDB();
   if (IsSkipped() || HasFatalFailure()) return;
