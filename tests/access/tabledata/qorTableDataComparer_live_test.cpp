@@ -314,6 +314,36 @@ TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
   EXPECT_EQ(second.Summary(), "Equal: 4, Inserted: 0, Updated: 0, Deleted: 0, All: 4.");
 }
 
+// A PostgreSQL data script saved with its side file, loaded back from disk
+// by the PostgreSQL executor: each marker is read from the side file.
+TEST_F(TableDataLive, APostgreSQLScriptLoadedWithItsSideFileRestoresTheBytes) {
+  Pg("src", "CREATE TABLE files (id integer PRIMARY KEY, data bytea, note text);"
+            "INSERT INTO files VALUES (1, '\\x00010203', 'a:b'), (2, NULL, 'b'), (3, '\\xFFFE00FD41', 'c'),"
+            " (4, '\\x', 'd');");
+  Pg("dst", "CREATE TABLE files (id integer PRIMARY KEY, data bytea, note text);"
+            "INSERT INTO files VALUES (1, '\\x00', 'a:b'), (5, '\\x01', 'e');");
+  TPGSQLExec exec;
+  Comparison run(pgSrc, pgDst, "files", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  // text is a memo: its values go to the side file as well
+  EXPECT_EQ(run.Statements(),
+            (Lines{"SET BLOBFILE 'data.LOB'", "UPDATE files SET \r\ndata=:h00000000_00000004\r\nWHERE id = 1",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, :h00000004_00000001)",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(3, :h00000005_00000005, :h0000000A_00000001)",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(4, :h0000000B_00000000, :h0000000B_00000001)",
+                   "DELETE FROM files WHERE id = 5"}));
+  TPGSQLExec apply;
+  Apply(apply, pgDst);
+  EXPECT_EQ(Values(pgDst, "SELECT id, encode(data, 'hex'), note FROM files ORDER BY id"),
+            "1|00010203|a:b,2|-|b,3|fffe00fd41|c,4||d");
+  TPGSQLExec again;
+  Comparison second(pgSrc, pgDst, "files", dir, again);
+  second.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 4, Inserted: 0, Updated: 0, Deleted: 0, All: 4.");
+}
+
 TEST_F(TableDataLive, AnAllNullBlobColumnStillGivesAScriptThatRuns) {
   Pg("src", "CREATE TABLE nb (id integer PRIMARY KEY, data bytea);"
             "INSERT INTO nb VALUES (1, NULL), (2, NULL);");
