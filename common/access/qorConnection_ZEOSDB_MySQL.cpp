@@ -387,6 +387,18 @@ class TMySQLDriver : public TZEOSDriver {
     return Prepared(text, aParams);
   }
 
+  // A SELECT walked forward: a read-only cursor that the server fills when
+  // the statement runs and the library fetches aBatchRows rows at a time.
+  // The connection stays free meanwhile, for other statements and commits.
+  std::unique_ptr<TZEOSResult> ExecuteForward(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
+                                              int aBatchRows) override {
+    if (!fConn) throw EDatabaseError("Database not connected");
+    const std::string text =
+        ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true);
+    if (!IsSelectSQL(text)) return Execute(aSQL, aParamCheck, aParams);
+    return std::make_unique<TMySQLCursorResult>(PrepareAndExecute(text, aParams, aBatchRows));
+  }
+
  private:
   void Command(const std::string& aText) {
     if (MariaDB().mysql_real_query(fConn, aText.data(), aText.size()) != 0) throw EDatabaseError(ErrorText(fConn));
@@ -447,20 +459,6 @@ class TMySQLDriver : public TZEOSDriver {
     return result;
   }
 
- public:
-  // A SELECT walked forward: a read-only cursor that the server fills when
-  // the statement runs and the library fetches aBatchRows rows at a time.
-  // The connection stays free meanwhile, for other statements and commits.
-  std::unique_ptr<TZEOSResult> ExecuteForward(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
-                                              int aBatchRows) override {
-    if (!fConn) throw EDatabaseError("Database not connected");
-    const std::string text =
-        ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true);
-    if (!IsSelectSQL(text)) return Execute(aSQL, aParamCheck, aParams);
-    return std::make_unique<TMySQLCursorResult>(PrepareAndExecute(text, aParams, aBatchRows));
-  }
-
- private:
   // aBatchRows above 0 opens the statement's result as a read-only cursor.
   TMySQLStmtPtr PrepareAndExecute(const std::string& aText, const TParams& aParams, int aBatchRows) {
     TMySQLStmtPtr stmt(MariaDB().mysql_stmt_init(fConn));

@@ -452,6 +452,18 @@ TEST_F(ZEOSMariaDB, AForwardResultComesInBatchesWhileTheConnectionRunsOtherState
   // rows 1-3, 4-6, 7 and the end
   EXPECT_GE(batches, 3);
   EXPECT_LE(batches, 4);
+  // Numbers and times read forward (the binary protocol) keep every digit
+  // that the text protocol gives.
+  const std::string values = "SELECT 1 / 7e0, CAST(0.1 AS FLOAT), CAST(-1.5e300 AS DOUBLE), 123456789.125,"
+                             " CAST('2024-02-29 13:45:07.123456' AS DATETIME(6)), CAST('13:45:07.25' AS TIME(2))";
+  std::string texts[2];
+  for (int batch : {0, 2}) {
+    auto q = db.Sql(values);
+    q->ForwardBatchRows = batch;
+    q->Open();
+    for (int i = 0; i < q->Fields().Count(); ++i) texts[batch / 2] += q->Fields()[i].AsString() + " ";
+  }
+  EXPECT_EQ(texts[1], texts[0]);
   const auto [whole, none] = read(0, false);
   EXPECT_EQ(whole, "1n1:100A 2n2:200B 3n3:300C 4n4:- 5n5:500E 7n7:700G 50late:- ");
   EXPECT_EQ(none, 0);
