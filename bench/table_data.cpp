@@ -1,14 +1,17 @@
-// The table-data comparer on a pair of large PostgreSQL tables: rows per
-// second of the whole run (both tables read, the differences written to a
-// script file), against the time pg_dump takes to read the same two tables,
-// and the peak memory of the process after a small and after a large pair,
-// which stays the same when memory is bounded by the cursors' batch and not
-// by the tables.
+// The table-data comparer on a pair of large PostgreSQL tables and a pair of
+// large MariaDB tables: rows per second of the whole run (both tables read,
+// the differences written to a script file), against the time pg_dump or
+// mariadb-dump takes to read the same two tables, and the peak memory of
+// the process after a small and after a large pair, which stays the same
+// when memory is bounded by the cursors' batch and not by the tables.
 //
-// table_data [rows...]   (default 100000 1000000)
-// A throw-away PostgreSQL 15 cluster is made in a temporary folder, unless
-// SORVANE_BENCH_PG_PORT names the port of a running server that the user
-// postgres reaches without a password.
+// table_data [pg|my] [rows...]   (default both, 100000 1000000)
+// Throw-away servers are made in temporary folders (PostgreSQL 15 and
+// MariaDB), unless SORVANE_BENCH_PG_PORT names the port of a running
+// PostgreSQL server that the user postgres reaches without a password, or
+// SORVANE_BENCH_MY_PORT that of a MariaDB server that root reaches so.
+#include <pwd.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "access/qorDBEngine.h"
@@ -31,6 +36,9 @@ const std::string kBin = "/usr/lib/postgresql/15/bin";
 std::string gDir;
 int gPort = 0;
 bool gOwnCluster = false;
+std::string gMyDir;
+int gMyPort = 0;
+bool gOwnMaria = false;
 
 int Run(const std::string& aCommand) {
   const int rc = std::system(aCommand.c_str());
@@ -110,36 +118,140 @@ void Configure(TQORConnection& aConn, const std::string& aDb) {
   o.UserName = "postgres";
 }
 
+// ---- MariaDB ----------------------------------------------------------------------
+
+std::string MyProgram(const std::string& aName) {
+  for (const char* dir : {"/usr/bin/", "/usr/sbin/", "/usr/local/bin/", "/usr/local/sbin/"})
+    if (::access((std::string(dir) + aName).c_str(), X_OK) == 0) return std::string(dir) + aName;
+  return aName;
+}
+
+std::string MySql(const std::string& aSQL) {
+  return "mariadb --no-defaults -h 127.0.0.1 -P " + std::to_string(gMyPort) + " -uroot -e \"" + aSQL + "\"";
+}
+
+bool StartMaria() {
+  std::string tmpl = (fs::temp_directory_path() / "sorvane-bench-my-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) return false;
+  gMyDir = tmpl;
+  fs::create_directories(gMyDir + "/tmp");
+  // The server refuses to run as root: as root it runs as the package's user.
+  std::string asUser;
+  if (::geteuid() == 0) {
+    if (!::getpwnam("mysql") || Run("chown -R mysql:mysql " + gMyDir) != 0) return false;
+    asUser = "setpriv --reuid=mysql --regid=mysql --init-groups ";
+  }
+  const std::string common = " --no-defaults --datadir=" + gMyDir + "/data --tmpdir=" + gMyDir + "/tmp";
+  if (Run(asUser + MyProgram("mariadb-install-db") + common +
+          " --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve >/dev/null 2>&1") != 0)
+    return false;
+  gMyPort = 20000 + static_cast<int>(::getpid() % 5000);
+  gOwnMaria = true;
+  if (Run(asUser + MyProgram("mariadbd") + common + " --socket=" + gMyDir + "/s.sock --pid-file=" + gMyDir +
+          "/server.pid --log-error=" + gMyDir + "/error.log --skip-name-resolve --bind-address=127.0.0.1 --port=" +
+          std::to_string(gMyPort) + " --innodb-buffer-pool-size=256M --innodb-flush-log-at-trx-commit=0 >/dev/null 2>&1 &") != 0)
+    return false;
+  for (int i = 0; i < 300; ++i) {
+    if (std::system(("mariadb-admin --no-defaults -h 127.0.0.1 -P " + std::to_string(gMyPort) +
+                     " -uroot ping >/dev/null 2>&1")
+                        .c_str()) == 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+void StopMaria() {
+  if (!gOwnMaria) return;
+  long pid = 0;
+  std::ifstream(gMyDir + "/server.pid") >> pid;
+  if (pid > 0) {
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    for (int i = 0; i < 300 && ::kill(static_cast<pid_t>(pid), 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::error_code ec;
+  fs::remove_all(gMyDir, ec);
+}
+
+// The same pair as MakePair, on MariaDB.
+bool MakeMariaPair(long aRows) {
+  const std::string n = std::to_string(aRows);
+  const std::string create =
+      "CREATE TABLE t (id int PRIMARY KEY, code varchar(20), name varchar(60), price decimal(12,2), born date,"
+      " ratio double) ENGINE=InnoDB;"
+      " INSERT INTO t SELECT seq, CONCAT('C', seq), CONCAT('Name of row ', seq), seq * 0.25,"
+      " DATE_ADD('2000-01-01', INTERVAL seq % 9000 DAY), seq / 7.0 FROM seq_1_to_" + n + ";";
+  for (const char* db : {"src", "dst"})
+    if (Run(MySql(std::string("DROP DATABASE IF EXISTS ") + db + "; CREATE DATABASE " + db + "; USE " + db + "; " +
+                  create)) != 0)
+      return false;
+  return Run(MySql("USE dst; UPDATE t SET name = 'changed' WHERE id % 100 = 0; DELETE FROM t WHERE id % 1000 = 1;"
+                   " INSERT INTO t SELECT seq, 'X', 'extra', 0, NULL, 0 FROM seq_" + std::to_string(aRows + 1) +
+                   "_to_" + std::to_string(aRows + aRows / 200 + 1) + ";")) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<long> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+  bool pg = true, my = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "pg" || a == "my") {
+      pg = a == "pg";
+      my = a == "my";
+    } else {
+      sizes.push_back(std::atol(argv[i]));
+    }
+  }
   if (sizes.empty()) sizes = {100000, 1000000};
-  if (const char* port = std::getenv("SORVANE_BENCH_PG_PORT")) {
-    gPort = std::atoi(port);
-  } else if (!StartCluster()) {
-    std::fprintf(stderr, "no PostgreSQL 15 cluster could be made\n");
-    return 1;
+  if (pg) {
+    if (const char* port = std::getenv("SORVANE_BENCH_PG_PORT")) {
+      gPort = std::atoi(port);
+    } else if (!StartCluster()) {
+      std::fprintf(stderr, "no PostgreSQL 15 cluster could be made\n");
+      return 1;
+    }
+  }
+  if (my) {
+    if (const char* port = std::getenv("SORVANE_BENCH_MY_PORT")) {
+      gMyPort = std::atoi(port);
+    } else if (!StartMaria()) {
+      std::fprintf(stderr, "no MariaDB server could be made\n");
+      StopMaria();
+      StopCluster();
+      return 1;
+    }
   }
   const std::string out = (fs::temp_directory_path() / ("sorvane-bench-td-" + std::to_string(::getpid()))).string();
   fs::create_directories(out);
-  std::printf("%10s %10s %10s %12s %10s %12s %10s\n", "rows", "stmts", "run s", "rows/s", "dump s", "dump rows/s",
-              "peak KiB");
+  std::printf("%6s %10s %10s %10s %12s %10s %12s %10s\n", "pair", "rows", "stmts", "run s", "rows/s", "dump s",
+              "dump rows/s", "peak KiB");
   int rc = 0;
-  for (long rows : sizes) {
-    if (!MakePair(rows)) {
-      rc = 1;
-      break;
-    }
+  const auto measure = [&](bool aMaria, long aRows) {
+    if (!(aMaria ? MakeMariaPair(aRows) : MakePair(aRows))) return false;
     auto start = std::chrono::steady_clock::now();
-    for (const char* db : {"src", "dst"})
-      Run("pg_dump -h 127.0.0.1 -p " + std::to_string(gPort) + " -U postgres --data-only -t t " + db + " >/dev/null");
+    for (const char* db : {"src", "dst"}) {
+      if (aMaria)
+        Run("mariadb-dump --no-defaults -h 127.0.0.1 -P " + std::to_string(gMyPort) + " -uroot --no-create-info " +
+            db + " t >/dev/null");
+      else
+        Run("pg_dump -h 127.0.0.1 -p " + std::to_string(gPort) + " -U postgres --data-only -t t " + db +
+            " >/dev/null");
+    }
     const double dump = Seconds(start);
 
     TQORConnection master, target;
     Configure(master, "src");
     Configure(target, "dst");
+    if (aMaria) {
+      for (TQORConnection* c : {&master, &target}) {
+        c->SetDatabaseType(TDatabaseType::dbMySQL);
+        c->ConnectionOptions().Port = gMyPort;
+        c->ConnectionOptions().UserName = "root";
+      }
+    }
     TTableDataComparer cmp;
     cmp.SetQORConnectionMaster(&master);
     cmp.SetQORConnectionTarget(&target);
@@ -155,15 +267,26 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     const bool ok = cmp.CompareData() && cmp.Errors == 0;
     const double run = Seconds(start);
-    if (!ok) rc = 1;
     const double read = static_cast<double>(cmp.RecEqual + cmp.RecUpdated) * 2 + cmp.RecInserted + cmp.RecDeleted;
-    std::printf("%10ld %10d %10.2f %12.0f %10.2f %12.0f %10ld\n", rows, cmp.RecInserted + cmp.RecUpdated + cmp.RecDeleted,
-                run, read / run, dump, read / dump, PeakKiB());
-    std::printf("           %s\n", summary.c_str());
+    std::printf("%6s %10ld %10d %10.2f %12.0f %10.2f %12.0f %10ld\n", aMaria ? "my" : "pg", aRows,
+                cmp.RecInserted + cmp.RecUpdated + cmp.RecDeleted, run, read / run, dump, read / dump, PeakKiB());
+    std::printf("                  %s\n", summary.c_str());
     std::fflush(stdout);
+    return ok;
+  };
+  // Each pair's sizes in rising order: the peak memory of the process after
+  // the larger run shows whether memory grew with the row count.
+  for (bool maria : {false, true}) {
+    if (maria ? !my : !pg) continue;
+    for (long rows : sizes)
+      if (!measure(maria, rows)) {
+        rc = 1;
+        break;
+      }
   }
   std::error_code ec;
   fs::remove_all(out, ec);
+  StopMaria();
   StopCluster();
   return rc;
 }

@@ -6,11 +6,15 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "access/qorClientLibrary.h"
 #include "model/base/qorUtils.h"
@@ -22,6 +26,8 @@ namespace {
 // The client library's functions this kind calls, loaded on first use.
 #define SORVANE_FBCLIENT_FUNCTIONS(X) \
   X(fb_interpret) \
+  X(isc_array_get_slice) \
+  X(isc_array_lookup_bounds) \
   X(isc_attach_database) \
   X(isc_cancel_blob) \
   X(isc_close_blob) \
@@ -307,6 +313,10 @@ class TQORFIBQuery : public TQORQuery {
   void FetchRow();
   void ReadRow();
   std::string ReadBlob(ISC_QUAD aId);
+  // An ARRAY value as the text of its elements ("{1,2,3}", a dimension a
+  // brace pair, text elements in double quotes), so that two arrays compare
+  // by their elements and not by their ids.
+  std::string ReadArray(const XSQLVAR& aVar, ISC_QUAD aId);
   ISC_QUAD WriteBlob(std::string_view aData);
 
   isc_stmt_handle fStmt = 0;
@@ -503,6 +513,122 @@ std::string TQORFIBQuery::ReadBlob(ISC_QUAD aId) {
   return result;
 }
 
+namespace {
+
+// One array element of the slice's buffer as text.
+std::string FibArrayElement(const ISC_ARRAY_DESC& aDesc, const char* aData) {
+  const auto integer = [&](std::int64_t aValue) {
+    return aDesc.array_desc_scale < 0 ? ScaledText(aValue, aDesc.array_desc_scale) : std::to_string(aValue);
+  };
+  const auto quoted = [](std::string_view aText) {
+    std::string r = "\"";
+    for (char c : aText) {
+      if (c == '"' || c == '\\') r += '\\';
+      r += c;
+    }
+    return r + "\"";
+  };
+  switch (aDesc.array_desc_dtype) {
+    case blr_short: {
+      ISC_SHORT v;
+      std::memcpy(&v, aData, sizeof v);
+      return integer(v);
+    }
+    case blr_long: {
+      ISC_LONG v;
+      std::memcpy(&v, aData, sizeof v);
+      return integer(v);
+    }
+    case blr_int64: {
+      ISC_INT64 v;
+      std::memcpy(&v, aData, sizeof v);
+      return integer(v);
+    }
+    case blr_float: {
+      float v;
+      std::memcpy(&v, aData, sizeof v);
+      char buf[32];
+      return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    }
+    case blr_double: {
+      double v;
+      std::memcpy(&v, aData, sizeof v);
+      char buf[32];
+      return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    }
+    case blr_bool: return *reinterpret_cast<const FB_BOOLEAN*>(aData) ? "true" : "false";
+    case blr_sql_date: {
+      ISC_DATE d;
+      std::memcpy(&d, aData, sizeof d);
+      return DateTimeToStr(FromIsc(d, 0)).substr(0, 10);
+    }
+    case blr_sql_time: {
+      ISC_TIME t;
+      std::memcpy(&t, aData, sizeof t);
+      return DateTimeToStr(TDateTime(microseconds(static_cast<std::int64_t>(t) * 100))).substr(11);
+    }
+    case blr_timestamp: {
+      ISC_TIMESTAMP ts;
+      std::memcpy(&ts, aData, sizeof ts);
+      return DateTimeToStr(FromIsc(ts.timestamp_date, ts.timestamp_time));
+    }
+    case blr_text: {
+      std::string_view text(aData, aDesc.array_desc_length);
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      return quoted(text);
+    }
+    case blr_cstring: return quoted(std::string_view(aData, ::strnlen(aData, aDesc.array_desc_length)));
+    case blr_varying: {
+      ISC_USHORT len = 0;
+      std::memcpy(&len, aData, sizeof len);
+      return quoted(std::string_view(aData + sizeof len, std::min<std::size_t>(len, aDesc.array_desc_length)));
+    }
+    default: throw EDatabaseError("An ARRAY element of type " + std::to_string(aDesc.array_desc_dtype) + " cannot be read");
+  }
+}
+
+}  // namespace
+
+std::string TQORFIBQuery::ReadArray(const XSQLVAR& aVar, ISC_QUAD aId) {
+  auto& db = Db();
+  ISC_STATUS_ARRAY st{};
+  const std::string relation(aVar.relname, static_cast<std::size_t>(aVar.relname_length));
+  const std::string field(aVar.sqlname, static_cast<std::size_t>(aVar.sqlname_length));
+  ISC_ARRAY_DESC desc{};
+  Fb().isc_array_lookup_bounds(st, &db.Db, &db.Tr, relation.c_str(), field.c_str(), &desc);
+  Check(st);
+  // A varying element is its two length bytes and its characters.
+  std::size_t size = desc.array_desc_length;
+  if (desc.array_desc_dtype == blr_varying) size += sizeof(ISC_USHORT);
+  std::size_t count = 1;
+  std::vector<std::size_t> extents;
+  for (int d = 0; d < desc.array_desc_dimensions; ++d) {
+    const auto& b = desc.array_desc_bounds[d];
+    extents.push_back(static_cast<std::size_t>(std::max(0, b.array_bound_upper - b.array_bound_lower + 1)));
+    count *= extents.back();
+  }
+  std::string buffer(count * size, '\0');
+  ISC_LONG length = static_cast<ISC_LONG>(buffer.size());
+  Fb().isc_array_get_slice(st, &db.Db, &db.Tr, &aId, &desc, buffer.data(), &length);
+  Check(st);
+  // Row-major order: the last dimension varies fastest.
+  std::string text;
+  std::size_t element = 0;
+  const std::function<void(std::size_t)> dimension = [&](std::size_t aDim) {
+    text += '{';
+    for (std::size_t i = 0; i < extents[aDim]; ++i) {
+      if (i) text += ',';
+      if (aDim + 1 < extents.size())
+        dimension(aDim + 1);
+      else
+        text += FibArrayElement(desc, buffer.data() + size * element++);
+    }
+    text += '}';
+  };
+  if (!extents.empty()) dimension(0);
+  return text;
+}
+
 void TQORFIBQuery::Execute(bool aWantRows) {
   Close();
   EnsurePrepared();
@@ -659,8 +785,13 @@ void TQORFIBQuery::ReadRow() {
       }
       case SQL_BOOLEAN: value.SetAsBoolean(*reinterpret_cast<const FB_BOOLEAN*>(data) != 0); break;
       case SQL_NULL: value.Clear(); break;
-      // Arrays are not read element by element; their presence shows.
-      default: value.SetAsString("(ARRAY)"); break;
+      case SQL_ARRAY: {
+        ISC_QUAD id;
+        std::memcpy(&id, data, sizeof id);
+        value.SetAsString(ReadArray(v, id));
+        break;
+      }
+      default: value.SetAsString("(" + std::to_string(v.sqltype & ~1) + ")"); break;
     }
   }
 }

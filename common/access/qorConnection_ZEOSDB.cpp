@@ -207,15 +207,16 @@ std::string TQORZEOSQuery::MarkerText(std::size_t aIndex) const {
 
 bool TQORZEOSQuery::ReduceDoubleColon() const { return !IsPostgreSQL(); }
 
-std::unique_ptr<TZEOSResult> TQORZEOSQuery::Run() {
+std::unique_ptr<TZEOSResult> TQORZEOSQuery::Run(bool aForward) {
   auto* db = dynamic_cast<TQORZEOSDatabase*>(&CheckDatabase());
   if (!db) throw EDatabaseError(ClassName() + ": no database connection");
+  if (aForward) return db->Driver().ExecuteForward(SQLText(), ParamCheck(), Params(), ForwardBatchRows);
   return db->Driver().Execute(SQLText(), ParamCheck(), Params());
 }
 
 void TQORZEOSQuery::Open() {
   Close();
-  std::unique_ptr<TZEOSResult> result = Run();
+  std::unique_ptr<TZEOSResult> result = Run(ForwardBatchRows > 0);
   if (!result) throw EDatabaseError("The statement gives no result set: run it with ExecSQL");
   fFields.Clear();
   result->DefineFields(fFields);
@@ -225,15 +226,22 @@ void TQORZEOSQuery::Open() {
 
 void TQORZEOSQuery::ExecSQL() {
   Close();
-  Run();
+  Run(false);
 }
 
 void TQORZEOSQuery::Close() {
   fResult.reset();
   fRow = 0;
+  fForwardEnd = false;
 }
 
 void TQORZEOSQuery::First() {
+  if (fResult && fResult->Forward()) {
+    // Open stands on the first row; a forward result cannot go back to it.
+    if (fRow > 0 || fForwardEnd) throw EDatabaseError("A result read forward cannot return to its first row");
+    fForwardEnd = !fResult->FetchRow(fFields);
+    return;
+  }
   fRow = 0;
   if (!Eof()) fResult->ReadRow(fRow, fFields);
 }
@@ -241,7 +249,11 @@ void TQORZEOSQuery::First() {
 void TQORZEOSQuery::Next() {
   if (Eof()) return;
   ++fRow;
-  if (!Eof()) fResult->ReadRow(fRow, fFields);
+  if (fResult->Forward()) {
+    fForwardEnd = !fResult->FetchRow(fFields);
+  } else if (!Eof()) {
+    fResult->ReadRow(fRow, fFields);
+  }
 }
 
 }  // namespace qor

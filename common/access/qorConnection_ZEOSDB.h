@@ -47,6 +47,8 @@ struct TZEOSLogin {
 // A result set held by the client: its rows are all fetched when the
 // statement runs, so that further statements may run on the connection
 // while it is read (the extractors query columns while they walk tables).
+// A forward result instead reads its rows from a server-side cursor a batch
+// at a time as it is walked; further statements may run all the same.
 class TZEOSResult {
  public:
   virtual ~TZEOSResult() = default;
@@ -55,6 +57,10 @@ class TZEOSResult {
   virtual void DefineFields(TFields& aFields) const = 0;
   // The values of a row into the fields DefineFields made.
   virtual void ReadRow(std::size_t aRow, TFields& aFields) const = 0;
+  // A forward result has no row count and no rows by number: FetchRow puts
+  // its next row into the fields, false past the last.
+  virtual bool Forward() const { return false; }
+  virtual bool FetchRow(TFields& /*aFields*/) { return false; }
 };
 
 // Rows copied into memory as they were fetched (MySQL, Firebird).
@@ -90,6 +96,13 @@ class TZEOSDriver {
   // the values of aParams. The result set, or nullptr for a statement that
   // gives none.
   virtual std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) = 0;
+  // As Execute, for a result walked once forward: a library that can keep
+  // it on the server gives a forward result holding about aBatchRows rows
+  // at a time; the others fetch it whole.
+  virtual std::unique_ptr<TZEOSResult> ExecuteForward(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
+                                                      int /*aBatchRows*/) {
+    return Execute(aSQL, aParamCheck, aParams);
+  }
 };
 
 // The statement text a library receives: the markers of aSQL in its form
@@ -165,7 +178,7 @@ class TQORZEOSQuery : public TQORQuery {
   void ExecSQL() override;
   void Close() override;
   bool Active() const override { return fResult != nullptr; }
-  bool Eof() const override { return !fResult || fRow >= fResult->RowCount(); }
+  bool Eof() const override { return !fResult || (fResult->Forward() ? fForwardEnd : fRow >= fResult->RowCount()); }
   void First() override;
   void Next() override;
   void DatabaseGone() override {
@@ -181,10 +194,12 @@ class TQORZEOSQuery : public TQORQuery {
 
  private:
   bool IsPostgreSQL() const;
-  std::unique_ptr<TZEOSResult> Run();
+  std::unique_ptr<TZEOSResult> Run(bool aForward);
 
   std::unique_ptr<TZEOSResult> fResult;
   std::size_t fRow = 0;
+  // a forward result walked past its last row
+  bool fForwardEnd = false;
 };
 
 }  // namespace qor

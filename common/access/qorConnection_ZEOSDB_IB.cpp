@@ -28,15 +28,7 @@ class TFirebirdDriver : public TZEOSDriver {
   bool InTransaction() const override { return fDatabase.InTransaction(); }
 
   std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) override {
-    std::unique_ptr<TQORQuery> query = fKind.CreateQuery();
-    query->SetDatabase(&fDatabase);
-    // Parameters given through ParamByName to a text set without ParamCheck
-    // are markers all the same.
-    query->SetParamCheck(aParamCheck || !aParams.Empty());
-    query->SetSQL(aSQL);
-    if (query->Params().Count() != aParams.Count())
-      ZEOSParamCountError(static_cast<std::size_t>(query->Params().Count()), static_cast<std::size_t>(aParams.Count()));
-    for (int i = 0; i < aParams.Count(); ++i) query->Params()[i] = aParams.ValueAt(i);
+    std::unique_ptr<TQORQuery> query = MakeQuery(aSQL, aParamCheck, aParams);
     if (!IsSelectSQL(aSQL)) {
       query->ExecSQL();
       return nullptr;
@@ -54,7 +46,55 @@ class TFirebirdDriver : public TZEOSDriver {
     return result;
   }
 
+  // The client fetches row by row by itself: the open statement is the result.
+  std::unique_ptr<TZEOSResult> ExecuteForward(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
+                                              int /*aBatchRows*/) override {
+    if (!IsSelectSQL(aSQL)) return Execute(aSQL, aParamCheck, aParams);
+    std::unique_ptr<TQORQuery> query = MakeQuery(aSQL, aParamCheck, aParams);
+    query->Open();
+    return std::make_unique<TFirebirdForwardResult>(std::move(query));
+  }
+
  private:
+  // A forward result on the open statement: the current row only.
+  class TFirebirdForwardResult : public TZEOSResult {
+   public:
+    explicit TFirebirdForwardResult(std::unique_ptr<TQORQuery> aQuery) : fQuery(std::move(aQuery)) {}
+    std::size_t RowCount() const override { return 0; }
+    void DefineFields(TFields& aFields) const override {
+      TFields& fields = fQuery->Fields();
+      for (int i = 0; i < fields.Count(); ++i) aFields.Add(fields[i].FieldName, fields[i].DataType, fields[i].Size);
+    }
+    void ReadRow(std::size_t /*aRow*/, TFields& /*aFields*/) const override {}
+    bool Forward() const override { return true; }
+    bool FetchRow(TFields& aFields) override {
+      // Open stood on the first row.
+      if (fStarted) fQuery->Next();
+      fStarted = true;
+      if (fQuery->Eof()) return false;
+      TFields& fields = fQuery->Fields();
+      for (int i = 0; i < fields.Count(); ++i) aFields[i].MutableValue() = fields[i].Value();
+      return true;
+    }
+
+   private:
+    std::unique_ptr<TQORQuery> fQuery;
+    bool fStarted = false;
+  };
+
+  std::unique_ptr<TQORQuery> MakeQuery(std::string_view aSQL, bool aParamCheck, const TParams& aParams) {
+    std::unique_ptr<TQORQuery> query = fKind.CreateQuery();
+    query->SetDatabase(&fDatabase);
+    // Parameters given through ParamByName to a text set without ParamCheck
+    // are markers all the same.
+    query->SetParamCheck(aParamCheck || !aParams.Empty());
+    query->SetSQL(aSQL);
+    if (query->Params().Count() != aParams.Count())
+      ZEOSParamCountError(static_cast<std::size_t>(query->Params().Count()), static_cast<std::size_t>(aParams.Count()));
+    for (int i = 0; i < aParams.Count(); ++i) query->Params()[i] = aParams.ValueAt(i);
+    return query;
+  }
+
   TConnectionFIB fKind;
   TQORFIBDatabase fDatabase;
 };

@@ -36,6 +36,7 @@ namespace {
   X(mysql_real_connect) \
   X(mysql_real_query) \
   X(mysql_rollback) \
+  X(mysql_stmt_attr_set) \
   X(mysql_stmt_bind_param) \
   X(mysql_stmt_bind_result) \
   X(mysql_stmt_close) \
@@ -210,6 +211,100 @@ void BindParam(const TDataValue& aValue, TBoundParam& aStore, MYSQL_BIND& aBind)
   }
 }
 
+// The rows of an executed prepared statement, every column read as its
+// text (numbers and dates converted by the library) into a buffer that
+// grows when a value does not fit.
+class TMySQLStmtRows {
+ public:
+  TMySQLStmtRows(MYSQL_STMT* aStmt, MYSQL_RES* aMeta, std::vector<TZEOSRowsResult::TColumn>& aColumns)
+      : fStmt(aStmt), fCols(MariaDB().mysql_num_fields(aMeta)), fColumns(aColumns) {
+    const MYSQL_FIELD* fields = MariaDB().mysql_fetch_fields(aMeta);
+    for (unsigned i = 0; i < fCols; ++i) {
+      aColumns.push_back(ColumnOf(fields[i]));
+      fTypes.push_back(fields[i].type);
+    }
+    fOut.resize(fCols);
+    fBuffers.assign(fCols, std::string(64, '\0'));
+    fLengths.assign(fCols, 0);
+    fNulls.assign(fCols, 0);
+    fErrors.assign(fCols, 0);
+    for (unsigned i = 0; i < fCols; ++i) {
+      std::memset(&fOut[i], 0, sizeof fOut[i]);
+      fOut[i].buffer_type = MYSQL_TYPE_STRING;
+      fOut[i].buffer = fBuffers[i].data();
+      fOut[i].buffer_length = static_cast<unsigned long>(fBuffers[i].size());
+      fOut[i].length = &fLengths[i];
+      fOut[i].is_null = &fNulls[i];
+      fOut[i].error = &fErrors[i];
+    }
+    if (MariaDB().mysql_stmt_bind_result(aStmt, fOut.data()) != 0) throw EDatabaseError(StmtErrorText(aStmt));
+  }
+
+  // The next row's values; false past the last.
+  bool Fetch(std::vector<TDataValue>& aValues) {
+    const int rc = MariaDB().mysql_stmt_fetch(fStmt);
+    if (rc == MYSQL_NO_DATA) return false;
+    if (rc != 0 && rc != MYSQL_DATA_TRUNCATED) throw EDatabaseError(StmtErrorText(fStmt));
+    aValues.assign(fCols, TDataValue());
+    for (unsigned i = 0; i < fCols; ++i) {
+      if (fNulls[i]) continue;
+      if (fLengths[i] > fOut[i].buffer_length) {
+        std::string whole(fLengths[i], '\0');
+        MYSQL_BIND one{};
+        unsigned long length = 0;
+        one.buffer_type = MYSQL_TYPE_STRING;
+        one.buffer = whole.data();
+        one.buffer_length = fLengths[i];
+        one.length = &length;
+        if (MariaDB().mysql_stmt_fetch_column(fStmt, &one, i, 0) != 0) throw EDatabaseError(StmtErrorText(fStmt));
+        aValues[i] = ValueOf(fColumns[i], fTypes[i], whole.data(), fLengths[i]);
+      } else {
+        aValues[i] = ValueOf(fColumns[i], fTypes[i], fBuffers[i].data(), fLengths[i]);
+      }
+    }
+    return true;
+  }
+
+ private:
+  MYSQL_STMT* fStmt;
+  unsigned fCols;
+  std::vector<TZEOSRowsResult::TColumn>& fColumns;
+  std::vector<int> fTypes;
+  std::vector<MYSQL_BIND> fOut;
+  std::vector<std::string> fBuffers;
+  std::vector<unsigned long> fLengths;
+  std::vector<my_bool> fNulls, fErrors;
+};
+
+// A result on a server-side read-only cursor: the client holds the
+// library's prefetched batch and the current row, never the whole set.
+class TMySQLCursorResult : public TZEOSResult {
+ public:
+  explicit TMySQLCursorResult(TMySQLStmtPtr aStmt) : fStmt(std::move(aStmt)) {
+    fMeta.reset(MariaDB().mysql_stmt_result_metadata(fStmt.get()));
+    if (!fMeta) throw EDatabaseError("The statement gives no result set: run it with ExecSQL");
+    fRows = std::make_unique<TMySQLStmtRows>(fStmt.get(), fMeta.get(), fColumns);
+  }
+  std::size_t RowCount() const override { return 0; }
+  void DefineFields(TFields& aFields) const override {
+    for (const TZEOSRowsResult::TColumn& c : fColumns) aFields.Add(c.Name, c.DataType, c.Size);
+  }
+  void ReadRow(std::size_t /*aRow*/, TFields& /*aFields*/) const override {}
+  bool Forward() const override { return true; }
+  bool FetchRow(TFields& aFields) override {
+    if (!fRows->Fetch(fValues)) return false;
+    for (std::size_t i = 0; i < fValues.size(); ++i) aFields[static_cast<int>(i)].MutableValue() = std::move(fValues[i]);
+    return true;
+  }
+
+ private:
+  TMySQLStmtPtr fStmt;
+  TMySQLResultPtr fMeta;
+  std::vector<TZEOSRowsResult::TColumn> fColumns;
+  std::unique_ptr<TMySQLStmtRows> fRows;
+  std::vector<TDataValue> fValues;
+};
+
 class TMySQLDriver : public TZEOSDriver {
  public:
   ~TMySQLDriver() override { Disconnect(); }
@@ -292,6 +387,18 @@ class TMySQLDriver : public TZEOSDriver {
     return Prepared(text, aParams);
   }
 
+  // A SELECT walked forward: a read-only cursor that the server fills when
+  // the statement runs and the library fetches aBatchRows rows at a time.
+  // The connection stays free meanwhile, for other statements and commits.
+  std::unique_ptr<TZEOSResult> ExecuteForward(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
+                                              int aBatchRows) override {
+    if (!fConn) throw EDatabaseError("Database not connected");
+    const std::string text =
+        ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true);
+    if (!IsSelectSQL(text)) return Execute(aSQL, aParamCheck, aParams);
+    return std::make_unique<TMySQLCursorResult>(PrepareAndExecute(text, aParams, aBatchRows));
+  }
+
  private:
   void Command(const std::string& aText) {
     if (MariaDB().mysql_real_query(fConn, aText.data(), aText.size()) != 0) throw EDatabaseError(ErrorText(fConn));
@@ -336,17 +443,7 @@ class TMySQLDriver : public TZEOSDriver {
   // A statement with parameters, prepared: the values travel apart from
   // the text, in the binary protocol.
   std::unique_ptr<TZEOSResult> Prepared(const std::string& aText, const TParams& aParams) {
-    TMySQLStmtPtr stmt(MariaDB().mysql_stmt_init(fConn));
-    if (!stmt) throw EDatabaseError(ErrorText(fConn));
-    if (MariaDB().mysql_stmt_prepare(stmt.get(), aText.data(), aText.size()) != 0)
-      throw EDatabaseError(StmtErrorText(stmt.get()));
-    const std::size_t n = static_cast<std::size_t>(aParams.Count());
-    if (MariaDB().mysql_stmt_param_count(stmt.get()) != n) ZEOSParamCountError(MariaDB().mysql_stmt_param_count(stmt.get()), n);
-    std::vector<TBoundParam> store(n);
-    std::vector<MYSQL_BIND> binds(n);
-    for (std::size_t i = 0; i < n; ++i) BindParam(aParams.ValueAt(static_cast<int>(i)).Value(), store[i], binds[i]);
-    if (MariaDB().mysql_stmt_bind_param(stmt.get(), binds.data()) != 0 || MariaDB().mysql_stmt_execute(stmt.get()) != 0)
-      throw EDatabaseError(StmtErrorText(stmt.get()));
+    TMySQLStmtPtr stmt = PrepareAndExecute(aText, aParams, 0);
     TMySQLResultPtr meta(MariaDB().mysql_stmt_result_metadata(stmt.get()));
     if (!meta) {
       while (MariaDB().mysql_stmt_more_results(stmt.get()) && MariaDB().mysql_stmt_next_result(stmt.get()) == 0) {
@@ -354,51 +451,35 @@ class TMySQLDriver : public TZEOSDriver {
       return nullptr;
     }
     auto result = std::make_unique<TZEOSRowsResult>();
-    const unsigned cols = MariaDB().mysql_num_fields(meta.get());
-    const MYSQL_FIELD* fields = MariaDB().mysql_fetch_fields(meta.get());
-    for (unsigned i = 0; i < cols; ++i) result->Columns.push_back(ColumnOf(fields[i]));
-    // Every column is read as its text (numbers and dates converted by the
-    // library), into a buffer that grows when a value does not fit.
-    std::vector<MYSQL_BIND> out(cols);
-    std::vector<std::string> buffers(cols, std::string(64, '\0'));
-    std::vector<unsigned long> lengths(cols, 0);
-    std::vector<my_bool> nulls(cols, 0), errors(cols, 0);
-    for (unsigned i = 0; i < cols; ++i) {
-      std::memset(&out[i], 0, sizeof out[i]);
-      out[i].buffer_type = MYSQL_TYPE_STRING;
-      out[i].buffer = buffers[i].data();
-      out[i].buffer_length = static_cast<unsigned long>(buffers[i].size());
-      out[i].length = &lengths[i];
-      out[i].is_null = &nulls[i];
-      out[i].error = &errors[i];
-    }
-    if (MariaDB().mysql_stmt_bind_result(stmt.get(), out.data()) != 0 || MariaDB().mysql_stmt_store_result(stmt.get()) != 0)
-      throw EDatabaseError(StmtErrorText(stmt.get()));
-    for (;;) {
-      const int rc = MariaDB().mysql_stmt_fetch(stmt.get());
-      if (rc == MYSQL_NO_DATA) break;
-      if (rc != 0 && rc != MYSQL_DATA_TRUNCATED) throw EDatabaseError(StmtErrorText(stmt.get()));
-      std::vector<TDataValue>& values = result->Rows.emplace_back(cols);
-      for (unsigned i = 0; i < cols; ++i) {
-        if (nulls[i]) continue;
-        if (lengths[i] > out[i].buffer_length) {
-          std::string whole(lengths[i], '\0');
-          MYSQL_BIND one{};
-          unsigned long length = 0;
-          one.buffer_type = MYSQL_TYPE_STRING;
-          one.buffer = whole.data();
-          one.buffer_length = lengths[i];
-          one.length = &length;
-          if (MariaDB().mysql_stmt_fetch_column(stmt.get(), &one, i, 0) != 0) throw EDatabaseError(StmtErrorText(stmt.get()));
-          values[i] = ValueOf(result->Columns[i], fields[i].type, whole.data(), lengths[i]);
-        } else {
-          values[i] = ValueOf(result->Columns[i], fields[i].type, buffers[i].data(), lengths[i]);
-        }
-      }
-    }
+    TMySQLStmtRows rows(stmt.get(), meta.get(), result->Columns);
+    if (MariaDB().mysql_stmt_store_result(stmt.get()) != 0) throw EDatabaseError(StmtErrorText(stmt.get()));
+    for (std::vector<TDataValue> values; rows.Fetch(values);) result->Rows.push_back(std::move(values));
     while (MariaDB().mysql_stmt_more_results(stmt.get()) && MariaDB().mysql_stmt_next_result(stmt.get()) == 0) {
     }
     return result;
+  }
+
+  // aBatchRows above 0 opens the statement's result as a read-only cursor.
+  TMySQLStmtPtr PrepareAndExecute(const std::string& aText, const TParams& aParams, int aBatchRows) {
+    TMySQLStmtPtr stmt(MariaDB().mysql_stmt_init(fConn));
+    if (!stmt) throw EDatabaseError(ErrorText(fConn));
+    if (MariaDB().mysql_stmt_prepare(stmt.get(), aText.data(), aText.size()) != 0)
+      throw EDatabaseError(StmtErrorText(stmt.get()));
+    const std::size_t n = static_cast<std::size_t>(aParams.Count());
+    if (MariaDB().mysql_stmt_param_count(stmt.get()) != n) ZEOSParamCountError(MariaDB().mysql_stmt_param_count(stmt.get()), n);
+    if (aBatchRows > 0) {
+      const unsigned long cursor = CURSOR_TYPE_READ_ONLY;
+      const unsigned long prefetch = static_cast<unsigned long>(aBatchRows);
+      if (MariaDB().mysql_stmt_attr_set(stmt.get(), STMT_ATTR_CURSOR_TYPE, &cursor) != 0 ||
+          MariaDB().mysql_stmt_attr_set(stmt.get(), STMT_ATTR_PREFETCH_ROWS, &prefetch) != 0)
+        throw EDatabaseError(StmtErrorText(stmt.get()));
+    }
+    std::vector<TBoundParam> store(n);
+    std::vector<MYSQL_BIND> binds(n);
+    for (std::size_t i = 0; i < n; ++i) BindParam(aParams.ValueAt(static_cast<int>(i)).Value(), store[i], binds[i]);
+    if (MariaDB().mysql_stmt_bind_param(stmt.get(), binds.data()) != 0 || MariaDB().mysql_stmt_execute(stmt.get()) != 0)
+      throw EDatabaseError(StmtErrorText(stmt.get()));
+    return stmt;
   }
 
   MYSQL* fConn = nullptr;

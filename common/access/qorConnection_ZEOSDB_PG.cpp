@@ -260,10 +260,12 @@ class TPGDriver : public TZEOSDriver {
         const TDataValue& v = aParams.ValueAt(i).Value();
         if (v.IsNull()) continue;
         if (v.IsBytes()) {
-          // Bytes go in binary, unchanged.
+          // Bytes go in binary, unchanged, of the type the statement gives
+          // the place: bytea stays bytea, and a text column (a memo read
+          // back from a BLOB file) takes the bytes as its text, not as the
+          // bytea's escaped form.
           texts[k] = v.AsBytes();
           formats[k] = 1;
-          types[k] = 17;
         } else if (v.IsBoolean()) {
           texts[k] = v.AsBoolean() ? "true" : "false";
         } else {

@@ -238,6 +238,10 @@ class TQORQuery : public TObject {
   virtual void ExecSQL() {}
   virtual void Close() {}
   virtual bool Active() const { return false; }
+  // Above 0: Open's result is walked once forward and the kind holds about
+  // this many of its rows at a time (a server-side cursor), not the whole
+  // set; kinds that fetch row by row by themselves leave it unused.
+  int ForwardBatchRows = 0;
 
   // ---- the result set
   virtual bool Eof() const { return true; }

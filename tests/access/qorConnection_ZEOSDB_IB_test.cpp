@@ -100,6 +100,23 @@ TEST(ZEOSFirebird, ParametersBlobsTransactionsAndTheLoginPrompt) {
   count->Open();
   EXPECT_EQ(count->Fields()[0].AsInteger(), 1);
   count->Close();
+
+  // Read forward, the rows come from the open statement one by one while
+  // the attachment runs other statements.
+  for (int id = 3; id <= 5; ++id) sql("INSERT INTO t (id, name) VALUES (" + std::to_string(id) + ", 'n')")->ExecSQL();
+  auto walk = sql("SELECT id FROM t ORDER BY id");
+  walk->ForwardBatchRows = 1;
+  walk->Open();
+  std::string ids;
+  for (; !walk->Eof(); walk->Next()) {
+    ids += walk->Fields()[0].AsString() + " ";
+    auto other = sql("SELECT COUNT(*) FROM t WHERE id > 2");
+    other->Open();
+    EXPECT_EQ(other->Fields()[0].AsInteger(), 3);
+  }
+  EXPECT_EQ(ids, "1 3 4 5 ");
+  EXPECT_THROW(walk->First(), EDatabaseError);
+  walk.reset();
   db.SetConnected(false);
   EXPECT_FALSE(db.Connected());
   EXPECT_TRUE(errors.empty()) << errors.at(0);

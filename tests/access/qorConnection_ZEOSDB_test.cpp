@@ -407,6 +407,69 @@ TEST_F(ZEOSMariaDB, ServerInformationParametersBlobTypesAndTransactions) {
   EXPECT_TRUE(db.errors.empty()) << db.errors[0];
 }
 
+// A result walked forward comes from a server-side cursor a batch at a
+// time (the server counts each batch fetched), while the same connection
+// runs other statements and commits; its rows are those of the moment it
+// was opened.
+TEST_F(ZEOSMariaDB, AForwardResultComesInBatchesWhileTheConnectionRunsOtherStatements) {
+  ZEOSFacade db(TDatabaseType::dbMySQL);
+  Configure(db);
+  db.conn.SetConnected(true);
+  ASSERT_TRUE(db.conn.Connected()) << (db.errors.empty() ? "" : db.errors[0]);
+  db.Exec("CREATE TABLE f (id INT PRIMARY KEY, name VARCHAR(10), data LONGBLOB) ENGINE=InnoDB");
+  db.Exec("INSERT INTO f SELECT seq, CONCAT('n', seq), IF(seq = 4, NULL, REPEAT(CHAR(64 + seq), 100 * seq))"
+          " FROM seq_1_to_7");
+  const std::string fetches =
+      "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'COM_STMT_FETCH'";
+  const auto read = [&](int aBatch, bool aInterleave) {
+    const int before = std::stoi(db.Value(fetches));
+    auto sel = db.Sql("SELECT id, name, data FROM f WHERE id < :TOP ORDER BY id");
+    sel->ParamByName("TOP").SetAsInteger(100);
+    sel->ForwardBatchRows = aBatch;
+    sel->Open();
+    std::string rows;
+    for (; !sel->Eof(); sel->Next()) {
+      const int id = sel->FieldByName("id").AsInteger();
+      const TField& data = sel->FieldByName("data");
+      rows += std::to_string(id) + sel->FieldByName("name").AsString() + ":" +
+              (data.IsNull() ? "-" : std::to_string(data.AsBytes().size()) + data.AsBytes().substr(0, 1)) + " ";
+      if (aInterleave && id == 2) {
+        db.Exec("INSERT INTO f VALUES (50, 'late', NULL)");
+        db.conn.StartTransaction();
+        db.Exec("DELETE FROM f WHERE id = 6");
+        db.conn.Commit();
+        EXPECT_EQ(db.Value("SELECT count(*) FROM f"), "7");
+      }
+    }
+    if (aBatch > 0) {
+      EXPECT_THROW(sel->First(), EDatabaseError);
+    }
+    sel->Close();
+    return std::make_pair(rows, std::stoi(db.Value(fetches)) - before);
+  };
+  const auto [streamed, batches] = read(3, true);
+  EXPECT_EQ(streamed, "1n1:100A 2n2:200B 3n3:300C 4n4:- 5n5:500E 6n6:600F 7n7:700G ");
+  // rows 1-3, 4-6, 7 and the end
+  EXPECT_GE(batches, 3);
+  EXPECT_LE(batches, 4);
+  // Numbers and times read forward (the binary protocol) keep every digit
+  // that the text protocol gives.
+  const std::string values = "SELECT 1 / 7e0, CAST(0.1 AS FLOAT), CAST(-1.5e300 AS DOUBLE), 123456789.125,"
+                             " CAST('2024-02-29 13:45:07.123456' AS DATETIME(6)), CAST('13:45:07.25' AS TIME(2))";
+  std::string texts[2];
+  for (int batch : {0, 2}) {
+    auto q = db.Sql(values);
+    q->ForwardBatchRows = batch;
+    q->Open();
+    for (int i = 0; i < q->Fields().Count(); ++i) texts[batch / 2] += q->Fields()[i].AsString() + " ";
+  }
+  EXPECT_EQ(texts[1], texts[0]);
+  const auto [whole, none] = read(0, false);
+  EXPECT_EQ(whole, "1n1:100A 2n2:200B 3n3:300C 4n4:- 5n5:500E 7n7:700G 50late:- ");
+  EXPECT_EQ(none, 0);
+  EXPECT_TRUE(db.errors.empty()) << db.errors[0];
+}
+
 TEST_F(ZEOSMariaDB, CodePageAndCharacterSet) {
   struct Case {
     std::string Names, CharSet, Client, Error;

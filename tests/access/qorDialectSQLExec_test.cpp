@@ -152,6 +152,39 @@ TEST(DialectExecutors, ScriptsLoadThroughTheirParsers) {
   }
 }
 
+// A PostgreSQL data script's statements after its SET BLOBFILE are data
+// statements, which the executor runs with their BLOB markers read from the
+// side file; before it a ":n" (an array slice) is the server's own text.
+TEST(DialectExecutors, PostgreSQLStatementsAfterASetBlobFileAreDataStatements) {
+  TPGSQLExec exec;
+  Lines errors;
+  exec.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  exec.LoadScript(SplitLines("UPDATE grid SET cells[1:n] = '{1}' WHERE id = 1;\n"
+                             "SET BLOBFILE 'data.LOB';\n"
+                             "INSERT INTO files (id, data)\r\nVALUES(3, :h00000005_00000005);\n"
+                             "UPDATE files SET \r\ndata=:h00000000_00000004\r\nWHERE id = 1;\n"
+                             "DELETE FROM public.files WHERE id = 5;\n"));
+  EXPECT_EQ(errors, Lines{});
+  ASSERT_EQ(exec.StatementsCount(), 5);
+  struct Expected {
+    TStatType Type;
+    std::string ObjName;
+    TDbOperation Operation;
+  };
+  const std::vector<Expected> expected{{TStatType::stStatement, "", TDbOperation::odbUnknown},
+                                       {TStatType::stSetBlobFile, "data.LOB", TDbOperation::odbUnknown},
+                                       {TStatType::stInsert, "files", TDbOperation::odbInsert},
+                                       {TStatType::stUpdate, "files", TDbOperation::odbUpdate},
+                                       {TStatType::stDelete, "files", TDbOperation::odbDelete}};
+  for (int i = 0; i < 5; ++i) {
+    const TStatement& st = *exec.GetStatement(i);
+    SCOPED_TRACE(st.Caption());
+    EXPECT_EQ(st.Typ, expected[static_cast<std::size_t>(i)].Type);
+    EXPECT_EQ(st.ObjName, expected[static_cast<std::size_t>(i)].ObjName);
+    EXPECT_EQ(st.Operation, expected[static_cast<std::size_t>(i)].Operation);
+  }
+}
+
 TEST(DialectExecutors, AnEmptyScriptLoadsNoStatement) {
   for (TDatabaseType type : {TDatabaseType::dbMSSQL, TDatabaseType::dbOracle, TDatabaseType::dbSybaseASA}) {
     std::unique_ptr<TSQLExec> exec = MakeExec(type);

@@ -17,8 +17,10 @@ namespace qor {
 
 // A forward-only read of one side's SELECT that holds at most one batch of
 // rows. PostgreSQL's client library fetches a whole result set at once, so
-// there the rows come through a server-side cursor, a batch per FETCH;
-// the Firebird client fetches row by row by itself.
+// there the rows come through a server-side cursor, a batch per FETCH; the
+// query of the other connection kinds is asked to read forward in batches
+// (MySQL's read-only statement cursor), and the Firebird client fetches
+// row by row by itself.
 class TTableCursor {
  public:
   TTableCursor(TQORCustomConnection& aConnection, int aBatchRows, int aNumber)
@@ -51,6 +53,7 @@ class TTableCursor {
     } else {
       fQuery->SetParamCheck(false);
       fQuery->SetSQL(aSQL);
+      fQuery->ForwardBatchRows = fBatchRows;
       fQuery->Open();
     }
     fOpen = true;
@@ -77,6 +80,7 @@ class TTableCursor {
     fQuery->Close();
     fQuery->ClearSQL();
     fQuery->SetParamCheck(true);
+    fQuery->ForwardBatchRows = 0;
   }
 
  private:
@@ -477,24 +481,29 @@ bool TTableDataComparer::ResolveFieldIndexes() {
     fDataT.clear();
     fKeyT.clear();
   }
-  // A column whose values the access layer cannot read (InterBase/Firebird
-  // ARRAY columns) would be compared and written wrong: the run stops.
+  // A column without a literal (an InterBase/Firebird ARRAY, read as the
+  // text of its elements) is compared as a data field but never written; as
+  // a key it would be written into every condition: the run stops.
   std::string unknown;
-  const auto check = [&](TFields& aFields) {
-    for (int i = 0; i < aFields.Count(); ++i)
+  const auto check = [&](TFields& aFields, const std::vector<int>& aKeys) {
+    for (int i : aKeys)
       if (aFields[i].DataType == TFieldType::ftUnknown && PosText(aFields[i].FieldName, unknown) == std::string::npos)
         unknown += (unknown.empty() ? "" : ", ") + aFields[i].FieldName;
   };
-  check(fm);
-  if (fCursorTarget) check(fCursorTarget->Fields());
+  check(fm, fKeyM);
+  if (fCursorTarget) check(fCursorTarget->Fields(), fKeyT);
   if (!unknown.empty()) {
-    DoErrMsg("These columns hold values that cannot be compared or written (ARRAY): " + unknown +
-             ". Leave them out of the data fields.");
+    DoErrMsg("These columns hold values that cannot be written (ARRAY): " + unknown +
+             ". Leave them out of the key fields.");
     return false;
   }
   fDataLeftOut.assign(fDataM.size(), false);
-  for (std::size_t i = 0; i < fDataM.size(); ++i)
+  fDataCompareOnly.assign(fDataM.size(), false);
+  for (std::size_t i = 0; i < fDataM.size(); ++i) {
     fDataLeftOut[i] = !IncludeBlobs && IsBlobKind(fm[fDataM[i]].DataType);
+    fDataCompareOnly[i] = fm[fDataM[i]].DataType == TFieldType::ftUnknown ||
+                          (i < fDataT.size() && fCursorTarget->Fields()[fDataT[i]].DataType == TFieldType::ftUnknown);
+  }
   return true;
 }
 
@@ -645,6 +654,9 @@ int TTableDataComparer::CompareFields(const TField& m, const TField& t, bool aKe
   if (m.IsNull() && t.IsNull()) return 0;
   if (m.IsNull()) return 1;
   if (t.IsNull()) return -1;
+  // A value without a class of its own (an ARRAY's elements) by its text.
+  if (m.DataType == TFieldType::ftUnknown || t.DataType == TFieldType::ftUnknown)
+    return TdcSign(m.AsString().compare(t.AsString()));
   const TTdcFamily family = TdcFamilyOf(m.DataType);
   // Columns of two database types differ in class within a family
   // (varchar and text, integer and numeric): their values still compare.
@@ -683,7 +695,9 @@ void TTableDataComparer::AddInsertSQL() {
   std::vector<int> indexes;
   const std::vector<std::string>& targetData = fOptionsTarget.WorkData();
   for (std::size_t i = 0; i < fDataM.size() && i < targetData.size(); ++i) {
-    if (fDataLeftOut[i]) {
+    if (fDataCompareOnly[i] && !fCursorMaster->Fields()[fDataM[i]].IsNull())
+      WarnNotWritten(i, RowKeyText(fCursorMaster->Fields(), fKeyM, fOptionsMaster));
+    if (fDataLeftOut[i] || fDataCompareOnly[i]) {
       indexes.push_back(-1);
       continue;
     }
@@ -709,11 +723,20 @@ void TTableDataComparer::AddUpdateSQL() {
     const TField& m = fm[fDataM[i]];
     const TField& t = ft[fDataT[i]];
     if (CompareFields(m, t, false) == 0) continue;
+    if (fDataCompareOnly[i]) {
+      WarnNotWritten(i, RowKeyText(ft, fKeyT, fOptionsTarget));
+      continue;
+    }
     if (!list.empty()) list += ",";
     list += "\r\n" + fOptionsTarget.QuoteIdent(t.FieldName) + "=" +
             (fUpdateImmediately ? ":DATA" + std::to_string(i) : fOptionsMaster.FieldValueSQL(m));
   }
-  if (list.empty()) return;
+  // Only columns that are never written differ (named in a warning): there
+  // is nothing to write, and the row counts as equal.
+  if (list.empty()) {
+    ++RecEqual;
+    return;
+  }
   const std::string sql = "UPDATE " + fOptionsTarget.QuoteIdent(fOptionsTarget.TableName()) + " SET " + list +
                           "\r\nWHERE " + GetKeyCondition();
   DoAddResultSQL(sql, TStatType::stUpdate, fOptionsTarget.TableName(), TDbObject::dboTable, TDbOperation::odbUpdate);
@@ -731,11 +754,26 @@ void TTableDataComparer::AddDeleteSQL() {
   ++RecDeleted;
 }
 
+std::string TTableDataComparer::RowKeyText(TFields& aFields, const std::vector<int>& aKeys,
+                                           const TCmpTableOptions& aOptions) const {
+  std::string r;
+  for (std::size_t i = 0; i < aKeys.size() && i < aOptions.WorkKeys().size(); ++i) {
+    const TField& f = aFields[aKeys[i]];
+    r += (r.empty() ? "" : ", ") + aOptions.WorkKeys()[i] + " = " + (f.IsNull() ? std::string("Null") : f.AsString());
+  }
+  return r;
+}
+
+void TTableDataComparer::WarnNotWritten(std::size_t aData, const std::string& aRow) {
+  DoWrnMsg("The ARRAY column " + fOptionsTarget.WorkData()[aData] + " of the row " + aRow + " in " +
+           fOptionsTarget.TableName() + " differs; its elements are not written.");
+}
+
 std::string TTableDataComparer::GetKeyCondition() {
   TFields& ft = fCursorTarget->Fields();
   std::string r;
   const auto add = [&](const std::string& aName, const TField& aField, std::size_t aIndex) {
-    if (IsBlobKind(aField.DataType)) return;
+    if (IsBlobKind(aField.DataType) || aField.DataType == TFieldType::ftUnknown) return;
     if (!r.empty()) r += " and ";
     r += fOptionsTarget.QuoteField(aName);
     if (aField.IsNull())

@@ -100,6 +100,8 @@ class TCmpTableOptions {
   TQORCustomConnection* fConnection = nullptr;
   std::string fTableName;
   std::vector<std::string> fFlds, dFlds, kFlds, eFlds;
+  // the discovered InterBase/Firebird ARRAY columns
+  std::vector<std::string> fArrayFlds;
   bool fKeysFromAllColumns = false;
 };
 
@@ -207,6 +209,10 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   void AddUpdateSQL();
   void AddDeleteSQL();
   std::string GetKeyCondition();
+  // "NAME = value" of each key of a row, for messages.
+  std::string RowKeyText(TFields& aFields, const std::vector<int>& aKeys, const TCmpTableOptions& aOptions) const;
+  // Warns that a compare-only column of a row is not written.
+  void WarnNotWritten(std::size_t aData, const std::string& aRow);
   void DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName, TDbObject aObjType,
                       TDbOperation aOpType);
   void BindImmediateParams(TQORQuery& aQuery);
@@ -246,6 +252,9 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   std::vector<int> fDataM, fDataT, fKeyM, fKeyT;
   // data fields left out of the statements (BLOBs the options exclude)
   std::vector<bool> fDataLeftOut;
+  // data fields compared but never written (ARRAY values read as the text
+  // of their elements, for which no statement has a literal)
+  std::vector<bool> fDataCompareOnly;
   bool fBlobFileError = false;
   bool fBlobFieldExists = false;
   std::string fScriptTempName, fBlobTempName;

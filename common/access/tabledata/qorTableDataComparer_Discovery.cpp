@@ -100,16 +100,18 @@ bool TCmpTableOptions::ReadCatalogColumns(TQORQuery& q) {
       std::string arrays;
       for (; !q.Eof(); q.Next()) {
         const std::string name = Trim(q.FieldByName("RDB$FIELD_NAME").AsString());
-        // An ARRAY column's elements are not read: its value would be
-        // written wrong, so the column is left out and named.
-        if (!q.FieldByName("RDB$DIMENSIONS").IsNull() && q.FieldByName("RDB$DIMENSIONS").AsInteger() > 0)
+        // An ARRAY column is compared by its elements, but no statement can
+        // write them: it is named, and it is never a key.
+        if (!q.FieldByName("RDB$DIMENSIONS").IsNull() && q.FieldByName("RDB$DIMENSIONS").AsInteger() > 0) {
           arrays += (arrays.empty() ? "" : ", ") + name;
-        else
-          fFlds.push_back(name);
+          fArrayFlds.push_back(name);
+        }
+        fFlds.push_back(name);
       }
       TdcCloseEmpty(q);
       if (!arrays.empty())
-        fOwner->DoWrnMsg("ARRAY columns are left out of the comparison. Table: " + fTableName + " Columns: " + arrays);
+        fOwner->DoWrnMsg("ARRAY columns are compared by their elements and never written. Table: " + fTableName +
+                         " Columns: " + arrays);
       return true;
     }
     case dbSybaseASA: {

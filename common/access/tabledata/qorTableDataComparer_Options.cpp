@@ -270,6 +270,7 @@ std::string TCmpTableOptions::SelectSQL() const {
 
 bool TCmpTableOptions::PrepareFields(TQORQuery* aQuery) {
   fFlds.clear();
+  fArrayFlds.clear();
   if (dFlds.empty()) dFlds = DataFields.empty() ? fOwner->CustomDataFields : DataFields;
   const bool keysGiven = !kFlds.empty() || !KeyFields.empty() || !fOwner->CustomKeyFields.empty();
   if (kFlds.empty()) kFlds = KeyFields.empty() ? fOwner->CustomKeyFields : KeyFields;
@@ -291,6 +292,8 @@ bool TCmpTableOptions::PrepareFields(TQORQuery* aQuery) {
     if (fFlds.empty() && !discovered) result = GetTableFields(aQuery);
     kFlds = fFlds;
     for (const std::string& e : eFlds) TdcRemoveFirstText(kFlds, e);
+    // The server cannot sort by an array, nor can a condition name its value.
+    for (const std::string& a : fArrayFlds) TdcRemoveFirstText(kFlds, a);
     fKeysFromAllColumns = !keysGiven;
   }
   if (fConnection && fConnection->DatabaseType() == TDatabaseType::dbPostgreSQL) {

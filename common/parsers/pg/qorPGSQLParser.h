@@ -322,6 +322,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // The WHERE [CURRENT OF cursor] and RETURNING [INTO] clauses of INSERT,
   // UPDATE and DELETE (INSERT has no WHERE of its own there).
   void ReadWhereReturning(TDbObj* aOwner);
+  // The type of a data statement of the text's top level.
+  void ReportPGDataStatement(TStatType aType, TDbOperation aOperation);
   // Moves to the first character of the next line.
   void SkipRestOfLine();
   // One character that may stand alone as an operator (or any other symbol
@@ -363,6 +365,7 @@ class TPGSQLParser : public TCustomSQLParser {
   // before it (buffer indexes; an end is the index after the symbol).
   std::int32_t fSyBeg = 0, fSyEnd = 0, fPrevSyEnd = 0;
   bool fCopyData = false;         // the statement read is COPY ... FROM stdin
+  bool fBlobFileSet = false;      // the text has had its SET BLOBFILE
   bool fReadBodies = true;        // ParseText ends with the body pass
   // The key of a "\restrict" line that no "\unrestrict" line of the same
   // key has closed yet: pg_dump writes the two around the whole dump.

@@ -64,8 +64,20 @@ std::vector<TDbObj*> PGSelected(TKindList<T>& aList, TPred aDrop) {
 
 }  // namespace
 
+void TPGSQLParser::ReportPGDataStatement(TStatType aType, TDbOperation aOperation) {
+  // Only a data script's statements (after its SET BLOBFILE) run with their
+  // BLOB markers as parameters: elsewhere a ":name" in a statement (an array
+  // slice a[1:n]) is the server's own and the text goes unchanged.
+  if (!fBlobFileSet) return;
+  stType = aType;
+  stObjName = IdentObjName;
+  stDbObj = TDbObject::dboTable;
+  stDbOper = aOperation;
+}
+
 void TPGSQLParser::ParseText() {
   DefaultWithOids = false;
+  fBlobFileSet = false;
   fRestrictKey.clear();
   // A text whose reading stopped inside a statement left nothing to name.
   fUnnamed.clear();
@@ -91,10 +103,13 @@ void TPGSQLParser::ParseText() {
           ParseDrop();
         } else if (IsWord("INSERT")) {
           ParseInsert(nullptr);
+          ReportPGDataStatement(TStatType::stInsert, TDbOperation::odbInsert);
         } else if (IsWord("UPDATE")) {
           ParseUpdate(nullptr);
+          ReportPGDataStatement(TStatType::stUpdate, TDbOperation::odbUpdate);
         } else if (IsWord("DELETE")) {
           ParseDelete(nullptr);
+          ReportPGDataStatement(TStatType::stDelete, TDbOperation::odbDelete);
         } else if (IsWord("USE")) {
           NextCheck(syIdent);
           ConnectionOptions().DatabaseName = Ident;
@@ -1125,6 +1140,7 @@ void TPGSQLParser::ParseSet() {
     NextCheck(syStringValue);
     stType = TStatType::stSetBlobFile;
     stObjName = StrVal;
+    fBlobFileSet = true;
     NextSym();
   } else if (IsWord("NAMES")) {
     NextSym();

@@ -193,6 +193,34 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   EXPECT_EQ(second.Statements(), Lines{"USE dst"});
 }
 
+// The target's rows come through a cursor a few at a time while each
+// difference is executed on the same MariaDB connection.
+TEST_F(TableDataLive, ImmediateModeUpdatesTheMariaDBTargetWhileItsRowsAreRead) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", kPGItems);
+  My("CREATE TABLE items (id int PRIMARY KEY, code varchar(10), name varchar(40), price decimal(10,2), born date,"
+     " stamp datetime(3), ratio double);"
+     "INSERT INTO items VALUES (2, 'C2', 'Old', 0, NULL, NULL, 0), (5, 'x', NULL, 1, NULL, NULL, 1),"
+     " (30, 'C30', 'gone', 0, NULL, NULL, 0), (31, 'C31', 'gone', 0, NULL, NULL, 0);");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "items", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  run.cmp.SetUpdateImmediately(true);
+  run.cmp.FetchBatchRows = 3;
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.errors, Lines{});
+  EXPECT_EQ(run.Summary(), "Equal: 0, Inserted: 16, Updated: 2, Deleted: 2, All: 20.");
+  EXPECT_EQ(Values(myDst, "SELECT count(*), sum(id), min(name), max(stamp) FROM items"),
+            "18|171|It's \\ 3|2021-02-03 22:05:06.1250");
+  TMySQLExec again;
+  Comparison second(pgSrc, myDst, "items", dir, again);
+  second.cmp.CustomKeyFields = {"id"};
+  second.cmp.FetchBatchRows = 4;
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
+}
+
 TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseGiveUpdatesNotPairs) {
   NeedMariaDB();
   if (IsSkipped() || HasFatalFailure()) return;
@@ -281,6 +309,36 @@ TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
             "1|00010203040506070809|a,2|-|b,3|FFFE00FD41|c,4||d");
   TMySQLExec again;
   Comparison second(pgSrc, myDst, "files", dir, again);
+  second.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 4, Inserted: 0, Updated: 0, Deleted: 0, All: 4.");
+}
+
+// A PostgreSQL data script saved with its side file, loaded back from disk
+// by the PostgreSQL executor: each marker is read from the side file.
+TEST_F(TableDataLive, APostgreSQLScriptLoadedWithItsSideFileRestoresTheBytes) {
+  Pg("src", "CREATE TABLE files (id integer PRIMARY KEY, data bytea, note text);"
+            "INSERT INTO files VALUES (1, '\\x00010203', 'a:b'), (2, NULL, 'b'), (3, '\\xFFFE00FD41', 'c'),"
+            " (4, '\\x', 'd');");
+  Pg("dst", "CREATE TABLE files (id integer PRIMARY KEY, data bytea, note text);"
+            "INSERT INTO files VALUES (1, '\\x00', 'a:b'), (5, '\\x01', 'e');");
+  TPGSQLExec exec;
+  Comparison run(pgSrc, pgDst, "files", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  // text is a memo: its values go to the side file as well
+  EXPECT_EQ(run.Statements(),
+            (Lines{"SET BLOBFILE 'data.LOB'", "UPDATE files SET \r\ndata=:h00000000_00000004\r\nWHERE id = 1",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, :h00000004_00000001)",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(3, :h00000005_00000005, :h0000000A_00000001)",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(4, :h0000000B_00000000, :h0000000B_00000001)",
+                   "DELETE FROM files WHERE id = 5"}));
+  TPGSQLExec apply;
+  Apply(apply, pgDst);
+  EXPECT_EQ(Values(pgDst, "SELECT id, encode(data, 'hex'), note FROM files ORDER BY id"),
+            "1|00010203|a:b,2|-|b,3|fffe00fd41|c,4||d");
+  TPGSQLExec again;
+  Comparison second(pgSrc, pgDst, "files", dir, again);
   second.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(second.cmp.CompareData());
   EXPECT_EQ(second.Summary(), "Equal: 4, Inserted: 0, Updated: 0, Deleted: 0, All: 4.");
