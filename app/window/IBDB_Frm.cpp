@@ -163,6 +163,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
     if (!entry.Obj->IsFolder) EditProfile->addItem(Q(entry.Obj->ProfileName));
   ShowAliasTree();
   SyncComboBoxes();
+  BuildToolPages();
   LoadMainSettings();
   PageControl1->setCurrentIndex(0);
   PageControl1Change();
