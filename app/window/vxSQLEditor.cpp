@@ -423,8 +423,12 @@ void TFormSQLEditor::RunDone(std::shared_ptr<TRunResult> aResult) {
   } else if (!aResult->Timed) {
     AddToLog("Query executing...");
   } else {
-    if (aResult->T2 != aResult->T1) prepare = " Prepare: " + SqlEdSpan(aResult->T2 - aResult->T1);
-    if (aResult->T3 != aResult->T2) execute = " Execute: " + SqlEdSpan(aResult->T3 - aResult->T2);
+    // A step shorter than a millisecond shows no time.
+    using std::chrono::milliseconds;
+    const auto prepared = std::chrono::duration_cast<milliseconds>(aResult->T2 - aResult->T1);
+    const auto executed = std::chrono::duration_cast<milliseconds>(aResult->T3 - aResult->T2);
+    if (prepared.count() != 0) prepare = " Prepare: " + SqlEdSpan(prepared);
+    if (executed.count() != 0) execute = " Execute: " + SqlEdSpan(executed);
     AddToLog("Query executing:" + prepare + execute);
   }
   fTimesText = prepare + execute;
