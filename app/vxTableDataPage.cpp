@@ -89,6 +89,8 @@ bool LoadTableList(TQORConnection& aConnection, const TDatabaseData& aAlias, std
     return false;
   }
   bool ok = false;
+  // The connection's own handler is the page's; the list reports its failure itself.
+  TErrorMessageEvent handler = std::move(aConnection.OnErrorMessage);
   try {
     std::string failure;
     aConnection.OnErrorMessage = [&failure](TObject*, const std::string& aText) { failure = aText; };
@@ -112,6 +114,7 @@ bool LoadTableList(TQORConnection& aConnection, const TDatabaseData& aAlias, std
   }
   aConnection.OnErrorMessage = nullptr;
   aConnection.SetConnected(false);
+  aConnection.OnErrorMessage = std::move(handler);
   return ok;
 }
 

@@ -76,6 +76,11 @@ void TIBDBForm::CmdTableDataComparerExecute() {
       CmdExecuteScript->setEnabled(true);
     };
     TableDataComparer->OnLogLine = [this](const std::string& aLine) { WriteLogLine(aLine); };
+    TableDataComparer->CanRun = [this] { return !CompareRunning(); };
+    // The executors are the data comparison's while it runs.
+    connect(TableDataComparer, &TFormTableDataComparer::RunningChanged, this, [this](bool aRunning) {
+      for (QAction* a : {CmdCompare, CmdCompareUpdate, CmdExecuteScript}) a->setEnabled(!aRunning);
+    });
     TabSheetTableData = DockToolPage(PageControl1, TableDataComparer, "TabSheetTableData", "Table data comparer");
   }
   PageControl1->setCurrentWidget(TabSheetTableData);

@@ -203,8 +203,11 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
   TableDataComparer.SetQORConnectionTarget(&ConnectionTarget);
   TableDataComparer.OnLogNextLine = post(MemoLog);
   TableDataComparer.OnErrorMessage = post(MemoErr);
-  ConnectionMaster.OnLogNextLine = post(MemoLog);
-  ConnectionTarget.OnLogNextLine = post(MemoLog);
+  for (TQORConnection* c : {&ConnectionMaster, &ConnectionTarget}) {
+    c->OnLogNextLine = post(MemoLog);
+    // A refused connection is an error of the run.
+    c->OnErrorMessage = post(MemoErr);
+  }
   auto progress = [this](QProgressBar* aBar) {
     return [this, aBar](TObject*, int aValue, int aMax) {
       QMetaObject::invokeMethod(
@@ -410,7 +413,7 @@ void TFormTableDataComparer::AddLine(QPlainTextEdit* aPane, const std::string& a
 // ---- the comparison -----------------------------------------------------------------------------
 
 bool TFormTableDataComparer::BtnCompareClick() {
-  if (Running()) return false;
+  if (Running() || (CanRun && !CanRun())) return false;
   TTableDataComparer& cmp = TableDataComparer;
   cmp.Encode = static_cast<TqorEncode>(cbEncode->currentIndex() < 0 ? 0 : cbEncode->currentIndex());
   MemoErr->clear();
@@ -519,6 +522,7 @@ void TFormTableDataComparer::SetRunning(bool aRunning) {
   BtnCompare->setEnabled(!aRunning);
   BtnTerminate->setEnabled(aRunning);
   for (QWidget* w : std::initializer_list<QWidget*>{BtnM, BtnT, EditDBM, EditDBT}) w->setEnabled(!aRunning);
+  emit RunningChanged(aRunning);
 }
 
 void TFormTableDataComparer::CmdTerminateExecute() {

@@ -70,6 +70,8 @@ class TFormTableDataComparer : public QWidget {
   std::function<void(TSQLExec*)> OnResult;
   // A line for the program's log.
   std::function<void(const std::string&)> OnLogLine;
+  // False while the window's own run holds the executors.
+  std::function<bool()> CanRun;
 
   // ---- commands
   void SyncAliases();
@@ -84,6 +86,8 @@ class TFormTableDataComparer : public QWidget {
 
  signals:
   void CompareFinished(bool aResult);
+  // A run started (True) or ended.
+  void RunningChanged(bool aRunning);
 
  private:
   const TDBInfo_Data* Alias(bool aTarget) const;

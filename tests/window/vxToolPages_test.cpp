@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "WindowFixture.h"
 #include "access/qorSQL_Exec.h"
 #include "model/base/qorMsg.h"
+#include "model/objects/qorCompObj.h"
 #include "app/firebird_server_harness.h"
 #include "app/mariadb_harness.h"
 #include "app/postgres_harness.h"
@@ -236,16 +238,39 @@ TEST_F(ToolPages, SqlEditorOnLiveFirebirdAndPostgreSQL) {
     ed.PageControl->setCurrentWidget(ed.TabResults);
     SaveScreenshot(*form, "sql_editor_results");
 
+    // Terminate: the statement's result is dropped when it comes.
+    {
+      ed.MemoSql->setText("select g from generate_series(1, 50000) g");
+      std::optional<bool> done;
+      auto c = QObject::connect(&ed, &TFormSQLEditor::ExecFinished, [&](bool r) { done = r; });
+      ASSERT_TRUE(ed.CmdExecSQLExecute());
+      EXPECT_TRUE(ed.CmdTerminate->isEnabled());
+      EXPECT_TRUE(ed.ProgressBar->isVisible() || !form->isVisible());
+      ed.CmdTerminate->trigger();
+      ASSERT_TRUE(WaitFor([&] { return done.has_value(); }, 60000));
+      QObject::disconnect(c);
+      EXPECT_FALSE(*done);
+      EXPECT_EQ(LogLines(ed.MemoLog).last(), "Query terminated.");
+      EXPECT_EQ(ed.DBGrid->model()->rowCount(), 0);
+      EXPECT_FALSE(ed.CmdTerminate->isEnabled());
+      EXPECT_TRUE(ed.CmdExecSQL->isEnabled());
+    }
+    // A string copied from program source pastes as plain SQL.
+    QApplication::clipboard()->setText("'select id'#$D#$A'from city' +");
+    ed.CmdPasteSourceString->trigger();
+    EXPECT_EQ(ed.MemoSql->text(), "select id\r\n'from city' +");
+
     // The history: one item per statement, newest first, blanks ignored.
     ASSERT_TRUE(Exec(*form, "select 1   "));
     const std::vector<std::string>& h = ed.History().Items();
     ASSERT_GE(h.size(), 3u);
     EXPECT_EQ(h[0], "select 1");
-    EXPECT_EQ(h[1], "select id, name from city where id <= 12 order by id");
+    EXPECT_EQ(h[1], "select g from generate_series(1, 50000) g");  // a terminated run is history too
+    EXPECT_EQ(h[2], "select id, name from city where id <= 12 order by id");
     EXPECT_EQ(std::count(h.begin(), h.end(), "select 1"), 1);
     EXPECT_EQ(ed.EditHistory->itemText(0), "select 1");
     // Choosing an item puts its whole text in the editor.
-    ed.EditHistoryChange(1);
+    ed.EditHistoryChange(2);
     EXPECT_EQ(ed.MemoSql->text(), "select id, name from city where id <= 12 order by id");
   }
   // The next start has the alias, the text and the history back.
@@ -257,7 +282,7 @@ TEST_F(ToolPages, SqlEditorOnLiveFirebirdAndPostgreSQL) {
   EXPECT_EQ(ed.ComboTree->currentText(), "PG ed");
   EXPECT_EQ(ed.MemoSql->text(), "select id, name from city where id <= 12 order by id");
   EXPECT_EQ(ed.EditHistory->itemText(0), "select 1");
-  EXPECT_EQ(ed.History().Items().size(), 10u);
+  EXPECT_EQ(ed.History().Items().size(), 11u);
 }
 
 TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
@@ -381,6 +406,22 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
     EXPECT_FALSE(page.BtnCompareClick());
     SetShowMsgSink(nullptr);
     EXPECT_EQ(shownMsgs, std::vector<std::string>{"Please select the target-table..."});
+
+    // Terminate stops a run: no statements, no script file.
+    Choose(page.EditDBT, "PG dst");
+    ASSERT_TRUE(page.GetTables(true));
+    Choose(page.EditTableT, "items");
+    std::filesystem::remove(dir + "/data.sql");
+    finished.reset();
+    ASSERT_TRUE(page.BtnCompareClick());
+    EXPECT_TRUE(page.BtnTerminate->isEnabled());
+    page.BtnTerminate->click();
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+    EXPECT_FALSE(*finished);
+    EXPECT_TRUE(page.TableDataComparer.Terminated());
+    EXPECT_TRUE(page.MemoErr->toPlainText().contains("The comparison was stopped")) << page.MemoErr->toPlainText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data.sql"));
+    EXPECT_FALSE(TerminateFlag);
   }
   // The settings of the page come back.
   OpenStore();
