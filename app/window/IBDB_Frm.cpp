@@ -161,6 +161,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
   LoadProfilesAtStart(startError);
   ShowAliasTree();
   SyncComboBoxes();
+  BuildToolPages();
   LoadMainSettings();
   PageControl1->setCurrentIndex(0);
   PageControl1Change();

@@ -47,6 +47,8 @@ class TqorDataMod;
 class TThreadRichEdit;
 class TThreadSynMemo;
 class TUpdScriptPage;
+class TFormSQLEditor;
+class TFormTableDataComparer;
 class tqorConfig;
 class TVTDataTree;
 class TDiffGrid;
@@ -255,6 +257,17 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
  signals:
   void CompareFinished(bool aResult);
   void RunFinished(bool aResult);
+  // Every alias selector was refilled from the alias tree.
+  void AliasesSynced();
+
+ public:
+  // ---- the tool pages (IBDB_Frm_SqlEditor.cpp): made once, shown by their commands
+  TFormSQLEditor* SqlEditor = nullptr;
+  TFormTableDataComparer* TableDataComparer = nullptr;
+  QWidget *TabSheetSqlEditor = nullptr, *TabSheetTableData = nullptr;
+  QAction *CmdSqlEditor = nullptr, *CmdTableDataComparer = nullptr;
+  void CmdSqlEditorExecute();
+  void CmdTableDataComparerExecute();
 
  protected:
   void closeEvent(QCloseEvent* aEvent) override;
@@ -301,6 +314,10 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void SnapInputs();
   // The update page, built into its tab and wired to the commands.
   void BuildUpdPage();
+  void BuildToolPages();
+  // F9 runs the SQL editor's statement while its page is shown.
+  bool SqlEditorTakesF9();
+  bool SqlEditorExecute();
   // Runs aWork on the worker thread with Terminate offered; aDone on the
   // window's thread with its result.
   bool RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone);

@@ -218,6 +218,7 @@ void TIBDBForm::SyncComboBoxes() {
   }
   for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS}) ComboTreeMChange(box);
   emit ComboTreeSc->currentIndexChanged(ComboTreeSc->currentIndex());
+  emit AliasesSynced();
 }
 
 void TIBDBForm::ComboTreeMChange(QComboBox* aBox) {

@@ -131,6 +131,7 @@ std::string TIBDBForm::TargetAliasCaption() const {
 // ---- runs off the window's thread -----------------------------------------------------------------
 
 bool TIBDBForm::CmdExecuteScriptExecute() {
+  if (SqlEditorTakesF9()) return SqlEditorExecute();
   if (!fDataMod->Sorvane.SQLExec()) {
     // After a load for a type without an executor nothing can run.
     ShowMsg("Script executing not supported for selected database...");

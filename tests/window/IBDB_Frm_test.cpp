@@ -63,7 +63,8 @@ TEST_F(MainWindow, FirstStartShowsEveryPageAndTheDefaults) {
   auto form = Open();
   EXPECT_EQ(form->windowTitle().toStdString(), "Sorvane (x64) v. " + GetProgramVersion());
   EXPECT_EQ(TabTexts(form->PageControl1),
-            QStringList({"Compare", "Update script", "Databases", "IB/FB services", "Log"}));
+            QStringList({"Compare", "Update script", "Databases", "IB/FB services", "Log", "Table data comparer",
+                         "SQL editor"}));
   EXPECT_EQ(TabTexts(form->PageControl2), QStringList({"Profiles", "DB-Tree", "Metadata"}));
   EXPECT_EQ(form->PageControl1->currentIndex(), 0);
   // The menus, with the hidden tools left out of what a user sees.

@@ -1,0 +1,109 @@
+// The "Table data comparer" page: two aliases and a table of each, the key,
+// data and exclude fields, optional SELECTs and script options; "Compare
+// data" runs the table-data comparer off the window's thread with a
+// progress bar per side and Terminate, and hands the statements to the
+// update page through the executor of the target's type.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <QWidget>
+
+#include "access/qorDBEngine.h"
+#include "access/tabledata/qorTableDataComparer.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QsciScintilla;
+
+namespace qor {
+
+class TAliasTree;
+class TDBInfo_Data;
+class TSettingsStore;
+class TSQLExec;
+class TqorDataMod;
+
+class TFormTableDataComparer : public QWidget {
+  Q_OBJECT
+ public:
+  TFormTableDataComparer(TSettingsStore& aStore, const TAliasTree& aAliases, TqorDataMod& aDataMod,
+                         QWidget* aParent = nullptr);
+  ~TFormTableDataComparer() override;
+
+  static constexpr const char* kSection = "TableDataComparer";
+
+  // ---- controls
+  QComboBox *EditDBM = nullptr, *EditDBT = nullptr;
+  QToolButton *BtnM = nullptr, *BtnT = nullptr;
+  QComboBox *EditTableM = nullptr, *EditTableT = nullptr;
+  QLabel *LabelTableM = nullptr, *LabelTableT = nullptr;
+  QLineEdit *EditKeyFields = nullptr, *EditDataFields = nullptr, *EditExcludeFields = nullptr;
+  QCheckBox *EditInsert = nullptr, *EditUpdate = nullptr, *EditDelete = nullptr;
+  QCheckBox *cbConnect = nullptr, *cbNames = nullptr, *cbDialect = nullptr, *cbLocalSQL = nullptr, *cbUpdImm = nullptr;
+  QLineEdit *ScriptFileName = nullptr, *BlobFileName = nullptr;
+  QPlainTextEdit *EditSQLM = nullptr, *EditSQLT = nullptr;
+  QPushButton *DefSQLMBtn = nullptr, *DefSQLTBtn = nullptr;
+  QComboBox* cbEncode = nullptr;
+  QPushButton *BtnCompare = nullptr, *BtnTerminate = nullptr;
+  QProgressBar *ProgressBarM = nullptr, *ProgressBarT = nullptr;
+  QsciScintilla* MemoScript = nullptr;
+  QPlainTextEdit *MemoLog = nullptr, *MemoErr = nullptr;
+
+  TTableDataComparer TableDataComparer;
+  TQORConnection ConnectionMaster, ConnectionTarget;
+  std::string TableMaster, TableTarget;
+
+  // ---- hooks of the main window
+  // The target alias's name for the update page's "Save To:" selector.
+  std::function<void(const std::string&)> OnScriptAlias;
+  // The statements of a finished run, for the update page.
+  std::function<void(TSQLExec*)> OnResult;
+  // A line for the program's log.
+  std::function<void(const std::string&)> OnLogLine;
+  // False while the window's own run holds the executors.
+  std::function<bool()> CanRun;
+
+  // ---- commands
+  void SyncAliases();
+  // "Get tables" of a side; False when the list could not be read.
+  bool GetTables(bool aTarget);
+  void DefSQLClick(bool aTarget);
+  // Starts the comparison off the window's thread; False when it did not
+  // start (a check failed or a run is going on). CompareFinished tells the end.
+  bool BtnCompareClick();
+  void CmdTerminateExecute();
+  bool Running() const { return fWorker.joinable(); }
+
+ signals:
+  void CompareFinished(bool aResult);
+  // A run started (True) or ended.
+  void RunningChanged(bool aRunning);
+
+ private:
+  const TDBInfo_Data* Alias(bool aTarget) const;
+  void AliasChanged(bool aTarget);
+  void SelectTable(QComboBox* aBox, const std::string& aName);
+  void AddLine(QPlainTextEdit* aPane, const std::string& aLine);
+  void CompareDone(bool aResult, TSQLExec* aExec);
+  void SetRunning(bool aRunning);
+  void LoadSettings();
+  void SaveSettings();
+
+  TSettingsStore& fStore;
+  const TAliasTree& fAliases;
+  TqorDataMod& fDataMod;
+  std::thread fWorker;
+  bool fSyncing = false;
+};
+
+}  // namespace qor

@@ -1,0 +1,435 @@
+// The SQL editor and the table-data comparer pages end to end, on live
+// servers started for the test: Firebird (a server that checks passwords),
+// PostgreSQL 15 and MariaDB. The editor connects, runs queries and DDL and
+// keeps its history in the settings; the data page lists tables of each
+// server, compares two tables into the update page, and the window's
+// Execute script makes the target equal to the master. Screenshots of both
+// pages are saved.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <Qsci/qsciscintilla.h>
+
+#include "WindowFixture.h"
+#include "access/qorSQL_Exec.h"
+#include "model/base/qorMsg.h"
+#include "model/objects/qorCompObj.h"
+#include "app/firebird_server_harness.h"
+#include "app/mariadb_harness.h"
+#include "app/postgres_harness.h"
+#include "vxDbAliasMngr.h"
+#include "vxQorDataMod.h"
+#include "vxSettingsIni.h"
+#include "window/IBDB_Frm.h"
+#include "window/vxDBGridEx.h"
+#include "window/vxSQLEditor.h"
+#include "window/vxTableDataComparer.h"
+#include "window/vxUpdScriptPage.h"
+
+namespace qor {
+namespace {
+
+using testutil::SaveScreenshot;
+using testutil::WaitFor;
+
+struct AliasSpec {
+  std::string Name;
+  TDatabaseType Type;
+  std::string Host;
+  int Port;
+  std::string Database, User, Password;
+};
+
+class ToolPages : public testutil::PostgresHarness {
+ protected:
+  ToolPages() : PostgresHarness("") {}
+  void SetUp() override {
+    PostgresHarness::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ::setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    OpenStore();
+  }
+  void TearDown() override {
+    config.reset();
+    store.reset();
+    PostgresHarness::TearDown();
+  }
+  void OpenStore() {
+    config.reset();
+    store = std::make_unique<TIniSettings>(dir + "/Sorvane.ini");
+    config = std::make_unique<tqorConfig>(store.get());
+  }
+  static void SaveAliases(const std::vector<AliasSpec>& aAliases) {
+    TAliasTree tree;
+    int id = 0;
+    for (const AliasSpec& a : aAliases) {
+      auto d = std::make_unique<TDBInfo_Data>();
+      TDatabaseData& db = d->DbData();
+      db.ID = ++id;
+      db.DatabaseAlias = a.Name;
+      db.SetDatabaseType(a.Type);
+      db.InternalAuthType = 1;
+      db.SetProtocol(TQORProtocol::ptTCP);
+      if (a.Type == TDatabaseType::dbInterBase) db.InternalServerVersion = 11;
+      db.HostName = a.Host;
+      db.Port = a.Port;
+      db.DatabaseName = a.Database;
+      db.UserName = a.User;
+      db.Password = a.Password;
+      d->Caption = a.Name;
+      d->KeyValue = id;
+      tree.Add(std::move(d));
+    }
+    LinkAliasTree(tree);
+    TDbManager manager;
+    ASSERT_TRUE(manager.SaveAliases(tree));
+  }
+  std::unique_ptr<TIBDBForm> Open() {
+    auto form = std::make_unique<TIBDBForm>(*store, *config);
+    form->resize(1100, 760);
+    return form;
+  }
+  void Pg(const std::string& aDb, const std::string& aSQL) {
+    WriteFile("pg.sql", aSQL);
+    const testutil::RunResult r = Psql(aDb, "pg.sql");
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  }
+  std::string PgRows(const std::string& aDb, const std::string& aSQL) {
+    std::vector<std::string> args = Connection(aDb);
+    args.insert(args.end(), {"-X", "-A", "-t", "-c", aSQL});
+    return testutil::RunProgram("psql", args, dir).Out;
+  }
+  // The log's entries without their time stamps; a message of several
+  // lines is one entry.
+  static QStringList LogLines(const QPlainTextEdit* aLog) {
+    QStringList entries;
+    const QRegularExpression stamp("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d ");
+    for (const QString& l : aLog->toPlainText().split('\n', Qt::SkipEmptyParts)) {
+      if (stamp.match(l).hasMatch())
+        entries << l.mid(20);
+      else if (!entries.isEmpty())
+        entries.last() += "\n" + l;
+      else
+        ADD_FAILURE() << "no time stamp: " << l.toStdString();
+    }
+    return entries;
+  }
+  // F9 on the editor's page: the window's Execute script runs the editor's query.
+  static bool Exec(TIBDBForm& aForm, const QString& aText) {
+    TFormSQLEditor& ed = *aForm.SqlEditor;
+    aForm.PageControl1->setCurrentWidget(aForm.TabSheetSqlEditor);
+    ed.MemoSql->setText(aText);
+    std::optional<bool> done;
+    auto c = QObject::connect(&ed, &TFormSQLEditor::ExecFinished, [&](bool r) { done = r; });
+    aForm.CmdExecuteScript->trigger();
+    EXPECT_TRUE(ed.Running() || done.has_value());
+    EXPECT_TRUE(WaitFor([&] { return done.has_value(); }, 60000));
+    QObject::disconnect(c);
+    return done.value_or(false);
+  }
+  static void Choose(QComboBox* aBox, const std::string& aName) {
+    const int at = aBox->findText(QString::fromStdString(aName));
+    ASSERT_GE(at, 0) << aName;
+    aBox->setCurrentIndex(at);
+  }
+
+  std::unique_ptr<TIniSettings> store;
+  std::unique_ptr<tqorConfig> config;
+};
+
+TEST_F(ToolPages, SqlEditorOnLiveFirebirdAndPostgreSQL) {
+  SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
+  testutil::FirebirdServer server;
+  if (!server.Start()) SORVANE_ENGINE_MISSING(server.Error());
+  const std::string fdb = server.DatabasePath("ed.fdb");
+  auto r = server.CreateDatabase(fdb);
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  ASSERT_EQ(CreateDb("ed").ExitCode, 0);
+  SaveAliases({{"FB ed", TDatabaseType::dbInterBase, "localhost", server.Port(), fdb, "SYSDBA", server.Password()},
+               {"PG ed", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "ed", "postgres", "secret-pw"}});
+  {
+    auto form = Open();
+    TFormSQLEditor& ed = *form->SqlEditor;
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_FALSE(ed.CmdExecSQL->isEnabled());
+
+    // Firebird through its own client: the connect lines, a query, DDL.
+    Choose(ed.ComboTree, "FB ed");
+    ed.CmdConnect->trigger();
+    ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
+    TDBInfo_Data fbAlias;
+    fbAlias.DbData().SetDatabaseType(TDatabaseType::dbInterBase);
+    fbAlias.DbData().SetProtocol(TQORProtocol::ptTCP);
+    fbAlias.DbData().HostName = "localhost";
+    fbAlias.DbData().Port = server.Port();
+    fbAlias.DbData().DatabaseName = fdb;
+    EXPECT_EQ(LogLines(ed.MemoLog),
+              QStringList({QString::fromStdString("FIB Connecting: " + fbAlias.Database_Name()), "Connecting (FIB): Ok."}));
+    EXPECT_TRUE(ed.CmdExecSQL->isEnabled());
+    EXPECT_FALSE(ed.MemoLog->toPlainText().contains(QString::fromStdString(server.Password())));
+    ASSERT_TRUE(Exec(*form, "select 1 as one from rdb$database"));
+    EXPECT_EQ(ed.PageControl->currentWidget(), ed.TabResults);
+    EXPECT_EQ(ed.DBGrid->model()->rowCount(), 1);
+    // The count, then the times of the steps that took a millisecond or more.
+    EXPECT_TRUE(QRegularExpression("^1( Prepare: [0-9:.]+)?( Execute: [0-9:.]+)?$").match(ed.LabelRecCnt->text()).hasMatch())
+        << ed.LabelRecCnt->text().toStdString();
+    EXPECT_TRUE(LogLines(ed.MemoLog).last().startsWith("Query executing")) << ed.MemoLog->toPlainText().toStdString();
+    ASSERT_TRUE(Exec(*form, "create table t1 (id integer, name varchar(20))"));
+    ASSERT_TRUE(Exec(*form, "insert into t1 values (5, 'five')"));
+    ASSERT_TRUE(Exec(*form, "  select id, name from t1  "));
+    ASSERT_EQ(ed.DBGrid->model()->rowCount(), 1);
+    EXPECT_EQ(ed.DBGrid->model()->index(0, 1).data().toString(), "five");
+    EXPECT_EQ(ed.DBGrid->model()->headerData(0, Qt::Horizontal).toString(), "ID");
+    // An error is logged; nothing opens.
+    EXPECT_FALSE(Exec(*form, "select * from no_such_table"));
+    EXPECT_TRUE(ed.MemoLog->toPlainText().contains("NO_SUCH_TABLE")) << ed.MemoLog->toPlainText().toStdString();
+    EXPECT_EQ(ed.LabelRecCnt->text(), "0");
+
+    // Another alias disconnects and does not connect.
+    Choose(ed.ComboTree, "PG ed");
+    EXPECT_FALSE(ed.Connected());
+    EXPECT_EQ(LogLines(ed.MemoLog).last(), "Disconnected...");
+    EXPECT_FALSE(ed.CmdConnect->isChecked());
+    EXPECT_FALSE(ed.CmdExecSQL->isEnabled());
+
+    // PostgreSQL through the multi-database kind.
+    ed.CmdConnect->trigger();
+    ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
+    EXPECT_EQ(LogLines(ed.MemoLog), QStringList({"Connecting (ZEOS): Ok."}));
+    ASSERT_TRUE(Exec(*form, "select 1"));
+    EXPECT_EQ(ed.DBGrid->model()->rowCount(), 1);
+    EXPECT_TRUE(QRegularExpression("^1( |$)").match(ed.LabelRecCnt->text()).hasMatch())
+        << ed.LabelRecCnt->text().toStdString();
+    ASSERT_TRUE(Exec(*form, "create table city (id int primary key, name text)"));
+    EXPECT_EQ(ed.PageControl->currentWidget(), ed.TabResults);  // the page stays where it was
+    ASSERT_TRUE(Exec(*form, "insert into city select g, 'City ' || g from generate_series(1, 40) g"));
+    EXPECT_EQ(PgRows("ed", "select count(*) from city"), "40\n");
+    // A million rows: the grid holds the first batch, more come as it scrolls.
+    ASSERT_TRUE(Exec(*form, "select g, g * 2 as twice from generate_series(1, 1000000) g"));
+    TQueryModel& model = *ed.DBGrid->Model();
+    EXPECT_EQ(model.RecordCount(), TQueryModel::kFetchRows);
+    EXPECT_FALSE(model.AllFetched());
+    EXPECT_TRUE(ed.LabelRecCnt->text().startsWith(QString::number(TQueryModel::kFetchRows) + "+"));
+    ed.DBGrid->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(model.RecordCount(), TQueryModel::kFetchRows);
+    EXPECT_LT(model.RecordCount(), 100000);
+    EXPECT_EQ(model.index(TQueryModel::kFetchRows, 1).data().toString(),
+              QString::number((TQueryModel::kFetchRows + 1) * 2));
+    ASSERT_TRUE(Exec(*form, "select id, name from city where id <= 12 order by id"));
+    ed.PageControl->setCurrentWidget(ed.TabEdit);
+    SaveScreenshot(*form, "sql_editor_edit");
+    ed.PageControl->setCurrentWidget(ed.TabResults);
+    SaveScreenshot(*form, "sql_editor_results");
+
+    // Terminate: the statement's result is dropped when it comes.
+    {
+      ed.MemoSql->setText("select g from generate_series(1, 50000) g");
+      std::optional<bool> done;
+      auto c = QObject::connect(&ed, &TFormSQLEditor::ExecFinished, [&](bool r) { done = r; });
+      ASSERT_TRUE(ed.CmdExecSQLExecute());
+      EXPECT_TRUE(ed.CmdTerminate->isEnabled());
+      EXPECT_TRUE(ed.ProgressBar->isVisible() || !form->isVisible());
+      ed.CmdTerminate->trigger();
+      ASSERT_TRUE(WaitFor([&] { return done.has_value(); }, 60000));
+      QObject::disconnect(c);
+      EXPECT_FALSE(*done);
+      EXPECT_EQ(LogLines(ed.MemoLog).last(), "Query terminated.");
+      EXPECT_EQ(ed.DBGrid->model()->rowCount(), 0);
+      EXPECT_FALSE(ed.CmdTerminate->isEnabled());
+      EXPECT_TRUE(ed.CmdExecSQL->isEnabled());
+    }
+    // A string copied from program source pastes as plain SQL.
+    QApplication::clipboard()->setText("'select id'#$D#$A'from city' +");
+    ed.CmdPasteSourceString->trigger();
+    EXPECT_EQ(ed.MemoSql->text(), "select id\r\n'from city' +");
+
+    // The history: one item per statement, newest first, blanks ignored.
+    ASSERT_TRUE(Exec(*form, "select 1   "));
+    const std::vector<std::string>& h = ed.History().Items();
+    ASSERT_GE(h.size(), 3u);
+    EXPECT_EQ(h[0], "select 1");
+    EXPECT_EQ(h[1], "select g from generate_series(1, 50000) g");  // a terminated run is history too
+    EXPECT_EQ(h[2], "select id, name from city where id <= 12 order by id");
+    EXPECT_EQ(std::count(h.begin(), h.end(), "select 1"), 1);
+    EXPECT_EQ(ed.EditHistory->itemText(0), "select 1");
+    // Choosing an item puts its whole text in the editor.
+    ed.EditHistoryChange(2);
+    EXPECT_EQ(ed.MemoSql->text(), "select id, name from city where id <= 12 order by id");
+  }
+  // The next start has the alias, the text and the history back.
+  OpenStore();
+  EXPECT_EQ(store->ReadString("SQLEditor", "Database", ""), "PG ed");
+  EXPECT_EQ(store->ReadString("SQLEditor\\History", "History0", ""), "select 1");
+  auto form = Open();
+  TFormSQLEditor& ed = *form->SqlEditor;
+  EXPECT_EQ(ed.ComboTree->currentText(), "PG ed");
+  EXPECT_EQ(ed.MemoSql->text(), "select id, name from city where id <= 12 order by id");
+  EXPECT_EQ(ed.EditHistory->itemText(0), "select 1");
+  EXPECT_EQ(ed.History().Items().size(), 11u);
+}
+
+TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
+  SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
+  testutil::FirebirdServer server;
+  if (!server.Start()) SORVANE_ENGINE_MISSING(server.Error());
+  const std::string fdb = server.DatabasePath("list.fdb");
+  auto r = server.CreateDatabase(fdb);
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  const std::string script = dir + "/fb.sql";
+  std::ofstream(script) << "CONNECT '" << server.Remote(fdb) << "' USER 'SYSDBA' PASSWORD '" << server.Password()
+                        << "';\nCREATE TABLE ORDERS (ID INTEGER NOT NULL);\nCREATE TABLE CUSTOMER (ID INTEGER);\n"
+                           "COMMIT;\n";
+  r = testutil::RunProgram("isql-fb", {"-q", "-bail", "-i", script}, dir);
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+
+  std::string skip;
+  testutil::MariaDBServer* maria = testutil::ProgramMariaDB(skip);
+  if (!maria) SORVANE_ENGINE_MISSING(skip);
+  r = maria->Sql(dir, "CREATE DATABASE tdl; CREATE TABLE tdl.zeta (id int); CREATE TABLE tdl.alpha (id int);");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+
+  ASSERT_EQ(CreateDb("src").ExitCode, 0);
+  ASSERT_EQ(CreateDb("dst").ExitCode, 0);
+  const std::string items =
+      "CREATE TABLE items (id integer PRIMARY KEY, name varchar(40), price numeric(10,2), born date);\n"
+      "CREATE TABLE other (x int);\n";
+  Pg("src", items + "INSERT INTO items SELECT g, 'Item ' || g, g * 1.25, date '2020-01-01' + g "
+                    "FROM generate_series(1, 12) g;\n");
+  Pg("dst", items + "INSERT INTO items SELECT g, 'Item ' || g, g * 1.25, date '2020-01-01' + g "
+                    "FROM generate_series(3, 14) g;\n"
+                    "UPDATE items SET name = 'Changed', price = 0 WHERE id IN (5, 7);\n");
+  SaveAliases({{"FB list", TDatabaseType::dbInterBase, "localhost", server.Port(), fdb, "SYSDBA", server.Password()},
+               {"My list", TDatabaseType::dbMySQL, "127.0.0.1", maria->Port(), "tdl", "root", ""},
+               {"PG dst", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "dst", "postgres", ""},
+               {"PG src", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "src", "postgres", ""}});
+  std::optional<bool> finished;
+  {
+    auto form = Open();
+    TFormTableDataComparer& page = *form->TableDataComparer;
+    form->CmdTableDataComparer->trigger();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheetTableData);
+    auto tables = [](QComboBox* aBox) {
+      QStringList names;
+      for (int i = 0; i < aBox->count(); ++i) names << aBox->itemText(i);
+      return names;
+    };
+    // "Get tables" on each server.
+    EXPECT_FALSE(page.EditTableM->isEnabled());
+    Choose(page.EditDBM, "FB list");
+    ASSERT_TRUE(page.GetTables(false));
+    EXPECT_EQ(tables(page.EditTableM).filter(QRegularExpression("^[A-Z]+$")), QStringList({"CUSTOMER", "ORDERS"}));
+    EXPECT_TRUE(page.EditTableM->isEnabled());
+    EXPECT_EQ(page.EditTableM->currentText(), "CUSTOMER");  // nothing remembered: the first
+    Choose(page.EditDBM, "My list");
+    EXPECT_FALSE(page.EditTableM->isEnabled());
+    EXPECT_EQ(page.EditTableM->count(), 0);
+    ASSERT_TRUE(page.GetTables(false));
+    EXPECT_EQ(tables(page.EditTableM), QStringList({"alpha", "zeta"}));
+
+    // Two PostgreSQL tables: the target side's table chosen first, then the
+    // master's list takes the same name.
+    Choose(page.EditDBT, "PG dst");
+    ASSERT_TRUE(page.GetTables(true));
+    EXPECT_EQ(tables(page.EditTableT), QStringList({"items", "other"}));
+    Choose(page.EditTableT, "items");
+    Choose(page.EditDBM, "PG src");
+    ASSERT_TRUE(page.GetTables(false));
+    EXPECT_EQ(page.EditTableM->currentText(), "items");
+    page.DefSQLClick(false);
+    EXPECT_EQ(page.EditSQLM->toPlainText(), "select * from items\norder by 1");
+    page.EditSQLM->clear();
+    page.EditKeyFields->setText(" id ");
+    page.ScriptFileName->setText(QString::fromStdString(dir + "/data.sql"));
+    page.BlobFileName->setText(QString::fromStdString(dir + "/data.LOB"));
+
+    QObject::connect(&page, &TFormTableDataComparer::CompareFinished, [&](bool aResult) { finished = aResult; });
+    ASSERT_TRUE(page.BtnCompareClick());
+    EXPECT_FALSE(page.BtnCompare->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+    EXPECT_TRUE(*finished) << page.MemoErr->toPlainText().toStdString();
+    EXPECT_TRUE(page.BtnCompare->isEnabled());
+    EXPECT_EQ(page.MemoErr->toPlainText(), "");
+    // The statements are the update page's, held by the target type's executor.
+    EXPECT_EQ(form->UpdPage->Script.Exec, &form->DataMod().PGSQLExec);
+    EXPECT_EQ(form->ComboTreeSc->currentText(), "PG dst");
+    const QString shown = form->UpdPage->UpdMemo->text();
+    EXPECT_EQ(shown.count("INSERT INTO"), 2) << shown.toStdString();
+    EXPECT_EQ(shown.count("UPDATE "), 2) << shown.toStdString();
+    EXPECT_EQ(shown.count("DELETE FROM"), 2) << shown.toStdString();
+    EXPECT_EQ(page.MemoScript->text().count("INSERT INTO"), 2);
+    EXPECT_TRUE(page.MemoLog->toPlainText().contains("TableDataComparer: Need Update Target-DB (dst)"))
+        << page.MemoLog->toPlainText().toStdString();
+    EXPECT_EQ(page.ProgressBarM->value(), page.ProgressBarM->maximum());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/data.sql"));
+    SaveScreenshot(*form, "table_data_comparer");
+    form->PageControl1->setCurrentWidget(form->TabSheetUpdScript);
+    SaveScreenshot(*form, "table_data_update_page");
+
+    // Execute script runs the statements on the target.
+    std::optional<bool> ran;
+    QObject::connect(form.get(), &TIBDBForm::RunFinished, [&](bool aResult) { ran = aResult; });
+    form->CmdExecuteScript->trigger();
+    ASSERT_TRUE(WaitFor([&] { return ran.has_value(); }, 60000));
+    EXPECT_TRUE(*ran);
+    const std::string rows = "select id, name, price, born from items order by id";
+    EXPECT_EQ(PgRows("dst", rows), PgRows("src", rows));
+
+    // A second comparison finds nothing.
+    form->PageControl1->setCurrentWidget(form->TabSheetTableData);
+    finished.reset();
+    ASSERT_TRUE(page.BtnCompareClick());
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+    EXPECT_TRUE(page.MemoLog->toPlainText().contains("TableDataComparer: No differences encountered..."));
+    EXPECT_EQ(form->UpdPage->UpdMemo->text().count("INSERT INTO"), 0);
+
+    // The checks: no table on a side.
+    Choose(page.EditDBT, "My list");
+    std::vector<std::string> shownMsgs;
+    SetShowMsgSink([&](const std::string& aText) { shownMsgs.push_back(aText); });
+    EXPECT_FALSE(page.BtnCompareClick());
+    SetShowMsgSink(nullptr);
+    EXPECT_EQ(shownMsgs, std::vector<std::string>{"Please select the target-table..."});
+
+    // Terminate stops a run: no statements, no script file.
+    Choose(page.EditDBT, "PG dst");
+    ASSERT_TRUE(page.GetTables(true));
+    Choose(page.EditTableT, "items");
+    std::filesystem::remove(dir + "/data.sql");
+    finished.reset();
+    ASSERT_TRUE(page.BtnCompareClick());
+    EXPECT_TRUE(page.BtnTerminate->isEnabled());
+    page.BtnTerminate->click();
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+    EXPECT_FALSE(*finished);
+    EXPECT_TRUE(page.TableDataComparer.Terminated());
+    EXPECT_TRUE(page.MemoErr->toPlainText().contains("The comparison was stopped")) << page.MemoErr->toPlainText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data.sql"));
+    EXPECT_FALSE(TerminateFlag);
+  }
+  // The settings of the page come back.
+  OpenStore();
+  EXPECT_EQ(store->ReadString("TableDataComparer", "DatabaseMaster", ""), "PG src");
+  EXPECT_EQ(store->ReadString("TableDataComparer", "TableMaster", ""), "items");
+  EXPECT_EQ(store->ReadString("TableDataComparer", "KeyFields", ""), " id ");
+  EXPECT_EQ(store->ReadString("TableDataComparer", "ScriptFileName", ""), dir + "/data.sql");
+}
+
+}  // namespace
+}  // namespace qor
