@@ -31,7 +31,9 @@ INSERT INTO ORDERS VALUES (10, 1, 12.50);
 INSERT INTO ORDERS VALUES (11, 2, 7.25);
 )";
 
-class FirebirdServiceTest : public ::testing::Test {
+// Base: the test class below it (the window tests' own, say).
+template <class Base = ::testing::Test>
+class FirebirdServiceTestOn : public Base {
  protected:
   static void SetUpTestSuite() {
     server = std::make_unique<FirebirdServer>();
@@ -42,6 +44,7 @@ class FirebirdServiceTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { server.reset(); }
   void SetUp() override {
+    Base::SetUp();
     if (!server) SORVANE_ENGINE_MISSING(skipReason);
   }
 
@@ -93,5 +96,7 @@ class FirebirdServiceTest : public ::testing::Test {
   static inline std::string skipReason;
   SorvaneRun run{"sorvane-services", LeakCheck::Off};
 };
+
+using FirebirdServiceTest = FirebirdServiceTestOn<>;
 
 }  // namespace testutil
