@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "access/qorClientLibrary.h"
@@ -243,6 +244,15 @@ class TSqlda {
   std::vector<std::vector<std::int64_t>> fData;
   std::vector<ISC_SHORT> fInd;
 };
+
+// The client library reads the user's account entry (getpwuid, which keeps
+// its answer in one buffer of the process) while it attaches: attachments
+// to databases and to the services manager are made one at a time, so that
+// tasks started together on several threads do not race inside it.
+std::mutex& FbAttachMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 // The part of a connection string that names the server: empty for a
 // database or service of this process (the embedded engine).
@@ -812,7 +822,10 @@ void TQORFIBDatabase::Attach(const std::string& aCharSet) {
   const std::string target = Connection()->DBConnectionString();
   ISC_STATUS_ARRAY st{};
   const auto start = std::chrono::steady_clock::now();
-  Fb().isc_attach_database(st, 0, target.c_str(), &fImpl->Db, dpb.Size(), dpb.Data());
+  {
+    std::lock_guard lock(FbAttachMutex());
+    Fb().isc_attach_database(st, 0, target.c_str(), &fImpl->Db, dpb.Size(), dpb.Data());
+  }
   ++fAttachCount;
   if (Failed(st)) {
     fImpl->Db = 0;
@@ -975,7 +988,10 @@ void TQORFIBDatabase::ReadServerFacts() {
     spb.AddInt(isc_spb_connect_timeout, static_cast<std::uint32_t>(Connection()->ConnectTimeout));
     ISC_STATUS_ARRAY st{};
     isc_svc_handle svc = 0;
-    Fb().isc_service_attach(st, 0, server.c_str(), &svc, static_cast<unsigned short>(spb.Size()), spb.Data());
+    {
+      std::lock_guard lock(FbAttachMutex());
+      Fb().isc_service_attach(st, 0, server.c_str(), &svc, static_cast<unsigned short>(spb.Size()), spb.Data());
+    }
     if (Failed(st)) return;
     static const char request[] = {isc_info_svc_server_version, isc_info_svc_implementation};
     char reply[1024] = {};
@@ -1084,7 +1100,10 @@ TFIBDatabaseFacts ReadFIBDatabaseFacts(const TFIBServiceLogin& aLogin, const std
   const std::string target = ServerPrefix(aLogin.HostName, aLogin.Protocol, aLogin.Port) + aDatabase;
   ISC_STATUS_ARRAY st{};
   isc_db_handle db = 0;
-  Fb().isc_attach_database(st, 0, target.c_str(), &db, dpb.Size(), dpb.Data());
+  {
+    std::lock_guard lock(FbAttachMutex());
+    Fb().isc_attach_database(st, 0, target.c_str(), &db, dpb.Size(), dpb.Data());
+  }
   Check(st);
   static const char items[] = {isc_info_ods_version, isc_info_ods_minor_version, isc_info_forced_writes,
                                isc_info_sweep_interval, isc_info_db_sql_dialect, isc_info_end};
@@ -1121,8 +1140,11 @@ TFIBServiceManager::TFIBServiceManager(const TFIBServiceLogin& aLogin) {
   if (!aLogin.Password.empty()) spb.Add(isc_spb_password, aLogin.Password);
   spb.AddInt(isc_spb_connect_timeout, static_cast<std::uint32_t>(aLogin.ConnectTimeout));
   ISC_STATUS_ARRAY st{};
-  Fb().isc_service_attach(st, 0, server.c_str(), SvcHandle(fHandle), static_cast<unsigned short>(spb.Size()),
-                          spb.Data());
+  {
+    std::lock_guard lock(FbAttachMutex());
+    Fb().isc_service_attach(st, 0, server.c_str(), SvcHandle(fHandle), static_cast<unsigned short>(spb.Size()),
+                            spb.Data());
+  }
   if (Failed(st)) {
     fHandle = 0;
     throw EDatabaseError(StatusText(st));

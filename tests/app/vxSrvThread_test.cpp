@@ -258,8 +258,9 @@ TEST_F(SrvThread, FailuresEndAbnormallyWithTheirMessage) {
 
 // Three tasks at once, their lines handed to one receiving thread (here
 // the test's), each worker waiting until its line has been received.
+// A database each: a validation needs its database to itself.
 TEST_F(SrvThread, ThreeTasksAtOnceHandTheirLinesToOneThreadInOrder) {
-  const std::string db = Build("three");
+  const std::vector<std::string> dbs = {Build("three-0"), Build("three-1"), Build("three-2")};
   std::mutex m;
   std::condition_variable cv;
   std::deque<const std::function<void()>*> calls;
@@ -279,8 +280,7 @@ TEST_F(SrvThread, ThreeTasksAtOnceHandTheirLinesToOneThreadInOrder) {
   std::map<const TSrvThread*, std::vector<std::string>> lines;
   for (std::size_t i = 0; i < threads.size(); ++i) {
     TSrvThread& t = *threads[i];
-    t.dataDb.Assign(Alias("T" + std::to_string(i), db));
-    t.dataDb.BkpFileName = db + "-" + std::to_string(i) + ".fbk";
+    t.dataDb.Assign(Alias("T" + std::to_string(i), dbs[i]));
     t.Synchronize = synchronize;
     t.OnTextNotify = [&](TSrvThread& aSender, const std::string& aText) { lines[&aSender].push_back(aText); };
     t.OnTerminate = [&](TSrvThread&) { ++finished; };
@@ -307,7 +307,7 @@ TEST_F(SrvThread, ThreeTasksAtOnceHandTheirLinesToOneThreadInOrder) {
     EXPECT_NE(l.front().find(" started."), std::string::npos);
     EXPECT_NE(l[l.size() - 2].find("finished Successfully."), std::string::npos) << Joined(l);
   }
-  for (int i : {0, 2}) EXPECT_TRUE(fs::exists(db + "-" + std::to_string(i) + ".fbk"));
+  for (int i : {0, 2}) EXPECT_TRUE(fs::exists(dbs[i] + ".fbk"));
 }
 
 }  // namespace
