@@ -54,6 +54,7 @@
 #include "window/vxProfileTree.h"
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
+#include "vxSrvThread.h"
 #include "window/vxQtText.h"
 #include "window/vxUpdScriptPage.h"
 
@@ -177,6 +178,8 @@ TIBDBForm::~TIBDBForm() {
     while (!fWorkerDone) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     fWorker.join();
   }
+  // Service tasks still running hand their last lines to this window first.
+  while (ServicesRunning() || !fSrvOwned.empty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   SaveMainSettings();
   LogNextLineProc = nullptr;
   SetShowMsgSink(nullptr);
@@ -436,6 +439,7 @@ void TIBDBForm::BuildPages() {
   connect(cbSaveLogSrv, &QCheckBox::clicked, this, [this] { cbSaveLogSrvClick(); });
   connect(FilenameEditLogSrv, &QLineEdit::editingFinished, this, [this] { cbSaveLogSrvClick(); });
   PageControl1->addTab(TabSheetSrv, "IB/FB services");
+  BuildServices();
 
   // "Log"
   TabSheetOpt = Named(new QWidget, "TabSheetOpt");
@@ -955,6 +959,11 @@ void TIBDBForm::SetUpdateProgress(int aValue, int aMaxValue) {
 // ---- window ------------------------------------------------------------------------------------
 
 void TIBDBForm::closeEvent(QCloseEvent* aEvent) {
+  if (ServicesRunning()) {
+    ShowMsg("Service thread(s) active! Wait for finish...");
+    aEvent->ignore();
+    return;
+  }
   // A running comparison is asked to stop; the window closes when it has.
   if (CompareRunning()) {
     TerminateFlag = true;

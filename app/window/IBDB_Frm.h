@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -55,6 +56,8 @@ class TDiffGrid;
 class TObjTree;
 class TProfileData;
 class TComboTreeProfile;
+class TSrvThread;
+class TSrvOptionsDlg;
 
 class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, public TCompareWindow {
   Q_OBJECT
@@ -254,6 +257,34 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void ShowProfilesCmpMsg(TMsgManager& aMessages) override;
   void HideProfilesCmpMsg() override;
 
+  // ---- the InterBase/Firebird services page (IBDB_Frm_Services.cpp)
+  QToolBar* ToolBarSrv = nullptr;
+  QLabel* LabelDbS = nullptr;      // "Database:" before ComboTreeS
+  QLabel* StatusPanel1 = nullptr;  // the status bar's second panel: the state of the last task
+  QAction *CmdDatabaseBackup = nullptr, *CmdDatabaseRestore = nullptr, *CmdDatabaseValidate = nullptr,
+          *CmdOptionsVerbose = nullptr;
+  // The options of the last confirmed dialog, given to the tasks it starts.
+  int CurBackupOptions = 10, CurRestoreOptions = 48, CurValidateOptions = 194;
+  // Ask for the options, then start the task for every ticked alias, or
+  // for the alias of ComboTreeS when none is ticked.
+  void CmdDatabaseBackupExecute();
+  void CmdDatabaseRestoreExecute();
+  void CmdDatabaseValidateExecute();
+  void BatchBackup();
+  void BatchRestore();
+  void BatchValidate();
+  // Start one task for aAlias; return once its thread runs.
+  void DatabaseBackup(const TDBInfo_Data* aAlias);
+  void DatabaseRestore(const TDBInfo_Data* aAlias);
+  void DatabaseValidate(const TDBInfo_Data* aAlias);
+  // A task's line, and its end (on the window's thread).
+  void ServiceTextNotify(TSrvThread& aSender, const std::string& aText);
+  void ServiceThreadTerminate(TSrvThread& aSender);
+  // True while a task runs; the window then refuses to close.
+  bool ServicesRunning();
+  // Shows an option dialog modally, True on OK; tests replace it.
+  std::function<bool(TSrvOptionsDlg&)> ExecServiceOptions;
+
  signals:
   void CompareFinished(bool aResult);
   void RunFinished(bool aResult);
@@ -368,6 +399,18 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // The alias file could not be read: it is kept as it is until the user
   // changes the aliases.
   bool fKeepAliasFile = false;
+  // ---- services
+  void BuildServices();
+  // The task kinds' words: the batch and error lines, the command's options.
+  enum class TSrvTask : std::uint8_t { Backup, Restore, Validate };
+  void CmdServiceExecute(TSrvTask aTask);
+  void BatchService(TSrvTask aTask);
+  void StartService(TSrvTask aTask, const TDBInfo_Data* aAlias);
+  // The running tasks, changed inside srvSection.
+  std::mutex srvSection;
+  std::vector<TSrvThread*> srvThreads;
+  // Every task's thread object, freed once its run has ended.
+  std::vector<std::unique_ptr<TSrvThread>> fSrvOwned;
 };
 
 }  // namespace qor

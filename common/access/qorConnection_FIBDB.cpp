@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ namespace {
   X(isc_service_attach) \
   X(isc_service_detach) \
   X(isc_service_query) \
+  X(isc_service_start) \
   X(isc_start_transaction) \
   X(isc_vax_integer)
 
@@ -246,6 +249,28 @@ class TSqlda {
   std::vector<std::vector<std::int64_t>> fData;
   std::vector<ISC_SHORT> fInd;
 };
+
+// The client library reads the user's account entry (getpwuid, which keeps
+// its answer in one buffer of the process) while it attaches: attachments
+// to databases and to the services manager are made one at a time, so that
+// tasks started together on several threads do not race inside it.
+std::mutex& FbAttachMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// The part of a connection string that names the server: empty for a
+// database or service of this process (the embedded engine).
+std::string ServerPrefix(const std::string& aHost, TQORProtocol aProtocol, std::int32_t aPort) {
+  if (aHost.empty()) return {};
+  switch (aProtocol) {
+    case TQORProtocol::ptSPX: return aHost + "@";
+    case TQORProtocol::ptNamedPipe: return "\\\\" + aHost + "\\";
+    case TQORProtocol::ptTCP:
+    case TQORProtocol::ptLocal: break;
+  }
+  return aHost + (aPort != 0 ? "/" + std::to_string(aPort) : std::string()) + ":";
+}
 
 }  // namespace
 
@@ -927,7 +952,10 @@ void TQORFIBDatabase::Attach(const std::string& aCharSet) {
   const std::string target = Connection()->DBConnectionString();
   ISC_STATUS_ARRAY st{};
   const auto start = std::chrono::steady_clock::now();
-  Fb().isc_attach_database(st, 0, target.c_str(), &fImpl->Db, dpb.Size(), dpb.Data());
+  {
+    std::lock_guard lock(FbAttachMutex());
+    Fb().isc_attach_database(st, 0, target.c_str(), &fImpl->Db, dpb.Size(), dpb.Data());
+  }
   ++fAttachCount;
   if (Failed(st)) {
     fImpl->Db = 0;
@@ -1081,17 +1109,7 @@ void TQORFIBDatabase::ReadDatabaseFacts() {
 void TQORFIBDatabase::ReadServerFacts() {
   // Only for the text of the server information: every error is ignored.
   const TConnectionOptions& o = Connection()->ConnectionOptions();
-  std::string server;
-  if (!o.HostName.empty()) {
-    switch (o.Protocol) {
-      case TQORProtocol::ptSPX: server = o.HostName + "@"; break;
-      case TQORProtocol::ptNamedPipe: server = "\\\\" + o.HostName + "\\"; break;
-      case TQORProtocol::ptTCP:
-      case TQORProtocol::ptLocal:
-        server = o.HostName + (o.Port != 0 ? "/" + std::to_string(o.Port) : std::string()) + ":";
-        break;
-    }
-  }
+  std::string server = ServerPrefix(o.HostName, o.Protocol, o.Port);
   server += "service_mgr";
   try {
     TParamBlock spb{isc_spb_version, isc_spb_current_version};
@@ -1100,7 +1118,10 @@ void TQORFIBDatabase::ReadServerFacts() {
     spb.AddInt(isc_spb_connect_timeout, static_cast<std::uint32_t>(Connection()->ConnectTimeout));
     ISC_STATUS_ARRAY st{};
     isc_svc_handle svc = 0;
-    Fb().isc_service_attach(st, 0, server.c_str(), &svc, static_cast<unsigned short>(spb.Size()), spb.Data());
+    {
+      std::lock_guard lock(FbAttachMutex());
+      Fb().isc_service_attach(st, 0, server.c_str(), &svc, static_cast<unsigned short>(spb.Size()), spb.Data());
+    }
     if (Failed(st)) return;
     static const char request[] = {isc_info_svc_server_version, isc_info_svc_implementation};
     char reply[1024] = {};
@@ -1115,6 +1136,193 @@ void TQORFIBDatabase::ReadServerFacts() {
     Fb().isc_service_detach(st2, &svc);
   } catch (const std::exception&) {
   }
+}
+
+// ---- the services manager ----------------------------------------------------------
+
+namespace {
+
+// The services API's flag of each stored option bit, bit 0 first.
+constexpr std::uint32_t kFIBBackupFlags[] = {isc_spb_bkp_ignore_checksums, isc_spb_bkp_ignore_limbo,
+                                             isc_spb_bkp_metadata_only,    isc_spb_bkp_no_garbage_collect,
+                                             isc_spb_bkp_old_descriptions, isc_spb_bkp_non_transportable,
+                                             isc_spb_bkp_convert};
+constexpr std::uint32_t kFIBRestoreFlags[] = {isc_spb_res_deactivate_idx, isc_spb_res_no_shadow,
+                                              isc_spb_res_no_validity,    isc_spb_res_one_at_a_time,
+                                              isc_spb_res_replace,        isc_spb_res_create,
+                                              isc_spb_res_use_all_space};
+constexpr std::uint32_t kFIBValidateFlags[] = {isc_spb_rpr_list_limbo_trans, isc_spb_rpr_check_db,
+                                               isc_spb_rpr_ignore_checksum,  isc_spb_rpr_kill_shadows,
+                                               isc_spb_rpr_mend_db,          isc_spb_rpr_sweep_db,
+                                               isc_spb_rpr_validate_db,      isc_spb_rpr_full};
+
+// A service request block: strings with two-byte lengths, numbers of four bytes.
+class TFIBServiceBlock {
+ public:
+  void Tag(char aTag) { fData.push_back(aTag); }
+  void Text(char aTag, std::string_view aValue) {
+    if (aValue.size() > 0xFFFF) throw EDatabaseError("Service parameter too long");
+    fData.push_back(aTag);
+    fData.push_back(static_cast<char>(aValue.size() & 0xFF));
+    fData.push_back(static_cast<char>(aValue.size() >> 8));
+    fData.append(aValue);
+  }
+  void Int(char aTag, std::uint32_t aValue) {
+    fData.push_back(aTag);
+    for (int i = 0; i < 4; ++i) fData.push_back(static_cast<char>((aValue >> (8 * i)) & 0xFF));
+  }
+  std::string Take() { return std::move(fData); }
+
+ private:
+  std::string fData;
+};
+
+isc_svc_handle* SvcHandle(std::uintptr_t& aHandle) { return reinterpret_cast<isc_svc_handle*>(&aHandle); }
+
+}  // namespace
+
+std::uint32_t FIBServiceOptionFlags(TFIBServiceAction aAction, std::uint32_t aBits) {
+  const std::uint32_t* flags = kFIBBackupFlags;
+  std::size_t count = std::size(kFIBBackupFlags);
+  if (aAction == TFIBServiceAction::Restore) {
+    flags = kFIBRestoreFlags;
+    count = std::size(kFIBRestoreFlags);
+  } else if (aAction == TFIBServiceAction::Validate) {
+    flags = kFIBValidateFlags;
+    count = std::size(kFIBValidateFlags);
+  }
+  std::uint32_t result = 0;
+  for (std::size_t bit = 0; bit < count; ++bit)
+    if (aBits & (1u << bit)) result |= flags[bit];
+  return result;
+}
+
+std::string FIBServiceStartBlock(const TFIBServiceTask& aTask) {
+  TFIBServiceBlock b;
+  const std::uint32_t flags = FIBServiceOptionFlags(aTask.Action, aTask.Options);
+  switch (aTask.Action) {
+    case TFIBServiceAction::Backup:
+      b.Tag(isc_action_svc_backup);
+      b.Text(isc_spb_dbname, aTask.DatabaseName);
+      b.Text(isc_spb_bkp_file, aTask.FileName);
+      break;
+    case TFIBServiceAction::Restore:
+      b.Tag(isc_action_svc_restore);
+      b.Text(isc_spb_bkp_file, aTask.FileName);
+      b.Text(isc_spb_dbname, aTask.DatabaseName);
+      if (aTask.PageSize != 0) b.Int(isc_spb_res_page_size, static_cast<std::uint32_t>(aTask.PageSize));
+      break;
+    case TFIBServiceAction::Validate:
+      b.Tag(isc_action_svc_repair);
+      b.Text(isc_spb_dbname, aTask.DatabaseName);
+      break;
+  }
+  if (flags != 0) b.Int(isc_spb_options, flags);
+  if (aTask.Verbose && aTask.Action != TFIBServiceAction::Validate) b.Tag(isc_spb_verbose);
+  return b.Take();
+}
+
+TFIBDatabaseFacts ReadFIBDatabaseFacts(const TFIBServiceLogin& aLogin, const std::string& aDatabase) {
+  TParamBlock dpb{isc_dpb_version1};
+  if (!aLogin.UserName.empty()) dpb.Add(isc_dpb_user_name, aLogin.UserName);
+  if (!aLogin.Password.empty()) dpb.Add(isc_dpb_password, aLogin.Password);
+  dpb.AddInt(isc_dpb_connect_timeout, static_cast<std::uint32_t>(aLogin.ConnectTimeout));
+  const std::string target = ServerPrefix(aLogin.HostName, aLogin.Protocol, aLogin.Port) + aDatabase;
+  ISC_STATUS_ARRAY st{};
+  isc_db_handle db = 0;
+  {
+    std::lock_guard lock(FbAttachMutex());
+    Fb().isc_attach_database(st, 0, target.c_str(), &db, dpb.Size(), dpb.Data());
+  }
+  Check(st);
+  static const char items[] = {isc_info_ods_version, isc_info_ods_minor_version, isc_info_forced_writes,
+                               isc_info_sweep_interval, isc_info_db_sql_dialect, isc_info_end};
+  char reply[256] = {};
+  Fb().isc_database_info(st, &db, sizeof items, items, sizeof reply, reply);
+  ISC_STATUS_ARRAY st2{};
+  if (Failed(st)) {
+    const std::string text = StatusText(st);
+    Fb().isc_detach_database(st2, &db);
+    throw EDatabaseError(text);
+  }
+  TFIBDatabaseFacts facts;
+  ForEachInfoItem(reply, sizeof reply, [&](unsigned char aTag, const char* aData, std::size_t aLen) {
+    const auto number = static_cast<std::int32_t>(Fb().isc_vax_integer(aData, static_cast<short>(aLen)));
+    switch (aTag) {
+      case isc_info_ods_version: facts.ODSMajorVersion = number; break;
+      case isc_info_ods_minor_version: facts.ODSMinorVersion = number; break;
+      case isc_info_forced_writes: facts.ForcedWrites = number != 0; break;
+      case isc_info_sweep_interval: facts.SweepInterval = number; break;
+      case isc_info_db_sql_dialect: facts.SQLDialect = number; break;
+      default: break;
+    }
+  });
+  // Databases older than dialects are dialect 1.
+  if (facts.SQLDialect == 0) facts.SQLDialect = 1;
+  Fb().isc_detach_database(st2, &db);
+  return facts;
+}
+
+TFIBServiceManager::TFIBServiceManager(const TFIBServiceLogin& aLogin) {
+  const std::string server = ServerPrefix(aLogin.HostName, aLogin.Protocol, aLogin.Port) + "service_mgr";
+  TParamBlock spb{isc_spb_version, isc_spb_current_version};
+  if (!aLogin.UserName.empty()) spb.Add(isc_spb_user_name, aLogin.UserName);
+  if (!aLogin.Password.empty()) spb.Add(isc_spb_password, aLogin.Password);
+  spb.AddInt(isc_spb_connect_timeout, static_cast<std::uint32_t>(aLogin.ConnectTimeout));
+  ISC_STATUS_ARRAY st{};
+  {
+    std::lock_guard lock(FbAttachMutex());
+    Fb().isc_service_attach(st, 0, server.c_str(), SvcHandle(fHandle), static_cast<unsigned short>(spb.Size()),
+                            spb.Data());
+  }
+  if (Failed(st)) {
+    fHandle = 0;
+    throw EDatabaseError(StatusText(st));
+  }
+}
+
+TFIBServiceManager::~TFIBServiceManager() {
+  if (!fHandle) return;
+  ISC_STATUS_ARRAY st{};
+  Fb().isc_service_detach(st, SvcHandle(fHandle));
+}
+
+std::string TFIBServiceManager::QueryText(char aItem) {
+  ISC_STATUS_ARRAY st{};
+  char reply[1024] = {};
+  Fb().isc_service_query(st, SvcHandle(fHandle), nullptr, 0, nullptr, 1, &aItem, sizeof reply, reply);
+  Check(st);
+  std::string result;
+  ForEachInfoItem(reply, sizeof reply, [&](unsigned char aTag, const char* aData, std::size_t aLen) {
+    if (aTag == static_cast<unsigned char>(aItem)) result.assign(aData, aLen);
+  });
+  return result;
+}
+
+std::string TFIBServiceManager::ServerVersion() { return QueryText(isc_info_svc_server_version); }
+std::string TFIBServiceManager::ServerImplementation() { return QueryText(isc_info_svc_implementation); }
+
+void TFIBServiceManager::Start(const TFIBServiceTask& aTask) {
+  const std::string block = FIBServiceStartBlock(aTask);
+  ISC_STATUS_ARRAY st{};
+  Fb().isc_service_start(st, SvcHandle(fHandle), nullptr, static_cast<unsigned short>(block.size()), block.data());
+  Check(st);
+}
+
+bool TFIBServiceManager::NextLine(std::string& aLine) {
+  // One line a call; the server waits until the task writes one or ends.
+  // An empty line is the end of the output.
+  static const char request[] = {isc_info_svc_line};
+  std::vector<char> reply(16384);
+  ISC_STATUS_ARRAY st{};
+  Fb().isc_service_query(st, SvcHandle(fHandle), nullptr, 0, nullptr, sizeof request, request,
+                         static_cast<unsigned short>(reply.size()), reply.data());
+  Check(st);
+  if (static_cast<unsigned char>(reply[0]) != isc_info_svc_line) return false;
+  const auto len = static_cast<std::size_t>(static_cast<unsigned short>(Fb().isc_vax_integer(reply.data() + 1, 2)));
+  if (len == 0 || len + 3 > reply.size()) return false;
+  aLine.assign(reply.data() + 3, len);
+  return true;
 }
 
 }  // namespace qor

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <string>
 
 #include "access/qorDBEngine.h"
@@ -71,6 +72,92 @@ class TQORFIBDatabase : public TQORDatabase {
 
   std::unique_ptr<TImpl> fImpl;
   int fAttachCount = 0;
+};
+
+}  // namespace qor
+
+namespace qor {
+
+// ---- the services manager: backup, restore and validation --------------------------
+
+// Where and as whom a services-manager attachment logs in. Port 0 is the
+// protocol's default; without a host name the service runs in this process
+// (the embedded engine).
+struct TFIBServiceLogin {
+  std::string HostName;
+  TQORProtocol Protocol = TQORProtocol::ptTCP;
+  std::int32_t Port = 0;
+  std::string UserName;
+  std::string Password;
+  // Seconds to wait for a server that does not answer.
+  std::int32_t ConnectTimeout = kDefaultConnectTimeout;
+};
+
+enum class TFIBServiceAction : std::uint8_t { Backup, Restore, Validate };
+
+// The services API's option flags of the stored option bits of an action:
+// bit n of aBits is the action's option n (backup: ignore checksums, ignore
+// limbo, metadata only, no garbage collection, old metadata descriptions,
+// non transportable, convert external tables; restore: deactivate indexes,
+// no shadow, no validity check, one relation at a time, replace, create,
+// use all space; validation: limbo transactions, check database, ignore
+// checksum, kill shadows, mend, sweep, validate, full). Bits an action does
+// not have are dropped.
+std::uint32_t FIBServiceOptionFlags(TFIBServiceAction aAction, std::uint32_t aBits);
+
+// One task for the services manager. Backup reads DatabaseName and writes
+// FileName, restore reads FileName and writes DatabaseName, validation
+// checks DatabaseName (FileName unused). PageSize 0 leaves the restored
+// database's page size to the server.
+struct TFIBServiceTask {
+  TFIBServiceAction Action = TFIBServiceAction::Backup;
+  std::string DatabaseName;
+  std::string FileName;
+  std::uint32_t Options = 0;  // stored option bits
+  bool Verbose = false;       // backup and restore
+  std::int32_t PageSize = 0;  // restore
+};
+
+// The parameter block isc_service_start gets for aTask.
+std::string FIBServiceStartBlock(const TFIBServiceTask& aTask);
+
+// The facts of a database that the service tasks report before they run.
+struct TFIBDatabaseFacts {
+  bool ForcedWrites = false;
+  std::int32_t ODSMajorVersion = 0;
+  std::int32_t ODSMinorVersion = 0;
+  std::int32_t SweepInterval = 0;
+  std::int32_t SQLDialect = 0;
+};
+
+// Attaches to aDatabase (a path on the server of aLogin), reads its facts and
+// detaches. Raises EDatabaseError with the server's message.
+TFIBDatabaseFacts ReadFIBDatabaseFacts(const TFIBServiceLogin& aLogin, const std::string& aDatabase);
+
+// One attachment to the services manager of a server, detached by the
+// destructor. Every failure raises EDatabaseError with the server's message.
+// An object is used by one thread at a time; several objects may work at
+// once on different threads.
+class TFIBServiceManager {
+ public:
+  explicit TFIBServiceManager(const TFIBServiceLogin& aLogin);
+  ~TFIBServiceManager();
+  TFIBServiceManager(const TFIBServiceManager&) = delete;
+  TFIBServiceManager& operator=(const TFIBServiceManager&) = delete;
+
+  // The server's version and implementation texts.
+  std::string ServerVersion();
+  std::string ServerImplementation();
+  // Starts aTask on the server; its output is read with NextLine.
+  void Start(const TFIBServiceTask& aTask);
+  // The next line of the running task's output; False when the output has
+  // ended. A task that failed on the server raises its error here, after
+  // the lines it wrote.
+  bool NextLine(std::string& aLine);
+
+ private:
+  std::string QueryText(char aItem);
+  std::uintptr_t fHandle = 0;
 };
 
 }  // namespace qor
