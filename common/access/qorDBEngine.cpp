@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "access/qorConnection_ADODB.h"
 #include "access/qorConnection_FIBDB.h"
 #include "access/qorConnection_ZEOSDB.h"
 #include "model/base/qorMsg.h"
@@ -332,6 +333,7 @@ bool AddToRegistry(TConnectionRegistry& aRegistry, const std::string& aName,
 TConnectionRegistry& Registry() {
   static TConnectionRegistry registry = [] {
     TConnectionRegistry r;
+    AddToRegistry(r, "ADO", std::make_unique<TConnectionADO>());
     AddToRegistry(r, "FIB6", std::make_unique<TConnectionFIB>());
     AddToRegistry(r, "ZEOS", std::make_unique<TConnectionZEOS>());
     return r;
