@@ -396,7 +396,9 @@ std::string ODBCConnectionString(std::string_view aOLEDBString) {
   if (!provider) return std::string(aOLEDBString);
   std::string out;
   auto add = [&out](std::string_view aKey, std::string_view aValue) {
-    out += std::string(aKey) + "=" + ODBCValue(aValue) + ";";
+    // A driver's name with blanks is braced, as the driver manager's examples write it.
+    const bool brace = aKey == "Driver" && aValue.find(' ') != std::string_view::npos;
+    out += std::string(aKey) + "=" + (brace ? "{" + std::string(aValue) + "}" : ODBCValue(aValue)) + ";";
   };
   const std::string p = UpperCase(*provider);
   std::string server;
@@ -445,6 +447,17 @@ std::string ODBCConnectionString(std::string_view aOLEDBString) {
   if (const std::string* v = ADOFind(pairs, "User ID")) add("UID", *v);
   if (const std::string* v = ADOFind(pairs, "Password")) add("PWD", *v);
   return out;
+}
+
+std::string ODBCConnectionStringOf(TDatabaseType aDatabaseType, const TConnectionOptions& aOptions) {
+  const TConnectionOptions& o = aOptions;
+  std::string text = ODBCConnectionString(GetADOConnectionString(aDatabaseType, o.HostName, o.DatabaseName, o.UserName,
+                                                                 "", o.UseWindowsAuthentication, false, o.Port, o.Protocol));
+  // The empty password Sybase's provider wants written out.
+  if (const std::size_t at = text.find("PWD=;"); at != std::string::npos) text.erase(at, 5);
+  if (!o.Password.empty() && !(aDatabaseType == TDatabaseType::dbMSSQL && o.UseWindowsAuthentication))
+    text += "PWD=" + ODBCValue(o.Password) + ";";
+  return text;
 }
 
 std::string HidePasswordInConnectionString(std::string_view aConnectionString) {
@@ -584,6 +597,7 @@ class TODBCCatalog : public TOLEDBCatalog {
           default: break;
         }
         if (c.TypeCode == 0) c.TypeCode = -static_cast<int>(r.at(4).AsInteger());
+        c.Required = r.size() > 10 && !r[10].IsNull() && r[10].AsInteger() == SQL_NO_NULLS;
         aTable.Columns.push_back(std::move(c));
       }
     }
@@ -821,7 +835,8 @@ void TQORADODatabase::SetConnected(bool aValue) {
       fAccessFile = file;
       return;
     }
-    fLink.Open(ODBCConnectionString(text), c.ConnectTimeout);
+    fLink.Open(o.ConnectionString.empty() ? ODBCConnectionStringOf(type, o) : ODBCConnectionString(text),
+               c.ConnectTimeout);
   } catch (const EDatabaseError& e) {
     // A driver may echo its connection string: the password stays out.
     std::string message = e.what();
@@ -847,7 +862,7 @@ TQORADOQuery::~TQORADOQuery() { Close(); }
 
 TODBCLink& TQORADOQuery::Link() const {
   if (ExternalLink) {
-    if (!ExternalLink->Connected()) throw EDatabaseError("Not connected");
+    if (!ExternalLink->Connected() || (Connection && !Connection->Connected())) throw EDatabaseError("Not connected");
     return *ExternalLink;
   }
   auto* db = dynamic_cast<TQORADODatabase*>(&CheckDatabase());
@@ -982,22 +997,29 @@ void TQORConnectionADO::SetConnection(void* aHandle) {
   // Letting go of a handle neither closes nor frees it: it is its owner's.
   fHandle = aHandle;
   fLink.Adopt(fHandle);
+  fActive = fHandle != nullptr;
 }
 
 void TQORConnectionADO::SetConnected(bool aValue) {
   if (!fHandle || aValue == Connected()) return;
   if (aValue) {
     DoBeforeConnect();
-    DoErrorMessage(ClassName() + "(" + Name + "): a connection handle opened elsewhere cannot be opened again here.");
+    fActive = true;
+    try {
+      DoAfterConnect();
+    } catch (const std::exception& e) {
+      fActive = false;
+      DoErrorMessage(e.what());
+    }
     return;
   }
   DoBeforeDisconnect();
   try {
     if (fLink.InTransaction()) fLink.Commit();
-    fLink.Close();
   } catch (const std::exception& e) {
     DoErrorMessage(e.what());
   }
+  fActive = false;
   DoAfterDisconnect();
 }
 

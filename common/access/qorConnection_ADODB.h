@@ -38,6 +38,11 @@ std::string ODBCValue(std::string_view aValue);
 // for names itself as the driver, and the driver manager refuses it.
 std::string ODBCConnectionString(std::string_view aOLEDBString);
 
+// The ODBC connection string a connection's options give when they hold no
+// connection string of their own: the provider's string translated, with
+// the password added as an ODBC value (so that ";" or "}" in it stay inside).
+std::string ODBCConnectionStringOf(TDatabaseType aDatabaseType, const TConnectionOptions& aOptions);
+
 // aConnectionString with the value of each password keyword ("Password",
 // "PWD") replaced by asterisks.
 std::string HidePasswordInConnectionString(std::string_view aConnectionString);
@@ -56,6 +61,8 @@ struct TOLEDBColumn {
   std::int64_t DefinedSize = 0;
   int Precision = 0;
   int NumericScale = 0;
+  // The source refuses NULL in the column (what the ODBC catalog says).
+  bool Required = false;
 };
 
 struct TOLEDBIndex {
@@ -219,7 +226,9 @@ class TQORConnectionADO : public TQORCustomConnection {
   TODBCLink* Link() { return fHandle ? &fLink : nullptr; }
 
   TDatabaseSetType SupportedDatabases() const override;
-  bool Connected() const override { return fHandle != nullptr && fLink.Connected(); }
+  // Open and closed over the handle's own connection, which stays its
+  // owner's: closing here neither disconnects nor frees it.
+  bool Connected() const override { return fHandle != nullptr && fActive; }
   void SetConnected(bool aValue) override;
   std::unique_ptr<TQORQuery> CreateQuery() override;
   // No database is created over a handle: reports failure.
@@ -228,6 +237,7 @@ class TQORConnectionADO : public TQORCustomConnection {
 
  private:
   void* fHandle = nullptr;
+  bool fActive = false;
   TODBCLink fLink;
 };
 
