@@ -175,25 +175,35 @@ bool ADOBinary(TFieldType aType) {
   return aType == TFieldType::ftVarBytes || aType == TFieldType::ftBlob || aType == TFieldType::ftBytes;
 }
 
-// One column value: the bytes of a binary column, the text of the others.
-TDataValue ADOColumnValue(const TODBCStatement& aStmt, SQLUSMALLINT aColumn, TFieldType aType) {
+// One column value: the bytes of a binary column, the text of the others,
+// asked for in UTF-16. A driver built for 8-bit text alone (psqlODBC's ANSI
+// one) refuses that; aNarrow then turns on, and its text is taken as the
+// UTF-8 the server sends, from then on for the whole connection.
+TDataValue ADOColumnValue(const TODBCStatement& aStmt, SQLUSMALLINT aColumn, TFieldType aType, bool& aNarrow) {
   const bool binary = ADOBinary(aType);
-  const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_WCHAR;
-  const std::size_t terminator = binary ? 0 : sizeof(SQLWCHAR);
   alignas(SQLWCHAR) char buffer[8192];
   std::string bytes;
   TDataValue value;
+  bool first = true;
   for (;;) {
+    const bool narrow = aNarrow && !binary;
+    const SQLSMALLINT cType = binary ? SQL_C_BINARY : narrow ? SQL_C_CHAR : SQL_C_WCHAR;
+    const std::size_t terminator = binary ? 0 : narrow ? 1 : sizeof(SQLWCHAR);
     SQLLEN indicator = 0;
     const SQLRETURN rc = ODBC().SQLGetData(aStmt.Handle(), aColumn, cType, buffer, sizeof buffer, &indicator);
     if (rc == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(rc) && first && !binary && !aNarrow) {
+      aNarrow = true;
+      continue;
+    }
+    first = false;
     aStmt.Check(rc, "SQLGetData");
     if (indicator == SQL_NULL_DATA) return value;
     const std::size_t room = sizeof buffer - terminator;
     std::size_t got = indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room
                           ? room
                           : static_cast<std::size_t>(indicator);
-    if (!binary) got -= got % sizeof(SQLWCHAR);
+    if (!binary && !narrow) got -= got % sizeof(SQLWCHAR);
     bytes.append(buffer, got);
     if (rc == SQL_SUCCESS) break;
   }
@@ -202,7 +212,7 @@ TDataValue ADOColumnValue(const TODBCStatement& aStmt, SQLUSMALLINT aColumn, TFi
     return value;
   }
   const std::string text =
-      ADONarrow(reinterpret_cast<const SQLWCHAR*>(bytes.data()), bytes.size() / sizeof(SQLWCHAR));
+      aNarrow ? bytes : ADONarrow(reinterpret_cast<const SQLWCHAR*>(bytes.data()), bytes.size() / sizeof(SQLWCHAR));
   if (aType == TFieldType::ftBoolean) {
     value.SetAsBoolean(text == "1" || text == "t" || CompareText(text, "true") == 0);
     return value;
@@ -212,7 +222,7 @@ TDataValue ADOColumnValue(const TODBCStatement& aStmt, SQLUSMALLINT aColumn, TFi
 
 // The result set of an executed statement: its columns into aFields (when
 // given) and all its rows.
-std::vector<std::vector<TDataValue>> ADOFetchAll(const TODBCStatement& aStmt, TFields* aFields) {
+std::vector<std::vector<TDataValue>> ADOFetchAll(const TODBCStatement& aStmt, TFields* aFields, bool& aNarrow) {
   SQLSMALLINT count = 0;
   aStmt.Check(ODBC().SQLNumResultCols(aStmt.Handle(), &count), "SQLNumResultCols");
   std::vector<TFieldType> types;
@@ -242,7 +252,7 @@ std::vector<std::vector<TDataValue>> ADOFetchAll(const TODBCStatement& aStmt, TF
     std::vector<TDataValue>& row = rows.emplace_back();
     row.reserve(types.size());
     for (std::size_t i = 0; i < types.size(); ++i)
-      row.push_back(ADOColumnValue(aStmt, static_cast<SQLUSMALLINT>(i + 1), types[i]));
+      row.push_back(ADOColumnValue(aStmt, static_cast<SQLUSMALLINT>(i + 1), types[i], aNarrow));
   }
   return rows;
 }
@@ -552,7 +562,7 @@ struct TODBCTableKey {
 
 class TODBCCatalog : public TOLEDBCatalog {
  public:
-  explicit TODBCCatalog(SQLHDBC aDbc) : fDbc(aDbc) {}
+  TODBCCatalog(SQLHDBC aDbc, bool& aNarrow) : fDbc(aDbc), fNarrow(aNarrow) {}
 
   std::vector<TOLEDBTable> Tables() override { return List(false); }
 
@@ -575,7 +585,7 @@ class TODBCCatalog : public TOLEDBCatalog {
       st.Check(ODBC().SQLColumnsW(st.Handle(), catPtr(cat), len(cat), catPtr(schema), len(schema),
                                   const_cast<SQLWCHAR*>(name.c_str()), len(name), nullptr, 0),
                "SQLColumns");
-      for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr)) {
+      for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr, fNarrow)) {
         TOLEDBColumn c;
         c.Name = r.at(3).AsString();
         c.TypeCode = OLEDBTypeOfODBC(static_cast<int>(r.at(4).AsInteger()));
@@ -608,7 +618,7 @@ class TODBCCatalog : public TOLEDBCatalog {
       st.Check(ODBC().SQLPrimaryKeysW(st.Handle(), catPtr(cat), len(cat), catPtr(schema), len(schema),
                                       const_cast<SQLWCHAR*>(name.c_str()), len(name)),
                "SQLPrimaryKeys");
-      for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr)) {
+      for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr, fNarrow)) {
         pkColumns.emplace_back(r.at(4).AsInteger(), r.at(3).AsString());
         if (r.size() > 5 && !r[5].IsNull()) pkName = r[5].AsString();
       }
@@ -620,7 +630,7 @@ class TODBCCatalog : public TOLEDBCatalog {
       st.Check(ODBC().SQLStatisticsW(st.Handle(), catPtr(cat), len(cat), catPtr(schema), len(schema),
                                      const_cast<SQLWCHAR*>(name.c_str()), len(name), SQL_INDEX_ALL, SQL_QUICK),
                "SQLStatistics");
-      for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr)) {
+      for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr, fNarrow)) {
         if (r.at(6).IsNull() || r.at(6).AsInteger() == SQL_TABLE_STAT || r.at(5).IsNull()) continue;
         const std::string indexName = r.at(5).AsString();
         auto it = std::find_if(indexes.begin(), indexes.end(), [&](const auto& e) { return e.first.Name == indexName; });
@@ -664,7 +674,7 @@ class TODBCCatalog : public TOLEDBCatalog {
                                static_cast<SQLSMALLINT>(type.size())),
              "SQLTables");
     std::vector<TOLEDBTable> tables;
-    for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr)) {
+    for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr, fNarrow)) {
       TOLEDBTable t;
       t.Name = r.at(2).AsString();
       t.Type = UpperCase(r.at(3).AsString());
@@ -675,6 +685,7 @@ class TODBCCatalog : public TOLEDBCatalog {
   }
 
   SQLHDBC fDbc;
+  bool& fNarrow;
   std::map<std::string, TODBCTableKey> fKeys;
 };
 
@@ -723,6 +734,7 @@ void TODBCLink::Open(const std::string& aConnectionString, int aTimeout) {
   fOwned = true;
   fOpen = true;
   fInTransaction = false;
+  fNarrow = false;
 }
 
 void TODBCLink::Adopt(void* aConnectionHandle) {
@@ -733,6 +745,7 @@ void TODBCLink::Adopt(void* aConnectionHandle) {
   fOwned = false;
   fOpen = aConnectionHandle != nullptr;
   fInTransaction = false;
+  fNarrow = false;
 }
 
 void TODBCLink::Close() {
@@ -783,7 +796,7 @@ void TODBCLink::Rollback() {
 
 std::unique_ptr<TOLEDBCatalog> TODBCLink::Catalog() {
   if (!Connected()) throw EDatabaseError("Not connected");
-  return std::make_unique<TODBCCatalog>(fDbc);
+  return std::make_unique<TODBCCatalog>(fDbc, fNarrow);
 }
 
 // ---- the kind ---------------------------------------------------------------------
@@ -896,57 +909,80 @@ bool TQORADOQuery::Run() {
   const int count = Params().Count();
   std::vector<std::string> buffers(static_cast<std::size_t>(count));
   std::vector<SQLLEN> indicators(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const TDataValue& v = Params().ValueAt(i).Value();
-    std::string& buf = buffers[static_cast<std::size_t>(i)];
-    SQLLEN& ind = indicators[static_cast<std::size_t>(i)];
-    SQLSMALLINT cType = SQL_C_WCHAR;
-    SQLSMALLINT sqlType = SQL_WVARCHAR;
-    SQLULEN size = 0;
-    if (v.IsNull()) {
-      cType = SQL_C_CHAR;
-      sqlType = SQL_VARCHAR;
-      size = 1;
-      ind = SQL_NULL_DATA;
-    } else if (v.IsInteger()) {
-      const std::int64_t n = v.AsInt64();
-      buf.assign(reinterpret_cast<const char*>(&n), sizeof n);
-      cType = SQL_C_SBIGINT;
-      sqlType = SQL_BIGINT;
-      ind = 0;
-    } else if (v.IsFloat()) {
-      const double d = v.AsFloat();
-      buf.assign(reinterpret_cast<const char*>(&d), sizeof d);
-      cType = SQL_C_DOUBLE;
-      sqlType = SQL_DOUBLE;
-      ind = 0;
-    } else if (v.IsBoolean()) {
-      buf.assign(1, v.AsBoolean() ? '\1' : '\0');
-      cType = SQL_C_BIT;
-      sqlType = SQL_BIT;
-      ind = 0;
-    } else if (v.IsBytes()) {
-      buf = v.AsBytes();
-      cType = SQL_C_BINARY;
-      sqlType = SQL_LONGVARBINARY;
-      size = std::max<std::size_t>(buf.size(), 1);
-      ind = static_cast<SQLLEN>(buf.size());
-    } else {
-      const TWide w = ADOWide(v.AsString());
-      buf.assign(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(SQLWCHAR));
-      if (v.IsDateTime()) sqlType = SQL_TYPE_TIMESTAMP;
-      size = std::max<std::size_t>(w.size(), 1);
-      ind = static_cast<SQLLEN>(buf.size());
+  bool textBound = false;
+  auto bind = [&](bool aNarrow) {
+    for (int i = 0; i < count; ++i) {
+      const TDataValue& v = Params().ValueAt(i).Value();
+      std::string& buf = buffers[static_cast<std::size_t>(i)];
+      SQLLEN& ind = indicators[static_cast<std::size_t>(i)];
+      SQLSMALLINT cType = aNarrow ? SQL_C_CHAR : SQL_C_WCHAR;
+      SQLSMALLINT sqlType = aNarrow ? SQL_VARCHAR : SQL_WVARCHAR;
+      SQLULEN size = 0;
+      buf.clear();
+      if (v.IsNull()) {
+        cType = SQL_C_CHAR;
+        sqlType = SQL_VARCHAR;
+        size = 1;
+        ind = SQL_NULL_DATA;
+      } else if (v.IsInteger()) {
+        const std::int64_t n = v.AsInt64();
+        buf.assign(reinterpret_cast<const char*>(&n), sizeof n);
+        cType = SQL_C_SBIGINT;
+        sqlType = SQL_BIGINT;
+        ind = 0;
+      } else if (v.IsFloat()) {
+        const double d = v.AsFloat();
+        buf.assign(reinterpret_cast<const char*>(&d), sizeof d);
+        cType = SQL_C_DOUBLE;
+        sqlType = SQL_DOUBLE;
+        ind = 0;
+      } else if (v.IsBoolean()) {
+        buf.assign(1, v.AsBoolean() ? '\1' : '\0');
+        cType = SQL_C_BIT;
+        sqlType = SQL_BIT;
+        ind = 0;
+      } else if (v.IsBytes()) {
+        buf = v.AsBytes();
+        cType = SQL_C_BINARY;
+        sqlType = SQL_LONGVARBINARY;
+        size = std::max<std::size_t>(buf.size(), 1);
+        ind = static_cast<SQLLEN>(buf.size());
+      } else {
+        textBound = true;
+        if (aNarrow) {
+          buf = v.AsString();
+          size = std::max<std::size_t>(buf.size(), 1);
+        } else {
+          const TWide w = ADOWide(v.AsString());
+          buf.assign(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(SQLWCHAR));
+          size = std::max<std::size_t>(w.size(), 1);
+        }
+        if (v.IsDateTime()) sqlType = SQL_TYPE_TIMESTAMP;
+        ind = static_cast<SQLLEN>(buf.size());
+      }
+      st.Check(ODBC().SQLBindParameter(st.Handle(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType,
+                                       size, 0, buf.empty() ? nullptr : buf.data(), static_cast<SQLLEN>(buf.size()), &ind),
+               "SQLBindParameter");
     }
-    st.Check(ODBC().SQLBindParameter(st.Handle(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType,
-                                     size, 0, buf.empty() ? nullptr : buf.data(), static_cast<SQLLEN>(buf.size()), &ind),
-             "SQLBindParameter");
+  };
+  bind(link.fNarrow);
+  SQLRETURN rc = ODBC().SQLExecute(st.Handle());
+  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA && textBound && !link.fNarrow) {
+    // A driver for 8-bit text alone refuses UTF-16 values before it sends
+    // anything: the statement runs again with the text as UTF-8.
+    const std::string first = ODBCDiagnostics(SQL_HANDLE_STMT, st.Handle());
+    bind(true);
+    rc = ODBC().SQLExecute(st.Handle());
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+      link.fNarrow = true;
+    else if (!first.empty())
+      throw EDatabaseError(first);
   }
-  st.Check(ODBC().SQLExecute(st.Handle()), "SQLExecute");
+  st.Check(rc, "SQLExecute");
   SQLSMALLINT columns = 0;
   st.Check(ODBC().SQLNumResultCols(st.Handle(), &columns), "SQLNumResultCols");
   if (columns == 0) return false;
-  fRows = ADOFetchAll(st, &fFields);
+  fRows = ADOFetchAll(st, &fFields, link.fNarrow);
   return true;
 }
 

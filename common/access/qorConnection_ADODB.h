@@ -134,6 +134,9 @@ class TODBCLink {
   bool fOwned = true;
   bool fOpen = false;
   bool fInTransaction = false;
+  // The driver takes and gives 8-bit text only (found at its first refusal
+  // of UTF-16).
+  bool fNarrow = false;
 };
 
 // ---- the kind ---------------------------------------------------------------------

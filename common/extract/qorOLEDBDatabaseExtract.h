@@ -9,6 +9,7 @@
 
 #include "access/qorConnection_ADODB.h"
 #include "extract/qorDBExtract.h"
+#include "model/kinds/qorComp_Tbl.h"
 
 namespace qor {
 
