@@ -107,6 +107,11 @@ void TOLEDBExtract::ReadTables(TOLEDBCatalog& aCatalog) {
       if (col.Required) fld->Nullable = false;
       tbl->Flds.Add(col.Name, std::move(fld));
     }
+    // A key's columns hold no NULL, whatever the catalog says of them.
+    for (const TOLEDBIndex& x : t.Indexes)
+      if (x.PrimaryKey)
+        for (const std::string& name : x.Columns)
+          if (TFldData* fld = tbl->Flds.FindObject(name)) fld->Nullable = false;
     LogObject(t.Name);
     ReadIndexes(t);
     AddObj(std::move(tbl));

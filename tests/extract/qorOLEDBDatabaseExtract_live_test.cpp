@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -342,6 +343,213 @@ TEST_F(OLEDBOnPostgres, AConnectionOverAnOpenHandleIsReadAndReleased) {
   conn.OnErrorMessage = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
   EXPECT_FALSE(conn.CreateDatabase());
   EXPECT_EQ(errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+std::string AccessFile(const std::string& aName) { return std::string(SORVANE_TEST_DATA) + "/access/" + aName; }
+
+// An MS Access facade over a file, as an alias of that type sets it up.
+struct AccessSide {
+  explicit AccessSide(const std::string& aFile) {
+    conn.SetDatabaseType(TDatabaseType::dbMSAccess);
+    conn.SetConnectionType(DefaultConnectionType(TDatabaseType::dbMSAccess));
+    conn.ConnectionOptions().DatabaseName = aFile;
+    structure.SetDatabaseType(TDatabaseType::dbMSAccess);
+    ex.SetQORConnection(&conn);
+    ex.SetDBStructure(&structure);
+    ex.SetOnErrorMessage([this](TObject*, const std::string& t) { errors.push_back(t); });
+    ex.SetOnLogNextLine([this](TObject*, const std::string& t) { log.push_back(t); });
+  }
+  TQORConnection conn;
+  TMSAccessDBExtract ex;
+  TDBStructure structure;
+  std::vector<std::string> errors, log;
+};
+
+// The columns of a table as "name TYPE length precision,scale" lines.
+std::string ColumnLines(const TTblData& aTable) {
+  std::string s;
+  for (int i = 0; i < aTable.Flds.Count(); ++i) {
+    const TFldData& c = *aTable.Flds.Objects(i);
+    s += c.ObjName() + " " + FieldTypeName(c.FieldType) + " " + std::to_string(int(c.CharLength)) + " " +
+         std::to_string(int(c.Precision)) + "," + std::to_string(int(c.Scale)) + "\n";
+  }
+  return s;
+}
+
+class MSAccessFiles : public testutil::PostgresHarness {
+ protected:
+  MSAccessFiles() : PostgresHarness("") {}
+  void SetUp() override {
+    PostgresHarness::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    if (!std::filesystem::exists("/usr/lib/x86_64-linux-gnu/libmdb.so.3"))
+      SORVANE_ENGINE_MISSING("libmdb is not installed (Debian package libmdb3)");
+  }
+  // The update script of master aMaster against target aTarget, compared
+  // as PostgreSQL.
+  bool Compare(TCustomExtract& aMaster, TDBStructure& aMasterModel, TCustomExtract& aTarget, TDBStructure& aTargetModel,
+               std::vector<std::string>& aScript) {
+    TSorvane sorvane;
+    TPGSQLExec exec;
+    sorvane.SetSQLExec(&exec);
+    sorvane.OnErrorMessage = [this](TObject*, const std::string& t) { shown.push_back(t); };
+    sorvane.SetDBStructureMaster(&aMasterModel);
+    sorvane.SetDBStructureTarget(&aTargetModel);
+    sorvane.SetExtractorMaster(&aMaster);
+    sorvane.SetExtractorTarget(&aTarget);
+    const bool ok = sorvane.ExtractAndCompareDatabases();
+    exec.GetScript(aScript, false);
+    sorvane.SetSQLExec(nullptr);
+    return ok;
+  }
+  std::vector<std::string> shown;
+};
+
+TEST_F(MSAccessFiles, NorthwindIsReadWithItsTablesColumnsKeysAndIndexes) {
+  AccessSide side(AccessFile("nwind.mdb"));
+  ASSERT_TRUE(side.ex.ExtractDatabase()) << JoinLines(side.errors);
+  EXPECT_TRUE(side.errors.empty()) << JoinLines(side.errors);
+  TCustomObjs& m = *side.structure.Objs();
+  EXPECT_EQ(m.DatabaseType(), TDatabaseType::dbCustomOLEDB);
+  std::vector<std::string> tables;
+  for (const auto& e : m.Tbl) tables.push_back(e.Obj->ObjName());
+  std::sort(tables.begin(), tables.end());
+  EXPECT_EQ(tables, (std::vector<std::string>{"Categories", "Customers", "Employees", "Order Details", "Orders",
+                                              "Products", "Shippers", "Suppliers", "Umsätze"}));
+  auto* details = Find<TTblData>(m.Tbl, "Order Details");
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(ColumnLines(*details),
+            "OrderID INTEGER 0 0,0\n"
+            "ProductID INTEGER 0 0,0\n"
+            "UnitPrice MONEY 0 0,0\n"
+            "Quantity SMALLINT 0 0,0\n"
+            "Discount REAL 0 0,0\n");
+  auto* categories = Find<TTblData>(m.Tbl, "Categories");
+  ASSERT_NE(categories, nullptr);
+  EXPECT_EQ(ColumnLines(*categories),
+            "CategoryID INTEGER 0 0,0\n"
+            "CategoryName NVARCHAR 15 0,0\n"
+            "Description NVARCHAR 0 0,0\n"
+            "Picture VARBINARY 0 0,0\n");
+  auto* products = Find<TTblData>(m.Tbl, "Products");
+  ASSERT_NE(products, nullptr);
+  EXPECT_EQ(products->Flds.FindObject("Discontinued")->FieldType, TDBFieldType::iftBoolean);
+  auto* employees = Find<TTblData>(m.Tbl, "Employees");
+  ASSERT_NE(employees, nullptr);
+  EXPECT_EQ(employees->Flds.FindObject("BirthDate")->FieldType, TDBFieldType::iftDate);
+
+  // Every key carries Access's default name: unnamed, PrimaryKey its system name.
+  std::string keys;
+  for (const auto& e : m.Ctr) {
+    auto* c = dynamic_cast<TCtrData*>(e.Obj.get());
+    EXPECT_EQ(c->ctType(), TConstraintType::ctPKey);
+    EXPECT_EQ(c->ObjName(), "");
+    EXPECT_EQ(c->SysName(), "PrimaryKey");
+    if (c->TblName() == "Order Details") keys = c->Flds.Names(0) + "," + c->Flds.Names(1);
+  }
+  EXPECT_EQ(m.Ctr.Count(), 9);
+  EXPECT_EQ(keys, "OrderID,ProductID");
+  // A unique index stays an index; the relationships' own indexes are not read.
+  auto* unique = Find<TIdxData>(m.Idx, "CategoryName");
+  ASSERT_NE(unique, nullptr);
+  EXPECT_TRUE(unique->Unique);
+  EXPECT_EQ(unique->TblName, "Categories");
+  auto* city = Find<TIdxData>(m.Idx, "City");
+  ASSERT_NE(city, nullptr);
+  EXPECT_FALSE(city->Unique);
+  EXPECT_EQ(m.Idx.Count(), 16);
+  EXPECT_EQ(m.Viw.Count(), 0);
+  EXPECT_EQ(m.Ref.Count(), 0);
+}
+
+TEST_F(MSAccessFiles, NorthwindComparedWithItselfHasNoDifference) {
+  AccessSide master(AccessFile("nwind.mdb")), target(AccessFile("nwind.mdb"));
+  std::vector<std::string> update;
+  ASSERT_TRUE(Compare(master.ex, master.structure, target.ex, target.structure, update)) << JoinLines(shown);
+  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+  EXPECT_EQ(Statements(update), "") << JoinLines(update);
+}
+
+// Against an empty PostgreSQL database the update script builds the file's
+// tables there; psql applies it, and the file then compares equal to it.
+TEST_F(MSAccessFiles, NorthwindConvertedIntoAnEmptyPostgreSQLDatabaseComparesEqualAfterwards) {
+  ASSERT_EQ(CreateDb("northwind").ExitCode, 0);
+  auto pgSide = [this](TQORConnection& aConn, TPGDBExtract& aEx, TDBStructure& aModel) {
+    aConn.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    aConn.SetConnectionType(TconnectionType::cnZEOS);
+    aConn.ConnectionOptions().HostName = "127.0.0.1";
+    aConn.ConnectionOptions().Port = port;
+    aConn.ConnectionOptions().DatabaseName = "northwind";
+    aConn.ConnectionOptions().UserName = "postgres";
+    aModel.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    aModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
+    aEx.SetQORConnection(&aConn);
+    aEx.SetDBStructure(&aModel);
+    aEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
+  };
+  std::vector<std::string> update;
+  {
+    AccessSide master(AccessFile("nwind.mdb"));
+    TQORConnection conn;
+    TPGDBExtract ex;
+    TDBStructure model;
+    pgSide(conn, ex, model);
+    ASSERT_TRUE(Compare(master.ex, master.structure, ex, model, update)) << JoinLines(shown);
+  }
+  const std::string script = JoinLines(update);
+  EXPECT_NE(script.find("CREATE TABLE public.\"Umsätze\""), std::string::npos) << script;
+  EXPECT_NE(script.find("CREATE TABLE public.\"Order Details\""), std::string::npos) << script;
+  WriteFile("update.sql", script);
+  const testutil::RunResult r = Psql("northwind", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+
+  AccessSide master(AccessFile("nwind.mdb"));
+  TQORConnection conn;
+  TPGDBExtract ex;
+  TDBStructure model;
+  pgSide(conn, ex, model);
+  std::vector<std::string> second;
+  ASSERT_TRUE(Compare(master.ex, master.structure, ex, model, second)) << JoinLines(shown);
+  EXPECT_EQ(model.Objs()->Tbl.Count(), 9);
+  EXPECT_EQ(Statements(second), "") << JoinLines(second);
+}
+
+TEST_F(MSAccessFiles, AnAccess2007FileIsReadToo) {
+  AccessSide side(AccessFile("ASampleDatabase.accdb"));
+  ASSERT_TRUE(side.ex.ExtractDatabase()) << JoinLines(side.errors);
+  TCustomObjs& m = *side.structure.Objs();
+  ASSERT_EQ(m.Tbl.Count(), 1);
+  auto* assets = Find<TTblData>(m.Tbl, "Asset Items");
+  ASSERT_NE(assets, nullptr);
+  EXPECT_EQ(ColumnLines(*assets),
+            "Asset No NVARCHAR 5 0,0\n"
+            "Asset Category NVARCHAR 20 0,0\n"
+            "Make NVARCHAR 25 0,0\n"
+            "Model NVARCHAR 25 0,0\n"
+            "Description NVARCHAR 40 0,0\n"
+            "Owner NVARCHAR 20 0,0\n"
+            "Serial No NVARCHAR 15 0,0\n"
+            "Acquired DATE 0 0,0\n"
+            "Cost MONEY 0 0,0\n"
+            "Warranty INTEGER 0 0,0\n"
+            "Tax Scale NVARCHAR 1 0,0\n"
+            "Supplier No NVARCHAR 5 0,0\n"
+            "Comments NVARCHAR 0 0,0\n");
+  ASSERT_EQ(m.Ctr.Count(), 1);
+  EXPECT_EQ(m.Ctr.begin()->Obj->Def(), "ALTER TABLE Asset Items ADD PRIMARY KEY (Asset No)");
+}
+
+TEST_F(MSAccessFiles, AMissingFileIsTheRunsOneError) {
+  AccessSide side(dir + "/no-such.mdb");
+  EXPECT_FALSE(side.ex.ExtractDatabase());
+  ASSERT_EQ(side.errors.size(), 1u) << JoinLines(side.errors);
+  EXPECT_NE(side.errors[0].find("no-such.mdb"), std::string::npos) << side.errors[0];
 }
 
 }  // namespace
