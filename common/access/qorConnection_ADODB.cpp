@@ -20,7 +20,7 @@
   X(SQLAllocHandle) X(SQLFreeHandle) X(SQLSetEnvAttr) X(SQLDriverConnectW) X(SQLDisconnect) X(SQLSetConnectAttr)   \
   X(SQLEndTran) X(SQLPrepareW) X(SQLNumParams) X(SQLBindParameter) X(SQLExecute) X(SQLNumResultCols)              \
   X(SQLDescribeColW) X(SQLFetch) X(SQLGetData) X(SQLGetDiagRecW) X(SQLTablesW) X(SQLColumnsW) X(SQLPrimaryKeysW)  \
-  X(SQLStatisticsW)
+  X(SQLStatisticsW) X(SQLGetConnectAttrW)
 
 namespace qor {
 
@@ -667,11 +667,24 @@ class TODBCCatalog : public TOLEDBCatalog {
   }
 
  private:
+  // The connection's own database: an OLE DB catalog shows that one alone,
+  // where a server's ODBC driver may list every database it holds.
+  TWide CurrentCatalog() const {
+    SQLWCHAR name[512] = {};
+    SQLINTEGER length = 0;
+    if (!SQL_SUCCEEDED(ODBC().SQLGetConnectAttrW(fDbc, SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &length)))
+      return {};
+    return TWide(name, std::min<std::size_t>(static_cast<std::size_t>(std::max<SQLINTEGER>(length, 0)) / sizeof(SQLWCHAR),
+                                             std::size(name) - 1));
+  }
+
   std::vector<TOLEDBTable> List(bool aViews) {
     TODBCStatement st(fDbc);
     const TWide type = ADOWide(aViews ? "VIEW" : "TABLE");
-    st.Check(ODBC().SQLTablesW(st.Handle(), nullptr, 0, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(type.c_str()),
-                               static_cast<SQLSMALLINT>(type.size())),
+    TWide catalog = CurrentCatalog();
+    st.Check(ODBC().SQLTablesW(st.Handle(), catalog.empty() ? nullptr : catalog.data(),
+                               static_cast<SQLSMALLINT>(catalog.size()), nullptr, 0, nullptr, 0,
+                               const_cast<SQLWCHAR*>(type.c_str()), static_cast<SQLSMALLINT>(type.size())),
              "SQLTables");
     std::vector<TOLEDBTable> tables;
     for (const std::vector<TDataValue>& r : ADOFetchAll(st, nullptr, fNarrow)) {

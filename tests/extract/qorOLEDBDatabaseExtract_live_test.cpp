@@ -554,3 +554,79 @@ TEST_F(MSAccessFiles, AMissingFileIsTheRunsOneError) {
 
 }  // namespace
 }  // namespace qor
+
+namespace qor {
+namespace {
+
+class OLEDBOnMariaDB : public testutil::MariaDBTcpSuite {
+ protected:
+  void SetUp() override {
+    MariaDBTcpSuite::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    if (const std::string missing = ODBCDriversMissing(); !missing.empty()) SORVANE_ENGINE_MISSING(missing);
+  }
+  std::string ODBC(const std::string& aDatabase) const {
+    return "Driver={MariaDB};Server=127.0.0.1;Port=" + std::to_string(server->Port()) + ";Database=" + aDatabase +
+           ";UID=root";
+  }
+  testutil::TempDir tmp{"sorvane-oledb-my"};
+};
+
+TEST_F(OLEDBOnMariaDB, ACustomAliasRunsParametersRollsBackAndIsRead) {
+  const std::string db = BuildDatabase(tmp.Str(), "shop",
+                                       "CREATE TABLE customer (id INT NOT NULL, name VARCHAR(40) NOT NULL, code CHAR(5),"
+                                       " credit DECIMAL(10,2), born DATE, PRIMARY KEY (id)) ENGINE=InnoDB;\n"
+                                       "CREATE UNIQUE INDEX ux_code ON customer (code);\n"
+                                       "CREATE INDEX ix_name ON customer (name, born);\n"
+                                       "CREATE VIEW rich AS SELECT id FROM customer WHERE credit > 100;\n");
+  OLEDBFacade f(TDatabaseType::dbCustomOLEDB, ODBC(db));
+  f.conn.SetConnected(true);
+  ASSERT_TRUE(f.conn.Connected()) << JoinLines(f.errors);
+  std::unique_ptr<TQORQuery> ins = f.Sql("INSERT INTO customer (id, name, credit) VALUES (:ID, :NAME, :CREDIT)");
+  ins->ParamByName("ID").SetAsInteger(7);
+  ins->ParamByName("NAME").SetAsString("Grüße; {x}");
+  ins->ParamByName("CREDIT").SetAsString("12.50");
+  ins->ExecSQL();
+  std::unique_ptr<TQORQuery> sel = f.Sql("SELECT name, credit FROM customer WHERE id = :ID");
+  sel->ParamByName("ID").SetAsInteger(7);
+  sel->Open();
+  ASSERT_FALSE(sel->Eof());
+  EXPECT_EQ(sel->FieldByName("name").AsString(), "Grüße; {x}");
+  EXPECT_EQ(sel->FieldByName("credit").AsString(), "12.50");
+
+  f.conn.StartTransaction();
+  f.Sql("INSERT INTO customer (id, name) VALUES (8, 'eight')")->ExecSQL();
+  EXPECT_THROW(f.Sql("INSERT INTO customer (id, name) VALUES (7, 'again')")->ExecSQL(), EDatabaseError);
+  f.conn.Rollback();
+  EXPECT_FALSE(f.conn.InTransaction());
+  EXPECT_EQ(f.Value("SELECT count(*) FROM customer"), "1");
+
+  TOLEDBExtract ex;
+  OLEDBRun run;
+  run.Run(ex, f.conn);
+  ASSERT_TRUE(run.ok) << JoinLines(run.errors);
+  TCustomObjs& m = run.Model();
+  ASSERT_EQ(m.Tbl.Count(), 1);
+  auto* customer = Find<TTblData>(m.Tbl, "customer");
+  ASSERT_NE(customer, nullptr);
+  EXPECT_EQ(customer->Flds.Count(), 5);
+  EXPECT_EQ(customer->Flds.FindObject("id")->FieldType, TDBFieldType::iftInteger);
+  EXPECT_EQ(customer->Flds.FindObject("credit")->FieldType, TDBFieldType::iftNumeric);
+  EXPECT_EQ(int(customer->Flds.FindObject("credit")->Precision), 10);
+  EXPECT_EQ(int(customer->Flds.FindObject("credit")->Scale), 2);
+  EXPECT_EQ(customer->Flds.FindObject("born")->FieldType, TDBFieldType::iftDate);
+  EXPECT_EQ(int(customer->Flds.FindObject("name")->CharLength), 40);
+  ASSERT_EQ(m.Ctr.Count(), 1);
+  EXPECT_EQ(m.Ctr.begin()->Obj->Def(), "ALTER TABLE customer ADD CONSTRAINT PRIMARY PRIMARY KEY (id)");
+  auto* unique = Find<TIdxData>(m.Idx, "ux_code");
+  ASSERT_NE(unique, nullptr);
+  EXPECT_TRUE(unique->Unique);
+  auto* plain = Find<TIdxData>(m.Idx, "ix_name");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->Flds.Count(), 2);
+  EXPECT_EQ(m.Idx.Count(), 2);
+  EXPECT_NE(Find<TViwData>(m.Viw, "rich"), nullptr);
+}
+
+}  // namespace
+}  // namespace qor
