@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "extract/RecordedConnection.h"
+
 #include <string>
 #include <vector>
 
@@ -195,5 +197,97 @@ TEST(ConnectionOverHandle, WithoutAHandleNothingConnectsAndNoDatabaseIsCreated) 
   EXPECT_EQ(errors, (std::vector<std::string>{"TQORConnectionADO(Conn): Database not assigned."}));
   EXPECT_FALSE(conn.InTransaction());
 }
+
+// The server information of MS SQL Server and Sybase ASE, from recorded
+// rows: read in master, then back in the session's database, also when a
+// query fails on the way.
+struct ServerInfoCase {
+  const char* Name;
+  TDatabaseType Type;
+  const char* Database;
+  bool Short;
+  const char* FailOn;  // a query text that fails; empty for none
+  const char* Expected;
+  std::vector<std::string> Sent;
+};
+
+class ServerInfo : public ::testing::TestWithParam<ServerInfoCase> {};
+
+TEST_P(ServerInfo, IsReadInMasterAndTheDatabaseComesBack) {
+  const ServerInfoCase& c = GetParam();
+  testutil::RegisterRecordedKind();
+  testutil::TRecordedServer& server = testutil::RecordedServer();
+  server = {};
+  const std::string failOn = c.FailOn;
+  server.Answer = [&failOn](const testutil::TSentQuery& q) {
+    using testutil::V;
+    if (!failOn.empty() && q.SQL == failOn) throw EDatabaseError("refused");
+    if (q.SQL == "xp_msver 'ProductName'") return testutil::TRecordedRows{{"Character_Value"}, {{V("Microsoft SQL Server")}}};
+    if (q.SQL == "xp_msver 'Language'") return testutil::TRecordedRows{{"Character_Value"}, {{V("English (United States)")}}};
+    if (q.SQL.starts_with("Select ServerProperty"))
+      return testutil::TRecordedRows{{"Edition", "ProductLevel", "ProductVersion", "Collation"},
+                                     {{V("Developer Edition"), V("RTM"), V("15.0.2000.5"), V("SQL_Latin1_General_CP1_CI_AS")}}};
+    if (q.SQL == "sp_helpdb shop")
+      return testutil::TRecordedRows{{"name", "db_size", "owner", "created", "status"},
+                                     {{V("shop"), V("   16.00 MB"), V("sa"), V("Dec 14 2026"), V("Status=ONLINE")}}};
+    if (q.SQL == "select @@version") return testutil::TRecordedRows{{""}, {{V("Adaptive Server Enterprise/16.0")}}};
+    if (q.SQL == "exec sp_helpdb shop")
+      return testutil::TRecordedRows{{"name", "db_size", "owner", "created", "status"},
+                                     {{V("shop"), V(" 20.0 MB "), V("sa"), V("Dec 14, 2026"), V("no options set")}}};
+    return testutil::TRecordedRows{};
+  };
+  TQORConnection conn;
+  conn.SetDatabaseType(c.Type);
+  conn.SetConnectionType(TconnectionType::cnIBX);
+  conn.ConnectionOptions().DatabaseName = c.Database;
+  // The last case's connection is closed.
+  server.Connected = std::string(c.Name) != "ClosedSendsNothing";
+  std::string text;
+  if (failOn.empty()) {
+    text = conn.TestConnectInfo(c.Short);
+  } else {
+    EXPECT_THROW(conn.TestConnectInfo(c.Short), EDatabaseError);
+  }
+  EXPECT_EQ(text, c.Expected);
+  std::vector<std::string> sent;
+  for (const testutil::TSentQuery& q : server.Sent) sent.push_back(q.SQL);
+  EXPECT_EQ(sent, c.Sent);
+  server = {};
+}
+
+const char* const kMSSQLProperties =
+    "Select ServerProperty('Edition') Edition, ServerProperty('ProductLevel') ProductLevel, "
+    "ServerProperty('ProductVersion') ProductVersion, ServerProperty('Collation') Collation";
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, ServerInfo,
+    ::testing::Values(
+        ServerInfoCase{"MSSQLShort", TDatabaseType::dbMSSQL, "shop", true, "",
+                       "Microsoft SQL Server [Developer Edition]  v.15.0.2000.5 (RTM)\r\n"
+                       "Default collation: SQL_Latin1_General_CP1_CI_AS\r\nLanguage: English (United States)",
+                       {"Use master", "xp_msver 'ProductName'", kMSSQLProperties, "xp_msver 'Language'", "Use shop"}},
+        ServerInfoCase{"MSSQLLong", TDatabaseType::dbMSSQL, "shop", false, "",
+                       "Microsoft SQL Server [Developer Edition]  v.15.0.2000.5 (RTM)\r\n"
+                       "Default collation: SQL_Latin1_General_CP1_CI_AS\r\nLanguage: English (United States)\r\n"
+                       "Database: shop\r\nOwner   : sa\r\nSize    : 16.00 MB\r\nCreated : Dec 14 2026\r\n"
+                       "Options : Status=ONLINE",
+                       {"Use master", "xp_msver 'ProductName'", kMSSQLProperties, "xp_msver 'Language'",
+                        "sp_helpdb shop", "Use shop"}},
+        ServerInfoCase{"MSSQLNoDatabaseStaysInMaster", TDatabaseType::dbMSSQL, "", true, "",
+                       "Microsoft SQL Server [Developer Edition]  v.15.0.2000.5 (RTM)\r\n"
+                       "Default collation: SQL_Latin1_General_CP1_CI_AS\r\nLanguage: English (United States)",
+                       {"Use master", "xp_msver 'ProductName'", kMSSQLProperties, "xp_msver 'Language'"}},
+        ServerInfoCase{"MSSQLFailedQueryGoesBack", TDatabaseType::dbMSSQL, "shop", true, "xp_msver 'Language'", "",
+                       {"Use master", "xp_msver 'ProductName'", kMSSQLProperties, "xp_msver 'Language'", "Use shop"}},
+        ServerInfoCase{"ASEShort", TDatabaseType::dbSybaseASE, "shop", true, "", "Adaptive Server Enterprise/16.0",
+                       {"Use master", "select @@version", "Use shop"}},
+        ServerInfoCase{"ASELong", TDatabaseType::dbSybaseASE, "shop", false, "",
+                       "Adaptive Server Enterprise/16.0\r\n  Database: shop\r\n  Size    : 20.0 MB\r\n"
+                       "  Owner   : sa\r\n  Created : Dec 14, 2026\r\n  Status  : no options set",
+                       {"Use master", "select @@version", "exec sp_helpdb shop", "Use shop"}},
+        ServerInfoCase{"ASEFailedQueryGoesBack", TDatabaseType::dbSybaseASE, "shop", false, "exec sp_helpdb shop", "",
+                       {"Use master", "select @@version", "exec sp_helpdb shop", "Use shop"}},
+        ServerInfoCase{"ClosedSendsNothing", TDatabaseType::dbMSSQL, "shop", true, "", "", {}}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 }  // namespace
