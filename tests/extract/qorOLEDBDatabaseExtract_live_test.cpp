@@ -40,14 +40,17 @@ const std::string kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";
 // own entries are neither read nor changed. Empty when a driver is missing.
 std::string ODBCDriversMissing() {
   static const std::string missing = [] {
-    for (const char* f : {"psqlodbca.so", "psqlodbcw.so", "libmaodbc.so"})
+    for (const char* f : {"psqlodbca.so", "psqlodbcw.so", "libmaodbc.so", "libsqlite3odbc.so", "libtdsodbc.so"})
       if (!std::filesystem::exists(kDrivers + f))
-        return std::string("the ODBC driver ") + f + " is not installed (Debian packages odbc-postgresql, odbc-mariadb)";
+        return std::string("the ODBC driver ") + f +
+               " is not installed (Debian packages odbc-postgresql, odbc-mariadb, libsqliteodbc, tdsodbc)";
     static testutil::TempDir folder("sorvane-odbc");
     std::ofstream(folder.Str() + "/odbcinst.ini")
         << "[PostgreSQL ANSI]\nDriver=" << kDrivers << "psqlodbca.so\n\n"
         << "[PostgreSQL Unicode]\nDriver=" << kDrivers << "psqlodbcw.so\n\n"
-        << "[MariaDB]\nDriver=" << kDrivers << "libmaodbc.so\n";
+        << "[MariaDB]\nDriver=" << kDrivers << "libmaodbc.so\n\n"
+        << "[SQLite3]\nDriver=" << kDrivers << "libsqlite3odbc.so\n\n"
+        << "[FreeTDS]\nDriver=" << kDrivers << "libtdsodbc.so\n";
     std::ofstream(folder.Str() + "/odbc.ini") << "";
     ::setenv("ODBCSYSINI", folder.Str().c_str(), 1);
     ::setenv("ODBCINI", (folder.Str() + "/odbc.ini").c_str(), 1);
@@ -626,6 +629,77 @@ TEST_F(OLEDBOnMariaDB, ACustomAliasRunsParametersRollsBackAndIsRead) {
   EXPECT_EQ(plain->Flds.Count(), 2);
   EXPECT_EQ(m.Idx.Count(), 2);
   EXPECT_NE(Find<TViwData>(m.Viw, "rich"), nullptr);
+}
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+// Sources without a server: SQLite's driver over a file of the test, and
+// FreeTDS reached through MS SQL Server's and Sybase ASE's provider strings
+// (no such server runs here: the driver's own refusal shows it was reached).
+class OLEDBWithoutServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = ODBCDriversMissing(); !missing.empty()) SORVANE_ENGINE_MISSING(missing);
+  }
+  testutil::TempDir tmp{"sorvane-oledb-lite"};
+};
+
+TEST_F(OLEDBWithoutServer, ASQLiteFileIsWrittenAndReadThroughItsDriver) {
+  OLEDBFacade f(TDatabaseType::dbCustomOLEDB, "Driver={SQLite3};Database=" + tmp.Str() + "/shop.db");
+  f.conn.SetConnected(true);
+  ASSERT_TRUE(f.conn.Connected()) << JoinLines(f.errors);
+  f.Sql("CREATE TABLE part (id INTEGER NOT NULL, label VARCHAR(20), weight DOUBLE, CONSTRAINT pk_part PRIMARY KEY (id))")
+      ->ExecSQL();
+  f.Sql("CREATE UNIQUE INDEX ux_part_label ON part (label)")->ExecSQL();
+  std::unique_ptr<TQORQuery> ins = f.Sql("INSERT INTO part (id, label, weight) VALUES (:ID, :LABEL, :W)");
+  ins->ParamByName("ID").SetAsInteger(3);
+  ins->ParamByName("LABEL").SetAsString("bolt");
+  ins->ParamByName("W").SetAsFloat(0.5);
+  ins->ExecSQL();
+  EXPECT_EQ(f.Value("SELECT label FROM part WHERE id = 3"), "bolt");
+  TOLEDBExtract ex;
+  OLEDBRun run;
+  run.Run(ex, f.conn);
+  ASSERT_TRUE(run.ok) << JoinLines(run.errors);
+  TCustomObjs& m = run.Model();
+  ASSERT_EQ(m.Tbl.Count(), 1);
+  auto* part = Find<TTblData>(m.Tbl, "part");
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->Flds.Count(), 3);
+  EXPECT_EQ(part->Flds.FindObject("id")->FieldType, TDBFieldType::iftInteger);
+  EXPECT_EQ(int(part->Flds.FindObject("label")->CharLength), 20);
+  ASSERT_EQ(m.Ctr.Count(), 1);
+  EXPECT_EQ(dynamic_cast<TCtrData*>(m.Ctr.begin()->Obj.get())->Flds.Names(0), "id");
+  auto* unique = Find<TIdxData>(m.Idx, "ux_part_label");
+  ASSERT_NE(unique, nullptr);
+  EXPECT_TRUE(unique->Unique);
+}
+
+TEST_F(OLEDBWithoutServer, MSSQLAndASEAliasesReachFreeTDSWithoutShowingThePassword) {
+  for (TDatabaseType type : {TDatabaseType::dbMSSQL, TDatabaseType::dbSybaseASE}) {
+    OLEDBFacade f(type, "");
+    TConnectionOptions& o = f.conn.ConnectionOptions();
+    o.HostName = "127.0.0.1";
+    o.Port = 1;  // nothing listens there
+    o.DatabaseName = "shop";
+    o.UserName = "sa";
+    o.Password = "Pa;ss}word";
+    f.conn.ConnectTimeout = 2;
+    f.conn.SetConnected(true);
+    EXPECT_FALSE(f.conn.Connected());
+    const std::string errors = JoinLines(f.errors);
+    ASSERT_FALSE(errors.empty());
+    // The driver was found and tried the server: not the driver manager's
+    // refusal of an unknown driver.
+    EXPECT_NE(errors.find("[FreeTDS]"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Data source name not found"), std::string::npos) << errors;
+    for (const std::string& line : f.log) EXPECT_EQ(line.find("Pa;ss"), std::string::npos) << line;
+    EXPECT_EQ(errors.find("Pa;ss"), std::string::npos) << errors;
+  }
 }
 
 }  // namespace
