@@ -59,6 +59,10 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   MySQLDBExtract.SetQORConnection(&QORConnection);
   PGDBExtract.Name = "PGDBExtract";
   PGDBExtract.SetQORConnection(&QORConnection);
+  OLEDBExtract.Name = "OLEDBExtract";
+  OLEDBExtract.SetQORConnection(&QORConnection);
+  MSAccessDBExtract.Name = "MSAccessDBExtract";
+  MSAccessDBExtract.SetQORConnection(&QORConnection);
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -183,6 +187,8 @@ TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
     case TDatabaseType::dbInterBase: return &IBDBExtract;
     case TDatabaseType::dbMySQL: return &MySQLDBExtract;
     case TDatabaseType::dbPostgreSQL: return &PGDBExtract;
+    case TDatabaseType::dbCustomOLEDB: return &OLEDBExtract;
+    case TDatabaseType::dbMSAccess: return &MSAccessDBExtract;
     default: return nullptr;
   }
 }

@@ -23,7 +23,9 @@
 #include "extract/qorMSSQLScriptExtract.h"
 #include "extract/qorMySQLDatabaseExtract.h"
 #include "access/qorMySQLExec.h"
+#include "extract/qorMSAccessDatabaseExtract.h"
 #include "extract/qorMySQLScriptExtract.h"
+#include "extract/qorOLEDBDatabaseExtract.h"
 #include "extract/qorOracleScriptExtract.h"
 #include "access/qorOracleSQLExec.h"
 #include "access/qorPGSQLExec.h"
@@ -73,6 +75,9 @@ class TqorDataMod {
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
   TPGDBExtract PGDBExtract;
+  // Custom OLE DB sources (ODBC) and MS Access files, read from their catalog.
+  TOLEDBExtract OLEDBExtract;
+  TMSAccessDBExtract MSAccessDBExtract;
   TSorvane Sorvane;
 
   // ---- selectors by database type; null where the type has none yet

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "access/qorConnection_ADODB.h"
 #include "access/qorConnection_FIBDB.h"
 #include "access/qorConnection_ZEOSDB.h"
 #include "model/base/qorMsg.h"
@@ -124,6 +125,76 @@ void TQORCustomConnection::DoAfterConnect() {
   Fire(OnAfterConnect);
 }
 
+namespace {
+
+// MS SQL Server's and Sybase ASE's server information, read in master. The
+// session goes back to its own database afterwards, also when a query fails
+// on the way (the failure then raises as it came).
+std::string TransactSQLServerInfo(TQORQuery& aQuery, bool aMSSQL, const std::string& aDatabase, bool aShortVersion) {
+  auto run = [&aQuery](std::string_view aText, bool aOpen) {
+    aQuery.Close();
+    aQuery.SetParamCheck(false);
+    aQuery.SetSQL(aText);
+    if (aOpen)
+      aQuery.Open();
+    else
+      aQuery.ExecSQL();
+  };
+  auto field = [&aQuery](std::string_view aName) {
+    const TField* f = aQuery.Eof() ? nullptr : aQuery.FindField(aName);
+    return f ? f->AsString() : std::string();
+  };
+  std::string result;
+  run("Use master", false);
+  try {
+    if (aMSSQL) {
+      run("xp_msver 'ProductName'", true);
+      result += field("CHARACTER_VALUE");
+      run("Select ServerProperty('Edition') Edition, ServerProperty('ProductLevel') ProductLevel, "
+          "ServerProperty('ProductVersion') ProductVersion, ServerProperty('Collation') Collation",
+          true);
+      result += " [" + field("EDITION") + "] " + " v." + field("PRODUCTVERSION");
+      if (const std::string level = field("PRODUCTLEVEL"); !level.empty()) result += " (" + level + ")";
+      if (const std::string collation = field("COLLATION"); !collation.empty())
+        result += "\r\nDefault collation: " + collation;
+      run("xp_msver 'Language'", true);
+      result += "\r\nLanguage: " + field("CHARACTER_VALUE");
+      if (!aDatabase.empty() && !aShortVersion) {
+        run("sp_helpdb " + aDatabase, true);
+        result += "\r\nDatabase: " + field("NAME") + "\r\nOwner   : " + field("OWNER") + "\r\nSize    : " +
+                  Trim(field("DB_SIZE")) + "\r\nCreated : " + field("CREATED") + "\r\nOptions : " + field("STATUS");
+      }
+    } else {
+      run("select @@version", true);
+      if (!aQuery.Eof() && aQuery.Fields().Count() > 0) result += aQuery.Fields()[0].AsString();
+      if (!aDatabase.empty() && !aShortVersion) {
+        run("exec sp_helpdb " + aDatabase, true);
+        result += "\r\n  Database: " + field("NAME") + "\r\n  Size    : " + Trim(field("DB_SIZE")) +
+                  "\r\n  Owner   : " + field("OWNER") + "\r\n  Created : " + field("CREATED") +
+                  "\r\n  Status  : " + field("STATUS");
+      }
+    }
+  } catch (...) {
+    if (!aDatabase.empty()) {
+      try {
+        run("Use " + aDatabase, false);
+      } catch (...) {
+        // The first failure is the one to report.
+      }
+    }
+    aQuery.Close();
+    aQuery.ClearSQL();
+    throw;
+  }
+  // With no database named the session stays in master.
+  if (!aDatabase.empty()) run("Use " + aDatabase, false);
+  aQuery.Close();
+  aQuery.ClearSQL();
+  return result;
+}
+
+}  // namespace
+
 std::string TQORCustomConnection::TestConnectInfo(bool aShortVersion) {
   std::string result;
   if (!Connected()) return result;
@@ -163,6 +234,11 @@ std::string TQORCustomConnection::TestConnectInfo(bool aShortVersion) {
   switch (fDatabaseType) {
     case TDatabaseType::dbMySQL: result = "MySQL " + firstValue("Select version()"); break;
     case TDatabaseType::dbPostgreSQL: result = firstValue("select version()"); break;
+    case TDatabaseType::dbMSSQL:
+    case TDatabaseType::dbSybaseASE:
+      result = TransactSQLServerInfo(*query, fDatabaseType == TDatabaseType::dbMSSQL,
+                                     ConnectionOptions().DatabaseName, aShortVersion);
+      break;
     default: break;
   }
   return result;
@@ -332,6 +408,7 @@ bool AddToRegistry(TConnectionRegistry& aRegistry, const std::string& aName,
 TConnectionRegistry& Registry() {
   static TConnectionRegistry registry = [] {
     TConnectionRegistry r;
+    AddToRegistry(r, "ADO", std::make_unique<TConnectionADO>());
     AddToRegistry(r, "FIB6", std::make_unique<TConnectionFIB>());
     AddToRegistry(r, "ZEOS", std::make_unique<TConnectionZEOS>());
     return r;

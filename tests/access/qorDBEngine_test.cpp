@@ -216,7 +216,7 @@ TEST(Registry, NamesWithoutCaseAndTheBuiltInKind) {
   EXPECT_FALSE(RegisterConnection("testkind", std::make_unique<FakeKind>()));
   EXPECT_FALSE(RegisterConnection("fib6", std::make_unique<FakeKind>()));
   const std::vector<std::string> names = RegisteredConnectionNames();
-  EXPECT_EQ(names, (std::vector<std::string>{"FIB6", "TestKind", "ZEOS"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ADO", "FIB6", "TestKind", "ZEOS"}));
   ASSERT_NE(FindConnection(TconnectionType::cnFIB), nullptr);
   ASSERT_NE(FindConnection(TconnectionType::cnZEOS), nullptr);
   EXPECT_EQ(FindConnection(TconnectionType::cnZEOS)->DatabaseType, TDatabaseType::dbMySQL);

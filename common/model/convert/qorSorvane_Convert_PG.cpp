@@ -19,6 +19,18 @@ void MapToPG(TFldData& aFld) {
   switch (aFld.FieldType) {
     case T::iftVarChar2: aFld.FieldType = T::iftVarchar; break;
     case T::iftLongText: aFld.FieldType = T::iftText; break;
+    // The types an OLE DB catalog (or MS SQL Server) reports: national
+    // characters are PostgreSQL's characters, a text without length its text.
+    case T::iftNVarChar: aFld.FieldType = aFld.CharLength > 0 ? T::iftVarchar : T::iftText; break;
+    case T::iftNChar: aFld.FieldType = T::iftChar; break;
+    case T::iftLongVarchar: aFld.FieldType = T::iftText; break;
+    case T::iftBinary:
+    case T::iftVarBinary:
+      aFld.FieldType = T::iftByteA;
+      aFld.CharLength = 0;
+      break;
+    case T::iftTinyInt: aFld.FieldType = T::iftSmallInt; break;
+    case T::iftDouble: aFld.FieldType = T::iftDoublePrecision; break;
     case T::iftBlob: aFld.FieldType = aFld.BlobSubType == 1 ? T::iftText : T::iftByteA; break;
     case T::iftNumber:
       // A whole NUMBER goes to the smallest integer type that holds all its

@@ -1,0 +1,8 @@
+// The MS Access extractor.
+#include "extract/qorMSAccessDatabaseExtract.h"
+
+namespace qor {
+
+TMSAccessDBExtract::TMSAccessDBExtract() { OLEDBDatabaseType = TDatabaseType::dbMSAccess; }
+
+}  // namespace qor

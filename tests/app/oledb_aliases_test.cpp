@@ -1,0 +1,78 @@
+// Batch mode with aliases of the OLE DB kinds: an MS Access alias naming a
+// file and a custom OLE DB alias with an ODBC connection string, each as
+// the master side against a PostgreSQL 15 alias of a throw-away cluster.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProcessTempDir.h"
+#include "SorvaneRun.h"
+#include "postgres_harness.h"
+#include "vxCmdLineRun.h"
+
+namespace {
+
+const std::string kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";
+const std::string kNoDifference = "Comparing: No differences encountered...";
+
+qor::TDatabaseData OLEDBAlias(const std::string& aAlias, qor::TDatabaseType aType, const std::string& aDatabase,
+                              const std::string& aConnectionString = {}) {
+  qor::TDatabaseData d;
+  d.DatabaseAlias = aAlias;
+  d.SetDatabaseType(aType);
+  d.DatabaseName = aDatabase;
+  d.ConnectionString = aConnectionString;
+  return d;
+}
+
+class OLEDBAliases : public testutil::PostgresHarness {
+ protected:
+  OLEDBAliases() : PostgresHarness("") {}
+  void SetUp() override {
+    PostgresHarness::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    if (!std::filesystem::exists(kDrivers + "psqlodbca.so") ||
+        !std::filesystem::exists("/usr/lib/x86_64-linux-gnu/libmdb.so.3"))
+      SORVANE_ENGINE_MISSING("the ODBC drivers or libmdb are not installed (Debian packages odbc-postgresql, libmdb3)");
+    // The program's driver entries, in the run's folder (ODBCSYSINI reaches
+    // the program through the environment it inherits).
+    std::ofstream(run.Path("odbcinst.ini")) << "[PostgreSQL ANSI]\nDriver=" << kDrivers << "psqlodbca.so\n";
+    ::setenv("ODBCSYSINI", run.dir.c_str(), 1);
+  }
+  testutil::SorvaneRun run{"sorvane-oledb"};
+};
+
+TEST_F(OLEDBAliases, AnAccessFileBuildsAPostgreSQLDatabaseThatThenComparesEqual) {
+  ASSERT_EQ(CreateDb("northwind").ExitCode, 0);
+  run.WriteAliases({OLEDBAlias("nwind", qor::TDatabaseType::dbMSAccess, std::string(SORVANE_TEST_DATA) + "/access/nwind.mdb"),
+                    testutil::PostgresAlias("pgnw", "northwind", port)});
+  testutil::RunResult r = run.Sorvane({"-mdb:nwind", "-tdb:pgnw", "-r:update.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string update = run.Read("update.sql");
+  EXPECT_NE(update.find("CREATE TABLE public.\"Umsätze\""), std::string::npos) << update;
+  WriteFile("update.sql", update);
+  r = Psql("northwind", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  r = run.Sorvane({"-mdb:nwind", "-tdb:pgnw"});
+  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err;
+}
+
+TEST_F(OLEDBAliases, ACustomODBCSourceComparesEqualToTheSameDatabaseThroughItsNativeKind) {
+  ASSERT_EQ(CreateDb("shop").ExitCode, 0);
+  WriteFile("shop.sql",
+            "CREATE TABLE item (id integer NOT NULL, name varchar(30) NOT NULL, price numeric(8,2),"
+            " CONSTRAINT pk_item PRIMARY KEY (id));\nCREATE UNIQUE INDEX ux_item_name ON item (name);\n");
+  ASSERT_EQ(Psql("shop", "shop.sql").ExitCode, 0);
+  const std::string odbc = "Driver={PostgreSQL ANSI};Server=127.0.0.1;Port=" + std::to_string(port) +
+                           ";Database=shop;UID=postgres;PWD={not;used}";
+  run.WriteAliases({OLEDBAlias("odbcshop", qor::TDatabaseType::dbCustomOLEDB, "", odbc),
+                    testutil::PostgresAlias("pgshop", "shop", port)});
+  const testutil::RunResult r = run.Sorvane({"-mdb:odbcshop", "-tdb:pgshop"});
+  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("not;used"), std::string::npos) << r.Err;
+}
+
+}  // namespace
