@@ -32,6 +32,7 @@
 #include "vxSQLEditorText.h"
 #include "vxTableDataPage.h"
 #include "vxUpdScriptExec.h"
+#include "window/vxDBLogDlg.h"
 #include "window/vxQtText.h"
 
 namespace qor {
@@ -223,6 +224,10 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
   TableDataComparer.OnProgressUpdateTarget = progress(ProgressBarT);
   for (TQORConnection* c : {&ConnectionMaster, &ConnectionTarget}) c->SetDatabaseType(TDatabaseType::dbInterBase);
 
+  AskLogin = [this](const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
+                    std::string& aRoleName) {
+    return AskDatabaseLogin(aDatabase, aUserName, aPassword, aRoleName, this);
+  };
   LoadSettings();
   SyncAliases();
   for (bool target : {false, true}) {
@@ -360,9 +365,13 @@ bool TFormTableDataComparer::GetTables(bool aTarget) {
   if (!alias) return false;
   std::string& remembered = aTarget ? TableTarget : TableMaster;
   const std::string keep = remembered;
+  TDatabaseData db;
+  db.Assign(alias->DbData());
+  if (db.DatabaseType() == TDatabaseType::dbInterBase && (db.UserName.empty() || db.Password.empty()) && AskLogin)
+    AskLogin(alias->Database_Name(), db.UserName, db.Password, db.RoleName);
   std::vector<std::string> names;
   std::string error;
-  if (!LoadTableList(aTarget ? ConnectionTarget : ConnectionMaster, alias->DbData(), names, error)) {
+  if (!LoadTableList(aTarget ? ConnectionTarget : ConnectionMaster, db, names, error)) {
     ShowMsg(error);
     return false;
   }

@@ -315,7 +315,7 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
   Pg("dst", items + "INSERT INTO items SELECT g, 'Item ' || g, g * 1.25, date '2020-01-01' + g "
                     "FROM generate_series(3, 14) g;\n"
                     "UPDATE items SET name = 'Changed', price = 0 WHERE id IN (5, 7);\n");
-  SaveAliases({{"FB list", TDatabaseType::dbInterBase, "localhost", server.Port(), fdb, "SYSDBA", server.Password()},
+  SaveAliases({{"FB list", TDatabaseType::dbInterBase, "localhost", server.Port(), fdb, "SYSDBA", ""},
                {"My list", TDatabaseType::dbMySQL, "127.0.0.1", maria->Port(), "tdl", "root", ""},
                {"PG dst", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "dst", "postgres", ""},
                {"PG src", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "src", "postgres", ""}});
@@ -330,10 +330,20 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
       for (int i = 0; i < aBox->count(); ++i) names << aBox->itemText(i);
       return names;
     };
-    // "Get tables" on each server.
+    // "Get tables" on each server; the Firebird alias has no password: the
+    // login is asked, prefilled, at each listing.
+    int asked = 0;
+    page.AskLogin = [&](const std::string& aDb, std::string& aUser, std::string& aPassword, std::string&) {
+      ++asked;
+      EXPECT_NE(aDb.find(fdb), std::string::npos) << aDb;
+      EXPECT_EQ(aUser, "SYSDBA");
+      aPassword = server.Password();
+      return true;
+    };
     EXPECT_FALSE(page.EditTableM->isEnabled());
     Choose(page.EditDBM, "FB list");
     ASSERT_TRUE(page.GetTables(false));
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(tables(page.EditTableM).filter(QRegularExpression("^[A-Z]+$")), QStringList({"CUSTOMER", "ORDERS"}));
     EXPECT_TRUE(page.EditTableM->isEnabled());
     EXPECT_EQ(page.EditTableM->currentText(), "CUSTOMER");  // nothing remembered: the first
