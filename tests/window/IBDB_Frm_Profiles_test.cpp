@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <QtTest/QTest>
 #include <Qsci/qsciscintilla.h>
 
 #include "WindowFixture.h"
@@ -239,6 +240,19 @@ TEST_F(ProfilePage, TreeCommandsFolderRefusalAndThePlaceholder) {
   const QString sum = form->LogMemoSum->toPlainText();
   EXPECT_TRUE(sum.contains("## Batch Compare/Update started.")) << sum.toStdString();
   EXPECT_TRUE(sum.contains("## Batch Compare/Update finisted.")) << sum.toStdString();
+
+  // The drop-down shows the whole tree; Enter on an entry inside a folder chooses it.
+  form->show();
+  form->EditProfile->showPopup();
+  QTreeView* drop = form->EditProfile->DropDown;
+  ASSERT_TRUE(WaitFor([&] { return drop->isVisible(); }, 5000));
+  drop->setCurrentIndex(form->EditProfile->Model->IndexOf(form->EditProfile->Tree.FindCaption("nightly")));
+  QTest::keyClick(drop, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return !drop->isVisible(); }, 5000));
+  ASSERT_NE(form->EditProfile->Focused(), nullptr);
+  EXPECT_EQ(form->EditProfile->Focused()->Caption(), "nightly");
+  EXPECT_EQ(form->EditProfile->currentText(), "nightly");
+  EXPECT_EQ(form->TreeProfiles->currentIndex().data().toString(), "nightly");
 
   // A profile in a folder: the profile commands.
   Click("weekly");
