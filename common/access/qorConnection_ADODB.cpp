@@ -8,7 +8,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <utility>
 
@@ -46,7 +45,7 @@ TWide ADOWide(std::string_view aText) {
     const auto c = static_cast<unsigned char>(aText[i]);
     char32_t cp = c;
     std::size_t n = 1;
-    if (c >= 0xF0 && i + 3 < aText.size() + 0) {
+    if (c >= 0xF0 && i + 3 < aText.size()) {
       cp = ((c & 0x07u) << 18) | ((aText[i + 1] & 0x3Fu) << 12) | ((aText[i + 2] & 0x3Fu) << 6) | (aText[i + 3] & 0x3Fu);
       n = 4;
     } else if (c >= 0xE0 && i + 2 < aText.size()) {
@@ -866,11 +865,9 @@ void TQORADODatabase::SetConnected(bool aValue) {
   } catch (const EDatabaseError& e) {
     // A driver may echo its connection string: the password stays out.
     std::string message = e.what();
-    for (const std::string* secret : {&o.Password}) {
-      if (secret->empty()) continue;
-      for (std::size_t at = message.find(*secret); at != std::string::npos; at = message.find(*secret, at))
-        message.replace(at, secret->size(), kHiddenPassword);
-    }
+    if (!o.Password.empty())
+      for (std::size_t at = message.find(o.Password); at != std::string::npos; at = message.find(o.Password, at))
+        message.replace(at, o.Password.size(), kHiddenPassword);
     throw EDatabaseError(message);
   }
 }

@@ -1,6 +1,9 @@
 // The catalog of an MS Access file (Jet 3/4 .mdb, ACE .accdb) through
 // libmdb of mdbtools, loaded on first use: its tables with their columns,
 // keys and indexes as an OLE DB catalog reports them.
+// glib comes first: mdbtools.h includes it inside its extern "C" block,
+// where glib's C++ parts cannot be declared.
+#include <glib.h>
 #include <mdbtools.h>
 
 #include <map>

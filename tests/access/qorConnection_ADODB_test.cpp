@@ -70,8 +70,9 @@ TEST_P(ADOConnectionString, IsTheProvidersString) {
   const std::string hidden =
       GetADOConnectionString(c.Type, c.Server, c.Database, c.User, c.Password, c.Windows, true, c.Port, c.Protocol);
   EXPECT_EQ(hidden, HidePasswordInConnectionString(c.Expected));
-  if (*c.Password && *c.Expected && c.Type != TDatabaseType::dbCustomOLEDB)
+  if (*c.Password && *c.Expected && c.Type != TDatabaseType::dbCustomOLEDB) {
     EXPECT_EQ(hidden.find(c.Password), std::string::npos) << hidden;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ADOConnectionString, ::testing::ValuesIn(kADOCases),
@@ -218,6 +219,7 @@ TEST_P(ServerInfo, IsReadInMasterAndTheDatabaseComesBack) {
   testutil::RegisterRecordedKind();
   testutil::TRecordedServer& server = testutil::RecordedServer();
   server = {};
+  server.RecordServerInfo = true;
   const std::string failOn = c.FailOn;
   server.Answer = [&failOn](const testutil::TSentQuery& q) {
     using testutil::V;

@@ -44,7 +44,16 @@ struct TRecordedServer {
   int Connects = 0;
   bool Connected = false;
   bool InTransaction = false;
+  // The server-information statements that the set-up after connecting
+  // sends for MS SQL Server and Sybase ASE are answered with no rows and not
+  // written down, unless a test asks for them.
+  bool RecordServerInfo = false;
 };
+
+inline bool IsServerInfoStatement(const std::string& aSQL) {
+  return aSQL.starts_with("Use ") || aSQL.starts_with("xp_msver ") || aSQL.starts_with("Select ServerProperty(") ||
+         aSQL == "select @@version" || aSQL.starts_with("sp_helpdb ") || aSQL.starts_with("exec sp_helpdb ");
+}
 
 inline TRecordedServer& RecordedServer() {
   static TRecordedServer server;
@@ -69,6 +78,13 @@ class RecordedQuery : public qor::TQORQuery {
  public:
   void Open() override {
     CheckDatabase();
+    if (!RecordedServer().RecordServerInfo && IsServerInfoStatement(SQLText())) {
+      fRows = {};
+      fFields.Clear();
+      fRow = 0;
+      fActive = true;
+      return;
+    }
     TSentQuery sent{SQLText(), {}, RecordedServer().InTransaction};
     for (int i = 0; i < Params().Count(); ++i) sent.Params.push_back(Params().ValueAt(i).AsString());
     RecordedServer().Sent.push_back(sent);

@@ -252,6 +252,18 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   EXPECT_EQ(m.Idx.Count(), 2) << "a key's own index is the key";
   EXPECT_NE(Find<TViwData>(m.Viw, "big_customers"), nullptr);
   EXPECT_EQ(Find<TTblData>(m.Tbl, "big_customers"), nullptr);
+  {
+    // Without tables in the kinds to read: no tables, keys or indexes, the views still.
+    TOLEDBExtract viewsOnly;
+    viewsOnly.ExtractObjects = TCmpObjSetType{}.Insert(TCmpObjType::coView);
+    OLEDBRun views;
+    views.Run(viewsOnly, f.conn);
+    ASSERT_TRUE(views.ok) << JoinLines(views.errors);
+    EXPECT_EQ(views.Model().Tbl.Count(), 0);
+    EXPECT_EQ(views.Model().Ctr.Count(), 0);
+    EXPECT_EQ(views.Model().Idx.Count(), 0);
+    EXPECT_EQ(views.Model().Viw.Count(), 1);
+  }
 
   // Through the native kind the same database compares equal for what both
   // read: tables, columns, keys and indexes.
@@ -652,7 +664,8 @@ TEST_F(OLEDBWithoutServer, ASQLiteFileIsWrittenAndReadThroughItsDriver) {
   OLEDBFacade f(TDatabaseType::dbCustomOLEDB, "Driver={SQLite3};Database=" + tmp.Str() + "/shop.db");
   f.conn.SetConnected(true);
   ASSERT_TRUE(f.conn.Connected()) << JoinLines(f.errors);
-  f.Sql("CREATE TABLE part (id INTEGER NOT NULL, label VARCHAR(20), weight DOUBLE, CONSTRAINT pk_part PRIMARY KEY (id))")
+  f.Sql("CREATE TABLE part (id INTEGER NOT NULL, label VARCHAR(20), weight DOUBLE, big BIGINT,"
+        " CONSTRAINT pk_part PRIMARY KEY (id))")
       ->ExecSQL();
   f.Sql("CREATE UNIQUE INDEX ux_part_label ON part (label)")->ExecSQL();
   std::unique_ptr<TQORQuery> ins = f.Sql("INSERT INTO part (id, label, weight) VALUES (:ID, :LABEL, :W)");
@@ -669,8 +682,11 @@ TEST_F(OLEDBWithoutServer, ASQLiteFileIsWrittenAndReadThroughItsDriver) {
   ASSERT_EQ(m.Tbl.Count(), 1);
   auto* part = Find<TTblData>(m.Tbl, "part");
   ASSERT_NE(part, nullptr);
-  EXPECT_EQ(part->Flds.Count(), 3);
+  EXPECT_EQ(part->Flds.Count(), 4);
   EXPECT_EQ(part->Flds.FindObject("id")->FieldType, TDBFieldType::iftInteger);
+  // An OLE DB type outside the mapped ones: one log line, the table read.
+  EXPECT_EQ(part->Flds.FindObject("big")->FieldType, TDBFieldType::iftUnknown);
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Unknown datatype: part / big: 20"), 1) << JoinLines(run.log);
   EXPECT_EQ(int(part->Flds.FindObject("label")->CharLength), 20);
   ASSERT_EQ(m.Ctr.Count(), 1);
   EXPECT_EQ(dynamic_cast<TCtrData*>(m.Ctr.begin()->Obj.get())->Flds.Names(0), "id");
