@@ -72,7 +72,7 @@ void DropKind(TSorvane& s, const TModelList& aList, const char* aHeader) {
   bool any = false;
   for (int i = 0; i < targets.Count(); ++i) {
     TDbObj* obj = targets[i];
-    if (!obj->ObjCreated() || Namesake(*obj, masters)) continue;
+    if (obj->CompExclude || !obj->ObjCreated() || Namesake(*obj, masters)) continue;
     if (!any) exec.AddComment(obj->GenComment(aHeader));
     any = true;
     obj->DropDependDef();

@@ -144,7 +144,7 @@ void AlterEvents(TSorvane& s) {
 void DropEvents(TSorvane& s) {
   TPassHeader frame(*s.SQLExec(), "/* Drop event... */");
   ForEachOf<TEvtData>(s.TObjs()->Evt, [&](TEvtData& e, const std::string&) {
-    if (e.RefObj() || !e.ObjCreated()) return;
+    if (e.CompExclude || e.RefObj() || !e.ObjCreated()) return;
     frame.Write();
     e.DropDependDef();
   });

@@ -345,7 +345,7 @@ void AlterSequence(TSorvane& s, TGnrData& M, TGnrData& T) {
 void DropGenerators(TSorvane& s) {
   TPassFrame frame(*s.SQLExec(), Header(s.TObjs()->DatabaseType(), "Drop"));
   ForEachOf<TGnrData>(s.TObjs()->Gnr, [&](TGnrData& g) {
-    if (g.RefObj() || !g.ObjCreated()) return;
+    if (g.CompExclude || g.RefObj() || !g.ObjCreated()) return;
     frame.Take();
     g.DropDependDef();
   });

@@ -60,7 +60,7 @@ void DropPackages(TSorvane& s) {
   TPassHeader header(exec, "/* Drop package... */");
   for (int i = 0; i < target.Pkg.Count(); ++i) {
     auto* pkg = target.Pkg[i];
-    if (!pkg || OtherPackage(*pkg, *s.MObjs()) || !pkg->ObjCreated()) continue;
+    if (!pkg || pkg->CompExclude || OtherPackage(*pkg, *s.MObjs()) || !pkg->ObjCreated()) continue;
     header.Write();
     pkg->DropDependDef();
   }

@@ -403,7 +403,7 @@ void DropGrants(TSorvane& s) {
   const TCmpObjSetType compared = s.CompareObjects();
   for (int i = 0; i < target.Gnt.Count(); ++i) {
     auto* gnt = target.Gnt[i];
-    if (!gnt || !PassesKindFilter(*gnt, compared) || !gnt->ObjCreated()) continue;
+    if (!gnt || gnt->CompExclude || !PassesKindFilter(*gnt, compared) || !gnt->ObjCreated()) continue;
     const std::string def = gnt->Def();
     if (gnt->RefObj() && gnt->RefObj()->Def() == def) continue;
     exec.AddComment(BlockComment("DROP: -- " + def));
@@ -445,7 +445,7 @@ void DropRoles(TSorvane& s) {
     bool any = false;
     for (int i = 0; i < target.Rol.Count(); ++i) {
       auto* rol = target.Rol[i];
-      if (!rol || rol->UserType != sweep.Type || rol->RefObj() || !rol->ObjCreated()) continue;
+      if (!rol || rol->CompExclude || rol->UserType != sweep.Type || rol->RefObj() || !rol->ObjCreated()) continue;
       // A built-in principal that cannot be dropped writes nothing at all.
       if (rol->DropDef().empty()) continue;
       if (!any) exec.AddComment(sweep.Header);

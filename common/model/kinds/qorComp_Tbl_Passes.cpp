@@ -551,7 +551,7 @@ void DropTables(TSorvane& s) {
     bool dropped = false;
     for (int i = 0; i < r.Flds.Count(); ++i) {
       TFldData* g = r.Flds[i];
-      if (!g->ObjCreated() || t->Flds.IndexOf(g->ObjName()) >= 0) continue;
+      if (g->CompExclude || !g->ObjCreated() || t->Flds.IndexOf(g->ObjName()) >= 0) continue;
       // A column the master's table inherits is never dropped from it.
       if (pgTarget && PGInheritedColumn(*s.MObjs(), *t, g->ObjName())) continue;
       if (!any) exec.AddComment(g->GenComment("Drop table-fields..."));
@@ -566,7 +566,8 @@ void DropTables(TSorvane& s) {
 
   any = false;
   ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
-    if (Counterpart(r) || !r.ObjCreated()) return;
+    // A table the user left out of the comparison is never dropped with its rows.
+    if (r.CompExclude || Counterpart(r) || !r.ObjCreated()) return;
     if (!any) {
       // InterBase/Firebird must reconnect before it drops tables.
       exec.AddReConnect();

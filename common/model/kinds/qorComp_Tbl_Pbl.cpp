@@ -51,7 +51,7 @@ void TPblData::DoBeforeCreate() {
 
 void DropPublications(TSorvane& s) {
   ForEachOf<TPblData>(s.TObjs()->Pbl, [](TPblData& p) {
-    if (!p.RefObj() && p.ObjCreated()) p.DropDependDef();
+    if (!p.CompExclude && !p.RefObj() && p.ObjCreated()) p.DropDependDef();
   });
 }
 

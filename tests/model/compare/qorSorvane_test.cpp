@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Viw.h"
@@ -974,6 +976,41 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
   EXPECT_EQ(alterStatements, altered);
   EXPECT_EQ(addStatements, added);
   EXPECT_EQ(positionStatements, moved);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// What the user left out of the comparison is never dropped from the target,
+// though the master has no such object: a table with its rows, a column, a
+// sequence, a collation. Their namesakes that are not left out are dropped.
+TEST_F(SorvaneFixture, ObjectsLeftOutAreNeverDropped) {
+  auto fill = [](TCustomObjs& aModel, bool aTarget) {
+    TTblData* keep = AddTable(aModel, "KEEP", aTarget ? std::vector<std::string>{"ID", "OLD_COL", "HELD_COL"}
+                                                      : std::vector<std::string>{"ID"});
+    for (const auto& entry : keep->Flds) entry.Obj->FieldType = TDBFieldType::iftInteger;
+    if (!aTarget) return;
+    keep->Flds[2]->CompExclude = true;
+    AddTable(aModel, "GONE", {"ID"});
+    AddTable(aModel, "HELD", {"ID"})->CompExclude = true;
+    for (const char* name : {"G_GONE", "G_HELD"}) {
+      auto g = std::make_unique<TGnrData>(&aModel, nullptr);
+      g->SetObjName(name);
+      g->CompExclude = std::string(name) == "G_HELD";
+      EXPECT_NE(aModel.AddObj(std::move(g)), nullptr);
+    }
+    for (const char* name : {"C_GONE", "C_HELD"}) {
+      auto c = std::make_unique<TCltData>(&aModel);
+      c->SetObjName(name);
+      c->Charset = "UTF8";
+      c->CompExclude = std::string(name) == "C_HELD";
+      EXPECT_NE(aModel.AddObj(std::move(c)), nullptr);
+    }
+  };
+  TTestSQLExec exec(dbInterBase);
+  ASSERT_TRUE(ExtractAndCompareFilled(fill, exec));
+  const std::string script = exec.Script();
+  for (const char* dropped : {"DROP TABLE GONE", "DROP OLD_COL", "G_GONE", "C_GONE"})
+    EXPECT_NE(script.find(dropped), std::string::npos) << dropped << "\n" << script;
+  EXPECT_EQ(script.find("HELD"), std::string::npos) << script;
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
