@@ -146,9 +146,11 @@ TEST_F(DB2ScriptCompare, TheScriptThatCreatesTheMasterReadsBackAsTheMaster) {
   EXPECT_EQ(Compare(master, master), "");
 }
 
-// A body, an option or a parameter changed, a routine the master lacks:
-// on DB2 8.x every changed routine is dropped and created (no OR REPLACE);
-// from 10.x one whose parameters stay is replaced in place.
+// A body, an option or a parameter's type changed, a routine the master
+// lacks: on DB2 8.x every changed routine is dropped and created (no OR
+// REPLACE); from 10.x one whose parameters stay is replaced in place. A
+// routine is dropped by its parameters' types, which tell it from the
+// others of its name.
 TEST_F(DB2ScriptCompare, ChangedRoutinesAreReplacedAsTheServerAllows) {
   const std::string target =
       kTable +
@@ -169,18 +171,19 @@ TEST_F(DB2ScriptCompare, ChangedRoutinesAreReplacedAsTheServerAllows) {
       "  INSERT INTO S.T (ID) VALUES (P_ID);\nEND P1\n@\n";
   // The schema and the path the master's routines were read under.
   const std::string kSet = "SET CURRENT SCHEMA = S;\n\nSET CURRENT PATH = SYSIBM, SYSFUN, S;\n\n";
-  const std::string twice =
-      "--#SET TERMINATOR ;\n\nDROP FUNCTION S.M_TWICE;\n\n--#SET TERMINATOR @\n\n"
-      "CREATE FUNCTION S.M_TWICE(X INTEGER)\nRETURNS INTEGER\nLANGUAGE SQL DETERMINISTIC\nRETURN X * 2\n@\n";
+  // The routine whose parameter changed is another routine: the old one is
+  // dropped and the new one created.
+  const std::string head =
+      "/* Drop Procedure... */\nDROP FUNCTION S.M_TWICE(BIGINT);\n\nDROP PROCEDURE S.OLD_P();\n\n\n"
+      "/* Create Procedure... */\n" +
+      kSet +
+      "--#SET TERMINATOR @\n\nCREATE FUNCTION S.M_TWICE(X INTEGER)\nRETURNS INTEGER\nLANGUAGE SQL DETERMINISTIC\n"
+      "RETURN X * 2\n@\n\n\n";
   EXPECT_EQ(Compare(kTable + kRoutines, target),
-            "/* Drop Procedure... */\nDROP PROCEDURE S.OLD_P;\n\n\n"
-            "DROP FUNCTION S.HASH;\n\n" + kSet + "--#SET TERMINATOR @\n\n" +
-                hash + "\n" + twice +
-                "\n--#SET TERMINATOR ;\n\nDROP PROCEDURE S.Z_CALLEE;\n\n--#SET TERMINATOR @\n\n" + callee +
+            head + "--#SET TERMINATOR ;\n\nDROP FUNCTION S.HASH(VARCHAR(100));\n\n--#SET TERMINATOR @\n\n" + hash +
+                "\n--#SET TERMINATOR ;\n\nDROP PROCEDURE S.Z_CALLEE(INTEGER);\n\n--#SET TERMINATOR @\n\n" + callee +
                 "\n--#SET TERMINATOR ;\n\n");
   EXPECT_EQ(Compare(kTable + kRoutines, target, TDB2ServerVersionType::st_DB2_11x),
-            "/* Drop Procedure... */\nDROP PROCEDURE S.OLD_P;\n\n\nDROP FUNCTION S.M_TWICE;\n\n" + kSet +
-                twice.substr(twice.find("--#SET TERMINATOR @")) +
-                "\n/* Alter Procedure... */\n/* Alter (HASH) */\nCREATE OR REPLACE " + hash.substr(7) +
+            head + "/* Alter Procedure... */\n/* Alter (HASH) */\nCREATE OR REPLACE " + hash.substr(7) +
                 "\n/* Alter (Z_CALLEE) */\nCREATE OR REPLACE " + callee.substr(7) + "\n--#SET TERMINATOR ;\n\n");
 }

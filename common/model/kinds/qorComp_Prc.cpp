@@ -125,6 +125,8 @@ std::string TPrcData::ObjKeyDef() const {
       return (Schema().empty() ? std::string() : Schema() + ".") + ObjName() + "(" + types + ")";
     }
     case dbMSSQL: return Number != 0 ? TDbObj::ObjKeyDef() + ";" + IntToStr(Number) : TDbObj::ObjKeyDef();
+    // Routines of one name differ by their parameters' types.
+    case dbDB2: return (Schema().empty() ? std::string() : Schema() + ".") + ObjName() + DB2Signature();
     default: return TDbObj::ObjKeyDef();
   }
 }
@@ -402,8 +404,9 @@ std::string TPrcData::DropDef() const {
     case dbSybaseASA: return s + prefix(OwnUser()) + QuoteIdent(ObjName());
     case dbPostgreSQL: return s + prefix(Schema()) + QuoteIdent(ObjName()) + ParamDef(false);
     case dbOracle:
-    case dbMSSQL:
-    case dbDB2: return s + prefix(Schema()) + QuoteIdent(ObjName());
+    case dbMSSQL: return s + prefix(Schema()) + QuoteIdent(ObjName());
+    // The types tell one routine of the name from the others.
+    case dbDB2: return s + prefix(Schema()) + QuoteIdent(ObjName()) + DB2Signature();
     default: return s + QuoteIdent(ObjName());
   }
 }

@@ -104,6 +104,8 @@ class TPrcData : public TDbObj {
   std::string IBParamDef() const;
   std::string DB2ParamDef(bool ReturnsDef) const;
   std::string DB2RoutineText(const std::string& aBody) const;
+  // The parameters' types in parentheses.
+  std::string DB2Signature() const;
   // The schema and the path the routine was read under, set before it is
   // created where they differ from those in force: DB2 resolves the
   // unqualified names of a body by them when the routine is created.

@@ -41,6 +41,13 @@ std::string TPrcData::DB2RoutineText(const std::string& aBody) const {
   return s + aBody;
 }
 
+std::string TPrcData::DB2Signature() const {
+  std::string s;
+  for (auto& e : Params)
+    if (e.Obj) s += (s.empty() ? "" : ", ") + e.Obj->DB2DataType();
+  return "(" + s + ")";
+}
+
 void TPrcData::DB2SetSchemaAndPath() const {
   TCustomSQLExec* exec = SQLExec();
   TCustomObjs* objs = Objs();

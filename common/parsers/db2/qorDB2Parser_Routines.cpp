@@ -2,6 +2,8 @@
 // bodies, SQL functions that RETURN an expression, and external routines
 // (LANGUAGE C, JAVA ...) without a body; and the compound bodies of
 // routines and triggers, with the terminator the script sets.
+#include <unordered_map>
+
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Prc.h"
@@ -106,18 +108,8 @@ void TDB2Parser::ParseCreateRoutine(bool aFunc, bool aReplace) {
   stObjName = IdentObjName;
   stDbObj = TDbObject::dboProcedure;
   stType = TStatType::stProcedure;
-  std::unique_ptr<TPrcData> created;
-  TPrcData* prc = nullptr;
-  // A later CREATE OR REPLACE of the same routine replaces the earlier one.
-  if (aReplace && Objs) prc = Objs->GetProcedure(QualifiedName(schema, IdentObjName));
-  if (prc) {
-    prc->ClearParams();
-    prc->ReturnsTable = false;
-    prc->Language.clear();
-  } else {
-    created = std::make_unique<TPrcData>(Objs);
-    prc = created.get();
-  }
+  auto created = std::make_unique<TPrcData>(Objs);
+  TPrcData* prc = created.get();
   prc->Func = aFunc;
   prc->SetObjName(IdentObjName);
   prc->SetSchema(schema);
@@ -226,13 +218,21 @@ void TDB2Parser::ParseCreateRoutine(bool aFunc, bool aReplace) {
   // has lost it.
   if (Sy == syEOF && AtEnd()) Check(syTerminator);
   DoLogNextLine(std::string(aFunc ? "Function: " : "Procedure: ") + QualifiedName(prc->Schema(), prc->ObjName()));
-  std::erase_if(fRoutineNames, [prc](const auto& aEntry) { return aEntry.first == prc; });
-  fRoutineNames.emplace_back(prc, std::move(names));
-  if (created) {
-    // Kept only when the model takes it (the extractor's filter).
-    TPrcData* filed = AddObj(created);
-    if (!filed) fRoutineNames.pop_back();
+  // A later CREATE OR REPLACE of the same routine (name and parameter
+  // types) replaces the earlier one; without OR REPLACE the server refuses
+  // the second.
+  if (TPrcData* earlier = Objs ? Objs->GetProcedure(prc->ObjKeyDef()) : nullptr) {
+    if (!aReplace) {
+      ErrMsg("Duplicate routine: " + prc->ObjKeyDef());
+      return;
+    }
+    std::erase_if(fRoutineNames, [earlier](const auto& aEntry) { return aEntry.first == earlier; });
+    Objs->RemoveDepend(earlier);
+    Objs->Prc.Delete(Objs->Prc.IndexOfObject(earlier));
   }
+  fRoutineNames.emplace_back(prc, std::move(names));
+  // Kept only when the model takes it (the extractor's filter).
+  if (!AddObj(created)) fRoutineNames.pop_back();
 }
 
 void TDB2Parser::LinkRoutineBodies() {
@@ -240,15 +240,23 @@ void TDB2Parser::LinkRoutineBodies() {
     fRoutineNames.clear();
     return;
   }
+  // A call names a routine without its parameters: it may be any of the
+  // routines of that name.
+  std::unordered_map<std::string, std::vector<TPrcData*>> routines;
+  for (const auto& [prc, names] : fRoutineNames) routines[QualifiedName(prc->Schema(), prc->ObjName())].push_back(prc);
   for (auto& [prc, names] : fRoutineNames) {
     for (const std::string& name : names) {
       // An unqualified name is the routine's own schema's.
       const std::string key = name.find('.') == std::string::npos ? QualifiedName(prc->Schema(), name) : name;
-      TDbObj* used = Objs->GetProcedure(key);
-      if (!used) used = Objs->GetTable(key);
+      if (const auto found = routines.find(key); found != routines.end()) {
+        for (TPrcData* used : found->second)
+          if (used != prc) AddDependency(prc, used, "");
+        continue;
+      }
+      TDbObj* used = Objs->GetTable(key);
       if (!used) used = Objs->GetView(key);
       if (!used) used = Objs->GetGenerator(key);
-      if (used && used != prc) AddDependency(prc, used, "");
+      if (used) AddDependency(prc, used, "");
     }
   }
   fRoutineNames.clear();

@@ -394,8 +394,8 @@ TEST_F(DB2ParserTest, TheTerminatorTheScriptSets) {
   EXPECT_NE(model.GetTable("A"), nullptr);
   EXPECT_NE(model.GetTable("B"), nullptr);
   EXPECT_NE(model.GetTable("C"), nullptr);
-  ASSERT_NE(model.GetProcedure("P"), nullptr);
-  EXPECT_EQ(model.GetProcedure("P")->Body(), "BEGIN\r\n  INSERT INTO A VALUES (V);\r\n  UPDATE A SET X = X + 1;\r\nEND");
+  ASSERT_NE(model.GetProcedure("P(INTEGER)"), nullptr);
+  EXPECT_EQ(model.GetProcedure("P(INTEGER)")->Body(), "BEGIN\r\n  INSERT INTO A VALUES (V);\r\n  UPDATE A SET X = X + 1;\r\nEND");
   // A next script starts with ";" again.
   model.Clear();
   Parse("--#SET TERMINATOR @\nCREATE TABLE D (X INT)@\n");
@@ -406,7 +406,8 @@ TEST_F(DB2ParserTest, TheTerminatorTheScriptSets) {
 // Procedures and functions as db2look and the CLP's -td@ scripts write
 // them: SQL PL bodies behind a label, SQL functions that RETURN, a table
 // function, external routines in C and Java (parameters given by type
-// alone), and a later OR REPLACE that replaces the earlier text.
+// alone), a later OR REPLACE that replaces the earlier text, and a second
+// routine of one name with other parameters.
 TEST_F(DB2ParserTest, RoutinesOfEveryForm) {
   Parse(
       "SET CURRENT SCHEMA = S;\nSET CURRENT PATH = SYSIBM, SYSFUN, S;\nCREATE TABLE T (ID INT, V VARCHAR(20));\n"
@@ -424,12 +425,15 @@ TEST_F(DB2ParserTest, RoutinesOfEveryForm) {
       "LANGUAGE C PARAMETER STYLE SQL NOT FENCED NOT DETERMINISTIC NO SQL@\n"
       "CREATE PROCEDURE LOG_T (IN A INTEGER)\nLANGUAGE JAVA PARAMETER STYLE JAVA EXTERNAL NAME 'Procs.log'@\n"
       "CREATE OR REPLACE FUNCTION TWICE (X INTEGER) RETURNS INTEGER RETURN X + X@\n"
+      "CREATE FUNCTION TWICE (X INTEGER, Y INTEGER) RETURNS INTEGER RETURN X + Y@\n"
       "--#SET TERMINATOR ;\nCREATE TABLE U (ID INT);\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_NE(model.GetTable("S.U"), nullptr);
-  EXPECT_EQ(model.Prc.Count(), 5);
+  // Two routines of one name with other parameters are two routines.
+  EXPECT_EQ(model.Prc.Count(), 6);
+  EXPECT_NE(model.GetProcedure("S.TWICE(INTEGER, INTEGER)"), nullptr);
 
-  TPrcData* add = model.GetProcedure("S.ADD_T");
+  TPrcData* add = model.GetProcedure("S.ADD_T(INTEGER, VARCHAR(20), DECIMAL(9,2))");
   ASSERT_NE(add, nullptr);
   EXPECT_FALSE(add->Func);
   EXPECT_EQ(add->SchemaPath(), "SYSIBM, SYSFUN, S");
@@ -443,7 +447,7 @@ TEST_F(DB2ParserTest, RoutinesOfEveryForm) {
   EXPECT_EQ(add->Body().substr(0, 11), "L1: BEGIN\r\n");
   EXPECT_EQ(add->Body().substr(add->Body().size() - 6), "END L1");
   // The routine it calls, named later in the script, is linked.
-  TPrcData* log = model.GetProcedure("S.LOG_T");
+  TPrcData* log = model.GetProcedure("S.LOG_T(INTEGER)");
   ASSERT_NE(log, nullptr);
   bool calls = false;
   for (auto& e : add->UseOf()) calls = calls || e.Obj->Obj.get() == log;
@@ -452,7 +456,7 @@ TEST_F(DB2ParserTest, RoutinesOfEveryForm) {
   EXPECT_EQ(log->Body(), "");
   EXPECT_EQ(log->ProcOption, "LANGUAGE JAVA PARAMETER STYLE JAVA EXTERNAL NAME 'Procs.log'");
 
-  TPrcData* twice = model.GetProcedure("S.TWICE");
+  TPrcData* twice = model.GetProcedure("S.TWICE(INTEGER)");
   ASSERT_NE(twice, nullptr);
   EXPECT_TRUE(twice->Func);
   ASSERT_EQ(twice->Returns.Count(), 1);
@@ -461,13 +465,13 @@ TEST_F(DB2ParserTest, RoutinesOfEveryForm) {
   EXPECT_EQ(twice->Body(), "RETURN X + X");
   EXPECT_EQ(twice->ProcOption, "");
 
-  TPrcData* rows = model.GetProcedure("S.ROWS_OF");
+  TPrcData* rows = model.GetProcedure("S.ROWS_OF(VARCHAR(20))");
   ASSERT_NE(rows, nullptr);
   EXPECT_TRUE(rows->ReturnsTable);
   EXPECT_EQ(Names(rows->Returns), (std::vector<std::string>{"ID", "V"}));
   EXPECT_EQ(rows->Body(), "RETURN SELECT ID, V FROM T WHERE V = P");
 
-  TPrcData* hash = model.GetProcedure("S.HASH");
+  TPrcData* hash = model.GetProcedure("S.HASH(VARCHAR(100), DOUBLE)");
   ASSERT_NE(hash, nullptr);
   ASSERT_EQ(hash->Params.Count(), 2);
   EXPECT_EQ(hash->Params[0]->FieldType, T::iftVarchar);
