@@ -94,12 +94,6 @@ TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
        "CREATE TABLE t (a int, b text);\nALTER TABLE t SET (Toast.Autovacuum_Enabled = false);\n"
        "CREATE VIEW v AS SELECT a FROM t;\nALTER VIEW v SET (security_barrier = 'true');\n",
        nullptr},
-      {"types and operator classes of public, qualified or not",
-       "CREATE EXTENSION citext;\nCREATE EXTENSION pg_trgm;\nCREATE TABLE e (a public.citext, b public.citext[]);\n"
-       "CREATE INDEX e_a ON e USING gin (a public.gin_trgm_ops);\n",
-       "CREATE EXTENSION citext;\nCREATE EXTENSION pg_trgm;\nCREATE TABLE e (a citext, b citext[]);\n"
-       "CREATE INDEX e_a ON e USING gin (a gin_trgm_ops);\n",
-       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -255,23 +249,6 @@ TEST_F(PostgresInPlace, TheReducedSchemaUpdatesLiveInOnePass) {
   EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again.sql"), "");
-}
-
-// pg_dump qualifies the types and operator classes of extensions with
-// their schema (public.citext, public.gin_trgm_ops), which the search path
-// makes the same as the bare names the live database gives.
-TEST_F(PostgresInPlace, ADumpOfExtensionTypesAndOperatorClassesEqualsItsDatabase) {
-  Build("ext", "CREATE EXTENSION citext;\nCREATE EXTENSION pg_trgm;\nCREATE DOMAIN mail AS citext NOT NULL;\n"
-               "CREATE TABLE person (id int PRIMARY KEY, email citext NOT NULL, tags citext[], name text,\n"
-               "  home mail, nick citext DEFAULT 'x');\n"
-               "CREATE INDEX person_name_trgm ON person USING gin (name gin_trgm_ops);\n"
-               "CREATE INDEX person_email_trgm ON person USING gist (email gist_trgm_ops);\n"
-               "CREATE FUNCTION shout(a citext) RETURNS citext LANGUAGE sql AS 'SELECT upper(a)::citext';\n"
-               "CREATE VIEW loud AS SELECT shout(email) AS e FROM person;\n");
-  ASSERT_EQ(Dump("ext", run.Path("dump.sql")).ExitCode, 0);
-  run.WriteAliases({Alias("E", "ext")});
-  EXPECT_EQ(Compare({"-m:dump.sql", "-tdb:E"}, "same.sql"), "");
-  EXPECT_EQ(Compare({"-mdb:E", "-t:dump.sql"}, "same-live.sql"), "");
 }
 
 }  // namespace

@@ -63,7 +63,6 @@ bool TPGSQLParser::IsDataTypeWord() const {
 
 void TPGSQLParser::ReadDataType(TFldData* aFld) {
   std::string name;
-  aFld->ZeroPrecision = false;
   if (Sy == syIdent) {
     // A quoted type name keeps its case and is never a built-in word.
     name = StrQuoteCh == '"' ? Ident : UpperCase(Ident);
@@ -89,9 +88,7 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     std::string domain = LowerCase(name);
     if (Sy == syPeriod) {
       NextCheck(syIdent);
-      // A type of public (an extension's, as pg_dump qualifies it: public.citext)
-      // is named bare, as the live reader's search path gives it.
-      domain = domain == "public" ? Ident : domain + "." + Ident;
+      domain += "." + Ident;
       NextSym();
       if (Sy == syPercent) {
         NextCheck(syIdent);
