@@ -63,6 +63,7 @@ bool TPGSQLParser::IsDataTypeWord() const {
 
 void TPGSQLParser::ReadDataType(TFldData* aFld) {
   std::string name;
+  aFld->ZeroPrecision = false;
   if (Sy == syIdent) {
     // A quoted type name keeps its case and is never a built-in word.
     name = StrQuoteCh == '"' ? Ident : UpperCase(Ident);
