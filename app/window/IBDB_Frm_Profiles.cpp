@@ -18,6 +18,7 @@
 #include "window/qor_VTDataTree.h"
 #include "window/vxProfileTree.h"
 #include "window/vxQtText.h"
+#include "window/vxUpdScriptPage.h"
 #include "vxQorDataMod.h"
 
 namespace qor {
@@ -80,6 +81,9 @@ void TIBDBForm::BuildProfileCommands() {
   ToolBarProfilesActions->addAction(CmdProfileCompareUpdate);
   ToolBarProfilesActions->addAction(CmdProfileBreakOnError);
   ToolBarProfilesActions->addAction(CmdProfileTerminate);
+  // A profile's Compare & Update is stopped from the update page as well,
+  // where its statements are shown while it runs.
+  if (UpdPage && UpdPage->ToolBarUpd) UpdPage->ToolBarUpd->addAction(CmdProfileTerminate);
   PanelProfilesCmpErr = Named(new QLabel(PanelProfilesCmpLog), "PanelProfilesCmpErr");
   PanelProfilesCmpErr->setWordWrap(true);
   PanelProfilesCmpErr->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest/QTest>
 #include <Qsci/qsciscintilla.h>
@@ -147,6 +148,8 @@ class ProfilePage : public testutil::WindowTest {
     }
     EXPECT_TRUE(form->CmdProfileTerminate->isEnabled());
     EXPECT_FALSE(form->EditProfile->isEnabled());
+    // The update page, where the run's statements show, can stop it too.
+    EXPECT_TRUE(form->UpdPage->ToolBarUpd->actions().contains(form->CmdProfileTerminate));
     EXPECT_TRUE(WaitFor([&] { return result.has_value(); }, 120000));
     QObject::disconnect(c);
     EXPECT_FALSE(form->CmdProfileTerminate->isEnabled());
