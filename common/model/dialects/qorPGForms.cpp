@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "model/base/qorUtils.h"
+#include "model/dialects/qorDialect.h"
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -508,6 +510,13 @@ std::string PGComparedForm(std::string_view aText) {
   return JoinLines(words, " ");
 }
 
+std::string_view PGBareTypeName(std::string_view aName) {
+  const std::string_view schema = DialectTraits(TDatabaseType::dbPostgreSQL).DefaultSchema;
+  if (aName.size() > schema.size() && aName[schema.size()] == '.' && aName.substr(0, schema.size()) == schema)
+    return aName.substr(schema.size() + 1);
+  return aName;
+}
+
 void AlignPGTexts(TCustomObjs& aMaster) {
   auto same = [](const std::string& a, const std::string& b) {
     return a == b || PGComparedForm(a) == PGComparedForm(b);
@@ -522,12 +531,27 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     if (m.empty() || m == aT.DefValue() || !same(m, aT.DefValue())) return;
     aT.SetDefValue(m);
   };
+  // The target keeps its side's spelling of a type no more than of a text.
+  auto alignType = [](const TFldData& aM, TFldData& aT) {
+    if (aM.DomainName == aT.DomainName || aM.FieldType != TDBFieldType::iftDomain ||
+        aT.FieldType != TDBFieldType::iftDomain || PGBareTypeName(aM.DomainName) != PGBareTypeName(aT.DomainName))
+      return false;
+    aT.DomainName = aM.DomainName;
+    return true;
+  };
+  auto alignTypes = [&alignType](const TOwnedNamedList<TFldData>& aM, const TOwnedNamedList<TFldData>& aT) {
+    bool aligned = false;
+    for (int i = 0; i < aM.Count() && i < aT.Count(); ++i)
+      if (aM[i] && aT[i] && alignType(*aM[i], *aT[i])) aligned = true;
+    return aligned;
+  };
   for (const auto& entry : aMaster.Tbl)
     if (entry.Obj && entry.Obj->RefObj()) {
       auto* tbl = ObjAs<TTblData>(entry.Obj.get());
       if (!tbl) continue;
       for (const auto& fld : tbl->Flds)
         if (auto* other = fld.Obj ? ObjAs<TFldData>(fld.Obj->RefObj()) : nullptr) {
+          alignType(*fld.Obj, *other);
           alignDefault(*fld.Obj, *other);
           if (fld.Obj->Computed()) alignBody(*fld.Obj, *other);
         }
@@ -536,6 +560,7 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     if (auto* ref = entry.Obj ? ObjAs<TDmnData>(entry.Obj->RefObj()) : nullptr) {
       auto* dmn = ObjAs<TDmnData>(entry.Obj.get());
       if (!dmn || !dmn->fData || !ref->fData) continue;
+      if (alignType(*dmn->fData, *ref->fData)) ref->KeepDefinition(ref->Def());
       alignDefault(*dmn->fData, *ref->fData);
       bool checks = dmn->PGChecks.size() == ref->PGChecks.size() && !dmn->PGChecks.empty();
       for (std::size_t k = 0; checks && k < dmn->PGChecks.size(); ++k)
@@ -545,6 +570,13 @@ void AlignPGTexts(TCustomObjs& aMaster) {
         ref->fData->SetCheckDef(dmn->fData->CheckDef());
       }
     }
+  for (const auto& entry : aMaster.Prc) {
+    auto* prc = entry.Obj ? ObjAs<TPrcData>(entry.Obj.get()) : nullptr;
+    auto* ref = prc ? ObjAs<TPrcData>(prc->RefObj()) : nullptr;
+    if (!ref) continue;
+    const bool params = alignTypes(prc->Params, ref->Params);
+    if (alignTypes(prc->Returns, ref->Returns) || params) ref->KeepDefinition(ref->Def());
+  }
   for (const auto& entry : aMaster.Ctr)
     if (auto* ref = entry.Obj ? ObjAs<TCtrData>(entry.Obj->RefObj()) : nullptr;
         ref && ref->ctType() == TConstraintType::ctCheck)

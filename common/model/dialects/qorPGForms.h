@@ -21,10 +21,18 @@ class TDbObj;
 // dropped; EXECUTE PROCEDURE read as EXECUTE FUNCTION.
 std::string PGComparedForm(std::string_view aText);
 
+// A type name (as a column, domain or parameter names it, in lower case)
+// without the schema first on the live search path: pg_dump qualifies an
+// extension's types and operator classes (public.citext) that a live
+// database of that search path names bare. The form type names are
+// compared in; another schema's type stays qualified.
+std::string_view PGBareTypeName(std::string_view aName);
+
 // When a master object's text and its target's reduce to one form, the
 // target takes the master's: the server's spelling of the same object is
 // no change. Checks, column and domain defaults, domain checks, index
-// expressions, views and triggers.
+// expressions, views and triggers; the type names of columns, domains and
+// routines that differ only by the schema PGBareTypeName leaves out.
 void AlignPGTexts(TCustomObjs& aMaster);
 
 // Creates first the routines of aObj's model not yet created that aText

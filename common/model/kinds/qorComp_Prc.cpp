@@ -8,6 +8,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/dialects/qorDialect.h"
+#include "model/dialects/qorPGForms.h"
 
 namespace qor {
 
@@ -116,11 +117,13 @@ void TPrcData::ClearParams() {
 std::string TPrcData::ObjKeyDef() const {
   switch (DatabaseType()) {
     case dbPostgreSQL: {
-      // OUT parameters are no part of a function's identity.
+      // OUT parameters are no part of a function's identity, nor the schema
+      // first on the search path of a parameter's type.
       std::string types;
       for (int i = 0; i < Params.Count(); ++i) {
         if (Params[i] && Params[i]->InOut == TParamInOutType::ioOut) continue;
-        types += (types.empty() ? "" : ", ") + (Params[i] ? LowerCase(Params[i]->FieldTypeDef()) : std::string());
+        if (!types.empty()) types += ", ";
+        if (Params[i]) types += PGBareTypeName(LowerCase(Params[i]->FieldTypeDef()));
       }
       return (Schema().empty() ? std::string() : Schema() + ".") + ObjName() + "(" + types + ")";
     }
