@@ -71,8 +71,9 @@ const std::string kOld = kExtensions +
                          "CREATE TABLE person (id int PRIMARY KEY, email citext NOT NULL, name text);\n"
                          "INSERT INTO person VALUES (1, 'A@x', 'Ann'), (2, 'b@x', 'Bob');\n"
                          "CREATE FUNCTION shout(a citext) RETURNS citext LANGUAGE sql AS 'SELECT upper(a)::citext';\n";
+// pg_dump writes the domain's LIKE on citext as OPERATOR(public.~~).
 const std::string kNew = kExtensions +
-                         "CREATE DOMAIN mail AS citext CHECK (length(VALUE) > 2);\n"
+                         "CREATE DOMAIN mail AS citext CHECK (length(VALUE) > 2 AND VALUE LIKE '%@%');\n"
                          "CREATE TABLE person (id int PRIMARY KEY, email citext NOT NULL, tags citext[], name text,\n"
                          "  home mail, nick citext DEFAULT 'x'::citext);\n"
                          "CREATE INDEX person_name_trgm ON person USING gin (name gin_trgm_ops);\n"
@@ -85,6 +86,7 @@ TEST_F(PostgresSearchPathTypes, ADumpEqualsItsDatabaseAndUpdatesTheOldVersion) {
   Build("ext", kNew);
   ASSERT_EQ(Dump("ext", run.Path("dump.sql")).ExitCode, 0);
   ASSERT_NE(run.Read("dump.sql").find("public.citext"), std::string::npos);
+  ASSERT_NE(run.Read("dump.sql").find("OPERATOR(public.~~)"), std::string::npos);
   Build("old", kOld);
   run.WriteAliases({Alias("E", "ext"), Alias("O", "old")});
   EXPECT_EQ(Compare({"-m:dump.sql", "-tdb:E"}, "same.sql"), "");

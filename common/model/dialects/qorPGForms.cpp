@@ -346,6 +346,15 @@ std::string PGComparedForm(std::string_view aText) {
   toks.reserve(in.size());
   for (std::size_t k = 0; k < in.size(); ++k) {
     TPGTok& t = in[k];
+    // OPERATOR(schema.op), as pg_dump names an operator outside pg_catalog,
+    // is the operator the server prints bare on its search path.
+    if (t.Kind == TPGTokKind::Word && t.Text == "operator" && k + 5 < in.size() && PGFormIs(in[k + 1], "(") &&
+        PGFormIsName(in[k + 2]) && PGFormIs(in[k + 3], ".") && in[k + 4].Kind == TPGTokKind::Op &&
+        PGFormIs(in[k + 5], ")")) {
+      toks.push_back(std::move(in[k + 4]));
+      k += 5;
+      continue;
+    }
     if (t.Kind == TPGTokKind::Word) {
       const bool joinNext = k + 1 < in.size() && PGFormIs(in[k + 1], "join");
       if ((t.Text == "inner" || t.Text == "outer") && joinNext) continue;

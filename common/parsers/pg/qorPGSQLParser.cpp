@@ -431,6 +431,8 @@ void TPGSQLParser::AfterScan() {
   if (Sy == syStringValue && StrQuoteCh == '"') {
     Sy = syIdent;
     Ident = StrVal;
+  } else if (Sy == syIdent && Ident.size() == 8 && SameText(Ident, "OPERATOR")) {
+    ReadQualifiedOperator();
   }
   // Where this symbol and the one before it end (a symbol passes here more
   // than once: the scanner and NextSym both call it).
@@ -440,6 +442,50 @@ void TPGSQLParser::AfterScan() {
   }
   fSyEnd = ix - 1;
   TCustomSQLParser::AfterScan();
+}
+
+void TPGSQLParser::ReadQualifiedOperator() {
+  // "OPERATOR(schema.op)", as pg_dump names an operator outside pg_catalog,
+  // is one operator symbol; the word alone (CREATE OPERATOR, OPERATOR 1 in
+  // an operator class) stays a word. The longest such text is bounded by
+  // the longest name and operator the server allows.
+  const std::string rest = CopyText(ix - 1, 2 * 64 * 4 + 16);
+  std::size_t i = 0;
+  auto blanks = [&] {
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t' || rest[i] == '\r' || rest[i] == '\n')) ++i;
+  };
+  auto at = [&](char c) { return i < rest.size() && rest[i] == c; };
+  blanks();
+  if (!at('(')) return;
+  ++i;
+  blanks();
+  const std::size_t name = i;
+  if (at('"')) {
+    const std::size_t close = rest.find('"', i + 1);
+    if (close == std::string::npos) return;
+    i = close + 1;
+  } else {
+    while (i < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[i])) || rest[i] == '_' || rest[i] == '$' ||
+                               static_cast<unsigned char>(rest[i]) >= 0x80))
+      ++i;
+  }
+  if (i == name) return;
+  blanks();
+  if (!at('.')) return;
+  ++i;
+  blanks();
+  const std::size_t op = i;
+  while (i < rest.size() && IsPGOperatorChar(static_cast<unsigned char>(rest[i]))) ++i;
+  if (i == op) return;
+  const std::string opText = rest.substr(op, i - op);
+  blanks();
+  if (!at(')')) return;
+  ++i;
+  // The scanner counts characters, the text holds UTF-8 bytes.
+  for (std::size_t b = 0; b < i; ++b)
+    if ((static_cast<unsigned char>(rest[b]) & 0xC0) != 0x80) NextCh();
+  Sy = syOperator;
+  Ident = opText;
 }
 
 std::string TPGSQLParser::TextFrom(std::int32_t aPos) {

@@ -102,6 +102,7 @@ class TPGSQLParser : public TCustomSQLParser {
   void ScanSymbol() override;
   std::string ReadString() override;
   void AfterScan() override;
+  void ReadQualifiedOperator();
   // Without a comment that stands between the text and the current symbol.
   std::string TextFrom(std::int32_t aPos) override;
   bool SkipComment() override;

@@ -560,6 +560,10 @@ TEST_F(PGParserTest, QueryAndPredicateForms) {
       "UPDATE t SET a = 1, b = DEFAULT FROM u WHERE t.a = u.a RETURNING *;",
       "DELETE FROM t WHERE CURRENT OF c;",
       "DELETE FROM ONLY public.t AS x USING u WHERE x.a = u.a;",
+      // pg_dump names an operator outside pg_catalog with its schema.
+      "SELECT a FROM t WHERE (b OPERATOR(public.~~) 'x%'::text) AND a OPERATOR(pg_catalog.>) 0;",
+      "SELECT OPERATOR(pg_catalog.-) a, a OPERATOR (pg_catalog.+) 1 FROM t;",
+      "CREATE DOMAIN d AS text CHECK ((VALUE OPERATOR(public.~~) 'a%'::text));",
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
