@@ -403,6 +403,74 @@ TEST_F(DB2ParserTest, TheTerminatorTheScriptSets) {
   EXPECT_NE(model.GetTable("E"), nullptr);
 }
 
+// A script for "db2 -td@ -f" sets no terminator: its first statement,
+// ending with "@" where ";" would end it, tells. "@" right after a word
+// ("END@") ends the statement. A ";" script keeps ";" when an "@" stands
+// inside a quoted name, a string, a comment or a routine's body.
+TEST_F(DB2ParserTest, AScriptForMinusTdAtEndsItsStatementsWithAt) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> tables;
+    std::vector<std::string> routines;
+  };
+  const Case cases[] = {
+      {"-- db2look -td @\nCONNECT TO SHOP@\nSET CURRENT SCHEMA = \"S\"@\nCREATE TABLE A (X INT)@\n"
+       "CREATE PROCEDURE P (IN V INT)\nLANGUAGE SQL\nBEGIN\n  INSERT INTO A VALUES (V);\nEND@\n"
+       "CREATE TABLE B (Y INT) @ -- after\nCOMMIT WORK@\nCONNECT RESET@\nTERMINATE@\n",
+       {"S.A", "S.B"}, {"S.P(INTEGER)"}},
+      {"/* routines first */\nCREATE OR REPLACE FUNCTION F (X INT) RETURNS INT\nLANGUAGE SQL\nBEGIN ATOMIC\n"
+       "  DECLARE Y INT;\n  SET Y = X;\n  RETURN Y;\nEND\n@\nCREATE TABLE A (X INT)@",
+       {"A"}, {"F(INTEGER)"}},
+      {"CREATE TABLE \"A@\" (X INT);\nCOMMENT ON TABLE \"A@\" IS 'mail@\nCREATE';\n"
+       "/* not the end@\nCREATE */ CREATE TABLE D (X INT);\n-- not the end@\nCREATE TABLE E (Z INT);\n",
+       {"A@", "D", "E"}, {}},
+      {"CREATE PROCEDURE P ()\nBEGIN\n  CALL Q();\n  INSERT INTO A VALUES ('@');\nEND;\nCREATE TABLE A (X INT);\n",
+       {"A"}, {"P()"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(c.script);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    std::vector<std::string> tables, routines;
+    for (int i = 0; i < model.Tbl.Count(); ++i) tables.push_back(model.Tbl[i]->ObjKeyDef());
+    for (int i = 0; i < model.Prc.Count(); ++i) routines.push_back(model.Prc[i]->ObjKeyDef());
+    EXPECT_EQ(tables, c.tables);
+    EXPECT_EQ(routines, c.routines);
+  }
+}
+
+// A -td@ script with a ";" among its statements, or cut before its last
+// "@", is refused where that shows.
+TEST_F(DB2ParserTest, AMixedOrCutAtScriptIsRefusedWhereItShows) {
+  struct Case {
+    const char* script;
+    const char* error;
+    int line;
+    int pos;
+  };
+  const Case cases[] = {
+      {"CREATE TABLE A (X INT)@\nCREATE TABLE B (Y INT);\nCREATE TABLE C (Z INT)@\n", "Missing: <TERM>", 3, 7},
+      {"CREATE TABLE A (X INT)@\nCREATE TABLE B (Y INT)\n", "Unexpected end of script", 3, 1},
+      {"CREATE TABLE A (X INT)@\nCREATE PROCEDURE P ()\nBEGIN\n  CALL Q();\nEND;\nCREATE TABLE C (Z INT)@\n",
+       "Missing: <TERM>", 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(c.script);
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    const auto& first = *std::find_if(parser.MsgManager()->Messages().begin(), parser.MsgManager()->Messages().end(),
+                                      [](const auto& m) { return m->MsgType == TMsgType::mt_Err; });
+    EXPECT_EQ(first->PosY, c.line);
+    EXPECT_EQ(first->PosX, c.pos);
+  }
+}
+
 // Procedures and functions as db2look and the CLP's -td@ scripts write
 // them: SQL PL bodies behind a label, SQL functions that RETURN, a table
 // function, external routines in C and Java (parameters given by type
