@@ -102,6 +102,9 @@ class TDB2Parser : public TCustomSQLParser {
   // options as written and the body (SQL PL, a RETURN, or none for an
   // external routine). A later OR REPLACE of the same name replaces it.
   void ParseCreateRoutine(bool aFunc, bool aReplace);
+  // DROP [SPECIFIC] PROCEDURE | FUNCTION name [(types)], after DROP: the
+  // routine the script made goes from the model.
+  void ParseDropRoutine();
   // Links each routine read to the routines, tables, views and sequences
   // its body names, once the whole script is read.
   void LinkRoutineBodies();

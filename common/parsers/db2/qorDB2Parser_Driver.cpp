@@ -333,7 +333,11 @@ void TDB2Parser::ParseText() {
           ParseComment();
         } else if (IsWord("DROP")) {
           stDbOper = TDbOperation::odbDrop;
-          PassOver("DROP");
+          NextSym();
+          if (IsWord("PROCEDURE") || IsWord("FUNCTION") || IsWord("SPECIFIC"))
+            ParseDropRoutine();
+          else
+            PassOver("DROP");
         } else if (IsWord("RUNSTATS") || IsWord("REORG") || IsWord("DECLARE") || IsWord("CALL") ||
                    IsWord("REVOKE") || IsWord("LOCK") || IsWord("ROLLBACK") || IsWord("ECHO") ||
                    IsWord("UPDATE") || IsWord("LOAD") || IsWord("IMPORT") || IsWord("EXPORT") ||

@@ -549,6 +549,54 @@ TEST_F(DB2ParserTest, RoutinesOfEveryForm) {
   EXPECT_EQ(hash->Body(), "");
 }
 
+// DROP of a routine removes what the script made: by name when the name is
+// one routine's, by the parameters' types ("()" for any length), by the
+// specific name. A DROP that names no routine, or several, leaves the
+// model as the server would refuse it.
+TEST_F(DB2ParserTest, DropOfARoutineRemovesItFromTheModel) {
+  const std::string routines =
+      "SET CURRENT SCHEMA = S;\n--#SET TERMINATOR @\n"
+      "CREATE PROCEDURE P (IN A INTEGER) SPECIFIC P_INT LANGUAGE SQL BEGIN CALL Q(); END@\n"
+      "CREATE PROCEDURE P (IN A VARCHAR(20), IN B INT) LANGUAGE SQL\n  SPECIFIC \"p_Text\"\nBEGIN CALL Q(); END@\n"
+      "CREATE FUNCTION F (X INTEGER) RETURNS INTEGER RETURN X@\n"
+      "CREATE PROCEDURE Q () LANGUAGE SQL BEGIN END@\n--#SET TERMINATOR ;\n";
+  struct Case {
+    const char* drop;
+    std::vector<std::string> left;
+  };
+  const std::vector<std::string> all{"S.P(INTEGER)", "S.P(VARCHAR(20), INTEGER)", "S.F(INTEGER)", "S.Q()"};
+  const Case cases[] = {
+      {"DROP PROCEDURE P (INT);", {"S.P(VARCHAR(20), INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP PROCEDURE S.P (VARCHAR(), INTEGER);", {"S.P(INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP PROCEDURE P (VARCHAR(20), INTEGER);", {"S.P(INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP SPECIFIC PROCEDURE \"p_Text\";", {"S.P(INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP SPECIFIC PROCEDURE S.p_int;", {"S.P(VARCHAR(20), INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP FUNCTION F;", {"S.P(INTEGER)", "S.P(VARCHAR(20), INTEGER)", "S.Q()"}},
+      {"DROP FUNCTION S.F(INTEGER);\nDROP PROCEDURE Q;", {"S.P(INTEGER)", "S.P(VARCHAR(20), INTEGER)"}},
+      // Several routines of the name, another kind, another schema, other
+      // types: nothing goes.
+      {"DROP PROCEDURE P;", all},
+      {"DROP PROCEDURE F;", all},
+      {"DROP FUNCTION T.F;", all},
+      {"DROP PROCEDURE P (BIGINT);", all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drop);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(routines + c.drop + "\nCREATE TABLE T (X INT);\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_TRUE(Messages(TMsgType::mt_Wrn).empty()) << Messages(TMsgType::mt_Wrn).front();
+    std::vector<std::string> left;
+    for (int i = 0; i < model.Prc.Count(); ++i) left.push_back(model.Prc[i]->ObjKeyDef());
+    std::vector<std::string> expected = c.left;
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_NE(model.GetTable("S.T"), nullptr);
+  }
+}
+
 // A routine cut short is refused where it is cut: an END missing before
 // the terminator or the end of the script, a terminator missing before the
 // next statement or the end of the script. The message names the line
