@@ -187,3 +187,74 @@ TEST_F(DB2ScriptCompare, ChangedRoutinesAreReplacedAsTheServerAllows) {
             head + "/* Alter Procedure... */\n/* Alter (HASH) */\nCREATE OR REPLACE " + hash.substr(7) +
                 "\n/* Alter (Z_CALLEE) */\nCREATE OR REPLACE " + callee.substr(7) + "\n--#SET TERMINATOR ;\n\n");
 }
+
+// A script for "db2 -td@ -f", as db2look -td @ writes it: every statement
+// ends with "@" and no line sets the terminator. Against an empty target
+// it creates everything it holds; the update, read back, is the master.
+TEST_F(DB2ScriptCompare, AMinusTdAtScriptIsReadWithItsTerminator) {
+  const std::string master =
+      "-- This CLP file was created using DB2LOOK\n"
+      "CONNECT TO SHOP@\n"
+      "SET CURRENT SCHEMA = \"S       \"@\n"
+      "SET CURRENT PATH = \"SYSIBM\",\"SYSFUN\",\"S\"@\n"
+      "CREATE TABLE \"S       \".\"T\"  (\n"
+      "\t\t  \"ID\" INTEGER NOT NULL , \n"
+      "\t\t  \"V\" VARCHAR(20) )   \n"
+      "\t\t IN \"USERSPACE1\"@\n"
+      "CREATE PROCEDURE S.ADD_T (IN P_ID INTEGER)\n"
+      "  LANGUAGE SQL\n"
+      "BEGIN\n"
+      "  INSERT INTO S.T (ID, V) VALUES (P_ID, 'a@b');\n"
+      "END@\n"
+      "COMMIT WORK@\n"
+      "CONNECT RESET@\n"
+      "TERMINATE@\n";
+  const std::string created = Compare(master, "");
+  EXPECT_EQ(created,
+            "/* Create Table... */\n"
+            "CREATE TABLE S.T(ID INTEGER NOT NULL,\n"
+            "V VARCHAR(20));\n"
+            "\n"
+            "\n"
+            "\n"
+            "/* Create Procedure... */\n"
+            "SET CURRENT SCHEMA = S;\n"
+            "\n"
+            "SET CURRENT PATH = \"SYSIBM\",\"SYSFUN\",\"S\";\n"
+            "\n"
+            "--#SET TERMINATOR @\n"
+            "\n"
+            "CREATE PROCEDURE S.ADD_T(IN P_ID INTEGER)\n"
+            "LANGUAGE SQL\n"
+            "BEGIN\n"
+            "  INSERT INTO S.T (ID, V) VALUES (P_ID, 'a@b');\n"
+            "END\n"
+            "@\n"
+            "\n"
+            "\n"
+            "--#SET TERMINATOR ;\n"
+            "\n");
+  EXPECT_EQ(Compare(master, created), "");
+  EXPECT_EQ(Compare(master, master), "");
+}
+
+// DROP PROCEDURE and DROP FUNCTION in a script take the routine out of what
+// the script leaves: a master that drops routines it made has them no
+// more, and the target plus the update that drops them reads as the master.
+TEST_F(DB2ScriptCompare, ARoutineTheScriptDropsIsGone) {
+  const std::string master = kTable + kRoutines +
+                             "DROP PROCEDURE S.A_CALLER;\n"
+                             "DROP FUNCTION S.HASH (VARCHAR());\n"
+                             "DROP SPECIFIC FUNCTION S.NO_SUCH;\n";
+  const std::string target = kTable + kRoutines;
+  const std::string update = Compare(master, target);
+  EXPECT_EQ(update,
+            "/* Drop Procedure... */\n"
+            "DROP PROCEDURE S.A_CALLER(INTEGER, INTEGER);\n"
+            "\n"
+            "DROP FUNCTION S.HASH(VARCHAR(100));\n"
+            "\n"
+            "\n");
+  EXPECT_EQ(Compare(master, target + update), "");
+  EXPECT_EQ(Compare(master, master), "");
+}

@@ -55,6 +55,13 @@ class TDB2Parser : public TCustomSQLParser {
   void AfterScan() override;
   // "--#SET TERMINATOR x" lines set the terminator.
   bool ReadComment() override;
+  // The terminator a script starts with: "@" for one written for the
+  // command line processor's -td@ (its first statement ends with "@"),
+  // else ";".
+  std::string ScriptTerminator() const;
+  // Sets the terminator; a name character that is the terminator ends the
+  // name before it.
+  void SetTerminator(const std::string& aTerm);
   // The statement loop: every statement is reported, with its raw text.
   void ParseText() override;
   // Messages on a stored object's text name the object.
@@ -95,6 +102,9 @@ class TDB2Parser : public TCustomSQLParser {
   // options as written and the body (SQL PL, a RETURN, or none for an
   // external routine). A later OR REPLACE of the same name replaces it.
   void ParseCreateRoutine(bool aFunc, bool aReplace);
+  // DROP [SPECIFIC] PROCEDURE | FUNCTION name [(types)], after DROP: the
+  // routine the script made goes from the model.
+  void ParseDropRoutine();
   // Links each routine read to the routines, tables, views and sequences
   // its body names, once the whole script is read.
   void LinkRoutineBodies();

@@ -52,9 +52,135 @@ bool TDB2Parser::ReadComment() {
   static constexpr std::string_view kSetTerminator = "#SET TERMINATOR";
   if (Comment.size() > kSetTerminator.size() && SameText(Comment.substr(0, kSetTerminator.size()), kSetTerminator)) {
     const std::string term = Trim(Comment.substr(kSetTerminator.size()));
-    if (!term.empty()) SetTermStr(term);
+    if (!term.empty()) SetTerminator(term);
   }
   return true;
+}
+
+void TDB2Parser::SetTerminator(const std::string& aTerm) {
+  SetTermStr(aTerm);
+  // A terminator that is a name character ("$") ends the name it follows
+  // ("END$"), as the command line processor cuts there.
+  IdentCharSet = NameCharsOf(TDatabaseType::dbDB2);
+  if (aTerm.size() == 1) IdentCharSet.reset(static_cast<unsigned char>(aTerm[0]));
+}
+
+namespace {
+
+bool DB2ScanWordChar(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#' ||
+         c == '$';
+}
+
+// A word that starts a statement of a script (or a command of the command
+// line processor) after a terminator.
+bool DB2ScanStatementWord(std::string_view aWord) {
+  static constexpr std::string_view kWords[] = {
+      "ALTER",   "BEGIN",  "CALL",   "COMMENT", "COMMIT",   "CONNECT",  "CREATE", "DECLARE", "DELETE",
+      "DROP",    "ECHO",   "EXPORT", "GRANT",   "IMPORT",   "INSERT",   "LOAD",   "LOCK",    "MERGE",
+      "REFRESH", "RENAME", "REORG",  "REVOKE",  "ROLLBACK", "RUNSTATS", "SELECT", "SET",     "TERMINATE",
+      "TRANSFER", "UPDATE", "VALUES", "WITH"};
+  for (std::string_view w : kWords)
+    if (SameText(w, aWord)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string TDB2Parser::ScriptTerminator() const {
+  // A script for "db2 -td@ -f" ends every statement with "@" and says so
+  // nowhere: its first statement tells. It ends with "@" where a ";" would
+  // end it: an "@" last on its line (outside strings, quoted names and
+  // comments) with a statement's word or the end of the text after it. A
+  // ";" before that ends the first statement, unless that statement is a
+  // routine or a trigger, whose body holds ";" of its own; then only a ";"
+  // last on its line with a statement's word at the start of the next
+  // line, or the end of the text, ends it. A "--#SET TERMINATOR" line keeps
+  // ";" as the start. One pass over the first statement only.
+  const TTextView b = Buffer();
+  const std::size_t n = b.size();
+  auto blank = [](char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 26; };
+  // Past blanks and comments from i (with aLineOnly, up to the line feed);
+  // false at a "--#SET TERMINATOR" line or an unclosed "/*".
+  auto skipFill = [&](std::size_t& i, bool aLineOnly) {
+    static constexpr std::string_view kSet = "#SET TERMINATOR";
+    while (i < n) {
+      const char32_t c = b[i];
+      if (blank(c)) {
+        if (aLineOnly && c == '\n') return true;
+        ++i;
+      } else if (c == '-' && i + 1 < n && b[i + 1] == '-') {
+        std::string text;
+        for (i += 2; i < n && b[i] != '\n' && text.size() < kSet.size(); ++i)
+          text += static_cast<char>(b[i] < 128 ? b[i] : '?');
+        if (SameText(text, kSet)) return false;
+        while (i < n && b[i] != '\n') ++i;
+      } else if (c == '/' && i + 1 < n && b[i + 1] == '*') {
+        for (i += 2; i + 1 < n && !(b[i] == '*' && b[i + 1] == '/'); ++i) {
+        }
+        if (i + 1 >= n) return false;
+        i += 2;
+      } else {
+        return true;
+      }
+    }
+    return true;
+  };
+  auto wordAt = [&](std::size_t i) {
+    std::string w;
+    while (i < n && DB2ScanWordChar(b[i]) && w.size() < 16) w += static_cast<char>(b[i++]);
+    return w;
+  };
+  // At the end of a line: the statement's word on the lines after it, or
+  // the end of the text. After a ";" of a routine only a word that no body
+  // holds at the start of a line counts.
+  auto statementAfter = [&](std::size_t i, bool aAfterBody) {
+    if (!skipFill(i, true) || (i < n && b[i] != '\n') || !skipFill(i, false)) return false;
+    if (i >= n) return true;
+    const std::string w = wordAt(i);
+    if (!aAfterBody) return DB2ScanStatementWord(w);
+    return b[i - 1] == '\n' && (SameText(w, "CREATE") || SameText(w, "ALTER") || SameText(w, "GRANT") ||
+                                SameText(w, "CONNECT") || SameText(w, "COMMENT") || SameText(w, "DROP") ||
+                                SameText(w, "TERMINATE"));
+  };
+  std::size_t i = 0;
+  std::vector<std::string> words;  // the first words of the first statement
+  bool routine = false;
+  while (i < n) {
+    if (!skipFill(i, false)) return ";";
+    if (i >= n) break;
+    const char32_t c = b[i];
+    if (c == '\'' || c == '"') {
+      for (++i; i < n; ++i) {
+        if (b[i] != c) continue;
+        if (i + 1 < n && b[i + 1] == c) {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      ++i;
+      if (words.size() < 4) words.emplace_back();
+    } else if (DB2ScanWordChar(c)) {
+      std::string w;
+      for (; i < n && DB2ScanWordChar(b[i]); ++i) w += static_cast<char>(b[i]);
+      if (words.size() < 4) {
+        words.push_back(UpperCase(w));
+        const std::size_t kind = words.size() >= 3 && words[1] == "OR" && words[2] == "REPLACE" ? 4 : 2;
+        if (words[0] == "BEGIN" ||
+            (words[0] == "CREATE" && words.size() == kind &&
+             (words.back() == "PROCEDURE" || words.back() == "FUNCTION" || words.back() == "TRIGGER")))
+          routine = true;
+      }
+    } else if (c == ';') {
+      if (!routine || statementAfter(++i, true)) return ";";
+    } else if (c == '@') {
+      if (statementAfter(++i, false)) return "@";
+    } else {
+      ++i;
+    }
+  }
+  return ";";
 }
 
 bool TDB2Parser::IsNameSymbol() const { return Sy == syIdent || (Sy >= syFirstResWord && !Ident.empty()); }
@@ -151,9 +277,9 @@ void TDB2Parser::ParseText() {
     Objs->CurrentSchema.clear();
     Objs->CurrentSchemaPath.clear();
   }
-  // Each script starts with ";"; a "--#SET TERMINATOR" line of the last one
-  // does not hold in the next.
-  SetTermStr(";");
+  // Each script starts with its own terminator; a "--#SET TERMINATOR" line
+  // of the last one does not hold in the next.
+  SetTerminator(ScriptTerminator());
   fRoutineNames.clear();
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
@@ -207,7 +333,11 @@ void TDB2Parser::ParseText() {
           ParseComment();
         } else if (IsWord("DROP")) {
           stDbOper = TDbOperation::odbDrop;
-          PassOver("DROP");
+          NextSym();
+          if (IsWord("PROCEDURE") || IsWord("FUNCTION") || IsWord("SPECIFIC"))
+            ParseDropRoutine();
+          else
+            PassOver("DROP");
         } else if (IsWord("RUNSTATS") || IsWord("REORG") || IsWord("DECLARE") || IsWord("CALL") ||
                    IsWord("REVOKE") || IsWord("LOCK") || IsWord("ROLLBACK") || IsWord("ECHO") ||
                    IsWord("UPDATE") || IsWord("LOAD") || IsWord("IMPORT") || IsWord("EXPORT") ||

@@ -235,6 +235,124 @@ void TDB2Parser::ParseCreateRoutine(bool aFunc, bool aReplace) {
   if (!AddObj(created)) fRoutineNames.pop_back();
 }
 
+namespace {
+
+// The specific name among a routine's options ("SPECIFIC ADD_T_1"), as the
+// scanner gives a name: unquoted upper-cased, quoted as written.
+std::string DB2SpecificName(const std::string& aOptions) {
+  std::size_t pos = 0;
+  while ((pos = aOptions.find_first_not_of(" \t\r\n", pos)) != std::string::npos) {
+    const std::size_t end = std::min(aOptions.find_first_of(" \t\r\n", pos), aOptions.size());
+    if (SameText(std::string_view(aOptions).substr(pos, end - pos), "SPECIFIC")) {
+      const std::size_t start = aOptions.find_first_not_of(" \t\r\n", end);
+      if (start == std::string::npos) return {};
+      std::string name;
+      if (aOptions[start] == '"') {
+        // Blanks may stand inside a quoted name.
+        const std::size_t close = aOptions.find('"', start + 1);
+        name = aOptions.substr(start + 1, (close == std::string::npos ? aOptions.size() : close) - start - 1);
+        std::size_t dot = close == std::string::npos ? std::string::npos : close + 1;
+        if (dot < aOptions.size() && aOptions[dot] == '.') return DB2SpecificName("SPECIFIC " + aOptions.substr(dot + 1));
+        return name;
+      }
+      name = aOptions.substr(start, std::min(aOptions.find_first_of(" \t\r\n", start), aOptions.size()) - start);
+      // The schema before the name is the routine's own.
+      if (const std::size_t dot = name.find('.'); dot != std::string::npos)
+        return DB2SpecificName("SPECIFIC " + name.substr(dot + 1));
+      return UpperCase(name);
+    }
+    pos = end;
+  }
+  return {};
+}
+
+}  // namespace
+
+void TDB2Parser::ParseDropRoutine() {
+  const bool specific = IsWord("SPECIFIC");
+  if (specific) NextSym();
+  if (!IsWord("PROCEDURE") && !IsWord("FUNCTION")) {
+    ErrMsg("Must be: PROCEDURE / FUNCTION");
+    SkipStatement();
+    return;
+  }
+  const bool func = IsWord("FUNCTION");
+  NextSym();
+  ReadQualifiedName();
+  const std::string schema = SchemaOfName(), name = IdentObjName;
+  stObjName = name;
+  stDbObj = TDbObject::dboProcedure;
+  // The types tell the routine from the others of its name; "VARCHAR()"
+  // stands for every length. Without types the name must be the one
+  // routine's (of its specific name with SPECIFIC).
+  struct TArg {
+    std::string type;  // as the model writes it, or the type's name alone
+    bool anyLength = false;
+  };
+  std::vector<TArg> args;
+  const bool typed = !specific && Sy == syLParen;
+  if (typed) {
+    NextSym();
+    while (Sy != syRParen && Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
+      TArg arg;
+      // A "()" in the type: only its name counts.
+      TParseContext start(this);
+      const std::int32_t from = SyBegPos;
+      std::int32_t to = from;
+      bool empty = false;
+      for (int depth = 0; !(Sy == syEOF && AtEnd()) && Sy != syTerminator &&
+                          !(depth == 0 && (Sy == syComma || Sy == syRParen));) {
+        if (Sy == syLParen) {
+          if (depth == 0) to = SyBegPos;
+          ++depth;
+          NextSym();
+          if (Sy == syRParen && depth == 1) empty = true;
+          continue;
+        }
+        if (Sy == syRParen) --depth;
+        NextSym();
+      }
+      if (empty) {
+        arg.type = UpperCase(Trim(CopyText(from, to - from)));
+        arg.anyLength = true;
+      } else {
+        start.GotoContext();
+        TFldData fld(Objs, nullptr);
+        ReadDataType(&fld);
+        arg.type = fld.DB2DataType();
+      }
+      args.push_back(std::move(arg));
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    Accept(syRParen);
+  }
+  if (!Objs) return;
+  auto matches = [&](const TPrcData& p) {
+    if (p.Func != func || p.Schema() != schema) return false;
+    if (specific) return DB2SpecificName(p.ProcOption) == name;
+    if (p.ObjName() != name) return false;
+    if (!typed) return true;
+    if (p.Params.Count() != static_cast<int>(args.size())) return false;
+    for (int i = 0; i < p.Params.Count(); ++i) {
+      const std::string type = p.Params[i] ? p.Params[i]->DB2DataType() : std::string();
+      const TArg& arg = args[static_cast<std::size_t>(i)];
+      if (arg.anyLength ? !SameText(Trim(type.substr(0, type.find('('))), arg.type) : type != arg.type) return false;
+    }
+    return true;
+  };
+  std::vector<TPrcData*> found;
+  for (int i = 0; i < Objs->Prc.Count(); ++i)
+    if (TPrcData* p = Objs->Prc[i]; p && matches(*p)) found.push_back(p);
+  // A routine the script did not make, or a name that several share, is
+  // the server's to refuse: the model stays.
+  if (found.size() != 1) return;
+  TPrcData* dropped = found.front();
+  std::erase_if(fRoutineNames, [dropped](const auto& aEntry) { return aEntry.first == dropped; });
+  Objs->RemoveDepend(dropped);
+  Objs->Prc.Delete(Objs->Prc.IndexOfObject(dropped));
+}
+
 void TDB2Parser::LinkRoutineBodies() {
   if (!Objs) {
     fRoutineNames.clear();

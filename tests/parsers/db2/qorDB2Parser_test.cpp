@@ -403,6 +403,74 @@ TEST_F(DB2ParserTest, TheTerminatorTheScriptSets) {
   EXPECT_NE(model.GetTable("E"), nullptr);
 }
 
+// A script for "db2 -td@ -f" sets no terminator: its first statement,
+// ending with "@" where ";" would end it, tells. "@" right after a word
+// ("END@") ends the statement. A ";" script keeps ";" when an "@" stands
+// inside a quoted name, a string, a comment or a routine's body.
+TEST_F(DB2ParserTest, AScriptForMinusTdAtEndsItsStatementsWithAt) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> tables;
+    std::vector<std::string> routines;
+  };
+  const Case cases[] = {
+      {"-- db2look -td @\nCONNECT TO SHOP@\nSET CURRENT SCHEMA = \"S\"@\nCREATE TABLE A (X INT)@\n"
+       "CREATE PROCEDURE P (IN V INT)\nLANGUAGE SQL\nBEGIN\n  INSERT INTO A VALUES (V);\nEND@\n"
+       "CREATE TABLE B (Y INT) @ -- after\nCOMMIT WORK@\nCONNECT RESET@\nTERMINATE@\n",
+       {"S.A", "S.B"}, {"S.P(INTEGER)"}},
+      {"/* routines first */\nCREATE OR REPLACE FUNCTION F (X INT) RETURNS INT\nLANGUAGE SQL\nBEGIN ATOMIC\n"
+       "  DECLARE Y INT;\n  SET Y = X;\n  RETURN Y;\nEND\n@\nCREATE TABLE A (X INT)@",
+       {"A"}, {"F(INTEGER)"}},
+      {"CREATE TABLE \"A@\" (X INT);\nCOMMENT ON TABLE \"A@\" IS 'mail@\nCREATE';\n"
+       "/* not the end@\nCREATE */ CREATE TABLE D (X INT);\n-- not the end@\nCREATE TABLE E (Z INT);\n",
+       {"A@", "D", "E"}, {}},
+      {"CREATE PROCEDURE P ()\nBEGIN\n  CALL Q();\n  INSERT INTO A VALUES ('@');\nEND;\nCREATE TABLE A (X INT);\n",
+       {"A"}, {"P()"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(c.script);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    std::vector<std::string> tables, routines;
+    for (int i = 0; i < model.Tbl.Count(); ++i) tables.push_back(model.Tbl[i]->ObjKeyDef());
+    for (int i = 0; i < model.Prc.Count(); ++i) routines.push_back(model.Prc[i]->ObjKeyDef());
+    EXPECT_EQ(tables, c.tables);
+    EXPECT_EQ(routines, c.routines);
+  }
+}
+
+// A -td@ script with a ";" among its statements, or cut before its last
+// "@", is refused where that shows.
+TEST_F(DB2ParserTest, AMixedOrCutAtScriptIsRefusedWhereItShows) {
+  struct Case {
+    const char* script;
+    const char* error;
+    int line;
+    int pos;
+  };
+  const Case cases[] = {
+      {"CREATE TABLE A (X INT)@\nCREATE TABLE B (Y INT);\nCREATE TABLE C (Z INT)@\n", "Missing: <TERM>", 3, 7},
+      {"CREATE TABLE A (X INT)@\nCREATE TABLE B (Y INT)\n", "Unexpected end of script", 3, 1},
+      {"CREATE TABLE A (X INT)@\nCREATE PROCEDURE P ()\nBEGIN\n  CALL Q();\nEND;\nCREATE TABLE C (Z INT)@\n",
+       "Missing: <TERM>", 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(c.script);
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    const auto& first = *std::find_if(parser.MsgManager()->Messages().begin(), parser.MsgManager()->Messages().end(),
+                                      [](const auto& m) { return m->MsgType == TMsgType::mt_Err; });
+    EXPECT_EQ(first->PosY, c.line);
+    EXPECT_EQ(first->PosX, c.pos);
+  }
+}
+
 // Procedures and functions as db2look and the CLP's -td@ scripts write
 // them: SQL PL bodies behind a label, SQL functions that RETURN, a table
 // function, external routines in C and Java (parameters given by type
@@ -479,6 +547,54 @@ TEST_F(DB2ParserTest, RoutinesOfEveryForm) {
   EXPECT_EQ(hash->Params[1]->FieldType, T::iftDouble);
   EXPECT_EQ(hash->Language, "C");
   EXPECT_EQ(hash->Body(), "");
+}
+
+// DROP of a routine removes what the script made: by name when the name is
+// one routine's, by the parameters' types ("()" for any length), by the
+// specific name. A DROP that names no routine, or several, leaves the
+// model as the server would refuse it.
+TEST_F(DB2ParserTest, DropOfARoutineRemovesItFromTheModel) {
+  const std::string routines =
+      "SET CURRENT SCHEMA = S;\n--#SET TERMINATOR @\n"
+      "CREATE PROCEDURE P (IN A INTEGER) SPECIFIC P_INT LANGUAGE SQL BEGIN CALL Q(); END@\n"
+      "CREATE PROCEDURE P (IN A VARCHAR(20), IN B INT) LANGUAGE SQL\n  SPECIFIC \"p_Text\"\nBEGIN CALL Q(); END@\n"
+      "CREATE FUNCTION F (X INTEGER) RETURNS INTEGER RETURN X@\n"
+      "CREATE PROCEDURE Q () LANGUAGE SQL BEGIN END@\n--#SET TERMINATOR ;\n";
+  struct Case {
+    const char* drop;
+    std::vector<std::string> left;
+  };
+  const std::vector<std::string> all{"S.P(INTEGER)", "S.P(VARCHAR(20), INTEGER)", "S.F(INTEGER)", "S.Q()"};
+  const Case cases[] = {
+      {"DROP PROCEDURE P (INT);", {"S.P(VARCHAR(20), INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP PROCEDURE S.P (VARCHAR(), INTEGER);", {"S.P(INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP PROCEDURE P (VARCHAR(20), INTEGER);", {"S.P(INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP SPECIFIC PROCEDURE \"p_Text\";", {"S.P(INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP SPECIFIC PROCEDURE S.p_int;", {"S.P(VARCHAR(20), INTEGER)", "S.F(INTEGER)", "S.Q()"}},
+      {"DROP FUNCTION F;", {"S.P(INTEGER)", "S.P(VARCHAR(20), INTEGER)", "S.Q()"}},
+      {"DROP FUNCTION S.F(INTEGER);\nDROP PROCEDURE Q;", {"S.P(INTEGER)", "S.P(VARCHAR(20), INTEGER)"}},
+      // Several routines of the name, another kind, another schema, other
+      // types: nothing goes.
+      {"DROP PROCEDURE P;", all},
+      {"DROP PROCEDURE F;", all},
+      {"DROP FUNCTION T.F;", all},
+      {"DROP PROCEDURE P (BIGINT);", all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drop);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(routines + c.drop + "\nCREATE TABLE T (X INT);\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_TRUE(Messages(TMsgType::mt_Wrn).empty()) << Messages(TMsgType::mt_Wrn).front();
+    std::vector<std::string> left;
+    for (int i = 0; i < model.Prc.Count(); ++i) left.push_back(model.Prc[i]->ObjKeyDef());
+    std::vector<std::string> expected = c.left;
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_NE(model.GetTable("S.T"), nullptr);
+  }
 }
 
 // A routine cut short is refused where it is cut: an END missing before
