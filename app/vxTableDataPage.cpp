@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "access/qorConnection_ADODB.h"
 #include "access/qorDBEngine.h"
 #include "access/qorDBQuery.h"
 #include "model/base/qorUtils.h"
@@ -84,7 +85,11 @@ bool LoadTableList(TQORConnection& aConnection, const TDatabaseData& aAlias, std
   aConnection.SetConnectionType(DefaultConnectionType(aAlias.DatabaseType()));
   aAlias.AssignToConnection(aConnection);
   const std::vector<std::string> sql = TableListSQL(aConnection.DatabaseType());
-  if (sql.empty()) {
+  // MS Access and custom OLE DB sources have no catalog query of one form:
+  // their tables come from the source's own catalog.
+  const bool catalog = aConnection.DatabaseType() == TDatabaseType::dbMSAccess ||
+                       aConnection.DatabaseType() == TDatabaseType::dbCustomOLEDB;
+  if (sql.empty() && !catalog) {
     aError = "Not supported DatabaseType select...";
     return false;
   }
@@ -98,6 +103,12 @@ bool LoadTableList(TQORConnection& aConnection, const TDatabaseData& aAlias, std
     aConnection.OnErrorMessage = nullptr;
     if (!aConnection.Connected()) {
       aError = failure.empty() ? "Connection failed" : failure;
+    } else if (catalog) {
+      aNames.clear();
+      if (std::unique_ptr<TOLEDBCatalog> tables = OLEDBCatalogOf(aConnection))
+        for (const TOLEDBTable& t : tables->Tables())
+          if (t.Type == "TABLE" || (t.Type == "SYSTEM TABLE" && aAlias.AllowSystemTables)) aNames.push_back(t.Name);
+      ok = true;
     } else {
       std::unique_ptr<TQORQuery> q = aConnection.CreateQuery();
       if (!q) throw EDatabaseError("Not supported connection kind");

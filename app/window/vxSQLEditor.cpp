@@ -22,10 +22,12 @@
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
+#include "access/qorConnection_ADODB.h"
 #include "access/qorDBQuery.h"
 #include "vxDbAliasMngr.h"
 #include "vxSettingsIni.h"
 #include "window/vxDBGridEx.h"
+#include "window/vxDBLogDlg.h"
 #include "window/vxQtText.h"
 
 namespace qor {
@@ -179,6 +181,10 @@ TFormSQLEditor::TFormSQLEditor(TSettingsStore& aStore, const TAliasTree& aAliase
   ShowHistory();
   MemoSql->setText(Q(UnescapeSettingText(fStore.ReadString(kSection, "SQLText", ""))));
   BeforeDisconnect();
+  AskLogin = [this](const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
+                    std::string& aRoleName) {
+    return AskDatabaseLogin(aDatabase, aUserName, aPassword, aRoleName, this);
+  };
 }
 
 TFormSQLEditor::~TFormSQLEditor() {
@@ -298,15 +304,26 @@ void TFormSQLEditor::CmdConnectExecute(bool aDown) {
   DBGrid->Model()->Clear();
   fConnection.SetConnected(false);
   fConnection.SetConnectionType(SQLConnectionType);
-  alias->AssignToConnection(fConnection);
-  const TDatabaseData& db = alias->DbData();
+  TDatabaseData db;
+  db.Assign(alias->DbData());
   if (std::string(kind) == "FIB") {
     AddToLog("FIB Connecting: " + alias->Database_Name());
+    // An alias stored without its login has it asked for, as "Get tables"
+    // of the data page does: the server would only refuse it.
+    if ((db.UserName.empty() || db.Password.empty()) && AskLogin &&
+        !AskLogin(alias->Database_Name(), db.UserName, db.Password, db.RoleName)) {
+      ReleaseToggle("Connecting (FIB)... failed!");
+      BeforeDisconnect();
+      return;
+    }
   } else if (std::string(kind) == "ADO") {
     // The log never shows the password.
-    AddToLog("ADO Connect: Data Source=" + db.HostName + ";Initial Catalog=" + db.DatabaseName +
-             ";User ID=" + db.UserName + (db.Password.empty() ? "" : ";Password=*****"));
+    AddToLog(!db.ConnectionString.empty()
+                 ? HidePasswordInConnectionString(db.ConnectionString)
+                 : "ADO Connect: " + GetADOConnectionString(SqlDatabaseType, db.HostName, db.DatabaseName, db.UserName,
+                                                            db.Password, db.WinAuth(), true, 0, TQORProtocol::ptLocal));
   }
+  db.AssignToConnection(fConnection);
   fConnection.OnErrorMessage = [this](TObject*, const std::string& aText) { AddToLog(aText); };
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
@@ -418,7 +435,11 @@ void TFormSQLEditor::RunDone(std::shared_ptr<TRunResult> aResult) {
     return;
   }
   std::string prepare, execute;
-  if (!aResult->Error.empty()) {
+  if (SQLConnectionType == TconnectionType::cnADO) {
+    // The OLE DB kind takes no times: its error, and the run's end.
+    if (!aResult->Error.empty()) AddToLog(aResult->Error);
+    AddToLog("Query executing...");
+  } else if (!aResult->Error.empty()) {
     AddToLog(aResult->Error);
   } else if (!aResult->Timed) {
     AddToLog("Query executing...");

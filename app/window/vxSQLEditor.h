@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -64,6 +65,11 @@ class TFormSQLEditor : public QWidget {
   const TSQLHistory& History() const { return fHistory; }
   bool Connected() const;
   bool Running() const { return fWorker.joinable(); }
+  // The login of an InterBase/Firebird alias stored without user name or
+  // password, asked at each connect; the login dialog unless replaced.
+  std::function<bool(const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
+                     std::string& aRoleName)>
+      AskLogin;
 
   // ---- commands
   // Refills the alias selector, keeping its alias while it exists.

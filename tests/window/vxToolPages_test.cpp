@@ -4,7 +4,8 @@
 // keeps its history in the settings; the data page lists tables of each
 // server, compares two tables into the update page, and the window's
 // Execute script makes the target equal to the master. Screenshots of both
-// pages are saved.
+// pages are saved. Aliases of the OLE DB kinds go through ODBC: a custom
+// one to PostgreSQL through psqlODBC and an MS Access file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -26,6 +27,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "WindowFixture.h"
+#include "BuildPaths.h"
+#include "ProcessTempDir.h"
+#include "access/qorConnection_ADODB.h"
 #include "access/qorSQL_Exec.h"
 #include "model/base/qorMsg.h"
 #include "model/objects/qorCompObj.h"
@@ -45,6 +49,24 @@ namespace qor {
 namespace {
 
 using testutil::SaveScreenshot;
+
+// The ODBC driver entries of the program, in a folder of its own (the
+// machine's own entries are neither read nor changed); the reason to skip
+// when psqlODBC is missing.
+std::string ToolPagesODBCMissing() {
+  static const std::string missing = [] {
+    const std::string drivers = "/usr/lib/x86_64-linux-gnu/odbc/";
+    if (!std::filesystem::exists(drivers + "psqlodbca.so"))
+      return std::string("the ODBC driver psqlodbca.so is not installed (Debian package odbc-postgresql)");
+    static testutil::TempDir folder("sorvane-odbc");
+    std::ofstream(folder.Str() + "/odbcinst.ini") << "[PostgreSQL ANSI]\nDriver=" << drivers << "psqlodbca.so\n";
+    std::ofstream(folder.Str() + "/odbc.ini") << "";
+    ::setenv("ODBCSYSINI", folder.Str().c_str(), 1);
+    ::setenv("ODBCINI", (folder.Str() + "/odbc.ini").c_str(), 1);
+    return std::string();
+  }();
+  return missing;
+}
 using testutil::WaitFor;
 
 struct AliasSpec {
@@ -53,6 +75,7 @@ struct AliasSpec {
   std::string Host;
   int Port;
   std::string Database, User, Password;
+  std::string ConnectionString = {};
 };
 
 class ToolPages : public testutil::PostgresHarness {
@@ -92,6 +115,7 @@ class ToolPages : public testutil::PostgresHarness {
       db.DatabaseName = a.Database;
       db.UserName = a.User;
       db.Password = a.Password;
+      db.ConnectionString = a.ConnectionString;
       d->Caption = a.Name;
       d->KeyValue = id;
       tree.Add(std::move(d));
@@ -439,6 +463,162 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
   EXPECT_EQ(store->ReadString("TableDataComparer", "TableMaster", ""), "items");
   EXPECT_EQ(store->ReadString("TableDataComparer", "KeyFields", ""), " id ");
   EXPECT_EQ(store->ReadString("TableDataComparer", "ScriptFileName", ""), dir + "/data.sql");
+}
+
+TEST_F(ToolPages, SqlEditorAsksTheFirebirdLoginOfAnAliasWithoutPassword) {
+  SORVANE_REQUIRE_ENGINE_PROGRAM("isql-fb", "firebird3.0-utils");
+  testutil::FirebirdServer server;
+  if (!server.Start()) SORVANE_ENGINE_MISSING(server.Error());
+  const std::string fdb = server.DatabasePath("login.fdb");
+  auto r = server.CreateDatabase(fdb);
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  SaveAliases({{"FB login", TDatabaseType::dbInterBase, "localhost", server.Port(), fdb, "SYSDBA", ""}});
+  auto form = Open();
+  TFormSQLEditor& ed = *form->SqlEditor;
+  int asked = 0;
+  std::string given;
+  ed.AskLogin = [&](const std::string& aDb, std::string& aUser, std::string& aPassword, std::string&) {
+    ++asked;
+    EXPECT_NE(aDb.find(fdb), std::string::npos) << aDb;
+    EXPECT_EQ(aUser, "SYSDBA");
+    aPassword = given;
+    return !given.empty();
+  };
+  Choose(ed.ComboTree, "FB login");
+  // Cancelled: nothing is tried.
+  ed.CmdConnect->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(ed.Connected());
+  EXPECT_FALSE(ed.CmdConnect->isChecked());
+  EXPECT_EQ(LogLines(ed.MemoLog).last(), "Connecting (FIB)... failed!");
+  // Given: it connects, and the password is in no log line.
+  given = server.Password();
+  ed.CmdConnect->trigger();
+  EXPECT_EQ(asked, 2);
+  ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
+  EXPECT_EQ(LogLines(ed.MemoLog).last(), "Connecting (FIB): Ok.");
+  EXPECT_FALSE(ed.MemoLog->toPlainText().contains(QString::fromStdString(given)));
+  ASSERT_TRUE(Exec(*form, "select 1 as one from rdb$database"));
+  EXPECT_EQ(ed.DBGrid->model()->rowCount(), 1);
+  // The stored alias keeps no password.
+  form.reset();
+  TAliasTree tree;
+  TDbManager manager;
+  ASSERT_TRUE(manager.LoadAliases(tree));
+  for (const TAliasNode* node : tree.Nodes()) EXPECT_EQ(node->Data().DbData().Password, "");
+}
+
+// Aliases of the OLE DB kinds: a custom one whose ODBC string reaches
+// PostgreSQL through psqlODBC, and an MS Access file.
+TEST_F(ToolPages, OLEDBAliasesInTheEditorAndTheDataPage) {
+  if (const std::string missing = ToolPagesODBCMissing(); !missing.empty()) SORVANE_ENGINE_MISSING(missing);
+  ASSERT_EQ(CreateDb("src").ExitCode, 0);
+  ASSERT_EQ(CreateDb("dst").ExitCode, 0);
+  const std::string items = "CREATE TABLE items (id integer PRIMARY KEY, name varchar(40), qty integer);\n"
+                            "CREATE TABLE other (x int);\n";
+  Pg("src", items + "INSERT INTO items SELECT g, 'Item ' || g, g * 3 FROM generate_series(1, 10) g;\n");
+  Pg("dst", items + "INSERT INTO items SELECT g, 'Item ' || g, g * 3 FROM generate_series(4, 12) g;\n"
+                    "UPDATE items SET name = 'Changed' WHERE id = 6;\n");
+  const std::string odbc = "Driver={PostgreSQL ANSI};Server=127.0.0.1;Port=" + std::to_string(port) +
+                           ";Database=src;UID=postgres;PWD={se;cr}}et}";
+  // The file name the compiler gives is relative to the build folder.
+  const std::string mdb =
+      (testutil::BuildDir() / std::filesystem::path(__FILE__).parent_path().parent_path() / "data/access/nwind.mdb")
+          .lexically_normal()
+          .string();
+  SaveAliases({{"ODBC src", TDatabaseType::dbCustomOLEDB, "", 0, "", "", "", odbc},
+               {"Access nwind", TDatabaseType::dbMSAccess, "", 0, mdb, "", "secret-mdb"},
+               {"PG dst", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "dst", "postgres", ""}});
+  auto form = Open();
+
+  // The editor: the alias's own connection string in the log, its password
+  // hidden; a query through the driver.
+  TFormSQLEditor& ed = *form->SqlEditor;
+  Choose(ed.ComboTree, "ODBC src");
+  ed.CmdConnect->trigger();
+  ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
+  EXPECT_EQ(LogLines(ed.MemoLog),
+            QStringList({QString::fromStdString(HidePasswordInConnectionString(odbc)), "Connecting (ADO): Ok."}));
+  EXPECT_FALSE(ed.MemoLog->toPlainText().contains("se;cr")) << ed.MemoLog->toPlainText().toStdString();
+  ASSERT_TRUE(Exec(*form, "select 1"));
+  EXPECT_EQ(ed.PageControl->currentWidget(), ed.TabResults);
+  EXPECT_EQ(ed.DBGrid->model()->rowCount(), 1);
+  EXPECT_EQ(ed.DBGrid->model()->index(0, 0).data().toString(), "1");
+  EXPECT_EQ(LogLines(ed.MemoLog), QStringList({"Query executing..."}));
+  ASSERT_TRUE(Exec(*form, "create table made_here (a int)"));
+  EXPECT_EQ(PgRows("src", "select count(*) from made_here"), "0\n");
+  EXPECT_FALSE(Exec(*form, "select * from no_such_table"));
+  EXPECT_TRUE(ed.MemoLog->toPlainText().contains("no_such_table")) << ed.MemoLog->toPlainText().toStdString();
+  EXPECT_EQ(LogLines(ed.MemoLog).last(), "Query executing...");
+  ASSERT_TRUE(Exec(*form, "drop table made_here"));
+
+  // An MS Access alias has no connection string of its own: the built one
+  // is logged, its password hidden.
+  Choose(ed.ComboTree, "Access nwind");
+  ed.CmdConnect->trigger();
+  ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
+  const QStringList access = LogLines(ed.MemoLog);
+  ASSERT_EQ(access.size(), 2) << ed.MemoLog->toPlainText().toStdString();
+  EXPECT_EQ(access[0], QString::fromStdString("ADO Connect: " + GetADOConnectionString(TDatabaseType::dbMSAccess, "", mdb, "",
+                                                                                       "secret-mdb", false, true, 0,
+                                                                                       TQORProtocol::ptLocal)));
+  EXPECT_TRUE(access[0].contains(QString::fromStdString(mdb))) << access[0].toStdString();
+  EXPECT_FALSE(access[0].contains("secret-mdb")) << access[0].toStdString();
+  EXPECT_EQ(access[1], "Connecting (ADO): Ok.");
+  ed.CmdConnect->trigger();
+  EXPECT_FALSE(ed.Connected());
+
+  // The data page: the tables of each source's catalog, each once.
+  TFormTableDataComparer& page = *form->TableDataComparer;
+  form->CmdTableDataComparer->trigger();
+  auto tables = [](QComboBox* aBox) {
+    QStringList names;
+    for (int i = 0; i < aBox->count(); ++i) names << aBox->itemText(i);
+    return names;
+  };
+  Choose(page.EditDBM, "Access nwind");
+  ASSERT_TRUE(page.GetTables(false));
+  ASSERT_TRUE(page.GetTables(false));
+  const QStringList nwind = tables(page.EditTableM);
+  EXPECT_TRUE(nwind.contains("Customers")) << nwind.join(",").toStdString();
+  EXPECT_EQ(nwind.count("Customers"), 1);
+  EXPECT_TRUE(nwind.filter(QRegularExpression("^MSys")).isEmpty()) << nwind.join(",").toStdString();
+  EXPECT_TRUE(page.EditTableM->isEnabled());
+  Choose(page.EditDBM, "ODBC src");
+  ASSERT_TRUE(page.GetTables(false));
+  EXPECT_EQ(tables(page.EditTableM), QStringList({"items", "other"}));
+
+  // A table read through the driver against one read by PostgreSQL's own
+  // kind: Execute makes the target equal to the master.
+  Choose(page.EditDBT, "PG dst");
+  ASSERT_TRUE(page.GetTables(true));
+  Choose(page.EditTableM, "items");
+  Choose(page.EditTableT, "items");
+  page.EditSQLM->clear();
+  page.EditSQLT->clear();
+  // The comparer reads no column list of a custom OLE DB source: the
+  // fields are named.
+  page.EditKeyFields->setText("id");
+  page.EditDataFields->setText("id, name, qty");
+  page.ScriptFileName->setText(QString::fromStdString(dir + "/odbc.sql"));
+  page.BlobFileName->setText(QString::fromStdString(dir + "/odbc.LOB"));
+  std::optional<bool> finished;
+  QObject::connect(&page, &TFormTableDataComparer::CompareFinished, [&](bool aResult) { finished = aResult; });
+  ASSERT_TRUE(page.BtnCompareClick());
+  ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+  ASSERT_TRUE(*finished) << page.MemoErr->toPlainText().toStdString();
+  EXPECT_EQ(page.MemoErr->toPlainText(), "") << page.MemoLog->toPlainText().toStdString();
+  const QString shown = form->UpdPage->UpdMemo->text();
+  EXPECT_EQ(shown.count("INSERT INTO"), 3) << shown.toStdString();
+  EXPECT_EQ(shown.count("UPDATE "), 1) << shown.toStdString();
+  EXPECT_EQ(shown.count("DELETE FROM"), 2) << shown.toStdString();
+  std::optional<bool> ran;
+  QObject::connect(form.get(), &TIBDBForm::RunFinished, [&](bool aResult) { ran = aResult; });
+  form->CmdExecuteScript->trigger();
+  ASSERT_TRUE(WaitFor([&] { return ran.has_value(); }, 60000));
+  EXPECT_TRUE(*ran);
+  const std::string rows = "select id, name, qty from items order by id";
+  EXPECT_EQ(PgRows("dst", rows), PgRows("src", rows));
 }
 
 }  // namespace
