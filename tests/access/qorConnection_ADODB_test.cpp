@@ -224,18 +224,31 @@ TEST_P(ServerInfo, IsReadInMasterAndTheDatabaseComesBack) {
   server.Answer = [&failOn](const testutil::TSentQuery& q) {
     using testutil::V;
     if (!failOn.empty() && q.SQL == failOn) throw EDatabaseError("refused");
-    if (q.SQL == "xp_msver 'ProductName'") return testutil::TRecordedRows{{"Character_Value"}, {{V("Microsoft SQL Server")}}};
-    if (q.SQL == "xp_msver 'Language'") return testutil::TRecordedRows{{"Character_Value"}, {{V("English (United States)")}}};
+    // The shapes: xp_msver answers one row of four columns (Index, Name,
+    // Internal_Value, Character_Value; Microsoft's "xp_msver (Transact-SQL)");
+    // SERVERPROPERTY one row of the aliases given; sp_helpdb of a database its
+    // first result set (MS SQL Server: name, db_size, owner, dbid, created,
+    // status, compatibility_level; Sybase ASE adds durability and its own
+    // options before status; their "sp_helpdb" pages); @@version one
+    // unnamed column.
+    if (q.SQL == "xp_msver 'ProductName'")
+      return testutil::TRecordedRows{{"Index", "Name", "Internal_Value", "Character_Value"},
+                                     {{V(1), V("ProductName"), testutil::Null(), V("Microsoft SQL Server")}}};
+    if (q.SQL == "xp_msver 'Language'")
+      return testutil::TRecordedRows{{"Index", "Name", "Internal_Value", "Character_Value"},
+                                     {{V(3), V("Language"), V(1033), V("English (United States)")}}};
     if (q.SQL.starts_with("Select ServerProperty"))
       return testutil::TRecordedRows{{"Edition", "ProductLevel", "ProductVersion", "Collation"},
                                      {{V("Developer Edition"), V("RTM"), V("15.0.2000.5"), V("SQL_Latin1_General_CP1_CI_AS")}}};
     if (q.SQL == "sp_helpdb shop")
-      return testutil::TRecordedRows{{"name", "db_size", "owner", "created", "status"},
-                                     {{V("shop"), V("   16.00 MB"), V("sa"), V("Dec 14 2026"), V("Status=ONLINE")}}};
+      return testutil::TRecordedRows{
+          {"name", "db_size", "owner", "dbid", "created", "status", "compatibility_level"},
+          {{V("shop"), V("   16.00 MB"), V("sa"), V(5), V("Dec 14 2026"), V("Status=ONLINE"), V(150)}}};
     if (q.SQL == "select @@version") return testutil::TRecordedRows{{""}, {{V("Adaptive Server Enterprise/16.0")}}};
     if (q.SQL == "exec sp_helpdb shop")
-      return testutil::TRecordedRows{{"name", "db_size", "owner", "created", "status"},
-                                     {{V("shop"), V(" 20.0 MB "), V("sa"), V("Dec 14, 2026"), V("no options set")}}};
+      return testutil::TRecordedRows{
+          {"name", "db_size", "owner", "dbid", "created", "durability", "lobcomplvl", "inrowlen", "status"},
+          {{V("shop"), V(" 20.0 MB "), V("sa"), V(4), V("Dec 14, 2026"), V("full"), V(0), testutil::Null(), V("no options set")}}};
     return testutil::TRecordedRows{};
   };
   TQORConnection conn;
