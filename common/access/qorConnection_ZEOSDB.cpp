@@ -1,6 +1,6 @@
 // The multi-database connection kind: the protocol per database type, the
 // wrapper that holds the driver of the open connection, and the query over it.
-// The drivers live in qorConnection_ZEOSDB_PG.cpp, _MySQL.cpp and _IB.cpp.
+// The drivers live in qorConnection_ZEOSDB_PG.cpp, _MySQL.cpp, _IB.cpp and _TDS.cpp.
 #include "access/qorConnection_ZEOSDB.h"
 
 #include <charconv>
@@ -110,12 +110,6 @@ std::string NoProtocolText(TDatabaseType aType) {
     case dbSybaseASA: return "Sybase ASA connections are not available on this platform (no client library)";
     case dbOracle: return "Oracle connections are not available on this platform (no client library)";
     case dbDB2: return "IBM DB2 connections are not available on this platform (no client library)";
-    case dbMSSQL:
-      return "MS SQL Server connections are not available through the multi-database connection kind on this "
-             "platform: use the OLE DB connection kind";
-    case dbSybaseASE:
-      return "Sybase ASE connections are not available through the multi-database connection kind on this "
-             "platform: use the OLE DB connection kind";
     default: break;
   }
   return "No protocol for this database type in the multi-database connection kind";
@@ -166,6 +160,14 @@ void TQORZEOSDatabase::SetConnected(bool aValue) {
     case TDatabaseType::dbPostgreSQL:
       fProtocol = "postgresql";
       driver = NewPGDriver();
+      break;
+    case TDatabaseType::dbMSSQL:
+      fProtocol = "mssql";
+      driver = NewTDSDriver(false);
+      break;
+    case TDatabaseType::dbSybaseASE:
+      fProtocol = "sybase";
+      driver = NewTDSDriver(true);
       break;
     default:
       fProtocol.clear();

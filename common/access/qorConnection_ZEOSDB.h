@@ -1,7 +1,7 @@
 // The multi-database connection kind, registered as "ZEOS": one wrapper that
 // reaches each server through that server's own client library (libpq for
 // PostgreSQL, libmariadb for MySQL and MariaDB, the Firebird client for
-// InterBase/Firebird). The kind decides only the protocol per database type,
+// InterBase/Firebird, FreeTDS for MS SQL Server and Sybase ASE). The kind decides only the protocol per database type,
 // the MySQL code page and the login prompt; the rest is the library's.
 #pragma once
 
@@ -124,6 +124,8 @@ std::unique_ptr<TZEOSDriver> NewMySQLDriver();
 // InterBase/Firebird through the Firebird client, as the "FIB6" kind
 // connects (character set and dialect adopted, the database's facts read).
 std::unique_ptr<TZEOSDriver> NewFirebirdDriver(TQORCustomConnection& aConnection);
+// MS SQL Server ("mssql") or Sybase ASE ("sybase", aSybase) through FreeTDS.
+std::unique_ptr<TZEOSDriver> NewTDSDriver(bool aSybase);
 
 // ---- the kind ---------------------------------------------------------------------
 

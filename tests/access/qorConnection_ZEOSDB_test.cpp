@@ -521,9 +521,6 @@ TEST(ZEOSKind, TypesWithoutAClientLibraryGiveAClearError) {
       {TDatabaseType::dbOracle, "Oracle connections are not available on this platform (no client library)"},
       {TDatabaseType::dbDB2, "IBM DB2 connections are not available on this platform (no client library)"},
       {TDatabaseType::dbSybaseASA, "Sybase ASA connections are not available on this platform (no client library)"},
-      {TDatabaseType::dbMSSQL,
-       "MS SQL Server connections are not available through the multi-database connection kind on this "
-       "platform: use the OLE DB connection kind"},
   };
   for (const Case& c : cases) {
     ZEOSFacade db(c.Type);
