@@ -59,6 +59,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   MySQLDBExtract.SetQORConnection(&QORConnection);
   PGDBExtract.Name = "PGDBExtract";
   PGDBExtract.SetQORConnection(&QORConnection);
+  MSSQLDBExtract.Name = "MSSQLDBExtract";
+  MSSQLDBExtract.SetQORConnection(&QORConnection);
   OLEDBExtract.Name = "OLEDBExtract";
   OLEDBExtract.SetQORConnection(&QORConnection);
   MSAccessDBExtract.Name = "MSAccessDBExtract";
@@ -117,7 +119,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
                               static_cast<TCustomExtract*>(&DB2ScriptExtract),
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
                               static_cast<TCustomExtract*>(&MySQLDBExtract),
-                              static_cast<TCustomExtract*>(&PGDBExtract)}) {
+                              static_cast<TCustomExtract*>(&PGDBExtract),
+                              static_cast<TCustomExtract*>(&MSSQLDBExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
@@ -187,6 +190,7 @@ TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
     case TDatabaseType::dbInterBase: return &IBDBExtract;
     case TDatabaseType::dbMySQL: return &MySQLDBExtract;
     case TDatabaseType::dbPostgreSQL: return &PGDBExtract;
+    case TDatabaseType::dbMSSQL: return &MSSQLDBExtract;
     case TDatabaseType::dbCustomOLEDB: return &OLEDBExtract;
     case TDatabaseType::dbMSAccess: return &MSAccessDBExtract;
     default: return nullptr;

@@ -20,6 +20,7 @@
 #include "access/qorIBSQLExec.h"
 #include "extract/qorIBScriptExtract.h"
 #include "access/qorMSSQLExec.h"
+#include "extract/qorMSSQLDatabaseExtract.h"
 #include "extract/qorMSSQLScriptExtract.h"
 #include "extract/qorMySQLDatabaseExtract.h"
 #include "access/qorMySQLExec.h"
@@ -75,6 +76,7 @@ class TqorDataMod {
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
   TPGDBExtract PGDBExtract;
+  TMSSQLDBExtract MSSQLDBExtract;
   // Custom OLE DB sources (ODBC) and MS Access files, read from their catalog.
   TOLEDBExtract OLEDBExtract;
   TMSAccessDBExtract MSAccessDBExtract;

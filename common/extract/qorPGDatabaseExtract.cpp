@@ -24,8 +24,6 @@ namespace {
 using TLines = std::vector<std::string>;
 using namespace pgrows;
 
-void Append(TLines& aTo, const TLines& aFrom) { aTo.insert(aTo.end(), aFrom.begin(), aFrom.end()); }
-
 }  // namespace
 
 // The temporary schemas of every session (pg_temp_N, pg_toast_temp_N) come

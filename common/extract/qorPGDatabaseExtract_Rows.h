@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "access/qorDBQuery.h"
 #include "parsers/base/qorSQLParser.h"
@@ -30,6 +31,10 @@ inline std::uint32_t RowOid(TQORQuery& q, std::string_view aField) {
   if (!text.empty() && std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
     throw EDatabaseError("Not an OID in column " + std::string(aField) + ": '" + text + "'");
   return value;
+}
+// Lines of a query appended to others (both units build queries so).
+inline void Append(std::vector<std::string>& aTo, const std::vector<std::string>& aFrom) {
+  aTo.insert(aTo.end(), aFrom.begin(), aFrom.end());
 }
 // A description is a literal: its bytes are kept as the server holds them.
 inline std::string Description(TQORQuery& q) { return RowText(q, "DESCRIPTION"); }

@@ -113,6 +113,7 @@ TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMySQL), &dataMod->MySQLDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbPostgreSQL), &dataMod->PGDBExtract);
+  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMSSQL), &dataMod->MSSQLDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbCustomOLEDB), &dataMod->OLEDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMSAccess), &dataMod->MSAccessDBExtract);
   const std::pair<TDatabaseType, TSQLExec*> execs[] = {
