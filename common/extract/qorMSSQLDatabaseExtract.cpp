@@ -193,6 +193,10 @@ bool TMSSQLDBExtract::CaseSensitive() const {
   return Model()->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers;
 }
 
+std::string TMSSQLDBExtract::NameCase(const std::string& aName) const {
+  return CaseSensitive() ? aName : UpperCase(aName);
+}
+
 bool TMSSQLDBExtract::IgnoreFileGroup() const {
   return Model()->MSSQLServerOptions().MSSQLCompareOptions().IgnoreFileGroup;
 }

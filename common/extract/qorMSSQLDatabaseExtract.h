@@ -62,6 +62,8 @@ class TMSSQLDBExtract : public TCustomDBExtract {
   bool Family2000() const { return SQLServerVersion() == TMSSQLServerVersionType::st_MSSQL2000; }
   bool Level90() const { return CompatibilityLevel() >= 90; }
   bool CaseSensitive() const;
+  // A name in the model's letter case: upper-cased unless identifiers are case-sensitive.
+  std::string NameCase(const std::string& aName) const;
   bool IgnoreFileGroup() const;
   // The object's MS_Description, or whether it carries the database-tools
   // marker, each one query of its own (an empty argument is null).

@@ -604,8 +604,12 @@ void TMSSQLDBExtract::ExtractGrants() {
       gnt->GntObjType = TDbObject::dboProcedure;
     else if (type == "V ")
       gnt->GntObjType = TDbObject::dboView;
-    gnt->User = MSSQLRowText(q, "USER_NAME");
-    gnt->GntObjName = MSSQLRowText(q, "OBJ_NAME");
+    // Names in the model's letter case, and the object's schema where the
+    // query gives it, as a script's GRANT ... ON schema.object is read, so
+    // that a database's grants compare with a script's.
+    gnt->User = NameCase(MSSQLRowText(q, "USER_NAME"));
+    gnt->GntObjName = NameCase(MSSQLRowText(q, "OBJ_NAME"));
+    if (level90) gnt->SetSchema(MSSQLRowText(q, "SCHEMANAME"));
     gnt->Option = MSSQLRowInt(q, "PROTECTTYPE") == 204 ? 1 : 0;
     gnt->Privilege.Insert(DecodePrivilege(MSSQLRowInt(q, "ACTION")));
     LogObject(gnt->Def());
@@ -620,7 +624,7 @@ void TMSSQLDBExtract::ExtractGrants() {
   for (; !q.Eof(); q.Next()) {
     if (MSSQLRowInt(q, "PROTECTTYPE") == kMSSQLDeny) continue;
     auto gnt = std::make_unique<TGntData>(model);
-    gnt->User = MSSQLRowText(q, "USER_NAME");
+    gnt->User = NameCase(MSSQLRowText(q, "USER_NAME"));
     gnt->Option = MSSQLRowInt(q, "PROTECTTYPE") == 204 ? 1 : 0;
     gnt->Privilege.Insert(DecodePrivilege(MSSQLRowInt(q, "ACTION")));
     LogObject(gnt->Def());

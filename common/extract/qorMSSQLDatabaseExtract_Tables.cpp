@@ -159,10 +159,11 @@ void TMSSQLDBExtract::ExtractTables() {
         SetFieldType(*fld, typeName, MSSQLRowInt(c, "LENGTH"), MSSQLRowInt(c, "CPREC"), MSSQLRowInt(c, "CSCALE"),
                      nullable);
       } else {
+        // In the model's letter case, as a script's column of the type is read.
         fld->FieldType = TDBFieldType::iftDomain;
-        fld->DomainName = typeName;
+        fld->DomainName = NameCase(typeName);
         const std::string typeSchema = MSSQLRowText(c, "TYPE_SCHEMA");
-        if (LowerCase(typeSchema) != "sys" && !typeSchema.empty()) fld->EditRare().DomainSchema = typeSchema;
+        if (LowerCase(typeSchema) != "sys" && !typeSchema.empty()) fld->EditRare().DomainSchema = NameCase(typeSchema);
         fld->Nullable = nullable;
       }
       if (!y2000) {

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,14 @@ struct TShop {
         if (std::find(aLevel90At.begin(), aLevel90At.end(), i) == aLevel90At.end()) out.push_back(aAll[i]);
       return out;
     };
+    // One extended property of one object (below level 90): its value is a sql_variant.
+    if (Starts(q, "select value from ::fn_listextendedproperty("))
+      return {{"value"},
+              Has(q, "'microsoft_database_tools_support'") && Has(q, "'TABLE', 'SYSDIAGRAMS', null, null")
+                  ? std::vector<std::vector<TDataValue>>{{V(1)}}
+              : Has(q, "'MS_Description'") && Has(q, "'TABLE', 'ORDERS', null, null")
+                  ? std::vector<std::vector<TDataValue>>{{V("Every order")}}
+                  : std::vector<std::vector<TDataValue>>{}};
     if (Has(q, "from sys.schemas s\r\nleft join sys.database_principals"))
       return {{"name", "schema_id", "principal_id", "description", "pname"},
               {{V("dbo"), V(1), V(1), Null(), V("dbo")},
@@ -171,6 +180,11 @@ struct TShop {
               {row({V(201), V("BigOrders"), V("sales"),
                     V("CREATE VIEW sales.BigOrders\r\nAS\r\nSELECT OrderID, Qty   \r\nFROM sales.Orders\r\nWHERE Qty > 10\r\n"),
                     Null(), V(1), V(1)},
+                   {4}),
+               // Created with QUOTED_IDENTIFIER and ANSI_NULLS off.
+               row({V(202), V("SmallOrders"), V("sales"),
+                    V("CREATE VIEW sales.SmallOrders\r\nAS\r\nSELECT OrderID FROM sales.Orders WHERE Qty <= 10"),
+                    V("Orders of ten or less"), V(0), V(0)},
                    {4})}};
     if (Has(q, "from sys.procedures o"))
       return {cols({"id", "name", "type", "definition", "sch_name", "description", "MS_Tools", "QI", "AN"},
@@ -212,7 +226,8 @@ struct TShop {
       return KeyRows(false, cols);
     if (Starts(q, "exec sp_helpindex "))
       return {{"index_name", "index_description", "index_keys"},
-              Has(q, "Customers")
+              // The server finds the table whatever the letter case of its name.
+              Has(q, "Customers") || Has(q, "CUSTOMERS")
                   ? std::vector<std::vector<TDataValue>>{{V("PK_Customers"), V("clustered, unique, primary key located on PRIMARY"),
                                                           V("CustomerID")},
                                                          {V("UQ_Customers_Name"),
@@ -335,7 +350,7 @@ struct TShop {
               {{V("dbo"), V("db_owner"), V("sa"), V("master"), V("dbo"), V(1), V("0x01")},
                {V("clerk1"), V("clerks"), V("clerk1"), V("shop"), V("sales"), V(5), V("0x5E1A")},
                {V("clerk1"), V("auditors"), V("clerk1"), V("shop"), V("sales"), V(5), V("0x5E1A")}}};
-    if (Has(q, "from sysprotects p\r\njoin sys"))
+    if (Has(q, "from sysprotects p\r\njoin sys.objects"))
       return {{"id", "action", "protecttype", "xtype", "obj_name", "ms_tools", "schemaname", "schema_id", "user_name"},
               {{V(101), V(193), V(205), V("U "), V("Customers"), Null(), V("sales"), V(5), V("clerks")},
                {V(102), V(193), V(205), V("U "), V("Orders"), Null(), V("sales"), V(5), V("clerks")},
@@ -481,6 +496,12 @@ TEST_P(MSSQLQueryTexts, AreTheFamilysQueriesExactly) {
   EXPECT_EQ(run.M().MSSQLServerOptions().MSSQLDatabaseOptions().CompatibilityLevel, c.Level);
   EXPECT_EQ(run.M().MSSQLServerOptions().Collation, "SQL_LATIN1_GENERAL_CP1_CI_AS");
   EXPECT_EQ(run.M().MSSQLServerOptions().DBCharSet, "ISO_1");
+  if (!c.Family2000) {
+    // Below level 90 too, the tools' table is left out and descriptions are read.
+    EXPECT_EQ(run.M().Tbl.Count(), 2);
+    ASSERT_NE(run.M().Tbl.FindObject("SALES.ORDERS"), nullptr);
+    EXPECT_EQ(run.M().Tbl.FindObject("SALES.ORDERS")->Description(), "Every order");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MSSQLQueryTexts,
@@ -491,6 +512,264 @@ INSTANTIATE_TEST_SUITE_P(Families, MSSQLQueryTexts,
                            std::string n = aInfo.param.Golden;
                            return ReplaceAll(ReplaceAll(n.substr(0, n.find('.')), "_", ""), "live", "Live");
                          });
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+std::string WholeDDL(TCustomObjs& aModel) {
+  std::vector<std::string> lines;
+  aModel.ExtractMetadata(lines);
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// The update script that makes the recorded database (target) match the
+// script aScript (master): its statements, comments and blank lines left out.
+std::string UpdateScript(const std::string& aScript, std::vector<std::string>& aErrors) {
+  testutil::TempDir dir("sorvane_mssql_live");
+  const std::string file = dir.Str() + "/master.sql";
+  std::ofstream(file, std::ios::binary) << aScript;
+  TRun live{TShop{}};
+  TDBStructure master;
+  master.SetDatabaseType(TDatabaseType::dbMSSQL);
+  master.Objs()->MSSQLServerOptions().SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2012;
+  TMSSQLScriptExtract script;
+  script.SetOnErrorMessage([&aErrors](TObject*, const std::string& t) { aErrors.push_back(t); });
+  script.SetScriptFileName(file);
+  TSorvane sorvane;
+  TMSSQLExec exec;
+  sorvane.SetSQLExec(&exec);
+  sorvane.OnErrorMessage = [&aErrors](TObject*, const std::string& t) { aErrors.push_back(t); };
+  sorvane.SetDBStructureMaster(&master);
+  sorvane.SetDBStructureTarget(&live.Structure);
+  sorvane.SetExtractorMaster(&script);
+  sorvane.SetExtractorTarget(&live.Ex);
+  // The script reader keeps no roles or users (the DDL gives a user as its
+  // login): they are checked on the model itself.
+  sorvane.SetCompareObjects(TCmpObjSetType::All() - TCmpObjSetType{TCmpObjType::coRole});
+  EXPECT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(aErrors);
+  std::vector<std::string> lines;
+  exec.GetScript(lines, false);
+  sorvane.SetSQLExec(nullptr);
+  std::string s;
+  for (const std::string& line : lines) {
+    const std::string t = Trim(line);
+    if (!t.empty() && !t.starts_with("--") && !t.starts_with("/*")) s += line + "\n";
+  }
+  for (const std::string& e : live.Errors) aErrors.push_back(e);
+  return s;
+}
+
+// The whole database read from the recorded rows: its DDL as the model
+// writes it, read back by the script extractor equal to the database, and a
+// changed copy of it giving the update script of the change.
+TEST(MSSQLRecordedExtract, WholeDatabaseRoundTrip) {
+  TRun run{TShop{}};
+  ASSERT_TRUE(run.Extract()) << JoinLines(run.Errors);
+  EXPECT_TRUE(run.Errors.empty()) << JoinLines(run.Errors);
+  const std::string ddl = WholeDDL(run.M());
+  ExpectGolden(ddl, "live_shop.expected");
+
+  std::vector<std::string> errors;
+  EXPECT_EQ(UpdateScript(ddl, errors), "USE shop\nGO\n");
+  EXPECT_TRUE(errors.empty()) << JoinLines(errors);
+
+  // The master gains a column, a stricter check and one view less.
+  std::string changed = ReplaceAll(ddl, "QTY INTEGER NOT NULL,\r\n", "QTY INTEGER NOT NULL,\r\nNOTE VARCHAR(40) NULL,\r\n");
+  changed = ReplaceAll(changed, "CHECK([Qty]>(0))", "CHECK([Qty]>(1))");
+  const std::size_t view = changed.find("CREATE VIEW SALES.SMALLORDERS");
+  ASSERT_NE(view, std::string::npos);
+  changed.erase(view, changed.find("go\r\n", view) + 4 - view);
+  ASSERT_NE(changed, ddl);
+  errors.clear();
+  ExpectGolden(UpdateScript(changed, errors), "live_shop_update.expected");
+  EXPECT_TRUE(errors.empty()) << JoinLines(errors);
+}
+
+// What the readers put into the model, fact by fact.
+TEST(MSSQLRecordedExtract, ModelHoldsWhatTheCatalogSays) {
+  TRun run{TShop{}};
+  ASSERT_TRUE(run.Extract()) << JoinLines(run.Errors);
+  TCustomObjs& m = run.M();
+  const auto* schemaSales = m.Sch.FindObject("SALES");
+  ASSERT_NE(schemaSales, nullptr);
+  EXPECT_EQ(schemaSales->SysName(), "");
+  EXPECT_EQ(schemaSales->OwnName, "dbo");
+  for (const char* sys : {"DBO", "GUEST", "INFORMATION_SCHEMA", "SYS", "DB_OWNER"}) {
+    const auto* sch = m.Sch.FindObject(sys);
+    ASSERT_NE(sch, nullptr) << sys;
+    EXPECT_EQ(sch->SysName(), sys);
+  }
+  // The tools' diagram table is not read.
+  EXPECT_EQ(m.Tbl.Count(), 2);
+  auto* orders = m.Tbl.FindObject("SALES.ORDERS");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(orders->Description(), "Every order");
+  EXPECT_EQ(orders->Rare().FileGroup.str(), "PRIMARY");
+  const TFldData* id = orders->Flds.FindObject("ORDERID");
+  ASSERT_NE(id, nullptr);
+  EXPECT_TRUE(id->Identity);
+  EXPECT_EQ(id->Rare().IdentitySeed, 1000);
+  EXPECT_EQ(id->Rare().IdentityIncrement, 10);
+  const TFldData* total = orders->Flds.FindObject("TOTAL");
+  ASSERT_NE(total, nullptr);
+  // One pair of parentheses is the expression's own: only doubled ones go.
+  EXPECT_EQ(total->Body(), "([Qty]*[Price])");
+  EXPECT_TRUE(total->Persisted);
+  EXPECT_EQ(static_cast<int>(total->Position), 4);
+  const TFldData* phone = m.Tbl.FindObject("SALES.CUSTOMERS")->Flds.FindObject("PHONE");
+  EXPECT_EQ(phone->FieldType, TDBFieldType::iftDomain);
+  EXPECT_EQ(std::string(phone->DomainName), "PHONE");
+  EXPECT_EQ(m.Tbl.FindObject("SALES.CUSTOMERS")->Flds.FindObject("NAME")->CharLength, 100);
+
+  const auto* view = m.Viw.FindObject("SALES.SMALLORDERS");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->MsQuotedIdent);
+  EXPECT_TRUE(m.Viw.FindObject("SALES.BIGORDERS")->MsQuotedIdent);
+  // The definition keeps its CR LF line ends, its lines' trailing blanks cut.
+  EXPECT_EQ(m.Viw.FindObject("SALES.BIGORDERS")->Text(),
+            "CREATE VIEW sales.BigOrders\r\nAS\r\nSELECT OrderID, Qty\r\nFROM sales.Orders\r\nWHERE Qty > 10");
+  EXPECT_TRUE(m.Prc.FindObject("DBO.ORDERCOUNT")->Func);
+  EXPECT_FALSE(m.Prc.FindObject("SALES.ADDORDER")->Func);
+  EXPECT_EQ(m.Trg.FindObject("SALES.TRORDERS_INS")->OwnObj(), orders);
+
+  ASSERT_EQ(m.Idx.Count(), 1);
+  auto* index = m.Idx[0];
+  EXPECT_EQ(index->ObjName(), "IX_ORDERS_CUSTOMER");
+  EXPECT_EQ(std::string(index->TblName), "Orders");
+  EXPECT_EQ(index->Flds.Count(), 1);
+  EXPECT_EQ(index->Flds.Names(0), "CUSTOMERID");
+  ASSERT_EQ(index->Rare().IncludeCols.Count(), 1);
+  EXPECT_EQ(index->Rare().IncludeCols.Names(0), "QTY");
+  EXPECT_FALSE(index->Clustered);
+
+  std::map<std::string, TCtrData*> ctrs;
+  for (const auto& e : m.Ctr) ctrs[e.Obj->ObjName()] = static_cast<TCtrData*>(e.Obj.get());
+  ASSERT_EQ(ctrs.size(), 6u);
+  EXPECT_TRUE(ctrs["PK_CUSTOMERS"]->Clustered);
+  EXPECT_EQ(ctrs["UQ_CUSTOMERS_NAME"]->Flds.Names(0), "NAME");
+  EXPECT_EQ(ctrs["FK_ORDERS_CUSTOMERS"]->OnDelete, TUDAction::udaCascade);
+  EXPECT_EQ(ctrs["FK_ORDERS_CUSTOMERS"]->OnUpdate, TUDAction::udaNoAction);
+  EXPECT_EQ(ctrs["FK_ORDERS_CUSTOMERS"]->RefTblName(), "CUSTOMERS");
+  EXPECT_EQ(ctrs["CK_ORDERS_QTY"]->Body(), "([Qty]>(0))");
+  EXPECT_EQ(ctrs["DF_ORDERS_STATUS"]->Body(), "('N')");
+  // Read as the catalog spells it, then split by the body pass as a script's list.
+  EXPECT_EQ(ctrs["DF_ORDERS_STATUS"]->Flds.Names(0), "STATUS");
+
+  // The fixed roles and public are not read; an application role is.
+  std::map<std::string, TRolData*> principals;
+  for (const auto& e : m.Rol) principals[e.Obj->ObjKeyDef()] = static_cast<TRolData*>(e.Obj.get());
+  EXPECT_EQ(principals.size(), 4u);
+  ASSERT_TRUE(principals.contains("Role: REPORTING"));
+  EXPECT_EQ(principals["Role: REPORTING"]->IsAppRole, 1);
+  // A user in two roles is one user that keeps both.
+  ASSERT_TRUE(principals.contains("User: CLERK1"));
+  EXPECT_EQ(principals["User: CLERK1"]->OwnName, "CLERKS, AUDITORS");
+  EXPECT_EQ(principals["User: CLERK1"]->LoginName, "CLERK1");
+
+  // SELECT and INSERT on Orders merge; the DENY of DELETE grants nothing.
+  std::vector<std::string> grants;
+  for (const auto& e : m.Gnt) grants.push_back(e.Obj->Def());
+  EXPECT_EQ(grants, (std::vector<std::string>{"GRANT CREATE TABLE TO AUDITORS",
+                                              "GRANT EXECUTE ON SALES.ADDORDER TO CLERKS WITH GRANT OPTION",
+                                              "GRANT INSERT, SELECT ON SALES.ORDERS TO CLERKS",
+                                              "GRANT SELECT ON SALES.CUSTOMERS TO CLERKS"}));
+
+  // The dependency rows link the view and the procedure to the table.
+  const auto uses = [](const TDbObj* aUser, const TDbObj* aUsed) {
+    for (const auto& link : aUser->UseOf())
+      if (link.Obj->Obj.get() == aUsed) return true;
+    return false;
+  };
+  EXPECT_TRUE(uses(m.Viw.FindObject("SALES.BIGORDERS"), orders));
+  EXPECT_TRUE(uses(m.Prc.FindObject("SALES.ADDORDER"), orders));
+}
+
+// A stop asked for while the views are read: the view read is kept, the
+// others and every later step are not read, and the run says it was stopped.
+TEST(MSSQLRecordedExtract, TerminateDuringViewsStopsAfterTheCurrentView) {
+  TShop shop;
+  shop.OnQuery = [](const TSentQuery& q) {
+    if (Has(q, "from sys.views o")) TerminateFlag = true;
+  };
+  TRun run{shop};
+  const bool done = run.Extract();
+  TerminateFlag = false;
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(run.Ex.Terminated());
+  ASSERT_EQ(run.M().Viw.Count(), 1);
+  EXPECT_NE(run.M().Viw.FindObject("SALES.BIGORDERS"), nullptr);
+  EXPECT_EQ(run.M().Tbl.Count(), 2);
+  for (const TSentQuery& q : RecordedServer().Sent) {
+    EXPECT_FALSE(Has(q, "from sys.procedures o")) << "procedures read after the stop";
+    EXPECT_FALSE(Has(q, "from sysdepends d")) << "dependencies read after the stop";
+  }
+}
+
+// A failing unique-constraint query is reported with the two query texts and
+// the run goes on with the foreign keys; a failing primary-key query ends it.
+TEST(MSSQLRecordedExtract, AFailingReaderLogsAndGoesOnWhereItMay) {
+  struct Case {
+    const char* FailOn;
+    bool GoesOn;
+  };
+  for (const Case& c : {Case{"where o.type = 'UQ'", true}, Case{"where o.type = 'PK'", false}}) {
+    TShop shop;
+    shop.FailOn = c.FailOn;
+    TRun run{shop};
+    run.Extract();
+    ASSERT_EQ(run.Errors, std::vector<std::string>{"Invalid object name 'sys.key_constraints'."}) << c.FailOn;
+    EXPECT_TRUE(run.Ex.MsgManager()->IsErr());
+    bool foreignKeysRead = false;
+    for (const TSentQuery& q : RecordedServer().Sent) foreignKeysRead |= Has(q, "from sys.foreign_keys fk");
+    EXPECT_EQ(foreignKeysRead, c.GoesOn) << c.FailOn;
+    if (!c.GoesOn) continue;
+    // The run query's text, "---", the sp_helpindex query's (empty: it was
+    // not reached), "---", then the error.
+    const auto at = std::find_if(run.Log.begin(), run.Log.end(),
+                                 [](const std::string& l) { return l.starts_with("select o.object_id id, t.name table_name, o.name uq_name"); });
+    ASSERT_NE(at, run.Log.end()) << JoinLines(run.Log);
+    ASSERT_GE(run.Log.end() - at, 4);
+    EXPECT_NE(at->find("\r\nwhere o.type = 'UQ'\r\n"), std::string::npos);
+    EXPECT_EQ(*(at + 1), "---");
+    EXPECT_EQ(*(at + 2), "");
+    EXPECT_EQ(*(at + 3), "---");
+    EXPECT_EQ(*(at + 4), "Extracting foreign keys...");
+    // The keys read before stay, the unique constraint is missing.
+    EXPECT_EQ(run.M().Ctr.Count(), 5);
+  }
+}
+
+// The 2000 family: key lists from sp_helpindex split by the body pass, a
+// generated key name moved out of the name, the user's role from GroupName.
+TEST(MSSQLRecordedExtract, Family2000ReadsTheSystemTables) {
+  TShop shop;
+  shop.Family2000 = true;
+  shop.Level = 80;
+  shop.SplitVersion2008 = false;
+  TRun run(shop, TMSSQLServerVersionType::st_MSSQL2000);
+  ASSERT_TRUE(run.Extract()) << JoinLines(run.Errors);
+  TCustomObjs& m = run.M();
+  EXPECT_EQ(m.Sch.Count(), 0);
+  ASSERT_EQ(m.Dmn.Count(), 1);
+  EXPECT_EQ(m.Dmn[0]->SysDataType, "VARCHAR(20)");
+  const TTblData* customers = m.Tbl.FindObject("SALES.CUSTOMERS");
+  ASSERT_NE(customers, nullptr);
+  EXPECT_TRUE(customers->Flds.FindObject("CUSTOMERID")->Identity);
+  EXPECT_EQ(customers->Flds.FindObject("NAME")->CharLength, 100);
+  ASSERT_EQ(m.Ctr.Count(), 1);
+  const auto* pk = static_cast<const TCtrData*>(m.Ctr[0]);
+  EXPECT_EQ(pk->ObjName(), "");
+  EXPECT_EQ(pk->SysName(), "PK__CUSTOMERS__0AD2A005");
+  ASSERT_EQ(pk->Flds.Count(), 1);
+  EXPECT_EQ(pk->Flds.Names(0), "CUSTOMERID");
+  // Below level 90 the privileges come from sysobjects; the DENY is no grant.
+  ASSERT_EQ(m.Gnt.Count(), 2);
+}
 
 }  // namespace
 }  // namespace qor

@@ -539,9 +539,12 @@ void TMSSQLParser::ParseGrant() {
     NextSym();
   }
   if (Sy == syWith) {
-    // WITH GRANT OPTION
+    // WITH GRANT OPTION: the grantee may grant it on.
     NextSym();
-    if (Sy == syGrant) NextSym();
+    if (Sy == syGrant) {
+      NextSym();
+      gnt->Option = 1;
+    }
     if (Sy == syOption) NextSym();
   }
   if (Sy == syAs) {

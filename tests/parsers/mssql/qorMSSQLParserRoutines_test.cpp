@@ -666,7 +666,9 @@ TEST_F(MSSQLRoutinesTest, Grants) {
   TGntData* su = nullptr;
   TGntData* all = nullptr;
   TGntData* connect = nullptr;
+  TGntData* execute = nullptr;
   for (TGntData* g : grants) {
+    if (g->Privilege.Contains(TGrantPrivilege::gntExecute)) execute = g;
     if (g->Privilege.Contains(TGrantPrivilege::gntSelect)) su = g;
     if (g->Privilege.Contains(TGrantPrivilege::gntAll)) all = g;
     if (g->Privilege.Contains(TGrantPrivilege::gntConnect)) connect = g;
@@ -680,6 +682,10 @@ TEST_F(MSSQLRoutinesTest, Grants) {
   EXPECT_EQ(all->Privilege.Size(), 1u);
   ASSERT_NE(connect, nullptr);
   EXPECT_EQ(connect->GntObjName, "U2");
+  // WITH GRANT OPTION is kept, so that it compares with a database's grant.
+  ASSERT_NE(execute, nullptr);
+  EXPECT_EQ(execute->Option, 1);
+  EXPECT_EQ(su->Option, 0);
 
   reports.clear();
   parser.MsgManager()->Clear();
