@@ -294,7 +294,9 @@ void TASADBExtract::ExtractPublications() {
                             "order by p.publication_name"});
   for (; !q.Eof(); q.Next()) {
     auto pbl = std::make_unique<TPblData>(model);
-    SetASAOwner(*pbl, Str(q, "USER_NAME"));
+    // A publication's and an event's name is the database's own, not an
+    // owner's: their keys carry no schema, as a script's CREATE gives them.
+    pbl->SetOwnUser(Str(q, "USER_NAME"));
     pbl->SetObjName(Str(q, "PUBLICATION_NAME"));
     pbl->SetDescription(Str(q, "REMARKS"));
     const std::string publication = Str(q, "PUBLICATION_ID");
@@ -316,7 +318,10 @@ void TASADBExtract::ExtractPublications() {
                            "order by c.column_id"});
       for (; !columns->Eof(); columns->Next()) {
         const std::string column = Str(*columns, "COLUMN_NAME");
-        if (art->Flds().IndexOf(column) < 0) art->Flds().Add(column, nullptr);
+        if (art->Flds().IndexOf(column) >= 0) continue;
+        auto fld = std::make_unique<TFldData>(model, nullptr);
+        fld->SetObjName(column);
+        art->Flds().Add(column, std::move(fld));
       }
       columns->Close();
       columns->ClearSQL();
@@ -410,7 +415,7 @@ void TASADBExtract::ExtractEvents() {
                             "order by e.event_name"});
   for (; !q.Eof(); q.Next()) {
     auto evt = std::make_unique<TEvtData>(model);
-    SetASAOwner(*evt, Str(q, "USER_NAME"));
+    evt->SetOwnUser(Str(q, "USER_NAME"));
     evt->SetObjName(Str(q, "EVENT_NAME"));
     evt->SetDescription(Str(q, "REMARKS"));
     evt->EventType = Str(q, "TYPE_NAME");

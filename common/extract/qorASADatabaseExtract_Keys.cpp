@@ -263,8 +263,9 @@ void TASADBExtract::ExtractChecks() {
       }
     }
     std::string text = TrimStr(q, asa9 ? "CHECK_DEFN" : "VIEW_DEF");
-    // The definition writes CHECK itself, before the body's leading blank.
-    if (UpperCase(text).starts_with("CHECK")) text.erase(0, 5);
+    // The definition writes CHECK itself; the body is the condition after
+    // it, without the blank between, as a script's CHECK clause gives it.
+    if (UpperCase(text).starts_with("CHECK")) text = Trim(text.substr(5));
     ctr->SetBody(text);
     const std::string def = ctr->Def();
     FileObj(std::move(ctr), def);
