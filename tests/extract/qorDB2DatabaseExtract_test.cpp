@@ -116,7 +116,8 @@ Row GeneratedCol(int aNo, const char* aName, const char* aText) {
 }
 
 // A small shop: customers and their orders, a view, a trigger, an index,
-// named and generated keys and a reference.
+// named and generated keys and a reference. No procedure: the catalog
+// gives procedures by name only, which no script can write back.
 DB2Catalog Shop() {
   DB2Catalog c;
   c.Tables = {{V("SHOP"), V("CUSTOMERS")}, {V("SHOP"), V("ORDERS")}};
