@@ -65,6 +65,10 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   OLEDBExtract.SetQORConnection(&QORConnection);
   MSAccessDBExtract.Name = "MSAccessDBExtract";
   MSAccessDBExtract.SetQORConnection(&QORConnection);
+  ASADBExtract.Name = "ASADBExtract";
+  ASADBExtract.SetQORConnection(&QORConnection);
+  DB2DBExtract.Name = "DB2DBExtract";
+  DB2DBExtract.SetQORConnection(&QORConnection);
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -120,7 +124,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
                               static_cast<TCustomExtract*>(&MySQLDBExtract),
                               static_cast<TCustomExtract*>(&PGDBExtract),
-                              static_cast<TCustomExtract*>(&MSSQLDBExtract)}) {
+                              static_cast<TCustomExtract*>(&MSSQLDBExtract), static_cast<TCustomExtract*>(&ASADBExtract),
+                              static_cast<TCustomExtract*>(&DB2DBExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
@@ -193,6 +198,8 @@ TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
     case TDatabaseType::dbMSSQL: return &MSSQLDBExtract;
     case TDatabaseType::dbCustomOLEDB: return &OLEDBExtract;
     case TDatabaseType::dbMSAccess: return &MSAccessDBExtract;
+    case TDatabaseType::dbSybaseASA: return &ASADBExtract;
+    case TDatabaseType::dbDB2: return &DB2DBExtract;
     default: return nullptr;
   }
 }
@@ -320,8 +327,14 @@ TCustomExtract* TqorDataMod::SetupAliasSide(bool aTarget, const TDatabaseData& a
 
 bool TqorDataMod::SetConnectionTypeOf(TDatabaseType aType) {
   QORConnection.ConnectTimeout = Config().ConnectTimeout;
+  const auto* catalog = dynamic_cast<const TCatalogDBExtract*>(GetDBExtract(aType));
+  const bool recorded = catalog && !catalog->ReachableHere();
+  if (recorded && !RecordedCatalogKind) {
+    SorvaneErrorMessage(nullptr, catalog->NotReachableText());
+    return false;
+  }
   try {
-    QORConnection.SetConnectionType(DefaultConnectionType(aType));
+    QORConnection.SetConnectionType(recorded ? *RecordedCatalogKind : DefaultConnectionType(aType));
     return true;
   } catch (const std::exception& e) {
     // A kind this build has not: the side cannot be read.

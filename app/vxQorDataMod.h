@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "access/qorASASQLExec.h"
+#include "extract/qorASADatabaseExtract.h"
 #include "extract/qorASAScriptExtract.h"
 #include "access/qorASESQLExec.h"
 #include "access/qorDB2SQLExec.h"
+#include "extract/qorDB2DatabaseExtract.h"
 #include "extract/qorDB2ScriptExtract.h"
 #include "access/qorDBEngine.h"
 #include "model/objects/qorDBStructure.h"
@@ -80,6 +82,9 @@ class TqorDataMod {
   // Custom OLE DB sources (ODBC) and MS Access files, read from their catalog.
   TOLEDBExtract OLEDBExtract;
   TMSAccessDBExtract MSAccessDBExtract;
+  // Servers read from their system catalogs.
+  TASADBExtract ASADBExtract;
+  TDB2DBExtract DB2DBExtract;
   TSorvane Sorvane;
 
   // ---- selectors by database type; null where the type has none yet
@@ -120,6 +125,11 @@ class TqorDataMod {
   // set it for one extraction.
   bool fUseProfile = false;
   TProfileData* fProfileData = nullptr;
+
+  // The connection kind that answers the catalog queries of servers no
+  // client library of this platform reaches; unset, a live side of such a
+  // server is refused. Tests set a kind of recorded catalog rows.
+  std::optional<TconnectionType> RecordedCatalogKind;
 
  private:
   // Configures one side from the window's inputs before its extraction.
