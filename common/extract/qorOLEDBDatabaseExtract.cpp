@@ -1,6 +1,7 @@
 // The OLE DB extractor: the catalog of the connection's source into the model.
 #include "extract/qorOLEDBDatabaseExtract.h"
 
+#include "model/base/qorMsg.h"
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Tbl.h"
