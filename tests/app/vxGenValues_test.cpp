@@ -144,6 +144,25 @@ TEST_F(GenValuesFirebird, DirectConnectionFillsTheModelAndReportsFailures) {
   EXPECT_EQ(masterIB.DBCharSet(), "ASCII");
   EXPECT_EQ(log, Lines{"Master database: " + alias.Database_Name() + " connected... Ok."});
 
+  // DbOpen: the master first when it reads a database, then the target.
+  log.clear();
+  ASSERT_TRUE(DbOpen(mod, true, &alias, {}, &alias, {}, [&](const std::string& l) { log.push_back(l); }, error))
+      << error;
+  EXPECT_EQ(log, (Lines{"Master database: " + alias.Database_Name() + " connected... Ok.",
+                        "Target database: " + alias.Database_Name() + " connected... Ok."}));
+  log.clear();
+  EXPECT_FALSE(DbOpen(mod, true, nullptr, {}, &alias, {}, [&](const std::string& l) { log.push_back(l); }, error));
+  EXPECT_TRUE(log.empty());
+
+  // Without its connection the character set's query raises, and leaves
+  // its text empty all the same.
+  mod.CloseBoth();
+  std::unique_ptr<TQORQuery> closed = mod.TDB.CreateQuery();
+  ASSERT_NE(closed, nullptr);
+  EXPECT_THROW(ReadIBDatabaseCharSet(*closed, again), std::exception);
+  EXPECT_TRUE(closed->SQL().empty());
+  closed.reset();
+
   alias.DbData().Password = "wrong";
   EXPECT_FALSE(TDbConnect(mod, &alias, {&ib, &model, &login}, nullptr, error));
   EXPECT_NE(error, "");

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -64,6 +65,8 @@ TEST_F(GridLayout, HiddenColumnWidthsOrderAndSortMarkerSurviveReopening) {
     EXPECT_EQ(MenuTexts(menu), (QStringList{"#*", "Table Name*", "Records*", "Max. ID*", "Gen. Value*",
                                             QString::fromUtf8("\u258E Формат")}));
     MenuItem(menu, "Max. ID")->trigger();
+    testutil::SaveScreenshot(*grid.ColumnMenu(), "grid_column_menu");
+    menu.close();
     EXPECT_TRUE(grid.isColumnHidden(grid.ColumnByName("MAX_ID")));
 
     // The number columns' box starts empty; the format chosen shows the
@@ -85,6 +88,7 @@ TEST_F(GridLayout, HiddenColumnWidthsOrderAndSortMarkerSurviveReopening) {
     // One column left: the menu answers anywhere in the grid.
     for (const int c : {0, 1, 2, 4}) grid.setColumnHidden(c, true);
     dlg.show();
+    ASSERT_FALSE(menu.isVisible());
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), grid.viewport()->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(grid.viewport(), &event);
     EXPECT_TRUE(grid.findChild<QMenu*>("ColumnMenu")->isVisible());
@@ -113,6 +117,45 @@ TEST_F(GridLayout, HiddenColumnWidthsOrderAndSortMarkerSurviveReopening) {
   EXPECT_TRUE(again.rbCheck->isChecked());
   EXPECT_EQ(again.EditGenMask->currentText(), "%_ID");
   EXPECT_EQ(again.EditID->text(), "ID");
+}
+
+TEST_F(GridLayout, EditableAndReadOnlyCellsAreColouredApartWhileEditingIsAllowed) {
+  QWidget form;
+  auto* grid = new TDBGridEhEx(&form);
+  auto* items = new QStandardItemModel(2, 2, grid);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) items->setItem(r, c, new QStandardItem(""));
+  grid->setModel(items);
+  grid->resize(300, 120);
+  grid->SetColumnReadOnly(0, true);
+  grid->ReadOnlyColor = QColor(200, 30, 30);
+  grid->NotReadOnlyColor = QColor(30, 200, 30);
+  const auto cellColour = [&](int aColumn) {
+    grid->clearSelection();
+    grid->setCurrentIndex({});
+    form.show();
+    WaitFor([] { return false; }, 50);
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(items->index(1, aColumn));
+    return QColor(shot.pixel(cell.center()));
+  };
+  struct Case {
+    QAbstractItemView::EditTriggers triggers;
+    bool use;
+    QColor readOnly, editable;
+  } const cases[] = {
+      {QAbstractItemView::DoubleClicked, true, QColor(200, 30, 30), QColor(30, 200, 30)},
+      {QAbstractItemView::NoEditTriggers, true, grid->palette().color(QPalette::Base),
+       grid->palette().color(QPalette::Base)},
+      {QAbstractItemView::DoubleClicked, false, grid->palette().color(QPalette::Base),
+       grid->palette().color(QPalette::Base)},
+  };
+  for (const Case& c : cases) {
+    grid->setEditTriggers(c.triggers);
+    grid->UseReadOnlyColor = c.use;
+    EXPECT_EQ(cellColour(0), c.readOnly) << c.use;
+    EXPECT_EQ(cellColour(1), c.editable) << c.use;
+  }
 }
 
 namespace {
@@ -167,7 +210,7 @@ std::string GridRows(TDBGridEhEx& aGrid) {
 
 }  // namespace
 
-TEST_F(GenValuesWindow, CheckRunFillsGridAndLogAndEmptyTableEmptiesTheChosenTable) {
+TEST_F(GenValuesWindow, ToolsMenuChecksEmptiesTheChosenTableAndUpdates) {
   const std::string db = Build("gen", kGenSchema);
   Open(Alias("FB gen", db));
   form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
@@ -204,12 +247,21 @@ TEST_F(GenValuesWindow, CheckRunFillsGridAndLogAndEmptyTableEmptiesTheChosenTabl
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     // The emptied row sorts last now; the generator's value stays.
     EXPECT_EQ(GridRows(*dlg.DBGrid), "CUSTOMER|2|3000000000|\nORDERS|1|2|2\nNOGEN|||\nOrders|||\n");
+
+    // Check mode set nothing; update mode sets the generator.
+    EXPECT_EQ(Query(db, "SELECT GEN_ID(CUSTOMER_ID, 0) FROM RDB$DATABASE"), "0\n");
+    dlg.rbUpdate->setChecked(true);
+    dlg.RunBtnClick();
+    ASSERT_TRUE(WaitFor([&] { return !dlg.Running(); }, 60000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return form->LogMemo->toPlainText().contains("< Process finished >"); }));
+    EXPECT_TRUE(form->LogMemo->toPlainText().contains("Set Generator CUSTOMER_ID to 3000000000"))
+        << form->LogMemo->toPlainText().toStdString();
   };
   form->CmdGenUpdate->trigger();
   EXPECT_TRUE(shown);
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM \"Orders\""), "0\n");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM ORDERS"), "1\n");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM CUSTOMER"), "2\n");
-  // Check mode set nothing.
-  EXPECT_EQ(Query(db, "SELECT GEN_ID(CUSTOMER_ID, 0) FROM RDB$DATABASE"), "0\n");
+  EXPECT_EQ(Query(db, "SELECT GEN_ID(CUSTOMER_ID, 0) FROM RDB$DATABASE"), "3000000000\n");
 }
