@@ -61,10 +61,9 @@ TGenMaskDlg::TGenMaskDlg(TSettingsStore& aStore, const TAliasTree& aAliases, TDa
   BitBtn2 = Named(new QPushButton("Close", this), "BitBtn2");
   EmptyTableBtn = Named(new QPushButton("Empty table", this), "EmptyTableBtn");
   Gauge = Named(new QProgressBar(this), "Gauge");
-  Gauge->setRange(0, 0);
-  Gauge->setValue(0);
   Gauge->setTextVisible(false);
   Gauge->setRange(0, 1);
+  Gauge->setValue(0);
 
   DBGrid = Named(new TDBGridEhEx(this), "DBGrid");
   Table = new QStandardItemModel(0, std::size(kGenColumns), DBGrid);
