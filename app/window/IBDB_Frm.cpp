@@ -163,6 +163,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
   ShowAliasTree();
   SyncComboBoxes();
   BuildToolPages();
+  BuildGenValues();
   LoadMainSettings();
   PageControl1->setCurrentIndex(0);
   PageControl1Change();
@@ -705,8 +706,7 @@ void TIBDBForm::PageControl1Change() {
   }
   for (QAction* a : {CmdDBCreateScript, CmdSyncData, CmdSyncTables, CmdDropCtr, CmdDropObjects, CmdExtractDbSeparate})
     a->setEnabled(databases && !CompareRunning());
-  // Offered once its dialog exists.
-  CmdGenUpdate->setEnabled(false);
+  CmdGenUpdate->setEnabled(databases && !CompareRunning());
 }
 
 void TIBDBForm::CmdWindowSizeExecute() {

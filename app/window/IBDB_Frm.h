@@ -58,6 +58,8 @@ class TProfileData;
 class TComboTreeProfile;
 class TSrvThread;
 class TSrvOptionsDlg;
+class TDataMod;
+class TGenMaskDlg;
 
 class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, public TCompareWindow {
   Q_OBJECT
@@ -300,6 +302,13 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void CmdSqlEditorExecute();
   void CmdTableDataComparerExecute();
 
+  // ---- the generator-values tool (IBDB_Frm_GenValues.cpp)
+  // The direct InterBase/Firebird connections of the maintenance tools.
+  std::unique_ptr<TDataMod> Resources;
+  void CmdGenUpdateExecute();
+  // Shows the dialog modally; tests replace it.
+  std::function<void(TGenMaskDlg&)> ExecGenValues;
+
  protected:
   void closeEvent(QCloseEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
@@ -346,6 +355,7 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // The update page, built into its tab and wired to the commands.
   void BuildUpdPage();
   void BuildToolPages();
+  void BuildGenValues();
   // F9 runs the SQL editor's statement while its page is shown.
   bool SqlEditorTakesF9();
   bool SqlEditorExecute();

@@ -110,7 +110,7 @@ TEST_F(MainWindow, CompareLogPanelFollowsThePageAndToolsOnlyOnDatabases) {
   EXPECT_FALSE(form->CmdGenUpdate->isEnabled());
   form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
   EXPECT_EQ(form->PanelCmpLog->parentWidget(), form->PanelComp);
-  EXPECT_FALSE(form->CmdGenUpdate->isEnabled());  // offered once its dialog exists
+  EXPECT_TRUE(form->CmdGenUpdate->isEnabled());  // offered on the "Databases" page only
   // The hidden tools stay hidden (a hidden action is never enabled in Qt 6).
   EXPECT_FALSE(form->CmdSyncData->isVisible());
   form->PageControl1->setCurrentWidget(form->TabSheetOpt);
