@@ -57,6 +57,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   IBDBExtract.SetQORConnection(&QORConnection);
   MySQLDBExtract.Name = "MySQLDBExtract";
   MySQLDBExtract.SetQORConnection(&QORConnection);
+  OracleDBExtract.Name = "OracleDBExtract";
+  OracleDBExtract.SetQORConnection(&QORConnection);
   PGDBExtract.Name = "PGDBExtract";
   PGDBExtract.SetQORConnection(&QORConnection);
   OLEDBExtract.Name = "OLEDBExtract";
@@ -117,6 +119,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
                               static_cast<TCustomExtract*>(&DB2ScriptExtract),
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
                               static_cast<TCustomExtract*>(&MySQLDBExtract),
+                              static_cast<TCustomExtract*>(&OracleDBExtract),
                               static_cast<TCustomExtract*>(&PGDBExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
@@ -186,6 +189,7 @@ TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
   switch (aType) {
     case TDatabaseType::dbInterBase: return &IBDBExtract;
     case TDatabaseType::dbMySQL: return &MySQLDBExtract;
+    case TDatabaseType::dbOracle: return &OracleDBExtract;
     case TDatabaseType::dbPostgreSQL: return &PGDBExtract;
     case TDatabaseType::dbCustomOLEDB: return &OLEDBExtract;
     case TDatabaseType::dbMSAccess: return &MSAccessDBExtract;

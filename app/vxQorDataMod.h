@@ -27,6 +27,7 @@
 #include "extract/qorMySQLScriptExtract.h"
 #include "extract/qorOLEDBDatabaseExtract.h"
 #include "extract/qorOracleScriptExtract.h"
+#include "extract/qorOracleDatabaseExtract.h"
 #include "access/qorOracleSQLExec.h"
 #include "access/qorPGSQLExec.h"
 #include "extract/qorPGDatabaseExtract.h"
@@ -74,6 +75,7 @@ class TqorDataMod {
   // Live databases, read through QORConnection.
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
+  TOracleDBExtract OracleDBExtract;
   TPGDBExtract PGDBExtract;
   // Custom OLE DB sources (ODBC) and MS Access files, read from their catalog.
   TOLEDBExtract OLEDBExtract;
