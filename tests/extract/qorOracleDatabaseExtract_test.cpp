@@ -465,9 +465,10 @@ TEST_F(OracleRecordedExtract, TheRunReadsEachKindIntoTheModel) {
   }
   EXPECT_EQ(keys, 6);
 
-  // Only the body pass gives a schema, to the tables whose DDL names one.
-  for (const auto& e : m.Viw) EXPECT_EQ(e.Obj->Schema(), "") << e.Obj->ObjName();
-  for (const auto& e : m.Prc) EXPECT_EQ(e.Obj->Schema(), "") << e.Obj->ObjName();
+  // The owner the DDL names is the connection's own: no object keeps it, as
+  // no object of a script of one schema does.
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&m.Tbl, &m.Viw, &m.Prc, &m.Trg, &m.Ctr})
+    for (const auto& e : *list) EXPECT_EQ(e.Obj->Schema(), "") << e.Obj->ObjName();
   EXPECT_EQ(m.Dmn.Count(), 2);
   EXPECT_EQ(m.Tbl.Count(), 3);
   EXPECT_EQ(m.Viw.Count(), 1);
