@@ -46,14 +46,14 @@ std::optional<std::string> OracleQuotedColumn(std::string_view aExpr) {
 }
 
 // The sub-query's lines end with the name compared, and are cleared after use.
-void OpenSub(TQORQuery& aSub, const std::vector<std::string>& aLines) {
+void OracleOpenSub(TQORQuery& aSub, const std::vector<std::string>& aLines) {
   aSub.Close();
   aSub.ClearSQL();
   for (const std::string& line : aLines) aSub.AddSQL(line);
   aSub.Open();
 }
 
-void CloseSub(TQORQuery& aSub) {
+void OracleCloseSub(TQORQuery& aSub) {
   aSub.Close();
   aSub.ClearSQL();
 }
@@ -210,11 +210,11 @@ void TOracleDBExtract::ExtractProcedures() {
     prc->SetObjName(name);
     prc->Func = type == "FUNCTION";
     // The stored source lines bring their own line ends.
-    OpenSub(*sub, {"select name, type, line, text", "from user_source where type = " + OracleStringLiteral(type) + " ",
+    OracleOpenSub(*sub, {"select name, type, line, text", "from user_source where type = " + OracleStringLiteral(type) + " ",
                    "and Name = " + OracleStringLiteral(name), "order by Line"});
     std::string text;
     for (; !sub->Eof(); sub->Next()) text += OracleField(*sub, "TEXT");
-    CloseSub(*sub);
+    OracleCloseSub(*sub);
     prc->SetSourceDefinition(text);
     File(std::move(prc), name);
     AppProcessMessages();
@@ -287,7 +287,7 @@ void TOracleDBExtract::ExtractIndexes() {
     idx->Unique = OracleField(q, "UNIQUENESS") == "UNIQUE";
     // A DESC column is listed under a hidden name; its expression names
     // the table's column.
-    OpenSub(*sub, {"select c.index_name, c.table_name, c.column_name,", "c.column_position, c.descend, e.column_expression",
+    OracleOpenSub(*sub, {"select c.index_name, c.table_name, c.column_name,", "c.column_position, c.descend, e.column_expression",
                    "from sys.user_ind_columns c", "left join sys.user_ind_expressions e on e.index_name = c.index_name",
                    "                                    and e.column_position = c.column_position",
                    "where c.index_name = " + OracleStringLiteral(idx->ObjName()), "order by c.column_position"});
@@ -299,7 +299,7 @@ void TOracleDBExtract::ExtractIndexes() {
       if (OracleField(*sub, "DESCEND") == "DESC") fld->EditRare().IndexSortType = 2;
       idx->Flds.Add(column, std::move(fld));
     }
-    CloseSub(*sub);
+    OracleCloseSub(*sub);
     const std::string name = idx->ObjName();
     File(std::move(idx), name);
     AppProcessMessages();
@@ -329,12 +329,12 @@ void TOracleDBExtract::ReadKeyColumns(TQORQuery& aSub, TCtrData& aCtr, const std
     lines = {"select c.column_name, c.position", "from sys.user_cons_columns c"};
   lines.insert(lines.end(), {"where c.constraint_name = " + OracleStringLiteral(aServerName),
                              "and c.table_name = " + OracleStringLiteral(aCtr.TblName()), "order by c.position"});
-  OpenSub(aSub, lines);
+  OracleOpenSub(aSub, lines);
   for (; !aSub.Eof(); aSub.Next()) {
     aCtr.Flds.Add(OracleField(aSub, "COLUMN_NAME"), nullptr);
     if (aForeign) aCtr.RefFlds.Add(OracleField(aSub, "R_COLUMN_NAME"), nullptr);
   }
-  CloseSub(aSub);
+  OracleCloseSub(aSub);
 }
 
 void TOracleDBExtract::ExtractKeys(char aType, TConstraintType aCtType) {
