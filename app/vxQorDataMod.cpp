@@ -57,6 +57,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   IBDBExtract.SetQORConnection(&QORConnection);
   MySQLDBExtract.Name = "MySQLDBExtract";
   MySQLDBExtract.SetQORConnection(&QORConnection);
+  OracleDBExtract.Name = "OracleDBExtract";
+  OracleDBExtract.SetQORConnection(&QORConnection);
   PGDBExtract.Name = "PGDBExtract";
   PGDBExtract.SetQORConnection(&QORConnection);
   MSSQLDBExtract.Name = "MSSQLDBExtract";
@@ -123,7 +125,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
                               static_cast<TCustomExtract*>(&DB2ScriptExtract),
                               static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
                               static_cast<TCustomExtract*>(&MySQLDBExtract),
-                              static_cast<TCustomExtract*>(&PGDBExtract),
+                              static_cast<TCustomExtract*>(&OracleDBExtract), static_cast<TCustomExtract*>(&PGDBExtract),
                               static_cast<TCustomExtract*>(&MSSQLDBExtract), static_cast<TCustomExtract*>(&ASADBExtract),
                               static_cast<TCustomExtract*>(&DB2DBExtract)}) {
     ex->SetOnProgressUpdate(progress);
@@ -194,6 +196,7 @@ TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
   switch (aType) {
     case TDatabaseType::dbInterBase: return &IBDBExtract;
     case TDatabaseType::dbMySQL: return &MySQLDBExtract;
+    case TDatabaseType::dbOracle: return &OracleDBExtract;
     case TDatabaseType::dbPostgreSQL: return &PGDBExtract;
     case TDatabaseType::dbMSSQL: return &MSSQLDBExtract;
     case TDatabaseType::dbCustomOLEDB: return &OLEDBExtract;

@@ -30,6 +30,7 @@
 #include "extract/qorMySQLScriptExtract.h"
 #include "extract/qorOLEDBDatabaseExtract.h"
 #include "extract/qorOracleScriptExtract.h"
+#include "extract/qorOracleDatabaseExtract.h"
 #include "access/qorOracleSQLExec.h"
 #include "access/qorPGSQLExec.h"
 #include "extract/qorPGDatabaseExtract.h"
@@ -77,6 +78,7 @@ class TqorDataMod {
   // Live databases, read through QORConnection.
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
+  TOracleDBExtract OracleDBExtract;
   TPGDBExtract PGDBExtract;
   TMSSQLDBExtract MSSQLDBExtract;
   // Custom OLE DB sources (ODBC) and MS Access files, read from their catalog.

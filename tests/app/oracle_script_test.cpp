@@ -10,6 +10,7 @@
 #include "BuildPaths.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
+#include "SorvaneRun.h"
 
 namespace fs = std::filesystem;
 
@@ -133,4 +134,28 @@ TEST_F(OracleScripts, AColumnBecomingAnIdentityKeepsItsValues) {
             std::string::npos)
       << update;
   EXPECT_NE(r.Err.find("differences, that could not be processed automatically"), std::string::npos) << r.Err;
+}
+
+// An Oracle alias in batch mode: no Oracle client exists on this platform,
+// so the side cannot be read; the run says so in plain words and ends with
+// an error, writing no update script, as master and as target.
+TEST(OracleAliases, AnOracleAliasInBatchModeSaysItCannotConnectHere) {
+  testutil::SorvaneRun run{"sorvane-oracle-alias"};
+  run.WriteAliases({testutil::ServerAlias("orashop", qor::TDatabaseType::dbOracle, 0, "ORCL", "SHOP", 1521, "secret",
+                                          "orahost")});
+  // The script side is an Oracle script.
+  run.WriteSettings("[DataBase]\nDatabaseTypeM=3\nDatabaseTypeT=3\n");
+  run.WriteFile("shop.sql", "CREATE TABLE t (id NUMBER);\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-mdb:orashop", "-t:shop.sql", "-r:out.sql"},
+                                               std::vector<std::string>{"-m:shop.sql", "-tdb:orashop", "-r:out.sql"}}) {
+    SCOPED_TRACE(args[0]);
+    const RunResult r = run.Sorvane(args);
+    EXPECT_NE(r.ExitCode, 0) << r.Err;
+    EXPECT_LT(r.ExitCode, 128) << r.Err;
+    EXPECT_NE(r.Err.find("Oracle connections are not available on this platform (no client library)"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(r.Err.find("Comparing: "), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(run.Path("out.sql")));
+  }
 }

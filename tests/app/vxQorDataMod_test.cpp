@@ -112,6 +112,7 @@ TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMSSQL), &dataMod->MSSQLScriptExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMySQL), &dataMod->MySQLDBExtract);
+  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbOracle), &dataMod->OracleDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbPostgreSQL), &dataMod->PGDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbMSSQL), &dataMod->MSSQLDBExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbCustomOLEDB), &dataMod->OLEDBExtract);
@@ -458,9 +459,9 @@ TEST_F(Engine, WhatIsCreatedOnAHandPairedTableNamesTheTargetTable) {
 }
 
 TEST_F(Engine, AProfileSideWithoutAnExtractorIsAnErrorAndNothingIsCompared) {
-  // A live Oracle database and a Sybase ASE script: no extractor for either here.
+  // A live Pervasive SQL database and a Sybase ASE script: no extractor for either here.
   TProfileData profile;
-  profile.MasterDB.SetDatabaseType(TDatabaseType::dbOracle);
+  profile.MasterDB.SetDatabaseType(TDatabaseType::dbPervasiveSQL);
   profile.MasterDB.DatabaseName = "prod";
   profile.TargetDB = ScriptSide(Write("t.sql", "CREATE TABLE T (ID INTEGER NOT NULL);\r\n"));
   profile.CompareObjects = TCmpObjSetType::All();
@@ -469,6 +470,19 @@ TEST_F(Engine, AProfileSideWithoutAnExtractorIsAnErrorAndNothingIsCompared) {
       << JoinLines(log, "\n");
   EXPECT_FALSE(Logged("< Comparing databases... >"));
   EXPECT_EQ(dataMod->Sorvane.SQLExec()->StatementsCount(), 0);
+
+  // A live Oracle database has its extractor, which says why it cannot be
+  // reached from this platform.
+  profile.MasterDB = TDatabaseData{};
+  profile.MasterDB.SetDatabaseType(TDatabaseType::dbOracle);
+  profile.MasterDB.DatabaseName = "ORCL";
+  profile.MasterDB.UserName = "SHOP";
+  profile.MasterDB.Password = "secret";
+  log.clear();
+  EXPECT_FALSE(commands->CmdProfileCompareDatabasesExecute(&profile));
+  EXPECT_TRUE(Logged("Error: Oracle connections are not available on this platform (no client library)"))
+      << JoinLines(log, "\n");
+  EXPECT_FALSE(Logged("< Comparing databases... >"));
 
   profile.MasterDB = ScriptSide(Write("m.sql", "CREATE TABLE T (ID INT)"), TDatabaseType::dbSybaseASE);
   log.clear();

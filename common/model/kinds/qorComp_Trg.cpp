@@ -177,6 +177,8 @@ std::string TTrgData::OracleHead() const {
   }
   if (ForEachRow) s += "  FOR EACH ROW\r\n";
   if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
+  // A disabled trigger is created disabled, as the server keeps it.
+  if (!Active) s += "  DISABLE\r\n";
   if (!WhenExpr.empty()) s += "  WHEN " + WhenExpr + "\r\n";
   return s;
 }

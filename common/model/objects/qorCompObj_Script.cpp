@@ -423,8 +423,11 @@ void TObjs::ExtractPackages() {
     SaveObjectFile(pkg);
     MetaData.push_back(pkg->HeaderDef() + "\r\n/");
     MetaData.emplace_back();
-    MetaData.push_back(pkg->BodyDef() + "\r\n/");
-    MetaData.emplace_back();
+    // A package may have no body at all.
+    if (!pkg->Body().empty()) {
+      MetaData.push_back(pkg->BodyDef() + "\r\n/");
+      MetaData.emplace_back();
+    }
     AddOwnerDef(pkg, MetaData);
   }
 }
@@ -467,8 +470,9 @@ void TObjs::ExtractConstraints() {
       SaveObjectFile(&ctr);
       if (ctr.ctType() == TConstraintType::ctDefault) write(ctr);
     });
+  // A named NOT NULL (Oracle) is a constraint of its own, not a column's word.
   for (TConstraintType type : {TConstraintType::ctPKey, TConstraintType::ctUnique, TConstraintType::ctFKey,
-                               TConstraintType::ctCheck})
+                               TConstraintType::ctCheck, TConstraintType::ctNotNull})
     run([&](TCtrData& ctr) {
       if (ctr.ctType() != type) return;
       SaveObjectFile(&ctr);

@@ -27,6 +27,24 @@ std::string WithCrLf(const std::string& aText) {
   return s;
 }
 
+// Where the body's CREATE starts in a package's stored text: on a line of
+// its own, maybe indented, EDITIONABLE or NONEDITIONABLE as DBMS_METADATA
+// writes it since Oracle 12; npos when the text holds no body.
+std::size_t OraclePackageBodyStart(const std::string& aText) {
+  const std::string upper = UpperCase(aText);
+  for (std::size_t at = upper.find("\r\n"); at != std::string::npos; at = upper.find("\r\n", at + 2)) {
+    std::size_t i = at + 2;
+    while (i < upper.size() && (upper[i] == ' ' || upper[i] == '\t')) ++i;
+    std::string_view rest = std::string_view(upper).substr(i);
+    if (!rest.starts_with("CREATE OR REPLACE ")) continue;
+    rest.remove_prefix(18);
+    for (std::string_view edition : {"EDITIONABLE ", "NONEDITIONABLE "})
+      if (rest.starts_with(edition)) rest.remove_prefix(edition.size());
+    if (rest.starts_with("PACKAGE BODY ")) return at;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 TOracleParser::TOracleParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {
@@ -642,13 +660,14 @@ void TOracleParser::ParseObjText(TDbObj* aObj) {
   const std::string text = WithCrLf(aObj->SourceDefinition());
   if (auto* pkg = ObjAs<TPkgData>(aObj)) {
     // A package header and its body stored as one text: read each in turn.
-    const std::size_t at = UpperCase(text).find("\r\nCREATE OR REPLACE PACKAGE BODY ");
-    if (at != std::string::npos) {
-      for (const std::string& part : {text.substr(0, at), text.substr(at)}) {
-        load(part);
-        head();
-        ParseCreatePackage(pkg);
-      }
+    // A package without a body is its specification alone.
+    const std::size_t at = OraclePackageBodyStart(text);
+    std::vector<std::string> parts{text.substr(0, at)};
+    if (at != std::string::npos) parts.push_back(text.substr(at));
+    for (const std::string& part : parts) {
+      load(part);
+      head();
+      ParseCreatePackage(pkg);
     }
   } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
     std::string own = text;
@@ -683,6 +702,8 @@ void TOracleParser::ParseObjText(TDbObj* aObj) {
         force = true;
         NextSym();
       }
+      // DBMS_METADATA writes the edition word after FORCE.
+      if (IsWord("EDITIONABLE") || IsWord("NONEDITIONABLE") || IsWord("EDITIONING")) NextSym();
       ParseCreateView(viw, force);
     }
   }

@@ -697,6 +697,9 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
       if (idx && idx->Unique && idx->FieldsSeq() == ctr->FieldsSeq()) Objs->Idx.Extract(at).reset();
     }
   }
+  // A table's stored DDL read again repeats the keys that the live readers
+  // filed from the dictionary: those stay, and the repetition is no duplicate.
+  if (ParsedObj && Objs && Objs->Ctr.FindObject(ctr->ObjKeyDef())) return;
   if (LogListened()) DoLogNextLine("Constraint: " + ctr->Def());
   AddObj(aCtr, true);
 }

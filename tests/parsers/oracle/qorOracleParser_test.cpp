@@ -613,6 +613,39 @@ TEST_F(OracleParserTest, StoredTextsOfPackagesAndTriggers) {
   EXPECT_EQ(Errors()[0].rfind("View V: ", 0), 0u) << ErrorText();
 }
 
+// The stored texts as DBMS_METADATA.GET_DDL gives them since Oracle 12:
+// indented, EDITIONABLE, a package's body after its specification or no
+// body at all, FORCE before EDITIONABLE on a view.
+TEST_F(OracleParserTest, StoredTextsInTheFormsOfDbmsMetadata) {
+  struct Case {
+    std::string Text;
+    std::string Header, Body;
+  };
+  const Case packages[] = {
+      {"\n  CREATE OR REPLACE EDITIONABLE PACKAGE \"HR\".\"P\" AS\n  PROCEDURE x;\nEND p;\n"
+       "\n  CREATE OR REPLACE EDITIONABLE PACKAGE BODY \"HR\".\"P\" AS\n  PROCEDURE x IS BEGIN NULL; END;\nEND p;\n",
+       "AS\r\n  PROCEDURE x;\r\nEND p;", "AS\r\n  PROCEDURE x IS BEGIN NULL; END;\r\nEND p;"},
+      {"CREATE OR REPLACE NONEDITIONABLE PACKAGE \"HR\".\"P\" AS\n  c CONSTANT NUMBER := 1;\nEND p;\n",
+       "AS\r\n  c CONSTANT NUMBER := 1;\r\nEND p;", ""},
+  };
+  for (const Case& c : packages) {
+    SCOPED_TRACE(c.Text);
+    TPkgData pkg(&model);
+    pkg.SetObjName("P");
+    pkg.SetSourceDefinition(c.Text);
+    parser->ParseObjText(&pkg);
+    EXPECT_EQ(pkg.HeaderBody, c.Header);
+    EXPECT_EQ(pkg.Body(), c.Body);
+  }
+  TViwData viw(&model);
+  viw.SetObjName("V");
+  viw.SetSourceDefinition(
+      "\n  CREATE OR REPLACE FORCE EDITIONABLE VIEW \"HR\".\"V\" (\"ID\") AS \n  SELECT id FROM t\n");
+  parser->ParseObjText(&viw);
+  EXPECT_EQ(Trim(viw.Body()), "SELECT id FROM t");
+  EXPECT_EQ(ErrorText(), "");
+}
+
 }  // namespace
 
 // ---- forms of the tools' scripts ------------------------------------------------------------
