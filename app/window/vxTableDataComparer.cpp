@@ -410,7 +410,7 @@ void TFormTableDataComparer::DefSQLClick(bool aTarget) {
   options.SetConnection(aTarget ? &ConnectionTarget : &ConnectionMaster);
   const std::string sql = DefaultSelectSQL(options.QuoteIdent(table), S(EditDataFields->text()), S(EditKeyFields->text()));
   std::string shown = sql;
-  if (const std::size_t cr = shown.find("\r\n"); cr != std::string::npos) shown.replace(cr, 2, "\n");
+  if (const std::size_t cr = shown.find("\r\n"); cr != std::string::npos) shown.erase(cr, 1);  // the CR of the first CR LF
   edit->setPlainText(Q(shown));
 }
 
