@@ -272,7 +272,7 @@ TEST_F(ToolsWindow, SyncTablesMovesTheChosenTablesRowsWithKeysAndTriggersBack) {
     EXPECT_TRUE(done.value_or(false));
     EXPECT_EQ(dlg.ListBox1->count(), 2);
     dlg.BtnAddAllClick();
-    dlg.BtnDelOneClick();  // ORDERS back: CUSTOMER only first
+    dlg.BtnDelOneClick();  // CUSTOMER back: ORDERS alone
     EXPECT_EQ(dlg.ListBox2->count(), 1);
     SaveScreenshot(dlg, "sync-tables-dialog");
     dlg.BtnAddOneClick();
