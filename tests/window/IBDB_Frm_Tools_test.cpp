@@ -294,5 +294,43 @@ TEST_F(ToolsWindow, SyncTablesMovesTheChosenTablesRowsWithKeysAndTriggersBack) {
             "0\n");
 }
 
+TEST_F(ToolsWindow, SyncDataAsksFirstThenMovesEveryTableAndTheGeneratorsOfFirebirdAliasesOnly) {
+  const std::string master =
+      Build("tools-syncdata-m", kToolsSchema + "SET GENERATOR GEN_ORDERS TO 3000000000;\n");
+  const std::string target = Build("tools-syncdata-t", kToolsSchema + "DELETE FROM ORDERS;\nDELETE FROM CUSTOMER;\n");
+  TDatabaseData other = Alias("PG", target);
+  other.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  Open({Alias("FB from", master), Alias("FB to", target), other});
+  const std::string constraints = Constraints(target);
+  std::vector<std::string> asked;
+  bool answer = false;
+  form->AskToolQuestion = [&](const QString& aText) {
+    asked.push_back(aText.toStdString());
+    return answer;
+  };
+  form->cbDbScM->setCurrentIndex(0);
+  form->cbDbScT->setCurrentIndex(0);
+  Choose(form->ComboTreeM, "PG");
+  Choose(form->ComboTreeT, "FB to");
+  form->CmdSyncDataExecute();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"\"Sync Data\" implemented only for Interbase/Firebird databases."}));
+  EXPECT_TRUE(asked.empty());
+  Choose(form->ComboTreeM, "FB from");
+  form->CmdSyncDataExecute();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0],
+            "Move ALL DATA from Master-DataBase(FB from) to Target-DataBase(FB to)?\n All data into Target-DataBase "
+            "will be loss!!!");
+  EXPECT_FALSE(form->CompareRunning());
+  EXPECT_EQ(Query(target, "SELECT COUNT(*) FROM CUSTOMER"), "0\n");
+  answer = true;
+  EXPECT_TRUE(RunTool([this] { form->CmdSyncDataExecute(); })) << Log();
+  EXPECT_EQ(Query(target, "SELECT ID || ' ' || CUSTOMER_ID || ' ' || TOTAL FROM ORDERS ORDER BY ID"),
+            "10 1 12.50\n11 2 7.25\n");
+  EXPECT_EQ(Query(target, "SELECT GEN_ID(GEN_ORDERS, 0) FROM RDB$DATABASE"), "3000000000\n");
+  EXPECT_EQ(Constraints(target), constraints);
+  EXPECT_TRUE(Logged("< Process finished! >")) << Log();
+}
+
 }  // namespace
 }  // namespace qor
