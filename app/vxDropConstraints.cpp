@@ -28,8 +28,8 @@ struct TDropCtrKind {
 
 // The server's own tables carry unique keys of their own too, which no
 // user can drop: the listings leave them out.
-#define DROP_CTR_USER_TABLE(c)                                                                                    \
-  "exists (select 1 from rdb$relations UR where UR.rdb$relation_name = " c                                       \
+#define DROP_CTR_USER_TABLE(c)                                             \
+  "exists (select 1 from rdb$relations UR where UR.rdb$relation_name = " c \
   ".rdb$relation_name and (UR.rdb$system_flag is null or UR.rdb$system_flag = 0))"
 
 // The foreign keys with the tables on both sides, in table order.

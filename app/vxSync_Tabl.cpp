@@ -382,7 +382,8 @@ bool TTableSync::MoveTables(const std::vector<std::string>& aTables) {
   }
   // Only what the moved rows touch: the keys of their tables and those
   // that reference them, their tables' triggers.
-  std::erase_if(fKeys, [&](const TSyncKey& k) { return !moved.count(k.Table) && (k.Primary || !moved.count(k.RefTable)); });
+  std::erase_if(fKeys,
+                [&](const TSyncKey& k) { return !moved.count(k.Table) && (k.Primary || !moved.count(k.RefTable)); });
   bool ok = DropKeys();
   if (ok) {
     try {

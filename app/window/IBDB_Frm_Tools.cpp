@@ -72,8 +72,7 @@ QStringList TIBDBForm::ToolAliases() const {
 const TDatabaseData* TIBDBForm::ToolAlias(const QString& aName) const {
   const std::string name = S(aName);
   for (const TAliasNode* node : Aliases.Nodes())
-    if (!node->Data().DbData().IsFolder() && node->Data().DbData().DatabaseAlias == name)
-      return &node->Data().DbData();
+    if (!node->Data().DbData().IsFolder() && node->Data().DbData().DatabaseAlias == name) return &node->Data().DbData();
   return nullptr;
 }
 
@@ -118,9 +117,9 @@ void TIBDBForm::CmdDropCtrExecute() {
 
 void TIBDBForm::CmdSyncTablesExecute() {
   if (CompareRunning()) return;
-  TSyncTablDlg dlg(ToolAliases(), ComboTreeM->currentText(), ComboTreeT->currentText(),
-                   [this](const QString& aName) { return ToolAlias(aName); }, fLoginAsker.get(),
-                   CmdBreakOnError->isChecked(), this);
+  TSyncTablDlg dlg(
+      ToolAliases(), ComboTreeM->currentText(), ComboTreeT->currentText(),
+      [this](const QString& aName) { return ToolAlias(aName); }, fLoginAsker.get(), CmdBreakOnError->isChecked(), this);
   ExecToolDialog(dlg);
 }
 

@@ -44,10 +44,10 @@ TExtrSepDlg::TExtrSepDlg(TTarget aTarget, const QString& aCaption, const QString
   BtnBrowse = new QToolButton(this);
   BtnBrowse->setText("...");
   connect(BtnBrowse, &QToolButton::clicked, this, [this] {
-    const QString chosen =
-        fTarget == TTarget::Directory
-            ? QFileDialog::getExistingDirectory(this, windowTitle(), EditDirName->text())
-            : QFileDialog::getSaveFileName(this, windowTitle(), EditDirName->text(), "SQL scripts (*.sql);;All files (*)");
+    const QString chosen = fTarget == TTarget::Directory
+                               ? QFileDialog::getExistingDirectory(this, windowTitle(), EditDirName->text())
+                               : QFileDialog::getSaveFileName(this, windowTitle(), EditDirName->text(),
+                                                              "SQL scripts (*.sql);;All files (*)");
     if (!chosen.isEmpty()) EditDirName->setText(chosen);
   });
   auto* pathRow = new QHBoxLayout;

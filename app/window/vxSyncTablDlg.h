@@ -4,12 +4,11 @@
 // own; the dialog cannot be closed while one runs.
 #pragma once
 
+#include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <thread>
-
-#include <QDialog>
-#include <QStringList>
 
 #include "access/qorDBEngine.h"
 #include "qor_DataProfile.h"

@@ -2,6 +2,8 @@
 // ticked kinds go, checks and foreign keys before the keys they stand on, a
 // refused DROP is logged and the next one follows, and a stop flag left set
 // drops nothing.
+#include "vxDropConstraints.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -11,7 +13,6 @@
 #include "access/qorDBEngine.h"
 #include "app/firebird_service_fixture.h"
 #include "model/objects/qorCompObj.h"
-#include "vxDropConstraints.h"
 
 namespace qor {
 namespace {
@@ -83,17 +84,19 @@ TEST_P(DropConstraintsKinds, DropsExactlyTheTickedKinds) {
 INSTANTIATE_TEST_SUITE_P(
     Live, DropConstraintsKinds,
     ::testing::Values(
-        DropCtrCase{"all", {true, true, true, true}, ""},
-        DropCtrCase{"none", {false, false, false, false}, kAllLeft},
-        DropCtrCase{"checks", {true, false, false, false},
+        DropCtrCase{"all", {true, true, true, true}, ""}, DropCtrCase{"none", {false, false, false, false}, kAllLeft},
+        DropCtrCase{"checks",
+                    {true, false, false, false},
                     "FOREIGN KEY Child Rows fk Child Parent\nPRIMARY KEY Child Rows pk Child\n"
                     "PRIMARY KEY PARENT PK_PARENT\nUNIQUE PARENT UQ_PARENT_CODE\n"},
-        DropCtrCase{"foreign_unique", {false, true, true, false},
+        DropCtrCase{"foreign_unique",
+                    {false, true, true, false},
                     "CHECK Child Rows ck Child\nCHECK PARENT CK_PARENT_ID\nPRIMARY KEY Child Rows pk Child\n"
                     "PRIMARY KEY PARENT PK_PARENT\n"},
         // The parent's key is still referenced: the server refuses that one
         // DROP, and the child's key after it goes all the same.
-        DropCtrCase{"primary", {false, false, false, true},
+        DropCtrCase{"primary",
+                    {false, false, false, true},
                     "CHECK Child Rows ck Child\nCHECK PARENT CK_PARENT_ID\nFOREIGN KEY Child Rows fk Child Parent\n"
                     "PRIMARY KEY PARENT PK_PARENT\nUNIQUE PARENT UQ_PARENT_CODE\n"}),
     [](const ::testing::TestParamInfo<DropCtrCase>& aInfo) { return std::string(aInfo.param.Name); });

@@ -3,6 +3,8 @@
 // them, and every key and trigger the copy set aside is back afterwards;
 // a copy that fails (a row the target refuses, rows that would break a key)
 // leaves the target's rows as they were, with its keys and triggers back.
+#include "vxSync_Tabl.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -13,7 +15,6 @@
 #include "app/firebird_service_fixture.h"
 #include "model/objects/qorCompObj.h"
 #include "vxDropConstraints.h"
-#include "vxSync_Tabl.h"
 
 namespace qor {
 namespace {
@@ -116,8 +117,12 @@ class TableSyncLive : public testutil::FirebirdServiceTest {
 };
 
 TEST_F(TableSyncLive, TheWholeDatabaseMovesWithGeneratorsAboveTwoToTheThirtyFirstAndKeysAndTriggersBack) {
-  const std::string m = Build("sync-all-m", WithRows(SyncSchema(), kMasterRows));
-  const std::string t = Build("sync-all-t", WithRows(SyncSchema(), kTargetRows));
+  // The third-party tool's own tables keep their rows.
+  const std::string ruz = "CREATE TABLE RUZ$LOG (N INTEGER);\n";
+  const std::string m =
+      Build("sync-all-m", WithRows(SyncSchema() + ruz, kMasterRows) + "INSERT INTO RUZ$LOG VALUES (1);\n");
+  const std::string t =
+      Build("sync-all-t", WithRows(SyncSchema() + ruz, kTargetRows) + "INSERT INTO RUZ$LOG VALUES (2);\n");
   const std::string structure = Structure(t);
   ASSERT_NE(structure.find("PRIMARY KEY Order Rows pk Order ix Order Desc 1 Id"), std::string::npos) << structure;
   const std::string expected = Rows(m);
@@ -132,6 +137,7 @@ TEST_F(TableSyncLive, TheWholeDatabaseMovesWithGeneratorsAboveTwoToTheThirtyFirs
   // The rows are the master's as they are, NOTE included: the target's
   // trigger was off while they came in.
   EXPECT_EQ(Rows(t), expected);
+  EXPECT_EQ(Query(t, "SELECT N FROM RUZ$LOG"), "2\n");
   // The foreign key is at work again: a row without its customer is refused.
   run.WriteFile("orphan.sql", "INSERT INTO \"Order Rows\" (\"Id\", CUSTOMER_ID) VALUES (99, 42);\nCOMMIT;\n", 0644);
   EXPECT_NE(Isql(t, run.Path("orphan.sql")).ExitCode, 0);
@@ -139,9 +145,9 @@ TEST_F(TableSyncLive, TheWholeDatabaseMovesWithGeneratorsAboveTwoToTheThirtyFirs
 
 struct SyncFailCase {
   const char* Name;
-  int TargetNoteLength;                // a shorter NOTE refuses the master's longest one
-  std::vector<std::string> Tables;     // what the dialog moves
-  const char* LogLine;                 // a line that tells why
+  int TargetNoteLength;             // a shorter NOTE refuses the master's longest one
+  std::vector<std::string> Tables;  // what the dialog moves
+  const char* LogLine;              // a line that tells why
 };
 
 class TableSyncFailure : public TableSyncLive, public ::testing::WithParamInterface<SyncFailCase> {};
@@ -176,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SyncFailCase>& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(TableSyncLive, TheDialogListsEveryUserTableWithoutViews) {
-  const std::string m =
-      Build("sync-list", SyncSchema() + "CREATE TABLE \"RUZ$LOG\" (N INTEGER);\nCREATE VIEW V AS SELECT ID FROM CUSTOMER;\n");
+  const std::string m = Build(
+      "sync-list", SyncSchema() + "CREATE TABLE \"RUZ$LOG\" (N INTEGER);\nCREATE VIEW V AS SELECT ID FROM CUSTOMER;\n");
   std::string error;
   ASSERT_TRUE(ConnectFirebirdAlias(master, Alias("M", m), "Master ", error)) << error;
   EXPECT_EQ(TTableSync::ListTables(master), (std::vector<std::string>{"CUSTOMER", "Order Rows", "RUZ$LOG"}));

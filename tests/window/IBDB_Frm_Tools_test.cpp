@@ -5,16 +5,8 @@
 // the drop-objects script (which empties its database) and the structure
 // written as one UTF-16 file per object. Screenshots of each dialog with
 // its content are saved.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,7 +15,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <Qsci/qsciscintilla.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "access/qorIBSQLExec.h"
@@ -234,8 +233,8 @@ TEST_F(ToolsWindow, ExtractIntoSeparateFilesWritesOneUtf16FilePerObjectAndKeepsT
   std::sort(names.begin(), names.end());
   for (const char* name : {"table_CUSTOMER_body.sql", "table_ORDERS_body.sql", "view_V_TOTALS_body.sql",
                            "procedure_CUSTOMER_COUNT_body.sql", "procedure_CUSTOMER_COUNT_header.sql",
-                           "trigger_ORDERS_BI_body.sql", "trigger_ORDERS_BI_header.sql", "generator_GEN_ORDERS_body.sql",
-                           "domain_D_NAME_body.sql", "exception_E_TOOLS_body.sql"})
+                           "trigger_ORDERS_BI_body.sql", "trigger_ORDERS_BI_header.sql",
+                           "generator_GEN_ORDERS_body.sql", "domain_D_NAME_body.sql", "exception_E_TOOLS_body.sql"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   // UTF-16 little-endian code units without a byte-order mark.
   std::ifstream in(out + "/table_CUSTOMER_body.sql", std::ios::binary);
@@ -290,13 +289,13 @@ TEST_F(ToolsWindow, SyncTablesMovesTheChosenTablesRowsWithKeysAndTriggersBack) {
   EXPECT_EQ(Query(target, "SELECT ID || ' ' || CUSTOMER_ID || ' ' || TOTAL FROM ORDERS ORDER BY ID"),
             "10 1 12.50\n11 2 7.25\n");
   EXPECT_EQ(Constraints(target), constraints);
-  EXPECT_EQ(Query(target, "SELECT COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'ORDERS_BI'"),
-            "0\n");
+  EXPECT_EQ(
+      Query(target, "SELECT COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'ORDERS_BI'"),
+      "0\n");
 }
 
 TEST_F(ToolsWindow, SyncDataAsksFirstThenMovesEveryTableAndTheGeneratorsOfFirebirdAliasesOnly) {
-  const std::string master =
-      Build("tools-syncdata-m", kToolsSchema + "SET GENERATOR GEN_ORDERS TO 3000000000;\n");
+  const std::string master = Build("tools-syncdata-m", kToolsSchema + "SET GENERATOR GEN_ORDERS TO 3000000000;\n");
   const std::string target = Build("tools-syncdata-t", kToolsSchema + "DELETE FROM ORDERS;\nDELETE FROM CUSTOMER;\n");
   TDatabaseData other = Alias("PG", target);
   other.SetDatabaseType(TDatabaseType::dbPostgreSQL);
