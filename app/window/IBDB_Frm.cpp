@@ -441,6 +441,7 @@ void TIBDBForm::BuildPages() {
   connect(FilenameEditLogSrv, &QLineEdit::editingFinished, this, [this] { cbSaveLogSrvClick(); });
   PageControl1->addTab(TabSheetSrv, "IB/FB services");
   BuildServices();
+  BuildTools();
 
   // "Log"
   TabSheetOpt = Named(new QWidget, "TabSheetOpt");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include "qorLogFile.h"
 #include "vxCompareCmd.h"
@@ -25,6 +26,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -128,7 +130,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   QAction *CmdConfig = nullptr, *CmdExit = nullptr, *CmdHelp = nullptr, *CmdAbout = nullptr;
   QAction *CmdClearLog = nullptr, *CmdWindowSize = nullptr, *CmdDbListView = nullptr, *CmdBreakOnError = nullptr;
   QAction *CmdCompare = nullptr, *CmdTerminate = nullptr, *CmdGenUpdate = nullptr;
-  // Present, never shown: the tools that have no menu entry.
+  // The maintenance tools on the Tools menu; those still hidden have no
+  // menu entry (IBDB_Frm_Tools.cpp says which).
   QAction *CmdSyncData = nullptr, *CmdSyncTables = nullptr, *CmdDropCtr = nullptr, *CmdDBCreateScript = nullptr,
           *CmdDropObjects = nullptr, *CmdExtractDbSeparate = nullptr, *CmdCheckVersion = nullptr,
           *CmdGetNewVersion = nullptr;
@@ -287,6 +290,27 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // Shows an option dialog modally, True on OK; tests replace it.
   std::function<bool(TSrvOptionsDlg&)> ExecServiceOptions;
 
+  // ---- the maintenance tools (IBDB_Frm_Tools.cpp): each runs off the
+  // window's thread, the log lines going to the compare log.
+  // Drops the chosen kinds of constraints of one Firebird alias.
+  void CmdDropCtrExecute();
+  // The dialog that moves the rows of chosen tables between two Firebird aliases.
+  void CmdSyncTablesExecute();
+  // Moves every table's rows and the generators from the master alias to the target alias.
+  void CmdSyncDataExecute();
+  // The script that creates the whole database of an alias, and the one
+  // that drops every object of it, saved to a file; the structure of an
+  // alias written as one file per object into a directory.
+  bool CmdDBCreateScriptExecute();
+  bool CmdDropObjectsExecute();
+  bool CmdExtractDbSeparateExecute();
+  // Shows a tool's dialog modally, True on OK; and asks a Yes/No question.
+  // Tests replace them.
+  std::function<bool(QDialog&)> ExecToolDialog;
+  std::function<bool(const QString&)> AskToolQuestion;
+  bool DropDbObjects() const override { return fDropDbObjects; }
+  bool DBCreateScript() const override { return fDBCreateScript; }
+
  signals:
   void CompareFinished(bool aResult);
   void RunFinished(bool aResult);
@@ -409,6 +433,16 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // The alias file could not be read: it is kept as it is until the user
   // changes the aliases.
   bool fKeepAliasFile = false;
+  // ---- maintenance tools
+  void BuildTools();
+  enum class TScriptTool : std::uint8_t { CreateScript, DropObjects, ExtractSeparate };
+  bool RunScriptTool(TScriptTool aTool);
+  // The aliases the tools offer (no folders), and one of them by name.
+  QStringList ToolAliases() const;
+  const TDatabaseData* ToolAlias(const QString& aName) const;
+  // Asks the login of an alias stored without it; False when refused.
+  bool ToolLogin(TDatabaseData& aAlias);
+  std::atomic<bool> fDropDbObjects{false}, fDBCreateScript{false};
   // ---- services
   void BuildServices();
   // The task kinds' words: the batch and error lines, the command's options.
