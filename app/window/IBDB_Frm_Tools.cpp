@@ -5,6 +5,7 @@
 // off the window's thread; the engine side is in app/ (vxDropConstraints,
 // vxSync_Tabl, the comparison of vxCompareCmd).
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
