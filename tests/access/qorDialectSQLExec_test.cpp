@@ -138,11 +138,7 @@ TEST(DialectExecutors, ScriptsLoadThroughTheirParsers) {
     EXPECT_FALSE(exec->MsgManager()->IsErr());
     EXPECT_EQ(exec->StatementsCount(), c.Count);
     ASSERT_FALSE(log.empty());
-    // Sybase ASE says first that another dialect's reader splits its script.
-    if (c.Type == TDatabaseType::dbSybaseASE)
-      EXPECT_TRUE(StartsText("Sybase ASE script read by the MS SQL Server reader", log.front())) << log.front();
-    else
-      EXPECT_EQ(log.front(), "Loading script...");
+    EXPECT_EQ(log.front(), "Loading script...");
     EXPECT_EQ(log.back(), c.LastLine);
     ASSERT_GT(exec->StatementsCount(), 0);
     const TStatement& last = *exec->GetStatement(exec->StatementsCount() - 1);
