@@ -75,6 +75,9 @@ class TASEParser : public TCustomSQLParser {
   void AfterScan() override;
   std::string QuoteIdent(const std::string& aIdent) override;
   std::string GenTerm() override;
+  // A string still open at the end of the text is an error at its quote:
+  // a quote lost in a script would otherwise swallow the rest of it.
+  std::string ReadString() override;
   // The text at aPos (1-based) is a line break followed by the word GO that
   // no identifier character continues: the end of a batch.
   bool GoLineAt(std::int32_t aPos) const;
