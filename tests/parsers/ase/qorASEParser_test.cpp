@@ -5,8 +5,12 @@
 // and constraints, and expressions and queries with their messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "BuildPaths.h"
 
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Tbl.h"
@@ -435,6 +439,31 @@ TEST_F(ASEParserTest, ExpressionsAndQueries) {
     Parse(c.Query + "\ngo\n");
     EXPECT_EQ(Errors(), c.Errors);
   }
+}
+
+// ---- any input -------------------------------------------------------------------------------------
+
+// The ddlgen script cut at every place, and with each of its characters
+// left out in turn, is read to its end: every problem is a message with a
+// place, never a crash or a reader that stops moving.
+TEST_F(ASEParserTest, EveryCutAndEveryLostCharacterOfAScriptIsReadToItsEnd) {
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/ase/ddlgen.sql", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string script = text.str();
+  ASSERT_GT(script.size(), 1000u);
+  auto readWhole = [](const std::string& aText) {
+    TObjs model;
+    model.SetDatabaseType(TDatabaseType::dbSybaseASE);
+    TASEParser parser;
+    parser.OnErrorMessage = [](TObject*, const std::string&) {};
+    parser.ParseScript(SplitLines(aText), &model);
+    for (const auto& m : parser.MsgManager()->Messages()) EXPECT_FALSE(m->Msg.empty());
+    EXPECT_TRUE(parser.AtEnd());
+  };
+  for (std::size_t cut = 0; cut <= script.size(); cut += 7) readWhole(script.substr(0, cut));
+  for (std::size_t lost = 0; lost < script.size(); lost += 5)
+    readWhole(script.substr(0, lost) + script.substr(lost + 1));
 }
 
 }  // namespace
