@@ -65,6 +65,14 @@ void TASEParser::ScanSymbol() {
     Sy = syTerminator;
     NextCh();
     NextCh();
+    // "go 5" runs the batch five times: the count belongs to the go line.
+    std::int32_t p = ix - 2;  // 0-based index of ch
+    const TTextView buf = Buffer();
+    while (p < BufLength() && (buf[static_cast<std::size_t>(p)] == ' ' || buf[static_cast<std::size_t>(p)] == '\t')) ++p;
+    if (p < BufLength() && IsDigit(buf[static_cast<std::size_t>(p)])) {
+      while (ix - 2 < p) NextCh();
+      while (IsDigit(ch)) NextCh();
+    }
     fAfterScanDone = true;
     return;
   }

@@ -68,6 +68,7 @@ TEST_F(ASEParserTest, ScannerSymbols) {
       // A go line ends the batch; a word that only begins with GO is a name.
       {"a\r\ngo\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
       {"a\r\nGO\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
+      {"a\r\ngo 10\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
       {"a\r\nGOODS int", {"<Ident>=A", "<Ident>=GOODS", "<Ident>=INT"}},
       {"a\r\nGOTO x", {"<Ident>=A", "GOTO", "<Ident>=X"}},
       {"select go", {"SELECT", "<Terminator>"}},
