@@ -49,6 +49,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   IBScriptExtract.Name = "IBScriptExtract";
   MySQLScriptExtract.Name = "MySQLScriptExtract";
   ASAScriptExtract.Name = "ASAScriptExtract";
+  ASEScriptExtract.Name = "ASEScriptExtract";
   DB2ScriptExtract.Name = "DB2ScriptExtract";
   OracleScriptExtract.Name = "OracleScriptExtract";
   MSSQLScriptExtract.Name = "MSSQLScriptExtract";
@@ -120,6 +121,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   for (TCustomExtract* ex : {static_cast<TCustomExtract*>(&IBScriptExtract),
                               static_cast<TCustomExtract*>(&MySQLScriptExtract),
                               static_cast<TCustomExtract*>(&ASAScriptExtract),
+                              static_cast<TCustomExtract*>(&ASEScriptExtract),
                               static_cast<TCustomExtract*>(&OracleScriptExtract),
                               static_cast<TCustomExtract*>(&MSSQLScriptExtract),
                               static_cast<TCustomExtract*>(&DB2ScriptExtract),
@@ -163,6 +165,7 @@ TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
     case TDatabaseType::dbInterBase: return &IBScriptExtract;
     case TDatabaseType::dbMySQL: return &MySQLScriptExtract;
     case TDatabaseType::dbSybaseASA: return &ASAScriptExtract;
+    case TDatabaseType::dbSybaseASE: return &ASEScriptExtract;
     case TDatabaseType::dbDB2: return &DB2ScriptExtract;
     case TDatabaseType::dbOracle: return &OracleScriptExtract;
     case TDatabaseType::dbMSSQL: return &MSSQLScriptExtract;
@@ -179,6 +182,7 @@ std::unique_ptr<TCustomScriptExtract> NewScriptExtract(TDatabaseType aType) {
     case TDatabaseType::dbInterBase: return std::make_unique<TIBScriptExtract>();
     case TDatabaseType::dbMySQL: return std::make_unique<TMySQLScriptExtract>();
     case TDatabaseType::dbSybaseASA: return std::make_unique<TASAScriptExtract>();
+    case TDatabaseType::dbSybaseASE: return std::make_unique<TASEScriptExtract>();
     case TDatabaseType::dbDB2: return std::make_unique<TDB2ScriptExtract>();
     case TDatabaseType::dbOracle: return std::make_unique<TOracleScriptExtract>();
     case TDatabaseType::dbMSSQL: return std::make_unique<TMSSQLScriptExtract>();

@@ -12,6 +12,7 @@
 #include "access/qorASASQLExec.h"
 #include "extract/qorASADatabaseExtract.h"
 #include "extract/qorASAScriptExtract.h"
+#include "extract/qorASEScriptExtract.h"
 #include "access/qorASESQLExec.h"
 #include "access/qorDB2SQLExec.h"
 #include "extract/qorDB2DatabaseExtract.h"
@@ -71,6 +72,7 @@ class TqorDataMod {
   TIBScriptExtract IBScriptExtract;
   TMySQLScriptExtract MySQLScriptExtract;
   TASAScriptExtract ASAScriptExtract;
+  TASEScriptExtract ASEScriptExtract;
   TDB2ScriptExtract DB2ScriptExtract;
   TOracleScriptExtract OracleScriptExtract;
   TMSSQLScriptExtract MSSQLScriptExtract;

@@ -14,8 +14,7 @@ class TASESQLExec : public TSQLExec {
   TASESQLExec() { fDatabaseType = TDatabaseType::dbSybaseASE; }
   std::string ClassName() const override { return "TASESQLExec"; }
 
-  // Splits the script at its GO lines into statements. The Transact-SQL
-  // parser of MS SQL Server reads it, with the terminators of Sybase ASE.
+  // Splits the script at its go lines into statements, read by the ASE parser.
   void LoadScript(const std::vector<std::string>& aScript) override;
   bool ExecuteScript() override { return ExecuteScriptOnOpenConnection(); }
 };

@@ -138,11 +138,7 @@ TEST(DialectExecutors, ScriptsLoadThroughTheirParsers) {
     EXPECT_FALSE(exec->MsgManager()->IsErr());
     EXPECT_EQ(exec->StatementsCount(), c.Count);
     ASSERT_FALSE(log.empty());
-    // Sybase ASE says first that another dialect's reader splits its script.
-    if (c.Type == TDatabaseType::dbSybaseASE)
-      EXPECT_TRUE(StartsText("Sybase ASE script read by the MS SQL Server reader", log.front())) << log.front();
-    else
-      EXPECT_EQ(log.front(), "Loading script...");
+    EXPECT_EQ(log.front(), "Loading script...");
     EXPECT_EQ(log.back(), c.LastLine);
     ASSERT_GT(exec->StatementsCount(), 0);
     const TStatement& last = *exec->GetStatement(exec->StatementsCount() - 1);
@@ -366,4 +362,29 @@ TEST(DialectExecutors, PostgreSQLFailedDDLKeepsTheDataStatementsBeforeIt) {
                                     "ROLLBACK TO SAVEPOINT SORVANE_STATEMENT", "SAVEPOINT SORVANE_STATEMENT",
                                     "CREATE TABLE u (id integer)"}));
   EXPECT_FALSE(RecordedServer().InTransaction);
+}
+
+// A Sybase ASE script of ddlgen's form is split at its go lines by the ASE
+// reader: the statements only ASE has (lock schemes with storage options,
+// a procedure called without exec, setuser) load without error, a column
+// named GOODS at the start of a line ends no batch, and each batch is one
+// statement with its text.
+TEST(DialectExecutors, SybaseASEScriptIsSplitAtItsGoLines) {
+  TASESQLExec exec;
+  Lines errors;
+  exec.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  exec.LoadScript(SplitLines("use sales\ngo\nsetuser 'dbo'\ngo\n"
+                             "create table dbo.stock (id int not null,\nGOODS varchar(10) null)\n"
+                             "lock datarows\nwith exp_row_size = 1, identity_gap = 10\non 'default'\ngo\n"
+                             "sp_placeobject 'default', 'dbo.stock'\ngo\n"));
+  EXPECT_EQ(errors, Lines{});
+  EXPECT_FALSE(exec.MsgManager()->IsErr());
+  ASSERT_EQ(exec.StatementsCount(), 4);
+  EXPECT_EQ(exec.GetStatement(0)->Text, Lines{"use sales"});
+  const TStatement& table = *exec.GetStatement(2);
+  EXPECT_EQ(table.ObjName, "STOCK");
+  EXPECT_EQ(table.ObjType, TDbObject::dboTable);
+  EXPECT_EQ(table.Operation, TDbOperation::odbCreate);
+  EXPECT_EQ(table.Text.size(), 5u);
+  EXPECT_EQ(exec.GetStatement(3)->Text, Lines{"sp_placeobject 'default', 'dbo.stock'"});
 }

@@ -1,4 +1,4 @@
-// Sybase ASA and IBM DB2 scripts through the sorvane program, as a user runs
+// Sybase ASA, Sybase ASE and IBM DB2 scripts through the sorvane program, as a user runs
 // it: a reload script (dbunload) or a db2look script compared with itself
 // changes nothing, compared with an empty script it is created whole, and a
 // master script against a target script gives the exact update script.
@@ -30,7 +30,7 @@ class DialectScripts : public ::testing::Test {
   }
 
   // Both sides are scripts of the dialect with that type index (the
-  // window's and the settings' numbering: 1 Sybase ASA, 6 IBM DB2).
+  // window's and the settings' numbering: 1 Sybase ASA, 6 IBM DB2, 7 Sybase ASE).
   RunResult Run(int aTypeIndex, const std::vector<std::string>& args) {
     std::ofstream(Path("config/Sorvane/Sorvane.ini"))
         << "[Database]\nDatabaseTypeM=" << aTypeIndex << "\nDatabaseTypeT=" << aTypeIndex << "\n";
@@ -99,6 +99,61 @@ TEST_F(DialectScripts, DB2LookScriptAgainstAnEmptyScriptIsCreatedWhole) {
 
 TEST_F(DialectScripts, DB2MasterAgainstTargetWritesTheUpdateScript) {
   ExpectScript(6, kData + "db2/master.sql", kData + "db2/target.sql", kData + "db2/update.expected");
+}
+
+// A ddlgen-style Sybase ASE script of our own (type index 7): use and
+// setuser, lower-case go lines, sp_placeobject, lock schemes with storage
+// options and segments, identities, unsigned and unichar/unitext types, a
+// computed column, named and unnamed constraints and IF EXISTS ... drop.
+// Compared with itself it changes nothing; the update script that creates
+// it whole, read back, is the same model.
+TEST_F(DialectScripts, ASEDdlgenScriptReadsCreatesAndReadsBack) {
+  ExpectNoChange(7, kData + "ase/ddlgen.sql", "");
+  ExpectCreatedAndReadBack(7, kData + "ase/ddlgen.sql",
+                           {"CREATE TABLE CUSTOMER(CUST_ID NUMERIC(10) IDENTITY NOT NULL,",
+                            "VISITS UNSIGNED INTEGER DEFAULT 0 NOT NULL,", "RATING REAL NULL)",
+                            "LABEL NCHAR(20) NULL,", "ORDER_ID UNSIGNED BIGINT NOT NULL,",
+                            "ALTER TABLE ORDERS ADD TOTAL AS qty * price",
+                            "ALTER TABLE CUSTOMER ADD CHECK(visits < 100000)",
+                            "ALTER TABLE CUSTOMER ADD CONSTRAINT CUSTOMER_CREDIT_CK CHECK(credit >= 0 and credit < 1000000)",
+                            "ALTER TABLE ORDERS ADD FOREIGN KEY (CUST_ID) REFERENCES CUSTOMER (CUST_ID)",
+                            "ALTER TABLE ORDERS ADD UNIQUE (CUST_ID, PLACED)"});
+}
+
+// A hand-written Sybase ASE script with the mistakes people make stops the
+// comparison with the file, the line and the position; no update script is
+// written, so nothing of the target is dropped for what could not be read.
+TEST_F(DialectScripts, ASEScriptWithMistakesIsRefusedWithItsFileLineAndPosition) {
+  struct Case {
+    std::string Script;
+    std::string Error;
+    std::string Where;
+  };
+  const Case cases[] = {
+      // A clause of MySQL after the table.
+      {"create table t (id int not null)\ngo\ncreate table u (id int) engine=InnoDB\ngo\n",
+       "Error: Missing / unknown: DDL-statement: ENGINE", "Script: cut.sql Line:3 Pos:"},
+      // A quote never closed swallows the rest of the script.
+      {"create table t (id int not null,\n  name varchar(10) default 'abc)\ngo\ncreate table u (a int)\ngo\n",
+       "Error: Unterminated string: the quote ' at line 2, position 28 is never closed", "Script: cut.sql Line:"},
+      // The go before CREATE INDEX lost after a view.
+      {"create table t (id int not null)\ngo\ncreate view v as select id from t\ncreate index ix on t (id)\ngo\n",
+       "Error: 'CREATE VIEW' must be the only statement in the batch.", "Script: cut.sql Line:4 Pos:"},
+      // A comma lost between two columns.
+      {"create table t (id int not null\n  name varchar(10) null)\ngo\n", "Error: Missing: <)> (<Ident>: NAME)",
+       "Script: cut.sql Line:2 Pos:"},
+  };
+  std::ofstream(Path("target.sql")) << "create table t (id int not null)\ngo\ncreate table keep_me (a int)\ngo\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    std::ofstream(Path("cut.sql"), std::ios::trunc) << c.Script;
+    fs::remove(Path("out.sql"));
+    const RunResult r = Run(7, {"cut.sql", "target.sql", "out.sql"});
+    EXPECT_NE(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find(c.Error), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(c.Where), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Path("out.sql")));
+  }
 }
 
 // A db2look script of our own in the form db2look 11.5 writes (IBM

@@ -108,6 +108,7 @@ TEST_F(Engine, SelectorsByDatabaseType) {
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbInterBase), &dataMod->IBScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMySQL), &dataMod->MySQLScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbSybaseASA), &dataMod->ASAScriptExtract);
+  EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbSybaseASE), &dataMod->ASEScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbDB2), &dataMod->DB2ScriptExtract);
   EXPECT_EQ(dataMod->GetScriptExtract(TDatabaseType::dbMSSQL), &dataMod->MSSQLScriptExtract);
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbInterBase), &dataMod->IBDBExtract);
@@ -459,7 +460,7 @@ TEST_F(Engine, WhatIsCreatedOnAHandPairedTableNamesTheTargetTable) {
 }
 
 TEST_F(Engine, AProfileSideWithoutAnExtractorIsAnErrorAndNothingIsCompared) {
-  // A live Pervasive SQL database and a Sybase ASE script: no extractor for either here.
+  // A live Pervasive SQL database and a Pervasive SQL script: no extractor for either here.
   TProfileData profile;
   profile.MasterDB.SetDatabaseType(TDatabaseType::dbPervasiveSQL);
   profile.MasterDB.DatabaseName = "prod";
@@ -484,7 +485,7 @@ TEST_F(Engine, AProfileSideWithoutAnExtractorIsAnErrorAndNothingIsCompared) {
       << JoinLines(log, "\n");
   EXPECT_FALSE(Logged("< Comparing databases... >"));
 
-  profile.MasterDB = ScriptSide(Write("m.sql", "CREATE TABLE T (ID INT)"), TDatabaseType::dbSybaseASE);
+  profile.MasterDB = ScriptSide(Write("m.sql", "CREATE TABLE T (ID INT)"), TDatabaseType::dbPervasiveSQL);
   log.clear();
   EXPECT_FALSE(commands->CmdProfileCompareUpdateExecute(&profile));
   EXPECT_TRUE(Logged("Error: Master database of the profile: no script extractor for its database type."));

@@ -268,6 +268,9 @@ std::string OracleQuoteIdent(std::string_view aIdent);
 // "set quoted_identifier on" and as a string, which no statement accepts in
 // a name's place, otherwise: either way nothing of the name runs as code.
 std::string ASEQuoteIdent(std::string_view aIdent);
+// The words its parser reads as keywords, then the display names of the
+// symbols its scanner makes of characters (from "<Label:>" on).
+std::span<const TResWordSymb> ASEResWordTable();
 
 // ---- PostgreSQL -------------------------------------------------------------
 

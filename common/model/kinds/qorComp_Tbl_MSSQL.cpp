@@ -105,7 +105,8 @@ std::string TFldData::ASETypeDef() const {
   } else if (FieldType == T::iftTable) {
     return Rare().tblData ? Rare().tblData->TableDef() : std::string("TABLE");
   } else {
-    s = FieldTypeName(FieldType);
+    // unsigned int, unsigned smallint, unsigned bigint.
+    s = (Unsigned ? "UNSIGNED " : "") + FieldTypeName(FieldType);
     if (TransactLengthType(FieldType)) s += TransactLength(CharLength);
     if ((FieldType == T::iftFloat || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
       s += PrecisionScale(Precision, Scale);

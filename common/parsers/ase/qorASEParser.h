@@ -1,0 +1,196 @@
+// The Sybase ASE (Transact-SQL) script parser. Reads scripts as ddlgen and
+// people write them: batches ended by a go line, names in brackets (and in
+// double quotes while QUOTED_IDENTIFIER is on), #temporary tables, N''
+// strings, 0x binary literals, nested block comments, the old outer-join
+// operators, names of up to four parts. Tables, columns and constraints
+// become the model; the statements of the objects not read yet (indexes,
+// views, routines, triggers, rules, defaults, security, procedural code)
+// are passed over to the end of their batch with a warning, each through its
+// topic file, so that their readers plug in where the dispatch names them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/dialects/qorResWords.h"
+#include "parsers/base/qorSQLParser.h"
+
+namespace qor {
+
+class TASEParser : public TCustomSQLParser {
+ public:
+  // The words of the reserved-word table (EXEC, PROC and TRAN stand for
+  // their long forms too) and the symbols the scanner makes of characters.
+  static constexpr std::uint8_t syAdd = 30, syAll = 31, syAlter = 32, syAnd = 33, syAny = 34, syAs = 35,
+      syAsc = 36, syAuthorization = 37, syBackup = 38, syBegin = 39, syBetween = 40, syBreak = 41, syBrowse = 42,
+      syBulk = 43, syBy = 44, syCascade = 45, syCase = 46, syCheck = 47, syCheckpoint = 48, syClose = 49,
+      syClustered = 50, syCoalesce = 51, syCollate = 52, syColumn = 53, syCommit = 54, syCompute = 55,
+      syConstraint = 56, syContains = 57, syContainstable = 58, syContinue = 59, syConvert = 60, syCreate = 61,
+      syCross = 62, syCurrent = 63, syCurrentDate = 64, syCurrentTime = 65, syCurrentTimestamp = 66,
+      syCurrentUser = 67, syCursor = 68, syDatabase = 69, syDbcc = 70, syDeallocate = 71, syDeclare = 72,
+      syDefault = 73, syDelete = 74, syDeny = 75, syDesc = 76, syDisk = 77, syDistinct = 78, syDistributed = 79,
+      syDouble = 80, syDrop = 81, syDummy = 82, syDump = 83, syElse = 84, syEnd = 85, syErrlvl = 86,
+      syEscape = 87, syExcept = 88, syExec = 89, syExists = 90, syExit = 91, syFetch = 92, syFile = 93,
+      syFillfactor = 94, syFor = 95, syForeign = 96, syFreetext = 97, syFreetexttable = 98, syFrom = 99,
+      syFull = 100, syFunction = 101, syGoto = 102, syGrant = 103, syGroup = 104, syHaving = 105,
+      syHoldlock = 106, syIdentity = 107, syIdentityInsert = 108, syIdentitycol = 109, syIf = 110, syIn = 111,
+      syIndex = 112, syInner = 113, syInsert = 114, syIntersect = 115, syInto = 116, syIs = 117, syJoin = 118,
+      syKey = 119, syKill = 120, syLeft = 121, syLike = 122, syLineno = 123, syLoad = 124, syNational = 125,
+      syNocheck = 126, syNonclustered = 127, syNot = 128, syNull = 129, syNullif = 130, syOf = 131, syOff = 132,
+      syOffsets = 133, syOn = 134, syOpen = 135, syOpendatasource = 136, syOpenquery = 137, syOpenrowset = 138,
+      syOpenxml = 139, syOption = 140, syOr = 141, syOrder = 142, syOuter = 143, syOver = 144, syPercentWord = 145,
+      syPlan = 146, syPrecision = 147, syPrimary = 148, syPrint = 149, syProc = 150, syPublic = 151,
+      syRaiserror = 152, syRead = 153, syReadtext = 154, syReconfigure = 155, syReferences = 156,
+      syReplication = 157, syRestore = 158, syRestrict = 159, syReturn = 160, syRevoke = 161, syRight = 162,
+      syRollback = 163, syRowcount = 164, syRowguidcol = 165, syRule = 166, sySave = 167, sySchema = 168,
+      sySelect = 169, sySessionUser = 170, sySet = 171, sySetuser = 172, syShutdown = 173, sySome = 174,
+      syStatistics = 175, sySystemUser = 176, syTable = 177, syTextsize = 178, syThen = 179, syTo = 180,
+      syTop = 181, syTran = 182, syTrigger = 183, syTruncate = 184, syTsequal = 185, syUnion = 186,
+      syUnique = 187, syUpdate = 188, syUpdatetext = 189, syUse = 190, syUser = 191, syValues = 192,
+      syVarying = 193, syView = 194, syWaitfor = 195, syWhen = 196, syWhere = 197, syWhile = 198, syWith = 199,
+      syWritetext = 200, syLabel = 201, syEndConversation = 202, syDoubleColon = 203, syLBrace = 204,
+      syRBrace = 205, syStarEqual = 206, syEqualStar = 207, syNotLess = 208, syNotGreater = 209, syCaret = 210,
+      syTilde = 211, syBar = 212;
+
+  explicit TASEParser(TCustomExtract* aExtractor = nullptr);
+  ~TASEParser() override;
+
+  std::string ClassName() const override { return "TASEParser"; }
+
+  // Double-quoted text reads as a name while set (SET QUOTED_IDENTIFIER).
+  bool QuotedIdent() const { return fQuotedIdent; }
+  void SetQuotedIdent(bool aValue) { fQuotedIdent = aValue; }
+  bool AnsiNulls = false;
+  // The current string literal was written with the N prefix.
+  bool UnicodeStr = false;
+  // The parts of the last name read by ReadQualifiedName.
+  std::string IdentRplName, IdentDb_Name, IdentUsrName, IdentObjName, IdentFldName;
+
+  // ---- scanner and names (qorASEParser.cpp) ---------------------------------------
+  void InitResWords() override;
+  void ScanSymbol() override;
+  void AfterScan() override;
+  std::string QuoteIdent(const std::string& aIdent) override;
+  std::string GenTerm() override;
+  // A string still open at the end of the text is an error at its quote:
+  // a quote lost in a script would otherwise swallow the rest of it.
+  std::string ReadString() override;
+  // The text at aPos (1-based) is a line break followed by the word GO that
+  // no identifier character continues: the end of a batch.
+  bool GoLineAt(std::int32_t aPos) const;
+  std::string ReadNamePart();
+  // Up to four parts (five for an index or column) into the Ident...Name fields.
+  void ReadQualifiedName(TDbObject aKind = TDbObject::dboUnknown);
+  void ReadThreePartName(std::string& aDb, std::string& aOwner, std::string& aName);
+  // Up to three parts; only the last is kept.
+  void ReadSimpleName(std::string& aName);
+  void ReadObjName(TDbObj* aObj);
+  // A name part in the model's case: upper case unless names are compared
+  // case-sensitively.
+  std::string NameCase(const std::string& aName) const;
+
+  // ---- statement loop and dispatch (qorASEParser_Driver.cpp) -------------------
+  void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
+  void ParseText() override;
+  void ParseBatch();
+  bool ParseStatement(TDbObj* aObj);
+  bool IsStatementStart() const;
+  void ParseCreate(TDbObj* aObj);
+  void ParseAlter(TDbObj* aObj);
+  void ParseDrop();
+  void ParseCreateDatabase();
+  void ParseAlterDatabase();
+  void ParseDisk(TDbObj* aObj);
+  void ErrMsg(const std::string& msg) override;
+  void Link_Depend() override;
+
+  // ---- tables, columns, constraints (qorASEParser_Table.cpp) --------------------
+  void ParseCreateTable(TTblData* aTable);
+  void ParseColumnDef(TTblData* aTable, bool aAdd);
+  TDBFieldType TypeByName();
+  void ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs);
+  std::string ParseDefaultExpr();
+  void ParseNamedConstraint(bool aAdd, TTblData* aTable, TFldData* aColumn, bool aWithCheck, bool aWithNoCheck);
+  void ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable);
+  TUDAction ReadFKAction();
+  void ParseColumnList(TOwnedNamedList<TFldData>* aList);
+  void ParseFileGroup(TRareString& aFileGroup);
+  void ParseAlterTable();
+
+  // ---- expressions, queries, message functions (qorASEParser_Expr.cpp) ----------
+  void ParseExpr(TDbObj* aObj);
+  void ParsePredicate(TDbObj* aObj);
+  void ParsePrimary(TDbObj* aObj);
+  void ParseSimpleExpr(TDbObj* aObj);
+  void ParseTerm(TDbObj* aObj);
+  void ParseFactor(TDbObj* aObj);
+  bool IsExprStart() const;
+  void ParseSelect(TDbObj* aObj);
+  void ParseSelectList(TDbObj* aObj);
+  void ParseFrom(TDbObj* aObj);
+  void ParseTableSource(TDbObj* aObj);
+  void ParseWhere(TDbObj* aObj);
+  void ParseGroupBy(TDbObj* aObj);
+  void ParseHaving(TDbObj* aObj);
+  void ParseOrderBy(TDbObj* aObj);
+  bool ParseTableHints(TDbObj* aObj);
+  void ParseMsgConsume(TDbObj* aObj);
+  void ParseMsgPublish(TDbObj* aObj);
+  void ParseMsgRecv(TDbObj* aObj);
+  void ParseMsgSend(TDbObj* aObj);
+
+  // ---- indexes, views, procedures, functions, triggers (qorASEParser_Routines.cpp)
+  void ParseCreateIndex(bool aUnique, bool aClustered);
+  void ParseCreateView();
+  void ParseCreateProc(bool aAlter, bool aFunc);
+  void ParseCreateTrigger(bool aAlter);
+
+  // ---- rules, defaults, security, procedure calls (qorASEParser_Objects.cpp) ----
+  void ParseCreateRule();
+  void ParseCreateDefault();
+  void ParseCreateRole();
+  void ParseCreateLogin();
+  void ParseCreateUser();
+  void ParseExecute(TDbObj* aObj);
+  // A procedure called without EXEC, its name read.
+  void ParseProcedureCall(const std::string& aName);
+  void ParseGrant();
+
+  // ---- data change, control of flow, SET, utilities (qorASEParser_Flow.cpp) -------
+  void ParseFlowStatement(TDbObj* aObj);
+  void ParseCursorDef(TDbObj* aObj);
+  void ParseUpdate(TDbObj* aObj);
+
+  // The statement fields of the current statement's report.
+  TStatType stType = TStatType::stStatement;
+  std::string stObjName;
+  TDbObject stDbObj = TDbObject::dboUnknown;
+  TDbOperation stDbOper = TDbOperation::odbUnknown;
+  std::string stOwnName;
+
+ protected:
+  bool CaseSensitiveIdentifiers() const;
+  // A statement whose reader is not built yet: passed over to the end of its
+  // batch with a warning that names it (aWhat, "CREATE INDEX") and its place.
+  void PassOver(const std::string& aWhat);
+  // The server takes a view, rule or default only alone in its batch: a
+  // statement after it is an error at that statement.
+  void CheckAloneInBatch(const std::string& aWhat);
+  // A scratch column of the model for data types that build nothing.
+  std::unique_ptr<TFldData> ScratchColumn();
+
+  TObject* fStatement = nullptr;  // what the statement handler returned last
+  TDbObj* ParsedObj = nullptr;    // the object whose stored text is read
+
+ private:
+  bool fQuotedIdent = false;
+  // AfterScan has run on the current symbol.
+  bool fAfterScanDone = false;
+  // How many statements the current batch has held before the current one.
+  int fBatchStatements = 0;
+};
+
+}  // namespace qor

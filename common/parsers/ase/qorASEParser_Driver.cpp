@@ -1,0 +1,370 @@
+// The Sybase ASE parser's statement level: the batch loop, the statement
+// dispatcher with the statements simple enough to be read in place, the
+// CREATE, ALTER and DROP dispatchers, and the messages and links that close
+// a parse.
+#include "model/objects/qorCompObj.h"
+#include "parsers/ase/qorASEParser.h"
+
+namespace qor {
+
+// ---- entry operations and the batch loop ------------------------------------------
+
+void TASEParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
+  fQuotedIdent = false;
+  TCustomSQLParser::ParseScript(aScript, aObjs);
+  Link_Depend();
+}
+
+void TASEParser::ParseText() {
+  NextSym();
+  while (!(Sy == syEOF && AtEnd())) {
+    if (TerminateFlag) break;
+    StBegPos = SyBegPos;
+    if (Sy == syTerminator || Sy == syEOF) {
+      // A go line, or a character the scanner already reported.
+      NextSym();
+      continue;
+    }
+    ParseBatch();
+    AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, fStatement);
+  }
+  // A script that ends its batches with go but not its last one was cut.
+  if (!TerminateFlag) CheckScriptEnd(true);
+}
+
+void TASEParser::ParseBatch() {
+  fBatchStatements = 0;
+  for (;;) {
+    if (Sy == syEOF && !AtEnd()) {
+      // A character the scanner reported as invalid: the batch goes on.
+      NextSym();
+      continue;
+    }
+    if (Sy == syEOF || Sy == syTerminator) return;
+    const std::int32_t before = SyBegPos;
+    ParseStatement(nullptr);
+    ++fBatchStatements;
+    while (Sy == sySemicolon) NextSym();
+    // Whatever a reader made of its input, the loop moves on.
+    if (SyBegPos == before && Sy != syEOF && Sy != syTerminator) NextSym();
+  }
+}
+
+bool TASEParser::IsStatementStart() const {
+  switch (Sy) {
+    case syIdent: case syLParen: case sySet: case syInsert: case syDelete: case syReconfigure: case syCreate:
+    case sySetuser: case syExec: case syTruncate: case syShutdown: case syUpdatetext: case syGrant: case sySelect:
+    case syBegin: case syUpdate: case syRevoke: case syIf: case syDeclare: case syAlter: case syDrop: case syUse:
+    case syRaiserror: case syOpen: case syDeallocate: case syDump: case syCheckpoint: case syPrint: case syWaitfor:
+    case syRollback: case syCommit: case syReturn: case syWhile: case syBreak: case syContinue: case syFetch:
+    case syBackup: case syDbcc: case syGoto: case sySave: case syClose: case syDeny: case syReadtext:
+    case syRestore: case syLabel: case syEndConversation:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TASEParser::PassOver(const std::string& aWhat) {
+  WrnMsg(aWhat + " is not read yet: passed over to the end of its batch");
+  SkipTo({syEOF, syTerminator});
+}
+
+void TASEParser::CheckAloneInBatch(const std::string& aWhat) {
+  if (fBatchStatements > 0) ErrMsg("'" + aWhat + "' must be the first statement in the batch.");
+}
+
+std::unique_ptr<TFldData> TASEParser::ScratchColumn() { return std::make_unique<TFldData>(Objs, nullptr); }
+
+bool TASEParser::ParseStatement(TDbObj* aObj) {
+  stType = TStatType::stStatement;
+  stObjName.clear();
+  stDbObj = TDbObject::dboUnknown;
+  stDbOper = TDbOperation::odbUnknown;
+  stOwnName.clear();
+  auto readTran = [this] {
+    // WORK, or TRAN/TRANSACTION with an optional name.
+    NextSym();
+    if (IsWord("WORK")) {
+      NextSym();
+    } else if (Sy == syTran) {
+      NextSym();
+      if (Sy == syIdent) NextSym();
+    }
+  };
+  switch (Sy) {
+    case syIdent: {
+      if (Ident == "SEND" || Ident == "RECEIVE") {
+        ParseFlowStatement(aObj);
+        return true;
+      }
+      if (Ident == "REVERT") {
+        NextSym();
+        if (Sy == syWith) {
+          NextSym();
+          MustBe("COOKIE");
+          NextCheck(syEqual);
+          NextSym();
+          ParseExpr(aObj);
+        }
+        return true;
+      }
+      // A procedure called without EXEC: the server takes it only as the
+      // first statement of its batch, so a word anywhere else is no
+      // statement (a clause of another dialect, or a comma lost).
+      if (fBatchStatements > 0 || aObj) {
+        ErrMsg("Missing / unknown: DDL-statement: " + Ident);
+        NextSym();
+        return false;
+      }
+      ReadQualifiedName();
+      ParseProcedureCall(IdentObjName);
+      return true;
+    }
+    case syLParen:
+      NextSym();
+      ParseSelect(aObj);
+      Accept(syRParen);
+      return true;
+    case sySelect:
+      ParseSelect(aObj);
+      return true;
+    case syReconfigure:
+      NextSym();
+      if (Sy == syWith) {
+        NextSym();
+        MustBe("OVERRIDE");
+        NextSym();
+      }
+      return true;
+    case syCreate: ParseCreate(aObj); return true;
+    case syAlter: ParseAlter(aObj); return true;
+    case syDrop: ParseDrop(); return true;
+    case syExec: ParseExecute(aObj); return true;
+    case syTruncate: {
+      NextCheck(syTable);
+      NextSym();
+      std::string db, owner, name;
+      ReadThreePartName(db, owner, name);
+      return true;
+    }
+    case syShutdown:
+      NextSym();
+      if (Sy == syWith) {
+        NextSym();
+        MustBe("NOWAIT");
+        NextSym();
+      }
+      return true;
+    case syGrant: case syRevoke: case syDeny: ParseGrant(); return true;
+    case syUse:
+      NextSym();
+      ReadQualifiedName();
+      ConnectionOptions().DatabaseName = IdentObjName;
+      return true;
+    case syOpen:
+      NextCheck(syIdent);
+      NextSym();
+      return true;
+    case syDeallocate:
+      NextSym();
+      if (Sy == syCursor) NextSym();
+      Check(syIdent);
+      NextSym();
+      return true;
+    case syDump: {
+      NextCheck(syTran);
+      NextSym();
+      ReadQualifiedName();
+      if (Sy == syTo) {
+        NextSym();
+        ParseExpr(aObj);
+      }
+      if (Sy == syWith) {
+        NextSym();
+        NextSym();
+      }
+      return true;
+    }
+    case syCheckpoint: case syBreak: case syContinue: case syLabel:
+      NextSym();
+      return true;
+    case syPrint:
+      NextSym();
+      ParseExpr(aObj);
+      if (Sy == syComma) {
+        NextSym();
+        ParseSelectList(aObj);
+      }
+      return true;
+    case syRollback: case syCommit: readTran(); return true;
+    case syGoto:
+      NextCheck(syIdent);
+      NextSym();
+      return true;
+    case sySave:
+      NextCheck(syTran);
+      NextCheck(syIdent);
+      NextSym();
+      return true;
+    case syClose:
+      NextSym();
+      if (IsWord("GLOBAL")) NextSym();
+      Check(syIdent);
+      NextSym();
+      return true;
+    case syDisk: ParseDisk(aObj); return true;
+    case sySet: case syInsert: case syDelete: case syUpdate: case sySetuser: case syUpdatetext: case syReadtext:
+    case syBegin: case syIf: case syWhile: case syReturn: case syDeclare: case syRaiserror: case syWaitfor:
+    case syFetch: case syBackup: case syRestore: case syDbcc: case syEndConversation:
+      ParseFlowStatement(aObj);
+      return true;
+    default:
+      ErrMsg("Missing / unknown: DDL-statement: " + SymbolName(Sy));
+      NextSym();
+      return false;
+  }
+}
+
+// ---- CREATE, ALTER, DROP ---------------------------------------------------------------
+
+void TASEParser::ParseCreate(TDbObj* aObj) {
+  Accept(syCreate);
+  switch (Sy) {
+    case syRule: ParseCreateRule(); return;
+    case syDefault: ParseCreateDefault(); return;
+    case syTable:
+      if (aObj) {
+        // A table a procedure makes when it runs is none of the model's.
+        auto scratch = std::make_unique<TTblData>(Objs);
+        ParseCreateTable(scratch.get());
+      } else {
+        ParseCreateTable(nullptr);
+      }
+      return;
+    case syUnique: ParseConstraint(true, nullptr, nullptr); return;
+    case syClustered: case syNonclustered: {
+      const bool clustered = Sy == syClustered;
+      NextCheck(syIndex);
+      ParseCreateIndex(false, clustered);
+      return;
+    }
+    case syIndex: ParseCreateIndex(false, false); return;
+    case syView: ParseCreateView(); return;
+    case syProc: ParseCreateProc(false, false); return;
+    case syFunction: ParseCreateProc(false, true); return;
+    case syTrigger: ParseCreateTrigger(false); return;
+    case syUser: ParseCreateUser(); return;
+    case syDatabase: ParseCreateDatabase(); return;
+    case syStatistics: PassOver("CREATE STATISTICS"); return;
+    case syIdent:
+      if (IsWord("ROLE")) {
+        ParseCreateRole();
+      } else if (IsWord("LOGIN")) {
+        ParseCreateLogin();
+      } else if (IsWord("MESSAGE") || IsWord("CONTRACT") || IsWord("QUEUE") || IsWord("SERVICE") ||
+                 IsWord("CERTIFICATE")) {
+        PassOver("CREATE " + Ident);
+      } else {
+        ErrMsg("Unknown CREATE-statement: " + Ident);
+        NextSym();
+      }
+      return;
+    default:
+      ErrMsg("Unknown CREATE-statement: " + SymbolName(Sy));
+      NextSym();
+      return;
+  }
+}
+
+void TASEParser::ParseAlter(TDbObj*) {
+  NextSym();
+  switch (Sy) {
+    case syTable: ParseAlterTable(); return;
+    case syProc: ParseCreateProc(true, false); return;
+    case syFunction: ParseCreateProc(true, true); return;
+    case syTrigger: ParseCreateTrigger(true); return;
+    case syDatabase: ParseAlterDatabase(); return;
+    default:
+      if (IsWord("QUEUE") || IsWord("CERTIFICATE")) {
+        PassOver("ALTER " + Ident);
+        return;
+      }
+      ErrMsg("Unknown/Invalid ALTER-statement");
+      return;
+  }
+}
+
+void TASEParser::ParseDrop() {
+  Accept(syDrop);
+  TDbObject kind = TDbObject::dboUnknown;
+  bool index = false;
+  switch (Sy) {
+    case syDatabase: kind = TDbObject::dboDatabase; break;
+    case syProc: case syFunction: kind = TDbObject::dboProcedure; break;
+    case syTable: kind = TDbObject::dboTable; break;
+    case syView: kind = TDbObject::dboView; break;
+    case syTrigger: kind = TDbObject::dboTrigger; break;
+    case syDefault: kind = TDbObject::dboDefault; break;
+    case syRule: kind = TDbObject::dboRule; break;
+    case syIndex: kind = TDbObject::dboIndex; index = true; break;
+    case syUser: break;
+    default:
+      if (IsWord("MESSAGE")) {
+        NextSym();
+        MustBe("TYPE");
+      } else if (!(IsWord("LOGIN") || IsWord("SERVICE") || IsWord("QUEUE") || IsWord("CONTRACT") ||
+                   IsWord("CERTIFICATE") || IsWord("ROLE"))) {
+        ErrMsg("Unknown DROP-statement");
+        NextSym();
+        stDbOper = TDbOperation::odbDrop;
+        return;
+      }
+      break;
+  }
+  NextSym();
+  for (;;) {
+    ReadQualifiedName(index ? TDbObject::dboIndex : TDbObject::dboUnknown);
+    stObjName = index ? IdentObjName + "." + IdentFldName : IdentObjName;
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  stDbObj = kind;
+  stDbOper = TDbOperation::odbDrop;
+}
+
+// ---- databases and devices -----------------------------------------------------------------
+
+void TASEParser::ParseCreateDatabase() { PassOver("CREATE DATABASE"); }
+
+void TASEParser::ParseAlterDatabase() { PassOver("ALTER DATABASE"); }
+
+void TASEParser::ParseDisk(TDbObj*) { PassOver("DISK"); }
+
+// ---- messages and links --------------------------------------------------------------------
+
+void TASEParser::ErrMsg(const std::string& msg) {
+  if (ParsedObj)
+    ObjectErrMsg(ParsedObj, msg, true);
+  else
+    TCustomSQLParser::ErrMsg(msg);
+}
+
+void TASEParser::Link_Depend() {
+  TCustomSQLParser::Link_Depend();
+  if (!Objs) return;
+  for (const auto& t : Objs->Tbl) {
+    auto* tbl = t.Obj.get();
+    if (!tbl) continue;
+    for (const auto& f : tbl->Flds) {
+      TFldData* fld = f.Obj.get();
+      if (!fld) continue;
+      if (!fld->DomainName.empty()) LinkDepend(fld, fld->DomainName, TDbObjectSet{TDbObject::dboDomain});
+      if (!fld->Rare().RuleName.empty()) LinkDepend(fld, fld->Rare().RuleName.str(), TDbObjectSet{TDbObject::dboRule});
+      if (const std::string def = fld->DefValue(); !def.empty())
+        LinkDepend(fld, def, TDbObjectSet{TDbObject::dboDefault});
+    }
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,713 @@
+// Sybase ASE expressions and queries: the levels from factor to search
+// condition, SELECT with its clauses, table sources, joins and hints, and the
+// real-time messaging functions. They check the text and build nothing.
+#include "model/kinds/qorComp_Prc.h"
+#include "model/objects/qorCompObj.h"
+#include "parsers/ase/qorASEParser.h"
+
+namespace qor {
+
+// ---- search conditions -----------------------------------------------------------------
+
+void TASEParser::ParseExpr(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  if (Sy == syNot) NextSym();
+  ParsePredicate(aObj);
+  while (Sy == syAnd || Sy == syOr) {
+    NextSym();
+    ParsePredicate(aObj);
+  }
+}
+
+void TASEParser::ParsePredicate(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  ParsePrimary(aObj);
+  auto isPredicateWord = [this] {
+    return Sy == syIs || Sy == syIn || Sy == syExists || Sy == syLike || Sy == syBetween || IsWord("SINGULAR") ||
+           IsWord("STARTING") || IsWord("CONTAINING");
+  };
+  for (;;) {
+    const bool comparison = Sy == syEqual || Sy == syLess || Sy == syGreater || Sy == syLessEqual ||
+                            Sy == syGreaterEqual || Sy == syNotEqual || Sy == syDoubleEqual || Sy == syNotLess ||
+                            Sy == syNotGreater || Sy == syEqualStar || Sy == syStarEqual;
+    if (!(comparison || Sy == syIs || Sy == syLike || Sy == syIn || Sy == syBetween || Sy == syNot ||
+          IsWord("STARTING") || IsWord("CONTAINING")))
+      break;
+    std::uint8_t keyword = 0;
+    if (Sy == syNot) {
+      NextSym();
+      if (!isPredicateWord()) {
+        ParsePrimary(aObj);
+        continue;
+      }
+    }
+    if (isPredicateWord()) {
+      keyword = Sy;
+      if (Sy == syIs) {
+        NextSym();
+        if (Sy == syNot) NextSym();
+        if (Sy == syNull) {
+          NextSym();
+        } else if (Sy == syDistinct) {
+          NextCheck(syFrom);
+          NextSym();
+          ParseSimpleExpr(aObj);
+        } else {
+          ErrMsg("Must be: NULL/DISTINCT FROM.");
+        }
+      } else if (Sy == syIn) {
+        NextCheck(syLParen);
+        NextSym();
+        if (Sy == sySelect)
+          ParseSelect(aObj);
+        else
+          ParseSelectList(aObj);
+        Accept(syRParen);
+      } else if (Sy == syLike) {
+        NextSym();
+        ParseSimpleExpr(aObj);
+        if (Sy == syEscape) {
+          NextSym();
+          ParseSimpleExpr(aObj);
+        }
+      } else if (Sy == syBetween) {
+        NextSym();
+        ParseSimpleExpr(aObj);
+        Accept(syAnd);
+        ParseSimpleExpr(aObj);
+      } else if (IsWord("STARTING")) {
+        NextSym();
+        if (Sy == syWith) NextSym();
+        ParseSimpleExpr(aObj);
+        continue;
+      } else if (IsWord("CONTAINING")) {
+        NextSym();
+        ParseSimpleExpr(aObj);
+        continue;
+      } else {
+        // EXISTS and SINGULAR in this place read nothing more.
+        NextSym();
+        continue;
+      }
+    }
+    if (keyword == syIs || keyword == syLike || keyword == syIn || keyword == syBetween || keyword == syExists)
+      continue;
+    if (IsWord("SINGULAR") || IsWord("STARTING") || IsWord("CONTAINING")) continue;
+    if (Sy == syEOF || Sy == syTerminator) break;
+    // A comparison operator and its right operand.
+    NextSym();
+    ParsePrimary(aObj);
+  }
+}
+
+void TASEParser::ParsePrimary(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  if (IsWord("INSERTING") || IsWord("UPDATING") || IsWord("DELETING")) {
+    NextSym();
+    return;
+  }
+  if (Sy == syNot) {
+    NextSym();
+    ParseExpr(aObj);
+    return;
+  }
+  if (Sy == syExists || Sy == syIn || Sy == syAny || Sy == sySome || Sy == syAll || IsWord("SINGULAR")) {
+    NextCheck(syLParen);
+    NextSym();
+    if (Sy == sySelect)
+      ParseSelect(aObj);
+    else
+      ParseSelectList(aObj);
+    Accept(syRParen);
+    return;
+  }
+  ParseSimpleExpr(aObj);
+}
+
+// ---- arithmetic ----------------------------------------------------------------------------
+
+void TASEParser::ParseSimpleExpr(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  ParseTerm(aObj);
+  while (Sy == syMinus || Sy == syPlus || Sy == syConcat) {
+    NextSym();
+    ParseTerm(aObj);
+  }
+}
+
+void TASEParser::ParseTerm(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  ParseFactor(aObj);
+  while (Sy == syStar || Sy == sySlash || Sy == syPercent || Sy == syAmpersand || Sy == syBar || Sy == syCaret) {
+    NextSym();
+    ParseFactor(aObj);
+  }
+}
+
+bool TASEParser::IsExprStart() const {
+  switch (Sy) {
+    case syIdent: case syFloatValue: case syStringValue: case syIntegerValue: case syLParen: case syMinus:
+    case syPlus: case syTilde: case syCoalesce: case syNot: case syNull: case syUpdate: case sySystemUser:
+    case syLeft: case syRight: case syConvert: case syCase: case syNullif:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TASEParser::ParseFactor(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  auto scratchType = [this] {
+    auto scratch = ScratchColumn();
+    ParseDataType(scratch.get(), false, false);
+  };
+  switch (Sy) {
+    case syFloatValue: case syStringValue: case syIntegerValue: case syNull: case syRowguidcol: case sySystemUser:
+    case syCurrentDate: case syCurrentTime: case syCurrentTimestamp: case syCurrentUser:
+      NextSym();
+      break;
+    case syMinus: case syPlus: case syTilde:
+      NextSym();
+      ParseFactor(aObj);
+      break;
+    case syLParen:
+      NextSym();
+      if (Sy == sySelect)
+        ParseSelect(aObj);
+      else
+        ParseExpr(aObj);
+      Accept(syRParen);
+      break;
+    case syLBrace:
+      NextSym();
+      if (IsWord("FN")) NextSym();
+      ParseFactor(aObj);
+      Accept(syRBrace);
+      break;
+    case syConvert:
+      NextCheck(syLParen);
+      NextSym();
+      scratchType();
+      Accept(syComma);
+      ParseExpr(aObj);
+      if (Sy == syComma) {
+        NextSym();
+        ParseExpr(aObj);
+      }
+      Accept(syRParen);
+      break;
+    case syCase:
+      NextSym();
+      if (Sy != syWhen) ParseExpr(aObj);
+      do {
+        if (!Check(syWhen)) break;
+        NextSym();
+        ParseExpr(aObj);
+        Accept(syThen);
+        ParseExpr(aObj);
+      } while (Sy == syWhen);
+      if (Sy == syElse) {
+        NextSym();
+        ParseExpr(aObj);
+      }
+      Accept(syEnd);
+      break;
+    case syLeft: case syRight: case syNullif:
+      NextCheck(syLParen);
+      NextSym();
+      ParseExpr(aObj);
+      Accept(syComma);
+      ParseExpr(aObj);
+      Accept(syRParen);
+      break;
+    case syCoalesce:
+      NextCheck(syLParen);
+      NextSym();
+      for (;;) {
+        ParseExpr(aObj);
+        if (Sy != syComma) break;
+        NextSym();
+      }
+      Accept(syRParen);
+      break;
+    case syCursor: ParseCursorDef(aObj); break;
+    case syCurrent:
+      NextCheck(syOf);
+      NextSym();
+      if (IsWord("GLOBAL")) NextSym();
+      ParseFactor(aObj);
+      break;
+    case syUpdate:
+      NextSym();
+      if (Sy == syLParen) {
+        // UPDATE(column) of a trigger.
+        NextSym();
+        ParseExpr(aObj);
+        Accept(syRParen);
+      } else {
+        ParseUpdate(aObj);
+      }
+      break;
+    case syIdent:
+      if (IsWord("CAST")) {
+        NextCheck(syLParen);
+        NextSym();
+        ParseExpr(aObj);
+        Accept(syAs);
+        scratchType();
+        Accept(syRParen);
+        break;
+      }
+      if (IsWord("MSGCONSUME")) { ParseMsgConsume(aObj); break; }
+      if (IsWord("MSGPUBLISH")) { ParseMsgPublish(aObj); break; }
+      if (IsWord("MSGRECV")) { ParseMsgRecv(aObj); break; }
+      if (IsWord("MSGSEND")) { ParseMsgSend(aObj); break; }
+      ReadQualifiedName(TDbObject::dboField);
+      if (Sy == syLParen) {
+        NextSym();
+        if (Sy != syRParen) {
+          if (Sy == syDistinct) NextSym();
+          ParseSelectList(aObj);
+        }
+        Accept(syRParen);
+      }
+      break;
+    default:
+      ErrMsg("Unknown/Invalid factor in expression (" + SymbolName(Sy) + ")");
+      if (Sy != syTerminator) NextSym();
+      break;
+  }
+  if (Sy == syCollate) {
+    NextCheck(syIdent);
+    NextSym();
+  }
+}
+
+// ---- SELECT ------------------------------------------------------------------------------------
+
+void TASEParser::ParseSelectList(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  for (;;) {
+    if (Sy == syStar)
+      NextSym();
+    else
+      ParseExpr(aObj);
+    if (Sy == syEqual) {
+      NextSym();
+      ParseExpr(aObj);
+    }
+    std::string db, owner, name;
+    if (Sy == syAs) {
+      NextSym();
+      if (Sy == syStringValue)
+        NextSym();
+      else
+        ReadThreePartName(db, owner, name);
+    } else if (Sy == syIdent) {
+      ReadThreePartName(db, owner, name);
+      if (Sy == syColon) NextSym();
+    } else if (Sy == syStringValue) {
+      NextSym();
+    }
+    if (Sy == syAsc || Sy == syDesc) NextSym();
+    if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
+void TASEParser::ParseSelect(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  if (auto* prc = ObjAs<TPrcData>(aObj)) prc->SelectProc = true;
+  Accept(sySelect);
+  if (Sy == syAll || Sy == syDistinct) NextSym();
+  if (Sy == syTop) {
+    NextSym();
+    ParseExpr(aObj);
+    if (Sy == syPercentWord) NextSym();
+    if (Sy == syWith) {
+      NextSym();
+      MustBe("TIES");
+      NextSym();
+    }
+  }
+  ParseSelectList(aObj);
+  if (Sy == syInto) {
+    NextSym();
+    std::string db, owner, name;
+    ReadThreePartName(db, owner, name);
+  }
+  if (Sy == syFrom) ParseFrom(aObj);
+  if (Sy == syWhere) ParseWhere(aObj);
+  if (Sy == syGroup) ParseGroupBy(aObj);
+  if (Sy == syHaving) ParseHaving(aObj);
+  if (Sy == syUnion) {
+    NextSym();
+    if (Sy == syAll) NextSym();
+    if (Sy == sySelect)
+      ParseSelect(aObj);
+    else
+      ParseTableSource(aObj);
+  }
+  if (Sy == syOrder) ParseOrderBy(aObj);
+  while (Sy == syCompute) {
+    NextSym();
+    for (;;) {
+      if (!(IsWord("AVG") || IsWord("COUNT") || IsWord("MIN") || IsWord("MAX") || IsWord("SUM")))
+        ErrMsg("Unknown aggregate function in COMPUTE-clause");
+      NextCheck(syLParen);
+      NextSym();
+      ParseExpr(aObj);
+      Accept(syRParen);
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    if (Sy == syBy) {
+      NextSym();
+      for (;;) {
+        ParseExpr(aObj);
+        if (Sy != syComma) break;
+        NextSym();
+      }
+    }
+  }
+  if (Sy == syOption) {
+    NextCheck(syLParen);
+    NextSym();
+    for (;;) {
+      if (IsWord("HASH") || IsWord("CONCAT") || IsWord("MERGE") || IsWord("LOOP") || Sy == syOrder ||
+          IsWord("FORCE") || IsWord("ROBUST") || IsWord("KEEP") || IsWord("KEEPFIXED") || IsWord("EXPAND")) {
+        NextSym();
+        NextSym();
+      } else if (IsWord("FAST") || IsWord("MAXDOP")) {
+        NextSym();
+        ParseExpr(aObj);
+      } else {
+        ErrMsg("Unknown <query_hint>");
+        NextSym();
+        NextSym();
+        break;
+      }
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    Accept(syRParen);
+  }
+}
+
+void TASEParser::ParseFrom(TDbObj* aObj) {
+  if (Sy == syFrom) NextSym();
+  for (;;) {
+    ParseTableSource(aObj);
+    if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
+void TASEParser::ParseTableSource(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  auto readAlias = [this] {
+    if (Sy == syAs) {
+      NextCheck(syIdent);
+      NextSym();
+    } else if (Sy == syIdent) {
+      NextSym();
+    }
+  };
+  if (Sy == syDoubleColon) NextSym();
+  switch (Sy) {
+    case syLParen:
+      NextSym();
+      if (Sy == sySelect) {
+        ParseSelect(aObj);
+        Accept(syRParen);
+        if (Sy == syAs) NextSym();
+        if (Sy == syIdent) NextSym();
+        if (Sy == syLParen) {
+          NextSym();
+          ParseSelectList(aObj);
+          Accept(syRParen);
+        }
+      } else {
+        ParseTableSource(aObj);
+        Accept(syRParen);
+      }
+      break;
+    case syIdent:
+      ReadQualifiedName();
+      if (Sy == syLess) {
+        NextSym();
+        for (;;) {
+          NextSym();
+          if (Sy != syComma) break;
+          NextSym();
+        }
+        Accept(syGreater);
+      }
+      if (Sy == syLParen) {
+        NextSym();
+        if (!ParseTableHints(aObj) && Sy != syRParen) ParseSelectList(aObj);
+        Accept(syRParen);
+      }
+      readAlias();
+      if (Sy == syWith) {
+        NextCheck(syLParen);
+        NextSym();
+        ParseTableHints(aObj);
+        Accept(syRParen);
+      }
+      // ASE's own hints after the table: (index ix prefetch 16 lru).
+      if (Sy == syHoldlock || IsWord("NOHOLDLOCK") || IsWord("SHARED") || IsWord("READPAST")) NextSym();
+      break;
+    case syOpendatasource: case syOpenquery: case syOpenrowset: case syOpenxml: {
+      const bool xml = Sy == syOpenxml;
+      NextCheck(syLParen);
+      NextSym();
+      for (;;) {
+        ParseExpr(aObj);
+        if (Sy != syComma && Sy != sySemicolon) break;
+        NextSym();
+      }
+      Accept(syRParen);
+      if (xml && Sy == syWith) {
+        NextCheck(syLParen);
+        NextSym();
+        for (;;) {
+          Check(syIdent);
+          NextSym();
+          auto scratch = ScratchColumn();
+          ParseDataType(scratch.get(), false, false);
+          if (Sy == syStringValue) NextSym();
+          if (Sy != syComma) break;
+          NextSym();
+        }
+        Accept(syRParen);
+      }
+      readAlias();
+      break;
+    }
+    default:
+      ErrMsg("Unknown <table-source> in FROM-clause");
+      NextSym();
+      return;
+  }
+  while (Sy == syInner || Sy == syLeft || Sy == syRight || Sy == syFull || Sy == syCross || Sy == syJoin) {
+    if (Sy == syInner || Sy == syLeft || Sy == syRight || Sy == syFull || Sy == syCross) NextSym();
+    if (Sy == syLeft || Sy == syRight || Sy == syFull || Sy == syCross) NextSym();
+    if (Sy == syInner || Sy == syOuter || Sy == syCross) NextSym();
+    if (Sy == syJoin) {
+      NextSym();
+      if (Sy == syLParen) {
+        NextSym();
+        if (Sy == sySelect) {
+          ParseSelect(aObj);
+          Accept(syRParen);
+          if (Sy == syAs) NextSym();
+          Check(syIdent);
+          NextSym();
+        } else {
+          ParseTableSource(aObj);
+          Accept(syRParen);
+        }
+      } else {
+        ParseTableSource(aObj);
+      }
+      if (Sy == syOn) {
+        NextSym();
+        ParseExpr(aObj);
+      }
+    } else {
+      Check(syJoin);
+      break;
+    }
+  }
+}
+
+void TASEParser::ParseWhere(TDbObj* aObj) {
+  Accept(syWhere);
+  ParseExpr(aObj);
+}
+
+void TASEParser::ParseGroupBy(TDbObj* aObj) {
+  NextCheck(syBy);
+  NextSym();
+  ParseSelectList(aObj);
+  if (Sy == syWith) {
+    NextSym();
+    if (!IsWord("CUBE") && !IsWord("ROLLUP")) ErrMsg("Must be: CUBE / ROLLUP");
+    NextSym();
+  }
+}
+
+void TASEParser::ParseHaving(TDbObj* aObj) {
+  NextSym();
+  ParseExpr(aObj);
+}
+
+void TASEParser::ParseOrderBy(TDbObj* aObj) {
+  Check(syOrder);
+  NextCheck(syBy);
+  NextSym();
+  ParseSelectList(aObj);
+}
+
+bool TASEParser::ParseTableHints(TDbObj* aObj) {
+  bool read = false;
+  for (;;) {
+    if (Sy == syIndex) {
+      NextSym();
+      if (Sy == syIdent || Sy == syIntegerValue) {
+        // ASE's own form: (index name [prefetch n] [lru | mru]).
+        NextSym();
+        if (IsWord("PREFETCH")) {
+          NextCheck(syIntegerValue);
+          NextSym();
+        }
+        if (IsWord("LRU") || IsWord("MRU")) NextSym();
+      } else if (Sy == syEqual) {
+        NextSym();
+        ParseExpr(aObj);
+      } else {
+        Accept(syLParen);
+        while (IsExprStart()) {
+          ParseExpr(aObj);
+          if (Sy != syComma) break;
+          NextSym();
+        }
+        Accept(syRParen);
+      }
+    } else if (Sy == syHoldlock) {
+      NextSym();
+    } else if (Sy == syIdent) {
+      static const char* const kHints[] = {"NOEXPAND", "FASTFIRSTROW", "NOLOCK", "NOWAIT", "PAGLOCK",
+                                           "READCOMMITTED", "READCOMMITTEDLOCK", "READPAST", "READUNCOMMITTED",
+                                           "REPEATABLEREAD", "ROWLOCK", "SERIALIZABLE", "TABLOCK", "TABLOCKX",
+                                           "UPDLOCK", "XLOCK"};
+      bool hint = false;
+      for (const char* h : kHints) hint = hint || IsWord(h);
+      if (!hint) return read;
+      NextSym();
+    } else {
+      return read;
+    }
+    read = true;
+    if (Sy == syComma) NextSym();
+  }
+}
+
+// ---- messaging functions -----------------------------------------------------------------------
+
+void TASEParser::ParseMsgConsume(TDbObj* aObj) {
+  MustBe("MSGCONSUME");
+  NextCheck(syLParen);
+  NextSym();
+  ParseExpr(aObj);
+  if (Sy == syComma) NextSym();
+  for (;;) {
+    if (Sy == syOption) {
+      NextSym();
+      ParseExpr(aObj);
+    } else if (IsWord("RETURNS")) {
+      NextSym();
+      auto scratch = ScratchColumn();
+      ParseDataType(scratch.get(), false, false);
+    } else {
+      Accept(syRParen);
+      return;
+    }
+    if (Sy == syComma) NextSym();
+  }
+}
+
+void TASEParser::ParseMsgPublish(TDbObj* aObj) {
+  MustBe("MSGPUBLISH");
+  NextCheck(syLParen);
+  NextSym();
+  ParseExpr(aObj);
+  Accept(syComma);
+  ParseExpr(aObj);
+  if (Sy == syComma) {
+    NextSym();
+    for (;;) {
+      if (Sy == syOption) {
+        NextSym();
+        ParseExpr(aObj);
+      } else if (IsWord("MESSAGE")) {
+        NextSym();
+        if (!IsWord("HEADER") && !IsWord("PROPERTY")) ErrMsg("Must be: HEADER / PROPERTY");
+        NextSym();
+        ParseExpr(aObj);
+      } else {
+        break;
+      }
+      if (Sy == syComma) NextSym();
+    }
+  }
+  Accept(syRParen);
+}
+
+void TASEParser::ParseMsgRecv(TDbObj* aObj) {
+  MustBe("MSGRECV");
+  NextCheck(syLParen);
+  NextSym();
+  ParseExpr(aObj);
+  if (Sy == syComma) NextSym();
+  for (;;) {
+    if (Sy == syOption) {
+      NextSym();
+      ParseExpr(aObj);
+    } else if (IsWord("MESSAGE")) {
+      NextSym();
+      MustBe("SELECTOR");
+      NextSym();
+      ParseExpr(aObj);
+    } else if (IsWord("RETURNS")) {
+      NextSym();
+      auto scratch = ScratchColumn();
+      ParseDataType(scratch.get(), false, false);
+    } else if (IsExprStart()) {
+      ParseExpr(aObj);
+    } else {
+      Accept(syRParen);
+      return;
+    }
+    if (Sy == syComma) NextSym();
+  }
+}
+
+void TASEParser::ParseMsgSend(TDbObj* aObj) {
+  MustBe("MSGSEND");
+  NextCheck(syLParen);
+  NextSym();
+  ParseExpr(aObj);
+  Accept(syComma);
+  ParseExpr(aObj);
+  if (Sy == syComma) NextSym();
+  for (;;) {
+    if (Sy == syOption) {
+      NextSym();
+      ParseExpr(aObj);
+    } else if (IsWord("MESSAGE")) {
+      NextSym();
+      if (!IsWord("HEADER") && !IsWord("PROPERTY")) ErrMsg("Must be: HEADER / PROPERTY");
+      NextSym();
+      ParseExpr(aObj);
+    } else if (IsExprStart()) {
+      ParseExpr(aObj);
+    } else {
+      Accept(syRParen);
+      return;
+    }
+    if (Sy == syComma) NextSym();
+  }
+}
+
+}  // namespace qor

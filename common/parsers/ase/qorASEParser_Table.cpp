@@ -1,0 +1,672 @@
+// Sybase ASE tables: CREATE TABLE with its lock scheme, storage options and
+// segment, columns and data types, column and table constraints, column
+// lists and ALTER TABLE.
+#include "model/objects/qorCompObj.h"
+#include "parsers/ase/qorASEParser.h"
+
+namespace qor {
+
+namespace {
+
+using T = TDBFieldType;
+
+bool ASEKeyType(TConstraintType aType) { return aType == TConstraintType::ctPKey || aType == TConstraintType::ctUnique; }
+
+}  // namespace
+
+// ---- CREATE TABLE ------------------------------------------------------------------
+
+void TASEParser::ParseCreateTable(TTblData* aTable) {
+  if (Sy == syTable) NextSym();
+  std::unique_ptr<TTblData> owned;
+  TTblData* table = aTable;
+  bool add = !aTable;
+  if (!table) {
+    owned = std::make_unique<TTblData>(Objs);
+    table = owned.get();
+  }
+  if (!(aTable && Sy == syLParen)) {
+    ReadQualifiedName();
+    table->SetOwnUser(IdentUsrName);
+    table->SetObjName(IdentObjName);
+    // "#t" lives for a session only; "##t" is shared and counts as a table.
+    if (IdentObjName.size() > 1 && IdentObjName[0] == '#' && IdentObjName[1] != '#') {
+      table->LocalTemporary = true;
+      add = false;
+    }
+  }
+  Accept(syLParen);
+  for (;;) {
+    if (Sy == syIdent) {
+      ParseColumnDef(table, add);
+    } else if (Sy == syConstraint) {
+      ParseNamedConstraint(add, table, nullptr, false, false);
+    } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
+      // A check of the table without a name is kept as the server keeps it.
+      auto ctr = std::make_unique<TCtrData>(Objs);
+      ctr->SetctType(Sy == syPrimary ? TConstraintType::ctPKey
+                     : Sy == syUnique ? TConstraintType::ctUnique
+                     : Sy == syCheck  ? TConstraintType::ctCheck
+                                      : TConstraintType::ctFKey);
+      ctr->SetTblName(table->ObjName());
+      ParseConstraint(add, std::move(ctr), table);
+    } else {
+      break;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Check(syRParen);
+  NextSym();
+  if (IsWord("LOCK")) {
+    NextSym();
+    if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
+      ErrMsg("Must be: DATAROWS / DATAPAGES / ALLPAGES");
+    NextSym();
+  }
+  if (Sy == syWith) {
+    // Storage options (max_rows_per_page = 0, exp_row_size = 1,
+    // reservepagegap = 0, identity_gap = 10, dml_logging = full): the
+    // server's placement of rows, which the model does not compare.
+    NextSym();
+    for (;;) {
+      Check(syIdent);
+      NextCheck(syEqual);
+      NextSym();
+      if (Sy == syIdent || Sy == syIntegerValue || Sy == syFloatValue || Sy == syStringValue || Sy >= syFirstResWord)
+        NextSym();
+      else
+        ErrMsg("Missing: value of the storage option");
+      if (Sy != syComma) break;
+      NextSym();
+    }
+  }
+  ParseFileGroup(table->EditRare().FileGroup);
+  stObjName = table->ObjName();
+  stDbObj = TDbObject::dboTable;
+  stDbOper = TDbOperation::odbCreate;
+  DoLogNextLine("Table: " + table->ObjName());
+  if (owned && !owned->LocalTemporary) AddObj(owned);
+}
+
+// ---- columns and data types --------------------------------------------------------
+
+void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
+  auto owned = std::make_unique<TFldData>(Objs, aTable);
+  TFldData* fld = owned.get();
+  if (aTable) {
+    fld->OwnName = aTable->ObjName();
+    fld->OwnObj = aTable;
+  }
+  fld->FieldType = TypeByName();
+  fld->SetObjName(Ident);
+  // A column written as the one word TIMESTAMP is a column of that name
+  // and type: the word is read again as the type.
+  if (fld->FieldType != T::iftTimeStamp) NextSym();
+  if (aTable) {
+    if (aTable->Flds.IndexOf(fld->ObjName()) >= 0)
+      ErrMsg("Duplicate column name: " + fld->ObjName());
+    else
+      fld->Position = aTable->Flds.Add(fld->ObjName(), std::move(owned));
+  }
+  if (Sy == syAs || Sy == syCompute) {
+    NextSym();
+    const std::int32_t start = SyBegPos;
+    ParseExpr(aTable);
+    fld->SetBody(TextFrom(start));
+    // Whether the value is stored is not compared: the update script of
+    // the dialect does not write it.
+    if (IsWord("MATERIALIZED")) {
+      NextSym();
+    } else if (Sy == syNot) {
+      NextSym();
+      MustBe("MATERIALIZED");
+      NextSym();
+    }
+  } else {
+    ParseDataType(fld, aAdd, true);
+  }
+  // After a duplicate the column stays owned here and goes with it.
+}
+
+TDBFieldType TASEParser::TypeByName() {
+  if (Sy == syDouble) return T::iftDouble;
+  if (Sy == syCursor) return T::iftCursor;
+  if (Sy == syTable) return T::iftTable;
+  if (Sy != syIdent) return T::iftUnknown;
+  // unichar, univarchar and unitext hold UTF-16 where nchar, nvarchar and
+  // text hold the national character set: the model has one type for both.
+  static const std::pair<const char*, TDBFieldType> kWords[] = {
+      {"INT", T::iftInteger},           {"INTEGER", T::iftInteger},       {"BIGINT", T::iftBigInt},
+      {"SMALLINT", T::iftSmallInt},     {"TINYINT", T::iftTinyInt},       {"BIT", T::iftBit},
+      {"DECIMAL", T::iftDecimal},       {"DEC", T::iftDecimal},           {"NUMERIC", T::iftNumeric},
+      {"MONEY", T::iftMoney},           {"SMALLMONEY", T::iftSmallMoney}, {"FLOAT", T::iftFloat},
+      {"REAL", T::iftReal},             {"DATE", T::iftDate},             {"TIME", T::iftTime},
+      {"DATETIME", T::iftDateTime},     {"SMALLDATETIME", T::iftSmallDateTime},
+      {"CHAR", T::iftChar},             {"CHARACTER", T::iftChar},        {"VARCHAR", T::iftVarchar},
+      {"TEXT", T::iftText},             {"NCHAR", T::iftNChar},           {"NCHARACTER", T::iftNChar},
+      {"NVARCHAR", T::iftNVarChar},     {"NTEXT", T::iftNText},           {"UNICHAR", T::iftNChar},
+      {"UNIVARCHAR", T::iftNVarChar},   {"UNITEXT", T::iftNText},         {"BINARY", T::iftBinary},
+      {"VARBINARY", T::iftVarBinary},   {"IMAGE", T::iftImage},           {"TIMESTAMP", T::iftTimeStamp},
+      {"UNIQUEIDENTIFIER", T::iftUniqueIdent}, {"SYSNAME", T::iftSysName}, {"SQL_VARIANT", T::iftSqlVariant}};
+  for (const auto& [name, type] : kWords)
+    if (SameText(Ident, name)) return type;
+  return T::iftUnknown;
+}
+
+void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  TFldData* fld = aColumn;
+  if (Sy == syIdent && SameText(Ident, "JAVA")) {
+    // java.lang.Class: a Java class as the column's type.
+    fld->JavaLang = true;
+    NextCheck(syPeriod);
+    NextSym();
+    MustBe("LANG");
+    NextCheck(syPeriod);
+    NextCheck(syIdent);
+    fld->EditRare().JavaLangType = Ident;
+    NextSym();
+    if (Sy == syLParen) ReadPrecision(fld);
+  } else {
+    const std::string word = Ident;
+    if (Sy == syIdent && SameText(Ident, "UNSIGNED")) {
+      // unsigned int, unsigned smallint, unsigned bigint.
+      fld->Unsigned = true;
+      NextSym();
+    }
+    fld->FieldType = TypeByName();
+    if (fld->Unsigned && fld->FieldType != T::iftInteger && fld->FieldType != T::iftSmallInt &&
+        fld->FieldType != T::iftBigInt)
+      ErrMsg("Must be: INT / SMALLINT / BIGINT");
+    if (fld->FieldType == T::iftUnknown) {
+      if (Sy == syIdent) {
+        fld->FieldType = T::iftDomain;
+        fld->DomainName = NameCase(Ident);
+      } else {
+        ErrMsg("Unknown DataType: " + SymbolName(Sy));
+      }
+    }
+    NextSym();
+    if (fld->FieldType == T::iftTimeStamp && Sy == syIdent) {
+      // TIMESTAMP named the column; its type follows.
+      fld->SetObjName(word);
+      ParseDataType(fld, aAdd, false);
+      return;
+    }
+    if (aAllowAs && Sy == syAs) {
+      NextSym();
+      const std::int32_t start = SyBegPos;
+      ParseExpr(fld->OwnObj.get());
+      fld->SetBody(TextFrom(start));
+    } else {
+      if (Sy == syVarying && (fld->FieldType == T::iftChar || fld->FieldType == T::iftNChar ||
+                              fld->FieldType == T::iftCursor)) {
+        fld->FieldType = fld->FieldType == T::iftChar    ? T::iftVarchar
+                         : fld->FieldType == T::iftNChar ? T::iftNVarChar
+                                                         : T::iftCursorVarying;
+        NextSym();
+      } else if (Sy == syPrecision && fld->FieldType == T::iftDouble) {
+        fld->FieldType = T::iftDoublePrecision;
+        NextSym();
+      }
+      switch (fld->FieldType) {
+        case T::iftFloat: case T::iftNumeric: case T::iftDecimal:
+          if (Sy == syLParen) ReadPrecision(fld);
+          if (fld->FieldType == T::iftFloat) {
+            // The server keeps FLOAT(1..23) and FLOAT without precision as
+            // REAL, FLOAT(24..52) as FLOAT(53).
+            if (fld->Precision < 24) fld->Precision = 24;
+            else if (fld->Precision < 53 && fld->Precision > 24) fld->Precision = 53;
+            if (fld->Precision == 24) {
+              fld->FieldType = T::iftReal;
+              fld->Precision = 0;
+            }
+          }
+          break;
+        case T::iftVarchar: case T::iftChar: case T::iftNChar: case T::iftNVarChar: case T::iftBinary:
+        case T::iftVarBinary:
+          if (fld->FieldType != T::iftBinary && fld->FieldType != T::iftVarBinary) fld->CharLength = 1;
+          if (Sy == syLParen) {
+            NextSym();
+            if (Sy == syIntegerValue)
+              fld->CharLength = IntVal;
+            else if (IsWord("MAX"))
+              fld->CharLength = -1;
+            else
+              ErrMsg("Unknown data-length");
+            NextSym();
+            Accept(syRParen);
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+  // The column's attributes, in any order.
+  auto* table = ObjAs<TTblData>(fld->OwnObj.get());
+  for (;;) {
+    switch (Sy) {
+      case syDefault:
+        NextSym();
+        fld->SetDefValue(ParseDefaultExpr());
+        break;
+      case syConstraint:
+        ParseNamedConstraint(aAdd, table, fld, false, false);
+        break;
+      case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck: {
+        auto ctr = std::make_unique<TCtrData>(Objs);
+        ctr->SetTblName(fld->OwnName);
+        ctr->Flds.Add(fld->ObjName(), nullptr);
+        ParseConstraint(aAdd, std::move(ctr), nullptr);
+        break;
+      }
+      case syNot:
+        fld->Nullable = false;
+        NextCheck(syNull);
+        NextSym();
+        break;
+      case syNull:
+        fld->Nullable = true;
+        NextSym();
+        break;
+      case syIdentity:
+        fld->Identity = true;
+        fld->Nullable = false;
+        NextSym();
+        if (Sy == syLParen) {
+          NextCheck(syIntegerValue);
+          fld->EditRare().IdentitySeed = IntVal;
+          NextCheck(syComma);
+          NextCheck(syIntegerValue);
+          fld->EditRare().IdentityIncrement = IntVal;
+          NextCheck(syRParen);
+          NextSym();
+        }
+        if (Sy == syNot) {
+          NextSym();
+          if (Sy == syNull) {
+            fld->Nullable = false;
+            NextSym();
+          } else {
+            Check(syFor);
+            NextCheck(syReplication);
+            NextSym();
+            fld->NotForReplication = true;
+          }
+        }
+        break;
+      case syRowguidcol:
+        fld->RowGuidCol = true;
+        NextSym();
+        break;
+      case syCollate:
+        NextCheck(syIdent);
+        fld->SetCollation(AnsiUpperCase(Ident));
+        NextSym();
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+std::string TASEParser::ParseDefaultExpr() {
+  const std::int32_t start = SyBegPos;
+  ParseSimpleExpr(nullptr);
+  return TextFrom(start);
+}
+
+// ---- constraints ------------------------------------------------------------------------------
+
+void TASEParser::ParseNamedConstraint(bool aAdd, TTblData* aTable, TFldData* aColumn, bool aWithCheck,
+                                      bool aWithNoCheck) {
+  Accept(syConstraint);
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  ctr->WithCheck = aWithCheck;
+  ctr->WithNoCheck = aWithNoCheck;
+  if (aTable)
+    ctr->SetTblName(aTable->ObjName());
+  else if (aColumn)
+    ctr->SetTblName(aColumn->OwnName);
+  if (aColumn) ctr->Flds.Add(aColumn->ObjName(), nullptr);
+  ReadObjName(ctr.get());
+  ParseConstraint(aAdd, std::move(ctr), aTable);
+}
+
+void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable) {
+  switch (Sy) {
+    case syDefault:
+      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+      aCtr->SetctType(TConstraintType::ctDefault);
+      aCtr->SetBody(ReadParenthesized());
+      NextSym();
+      if (Sy == syFor) {
+        NextSym();
+        std::string column;
+        ReadSimpleName(column);
+        aCtr->Flds.Add(column, nullptr);
+      }
+      break;
+    case syPrimary:
+      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+      aCtr->SetctType(TConstraintType::ctPKey);
+      aCtr->Clustered = true;
+      NextCheck(syKey);
+      NextSym();
+      break;
+    case syForeign:
+      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+      aCtr->SetctType(TConstraintType::ctFKey);
+      NextCheck(syKey);
+      NextSym();
+      break;
+    case syUnique: {
+      NextSym();
+      bool clustered = false;
+      if (Sy == syClustered || Sy == syNonclustered) {
+        clustered = Sy == syClustered;
+        NextSym();
+      }
+      if (Sy == syIndex) {
+        // CREATE UNIQUE [NON]CLUSTERED INDEX.
+        ParseCreateIndex(true, clustered);
+        return;
+      }
+      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+      aCtr->SetctType(TConstraintType::ctUnique);
+      aCtr->Clustered = clustered;
+      break;
+    }
+    case syReferences:
+      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+      aCtr->SetctType(TConstraintType::ctFKey);
+      break;
+    case syCheck:
+      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+      aCtr->SetctType(TConstraintType::ctCheck);
+      // The condition is read as one, so that what the server refuses in it
+      // is refused here too; its text is what the model keeps.
+      NextCheck(syLParen);
+      {
+        const std::int32_t start = SyBegPos;
+        NextSym();
+        ParseExpr(aTable);
+        Check(syRParen);
+        NextSym();
+        aCtr->SetBody(TextFrom(start));
+      }
+      break;
+    default:
+      ErrMsg("Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE).");
+      return;
+  }
+  if (Sy == syClustered) {
+    aCtr->Clustered = true;
+    NextSym();
+  } else if (Sy == syNonclustered) {
+    aCtr->Clustered = false;
+    NextSym();
+  }
+  const TConstraintType type = aCtr->ctType();
+  if (Sy == syLParen) {
+    // A key listed after a column without the comma between them is the
+    // table's constraint on the columns listed, as the server reads it.
+    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
+      aCtr->Flds.Clear();
+    ParseColumnList(&aCtr->Flds);
+  }
+  if (ASEKeyType(type)) {
+    // Key columns cannot hold NULL.
+    for (const auto& e : aCtr->Flds) {
+      TFldData* column = aTable ? aTable->Flds.FindObject(e.Name)
+                         : Objs ? Objs->GetTableField(aCtr->TblName(), e.Name)
+                                : nullptr;
+      if (column) column->Nullable = false;
+    }
+    if (Sy == syOn) {
+      // The key's index placed on a segment.
+      NextSym();
+      NextSym();
+    }
+  }
+  if (type == TConstraintType::ctFKey) {
+    Accept(syReferences);
+    ReadQualifiedName();
+    aCtr->SetRefTblName(IdentObjName);
+    if (Sy == syLParen) {
+      ParseColumnList(&aCtr->RefFlds);
+    } else if (Objs) {
+      // Without a list the key of the referenced table is meant: its
+      // primary key, else its first unique constraint.
+      const TCtrData* key = nullptr;
+      for (TConstraintType want : {TConstraintType::ctPKey, TConstraintType::ctUnique}) {
+        for (const auto& e : Objs->Ctr) {
+          const TCtrData* c = e.Obj.get();
+          if (c && c->ctType() == want && SameText(c->TblName(), aCtr->RefTblName())) {
+            key = c;
+            break;
+          }
+        }
+        if (key) break;
+      }
+      if (key)
+        for (const auto& e : key->Flds) aCtr->RefFlds.Add(e.Name, nullptr);
+    }
+    while (Sy == syOn) {
+      NextSym();
+      if (Sy == syUpdate) {
+        NextSym();
+        aCtr->OnUpdate = ReadFKAction();
+      } else if (Sy == syDelete) {
+        NextSym();
+        aCtr->OnDelete = ReadFKAction();
+      } else if (Sy == syStringValue) {
+        NextSym();
+      } else {
+        ErrMsg("Must be: UPDATE / DELETE");
+        NextSym();
+        break;
+      }
+    }
+  }
+  if (Sy == syWith) {
+    NextSym();
+    if (Sy == syFillfactor) {
+      NextCheck(syEqual);
+      NextCheck(syIntegerValue);
+      aCtr->EditRare().FillFactor = IntVal;
+      NextSym();
+    } else if (Sy == syLParen) {
+      NextSym();
+      if (IsWord("IGNORE_DUP_KEY")) {
+        NextCheck(syEqual);
+        NextSym();
+        NextSym();
+      } else {
+        ErrMsg("Unknown WITH-option for index-keys");
+      }
+      Accept(syRParen);
+    } else if (IsWord("MAX_ROWS_PER_PAGE") || IsWord("RESERVEPAGEGAP")) {
+      // The index's page use: not compared.
+      NextCheck(syEqual);
+      NextCheck(syIntegerValue);
+      NextSym();
+    } else {
+      ErrMsg("Unknown WITH-option for constraint");
+    }
+  }
+  ParseFileGroup(aCtr->EditRare().FileGroup);
+  aCtr->ASECheckSysName();
+  if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
+  if (aAdd) AddObj(aCtr);
+}
+
+TUDAction TASEParser::ReadFKAction() {
+  if (Sy == syCascade) {
+    NextSym();
+    return TUDAction::udaCascade;
+  }
+  if (IsWord("NO")) {
+    NextSym();
+    MustBe("ACTION");
+    NextSym();
+    return TUDAction::udaNoAction;
+  }
+  ErrMsg("Unknown action for FK");
+  return TUDAction::udaNoAction;
+}
+
+void TASEParser::ParseColumnList(TOwnedNamedList<TFldData>* aList) {
+  const bool paren = Sy == syLParen;
+  if (paren) NextSym();
+  for (;;) {
+    std::string name;
+    if (Sy != syIdent) {
+      Check(syIdent);
+      break;
+    }
+    ReadSimpleName(name);
+    auto fld = std::make_unique<TFldData>(Objs, nullptr);
+    fld->SetObjName(name);
+    if (Sy == syAsc) {
+      fld->EditRare().IndexSortType = 1;
+      NextSym();
+    } else if (Sy == syDesc) {
+      fld->EditRare().IndexSortType = 2;
+      NextSym();
+    }
+    if (aList) aList->Add(name, std::move(fld));
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (paren) Accept(syRParen);
+}
+
+void TASEParser::ParseFileGroup(TRareString& aFileGroup) {
+  if (Sy == syOn) {
+    NextSym();
+    if (Sy == syIdent)
+      aFileGroup = Ident;
+    else if (Sy == syStringValue)
+      aFileGroup = StrVal;
+    else if (Sy != syDefault)
+      ErrMsg("Must be: FileGroup/DEFAULT.");
+    NextSym();
+  }
+  // The segment named default is where a table goes without ON.
+  if (SameText(aFileGroup.str(), "default")) aFileGroup.clear();
+  if (Objs && Objs->ASEServerOptions().ASECompareOptions().IgnoreFileGroup) aFileGroup.clear();
+}
+
+// ---- ALTER TABLE ------------------------------------------------------------------------------
+
+void TASEParser::ParseAlterTable() {
+  Accept(syTable);
+  ReadQualifiedName();
+  const std::string name = IdentObjName;
+  TTblData* table = Objs ? Objs->GetTable(name) : nullptr;
+  auto newCtr = [&] {
+    auto ctr = std::make_unique<TCtrData>(Objs);
+    ctr->SetTblName(name);
+    return ctr;
+  };
+  switch (Sy) {
+    case syAdd:
+      NextSym();
+      for (;;) {
+        if (Sy == syIdent && !Ident.empty() && Ident[0] == '<') {
+          while (Sy == syIdent && !Ident.empty() && Ident[0] == '<') NextSym();
+          break;
+        }
+        if (Sy == syIdent) {
+          ParseColumnDef(table, true);
+        } else if (Sy == syConstraint) {
+          ParseNamedConstraint(true, table, nullptr, false, false);
+        } else if (Sy == syDefault || Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
+          auto ctr = newCtr();
+          if (Sy == syCheck) ctr->SetctType(TConstraintType::ctCheck);
+          ParseConstraint(true, std::move(ctr), table);
+        } else {
+          ErrMsg("Unknown ALTER TABLE ... ADD element");
+          SkipTo({syEOF, syTerminator});
+          break;
+        }
+        if (Sy != syComma) break;
+        NextSym();
+      }
+      break;
+    case syDrop:
+      NextSym();
+      if (Sy == syConstraint) {
+        NextSym();
+        std::string ctr;
+        ReadSimpleName(ctr);
+      } else if (Sy == syIdent || Sy == syColumn) {
+        // ASE drops columns without the word COLUMN, several at a time.
+        if (Sy == syColumn) NextSym();
+        for (;;) {
+          std::string column;
+          ReadSimpleName(column);
+          if (table) {
+            if (TFldData* fld = table->Flds.FindObject(column)) {
+              Objs->RemoveDepend(fld);
+              table->Flds.Delete(table->Flds.IndexOf(column));
+            }
+          }
+          if (Sy != syComma) break;
+          NextSym();
+        }
+      } else {
+        ErrMsg("Unknown ALTER TABLE ... DROP statement");
+        NextSym();
+      }
+      break;
+    case syWith: {
+      NextSym();
+      bool check = false, noCheck = false;
+      if (Sy == syCheck)
+        check = true;
+      else if (Sy == syNocheck)
+        noCheck = true;
+      else
+        ErrMsg("Must be: CHECK / NOCHECK.");
+      NextCheck(syAdd);
+      NextSym();
+      for (;;) {
+        if (Sy == syConstraint) {
+          ParseNamedConstraint(true, table, nullptr, check, noCheck);
+        } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique) {
+          auto ctr = newCtr();
+          ctr->WithCheck = check;
+          ctr->WithNoCheck = noCheck;
+          ParseConstraint(true, std::move(ctr), table);
+        } else {
+          ErrMsg("Unknown constraint.");
+          break;
+        }
+        if (Sy != syComma) break;
+        NextSym();
+      }
+      break;
+    }
+    case syCheck: case syNocheck:
+      NextCheck(syConstraint);
+      NextSym();
+      if (Sy != syAll && Sy != syIdent) ErrMsg("Must be: ALL / <Ident>");
+      NextSym();
+      break;
+    default:
+      if (IsWord("LOCK") || IsWord("REPLACE") || IsWord("MODIFY") || IsWord("PARTITION") ||
+          IsWord("UNPARTITION")) {
+        PassOver("ALTER TABLE ... " + AnsiUpperCase(Ident));
+        break;
+      }
+      ErrMsg("Unknown ALTER TABLE statement.");
+      NextSym();
+      break;
+  }
+}
+
+}  // namespace qor

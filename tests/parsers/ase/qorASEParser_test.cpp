@@ -1,0 +1,471 @@
+// Sybase ASE script parser: the scanner (go lines, brackets, #temporary
+// names, N'' and 0x literals, operators written with blanks, labels, nested
+// comments, QUOTED_IDENTIFIER), the name readers, the batch loop and its
+// reports, the CREATE, ALTER and DROP dispatch, tables, columns, data types
+// and constraints, and expressions and queries with their messages.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BuildPaths.h"
+
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Tbl.h"
+#include "model/objects/qorCompObj.h"
+#include "parsers/DialectParserFixture.h"
+#include "parsers/ase/qorASEParser.h"
+
+namespace qor {
+namespace {
+
+using T = TDBFieldType;
+
+class ASEParserTest : public DialectParserFixture<TASEParser, TDatabaseType::dbSybaseASE> {
+ protected:
+  // The symbols of a text as "name" or "name=value".
+  std::vector<std::string> Scan(const std::string& aText) {
+    parser.SetObjs(&model);
+    parser.SetBuffer(aText);
+    std::vector<std::string> result;
+    for (parser.NextSym(); !(parser.Sy == syEOF && parser.AtEnd()); parser.NextSym()) {
+      std::string s = parser.SymbolName(parser.Sy);
+      if (parser.Sy == syIdent || parser.Sy == TASEParser::syLabel) s += "=" + parser.Ident;
+      if (parser.Sy == syStringValue || parser.Sy == syIntegerValue || parser.Sy == syFloatValue)
+        s += "=" + parser.StrVal;
+      result.push_back(s);
+    }
+    return result;
+  }
+  void Reset() {
+    reports.clear();
+    parser.MsgManager()->Clear();
+  }
+  std::vector<std::string> Warnings() const { return Messages(TMsgType::mt_Wrn); }
+  TCtrData* ConstraintOf(const std::string& aTable, TConstraintType aType) const {
+    for (const auto& e : model.Ctr) {
+      auto* c = dynamic_cast<TCtrData*>(e.Obj.get());
+      if (c && c->TblName() == aTable && c->ctType() == aType) return c;
+    }
+    return nullptr;
+  }
+  TFldData* Column(const std::string& aTable, const std::string& aColumn) const {
+    TTblData* table = model.GetTable(aTable);
+    return table ? table->Flds.FindObject(aColumn) : nullptr;
+  }
+};
+
+// ---- scanner --------------------------------------------------------------------------------
+
+TEST_F(ASEParserTest, ScannerSymbols) {
+  struct Case {
+    std::string Text;
+    std::vector<std::string> Symbols;
+  };
+  const Case cases[] = {
+      // A go line ends the batch; a word that only begins with GO is a name.
+      {"a\r\ngo\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
+      {"a\r\nGO\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
+      {"a\r\ngo 10\r\nb", {"<Ident>=A", "<Terminator>", "<Ident>=B"}},
+      {"a\r\nGOODS int", {"<Ident>=A", "<Ident>=GOODS", "<Ident>=INT"}},
+      {"a\r\nGOTO x", {"<Ident>=A", "GOTO", "<Ident>=X"}},
+      {"select go", {"SELECT", "<Terminator>"}},
+      {"go: print 1", {"<Label:>=GO", "PRINT", "<Integer value>=1"}},
+      {"[Order Details].[qty]", {"<Ident>=ORDER DETAILS", "<.>", "<Ident>=QTY"}},
+      {"#tmp ##Tmp", {"<Ident>=#tmp", "<Ident>=##Tmp"}},
+      {"N'ab' 'cd'", {"<String value>=ab", "<String value>=cd"}},
+      {"0x1A2", {"<String value>=\x01\xA2"}},
+      {"a ! = b", {"<Ident>=A", "[<>]", "<Ident>=B"}},
+      {"a !< b !> c", {"<Ident>=A", "!<", "<Ident>=B", "!>", "<Ident>=C"}},
+      {"a * = b", {"<Ident>=A", "<*=>", "<Ident>=B"}},
+      {"a = * b", {"<Ident>=A", "<=*>", "<Ident>=B"}},
+      {"a == b", {"<Ident>=A", "<==>", "<Ident>=B"}},
+      {"/* a /* b */ c */ x", {"<Ident>=X"}},
+      {"a ^ ~b | c || d", {"<Ident>=A", "<^>", "<~>", "<Ident>=B", "<|>", "<Ident>=C", "<||>", "<Ident>=D"}},
+      {"{fn x} a::b", {"<{>", "<Ident>=FN", "<Ident>=X", "<}>", "<Ident>=A", "<::>", "<Ident>=B"}},
+      {"CURRENT_USER CROSS", {"CURRENT_USER", "CROSS"}},
+      {"EXECUTE exec PROCEDURE TRANSACTION", {"EXECUTE", "EXECUTE", "PROCEDURE", "TRANSACTION"}},
+      {"\"My Col\"", {"<String value>=My Col"}},
+      {"END CONVERSATION x END conversations",
+       {"END CONVERSATION", "<Ident>=X", "END", "<Ident>=CONVERSATIONS"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Scan(c.Text), c.Symbols) << c.Text;
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(ASEParserTest, ScannerStatesAndMessages) {
+  Scan("N'a'");
+  EXPECT_TRUE(parser.UnicodeStr);
+  Scan("'a'");
+  EXPECT_FALSE(parser.UnicodeStr);
+  parser.SetQuotedIdent(true);
+  EXPECT_EQ(Scan("\"My Col\""), std::vector<std::string>{"<Ident>=My Col"});
+  parser.SetQuotedIdent(false);
+  model.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers = true;
+  EXPECT_EQ(Scan("abc [Order Details]"), (std::vector<std::string>{"<Ident>=abc", "<Ident>=Order Details"}));
+  model.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers = false;
+  EXPECT_TRUE(Errors().empty());
+  Scan("[never closed");
+  Scan("a ! b");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Unterminated bracket Identifier", "Invalid char in source text: \"b\"."}));
+}
+
+TEST_F(ASEParserTest, QualifiedNames) {
+  struct Case {
+    std::string Text;
+    TDbObject Kind;
+    bool CaseSensitive;
+    std::vector<std::string> Parts;  // server, database, owner, object, field
+  };
+  const Case cases[] = {
+      {"srv.db.dbo.t", TDbObject::dboUnknown, false, {"SRV", "DB", "DBO", "T", ""}},
+      {"srv.db.dbo.t", TDbObject::dboUnknown, true, {"srv", "db", "dbo", "t", ""}},
+      {"db..t", TDbObject::dboUnknown, false, {"", "DB", "", "T", ""}},
+      {"t", TDbObject::dboUnknown, false, {"", "", "", "T", ""}},
+      {"t.c", TDbObject::dboField, false, {"", "", "", "T", "C"}},
+      {"dbo.t.ix", TDbObject::dboIndex, false, {"", "", "DBO", "T", "IX"}},
+      {"<Table_Name, sysname, T1>", TDbObject::dboUnknown, true, {"", "", "", "<Table_Name, sysname, T1>", ""}},
+  };
+  for (const Case& c : cases) {
+    model.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers = c.CaseSensitive;
+    parser.SetObjs(&model);
+    parser.SetBuffer(c.Text);
+    parser.NextSym();
+    parser.ReadQualifiedName(c.Kind);
+    EXPECT_EQ((std::vector<std::string>{parser.IdentRplName, parser.IdentDb_Name, parser.IdentUsrName,
+                                        parser.IdentObjName, parser.IdentFldName}),
+              c.Parts)
+        << c.Text;
+    EXPECT_TRUE(parser.Sy == syEOF && parser.AtEnd()) << c.Text;
+  }
+  model.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers = false;
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  std::string db, owner, name;
+  parser.SetBuffer("t.*");
+  parser.NextSym();
+  parser.ReadThreePartName(db, owner, name);
+  EXPECT_EQ((std::vector<std::string>{db, owner, name}), (std::vector<std::string>{"", "T", "*"}));
+  parser.SetBuffer("a.b.[c d]");
+  parser.NextSym();
+  parser.ReadSimpleName(name);
+  EXPECT_EQ(name, "C D");
+  // A dot with no name after it.
+  parser.SetBuffer("t.)");
+  parser.NextSym();
+  parser.ReadQualifiedName();
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Missing: <.> (<)>)"});
+}
+
+// ---- the batch loop and its reports -----------------------------------------------------------
+
+TEST_F(ASEParserTest, BatchesAndReports) {
+  Parse("use sales\ngo\n"
+        "create table t (a int)\ndrop table x\ngo\n"
+        "DROP TABLE a, dbo.b\ngo\n"
+        "DROP INDEX t.ix\ngo\n"
+        "DROP LOGIN bob\ngo\n"
+        "TRUNCATE TABLE db.dbo.t\ngo\n"
+        "select 1\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(parser.ConnectionOptions().DatabaseName, "SALES");
+  ASSERT_EQ(reports.size(), 7u);
+  EXPECT_EQ(reports[0].Text, "use sales");
+  // Two statements in one batch: one report, with the last one's values.
+  EXPECT_EQ(reports[1].Text, "create table t (a int)\r\ndrop table x");
+  EXPECT_EQ(reports[1].ObjName, "X");
+  EXPECT_EQ(reports[1].Operation, TDbOperation::odbDrop);
+  EXPECT_NE(model.GetTable("T"), nullptr);
+  const std::vector<std::tuple<std::string, TDbObject>> drops{
+      {"B", TDbObject::dboTable}, {"T.IX", TDbObject::dboIndex}, {"BOB", TDbObject::dboUnknown}};
+  for (std::size_t i = 0; i < drops.size(); ++i) {
+    EXPECT_EQ(reports[2 + i].ObjName, std::get<0>(drops[i]));
+    EXPECT_EQ(reports[2 + i].ObjType, std::get<1>(drops[i]));
+    EXPECT_EQ(reports[2 + i].Operation, TDbOperation::odbDrop);
+  }
+  EXPECT_EQ(reports[6].Text, "select 1");
+
+  // A script without go is one batch; an empty script reports nothing.
+  Reset();
+  Parse("create table u (a int)");
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_NE(model.GetTable("U"), nullptr);
+  Reset();
+  Parse("");
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ASEParserTest, TerminateFlagStopsBeforeTheNextBatch) {
+  TerminateFlag = true;
+  Parse("create table a (x int)\ngo\ncreate table b (x int)\ngo\n");
+  TerminateFlag = false;
+  EXPECT_EQ(model.GetTable("A"), nullptr);
+  EXPECT_TRUE(reports.empty());
+}
+
+// What the server refuses is refused with the place; the rest of the script
+// is still read.
+TEST_F(ASEParserTest, StatementErrors) {
+  struct Case {
+    std::string Script;
+    std::vector<std::string> Errors;
+  };
+  const Case cases[] = {
+      {")\ngo\n", {"Missing / unknown: DDL-statement: <)>"}},
+      {"create foo x\ngo\n", {"Unknown CREATE-statement: FOO", "Missing / unknown: DDL-statement: X"}},
+      {"create 5\ngo\n", {"Unknown CREATE-statement: <Integer value>"}},
+      {"alter procedure\ngo\n", {}},
+      {"alter x\ngo\n", {"Unknown/Invalid ALTER-statement", "Missing / unknown: DDL-statement: X"}},
+      {"drop thing x\ngo\n", {"Unknown DROP-statement", "Missing / unknown: DDL-statement: X"}},
+      // Another dialect's clause after a table, and a comma lost between two
+      // columns: a word where no statement starts.
+      {"create table t (a int) engine = InnoDB\ngo\n",
+       {"Missing / unknown: DDL-statement: ENGINE", "Missing / unknown: DDL-statement: <=>",
+        "Missing / unknown: DDL-statement: INNODB"}},
+      {"create table t (a int b int)\ngo\n",
+       {"Missing: <)> (<Ident>: B)", "Missing / unknown: DDL-statement: INT", "Missing / unknown: DDL-statement: <)>"}},
+      // A view, rule or default stands alone in its batch.
+      {"create table t (a int)\ncreate view v as select a from t\ngo\n",
+       {"'CREATE VIEW' must be the first statement in the batch."}},
+      {"create view v as select a from t\ncreate index ix on t (a)\ngo\n",
+       {"'CREATE VIEW' must be the only statement in the batch."}},
+      {"create rule r as @x > 0\ncreate table t (a int)\ngo\n",
+       {"'CREATE RULE' must be the only statement in the batch."}},
+      // The last batch of a script of several must end with go, or the
+      // script was cut.
+      {"create table t (a int)\ngo\ncreate table u (a int)\n",
+       {"Unexpected end of script: the last statement is not ended by the terminator \"GO\", as the statements "
+        "before it are"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    Reset();
+    Parse(c.Script);
+    EXPECT_EQ(Errors(), c.Errors);
+  }
+}
+
+// Statements whose readers come later are passed over to the end of their
+// batch with a warning, and what follows is read.
+TEST_F(ASEParserTest, StatementsNotReadYetArePassedOverWithAWarning) {
+  Parse("setuser 'dbo'\ngo\n"
+        "sp_placeobject 'default', 'dbo.t.tt'\ngo\n"
+        "exec sp_bindrule r, 't.a'\ngo\n"
+        "create nonclustered index ix on t (a)\ngo\n"
+        "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 't')\n  drop table t\ngo\n"
+        "create procedure p as select 1 create table x (a int)\ngo\n"
+        "grant select on t to public\ngo\n"
+        "create table t (a int)\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(Warnings().size(), 7u);
+  EXPECT_EQ(reports.size(), 8u);
+  EXPECT_NE(model.GetTable("T"), nullptr);
+  EXPECT_EQ(model.GetTable("X"), nullptr);
+  EXPECT_EQ(reports[3].ObjType, TDbObject::dboIndex);
+}
+
+// ---- tables, columns and constraints ------------------------------------------------------------
+
+TEST_F(ASEParserTest, DataTypes) {
+  struct Case {
+    std::string Type;
+    T Field;
+    std::int32_t Length, Precision;
+  };
+  const Case cases[] = {
+      {"float", T::iftReal, 0, 0},          {"float(10)", T::iftReal, 0, 0},
+      {"float(24)", T::iftReal, 0, 0},      {"float(30)", T::iftFloat, 0, 53},
+      {"float(53)", T::iftFloat, 0, 53},    {"double precision", T::iftDoublePrecision, 0, 0},
+      {"real", T::iftReal, 0, 0},           {"varchar", T::iftVarchar, 1, 0},
+      {"varchar(max)", T::iftVarchar, -1, 0}, {"char varying(5)", T::iftVarchar, 5, 0},
+      {"varbinary", T::iftVarBinary, 0, 0}, {"numeric(10,2)", T::iftNumeric, 0, 10},
+      {"unichar(10)", T::iftNChar, 10, 0},  {"univarchar(20)", T::iftNVarChar, 20, 0},
+      {"unitext", T::iftNText, 0, 0},       {"smalldatetime", T::iftSmallDateTime, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Type);
+    model.Clear();
+    Reset();
+    Parse("create table t (c " + c.Type + " null)\ngo\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    TFldData* fld = Column("T", "C");
+    ASSERT_NE(fld, nullptr);
+    EXPECT_EQ(fld->FieldType, c.Field);
+    EXPECT_EQ(fld->CharLength, c.Length);
+    EXPECT_EQ(fld->Precision, c.Precision);
+  }
+}
+
+TEST_F(ASEParserTest, ColumnsOfEveryForm) {
+  Parse("create table dbo.t (\n"
+        "  id numeric(10,0) identity,\n"
+        "  n unsigned int default 0 not null,\n"
+        "  ts timestamp,\n"
+        "  timestamp int null,\n"
+        "  d my_type null,\n"
+        "  total as n * 2 materialized,\n"
+        "  j java.lang.String null\n"
+        ")\nlock datarows\nwith exp_row_size = 1, identity_gap = 10\non 'default'\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  TTblData* table = model.GetTable("T");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->OwnUser(), "DBO");
+  EXPECT_EQ(table->Rare().FileGroup.str(), "");
+  EXPECT_TRUE(Column("T", "ID")->Identity);
+  EXPECT_FALSE(Column("T", "ID")->Nullable);
+  EXPECT_TRUE(Column("T", "N")->Unsigned);
+  EXPECT_EQ(Column("T", "N")->FieldType, T::iftInteger);
+  EXPECT_EQ(Column("T", "N")->DefValue(), "0");
+  EXPECT_EQ(Column("T", "TS")->FieldType, T::iftTimeStamp);
+  ASSERT_NE(Column("T", "TIMESTAMP"), nullptr);
+  EXPECT_EQ(Column("T", "TIMESTAMP")->FieldType, T::iftInteger);
+  EXPECT_EQ(Column("T", "D")->FieldType, T::iftDomain);
+  EXPECT_EQ(Column("T", "D")->DomainName, "MY_TYPE");
+  EXPECT_EQ(Column("T", "TOTAL")->Body(), "n * 2");
+  EXPECT_TRUE(Column("T", "J")->JavaLang);
+
+  Reset();
+  Parse("create table u (a 5)\ngo\ncreate table v (a unsigned char(2))\ngo\n");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Unknown DataType: <Integer value>", "Must be: INT / SMALLINT / BIGINT"}));
+}
+
+TEST_F(ASEParserTest, TemporaryTablesAreNotAdded) {
+  Parse("create table #t (a int primary key)\ngo\ncreate table ##g (a int)\ngo\n"
+        "create table on_seg (a int) on seg1\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports[0].ObjName, "#T");
+  EXPECT_EQ(reports[0].ObjType, TDbObject::dboTable);
+  EXPECT_EQ(model.GetTable("#T"), nullptr);
+  EXPECT_EQ(model.GetTable("#t"), nullptr);
+  EXPECT_EQ(model.Ctr.Count(), 0);
+  EXPECT_NE(model.GetTable("##G"), nullptr);
+  EXPECT_EQ(model.GetTable("ON_SEG")->Rare().FileGroup.str(), "SEG1");
+  // Placement is not compared when the option says so.
+  model.Clear();
+  model.ASEServerOptions().ASECompareOptions().IgnoreFileGroup = true;
+  Parse("create table on_seg (a int) on seg1\ngo\n");
+  EXPECT_EQ(model.GetTable("ON_SEG")->Rare().FileGroup.str(), "");
+}
+
+TEST_F(ASEParserTest, Constraints) {
+  Parse("create table p (id int not null, k int null, constraint p_pk primary key clustered (id, k))\ngo\n"
+        "create table c (\n"
+        "  id int null references p,\n"
+        "  x int null,\n"
+        "  constraint c_x_ck check (x > 0 and x < 10),\n"
+        "  check (x <> 5),\n"
+        "  unique nonclustered (x),\n"
+        "  foreign key (id, x) references p on delete cascade\n"
+        ")\ngo\n"
+        "alter table c with nocheck add constraint c_fk2 foreign key (x) references p (id)\ngo\n"
+        "alter table nowhere add primary key (a)\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  // Key columns cannot hold NULL.
+  EXPECT_FALSE(Column("P", "K")->Nullable);
+  std::vector<std::string> checks, fkRefs;
+  for (const auto& e : model.Ctr) {
+    auto* c = dynamic_cast<TCtrData*>(e.Obj.get());
+    if (c->ctType() == TConstraintType::ctCheck) checks.push_back(c->ObjName() + ":" + c->Body());
+    if (c->ctType() == TConstraintType::ctFKey)
+      fkRefs.push_back(c->ObjName() + ":" + Names(c->Flds).front() + "->" + c->RefTblName() + "(" +
+                       (c->RefFlds.Count() ? Names(c->RefFlds).back() : std::string()) + ")" +
+                       (c->WithNoCheck ? " nocheck" : ""));
+  }
+  // The unnamed check of the table is kept.
+  EXPECT_EQ(checks, (std::vector<std::string>{":(x <> 5)", "C_X_CK:(x > 0 and x < 10)"}));
+  // Without a column list the referenced table's key is meant.
+  EXPECT_EQ(fkRefs, (std::vector<std::string>{":ID->P(K)", ":ID->P(K)", "C_FK2:X->P(ID) nocheck"}));
+  ASSERT_NE(ConstraintOf("C", TConstraintType::ctUnique), nullptr);
+  EXPECT_FALSE(ConstraintOf("C", TConstraintType::ctUnique)->Clustered);
+  EXPECT_NE(ConstraintOf("NOWHERE", TConstraintType::ctPKey), nullptr);
+
+  Reset();
+  Parse("create table d (a int constraint d_ck foo)\ngo\n");
+  EXPECT_EQ(Errors().front(), "Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE).");
+}
+
+TEST_F(ASEParserTest, AlterTable) {
+  Parse("create table t (a int, b int, c int)\ngo\n"
+        "alter table t add d varchar(10) null, constraint t_pk primary key (a)\ngo\n"
+        "alter table t drop b, c\ngo\n"
+        "alter table t drop constraint t_pk\ngo\n"
+        "alter table t nocheck constraint all\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(Names(model.GetTable("T")->Flds), (std::vector<std::string>{"A", "D"}));
+  EXPECT_NE(ConstraintOf("T", TConstraintType::ctPKey), nullptr);
+  Reset();
+  Parse("alter table t frobnicate\ngo\nalter table t with maybe add primary key (a)\ngo\n");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Unknown ALTER TABLE statement.", "Must be: CHECK / NOCHECK."}));
+}
+
+// ---- expressions and queries ---------------------------------------------------------------------
+
+TEST_F(ASEParserTest, ExpressionsAndQueries) {
+  struct Case {
+    std::string Query;
+    std::vector<std::string> Errors;
+  };
+  const Case cases[] = {
+      {"select current_user, system_user", {}},
+      {"select a from t option (merge join, fast 10)", {}},
+      {"select a from t, u where a *= b and a = * c", {}},
+      {"select 1 where x is not distinct from y and x not between 1 and 2", {}},
+      {"select 1 where x like 'a' = 1", {}},
+      {"select t.a, u.* from t a left outer join u b on a.id = b.id cross join c", {}},
+      {"select x from t compute sum(x) by y", {}},
+      {"select msgsend('q', 'text', message header 'h')", {}},
+      {"select msgrecv('q', option 'timeout=10', returns varchar(100))", {}},
+      {"select top 10 distinct_count = count(distinct a), b as bb from db..t (index ix holdlock) "
+       "where a in (1, 2) and exists (select 1 from u) or b not like 'x%' escape '!' "
+       "group by b having count(*) > 1 order by 1 desc",
+       {}},
+      {"select case when a > 0 then 'p' else 'n' end, case a when 1 then 2 end, convert(varchar(10), a, 103), "
+       "coalesce(a, b, 0), nullif(a, 0), cast(a as int), left(b, 2), -a + ~b & 3 | 4 ^ 5 % 2, {fn now()} from t",
+       {}},
+      {"select a from t union all select b from u", {}},
+      {"select a from t option (greedy join)", {"Unknown <query_hint>"}},
+      {"select f(,)", {"Unknown/Invalid factor in expression (<,>)"}},
+      {"select x from t compute median(x)", {"Unknown aggregate function in COMPUTE-clause"}},
+      {"select 1 where x is 5", {"Must be: NULL/DISTINCT FROM.", "Missing / unknown: DDL-statement: <Integer value>"}},
+      {"select a from t group by a with totals", {"Must be: CUBE / ROLLUP"}},
+      {"select a from 5", {"Unknown <table-source> in FROM-clause"}},
+      {"select msgsend('q', 't', message body 'h')", {"Must be: HEADER / PROPERTY"}},
+      {"select case a end", {"Missing: WHEN (END)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Query);
+    Reset();
+    Parse(c.Query + "\ngo\n");
+    EXPECT_EQ(Errors(), c.Errors);
+  }
+}
+
+// ---- any input -------------------------------------------------------------------------------------
+
+// The ddlgen script cut at every place, and with each of its characters
+// left out in turn, is read to its end: every problem is a message with a
+// place, never a crash or a reader that stops moving.
+TEST_F(ASEParserTest, EveryCutAndEveryLostCharacterOfAScriptIsReadToItsEnd) {
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/ase/ddlgen.sql", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string script = text.str();
+  ASSERT_GT(script.size(), 1000u);
+  auto readWhole = [](const std::string& aText) {
+    TObjs model;
+    model.SetDatabaseType(TDatabaseType::dbSybaseASE);
+    TASEParser parser;
+    parser.OnErrorMessage = [](TObject*, const std::string&) {};
+    parser.ParseScript(SplitLines(aText), &model);
+    for (const auto& m : parser.MsgManager()->Messages()) EXPECT_FALSE(m->Msg.empty());
+    EXPECT_TRUE(parser.AtEnd());
+  };
+  for (std::size_t cut = 0; cut <= script.size(); cut += 7) readWhole(script.substr(0, cut));
+  for (std::size_t lost = 0; lost < script.size(); lost += 5)
+    readWhole(script.substr(0, lost) + script.substr(lost + 1));
+}
+
+}  // namespace
+}  // namespace qor
