@@ -224,21 +224,12 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
   d2Obj->UseIn().Add(std::move(useIn));
 }
 
-void TCustomObjs::RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj) {
-  if (!aOwner->HasLinks()) return;
-  for (TDependList* list : {&aOwner->UseOf(), &aOwner->UseIn()})
-    for (int i = list->Count() - 1; i >= 0; --i)
-      if ((*list)[i]->Obj.get() == aObj) list->Delete(i);
-}
-
 void TCustomObjs::RemoveDepend(TDbObj* aObj) {
-  for (TObjList* list : TObjLists{&Dmn, &Udf, &Viw, &Tbl})
-    for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
-  for (auto& entry : Tbl)
-    if (auto* tbl = entry.Obj.get())
-      for (auto& fld : tbl->Flds) RemoveDependLinks(fld.Obj.get(), aObj);
-  for (TObjList* list : TObjLists{&Prc, &Trg, &Ctr, &Exc, &Gnr, &Idx})
-    for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
+  // Found through the object itself, not by a pass over the model: a dump
+  // makes a stand-in of this kind for every statement on an object it did
+  // not create.
+  for (TDependObj* link : aObj->LinksToMe())
+    if (TDependList* holder = link->Holder()) holder->Remove(link);
 }
 
 // ---- creating in dependency order ---------------------------------------------------
