@@ -693,9 +693,6 @@ class TDbObj : public TObject {
   // Clears every pointer to this object and removes the links that lead here,
   // except from objects that are freed with it (see MarkFreeing).
   void ReleaseRefsToMe();
-  // The links of other objects (or of this one to itself) that lead here:
-  // the twins of its own links and the links without a twin that watch it.
-  std::vector<TDependObj*> LinksToMe() const;
   // The model frees this object together with all others: links that lead
   // here from it need not be taken out one by one (a domain that a hundred
   // thousand columns use would otherwise be searched once per column). The
@@ -1272,6 +1269,7 @@ class TCustomObjs : public TObject {
   TObjList* ListOf(const TDbObj* aObj);
   void AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                      std::int32_t aPosY);
+  static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);
   // Calls aMake(position, order, user's list) for the orders whose link the
   // user does not hold yet (see LinkDependInOrder).
   template <bool aBothLists, class Make>

@@ -310,22 +310,6 @@ void TDbObj::ReleaseRefsToMe() {
   for (auto [holder, link] : deadLinks) holder->Remove(link);
 }
 
-std::vector<TDependObj*> TDbObj::LinksToMe() const {
-  std::vector<TDependObj*> links;
-  if (fDepends)
-    for (const TDependList* list : {&fDepends->UseOf, &fDepends->UseIn})
-      for (const auto& entry : *list)
-        if (TDependObj* twin = entry.Obj ? entry.Obj->Twin() : nullptr) links.push_back(twin);
-  auto watched = [&links](TDbObjRef* aRef) {
-    if (aRef->fIsLink) links.push_back(static_cast<TDependObj::TWatch*>(aRef)->Link());
-  };
-  if (const TRefList* list = RefList())
-    for (TDbObjRef* ref : *list) watched(ref);
-  else if (TDbObjRef* one = OneRef())
-    watched(one);
-  return links;
-}
-
 void TDbObj::SetRefObj(TDbObj* aValue) {
   if (fRefObj.fPtr == aValue) return;
   if (fRefObj.fPaired) {

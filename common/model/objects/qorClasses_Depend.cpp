@@ -225,11 +225,11 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
 }
 
 void TCustomObjs::RemoveDepend(TDbObj* aObj) {
-  // Found through the object itself, not by a pass over the model: a dump
-  // makes a stand-in of this kind for every statement on an object it did
-  // not create.
-  for (TDependObj* link : aObj->LinksToMe())
-    if (TDependList* holder = link->Holder()) holder->Remove(link);
+  // Every caller frees the object next: it lets go now of what leads to it,
+  // as it would when freed, found through its own links and the pointers
+  // registered with it rather than by a pass over the model (a dump makes a
+  // stand-in of this kind for each statement on an object it did not make).
+  aObj->ReleaseRefsToMe();
 }
 
 // ---- creating in dependency order ---------------------------------------------------
