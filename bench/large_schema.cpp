@@ -1,14 +1,19 @@
-// The main job on large generated Firebird schema pairs: end-to-end speed and
-// peak memory of the sorvane program, and the time of each phase measured in
-// this process on the same pair.
+// The main job on large generated schema pairs: end-to-end speed and peak
+// memory of the sorvane program, and for Firebird pairs the time of each
+// phase measured in this process on the same pair.
 //
-//   large_schema SORVANE [-seed:S] [-dir:D] [-shape:S] [-runs:R] [N ...]
+//   large_schema SORVANE [-seed:S] [-dir:D] [-shape:S] [-dialect:D] [-runs:R] [-write] [N ...]
 //
 // N defaults to 1000 5000 20000. The program runs R times (default 5) on
 // each pair: its time is the median run's, its peak memory the largest.
 // -shape:wide or -shape:grants runs one of the shapes of GenerateShapePair
 // instead of the schema pair (N is then its count of columns or tables).
+// -dialect:D writes the pair as that dialect's own tool writes a schema
+// (GenerateDialectPair: ib, pg, mysql, mssql, oracle, asa, db2). -write
+// only writes the pair of the last N to D (master.sql, target.sql) and
+// runs nothing, for a check of the program's output on it.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +24,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model_pair.h"
@@ -52,6 +59,7 @@ struct TProgramRun {
 // Runs the program on the pair as a user would, its log thrown away, with a
 // settings folder of its own so that no user's settings change the run.
 TProgramRun RunProgram(const std::string& aProgram, const std::string& aDir) {
+  // XDG_CONFIG_HOME is aDir: Sorvane/Sorvane.ini there holds the scripts' dialect.
   TProgramRun run;
   const std::string master = aDir + "/master.sql", target = aDir + "/target.sql", result = aDir + "/result.sql";
   std::fflush(nullptr);
@@ -137,6 +145,8 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 20;
   std::string dir;
   std::string shape;
+  std::string dialect = "ib";
+  bool writeOnly = false;
   int runs = 5;
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) {
@@ -147,6 +157,10 @@ int main(int argc, char** argv) {
       dir = a.substr(5);
     else if (a.rfind("-shape:", 0) == 0)
       shape = a.substr(7);
+    else if (a.rfind("-dialect:", 0) == 0)
+      dialect = a.substr(9);
+    else if (a == "-write")
+      writeOnly = true;
     else if (a.rfind("-runs:", 0) == 0)
       runs = std::max(1, std::atoi(a.c_str() + 6));
     else
@@ -159,6 +173,29 @@ int main(int argc, char** argv) {
     dir = tmpl;
   }
 
+  // The type box's index of each dialect, as the settings store it.
+  static constexpr std::pair<std::string_view, int> kTypeIndex[] = {
+      {"ib", 0}, {"asa", 1}, {"mysql", 2}, {"oracle", 3}, {"mssql", 4}, {"pg", 5}, {"db2", 6}};
+  int typeIndex = -1;
+  for (const auto& [name, index] : kTypeIndex)
+    if (name == dialect) typeIndex = index;
+  if (typeIndex < 0 || (!shape.empty() && dialect != "ib")) {
+    std::fprintf(stderr, "unknown dialect %s, or a shape of another dialect than ib\n", dialect.c_str());
+    return 2;
+  }
+  if (writeOnly) {
+    const bench::TSchemaPair pair = bench::GenerateDialectPair(dialect, sizes.back(), seed);
+    return WriteFile(dir + "/master.sql", pair.Master) && WriteFile(dir + "/target.sql", pair.Target) ? 0 : 1;
+  }
+  ::mkdir((dir + "/Sorvane").c_str(), 0755);
+  if (!WriteFile(dir + "/Sorvane/Sorvane.ini", "[Database]\nDatabaseTypeM=" + std::to_string(typeIndex) +
+                                                 "\nDatabaseTypeT=" + std::to_string(typeIndex) + "\n")) {
+    std::fprintf(stderr, "cannot write the settings to %s\n", dir.c_str());
+    return 2;
+  }
+  // The steps one at a time are measured on Firebird pairs only.
+  const bool phased = dialect == "ib";
+  std::printf("%s pairs\n", dialect.c_str());
   std::printf("%8s %9s %8s %11s %8s %9s %8s %8s %8s %8s %7s %7s\n", "tables", "input MB", "time s", "runs s",
               "MB/s", "peak MB", "xinput", "parse s", "link s", "cmp s", "write s", "free s");
   double lastTime = 0;
@@ -166,7 +203,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (int n : sizes) {
     const bench::TSchemaPair pair =
-        shape.empty() ? bench::GenerateFirebirdPair(n, seed) : bench::GenerateShapePair(shape, n);
+        shape.empty() ? bench::GenerateDialectPair(dialect, n, seed) : bench::GenerateShapePair(shape, n);
     if (pair.Master.empty()) {
       std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
       return 2;
@@ -182,15 +219,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s failed on %d tables (scripts in %s)\n", program.c_str(), n, dir.c_str());
       return 1;
     }
-    const TPhases phases = RunPhases(dir);
-    // The steps taken one by one must give the program's own result.
-    const bool same = phases.Script == ReadFile(dir + "/result.sql");
-    ok = ok && same;
     const double peakMb = static_cast<double>(run.PeakKb) * 1024.0 / 1e6;
-    std::printf("%8d %9.2f %8.2f %5.2f-%5.2f %8.1f %9.1f %8.1f %8.2f %8.2f %8.2f %7.2f %7.2f%s\n", n, inputMb,
-                run.Wall, best, worst, inputMb / run.Wall, peakMb, peakMb / inputMb, phases.Parse, phases.Link,
-                phases.Compare, phases.Render, phases.Free,
-                same ? "" : "  (phases' script differs from the program's)");
+    std::printf("%8d %9.2f %8.2f %5.2f-%5.2f %8.1f %9.1f %8.1f", n, inputMb, run.Wall, best, worst, inputMb / run.Wall,
+                peakMb, peakMb / inputMb);
+    if (phased) {
+      const TPhases phases = RunPhases(dir);
+      // The steps taken one by one must give the program's own result.
+      const bool same = phases.Script == ReadFile(dir + "/result.sql");
+      ok = ok && same;
+      std::printf(" %8.2f %8.2f %8.2f %7.2f %7.2f%s", phases.Parse, phases.Link, phases.Compare, phases.Render,
+                  phases.Free, same ? "" : "  (phases' script differs from the program's)");
+    }
+    std::printf("\n");
     if (lastSize > 0)
       std::printf("%8s time %d tables / %d tables: %.2f (linear: %.2f)\n", "", n, lastSize, run.Wall / lastTime,
                   static_cast<double>(n) / lastSize);

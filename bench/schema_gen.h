@@ -17,6 +17,15 @@ struct TSchemaPair {
 // a view and a procedure every ten tables.
 TSchemaPair GenerateFirebirdPair(int aTables, std::uint64_t aSeed);
 
+// The same tables, views and changes written as a dialect's own tool writes
+// a schema: "ib" (isql, as GenerateFirebirdPair), "pg" (pg_dump -s: owners,
+// comments and grants of every table and view, keys and indexes after all
+// tables, a function every ten tables), "mysql" (mariadb-dump -d: views
+// stood in for by placeholders first), "mssql" (the server's script
+// generator, GO batches), "oracle", "asa" (a reload script) and "db2"
+// (db2look). Empty for an unknown dialect.
+TSchemaPair GenerateDialectPair(const std::string& aDialect, int aTables, std::uint64_t aSeed);
+
 // The shapes where one object has thousands of links, for the scaling of
 // the model's link and grant handling (N is the count of the shape's parts):
 //   "wide"   one table of N columns of one domain and a view selecting all

@@ -224,21 +224,12 @@ void TCustomObjs::AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string&
   d2Obj->UseIn().Add(std::move(useIn));
 }
 
-void TCustomObjs::RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj) {
-  if (!aOwner->HasLinks()) return;
-  for (TDependList* list : {&aOwner->UseOf(), &aOwner->UseIn()})
-    for (int i = list->Count() - 1; i >= 0; --i)
-      if ((*list)[i]->Obj.get() == aObj) list->Delete(i);
-}
-
 void TCustomObjs::RemoveDepend(TDbObj* aObj) {
-  for (TObjList* list : TObjLists{&Dmn, &Udf, &Viw, &Tbl})
-    for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
-  for (auto& entry : Tbl)
-    if (auto* tbl = entry.Obj.get())
-      for (auto& fld : tbl->Flds) RemoveDependLinks(fld.Obj.get(), aObj);
-  for (TObjList* list : TObjLists{&Prc, &Trg, &Ctr, &Exc, &Gnr, &Idx})
-    for (auto& entry : *list) RemoveDependLinks(entry.Obj.get(), aObj);
+  // Every caller frees the object next: it lets go now of what leads to it,
+  // as it would when freed, found through its own links and the pointers
+  // registered with it rather than by a pass over the model (a dump makes a
+  // stand-in of this kind for each statement on an object it did not make).
+  aObj->ReleaseRefsToMe();
 }
 
 // ---- creating in dependency order ---------------------------------------------------

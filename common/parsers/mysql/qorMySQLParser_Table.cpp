@@ -756,7 +756,7 @@ void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatia
   if (idx->ObjName().empty() && !idx->Flds.Empty()) {
     const std::string base = idx->Flds.Names(0);
     std::string name = base;
-    for (int n = 2; Objs && Objs->Idx.IndexOf(idx->TblName + "." + name) >= 0; ++n) name = base + "_" + IntToStr(n);
+    for (int n = 2; Objs && Objs->Idx.Contains(idx->TblName + "." + name); ++n) name = base + "_" + IntToStr(n);
     idx->SetObjName(name);
   }
   LogDef("Index: ", *idx);
@@ -1011,7 +1011,7 @@ void TMySQLParser::AddForeignKeyIndexes() {
     if (name.empty()) {
       const std::string base = fk->Flds.Names(0);
       name = base;
-      for (int n = 2; Objs->Idx.IndexOf(idx->TblName + "." + name) >= 0; ++n) name = base + "_" + IntToStr(n);
+      for (int n = 2; Objs->Idx.Contains(idx->TblName + "." + name); ++n) name = base + "_" + IntToStr(n);
     }
     idx->SetObjName(name);
     for (int i = 0; i < fk->Flds.Count(); ++i) {

@@ -691,11 +691,11 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
   // The key that a unique index of its name and columns already stands for
   // (a unique index, then ALTER TABLE ... ADD PRIMARY KEY on it) replaces it.
   if ((ctr->ctType() == C::ctPKey || ctr->ctType() == C::ctUnique) && Objs && !ctr->ObjName().empty()) {
-    const int at = Objs->Idx.IndexOf(ctr->ObjName());
-    if (at >= 0) {
-      auto* idx = Objs->Idx.Objects(at);
-      if (idx && idx->Unique && idx->FieldsSeq() == ctr->FieldsSeq()) Objs->Idx.Extract(at).reset();
-    }
+    // Looked up without settling the list (a table's key is read with every
+    // table); its place is asked for only when it goes.
+    const auto* idx = Objs->Idx.FindObject(ctr->ObjName());
+    if (idx && idx->Unique && idx->FieldsSeq() == ctr->FieldsSeq())
+      Objs->Idx.Extract(Objs->Idx.IndexOf(ctr->ObjName())).reset();
   }
   // A table's stored DDL read again repeats the keys that the live readers
   // filed from the dictionary: those stay, and the repetition is no duplicate.

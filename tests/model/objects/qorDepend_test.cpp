@@ -293,6 +293,28 @@ TEST_F(DependTest, RemoveDependUnlinksTheVisitedLists) {
   EXPECT_EQ(x->UseOf().Count(), 1);
 }
 
+// The links are found through the object itself: those held by an object
+// no list of the model files (a stand-in, a column of a view) and a link
+// that left its twin and watches the object go as well.
+TEST_F(DependTest, RemoveDependUnlinksEveryLinkLeadingToTheObject) {
+  TestObj* x = static_cast<TestObj*>(target.AddObj(std::make_unique<TestObj>(&target, "X")));
+  TestViw* v = static_cast<TestViw*>(target.AddObj(std::make_unique<TestViw>(&target, "V")));
+  ASSERT_TRUE(x && v);
+  TestObj* loose = Make<TestObj>(target, "LOOSE", true);
+  target.LinkDepend(loose, x);
+  target.LinkDepend(v, loose);
+  // Led to x now: its twin stays with LOOSE.
+  v->UseOf()[0]->SetObj(x);
+  target.LinkDepend(x, v);
+  target.RemoveDepend(x);
+  EXPECT_TRUE(loose->UseOf().Empty());
+  EXPECT_TRUE(v->UseOf().Empty());
+  EXPECT_TRUE(v->UseIn().Empty());
+  EXPECT_EQ(loose->UseIn().Count(), 1);
+  EXPECT_EQ(x->UseIn().Count(), 1);
+  EXPECT_EQ(x->UseOf().Count(), 1);
+}
+
 TEST_F(DependTest, CreatingFirstCreatesAMissingRoutineEmpty) {
   TestTrg* trg = Make<TestTrg>(master, "TR", false);
   TestPrc* prc = Make<TestPrc>(master, "P2", false);
