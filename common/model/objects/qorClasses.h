@@ -1269,7 +1269,6 @@ class TCustomObjs : public TObject {
   TObjList* ListOf(const TDbObj* aObj);
   void AddDependLink(TDbObj* d1Obj, TDbObj* d2Obj, const std::string& FldName, std::int32_t aPosX,
                      std::int32_t aPosY);
-  static void RemoveDependLinks(TDbObj* aOwner, const TDbObj* aObj);
   // Calls aMake(position, order, user's list) for the orders whose link the
   // user does not hold yet (see LinkDependInOrder).
   template <bool aBothLists, class Make>
