@@ -353,7 +353,15 @@ bool RunPair(const TOptions& aOpt, TServer& aServer, int aTables) {
     dumps.push_back(TimeCommand("(" + aServer.Dump(master, dir + "/master.dump") + ") & (" +
                                 aServer.Dump(target, dir + "/target.dump") + ") & wait"));
     if (!aOpt.Before.empty()) {
-      const TRun old = RunSorvane(aOpt.Before, dir, dir + "/before.sql", dir + "/before.log");
+      // The same result file, whose name the log gives; then moved aside.
+      std::error_code ec;
+      fs::rename(dir + "/update.sql", dir + "/after.sql", ec);
+      fs::rename(dir + "/update.log", dir + "/after.log", ec);
+      const TRun old = RunSorvane(aOpt.Before, dir, dir + "/update.sql", dir + "/update.log");
+      fs::rename(dir + "/update.sql", dir + "/before.sql", ec);
+      fs::rename(dir + "/update.log", dir + "/before.log", ec);
+      fs::rename(dir + "/after.sql", dir + "/update.sql", ec);
+      fs::rename(dir + "/after.log", dir + "/update.log", ec);
       if (!old.Ok) return false;
       olds.push_back(old.Wall);
     }
