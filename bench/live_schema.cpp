@@ -1,17 +1,20 @@
 // The main job on live database pairs: the sorvane program comparing two
-// generated databases of one throw-away server (PostgreSQL 15 and MariaDB),
-// against the server's own dump of the same two databases run at once
-// (pg_dump -s, mariadb-dump -d), and the statements the program sends.
+// generated databases of one throw-away server (PostgreSQL 15 and MariaDB)
+// or two Firebird 3 database files of the embedded engine, against the
+// server's own dump of the same two databases run at once (pg_dump -s,
+// mariadb-dump -d, isql-fb -x), and the statements the program sends (not
+// counted for Firebird).
 //
-//   live_schema SORVANE [-before:SORVANE] [-runs:R] [-dir:D] [pg] [my] [N ...]
+//   live_schema SORVANE [-before:SORVANE] [-runs:R] [-dir:D] [-keep] [pg] [my] [fb] [N ...]
 //
-// N defaults to 1000 10000, both servers unless one is named. The program
+// N defaults to 1000 10000, every engine unless some are named. The program
 // and the dumps run R times (default 3) on each pair: their times are the
 // median run's. With -before, an earlier build runs on the same pairs as
 // well, and its update script and log are compared with the program's byte
-// for byte (the line says "identical" or where they first differ). A
-// server whose programs are not installed is skipped with a line that says
-// so.
+// for byte (the line says "identical" or where they first differ, and the
+// run then fails). A server whose programs are not installed is skipped
+// with a line that says so. With -keep the servers and pairs are left for a
+// profiler, their place printed.
 #include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "schema_gen.h"
 #include "vxDbAliasMngr.h"
 
 using namespace qor;
@@ -74,9 +78,18 @@ double TimeCommand(const std::string& aCommand) {
 // primary key, a foreign key to an earlier table and two indexes each, a
 // view and a function every ten tables. The target has one table in ten
 // changed: a longer column, one index fewer, or a column more.
-enum class TEngine { PG, My };
+enum class TEngine { PG, My, FB };
+
+const char* EngineName(TEngine aEngine) {
+  return aEngine == TEngine::PG ? "PostgreSQL" : aEngine == TEngine::My ? "MariaDB" : "Firebird";
+}
 
 std::string GenerateSchema(TEngine aEngine, int aTables, bool aTarget) {
+  // Firebird's pair is the script benchmark's.
+  if (aEngine == TEngine::FB) {
+    bench::TSchemaPair pair = bench::GenerateFirebirdPair(aTables, 20);
+    return aTarget ? std::move(pair.Target) : std::move(pair.Master);
+  }
   const bool pg = aEngine == TEngine::PG;
   const std::string s = pg ? "app." : "";
   std::string out;
@@ -122,12 +135,14 @@ struct TServer {
   pid_t MyPid = 0;
 
   std::string Client(const std::string& aDb) const {
+    if (Engine == TEngine::FB) return "isql-fb -q -user SYSDBA " + aDb;
     if (Engine == TEngine::PG)
       return "psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + std::to_string(Port) + " -U postgres -d " + aDb;
     return "mariadb --no-defaults -h 127.0.0.1 -P " + std::to_string(Port) + " -uroot " + aDb;
   }
   // The server's own dump of the structure of aDb into aFile.
   std::string Dump(const std::string& aDb, const std::string& aFile) const {
+    if (Engine == TEngine::FB) return "isql-fb -x -user SYSDBA " + aDb + " >" + aFile;
     if (Engine == TEngine::PG)
       return "pg_dump -h 127.0.0.1 -p " + std::to_string(Port) + " -U postgres -s -f " + aFile + " " + aDb;
     return "mariadb-dump --no-defaults -h 127.0.0.1 -P " + std::to_string(Port) + " -uroot -d " + aDb +
@@ -198,6 +213,21 @@ bool StartMy(TServer& aServer) {
   return false;
 }
 
+// Firebird needs no server: the embedded engine opens the files, its locks
+// in a folder of this run.
+bool StartFB(TServer& aServer) {
+  if (ProgramPath("isql-fb").empty()) {
+    std::printf("Firebird: skipped, isql-fb is not installed (firebird3.0-utils, firebird3.0-server-core)\n");
+    return false;
+  }
+  std::string tmpl = (fs::temp_directory_path() / "sorvane-bench-lfb-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) return false;
+  aServer.Dir = tmpl;
+  fs::create_directories(aServer.Dir + "/lock");
+  ::setenv("FIREBIRD_LOCK", (aServer.Dir + "/lock").c_str(), 1);
+  return aServer.Up = true;
+}
+
 void Stop(TServer& aServer) {
   if (aServer.Up && aServer.Engine == TEngine::PG)
     Run(AsPostgres(kPGBin + "/pg_ctl -D " + aServer.Dir + "/data -m immediate -w stop >/dev/null"));
@@ -218,6 +248,7 @@ void Stop(TServer& aServer) {
 // counter; PostgreSQL: the statements its log holds, which it writes only
 // while log_statement is set for the role).
 long StatementsSoFar(const TServer& aServer) {
+  if (aServer.Engine == TEngine::FB) return 0;
   if (aServer.Engine == TEngine::My) {
     const std::string file = aServer.Dir + "/questions.txt";
     Run(aServer.Client("") + " -N -e \"SHOW GLOBAL STATUS LIKE 'Questions'\" >" + file);
@@ -271,23 +302,27 @@ bool WriteAliases(const std::string& aDir, TEngine aEngine, int aPort, const std
                   const std::string& aTarget) {
   fs::create_directories(aDir + "/config/Sorvane");
   fs::create_directories(aDir + "/data/Sorvane");
-  const bool pg = aEngine == TEngine::PG;
+  const bool pg = aEngine == TEngine::PG, fb = aEngine == TEngine::FB;
   std::ofstream(aDir + "/config/Sorvane/Sorvane.ini")
-      << (pg ? "[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n" : "[DataBase]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
+      << (pg ? "[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n"
+             : fb ? "[DataBase]\nDatabaseTypeM=0\nDatabaseTypeT=0\n" : "[DataBase]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
   TAliasTree tree;
   std::int32_t id = 0;
   for (const auto& [alias, db] : {std::pair{"M", aMaster}, std::pair{"T", aTarget}}) {
     TDatabaseData d;
     d.DatabaseAlias = alias;
-    d.SetDatabaseType(pg ? TDatabaseType::dbPostgreSQL : TDatabaseType::dbMySQL);
-    d.InternalServerVersion = pg ? static_cast<std::int32_t>(TPGSQLServerVersionType::st_PostgreSQL_12x)
-                                 : static_cast<std::int32_t>(TMySQLServerVersionType::st_MySQL_5x);
-    d.SetProtocol(TQORProtocol::ptTCP);
+    d.SetDatabaseType(pg ? TDatabaseType::dbPostgreSQL : fb ? TDatabaseType::dbInterBase : TDatabaseType::dbMySQL);
+    d.InternalServerVersion = pg   ? static_cast<std::int32_t>(TPGSQLServerVersionType::st_PostgreSQL_12x)
+                              : fb ? static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_30)
+                                   : static_cast<std::int32_t>(TMySQLServerVersionType::st_MySQL_5x);
+    d.SetProtocol(fb ? TQORProtocol::ptLocal : TQORProtocol::ptTCP);
     d.SetWinAuth(false);
     d.DatabaseName = db;
-    d.UserName = pg ? "postgres" : "root";
-    d.HostName = "127.0.0.1";
-    d.Port = aPort;
+    d.UserName = pg ? "postgres" : fb ? "SYSDBA" : "root";
+    if (!fb) {
+      d.HostName = "127.0.0.1";
+      d.Port = aPort;
+    }
     auto data = std::make_unique<TDBInfo_Data>();
     data->DbData().Assign(d);
     data->DbData().ID = ++id;
@@ -312,19 +347,29 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 struct TOptions {
   std::string Program, Before, Dir;
   int Runs = 3;
+  bool Keep = false;
 };
 
 // One pair on one server: built, compared, dumped, and its line printed.
 bool RunPair(const TOptions& aOpt, TServer& aServer, int aTables) {
-  const bool pg = aServer.Engine == TEngine::PG;
+  const bool pg = aServer.Engine == TEngine::PG, fb = aServer.Engine == TEngine::FB;
   const std::string n = std::to_string(aTables);
-  const std::string master = "lm" + n, target = "lt" + n;
-  const std::string dir = aOpt.Dir + "/" + (pg ? "pg" : "my") + n;
+  const std::string dir = aOpt.Dir + "/" + (pg ? "pg" : fb ? "fb" : "my") + n;
+  const std::string master = fb ? dir + "/lm" + n + ".fdb" : "lm" + n, target = fb ? dir + "/lt" + n + ".fdb" : "lt" + n;
   fs::create_directories(dir);
   for (const auto& [db, isTarget] : {std::pair{master, false}, std::pair{target, true}}) {
-    const std::string file = dir + "/" + db + ".sql";
-    std::ofstream(file, std::ios::binary) << GenerateSchema(aServer.Engine, aTables, isTarget);
-    if (pg) {
+    const std::string file = dir + "/" + (isTarget ? "lt" : "lm") + n + ".sql";
+    std::ofstream(file, std::ios::binary)
+        << (fb ? "CREATE DATABASE '" + db + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n" : std::string())
+        << GenerateSchema(aServer.Engine, aTables, isTarget);
+    if (fb) {
+      std::error_code ec;
+      fs::remove(db, ec);
+      // The script benchmark's pair indexes a few BLOB columns, which the
+      // engine refuses: those statements are left out of both databases.
+      std::system(("isql-fb -q -i " + file + " >/dev/null 2>&1").c_str());
+      if (!fs::exists(db)) return false;
+    } else if (pg) {
       Run(aServer.Client("postgres") + " -c \"DROP DATABASE IF EXISTS " + db + "\" 2>/dev/null");
       if (Run(aServer.Client("postgres") + " -c \"CREATE DATABASE " + db + "\"") != 0) return false;
       if (Run(aServer.Client(db) + " -1 -f " + file + " >/dev/null") != 0) return false;
@@ -346,7 +391,7 @@ bool RunPair(const TOptions& aOpt, TServer& aServer, int aTables) {
   for (int k = 0; k < aOpt.Runs; ++k) {
     const TRun run = RunSorvane(aOpt.Program, dir, dir + "/update.sql", dir + "/update.log");
     if (!run.Ok) {
-      std::printf("%s %d: the program failed, see %s/update.log\n", pg ? "PostgreSQL" : "MariaDB", aTables, dir.c_str());
+      std::printf("%s %d: the program failed, see %s/update.log\n", EngineName(aServer.Engine), aTables, dir.c_str());
       return false;
     }
     walls.push_back(run.Wall);
@@ -368,9 +413,10 @@ bool RunPair(const TOptions& aOpt, TServer& aServer, int aTables) {
   }
   const double wall = Median(walls), dump = Median(dumps);
   const double input = static_cast<double>(fs::file_size(dir + "/master.dump") + fs::file_size(dir + "/target.dump"));
-  std::printf("%-10s %6d tables  dump %7.2f MB  sorvane %7.2f s  %s both at once %6.2f s  ratio %5.2f  statements %ld",
-              pg ? "PostgreSQL" : "MariaDB", aTables, input / 1e6, wall, pg ? "pg_dump -s" : "mariadb-dump -d", dump,
-              dump > 0 ? wall / dump : 0.0, statements);
+  std::printf("%-10s %6d tables  dump %7.2f MB  sorvane %7.2f s  %s both at once %6.2f s  ratio %5.2f",
+              EngineName(aServer.Engine), aTables, input / 1e6, wall,
+              pg ? "pg_dump -s" : fb ? "isql-fb -x" : "mariadb-dump -d", dump, dump > 0 ? wall / dump : 0.0);
+  if (!fb) std::printf("  statements %ld", statements);
   if (!aOpt.Before.empty()) {
     const double old = Median(olds);
     const std::string script = FirstDifference(ReadFile(dir + "/before.sql"), ReadFile(dir + "/update.sql"));
@@ -378,6 +424,9 @@ bool RunPair(const TOptions& aOpt, TServer& aServer, int aTables) {
     std::printf("  before %7.2f s (ratio %5.2f)  script %s  log %s", old, dump > 0 ? old / dump : 0.0,
                 script.empty() ? "identical" : ("DIFFERS at " + script).c_str(),
                 log.empty() ? "identical" : ("DIFFERS at " + log).c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    return script.empty() && log.empty();
   }
   std::printf("\n");
   std::fflush(stdout);
@@ -394,7 +443,7 @@ int main(int argc, char** argv) {
   TOptions opt;
   opt.Program = fs::absolute(argv[1]).string();
   std::vector<int> sizes;
-  bool pg = false, my = false;
+  bool pg = false, my = false, fb = false;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("-before:", 0) == 0)
@@ -403,14 +452,18 @@ int main(int argc, char** argv) {
       opt.Runs = std::max(1, std::atoi(a.c_str() + 6));
     else if (a.rfind("-dir:", 0) == 0)
       opt.Dir = a.substr(5);
+    else if (a == "-keep")
+      opt.Keep = true;
     else if (a == "pg")
       pg = true;
     else if (a == "my")
       my = true;
+    else if (a == "fb")
+      fb = true;
     else
       sizes.push_back(std::atoi(a.c_str()));
   }
-  if (!pg && !my) pg = my = true;
+  if (!pg && !my && !fb) pg = my = fb = true;
   if (sizes.empty()) sizes = {1000, 10000};
   bool ownDir = false;
   if (opt.Dir.empty()) {
@@ -420,20 +473,23 @@ int main(int argc, char** argv) {
     ownDir = true;
   }
   int failures = 0;
-  for (const TEngine engine : {TEngine::PG, TEngine::My}) {
-    if ((engine == TEngine::PG && !pg) || (engine == TEngine::My && !my)) continue;
+  for (const TEngine engine : {TEngine::PG, TEngine::My, TEngine::FB}) {
+    if (!(engine == TEngine::PG ? pg : engine == TEngine::My ? my : fb)) continue;
     TServer server;
     server.Engine = engine;
-    if (engine == TEngine::PG ? StartPG(server) : StartMy(server)) {
+    if (engine == TEngine::PG ? StartPG(server) : engine == TEngine::My ? StartMy(server) : StartFB(server)) {
       for (const int n : sizes)
         if (!RunPair(opt, server, n)) ++failures;
     } else if (!server.Dir.empty()) {
-      std::printf("%s: the throw-away server did not start\n", engine == TEngine::PG ? "PostgreSQL" : "MariaDB");
+      std::printf("%s: the throw-away server did not start\n", EngineName(engine));
       ++failures;
     }
-    Stop(server);
+    if (opt.Keep && server.Up)
+      std::printf("%s kept: %s, port %d\n", EngineName(engine), server.Dir.c_str(), server.Port);
+    else
+      Stop(server);
   }
   std::error_code ec;
-  if (ownDir) fs::remove_all(opt.Dir, ec);
+  if (ownDir && !opt.Keep) fs::remove_all(opt.Dir, ec);
   return failures == 0 ? 0 : 1;
 }
