@@ -2,7 +2,8 @@
 // while the live target is read, against a real PostgreSQL 15 server: the
 // events, reports (the connection's lines among them), messages and models
 // come out as when the master is read after the target; an error of either
-// side is reported as then; the user's stop ends both readings.
+// side is reported as then; a reading of another database than the
+// master's is dropped; the user's stop ends both readings.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -69,9 +70,10 @@ class LiveMasterAside : public testutil::PostgresHarness {
   // One comparer, one extractor and one connection for both sides, set up
   // side by side in the events as the engine's host does; with aAside the
   // master is offered to be read aside through an extractor and a
-  // connection of its own. With aStop the user stops once both readings
-  // are under way.
-  TOutcome Run(const std::string& aMaster, const std::string& aTarget, bool aAside, bool aStop = false) {
+  // connection of its own (to aAsideDb where given). With aStop the user
+  // stops once both readings are under way.
+  TOutcome Run(const std::string& aMaster, const std::string& aTarget, bool aAside, bool aStop = false,
+               const std::string& aAsideDb = {}) {
     TOutcome out;
     TerminateFlag = false;
     TDBStructure m, t;
@@ -115,7 +117,7 @@ class LiveMasterAside : public testutil::PostgresHarness {
     cmp.OnAfterExtractMaster = [&](TObject*) { out.Trace.push_back("after master"); };
     if (aAside)
       cmp.OnPrepareMasterAside = [&](TObject*) -> TCustomExtract* {
-        Point(twinConn, aMaster);
+        Point(twinConn, aAsideDb.empty() ? aMaster : aAsideDb);
         twinConn.OnLogNextLine = [&](TObject* s, const std::string& l) {
           if (twin.OnLogNextLine()) twin.OnLogNextLine()(s, l);
         };
@@ -177,6 +179,18 @@ TEST_F(LiveMasterAside, ReportsMessagesAndModelsComeAsWhenTheMasterIsReadAfterTh
       EXPECT_TRUE(aside.MasterTables.empty());
     }
   }
+}
+
+TEST_F(LiveMasterAside, AMasterOfAnotherDatabaseIsReadAfterTheTarget) {
+  Build("other_m", "CREATE TABLE m1 (id integer);\n");
+  Build("other_o", "CREATE TABLE o1 (id integer);\n");
+  Build("other_t", "CREATE TABLE t1 (id integer);\n");
+  const TOutcome inOrder = Run("other_m", "other_t", false);
+  const TOutcome aside = Run("other_m", "other_t", true, false, "other_o");
+  EXPECT_TRUE(aside.ReadAside);
+  EXPECT_EQ(aside.Trace, inOrder.Trace);
+  EXPECT_EQ(aside.Messages, inOrder.Messages);
+  EXPECT_EQ(aside.MasterTables, (Lines{"m1: id"}));
 }
 
 TEST_F(LiveMasterAside, TheUsersStopEndsBothReadings) {
