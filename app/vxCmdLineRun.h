@@ -41,6 +41,7 @@ class TBatchLoginAsker : public TLoginAsker {
  public:
   void AskDatabaseLogin(const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
                         std::string& aRoleName) override;
+  bool AsksOnAnyThread() const override { return true; }
 };
 
 // True when an InterBase/Firebird database name names a server ("host:path",

@@ -86,6 +86,10 @@ class TLoginAsker {
   virtual ~TLoginAsker() = default;
   virtual void AskDatabaseLogin(const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
                                 std::string& aRoleName) = 0;
+  // True when AskDatabaseLogin may be called on any thread (it shows
+  // nothing and waits for no one): a side read on a thread of its own may
+  // then ask too.
+  virtual bool AsksOnAnyThread() const { return false; }
 };
 
 }  // namespace qor

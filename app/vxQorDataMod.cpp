@@ -263,8 +263,9 @@ void TqorDataMod::SetupSide(bool aTarget) {
 }
 
 TCustomExtract* TqorDataMod::SorvanePrepareMasterAside(TObject*) {
-  // As SetupSide(false) will choose, for a master read from a script only:
-  // a live master is read through the connection the target may use.
+  // As SetupSide(false) will choose.
+  fMasterAside.reset();
+  fMasterAsideConnection.reset();
   if (fInputs && fInputs->DropDbObjects()) return nullptr;
   const TDatabaseData* profileSide = fUseProfile && fProfileData ? &fProfileData->MasterDB : nullptr;
   TDatabaseType type;
@@ -272,26 +273,92 @@ TCustomExtract* TqorDataMod::SorvanePrepareMasterAside(TObject*) {
   if (profileSide && profileSide->ExtractFromScript) {
     type = profileSide->DatabaseType();
     fileName = profileSide->ScriptFileName;
+  } else if (profileSide) {
+    return PrepareLiveMasterAside(*profileSide);
   } else if (!fUseProfile && fInputs && fInputs->MasterSide().Source == TSideSource::ssScript) {
     const TSideInput side = fInputs->MasterSide();
     type = TypeIndexToDatabaseType(side.TypeIndex);
     fileName = side.FileName;
+  } else if (!fUseProfile && fInputs && fInputs->MasterSide().AliasData &&
+             !fInputs->MasterSide().AliasData->ExtractFromScript) {
+    return PrepareLiveMasterAside(*fInputs->MasterSide().AliasData);
   } else {
     return nullptr;
   }
   TCustomScriptExtract* script = GetScriptExtract(type);
-  fMasterAside = script ? NewScriptExtract(type) : nullptr;
-  if (!fMasterAside) return nullptr;
-  fMasterAside->Name = script->Name;
-  fMasterAside->SetScriptFileName(fileName);
+  std::unique_ptr<TCustomScriptExtract> aside = script ? NewScriptExtract(type) : nullptr;
+  if (!aside) return nullptr;
+  aside->Name = script->Name;
+  aside->SetScriptFileName(fileName);
   // Without a profile the masks stay as the module's extractor has them.
   if (profileSide) {
-    fMasterAside->SetIncludeObjsNames(SplitMaskLines(profileSide->InclObjsNames));
-    fMasterAside->SetExcludeObjsNames(SplitMaskLines(profileSide->ExclObjsNames));
+    aside->SetIncludeObjsNames(SplitMaskLines(profileSide->InclObjsNames));
+    aside->SetExcludeObjsNames(SplitMaskLines(profileSide->ExclObjsNames));
   } else {
-    fMasterAside->SetIncludeObjsNames(script->IncludeObjsNames());
-    fMasterAside->SetExcludeObjsNames(script->ExcludeObjsNames());
+    aside->SetIncludeObjsNames(script->IncludeObjsNames());
+    aside->SetExcludeObjsNames(script->ExcludeObjsNames());
   }
+  fMasterAside = std::move(aside);
+  return fMasterAside.get();
+}
+
+namespace {
+
+// A live extractor of the type's own class, apart from the module's: the
+// servers that read on a connection of their own.
+std::unique_ptr<TCustomDBExtract> NewDBExtract(TDatabaseType aType) {
+  switch (aType) {
+    case TDatabaseType::dbInterBase: return std::make_unique<TIBDBExtract>();
+    case TDatabaseType::dbMySQL: return std::make_unique<TMySQLDBExtract>();
+    case TDatabaseType::dbPostgreSQL: return std::make_unique<TPGDBExtract>();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+TCustomExtract* TqorDataMod::PrepareLiveMasterAside(const TDatabaseData& aSide) {
+  const TDatabaseType type = aSide.DatabaseType();
+  TCustomExtract* module = GetDBExtract(type);
+  std::unique_ptr<TCustomDBExtract> aside = NewDBExtract(type);
+  if (!module || !aside) return nullptr;
+  // A prefix of either side names objects of the other in what a side
+  // reads: both are read unlinked here.
+  if (!aSide.db_prefix.empty() || !DBStructure2.db_prefix().empty()) return nullptr;
+  // A login asked for on this thread cannot be: the master is then read
+  // after the target, as before.
+  if ((aSide.UserName.empty() || aSide.Password.empty()) && fLogin && !fLogin->AsksOnAnyThread()) return nullptr;
+  auto connection = std::make_unique<TQORConnection>();
+  connection->Name = QORConnection.Name;
+  connection->ConnectTimeout = Config().ConnectTimeout;
+  try {
+    connection->SetConnectionType(DefaultConnectionType(type));
+  } catch (const std::exception&) {
+    // The kind is missing: SetupSide reports it for the master.
+    return nullptr;
+  }
+  aSide.AssignToConnection(*connection);
+  TCustomDBExtract* extractor = aside.get();
+  // The connection's lines and errors go where the extractor's go: held
+  // back while it reads aside, and handed on as the module connection's.
+  connection->OnLogNextLine = [extractor](TObject* s, const std::string& l) {
+    if (extractor->OnLogNextLine()) extractor->OnLogNextLine()(s, l);
+  };
+  connection->OnErrorMessage = [extractor](TObject* s, const std::string& m) {
+    if (extractor->OnErrorMessage()) extractor->OnErrorMessage()(s, m);
+  };
+  if (fLogin) {
+    connection->OnLoginPrompt = [this](TObject*, const std::string& aDatabase, std::string& aUserName,
+                                       std::string& aPassword, std::string& aRoleName) {
+      fLogin->AskDatabaseLogin(aDatabase, aUserName, aPassword, aRoleName);
+    };
+  }
+  aside->Name = module->Name;
+  aside->SetQORConnection(connection.get());
+  aside->SetIncludeObjsNames(SplitMaskLines(aSide.InclObjsNames));
+  aside->SetExcludeObjsNames(SplitMaskLines(aSide.ExclObjsNames));
+  fMasterAsideConnection = std::move(connection);
+  fMasterAside = std::move(aside);
   return fMasterAside.get();
 }
 

@@ -101,9 +101,11 @@ class TqorDataMod {
   void SorvaneBeforeExtractTarget(TObject* Sender);
   void SorvaneAfterExtractTarget(TObject* Sender);
   void SorvaneBeforeExtractMaster(TObject* Sender);
-  // A master read from a script is read on a thread of its own while the
-  // target is read: through an extractor of its own, set up here as
-  // SorvaneBeforeExtractMaster will set up the script extractor of its type.
+  // A master read from a script, or from a live InterBase/Firebird, MySQL
+  // or PostgreSQL database, is read on a thread of its own while the target
+  // is read: through an extractor (and a connection) of its own, set up
+  // here as SorvaneBeforeExtractMaster will set up the module's extractor of
+  // its type.
   TCustomExtract* SorvanePrepareMasterAside(TObject* Sender);
   void SorvaneAfterExtract(TObject* Sender);
   void SorvaneBeforeCompare(TObject* Sender);
@@ -160,8 +162,13 @@ class TqorDataMod {
   // Gives the heap's free pages back while the comparison goes on.
   std::thread fHeapTrim;
   void JoinHeapTrim();
-  // The extractor SorvanePrepareMasterAside set up last.
-  std::unique_ptr<TCustomScriptExtract> fMasterAside;
+  // A live master read aside: the alias's side, and the extractor on a
+  // connection of its own; nullptr when it is not to be read so.
+  TCustomExtract* PrepareLiveMasterAside(const TDatabaseData& aSide);
+  // The connection and the extractor SorvanePrepareMasterAside set up last
+  // (the extractor goes first).
+  std::unique_ptr<TQORConnection> fMasterAsideConnection;
+  std::unique_ptr<TCustomExtract> fMasterAside;
 };
 
 }  // namespace qor

@@ -2,6 +2,7 @@
 #include "extract/qorDBExtract.h"
 
 #include <exception>
+#include <tuple>
 #include <utility>
 
 #include "model/objects/qorCompObj.h"
@@ -41,6 +42,21 @@ TCustomObjs* TCustomDBExtract::Model() const { return DBStructure() ? DBStructur
 
 void TCustomDBExtract::CopyServerOptionsToConnection() {
   if (TCustomObjs* model = Model()) fConnection->SetIBServerOptions(model->IBServerOptions());
+}
+
+bool TCustomDBExtract::ReadsAs(const TCustomExtract& aOther) const {
+  const auto* other = dynamic_cast<const TCustomDBExtract*>(&aOther);
+  if (!other || !TCustomExtract::ReadsAs(aOther) || !fConnection || !other->fConnection) return false;
+  const TQORCustomConnection& a = *fConnection;
+  const TQORCustomConnection& b = *other->fConnection;
+  const TConnectionOptions& x = a.ConnectionOptions();
+  const TConnectionOptions& y = b.ConnectionOptions();
+  auto fields = [](const TConnectionOptions& o) {
+    return std::tie(o.DatabaseName, o.UserName, o.Password, o.RoleName, o.DBUserName, o.DBPassword, o.DBRoleName,
+                    o.Port, o.HostName, o.Protocol, o.UseWindowsAuthentication, o.ConnectionString, o.ClientLibrary);
+  };
+  return a.ConnectionType() == b.ConnectionType() && a.DatabaseType() == b.DatabaseType() &&
+         a.ConnectTimeout == b.ConnectTimeout && fields(x) == fields(y);
 }
 
 bool TCustomDBExtract::ExtractDatabase() {

@@ -35,6 +35,17 @@ class TCustomDBExtract : public TCustomExtract {
   // True when the last run was stopped through TerminateFlag.
   bool Terminated() const { return fTerminated; }
 
+  // ---- a side read on a thread of its own
+  // True with a connection of its own and no object filter handler: the
+  // caller gives the extractor read aside a connection that no other side
+  // uses, whose log and error events go to the extractor's handlers.
+  bool CanExtractAside() const override { return fConnection && !OnAcceptObj && !OnAccept_Obj; }
+  // Also the same connection kind, database type, connect timeout and
+  // connection options (the same database as the same user).
+  bool ReadsAs(const TCustomExtract& aOther) const override;
+  // The connection, whose events the reading sends besides the extractor's.
+  TObject* Reporter() const override { return fConnection; }
+
   // The text the user's stop leaves in MsgManager.
   static constexpr std::string_view TerminatedText = "Extraction terminated by the user: the structure read is incomplete.";
 

@@ -573,15 +573,18 @@ std::string TPGDBExtract::NextWord(std::string& aText) {
   return word;
 }
 
-TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID, bool aOwnOnly) const {
-  const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
-  const bool v12 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x);
+namespace {
+
+// The column query of one relation or of every relation of a kind: aHead
+// before the columns read, aFrom after pg_attribute a, aWhere and aOrder at
+// the end.
+TLines PGColumnRowsSQL(bool v9, bool v10, bool v12, std::uint32_t aClassOID, const std::string& aHead,
+                       const TLines& aFrom, const TLines& aWhere, const std::string& aOrder) {
   // An array's length, precision and scale are its elements'; a time's
   // precision is its type modifier; a collation (which came with 9.1) is
   // read where it is not the type's own.
-  const bool v9 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x);
   const std::string element = v9 ? "(case when t.typcategory = 'A' then t.typelem else a.atttypid end)" : "a.atttypid";
-  TLines lines{"select a.attname AS column_name, a.atttypid, a.atttypmod,",
+  TLines lines{"select " + aHead + "a.attname AS column_name, a.atttypid, a.atttypmod,",
                "pg_catalog.format_type(a.atttypid, null) as data_type,",
                "information_schema._pg_char_max_length(" + element + ", a.atttypmod) as char_length,",
                "information_schema._pg_numeric_precision(" + element + ", a.atttypmod) as prec,",
@@ -598,73 +601,121 @@ TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID, bool aOwnOnly) const {
     lines.push_back("sq.seqstart, sq.seqincrement, sq.seqmax, sq.seqmin, sq.seqcache, sq.seqcycle,");
   }
   if (v12) lines.push_back("a.attgenerated,");
-  Append(lines, {"a.attnotnull as is_notnull, a.attstattarget, d.description",
-                 "from pg_attribute a",
-                 "join pg_type t on t.oid = a.atttypid",
+  Append(lines, {"a.attnotnull as is_notnull, a.attstattarget, d.description", "from pg_attribute a"});
+  Append(lines, aFrom);
+  Append(lines, {"join pg_type t on t.oid = a.atttypid",
                  "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum"});
   // The sequence of an identity column depends on the column internally.
   if (v10)
     Append(lines, {"left join (pg_catalog.pg_depend sd join pg_catalog.pg_sequence sq on sq.seqrelid = sd.objid)",
                    "  on sd.classid = 'pg_catalog.pg_class'::pg_catalog.regclass and sd.refobjid = a.attrelid",
                    "  and sd.refobjsubid = a.attnum and sd.deptype = 'i' and a.attidentity <> ''"});
-  Append(lines, {
-                 "left join pg_description d on d.objoid = a.attrelid and d.objsubid = a.attnum",
-                 "                              and d.classoid = " + std::to_string(PGClassOID),
-                 "where a.attrelid = " + std::to_string(aRelOID) + " and a.attnum >= 1",
-                 "and not a.attisdropped"});
-  if (aOwnOnly) lines.push_back("and a.attinhcount = 0");
-  lines.push_back("order by a.attnum");
+  Append(lines, {"left join pg_description d on d.objoid = a.attrelid and d.objsubid = a.attnum",
+                 "                              and d.classoid = " + std::to_string(aClassOID)});
+  Append(lines, aWhere);
+  lines.push_back(aOrder);
   return lines;
+}
+
+}  // namespace
+
+TLines TPGDBExtract::ColumnsSQL(std::uint32_t aRelOID, bool aOwnOnly) const {
+  TLines where{"where a.attrelid = " + std::to_string(aRelOID) + " and a.attnum >= 1", "and not a.attisdropped"};
+  if (aOwnOnly) where.push_back("and a.attinhcount = 0");
+  return PGColumnRowsSQL(AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x),
+                         AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x),
+                         AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x), PGClassOID, "", {}, where,
+                         "order by a.attnum");
+}
+
+TLines TPGDBExtract::RelationColumnsSQL(const std::string& aKinds) const {
+  // The relations the relation query reads (RelationsSQL), all at once:
+  // a query per relation would cost a round trip each.
+  return PGColumnRowsSQL(AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x),
+                         AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x),
+                         AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x), PGClassOID, "a.attrelid, a.attinhcount, ",
+                         {"join pg_catalog.pg_class c on c.oid = a.attrelid",
+                          "left join pg_catalog.pg_namespace n on n.oid = c.relnamespace"},
+                         {"where c.relkind " + aKinds, "and " + PGSystemSchemaFilter("n"),
+                          "and " + PGNotExtensionMember("pg_class", "c.oid"), "and a.attnum >= 1",
+                          "and not a.attisdropped"},
+                         "order by a.attrelid, a.attnum");
+}
+
+std::unique_ptr<TFldData> TPGDBExtract::ReadColumnRow(TQORQuery& aQuery) {
+  const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
+  const bool v12 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x);
+  auto fld = std::make_unique<TFldData>(Model(), nullptr);
+  fld->SetObjName(RowText(aQuery, "COLUMN_NAME"));
+  fld->SetDescription(Description(aQuery));
+  fld->Nullable = !RowBool(aQuery, "IS_NOTNULL");
+  fld->SetDefValue(Trim(RowText(aQuery, "ADSRC")));
+  fld->SetDefValue(NormalizePGDefault(fld->DefValue()));
+  ApplyTypeName(*fld, RowText(aQuery, "DATA_TYPE"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
+                RowInt(aQuery, "SCALE"));
+  // A time type's precision 0 is a precision: no precision reads as NULL.
+  if (!RowText(aQuery, "TIME_PREC").empty()) {
+    fld->Precision = RowInt(aQuery, "TIME_PREC");
+    fld->ZeroPrecision = fld->Precision == 0;
+  }
+  if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) fld->SetCollation(RowText(aQuery, "COLLNAME"));
+  if (const std::int32_t statistics = RowInt(aQuery, "ATTSTATTARGET"); statistics >= 0)
+    fld->EditRare().Statistics = statistics;
+  if (!fld->DefValue().empty()) fld->SetDefValue(NormalizePGColumnDefault(fld->DefValue(), *fld));
+  DetectSerial(*fld);
+  // An identity column's sequence is its own; a stored generated
+  // column's expression is no default.
+  const std::string identity = v10 ? RowText(aQuery, "ATTIDENTITY") : std::string();
+  if (identity == "a" || identity == "d") {
+    fld->Identity = true;
+    fld->Generated = identity == "a" ? 'A' : 'D';
+    ReadSequenceValues(aQuery, fld->IdentitySeq(), fld->PgIdentityType());
+  }
+  if (v12 && RowText(aQuery, "ATTGENERATED") == "s") {
+    // In one pair of parentheses more, as pg_dump writes it and the
+    // column's definition takes it.
+    fld->EditRare().GeneratedAs = "(" + Trim(RowText(aQuery, "ADSRC")) + ")";
+    fld->SetDefValue("");
+  }
+  return fld;
 }
 
 void TPGDBExtract::ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbObj& aOwner,
                                   TOwnedNamedList<TFldData>& aList, bool aOwnOnly) {
-  const bool v10 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x);
-  const bool v12 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x);
   aQuery.Close();
   aQuery.ClearSQL();
   for (const std::string& line : ColumnsSQL(aRelOID, aOwnOnly)) aQuery.AddSQL(line);
   aQuery.Open();
   for (; !aQuery.Eof(); aQuery.Next()) {
-    auto fld = std::make_unique<TFldData>(Model(), nullptr);
+    std::unique_ptr<TFldData> fld = ReadColumnRow(aQuery);
     fld->OwnName = aOwner.ObjName();
     fld->OwnObj = &aOwner;
-    fld->SetObjName(RowText(aQuery, "COLUMN_NAME"));
-    fld->SetDescription(Description(aQuery));
-    fld->Nullable = !RowBool(aQuery, "IS_NOTNULL");
-    fld->SetDefValue(Trim(RowText(aQuery, "ADSRC")));
-    fld->SetDefValue(NormalizePGDefault(fld->DefValue()));
-    ApplyTypeName(*fld, RowText(aQuery, "DATA_TYPE"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
-                  RowInt(aQuery, "SCALE"));
-    // A time type's precision 0 is a precision: no precision reads as NULL.
-    if (!RowText(aQuery, "TIME_PREC").empty()) {
-      fld->Precision = RowInt(aQuery, "TIME_PREC");
-      fld->ZeroPrecision = fld->Precision == 0;
-    }
-    if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) fld->SetCollation(RowText(aQuery, "COLLNAME"));
-    if (const std::int32_t statistics = RowInt(aQuery, "ATTSTATTARGET"); statistics >= 0)
-      fld->EditRare().Statistics = statistics;
-    if (!fld->DefValue().empty()) fld->SetDefValue(NormalizePGColumnDefault(fld->DefValue(), *fld));
-    DetectSerial(*fld);
-    // An identity column's sequence is its own; a stored generated
-    // column's expression is no default.
-    const std::string identity = v10 ? RowText(aQuery, "ATTIDENTITY") : std::string();
-    if (identity == "a" || identity == "d") {
-      fld->Identity = true;
-      fld->Generated = identity == "a" ? 'A' : 'D';
-      ReadSequenceValues(aQuery, fld->IdentitySeq(), fld->PgIdentityType());
-    }
-    if (v12 && RowText(aQuery, "ATTGENERATED") == "s") {
-      // In one pair of parentheses more, as pg_dump writes it and the
-      // column's definition takes it.
-      fld->EditRare().GeneratedAs = "(" + Trim(RowText(aQuery, "ADSRC")) + ")";
-      fld->SetDefValue("");
-    }
     const std::string name = fld->ObjName();
     aList.Add(name, std::move(fld));
   }
   aQuery.Close();
   aQuery.ClearSQL();
+}
+
+TPGDBExtract::TRelationColumns TPGDBExtract::ReadRelationColumns(TQORQuery& aQuery, const std::string& aKinds) {
+  TRelationColumns columns;
+  aQuery.Close();
+  aQuery.ClearSQL();
+  for (const std::string& line : RelationColumnsSQL(aKinds)) aQuery.AddSQL(line);
+  aQuery.Open();
+  std::uint32_t lastOid = 0;
+  std::vector<TRelationColumn>* last = nullptr;
+  for (; !aQuery.Eof(); aQuery.Next()) {
+    const std::uint32_t oid = RowOid(aQuery, "ATTRELID");
+    if (!last || oid != lastOid) {
+      last = &columns[oid];
+      lastOid = oid;
+    }
+    last->push_back({ReadColumnRow(aQuery), RowInt(aQuery, "ATTINHCOUNT") > 0});
+  }
+  aQuery.Close();
+  aQuery.ClearSQL();
+  return columns;
 }
 
 TLines TPGDBExtract::TypeFieldSQL() {

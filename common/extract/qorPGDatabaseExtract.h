@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "extract/qorDBExtract.h"
@@ -63,6 +64,10 @@ class TPGDBExtract : public TCustomDBExtract {
   std::vector<std::string> EnumLabelsSQL() const;
   // aOwnOnly leaves out the columns the relation inherits from a parent.
   std::vector<std::string> ColumnsSQL(std::uint32_t aRelOID, bool aOwnOnly = false) const;
+  // The columns of every relation of the kinds (as RelationsSQL takes them)
+  // that the relation query reads, in one query: each row names its
+  // relation (ATTRELID) and whether the column is inherited (ATTINHCOUNT).
+  std::vector<std::string> RelationColumnsSQL(const std::string& aKinds) const;
   static std::vector<std::string> TypeFieldSQL();
   std::vector<std::string> OperatorsSQL() const;
   std::vector<std::string> OperatorClassesSQL() const;
@@ -118,6 +123,16 @@ class TPGDBExtract : public TCustomDBExtract {
   void ExtractOperatorClasses();
   void ReadOpClassOperators(TQORQuery& aQuery, std::uint32_t aClassOID, TOpcData& aOpc);
   void ReadOpClassFunctions(TQORQuery& aItems, TQORQuery& aTypes, std::uint32_t aClassOID, TOpcData& aOpc);
+  // The columns of the relations of a kind, read at once by
+  // RelationColumnsSQL: each relation's in column order, under its OID.
+  struct TRelationColumn {
+    std::unique_ptr<TFldData> Fld;
+    bool Inherited = false;
+  };
+  using TRelationColumns = std::unordered_map<std::uint32_t, std::vector<TRelationColumn>>;
+  TRelationColumns ReadRelationColumns(TQORQuery& aQuery, const std::string& aKinds);
+  // A column of a column query's row, its owner not yet set.
+  std::unique_ptr<TFldData> ReadColumnRow(TQORQuery& aQuery);
   // The columns of a table or composite type, in column order.
   void ExtractColumns(TQORQuery& aQuery, std::uint32_t aRelOID, TDbObj& aOwner, TOwnedNamedList<TFldData>& aList,
                       bool aOwnOnly = false);
@@ -133,7 +148,8 @@ class TPGDBExtract : public TCustomDBExtract {
   static void ReadSequenceValues(TQORQuery& aQuery, TGnrData& aGnr, const std::string& aType);
   // Name, owner, schema, description and columns of a table or view from
   // the run query's row.
-  void ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds, bool aOwnOnly = false);
+  void ReadRelation(TRelationColumns& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds,
+                    bool aOwnOnly = false);
   void ExtractTables();
   void ExtractViews();
   void ExtractRules();

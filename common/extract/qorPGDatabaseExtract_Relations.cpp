@@ -188,6 +188,14 @@ void TPGDBExtract::ExtractSequences() {
 
 // ---- tables and views ----------------------------------------------------------------------------
 
+namespace {
+
+// The relation kinds of the relation queries and their column queries.
+const std::string kPGTableKinds = "in ('r', 'p') ";
+const std::string kPGViewKinds = "= 'v'";
+
+}  // namespace
+
 // The tables and the views: the same relation query, the columns and the
 // relation kinds of each.
 TLines TPGDBExtract::RelationsSQL(const TLines& aColumns, const std::string& aKinds) const {
@@ -229,7 +237,7 @@ TLines TPGDBExtract::TablesSQL() const {
                      "        case when not c.relispartition then " + parents + " end as parents"});
   else if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x))
     columns.push_back("        , " + parents + " as parents");
-  return RelationsSQL(columns, "in ('r', 'p') ");
+  return RelationsSQL(columns, kPGTableKinds);
 }
 
 TLines TPGDBExtract::ViewsSQL() const {
@@ -238,24 +246,33 @@ TLines TPGDBExtract::ViewsSQL() const {
                        "        t.spcname AS \"tablespace\", d.description,",
                        "        pg_catalog.array_to_string(c.reloptions, chr(10)) as reloptions,",
                        "        c.oid, pg_catalog.pg_get_viewdef(c.oid) as view_def"},
-                      "= 'v'");
+                      kPGViewKinds);
 }
 
-void TPGDBExtract::ReadRelation(TQORQuery& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds,
+void TPGDBExtract::ReadRelation(TRelationColumns& aColumns, TDbObj& aRelation, TOwnedNamedList<TFldData>& aFlds,
                                 bool aOwnOnly) {
   TQORQuery& q = Query();
   aRelation.SetObjName(RowText(q, "TABLENAME"));
   aRelation.SetOwnUser(HasOwnerSource() ? RowText(q, "ROLNAME") : RowText(q, "TABLEOWNER"));
   aRelation.SetSchema(RowText(q, "SCHEMANAME"));
   aRelation.SetDescription(Description(q));
-  ExtractColumns(aColumns, RowOid(q, "OID"), aRelation, aFlds, aOwnOnly);
+  if (const auto found = aColumns.find(RowOid(q, "OID")); found != aColumns.end()) {
+    for (TRelationColumn& column : found->second) {
+      if (aOwnOnly && column.Inherited) continue;
+      column.Fld->OwnName = aRelation.ObjName();
+      column.Fld->OwnObj = &aRelation;
+      const std::string name = column.Fld->ObjName();
+      aFlds.Add(name, std::move(column.Fld));
+    }
+    aColumns.erase(found);
+  }
   LogObject(aRelation.ObjFullName());
 }
 
 void TPGDBExtract::ExtractTables() {
   DoLogNextLine("Extracting tables...");
-  std::unique_ptr<TQORQuery> columns = NewQuery();
   TQORQuery& q = Query();
+  TRelationColumns columns = ReadRelationColumns(q, kPGTableKinds);
   SetQueryLines(TablesSQL());
   q.Open();
   const bool v9 = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x);
@@ -273,7 +290,7 @@ void TPGDBExtract::ExtractTables() {
     if (v9 && !partition) {
       if (const std::string parents = RowText(q, "PARENTS"); !parents.empty()) tbl->EditRare().Inherits = parents;
     }
-    ReadRelation(*columns, *tbl, tbl->Flds, !partition);
+    ReadRelation(columns, *tbl, tbl->Flds, !partition);
     tbl->NoLogging = v9 && RowText(q, "RELPERSISTENCE") == "u";
     // The options of its TOAST table are the table's, named toast.*, as a
     // script sets them.
@@ -300,8 +317,8 @@ void TPGDBExtract::ExtractTables() {
 
 void TPGDBExtract::ExtractViews() {
   DoLogNextLine("Extracting views...");
-  std::unique_ptr<TQORQuery> columns = NewQuery();
   TQORQuery& q = Query();
+  TRelationColumns columns = ReadRelationColumns(q, kPGViewKinds);
   SetQueryLines(ViewsSQL());
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -313,7 +330,7 @@ void TPGDBExtract::ExtractViews() {
     viw->SetBody(body);
     if (const std::string options = RowText(q, "RELOPTIONS"); !options.empty())
       viw->Options = PgWithOptions(SplitLines(options));
-    ReadRelation(*columns, *viw, viw->Flds);
+    ReadRelation(columns, *viw, viw->Flds);
     AddObj(std::move(viw));
     AppProcessMessages();
     if (StopRequested()) break;

@@ -11,6 +11,7 @@
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorDBStructure.h"
 #include "model/base/qorMsgMngr.h"
 #include "model/base/qorUtils.h"
@@ -306,6 +307,23 @@ TEST_F(PGRecorded, CheckAndDefaultColumnsOfTheServerVersions) {
             "order by a.attnum");
   Version(V_::st_PostgreSQL_10x);
   EXPECT_NE(Text(ex.ColumnsSQL(16385)).find("\npg_get_expr(ad.adbin, ad.adrelid) AS adsrc,\n"), std::string::npos);
+
+  // The columns of every relation of a kind: the relation query's filter,
+  // each row keyed by its relation.
+  Version(V_::st_PostgreSQL_9x);
+  const std::string set = Text(ex.RelationColumnsSQL("= 'v'"));
+  EXPECT_TRUE(set.starts_with("select a.attrelid, a.attinhcount, a.attname AS column_name, a.atttypid, a.atttypmod,\n"))
+      << set;
+  EXPECT_NE(set.find("from pg_attribute a\n"
+                     "join pg_catalog.pg_class c on c.oid = a.attrelid\n"
+                     "left join pg_catalog.pg_namespace n on n.oid = c.relnamespace\n"
+                     "join pg_type t on t.oid = a.atttypid\n"),
+            std::string::npos)
+      << set;
+  EXPECT_TRUE(set.ends_with("where c.relkind = 'v'\nand " + PGSystemSchemaFilter("n") + "\nand " +
+                            PGNotExtensionMember("pg_class", "c.oid") +
+                            "\nand a.attnum >= 1\nand not a.attisdropped\norder by a.attrelid, a.attnum"))
+      << set;
 }
 
 // ---- runs on recorded rows ---------------------------------------------------------------------
@@ -461,6 +479,77 @@ TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
   std::vector<std::string> params;
   for (const auto& e : fnc.Params) params.push_back(e.Name);
   EXPECT_EQ(params, (std::vector<std::string>{"integer", "integer"}));
+}
+
+// Rows of the named columns; the columns a row does not give are NULL.
+TRecordedRows NamedRows(const std::vector<std::string>& aColumns,
+                        const std::vector<std::vector<std::pair<std::string, TDataValue>>>& aRows) {
+  TRecordedRows rows{aColumns, {}};
+  for (const auto& given : aRows) {
+    std::vector<TDataValue> row(aColumns.size());
+    for (const auto& [name, value] : given)
+      row[static_cast<std::size_t>(std::find(aColumns.begin(), aColumns.end(), name) - aColumns.begin())] = value;
+    rows.Rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+TEST_F(PGRecorded, ColumnsOfEveryRelationComeInOneQueryPerKind) {
+  // Rows of the set query come in relation OID order; a child's inherited
+  // column is its parent's and stays out of it.
+  Serve({1, 2, 3, 4, 5, 6, 8, 9, 10, 11}, [](const TSentQuery& q) -> TRecordedRows {
+    const bool tables = q.SQL.find("relkind in ('r', 'p')") != std::string::npos;
+    const bool views = q.SQL.find("relkind = 'v'") != std::string::npos;
+    if (q.SQL.find("from pg_attribute a") != std::string::npos && (tables || views)) {
+      const std::vector<std::string> columns{"ATTRELID", "ATTINHCOUNT", "COLUMN_NAME", "DATA_TYPE", "CHAR_LENGTH",
+                                             "PREC", "SCALE", "TIME_PREC", "COLLNAME", "ADSRC", "ATTIDENTITY",
+                                             "ATTGENERATED", "IS_NOTNULL", "ATTSTATTARGET", "DESCRIPTION"};
+      auto column = [](int aRel, int aInherited, const char* aName, const char* aType, const char* aNotNull) {
+        return std::vector<std::pair<std::string, TDataValue>>{
+            {"ATTRELID", V(aRel)},         {"ATTINHCOUNT", V(aInherited)}, {"COLUMN_NAME", V(aName)},
+            {"DATA_TYPE", V(aType)},       {"CHAR_LENGTH", V(0)},          {"PREC", V(0)},
+            {"SCALE", V(0)},               {"IS_NOTNULL", V(aNotNull)},    {"ATTSTATTARGET", V(-1)}};
+      };
+      if (tables)
+        return NamedRows(columns, {column(2001, 0, "id", "integer", "t"), column(2001, 0, "name", "text", "f"),
+                                   column(2002, 1, "id", "integer", "t"), column(2002, 0, "extra", "date", "f")});
+      return NamedRows(columns, {column(3001, 0, "id", "integer", "f")});
+    }
+    const std::vector<std::string> relations{"SCHEMANAME", "TABLENAME",   "TABLEOWNER", "ROLNAME",       "OID",
+                                             "DESCRIPTION", "RELISPARTITION", "PARTOF",  "PARTKEY",       "PARENTS",
+                                             "RELPERSISTENCE", "RELOPTIONS", "TOAST_OPTIONS", "VIEW_DEF"};
+    if (q.SQL.find("FROM pg_catalog.pg_class c") != std::string::npos && tables)
+      return NamedRows(relations, {{{"SCHEMANAME", V("public")}, {"TABLENAME", V("child")}, {"ROLNAME", V("bob")},
+                                    {"OID", V(2002)}, {"RELISPARTITION", V("f")}, {"PARENTS", V("public.parent")}},
+                                   {{"SCHEMANAME", V("public")}, {"TABLENAME", V("parent")}, {"ROLNAME", V("bob")},
+                                    {"OID", V(2001)}, {"RELISPARTITION", V("f")}}});
+    if (q.SQL.find("FROM pg_catalog.pg_class c") != std::string::npos && views)
+      return NamedRows(relations, {{{"SCHEMANAME", V("public")}, {"TABLENAME", V("ids")}, {"ROLNAME", V("bob")},
+                                    {"OID", V(3001)}, {"VIEW_DEF", V(" SELECT parent.id FROM parent;")}}});
+    return {};
+  });
+  ASSERT_TRUE(ex.ExtractDatabase()) << (shown.empty() ? "" : shown[0]);
+  TObjs& m = *structure.Metadata();
+  auto names = [](const TOwnedNamedList<TFldData>& aFlds, const TDbObj& aOwner) {
+    std::vector<std::string> out;
+    for (const auto& e : aFlds) {
+      EXPECT_EQ(e.Obj->OwnObj, &aOwner) << e.Obj->ObjName();
+      EXPECT_EQ(e.Obj->OwnName, aOwner.ObjName()) << e.Obj->ObjName();
+      out.push_back(e.Obj->ObjName() + (e.Obj->Nullable ? "" : " not null"));
+    }
+    return out;
+  };
+  const TTblData* parent = m.GetTable("public.parent");
+  const TTblData* child = m.GetTable("public.child");
+  ASSERT_TRUE(parent && child);
+  EXPECT_EQ(names(parent->Flds, *parent), (std::vector<std::string>{"id not null", "name"}));
+  EXPECT_EQ(names(child->Flds, *child), (std::vector<std::string>{"extra"}));
+  ASSERT_EQ(m.Viw.Count(), 1);
+  const TViwData& viw = *m.Viw.begin()->Obj;
+  EXPECT_EQ(names(viw.Flds, viw), (std::vector<std::string>{"id"}));
+  int columnQueries = 0;
+  for (const TSentQuery& q : RecordedServer().Sent) columnQueries += q.SQL.find(" AS column_name,") != std::string::npos;
+  EXPECT_EQ(columnQueries, 2);
 }
 
 TEST_F(PGRecorded, ProgressOfARunWithoutKinds) {

@@ -100,8 +100,9 @@ class TCustomExtract : public TNotifyComponent {
 
   // ---- a side read on a thread of its own
   // True when ExtractDatabase may run on a thread of its own: it reaches no
-  // connection and calls no handler that must answer at once (OnAcceptObj,
-  // OnAccept_Obj; a script extractor's OnLoadScript). The base: false.
+  // connection another side uses and calls no handler that must answer at
+  // once (OnAcceptObj, OnAccept_Obj; a script extractor's OnLoadScript).
+  // The base: false.
   virtual bool CanExtractAside() const { return false; }
   // True when aOther, as it is set up, reads the same as this extractor:
   // same class, name, database type and object-name masks (a script
