@@ -20,6 +20,7 @@
 
 namespace qor {
 
+class TCtrData;
 class TFldData;
 class TIndexOptions;
 
@@ -79,6 +80,9 @@ class TMSSQLDBExtract : public TCustomDBExtract {
   std::string ReadCommentText(std::int32_t aObjID, std::int32_t aColumnID = -1);
   // The 2005 family's index options of the current row of aQuery.
   void ReadIndexOptions(TQORQuery& aQuery, TIndexOptions& aOptions) const;
+  // What a primary key's and a unique constraint's rows share: flags,
+  // options, the columns sp_helpindex lists for aTableRef, the server's name.
+  void ReadKeyRow(TQORQuery& aRow, TQORQuery& aHelp, TCtrData& aCtr, const std::string& aTableRef, bool aFamily2000);
   // Fills a column from a type name as the catalog gives it.
   void SetFieldType(TFldData& aFld, const std::string& aTypeName, std::int32_t aLength, std::int32_t aPrecision,
                     std::int32_t aScale, bool aNullable) const;

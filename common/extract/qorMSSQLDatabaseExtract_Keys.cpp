@@ -213,6 +213,33 @@ std::vector<std::string> MSSQLKeyLines(const char* aKind, bool aLevel90, bool aL
 
 }  // namespace
 
+void TMSSQLDBExtract::ReadKeyRow(TQORQuery& aRow, TQORQuery& aHelp, TCtrData& aCtr, const std::string& aTableRef,
+                                 bool aFamily2000) {
+  aCtr.Clustered = MSSQLRowInt(aRow, "TYPE") == 1;
+  aCtr.MsQuotedIdent = MSSQLRowInt(aRow, "QI") != 0;
+  aCtr.MsAnsiNulls = MSSQLRowInt(aRow, "AN") != 0;
+  ReadIndexOptions(aRow, aCtr.EditRare().IndexOptions);
+  // The key's columns come from the server's own index listing of its table.
+  aHelp.AddSQL("exec sp_helpindex " + MSSQLLiteral(aTableRef));
+  aHelp.Open();
+  for (; !aHelp.Eof(); aHelp.Next()) {
+    if (AnsiUpperCase(MSSQLRowText(aHelp, "INDEX_NAME")) != AnsiUpperCase(aCtr.ObjName())) continue;
+    std::string keys = MSSQLRowText(aHelp, "INDEX_KEYS");
+    if (!CaseSensitive()) keys = UpperCase(keys);
+    MSSQLAddColumn(Model(), aCtr.Flds, keys);
+  }
+  aHelp.Close();
+  aHelp.ClearSQL();
+  if (!aFamily2000) {
+    if (MSSQLRowFlag(aRow, "IS_SYSTEM_NAMED")) {
+      aCtr.SetSysName(aCtr.ObjName());
+      aCtr.SetObjName("");
+    }
+  } else {
+    aCtr.MSSQLCheckSysName();
+  }
+}
+
 void TMSSQLDBExtract::ExtractPrimaryKeys() {
   LogLine("Extracting primary keys...");
   TCustomObjs* model = Model();
@@ -239,29 +266,8 @@ void TMSSQLDBExtract::ExtractPrimaryKeys() {
     const std::string table = MSSQLRowText(q, "TABLE_NAME"), schema = MSSQLRowText(q, "SCH_NAME");
     ctr->SetTblName(table);
     ctr->SetSchema(schema);
-    ctr->Clustered = MSSQLRowInt(q, "TYPE") == 1;
-    ctr->MsQuotedIdent = MSSQLRowInt(q, "QI") != 0;
-    ctr->MsAnsiNulls = MSSQLRowInt(q, "AN") != 0;
-    const std::string tableRef = y2000 ? ctr->QuoteIdent(table) : ctr->QuoteIdent(schema) + "." + ctr->QuoteIdent(table);
-    ReadIndexOptions(q, ctr->EditRare().IndexOptions);
-    help->AddSQL("exec sp_helpindex " + MSSQLLiteral(tableRef));
-    help->Open();
-    for (; !help->Eof(); help->Next()) {
-      if (AnsiUpperCase(MSSQLRowText(*help, "INDEX_NAME")) != AnsiUpperCase(ctr->ObjName())) continue;
-      std::string keys = MSSQLRowText(*help, "INDEX_KEYS");
-      if (!CaseSensitive()) keys = UpperCase(keys);
-      MSSQLAddColumn(model, ctr->Flds, keys);
-    }
-    help->Close();
-    help->ClearSQL();
-    if (!y2000) {
-      if (MSSQLRowFlag(q, "IS_SYSTEM_NAMED")) {
-        ctr->SetSysName(ctr->ObjName());
-        ctr->SetObjName("");
-      }
-    } else {
-      ctr->MSSQLCheckSysName();
-    }
+    ReadKeyRow(q, *help, *ctr,
+               y2000 ? ctr->QuoteIdent(table) : ctr->QuoteIdent(schema) + "." + ctr->QuoteIdent(table), y2000);
     LogObject(ctr->Def());
     AddWithID(std::move(ctr), ikConstraint, id);
     AppProcessMessages();
@@ -295,28 +301,7 @@ void TMSSQLDBExtract::ExtractUniques() {
       ctr->SetObjName(MSSQLRowText(q, "UQ_NAME"));
       ctr->SetTblName(MSSQLRowText(q, "TABLE_NAME"));
       ctr->SetSchema(MSSQLRowText(q, "SCH_NAME"));
-      ctr->Clustered = MSSQLRowInt(q, "TYPE") == 1;
-      ctr->MsQuotedIdent = MSSQLRowInt(q, "QI") != 0;
-      ctr->MsAnsiNulls = MSSQLRowInt(q, "AN") != 0;
-      ReadIndexOptions(q, ctr->EditRare().IndexOptions);
-      help->AddSQL("exec sp_helpindex " + MSSQLLiteral(ctr->Schema() + "." + ctr->TblName()));
-      help->Open();
-      for (; !help->Eof(); help->Next()) {
-        if (AnsiUpperCase(MSSQLRowText(*help, "INDEX_NAME")) != AnsiUpperCase(ctr->ObjName())) continue;
-        std::string keys = MSSQLRowText(*help, "INDEX_KEYS");
-        if (!CaseSensitive()) keys = UpperCase(keys);
-        MSSQLAddColumn(model, ctr->Flds, keys);
-      }
-      help->Close();
-      help->ClearSQL();
-      if (!y2000) {
-        if (MSSQLRowFlag(q, "IS_SYSTEM_NAMED")) {
-          ctr->SetSysName(ctr->ObjName());
-          ctr->SetObjName("");
-        }
-      } else {
-        ctr->MSSQLCheckSysName();
-      }
+      ReadKeyRow(q, *help, *ctr, ctr->Schema() + "." + ctr->TblName(), y2000);
       LogObject(ctr->Def());
       AddWithID(std::move(ctr), ikConstraint, id);
       AppProcessMessages();
