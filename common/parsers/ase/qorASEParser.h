@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/dialects/qorResWords.h"
 #include "parsers/base/qorSQLParser.h"
@@ -144,7 +145,15 @@ class TASEParser : public TCustomSQLParser {
 
   // ---- indexes, views, procedures, functions, triggers (qorASEParser_Routines.cpp)
   void ParseCreateIndex(bool aUnique, bool aClustered);
+  // The WITH options of an index; aFillFactor, when given, gets FILLFACTOR.
+  void ParseIndexOptions(TIndexOptions* aOptions, std::int32_t* aFillFactor);
   void ParseCreateView();
+  // The parameters, perhaps in parentheses, and the RETURNS clause.
+  void ParseParams(TPrcData* aProc);
+  // The clauses of a Java routine and of the SQL routines' standard form.
+  void ParseRoutineClauses(TPrcData* aProc);
+  // The statements of a body up to the first symbol that begins none.
+  void ParseBodyStatements(TDbObj* aObj);
   void ParseCreateProc(bool aAlter, bool aFunc);
   void ParseCreateTrigger(bool aAlter);
 
@@ -155,14 +164,35 @@ class TASEParser : public TCustomSQLParser {
   void ParseCreateLogin();
   void ParseCreateUser();
   void ParseExecute(TDbObj* aObj);
-  // A procedure called without EXEC, its name read.
-  void ParseProcedureCall(const std::string& aName);
+  // A procedure called without EXEC or after it, its name read: the system
+  // procedures that make or change objects, and the arguments of any other.
+  void ParseProcedureCall(const std::string& aName, TDbObj* aObj);
+  void ParseAddType();
+  // sp_bindrule (aRule) or sp_bindefault.
+  void ParseBind(bool aRule);
+  void ParseAddLogin();
+  void ParseAddUser();
+  // The last dotted part of a name in a string; aTable the part before it.
+  static std::string SplitBindName(const std::string& aText, std::string& aTable);
+  // A text given to a procedure to run, read by a parser of its own into
+  // the same model.
+  void ParseDynamicSql(const std::string& aText);
+  TGrantPrivilegeSet ParsePrivileges(std::vector<std::string>* aColumns);
+  void ParseGrantee(std::string* aUser);
+  // GRANT, REVOKE and DENY.
   void ParseGrant();
 
   // ---- data change, control of flow, SET, utilities (qorASEParser_Flow.cpp) -------
   void ParseFlowStatement(TDbObj* aObj);
-  void ParseCursorDef(TDbObj* aObj);
+  // The statement an IF, ELSE or WHILE governs.
+  void ParseFlowBranch(TDbObj* aObj);
+  void ParseInsert(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
+  void ParseBeginBlock(TDbObj* aObj);
+  void ParseRaiseError(TDbObj* aObj);
+  void ParseDeclare(TDbObj* aObj);
+  void ParseCursorDef(TDbObj* aObj);
+  void ParseSet(TDbObj* aObj);
 
   // The statement fields of the current statement's report.
   TStatType stType = TStatType::stStatement;
@@ -187,6 +217,8 @@ class TASEParser : public TCustomSQLParser {
 
  private:
   bool fQuotedIdent = false;
+  // A body of a routine or trigger is being read.
+  bool fInBody = false;
   // AfterScan has run on the current symbol.
   bool fAfterScanDone = false;
   // How many statements the current batch has held before the current one.

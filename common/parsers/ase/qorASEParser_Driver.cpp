@@ -71,7 +71,7 @@ void TASEParser::PassOver(const std::string& aWhat) {
 }
 
 void TASEParser::CheckAloneInBatch(const std::string& aWhat) {
-  if (fBatchStatements > 0) ErrMsg("'" + aWhat + "' must be the first statement in the batch.");
+  if (fBatchStatements > 0 || fInBody) ErrMsg("'" + aWhat + "' must be the first statement in the batch.");
 }
 
 std::unique_ptr<TFldData> TASEParser::ScratchColumn() { return std::make_unique<TFldData>(Objs, nullptr); }
@@ -118,7 +118,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
         return false;
       }
       ReadQualifiedName();
-      ParseProcedureCall(IdentObjName);
+      ParseProcedureCall(IdentObjName, aObj);
       return true;
     }
     case syLParen:

@@ -13,6 +13,10 @@
 #include "BuildPaths.h"
 
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/DialectParserFixture.h"
@@ -215,7 +219,7 @@ TEST_F(ASEParserTest, StatementErrors) {
       {")\ngo\n", {"Missing / unknown: DDL-statement: <)>"}},
       {"create foo x\ngo\n", {"Unknown CREATE-statement: FOO", "Missing / unknown: DDL-statement: X"}},
       {"create 5\ngo\n", {"Unknown CREATE-statement: <Integer value>"}},
-      {"alter procedure\ngo\n", {}},
+      {"alter procedure\ngo\n", {"Missing: <Ident> (<Terminator>)"}},
       {"alter x\ngo\n", {"Unknown/Invalid ALTER-statement", "Missing / unknown: DDL-statement: X"}},
       {"drop thing x\ngo\n", {"Unknown DROP-statement", "Missing / unknown: DDL-statement: X"}},
       // Another dialect's clause after a table, and a comma lost between two
@@ -246,23 +250,249 @@ TEST_F(ASEParserTest, StatementErrors) {
   }
 }
 
-// Statements whose readers come later are passed over to the end of their
-// batch with a warning, and what follows is read.
-TEST_F(ASEParserTest, StatementsNotReadYetArePassedOverWithAWarning) {
-  Parse("setuser 'dbo'\ngo\n"
+// The statements of a ddlgen script beyond tables are read: nothing is
+// passed over, and a table a procedure makes when it runs is none of the
+// model's.
+TEST_F(ASEParserTest, ScriptStatementsBeyondTablesAreRead) {
+  Parse("create table t (a int)\ngo\n"
+        "create rule r as @v > 0\ngo\n"
+        "setuser 'dbo'\ngo\n"
         "sp_placeobject 'default', 'dbo.t.tt'\ngo\n"
         "exec sp_bindrule r, 't.a'\ngo\n"
         "create nonclustered index ix on t (a)\ngo\n"
         "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 't')\n  drop table t\ngo\n"
         "create procedure p as select 1 create table x (a int)\ngo\n"
-        "grant select on t to public\ngo\n"
-        "create table t (a int)\ngo\n");
+        "grant select on t to public\ngo\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(Warnings().size(), 7u);
-  EXPECT_EQ(reports.size(), 8u);
+  EXPECT_TRUE(Warnings().empty()) << Warnings().front();
+  EXPECT_EQ(reports.size(), 9u);
   EXPECT_NE(model.GetTable("T"), nullptr);
   EXPECT_EQ(model.GetTable("X"), nullptr);
-  EXPECT_EQ(reports[3].ObjType, TDbObject::dboIndex);
+  EXPECT_EQ(reports[5].ObjType, TDbObject::dboIndex);
+  EXPECT_EQ(Column("T", "A")->Rare().RuleName.str(), "R");
+}
+
+// ---- indexes, views, procedures, functions, triggers ---------------------------------------------
+
+TEST_F(ASEParserTest, IndexesAndViews) {
+  Parse("create table t (a int, b int)\ngo\n"
+        "CREATE UNIQUE CLUSTERED INDEX ix ON dbo.t (a DESC, b)\ngo\n"
+        "CREATE INDEX ix2 ON t (a) WITH FILLFACTOR = 80, PAD_INDEX = ON\ngo\n"
+        "create nonclustered index ix3 on t (b) with ignore_dup_key, max_rows_per_page = 4 on seg1\ngo\n"
+        "create view v (x) as\n  select a from t where b > 0\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports[1].ObjName, "IX");
+  EXPECT_EQ(reports[1].ObjType, TDbObject::dboIndex);
+  EXPECT_EQ(reports[1].Operation, TDbOperation::odbCreate);
+  auto* ix = dynamic_cast<TIdxData*>(model.Idx.FindObject("IX"));
+  ASSERT_NE(ix, nullptr);
+  EXPECT_TRUE(ix->Unique);
+  EXPECT_TRUE(ix->Clustered);
+  EXPECT_EQ(ix->TblName, "T");
+  EXPECT_EQ(ix->FieldsSeq(), "A DESC, B");
+  auto* ix2 = dynamic_cast<TIdxData*>(model.Idx.FindObject("IX2"));
+  ASSERT_NE(ix2, nullptr);
+  EXPECT_EQ(ix2->Rare().FillFactor, 80);
+  EXPECT_TRUE(ix2->Rare().IndexOptions.PadIndex);
+  auto* ix3 = dynamic_cast<TIdxData*>(model.Idx.FindObject("IX3"));
+  ASSERT_NE(ix3, nullptr);
+  EXPECT_FALSE(ix3->Clustered);
+  EXPECT_EQ(ix3->Rare().FileGroup.str(), "SEG1");
+  TViwData* v = model.GetView("V");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Body(), "select a from t where b > 0");
+  EXPECT_EQ(reports[4].ObjType, TDbObject::dboView);
+
+  struct Case {
+    std::string Script;
+    std::vector<std::string> Errors;
+  };
+  const Case cases[] = {
+      {"create index ix on t (a) with colour = 1\ngo\n", {"Unknown symbol into <index_options>."}},
+      {"create index ix on t (a) with (nothing = 1)\ngo\n", {"Unknown WITH-option for index-keys"}},
+      {"create index on t (a)\ngo\n", {"Missing: ON (<Ident>: T)"}},
+  };
+  // The first message is the refusal; what follows it in the batch is read
+  // as statements of their own.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    Reset();
+    Parse(c.Script);
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors().front(), c.Errors.front());
+  }
+}
+
+TEST_F(ASEParserTest, ProceduresFunctionsAndTriggers) {
+  Parse("create table t (a int)\ngo\n"
+        "CREATE PROCEDURE p @a int = 5, @b varchar(10) OUTPUT AS SELECT 1\ngo\n"
+        "create procedure p;2 as return 2\ngo\n"
+        "create function f (x int) returns int language java parameter style java external name 'C.m'\ngo\n"
+        "create function g (@x int) returns @t table (x int) as return\ngo\n"
+        "CREATE TRIGGER tr ON t FOR INSERT, UPDATE AS\n  if update(a) rollback transaction\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(reports.size(), 6u);
+  for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(reports[i].Operation, TDbOperation::odbCreate);
+  EXPECT_EQ(reports[1].ObjType, TDbObject::dboProcedure);
+  EXPECT_EQ(reports[5].ObjType, TDbObject::dboTrigger);
+  TPrcData* p = nullptr;
+  for (const auto& e : model.Prc) {
+    auto* prc = dynamic_cast<TPrcData*>(e.Obj.get());
+    if (prc && prc->ObjName() == "P" && prc->Number == 0) p = prc;
+  }
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->Params.Count(), 2);
+  EXPECT_EQ(p->Params.FindObject("@A")->DefValue(), "5");
+  EXPECT_EQ(p->Params.FindObject("@B")->InOut, TParamInOutType::ioOut);
+  EXPECT_EQ(p->Params.FindObject("@B")->CharLength, 10);
+  EXPECT_TRUE(p->SelectProc);
+  EXPECT_EQ(p->Body(), "AS SELECT 1");
+  TPrcData* numbered = model.GetProcedure("P;2");
+  ASSERT_NE(numbered, nullptr);
+  EXPECT_EQ(numbered->Number, 2);
+  EXPECT_EQ(numbered->Body(), "as return 2");
+  TPrcData* f = model.GetProcedure("F");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Func);
+  EXPECT_EQ(f->Language, "JAVA");
+  EXPECT_EQ(f->ParameterStyle, "JAVA");
+  EXPECT_EQ(f->ExternalName, "C.m");
+  EXPECT_TRUE(f->Body().empty());
+  TPrcData* g = model.GetProcedure("G");
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->Returns.Count(), 1);
+  TFldData* ret = g->Returns.FindObject("@T");
+  ASSERT_NE(ret, nullptr);
+  EXPECT_EQ(ret->FieldType, T::iftTable);
+  ASSERT_NE(ret->Rare().tblData, nullptr);
+  EXPECT_NE(ret->Rare().tblData->Flds.FindObject("X"), nullptr);
+  TTrgData* tr = model.GetTrigger("TR");
+  ASSERT_NE(tr, nullptr);
+  EXPECT_EQ(tr->OwnName(), "T");
+  EXPECT_EQ(tr->BefAft, TBefAftType::baFor);
+  EXPECT_TRUE(tr->InsUpdDel.Contains(TInsUpdDelType::iudInsert));
+  EXPECT_TRUE(tr->InsUpdDel.Contains(TInsUpdDelType::iudUpdate));
+  EXPECT_FALSE(tr->InsUpdDel.Contains(TInsUpdDelType::iudDelete));
+  EXPECT_EQ(tr->Body(), "if update(a) rollback transaction");
+
+  // ALTER of a routine of the model refills it and is reported as an alter.
+  Reset();
+  Parse("alter procedure p @c char(2) as select 2\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(model.GetProcedure("P"), p);
+  ASSERT_EQ(p->Params.Count(), 1);
+  EXPECT_NE(p->Params.FindObject("@C"), nullptr);
+  EXPECT_EQ(p->Body(), "as select 2");
+  // Of a routine the model does not hold, it is a create.
+  Reset();
+  Parse("alter function h (@x int) returns int as return @x\ngo\n");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Operation, TDbOperation::odbCreate);
+  EXPECT_NE(model.GetProcedure("H"), nullptr);
+}
+
+// A procedure whose body holds the statements procedures are made of keeps
+// its text exactly and is reported once; its temporary table stays out of
+// the model.
+TEST_F(ASEParserTest, ProcedureBodyIsKeptAsWrittenAndReportedOnce) {
+  const std::string body =
+      "as\r\n"
+      "begin\r\n"
+      "  declare @n int, @name varchar(30)\r\n"
+      "  declare c cursor for select name from sysobjects where type = 'U' for read only\r\n"
+      "  set nocount on\r\n"
+      "  create table #work (name varchar(30) null)\r\n"
+      "  select @n = 0\r\n"
+      "  open c\r\n"
+      "  fetch c into @name\r\n"
+      "  while @@sqlstatus = 0\r\n"
+      "  begin\r\n"
+      "    insert #work (name) values (@name)\r\n"
+      "    select @n = @n + 1\r\n"
+      "    fetch c into @name\r\n"
+      "  end\r\n"
+      "  close c\r\n"
+      "  deallocate cursor c\r\n"
+      "  if @n = 0\r\n"
+      "  begin\r\n"
+      "    raiserror 20001 'no tables'\r\n"
+      "    return 1\r\n"
+      "  end\r\n"
+      "  else\r\n"
+      "    update #work set name = upper(name) where name like 'a%'\r\n"
+      "  delete #work where name is null\r\n"
+      "  select name from #work order by name\r\n"
+      "  drop table #work\r\n"
+      "  return 0\r\n"
+      "end";
+  Parse("create procedure list_tables @max int = 10\r\n" + body + "\r\ngo\r\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(Warnings().empty()) << Warnings().front();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].ObjName, "LIST_TABLES");
+  EXPECT_EQ(reports[0].ObjType, TDbObject::dboProcedure);
+  EXPECT_EQ(reports[0].Operation, TDbOperation::odbCreate);
+  TPrcData* p = model.GetProcedure("LIST_TABLES");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Body(), body);
+  EXPECT_EQ(model.Prc.Count(), 1);
+  EXPECT_EQ(model.Tbl.Count(), 0);
+}
+
+// Statements inside bodies and scripts: read without error, or refused with
+// the message the server's refusal calls for.
+TEST_F(ASEParserTest, ControlOfFlowCursorAndSetStatements) {
+  struct Case {
+    std::string Text;
+    std::vector<std::string> Errors;
+  };
+  const Case cases[] = {
+      {"begin select 1 end", {}},
+      {"begin select 1", {"Must be: END"}},
+      {"begin ) end", {"Unknown Statement: <)>", "Missing / unknown: DDL-statement: END"}},
+      {"begin tran t1 commit tran", {}},
+      {"if 1 = 1 select 1 else select 2", {}},
+      {"if 1 = 1 ; else select 2", {"Unknown Statement: <;>"}},
+      {"while 1 = 0 break", {}},
+      {"set quoted_identifier on", {}},
+      {"set ansi_nulls maybe", {"Must be: ON / OFF."}},
+      {"set transaction isolation level 3", {}},
+      {"set transaction isolation level read committed", {}},
+      {"set transaction isolation level snapshot", {"Unknown transaction isolation level"}},
+      {"declare @x int set @x = 5 set chained on", {}},
+      {"raiserror 50001 'text'", {}},
+      {"raiserror('text', 16, 1) with nowait", {}},
+      {"declare @p varbinary(16) readtext t.c @p 0 10 holdlock", {}},
+      {"insert t default values", {}},
+      {"insert into t (a) exec p", {}},
+      {"insert t select * from u", {}},
+      {"insert t 5", {"Unknown INSERT-statement"}},
+      {"update t set a = a + 1, b = 2 from t, u where t.a = u.a", {}},
+      {"update statistics t ix", {}},
+      {"delete from t where a = 1", {}},
+      {"declare c cursor for select a from t for update of a", {}},
+      {"declare c cursor for select a from t for delete", {"Must be: READ ONLY / UPDATE"}},
+      {"fetch c into @a, @b", {}},
+      {"waitfor delay '00:00:01'", {}},
+      {"set textsize 100", {}},
+      {"set identity_insert t on", {}},
+      {"set identity_insert t maybe", {"Must be: ON / OFF."}},
+      {"dbcc checkdb (sales) with no_infomsgs", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Reset();
+    Parse(c.Text + "\ngo\n");
+    EXPECT_EQ(Errors(), c.Errors);
+  }
+  // SET QUOTED_IDENTIFIER ON makes later double-quoted text a name.
+  Reset();
+  Parse("set quoted_identifier on\ngo\ncreate table \"Order\" (\"Qty\" int)\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_NE(model.GetTable("ORDER"), nullptr);
 }
 
 // ---- tables, columns and constraints ------------------------------------------------------------
