@@ -108,8 +108,19 @@ void TASEParser::ParseAddType() {
   dmn->fData->Nullable = true;
   NextSym();
   if (Sy == syComma) {
-    NextCheck(syStringValue);
-    const std::string nulls = AnsiUpperCase(Trim(StrVal));
+    // 'null', 'not null' or 'nonull', quoted or not.
+    NextSym();
+    std::string nulls;
+    if (Sy == syStringValue) {
+      nulls = AnsiUpperCase(Trim(StrVal));
+    } else if (Sy == syNull) {
+      nulls = "NULL";
+    } else if (Sy == syNot) {
+      NextCheck(syNull);
+      nulls = "NOT NULL";
+    } else if (Sy == syIdent) {
+      nulls = Ident;
+    }
     if (nulls == "NULL")
       dmn->fData->Nullable = true;
     else if (nulls == "NOT NULL" || nulls == "NONULL")

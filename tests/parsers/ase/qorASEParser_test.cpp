@@ -13,6 +13,10 @@
 #include "BuildPaths.h"
 
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -440,6 +444,160 @@ TEST_F(ASEParserTest, ProcedureBodyIsKeptAsWrittenAndReportedOnce) {
   EXPECT_EQ(p->Body(), body);
   EXPECT_EQ(model.Prc.Count(), 1);
   EXPECT_EQ(model.Tbl.Count(), 0);
+}
+
+// ---- rules, defaults, user types, bindings, logins, users, roles, grants ---------------------------
+
+TEST_F(ASEParserTest, RulesDefaultsTypesAndBindings) {
+  Parse("create table orders (qty int, price money)\ngo\n"
+        "CREATE RULE r_qty AS @v > 0\ngo\n"
+        "create default d_zero as 0\ngo\n"
+        "EXEC sp_addtype zip, 'char( 5 )', 'not null'\ngo\n"
+        "exec sp_addtype 'amount', 'numeric(12,2)', null\ngo\n"
+        "EXEC sp_bindrule 'r_qty', 'dbo.orders.qty'\ngo\n"
+        "sp_bindefault d_zero, 'orders.price'\ngo\n"
+        "exec sp_bindrule r_qty, zip\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(reports.size(), 8u);
+  auto* rule = dynamic_cast<TRulData*>(model.Rul.FindObject("R_QTY"));
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(rule->RuleExpr, "@v > 0");
+  auto* def = dynamic_cast<TDefData*>(model.Def.FindObject("D_ZERO"));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->DefExpr, "0");
+  TDmnData* zip = model.GetDomain("ZIP");
+  ASSERT_NE(zip, nullptr);
+  EXPECT_EQ(zip->SysDataType, "CHAR(5)");
+  EXPECT_FALSE(zip->fData->Nullable);
+  EXPECT_EQ(reports[3].ObjType, TDbObject::dboDomain);
+  EXPECT_EQ(reports[3].Operation, TDbOperation::odbCreate);
+  EXPECT_NE(model.GetDomain("AMOUNT"), nullptr);
+  EXPECT_EQ(Column("ORDERS", "QTY")->Rare().RuleName.str(), "R_QTY");
+  EXPECT_EQ(reports[5].ObjName, "QTY");
+  EXPECT_EQ(reports[5].ObjType, TDbObject::dboField);
+  EXPECT_EQ(reports[5].Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(Column("ORDERS", "PRICE")->Rare().BoundDefault.str(), "D_ZERO");
+  EXPECT_EQ(zip->fData->Rare().RuleName.str(), "R_QTY");
+  EXPECT_EQ(reports[7].ObjType, TDbObject::dboDomain);
+
+  // What the server would not find is refused with the names.
+  struct Case {
+    std::string Script;
+    std::string Error;
+  };
+  const Case cases[] = {
+      {"exec sp_bindrule 'r_qty', 'dbo.orders.nothing'\ngo\n",
+       "Table field: ORDERS.NOTHING not found for rule: R_QTY."},
+      {"exec sp_bindrule 'r_none', 'orders.qty'\ngo\n", "Rule not found: R_NONE."},
+      {"exec sp_bindrule 'r_qty', 'postcode'\ngo\n", "User data type: POSTCODE not found for rule: R_QTY."},
+      {"exec sp_bindefault 'd_none', 'orders.qty'\ngo\n", "Default not found: D_NONE."},
+      {"exec sp_bindefault 'd_zero', 'orders.nothing'\ngo\n",
+       "Table field: ORDERS.NOTHING not found for default: D_ZERO."},
+      {"exec sp_bindefault 'd_zero', 'postcode'\ngo\n", "User data type: POSTCODE not found for default: D_ZERO."},
+      {"exec sp_addtype zip2, 'chair(5)'\ngo\n", "Unknown data type: CHAIR(5)"},
+      {"exec sp_addlogin 'joe', 'x'\ngo\n", "Missing: <Ident> (<String value>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    Reset();
+    Parse(c.Script);
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors().front(), c.Error);
+  }
+  // "[a]" keeps its brackets, "[ab]" loses them.
+  std::string table;
+  EXPECT_EQ(TASEParser::SplitBindName("[a]", table), "[a]");
+  EXPECT_EQ(TASEParser::SplitBindName(" dbo.[orders].[ab] ", table), "ab");
+  EXPECT_EQ(table, "orders");
+}
+
+TEST_F(ASEParserTest, LoginsUsersRolesAndGrants) {
+  Parse("create table orders (a int, b int)\ngo\n"
+        "EXEC master..sp_addlogin joe, 'secret', sales\ngo\n"
+        "exec sp_adduser joe\ngo\n"
+        "sp_adduser 'ann', ann_login\ngo\n"
+        "create role clerk with passwd 'pw'\ngo\n"
+        "GRANT SELECT, UPDATE (a, b) ON orders TO public\ngo\n"
+        "GRANT SELECT, UPDATE (a, b) ON orders TO public\ngo\n"
+        "grant execute on p to joe, clerk\ngo\n"
+        "grant select on q to joe\ngo\n"
+        "grant all on r to joe\ngo\n"
+        "grant role clerk to joe\ngo\n"
+        "revoke select on orders from joe\ngo\n"
+        "grant create table, create procedure to clerk\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  auto role = [this](const std::string& aName) { return dynamic_cast<TRolData*>(model.Rol.FindObject(aName)); };
+  std::vector<std::tuple<std::string, TUserType, std::string>> expected{
+      {"JOE", TUserType::usrLgn, "secret"}, {"CLERK", TUserType::usrRol, "pw"}};
+  for (const auto& [name, type, password] : expected) {
+    bool found = false;
+    for (const auto& e : model.Rol) {
+      auto* r = dynamic_cast<TRolData*>(e.Obj.get());
+      if (r && r->ObjName() == name && r->UserType == type) {
+        found = true;
+        EXPECT_EQ(r->Password, password);
+      }
+    }
+    EXPECT_TRUE(found) << name;
+  }
+  (void)role;
+  bool ann = false;
+  for (const auto& e : model.Rol) {
+    auto* r = dynamic_cast<TRolData*>(e.Obj.get());
+    if (r && r->ObjName() == "ANN") {
+      ann = true;
+      EXPECT_EQ(r->UserType, TUserType::usrUsr);
+      EXPECT_EQ(r->LoginName, "ANN_LOGIN");
+    }
+  }
+  EXPECT_TRUE(ann);
+  auto grantOn = [this](const std::string& aObj, const std::string& aUser) -> TGntData* {
+    for (const auto& e : model.Gnt) {
+      auto* g = dynamic_cast<TGntData*>(e.Obj.get());
+      if (g && g->GntObjName == aObj && g->User == aUser) return g;
+    }
+    return nullptr;
+  };
+  int ordersGrants = 0;
+  for (const auto& e : model.Gnt)
+    if (auto* g = dynamic_cast<TGntData*>(e.Obj.get()); g && g->GntObjName == "ORDERS") ++ordersGrants;
+  EXPECT_EQ(ordersGrants, 1);
+  TGntData* orders = grantOn("ORDERS", "public");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(orders->GntObjType, TDbObject::dboTable);
+  EXPECT_EQ(orders->Flds, (std::vector<std::string>{"A", "B"}));
+  ASSERT_NE(grantOn("P", "JOE"), nullptr);
+  EXPECT_EQ(grantOn("P", "JOE")->GntObjType, TDbObject::dboProcedure);
+  ASSERT_NE(grantOn("P", "CLERK"), nullptr);
+  ASSERT_NE(grantOn("Q", "JOE"), nullptr);
+  EXPECT_EQ(grantOn("Q", "JOE")->GntObjType, TDbObject::dboTable);
+  ASSERT_NE(grantOn("R", "JOE"), nullptr);
+  EXPECT_EQ(grantOn("R", "JOE")->GntObjType, TDbObject::dboUnknown);
+  ASSERT_NE(grantOn("CLERK", "JOE"), nullptr);
+  EXPECT_EQ(grantOn("CLERK", "JOE")->GntObjType, TDbObject::dboRole);
+  EXPECT_EQ(reports[11].ObjType, TDbObject::dboGrant);
+  EXPECT_EQ(reports[11].Operation, TDbOperation::odbDrop);
+
+  Reset();
+  Parse("grant frobnicate on orders to joe\ngo\n");
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors().front(), "Unknown GRANT statement (<Ident>)");
+}
+
+// A text a procedure is given to run is read into the same model.
+TEST_F(ASEParserTest, DynamicSqlIsReadIntoTheModel) {
+  Parse("exec p 'CREATE TABLE x (a int)'\ngo\n"
+        "exec sp_executesql 'create table y (b int)'\ngo\n"
+        "exec p 'create table z (a int', 1\ngo\n");
+  EXPECT_NE(model.GetTable("X"), nullptr);
+  EXPECT_NE(model.GetTable("Y"), nullptr);
+  // A string followed by more arguments is a value, not a text to run.
+  EXPECT_EQ(model.GetTable("Z"), nullptr);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  Reset();
+  Parse("exec p 'create table w (a int b int)'\ngo\n");
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors().front(), "Missing: <)> (<Ident>: B)");
 }
 
 // Statements inside bodies and scripts: read without error, or refused with
