@@ -508,7 +508,15 @@ void TASEParser::ParseGrant() {
   }
   Accept(syGrant);
   auto gnt = std::make_unique<TGntData>(Objs);
-  if (Sy == syIdent) {
+  bool roleGrant = Sy == syIdent;
+  if (roleGrant && !IsWord("ROLE")) {
+    // A word before ON is no privilege the server knows.
+    TParseContext saved(this);
+    NextSym();
+    roleGrant = Sy != syOn && Sy != syLParen;
+    saved.GotoContext();
+  }
+  if (roleGrant) {
     // GRANT ROLE r TO u: a role given to a user.
     if (IsWord("ROLE")) NextCheck(syIdent);
     gnt->GntObjName = NameCase(Ident);
