@@ -104,7 +104,12 @@ class TASEParser : public TCustomSQLParser {
   void ParseDrop();
   void ParseCreateDatabase();
   void ParseAlterDatabase();
+  // The devices of a database's data or log, with their sizes.
+  void ParseDeviceList();
+  // ON, LOG ON, WITH and FOR of CREATE and ALTER DATABASE.
+  void ParseDatabaseClauses();
   void ParseDisk(TDbObj* aObj);
+  void ParseCreateStatistics();
   void ErrMsg(const std::string& msg) override;
   void Link_Depend() override;
 
@@ -162,7 +167,6 @@ class TASEParser : public TCustomSQLParser {
   void ParseCreateDefault();
   void ParseCreateRole();
   void ParseCreateLogin();
-  void ParseCreateUser();
   void ParseExecute(TDbObj* aObj);
   // A procedure called without EXEC or after it, its name read: the system
   // procedures that make or change objects, and the arguments of any other.

@@ -276,10 +276,6 @@ void TASEParser::ParseCreateRole() {
   AddObj(role);
 }
 
-void TASEParser::ParseCreateLogin() { PassOver("CREATE LOGIN"); }
-
-void TASEParser::ParseCreateUser() { PassOver("CREATE USER"); }
-
 // ---- procedure calls ------------------------------------------------------------------------------
 
 void TASEParser::ParseExecute(TDbObj* aObj) {

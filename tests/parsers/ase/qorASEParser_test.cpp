@@ -653,6 +653,55 @@ TEST_F(ASEParserTest, ControlOfFlowCursorAndSetStatements) {
   EXPECT_NE(model.GetTable("ORDER"), nullptr);
 }
 
+// Databases, devices and the server's statements: read and reported,
+// nothing of the model made; another server's statements are refused.
+TEST_F(ASEParserTest, DatabaseDeviceAndServerStatements) {
+  struct Case {
+    std::string Text;
+    std::vector<std::string> Errors;
+    TStatType Type;
+    std::string Name;
+    TDbOperation Operation;
+  };
+  const Case cases[] = {
+      {"create database sales on default = 100", {}, TStatType::stCreateDb, "SALES", TDbOperation::odbCreate},
+      {"create database sales on dev1 = '100M', dev2 = 50 log on logdev = 20 with override for load", {},
+       TStatType::stCreateDb, "SALES", TDbOperation::odbCreate},
+      {"create database sales for proxy_update", {}, TStatType::stCreateDb, "SALES", TDbOperation::odbCreate},
+      {"alter database sales on dev3 = 10 log on logdev = 5", {}, TStatType::stStatement, "SALES",
+       TDbOperation::odbAlter},
+      {"disk init name = 'dev1', physname = '/dev/x', vdevno = 2, size = '100M'", {}, TStatType::stStatement, "",
+       TDbOperation::odbUnknown},
+      {"disk mirror name = 'dev1', mirror = '/dev/y'", {}, TStatType::stStatement, "", TDbOperation::odbUnknown},
+      {"disk format name = 'dev1'", {"Unknown DISK statement"}, TStatType::stStatement, "",
+       TDbOperation::odbUnknown},
+      {"create login joe with password 'secret1' default database sales fullname 'Joe'", {},
+       TStatType::stStatement, "", TDbOperation::odbUnknown},
+      {"create database", {"Missing database-name"}, TStatType::stStatement, "", TDbOperation::odbUnknown},
+      {"create queue q", {"Unknown CREATE-statement: QUEUE"}, TStatType::stStatement, "",
+       TDbOperation::odbUnknown},
+      {"create user bob", {"Unknown CREATE-statement: USER"}, TStatType::stStatement, "", TDbOperation::odbUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Reset();
+    Parse(c.Text + "\ngo\n");
+    ASSERT_EQ(reports.size(), 1u);
+    if (!c.Errors.empty()) {
+      // The refusal first; what follows it in the batch is read on.
+      ASSERT_FALSE(Errors().empty());
+      EXPECT_EQ(Errors().front(), c.Errors.front());
+      continue;
+    }
+    EXPECT_EQ(Errors(), c.Errors);
+    EXPECT_EQ(reports[0].Typ, c.Type);
+    EXPECT_EQ(reports[0].ObjName, c.Name);
+    EXPECT_EQ(reports[0].Operation, c.Operation);
+  }
+  EXPECT_EQ(model.Tbl.Count(), 0);
+  EXPECT_EQ(model.Rol.Count(), 0);
+}
+
 // ---- tables, columns and constraints ------------------------------------------------------------
 
 TEST_F(ASEParserTest, DataTypes) {
