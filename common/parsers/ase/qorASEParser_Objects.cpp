@@ -224,29 +224,37 @@ void TASEParser::ParseAddLogin() {
 }
 
 void TASEParser::ParseAddUser() {
-  if (Sy == syStringValue) {
-    Ident = StrVal;
-    Sy = syIdent;
-  }
-  if (Sy != syIdent) {
-    Check(syIdent);
-    return;
-  }
-  auto user = std::make_unique<TRolData>(Objs);
-  user->UserType = TUserType::usrUsr;
-  user->SetObjName(NameCase(Ident));
-  NextSym();
-  user->LoginName = user->ObjName();
-  if (Sy == syComma) {
-    NextSym();
+  // sp_adduser login [, name in the database [, group]]: the user is named
+  // after its login unless a name is given.
+  auto name = [this](std::string& aName) {
     if (Sy == syStringValue) {
       Ident = StrVal;
       Sy = syIdent;
     }
-    Check(syIdent);
-    if (Sy == syIdent) user->LoginName = NameCase(Ident);
+    if (Sy != syIdent) {
+      Check(syIdent);
+      return false;
+    }
+    aName = NameCase(Ident);
     NextSym();
+    return true;
+  };
+  std::string login;
+  if (!name(login)) return;
+  auto user = std::make_unique<TRolData>(Objs);
+  user->UserType = TUserType::usrUsr;
+  user->LoginName = login;
+  std::string inDb = login;
+  if (Sy == syComma) {
+    NextSym();
+    if (!name(inDb)) return;
+    if (Sy == syComma) {
+      NextSym();
+      std::string group;
+      if (!name(group)) return;
+    }
   }
+  user->SetObjName(inDb);
   DoLogNextLine("sp_adduser: " + user->ObjName());
   AddObj(user);
 }

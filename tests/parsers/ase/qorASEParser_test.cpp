@@ -515,7 +515,7 @@ TEST_F(ASEParserTest, LoginsUsersRolesAndGrants) {
   Parse("create table orders (a int, b int)\ngo\n"
         "EXEC master..sp_addlogin joe, 'secret', sales\ngo\n"
         "exec sp_adduser joe\ngo\n"
-        "sp_adduser 'ann', ann_login\ngo\n"
+        "sp_adduser 'ann_login', ann, clerks\ngo\n"
         "create role clerk with passwd 'pw'\ngo\n"
         "GRANT SELECT, UPDATE (a, b) ON orders TO public\ngo\n"
         "GRANT SELECT, UPDATE (a, b) ON orders TO public\ngo\n"
@@ -902,6 +902,15 @@ TEST_F(ASEParserTest, EveryCutAndEveryLostCharacterOfAScriptIsReadToItsEnd) {
   for (std::size_t cut = 0; cut <= script.size(); cut += 7) readWhole(script.substr(0, cut));
   for (std::size_t lost = 0; lost < script.size(); lost += 5)
     readWhole(script.substr(0, lost) + script.substr(lost + 1));
+  // The schema of types, rules, routines, triggers and grants, cut and
+  // missing characters the same way.
+  std::ifstream shopIn(std::string(SORVANE_TEST_DATA) + "/ase/schema.sql", std::ios::binary);
+  std::stringstream shopText;
+  shopText << shopIn.rdbuf();
+  const std::string shop = shopText.str();
+  ASSERT_GT(shop.size(), 1000u);
+  for (std::size_t cut = 0; cut <= shop.size(); cut += 3) readWhole(shop.substr(0, cut));
+  for (std::size_t lost = 0; lost < shop.size(); lost += 2) readWhole(shop.substr(0, lost) + shop.substr(lost + 1));
 }
 
 }  // namespace
