@@ -2,11 +2,11 @@
 // people write them: batches ended by a go line, names in brackets (and in
 // double quotes while QUOTED_IDENTIFIER is on), #temporary tables, N''
 // strings, 0x binary literals, nested block comments, the old outer-join
-// operators, names of up to four parts. Tables, columns and constraints
-// become the model; the statements of the objects not read yet (indexes,
-// views, routines, triggers, rules, defaults, security, procedural code)
-// are passed over to the end of their batch with a warning, each through its
-// topic file, so that their readers plug in where the dispatch names them.
+// operators, names of up to four parts. Tables, indexes, views, routines,
+// triggers, rules, defaults, user types, logins, users, roles and grants
+// become the model, each kind read by its topic file; bodies are read
+// statement by statement to be checked and kept as written; the statements
+// of databases and devices are checked and build nothing.
 #pragma once
 
 #include <memory>
