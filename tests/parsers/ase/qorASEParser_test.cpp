@@ -881,6 +881,42 @@ TEST_F(ASEParserTest, ExpressionsAndQueries) {
 
 // ---- any input -------------------------------------------------------------------------------------
 
+// Bodies nested past any reader's depth, and statements cut at their worst
+// places, end in a message with a place: no crash, no reader that stops
+// moving.
+TEST_F(ASEParserTest, HostileBodiesEndInAMessage) {
+  auto repeat = [](const std::string& aText, int aCount) {
+    std::string s;
+    for (int i = 0; i < aCount; ++i) s += aText;
+    return s;
+  };
+  const std::string cases[] = {
+      "create procedure p as " + repeat("begin ", 100000),
+      "create procedure p as " + repeat("if 1 = 1 ", 100000) + "select 1",
+      "create trigger tr on t for insert as " + repeat("while 1 = 1 begin ", 50000),
+      "exec p 'exec p ''create table x (a int b int)'''",
+      "create procedure p @a int = (",
+      "create procedure p;",
+      "create function f returns",
+      "create function f (x int) returns int language java parameter style",
+      "create trigger tr on t for as",
+      "grant select (a on t to u",
+      "exec sp_addtype 'x', 'varchar(',",
+      "exec sp_bindrule",
+      "declare c cursor for",
+      "create database d on dev = ",
+      "disk init name =",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
+    Reset();
+    Parse(text + "\ngo\n");
+    EXPECT_TRUE(parser.AtEnd());
+    EXPECT_FALSE(Errors().empty());
+    for (const std::string& e : Errors()) EXPECT_FALSE(e.empty());
+  }
+}
+
 // The ddlgen script cut at every place, and with each of its characters
 // left out in turn, is read to its end: every problem is a message with a
 // place, never a crash or a reader that stops moving.
