@@ -178,9 +178,9 @@ class TASEParser : public TCustomSQLParser {
   void ParseAddUser();
   // The last dotted part of a name in a string; aTable the part before it.
   static std::string SplitBindName(const std::string& aText, std::string& aTable);
-  // A text given to a procedure to run, read by a parser of its own into
-  // the same model.
-  void ParseDynamicSql(const std::string& aText);
+  // A text given to a procedure aProc to run, read by a parser of its own
+  // into the same model.
+  void ParseDynamicSql(const std::string& aText, const std::string& aProc);
   TGrantPrivilegeSet ParsePrivileges(std::vector<std::string>* aColumns);
   void ParseGrantee(std::string* aUser);
   // GRANT, REVOKE and DENY.

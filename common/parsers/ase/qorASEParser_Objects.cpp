@@ -356,7 +356,7 @@ void TASEParser::ParseProcedureCall(const std::string& aName, TDbObj* aObj) {
     if (first && Sy == syStringValue) {
       const std::string text = StrVal;
       NextSym();
-      if (Sy != syComma || proc == "sp_executesql") ParseDynamicSql(text);
+      if (Sy != syComma || proc == "sp_executesql") ParseDynamicSql(text, aName);
     } else if (Sy == syDefault) {
       NextSym();
     } else if (Sy == syIdent && (Ident.empty() || Ident[0] != '@')) {
@@ -375,14 +375,12 @@ void TASEParser::ParseProcedureCall(const std::string& aName, TDbObj* aObj) {
   }
 }
 
-void TASEParser::ParseDynamicSql(const std::string& aText) {
+void TASEParser::ParseDynamicSql(const std::string& aText, const std::string& aProc) {
   if (!Objs || Trim(aText).empty()) return;
   TASEParser child(fExtractor);
   child.SetObjs(Objs);
-  // Only the first error of the whole parse is announced.
-  child.OnErrorMessage = [this](TObject*, const std::string& aMessage) {
-    if (!MsgManager()->IsErr()) DoErrorMessage(aMessage);
-  };
+  // Its refusals are no errors of the script (below).
+  child.OnErrorMessage = [](TObject*, const std::string&) {};
   child.OnLogNextLine = OnLogNextLine;
   child.SetScriptFileName(ScriptFileName());
   child.SetQuotedIdent(fQuotedIdent);
@@ -392,7 +390,14 @@ void TASEParser::ParseDynamicSql(const std::string& aText) {
   // The text is a statement of its own: the first of its own batch.
   if (child.IsStatementStart()) child.ParseStatement(nullptr);
   child.SetBuffer("");
-  MsgManager()->CopyFrom(child.MsgManager());
+  // A procedure's argument may be any text, a message as well as a
+  // statement: the server refuses none of them, so a text that does not
+  // read as a statement is only said.
+  for (const auto& m : child.MsgManager()->Messages()) {
+    if (m->MsgType != TMsgType::mt_Err) continue;
+    WrnMsg("The text given to " + aProc + " is no statement read into the model: " + m->Msg);
+    break;
+  }
 }
 
 // ---- permissions --------------------------------------------------------------------------------------

@@ -594,10 +594,14 @@ TEST_F(ASEParserTest, DynamicSqlIsReadIntoTheModel) {
   // A string followed by more arguments is a value, not a text to run.
   EXPECT_EQ(model.GetTable("Z"), nullptr);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  Reset();
-  Parse("exec p 'create table w (a int b int)'\ngo\n");
-  ASSERT_FALSE(Errors().empty());
-  EXPECT_EQ(Errors().front(), "Missing: <)> (<Ident>: B)");
+  // A text that is no statement, a message as well, is no error: the
+  // server takes any text as an argument.
+  for (const std::string text : {"hello world!", "create table w (a int b int)"}) {
+    Reset();
+    Parse("exec p '" + text + "'\ngo\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(Warnings().size(), 1u);
+  }
 }
 
 // Statements inside bodies and scripts: read without error, or refused with
@@ -894,7 +898,6 @@ TEST_F(ASEParserTest, HostileBodiesEndInAMessage) {
       "create procedure p as " + repeat("begin ", 100000),
       "create procedure p as " + repeat("if 1 = 1 ", 100000) + "select 1",
       "create trigger tr on t for insert as " + repeat("while 1 = 1 begin ", 50000),
-      "exec p 'exec p ''create table x (a int b int)'''",
       "create procedure p @a int = (",
       "create procedure p;",
       "create function f returns",
