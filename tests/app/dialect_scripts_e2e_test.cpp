@@ -120,6 +120,34 @@ TEST_F(DialectScripts, ASEDdlgenScriptReadsCreatesAndReadsBack) {
                             "ALTER TABLE ORDERS ADD UNIQUE (CUST_ID, PLACED)"});
 }
 
+// A shop's Sybase ASE schema of our own: user types with a rule bound to
+// one, a rule and a default bound to columns, tables, indexes, a view,
+// procedures (one numbered, one with a temporary table) with the statements
+// procedures are made of, a trigger, a login, a user, a role and grants.
+// Compared with itself it changes nothing; the script that creates it
+// whole, read back, is the same model; the next release of it is reached
+// by the update script, a procedure being dropped and made again.
+TEST_F(DialectScripts, ASEShopSchemaReadsCreatesAndReadsBack) {
+  ExpectNoChange(7, kData + "ase/schema.sql", "");
+  ExpectCreatedAndReadBack(7, kData + "ase/schema.sql",
+                           {"CREATE DEFAULT ZERO_DEFAULT AS 0", "CREATE RULE POSITIVE_RULE AS @value >= 0",
+                            "EXEC sp_addtype N'ZIPCODE', N'CHAR(5)', N'NOT NULL'",
+                            "EXEC sp_bindrule 'POSITIVE_RULE', 'MONEY_AMT'",
+                            "EXEC sp_bindrule 'POSITIVE_RULE', 'ORDERS.QTY'",
+                            "EXEC sp_bindefault 'ZERO_DEFAULT', 'ORDERS.PRICE'",
+                            "CREATE UNIQUE INDEX CUSTOMER_NAME_IX ON CUSTOMER(NAME, CUST_ID DESC)",
+                            "CREATE PROCEDURE ADD_ORDER;2 @ORDER_ID INTEGER",
+                            "        raiserror 20001 'no such customer'\r\n        return 1\r\n",
+                            "CREATE TRIGGER ORDERS_QTY_TR ON ORDERS\r\n FOR INSERT, UPDATE",
+                            "create role ORDER_ENTRY", "exec sp_addlogin CLERK_LOGIN", "exec sp_adduser CLERK_LOGIN, CLERK",
+                            "GRANT INSERT, SELECT, UPDATE ON ORDERS TO ORDER_ENTRY",
+                            "GRANT SELECT ON BIG_ORDERS TO public"});
+}
+
+TEST_F(DialectScripts, ASEShopSchemaChangedWritesTheUpdateScript) {
+  ExpectScript(7, kData + "ase/schema-changed.sql", kData + "ase/schema.sql", kData + "ase/schema-update.expected");
+}
+
 // A hand-written Sybase ASE script with the mistakes people make stops the
 // comparison with the file, the line and the position; no update script is
 // written, so nothing of the target is dropped for what could not be read.

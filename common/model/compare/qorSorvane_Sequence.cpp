@@ -42,6 +42,9 @@ const TConstraintTypeSet kDefaultOnly{TConstraintType::ctDefault};
 
 TCmpObjSetType Kind(TCmpObjType aKind) { return TCmpObjSetType{aKind}; }
 TDatabaseSetType Target(TDatabaseType aType) { return TDatabaseSetType{aType}; }
+// Default objects and the bindings of rules and defaults to columns and
+// user types: both Transact-SQL servers have them.
+const TDatabaseSetType kTransactSQL{dbMSSQL, dbSybaseASE};
 
 // The passes that take the models rather than the comparer.
 template <void (*Pass)(TObjs&, TObjs&, TCustomSQLExec&, TCmpObjSetType)>
@@ -71,11 +74,11 @@ const std::vector<TPassRow>& PassSequence() {
       {"AlterOperators", kAlways, kAlways, Target(dbPostgreSQL), AlterOperators},
       {"CreateOperatorClasses", kAlways, kAlways, Target(dbPostgreSQL), CreateOperatorClasses},
       {"AlterOperatorClasses", kAlways, kAlways, Target(dbPostgreSQL), AlterOperatorClasses},
-      {"UnbindRulesAndDefaults", kAlways, kAlways, Target(dbMSSQL), UnbindRulesAndDefaults},
-      {"CreateRules", kAlways, kAlways, Target(dbMSSQL), CreateRules},
-      {"CreateDefaults", kAlways, kAlways, Target(dbMSSQL), CreateDefaults},
-      {"AlterRules", kAlways, kAlways, Target(dbMSSQL), AlterRules},
-      {"AlterDefaults", kAlways, kAlways, Target(dbMSSQL), AlterDefaults},
+      {"UnbindRulesAndDefaults", kAlways, kAlways, kTransactSQL, UnbindRulesAndDefaults},
+      {"CreateRules", kAlways, kAlways, kTransactSQL, CreateRules},
+      {"CreateDefaults", kAlways, kAlways, kTransactSQL, CreateDefaults},
+      {"AlterRules", kAlways, kAlways, kTransactSQL, AlterRules},
+      {"AlterDefaults", kAlways, kAlways, kTransactSQL, AlterDefaults},
       {"DropConstraints", kConstraintKinds, kAlways, kAnyTarget, DropConstraints},
       {"CreateDomains", Kind(coDomain), kAlways, kAnyTarget, CreateDomains},
       {"DeclareUdfs", Kind(coFunction), kAlways, kAnyTarget, WithModels<DeclareUdfs>},
@@ -94,7 +97,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"CreateTableFields", Kind(coTable), kAlways, kAnyTarget, CreateTableFields},
       {"AlterTables", Kind(coTable), kAlways, kAnyTarget, AlterTables},
       {"DropTables", Kind(coTable), kAlways, kAnyTarget, DropTables},
-      {"BindRulesAndDefaults", kAlways, kAlways, Target(dbMSSQL), BindRulesAndDefaults},
+      {"BindRulesAndDefaults", kAlways, kAlways, kTransactSQL, BindRulesAndDefaults},
       {"CreateProcedures", Kind(coProcedure), kAlways, kAnyTarget, CreateProcedures},
       {"DropDomains", Kind(coDomain), kAlways, kAnyTarget, DropDomains},
       // Views that cannot be created yet are created by the second run.
@@ -118,8 +121,8 @@ const std::vector<TPassRow>& PassSequence() {
       {"AlterGenerators", Kind(coGenerator), kAlways, kAnyTarget, AlterGenerators},
       {"DropGenerators", Kind(coGenerator), kAlways, kAnyTarget, DropGenerators},
       {"AlterProcedures", Kind(coProcedure), kAlways, kAnyTarget, AlterProcedures},
-      {"DropDefaults", kAlways, kAlways, Target(dbMSSQL), DropDefaults},
-      {"DropRules", kAlways, kAlways, Target(dbMSSQL), DropRules},
+      {"DropDefaults", kAlways, kAlways, kTransactSQL, DropDefaults},
+      {"DropRules", kAlways, kAlways, kTransactSQL, DropRules},
       {"DropPackages", kAlways, kAlways, TDatabaseSetType{dbInterBase, dbOracle}, DropPackages},
       {"AlterPackages", kAlways, kAlways, TDatabaseSetType{dbInterBase, dbOracle}, AlterPackages},
       {"CreatePackages", kAlways, kAlways, TDatabaseSetType{dbInterBase, dbOracle}, CreatePackages},

@@ -127,7 +127,9 @@ std::string TPrcData::ObjKeyDef() const {
       }
       return (Schema().empty() ? std::string() : Schema() + ".") + ObjName() + "(" + types + ")";
     }
-    case dbMSSQL: return Number != 0 ? TDbObj::ObjKeyDef() + ";" + IntToStr(Number) : TDbObj::ObjKeyDef();
+    // The procedures of a numbered group share a name.
+    case dbMSSQL:
+    case dbSybaseASE: return Number != 0 ? TDbObj::ObjKeyDef() + ";" + IntToStr(Number) : TDbObj::ObjKeyDef();
     // Routines of one name differ by their parameters' types.
     case dbDB2: return (Schema().empty() ? std::string() : Schema() + ".") + ObjName() + DB2Signature();
     default: return TDbObj::ObjKeyDef();

@@ -2,11 +2,11 @@
 // people write them: batches ended by a go line, names in brackets (and in
 // double quotes while QUOTED_IDENTIFIER is on), #temporary tables, N''
 // strings, 0x binary literals, nested block comments, the old outer-join
-// operators, names of up to four parts. Tables, columns and constraints
-// become the model; the statements of the objects not read yet (indexes,
-// views, routines, triggers, rules, defaults, security, procedural code)
-// are passed over to the end of their batch with a warning, each through its
-// topic file, so that their readers plug in where the dispatch names them.
+// operators, names of up to four parts. Tables, indexes, views, routines,
+// triggers, rules, defaults, user types, logins, users, roles and grants
+// become the model, each kind read by its topic file; bodies are read
+// statement by statement to be checked and kept as written; the statements
+// of databases and devices are checked and build nothing.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/dialects/qorResWords.h"
 #include "parsers/base/qorSQLParser.h"
@@ -103,7 +104,12 @@ class TASEParser : public TCustomSQLParser {
   void ParseDrop();
   void ParseCreateDatabase();
   void ParseAlterDatabase();
+  // The devices of a database's data or log, with their sizes.
+  void ParseDeviceList();
+  // ON, LOG ON, WITH and FOR of CREATE and ALTER DATABASE.
+  void ParseDatabaseClauses();
   void ParseDisk(TDbObj* aObj);
+  void ParseCreateStatistics();
   void ErrMsg(const std::string& msg) override;
   void Link_Depend() override;
 
@@ -144,7 +150,15 @@ class TASEParser : public TCustomSQLParser {
 
   // ---- indexes, views, procedures, functions, triggers (qorASEParser_Routines.cpp)
   void ParseCreateIndex(bool aUnique, bool aClustered);
+  // The WITH options of an index; aFillFactor, when given, gets FILLFACTOR.
+  void ParseIndexOptions(TIndexOptions* aOptions, std::int32_t* aFillFactor);
   void ParseCreateView();
+  // The parameters, perhaps in parentheses, and the RETURNS clause.
+  void ParseParams(TPrcData* aProc);
+  // The clauses of a Java routine and of the SQL routines' standard form.
+  void ParseRoutineClauses(TPrcData* aProc);
+  // The statements of a body up to the first symbol that begins none.
+  void ParseBodyStatements(TDbObj* aObj);
   void ParseCreateProc(bool aAlter, bool aFunc);
   void ParseCreateTrigger(bool aAlter);
 
@@ -153,16 +167,36 @@ class TASEParser : public TCustomSQLParser {
   void ParseCreateDefault();
   void ParseCreateRole();
   void ParseCreateLogin();
-  void ParseCreateUser();
   void ParseExecute(TDbObj* aObj);
-  // A procedure called without EXEC, its name read.
-  void ParseProcedureCall(const std::string& aName);
+  // A procedure called without EXEC or after it, its name read: the system
+  // procedures that make or change objects, and the arguments of any other.
+  void ParseProcedureCall(const std::string& aName, TDbObj* aObj);
+  void ParseAddType();
+  // sp_bindrule (aRule) or sp_bindefault.
+  void ParseBind(bool aRule);
+  void ParseAddLogin();
+  void ParseAddUser();
+  // The last dotted part of a name in a string; aTable the part before it.
+  static std::string SplitBindName(const std::string& aText, std::string& aTable);
+  // A text given to a procedure aProc to run, read by a parser of its own
+  // into the same model.
+  void ParseDynamicSql(const std::string& aText, const std::string& aProc);
+  TGrantPrivilegeSet ParsePrivileges(std::vector<std::string>* aColumns);
+  void ParseGrantee(std::string* aUser);
+  // GRANT, REVOKE and DENY.
   void ParseGrant();
 
   // ---- data change, control of flow, SET, utilities (qorASEParser_Flow.cpp) -------
   void ParseFlowStatement(TDbObj* aObj);
-  void ParseCursorDef(TDbObj* aObj);
+  // The statement an IF, ELSE or WHILE governs.
+  void ParseFlowBranch(TDbObj* aObj);
+  void ParseInsert(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
+  void ParseBeginBlock(TDbObj* aObj);
+  void ParseRaiseError(TDbObj* aObj);
+  void ParseDeclare(TDbObj* aObj);
+  void ParseCursorDef(TDbObj* aObj);
+  void ParseSet(TDbObj* aObj);
 
   // The statement fields of the current statement's report.
   TStatType stType = TStatType::stStatement;
@@ -187,6 +221,8 @@ class TASEParser : public TCustomSQLParser {
 
  private:
   bool fQuotedIdent = false;
+  // A body of a routine or trigger is being read.
+  bool fInBody = false;
   // AfterScan has run on the current symbol.
   bool fAfterScanDone = false;
   // How many statements the current batch has held before the current one.

@@ -71,7 +71,7 @@ void TASEParser::PassOver(const std::string& aWhat) {
 }
 
 void TASEParser::CheckAloneInBatch(const std::string& aWhat) {
-  if (fBatchStatements > 0) ErrMsg("'" + aWhat + "' must be the first statement in the batch.");
+  if (fBatchStatements > 0 || fInBody) ErrMsg("'" + aWhat + "' must be the first statement in the batch.");
 }
 
 std::unique_ptr<TFldData> TASEParser::ScratchColumn() { return std::make_unique<TFldData>(Objs, nullptr); }
@@ -118,7 +118,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
         return false;
       }
       ReadQualifiedName();
-      ParseProcedureCall(IdentObjName);
+      ParseProcedureCall(IdentObjName, aObj);
       return true;
     }
     case syLParen:
@@ -254,17 +254,13 @@ void TASEParser::ParseCreate(TDbObj* aObj) {
     case syProc: ParseCreateProc(false, false); return;
     case syFunction: ParseCreateProc(false, true); return;
     case syTrigger: ParseCreateTrigger(false); return;
-    case syUser: ParseCreateUser(); return;
     case syDatabase: ParseCreateDatabase(); return;
-    case syStatistics: PassOver("CREATE STATISTICS"); return;
+    case syStatistics: ParseCreateStatistics(); return;
     case syIdent:
       if (IsWord("ROLE")) {
         ParseCreateRole();
       } else if (IsWord("LOGIN")) {
         ParseCreateLogin();
-      } else if (IsWord("MESSAGE") || IsWord("CONTRACT") || IsWord("QUEUE") || IsWord("SERVICE") ||
-                 IsWord("CERTIFICATE")) {
-        PassOver("CREATE " + Ident);
       } else {
         ErrMsg("Unknown CREATE-statement: " + Ident);
         NextSym();
@@ -286,10 +282,6 @@ void TASEParser::ParseAlter(TDbObj*) {
     case syTrigger: ParseCreateTrigger(true); return;
     case syDatabase: ParseAlterDatabase(); return;
     default:
-      if (IsWord("QUEUE") || IsWord("CERTIFICATE")) {
-        PassOver("ALTER " + Ident);
-        return;
-      }
       ErrMsg("Unknown/Invalid ALTER-statement");
       return;
   }
@@ -335,11 +327,167 @@ void TASEParser::ParseDrop() {
 
 // ---- databases and devices -----------------------------------------------------------------
 
-void TASEParser::ParseCreateDatabase() { PassOver("CREATE DATABASE"); }
+void TASEParser::ParseDeviceList() {
+  // device [= size] [, device [= size]] ...; DEFAULT is a device too.
+  for (;;) {
+    if (Sy == syDefault || Sy == syStringValue) {
+      NextSym();
+    } else if (Sy == syIdent) {
+      std::string db, owner, name;
+      ReadThreePartName(db, owner, name);
+    } else {
+      Check(syIdent);
+      return;
+    }
+    if (Sy == syEqual) {
+      NextSym();
+      ParseExpr(nullptr);
+    }
+    if (Sy != syComma) return;
+    NextSym();
+  }
+}
 
-void TASEParser::ParseAlterDatabase() { PassOver("ALTER DATABASE"); }
+void TASEParser::ParseDatabaseClauses() {
+  // The devices of the data and of the log, and the server's handling of
+  // them: ON ..., LOG ON ..., WITH OVERRIDE / DEFAULT_LOCATION = '...', FOR LOAD.
+  if (Sy == syOn) {
+    NextSym();
+    ParseDeviceList();
+  }
+  if (IsWord("LOG")) {
+    NextCheck(syOn);
+    NextSym();
+    ParseDeviceList();
+  }
+  if (Sy == syWith) {
+    NextSym();
+    for (;;) {
+      if (IsWord("OVERRIDE")) {
+        NextSym();
+      } else if (IsWord("DEFAULT_LOCATION") || IsWord("DURABILITY") || IsWord("DML_LOGGING") ||
+                 IsWord("TEMPLATE") || IsWord("COMPRESSION") || IsWord("LOB_COMPRESSION") ||
+                 IsWord("INROW_LOB_LENGTH")) {
+        NextCheck(syEqual);
+        NextSym();
+        ParseExpr(nullptr);
+      } else {
+        ErrMsg("Unknown WITH-option of a database: " + (Sy == syIdent ? Ident : SymbolName(Sy)));
+        NextSym();
+        break;
+      }
+      if (Sy != syComma) break;
+      NextSym();
+    }
+  }
+  if (Sy == syFor) {
+    NextSym();
+    if (Sy == syLoad || IsWord("PROXY_UPDATE")) {
+      NextSym();
+    } else {
+      ErrMsg("Must be: LOAD / PROXY_UPDATE");
+      NextSym();
+    }
+  }
+}
 
-void TASEParser::ParseDisk(TDbObj*) { PassOver("DISK"); }
+void TASEParser::ParseCreateDatabase() {
+  Accept(syDatabase);
+  std::string name;
+  if (Sy == syIdent) {
+    std::string db, owner;
+    ReadThreePartName(db, owner, name);
+  } else if (Sy == syStringValue) {
+    name = StrVal;
+    NextSym();
+  } else {
+    ErrMsg("Missing database-name");
+    return;
+  }
+  ParseDatabaseClauses();
+  stType = TStatType::stCreateDb;
+  stObjName = name;
+  stDbObj = TDbObject::dboDatabase;
+  stDbOper = TDbOperation::odbCreate;
+}
+
+void TASEParser::ParseAlterDatabase() {
+  Accept(syDatabase);
+  std::string name;
+  if (Sy == syIdent) {
+    std::string db, owner;
+    ReadThreePartName(db, owner, name);
+  } else {
+    Check(syIdent);
+    return;
+  }
+  ParseDatabaseClauses();
+  stObjName = name;
+  stDbObj = TDbObject::dboDatabase;
+  stDbOper = TDbOperation::odbAlter;
+}
+
+void TASEParser::ParseDisk(TDbObj* aObj) {
+  Accept(syDisk);
+  if (IsWord("INIT") || IsWord("REINIT") || IsWord("MIRROR") || IsWord("UNMIRROR") || IsWord("REMIRROR") ||
+      IsWord("REFIT") || IsWord("RESIZE")) {
+    const bool refit = IsWord("REFIT");
+    NextSym();
+    if (refit) return;
+  } else {
+    ErrMsg("Unknown DISK statement");
+    NextSym();
+    return;
+  }
+  // name = 'dev1', physname = '/dev/x', vdevno = 2, size = '100M', ...
+  for (;;) {
+    if (Sy != syIdent) {
+      Check(syIdent);
+      return;
+    }
+    NextCheck(syEqual);
+    NextSym();
+    ParseExpr(aObj);
+    if (Sy != syComma) return;
+    NextSym();
+  }
+}
+
+void TASEParser::ParseCreateStatistics() {
+  Accept(syStatistics);
+  Check(syIdent);
+  NextCheck(syOn);
+  NextSym();
+  ReadQualifiedName();
+  Accept(syLParen);
+  for (;;) {
+    Check(syIdent);
+    if (Sy != syIdent) return;
+    NextSym();
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Accept(syRParen);
+}
+
+void TASEParser::ParseCreateLogin() {
+  // LOGIN name WITH PASSWORD pw [option value] ...: a login of the server,
+  // none of the database's objects.
+  MustBe("LOGIN");
+  NextCheck(syIdent);
+  NextSym();
+  Accept(syWith);
+  MustBe("PASSWORD");
+  NextSym();
+  if (Sy == syIdent || Sy == syStringValue)
+    NextSym();
+  else
+    Check(syStringValue);
+  // fullname 'x', default database db, min password length 8, exempt inactive lock true, ...
+  while (Sy == syIdent || Sy == syDefault || Sy == syDatabase || Sy == syStringValue || Sy == syIntegerValue ||
+         Sy == syOn || Sy == syOff || Sy == syWith)
+    NextSym();
+}
 
 // ---- messages and links --------------------------------------------------------------------
 

@@ -1,7 +1,13 @@
 // Sybase ASE rules, defaults, user types, logins, users, roles, grants and
-// procedure calls. Their readers are not built yet: a rule or default is
-// checked as far as its expression, a procedure call as far as its
-// arguments, and each is passed over with a warning.
+// procedure calls: what CREATE RULE, CREATE DEFAULT, CREATE ROLE and GRANT
+// make, what the system procedures sp_addtype, sp_bindrule, sp_bindefault,
+// sp_addlogin and sp_adduser make or change, and the text a procedure is
+// given to run, read into the same model.
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Rul.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
 
@@ -9,57 +15,284 @@ namespace qor {
 
 namespace {
 
-// What a warning calls a statement passed over.
-std::string ASEStatementWords(const std::string& aFirst, const std::string& aName) {
-  return aName.empty() ? aFirst : aFirst + " " + aName;
+// A part of a name in a string: "[ab]" is ab, a shorter one keeps its brackets.
+std::string ASEStripBrackets(const std::string& aPart) {
+  if (aPart.size() > 3 && aPart.front() == '[' && aPart.back() == ']') return aPart.substr(1, aPart.size() - 2);
+  return aPart;
 }
 
 }  // namespace
 
+std::string TASEParser::SplitBindName(const std::string& aText, std::string& aTable) {
+  std::string rest = Trim(aText);
+  aTable.clear();
+  for (std::size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
+    aTable = ASEStripBrackets(rest.substr(0, dot));
+    rest.erase(0, dot + 1);
+  }
+  return ASEStripBrackets(rest);
+}
+
+// ---- rules and defaults ------------------------------------------------------------------------
+
 void TASEParser::ParseCreateRule() {
   CheckAloneInBatch("CREATE RULE");
   Accept(syRule);
-  ReadQualifiedName();
-  stObjName = IdentObjName;
+  auto rule = std::make_unique<TRulData>(Objs);
+  std::string name;
+  ReadSimpleName(name);
+  rule->SetObjName(name);
+  Check(syAs);
+  NextSym();
+  const std::int32_t start = SyBegPos;
+  ParseExpr(rule.get());
+  rule->RuleExpr = TextFrom(start);
+  if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE RULE' must be the only statement in the batch.");
   stDbObj = TDbObject::dboRule;
   stDbOper = TDbOperation::odbCreate;
-  Accept(syAs);
-  ParseExpr(nullptr);
-  if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE RULE' must be the only statement in the batch.");
-  PassOver(ASEStatementWords("CREATE RULE", stObjName));
+  stObjName = name;
+  DoLogNextLine("Rule: " + name);
+  if (Objs) Objs->AddObj(std::move(rule));
 }
 
 void TASEParser::ParseCreateDefault() {
   CheckAloneInBatch("CREATE DEFAULT");
   Accept(syDefault);
-  ReadQualifiedName();
-  stObjName = IdentObjName;
+  auto def = std::make_unique<TDefData>(Objs);
+  std::string name;
+  ReadSimpleName(name);
+  def->SetObjName(name);
+  Check(syAs);
+  NextSym();
+  const std::int32_t start = SyBegPos;
+  ParseExpr(def.get());
+  def->DefExpr = TextFrom(start);
+  if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE DEFAULT' must be the only statement in the batch.");
   stDbObj = TDbObject::dboDefault;
   stDbOper = TDbOperation::odbCreate;
-  Accept(syAs);
-  ParseExpr(nullptr);
-  if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE DEFAULT' must be the only statement in the batch.");
-  PassOver(ASEStatementWords("CREATE DEFAULT", stObjName));
+  stObjName = name;
+  DoLogNextLine("Default: " + name);
+  if (Objs) Objs->AddObj(std::move(def));
 }
 
-void TASEParser::ParseCreateRole() { PassOver("CREATE ROLE"); }
+// ---- system procedures --------------------------------------------------------------------------
 
-void TASEParser::ParseCreateLogin() { PassOver("CREATE LOGIN"); }
-
-void TASEParser::ParseCreateUser() { PassOver("CREATE USER"); }
-
-void TASEParser::ParseGrant() {
-  const std::string what = SymbolName(Sy);
-  stDbObj = TDbObject::dboGrant;
-  stDbOper = Sy == syRevoke ? TDbOperation::odbDrop : TDbOperation::odbCreate;
-  PassOver(what);
+void TASEParser::ParseAddType() {
+  if (Sy == syStringValue) {
+    Ident = AnsiUpperCase(StrVal);
+    Sy = syIdent;
+  }
+  if (Sy != syIdent) {
+    Check(syIdent);
+    return;
+  }
+  auto dmn = std::make_unique<TDmnData>(Objs);
+  dmn->SetObjName(NameCase(Ident));
+  NextCheck(syComma);
+  NextCheck(syStringValue);
+  std::string type;
+  for (char c : AnsiUpperCase(StrVal))
+    if (c != ' ') type.push_back(c);
+  dmn->SysDataType = type;
+  {
+    // The base type's own fields, for comparisons and conversions.
+    TASEParser sub;
+    sub.SetObjs(Objs);
+    sub.SetBuffer(type);
+    sub.OnErrorMessage = [](TObject*, const std::string&) {};
+    sub.NextSym();
+    sub.ParseDataType(dmn->fData.get(), false, false);
+    if (sub.MsgManager()->IsErr() || !(sub.Sy == syEOF && sub.AtEnd())) ErrMsg("Unknown data type: " + type);
+    sub.SetBuffer("");
+  }
+  dmn->fData->Nullable = true;
+  NextSym();
+  if (Sy == syComma) {
+    // 'null', 'not null' or 'nonull', quoted or not.
+    NextSym();
+    std::string nulls;
+    if (Sy == syStringValue) {
+      nulls = AnsiUpperCase(Trim(StrVal));
+    } else if (Sy == syNull) {
+      nulls = "NULL";
+    } else if (Sy == syNot) {
+      NextCheck(syNull);
+      nulls = "NOT NULL";
+    } else if (Sy == syIdent) {
+      nulls = Ident;
+    }
+    if (nulls == "NULL")
+      dmn->fData->Nullable = true;
+    else if (nulls == "NOT NULL" || nulls == "NONULL")
+      dmn->fData->Nullable = false;
+    else
+      ErrMsg("Must be: 'null' / 'not null'");
+    NextSym();
+    if (Sy == syComma) {
+      NextCheck(syStringValue);
+      NextSym();
+    }
+  }
+  stDbObj = TDbObject::dboDomain;
+  stDbOper = TDbOperation::odbCreate;
+  stObjName = dmn->ObjName();
+  DoLogNextLine("sp_addtype: " + dmn->ObjName());
+  AddObj(dmn);
 }
+
+void TASEParser::ParseBind(bool aRule) {
+  // 'object', 'table.column' | 'type' [, futureonly]
+  const char* const what = aRule ? "rule" : "default";
+  std::string bound, table, target;
+  auto value = [this](std::string& aValue) {
+    if (Sy == syStringValue) {
+      aValue = StrVal;
+    } else if (Sy == syIdent) {
+      aValue = Ident;
+    } else {
+      Check(syStringValue);
+      return false;
+    }
+    NextSym();
+    return true;
+  };
+  if (!value(bound)) return;
+  std::string none;
+  bound = NameCase(SplitBindName(bound, none));
+  Accept(syComma);
+  std::string text;
+  if (!value(text)) return;
+  target = NameCase(SplitBindName(text, table));
+  table = NameCase(table);
+  DoLogNextLine(target);
+  if (Sy == syComma) {
+    NextCheck(syStringValue);
+    NextSym();
+  }
+  stObjName = target;
+  stDbOper = TDbOperation::odbAlter;
+  stDbObj = table.empty() ? TDbObject::dboDomain : TDbObject::dboField;
+  stOwnName = table;
+  if (!Objs) return;
+  TDbObj* object = aRule ? static_cast<TDbObj*>(Objs->Rul.FindObject(bound)) : Objs->Def.FindObject(bound);
+  if (!object) ErrMsg(std::string(aRule ? "Rule" : "Default") + " not found: " + bound + ".");
+  TFldData* fld = nullptr;
+  if (!table.empty()) {
+    fld = Objs->GetTableField(table, target);
+    if (!fld) ErrMsg("Table field: " + table + "." + target + " not found for " + what + ": " + bound + ".");
+    DoLogNextLine(std::string(aRule ? "sp_bindrule: " : "sp_bindefault: ") + bound + " to " + table + "." + target);
+  } else {
+    if (TDmnData* dmn = Objs->GetDomain(target)) fld = dmn->fData.get();
+    if (!fld) ErrMsg("User data type: " + target + " not found for " + what + ": " + bound + ".");
+    DoLogNextLine(std::string(aRule ? "sp_bindrule: " : "sp_bindefault: ") + bound + " to " + target);
+  }
+  if (!fld || !object) return;
+  if (aRule)
+    fld->EditRare().RuleName = bound;
+  else
+    fld->EditRare().BoundDefault = bound;
+}
+
+void TASEParser::ParseAddLogin() {
+  if (Sy != syIdent) {
+    Check(syIdent);
+    return;
+  }
+  auto login = std::make_unique<TRolData>(Objs);
+  login->UserType = TUserType::usrLgn;
+  login->SetObjName(NameCase(Ident));
+  NextSym();
+  if (Sy == syComma) {
+    NextSym();
+    if (Sy == syStringValue) {
+      login->Password = StrVal;
+      NextSym();
+    } else {
+      ParseExpr(nullptr);
+    }
+    if (Sy == syComma) {
+      NextSym();
+      while (IsExprStart()) {
+        ParseExpr(nullptr);
+        if (Sy != syComma) break;
+        NextSym();
+      }
+    }
+  }
+  DoLogNextLine("sp_addlogin: " + login->ObjName());
+  AddObj(login);
+}
+
+void TASEParser::ParseAddUser() {
+  // sp_adduser login [, name in the database [, group]]: the user is named
+  // after its login unless a name is given.
+  auto name = [this](std::string& aName) {
+    if (Sy == syStringValue) {
+      Ident = StrVal;
+      Sy = syIdent;
+    }
+    if (Sy != syIdent) {
+      Check(syIdent);
+      return false;
+    }
+    aName = NameCase(Ident);
+    NextSym();
+    return true;
+  };
+  std::string login;
+  if (!name(login)) return;
+  auto user = std::make_unique<TRolData>(Objs);
+  user->UserType = TUserType::usrUsr;
+  user->LoginName = login;
+  std::string inDb = login;
+  if (Sy == syComma) {
+    NextSym();
+    if (!name(inDb)) return;
+    if (Sy == syComma) {
+      NextSym();
+      std::string group;
+      if (!name(group)) return;
+    }
+  }
+  user->SetObjName(inDb);
+  DoLogNextLine("sp_adduser: " + user->ObjName());
+  AddObj(user);
+}
+
+void TASEParser::ParseCreateRole() {
+  MustBe("ROLE");
+  NextCheck(syIdent);
+  if (Sy != syIdent) return;
+  auto role = std::make_unique<TRolData>(Objs);
+  role->UserType = TUserType::usrRol;
+  role->SetObjName(NameCase(Ident));
+  NextSym();
+  if (Sy == syWith) {
+    NextSym();
+    MustBe("PASSWD");
+    NextSym();
+    if (Sy == syIdent || Sy == syStringValue) {
+      role->Password = Sy == syIdent ? Ident : StrVal;
+      NextSym();
+    } else {
+      Check(syStringValue);
+    }
+  }
+  stDbObj = TDbObject::dboRole;
+  stDbOper = TDbOperation::odbCreate;
+  stObjName = role->ObjName();
+  AddObj(role);
+}
+
+// ---- procedure calls ------------------------------------------------------------------------------
 
 void TASEParser::ParseExecute(TDbObj* aObj) {
   Accept(syExec);
   if (Sy == syLParen) {
-    // EXEC ('...'): dynamic SQL.
-    PassOver("EXEC of a text");
+    // EXEC ('...'): a text run when the statement runs; its name is not known here.
+    NextSym();
+    ParseExpr(aObj);
+    Accept(syRParen);
     return;
   }
   if (Sy == syIdent && !Ident.empty() && Ident[0] == '@') {
@@ -77,24 +310,39 @@ void TASEParser::ParseExecute(TDbObj* aObj) {
     return;
   }
   ReadQualifiedName();
-  (void)aObj;
-  ParseProcedureCall(IdentObjName);
+  ParseProcedureCall(IdentObjName, aObj);
 }
 
-void TASEParser::ParseProcedureCall(const std::string& aName) {
+void TASEParser::ParseProcedureCall(const std::string& aName, TDbObj* aObj) {
+  const std::string proc = AnsiLowerCase(aName);
+  if (proc == "sp_addtype") {
+    ParseAddType();
+    return;
+  }
+  if (proc == "sp_bindrule" || proc == "sp_bindefault") {
+    ParseBind(proc == "sp_bindrule");
+    return;
+  }
+  if (proc == "sp_addlogin") {
+    ParseAddLogin();
+    return;
+  }
+  if (proc == "sp_adduser") {
+    ParseAddUser();
+    return;
+  }
+  if (Sy == sySemicolon) {
+    // A numbered procedure of a group: p;2.
+    TParseContext saved(this);
+    NextSym();
+    if (Sy == syIntegerValue)
+      NextSym();
+    else
+      saved.GotoContext();
+  }
   // The arguments: values, names or variables, each perhaps after
-  // "@parameter =" and before OUTPUT, separated by commas.
-  auto value = [this] {
-    if (Sy == syMinus || Sy == syPlus) NextSym();
-    switch (Sy) {
-      case syIdent: ReadQualifiedName(); return true;
-      case syStringValue: case syIntegerValue: case syFloatValue: case syNull: case syDefault:
-        NextSym();
-        return true;
-      default:
-        return false;
-    }
-  };
+  // "@parameter =" and before OUTPUT, separated by commas. A first string
+  // may be a text the procedure runs: it is read into the same model.
   bool first = true;
   for (;;) {
     if (Sy == syIdent && !Ident.empty() && Ident[0] == '@') {
@@ -105,8 +353,18 @@ void TASEParser::ParseProcedureCall(const std::string& aName) {
       else
         saved.GotoContext();
     }
-    if (!value()) {
-      // A call without arguments; any other symbol after a comma is none.
+    if (first && Sy == syStringValue) {
+      const std::string text = StrVal;
+      NextSym();
+      if (Sy != syComma || proc == "sp_executesql") ParseDynamicSql(text, aName);
+    } else if (Sy == syDefault) {
+      NextSym();
+    } else if (Sy == syIdent && (Ident.empty() || Ident[0] != '@')) {
+      // A bare name, as old scripts pass object names.
+      ReadQualifiedName();
+    } else if (IsExprStart()) {
+      ParseExpr(aObj);
+    } else {
       if (!first) ErrMsg("Missing: argument of " + aName + " (" + SymbolName(Sy) + ")");
       break;
     }
@@ -115,7 +373,234 @@ void TASEParser::ParseProcedureCall(const std::string& aName) {
     if (Sy != syComma) break;
     NextSym();
   }
-  WrnMsg("Procedure call " + aName + " is not read yet: what it makes or changes is not in the model");
+}
+
+void TASEParser::ParseDynamicSql(const std::string& aText, const std::string& aProc) {
+  if (!Objs || Trim(aText).empty()) return;
+  TASEParser child(fExtractor);
+  child.SetObjs(Objs);
+  // Its refusals are no errors of the script (below).
+  child.OnErrorMessage = [](TObject*, const std::string&) {};
+  child.OnLogNextLine = OnLogNextLine;
+  child.SetScriptFileName(ScriptFileName());
+  child.SetQuotedIdent(fQuotedIdent);
+  child.AnsiNulls = AnsiNulls;
+  child.SetBuffer(aText);
+  child.NextSym();
+  // The text is a statement of its own: the first of its own batch.
+  if (child.IsStatementStart()) child.ParseStatement(nullptr);
+  child.SetBuffer("");
+  // A procedure's argument may be any text, a message as well as a
+  // statement: the server refuses none of them, so a text that does not
+  // read as a statement is only said.
+  for (const auto& m : child.MsgManager()->Messages()) {
+    if (m->MsgType != TMsgType::mt_Err) continue;
+    WrnMsg("The text given to " + aProc + " is no statement read into the model: " + m->Msg);
+    break;
+  }
+}
+
+// ---- permissions --------------------------------------------------------------------------------------
+
+TGrantPrivilegeSet TASEParser::ParsePrivileges(std::vector<std::string>* aColumns) {
+  TGrantPrivilegeSet set;
+  for (;;) {
+    bool read = true;
+    if (Sy == syAll) {
+      set.Clear();
+      set.Insert(TGrantPrivilege::gntAll);
+    } else if (Sy == syInsert) {
+      set.Insert(TGrantPrivilege::gntInsert);
+    } else if (Sy == syUpdate || Sy == syDelete) {
+      const bool update = Sy == syUpdate;
+      TParseContext saved(this);
+      NextSym();
+      if (Sy == syStatistics) {
+        set.Insert(update ? TGrantPrivilege::gntUpdateStatistics : TGrantPrivilege::gntDeleteStatistics);
+      } else {
+        saved.GotoContext();
+        set.Insert(update ? TGrantPrivilege::gntUpdate : TGrantPrivilege::gntDelete);
+      }
+    } else if (Sy == sySelect) {
+      set.Insert(TGrantPrivilege::gntSelect);
+    } else if (Sy == syExec) {
+      set.Insert(TGrantPrivilege::gntExecute);
+    } else if (Sy == syReferences) {
+      set.Insert(TGrantPrivilege::gntReferences);
+    } else if (Sy == syTruncate) {
+      NextCheck(syTable);
+      set.Insert(TGrantPrivilege::gntTruncateTable);
+    } else if (Sy == syCreate) {
+      NextSym();
+      if (Sy == syProc)
+        set.Insert(TGrantPrivilege::gntCreateProcedure);
+      else if (Sy == syTable)
+        set.Insert(TGrantPrivilege::gntCreateTable);
+      else if (Sy == syView)
+        set.Insert(TGrantPrivilege::gntCreateView);
+      else if (Sy == syRule)
+        set.Insert(TGrantPrivilege::gntCreateRule);
+      else if (Sy == syDefault)
+        set.Insert(TGrantPrivilege::gntCreateDefault);
+      else
+        read = false;
+    } else if (Sy == syView) {
+      NextCheck(syAny);
+      NextCheck(syDatabase);
+      set.Insert(TGrantPrivilege::gntViewAnyDatabase);
+    } else {
+      read = false;
+    }
+    if (!read) {
+      ErrMsg("Unknown GRANT statement (" + SymbolName(Sy) + ")");
+      break;
+    }
+    NextSym();
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (set.Size() == 1 && set.Contains(TGrantPrivilege::gntAll) && IsWord("PRIVILEGES")) NextSym();
+  if (aColumns) aColumns->clear();
+  if (Sy == syLParen) {
+    NextSym();
+    for (;;) {
+      Check(syIdent);
+      if (Sy != syIdent) break;
+      if (aColumns) aColumns->push_back(NameCase(Ident));
+      NextSym();
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    Accept(syRParen);
+  }
+  return set;
+}
+
+void TASEParser::ParseGrantee(std::string* aUser) {
+  if (Sy != syNull && Sy != syPublic && Sy != syIdent) {
+    Check(syIdent);
+    return;
+  }
+  if (aUser) *aUser = Ident;
+  NextSym();
+}
+
+void TASEParser::ParseGrant() {
+  if (Sy == syRevoke || Sy == syDeny) {
+    const bool revoke = Sy == syRevoke;
+    NextSym();
+    if (revoke && Sy == syGrant) {
+      // REVOKE GRANT OPTION FOR ...
+      NextCheck(syOption);
+      NextCheck(syFor);
+      NextSym();
+    }
+    ParsePrivileges(nullptr);
+    if (Sy == syOn) {
+      NextSym();
+      ReadQualifiedName();
+      if (Sy == syLParen) ParsePrivileges(nullptr);
+    }
+    if (revoke)
+      Accept(syFrom);
+    else
+      Accept(syTo);
+    ParseGrantee(nullptr);
+    while (Sy == syComma) {
+      NextSym();
+      ParseGrantee(nullptr);
+    }
+    if (Sy == syCascade) NextSym();
+    stDbObj = TDbObject::dboGrant;
+    stDbOper = revoke ? TDbOperation::odbDrop : TDbOperation::odbCreate;
+    return;
+  }
+  Accept(syGrant);
+  auto gnt = std::make_unique<TGntData>(Objs);
+  bool roleGrant = Sy == syIdent;
+  if (roleGrant && !IsWord("ROLE")) {
+    // A word before ON is no privilege the server knows.
+    TParseContext saved(this);
+    NextSym();
+    roleGrant = Sy != syOn && Sy != syLParen;
+    saved.GotoContext();
+  }
+  if (roleGrant) {
+    // GRANT ROLE r TO u: a role given to a user.
+    if (IsWord("ROLE")) NextCheck(syIdent);
+    gnt->GntObjName = NameCase(Ident);
+    gnt->GntObjType = TDbObject::dboRole;
+    NextSym();
+  } else {
+    gnt->Privilege = ParsePrivileges(&gnt->Flds);
+  }
+  if (Sy == syOn) {
+    NextSym();
+    ReadQualifiedName();
+    gnt->GntObjName = IdentObjName;
+    // GRANT SELECT ON t (a, b): the columns after the table.
+    if (Sy == syLParen) {
+      NextSym();
+      gnt->Flds.clear();
+      for (;;) {
+        Check(syIdent);
+        if (Sy != syIdent) break;
+        gnt->Flds.push_back(NameCase(Ident));
+        NextSym();
+        if (Sy != syComma) break;
+        NextSym();
+      }
+      Accept(syRParen);
+    }
+    if (Objs) {
+      if (Objs->GetTable(QualifiedName(IdentUsrName, IdentObjName)) || Objs->GetTable(IdentObjName))
+        gnt->GntObjType = TDbObject::dboTable;
+      else if (Objs->GetView(IdentObjName))
+        gnt->GntObjType = TDbObject::dboView;
+      else if (Objs->GetProcedure(IdentObjName))
+        gnt->GntObjType = TDbObject::dboProcedure;
+    }
+    if (gnt->GntObjType == TDbObject::dboUnknown) {
+      const auto& p = gnt->Privilege;
+      if (p.Contains(TGrantPrivilege::gntExecute))
+        gnt->GntObjType = TDbObject::dboProcedure;
+      else if (p.Contains(TGrantPrivilege::gntInsert) || p.Contains(TGrantPrivilege::gntUpdate) ||
+               p.Contains(TGrantPrivilege::gntDelete) || p.Contains(TGrantPrivilege::gntSelect) ||
+               p.Contains(TGrantPrivilege::gntReferences) || p.Contains(TGrantPrivilege::gntTruncateTable) ||
+               p.Contains(TGrantPrivilege::gntUpdateStatistics) || p.Contains(TGrantPrivilege::gntDeleteStatistics))
+        gnt->GntObjType = TDbObject::dboTable;
+    }
+  }
+  Accept(syTo);
+  ParseGrantee(&gnt->User);
+  std::vector<std::string> more;
+  while (Sy == syComma) {
+    NextSym();
+    std::string user;
+    ParseGrantee(&user);
+    if (!user.empty()) more.push_back(user);
+  }
+  if (Sy == syWith) {
+    NextCheck(syGrant);
+    NextCheck(syOption);
+    NextSym();
+    gnt->Option = 1;
+  }
+  stDbObj = TDbObject::dboGrant;
+  stDbOper = TDbOperation::odbCreate;
+  if (!Objs) return;
+  // Each grantee of a list holds a grant of its own.
+  for (const std::string& user : more) {
+    auto copy = std::make_unique<TGntData>(Objs);
+    copy->Privilege = gnt->Privilege;
+    copy->Flds = gnt->Flds;
+    copy->GntObjName = gnt->GntObjName;
+    copy->GntObjType = gnt->GntObjType;
+    copy->Option = gnt->Option;
+    copy->User = user;
+    Objs->AddGrant(std::move(copy));
+  }
+  Objs->AddGrant(std::move(gnt));
 }
 
 }  // namespace qor

@@ -1,51 +1,395 @@
-// Sybase ASE indexes, views, procedures, functions and triggers. Their
-// readers are not built yet: each statement is passed over to the end of
-// its batch with a warning. A view is read as far as its query, so that a
-// statement after it in the same batch, which the server refuses, is
-// refused here as well.
+// Sybase ASE indexes, views, procedures (numbered groups included),
+// functions (SQL and Java) and triggers. A body is read statement by
+// statement only to check it and to find its end; it is kept as written,
+// and a routine is reported once, as the create or the alter it is.
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
 
 namespace qor {
 
-void TASEParser::ParseCreateIndex(bool, bool) {
+// ---- indexes ----------------------------------------------------------------------------------
+
+void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
+  Accept(syIndex);
+  auto idx = std::make_unique<TIdxData>(Objs);
+  idx->Unique = aUnique;
+  idx->Clustered = aClustered;
+  ReadObjName(idx.get());
+  Accept(syOn);
+  std::string table;
+  ReadSimpleName(table);
+  idx->TblName = table;
+  ParseColumnList(&idx->Flds);
+  ParseIndexOptions(&idx->EditRare().IndexOptions, &idx->EditRare().FillFactor);
+  ParseFileGroup(idx->EditRare().FileGroup);
+  if (LogListened()) DoLogNextLine("Index: " + idx->Def());
   stDbObj = TDbObject::dboIndex;
   stDbOper = TDbOperation::odbCreate;
-  PassOver("CREATE INDEX");
+  stObjName = idx->ObjName();
+  AddObj(idx);
 }
+
+void TASEParser::ParseIndexOptions(TIndexOptions* aOptions, std::int32_t* aFillFactor) {
+  if (!aOptions || Sy != syWith) return;
+  aOptions->Clear();
+  NextSym();
+  auto onOff = [this] {
+    // = ON / OFF
+    Accept(syEqual);
+    const bool on = Sy == syOn;
+    if (Sy != syOn && Sy != syOff) ErrMsg("Must be: ON / OFF");
+    NextSym();
+    return on;
+  };
+  if (Sy == syComma) NextSym();
+  for (;;) {
+    if (Sy == syFillfactor) {
+      NextCheck(syEqual);
+      NextCheck(syIntegerValue);
+      if (aFillFactor) *aFillFactor = IntVal;
+      aOptions->FillFactor = IntVal;
+      NextSym();
+    } else if (IsWord("PAD_INDEX")) {
+      NextSym();
+      aOptions->PadIndex = onOff();
+    } else if (IsWord("STATISTICS_NORECOMPUTE")) {
+      NextSym();
+      aOptions->StatisticsNorecompute = onOff();
+    } else if (Sy == syLParen) {
+      NextSym();
+      if (IsWord("IGNORE_DUP_KEY")) {
+        NextSym();
+        aOptions->IgnoreDupKey = onOff();
+      } else {
+        ErrMsg("Unknown WITH-option for index-keys");
+        NextSym();
+      }
+      Accept(syRParen);
+    } else if (IsWord("IGNORE_DUP_KEY") || IsWord("IGNORE_DUP_ROW") || IsWord("ALLOW_DUP_ROW") ||
+               IsWord("SORTED_DATA")) {
+      // The server's handling of duplicate rows and of presorted data.
+      if (IsWord("IGNORE_DUP_KEY")) aOptions->IgnoreDupKey = true;
+      NextSym();
+    } else if (IsWord("MAX_ROWS_PER_PAGE") || IsWord("RESERVEPAGEGAP") || IsWord("CONSUMERS") ||
+               IsWord("STATISTICS")) {
+      // The index's page use and build: not compared.
+      NextCheck(syEqual);
+      NextCheck(syIntegerValue);
+      NextSym();
+    } else {
+      ErrMsg("Unknown symbol into <index_options>.");
+      NextSym();
+      return;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
+// ---- views ------------------------------------------------------------------------------------
 
 void TASEParser::ParseCreateView() {
   CheckAloneInBatch("CREATE VIEW");
   Accept(syView);
-  ReadQualifiedName();
-  stObjName = IdentObjName;
-  stDbObj = TDbObject::dboView;
-  stDbOper = TDbOperation::odbCreate;
-  if (Sy == syLParen) ParseColumnList(nullptr);
-  Accept(syAs);
-  ParseSelect(nullptr);
+  auto view = std::make_unique<TViwData>(Objs);
+  ReadObjName(view.get());
+  if (Sy == syLParen) ParseColumnList(&view->Flds);
+  Check(syAs);
+  NextSym();
+  const std::int32_t start = SyBegPos;
+  ParseSelect(view.get());
   if (Sy == syWith) {
     NextCheck(syCheck);
     NextSym();
     MustBe("OPTION");
     NextSym();
   }
+  view->SetBody(TrimTextLines(TextFrom(start)));
   if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE VIEW' must be the only statement in the batch.");
-  PassOver("CREATE VIEW " + stObjName);
+  DoLogNextLine("View: " + view->ObjName());
+  stDbObj = TDbObject::dboView;
+  stDbOper = TDbOperation::odbCreate;
+  stObjName = view->ObjName();
+  AddObj(view);
+}
+
+// ---- procedures and functions -------------------------------------------------------------------
+
+void TASEParser::ParseParams(TPrcData* aProc) {
+  if (aProc) aProc->ClearParams();
+  const bool paren = Sy == syLParen;
+  if (paren) NextSym();
+  while (Sy == syIdent || Sy == syIn) {
+    auto fld = std::make_unique<TFldData>(Objs, nullptr);
+    if (Sy == syIn || IsWord("INPUT")) {
+      fld->InOut = TParamInOutType::ioIn;
+      NextSym();
+    } else if (IsWord("OUT") || IsWord("OUTPUT")) {
+      fld->InOut = TParamInOutType::ioOut;
+      NextSym();
+    } else if (IsWord("INOUT")) {
+      fld->InOut = TParamInOutType::ioInout;
+      NextSym();
+    }
+    if (Sy != syIdent) {
+      Check(syIdent);
+      break;
+    }
+    ReadObjName(fld.get());
+    if (aProc) {
+      fld->OwnName = aProc->ObjName();
+      fld->OwnObj = aProc;
+    }
+    if (Sy == syAs) NextSym();
+    ParseDataType(fld.get(), true, false);
+    if (Sy == syEqual) {
+      NextSym();
+      fld->SetDefValue(ParseDefaultExpr());
+    }
+    if (IsWord("OUTPUT") || IsWord("OUT")) {
+      fld->InOut = TParamInOutType::ioOut;
+      NextSym();
+    }
+    if (aProc) {
+      const std::string name = fld->ObjName();
+      aProc->Params.Add(name, std::move(fld));
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (paren) Accept(syRParen);
+  if (!IsWord("RETURNS")) return;
+  NextSym();
+  auto result = std::make_unique<TFldData>(Objs, nullptr);
+  if (aProc) {
+    result->OwnName = aProc->ObjName();
+    result->OwnObj = aProc;
+  }
+  if (Sy == syIdent && !Ident.empty() && Ident.front() == '@' && TypeByName() == TDBFieldType::iftUnknown) {
+    result->SetObjName(Ident);
+    NextSym();
+  }
+  if (Sy == syTable) {
+    result->FieldType = TDBFieldType::iftTable;
+    NextSym();
+    if (Sy == syLParen) {
+      result->EditRare().tblData = std::make_unique<TTblData>(Objs);
+      result->Rare().tblData->SetObjName(result->ObjName());
+      ParseCreateTable(result->Rare().tblData.get());
+    } else if (aProc) {
+      aProc->ReturnsTable = true;
+    }
+  } else {
+    ParseDataType(result.get(), true, false);
+  }
+  if (aProc && !aProc->ReturnsTable) {
+    const std::string name = result->ObjName();
+    aProc->Returns.Add(name, std::move(result));
+  }
+}
+
+void TASEParser::ParseRoutineClauses(TPrcData* aProc) {
+  auto word = [this](const char* aWord) {
+    MustBe(aWord);
+    NextSym();
+  };
+  if (IsWord("MODIFIES")) {
+    NextSym();
+    word("SQL");
+    word("DATA");
+    aProc->ModifiesSqlData = true;
+  }
+  if (IsWord("CALLED")) {
+    NextSym();
+    Accept(syOn);
+    Accept(syNull);
+    word("INPUT");
+    aProc->ProcStrict = false;
+  } else if (IsWord("RETURNS")) {
+    NextSym();
+    Accept(syNull);
+    Accept(syOn);
+    Accept(syNull);
+    word("INPUT");
+    aProc->ProcStrict = true;
+  }
+  if (IsWord("DYNAMIC")) {
+    NextSym();
+    word("RESULT");
+    word("SETS");
+    Check(syIntegerValue);
+    aProc->DynamicResultSets = IntVal;
+    NextSym();
+  }
+  if (IsWord("DETERMINISTIC")) {
+    aProc->Deterministic = true;
+    NextSym();
+  } else if (Sy == syNot) {
+    NextSym();
+    word("DETERMINISTIC");
+    aProc->Deterministic = false;
+  }
+  if (IsWord("EXPORTABLE")) {
+    aProc->Exportable = true;
+    NextSym();
+  }
+  if (IsWord("LANGUAGE")) {
+    NextCheck(syIdent);
+    aProc->Language = Ident;
+    NextSym();
+    word("PARAMETER");
+    word("STYLE");
+    Check(syIdent);
+    aProc->ParameterStyle = Ident;
+    NextSym();
+    word("EXTERNAL");
+    word("NAME");
+    Check(syStringValue);
+    aProc->ExternalName = StrVal;
+    NextSym();
+  }
+}
+
+void TASEParser::ParseBodyStatements(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  const bool saved = fInBody;
+  fInBody = true;
+  while (Sy != syTerminator && Sy != syEOF && IsStatementStart()) {
+    const std::int32_t before = SyBegPos;
+    ParseStatement(aObj);
+    if (Sy == sySemicolon) NextSym();
+    if (SyBegPos == before && Sy != syTerminator && Sy != syEOF) NextSym();
+  }
+  fInBody = saved;
 }
 
 void TASEParser::ParseCreateProc(bool aAlter, bool aFunc) {
   CheckAloneInBatch(std::string(aAlter ? "ALTER " : "CREATE ") + (aFunc ? "FUNCTION" : "PROCEDURE"));
+  Accept(aFunc ? syFunction : syProc);
+  if (Sy != syIdent) {
+    Check(syIdent);
+    return;
+  }
+  ReadQualifiedName();
+  std::unique_ptr<TPrcData> created;
+  TPrcData* prc = nullptr;
+  if (aAlter) {
+    prc = Objs ? Objs->GetProcedure(IdentObjName) : nullptr;
+    if (!prc) aAlter = false;
+  }
+  if (!prc) {
+    created = std::make_unique<TPrcData>(Objs);
+    created->SetObjName(IdentObjName);
+    prc = created.get();
+  }
+  prc->Func = aFunc;
+  if (Sy == sySemicolon) {
+    TParseContext saved(this);
+    NextSym();
+    if (Sy == syIntegerValue) {
+      prc->Number = IntVal;
+      NextSym();
+    } else {
+      saved.GotoContext();
+    }
+  }
+  if (Sy != syAs) ParseParams(prc);
+  if (Sy == syWith) {
+    NextSym();
+    const std::int32_t start = SyBegPos;
+    for (;;) {
+      if (IsWord("ENCRYPTION") || IsWord("RECOMPILE") || IsWord("SCHEMABINDING")) {
+        NextSym();
+      } else if (Sy == syExec) {
+        NextCheck(syAs);
+        NextSym();
+        NextSym();
+      } else {
+        ErrMsg("Unknown routine option: " + SymbolName(Sy));
+        NextSym();
+        break;
+      }
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    prc->ProcOption = Trim(TextFrom(start));
+  }
+  ParseRoutineClauses(prc);
+  if (prc->Language.empty()) {
+    const std::int32_t start = SyBegPos;
+    // The server needs AS before a body.
+    Check(syAs);
+    if (Sy == syAs) NextSym();
+    ParseBodyStatements(prc);
+    prc->SetBody(TrimTextLines(TextFrom(start)));
+  } else {
+    prc->SetBody(std::string());
+  }
+  DoLogNextLine((aFunc ? "Function: " : "Procedure: ") + prc->ObjName());
   stDbObj = TDbObject::dboProcedure;
+  stObjName = prc->ObjName();
   stDbOper = aAlter ? TDbOperation::odbAlter : TDbOperation::odbCreate;
-  PassOver(aFunc ? "CREATE FUNCTION" : "CREATE PROCEDURE");
+  if (created) AddObj(created);
 }
+
+// ---- triggers ---------------------------------------------------------------------------------
 
 void TASEParser::ParseCreateTrigger(bool aAlter) {
   CheckAloneInBatch(aAlter ? "ALTER TRIGGER" : "CREATE TRIGGER");
+  Accept(syTrigger);
+  if (Sy != syIdent) {
+    Check(syIdent);
+    return;
+  }
+  ReadQualifiedName();
+  std::unique_ptr<TTrgData> created;
+  TTrgData* trg = nullptr;
+  if (aAlter) {
+    trg = Objs ? Objs->GetTrigger(IdentObjName) : nullptr;
+    if (!trg) aAlter = false;
+  }
+  if (!trg) {
+    created = std::make_unique<TTrgData>(Objs);
+    created->SetObjName(IdentObjName);
+    created->SetOwnUser(IdentUsrName);
+    trg = created.get();
+  }
+  Check(syOn);
+  NextSym();
+  ReadQualifiedName();
+  trg->SetOwnName(IdentObjName);
+  if (!IdentUsrName.empty()) trg->SetOwnUser(IdentUsrName);
+  Accept(syFor);
+  trg->BefAft = TBefAftType::baFor;
+  trg->InsUpdDel.Clear();
+  for (;;) {
+    if (Sy == syInsert)
+      trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
+    else if (Sy == syUpdate)
+      trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
+    else if (Sy == syDelete)
+      trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
+    else
+      ErrMsg("Must be: INSERT / UPDATE / DELETE");
+    NextSym();
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Check(syAs);
+  NextSym();
+  const std::int32_t start = SyBegPos;
+  ParseBodyStatements(trg);
+  trg->SetBody(TrimTextLines(TextFrom(start)));
+  DoLogNextLine("Trigger: " + trg->ObjName());
   stDbObj = TDbObject::dboTrigger;
-  stDbOper = TDbOperation::odbCreate;
-  PassOver("CREATE TRIGGER");
+  stObjName = trg->ObjName();
+  stDbOper = aAlter ? TDbOperation::odbAlter : TDbOperation::odbCreate;
+  if (created) AddObj(created);
 }
 
 }  // namespace qor

@@ -13,6 +13,14 @@
 #include "BuildPaths.h"
 
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Rul.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/DialectParserFixture.h"
@@ -215,7 +223,7 @@ TEST_F(ASEParserTest, StatementErrors) {
       {")\ngo\n", {"Missing / unknown: DDL-statement: <)>"}},
       {"create foo x\ngo\n", {"Unknown CREATE-statement: FOO", "Missing / unknown: DDL-statement: X"}},
       {"create 5\ngo\n", {"Unknown CREATE-statement: <Integer value>"}},
-      {"alter procedure\ngo\n", {}},
+      {"alter procedure\ngo\n", {"Missing: <Ident> (<Terminator>)"}},
       {"alter x\ngo\n", {"Unknown/Invalid ALTER-statement", "Missing / unknown: DDL-statement: X"}},
       {"drop thing x\ngo\n", {"Unknown DROP-statement", "Missing / unknown: DDL-statement: X"}},
       // Another dialect's clause after a table, and a comma lost between two
@@ -246,23 +254,456 @@ TEST_F(ASEParserTest, StatementErrors) {
   }
 }
 
-// Statements whose readers come later are passed over to the end of their
-// batch with a warning, and what follows is read.
-TEST_F(ASEParserTest, StatementsNotReadYetArePassedOverWithAWarning) {
-  Parse("setuser 'dbo'\ngo\n"
+// The statements of a ddlgen script beyond tables are read: nothing is
+// passed over, and a table a procedure makes when it runs is none of the
+// model's.
+TEST_F(ASEParserTest, ScriptStatementsBeyondTablesAreRead) {
+  Parse("create table t (a int)\ngo\n"
+        "create rule r as @v > 0\ngo\n"
+        "setuser 'dbo'\ngo\n"
         "sp_placeobject 'default', 'dbo.t.tt'\ngo\n"
         "exec sp_bindrule r, 't.a'\ngo\n"
         "create nonclustered index ix on t (a)\ngo\n"
         "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 't')\n  drop table t\ngo\n"
         "create procedure p as select 1 create table x (a int)\ngo\n"
-        "grant select on t to public\ngo\n"
-        "create table t (a int)\ngo\n");
+        "grant select on t to public\ngo\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(Warnings().size(), 7u);
-  EXPECT_EQ(reports.size(), 8u);
+  EXPECT_TRUE(Warnings().empty()) << Warnings().front();
+  EXPECT_EQ(reports.size(), 9u);
   EXPECT_NE(model.GetTable("T"), nullptr);
   EXPECT_EQ(model.GetTable("X"), nullptr);
-  EXPECT_EQ(reports[3].ObjType, TDbObject::dboIndex);
+  EXPECT_EQ(reports[5].ObjType, TDbObject::dboIndex);
+  EXPECT_EQ(Column("T", "A")->Rare().RuleName.str(), "R");
+}
+
+// ---- indexes, views, procedures, functions, triggers ---------------------------------------------
+
+TEST_F(ASEParserTest, IndexesAndViews) {
+  Parse("create table t (a int, b int)\ngo\n"
+        "CREATE UNIQUE CLUSTERED INDEX ix ON dbo.t (a DESC, b)\ngo\n"
+        "CREATE INDEX ix2 ON t (a) WITH FILLFACTOR = 80, PAD_INDEX = ON\ngo\n"
+        "create nonclustered index ix3 on t (b) with ignore_dup_key, max_rows_per_page = 4 on seg1\ngo\n"
+        "create view v (x) as\n  select a from t where b > 0\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports[1].ObjName, "IX");
+  EXPECT_EQ(reports[1].ObjType, TDbObject::dboIndex);
+  EXPECT_EQ(reports[1].Operation, TDbOperation::odbCreate);
+  auto* ix = dynamic_cast<TIdxData*>(model.Idx.FindObject("IX"));
+  ASSERT_NE(ix, nullptr);
+  EXPECT_TRUE(ix->Unique);
+  EXPECT_TRUE(ix->Clustered);
+  EXPECT_EQ(ix->TblName, "T");
+  EXPECT_EQ(ix->FieldsSeq(), "A DESC, B");
+  auto* ix2 = dynamic_cast<TIdxData*>(model.Idx.FindObject("IX2"));
+  ASSERT_NE(ix2, nullptr);
+  EXPECT_EQ(ix2->Rare().FillFactor, 80);
+  EXPECT_TRUE(ix2->Rare().IndexOptions.PadIndex);
+  auto* ix3 = dynamic_cast<TIdxData*>(model.Idx.FindObject("IX3"));
+  ASSERT_NE(ix3, nullptr);
+  EXPECT_FALSE(ix3->Clustered);
+  EXPECT_EQ(ix3->Rare().FileGroup.str(), "SEG1");
+  TViwData* v = model.GetView("V");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Body(), "select a from t where b > 0");
+  EXPECT_EQ(reports[4].ObjType, TDbObject::dboView);
+
+  struct Case {
+    std::string Script;
+    std::vector<std::string> Errors;
+  };
+  const Case cases[] = {
+      {"create index ix on t (a) with colour = 1\ngo\n", {"Unknown symbol into <index_options>."}},
+      {"create index ix on t (a) with (nothing = 1)\ngo\n", {"Unknown WITH-option for index-keys"}},
+      {"create index on t (a)\ngo\n", {"Missing: ON (<Ident>: T)"}},
+  };
+  // The first message is the refusal; what follows it in the batch is read
+  // as statements of their own.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    Reset();
+    Parse(c.Script);
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors().front(), c.Errors.front());
+  }
+}
+
+TEST_F(ASEParserTest, ProceduresFunctionsAndTriggers) {
+  Parse("create table t (a int)\ngo\n"
+        "CREATE PROCEDURE p @a int = 5, @b varchar(10) OUTPUT AS SELECT 1\ngo\n"
+        "create procedure p;2 as return 2\ngo\n"
+        "create function f (x int) returns int language java parameter style java external name 'C.m'\ngo\n"
+        "create function g (@x int) returns @t table (x int) as return\ngo\n"
+        "CREATE TRIGGER tr ON t FOR INSERT, UPDATE AS\n  if update(a) rollback transaction\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(reports.size(), 6u);
+  for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(reports[i].Operation, TDbOperation::odbCreate);
+  EXPECT_EQ(reports[1].ObjType, TDbObject::dboProcedure);
+  EXPECT_EQ(reports[5].ObjType, TDbObject::dboTrigger);
+  TPrcData* p = nullptr;
+  for (const auto& e : model.Prc) {
+    auto* prc = dynamic_cast<TPrcData*>(e.Obj.get());
+    if (prc && prc->ObjName() == "P" && prc->Number == 0) p = prc;
+  }
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->Params.Count(), 2);
+  EXPECT_EQ(p->Params.FindObject("@A")->DefValue(), "5");
+  EXPECT_EQ(p->Params.FindObject("@B")->InOut, TParamInOutType::ioOut);
+  EXPECT_EQ(p->Params.FindObject("@B")->CharLength, 10);
+  EXPECT_TRUE(p->SelectProc);
+  EXPECT_EQ(p->Body(), "AS SELECT 1");
+  TPrcData* numbered = model.GetProcedure("P;2");
+  ASSERT_NE(numbered, nullptr);
+  EXPECT_EQ(numbered->Number, 2);
+  EXPECT_EQ(numbered->Body(), "as return 2");
+  TPrcData* f = model.GetProcedure("F");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Func);
+  EXPECT_EQ(f->Language, "JAVA");
+  EXPECT_EQ(f->ParameterStyle, "JAVA");
+  EXPECT_EQ(f->ExternalName, "C.m");
+  EXPECT_TRUE(f->Body().empty());
+  TPrcData* g = model.GetProcedure("G");
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->Returns.Count(), 1);
+  TFldData* ret = g->Returns.FindObject("@T");
+  ASSERT_NE(ret, nullptr);
+  EXPECT_EQ(ret->FieldType, T::iftTable);
+  ASSERT_NE(ret->Rare().tblData, nullptr);
+  EXPECT_NE(ret->Rare().tblData->Flds.FindObject("X"), nullptr);
+  TTrgData* tr = model.GetTrigger("TR");
+  ASSERT_NE(tr, nullptr);
+  EXPECT_EQ(tr->OwnName(), "T");
+  EXPECT_EQ(tr->BefAft, TBefAftType::baFor);
+  EXPECT_TRUE(tr->InsUpdDel.Contains(TInsUpdDelType::iudInsert));
+  EXPECT_TRUE(tr->InsUpdDel.Contains(TInsUpdDelType::iudUpdate));
+  EXPECT_FALSE(tr->InsUpdDel.Contains(TInsUpdDelType::iudDelete));
+  EXPECT_EQ(tr->Body(), "if update(a) rollback transaction");
+
+  // ALTER of a routine of the model refills it and is reported as an alter.
+  Reset();
+  Parse("alter procedure p @c char(2) as select 2\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(model.GetProcedure("P"), p);
+  ASSERT_EQ(p->Params.Count(), 1);
+  EXPECT_NE(p->Params.FindObject("@C"), nullptr);
+  EXPECT_EQ(p->Body(), "as select 2");
+  // Of a routine the model does not hold, it is a create.
+  Reset();
+  Parse("alter function h (@x int) returns int as return @x\ngo\n");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Operation, TDbOperation::odbCreate);
+  EXPECT_NE(model.GetProcedure("H"), nullptr);
+}
+
+// A procedure whose body holds the statements procedures are made of keeps
+// its text exactly and is reported once; its temporary table stays out of
+// the model.
+TEST_F(ASEParserTest, ProcedureBodyIsKeptAsWrittenAndReportedOnce) {
+  const std::string body =
+      "as\r\n"
+      "begin\r\n"
+      "  declare @n int, @name varchar(30)\r\n"
+      "  declare c cursor for select name from sysobjects where type = 'U' for read only\r\n"
+      "  set nocount on\r\n"
+      "  create table #work (name varchar(30) null)\r\n"
+      "  select @n = 0\r\n"
+      "  open c\r\n"
+      "  fetch c into @name\r\n"
+      "  while @@sqlstatus = 0\r\n"
+      "  begin\r\n"
+      "    insert #work (name) values (@name)\r\n"
+      "    select @n = @n + 1\r\n"
+      "    fetch c into @name\r\n"
+      "  end\r\n"
+      "  close c\r\n"
+      "  deallocate cursor c\r\n"
+      "  if @n = 0\r\n"
+      "  begin\r\n"
+      "    raiserror 20001 'no tables'\r\n"
+      "    return 1\r\n"
+      "  end\r\n"
+      "  else\r\n"
+      "    update #work set name = upper(name) where name like 'a%'\r\n"
+      "  delete #work where name is null\r\n"
+      "  select name from #work order by name\r\n"
+      "  drop table #work\r\n"
+      "  return 0\r\n"
+      "end";
+  Parse("create procedure list_tables @max int = 10\r\n" + body + "\r\ngo\r\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(Warnings().empty()) << Warnings().front();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].ObjName, "LIST_TABLES");
+  EXPECT_EQ(reports[0].ObjType, TDbObject::dboProcedure);
+  EXPECT_EQ(reports[0].Operation, TDbOperation::odbCreate);
+  TPrcData* p = model.GetProcedure("LIST_TABLES");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Body(), body);
+  EXPECT_EQ(model.Prc.Count(), 1);
+  EXPECT_EQ(model.Tbl.Count(), 0);
+}
+
+// ---- rules, defaults, user types, bindings, logins, users, roles, grants ---------------------------
+
+TEST_F(ASEParserTest, RulesDefaultsTypesAndBindings) {
+  Parse("create table orders (qty int, price money)\ngo\n"
+        "CREATE RULE r_qty AS @v > 0\ngo\n"
+        "create default d_zero as 0\ngo\n"
+        "EXEC sp_addtype zip, 'char( 5 )', 'not null'\ngo\n"
+        "exec sp_addtype 'amount', 'numeric(12,2)', null\ngo\n"
+        "EXEC sp_bindrule 'r_qty', 'dbo.orders.qty'\ngo\n"
+        "sp_bindefault d_zero, 'orders.price'\ngo\n"
+        "exec sp_bindrule r_qty, zip\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_EQ(reports.size(), 8u);
+  auto* rule = dynamic_cast<TRulData*>(model.Rul.FindObject("R_QTY"));
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(rule->RuleExpr, "@v > 0");
+  auto* def = dynamic_cast<TDefData*>(model.Def.FindObject("D_ZERO"));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->DefExpr, "0");
+  TDmnData* zip = model.GetDomain("ZIP");
+  ASSERT_NE(zip, nullptr);
+  EXPECT_EQ(zip->SysDataType, "CHAR(5)");
+  EXPECT_FALSE(zip->fData->Nullable);
+  EXPECT_EQ(reports[3].ObjType, TDbObject::dboDomain);
+  EXPECT_EQ(reports[3].Operation, TDbOperation::odbCreate);
+  EXPECT_NE(model.GetDomain("AMOUNT"), nullptr);
+  EXPECT_EQ(Column("ORDERS", "QTY")->Rare().RuleName.str(), "R_QTY");
+  EXPECT_EQ(reports[5].ObjName, "QTY");
+  EXPECT_EQ(reports[5].ObjType, TDbObject::dboField);
+  EXPECT_EQ(reports[5].Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(Column("ORDERS", "PRICE")->Rare().BoundDefault.str(), "D_ZERO");
+  EXPECT_EQ(zip->fData->Rare().RuleName.str(), "R_QTY");
+  EXPECT_EQ(reports[7].ObjType, TDbObject::dboDomain);
+
+  // What the server would not find is refused with the names.
+  struct Case {
+    std::string Script;
+    std::string Error;
+  };
+  const Case cases[] = {
+      {"exec sp_bindrule 'r_qty', 'dbo.orders.nothing'\ngo\n",
+       "Table field: ORDERS.NOTHING not found for rule: R_QTY."},
+      {"exec sp_bindrule 'r_none', 'orders.qty'\ngo\n", "Rule not found: R_NONE."},
+      {"exec sp_bindrule 'r_qty', 'postcode'\ngo\n", "User data type: POSTCODE not found for rule: R_QTY."},
+      {"exec sp_bindefault 'd_none', 'orders.qty'\ngo\n", "Default not found: D_NONE."},
+      {"exec sp_bindefault 'd_zero', 'orders.nothing'\ngo\n",
+       "Table field: ORDERS.NOTHING not found for default: D_ZERO."},
+      {"exec sp_bindefault 'd_zero', 'postcode'\ngo\n", "User data type: POSTCODE not found for default: D_ZERO."},
+      {"exec sp_addtype zip2, 'chair(5)'\ngo\n", "Unknown data type: CHAIR(5)"},
+      {"exec sp_addlogin 'joe', 'x'\ngo\n", "Missing: <Ident> (<String value>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    Reset();
+    Parse(c.Script);
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors().front(), c.Error);
+  }
+  // "[a]" keeps its brackets, "[ab]" loses them.
+  std::string table;
+  EXPECT_EQ(TASEParser::SplitBindName("[a]", table), "[a]");
+  EXPECT_EQ(TASEParser::SplitBindName(" dbo.[orders].[ab] ", table), "ab");
+  EXPECT_EQ(table, "orders");
+}
+
+TEST_F(ASEParserTest, LoginsUsersRolesAndGrants) {
+  Parse("create table orders (a int, b int)\ngo\n"
+        "EXEC master..sp_addlogin joe, 'secret', sales\ngo\n"
+        "exec sp_adduser joe\ngo\n"
+        "sp_adduser 'ann_login', ann, clerks\ngo\n"
+        "create role clerk with passwd 'pw'\ngo\n"
+        "GRANT SELECT, UPDATE (a, b) ON orders TO public\ngo\n"
+        "GRANT SELECT, UPDATE (a, b) ON orders TO public\ngo\n"
+        "grant execute on p to joe, clerk\ngo\n"
+        "grant select on q to joe\ngo\n"
+        "grant all on r to joe\ngo\n"
+        "grant role clerk to joe\ngo\n"
+        "revoke select on orders from joe\ngo\n"
+        "grant create table, create procedure to clerk\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  auto role = [this](const std::string& aName) { return dynamic_cast<TRolData*>(model.Rol.FindObject(aName)); };
+  std::vector<std::tuple<std::string, TUserType, std::string>> expected{
+      {"JOE", TUserType::usrLgn, "secret"}, {"CLERK", TUserType::usrRol, "pw"}};
+  for (const auto& [name, type, password] : expected) {
+    bool found = false;
+    for (const auto& e : model.Rol) {
+      auto* r = dynamic_cast<TRolData*>(e.Obj.get());
+      if (r && r->ObjName() == name && r->UserType == type) {
+        found = true;
+        EXPECT_EQ(r->Password, password);
+      }
+    }
+    EXPECT_TRUE(found) << name;
+  }
+  (void)role;
+  bool ann = false;
+  for (const auto& e : model.Rol) {
+    auto* r = dynamic_cast<TRolData*>(e.Obj.get());
+    if (r && r->ObjName() == "ANN") {
+      ann = true;
+      EXPECT_EQ(r->UserType, TUserType::usrUsr);
+      EXPECT_EQ(r->LoginName, "ANN_LOGIN");
+    }
+  }
+  EXPECT_TRUE(ann);
+  auto grantOn = [this](const std::string& aObj, const std::string& aUser) -> TGntData* {
+    for (const auto& e : model.Gnt) {
+      auto* g = dynamic_cast<TGntData*>(e.Obj.get());
+      if (g && g->GntObjName == aObj && g->User == aUser) return g;
+    }
+    return nullptr;
+  };
+  int ordersGrants = 0;
+  for (const auto& e : model.Gnt)
+    if (auto* g = dynamic_cast<TGntData*>(e.Obj.get()); g && g->GntObjName == "ORDERS") ++ordersGrants;
+  EXPECT_EQ(ordersGrants, 1);
+  TGntData* orders = grantOn("ORDERS", "public");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(orders->GntObjType, TDbObject::dboTable);
+  EXPECT_EQ(orders->Flds, (std::vector<std::string>{"A", "B"}));
+  ASSERT_NE(grantOn("P", "JOE"), nullptr);
+  EXPECT_EQ(grantOn("P", "JOE")->GntObjType, TDbObject::dboProcedure);
+  ASSERT_NE(grantOn("P", "CLERK"), nullptr);
+  ASSERT_NE(grantOn("Q", "JOE"), nullptr);
+  EXPECT_EQ(grantOn("Q", "JOE")->GntObjType, TDbObject::dboTable);
+  ASSERT_NE(grantOn("R", "JOE"), nullptr);
+  EXPECT_EQ(grantOn("R", "JOE")->GntObjType, TDbObject::dboUnknown);
+  ASSERT_NE(grantOn("CLERK", "JOE"), nullptr);
+  EXPECT_EQ(grantOn("CLERK", "JOE")->GntObjType, TDbObject::dboRole);
+  EXPECT_EQ(reports[11].ObjType, TDbObject::dboGrant);
+  EXPECT_EQ(reports[11].Operation, TDbOperation::odbDrop);
+
+  Reset();
+  Parse("grant frobnicate on orders to joe\ngo\n");
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors().front(), "Unknown GRANT statement (<Ident>)");
+}
+
+// A text a procedure is given to run is read into the same model.
+TEST_F(ASEParserTest, DynamicSqlIsReadIntoTheModel) {
+  Parse("exec p 'CREATE TABLE x (a int)'\ngo\n"
+        "exec sp_executesql 'create table y (b int)'\ngo\n"
+        "exec p 'create table z (a int', 1\ngo\n");
+  EXPECT_NE(model.GetTable("X"), nullptr);
+  EXPECT_NE(model.GetTable("Y"), nullptr);
+  // A string followed by more arguments is a value, not a text to run.
+  EXPECT_EQ(model.GetTable("Z"), nullptr);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  // A text that is no statement, a message as well, is no error: the
+  // server takes any text as an argument.
+  for (const std::string text : {"hello world!", "create table w (a int b int)"}) {
+    Reset();
+    Parse("exec p '" + text + "'\ngo\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(Warnings().size(), 1u);
+  }
+}
+
+// Statements inside bodies and scripts: read without error, or refused with
+// the message the server's refusal calls for.
+TEST_F(ASEParserTest, ControlOfFlowCursorAndSetStatements) {
+  struct Case {
+    std::string Text;
+    std::vector<std::string> Errors;
+  };
+  const Case cases[] = {
+      {"begin select 1 end", {}},
+      {"begin select 1", {"Must be: END"}},
+      {"begin ) end", {"Unknown Statement: <)>", "Missing / unknown: DDL-statement: END"}},
+      {"begin tran t1 commit tran", {}},
+      {"if 1 = 1 select 1 else select 2", {}},
+      {"if 1 = 1 ; else select 2", {"Unknown Statement: <;>"}},
+      {"while 1 = 0 break", {}},
+      {"set quoted_identifier on", {}},
+      {"set ansi_nulls maybe", {"Must be: ON / OFF."}},
+      {"set transaction isolation level 3", {}},
+      {"set transaction isolation level read committed", {}},
+      {"set transaction isolation level snapshot", {"Unknown transaction isolation level"}},
+      {"declare @x int set @x = 5 set chained on", {}},
+      {"raiserror 50001 'text'", {}},
+      {"raiserror('text', 16, 1) with nowait", {}},
+      {"declare @p varbinary(16) readtext t.c @p 0 10 holdlock", {}},
+      {"insert t default values", {}},
+      {"insert into t (a) exec p", {}},
+      {"insert t select * from u", {}},
+      {"insert t 5", {"Unknown INSERT-statement"}},
+      {"update t set a = a + 1, b = 2 from t, u where t.a = u.a", {}},
+      {"update statistics t ix", {}},
+      {"delete from t where a = 1", {}},
+      {"declare c cursor for select a from t for update of a", {}},
+      {"declare c cursor for select a from t for delete", {"Must be: READ ONLY / UPDATE"}},
+      {"fetch c into @a, @b", {}},
+      {"waitfor delay '00:00:01'", {}},
+      {"set textsize 100", {}},
+      {"set identity_insert t on", {}},
+      {"set identity_insert t maybe", {"Must be: ON / OFF."}},
+      {"dbcc checkdb (sales) with no_infomsgs", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Reset();
+    Parse(c.Text + "\ngo\n");
+    EXPECT_EQ(Errors(), c.Errors);
+  }
+  // SET QUOTED_IDENTIFIER ON makes later double-quoted text a name.
+  Reset();
+  Parse("set quoted_identifier on\ngo\ncreate table \"Order\" (\"Qty\" int)\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_NE(model.GetTable("ORDER"), nullptr);
+}
+
+// Databases, devices and the server's statements: read and reported,
+// nothing of the model made; another server's statements are refused.
+TEST_F(ASEParserTest, DatabaseDeviceAndServerStatements) {
+  struct Case {
+    std::string Text;
+    std::vector<std::string> Errors;
+    TStatType Type;
+    std::string Name;
+    TDbOperation Operation;
+  };
+  const Case cases[] = {
+      {"create database sales on default = 100", {}, TStatType::stCreateDb, "SALES", TDbOperation::odbCreate},
+      {"create database sales on dev1 = '100M', dev2 = 50 log on logdev = 20 with override for load", {},
+       TStatType::stCreateDb, "SALES", TDbOperation::odbCreate},
+      {"create database sales for proxy_update", {}, TStatType::stCreateDb, "SALES", TDbOperation::odbCreate},
+      {"alter database sales on dev3 = 10 log on logdev = 5", {}, TStatType::stStatement, "SALES",
+       TDbOperation::odbAlter},
+      {"disk init name = 'dev1', physname = '/dev/x', vdevno = 2, size = '100M'", {}, TStatType::stStatement, "",
+       TDbOperation::odbUnknown},
+      {"disk mirror name = 'dev1', mirror = '/dev/y'", {}, TStatType::stStatement, "", TDbOperation::odbUnknown},
+      {"disk format name = 'dev1'", {"Unknown DISK statement"}, TStatType::stStatement, "",
+       TDbOperation::odbUnknown},
+      {"create login joe with password 'secret1' default database sales fullname 'Joe'", {},
+       TStatType::stStatement, "", TDbOperation::odbUnknown},
+      {"create database", {"Missing database-name"}, TStatType::stStatement, "", TDbOperation::odbUnknown},
+      {"create queue q", {"Unknown CREATE-statement: QUEUE"}, TStatType::stStatement, "",
+       TDbOperation::odbUnknown},
+      {"create user bob", {"Unknown CREATE-statement: USER"}, TStatType::stStatement, "", TDbOperation::odbUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Reset();
+    Parse(c.Text + "\ngo\n");
+    ASSERT_EQ(reports.size(), 1u);
+    if (!c.Errors.empty()) {
+      // The refusal first; what follows it in the batch is read on.
+      ASSERT_FALSE(Errors().empty());
+      EXPECT_EQ(Errors().front(), c.Errors.front());
+      continue;
+    }
+    EXPECT_EQ(Errors(), c.Errors);
+    EXPECT_EQ(reports[0].Typ, c.Type);
+    EXPECT_EQ(reports[0].ObjName, c.Name);
+    EXPECT_EQ(reports[0].Operation, c.Operation);
+  }
+  EXPECT_EQ(model.Tbl.Count(), 0);
+  EXPECT_EQ(model.Rol.Count(), 0);
 }
 
 // ---- tables, columns and constraints ------------------------------------------------------------
@@ -444,6 +885,41 @@ TEST_F(ASEParserTest, ExpressionsAndQueries) {
 
 // ---- any input -------------------------------------------------------------------------------------
 
+// Bodies nested past any reader's depth, and statements cut at their worst
+// places, end in a message with a place: no crash, no reader that stops
+// moving.
+TEST_F(ASEParserTest, HostileBodiesEndInAMessage) {
+  auto repeat = [](const std::string& aText, int aCount) {
+    std::string s;
+    for (int i = 0; i < aCount; ++i) s += aText;
+    return s;
+  };
+  const std::string cases[] = {
+      "create procedure p as " + repeat("begin ", 100000),
+      "create procedure p as " + repeat("if 1 = 1 ", 100000) + "select 1",
+      "create trigger tr on t for insert as " + repeat("while 1 = 1 begin ", 50000),
+      "create procedure p @a int = (",
+      "create procedure p;",
+      "create function f returns",
+      "create function f (x int) returns int language java parameter style",
+      "create trigger tr on t for as",
+      "grant select (a on t to u",
+      "exec sp_addtype 'x', 'varchar(',",
+      "exec sp_bindrule",
+      "declare c cursor for",
+      "create database d on dev = ",
+      "disk init name =",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
+    Reset();
+    Parse(text + "\ngo\n");
+    EXPECT_TRUE(parser.AtEnd());
+    EXPECT_FALSE(Errors().empty());
+    for (const std::string& e : Errors()) EXPECT_FALSE(e.empty());
+  }
+}
+
 // The ddlgen script cut at every place, and with each of its characters
 // left out in turn, is read to its end: every problem is a message with a
 // place, never a crash or a reader that stops moving.
@@ -465,6 +941,15 @@ TEST_F(ASEParserTest, EveryCutAndEveryLostCharacterOfAScriptIsReadToItsEnd) {
   for (std::size_t cut = 0; cut <= script.size(); cut += 7) readWhole(script.substr(0, cut));
   for (std::size_t lost = 0; lost < script.size(); lost += 5)
     readWhole(script.substr(0, lost) + script.substr(lost + 1));
+  // The schema of types, rules, routines, triggers and grants, cut and
+  // missing characters the same way.
+  std::ifstream shopIn(std::string(SORVANE_TEST_DATA) + "/ase/schema.sql", std::ios::binary);
+  std::stringstream shopText;
+  shopText << shopIn.rdbuf();
+  const std::string shop = shopText.str();
+  ASSERT_GT(shop.size(), 1000u);
+  for (std::size_t cut = 0; cut <= shop.size(); cut += 3) readWhole(shop.substr(0, cut));
+  for (std::size_t lost = 0; lost < shop.size(); lost += 2) readWhole(shop.substr(0, lost) + shop.substr(lost + 1));
 }
 
 }  // namespace
