@@ -52,7 +52,7 @@ void TASADBExtract::ReadIndexColumns(TQORQuery& aQuery, TOwnedNamedList<TFldData
     auto fld = std::make_unique<TFldData>(Model(), nullptr);
     fld->SetObjName(name);
     const std::string order = Str(aQuery, "ORDER");
-    fld->EditRare().IndexSortType = order == "A" ? 1 : order == "D" ? 2 : 0;
+    fld->IndexSortType = order == "A" ? 1 : order == "D" ? 2 : 0;
     aFlds.Add(name, std::move(fld));
   }
   aQuery.Close();

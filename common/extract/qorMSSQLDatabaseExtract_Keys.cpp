@@ -139,7 +139,7 @@ void TMSSQLDBExtract::ExtractIndexes() {
         idx->SetDescription(GetDescription("SCHEMA", idx->Schema(), MSSQLRowText(q, "OTYPE") != "V " ? "TABLE" : "VIEW",
                                            tblName, "INDEX", idx->ObjName()));
     }
-    if (!idx->Xml && !IgnoreFileGroup()) rare.FileGroup = UpperCase(MSSQLRowText(q, "FILEGROUPNAME"));
+    if (!idx->Xml && !IgnoreFileGroup()) idx->FileGroup = UpperCase(MSSQLRowText(q, "FILEGROUPNAME"));
     if (v2008 && !y2000 && MSSQLRowFlag(q, "HAS_FILTER")) rare.WhereCond = Trim(MSSQLRowText(q, "FILTER_DEFINITION"));
 
     if (!y2000) {

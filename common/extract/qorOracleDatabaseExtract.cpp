@@ -296,7 +296,7 @@ void TOracleDBExtract::ExtractIndexes() {
       if (auto named = OracleQuotedColumn(OracleField(*sub, "COLUMN_EXPRESSION"))) column = *named;
       auto fld = std::make_unique<TFldData>(Model(), nullptr);
       fld->SetObjName(column);
-      if (OracleField(*sub, "DESCEND") == "DESC") fld->EditRare().IndexSortType = 2;
+      if (OracleField(*sub, "DESCEND") == "DESC") fld->IndexSortType = 2;
       idx->Flds.Add(column, std::move(fld));
     }
     OracleCloseSub(*sub);

@@ -578,7 +578,7 @@ void TPGDBExtract::ExtractIndexes() {
       for (const auto& [name, desc] : columns) {
         auto fld = std::make_unique<TFldData>(Model(), nullptr);
         fld->SetObjName(name);
-        if (desc) fld->EditRare().IndexSortType = 2;
+        if (desc) fld->IndexSortType = 2;
         idx->Flds.Add(name, std::move(fld));
       }
     } else {

@@ -352,13 +352,13 @@ TEST_F(ConstraintCompare, IndexTextsOfTheDialects) {
     x.TblName = "T";
     x.Unique = true;
     auto a = std::make_unique<TFldData>(&M(), nullptr);
-    a->EditRare().IndexSortType = 2;
+    a->IndexSortType = 2;
     a->CharLength = 10;
     x.Flds.Add("A", std::move(a));
     x.Flds.Add("B", nullptr);
     x.EditRare().IncludeCols.Add("C", nullptr);
     x.EditRare().WhereCond = "A > 0";
-    x.EditRare().FileGroup = "PRIMARY";
+    x.FileGroup = "PRIMARY";
     EXPECT_EQ(x.Def(), c.Def) << static_cast<int>(c.Type);
     EXPECT_EQ(x.DropDef(), c.DropDef) << static_cast<int>(c.Type);
   }

@@ -160,7 +160,7 @@ TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
   ix->TblName = "T";
   // A descending prefix: MySQL wants the length right after the name.
   auto prefix = std::make_unique<TFldData>(&M(), nullptr);
-  prefix->EditRare().IndexSortType = 2;
+  prefix->IndexSortType = 2;
   prefix->CharLength = 10;
   ix->Flds.Add("NAME", std::move(prefix));
   ix->Flds.Add("ID", nullptr);

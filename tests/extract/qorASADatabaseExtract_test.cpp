@@ -632,8 +632,8 @@ TEST_F(ASARecorded, KeyNamesRolesAndChecksOfASA9) {
   ASSERT_EQ(unique->Flds.Count(), 1);
   const TIdxData* index = Model().Idx.Objects(0);
   ASSERT_EQ(index->Flds.Count(), 2);
-  EXPECT_EQ(index->Flds.Objects(0)->Rare().IndexSortType, 1);
-  EXPECT_EQ(index->Flds.Objects(1)->Rare().IndexSortType, 2);
+  EXPECT_EQ(index->Flds.Objects(0)->IndexSortType, 1);
+  EXPECT_EQ(index->Flds.Objects(1)->IndexSortType, 2);
 }
 
 TEST_F(ASARecorded, ASA7ReadsKeysAndChecksUnnamedOnePerTable) {

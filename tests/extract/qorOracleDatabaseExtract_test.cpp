@@ -433,8 +433,8 @@ TEST_F(OracleRecordedExtract, TheRunReadsEachKindIntoTheModel) {
   ASSERT_EQ(ix->Flds.Count(), 2);
   EXPECT_EQ(ix->Flds.Names(0), "CUSTOMER_ID");
   EXPECT_EQ(ix->Flds.Names(1), "ORDER_DATE");
-  EXPECT_EQ(ix->Flds[1]->Rare().IndexSortType, 2);
-  EXPECT_EQ(ix->Flds[0]->Rare().IndexSortType, 0);
+  EXPECT_EQ(ix->Flds[1]->IndexSortType, 2);
+  EXPECT_EQ(ix->Flds[0]->IndexSortType, 0);
   EXPECT_FALSE(ix->Unique);
   auto* ux = ObjAs<TIdxData>(m.Idx.FindObject("CUST_NAME_EMAIL_UX"));
   ASSERT_NE(ux, nullptr);

@@ -180,7 +180,7 @@ void DescToColumnOrder(TIdxData& aIdx) {
       entry.Obj = std::make_unique<TFldData>(aIdx.Objs(), nullptr);
       entry.Obj->SetObjName(entry.Name);
     }
-    entry.Obj->EditRare().IndexSortType = entry.Obj->Rare().IndexSortType == 2 ? 1 : 2;
+    entry.Obj->IndexSortType = entry.Obj->IndexSortType == 2 ? 1 : 2;
   }
   aIdx.Desc = false;
 }

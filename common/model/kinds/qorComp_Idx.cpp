@@ -44,7 +44,7 @@ void TIdxData::AppendFieldsSeq(std::string& s) const {
     if (!entry.Obj) continue;
     // MySQL takes the prefix length right after the name, the order after it.
     if (mysql && entry.Obj->CharLength > 0) s.append("(").append(IntToStr(entry.Obj->CharLength)).append(")");
-    if (entry.Obj->Rare().IndexSortType == 2) s += " DESC";
+    if (entry.Obj->IndexSortType == 2) s += " DESC";
   }
 }
 
@@ -144,9 +144,9 @@ void TIdxData::AppendMSSQLDef(std::string& s) const {
   AppendColumns(s);
   if (!Rare().WhereCond.empty()) s.append("\r\nWHERE ").append(Rare().WhereCond.str());
   if (!Rare().UsingIndex.empty()) s.append("\r\n   ").append(Rare().UsingIndex.str());
-  if (!Rare().FileGroup.empty()) {
+  if (!FileGroup.empty()) {
     s += "\r\nON ";
-    AppendQuotedIdent(s, Rare().FileGroup);
+    AppendQuotedIdent(s, FileGroup);
   }
   AppendSpaceTail(s);
 }
@@ -216,7 +216,7 @@ bool TIdxData::SameTextsAs(const TIdxData& aOther) const {
       if (a != b) return false;
       continue;
     }
-    if (a->CharLength != b->CharLength || a->Rare().IndexSortType != b->Rare().IndexSortType) return false;
+    if (a->CharLength != b->CharLength || a->IndexSortType != b->IndexSortType) return false;
   }
   return true;
 }

@@ -31,7 +31,6 @@ class TIdxData : public TDbObj {
     TIndexOptions IndexOptions;  // its Using holds the MySQL index method
     TFullTextIndexOptions FullTextIndexOptions;
     TTableSpace TblSpace;
-    TRareString FileGroup;
     TRareString UsingIndex;
     TRareString WhereCond;
     TRareString IndexType;
@@ -69,6 +68,9 @@ class TIdxData : public TDbObj {
 
   // The table's name, shared with the other indexes of the table.
   TSharedText TblName;
+  // MS SQL Server: the filegroup the index is stored on. Not in the rare
+  // part: scripts write one (mostly the same) for every index.
+  TSharedText FileGroup;
   // Index columns in order; an entry's column object, when present, carries
   // the sort (IndexSortType) and a prefix length (CharLength).
   TOwnedNamedList<TFldData> Flds;

@@ -379,6 +379,7 @@ void TFldData::Assign(const TFldData& fData) {
   WithLocalTimeZone = fData.WithLocalTimeZone;
   ForBitData = fData.ForBitData;
   JavaLang = fData.JavaLang;
+  IndexSortType = fData.IndexSortType;
   // Arrays, enum members and the owned sequence and table type stay the
   // column's own.
   if (fData.fRare.Made() || fRare.Made()) {
@@ -387,7 +388,6 @@ void TFldData::Assign(const TFldData& fData) {
     rare.DomainSchema = from.DomainSchema;
     rare.CtrName = from.CtrName;
     rare.FncParameter = from.FncParameter;
-    rare.IndexSortType = from.IndexSortType;
     rare.IdentitySeed = from.IdentitySeed;
     rare.IdentityIncrement = from.IdentityIncrement;
     rare.GeneratedAs = from.GeneratedAs;

@@ -261,7 +261,6 @@ class TFldData : public TDbObj {
     std::int32_t FncParameter = 0;
     std::int32_t IdentitySeed = 0;
     std::int32_t IdentityIncrement = 0;
-    std::int32_t IndexSortType = 0;  // 1 ascending, 2 descending, 0 unspecified
     std::int32_t Logged = -1;        // DB2 LOB options: -1 unspecified, 0 NOT, 1 set
     std::int32_t Compact = -1;
     std::int32_t Statistics = -1;   // PostgreSQL's SET STATISTICS; -1 the server's default
@@ -343,6 +342,10 @@ class TFldData : public TDbObj {
   // PostgreSQL: a time type's precision written as 0 (timestamp(0)), which
   // Precision 0, the type without one, cannot tell.
   bool ZeroPrecision : 1 = false;
+  // An index or key column's sort: 1 ascending, 2 descending, 0 unspecified.
+  // Kept here, not in the rare part: scripts that write ASC on every index
+  // column would otherwise make a rare part for each.
+  std::uint8_t IndexSortType : 2 = 0;
 
   // The type of a PostgreSQL identity column's sequence: the column's.
   std::string PgIdentityType() const;

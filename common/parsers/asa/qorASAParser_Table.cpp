@@ -481,7 +481,7 @@ void TASAParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
     if (aList && aList->IndexOf(name) < 0) {
       auto fld = std::make_unique<TFldData>(Objs, nullptr);
       fld->SetObjName(name);
-      fld->EditRare().IndexSortType = sort;
+      fld->IndexSortType = sort;
       aList->Add(name, std::move(fld));
     }
   } while (Sy == syComma);

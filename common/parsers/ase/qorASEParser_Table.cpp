@@ -531,10 +531,10 @@ void TASEParser::ParseColumnList(TOwnedNamedList<TFldData>* aList) {
     auto fld = std::make_unique<TFldData>(Objs, nullptr);
     fld->SetObjName(name);
     if (Sy == syAsc) {
-      fld->EditRare().IndexSortType = 1;
+      fld->IndexSortType = 1;
       NextSym();
     } else if (Sy == syDesc) {
-      fld->EditRare().IndexSortType = 2;
+      fld->IndexSortType = 2;
       NextSym();
     }
     if (aList) aList->Add(name, std::move(fld));

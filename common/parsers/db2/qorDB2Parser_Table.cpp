@@ -541,10 +541,10 @@ void TDB2Parser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
     fld->SetObjName(Ident);
     NextSym();
     if (IsWord("ASC")) {
-      fld->EditRare().IndexSortType = 1;
+      fld->IndexSortType = 1;
       NextSym();
     } else if (IsWord("DESC")) {
-      fld->EditRare().IndexSortType = 2;
+      fld->IndexSortType = 2;
       NextSym();
     } else if (IsWord("RANDOM")) {
       NextSym();

@@ -241,7 +241,9 @@ class TMSSQLParser : public TCustomSQLParser {
   TDBFieldType FieldTypeOfWord();
   void ReadColumnConstraints(TFldData* aFld, bool aAdd);
   std::string ReadDefaultText(TDbObj* aOwner);
-  void ReadFileGroup(TRareString& aFileGroup);
+  // The filegroup of an ON clause (and a TEXTIMAGE_ON clause, skipped);
+  // empty without one.
+  std::string ReadFileGroup();
 
   // ---- constraints, XML indexes, ALTER TABLE ----------------------------------------
   void ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,

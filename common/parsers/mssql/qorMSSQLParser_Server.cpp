@@ -26,8 +26,9 @@ void TMSSQLParser::ParseCreateIndex(bool aUnique, bool aClustered) {
     ReadExpression(idx.get());
     idx->EditRare().WhereCond = TextFrom(start);
   }
-  ReadIndexOptions(&idx->EditRare().IndexOptions);
-  ReadFileGroup(idx->EditRare().FileGroup);
+  // An index without options makes no rare part: most indexes have none.
+  if (Sy == syWith) ReadIndexOptions(&idx->EditRare().IndexOptions);
+  idx->FileGroup = ReadFileGroup();
   if (LogListened()) DoLogNextLine("Index: " + idx->Def());
   stDbObj = TDbObject::dboIndex;
   stDbOper = TDbOperation::odbCreate;

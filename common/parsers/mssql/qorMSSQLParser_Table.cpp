@@ -66,7 +66,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
     NextCheck(syStringValue);
     NextSym();
   }
-  ReadFileGroup(table->EditRare().FileGroup);
+  if (std::string group = ReadFileGroup(); !group.empty()) table->EditRare().FileGroup = group;
   stObjName = table->ObjName();
   stDbObj = TDbObject::dboTable;
   stDbOper = TDbOperation::odbCreate;
@@ -350,13 +350,14 @@ std::string TMSSQLParser::ReadDefaultText(TDbObj* aOwner) {
   return RemoveDoubleParens(TextFrom(start));
 }
 
-void TMSSQLParser::ReadFileGroup(TRareString& aFileGroup) {
+std::string TMSSQLParser::ReadFileGroup() {
+  std::string group;
   if (Sy == syOn) {
     NextSym();
     if (Sy == syIdent)
-      aFileGroup = Ident;
+      group = Ident;
     else if (Sy == syStringValue)
-      aFileGroup = StrVal;
+      group = StrVal;
     else if (Sy != syDefault)
       ErrMsg("Must be: FileGroup/DEFAULT.");
     NextSym();
@@ -366,8 +367,8 @@ void TMSSQLParser::ReadFileGroup(TRareString& aFileGroup) {
       NextCheck(syIdent);
       NextCheck(syRParen);
       NextSym();
-      WrnMsg("Not compared: partition scheme " + aFileGroup.str());
-      aFileGroup.clear();
+      WrnMsg("Not compared: partition scheme " + group);
+      group.clear();
     }
   }
   if (IsWord("TEXTIMAGE_ON")) {
@@ -377,7 +378,8 @@ void TMSSQLParser::ReadFileGroup(TRareString& aFileGroup) {
     else
       ReadUnqualifiedName();
   }
-  if (Objs && Objs->MSSQLServerOptions().MSSQLCompareOptions().IgnoreFileGroup) aFileGroup.clear();
+  if (Objs && Objs->MSSQLServerOptions().MSSQLCompareOptions().IgnoreFileGroup) group.clear();
+  return group;
 }
 
 // ---- constraints ------------------------------------------------------------------------------
@@ -523,8 +525,10 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
       aCtr->NotForReplication = true;
     }
   }
+  // The rare part is made only for what the statement writes: most keys
+  // carry neither options nor (besides a primary key's) a filegroup.
   if (Sy == syWith) ReadIndexOptions(&aCtr->EditRare().IndexOptions);
-  ReadFileGroup(aCtr->EditRare().FileGroup);
+  if (std::string group = ReadFileGroup(); !group.empty()) aCtr->EditRare().FileGroup = group;
   aCtr->MSSQLCheckSysName();
   if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
@@ -568,10 +572,10 @@ void TMSSQLParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
     auto fld = std::make_unique<TFldData>(Objs, nullptr);
     fld->SetObjName(ReadUnqualifiedName());
     if (Sy == syAsc) {
-      fld->EditRare().IndexSortType = 1;
+      fld->IndexSortType = 1;
       NextSym();
     } else if (Sy == syDesc) {
-      fld->EditRare().IndexSortType = 2;
+      fld->IndexSortType = 2;
       NextSym();
     }
     if (aList) {
@@ -681,8 +685,8 @@ void TMSSQLParser::ParseCreateXmlIndex() {
     if (Sy == syWith) ReadIndexOptions(&idx->EditRare().XmlIndexOptions);
     idx->EditRare().UsingIndex = text;
   }
-  ReadIndexOptions(&idx->EditRare().IndexOptions);
-  ReadFileGroup(idx->EditRare().FileGroup);
+  if (Sy == syWith) ReadIndexOptions(&idx->EditRare().IndexOptions);
+  idx->FileGroup = ReadFileGroup();
   if (LogListened()) DoLogNextLine("Xml index: " + idx->Def());
   if (Objs) Objs->AddObj(std::move(idx));
 }

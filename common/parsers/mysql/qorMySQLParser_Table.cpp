@@ -607,7 +607,7 @@ void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList) {
       NextSym();
     }
     if (Sy == syIdent && (IsWord("ASC") || IsWord("DESC"))) {
-      if (IsWord("DESC")) column->EditRare().IndexSortType = 2;
+      if (IsWord("DESC")) column->IndexSortType = 2;
       NextSym();
     }
     const std::string name = column->ObjName();

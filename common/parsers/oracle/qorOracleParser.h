@@ -99,6 +99,8 @@ class TOracleParser : public TCustomSQLParser {
   void ReadColumnDef(TFldData* aFld, TTblData* aTbl, bool aAlter);
   TDBFieldType ReadDataType(TFldData* aFld);
   void ReadColumnList(TOwnedNamedList<TFldData>* aList);
+  // True at a word ReadStorageClause reads.
+  bool AtStorageClause();
   void ReadStorageClause(TTableSpace& aSpace);
   // Constraints, indexes and ALTER TABLE.
   void ReadNamedConstraint(const std::string& aTblName, TFldData* aFld);

@@ -493,6 +493,11 @@ void TOracleParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
   Accept(syRParen);
 }
 
+bool TOracleParser::AtStorageClause() {
+  return Sy == syPctFree || IsWord("PCTUSED") || IsWord("INITRANS") || IsWord("MAXTRANS") || IsWord("STORAGE") ||
+         IsWord("CACHE") || IsWord("NOCACHE");
+}
+
 void TOracleParser::ReadStorageClause(TTableSpace& aSpace) {
   for (;;) {
     auto number = [&](std::int32_t& aValue) {
@@ -686,8 +691,10 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
   // The model writes the pair as one clause for Oracle.
   ctr->DeferrableInitiallyDeferred = ctr->Deferrable && ctr->InitiallyDeferred;
   ctr->Deferrable = ctr->InitiallyDeferred = false;
-  ctr->EditRare().UsingIndex.clear();
-  ReadStorageClause(ctr->EditTblSpace());
+  // The rare part is made only for a storage clause the statement writes:
+  // most keys have none.
+  if (!ctr->Rare().UsingIndex.empty()) ctr->EditRare().UsingIndex.clear();
+  if (AtStorageClause()) ReadStorageClause(ctr->EditTblSpace());
   // The key that a unique index of its name and columns already stands for
   // (a unique index, then ALTER TABLE ... ADD PRIMARY KEY on it) replaces it.
   if ((ctr->ctType() == C::ctPKey || ctr->ctType() == C::ctUnique) && Objs && !ctr->ObjName().empty()) {
@@ -742,7 +749,7 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
       if (Sy == syAsc) {
         NextSym();
       } else if (Sy == syDesc) {
-        fld->EditRare().IndexSortType = 2;
+        fld->IndexSortType = 2;
         NextSym();
       }
       const std::string name = fld->ObjName();

@@ -1041,7 +1041,7 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* a
       if (Sy == syAsc) {
         NextSym();
       } else if (Sy == syDesc) {
-        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->EditRare().IndexSortType = 2;
+        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->IndexSortType = 2;
         NextSym();
       } else if (Sy == syCollate || Sy == syIdent || Sy == syPeriod || Sy == syStringValue) {
         plain = false;

@@ -540,7 +540,7 @@ TEST(ColumnCopy, AssignCopiesAndResetsTheRareMembers) {
   EXPECT_EQ(dst.Rare().ArrayBounds.size(), 1u);
   // Reading a column that has no rare members gives their defaults.
   EXPECT_EQ(plain.Rare().Compact, -1);
-  EXPECT_EQ(plain.Rare().IndexSortType, 0);
+  EXPECT_EQ(plain.IndexSortType, 0);
 }
 
 // A column's lengths, precision, scale, positions and blob numbers hold

@@ -325,7 +325,7 @@ TEST(IndexEquality, SameTextsOnlyForEqualTexts) {
       {"column", [&](TIdxData& x) { x.Flds.Clear(); column(x, "B"); }},
       {"more columns", [&](TIdxData& x) { column(x, "B"); }},
       {"column without object", [](TIdxData& x) { x.Flds.Clear(); x.Flds.Add("A", nullptr); }},
-      {"descending column", [](TIdxData& x) { x.Flds[0]->EditRare().IndexSortType = 2; }},
+      {"descending column", [](TIdxData& x) { x.Flds[0]->IndexSortType = 2; }},
       {"prefix length", [](TIdxData& x) { x.Flds[0]->CharLength = 10; }},
       {"expression", [](TIdxData& x) { x.SetBody("(UPPER(A))"); }},
       {"unique", [](TIdxData& x) { x.Unique = true; }},

@@ -281,11 +281,11 @@ TEST_F(ASAParserTest, Indexes) {
   EXPECT_TRUE(i->Unique);
   EXPECT_EQ(i->OwnUser(), "DBA");
   EXPECT_EQ(i->TblName, "t");
-  EXPECT_EQ(i->Flds.FindObject("a")->Rare().IndexSortType, 2);
-  EXPECT_EQ(i->Flds.FindObject("b")->Rare().IndexSortType, 0);
+  EXPECT_EQ(i->Flds.FindObject("a")->IndexSortType, 2);
+  EXPECT_EQ(i->Flds.FindObject("b")->IndexSortType, 0);
   auto* j = model.GetIndex("u.j");
   ASSERT_NE(j, nullptr);
-  EXPECT_EQ(j->Flds.FindObject("c")->Rare().IndexSortType, 1);
+  EXPECT_EQ(j->Flds.FindObject("c")->IndexSortType, 1);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

@@ -180,8 +180,8 @@ TEST_F(DB2ParserTest, Indexes) {
   ASSERT_NE(ix1, nullptr);
   EXPECT_TRUE(ix1->Unique);
   EXPECT_EQ(ix1->TblName, "T");
-  EXPECT_EQ(ix1->Flds.FindObject("A")->Rare().IndexSortType, 1);
-  EXPECT_EQ(ix1->Flds.FindObject("B")->Rare().IndexSortType, 2);
+  EXPECT_EQ(ix1->Flds.FindObject("A")->IndexSortType, 1);
+  EXPECT_EQ(ix1->Flds.FindObject("B")->IndexSortType, 2);
   EXPECT_TRUE(ix1->AllowReverseScans);
   EXPECT_EQ(Names(ix1->Rare().IncludeCols), std::vector<std::string>{"C"});
   TIdxData* ix2 = model.GetIndex("IX2");

@@ -451,8 +451,8 @@ TEST_F(MSSQLRoutinesTest, StoredTextsOfALiveDatabase) {
   idx.Flds.Add("a ASC, [b c] DESC", std::make_unique<TFldData>(&model, nullptr));
   parser.ParseObjText(&idx);
   ASSERT_EQ(Names(idx.Flds), (std::vector<std::string>{"A", "B C"}));
-  EXPECT_EQ(idx.Flds[0]->Rare().IndexSortType, 1);
-  EXPECT_EQ(idx.Flds[1]->Rare().IndexSortType, 2);
+  EXPECT_EQ(idx.Flds[0]->IndexSortType, 1);
+  EXPECT_EQ(idx.Flds[1]->IndexSortType, 2);
   // A list of two entries is left as it is.
   TIdxData two(&model);
   two.Flds.Add("x y", std::make_unique<TFldData>(&model, nullptr));

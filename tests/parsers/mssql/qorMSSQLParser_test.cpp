@@ -504,8 +504,8 @@ TEST_F(MSSQLParserTest, Constraints) {
   EXPECT_EQ(pk->ObjName(), "PK_T");
   EXPECT_TRUE(pk->Clustered);
   EXPECT_EQ(Names(pk->Flds), (std::vector<std::string>{"ID", "CODE"}));
-  EXPECT_EQ(pk->Flds[0]->Rare().IndexSortType, 1);
-  EXPECT_EQ(pk->Flds[1]->Rare().IndexSortType, 2);
+  EXPECT_EQ(pk->Flds[0]->IndexSortType, 1);
+  EXPECT_EQ(pk->Flds[1]->IndexSortType, 2);
   EXPECT_FALSE(pk->Rare().IndexOptions.PadIndex);
   EXPECT_EQ(pk->Rare().IndexOptions.FillFactor, 90);
   EXPECT_EQ(pk->Rare().FileGroup, "PRIMARY");
@@ -625,6 +625,55 @@ TEST_F(MSSQLParserTest, ConstraintAndIndexOptionErrors) {
   }
 }
 
+// A key or index keeps options only where its statement writes them: the
+// same script read into two models gives keys and indexes whose texts are
+// certainly equal without rendering them (nothing rare was made for them),
+// while the filegroups and options written still reach the texts.
+TEST_F(MSSQLParserTest, KeysAndIndexesWithoutOptionsCarryNothingRare) {
+  const std::string text =
+      "CREATE TABLE t (id int NOT NULL, a int NULL, b int NULL,\r\n"
+      "  CONSTRAINT pk_t PRIMARY KEY CLUSTERED (id ASC) ON [PRIMARY]) ON [PRIMARY]\r\nGO\r\n"
+      "CREATE INDEX ix_a ON t (a ASC, b DESC) ON [PRIMARY]\r\nGO\r\n"
+      "CREATE INDEX ix_b ON t (b) WITH (FILLFACTOR = 80) ON [SECOND]\r\nGO\r\n"
+      "ALTER TABLE t ADD CONSTRAINT fk_t FOREIGN KEY (a) REFERENCES t (id)\r\nGO\r\n";
+  Script(text);
+  TObjs other;
+  other.SetDatabaseType(TDatabaseType::dbMSSQL);
+  TMSSQLParser otherParser;
+  otherParser.ParseScript(SplitLines(text), &other);
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  // The first model renders for the second, as a master for its target.
+  model.SetCompareRole(TCompareRoleType::crMasterRole);
+  other.SetCompareRole(TCompareRoleType::crTargetRole);
+  model.SetLinkedObjs(&other);
+  other.SetLinkedObjs(&model);
+  model.SetGenTargetDef(true);
+  auto index = [this](TObjs& aModel, const char* aName) -> TIdxData* {
+    for (TIdxData* i : All<TIdxData>(aModel.Idx))
+      if (i->ObjName() == aName) return i;
+    return nullptr;
+  };
+  auto key = [this](TObjs& aModel, const char* aName) -> TCtrData* {
+    for (TCtrData* c : All<TCtrData>(aModel.Ctr))
+      if (c->ObjName() == aName) return c;
+    return nullptr;
+  };
+  TIdxData* plain = index(model, "IX_A");
+  TIdxData* options = index(model, "IX_B");
+  TCtrData* fk = key(model, "FK_T");
+  ASSERT_TRUE(plain && options && fk && index(other, "IX_A") && index(other, "IX_B") && key(other, "FK_T"));
+  EXPECT_TRUE(plain->SameTextsAs(*index(other, "IX_A")));
+  EXPECT_TRUE(fk->SameTextsAs(*key(other, "FK_T")));
+  EXPECT_FALSE(options->SameTextsAs(*index(other, "IX_B")));
+  EXPECT_EQ(plain->Flds[0]->IndexSortType, 1);
+  EXPECT_EQ(plain->Flds[1]->IndexSortType, 2);
+  EXPECT_NE(plain->Def().find("ON [PRIMARY]"), std::string::npos) << plain->Def();
+  EXPECT_EQ(options->Rare().IndexOptions.FillFactor, 80);
+  EXPECT_NE(options->Def().find("\r\nON SECOND"), std::string::npos) << options->Def();
+  EXPECT_EQ(fk->Rare().FileGroup, "");
+  EXPECT_EQ(ConstraintOf("T", TConstraintType::ctPKey)->Rare().FileGroup, "PRIMARY");
+}
+
 // ---- indexes, types, schemas, sequences, the database -------------------------------------------
 
 TEST_F(MSSQLParserTest, ServerLevelObjects) {
@@ -660,7 +709,7 @@ TEST_F(MSSQLParserTest, ServerLevelObjects) {
   EXPECT_TRUE(ix2->Unique);
   EXPECT_FALSE(ix2->Clustered);
   EXPECT_TRUE(ix2->Rare().IndexOptions.IgnoreDupKey);
-  EXPECT_EQ(ix2->Rare().FileGroup, "PRIMARY");
+  EXPECT_EQ(ix2->FileGroup, "PRIMARY");
   ASSERT_NE(model.GetIndex("DBO.T.IX3"), nullptr);
   TIdxData* px = model.GetIndex("DBO.T.PX");
   ASSERT_NE(px, nullptr);

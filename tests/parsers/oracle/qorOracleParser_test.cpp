@@ -50,14 +50,15 @@ class OracleParserTest : public testing::Test {
   }
 
   // Written with LF line ends, as on this platform; the reader makes them CR LF.
-  void Parse(const std::string& aText) {
+  void Parse(const std::string& aText) { ParseInto(aText, model); }
+  void ParseInto(const std::string& aText, TObjs& aModel) {
     const auto& dir = testutil::ProcessTempDir("oraparser");
     const std::string file =
         (dir / (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sql"))
             .generic_string();
     std::ofstream(file, std::ios::binary) << aText;
     parser->SetScriptFileName(file);
-    parser->ParseFile(file, &model);
+    parser->ParseFile(file, &aModel);
   }
 
   std::vector<std::string> Errors() const {
@@ -334,7 +335,7 @@ TEST_F(OracleParserTest, UniqueIndexThenPrimaryKeyOfTheSameNameLeavesTheKey) {
   TIdxData* ix = model.GetIndex("REG_NAME_IX");
   ASSERT_NE(ix, nullptr);
   EXPECT_EQ(ix->TblName, "REGIONS");
-  EXPECT_EQ(ix->Flds.Objects(0)->Rare().IndexSortType, 2);
+  EXPECT_EQ(ix->Flds.Objects(0)->IndexSortType, 2);
   EXPECT_TRUE(ix->Compress);
   const auto ctrs = Constraints("REGIONS");
   ASSERT_EQ(ctrs.size(), 2u);
@@ -389,6 +390,37 @@ TEST_F(OracleParserTest, ForeignKeysAndConstraintStates) {
   EXPECT_EQ(Column("C", "AMOUNT")->Precision, 10);
   EXPECT_FALSE(Column("C", "AMOUNT")->Nullable);
   EXPECT_NE(Column("C", "NOTE"), nullptr);
+}
+
+// A key keeps storage only where its statement writes it: the same script
+// read into two models gives keys whose texts are certainly equal without
+// rendering them (nothing rare was made for them).
+TEST_F(OracleParserTest, KeysWithoutStorageCarryNothingRare) {
+  const std::string text =
+      "CREATE TABLE p (id NUMBER, code VARCHAR2(5), CONSTRAINT p_pk PRIMARY KEY (id));\n"
+      "CREATE TABLE c (id NUMBER, p_id NUMBER, CONSTRAINT c_pk PRIMARY KEY (id) USING INDEX TABLESPACE users);\n"
+      "ALTER TABLE c ADD CONSTRAINT c_p_fk FOREIGN KEY (p_id) REFERENCES p (id) ENABLE;\n"
+      "ALTER TABLE p ADD CONSTRAINT p_uk UNIQUE (code);\n";
+  Parse(text);
+  TObjs other;
+  other.SetDatabaseType(TDatabaseType::dbOracle);
+  parser = std::make_unique<TOracleParser>();
+  parser->OnErrorMessage = [](TObject*, const std::string&) {};
+  ParseInto(text, other);
+  EXPECT_EQ(ErrorText(), "");
+  // The first model renders for the second, as a master for its target.
+  model.SetCompareRole(TCompareRoleType::crMasterRole);
+  other.SetCompareRole(TCompareRoleType::crTargetRole);
+  model.SetLinkedObjs(&other);
+  other.SetLinkedObjs(&model);
+  model.SetGenTargetDef(true);
+  for (const char* name : {"P_PK", "C_PK", "C_P_FK", "P_UK"}) {
+    TCtrData* mine = model.GetConstraint(name);
+    TCtrData* theirs = other.GetConstraint(name);
+    ASSERT_TRUE(mine && theirs) << name;
+    EXPECT_TRUE(mine->SameTextsAs(*theirs)) << name;
+    EXPECT_EQ(mine->Def(), theirs->Def()) << name;
+  }
 }
 
 // ---- views, sequences, routines, packages, triggers, grants, roles -----------------------------
