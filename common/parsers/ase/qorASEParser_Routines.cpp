@@ -25,7 +25,10 @@ void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   idx->TblName = table;
   ParseColumnList(&idx->Flds);
   ParseIndexOptions(&idx->EditRare().IndexOptions, &idx->EditRare().FillFactor);
-  ParseFileGroup(idx->EditRare().FileGroup);
+  // An index keeps its segment beside itself: most scripts name one on every index.
+  TRareString segment;
+  ParseFileGroup(segment);
+  if (!segment.empty()) idx->FileGroup = segment.str();
   if (LogListened()) DoLogNextLine("Index: " + idx->Def());
   stDbObj = TDbObject::dboIndex;
   stDbOper = TDbOperation::odbCreate;

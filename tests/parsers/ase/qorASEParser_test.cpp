@@ -302,7 +302,7 @@ TEST_F(ASEParserTest, IndexesAndViews) {
   auto* ix3 = dynamic_cast<TIdxData*>(model.Idx.FindObject("IX3"));
   ASSERT_NE(ix3, nullptr);
   EXPECT_FALSE(ix3->Clustered);
-  EXPECT_EQ(ix3->Rare().FileGroup.str(), "SEG1");
+  EXPECT_EQ(ix3->FileGroup.str(), "SEG1");
   TViwData* v = model.GetView("V");
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Body(), "select a from t where b > 0");
