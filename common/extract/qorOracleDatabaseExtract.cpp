@@ -231,7 +231,7 @@ void TOracleDBExtract::ExtractPackages() {
   for (; !q.Eof(); q.Next()) {
     auto pkg = std::make_unique<TPkgData>(Model());
     pkg->SetObjName(OracleField(q, "OBJECT_NAME"));
-    // The specification, then the body's CREATE when the package has one.
+    // The package head (its declarations), then the body's CREATE when the package has one.
     pkg->SetSourceDefinition(NormalizeLineBreaksOutsideQuotes(OracleField(q, "DDL")));
     const std::string name = pkg->ObjName();
     File(std::move(pkg), name);

@@ -4,7 +4,7 @@
 // answers as the server would for a small shop schema (object types,
 // sequences with NOMAXVALUE and NOCACHE, tables with a system-named primary
 // key and foreign keys with ON DELETE actions, a view, a procedure and a
-// function of several source lines, a package with specification and body
+// function of several source lines, a package with head and body
 // and one without body, an enabled and a disabled trigger, an index with a
 // DESC column). Checked: the text of every query and sub-query, the model
 // the run builds, its whole-database DDL, that DDL read back by the Oracle
@@ -49,7 +49,7 @@
 //   and REF_CONSTRAINTS TRUE): each statement on lines of its own, indented by
 //   two blanks after a line feed; names quoted and qualified with the owner;
 //   EDITIONABLE on the PL/SQL units and views of Oracle 12 and later; a
-//   package's body after its specification; a trigger's ALTER TRIGGER ...
+//   package's body after its head; a trigger's ALTER TRIGGER ...
 //   ENABLE or DISABLE after it; constraint names the server made are not
 //   written.
 #include <gtest/gtest.h>
@@ -411,7 +411,7 @@ TEST_F(OracleRecordedExtract, TheRunReadsEachKindIntoTheModel) {
   ASSERT_NE(count, nullptr);
   EXPECT_TRUE(count->Func);
 
-  // A package's specification and body; one without a body keeps its text.
+  // A package's head and body; one without a body keeps its text.
   auto* api = ObjAs<TPkgData>(m.Pkg.FindObject("ORDER_API"));
   ASSERT_NE(api, nullptr);
   EXPECT_EQ(api->HeaderBody, "AS\r\n  PROCEDURE cancel(p_id IN NUMBER);\r\nEND order_api;");

@@ -660,7 +660,7 @@ void TOracleParser::ParseObjText(TDbObj* aObj) {
   const std::string text = WithCrLf(aObj->SourceDefinition());
   if (auto* pkg = ObjAs<TPkgData>(aObj)) {
     // A package header and its body stored as one text: read each in turn.
-    // A package without a body is its specification alone.
+    // A package without a body is its head alone.
     const std::size_t at = OraclePackageBodyStart(text);
     std::vector<std::string> parts{text.substr(0, at)};
     if (at != std::string::npos) parts.push_back(text.substr(at));

@@ -646,7 +646,7 @@ TEST_F(OracleParserTest, StoredTextsOfPackagesAndTriggers) {
 }
 
 // The stored texts as DBMS_METADATA.GET_DDL gives them since Oracle 12:
-// indented, EDITIONABLE, a package's body after its specification or no
+// indented, EDITIONABLE, a package's body after its head or no
 // body at all, FORCE before EDITIONABLE on a view.
 TEST_F(OracleParserTest, StoredTextsInTheFormsOfDbmsMetadata) {
   struct Case {
