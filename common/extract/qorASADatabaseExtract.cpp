@@ -174,18 +174,7 @@ void TASADBExtract::ResolveType(TFldData& aFld, const std::string& aTypeName, in
       {"uniqueidentifier", T::iftUniqueIdent}, {"varbinary", T::iftVarBinary},
       {"varchar", T::iftVarchar},     {"long binary", T::iftLongBinary},
   };
-  aFld.FieldType = T::iftUnknown;
-  for (const auto& [typeName, type] : kTypes)
-    if (aTypeName == typeName) aFld.FieldType = type;
-  if (aFld.FieldType == T::iftUnknown) {
-    TObjs* objs = Model() ? Model()->AsObjs() : nullptr;
-    if (objs && objs->GetDomain(aTypeName)) {
-      aFld.FieldType = T::iftDomain;
-      aFld.DomainName = aTypeName;
-    } else {
-      UnknownType(aTypeName);
-    }
-  }
+  SetTypeByName(aFld, aTypeName, kTypes);
   switch (aFld.FieldType) {
     case T::iftVarchar:
     case T::iftChar:

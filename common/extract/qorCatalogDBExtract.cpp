@@ -100,4 +100,19 @@ std::string TCatalogDBExtract::SourceText(const std::string& aText) {
 
 void TCatalogDBExtract::UnknownType(const std::string& aName) { DoErrorMessage("Unknown datatype: " + aName); }
 
+void TCatalogDBExtract::SetTypeByName(TFldData& aFld, const std::string& aName,
+                                      std::span<const std::pair<std::string_view, TDBFieldType>> aTypes) {
+  aFld.FieldType = TDBFieldType::iftUnknown;
+  for (const auto& [typeName, type] : aTypes)
+    if (aName == typeName) aFld.FieldType = type;
+  if (aFld.FieldType != TDBFieldType::iftUnknown) return;
+  TObjs* objs = Model() ? Model()->AsObjs() : nullptr;
+  if (objs && objs->GetDomain(aName)) {
+    aFld.FieldType = TDBFieldType::iftDomain;
+    aFld.DomainName = aName;
+  } else {
+    UnknownType(aName);
+  }
+}
+
 }  // namespace qor

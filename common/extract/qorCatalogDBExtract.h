@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "extract/qorDBExtract.h"
+#include "model/kinds/qorComp_Tbl.h"
 #include "model/objects/qorClasses.h"
 
 namespace qor {
@@ -81,6 +84,10 @@ class TCatalogDBExtract : public TCustomDBExtract {
   static std::string SourceText(const std::string& aText);
   // Reports "Unknown datatype: " and the name.
   void UnknownType(const std::string& aName);
+  // Sets aFld's type from the dialect's table of type names; a name the
+  // table lacks is a user type of the model, or else reported unknown.
+  void SetTypeByName(TFldData& aFld, const std::string& aName,
+                     std::span<const std::pair<std::string_view, TDBFieldType>> aTypes);
 
  private:
   void ParseBodies();

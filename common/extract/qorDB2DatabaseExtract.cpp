@@ -88,18 +88,7 @@ void TDB2DBExtract::ResolveType(TFldData& aFld, const std::string& aTypeName, in
       {"blob", T::iftBlob},
   };
   const std::string name = LowerCase(aTypeName);
-  aFld.FieldType = T::iftUnknown;
-  for (const auto& [typeName, type] : kTypes)
-    if (name == typeName) aFld.FieldType = type;
-  if (aFld.FieldType == T::iftUnknown) {
-    TObjs* objs = Model() ? Model()->AsObjs() : nullptr;
-    if (objs && objs->GetDomain(name)) {
-      aFld.FieldType = T::iftDomain;
-      aFld.DomainName = name;
-    } else {
-      UnknownType(name);
-    }
-  }
+  SetTypeByName(aFld, name, kTypes);
   switch (aFld.FieldType) {
     case T::iftVarchar:
     case T::iftChar:
