@@ -201,7 +201,7 @@ void TASADBExtract::ExtractForeignKeys() {
     ctr->EditRare().FkRoleName = Str(q, "ROLE");
     SetASAKeyOwner(*ctr, Str(q, "USER_NAME"), Str(q, "TABLE_NAME"));
     ctr->SetRefTblName(Str(q, "REF_TABLE_NAME"));
-    ctr->EditRare().RefUser = Str(q, "REF_USER_NAME");
+    ctr->SetRefUser(Str(q, "REF_USER_NAME"));
     if (ctr->ObjName() == ctr->Rare().FkRoleName.str()) ctr->SetObjName("");
     // The server's default role is the referenced table's name.
     if (ctr->Rare().FkRoleName.str() == ctr->RefTblName()) ctr->EditRare().FkRoleName = std::string();

@@ -610,7 +610,7 @@ TEST_F(ASARecorded, KeyNamesRolesAndChecksOfASA9) {
     EXPECT_EQ(fk->ObjName(), c.WantName) << c.Name << " " << c.Role;
     EXPECT_EQ(fk->SysName(), c.WantSysName) << c.Name << " " << c.Role;
     EXPECT_EQ(fk->Rare().FkRoleName.str(), c.WantRole) << c.Name << " " << c.Role;
-    EXPECT_EQ(fk->Rare().RefUser.str(), "DBA");
+    EXPECT_EQ(fk->RefUser(), "DBA");
     EXPECT_TRUE(fk->CheckOnCommit);
     EXPECT_EQ(fk->OnDelete, TUDAction::udaCascade);
     EXPECT_EQ(fk->OnUpdate, TUDAction::udaNoAction);

@@ -515,4 +515,35 @@ void TSharedText::assign(std::string_view s) {
   *this = tLast;
 }
 
+void TSharedTextPair::Release(TBlock* aBlock) noexcept {
+  if (aBlock && aBlock->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::unique_ptr<TBlock> gone(aBlock);
+}
+
+void TSharedTextPair::Assign(std::string_view aFirst, std::string_view aSecond) {
+  if (p_ && p_->First == aFirst && p_->Second == aSecond) return;
+  // The texts may lie in the pair held so far: it is let go last.
+  TBlock* const old = std::exchange(p_, nullptr);
+  if (!aFirst.empty() || !aSecond.empty()) {
+    // A few recent pairs by their hash, held for the next assignments: a
+    // model's objects have a handful of schemas and owners.
+    constexpr std::size_t kRecent = 16;
+    struct TRecent {
+      std::array<TBlock*, kRecent> Blocks{};
+      ~TRecent() {
+        for (TBlock* block : Blocks) Release(block);
+      }
+    };
+    thread_local TRecent tRecent;
+    const std::size_t hash = TListIndex::HashText(aFirst, true) * 31 + TListIndex::HashText(aSecond, true);
+    TBlock*& recent = tRecent.Blocks[hash & (kRecent - 1)];
+    if (!recent || recent->First != aFirst || recent->Second != aSecond) {
+      auto block = std::make_unique<TBlock>(aFirst, aSecond);
+      Release(std::exchange(recent, block.release()));
+    }
+    recent->Refs.fetch_add(1, std::memory_order_relaxed);
+    p_ = recent;
+  }
+  Release(old);
+}
+
 }  // namespace qor

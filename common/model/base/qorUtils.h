@@ -331,6 +331,48 @@ class TSharedText : public TTextReads<TSharedText> {
   TBlock* p_ = nullptr;
 };
 
+// Two texts that many objects repeat together, in one pointer shared by the
+// objects that hold the same two: an object's schema and its owner, which a
+// script of a dialect with owners writes on every table, key and index
+// alike. A pair assigned as one of the pairs the thread assigned recently
+// is shared with it (an object is often given its owner first, its schema
+// next). It reads as a const std::string, the first text, and takes
+// assignments of it; Second() is the other text.
+class TSharedTextPair : public TTextReads<TSharedTextPair> {
+ public:
+  TSharedTextPair() = default;
+  TSharedTextPair(const TSharedTextPair&) = delete;
+  TSharedTextPair& operator=(const TSharedTextPair&) = delete;
+  ~TSharedTextPair() { Release(std::exchange(p_, nullptr)); }
+  TSharedTextPair& operator=(std::string_view s) {
+    Assign(s, Second());
+    return *this;
+  }
+  TSharedTextPair& operator=(const std::string& s) { return *this = std::string_view(s); }
+  TSharedTextPair& operator=(const char* s) { return *this = std::string_view(s); }
+
+  const std::string& str() const { return p_ ? p_->First : Empty(); }
+  bool empty() const { return !p_ || p_->First.empty(); }
+  std::size_t size() const { return p_ ? p_->First.size() : 0; }
+  const std::string& Second() const { return p_ ? p_->Second : Empty(); }
+  void SetSecond(std::string_view s) { Assign(str(), s); }
+  // Whether both texts are those of aOther.
+  bool SamePair(const TSharedTextPair& aOther) const {
+    return p_ == aOther.p_ || (str() == aOther.str() && Second() == aOther.Second());
+  }
+
+ private:
+  struct TBlock {
+    TBlock(std::string_view aFirst, std::string_view aSecond) : First(aFirst), Second(aSecond) {}
+    std::atomic<std::uint32_t> Refs{1};
+    const std::string First;
+    const std::string Second;
+  };
+  static void Release(TBlock* aBlock) noexcept;
+  void Assign(std::string_view aFirst, std::string_view aSecond);
+  TBlock* p_ = nullptr;
+};
+
 // The key of a named list's entry in one word. Where the entry's object has
 // the key as its name, the object lends the entry that name (the list owns
 // the object, so the name lives as long as the entry); any other key is a

@@ -1184,9 +1184,12 @@ void AlignOracle(TCustomObjs& master, const TCustomObjs& target) {
     auto* tbl = entry.Obj.get();
     auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
     if (!ref) continue;
-    tbl->EditTblSpace().AssignDiffs(ref->EditTblSpace());
     // A storage clause present on one side only is no difference.
     ClearOneSided(tbl->Storage, ref->Storage);
+    // Two tables without storage options or table space have none to align:
+    // neither is given a part of its own for them.
+    if (!tbl->HasRare() && !ref->HasRare()) continue;
+    tbl->EditTblSpace().AssignDiffs(ref->EditTblSpace());
     ClearOneSided(tbl->EditRare().TableSpace, ref->EditRare().TableSpace);
   }
 }

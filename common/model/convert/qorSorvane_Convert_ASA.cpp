@@ -101,7 +101,7 @@ void TSorvane::ConvertMasterToASA() {
       case TConstraintType::ctPKey: ctr->Clustered = true; break;
       case TConstraintType::ctFKey:
         // ASA knows every referential action: they stay as they are.
-        ctr->EditRare().RefUser = "DBA";
+        ctr->SetRefUser("DBA");
         ctr->EditRare().FkRoleName = ctr->ObjName();
         ctr->SetObjName("");
         break;

@@ -148,7 +148,7 @@ void TCtrData::AppendIndexClause(std::string& s) const {
 void TCtrData::AppendReferencedTable(std::string& s) const {
   switch (DatabaseType()) {
     case dbSybaseASA:
-      AppendQuotedIdent(s, Rare().RefUser);
+      AppendQuotedIdent(s, RefUser());
       s += ".";
       break;
     case dbMSSQL:
@@ -410,7 +410,7 @@ bool TCtrData::SameTextsAs(const TCtrData& aOther) const {
                          DeferrableInitiallyDeferred == o.DeferrableInitiallyDeferred && Exclusion == o.Exclusion;
   return sameFlags && ObjName() == o.ObjName() && fTblName == o.fTblName && Schema() == o.Schema() &&
          OwnUser() == o.OwnUser() && SysName() == o.SysName() && fRefTblName == o.fRefTblName &&
-         fRefSchema == o.fRefSchema && Body() == o.Body() && SameNames(Flds, o.Flds) &&
+         fRefSchema.SamePair(o.fRefSchema) && Body() == o.Body() && SameNames(Flds, o.Flds) &&
          SameNames(RefFlds, o.RefFlds);
 }
 

@@ -46,7 +46,6 @@ class TCtrData : public TDbObj {
   struct TRarePart {
     TIndexOptions IndexOptions;
     TTableSpace TblSpace;
-    TRareString RefUser;
     TRareString FkRoleName;
     TRareString UsingIndex;
     TRareString FileGroup;
@@ -64,6 +63,9 @@ class TCtrData : public TDbObj {
   void SetRefTblName(const std::string& aValue);
   const std::string& RefSchema() const { return fRefSchema.str(); }
   void SetRefSchema(const std::string& aValue);
+  // The owner of the referenced table (Sybase ASA), held beside its schema.
+  const std::string& RefUser() const { return fRefSchema.Second(); }
+  void SetRefUser(const std::string& aValue) { fRefSchema.SetSecond(aValue); }
 
   // ---- SQL texts, in the dialect DatabaseType() reports
   // The quoted column names, joined by ", ".
@@ -135,7 +137,8 @@ class TCtrData : public TDbObj {
   // the same table.
   TSharedText fTblName;
   TSharedText fRefTblName;
-  TRareString fRefSchema;
+  // The referenced table's schema, and its owner as the pair's second text.
+  TSharedTextPair fRefSchema;
   TRarePartOf<TRarePart> fRare;
 };
 // The columns a PostgreSQL exclusion constraint's body INCLUDEs, unquoted:

@@ -471,6 +471,7 @@ class TTblData : public TDbObj {
   const TRarePart& Rare() const { return fRare.Get(); }
   // The rare part, made when the table has none yet.
   TRarePart& EditRare() { return fRare.Edit(); }
+  bool HasRare() const { return fRare.Made(); }
   const TTableSpace& TblSpace() const { return Rare().TblSpace; }
   TTableSpace& EditTblSpace() { return EditRare().TblSpace; }
   const TMySQLTableOptions& MySQLOptions() const { return Rare().MySQLOptions; }

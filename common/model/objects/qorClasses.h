@@ -569,15 +569,18 @@ class TDbObj : public TObject {
   // Removes and frees aLink from UseIn or UseOf; True when this object held it.
   bool RemoveLink(const TDependObj* aLink);
 
-  // The name a server gave a constraint or index, the object's text as a
-  // script declared it (a few dialects keep it whole), and its owner: few
-  // objects of a model have them, so they live in the rare part.
+  // The name a server gave a constraint or index and the object's text as a
+  // script declared it (a few dialects keep it whole): few objects of a
+  // model have them, so they live in the rare part.
   const std::string& SysName() const { return fRareTexts.Get().SysName; }
   void SetSysName(const std::string& aValue) { SetRareText(&TRareTexts::SysName, aValue); }
   const std::string& Text() const { return fRareTexts.Get().Text; }
   void SetText(const std::string& aValue) { SetRareText(&TRareTexts::Text, aValue); }
-  const std::string& OwnUser() const { return fRareTexts.Get().OwnUser; }
-  void SetOwnUser(const std::string& aValue) { SetRareText(&TRareTexts::OwnUser, aValue); }
+  // Whether the object has had its rare part made (what it costs the model).
+  bool HasRareTexts() const { return fRareTexts.Made(); }
+  // The owner is held beside the schema (see fSchema).
+  const std::string& OwnUser() const { return fSchema.Second(); }
+  void SetOwnUser(const std::string& aValue) { fSchema.SetSecond(aValue); }
 
   // The line and the flags of the steps in dependency order fill one word;
   // the other small members of the base follow the counterpart pointer, in
@@ -636,14 +639,13 @@ class TDbObj : public TObject {
     return *rules;
   }
   // What few objects carry (a model holds hundreds of thousands of objects,
-  // columns above all, and most have no body, no owner, no description, no
+  // columns above all, and most have no body, no description, no
   // definition texts, no rules and no image of their own): a part made on
   // first write, read as empty until then.
   struct TRareTexts {
     TRareString Body;
     TRareString SysName;
     TRareString Text;
-    TRareString OwnUser;
     TRareString Description;
     // The definition as read and as the update script leaves it: mostly
     // one text, which the two share.
@@ -674,7 +676,10 @@ class TDbObj : public TObject {
   static const TDependList& NoLinks();
   std::unique_ptr<TDepends> fDepends;
   std::string fObjName;
-  TRareString fSchema;  // most databases' objects have none
+  // The schema, with the owner as the pair's second text: most databases'
+  // objects have neither, and where a dialect writes an owner, the objects
+  // of a schema share one pair.
+  TSharedTextPair fSchema;
 
  private:
   friend class TDbObjRef;

@@ -217,6 +217,9 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj) {
     return nullptr;
   }
   std::string key = aObj->ObjKeyDef();
+  // The list keeps the key as long as the object: not the room a rendered
+  // text (an unnamed key's) was built in.
+  if (key.capacity() - key.size() > 16) key.shrink_to_fit();
   TDbObj* obj = aObj.get();
   if (TDbObj* first = list->FindOrAdd(std::move(key), aObj)) {
     // The first definition stays filed; the later one is dropped, and said so.

@@ -109,7 +109,10 @@ class TASAParser : public TCustomSQLParser {
   std::string ReadDefault();
   // From the current "(" through its matching ")", as written.
   std::string ReadParenthesizedSymbols();
-  void ReadColumnList(TOwnedNamedList<TFldData>* aList);
+  // The names of a column list into aList (null: passed over). An entry
+  // takes a column object for its order; a key's column (aKeyColumns) only
+  // for an order written, as keys render their columns by name.
+  void ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aKeyColumns = false);
   void ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, const std::string& aName = "", const std::string& aOwner = "",
                        const std::string& aTblName = "");
   void ParseForeignKey(TTblData* aTbl, const std::string& aOwner, const std::string& aTblName,

@@ -292,9 +292,9 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       NextSym();
       std::string full, owner, name;
       ReadOwnedName(full, owner, name, true);
-      ctr->EditRare().RefUser = owner;
+      ctr->SetRefUser(owner);
       ctr->SetRefTblName(name);
-      if (Sy == syLParen) ReadColumnList(&ctr->RefFlds);
+      if (Sy == syLParen) ReadColumnList(&ctr->RefFlds, true);
       while (Sy == syOn) {
         NextSym();
         if (Sy == syUpdate)
@@ -459,7 +459,7 @@ std::string TASAParser::ReadParenthesizedSymbols() {
   return TextFrom(start);
 }
 
-void TASAParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
+void TASAParser::ReadColumnList(TOwnedNamedList<TFldData>* aList, bool aKeyColumns) {
   Check(syLParen);
   do {
     NextSym();
@@ -479,6 +479,10 @@ void TASAParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
       NextSym();
     }
     if (aList && aList->IndexOf(name) < 0) {
+      if (aKeyColumns && sort == 0) {
+        aList->Add(name, nullptr);
+        continue;
+      }
       auto fld = std::make_unique<TFldData>(Objs, nullptr);
       fld->SetObjName(name);
       fld->IndexSortType = sort;
@@ -514,7 +518,7 @@ void TASAParser::ParsePrimaryKey(TTblData* aTbl, TFldData* aFld, const std::stri
   }
   ctr->SetSchema(ctr->OwnUser());
   if (Sy == syLParen)
-    ReadColumnList(&ctr->Flds);
+    ReadColumnList(&ctr->Flds, true);
   else if (aFld)
     ctr->Flds.Add(aFld->ObjName(), nullptr);
   // A parameter or a scratch column has no table: its key is read and dropped.
@@ -535,13 +539,13 @@ void TASAParser::ParseForeignKey(TTblData* aTbl, const std::string& aOwner, cons
     ctr->EditRare().FkRoleName = Sy == syStringValue ? StrVal : Ident;
     NextSym();
   }
-  if (Sy == syLParen) ReadColumnList(&ctr->Flds);
+  if (Sy == syLParen) ReadColumnList(&ctr->Flds, true);
   Accept(syReferences);
   std::string full, owner, name;
   ReadOwnedName(full, owner, name, true);
-  ctr->EditRare().RefUser = owner;
+  ctr->SetRefUser(owner);
   ctr->SetRefTblName(name);
-  if (Sy == syLParen) ReadColumnList(&ctr->RefFlds);
+  if (Sy == syLParen) ReadColumnList(&ctr->RefFlds, true);
   // MATCH [UNIQUE] SIMPLE / FULL of newer servers: no part of the model.
   if (IsWord("MATCH")) {
     NextSym();
@@ -625,7 +629,7 @@ void TASAParser::ParseUnique(TTblData* aTbl, const std::string& aOwner, const st
   ctr->SetOwnUser(aTbl ? aTbl->OwnUser() : aOwner);
   ctr->SetSchema(ctr->OwnUser());
   ctr->SetTblName(aTbl ? aTbl->ObjName() : aTblName);
-  ReadColumnList(&ctr->Flds);
+  ReadColumnList(&ctr->Flds, true);
   if (Sy == syIn) {
     NextSym();
     ReadNamePart();

@@ -326,6 +326,43 @@ TEST(TSharedText, TextsRepeatedInTurnShareOneString) {
   }
 }
 
+// A schema and an owner: either may be given first, the other stays; the
+// objects given the same two share one pair, also with other pairs
+// assigned in between; a pair of two empty texts holds nothing.
+TEST(TSharedTextPair, EachTextKeepsTheOtherAndEqualPairsShareOne) {
+  TSharedTextPair table, key, index;
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(table.Second(), "");
+  table.SetSecond("DBA");
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(table.Second(), "DBA");
+  table = "DBA";
+  key = std::string("DBA");
+  key.SetSecond("DBA");
+  index.SetSecond("app");
+  index = "DBA";
+  EXPECT_EQ(table, "DBA");
+  EXPECT_EQ(table.Second(), "DBA");
+  EXPECT_EQ(&table.str(), &key.str());
+  EXPECT_EQ(&table.Second(), &key.Second());
+  EXPECT_TRUE(table.SamePair(key));
+  EXPECT_FALSE(table.SamePair(index));
+  EXPECT_EQ(index.Second(), "app");
+  // A text of the pair assigned back to it.
+  index = index.Second();
+  EXPECT_EQ(index, "app");
+  EXPECT_EQ(index.Second(), "app");
+  key = "";
+  EXPECT_TRUE(key.empty());
+  EXPECT_EQ(key.Second(), "DBA");
+  EXPECT_EQ(table, "DBA");
+  EXPECT_EQ("DROP TABLE " + table + ".t", "DROP TABLE DBA.t");
+  key.SetSecond("");
+  TSharedTextPair none;
+  EXPECT_TRUE(key.SamePair(none));
+  EXPECT_EQ(key.size(), 0u);
+}
+
 // A rare part reads as its defaults until the first edit makes it.
 TEST(TRarePartOf, ReadsDefaultsUntilTheFirstEdit) {
   struct Part {

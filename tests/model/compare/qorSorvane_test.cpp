@@ -387,6 +387,24 @@ TEST_F(SorvaneFixture, OracleOneSidedStorageDropsAndSchemaIsTheTargets) {
   EXPECT_EQ(M().Tbl.FindObject("SALES.T"), m);
 }
 
+// Storage options of one side fill the other's; a pair of tables without
+// any is left without the part that would hold them.
+TEST_F(SorvaneFixture, OracleStorageOptionsFilledBothWaysAndPlainTablesLeftPlain) {
+  Wire(dbOracle, dbOracle);
+  TTblData* m = AddTable(M(), "T", {});
+  TTblData* t = AddTable(T(), "T", {});
+  TTblData* plainM = AddTable(M(), "P", {});
+  TTblData* plainT = AddTable(T(), "P", {});
+  t->EditTblSpace().PctFree = 20;
+  m->EditTblSpace().IniTrans = 4;
+  cmp.ExtractDatabases();
+  EXPECT_EQ(m->TblSpace().PctFree, 20);
+  EXPECT_EQ(t->TblSpace().IniTrans, 4);
+  EXPECT_EQ(plainM->RefObj(), plainT);
+  EXPECT_FALSE(plainM->HasRare());
+  EXPECT_FALSE(plainT->HasRare());
+}
+
 TEST_F(SorvaneFixture, ForgetsFreedComponents) {
   Wire();
   {

@@ -254,11 +254,11 @@ TEST_F(ASAParserTest, KeysOfTablesAndOfAlterTable) {
   TCtrData* bad = nullptr;
   for (TCtrData* c : fks) (c->Rare().FkRoleName == "fk" ? fk : c->Rare().FkRoleName == "fk2" ? fk2 : bad) = c;
   ASSERT_TRUE(fk && fk2 && bad);
-  EXPECT_EQ(fk->Rare().RefUser, "DBA");
+  EXPECT_EQ(fk->RefUser(), "DBA");
   EXPECT_EQ(fk->RefTblName(), "p");
   EXPECT_EQ(fk->OnDelete, TUDAction::udaCascade);
   EXPECT_EQ(fk->OnUpdate, TUDAction::udaNull);
-  EXPECT_EQ(fk2->Rare().RefUser, "u");
+  EXPECT_EQ(fk2->RefUser(), "u");
   EXPECT_TRUE(fk2->CheckOnCommit);
   EXPECT_EQ(bad->OnDelete, TUDAction::udaNoAction);
   TCtrData* named = nullptr;
@@ -271,6 +271,75 @@ TEST_F(ASAParserTest, KeysOfTablesAndOfAlterTable) {
   ASSERT_NE(c->Flds.FindObject("extra"), nullptr);
   EXPECT_EQ(c->Flds.FindObject("extra")->Position, 3);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Unknown/Invalid FK-action"});
+}
+
+// A reload script names the owner of every table, key, index and view: the
+// owner costs none of them a rare part, nor does a foreign key's referenced
+// owner, a key's columns take no column objects (an index's keep their
+// order), and two models read from one script render their keys alike.
+TEST_F(ASAParserTest, OwnedObjectsCarryNothingRare) {
+  const std::string text =
+      "CREATE TABLE \"DBA\".\"p\" (\n\t\"id\" integer NOT NULL,\n\tPRIMARY KEY (\"id\")\n)\ngo\n"
+      "CREATE TABLE \"DBA\".\"c\" (\n\t\"id\" integer NOT NULL,\n\t\"pid\" integer NULL,\n\tPRIMARY KEY (\"id\")\n)\ngo\n"
+      "CREATE INDEX \"ix_c\" ON \"DBA\".\"c\" ( \"pid\" ASC )\ngo\n"
+      "ALTER TABLE \"DBA\".\"c\" ADD FOREIGN KEY (\"pid\") REFERENCES \"DBA\".\"p\" (\"id\")\ngo\n"
+      "CREATE VIEW \"DBA\".\"v\" (id) AS\n  SELECT id FROM DBA.p\ngo\n";
+  Parse(text);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  std::vector<TDbObj*> objects;
+  auto collect = [&objects](const auto& aList) {
+    for (const auto& e : aList) objects.push_back(e.Obj.get());
+  };
+  collect(model.Tbl);
+  collect(model.Ctr);
+  collect(model.Idx);
+  ASSERT_EQ(objects.size(), 6u);
+  for (const TDbObj* o : objects) {
+    EXPECT_EQ(o->OwnUser(), "DBA") << o->ObjKeyDef();
+    EXPECT_EQ(o->Schema(), "DBA") << o->ObjKeyDef();
+    EXPECT_FALSE(o->HasRareTexts()) << o->ObjKeyDef();
+  }
+  ASSERT_NE(model.GetView("DBA.v"), nullptr);
+  EXPECT_EQ(model.GetView("DBA.v")->OwnUser(), "DBA");
+  for (const auto& e : model.Ctr)
+    for (const TOwnedNamedList<TFldData>* columns : {&e.Obj->Flds, &e.Obj->RefFlds})
+      for (const auto& column : *columns) EXPECT_EQ(column.Obj, nullptr) << e.Obj->Def() << " " << column.Name.str();
+  ASSERT_NE(model.GetIndex("DBA.ix_c"), nullptr);
+  ASSERT_NE(model.GetIndex("DBA.ix_c")->Flds.FindObject("pid"), nullptr);
+  EXPECT_EQ(model.GetIndex("DBA.ix_c")->Flds.FindObject("pid")->IndexSortType, 1);
+
+  TObjs other;
+  other.SetDatabaseType(TDatabaseType::dbSybaseASA);
+  TASAParser otherParser;
+  otherParser.OnErrorMessage = [](TObject*, const std::string&) {};
+  otherParser.ParseFile(parser.ScriptFileName(), &other);
+  // The first model renders for the second, as a master for its target.
+  model.SetCompareRole(TCompareRoleType::crMasterRole);
+  other.SetCompareRole(TCompareRoleType::crTargetRole);
+  model.SetLinkedObjs(&other);
+  other.SetLinkedObjs(&model);
+  model.SetGenTargetDef(true);
+  TCtrData* fk = ConstraintOf("c", TConstraintType::ctFKey);
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(fk->RefUser(), "DBA");
+  EXPECT_EQ(fk->Def(), "ALTER TABLE DBA.c ADD FOREIGN KEY (pid) REFERENCES DBA.p (id)");
+  int keys = 0;
+  for (const auto& e : other.Ctr) {
+    TCtrData* mine = ConstraintOf(e.Obj->TblName(), e.Obj->ctType());
+    ASSERT_NE(mine, nullptr) << e.Obj->Def();
+    EXPECT_TRUE(mine->SameTextsAs(*e.Obj)) << e.Obj->Def();
+    EXPECT_EQ(mine->Def(), e.Obj->Def());
+    ++keys;
+  }
+  EXPECT_EQ(keys, 3);
+  // The referenced owner is part of the text.
+  TCtrData* theirs = nullptr;
+  for (const auto& e : other.Ctr)
+    if (e.Obj->ctType() == TConstraintType::ctFKey) theirs = e.Obj.get();
+  ASSERT_NE(theirs, nullptr);
+  theirs->SetRefUser("u");
+  EXPECT_FALSE(fk->SameTextsAs(*theirs));
+  EXPECT_EQ(theirs->Def(), "ALTER TABLE DBA.c ADD FOREIGN KEY (pid) REFERENCES u.p (id)");
 }
 
 TEST_F(ASAParserTest, Indexes) {
