@@ -35,44 +35,53 @@ std::string TASEParser::SplitBindName(const std::string& aText, std::string& aTa
 
 // ---- rules and defaults ------------------------------------------------------------------------
 
-void TASEParser::ParseCreateRule() {
+void TASEParser::ParseCreateRule(TRulData* aRule) {
   CheckAloneInBatch("CREATE RULE");
   Accept(syRule);
-  auto rule = std::make_unique<TRulData>(Objs);
+  std::unique_ptr<TRulData> created;
+  if (!aRule) {
+    created = std::make_unique<TRulData>(Objs);
+    aRule = created.get();
+  }
   std::string name;
   ReadSimpleName(name);
-  rule->SetObjName(name);
+  // A stored text keeps the catalog's name: the text may carry an older one.
+  if (created) aRule->SetObjName(name);
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;
-  ParseExpr(rule.get());
-  rule->RuleExpr = TextFrom(start);
+  ParseExpr(aRule);
+  aRule->RuleExpr = TextFrom(start);
   if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE RULE' must be the only statement in the batch.");
   stDbObj = TDbObject::dboRule;
   stDbOper = TDbOperation::odbCreate;
   stObjName = name;
   DoLogNextLine("Rule: " + name);
-  if (Objs) Objs->AddObj(std::move(rule));
+  if (created && Objs) Objs->AddObj(std::move(created));
 }
 
-void TASEParser::ParseCreateDefault() {
+void TASEParser::ParseCreateDefault(TDefData* aDefault) {
   CheckAloneInBatch("CREATE DEFAULT");
   Accept(syDefault);
-  auto def = std::make_unique<TDefData>(Objs);
+  std::unique_ptr<TDefData> created;
+  if (!aDefault) {
+    created = std::make_unique<TDefData>(Objs);
+    aDefault = created.get();
+  }
   std::string name;
   ReadSimpleName(name);
-  def->SetObjName(name);
+  if (created) aDefault->SetObjName(name);
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;
-  ParseExpr(def.get());
-  def->DefExpr = TextFrom(start);
+  ParseExpr(aDefault);
+  aDefault->DefExpr = TextFrom(start);
   if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE DEFAULT' must be the only statement in the batch.");
   stDbObj = TDbObject::dboDefault;
   stDbOper = TDbOperation::odbCreate;
   stObjName = name;
   DoLogNextLine("Default: " + name);
-  if (Objs) Objs->AddObj(std::move(def));
+  if (created && Objs) Objs->AddObj(std::move(created));
 }
 
 // ---- system procedures --------------------------------------------------------------------------
