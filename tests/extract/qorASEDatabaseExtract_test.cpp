@@ -8,7 +8,7 @@
 // as the Adaptive Server Enterprise "Reference Manual: Tables" gives them
 // (15.7, infocenter.sybase.com/help/topic/com.sybase.infocenter.dc36274.1570;
 // the same shapes in 12.5.1 and 16.0):
-//   sysobjects (X33325: type char(2) padded with a blank, 'U ' table,
+//   sysobjects (type char(2) padded with a blank, 'U ' table,
 //   'V ' view, 'P ' procedure, 'TR' trigger, 'R ' rule or check, 'D '
 //   default, 'RI' referential constraint),
 //   syscolumns (X14340: status bit 8 nulls allowed, bit 0x80 identity;
@@ -27,8 +27,8 @@
 //   index_colorder ("ASC"/"DESC", null past the last key column),
 //   sysreferences (fokey1..16, refkey1..16 column ids turned into names by
 //   col_name; no referential actions: ASE declares no ON DELETE CASCADE,
-//   cascades are written as triggers), sysconstraints (status 0x80 check,
-//   0x40 referential),
+//   cascades are written as triggers), sysconstraints (X20320: status 0x80
+//   check, 0x40 referential),
 //   sysprotects (X16615: action 151 references, 193 select, 195 insert, 196
 //   delete, 197 update, 224 execute, 282 delete statistics, 320 truncate
 //   table, 326 update statistics; protecttype 0 grant with grant, 1 grant),
