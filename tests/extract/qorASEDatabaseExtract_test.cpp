@@ -882,8 +882,12 @@ TEST_F(ASERecorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate
   EXPECT_EQ(compare(ddl), nothing);
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
 
-  // The next release: orders get a shipping date and the clerk may delete orders.
+  // The next release: customers' names are longer, orders get a shipping
+  // date and the clerk may delete orders.
   std::string changed = ddl;
+  const std::string name = "NAME VARCHAR(40) NOT NULL";
+  ASSERT_NE(changed.find(name), std::string::npos);
+  changed.replace(changed.find(name), name.size(), "NAME VARCHAR(60) NOT NULL");
   const std::string column = "PLACED DATETIME DEFAULT getdate() NOT NULL)";
   ASSERT_NE(changed.find(column), std::string::npos);
   changed.replace(changed.find(column), column.size(), "PLACED DATETIME DEFAULT getdate() NOT NULL,\nSHIPPED DATETIME NULL)");
