@@ -954,3 +954,40 @@ TEST_F(ASEParserTest, EveryCutAndEveryLostCharacterOfAScriptIsReadToItsEnd) {
 
 }  // namespace
 }  // namespace qor
+
+namespace qor {
+namespace {
+
+// The whole-database script of a model read from a script, carriage returns dropped.
+std::string ASEWholeScriptOf(const std::string& aText) {
+  TObjs model;
+  model.SetDatabaseType(TDatabaseType::dbSybaseASE);
+  TASEParser parser;
+  parser.OnErrorMessage = [](TObject*, const std::string&) {};
+  parser.ParseScript(SplitLines(aText), &model);
+  for (const auto& m : parser.MsgManager()->Messages()) EXPECT_NE(m->MsgType, TMsgType::mt_Err) << m->Msg;
+  std::vector<std::string> script;
+  model.ExtractMetadata(script);
+  std::string text = JoinLines(script, "\n");
+  std::erase(text, '\r');
+  return text;
+}
+
+// The shop's whole-database script creates its rules and defaults before
+// the user types and tables that name them and binds them after the
+// tables, the type's binding before the columns'; read back, it writes the
+// same script.
+TEST(ASEWholeScript, RulesAndDefaultsAreCreatedThenBound) {
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/ase/schema.sql", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string ddl = ASEWholeScriptOf(text.str());
+  std::ifstream expectedIn(std::string(SORVANE_TEST_DATA) + "/ase/schema-ddl.expected", std::ios::binary);
+  std::stringstream expected;
+  expected << expectedIn.rdbuf();
+  EXPECT_EQ(ddl, expected.str());
+  EXPECT_EQ(ASEWholeScriptOf(ddl), ddl);
+}
+
+}  // namespace
+}  // namespace qor
