@@ -187,6 +187,8 @@ class TASEParser : public TCustomSQLParser {
   void ParseBind(bool aRule);
   void ParseAddLogin();
   void ParseAddUser();
+  // sp_dboption: a database option set on or off in the model.
+  void ParseDbOption();
   // The last dotted part of a name in a string; aTable the part before it.
   static std::string SplitBindName(const std::string& aText, std::string& aTable);
   // A text given to a procedure aProc to run, read by a parser of its own

@@ -3,6 +3,8 @@
 // make, what the system procedures sp_addtype, sp_bindrule, sp_bindefault,
 // sp_addlogin and sp_adduser make or change, and the text a procedure is
 // given to run, read into the same model.
+#include <optional>
+
 #include "model/kinds/qorComp_Def.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Rol.h"
@@ -268,6 +270,56 @@ void TASEParser::ParseAddUser() {
   AddObj(user);
 }
 
+void TASEParser::ParseDbOption() {
+  // sp_dboption database, 'option' [, true | false]. The server takes any
+  // part of an option's name that names one option alone; an option the
+  // model has no place for, or a call without a value (which lists the
+  // options), changes nothing.
+  if (Sy != syIdent && Sy != syStringValue) ErrMsg("Must be: <Ident> / <StrVal>");
+  const std::string db = Sy == syIdent ? Ident : StrVal;
+  NextCheck(syComma);
+  NextCheck(syStringValue);
+  const std::string given = AnsiLowerCase(Trim(StrVal));
+  NextSym();
+  stDbObj = TDbObject::dboDatabase;
+  stDbOper = TDbOperation::odbAlter;
+  stObjName = db;
+  if (Sy != syComma) return;
+  NextSym();
+  std::string value;
+  if (Sy == syStringValue)
+    value = AnsiUpperCase(Trim(StrVal));
+  else if (Sy == syIdent)
+    value = AnsiUpperCase(Ident);
+  NextSym();
+  if (value != "TRUE" && value != "FALSE") {
+    ErrMsg("Must be: TRUE / FALSE / <StrVal>");
+    return;
+  }
+  std::optional<TASEDBOption> option;
+  int matches = 0;
+  for (std::size_t i = 0; i < EnumTraits<TASEDBOption>::Count && !given.empty(); ++i) {
+    const auto o = static_cast<TASEDBOption>(i);
+    const std::string name = TASEDatabaseOptions::DBOptionStr(o);
+    if (name == given) {
+      option = o;
+      matches = 1;
+      break;
+    }
+    if (name.find(given) != std::string::npos) {
+      option = o;
+      ++matches;
+    }
+  }
+  if (!Objs || matches != 1) return;
+  TASEDBOptions& options = Objs->ASEServerOptions().ASEDatabaseOptions().ASEDBOptions;
+  if (value == "TRUE")
+    options.Insert(*option);
+  else
+    options.Erase(*option);
+  DoLogNextLine("sp_dboption: " + TASEDatabaseOptions::DBOptionStr(*option) + " " + value);
+}
+
 void TASEParser::ParseCreateRole() {
   MustBe("ROLE");
   NextCheck(syIdent);
@@ -338,6 +390,10 @@ void TASEParser::ParseProcedureCall(const std::string& aName, TDbObj* aObj) {
   }
   if (proc == "sp_adduser") {
     ParseAddUser();
+    return;
+  }
+  if (proc == "sp_dboption") {
+    ParseDbOption();
     return;
   }
   if (Sy == sySemicolon) {
