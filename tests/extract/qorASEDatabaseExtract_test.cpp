@@ -244,19 +244,6 @@ ASECatalog Shop() {
   return c;
 }
 
-// The shop as far as a whole-database script carries it back: that script
-// writes no rules, defaults or their bindings, and the script reader reads
-// no sp_dboption, so this copy has none of them.
-ASECatalog ScriptableShop() {
-  ASECatalog c = Shop();
-  c.Rules.clear();
-  c.Defaults.clear();
-  c.Columns[2002][2] = Column(3, "qty", "smallint", false, 2);
-  c.HelpDb = {{V("shop"), V("      40.0 MB"), V("sa"), V(5), V("Dec 01, 2026"), V("no options set")}};
-  c.Database = {{V("Dec  1 2026 10:15AM"), V(0), V(0), V(0)}};
-  return c;
-}
-
 std::vector<std::string> Errors(const TMsgManager* m) {
   std::vector<std::string> out;
   for (const auto& msg : m->Messages())
@@ -861,8 +848,9 @@ TEST_F(ASERecorded, AFailingObjectTextEndsTheRunToo) {
 
 // ---- the whole database --------------------------------------------------------------------------
 
+// The whole shop, its rules, defaults, bound default and database options
+// included, written out and read back by the script reader.
 TEST_F(ASERecorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate) {
-  Serve(ScriptableShop());
   ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
   EXPECT_TRUE(Errors(ex.MsgManager()).empty()) << JoinLines(Errors(ex.MsgManager()));
@@ -882,9 +870,13 @@ TEST_F(ASERecorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate
   EXPECT_EQ(compare(ddl), nothing);
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
 
-  // The next release: customers' names are longer, orders get a shipping
-  // date and the clerk may delete orders.
+  // The next release: the log is no longer cut at checkpoints, customers'
+  // names are longer, orders get a shipping date and the clerk may delete
+  // orders.
   std::string changed = ddl;
+  const std::string option = "exec master.dbo.sp_dboption shop, 'trunc log on chkpt', True\ngo\n\n";
+  ASSERT_NE(changed.find(option), std::string::npos);
+  changed.erase(changed.find(option), option.size());
   const std::string name = "NAME VARCHAR(40) NOT NULL";
   ASSERT_NE(changed.find(name), std::string::npos);
   changed.replace(changed.find(name), name.size(), "NAME VARCHAR(60) NOT NULL");
