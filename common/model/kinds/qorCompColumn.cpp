@@ -314,7 +314,8 @@ void ASEAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   const std::string col = s.QuoteIdent(M.ObjName());
   // MODIFY takes the type and the nullability together; without the word
   // the server would give the column its type's nullability, not the master's.
-  if (M.ASEDataType() != T.ASEDataType() || M.Nullable != T.Nullable)
+  // A computed column's expression is not changed by MODIFY.
+  if (!M.Computed() && !T.Computed() && (M.ASEDataType() != T.ASEDataType() || M.Nullable != T.Nullable))
     AddAlter(s, aTable, M, head + " MODIFY " + col + " " + M.ASEDataType() + (M.Nullable ? " NULL" : " NOT NULL"));
   if (M.DefValue() != T.DefValue())
     AddAlter(s, aTable, M,

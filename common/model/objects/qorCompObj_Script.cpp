@@ -49,6 +49,8 @@ std::string KindWord(const TDbObj* aObj) {
   if (ObjIs<TCtrData>(aObj)) return "constraint";
   if (ObjIs<TGnrData>(aObj)) return "generator";
   if (ObjIs<TCltData>(aObj)) return "collation";
+  if (ObjIs<TRulData>(aObj)) return "rule";
+  if (ObjIs<TDefData>(aObj)) return "default";
   return {};
 }
 
