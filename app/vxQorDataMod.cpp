@@ -72,6 +72,8 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   ASADBExtract.SetQORConnection(&QORConnection);
   DB2DBExtract.Name = "DB2DBExtract";
   DB2DBExtract.SetQORConnection(&QORConnection);
+  ASEDBExtract.Name = "ASEDBExtract";
+  ASEDBExtract.SetQORConnection(&QORConnection);
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -129,7 +131,7 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
                               static_cast<TCustomExtract*>(&MySQLDBExtract),
                               static_cast<TCustomExtract*>(&OracleDBExtract), static_cast<TCustomExtract*>(&PGDBExtract),
                               static_cast<TCustomExtract*>(&MSSQLDBExtract), static_cast<TCustomExtract*>(&ASADBExtract),
-                              static_cast<TCustomExtract*>(&DB2DBExtract)}) {
+                              static_cast<TCustomExtract*>(&DB2DBExtract), static_cast<TCustomExtract*>(&ASEDBExtract)}) {
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
@@ -207,6 +209,7 @@ TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
     case TDatabaseType::dbMSAccess: return &MSAccessDBExtract;
     case TDatabaseType::dbSybaseASA: return &ASADBExtract;
     case TDatabaseType::dbDB2: return &DB2DBExtract;
+    case TDatabaseType::dbSybaseASE: return &ASEDBExtract;
     default: return nullptr;
   }
 }

@@ -15,6 +15,7 @@
 #include "extract/qorASEScriptExtract.h"
 #include "access/qorASESQLExec.h"
 #include "access/qorDB2SQLExec.h"
+#include "extract/qorASEDatabaseExtract.h"
 #include "extract/qorDB2DatabaseExtract.h"
 #include "extract/qorDB2ScriptExtract.h"
 #include "access/qorDBEngine.h"
@@ -89,6 +90,7 @@ class TqorDataMod {
   // Servers read from their system catalogs.
   TASADBExtract ASADBExtract;
   TDB2DBExtract DB2DBExtract;
+  TASEDBExtract ASEDBExtract;
   TSorvane Sorvane;
 
   // ---- selectors by database type; null where the type has none yet

@@ -148,6 +148,13 @@ TEST_F(DialectScripts, ASEShopSchemaChangedWritesTheUpdateScript) {
   ExpectScript(7, kData + "ase/schema-changed.sql", kData + "ase/schema.sql", kData + "ase/schema-update.expected");
 }
 
+// Sybase ASE columns changed in place: a new length, precision or type and
+// a new nullability are one MODIFY with the type and the null word, a
+// default added, changed or dropped is a REPLACE.
+TEST_F(DialectScripts, ASEColumnsChangedInPlaceAreModifiedAndTheirDefaultsReplaced) {
+  ExpectScript(7, kData + "ase/columns-changed.sql", kData + "ase/columns.sql", kData + "ase/columns-update.expected");
+}
+
 // A hand-written Sybase ASE script with the mistakes people make stops the
 // comparison with the file, the line and the position; no update script is
 // written, so nothing of the target is dropped for what could not be read.

@@ -86,6 +86,25 @@ TEST_F(CatalogEngine, TheLiveExtractorsAreHandedOutByType) {
   EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbDB2), &dataMod->DB2DBExtract);
   EXPECT_EQ(dataMod->ASADBExtract.QORConnection(), &dataMod->QORConnection);
   EXPECT_EQ(dataMod->DB2DBExtract.QORConnection(), &dataMod->QORConnection);
+  EXPECT_EQ(dataMod->GetDBExtract(TDatabaseType::dbSybaseASE), &dataMod->ASEDBExtract);
+  EXPECT_EQ(dataMod->ASEDBExtract.QORConnection(), &dataMod->QORConnection);
+}
+
+TEST_F(CatalogEngine, ASybaseASESideIsReadThroughItsOwnConnectionKind) {
+  // FreeTDS reaches the server: the side is not refused, and recorded rows
+  // given for the servers no client reaches are not what it reads.
+  testutil::RegisterRecordedKind();
+  dataMod->RecordedCatalogKind = TconnectionType::cnIBX;
+  TProfileData profile;
+  Profile(profile, TDatabaseType::dbSybaseASE, "create table t (id int not null)\ngo\n");
+  profile.TargetDB.HostName = "127.0.0.1";
+  profile.TargetDB.Port = 1;
+  commands->CmdProfileCompareDatabasesExecute(&profile);
+  EXPECT_FALSE(Logged("Error: Sybase ASE: cannot connect on this platform (no client library).")) << JoinLines(log, "\n");
+  // Nobody listens on the port: the reader's connection tried and failed.
+  EXPECT_TRUE(Logged("Connect to: 'SHOPDB'...")) << JoinLines(log, "\n");
+  EXPECT_EQ(RecordedServer().Connects, 0);
+  EXPECT_EQ(dataMod->QORConnection.ConnectionType(), DefaultConnectionType(TDatabaseType::dbSybaseASE));
 }
 
 TEST_F(CatalogEngine, WithoutRecordedRowsALiveSideIsRefused) {

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <map>
 
+#include "CatalogRoundTrip.h"
 #include "ProcessTempDir.h"
 #include "RecordedConnection.h"
 #include "access/qorASASQLExec.h"
@@ -46,6 +47,7 @@
 
 using namespace qor;
 using testutil::Null;
+using testutil::Plain;
 using testutil::RecordedServer;
 using testutil::TRecordedRows;
 using testutil::TSentQuery;
@@ -56,10 +58,6 @@ namespace {
 
 using Row = std::vector<TDataValue>;
 
-std::string Plain(std::string aText) {
-  aText.erase(std::remove(aText.begin(), aText.end(), '\r'), aText.end());
-  return aText;
-}
 
 // The decimal written after aMarker in a query text.
 std::string After(const std::string& aSQL, const std::string& aMarker) {
@@ -770,36 +768,6 @@ TEST_F(ASARecorded, ADayListThatIsNoNumberEndsTheRun) {
 
 // ---- the whole database --------------------------------------------------------------------------
 
-namespace {
-
-// The update script (lines joined by "\n", CR dropped) that makes the live
-// database recorded in the fixture match the script aMaster.
-std::string CompareScriptWithLive(const std::string& aMaster, TASADBExtract& aLive, const std::string& aDir) {
-  InstallSorvaneSQLExec();
-  const std::string path = aDir + "/master.sql";
-  std::ofstream(path, std::ios::binary) << aMaster;
-  TDBStructure master, target;
-  master.SetDatabaseType(TDatabaseType::dbSybaseASA);
-  target.SetDatabaseType(TDatabaseType::dbSybaseASA);
-  TASAScriptExtract masterExtract;
-  masterExtract.SetScriptFileName(path);
-  TASASQLExec exec;
-  TSorvane sorvane;
-  sorvane.SetDBStructureMaster(&master);
-  sorvane.SetDBStructureTarget(&target);
-  sorvane.SetExtractorMaster(&masterExtract);
-  sorvane.SetExtractorTarget(&aLive);
-  sorvane.SetSQLExec(&exec);
-  sorvane.SetCompareObjects(TCmpObjSetType::All());
-  EXPECT_TRUE(sorvane.ExtractAndCompareDatabases());
-  std::vector<std::string> lines;
-  exec.GetScript(lines, false);
-  sorvane.SetSQLExec(nullptr);
-  return Plain(JoinLines(lines, "\n"));
-}
-
-}  // namespace
-
 TEST_F(ASARecorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate) {
   ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
@@ -887,12 +855,16 @@ TEST_F(ASARecorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate
   EXPECT_EQ(ddl, expected);
 
   testutil::TempDir tmp{"sorvane-asalive"};
-  EXPECT_EQ(CompareScriptWithLive(ddl, ex, tmp.Str()), "");
+  const auto compare = [&](const std::string& aMaster) {
+    return testutil::CompareScriptWithLive<TASAScriptExtract, TASASQLExec>(TDatabaseType::dbSybaseASA, aMaster, ex,
+                                                                           tmp.Str());
+  };
+  EXPECT_EQ(compare(ddl), "");
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
 
   std::string changed = ddl;
   const std::string from = "name VARCHAR(40)";
   ASSERT_NE(changed.find(from), std::string::npos);
   changed.replace(changed.find(from), from.size(), "name VARCHAR(60)");
-  EXPECT_EQ(CompareScriptWithLive(changed, ex, tmp.Str()), "ALTER TABLE DBA.customer MODIFY name VARCHAR(60)\ngo\n");
+  EXPECT_EQ(compare(changed), "ALTER TABLE DBA.customer MODIFY name VARCHAR(60)\ngo\n");
 }

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <map>
 
+#include "CatalogRoundTrip.h"
 #include "ProcessTempDir.h"
 #include "RecordedConnection.h"
 #include "access/qorDB2SQLExec.h"
@@ -48,6 +49,7 @@
 
 using namespace qor;
 using testutil::Null;
+using testutil::Plain;
 using testutil::RecordedServer;
 using testutil::TRecordedRows;
 using testutil::TSentQuery;
@@ -156,11 +158,6 @@ std::vector<std::string> Errors(const TMsgManager* m) {
   for (const auto& msg : m->Messages())
     if (msg->MsgType == TMsgType::mt_Err) out.push_back(msg->Msg);
   return out;
-}
-
-std::string Plain(std::string aText) {
-  aText.erase(std::remove(aText.begin(), aText.end(), '\r'), aText.end());
-  return aText;
 }
 
 class DB2Recorded : public ::testing::Test {
@@ -530,36 +527,6 @@ TEST_F(DB2Recorded, AQueryFailingAtTheIndexesEndsTheRun) {
 
 // ---- the whole database --------------------------------------------------------------------------
 
-namespace {
-
-// The update script (lines joined by "\n", CR dropped) that makes the live
-// database recorded in the fixture match the script aMaster.
-std::string CompareScriptWithLive(const std::string& aMaster, TDB2DBExtract& aLive, const std::string& aDir) {
-  InstallSorvaneSQLExec();
-  const std::string path = aDir + "/master.sql";
-  std::ofstream(path, std::ios::binary) << aMaster;
-  TDBStructure master, target;
-  master.SetDatabaseType(TDatabaseType::dbDB2);
-  target.SetDatabaseType(TDatabaseType::dbDB2);
-  TDB2ScriptExtract masterExtract;
-  masterExtract.SetScriptFileName(path);
-  TDB2SQLExec exec;
-  TSorvane sorvane;
-  sorvane.SetDBStructureMaster(&master);
-  sorvane.SetDBStructureTarget(&target);
-  sorvane.SetExtractorMaster(&masterExtract);
-  sorvane.SetExtractorTarget(&aLive);
-  sorvane.SetSQLExec(&exec);
-  sorvane.SetCompareObjects(TCmpObjSetType::All());
-  EXPECT_TRUE(sorvane.ExtractAndCompareDatabases());
-  std::vector<std::string> lines;
-  exec.GetScript(lines, false);
-  sorvane.SetSQLExec(nullptr);
-  return Plain(JoinLines(lines, "\n"));
-}
-
-}  // namespace
-
 TEST_F(DB2Recorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate) {
   ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
   std::vector<std::string> script;
@@ -609,14 +576,18 @@ TEST_F(DB2Recorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate
   EXPECT_EQ(ddl, expected);
 
   testutil::TempDir tmp{"sorvane-db2live"};
-  EXPECT_EQ(CompareScriptWithLive(ddl, ex, tmp.Str()), "");
+  const auto compare = [&](const std::string& aMaster) {
+    return testutil::CompareScriptWithLive<TDB2ScriptExtract, TDB2SQLExec>(TDatabaseType::dbDB2, aMaster, ex,
+                                                                           tmp.Str());
+  };
+  EXPECT_EQ(compare(ddl), "");
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
 
   std::string changed = ddl;
   const std::string from = "NAME VARCHAR(40)";
   ASSERT_NE(changed.find(from), std::string::npos);
   changed.replace(changed.find(from), from.size(), "NAME VARCHAR(60)");
-  EXPECT_EQ(CompareScriptWithLive(changed, ex, tmp.Str()),
+  EXPECT_EQ(compare(changed),
             "ALTER TABLE SHOP.CUSTOMERS ALTER COLUMN NAME SET DATA TYPE VARCHAR(60);\n"
             "\n"
             "CALL SYSPROC.ADMIN_CMD('REORG TABLE SHOP.CUSTOMERS');\n");

@@ -310,10 +310,16 @@ void ASAAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
 }
 
 void ASEAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
-  if (M.DefValue() == T.DefValue()) return;
-  AddAlter(s, aTable, M,
-           "ALTER TABLE " + s.QuoteIdent(aTable.RefObjName()) + " REPLACE " + s.QuoteIdent(M.ObjName()) +
-               " DEFAULT " + (M.DefValue().empty() ? std::string("NULL") : M.DefValue()));
+  const std::string head = "ALTER TABLE " + s.QuoteIdent(aTable.RefObjName());
+  const std::string col = s.QuoteIdent(M.ObjName());
+  // MODIFY takes the type and the nullability together; without the word
+  // the server would give the column its type's nullability, not the master's.
+  // A computed column's expression is not changed by MODIFY.
+  if (!M.Computed() && !T.Computed() && (M.ASEDataType() != T.ASEDataType() || M.Nullable != T.Nullable))
+    AddAlter(s, aTable, M, head + " MODIFY " + col + " " + M.ASEDataType() + (M.Nullable ? " NULL" : " NOT NULL"));
+  if (M.DefValue() != T.DefValue())
+    AddAlter(s, aTable, M,
+             head + " REPLACE " + col + " DEFAULT " + (M.DefValue().empty() ? std::string("NULL") : M.DefValue()));
 }
 
 // ---- IBM DB2 ----------------------------------------------------------------------------------

@@ -161,6 +161,24 @@ void RulForEachBound(TSorvane& s, bool aFromTarget, F aVisit) {
 
 }  // namespace
 
+std::vector<std::string> RuleAndDefaultBindings(const TCustomObjs& aObjs) {
+  std::vector<std::string> out;
+  // The model's own names: no counterpart renames them here.
+  auto bind = [&out](const TTblData* aTable, const TFldData& aFld) {
+    for (const TRulBinding& b : kRulBindings)
+      if (const std::string& name = RulBoundName(aFld, b); !name.empty())
+        out.push_back(std::string("EXEC ") + b.Bind + " " + QuotedStr(name) + ", " +
+                      QuotedStr(aTable ? QualifiedName(aTable->Schema(), aTable->ObjName()) + "." + aFld.ObjName()
+                                       : RulBoundObject(nullptr, aFld)));
+  };
+  for (int i = 0; i < aObjs.Dmn.Count(); ++i)
+    if (const TDmnData* dmn = ObjAs<TDmnData>(aObjs.Dmn[i]); dmn && dmn->fData) bind(nullptr, *dmn->fData);
+  for (int i = 0; i < aObjs.Tbl.Count(); ++i)
+    if (const TTblData* table = ObjAs<TTblData>(aObjs.Tbl[i]))
+      for (int f = 0; f < table->Flds.Count(); ++f) bind(table, *table->Flds[f]);
+  return out;
+}
+
 void UnbindRulesAndDefaults(TSorvane& s) {
   bool any = false;
   RulForEachBound(s, true, [&](const TTblData* aTable, const TFldData& aTarget, const TFldData* aMaster) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/objects/qorClasses.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -29,5 +30,11 @@ class TRulData : public TDbObj {
   std::string Action;  // "ALSO", "INSTEAD" or empty
   bool Nothing = false;
 };
+
+// The sp_bindrule and sp_bindefault statements that bind aObjs' rules and
+// default objects where its columns and user types name them: the user
+// types first, then the tables' columns, so that a column's own binding
+// outlasts its type's.
+std::vector<std::string> RuleAndDefaultBindings(const TCustomObjs& aObjs);
 
 }  // namespace qor

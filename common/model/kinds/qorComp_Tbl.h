@@ -349,6 +349,8 @@ class TFldData : public TDbObj {
 
   // The type of a PostgreSQL identity column's sequence: the column's.
   std::string PgIdentityType() const;
+  // A Sybase ASE column's data type alone, as ALTER TABLE ... MODIFY takes it.
+  std::string ASEDataType() const;
 
  private:
   // The eight forms of TypeDef; the InterBase/Firebird one serves every

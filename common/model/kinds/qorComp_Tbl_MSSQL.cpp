@@ -93,24 +93,23 @@ std::string TFldData::MSSQLTypeDef() const {
   return s;
 }
 
+std::string TFldData::ASEDataType() const {
+  if (JavaLang) return "java.lang." + Rare().JavaLangType + (Precision != 0 ? PrecisionScale(Precision, Scale) : "");
+  if (FieldType == T::iftDomain) return QuoteIdent(DomainName);
+  if (Computed()) return "AS " + Body();
+  if (FieldType == T::iftTable) return Rare().tblData ? Rare().tblData->TableDef() : std::string("TABLE");
+  // unsigned int, unsigned smallint, unsigned bigint.
+  std::string s = (Unsigned ? "UNSIGNED " : "") + FieldTypeName(FieldType);
+  if (TransactLengthType(FieldType)) s += TransactLength(CharLength);
+  if ((FieldType == T::iftFloat || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
+    s += PrecisionScale(Precision, Scale);
+  return s;
+}
+
 std::string TFldData::ASETypeDef() const {
-  std::string s;
-  if (JavaLang) {
-    s = "java.lang." + Rare().JavaLangType;
-    if (Precision != 0) s += PrecisionScale(Precision, Scale);
-  } else if (FieldType == T::iftDomain) {
-    s = QuoteIdent(DomainName);
-  } else if (Computed()) {
-    return "AS " + Body();
-  } else if (FieldType == T::iftTable) {
-    return Rare().tblData ? Rare().tblData->TableDef() : std::string("TABLE");
-  } else {
-    // unsigned int, unsigned smallint, unsigned bigint.
-    s = (Unsigned ? "UNSIGNED " : "") + FieldTypeName(FieldType);
-    if (TransactLengthType(FieldType)) s += TransactLength(CharLength);
-    if ((FieldType == T::iftFloat || FieldType == T::iftNumeric || FieldType == T::iftDecimal) && Precision != 0)
-      s += PrecisionScale(Precision, Scale);
-  }
+  std::string s = ASEDataType();
+  // A computed column and a table type carry no column clauses.
+  if (!JavaLang && FieldType != T::iftDomain && (Computed() || FieldType == T::iftTable)) return s;
   if (const std::string def = DefValue(); !def.empty()) s += (ProcedureOwner() ? " = " : " DEFAULT ") + def;
   if (!Collation().empty()) s += " COLLATE " + Collation();
   if (Identity) s += " IDENTITY";

@@ -73,6 +73,10 @@ class TObjs : public TCustomObjs {
   void ExtractSchemas();
   void ExtractFunctions();
   void ExtractCollations();
+  // Sybase ASE: the rules and default objects come before the user types
+  // and tables they are bound to, their bindings after the tables.
+  void ExtractRulesAndDefaults();
+  void ExtractBindings();
   void ExtractDomains();
   void ExtractTables();
   void ExtractIndexes();

@@ -19,6 +19,7 @@
 #include "model/kinds/qorComp_Pkg.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rol.h"
+#include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
@@ -48,6 +49,8 @@ std::string KindWord(const TDbObj* aObj) {
   if (ObjIs<TCtrData>(aObj)) return "constraint";
   if (ObjIs<TGnrData>(aObj)) return "generator";
   if (ObjIs<TCltData>(aObj)) return "collation";
+  if (ObjIs<TRulData>(aObj)) return "rule";
+  if (ObjIs<TDefData>(aObj)) return "default";
   return {};
 }
 
@@ -133,8 +136,10 @@ void TObjs::ExtractMetadata() {
   MetaData.emplace_back();
   ExtractCollations();
   MetaData.emplace_back();
+  ExtractRulesAndDefaults();
   ExtractDomains();
   ExtractTables();
+  ExtractBindings();
   ExtractIndexes();
   ExtractPackages();
   ExtractConstraints();
@@ -367,6 +372,21 @@ void TObjs::ExtractSchemas() {
 
 void TObjs::ExtractFunctions() { ExtractList(Udf, false, true, DefOf); }
 void TObjs::ExtractCollations() { ExtractList(Clt, true, false, CreateDefOf); }
+// Only Sybase ASE writes its rules, defaults and their bindings whole; the
+// server binds by name, so each comes after what it names.
+void TObjs::ExtractRulesAndDefaults() {
+  if (DatabaseType() != dbSybaseASE) return;
+  ExtractList(Rul, false, true, DefOf);
+  ExtractList(Def, false, true, DefOf);
+}
+
+void TObjs::ExtractBindings() {
+  if (DatabaseType() != dbSybaseASE) return;
+  const std::vector<std::string> bindings = RuleAndDefaultBindings(*this);
+  for (const std::string& binding : bindings) MetaData.push_back(binding + TermString());
+  if (!bindings.empty()) MetaData.emplace_back();
+}
+
 void TObjs::ExtractDomains() { ExtractList(Dmn, true, true, DefOf); }
 void TObjs::ExtractTables() { ExtractList(Tbl, true, true, DefOf); }
 void TObjs::ExtractIndexes() { ExtractList(Idx, true, false, DefOf); }

@@ -21,6 +21,11 @@
 
 namespace qor {
 
+class TDefData;
+class TRulData;
+class TTrgData;
+class TViwData;
+
 class TASEParser : public TCustomSQLParser {
  public:
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
@@ -112,6 +117,11 @@ class TASEParser : public TCustomSQLParser {
   void ParseCreateStatistics();
   void ErrMsg(const std::string& msg) override;
   void Link_Depend() override;
+  // The text a live database keeps of a rule, default, view, routine or
+  // trigger, read into that same object; an index's one column text split
+  // into its columns; a check's condition out of its stored text.
+  void ParseObjText(TDbObj* aObj);
+  void ParseObjTxt(TDbObj* aObj) override { ParseObjText(aObj); }
 
   // ---- tables, columns, constraints (qorASEParser_Table.cpp) --------------------
   void ParseCreateTable(TTblData* aTable);
@@ -152,19 +162,20 @@ class TASEParser : public TCustomSQLParser {
   void ParseCreateIndex(bool aUnique, bool aClustered);
   // The WITH options of an index; aFillFactor, when given, gets FILLFACTOR.
   void ParseIndexOptions(TIndexOptions* aOptions, std::int32_t* aFillFactor);
-  void ParseCreateView();
+  void ParseCreateView(TViwData* aView = nullptr);
   // The parameters, perhaps in parentheses, and the RETURNS clause.
   void ParseParams(TPrcData* aProc);
   // The clauses of a Java routine and of the SQL routines' standard form.
   void ParseRoutineClauses(TPrcData* aProc);
   // The statements of a body up to the first symbol that begins none.
   void ParseBodyStatements(TDbObj* aObj);
-  void ParseCreateProc(bool aAlter, bool aFunc);
-  void ParseCreateTrigger(bool aAlter);
+  // A given routine or trigger (a stored text read back) is filled, not added.
+  void ParseCreateProc(bool aAlter, bool aFunc, TPrcData* aProc = nullptr);
+  void ParseCreateTrigger(bool aAlter, TTrgData* aTrigger = nullptr);
 
   // ---- rules, defaults, security, procedure calls (qorASEParser_Objects.cpp) ----
-  void ParseCreateRule();
-  void ParseCreateDefault();
+  void ParseCreateRule(TRulData* aRule = nullptr);
+  void ParseCreateDefault(TDefData* aDefault = nullptr);
   void ParseCreateRole();
   void ParseCreateLogin();
   void ParseExecute(TDbObj* aObj);
@@ -176,6 +187,8 @@ class TASEParser : public TCustomSQLParser {
   void ParseBind(bool aRule);
   void ParseAddLogin();
   void ParseAddUser();
+  // sp_dboption: a database option set on or off in the model.
+  void ParseDbOption();
   // The last dotted part of a name in a string; aTable the part before it.
   static std::string SplitBindName(const std::string& aText, std::string& aTable);
   // A text given to a procedure aProc to run, read by a parser of its own

@@ -2,6 +2,11 @@
 // dispatcher with the statements simple enough to be read in place, the
 // CREATE, ALTER and DROP dispatchers, and the messages and links that close
 // a parse.
+#include "model/kinds/qorComp_Def.h"
+#include "model/kinds/qorComp_Idx.h"
+#include "model/kinds/qorComp_Rul.h"
+#include "model/kinds/qorComp_Trg.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
 
@@ -496,6 +501,68 @@ void TASEParser::ErrMsg(const std::string& msg) {
     ObjectErrMsg(ParsedObj, msg, true);
   else
     TCustomSQLParser::ErrMsg(msg);
+}
+
+void TASEParser::ParseObjText(TDbObj* aObj) {
+  if (!aObj) return;
+  SetTermStr("\r\nGO");
+  ParsedObj = aObj;
+  if (auto* idx = ObjAs<TIdxData>(aObj)) {
+    // Only a list written as one text is split: a single column the
+    // catalog named keeps the sort order it was read with.
+    if (idx->Flds.Count() == 1 && idx->Flds.Names(0).find_first_of(", \t") != std::string::npos) {
+      SetBuffer(idx->Flds.Names(0));
+      idx->Flds.Clear();
+      NextSym();
+      ParseColumnList(&idx->Flds);
+      SetBuffer("");
+    }
+  } else if (auto* ctr = ObjAs<TCtrData>(aObj)) {
+    if (ctr->ctType() == TConstraintType::ctDefault) {
+      const std::string body = ctr->Body();
+      if (body.size() >= 4 && body.starts_with("((") && body.ends_with("))")) ctr->SetBody(body.substr(1, body.size() - 2));
+    } else if (ctr->ctType() == TConstraintType::ctCheck && !ctr->Text().empty()) {
+      // The server keeps "[CONSTRAINT name] CHECK (condition)"; the body is
+      // the condition as a script's check gives it, parentheses and all.
+      SetBuffer(ctr->Text());
+      NextSym();
+      if (Sy == syConstraint) {
+        NextSym();
+        ReadQualifiedName();
+      }
+      Check(syCheck);
+      NextCheck(syLParen);
+      const std::int32_t start = SyBegPos;
+      NextSym();
+      ParseExpr(nullptr);
+      Check(syRParen);
+      NextSym();
+      ctr->SetBody(TextFrom(start));
+      SetBuffer("");
+    }
+  } else if (!aObj->Text().empty()) {
+    SetBuffer(aObj->Text());
+    NextSym();
+    Accept(syCreate);
+    if (auto* rule = ObjAs<TRulData>(aObj)) {
+      ParseCreateRule(rule);
+    } else if (auto* def = ObjAs<TDefData>(aObj)) {
+      ParseCreateDefault(def);
+    } else if (auto* prc = ObjAs<TPrcData>(aObj)) {
+      // The catalog's name stays: the text may carry an older one after a rename.
+      const std::string name = prc->ObjName();
+      ParseCreateProc(false, prc->Func, prc);
+      prc->SetObjName(name);
+    } else if (auto* trg = ObjAs<TTrgData>(aObj)) {
+      const std::string name = trg->ObjName();
+      ParseCreateTrigger(false, trg);
+      trg->SetObjName(name);
+    } else if (auto* view = ObjAs<TViwData>(aObj)) {
+      ParseCreateView(view);
+    }
+    SetBuffer("");
+  }
+  ParsedObj = nullptr;
 }
 
 void TASEParser::Link_Depend() {

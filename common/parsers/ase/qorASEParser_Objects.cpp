@@ -3,6 +3,8 @@
 // make, what the system procedures sp_addtype, sp_bindrule, sp_bindefault,
 // sp_addlogin and sp_adduser make or change, and the text a procedure is
 // given to run, read into the same model.
+#include <optional>
+
 #include "model/kinds/qorComp_Def.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Rol.h"
@@ -35,44 +37,53 @@ std::string TASEParser::SplitBindName(const std::string& aText, std::string& aTa
 
 // ---- rules and defaults ------------------------------------------------------------------------
 
-void TASEParser::ParseCreateRule() {
+void TASEParser::ParseCreateRule(TRulData* aRule) {
   CheckAloneInBatch("CREATE RULE");
   Accept(syRule);
-  auto rule = std::make_unique<TRulData>(Objs);
+  std::unique_ptr<TRulData> created;
+  if (!aRule) {
+    created = std::make_unique<TRulData>(Objs);
+    aRule = created.get();
+  }
   std::string name;
   ReadSimpleName(name);
-  rule->SetObjName(name);
+  // A stored text keeps the catalog's name: the text may carry an older one.
+  if (created) aRule->SetObjName(name);
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;
-  ParseExpr(rule.get());
-  rule->RuleExpr = TextFrom(start);
+  ParseExpr(aRule);
+  aRule->RuleExpr = TextFrom(start);
   if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE RULE' must be the only statement in the batch.");
   stDbObj = TDbObject::dboRule;
   stDbOper = TDbOperation::odbCreate;
   stObjName = name;
   DoLogNextLine("Rule: " + name);
-  if (Objs) Objs->AddObj(std::move(rule));
+  if (created && Objs) Objs->AddObj(std::move(created));
 }
 
-void TASEParser::ParseCreateDefault() {
+void TASEParser::ParseCreateDefault(TDefData* aDefault) {
   CheckAloneInBatch("CREATE DEFAULT");
   Accept(syDefault);
-  auto def = std::make_unique<TDefData>(Objs);
+  std::unique_ptr<TDefData> created;
+  if (!aDefault) {
+    created = std::make_unique<TDefData>(Objs);
+    aDefault = created.get();
+  }
   std::string name;
   ReadSimpleName(name);
-  def->SetObjName(name);
+  if (created) aDefault->SetObjName(name);
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;
-  ParseExpr(def.get());
-  def->DefExpr = TextFrom(start);
+  ParseExpr(aDefault);
+  aDefault->DefExpr = TextFrom(start);
   if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE DEFAULT' must be the only statement in the batch.");
   stDbObj = TDbObject::dboDefault;
   stDbOper = TDbOperation::odbCreate;
   stObjName = name;
   DoLogNextLine("Default: " + name);
-  if (Objs) Objs->AddObj(std::move(def));
+  if (created && Objs) Objs->AddObj(std::move(created));
 }
 
 // ---- system procedures --------------------------------------------------------------------------
@@ -259,6 +270,56 @@ void TASEParser::ParseAddUser() {
   AddObj(user);
 }
 
+void TASEParser::ParseDbOption() {
+  // sp_dboption database, 'option' [, true | false]. The server takes any
+  // part of an option's name that names one option alone; an option the
+  // model has no place for, or a call without a value (which lists the
+  // options), changes nothing.
+  if (Sy != syIdent && Sy != syStringValue) ErrMsg("Must be: <Ident> / <StrVal>");
+  const std::string db = Sy == syIdent ? Ident : StrVal;
+  NextCheck(syComma);
+  NextCheck(syStringValue);
+  const std::string given = AnsiLowerCase(Trim(StrVal));
+  NextSym();
+  stDbObj = TDbObject::dboDatabase;
+  stDbOper = TDbOperation::odbAlter;
+  stObjName = db;
+  if (Sy != syComma) return;
+  NextSym();
+  std::string value;
+  if (Sy == syStringValue)
+    value = AnsiUpperCase(Trim(StrVal));
+  else if (Sy == syIdent)
+    value = AnsiUpperCase(Ident);
+  NextSym();
+  if (value != "TRUE" && value != "FALSE") {
+    ErrMsg("Must be: TRUE / FALSE / <StrVal>");
+    return;
+  }
+  std::optional<TASEDBOption> option;
+  int matches = 0;
+  for (std::size_t i = 0; i < EnumTraits<TASEDBOption>::Count && !given.empty(); ++i) {
+    const auto o = static_cast<TASEDBOption>(i);
+    const std::string name = TASEDatabaseOptions::DBOptionStr(o);
+    if (name == given) {
+      option = o;
+      matches = 1;
+      break;
+    }
+    if (name.find(given) != std::string::npos) {
+      option = o;
+      ++matches;
+    }
+  }
+  if (!Objs || matches != 1) return;
+  TASEDBOptions& options = Objs->ASEServerOptions().ASEDatabaseOptions().ASEDBOptions;
+  if (value == "TRUE")
+    options.Insert(*option);
+  else
+    options.Erase(*option);
+  DoLogNextLine("sp_dboption: " + TASEDatabaseOptions::DBOptionStr(*option) + " " + value);
+}
+
 void TASEParser::ParseCreateRole() {
   MustBe("ROLE");
   NextCheck(syIdent);
@@ -329,6 +390,10 @@ void TASEParser::ParseProcedureCall(const std::string& aName, TDbObj* aObj) {
   }
   if (proc == "sp_adduser") {
     ParseAddUser();
+    return;
+  }
+  if (proc == "sp_dboption") {
+    ParseDbOption();
     return;
   }
   if (Sy == sySemicolon) {

@@ -95,16 +95,26 @@ void TASEParser::ParseIndexOptions(TIndexOptions* aOptions, std::int32_t* aFillF
 
 // ---- views ------------------------------------------------------------------------------------
 
-void TASEParser::ParseCreateView() {
+void TASEParser::ParseCreateView(TViwData* aView) {
   CheckAloneInBatch("CREATE VIEW");
   Accept(syView);
-  auto view = std::make_unique<TViwData>(Objs);
-  ReadObjName(view.get());
-  if (Sy == syLParen) ParseColumnList(&view->Flds);
+  std::unique_ptr<TViwData> created;
+  TViwData* view = aView;
+  if (!view) {
+    created = std::make_unique<TViwData>(Objs);
+    view = created.get();
+  }
+  const std::string stored = view->ObjName();
+  ReadObjName(view);
+  if (!created) view->SetObjName(stored);
+  if (Sy == syLParen) {
+    view->Flds.Clear();
+    ParseColumnList(&view->Flds);
+  }
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;
-  ParseSelect(view.get());
+  ParseSelect(view);
   if (Sy == syWith) {
     NextCheck(syCheck);
     NextSym();
@@ -117,7 +127,7 @@ void TASEParser::ParseCreateView() {
   stDbObj = TDbObject::dboView;
   stDbOper = TDbOperation::odbCreate;
   stObjName = view->ObjName();
-  AddObj(view);
+  if (created) AddObj(created);
 }
 
 // ---- procedures and functions -------------------------------------------------------------------
@@ -271,7 +281,7 @@ void TASEParser::ParseBodyStatements(TDbObj* aObj) {
   fInBody = saved;
 }
 
-void TASEParser::ParseCreateProc(bool aAlter, bool aFunc) {
+void TASEParser::ParseCreateProc(bool aAlter, bool aFunc, TPrcData* aProc) {
   CheckAloneInBatch(std::string(aAlter ? "ALTER " : "CREATE ") + (aFunc ? "FUNCTION" : "PROCEDURE"));
   Accept(aFunc ? syFunction : syProc);
   if (Sy != syIdent) {
@@ -280,8 +290,8 @@ void TASEParser::ParseCreateProc(bool aAlter, bool aFunc) {
   }
   ReadQualifiedName();
   std::unique_ptr<TPrcData> created;
-  TPrcData* prc = nullptr;
-  if (aAlter) {
+  TPrcData* prc = aProc;
+  if (aAlter && !prc) {
     prc = Objs ? Objs->GetProcedure(IdentObjName) : nullptr;
     if (!prc) aAlter = false;
   }
@@ -342,7 +352,7 @@ void TASEParser::ParseCreateProc(bool aAlter, bool aFunc) {
 
 // ---- triggers ---------------------------------------------------------------------------------
 
-void TASEParser::ParseCreateTrigger(bool aAlter) {
+void TASEParser::ParseCreateTrigger(bool aAlter, TTrgData* aTrigger) {
   CheckAloneInBatch(aAlter ? "ALTER TRIGGER" : "CREATE TRIGGER");
   Accept(syTrigger);
   if (Sy != syIdent) {
@@ -351,8 +361,8 @@ void TASEParser::ParseCreateTrigger(bool aAlter) {
   }
   ReadQualifiedName();
   std::unique_ptr<TTrgData> created;
-  TTrgData* trg = nullptr;
-  if (aAlter) {
+  TTrgData* trg = aTrigger;
+  if (aAlter && !trg) {
     trg = Objs ? Objs->GetTrigger(IdentObjName) : nullptr;
     if (!trg) aAlter = false;
   }

@@ -954,3 +954,83 @@ TEST_F(ASEParserTest, EveryCutAndEveryLostCharacterOfAScriptIsReadToItsEnd) {
 
 }  // namespace
 }  // namespace qor
+
+namespace qor {
+namespace {
+
+// sp_dboption sets a database option on or off in the model, as the
+// database's script head writes it: the option named whole or by a part of
+// its name only it has, its value a word or a string; an option the model
+// has no place for, a part several options share and a call without a
+// value change nothing.
+TEST_F(ASEParserTest, DatabaseOptionsAreSetAndClearedBySpDboption) {
+  using O = TASEDBOption;
+  struct Case {
+    std::string Script;
+    TASEDBOptions Options;
+    std::vector<std::string> Errors;
+  };
+  const Case cases[] = {
+      {"use shop\ngo\nexec master.dbo.sp_dboption shop, 'trunc log on chkpt', True\ngo\n"
+       "exec master.dbo.sp_dboption shop, 'select into/bulkcopy/pllsort', True\ngo\ncheckpoint\ngo\n",
+       {O::asedboSelectIntoBulkCopyPllSort, O::asedboTruncLogOnChkpt}, {}},
+      {"sp_dboption shop, 'ddl in tran', 'true'\ngo\nexec sp_dboption 'shop', 'DDL IN TRAN', false\ngo\n"
+       "exec sp_dboption shop, 'single user', TRUE\ngo\n",
+       {O::asedboSingleUser}, {}},
+      {"exec sp_dboption shop, 'select into', true\ngo\nexec sp_dboption shop, 'auto identity', true\ngo\n",
+       {O::asedboAutoIdentity, O::asedboSelectIntoBulkCopyPllSort}, {}},
+      {"exec sp_dboption shop, 'identity', true\ngo\nexec sp_dboption shop, 'full logging for all', true\ngo\n"
+       "exec sp_dboption shop, 'read only'\ngo\n",
+       {}, {}},
+      {"exec sp_dboption 1, 'read only', true\ngo\n", {O::asedboReadOnly}, {"Must be: <Ident> / <StrVal>"}},
+      {"exec sp_dboption shop, 'read only', 1\ngo\n", {}, {"Must be: TRUE / FALSE / <StrVal>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    Reset();
+    model.ASEServerOptions().ASEDatabaseOptions().ASEDBOptions = {};
+    Parse(c.Script);
+    EXPECT_EQ(Errors(), c.Errors);
+    EXPECT_EQ(model.ASEServerOptions().ASEDatabaseOptions().ASEDBOptions, c.Options);
+  }
+}
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+// The whole-database script of a model read from a script, carriage returns dropped.
+std::string ASEWholeScriptOf(const std::string& aText) {
+  TObjs model;
+  model.SetDatabaseType(TDatabaseType::dbSybaseASE);
+  TASEParser parser;
+  parser.OnErrorMessage = [](TObject*, const std::string&) {};
+  parser.ParseScript(SplitLines(aText), &model);
+  for (const auto& m : parser.MsgManager()->Messages()) EXPECT_NE(m->MsgType, TMsgType::mt_Err) << m->Msg;
+  std::vector<std::string> script;
+  model.ExtractMetadata(script);
+  std::string text = JoinLines(script, "\n");
+  std::erase(text, '\r');
+  return text;
+}
+
+// The shop's whole-database script creates its rules and defaults before
+// the user types and tables that name them and binds them after the
+// tables, the type's binding before the columns'; read back, it writes the
+// same script.
+TEST(ASEWholeScript, RulesAndDefaultsAreCreatedThenBound) {
+  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/ase/schema.sql", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string ddl = ASEWholeScriptOf(text.str());
+  std::ifstream expectedIn(std::string(SORVANE_TEST_DATA) + "/ase/schema-ddl.expected", std::ios::binary);
+  std::stringstream expected;
+  expected << expectedIn.rdbuf();
+  EXPECT_EQ(ddl, expected.str());
+  EXPECT_EQ(ASEWholeScriptOf(ddl), ddl);
+}
+
+}  // namespace
+}  // namespace qor
