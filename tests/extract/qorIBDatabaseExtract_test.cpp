@@ -140,19 +140,20 @@ TEST_F(RecordedExtract, PreconditionsAreReportedInOrderAndTouchNothing) {
 
 TEST_F(RecordedExtract, OlderServersClearTheirFlagsAndTheQueriesLoseTheirLines) {
   const std::string caseArgs =
-      " SELECT CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Type ELSE F.Rdb$Field_Type END AS "
+      " SELECT FN.Rdb$Function_Name KEY_NAME, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Type ELSE F.Rdb$Field_Type END AS "
       "Rdb$Field_Type, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Length ELSE F.Rdb$Field_Length END AS "
       "Rdb$Field_Length, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Scale ELSE F.Rdb$Field_Scale END AS "
       "Rdb$Field_Scale, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Sub_Type ELSE F.Rdb$Field_Sub_Type "
       "END AS Rdb$Field_Sub_Type, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Character_Set_ID ELSE "
       "F.Rdb$Character_Set_ID END AS Rdb$Character_Set_ID,  A.Rdb$Mechanism, A.Rdb$Argument_Position,";
   const std::string plainArgs =
-      " SELECT A.Rdb$Field_Type, A.Rdb$Field_Length, A.Rdb$Field_Scale, A.Rdb$Field_Sub_Type, "
+      " SELECT FN.Rdb$Function_Name KEY_NAME, A.Rdb$Field_Type, A.Rdb$Field_Length, A.Rdb$Field_Scale, A.Rdb$Field_Sub_Type, "
       "A.Rdb$Character_Set_ID,  A.Rdb$Mechanism, A.Rdb$Argument_Position,";
   const std::string plainJoin =
-      " C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Function_Arguments A LEFT JOIN "
-      "Rdb$Character_Sets C ON C.Rdb$Character_Set_ID=A.Rdb$Character_Set_ID where "
-      "A.Rdb$Function_Name=:FUNCTION_NAME Order by A.Rdb$Argument_Position";
+      " C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Functions FN JOIN Rdb$Function_Arguments A ON "
+      "A.Rdb$Function_Name=FN.Rdb$Function_Name LEFT JOIN Rdb$Character_Sets C ON "
+      "C.Rdb$Character_Set_ID=A.Rdb$Character_Set_ID where (FN.rdb$system_flag<>1 or FN.rdb$system_flag is null) "
+      "Order by FN.Rdb$Function_Name, A.Rdb$Argument_Position";
   const std::vector<std::string> collationsOld = {
       "select c.*, CS.RDB$CHARACTER_SET_NAME,", "CAST ('' AS varchar(10)) BASE_ATTR", "from rdb$collations c",
       "left join RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID=C.RDB$CHARACTER_SET_ID",
@@ -181,10 +182,12 @@ TEST_F(RecordedExtract, OlderServersClearTheirFlagsAndTheQueriesLoseTheirLines) 
       {"Firebird 3", AllCodes(), collationsNew, functionsNew,
        caseArgs +
            " A.Rdb$Field_Precision, A.RDB$ARGUMENT_NAME, A.RDB$FIELD_SOURCE, A.RDB$DESCRIPTION, "
-           "C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Function_Arguments A LEFT JOIN RDB$FIELDS F "
-           "ON F.RDB$FIELD_NAME=A.RDB$FIELD_SOURCE LEFT JOIN Rdb$Character_Sets C ON C.Rdb$Character_Set_ID= CASE "
-           "WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Character_Set_ID ELSE F.Rdb$Character_Set_ID END where "
-           "A.Rdb$Function_Name=:FUNCTION_NAME and A.RDB$PACKAGE_NAME IS NULL Order by A.Rdb$Argument_Position"},
+           "C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Functions FN JOIN Rdb$Function_Arguments A "
+           "ON A.Rdb$Function_Name=FN.Rdb$Function_Name LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=A.RDB$FIELD_SOURCE "
+           "LEFT JOIN Rdb$Character_Sets C ON C.Rdb$Character_Set_ID= CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN "
+           "A.Rdb$Character_Set_ID ELSE F.Rdb$Character_Set_ID END where (FN.rdb$system_flag<>1 or "
+           "FN.rdb$system_flag is null) and FN.RDB$PACKAGE_NAME IS NULL and A.RDB$PACKAGE_NAME IS NULL Order by "
+           "FN.Rdb$Function_Name, A.Rdb$Argument_Position"},
   };
   // One extractor in turn on every server: no flag outlives its run.
   for (const Case& c : cases) {
@@ -208,8 +211,8 @@ TEST_F(RecordedExtract, OlderServersClearTheirFlagsAndTheQueriesLoseTheirLines) 
     EXPECT_EQ(sent[0].SQL, JoinLines(c.collations));
     EXPECT_EQ(sent[1].SQL, JoinLines(c.functions));
     EXPECT_EQ(sent[2].SQL, c.arguments);
-    // The name goes to the server as a value, trimmed; never inside the text.
-    EXPECT_EQ(sent[2].Params, std::vector<std::string>{"ABS_"});
+    // One query for the arguments of every function: no name goes with it.
+    EXPECT_TRUE(sent[2].Params.empty());
     EXPECT_EQ(sent[3].SQL, TIBDBExtract::DomainsSQL());
   }
   EXPECT_EQ(RecordedServer().Sent.front().SQL, IBCatalogProbeSQL());
@@ -348,27 +351,27 @@ TEST(DefaultSource, IsNormalisedToTheBareValue) {
 TEST_F(RecordedExtract, ExternalFunctionsWithTheirArgumentsAndReturns) {
   TRecordedRows functions{{"RDB$FUNCTION_NAME", "RDB$ENTRYPOINT", "RDB$MODULE_NAME", "RDB$DESCRIPTION",
                            "RDB$RETURN_ARGUMENT"},
-                          {{V("SUBSTR_"), V("IB_UDF_substr"), V("ib_udf"), V("cut"), V(2)},
-                           {V("FREED"), V("fn_free"), V("lib"), Null(), V(0)},
-                           {V("NO_ENTRY"), V(""), V(""), Null(), V(0)}}};
+                          {{V("FREED"), V("fn_free"), V("lib"), Null(), V(0)},
+                           {V("NO_ENTRY"), V(""), V(""), Null(), V(0)},
+                           {V("SUBSTR_"), V("IB_UDF_substr"), V("ib_udf"), V("cut"), V(2)}}};
   const std::vector<std::string> argColumns = {
-      "RDB$FIELD_TYPE", "RDB$FIELD_LENGTH", "RDB$FIELD_SCALE", "RDB$FIELD_SUB_TYPE", "RDB$CHARACTER_SET_ID",
+      "KEY_NAME", "RDB$FIELD_TYPE", "RDB$FIELD_LENGTH", "RDB$FIELD_SCALE", "RDB$FIELD_SUB_TYPE", "RDB$CHARACTER_SET_ID",
       "RDB$MECHANISM", "RDB$ARGUMENT_POSITION", "RDB$FIELD_PRECISION", "RDB$CHARACTER_SET_NAME",
       "RDB$BYTES_PER_CHARACTER"};
-  auto arg = [](int type, int length, int position, int mechanism, int bytesPerChar = 1) {
-    return std::vector<TDataValue>{V(type), V(length), V(0), V(0), V(4), V(mechanism), V(position), Null(),
+  // The arguments of every function come in one answer, by function as the
+  // list is, the names padded as the catalog's CHAR columns are.
+  auto arg = [](const char* function, int type, int length, int position, int mechanism, int bytesPerChar = 1) {
+    return std::vector<TDataValue>{V(std::string(function) + "   "), V(type), V(length), V(0), V(0), V(4), V(mechanism), V(position), Null(),
                                    V("UTF8"), V(bytesPerChar)};
   };
   // A server without RDB$FUNCTION_SOURCE: a function without entry point
   // and module is still external.
   Serve(kFirebird25, [&](const TSentQuery& q) {
     if (q.SQL.starts_with("select * from rdb$Functions")) return functions;
-    if (q.SQL.find("from Rdb$Function_Arguments") == std::string::npos) return TRecordedRows{};
-    if (q.Params == std::vector<std::string>{"SUBSTR_"})
-      return TRecordedRows{argColumns, {arg(37, 40, 1, 1, 4), arg(8, 4, 2, 1), arg(8, 4, 3, 1)}};
-    if (q.Params == std::vector<std::string>{"FREED"})
-      return TRecordedRows{argColumns, {arg(40, 81, 0, -1), arg(8, 4, 1, 0)}};
-    return TRecordedRows{argColumns, {arg(8, 4, 0, 0)}};
+    if (q.SQL.find("JOIN Rdb$Function_Arguments") == std::string::npos) return TRecordedRows{};
+    return TRecordedRows{argColumns,
+                         {arg("FREED", 40, 81, 0, -1), arg("FREED", 8, 4, 1, 0), arg("NO_ENTRY", 8, 4, 0, 0),
+                          arg("SUBSTR_", 37, 40, 1, 1, 4), arg("SUBSTR_", 8, 4, 2, 1), arg("SUBSTR_", 8, 4, 3, 1)}};
   });
   Model().IBServerOptions().SetDBCharSet("UTF8");
   ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
@@ -571,10 +574,10 @@ TEST_F(RecordedExtract, AStopDuringAReaderKeepsTheComparisonFromRunning) {
 
 // ---- tables, procedures and grants of the catalogs that cannot run here ------------------------
 
-// One table of a recorded catalog, answered to the table list and its
+// One table of a recorded catalog, answered to the table list and the
 // columns query; aColumns are rows of kColumnNames.
 const std::vector<std::string> kColumnNames = {
-    "RDB$FIELD_NAME", "RDB$FIELD_POSITION", "RDB$DEFAULT_VALUE", "RDB$DEFAULT_SOURCE", "RDB$NULL_FLAG",
+    "KEY_NAME", "RDB$FIELD_NAME", "RDB$FIELD_POSITION", "RDB$DEFAULT_VALUE", "RDB$DEFAULT_SOURCE", "RDB$NULL_FLAG",
     "RDB$COLLATION_ID", "F_CHARACTER_SET_ID", "RDB$DESCRIPTION", "F_FLD_NAME", "RDB$FIELD_TYPE", "F_FLD_LENGTH",
     "F_CHR_LENGTH", "F_FLD_SUB_TYPE", "F_SEGMENT_LENGTH", "F_VALIDATION_SOURCE", "F_DEFAULT_VALUE",
     "F_DEFAULT_SOURCE", "RDB$COMPUTED_SOURCE", "RDB$FIELD_PRECISION", "F_FIELD_SCALE", "RDB$DIMENSIONS",
@@ -589,9 +592,9 @@ struct TRecordedColumn {
   std::optional<int> IdentityType = std::nullopt;
   int Start = 0, Increment = 1;
 };
-std::vector<TDataValue> ColumnRow(const TRecordedColumn& c, int aPosition) {
+std::vector<TDataValue> ColumnRow(const char* aTable, const TRecordedColumn& c, int aPosition) {
   auto opt = [](std::optional<int> v) { return v ? V(*v) : Null(); };
-  return {V(c.Name), V(aPosition), Null(), Null(), Null(), Null(), Null(), Null(), V("RDB$" + std::to_string(aPosition)),
+  return {V(aTable), V(c.Name), V(aPosition), Null(), Null(), Null(), Null(), Null(), Null(), V("RDB$" + std::to_string(aPosition)),
           V(c.Type), V(c.Length), Null(), V(c.SubType), Null(), Null(), Null(), Null(), Null(), opt(c.Precision),
           V(c.Scale), Null(), c.Generator ? V(c.Generator) : Null(), opt(c.IdentityType), V(c.Start), V(c.Increment),
           Null(), Null()};
@@ -614,9 +617,10 @@ TEST_F(RecordedExtract, ColumnsOfFirebird4TypesAndIdentities) {
   };
   Serve(AllCodes(), [&](const TSentQuery& q) -> TRecordedRows {
     if (q.SQL.starts_with(" select rdb$Relation_Name")) return TableRows("T4", "0");
-    if (!q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) return {};
+    if (!q.SQL.starts_with("Select T.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name")) return {};
     TRecordedRows rows{kColumnNames, {}};
-    for (std::size_t i = 0; i < columns.size(); ++i) rows.Rows.push_back(ColumnRow(columns[i], static_cast<int>(i)));
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      rows.Rows.push_back(ColumnRow("T4", columns[i], static_cast<int>(i)));
     return rows;
   });
   ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
@@ -645,19 +649,21 @@ TEST_F(RecordedExtract, ColumnsOfFirebird4TypesAndIdentities) {
   EXPECT_EQ(t->Flds[6]->Rare().IdentitySeed, 0);
   EXPECT_EQ(t->Flds[6]->Rare().IdentityIncrement, 0);
   EXPECT_EQ(t->Flds[6]->FieldType, TDBFieldType::iftBigInt);
-  // Every column query names its table as a value.
-  for (const TSentQuery& q : RecordedServer().Sent) {
-    if (q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) {
-      EXPECT_EQ(q.Params, std::vector<std::string>{"T4"});
+  // The columns of every table come in one query, which names no table.
+  int columnQueries = 0;
+  for (const TSentQuery& q : RecordedServer().Sent)
+    if (q.SQL.starts_with("Select T.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name")) {
+      ++columnQueries;
+      EXPECT_TRUE(q.Params.empty());
     }
-  }
+  EXPECT_EQ(columnQueries, 1);
 }
 
 TEST_F(RecordedExtract, TablesAndParametersOfFirebird25) {
   Serve(kFirebird25, [&](const TSentQuery& q) -> TRecordedRows {
     if (q.SQL.starts_with(" select rdb$Relation_Name")) return TableRows("GTT", "4");
-    if (q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) {
-      TRecordedRows rows{kColumnNames, {ColumnRow({"ID", 8, 0, 4, 0, 0}, 0)}};
+    if (q.SQL.starts_with("Select T.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name")) {
+      TRecordedRows rows{kColumnNames, {ColumnRow("GTT", {"ID", 8, 0, 4, 0, 0}, 0)}};
       // Firebird 2.5 has no identity columns.
       for (auto& row : rows.Rows) row.resize(rows.Columns.size());
       return rows;
@@ -665,17 +671,17 @@ TEST_F(RecordedExtract, TablesAndParametersOfFirebird25) {
     if (q.SQL.starts_with(" Select rdb$Procedure_Name"))
       return {{"RDB$PROCEDURE_NAME", "RDB$SYSTEM_FLAG", "RDB$DESCRIPTION", "RDB$PROCEDURE_SOURCE", "RDB$PROCEDURE_BLR"},
               {{V("P"), V(0), Null(), V("BEGIN\nEND"), Null()}}};
-    if (q.SQL.starts_with("select P.RDB$PARAMETER_NAME"))
-      return {{"RDB$PARAMETER_NAME", "RDB$PARAMETER_TYPE", "RDB$PARAMETER_NUMBER", "RDB$DESCRIPTION",
+    if (q.SQL.starts_with("select PR.RDB$PROCEDURE_NAME KEY_NAME, P.RDB$PARAMETER_NAME"))
+      return {{"KEY_NAME", "RDB$PARAMETER_NAME", "RDB$PARAMETER_TYPE", "RDB$PARAMETER_NUMBER", "RDB$DESCRIPTION",
                "RDB$FIELD_SOURCE", "F_FLD_TYPE", "F_FLD_LENGTH", "F_CHR_LENGTH", "F_FLD_SUB_TYPE", "F_SEGMENT_LENGTH",
                "FLD_DEFAULT_SOURCE", "F_FLD_PRECISION", "RDB$PARAMETER_MECHANISM", "PROC_DEFAULT_SOURCE",
                "PROC_COLLATION_ID", "PROC_NULL_FLAG", "F_FLD_SCALE", "RDB$CHARACTER_SET_ID", "RDB$COLLATION_ID",
                "RDB$DEFAULT_SOURCE", "RDB$COLLATION_NAME", "PROC_COLLATION_NAME", "RDB$RELATION_NAME",
                "RDB$FIELD_NAME", "RDB$CHARACTER_SET_NAME"},
-              {{V("NAME"), V(0), V(0), Null(), V("RDB$12"), V(37), V(40), V(10), V(0), Null(), V("DEFAULT 'x'"), V(0),
+              {{V("P"), V("NAME"), V(0), V(0), Null(), V("RDB$12"), V(37), V(40), V(10), V(0), Null(), V("DEFAULT 'x'"), V(0),
                 V(1), V("= 'own'"), V(5), V(1), V(0), V(4), V(0), Null(), V("UTF8"), V("UNICODE_CI"),
                 V("CUSTOMERS"), V("NAME"), V("UTF8")},
-               {V("QTY"), V(0), V(1), Null(), V("D_QTY"), V(8), V(4), Null(), V(0), Null(), V("DEFAULT 0"), V(0),
+               {V("P"), V("QTY"), V(0), V(1), Null(), V("D_QTY"), V(8), V(4), Null(), V(0), Null(), V("DEFAULT 0"), V(0),
                 V(0), Null(), Null(), V(0), V(0), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null()}}};
     return {};
   });
