@@ -68,6 +68,26 @@ void ForEachRow(TQORQuery& q, const std::function<bool()>& aStop, Row&& aRow) {
 
 }  // namespace
 
+// ---- rows of a set query, handed to their owners -------------------------------------------
+
+bool TIBOwnedRows::Of(const std::string& aOwner) {
+  if (!fOpened) {
+    fQuery.Open();
+    fOpened = true;
+  }
+  if (fQuery.Eof()) return false;
+  if (!fKeyRead) {
+    fKey = RowName(fQuery, fKeyField);
+    fKeyRead = true;
+  }
+  return fKey == aOwner;
+}
+
+void TIBOwnedRows::Next() {
+  fQuery.Next();
+  fKeyRead = false;
+}
+
 // ---- the probe -------------------------------------------------------------------------------
 
 const std::vector<TIBCatalogProbe>& IBCatalogProbes() {
@@ -174,6 +194,9 @@ void TIBDBExtract::PrepareServer() {
 }
 
 void TIBDBExtract::ExtractAll() {
+  // What the last run read of the catalog is not this one's.
+  fIndexSegments.reset();
+  fArrayBounds.reset();
   ProbeCatalog();
   if (StopRequested()) return;
 
@@ -208,6 +231,8 @@ void TIBDBExtract::ExtractAll() {
   };
   for (const TStep& step : steps)
     if (!RunStep(step.Caption, step.Gate, step.Readers)) return;
+  fIndexSegments.reset();
+  fArrayBounds.reset();
 
   DoProgressUpdateEx(false, "Parsing bodies", fProgressValue, fProgressMaxValue);
   ParseBodies();
@@ -331,7 +356,7 @@ std::vector<std::string> TIBDBExtract::FunctionsSQL() const {
 
 std::string TIBDBExtract::FunctionArgumentsSQL() const {
   const bool named = fFeatures.fRdbFuncArgName;
-  std::string sql = " SELECT";
+  std::string sql = " SELECT FN.Rdb$Function_Name KEY_NAME,";
   if (named) {
     for (const char* column :
          {"Rdb$Field_Type", "Rdb$Field_Length", "Rdb$Field_Scale", "Rdb$Field_Sub_Type", "Rdb$Character_Set_ID"})
@@ -348,7 +373,7 @@ std::string TIBDBExtract::FunctionArgumentsSQL() const {
   if (fFeatures.fRdbFuncArgDesc) sql += " A.RDB$DESCRIPTION,";
   sql += " C.RDB$Character_Set_Name,";
   sql += " C.RDB$Bytes_Per_Character";
-  sql += " from Rdb$Function_Arguments A";
+  sql += " from Rdb$Functions FN JOIN Rdb$Function_Arguments A ON A.Rdb$Function_Name=FN.Rdb$Function_Name";
   if (named) {
     sql += " LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=A.RDB$FIELD_SOURCE";
     sql += " LEFT JOIN Rdb$Character_Sets C ON C.Rdb$Character_Set_ID=";
@@ -356,19 +381,13 @@ std::string TIBDBExtract::FunctionArgumentsSQL() const {
   } else {
     sql += " LEFT JOIN Rdb$Character_Sets C ON C.Rdb$Character_Set_ID=A.Rdb$Character_Set_ID";
   }
-  // The name is bound, never pasted: a name may hold any character.
-  sql += " where A.Rdb$Function_Name=:FUNCTION_NAME";
+  // The functions of the list, in its order.
+  sql += " where (FN.rdb$system_flag<>1 or FN.rdb$system_flag is null)";
   // A packaged function may share its name with a standalone one; its
   // arguments must not join the standalone function's.
-  if (fFeatures.fRdbProcPackageName) sql += " and A.RDB$PACKAGE_NAME IS NULL";
-  sql += " Order by A.Rdb$Argument_Position";
+  if (fFeatures.fRdbProcPackageName) sql += " and FN.RDB$PACKAGE_NAME IS NULL and A.RDB$PACKAGE_NAME IS NULL";
+  sql += " Order by FN.Rdb$Function_Name, A.Rdb$Argument_Position";
   return sql;
-}
-
-void TIBDBExtract::OpenFunctionArguments(TQORQuery& aArgs, const std::string& aName) {
-  aArgs.Close();
-  aArgs.ParamByName("FUNCTION_NAME").SetAsString(aName);
-  aArgs.Open();
 }
 
 void TIBDBExtract::ReadFunctionArgument(TQORQuery& aQuery, TFldData& aFld) const {
@@ -397,22 +416,22 @@ void TIBDBExtract::ReadFunctions() {
   TQORQuery& q = Query();
   SetQueryLines(FunctionsSQL());
   q.Open();
-  // One argument query for the reader: the server prepares it once, not
-  // once per function.
-  std::unique_ptr<TQORQuery> args = NewQuery();
-  args->SetSQL(FunctionArgumentsSQL());
+  // The arguments of every function come in one query, in the list's order.
+  std::unique_ptr<TQORQuery> argsQuery = NewQuery();
+  argsQuery->SetSQL(FunctionArgumentsSQL());
+  TIBOwnedRows args(*argsQuery, "KEY_NAME");
   ForEachRow(q, [this] { return StopRequested(); }, [&] {
     if (!Trim(RowText(q, "RDB$ENTRYPOINT")).empty() || !Trim(RowText(q, "RDB$MODULE_NAME")).empty() ||
         !fFeatures.fRdbFunctionSource)
-      ReadUdf(*args);
+      ReadUdf(args);
     else
-      ReadPSQLFunction(*args);
+      ReadPSQLFunction(args);
   });
-  args->Close();
+  argsQuery->Close();
   CloseQuery();
 }
 
-void TIBDBExtract::ReadUdf(TQORQuery& aArgs) {
+void TIBDBExtract::ReadUdf(TIBOwnedRows& aArgs) {
   TQORQuery& q = Query();
   auto udf = std::make_unique<TUdfData>(Model());
   const std::string name = RowName(q, "RDB$FUNCTION_NAME");
@@ -422,15 +441,15 @@ void TIBDBExtract::ReadUdf(TQORQuery& aArgs) {
   udf->SetDescription(RowText(q, "RDB$DESCRIPTION"));
   const std::int32_t returnArgument = RowInt(q, "RDB$RETURN_ARGUMENT");
 
-  OpenFunctionArguments(aArgs, name);
-  for (; !aArgs.Eof(); aArgs.Next()) {
-    const std::int32_t position = RowInt(aArgs, "RDB$ARGUMENT_POSITION");
-    const std::int32_t mechanism = RowInt(aArgs, "RDB$MECHANISM");
+  TQORQuery& arg = aArgs.Row();
+  for (; aArgs.Of(name); aArgs.Next()) {
+    const std::int32_t position = RowInt(arg, "RDB$ARGUMENT_POSITION");
+    const std::int32_t mechanism = RowInt(arg, "RDB$MECHANISM");
     if (position == returnArgument) {
       TFldData& rtn = *udf->RtnFld;
       rtn.OwnObj = udf.get();
       rtn.OwnName = name;
-      ReadFunctionArgument(aArgs, rtn);
+      ReadFunctionArgument(arg, rtn);
       if (mechanism == -1) udf->FreeIt = true;
       if (mechanism == 0) rtn.FncByValue = true;
       if (mechanism == 2) rtn.FncByDescriptor = true;
@@ -442,17 +461,16 @@ void TIBDBExtract::ReadUdf(TQORQuery& aArgs) {
       auto param = std::make_unique<TFldData>(Model(), udf.get());
       param->OwnObj = udf.get();
       param->OwnName = name;
-      ReadFunctionArgument(aArgs, *param);
+      ReadFunctionArgument(arg, *param);
       param->FncByDescriptor = mechanism == 2;
       udf->PrmList.Add("", std::move(param));
     }
   }
-  aArgs.Close();
   LogObject(name);
   AddObj(std::move(udf));
 }
 
-void TIBDBExtract::ReadPSQLFunction(TQORQuery& aArgs) {
+void TIBDBExtract::ReadPSQLFunction(TIBOwnedRows& aArgs) {
   TQORQuery& q = Query();
   auto prc = std::make_unique<TPrcData>(Model());
   prc->Func = true;
@@ -463,18 +481,17 @@ void TIBDBExtract::ReadPSQLFunction(TQORQuery& aArgs) {
   prc->SourceBody = prc->Body();
   const std::int32_t returnArgument = RowInt(q, "RDB$RETURN_ARGUMENT");
 
-  OpenFunctionArguments(aArgs, name);
-  for (; !aArgs.Eof(); aArgs.Next()) {
+  TQORQuery& arg = aArgs.Row();
+  for (; aArgs.Of(name); aArgs.Next()) {
     auto param = std::make_unique<TFldData>(Model(), prc.get());
     param->OwnObj = prc.get();
     param->OwnName = name;
     param->SetObjType(TDbObject::dboParam);
-    ReadFunctionArgument(aArgs, *param);
+    ReadFunctionArgument(arg, *param);
     std::string paramName = param->ObjName();
-    const bool isReturn = RowInt(aArgs, "RDB$ARGUMENT_POSITION") == returnArgument;
+    const bool isReturn = RowInt(arg, "RDB$ARGUMENT_POSITION") == returnArgument;
     (isReturn ? prc->Returns : prc->Params).Add(std::move(paramName), std::move(param));
   }
-  aArgs.Close();
   LogObject(name);
   if (AcceptObjName(name, TDbObject::dboFunction)) Model()->AddObj(std::move(prc));
 }
@@ -561,7 +578,7 @@ std::vector<std::string> TIBDBExtract::TablesSQL() const {
 }
 
 std::vector<std::string> TIBDBExtract::TableColumnsSQL() const {
-  std::vector<std::string> sql = {"Select R.Rdb$Field_Name, R.rdb$field_position,",
+  std::vector<std::string> sql = {"Select T.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name, R.rdb$field_position,",
                                   "R.Rdb$default_Value,R.Rdb$default_source,",
                                   " R.Rdb$null_flag, R.Rdb$collation_ID,",
                                   "F.Rdb$Character_Set_ID F_Character_Set_ID,",
@@ -592,20 +609,33 @@ std::vector<std::string> TIBDBExtract::TableColumnsSQL() const {
                          "and C1.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Collation_Name,",
                          "(Select C2.Rdb$Character_Set_Name from Rdb$Character_Sets C2",
                          "where C2.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Character_Set_Name",
-                         "from rdb$Relation_Fields R, RDB$FIELDS F",
-                         "where R.Rdb$Relation_Name = :NAME and F.rdb$field_name=R.Rdb$field_source",
-                         "order by R.rdb$field_position, R.rdb$field_name"});
+                         "from rdb$relations T",
+                         "join rdb$Relation_Fields R on R.Rdb$Relation_Name = T.Rdb$Relation_Name",
+                         "join RDB$FIELDS F on F.rdb$field_name=R.Rdb$field_source",
+                         // The tables of the list, in its order.
+                         "where (T.rdb$system_flag <> 1 or T.Rdb$System_Flag is null) and T.Rdb$View_BLR is null"});
+  AddToolObjectFilter(sql, " and T.rdb$relation_name not like 'RUZ$%' ");
+  sql.push_back("order by T.rdb$relation_name, R.rdb$field_position, R.rdb$field_name");
   return sql;
 }
 
-void TIBDBExtract::ReadArrayBounds(TQORQuery& aBounds, const std::string& aFieldName, TFldData& aFld) const {
+void TIBDBExtract::ReadArrayBounds(const std::string& aFieldName, TFldData& aFld) {
+  if (!fArrayBounds) {
+    // Array columns are few: the bounds of all of them come in one query.
+    fArrayBounds.emplace();
+    std::unique_ptr<TQORQuery> bounds = NewQuery();
+    bounds->SetSQL(
+        "Select dm.Rdb$Field_Name, dm.Rdb$Lower_Bound, dm.Rdb$Upper_Bound\nfrom rdb$field_dimensions dm\n"
+        "order by dm.rdb$field_name, dm.rdb$dimension");
+    bounds->Open();
+    for (; !bounds->Eof(); bounds->Next())
+      (*fArrayBounds)[RowName(*bounds, "RDB$FIELD_NAME")].emplace_back(RowInt(*bounds, "RDB$LOWER_BOUND"),
+                                                                        RowInt(*bounds, "RDB$UPPER_BOUND"));
+    bounds->Close();
+  }
   aFld.EditRare().ArrayBounds.clear();
-  aBounds.Close();
-  aBounds.ParamByName("FIELD_NAME").SetAsString(aFieldName);
-  aBounds.Open();
-  for (; !aBounds.Eof(); aBounds.Next())
-    aFld.EditRare().ArrayBounds.push_back({RowInt(aBounds, "RDB$LOWER_BOUND"), RowInt(aBounds, "RDB$UPPER_BOUND")});
-  aBounds.Close();
+  if (const auto found = fArrayBounds->find(aFieldName); found != fArrayBounds->end())
+    for (const auto& [lower, upper] : found->second) aFld.EditRare().ArrayBounds.push_back({lower, upper});
 }
 
 void TIBDBExtract::ReadTables() {
@@ -618,10 +648,10 @@ void TIBDBExtract::ReadTables() {
 
   std::unique_ptr<TQORQuery> list = NewQuery();
   std::unique_ptr<TQORQuery> columns = NewQuery();
-  std::unique_ptr<TQORQuery> bounds = NewQuery();
   list->SetSQL(JoinLines(TablesSQL()));
+  // The columns of every table come in one query, in the list's order.
   columns->SetSQL(JoinLines(TableColumnsSQL()));
-  bounds->SetSQL("Select dm.*\nfrom rdb$field_dimensions dm\nwhere dm.rdb$field_name = :field_name\norder by dm.rdb$dimension");
+  TIBOwnedRows tableColumns(*columns, "KEY_NAME");
   const bool identities = fFeatures.fRdbRelFldGeneratorName && fFeatures.fRdbRelFldIdentityType;
   const bool identityOptions = fFeatures.fRdbRelFldGeneratorName && fFeatures.fRdbGeneratorIncrement;
   std::int32_t done = 0;
@@ -649,11 +679,8 @@ void TIBDBExtract::ReadTables() {
     }
 
     TQORQuery& c = *columns;
-    c.Close();
-    c.ParamByName("NAME").SetAsString(name);
-    c.Open();
     std::int32_t position = 0;
-    for (; !c.Eof(); c.Next()) {
+    for (; tableColumns.Of(name); tableColumns.Next()) {
       auto fld = std::make_unique<TFldData>(Model(), tbl.get());
       const std::string column = RowName(c, "RDB$FIELD_NAME");
       const std::string source = RowName(c, "F_FLD_NAME");
@@ -700,7 +727,7 @@ void TIBDBExtract::ReadTables() {
       if (!c.FieldByName("F_CHARACTER_SET_ID").IsNull() && !c.FieldByName("RDB$COLLATION_ID").IsNull())
         fld->GetCharsetCollation(RowInt(c, "F_CHARACTER_SET_ID"), RowName(c, "RDB$CHARACTER_SET_NAME"),
                                  RowInt(c, "RDB$COLLATION_ID"), RowName(c, "RDB$COLLATION_NAME"));
-      if (!c.FieldByName("RDB$DIMENSIONS").IsNull()) ReadArrayBounds(*bounds, source, *fld);
+      if (!c.FieldByName("RDB$DIMENSIONS").IsNull()) ReadArrayBounds(source, *fld);
       // Firebird 4 tells ALWAYS (0) from BY DEFAULT (1); either is an identity
       // column, and one read as a plain column would lose its sequence.
       if (identities && !c.FieldByName("RDB$GENERATOR_NAME").IsNull() && !c.FieldByName("RDB$IDENTITY_TYPE").IsNull()) {
@@ -714,7 +741,6 @@ void TIBDBExtract::ReadTables() {
       }
       tbl->Flds.Add(column, std::move(fld));
     }
-    c.Close();
     ++done;
     if (OnProgressUpdateEx) DoProgressUpdateEx(true, name, done, total);
     LogObject(name);
@@ -722,7 +748,6 @@ void TIBDBExtract::ReadTables() {
   });
   q.Close();
   columns->Close();
-  bounds->Close();
 }
 
 // ---- views ------------------------------------------------------------------------------------
@@ -737,16 +762,33 @@ std::vector<std::string> TIBDBExtract::ViewsSQL() const {
   return sql;
 }
 
+std::vector<std::string> TIBDBExtract::ViewColumnsSQL() const {
+  std::vector<std::string> sql = {
+      "Select V.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name, R.Rdb$Field_Position, R.Rdb$Field_Source,",
+      "R.Rdb$Description, S.Rdb$Relation_Name SOURCE_RELATION, S.Rdb$Field_Name SOURCE_FIELD",
+      "from Rdb$Relations V",
+      "join Rdb$Relation_Fields R on R.Rdb$Relation_Name = V.Rdb$Relation_Name",
+      // A column whose source is a table's column shares that column's
+      // source; the user's tables are the only ones it can link to.
+      "left join (Rdb$Relation_Fields S join Rdb$Relations T on T.Rdb$Relation_Name = S.Rdb$Relation_Name",
+      "and (T.Rdb$System_Flag <> 1 or T.Rdb$System_Flag is Null) and T.Rdb$View_BLR is null)",
+      "on S.Rdb$Field_Source = R.Rdb$Field_Source and R.Rdb$Field_Source like '%RDB$%'",
+      // The views of the list, in its order.
+      "where (V.Rdb$System_Flag <> 1 or V.Rdb$System_Flag is Null) ",
+      "and not V.Rdb$View_BLR is null and V.Rdb$Flags = 1 "};
+  AddToolObjectFilter(sql, " and V.Rdb$relation_name not like 'RUZ$%' ");
+  sql.push_back("order by V.Rdb$Relation_Name, R.Rdb$Field_Position, R.Rdb$Field_Name");
+  return sql;
+}
+
 void TIBDBExtract::ReadViews() {
   std::unique_ptr<TQORQuery> list = NewQuery();
   std::unique_ptr<TQORQuery> columns = NewQuery();
-  std::unique_ptr<TQORQuery> lookup = NewQuery();
   DoLogNextLine("Extracting views...");
   list->SetSQL(JoinLines(ViewsSQL()));
-  columns->SetSQL(
-      "Select R.Rdb$Field_Name, R.Rdb$Field_Position, R.Rdb$Field_Source, R.Rdb$Description\n"
-      "from Rdb$Relation_Fields R\nwhere R.Rdb$Relation_Name = :NAME\norder by R.Rdb$Field_Position, R.Rdb$Field_Name");
-  lookup->SetSQL("Select Rdb$Relation_Name, Rdb$Field_Name\nfrom Rdb$Relation_Fields\nwhere Rdb$Field_Source = :FIELD_SOURCE");
+  // The columns of every view come in one query, in the list's order.
+  columns->SetSQL(JoinLines(ViewColumnsSQL()));
+  TIBOwnedRows viewColumns(*columns, "KEY_NAME");
 
   TQORQuery& q = *list;
   q.Open();
@@ -762,10 +804,7 @@ void TIBDBExtract::ReadViews() {
     LogObject(name);
 
     TQORQuery& c = *columns;
-    c.Close();
-    c.ParamByName("NAME").SetAsString(name);
-    c.Open();
-    for (; !c.Eof(); c.Next()) {
+    while (viewColumns.Of(name)) {
       auto fld = std::make_unique<TFldData>(Model(), viw.get());
       const std::string column = RowName(c, "RDB$FIELD_NAME");
       fld->SetObjName(column);
@@ -774,29 +813,25 @@ void TIBDBExtract::ReadViews() {
       fld->SetDescription(RowText(c, "RDB$DESCRIPTION"));
       viw->Flds.Add(column, std::move(fld));
       const std::string source = RowName(c, "RDB$FIELD_SOURCE");
-      if (source.find("RDB$") != std::string::npos) {
-        // Every relation whose column shares the source answers, views on
-        // the table too, in no order: the table's column is the one used.
-        TQORQuery& l = *lookup;
-        l.Close();
-        l.ParamByName("FIELD_SOURCE").SetAsString(source);
-        l.Open();
-        for (; !l.Eof(); l.Next())
-          if (auto* tbl = Model()->Tbl.FindObject(RowName(l, "RDB$RELATION_NAME"))) {
-            Model()->LinkDepend(viw.get(), tbl, RowName(l, "RDB$FIELD_NAME"));
-            break;
+      const bool tableSource = source.find("RDB$") != std::string::npos;
+      if (!tableSource)
+        if (auto* dmn = Model()->Dmn.FindObject(source)) Model()->LinkDepend(viw.get(), dmn);
+      // The column's rows, one for each table column that shares its
+      // source: the first of the model's tables is the one used.
+      bool linked = !tableSource;
+      do {
+        if (!linked)
+          if (auto* tbl = Model()->Tbl.FindObject(RowName(c, "SOURCE_RELATION"))) {
+            Model()->LinkDepend(viw.get(), tbl, RowName(c, "SOURCE_FIELD"));
+            linked = true;
           }
-        l.Close();
-      } else if (auto* dmn = Model()->Dmn.FindObject(source)) {
-        Model()->LinkDepend(viw.get(), dmn);
-      }
+        viewColumns.Next();
+      } while (viewColumns.Of(name) && RowName(c, "RDB$FIELD_NAME") == column);
     }
-    c.Close();
     if (AcceptObjName(name, TDbObject::dboView)) Model()->AddObj(std::move(viw));
   });
   q.Close();
   columns->Close();
-  lookup->Close();
 }
 
 // ---- generators -------------------------------------------------------------------------------
@@ -839,16 +874,10 @@ void TIBDBExtract::ReadGenerators() {
 
 namespace {
 
-// Opens the segments of one index on a query prepared with :INDEX_NAME.
-void OpenSegments(TQORQuery& aSegments, const std::string& aIndexName) {
-  aSegments.Close();
-  aSegments.ParamByName("INDEX_NAME").SetAsString(aIndexName);
-  aSegments.Open();
-}
-
-// A key's or an index's column: its name is all the catalog says of it there.
-void AddColumnName(TOwnedNamedList<TFldData>& aList, const std::string& aName) {
-  aList.Add(aName, nullptr);
+// A key's or an index's columns: their names are all the catalog says of
+// them there.
+void AddColumnNames(TOwnedNamedList<TFldData>& aList, const std::vector<std::string>& aNames) {
+  for (const std::string& name : aNames) aList.Add(name, nullptr);
 }
 
 TUDAction UpdateDeleteRule(const std::string& aRule) {
@@ -858,10 +887,24 @@ TUDAction UpdateDeleteRule(const std::string& aRule) {
   return TUDAction::udaNoAction;
 }
 
-const char* const kSegmentsSQL =
-    "Select * from Rdb$index_segments\nwhere rdb$index_name = :INDEX_NAME\nOrder By rdb$field_position";
-
 }  // namespace
+
+const std::vector<std::string>& TIBDBExtract::IndexSegments(const std::string& aIndexName) {
+  if (!fIndexSegments) {
+    fIndexSegments.emplace();
+    std::unique_ptr<TQORQuery> segments = NewQuery();
+    segments->SetSQL(
+        "Select S.Rdb$Index_Name, S.Rdb$Field_Name from Rdb$index_segments S\n"
+        "Order By S.rdb$index_name, S.rdb$field_position");
+    segments->Open();
+    for (; !segments->Eof(); segments->Next())
+      (*fIndexSegments)[RowName(*segments, "RDB$INDEX_NAME")].push_back(RowName(*segments, "RDB$FIELD_NAME"));
+    segments->Close();
+  }
+  static const std::vector<std::string> kNone;
+  const auto found = fIndexSegments->find(aIndexName);
+  return found == fIndexSegments->end() ? kNone : found->second;
+}
 
 bool TIBDBExtract::SetKeyNameAndIndex(TCtrData& aCtr, const std::string& aName, const std::string& aIndexName,
                                       std::int32_t aIndexType) {
@@ -893,9 +936,7 @@ std::vector<std::string> TIBDBExtract::IndicesSQL() const {
 void TIBDBExtract::ReadIndices() {
   DoLogNextLine("Extracting indices...");
   std::unique_ptr<TQORQuery> list = NewQuery();
-  std::unique_ptr<TQORQuery> segments = NewQuery();
   list->SetSQL(JoinLines(IndicesSQL()));
-  segments->SetSQL(kSegmentsSQL);
   TQORQuery& q = *list;
   q.Open();
   ForEachRow(q, [this] { return StopRequested(); }, [&] {
@@ -909,11 +950,7 @@ void TIBDBExtract::ReadIndices() {
     idx->Desc = RowInt(q, "RDB$INDEX_TYPE") == 1;
     idx->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$EXPRESSION_SOURCE"))));
     idx->SegmentCount = RowInt(q, "RDB$SEGMENT_COUNT");
-    if (idx->SegmentCount > 0) {
-      OpenSegments(*segments, name);
-      for (; !segments->Eof(); segments->Next()) AddColumnName(idx->Flds, RowName(*segments, "RDB$FIELD_NAME"));
-      segments->Close();
-    }
+    if (idx->SegmentCount > 0) AddColumnNames(idx->Flds, IndexSegments(name));
     LogObject(name);
     if (AcceptObjName(name, TDbObject::dboIndex)) Model()->AddObj(std::move(idx));
   });
@@ -935,9 +972,7 @@ std::vector<std::string> TIBDBExtract::UniquesSQL() const {
 void TIBDBExtract::ReadUniques() {
   DoLogNextLine("Extracting unique constraints...");
   std::unique_ptr<TQORQuery> list = NewQuery();
-  std::unique_ptr<TQORQuery> segments = NewQuery();
   list->SetSQL(JoinLines(UniquesSQL()));
-  segments->SetSQL(kSegmentsSQL);
   TQORQuery& q = *list;
   q.Open();
   ForEachRow(q, [this] { return StopRequested(); }, [&] {
@@ -946,9 +981,7 @@ void TIBDBExtract::ReadUniques() {
     ctr->SetTblName(RowName(q, "RDB$RELATION_NAME"));
     const std::string index = RowName(q, "RDB$INDEX_NAME");
     const bool accepted = SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "RDB$INDEX_TYPE"));
-    OpenSegments(*segments, index);
-    for (; !segments->Eof(); segments->Next()) AddColumnName(ctr->Flds, RowName(*segments, "RDB$FIELD_NAME"));
-    segments->Close();
+    AddColumnNames(ctr->Flds, IndexSegments(index));
     if (ShowFullLog()) DoLogNextLine(ctr->Def());
     if (!accepted) return;
     if (auto* filed = Model()->AddObj(std::move(ctr)))
@@ -975,8 +1008,6 @@ void TIBDBExtract::ReadPrimaryKeys() {
   std::vector<std::string> sql = PrimaryKeysFromSQL();
   sql.insert(sql.begin(), "Select C.*, I.Rdb$Index_Type");
   sql.push_back("Order by C.rdb$relation_name");
-  std::unique_ptr<TQORQuery> segments = NewQuery();
-  segments->SetSQL(kSegmentsSQL);
   TQORQuery& q = Query();
   SetQueryLines(sql);
   q.Open();
@@ -986,9 +1017,7 @@ void TIBDBExtract::ReadPrimaryKeys() {
     ctr->SetctType(TConstraintType::ctPKey);
     ctr->SetTblName(RowName(q, "RDB$RELATION_NAME"));
     const std::string index = RowName(q, "RDB$INDEX_NAME");
-    OpenSegments(*segments, index);
-    for (; !segments->Eof(); segments->Next()) AddColumnName(ctr->Flds, RowName(*segments, "RDB$FIELD_NAME"));
-    segments->Close();
+    AddColumnNames(ctr->Flds, IndexSegments(index));
     const bool accepted = SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "RDB$INDEX_TYPE"));
     ++done;
     if (OnProgressUpdateEx) DoProgressUpdateEx(true, ctr->GetCaption(), done, total);
@@ -1027,14 +1056,7 @@ void TIBDBExtract::ReadForeignKeys() {
   count.erase(count.find("Order by"));
   const std::int32_t total = CountForProgress("Foreign keys", {count});
   std::unique_ptr<TQORQuery> list = NewQuery();
-  std::unique_ptr<TQORQuery> own = NewQuery();
-  std::unique_ptr<TQORQuery> referenced = NewQuery();
   list->SetSQL(ForeignKeysSQL());
-  own->SetSQL(kSegmentsSQL);
-  referenced->SetSQL(
-      "Select S.Rdb$field_name\nfrom rdb$indices I1, Rdb$indices I2, Rdb$index_segments S\n"
-      "where I1.rdb$Index_name = :INDEX_NAME\nand I2.rdb$Index_name=I1.rdb$foreign_key\n"
-      "and S.rdb$Index_name=I2.rdb$Index_name\norder by S.rdb$field_position");
   TQORQuery& q = *list;
   q.Open();
   std::int32_t done = 0;
@@ -1046,13 +1068,9 @@ void TIBDBExtract::ReadForeignKeys() {
     const std::string index = RowName(q, "FK_INDEX_NAME");
     const bool accepted =
         SetKeyNameAndIndex(*ctr, RowName(q, "RDB$CONSTRAINT_NAME"), index, RowInt(q, "FK_INDEX_TYPE"));
-    OpenSegments(*own, index);
-    for (; !own->Eof(); own->Next()) AddColumnName(ctr->Flds, RowName(*own, "RDB$FIELD_NAME"));
-    own->Close();
-    OpenSegments(*referenced, index);
-    for (; !referenced->Eof(); referenced->Next())
-      AddColumnName(ctr->RefFlds, RowName(*referenced, "RDB$FIELD_NAME"));
-    referenced->Close();
+    AddColumnNames(ctr->Flds, IndexSegments(index));
+    // The referenced columns are those of the index the key's own refers to.
+    AddColumnNames(ctr->RefFlds, IndexSegments(RowName(q, "PK_INDEX_NAME")));
     if (fFeatures.fRdbUpdateRule) ctr->OnUpdate = UpdateDeleteRule(RowName(q, "RDB$UPDATE_RULE"));
     if (fFeatures.fRdbDeleteRule) ctr->OnDelete = UpdateDeleteRule(RowName(q, "RDB$DELETE_RULE"));
     ++done;
@@ -1124,7 +1142,7 @@ std::vector<std::string> TIBDBExtract::ProceduresSQL() const {
 }
 
 std::vector<std::string> TIBDBExtract::ProcedureParametersSQL() const {
-  std::vector<std::string> sql = {"select P.RDB$PARAMETER_NAME,", "P.RDB$PARAMETER_TYPE,", "P.RDB$PARAMETER_NUMBER,",
+  std::vector<std::string> sql = {"select PR.RDB$PROCEDURE_NAME KEY_NAME, P.RDB$PARAMETER_NAME,", "P.RDB$PARAMETER_TYPE,", "P.RDB$PARAMETER_NUMBER,",
                                   "P.RDB$DESCRIPTION,", "P.RDB$FIELD_SOURCE,", "F.RDB$FIELD_TYPE F_FLD_TYPE,",
                                   "F.RDB$FIELD_LENGTH F_FLD_LENGTH,", "F.RDB$CHARACTER_LENGTH F_CHR_LENGTH,",
                                   "F.RDB$FIELD_SUB_TYPE F_FLD_SUB_TYPE,", "F.RDB$SEGMENT_LENGTH F_SEGMENT_LENGTH,",
@@ -1146,12 +1164,16 @@ std::vector<std::string> TIBDBExtract::ProcedureParametersSQL() const {
   if (fFeatures.fRdbParamTableColumn) sql.push_back("P.RDB$RELATION_NAME, P.RDB$FIELD_NAME,");
   sql.insert(sql.end(), {"(Select C2.Rdb$Character_Set_Name from Rdb$Character_Sets C2",
                          "where C2.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Character_Set_Name",
-                         "from rdb$procedure_parameters P, rdb$fields F",
-                         "where P.rdb$procedure_name = :RDB$PROCEDURE_NAME and F.rdb$field_name = P.rdb$field_source"});
+                         "from rdb$procedures PR",
+                         "join rdb$procedure_parameters P on P.rdb$procedure_name = PR.rdb$procedure_name",
+                         "join rdb$fields F on F.rdb$field_name = P.rdb$field_source",
+                         // The procedures of the list, in its order.
+                         "where (PR.Rdb$System_Flag <> 1 or PR.Rdb$System_Flag is Null)"});
   // A packaged procedure may share its name with a standalone one; its
   // parameters must not join the standalone procedure's.
-  if (fFeatures.fRdbProcPackageName) sql.push_back("and P.RDB$PACKAGE_NAME IS NULL");
-  sql.push_back("Order by P.rdb$parameter_type, P.rdb$parameter_number");
+  if (fFeatures.fRdbProcPackageName) sql.push_back("and PR.RDB$PACKAGE_NAME IS NULL and P.RDB$PACKAGE_NAME IS NULL");
+  AddToolObjectFilter(sql, " and PR.rdb$procedure_name not like 'RUZ$%' ");
+  sql.push_back("Order by PR.rdb$procedure_name, P.rdb$parameter_type, P.rdb$parameter_number");
   return sql;
 }
 
@@ -1213,7 +1235,9 @@ void TIBDBExtract::ReadProcedures() {
   std::unique_ptr<TQORQuery> list = NewQuery();
   std::unique_ptr<TQORQuery> params = NewQuery();
   list->SetSQL(JoinLines(ProceduresSQL()));
+  // The parameters of every procedure come in one query, in the list's order.
   params->SetSQL(JoinLines(ProcedureParametersSQL()));
+  TIBOwnedRows procedureParams(*params, "KEY_NAME");
   TQORQuery& q = *list;
   q.Open();
   ForEachRow(q, [this] { return StopRequested(); }, [&] {
@@ -1224,10 +1248,7 @@ void TIBDBExtract::ReadProcedures() {
     prc->SetBody(Trim(NormalizeLineBreaksOutsideQuotes(RowText(q, "RDB$PROCEDURE_SOURCE"))));
     prc->SourceBody = prc->Body();
     TQORQuery& p = *params;
-    p.Close();
-    p.ParamByName("RDB$PROCEDURE_NAME").SetAsString(name);
-    p.Open();
-    for (; !p.Eof(); p.Next()) {
+    for (; procedureParams.Of(name); procedureParams.Next()) {
       auto param = std::make_unique<TFldData>(Model(), prc.get());
       std::string paramName = RowName(p, "RDB$PARAMETER_NAME");
       param->SetObjName(paramName);
@@ -1236,11 +1257,11 @@ void TIBDBExtract::ReadProcedures() {
       ReadProcedureParameter(p, *param);
       (RowInt(p, "RDB$PARAMETER_TYPE") == 0 ? prc->Params : prc->Returns).Add(std::move(paramName), std::move(param));
     }
-    p.Close();
     LogObject(name);
     if (AcceptObjName(name, TDbObject::dboProcedure)) Model()->AddObj(std::move(prc));
   });
   q.Close();
+  params->Close();
 }
 
 std::vector<std::string> TIBDBExtract::PackagesSQL() {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "extract/qorDBExtract.h"
@@ -69,6 +71,27 @@ std::string NormalizeDefaultSource(std::string_view aText);
 // The text without its /* */ comments; quoted literals are copied whole.
 std::string StripComments(std::string_view aText);
 
+// The rows of one set query (the columns of every table, say) ordered by
+// their owner's name, walked in step with the owners' own list in the same
+// order: each owner takes the rows of its name, and no owner needs a query
+// of its own. The query opens on the first call, after the list's own.
+class TIBOwnedRows {
+ public:
+  // aKeyField names the column that holds the owner's name.
+  TIBOwnedRows(TQORQuery& aQuery, std::string aKeyField) : fQuery(aQuery), fKeyField(std::move(aKeyField)) {}
+  // True while the current row is one of aOwner's.
+  bool Of(const std::string& aOwner);
+  void Next();
+  TQORQuery& Row() { return fQuery; }
+
+ private:
+  TQORQuery& fQuery;
+  std::string fKeyField;
+  std::string fKey;
+  bool fOpened = false;
+  bool fKeyRead = false;
+};
+
 class TIBDBExtract : public TCustomDBExtract {
  public:
   TIBDBExtract();
@@ -80,12 +103,18 @@ class TIBDBExtract : public TCustomDBExtract {
   void ProbeCatalog();
   std::vector<std::string> CollationsSQL() const;
   std::vector<std::string> FunctionsSQL() const;
-  // The arguments of one function; the name is bound to :FUNCTION_NAME.
+  // The arguments of every function of the list, by function (KEY_NAME) and
+  // position.
   std::string FunctionArgumentsSQL() const;
   static std::string DomainsSQL();
   std::vector<std::string> TablesSQL() const;
+  // The columns of every table of the list, by table (KEY_NAME) and position.
   std::vector<std::string> TableColumnsSQL() const;
   std::vector<std::string> ViewsSQL() const;
+  // The columns of every view of the list, by view (KEY_NAME) and position,
+  // each with the table column that shares its source (SOURCE_RELATION,
+  // SOURCE_FIELD; one row for each when several do).
+  std::vector<std::string> ViewColumnsSQL() const;
   std::vector<std::string> GeneratorsSQL() const;
   std::vector<std::string> IndicesSQL() const;
   std::vector<std::string> UniquesSQL() const;
@@ -95,6 +124,8 @@ class TIBDBExtract : public TCustomDBExtract {
   std::string ForeignKeysSQL() const;
   std::vector<std::string> ChecksSQL() const;
   std::vector<std::string> ProceduresSQL() const;
+  // The parameters of every procedure of the list, by procedure (KEY_NAME),
+  // kind and number.
   std::vector<std::string> ProcedureParametersSQL() const;
   static std::vector<std::string> PackagesSQL();
   // The trigger list from its FROM line on, without the tool filter.
@@ -120,14 +151,15 @@ class TIBDBExtract : public TCustomDBExtract {
   // ---- the readers
   void ReadCollations();
   void ReadFunctions();
-  // aArgs: the reader's argument query, prepared once for every function.
-  void ReadUdf(TQORQuery& aArgs);
-  void ReadPSQLFunction(TQORQuery& aArgs);
+  // aArgs: the arguments of every function, standing on the current one's.
+  void ReadUdf(TIBOwnedRows& aArgs);
+  void ReadPSQLFunction(TIBOwnedRows& aArgs);
   void ReadFunctionArgument(TQORQuery& aQuery, TFldData& aFld) const;
   void ReadDomains();
   void ReadTables();
-  // The dimensions of one array column; aBounds is the reader's bounds query.
-  void ReadArrayBounds(TQORQuery& aBounds, const std::string& aFieldName, TFldData& aFld) const;
+  // The dimensions of one array column, from the bounds of every array
+  // field, read on the first array column.
+  void ReadArrayBounds(const std::string& aFieldName, TFldData& aFld);
   void ReadViews();
   void ReadGenerators();
   void ReadIndices();
@@ -148,8 +180,10 @@ class TIBDBExtract : public TCustomDBExtract {
   void ParseBodies();
 
  private:
-  // Opens the argument rows of one function.
-  static void OpenFunctionArguments(TQORQuery& aArgs, const std::string& aName);
+  // The trimmed column names of an index in segment order, from the
+  // segments of every index, read once in a run for the indices and every
+  // kind of key.
+  const std::vector<std::string>& IndexSegments(const std::string& aIndexName);
 
   // A key's name, its index clause and its filter: the name an unnamed key
   // got from the server goes to SysName; the index is named only when the
@@ -168,6 +202,10 @@ class TIBDBExtract : public TCustomDBExtract {
   std::int32_t CountForProgress(const std::string& aCaption, std::vector<std::string> aSQL);
 
   TIBCatalogFeatures fFeatures;
+  // Read on first use in a run, emptied when the next one starts.
+  std::optional<std::unordered_map<std::string, std::vector<std::string>>> fIndexSegments;
+  // Lower and upper bound of each dimension, by field name.
+  std::optional<std::unordered_map<std::string, std::vector<std::pair<std::int32_t, std::int32_t>>>> fArrayBounds;
 };
 
 }  // namespace qor

@@ -483,6 +483,92 @@ TEST_F(FirebirdExtract, ReadsTablesViewsGeneratorsIndicesAndKeys) {
   EXPECT_EQ(m.Ctr.Count(), 6);
 }
 
+// Each kind's rows come in one query for all its objects: every object must
+// still get its own rows and only those, whatever names sort next to it or
+// share its name in a package.
+TEST_F(FirebirdExtract, EachObjectGetsItsOwnRowsOfTheKindsQuery) {
+  Build(R"(CREATE TABLE "a b" (X INTEGER, "it's" VARCHAR(5));
+CREATE TABLE A (ID INTEGER NOT NULL, NAME VARCHAR(10));
+CREATE TABLE AB (Z INTEGER);
+CREATE TABLE EMPTY_ARRAYS (N INTEGER, M INTEGER [2:4]);
+CREATE VIEW V1 AS SELECT ID, NAME FROM A;
+CREATE VIEW V2 AS SELECT ID FROM V1;
+CREATE VIEW V3 (ID, Z) AS SELECT A.ID, AB.Z FROM A, AB;
+SET TERM ^ ;
+CREATE FUNCTION TWICE(X INTEGER) RETURNS INTEGER AS BEGIN RETURN X * 2; END^
+CREATE PROCEDURE P(X INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = X; SUSPEND; END^
+CREATE PACKAGE PK AS BEGIN
+  FUNCTION TWICE(A INTEGER, B INTEGER) RETURNS INTEGER;
+  PROCEDURE P(A INTEGER, B INTEGER) RETURNS (C INTEGER, D INTEGER);
+END^
+CREATE PACKAGE BODY PK AS BEGIN
+  FUNCTION TWICE(A INTEGER, B INTEGER) RETURNS INTEGER AS BEGIN RETURN A + B; END
+  PROCEDURE P(A INTEGER, B INTEGER) RETURNS (C INTEGER, D INTEGER) AS BEGIN C = A; D = B; SUSPEND; END
+END^
+SET TERM ; ^
+)");
+  Connect();
+  TDBStructure structure;
+  TIBDBExtract ex;
+  Wire(ex, structure);
+  TCustomObjs& m = *structure.Objs();
+  m.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  ASSERT_TRUE(ex.ExtractDatabase()) << JoinLines(shown);
+  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+
+  auto names = [](const TOwnedNamedList<TFldData>& aFlds) {
+    std::vector<std::string> out;
+    for (const auto& e : aFlds) out.push_back(e.Obj->ObjName());
+    return out;
+  };
+  struct Case {
+    const char* Relation;
+    std::vector<std::string> Columns;
+    std::vector<std::string> Uses;  // the table columns a view's columns come from
+  };
+  const Case cases[] = {
+      {"a b", {"X", "it's"}, {}},
+      {"A", {"ID", "NAME"}, {}},
+      {"AB", {"Z"}, {}},
+      {"EMPTY_ARRAYS", {"N", "M"}, {}},
+      {"V1", {"ID", "NAME"}, {"A.ID", "A.NAME"}},
+      {"V2", {"ID"}, {"A.ID", "V1.ID"}},
+      {"V3", {"ID", "Z"}, {"A.ID", "AB.Z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Relation);
+    if (auto* t = dynamic_cast<TTblData*>(m.Tbl.FindObject(c.Relation))) {
+      EXPECT_EQ(names(t->Flds), c.Columns);
+      continue;
+    }
+    auto* v = dynamic_cast<TViwData*>(m.Viw.FindObject(c.Relation));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(names(v->Flds), c.Columns);
+    std::vector<std::string> uses;
+    for (const auto& use : v->UseOf())
+      if (auto* fld = dynamic_cast<TFldData*>(use.Obj->Obj.get())) uses.push_back(fld->OwnName + "." + fld->ObjName());
+    std::sort(uses.begin(), uses.end());
+    uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+    EXPECT_EQ(uses, c.Uses);
+  }
+  auto& arrays = dynamic_cast<TTblData&>(*m.Tbl.FindObject("EMPTY_ARRAYS"));
+  EXPECT_TRUE(arrays.Flds[0]->Rare().ArrayBounds.empty());
+  ASSERT_EQ(arrays.Flds[1]->Rare().ArrayBounds.size(), 1u);
+  EXPECT_EQ(arrays.Flds[1]->Rare().ArrayBounds[0].LowerBound, 2);
+  EXPECT_EQ(arrays.Flds[1]->Rare().ArrayBounds[0].UpperBound, 4);
+
+  // The standalone routines keep their own parameters, not the packaged
+  // ones of the same name.
+  std::vector<std::string> routines;
+  for (const auto& e : m.Prc) {
+    auto& prc = static_cast<TPrcData&>(*e.Obj);
+    routines.push_back(prc.ObjName() + "(" + JoinLines(names(prc.Params), ",") + ") " +
+                       JoinLines(names(prc.Returns), ","));
+  }
+  std::sort(routines.begin(), routines.end());
+  EXPECT_EQ(routines, (std::vector<std::string>{"P(X) Y", "TWICE(X) "}));
+}
+
 TEST_F(FirebirdExtract, TablesViewsGeneratorsIndicesAndKeysEqualTheirScript) {
   Build(kTables);
   EXPECT_EQ(UpdateScriptFromScriptToLive(kTables), "");

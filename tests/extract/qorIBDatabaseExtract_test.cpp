@@ -9,15 +9,20 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <utility>
 
 #include "RecordedConnection.h"
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Def.h"
 #include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Fnc.h"
+#include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rol.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Viw.h"
 #include "model/objects/qorDBStructure.h"
 #include "model/compare/qorSorvane.h"
 
@@ -140,19 +145,20 @@ TEST_F(RecordedExtract, PreconditionsAreReportedInOrderAndTouchNothing) {
 
 TEST_F(RecordedExtract, OlderServersClearTheirFlagsAndTheQueriesLoseTheirLines) {
   const std::string caseArgs =
-      " SELECT CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Type ELSE F.Rdb$Field_Type END AS "
+      " SELECT FN.Rdb$Function_Name KEY_NAME, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Type ELSE F.Rdb$Field_Type END AS "
       "Rdb$Field_Type, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Length ELSE F.Rdb$Field_Length END AS "
       "Rdb$Field_Length, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Scale ELSE F.Rdb$Field_Scale END AS "
       "Rdb$Field_Scale, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Field_Sub_Type ELSE F.Rdb$Field_Sub_Type "
       "END AS Rdb$Field_Sub_Type, CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Character_Set_ID ELSE "
       "F.Rdb$Character_Set_ID END AS Rdb$Character_Set_ID,  A.Rdb$Mechanism, A.Rdb$Argument_Position,";
   const std::string plainArgs =
-      " SELECT A.Rdb$Field_Type, A.Rdb$Field_Length, A.Rdb$Field_Scale, A.Rdb$Field_Sub_Type, "
+      " SELECT FN.Rdb$Function_Name KEY_NAME, A.Rdb$Field_Type, A.Rdb$Field_Length, A.Rdb$Field_Scale, A.Rdb$Field_Sub_Type, "
       "A.Rdb$Character_Set_ID,  A.Rdb$Mechanism, A.Rdb$Argument_Position,";
   const std::string plainJoin =
-      " C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Function_Arguments A LEFT JOIN "
-      "Rdb$Character_Sets C ON C.Rdb$Character_Set_ID=A.Rdb$Character_Set_ID where "
-      "A.Rdb$Function_Name=:FUNCTION_NAME Order by A.Rdb$Argument_Position";
+      " C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Functions FN JOIN Rdb$Function_Arguments A ON "
+      "A.Rdb$Function_Name=FN.Rdb$Function_Name LEFT JOIN Rdb$Character_Sets C ON "
+      "C.Rdb$Character_Set_ID=A.Rdb$Character_Set_ID where (FN.rdb$system_flag<>1 or FN.rdb$system_flag is null) "
+      "Order by FN.Rdb$Function_Name, A.Rdb$Argument_Position";
   const std::vector<std::string> collationsOld = {
       "select c.*, CS.RDB$CHARACTER_SET_NAME,", "CAST ('' AS varchar(10)) BASE_ATTR", "from rdb$collations c",
       "left join RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID=C.RDB$CHARACTER_SET_ID",
@@ -181,10 +187,12 @@ TEST_F(RecordedExtract, OlderServersClearTheirFlagsAndTheQueriesLoseTheirLines) 
       {"Firebird 3", AllCodes(), collationsNew, functionsNew,
        caseArgs +
            " A.Rdb$Field_Precision, A.RDB$ARGUMENT_NAME, A.RDB$FIELD_SOURCE, A.RDB$DESCRIPTION, "
-           "C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Function_Arguments A LEFT JOIN RDB$FIELDS F "
-           "ON F.RDB$FIELD_NAME=A.RDB$FIELD_SOURCE LEFT JOIN Rdb$Character_Sets C ON C.Rdb$Character_Set_ID= CASE "
-           "WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN A.Rdb$Character_Set_ID ELSE F.Rdb$Character_Set_ID END where "
-           "A.Rdb$Function_Name=:FUNCTION_NAME and A.RDB$PACKAGE_NAME IS NULL Order by A.Rdb$Argument_Position"},
+           "C.RDB$Character_Set_Name, C.RDB$Bytes_Per_Character from Rdb$Functions FN JOIN Rdb$Function_Arguments A "
+           "ON A.Rdb$Function_Name=FN.Rdb$Function_Name LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=A.RDB$FIELD_SOURCE "
+           "LEFT JOIN Rdb$Character_Sets C ON C.Rdb$Character_Set_ID= CASE WHEN (A.RDB$FIELD_SOURCE IS NULL) THEN "
+           "A.Rdb$Character_Set_ID ELSE F.Rdb$Character_Set_ID END where (FN.rdb$system_flag<>1 or "
+           "FN.rdb$system_flag is null) and FN.RDB$PACKAGE_NAME IS NULL and A.RDB$PACKAGE_NAME IS NULL Order by "
+           "FN.Rdb$Function_Name, A.Rdb$Argument_Position"},
   };
   // One extractor in turn on every server: no flag outlives its run.
   for (const Case& c : cases) {
@@ -208,8 +216,8 @@ TEST_F(RecordedExtract, OlderServersClearTheirFlagsAndTheQueriesLoseTheirLines) 
     EXPECT_EQ(sent[0].SQL, JoinLines(c.collations));
     EXPECT_EQ(sent[1].SQL, JoinLines(c.functions));
     EXPECT_EQ(sent[2].SQL, c.arguments);
-    // The name goes to the server as a value, trimmed; never inside the text.
-    EXPECT_EQ(sent[2].Params, std::vector<std::string>{"ABS_"});
+    // One query for the arguments of every function: no name goes with it.
+    EXPECT_TRUE(sent[2].Params.empty());
     EXPECT_EQ(sent[3].SQL, TIBDBExtract::DomainsSQL());
   }
   EXPECT_EQ(RecordedServer().Sent.front().SQL, IBCatalogProbeSQL());
@@ -348,27 +356,27 @@ TEST(DefaultSource, IsNormalisedToTheBareValue) {
 TEST_F(RecordedExtract, ExternalFunctionsWithTheirArgumentsAndReturns) {
   TRecordedRows functions{{"RDB$FUNCTION_NAME", "RDB$ENTRYPOINT", "RDB$MODULE_NAME", "RDB$DESCRIPTION",
                            "RDB$RETURN_ARGUMENT"},
-                          {{V("SUBSTR_"), V("IB_UDF_substr"), V("ib_udf"), V("cut"), V(2)},
-                           {V("FREED"), V("fn_free"), V("lib"), Null(), V(0)},
-                           {V("NO_ENTRY"), V(""), V(""), Null(), V(0)}}};
+                          {{V("FREED"), V("fn_free"), V("lib"), Null(), V(0)},
+                           {V("NO_ENTRY"), V(""), V(""), Null(), V(0)},
+                           {V("SUBSTR_"), V("IB_UDF_substr"), V("ib_udf"), V("cut"), V(2)}}};
   const std::vector<std::string> argColumns = {
-      "RDB$FIELD_TYPE", "RDB$FIELD_LENGTH", "RDB$FIELD_SCALE", "RDB$FIELD_SUB_TYPE", "RDB$CHARACTER_SET_ID",
+      "KEY_NAME", "RDB$FIELD_TYPE", "RDB$FIELD_LENGTH", "RDB$FIELD_SCALE", "RDB$FIELD_SUB_TYPE", "RDB$CHARACTER_SET_ID",
       "RDB$MECHANISM", "RDB$ARGUMENT_POSITION", "RDB$FIELD_PRECISION", "RDB$CHARACTER_SET_NAME",
       "RDB$BYTES_PER_CHARACTER"};
-  auto arg = [](int type, int length, int position, int mechanism, int bytesPerChar = 1) {
-    return std::vector<TDataValue>{V(type), V(length), V(0), V(0), V(4), V(mechanism), V(position), Null(),
+  // The arguments of every function come in one answer, by function as the
+  // list is, the names padded as the catalog's CHAR columns are.
+  auto arg = [](const char* function, int type, int length, int position, int mechanism, int bytesPerChar = 1) {
+    return std::vector<TDataValue>{V(std::string(function) + "   "), V(type), V(length), V(0), V(0), V(4), V(mechanism), V(position), Null(),
                                    V("UTF8"), V(bytesPerChar)};
   };
   // A server without RDB$FUNCTION_SOURCE: a function without entry point
   // and module is still external.
   Serve(kFirebird25, [&](const TSentQuery& q) {
     if (q.SQL.starts_with("select * from rdb$Functions")) return functions;
-    if (q.SQL.find("from Rdb$Function_Arguments") == std::string::npos) return TRecordedRows{};
-    if (q.Params == std::vector<std::string>{"SUBSTR_"})
-      return TRecordedRows{argColumns, {arg(37, 40, 1, 1, 4), arg(8, 4, 2, 1), arg(8, 4, 3, 1)}};
-    if (q.Params == std::vector<std::string>{"FREED"})
-      return TRecordedRows{argColumns, {arg(40, 81, 0, -1), arg(8, 4, 1, 0)}};
-    return TRecordedRows{argColumns, {arg(8, 4, 0, 0)}};
+    if (q.SQL.find("JOIN Rdb$Function_Arguments") == std::string::npos) return TRecordedRows{};
+    return TRecordedRows{argColumns,
+                         {arg("FREED", 40, 81, 0, -1), arg("FREED", 8, 4, 1, 0), arg("NO_ENTRY", 8, 4, 0, 0),
+                          arg("SUBSTR_", 37, 40, 1, 1, 4), arg("SUBSTR_", 8, 4, 2, 1), arg("SUBSTR_", 8, 4, 3, 1)}};
   });
   Model().IBServerOptions().SetDBCharSet("UTF8");
   ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
@@ -571,10 +579,10 @@ TEST_F(RecordedExtract, AStopDuringAReaderKeepsTheComparisonFromRunning) {
 
 // ---- tables, procedures and grants of the catalogs that cannot run here ------------------------
 
-// One table of a recorded catalog, answered to the table list and its
+// One table of a recorded catalog, answered to the table list and the
 // columns query; aColumns are rows of kColumnNames.
 const std::vector<std::string> kColumnNames = {
-    "RDB$FIELD_NAME", "RDB$FIELD_POSITION", "RDB$DEFAULT_VALUE", "RDB$DEFAULT_SOURCE", "RDB$NULL_FLAG",
+    "KEY_NAME", "RDB$FIELD_NAME", "RDB$FIELD_POSITION", "RDB$DEFAULT_VALUE", "RDB$DEFAULT_SOURCE", "RDB$NULL_FLAG",
     "RDB$COLLATION_ID", "F_CHARACTER_SET_ID", "RDB$DESCRIPTION", "F_FLD_NAME", "RDB$FIELD_TYPE", "F_FLD_LENGTH",
     "F_CHR_LENGTH", "F_FLD_SUB_TYPE", "F_SEGMENT_LENGTH", "F_VALIDATION_SOURCE", "F_DEFAULT_VALUE",
     "F_DEFAULT_SOURCE", "RDB$COMPUTED_SOURCE", "RDB$FIELD_PRECISION", "F_FIELD_SCALE", "RDB$DIMENSIONS",
@@ -589,9 +597,9 @@ struct TRecordedColumn {
   std::optional<int> IdentityType = std::nullopt;
   int Start = 0, Increment = 1;
 };
-std::vector<TDataValue> ColumnRow(const TRecordedColumn& c, int aPosition) {
+std::vector<TDataValue> ColumnRow(const char* aTable, const TRecordedColumn& c, int aPosition) {
   auto opt = [](std::optional<int> v) { return v ? V(*v) : Null(); };
-  return {V(c.Name), V(aPosition), Null(), Null(), Null(), Null(), Null(), Null(), V("RDB$" + std::to_string(aPosition)),
+  return {V(aTable), V(c.Name), V(aPosition), Null(), Null(), Null(), Null(), Null(), Null(), V("RDB$" + std::to_string(aPosition)),
           V(c.Type), V(c.Length), Null(), V(c.SubType), Null(), Null(), Null(), Null(), Null(), opt(c.Precision),
           V(c.Scale), Null(), c.Generator ? V(c.Generator) : Null(), opt(c.IdentityType), V(c.Start), V(c.Increment),
           Null(), Null()};
@@ -614,9 +622,10 @@ TEST_F(RecordedExtract, ColumnsOfFirebird4TypesAndIdentities) {
   };
   Serve(AllCodes(), [&](const TSentQuery& q) -> TRecordedRows {
     if (q.SQL.starts_with(" select rdb$Relation_Name")) return TableRows("T4", "0");
-    if (!q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) return {};
+    if (!q.SQL.starts_with("Select T.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name")) return {};
     TRecordedRows rows{kColumnNames, {}};
-    for (std::size_t i = 0; i < columns.size(); ++i) rows.Rows.push_back(ColumnRow(columns[i], static_cast<int>(i)));
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      rows.Rows.push_back(ColumnRow("T4", columns[i], static_cast<int>(i)));
     return rows;
   });
   ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
@@ -645,19 +654,21 @@ TEST_F(RecordedExtract, ColumnsOfFirebird4TypesAndIdentities) {
   EXPECT_EQ(t->Flds[6]->Rare().IdentitySeed, 0);
   EXPECT_EQ(t->Flds[6]->Rare().IdentityIncrement, 0);
   EXPECT_EQ(t->Flds[6]->FieldType, TDBFieldType::iftBigInt);
-  // Every column query names its table as a value.
-  for (const TSentQuery& q : RecordedServer().Sent) {
-    if (q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) {
-      EXPECT_EQ(q.Params, std::vector<std::string>{"T4"});
+  // The columns of every table come in one query, which names no table.
+  int columnQueries = 0;
+  for (const TSentQuery& q : RecordedServer().Sent)
+    if (q.SQL.starts_with("Select T.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name")) {
+      ++columnQueries;
+      EXPECT_TRUE(q.Params.empty());
     }
-  }
+  EXPECT_EQ(columnQueries, 1);
 }
 
 TEST_F(RecordedExtract, TablesAndParametersOfFirebird25) {
   Serve(kFirebird25, [&](const TSentQuery& q) -> TRecordedRows {
     if (q.SQL.starts_with(" select rdb$Relation_Name")) return TableRows("GTT", "4");
-    if (q.SQL.starts_with("Select R.Rdb$Field_Name, R.rdb$field_position")) {
-      TRecordedRows rows{kColumnNames, {ColumnRow({"ID", 8, 0, 4, 0, 0}, 0)}};
+    if (q.SQL.starts_with("Select T.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name")) {
+      TRecordedRows rows{kColumnNames, {ColumnRow("GTT", {"ID", 8, 0, 4, 0, 0}, 0)}};
       // Firebird 2.5 has no identity columns.
       for (auto& row : rows.Rows) row.resize(rows.Columns.size());
       return rows;
@@ -665,17 +676,17 @@ TEST_F(RecordedExtract, TablesAndParametersOfFirebird25) {
     if (q.SQL.starts_with(" Select rdb$Procedure_Name"))
       return {{"RDB$PROCEDURE_NAME", "RDB$SYSTEM_FLAG", "RDB$DESCRIPTION", "RDB$PROCEDURE_SOURCE", "RDB$PROCEDURE_BLR"},
               {{V("P"), V(0), Null(), V("BEGIN\nEND"), Null()}}};
-    if (q.SQL.starts_with("select P.RDB$PARAMETER_NAME"))
-      return {{"RDB$PARAMETER_NAME", "RDB$PARAMETER_TYPE", "RDB$PARAMETER_NUMBER", "RDB$DESCRIPTION",
+    if (q.SQL.starts_with("select PR.RDB$PROCEDURE_NAME KEY_NAME, P.RDB$PARAMETER_NAME"))
+      return {{"KEY_NAME", "RDB$PARAMETER_NAME", "RDB$PARAMETER_TYPE", "RDB$PARAMETER_NUMBER", "RDB$DESCRIPTION",
                "RDB$FIELD_SOURCE", "F_FLD_TYPE", "F_FLD_LENGTH", "F_CHR_LENGTH", "F_FLD_SUB_TYPE", "F_SEGMENT_LENGTH",
                "FLD_DEFAULT_SOURCE", "F_FLD_PRECISION", "RDB$PARAMETER_MECHANISM", "PROC_DEFAULT_SOURCE",
                "PROC_COLLATION_ID", "PROC_NULL_FLAG", "F_FLD_SCALE", "RDB$CHARACTER_SET_ID", "RDB$COLLATION_ID",
                "RDB$DEFAULT_SOURCE", "RDB$COLLATION_NAME", "PROC_COLLATION_NAME", "RDB$RELATION_NAME",
                "RDB$FIELD_NAME", "RDB$CHARACTER_SET_NAME"},
-              {{V("NAME"), V(0), V(0), Null(), V("RDB$12"), V(37), V(40), V(10), V(0), Null(), V("DEFAULT 'x'"), V(0),
+              {{V("P"), V("NAME"), V(0), V(0), Null(), V("RDB$12"), V(37), V(40), V(10), V(0), Null(), V("DEFAULT 'x'"), V(0),
                 V(1), V("= 'own'"), V(5), V(1), V(0), V(4), V(0), Null(), V("UTF8"), V("UNICODE_CI"),
                 V("CUSTOMERS"), V("NAME"), V("UTF8")},
-               {V("QTY"), V(0), V(1), Null(), V("D_QTY"), V(8), V(4), Null(), V(0), Null(), V("DEFAULT 0"), V(0),
+               {V("P"), V("QTY"), V(0), V(1), Null(), V("D_QTY"), V(8), V(4), Null(), V(0), Null(), V("DEFAULT 0"), V(0),
                 V(0), Null(), Null(), V(0), V(0), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null()}}};
     return {};
   });
@@ -708,6 +719,215 @@ TEST_F(RecordedExtract, TablesAndParametersOfFirebird25) {
     EXPECT_EQ(q.SQL.find("IDENTITY"), std::string::npos) << q.SQL;
     EXPECT_EQ(q.SQL.find("RDB$FUNCTIONS FNC"), std::string::npos) << q.SQL;
   }
+}
+
+// Rows of the named columns; the columns a row does not give are NULL.
+using TNamedRow = std::vector<std::pair<std::string, TDataValue>>;
+TRecordedRows NamedRows(const std::vector<std::string>& aColumns, const std::vector<TNamedRow>& aRows) {
+  TRecordedRows rows{aColumns, {}};
+  for (const TNamedRow& given : aRows) {
+    std::vector<TDataValue> row(aColumns.size());
+    for (const auto& [name, value] : given) {
+      const auto at = std::find(aColumns.begin(), aColumns.end(), name);
+      if (at == aColumns.end()) throw std::logic_error("no column " + name);
+      row[static_cast<std::size_t>(at - aColumns.begin())] = value;
+    }
+    rows.Rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// A catalog of aCount tables T1.., each with a view V1.., a procedure P1..,
+// an external function F1.., an index IX_1.. and a primary key PK_1..; every
+// table after the first has a foreign key FK_2.. to T1. Each set query
+// answers the rows of every object at once, ordered by owner as the lists
+// are, the owners' names padded as the catalog's CHAR columns are.
+TRecordedRows CatalogOf(int aCount, const TSentQuery& q) {
+  auto name = [](const char* aPrefix, int i) { return std::string(aPrefix) + std::to_string(i); };
+  auto padded = [](const std::string& aName) { return V(aName + "    "); };
+  auto each = [&](int aFrom, const std::function<void(int, std::vector<TNamedRow>&)>& aRows) {
+    std::vector<TNamedRow> rows;
+    for (int i = aFrom; i <= aCount; ++i) aRows(i, rows);
+    return rows;
+  };
+  const std::string& sql = q.SQL;
+  if (sql.starts_with(" select rdb$Relation_Name"))
+    return NamedRows({"RDB$RELATION_NAME", "RDB$DESCRIPTION", "RDB$EXTERNAL_FILE", "RDB$RELATION_TYPE"},
+                     each(1, [&](int i, auto& rows) { rows.push_back({{"RDB$RELATION_NAME", padded(name("T", i))}}); }));
+  if (sql.starts_with("Select T.Rdb$Relation_Name KEY_NAME"))
+    return NamedRows(kColumnNames, each(1, [&](int i, auto& rows) {
+                       // ID, a column of its own and an array column.
+                       const char* columns[] = {"ID", "OWN", "SCORES"};
+                       for (int c = 0; c < 3; ++c) {
+                         TNamedRow row = {{"KEY_NAME", padded(name("T", i))},
+                                          {"RDB$FIELD_NAME", padded(c == 1 ? name("OWN", i) : columns[c])},
+                                          {"RDB$FIELD_POSITION", V(c)},
+                                          {"F_FLD_NAME", V(name("RDB$", 10 * i + c))},
+                                          {"RDB$FIELD_TYPE", V(8)},
+                                          {"F_FLD_LENGTH", V(4)}};
+                         if (c == 2) row.push_back({"RDB$DIMENSIONS", V(1)});
+                         rows.push_back(row);
+                       }
+                     }));
+  if (sql.find("from rdb$field_dimensions dm") != std::string::npos)
+    return NamedRows({"RDB$FIELD_NAME", "RDB$LOWER_BOUND", "RDB$UPPER_BOUND"}, each(1, [&](int i, auto& rows) {
+                       rows.push_back({{"RDB$FIELD_NAME", V(name("RDB$", 10 * i + 2))}, {"RDB$LOWER_BOUND", V(1)},
+                                       {"RDB$UPPER_BOUND", V(i)}});
+                     }));
+  if (sql.starts_with("select R.Rdb$Relation_Name, R.Rdb$View_Source"))
+    return NamedRows({"RDB$RELATION_NAME", "RDB$VIEW_SOURCE", "RDB$DESCRIPTION"}, each(1, [&](int i, auto& rows) {
+                       rows.push_back({{"RDB$RELATION_NAME", padded(name("V", i))},
+                                       {"RDB$VIEW_SOURCE", V("SELECT ID FROM " + name("T", i))}});
+                     }));
+  if (sql.starts_with("Select V.Rdb$Relation_Name KEY_NAME"))
+    // The view's column shares its source with a tool's table, which the
+    // model does not hold, and with its own table's column.
+    return NamedRows({"KEY_NAME", "RDB$FIELD_NAME", "RDB$FIELD_POSITION", "RDB$FIELD_SOURCE", "RDB$DESCRIPTION",
+                      "SOURCE_RELATION", "SOURCE_FIELD"},
+                     each(1, [&](int i, auto& rows) {
+                       for (const std::string& table : {std::string("RUZ$COPY"), name("T", i)})
+                         rows.push_back({{"KEY_NAME", padded(name("V", i))}, {"RDB$FIELD_NAME", padded("ID")},
+                                         {"RDB$FIELD_SOURCE", V(name("RDB$", 10 * i))},
+                                         {"SOURCE_RELATION", padded(table)}, {"SOURCE_FIELD", padded("ID")}});
+                     }));
+  if (sql.starts_with(" Select rdb$Procedure_Name"))
+    return NamedRows({"RDB$PROCEDURE_NAME", "RDB$DESCRIPTION", "RDB$PROCEDURE_SOURCE"}, each(1, [&](int i, auto& rows) {
+                       rows.push_back({{"RDB$PROCEDURE_NAME", padded(name("P", i))},
+                                       {"RDB$PROCEDURE_SOURCE", V("BEGIN\nEND")}});
+                     }));
+  if (sql.starts_with("select PR.RDB$PROCEDURE_NAME KEY_NAME"))
+    return NamedRows({"KEY_NAME", "RDB$PARAMETER_NAME", "RDB$PARAMETER_TYPE", "RDB$DESCRIPTION", "RDB$FIELD_SOURCE",
+                      "F_FLD_TYPE", "F_FLD_LENGTH", "F_FLD_SUB_TYPE", "F_SEGMENT_LENGTH", "FLD_DEFAULT_SOURCE",
+                      "F_FLD_PRECISION", "RDB$PARAMETER_MECHANISM", "PROC_DEFAULT_SOURCE", "PROC_COLLATION_ID",
+                      "PROC_NULL_FLAG", "F_FLD_SCALE", "RDB$CHARACTER_SET_ID", "RDB$COLLATION_ID",
+                      "RDB$DEFAULT_SOURCE", "RDB$COLLATION_NAME", "PROC_COLLATION_NAME", "RDB$RELATION_NAME",
+                      "RDB$FIELD_NAME", "RDB$CHARACTER_SET_NAME", "F_CHR_LENGTH"},
+                     each(1, [&](int i, auto& rows) {
+                       rows.push_back({{"KEY_NAME", padded(name("P", i))}, {"RDB$PARAMETER_NAME", padded(name("A", i))},
+                                       {"RDB$PARAMETER_TYPE", V(0)}, {"RDB$FIELD_SOURCE", V("RDB$1")},
+                                       {"F_FLD_TYPE", V(8)}, {"F_FLD_LENGTH", V(4)}});
+                       rows.push_back({{"KEY_NAME", padded(name("P", i))}, {"RDB$PARAMETER_NAME", padded("R")},
+                                       {"RDB$PARAMETER_TYPE", V(1)}, {"RDB$FIELD_SOURCE", V("RDB$2")},
+                                       {"F_FLD_TYPE", V(8)}, {"F_FLD_LENGTH", V(4)}});
+                     }));
+  if (sql.starts_with("select * from rdb$Functions"))
+    return NamedRows({"RDB$FUNCTION_NAME", "RDB$ENTRYPOINT", "RDB$MODULE_NAME", "RDB$DESCRIPTION", "RDB$RETURN_ARGUMENT"},
+                     each(1, [&](int i, auto& rows) {
+                       rows.push_back({{"RDB$FUNCTION_NAME", padded(name("F", i))}, {"RDB$ENTRYPOINT", V("e")},
+                                       {"RDB$MODULE_NAME", V("m")}, {"RDB$RETURN_ARGUMENT", V(0)}});
+                     }));
+  if (sql.find("JOIN Rdb$Function_Arguments") != std::string::npos)
+    // F<i> takes i arguments.
+    return NamedRows({"KEY_NAME", "RDB$FIELD_TYPE", "RDB$FIELD_LENGTH", "RDB$FIELD_SCALE", "RDB$FIELD_SUB_TYPE",
+                      "RDB$CHARACTER_SET_ID", "RDB$MECHANISM", "RDB$ARGUMENT_POSITION", "RDB$FIELD_PRECISION",
+                      "RDB$CHARACTER_SET_NAME", "RDB$BYTES_PER_CHARACTER"},
+                     each(1, [&](int i, auto& rows) {
+                       for (int a = 0; a <= i; ++a)
+                         rows.push_back({{"KEY_NAME", padded(name("F", i))}, {"RDB$FIELD_TYPE", V(8)},
+                                         {"RDB$FIELD_LENGTH", V(4)}, {"RDB$ARGUMENT_POSITION", V(a)}});
+                     }));
+  if (sql.starts_with("Select I.* from RDB$Indices I"))
+    return NamedRows({"RDB$INDEX_NAME", "RDB$RELATION_NAME", "RDB$UNIQUE_FLAG", "RDB$DESCRIPTION",
+                      "RDB$INDEX_INACTIVE", "RDB$INDEX_TYPE", "RDB$EXPRESSION_SOURCE", "RDB$SEGMENT_COUNT"},
+                     each(1, [&](int i, auto& rows) {
+                       rows.push_back({{"RDB$INDEX_NAME", padded(name("IX_", i))},
+                                       {"RDB$RELATION_NAME", padded(name("T", i))}, {"RDB$SEGMENT_COUNT", V(2)}});
+                     }));
+  if (sql.find("Rdb$index_segments") != std::string::npos) {
+    // By index name: FK_.., IX_.., PK_...
+    std::vector<TNamedRow> rows;
+    auto segment = [&](const std::string& aIndex, const std::string& aField) {
+      rows.push_back({{"RDB$INDEX_NAME", padded(aIndex)}, {"RDB$FIELD_NAME", padded(aField)}});
+    };
+    for (int i = 2; i <= aCount; ++i) segment(name("FK_", i), name("OWN", i));
+    for (int i = 1; i <= aCount; ++i) {
+      segment(name("IX_", i), name("OWN", i));
+      segment(name("IX_", i), "ID");
+    }
+    for (int i = 1; i <= aCount; ++i) segment(name("PK_", i), "ID");
+    return NamedRows({"RDB$INDEX_NAME", "RDB$FIELD_NAME"}, rows);
+  }
+  if (sql.starts_with("Select C.*, I.Rdb$Index_Type"))
+    return NamedRows({"RDB$CONSTRAINT_NAME", "RDB$RELATION_NAME", "RDB$INDEX_NAME", "RDB$INDEX_TYPE"},
+                     each(1, [&](int i, auto& rows) {
+                       rows.push_back({{"RDB$CONSTRAINT_NAME", padded(name("PK_", i))},
+                                       {"RDB$RELATION_NAME", padded(name("T", i))},
+                                       {"RDB$INDEX_NAME", padded(name("PK_", i))}, {"RDB$INDEX_TYPE", V(0)}});
+                     }));
+  if (sql.starts_with("Select C.rdb$constraint_name, C.rdb$constraint_type"))
+    return NamedRows({"RDB$CONSTRAINT_NAME", "FK_RELATION_NAME", "FK_INDEX_NAME", "RDB$UPDATE_RULE",
+                      "RDB$DELETE_RULE", "PK_RELATION_NAME", "PK_INDEX_NAME", "FK_INDEX_TYPE", "PK_INDEX_TYPE"},
+                     each(2, [&](int i, auto& rows) {
+                       rows.push_back({{"RDB$CONSTRAINT_NAME", padded(name("FK_", i))},
+                                       {"FK_RELATION_NAME", padded(name("T", i))},
+                                       {"FK_INDEX_NAME", padded(name("FK_", i))}, {"PK_RELATION_NAME", padded("T1")},
+                                       {"PK_INDEX_NAME", padded("PK_1")}, {"FK_INDEX_TYPE", V(0)}});
+                     }));
+  return {};
+}
+
+TEST_F(RecordedExtract, EachKindsRowsComeInOneQueryWhateverTheNumberOfObjects) {
+  std::vector<std::size_t> sent;
+  for (const int count : {1, 3}) {
+    SCOPED_TRACE(count);
+    RecordedServer().Sent.clear();
+    Serve(kFirebird25, [count](const TSentQuery& q) { return CatalogOf(count, q); });
+    ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+    EXPECT_TRUE(shown.empty()) << testing::PrintToString(shown);
+    sent.push_back(RecordedServer().Sent.size());
+    for (const TSentQuery& q : RecordedServer().Sent) EXPECT_TRUE(q.Params.empty()) << q.SQL;
+  }
+  EXPECT_EQ(sent[0], sent[1]) << "a query per object";
+
+  // Each object took its own rows, and only those.
+  auto fieldNames = [](const TOwnedNamedList<TFldData>& aFlds, const TDbObj* aOwner) {
+    std::vector<std::string> out;
+    for (const auto& e : aFlds) {
+      if (aOwner) EXPECT_EQ(e.Obj->OwnObj, aOwner) << e.Obj->ObjName();
+      out.push_back(e.Obj ? e.Obj->ObjName() : e.Name);
+    }
+    return out;
+  };
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    SCOPED_TRACE(n);
+    auto* t = dynamic_cast<TTblData*>(Model().Tbl.FindObject("T" + n));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(fieldNames(t->Flds, t), (std::vector<std::string>{"ID", "OWN" + n, "SCORES"}));
+    ASSERT_EQ(t->Flds[2]->Rare().ArrayBounds.size(), 1u);
+    EXPECT_EQ(t->Flds[2]->Rare().ArrayBounds[0].UpperBound, i);
+    EXPECT_TRUE(t->Flds[1]->Rare().ArrayBounds.empty());
+
+    auto* v = dynamic_cast<TViwData*>(Model().Viw.FindObject("V" + n));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(fieldNames(v->Flds, v), std::vector<std::string>{"ID"});
+    std::vector<std::string> uses;
+    for (const auto& use : v->UseOf())
+      if (auto* fld = dynamic_cast<TFldData*>(use.Obj->Obj.get())) uses.push_back(fld->OwnName + "." + fld->ObjName());
+    EXPECT_EQ(uses, std::vector<std::string>{"T" + n + ".ID"});
+
+    auto* p = dynamic_cast<TPrcData*>(Model().Prc.FindObject("P" + n));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(fieldNames(p->Params, p), std::vector<std::string>{"A" + n});
+    EXPECT_EQ(fieldNames(p->Returns, p), std::vector<std::string>{"R"});
+
+    auto* f = dynamic_cast<TUdfData*>(Model().Udf.FindObject("F" + n));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->PrmList.Count(), i);
+
+    auto* ix = dynamic_cast<TIdxData*>(Model().Idx.FindObject("IX_" + n));
+    ASSERT_NE(ix, nullptr);
+    EXPECT_EQ(fieldNames(ix->Flds, nullptr), (std::vector<std::string>{"OWN" + n, "ID"}));
+  }
+  std::vector<std::string> keys;
+  for (const auto& entry : Model().Ctr) {
+    auto& ctr = static_cast<TCtrData&>(*entry.Obj);
+    keys.push_back(ctr.ObjName() + " " + ctr.TblName() + JoinLines(fieldNames(ctr.Flds, nullptr), ",") + " " +
+                   ctr.RefTblName() + JoinLines(fieldNames(ctr.RefFlds, nullptr), ","));
+  }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"FK_2 T2OWN2 T1ID", "FK_3 T3OWN3 T1ID", "PK_1 T1ID ", "PK_2 T2ID ",
+                                            "PK_3 T3ID "}));
 }
 
 TEST_F(RecordedExtract, GrantRowsFoldIntoGrants) {
