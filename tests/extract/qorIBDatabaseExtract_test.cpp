@@ -883,7 +883,9 @@ TEST_F(RecordedExtract, EachKindsRowsComeInOneQueryWhateverTheNumberOfObjects) {
   auto fieldNames = [](const TOwnedNamedList<TFldData>& aFlds, const TDbObj* aOwner) {
     std::vector<std::string> out;
     for (const auto& e : aFlds) {
-      if (aOwner) EXPECT_EQ(e.Obj->OwnObj, aOwner) << e.Obj->ObjName();
+      if (aOwner) {
+        EXPECT_EQ(e.Obj->OwnObj, aOwner) << e.Obj->ObjName();
+      }
       out.push_back(e.Obj ? e.Obj->ObjName() : e.Name);
     }
     return out;

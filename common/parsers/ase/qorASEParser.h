@@ -240,6 +240,8 @@ class TASEParser : public TCustomSQLParser {
   bool fAfterScanDone = false;
   // How many statements the current batch has held before the current one.
   int fBatchStatements = 0;
+  // The column being read has said NULL or NOT NULL itself.
+  bool fColumnNullWord = false;
 };
 
 }  // namespace qor

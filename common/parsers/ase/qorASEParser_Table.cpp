@@ -1,6 +1,7 @@
 // Sybase ASE tables: CREATE TABLE with its lock scheme, storage options and
 // segment, columns and data types, column and table constraints, column
 // lists and ALTER TABLE.
+#include "model/kinds/qorComp_Dmn.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
 
@@ -124,7 +125,20 @@ void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
       NextSym();
     }
   } else {
+    fColumnNullWord = false;
     ParseDataType(fld, aAdd, true);
+    // Without NULL or NOT NULL the server gives a column its user type's
+    // nullability, and a column of a base type NOT NULL unless the database
+    // allows nulls by default: a script that relies on this reads as the
+    // database it builds.
+    if (!fColumnNullWord && !fld->Identity && Objs) {
+      if (fld->FieldType == T::iftDomain) {
+        if (const TDmnData* dmn = Objs->GetDomain(fld->DomainName)) fld->Nullable = dmn->fData->Nullable;
+      } else {
+        fld->Nullable = Objs->ASEServerOptions().ASEDatabaseOptions().ASEDBOptions.Contains(
+            TASEDBOption::asedboAllowNullsByDefault);
+      }
+    }
   }
   // After a duplicate the column stays owned here and goes with it.
 }
@@ -264,11 +278,13 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
       }
       case syNot:
         fld->Nullable = false;
+        fColumnNullWord = true;
         NextCheck(syNull);
         NextSym();
         break;
       case syNull:
         fld->Nullable = true;
+        fColumnNullWord = true;
         NextSym();
         break;
       case syIdentity:

@@ -771,6 +771,39 @@ TEST_F(ASEParserTest, ColumnsOfEveryForm) {
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Unknown DataType: <Integer value>", "Must be: INT / SMALLINT / BIGINT"}));
 }
 
+// A column that says neither NULL nor NOT NULL is what the server makes of
+// it: its user type's nullability, else NOT NULL unless the database allows
+// nulls by default.
+TEST_F(ASEParserTest, ColumnsWithoutANullWordTakeTheServersDefault) {
+  struct Case {
+    const char* Head;
+    bool AId, AZip, AMaybe, ANull, ANotNull;
+  };
+  const Case cases[] = {
+      {"", false, false, true, true, false},
+      {"exec sp_dboption shop, 'allow nulls by default', true\ngo\n", true, false, true, true, false},
+      {"exec sp_dboption shop, 'allow nulls', true\ngo\nexec sp_dboption shop, 'allow nulls', false\ngo\n", false,
+       false, true, true, false},
+  };
+  // One model for all: each case's names carry its number.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.Head);
+    const std::string n = std::to_string(i), t = "T" + n;
+    Reset();
+    Parse(std::string(c.Head) + "exec sp_addtype zipcode" + n + ", 'char(5)', 'not null'\ngo\n" +
+          "exec sp_addtype maybe" + n + ", 'int', 'null'\ngo\n" + "create table t" + n + " (a int, zip zipcode" + n +
+          ", maybe maybe" + n + ", n int null, nn zipcode" + n + " not null, i int identity)\ngo\n");
+    ASSERT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(Column(t, "A")->Nullable, c.AId);
+    EXPECT_EQ(Column(t, "ZIP")->Nullable, c.AZip);
+    EXPECT_EQ(Column(t, "MAYBE")->Nullable, c.AMaybe);
+    EXPECT_EQ(Column(t, "N")->Nullable, c.ANull);
+    EXPECT_EQ(Column(t, "NN")->Nullable, c.ANotNull);
+    EXPECT_FALSE(Column(t, "I")->Nullable);
+  }
+}
+
 TEST_F(ASEParserTest, TemporaryTablesAreNotAdded) {
   Parse("create table #t (a int primary key)\ngo\ncreate table ##g (a int)\ngo\n"
         "create table on_seg (a int) on seg1\ngo\n");
