@@ -70,17 +70,40 @@ void ForEachRow(TQORQuery& q, const std::function<bool()>& aStop, Row&& aRow) {
 
 // ---- rows of a set query, handed to their owners -------------------------------------------
 
+namespace {
+
+// Two names in the catalog's order: its CHAR columns compare as though the
+// shorter name were padded with blanks, byte by byte.
+int CompareCatalogNames(std::string_view a, std::string_view b) {
+  const std::size_t n = std::max(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+    const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool TIBOwnedRows::Of(const std::string& aOwner) {
   if (!fOpened) {
     fQuery.Open();
     fOpened = true;
   }
-  if (fQuery.Eof()) return false;
-  if (!fKeyRead) {
-    fKey = RowName(fQuery, fKeyField);
-    fKeyRead = true;
+  for (; !fQuery.Eof(); Next()) {
+    if (!fKeyRead) {
+      fKey = RowName(fQuery, fKeyField);
+      fKeyRead = true;
+    }
+    const int order = CompareCatalogNames(fKey, aOwner);
+    if (order >= 0) return order == 0;
+    // Rows of an owner the list does not hold are passed over: left in
+    // place they would stop the walk, and every owner after them would be
+    // read without its rows (a table without its columns, which an update
+    // script would then drop).
   }
-  return fKey == aOwner;
+  return false;
 }
 
 void TIBOwnedRows::Next() {

@@ -73,8 +73,9 @@ std::string StripComments(std::string_view aText);
 
 // The rows of one set query (the columns of every table, say) ordered by
 // their owner's name, walked in step with the owners' own list in the same
-// order: each owner takes the rows of its name, and no owner needs a query
-// of its own. The query opens on the first call, after the list's own.
+// order: each owner takes the rows of its name, rows of a name the list
+// does not hold are passed over, and no owner needs a query of its own. The
+// query opens on the first call, after the list's own.
 class TIBOwnedRows {
  public:
   // aKeyField names the column that holds the owner's name.

@@ -932,6 +932,47 @@ TEST_F(RecordedExtract, EachKindsRowsComeInOneQueryWhateverTheNumberOfObjects) {
                                             "PK_3 T3ID "}));
 }
 
+// Rows whose owner the list does not hold (before the first owner, between
+// two, after the last) are passed over, and every listed owner still takes
+// its own rows.
+TEST_F(RecordedExtract, RowsOfOwnersTheListDoesNotHoldArePassedOver) {
+  Serve(kFirebird25, [](const TSentQuery& q) {
+    TRecordedRows rows = CatalogOf(3, q);
+    const bool columns = q.SQL.starts_with("Select T.Rdb$Relation_Name KEY_NAME");
+    const bool params = q.SQL.starts_with("select PR.RDB$PROCEDURE_NAME KEY_NAME");
+    if (!columns && !params) return rows;
+    const auto key = static_cast<std::size_t>(
+        std::find(rows.Columns.begin(), rows.Columns.end(), "KEY_NAME") - rows.Columns.begin());
+    auto stray = [&](const std::string& aOwner) {
+      std::vector<TDataValue> row = rows.Rows.front();
+      row[key] = V(aOwner + "  ");
+      return row;
+    };
+    // Sorted as the catalog sorts: "T0" < "T1" < "T1 A" < "T1A" < "T2" ... < "U".
+    const std::string p = columns ? "T" : "P";
+    const std::size_t perOwner = columns ? 3 : 2;
+    rows.Rows.insert(rows.Rows.begin() + static_cast<std::ptrdiff_t>(perOwner),
+                     {stray(p + "1 A"), stray(p + "1A")});
+    rows.Rows.insert(rows.Rows.begin(), stray(p + "0"));
+    rows.Rows.push_back(stray(columns ? "U" : "Q"));
+    return rows;
+  });
+  ASSERT_TRUE(ex.ExtractDatabase()) << testing::PrintToString(shown);
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    auto* t = dynamic_cast<TTblData*>(Model().Tbl.FindObject("T" + n));
+    ASSERT_NE(t, nullptr);
+    std::vector<std::string> names;
+    for (const auto& e : t->Flds) names.push_back(e.Obj->ObjName());
+    EXPECT_EQ(names, (std::vector<std::string>{"ID", "OWN" + n, "SCORES"})) << t->ObjName();
+    auto* p = dynamic_cast<TPrcData*>(Model().Prc.FindObject("P" + n));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Params.Count(), 1) << p->ObjName();
+    EXPECT_EQ(p->Returns.Count(), 1) << p->ObjName();
+  }
+  EXPECT_EQ(Model().Tbl.Count(), 3);
+}
+
 TEST_F(RecordedExtract, GrantRowsFoldIntoGrants) {
   const std::vector<std::string> columns = {"RDB$USER",          "RDB$GRANTOR",      "RDB$PRIVILEGE",
                                             "RDB$GRANT_OPTION",  "RDB$RELATION_NAME", "RDB$FIELD_NAME",
