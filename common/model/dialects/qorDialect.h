@@ -103,6 +103,10 @@ struct TDialectTraits {
   // A trigger's body can be replaced in place, so a trigger can be emptied
   // and filled again instead of being dropped.
   bool TriggerAlterForm = false;
+  // The whole-database script creates the model's rules and defaults
+  // before the types and tables that name them and binds them after the
+  // tables (the server binds by name, with a procedure call).
+  bool WholeScriptBindsRules = false;
 
   // ---- the client tool that runs the scripts
   // Null where no line of a script ends a batch by itself.

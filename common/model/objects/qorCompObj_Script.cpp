@@ -372,16 +372,16 @@ void TObjs::ExtractSchemas() {
 
 void TObjs::ExtractFunctions() { ExtractList(Udf, false, true, DefOf); }
 void TObjs::ExtractCollations() { ExtractList(Clt, true, false, CreateDefOf); }
-// Only Sybase ASE writes its rules, defaults and their bindings whole; the
-// server binds by name, so each comes after what it names.
+// Where the dialect writes its rules, defaults and their bindings whole:
+// the server binds by name, so each comes after what it names.
 void TObjs::ExtractRulesAndDefaults() {
-  if (DatabaseType() != dbSybaseASE) return;
+  if (!DialectTraits(DatabaseType()).WholeScriptBindsRules) return;
   ExtractList(Rul, false, true, DefOf);
   ExtractList(Def, false, true, DefOf);
 }
 
 void TObjs::ExtractBindings() {
-  if (DatabaseType() != dbSybaseASE) return;
+  if (!DialectTraits(DatabaseType()).WholeScriptBindsRules) return;
   const std::vector<std::string> bindings = RuleAndDefaultBindings(*this);
   for (const std::string& binding : bindings) MetaData.push_back(binding + TermString());
   if (!bindings.empty()) MetaData.emplace_back();
