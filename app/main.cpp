@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "access/qorClientLibrary.h"
 #include "model/runtime/qorArena.h"
 #include "vxCmdLineRun.h"
 #ifdef SORVANE_WITH_WINDOW
@@ -19,7 +20,11 @@ int main(int argc, char** argv) {
   ::mallopt(M_TOP_PAD, 16 << 20);
   std::vector<std::string> params(argv + 1, argv + argc);
 #ifdef SORVANE_WITH_WINDOW
-  if (params.empty()) return qor::StartWindow(argc, argv);
+  if (params.empty()) {
+    const int code = qor::StartWindow(argc, argv);
+    qor::ShutdownClientLibraries();
+    return code;
+  }
 #endif
   // Batch mode runs on a thread of its own, whose heap can be advised as huge
   // pages (see docs/performance.md, "The heap"); where no thread can be made,
@@ -32,8 +37,11 @@ int main(int argc, char** argv) {
       exitCode = qor::CmdLineExecute(params);
     });
   } catch (const std::system_error&) {
-    return qor::CmdLineExecute(params);
+    exitCode = qor::CmdLineExecute(params);
   }
-  batch.join();
+  if (batch.joinable()) batch.join();
+  // Every connection is closed: the client libraries stop their own threads
+  // before the process's exit handlers run.
+  qor::ShutdownClientLibraries();
   return exitCode;
 }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <utility>
+#include <vector>
 
 #include "access/qorDBQuery.h"
 
@@ -32,6 +33,36 @@ void* TClientLibrary::Function(const char* aName) {
   void* address = ::dlsym(handle, aName);
   if (!address) throw EDatabaseError("The " + fWhat + " has no function " + aName);
   return address;
+}
+
+namespace {
+
+struct TShutdowns {
+  std::mutex Mutex;
+  std::vector<std::function<void()>> Stops;
+};
+
+TShutdowns& Shutdowns() {
+  static TShutdowns shutdowns;
+  return shutdowns;
+}
+
+}  // namespace
+
+void AtClientLibrariesShutdown(std::function<void()> aStop) {
+  TShutdowns& s = Shutdowns();
+  std::lock_guard<std::mutex> lock(s.Mutex);
+  s.Stops.push_back(std::move(aStop));
+}
+
+void ShutdownClientLibraries() {
+  std::vector<std::function<void()>> stops;
+  {
+    TShutdowns& s = Shutdowns();
+    std::lock_guard<std::mutex> lock(s.Mutex);
+    stops.swap(s.Stops);
+  }
+  for (const std::function<void()>& stop : stops) stop();
 }
 
 }  // namespace qor

@@ -19,6 +19,7 @@
 // connection's own error handling; the next call tries again.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -59,6 +60,15 @@ const TTable& ClientTable(const char* aWhat, std::initializer_list<const char*> 
   }();
   return table;
 }
+
+// A library that runs threads of its own (the Firebird client's) must stop
+// them before the process ends: threads still running while the process's
+// static objects and the libraries' own exit handlers go away (and while a
+// leak checker stops every thread to look) may crash it. A kind registers
+// what stops its library when it first loads it; ShutdownClientLibraries
+// runs those, once, after the last connection is closed.
+void AtClientLibrariesShutdown(std::function<void()> aStop);
+void ShutdownClientLibraries();
 
 }  // namespace qor
 

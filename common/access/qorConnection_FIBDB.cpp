@@ -28,6 +28,7 @@ namespace {
 // The client library's functions this kind calls, loaded on first use.
 #define SORVANE_FBCLIENT_FUNCTIONS(X) \
   X(fb_interpret) \
+  X(fb_shutdown) \
   X(isc_array_get_slice) \
   X(isc_array_lookup_bounds) \
   X(isc_attach_database) \
@@ -63,7 +64,16 @@ struct TFbClient {
   void Resolve(TClientLibrary& aLib) { SORVANE_FBCLIENT_FUNCTIONS(SORVANE_CLIENT_RESOLVE) }
 };
 
-const TFbClient& Fb() { return ClientTable<TFbClient>("Firebird client library", {"libfbclient.so.2", "libfbclient.so"}); }
+const TFbClient& Fb() {
+  static const TFbClient& table = [] () -> const TFbClient& {
+    const TFbClient& t = ClientTable<TFbClient>("Firebird client library", {"libfbclient.so.2", "libfbclient.so"});
+    // The library keeps threads of its own (and the embedded engine's, when
+    // it opened a local file) until it is shut down.
+    AtClientLibrariesShutdown([shutdown = t.fb_shutdown] { shutdown(0, fb_shutrsn_app_stopped); });
+    return t;
+  }();
+  return table;
+}
 
 using namespace std::chrono;
 
