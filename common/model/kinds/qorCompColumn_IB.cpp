@@ -412,6 +412,16 @@ void AlterTypeStep(const TAlter& a, bool allow, bool& Flag) {
     }
     a.Warn("DataType conversion: Charset difference " + a.Where(), st);
     a.MarkViews();
+  } else if (options.FldCharsetCompare && M.CharSet != T.CharSet &&
+             IsOneOf(M.FieldType, {iftVarchar, iftChar, iftCstring}) && M.FieldType == T.FieldType && !M.Computed()) {
+    // Firebird 3 passes over the set of an ALTER ... TYPE: never written
+    // silently, the change is named for the DBA.
+    auto setOf = [&a](const TFldData& f) {
+      return f.CharSet.empty() ? "the database's default (" + a.s.TObjs()->IBServerOptions().DBCharSet() + ")"
+                               : f.CharSet;
+    };
+    a.Warning("the character set changes from " + setOf(T) + " to " + setOf(M) +
+              ", which the server cannot change in place");
   }
 }
 
