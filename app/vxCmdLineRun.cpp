@@ -240,6 +240,16 @@ bool ReadSwitch(const std::string& p, TCmdLineValues& v) {
 }
 
 // Fills the inputs and runs Compare or Compare & Update (or refuses).
+}  // namespace
+
+std::string DataLossLine(std::size_t aCount) {
+  if (aCount == 1) return "The update script holds 1 statement that destroys data (see the warnings).";
+  return "The update script holds " + std::to_string(aCount) + " statements that destroy data" +
+         (aCount == 0 ? "." : " (see the warnings).");
+}
+
+namespace {
+
 int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands& aCommands) {
   bool cancelled = false;
   // The aliases the window keeps; a damaged or newer file is reported and
@@ -288,11 +298,19 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   TerminateFlag = false;  // the command starts here
   if (v.Update) {
     aForm.SetAliasChecked(aForm.Target.Alias, true);
+    // A script run unread stops at its first failing statement: what follows
+    // it may rely on it (the window keeps its own Break on error).
+    const bool breakOnError = aCommands.BreakOnError();
+    aCommands.CmdBreakOnErrorExecute(true);
     exitCode = aCommands.CmdCompareUpdateExecute() ? ceCompared : ceFailed;
+    aCommands.CmdBreakOnErrorExecute(breakOnError);
   } else {
     exitCode = aCommands.CmdCompareExecute() ? ceCompared : ceFailed;
   }
   aForm.SaveInputs(v);
+  // The last line of a run that wrote or ran an update script.
+  if ((exitCode == ceCompared || v.Update) && LogNextLineProc)
+    LogNextLineProc(DataLossLine(aCommands.DataLossStatements()));
   return exitCode;
 }
 

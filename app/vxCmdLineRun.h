@@ -2,6 +2,7 @@
 // result inputs, and the Compare command run on them without any window.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class TBatchLoginAsker : public TLoginAsker {
 // "host/port:path", "host@path", "\\host\path", "inet://..."): a path that
 // starts with "/" or holds neither ":" nor "@" is a local file or alias.
 bool IsServerDatabaseName(const std::string& aDatabase);
+// The line batch mode ends with: how many statements of the update script
+// destroy data.
+std::string DataLossLine(std::size_t aCount);
 
 // The outcome of a command line, as the process's exit code.
 enum TCmdLineExit : int {

@@ -146,6 +146,8 @@ bool TCompareCommands::CompareDataBases() {
     CompareLog("Warning: the master holds no objects: the update script drops every object of the target.");
   if (ran && EmptyModel(fDataMod.DBStructure2.Objs()))
     CompareLog("Warning: the target holds no objects: the update script creates every object of the master.");
+  if (const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec(); ran && exec)
+    fDataLossStatements += exec->DataLosses().size();
   return ran;
 }
 
@@ -153,6 +155,7 @@ bool TCompareCommands::CmdCompareExecute() {
   // Whoever starts the command clears the stop flag, before the comparison's
   // thread begins: a clear here would lose a Terminate pressed meanwhile.
   fWindow.SaveMainSettings();
+  fDataLossStatements = 0;
   bool result = false;
   // The script the comparison renders for the views is the one saved: it is
   // kept for the save rather than rendered again.
@@ -275,6 +278,7 @@ bool TCompareCommands::CmdCompareUpdateExecute() {
     targets.push_back(chosen);
   }
   TerminateFlag = false;
+  fDataLossStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = true;
   for (const std::string& caption : targets) {
@@ -390,6 +394,7 @@ bool TCompareCommands::CmdProfileCompareDatabasesExecute(TProfileData* aProfile)
 bool TCompareCommands::CmdProfileCompareUpdateExecute(TProfileData* aProfile) {
   if (fBatchRunning.exchange(true)) return false;
   TerminateFlag = false;
+  fDataLossStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = false;
   if (!aProfile || aProfile->IsFolder)

@@ -86,6 +86,9 @@ class TCompareCommands {
   bool CompareUpdatePasses(const std::function<bool()>& aCompare);
   // Number of passes the last target of Compare & Update ran.
   int PassCount() const { return fPassCount; }
+  // The statements that destroy data in the update scripts of the last
+  // Compare or Compare & Update (every pass and target of it).
+  std::size_t DataLossStatements() const { return fDataLossStatements; }
 
   // ---- profiles: the comparer takes a profile's sides, options and object
   // kinds; its pairings and exclusions are replayed after extraction.
@@ -123,6 +126,7 @@ class TCompareCommands {
   std::atomic<bool> fBreakOnError{false};
   std::atomic<bool> fBatchRunning{false};
   int fPassCount = 0;
+  std::size_t fDataLossStatements = 0;
 };
 
 }  // namespace qor

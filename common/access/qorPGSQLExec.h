@@ -24,6 +24,9 @@ class TPGSQLExec : public TSQLExec {
   // on, so that psql reads it as our sessions do whatever the server sets.
   void GetScript(std::vector<std::string>& sList, bool LineReNumber) override;
   bool ExecuteScript() override { return ExecuteScriptOnOpenConnection(); }
+  // A run that breaks on an error is one transaction: a failure leaves the
+  // target as it was.
+  bool RunsAsOneTransaction() const override { return BreakOnError(); }
 
  private:
   std::string fSearchPath;  // as the last SET SEARCH_PATH wrote it

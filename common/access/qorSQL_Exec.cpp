@@ -208,6 +208,11 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
         case TStatType::stCharSet:
         case TStatType::stSqlDialect: writeWith(trimmed, st.Term); break;
         case TStatType::stReconnect:
+          // isql, which runs the written script, knows no RECONNECT: a
+          // COMMIT ends what the statements before it changed, as the
+          // reconnect of our own executor (which runs the list) does.
+          writeWith(interBase ? std::string_view("COMMIT WORK") : trimmed, typeTerm);
+          break;
         case TStatType::stSetBlobFile:
         case TStatType::stInsert:
         case TStatType::stUpdate:

@@ -75,6 +75,10 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   virtual bool ExecStatement(TStatement* st);
   // The connection options and the eight server options into the connection.
   virtual void AssignOptionsToConnection();
+  // Whether the run is one transaction, rolled back whole when a statement
+  // fails (PostgreSQL, whose DDL is transactional, when the run breaks on
+  // an error: a run that goes on needs each statement's own commit).
+  virtual bool RunsAsOneTransaction() const { return false; }
 
  protected:
   virtual bool ExecConnect();
@@ -137,7 +141,15 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   bool ExecCreateDatabaseAsDDL();
 
  private:
+  // Ends the run's one transaction: committed when every statement ran,
+  // else rolled back.
+  void EndWholeRun(bool aSucceeded);
+  // Logs the statements that ran before the one that failed and stopped the
+  // run, which a target without transactional DDL keeps.
+  void LogRunBeforeFailure(const std::vector<const TStatement*>& aRan);
+
   TQORCustomConnection* fQORConnection = nullptr;
+  bool fWholeRun = false;
   // The last run found the server gone; why the connection before the run
   // could not be opened.
   bool fConnectionLost = false;

@@ -201,10 +201,29 @@ bool TSQLExec::ExecuteScript() {
     DoErrorMessage(std::exchange(fOpenFailure, std::string()));
     result = false;
   }
+  fWholeRun = false;
+  if (!fConnectionLost && RunsAsOneTransaction()) {
+    try {
+      if (OpenConnection()) {
+        if (!fQORConnection->InTransaction()) fQORConnection->StartTransaction();
+        fWholeRun = true;
+        DoLogNextLine("< The update runs as one transaction >");
+      } else {
+        result = false;
+      }
+    } catch (const std::exception& e) {
+      DoErrorMessage(e.what());
+      result = false;
+    }
+  }
+  // The statements that ran, for the log of a run stopped by a failure.
+  std::vector<const TStatement*> ran;
+  bool broke = false;
   DoProgressUpdate(0, StatementsCount() - 1);
   for (int i = 0; i < StatementsCount() && !fConnectionLost; ++i) {
     if (!result && BreakOnError()) {
       DoLogNextLine("< Break on Error! >");
+      broke = true;
       break;
     }
     if (TerminateFlag) {
@@ -224,6 +243,7 @@ bool TSQLExec::ExecuteScript() {
         DoErrorMessage(e.what());
       }
       result = ok && result;
+      if (ok && st->Typ != TStatType::stComment) ran.push_back(st);
       if (!ok && ReachesServer(st->Typ) && !fQORConnection->Connected()) fConnectionLost = true;
     }
     DoProgressUpdate(i, StatementsCount() - 1);
@@ -233,11 +253,16 @@ bool TSQLExec::ExecuteScript() {
   fBlobStream.reset();
   if (fConnectionLost) DoLogNextLine("< No connection to the database: script execution stopped >");
   try {
-    if (fQORConnection->InTransaction()) CommitRun();
+    if (fWholeRun)
+      EndWholeRun(result && !stopped && !fConnectionLost && fErrors == 0);
+    else if (fQORConnection->InTransaction())
+      CommitRun();
     if (!wasConnected) fQORConnection->SetConnected(false);
   } catch (const std::exception& e) {
     DoErrorMessage(e.what());
   }
+  if (!fWholeRun && (broke || fConnectionLost) && !ran.empty()) LogRunBeforeFailure(ran);
+  fWholeRun = false;
   if (fErrors > 0) {
     DoLogNextLine("< Script executed: " + std::to_string(fErrors) + " errors... >");
     result = false;
@@ -298,6 +323,22 @@ void TSQLExec::ExecuteStatement(TStatement* st) {
 }
 
 // ---- transactions -----------------------------------------------------------------------------
+
+void TSQLExec::EndWholeRun(bool aSucceeded) {
+  if (aSucceeded) {
+    if (fQORConnection->InTransaction()) CommitRun();
+    return;
+  }
+  // A failed statement may have rolled the transaction back already.
+  if (fQORConnection->InTransaction()) RollbackRun();
+  DoLogNextLine("< Update rolled back: the target database is as it was >");
+}
+
+void TSQLExec::LogRunBeforeFailure(const std::vector<const TStatement*>& aRan) {
+  DoLogNextLine("< Executed before the failure, and kept by the target: " + std::to_string(aRan.size()) +
+                (aRan.size() == 1 ? " statement >" : " statements >"));
+  for (const TStatement* st : aRan) DoLogNextLine("  " + st->Caption());
+}
 
 void TSQLExec::CommitRun() {
   fQORConnection->Commit();
@@ -420,7 +461,7 @@ bool TSQLExec::ExecDDL() {
     q.AddSQL(DDLText(*fCurrent));
     q.ExecSQL();
     q.ClearSQL();
-    if (fQORConnection->InTransaction()) CommitRun();
+    if (fQORConnection->InTransaction() && !fWholeRun) CommitRun();
   } catch (const std::exception& e) {
     DoErrorMessage(e.what());
     q.ClearSQL();

@@ -600,10 +600,22 @@ std::vector<std::string> TIBDBExtract::TablesSQL() const {
   return sql;
 }
 
+namespace {
+// The collation of a table column: its own, else (for a column of no domain)
+// that of the field the server made for it.
+const std::string kColumnCollationID =
+    "CASE WHEN R.Rdb$Collation_ID IS NULL AND R.Rdb$Field_Source STARTING WITH 'RDB$' "
+    "THEN F.Rdb$Collation_ID ELSE R.Rdb$Collation_ID END";
+}  // namespace
+
 std::vector<std::string> TIBDBExtract::TableColumnsSQL() const {
   std::vector<std::string> sql = {"Select T.Rdb$Relation_Name KEY_NAME, R.Rdb$Field_Name, R.rdb$field_position,",
                                   "R.Rdb$default_Value,R.Rdb$default_source,",
-                                  " R.Rdb$null_flag, R.Rdb$collation_ID,",
+                                  " R.Rdb$null_flag,",
+                                  // A column that names no COLLATE has no collation of its
+                                  // own: its character set is that of its field's collation.
+                                  // A domain's column takes its set from the domain.
+                                  kColumnCollationID + " Rdb$Collation_ID,",
                                   "F.Rdb$Character_Set_ID F_Character_Set_ID,",
                                   "R.Rdb$DESCRIPTION,",
                                   "F.Rdb$field_name F_Fld_Name,",
@@ -628,7 +640,7 @@ std::vector<std::string> TIBDBExtract::TableColumnsSQL() const {
                            "(Select G.Rdb$Generator_Increment from Rdb$Generators G",
                            "where G.Rdb$Generator_Name=R.Rdb$Generator_Name) IDENTITY_INCREMENT,"});
   sql.insert(sql.end(), {"(Select C1.Rdb$Collation_Name from Rdb$Collations C1",
-                         "where C1.Rdb$Collation_ID=R.Rdb$Collation_ID",
+                         "where C1.Rdb$Collation_ID=" + kColumnCollationID,
                          "and C1.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Collation_Name,",
                          "(Select C2.Rdb$Character_Set_Name from Rdb$Character_Sets C2",
                          "where C2.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Character_Set_Name",

@@ -95,7 +95,9 @@ TEST_F(ColumnAlter, FirebirdNarrowingNeedsTheConversionOption) {
   Wire(dbInterBase);
   OneColumn({"C", T::iftVarchar, 10}, {"C", T::iftVarchar, 20});
   EXPECT_EQ(ComparePasses(), refused);
-  EXPECT_TRUE(Warnings().empty());
+  // Named in the warnings as well: the column keeps its type.
+  EXPECT_EQ(Warnings(),
+            std::vector<std::string>{"Cannot perform safe conversion of T.C datatype from VARCHAR(20) to VARCHAR(10)"});
 
   Wire(dbInterBase, V::st_Firebird_25, true);
   EXPECT_EQ(ComparePasses(),
@@ -105,7 +107,10 @@ TEST_F(ColumnAlter, FirebirdNarrowingNeedsTheConversionOption) {
             " RDB$FIELD_TYPE=37\r\n"
             "  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
             "  WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T');\r\n");
-  EXPECT_EQ(Warnings(), std::vector<std::string>{"Alter Field: T.C: (VARCHAR(20) -> VARCHAR(10))"});
+  // The shorter text cuts longer values: that is said too.
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Alter Field: T.C: (VARCHAR(20) -> VARCHAR(10))",
+                                                  "Column T.C changes from VARCHAR(20) to VARCHAR(10): values may be "
+                                                  "cut or lost"}));
 
   // Firebird 4.0 refuses system-table updates: the option changes nothing.
   Wire(dbInterBase, V::st_Firebird_40, true);

@@ -177,7 +177,22 @@ TEST_F(ConstraintCompare, UnnamedConstraintsPairByTheirText) {
   AddKey(M(), {"", ctPKey, "T", {"ID"}});
   AddKey(Tg(), {"", ctPKey, "T", {"ID"}});
   AddKey(Tg(), {"", ctCheck, "T", {}})->SetBody("(A > 0)");
-  // The equal keys pair; the check has no name the server could drop it by.
+  // The equal keys pair; the check is found by its text, blanks aside, and
+  // dropped by the name the server gave it.
+  EXPECT_EQ(ComparePasses(),
+            "EXECUTE BLOCK AS\r\nDECLARE VARIABLE C TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
+            "BEGIN\r\n  SELECT FIRST 1 RC.RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS RC\r\n"
+            "  WHERE RC.RDB$RELATION_NAME = 'T' AND RC.RDB$CONSTRAINT_TYPE = 'CHECK'\r\n"
+            "  AND EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC JOIN RDB$TRIGGERS TR"
+            " ON TR.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME\r\n"
+            "    WHERE CC.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME AND REPLACE(REPLACE(REPLACE(REPLACE("
+            "TR.RDB$TRIGGER_SOURCE, ' ', ''), ASCII_CHAR(9), ''), ASCII_CHAR(10), ''), ASCII_CHAR(13), '') = "
+            "'CHECK(A>0)')\r\n  INTO :C;\r\n"
+            "  IF (C IS NOT NULL) THEN\r\n    EXECUTE STATEMENT 'ALTER TABLE T DROP CONSTRAINT \"' || TRIM(C) || '\"'\r\n"
+            "    WITH AUTONOMOUS TRANSACTION;\r\nEND;\r\n");
+  // A server older than Firebird 2.5 runs no such block: the check is named
+  // in a comment.
+  Tg().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_21;
   EXPECT_EQ(ComparePasses(), "/* drop constraint: ALTER TABLE T ADD CHECK(A > 0) */;\r\n");
 }
 

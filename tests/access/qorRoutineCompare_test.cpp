@@ -192,7 +192,7 @@ TEST_F(RoutineCompare, DroppedTableTakesItsViewAndEmptiesItsProcedureFirst) {
   AddView(M(), "V", "SELECT 1 AS ID FROM RDB$DATABASE");
   AddProc(M(), "P", "BEGIN\r\n  EXIT;\r\nEND");
   EXPECT_EQ(ComparePasses(),
-            "RECONNECT;\r\n\r\n"
+            "COMMIT WORK;\r\n\r\n"
             "/* Drop tables... */\r\n"
             "DROP VIEW V;\r\n\r\n"
             "SET TERM ^ ;\r\n\r\n"

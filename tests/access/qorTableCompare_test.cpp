@@ -260,7 +260,7 @@ TEST_F(TableCompare, DroppedTablesFollowOneReconnect) {
   AddTable(Tg(), "X", kTableT);
   AddTable(Tg(), "Y", kTableT);
   EXPECT_EQ(ComparePasses(),
-            "RECONNECT;\r\n\r\n"
+            "COMMIT WORK;\r\n\r\n"
             "/* Drop tables... */\r\n"
             "DROP TABLE X;\r\n\r\n"
             "DROP TABLE Y;\r\n\r\n"
@@ -294,7 +294,7 @@ TEST_F(TableCompare, GlobalTemporaryChangeRecreatesWithDependantsAndWarns) {
   Tg().LinkDepend(targetIndex, tt);
 
   EXPECT_EQ(ComparePasses(),
-            "RECONNECT;\r\n\r\n"
+            "COMMIT WORK;\r\n\r\n"
             "/* Drop: IX_T (TIdxData) */\r\n"
             "DROP INDEX IX_T;\r\n\r\n"
             "DROP TABLE T;\r\n\r\n"

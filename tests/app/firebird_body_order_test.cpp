@@ -55,8 +55,7 @@ TEST_F(FirebirdBodyOrder, BodiesLetGoOfADroppedColumnAndWaitForANewOne) {
 
   r = Sorvane({kData + "master.sql", kData + "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  // isql knows no RECONNECT; a COMMIT gives it the effect that matters here.
-  const std::string update = qor::ReplaceAll(ReadFile(dir + "/update.sql"), "\r\nRECONNECT;\r\n", "\r\nCOMMIT;\r\n");
+  const std::string update = ReadFile(dir + "/update.sql");
   auto at = [&update](const std::string& aText) {
     const std::size_t pos = update.find(aText);
     EXPECT_NE(pos, std::string::npos) << aText << "\n" << update;

@@ -147,3 +147,31 @@ TEST_F(FirebirdCharSets, OlderNoneDatabaseTakesTheUpdate) {
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(run.Read("again.sql"), testutil::kNoUpdate) << run.Read("extracted.sql") << update;
 }
+
+// A column that names its set and no collation, in a database of another
+// default: the server keeps no collation on the column itself, only on the
+// field it made for it. The live reader takes the set from there: the
+// database equals its script, and differs from a copy whose column took the
+// database's default.
+TEST_F(FirebirdCharSets, ALiveColumnKeepsTheSetItNamesWithoutACollation) {
+  const std::string table = "CREATE TABLE T (M VARCHAR(5) CHARACTER SET WIN1251, N VARCHAR(5),\n"
+                            "  O VARCHAR(5) CHARACTER SET WIN1251 COLLATE PXW_CYRL);\n";
+  const std::string db = Build("utf8.fdb", "UTF8", table);
+  run.WriteFile("schema.sql", "CREATE DATABASE 'x.fdb' DEFAULT CHARACTER SET UTF8;\n" + table);
+  run.WriteFile("other.sql", "CREATE DATABASE 'x.fdb' DEFAULT CHARACTER SET UTF8;\n"
+                             "CREATE TABLE T (M VARCHAR(5), N VARCHAR(5),\n"
+                             "  O VARCHAR(5) CHARACTER SET WIN1251 COLLATE PXW_CYRL);\n");
+  run.WriteAliases({testutil::FirebirdAlias("T", db)});
+  RunResult r = run.Sorvane({"-m:schema.sql", "-tdb:T", "-r:same.sql"});
+  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err << run.Read("same.sql");
+  r = run.Sorvane({"-mdb:T", "-t:schema.sql", "-r:same-live.sql"});
+  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err << run.Read("same-live.sql");
+  r = run.Sorvane({"-mdb:T", "-t:other.sql", "-r:other-update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  // The server cannot change the set in place: it is named for the DBA.
+  EXPECT_NE(run.Read("other-update.sql")
+                .find("column T.M: the character set changes from the database's default (UTF8) to WIN1251, which "
+                      "the server cannot change in place"),
+            std::string::npos)
+      << run.Read("other-update.sql");
+}

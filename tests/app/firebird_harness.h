@@ -125,12 +125,9 @@ class FirebirdHarness : public ::testing::Test {
     WriteFile("create.sql", "CREATE DATABASE '" + db + "' USER 'SYSDBA';\n" + aScript + "\nCOMMIT;\n");
     return Isql({"-q", "-bail", "-i", "create.sql"});
   }
-  // The update script sorvane wrote, as isql can run it: RECONNECT is a
-  // statement of the program's own executor; isql knows no such statement,
-  // and a COMMIT gives it the effect that matters here.
-  std::string UpdateForIsql(const std::string& aName = "update.sql") {
-    return qor::ReplaceAll(ReadFile(dir + "/" + aName), "\r\nRECONNECT;\r\n", "\r\nCOMMIT;\r\n");
-  }
+  // The update script sorvane wrote, which isql runs as written (where the
+  // program's own executor reconnects, the script commits).
+  std::string UpdateForIsql(const std::string& aName = "update.sql") { return ReadFile(dir + "/" + aName); }
   RunResult ApplyUpdate(const std::string& aScript) {
     WriteFile("update-isql.sql", aScript);
     return Isql({"-q", "-bail", "-user", "SYSDBA", "-i", "update-isql.sql", db});

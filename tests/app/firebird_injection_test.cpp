@@ -53,10 +53,11 @@ TEST_F(FirebirdInjection, ExceptionNameClosingTheDropComment) {
 
 TEST_F(FirebirdInjection, CheckTextClosingTheConstraintDropComment) {
   const std::string master = "CREATE TABLE VICTIM (ID INTEGER);\nCREATE TABLE T (A VARCHAR(40));\n";
-  // A check without a name cannot be dropped by one: the script only names
-  // it in a comment, which must stay one.
+  // A check without a name is looked up by its text, which holds the end
+  // of a comment and a statement: in the lookup's literal they stay text,
+  // and only the check goes.
   Run(master,
       "CREATE TABLE VICTIM (ID INTEGER);\n"
       "CREATE TABLE T (A VARCHAR(40), CHECK (A <> '*/DROP TABLE VICTIM;/*'));\n",
-      false);
+      true);
 }

@@ -49,3 +49,44 @@ TEST_F(Firebird, UpdatedTargetMatchesTheMaster) {
   EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ddl;
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
 }
+
+// The README's example as a DBA runs it: the update script, as written,
+// applied by isql -b to the database built from shop-v1.sql with rows in it.
+// The rows stay, the one dropped column is named on standard error, and a
+// second comparison finds nothing.
+TEST_F(Firebird, ExampleUpdateRunsInIsqlAsWritten) {
+  RunResult r = CreateDatabase(ReadFile(kExamples + "shop-v1.sql") +
+                               "INSERT INTO CUSTOMERS VALUES (1, 'Ann', '555', NULL);\n"
+                               "INSERT INTO PRODUCTS VALUES (7, 'Tea', 2.50);\n"
+                               "INSERT INTO ORDERS VALUES (3, 1, '2026-01-02');\n");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  r = Extract();
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+
+  r = Sorvane({kExamples + "shop-v2.sql", "extracted.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = ReadFile(dir + "/update.sql");
+  EXPECT_EQ(update.find("RECONNECT"), std::string::npos) << update;
+  EXPECT_NE(update.find("COMMIT WORK;"), std::string::npos) << update;
+  // What the script destroys: the column PHONE and its values.
+  EXPECT_NE(r.Err.find("Warning: Column CUSTOMERS.PHONE is dropped: its values are lost"), std::string::npos)
+      << r.Err;
+  EXPECT_TRUE(r.Err.ends_with("The update script holds 1 statement that destroys data (see the warnings).\n"))
+      << r.Err;
+
+  r = Isql({"-b", "-q", "-user", "SYSDBA", "-i", dir + "/update.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  ASSERT_EQ(r.Err, "") << update;
+
+  WriteFile("rows.sql", "SET HEADING OFF;\nSELECT C.NAME || '/' || P.TITLE || '/' || P.PRICE || '/' || O.ID\n"
+                        "FROM CUSTOMERS C, PRODUCTS P, ORDERS O;\n");
+  r = Isql({"-q", "-user", "SYSDBA", "-i", "rows.sql", db});
+  EXPECT_NE(r.Out.find("Ann/Tea/2.50/3"), std::string::npos) << r.Out << r.Err;
+
+  std::filesystem::remove(dir + "/extracted.sql");
+  ASSERT_EQ(Extract().ExitCode, 0);
+  r = Sorvane({kExamples + "shop-v2.sql", "extracted.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ReadFile(dir + "/extracted.sql");
+  EXPECT_TRUE(r.Err.ends_with("The update script holds 0 statements that destroy data.\n")) << r.Err;
+}

@@ -1,9 +1,13 @@
 // A Firebird target read from a script is written for Firebird 3.0: the
 // update script uses no system-table writes, which that server refuses, and
-// isql applies it to a Firebird 3 database built from the target script.
+// isql -b applies it as written to a Firebird 3 database built from the
+// target script, its rows in place: routines before the views that call
+// them, a changed index dropped once, a type the server cannot change in
+// place named for the DBA.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SorvaneRun.h"
 
@@ -14,11 +18,6 @@ namespace {
 class FirebirdScriptTarget : public testutil::FirebirdSorvaneTest {
  protected:
   FirebirdScriptTarget() : FirebirdSorvaneTest("sorvane-fbtarget") {
-  }
-  void SetUp() override {
-    FirebirdSorvaneTest::SetUp();
-    // The update script goes to isql, which knows no RECONNECT.
-    run.WriteSettings("[IBCompareOptions]\nUseRECONNECT=0\n");
   }
   // A database built by isql from aScript, with a row in each of its tables.
   std::string Build(const std::string& aFile, const std::string& aScript) {
@@ -67,4 +66,91 @@ TEST_F(FirebirdScriptTarget, UnnamedPrimaryKeyIsDroppedByItsTableBeforeTheNewOne
   r = run.Sorvane({"master.sql", "extracted.sql", "again.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(run.Read("again.sql"), testutil::kNoUpdate) << run.Read("extracted.sql");
+}
+
+namespace {
+
+struct TApplyCase {
+  const char* Name;
+  const char* Target;  // with a row
+  const char* Master;
+  const char* Rows;    // a query of the rows, and what it gives after the update
+  const char* RowsAfter;
+};
+
+const TApplyCase kApplyCases[] = {
+    {"a procedure gains a parameter and the changed view that calls it follows it",
+     "CREATE TABLE T (ID INTEGER);\n"
+     "SET TERM ^ ;\nCREATE PROCEDURE P (A INTEGER) RETURNS (R INTEGER) AS BEGIN R = A; SUSPEND; END ^\n"
+     "SET TERM ; ^\nCREATE VIEW V (R) AS SELECT R FROM P(1);\nINSERT INTO T VALUES (5);\n",
+     "CREATE TABLE T (ID INTEGER);\n"
+     "SET TERM ^ ;\nCREATE PROCEDURE P (A INTEGER, B INTEGER) RETURNS (R INTEGER) AS BEGIN R = A + B; SUSPEND; END ^\n"
+     "SET TERM ; ^\nCREATE VIEW V (R) AS SELECT R FROM P(1, 2);\n",
+     "SELECT ID || '/' || (SELECT R FROM V) FROM T;", "5/3"},
+    {"an index changes with the column it covers",
+     "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(10), B INTEGER);\nCREATE INDEX IX_T ON T (A);\n"
+     "INSERT INTO T VALUES (1, 'x', 2);\n",
+     "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(20), B INTEGER);\nCREATE INDEX IX_T ON T (A, B);\n",
+     "SELECT ID || '/' || A || '/' || B FROM T;", "1/x/2"},
+    {"an index changes alone",
+     "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(10), B INTEGER);\nCREATE DESCENDING INDEX IX_T ON T (A);\n"
+     "INSERT INTO T VALUES (1, 'x', 2);\n",
+     "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(10), B INTEGER);\nCREATE INDEX IX_T ON T (A, B);\n",
+     "SELECT ID || '/' || A || '/' || B FROM T;", "1/x/2"},
+    {"an integer column becomes text long enough for its values",
+     "CREATE TABLE T (ID INTEGER NOT NULL, N INTEGER);\nINSERT INTO T VALUES (1, -2147483648);\n",
+     "CREATE TABLE T (ID INTEGER NOT NULL, N VARCHAR(11));\n",
+     "SELECT ID || '/' || N FROM T;", "1/-2147483648"},
+};
+
+}  // namespace
+
+TEST_F(FirebirdScriptTarget, UpdatesApplyInIsqlAsWritten) {
+  for (const TApplyCase& c : kApplyCases) {
+    SCOPED_TRACE(c.Name);
+    run.WriteFile("master.sql", c.Master);
+    run.WriteFile("target.sql", c.Target);
+    std::filesystem::remove(run.Path("case.fdb"));
+    const std::string db = Build("case.fdb", c.Target);
+    RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string update = run.Read("update.sql");
+    r = Isql({"-b", "-q", "-user", "SYSDBA", "-i", "update.sql", db});
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+    ASSERT_EQ(r.Err, "") << update;
+
+    run.WriteFile("rows.sql", std::string("SET HEADING OFF;\n") + c.Rows + "\n");
+    r = IsqlOn(db, "rows.sql");
+    EXPECT_NE(r.Out.find(c.RowsAfter), std::string::npos) << r.Out << r.Err << update;
+    std::filesystem::remove(run.Path("extracted.sql"));
+    r = Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    r = run.Sorvane({"master.sql", "extracted.sql", "again.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(run.Read("again.sql"), testutil::kNoUpdate) << run.Read("extracted.sql") << update;
+  }
+}
+
+// INTEGER into VARCHAR(10), which cannot hold -2147483648: the server
+// refuses ALTER ... TYPE ("must be at least 11 characters"). The column is
+// named for the DBA, in the script and the warnings, and the rest of the
+// script runs; the values stay.
+TEST_F(FirebirdScriptTarget, ATypeTheServerCannotChangeInPlaceIsNamedForTheDBA) {
+  const std::string target = "CREATE TABLE T (ID INTEGER NOT NULL, N INTEGER);\n";
+  run.WriteFile("master.sql", "CREATE TABLE T (ID INTEGER NOT NULL, N VARCHAR(10), M INTEGER);\n");
+  run.WriteFile("target.sql", target);
+  const std::string db = Build("target.fdb", target + "INSERT INTO T VALUES (1, 42);\n");
+  RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = run.Read("update.sql");
+  EXPECT_EQ(update.find("TYPE VARCHAR(10)"), std::string::npos) << update;
+  EXPECT_NE(update.find("/* WARNING:\r\nCannot perform safe conversion of T.N datatype from INTEGER to VARCHAR(10)"),
+            std::string::npos)
+      << update;
+  r = Isql({"-b", "-q", "-user", "SYSDBA", "-i", "update.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  ASSERT_EQ(r.Err, "") << update;
+  run.WriteFile("rows.sql", "SET HEADING OFF;\nSELECT ID || '/' || N || '/' || COALESCE(M, 0) FROM T;\n");
+  r = IsqlOn(db, "rows.sql");
+  EXPECT_NE(r.Out.find("1/42/0"), std::string::npos) << r.Out << r.Err;
 }

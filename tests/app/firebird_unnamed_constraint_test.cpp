@@ -1,11 +1,12 @@
 // Constraints declared without a name (a check, a primary key, a unique
-// key), which the master lacks, against a real Firebird 3 engine. The server
-// named each INTEG_nn itself; a reader of the live database keeps that name
-// as the constraint's system name, and the update script drops the
-// constraint by it. Read from a script (isql -x leaves the name out) the
-// constraint has no name the script could give: it is named in a comment
-// only, and nothing else is dropped (Firebird 3 refuses the system-table
-// update that older servers take for a primary key).
+// key, a foreign key), which the master lacks, against a real Firebird 3
+// engine. The server named each INTEG_nn itself; a reader of the live
+// database keeps that name as the constraint's system name, and the update
+// script drops the constraint by it. Read from a script (isql -x leaves the
+// name out) the constraint has no name the script could give: the script
+// looks the server's name up by what the constraint is (its table and kind,
+// its columns and referenced table, its check's text) and drops it by that
+// name; nothing else is dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,20 +37,18 @@ struct TUnnamedCase {
   std::string Kind;    // as RDB$RELATION_CONSTRAINTS names it
   std::string Master;  // table T without the constraint
   std::string Target;  // table T with it
-  std::string Comment;  // what the update writes without the name
-  bool DroppedByTable = false;  // without the name, looked up by its table and dropped
 };
 
 const std::vector<TUnnamedCase> kCases = {
     {"CHECK", "CREATE TABLE T (A VARCHAR(40));\n",
-     "CREATE TABLE T (A VARCHAR(40), CHECK (A <> '*/DROP TABLE VICTIM;/*'));\n",
-     "/* drop constraint: ALTER TABLE T ADD CHECK"},
+     "CREATE TABLE T (A VARCHAR(40), CHECK (A <> '*/DROP TABLE VICTIM;/*'));\n"},
     {"PRIMARY KEY", "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40));\n",
-     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(40));\n",
-     "EXECUTE BLOCK AS", true},
+     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(40));\n"},
     {"UNIQUE", "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40));\n",
-     "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40), UNIQUE (ID));\n",
-     "/* drop constraint: ALTER TABLE T ADD UNIQUE (ID) */"},
+     "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40), UNIQUE (ID));\n"},
+    {"FOREIGN KEY", "CREATE TABLE Q (ID INTEGER NOT NULL PRIMARY KEY);\nCREATE TABLE T (ID INTEGER);\n",
+     "CREATE TABLE Q (ID INTEGER NOT NULL PRIMARY KEY);\n"
+     "CREATE TABLE T (ID INTEGER, FOREIGN KEY (ID) REFERENCES Q (ID));\n"},
 };
 
 class FirebirdUnnamedConstraint : public testutil::FirebirdHarness,
@@ -146,18 +145,16 @@ TEST_P(FirebirdUnnamedConstraint, DroppedByTheNameTheServerGaveIt) {
   EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ReadFile(dir + "/extracted.sql");
 }
 
-TEST_P(FirebirdUnnamedConstraint, WithoutItsNameOnlyNamedInAComment) {
+TEST_P(FirebirdUnnamedConstraint, WithoutItsNameFoundByWhatItIs) {
   CreateTarget();
   const std::string update = UpdateScript("");
-  if (!Case().DroppedByTable) {
-    EXPECT_EQ(update.find("DROP CONSTRAINT"), std::string::npos) << update;
-  }
   EXPECT_EQ(update.find("Rdb$Relation_Constraints"), std::string::npos) << update;
-  EXPECT_NE(update.find(Case().Comment), std::string::npos) << update;
+  EXPECT_EQ(update.find("/* drop constraint"), std::string::npos) << update;
+  EXPECT_NE(update.find("EXECUTE BLOCK AS"), std::string::npos) << update;
   WriteFile("update.sql", update);
   const RunResult r = ApplyUpdate(UpdateForIsql());
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  EXPECT_EQ(ConstraintNames().size(), Case().DroppedByTable ? 0u : 1u);
+  EXPECT_TRUE(ConstraintNames().empty());
   ExpectVictimKeepsItsRows();
 }
 
@@ -165,5 +162,53 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FirebirdUnnamedConstraint, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<TUnnamedCase>& aInfo) {
                            return aInfo.param.Kind == "PRIMARY KEY" ? std::string("PrimaryKey")
                                   : aInfo.param.Kind == "UNIQUE"    ? std::string("Unique")
+                                  : aInfo.param.Kind == "FOREIGN KEY" ? std::string("ForeignKey")
                                                                     : std::string("Check");
                          });
+
+namespace {
+
+class FirebirdUnnamedNeighbours : public testutil::FirebirdHarness {
+ protected:
+  FirebirdUnnamedNeighbours() : FirebirdHarness("sorvane-unnamed", "unnamed.fdb") {}
+};
+
+}  // namespace
+
+// Beside each unnamed constraint the master lacks stands one it keeps that is
+// nearly the same: a key on fewer of its columns, a foreign key of the same
+// column to another table, another check.
+// The script isql applies drops the right ones; the server's own DDL then
+// equals the master, rows and all, and the table a foreign key referred to
+// can go.
+TEST_F(FirebirdUnnamedNeighbours, OnlyTheConstraintsTheMasterLacksGo) {
+  const std::string referred =
+      "CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY, K INTEGER NOT NULL, UNIQUE (K, ID));\n";
+  const std::string kept =
+      "CREATE TABLE Q (ID INTEGER NOT NULL PRIMARY KEY);\n"
+      "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40) NOT NULL, CHECK (A <> 'x'), UNIQUE (A),\n"
+      "  FOREIGN KEY (ID) REFERENCES Q (ID)";
+  const std::string master = kept + ");\n";
+  const std::string target = referred + kept + ",\n  CHECK (A <> 'y'), UNIQUE (A, ID), FOREIGN KEY (ID) REFERENCES P (ID));\n";
+  const RunResult built = CreateDatabase(target + "INSERT INTO Q VALUES (1);\nINSERT INTO P VALUES (1, 2);\n"
+                                                  "INSERT INTO T VALUES (1, 'z');\n");
+  ASSERT_EQ(built.ExitCode, 0) << built.Out << built.Err;
+  ASSERT_EQ(Extract().ExitCode, 0);
+  WriteFile("master.sql", master);
+  RunResult r = Sorvane({"master.sql", "extracted.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = ReadFile(dir + "/update.sql");
+  EXPECT_EQ(update.find("/* drop constraint"), std::string::npos) << update;
+  EXPECT_NE(update.find("DROP TABLE P;"), std::string::npos) << update;
+  r = Isql({"-b", "-q", "-user", "SYSDBA", "-i", dir + "/update.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  ASSERT_EQ(r.Err, "") << update;
+
+  WriteFile("rows.sql", "SET HEADING OFF;\nSELECT ID || '/' || A FROM T;\n");
+  r = Isql({"-q", "-user", "SYSDBA", "-i", "rows.sql", db});
+  EXPECT_NE(r.Out.find("1/z"), std::string::npos) << r.Out << r.Err;
+  std::filesystem::remove(dir + "/extracted.sql");
+  ASSERT_EQ(Extract().ExitCode, 0);
+  ASSERT_EQ(Sorvane({"master.sql", "extracted.sql", "again.sql"}).ExitCode, 0);
+  EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ReadFile(dir + "/extracted.sql") << update;
+}

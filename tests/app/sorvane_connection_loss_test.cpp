@@ -66,7 +66,10 @@ TEST_F(PostgresGone, AServerStoppedDuringTheUpdateEndsTheRunWithOneError) {
   });
   bool stopped = false;
   while (!done && !stopped) {
-    const std::string count = Query("select count(*) from pg_tables where schemaname = 'public'");
+    // The update is one transaction: the tables it made so far are seen by
+    // the locks it holds on them.
+    const std::string count =
+        Query("select count(*) from pg_locks where locktype = 'relation' and mode = 'AccessExclusiveLock'");
     if (std::atoi(count.c_str()) >= 20) {
       stopped = StopServer();
     } else {
@@ -84,8 +87,10 @@ TEST_F(PostgresGone, AServerStoppedDuringTheUpdateEndsTheRunWithOneError) {
   // No further pass reads the target again.
   EXPECT_EQ(Occurrences(r.Err, "Extracting target database metadata"), 1) << r.Err.substr(0, 20000);
   const std::string log = ReadFile(run.dir + "/compare.log");
-  // The log ends with the run's closing line.
-  const std::string closing = "< Script executed: 1 errors... >\r\n";
+  // The log ends with the run's closing line, then the batch's count of
+  // what the script destroys.
+  const std::string closing = "< Script executed: 1 errors... >\r\n" + log.substr(log.rfind("\r\n", log.size() - 3) + 2);
+  EXPECT_NE(closing.find("The update script holds 0 statements that destroy data.\r\n"), std::string::npos);
   EXPECT_TRUE(log.ends_with(closing)) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
   EXPECT_EQ(Occurrences(log, "Error:"), 1);
 }

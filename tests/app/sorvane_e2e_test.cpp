@@ -43,7 +43,7 @@ const std::string kExpected =
     "ALTER TABLE CUSTOMERS DROP PHONE;\r\n"
     "\r\n"
     "\r\n"
-    "RECONNECT;\r\n"
+    "COMMIT WORK;\r\n"
     "\r\n"
     "/* Drop tables... */\r\n"
     "DROP TABLE OLD_LOG;\r\n"

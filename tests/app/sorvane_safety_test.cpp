@@ -156,7 +156,7 @@ TEST_F(Safety, AnEmptySideIsWarnedAbout) {
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_NE(r.Err.find("Warning: the target holds no objects"), std::string::npos) << r.Err;
   r = Run({"m.sql", "t.sql", "out.sql"});
-  EXPECT_EQ(r.Err.find("Warning:"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("holds no objects"), std::string::npos) << r.Err;
 }
 
 TEST_F(Safety, TheResultIsReplacedSafelyOrNotAtAll) {

@@ -129,18 +129,23 @@ INSERT INTO customer VALUES (1, 'a@x'), (2, 'a@x');
   const std::string ignoring = Build("target", script), breaking = Build("target", script);
   run.WriteAliases({Alias("M", master), Alias("Ignore", ignoring), Alias("Break", breaking)});
 
-  // Errors ignored: every pass runs the rest of the script, and the failing
-  // statement again (the script still changes something), up to the
-  // configured three passes.
+  // Batch mode stops at the first failing statement whatever Break on error
+  // the window stored: the one pass ends there, and the log names what ran
+  // before it and stays (MariaDB's DDL is not transactional).
   run.WriteSettings("[Compare]\nRepeatCompareUpdate=1\nRepeatCount=3\n[Common]\nBreakOnError=0\n");
   RunResult r = run.Sorvane({"-mdb:M", "-tdb:Ignore", "-u"});
   EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
   EXPECT_NE(r.Err.find("Error: "), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Duplicate entry"), std::string::npos) << r.Err;
-  EXPECT_EQ(Occurrences(r.Err, "Updating target database..."), 3) << r.Err;
-  EXPECT_EQ(r.Err.find("< Break on Error! >"), std::string::npos) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Updating target database..."), 1) << r.Err;
+  EXPECT_NE(r.Err.find("< Break on Error! >"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("< Executed before the failure, and kept by the target: "), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("\n  note: create\n"), std::string::npos) << r.Err;
   EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='" + ignoring +
                   "' AND TABLE_NAME='note'"),
+            "1\n");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + ignoring +
+                  "' AND COLUMN_NAME='phone'"),
             "1\n");
 
   // Break on error, stored as the window stores it, reaches the MySQL
@@ -158,6 +163,8 @@ INSERT INTO customer VALUES (1, 'a@x'), (2, 'a@x');
   r = run.Sorvane({"-mdb:M", "-tdb:Ignore", "-u"});
   EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
   EXPECT_EQ(Occurrences(r.Err, "Updating target database..."), 1) << r.Err;
+  // The setting the window stored stays as it was.
+  EXPECT_NE(run.Settings().find("BreakOnError=0"), std::string::npos) << run.Settings();
 }
 
 TEST_F(MariaDBUpdate, ATargetThatCannotBeReadIsNeverUpdated) {
@@ -324,7 +331,10 @@ INSERT INTO CUSTOMER VALUES (2, 'Bob', 'a@x');
   EXPECT_NE(r.Err.find("Error: "), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("UQ_CUSTOMER_EMAIL"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("< Script executed: 1 errors... >"), std::string::npos) << r.Err;
-  // The rest of the script ran.
+  // The run stopped there; what ran before it stays, and the log names it.
+  EXPECT_NE(r.Err.find("< Break on Error! >"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("< Executed before the failure, and kept by the target: "), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("\n  ORDERS: create\n"), std::string::npos) << r.Err;
   EXPECT_EQ(Relations(target), "CUSTOMER\nORDERS\nV_CUSTOMER\n");
 }
 
@@ -528,3 +538,61 @@ TEST_F(PostgresUpdate, AMasterScriptUpdatesTheTargetOnceAndItsOwnDatabaseMatches
 }
 
 }  // namespace
+
+// Compare & Update (-u) of a target the update cannot be applied to whole (a
+// column to become NOT NULL holds a NULL): the run stops at that statement
+// and, the update being one transaction, leaves the target as it was: the
+// new table is not there, the table the master lacks keeps its rows. The
+// dropped table is named on standard error.
+TEST_F(PostgresUpdate, AFailedUpdateLeavesTheTargetAsItWas) {
+  run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n[Compare]\nRepeatCompareUpdate=0\n");
+  Build("target", "CREATE TABLE t (a int, b int);\nINSERT INTO t VALUES (1, NULL);\n"
+                  "CREATE TABLE legacy (x int);\nINSERT INTO legacy VALUES (7);\n");
+  std::ofstream(run.dir + "/master.sql", std::ios::binary)
+      << "CREATE TABLE t (a int, b int NOT NULL);\nCREATE TABLE n (a int);\n";
+  run.WriteAliases({Alias("T", "target")});
+  RunResult r = run.Sorvane({"-m:master.sql", "-tdb:T", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_NE(r.Err.find("Warning: Table public.legacy is dropped: its rows are lost"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("< Break on Error! >"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("< Update rolled back: the target database is as it was >"), std::string::npos) << r.Err;
+  EXPECT_TRUE(r.Err.ends_with("The update script holds 1 statement that destroys data (see the warnings).\n"))
+      << r.Err;
+  EXPECT_EQ(Query("target", "select count(*) from pg_tables where tablename = 'n'"), "0\n") << r.Err;
+  EXPECT_EQ(Query("target", "select x from legacy"), "7\n") << r.Err;
+
+  // Once the row allows it, the same run goes through.
+  Query("target", "update t set b = 2");
+  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(Query("target", "select string_agg(tablename, ',' order by tablename) from pg_tables"
+                            " where schemaname = 'public'"),
+            "n,t\n")
+      << r.Err;
+  EXPECT_EQ(Query("target", "select a, b from t"), "1|2\n");
+}
+
+// An index whose column changes type and which gains a column itself: the
+// index goes with the column and is made once, in its new form; -u runs the
+// update without an error, the row stays, and nothing is left to do.
+TEST_F(PostgresUpdate, AnIndexChangedWithItsColumnIsMadeOnce) {
+  run.WriteSettings("[DataBase]\nDatabaseTypeM=5\nDatabaseTypeT=5\n[Compare]\nRepeatCompareUpdate=0\n");
+  Build("target", "CREATE TABLE t (id int NOT NULL, a varchar(10), b int);\nCREATE INDEX ix_t ON t (a);\n"
+                  "INSERT INTO t VALUES (1, 'x', 2);\n");
+  std::ofstream(run.dir + "/master.sql", std::ios::binary)
+      << "CREATE TABLE t (id int NOT NULL, a varchar(20), b int);\nCREATE INDEX ix_t ON t (a, b);\n";
+  run.WriteAliases({Alias("T", "target")});
+  RunResult r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string update = testutil::ReadFile(run.dir + "/update.sql");
+  EXPECT_EQ(Occurrences(update, "DROP INDEX"), 1) << update;
+  EXPECT_EQ(Occurrences(update, "CREATE INDEX"), 1) << update;
+  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(Query("target", "select indexdef from pg_indexes where indexname = 'ix_t'"),
+            "CREATE INDEX ix_t ON public.t USING btree (a, b)\n");
+  EXPECT_EQ(Query("target", "select id || a || b from t"), "1x2\n");
+  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:again.sql"});
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+}

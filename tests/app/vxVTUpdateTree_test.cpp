@@ -337,7 +337,9 @@ void ExpectLinesMatch(const TCustomSQLExec& aExec, const Lines& aLines) {
   for (const auto& st : aExec.StatSeq) {
     if (st->Disabled || st->Text.empty()) continue;
     ASSERT_LT(st->Line, static_cast<int>(aLines.size())) << st->Caption();
-    EXPECT_EQ(aLines[st->Line].rfind(st->Text.front(), 0), 0u)
+    // A Firebird script commits where the executor reconnects.
+    const std::string text = st->Typ == TStatType::stReconnect ? "COMMIT WORK" : st->Text.front();
+    EXPECT_EQ(aLines[st->Line].rfind(text, 0), 0u)
         << st->Caption() << ": line " << st->Line << " holds " << aLines[st->Line];
   }
 }

@@ -251,6 +251,12 @@ bool TSorvane::CompareDatabases() {
   TGenTargetDefScope targetRendering(master);
   DoLogNextLine("Comparing databases...");
   if (!RunPasses()) return false;
+  // What the script destroys is said, beside the statement that does it:
+  // a DBA may run the script unread.
+  for (const TCustomSQLExec::TDataLoss& loss : exec->DataLosses()) {
+    fWrnScript.Add(loss.What, loss.Statement);
+    DoLogNextLine("Warning: " + loss.What);
+  }
   Fire(OnAfterCompare);
   return true;
 }

@@ -732,6 +732,121 @@ struct TColumnTexts {
 
 }  // namespace
 
+namespace {
+
+enum class TTypeFamily : std::uint8_t { tfOther, tfText, tfLongText, tfInteger, tfExact, tfFloat, tfDate, tfTime,
+                                         tfTimeStamp };
+
+TTypeFamily FamilyOf(TDBFieldType t) {
+  using enum TTypeFamily;
+  using enum TDBFieldType;
+  switch (t) {
+    case iftVarchar: case iftChar: case iftLongVarchar: case iftVarChar2: case iftNChar: case iftNVarChar:
+    case iftNVarChar2: case iftCstring: case iftNationalChar: case iftSysName: case iftGraphic:
+    case iftVarGraphic: case iftTinyText: return tfText;
+    case iftText: case iftNText: case iftClob: case iftNClob: case iftDbClob: case iftMediumText:
+    case iftLongText: case iftLong: return tfLongText;
+    case iftTinyInt: case iftSmallInt: case iftInt2: case iftMediumInt: case iftInteger: case iftInt4:
+    case iftSerial: case iftBigInt: case iftInt8: case iftBigSerial: return tfInteger;
+    case iftNumeric: case iftDecimal: case iftNumber: case iftMoney: case iftSmallMoney: return tfExact;
+    case iftFloat: case iftFloat4: case iftReal: case iftDoublePrecision: case iftFloat8: case iftDouble:
+    case iftDecFloat: return tfFloat;
+    case iftDate: return tfDate;
+    case iftTime: case iftTimeTZ: return tfTime;
+    case iftTimeStamp: case iftTimeStampTZ: case iftDateTime: case iftDateTime2: case iftSmallDateTime:
+    case iftDateTimeOffset: return tfTimeStamp;
+    default: return tfOther;
+  }
+}
+
+// The decimal digits of the largest value of an integer type.
+int IntegerDigits(TDBFieldType t) {
+  using enum TDBFieldType;
+  switch (t) {
+    case iftTinyInt: return 3;
+    case iftSmallInt: case iftInt2: return 5;
+    case iftMediumInt: return 8;
+    case iftBigInt: case iftInt8: case iftBigSerial: return 19;
+    default: return 10;
+  }
+}
+
+int TextLength(const TFldData& f) {
+  using enum TDBFieldType;
+  if (f.FieldType == iftTinyText) return 255;
+  return f.CharLength != 0 ? f.CharLength : f.FieldLength;
+}
+
+bool RealIsDouble(TDBFieldType t) { return t != TDBFieldType::iftFloat4 && t != TDBFieldType::iftReal; }
+
+}  // namespace
+
+bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo) {
+  using enum TTypeFamily;
+  using enum TDBFieldType;
+  const TTypeFamily from = FamilyOf(aFrom.FieldType);
+  const TTypeFamily to = FamilyOf(aTo.FieldType);
+  if (aFrom.FieldType == iftUnknown || aTo.FieldType == iftUnknown || aFrom.FieldType == iftDomain ||
+      aTo.FieldType == iftDomain)
+    return false;
+  // Digits before and after the point; a precision of 0 is the type's widest.
+  auto wholeDigits = [](const TFldData& f) { return f.Precision > 0 ? f.Precision - f.Scale : 1000; };
+  switch (to) {
+    case tfLongText: return from == tfOther && aFrom.FieldType != aTo.FieldType;
+    case tfText: {
+      const int length = TextLength(aTo);
+      if (length < 0) return false;  // MAX
+      switch (from) {
+        case tfText: {
+          const int was = TextLength(aFrom);
+          return was < 0 || length < was;
+        }
+        // The longest value with its sign.
+        case tfInteger: return length < IntegerDigits(aFrom.FieldType) + 1;
+        case tfExact: return aFrom.Precision <= 0 || length < aFrom.Precision + 2;
+        case tfDate: return length < 10;
+        case tfTime: return length < 13;
+        case tfTimeStamp: return length < 24;
+        default: return true;
+      }
+    }
+    case tfInteger:
+      if (from == tfInteger) return IntegerDigits(aTo.FieldType) < IntegerDigits(aFrom.FieldType);
+      if (from == tfExact) return aFrom.Scale > 0 || wholeDigits(aFrom) > IntegerDigits(aTo.FieldType);
+      return true;
+    case tfExact:
+      if (aTo.Precision <= 0) return from != tfInteger && from != tfExact;
+      if (from == tfInteger) return wholeDigits(aTo) < IntegerDigits(aFrom.FieldType);
+      if (from == tfExact) return aTo.Scale < aFrom.Scale || wholeDigits(aTo) < wholeDigits(aFrom);
+      return true;
+    case tfFloat:
+      if (from == tfFloat) return RealIsDouble(aFrom.FieldType) && !RealIsDouble(aTo.FieldType);
+      return from != tfInteger && from != tfExact;
+    case tfDate: return from != tfDate;
+    case tfTime: return from != tfTime;
+    case tfTimeStamp: return from != tfDate && from != tfTimeStamp;
+    case tfOther: return aFrom.FieldType != aTo.FieldType;
+  }
+  return false;
+}
+
+namespace {
+
+// Marks the first statement of a column's alteration when its type change
+// can cut values (written from aFirst on).
+void MarkCutValues(TSorvane& s, const TTblData& aTable, const TFldData& M, const TFldData& T, int aFirst) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  if (aFirst >= exec.StatementsCount() || !TypeChangeCutsValues(T, M)) return;
+  for (int i = aFirst; i < exec.StatementsCount(); ++i)
+    if (TStatement* st = exec.GetStatement(i); st->Typ != TStatType::stComment) {
+      exec.MarkDataLoss(st, "Column " + aTable.ObjFullName() + "." + s.QuoteIdent(M.ObjName()) + " changes from " +
+                                T.FieldTypeDef() + " to " + M.FieldTypeDef() + ": values may be cut or lost");
+      return;
+    }
+}
+
+}  // namespace
+
 void AlterTableColumns(TSorvane& s) {
   const TDatabaseType targetType = s.TObjs()->DatabaseType();
   const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
@@ -774,6 +889,7 @@ void AlterTableColumns(TSorvane& s) {
       TFldData* T = finding.Counterpart;
       if (!T || M.CompExclude) continue;
       if (!finding.SameTexts && M.Def() != T->Def()) {
+        const int first = s.SQLExec()->StatementsCount();
         switch (targetType) {
           case dbInterBase: IBAlterColumn(s, *table, M, *T, flag); break;
           case dbSybaseASA: ASAAlterColumn(s, *table, M, *T); break;
@@ -785,6 +901,7 @@ void AlterTableColumns(TSorvane& s) {
           case dbDB2: reorg = DB2AlterColumn(s, *table, M, *T) || reorg; break;
           default: break;
         }
+        MarkCutValues(s, *table, M, *T, first);
       }
       if (!finding.SameTexts) PGSetStatistics(s, *table, M, T);
       if (descriptions && M.Description() != T->Description()) s.SQLExec()->AddDescription(&M);

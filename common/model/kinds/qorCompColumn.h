@@ -51,6 +51,11 @@ void AddDB2Reorg(TSorvane& aSorvane, const TTblData& aTable);
 // MySQL: moves each column that stands elsewhere in the target to its
 // master position (tables with the same number of columns only).
 void MySQLColumnOrder(TSorvane& aSorvane, TTblData& aMaster, TTblData& aTarget);
+// Whether turning column aFrom's type into aTo's can cut or lose stored
+// values: a shorter text, a smaller number, a type of another family. A
+// type this cannot tell (a domain's, an unknown one) counts as safe.
+bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo);
+
 // Whether SQL Server converts T's type into M's in place.
 bool MSSQLConversionAllowed(const TFldData& M, const TFldData& T);
 

@@ -95,6 +95,28 @@ bool IsString(TDBFieldType aType) { return IsOneOf(aType, {iftVarchar, iftChar, 
 
 }  // namespace
 
+namespace {
+
+// The characters the server asks of a text column to take every value of
+// a column of type aType (scale aScale) in place; -1 when it takes none.
+int IBTextLengthNeeded(TDBFieldType aType, int aScale) {
+  const int point = aScale != 0 ? 1 : 0;
+  switch (aType) {
+    case iftSmallInt: return 6 + point;
+    case iftInteger: return 11 + point;
+    case iftBigInt: return 20 + point;
+    case iftFloat: return 15;
+    case iftDoublePrecision: return 24;
+    case iftDate: return 10;
+    case iftTime: return 13;
+    case iftTimeStamp: return 24;
+    case iftBoolean: return 5;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
 bool IBSysTablesAllowed(TSorvane& s) { return s.IBCompareOptions().AllowDataTypeConversion && SysTableServer(s); }
 
 int IBConversionSafety(const TFldData& M, const TFldData& T) {
@@ -131,6 +153,12 @@ int IBConversionSafety(const TFldData& M, const TFldData& T) {
         result = IsOneOf(newType, {iftInteger, iftBigInt, iftFloat, iftDoublePrecision}) ? 1 : -1;
         break;
       default: result = 1; break;
+    }
+    // The server turns a number, date or time into text only where the text
+    // holds its longest value ("must be at least N characters").
+    if (result > 0 && IsString(newType) && !IsString(oldType)) {
+      const int needed = IBTextLengthNeeded(oldType, t->Scale);
+      if (needed < 0 || m->CharLength < needed) result = -1;
     }
   }
   if (m->ArrayBoundsDiff(*t)) result = -1;
@@ -309,11 +337,14 @@ void AlterTypeStep(const TAlter& a, bool allow, bool& Flag) {
   // be updated, is named in the script: left out in silence, the target
   // would keep its type and every later comparison find it again.
   auto sysTablesOrWarning = [&] {
-    if (allow)
+    if (allow) {
       IBAlterColumnSysTables(s, aTable, M, T);
-    else
-      a.Comment(T, "WARNING:\r\nCannot perform safe conversion of " + a.q(a.tbl) + "." + a.q(a.col) +
-                       " datatype from " + T.FieldTypeDef() + " to " + M.FieldTypeDef());
+      return;
+    }
+    // Named for the DBA, in the warnings too: the column keeps its type.
+    const std::string what = "Cannot perform safe conversion of " + a.q(a.tbl) + "." + a.q(a.col) +
+                             " datatype from " + T.FieldTypeDef() + " to " + M.FieldTypeDef();
+    a.Warn(what, a.Comment(T, "WARNING:\r\n" + what));
   };
   if (M.FieldTypeDef() != T.FieldTypeDef() && !M.Computed() && M.FieldType != iftDomain) {
     if (AlterTypeServer(s)) {
@@ -381,6 +412,16 @@ void AlterTypeStep(const TAlter& a, bool allow, bool& Flag) {
     }
     a.Warn("DataType conversion: Charset difference " + a.Where(), st);
     a.MarkViews();
+  } else if (options.FldCharsetCompare && M.CharSet != T.CharSet &&
+             IsOneOf(M.FieldType, {iftVarchar, iftChar, iftCstring}) && M.FieldType == T.FieldType && !M.Computed()) {
+    // Firebird 3 passes over the set of an ALTER ... TYPE: never written
+    // silently, the change is named for the DBA.
+    auto setOf = [&a](const TFldData& f) {
+      return f.CharSet.empty() ? "the database's default (" + a.s.TObjs()->IBServerOptions().DBCharSet() + ")"
+                               : f.CharSet;
+    };
+    a.Warning("the character set changes from " + setOf(T) + " to " + setOf(M) +
+              ", which the server cannot change in place");
   }
 }
 

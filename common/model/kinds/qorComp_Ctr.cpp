@@ -384,15 +384,53 @@ std::string TCtrData::DropDef() const {
   // transaction of its own, so that the key added next (by the transaction
   // of the DDL) finds the old one gone.
   if (db == dbInterBase && fCtType == ctPKey)
-    return "EXECUTE BLOCK AS\r\nDECLARE VARIABLE C TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
-           "BEGIN\r\n  SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS\r\n  WHERE RDB$RELATION_NAME = " +
-           QuotedStr(fTblName) +
-           " AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'\r\n  INTO :C;\r\n"
-           "  IF (C IS NOT NULL) THEN\r\n    EXECUTE STATEMENT " +
-           QuotedStr(t + " DROP CONSTRAINT \"") +
-           " || TRIM(C) || '\"'\r\n    WITH AUTONOMOUS TRANSACTION;\r\nEND";
+    return IBDropByFoundName(t, "  SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS\r\n  WHERE RDB$RELATION_NAME = " +
+                                    QuotedStr(fTblName) + " AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
+  // A foreign key, unique key or check that isql -x wrote without its name
+  // (the server named it INTEG_nn): the server's name is looked up by what
+  // the constraint is, and the constraint dropped by it.
+  if (db == dbInterBase && (fCtType == ctUnique || fCtType == ctFKey || fCtType == ctCheck) &&
+      IBserverOptions().SQLServerVersion >= TIBSQLServerVersionType::st_Firebird_25)
+    return IBDropUnnamedDef(t);
   // Without a name there is nothing the server could be told to drop.
   return BlockComment("drop constraint: " + Def()) + "\r\n";
+}
+
+std::string TCtrData::IBDropUnnamedDef(const std::string& aAlterTable) const {
+  std::string find = "  SELECT FIRST 1 RC.RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS RC\r\n  WHERE RC.RDB$RELATION_NAME = " +
+                     QuotedStr(fTblName) + " AND RC.RDB$CONSTRAINT_TYPE = " +
+                     QuotedStr(fCtType == ctUnique ? "UNIQUE" : fCtType == ctFKey ? "FOREIGN KEY" : "CHECK");
+  if (fCtType == ctCheck) {
+    // Its source as the server keeps it, blanks and line breaks aside.
+    std::string source = "CHECK" + Body();
+    std::erase_if(source, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    find += "\r\n  AND EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC JOIN RDB$TRIGGERS TR"
+            " ON TR.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME\r\n    WHERE CC.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME"
+            " AND REPLACE(REPLACE(REPLACE(REPLACE(TR.RDB$TRIGGER_SOURCE, ' ', ''), ASCII_CHAR(9), ''),"
+            " ASCII_CHAR(10), ''), ASCII_CHAR(13), '') = " +
+            QuotedStr(source) + ")";
+  } else {
+    // Its key's columns, each in its place, and no others.
+    find += "\r\n  AND (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME) = " +
+            std::to_string(Flds.Count());
+    for (int i = 0; i < Flds.Count(); ++i)
+      find += "\r\n  AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME"
+              " AND S.RDB$FIELD_NAME = " +
+              QuotedStr(Flds.Names(i)) + " AND S.RDB$FIELD_POSITION = " + std::to_string(i) + ")";
+    if (fCtType == ctFKey)
+      find += "\r\n  AND EXISTS (SELECT 1 FROM RDB$REF_CONSTRAINTS F JOIN RDB$RELATION_CONSTRAINTS U"
+              " ON U.RDB$CONSTRAINT_NAME = F.RDB$CONST_NAME_UQ\r\n    WHERE F.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME"
+              " AND U.RDB$RELATION_NAME = " +
+              QuotedStr(fRefTblName) + ")";
+  }
+  return IBDropByFoundName(aAlterTable, find);
+}
+
+std::string TCtrData::IBDropByFoundName(const std::string& aAlterTable, const std::string& aFind) {
+  return "EXECUTE BLOCK AS\r\nDECLARE VARIABLE C TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
+         "BEGIN\r\n" +
+         aFind + "\r\n  INTO :C;\r\n  IF (C IS NOT NULL) THEN\r\n    EXECUTE STATEMENT " +
+         QuotedStr(aAlterTable + " DROP CONSTRAINT \"") + " || TRIM(C) || '\"'\r\n    WITH AUTONOMOUS TRANSACTION;\r\nEND";
 }
 
 bool TCtrData::SameTextsAs(const TCtrData& aOther) const {

@@ -78,6 +78,13 @@ class TCtrData : public TDbObj {
   // by which two constraints are compared and unnamed ones are keyed.
   std::string Def() const override;
   std::string DropDef() const override;
+  // InterBase/Firebird: a block that drops the constraint of the table the
+  // query aFind (a SELECT of one name INTO :C, left open) finds, by that
+  // name, in a transaction of its own.
+  static std::string IBDropByFoundName(const std::string& aAlterTable, const std::string& aFind);
+  // The block for a foreign key, unique key or check without a name: found
+  // by its kind, its columns (and referenced table) or its check's source.
+  std::string IBDropUnnamedDef(const std::string& aAlterTable) const;
   std::string GetCaption() const override;
   std::string ObjKeyDef() const override;
   void AppendQuotedIdent(std::string& aOut, std::string_view Ident) const override;

@@ -299,6 +299,7 @@ void CreateIndexes(TSorvane& aSorvane) {
     if (m.ObjCreated()) return;
     header.Write();
     m.CreateDependDef();
+    if (m.RefObj()) m.MadeAnew = true;
     PGClusterOn(exec, m, nullptr);
     if (!m.Active)
       exec.Add("ALTER INDEX " + m.QuoteIdent(m.ObjName()) + " INACTIVE", TStatType::stStatement, m.ObjName(),
@@ -347,6 +348,11 @@ void AlterIndexes(TSorvane& aSorvane) {
   auto alter = [&](TIdxData& m) {
     auto* r = ObjAs<TIdxData>(m.RefObj());
     if (!r) return;
+    // Made anew with the master's definition: dropping it again would fail.
+    if (m.MadeAnew) {
+      m.MadeAnew = false;
+      return;
+    }
     // SQL Server gives names and keywords back in its own letter case.
     auto sameDefs = [&m, r] {
       const std::string mine = m.Def();
@@ -363,9 +369,7 @@ void AlterIndexes(TSorvane& aSorvane) {
       }
       if (m.Clustered != r->Clustered) header.Write();
       PGClusterOn(exec, m, r);
-    } else if (r->ObjCreated() || !m.ObjCreated()) {
-      // An index already dropped with what it depends on was created again
-      // by the creation pass; there is nothing left to do for it.
+    } else {
       header.Write();
       r->DropDependDef();
       m.CreateDependDef();

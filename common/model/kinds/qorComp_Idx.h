@@ -88,6 +88,9 @@ class TIdxData : public TDbObj {
   bool FullText : 1 = false;
   bool Spatial : 1 = false;
   bool AllowReverseScans : 1 = false;
+  // A master index of a pair that the creation pass made anew (its target
+  // went with a column it covers): the alteration pass leaves it alone once.
+  bool MadeAnew : 1 = false;
 
  private:
   // Def chooses the dialect once and appends its text from these pieces.

@@ -365,6 +365,19 @@ bool PGViewOptionsOnly(TViwData& aMaster, const TViwData& aTarget) {
   return same;
 }
 
+// Whether the view calls a routine of the target that the routine passes
+// change later on (its parameters or result may be new): the view is then
+// made again after them, by the later creation pass.
+bool CallsChangingRoutine(const TViwData& aView) {
+  for (const auto& entry : aView.UseOf()) {
+    const auto* prc = entry.Obj ? ObjAs<const TPrcData>(entry.Obj->Obj.get()) : nullptr;
+    if (!prc || prc->CompExclude) continue;
+    const auto* was = ObjAs<const TPrcData>(prc->RefObj());
+    if (was && prc->Def() != was->CurrentDefinition()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
@@ -400,6 +413,7 @@ void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjS
       target->DropDependDef();
       target->SetCurrentDefinition("");
       viw->SetObjCreated(false);
+      if (CallsChangingRoutine(*viw)) continue;
       aSQLExec.AddComment(viw->GenComment("Create altered view: " + target->ObjName() + why));
       viw->CreateDependDef();
       target->SetCurrentDefinition(viw->CurrentDefinition());

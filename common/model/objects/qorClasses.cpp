@@ -124,11 +124,28 @@ TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const 
 
 void TCustomSQLExec::Clear() {
   StatSeq.clear();
+  fDataLosses.clear();
   Line = 0;
   fIsUpdate = false;
 }
 
-void TCustomSQLExec::Delete(int index) { StatSeq.erase(StatSeq.begin() + index); }
+void TCustomSQLExec::Delete(int index) {
+  const TStatement* gone = StatSeq.at(static_cast<std::size_t>(index)).get();
+  std::erase_if(fDataLosses, [gone](const TDataLoss& aLoss) { return aLoss.Statement == gone; });
+  StatSeq.erase(StatSeq.begin() + index);
+}
+
+void TCustomSQLExec::SetStatement(int ix, std::unique_ptr<TStatement> aStatement) {
+  std::unique_ptr<TStatement>& slot = StatSeq.at(static_cast<std::size_t>(ix));
+  for (TDataLoss& loss : fDataLosses)
+    if (loss.Statement == slot.get()) loss.Statement = aStatement.get();
+  std::erase_if(fDataLosses, [](const TDataLoss& aLoss) { return aLoss.Statement == nullptr; });
+  slot = std::move(aStatement);
+}
+
+void TCustomSQLExec::MarkDataLoss(TStatement* aStatement, std::string aWhat) {
+  if (aStatement) fDataLosses.push_back({aStatement, std::move(aWhat)});
+}
 
 void TCustomSQLExec::LoadFromFile(const std::string& aFileName) {
   if (OnLoadScript) {

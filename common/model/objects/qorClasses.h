@@ -102,8 +102,19 @@ class TCustomSQLExec : public TComponent {
 
   // ---- statements
   TStatement* GetStatement(int ix) const { return StatSeq.at(ix).get(); }
-  void SetStatement(int ix, std::unique_ptr<TStatement> aStatement) { StatSeq.at(ix) = std::move(aStatement); }
+  void SetStatement(int ix, std::unique_ptr<TStatement> aStatement);
   int IndexOf(const TStatement* st) const;
+
+  // ---- the statements that destroy data (a dropped table, column or
+  // sequence, a type change that can cut values), each with what it
+  // destroys, in the order they were marked
+  struct TDataLoss {
+    TStatement* Statement;  // in StatSeq
+    std::string What;
+  };
+  // Marks aStatement (null: nothing is marked).
+  void MarkDataLoss(TStatement* aStatement, std::string aWhat);
+  const std::vector<TDataLoss>& DataLosses() const { return fDataLosses; }
   void SelectAll(bool aSelect);
 
   // ---- virtual operations
@@ -160,6 +171,9 @@ class TCustomSQLExec : public TComponent {
   bool fShowFullLog = false;
   std::unique_ptr<TMsgManager> fMsgMngr;
   TqorEncode fEncode = TqorEncode::encDefault;
+
+ private:
+  std::vector<TDataLoss> fDataLosses;
 };
 
 // ---- metadata objects --------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "model/objects/qorClasses.h"
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Rol.h"
 #include "model/dialects/qorDialect.h"
@@ -22,9 +23,23 @@ namespace qor {
 
 namespace {
 
-void AddStatement(const TDbObj* aObj, const std::string& aText, TStatType aTyp, const std::string& aName,
-                  TDbObject aObjType, TDbOperation aOperation, const std::string& aOwner = "") {
-  if (TCustomSQLExec* exec = aObj->SQLExec()) exec->Add(aText, aTyp, aName, aObjType, aOperation, aOwner, "");
+TStatement* AddStatement(const TDbObj* aObj, const std::string& aText, TStatType aTyp, const std::string& aName,
+                         TDbObject aObjType, TDbOperation aOperation, const std::string& aOwner = "") {
+  TCustomSQLExec* exec = aObj->SQLExec();
+  return exec ? exec->Add(aText, aTyp, aName, aObjType, aOperation, aOwner, "") : nullptr;
+}
+
+// What dropping aObj destroys, for the DBA: the rows of a table, the values
+// of a stored table column, the value of a sequence; empty for what holds
+// no data.
+std::string DataLostByDrop(const TDbObj& aObj) {
+  if (ObjAs<const TTblData>(&aObj)) return "Table " + aObj.ObjFullName() + " is dropped: its rows are lost";
+  if (ObjAs<const TGnrData>(&aObj)) return "Sequence " + aObj.ObjFullName() + " is dropped: its value is lost";
+  if (const auto* fld = ObjAs<const TFldData>(&aObj); fld && !fld->Computed())
+    if (const auto* table = ObjAs<const TTblData>(fld->OwnObj.get()))
+      return "Column " + table->ObjFullName() + "." + aObj.QuoteIdent(aObj.ObjName()) +
+             " is dropped: its values are lost";
+  return {};
 }
 
 void AddDescription(TDbObj* aObj) {
@@ -401,7 +416,10 @@ void TDbObj::DropDependDef() {
     // A block of statements (a Firebird primary key dropped by the name the
     // server gave it) goes with its own terminator, as a routine does.
     const TStatType type = drop.starts_with("EXECUTE BLOCK") ? TStatType::stProcedure : TStatType::stStatement;
-    AddStatement(this, drop, type, name, fObjType, TDbOperation::odbDrop, fld ? fld->OwnName : std::string());
+    TStatement* st =
+        AddStatement(this, drop, type, name, fObjType, TDbOperation::odbDrop, fld ? fld->OwnName : std::string());
+    if (st && st->Typ != TStatType::stComment)
+      if (std::string lost = DataLostByDrop(*this); !lost.empty()) SQLExec()->MarkDataLoss(st, std::move(lost));
     SetObjCreated(false);
   }
   DoAfterDrop();

@@ -14,6 +14,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorCompColumn.h"
 
 namespace qor {
 namespace {
@@ -691,6 +692,62 @@ TEST(ColumnList, EntriesBorrowTheNamesOfTheirColumns) {
   a.Add("PARENT_ID", nullptr);
   b.Add("PARENT_ID", nullptr);
   EXPECT_EQ(&a.Names(0), &b.Names(0));
+}
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+// A column of no table, for the type-change classification.
+std::unique_ptr<TFldData> TypedColumn(TObjs& aObjs, TDBFieldType aType, int aLength = 0, int aPrecision = 0,
+                                      int aScale = 0) {
+  auto f = std::make_unique<TFldData>(&aObjs, nullptr);
+  f->FieldType = aType;
+  f->CharLength = aLength;
+  f->Precision = aPrecision;
+  f->Scale = aScale;
+  return f;
+}
+
+// Which type changes the update script says can cut or lose stored values.
+TEST(TypeChangeCutsValues, ShorterNarrowerOrOfAnotherFamily) {
+  using enum TDBFieldType;
+  struct Case {
+    const char* Name;
+    TDBFieldType From;
+    int FromLength, FromPrecision, FromScale;
+    TDBFieldType To;
+    int ToLength, ToPrecision, ToScale;
+    bool Cuts;
+  } cases[] = {
+      {"a longer text", iftVarchar, 10, 0, 0, iftVarchar, 20, 0, 0, false},
+      {"a shorter text", iftVarchar, 20, 0, 0, iftVarchar, 10, 0, 0, true},
+      {"text of MAX into a bounded one", iftNVarChar, -1, 0, 0, iftNVarChar, 4000, 0, 0, true},
+      {"a bounded text into unbounded", iftVarchar, 20, 0, 0, iftText, 0, 0, 0, false},
+      {"an integer into text that holds its longest value", iftInteger, 0, 0, 0, iftVarchar, 11, 0, 0, false},
+      {"an integer into text one character short", iftInteger, 0, 0, 0, iftVarchar, 10, 0, 0, true},
+      {"text into an integer", iftVarchar, 10, 0, 0, iftInteger, 0, 0, 0, true},
+      {"a wider integer", iftSmallInt, 0, 0, 0, iftBigInt, 0, 0, 0, false},
+      {"a narrower integer", iftBigInt, 0, 0, 0, iftInteger, 0, 0, 0, true},
+      {"an integer into a numeric of enough digits", iftInteger, 0, 0, 0, iftNumeric, 0, 12, 2, false},
+      {"an integer into a numeric of too few digits", iftInteger, 0, 0, 0, iftNumeric, 0, 9, 2, true},
+      {"a numeric with more digits", iftNumeric, 0, 9, 2, iftNumeric, 0, 15, 2, false},
+      {"a numeric with fewer decimals", iftNumeric, 0, 15, 4, iftNumeric, 0, 15, 2, true},
+      {"a numeric into an integer", iftDecimal, 0, 9, 2, iftInteger, 0, 0, 0, true},
+      {"a double into a float", iftDoublePrecision, 0, 0, 0, iftFloat4, 0, 0, 0, true},
+      {"a date into a timestamp", iftDate, 0, 0, 0, iftTimeStamp, 0, 0, 0, false},
+      {"a timestamp into a date", iftTimeStamp, 0, 0, 0, iftDate, 0, 0, 0, true},
+      {"a domain's column", iftDomain, 0, 0, 0, iftVarchar, 5, 0, 0, false},
+  };
+  TObjs objs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto from = TypedColumn(objs, c.From, c.FromLength, c.FromPrecision, c.FromScale);
+    const auto to = TypedColumn(objs, c.To, c.ToLength, c.ToPrecision, c.ToScale);
+    EXPECT_EQ(TypeChangeCutsValues(*from, *to), c.Cuts);
+  }
 }
 
 }  // namespace
