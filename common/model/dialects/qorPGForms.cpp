@@ -164,12 +164,13 @@ bool PGFormIsName(const TPGTok& t) { return t.Kind == TPGTokKind::Word || t.Kind
 
 // Words that introduce or join clauses and operands, never a function's name.
 bool PGFormClauseWord(std::string_view w) {
-  // An ORDER BY item's ASC, DESC and NULLS end it as a clause's word does.
-  static constexpr std::array<std::string_view, 33> kWords{
+  // An ORDER BY item's ASC, DESC and NULLS end it as a clause's word does,
+  // and GROUP BY and ORDER BY end a FROM list.
+  static constexpr std::array<std::string_view, 35> kWords{
       "and",   "or",     "not",  "where",  "on",        "select", "when",   "then",      "else",   "check",
       "default", "from", "join", "having", "by",        "as",     "is",     "between",   "case",   "return",
       "distinct", "union", "all", "except", "intersect", "function", "execute", "returning", "asc", "desc",
-      "nulls", "limit", "offset"};
+      "nulls", "limit", "offset", "group", "order"};
   for (std::string_view k : kWords)
     if (k == w) return true;
   return false;

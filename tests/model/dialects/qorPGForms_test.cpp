@@ -86,6 +86,12 @@ const TFormCase kFormCases[] = {
      " SELECT t.a\n   FROM t\n  ORDER BY (t.a + 1) DESC NULLS FIRST, t.a;", true},
     {"order by another expression", "SELECT a FROM t ORDER BY a + 2 DESC",
      " SELECT t.a\n   FROM t\n  ORDER BY (t.a + 1) DESC;", false},
+    {"order by expressions of a join",
+     "SELECT c.id, c.name, sum(o.amount) AS total\n    FROM customer c JOIN orders o ON o.customer_id = c.id\n"
+     "    GROUP BY c.id, c.name\n    ORDER BY sum(o.amount) DESC, c.id + 1 DESC",
+     "SELECT c.id,\n    c.name,\n    sum(o.amount) AS total\n   FROM (customer c\n     JOIN orders o ON ((o.customer_id = "
+     "c.id)))\n  GROUP BY c.id, c.name\n  ORDER BY (sum(o.amount)) DESC, (c.id + 1) DESC",
+     true},
     {"limit of an expression", "SELECT a FROM t ORDER BY a LIMIT 2 + 1",
      " SELECT t.a\n   FROM t\n  ORDER BY t.a\n LIMIT (2 + 1);", true},
     // Rules and triggers.
