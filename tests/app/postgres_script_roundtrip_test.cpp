@@ -82,6 +82,24 @@ TEST_F(PostgresScripts, ScriptsGiveTheExactUpdate) {
        "CREATE TABLE t (id integer NOT NULL, a int DEFAULT 0 NOT NULL, PRIMARY KEY (id));\n"
        "CREATE VIEW v AS SELECT a FROM t;\n",
        "ALTER TABLE public.t ALTER COLUMN a DROP DEFAULT;\r\n\r\nALTER TABLE public.t ALTER COLUMN a DROP NOT NULL;\r\n\r\n"},
+      {"a new type drops the views and keys the server cannot keep, and empties only a routine it reads",
+       "CREATE TABLE t (id bigint PRIMARY KEY, b int);\nCREATE TABLE u (t_id bigint REFERENCES t (id));\n"
+       "CREATE VIEW v AS SELECT id FROM t;\n"
+       "CREATE FUNCTION f() RETURNS bigint LANGUAGE sql AS $$ SELECT id FROM t $$;\n"
+       "CREATE FUNCTION g() RETURNS bigint BEGIN ATOMIC SELECT id FROM t; END;\nCREATE INDEX t_b ON t (b, id);\n",
+       "CREATE TABLE t (id integer PRIMARY KEY, b int);\nCREATE TABLE u (t_id integer REFERENCES t (id));\n"
+       "CREATE VIEW v AS SELECT id FROM t;\n"
+       "CREATE FUNCTION f() RETURNS integer LANGUAGE sql AS $$ SELECT id FROM t $$;\n"
+       "CREATE FUNCTION g() RETURNS integer BEGIN ATOMIC SELECT id FROM t; END;\nCREATE INDEX t_b ON t (b, id);\n",
+       "DROP VIEW public.v\r\n;\r\n\r\n/* Empty g for the new type of t(id) */\r\nSET SEARCH_PATH=public;\r\n"
+       "\r\nCREATE OR REPLACE FUNCTION public.g()\r\nRETURNS integer\r\nAS $$ BEGIN RETURN NULL; END $$\r\n"
+       "LANGUAGE 'plpgsql';\r\n\r\nALTER TABLE public.u DROP CONSTRAINT u_t_id_fkey;\r\n\r\nALTER TABLE public.t ALTER COLUMN id TYPE bigint;\r\n"
+       "\r\nALTER TABLE public.u ALTER COLUMN t_id TYPE bigint;\r\n\r\n/* Create Views... */\r\n/* Create view: v (ViwData.CreateDependDef) */\r\n"
+       "CREATE VIEW public.v(\r\nid)\r\n AS \r\nSELECT id FROM t\r\n;\r\n\r\n\r\n/* Create Foreign Key... */\r\n"
+       "ALTER TABLE public.u ADD FOREIGN KEY (t_id) REFERENCES public.t (id);\r\n\r\nDROP FUNCTION public.f();\r\n"
+       "\r\nCREATE FUNCTION public.f()\r\nRETURNS bigint\r\nAS $$ SELECT id FROM t $$\r\nLANGUAGE 'sql';\r\n"
+       "\r\nDROP FUNCTION public.g();\r\n\r\nCREATE FUNCTION public.g()\r\nRETURNS bigint\r\nBEGIN ATOMIC SELECT id FROM t; END;\r\n"
+       "\r\n"},
       {"a sequence named in its regclass with or without the schema",
        "SET search_path = public;\nCREATE SEQUENCE s;\nCREATE TABLE t (id integer DEFAULT nextval('s'::regclass));\n",
        "CREATE SEQUENCE public.s;\nCREATE TABLE public.t (id integer DEFAULT nextval('public.s'::regclass));\n",
