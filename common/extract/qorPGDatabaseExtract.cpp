@@ -108,6 +108,7 @@ void TPGDBExtract::ExtractAll() {
   };
   if (!step(C::coTable, [this] { ExtractTables(); }, {3})) return;
   if (!step(C::coView, [this] { ExtractViews(); }, {4})) return;
+  if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x)) WarnPassedOver();
   if (!step(C::coProcedure, [this] { ExtractFunctions(); }, {5})) return;
   if (!step(C::coTrigger, [this] { ExtractTriggers(); }, {6})) return;
   if (!step(C::coRule, [this] { ExtractRules(); }, {6})) return;

@@ -160,6 +160,9 @@ class TPGDBExtract : public TCustomDBExtract {
                     bool aOwnOnly = false);
   void ExtractTables();
   void ExtractViews();
+  // Names in warnings what the model does not hold: materialized views and
+  // row-level security policies.
+  void WarnPassedOver();
   void ExtractRules();
   void ExtractFunctions();
   void ExtractTriggers();

@@ -313,6 +313,22 @@ void TPGDBExtract::ExtractTables() {
   }
 }
 
+void TPGDBExtract::WarnPassedOver() {
+  TQORQuery& q = Query();
+  SetQueryLines({"select 'MATERIALIZED VIEW' as kind, m.schemaname || '.' || m.matviewname as name",
+                 "from pg_catalog.pg_matviews m",
+                 "where m.schemaname not in ('information_schema', 'pg_catalog')",
+                 "union all",
+                 "select 'POLICY', p.schemaname || '.' || p.tablename || '.' || p.policyname",
+                 "from pg_catalog.pg_policies p",
+                 "where p.schemaname not in ('information_schema', 'pg_catalog')", "order by 1, 2"});
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    MsgManager()->AddMsg("Not compared: " + RowText(q, "KIND") + " " + RowText(q, "NAME") + " passed over",
+                         TMsgType::mt_Wrn);
+  CloseQuery();
+}
+
 void TPGDBExtract::ExtractViews() {
   DoLogNextLine("Extracting views...");
   TQORQuery& q = Query();

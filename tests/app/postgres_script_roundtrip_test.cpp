@@ -321,6 +321,12 @@ ALTER TABLE ONLY orders
     ADD CONSTRAINT orders_customer_id_fkey FOREIGN KEY (customer_id) REFERENCES customer(id);
 
 CREATE INDEX orders_customer_idx ON orders USING btree (customer_id);
+
+CREATE MATERIALIZED VIEW region_counts AS
+    SELECT region, count(*) AS n FROM customer GROUP BY region
+    WITH NO DATA;
+
+CREATE POLICY north_only ON customer USING ((region = 'north'::text));
 )";
 
 // Its older version: the region had another default, names were shorter,
@@ -354,6 +360,15 @@ TEST_F(PostgresScripts, AnOlderPgDumpRoundTripsAndUpdatesItsOlderVersion) {
   run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
   ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
   EXPECT_EQ(Compare({"-mdb:M", "-tdb:M"}, "self.sql"), "");
+  // What the model does not hold is named, from the script and the database.
+  for (const std::vector<std::string>& sides :
+       {std::vector<std::string>{"-m:master.sql", "-t:master.sql"}, std::vector<std::string>{"-mdb:M", "-tdb:M"}}) {
+    std::vector<std::string> args = sides;
+    args.push_back("-r:named.sql");
+    const RunResult named = run.Sorvane(args);
+    EXPECT_NE(named.Err.find("region_counts"), std::string::npos) << named.Err;
+    EXPECT_NE(named.Err.find("north_only"), std::string::npos) << named.Err;
+  }
 
   const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
   // Defaults and NOT NULL change in place: no key, view or function goes.
