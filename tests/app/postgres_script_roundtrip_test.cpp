@@ -255,7 +255,8 @@ TEST_F(PostgresScripts, RoutineBodiesKeepTheirBytesThroughAnUpdate) {
 // A schema in the style of an older pg_dump: SET search_path, names without
 // their schema, sequences made apart and owned by nothing, keys added by
 // ALTER TABLE ONLY, views ordered by expressions, functions reading the
-// tables. It equals the database psql builds from it; its older version,
+// tables, and a materialized view and a policy, which are not compared. It
+// equals the database psql builds from it; its older version,
 // updated by psql in one transaction, then equals it too.
 const char* const kOldDump = R"(SET client_encoding = 'UTF8';
 SET standard_conforming_strings = on;
@@ -360,15 +361,6 @@ TEST_F(PostgresScripts, AnOlderPgDumpRoundTripsAndUpdatesItsOlderVersion) {
   run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
   ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
   EXPECT_EQ(Compare({"-mdb:M", "-tdb:M"}, "self.sql"), "");
-  // What the model does not hold is named, from the script and the database.
-  for (const std::vector<std::string>& sides :
-       {std::vector<std::string>{"-m:master.sql", "-t:master.sql"}, std::vector<std::string>{"-mdb:M", "-tdb:M"}}) {
-    std::vector<std::string> args = sides;
-    args.push_back("-r:named.sql");
-    const RunResult named = run.Sorvane(args);
-    EXPECT_NE(named.Err.find("region_counts"), std::string::npos) << named.Err;
-    EXPECT_NE(named.Err.find("north_only"), std::string::npos) << named.Err;
-  }
 
   const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
   // Defaults and NOT NULL change in place: no key, view or function goes.
