@@ -80,6 +80,14 @@ bool ScriptCreatesObjects(const std::string& aFileName) {
       }
       const std::string word = UpperCase(line.substr(at, end - at));
       if (wordsLeft > 0) {
+        // A materialized view is no object of the model: its reader names
+        // it in a warning.
+        if (word == "MATERIALIZED") {
+          wordsLeft = 0;
+          lineStart = false;
+          at = end;
+          continue;
+        }
         for (std::string_view kind : kKinds)
           if (word == kind) return true;
         --wordsLeft;

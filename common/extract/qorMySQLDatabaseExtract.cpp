@@ -18,9 +18,6 @@ namespace {
 // A catalog value without the blanks and control characters around it.
 std::string Trimmed(TQORQuery& q, int aColumn) { return Trim(q.Fields()[aColumn].AsString()); }
 
-// Line breaks of a server text made CR LF, as script files are read.
-std::string CrLf(std::string aText) { return ReplaceAll(ReplaceAll(std::move(aText), "\r\n", "\n"), "\n", "\r\n"); }
-
 bool IsMySQL5(const TCustomObjs& aModel) {
   return aModel.MySQLServerOptions().SQLServerVersion == TMySQLServerVersionType::st_MySQL_5x;
 }
@@ -161,7 +158,7 @@ void TMySQLDBExtract::ExtractRoutines() {
     SetQueryLines({std::string(prc->Func ? "SHOW CREATE FUNCTION " : "SHOW CREATE PROCEDURE ") +
                    MySQLBackQuoted(prc->ObjName())});
     q.Open();
-    const std::string definition = q.Eof() ? std::string() : Trim(CrLf(q.Fields()[2].AsString()));
+    const std::string definition = q.Eof() ? std::string() : Trim(q.Fields()[2].AsString());
     // Between DELIMITER lines the semicolons of the body do not end it.
     prc->SetText("DELIMITER $$\r\n" + definition + "$$\r\nDELIMITER ;\r\n");
     DoLogNextLine("Parse proc(func): " + prc->ObjName());
@@ -195,7 +192,7 @@ void TMySQLDBExtract::ExtractTriggers() {
       eventCode = 3;
     }
     trg->SetOwnName(Trimmed(q, 2));
-    trg->SetBody(Trim(CrLf(Trimmed(q, 3))));
+    trg->SetBody(Trimmed(q, 3));
     const std::string timing = Trimmed(q, 4);
     if (timing == "BEFORE")
       trg->BefAft = TBefAftType::baBefore;

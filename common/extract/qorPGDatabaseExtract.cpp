@@ -33,6 +33,16 @@ std::string PGSystemSchemaFilter(const std::string& aAlias) {
          ".nspname !~ '^pg_(toast_)?temp_[0-9]+$'";
 }
 
+std::string PGOwnsSerialSequenceSQL(const std::string& aAttr) {
+  return "exists (select 1 from pg_catalog.pg_depend od"
+         " join pg_catalog.pg_class os on os.oid = od.objid and os.relkind = 'S'"
+         " join pg_catalog.pg_class orl on orl.oid = od.refobjid"
+         " where od.classid = 'pg_catalog.pg_class'::pg_catalog.regclass"
+         " and od.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and od.refobjid = " +
+         aAttr + ".attrelid and od.refobjsubid = " + aAttr + ".attnum and od.deptype = 'a'" +
+         " and os.relnamespace = orl.relnamespace and os.relname = orl.relname || '_' || " + aAttr + ".attname || '_seq')";
+}
+
 std::string PGNotExtensionMember(const std::string& aCatalog, const std::string& aOid) {
   return "not exists (select 1 from pg_catalog.pg_depend e where e.classid = 'pg_catalog." + aCatalog +
          "'::pg_catalog.regclass and e.objid = " + aOid + " and e.deptype = 'e')";
@@ -98,6 +108,7 @@ void TPGDBExtract::ExtractAll() {
   };
   if (!step(C::coTable, [this] { ExtractTables(); }, {3})) return;
   if (!step(C::coView, [this] { ExtractViews(); }, {4})) return;
+  if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x)) WarnPassedOver();
   if (!step(C::coProcedure, [this] { ExtractFunctions(); }, {5})) return;
   if (!step(C::coTrigger, [this] { ExtractTriggers(); }, {6})) return;
   if (!step(C::coRule, [this] { ExtractRules(); }, {6})) return;
@@ -553,9 +564,9 @@ void TPGDBExtract::ApplyTypeName(TFldData& aFld, std::string aTypeName, std::int
   }
 }
 
-void TPGDBExtract::DetectSerial(TFldData& aFld) {
+void TPGDBExtract::DetectSerial(TFldData& aFld, bool aOwnsSerialSequence) {
   using T = TDBFieldType;
-  if (aFld.FieldType != T::iftInteger && aFld.FieldType != T::iftBigInt) return;
+  if (!aOwnsSerialSequence || (aFld.FieldType != T::iftInteger && aFld.FieldType != T::iftBigInt)) return;
   if (UpperCase(aFld.DefValue().substr(0, 7)) != "NEXTVAL") return;
   // Only the sequence serial makes (<table>_<column>_seq), as a script's
   // integer column, sequence and default are folded: one of another name
@@ -601,6 +612,7 @@ TLines PGColumnRowsSQL(bool v9, bool v10, bool v12, std::uint32_t aClassOID, con
     lines.push_back("sq.seqstart, sq.seqincrement, sq.seqmax, sq.seqmin, sq.seqcache, sq.seqcycle,");
   }
   if (v12) lines.push_back("a.attgenerated,");
+  lines.push_back(PGOwnsSerialSequenceSQL("a") + " as owns_serial,");
   Append(lines, {"a.attnotnull as is_notnull, a.attstattarget, d.description", "from pg_attribute a"});
   Append(lines, aFrom);
   Append(lines, {"join pg_type t on t.oid = a.atttypid",
@@ -662,7 +674,7 @@ std::unique_ptr<TFldData> TPGDBExtract::ReadColumnRow(TQORQuery& aQuery) {
   if (const std::int32_t statistics = RowInt(aQuery, "ATTSTATTARGET"); statistics >= 0)
     fld->EditRare().Statistics = statistics;
   if (!fld->DefValue().empty()) fld->SetDefValue(NormalizePGColumnDefault(fld->DefValue(), *fld));
-  DetectSerial(*fld);
+  DetectSerial(*fld, RowBool(aQuery, "OWNS_SERIAL"));
   // An identity column's sequence is its own; a stored generated
   // column's expression is no default.
   const std::string identity = v10 ? RowText(aQuery, "ATTIDENTITY") : std::string();
@@ -759,7 +771,6 @@ void TPGDBExtract::ReadArgList(TQORQuery& aQuery, TDbObj* aOwner, std::string aT
         std::from_chars(typeWord.data(), typeWord.data() + typeWord.size(), oid).ec != std::errc())
       throw EDatabaseError("Not a type OID in an argument list: '" + typeWord + "'");
     std::unique_ptr<TFldData> fld = ReadTypeField(aQuery, aOwner, oid);
-    DetectSerial(*fld);
     fld->SetObjName(name);
     if (mode == "i") fld->InOut = TParamInOutType::ioIn;
     else if (mode == "o") fld->InOut = TParamInOutType::ioOut;

@@ -28,6 +28,12 @@ std::string PGSystemSchemaFilter(const std::string& aAlias);
 // The object of catalog aCatalog whose OID is aOid belongs to no extension
 // (the extension makes it), after "where"/"and".
 std::string PGNotExtensionMember(const std::string& aCatalog, const std::string& aOid);
+// True (a condition) when the column aAttr (an alias of pg_attribute) owns
+// the sequence serial would have made for it: <table>_<column>_seq in the
+// table's schema, OWNED BY the column. Only then is the column a serial, as
+// the script reader takes it; a sequence made apart and not owned stays a
+// sequence of its own.
+std::string PGOwnsSerialSequenceSQL(const std::string& aAttr);
 
 class TPGDBExtract : public TCustomDBExtract {
  public:
@@ -100,8 +106,10 @@ class TPGDBExtract : public TCustomDBExtract {
   // user type reference.
   static void ApplyTypeName(TFldData& aFld, std::string aTypeName, std::int32_t aCharLength, std::int32_t aPrecision,
                             std::int32_t aScale);
-  // An integer column whose default draws from a sequence is a serial.
-  static void DetectSerial(TFldData& aFld);
+  // An integer column whose default draws from a sequence is a serial when
+  // it owns the sequence serial makes (aOwnsSerialSequence, see
+  // PGOwnsSerialSequenceSQL): a sequence made apart stays one of its own.
+  static void DetectSerial(TFldData& aFld, bool aOwnsSerialSequence);
   // The first blank-separated word of aText; aText keeps the rest.
   static std::string NextWord(std::string& aText);
 
@@ -152,6 +160,9 @@ class TPGDBExtract : public TCustomDBExtract {
                     bool aOwnOnly = false);
   void ExtractTables();
   void ExtractViews();
+  // Names in warnings what the model does not hold: materialized views and
+  // row-level security policies.
+  void WarnPassedOver();
   void ExtractRules();
   void ExtractFunctions();
   void ExtractTriggers();

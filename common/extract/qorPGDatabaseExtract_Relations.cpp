@@ -28,11 +28,8 @@ namespace {
 
 // A definition as the server gives it, without the blanks and control
 // characters around it: its line breaks made CR LF, as a script's are read,
-// except inside its literals and quoted names; a
-// routine's whole definition (its body a dollar-quoted string) has every
-// one made CR LF, as a body read from a script has.
+// except inside its literals and quoted names.
 std::string ServerText(const std::string& aText) { return Trim(NormalizeLineBreaksOutsideQuotes(Trim(aText))); }
-std::string RoutineText(const std::string& aText) { return Trim(NormalizeLineBreaks(Trim(aText))); }
 
 // Quoted names and literals as the server prints them.
 constexpr TSqlQuotes kPGExtractQuotes{"\"'", ""};
@@ -100,7 +97,8 @@ TLines TPGDBExtract::SequencesSQL() const {
                 "(da.atttypid in (20, 23) and exists (select 1 from pg_catalog.pg_attrdef ad",
                 "   where ad.adrelid = da.attrelid and ad.adnum = da.attnum",
                 "   and pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) like 'nextval(%')",
-                "   and c.relname = dt.relname || '_' || da.attname || '_seq') as ownserial,",
+                "   and c.relname = dt.relname || '_' || da.attname || '_seq'",
+                "   and c.relnamespace = dt.relnamespace) as ownserial,",
                 "pg_catalog.obj_description(c.oid, 'pg_class') as description,",
                 "pg_get_userbyid(c.relowner) AS seqowner",
                 " FROM pg_catalog.pg_class c",
@@ -315,6 +313,22 @@ void TPGDBExtract::ExtractTables() {
   }
 }
 
+void TPGDBExtract::WarnPassedOver() {
+  TQORQuery& q = Query();
+  SetQueryLines({"select 'MATERIALIZED VIEW' as kind, m.schemaname || '.' || m.matviewname as name",
+                 "from pg_catalog.pg_matviews m",
+                 "where m.schemaname not in ('information_schema', 'pg_catalog')",
+                 "union all",
+                 "select 'POLICY', p.schemaname || '.' || p.tablename || '.' || p.policyname",
+                 "from pg_catalog.pg_policies p",
+                 "where p.schemaname not in ('information_schema', 'pg_catalog')", "order by 1, 2"});
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    MsgManager()->AddMsg("Not compared: " + RowText(q, "KIND") + " " + RowText(q, "NAME") + " passed over",
+                         TMsgType::mt_Wrn);
+  CloseQuery();
+}
+
 void TPGDBExtract::ExtractViews() {
   DoLogNextLine("Extracting views...");
   TQORQuery& q = Query();
@@ -417,12 +431,15 @@ void TPGDBExtract::ExtractFunctions() {
     prc->SetDescription(Description(q));
     if (HasOwnerSource()) prc->SetOwnUser(RowText(q, "ROLNAME"));
     prc->Language = RowText(q, "LANNAME");
-    std::string body = NormalizeLineBreaks(RowText(q, "PROSRC"));
+    // The source as the server keeps it, byte for byte (its literals'
+    // line breaks are data); the parser reads the whole definition the same
+    // way.
+    std::string body = RowText(q, "PROSRC");
     if (!body.empty() && body.back() == ';') body.pop_back();
     prc->SetBody(body);
     prc->ObjFile = RowText(q, "PROBIN");
     if (prc->ObjFile == "-") prc->ObjFile.clear();
-    prc->SetText(RoutineText(RowText(q, "FUNC_DEFN")));
+    prc->SetText(Trim(RowText(q, "FUNC_DEFN")));
     const std::string volatility = RowText(q, "PROVOLATILE");
     if (volatility == "i") prc->Volatile = "IMMUTABLE";
     else if (volatility == "s") prc->Volatile = "STABLE";

@@ -104,26 +104,31 @@ TEST(PGTypeMapping, TypeNamesLengthsAndArrays) {
 
 TEST(PGTypeMapping, SerialDetection) {
   using T = TDBFieldType;
+  // Owned: the column owns the sequence serial makes for it; a sequence made
+  // apart (an older pg_dump's, a hand-made schema's) keeps the default.
   struct Case {
     T Type;
     std::string Default;
+    bool Owned;
     T Want;
     std::string WantDefault;
   };
   const Case cases[] = {
-      {T::iftInteger, "nextval('t_id_seq'::regclass)", T::iftSerial, ""},
-      {T::iftInteger, "NEXTVAL('t_id_seq')", T::iftSerial, ""},
-      {T::iftBigInt, "nextval('t_id_seq'::regclass)", T::iftBigSerial, ""},
-      {T::iftSmallInt, "nextval('t_id_seq'::regclass)", T::iftSmallInt, "nextval('t_id_seq'::regclass)"},
-      {T::iftInteger, "0", T::iftInteger, "0"},
+      {T::iftInteger, "nextval('t_id_seq'::regclass)", true, T::iftSerial, ""},
+      {T::iftInteger, "NEXTVAL('t_id_seq')", true, T::iftSerial, ""},
+      {T::iftBigInt, "nextval('t_id_seq'::regclass)", true, T::iftBigSerial, ""},
+      {T::iftSmallInt, "nextval('t_id_seq'::regclass)", true, T::iftSmallInt, "nextval('t_id_seq'::regclass)"},
+      {T::iftInteger, "0", true, T::iftInteger, "0"},
+      {T::iftInteger, "nextval('t_id_seq'::regclass)", false, T::iftInteger, "nextval('t_id_seq'::regclass)"},
+      {T::iftBigInt, "nextval('other_seq'::regclass)", false, T::iftBigInt, "nextval('other_seq'::regclass)"},
   };
   for (const Case& c : cases) {
     TFldData f(nullptr, nullptr);
     f.FieldType = c.Type;
     f.SetDefValue(c.Default);
-    TPGDBExtract::DetectSerial(f);
-    EXPECT_EQ(f.FieldType, c.Want) << c.Default;
-    EXPECT_EQ(f.DefValue(), c.WantDefault) << c.Default;
+    TPGDBExtract::DetectSerial(f, c.Owned);
+    EXPECT_EQ(f.FieldType, c.Want) << c.Default << " owned " << c.Owned;
+    EXPECT_EQ(f.DefValue(), c.WantDefault) << c.Default << " owned " << c.Owned;
   }
 }
 
@@ -295,8 +300,10 @@ TEST_F(PGRecorded, CheckAndDefaultColumnsOfTheServerVersions) {
             "in (1083, 1114, 1184, 1266) then a.atttypmod end as time_prec,\n"
             "case when a.attcollation <> t.typcollation then (select co.collname from pg_catalog.pg_collation co "
             "where co.oid = a.attcollation) end as collname,\n"
-            "ad.adsrc,\n"
-            "a.attnotnull as is_notnull, a.attstattarget, d.description\n"
+            "ad.adsrc,\n" +
+                PGOwnsSerialSequenceSQL("a") +
+                " as owns_serial,\n"
+                "a.attnotnull as is_notnull, a.attstattarget, d.description\n"
             "from pg_attribute a\n"
             "join pg_type t on t.oid = a.atttypid\n"
             "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum\n"
@@ -503,12 +510,14 @@ TEST_F(PGRecorded, ColumnsOfEveryRelationComeInOneQueryPerKind) {
     if (q.SQL.find("from pg_attribute a") != std::string::npos && (tables || views)) {
       const std::vector<std::string> columns{"ATTRELID", "ATTINHCOUNT", "COLUMN_NAME", "DATA_TYPE", "CHAR_LENGTH",
                                              "PREC", "SCALE", "TIME_PREC", "COLLNAME", "ADSRC", "ATTIDENTITY",
-                                             "ATTGENERATED", "IS_NOTNULL", "ATTSTATTARGET", "DESCRIPTION"};
+                                             "ATTGENERATED", "OWNS_SERIAL", "IS_NOTNULL", "ATTSTATTARGET",
+                                             "DESCRIPTION"};
       auto column = [](int aRel, int aInherited, const char* aName, const char* aType, const char* aNotNull) {
         return std::vector<std::pair<std::string, TDataValue>>{
             {"ATTRELID", V(aRel)},         {"ATTINHCOUNT", V(aInherited)}, {"COLUMN_NAME", V(aName)},
             {"DATA_TYPE", V(aType)},       {"CHAR_LENGTH", V(0)},          {"PREC", V(0)},
-            {"SCALE", V(0)},               {"IS_NOTNULL", V(aNotNull)},    {"ATTSTATTARGET", V(-1)}};
+            {"SCALE", V(0)},               {"IS_NOTNULL", V(aNotNull)},    {"ATTSTATTARGET", V(-1)},
+            {"OWNS_SERIAL", V("f")}};
       };
       if (tables)
         return NamedRows(columns, {column(2001, 0, "id", "integer", "t"), column(2001, 0, "name", "text", "f"),

@@ -164,10 +164,13 @@ bool PGFormIsName(const TPGTok& t) { return t.Kind == TPGTokKind::Word || t.Kind
 
 // Words that introduce or join clauses and operands, never a function's name.
 bool PGFormClauseWord(std::string_view w) {
-  static constexpr std::array<std::string_view, 28> kWords{
+  // An ORDER BY item's ASC, DESC and NULLS end it as a clause's word does,
+  // and GROUP BY and ORDER BY end a FROM list.
+  static constexpr std::array<std::string_view, 35> kWords{
       "and",   "or",     "not",  "where",  "on",        "select", "when",   "then",      "else",   "check",
       "default", "from", "join", "having", "by",        "as",     "is",     "between",   "case",   "return",
-      "distinct", "union", "all", "except", "intersect", "function", "execute", "returning"};
+      "distinct", "union", "all", "except", "intersect", "function", "execute", "returning", "asc", "desc",
+      "nulls", "limit", "offset", "group", "order"};
   for (std::string_view k : kWords)
     if (k == w) return true;
   return false;
@@ -373,7 +376,8 @@ std::string PGComparedForm(std::string_view aText) {
   {
     std::vector<TPGTok> valued;
     valued.reserve(toks.size());
-    for (TPGTok& t : toks) {
+    for (std::size_t k = 0; k < toks.size(); ++k) {
+      TPGTok& t = toks[k];
       std::string content;
       if (PGFormStringContent(t, content) && PGFormPlainNumber(content)) {
         // A negative number is a minus sign and the number, as a script writes it.
@@ -383,6 +387,12 @@ std::string PGComparedForm(std::string_view aText) {
       }
       if (PGFormStringContent(t, content))
         if (std::string value = PGFormDateTime(content); !value.empty()) t.Text = "'" + value + "'";
+      // A relation named in a regclass literal ('public.s'::regclass, as
+      // pg_dump 15 writes it) is the one the search path finds bare.
+      if (PGFormStringContent(t, content) && k + 2 < toks.size() && PGFormIs(toks[k + 1], "::") &&
+          PGFormIs(toks[k + 2], "regclass"))
+        if (const std::string_view bare = PGBareTypeName(content); bare.size() != content.size())
+          t.Text = "'" + std::string(bare) + "'";
       valued.push_back(std::move(t));
     }
     toks = std::move(valued);

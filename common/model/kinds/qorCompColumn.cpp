@@ -233,15 +233,15 @@ void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::stri
 void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   const std::string head = "ALTER TABLE " + aTable.ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(M.ObjName());
   const TTblData* targetTable = Counterpart(aTable);
-  auto alter = [&](const std::string& aClause) {
-    T.DoBeforeDrop();
-    AddAlter(s, aTable, M, head + aClause);
-  };
+  // A default, NOT NULL or identity changes in place: nothing that depends
+  // on the column sees it.
+  auto alter = [&](const std::string& aClause) { AddAlter(s, aTable, M, head + aClause); };
   // An identity that goes, goes first: while it stands the server refuses
   // to drop the column's NOT NULL.
   if (T.Identity && !M.Identity) alter(" DROP IDENTITY");
   const bool serial = PGSerial(M);
   if (const std::string type = PGStoredType(M); type != PGStoredType(T) || M.Collation() != T.Collation()) {
+    T.BeforeTypeChange();
     // A collation goes with the type; without one the type's default.
     alter(" TYPE " + type + (M.Collation().empty() ? std::string() : " COLLATE " + s.QuoteIdent(M.Collation())) +
           PGUsing(aTable, M));

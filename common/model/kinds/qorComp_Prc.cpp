@@ -376,6 +376,8 @@ std::string TPrcData::DefWith(const std::string& aBody) const {
 
 std::string TPrcData::Def() const { return DefWith(Body()); }
 
+bool TPrcData::PGStandardBody() const { return DatabaseType() == dbPostgreSQL && StandardBody(Body()); }
+
 std::string TPrcData::AlterDef() const {
   switch (DatabaseType()) {
     case dbInterBase:

@@ -49,6 +49,9 @@ class TPrcData : public TDbObj {
   std::string AlterEmptyDef() const;
   // Def rendered with aBody in place of Body.
   std::string DefWith(const std::string& aBody) const;
+  // A PostgreSQL body the server reads when the routine is made (BEGIN
+  // ATOMIC ... END or RETURN ...), whose columns it keeps as dependencies.
+  bool PGStandardBody() const;
 
   // ---- dependency order
   // A created routine gets its empty body (with GenSQL written to the

@@ -666,28 +666,60 @@ void TFldData::DoBeforeDrop() {
         link->Active = false;
       }
     }
-    // A view that reads the table may name the column without a link to it.
-    if (TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr) {
-      // A copy: dropping a view may reach this again for another column.
-      std::vector<TDbObj*> views;
-      for (const TDbObjRef& ref : target->ViewsUsingTable(OwnName))
-        if (ref) views.push_back(ref.get());
-      for (TDbObj* viw : views) {
-        bool uses = false;
-        for (const auto& entry : std::as_const(viw->UseOf())) {
-          TDependObj* link = entry.Obj.get();
-          TDbObj* used = link->Obj.get();
-          // The name first: it rules out nearly every link without a cast.
-          if (link->Active && used && used->ObjName() == OwnName && ObjAs<TTblData>(used)) {
-            link->Active = false;
-            uses = true;
-          }
-        }
-        if (uses) viw->DropDependDef();
-      }
-    }
+    DropViewsOfTable();
   }
   TDbObj::DoBeforeDrop();
+}
+
+void TFldData::DropViewsOfTable() {
+  // A view that reads the table may name the column without a link to it.
+  TCustomObjs* target = Objs() ? Objs()->ObjsTarget() : nullptr;
+  if (!target) return;
+  // A copy: dropping a view may reach this again for another column.
+  std::vector<TDbObj*> views;
+  for (const TDbObjRef& ref : target->ViewsUsingTable(OwnName))
+    if (ref) views.push_back(ref.get());
+  for (TDbObj* viw : views) {
+    bool uses = false;
+    for (const auto& entry : std::as_const(viw->UseOf())) {
+      TDependObj* link = entry.Obj.get();
+      TDbObj* used = link->Obj.get();
+      // The name first: it rules out nearly every link without a cast.
+      if (link->Active && used && used->ObjName() == OwnName && ObjAs<TTblData>(used)) {
+        link->Active = false;
+        uses = true;
+      }
+    }
+    if (uses) viw->DropDependDef();
+  }
+}
+
+void TFldData::BeforeTypeChange() {
+  if (fInBeforeDrop) return;
+  TDependGuard guard(fInBeforeDrop);
+  TCustomSQLExec* exec = SQLExec();
+  const std::string self = OwnName + "(" + ObjName() + ")";
+  for (int i = 0; i < UseIn().Count(); ++i) {
+    TDependObj* link = UseIn()[i];
+    TDbObj* obj = link->Obj.get();
+    if (!link->Active || !obj || !obj->ObjCreated()) continue;
+    if (auto* prc = ObjAs<TPrcData>(obj)) {
+      if (!prc->PGStandardBody()) continue;
+      if (exec) exec->AddComment(prc->GenComment("Empty " + prc->ObjName() + " for the new type of " + self));
+      prc->AssignEmptyBody(true);
+    } else if (auto* fld = ObjAs<TFldData>(obj); fld && fld->Computed()) {
+      fld->DropDependDef();
+    } else if (ObjAs<TViwData>(obj)) {
+      obj->DropDependDef();
+      if (!obj->DroppingInOrder()) obj->SetObjCreated(false);
+    } else if (auto* ctr = ObjAs<TCtrData>(obj); ctr && ctr->ctType() == TConstraintType::ctFKey) {
+      ctr->DropDependDef();
+    } else {
+      continue;
+    }
+    link->Active = false;
+  }
+  DropViewsOfTable();
 }
 
 void TFldData::DoAfterDrop() {

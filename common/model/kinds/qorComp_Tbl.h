@@ -206,6 +206,13 @@ class TFldData : public TDbObj {
   void DoBeforeCreate() override;
   void DoBeforeDrop() override;
   void DoAfterDrop() override;
+  // PostgreSQL: before the column's type changes, drops what the server
+  // refuses the change under (the views and rules that read the column,
+  // the generated columns computed from it; a routine whose SQL-standard
+  // body reads it is emptied) and the foreign keys that hold it, which the
+  // other side's old type could not rebuild. Indexes, keys and checks the
+  // server rebuilds itself; other routines read the column only when run.
+  void BeforeTypeChange();
 
   // ---- InterBase/Firebird helpers of the extractor and the alteration
   bool IsCharType() const;
@@ -353,6 +360,9 @@ class TFldData : public TDbObj {
   std::string ASEDataType() const;
 
  private:
+  // Drops the target's views that read the column's table (the view's link
+  // may name only the table).
+  void DropViewsOfTable();
   // The eight forms of TypeDef; the InterBase/Firebird one serves every
   // database type without a form of its own.
   std::string IBTypeDef() const;

@@ -283,6 +283,9 @@ class TCustomParser : public TObject {
   std::string CopyText(std::int32_t aPos, std::int32_t aCount) const;
   // The same into aOut, which keeps its storage.
   void AssignText(std::string& aOut, std::int32_t aPos, std::int32_t aCount) const;
+  // The same with every line break as the loaded text had it (CopyText gives
+  // back only those inside quotes): a routine's body, kept byte for byte.
+  std::string CopyTextAsWritten(std::int32_t aPos, std::int32_t aCount) const;
   std::int32_t BufLength() const { return fBufLength; }
   // The loaded text by code point (index 0 holds position 1).
   TTextView Buffer() const {
@@ -295,6 +298,10 @@ class TCustomParser : public TObject {
   // Replaces the buffer by a UTF-8 text as it stands and starts reading it.
   // Leaves fLinesCount, the symbol and the statement start to the caller.
   void SetBuffer(std::string_view aText);
+  // Replaces the buffer by a UTF-8 text read as a script is (every line
+  // break made CR LF, the forms noted, so that its quoted texts give theirs
+  // back as written) and starts reading it.
+  void LoadText(std::string_view aText) { LoadUtf8Text(aText); }
   // Loads a script file: its encoding is detected (byte-order marks, else
   // UTF-8 when valid, else Windows-1252) and every line break made CR LF, as
   // the dialects look for CR LF; the line numbers stay those of the file.

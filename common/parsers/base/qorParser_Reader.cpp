@@ -460,6 +460,35 @@ void TCustomParser::AssignText(std::string& aOut, std::int32_t aPos, std::int32_
     RestoreQuotedBreaks(aOut, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last));
 }
 
+std::string TCustomParser::CopyTextAsWritten(std::int32_t aPos, std::int32_t aCount) const {
+  // No run: every break was CR LF, as the buffer holds it.
+  if (fBreakRuns.empty()) return CopyText(aPos, aCount);
+  std::string out;
+  if (aCount <= 0) return out;
+  const std::int64_t first = std::max<std::int64_t>(aPos, 1);
+  const std::int64_t last = std::min<std::int64_t>(std::int64_t{aPos} + aCount - 1, fBufLength);
+  if (last < first) return out;
+  // The number of the first break at or after first, counted from the line
+  // of ch (Line counts the line feeds up to ch, ch's own included).
+  const std::int64_t here = std::min<std::int64_t>(ix - 1, fBufLength);
+  std::int64_t brk = Line - 1;
+  for (std::int64_t pos = first; pos <= here; ++pos) brk -= CharAt(static_cast<std::int32_t>(pos - 1)) == '\n';
+  for (std::int64_t pos = here + 1; pos < first; ++pos) brk += CharAt(static_cast<std::int32_t>(pos - 1)) == '\n';
+  static constexpr std::string_view kForms[] = {"\r\n", "\n", "\r"};
+  out.reserve(static_cast<std::size_t>(last - first + 1));
+  for (std::int64_t pos = first; pos <= last; ++pos) {
+    const char32_t c = CharAt(static_cast<std::int32_t>(pos - 1));
+    if (c == '\r' && pos < last && CharAt(static_cast<std::int32_t>(pos)) == '\n') {
+      out += kForms[BreakForm(static_cast<std::int32_t>(brk++))];
+      ++pos;
+    } else {
+      if (c == '\n') ++brk;
+      AppendUtf8(out, c);
+    }
+  }
+  return out;
+}
+
 std::uint8_t TCustomParser::BreakForm(std::int32_t aBreak) const {
   const auto after = std::upper_bound(fBreakRuns.begin(), fBreakRuns.end(), aBreak,
                                       [](std::int32_t b, const TBreakRun& r) { return b < r.Break; });

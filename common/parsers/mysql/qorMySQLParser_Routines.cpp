@@ -185,10 +185,12 @@ std::string TMySQLParser::ReadRoutineBody() {
     ErrMsg("Missing: routine body");
     return {};
   }
-  const std::int32_t current = AtEnd() ? ix : ix - 1;
-  std::string body = CopyText(SyBegPos, current - SyBegPos);
-  if (!AtEnd()) body += ExtractToTerm({UpperCase(TermStr())});
-  body = Trim(NormalizeLineBreaks(body));
+  // It is kept as written, its line breaks and literals byte for byte; only
+  // the blanks before its first word and after its last are the script's.
+  const std::int32_t start = SyBegPos;
+  std::int32_t count = (AtEnd() ? ix : ix - 1) - start;
+  if (!AtEnd()) count += static_cast<std::int32_t>(Utf8Length(ExtractToTerm({UpperCase(TermStr())})));
+  std::string body = Trim(CopyTextAsWritten(start, count));
   // A body in a versioned comment (a dump's trigger) ends with its "*/".
   if (fVersionedDepth > 0 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0) {
     body = TrimRight(body.substr(0, body.size() - 2));
@@ -281,10 +283,10 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   fVersionedClose = 0;
   SetTermStr(";");
   if (!aObj->Text().empty()) {
-    SetBuffer(aObj->Text());
+    LoadText(aObj->Text());
   } else {
     SetTermStr("$$");
-    SetBuffer(aObj->Body() + "$$");
+    LoadText(aObj->Body() + "$$");
   }
   ParsedObj = aObj;
   auto createPrefix = [this] {

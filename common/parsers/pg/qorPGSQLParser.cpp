@@ -391,6 +391,7 @@ void TPGSQLParser::ScanSingleOperator() {
 
 std::string TPGSQLParser::ReadString() {
   if (ch != '$') return TCustomParser::ReadString();
+  const std::int32_t from = ix - 1, line = Line;
   // The opening tag: "$", any characters, "$".
   std::u32string tag;
   tag += ch;
@@ -403,7 +404,14 @@ std::string TPGSQLParser::ReadString() {
   NextCh();
   std::string value;
   const std::int32_t len = static_cast<std::int32_t>(tag.size());
+  // A routine's body is such a string: its line breaks are the file's bytes.
+  const bool breaksChanged = QuotedBreaksChanged();
   for (;;) {
+    if (ch == '\r' && breaksChanged && PeekCh() == '\n') {
+      TakeQuotedBreak(value);
+      NextCh();
+      continue;
+    }
     if (AtEnd()) {
       ErrMsg("Unterminated dollar-quoted string (missing closing tag)");
       break;
@@ -416,7 +424,9 @@ std::string TPGSQLParser::ReadString() {
       for (char32_t c : tag) AppendUtf8(want, c);
       if (here != want) match = false;
       if (match) {
-        for (std::int32_t i = 0; i < len; ++i) NextCh();
+        for (std::int32_t i = 0; i < len - 1; ++i) NextCh();
+        if (breaksChanged) NoteQuotedText(from, line);
+        NextCh();
         break;
       }
     }

@@ -192,6 +192,11 @@ class TPGSQLParser : public TCustomSQLParser {
   // known, tells which words of a check are its columns.
   void NoteConstraint(TCtrData* aCtr);
   void NameConstraints(const TTblData* aTable);
+  // The keys of one CREATE TABLE on the same columns with the same options
+  // are one to the server (PRIMARY KEY UNIQUE, PRIMARY KEY (id), UNIQUE
+  // (id)): the first is kept, a primary key if either was, under the later
+  // one's name when it had none.
+  void MergeSameKeys();
   bool PGRelationNameTaken(const std::string& aSchema, const std::string& aName) const;
   std::string ChoosePGName(const std::string& aName1, const std::string& aName2, const std::string& aLabel,
                            const std::string& aSchema, bool aRelation, bool aConstraint) const;
@@ -274,6 +279,7 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseExit(TDbObj* aObj);
   void ParseRaise(TDbObj* aObj);
   void ParseExecute(TDbObj* aObj);
+  void ParseMerge(TDbObj* aObj);
   void ParseAssignment(TDbObj* aObj, const std::string& aName);
 
   // ---- views, INSERT, UPDATE and the factor --------------------------------------
@@ -342,8 +348,9 @@ class TPGSQLParser : public TCustomSQLParser {
   void ReadContextVar(TDbObj* aOwner);
   // Reads "(" ... ")" with its nesting, dropping what is inside.
   void SkipParenthesized();
-  // INCLUDE, WITH and USING INDEX TABLESPACE after a key's columns.
-  void ReadIndexParameters();
+  // INCLUDE, WITH and USING INDEX TABLESPACE after a key's columns; True
+  // when there was any.
+  bool ReadIndexParameters();
   // WITH's (option [= value], ...) of an index, table or view, each option
   // "name=value" as the server keeps it.
   std::vector<std::string> ReadStorageOptions();
@@ -362,6 +369,10 @@ class TPGSQLParser : public TCustomSQLParser {
   // that wait for the server's name.
   std::unordered_set<std::string> fPGRelNames, fPGCtrNames;
   std::vector<TCtrData*> fUnnamed;
+  // The primary and unique keys of the CREATE TABLE being read, each with
+  // whether it has index parameters (those keys are never merged).
+  std::vector<std::pair<TCtrData*, bool>> fTableKeys;
+  bool fInCreateTable = false;
   // The start of the symbol last scanned, its end and the end of the one
   // before it (buffer indexes; an end is the index after the symbol).
   std::int32_t fSyBeg = 0, fSyEnd = 0, fPrevSyEnd = 0;

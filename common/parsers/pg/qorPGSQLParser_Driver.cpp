@@ -550,6 +550,16 @@ void TPGSQLParser::ParseCreate() {
     bool known = false;
     for (std::string_view w : kOtherKinds) known = known || IsWord(w);
     if (!known) ErrMsg("Unknown/Invalid CREATE-statement.");
+    // Kinds the model does not hold are named, so that no object goes
+    // unseen without a word.
+    if (IsWord("MATERIALIZED") || IsWord("POLICY")) {
+      const std::string kind = IsWord("MATERIALIZED") ? "MATERIALIZED VIEW" : "POLICY";
+      NextSym();
+      if (kind == "MATERIALIZED VIEW" && IsWord("VIEW")) NextSym();
+      ReadIfExists(true);
+      const std::string name = Sy == syIdent ? Ident : std::string();
+      WrnMsg("Not compared: CREATE " + kind + (name.empty() ? "" : " " + name) + " passed over");
+    }
     SkipStatement();
   }
 }

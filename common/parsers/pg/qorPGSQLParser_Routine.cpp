@@ -22,24 +22,6 @@ bool ContinuesTypeName(TPGSQLParser& aParser) {
          aParser.IsWord("WITHOUT");
 }
 
-// Body text as the model keeps it: trimmed, every line break CR LF.
-std::string BodyText(const std::string& aText) {
-  std::string s;
-  s.reserve(aText.size() + aText.size() / 32);
-  for (std::size_t i = 0; i < aText.size(); ++i) {
-    const char c = aText[i];
-    if (c == '\r') {
-      if (i + 1 < aText.size() && aText[i + 1] == '\n') ++i;
-      s += "\r\n";
-    } else if (c == '\n') {
-      s += "\r\n";
-    } else {
-      s += c;
-    }
-  }
-  return Trim(s);
-}
-
 }  // namespace
 
 // ---- functions ---------------------------------------------------------------------------
@@ -180,7 +162,7 @@ void TPGSQLParser::ParseCreateFunction(TPrcData* aPrc) {
     const std::int32_t start = SyBegPos;
     if (Sy == syAs) {
       NextCheck(syStringValue);
-      prc->SetBody(BodyText(StrVal));
+      prc->SetBody(StrVal);
       KeepBodyPlace(prc);
       NextSym();
       if (Sy == syComma) {
@@ -345,7 +327,7 @@ void TPGSQLParser::ReadStandardBody(TPrcData* aPrc, bool aKeep) {
     ParseStatements(aPrc, TStatementsEnd::seEnd);
     Accept(syEnd);
   }
-  if (aKeep) aPrc->SetBody(BodyText(TextFrom(start)));
+  if (aKeep) aPrc->SetBody(TextFrom(start));
 }
 
 void TPGSQLParser::ParseAlterFunction() {
@@ -574,7 +556,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
     if (!prc->Text().empty()) {
       const std::string text = prc->Text();
       prc->SetText({});
-      SetBuffer(text);
+      LoadText(text);
       NextCheck(syCreate);
       NextSym();
       if (Sy == syOr) {
@@ -586,7 +568,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
     }
     // The body of a whole definition is read in turn.
     if (!prc->Body().empty()) {
-      SetBuffer(prc->Body());
+      LoadText(prc->Body());
       NextSym();
       ParseCreateFunction(prc);
     }
@@ -638,8 +620,8 @@ void TPGSQLParser::KeepBodyPlace(const TDbObj* aObj, bool aQuoted) {
     if (buf[i] == U'\n') --line;
   std::size_t lineStart = begin;
   while (lineStart > 0 && buf[lineStart - 1] != U'\n') --lineStart;
-  // Past the opening quote ($tag$, E' or ') and the blanks the body's text
-  // is trimmed of.
+  // Past the opening quote ($tag$, E' or '): the body's text is the string's
+  // whole value.
   std::size_t at = begin;
   if (aQuoted && at < end && buf[at] == U'$') {
     for (++at; at < end && buf[at] != U'$'; ++at) {
@@ -649,11 +631,6 @@ void TPGSQLParser::KeepBodyPlace(const TDbObj* aObj, bool aQuoted) {
     if (at < end && (buf[at] == U'E' || buf[at] == U'e')) ++at;
     ++at;
   }
-  for (; at < end && (buf[at] == U' ' || buf[at] == U'\t' || buf[at] == U'\r' || buf[at] == U'\n'); ++at)
-    if (buf[at] == U'\n') {
-      ++line;
-      lineStart = at + 1;
-    }
   fBodyPlaces[aObj] = {ScriptFileName(), line, static_cast<std::int32_t>(at - lineStart + 1)};
 }
 
@@ -911,8 +888,23 @@ void TPGSQLParser::ParseStatement(TDbObj* aObj) {
         ParseSelect(aObj, nullptr);
         return;
       }
+      if (IsWord("WITH") || IsWord("VALUES") || Sy == syLParen) {
+        ParseQueryExpr(aObj);
+        return;
+      }
     }
     if (Sy != syTerminator && !AtTextEnd(*this)) ParseExpression(aObj);
+  } else if (IsWord("WITH") || IsWord("VALUES")) {
+    // A query with common table expressions, or a data-changing statement
+    // after them, and its INTO of variables.
+    ParseQueryExpr(aObj);
+    if (Sy == syInto) {
+      NextSym();
+      if (IsWord("STRICT")) NextSym();
+      ReadExpressions(aObj);
+    }
+  } else if (IsWord("MERGE")) {
+    ParseMerge(aObj);
   } else if (IsWord("PERFORM")) {
     // PERFORM query: a SELECT whose result is dropped.
     NextSym();
@@ -971,6 +963,33 @@ void TPGSQLParser::ParseStatement(TDbObj* aObj) {
     if (Sy == syColon) NextSym();
     else ParseAssignment(aObj, name);
   }
+}
+
+void TPGSQLParser::ParseMerge(TDbObj* aObj) {
+  // MERGE INTO target [AS alias] USING source [AS alias] ON condition WHEN
+  // ...: both relations are used; the actions name only their columns.
+  NextSym();
+  Accept(syInto);
+  auto relation = [&] {
+    ReadObjName(nullptr, TDbObject::dboTable);
+    if (TDbObj* t = FindTableOrView(QualifiedName(IdentSchName, IdentObjName))) AddDependency(aObj, t, "");
+  };
+  relation();
+  if (Sy == syAs) NextSym();
+  if (Sy == syIdent) NextSym();
+  if (Sy == syUsing) {
+    NextSym();
+    if (Sy == syLParen) {
+      NextSym();
+      ParseQueryExpr(aObj);
+      Accept(syRParen);
+    } else {
+      relation();
+    }
+  } else {
+    MustBe("USING");
+  }
+  SkipTo({syTerminator});
 }
 
 void TPGSQLParser::ParseAssignment(TDbObj* aObj, const std::string& aName) {

@@ -346,11 +346,13 @@ void TPGSQLParser::ReadPrimaryKey(TDbObj* aTable, TFldData* aColumn, std::unique
     ReadUsingIndex(*aCtr);
   }
   if (aColumn) aColumn->Nullable = false;
-  ReadIndexParameters();
+  const bool parameters = ReadIndexParameters();
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
   if (LogListened()) DoLogNextLine("Primary Key: " + aCtr->Def());
-  NoteConstraint(AddObj(aCtr));
+  TCtrData* key = AddObj(aCtr);
+  NoteConstraint(key);
+  if (fInCreateTable && key) fTableKeys.emplace_back(key, parameters);
 }
 
 void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr) {
@@ -385,11 +387,13 @@ void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr
   } else if (!ReadUsingIndex(*aCtr)) {
     Check(syLParen);
   }
-  ReadIndexParameters();
+  const bool parameters = ReadIndexParameters();
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
   if (LogListened()) DoLogNextLine("Unique: " + aCtr->Def());
-  NoteConstraint(AddObj(aCtr));
+  TCtrData* key = AddObj(aCtr);
+  NoteConstraint(key);
+  if (fInCreateTable && key) fTableKeys.emplace_back(key, parameters);
 }
 
 bool TPGSQLParser::ReadUsingIndex(TCtrData& aCtr) {
@@ -635,9 +639,10 @@ std::vector<std::string> TPGSQLParser::ReadStorageOptions() {
   return options;
 }
 
-void TPGSQLParser::ReadIndexParameters() {
+bool TPGSQLParser::ReadIndexParameters() {
   // INCLUDE (columns), WITH (storage parameters), USING INDEX TABLESPACE x.
-  for (;;) {
+  bool any = false;
+  for (;; any = true) {
     if (IsWord("INCLUDE") || IsWord("WITH")) {
       NextSym();
       if (Sy == syLParen) SkipParenthesized();
@@ -649,7 +654,7 @@ void TPGSQLParser::ReadIndexParameters() {
       NextCheck(syIdent);
       NextSym();
     } else {
-      break;
+      return any;
     }
   }
 }
@@ -811,6 +816,8 @@ bool PGParentHasColumn(const TObjs& aObjs, const TTblData& aTable, const std::st
 }  // namespace
 
 void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
+  fTableKeys.clear();
+  fInCreateTable = true;
   Accept(syTable);
   ReadIfExists(true);
   if (Sy == syOnly) NextSym();
@@ -976,11 +983,53 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       break;
     }
   }
+  MergeSameKeys();
   NameConstraints(aTable);
   stType = TStatType::stStatement;
   stDbObj = TDbObject::dboTable;
   stObjName = aTable->ObjName();
   stDbOper = TDbOperation::odbCreate;
+}
+
+void TPGSQLParser::MergeSameKeys() {
+  std::vector<std::pair<TCtrData*, bool>> keys = std::move(fTableKeys);
+  fTableKeys.clear();
+  fInCreateTable = false;
+  if (!Objs || keys.size() < 2) return;
+  auto columns = [](const TCtrData& aKey) {
+    std::vector<std::string> names;
+    for (const auto& f : aKey.Flds) names.push_back(f.Name);
+    return names;
+  };
+  auto same = [&](const TCtrData& a, const TCtrData& b) {
+    return a.TblName() == b.TblName() && a.Schema() == b.Schema() && a.Rare().UsingIndex == b.Rare().UsingIndex &&
+           a.Deferrable == b.Deferrable && a.InitiallyDeferred == b.InitiallyDeferred &&
+           a.DeferrableInitiallyDeferred == b.DeferrableInitiallyDeferred && !a.Flds.Empty() &&
+           columns(a) == columns(b);
+  };
+  using enum TConstraintType;
+  for (std::size_t j = 1; j < keys.size(); ++j) {
+    TCtrData* later = keys[j].first;
+    if (keys[j].second) continue;
+    for (std::size_t i = 0; i < j; ++i) {
+      TCtrData* kept = keys[i].first;
+      if (!kept || keys[i].second || !same(*kept, *later)) continue;
+      // One key stays: the primary one, else the first; the server names it
+      // as the first of the two that has a name. Where the one that stays
+      // would need the other's name, both are left as written.
+      if (kept->ctType() == ctPKey && later->ctType() == ctPKey) break;
+      TCtrData* stays = later->ctType() == ctPKey ? later : kept;
+      TCtrData* goes = stays == later ? kept : later;
+      const std::string& name = kept->ObjName().empty() ? later->ObjName() : kept->ObjName();
+      if (stays->ObjName() != name) break;
+      std::erase(fUnnamed, goes);
+      keys[i].first = stays;
+      keys[j].first = nullptr;
+      const int at = Objs->Ctr.IndexOfObject(goes);
+      if (at >= 0) Objs->Ctr.Delete(at);
+      break;
+    }
+  }
 }
 
 // ---- CREATE INDEX ---------------------------------------------------------------------------

@@ -724,7 +724,19 @@ void TPGSQLParser::ParseCreateOperatorClass(const std::string& aSchema) {
       auto item = std::make_unique<TOpcOprData>(opc.get());
       NextCheck(syIntegerValue);
       item->Number = static_cast<std::int32_t>(IntVal);
-      item->ObjName = ReadOperatorName();
+      while (SkipComment()) {
+      }
+      // pg_dump names the operator with its schema (public.===): the one of
+      // the search path's first schema is the operator named bare.
+      if (!IsPGOperatorChar(ch) && ch != '\'') {
+        NextCheck(syIdent);
+        const std::string schema = Ident;
+        NextCheck(syPeriod);
+        item->ObjName = ReadOperatorName();
+        if (schema != DefaultSchema()) item->ObjName = PGQuoteIdent(schema) + "." + item->ObjName;
+      } else {
+        item->ObjName = ReadOperatorName();
+      }
       NextSym();
       if (Sy == syLParen) {
         NextSym();

@@ -579,7 +579,7 @@ TEST_F(MySQLParserTest, VersionedComments) {
   EXPECT_EQ(v->SqlSecurity, "INVOKER");
   TTrgData* trg = model.GetTrigger("trg");
   ASSERT_NE(trg, nullptr);
-  EXPECT_EQ(trg->Body(), "BEGIN\r\n  SET NEW.a = 1;\r\nEND");
+  EXPECT_EQ(trg->Body(), "BEGIN\n  SET NEW.a = 1;\nEND");
   EXPECT_EQ(trg->OwnName(), "t");
 
   model.MySQLServerOptions().SQLServerVersion = TMySQLServerVersionType::st_MySQL_4x;
@@ -684,7 +684,7 @@ TEST_F(MySQLParserTest, RoutinesBetweenDelimiters) {
   EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpNotDeterministic));
   EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpReadsSqlData));
   EXPECT_EQ(p->MySqlOptions.Size(), 2u);
-  EXPECT_EQ(p->Body(), "BEGIN\r\n  SELECT 1;\r\n  SET b = 'x';\r\nEND");
+  EXPECT_EQ(p->Body(), "BEGIN\n  SELECT 1;\n  SET b = 'x';\nEND");
   TPrcData* f = model.GetProcedure("f");
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->Func);
@@ -762,6 +762,34 @@ TEST_F(MySQLParserTest, StoredTextsOfTheLiveReader) {
   EXPECT_EQ(Errors().front(), "t: Invalid field-type: <Ident> NOSUCHTYPE");
 }
 
+// A routine's body is kept as written, its line breaks and its literals
+// byte for byte, whatever line ends the file has: only the blanks before its
+// first word and after its last are the script's.
+TEST_F(MySQLParserTest, RoutineBodiesKeepTheirBytes) {
+  const struct {
+    const char* Name;
+    std::string Script;
+    std::string Body;
+  } cases[] = {
+      {"line feeds", "DELIMITER //\nCREATE FUNCTION f() RETURNS TEXT\nBEGIN\n  RETURN 'line1\nline2';\nEND //\n",
+       "BEGIN\n  RETURN 'line1\nline2';\nEND"},
+      {"CR LF", "DELIMITER //\r\nCREATE FUNCTION f() RETURNS TEXT\r\nBEGIN\r\n  RETURN 'a\r\nb';\r\nEND//\r\n",
+       "BEGIN\r\n  RETURN 'a\r\nb';\r\nEND"},
+      {"CR LF outside, a line feed inside",
+       "DELIMITER //\r\nCREATE FUNCTION f() RETURNS TEXT\r\nRETURN 'a\nb'\r\n//\r\n", "RETURN 'a\nb'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(c.Script);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    TPrcData* f = model.GetProcedure("f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Body(), c.Body);
+  }
+}
+
 TEST_F(MySQLParserTest, StoredRoutineTextIsReadAgainInPlace) {
   Parse("DELIMITER $$\nCREATE PROCEDURE p(IN a INT) BEGIN END$$\nDELIMITER ;\n");
   TPrcData* p = model.GetProcedure("p");
@@ -791,8 +819,11 @@ TEST_F(MySQLParserTest, WholeDatabaseScriptReadsBack) {
   again.SetDatabaseType(TDatabaseType::dbMySQL);
   TMySQLParser reader;
   reader.OnErrorMessage = [](TObject*, const std::string&) {};
-  reader.SetScriptFileName("metadata.sql");
-  reader.ParseScript(SplitLines(text), &again);
+  // Read as the file it is written to: a body's line feeds are its own.
+  const std::string written = (std::filesystem::path(file).parent_path() / "metadata.sql").generic_string();
+  std::ofstream(written, std::ios::binary) << text;
+  reader.SetScriptFileName(written);
+  reader.ParseFile(written, &again);
   for (const auto& m : reader.MsgManager()->Messages()) ADD_FAILURE() << m->Msg << " at line " << m->PosY << "\n" << text;
   EXPECT_EQ(again.Tbl.Count(), model.Tbl.Count());
   EXPECT_EQ(again.Viw.Count(), model.Viw.Count());

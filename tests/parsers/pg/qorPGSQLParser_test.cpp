@@ -608,7 +608,7 @@ TEST_F(PGParserTest, PgDumpSchemaParsesWithoutMessages) {
   EXPECT_EQ(model.Rul.Count(), 1);
   TPrcData* label = model.GetProcedure("public.ticket_label(integer)");
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->Body(), "SELECT 'T-' || $1::text");
+  EXPECT_EQ(label->Body(), " SELECT 'T-' || $1::text ");
   EXPECT_EQ(label->Description(), "The label shown for a ticket");
   TPrcData* count = model.GetProcedure("public.customer_count()");
   ASSERT_NE(count, nullptr);
@@ -713,6 +713,43 @@ TEST_F(PGParserTest, FunctionHeadersAndOptions) {
   EXPECT_FALSE(p->Func);
 }
 
+// A routine's body is a string: the server keeps it byte for byte, its
+// line breaks and the blanks around it included (a literal spanning lines
+// is data), whatever line ends the script has around it.
+TEST_F(PGParserTest, FunctionBodiesKeepTheirBytes) {
+  const struct {
+    const char* Name;
+    std::string Script;
+    std::string Body;
+  } cases[] = {
+      {"line feeds",
+       "CREATE FUNCTION f() RETURNS text LANGUAGE plpgsql AS $$\nBEGIN\n  RETURN 'line1\nline2';\nEND\n$$;\n",
+       "\nBEGIN\n  RETURN 'line1\nline2';\nEND\n"},
+      {"CR LF",
+       "CREATE FUNCTION f() RETURNS text LANGUAGE plpgsql AS $$\r\nBEGIN\r\n  RETURN 'a\r\nb';\r\nEND\r\n$$;\r\n",
+       "\r\nBEGIN\r\n  RETURN 'a\r\nb';\r\nEND\r\n"},
+      {"CR LF around, line feeds inside",
+       "SET search_path = public;\r\nCREATE FUNCTION f() RETURNS text LANGUAGE sql AS $x$ SELECT 'a\nb' $x$;\r\n",
+       " SELECT 'a\nb' "},
+      {"a lone CR", "CREATE FUNCTION f() RETURNS text LANGUAGE sql AS $$SELECT 'a\rb'$$;\n", "SELECT 'a\rb'"},
+      {"blanks and a tab at the ends", "CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $$ \t SELECT 1 \n\n$$;\n",
+       " \t SELECT 1 \n\n"},
+      {"a quoted body", "CREATE FUNCTION f() RETURNS text LANGUAGE sql AS 'SELECT ''x\ny''';\n", "SELECT 'x\ny'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    model.Clear();
+    parser->MsgManager()->Clear();
+    Parse(c.Script);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    TPrcData* f = model.GetProcedure("public.f()");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Body(), c.Body);
+    // Written back between its quotes as it was read.
+    EXPECT_NE(f->Def().find(c.Body), std::string::npos) << f->Def();
+  }
+}
+
 TEST_F(PGParserTest, FunctionTextRendersAsItWasWritten) {
   Parse(
       "CREATE FUNCTION public.f(a integer, b text DEFAULT 'x') RETURNS TABLE(id integer, name text)\n"
@@ -722,7 +759,7 @@ TEST_F(PGParserTest, FunctionTextRendersAsItWasWritten) {
   ASSERT_EQ(model.Prc.Count(), 1);
   EXPECT_EQ(model.Prc[0]->Def(),
             "CREATE FUNCTION public.f(IN a integer,\r\nIN b text DEFAULT 'x')\r\nRETURNS TABLE(id integer, name text)\r\n"
-            "AS $$BEGIN\r\n  RETURN QUERY SELECT 1, b;\r\nEND$$\r\nLANGUAGE 'plpgsql' STABLE SECURITY DEFINER");
+            "AS $$\nBEGIN\n  RETURN QUERY SELECT 1, b;\nEND\n$$\r\nLANGUAGE 'plpgsql' STABLE SECURITY DEFINER");
 }
 
 TEST_F(PGParserTest, PlpgsqlBodiesLinkWhatTheyUse) {
@@ -994,6 +1031,16 @@ TEST_F(PGParserTest, PlpgsqlStatementForms) {
       {"BEGIN x[1] := 2; rec.f := 3; NEW.a := 1; END", ""},
       {"BEGIN ELSIF x THEN NULL; END", "Procedure p: Unknown statement - StatementCompound("},
       {"BEGIN x 1; END", "Procedure p: Invalid statement (? assignment)"},
+      // Queries with common table expressions and MERGE, as PL/pgSQL takes them.
+      {"DECLARE n int; BEGIN WITH c AS (SELECT 1 AS a) SELECT a INTO n FROM c; END", ""},
+      {"DECLARE n int; BEGIN WITH c AS (SELECT 1 AS a) SELECT a FROM c INTO STRICT n; END", ""},
+      {"BEGIN WITH c AS (DELETE FROM t RETURNING a) INSERT INTO t SELECT a FROM c; END", ""},
+      {"BEGIN RETURN QUERY WITH c AS (SELECT 1 AS a) SELECT a FROM c; END", ""},
+      {"BEGIN RETURN QUERY (SELECT 1) UNION (SELECT 2); RETURN QUERY VALUES (1); END", ""},
+      {"BEGIN MERGE INTO t AS d USING (SELECT 1 AS a) s ON d.a = s.a WHEN MATCHED THEN UPDATE SET a = s.a "
+       "WHEN NOT MATCHED THEN INSERT (a) VALUES (s.a); END",
+       ""},
+      {"BEGIN MERGE INTO t USING t2 ON t.a = t2.a WHEN MATCHED THEN DELETE; END", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Body);
@@ -1008,12 +1055,78 @@ TEST_F(PGParserTest, PlpgsqlStatementForms) {
       EXPECT_EQ(messages.front()->Msg.rfind(c.Error, 0), 0u) << messages.front()->Msg;
     }
   }
+  // MERGE and a query after WITH use the tables they name.
+  model.Clear();
+  parser->MsgManager()->Clear();
+  Parse("CREATE TABLE t (a int);\nCREATE TABLE t2 (a int);\nCREATE TABLE t3 (a int);\n"
+        "CREATE FUNCTION m() RETURNS SETOF int LANGUAGE plpgsql AS $$BEGIN MERGE INTO t USING t2 ON t.a = t2.a "
+        "WHEN NOT MATCHED THEN INSERT VALUES (t2.a); RETURN QUERY WITH c AS (SELECT a FROM t3) SELECT a FROM c; "
+        "END$$;\n");
+  EXPECT_TRUE(parser->MsgManager()->Messages().empty());
+  TPrcData* m = model.GetProcedure("public.m()");
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(Uses(m, Table("public.t")));
+  EXPECT_TRUE(Uses(m, Table("public.t2")));
+  EXPECT_TRUE(Uses(m, Table("public.t3")) || Uses(m, Table("public.t3"), "a"));
   // CREATE TABLE in a body is handled as in a script.
   model.Clear();
   parser->MsgManager()->Clear();
   Parse("CREATE FUNCTION p() RETURNS void LANGUAGE plpgsql AS $$BEGIN CREATE TABLE made_here (a int); END$$;");
   EXPECT_TRUE(parser->MsgManager()->Messages().empty());
   EXPECT_NE(Table("public.made_here"), nullptr);
+}
+
+// The keys of one CREATE TABLE on the same columns with the same options are
+// one constraint to the server: the primary key, else the first, named by
+// the first of them that has a name. ALTER TABLE adds a key of its own.
+TEST_F(PGParserTest, KeysOnTheSameColumnsAreOneAsTheServerMakesThem) {
+  const struct {
+    const char* Script;
+    const char* Keys;  // type and name of each key of t, in the model's order
+  } cases[] = {
+      {"CREATE TABLE t (id int PRIMARY KEY UNIQUE);", "P t_pkey"},
+      {"CREATE TABLE t (id int UNIQUE PRIMARY KEY);", "P t_pkey"},
+      {"CREATE TABLE t (id int, b int, PRIMARY KEY (id), UNIQUE (id));", "P t_pkey"},
+      {"CREATE TABLE t (id int, b int, UNIQUE (id), PRIMARY KEY (id));", "P t_pkey"},
+      {"CREATE TABLE t (id int CONSTRAINT p PRIMARY KEY, b int, CONSTRAINT y UNIQUE (id));", "P p"},
+      {"CREATE TABLE t (a int UNIQUE, b int, UNIQUE (a));", "U t_a_key"},
+      {"CREATE TABLE t (id int, b int, PRIMARY KEY (id, b), UNIQUE (b, id));", "P t_pkey, U t_b_id_key"},
+      {"CREATE TABLE t (id int, b int, PRIMARY KEY (id), UNIQUE (id) DEFERRABLE);", "P t_pkey, U t_id_key"},
+      {"CREATE TABLE t (id int PRIMARY KEY, b int, UNIQUE (id) INCLUDE (b));", "P t_pkey, U t_id_key"},
+      {"CREATE TABLE t (id int PRIMARY KEY);\nALTER TABLE t ADD UNIQUE (id);", "P t_pkey, U t_id_key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    // A parser of its own: the names a script took are the parser's.
+    model.Clear();
+    SetUp();
+    Parse(c.Script);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    std::vector<std::string> keys;
+    for (const auto& e : model.Ctr) {
+      const auto* k = dynamic_cast<const TCtrData*>(e.Obj.get());
+      if (!k || k->TblName() != "t") continue;
+      keys.push_back(std::string(k->ctType() == TConstraintType::ctPKey ? "P " : "U ") +
+                     (k->ObjName().empty() ? k->SysName() : k->ObjName()));
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(JoinLines(keys, ", "), c.Keys);
+  }
+}
+
+// Materialized views and policies are no objects of the model: each is named
+// in a warning, and a script holding only such views is read as one without
+// objects, not refused.
+TEST_F(PGParserTest, MaterializedViewsAndPoliciesAreNamedInWarnings) {
+  Parse("CREATE TABLE t (a int);\nCREATE MATERIALIZED VIEW IF NOT EXISTS mv AS SELECT a FROM t WITH NO DATA;\n"
+        "CREATE POLICY p ON t USING (a > 0);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  std::vector<std::string> warnings;
+  for (const auto& m : parser->MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) warnings.push_back(m->Msg);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Not compared: CREATE MATERIALIZED VIEW mv passed over",
+                                                "Not compared: CREATE POLICY p passed over"}));
+  EXPECT_EQ(model.Viw.Count(), 0);
 }
 
 // ---- types, domains, sequences, schemas, conversions, operators -------------------------------------
@@ -1271,6 +1384,25 @@ TEST_F(PGParserTest, TypesAndOperatorsDependOnEveryOverloadOfTheirFunctions) {
   auto* opc = dynamic_cast<TOpcData*>(model.Opc[0]);
   EXPECT_TRUE(Uses(opc, model.GetProcedure("public.cmp(integer, integer)")));
   EXPECT_TRUE(Uses(opc, opr));
+}
+
+// pg_dump names an operator class's operators with their schema: the search
+// path's first schema is the operator named bare, another stays named.
+TEST_F(PGParserTest, OperatorClassOperatorsNamedWithTheirSchema) {
+  Parse(
+      "CREATE FUNCTION eq(int, int) RETURNS boolean AS 'x' LANGUAGE internal;\n"
+      "CREATE OPERATOR public.=== (LEFTARG = integer, RIGHTARG = integer, FUNCTION = eq);\n"
+      "CREATE FUNCTION cmp(integer, integer) RETURNS integer AS 'x' LANGUAGE internal;\n"
+      "CREATE OPERATOR CLASS public.c FOR TYPE integer USING btree AS\n"
+      "    OPERATOR 3 public.===(integer,integer) ,\n    OPERATOR 4 other.<@(integer,integer),\n"
+      "    FUNCTION 1 public.cmp(integer,integer);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  parser->Link_Depend();
+  ASSERT_EQ(model.Opc.Count(), 1);
+  auto* opc = dynamic_cast<TOpcData*>(model.Opc[0]);
+  EXPECT_TRUE(Uses(opc, model.Opr[0]));
+  EXPECT_NE(opc->Def().find("OPERATOR 3 === (integer, integer)"), std::string::npos) << opc->Def();
+  EXPECT_NE(opc->Def().find("OPERATOR 4 other.<@ (integer, integer)"), std::string::npos) << opc->Def();
 }
 
 // ---- what psql reads, the server's names and the statements that change a model ----------------
