@@ -563,3 +563,24 @@ TEST_F(TableDataLive, WithoutKeyFieldsTheTablesOwnKeyPairsTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same on a MariaDB target: its primary key, read from its catalog,
+// pairs the rows of a PostgreSQL master.
+TEST_F(TableDataLive, WithoutKeyFieldsAMariaDBTargetsOwnKeyPairsTheRows) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", "CREATE TABLE kk (v varchar(5), id integer PRIMARY KEY); INSERT INTO kk VALUES ('a', 1), ('b', 2);");
+  My("CREATE TABLE kk (v varchar(5), id int PRIMARY KEY, UNIQUE KEY uv (v(2))); INSERT INTO kk VALUES ('a', 1), ('B', 2);");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "kk", dir, exec);
+  run.cmp.ScriptOptions.Connect = false;
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.Statements(), Lines{"UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"});
+  TMySQLExec apply;
+  Apply(apply, myDst);
+  EXPECT_EQ(Values(myDst, "SELECT v, id FROM kk ORDER BY id"), "a|1,b|2");
+}
+
+}  // namespace
