@@ -219,7 +219,8 @@ TEST_F(GenValuesWindow, ToolsMenuChecksEmptiesTheChosenTableAndUpdates) {
   Open({Alias("FB gen", db), Alias("FB other", other)});
   form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
   ASSERT_TRUE(form->CmdGenUpdate->isEnabled());
-  for (TAliasNode* n : form->Aliases.Nodes()) form->SetCurSrvNode(n);
+  for (TAliasNode* n : form->Aliases.Nodes())
+    if (n->Data().Caption == "FB gen") form->SetCurSrvNode(n);
   bool shown = false;
   form->ExecGenValues = [&](TGenMaskDlg& dlg) {
     shown = true;
