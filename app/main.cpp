@@ -16,6 +16,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  qor::DisableCoreDumps();
   // The heap grows 16 MB at a time: see docs/performance.md, "The heap".
   ::mallopt(M_TOP_PAD, 16 << 20);
   std::vector<std::string> params(argv + 1, argv + argc);

@@ -2,6 +2,8 @@
 // command and running it with the log on standard error.
 #include "vxCmdLineRun.h"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -19,6 +21,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "extract/qorCustomScriptExtract.h"
 #include "model/objects/qorCompObj.h"
 #include "qorLogFile.h"
 #include "model/base/qorMsg.h"
@@ -202,8 +205,8 @@ bool ReadKnownSwitch(const std::string& p, TCmdLineValues& v) {
   if (p.size() > 4 && p[2] == ':') {
     const std::string value = UnquoteParam(p.substr(3));
     switch (UpperChar(p[1])) {
-      case 'M': v.MasterScript = value; return true;
-      case 'T': v.TargetScript = value; return true;
+      case 'M': v.MasterScript = p.substr(3); return true;
+      case 'T': v.TargetScript = p.substr(3); return true;
       case 'R': v.ResultScript = value; return true;
       default: return false;
     }
@@ -259,32 +262,35 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
     manager.OnErrorMessage = [](const std::string& aText) { ShowMsg(aText); };
     manager.LoadAliases(aForm.Aliases);
   }
+  std::vector<std::string> masterFiles, targetFiles;
   auto side = [&](TSideInput& aSide, const std::string& aScript, const std::string& aAlias, const char* aWhich,
-                  const char* aWho) {
+                  const char* aWho, std::vector<std::string>& aFiles) {
     if (!aScript.empty()) {
       aSide.Source = TSideSource::ssScript;
-      aSide.FileName = aScript;
-      if (const std::string problem = InputProblem(aScript, aWhich); !problem.empty()) {
+      if (std::string problem; !ReadScriptFileList(aScript, aWhich, aFiles, problem)) {
         ShowMsg(problem);
         cancelled = true;
       }
+      // The extractor reads the list as found here, each file by its name.
+      aSide.FileName = aFiles.size() == 1 ? aFiles.front() : QuoteFileNames(aFiles);
     } else if (!aForm.ChooseAlias(aSide, aAlias)) {
       ShowMsg(std::string(aWho) + " database (alias): " + aAlias + " not found.");
       cancelled = true;
     }
   };
-  side(aForm.Master, v.MasterScript, v.MasterAlias, "master", "Master");
-  side(aForm.Target, v.TargetScript, v.TargetAlias, "target", "Target");
+  side(aForm.Master, v.MasterScript, v.MasterAlias, "master", "Master", masterFiles);
+  side(aForm.Target, v.TargetScript, v.TargetAlias, "target", "Target", targetFiles);
   if (!v.ResultScript.empty()) aForm.SetResultFileName(v.ResultScript);
   if (cancelled) return ceRefused;
   // Writing the result over an input (by its name or through a link) would
   // destroy the script it was made from.
   const std::string result = aForm.ResultFileName();
-  for (const auto& [script, which] : {std::pair{v.MasterScript, "master"}, std::pair{v.TargetScript, "target"}})
-    if (SameFile(result, script)) {
-      ShowMsg(std::string("The result file is the ") + which + " script:\n" + result);
-      return ceRefused;
-    }
+  for (const auto& [files, which] : {std::pair{&masterFiles, "master"}, std::pair{&targetFiles, "target"}})
+    for (const std::string& script : *files)
+      if (SameFile(result, script)) {
+        ShowMsg(std::string("The result file is the ") + which + " script:\n" + result);
+        return ceRefused;
+      }
   if (v.Update && aForm.Target.Source != TSideSource::ssDatabase) {
     // A script has nothing to update.
     ShowMsg("Compare & Update (-u) updates a target database: give the target as an alias with -tdb:.");
@@ -297,6 +303,8 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   int exitCode = ceFailed;
   TerminateFlag = false;  // the command starts here
   if (v.Update) {
+    // The result file of -u is the record of the scripts it executes.
+    if (!v.ResultScript.empty()) aCommands.SetExecutedScriptRecord(aForm.ResultFileName());
     aForm.SetAliasChecked(aForm.Target.Alias, true);
     // A script run unread stops at its first failing statement: what follows
     // it may rely on it (the window keeps its own Break on error).
@@ -332,6 +340,49 @@ std::string UnquoteParam(const std::string& Value) {
   return Value;
 }
 
+bool ReadScriptFileList(const std::string& aText, const char* aWhich, std::vector<std::string>& aFiles,
+                        std::string& aProblem) {
+  aFiles.clear();
+  std::vector<std::string> names;
+  if (!aText.empty() && aText.front() == '"') {
+    // Quoted names, blanks between them; anything else is no list the
+    // extractor reads whole.
+    for (std::size_t at = 0; at < aText.size();) {
+      if (aText[at] == ' ' || aText[at] == '\t') {
+        ++at;
+        continue;
+      }
+      const std::size_t close = aText[at] == '"' ? aText.find('"', at + 1) : std::string::npos;
+      if (close == std::string::npos || close == at + 1) {
+        aProblem = std::string("The ") + aWhich + " script list is not a list of names in double quotation marks:\n" + aText;
+        return false;
+      }
+      names.push_back(aText.substr(at + 1, close - at - 1));
+      at = close + 1;
+    }
+  } else {
+    names.push_back(aText);
+  }
+  for (const std::string& name : names) {
+    const std::size_t before = aFiles.size();
+    const std::size_t slash = name.rfind('/');
+    if (name.find_first_of("*?", slash == std::string::npos ? 0 : slash + 1) != std::string::npos)
+      ExpandFileMask(name, aFiles);
+    else
+      aFiles.push_back(name);
+    if (aFiles.size() == before) {
+      aProblem = std::string("File not found (") + aWhich + " script):\n" + name;
+      return false;
+    }
+    for (std::size_t i = before; i < aFiles.size(); ++i)
+      if (std::string problem = InputProblem(aFiles[i], aWhich); !problem.empty()) {
+        aProblem = std::move(problem);
+        return false;
+      }
+  }
+  return true;
+}
+
 const std::vector<std::string>& UsageLines() {
   static const std::vector<std::string> lines{
       "Compare databases.",
@@ -358,13 +409,13 @@ TCmdLineValues ParseCmdLineParams(const std::vector<std::string>& aParams) {
   TCmdLineValues v;
   for (const std::string& p : aParams) {
     if (!p.empty() && IsSwitchPrefix(p[0]) && ReadSwitch(p, v)) continue;
-    const std::string value = UnquoteParam(p);
+    // Master and target are script-file lists (ReadScriptFileList).
     if (v.MasterScript.empty())
-      v.MasterScript = value;
+      v.MasterScript = p;
     else if (v.TargetScript.empty())
-      v.TargetScript = value;
+      v.TargetScript = p;
     else if (v.ResultScript.empty())
-      v.ResultScript = value;
+      v.ResultScript = UnquoteParam(p);
   }
   return v;
 }
@@ -383,6 +434,12 @@ void TBatchLoginAsker::AskDatabaseLogin(const std::string& aDatabase, std::strin
   if (aPassword.empty() && IsServerDatabaseName(aDatabase))
     throw std::runtime_error("No password for " + QuotedStr(aDatabase) +
                              " on its server: batch mode cannot ask for a login; give it in the alias.");
+}
+
+void DisableCoreDumps() {
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 int CmdLineExecute(const std::vector<std::string>& aParams) {

@@ -23,11 +23,22 @@ struct TCmdLineValues {
 // without a leading quote, the value is returned as written.
 std::string UnquoteParam(const std::string& Value);
 
+// A master or target script argument read as the script extractor reads its
+// file list: one name, a wildcard mask ("*" and "?" in the last path
+// element), or several names (masks too) each in double quotation marks,
+// separated by blanks. aFiles gets the files in order, each a regular file;
+// otherwise aProblem says why the argument is refused (aWhich is "master"
+// or "target"), since a list read in part would compare a part of the
+// database as the whole.
+bool ReadScriptFileList(const std::string& aText, const char* aWhich, std::vector<std::string>& aFiles,
+                        std::string& aProblem);
+
 // The usage message, one line per entry.
 const std::vector<std::string>& UsageLines();
 
 // Reads every parameter. A switch starts with "-" or "/": "-m:", "-t:" and
-// "-r:" (letters in any case) give the scripts, "-mdb:" and "-tdb:" the
+// "-r:" (letters in any case) give the scripts (master and target as
+// written, a script-file list; the result unquoted), "-mdb:" and "-tdb:" the
 // aliases, "-u" asks for Compare & Update, "-?", "-h" and "--help" for the
 // usage; other values fill master, target and result in that order. A
 // parameter beginning with "/" that is no such switch is a path; one
@@ -60,6 +71,12 @@ enum TCmdLineExit : int {
   ceFailed = 1,    // extraction, comparison, saving or execution failed (a statement failed)
   ceRefused = 2,   // the inputs were refused; nothing was compared
 };
+
+// The process holds passwords of aliases and connections in its memory: it
+// leaves no core file when it crashes (RLIMIT_CORE 0), and is not dumpable,
+// so that no other process of the user attaches to it or reads its memory.
+// Called first thing in main.
+void DisableCoreDumps();
 
 // Runs the command line: usage to standard output, the comparison with its
 // log and messages to standard error (and the log to the compare log file

@@ -18,6 +18,20 @@ void CompareLog(const std::string& aLine) {
   if (LogNextLineProc) LogNextLineProc(aLine);
 }
 
+// The text of a script's lines, every line ending with CR LF, the last one
+// included.
+std::string ScriptText(const std::vector<std::string>& aLines) {
+  std::size_t size = 0;
+  for (const std::string& line : aLines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : aLines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
 // True when the model holds no object at all.
 bool EmptyModel(const TCustomObjs* aObjs) {
   if (!aObjs) return true;
@@ -191,23 +205,35 @@ bool TCompareCommands::SaveUpdateScript(std::optional<std::vector<std::string>> 
     aRendered.emplace();
     exec->GetScript(*aRendered, false);
   }
-  const std::vector<std::string>& lines = *aRendered;
+  if (!WriteScriptFile(fileName, ScriptText(*aRendered))) return false;
+  CompareLog("Update-script saved to: " + fileName);
+  return true;
+}
+
+bool TCompareCommands::WriteScriptFile(const std::string& aFileName, const std::string& aText) {
+  TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
+  if (!exec) return false;
   exec->SetEncode(fConfig.Encode());
-  // Every line ends with CR LF, the last one included.
-  std::size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
   std::string error;
-  if (!WriteFileAtomic(fileName, EncodeText(text, exec->Encode()), &error)) {
-    CompareLog(error.empty() ? "Cannot write " + fileName : error);
+  if (!WriteFileAtomic(aFileName, EncodeText(aText, exec->Encode()), &error)) {
+    CompareLog(error.empty() ? "Cannot write " + aFileName : error);
     return false;
   }
-  CompareLog("Update-script saved to: " + fileName);
+  return true;
+}
+
+bool TCompareCommands::RecordExecutedScript(int aPass) {
+  TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
+  if (!exec) return true;  // nothing is executed: UpdateDataBase says why
+  std::vector<std::string> lines;
+  exec->GetScript(lines, false);
+  if (aPass > 1) fRecorded += "\r\n/* Compare & Update, pass " + std::to_string(aPass) + " */\r\n\r\n";
+  fRecorded += ScriptText(lines);
+  if (!WriteScriptFile(fRecordFile, fRecorded)) {
+    CompareLog("Error: The script to execute could not be recorded in " + fRecordFile + "; it is not executed.");
+    return false;
+  }
+  CompareLog("Executed script recorded in: " + fRecordFile);
   return true;
 }
 
@@ -242,12 +268,17 @@ void TCompareCommands::CmdBreakOnErrorExecute(bool aChecked) {
 
 bool TCompareCommands::CompareUpdatePasses(const std::function<bool()>& aCompare) {
   fPassCount = 0;
+  fRecorded.clear();
   bool ok = true;
   for (int pass = 0; pass < fConfig.RepeatCmpUpdCount; ++pass) {
     ++fPassCount;
     // A comparison that failed or was stopped leaves nothing to execute: an
     // update script is never made from a partial model.
     if (!aCompare() || TerminateFlag) {
+      ok = false;
+      break;
+    }
+    if (!fRecordFile.empty() && !RecordExecutedScript(fPassCount)) {
       ok = false;
       break;
     }

@@ -89,6 +89,11 @@ class TCompareCommands {
   // The statements that destroy data in the update scripts of the last
   // Compare or Compare & Update (every pass and target of it).
   std::size_t DataLossStatements() const { return fDataLossStatements; }
+  // Where Compare & Update records the script each pass executes, written
+  // before it runs (a later pass's script after the earlier ones); empty:
+  // no record. A record that cannot be written stops the pass before it
+  // executes anything.
+  void SetExecutedScriptRecord(const std::string& aFileName) { fRecordFile = aFileName; }
 
   // ---- profiles: the comparer takes a profile's sides, options and object
   // kinds; its pairings and exclusions are replayed after extraction.
@@ -118,6 +123,12 @@ class TCompareCommands {
   // Saves these lines of the update script, or the script rendered now
   // when there are none.
   bool SaveUpdateScript(std::optional<std::vector<std::string>> aRendered);
+  // Writes the script text of these lines (each ending with CR LF) to the
+  // file in the configured encoding; logs why it could not.
+  bool WriteScriptFile(const std::string& aFileName, const std::string& aText);
+  // Adds the script of the comparison just made to the record of
+  // executed scripts; False when the record could not be written.
+  bool RecordExecutedScript(int aPass);
 
   TqorDataMod& fDataMod;
   TSideInputs& fInputs;
@@ -127,6 +138,8 @@ class TCompareCommands {
   std::atomic<bool> fBatchRunning{false};
   int fPassCount = 0;
   std::size_t fDataLossStatements = 0;
+  std::string fRecordFile;
+  std::string fRecorded;  // the record's text so far, in this run of Compare & Update
 };
 
 }  // namespace qor

@@ -1,6 +1,8 @@
 #include "vxSQLEditorText.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "vxSettingsIni.h"
 
@@ -8,6 +10,45 @@ namespace qor {
 
 namespace {
 bool IsBlankOrControl(char aChar) { return static_cast<unsigned char>(aChar) <= ' '; }
+
+bool IsWordChar(char aChar) {
+  const auto c = static_cast<unsigned char>(aChar);
+  return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+}
+
+// The end of the quoted text that opens at aAt (a ' or "): a doubled quote
+// and a backslash escape both continue it, so that a secret is masked to its
+// end whichever way its server reads backslashes; an open quote runs to the
+// end of the text.
+std::size_t QuotedEnd(std::string_view aText, std::size_t aAt) {
+  const char q = aText[aAt];
+  for (std::size_t i = aAt + 1; i < aText.size(); ++i) {
+    if (aText[i] == '\\') {
+      ++i;
+    } else if (aText[i] == q) {
+      if (i + 1 < aText.size() && aText[i + 1] == q) {
+        ++i;
+      } else {
+        return i + 1;
+      }
+    }
+  }
+  return aText.size();
+}
+
+// The word starting at aAt, upper-cased; empty where none starts there.
+std::string WordAt(std::string_view aText, std::size_t aAt) {
+  std::size_t e = aAt;
+  while (e < aText.size() && IsWordChar(aText[e])) ++e;
+  std::string word(aText.substr(aAt, e - aAt));
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return word;
+}
+
+std::size_t SkipBlanks(std::string_view aText, std::size_t aAt) {
+  while (aAt < aText.size() && IsBlankOrControl(aText[aAt])) ++aAt;
+  return aAt;
+}
 }  // namespace
 
 std::string TrimSQLText(std::string_view aText) {
@@ -73,14 +114,84 @@ void TSQLHistory::Load(const TSettingsStore& aStore) {
 }
 
 void TSQLHistory::Save(TSettingsStore& aStore) const {
+  if (!fItems.empty()) aStore.KeepPrivate();
   for (int i = 0; i < kMax; ++i) {
     const std::string name = "History" + std::to_string(i);
     const std::size_t at = static_cast<std::size_t>(i);
     if (at < fItems.size())
-      aStore.WriteString(kSection, name, EscapeSettingText(fItems[at]));
+      aStore.WriteString(kSection, name, EscapeSettingText(MaskPasswordLiterals(fItems[at])));
     else if (!aStore.ReadString(kSection, name, "").empty())
       aStore.WriteString(kSection, name, "");
   }
+}
+
+std::string MaskPasswordLiterals(std::string_view aText) {
+  static constexpr std::string_view kMask = "'********'";
+  std::string out;
+  out.reserve(aText.size());
+  std::size_t copied = 0;
+  // Masks the secret at aAt (past blanks, "=" and "("): a literal (with an
+  // E or N prefix) always, a quoted name or a bare word where aWord allows.
+  // Returns where the scan goes on.
+  auto maskAt = [&](std::size_t aAt, bool aWord) {
+    std::size_t at = SkipBlanks(aText, aAt);
+    while (at < aText.size() && (aText[at] == '=' || aText[at] == '(')) at = SkipBlanks(aText, at + 1);
+    std::size_t open = at;
+    if (open + 1 < aText.size() && std::strchr("EeNn", aText[open]) && aText[open + 1] == '\'') ++open;
+    std::size_t end = 0;
+    if (open < aText.size() && aText[open] == '\'')
+      end = QuotedEnd(aText, open);
+    else if (aWord && at < aText.size() && aText[at] == '"')
+      end = QuotedEnd(aText, at);
+    else if (aWord && at < aText.size() && IsWordChar(aText[at]))
+      end = at + WordAt(aText, at).size();
+    if (end == 0) return at;
+    out.append(aText.substr(copied, at - copied));
+    out += kMask;
+    copied = end;
+    return end;
+  };
+  for (std::size_t i = 0; i < aText.size();) {
+    const char c = aText[i];
+    if (c == '\'' || c == '"') {
+      i = QuotedEnd(aText, i);
+      continue;
+    }
+    if (c == '`') {
+      const std::size_t close = aText.find('`', i + 1);
+      i = close == std::string_view::npos ? aText.size() : close + 1;
+      continue;
+    }
+    if (!IsWordChar(c) || (i > 0 && IsWordChar(aText[i - 1]))) {
+      ++i;
+      continue;
+    }
+    const std::string word = WordAt(aText, i);
+    std::size_t next = i + word.size();
+    if (word == "PASSWORD") {
+      i = maskAt(next, false);
+    } else if (word == "IDENTIFIED") {
+      std::size_t at = SkipBlanks(aText, next);
+      std::string by = WordAt(aText, at);
+      if (by == "WITH") {  // IDENTIFIED WITH plugin BY|AS ...
+        at = SkipBlanks(aText, at + by.size());
+        at = SkipBlanks(aText, at + WordAt(aText, at).size());
+        by = WordAt(aText, at);
+      }
+      if (by != "BY" && by != "AS") {
+        i = next;
+        continue;
+      }
+      at = SkipBlanks(aText, at + by.size());
+      const std::string then = WordAt(aText, at);
+      if (then == "VALUES" || then == "PASSWORD") at += then.size();
+      i = maskAt(at, true);
+    } else {
+      i = next;
+    }
+  }
+  out.append(aText.substr(copied));
+  return out;
 }
 
 std::string EscapeSettingText(std::string_view aText) {

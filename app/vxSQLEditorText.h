@@ -37,12 +37,21 @@ class TSQLHistory {
   // "History0" (the top) on; empty texts are skipped. A settings value holds
   // one line, so line breaks and backslashes are written escaped.
   void Load(const TSettingsStore& aStore);
-  // Writes every item and empties the names of the items no longer held.
+  // Writes every item, its password literals masked, and empties the names
+  // of the items no longer held; a store that holds history is kept
+  // private to its owner.
   void Save(TSettingsStore& aStore) const;
 
  private:
   std::vector<std::string> fItems;
 };
+
+// The text with the secret of each password clause masked as '********':
+// the literal after PASSWORD (CREATE USER ... PASSWORD 'x', WITH PASSWORD =
+// N'x', PASSWORD('x')) and the literal or word after IDENTIFIED [WITH
+// plugin] BY or AS, IDENTIFIED BY VALUES and IDENTIFIED BY PASSWORD. The
+// rest of the text stays as it is.
+std::string MaskPasswordLiterals(std::string_view aText);
 
 // A text of several lines as one settings value, and back.
 std::string EscapeSettingText(std::string_view aText);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "model/base/qorCodec.h"
 #include "model/base/qorUtils.h"
@@ -117,7 +118,14 @@ bool TIniSettings::Put(const std::string& aSection, const std::string& aIdent, c
 }
 
 bool TIniSettings::UpdateFile(std::string* aError) {
-  if (fChanges.empty()) return true;
+  if (fChanges.empty()) {
+    // Nothing to write, yet a private store's older file may still be open
+    // to others.
+    struct stat sb {};
+    if (fPrivate && ::stat(fFileName.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && (sb.st_mode & 0077) != 0)
+      ::chmod(fFileName.c_str(), sb.st_mode & 0700);
+    return true;
+  }
   // What another run wrote since this store read the file stays; a file
   // that is gone now or cannot be read leaves the content as this store
   // knows it.
@@ -132,7 +140,7 @@ bool TIniSettings::UpdateFile(std::string* aError) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(fFileName).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  if (!WriteFileAtomic(fFileName, text, aError)) return false;
+  if (!WriteFileAtomic(fFileName, text, aError, fPrivate ? 0600 : 0777)) return false;
   fChanges.clear();
   return true;
 }

@@ -19,6 +19,9 @@ class TSettingsStore {
   virtual void WriteString(const std::string& aSection, const std::string& aIdent, const std::string& aValue) = 0;
   // Writes what changed; False (with the reason) when it could not.
   virtual bool UpdateFile(std::string* aError = nullptr) = 0;
+  // The store holds what only its owner may read (statements run, which may
+  // name secrets): its file is kept owner-only from the next write on.
+  virtual void KeepPrivate() {}
 
   // Integers as decimal numbers, Booleans as 1 and 0; a value that does not
   // read as a number gives the default.
@@ -46,6 +49,7 @@ class TIniSettings : public TSettingsStore {
   // (through a temporary file), creating its folder; nothing is written when
   // nothing changed.
   bool UpdateFile(std::string* aError = nullptr) override;
+  void KeepPrivate() override { fPrivate = true; }
 
  private:
   struct Section {
@@ -66,6 +70,7 @@ class TIniSettings : public TSettingsStore {
   std::vector<std::string> fHead;  // lines before the first section
   std::vector<Section> fSections;
   std::vector<Change> fChanges;  // the values written since the file was last read or written
+  bool fPrivate = false;         // the file is made owner-only (0600) when written
 };
 
 // The per-user settings file: $XDG_CONFIG_HOME/Sorvane/Sorvane.ini, else

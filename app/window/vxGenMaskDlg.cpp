@@ -233,9 +233,12 @@ void TGenMaskDlg::RunBtnClick() {
       });
     };
     if (!TDbConnect(fResources, &alias, {}, log, aError)) return false;
-    // Connected: the grid and the log start afresh.
-    Post([this] {
+    // Connected: the grid and the log start afresh, the grid now of this
+    // alias's database.
+    Post([this, alias] {
       Table->removeRows(0, Table->rowCount());
+      fGridAlias = std::make_unique<TDBInfo_Data>();
+      fGridAlias->Assign(alias);
       if (fClearLog) fClearLog();
     });
     TGenValuesHost host;
@@ -258,11 +261,15 @@ void TGenMaskDlg::EmptyTableBtnClick() {
   if (!current.isValid()) current = DBGrid->model()->index(0, 0);
   const int row = static_cast<QSortFilterProxyModel*>(DBGrid->model())->mapToSource(current).row();
   const std::string table = S(Table->item(row, kGenColTable)->text());
-  if (Confirm && !Confirm(Q("Empty table: " + table + "?"))) return;
-  const TDBInfo_Data* chosen = ChosenAlias();
-  if (!chosen) return;
+  // The table is one of the database the grid was filled from, whichever
+  // alias is chosen now: that database is emptied, and named in the question.
+  if (!fGridAlias) return;
   TDBInfo_Data alias;
-  alias.Assign(*chosen);
+  alias.Assign(*fGridAlias);
+  const TDatabaseData& db = alias.DbData();
+  if (Confirm && !Confirm(Q("Empty table: " + table + " of the database " + db.DatabaseAlias + " (" +
+                            db.DatabaseName + ")?")))
+    return;
   // The row is found again by its table's name: the grid may be sorted
   // meanwhile.
   StartWork([this, alias, table](std::string& aError) {

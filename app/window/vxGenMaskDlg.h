@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,8 @@ class TGenMaskDlg : public QDialog {
   TDataMod& fResources;
   std::function<void(const std::string&)> fLog;
   std::function<void()> fClearLog;
+  // The alias of the database the grid's rows were read from.
+  std::unique_ptr<TDBInfo_Data> fGridAlias;
   std::thread fWorker;
   std::atomic<bool> fStop{false}, fDone{true};
   bool fCloseWhenDone = false;

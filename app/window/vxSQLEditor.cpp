@@ -204,7 +204,10 @@ bool TFormSQLEditor::Connected() const { return fConnection.Connected(); }
 
 void TFormSQLEditor::SaveSettings() {
   fStore.WriteString(kSection, "Database", S(ComboTree->currentText()));
-  fStore.WriteString(kSection, "SQLText", EscapeSettingText(S(MemoSql->text())));
+  // The editor's text is kept as the history is: its secrets masked, the
+  // file owner-only.
+  fStore.KeepPrivate();
+  fStore.WriteString(kSection, "SQLText", EscapeSettingText(MaskPasswordLiterals(S(MemoSql->text()))));
   fHistory.Save(fStore);
   fStore.UpdateFile();
 }

@@ -1,19 +1,30 @@
 // The catalog of an MS Access file (Jet 3/4 .mdb, ACE .accdb) through
 // libmdb of mdbtools, loaded on first use: its tables with their columns,
-// keys and indexes as an OLE DB catalog reports them.
+// keys and indexes as an OLE DB catalog reports them. libmdb reads what a
+// damaged file holds as if it were whole (a name with a flipped byte, a
+// table that vanishes with its catalog page): the file is checked as it is
+// read, and a damaged one is refused, since a comparison against a part of
+// it would drop the rest from a target.
 // glib comes first: mdbtools.h includes it inside its extern "C" block,
 // where glib's C++ parts cannot be declared.
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
+#include <string_view>
 
 #include "access/qorClientLibrary.h"
 #include "access/qorConnection_ADODB.h"
+#include "model/base/qorUtils.h"
 
 #define MDB_FUNCTIONS(X)                                                                                         \
   X(mdb_open) X(mdb_close) X(mdb_read_catalog) X(mdb_read_table) X(mdb_read_columns) X(mdb_read_indices)        \
-  X(mdb_free_tabledef) X(mdb_is_system_table)
+  X(mdb_free_tabledef) X(mdb_is_system_table) X(mdb_read_pg) X(mdb_map_find_next)
 
 namespace qor {
 
@@ -47,6 +58,43 @@ int MDBOLEDBType(int aColType) {
   }
 }
 
+// Why a name read from the file is none the format keeps, or empty. Every
+// name is 1 to 64 characters of valid text without control characters; a
+// table's or column's name (aStrict) also holds none of . ! [ ] and does
+// not begin with a blank, which the engine refuses.
+std::string MDBBadName(std::string_view aName, bool aStrict) {
+  if (aName.empty()) return "an empty name";
+  if (!IsValidUtf8(aName)) return "a name that is no text";
+  if (Utf8Length(aName) > 64) return "a name longer than 64 characters";
+  for (const char c : aName)
+    if (static_cast<unsigned char>(c) < 0x20 || (aStrict && std::strchr(".![]", c)))
+      return "a name with a character the format does not allow";
+  if (aStrict && aName.front() == ' ') return "a name that begins with a blank";
+  return {};
+}
+
+// The size a column of a fixed-size type has in the file, -1 for the
+// types whose size varies (or is not checked).
+int MDBFixedSize(int aColType) {
+  switch (aColType) {
+    case MDB_BYTE: return 1;
+    case MDB_INT: return 2;
+    case MDB_LONGINT:
+    case MDB_FLOAT: return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME: return 8;
+    case MDB_REPID: return 16;
+    case MDB_NUMERIC: return 17;
+    default: return -1;
+  }
+}
+
+// The column types the format has: those above, the complex columns of
+// ACE (attachments, lists of values) and the large numbers and extended
+// dates of newer versions, which are read by their type code.
+bool MDBKnownType(int aColType) { return aColType >= MDB_BOOL && aColType <= 0x14 && aColType != 0x0e; }
+
 // A table definition freed with its scope.
 struct TMDBTable {
   MdbTableDef* Def;
@@ -57,12 +105,17 @@ struct TMDBTable {
 
 class TMDBCatalog : public TOLEDBCatalog {
  public:
-  explicit TMDBCatalog(const std::string& aFileName) {
+  explicit TMDBCatalog(const std::string& aFileName) : fFileName(aFileName) {
     fMdb = MDB().mdb_open(aFileName.c_str(), MDB_NOFLAGS);
     if (!fMdb) throw EDatabaseError("Cannot open the MS Access file " + QuotedFile(aFileName));
-    if (!MDB().mdb_read_catalog(fMdb, MDB_ANY)) {
+    try {
+      CheckCatalogPages();
+      if (!MDB().mdb_read_catalog(fMdb, MDB_ANY))
+        throw EDatabaseError("Cannot read the catalog of the MS Access file " + QuotedFile(aFileName));
+      CheckCatalog();
+    } catch (...) {
       MDB().mdb_close(fMdb);
-      throw EDatabaseError("Cannot read the catalog of the MS Access file " + QuotedFile(aFileName));
+      throw;
     }
   }
   ~TMDBCatalog() override { MDB().mdb_close(fMdb); }
@@ -73,7 +126,7 @@ class TMDBCatalog : public TOLEDBCatalog {
     std::vector<TOLEDBTable> tables;
     for (unsigned i = 0; i < fMdb->num_catalog; ++i) {
       auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(fMdb->catalog, i));
-      if (entry->object_type != MDB_TABLE) continue;
+      if (!entry || entry->object_type != MDB_TABLE) continue;
       TOLEDBTable t;
       t.Name = entry->object_name;
       t.Type = MDB().mdb_is_system_table(entry) ? "SYSTEM TABLE" : "TABLE";
@@ -86,10 +139,12 @@ class TMDBCatalog : public TOLEDBCatalog {
   void ReadTable(TOLEDBTable& aTable) override {
     const auto found = fEntries.find(aTable.Name);
     if (found == fEntries.end()) return;
+    CheckDefinitionPage(found->second->table_pg, aTable.Name);
     TMDBTable table{MDB().mdb_read_table(found->second)};
     if (!table.Def) throw EDatabaseError("Cannot read the MS Access table " + aTable.Name);
     MDB().mdb_read_columns(table.Def);
     MDB().mdb_read_indices(table.Def);
+    CheckTable(*found->second, *table.Def);
     std::vector<std::string> names;
     for (unsigned i = 0; i < table.Def->num_cols; ++i) {
       const auto* col = static_cast<const MdbColumn*>(g_ptr_array_index(table.Def->columns, i));
@@ -131,6 +186,136 @@ class TMDBCatalog : public TOLEDBCatalog {
  private:
   static std::string QuotedFile(const std::string& aName) { return "\"" + aName + "\""; }
 
+  [[noreturn]] void Damaged(const std::string& aWhat) const {
+    throw EDatabaseError("The MS Access file " + QuotedFile(fFileName) + " is damaged: " + aWhat);
+  }
+
+  // The head of a table's definition page: libmdb reads as many columns
+  // and indexes as it says, past the page's end when it lies. A table holds
+  // at most 255 columns and 32 indexes (those of its relationships counted
+  // twice at most); the physical indexes are among the logical ones.
+  void CheckDefinitionPage(unsigned long aPage, const std::string& aTable) {
+    const MdbFormatConstants& fmt = *fMdb->fmt;
+    if (aPage == 0 || aPage >= PageCount() || MDB().mdb_read_pg(fMdb, aPage) <= 0)
+      Damaged("the definition of the table " + aTable + " lies outside the file");
+    const unsigned char* page = fMdb->pg_buf;
+    const auto int16 = [page](std::size_t aAt) { return static_cast<std::uint32_t>(page[aAt] | page[aAt + 1] << 8); };
+    const auto int32 = [page, int16](std::size_t aAt) { return int16(aAt) | int16(aAt + 2) << 16; };
+    const std::uint32_t cols = int16(fmt.tab_num_cols_offset), idxs = int32(fmt.tab_num_idxs_offset),
+                        real = int32(fmt.tab_num_ridxs_offset);
+    if (page[0] != 0x02) Damaged("the definition page of the table " + aTable + " is no definition page");
+    if (cols == 0 || cols > 255 || idxs > 64 || real > idxs)
+      Damaged("the definition of the table " + aTable + " counts " + std::to_string(cols) + " columns and " +
+              std::to_string(idxs) + " indexes");
+  }
+
+  // The pages of the catalog table (MSysObjects, whose definition is page
+  // 2) are data pages of that table: libmdb passes over a page whose head
+  // says otherwise, and the tables its rows describe would be missing.
+  void CheckCatalogPages() {
+    CheckDefinitionPage(2, "MSysObjects");
+    MdbCatalogEntry objects{};
+    objects.mdb = fMdb;
+    std::strcpy(objects.object_name, "MSysObjects");
+    objects.object_type = MDB_TABLE;
+    objects.table_pg = 2;
+    TMDBTable table{MDB().mdb_read_table(&objects)};
+    if (!table.Def || !table.Def->usage_map) Damaged("the definition of its catalog cannot be read");
+    const std::uint64_t pages = PageCount();
+    int count = 0;
+    for (gint32 pg = MDB().mdb_map_find_next(fMdb, table.Def->usage_map, static_cast<unsigned>(table.Def->map_sz), 0);
+         pg > 0; pg = MDB().mdb_map_find_next(fMdb, table.Def->usage_map, static_cast<unsigned>(table.Def->map_sz),
+                                              static_cast<guint32>(pg))) {
+      if (static_cast<std::uint64_t>(pg) >= pages || MDB().mdb_read_pg(fMdb, static_cast<unsigned long>(pg)) <= 0)
+        Damaged("a page of its catalog lies beyond its end");
+      const unsigned char* page = fMdb->pg_buf;
+      const std::uint32_t owner = static_cast<std::uint32_t>(page[4]) | static_cast<std::uint32_t>(page[5]) << 8 |
+                                  static_cast<std::uint32_t>(page[6]) << 16 | static_cast<std::uint32_t>(page[7]) << 24;
+      if (page[0] != 0x01 || owner != 2) Damaged("page " + std::to_string(pg) + " of its catalog is no catalog page");
+      ++count;
+    }
+    if (count == 0) Damaged("its catalog has no page");
+  }
+
+  // The pages of the file.
+  std::uint64_t PageCount() const {
+    struct stat sb {};
+    const auto size = ::stat(fFileName.c_str(), &sb) == 0 ? static_cast<std::uint64_t>(sb.st_size) : 0;
+    const auto page = fMdb->fmt && fMdb->fmt->pg_size > 0 ? static_cast<std::uint64_t>(fMdb->fmt->pg_size) : 4096;
+    return size / page;
+  }
+
+  // Every table of the catalog has a name the format keeps, one no other
+  // table has, and a definition page within the file.
+  void CheckCatalog() const {
+    const std::uint64_t pages = PageCount();
+    std::set<std::string> names;
+    for (unsigned i = 0; i < fMdb->num_catalog; ++i) {
+      const auto* entry = static_cast<const MdbCatalogEntry*>(g_ptr_array_index(fMdb->catalog, i));
+      if (!entry) Damaged("a row of its catalog is missing");
+      if (entry->object_type != MDB_TABLE) continue;
+      const std::string name = entry->object_name;
+      const bool system = MDB().mdb_is_system_table(const_cast<MdbCatalogEntry*>(entry));
+      if (const std::string bad = MDBBadName(name, !system); !bad.empty())
+        Damaged("its catalog holds a table with " + bad + (name.empty() ? "" : ": " + name));
+      if (!names.insert(UpperCase(name)).second) Damaged("its catalog holds the table " + name + " twice");
+      if (entry->table_pg == 0 || entry->table_pg >= pages)
+        Damaged("the definition of the table " + name + " lies outside the file");
+    }
+  }
+
+  // A table's columns and indexes as the format keeps them: names it
+  // allows, once each; types it has, with the size of their type; column
+  // numbers within the table; index keys on its columns. A column's or a
+  // property's name that another spelling of it contradicts is a damaged
+  // byte: the properties the catalog keeps for each column name one of them.
+  void CheckTable(const MdbCatalogEntry& aEntry, const MdbTableDef& aDef) const {
+    const std::string table = aEntry.object_name;
+    const auto damaged = [&](const std::string& aWhat) { Damaged("the table " + table + " has " + aWhat); };
+    if (aDef.num_cols == 0 || !aDef.columns || aDef.columns->len != aDef.num_cols) damaged("no readable columns");
+    const bool jet3 = fMdb->f->jet_version == MDB_VER_JET3;
+    std::set<std::string> names, exact;
+    std::vector<bool> numbers(aDef.num_cols, false);
+    const bool system = MDB().mdb_is_system_table(const_cast<MdbCatalogEntry*>(&aEntry));
+    for (unsigned i = 0; i < aDef.num_cols; ++i) {
+      const auto* col = static_cast<const MdbColumn*>(g_ptr_array_index(aDef.columns, i));
+      const std::string name = col->name;
+      if (const std::string bad = MDBBadName(name, !system); !bad.empty())
+        damaged("a column with " + bad + (name.empty() ? "" : ": " + name));
+      if (!names.insert(UpperCase(name)).second) damaged("the column " + name + " twice");
+      exact.insert(name);
+      if (!MDBKnownType(col->col_type)) damaged("the column " + name + " of an unknown type");
+      const int fixed = MDBFixedSize(col->col_type);
+      const bool sizeOk =
+          col->col_type == MDB_TEXT ? col->col_size > 0 && col->col_size <= (jet3 ? 255 : 510) && (jet3 || col->col_size % 2 == 0)
+          : col->col_type == MDB_BOOL ? col->col_size == 0 || col->col_size == 1
+                                      : fixed < 0 || col->col_size == fixed;
+      if (!sizeOk) damaged("the column " + name + " of a size its type cannot have");
+      if (col->col_num < 0 || static_cast<unsigned>(col->col_num) >= aDef.num_cols || numbers[static_cast<unsigned>(col->col_num)])
+        damaged("the column " + name + " at a place no column can have");
+      numbers[static_cast<unsigned>(col->col_num)] = true;
+    }
+    for (unsigned i = 0; i < aDef.num_idxs && aDef.indices; ++i) {
+      const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(aDef.indices, i));
+      const std::string name = idx->name;
+      if (const std::string bad = MDBBadName(name, false); !bad.empty())
+        damaged("an index with " + bad + (name.empty() ? "" : ": " + name));
+      // The indexes a relationship keeps for its foreign key list no columns.
+      if (idx->index_type == 2) continue;
+      if (idx->num_keys == 0 || idx->num_keys > MDB_MAX_IDX_COLS) damaged("the index " + name + " without its columns");
+      for (unsigned k = 0; k < idx->num_keys; ++k)
+        if (idx->key_col_num[k] < 1 || static_cast<unsigned>(idx->key_col_num[k]) > aDef.num_cols)
+          damaged("the index " + name + " on a column it does not have");
+    }
+    if (aEntry.props)
+      for (unsigned i = 0; i < aEntry.props->len; ++i) {
+        const auto* props = static_cast<const MdbProperties*>(g_ptr_array_index(aEntry.props, i));
+        if (props && props->name && !exact.count(props->name))
+          damaged(std::string("properties of a column it does not have: ") + props->name);
+      }
+  }
+
+  std::string fFileName;
   MdbHandle* fMdb = nullptr;
   std::map<std::string, MdbCatalogEntry*> fEntries;
 };

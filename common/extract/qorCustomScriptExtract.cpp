@@ -171,32 +171,40 @@ void TCustomScriptExtract::SetScriptFileName(const std::string& aValue) {
 
 void TCustomScriptExtract::SetScriptFileNames(const std::vector<std::string>& aValue) {
   fScriptFileNames = aValue;
+  fUnreadNames.clear();
   fScriptFileName = QuoteFileNames(aValue);
 }
 
 void TCustomScriptExtract::SplitFileNames() {
   fScriptFileNames.clear();
+  fUnreadNames.clear();
   const std::string& text = fScriptFileName;
   if (text.empty()) return;
+  auto expand = [this](const std::string& aName) {
+    const std::size_t before = fScriptFileNames.size();
+    ExpandFileMask(aName, fScriptFileNames);
+    if (fScriptFileNames.size() == before) fUnreadNames.push_back(aName);
+  };
   if (text.front() == '"' && text.find(' ') != std::string::npos) {
-    // A quoted list: text outside the quotation marks is ignored, and a name
-    // whose closing mark is missing is dropped.
+    // A quoted list: text outside the quotation marks is ignored; a name
+    // whose closing mark is missing is one that names no file.
     bool inName = false;
     std::string name;
     for (char c : text) {
       if (c == '"') {
-        if (inName && !name.empty()) ExpandFileMask(name, fScriptFileNames);
+        if (inName && !name.empty()) expand(name);
         inName = !inName;
         name.clear();
       } else if (inName) {
         name += c;
       }
     }
+    if (inName) fUnreadNames.push_back('"' + name);
     return;
   }
   std::string name = text;
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-  ExpandFileMask(name, fScriptFileNames);
+  expand(name);
 }
 
 void TCustomScriptExtract::SetDBStructure(TCustomDBStructure* Value) {
@@ -256,8 +264,12 @@ bool TCustomScriptExtract::ExtractDatabase() {
   DBStructure()->SetDatabaseType(DatabaseType());
   PrepareParser();
 
+  for (const std::string& name : fUnreadNames) {
+    ScriptError("File not found: " + name);
+    result = false;
+  }
   if (fScriptFileNames.empty()) {
-    ScriptError("ScriptFileName(s) is empty. " + who);
+    if (result) ScriptError("ScriptFileName(s) is empty. " + who);
     return false;
   }
 

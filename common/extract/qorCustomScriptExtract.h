@@ -33,7 +33,10 @@ class TCustomScriptExtract : public TCustomExtract {
   const std::string& ScriptFileName() const { return fScriptFileName; }
   void SetScriptFileName(const std::string& aValue);
   // The existing files the text names, in order. Writing the list takes it
-  // as it is (nothing is looked up) and quotes it into ScriptFileName.
+  // as it is (nothing is looked up) and quotes it into ScriptFileName. A
+  // name or mask of the text that names no file (or a name without its
+  // closing mark) fails the extraction as a missing file: a part of a list
+  // is never read as the whole.
   const std::vector<std::string>& ScriptFileNames() const { return fScriptFileNames; }
   void SetScriptFileNames(const std::vector<std::string>& aValue);
   // What an OnLoadScript handler filled; emptied at each extraction.
@@ -77,6 +80,7 @@ class TCustomScriptExtract : public TCustomExtract {
 
   std::string fScriptFileName;
   std::vector<std::string> fScriptFileNames;
+  std::vector<std::string> fUnreadNames;  // the names and masks of the text that named no file
   std::unique_ptr<TCustomSQLParser> fParser;
 };
 

@@ -139,6 +139,53 @@ TEST_F(Program, AgainstAnEmptyScriptEverythingIsCreatedInDependencyOrder) {
   EXPECT_EQ(text.find("DROP "), std::string::npos);
 }
 
+// A master or target argument is the script-file list the script extractor
+// reads: several quoted names, or a mask, read whole and in order; a list the
+// program cannot read whole is refused, never read in part.
+TEST_F(Program, AScriptListIsReadWholeOrRefused) {
+  fs::create_directories(Path("multi"));
+  std::ofstream(Path("multi/p1.sql")) << "CREATE TABLE CUSTOMERS (\n  ID     INTEGER NOT NULL,\n"
+                                         "  NAME   VARCHAR(60) NOT NULL,\n  EMAIL  VARCHAR(80)\n);\n";
+  std::ofstream(Path("multi/p 2.sql")) << "CREATE TABLE PRODUCTS (\n  ID     INTEGER NOT NULL,\n  TITLE  VARCHAR(60)\n);\n";
+  const std::string t = kData + "target.sql";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"\"multi/p1.sql\" \"multi/p 2.sql\"", t, "out.sql"},
+           {"-m:\"multi/p 2.sql\"  \"multi/p1.sql\"", "-t:" + t, "-r:out.sql"},
+           {"multi/*.sql", t, "out.sql"},
+           {"\"multi/p?.sql\" \"multi/p 2.sql\"", t, "out.sql"},
+       }) {
+    SCOPED_TRACE(args.front());
+    fs::remove(Path("out.sql"));
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(ReadFile(Path("out.sql")), kExpected);
+  }
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"\"multi/p1.sql\" \"multi/gone.sql\"", t, "out.sql"}, "File not found (master script):\nmulti/gone.sql\n"},
+      {{t, "multi/*.none", "out.sql"}, "File not found (target script):\nmulti/*.none\n"},
+      {{"\"multi/p1.sql\" multi/p2.sql", t, "out.sql"},
+       "The master script list is not a list of names in double quotation marks:\n\"multi/p1.sql\" multi/p2.sql\n"},
+      {{"\"multi/p1.sql\" \"multi/p 2.sql", t, "out.sql"},
+       "The master script list is not a list of names in double quotation marks:\n"},
+      {{"\"multi/p1.sql\"\"\"", t, "out.sql"},
+       "The master script list is not a list of names in double quotation marks:\n"},
+      // the result would replace a file of the list
+      {{"\"multi/p 2.sql\" \"multi/p1.sql\"", t, "multi/p1.sql"}, "The result file is the master script:\nmulti/p1.sql\n"},
+  };
+  std::ofstream(Path("out.sql")) << "older result";
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.args.front());
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.ExitCode, qor::ceRefused);
+    EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("out.sql")), "older result");
+  }
+}
+
 TEST_F(Program, FailuresGiveTheMessageAnExitCodeAndNoResult) {
   const std::string m = kData + "master.sql", t = kData + "target.sql", bad = kData + "syntax-error.sql";
   const struct Case {

@@ -196,6 +196,39 @@ TEST_F(Safety, TheResultIsReplacedSafelyOrNotAtAll) {
   EXPECT_NE(r.Err.find("!!! < Comparing finished Abnormally... >"), std::string::npos) << r.Err;
 }
 
+// In a sticky, world-writable folder (/tmp) a link is followed only as the
+// kernel follows it there: the result never replaces, through another user's
+// link, a file that user could not write; the user's own link is followed.
+TEST_F(Safety, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  fs::create_directory(Path("shared"));
+  ASSERT_EQ(::chmod(Path("shared").c_str(), 01777), 0);
+  Write("victim.sql", "victim's file");
+  fs::create_symlink(Path("victim.sql"), Path("shared/own.sql"));
+  fs::create_symlink(Path("victim.sql"), Path("shared/planted.sql"));
+  const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+  if (::lchown(Path("shared/planted.sql").c_str(), other, other) != 0)
+    GTEST_SKIP() << "a link of another user needs a privileged test run";
+
+  RunResult r = Run({"m.sql", "t.sql", "shared/planted.sql"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed);
+  EXPECT_NE(r.Err.find("Cannot replace shared/planted.sql: Permission denied"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("victim.sql")), "victim's file");
+  EXPECT_TRUE(fs::is_symlink(Path("shared/planted.sql")));
+
+  // The folder's owner may plant links there, as the kernel allows.
+  ASSERT_EQ(::chown(Path("shared").c_str(), other, other), 0);
+  r = Run({"m.sql", "t.sql", "shared/planted.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(ReadFile(Path("victim.sql")), "victim's file");
+
+  // A link of the user's own is followed in a shared folder of another owner.
+  Write("victim.sql", "victim's file");
+  r = Run({"m.sql", "t.sql", "shared/own.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(ReadFile(Path("victim.sql")), "victim's file");
+  EXPECT_TRUE(fs::is_symlink(Path("shared/own.sql")));
+}
+
 // A cut master never passes for a whole one: the run is refused and the
 // result stays, or the cut fell between two statements.
 TEST_F(Safety, ACutMasterIsRefused) {

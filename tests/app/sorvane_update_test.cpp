@@ -1,8 +1,10 @@
 // Compare & Update from the command line against real databases: aliases
 // written into the alias file, `sorvane -mdb:M -tdb:T -u` makes T match M
 // and a second run finds nothing (MariaDB, Firebird, PostgreSQL); a failing statement, Break on error and
-// the repetition of passes; the compare log file.
+// the repetition of passes; the record of the executed scripts (-r with -u);
+// the compare log file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -424,6 +426,37 @@ TEST_F(PostgresUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNoth
     run.Sorvane({"-mdb:M", "-tdb:T", "-r:left.sql"});
     ADD_FAILURE() << "left to update:\n" << testutil::ReadFile(run.dir + "/left.sql") << "\nfirst run:\n" << first.Err;
   }
+}
+
+// With -u the result file of -r is the record of what ran: the script each
+// pass executed, the first exactly the update script a comparison writes,
+// written before it runs. A record that cannot be written runs nothing.
+TEST_F(PostgresUpdate, CompareAndUpdateRecordsTheScriptsItExecutesInTheResultFile) {
+  Build("master", "CREATE TABLE t (id integer PRIMARY KEY, name varchar(40));\n");
+  Build("target", "CREATE TABLE t (id integer PRIMARY KEY);\nINSERT INTO t VALUES (1);\n");
+  run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
+
+  RunResult r = run.Sorvane({"-mdb:M", "-tdb:T", "-r:" + run.dir + "/none/done.sql", "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
+  EXPECT_NE(r.Err.find("could not be recorded"), std::string::npos) << r.Err;
+  EXPECT_EQ(Query("target", "select count(*) from information_schema.columns where table_name = 't'"), "1\n");
+
+  r = run.Sorvane({"-mdb:M", "-tdb:T", "-r:plan.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string plan = testutil::ReadFile(run.dir + "/plan.sql");
+  ASSERT_NE(plan.find("ALTER TABLE"), std::string::npos) << plan;
+
+  r = run.Sorvane({"-mdb:M", "-tdb:T", "-r:done.sql", "-u"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(Query("target", "select count(*) from information_schema.columns where table_name = 't'"), "2\n");
+  const std::string done = testutil::ReadFile(run.dir + "/done.sql");
+  // Pass 1 ran the plan; pass 2 compared again and found nothing to run.
+  EXPECT_EQ(done.substr(0, plan.size()), plan);
+  EXPECT_NE(done.find("\r\n/* Compare & Update, pass 2 */\r\n", plan.size()), std::string::npos) << done;
+  EXPECT_EQ(done.find("ALTER TABLE", plan.size()), std::string::npos) << done;
+  struct stat sb {};
+  ASSERT_EQ(::stat((run.dir + "/done.sql").c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 0777, 0600u);
 }
 
 // A database whose sessions read backslashes as escapes: the master's

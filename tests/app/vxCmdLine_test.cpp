@@ -1,5 +1,10 @@
-// The command line of batch mode: parameter forms, quoting and the usage text.
+// The command line of batch mode: parameter forms, quoting, script-file
+// lists, the usage text and the process's protection of its memory.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "vxCmdLineRun.h"
 
@@ -97,4 +102,21 @@ TEST(CmdLine, BatchLoginRefusesWhatItCannotAsk) {
                  "No password for 'srv:/data/a.fdb' on its server: batch mode cannot ask for a login; give it in the "
                  "alias.");
   }
+}
+
+// The program's process leaves no core file with the passwords it holds,
+// and no other process of the user may read its memory.
+TEST(CmdLine, TheProcessDumpsNoCore) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DisableCoreDumps();
+    rlimit core{};
+    const bool noCore = ::getrlimit(RLIMIT_CORE, &core) == 0 && core.rlim_cur == 0 && core.rlim_max == 0;
+    ::_exit(noCore && ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -1,12 +1,17 @@
 // The rules of the SQL editor and table-data pages that need no display:
-// the paste of a source string, the statement history and its settings,
+// the paste of a source string, the statement history and its settings
+// (secrets masked, the file owner-only),
 // the field lists and the default SELECT.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
 
 #include "ProcessTempDir.h"
+#include "model/base/qorCodec.h"
 #include "vxSQLEditorText.h"
 #include "vxSettingsIni.h"
 #include "vxTableDataPage.h"
@@ -90,6 +95,81 @@ TEST(SQLHistory, PersistsWholeStatementsInTheSettingsFile) {
   TSQLHistory third;
   third.Load(TIniSettings(file));
   EXPECT_EQ(third.Items(), std::vector<std::string>{"select z"});
+}
+
+TEST(SQLHistory, PasswordLiteralsAreMasked) {
+  struct Case {
+    const char* text;
+    const char* kept;
+  } const cases[] = {
+      {"CREATE USER u PASSWORD 'S3cret'", "CREATE USER u PASSWORD '********'"},
+      {"alter role r login encrypted password 'it''s'", "alter role r login encrypted password '********'"},
+      {"CREATE LOGIN l WITH PASSWORD = N'p;w', CHECK_POLICY = OFF",
+       "CREATE LOGIN l WITH PASSWORD = '********', CHECK_POLICY = OFF"},
+      {"SET PASSWORD FOR 'u'@'%' = PASSWORD('x\\'y')", "SET PASSWORD FOR 'u'@'%' = PASSWORD('********')"},
+      {"CREATE USER 'u'@'h' IDENTIFIED BY 'pw'", "CREATE USER 'u'@'h' IDENTIFIED BY '********'"},
+      {"ALTER USER u IDENTIFIED WITH mysql_native_password BY 'pw' PASSWORD EXPIRE",
+       "ALTER USER u IDENTIFIED WITH mysql_native_password BY '********' PASSWORD EXPIRE"},
+      {"GRANT ALL ON *.* TO u IDENTIFIED BY PASSWORD '*A4B6'", "GRANT ALL ON *.* TO u IDENTIFIED BY PASSWORD '********'"},
+      {"create user scott identified by tiger", "create user scott identified by '********'"},
+      {"CREATE USER s IDENTIFIED BY \"Ti ger\" DEFAULT TABLESPACE users",
+       "CREATE USER s IDENTIFIED BY '********' DEFAULT TABLESPACE users"},
+      {"ALTER USER s IDENTIFIED BY VALUES 'S:ABC'", "ALTER USER s IDENTIFIED BY VALUES '********'"},
+      // an open literal is masked to the end
+      {"CREATE USER u PASSWORD 'open\r\nstill", "CREATE USER u PASSWORD '********'"},
+      // the words inside literals and names, and other uses of them, are no clause
+      {"SELECT 'PASSWORD ''x''' FROM t", "SELECT 'PASSWORD ''x''' FROM t"},
+      {"SELECT \"password\", `identified` FROM users WHERE password_hash = 'h'",
+       "SELECT \"password\", `identified` FROM users WHERE password_hash = 'h'"},
+      {"UPDATE t SET password = NULL", "UPDATE t SET password = NULL"},
+      {"select 1", "select 1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MaskPasswordLiterals(c.text), c.kept) << c.text;
+}
+
+TEST(SQLHistory, ASettingsFileThatHoldsHistoryIsOwnerOnlyAndHoldsNoSecret) {
+  testutil::TempDir tmp("sorvane-history");
+  const std::string file = tmp.Str() + "/Sorvane.ini";
+  std::ofstream(file) << "[Options]\nLanguage=1\n";
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  TSQLHistory h;
+  h.Add("CREATE USER victim PASSWORD 'TopSecret1'");
+  h.Add("select 1");
+  {
+    TIniSettings store(file);
+    h.Save(store);
+    ASSERT_TRUE(store.UpdateFile());
+  }
+  struct stat sb {};
+  ASSERT_EQ(::stat(file.c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 0777, 0600u);
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(file, bytes));
+  EXPECT_EQ(bytes.find("TopSecret1"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Language=1"), std::string::npos) << bytes;
+  TSQLHistory read;
+  read.Load(TIniSettings(file));
+  EXPECT_EQ(read.Items(), (std::vector<std::string>{"select 1", "CREATE USER victim PASSWORD '********'"}));
+
+  // A file written before, with history and open to others, is closed even
+  // when this run changes nothing in it.
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  TIniSettings same(file);
+  read.Save(same);
+  ASSERT_TRUE(same.UpdateFile());
+  ASSERT_EQ(::stat(file.c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 0777, 0600u);
+
+  // A settings file without history keeps the permissions its user gave it.
+  const std::string plain = tmp.Str() + "/plain.ini";
+  std::ofstream(plain) << "[Options]\n";
+  ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+  TIniSettings options(plain);
+  TSQLHistory().Save(options);
+  options.WriteString("Options", "Language", "2");
+  ASSERT_TRUE(options.UpdateFile());
+  ASSERT_EQ(::stat(plain.c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 0777, 0644u);
 }
 
 TEST(TableDataPage, FieldListsAndDefaultSelect) {

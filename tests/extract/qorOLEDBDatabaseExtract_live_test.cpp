@@ -22,6 +22,7 @@
 #include "app/postgres_harness.h"
 #include "extract/qorMSAccessDatabaseExtract.h"
 #include "extract/qorPGDatabaseExtract.h"
+#include "model/base/qorCodec.h"
 #include "model/base/qorUtils.h"
 #include "model/compare/qorSorvane.h"
 #include "model/kinds/qorComp_Ctr.h"
@@ -565,6 +566,56 @@ TEST_F(MSAccessFiles, AMissingFileIsTheRunsOneError) {
   EXPECT_FALSE(side.ex.ExtractDatabase());
   ASSERT_EQ(side.errors.size(), 1u) << JoinLines(side.errors);
   EXPECT_NE(side.errors[0].find("no-such.mdb"), std::string::npos) << side.errors[0];
+}
+
+// A damaged copy of a file is refused with an error that names it, never
+// read as a smaller or other whole: each case flips bytes of a copy where
+// the catalog or a table's definition keeps what the reader relies on. The
+// original reads as before. (DateTestDatabase.mdb: Jet 4, pages of 4096
+// bytes; its catalog rows on page 17, the table DateTest defined on page 18.)
+TEST_F(MSAccessFiles, ADamagedFileIsRefusedAndNamed) {
+  AccessSide original(AccessFile("DateTestDatabase.mdb"));
+  ASSERT_TRUE(original.ex.ExtractDatabase()) << JoinLines(original.errors);
+  auto* table = Find<TTblData>(original.structure.Objs()->Tbl, "DateTest");
+  ASSERT_NE(table, nullptr);
+  const std::string columns = ColumnLines(*table);
+  EXPECT_EQ(columns.substr(0, columns.find('\n')), "IDCol INTEGER 0 0,0");
+
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(AccessFile("DateTestDatabase.mdb"), bytes));
+  constexpr std::size_t kCatalog = 17 * 4096, kDefinition = 18 * 4096;
+  const std::size_t name = bytes.find(std::string("D\0a\0t\0e\0T\0i\0m\0e\0C\0o\0l\0", 22), kDefinition);
+  ASSERT_LT(name, kDefinition + 4096);
+  const struct {
+    const char* What;
+    std::size_t At;
+    unsigned char Flip;
+  } cases[] = {
+      // the column name as the issue saw it: D恡teTimeCol
+      {"a name's character", name + 3, 0x60},
+      {"a name's letter case", name, 0x20},
+      {"a name's length", name - 2, 0x10},
+      {"the catalog page's owner", kCatalog + 4, 0x20},
+      {"the catalog page's type", kCatalog, 0x20},
+      {"the definition page's type", kDefinition, 0x20},
+      {"the number of columns", kDefinition + 46, 0x20},
+      {"the number of physical indexes", kDefinition + 51, 0x20},
+      {"a column's type", kDefinition + 63, 0x20},
+      {"a column's number", kDefinition + 68, 0x20},
+      {"a column's size", kDefinition + 86, 0x20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string copy = dir + "/damaged.mdb";
+    std::string damaged = bytes;
+    damaged[c.At] = static_cast<char>(damaged[c.At] ^ c.Flip);
+    ASSERT_TRUE(WriteFileAtomic(copy, damaged));
+    AccessSide side(copy);
+    EXPECT_FALSE(side.ex.ExtractDatabase());
+    ASSERT_FALSE(side.errors.empty());
+    EXPECT_NE(side.errors[0].find("The MS Access file \"" + copy + "\" is damaged: "), std::string::npos)
+        << side.errors[0];
+  }
 }
 
 }  // namespace

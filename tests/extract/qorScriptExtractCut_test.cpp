@@ -124,6 +124,8 @@ struct TDialectCase {
   std::function<std::string(std::string)> Edit;
   // A dump that carries its own end: every cut before it is refused.
   bool Marked = false;
+  // The text whose line opens such a dump.
+  const char* Opening = " dump";
 };
 
 std::string CrLf(const std::string& aText) {
@@ -162,7 +164,8 @@ const TDialectCase kDialects[] = {
     {"MySQL", "mysql/shop-v2.sql", [] { return std::make_unique<TMySQLScriptExtract>(); }, nullptr},
     {"MySQLDump", "mysql/shop-v2.sql", [] { return std::make_unique<TMySQLScriptExtract>(); }, AsMySQLDump, true},
     {"ASA", "asa/reload.sql", [] { return std::make_unique<TASAScriptExtract>(); }, nullptr},
-    {"DB2", "db2/db2look.sql", [] { return std::make_unique<TDB2ScriptExtract>(); }, nullptr},
+    // db2look opens with CONNECT TO and closes with TERMINATE.
+    {"DB2", "db2/db2look.sql", [] { return std::make_unique<TDB2ScriptExtract>(); }, nullptr, true, "CONNECT TO"},
 };
 
 class ScriptCut : public ::testing::TestWithParam<TDialectCase> {};
@@ -193,7 +196,7 @@ TEST_P(ScriptCut, EveryCutIsRefusedOrFallsBetweenStatements) {
 
   // A dump is one from the end of its first line that says so to its last
   // line but blank ones (a cut before holds no statement).
-  const std::size_t opened = c.Marked ? whole.find('\n', whole.find(" dump")) : 0;
+  const std::size_t opened = c.Marked ? whole.find('\n', whole.find(c.Opening)) : 0;
   const std::size_t end = whole.find_last_not_of("\r\n") + 1;
   int refused = 0, misread = 0;
   std::string shown;

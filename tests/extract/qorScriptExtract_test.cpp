@@ -135,6 +135,22 @@ TEST_F(ScriptFiles, FailuresAreRecordedWhereTheComparerLooks) {
   EXPECT_EQ(Errors(ex.MsgManager()), std::vector<std::string>{"File not found: " + Path("gone.sql")});
   EXPECT_EQ(Names(structure.Objs()->Tbl), std::vector<std::string>{"T"});
 
+  // A name or mask of a list text that names no file is missing as well:
+  // the rest of the list is never read as the whole.
+  for (const std::string& text : {"\"" + good + "\" \"" + Path("gone.sql") + "\"", "\"" + good + "\" \"" + Path("g*.none") + "\"",
+                                  "\"" + good + "\" \"" + Path("open.sql")}) {
+    SCOPED_TRACE(text);
+    ex.SetScriptFileName(text);
+    shown.clear();
+    EXPECT_FALSE(ex.ExtractDatabase());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("File not found: ")) << shown[0];
+    EXPECT_EQ(Names(structure.Objs()->Tbl), std::vector<std::string>{"T"});
+  }
+  ex.SetScriptFileName(Path("*.none"));
+  EXPECT_FALSE(ex.ExtractDatabase());
+  EXPECT_EQ(Errors(ex.MsgManager()), std::vector<std::string>{"File not found: " + Path("*.none")});
+
   // A host loader that loads nothing.
   ex.OnLoadScript = [](TObject*, const std::string&, std::vector<std::string>&, bool& Loaded) { Loaded = false; };
   ex.SetScriptFileNames({good});

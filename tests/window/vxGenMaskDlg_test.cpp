@@ -3,7 +3,8 @@
 // opens again, the column menu shows and hides columns and sets display
 // formats; from the main window's Tools menu, on a live Firebird 3
 // database, a check run fills the grid and the log, and "Empty table"
-// empties the quoted mixed-case table chosen in the grid and no other.
+// empties the quoted mixed-case table chosen in the grid and no other, in
+// the database the grid was filled from.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -181,14 +182,16 @@ class GenValuesWindow : public testutil::FirebirdServiceTestOn<testutil::WindowT
     form.reset();
     FirebirdServiceTestOn::TearDown();
   }
-  void Open(const TDatabaseData& aAlias) {
+  void Open(const std::vector<TDatabaseData>& aAliases) {
     TAliasTree tree;
-    auto d = std::make_unique<TDBInfo_Data>();
-    d->DbData().Assign(aAlias);
-    d->DbData().ID = 1;
-    d->Caption = aAlias.DatabaseAlias;
-    d->KeyValue = 1;
-    tree.Add(std::move(d));
+    for (const TDatabaseData& alias : aAliases) {
+      auto d = std::make_unique<TDBInfo_Data>();
+      d->DbData().Assign(alias);
+      d->DbData().ID = static_cast<std::int32_t>(tree.Nodes().size()) + 1;
+      d->Caption = alias.DatabaseAlias;
+      d->KeyValue = d->DbData().ID;
+      tree.Add(std::move(d));
+    }
     LinkAliasTree(tree);
     TDbManager manager;
     ASSERT_TRUE(manager.SaveAliases(tree));
@@ -212,10 +215,12 @@ std::string GridRows(TDBGridEhEx& aGrid) {
 
 TEST_F(GenValuesWindow, ToolsMenuChecksEmptiesTheChosenTableAndUpdates) {
   const std::string db = Build("gen", kGenSchema);
-  Open(Alias("FB gen", db));
+  const std::string other = Build("other", kGenSchema);
+  Open({Alias("FB gen", db), Alias("FB other", other)});
   form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
   ASSERT_TRUE(form->CmdGenUpdate->isEnabled());
-  for (TAliasNode* n : form->Aliases.Nodes()) form->SetCurSrvNode(n);
+  for (TAliasNode* n : form->Aliases.Nodes())
+    if (n->Data().Caption == "FB gen") form->SetCurSrvNode(n);
   bool shown = false;
   form->ExecGenValues = [&](TGenMaskDlg& dlg) {
     shown = true;
@@ -234,15 +239,18 @@ TEST_F(GenValuesWindow, ToolsMenuChecksEmptiesTheChosenTableAndUpdates) {
     EXPECT_TRUE(log.contains("Generator: NOGEN_ID not exists.")) << log.toStdString();
     testutil::SaveScreenshot(dlg, "generator_values_dialog");
 
-    // "Empty table" on the row of the quoted mixed-case table.
+    // "Empty table" on the row of the quoted mixed-case table: it empties
+    // the table of the database the grid shows, though another alias is
+    // chosen now, and the question names that database.
     QString asked;
     dlg.Confirm = [&](const QString& aText) {
       asked = aText;
       return true;
     };
+    ASSERT_TRUE(dlg.FindAlias("FB other"));
     dlg.DBGrid->setCurrentIndex(dlg.DBGrid->model()->index(1, 1));
     dlg.EmptyTableBtnClick();
-    EXPECT_EQ(asked, "Empty table: Orders?");
+    EXPECT_EQ(asked.toStdString(), "Empty table: Orders of the database FB gen (" + db + ")?");
     ASSERT_TRUE(WaitFor([&] { return !dlg.Running(); }, 60000));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     // The emptied row sorts last now; the generator's value stays.
@@ -250,6 +258,7 @@ TEST_F(GenValuesWindow, ToolsMenuChecksEmptiesTheChosenTableAndUpdates) {
 
     // Check mode set nothing; update mode sets the generator.
     EXPECT_EQ(Query(db, "SELECT GEN_ID(CUSTOMER_ID, 0) FROM RDB$DATABASE"), "0\n");
+    ASSERT_TRUE(dlg.FindAlias("FB gen"));
     dlg.rbUpdate->setChecked(true);
     dlg.RunBtnClick();
     ASSERT_TRUE(WaitFor([&] { return !dlg.Running(); }, 60000));
@@ -261,6 +270,7 @@ TEST_F(GenValuesWindow, ToolsMenuChecksEmptiesTheChosenTableAndUpdates) {
   form->CmdGenUpdate->trigger();
   EXPECT_TRUE(shown);
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM \"Orders\""), "0\n");
+  EXPECT_EQ(Query(other, "SELECT COUNT(*) FROM \"Orders\""), "2\n");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM ORDERS"), "1\n");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM CUSTOMER"), "2\n");
   EXPECT_EQ(Query(db, "SELECT GEN_ID(CUSTOMER_ID, 0) FROM RDB$DATABASE"), "3000000000\n");

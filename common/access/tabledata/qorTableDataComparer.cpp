@@ -407,6 +407,8 @@ void TTableDataComparer::ExecuteCompare() {
     if (!fCursorTarget) {
       fOptionsTarget.SetTableName(fOptionsMaster.TableName());
       fOptionsTarget.WorkData() = fOptionsMaster.WorkData();
+    } else {
+      UseTargetTableKey();
     }
     if (!fMsgManager.IsErr() && !fScriptFileName.empty() && ScriptOptions.GenerateScript) CreateScriptFile();
     bool complete = false;
@@ -424,6 +426,26 @@ void TTableDataComparer::ExecuteCompare() {
     o->WorkKeys().clear();
     o->WorkExclude().clear();
   }
+}
+
+void TTableDataComparer::UseTargetTableKey() {
+  const std::vector<std::string>& key = fOptionsTarget.CatalogKey();
+  if (key.empty() || !fOptionsTarget.KeysFromAllColumns() || !fOptionsMaster.KeysFromAllColumns()) return;
+  const std::vector<std::string>& dataT = fOptionsTarget.WorkData();
+  const std::vector<std::string>& dataM = fOptionsMaster.WorkData();
+  std::vector<std::string> keysT, keysM;
+  for (const std::string& k : key) {
+    const auto at = std::find_if(dataT.begin(), dataT.end(), [&](const std::string& d) { return SameText(d, k); });
+    const auto i = static_cast<std::size_t>(at - dataT.begin());
+    // A key column the run does not read (excluded, or beyond the master's
+    // fields) cannot key it: every column stays the key.
+    if (at == dataT.end() || i >= dataM.size()) return;
+    keysT.push_back(*at);
+    keysM.push_back(dataM[i]);
+  }
+  DoLogNextLine("Key fields (the target table's key): " + JoinLines(keysT, ", "));
+  fOptionsTarget.UseKeys(std::move(keysT));
+  fOptionsMaster.UseKeys(std::move(keysM));
 }
 
 void TTableDataComparer::PlanKeyOrder() {
@@ -541,18 +563,48 @@ bool TTableDataComparer::CompareRecordSets() {
     if (fCursorTarget) DoLogNextLine("Select-SQL for target table:\r\n" + sqlT);
   }
   fBlobFieldExists = false;
-  fCursorMaster->Open(sqlM);
-  if (!fCursorMaster->Eof()) fRowMaster = 1;
-  if (fCursorTarget) {
-    fCursorTarget->Open(sqlT);
-    if (!fCursorTarget->Eof()) fRowTarget = 1;
-  }
-  if (!ResolveFieldIndexes()) return false;
+  const auto open = [&] {
+    fRowMaster = fRowTarget = 0;
+    fCursorMaster->Open(sqlM);
+    if (!fCursorMaster->Eof()) fRowMaster = 1;
+    if (fCursorTarget) {
+      fCursorTarget->Open(sqlT);
+      if (!fCursorTarget->Eof()) fRowTarget = 1;
+    }
+    return ResolveFieldIndexes();
+  };
+  if (!open()) return false;
   for (std::size_t i = 0; i < fDataM.size(); ++i)
     if (!fDataLeftOut[i] && IsBlobKind(fCursorMaster->Fields()[fDataM[i]].DataType)) fBlobFieldExists = true;
 
   WriteScriptHeader();
 
+  // Without a key a changed row is the old row deleted and the new one
+  // inserted: every DELETE comes first, so that no INSERT meets a row (or a
+  // unique value) the DELETE of its old row was to take away. The rows are
+  // walked twice then, the second time for the INSERTs only; memory stays
+  // that of one batch a side.
+  const bool deletesFirst = fCursorTarget && fOptionsTarget.KeysFromAllColumns() &&
+                            AllowedOperations.Contains(TDataCompareOperation::dcopInsert) &&
+                            AllowedOperations.Contains(TDataCompareOperation::dcopDelete);
+  if (!WalkRows(deletesFirst ? TRowWalk::rwAllButInserts : TRowWalk::rwAll)) return false;
+  if (deletesFirst && !(open() && WalkRows(TRowWalk::rwInsertsOnly))) return false;
+  DoProgressMaster();
+  DoProgressTarget();
+  fCursorMaster->Close();
+  if (fCursorTarget) fCursorTarget->Close();
+  if (fConnectionMaster->Connected() && fConnectionMaster->InTransaction()) fConnectionMaster->Commit();
+  if (fConnectionTarget && fConnectionTarget->Connected() && fConnectionTarget->InTransaction())
+    fConnectionTarget->Commit();
+  DoLogNextLine("Equal: " + std::to_string(RecEqual) + ", Inserted: " + std::to_string(RecInserted) +
+                ", Updated: " + std::to_string(RecUpdated) + ", Deleted: " + std::to_string(RecDeleted) +
+                ", All: " + std::to_string(RecEqual + RecInserted + RecUpdated + RecDeleted) + ".");
+  return true;
+}
+
+bool TTableDataComparer::WalkRows(TRowWalk aWalk) {
+  const bool inserts = aWalk != TRowWalk::rwAllButInserts;
+  const bool others = aWalk != TRowWalk::rwInsertsOnly;
   const auto stopped = [&] {
     AppProcessMessages();
     if (!TerminateFlag.load()) return false;
@@ -568,48 +620,38 @@ bool TTableDataComparer::CompareRecordSets() {
     if (stopped()) return false;
     const int r = CompareRecords();
     if (r < 0) {
-      AddInsertSQL();
+      if (inserts) AddInsertSQL();
       fCursorMaster->Next();
       ++fRowMaster;
     } else if (r == 0) {
-      if (fUpdateRecord)
+      if (others && fUpdateRecord)
         AddUpdateSQL();
-      else
+      else if (others)
         ++RecEqual;
       fCursorMaster->Next();
       ++fRowMaster;
       fCursorTarget->Next();
       ++fRowTarget;
     } else {
-      AddDeleteSQL();
+      if (others) AddDeleteSQL();
       fCursorTarget->Next();
       ++fRowTarget;
     }
   }
-  while (!fCursorMaster->Eof()) {
+  while (inserts && !fCursorMaster->Eof()) {
     if (stopped()) return false;
     DoProgressMaster();
     AddInsertSQL();
     fCursorMaster->Next();
     ++fRowMaster;
   }
-  while (fCursorTarget && !fCursorTarget->Eof()) {
+  while (others && fCursorTarget && !fCursorTarget->Eof()) {
     if (stopped()) return false;
     DoProgressTarget();
     AddDeleteSQL();
     fCursorTarget->Next();
     ++fRowTarget;
   }
-  DoProgressMaster();
-  DoProgressTarget();
-  fCursorMaster->Close();
-  if (fCursorTarget) fCursorTarget->Close();
-  if (fConnectionMaster->Connected() && fConnectionMaster->InTransaction()) fConnectionMaster->Commit();
-  if (fConnectionTarget && fConnectionTarget->Connected() && fConnectionTarget->InTransaction())
-    fConnectionTarget->Commit();
-  DoLogNextLine("Equal: " + std::to_string(RecEqual) + ", Inserted: " + std::to_string(RecInserted) +
-                ", Updated: " + std::to_string(RecUpdated) + ", Deleted: " + std::to_string(RecDeleted) +
-                ", All: " + std::to_string(RecEqual + RecInserted + RecUpdated + RecDeleted) + ".");
   return true;
 }
 

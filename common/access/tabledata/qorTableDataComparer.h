@@ -86,6 +86,16 @@ class TCmpTableOptions {
   // True when the keys of the run are every column, no key having been
   // given: a key value may then stand for several equal rows.
   bool KeysFromAllColumns() const { return fKeysFromAllColumns; }
+  // The table's own key as its catalog names it (the primary key, else a
+  // unique key of NOT NULL columns), read with the columns when no key was
+  // given; empty when it has none or the catalog was not asked.
+  const std::vector<std::string>& CatalogKey() const { return fCatalogKey; }
+  // Takes these keys (the table's own, in the other side's terms) in place
+  // of every column.
+  void UseKeys(std::vector<std::string> aKeys) {
+    kFlds = std::move(aKeys);
+    fKeysFromAllColumns = false;
+  }
   // The ORDER BY term of each working key, set by the comparer before the
   // SELECT is built (empty: the quoted name).
   std::vector<std::string> KeyOrderTerms;
@@ -102,6 +112,7 @@ class TCmpTableOptions {
   std::vector<std::string> fFlds, dFlds, kFlds, eFlds;
   // the discovered InterBase/Firebird ARRAY columns
   std::vector<std::string> fArrayFlds;
+  std::vector<std::string> fCatalogKey;
   bool fKeysFromAllColumns = false;
 };
 
@@ -203,6 +214,10 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   void ExecuteCompare();
   // True when the walk reached its end (not stopped, no column refused).
   bool CompareRecordSets();
+  // Which statements a walk of the two opened cursors writes.
+  enum class TRowWalk : std::uint8_t { rwAll, rwAllButInserts, rwInsertsOnly };
+  // Walks the opened cursors to their ends; False when stopped.
+  bool WalkRows(TRowWalk aWalk);
   int CompareRecords();
   int CompareFields(const TField& aFieldM, const TField& aFieldT, bool aKey) const;
   void AddInsertSQL();
@@ -221,6 +236,10 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   // The ORDER BY terms of text keys, so that both cursors come in the order
   // in which the walk compares keys.
   void PlanKeyOrder();
+  // No key given: the target table's own key, where both sides hold its
+  // columns among their data fields, keys both sides (the master's by the
+  // data field at the same place).
+  void UseTargetTableKey();
   // Field indexes of the working lists in the opened cursors.
   bool ResolveFieldIndexes();
 

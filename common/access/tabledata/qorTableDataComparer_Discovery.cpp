@@ -34,6 +34,48 @@ std::string TdcReadFirst(TQORQuery& aQuery, std::string_view aColumn) {
   return r;
 }
 
+// One column of a unique key as the catalog lists it, the keys one after
+// another and each key's columns in their order.
+struct TdcKeyColumn {
+  std::string Key;
+  bool Primary = false;
+  std::string Column;
+  bool NotNull = false;
+};
+
+// The key that identifies a row: the primary key, else the unique key with
+// the fewest columns all NOT NULL (a NULL is never equal in a condition),
+// the first such in the catalog's order; empty when there is none.
+std::vector<std::string> TdcChooseKey(const std::vector<TdcKeyColumn>& aColumns) {
+  std::vector<std::string> best;
+  for (std::size_t at = 0; at < aColumns.size();) {
+    std::size_t end = at;
+    bool notNull = true;
+    std::vector<std::string> key;
+    for (; end < aColumns.size() && aColumns[end].Key == aColumns[at].Key; ++end) {
+      notNull = notNull && aColumns[end].NotNull;
+      key.push_back(aColumns[end].Column);
+    }
+    if (aColumns[at].Primary) return key;
+    if (notNull && (best.empty() || key.size() < best.size())) best = std::move(key);
+    at = end;
+  }
+  return best;
+}
+
+// Reads the rows of the key query: KEY_NAME, IS_PRIMARY, COLUMN_NAME and
+// NOT_NULL (integers 0 or 1) of each key column.
+std::vector<std::string> TdcReadKey(TQORQuery& aQuery) {
+  std::vector<TdcKeyColumn> columns;
+  aQuery.Open();
+  for (; !aQuery.Eof(); aQuery.Next())
+    columns.push_back({Trim(aQuery.FieldByName("KEY_NAME").AsString()), aQuery.FieldByName("IS_PRIMARY").AsInteger() != 0,
+                       Trim(aQuery.FieldByName("COLUMN_NAME").AsString()),
+                       aQuery.FieldByName("NOT_NULL").AsInteger() != 0});
+  TdcCloseEmpty(aQuery);
+  return TdcChooseKey(columns);
+}
+
 }  // namespace
 
 bool TCmpTableOptions::GetTableFields(TQORQuery* aQuery) {
@@ -112,6 +154,19 @@ bool TCmpTableOptions::ReadCatalogColumns(TQORQuery& q) {
       if (!arrays.empty())
         fOwner->DoWrnMsg("ARRAY columns are compared by their elements and never written. Table: " + fTableName +
                          " Columns: " + arrays);
+      TdcSetLines(q, {"select rc.rdb$constraint_name as key_name,",
+                      "  case when rc.rdb$constraint_type = 'PRIMARY KEY' then 1 else 0 end as is_primary,",
+                      "  s.rdb$field_name as column_name,",
+                      "  case when coalesce(rf.rdb$null_flag, f.rdb$null_flag, 0) = 1 then 1 else 0 end as not_null",
+                      "from rdb$relation_constraints rc",
+                      "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name",
+                      "join rdb$relation_fields rf on rf.rdb$relation_name = rc.rdb$relation_name",
+                      "  and rf.rdb$field_name = s.rdb$field_name",
+                      "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source",
+                      "where rc.rdb$relation_name = " + name,
+                      "  and rc.rdb$constraint_type in ('PRIMARY KEY', 'UNIQUE')",
+                      "order by rc.rdb$constraint_name, s.rdb$field_position"});
+      fCatalogKey = TdcReadKey(q);
       return true;
     }
     case dbSybaseASA: {
@@ -139,6 +194,20 @@ bool TCmpTableOptions::ReadCatalogColumns(TQORQuery& q) {
       q.Open();
       for (int i = 0; i < q.Fields().Count(); ++i) fFlds.push_back(q.Fields()[i].FieldName);
       TdcCloseEmpty(q);
+      // A unique index on a prefix of a column keeps the whole values apart
+      // no more than the prefix does: no key.
+      TdcSetLines(q, {"select index_name as key_name,",
+                      "  case when index_name = 'PRIMARY' then 1 else 0 end as is_primary,",
+                      "  column_name as column_name,",
+                      "  case when nullable = 'YES' then 0 else 1 end as not_null",
+                      "from information_schema.statistics",
+                      "where table_schema = database() and table_name = " + QuotedStr(found),
+                      "  and non_unique = 0 and column_name is not null",
+                      "  and index_name not in (select index_name from information_schema.statistics",
+                      "    where table_schema = database() and table_name = " + QuotedStr(found),
+                      "      and (sub_part is not null or column_name is null))",
+                      "order by index_name, seq_in_index"});
+      fCatalogKey = TdcReadKey(q);
       return true;
     }
     case dbMSSQL: {
@@ -183,6 +252,19 @@ bool TCmpTableOptions::ReadCatalogColumns(TQORQuery& q) {
       TdcSetLines(q, {"select a.attname AS column_name", "from pg_catalog.pg_attribute a",
                    "where a.attrelid = " + oid + " and a.attnum >= 1", "and not a.attisdropped", "order by a.attnum"});
       TdcReadColumn(q, "COLUMN_NAME", fFlds);
+      // Unique indexes of plain columns over every row (no expression, no
+      // WHERE), their key columns only (not those of INCLUDE, which servers
+      // before 11 do not have: there every column is a key column).
+      TdcSetLines(q, {"select i.indexrelid::regclass::text as key_name,",
+                      "  case when i.indisprimary then 1 else 0 end as is_primary,",
+                      "  a.attname as column_name, case when a.attnotnull then 1 else 0 end as not_null",
+                      "from pg_catalog.pg_index i",
+                      "cross join generate_series(0, coalesce((row_to_json(i)->>'indnkeyatts')::int, i.indnatts) - 1) k(n)",
+                      "join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[k.n]",
+                      "where i.indrelid = " + oid + " and i.indisunique and i.indisvalid",
+                      "  and i.indpred is null and i.indexprs is null",
+                      "order by i.indexrelid, k.n"});
+      fCatalogKey = TdcReadKey(q);
       return true;
     }
     case dbPervasiveSQL:

@@ -271,6 +271,7 @@ std::string TCmpTableOptions::SelectSQL() const {
 bool TCmpTableOptions::PrepareFields(TQORQuery* aQuery) {
   fFlds.clear();
   fArrayFlds.clear();
+  fCatalogKey.clear();
   if (dFlds.empty()) dFlds = DataFields.empty() ? fOwner->CustomDataFields : DataFields;
   const bool keysGiven = !kFlds.empty() || !KeyFields.empty() || !fOwner->CustomKeyFields.empty();
   if (kFlds.empty()) kFlds = KeyFields.empty() ? fOwner->CustomKeyFields : KeyFields;

@@ -147,6 +147,35 @@ std::string Utf8ToUtf7(std::string_view s) {
   return out;
 }
 
+// The file a result's name leads to: a link (and a link it names in turn)
+// is followed here, where the rename would replace the link itself, and
+// only as the kernel follows links (fs.protected_symlinks): a link in a
+// sticky, world-writable folder is followed only when its owner is the
+// follower or the folder's owner, so that nobody plants a link in /tmp
+// that makes the result replace another user's file. The folders on the
+// way are the kernel's to follow. Returns 0, else the error the kernel
+// would give.
+int FollowResultLinks(const std::string& aFileName, std::string& aTarget) {
+  namespace fs = std::filesystem;
+  fs::path path(aFileName);
+  for (int hops = 0;; ++hops) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    if (hops == 40) return ELOOP;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) return errno;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) return EACCES;
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) return ec.value();
+    path = next.is_absolute() ? next : folder / next;
+  }
+  aTarget = path.string();
+  return 0;
+}
+
 }  // namespace
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
@@ -291,12 +320,8 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
     return false;
   };
   // A link names the file to replace: the link itself stays.
-  std::string target = fileName;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(fileName, ec)) {
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(fileName, ec);
-    if (!ec) target = resolved.string();
-  }
+  std::string target;
+  if (const int err = FollowResultLinks(fileName, target)) return fail("Cannot replace " + fileName, err);
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) return fail("Cannot replace " + fileName, EISDIR);

@@ -281,6 +281,9 @@ void TDB2Parser::ParseText() {
   // of the last one does not hold in the next.
   SetTerminator(ScriptTerminator());
   fRoutineNames.clear();
+  // db2look writes its DDL between CONNECT TO (its first statement) and
+  // TERMINATE (its last): a text that opens so and lacks the close was cut.
+  bool firstStatement = true, opensWithConnect = false, terminated = false;
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     if (TerminateFlag) break;
@@ -327,6 +330,7 @@ void TDB2Parser::ParseText() {
         if (IsWord("TERMINATE")) {
           // A command of the command line processor, not of the server.
           stType = TStatType::stComment;
+          terminated = true;
           NextSym();
         } else if (IsWord("COMMENT")) {
           stType = TStatType::stDescription;
@@ -355,6 +359,10 @@ void TDB2Parser::ParseText() {
     }
     // Every statement is reported, so that a loaded script executes each one.
     if (report) AddStatement(stType, stObjName, stDbObj, stDbOper, "", fStatement);
+    if (report && firstStatement) {
+      opensWithConnect = stType == TStatType::stConnect;
+      firstStatement = false;
+    }
     if (Sy == syTerminator) {
       NextSym();
     } else if (!(Sy == syEOF && AtEnd())) {
@@ -369,7 +377,10 @@ void TDB2Parser::ParseText() {
   }
   // A routine may call one the script defines after it.
   LinkRoutineBodies();
-  if (!TerminateFlag) CheckScriptEnd(true);
+  if (TerminateFlag) return;
+  CheckScriptEnd(true);
+  if (opensWithConnect && !terminated)
+    ErrMsg("Unexpected end of script: the db2look script is cut short, its closing statement \"TERMINATE\" is missing");
 }
 
 // ---- CREATE and ALTER ------------------------------------------------------------------------

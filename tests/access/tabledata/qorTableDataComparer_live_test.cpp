@@ -505,3 +505,82 @@ TEST_F(TableDataLive, NullKeysPairUpThoughTheServersSortThemApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without key fields the target table's own key pairs the rows: a changed
+// row is one UPDATE, never an INSERT of the new row before the DELETE of the
+// old one, which psql refuses on the duplicate key. A table without any key
+// gets its DELETEs before its INSERTs, so that a unique value moves from a
+// deleted row to an inserted one. The script applies with psql -1 and a
+// second comparison finds the tables equal.
+TEST_F(TableDataLive, WithoutKeyFieldsTheTablesOwnKeyPairsTheRows) {
+  struct Case {
+    const char* Name;
+    const char* Create;
+    const char* MasterRows;
+    const char* TargetRows;
+    Lines Statements;
+  } const cases[] = {
+      {"primary key", "CREATE TABLE t (v varchar(5), id integer PRIMARY KEY, n integer)",
+       "('a', 1, 0), ('b', 2, 0), ('c', 3, 0)", "('a', 1, 0), ('B', 2, 0), ('d', 4, 0)",
+       {"UPDATE t SET \r\nv='b'\r\nWHERE id = 2", "INSERT INTO t (v, id, n)\r\nVALUES('c', 3, 0)",
+        "DELETE FROM t WHERE id = 4"}},
+      // the primary key of two columns, named apart from their table order
+      {"composite primary key", "CREATE TABLE t (b integer, a integer, v varchar(5), PRIMARY KEY (a, b))",
+       "(1, 1, 'x'), (2, 1, 'y')", "(1, 1, 'x'), (2, 1, 'z')", {"UPDATE t SET \r\nv='y'\r\nWHERE a = 1 and b = 2"}},
+      // no primary key: the unique key of NOT NULL columns, not the nullable one
+      {"unique not null", "CREATE TABLE t (u integer UNIQUE, code varchar(5) NOT NULL UNIQUE, v integer)",
+       "(1, 'k1', 10), (2, 'k2', 20)", "(1, 'k1', 10), (9, 'k2', 21)", {"UPDATE t SET \r\nu=2,\r\nv=20\r\nWHERE code = 'k2'"}},
+      // no key at all: the old row goes before the new one takes its unique value
+      {"no key", "CREATE TABLE t (a integer, u varchar(5) UNIQUE)", "(1, 'x'), (3, 'y')", "(2, 'x'), (3, 'y')",
+       {"DELETE FROM t WHERE ctid = (SELECT ctid FROM t WHERE a = 2 and u = 'x' LIMIT 1)",
+        "INSERT INTO t (a, u)\r\nVALUES(1, 'x')"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string create = std::string("DROP TABLE IF EXISTS t; ") + c.Create + ";";
+    Pg("src", create + "INSERT INTO t VALUES " + c.MasterRows + ";");
+    Pg("dst", create + "INSERT INTO t VALUES " + c.TargetRows + ";");
+    TPGSQLExec exec;
+    Comparison run(pgSrc, pgDst, "t", dir, exec);
+    run.cmp.FetchBatchRows = 1;
+    ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+    EXPECT_EQ(run.errors, Lines{});
+    EXPECT_EQ(run.Statements(), c.Statements);
+
+    std::vector<std::string> args = Connection("dst");
+    args.insert(args.end(), {"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-f", dir + "/data.sql"});
+    const RunResult applied = testutil::RunProgram("psql", args, dir);
+    ASSERT_EQ(applied.ExitCode, 0) << applied.Out << applied.Err << ReadAll(dir + "/data.sql");
+
+    TPGSQLExec again;
+    Comparison second(pgSrc, pgDst, "t", dir, again);
+    ASSERT_TRUE(second.cmp.CompareData()) << JoinLines(second.errors);
+    EXPECT_EQ(second.cmp.RecInserted + second.cmp.RecUpdated + second.cmp.RecDeleted, 0) << second.Summary();
+    EXPECT_EQ(Values(pgSrc, "SELECT * FROM t ORDER BY 1, 2"), Values(pgDst, "SELECT * FROM t ORDER BY 1, 2"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The same on a MariaDB target: its primary key, read from its catalog,
+// pairs the rows of a PostgreSQL master.
+TEST_F(TableDataLive, WithoutKeyFieldsAMariaDBTargetsOwnKeyPairsTheRows) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", "CREATE TABLE kk (v varchar(5), id integer PRIMARY KEY); INSERT INTO kk VALUES ('a', 1), ('b', 2);");
+  My("CREATE TABLE kk (v varchar(5), id int PRIMARY KEY, UNIQUE KEY uv (v(2))); INSERT INTO kk VALUES ('a', 1), ('B', 2);");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "kk", dir, exec);
+  run.cmp.ScriptOptions.Connect = false;
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  EXPECT_EQ(run.Statements(), Lines{"UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"});
+  TMySQLExec apply;
+  Apply(apply, myDst);
+  EXPECT_EQ(Values(myDst, "SELECT v, id FROM kk ORDER BY id"), "a|1,b|2");
+}
+
+}  // namespace
