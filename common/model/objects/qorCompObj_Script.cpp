@@ -137,15 +137,17 @@ void TObjs::ExtractMetadata() {
   ExtractCollations();
   MetaData.emplace_back();
   ExtractRulesAndDefaults();
+  // Sequences come before the domains and tables whose defaults call them.
+  ExtractGenerators();
+  MetaData.emplace_back();
   ExtractDomains();
   ExtractTables();
+  ExtractSequenceOwners();
   ExtractBindings();
   ExtractIndexes();
   ExtractPackages();
   ExtractConstraints();
   ExtractExceptions();
-  MetaData.emplace_back();
-  ExtractGenerators();
   MetaData.emplace_back();
   ExtractViews();
   ExtractProcedures();
@@ -389,9 +391,45 @@ void TObjs::ExtractBindings() {
 
 void TObjs::ExtractDomains() { ExtractList(Dmn, true, true, DefOf); }
 void TObjs::ExtractTables() { ExtractList(Tbl, true, true, DefOf); }
-void TObjs::ExtractIndexes() { ExtractList(Idx, true, false, DefOf); }
+void TObjs::ExtractIndexes() {
+  if (!DialectTraits(DatabaseType()).TableHoldsKeys) {
+    ExtractList(Idx, true, false, DefOf);
+    return;
+  }
+  // Only an index whose table the model lacks is not written with a table.
+  for (auto& entry : Idx) {
+    auto* idx = ObjAs<TIdxData>(entry.Obj.get());
+    if (!idx || Tbl.Contains(idx->TblName)) continue;
+    SaveObjectFile(idx);
+    MetaData.push_back(idx->Def() + TermString());
+    AddOwnerDef(idx, MetaData);
+  }
+}
 void TObjs::ExtractExceptions() { ExtractList(Exc, true, true, DefOf); }
-void TObjs::ExtractGenerators() { ExtractList(Gnr, true, false, DefOf); }
+void TObjs::ExtractGenerators() {
+  if (DatabaseType() != dbPostgreSQL) {
+    ExtractList(Gnr, true, false, DefOf);
+    return;
+  }
+  // A sequence's owning column does not exist yet: its OWNED BY follows
+  // the tables (ExtractSequenceOwners).
+  ExtractList(Gnr, true, false, [](TDbObj& aObj) {
+    auto* gnr = ObjAs<TGnrData>(&aObj);
+    return gnr ? gnr->UnownedDef() : aObj.Def();
+  });
+}
+
+void TObjs::ExtractSequenceOwners() {
+  if (DatabaseType() != dbPostgreSQL) return;
+  bool any = false;
+  for (auto& entry : Gnr) {
+    auto* gnr = ObjAs<TGnrData>(entry.Obj.get());
+    if (!gnr || gnr->OwnedBy.empty()) continue;
+    MetaData.push_back(gnr->OwnedByDef() + TermString());
+    any = true;
+  }
+  if (any) MetaData.emplace_back();
+}
 void TObjs::ExtractViews() { ExtractList(Viw, true, true, DefOf); }
 void TObjs::ExtractEvents() { ExtractList(Evt, true, false, CreateDefOf); }
 void TObjs::ExtractRoles() { ExtractList(Rol, true, false, CreateDefOf); }
@@ -490,11 +528,17 @@ void TObjs::ExtractConstraints() {
       SaveObjectFile(&ctr);
       if (ctr.ctType() == TConstraintType::ctDefault) write(ctr);
     });
+  // The keys a table's CREATE TABLE holds are written there.
+  const bool keysInTable = DialectTraits(DatabaseType()).TableHoldsKeys;
+  auto inTable = [&](const TCtrData& aCtr) {
+    return keysInTable && (aCtr.ctType() == TConstraintType::ctPKey || aCtr.ctType() == TConstraintType::ctUnique) &&
+           Tbl.Contains(aCtr.TblName());
+  };
   // A named NOT NULL (Oracle) is a constraint of its own, not a column's word.
   for (TConstraintType type : {TConstraintType::ctPKey, TConstraintType::ctUnique, TConstraintType::ctFKey,
                                TConstraintType::ctCheck, TConstraintType::ctNotNull})
     run([&](TCtrData& ctr) {
-      if (ctr.ctType() != type) return;
+      if (ctr.ctType() != type || inTable(ctr)) return;
       SaveObjectFile(&ctr);
       write(ctr);
     });
