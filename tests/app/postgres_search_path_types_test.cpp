@@ -122,7 +122,7 @@ TEST_F(PostgresSearchPathTypes, ATypeOfPublicUsedInAnotherSchemaIsWrittenWithIts
     Build(db, target);
     const std::string update = Compare({side, alias}, "update.sql");
     EXPECT_NE(update.find("price public.money_amt"), std::string::npos) << update;
-    EXPECT_NE(update.find("ADD COLUMN m public.mood"), std::string::npos) << update;
+    EXPECT_NE(update.find("ALTER TABLE inv.stock ADD m public.mood"), std::string::npos) << update;
     const RunResult r = PsqlOnce(db, "update.sql");
     ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
     EXPECT_EQ(Query(db, "SELECT id, note FROM inv.stock"), "1|kept\n");
