@@ -360,7 +360,7 @@ TEST_F(Postgres, MSSQLMasterConvertsIntoAPostgreSQLUpdate) {
   r = Sorvane({"master.sql", "target.sql", "update.sql"}, 4);
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string update = ReadFile(dir + "/update.sql");
-  for (const char* text : {"CREATE SCHEMA sales", "CREATE TABLE sales.orders", "active boolean DEFAULT true",
+  for (const char* text : {"CREATE SCHEMA sales", "CREATE TABLE sales.orders", "active boolean not null default true",
                            "token uuid", "created timestamp", "notes text"})
     EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
   std::vector<std::string> args = Connection("conv");

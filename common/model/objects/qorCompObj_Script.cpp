@@ -279,8 +279,9 @@ void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
     } else if (auto* dmn = ObjAs<TDmnData>(aObj)) {
       word = dmn->PGOptions && dmn->PGOptions->PGType ? "ALTER TYPE" : "ALTER DOMAIN";
     } else if (auto* prc = ObjAs<TPrcData>(aObj)) {
-      // The argument list names the routine; ALTER FUNCTION takes no RETURNS.
-      word = "ALTER FUNCTION";
+      // The argument list names the routine; ALTER FUNCTION takes no RETURNS,
+      // and a procedure is altered as one.
+      word = prc->Func ? "ALTER FUNCTION" : "ALTER PROCEDURE";
       signature = prc->ParamDef(false);
     } else if (auto* opr = ObjAs<TOprData>(aObj)) {
       word = "ALTER OPERATOR";
@@ -370,6 +371,9 @@ void TObjs::ExtractSchemas() {
     }
     AddOwnerDef(sch, MetaData);
   }
+  // PostgreSQL's extensions, in their schemas, before the types and tables
+  // that use what they bring.
+  if (type == dbPostgreSQL) ExtractList(Ext, false, true, DefOf);
 }
 
 void TObjs::ExtractFunctions() { ExtractList(Udf, false, true, DefOf); }
@@ -430,7 +434,11 @@ void TObjs::ExtractSequenceOwners() {
   }
   if (any) MetaData.emplace_back();
 }
-void TObjs::ExtractViews() { ExtractList(Viw, true, true, DefOf); }
+void TObjs::ExtractViews() {
+  ExtractList(Viw, true, true, DefOf);
+  // PostgreSQL's rules, once the tables and views they act on exist.
+  if (DatabaseType() == dbPostgreSQL) ExtractList(Rul, false, true, DefOf);
+}
 void TObjs::ExtractEvents() { ExtractList(Evt, true, false, CreateDefOf); }
 void TObjs::ExtractRoles() { ExtractList(Rol, true, false, CreateDefOf); }
 void TObjs::ExtractGrants() { ExtractList(Gnt, false, false, CreateDefOf); }
