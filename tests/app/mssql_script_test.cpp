@@ -234,7 +234,8 @@ TEST_F(MSSQLScripts, AFullTextIndexIsMadeOnItsKeyIndexAndDroppedByItsTable) {
   };
   const std::vector<Case> cases{
       {"made", indexed, table,
-       "/* Create index... */\r\nCREATE FULLTEXT INDEX ON DBO.DOC(BODY)\r\nKEY INDEX PK_DOC\r\nON FTCAT\r\nGO\r\n\r\n\r\n"},
+       "/* Create index... */\r\nCREATE FULLTEXT INDEX ON DBO.DOC(BODY)\r\nKEY INDEX PK_DOC\r\nON FTCAT\r\n"
+       "GO\r\n\r\n\r\n"},
       {"dropped", table, indexed, "/* Drop Index... */\r\nDROP FULLTEXT INDEX ON DBO.DOC\r\nGO\r\n\r\n\r\n"},
   };
   for (const Case& c : cases) {

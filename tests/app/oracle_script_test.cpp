@@ -141,7 +141,8 @@ TEST_F(OracleScripts, NullabilityAndAddedAttributesAreWrittenAndReadBack) {
        "CREATE TYPE shape AS OBJECT (name VARCHAR2(30)) NOT FINAL;\n/\n"
        "ALTER TYPE shape ADD ATTRIBUTE (color VARCHAR2(10)) CASCADE;\nCREATE TABLE x (a NUMBER);\n",
        "CREATE TABLE x (a NUMBER);\n",
-       "/* Create types... */\r\nCREATE OR REPLACE TYPE SHAPE AS OBJECT\r\n  (NAME VARCHAR2(30))\r\n   NOT FINAL;\r\n\r\n"
+       "/* Create types... */\r\nCREATE OR REPLACE TYPE SHAPE AS OBJECT\r\n  (NAME VARCHAR2(30))\r\n"
+       "   NOT FINAL;\r\n\r\n"
        "ALTER TYPE SHAPE ADD ATTRIBUTE\r\n  (COLOR VARCHAR2(10))\r\n   CASCADE;\r\n\r\n\r\n"},
   };
   for (const Case& c : cases) {

@@ -285,9 +285,9 @@ TEST_F(PostgresInPlace, CastsWithoutAssignmentAndFunctionsViewsCallApplyWithPsql
   run.WriteFile("master.sql", kCastsAndCallsMaster);
   run.WriteAliases({Alias("C", "casts")});
   const std::string update = Compare({"-m:master.sql", "-tdb:C"}, "update.sql");
-  for (const char* cast : {"ALTER COLUMN a TYPE integer USING a::integer", "ALTER COLUMN b TYPE numeric(10,2) USING "
-                           "b::numeric(10,2)", "ALTER COLUMN c TYPE boolean USING c::boolean", "ALTER COLUMN d TYPE text;",
-                           "ALTER COLUMN e TYPE integer;"})
+  for (const char* cast :
+       {"ALTER COLUMN a TYPE integer USING a::integer", "ALTER COLUMN b TYPE numeric(10,2) USING b::numeric(10,2)",
+        "ALTER COLUMN c TYPE boolean USING c::boolean", "ALTER COLUMN d TYPE text;", "ALTER COLUMN e TYPE integer;"})
     EXPECT_NE(update.find(cast), std::string::npos) << cast << "\n" << update;
   const RunResult r = PsqlOnce("casts", "update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;

@@ -258,7 +258,8 @@ std::string TIdxData::DropDef() const {
   auto q = [this](const std::string& aName) { return QuoteIdent(aName); };
   switch (DatabaseType()) {
     case dbMSSQL:
-      if (FullText) return "DROP FULLTEXT INDEX ON " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName);
+      if (FullText)
+        return "DROP FULLTEXT INDEX ON " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName);
       return "DROP INDEX " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName) + "." + q(ObjName());
     case dbSybaseASE: return "DROP INDEX " + q(TblName) + "." + q(ObjName());
     case dbSybaseASA: return "DROP INDEX " + q(OwnUser()) + "." + q(TblName) + "." + q(ObjName());

@@ -1063,8 +1063,8 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
   } else if (IsWord("PROCEDURE")) {
     kind = TDbObject::dboProcedure;
     NextSym();
-  } else if (Sy != syIdent || IsWord("ALL") || IsWord("SCHEMA") || IsWord("DATABASE") || IsWord("DOMAIN") || IsWord("TYPE") ||
-             IsWord("LANGUAGE") || IsWord("LARGE") || IsWord("FOREIGN") || IsWord("TABLESPACE") ||
+  } else if (Sy != syIdent || IsWord("ALL") || IsWord("SCHEMA") || IsWord("DATABASE") || IsWord("DOMAIN") ||
+             IsWord("TYPE") || IsWord("LANGUAGE") || IsWord("LARGE") || IsWord("FOREIGN") || IsWord("TABLESPACE") ||
              IsWord("PARAMETER")) {
     SkipStatement();
     return;
