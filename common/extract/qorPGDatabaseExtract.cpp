@@ -1009,6 +1009,17 @@ void TPGDBExtract::ExtractGrants() {
        "       case when c.relkind = 'S' then 's'::\"char\" else 'r'::\"char\" end, c.relowner)) d)",
        "  and " + PGSystemSchemaFilter("n"),
        "union all",
+       // A column's privileges: its name goes where a routine's arguments go.
+       "select 'COLUMN', n.nspname, c.relname, a2.attname, a.privilege_type, a.is_grantable,",
+       "  coalesce(r.rolname, 'PUBLIC')",
+       "from pg_catalog.pg_attribute a2",
+       "join pg_catalog.pg_class c on c.oid = a2.attrelid",
+       "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+       "cross join lateral pg_catalog.aclexplode(a2.attacl) a",
+       "left join pg_catalog.pg_roles r on r.oid = a.grantee",
+       "where a2.attacl is not null and a2.attnum > 0 and not a2.attisdropped",
+       "  and " + PGSystemSchemaFilter("n"),
+       "union all",
        "select " + routineKind + ", n.nspname, p.proname,",
        "  pg_catalog.pg_get_function_identity_arguments(p.oid), a.privilege_type, a.is_grantable,",
        "  coalesce(r.rolname, 'PUBLIC')",
@@ -1027,8 +1038,11 @@ void TPGDBExtract::ExtractGrants() {
   for (; !q.Eof(); q.Next()) {
     const std::string grantee = RowText(q, "GRANTEE");
     const std::string kind = RowText(q, "KIND");
-    std::string text = "GRANT " + RowText(q, "PRIV") + " ON " + kind + " " + PGQuoteIdent(RowText(q, "SCHNAME")) +
-                       "." + PGQuoteIdent(RowText(q, "OBJNAME"));
+    const bool column = kind == "COLUMN";
+    std::string text = "GRANT " + RowText(q, "PRIV");
+    if (column) text += " (" + PGQuoteIdent(RowText(q, "ARGS")) + ")";
+    text += " ON " + (column ? std::string("TABLE") : kind) + " " + PGQuoteIdent(RowText(q, "SCHNAME")) + "." +
+            PGQuoteIdent(RowText(q, "OBJNAME"));
     if (kind == "FUNCTION" || kind == "PROCEDURE") text += "(" + RowText(q, "ARGS") + ")";
     text += " TO " + (grantee == "PUBLIC" ? grantee : PGQuoteIdent(grantee));
     if (RowBool(q, "GRANTABLE")) text += " WITH GRANT OPTION";

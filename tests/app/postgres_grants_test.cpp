@@ -1,4 +1,4 @@
-// PostgreSQL grants on tables, views, sequences and routines, read from
+// PostgreSQL grants on tables, views, sequences, columns and routines, read from
 // scripts and from live databases alike: a script compares equal with the
 // database psql built from it, from either side; a view made again for its
 // new query gets its grants again, a grant the master lacks is revoked and
@@ -43,6 +43,7 @@ const std::string kMaster = kObjects +
                             "GRANT ALL PRIVILEGES ON item TO sv_reader;\n"
                             "REVOKE TRUNCATE, TRIGGER ON item FROM sv_reader;\n"
                             "GRANT USAGE ON SEQUENCE item_seq TO sv_writer;\n"
+                            "GRANT UPDATE (name, price) ON item TO sv_writer;\n"
                             "REVOKE EXECUTE ON FUNCTION total(integer) FROM PUBLIC;\n"
                             "GRANT EXECUTE ON FUNCTION public.total(x integer) TO sv_reader;\n";
 
@@ -85,8 +86,9 @@ TEST_F(PostgresGrants, AViewMadeAgainKeepsItsGrantsAndChangedGrantsApplyWithPsql
     EXPECT_EQ(Query(db, kPrivileges), expected) << update;
     EXPECT_EQ(Query(db, "SELECT has_function_privilege('sv_reader', 'total(integer)', 'EXECUTE'),"
                         " has_sequence_privilege('sv_writer', 'item_seq', 'USAGE'),"
-                        " has_sequence_privilege('sv_reader', 'item_seq', 'SELECT')"),
-              "t|t|f\n");
+                        " has_sequence_privilege('sv_reader', 'item_seq', 'SELECT'),"
+                        " has_column_privilege('sv_writer', 'item', 'price', 'UPDATE')"),
+              "t|t|f|t\n");
     EXPECT_EQ(Query(db, "SELECT id, name FROM item"), "1|pen\n");
     EXPECT_EQ(Compare({master, alias}, "again.sql"), "") << update;
   }

@@ -1,6 +1,7 @@
 // The whole-database DDL script of a model, its per-object files, the
 // database object and the splitting of InterBase/Firebird database strings.
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -139,7 +140,6 @@ void TObjs::ExtractMetadata() {
   ExtractRulesAndDefaults();
   // Sequences come before the domains and tables whose defaults call them.
   ExtractGenerators();
-  MetaData.emplace_back();
   ExtractDomains();
   ExtractTables();
   ExtractSequenceOwners();
@@ -148,6 +148,7 @@ void TObjs::ExtractMetadata() {
   ExtractPackages();
   ExtractConstraints();
   ExtractExceptions();
+  MetaData.emplace_back();
   MetaData.emplace_back();
   ExtractViews();
   ExtractProcedures();
@@ -411,16 +412,18 @@ void TObjs::ExtractIndexes() {
 }
 void TObjs::ExtractExceptions() { ExtractList(Exc, true, true, DefOf); }
 void TObjs::ExtractGenerators() {
+  const std::size_t before = MetaData.size();
   if (DatabaseType() != dbPostgreSQL) {
     ExtractList(Gnr, true, false, DefOf);
-    return;
+  } else {
+    // A sequence's owning column does not exist yet: its OWNED BY follows
+    // the tables (ExtractSequenceOwners).
+    ExtractList(Gnr, true, false, [](TDbObj& aObj) {
+      auto* gnr = ObjAs<TGnrData>(&aObj);
+      return gnr ? gnr->UnownedDef() : aObj.Def();
+    });
   }
-  // A sequence's owning column does not exist yet: its OWNED BY follows
-  // the tables (ExtractSequenceOwners).
-  ExtractList(Gnr, true, false, [](TDbObj& aObj) {
-    auto* gnr = ObjAs<TGnrData>(&aObj);
-    return gnr ? gnr->UnownedDef() : aObj.Def();
-  });
+  if (MetaData.size() != before) MetaData.emplace_back();
 }
 
 void TObjs::ExtractSequenceOwners() {
