@@ -13,6 +13,7 @@
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/base/qorMsg.h"
+#include "model/dialects/qorResWords.h"
 #include "extract/qorPGDatabaseExtract_Rows.h"
 #include "parsers/pg/qorPGSQLParser.h"
 #include "parsers/base/qorSQLParser.h"
@@ -118,6 +119,7 @@ void TPGDBExtract::ExtractAll() {
   if (!step(C::coForeignKey, [this] { ExtractConstraints('f'); }, {10})) return;
   if (!step(C::coCheck, [this] { ExtractConstraints('c'); }, {11, 12})) return;
   if (!step(C::coCheck, [this] { ExtractConstraints('x'); }, {13})) return;
+  if (gated(C::coGrant) && AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) ExtractGrants();
   ExtractDependencies();
   ParseBodies();
   Progress(fProgressMaxValue);
@@ -993,6 +995,72 @@ void TPGDBExtract::ExtractDependencies() {
   q.Open();
   while (!q.Eof()) q.Next();
   CloseQuery();
+}
+
+void TPGDBExtract::ExtractGrants() {
+  DoLogNextLine("Extracting grants...");
+  // A routine is a procedure from version 11 on where prokind says so.
+  const std::string routineKind = AtLeast(TPGSQLServerVersionType::st_PostgreSQL_11x)
+                                      ? "case when p.prokind = 'p' then 'PROCEDURE' else 'FUNCTION' end"
+                                      : "'FUNCTION'";
+  // What the server gives without a GRANT (the owner's privileges, EXECUTE
+  // of a routine to PUBLIC) is no grant of the script either.
+  TQORQuery& q = Query();
+  SetQueryLines(
+      {"select case when c.relkind = 'S' then 'SEQUENCE' else 'TABLE' end kind, n.nspname schname,",
+       "  c.relname objname, '' args, a.privilege_type priv, a.is_grantable grantable,",
+       "  coalesce(r.rolname, 'PUBLIC') grantee",
+       "from pg_catalog.pg_class c",
+       "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+       "cross join lateral pg_catalog.aclexplode(c.relacl) a",
+       "left join pg_catalog.pg_roles r on r.oid = a.grantee",
+       "where c.relacl is not null and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')",
+       "  and (a.grantee, a.privilege_type) not in",
+       "    (select d.grantee, d.privilege_type from pg_catalog.aclexplode(pg_catalog.acldefault(",
+       "       case when c.relkind = 'S' then 's'::\"char\" else 'r'::\"char\" end, c.relowner)) d)",
+       "  and " + PGSystemSchemaFilter("n"),
+       "union all",
+       // A column's privileges: its name goes where a routine's arguments go.
+       "select 'COLUMN', n.nspname, c.relname, a2.attname, a.privilege_type, a.is_grantable,",
+       "  coalesce(r.rolname, 'PUBLIC')",
+       "from pg_catalog.pg_attribute a2",
+       "join pg_catalog.pg_class c on c.oid = a2.attrelid",
+       "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+       "cross join lateral pg_catalog.aclexplode(a2.attacl) a",
+       "left join pg_catalog.pg_roles r on r.oid = a.grantee",
+       "where a2.attacl is not null and a2.attnum > 0 and not a2.attisdropped",
+       "  and " + PGSystemSchemaFilter("n"),
+       "union all",
+       "select " + routineKind + ", n.nspname, p.proname,",
+       "  pg_catalog.pg_get_function_identity_arguments(p.oid), a.privilege_type, a.is_grantable,",
+       "  coalesce(r.rolname, 'PUBLIC')",
+       "from pg_catalog.pg_proc p",
+       "join pg_catalog.pg_namespace n on n.oid = p.pronamespace",
+       "cross join lateral pg_catalog.aclexplode(p.proacl) a",
+       "left join pg_catalog.pg_roles r on r.oid = a.grantee",
+       "where p.proacl is not null",
+       "  and (a.grantee, a.privilege_type) not in",
+       "    (select d.grantee, d.privilege_type from pg_catalog.aclexplode(",
+       "       pg_catalog.acldefault('f'::\"char\", p.proowner)) d)",
+       "  and " + PGSystemSchemaFilter("n"),
+       "order by 2, 3, 4, 7, 5"});
+  q.Open();
+  std::vector<std::string> grants;
+  for (; !q.Eof(); q.Next()) {
+    const std::string grantee = RowText(q, "GRANTEE");
+    const std::string kind = RowText(q, "KIND");
+    const bool column = kind == "COLUMN";
+    std::string text = "GRANT " + RowText(q, "PRIV");
+    if (column) text += " (" + PGQuoteIdent(RowText(q, "ARGS")) + ")";
+    text += " ON " + (column ? std::string("TABLE") : kind) + " " + PGQuoteIdent(RowText(q, "SCHNAME")) + "." +
+            PGQuoteIdent(RowText(q, "OBJNAME"));
+    if (kind == "FUNCTION" || kind == "PROCEDURE") text += "(" + RowText(q, "ARGS") + ")";
+    text += " TO " + (grantee == "PUBLIC" ? grantee : PGQuoteIdent(grantee));
+    if (RowBool(q, "GRANTABLE")) text += " WITH GRANT OPTION";
+    grants.push_back(text + ";");
+  }
+  CloseQuery();
+  fParser->ParseGrants(grants);
 }
 
 void TPGDBExtract::ParseBodies() {

@@ -172,6 +172,9 @@ class TPGDBExtract : public TCustomDBExtract {
   static void ReadKeyColumns(TQORQuery& aQuery, TOwnedNamedList<TFldData>& aList, const std::string& aPrefix);
   // The dependency rows and the stored texts handed to the parser.
   void ExtractDependencies();
+  // The privileges granted on relations and routines, beyond the owner's
+  // own and the server's defaults, read as GRANT statements.
+  void ExtractGrants();
   void ParseBodies();
 
  private:

@@ -7,6 +7,10 @@
 #include "ExecutorRun.h"
 #include "mariadb_harness.h"
 #include "access/qorMySQLExec.h"
+#include "extract/qorMySQLScriptExtract.h"
+#include "model/base/qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/objects/qorDBStructure.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;
@@ -87,3 +91,58 @@ void MariaDB::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
 TEST_F(MariaDB, UpdatedTargetMatchesTheMaster) { ExpectUpdateMatchesTheMaster(false); }
 
 TEST_F(MariaDB, UpdateAppliedThroughOurExecutorMatchesTheMaster) { ExpectUpdateMatchesTheMaster(true); }
+
+// The whole-database script of the shop builds, with the mariadb client, a
+// database equal to the master: its keys and indexes are written inside
+// their tables once, never again as CREATE INDEX.
+TEST_F(MariaDB, WholeDatabaseScriptBuildsTheMaster) {
+  if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
+  qor::TDBStructure structure;
+  qor::TMySQLScriptExtract extract;
+  std::vector<std::string> errors;
+  extract.SetOnErrorMessage([&](qor::TObject*, const std::string& m) { errors.push_back(m); });
+  extract.SetDBStructure(&structure);
+  extract.SetScriptFileName(kData + "shop-v2.sql");
+  ASSERT_TRUE(extract.ExtractDatabase());
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  qor::TObjs& model = *structure.Metadata();
+  model.ExtractMetadata();
+  const std::string script = qor::JoinLines(model.MetaData) + "\r\n";
+  EXPECT_EQ(script.find("CREATE INDEX"), std::string::npos) << script;
+  WriteFile("whole.sql", script);
+  const std::string db = NewDatabase("whole");
+  const RunResult r = server->Run(dir, db, dir + "/whole.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+  ExpectMatchesMaster(db);
+}
+
+// An MS SQL Server master converts into a MySQL script the server runs: its
+// GUID is a CHAR(36), VARCHAR(MAX) a LONGTEXT, DATETIME2 a DATETIME, a bit a
+// number; the master compared with the dump of the updated database finds
+// nothing.
+TEST_F(MariaDB, MSSQLMasterConvertsIntoAMariaDBUpdate) {
+  if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
+  WriteFile("master.sql",
+            "CREATE TABLE dbo.Customers (Id int NOT NULL CONSTRAINT PK_Customers PRIMARY KEY,\n"
+            "  Name nvarchar(80) NOT NULL, Notes varchar(max), Active bit NOT NULL DEFAULT ((1)),\n"
+            "  Created datetime NOT NULL, Token uniqueidentifier, Seen datetime2(3),\n"
+            "  Photo varbinary(max), Born smalldatetime, Remark nvarchar(max))\nGO\n"
+            "CREATE TABLE dbo.Orders (Id bigint NOT NULL PRIMARY KEY, CustomerId int NOT NULL, Total money)\nGO\n"
+            "CREATE INDEX IX_Orders_Total ON dbo.Orders (Total)\nGO\n");
+  WriteFile("target.sql", "-- nothing yet\n");
+  std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << "[Database]\nDatabaseTypeM=4\nDatabaseTypeT=2\n";
+  RunResult r = Sorvane({"master.sql", "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = ReadFile(dir + "/update.sql");
+  for (const char* text : {"TOKEN CHAR(36)", "NOTES LONGTEXT", "SEEN DATETIME,", "REMARK LONGTEXT"})
+    EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
+  const std::string db = NewDatabase("converted");
+  r = server->Run(dir, db, dir + "/update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  r = server->Dump(dir, db, dir + "/dump.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = Sorvane({"master.sql", "dump.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos)
+      << update << ReadFile(dir + "/again.sql") << ReadFile(dir + "/dump.sql");
+}

@@ -220,3 +220,39 @@ TEST_F(MSSQLScripts, BindingsOfRulesAndDefaultsAreComparedAndWrittenInOrder) {
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
 }
+
+// A full-text index has no name: it is made on its table's key index (and
+// its catalog), which the server requires, and dropped by its table; the
+// target with the index made reads back as the master.
+TEST_F(MSSQLScripts, AFullTextIndexIsMadeOnItsKeyIndexAndDroppedByItsTable) {
+  const std::string table =
+      "CREATE TABLE dbo.doc (id int NOT NULL CONSTRAINT pk_doc PRIMARY KEY, body nvarchar(200))\nGO\n";
+  const std::string indexed = table + "CREATE FULLTEXT INDEX ON dbo.doc (body) KEY INDEX pk_doc ON ftcat\nGO\n";
+  struct Case {
+    const char* Name;
+    std::string Master, Target, Update;
+  };
+  const std::vector<Case> cases{
+      {"made", indexed, table,
+       "/* Create index... */\r\nCREATE FULLTEXT INDEX ON DBO.DOC(BODY)\r\nKEY INDEX PK_DOC\r\nON FTCAT\r\n"
+       "GO\r\n\r\n\r\n"},
+      {"dropped", table, indexed, "/* Drop Index... */\r\nDROP FULLTEXT INDEX ON DBO.DOC\r\nGO\r\n\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(Path("m.sql"), std::ios::trunc) << c.Master;
+    std::ofstream(Path("t.sql"), std::ios::trunc) << c.Target;
+    fs::remove(Path("u.sql"));
+    const RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "t.sql", "u.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    const std::string update = ReadFile(Path("u.sql"));
+    EXPECT_EQ(update, c.Update);
+    // The script reader keeps what a DROP names: only the made index is read back.
+    std::ofstream(Path("t2.sql"), std::ios::trunc) << c.Target << update;
+    const RunResult back = Run(kMSSQL, kMSSQL, {"m.sql", "t2.sql", "back.sql"});
+    ASSERT_EQ(back.ExitCode, 0) << back.Err;
+    if (std::string(c.Name) == "made")
+      EXPECT_NE(back.Err.find("Comparing: No differences encountered..."), std::string::npos) << back.Err;
+  }
+}

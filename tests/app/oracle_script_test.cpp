@@ -119,6 +119,51 @@ TEST_F(OracleScripts, LengthSemanticsAndIdentityChangesAreWrittenAndReadBack) {
   }
 }
 
+// A column's nullability is changed beside its type or alone, never where
+// the server holds the column NOT NULL already (a primary key's); an
+// attribute added to an object type after it was made is a statement of its
+// own, as the server runs one statement at a time. The target with its update
+// read after it equals the master.
+TEST_F(OracleScripts, NullabilityAndAddedAttributesAreWrittenAndReadBack) {
+  struct Case {
+    const char* Name;
+    std::string Master, Target, Update;
+  };
+  const std::vector<Case> cases{
+      {"nullability",
+       "CREATE TABLE t (a NUMBER NOT NULL, b VARCHAR2(10), c VARCHAR2(20) NOT NULL, d VARCHAR2(5),\n"
+       "  id NUMBER PRIMARY KEY);\n",
+       "CREATE TABLE t (a NUMBER, b VARCHAR2(10) NOT NULL, c VARCHAR2(10), d VARCHAR2(5) NOT NULL,\n"
+       "  id NUMBER NOT NULL PRIMARY KEY);\n",
+       "ALTER TABLE T MODIFY(A NOT NULL);\r\n\r\nALTER TABLE T MODIFY(B NULL);\r\n\r\n"
+       "ALTER TABLE T MODIFY(C VARCHAR2(20) NOT NULL);\r\n\r\nALTER TABLE T MODIFY(D NULL);\r\n\r\n"},
+      {"an attribute added to a new type",
+       "CREATE TYPE shape AS OBJECT (name VARCHAR2(30)) NOT FINAL;\n/\n"
+       "ALTER TYPE shape ADD ATTRIBUTE (color VARCHAR2(10)) CASCADE;\nCREATE TABLE x (a NUMBER);\n",
+       "CREATE TABLE x (a NUMBER);\n",
+       "/* Create types... */\r\nCREATE OR REPLACE TYPE SHAPE AS OBJECT\r\n  (NAME VARCHAR2(30))\r\n"
+       "   NOT FINAL;\r\n\r\n"
+       "ALTER TYPE SHAPE ADD ATTRIBUTE\r\n  (COLOR VARCHAR2(10))\r\n   CASCADE;\r\n\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(Path("m.sql"), std::ios::trunc) << c.Master;
+    std::ofstream(Path("t.sql"), std::ios::trunc) << c.Target;
+    fs::remove(Path("u.sql"));
+    const RunResult r = Run({"m.sql", "t.sql", "u.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    const std::string update = ReadFile(Path("u.sql"));
+    EXPECT_EQ(update, c.Update);
+    std::ofstream(Path("t2.sql"), std::ios::trunc) << c.Target << update;
+    fs::remove(Path("back.sql"));
+    const RunResult back = Run({"m.sql", "t2.sql", "back.sql"});
+    ASSERT_EQ(back.ExitCode, 0) << back.Err;
+    EXPECT_EQ(back.Err.find("Error"), std::string::npos) << back.Err;
+    EXPECT_NE(back.Err.find("Comparing: No differences encountered..."), std::string::npos) << back.Err;
+  }
+}
+
 // The server makes no existing column an identity column, and making it anew
 // would replace the values of its rows: the update names the change for the
 // DBA and drops nothing.

@@ -251,4 +251,50 @@ TEST_F(PostgresInPlace, TheReducedSchemaUpdatesLiveInOnePass) {
   EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again.sql"), "");
 }
 
+// A column whose new type the server reaches by no assignment cast (a text
+// becoming a number, a number a boolean) is converted by USING; a view that
+// calls a function anywhere in its query (select list, WHERE, a join, a
+// subquery) goes before the function is dropped for its new signature and
+// comes back after it. The update applies with psql in one transaction,
+// keeps the rows, and a second comparison finds nothing.
+const char* const kCastsAndCallsMaster = R"(CREATE FUNCTION twice(x integer, y integer) RETURNS integer
+  LANGUAGE sql AS 'SELECT x * y';
+CREATE FUNCTION plus(x integer) RETURNS bigint LANGUAGE sql AS 'SELECT x::bigint + 1';
+CREATE TABLE n (id integer PRIMARY KEY, a integer, b numeric(10,2), c boolean, d text, e integer);
+CREATE VIEW listed AS SELECT twice(a, 2) AS t FROM n;
+CREATE VIEW filtered AS SELECT id FROM n WHERE plus(id) > 0;
+CREATE VIEW joined AS SELECT n.id FROM n JOIN n m ON m.id = plus(n.id);
+CREATE VIEW nested AS SELECT id, (SELECT max(plus(m.id)) FROM n m) AS mx FROM n;
+CREATE VIEW selected AS SELECT plus(id) AS p FROM n;
+)";
+
+const char* const kCastsAndCallsTarget = R"(CREATE FUNCTION twice(x integer) RETURNS integer
+  LANGUAGE sql AS 'SELECT x * 2';
+CREATE FUNCTION plus(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x + 1';
+CREATE TABLE n (id integer PRIMARY KEY, a varchar(10), b text, c integer, d integer, e numeric);
+CREATE VIEW listed AS SELECT twice(a::integer) AS t FROM n;
+CREATE VIEW filtered AS SELECT id FROM n WHERE plus(id) > 0;
+CREATE VIEW joined AS SELECT n.id FROM n JOIN n m ON m.id = plus(n.id);
+CREATE VIEW nested AS SELECT id, (SELECT max(plus(m.id)) FROM n m) AS mx FROM n;
+CREATE VIEW selected AS SELECT plus(id) AS p FROM n;
+INSERT INTO n VALUES (1, '12', '3.50', 1, 7, 4);
+)";
+
+TEST_F(PostgresInPlace, CastsWithoutAssignmentAndFunctionsViewsCallApplyWithPsql) {
+  Build("casts", kCastsAndCallsTarget);
+  run.WriteFile("master.sql", kCastsAndCallsMaster);
+  run.WriteAliases({Alias("C", "casts")});
+  const std::string update = Compare({"-m:master.sql", "-tdb:C"}, "update.sql");
+  for (const char* cast :
+       {"ALTER COLUMN a TYPE integer USING a::integer", "ALTER COLUMN b TYPE numeric(10,2) USING b::numeric(10,2)",
+        "ALTER COLUMN c TYPE boolean USING c::boolean", "ALTER COLUMN d TYPE text;", "ALTER COLUMN e TYPE integer;"})
+    EXPECT_NE(update.find(cast), std::string::npos) << cast << "\n" << update;
+  const RunResult r = PsqlOnce("casts", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  EXPECT_EQ(Query("casts", "select id, a, b, c, d, e from n"), "1|12|3.50|t|7|4\n");
+  EXPECT_EQ(Query("casts", "select t from listed"), "24\n");
+  EXPECT_EQ(Query("casts", "select pg_typeof(p) from selected"), "bigint\n");
+  EXPECT_EQ(Compare({"-m:master.sql", "-tdb:C"}, "again.sql"), "") << update;
+}
+
 }  // namespace

@@ -10,6 +10,10 @@
 #include "ExecutorRun.h"
 #include "postgres_harness.h"
 #include "access/qorPGSQLExec.h"
+#include "extract/qorPGScriptExtract.h"
+#include "model/base/qorUtils.h"
+#include "model/objects/qorCompObj.h"
+#include "model/objects/qorDBStructure.h"
 
 using testutil::ReadFile;
 using testutil::RunResult;
@@ -298,4 +302,73 @@ TEST_F(Postgres, FirebirdMasterConvertsIntoAPostgreSQLUpdate) {
   EXPECT_NE(dump.find("name character varying(80) NOT NULL"), std::string::npos) << update << dump;
   EXPECT_NE(dump.find("CREATE INDEX ix_orders_total ON public.orders USING btree (total)"), std::string::npos)
       << update << dump;
+}
+
+// The whole-database script of a model read from a pg_dump script builds,
+// with psql in one transaction, a database whose dump equals the script: a
+// sequence comes before the table whose default calls it, and its OWNED BY
+// after the tables.
+TEST_F(Postgres, WholeDatabaseScriptBuildsTheMaster) {
+  const std::string master = kData + "pg/pg_dump_schema.sql";
+  qor::TDBStructure structure;
+  qor::TPGScriptExtract extract;
+  std::vector<std::string> errors;
+  extract.SetOnErrorMessage([&](qor::TObject*, const std::string& m) { errors.push_back(m); });
+  extract.SetDBStructure(&structure);
+  extract.SetScriptFileName(master);
+  ASSERT_TRUE(extract.ExtractDatabase());
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  qor::TObjs& model = *structure.Metadata();
+  model.ExtractMetadata();
+  const std::string script = qor::JoinLines(model.MetaData) + "\r\n";
+  const std::size_t sequence = script.find("CREATE SEQUENCE public.invoice_no");
+  ASSERT_NE(sequence, std::string::npos) << script;
+  EXPECT_LT(sequence, script.find("nextval('public.invoice_no'::regclass)")) << script;
+  WriteFile("whole.sql", script);
+  ASSERT_EQ(CreateDb("whole").ExitCode, 0);
+  std::vector<std::string> args = Connection("whole");
+  args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-1", "-f", "whole.sql"});
+  RunResult r = testutil::RunProgram("psql", args, dir);
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+  ASSERT_EQ(Dump("whole", "whole-dump.sql").ExitCode, 0);
+  r = Sorvane({master, "whole-dump.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/again.sql"), "") << ReadFile(dir + "/whole-dump.sql");
+}
+
+// An MS SQL Server master converts into a PostgreSQL script the server
+// runs: its dbo schema is public, another schema is made, and its types and
+// defaults are PostgreSQL's (a moment a timestamp, a GUID a uuid, a bit a
+// boolean whose default is true, VARCHAR(MAX) a text). The master compared
+// with the dump of the updated database finds nothing.
+TEST_F(Postgres, MSSQLMasterConvertsIntoAPostgreSQLUpdate) {
+  WriteFile("master.sql",
+            "CREATE SCHEMA sales\nGO\n"
+            "CREATE TABLE dbo.Customers (Id int NOT NULL CONSTRAINT PK_Customers PRIMARY KEY,\n"
+            "  Name nvarchar(80) NOT NULL, Notes varchar(max), Active bit NOT NULL DEFAULT ((1)),\n"
+            "  Created datetime NOT NULL DEFAULT (getdate()), Token uniqueidentifier DEFAULT (newid()),\n"
+            "  Seen datetime2(3), Photo varbinary(max), Born smalldatetime)\nGO\n"
+            "CREATE TABLE sales.Orders (Id bigint NOT NULL PRIMARY KEY, CustomerId int NOT NULL,\n"
+            "  Total money, Paid bit DEFAULT 0)\nGO\n"
+            "ALTER TABLE sales.Orders ADD CONSTRAINT FK_Orders_Customers FOREIGN KEY (CustomerId)\n"
+            "  REFERENCES dbo.Customers (Id)\nGO\n"
+            "CREATE INDEX IX_Orders_Total ON sales.Orders (Total)\nGO\n");
+  WriteFile("target.sql", "CREATE TABLE public.customers (id integer NOT NULL PRIMARY KEY);\n");
+  ASSERT_EQ(CreateDb("conv").ExitCode, 0);
+  RunResult r = Psql("conv", "target.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = Sorvane({"master.sql", "target.sql", "update.sql"}, 4);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = ReadFile(dir + "/update.sql");
+  for (const char* text : {"CREATE SCHEMA sales", "CREATE TABLE sales.orders", "active boolean not null default true",
+                           "token uuid", "created timestamp", "notes text"})
+    EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
+  std::vector<std::string> args = Connection("conv");
+  args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-1", "-f", "update.sql"});
+  r = testutil::RunProgram("psql", args, dir);
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  ASSERT_EQ(Dump("conv", "dump.sql").ExitCode, 0);
+  r = Sorvane({"master.sql", "dump.sql", "again.sql"}, 4);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(dir + "/again.sql"), "") << update << ReadFile(dir + "/dump.sql");
 }

@@ -99,4 +99,35 @@ TEST_F(PostgresSearchPathTypes, ADumpEqualsItsDatabaseAndUpdatesTheOldVersion) {
   EXPECT_EQ(Query("old", "SELECT id, email, name FROM person ORDER BY id"), "1|A@x|Ann\n2|b@x|Bob\n");
 }
 
+// The update names a table's schema first on the search path: a type of
+// public that a table of another schema uses, made anew or given to an added
+// column, is written with its schema, which that path does not reach. From
+// the live master and from its script, the update applies with psql in one
+// transaction, and a second comparison finds nothing.
+TEST_F(PostgresSearchPathTypes, ATypeOfPublicUsedInAnotherSchemaIsWrittenWithItsSchema) {
+  const std::string types = "CREATE SCHEMA inv;\nCREATE DOMAIN money_amt AS numeric(12,2) CHECK (VALUE >= 0);\n"
+                            "CREATE TYPE mood AS ENUM ('calm', 'busy');\n";
+  const std::string master = types +
+                             "CREATE TABLE inv.item (id int PRIMARY KEY, price money_amt, state mood);\n"
+                             "CREATE TABLE inv.stock (id int PRIMARY KEY, amount money_amt, m mood, note text);\n";
+  const std::string target = types + "CREATE TABLE inv.stock (id int PRIMARY KEY, note text);\n"
+                                     "INSERT INTO inv.stock VALUES (1, 'kept');\n";
+  Build("pathm", master);
+  run.WriteFile("master.sql", master);
+  run.WriteAliases({Alias("M", "pathm"), Alias("A", "patha"), Alias("B", "pathb")});
+  for (const char* side : {"-mdb:M", "-m:master.sql"}) {
+    SCOPED_TRACE(side);
+    const std::string db = std::string(side) == "-mdb:M" ? "patha" : "pathb";
+    const std::string alias = db == "patha" ? "-tdb:A" : "-tdb:B";
+    Build(db, target);
+    const std::string update = Compare({side, alias}, "update.sql");
+    EXPECT_NE(update.find("price public.money_amt"), std::string::npos) << update;
+    EXPECT_NE(update.find("ALTER TABLE inv.stock ADD m public.mood"), std::string::npos) << update;
+    const RunResult r = PsqlOnce(db, "update.sql");
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+    EXPECT_EQ(Query(db, "SELECT id, note FROM inv.stock"), "1|kept\n");
+    EXPECT_EQ(Compare({side, alias}, "again.sql"), "") << update;
+  }
+}
+
 }  // namespace

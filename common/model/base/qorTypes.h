@@ -96,9 +96,9 @@ enum class TGrantPrivilege : std::uint8_t {
   gntDumpDatabase, gntDumpTransaction, gntViewAnyDatabase, gntTruncateTable,
   gntUpdateStatistics, gntDeleteStatistics, gntUnlimitedTableSpace, gntDropTable, gntDropView,
   gntDropTrigger, gntDropProcedure, gntDropSequence, gntDropType, gntDropIndexType,
-  gntForceAnyTransaction, gntUsageOn
+  gntForceAnyTransaction, gntUsageOn, gntTrigger, gntCreate, gntTemporary
 };
-template <> struct EnumTraits<TGrantPrivilege> { static constexpr std::size_t Count = 44; };
+template <> struct EnumTraits<TGrantPrivilege> { static constexpr std::size_t Count = 47; };
 using TGrantPrivilegeSet = EnumSet<TGrantPrivilege, 64>;
 
 enum class TUpdateDescriptionType : std::uint8_t { udSysTables, udDescribe, udComment };

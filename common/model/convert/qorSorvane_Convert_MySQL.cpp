@@ -37,17 +37,44 @@ void MapToMySQL(TFldData& aFld, const TMySQLSource& aSource) {
     case T::iftDoublePrecision: aFld.FieldType = T::iftDouble; break;
     case T::iftNText:
       aFld.FieldType = T::iftText;
-      aFld.CharSet = "UTF8";
+      aFld.CharSet = "utf8mb4";
       break;
     case T::iftNChar:
       aFld.FieldType = T::iftChar;
-      aFld.CharSet = "UTF8";
+      aFld.CharSet = "utf8mb4";
       break;
     case T::iftImage: aFld.FieldType = T::iftLongBlob; break;
     case T::iftNVarChar:
-      aFld.FieldType = T::iftVarchar;
-      aFld.CharSet = "UTF8";
+      // NVARCHAR(MAX) has no length MySQL takes.
+      aFld.FieldType = aFld.CharLength < 0 ? T::iftLongText : T::iftVarchar;
+      aFld.CharSet = "utf8mb4";
       break;
+    // MS SQL Server's types MySQL has under other names.
+    case T::iftVarchar:
+      if (aFld.CharLength < 0) aFld.FieldType = T::iftLongText;
+      break;
+    case T::iftVarBinary:
+      if (aFld.CharLength < 0) aFld.FieldType = T::iftLongBlob;
+      break;
+    case T::iftSqlVariant:
+    case T::iftXml: aFld.FieldType = T::iftLongText; break;
+    case T::iftSysName:
+      aFld.FieldType = T::iftVarchar;
+      aFld.CharLength = 128;
+      aFld.CharSet = "utf8mb4";
+      break;
+    case T::iftUniqueIdent:
+    case T::iftGuid:
+      aFld.FieldType = T::iftChar;
+      aFld.CharLength = 36;
+      break;
+    case T::iftDateTime2:
+    case T::iftSmallDateTime:
+    case T::iftDateTimeOffset:
+      aFld.FieldType = T::iftDateTime;
+      aFld.Precision = 0;
+      break;
+    case T::iftSmallMoney:
     case T::iftMoney: aFld.FieldType = T::iftDouble; break;
     case T::iftBit: aFld.FieldType = T::iftTinyInt; break;
     case T::iftBlob:
@@ -76,9 +103,25 @@ std::string FixedText(double aValue, int aDecimals) {
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
+bool NumericColumn(T aType) {
+  switch (aType) {
+    case T::iftTinyInt:
+    case T::iftSmallInt:
+    case T::iftMediumInt:
+    case T::iftInteger:
+    case T::iftBigInt:
+    case T::iftDecimal:
+    case T::iftDouble:
+    case T::iftFloat:
+    case T::iftReal: return true;
+    default: return false;
+  }
+}
+
 // MySQL lets one TIMESTAMP column of a table default to the current moment
 // (aCurrentTaken tells whether one already does); other defaults become
-// string literals, numbers in the column's notation.
+// string literals, and numbers of numeric columns plain numbers in the
+// column's notation.
 void MySQLDefault(TFldData& aFld, bool& aCurrentTaken) {
   std::string d = aFld.DefValue();
   if (d.empty()) return;
@@ -100,14 +143,16 @@ void MySQLDefault(TFldData& aFld, bool& aCurrentTaken) {
   // A string keeps its quotes; NULL is no value, and as a string it would be one.
   if (d.front() == '\'' || upper == "NULL") return;
   double value;
-  if (aFld.FieldType == T::iftDouble && ParseNumber(d, value)) {
+  const bool number = ParseNumber(d, value);
+  if (aFld.FieldType == T::iftDouble && number) {
     const std::string whole = FixedText(value, 0);
     double back;
     if (!whole.empty() && TryParseDouble(whole, back) && back == value) d = whole;
-  } else if (aFld.FieldType == T::iftDecimal && ParseNumber(d, value)) {
+  } else if (aFld.FieldType == T::iftDecimal && number) {
     if (std::string fixed = FixedText(value, std::max<std::int32_t>(aFld.Scale, 0)); !fixed.empty()) d = fixed;
   }
-  aFld.SetDefValue(QuotedStr(d));
+  // A number is a numeric column's default as the server writes it back.
+  aFld.SetDefValue(number && NumericColumn(aFld.FieldType) ? d : QuotedStr(d));
 }
 
 // A column based on a domain takes the domain's type; MySQL has no domains.

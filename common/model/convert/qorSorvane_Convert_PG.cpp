@@ -1,5 +1,9 @@
 // Conversion of the master model to PostgreSQL: plain names lower-cased,
 // objects in schema public, types and current-moment defaults mapped.
+#include <functional>
+#include <string_view>
+
+#include "model/dialects/qorDialect.h"
 #include "model/dialects/qorQuoteIdent.h"
 #include "model/convert/qorSorvane_Convert.h"
 
@@ -18,6 +22,39 @@ void MapToPG(TFldData& aFld) {
   aFld.SetBody("");
   switch (aFld.FieldType) {
     case T::iftVarChar2: aFld.FieldType = T::iftVarchar; break;
+    // MS SQL Server's types: VARCHAR(MAX) is a text without length, BIT a
+    // boolean, the moments timestamps, a GUID a uuid.
+    case T::iftVarchar:
+      if (aFld.CharLength < 0) aFld.FieldType = T::iftText;
+      break;
+    case T::iftNText:
+    case T::iftSqlVariant: aFld.FieldType = T::iftText; break;
+    case T::iftSysName:
+      aFld.FieldType = T::iftVarchar;
+      aFld.CharLength = 128;
+      break;
+    case T::iftImage: aFld.FieldType = T::iftByteA; break;
+    case T::iftBit: aFld.FieldType = T::iftBoolean; break;
+    case T::iftSmallMoney: aFld.FieldType = T::iftMoney; break;
+    case T::iftDateTime:
+    case T::iftDateTime2:
+    case T::iftSmallDateTime:
+      aFld.FieldType = T::iftTimeStamp;
+      aFld.Precision = 0;
+      break;
+    case T::iftDateTimeOffset:
+      aFld.FieldType = T::iftTimeStampTZ;
+      aFld.Precision = 0;
+      break;
+    case T::iftTime:
+      // PostgreSQL keeps six digits of a second at most.
+      if (aFld.Precision > 6) aFld.Precision = 0;
+      break;
+    case T::iftUniqueIdent:
+    case T::iftGuid:
+      aFld.FieldType = T::iftDomain;
+      aFld.DomainName = "uuid";
+      break;
     case T::iftLongText: aFld.FieldType = T::iftText; break;
     // The types an OLE DB catalog (or MS SQL Server) reports: national
     // characters are PostgreSQL's characters, a text without length its text.
@@ -54,10 +91,18 @@ void PGDefault(TFldData& aFld, TDatabaseType aMasterType) {
     aFld.SetDefValue("current_timestamp");
   else if (upper == "CURRENT_DATE" || upper == "'TODAY'")
     aFld.SetDefValue("current_date");
+  else if (aFld.FieldType == T::iftBoolean && (upper == "1" || upper == "'1'"))
+    aFld.SetDefValue("true");
+  else if (aFld.FieldType == T::iftBoolean && (upper == "0" || upper == "'0'"))
+    aFld.SetDefValue("false");
 }
 
-void PublicWhenNoSchema(TDbObj& aObj) {
-  if (aObj.Schema().empty()) aObj.SetSchema("public");
+// The master's default schema (MS SQL Server's dbo) is PostgreSQL's public;
+// every other schema is named as PostgreSQL folds it and created.
+std::string PGSchemaName(const std::string& aSchema, std::string_view aMasterDefault,
+                         const std::function<std::string(const std::string&)>& aName) {
+  if (aSchema.empty() || (!aMasterDefault.empty() && SameText(aSchema, aMasterDefault))) return "public";
+  return aName(aSchema);
 }
 
 }  // namespace
@@ -79,12 +124,27 @@ void TSorvane::ConvertMasterToPG() {
     return QuoteIdentFor(aName, dbSybaseASA, version, 3) == aName ? LowerCase(aName) : aName;
   };
   MoveDefaultsIntoColumns(*m, TransactSQLMaster(masterType), false);
+  const std::string_view masterDefault = DialectTraits(masterType).DefaultSchema;
+  auto schemaOf = [&](TDbObj& aObj) { aObj.SetSchema(PGSchemaName(aObj.Schema(), masterDefault, pgName)); };
+
+  // The master's own schemas, as PostgreSQL creates them; its default one
+  // and its system schemas are none of PostgreSQL's.
+  for (int i = m->Sch.Count() - 1; i >= 0; --i) {
+    TDbObj* sch = m->Sch[i];
+    if (!sch) continue;
+    const std::string name = PGSchemaName(sch->ObjName(), masterDefault, pgName);
+    if (IsBuiltInSchema(masterType, sch->ObjName(), sch->SysName()) || name == "public") {
+      m->Sch.Delete(i);
+      continue;
+    }
+    sch->SetObjName(name);
+  }
 
   for (auto& entry : m->Dmn) {
     auto* dmn = entry.Obj.get();
     if (!dmn) continue;
     dmn->SetObjName(pgName(dmn->ObjName()));
-    PublicWhenNoSchema(*dmn);
+    schemaOf(*dmn);
     MapToPG(*dmn->fData);
     PGDefault(*dmn->fData, masterType);
   }
@@ -93,7 +153,7 @@ void TSorvane::ConvertMasterToPG() {
     auto* tbl = entry.Obj.get();
     if (!tbl) continue;
     tbl->SetObjName(pgName(tbl->ObjName()));
-    PublicWhenNoSchema(*tbl);
+    schemaOf(*tbl);
     // A MySQL partitioning names its partitions in a form PostgreSQL lacks.
     if (masterType == TDatabaseType::dbMySQL && !tbl->Rare().Partition1.empty()) tbl->EditRare().Partition1 = "";
     for (auto& col : tbl->Flds) {
@@ -102,6 +162,8 @@ void TSorvane::ConvertMasterToPG() {
       col.Name = fld.ObjName();
       fld.OwnName = pgName(fld.OwnName);
       if (!fld.DomainName.empty()) fld.DomainName = pgName(fld.DomainName);
+      if (!fld.Rare().DomainSchema.empty())
+        fld.EditRare().DomainSchema = PGSchemaName(fld.Rare().DomainSchema, masterDefault, pgName);
       MapToPG(fld);
       PGDefault(fld, masterType);
     }
@@ -111,7 +173,7 @@ void TSorvane::ConvertMasterToPG() {
     auto* idx = entry.Obj.get();
     if (!idx) continue;
     idx->SetObjName(pgName(idx->ObjName()));
-    PublicWhenNoSchema(*idx);
+    schemaOf(*idx);
     idx->TblName = pgName(idx->TblName);
     RenameEntries(idx->Flds, pgName);
     DescToColumnOrder(*idx);
@@ -120,7 +182,8 @@ void TSorvane::ConvertMasterToPG() {
   for (auto& entry : m->Ctr) {
     auto* ctr = entry.Obj.get();
     if (!ctr) continue;
-    PublicWhenNoSchema(*ctr);
+    schemaOf(*ctr);
+    if (!ctr->RefSchema().empty()) ctr->SetRefSchema(PGSchemaName(ctr->RefSchema(), masterDefault, pgName));
     ctr->SetObjName(pgName(ctr->ObjName()));
     ctr->SetTblName(pgName(ctr->TblName()));
     if (!ctr->RefTblName().empty()) ctr->SetRefTblName(pgName(ctr->RefTblName()));
@@ -130,6 +193,7 @@ void TSorvane::ConvertMasterToPG() {
 
   m->SetDatabaseType(dbPostgreSQL);
   // Filed as the model files objects of its type: schema and name.
+  RefileByKey(m->Sch);
   RefileByKey(m->Dmn);
   RefileByKey(m->Tbl);
   RefileByKey(m->Idx);

@@ -59,7 +59,7 @@ constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
     // An alias may be longer (256 characters) than the name of an object.
     {.Type = dbMySQL, .Quote = &Plain<MySQLQuoteIdent>, .NameLimit = {64, true},
      .LongNames = TLongNameRule::RefusedForObjects, .LongNameError = "Identifier name '%s' is too long",
-     .RoutineAlterForm = false},
+     .RoutineAlterForm = false, .TableHoldsKeys = true},
     // 30 bytes before 12.2, 128 since: the version options name no server
     // from 12.2 on, and a script may come from one, so the newer limit holds.
     {.Type = dbOracle, .Quote = &Plain<OracleQuoteIdent>, .NameLimit = {128, false},
@@ -68,7 +68,8 @@ constexpr std::array<TDialectTraits, EnumTraits<TDatabaseType>::Count> kTraits{{
     // Temporary tables begin with "#", variables with "@".
     {.Type = dbMSSQL, .Terminator = kGo, .TransactSQL = true, .NamesIgnoreCase = true, .FoldsNameCase = true,
      .DefaultSchema = "dbo", .SystemSchemasBuiltIn = true, .Quote = &Plain<MSSQLQuoteIdent>,
-     .Bare = &PlainBare<MSSQLNeedQuote>, .TriggerAlterForm = true, .SeparatorLine = &TSQLSeparatorLine,
+     .Bare = &PlainBare<MSSQLNeedQuote>, .TriggerAlterForm = true, .WholeScriptBindsRules = true,
+     .SeparatorLine = &TSQLSeparatorLine,
      .DynamicStatement = &MSSQLDynamicStatement, .NameChars = "$#@"},
     // NAMEDATALEN - 1: the server cuts every longer name it reads.
     {.Type = dbPostgreSQL, .DefaultSchema = "public", .BuiltInSchema = "public", .Quote = &Plain<PGQuoteIdent>,

@@ -107,6 +107,9 @@ struct TDialectTraits {
   // before the types and tables that name them and binds them after the
   // tables (the server binds by name, with a procedure call).
   bool WholeScriptBindsRules = false;
+  // A table's CREATE TABLE holds its primary key, unique keys and indexes:
+  // the whole-database script writes none of them again.
+  bool TableHoldsKeys = false;
 
   // ---- the client tool that runs the scripts
   // Null where no line of a script ends a batch by itself.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
@@ -36,6 +37,26 @@ TStatement* AddAlter(TSorvane& s, const TTblData& aTable, const TFldData& M, con
 void Warn(TSorvane& s, const std::string& aText, TStatement* aStatement) { s.WrnScript().Add(aText, aStatement); }
 
 TTblData* Counterpart(TTblData& aTable) { return ObjAs<TTblData>(aTable.RefObj()); }
+
+// A column of its table's primary key, which the servers hold NOT NULL.
+bool PrimaryKeyColumn(const TTblData* aTable, const TFldData& aFld) {
+  const TCustomObjs* model = aTable ? aTable->Objs() : nullptr;
+  if (!model) return false;
+  auto isKey = [&](const TDbObj* aObj) {
+    const auto* key = ObjAs<const TCtrData>(aObj);
+    return key && key->ctType() == TConstraintType::ctPKey && key->TblName() == aTable->ObjName() &&
+           (key->Schema().empty() || aTable->Schema().empty() || key->Schema() == aTable->Schema());
+  };
+  const TCtrData* key = nullptr;
+  if (const TDbObj* filed = model->PrimaryKeyOf(aTable->ObjName()); isKey(filed)) {
+    key = ObjAs<const TCtrData>(filed);
+  } else if (filed) {
+    // Tables of one name in two schemas: the key filed first is the other's.
+    for (const auto& entry : model->Ctr)
+      if (isKey(entry.Obj.get())) key = ObjAs<const TCtrData>(entry.Obj.get());
+  }
+  return key && key->Flds.IndexOf(aFld.ObjName()) >= 0;
+}
 
 }  // namespace
 
@@ -97,6 +118,10 @@ std::string OracleIdentityDef(const TFldData& aFld) {
   return s;
 }
 
+bool OracleNotNull(const TTblData* aTable, const TFldData& aFld) {
+  return !aFld.Nullable || aFld.Identity || PrimaryKeyColumn(aTable, aFld);
+}
+
 }  // namespace
 
 void OracleAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
@@ -116,9 +141,18 @@ void OracleAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) 
   } else if (M.Identity && OracleIdentityDef(M) != OracleIdentityDef(T)) {
     AddAlter(s, aTable, M, head + " " + OracleIdentityDef(M) + ")");
   }
+  // The null word goes with the type in one MODIFY; alone where only the
+  // nullability changes. The server refuses a NOT NULL it already holds
+  // (a key's or an identity's column), so only a change is written.
+  // An identity left to the DBA brings its NOT NULL with it.
+  const bool notNull = OracleNotNull(&aTable, M);
+  const bool sameNull = notNull == OracleNotNull(Counterpart(aTable), T) || (M.Identity && !T.Identity);
+  const std::string nullWord = sameNull ? "" : notNull ? " NOT NULL" : " NULL";
   if (M.FieldTypeDef() != T.FieldTypeDef()) {
-    AddAlter(s, aTable, M, head + " " + M.FieldTypeDef() + ")");
+    AddAlter(s, aTable, M, head + " " + M.FieldTypeDef() + nullWord + ")");
     aTable.SetViewsReCreateFlag();
+  } else if (!nullWord.empty()) {
+    AddAlter(s, aTable, M, head + nullWord + ")");
   }
   if (M.DefValue() != T.DefValue()) {
     // A removed default is a NULL default: "DEFAULT )" would not parse.
@@ -152,23 +186,7 @@ std::string PGSerialSequence(const TTblData& aTable, const TFldData& aFld) {
 // The server holds a serial, an identity and a primary-key column NOT
 // NULL, whatever their definition says.
 bool PGNotNull(const TTblData* aTable, const TFldData& aFld) {
-  if (!aFld.Nullable || PGSerial(aFld) || aFld.Identity) return true;
-  const TCustomObjs* model = aTable ? aTable->Objs() : nullptr;
-  if (!model) return false;
-  auto isKey = [&](const TDbObj* aObj) {
-    const auto* key = ObjAs<const TCtrData>(aObj);
-    return key && key->ctType() == TConstraintType::ctPKey && key->TblName() == aTable->ObjName() &&
-           (key->Schema().empty() || aTable->Schema().empty() || key->Schema() == aTable->Schema());
-  };
-  const TCtrData* key = nullptr;
-  if (const TDbObj* filed = model->PrimaryKeyOf(aTable->ObjName()); isKey(filed)) {
-    key = ObjAs<const TCtrData>(filed);
-  } else if (filed) {
-    // Tables of one name in two schemas: the key filed first is the other's.
-    for (const auto& entry : model->Ctr)
-      if (isKey(entry.Obj.get())) key = ObjAs<const TCtrData>(entry.Obj.get());
-  }
-  return key && key->Flds.IndexOf(aFld.ObjName()) >= 0;
+  return !aFld.Nullable || PGSerial(aFld) || aFld.Identity || PrimaryKeyColumn(aTable, aFld);
 }
 
 // The enum type a column is of, looked up as the server finds it: by its
@@ -181,11 +199,53 @@ const TDmnData* PGEnumOf(const TTblData& aTable, const TFldData& aFld) {
   return type && type->PGOptions->PGType && !type->PGOptions->EnumLabels.empty() ? type : nullptr;
 }
 
-// The new type's USING: there is no cast to an enum but through text.
-std::string PGUsing(const TTblData& aTable, const TFldData& M) {
-  if (!PGEnumOf(aTable, M)) return {};
+// How the server converts a column's values between the built-in types:
+// ALTER COLUMN TYPE takes an assignment cast by itself, anything else only
+// by an explicit one in USING.
+enum class TPGTypeGroup : std::uint8_t { Other, String, Number, Boolean };
+
+TPGTypeGroup PGTypeGroup(T_ aType) {
+  switch (aType) {
+    case T_::iftVarchar:
+    case T_::iftChar:
+    case T_::iftText: return TPGTypeGroup::String;
+    case T_::iftInteger:
+    case T_::iftSmallInt:
+    case T_::iftBigInt:
+    case T_::iftInt2:
+    case T_::iftInt4:
+    case T_::iftInt8:
+    case T_::iftSerial:
+    case T_::iftBigSerial:
+    case T_::iftNumeric:
+    case T_::iftDecimal:
+    case T_::iftReal:
+    case T_::iftFloat4:
+    case T_::iftFloat8:
+    case T_::iftDoublePrecision: return TPGTypeGroup::Number;
+    case T_::iftBoolean: return TPGTypeGroup::Boolean;
+    default: return TPGTypeGroup::Other;
+  }
+}
+
+// A text column converts to no other type but by an explicit cast; a
+// number and a boolean convert to each other only so.
+bool PGNeedsExplicitCast(const TFldData& M, const TFldData& T) {
+  const TPGTypeGroup from = PGTypeGroup(T.FieldType);
+  const TPGTypeGroup to = PGTypeGroup(M.FieldType);
+  if (from == to || to == TPGTypeGroup::String) return false;
+  if (from == TPGTypeGroup::String) return to != TPGTypeGroup::Other || M.FieldType != T_::iftDomain;
+  return (from == TPGTypeGroup::Number && to == TPGTypeGroup::Boolean) ||
+         (from == TPGTypeGroup::Boolean && to == TPGTypeGroup::Number);
+}
+
+// The new type's USING: there is no cast to an enum but through text, and
+// none without USING where the server has no assignment cast.
+std::string PGUsing(const TTblData& aTable, const TFldData& M, const TFldData& T) {
   const std::string array = M.Rare().ArrayBounds.empty() ? "" : "[]";
-  return " USING " + M.QuoteIdent(M.ObjName()) + "::text" + array + "::" + M.FieldTypeDef();
+  if (PGEnumOf(aTable, M)) return " USING " + M.QuoteIdent(M.ObjName()) + "::text" + array + "::" + M.FieldTypeDef();
+  if (!PGNeedsExplicitCast(M, T)) return {};
+  return " USING " + M.QuoteIdent(M.ObjName()) + "::" + PGStoredType(M);
 }
 
 // A serial column of the master against a column that is not: the default
@@ -244,7 +304,7 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
     T.BeforeTypeChange();
     // A collation goes with the type; without one the type's default.
     alter(" TYPE " + type + (M.Collation().empty() ? std::string() : " COLLATE " + s.QuoteIdent(M.Collation())) +
-          PGUsing(aTable, M));
+          PGUsing(aTable, M, T));
     if (serial && PGSerial(T))
       s.SQLExec()->Add("ALTER SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M) + " AS " + type,
                        TStatType::stStatement, aTable.RefObjName() + "_" + M.ObjName() + "_seq",

@@ -102,10 +102,7 @@ std::string TDmnData::Def() const {
         }
       }
       if (const std::string directive = TypeDirective.Def(); !directive.empty()) s += "\r\n   " + directive;
-      if (!Attribute.Empty()) {
-        s += ";\r\n\r\nALTER TYPE " + ObjName() + " ADD ATTRIBUTE\r\n" + AttributeList(Attribute, false);
-        if (AttrCascade) s += "\r\n   CASCADE";
-      }
+      if (!Attribute.Empty()) s += ";\r\n\r\n" + AddAttributeDef();
       return s;
     }
     case dbPostgreSQL:
@@ -114,6 +111,31 @@ std::string TDmnData::Def() const {
     case dbInterBase: return "CREATE DOMAIN " + name + " AS " + fData->Def();
     default: return "CREATE DOMAIN " + name + " " + fData->Def();
   }
+}
+
+std::string TDmnData::AddAttributeDef() const {
+  if (Attribute.Empty()) return {};
+  std::string s = "ALTER TYPE " + ObjName() + " ADD ATTRIBUTE\r\n" + AttributeList(Attribute, false);
+  if (AttrCascade) s += "\r\n   CASCADE";
+  return s;
+}
+
+// An Oracle type with attributes added after it is made by two statements:
+// the server runs one statement at a time, so the ALTER TYPE is a statement
+// of its own after the CREATE.
+std::string TDmnData::CreateDef() const {
+  std::string s = TDbObj::CreateDef();
+  if (DatabaseType() != dbOracle || Attribute.Empty() || s.empty()) return s;
+  s.resize(s.size() - AddAttributeDef().size() - 5);
+  return s;
+}
+
+void TDmnData::CreateDependDef() {
+  const bool made = ObjCreated();
+  TDbObj::CreateDependDef();
+  if (made || !ObjCreated() || DatabaseType() != dbOracle || Attribute.Empty() || CompExclude) return;
+  if (TCustomSQLExec* exec = SQLExec())
+    exec->Add(AddAttributeDef(), TStatType::stStatement, ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
 }
 
 std::string TDmnData::DropDef() const {

@@ -62,11 +62,18 @@ class TDmnData : public TDbObj {
   // system type with its nullability, every other dialect the base type text.
   std::string TypeDef() const;
   std::string Def() const override;
+  // Oracle: the CREATE alone, its ADD ATTRIBUTE following as a statement of
+  // its own (CreateDependDef).
+  std::string CreateDef() const override;
+  // Oracle: the ALTER TYPE ... ADD ATTRIBUTE of the attributes added after
+  // the type was made; empty without them.
+  std::string AddAttributeDef() const;
   std::string DropDef() const override;
 
   // ---- dependency order
   // Creates the domains this one is based on first.
   void DoBeforeCreate() override;
+  void CreateDependDef() override;
   // Drops the domains and views based on this one and prepares its columns.
   void DoBeforeDrop() override;
 

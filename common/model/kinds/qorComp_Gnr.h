@@ -26,6 +26,9 @@ class TGnrData : public TDbObj {
   std::string CreateDef() const override;
   // PostgreSQL: ALTER SEQUENCE ... OWNED BY the owner (or NONE).
   std::string OwnedByDef() const;
+  // Def without OWNED BY, as the whole-database script makes a sequence
+  // before the tables whose defaults call it.
+  std::string UnownedDef() const { return DefWith(false); }
   // Empty where the dialect drops no sequences.
   std::string DropDef() const override;
   // DB2: the identity options written after AS IDENTITY; empty elsewhere.

@@ -131,7 +131,40 @@ void TIdxData::AppendPlainDef(std::string& s) const {
   AppendSpaceTail(s);
 }
 
+// A full-text index has no name of its own (one per table): it is made on
+// its table's key index and, where given, its catalog.
+void TIdxData::AppendMSSQLFullTextDef(std::string& s) const {
+  s += "CREATE FULLTEXT INDEX ON ";
+  AppendSchemaDot(s);
+  AppendQuotedIdent(s, TblName);
+  AppendColumns(s);
+  if (!fRare.Made()) return;
+  const TRarePart& rare = Rare();
+  if (!rare.KeyIndex.empty()) {
+    s += "\r\nKEY INDEX ";
+    AppendQuotedIdent(s, rare.KeyIndex.str());
+  }
+  if (rare.CatalogName.empty() && rare.CatalogFileGroup.empty()) return;
+  s += "\r\nON ";
+  if (rare.CatalogFileGroup.empty()) {
+    AppendQuotedIdent(s, rare.CatalogName.str());
+    return;
+  }
+  s += "(";
+  if (!rare.CatalogName.empty()) {
+    AppendQuotedIdent(s, rare.CatalogName.str());
+    s += ", ";
+  }
+  s += "FILEGROUP ";
+  AppendQuotedIdent(s, rare.CatalogFileGroup.str());
+  s += ")";
+}
+
 void TIdxData::AppendMSSQLDef(std::string& s) const {
+  if (FullText) {
+    AppendMSSQLFullTextDef(s);
+    return;
+  }
   std::string kind;
   if (Clustered) kind += "CLUSTERED ";
   if (Primary) kind += "PRIMARY ";
@@ -225,6 +258,8 @@ std::string TIdxData::DropDef() const {
   auto q = [this](const std::string& aName) { return QuoteIdent(aName); };
   switch (DatabaseType()) {
     case dbMSSQL:
+      if (FullText)
+        return "DROP FULLTEXT INDEX ON " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName);
       return "DROP INDEX " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName) + "." + q(ObjName());
     case dbSybaseASE: return "DROP INDEX " + q(TblName) + "." + q(ObjName());
     case dbSybaseASA: return "DROP INDEX " + q(OwnUser()) + "." + q(TblName) + "." + q(ObjName());

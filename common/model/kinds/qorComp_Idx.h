@@ -108,6 +108,7 @@ class TIdxData : public TDbObj {
   // The form that most dialects share: name ON table, columns, table space.
   void AppendPlainDef(std::string& s) const;
   void AppendMSSQLDef(std::string& s) const;
+  void AppendMSSQLFullTextDef(std::string& s) const;
   void AppendOracleDef(std::string& s) const;
   void AppendMySQLDef(std::string& s) const;
   void AppendPGDef(std::string& s) const;

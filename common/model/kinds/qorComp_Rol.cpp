@@ -190,6 +190,14 @@ constexpr TPrivilegeWord kOracleSystemWords[] = {
     {gntForceAnyTransaction, "FORCE ANY TRANSACTION"},
 };
 
+// PostgreSQL privileges, in the order the server lists them.
+constexpr TPrivilegeWord kPGWords[] = {
+    {gntSelect, "SELECT"},   {gntInsert, "INSERT"},     {gntUpdate, "UPDATE"},        {gntDelete, "DELETE"},
+    {gntTruncateTable, "TRUNCATE"}, {gntReferences, "REFERENCES"}, {gntTrigger, "TRIGGER"},
+    {gntUsageOn, "USAGE"},   {gntExecute, "EXECUTE"},   {gntCreate, "CREATE"},        {gntConnect, "CONNECT"},
+    {gntTemporary, "TEMPORARY"},
+};
+
 // The words of the privileges held, each followed by ", ".
 template <std::size_t N>
 void AppendWords(std::string& s, const TGrantPrivilegeSet& aHeld, const TPrivilegeWord (&aWords)[N]) {
@@ -256,6 +264,38 @@ std::string TGntData::PrivilegeClause(const TQuote& q) const {
   return s;
 }
 
+std::string TGntData::PGPrivilegeClause(const TQuote& q) const {
+  // Every privilege of the object's kind is ALL, as the server's own dump
+  // writes it.
+  TGrantPrivilegeSet all;
+  const char* kind = "TABLE ";
+  switch (GntObjType) {
+    case TDbObject::dboGenerator:
+      all = {gntUsageOn, gntSelect, gntUpdate};
+      kind = "SEQUENCE ";
+      break;
+    case TDbObject::dboFunction:
+      all = {gntExecute};
+      kind = "FUNCTION ";
+      break;
+    case TDbObject::dboProcedure:
+      all = {gntExecute};
+      kind = "PROCEDURE ";
+      break;
+    default: all = {gntSelect, gntInsert, gntUpdate, gntDelete, gntTruncateTable, gntReferences, gntTrigger}; break;
+  }
+  std::string s = Privilege == all && Flds.empty() ? std::string("ALL") : WordList(Privilege, kPGWords);
+  if (!Flds.empty()) {
+    s += " (";
+    for (std::size_t i = 0; i < Flds.size(); ++i) s += (i ? ", " : "") + q(Flds[i]);
+    s += ")";
+  }
+  s += " ON ";
+  s += kind;
+  if (!Schema().empty()) s += q(Schema()) + ".";
+  return s + q(GntObjName) + Signature;
+}
+
 std::string TGntData::Grantee(const TQuote& q) const {
   switch (GntUserType) {
     case TDbObject::dboProcedure: return "PROCEDURE " + q(User);
@@ -283,6 +323,11 @@ std::string TGntData::GrantText(const TQuote& q) const {
       return "GRANT " + WordList(Privilege, kOracleObjectWords) + " ON " + object + " TO " + user;
     return "GRANT " + WordList(Privilege, kOracleSystemWords) + " TO " + user;
   }
+  if (type == dbPostgreSQL && GntObjType != TDbObject::dboUnknown && GntObjType != TDbObject::dboRole) {
+    // PUBLIC is a word, not a role's name.
+    return "GRANT " + PGPrivilegeClause(q) + " TO " + (User == "PUBLIC" ? User : q(User)) +
+           (Option == 1 ? " WITH GRANT OPTION" : "");
+  }
   if (DialectTraits(type).TransactSQL) {
     if (!Body.empty()) return Body;
     if (Privilege == TGrantPrivilegeSet{gntConnect}) return "GRANT CONNECT TO " + q(GntObjName) + " AS " + q(User);
@@ -307,6 +352,9 @@ std::string TGntData::RevokeText(const TQuote& q) const {
   // Taken back the way GRANT gave it: to the principal, as the grantor.
   if (DialectTraits(type).TransactSQL && Body.empty() && Privilege == TGrantPrivilegeSet{gntConnect})
     return "REVOKE CONNECT FROM " + q(GntObjName) + " AS " + q(User);
+  // The privileges go, their grant option with them.
+  if (type == dbPostgreSQL && GntObjType != TDbObject::dboUnknown && GntObjType != TDbObject::dboRole)
+    return "REVOKE " + PGPrivilegeClause(q) + " FROM " + (User == "PUBLIC" ? User : q(User));
   // A grant on an object whose kind the reader could not tell is still an
   // object privilege: it is revoked as GRANT wrote it.
   if (GntObjType != TDbObject::dboUnknown || !GntObjName.empty()) {

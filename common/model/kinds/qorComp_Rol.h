@@ -69,6 +69,8 @@ class TGntData : public TDbObj {
   TDbObject GntObjType = TDbObject::dboUnknown;
   std::int32_t Option = 0;  // 1 = WITH GRANT (or ADMIN) OPTION
   std::vector<std::string> Flds;  // columns of a column-level privilege
+  // PostgreSQL: the argument types of a routine granted on, in brackets.
+  std::string Signature;
   TCmpObjType CmpGrantType = TCmpObjType::coGrant;
 
  private:
@@ -76,6 +78,8 @@ class TGntData : public TDbObj {
   std::string GrantText(const TQuote& q) const;
   std::string RevokeText(const TQuote& q) const;
   std::string PrivilegeClause(const TQuote& q) const;
+  // PostgreSQL: the privileges, ON, the object's kind and name.
+  std::string PGPrivilegeClause(const TQuote& q) const;
   std::string Grantee(const TQuote& q) const;
 };
 

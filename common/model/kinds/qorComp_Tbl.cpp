@@ -416,7 +416,7 @@ std::string TFldData::FieldTypeDef() const {
       if (const std::size_t dot = DomainName.find('.'); dot != std::string::npos)
         return QuoteIdent(DomainName.substr(0, dot)) + "." + QuoteIdent(DomainName.substr(dot + 1)) +
                PgArraySuffix(Rare().ArrayBounds);
-      return s + QuoteIdent(DomainName) + PgArraySuffix(Rare().ArrayBounds);
+      return s + PGTypeSchemaDot() + QuoteIdent(DomainName) + PgArraySuffix(Rare().ArrayBounds);
     }
     return s + QuoteIdent(DomainName);
   }
@@ -486,6 +486,22 @@ std::string TFldData::FieldTypeDef() const {
   if (ib && ibOptions.SQLDialect != 3 && (FieldType == T::iftTime || FieldType == T::iftTimeStamp)) s = "DATE";
   if (db == TDatabaseType::dbPostgreSQL) s += PgArraySuffix(Rare().ArrayBounds);
   return s;
+}
+
+// A table's column of a bare type name means the type the reading found on
+// its search path, public's where the table's own schema has none of that
+// name. The update names the table's schema first on the search path: such
+// a type is written with its schema, which the path may not reach.
+std::string TFldData::PGTypeSchemaDot() const {
+  const auto* table = ObjAs<const TTblData>(OwnObj.get());
+  const TCustomObjs* model = Objs();
+  if (!table || !model || DomainName.find('.') != std::string::npos) return {};
+  const std::string& schema = table->Schema();
+  const std::string_view builtIn = DialectTraits(TDatabaseType::dbPostgreSQL).DefaultSchema;
+  if (schema.empty() || schema == builtIn || model->Dmn.Contains(QualifiedName(schema, DomainName))) return {};
+  const std::string home(builtIn);
+  if (!model->Dmn.Contains(QualifiedName(home, DomainName))) return {};
+  return QuoteIdent(home) + ".";
 }
 
 std::string TFldData::TypeDef() const {

@@ -175,6 +175,9 @@ class TFldData : public TDbObj {
   // ---- SQL texts, in the dialect DatabaseType() reports
   // The InterBase-style type text by which two columns are compared.
   std::string FieldTypeDef() const;
+  // PostgreSQL: the schema and dot a bare type name of a table's column is
+  // written with, empty where the search path finds it.
+  std::string PGTypeSchemaDot() const;
   // DB2: the data type alone (with FOR BIT DATA), as SET DATA TYPE takes it.
   std::string DB2DataType() const;
   // DB2: the GENERATED clause (identity or expression), with a leading blank.

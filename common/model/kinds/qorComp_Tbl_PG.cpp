@@ -52,7 +52,7 @@ std::string TFldData::PgTypeDef() const {
         schema = name.substr(0, dot);
         name.erase(0, dot + 1);
       }
-    s = (schema.empty() ? std::string() : QuoteIdent(schema) + ".") + QuoteIdent(name);
+    s = (schema.empty() ? PGTypeSchemaDot() : QuoteIdent(schema) + ".") + QuoteIdent(name);
   } else {
     s = LowerCase(FieldTypeName(FieldType));
     switch (FieldType) {

@@ -274,7 +274,10 @@ TDbObj* TCustomObjs::PrimaryKeyOf(const std::string& aTblName) const {
 namespace {
 
 std::string GrantKey(const TGntData* aGrant) {
-  std::string key = aGrant->GntObjName;
+  std::string key = aGrant->Schema();
+  key += '\0';
+  key += aGrant->GntObjName;
+  key += aGrant->Signature;
   key += '\0';
   key += aGrant->User;
   key += '\0';
@@ -283,7 +286,8 @@ std::string GrantKey(const TGntData* aGrant) {
 }
 
 bool SameGrantee(const TGntData* a, const TGntData* b) {
-  return b->GntObjName == a->GntObjName && b->User == a->User && b->Option == a->Option;
+  return b->GntObjName == a->GntObjName && b->User == a->User && b->Option == a->Option &&
+         b->Schema() == a->Schema() && b->Signature == a->Signature;
 }
 
 // a is merged into b: a whole-object privilege into one without columns,

@@ -73,8 +73,9 @@ class TObjs : public TCustomObjs {
   void ExtractSchemas();
   void ExtractFunctions();
   void ExtractCollations();
-  // Sybase ASE: the rules and default objects come before the user types
-  // and tables they are bound to, their bindings after the tables.
+  // Sybase ASE and MS SQL Server: the rules and default objects come before
+  // the user types and tables they are bound to, their bindings after the
+  // tables.
   void ExtractRulesAndDefaults();
   void ExtractBindings();
   void ExtractDomains();
@@ -86,6 +87,8 @@ class TObjs : public TCustomObjs {
   void ExtractConstraints();
   void ExtractExceptions();
   void ExtractGenerators();
+  // PostgreSQL: the sequences' OWNED BY, once their tables exist.
+  void ExtractSequenceOwners();
   void ExtractViews();
   void ExtractProcedures();
   void ExtractTriggers();

@@ -1,6 +1,7 @@
 // The whole-database DDL script of a model, its per-object files, the
 // database object and the splitting of InterBase/Firebird database strings.
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -137,15 +138,17 @@ void TObjs::ExtractMetadata() {
   ExtractCollations();
   MetaData.emplace_back();
   ExtractRulesAndDefaults();
+  // Sequences come before the domains and tables whose defaults call them.
+  ExtractGenerators();
   ExtractDomains();
   ExtractTables();
+  ExtractSequenceOwners();
   ExtractBindings();
   ExtractIndexes();
   ExtractPackages();
   ExtractConstraints();
   ExtractExceptions();
   MetaData.emplace_back();
-  ExtractGenerators();
   MetaData.emplace_back();
   ExtractViews();
   ExtractProcedures();
@@ -277,8 +280,9 @@ void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
     } else if (auto* dmn = ObjAs<TDmnData>(aObj)) {
       word = dmn->PGOptions && dmn->PGOptions->PGType ? "ALTER TYPE" : "ALTER DOMAIN";
     } else if (auto* prc = ObjAs<TPrcData>(aObj)) {
-      // The argument list names the routine; ALTER FUNCTION takes no RETURNS.
-      word = "ALTER FUNCTION";
+      // The argument list names the routine; ALTER FUNCTION takes no RETURNS,
+      // and a procedure is altered as one.
+      word = prc->Func ? "ALTER FUNCTION" : "ALTER PROCEDURE";
       signature = prc->ParamDef(false);
     } else if (auto* opr = ObjAs<TOprData>(aObj)) {
       word = "ALTER OPERATOR";
@@ -368,6 +372,9 @@ void TObjs::ExtractSchemas() {
     }
     AddOwnerDef(sch, MetaData);
   }
+  // PostgreSQL's extensions, in their schemas, before the types and tables
+  // that use what they bring.
+  if (type == dbPostgreSQL) ExtractList(Ext, false, true, DefOf);
 }
 
 void TObjs::ExtractFunctions() { ExtractList(Udf, false, true, DefOf); }
@@ -389,10 +396,52 @@ void TObjs::ExtractBindings() {
 
 void TObjs::ExtractDomains() { ExtractList(Dmn, true, true, DefOf); }
 void TObjs::ExtractTables() { ExtractList(Tbl, true, true, DefOf); }
-void TObjs::ExtractIndexes() { ExtractList(Idx, true, false, DefOf); }
+void TObjs::ExtractIndexes() {
+  if (!DialectTraits(DatabaseType()).TableHoldsKeys) {
+    ExtractList(Idx, true, false, DefOf);
+    return;
+  }
+  // Only an index whose table the model lacks is not written with a table.
+  for (auto& entry : Idx) {
+    auto* idx = ObjAs<TIdxData>(entry.Obj.get());
+    if (!idx || Tbl.Contains(idx->TblName)) continue;
+    SaveObjectFile(idx);
+    MetaData.push_back(idx->Def() + TermString());
+    AddOwnerDef(idx, MetaData);
+  }
+}
 void TObjs::ExtractExceptions() { ExtractList(Exc, true, true, DefOf); }
-void TObjs::ExtractGenerators() { ExtractList(Gnr, true, false, DefOf); }
-void TObjs::ExtractViews() { ExtractList(Viw, true, true, DefOf); }
+void TObjs::ExtractGenerators() {
+  const std::size_t before = MetaData.size();
+  if (DatabaseType() != dbPostgreSQL) {
+    ExtractList(Gnr, true, false, DefOf);
+  } else {
+    // A sequence's owning column does not exist yet: its OWNED BY follows
+    // the tables (ExtractSequenceOwners).
+    ExtractList(Gnr, true, false, [](TDbObj& aObj) {
+      auto* gnr = ObjAs<TGnrData>(&aObj);
+      return gnr ? gnr->UnownedDef() : aObj.Def();
+    });
+  }
+  if (MetaData.size() != before) MetaData.emplace_back();
+}
+
+void TObjs::ExtractSequenceOwners() {
+  if (DatabaseType() != dbPostgreSQL) return;
+  bool any = false;
+  for (auto& entry : Gnr) {
+    auto* gnr = ObjAs<TGnrData>(entry.Obj.get());
+    if (!gnr || gnr->OwnedBy.empty()) continue;
+    MetaData.push_back(gnr->OwnedByDef() + TermString());
+    any = true;
+  }
+  if (any) MetaData.emplace_back();
+}
+void TObjs::ExtractViews() {
+  ExtractList(Viw, true, true, DefOf);
+  // PostgreSQL's rules, once the tables and views they act on exist.
+  if (DatabaseType() == dbPostgreSQL) ExtractList(Rul, false, true, DefOf);
+}
 void TObjs::ExtractEvents() { ExtractList(Evt, true, false, CreateDefOf); }
 void TObjs::ExtractRoles() { ExtractList(Rol, true, false, CreateDefOf); }
 void TObjs::ExtractGrants() { ExtractList(Gnt, false, false, CreateDefOf); }
@@ -490,11 +539,17 @@ void TObjs::ExtractConstraints() {
       SaveObjectFile(&ctr);
       if (ctr.ctType() == TConstraintType::ctDefault) write(ctr);
     });
+  // The keys a table's CREATE TABLE holds are written there.
+  const bool keysInTable = DialectTraits(DatabaseType()).TableHoldsKeys;
+  auto inTable = [&](const TCtrData& aCtr) {
+    return keysInTable && (aCtr.ctType() == TConstraintType::ctPKey || aCtr.ctType() == TConstraintType::ctUnique) &&
+           Tbl.Contains(aCtr.TblName());
+  };
   // A named NOT NULL (Oracle) is a constraint of its own, not a column's word.
   for (TConstraintType type : {TConstraintType::ctPKey, TConstraintType::ctUnique, TConstraintType::ctFKey,
                                TConstraintType::ctCheck, TConstraintType::ctNotNull})
     run([&](TCtrData& ctr) {
-      if (ctr.ctType() != type) return;
+      if (ctr.ctType() != type || inTable(ctr)) return;
       SaveObjectFile(&ctr);
       write(ctr);
     });

@@ -583,6 +583,21 @@ void TMSSQLParser::ParseDrop() {
         MustBe("TYPE");
         break;
       }
+      if (IsWord("FULLTEXT")) {
+        NextSym();
+        if (Sy != syIndex) {
+          MustBe("CATALOG");
+          break;
+        }
+        // DROP FULLTEXT INDEX ON table: the table's one full-text index.
+        NextCheck(syOn);
+        NextSym();
+        ReadObjName();
+        stDbOper = TDbOperation::odbDrop;
+        stDbObj = TDbObject::dboIndex;
+        stObjName = "[" + IdentObjName + "]";
+        return;
+      }
       ErrMsg("Unknown DROP-statement");
       NextSym();
       return;

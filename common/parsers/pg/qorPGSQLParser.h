@@ -123,6 +123,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // Reads the stored text of a function (its whole definition when Text is
   // set, else its body), trigger, rule or view for what it uses.
   void ParseObjText(TDbObj* aObj);
+  // Reads GRANT statements built from a live database's privileges into
+  // the model, as a script's are read.
+  void ParseGrants(const std::vector<std::string>& aStatements);
   // After a script: every function body is read for what it uses.
   void ParseBodies();
 
@@ -247,10 +250,16 @@ class TPGSQLParser : public TCustomSQLParser {
   // ---- COMMENT ON, GRANT, REVOKE and the links to functions --------------------------
   void ParseComment();
   void ParseGrant(bool aRevoke);
+  // Takes the privileges back from the grants read before on the object
+  // (a routine's name with its argument types) to the grantee.
+  void RevokePGGrant(const std::string& aSchema, const std::string& aObject, const std::string& aGrantee,
+                     const TGrantPrivilegeSet& aPrivileges, const std::vector<std::string>& aColumns,
+                     bool aOptionOnly);
   // Types, conversions and operators depend on every overload of the
   // functions they name; operator classes on their member functions and
   // operators.
   void LinkFunctionNames();
+  void LinkGrants();
   // pg_dump writes a serial column as an integer column, a sequence the
   // column owns and a nextval default; the server reads all three back as
   // the serial column they were made as. Where the three have exactly that
@@ -364,6 +373,15 @@ class TPGSQLParser : public TCustomSQLParser {
   void ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* aNames = nullptr);
 
   std::string fName, fQualifier;  // the factor's current name and qualifier
+  // The routines the views' queries call, by the view's key: the call's
+  // schema (empty on the search path) and name, linked once all routines
+  // are read (LinkFunctionNames).
+  struct TViewCall {
+    std::string View, Schema, Name;
+  };
+  std::vector<TViewCall> fViewCalls;
+  // Keeps a call of the current factor's name when aOwner is a view.
+  void KeepViewCall(TDbObj* aOwner, const std::string& aSchema, bool aQuoted);
   // The names of the script's indexes and keys (relations) and of its
   // constraints, by schema, and the constraints of the statement being read
   // that wait for the server's name.

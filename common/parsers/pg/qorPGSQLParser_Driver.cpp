@@ -252,6 +252,7 @@ void TPGSQLParser::Link_Depend() {
   FoldSerialColumns();
   TCustomSQLParser::Link_Depend();
   LinkFunctionNames();
+  LinkGrants();
   PartitionKeysNotNull();
   if (!Objs || Objs->Viw.Empty()) return;
   std::unordered_map<const TDbObj*, TCtrData*> keys;

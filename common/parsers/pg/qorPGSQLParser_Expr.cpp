@@ -460,11 +460,25 @@ void TPGSQLParser::ReadCallTail(TDbObj* aOwner) {
   }
 }
 
+void TPGSQLParser::KeepViewCall(TDbObj* aOwner, const std::string& aSchema, bool aQuoted) {
+  // A view depends on the routines its query calls wherever the call
+  // stands: the server refuses to drop a routine while a view calls it.
+  if (!aOwner || aOwner->ObjType() != TDbObject::dboView) return;
+  std::string name = aQuoted ? fName : LowerCase(fName);
+  const std::string view = aOwner->ObjKeyDef();
+  if (!fViewCalls.empty()) {
+    const TViewCall& last = fViewCalls.back();
+    if (last.View == view && last.Schema == aSchema && last.Name == name) return;
+  }
+  fViewCalls.push_back({view, aSchema, std::move(name)});
+}
+
 void TPGSQLParser::ReadIdentFactor(TDbObj* aOwner, bool aQuoted) {
   // The symbol after the name is current.
   if (Sy == syLParen) {
     // A call; the functions with keywords inside their parentheses
     // (EXTRACT, SUBSTRING, TRIM ...) are read by the same reader.
+    KeepViewCall(aOwner, "", aQuoted);
     ReadCallTail(aOwner);
     return;
   }
@@ -509,7 +523,9 @@ void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
         const bool secondQuoted = StrQuoteCh == '"';
         NextSym();
         if (Sy == syLParen) {
+          const std::string schema = quoted ? fName : LowerCase(fName);
           fName = second;
+          KeepViewCall(aOwner, schema, secondQuoted);
           ReadCallTail(aOwner);
         } else if (Sy == syPeriod) {
           NextSym();
@@ -522,7 +538,6 @@ void TPGSQLParser::ReadFactor(TDbObj* aOwner, const TSymbolSet& aStop) {
           NextSym();
           ReadSubscripts(aOwner);
         } else {
-          (void)secondQuoted;
           ExprColumn = second;
           LinkFieldDepend(aOwner, fName, second);
           ReadSubscripts(aOwner);

@@ -976,17 +976,217 @@ void TPGSQLParser::ParseComment() {
   NextSym();
 }
 
+namespace {
+
+using enum TGrantPrivilege;
+
+// The privileges of a PostgreSQL grant by their words; ALL stands for every
+// privilege of the object's kind.
+struct TPGPrivilegeWord {
+  const char* Word;
+  TGrantPrivilege Privilege;
+};
+constexpr TPGPrivilegeWord kPGPrivilegeWords[] = {
+    {"SELECT", gntSelect},       {"INSERT", gntInsert},       {"UPDATE", gntUpdate},
+    {"DELETE", gntDelete},       {"TRUNCATE", gntTruncateTable}, {"REFERENCES", gntReferences},
+    {"TRIGGER", gntTrigger},     {"USAGE", gntUsageOn},       {"EXECUTE", gntExecute},
+    {"CREATE", gntCreate},       {"CONNECT", gntConnect},     {"TEMPORARY", gntTemporary},
+    {"TEMP", gntTemporary},
+};
+
+TGrantPrivilegeSet PGAllPrivileges(TDbObject aKind) {
+  switch (aKind) {
+    case TDbObject::dboTable:
+    case TDbObject::dboView:
+      return {gntSelect, gntInsert, gntUpdate, gntDelete, gntTruncateTable, gntReferences, gntTrigger};
+    case TDbObject::dboGenerator: return {gntUsageOn, gntSelect, gntUpdate};
+    case TDbObject::dboFunction:
+    case TDbObject::dboProcedure: return {gntExecute};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+// GRANT and REVOKE of privileges on tables, views, sequences and routines
+// become grants of the model (REVOKE takes privileges back from those read
+// before); the other kinds (schemas, databases ...), ALL ... IN SCHEMA and
+// the memberships in roles are read to the terminator.
 void TPGSQLParser::ParseGrant(bool aRevoke) {
-  // The privileges on any object, or a role to a role: read to the
-  // terminator; the model keeps no PostgreSQL grants.
+  const std::int32_t line = PosY();
   NextSym();
+  bool optionOnly = false;
   if (aRevoke && IsWord("GRANT")) {
     NextSym();
     MustBe("OPTION");
     NextSym();
     Accept(syFor);
+    optionOnly = true;
+  }
+  // The privileges, each with its columns.
+  struct TItem {
+    TGrantPrivilegeSet Privileges;
+    std::vector<std::string> Columns;
+  };
+  std::vector<TItem> items;
+  bool all = false, known = true;
+  while (Sy != syOn && Sy != syTerminator && !AtEndOf(*this)) {
+    const std::string word = UpperCase(Sy == syIdent ? Ident : SymbolName(Sy));
+    NextSym();
+    if (word == "ALL") {
+      all = true;
+      if (IsWord("PRIVILEGES")) NextSym();
+    } else {
+      const auto* found = std::find_if(std::begin(kPGPrivilegeWords), std::end(kPGPrivilegeWords),
+                                       [&](const TPGPrivilegeWord& w) { return word == w.Word; });
+      // A privilege this reader does not keep (MAINTAIN) is passed over.
+      if (found != std::end(kPGPrivilegeWords)) items.push_back({{found->Privilege}, {}});
+      else if (word != "MAINTAIN") known = false;
+    }
+    if (Sy == syLParen) {
+      std::vector<std::string> columns;
+      NextSym();
+      while (Sy == syIdent) {
+        columns.push_back(Ident);
+        NextSym();
+        if (Sy != syComma) break;
+        NextSym();
+      }
+      Accept(syRParen);
+      if (!items.empty()) items.back().Columns = std::move(columns);
+    }
+    if (Sy == syComma) NextSym();
+  }
+  // GRANT role TO role: no ON.
+  if (Sy != syOn || !known) {
+    SkipStatement();
+    return;
+  }
+  NextSym();
+  TDbObject kind = TDbObject::dboTable;
+  if (Sy == syTable) {
+    NextSym();
+  } else if (IsWord("SEQUENCE")) {
+    kind = TDbObject::dboGenerator;
+    NextSym();
+  } else if (IsWord("FUNCTION") || IsWord("ROUTINE")) {
+    kind = TDbObject::dboFunction;
+    NextSym();
+  } else if (IsWord("PROCEDURE")) {
+    kind = TDbObject::dboProcedure;
+    NextSym();
+  } else if (Sy != syIdent || IsWord("ALL") || IsWord("SCHEMA") || IsWord("DATABASE") || IsWord("DOMAIN") ||
+             IsWord("TYPE") || IsWord("LANGUAGE") || IsWord("LARGE") || IsWord("FOREIGN") || IsWord("TABLESPACE") ||
+             IsWord("PARAMETER")) {
+    SkipStatement();
+    return;
+  }
+  // The objects: schema, name and a routine's argument types.
+  struct TTarget {
+    std::string Schema, Name, Signature;
+  };
+  std::vector<TTarget> targets;
+  for (;;) {
+    TTarget target;
+    if (kind == TDbObject::dboFunction || kind == TDbObject::dboProcedure) {
+      TPrcData scratch(Objs);
+      ReadObjName(&scratch, TDbObject::dboProcedure);
+      if (Sy == syLParen) ReadRoutineParams(&scratch, true);
+      const std::string key = scratch.ObjKeyDef();
+      target = {scratch.Schema(), scratch.ObjName(), key.substr(std::min(key.size(), key.rfind('(')))};
+    } else {
+      ReadObjName(nullptr, TDbObject::dboTable);
+      target = {IdentSchName, IdentObjName, {}};
+    }
+    targets.push_back(std::move(target));
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (Sy == syTo || Sy == syFrom) {
+    NextSym();
+  } else {
+    Check(aRevoke ? syFrom : syTo);
+    SkipStatement();
+    return;
+  }
+  std::vector<std::string> grantees;
+  for (;;) {
+    if (IsWord("GROUP")) NextSym();
+    if (IsWord("PUBLIC")) {
+      grantees.emplace_back("PUBLIC");
+      NextSym();
+    } else if (Sy == syIdent) {
+      grantees.push_back(ReadNamePart());
+    } else {
+      // CURRENT_USER and the like name no role of the script.
+      NextSym();
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  bool option = false;
+  if (!aRevoke && IsWord("WITH")) {
+    NextSym();
+    Accept(syGrant);
+    MustBe("OPTION");
+    NextSym();
+    option = true;
   }
   SkipStatement();
+  if (!Objs) return;
+  if (all) items.push_back({PGAllPrivileges(kind), {}});
+  for (const TTarget& target : targets)
+    for (const std::string& grantee : grantees)
+      for (const TItem& item : items) {
+        if (aRevoke) {
+          RevokePGGrant(target.Schema, target.Name + target.Signature, grantee, item.Privileges, item.Columns,
+                        optionOnly);
+          continue;
+        }
+        auto gnt = std::make_unique<TGntData>(Objs);
+        gnt->Line = line;
+        gnt->SetSchema(target.Schema);
+        gnt->GntObjName = target.Name;
+        gnt->Signature = target.Signature;
+        gnt->GntObjType = kind;
+        gnt->User = grantee;
+        gnt->GntUserType = TDbObject::dboRole;
+        gnt->Option = option ? 1 : 0;
+        gnt->Privilege = item.Privileges;
+        gnt->Flds = item.Columns;
+        Objs->AddGrant(std::move(gnt));
+      }
+}
+
+void TPGSQLParser::ParseGrants(const std::vector<std::string>& aStatements) {
+  SetTermStr(";");
+  for (const std::string& text : aStatements) {
+    SetBuffer(text);
+    NextSym();
+    if (Sy == syGrant) ParseGrant(false);
+  }
+  if (Objs) Objs->SortGrants();
+}
+
+void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& aObject, const std::string& aGrantee,
+                                 const TGrantPrivilegeSet& aPrivileges, const std::vector<std::string>& aColumns,
+                                 bool aOptionOnly) {
+  std::vector<int> emptied;
+  for (int i = 0; i < Objs->Gnt.Count(); ++i) {
+    auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
+    if (!gnt || gnt->Schema() != aSchema || gnt->GntObjName + gnt->Signature != aObject || gnt->User != aGrantee)
+      continue;
+    if (gnt->Flds != aColumns && !(aColumns.empty() && !gnt->Flds.empty())) continue;
+    if (aOptionOnly) {
+      // The privilege stays, without its grant option: filed again.
+      if (gnt->Option == 1 && !(gnt->Privilege * aPrivileges).Empty()) gnt->Option = 0;
+      continue;
+    }
+    gnt->Privilege -= aPrivileges;
+    if (gnt->Privilege.Empty()) emptied.push_back(i);
+  }
+  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) Objs->Gnt.Delete(*it);
+  if (aOptionOnly || !emptied.empty()) Objs->SortGrants();
 }
 
 // ---- links ------------------------------------------------------------------------------------
@@ -1025,6 +1225,40 @@ void TPGSQLParser::LinkFunctionNames() {
       if (TPrcData* prc = Objs->GetProcedure(f.Obj->ObjKeyDef())) AddDependency(opc, prc, "");
     for (const auto& o : opc->Opr)
       if (TOprData* opr = Objs->GetOperator(o.Obj->ObjKeyDef())) AddDependency(opc, opr, "");
+  }
+  // Each overload of a called name (the arguments' types are not known
+  // here), in the call's schema where it names one.
+  for (const TViewCall& call : fViewCalls) {
+    TDbObj* viw = Objs->GetView(call.View);
+    if (!viw) continue;
+    auto [from, to] = byName.equal_range(call.Name);
+    for (auto it = from; it != to; ++it)
+      if (call.Schema.empty() || it->second->Schema() == call.Schema) AddDependency(viw, it->second, "");
+  }
+  fViewCalls.clear();
+}
+
+void TPGSQLParser::LinkGrants() {
+  if (!Objs) return;
+  // A grant depends on its object: dropping the object takes the grant with
+  // it, and making it again gives the grant again.
+  for (const auto& e : Objs->Gnt) {
+    auto* gnt = ObjAs<TGntData>(e.Obj.get());
+    if (!gnt) continue;
+    const std::string key = QualifiedName(gnt->Schema(), gnt->GntObjName);
+    TDbObj* obj = nullptr;
+    switch (gnt->GntObjType) {
+      case TDbObject::dboTable:
+      case TDbObject::dboView:
+        obj = Objs->GetTable(key);
+        if (!obj) obj = Objs->GetView(key);
+        break;
+      case TDbObject::dboGenerator: obj = Objs->GetGenerator(key); break;
+      case TDbObject::dboFunction:
+      case TDbObject::dboProcedure: obj = Objs->GetProcedure(key + gnt->Signature); break;
+      default: break;
+    }
+    if (obj) AddDependency(gnt, obj, "");
   }
 }
 

@@ -995,3 +995,41 @@ TEST_F(MSSQLParserTest, GeneratedScriptReadsWithoutErrors) {
 
 }  // namespace
 }  // namespace qor
+
+namespace qor {
+namespace {
+
+// The whole-database script of a model read from a script, carriage returns dropped.
+std::string MSSQLWholeScriptOf(const std::string& aText) {
+  TObjs model;
+  model.SetDatabaseType(TDatabaseType::dbMSSQL);
+  TMSSQLParser parser;
+  parser.OnErrorMessage = [](TObject*, const std::string&) {};
+  parser.ParseScript(SplitLines(aText), &model);
+  for (const auto& m : parser.MsgManager()->Messages()) EXPECT_NE(m->MsgType, TMsgType::mt_Err) << m->Msg;
+  std::vector<std::string> script;
+  model.ExtractMetadata(script);
+  std::string text = JoinLines(script, "\n");
+  std::erase(text, '\r');
+  return text;
+}
+
+// The whole-database script writes the rules and defaults before the types
+// and tables that name them and binds them after the tables, as the server
+// binds by name; read back, it writes the same script.
+TEST(MSSQLWholeScript, RulesDefaultsAndTheirBindingsAreWritten) {
+  const std::string ddl = MSSQLWholeScriptOf(
+      "CREATE RULE dbo.positive AS @v > 0\nGO\nCREATE DEFAULT dbo.zero AS 0\nGO\n"
+      "EXEC sp_addtype 'qty', 'int', 'NULL'\nGO\nCREATE TABLE dbo.t (id int NOT NULL, a int, q qty)\nGO\n"
+      "EXEC sp_bindrule 'dbo.positive', 'dbo.t.a'\nGO\nEXEC sp_bindefault 'dbo.zero', 'qty'\nGO\n");
+  EXPECT_EQ(ddl,
+            "SET QUOTED_IDENTIFIER OFF\ngo\n\nSET ANSI_NULLS OFF\ngo\n\n\n\n\n\n"
+            "CREATE RULE [POSITIVE] AS @v > 0\ngo\n\nCREATE DEFAULT [ZERO] AS 0\ngo\n\n\n"
+            "EXEC sp_addtype N'QTY', N'INT', N'NULL'\ngo\n\n"
+            "CREATE TABLE DBO.T(ID INTEGER NOT NULL,\nA INTEGER NULL,\nQ QTY NULL)\ngo\n\n"
+            "EXEC sp_bindefault 'ZERO', 'QTY'\ngo\nEXEC sp_bindrule 'POSITIVE', 'DBO.T.A'\ngo\n\n\n\n\n");
+  EXPECT_EQ(MSSQLWholeScriptOf(ddl), ddl);
+}
+
+}  // namespace
+}  // namespace qor

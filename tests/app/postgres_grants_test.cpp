@@ -1,0 +1,97 @@
+// PostgreSQL grants on tables, views, sequences, columns and routines, read from
+// scripts and from live databases alike: a script compares equal with the
+// database psql built from it, from either side; a view made again for its
+// new query gets its grants again, a grant the master lacks is revoked and
+// one it adds is given. Each update applies with psql in one transaction,
+// the privileges are the master's, and a second comparison finds nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "SorvaneRun.h"
+#include "postgres_harness.h"
+#include "vxCmdLineRun.h"
+
+namespace {
+
+using testutil::RunResult;
+
+class PostgresGrants : public testutil::PostgresSorvaneTest {
+ protected:
+  PostgresGrants()
+      : PostgresSorvaneTest("sorvane-pggrants", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
+  void SetUp() override {
+    PostgresSorvaneTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Roles belong to the cluster, which the tests of the program share.
+    for (const char* role : {"sv_reader", "sv_writer"})
+      Query("postgres", std::string("DO $$ BEGIN CREATE ROLE ") + role +
+                            "; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+  }
+};
+
+const std::string kObjects =
+    "CREATE TABLE item (id int PRIMARY KEY, name text, price numeric);\n"
+    "CREATE SEQUENCE item_seq;\n"
+    "CREATE FUNCTION total(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x';\n";
+
+const std::string kMaster = kObjects +
+                            "CREATE VIEW cheap AS SELECT id, name FROM item WHERE price < 10;\n"
+                            "GRANT SELECT ON cheap TO sv_reader;\n"
+                            "GRANT SELECT, INSERT ON TABLE item TO sv_writer WITH GRANT OPTION;\n"
+                            "GRANT ALL PRIVILEGES ON item TO sv_reader;\n"
+                            "REVOKE TRUNCATE, TRIGGER ON item FROM sv_reader;\n"
+                            "GRANT USAGE ON SEQUENCE item_seq TO sv_writer;\n"
+                            "GRANT UPDATE (name, price) ON item TO sv_writer;\n"
+                            "REVOKE EXECUTE ON FUNCTION total(integer) FROM PUBLIC;\n"
+                            "GRANT EXECUTE ON FUNCTION public.total(x integer) TO sv_reader;\n";
+
+const std::string kTarget = kObjects +
+                            "CREATE VIEW cheap AS SELECT id, name FROM item WHERE price < 20;\n"
+                            "GRANT SELECT ON cheap TO sv_reader;\n"
+                            "GRANT ALL ON item TO sv_reader;\n"
+                            "GRANT SELECT ON item_seq TO sv_reader;\n"
+                            "INSERT INTO item VALUES (1, 'pen', 2);\n";
+
+// The privileges of both roles on the objects, as the server reports them.
+const char* const kPrivileges =
+    "SELECT string_agg(r || ' ' || o || ' ' || p, ', ' ORDER BY r, o, p) FROM"
+    " (VALUES ('sv_reader'), ('sv_writer')) AS rr(r),"
+    " (VALUES ('item'), ('cheap')) AS oo(o),"
+    " (VALUES ('SELECT'), ('INSERT'), ('UPDATE'), ('DELETE'), ('TRUNCATE'), ('SELECT WITH GRANT OPTION'),"
+    "  ('INSERT WITH GRANT OPTION')) AS pp(p)"
+    " WHERE has_table_privilege(r, o, p)";
+
+TEST_F(PostgresGrants, AScriptAndItsDatabaseAgree) {
+  Build("gm", kMaster);
+  run.WriteFile("master.sql", kMaster);
+  run.WriteAliases({Alias("M", "gm")});
+  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
+}
+
+TEST_F(PostgresGrants, AViewMadeAgainKeepsItsGrantsAndChangedGrantsApplyWithPsql) {
+  Build("gsrc", kMaster);
+  Build("gt1", kTarget);
+  Build("gt2", kTarget);
+  run.WriteFile("master.sql", kMaster);
+  run.WriteAliases({Alias("M", "gsrc"), Alias("A", "gt1"), Alias("B", "gt2")});
+  const std::string expected = Query("gsrc", kPrivileges);
+  for (const auto& [master, db, alias] : {std::tuple{"-m:master.sql", "gt1", "-tdb:A"}, {"-mdb:M", "gt2", "-tdb:B"}}) {
+    SCOPED_TRACE(master);
+    const std::string update = Compare({master, alias}, "update.sql");
+    EXPECT_NE(update.find("GRANT SELECT ON TABLE public.cheap TO sv_reader"), std::string::npos) << update;
+    const RunResult r = PsqlOnce(db, "update.sql");
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+    EXPECT_EQ(Query(db, kPrivileges), expected) << update;
+    EXPECT_EQ(Query(db, "SELECT has_function_privilege('sv_reader', 'total(integer)', 'EXECUTE'),"
+                        " has_sequence_privilege('sv_writer', 'item_seq', 'USAGE'),"
+                        " has_sequence_privilege('sv_reader', 'item_seq', 'SELECT'),"
+                        " has_column_privilege('sv_writer', 'item', 'price', 'UPDATE')"),
+              "t|t|f|t\n");
+    EXPECT_EQ(Query(db, "SELECT id, name FROM item"), "1|pen\n");
+    EXPECT_EQ(Compare({master, alias}, "again.sql"), "") << update;
+  }
+}
+
+}  // namespace
