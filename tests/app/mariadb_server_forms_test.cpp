@@ -210,9 +210,9 @@ TEST_F(MySQLScriptForms, WhatTheServerKeepsOfRoutinesAndColumnsIsCompared) {
        {"DROP TRIGGER", "SET STATEMENT sql_mode = 'ANSI_QUOTES' FOR CREATE DEFINER=`app`@`10.0.0.%` TRIGGER `tr`"}},
       {"a check moved from the table into its column", "CREATE TABLE t (points int CHECK (points >= 0));",
        "CREATE TABLE t (points int, CHECK (points >= 0));",
-       {"DROP CONSTRAINT `CONSTRAINT_1`", "MODIFY COLUMN `points` INTEGER CHECK (points >= 0)"}},
+       {"DROP CONSTRAINT CONSTRAINT_1", "MODIFY COLUMN `points` INTEGER CHECK (points >= 0)"}},
       {"a column's check dropped", "CREATE TABLE t (points int);", "CREATE TABLE t (points int CHECK (points >= 0));",
-       {"ALTER TABLE `t` MODIFY COLUMN `points` INTEGER\r\n"}},
+       {"ALTER TABLE `t` MODIFY COLUMN `points` INTEGER;"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -378,6 +378,18 @@ TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
   const RunResult dump = server->Dump(run.dir, db, run.Path("dump.sql"));
   ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
   ExpectNoDifference({"-m:" + master, "-t:dump.sql"});
+
+  // The program's own Compare & Update sends the same statements.
+  const std::string other = Build("sampleshop_u", ReadFile(kData + "sampleshop-v1.sql"));
+  WriteAliases({db, other});
+  r = run.Sorvane({"-m:" + master, "-tdb:" + other, "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(Query(other, "SELECT ROUTINE_NAME, SQL_MODE, DEFINER FROM information_schema.ROUTINES WHERE "
+                         "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'restock'"),
+            "restock\tNO_ENGINE_SUBSTITUTION\tshop_admin@%\n");
+  ExpectNoDifference({"-mdb:" + db, "-tdb:" + other});
 }
 
 TEST_F(MariaDBServerForms, CompareAndUpdateLiveAgainstLiveConverges) {

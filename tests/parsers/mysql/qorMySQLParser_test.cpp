@@ -736,9 +736,9 @@ TEST_F(MySQLParserTest, RoutinesBetweenDelimiters) {
   EXPECT_EQ(p->Params[1]->InOut, TParamInOutType::ioOut);
   EXPECT_EQ(p->Params[1]->CharLength, 10);
   EXPECT_EQ(p->Description(), "c");
-  EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpNotDeterministic));
+  // NOT DETERMINISTIC is the server's default, which SHOW CREATE leaves out.
   EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpReadsSqlData));
-  EXPECT_EQ(p->MySqlOptions.Size(), 2u);
+  EXPECT_EQ(p->MySqlOptions.Size(), 1u);
   EXPECT_EQ(p->Body(), "BEGIN\r\n  SELECT 1;\r\n  SET b = 'x';\r\nEND");
   TPrcData* f = model.GetProcedure("f");
   ASSERT_NE(f, nullptr);
