@@ -269,6 +269,21 @@ TEST_F(MySQLScriptForms, UpdateScriptsInFormsTheServerTakes) {
   EXPECT_EQ(update.find("DROP CONSTRAINT ;"), std::string::npos) << update;
   EXPECT_NE(update.find("DEFAULT 1"), std::string::npos) << update;
 
+  // The index the server made for a foreign key is dropped only once the
+  // index that serves the key instead exists (the server refuses it before,
+  // and drops its own index itself then); with the key it goes at once.
+  const std::string keys = "CREATE TABLE p (id int PRIMARY KEY);\nCREATE TABLE k (a int, b int";
+  update = Update(keys + ", KEY ab (a, b), CONSTRAINT fk FOREIGN KEY (a) REFERENCES p (id));",
+                  keys + ", CONSTRAINT fk FOREIGN KEY (a) REFERENCES p (id));");
+  const std::size_t replacement = update.find("CREATE INDEX `ab`"), own = update.find("DROP INDEX IF EXISTS `fk`;");
+  ASSERT_NE(replacement, std::string::npos) << update;
+  ASSERT_NE(own, std::string::npos) << update;
+  EXPECT_LT(replacement, own) << update;
+  EXPECT_EQ(update.find("DROP INDEX `fk` ON"), std::string::npos) << update;
+  update = Update(keys + ", KEY ab (a, b));", keys + ", CONSTRAINT fk FOREIGN KEY (a) REFERENCES p (id));");
+  EXPECT_NE(update.find("DROP INDEX `fk` ON"), std::string::npos) << update;
+  EXPECT_EQ(update.find("IF EXISTS `fk`"), std::string::npos) << update;
+
   // A view is created after the view it selects from.
   update = Update("CREATE TABLE t (a int);\nCREATE VIEW z_base AS SELECT a FROM t;\n"
                   "CREATE VIEW a_user AS SELECT a FROM z_base;\n",

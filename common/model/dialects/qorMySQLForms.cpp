@@ -4,7 +4,10 @@
 #include "model/dialects/qorMySQLForms.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/base/qorUtils.h"
