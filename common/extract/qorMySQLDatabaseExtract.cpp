@@ -148,6 +148,8 @@ void TMySQLDBExtract::ExtractRoutines() {
     else if (access == "CONTAINS SQL")
       prc->MySqlOptions.Insert(TMySQLProcOptions::mpContainsSql);
     prc->SetDescription(Trimmed(q, 7));
+    prc->MySQLContext.Definer = MySQLDefinerOf(Trimmed(q, 9));
+    prc->MySQLContext.SqlMode = MySQLSqlMode(Trimmed(q, 10));
     if (AcceptDbObj(prc.get())) model->AddObj(std::move(prc));
   }
   CloseQuery();
@@ -199,6 +201,9 @@ void TMySQLDBExtract::ExtractTriggers() {
     else if (timing == "AFTER")
       trg->BefAft = TBefAftType::baAfter;
     trg->Typ = eventCode == 0 ? 0 : 2 * eventCode - 1 + (trg->BefAft == TBefAftType::baAfter ? 1 : 0);
+    // The mode the trigger runs under and the user it runs as.
+    trg->MySQLContext.SqlMode = MySQLSqlMode(Trimmed(q, 6));
+    trg->MySQLContext.Definer = MySQLDefinerOf(Trimmed(q, 7));
     DoLogNextLine("Parse trigger: " + trg->ObjName());
     fParser->ParseObjTxt(trg.get());
     if (AcceptDbObj(trg.get())) model->AddObj(std::move(trg));

@@ -78,8 +78,8 @@ void MariaDB::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
   r = Sorvane({kData + "shop-v2.sql", kData + "shop-v1.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string update = ReadFile(dir + "/update.sql");
-  // The changed procedure is dropped and created once.
-  const std::string create = "CREATE PROCEDURE `count_orders`";
+  // The changed procedure is dropped and created once, with its definer.
+  const std::string create = "CREATE DEFINER=`root`@`localhost` PROCEDURE `count_orders`(";
   const std::size_t first = update.find(create);
   ASSERT_NE(first, std::string::npos) << update;
   EXPECT_EQ(update.find(create, first + 1), std::string::npos) << update;

@@ -118,6 +118,53 @@ TEST_F(MySQLScriptForms, TheServersFormsAreNoDifference) {
        "CREATE TABLE t (a int, b int);\nCREATE ALGORITHM=UNDEFINED DEFINER=`root`@`localhost` SQL SECURITY "
        "DEFINER VIEW `v` AS select `t`.`a` AS `a`,`t`.`b` AS `bee`,count(0) AS `n` from `t` where `t`.`a` > 0 "
        "group by `t`.`a`,`t`.`b`;"},
+      // The server's spelling of what views say otherwise.
+      {"INNER JOIN and LEFT OUTER JOIN",
+       "CREATE TABLE a (id int);\nCREATE TABLE b (id int, a_id int);\nCREATE VIEW v AS SELECT a.id FROM a INNER JOIN "
+       "b ON a.id = b.a_id LEFT OUTER JOIN b b2 ON b2.id = a.id CROSS JOIN b b3;",
+       "CREATE TABLE a (id int);\nCREATE TABLE b (id int, a_id int);\nCREATE VIEW `v` AS select `a`.`id` AS `id` "
+       "from (((`a` join `b` on(`a`.`id` = `b`.`a_id`)) left join `b` `b2` on(`b2`.`id` = `a`.`id`)) join `b` "
+       "`b3`);"},
+      {"_utf8, LENGTH and an alias in ORDER BY",
+       "CREATE TABLE a (id int, name varchar(9));\nCREATE VIEW v AS SELECT a.id, LENGTH(a.name) AS l, _utf8'x' AS k "
+       "FROM a ORDER BY l DESC, k;",
+       "CREATE TABLE a (id int, name varchar(9));\nCREATE VIEW `v` AS select `a`.`id` AS `id`,octet_length(`a`."
+       "`name`) AS `l`,_utf8mb3'x' AS `k` from `a` order by octet_length(`a`.`name`) desc,_utf8mb3'x';"},
+      {"GROUP_CONCAT ORDER BY and an alias in GROUP BY",
+       "CREATE TABLE b (a_id int, t varchar(9));\nCREATE VIEW v AS SELECT a_id + 1 AS k, GROUP_CONCAT(t ORDER BY t) "
+       "AS g, COUNT(*) AS c FROM b GROUP BY k HAVING c > 1;",
+       "CREATE TABLE b (a_id int, t varchar(9));\nCREATE VIEW `v` AS select `b`.`a_id` + 1 AS `k`,group_concat(`b`."
+       "`t` order by `b`.`t` ASC separator ',') AS `g`,count(0) AS `c` from `b` group by `b`.`a_id` + 1 having "
+       "`c` > 1;"},
+      {"functions and literals the server names otherwise",
+       "CREATE TABLE b (t varchar(9));\nCREATE VIEW v AS SELECT NOW() AS n, MID(t, 1, 2) AS m, SUBSTRING(t, 2) AS s, "
+       "CHARACTER_LENGTH(t) AS c, TRUE AS tr, 'it''s' AS q FROM b;",
+       "CREATE TABLE b (t varchar(9));\nCREATE VIEW `v` AS select current_timestamp() AS `n`,substr(`b`.`t`,1,2) AS "
+       "`m`,substr(`b`.`t`,2) AS `s`,char_length(`b`.`t`) AS `c`,1 AS `tr`,'it\\'s' AS `q` from `b`;"},
+      // Columns in the server's forms.
+      {"a check written in its column", "CREATE TABLE t (points int CHECK (points >= 0));",
+       "CREATE TABLE `t` (`points` int(11) DEFAULT NULL CHECK (`points` >= 0));"},
+      {"BINARY", "CREATE TABLE t (sku varchar(40) BINARY, c char(2) CHARACTER SET utf8 BINARY) DEFAULT CHARSET=utf8mb4;",
+       "CREATE TABLE t (sku varchar(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT NULL,\n"
+       "  c char(2) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin DEFAULT NULL)\n"
+       "  DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;"},
+      {"BINARY of the server's character set", "CREATE TABLE t (sku varchar(40) BINARY);",
+       "CREATE TABLE t (sku varchar(40) CHARACTER SET latin1 COLLATE latin1_bin DEFAULT NULL) DEFAULT "
+       "CHARSET=latin1;"},
+      {"defaults in parentheses", "CREATE TABLE t (u char(36) DEFAULT (uuid()), e int DEFAULT (1+2), f int DEFAULT (5));",
+       "CREATE TABLE t (u char(36) DEFAULT uuid(), e int(11) DEFAULT (1 + 2), f int(11) DEFAULT 5);"},
+      // Routines as SHOW CREATE and mariadb-dump write them.
+      {"characteristics that are the server's defaults",
+       "DELIMITER ;;\nCREATE FUNCTION f(a INT UNSIGNED) RETURNS INT UNSIGNED LANGUAGE SQL NOT DETERMINISTIC CONTAINS "
+       "SQL SQL SECURITY DEFINER RETURN a ;;\nDELIMITER ;",
+       "DELIMITER ;;\nCREATE DEFINER=`root`@`localhost` FUNCTION `f`(a INT UNSIGNED) RETURNS int(10) unsigned\n"
+       "RETURN a ;;\nDELIMITER ;"},
+      {"a routine's sql_mode and definer where the script says none",
+       "CREATE TABLE t (a int);\nCREATE PROCEDURE p() SELECT 1;\n"
+       "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;",
+       "CREATE TABLE t (a int);\n/*!50003 SET sql_mode = 'STRICT_ALL_TABLES' */ ;\n"
+       "CREATE DEFINER=`admin`@`%` PROCEDURE `p`()\nSELECT 1;\n/*!50003 CREATE*/ /*!50017 DEFINER=`admin`@`%`*/ "
+       "/*!50003 TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1 */;"},
   };
   for (const Case& c : cases) {
     for (const bool scriptIsMaster : {true, false}) {
@@ -128,6 +175,53 @@ TEST_F(MySQLScriptForms, TheServersFormsAreNoDifference) {
       EXPECT_NE(messages.find("Comparing: No differences encountered..."), std::string::npos) << messages << update;
       for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(update.find(word), std::string::npos) << update;
     }
+  }
+}
+
+// What the server keeps of a routine, trigger or column that the script
+// reader used to lose: each difference is found, and written in the form
+// the server takes.
+TEST_F(MySQLScriptForms, WhatTheServerKeepsOfRoutinesAndColumnsIsCompared) {
+  struct Case {
+    const char* Name;
+    const char* Master;
+    const char* Target;
+    std::vector<std::string> Written;
+  };
+  const Case cases[] = {
+      {"an UNSIGNED parameter and result",
+       "DELIMITER ;;\nCREATE FUNCTION f(a INT UNSIGNED) RETURNS DECIMAL(8,2) UNSIGNED RETURN a ;;\nDELIMITER ;",
+       "DELIMITER ;;\nCREATE FUNCTION f(a INT) RETURNS DECIMAL(8,2) RETURN a ;;\nDELIMITER ;",
+       {"DROP FUNCTION  IF EXISTS `f`", "CREATE FUNCTION `f`(`a` INTEGER UNSIGNED)\r\nRETURNS DECIMAL(8,2) UNSIGNED"}},
+      {"a characteristic other than the default",
+       "CREATE PROCEDURE p() SQL SECURITY INVOKER SELECT 1;", "CREATE PROCEDURE p() SQL SECURITY DEFINER SELECT 1;",
+       {"CREATE PROCEDURE `p`()\r\n     SQL SECURITY INVOKER\r\nSELECT 1"}},
+      {"a routine's sql_mode",
+       "SET sql_mode = 'ERROR_FOR_DIVISION_BY_ZERO,STRICT_TRANS_TABLES';\nCREATE PROCEDURE p() SELECT 1/0;",
+       "SET sql_mode = '';\nCREATE PROCEDURE p() SELECT 1/0;",
+       {"SET STATEMENT sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO' FOR CREATE PROCEDURE `p`()"}},
+      {"a routine's definer", "CREATE DEFINER=`shop`@`%` PROCEDURE p() SELECT 1;",
+       "CREATE DEFINER=root@localhost PROCEDURE p() SELECT 1;", {"CREATE DEFINER=`shop`@`%` PROCEDURE `p`()"}},
+      {"a trigger's sql_mode and definer",
+       "CREATE TABLE t (a int);\nSET SESSION sql_mode = 'ANSI_QUOTES';\n"
+       "CREATE DEFINER='app'@'10.0.0.%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;",
+       "CREATE TABLE t (a int);\nSET sql_mode = 'STRICT_ALL_TABLES';\n"
+       "CREATE DEFINER=`root`@`localhost` TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;",
+       {"DROP TRIGGER", "SET STATEMENT sql_mode = 'ANSI_QUOTES' FOR CREATE DEFINER=`app`@`10.0.0.%` TRIGGER `tr`"}},
+      {"a check moved from the table into its column", "CREATE TABLE t (points int CHECK (points >= 0));",
+       "CREATE TABLE t (points int, CHECK (points >= 0));",
+       {"DROP CONSTRAINT CONSTRAINT_1", "MODIFY COLUMN `points` INTEGER CHECK (points >= 0)"}},
+      {"a column's check dropped", "CREATE TABLE t (points int);", "CREATE TABLE t (points int CHECK (points >= 0));",
+       {"ALTER TABLE `t` MODIFY COLUMN `points` INTEGER;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string update = Update(c.Master, c.Target);
+    for (const std::string& text : c.Written) EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
+    // The target with the update after it reads as the master.
+    std::string messages;
+    Update(c.Master, std::string(c.Target) + "\n" + update, &messages);
+    EXPECT_NE(messages.find("Comparing: No differences encountered..."), std::string::npos) << messages << update;
   }
 }
 
@@ -174,6 +268,21 @@ TEST_F(MySQLScriptForms, UpdateScriptsInFormsTheServerTakes) {
   EXPECT_EQ(update.find("DROP CONSTRAINT;"), std::string::npos) << update;
   EXPECT_EQ(update.find("DROP CONSTRAINT ;"), std::string::npos) << update;
   EXPECT_NE(update.find("DEFAULT 1"), std::string::npos) << update;
+
+  // The index the server made for a foreign key is dropped only once the
+  // index that serves the key instead exists (the server refuses it before,
+  // and drops its own index itself then); with the key it goes at once.
+  const std::string keys = "CREATE TABLE p (id int PRIMARY KEY);\nCREATE TABLE k (a int, b int";
+  update = Update(keys + ", KEY ab (a, b), CONSTRAINT fk FOREIGN KEY (a) REFERENCES p (id));",
+                  keys + ", CONSTRAINT fk FOREIGN KEY (a) REFERENCES p (id));");
+  const std::size_t replacement = update.find("CREATE INDEX `ab`"), own = update.find("DROP INDEX IF EXISTS `fk`;");
+  ASSERT_NE(replacement, std::string::npos) << update;
+  ASSERT_NE(own, std::string::npos) << update;
+  EXPECT_LT(replacement, own) << update;
+  EXPECT_EQ(update.find("DROP INDEX `fk` ON"), std::string::npos) << update;
+  update = Update(keys + ", KEY ab (a, b));", keys + ", CONSTRAINT fk FOREIGN KEY (a) REFERENCES p (id));");
+  EXPECT_NE(update.find("DROP INDEX `fk` ON"), std::string::npos) << update;
+  EXPECT_EQ(update.find("IF EXISTS `fk`"), std::string::npos) << update;
 
   // A view is created after the view it selects from.
   update = Update("CREATE TABLE t (a int);\nCREATE VIEW z_base AS SELECT a FROM t;\n"
@@ -234,6 +343,68 @@ TEST_F(MariaDBServerForms, UpdateScriptFromTheMasterScriptAppliesAndConverges) {
   EXPECT_EQ(Query(db, kRowsQuery), kRowsBefore) << update;
   EXPECT_EQ(Query(db, "SHOW TABLES LIKE 'old_log'"), "");
   ExpectNoDifference({"-m:" + master, "-tdb:" + db});
+}
+
+// A sample shop in the style of its mysqldump: views as their author wrote
+// them (INNER JOIN, GROUP_CONCAT, aliases in ORDER BY), routines with their
+// characteristics, UNSIGNED parameters, own sql_mode and DEFINER, a BINARY
+// column, a column's own check and defaults in parentheses.
+TEST_F(MariaDBServerForms, SampleShopEqualsTheDatabaseBuiltFromIt) {
+  const std::string master = kData + "sampleshop-v2.sql";
+  const std::string db = Build("sampleshop", ReadFile(master));
+  WriteAliases({db});
+  const RunResult dump = server->Dump(run.dir, db, run.Path("dump.sql"));
+  ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
+  ExpectNoDifferenceWithDumpAndLive(master, "dump.sql", db);
+  // The server keeps what the script gave each routine.
+  EXPECT_EQ(Query(db, "SELECT ROUTINE_NAME, SQL_MODE, DEFINER FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+                      "DATABASE() ORDER BY 1"),
+            "average_price\tSTRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO\troot@localhost\n"
+            "rename_customer\tSTRICT_TRANS_TABLES\troot@localhost\n"
+            "restock\tNO_ENGINE_SUBSTITUTION\tshop_admin@%\n");
+}
+
+TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
+  const std::string master = kData + "sampleshop-v2.sql";
+  const std::string db = Build("sampleshop_old", ReadFile(kData + "sampleshop-v1.sql"));
+  WriteAliases({db});
+  const char* const rows = "SELECT p.sku, p.title, s.amount FROM sale s JOIN product p USING (product_id)";
+  ASSERT_EQ(Query(db, rows), "gm-1\tChess\t30.00\n");
+
+  RunResult r = run.Sorvane({"-m:" + master, "-tdb:" + db, "-r:update.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string update = run.Read("update.sql");
+  for (const char* written :
+       {"`p_category` TINYINT UNSIGNED", "RETURNS DECIMAL(8,2) UNSIGNED",
+        "SET STATEMENT sql_mode = 'NO_ENGINE_SUBSTITUTION' FOR CREATE DEFINER=`shop_admin`@`%` PROCEDURE `restock`",
+        "FOR CREATE DEFINER=`root`@`localhost` TRIGGER `sale_bi`", "CHECK (price >= 0)",
+        "DROP INDEX IF EXISTS `fk_sale_customer`"})
+    EXPECT_NE(update.find(written), std::string::npos) << written << "\n" << update;
+  // The index that replaces the foreign key's own comes first: the server
+  // refuses to drop that one while no other serves the key.
+  const std::size_t created = update.find("`idx_customer_date`"), dropped = update.find("`fk_sale_customer` ON");
+  ASSERT_NE(created, std::string::npos) << update;
+  EXPECT_EQ(dropped, std::string::npos) << update;
+
+  r = server->Run(run.dir, db, run.Path("update.sql"));
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  EXPECT_EQ(Query(db, rows), "gm-1\tChess\t30.00\n");
+  ExpectNoDifference({"-m:" + master, "-tdb:" + db});
+  const RunResult dump = server->Dump(run.dir, db, run.Path("dump.sql"));
+  ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
+  ExpectNoDifference({"-m:" + master, "-t:dump.sql"});
+
+  // The program's own Compare & Update sends the same statements.
+  const std::string other = Build("sampleshop_u", ReadFile(kData + "sampleshop-v1.sql"));
+  WriteAliases({db, other});
+  r = run.Sorvane({"-m:" + master, "-tdb:" + other, "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(Query(other, "SELECT ROUTINE_NAME, SQL_MODE, DEFINER FROM information_schema.ROUTINES WHERE "
+                         "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'restock'"),
+            "restock\tNO_ENGINE_SUBSTITUTION\tshop_admin@%\n");
+  ExpectNoDifference({"-mdb:" + db, "-tdb:" + other});
 }
 
 TEST_F(MariaDBServerForms, CompareAndUpdateLiveAgainstLiveConverges) {

@@ -19,6 +19,7 @@
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
+#include "model/dialects/qorMySQLForms.h"
 #include "model/dialects/qorPGForms.h"
 #include "model/base/qorMsg.h"
 #include "model/runtime/qorSplitRun.h"
@@ -968,185 +969,6 @@ void ClearOneSided(TRareString& a, TRareString& b) {
   }
 }
 
-// The MySQL forms of a text that both a script and the server's copy of it
-// reduce to. A body (kSqlBody): the mysql client sends a routine, trigger
-// or event without its "--", "#" and "/* */" comments, which leave empty
-// lines behind, and the server keeps a versioned comment's content only, so
-// comments go, versioned ones leave their content, and each run of blanks
-// is one space. A query
-// or condition (kSqlQuery): the server writes views and checks back in its
-// own spelling, every name back-quoted and qualified, every column given an
-// alias, words in lower case and parentheses added; there names lose their
-// quotes, case and qualifiers, AS and parentheses go, and a column's alias
-// that repeats its name goes with it.
-enum class TMySQLForm { kSqlBody, kSqlQuery };
-
-// One item of a query's reduced form: a word, literal or operator, and the
-// name that qualified it (a table, or a schema before a table), if any.
-struct TMySQLQueryItem {
-  std::string Qualifier;
-  std::string Text;
-};
-
-std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm,
-                              std::vector<TMySQLQueryItem>* aItems = nullptr) {
-  const bool query = aForm == TMySQLForm::kSqlQuery;
-  std::vector<std::string> tokens;
-  std::string body;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  auto word = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c == '@' || static_cast<unsigned char>(c) >= 0x80;
-  };
-  // A blank stood since the last token; the last token was punctuation.
-  bool space = false, punctuation = true;
-  auto emit = [&](std::string aToken) {
-    if (query) {
-      tokens.push_back(std::move(aToken));
-    } else {
-      if (space && !punctuation) body += ' ';
-      body += aToken;
-    }
-    space = punctuation = false;
-  };
-  const std::size_t n = aText.size();
-  std::size_t i = 0;
-  int versioned = 0;  // versioned comments open
-  while (i < n) {
-    const char c = aText[i];
-    if (blank(c)) {
-      space = true;
-      ++i;
-    } else if (c == '#' || (c == '-' && i + 1 < n && aText[i + 1] == '-' && (i + 2 == n || blank(aText[i + 2])))) {
-      while (i < n && aText[i] != '\n') ++i;
-      space = true;
-    } else if (c == '/' && i + 1 < n && aText[i + 1] == '*') {
-      // A versioned comment is its content to the server, which keeps it so.
-      const std::size_t mark = i + 2 < n && aText[i + 2] == 'M' ? i + 3 : i + 2;
-      if (mark < n && aText[mark] == '!') {
-        i = mark + 1;
-        while (i < n && aText[i] >= '0' && aText[i] <= '9') ++i;
-        ++versioned;
-      } else {
-        const std::size_t end = aText.find("*/", i + 2);
-        i = end == std::string_view::npos ? n : end + 2;
-      }
-      space = true;
-    } else if (c == '*' && versioned > 0 && i + 1 < n && aText[i + 1] == '/') {
-      --versioned;
-      i += 2;
-      space = true;
-    } else if (c == '\'' || c == '"' || c == '`') {
-      std::size_t j = i + 1;
-      while (j < n) {
-        if (aText[j] == '\\' && c != '`' && j + 1 < n) {
-          j += 2;
-        } else if (aText[j] == c) {
-          if (j + 1 < n && aText[j + 1] == c) {
-            j += 2;
-          } else {
-            break;
-          }
-        } else {
-          ++j;
-        }
-      }
-      std::string token(aText.substr(i, std::min(j + 1, n) - i));
-      i = std::min(j + 1, n);
-      if (query && c == '`') token = AnsiLowerCase(token.substr(1, token.size() - (token.size() > 1 ? 2 : 1)));
-      else if (query && c == '"') token = "'" + token.substr(1, token.size() > 1 ? token.size() - 2 : 0) + "'";
-      emit(std::move(token));
-    } else if (word(c)) {
-      std::size_t j = i;
-      while (j < n && word(aText[j])) ++j;
-      emit(query ? AnsiLowerCase(std::string(aText.substr(i, j - i))) : std::string(aText.substr(i, j - i)));
-      i = j;
-    } else {
-      std::size_t j = i + 1;
-      // The operators of two characters stay one token.
-      if (j < n && ((c == '<' && (aText[j] == '=' || aText[j] == '>')) || (c == '>' && aText[j] == '=') ||
-                    (c == '!' && aText[j] == '=') || (c == ':' && aText[j] == '=') || (c == '|' && aText[j] == '|') ||
-                    (c == '&' && aText[j] == '&')))
-        ++j;
-      std::string token(aText.substr(i, j - i));
-      if (token == "!=") token = "<>";
-      i = j;
-      if (!query) {
-        // Blanks around punctuation are the writer's own.
-        body += token;
-        space = false;
-        punctuation = true;
-      } else if (token != "(" && token != ")") {
-        emit(std::move(token));
-      }
-    }
-  }
-  if (!query) return body;
-  // AS and an alias equal to its column go; a qualifier stays with its name,
-  // to be compared only where both sides write one.
-  std::vector<TMySQLQueryItem> reduced;
-  auto isName = [&word](const std::string& t) { return !t.empty() && word(t[0]) && !(t[0] >= '0' && t[0] <= '9'); };
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    std::string qualifier;
-    // Of db.t.c the name nearest to the column qualifies it.
-    while (k + 2 < tokens.size() && tokens[k + 1] == "." && isName(tokens[k]) && isName(tokens[k + 2])) {
-      qualifier = tokens[k];
-      k += 2;
-    }
-    if (qualifier.empty() && tokens[k] == "as") continue;
-    if (tokens[k] == "*" && !reduced.empty() && reduced.back().Text == "count") {
-      reduced.push_back({"", "0"});
-      continue;
-    }
-    if (qualifier.empty() && !reduced.empty() && reduced.back().Text == tokens[k] && word(tokens[k][0])) continue;
-    reduced.push_back({std::move(qualifier), tokens[k]});
-  }
-  std::string form;
-  for (const TMySQLQueryItem& item : reduced) {
-    if (!form.empty()) form += ' ';
-    form += item.Text;
-  }
-  if (aItems) *aItems = std::move(reduced);
-  return form;
-}
-
-// Two queries or conditions the server would keep as one: equal reduced
-// forms, and where both sides qualify a name, the same qualifier (so that a
-// column moved from one joined table to the other is a change).
-bool SameMySQLQuery(std::string_view a, std::string_view b) {
-  std::vector<TMySQLQueryItem> x, y;
-  if (MySQLComparedForm(a, TMySQLForm::kSqlQuery, &x) != MySQLComparedForm(b, TMySQLForm::kSqlQuery, &y)) return false;
-  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
-    if (!x[i].Qualifier.empty() && !y[i].Qualifier.empty() && x[i].Qualifier != y[i].Qualifier) return false;
-  return x.size() == y.size();
-}
-
-// When the master's text and the target's reduce to one form, the target
-// takes the master's: the server's spelling of the same object is no change.
-void AlignMySQLTexts(TCustomObjs& master) {
-  auto align = [](TDbObj& aMaster, TDbObj& aTarget, TMySQLForm aForm) {
-    if (aMaster.Body() == aTarget.Body()) return;
-    if (aForm == TMySQLForm::kSqlQuery ? !SameMySQLQuery(aMaster.Body(), aTarget.Body())
-                                       : MySQLComparedForm(aMaster.Body(), aForm) != MySQLComparedForm(aTarget.Body(), aForm))
-      return;
-    aTarget.SetBody(aMaster.Body());
-    aTarget.KeepDefinition(aTarget.Def());
-  };
-  for (const auto& entry : master.Prc)
-    if (auto* ref = entry.Obj ? ObjAs<TPrcData>(entry.Obj->RefObj()) : nullptr)
-      align(*entry.Obj, *ref, TMySQLForm::kSqlBody);
-  for (const auto& entry : master.Trg)
-    if (auto* ref = entry.Obj ? ObjAs<TTrgData>(entry.Obj->RefObj()) : nullptr)
-      align(*entry.Obj, *ref, TMySQLForm::kSqlBody);
-  for (const auto& entry : master.Viw)
-    if (auto* ref = entry.Obj ? ObjAs<TViwData>(entry.Obj->RefObj()) : nullptr)
-      align(*entry.Obj, *ref, TMySQLForm::kSqlQuery);
-  for (const auto& entry : master.Ctr)
-    if (auto* ref = entry.Obj ? ObjAs<TCtrData>(entry.Obj->RefObj()) : nullptr;
-        ref && ref->ctType() == TConstraintType::ctCheck)
-      align(*entry.Obj, *ref, TMySQLForm::kSqlQuery);
-}
-
 void AlignMySQL(TCustomObjs& master) {
   if (master.DatabaseType() == TDatabaseType::dbMySQL) AlignMySQLTexts(master);
   for (const auto& entry : master.Tbl) {
@@ -1163,6 +985,12 @@ void AlignMySQL(TCustomObjs& master) {
         t.SetDefCharSet(m.DefCharSet());
     }
     FillEither(m.DefCollate, t.DefCollate);
+    // A column's BINARY is its table's binary collation, once the table's
+    // character set is known from either side.
+    for (TTblData* table : {tbl, ref})
+      for (const auto& column : table->Flds)
+        if (column.Obj && column.Obj->Binary)
+          MySQLBinaryAsCollation(*column.Obj, table->MySQLOptions().DefCharSet(), table->MySQLOptions().DefCollate);
   }
 }
 

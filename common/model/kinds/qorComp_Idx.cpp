@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Ctr.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/compare/qorSorvane.h"
 #include "model/runtime/qorSplitRun.h"
@@ -316,10 +319,57 @@ void PGClusterOn(TCustomSQLExec& aExec, const TIdxData& m, const TIdxData* aWas)
 
 }  // namespace
 
+namespace {
+
+// MariaDB: the target's indexes that a foreign key kept on their table
+// needs, where no other index the table keeps begins with the key's
+// columns. The server refuses to drop such an index while the key stands,
+// and drops one it made for the key itself once another index serves the
+// key: it is dropped after the master's indexes are made, if it is still
+// there. None where the target needs no such care (MySQL 8 has no DROP
+// INDEX IF EXISTS).
+std::unordered_set<TIdxData*> IndexesForeignKeysNeed(TObjs& aTarget) {
+  std::unordered_set<TIdxData*> needed;
+  if (aTarget.DatabaseType() != dbMySQL || aTarget.MySQLServerOptions().MySQL8) return needed;
+  auto begins = [](const TOwnedNamedList<TFldData>& aIndex, const TOwnedNamedList<TFldData>& aColumns) {
+    if (aIndex.Count() < aColumns.Count() || aColumns.Empty()) return false;
+    for (int i = 0; i < aColumns.Count(); ++i)
+      if (!SameText(aIndex.Names(i), aColumns.Names(i))) return false;
+    return true;
+  };
+  // The indexes to be dropped, by table; most runs drop none.
+  std::unordered_map<std::string, std::vector<TIdxData*>> dropped, kept;
+  for (const auto& entry : aTarget.Idx)
+    if (TIdxData* idx = entry.Obj.get(); idx && idx->ObjCreated() && !idx->CompExclude)
+      (idx->RefObj() ? kept : dropped)[idx->TblName].push_back(idx);
+  if (dropped.empty()) return needed;
+  for (const auto& entry : aTarget.Ctr) {
+    const TCtrData* fk = entry.Obj.get();
+    if (!fk || fk->ctType() != TConstraintType::ctFKey || !fk->ObjCreated()) continue;
+    const auto at = dropped.find(fk->TblName());
+    if (at == dropped.end()) continue;
+    bool served = false;
+    if (const auto other = kept.find(fk->TblName()); other != kept.end())
+      for (const TIdxData* idx : other->second) served = served || begins(idx->Flds, fk->Flds);
+    for (const auto& key : aTarget.Ctr)
+      if (const TCtrData* k = key.Obj.get(); k && k->TblName() == fk->TblName() && k->ObjCreated() &&
+                                             (k->ctType() == TConstraintType::ctPKey ||
+                                              k->ctType() == TConstraintType::ctUnique))
+        served = served || begins(k->Flds, fk->Flds);
+    if (served) continue;
+    for (TIdxData* idx : at->second)
+      if (begins(idx->Flds, fk->Flds)) needed.insert(idx);
+  }
+  return needed;
+}
+
+}  // namespace
+
 void DropIndexes(TSorvane& aSorvane) {
   TPassHeader header(*aSorvane.SQLExec(), "/* Drop Index... */");
+  const std::unordered_set<TIdxData*> later = IndexesForeignKeysNeed(*aSorvane.TObjs());
   ForEachIndex(*aSorvane.TObjs(), [&](TIdxData& r) {
-    if (r.RefObj() || !r.ObjCreated()) return;
+    if (r.RefObj() || !r.ObjCreated() || later.contains(&r)) return;
     header.Write();
     r.DropDependDef();
   });
@@ -342,6 +392,15 @@ void CreateIndexes(TSorvane& aSorvane) {
     if (Descriptions(aSorvane) && !m.Description().empty()) exec.AddDescription(&m);
   });
   header.Close();
+  // The indexes a foreign key needed when the others were dropped.
+  const std::unordered_set<TIdxData*> later = IndexesForeignKeysNeed(*aSorvane.TObjs());
+  if (later.empty()) return;
+  ForEachIndex(*aSorvane.TObjs(), [&](TIdxData& r) {
+    if (!later.contains(&r) || r.RefObj() || !r.ObjCreated()) return;
+    exec.Add("ALTER TABLE " + r.QuoteIdent(r.TblName) + " DROP INDEX IF EXISTS " + r.QuoteIdent(r.ObjName()),
+             TStatType::stStatement, r.ObjName(), TDbObject::dboIndex, TDbOperation::odbDrop);
+    r.SetObjCreated(false);
+  });
 }
 
 namespace {

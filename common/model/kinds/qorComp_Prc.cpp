@@ -225,14 +225,15 @@ std::string TPrcData::PGMySQLParamDef(bool ReturnsDef) const {
     if (!e.Obj) continue;
     items += DirectionWord(type, *e.Obj);
     if (!e.Obj->ObjName().empty()) items += QuoteIdent(e.Obj->ObjName()) + " ";
-    items += e.Obj->FieldTypeDef();
+    // MySQL's own type text keeps what the generic one has no words for (UNSIGNED).
+    items += type == dbMySQL ? e.Obj->TypeDef() : e.Obj->FieldTypeDef();
     if (type == dbPostgreSQL && !e.Obj->DefValue().empty()) items += " DEFAULT " + e.Obj->DefValue();
     items += ",\r\n";
   }
   std::string s = "(" + CutLastSeparator(items) + ")";
   if (!ReturnsDef) return s;
   if (type == dbMySQL) {
-    if (!Returns.Empty() && Returns[0]) s += "\r\nRETURNS " + Returns[0]->FieldTypeDef();
+    if (!Returns.Empty() && Returns[0]) s += "\r\nRETURNS " + Returns[0]->TypeDef();
     return s;
   }
   if (ReturnsTable) {
@@ -362,9 +363,9 @@ std::string TPrcData::RoutineText(const std::string& aBody) const {
 
 std::string TPrcData::DefWith(const std::string& aBody) const {
   switch (DatabaseType()) {
+    case dbMySQL: return MySQLContext.CreateWords(*this) + " " + RoutineText(aBody);
     case dbInterBase:
     case dbSybaseASA:
-    case dbMySQL:
     case dbPostgreSQL:
     case dbDB2: return "CREATE " + RoutineText(aBody);
     case dbMSSQL:

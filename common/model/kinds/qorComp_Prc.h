@@ -94,7 +94,10 @@ class TPrcData : public TDbObj {
   bool Exportable = false;
   std::string ParameterStyle;
   std::string ExternalName;
+  // MySQL: the characteristics that differ from the server's defaults, as
+  // SHOW CREATE writes them.
   TMySqlProcOptionsSet MySqlOptions;
+  TMySQLStoredContext MySQLContext;
 
  private:
   // The text after CREATE or ALTER: keyword, name, parameters and aBody.

@@ -91,6 +91,29 @@ bool SameMySQLPartitioning(const TTblData& a, const TTblData& b);
 // MySQL: the column text of TypeDef with a generated column's expression
 // reduced by MySQLExprKey, by which two columns compare.
 std::string MySQLColumnKey(const TFldData& aFld);
+// MySQL: what the server keeps with a routine or trigger besides its text:
+// the sql_mode it was created under, which it runs under, and its definer,
+// whose rights a SQL SECURITY DEFINER routine runs with. Either is unknown
+// when the text read did not say it (a script without SET sql_mode or
+// DEFINER): an unknown one is no difference.
+struct TMySQLStoredContext {
+  std::optional<std::string> SqlMode;
+  std::string Definer;  // `user`@`host`, as DEFINER= takes it
+  // The words that create aObj: CREATE with its DEFINER, behind the SET
+  // STATEMENT that gives its sql_mode for that statement alone (MariaDB's:
+  // MySQL 8 has none, its routines take the session's mode).
+  std::string CreateWords(const TDbObj& aObj) const;
+  // Where one side knows what the other does not, both know it.
+  static void FillEither(TMySQLStoredContext& a, TMySQLStoredContext& b);
+};
+// MySQL: a definer as DEFINER= takes it, from the user@host of the catalog
+// (split at the last "@") or from the user and host parts; CURRENT_USER and
+// an empty user give the unknown definer (empty).
+std::string MySQLDefiner(std::string_view aUser, std::string_view aHost);
+std::string MySQLDefinerOf(std::string_view aUserAtHost);
+// MySQL: an sql_mode as the server stores it: its modes in upper case, in
+// the server's order, each once.
+std::string MySQLSqlMode(std::string_view aModes);
 // PostgreSQL: a table's name, quoted or bare, as its model key ("schema.name").
 std::string PGTableKey(std::string_view aName);
 // PostgreSQL: the model keys ("schema.name") of the parents a table's

@@ -1,6 +1,10 @@
 // The MySQL column type text, and the forms by which generated columns and
 // partitionings compare with the server's rewrite of them.
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
@@ -22,6 +26,28 @@ const std::string& MySQLGeneratedExpr(const TFldData& aFld) {
   static const std::string kNone;
   const std::string& text = aFld.Rare().GeneratedAs;
   return !aFld.Identity && text.starts_with('(') ? text : kNone;
+}
+
+// A column's default as MySQL writes it: a string re-quoted with MySQL's
+// backslash escapes.
+std::string MySQLDefault(const TFldData& aFld) {
+  std::string def = aFld.DefValue();
+  if (!def.empty() && def.front() == '\'') def = SQLQuotedStr(UnquoteLiteral(def), TDatabaseType::dbMySQL);
+  return def;
+}
+
+// The key of an expression of a column's text (its default or check) in
+// aText, its last one when it stands more than once: the expression as
+// MySQLExprKey reduces it, without the parentheses around the whole, which
+// MariaDB adds or leaves out (DEFAULT (uuid()) is DEFAULT uuid()).
+void KeyColumnExpression(std::string& aText, const std::string& aLead, const std::string& aExpr) {
+  if (aExpr.empty()) return;
+  const std::size_t at = aText.rfind(aLead + aExpr);
+  if (at == std::string::npos) return;
+  std::string key = MySQLExprKey(aExpr);
+  const std::size_t pairs = EnclosingParens(key, TSqlQuotes{"'\"", "'\""});
+  key = key.substr(pairs, key.size() - 2 * pairs);
+  aText.replace(at + aLead.size(), aExpr.size(), key);
 }
 
 }  // namespace
@@ -77,11 +103,73 @@ bool SameMySQLPartitioning(const TTblData& a, const TTblData& b) {
 
 std::string MySQLColumnKey(const TFldData& aFld) {
   std::string s = aFld.TypeDef();
+  KeyColumnExpression(s, " CHECK ", aFld.CheckDef());
+  if (const std::string def = MySQLDefault(aFld); !def.empty() && def.front() != '\'')
+    KeyColumnExpression(s, " DEFAULT ", def);
   const std::string& generated = MySQLGeneratedExpr(aFld);
   if (generated.empty()) return s;
   if (const std::size_t at = s.find(" GENERATED ALWAYS AS " + generated); at != std::string::npos)
     s.replace(at + 21, generated.size(), MySQLExprKey(generated));
   return s;
+}
+
+std::string MySQLSqlMode(std::string_view aModes) {
+  // The order of the server's list of modes; one it does not list follows them.
+  static constexpr std::string_view kOrder[] = {
+      "REAL_AS_FLOAT", "PIPES_AS_CONCAT", "ANSI_QUOTES", "IGNORE_SPACE", "IGNORE_BAD_TABLE_OPTIONS",
+      "ONLY_FULL_GROUP_BY", "NO_UNSIGNED_SUBTRACTION", "NO_DIR_IN_CREATE", "POSTGRESQL", "ORACLE", "MSSQL", "DB2",
+      "MAXDB", "NO_KEY_OPTIONS", "NO_TABLE_OPTIONS", "NO_FIELD_OPTIONS", "MYSQL323", "MYSQL40", "ANSI",
+      "NO_AUTO_VALUE_ON_ZERO", "NO_BACKSLASH_ESCAPES", "STRICT_TRANS_TABLES", "STRICT_ALL_TABLES",
+      "NO_ZERO_IN_DATE", "NO_ZERO_DATE", "ALLOW_INVALID_DATES", "ERROR_FOR_DIVISION_BY_ZERO", "TRADITIONAL",
+      "NO_AUTO_CREATE_USER", "HIGH_NOT_PRECEDENCE", "NO_ENGINE_SUBSTITUTION", "PAD_CHAR_TO_FULL_LENGTH",
+      "EMPTY_STRING_IS_NULL", "SIMULTANEOUS_ASSIGNMENT", "TIME_ROUND_FRACTIONAL"};
+  std::vector<std::pair<std::size_t, std::string>> modes;
+  for (std::size_t at = 0; at <= aModes.size();) {
+    std::size_t end = aModes.find(',', at);
+    if (end == std::string_view::npos) end = aModes.size();
+    std::string mode = UpperCase(Trim(std::string(aModes.substr(at, end - at))));
+    at = end + 1;
+    if (mode.empty()) continue;
+    std::size_t rank = std::size(kOrder);
+    for (std::size_t i = 0; i < std::size(kOrder); ++i)
+      if (kOrder[i] == mode) rank = i;
+    modes.emplace_back(rank, std::move(mode));
+  }
+  std::sort(modes.begin(), modes.end());
+  modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
+  std::string s;
+  for (const auto& [rank, mode] : modes) s += (s.empty() ? "" : ",") + mode;
+  return s;
+}
+
+std::string TMySQLStoredContext::CreateWords(const TDbObj& aObj) const {
+  std::string s;
+  const TCustomObjs* model = RenderingModel(aObj);
+  if (SqlMode && !(model && model->MySQLServerOptions().MySQL8))
+    s = "SET STATEMENT sql_mode = " + SQLQuotedStr(*SqlMode, TDatabaseType::dbMySQL) + " FOR ";
+  s += "CREATE";
+  if (!Definer.empty()) s += " DEFINER=" + Definer;
+  return s;
+}
+
+void TMySQLStoredContext::FillEither(TMySQLStoredContext& a, TMySQLStoredContext& b) {
+  if (!a.SqlMode && b.SqlMode) a.SqlMode = b.SqlMode;
+  if (a.SqlMode && !b.SqlMode) b.SqlMode = a.SqlMode;
+  if (a.Definer.empty()) a.Definer = b.Definer;
+  if (b.Definer.empty()) b.Definer = a.Definer;
+}
+
+std::string MySQLDefiner(std::string_view aUser, std::string_view aHost) {
+  if (aUser.empty() || SameText(std::string(aUser), "CURRENT_USER")) return {};
+  auto quoted = [](std::string_view aPart) { return "`" + ReplaceAll(std::string(aPart), "`", "``") + "`"; };
+  // A user without a host is the user at any host.
+  return quoted(aUser) + "@" + quoted(aHost.empty() ? std::string_view("%") : aHost);
+}
+
+std::string MySQLDefinerOf(std::string_view aUserAtHost) {
+  const std::size_t at = aUserAtHost.rfind('@');
+  if (at == std::string_view::npos) return MySQLDefiner(aUserAtHost, {});
+  return MySQLDefiner(aUserAtHost.substr(0, at), aUserAtHost.substr(at + 1));
 }
 
 std::string TFldData::MySQLTypeDef() const {
@@ -126,6 +214,8 @@ std::string TFldData::MySQLTypeDef() const {
   if (Unsigned) s += " UNSIGNED";
   if (ZeroFill) s += " ZEROFILL";
   if (Binary) s += " BINARY";
+  // A parameter or a function's result is its data type alone.
+  if (ProcedureOwner()) return s;
   // A generated column has no default and no counter of its own.
   if (const std::string& generated = MySQLGeneratedExpr(*this); !generated.empty()) {
     s += " GENERATED ALWAYS AS " + generated + (Persisted ? " STORED" : " VIRTUAL");
@@ -133,12 +223,10 @@ std::string TFldData::MySQLTypeDef() const {
     return s;
   }
   if (!Nullable) s += " NOT NULL";
-  if (std::string def = DefValue(); !def.empty()) {
-    // A string default is re-quoted with MySQL's backslash escapes.
-    if (def.front() == '\'') def = SQLQuotedStr(UnquoteLiteral(def), TDatabaseType::dbMySQL);
-    s += " DEFAULT " + def;
-  }
+  if (std::string def = MySQLDefault(*this); !def.empty()) s += " DEFAULT " + def;
   if (AutoInc) s += " AUTO_INCREMENT";
+  // MariaDB's check of the column alone stands in the column.
+  if (!CheckDef().empty()) s += " CHECK " + CheckDef();
   return s;
 }
 

@@ -266,7 +266,7 @@ std::string TTrgData::DB2Head() const {
 }
 
 std::string TTrgData::MySQLHead() const {
-  std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + " ";
+  std::string s = MySQLContext.CreateWords(*this) + " TRIGGER " + QuoteIdent(ObjName()) + " ";
   if (BefAft == B::baBefore) s += "BEFORE ";
   else if (BefAft == B::baAfter) s += "AFTER ";
   // A MySQL trigger has one event: the last one present.

@@ -94,6 +94,7 @@ class TTrgData : public TDbObj {
   bool WithAppend = false;
   bool NotForReplication = false;
   std::string EventType;
+  TMySQLStoredContext MySQLContext;
 
  private:
   // The CREATE statement with the given body: the dialect is chosen here and

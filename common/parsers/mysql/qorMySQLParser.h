@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -88,6 +89,9 @@ class TMySQLParser : public TCustomSQLParser {
   // A statement that builds nothing, passed over: said in an information.
   void ClientOnlyInfo(const std::string& aWhat);
   void ParseSet();
+  // name = value [, ...] of SET; true when the session's sql_mode was set
+  // (aSqlMode: the mode, unknown unless a literal gives it).
+  bool ReadVariables(std::optional<std::string>* aSqlMode);
   void ParseCreateDatabase();
   // Tables, columns, keys and indexes.
   void ParseCreateTable(TTblData* aTbl);
@@ -149,6 +153,9 @@ class TMySQLParser : public TCustomSQLParser {
   void ReadRoutineParams(TPrcData* aPrc);
   void ReadRoutineOptions(TPrcData* aPrc);
   std::string ReadRoutineBody();
+  // The DEFINER read and the sql_mode in force, for the routine or trigger
+  // being created.
+  void SetStoredContext(TMySQLStoredContext& aContext) const;
   void ParseTrigger(TTrgData* aTrg);
 
  protected:
@@ -158,8 +165,14 @@ class TMySQLParser : public TCustomSQLParser {
   // A word the server reads as a name where a name is expected (a column
   // called date or text, written without back-ticks).
   bool IsNameSymbol() const;
-  // DEFINER = user[@host], where the user may be a string as well.
-  void SkipDefiner();
+  // DEFINER = user[@host], where the user may be a string as well: the
+  // definer as DEFINER= takes it, empty for CURRENT_USER.
+  std::string SkipDefiner();
+  // The sql_mode a routine or trigger created now is stored with: that of
+  // SET STATEMENT, else the session's; unknown where the script set none.
+  const std::optional<std::string>& CreateSqlMode() const {
+    return fStatementSqlMode ? fStatementSqlMode : fSqlMode;
+  }
   // IF [NOT] EXISTS, when it stands here.
   void SkipIfExists(bool aNot);
   // A name, possibly behind its database ("db.name"): the name alone.
@@ -177,6 +190,11 @@ class TMySQLParser : public TCustomSQLParser {
   // at its end all the same, so that an executor sends every statement.
   bool fReported = false;
   TDbObj* ParsedObj = nullptr;    // the object whose stored text is read
+  // The session's sql_mode as the script set it, that of the SET STATEMENT
+  // being read, and the DEFINER of the CREATE being read.
+  std::optional<std::string> fSqlMode;
+  std::optional<std::string> fStatementSqlMode;
+  std::string fDefiner;
   std::unique_ptr<TMySQLServerOptions> fMySQLServerOptions;
 
  private:

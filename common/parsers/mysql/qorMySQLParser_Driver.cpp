@@ -255,9 +255,46 @@ std::string TMySQLParser::SkipParenthesized() {
   return TextFrom(start);
 }
 
-void TMySQLParser::SkipDefiner() {
+namespace {
+
+// One part of a definer's raw text from aAt on: quoted (the quotes doubled
+// inside) or bare, up to the "@" or the blank after it.
+std::string DefinerPart(std::string_view aText, std::size_t& aAt) {
+  std::string part;
+  if (aAt >= aText.size()) return part;
+  const char quote = aText[aAt];
+  if (quote == '`' || quote == '\'' || quote == '"') {
+    for (++aAt; aAt < aText.size(); ++aAt) {
+      if (quote != '`' && aText[aAt] == '\\' && aAt + 1 < aText.size()) {
+        part += aText[++aAt];
+      } else if (aText[aAt] == quote) {
+        if (aAt + 1 < aText.size() && aText[aAt + 1] == quote) {
+          part += quote;
+          ++aAt;
+        } else {
+          ++aAt;
+          break;
+        }
+      } else {
+        part += aText[aAt];
+      }
+    }
+    return part;
+  }
+  while (aAt < aText.size() && aText[aAt] != '@' && aText[aAt] != ' ' && aText[aAt] != '\t' &&
+         aText[aAt] != '\r' && aText[aAt] != '\n' && aText[aAt] != '*' && aText[aAt] != '(')
+    part += aText[aAt++];
+  return part;
+}
+
+}  // namespace
+
+std::string TMySQLParser::SkipDefiner() {
   NextCheck(syEqual);
   NextSym();
+  // The user and host are read from the text as written: the scanner
+  // changes the case of a name and keeps no quoted host.
+  const std::int32_t start = SyBegPos;
   if (Sy == syStringValue || Sy == syIdent) NextSym();
   // The host part, joined to its "@" by the scanner.
   if (Sy == syIdent && !Ident.empty() && Ident[0] == '@') NextSym();
@@ -266,6 +303,12 @@ void TMySQLParser::SkipDefiner() {
     NextSym();
     Accept(syRParen);
   }
+  const std::string text = CopyText(start, SyBegPos - start);
+  std::size_t at = 0;
+  const std::string user = DefinerPart(text, at);
+  std::string host;
+  if (at < text.size() && text[at] == '@') host = DefinerPart(text, ++at);
+  return MySQLDefiner(user, host);
 }
 
 void TMySQLParser::SkipIfExists(bool aNot) {
@@ -294,12 +337,18 @@ std::string TMySQLParser::ReadObjectName() {
 void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
   fVersionedDepth = 0;
   fVersionedClose = 0;
+  // Each file is a session of its own, in the mode the client starts with.
+  fSqlMode.reset();
+  fStatementSqlMode.reset();
   TCustomSQLParser::ParseFile(aFileName, aObjs);
 }
 
 void TMySQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
   fVersionedDepth = 0;
   fVersionedClose = 0;
+  // Each file is a session of its own, in the mode the client starts with.
+  fSqlMode.reset();
+  fStatementSqlMode.reset();
   TCustomSQLParser::ParseScript(aScript, aObjs);
 }
 
@@ -551,7 +600,8 @@ void TMySQLParser::ParseCreate() {
     NextCheck(syReplace);
     NextSym();
   }
-  if (IsWord("DEFINER")) SkipDefiner();
+  fDefiner.clear();
+  if (IsWord("DEFINER")) fDefiner = SkipDefiner();
   if (IsWord("ALGORITHM") || IsWord("VIEW") || IsWord("SQL") || Sy == sySql) {
     ParseView(nullptr);
   } else if (IsWord("SCHEMA") || Sy == syDatabase) {
@@ -719,25 +769,74 @@ void TMySQLParser::ParseSet() {
     const std::string value = readValue("Unknown/Invalid SET CHARACTER SET-statement.");
     if (Objs) Objs->MySQLServerOptions().CharSet = value;
     Report(TStatType::stCharSet, value, TDbObject::dboUnknown, TDbOperation::odbUnknown);
-  } else if (Sy == syIdent) {
-    // Variables: name = value [, name = value ...]. A value may be an
-    // expression; everything up to the next "," or the end is passed over.
-    while (Sy == syIdent) {
-      NextCheck(syEqual);
-      NextSym();
-      int depth = 0;
-      while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma)) {
-        if (Sy == syLParen) ++depth;
-        if (Sy == syRParen) --depth;
-        NextSym();
-      }
-      if (Sy != syComma) break;
-      NextSym();
+  } else if (IsWord("STATEMENT")) {
+    // SET STATEMENT var = value [, ...] FOR statement: the settings hold for
+    // that statement alone; a routine or trigger it creates keeps its sql_mode.
+    NextSym();
+    std::optional<std::string> mode;
+    ReadVariables(&mode);
+    if (!IsWord("FOR")) {
+      ErrMsg("Must be: FOR");
+      return;
     }
+    NextSym();
+    if (Sy != syCreate) {
+      SkipTo({syEOF, syTerminator});
+      return;
+    }
+    fStatementSqlMode = mode ? mode : fSqlMode;
+    ParseCreate();
+    fStatementSqlMode.reset();
+  } else if (Sy == syIdent) {
+    std::optional<std::string> mode;
+    if (ReadVariables(&mode)) fSqlMode = mode;
   } else {
     ErrMsg("Unknown/Invalid SET-statement.");
     NextSym();
   }
+}
+
+bool TMySQLParser::ReadVariables(std::optional<std::string>* aSqlMode) {
+  // Variables: name = value [, name = value ...]. A value may be an
+  // expression; everything up to the next "," or the end is passed over,
+  // but the session's sql_mode set to a literal is kept.
+  bool sqlModeSet = false;
+  while (Sy == syIdent) {
+    // SESSION and LOCAL name the session's value; GLOBAL's is not the session's.
+    bool global = false;
+    if (IsWord("SESSION") || IsWord("LOCAL") || IsWord("GLOBAL")) {
+      global = IsWord("GLOBAL");
+      NextSym();
+    }
+    std::string name = UpperCase(Ident);
+    if (name == "@@SESSION" || name == "@@LOCAL" || name == "@@GLOBAL") {
+      global = name == "@@GLOBAL";
+      NextCheck(syPeriod);
+      NextSym();
+      name = UpperCase(Ident);
+    }
+    const bool sqlMode = !global && (name == "SQL_MODE" || name == "@@SQL_MODE");
+    NextCheck(syEqual);
+    NextSym();
+    std::optional<std::string> literal;
+    if (Sy == syStringValue && StrQuoteCh != '`') literal = StrVal;
+    int depth = 0, items = 0;
+    while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma) &&
+           !(depth == 0 && Sy == syIdent && StrQuoteCh == 0 && IsWord("FOR"))) {
+      if (Sy == syLParen) ++depth;
+      if (Sy == syRParen) --depth;
+      ++items;
+      NextSym();
+    }
+    if (sqlMode) {
+      sqlModeSet = true;
+      // A variable or an expression: a mode this reader cannot tell.
+      *aSqlMode = literal && items == 1 ? std::optional<std::string>(MySQLSqlMode(*literal)) : std::nullopt;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  return sqlModeSet;
 }
 
 }  // namespace qor

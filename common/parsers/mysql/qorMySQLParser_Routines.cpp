@@ -70,7 +70,7 @@ void TMySQLParser::ParseView(TViwData* aView) {
 void TMySQLParser::ParseRoutine(bool aIsProc) {
   MustBe(aIsProc ? "PROCEDURE" : "FUNCTION");
   NextSym();
-  if (IsWord("DEFINER")) SkipDefiner();
+  if (IsWord("DEFINER")) fDefiner = SkipDefiner();
   SkipIfExists(true);
   const std::string name = ReadObjectName();
   std::unique_ptr<TPrcData> owned;
@@ -87,6 +87,7 @@ void TMySQLParser::ParseRoutine(bool aIsProc) {
     routine = owned.get();
   }
   routine->Func = !aIsProc;
+  SetStoredContext(routine->MySQLContext);
   if (Sy == syLParen) ReadRoutineParams(routine);
   if (!aIsProc) {
     MustBe("RETURNS");
@@ -176,6 +177,11 @@ void TMySQLParser::ReadRoutineOptions(TPrcData* aPrc) {
       break;
     }
   }
+  // SHOW CREATE leaves out what the server takes without a word: the
+  // defaults are kept as the server holds them, unsaid.
+  for (const TMySQLProcOptions option : {TMySQLProcOptions::mpLanguageSql, TMySQLProcOptions::mpNotDeterministic,
+                                         TMySQLProcOptions::mpContainsSql, TMySQLProcOptions::mpSqlSecurityDefiner})
+    aPrc->MySqlOptions.Erase(option);
 }
 
 std::string TMySQLParser::ReadRoutineBody() {
@@ -200,6 +206,12 @@ std::string TMySQLParser::ReadRoutineBody() {
   return body;
 }
 
+void TMySQLParser::SetStoredContext(TMySQLStoredContext& aContext) const {
+  aContext.Definer = fDefiner;
+  // A stored text has no SET before it: the catalog gave its mode.
+  if (!ParsedObj) aContext.SqlMode = CreateSqlMode();
+}
+
 // ---- triggers ------------------------------------------------------------------------------
 
 void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
@@ -209,7 +221,7 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
   std::string name;
   if (IsWord("TRIGGER")) {
     NextSym();
-    if (IsWord("DEFINER")) SkipDefiner();
+    if (IsWord("DEFINER")) fDefiner = SkipDefiner();
     SkipIfExists(true);
     name = ReadObjectName();
     if (!trigger && Objs) trigger = Objs->GetTrigger(name);
@@ -220,6 +232,7 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
       owned->SetObjName(name);
       trigger = owned.get();
     }
+    SetStoredContext(trigger->MySQLContext);
     trigger->Typ = 0;
     if (IsWord("BEFORE")) {
       trigger->BefAft = TBefAftType::baBefore;
@@ -281,6 +294,8 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   if (aObj->Text().empty() && !(trigger && !aObj->Body().empty())) return;
   fVersionedDepth = 0;
   fVersionedClose = 0;
+  fSqlMode.reset();
+  fStatementSqlMode.reset();
   SetTermStr(";");
   if (!aObj->Text().empty()) {
     LoadText(aObj->Text());
@@ -312,7 +327,8 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
       Report(TStatType::stStatement, "", TDbObject::dboTrigger, TDbOperation::odbCreate);
     } else {
       Accept(syCreate);
-      if (IsWord("DEFINER")) SkipDefiner();
+      fDefiner.clear();
+      if (IsWord("DEFINER")) fDefiner = SkipDefiner();
       ParseTrigger(trigger);
     }
   }

@@ -4,6 +4,7 @@
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/dialects/qorMySQLForms.h"
 #include "parsers/mysql/qorMySQLParser.h"
 
 namespace qor {
@@ -119,6 +120,21 @@ void NormalizeMySQLCharSet(std::string& aCharSet, std::string& aCollation) {
 bool IsJsonValidCheck(std::string aText, const std::string& aColumn) {
   aText = ReplaceAll(ReplaceAll(std::move(aText), "`", ""), " ", "");
   return SameText(aText, "(json_valid(" + aColumn + "))");
+}
+
+// Quoted text: literals in '' and "" (a backslash escapes within them) and
+// names in ``.
+constexpr TSqlQuotes kMySQLQuotes{"'\"`", "'\""};
+
+// A check's condition in one pair of parentheses: MySQL 8 writes it in a
+// second pair. Every pair but the innermost that encloses the whole is dropped.
+std::string MySQLCheckCondition(std::string aCondition) {
+  if (const std::size_t pairs = EnclosingParens(aCondition, kMySQLQuotes); pairs > 1) {
+    // As many as leave more than "(x)"; a deep nest is cut at once, not per pair.
+    const std::size_t drop = std::min(pairs - 1, (aCondition.size() - 3) / 2);
+    aCondition = aCondition.substr(drop, aCondition.size() - 2 * drop);
+  }
+  return aCondition;
 }
 
 }  // namespace
@@ -426,6 +442,8 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
       const std::string condition = SkipParenthesized();
       if (IsJsonValidCheck(condition, aFld->ObjName())) {
         aFld->SetBlobSubTypeIdent("JSON");
+      } else if (table && !(Objs && Objs->MySQLServerOptions().MySQL8)) {
+        aFld->SetCheckDef(MySQLCheckCondition(condition));
       } else {
         auto ctr = std::make_unique<TCtrData>(Objs);
         ctr->SetctType(TConstraintType::ctCheck);
@@ -433,6 +451,13 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
         ctr->SetBody(" " + condition);
         AddObj(ctr);
       }
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK") && table &&
+               !(Objs && Objs->MySQLServerOptions().MySQL8)) {
+      // MariaDB keeps a check written in its column with the column: the
+      // column is written, changed and dropped with it.
+      NextSym();
+      if (!Check(syLParen)) break;
+      aFld->SetCheckDef(MySQLCheckCondition(SkipParenthesized()));
     } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("CHECK")) {
       ParseCheck(table, nullptr, aFld);
     } else if (Sy == syConstraint && table) {
@@ -856,10 +881,6 @@ void TMySQLParser::ParseReferences(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
 
 namespace {
 
-// Quoted text: literals in '' and "" (a backslash escapes within them) and
-// names in ``.
-constexpr TSqlQuotes kMySQLQuotes{"'\"`", "'\""};
-
 // n of a check named <table>_chk_<n> (MySQL 8's name of an unnamed check),
 // the table's name taken without case; 0 for any other name.
 int MySQL8CheckNumber(const std::string& aName, const std::string& aTable) {
@@ -879,15 +900,7 @@ void TMySQLParser::ParseCheck(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr, co
   ctr->SetctType(TConstraintType::ctCheck);
   if (aTbl) ctr->SetTblName(aTbl->ObjName());
   if (!Check(syLParen)) return;
-  // MySQL 8 writes a check's condition in a second pair of parentheses.
-  // Every pair but the innermost that encloses the whole is dropped.
-  std::string condition = SkipParenthesized();
-  if (const std::size_t pairs = EnclosingParens(condition, kMySQLQuotes); pairs > 1) {
-    // As many as leave more than "(x)"; a deep nest is cut at once, not per pair.
-    const std::size_t drop = std::min(pairs - 1, (condition.size() - 3) / 2);
-    condition = condition.substr(drop, condition.size() - 2 * drop);
-  }
-  ctr->SetBody(" " + condition);
+  ctr->SetBody(" " + MySQLCheckCondition(SkipParenthesized()));
   // MariaDB names an unnamed check by its column, written in the column, or
   // CONSTRAINT_<n>, the n-th of the table; MySQL 8 names each
   // <table>_chk_<n>, one past the highest n the table has: the name it is
@@ -960,6 +973,12 @@ void TMySQLParser::NormalizeCharSets(TTblData* aTbl) {
   options.DefCollate = collation;
   for (auto& entry : aTbl->Flds) {
     TFldData* fld = entry.Obj.get();
+    if (fld && fld->Binary) {
+      std::string columnCharSet = fld->CharSet, columnCollation = fld->Collation();
+      NormalizeMySQLCharSet(columnCharSet, columnCollation);
+      fld->CharSet = columnCharSet;
+      MySQLBinaryAsCollation(*fld, charSet, collation);
+    }
     if (!fld || (fld->CharSet.empty() && fld->Collation().empty())) continue;
     std::string columnCharSet = fld->CharSet, columnCollation = fld->Collation();
     NormalizeMySQLCharSet(columnCharSet, columnCollation);

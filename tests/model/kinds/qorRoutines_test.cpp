@@ -114,6 +114,9 @@ TEST_F(Routines, TriggerTextsOfTheDialects) {
     t.InsUpdDel = {I::iudInsert, I::iudUpdate};
     EXPECT_EQ(t.Def(), "CREATE TRIGGER TR BEFORE UPDATE ON T\r\n     FOR EACH ROW\r\nBEGIN END");
     EXPECT_EQ(t.EmptyBody(), " BEGIN END");
+    t.MySQLContext = {"NO_ENGINE_SUBSTITUTION", "`app`@`localhost`"};
+    EXPECT_EQ(t.Def(), "SET STATEMENT sql_mode = 'NO_ENGINE_SUBSTITUTION' FOR CREATE DEFINER=`app`@`localhost` "
+                       "TRIGGER TR BEFORE UPDATE ON T\r\n     FOR EACH ROW\r\nBEGIN END");
   }
   {
     TTrgData& t = Trigger(dbPostgreSQL, "t", "EXECUTE PROCEDURE f()");
@@ -277,6 +280,25 @@ TEST_F(Routines, MySQLAndSybaseASAProcedures) {
   EXPECT_EQ(m.Def(), "CREATE PROCEDURE P()\r\n     COMMENT 'it\\'s'\r\n     DETERMINISTIC\r\n"
                      "     SQL SECURITY DEFINER\r\nBEGIN END");
   EXPECT_EQ(m.DropDef(), "DROP PROCEDURE  IF EXISTS P");
+  // Its parameters and result in MySQL's own types; the sql_mode it runs
+  // under and its definer, for MariaDB in the statement itself, for MySQL 8
+  // the session's.
+  m.Func = true;
+  m.MySqlOptions.Clear();
+  m.SetDescription("");
+  AddParam(m, false, "A", T::iftSmallInt, TParamInOutType::ioIn)->Unsigned = true;
+  AddParam(m, true, "", T::iftDecimal)->Unsigned = true;
+  m.MySQLContext.SqlMode = "STRICT_ALL_TABLES";
+  m.MySQLContext.Definer = "`shop`@`%`";
+  EXPECT_EQ(m.Def(), "SET STATEMENT sql_mode = 'STRICT_ALL_TABLES' FOR CREATE DEFINER=`shop`@`%` FUNCTION "
+                     "P(IN A SMALLINT UNSIGNED)\r\nRETURNS DECIMAL UNSIGNED\r\nBEGIN END");
+  model.MySQLServerOptions().MySQL8 = true;
+  EXPECT_EQ(m.Def(), "CREATE DEFINER=`shop`@`%` FUNCTION P(IN A SMALLINT UNSIGNED)\r\nRETURNS DECIMAL UNSIGNED\r\n"
+                     "BEGIN END");
+  model.MySQLServerOptions().MySQL8 = false;
+  m.MySQLContext.SqlMode = "";
+  m.MySQLContext.Definer.clear();
+  EXPECT_EQ(m.Def().substr(0, 43), "SET STATEMENT sql_mode = '' FOR CREATE FUNC");
 
   TPrcData& a = Proc(dbSybaseASA, "P", "BEGIN END");
   EXPECT_EQ(a.Def(), "CREATE PROCEDURE DBA.P()\r\nBEGIN END");

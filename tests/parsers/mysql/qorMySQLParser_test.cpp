@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -325,9 +326,9 @@ TEST_F(MySQLParserTest, KeysAndTypesAsTheServerKeepsThem) {
     EXPECT_EQ(f->Collation(), "");
   }
   EXPECT_EQ(p->Flds.FindObject("e")->BlobSubTypeIdent(), "");
-  TCtrData* check = ConstraintOf("p", TConstraintType::ctCheck);
-  ASSERT_NE(check, nullptr);
-  EXPECT_EQ(check->Body(), " (e <> '')");
+  // Any other check of the column is the column's own, as MariaDB keeps it.
+  EXPECT_EQ(p->Flds.FindObject("e")->CheckDef(), "(e <> '')");
+  EXPECT_EQ(ConstraintOf("p", TConstraintType::ctCheck), nullptr);
   // RESTRICT is the server's default, written by neither.
   TCtrData* named = model.GetConstraint("named");
   ASSERT_NE(named, nullptr);
@@ -389,13 +390,67 @@ TEST_F(MySQLParserTest, GeneratedColumnsPartitioningAndChecksAreKept) {
             "RANGE (a) (PARTITION p0 VALUES LESS THAN (10) ENGINE = InnoDB, PARTITION p1 VALUES LESS THAN MAXVALUE "
             "ENGINE = InnoDB)");
   EXPECT_EQ(ConstraintOf("g", TConstraintType::ctPKey)->Description(), "key");
-  // The names MariaDB gives unnamed checks: the column's, or CONSTRAINT_<n>.
+  // A check written in its column is the column's; MariaDB names the
+  // unnamed checks of the table CONSTRAINT_<n>.
+  EXPECT_EQ(t->Flds.FindObject("c")->CheckDef(), "(c > 0)");
   std::vector<std::string> checks;
   for (const auto& e : model.Ctr)
     if (auto* c = dynamic_cast<TCtrData*>(e.Obj.get()); c && c->ctType() == TConstraintType::ctCheck)
       checks.push_back(c->ObjName() + "/" + c->SysName());
   std::sort(checks.begin(), checks.end());
-  EXPECT_EQ(checks, (std::vector<std::string>{"/CONSTRAINT_1", "/CONSTRAINT_2", "/c", "ck/"}));
+  EXPECT_EQ(checks, (std::vector<std::string>{"/CONSTRAINT_1", "/CONSTRAINT_2", "ck/"}));
+}
+
+// What the server keeps with a routine or trigger besides its text: the
+// sql_mode in force where the script creates it, and its DEFINER; the
+// characteristics that are the server's defaults go unsaid.
+TEST_F(MySQLParserTest, RoutinesKeepTheirSqlModeDefinerAndCharacteristics) {
+  CaseSensitive(true);
+  Parse(
+      "CREATE TABLE t (a int);\n"
+      "CREATE PROCEDURE p0() SELECT 1;\n"
+      "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+      "CREATE DEFINER=`Shop``s`@`%` PROCEDURE p1() LANGUAGE SQL NOT DETERMINISTIC CONTAINS SQL SQL SECURITY DEFINER "
+      "SELECT 1;\n"
+      "/*!50003 SET sql_mode = 'error_for_division_by_zero, STRICT_TRANS_TABLES' */ ;\n"
+      "CREATE DEFINER=root@localhost FUNCTION f(a INT UNSIGNED) RETURNS INT DETERMINISTIC READS SQL DATA RETURN a;\n"
+      "SET @@SESSION.sql_mode = '';\n"
+      "CREATE DEFINER='app'@'10.0.%' PROCEDURE p2() SQL SECURITY INVOKER SELECT 1;\n"
+      "SET GLOBAL sql_mode = 'ANSI';\n"
+      "CREATE DEFINER=CURRENT_USER() TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;\n"
+      "SET STATEMENT sql_mode = 'ANSI_QUOTES', max_statement_time = 5 FOR CREATE DEFINER=`x`@`y` PROCEDURE p3() "
+      "SELECT 1;\n"
+      "SET sql_mode = @OLD_SQL_MODE;\n"
+      "CREATE PROCEDURE p4() SELECT 1;\n");
+  ASSERT_TRUE(Errors().empty()) << Errors().front();
+  struct Expected {
+    const char* Name;
+    std::optional<std::string> SqlMode;
+    const char* Definer;
+  };
+  const Expected routines[] = {{"p0", std::nullopt, ""},
+                               {"p1", "NO_AUTO_VALUE_ON_ZERO", "`Shop``s`@`%`"},
+                               {"f", "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO", "`root`@`localhost`"},
+                               {"p2", "", "`app`@`10.0.%`"},
+                               {"p3", "ANSI_QUOTES", "`x`@`y`"},
+                               {"p4", std::nullopt, ""}};
+  for (const Expected& e : routines) {
+    SCOPED_TRACE(e.Name);
+    const TPrcData* prc = model.GetProcedure(e.Name);
+    ASSERT_NE(prc, nullptr);
+    EXPECT_EQ(prc->MySQLContext.SqlMode, e.SqlMode);
+    EXPECT_EQ(prc->MySQLContext.Definer, e.Definer);
+  }
+  // A global mode is not the session's; CURRENT_USER is whoever runs it.
+  const TTrgData* trigger = model.GetTrigger("tr");
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->MySQLContext.SqlMode, std::optional<std::string>(""));
+  EXPECT_EQ(trigger->MySQLContext.Definer, "");
+  using O = TMySQLProcOptions;
+  EXPECT_TRUE(model.GetProcedure("p1")->MySqlOptions.Empty());
+  EXPECT_EQ(model.GetProcedure("f")->MySqlOptions, (TMySqlProcOptionsSet{O::mpDeterministic, O::mpReadsSqlData}));
+  EXPECT_EQ(model.GetProcedure("p2")->MySqlOptions, (TMySqlProcOptionsSet{O::mpSqlSecurityInvoker}));
+  EXPECT_TRUE(model.GetProcedure("f")->Params[0]->Unsigned);
 }
 
 // ---- scanner and statement loop ------------------------------------------------------
@@ -681,9 +736,9 @@ TEST_F(MySQLParserTest, RoutinesBetweenDelimiters) {
   EXPECT_EQ(p->Params[1]->InOut, TParamInOutType::ioOut);
   EXPECT_EQ(p->Params[1]->CharLength, 10);
   EXPECT_EQ(p->Description(), "c");
-  EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpNotDeterministic));
+  // NOT DETERMINISTIC is the server's default, which SHOW CREATE leaves out.
   EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpReadsSqlData));
-  EXPECT_EQ(p->MySqlOptions.Size(), 2u);
+  EXPECT_EQ(p->MySqlOptions.Size(), 1u);
   EXPECT_EQ(p->Body(), "BEGIN\n  SELECT 1;\n  SET b = 'x';\nEND");
   TPrcData* f = model.GetProcedure("f");
   ASSERT_NE(f, nullptr);
