@@ -593,10 +593,14 @@ void TMSSQLParser::ParseGrant() {
   }
   Accept(syTo);
   if (Sy != syNull && Sy != syPublic) Check(syIdent);
+  // The grantee in the model's case, bracketed or not, as the roles and the
+  // live reader's grants hold it.
+  // public, bracketed or not, is the one role every user is in.
+  const std::string grantee = Sy == syPublic || SameText(Ident, "public") ? std::string("public") : NameCase(Ident);
   if (connectOnly)
-    gnt->GntObjName = Ident;
+    gnt->GntObjName = grantee;
   else
-    gnt->User = Ident;
+    gnt->User = grantee;
   NextSym();
   // Further grantees are granted the same.
   while (Sy == syComma) {
@@ -615,7 +619,7 @@ void TMSSQLParser::ParseGrant() {
   if (Sy == syAs) {
     NextSym();
     if (Sy != syNull && Sy != syPublic) Check(syIdent);
-    if (connectOnly) gnt->User = Ident;
+    if (connectOnly) gnt->User = NameCase(Ident);
     NextSym();
   }
   stDbObj = TDbObject::dboGrant;
