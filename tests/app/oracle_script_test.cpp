@@ -184,7 +184,7 @@ TEST_F(OracleScripts, ASqlDeveloperExportReadsWithTheFileItRunsAndComesBack) {
                        "table makes it a heap table (" + script + ", line 24)"),
             std::string::npos)
       << r.Err;
-  EXPECT_NE(r.Err.find("Warning: COMMENT ON MATERIALIZED is passed over: the comparison holds no such object (" +
+  EXPECT_NE(r.Err.find("Warning: COMMENT ON MATERIALIZED VIEW is passed over: the comparison holds no such object (" +
                        script + ", line 68)"),
             std::string::npos)
       << r.Err;

@@ -491,8 +491,12 @@ void TOracleParser::ReadStartedScript(const std::string& aName) {
   }
   const fs::path canonical = fs::weakly_canonical(file, ec);
   const std::string key = ec ? path : canonical.string();
-  if (std::find(fStartChain.begin(), fStartChain.end(), key) != fStartChain.end() || fStartChain.size() >= 32) {
+  if (std::find(fStartChain.begin(), fStartChain.end(), key) != fStartChain.end()) {
     ErrMsg("The script runs itself: " + path);
+    return;
+  }
+  if (fStartChain.size() >= 32) {
+    ErrMsg("Scripts run by scripts nest deeper than 32: " + path);
     return;
   }
   TOracleParser called(Extractor());
@@ -748,7 +752,11 @@ void TOracleParser::ParseComment() {
   } else if (IsWord("MATERIALIZED") || IsWord("OPERATOR") || IsWord("INDEXTYPE") || IsWord("EDITION") ||
              IsWord("MINING") || IsWord("AUDIT")) {
     // Kinds the comparison does not hold: their comments are passed over.
-    WrnMsg("COMMENT ON " + UpperCase(Ident) + " is passed over: the comparison holds no such object");
+    const std::string kind = IsWord("MATERIALIZED") ? "MATERIALIZED VIEW"
+                             : IsWord("MINING")     ? "MINING MODEL"
+                             : IsWord("AUDIT")      ? "AUDIT POLICY"
+                                                    : UpperCase(Ident);
+    WrnMsg("COMMENT ON " + kind + " is passed over: the comparison holds no such object");
     SkipStatement();
     return;
   } else {
