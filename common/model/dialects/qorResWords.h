@@ -267,7 +267,6 @@ std::string OracleQuoteIdent(std::string_view aIdent);
 // every double quote inside doubled. The server reads that as a name under
 // "set quoted_identifier on" and as a string, which no statement accepts in
 // a name's place, otherwise: either way nothing of the name runs as code.
-// A reserved word goes in square brackets, a name under either setting.
 std::string ASEQuoteIdent(std::string_view aIdent);
 // The words its parser reads as keywords, then the display names of the
 // symbols its scanner makes of characters (from "<Label:>" on).

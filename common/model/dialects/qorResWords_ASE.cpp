@@ -51,6 +51,8 @@ const TResWordIndex& ASETableIndex() {
 
 std::span<const TResWordSymb> ASEResWordTable() { return kASEResWords; }
 
+// Beside what qorResWords.h says of the name quoted: a reserved word goes in
+// square brackets, a name under either quoted_identifier setting.
 std::string ASEQuoteIdent(std::string_view aIdent) {
   if (!BareNameSafe(aIdent)) return DelimitIdent(aIdent, '"', '"');
   // A reserved word goes in brackets, which the server reads as a name
