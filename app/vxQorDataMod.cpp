@@ -12,6 +12,7 @@
 #include "model/base/qorUtils.h"
 #include "vxConfig.h"
 #include "vxDbAliasMngr.h"
+#include "vxWrn_Tree.h"
 #include "qor_DataProfile.h"
 
 namespace qor {
@@ -458,6 +459,10 @@ void TqorDataMod::SorvaneAfterExtractTarget(TObject*) {
 }
 
 void TqorDataMod::SorvaneAfterExtract(TObject*) {
+  // What the readers passed over or changed reaches the user: the log, and
+  // with it standard error in batch mode and the window's log.
+  for (const auto& m : Sorvane.MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) Log(ReaderWarningText(*m));
   if (Sorvane.MsgManager()->IsErr()) return;
   TObjs* master = Sorvane.MObjs();
   TObjs* target = Sorvane.TObjs();

@@ -26,6 +26,21 @@ void FillWarnings(TWarningList& aWarnings, std::vector<TWrnData>& aEntries) {
     aEntries.push_back({TWrnStatus::wsWarning, dynamic_cast<TStatement*>(aWarnings.Objects(i)), aWarnings.Names(i)});
 }
 
+std::string ReaderWarningText(const TMsgData& aMsg) {
+  std::string s = "Warning: " + WrnOneLine(aMsg.Msg);
+  if (!aMsg.FileName.empty()) {
+    s += " (" + aMsg.FileName;
+    if (aMsg.PosY > 0) s += ", line " + std::to_string(aMsg.PosY);
+    s += ")";
+  }
+  return s;
+}
+
+void AddReaderWarnings(const TMsgManager& aMessages, std::vector<TWrnData>& aEntries) {
+  for (const auto& m : aMessages.Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) aEntries.push_back({TWrnStatus::wsWarning, nullptr, ReaderWarningText(*m)});
+}
+
 int AddErrorWarnings(const TCustomSQLExec& aExec, std::vector<TWrnData>& aEntries) {
   int first = -1;
   for (const auto& st : aExec.StatSeq) {

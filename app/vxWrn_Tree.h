@@ -27,6 +27,11 @@ struct TWrnData {
 std::string WrnOneLine(const std::string& aText);
 // The comparer's warnings in place of the entries.
 void FillWarnings(TWarningList& aWarnings, std::vector<TWrnData>& aEntries);
+// A warning of a script reader or live extractor as the user reads it:
+// "Warning: " + the message, with the file and line it was found at.
+std::string ReaderWarningText(const TMsgData& aMsg);
+// Appends one entry per warning of the readers of both sides.
+void AddReaderWarnings(const TMsgManager& aMessages, std::vector<TWrnData>& aEntries);
 // Appends one entry per statement with an error; the index of the first
 // appended entry, or -1 when none was.
 int AddErrorWarnings(const TCustomSQLExec& aExec, std::vector<TWrnData>& aEntries);

@@ -585,6 +585,7 @@ void TUpdScriptPage::ClearWarnings() {
 
 void TUpdScriptPage::FillWarningsTree(TSorvane& aSorvane) {
   FillWarnings(aSorvane.WrnScript(), Warnings);
+  AddReaderWarnings(*aSorvane.MsgManager(), Warnings);
   ShowWarnings(-1);
 }
 

@@ -44,6 +44,7 @@ bool ScriptCreatesObjects(const std::string& aFileName) {
   // Words of the CREATE statement being looked at; a kind word must come
   // among its first few (CREATE OR REPLACE FORCE EDITIONABLE VIEW ...).
   int wordsLeft = 0;
+  std::string previous;
   for (const std::string& line : lines) {
     std::size_t at = 0;
     bool lineStart = true;
@@ -80,20 +81,25 @@ bool ScriptCreatesObjects(const std::string& aFileName) {
       }
       const std::string word = UpperCase(line.substr(at, end - at));
       if (wordsLeft > 0) {
-        // A materialized view is no object of the model: its reader names
-        // it in a warning.
-        if (word == "MATERIALIZED") {
+        // A temporary object lives for a session and is no part of the
+        // catalog: CREATE TABLE #t, CREATE TEMPORARY PROCEDURE (a global
+        // temporary table is the catalog's). A materialized view is no
+        // object of the model: its reader names it in a warning.
+        if (((word == "TEMPORARY" || word == "TEMP") && previous != "GLOBAL") || word == "MATERIALIZED") {
           wordsLeft = 0;
-          lineStart = false;
-          at = end;
-          continue;
+        } else {
+          for (std::string_view kind : kKinds)
+            if (word == kind) {
+              const std::size_t name = line.find_first_not_of(" \t", end);
+              if (name == std::string::npos || line[name] != '#') return true;
+              wordsLeft = 0;
+            }
+          if (wordsLeft > 0) --wordsLeft;
         }
-        for (std::string_view kind : kKinds)
-          if (word == kind) return true;
-        --wordsLeft;
       } else if (lineStart && word == "CREATE") {
         wordsLeft = 6;
       }
+      previous = word;
       lineStart = false;
       at = end;
     }

@@ -164,6 +164,10 @@ void TOLEDBExtract::ReadViews(TOLEDBCatalog& aCatalog) {
     auto viw = std::make_unique<TViwData>(Model());
     viw->SetObjName(name);
     LogObject(name);
+    // The catalog names a view without its query: the view is compared by
+    // name and never written from here.
+    MsgManager()->AddMsg("View " + name + ": the catalog gives no text; it is compared by name only",
+                         TMsgType::mt_Wrn);
     AddObj(std::move(viw));
     AppProcessMessages();
     if (StopRequested()) return;

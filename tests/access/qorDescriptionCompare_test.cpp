@@ -1,6 +1,7 @@
 // Descriptions in update scripts: MS SQL Server extended properties added,
 // updated or dropped as the target holds them and never written twice, and
-// Firebird descriptions as COMMENT ON.
+// Firebird descriptions as COMMENT ON, Oracle's view comments as a table's,
+// and a view read without its text (an OLE DB catalog) never written.
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "qorCompareFixture.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "model/kinds/qorComp_Viw.h"
 
 namespace qor {
 namespace {
@@ -103,6 +105,26 @@ TEST_F(DescriptionCompare, Firebird3CommentsWhateverTheMode) {
   ComparePasses();
   EXPECT_EQ(DescriptionStatements(), (std::vector<std::string>{"COMMENT ON TABLE T1 IS\r\n'People'",
                                                                "COMMENT ON COLUMN T1.C1 IS\r\n'Number'"}));
+}
+
+// The server has no COMMENT ON VIEW: a view's comment is set as a table's.
+TEST_F(DescriptionCompare, OracleViewCommentIsWrittenAsATables) {
+  Wire(dbOracle);
+  TViwData* v = Add<TViwData>(M(), "V_EMP");
+  v->SetBody("SELECT 1 AS ONE FROM DUAL");
+  v->SetDescription("Employees seen");
+  ComparePasses();
+  EXPECT_EQ(DescriptionStatements(), (std::vector<std::string>{"COMMENT ON TABLE V_EMP IS\r\n'Employees seen'"}));
+}
+
+// A view known by its name alone has nothing to be made from: the update
+// names it in a comment and a warning, and holds no CREATE VIEW.
+TEST_F(DescriptionCompare, AViewWithoutItsTextIsNamedNeverCreated) {
+  Wire(dbPostgreSQL);
+  Add<TViwData>(M(), "v_items");
+  const std::string script = ComparePasses();
+  EXPECT_EQ(script.find("CREATE VIEW"), std::string::npos) << script;
+  EXPECT_NE(script.find("View v_items is not created: its text was not read"), std::string::npos) << script;
 }
 
 }  // namespace

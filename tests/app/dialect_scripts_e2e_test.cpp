@@ -71,6 +71,26 @@ class DialectScripts : public ::testing::Test {
     EXPECT_EQ(ReadFile(Path("back.sql")), "");
   }
 
+  // A script in its tool's own style: it equals itself, against an empty
+  // target gives the expected update script, and that script read back
+  // gives no difference. What it passes over is warned of on standard
+  // error, with its file and line; the warnings seen are returned.
+  std::string ExpectToolScript(int aTypeIndex, const std::string& aScript, const std::string& aExpected) {
+    ExpectNoChange(aTypeIndex, aScript, "");
+    const RunResult r = Run(aTypeIndex, {aScript, Path("empty.sql"), "created.sql"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("created.sql")), ReadFile(aExpected));
+    const RunResult back = Run(aTypeIndex, {aScript, Path("created.sql"), "back.sql"});
+    EXPECT_EQ(back.ExitCode, 0) << back.Err;
+    EXPECT_NE(back.Err.find("Comparing: No differences encountered..."), std::string::npos) << back.Err;
+    EXPECT_EQ(ReadFile(Path("back.sql")), "");
+    std::string warnings;
+    for (std::size_t at = r.Err.find("Warning: "); at != std::string::npos; at = r.Err.find("Warning: ", at + 1))
+      warnings += r.Err.substr(at, r.Err.find('\n', at) - at) + "\n";
+    return warnings;
+  }
+
   testutil::TempDir tmp{"sorvane-dialects"};
   const std::string dir = tmp.Str();
 };
@@ -323,5 +343,63 @@ TEST_F(DialectScripts, AScriptOfCreatesThatYieldsNoObjectIsAnErrorNamingTheFile)
       EXPECT_EQ(q.Err.find("Error"), std::string::npos) << quiet << "\n" << q.Err;
       EXPECT_NE(q.Err.find("Warning: the master holds no objects"), std::string::npos) << quiet << "\n" << q.Err;
     }
+  }
+}
+
+// A reload script that makes helper routines for its own connection
+// (CREATE TEMPORARY PROCEDURE / FUNCTION) reads without them.
+TEST_F(DialectScripts, ASAReloadScriptWithTemporaryRoutinesPassesThemOver) {
+  const std::string script = kData + "asa/reload-temporary.sql";
+  const std::string warnings = ExpectToolScript(1, script, kData + "asa/reload-temporary-create.expected");
+  EXPECT_EQ(warnings, "Warning: Not compared: CREATE TEMPORARY PROCEDURE statement passed over (" + script +
+                          ", line 6)\n"
+                          "Warning: Not compared: CREATE TEMPORARY FUNCTION statement passed over (" + script +
+                          ", line 14)\n"
+                          "Warning: the target holds no objects: the update script creates every object of the master.\n");
+}
+
+// Constraints written with their columns, after an identity too, are the
+// tables' constraints.
+TEST_F(DialectScripts, DB2ColumnConstraintsReadCreateAndReadBack) {
+  ExpectToolScript(6, kData + "db2/db2look-column-constraints.sql",
+                   kData + "db2/db2look-column-constraints-create.expected");
+}
+
+// ddlgen's forms: columns named with reserved words are written in
+// brackets, a procedure's table variable is a scratch table, and the lock
+// scheme an ALTER TABLE changes is passed over with a warning naming its
+// file and line.
+TEST_F(DialectScripts, ASEDdlgenReservedNamesAndTableVariablesReadCreateAndReadBack) {
+  const std::string script = kData + "ase/ddlgen_points.sql";
+  const std::string warnings = ExpectToolScript(7, script, kData + "ase/ddlgen_points-create.expected");
+  EXPECT_NE(warnings.find("(" + script + ", line 29)"), std::string::npos) << warnings;
+}
+
+// A script whose CREATE statements make only temporary objects holds no
+// object of the catalog: it is read as an empty database, not refused.
+TEST_F(DialectScripts, ASEScriptOfTemporaryTablesOnlyIsNoError) {
+  const RunResult r = Run(7, {kData + "ase/temp_only.sql", "empty.sql", "out.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("out.sql")), "");
+}
+
+// What a reader passes over reaches standard error in batch mode with its
+// file and line, in every dialect: a MySQL event, a Sybase ASE lock scheme.
+TEST_F(DialectScripts, ReaderWarningsReachStandardErrorWithFileAndLine) {
+  const struct {
+    int TypeIndex;
+    const char* Script;
+    const char* Warning;
+  } cases[] = {
+      {2, "CREATE TABLE t (id int);\nCREATE EVENT e ON SCHEDULE EVERY 1 DAY DO DELETE FROM t;\n",
+       "Warning: Not compared: CREATE EVENT statement passed over (warned.sql, line 2)"},
+      {7, "create table t (id int)\ngo\nalter table t lock datarows\ngo\n", "(warned.sql, line 3)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(Path("warned.sql"), std::ios::trunc) << c.Script;
+    const RunResult r = Run(c.TypeIndex, {"warned.sql", "warned.sql", "out.sql"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find(c.Warning), std::string::npos) << r.Err;
   }
 }

@@ -256,3 +256,32 @@ TEST_F(MSSQLScripts, AFullTextIndexIsMadeOnItsKeyIndexAndDroppedByItsTable) {
       EXPECT_NE(back.Err.find("Comparing: No differences encountered..."), std::string::npos) << back.Err;
   }
 }
+
+// SSMS's forms for SQL Server 2016: CLR static members in defaults, a rule
+// bound by its three-part column name, roles with their grants and
+// descriptions. The script is read as the server its syntax shows, so its
+// descriptions are compared and written; it equals itself, against an
+// empty script gives the expected update script, and that read back gives
+// no difference. The memberships in built-in roles are warned of.
+TEST_F(MSSQLScripts, AnSSMSScriptOfRolesClrDefaultsAndDescriptionsComesBack) {
+  const std::string script = kData + "ssms_points.sql";
+  RunResult r = Run(kMSSQL, kMSSQL, {script, script, "same.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("same.sql")), "");
+
+  r = Run(kMSSQL, kMSSQL, {script, "empty.sql", "all.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "ssms_points_create.expected"));
+  EXPECT_NE(r.Err.find("Warning: Not compared: the membership of REPORTING in role DB_DATAREADER"),
+            std::string::npos)
+      << r.Err;
+
+  r = Run(kMSSQL, kMSSQL, {script, "all.sql", "back.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("back.sql")), "");
+}

@@ -204,3 +204,49 @@ TEST(OracleAliases, AnOracleAliasInBatchModeSaysItCannotConnectHere) {
     EXPECT_FALSE(fs::exists(run.Path("out.sql")));
   }
 }
+
+// A SQL Developer export in DBMS_METADATA's forms: SQL*Plus line commands
+// without ";", the types read from the file its @@ line runs, a view's
+// comment written as a table's, a function-based index, an index-organized
+// table and a materialized view's comment. It equals itself, against an
+// empty script gives the expected update script, and that read back gives
+// no difference. What the comparison does not hold is warned of on
+// standard error with its file and line.
+TEST_F(OracleScripts, ASqlDeveloperExportReadsWithTheFileItRunsAndComesBack) {
+  const std::string script = kData + "sqldev_export.sql";
+  RunResult r = Run({script, script, "same.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("same.sql")), "");
+
+  std::ofstream(Path("empty.sql"));
+  r = Run({script, "empty.sql", "all.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "sqldev_export_create.expected"));
+  EXPECT_NE(r.Err.find("Warning: Table COUNTRIES: ORGANIZATION INDEX is not compared; an update that creates the "
+                       "table makes it a heap table (" + script + ", line 24)"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(r.Err.find("Warning: COMMENT ON MATERIALIZED VIEW is passed over: the comparison holds no such object (" +
+                       script + ", line 68)"),
+            std::string::npos)
+      << r.Err;
+
+  r = Run({script, "all.sql", "back.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(Path("back.sql")), "");
+}
+
+// A script that runs a file that is not there is no whole script: the run
+// stops with an error naming the file, and no update script is written.
+TEST_F(OracleScripts, AScriptThatRunsAMissingFileStopsTheRunNamingIt) {
+  std::ofstream(Path("main.sql")) << "CREATE TABLE t (id NUMBER);\n@@tables/rest.sql\n";
+  const RunResult r = Run({"main.sql", kData + "hr_target.sql", "out.sql"});
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Err.find("Script file not found: tables/rest.sql"), std::string::npos) << r.Err;
+  EXPECT_FALSE(fs::exists(Path("out.sql")));
+}

@@ -126,6 +126,9 @@ void AlterProcedures(TSorvane& aSorvane);
 void DropProcedures(TSorvane& aSorvane);
 void AlterTriggers(TSorvane& aSorvane);
 void CreateViews(TSorvane& aSorvane);
+// The second run: the views that could not be created before; the views
+// made earlier were described then.
+void CreateViewsLeft(TSorvane& aSorvane);
 void CreateGenerators(TSorvane& aSorvane);
 void AlterGenerators(TSorvane& aSorvane);
 // PostgreSQL: ALTER SEQUENCE ... OWNED BY for the new sequences that have an owner.

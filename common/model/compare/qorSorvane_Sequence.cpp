@@ -116,7 +116,7 @@ const std::vector<TPassRow>& PassSequence() {
       {"CreateConstraints", kConstraintKinds, Kind(coProcedure), kAnyTarget,
        [](TSorvane& s) { CreateConstraints(s, kDefaultOnly); }},
       {"CreateTriggers", Kind(coTrigger), kAlways, kAnyTarget, WithModels<CreateTriggers>},
-      {"CreateViews", Kind(coView), kAlways, kAnyTarget, CreateViews},
+      {"CreateViews", Kind(coView), kAlways, kAnyTarget, CreateViewsLeft},
       {"AlterTriggers", Kind(coTrigger), kAlways, kAnyTarget, AlterTriggers},
       {"AlterGenerators", Kind(coGenerator), kAlways, kAnyTarget, AlterGenerators},
       {"DropGenerators", Kind(coGenerator), kAlways, kAnyTarget, DropGenerators},

@@ -211,10 +211,6 @@ TStrictNames::TStrictNames() : fWas(tStrictNames) { tStrictNames = true; }
 TStrictNames::~TStrictNames() { tStrictNames = fWas; }
 bool TStrictNames::Active() { return tStrictNames; }
 
-std::string ASEQuoteIdent(std::string_view aIdent) {
-  return BareNameSafe(aIdent) ? std::string(aIdent) : DelimitIdent(aIdent, '"', '"');
-}
-
 std::string DelimitIdent(std::string_view ident, char open, char close) {
   std::string s;
   s.reserve(ident.size() + 2);

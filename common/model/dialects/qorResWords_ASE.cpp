@@ -1,5 +1,6 @@
 // Sybase ASE reserved words: the words its parser reads as keywords, and the
 // display names of the symbols its scanner makes of characters.
+#include "model/base/qorUtils.h"
 #include "model/dialects/qorResWords.h"
 
 namespace qor {
@@ -41,8 +42,25 @@ constexpr TResWordSymb kASEResWords[] = {
     {"<=*>", 207}, {"!<", 208}, {"!>", 209}, {"<^>", 210}, {"<~>", 211}, {"<|>", 212},
 };
 
+const TResWordIndex& ASETableIndex() {
+  static const TResWordIndex index{std::span<const TResWordSymb>(kASEResWords)};
+  return index;
+}
+
 }  // namespace
 
 std::span<const TResWordSymb> ASEResWordTable() { return kASEResWords; }
+
+// Beside what qorResWords.h says of the name quoted: a reserved word goes in
+// square brackets, a name under either quoted_identifier setting.
+std::string ASEQuoteIdent(std::string_view aIdent) {
+  if (!BareNameSafe(aIdent)) return DelimitIdent(aIdent, '"', '"');
+  // A reserved word goes in brackets, which the server reads as a name
+  // whatever quoted_identifier says; PUBLIC names the group every user is
+  // in, as GRANT writes it.
+  if (!aIdent.empty() && aIdent.front() != '<' && ASETableIndex().Contains(aIdent) && !SameText(aIdent, "PUBLIC"))
+    return DelimitIdent(aIdent, '[', ']');
+  return std::string(aIdent);
+}
 
 }  // namespace qor

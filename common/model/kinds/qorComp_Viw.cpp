@@ -189,6 +189,16 @@ void TViwData::CreateDependDef() {
               TDbOperation::odbSet);
   }
   exec->SetCurrentSchema(Schema());
+  if (Body().empty() && Text().empty()) {
+    // A view read by its name alone (an OLE DB catalog gives no text) has
+    // nothing to make it from: it is named, never written as a statement
+    // (its reader warned of it).
+    const std::string note = "View " + ObjName() + " is not created: its text was not read";
+    exec->AddComment(GenComment(note));
+    if (Objs()) Objs()->DoLogNextLine("Warning: " + note);
+    SetObjCreated(true);
+    return;
+  }
   exec->AddComment(GenComment("Create view: " + ObjName() + " (ViwData.CreateDependDef)"));
   exec->Add(CreateDef(), TStatType::stStatement, ObjName(), TDbObject::dboView, TDbOperation::odbCreate);
   if (DatabaseType() == dbPostgreSQL) PGAlterViewDefaults(*this, nullptr, *exec);
@@ -330,7 +340,9 @@ void DropViews(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpO
   if (any) aSQLExec.AddComment("\r\n");
 }
 
-void CreateViews(TSorvane& aSorvane) {
+namespace {
+
+void CreateViewsRun(TSorvane& aSorvane, bool aSecondRun) {
   TObjs& master = *aSorvane.MObjs();
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   const bool descriptions = aSorvane.CompareObjects().Contains(TCmpObjType::coDescription);
@@ -338,11 +350,14 @@ void CreateViews(TSorvane& aSorvane) {
   for (int i = 0; i < master.Viw.Count(); ++i) {
     auto* viw = master.Viw[i];
     if (!viw || viw->CompExclude || (viw->RefObj() && viw->ObjCreated())) continue;
+    // The first run described the new views it made: the second describes
+    // only those it makes itself.
+    const bool described = aSecondRun && viw->ObjCreated();
     if (!any) exec.AddComment(viw->GenComment("Create Views..."));
     any = true;
     viw->CreateDependDef();
     viw->SetReCreate(false);
-    if (descriptions) {
+    if (descriptions && !described) {
       if (!viw->Description().empty()) exec.AddDescription(viw);
       for (const auto& entry : viw->Flds)
         if (entry.Obj && !entry.Obj->Description().empty()) exec.AddDescription(entry.Obj.get());
@@ -351,6 +366,12 @@ void CreateViews(TSorvane& aSorvane) {
   }
   if (any) exec.AddComment("\r\n");
 }
+
+}  // namespace
+
+void CreateViews(TSorvane& aSorvane) { CreateViewsRun(aSorvane, false); }
+
+void CreateViewsLeft(TSorvane& aSorvane) { CreateViewsRun(aSorvane, true); }
 
 namespace {
 

@@ -135,11 +135,12 @@ std::string ASAKeyword(const TDbObj* aObj) {
 std::string OracleKeyword(const TDbObj* aObj) {
   switch (aObj->ObjType()) {
     case TDbObject::dboDomain: return "TYPE";
+    // The server has no COMMENT ON VIEW: a view's comment is a table's.
+    case TDbObject::dboView:
     case TDbObject::dboTable: return "TABLE";
     case TDbObject::dboProcedure: return RoutineWord(aObj);
     case TDbObject::dboTrigger: return "TRIGGER";
     case TDbObject::dboIndex: return "INDEX";
-    case TDbObject::dboView: return "VIEW";
     case TDbObject::dboGenerator: return "SEQUENCE";
     case TDbObject::dboRole: return "ROLE";
     case TDbObject::dboPackage: return "PACKAGE";

@@ -414,6 +414,21 @@ void TASAParser::ParseCreate() {
       ReadObjName(TDbObject::dboUnknown);
       if (TempVar) ReadDataType(TempVar.get());
       return;
+    case syTemporary:
+      NextSym();
+      if (Sy == syProcedure || IsWord("FUNCTION")) {
+        // A temporary routine lives for one connection and is no part of
+        // the catalog (a reload script makes helpers so): it is read to its
+        // end and kept out of the model.
+        const bool proc = Sy == syProcedure;
+        WrnMsg(std::string("Not compared: CREATE TEMPORARY ") + (proc ? "PROCEDURE" : "FUNCTION") +
+               " statement passed over");
+        NextSym();
+        TPrcData scratch(Objs);
+        ParseProcedure(&scratch, proc, false);
+        return;
+      }
+      break;
     case syDbSpace: PassOver("CREATE DBSPACE"); return;
     case syMessage: PassOver("CREATE MESSAGE"); return;
     case syUser: PassOver("CREATE USER"); return;

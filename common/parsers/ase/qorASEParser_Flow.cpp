@@ -303,6 +303,14 @@ void TASEParser::ParseDeclare(TDbObj* aObj) {
       ParseCursorDef(aObj);
       return;
     }
+    if (variable && Sy == syTable) {
+      // A table variable lives while the body runs: a scratch table of no model.
+      TTblData scratch(Objs);
+      ParseCreateTable(&scratch);
+      if (Sy != syComma) break;
+      NextSym();
+      continue;
+    }
     auto scratch = ScratchColumn();
     ParseDataType(scratch.get(), true, false);
     if (Sy != syComma) break;

@@ -91,6 +91,11 @@ class TDB2Parser : public TCustomSQLParser {
   // The data type alone, FOR BIT DATA included: a parameter's or a result's.
   void ReadDataType(TFldData* aFld);
   void ReadConstraint(TCtrData* aCtr);
+  // PRIMARY KEY, UNIQUE, REFERENCES and CHECK written with a column.
+  void ReadColumnConstraint(TFldData* aFld);
+  void ReadFKActions(TCtrData* aCtr);
+  // ENFORCED, NOT ENFORCED, ENABLE / DISABLE QUERY OPTIMIZATION.
+  void ReadConstraintAttributes();
   void ReadNamedConstraint(TCtrData* aCtr);
   void ReadColumnList(TOwnedNamedList<TFldData>* aList);
   void ParseCreateIndex();

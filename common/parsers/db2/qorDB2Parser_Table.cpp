@@ -342,6 +342,8 @@ void TDB2Parser::ReadColumnType(TFldData* aFld) {
       std::string value = TextFrom(start);
       if (value.empty() && aFld->FieldType == T::iftTimeStamp) value = "CURRENT TIMESTAMP";
       aFld->SetDefValue(value);
+    } else if (Sy == syConstraint || Sy == syPrimary || Sy == syUnique || Sy == syReferences || Sy == syCheck) {
+      ReadColumnConstraint(aFld);
     } else if (IsWord("INLINE")) {
       // INLINE LENGTH n of a large object.
       NextSym();
@@ -484,19 +486,7 @@ void TDB2Parser::ReadConstraint(TCtrData* aCtr) {
     aCtr->SetRefTblName(IdentObjName);
     aCtr->SetRefSchema(SchemaOfName());
     ReadColumnList(&aCtr->RefFlds);
-    while (Sy == syOn) {
-      NextSym();
-      if (Sy == syUpdate) {
-        NextSym();
-        aCtr->OnUpdate = ReadFKAction();
-      } else if (Sy == syDelete) {
-        NextSym();
-        aCtr->OnDelete = ReadFKAction();
-      } else {
-        ErrMsg("Must be: UPDATE / DELETE");
-        NextSym();
-      }
-    }
+    ReadFKActions(aCtr);
   } else if (Sy == syUnique) {
     aCtr->SetctType(TConstraintType::ctUnique);
     NextSym();
@@ -510,6 +500,74 @@ void TDB2Parser::ReadConstraint(TCtrData* aCtr) {
     ErrMsg("Unknown CONSTRAINT " + SymbolName(Sy));
     NextSym();
   }
+  ReadConstraintAttributes();
+}
+
+void TDB2Parser::ReadFKActions(TCtrData* aCtr) {
+  while (Sy == syOn) {
+    NextSym();
+    if (Sy == syUpdate) {
+      NextSym();
+      aCtr->OnUpdate = ReadFKAction();
+    } else if (Sy == syDelete) {
+      NextSym();
+      aCtr->OnDelete = ReadFKAction();
+    } else {
+      ErrMsg("Must be: UPDATE / DELETE");
+      NextSym();
+    }
+  }
+}
+
+void TDB2Parser::ReadColumnConstraint(TFldData* aFld) {
+  // A constraint written with its column is the table's constraint on that
+  // column, as the server keeps it.
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  const auto* table = ObjAs<TTblData>(aFld->OwnObj.get());
+  ctr->SetTblName(aFld->OwnName);
+  if (table) ctr->SetSchema(table->Schema());
+  if (Sy == syConstraint) {
+    NextSym();
+    ReadQualifiedName();
+    ctr->SetObjName(IdentObjName);
+  }
+  if (Sy == syCheck) {
+    ctr->SetctType(TConstraintType::ctCheck);
+    ctr->SetBody(ReadParenthesized());
+    NextSym();
+  } else {
+    if (Sy == syPrimary) {
+      ctr->SetctType(TConstraintType::ctPKey);
+      NextCheck(syKey);
+      NextSym();
+    } else if (Sy == syUnique) {
+      ctr->SetctType(TConstraintType::ctUnique);
+      NextSym();
+    } else if (Sy == syReferences) {
+      ctr->SetctType(TConstraintType::ctFKey);
+      NextSym();
+      ReadQualifiedName();
+      ctr->SetRefTblName(IdentObjName);
+      ctr->SetRefSchema(SchemaOfName());
+      ReadColumnList(&ctr->RefFlds);
+      ReadFKActions(ctr.get());
+    } else {
+      ErrMsg("Unknown CONSTRAINT " + SymbolName(Sy));
+      NextSym();
+      return;
+    }
+    auto fld = std::make_unique<TFldData>(Objs, nullptr);
+    fld->SetObjName(aFld->ObjName());
+    ctr->Flds.Add(aFld->ObjName(), std::move(fld));
+  }
+  ReadConstraintAttributes();
+  // A column of no table (a routine's parameter) has no constraint to keep.
+  if (aFld->OwnName.empty()) return;
+  ctr->CheckSysName();
+  AddObj(ctr);
+}
+
+void TDB2Parser::ReadConstraintAttributes() {
   for (;;) {
     if (IsWord("ENFORCED")) {
       NextSym();

@@ -44,6 +44,13 @@ std::string TMSSQLParser::NameCase(const std::string& aName) const {
   return DialectTraits(DatabaseType()).FoldsNameCase && !CaseSensitiveIdentifiers() ? AnsiUpperCase(aName) : aName;
 }
 
+void TMSSQLParser::ShowsVersion(TMSSQLServerVersionType aVersion) {
+  // A script is read as the newest server its syntax shows, so that what
+  // that server keeps (descriptions by schema, MAX lengths) is compared.
+  if (Objs && ParsedObj == nullptr && Objs->MSSQLServerOptions().SQLServerVersion < aVersion)
+    Objs->MSSQLServerOptions().SQLServerVersion = aVersion;
+}
+
 TMSSQLServerVersionType TMSSQLParser::ServerVersion() const {
   return Objs ? Objs->MSSQLServerOptions().SQLServerVersion : TMSSQLServerVersionType::st_MSSQL2000;
 }

@@ -179,6 +179,11 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseDeny();
   TGrantPrivilegeSet ReadPrivileges(std::vector<std::string>* aColumns);
   // 'a.b.c': the parts before the last (brackets stripped) and the last.
+  // Roles: CREATE ROLE and sp_addrole make one, sp_addrolemember and
+  // ALTER ROLE ... ADD MEMBER give a user of the script a role.
+  void ParseAddRoleCall(bool aMember);
+  void AddRole(const std::string& aName);
+  void AddRoleMember(const std::string& aRole, const std::string& aMember);
   static void SplitDottedName(const std::string& aText, std::string& aBefore, std::string& aLast);
   static std::string StripBrackets(const std::string& aPart);
 
@@ -301,6 +306,8 @@ class TMSSQLParser : public TCustomSQLParser {
   void ReadFactor(TDbObj* aObj);
   bool IsPredicateWord();
   void ReadPredicate(TDbObj* aObj);
+  // The arguments and further members after a CLR type's member name.
+  void ReadMemberCallTail(TDbObj* aObj);
   void ReadExpressionList(TDbObj* aObj);
   // After IN, EXISTS, ANY or SOME: "(" a query or a list ")".
   void ReadQueryOrList(TDbObj* aObj);
@@ -320,6 +327,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // case-sensitively.
   std::string NameCase(const std::string& aName) const;
   TMSSQLServerVersionType ServerVersion() const;
+  // Raises the model's server version to one the script's syntax shows.
+  void ShowsVersion(TMSSQLServerVersionType aVersion);
   // A query where the statements and expressions of routine bodies would
   // read it: passed over with what it holds, up to the closing parenthesis
   // of the level it stands in, or to the end of the batch.

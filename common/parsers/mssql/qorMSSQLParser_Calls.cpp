@@ -19,15 +19,19 @@ namespace qor {
 // ---- names in strings -------------------------------------------------------------------------
 
 std::string TMSSQLParser::StripBrackets(const std::string& aPart) {
-  if (aPart.size() > 3 && aPart.front() == '[' && aPart.back() == ']') return aPart.substr(1, aPart.size() - 2);
+  // "[t]" is a name of one letter, as SSMS writes every name.
+  if (aPart.size() >= 3 && aPart.front() == '[' && aPart.back() == ']') return aPart.substr(1, aPart.size() - 2);
   return aPart;
 }
 
 void TMSSQLParser::SplitDottedName(const std::string& aText, std::string& aBefore, std::string& aLast) {
   std::string rest = Trim(aText);
   aBefore.clear();
+  // Every part before the last is kept: 'sales.t.qty' names the column of
+  // table t in schema sales, as SSMS writes it.
   for (std::size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
-    aBefore = StripBrackets(rest.substr(0, dot));
+    if (!aBefore.empty()) aBefore += ".";
+    aBefore += StripBrackets(rest.substr(0, dot));
     rest.erase(0, dot + 1);
   }
   aLast = StripBrackets(rest);
@@ -140,6 +144,7 @@ void TMSSQLParser::ReadBindingArguments(std::string& aBound, std::string& aTable
 TFldData* TMSSQLParser::BoundColumn(const std::string& aTable, const std::string& aTarget) const {
   if (!Objs) return nullptr;
   // A table named without its owner belongs to dbo.
+  if (aTable.find('.') != std::string::npos) return Objs->GetTableField(aTable, aTarget);
   TFldData* fld = Objs->GetTableField(QualifyName(aTable, "", true), aTarget);
   return fld ? fld : Objs->GetTableField(aTable, aTarget);
 }
@@ -235,6 +240,62 @@ void TMSSQLParser::ParseUnbind(bool aRule) {
     fld->EditRare().BoundDefault = std::string();
 }
 
+// ---- roles ---------------------------------------------------------------------------------------
+
+void TMSSQLParser::ParseAddRoleCall(bool aMember) {
+  // sp_addrole 'role' [, 'owner'] and sp_addrolemember 'role', 'member',
+  // positional or named (@rolename, @ownername, @membername).
+  std::string values[2];
+  for (int position = 0; position < 8; ++position) {
+    int slot = position;
+    if (Sy == syIdent && !Ident.empty() && Ident.front() == '@') {
+      slot = SameText(Ident, "@rolename") ? 0 : 1;
+      NextCheck(syEqual);
+      NextSym();
+    }
+    std::string value;
+    if (!ReadBindingValue(value)) Check(syStringValue);
+    if (slot < 2) values[slot] = value;
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  std::string before, role, member;
+  SplitDottedName(values[0], before, role);
+  role = NameCase(role);
+  if (aMember) {
+    SplitDottedName(values[1], before, member);
+    AddRoleMember(role, NameCase(member));
+  } else {
+    AddRole(role);
+  }
+}
+
+void TMSSQLParser::AddRole(const std::string& aName) {
+  stDbObj = TDbObject::dboRole;
+  stDbOper = TDbOperation::odbCreate;
+  stObjName = aName;
+  if (aName.empty() || !Objs) return;
+  auto rol = std::make_unique<TRolData>(Objs);
+  rol->UserType = TUserType::usrRol;
+  rol->SetObjName(aName);
+  DoLogNextLine("Role: " + aName);
+  AddObj(rol);
+}
+
+void TMSSQLParser::AddRoleMember(const std::string& aRole, const std::string& aMember) {
+  stDbObj = TDbObject::dboRole;
+  stDbOper = TDbOperation::odbAlter;
+  stObjName = aRole;
+  if (!Objs || aRole.empty() || aMember.empty()) return;
+  // A user of the model keeps its roles, as the database's are read.
+  if (TRolData* user = Objs->GetUser(aMember)) {
+    user->OwnName += (user->OwnName.empty() ? "" : ", ") + aRole;
+    return;
+  }
+  WrnMsg("Not compared: the membership of " + aMember + " in role " + aRole + " (" + aMember +
+         " is no user the script creates)");
+}
+
 bool TMSSQLParser::ParseSystemProcedure(const std::string& aProc, TDbObj* aObj) {
   if (aProc == "sp_addtype")
     ParseAddType();
@@ -252,6 +313,8 @@ bool TMSSQLParser::ParseSystemProcedure(const std::string& aProc, TDbObj* aObj) 
     ParseExecuteSql(aObj);
   else if (aProc == "sp_addextendedproperty")
     ParseAddExtendedProperty();
+  else if (aProc == "sp_addrole" || aProc == "sp_addrolemember")
+    ParseAddRoleCall(aProc == "sp_addrolemember");
   else
     return false;
   return true;
@@ -376,6 +439,8 @@ void TMSSQLParser::ParseAddExtendedProperty() {
     return;
   }
   if (t0 == "SCHEMA" && !n0.empty()) {
+    // Level 0 SCHEMA came with 2005; 2000 names the user there.
+    ShowsVersion(TMSSQLServerVersionType::st_MSSQL2005);
     if (t1.empty() && n1.empty() && t2.empty() && n2.empty()) {
       obj = Objs->GetSchema(n0);
     } else if (!n1.empty() && t2.empty() && n2.empty() &&
@@ -528,10 +593,14 @@ void TMSSQLParser::ParseGrant() {
   }
   Accept(syTo);
   if (Sy != syNull && Sy != syPublic) Check(syIdent);
+  // The grantee in the model's case, bracketed or not, as the roles and the
+  // live reader's grants hold it.
+  // public, bracketed or not, is the one role every user is in.
+  const std::string grantee = Sy == syPublic || SameText(Ident, "public") ? std::string("public") : NameCase(Ident);
   if (connectOnly)
-    gnt->GntObjName = Ident;
+    gnt->GntObjName = grantee;
   else
-    gnt->User = Ident;
+    gnt->User = grantee;
   NextSym();
   // Further grantees are granted the same.
   while (Sy == syComma) {
@@ -550,7 +619,7 @@ void TMSSQLParser::ParseGrant() {
   if (Sy == syAs) {
     NextSym();
     if (Sy != syNull && Sy != syPublic) Check(syIdent);
-    if (connectOnly) gnt->User = Ident;
+    if (connectOnly) gnt->User = NameCase(Ident);
     NextSym();
   }
   stDbObj = TDbObject::dboGrant;

@@ -464,10 +464,12 @@ void TMSSQLParser::ParseCreate(TDbObj* aObj) {
   } else if (IsWord("ROLE")) {
     NextSym();
     ReadObjName();
+    const std::string role = NameCase(IdentObjName);
     if (Sy == syAuthorization) {
       NextSym();
       ReadObjName();
     }
+    AddRole(role);
   } else {
     ErrMsg("Unknown CREATE-statement: " + Ident);
     NextSym();

@@ -273,7 +273,13 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
         if (Sy == syOver) ReadOverClause(aObj);
       } else {
         ReadObjName(TDbObject::dboField, false);
-        if (Sy == syLParen) {
+        if (Sy == syDoubleColon) {
+          // A static member of a CLR type: geography::Point(47.65, -122.35,
+          // 4326), hierarchyid::GetRoot(); then maybe methods of its value.
+          NextCheck(syIdent);
+          NextSym();
+          ReadMemberCallTail(aObj);
+        } else if (Sy == syLParen) {
           // A function call: user functions are dependencies.
           LinkDepend(aObj, QualifyName(IdentFldName, IdentObjName, true),
                      TDbObjectSet{TDbObject::dboProcedure});
@@ -292,6 +298,12 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
             Accept(syRParen);
           }
           if (Sy == syOver) ReadOverClause(aObj);
+          // A method of the value returned: .STAsText(), .ToString().
+          if (Sy == syPeriod) {
+            NextCheck(syIdent);
+            NextSym();
+            ReadMemberCallTail(aObj);
+          }
         }
       }
       break;
@@ -309,6 +321,21 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
     } else {
       break;
     }
+  }
+}
+
+void TMSSQLParser::ReadMemberCallTail(TDbObj* aObj) {
+  // After a member's name: its arguments, then further members of the
+  // value, each with its arguments or none (a property).
+  for (;;) {
+    if (Sy == syLParen) {
+      NextSym();
+      if (Sy != syRParen) ReadExpressionList(aObj);
+      Accept(syRParen);
+    }
+    if (Sy != syPeriod) return;
+    NextCheck(syIdent);
+    NextSym();
   }
 }
 

@@ -890,11 +890,14 @@ void TMSSQLParser::ParseCreateUser() {
 void TMSSQLParser::ParseAlterRole() {
   NextSym();
   ReadObjName();
+  const std::string role = NameCase(IdentObjName);
   if (Sy == syAdd || Sy == syDrop) {
+    const bool add = Sy == syAdd;
     NextSym();
     MustBe("MEMBER");
     NextSym();
     ReadObjName();
+    if (add) AddRoleMember(role, NameCase(IdentObjName));
   } else if (Sy == syWith) {
     NextSym();
     MustBe("NAME");

@@ -217,8 +217,10 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
         NextSym();
         if (Sy == syIntegerValue)
           aFld->CharLength = IntVal;
-        else if (IsWord("MAX"))
+        else if (IsWord("MAX")) {
           aFld->CharLength = -1;
+          ShowsVersion(TMSSQLServerVersionType::st_MSSQL2005);
+        }
         else
           ErrMsg("Unknown data-length");
         NextSym();

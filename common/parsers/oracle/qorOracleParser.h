@@ -61,6 +61,9 @@ class TOracleParser : public TCustomSQLParser {
   bool Check(std::uint8_t aSy) override;
   // The statement loop, then the dependency links.
   void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
+  // A script file is read with the scripts its START, @ and @@ lines run,
+  // where they stand.
+  void ParseFile(const std::string& aFileName, TCustomObjs* aObjs) override;
   void ParseText() override;
   // Messages on a stored object's text name the object.
   void ErrMsg(const std::string& msg) override;
@@ -137,6 +140,12 @@ class TOracleParser : public TCustomSQLParser {
   // A SQL*Plus command, which its line ends: the rest of the line is passed
   // over and the next symbol read.
   void EndLineCommand();
+  // Passes over the rest of the line and the lines a "-" at a line's end
+  // continues; gives the text passed over.
+  std::string SkipCommandLines();
+  // START, @ and @@: in a script file, the script named is read in place.
+  void RunScriptCommand();
+  void ReadStartedScript(const std::string& aName);
   // Reads symbols to the end of the statement.
   void SkipStatement();
   // Reads a DML statement to its ";". One that runs into the keyword of a
@@ -173,6 +182,10 @@ class TOracleParser : public TCustomSQLParser {
   // The character at a 1-based index of the text; #0 outside it.
   char32_t CharAt(std::int32_t aIndex) const;
   std::vector<std::string> fIdentParts;
+  // A script file is being read (not an update script the executor splits).
+  bool fReadingFile = false;
+  // The files of the START chain being read, the outermost first.
+  std::vector<std::string> fStartChain;
 };
 
 }  // namespace qor

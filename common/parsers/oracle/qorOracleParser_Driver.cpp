@@ -3,6 +3,8 @@
 // the statements that build no object, the CREATE, ALTER, DROP and COMMENT
 // dispatchers, stored object texts and the dependency links of types.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
@@ -145,6 +147,25 @@ bool TOracleParser::Check(std::uint8_t aSy) {
 
 void TOracleParser::SkipRestOfLine() {
   while (ch != 0 && ch != '\r' && ch != '\n') NextCh();
+}
+
+std::string TOracleParser::SkipCommandLines() {
+  // SQL*Plus continues a command on the next line when a line ends with "-".
+  std::string text;
+  for (;;) {
+    const std::int32_t start = AtEnd() ? BufLength() + 1 : ix - 1;
+    SkipRestOfLine();
+    const std::int32_t end = AtEnd() ? BufLength() + 1 : ix - 1;
+    std::string line = CopyText(start, end - start);
+    while (!line.empty() && IsBlank(static_cast<unsigned char>(line.back()))) line.pop_back();
+    if (line.empty() || line.back() != '-' || ch == 0) {
+      text += line;
+      return text;
+    }
+    line.pop_back();
+    text += line + " ";
+    while (ch == '\r' || ch == '\n') NextCh();
+  }
 }
 
 void TOracleParser::SkipStatement() { SkipTo({syEOF, syTerminator}); }
@@ -333,8 +354,14 @@ void TOracleParser::ParseText() {
         Report(TStatType::stInsert, ObjectName(), TDbObject::dboTable, TDbOperation::odbInsert);
         SkipDmlStatement();
         break;
-      case syRevoke:
-      case syWhenever: SkipStatement(); break;
+      case syRevoke: SkipStatement(); break;
+      case syWhenever:
+        // A SQL*Plus command: its line ends it, with or without a ";".
+        EndLineCommand();
+        break;
+      case syStart:
+        RunScriptCommand();
+        break;
       case sySelect:
         stType = TStatType::stSelect;
         SkipDmlStatement();
@@ -346,13 +373,12 @@ void TOracleParser::ParseText() {
         SkipDmlStatement();
         break;
       case syColumn:
-        // The SQL*Plus COLUMN command, as the block commands below.
-        CaptureBody(ix - 1, false);
-        NextSym();
+        // The SQL*Plus COLUMN command ends at its line.
+        EndLineCommand();
         break;
       case syAt:
-        // "@file" and "@@file" run another script, which is not read here.
-        EndLineCommand();
+        // "@file" and "@@file" run another script.
+        RunScriptCommand();
         break;
       case syIdent:
         if (IsWord("COMMIT")) {
@@ -363,7 +389,7 @@ void TOracleParser::ParseText() {
           NextSym();
           MustBe("ERRORS");
           EndLineCommand();
-        } else if (IsWord("DECLARE") || IsWord("BEGIN") || IsWord("VARIABLE")) {
+        } else if (IsWord("DECLARE") || IsWord("BEGIN")) {
           CaptureBody(ix - 1, false);
           NextSym();
         } else if (IsWord("PROMPT")) {
@@ -372,10 +398,15 @@ void TOracleParser::ParseText() {
                    IsWord("TTITLE") || IsWord("BTITLE") || IsWord("DEFINE") || IsWord("UNDEFINE") ||
                    IsWord("ACCEPT") || IsWord("HOST") || IsWord("CLEAR") || IsWord("REPFOOTER") ||
                    IsWord("REPHEADER") || IsWord("BREAK") || IsWord("COMPUTE") || IsWord("WHENEVER") ||
-                   IsWord("START") || IsWord("PURGE") || IsWord("STARTUP")) {
-          // SQL*Plus commands end with their line; a ";" after one belongs to it.
+                   IsWord("PURGE") || IsWord("STARTUP") || IsWord("VARIABLE") || IsWord("VAR") ||
+                   IsWord("EXECUTE") || IsWord("EXEC") || IsWord("PRINT") || IsWord("DESCRIBE") ||
+                   IsWord("DESC") || IsWord("ARCHIVE") || IsWord("RECOVER") || IsWord("STORE") ||
+                   IsWord("TIMING") || IsWord("ATTRIBUTE") || IsWord("PASSWORD") || IsWord("COPY") ||
+                   IsWord("SAVE") || IsWord("GET") || IsWord("INPUT") || IsWord("APPEND")) {
+          // SQL*Plus commands end with their line (or the lines a "-" at
+          // the end continues); a ";" after one belongs to it.
           EndLineCommand();
-        } else if (IsWord("EXECUTE") || IsWord("EXEC") || IsWord("CALL") || IsWord("LOAD") ||
+        } else if (IsWord("CALL") || IsWord("LOAD") ||
                    IsWord("TRUNCATE") || IsWord("ANALYZE") || IsWord("MERGE") || IsWord("LOCK") ||
                    IsWord("ROLLBACK") || IsWord("SAVEPOINT") || IsWord("AUDIT") || IsWord("NOAUDIT")) {
           SkipStatement();
@@ -396,10 +427,93 @@ void TOracleParser::ParseText() {
 }
 
 void TOracleParser::EndLineCommand() {
-  SkipRestOfLine();
+  SkipCommandLines();
   // The line ended the command: a script may end with it.
   StatementOpen = false;
   NextSym();
+}
+
+void TOracleParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
+  const bool outer = !fReadingFile;
+  fReadingFile = true;
+  if (fStartChain.empty()) {
+    std::error_code ec;
+    const std::filesystem::path own = std::filesystem::weakly_canonical(aFileName, ec);
+    fStartChain.push_back(ec ? aFileName : own.string());
+  }
+  TCustomSQLParser::ParseFile(aFileName, aObjs);
+  if (outer) {
+    fReadingFile = false;
+    fStartChain.clear();
+  }
+}
+
+void TOracleParser::RunScriptCommand() {
+  // START name, @name and @@name: the name runs to a blank or the end of
+  // the line, in double quotes when it holds blanks; what follows it are
+  // the called script's arguments.
+  if (Sy == syAt && ch == '@') NextCh();
+  while (ch == ' ' || ch == '\t') NextCh();
+  const std::string line = Trim(SkipCommandLines());
+  std::string name;
+  if (!line.empty() && line.front() == '"') {
+    const std::size_t close = line.find('"', 1);
+    name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  } else {
+    name = line.substr(0, line.find_first_of(" \t"));
+  }
+  while (!name.empty() && name.back() == ';') name.pop_back();
+  StatementOpen = false;
+  if (fReadingFile && !ParsedObj) {
+    if (name.empty())
+      ErrMsg("Missing: the name of the script to run");
+    else
+      ReadStartedScript(name);
+  }
+  NextSym();
+}
+
+void TOracleParser::ReadStartedScript(const std::string& aName) {
+  namespace fs = std::filesystem;
+  // The called script is looked for beside the calling one; SQL*Plus adds
+  // ".sql" to a name without an extension.
+  fs::path file(aName);
+  if (file.is_relative()) file = fs::path(ScriptFileName()).parent_path() / file;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) && !file.has_extension() && fs::is_regular_file(fs::path(file) += ".sql", ec))
+    file += ".sql";
+  const std::string path = file.lexically_normal().string();
+  if (!fs::is_regular_file(file, ec)) {
+    // A script read without the one it runs would pass a part for the
+    // whole, and the update would drop what the missing file makes.
+    ErrMsg("Script file not found: " + path + " (run by " + ScriptFileName() + ")");
+    return;
+  }
+  const fs::path canonical = fs::weakly_canonical(file, ec);
+  const std::string key = ec ? path : canonical.string();
+  if (std::find(fStartChain.begin(), fStartChain.end(), key) != fStartChain.end()) {
+    ErrMsg("The script runs itself: " + path);
+    return;
+  }
+  if (fStartChain.size() >= 32) {
+    ErrMsg("Scripts run by scripts nest deeper than 32: " + path);
+    return;
+  }
+  TOracleParser called(Extractor());
+  called.OnErrorMessage = OnErrorMessage;
+  called.OnLogNextLine = OnLogNextLine;
+  called.OnProgressUpdate = OnProgressUpdate;
+  called.OnDebugMessage = OnDebugMessage;
+  called.OnAddStatement = OnAddStatement;
+  called.fLengthInChars = fLengthInChars;
+  called.fReadingFile = true;
+  called.fStartChain = fStartChain;
+  called.fStartChain.push_back(key);
+  called.SetScriptFileName(path);
+  called.ParseFile(path, Objs);
+  // The called script runs in the same session: what it sets holds after it.
+  fLengthInChars = called.fLengthInChars;
+  MsgManager()->CopyFrom(called.MsgManager());
 }
 
 void TOracleParser::ParseConnect() {
@@ -621,14 +735,31 @@ void TOracleParser::ParseComment() {
     NextSym();
     Check(syIdent);
     std::vector<std::string> parts = fIdentParts;
-    if (parts.size() >= 2 && Objs) target = Objs->GetTableField(parts[parts.size() - 2], parts.back());
+    if (parts.size() >= 2 && Objs) {
+      target = Objs->GetTableField(parts[parts.size() - 2], parts.back());
+      if (!target) target = Objs->GetViewField(parts[parts.size() - 2], parts.back());
+    }
     NextSym();
-  } else if (Sy == syTable) {
+  } else if (Sy == syTable || Sy == syView) {
+    // The server keeps a view's comment as a table's: DBMS_METADATA writes
+    // it with COMMENT ON TABLE.
     NextCheck(syIdent);
-    if (Objs) target = Objs->GetTable(ObjectName());
+    if (Objs) {
+      target = Objs->GetTable(ObjectName());
+      if (!target) target = Objs->GetView(ObjectName());
+    }
     NextSym();
+  } else if (IsWord("MATERIALIZED") || IsWord("OPERATOR") || IsWord("INDEXTYPE") || IsWord("EDITION") ||
+             IsWord("MINING") || IsWord("AUDIT")) {
+    // Kinds the comparison does not hold: their comments are passed over.
+    const std::string kind = IsWord("MATERIALIZED") ? "MATERIALIZED VIEW"
+                             : IsWord("MINING")     ? "MINING MODEL"
+                             : IsWord("AUDIT")      ? "AUDIT POLICY"
+                                                    : UpperCase(Ident);
+    WrnMsg("COMMENT ON " + kind + " is passed over: the comparison holds no such object");
+    SkipStatement();
+    return;
   } else {
-    // Views, types and the rest keep no description in this model.
     ErrMsg("Unknown COMMENT-statement.");
     SkipStatement();
     return;

@@ -72,10 +72,28 @@ void TOracleParser::ParseCreateTable(TTblData* aTbl, bool aGlobalTemporary) {
       }
     } else if (IsWord("ORGANIZATION")) {
       NextSym();
-      if (IsWord("HEAP") || Sy == syIndex || IsWord("EXTERNAL"))
+      if (Sy == syIndex || IsWord("EXTERNAL")) {
+        // The model holds heap tables only: the user learns that the
+        // update would make this one a heap table.
+        WrnMsg("Table " + tbl->ObjName() + ": ORGANIZATION " + std::string(Sy == syIndex ? "INDEX" : "EXTERNAL") +
+               " is not compared; an update that creates the table makes it a heap table");
         NextSym();
-      else
+      } else if (IsWord("HEAP")) {
+        NextSym();
+      } else {
         ErrMsg("Must be: HEAP / INDEX / EXTERNAL");
+      }
+    } else if (IsWord("PCTTHRESHOLD")) {
+      NextSym();
+      if (Sy == syIntegerValue) NextSym();
+    } else if (IsWord("OVERFLOW") || IsWord("NOMAPPING")) {
+      NextSym();
+    } else if (IsWord("INCLUDING")) {
+      NextCheck(syIdent);
+      NextSym();
+    } else if (IsWord("MAPPING")) {
+      NextCheck(syTable);
+      NextSym();
     } else if (IsWord("TABLESPACE")) {
       NextCheck(syIdent);
       tbl->EditRare().TableSpace = ObjectName();
@@ -736,27 +754,42 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
     idx->TblName = ObjectName();
   NextSym();
   if (!cluster && Sy == syLParen) {
+    const std::int32_t start = SyBegPos;
+    bool plain = true;
     NextSym();
     for (;;) {
-      if (!Check(syIdent)) {
-        // An index on expressions: the comparison cannot pair its columns.
-        SkipTo({syEOF, syTerminator, syRParen});
-        break;
+      const bool named = Sy == syIdent;
+      const std::string name = named ? ObjectName() : std::string();
+      if (named) NextSym();
+      if (!named || !(Sy == syComma || Sy == syRParen || Sy == syAsc || Sy == syDesc)) {
+        // A function-based index: its element list is kept as written, and
+        // so compared and written back.
+        plain = false;
+        for (int depth = 0; !(Sy == syEOF && AtEnd()) && Sy != syTerminator; NextSym()) {
+          if (Sy == syLParen) {
+            ++depth;
+          } else if (Sy == syRParen) {
+            if (depth == 0) break;
+            --depth;
+          } else if (Sy == syComma && depth == 0) {
+            break;
+          }
+        }
+      } else {
+        auto fld = std::make_unique<TFldData>(Objs, nullptr);
+        fld->SetObjName(name);
+        if (Sy == syAsc) {
+          NextSym();
+        } else if (Sy == syDesc) {
+          fld->IndexSortType = 2;
+          NextSym();
+        }
+        idx->Flds.Add(name, std::move(fld));
       }
-      auto fld = std::make_unique<TFldData>(Objs, nullptr);
-      fld->SetObjName(ObjectName());
-      NextSym();
-      if (Sy == syAsc) {
-        NextSym();
-      } else if (Sy == syDesc) {
-        fld->IndexSortType = 2;
-        NextSym();
-      }
-      const std::string name = fld->ObjName();
-      idx->Flds.Add(name, std::move(fld));
       if (Sy != syComma) break;
       NextSym();
     }
+    if (!plain && Sy == syRParen) idx->SetBody(CopyText(start, ix - 1 - start));
     Accept(syRParen);
   } else if (!cluster) {
     Check(syLParen);

@@ -104,7 +104,12 @@ TEST(QuoteIdentFor, NamesPerDialect) {
       {DB::dbParadox, "Date", "\"Date\""},
       {DB::dbDBASE, "COMMITED", "\"COMMITED\""},
       {DB::dbParadox, "My Field", "My Field"},  // Local SQL tests no characters
-      {DB::dbSybaseASE, "user", "user"},
+      // A reserved word goes in brackets, which the server reads as a name
+      // whatever quoted_identifier says; public is the group GRANT names.
+      {DB::dbSybaseASE, "user", "[user]"},
+      {DB::dbSybaseASE, "select", "[select]"},
+      {DB::dbSybaseASE, "public", "public"},
+      {DB::dbSybaseASE, "ledger", "ledger"},
       {DB::dbMSAccess, "SELECT", "SELECT"},
       {DB::dbCustomOLEDB, "My Col", "My Col"},
       {DB::dbPervasiveSQL, "ORDER", "ORDER"},

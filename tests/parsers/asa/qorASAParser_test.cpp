@@ -129,6 +129,22 @@ TEST_F(ASAParserTest, ReloadStatementsThatBuildNothingAreReportedAndWarnedNotFai
   EXPECT_EQ(model.Tbl.Count() + model.Gnt.Count() + model.Rol.Count(), 0);
 }
 
+// A reload script makes helper routines for its one connection: they are
+// read to their end, passed over with a warning and kept out of the model.
+TEST_F(ASAParserTest, TemporaryRoutinesArePassedOver) {
+  Parse(
+      "CREATE TEMPORARY PROCEDURE sa_unload_helper(IN x INTEGER)\nBEGIN\n"
+      "  DECLARE y INTEGER;\n  SET y = x + 1;\n  MESSAGE 'step; done' TO CLIENT;\nEND\nGO\n"
+      "CREATE TEMPORARY FUNCTION f_helper() RETURNS INTEGER\nBEGIN\n  RETURN 1;\nEND\nGO\n"
+      "CREATE TABLE DBA.kept (id INTEGER NOT NULL)\nGO\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(Messages(TMsgType::mt_Wrn),
+            (std::vector<std::string>{"Not compared: CREATE TEMPORARY PROCEDURE statement passed over",
+                                      "Not compared: CREATE TEMPORARY FUNCTION statement passed over"}));
+  EXPECT_EQ(model.Prc.Count(), 0);
+  EXPECT_NE(model.GetTable("DBA.kept"), nullptr);
+}
+
 TEST_F(ASAParserTest, UnknownStatementsAreErrorsWithTheirPosition) {
   Parse("CREATE TABLE t (a INT)\nGO\nFROB x\nGO\nDROP SEQUENCE s\nGO\nCREATE FROB x\nGO\n");
   const std::vector<std::string> expected{"Missing/Unknown: DDL-statement <Ident>", "Unknown DROP statement: <Ident>",

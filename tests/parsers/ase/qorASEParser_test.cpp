@@ -328,6 +328,22 @@ TEST_F(ASEParserTest, IndexesAndViews) {
   }
 }
 
+// A table variable lives while the body runs: a scratch table, read and
+// used like one, and none of the model's.
+TEST_F(ASEParserTest, TableVariablesOfABodyAreScratchTables) {
+  Parse("create table t (a int, [select] int)\ngo\n"
+        "create procedure p as\nbegin\n"
+        "  declare @t table (x int not null, y varchar(10) null), @n int\n"
+        "  insert into @t (x, y) select a, 'v' from t\n"
+        "  select @n = count(*) from @t where x > 0\n"
+        "  select [select] from t\n"
+        "  return @n\nend\ngo\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(model.Tbl.Count(), 1);
+  EXPECT_NE(model.GetProcedure("P"), nullptr);
+  EXPECT_NE(Column("T", "SELECT"), nullptr);
+}
+
 TEST_F(ASEParserTest, ProceduresFunctionsAndTriggers) {
   Parse("create table t (a int)\ngo\n"
         "CREATE PROCEDURE p @a int = 5, @b varchar(10) OUTPUT AS SELECT 1\ngo\n"

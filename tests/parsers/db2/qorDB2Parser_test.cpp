@@ -172,6 +172,42 @@ TEST_F(DB2ParserTest, ConstraintsOfAlterTable) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// A column's own constraints are the table's constraints on that column,
+// as the server keeps them, after an identity too.
+TEST_F(DB2ParserTest, ConstraintsWrittenWithTheirColumn) {
+  Parse(
+      "CREATE TABLE S.P (ID INTEGER NOT NULL GENERATED ALWAYS AS IDENTITY (START WITH 1) PRIMARY KEY,\n"
+      "  CODE CHAR(4) NOT NULL UNIQUE);\n"
+      "CREATE TABLE S.C (ID INTEGER NOT NULL CONSTRAINT C_PK PRIMARY KEY,\n"
+      "  PID INTEGER REFERENCES S.P (ID) ON DELETE CASCADE,\n"
+      "  QTY INTEGER WITH DEFAULT 0 CONSTRAINT C_QTY CHECK (QTY >= 0) NOT ENFORCED,\n"
+      "  NOTE VARCHAR(20) CHECK (NOTE <> ''));\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  std::vector<std::string> seen;
+  for (const auto& e : model.Ctr) {
+    const auto* c = static_cast<TCtrData*>(e.Obj.get());
+    std::string cols;
+    for (const auto& f : c->Flds) cols += (cols.empty() ? "" : ",") + f.Name;
+    seen.push_back(std::to_string(static_cast<int>(c->ctType())) + " " + c->Schema() + "." + c->TblName() + " " +
+                   c->ObjName() + " (" + cols + ") " + c->RefTblName() + " " + c->Body());
+  }
+  const auto type = [](TConstraintType t) { return std::to_string(static_cast<int>(t)); };
+  std::sort(seen.begin(), seen.end());
+  std::vector<std::string> expected{
+      type(TConstraintType::ctPKey) + " S.P  (ID)  ",
+      type(TConstraintType::ctUnique) + " S.P  (CODE)  ",
+      type(TConstraintType::ctPKey) + " S.C C_PK (ID)  ",
+      type(TConstraintType::ctFKey) + " S.C  (PID) P ",
+      type(TConstraintType::ctCheck) + " S.C C_QTY ()  (QTY >= 0)",
+      type(TConstraintType::ctCheck) + " S.C  ()  (NOTE <> '')",
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(seen, expected);
+  ASSERT_NE(model.GetTable("S.P"), nullptr);
+  EXPECT_TRUE(model.GetTable("S.P")->Flds.FindObject("ID")->Identity);
+  EXPECT_EQ(model.GetTable("S.C")->Flds.FindObject("QTY")->DefValue(), "0");
+}
+
 TEST_F(DB2ParserTest, Indexes) {
   Parse(
       "CREATE UNIQUE INDEX S.IX1 ON S.T (A ASC, B DESC) INCLUDE (C) COMPRESS NO ALLOW REVERSE SCANS;\n"

@@ -538,6 +538,65 @@ TEST_F(MSSQLRoutinesTest, RulesDefaultsAndBindings) {
                                                 "User data type: NOTYPE not found for rule: R2."}));
 }
 
+// SSMS names a bound column with its schema and table, bracketed or not:
+// the column of that schema's table is bound, not one of dbo.
+TEST_F(MSSQLRoutinesTest, BindingsOfThreePartColumnNames) {
+  Read(
+      "CREATE SCHEMA sales\r\nGO\r\n"
+      "CREATE TABLE sales.t (qty int, price money)\r\nGO\r\n"
+      "CREATE TABLE dbo.t (qty int)\r\nGO\r\n"
+      "CREATE RULE [sales].[r_pos] AS @v > 0\r\nGO\r\n"
+      "CREATE DEFAULT sales.d_zero AS 0\r\nGO\r\n"
+      "EXEC sp_bindrule N'r_pos', N'sales.t.qty'\r\nGO\r\n"
+      "EXEC dbo.sp_bindefault @defname=N'[sales].[d_zero]', @objname=N'[sales].[t].[price]'\r\nGO\r\n");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  EXPECT_EQ(model.GetTableField("SALES.T", "QTY")->Rare().RuleName, "R_POS");
+  EXPECT_EQ(model.GetTableField("SALES.T", "PRICE")->Rare().BoundDefault, "D_ZERO");
+  EXPECT_EQ(model.GetTableField("DBO.T", "QTY")->Rare().RuleName, "");
+  Read("EXEC sp_unbindrule 'sales.t.qty'\r\nGO\r\n");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  EXPECT_EQ(model.GetTableField("SALES.T", "QTY")->Rare().RuleName, "");
+}
+
+// A static member of a CLR type, then maybe methods of its value, stands
+// where any value does.
+TEST_F(MSSQLRoutinesTest, StaticMembersOfClrTypes) {
+  Read(
+      "CREATE TABLE dbo.places (id int, spot geography DEFAULT (geography::Point(47.65, -122.35, 4326)),\r\n"
+      "  node hierarchyid DEFAULT hierarchyid::GetRoot(),\r\n"
+      "  wkt AS (CAST(geography::STGeomFromText('POINT(1 2)', 4326).STAsText() AS nvarchar(100))))\r\nGO\r\n"
+      "CREATE PROCEDURE dbo.add_place @id int AS\r\n"
+      "BEGIN\r\n"
+      "  DECLARE @g geography = geography::Point(1, 2, 4326);\r\n"
+      "  INSERT INTO dbo.places (id, spot, node) VALUES (@id, @g, hierarchyid::GetRoot().GetDescendant(NULL, NULL));\r\n"
+      "  SELECT @g.Lat, @g.STDistance(geography::Point(0, 0, 4326)) FROM dbo.places;\r\n"
+      "END\r\nGO\r\n");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  ASSERT_NE(model.GetTableField("DBO.PLACES", "SPOT"), nullptr);
+  EXPECT_NE(model.GetProcedure("DBO.ADD_PLACE"), nullptr);
+}
+
+// Roles made by statement or system procedure are kept; a membership of a
+// user the script does not make is passed over with a warning.
+TEST_F(MSSQLRoutinesTest, RolesAndMemberships) {
+  Read(
+      "CREATE ROLE [reporting] AUTHORIZATION [dbo]\r\nGO\r\n"
+      "EXEC sp_addrole N'auditors'\r\nGO\r\n"
+      "EXEC sp_addrole @rolename = 'clerks', @ownername = 'dbo'\r\nGO\r\n"
+      "EXEC sp_addrolemember N'reporting', N'auditors'\r\nGO\r\n"
+      "ALTER ROLE [db_datareader] ADD MEMBER [reporting]\r\nGO\r\n"
+      "GRANT SELECT ON dbo.t TO reporting\r\nGO\r\n");
+  EXPECT_TRUE(Errors().empty()) << FirstError();
+  for (const char* name : {"REPORTING", "AUDITORS", "CLERKS"}) {
+    ASSERT_NE(model.GetRole(name), nullptr) << name;
+    EXPECT_EQ(model.GetRole(name)->UserType, TUserType::usrRol);
+  }
+  int warnings = 0;
+  for (const auto& m : parser.MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) ++warnings;
+  EXPECT_EQ(warnings, 2);
+}
+
 TEST_F(MSSQLRoutinesTest, PubsStyleScript) {
   // The system-procedure calls and bodies of an old sample-database script:
   // types by sp_addtype with a bare name, database options, INSERT without
@@ -585,11 +644,12 @@ TEST_F(MSSQLRoutinesTest, PubsStyleScript) {
 
 TEST_F(MSSQLRoutinesTest, SplitDottedNames) {
   std::string before, last;
+  // Every part before the last is kept: the schema names the table's.
   TMSSQLParser::SplitDottedName(" [dbo].[Orders].[Customer Id] ", before, last);
-  EXPECT_EQ(before, "Orders");
+  EXPECT_EQ(before, "dbo.Orders");
   EXPECT_EQ(last, "Customer Id");
   TMSSQLParser::SplitDottedName("[a].x", before, last);
-  EXPECT_EQ(before, "[a]");
+  EXPECT_EQ(before, "a");
   EXPECT_EQ(last, "x");
 }
 

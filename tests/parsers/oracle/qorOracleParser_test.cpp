@@ -97,6 +97,7 @@ class OracleParserTest : public testing::Test {
 // ---- script driver -------------------------------------------------------------------
 
 TEST_F(OracleParserTest, SqlPlusScriptIsSplitIntoReportedStatements) {
+  std::ofstream(testutil::ProcessTempDir("oraparser") / "other_script.sql") << "-- nothing to make\n";
   Parse(
       "REM ***** a sample schema *****\n"
       "rem lower case too\n"
@@ -155,6 +156,85 @@ TEST_F(OracleParserTest, SqlPlusScriptIsSplitIntoReportedStatements) {
   EXPECT_EQ(reports[13].Text, "@@other_script.sql");
   ASSERT_NE(Table("REGIONS"), nullptr);
   EXPECT_EQ(Table("REGIONS")->Flds.Count(), 2);
+}
+
+// SQL*Plus line commands end at their line, with or without a ";": none
+// takes the CREATE TABLE after it along (which the update would then drop).
+TEST_F(OracleParserTest, LineCommandsEndAtTheirLine) {
+  const struct {
+    const char* Command;
+  } cases[] = {
+      {"WHENEVER SQLERROR EXIT SQL.SQLCODE"},
+      {"WHENEVER OSERROR CONTINUE;"},
+      {"EXEC DBMS_OUTPUT.ENABLE"},
+      {"EXECUTE DBMS_STATS.GATHER_SCHEMA_STATS('HR')"},
+      {"exec dbms_session.set_identifier('a; b')"},
+      {"EXEC DBMS_OUTPUT.PUT_LINE( -\n  'continued')"},
+      {"VARIABLE n NUMBER"},
+      {"COLUMN name FORMAT a20"},
+      {"SET SERVEROUTPUT ON SIZE 1000000"},
+      {"SPOOL install.log"},
+      {"PROMPT creating the next table"},
+      {"DEFINE owner = HR"},
+      {"PRINT n"},
+  };
+  for (const auto& c : cases) {
+    model.Clear();
+    parser = std::make_unique<TOracleParser>();
+    parser->OnErrorMessage = [](TObject*, const std::string&) {};
+    Parse(std::string(c.Command) + "\nCREATE TABLE after_it (id NUMBER);\nCREATE TABLE second (id NUMBER);\n");
+    EXPECT_EQ(ErrorText(), "") << c.Command;
+    EXPECT_NE(Table("AFTER_IT"), nullptr) << c.Command;
+    EXPECT_NE(Table("SECOND"), nullptr) << c.Command;
+  }
+}
+
+// START, @ and @@ read the script they name, beside the calling one, in
+// place; a missing one is an error naming it, never a silent part.
+TEST_F(OracleParserTest, StartAndAtLinesReadTheNamedScript) {
+  const std::filesystem::path dir = testutil::ProcessTempDir("oraparser") / "started";
+  std::filesystem::create_directories(dir / "sub");
+  std::ofstream(dir / "sub" / "one.sql") << "CREATE TABLE one_t (id NUMBER);\n";
+  std::ofstream(dir / "two.sql") << "CREATE TABLE two_t (id NUMBER);\n@@sub/one.sql\n";
+  std::ofstream(dir / "three four.sql") << "CREATE TABLE three_t (id NUMBER);\n";
+  std::ofstream(dir / "loop.sql") << "@@loop.sql\n";
+  std::ofstream(dir / "main.sql") << "WHENEVER SQLERROR EXIT SQL.SQLCODE\n"
+                                      "START two\n"
+                                      "@\"three four.sql\" arg1 arg2\n"
+                                      "CREATE TABLE main_t (id NUMBER);\n"
+                                      "ALTER TABLE one_t ADD (name VARCHAR2(10));\n";
+  parser->SetScriptFileName((dir / "main.sql").string());
+  parser->ParseFile((dir / "main.sql").string(), &model);
+  EXPECT_EQ(ErrorText(), "");
+  for (const char* t : {"ONE_T", "TWO_T", "THREE_T", "MAIN_T"}) EXPECT_NE(Table(t), nullptr) << t;
+  // The called script ran before the ALTER that follows its line.
+  EXPECT_NE(Column("ONE_T", "NAME"), nullptr);
+
+  model.Clear();
+  std::ofstream(dir / "missing.sql") << "@@not_there.sql\nCREATE TABLE kept (id NUMBER);\n";
+  parser->MsgManager()->Clear();
+  parser->SetScriptFileName((dir / "missing.sql").string());
+  parser->ParseFile((dir / "missing.sql").string(), &model);
+  ASSERT_EQ(Errors().size(), 1u) << ErrorText();
+  EXPECT_NE(Errors()[0].find("Script file not found: " + (dir / "not_there.sql").string()), std::string::npos)
+      << ErrorText();
+  EXPECT_NE(Table("KEPT"), nullptr);
+
+  parser->MsgManager()->Clear();
+  parser->SetScriptFileName((dir / "loop.sql").string());
+  parser->ParseFile((dir / "loop.sql").string(), &model);
+  ASSERT_EQ(Errors().size(), 1u) << ErrorText();
+  EXPECT_NE(Errors()[0].find("The script runs itself"), std::string::npos) << ErrorText();
+}
+
+// An update script the executor splits runs no other file: "@x" is a
+// statement of its own there, and nothing is read.
+TEST_F(OracleParserTest, AnUpdateScriptSplitByTheExecutorReadsNoOtherFile) {
+  parser->ParseScript({"@@not_there.sql", "CREATE TABLE t (id NUMBER);"}, &model);
+  EXPECT_EQ(ErrorText(), "");
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Text, "@@not_there.sql");
+  EXPECT_NE(Table("T"), nullptr);
 }
 
 TEST_F(OracleParserTest, SlashAndDotLinesEndStatementsOnlyAtTheStartOfALine) {
@@ -602,7 +682,7 @@ TEST_F(OracleParserTest, CommentsOnTablesAndColumns) {
       "of the company';\n"
       "COMMENT ON COLUMN \"HR\".\"EMP\".\"SAL\" IS 'Monthly ''gross''';\n"
       "COMMENT ON COLUMN emp.bonus IS 'Yearly';\n"
-      "COMMENT ON VIEW v IS 'x';\n");
+      "COMMENT ON SEQUENCE s IS 'x';\n");
   const std::vector<std::string> errors = Errors();
   ASSERT_EQ(errors.size(), 1u) << ErrorText();
   EXPECT_EQ(errors[0], "Unknown COMMENT-statement. (line 6)");
@@ -615,6 +695,77 @@ TEST_F(OracleParserTest, CommentsOnTablesAndColumns) {
     if (r.Text.rfind("COMMENT", 0) == 0) {
       EXPECT_EQ(r.Typ, TStatType::stDescription);
     }
+}
+
+// A view's comment, written as COMMENT ON VIEW or as DBMS_METADATA writes
+// it (COMMENT ON TABLE), is the view's description; comments on kinds the
+// comparison holds no object for are passed over with a warning.
+TEST_F(OracleParserTest, CommentsOnViewsAndPassedOverKinds) {
+  Parse(
+      "CREATE TABLE emp (id NUMBER, name VARCHAR2(20));\n"
+      "CREATE VIEW v_emp (id, name) AS SELECT id, name FROM emp;\n"
+      "CREATE VIEW v_two AS SELECT id FROM emp;\n"
+      "COMMENT ON VIEW v_emp IS 'Employees seen';\n"
+      "COMMENT ON TABLE \"HR\".\"V_TWO\" IS 'Second';\n"
+      "COMMENT ON COLUMN v_emp.name IS 'Full name';\n"
+      "COMMENT ON MATERIALIZED VIEW mv_emp IS 'Snapshot';\n");
+  EXPECT_EQ(ErrorText(), "");
+  ASSERT_NE(model.GetView("V_EMP"), nullptr);
+  EXPECT_EQ(model.GetView("V_EMP")->Description(), "Employees seen");
+  EXPECT_EQ(model.GetView("V_TWO")->Description(), "Second");
+  ASSERT_NE(model.GetViewField("V_EMP", "NAME"), nullptr);
+  EXPECT_EQ(model.GetViewField("V_EMP", "NAME")->Description(), "Full name");
+  int warnings = 0;
+  for (const auto& m : parser->MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) {
+      ++warnings;
+      EXPECT_EQ(m->PosY, 7);
+      EXPECT_NE(m->Msg.find("COMMENT ON MATERIALIZED"), std::string::npos) << m->Msg;
+    }
+  EXPECT_EQ(warnings, 1);
+}
+
+// An index on expressions keeps its element list as written; one on
+// columns keeps its columns.
+TEST_F(OracleParserTest, FunctionBasedIndexesKeepTheirExpressions) {
+  const struct {
+    const char* Index;
+    const char* Body;
+    int Columns;
+  } cases[] = {
+      {"CREATE INDEX ix ON emp (UPPER(name))", "(UPPER(name))", 0},
+      {"CREATE INDEX \"HR\".\"IX\" ON \"HR\".\"EMP\" (UPPER(\"NAME\"), \"ID\" DESC)",
+       "(UPPER(\"NAME\"), \"ID\" DESC)", 1},
+      {"CREATE UNIQUE INDEX ix ON emp (CASE WHEN id > 0 THEN name END)", "(CASE WHEN id > 0 THEN name END)", 0},
+      {"CREATE INDEX ix ON emp (id + 1, NVL(name, 'x')) TABLESPACE users", "(id + 1, NVL(name, 'x'))", 0},
+      {"CREATE INDEX ix ON emp (name, id DESC)", "", 2},
+  };
+  for (const auto& c : cases) {
+    model.Clear();
+    parser->MsgManager()->Clear();
+    Parse(std::string("CREATE TABLE emp (id NUMBER, name VARCHAR2(20));\n") + c.Index + ";\n");
+    EXPECT_EQ(ErrorText(), "") << c.Index;
+    ASSERT_EQ(model.Idx.Count(), 1) << c.Index;
+    const TIdxData* idx = model.Idx[0];
+    EXPECT_EQ(idx->Body(), c.Body) << c.Index;
+    EXPECT_EQ(idx->Flds.Count(), c.Columns) << c.Index;
+    EXPECT_EQ(idx->TblName.str(), "EMP") << c.Index;
+  }
+}
+
+// An index-organized table is read; the user is told that the model keeps
+// it as a heap table.
+TEST_F(OracleParserTest, AnIndexOrganizedTableIsNamedInAWarning) {
+  Parse(
+      "CREATE TABLE lookup (code VARCHAR2(5), label VARCHAR2(40), CONSTRAINT lookup_pk PRIMARY KEY (code))\n"
+      "  ORGANIZATION INDEX PCTTHRESHOLD 20 INCLUDING label OVERFLOW TABLESPACE users;\n");
+  EXPECT_EQ(ErrorText(), "");
+  ASSERT_NE(Table("LOOKUP"), nullptr);
+  std::vector<std::string> warnings;
+  for (const auto& m : parser->MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) warnings.push_back(m->Msg);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("LOOKUP: ORGANIZATION INDEX"), std::string::npos) << warnings[0];
 }
 
 TEST_F(OracleParserTest, StoredTextsOfPackagesAndTriggers) {
