@@ -546,7 +546,7 @@ TEST_F(TableDataLive, AnAccessTableMakesAPostgreSQLTableEqual) {
   Apply(apply, pgDst);
   EXPECT_EQ(Values(pgDst, "SELECT productid, productname, unitprice, discontinued FROM products WHERE productid IN (5, 17)"
                           " ORDER BY productid"),
-            "5|Chef Anton's Gumbo Mix|21.3500|t,17|Alice Mutton|39.0000|t");
+            "5|Chef Anton's Gumbo Mix|21.3500|True,17|Alice Mutton|39.0000|True");
 
   Pg("dst", "DELETE FROM products WHERE productid IN (3, 40); UPDATE products SET unitprice = 1 WHERE productid = 7;"
             "INSERT INTO products VALUES (99, 'Zzz extra', 2, false);");
