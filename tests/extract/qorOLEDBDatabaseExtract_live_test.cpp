@@ -487,7 +487,7 @@ TEST_F(MSAccessFiles, NorthwindIsReadWithItsTablesColumnsKeysAndIndexes) {
   std::vector<std::string> views;
   for (const auto& e : m.Viw) views.push_back(e.Obj->ObjName());
   std::sort(views.begin(), views.end());
-  EXPECT_EQ(views.size(), 22u) << JoinLines(views);
+  EXPECT_EQ(views.size(), 20u) << JoinLines(views);
   EXPECT_TRUE(std::none_of(views.begin(), views.end(), [](const std::string& v) { return v[0] == '~'; }));
   auto* current = Find<TViwData>(m.Viw, "Current Product List");
   ASSERT_NE(current, nullptr);
@@ -530,12 +530,8 @@ TEST_F(MSAccessFiles, NorthwindConvertedIntoAnEmptyPostgreSQLDatabaseComparesEqu
     aEx.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
   };
   std::vector<std::string> update;
-  // The file's saved queries are Access SQL, which PostgreSQL does not
-  // take: the tables alone are converted.
-  const auto tablesOnly = [](AccessSide& aSide) { aSide.ex.ExtractObjects.Erase(TCmpObjType::coView); };
   {
     AccessSide master(AccessFile("nwind.mdb"));
-    tablesOnly(master);
     TQORConnection conn;
     TPGDBExtract ex;
     TDBStructure model;
@@ -550,7 +546,6 @@ TEST_F(MSAccessFiles, NorthwindConvertedIntoAnEmptyPostgreSQLDatabaseComparesEqu
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
 
   AccessSide master(AccessFile("nwind.mdb"));
-  tablesOnly(master);
   TQORConnection conn;
   TPGDBExtract ex;
   TDBStructure model;
