@@ -133,7 +133,7 @@ class TFrameDBParams : public QWidget {
 
   TDatabaseData fData;
   // The type the controls were last laid out for (its login defaults).
-  TDatabaseType fShownType = TDatabaseType::dbInterBase;
+  TDatabaseType fShownType = TDatabaseType::dbAbstract;
   std::thread fTestWorker;
 };
 
