@@ -150,7 +150,8 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
     if (!FirstError.empty()) return;
     for (const auto& m : aMessages.Messages()) {
       if (m->MsgType != TMsgType::mt_Err) continue;
-      FirstError = "Error: ";
+      // Said again at the end of the log, not counted as a second error.
+      FirstError = "The run ended on: ";
       if (!m->FileName.empty())
         FirstError += m->FileName + " (line " + std::to_string(m->PosY) + ", position " + std::to_string(m->PosX) + "): ";
       FirstError += m->Msg;
