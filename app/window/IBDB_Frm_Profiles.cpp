@@ -81,9 +81,9 @@ void TIBDBForm::BuildProfileCommands() {
   ToolBarProfilesActions->addAction(CmdProfileCompareUpdate);
   ToolBarProfilesActions->addAction(CmdProfileBreakOnError);
   ToolBarProfilesActions->addAction(CmdProfileTerminate);
-  // A profile's run is stopped from the update page as well, where its
-  // statements are shown, by the window's Terminate there (enabled while
-  // any run goes): one Terminate on that tool bar.
+  // A profile's Compare & Update is stopped from the update page as well,
+  // where its statements are shown while it runs.
+  if (UpdPage && UpdPage->ToolBarUpd) UpdPage->ToolBarUpd->addAction(CmdProfileTerminate);
   PanelProfilesCmpErr = Named(new QLabel(PanelProfilesCmpLog), "PanelProfilesCmpErr");
   PanelProfilesCmpErr->setWordWrap(true);
   PanelProfilesCmpErr->setTextInteractionFlags(Qt::TextSelectableByMouse);
