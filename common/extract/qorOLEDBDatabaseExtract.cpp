@@ -160,14 +160,18 @@ void TOLEDBExtract::ReadIndexes(const TOLEDBTable& aTable) {
 }
 
 void TOLEDBExtract::ReadViews(TOLEDBCatalog& aCatalog) {
-  for (const std::string& name : aCatalog.Views()) {
+  for (const TOLEDBView& v : aCatalog.Views()) {
     auto viw = std::make_unique<TViwData>(Model());
-    viw->SetObjName(name);
-    LogObject(name);
-    // The catalog names a view without its query: the view is compared by
-    // name and never written from here.
-    MsgManager()->AddMsg("View " + name + ": the catalog gives no text; it is compared by name only",
-                         TMsgType::mt_Wrn);
+    viw->SetObjName(v.Name);
+    LogObject(v.Name);
+    if (!v.Text.empty()) {
+      viw->SetBody(v.Text);
+    } else {
+      // The catalog names a view without its query: the view is compared by
+      // name and never written from here.
+      MsgManager()->AddMsg("View " + v.Name + ": the catalog gives no text; it is compared by name only",
+                           TMsgType::mt_Wrn);
+    }
     AddObj(std::move(viw));
     AppProcessMessages();
     if (StopRequested()) return;
