@@ -119,6 +119,7 @@ void TSQLExec::DoErrorMessage(const std::string& aText) {
 
 void TSQLExec::Clear() {
   fCurrent = nullptr;
+  fLoadErrors = 0;
   ClearOptions();
   TCustomSQLExec::Clear();
 }
@@ -169,6 +170,14 @@ void TSQLExec::DisconnectFromDatabase() {
 
 // ---- the run ----------------------------------------------------------------------------------
 
+bool TSQLExec::LoadedCleanly() {
+  if (fLoadErrors == 0) return true;
+  DoErrorMessage("Script not executed: loading it found " + std::to_string(fLoadErrors) +
+                 (fLoadErrors == 1 ? " error" : " errors") + " (" + (ScriptFileName().empty() ? "script" : ScriptFileName()) +
+                 "), so its statements may not be those of its text.");
+  return false;
+}
+
 bool TSQLExec::ExecuteScript() {
   fErrors = 0;
   fCurrent = nullptr;
@@ -177,6 +186,7 @@ bool TSQLExec::ExecuteScript() {
     DoLogNextLine("Update script is empty.");
     return true;
   }
+  if (!LoadedCleanly()) return false;
   if (!fQORConnection) {
     DoErrorMessage(NoConnectionText());
     return false;
@@ -280,6 +290,7 @@ bool TSQLExec::ExecStatement(TStatement* st) {
 
 void TSQLExec::ExecuteStatement(TStatement* st) {
   if (!st) return;
+  if (!LoadedCleanly()) return;
   if (!fQORConnection) {
     DoErrorMessage(NoConnectionText());
     return;
@@ -444,6 +455,8 @@ bool TSQLExec::ExecDDL() {
 
 bool TSQLExec::ExecuteScriptOnOpenConnection() {
   fOpenFailure.clear();
+  // A misread script is refused before the connection is opened for it.
+  if (!StatSeq.empty() && fLoadErrors > 0) return TSQLExec::ExecuteScript();
   if (fQORConnection && !fQORConnection->Connected()) {
     if (StatSeq.empty()) {
       // Nothing runs: the facade reports a failure itself.

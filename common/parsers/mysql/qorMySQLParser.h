@@ -88,6 +88,19 @@ class TMySQLParser : public TCustomSQLParser {
   // A statement that builds nothing, passed over: said in an information.
   void ClientOnlyInfo(const std::string& aWhat);
   void ParseSet();
+  // What a SET assigns: the session's sql_mode, or a user variable that may
+  // keep it (a dump's @OLD_SQL_MODE).
+  struct TSqlModeTarget {
+    bool SqlMode = false;
+    bool Global = false;
+    std::string Variable;
+  };
+  TSqlModeTarget ReadSqlModeTarget();
+  void TakeSqlMode(const TSqlModeTarget& aTarget);
+  void ResetSqlMode();
+  // A body's raw text up to the terminator, passing over literals, quoted
+  // names and comments as the mysql client does.
+  std::string ReadToTerminator();
   void ParseCreateDatabase();
   // Tables, columns, keys and indexes.
   void ParseCreateTable(TTblData* aTbl);
@@ -145,7 +158,8 @@ class TMySQLParser : public TCustomSQLParser {
                         const std::string& aDefaultName = "");
   // Views, routines and triggers.
   void ParseView(TViwData* aView);
-  void ParseRoutine(bool aIsProc);
+  // aPrc: the routine a stored text is read into; none for a script's CREATE.
+  void ParseRoutine(bool aIsProc, TPrcData* aPrc = nullptr);
   void ReadRoutineParams(TPrcData* aPrc);
   void ReadRoutineOptions(TPrcData* aPrc);
   std::string ReadRoutineBody();
@@ -189,6 +203,8 @@ class TMySQLParser : public TCustomSQLParser {
   // By table, the number of the last foreign key the server named
   // <table>_ibfk_<n>: an unnamed one takes the next.
   std::unordered_map<std::string, int> fForeignKeyNumbers;
+  // By user variable, whether the sql_mode it kept lets a backslash escape.
+  std::unordered_map<std::string, bool> fSavedSqlModes;
 };
 
 }  // namespace qor

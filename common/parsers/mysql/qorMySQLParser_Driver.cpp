@@ -294,12 +294,14 @@ std::string TMySQLParser::ReadObjectName() {
 void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
   fVersionedDepth = 0;
   fVersionedClose = 0;
+  ResetSqlMode();
   TCustomSQLParser::ParseFile(aFileName, aObjs);
 }
 
 void TMySQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
   fVersionedDepth = 0;
   fVersionedClose = 0;
+  ResetSqlMode();
   TCustomSQLParser::ParseScript(aScript, aObjs);
 }
 
@@ -721,10 +723,15 @@ void TMySQLParser::ParseSet() {
     Report(TStatType::stCharSet, value, TDbObject::dboUnknown, TDbOperation::odbUnknown);
   } else if (Sy == syIdent) {
     // Variables: name = value [, name = value ...]. A value may be an
-    // expression; everything up to the next "," or the end is passed over.
+    // expression; everything up to the next "," or the end is passed over,
+    // but for the sql_mode, which says how the script's literals read.
     while (Sy == syIdent) {
-      NextCheck(syEqual);
+      const TSqlModeTarget target = ReadSqlModeTarget();
+      if (Sy != syIdent && Sy != syEqual) break;
+      if (Sy == syIdent) NextSym();
+      Check(syEqual);
       NextSym();
+      TakeSqlMode(target);
       int depth = 0;
       while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma)) {
         if (Sy == syLParen) ++depth;
@@ -738,6 +745,128 @@ void TMySQLParser::ParseSet() {
     ErrMsg("Unknown/Invalid SET-statement.");
     NextSym();
   }
+}
+
+// ---- the script's sql_mode ------------------------------------------------------------------
+
+void TMySQLParser::ResetSqlMode() {
+  // Our sessions and the scripts we write run without NO_BACKSLASH_ESCAPES.
+  fBackslashEscapes = true;
+  fSavedSqlModes.clear();
+}
+
+TMySQLParser::TSqlModeTarget TMySQLParser::ReadSqlModeTarget() {
+  // [SESSION | LOCAL | GLOBAL] name, @@[session. | local. | global.]name or
+  // @variable: leaves the name current.
+  TSqlModeTarget target;
+  std::string word = UpperCase(Ident);
+  if (word == "SESSION" || word == "LOCAL" || word == "GLOBAL" || word == "@@SESSION" || word == "@@LOCAL" ||
+      word == "@@GLOBAL") {
+    target.Global = word.ends_with("GLOBAL");
+    NextSym();
+    if (Sy == syPeriod) NextSym();
+    if (Sy != syIdent) return target;
+    word = UpperCase(Ident);
+  }
+  if (word.starts_with("@@")) word.erase(0, 2);
+  target.SqlMode = word == "SQL_MODE";
+  if (word.starts_with("@")) target.Variable = word;
+  return target;
+}
+
+void TMySQLParser::TakeSqlMode(const TSqlModeTarget& aTarget) {
+  // The value, current after "=": a literal, DEFAULT, @@sql_mode or a
+  // variable that kept it. An expression leaves the mode as it was.
+  auto valueEscapes = [this](bool& aEscapes) {
+    const std::string value = UpperCase(Sy == syIdent ? Ident : StrVal);
+    if (Sy == syStringValue && StrQuoteCh != '`') {
+      aEscapes = true;
+      for (std::size_t start = 0; start <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        if (Trim(value.substr(start, comma - start)) == "NO_BACKSLASH_ESCAPES") aEscapes = false;
+        start = comma + 1;
+      }
+      return true;
+    }
+    if (Sy == syDefault) {
+      aEscapes = true;
+      return true;
+    }
+    if (Sy != syIdent) return false;
+    if (value == "@@SQL_MODE" || value == "@@SESSION" || value == "@@LOCAL") {
+      aEscapes = fBackslashEscapes;
+      return true;
+    }
+    if (const auto saved = fSavedSqlModes.find(value); saved != fSavedSqlModes.end()) {
+      aEscapes = saved->second;
+      return true;
+    }
+    return false;
+  };
+  bool escapes = true;
+  if (aTarget.SqlMode && !aTarget.Global) {
+    if (valueEscapes(escapes)) fBackslashEscapes = escapes;
+  } else if (!aTarget.Variable.empty()) {
+    if (valueEscapes(escapes)) fSavedSqlModes[aTarget.Variable] = escapes;
+  }
+}
+
+std::string TMySQLParser::ReadToTerminator() {
+  // The raw text up to the terminator, which, as the mysql client reads a
+  // script, ends nothing inside a literal, a quoted name or a comment. The
+  // content of a versioned comment is read as text: the terminator ends it.
+  const std::string term = UpperCase(TermStr());
+  const std::int32_t termLen = TermStrLen();
+  std::size_t firstAt = 0;
+  const char32_t termFirst = term.empty() ? 0 : NextCodePoint(term, firstAt);
+  std::string result;
+  char32_t quote = 0;
+  bool lineComment = false, blockComment = false;
+  while (!AtEnd()) {
+    const char32_t c = ch;
+    if (quote != 0) {
+      // A line break inside a literal keeps the bytes the script had.
+      if (c == '\r' && PeekCh() == '\n' && QuotedBreaksChanged()) {
+        TakeQuotedBreak(result);
+        NextCh();
+        continue;
+      }
+      if (c == '\\' && quote != '`' && fBackslashEscapes) {
+        AppendUtf8(result, c);
+        NextCh();
+        if (AtEnd()) break;
+        AppendUtf8(result, ch);
+        NextCh();
+        continue;
+      }
+      // A doubled quote closes the literal and opens it again.
+      if (c == quote) quote = 0;
+    } else if (lineComment) {
+      if (c == '\n') lineComment = false;
+    } else if (blockComment) {
+      if (c == '*' && PeekCh() == '/') {
+        result += "*/";
+        NextCh();
+        NextCh();
+        blockComment = false;
+        continue;
+      }
+    } else if (termLen > 0 && UpperAscii(c) == termFirst && UpperCase(CopyText(ix - 1, termLen)) == term) {
+      break;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == '#') {
+      lineComment = true;
+    } else if (c == '-' && PeekCh() == '-') {
+      const std::string third = CopyText(ix + 1, 1);
+      lineComment = third.empty() || static_cast<unsigned char>(third[0]) <= ' ';
+    } else if (c == '/' && PeekCh() == '*') {
+      blockComment = CopyText(ix + 1, 1) != "!" && UpperCase(CopyText(ix + 1, 2)) != "M!";
+    }
+    AppendUtf8(result, c);
+    NextCh();
+  }
+  return result;
 }
 
 }  // namespace qor

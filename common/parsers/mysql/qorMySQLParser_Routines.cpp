@@ -67,15 +67,16 @@ void TMySQLParser::ParseView(TViwData* aView) {
 
 // ---- routines --------------------------------------------------------------------------
 
-void TMySQLParser::ParseRoutine(bool aIsProc) {
+void TMySQLParser::ParseRoutine(bool aIsProc, TPrcData* aPrc) {
   MustBe(aIsProc ? "PROCEDURE" : "FUNCTION");
   NextSym();
   if (IsWord("DEFINER")) SkipDefiner();
   SkipIfExists(true);
   const std::string name = ReadObjectName();
   std::unique_ptr<TPrcData> owned;
-  TPrcData* routine = Objs ? Objs->GetProcedure(name) : nullptr;
-  const TDbOperation operation = routine ? TDbOperation::odbAlter : TDbOperation::odbCreate;
+  // A stored text fills the routine it was read for, whatever name it gives.
+  TPrcData* routine = aPrc ? aPrc : Objs ? Objs->GetProcedure(name) : nullptr;
+  const TDbOperation operation = routine && !aPrc ? TDbOperation::odbAlter : TDbOperation::odbCreate;
   if (routine) {
     // Read anew: the parameters, results and characteristics of the new text.
     routine->ClearParams();
@@ -187,7 +188,7 @@ std::string TMySQLParser::ReadRoutineBody() {
   }
   const std::int32_t current = AtEnd() ? ix : ix - 1;
   std::string body = CopyText(SyBegPos, current - SyBegPos);
-  if (!AtEnd()) body += ExtractToTerm({UpperCase(TermStr())});
+  if (!AtEnd()) body += ReadToTerminator();
   body = Trim(NormalizeLineBreaks(body));
   // A body in a versioned comment (a dump's trigger) ends with its "*/".
   if (fVersionedDepth > 0 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0) {
@@ -279,13 +280,10 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   if (aObj->Text().empty() && !(trigger && !aObj->Body().empty())) return;
   fVersionedDepth = 0;
   fVersionedClose = 0;
-  SetTermStr(";");
-  if (!aObj->Text().empty()) {
-    SetBuffer(aObj->Text());
-  } else {
-    SetTermStr("$$");
-    SetBuffer(aObj->Body() + "$$");
-  }
+  // A stored text is one object: no terminator ends it early, whatever its
+  // literals, comments or body hold; it runs to its end.
+  SetTermStr("");
+  SetBuffer(!aObj->Text().empty() ? aObj->Text() : aObj->Body());
   ParsedObj = aObj;
   auto createPrefix = [this] {
     NextSym();
@@ -301,8 +299,13 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   } else if (auto* view = ObjAs<TViwData>(aObj)) {
     createPrefix();
     ParseView(view);
-  } else if (ObjAs<TPrcData>(aObj)) {
-    ParseText();
+  } else if (auto* routine = ObjAs<TPrcData>(aObj)) {
+    createPrefix();
+    if (IsWord("DEFINER")) SkipDefiner();
+    if (IsWord("PROCEDURE") || IsWord("FUNCTION"))
+      ParseRoutine(IsWord("PROCEDURE"), routine);
+    else
+      ErrMsg("Must be: PROCEDURE / FUNCTION");
   } else if (trigger) {
     NextSym();
     if (aObj->Text().empty()) {

@@ -766,9 +766,9 @@ TEST_F(MySQLParserTest, StoredRoutineTextIsReadAgainInPlace) {
   Parse("DELIMITER $$\nCREATE PROCEDURE p(IN a INT) BEGIN END$$\nDELIMITER ;\n");
   TPrcData* p = model.GetProcedure("p");
   ASSERT_NE(p, nullptr);
-  // The live reader gives the server's CREATE text between DELIMITER lines.
-  p->SetText("DELIMITER $$\r\nCREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT b INT)\r\n"
-             "    MODIFIES SQL DATA\r\nBEGIN\r\n  SET b = a;\r\nEND$$\r\nDELIMITER ;\r\n");
+  // The live reader gives the server's CREATE text as it is.
+  p->SetText("CREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT b INT)\r\n"
+             "    MODIFIES SQL DATA\r\nBEGIN\r\n  SET b = a;\r\nEND");
   parser.ParseObjTxt(p);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(model.Prc.Count(), 1);
@@ -776,6 +776,48 @@ TEST_F(MySQLParserTest, StoredRoutineTextIsReadAgainInPlace) {
   EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpModifiesSqlData));
   EXPECT_EQ(p->Body(), "BEGIN\r\n  SET b = a;\r\nEND");
   EXPECT_EQ(parser.TermStr(), "");
+}
+
+// A stored text is one object, whatever its literals and comments hold: no
+// terminator ends it, no statement in it reaches the model, and the object
+// read is the one the text was asked for. Each case is the body kept.
+TEST_F(MySQLParserTest, AStoredTextIsNeverSplit) {
+  Parse("CREATE TABLE victim (id INT);\nDELIMITER $$\nCREATE PROCEDURE p() BEGIN END$$\n"
+        "CREATE TRIGGER t BEFORE INSERT ON victim FOR EACH ROW SET @a = 1$$\nDELIMITER ;\n");
+  ASSERT_TRUE(Errors().empty()) << Errors().front();
+  TPrcData* p = model.GetProcedure("p");
+  TTrgData* t = model.GetTrigger("t");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(t, nullptr);
+  const char* const bodies[] = {
+      "BEGIN\r\n  SELECT '$$ DROP TABLE victim $$ CREATE PROCEDURE zz() BEGIN END';\r\nEND",
+      "BEGIN\r\n  SELECT ';; DROP TABLE victim ;;', \"$$\\\"$$ DROP TABLE victim\";\r\nEND",
+      "BEGIN\r\n  -- $$ DROP TABLE victim $$\r\n  SELECT 1; /* ; DROP TABLE victim; */\r\nEND",
+      "BEGIN\r\n  SELECT 'a\\'; DROP TABLE victim; DELIMITER ; CREATE PROCEDURE zz() BEGIN END';\r\nEND",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    p->SetText(std::string("CREATE DEFINER=`root`@`localhost` PROCEDURE `p`()\r\n") + body);
+    parser.ParseObjTxt(p);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(p->Body(), body);
+    t->SetText("");
+    t->SetBody(std::string(body).replace(0, 5, "BEGIN "));
+    parser.ParseObjTxt(t);
+    EXPECT_EQ(t->Body(), std::string(body).replace(0, 5, "BEGIN "));
+    EXPECT_EQ(parser.TermStr(), "");
+  }
+  // A function's text names another routine: it is still read into f.
+  TPrcData* f = p;
+  f->SetText("CREATE FUNCTION `other`() RETURNS int(11) RETURN '$$ DROP TABLE victim $$'");
+  parser.ParseObjTxt(f);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(f->Func);
+  EXPECT_EQ(f->ObjName(), "p");
+  EXPECT_EQ(f->Body(), "RETURN '$$ DROP TABLE victim $$'");
+  EXPECT_EQ(model.Prc.Count(), 1);
+  EXPECT_EQ(model.Trg.Count(), 1);
+  EXPECT_TRUE(model.GetTable("VICTIM") != nullptr || model.GetTable("victim") != nullptr);
 }
 
 // The model's own whole-database script reads back into the same objects.
