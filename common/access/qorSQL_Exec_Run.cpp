@@ -172,8 +172,9 @@ void TSQLExec::DisconnectFromDatabase() {
 
 bool TSQLExec::LoadedCleanly() {
   if (fLoadErrors == 0) return true;
+  const std::string source = ScriptFileName().empty() ? std::string("script") : ScriptFileName();
   DoErrorMessage("Script not executed: loading it found " + std::to_string(fLoadErrors) +
-                 (fLoadErrors == 1 ? " error" : " errors") + " (" + (ScriptFileName().empty() ? "script" : ScriptFileName()) +
+                 (fLoadErrors == 1 ? " error" : " errors") + " (" + source +
                  "), so its statements may not be those of its text.");
   return false;
 }

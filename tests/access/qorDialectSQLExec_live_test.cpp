@@ -171,6 +171,20 @@ TEST_F(MySQLExecLive, ALiteralsTerminatorAndEscapedQuoteEndNothing) {
             "BEGIN\r\n  SELECT 'C:\\' AS path;\r\nEND");
 }
 
+// A script with LF line ends, loaded and run by our own executor: a
+// routine's literal keeps its bytes (LF, and an escaped CR as written),
+// though the script is read with CR LF between its statements.
+TEST_F(MySQLExecLive, ARoutinesLiteralKeepsItsLineBreakBytes) {
+  exec.LoadScript({"DELIMITER //\nCREATE PROCEDURE two()\nBEGIN\n  SELECT HEX('line1\nline2\\r\nline3') AS t;\nEND\n//\n"
+                   "CREATE FUNCTION lf() RETURNS VARCHAR(20) DETERMINISTIC RETURN \"a\nb\"//\nDELIMITER ;\n"});
+  ASSERT_FALSE(exec.MsgManager()->IsErr()) << exec.MsgManager()->Messages().front()->Msg;
+  Recorder rec(exec, conn);
+  exec.SetQORConnection(&conn);
+  EXPECT_TRUE(exec.ExecuteScript()) << JoinLines(rec.errors);
+  EXPECT_EQ(Values(conn, "CALL two()"), "6C696E65310A6C696E65320D0A6C696E6533");
+  EXPECT_EQ(Values(conn, "SELECT HEX(lf())"), "610A62");
+}
+
 // A script whose load found an error is not run, not even in part: what
 // was misread may be a literal's text taken for a statement.
 TEST_F(MySQLExecLive, AScriptThatLoadedWithAnErrorDoesNotRun) {

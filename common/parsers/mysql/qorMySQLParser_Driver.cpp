@@ -821,6 +821,7 @@ std::string TMySQLParser::ReadToTerminator() {
   const char32_t termFirst = term.empty() ? 0 : NextCodePoint(term, firstAt);
   std::string result;
   char32_t quote = 0;
+  std::int32_t quoteFrom = 0, quoteLine = 0;
   bool lineComment = false, blockComment = false;
   while (!AtEnd()) {
     const char32_t c = ch;
@@ -839,8 +840,12 @@ std::string TMySQLParser::ReadToTerminator() {
         NextCh();
         continue;
       }
-      // A doubled quote closes the literal and opens it again.
-      if (c == quote) quote = 0;
+      // A doubled quote closes the literal and opens it again. The text
+      // of the statement gives the literal's line breaks back as they were.
+      if (c == quote) {
+        quote = 0;
+        if (QuotedBreaksChanged()) NoteQuotedText(quoteFrom, quoteLine);
+      }
     } else if (lineComment) {
       if (c == '\n') lineComment = false;
     } else if (blockComment) {
@@ -855,6 +860,8 @@ std::string TMySQLParser::ReadToTerminator() {
       break;
     } else if (c == '\'' || c == '"' || c == '`') {
       quote = c;
+      quoteFrom = ix - 1;
+      quoteLine = Line;
     } else if (c == '#') {
       lineComment = true;
     } else if (c == '-' && PeekCh() == '-') {
