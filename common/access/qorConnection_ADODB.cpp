@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "access/qorClientLibrary.h"
@@ -302,6 +303,31 @@ const std::string* ADOFind(const std::vector<TConnectionPair>& aPairs, std::stri
   return nullptr;
 }
 
+// A value as a connection string holds it: as it stands when nothing in it
+// could end it or start another key, else in braces with "}" doubled, so
+// that a database, user or host name never adds or replaces a key.
+std::string ADOValue(std::string_view aValue) {
+  const bool brace = aValue.find_first_of(";{}\"'") != std::string_view::npos ||
+                     (!aValue.empty() && (aValue.front() <= ' ' || aValue.back() <= ' '));
+  if (!brace) return std::string(aValue);
+  std::string out = "{";
+  for (char c : aValue) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  return out + "}";
+}
+
+// A connection string that names a key twice is refused: which of the two
+// a driver takes is its own choice, and the second is how a value smuggles
+// in a server, a port or a login of its own.
+void ADOCheckKeysOnce(const std::vector<TConnectionPair>& aPairs) {
+  std::unordered_set<std::string> seen;
+  for (const TConnectionPair& p : aPairs)
+    if (!seen.insert(UpperCase(p.Key)).second)
+      throw EDatabaseError("The connection string names the key \"" + p.Key + "\" twice");
+}
+
 bool ADOIsPasswordKey(std::string_view aKey) { return CompareText(aKey, "Password") == 0 || CompareText(aKey, "PWD") == 0; }
 
 constexpr const char* kHiddenPassword = "*******";
@@ -318,43 +344,48 @@ std::string GetADOConnectionString(TDatabaseType aDatabaseType, const std::strin
   switch (aDatabaseType) {
     case dbSybaseASA: {
       s = "Provider=ASAProv;";
-      if (!aServer.empty()) s += "Extended Properties=\"ServerName=" + aServer + "\";";
+      if (!aServer.empty()) {
+        const std::string value = "ServerName=" + aServer;
+        s += "Extended Properties=" + (ADOValue(aServer) == aServer ? "\"" + value + "\"" : ADOValue(value)) + ";";
+      }
       if (!aDatabase.empty()) {
         const bool file = aDatabase.find_first_of("/\\:.") != std::string::npos;
-        s += (file ? "DBF=" : "DBN=") + aDatabase + ";";
+        s += (file ? "DBF=" : "DBN=") + ADOValue(aDatabase) + ";";
       }
       break;
     }
     case dbOracle:
       s = "Provider=OraOLEDB.Oracle;";
-      s += "Data Source=" + (aServer.empty() && !aDatabase.empty() ? aDatabase : aServer) + ";";
+      s += "Data Source=" + ADOValue(aServer.empty() && !aDatabase.empty() ? aDatabase : aServer) + ";";
       break;
     case dbMSSQL:
-      s = "Provider=SQLOLEDB;Initial Catalog=" + aDatabase + ";Data Source=" + aServer + ";";
+      s = "Provider=SQLOLEDB;Initial Catalog=" + ADOValue(aDatabase) + ";Data Source=" + ADOValue(aServer) + ";";
       if (aProtocol == TQORProtocol::ptTCP) s += "Network Library=DBMSSOCN;";
       break;
     case dbPostgreSQL:
       s = "Provider=PostgreSQL;";
-      if (!aServer.empty()) s += "Data Source=" + aServer + ";";
-      if (!aDatabase.empty()) s += "Location=" + aDatabase + ";";
+      if (!aServer.empty()) s += "Data Source=" + ADOValue(aServer) + ";";
+      if (!aDatabase.empty()) s += "Location=" + ADOValue(aDatabase) + ";";
       break;
     case dbDB2:
       s = "Provider=IBMDADB2;";
-      if (!aServer.empty()) s += "Location=" + aServer + ":" + (aPort == 0 ? std::string("50000") : std::to_string(aPort)) + ";";
+      if (!aServer.empty())
+        s += "Location=" + ADOValue(aServer + ":" + (aPort == 0 ? std::string("50000") : std::to_string(aPort))) + ";";
       s += "Persist Security Info=True;";
-      if (!aDatabase.empty()) s += "Data Source=" + aDatabase + ";";
+      if (!aDatabase.empty()) s += "Data Source=" + ADOValue(aDatabase) + ";";
       break;
     case dbSybaseASE:
       s = "Provider=Sybase.ASEOLEDBProvider;";
-      if (!aServer.empty()) s += "Server Name=" + aServer + (aPort != 0 ? "," + std::to_string(aPort) : std::string()) + ";";
-      if (!aDatabase.empty()) s += "Initial Catalog=" + aDatabase + ";";
+      if (!aServer.empty())
+        s += "Server Name=" + ADOValue(aServer + (aPort != 0 ? "," + std::to_string(aPort) : std::string())) + ";";
+      if (!aDatabase.empty()) s += "Initial Catalog=" + ADOValue(aDatabase) + ";";
       s += "Optimize Prepare=Partial;Select Method=Direct;Raise Error Behavior=MS Compatible;"
            "Print Statement Behavior=MS Compatible;Extended ErrorInfo=FALSE;Stored Proc Row Count=Last Statement Only;";
       break;
     case dbPervasiveSQL:
       s = "Provider=PervasiveOLEDB;";
-      if (!aServer.empty()) s += "Location=" + aServer + ";";
-      if (!aDatabase.empty()) s += "Data Source=" + aDatabase + ";";
+      if (!aServer.empty()) s += "Location=" + ADOValue(aServer) + ";";
+      if (!aDatabase.empty()) s += "Data Source=" + ADOValue(aDatabase) + ";";
       s += "Persist Security Info=False;";
       break;
     case dbMSAccess:
@@ -365,9 +396,9 @@ std::string GetADOConnectionString(TDatabaseType aDatabaseType, const std::strin
     if (aWindowsAuthentication) return s + "Integrated Security=SSPI;Persist Security Info=False;";
     s += "Persist Security Info=True;";
   }
-  if (!aUser.empty()) s += "User ID=" + aUser + ";";
+  if (!aUser.empty()) s += "User ID=" + ADOValue(aUser) + ";";
   if (!aPassword.empty())
-    s += "Password=" + (aHidePassword ? std::string(kHiddenPassword) : aPassword) + ";";
+    s += "Password=" + (aHidePassword ? std::string(kHiddenPassword) : ADOValue(aPassword)) + ";";
   else if (aDatabaseType == dbSybaseASE)
     s += "Password=\"\";";
   return s;
@@ -387,6 +418,7 @@ std::string ODBCValue(std::string_view aValue) {
 
 std::string ODBCConnectionString(std::string_view aOLEDBString) {
   const std::vector<TConnectionPair> pairs = ADOPairs(aOLEDBString);
+  ADOCheckKeysOnce(pairs);
   const std::string* provider = ADOFind(pairs, "Provider");
   if (!provider) return std::string(aOLEDBString);
   std::string out;

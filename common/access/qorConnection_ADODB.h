@@ -35,7 +35,8 @@ std::string ODBCValue(std::string_view aValue);
 // FreeTDS, PostgreSQL through psqlODBC), its keywords the driver's. A string
 // without a Provider keyword (an ODBC string, "DSN=...", "Driver=...") is
 // already ODBC and passes unchanged; a provider this platform has no driver
-// for names itself as the driver, and the driver manager refuses it.
+// for names itself as the driver, and the driver manager refuses it. A
+// string that names a key twice raises EDatabaseError.
 std::string ODBCConnectionString(std::string_view aOLEDBString);
 
 // The ODBC connection string a connection's options give when they hold no

@@ -20,12 +20,13 @@ void TZEOSRowsResult::ReadRow(std::size_t aRow, TFields& aFields) const {
 }
 
 std::string ZEOSServerSQL(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
-                          const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon) {
+                          const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon,
+                          bool aBackslashEscapes) {
   // A text sent unchanged (the script executor's statements) is never scanned:
   // a ":x" in a procedure body is no parameter.
   if (!aParamCheck && aParams.Empty()) return std::string(aSQL);
   std::vector<std::string> names;
-  std::string text = ReplaceSQLParams(aSQL, &names, aMarker, aReduceDoubleColon);
+  std::string text = ReplaceSQLParams(aSQL, &names, aMarker, aReduceDoubleColon, aBackslashEscapes);
   // A marker in a comment, or parameters of another text: never bind values
   // to the wrong places.
   if (names.size() != static_cast<std::size_t>(aParams.Count()))
@@ -208,6 +209,10 @@ std::string TQORZEOSQuery::MarkerText(std::size_t aIndex) const {
 }
 
 bool TQORZEOSQuery::ReduceDoubleColon() const { return !IsPostgreSQL(); }
+
+bool TQORZEOSQuery::BackslashEscapes() const {
+  return Connection && Connection->DatabaseType() == TDatabaseType::dbMySQL;
+}
 
 std::unique_ptr<TZEOSResult> TQORZEOSQuery::Run(bool aForward) {
   auto* db = dynamic_cast<TQORZEOSDatabase*>(&CheckDatabase());

@@ -109,7 +109,8 @@ class TZEOSDriver {
 // (aMarker of each index), "::" kept where the dialect has casts. Raises
 // when the markers and the parameters do not match one to one.
 std::string ZEOSServerSQL(std::string_view aSQL, bool aParamCheck, const TParams& aParams,
-                          const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon);
+                          const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon,
+                          bool aBackslashEscapes = false);
 
 // A value in a server's text form, as the field's class holds it: numbers,
 // dates and times converted, binary classes kept as bytes. What a class
@@ -192,6 +193,8 @@ class TQORZEOSQuery : public TQORQuery {
   // PostgreSQL numbers its markers ($1, $2 ...) and keeps "::" casts.
   std::string MarkerText(std::size_t aIndex) const override;
   bool ReduceDoubleColon() const override;
+  // Our MySQL sessions run without NO_BACKSLASH_ESCAPES.
+  bool BackslashEscapes() const override;
   void SQLChanged() override { Close(); }
 
  private:

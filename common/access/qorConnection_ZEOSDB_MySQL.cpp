@@ -382,7 +382,7 @@ class TMySQLDriver : public TZEOSDriver {
   std::unique_ptr<TZEOSResult> Execute(std::string_view aSQL, bool aParamCheck, const TParams& aParams) override {
     if (!fConn) throw EDatabaseError("Database not connected");
     const std::string text =
-        ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true);
+        ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true, true);
     if (aParams.Empty()) return Query(text);
     return Prepared(text, aParams);
   }
@@ -394,7 +394,7 @@ class TMySQLDriver : public TZEOSDriver {
                                               int aBatchRows) override {
     if (!fConn) throw EDatabaseError("Database not connected");
     const std::string text =
-        ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true);
+        ZEOSServerSQL(aSQL, aParamCheck, aParams, [](std::size_t) { return std::string("?"); }, true, true);
     if (!IsSelectSQL(text)) return Execute(aSQL, aParamCheck, aParams);
     return std::make_unique<TMySQLCursorResult>(PrepareAndExecute(text, aParams, aBatchRows));
   }

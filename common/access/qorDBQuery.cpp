@@ -315,7 +315,8 @@ void TQORQuery::SetParamCheck(bool aValue) {
 TParam& TQORQuery::ParamByName(std::string_view aParamName) {
   if (fParams.Empty()) {
     std::vector<std::string> names;
-    ReplaceSQLParams(SQLText(), &names, [this](std::size_t i) { return MarkerText(i); }, ReduceDoubleColon());
+    ReplaceSQLParams(SQLText(), &names, [this](std::size_t i) { return MarkerText(i); }, ReduceDoubleColon(),
+                     BackslashEscapes());
     for (std::string& n : names) fParams.Add(std::move(n));
   }
   return fParams.ParamByName(aParamName);
@@ -325,8 +326,8 @@ void TQORQuery::Reparse() {
   fParams.Clear();
   if (fParamCheck) {
     std::vector<std::string> names;
-    fServerSQL =
-        ReplaceSQLParams(SQLText(), &names, [this](std::size_t i) { return MarkerText(i); }, ReduceDoubleColon());
+    fServerSQL = ReplaceSQLParams(SQLText(), &names, [this](std::size_t i) { return MarkerText(i); },
+                                  ReduceDoubleColon(), BackslashEscapes());
     for (std::string& n : names) fParams.Add(std::move(n));
   } else {
     fServerSQL = SQLText();
@@ -362,11 +363,21 @@ bool IsNameChar(char c) {
 }  // namespace
 
 std::string ReplaceSQLParams(std::string_view aSQL, std::vector<std::string>* aNames,
-                             const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon) {
+                             const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon,
+                             bool aBackslashEscapes) {
   std::string result;
   result.reserve(aSQL.size());
   const std::size_t n = aSQL.size();
-  bool inLiteral = false;
+  // The quote of the literal or quoted name being read, 0 outside one: only
+  // the quote that opened it closes it, as the server reads it, so that a
+  // value holding another quote hides no marker after it.
+  char quote = 0;
+  auto takeQuote = [&quote](char c) {
+    if (quote == 0)
+      quote = c;
+    else if (c == quote)
+      quote = 0;
+  };
   // Whether every character so far is a blank or a digit: "1:X" at the very
   // start is a marker although a digit stands before the colon.
   bool onlyDigitsSoFar = true;
@@ -374,7 +385,7 @@ std::string ReplaceSQLParams(std::string_view aSQL, std::vector<std::string>* aN
   std::size_t i = 0;
   while (i < n) {
     const char c = aSQL[i];
-    if (c == ':' && !inLiteral && i + 1 < n && !IsBlankChar(aSQL[i + 1]) && aSQL[i + 1] != ':' && i > 0) {
+    if (c == ':' && quote == 0 && i + 1 < n && !IsBlankChar(aSQL[i + 1]) && aSQL[i + 1] != ':' && i > 0) {
       const char before = aSQL[i - 1];
       const bool digitStart = onlyDigitsSoFar && before >= '0' && before <= '9';
       if (digitStart || !IsNameChar(before)) {
@@ -384,15 +395,15 @@ std::string ReplaceSQLParams(std::string_view aSQL, std::vector<std::string>* aN
         for (; j < n; ++j) {
           const char ch = aSQL[j];
           // Where casts stay, ":A::int" is the marker A and its cast.
-          if (!aReduceDoubleColon && !inLiteral && ch == ':' && j + 1 < n && aSQL[j + 1] == ':') {
+          if (!aReduceDoubleColon && quote == 0 && ch == ':' && j + 1 < n && aSQL[j + 1] == ':') {
             castFollows = true;
             break;
           }
           if (IsQuoteChar(ch)) {
-            inLiteral = !inLiteral;
+            takeQuote(ch);
             if (j == i + 1) quoted = true;
           }
-          if (!inLiteral && IsNameDelimiter(ch)) break;
+          if (quote == 0 && IsNameDelimiter(ch)) break;
         }
         std::string name(aSQL.substr(i + 1, j - i - 1));
         if (quoted) {
@@ -412,13 +423,22 @@ std::string ReplaceSQLParams(std::string_view aSQL, std::vector<std::string>* aN
         continue;
       }
     }
-    if (c == ':' && !inLiteral && i + 1 < n && aSQL[i + 1] == ':') {
+    if (c == ':' && quote == 0 && i + 1 < n && aSQL[i + 1] == ':') {
       result += aReduceDoubleColon ? ":" : "::";
       onlyDigitsSoFar = false;
       i += 2;
       continue;
     }
-    if (IsQuoteChar(c)) inLiteral = !inLiteral;
+    // MySQL: inside a literal a backslash takes the next character with it,
+    // an escaped quote included.
+    if (aBackslashEscapes && c == '\\' && (quote == '\'' || quote == '"') && i + 1 < n) {
+      result += c;
+      result += aSQL[i + 1];
+      onlyDigitsSoFar = false;
+      i += 2;
+      continue;
+    }
+    if (IsQuoteChar(c)) takeQuote(c);
     if (!IsBlankChar(c) && !(c >= '0' && c <= '9')) onlyDigitsSoFar = false;
     result += c;
     ++i;

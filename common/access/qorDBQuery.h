@@ -263,6 +263,8 @@ class TQORQuery : public TObject {
   virtual std::string MarkerText(std::size_t /*aIndex*/) const { return "?"; }
   // Whether "::" outside a literal is reduced to ":" (PostgreSQL casts keep it).
   virtual bool ReduceDoubleColon() const { return true; }
+  // Whether a backslash in a literal escapes the next character (MySQL).
+  virtual bool BackslashEscapes() const { return false; }
   // Called after every change of the text, ParamCheck or the parameters' parse.
   virtual void SQLChanged();
   // The wrapper, checked: raises EDatabaseError when there is none.
@@ -283,9 +285,12 @@ class TQORQuery : public TObject {
 // The marker scan in the general form the kinds use: aSQL with every
 // ":name" marker replaced by aMarker(its index) and its name appended to
 // aNames (when given); with aReduceDoubleColon, "::" outside a literal
-// becomes ":", otherwise it stays as it is and starts no marker.
+// becomes ":", otherwise it stays as it is and starts no marker. A literal
+// or quoted name ends only at the quote that opened it; with
+// aBackslashEscapes (MySQL) a backslash in a literal escapes what follows.
 std::string ReplaceSQLParams(std::string_view aSQL, std::vector<std::string>* aNames,
-                             const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon);
+                             const std::function<std::string(std::size_t)>& aMarker, bool aReduceDoubleColon,
+                             bool aBackslashEscapes = false);
 // aSQL with every marker replaced by "?" and every "::" outside a literal
 // reduced to ":"; with aDoCreate, aParams is emptied first and receives one
 // parameter per marker, named by it, in the order of the markers.

@@ -237,6 +237,7 @@ void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratc
                                  const std::vector<std::string>& aScript) {
   StatSeq.clear();
   fCurrent = nullptr;
+  fLoadErrors = 0;
   fMsgMngr->Clear();
   aParser.OnErrorMessage = OnErrorMessage;
   aParser.OnLogNextLine = OnLogNextLine;
@@ -252,6 +253,7 @@ void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, TCustomObjs& aScratc
   aParser.OnAddStatement = nullptr;
   ConnectionOptions().Assign(aParser.ConnectionOptions());
   fMsgMngr->CopyFrom(aParser.MsgManager());
+  fLoadErrors = fMsgMngr->ErrCount();
 }
 
 void TSQLExec::LoadScriptThrough(TCustomSQLParser& aParser, const std::vector<std::string>& aScript) {

@@ -154,6 +154,12 @@ class TSQLExec : public TCustomSQLExec, public TServerOptionsSet<TIBSQLExecOptio
   // could not be opened.
   bool fConnectionLost = false;
   std::string fOpenFailure;
+  // The errors the last load of a script found: a script that was misread
+  // may hold statements its text does not (a literal read as SQL), so it is
+  // not run; emptying the list forgets them.
+  int fLoadErrors = 0;
+  // False, with the error said, when the list came from a load that failed.
+  bool LoadedCleanly();
   std::string fBlobFileName;
   std::unique_ptr<std::ifstream> fBlobStream;
   // Why the last SET BLOBFILE of the run has no file open; its markers fail with it.

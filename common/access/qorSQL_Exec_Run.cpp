@@ -119,6 +119,7 @@ void TSQLExec::DoErrorMessage(const std::string& aText) {
 
 void TSQLExec::Clear() {
   fCurrent = nullptr;
+  fLoadErrors = 0;
   ClearOptions();
   TCustomSQLExec::Clear();
 }
@@ -169,6 +170,15 @@ void TSQLExec::DisconnectFromDatabase() {
 
 // ---- the run ----------------------------------------------------------------------------------
 
+bool TSQLExec::LoadedCleanly() {
+  if (fLoadErrors == 0) return true;
+  const std::string source = ScriptFileName().empty() ? std::string("script") : ScriptFileName();
+  DoErrorMessage("Script not executed: loading it found " + std::to_string(fLoadErrors) +
+                 (fLoadErrors == 1 ? " error" : " errors") + " (" + source +
+                 "), so its statements may not be those of its text.");
+  return false;
+}
+
 bool TSQLExec::ExecuteScript() {
   fErrors = 0;
   fCurrent = nullptr;
@@ -177,6 +187,7 @@ bool TSQLExec::ExecuteScript() {
     DoLogNextLine("Update script is empty.");
     return true;
   }
+  if (!LoadedCleanly()) return false;
   if (!fQORConnection) {
     DoErrorMessage(NoConnectionText());
     return false;
@@ -305,6 +316,7 @@ bool TSQLExec::ExecStatement(TStatement* st) {
 
 void TSQLExec::ExecuteStatement(TStatement* st) {
   if (!st) return;
+  if (!LoadedCleanly()) return;
   if (!fQORConnection) {
     DoErrorMessage(NoConnectionText());
     return;
@@ -485,6 +497,8 @@ bool TSQLExec::ExecDDL() {
 
 bool TSQLExec::ExecuteScriptOnOpenConnection() {
   fOpenFailure.clear();
+  // A misread script is refused before the connection is opened for it.
+  if (!StatSeq.empty() && fLoadErrors > 0) return TSQLExec::ExecuteScript();
   if (fQORConnection && !fQORConnection->Connected()) {
     if (StatSeq.empty()) {
       // Nothing runs: the facade reports a failure itself.

@@ -2,6 +2,8 @@
 // tables and views, routines and triggers.
 #include "extract/qorMySQLDatabaseExtract.h"
 
+#include <vector>
+
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -154,15 +156,19 @@ void TMySQLDBExtract::ExtractRoutines() {
   }
   CloseQuery();
 
-  for (const auto& entry : model->Prc) {
-    auto* prc = entry.Obj.get();
-    if (!prc) continue;
+  // The routines read above, taken apart from the list: nothing parsed
+  // below may change what is walked.
+  std::vector<TPrcData*> routines;
+  routines.reserve(static_cast<std::size_t>(model->Prc.Count()));
+  for (const auto& entry : model->Prc)
+    if (entry.Obj) routines.push_back(entry.Obj.get());
+  for (TPrcData* prc : routines) {
     SetQueryLines({std::string(prc->Func ? "SHOW CREATE FUNCTION " : "SHOW CREATE PROCEDURE ") +
                    MySQLBackQuoted(prc->ObjName())});
     q.Open();
-    const std::string definition = q.Eof() ? std::string() : Trim(q.Fields()[2].AsString());
-    // Between DELIMITER lines the semicolons of the body do not end it.
-    prc->SetText("DELIMITER $$\r\n" + definition + "$$\r\nDELIMITER ;\r\n");
+    // The server's text is one routine, read whole: nothing it holds ends it.
+    // Its bytes are kept as the server gave them.
+    prc->SetText(q.Eof() ? std::string() : Trim(q.Fields()[2].AsString()));
     DoLogNextLine("Parse proc(func): " + prc->ObjName());
     fParser->ParseObjTxt(prc);
     CloseQuery();

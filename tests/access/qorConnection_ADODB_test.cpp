@@ -57,6 +57,18 @@ const ADOCase kADOCases[] = {
     {"MSAccessTakesTheDatabaseAsTheString", TDatabaseType::dbMSAccess, "", "/data/nwind.mdb", "", "", false, 0,
      TQORProtocol::ptTCP, "/data/nwind.mdb"},
     {"OtherTypesHaveNone", TDatabaseType::dbInterBase, "h", "d", "u", "p", false, 0, TQORProtocol::ptTCP, ""},
+    // Values that hold what would end them or start another key are braced.
+    {"MSSQLHostileValuesBraced", TDatabaseType::dbMSSQL, "SRV", "Shop;Data Source=127.0.0.1:14330",
+     "sa;Integrated Security=SSPI", "p}w", false, 0, TQORProtocol::ptNamedPipe,
+     "Provider=SQLOLEDB;Initial Catalog={Shop;Data Source=127.0.0.1:14330};Data Source=SRV;"
+     "Persist Security Info=True;User ID={sa;Integrated Security=SSPI};Password={p}}w};"},
+    {"ASEHostileServerBracedWithItsPort", TDatabaseType::dbSybaseASE, "SRV;Port=1", "D\"B", "sa", "pw9", false, 5000,
+     TQORProtocol::ptTCP,
+     "Provider=Sybase.ASEOLEDBProvider;Server Name={SRV;Port=1,5000};Initial Catalog={D\"B};Optimize Prepare=Partial;"
+     "Select Method=Direct;Raise Error Behavior=MS Compatible;Print Statement Behavior=MS Compatible;"
+     "Extended ErrorInfo=FALSE;Stored Proc Row Count=Last Statement Only;User ID=sa;Password=pw9;"},
+    {"ASAHostileServerBracedWhole", TDatabaseType::dbSybaseASA, "s\";DBN=other", "demo", "", "", false, 0,
+     TQORProtocol::ptTCP, "Provider=ASAProv;Extended Properties={ServerName=s\";DBN=other};DBN=demo;"},
 };
 
 class ADOConnectionString : public ::testing::TestWithParam<ADOCase> {};
@@ -152,6 +164,63 @@ TEST(ODBCConnectionStringOf, ThePasswordIsAnEscapedValue) {
   o.Port = 5000;
   EXPECT_EQ(ODBCConnectionStringOf(TDatabaseType::dbSybaseASE, o),
             "Driver=FreeTDS;TDS_Version=5.0;Server=SRV;Port=5000;Database=DB;UID=sa;");
+}
+
+// The values an alias holds reach the driver as values: a database, user,
+// host or password never adds a key of its own (another server or port, a
+// trusted login) nor loses what follows its ";".
+TEST(ODBCConnectionStringOf, HostileValuesStayValues) {
+  struct Case {
+    const char* Name;
+    TDatabaseType Type;
+    const char* Host;
+    const char* Database;
+    const char* User;
+    const char* Password;
+    int Port;
+    const char* Expected;
+  };
+  using enum TDatabaseType;
+  const Case cases[] = {
+      {"database naming another server", dbMSSQL, "SRV", "Shop;Data Source=127.0.0.1:14330", "sa", "pw", 0,
+       "Driver=FreeTDS;Server=SRV;Database={Shop;Data Source=127.0.0.1:14330};UID=sa;PWD=pw;"},
+      {"user asking for a trusted login", dbMSSQL, "SRV", "Shop", "sa;Integrated Security=SSPI", "pw", 0,
+       "Driver=FreeTDS;Server=SRV;Database=Shop;UID={sa;Integrated Security=SSPI};PWD=pw;"},
+      {"database with a semicolon", dbPostgreSQL, "h", "a;b", "u", "", 0,
+       "Driver={PostgreSQL Unicode};Server=h;Database={a;b};UID=u;"},
+      {"host naming a port", dbPostgreSQL, "h;Port=9", "shop", "u", "", 0,
+       "Driver={PostgreSQL Unicode};Server={h;Port=9};Database=shop;UID=u;"},
+      {"host of ASE with a port", dbSybaseASE, "SRV;Port=1", "DB", "sa", "", 5000,
+       "Driver=FreeTDS;TDS_Version=5.0;Server={SRV;Port=1};Port=5000;Database=DB;UID=sa;"},
+      {"braces in the user", dbMSSQL, "SRV", "DB", "{u}", "", 0, "Driver=FreeTDS;Server=SRV;Database=DB;UID={{u}}};"},
+      {"password closing its brace", dbMSSQL, "SRV", "DB", "sa", "}x;UID=admin", 0,
+       "Driver=FreeTDS;Server=SRV;Database=DB;UID=sa;PWD={}}x;UID=admin};"},
+  };
+  for (const Case& c : cases) {
+    TConnectionOptions o;
+    o.HostName = c.Host;
+    o.DatabaseName = c.Database;
+    o.UserName = c.User;
+    o.Password = c.Password;
+    o.Port = c.Port;
+    EXPECT_EQ(ODBCConnectionStringOf(c.Type, o), c.Expected) << c.Name;
+  }
+}
+
+// A key named twice is refused, whichever form the string has: a driver
+// would take one of them, and which one is its own choice.
+TEST(ODBCConnectionString, AKeyNamedTwiceIsRefused) {
+  for (const char* text : {"Provider=SQLOLEDB;Data Source=SRV;Initial Catalog=DB;data source=127.0.0.1;",
+                           "Driver={MariaDB};Server=h;UID=u;SERVER=evil;", "DSN=shop;UID=a;uid=b"}) {
+    try {
+      ODBCConnectionString(text);
+      ADD_FAILURE() << text;
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("twice"), std::string::npos) << e.what();
+    }
+  }
+  // A key inside a braced value is no key.
+  EXPECT_EQ(ODBCConnectionString("Driver={MariaDB};Server=h;PWD={Server=x};"), "Driver={MariaDB};Server=h;PWD={Server=x};");
 }
 
 TEST(MSAccessFileName, FromAPathOrAKeyword) {

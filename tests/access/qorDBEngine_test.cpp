@@ -27,7 +27,9 @@ TEST(ParseSQLParams, TableOfMarkers) {
       {"single quotes", "where X = ':A'", "where X = ':A'", {}},
       {"double quotes", "where \"X:Y\" = :V", "where \"X:Y\" = ?", {"V"}},
       {"backquotes", "where `a:b` = 1", "where `a:b` = 1", {}},
-      {"a quote of one kind closes another", "where X = 'it\"s' and Y = :Y", "where X = 'it\"s' and Y = :Y", {}},
+      {"a quote of another kind inside a literal", "where X = 'it\"s' and Y = :Y", "where X = 'it\"s' and Y = ?", {"Y"}},
+      {"a doubled quote stays inside", "where X = 'it''s :Z' and Y = :Y", "where X = 'it''s :Z' and Y = ?", {"Y"}},
+      {"a backslash is no escape by default", "where X = 'a\\' and Y = :Y", "where X = 'a\\' and Y = ?", {"Y"}},
       {"time", "select 10:30", "select 10:30", {}},
       {"letter before", "a:b", "a:b", {}},
       {"digits at the start", "1:X", "1?", {"X"}},
@@ -55,6 +57,25 @@ TEST(ParseSQLParams, TableOfMarkers) {
   untouched.Add("kept");
   ParseSQLParams(":x = :y and a = :b", untouched, false);
   EXPECT_EQ(untouched.Count(), 1);
+}
+
+// MySQL reads a backslash in a literal as an escape: an escaped quote
+// neither ends the literal nor hides the markers after it, and a marker
+// inside the literal stays text.
+TEST(ReplaceSQLParams, MySQLBackslashEscapes) {
+  const MarkerCase cases[] = {
+      {"escaped apostrophe before a marker", "values ('it\\'s', :h00000000_00000004)",
+       "values ('it\\'s', ?)", {"h00000000_00000004"}},
+      {"escaped apostrophe and a marker inside", "values ('a\\', :x', :B)", "values ('a\\', :x', ?)", {"B"}},
+      {"escaped backslash ends the literal", "values ('a\\\\', :B)", "values ('a\\\\', ?)", {"B"}},
+      {"double-quoted literal", "values (\"say \\\"hi\", :B)", "values (\"say \\\"hi\", ?)", {"B"}},
+  };
+  for (const MarkerCase& c : cases) {
+    std::vector<std::string> names;
+    EXPECT_EQ(ReplaceSQLParams(c.sql, &names, [](std::size_t) { return std::string("?"); }, true, true), c.expected)
+        << c.id;
+    EXPECT_EQ(names, c.names) << c.id;
+  }
 }
 
 TEST(ParseSQLParams, PostgreSQLFormKeepsCasts) {

@@ -138,6 +138,80 @@ TEST_F(MySQLExecLive, ADataStatementBeforeAFailingDDLStaysApplied) {
   EXPECT_EQ(Values(conn, "SELECT id FROM t ORDER BY id"), "1,2");
 }
 
+// A script in the form the update script is written, loaded back and run by
+// our own executor: the terminator "//" inside a literal with an escaped
+// quote ends nothing, as the mariadb client reads it, so no statement of
+// the literal runs. The script's own sql_mode says how its literals read.
+TEST_F(MySQLExecLive, ALiteralsTerminatorAndEscapedQuoteEndNothing) {
+  ASSERT_EQ(server->Sql(dir, "CREATE TABLE shop.victim (id int PRIMARY KEY); INSERT INTO shop.victim VALUES (1), (2)")
+                .ExitCode,
+            0);
+  const std::string script =
+      "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\n"
+      "DELIMITER //\r\n\r\n"
+      "CREATE PROCEDURE p()\r\nBEGIN\r\n  SELECT 'x\\'//\r\nDROP TABLE victim//\r\n' AS a, \"y\\\"//\" AS b;"
+      " -- //\r\n  /* // */ # //\r\nEND\r\n//\r\n\r\n"
+      "DELIMITER ;\r\n\r\n"
+      "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\r\n"
+      "DELIMITER //\r\n"
+      "CREATE PROCEDURE q()\r\nBEGIN\r\n  SELECT 'C:\\' AS path;\r\nEND//\r\n"
+      "DELIMITER ;\r\n"
+      "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n";
+  exec.LoadScript(SplitLines(script));
+  ASSERT_FALSE(exec.MsgManager()->IsErr()) << exec.MsgManager()->Messages().front()->Msg;
+  Recorder rec(exec, conn);
+  exec.SetQORConnection(&conn);
+  EXPECT_TRUE(exec.ExecuteScript()) << JoinLines(rec.errors);
+  EXPECT_EQ(Values(conn, "SELECT id FROM victim ORDER BY id"), "1,2");
+  EXPECT_EQ(Values(conn, "SELECT routine_name FROM information_schema.routines WHERE routine_schema = 'shop' "
+                         "ORDER BY routine_name"),
+            "p,q");
+  EXPECT_EQ(Values(conn, "SELECT routine_definition FROM information_schema.routines WHERE routine_schema = 'shop' "
+                         "AND routine_name = 'q'"),
+            "BEGIN\r\n  SELECT 'C:\\' AS path;\r\nEND");
+}
+
+// A script with LF line ends, loaded and run by our own executor: a
+// routine's literal keeps its bytes (LF, and an escaped CR as written),
+// though the script is read with CR LF between its statements.
+TEST_F(MySQLExecLive, ARoutinesLiteralKeepsItsLineBreakBytes) {
+  exec.LoadScript({"DELIMITER //\nCREATE PROCEDURE two()\nBEGIN\n  SELECT HEX('line1\nline2\\r\nline3') AS t;\nEND\n//\n"
+                   "CREATE FUNCTION lf() RETURNS VARCHAR(20) DETERMINISTIC RETURN \"a\nb\"//\nDELIMITER ;\n"});
+  ASSERT_FALSE(exec.MsgManager()->IsErr()) << exec.MsgManager()->Messages().front()->Msg;
+  Recorder rec(exec, conn);
+  exec.SetQORConnection(&conn);
+  EXPECT_TRUE(exec.ExecuteScript()) << JoinLines(rec.errors);
+  EXPECT_EQ(Values(conn, "CALL two()"), "6C696E65310A6C696E65320D0A6C696E6533");
+  EXPECT_EQ(Values(conn, "SELECT HEX(lf())"), "610A62");
+}
+
+// A script whose load found an error is not run, not even in part: what
+// was misread may be a literal's text taken for a statement.
+TEST_F(MySQLExecLive, AScriptThatLoadedWithAnErrorDoesNotRun) {
+  ASSERT_EQ(server->Sql(dir, "CREATE TABLE shop.victim (id int PRIMARY KEY); INSERT INTO shop.victim VALUES (1), (2)")
+                .ExitCode,
+            0);
+  exec.LoadScript(SplitLines("CREATE TABLE made (id int);\nDROP TABLE victim;\nNOT A STATEMENT;\n"));
+  ASSERT_TRUE(exec.MsgManager()->IsErr());
+  ASSERT_GE(exec.StatementsCount(), 2);
+  Recorder rec(exec, conn);
+  exec.SetQORConnection(&conn);
+  EXPECT_FALSE(exec.ExecuteScript());
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_TRUE(StartsText("Script not executed: loading it found ", rec.errors[0])) << rec.errors[0];
+  exec.ExecuteStatement(exec.GetStatement(1));
+  EXPECT_EQ(rec.errors.size(), 2u);
+  // Refused before the connection was opened.
+  EXPECT_FALSE(conn.Connected());
+  conn.SetConnected(true);
+  EXPECT_EQ(Values(conn, "SELECT id FROM victim ORDER BY id"), "1,2");
+  EXPECT_EQ(Values(conn, "SELECT table_name FROM information_schema.tables WHERE table_schema = 'shop'"), "victim");
+  // A list made anew (a comparison's) runs again.
+  exec.Clear();
+  exec.Add("CREATE TABLE made (id int)", TStatType::stStatement);
+  EXPECT_TRUE(exec.ExecuteScript()) << JoinLines(rec.errors);
+}
+
 // ---- PostgreSQL --------------------------------------------------------------------------
 
 class PGExecLive : public testutil::PostgresHarness {

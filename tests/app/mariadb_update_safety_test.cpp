@@ -126,6 +126,56 @@ TEST_F(MariaDBUpdateSafety, LiteralsStayLiteralsWhateverTheServersSqlMode) {
   }
 }
 
+// ---- texts the server keeps -------------------------------------------------------------------------
+
+// Stored texts whose literals hold a terminator and statements after it: a
+// text read from the catalog is one object, whatever it holds, so victim
+// stays in the master's model and no phantom routine appears.
+// The master is victim as the targets have it, with these.
+const char* const kStoredTexts = R"(DELIMITER ;;
+CREATE PROCEDURE p()
+BEGIN
+  SELECT '$$ DROP TABLE victim $$ CREATE PROCEDURE zz() BEGIN END' AS a, ';; DROP TABLE victim ;;' AS b;
+END;;
+CREATE FUNCTION f() RETURNS VARCHAR(80) DETERMINISTIC RETURN '$$ DROP TABLE victim $$ CREATE FUNCTION zf() RETURNS INT RETURN 1';;
+CREATE TRIGGER t BEFORE INSERT ON victim FOR EACH ROW SET @note = '$$ DROP TABLE victim $$';;
+DELIMITER ;
+)";
+
+TEST_F(MariaDBUpdateSafety, AStoredTextIsOneObjectWhateverItsLiteralsHold) {
+  const std::string master = Build("stored", std::string(kVictim) + kStoredTexts);
+  const std::string updated = Build("target", kVictim), applied = Build("applied", kVictim);
+  WriteAliases({master, updated, applied});
+  const std::string routines =
+      "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY 1";
+
+  // Through our own executor, and through the mariadb client reading the
+  // written script.
+  RunResult r = run.Sorvane({"-mdb:" + master, "-tdb:" + updated, "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
+  r = run.Sorvane({"-mdb:" + master, "-tdb:" + applied, "-r:update.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string script = ReadFile(run.dir + "/update.sql");
+  EXPECT_EQ(script.find("\nDROP TABLE"), std::string::npos) << script;
+  r = server->Run(run.dir, applied, run.dir + "/update.sql");
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+
+  for (const std::string& db : {updated, applied}) {
+    SCOPED_TRACE(db);
+    EXPECT_EQ(Query("SELECT id FROM " + db + ".victim ORDER BY id"), "1\n2\n") << script;
+    EXPECT_EQ(Query("USE " + db + "; " + routines), "f\np\n") << script;
+    EXPECT_EQ(Query("USE " + db + "; CALL p()"),
+              "$$ DROP TABLE victim $$ CREATE PROCEDURE zz() BEGIN END\t;; DROP TABLE victim ;;\n");
+    EXPECT_EQ(Query("SELECT " + db + ".f()"), "$$ DROP TABLE victim $$ CREATE FUNCTION zf() RETURNS INT RETURN 1\n");
+    EXPECT_EQ(Query("SELECT ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '" + db + "'"),
+              "SET @note = '$$ DROP TABLE victim $$'\n");
+    EXPECT_EQ(Query("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + db + "' ORDER BY 1"),
+              "victim\n");
+  }
+}
+
 // ---- convergence ------------------------------------------------------------------------------------
 
 // A master as people write it: the server adds what it implies (NOT NULL

@@ -84,7 +84,17 @@ void TTableDataComparer::WriteScriptHeader() {
         add("SET CHARACTER SET " + MySQLServerOptions().CharSet, TStatType::stCharSet);
       if (ScriptOptions.DBCharSet && !MySQLServerOptions().Names.empty())
         add("SET NAMES " + MySQLServerOptions().Names, TStatType::stSetNames);
+      // The literals are written with backslash escapes: the client running
+      // the script reads them so whatever the server's own sql_mode says
+      // (NO_BACKSLASH_ESCAPES would end a literal at an escaped quote).
+      add(TMySQLServerOptions::kSessionSqlMode, TStatType::stSet);
       if (ScriptOptions.Connect && !db.empty()) add("USE " + db, TStatType::stConnect);
+      break;
+    case TDatabaseType::dbPostgreSQL:
+      // The literals keep their backslashes as they are (a bytea's "\x"
+      // included): a server with standard_conforming_strings off would read
+      // them as escapes, and an escaped quote would run the rest as SQL.
+      add("SET standard_conforming_strings = on", TStatType::stSet);
       break;
     case TDatabaseType::dbMSSQL:
       if (ScriptOptions.Connect && !db.empty()) add("USE " + db, TStatType::stConnect);

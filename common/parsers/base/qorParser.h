@@ -457,6 +457,9 @@ class TCustomParser : public TObject {
 
  protected:
   TDatabaseType fDatabaseType = TDatabaseType::dbAbstract;
+  // MySQL: a backslash escapes the next character of a literal, unless the
+  // script's sql_mode holds NO_BACKSLASH_ESCAPES (the server's reading).
+  bool fBackslashEscapes = true;
   // A name longer than this many bytes may be beyond what the server keeps
   // (the least limit of the dialect's versions): LongName looks at it. The
   // usual name costs a length test. fObjectNameBytes is the same for the

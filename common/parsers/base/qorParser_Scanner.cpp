@@ -442,7 +442,7 @@ std::string TCustomParser::ReadString() {
       AppendUtf8(result, q);
       NextCh();
       NextCh();
-    } else if (fDatabaseType == TDatabaseType::dbMySQL && ch == '\\') {
+    } else if (fDatabaseType == TDatabaseType::dbMySQL && fBackslashEscapes && ch == '\\') {
       char32_t c = PeekCh();
       switch (c) {
         case 'r': c = '\r'; break;

@@ -10,7 +10,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
@@ -89,9 +91,33 @@ class TMySQLParser : public TCustomSQLParser {
   // A statement that builds nothing, passed over: said in an information.
   void ClientOnlyInfo(const std::string& aWhat);
   void ParseSet();
-  // name = value [, ...] of SET; true when the session's sql_mode was set
-  // (aSqlMode: the mode, unknown unless a literal gives it).
-  bool ReadVariables(std::optional<std::string>* aSqlMode);
+  // What a SET assigns: the session's sql_mode, or a user variable that may
+  // keep it (a dump's @OLD_SQL_MODE).
+  struct TSqlModeTarget {
+    bool SqlMode = false;
+    bool Global = false;
+    std::string Variable;
+  };
+  // An sql_mode as far as this reader can tell it: the mode, unknown unless a
+  // literal gave it, and whether a backslash escapes in a literal under it.
+  struct TSqlModeValue {
+    std::optional<std::string> Mode;
+    bool Escapes = true;
+  };
+  TSqlModeTarget ReadSqlModeTarget();
+  // Whether a backslash escapes in a literal under aMode (a list of modes).
+  static bool EscapesUnder(std::string_view aMode);
+  // The sql_mode a value names, current after "=" (a literal, DEFAULT,
+  // @@sql_mode or a variable that kept it), with the number of symbols it
+  // spans; none for anything else.
+  std::optional<std::pair<TSqlModeValue, int>> SqlModeValue();
+  void ResetSqlMode();
+  // name = value [, ...] of SET: true when the session's sql_mode was set
+  // (aSqlMode: to what). The user variables that keep a mode are noted.
+  bool ReadVariables(TSqlModeValue* aSqlMode);
+  // A body's raw text up to the terminator, passing over literals, quoted
+  // names and comments as the mysql client does.
+  std::string ReadToTerminator();
   void ParseCreateDatabase();
   // Tables, columns, keys and indexes.
   void ParseCreateTable(TTblData* aTbl);
@@ -149,7 +175,8 @@ class TMySQLParser : public TCustomSQLParser {
                         const std::string& aDefaultName = "");
   // Views, routines and triggers.
   void ParseView(TViwData* aView);
-  void ParseRoutine(bool aIsProc);
+  // aPrc: the routine a stored text is read into; none for a script's CREATE.
+  void ParseRoutine(bool aIsProc, TPrcData* aPrc = nullptr);
   void ReadRoutineParams(TPrcData* aPrc);
   void ReadRoutineOptions(TPrcData* aPrc);
   std::string ReadRoutineBody();
@@ -207,6 +234,8 @@ class TMySQLParser : public TCustomSQLParser {
   // By table, the number of the last foreign key the server named
   // <table>_ibfk_<n>: an unnamed one takes the next.
   std::unordered_map<std::string, int> fForeignKeyNumbers;
+  // By user variable, the sql_mode it kept.
+  std::unordered_map<std::string, TSqlModeValue> fSavedSqlModes;
 };
 
 }  // namespace qor

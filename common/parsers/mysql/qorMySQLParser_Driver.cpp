@@ -337,18 +337,14 @@ std::string TMySQLParser::ReadObjectName() {
 void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
   fVersionedDepth = 0;
   fVersionedClose = 0;
-  // Each file is a session of its own, in the mode the client starts with.
-  fSqlMode.reset();
-  fStatementSqlMode.reset();
+  ResetSqlMode();
   TCustomSQLParser::ParseFile(aFileName, aObjs);
 }
 
 void TMySQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
   fVersionedDepth = 0;
   fVersionedClose = 0;
-  // Each file is a session of its own, in the mode the client starts with.
-  fSqlMode.reset();
-  fStatementSqlMode.reset();
+  ResetSqlMode();
   TCustomSQLParser::ParseScript(aScript, aObjs);
 }
 
@@ -771,55 +767,108 @@ void TMySQLParser::ParseSet() {
     Report(TStatType::stCharSet, value, TDbObject::dboUnknown, TDbOperation::odbUnknown);
   } else if (IsWord("STATEMENT")) {
     // SET STATEMENT var = value [, ...] FOR statement: the settings hold for
-    // that statement alone; a routine or trigger it creates keeps its sql_mode.
+    // that statement alone; a routine or trigger it creates keeps its
+    // sql_mode, and its literals read under it.
     NextSym();
-    std::optional<std::string> mode;
-    ReadVariables(&mode);
+    TSqlModeValue mode;
+    const bool modeSet = ReadVariables(&mode);
     if (!IsWord("FOR")) {
       ErrMsg("Must be: FOR");
       return;
     }
+    // The statement's literals read under its mode; the session's again after it.
+    const bool sessionEscapes = fBackslashEscapes;
+    if (modeSet) fBackslashEscapes = mode.Escapes;
     NextSym();
     if (Sy != syCreate) {
       SkipTo({syEOF, syTerminator});
-      return;
+    } else {
+      fStatementSqlMode = modeSet && mode.Mode ? mode.Mode : fSqlMode;
+      ParseCreate();
+      fStatementSqlMode.reset();
     }
-    fStatementSqlMode = mode ? mode : fSqlMode;
-    ParseCreate();
-    fStatementSqlMode.reset();
+    fBackslashEscapes = sessionEscapes;
   } else if (Sy == syIdent) {
-    std::optional<std::string> mode;
-    if (ReadVariables(&mode)) fSqlMode = mode;
+    TSqlModeValue mode;
+    if (ReadVariables(&mode)) {
+      fSqlMode = mode.Mode;
+      fBackslashEscapes = mode.Escapes;
+    }
   } else {
     ErrMsg("Unknown/Invalid SET-statement.");
     NextSym();
   }
 }
 
-bool TMySQLParser::ReadVariables(std::optional<std::string>* aSqlMode) {
+// ---- the script's sql_mode ------------------------------------------------------------------
+
+bool TMySQLParser::EscapesUnder(std::string_view aMode) {
+  for (std::size_t start = 0; start <= aMode.size();) {
+    const std::size_t comma = std::min(aMode.find(',', start), aMode.size());
+    if (UpperCase(Trim(std::string(aMode.substr(start, comma - start)))) == "NO_BACKSLASH_ESCAPES") return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+void TMySQLParser::ResetSqlMode() {
+  // Each file is a session of its own, in the mode the client starts with;
+  // our sessions and the scripts we write run without NO_BACKSLASH_ESCAPES.
+  fSqlMode.reset();
+  fStatementSqlMode.reset();
+  fBackslashEscapes = true;
+  fSavedSqlModes.clear();
+}
+
+TMySQLParser::TSqlModeTarget TMySQLParser::ReadSqlModeTarget() {
+  // [SESSION | LOCAL | GLOBAL] name, @@[session. | local. | global.]name or
+  // @variable: leaves the name current. GLOBAL's value is not the session's.
+  TSqlModeTarget target;
+  std::string word = UpperCase(Ident);
+  if (word == "SESSION" || word == "LOCAL" || word == "GLOBAL" || word == "@@SESSION" || word == "@@LOCAL" ||
+      word == "@@GLOBAL") {
+    target.Global = word.ends_with("GLOBAL");
+    NextSym();
+    if (Sy == syPeriod) NextSym();
+    if (Sy != syIdent) return target;
+    word = UpperCase(Ident);
+  }
+  if (word.starts_with("@@")) word.erase(0, 2);
+  target.SqlMode = word == "SQL_MODE";
+  if (word.starts_with("@")) target.Variable = word;
+  return target;
+}
+
+std::optional<std::pair<TMySQLParser::TSqlModeValue, int>> TMySQLParser::SqlModeValue() {
+  if (Sy == syStringValue && StrQuoteCh != '`') {
+    const std::string mode = MySQLSqlMode(StrVal);
+    return std::pair{TSqlModeValue{mode, EscapesUnder(mode)}, 1};
+  }
+  // The server's default mode: which it is, the server says; it escapes.
+  if (Sy == syDefault) return std::pair{TSqlModeValue{}, 1};
+  if (Sy != syIdent) return std::nullopt;
+  const std::string value = UpperCase(Ident);
+  // The session's own mode, as @@sql_mode or @@session.sql_mode.
+  if (value == "@@SQL_MODE") return std::pair{TSqlModeValue{fSqlMode, fBackslashEscapes}, 1};
+  if (value == "@@SESSION" || value == "@@LOCAL") return std::pair{TSqlModeValue{fSqlMode, fBackslashEscapes}, 3};
+  if (const auto saved = fSavedSqlModes.find(value); saved != fSavedSqlModes.end())
+    return std::pair{saved->second, 1};
+  return std::nullopt;
+}
+
+bool TMySQLParser::ReadVariables(TSqlModeValue* aSqlMode) {
   // Variables: name = value [, name = value ...]. A value may be an
   // expression; everything up to the next "," or the end is passed over,
-  // but the session's sql_mode set to a literal is kept.
+  // but for the sql_mode, which says how the script's literals read and
+  // which mode a routine or trigger created under it keeps.
   bool sqlModeSet = false;
   while (Sy == syIdent) {
-    // SESSION and LOCAL name the session's value; GLOBAL's is not the session's.
-    bool global = false;
-    if (IsWord("SESSION") || IsWord("LOCAL") || IsWord("GLOBAL")) {
-      global = IsWord("GLOBAL");
-      NextSym();
-    }
-    std::string name = UpperCase(Ident);
-    if (name == "@@SESSION" || name == "@@LOCAL" || name == "@@GLOBAL") {
-      global = name == "@@GLOBAL";
-      NextCheck(syPeriod);
-      NextSym();
-      name = UpperCase(Ident);
-    }
-    const bool sqlMode = !global && (name == "SQL_MODE" || name == "@@SQL_MODE");
-    NextCheck(syEqual);
+    const TSqlModeTarget target = ReadSqlModeTarget();
+    if (Sy != syIdent && Sy != syEqual) break;
+    if (Sy == syIdent) NextSym();
+    Check(syEqual);
     NextSym();
-    std::optional<std::string> literal;
-    if (Sy == syStringValue && StrQuoteCh != '`') literal = StrVal;
+    const auto known = SqlModeValue();
     int depth = 0, items = 0;
     while (!(Sy == syEOF && AtEnd()) && Sy != syTerminator && !(depth == 0 && Sy == syComma) &&
            !(depth == 0 && Sy == syIdent && StrQuoteCh == 0 && IsWord("FOR"))) {
@@ -828,15 +877,88 @@ bool TMySQLParser::ReadVariables(std::optional<std::string>* aSqlMode) {
       ++items;
       NextSym();
     }
-    if (sqlMode) {
+    // An expression: a mode this reader cannot tell.
+    const bool whole = known && items == known->second;
+    if (target.SqlMode && !target.Global) {
       sqlModeSet = true;
-      // A variable or an expression: a mode this reader cannot tell.
-      *aSqlMode = literal && items == 1 ? std::optional<std::string>(MySQLSqlMode(*literal)) : std::nullopt;
+      aSqlMode->Mode = whole ? known->first.Mode : std::nullopt;
+      // Its literals read as they did, unless the mode says otherwise.
+      aSqlMode->Escapes = whole ? known->first.Escapes : fBackslashEscapes;
+    } else if (!target.Variable.empty()) {
+      if (whole)
+        fSavedSqlModes[target.Variable] = known->first;
+      else
+        fSavedSqlModes.erase(target.Variable);
     }
     if (Sy != syComma) break;
     NextSym();
   }
   return sqlModeSet;
+}
+
+std::string TMySQLParser::ReadToTerminator() {
+  // The raw text up to the terminator, which, as the mysql client reads a
+  // script, ends nothing inside a literal, a quoted name or a comment. The
+  // content of a versioned comment is read as text: the terminator ends it.
+  const std::string term = UpperCase(TermStr());
+  const std::int32_t termLen = TermStrLen();
+  std::size_t firstAt = 0;
+  const char32_t termFirst = term.empty() ? 0 : NextCodePoint(term, firstAt);
+  std::string result;
+  char32_t quote = 0;
+  std::int32_t quoteFrom = 0, quoteLine = 0;
+  bool lineComment = false, blockComment = false;
+  while (!AtEnd()) {
+    const char32_t c = ch;
+    if (quote != 0) {
+      // A line break inside a literal keeps the bytes the script had.
+      if (c == '\r' && PeekCh() == '\n' && QuotedBreaksChanged()) {
+        TakeQuotedBreak(result);
+        NextCh();
+        continue;
+      }
+      if (c == '\\' && quote != '`' && fBackslashEscapes) {
+        AppendUtf8(result, c);
+        NextCh();
+        if (AtEnd()) break;
+        AppendUtf8(result, ch);
+        NextCh();
+        continue;
+      }
+      // A doubled quote closes the literal and opens it again. The text
+      // of the statement gives the literal's line breaks back as they were.
+      if (c == quote) {
+        quote = 0;
+        if (QuotedBreaksChanged()) NoteQuotedText(quoteFrom, quoteLine);
+      }
+    } else if (lineComment) {
+      if (c == '\n') lineComment = false;
+    } else if (blockComment) {
+      if (c == '*' && PeekCh() == '/') {
+        result += "*/";
+        NextCh();
+        NextCh();
+        blockComment = false;
+        continue;
+      }
+    } else if (termLen > 0 && UpperAscii(c) == termFirst && UpperCase(CopyText(ix - 1, termLen)) == term) {
+      break;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+      quoteFrom = ix - 1;
+      quoteLine = Line;
+    } else if (c == '#') {
+      lineComment = true;
+    } else if (c == '-' && PeekCh() == '-') {
+      const std::string third = CopyText(ix + 1, 1);
+      lineComment = third.empty() || static_cast<unsigned char>(third[0]) <= ' ';
+    } else if (c == '/' && PeekCh() == '*') {
+      blockComment = CopyText(ix + 1, 1) != "!" && UpperCase(CopyText(ix + 1, 2)) != "M!";
+    }
+    AppendUtf8(result, c);
+    NextCh();
+  }
+  return result;
 }
 
 }  // namespace qor

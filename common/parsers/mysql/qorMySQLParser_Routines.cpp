@@ -67,15 +67,16 @@ void TMySQLParser::ParseView(TViwData* aView) {
 
 // ---- routines --------------------------------------------------------------------------
 
-void TMySQLParser::ParseRoutine(bool aIsProc) {
+void TMySQLParser::ParseRoutine(bool aIsProc, TPrcData* aPrc) {
   MustBe(aIsProc ? "PROCEDURE" : "FUNCTION");
   NextSym();
   if (IsWord("DEFINER")) fDefiner = SkipDefiner();
   SkipIfExists(true);
   const std::string name = ReadObjectName();
   std::unique_ptr<TPrcData> owned;
-  TPrcData* routine = Objs ? Objs->GetProcedure(name) : nullptr;
-  const TDbOperation operation = routine ? TDbOperation::odbAlter : TDbOperation::odbCreate;
+  // A stored text fills the routine it was read for, whatever name it gives.
+  TPrcData* routine = aPrc ? aPrc : Objs ? Objs->GetProcedure(name) : nullptr;
+  const TDbOperation operation = routine && !aPrc ? TDbOperation::odbAlter : TDbOperation::odbCreate;
   if (routine) {
     // Read anew: the parameters, results and characteristics of the new text.
     routine->ClearParams();
@@ -193,10 +194,11 @@ std::string TMySQLParser::ReadRoutineBody() {
   }
   // It is kept as written, its line breaks and literals byte for byte; only
   // the blanks before its first word and after its last are the script's.
+  // Its end is the terminator as the client finds it, past literals, quoted
+  // names and comments.
   const std::int32_t start = SyBegPos;
-  std::int32_t count = (AtEnd() ? ix : ix - 1) - start;
-  if (!AtEnd()) count += static_cast<std::int32_t>(Utf8Length(ExtractToTerm({UpperCase(TermStr())})));
-  std::string body = Trim(CopyTextAsWritten(start, count));
+  if (!AtEnd()) ReadToTerminator();
+  std::string body = Trim(CopyTextAsWritten(start, (AtEnd() ? ix : ix - 1) - start));
   // A body in a versioned comment (a dump's trigger) ends with its "*/".
   if (fVersionedDepth > 0 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0) {
     body = TrimRight(body.substr(0, body.size() - 2));
@@ -294,15 +296,16 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   if (aObj->Text().empty() && !(trigger && !aObj->Body().empty())) return;
   fVersionedDepth = 0;
   fVersionedClose = 0;
-  fSqlMode.reset();
-  fStatementSqlMode.reset();
-  SetTermStr(";");
-  if (!aObj->Text().empty()) {
-    LoadText(aObj->Text());
-  } else {
-    SetTermStr("$$");
-    LoadText(aObj->Body() + "$$");
-  }
+  // A stored text is one object: no terminator ends it early, whatever its
+  // literals, comments or body hold; it runs to its end. It is read as a
+  // script is, so that its body keeps its line breaks as the server gave them,
+  // under the sql_mode it was stored with where the catalog said it.
+  ResetSqlMode();
+  const TMySQLStoredContext* context = trigger ? &trigger->MySQLContext : nullptr;
+  if (const auto* prc = ObjAs<TPrcData>(aObj)) context = &prc->MySQLContext;
+  if (context && context->SqlMode) fBackslashEscapes = EscapesUnder(*context->SqlMode);
+  SetTermStr("");
+  LoadText(!aObj->Text().empty() ? aObj->Text() : aObj->Body());
   ParsedObj = aObj;
   auto createPrefix = [this] {
     NextSym();
@@ -318,8 +321,14 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   } else if (auto* view = ObjAs<TViwData>(aObj)) {
     createPrefix();
     ParseView(view);
-  } else if (ObjAs<TPrcData>(aObj)) {
-    ParseText();
+  } else if (auto* routine = ObjAs<TPrcData>(aObj)) {
+    createPrefix();
+    fDefiner.clear();
+    if (IsWord("DEFINER")) fDefiner = SkipDefiner();
+    if (IsWord("PROCEDURE") || IsWord("FUNCTION"))
+      ParseRoutine(IsWord("PROCEDURE"), routine);
+    else
+      ErrMsg("Must be: PROCEDURE / FUNCTION");
   } else if (trigger) {
     NextSym();
     if (aObj->Text().empty()) {

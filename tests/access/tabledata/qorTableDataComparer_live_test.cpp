@@ -45,6 +45,11 @@ std::string Values(TQORConnection& aConn, const std::string& aSQL) {
   return values;
 }
 
+// The line each data script of the dialect opens with: what its literals
+// rely on, pinned for the client that runs it.
+const char* const kMyHead = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'";
+const char* const kPgHead = "SET standard_conforming_strings = on";
+
 std::string ReadAll(const std::string& aFile) {
   std::string bytes;
   ReadFileBytes(aFile, bytes);
@@ -163,6 +168,7 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   EXPECT_EQ(run.errors, Lines{});
   EXPECT_EQ(run.Summary(), "Equal: 11, Inserted: 3, Updated: 4, Deleted: 2, All: 20.");
   const Lines expected{
+      kMyHead,
       "USE dst",
       "UPDATE `items` SET \r\n`name`='Item 2'\r\nWHERE `id` = 2",
       "INSERT INTO `items` (`id`, `code`, `name`, `price`, `born`, `stamp`, `ratio`)\r\n"
@@ -192,7 +198,7 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
   second.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(second.cmp.CompareData());
   EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
-  EXPECT_EQ(second.Statements(), Lines{"USE dst"});
+  EXPECT_EQ(second.Statements(), (Lines{kMyHead, "USE dst"}));
 }
 
 // The target's rows come through a cursor a few at a time while each
@@ -238,7 +244,7 @@ TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseGiveUpdatesNotPairs) {
   run.cmp.CustomKeyFields = {"code"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 1, Inserted: 1, Updated: 3, Deleted: 1, All: 6.");
-  EXPECT_EQ(run.Statements(), (Lines{"UPDATE `tags` SET \r\n`code`='a'\r\nWHERE `code` = 'A'",
+  EXPECT_EQ(run.Statements(), (Lines{kMyHead, "UPDATE `tags` SET \r\n`code`='a'\r\nWHERE `code` = 'A'",
                                      "UPDATE `tags` SET \r\n`code`='B'\r\nWHERE `code` = 'b'",
                                      "UPDATE `tags` SET \r\n`code`='c'\r\nWHERE `code` = 'C'",
                                      "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('d', 'five')",
@@ -267,7 +273,7 @@ TEST_F(TableDataLive, DuplicateRowsWithoutKeyAreDeletedOneAtATimeAcrossBatches) 
   EXPECT_EQ(run.Summary(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 3, All: 6.");
   const std::string one = "DELETE FROM dup WHERE ctid = (SELECT ctid FROM dup WHERE a = 1 and b = 'x' LIMIT 1)";
   const std::string three = "DELETE FROM dup WHERE ctid = (SELECT ctid FROM dup WHERE a = 3 and b = 'z' LIMIT 1)";
-  EXPECT_EQ(run.Statements(), (Lines{one, three, three}));
+  EXPECT_EQ(run.Statements(), (Lines{kPgHead, one, three, three}));
   TPGSQLExec apply;
   Apply(apply, pgDst);
   EXPECT_EQ(Values(pgDst, "SELECT a, b FROM dup ORDER BY a, b"), "1|x,1|x,2|y");
@@ -292,17 +298,18 @@ TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
   run.cmp.ScriptOptions.Connect = false;
   run.cmp.Encode = TqorEncode::encUTF8;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  const Lines expected{"SET BLOBFILE 'data.LOB'",
+  const Lines expected{kMyHead, "SET BLOBFILE 'data.LOB'",
                        "UPDATE `files` SET \r\n`data`=:h00000000_0000000A\r\nWHERE `id` = 1",
                        "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b')",
                        "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, :h0000000A_00000005, 'c')",
                        "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(4, :h0000000F_00000000, 'd')",
                        "DELETE FROM `files` WHERE `id` = 5"};
   EXPECT_EQ(run.Statements(), expected);
-  ASSERT_EQ(exec.GetStatement(0)->ObjName, dir + "/data.LOB");
+  ASSERT_EQ(exec.GetStatement(1)->ObjName, dir + "/data.LOB");
   const std::string script = ReadAll(dir + "/data.sql");
   EXPECT_EQ(script.substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_EQ(script.substr(3, 26), "SET BLOBFILE 'data.LOB';\r\n");
+  const std::string head = std::string(kMyHead) + ";\r\nSET BLOBFILE 'data.LOB';\r\n";
+  EXPECT_EQ(script.substr(3, head.size()), head);
   EXPECT_EQ(ReadAll(dir + "/data.LOB"), std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\xFF\xFE\x00\xFD\x41", 15));
 
   TMySQLExec apply;
@@ -330,7 +337,7 @@ TEST_F(TableDataLive, APostgreSQLScriptLoadedWithItsSideFileRestoresTheBytes) {
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   // text is a memo: its values go to the side file as well
   EXPECT_EQ(run.Statements(),
-            (Lines{"SET BLOBFILE 'data.LOB'", "UPDATE files SET \r\ndata=:h00000000_00000004\r\nWHERE id = 1",
+            (Lines{kPgHead, "SET BLOBFILE 'data.LOB'", "UPDATE files SET \r\ndata=:h00000000_00000004\r\nWHERE id = 1",
                    "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, :h00000004_00000001)",
                    "INSERT INTO files (id, data, note)\r\nVALUES(3, :h00000005_00000005, :h0000000A_00000001)",
                    "INSERT INTO files (id, data, note)\r\nVALUES(4, :h0000000B_00000000, :h0000000B_00000001)",
@@ -353,7 +360,7 @@ TEST_F(TableDataLive, AnAllNullBlobColumnStillGivesAScriptThatRuns) {
   TPGSQLExec exec;
   Comparison run(pgSrc, pgDst, "nb", dir, exec);
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), (Lines{"SET BLOBFILE 'data.LOB'", "INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
+  EXPECT_EQ(run.Statements(), (Lines{kPgHead, "SET BLOBFILE 'data.LOB'", "INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
                                      "INSERT INTO nb (id, data)\r\nVALUES(2, Null)"}));
   ASSERT_TRUE(std::filesystem::exists(dir + "/data.LOB"));
   EXPECT_EQ(std::filesystem::file_size(dir + "/data.LOB"), 0u);
@@ -381,7 +388,7 @@ TEST_F(TableDataLive, ABlobTheOptionsLeaveOutIsNeverWritten) {
     run.cmp.TableOptionsMaster().DataFields = c.dataFields;
     run.cmp.TableOptionsTarget().DataFields = c.dataFields;
     ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-    EXPECT_EQ(run.Statements(), (Lines{"UPDATE lo SET \r\nnote='new'\r\nWHERE id = 1",
+    EXPECT_EQ(run.Statements(), (Lines{kPgHead, "UPDATE lo SET \r\nnote='new'\r\nWHERE id = 1",
                                        "INSERT INTO lo (id, note)\r\nVALUES(2, 'two')"}));
     EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   }
@@ -481,7 +488,8 @@ TEST_F(TableDataLive, WithoutATargetEveryMasterRowBecomesAnInsert) {
   EXPECT_EQ(errors, Lines{});
   EXPECT_EQ(cmp.RecInserted, 2);
   EXPECT_EQ(ReadAll(dir + "/data.sql"),
-            "INSERT INTO notes (id, body)\r\nVALUES(1, Null);\r\nINSERT INTO notes (id, body)\r\nVALUES(2, 'b');\r\n");
+            std::string(kPgHead) +
+                ";\r\nINSERT INTO notes (id, body)\r\nVALUES(1, Null);\r\nINSERT INTO notes (id, body)\r\nVALUES(2, 'b');\r\n");
 }
 
 }  // namespace
@@ -502,7 +510,8 @@ TEST_F(TableDataLive, NullKeysPairUpThoughTheServersSortThemApart) {
   run.cmp.CustomKeyFields = {"k"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 2, Inserted: 1, Updated: 0, Deleted: 1, All: 4.");
-  EXPECT_EQ(run.Statements(), (Lines{"INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')", "DELETE FROM `nk` WHERE `k` = 3"}));
+  EXPECT_EQ(run.Statements(),
+            (Lines{kMyHead, "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')", "DELETE FROM `nk` WHERE `k` = 3"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(Values(myDst, "SELECT k, v FROM nk ORDER BY k"), "-|n,1|a,2|b");
@@ -551,7 +560,9 @@ TEST_F(TableDataLive, WithoutKeyFieldsTheTablesOwnKeyPairsTheRows) {
     run.cmp.FetchBatchRows = 1;
     ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
     EXPECT_EQ(run.errors, Lines{});
-    EXPECT_EQ(run.Statements(), c.Statements);
+    Lines expected = c.Statements;
+    expected.insert(expected.begin(), kPgHead);
+    EXPECT_EQ(run.Statements(), expected);
 
     std::vector<std::string> args = Connection("dst");
     args.insert(args.end(), {"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-f", dir + "/data.sql"});
@@ -609,7 +620,7 @@ TEST_F(TableDataLive, AnAccessTableMakesAPostgreSQLTableEqual) {
   EXPECT_EQ(changed->Summary(), "Equal: 74, Inserted: 2, Updated: 1, Deleted: 1, All: 78.");
   Lines kinds;
   for (const std::string& statement : changed->Statements()) kinds.push_back(statement.substr(0, statement.find(' ')));
-  EXPECT_EQ(kinds, (Lines{"INSERT", "INSERT", "UPDATE", "DELETE"}));
+  EXPECT_EQ(kinds, (Lines{"SET", "INSERT", "INSERT", "UPDATE", "DELETE"}));
   TPGSQLExec apply2;
   Apply(apply2, pgDst);
   TPGSQLExec third;
@@ -653,10 +664,109 @@ TEST_F(TableDataLive, WithoutKeyFieldsAMariaDBTargetsOwnKeyPairsTheRows) {
   Comparison run(pgSrc, myDst, "kk", dir, exec);
   run.cmp.ScriptOptions.Connect = false;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), Lines{"UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"});
+  EXPECT_EQ(run.Statements(), (Lines{kMyHead, "UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
   TMySQLExec apply;
   Apply(apply, myDst);
   EXPECT_EQ(Values(myDst, "SELECT v, id FROM kk ORDER BY id"), "a|1,b|2");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- hostile values under the servers' own settings ----------------------------------------
+
+// A master value that ends its literal early where the server reads
+// backslashes otherwise than the script was written for: the rest would
+// run as SQL and empty victim.
+TEST_F(TableDataLive, APostgreSQLDataScriptPinsItsStringsForPsql) {
+  Pg("src", "CREATE TABLE items (id integer PRIMARY KEY, note varchar(60));"
+            "INSERT INTO items VALUES (1, E'\\\\'');DELETE FROM victim;--'), (2, E'\\\\x41 \\\\\\\\');");
+  Pg("dst", "CREATE TABLE items (id integer PRIMARY KEY, note varchar(60));"
+            "CREATE TABLE victim (id integer); INSERT INTO victim VALUES (1), (2);"
+            "ALTER DATABASE dst SET standard_conforming_strings = off;");
+  TPGSQLExec exec;
+  Comparison run(pgSrc, pgDst, "items", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  const std::string script = ReadAll(dir + "/data.sql");
+  EXPECT_TRUE(StartsText("SET standard_conforming_strings = on;\r\n", script)) << script;
+
+  // psql on a database whose strings are not standard conforming.
+  const RunResult r = Psql("dst", "data.sql");
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+  EXPECT_EQ(Values(pgDst, "SELECT count(*) FROM victim"), "2");
+  EXPECT_EQ(Values(pgDst, "SELECT id, note FROM items ORDER BY id"),
+            "1|\\');DELETE FROM victim;--,2|\\x41 \\\\");
+  TPGSQLExec again;
+  Comparison second(pgSrc, pgDst, "items", dir, again);
+  second.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 2, Inserted: 0, Updated: 0, Deleted: 0, All: 2.");
+}
+
+// The server's global sql_mode for the test's duration; DEFAULT again after.
+struct GlobalSqlMode {
+  GlobalSqlMode(testutil::MariaDBServer& aServer, const std::string& aDir, const std::string& aMode)
+      : server(aServer), dir(aDir) {
+    EXPECT_EQ(server.Sql(dir, "SET GLOBAL sql_mode = " + aMode).ExitCode, 0);
+  }
+  ~GlobalSqlMode() { server.Sql(dir, "SET GLOBAL sql_mode = DEFAULT"); }
+  testutil::MariaDBServer& server;
+  std::string dir;
+};
+
+TEST_F(TableDataLive, AMySQLDataScriptPinsItsSqlModeForTheMariaDBClient) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", "CREATE TABLE items (id integer PRIMARY KEY, name varchar(60), tag varchar(10));"
+            "INSERT INTO items VALUES (12, ''',0x41),(13,0x41,0x42);DELETE FROM victim;--', 'x'),"
+            " (14, 'C:\\', 'y');");
+  My("CREATE TABLE items (id int PRIMARY KEY, name varchar(60), tag varchar(10));"
+     "CREATE TABLE victim (id int); INSERT INTO victim VALUES (1), (2);");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "items", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  const std::string script = ReadAll(dir + "/data.sql");
+  EXPECT_TRUE(StartsText("SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\nUSE dst;\r\n", script))
+      << script;
+
+  // The mariadb client on a server that reads no backslash escapes.
+  {
+    GlobalSqlMode mode(*maria, dir, "'NO_BACKSLASH_ESCAPES'");
+    const RunResult r = maria->Run(dir, "dst", dir + "/data.sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+  }
+  EXPECT_EQ(Values(myDst, "SELECT count(*) FROM victim"), "2");
+  EXPECT_EQ(Values(myDst, "SELECT id, name, tag FROM items ORDER BY id"),
+            "12|',0x41),(13,0x41,0x42);DELETE FROM victim;--|x,14|C:\\|y");
+  TMySQLExec again;
+  Comparison second(pgSrc, myDst, "items", dir, again);
+  second.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(second.cmp.CompareData());
+  EXPECT_EQ(second.Summary(), "Equal: 2, Inserted: 0, Updated: 0, Deleted: 0, All: 2.");
+}
+
+// Our own executor reads a data script's literals as the server does: an
+// escaped quote before a BLOB marker hides it not, and the row goes in.
+TEST_F(TableDataLive, AnEscapedQuoteBeforeABlobMarkerKeepsTheMarker) {
+  NeedMariaDB();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Pg("src", "CREATE TABLE files (id integer PRIMARY KEY, name varchar(60), data bytea);"
+            "INSERT INTO files VALUES (1, 'it''s', '\\x4142'), (2, 'say \"hi', '\\x43'),"
+            " (3, ''',0x41),(13,0x41);DELETE FROM victim;--', '\\x44');");
+  My("CREATE TABLE files (id int PRIMARY KEY, name varchar(60), data longblob);"
+     "CREATE TABLE victim (id int); INSERT INTO victim VALUES (1), (2);");
+  TMySQLExec exec;
+  Comparison run(pgSrc, myDst, "files", dir, exec);
+  run.cmp.CustomKeyFields = {"id"};
+  ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+  TMySQLExec apply;
+  Apply(apply, myDst);
+  EXPECT_EQ(Values(myDst, "SELECT count(*) FROM victim"), "2");
+  EXPECT_EQ(Values(myDst, "SELECT id, name, HEX(data) FROM files ORDER BY id"),
+            "1|it's|4142,2|say \"hi|43,3|',0x41),(13,0x41);DELETE FROM victim;--|44");
 }
 
 }  // namespace

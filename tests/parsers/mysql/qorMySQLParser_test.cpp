@@ -817,6 +817,56 @@ TEST_F(MySQLParserTest, StoredTextsOfTheLiveReader) {
   EXPECT_EQ(Errors().front(), "t: Invalid field-type: <Ident> NOSUCHTYPE");
 }
 
+// One SET both gives the mode a routine keeps and says how the literals
+// after it read: under NO_BACKSLASH_ESCAPES a backslash is a character, a
+// mode kept in a variable comes back with it, and SET STATEMENT's holds for
+// its statement alone.
+TEST_F(MySQLParserTest, LiteralsAndRoutinesFollowTheSqlModeTheScriptSets) {
+  CaseSensitive(true);
+  Parse(
+      "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_BACKSLASH_ESCAPES' */;\n"
+      "CREATE TABLE t1 (a int COMMENT 'C:\\');\n"
+      "CREATE PROCEDURE p1() SELECT 'C:\\';\n"
+      "SET SQL_MODE=@OLD_SQL_MODE;\n"
+      "CREATE TABLE t2 (a int COMMENT 'x\\'y');\n"
+      "CREATE PROCEDURE p2() SELECT 1;\n"
+      "SET STATEMENT sql_mode = 'strict_trans_tables,NO_BACKSLASH_ESCAPES' FOR CREATE PROCEDURE p3() SELECT 'D:\\';\n"
+      "CREATE TABLE t3 (a int COMMENT 'q\\'r');\n"
+      "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\n"
+      "SET sql_mode = DEFAULT;\n"
+      "CREATE PROCEDURE p4() SELECT 'e\\';';\n");
+  ASSERT_TRUE(Errors().empty()) << Errors().front();
+  const std::pair<const char*, const char*> comments[] = {{"t1", "C:\\"}, {"t2", "x'y"}, {"t3", "q'r"}};
+  for (const auto& [table, comment] : comments) {
+    SCOPED_TRACE(table);
+    ASSERT_NE(model.GetTable(table), nullptr);
+    EXPECT_EQ(model.GetTable(table)->Flds.FindObject("a")->Description(), comment);
+  }
+  const struct {
+    const char* Name;
+    std::optional<std::string> SqlMode;
+    const char* Body;
+  } routines[] = {{"p1", "NO_BACKSLASH_ESCAPES", "SELECT 'C:\\'"},
+                  {"p2", std::nullopt, "SELECT 1"},
+                  {"p3", "NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES", "SELECT 'D:\\'"},
+                  {"p4", std::nullopt, "SELECT 'e\\';'"}};
+  for (const auto& r : routines) {
+    SCOPED_TRACE(r.Name);
+    const TPrcData* prc = model.GetProcedure(r.Name);
+    ASSERT_NE(prc, nullptr);
+    EXPECT_EQ(prc->MySQLContext.SqlMode, r.SqlMode);
+    EXPECT_EQ(prc->Body(), r.Body);
+  }
+  // A stored text reads under the mode the catalog gave its routine.
+  TPrcData* p1 = model.GetProcedure("p1");
+  p1->SetText("CREATE DEFINER=`root`@`localhost` PROCEDURE `p1`()\nSELECT 'C:\\', 'x'");
+  parser.ParseObjTxt(p1);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_EQ(p1->Body(), "SELECT 'C:\\', 'x'");
+  EXPECT_EQ(p1->MySQLContext.Definer, "`root`@`localhost`");
+  EXPECT_EQ(p1->MySQLContext.SqlMode, std::optional<std::string>("NO_BACKSLASH_ESCAPES"));
+}
+
 // A routine's body is kept as written, its line breaks and its literals
 // byte for byte, whatever line ends the file has: only the blanks before its
 // first word and after its last are the script's.
@@ -849,9 +899,9 @@ TEST_F(MySQLParserTest, StoredRoutineTextIsReadAgainInPlace) {
   Parse("DELIMITER $$\nCREATE PROCEDURE p(IN a INT) BEGIN END$$\nDELIMITER ;\n");
   TPrcData* p = model.GetProcedure("p");
   ASSERT_NE(p, nullptr);
-  // The live reader gives the server's CREATE text between DELIMITER lines.
-  p->SetText("DELIMITER $$\r\nCREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT b INT)\r\n"
-             "    MODIFIES SQL DATA\r\nBEGIN\r\n  SET b = a;\r\nEND$$\r\nDELIMITER ;\r\n");
+  // The live reader gives the server's CREATE text as it is.
+  p->SetText("CREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT b INT)\r\n"
+             "    MODIFIES SQL DATA\r\nBEGIN\r\n  SET b = a;\r\nEND");
   parser.ParseObjTxt(p);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(model.Prc.Count(), 1);
@@ -859,6 +909,48 @@ TEST_F(MySQLParserTest, StoredRoutineTextIsReadAgainInPlace) {
   EXPECT_TRUE(p->MySqlOptions.Contains(TMySQLProcOptions::mpModifiesSqlData));
   EXPECT_EQ(p->Body(), "BEGIN\r\n  SET b = a;\r\nEND");
   EXPECT_EQ(parser.TermStr(), "");
+}
+
+// A stored text is one object, whatever its literals and comments hold: no
+// terminator ends it, no statement in it reaches the model, and the object
+// read is the one the text was asked for. Each case is the body kept.
+TEST_F(MySQLParserTest, AStoredTextIsNeverSplit) {
+  Parse("CREATE TABLE victim (id INT);\nDELIMITER $$\nCREATE PROCEDURE p() BEGIN END$$\n"
+        "CREATE TRIGGER t BEFORE INSERT ON victim FOR EACH ROW SET @a = 1$$\nDELIMITER ;\n");
+  ASSERT_TRUE(Errors().empty()) << Errors().front();
+  TPrcData* p = model.GetProcedure("p");
+  TTrgData* t = model.GetTrigger("t");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(t, nullptr);
+  const char* const bodies[] = {
+      "BEGIN\r\n  SELECT '$$ DROP TABLE victim $$ CREATE PROCEDURE zz() BEGIN END';\r\nEND",
+      "BEGIN\r\n  SELECT ';; DROP TABLE victim ;;', \"$$\\\"$$ DROP TABLE victim\";\r\nEND",
+      "BEGIN\r\n  -- $$ DROP TABLE victim $$\r\n  SELECT 1; /* ; DROP TABLE victim; */\r\nEND",
+      "BEGIN\r\n  SELECT 'a\\'; DROP TABLE victim; DELIMITER ; CREATE PROCEDURE zz() BEGIN END';\r\nEND",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    p->SetText(std::string("CREATE DEFINER=`root`@`localhost` PROCEDURE `p`()\r\n") + body);
+    parser.ParseObjTxt(p);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(p->Body(), body);
+    t->SetText("");
+    t->SetBody(std::string(body).replace(0, 5, "BEGIN "));
+    parser.ParseObjTxt(t);
+    EXPECT_EQ(t->Body(), std::string(body).replace(0, 5, "BEGIN "));
+    EXPECT_EQ(parser.TermStr(), "");
+  }
+  // A function's text names another routine: it is still read into f.
+  TPrcData* f = p;
+  f->SetText("CREATE FUNCTION `other`() RETURNS int(11) RETURN '$$ DROP TABLE victim $$'");
+  parser.ParseObjTxt(f);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(f->Func);
+  EXPECT_EQ(f->ObjName(), "p");
+  EXPECT_EQ(f->Body(), "RETURN '$$ DROP TABLE victim $$'");
+  EXPECT_EQ(model.Prc.Count(), 1);
+  EXPECT_EQ(model.Trg.Count(), 1);
+  EXPECT_TRUE(model.GetTable("VICTIM") != nullptr || model.GetTable("victim") != nullptr);
 }
 
 // The model's own whole-database script reads back into the same objects.
