@@ -15,6 +15,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -25,6 +27,7 @@
 #include "model/objects/qorCompObj.h"
 #include "qorLogFile.h"
 #include "model/base/qorMsg.h"
+#include "model/base/qorMsgMngr.h"
 #include "model/base/qorUtils.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
@@ -112,12 +115,19 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// The folder of the running program, with a trailing "/".
-std::string ProgramFolder() {
+// The result file of a run without -r and without a stored one: in the
+// current folder (the program's own may be a system folder, shared by all).
+std::string DefaultResultFile() {
   std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  return exe.parent_path().string() + "/";
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  return ec ? std::string("Result.SQL") : (folder / "Result.SQL").string();
+}
+
+// The type box's item of a type index, as the settings file stores it.
+std::string ScriptTypeName(int aIndex) {
+  static const char* const names[] = {"InterBase / FB", "Sybase ASA", "My SQL",    "Oracle",      "MS SQL",       "PostgreSQL",
+                                      "IBM DB2",        "Sybase ASE", "Pervasive SQL", "MS Access", "Custom OLE DB"};
+  return aIndex >= 0 && aIndex < static_cast<int>(std::size(names)) ? names[aIndex] : "an unknown type";
 }
 
 // The inputs of the "Databases" page and the result file, as the stored
@@ -128,13 +138,29 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
  public:
   explicit TBatchForm(TSettingsStore& aSettings) : fSettings(aSettings) {
     fFullLog = aSettings.ReadBool("Common", "FullLog", true);
-    fResultFile = aSettings.ReadString("DataBase", "UpdateScript", ProgramFolder() + "Result.SQL");
+    fResultFile = aSettings.ReadString("DataBase", "UpdateScript", DefaultResultFile());
     Master.TypeIndex = aSettings.ReadInteger("Database", "DatabaseTypeM", 0);
     Target.TypeIndex = aSettings.ReadInteger("Database", "DatabaseTypeT", 0);
   }
 
   TSideInput Master, Target;
   TAliasTree Aliases;
+
+  // The first error of a comparison that failed, with its file and place;
+  // empty when there was none.
+  std::string FirstError;
+  void ShowCmpMsg(TMsgManager& aMessages) override {
+    if (!FirstError.empty()) return;
+    for (const auto& m : aMessages.Messages()) {
+      if (m->MsgType != TMsgType::mt_Err) continue;
+      // Said again at the end of the log, not counted as a second error.
+      FirstError = "The run ended on: ";
+      if (!m->FileName.empty())
+        FirstError += m->FileName + " (line " + std::to_string(m->PosY) + ", position " + std::to_string(m->PosX) + "): ";
+      FirstError += m->Msg;
+      return;
+    }
+  }
 
   TSideInput MasterSide() const override { return Master; }
   TSideInput TargetSide() const override { return Target; }
@@ -389,7 +415,7 @@ const std::vector<std::string>& UsageLines() {
       "",
       "Usage:",
       "SORVANE MasterScript.SQL TargetScript.SQL Result.SQL",
-      "SORVANE -m:MasterScript.SQL -t:TargetScript.SQL -r:\"C:\\Output script\\Result.SQL\"",
+      "SORVANE -m:MasterScript.SQL -t:TargetScript.SQL -r:\"Output script/Result.SQL\"",
       "SORVANE -mdb:\"Master database\" -tdb:\"Target database\" -r:Result.SQL -u",
       "SORVANE -?",
       "",
@@ -504,6 +530,23 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
   TCompareCommands commands(dataMod, form, form, qorConfig());
   commands.CmdBreakOnErrorExecute(settings.ReadBool("Common", "BreakOnError", false));
   const int exitCode = CmdLineCompare(v, form, commands);
+  if (exitCode == ceFailed && !form.FirstError.empty()) {
+    // The log around it is long: the error that ended the run is also the
+    // last thing printed, with the dialect its script was read in, which a
+    // batch user sets only in the settings file.
+    std::string dialects;
+    for (auto [side, key, which] : {std::tuple{&form.Master, "DatabaseTypeM", "master"},
+                                    std::tuple{&form.Target, "DatabaseTypeT", "target"}})
+      if (side->Source == TSideSource::ssScript)
+        dialects += std::string(dialects.empty() ? "" : "; ") + "the " + which + " script as " +
+                    ScriptTypeName(side->TypeIndex) + " (" + key + "=" + std::to_string(side->TypeIndex) + ")";
+    if (!dialects.empty())
+      ShowMsg("Read " + dialects + ", set in [Database] of " +
+              (dynamic_cast<TIniSettings*>(&settings) ? dynamic_cast<TIniSettings*>(&settings)->FileName()
+                                                      : SettingsFileName()) +
+              ".");
+    ShowMsg(form.FirstError);
+  }
 #if !defined(__SANITIZE_ADDRESS__)
   // The program ends with this run: the models are left to the system (see
   // docs/performance.md, "The heap"), but freed under the address sanitizer

@@ -57,8 +57,12 @@ std::vector<std::string> TableListSQL(TDatabaseType aType) {
               "objectproperty(o.id, 'ExecIsAnsiNullsOn') AN", "from sysobjects o", "where o.xtype = 'U '",
               "and isnull(objectproperty(o.id, 'ISMSShipped'), 1) <> 1", "order by o.name"};
     case dbPostgreSQL:
-      // pg_class has had relhastriggers in place of reltriggers since 8.4.
-      return {" SELECT c.relname AS tablename, n.nspname AS schemaname, pg_get_userbyid(c.relowner) AS tableowner,",
+      // pg_class has had relhastriggers in place of reltriggers since 8.4. A
+      // table outside the search path is listed with its schema, as the
+      // comparer finds it.
+      return {" SELECT case when n.nspname = any (current_schemas(false)) then c.relname"
+              " else n.nspname || '.' || c.relname end AS tablename,",
+              "        n.nspname AS schemaname, pg_get_userbyid(c.relowner) AS tableowner,",
               "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
               "        c.relhastriggers AS hastriggers, c.oid",
               "   FROM pg_catalog.pg_class c",
@@ -67,7 +71,7 @@ std::vector<std::string> TableListSQL(TDatabaseType aType) {
               "  WHERE c.relkind = 'r' ",
               "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')",
               "  and c.relname not like 'pg_%'",
-              "  order by c.relname"};
+              "  order by 1"};
     case dbDB2:
       return {"select o.tabname, o.tabschema", " from syscat.tables o",
               " where  (o.tabschema not like 'SYSCAT%' and  o.tabschema not in ('QSYS2', 'SYSFUN', 'SYSIBM', "

@@ -1,5 +1,10 @@
 #include "vxUpdScriptExec.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <vector>
+
 #include "vxQorDataMod.h"
 
 namespace qor {
@@ -60,6 +65,75 @@ bool ExecuteOneStatement(TSQLExec& aExec, TStatement& aStatement) {
   aExec.ExecuteStatement(&aStatement);
   aExec.DisconnectFromDatabase();
   return aStatement.ErrMsg.empty();
+}
+
+}  // namespace qor
+
+namespace qor {
+
+namespace {
+
+// The words of a statement in upper case, without comments, strings and
+// quoted names (each of which stands as one word that matches nothing).
+std::vector<std::string> UpdStatementWords(std::string_view aText) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  const std::size_t n = aText.size();
+  while (i < n) {
+    const char c = aText[i];
+    if (c == '-' && i + 1 < n && aText[i + 1] == '-') {
+      while (i < n && aText[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && aText[i + 1] == '*') {
+      const std::size_t end = aText.find("*/", i + 2);
+      i = end == std::string_view::npos ? n : end + 2;
+    } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      std::size_t end = aText.find(close, i + 1);
+      i = end == std::string_view::npos ? n : end + 1;
+      words.emplace_back("\x01");
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
+      std::string word;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(aText[i])) || aText[i] == '_' || aText[i] == '$'))
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(aText[i++])));
+      words.push_back(std::move(word));
+    } else {
+      if (c == ',' || c == ';' || c == '(' || c == ')') words.emplace_back(1, c);
+      ++i;
+    }
+  }
+  return words;
+}
+
+}  // namespace
+
+bool DestroysData(std::string_view aText) {
+  const std::vector<std::string> w = UpdStatementWords(aText);
+  if (w.empty()) return false;
+  if (w[0] == "DELETE" || w[0] == "TRUNCATE") return true;
+  if (w[0] == "DROP") return w.size() > 1 && w[1] == "TABLE";
+  if (w[0] != "ALTER" || w.size() < 2 || w[1] != "TABLE") return false;
+  // Each DROP of the ALTER TABLE: what follows it says what goes.
+  static const char* const kKept[] = {"CONSTRAINT", "PRIMARY", "FOREIGN", "UNIQUE", "CHECK", "INDEX", "KEY",
+                                      "DEFAULT",    "NOT",     "IDENTITY", "EXPRESSION", "PARTITION"};
+  for (std::size_t k = 2; k + 1 < w.size(); ++k) {
+    if (w[k] != "DROP") continue;
+    const std::string& next = w[k + 1];
+    if (next == "IF" || next == "COLUMN") return true;
+    if (std::none_of(std::begin(kKept), std::end(kKept), [&](const char* kept) { return next == kept; })) return true;
+  }
+  return false;
+}
+
+int DestructiveStatementCount(const TCustomSQLExec& aExec) {
+  int count = 0;
+  for (int i = 0; i < aExec.StatementsCount(); ++i) {
+    const TStatement* st = aExec.GetStatement(i);
+    if (st->Disabled) continue;
+    std::string text;
+    for (const std::string& line : st->Text) text += line + '\n';
+    if (DestroysData(text)) ++count;
+  }
+  return count;
 }
 
 }  // namespace qor

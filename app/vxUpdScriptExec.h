@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qor {
 
+class TCustomSQLExec;
 class TDatabaseData;
 class TSQLExec;
 class TStatement;
@@ -24,5 +26,12 @@ TSQLExec* AimExecutorAt(TqorDataMod& aDataMod, const TDatabaseData& aAlias);
 // Connects, runs the statement (also a disabled one) and disconnects; a
 // failure is kept in the statement's ErrMsg. False when it failed.
 bool ExecuteOneStatement(TSQLExec& aExec, TStatement& aStatement);
+
+// Whether a statement's text destroys data: DELETE, TRUNCATE, DROP TABLE,
+// or an ALTER TABLE that drops a column (not a constraint, index, key or
+// default). Comments, quoted names and strings are passed over.
+bool DestroysData(std::string_view aText);
+// The statements of the list that run (not disabled) and destroy data.
+int DestructiveStatementCount(const TCustomSQLExec& aExec);
 
 }  // namespace qor

@@ -1,5 +1,7 @@
 #include "window/Diff_Grid.h"
 
+#include <chrono>
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -115,7 +117,7 @@ TDiffGrid::TDiffGrid(QWidget* aParent) : QTableView(aParent) {
   setStyleSheet("QTableView { background: white; color: black; }");
 }
 
-TDiffGrid::~TDiffGrid() = default;
+TDiffGrid::~TDiffGrid() { StopWorker(); }
 
 namespace {
 std::string JoinSide(const std::vector<std::string>& aLines) {
@@ -130,7 +132,8 @@ std::string TDiffGrid::Text2() const { return JoinSide(fSource[1]); }
 
 void TDiffGrid::SetSide(bool aLeft, const std::string& aText) {
   const int side = aLeft ? 0 : 1;
-  fDiff.Clear();
+  StopWorker();
+  fDiff = std::make_shared<TDiff>();
   auto& lines = fSource[side];
   lines.clear();
   std::size_t start = 0;
@@ -164,7 +167,8 @@ void TDiffGrid::Clear(bool aLeft, bool aRight) {
       fSource[side].clear();
       fHash[side].clear();
     }
-  fDiff.Clear();
+  StopWorker();
+  fDiff = std::make_shared<TDiff>();
   fModel->Reset(false);
 }
 
@@ -174,16 +178,49 @@ void TDiffGrid::Compare() {
     fModel->Reset(false);
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool done = fDiff.Execute(fHash[0], fHash[1]);
-  QApplication::restoreOverrideCursor();
-  if (done) fModel->Reset(true);
+  // Two long texts take a while: the window goes on meanwhile.
+  StopWorker();
+  const std::uint64_t generation = ++fGeneration;
+  auto diff = std::make_shared<TDiff>();
+  fRunning = diff;
+  fRunningDone = std::make_shared<std::atomic<bool>>(false);
+  fWorker = std::thread([this, diff, generation, done = fRunningDone, a = fHash[0], b = fHash[1]] {
+    const bool aligned = diff->Execute(a, b);
+    done->store(true);
+    if (aligned)
+      QMetaObject::invokeMethod(this, [this, diff, generation] { Aligned(generation, diff); }, Qt::QueuedConnection);
+  });
+}
+
+void TDiffGrid::Aligned(std::uint64_t aGeneration, std::shared_ptr<TDiff> aDiff) {
+  // A result of texts since replaced is dropped.
+  if (aGeneration != fGeneration || aDiff != fRunning) return;
+  if (fWorker.joinable()) fWorker.join();
+  fRunning.reset();
+  fDiff = std::move(aDiff);
+  fModel->Reset(true);
+  emit Compared();
+}
+
+void TDiffGrid::Cancel() { StopWorker(); }
+
+void TDiffGrid::StopWorker() {
+  ++fGeneration;
+  if (fWorker.joinable()) {
+    // The run clears a request made before it began: it is asked until it ends.
+    while (!fRunningDone->load()) {
+      fRunning->Cancel();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    fWorker.join();
+  }
+  fRunning.reset();
 }
 
 int TDiffGrid::RowCount() const { return fModel->rowCount({}); }
 
 TChangeKind TDiffGrid::RowKind(int aRow) const {
-  return fModel->Aligned() ? fDiff.Compares(aRow).Kind : TChangeKind::ckNone;
+  return fModel->Aligned() ? fDiff->Compares(aRow).Kind : TChangeKind::ckNone;
 }
 
 QString TDiffGrid::Cell(int aRow, int aColumn) const {

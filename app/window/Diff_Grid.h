@@ -6,8 +6,10 @@
 
 #include <QTableView>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/diff/qorTextDiff.h"
@@ -32,8 +34,12 @@ class TDiffGrid : public QTableView {
   void SetText2(const std::string& aText);
   void Clear(bool aLeft, bool aRight);
   // Aligns the two sides and colours the rows (nothing unless both sides
-  // have lines).
+  // have lines). The alignment runs on a thread of its own: the grid shows
+  // the unaligned lines meanwhile and the aligned rows when it is done
+  // (Compared); a new text, a new Compare or Cancel drops a running one.
   void Compare();
+  void Cancel();
+  bool Comparing() const { return fWorker.joinable(); }
 
   bool IgnoreCase = false;
   bool IgnoreWhiteSpace = false;
@@ -43,7 +49,10 @@ class TDiffGrid : public QTableView {
   // The compare record of a row; ckNone when the grid is not aligned.
   TChangeKind RowKind(int aRow) const;
   QString Cell(int aRow, int aColumn) const;
-  const TDiff& Diff() const { return fDiff; }
+  const TDiff& Diff() const { return *fDiff; }
+
+ signals:
+  void Compared();
 
  protected:
   void resizeEvent(QResizeEvent* aEvent) override;
@@ -53,7 +62,16 @@ class TDiffGrid : public QTableView {
   void BuildHashList(bool aLeft, bool aRight);
   std::vector<std::string> fSource[2];
   std::vector<std::uint32_t> fHash[2];
-  TDiff fDiff;
+  // Stops and waits for a running alignment; its result is dropped.
+  void StopWorker();
+  void Aligned(std::uint64_t aGeneration, std::shared_ptr<TDiff> aDiff);
+
+  std::shared_ptr<TDiff> fDiff = std::make_shared<TDiff>();
+  // The running alignment and the generation of the texts it aligns.
+  std::shared_ptr<TDiff> fRunning;
+  std::shared_ptr<std::atomic<bool>> fRunningDone;
+  std::thread fWorker;
+  std::uint64_t fGeneration = 0;
   TDiffGridModel* fModel;
 };
 

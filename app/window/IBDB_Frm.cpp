@@ -106,6 +106,16 @@ std::string ProgramFile(const char* aName) {
   return folder.empty() ? std::string(aName) : folder + "/" + aName;
 }
 
+// What the window writes goes where its user may write: a result into the
+// folder it was started in, a log into the data folder (a system install's
+// program folder is neither writable nor the user's own).
+std::string CurrentFolderFile(const char* aName) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  return ec ? std::string(aName) : (folder / aName).string();
+}
+std::string DataFile(const char* aName) { return GetDataFolder() + "/" + aName; }
+
 }  // namespace
 
 // ---- creation ----------------------------------------------------------------------------
@@ -345,6 +355,8 @@ void TIBDBForm::BuildPages() {
   updRow->setContentsMargins(0, 0, 0, 0);
   updRow->addWidget(ComboTreeSc);
   updRow->addWidget(cbDbTypeSc);
+  LabelUpdTarget = Named(new QLabel("Runs against: no database chosen", PanelUpdScript), "LabelUpdTarget");
+  updRow->addWidget(LabelUpdTarget);
   updRow->addWidget(new QLabel("Save To:", PanelUpdScript));
   updRow->addWidget(EditFileNameUpd, 1);
   GaugeUpd = Named(new QProgressBar(TabSheetUpdScript), "GaugeUpd");
@@ -492,6 +504,7 @@ void TIBDBForm::BuildPages() {
     const TDBInfo_Data* d = ComboAlias(ComboTreeSc);
     const int row = d ? d->DbData().InternalDatabaseType : -1;
     cbDbTypeSc->setCurrentIndex(row >= 0 && row < cbDbTypeSc->count() ? row : -1);
+    LabelUpdTarget->setText(d ? "Runs against: " + Q(d->Db_Caption()) : QString("Runs against: no database chosen"));
   });
 }
 
@@ -519,7 +532,7 @@ void ApplyLogFileName(TLogFile& aFile, QCheckBox* aSwitch, QLineEdit* aEdit, con
                       const char* aDefault) {
   aFile.FileName = aStored;
   aEdit->setText(Q(aStored));
-  if (aEdit->text().isEmpty()) aEdit->setText(Q(ProgramFile(aDefault)));
+  if (aEdit->text().isEmpty()) aEdit->setText(Q(DataFile(aDefault)));
   aSwitch->setChecked(!aFile.FileName.empty());
   aEdit->setEnabled(aSwitch->isChecked());
 }
@@ -554,7 +567,7 @@ void TIBDBForm::LoadMainSettings() {
   cbFullLog->setChecked(s.ReadBool("Common", "FullLog", true));
   PageControl1->setCurrentIndex(Clamp(s.ReadInteger("Common", "MainWindowPage", 0), 0, PageControl1->count() - 1));
   CmdBreakOnError->setChecked(s.ReadBool("Common", "BreakOnError", false));
-  EditFileNameUpd->setText(Q(s.ReadString("DataBase", "UpdateScript", ProgramFile("Result.SQL"))));
+  EditFileNameUpd->setText(Q(s.ReadString("DataBase", "UpdateScript", CurrentFolderFile("Result.SQL"))));
   SelectAliasByName(ComboTreeM, masterAlias);
   SelectAliasByName(ComboTreeT, targetAlias);
   SelectAliasByName(ComboTreeS, srvAlias);
@@ -727,10 +740,15 @@ void TIBDBForm::CmdWindowSizeExecute() {
 
 void TIBDBForm::CmdHelpExecute() {
   if (HelpFile.empty()) return;
-  if (QFileInfo::exists(Q(HelpFile)))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(HelpFile)));
-  else
+  if (QFileInfo::exists(Q(HelpFile))) {
+    // Without a program that opens web pages (xdg-open and a browser) the
+    // request fails silently: the window says where the manual is instead.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(HelpFile))))
+      QMessageBox::information(this, QApplication::applicationName(),
+                               Q("No program to show the manual was found. Open it in a web browser:\n" + HelpFile));
+  } else {
     QMessageBox::information(this, QApplication::applicationName(), Q("Help-file not found: " + HelpFile));
+  }
 }
 
 void TIBDBForm::CmdConfigExecute() {
@@ -856,6 +874,10 @@ bool TIBDBForm::RunOffThread(std::function<bool()> aWork, std::function<void(boo
 }
 
 void TIBDBForm::CompareDone(bool aResult) {
+  // The script was written for the compared target: the update page's
+  // commands run against it.
+  if (fTargetSnap.Source == TSideSource::ssDatabase && !fTargetSnap.Alias.empty())
+    SelectAliasByName(ComboTreeSc, fTargetSnap.Alias);
   AddToLogSum(aResult ? "Compare: finished." : "Compare: finished abnormally.");
   emit CompareFinished(aResult);
 }

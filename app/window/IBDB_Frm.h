@@ -97,6 +97,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   TUpdScriptPage* UpdPage = nullptr;
   QWidget* PanelUpdScript = nullptr;
   QComboBox *ComboTreeSc = nullptr, *cbDbTypeSc = nullptr;
+  // The database the update page's commands (F8, F9, Load) run against.
+  QLabel* LabelUpdTarget = nullptr;
   QLineEdit* EditFileNameUpd = nullptr;
   QProgressBar* GaugeUpd = nullptr;
   // Databases
@@ -308,6 +310,11 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // Tests replace them.
   std::function<bool(QDialog&)> ExecToolDialog;
   std::function<bool(const QString&)> AskToolQuestion;
+  // Asked once before Execute script runs the update script (Yes runs it).
+  std::function<bool(const QString&)> AskExecuteScript;
+  // The question: the database the script runs against and how many of its
+  // statements destroy data.
+  QString ExecuteScriptQuestion() const;
   bool DropDbObjects() const override { return fDropDbObjects; }
   bool DBCreateScript() const override { return fDBCreateScript; }
 

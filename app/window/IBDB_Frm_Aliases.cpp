@@ -243,7 +243,15 @@ void TIBDBForm::ComboTreeMChange(QComboBox* aBox) {
 }
 
 void TIBDBForm::cbDbScChange(bool aTarget) {
-  if ((aTarget ? cbDbScT : cbDbScM)->currentIndex() == 1)
+  // A side is read from its alias or from its script files: only the
+  // controls of its source are shown, and the type of an alias is the
+  // alias's own (shown, not chosen).
+  const bool script = (aTarget ? cbDbScT : cbDbScM)->currentIndex() == 1;
+  (aTarget ? ComboTreeT : ComboTreeM)->setVisible(!script);
+  (aTarget ? LabelDbNameT : LabelDbNameM)->setVisible(!script);
+  (aTarget ? FilenameEditT : FilenameEditM)->setVisible(script);
+  (aTarget ? cbDBTypeT : cbDBTypeM)->setEnabled(script);
+  if (script)
     (aTarget ? cbDBTypeT : cbDBTypeM)->setCurrentIndex(fScriptType[aTarget ? 1 : 0]);
   else
     ComboTreeMChange(aTarget ? ComboTreeT : ComboTreeM);

@@ -42,7 +42,7 @@ void TIBDBForm::BuildCompareActions() {
   CmdCompare->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   CmdCompare->setToolTip("Compare master and target");
   CmdTerminate->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-  CmdCompareUpdate = action("CmdCompareUpdate", "Compare & Update (batch mode)", QStyle::SP_MediaSeekForward);
+  CmdCompareUpdate = action("CmdCompareUpdate", "Compare && Update (batch mode)", QStyle::SP_MediaSeekForward);
   CmdExecuteScript = action("CmdExecuteScript", "Execute script: Update target database", QStyle::SP_ArrowRight);
   CmdExecuteScript->setShortcut(QKeySequence(Qt::Key_F9));
   CmdUpdScriptSave = action("CmdUpdScriptSave", "Save update script", QStyle::SP_DialogSaveButton);

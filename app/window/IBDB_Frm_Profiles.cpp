@@ -58,7 +58,7 @@ void TIBDBForm::BuildProfileCommands() {
   CmdProfileCompareDatabases =
       action("CmdProfileCompareDatabases", "Compare databases", [this] { CmdProfileCompareDatabasesExecute(); }, QStyle::SP_MediaPlay);
   CmdProfileCompareUpdate =
-      action("CmdProfileCompareUpdate", "Compare & Update (batch mode)", [this] { CmdProfileCompareUpdateExecute(); }, QStyle::SP_MediaSeekForward);
+      action("CmdProfileCompareUpdate", "Compare && Update (batch mode)", [this] { CmdProfileCompareUpdateExecute(); }, QStyle::SP_MediaSeekForward);
   CmdProfileBreakOnError = action("CmdProfileBreakOnError", "Break on Error", [this] { CmdProfileBreakOnErrorExecute(); }, QStyle::SP_BrowserStop);
   CmdProfileBreakOnError->setCheckable(true);
   CmdProfileBreakOnError->setToolTip("Break on Error: Ignore errors");

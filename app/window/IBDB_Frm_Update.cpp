@@ -3,6 +3,7 @@
 // F9 and Compare & Update off the window's thread, and the alias tree as
 // Compare & Update reads it.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -53,6 +54,10 @@ void TIBDBForm::BuildUpdPage() {
     TFormShowErr viewer(this);
     viewer.ShowMessages(aMessages);
     viewer.exec();
+  };
+  AskExecuteScript = [this](const QString& aText) {
+    return QMessageBox::question(this, QApplication::applicationName(), aText, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
   };
   AskScriptFileName = [this] {
     return S(QFileDialog::getOpenFileName(this, "Load script from file...", {},
@@ -129,6 +134,26 @@ std::string TIBDBForm::TargetAliasCaption() const {
   return caption;
 }
 
+QString TIBDBForm::ExecuteScriptQuestion() const {
+  const TCustomSQLExec* exec = fDataMod->Sorvane.SQLExec();
+  if (!exec) return {};
+  std::string database;
+  if (const auto* run = dynamic_cast<const TSQLExec*>(exec); run && run->QORConnection()) {
+    const TConnectionOptions& o = run->QORConnection()->ConnectionOptions();
+    database = o.HostName.empty() ? o.DatabaseName : o.HostName + ":" + o.DatabaseName;
+  }
+  const int statements = exec->StatementsCount();
+  const int destroying = DestructiveStatementCount(*exec);
+  QString text = QString("Execute the update script (%1 statements) against the database \"%2\"?\n\n")
+                     .arg(statements)
+                     .arg(Q(database.empty() ? std::string("(not chosen)") : database));
+  text += destroying == 0 ? QString("None of its statements destroys data.")
+                          : QString("%1 of its statements destroy data (DROP TABLE, a dropped column, DELETE or "
+                                    "TRUNCATE).")
+                                .arg(destroying);
+  return text;
+}
+
 // ---- runs off the window's thread -----------------------------------------------------------------
 
 bool TIBDBForm::CmdExecuteScriptExecute() {
@@ -138,6 +163,9 @@ bool TIBDBForm::CmdExecuteScriptExecute() {
     ShowMsg("Script executing not supported for selected database...");
     return false;
   }
+  // DBAs run these scripts against production: one question names the
+  // database and what the script destroys before anything runs.
+  if (AskExecuteScript && !AskExecuteScript(ExecuteScriptQuestion())) return false;
   AddToLogSum("Execute script: started.");
   // The stop flag is cleared here, before Terminate is offered: a press
   // from then on stops this run.

@@ -45,6 +45,29 @@ std::string ToMaskLines(QString aText) { return S(aText.replace("\r\n", "\n").re
 // The protocol selector's rows are the stored protocol codes.
 constexpr int kProtocolTcp = 1;
 
+// What a new description of a type starts with: the servers' own
+// installation defaults (no port: the client's default).
+struct TTypeLoginDefaults {
+  const char* User;
+  const char* Password;
+  int Port;
+};
+
+TTypeLoginDefaults LoginDefaults(TDatabaseType aType) {
+  using enum TDatabaseType;
+  switch (aType) {
+    case dbInterBase: return {"SYSDBA", "vindrauke", 0};
+    case dbSybaseASA: return {"DBA", "", 2638};
+    case dbMySQL: return {"root", "", 3306};
+    case dbMSSQL: return {"sa", "", 1433};
+    case dbSybaseASE: return {"sa", "", 5000};
+    case dbOracle: return {"system", "", 1521};
+    case dbPostgreSQL: return {"postgres", "", 5432};
+    case dbDB2: return {"db2inst1", "", 50000};
+    default: return {"", "", 0};
+  }
+}
+
 const char* const kFilterDb = "All files (*);;IB/FB databases (*.gdb *.fdb *.ib *.GDB *.FDB *.IB)";
 const char* const kFilterLib = "Shared libraries (*.so *.so.* *.DLL *.dll);;All files (*)";
 const char* const kFilterSql = "SQL files (*.sql *.SQL);;All files (*)";
@@ -292,6 +315,23 @@ void TFrameDBParams::BackupRestoreForType(TDatabaseType aType) {
 void TFrameDBParams::EditChange(QObject* aSender) {
   Modified = true;
   const TDatabaseType type = DatabaseType();
+  if (aSender == EditDbType1 && type != fShownType) {
+    // The login and port the former type started with give way to the new
+    // type's; what the user typed stays.
+    const TTypeLoginDefaults before = LoginDefaults(fShownType), after = LoginDefaults(type);
+    if (EditUserName1->text() == before.User && EditPassword1->text() == before.Password &&
+        EditPort1->value() == before.Port) {
+      EditUserName1->setText(after.User);
+      EditPassword1->setText(after.Password);
+      EditPort1->setValue(after.Port);
+    }
+    // These servers are reached over TCP/IP; a stored protocol shown later
+    // (SetData) is kept as it was.
+    if (type == TDatabaseType::dbInterBase || type == TDatabaseType::dbMySQL || type == TDatabaseType::dbDB2 ||
+        type == TDatabaseType::dbSybaseASE)
+      EditProtocol1->setCurrentIndex(kProtocolTcp);
+    fShownType = type;
+  }
   if (aSender == EditDbType1 || aSender == cbConnectString) {
     if (aSender == EditDbType1) FillServerVersions();
     const bool offered = OffersConnectString(type);
@@ -359,9 +399,6 @@ void TFrameDBParams::LayoutStep() {
     EditServerVer->setEnabled(false);
     LabelServerVer->setEnabled(false);
   }
-  if (type == TDatabaseType::dbInterBase || type == TDatabaseType::dbMySQL || type == TDatabaseType::dbDB2 ||
-      type == TDatabaseType::dbSybaseASE)
-    EditProtocol1->setCurrentIndex(kProtocolTcp);
   EditClientLibrary1->setEnabled(type == TDatabaseType::dbInterBase);
   LabelClientLibrary->setEnabled(type == TDatabaseType::dbInterBase);
 

@@ -132,6 +132,8 @@ class TFrameDBParams : public QWidget {
   void Connect(QObject* aSender);
 
   TDatabaseData fData;
+  // The type the controls were last laid out for (its login defaults).
+  TDatabaseType fShownType = TDatabaseType::dbAbstract;
   std::thread fTestWorker;
 };
 

@@ -327,32 +327,55 @@ void TFormSQLEditor::CmdConnectExecute(bool aDown) {
                                                             db.Password, db.WinAuth(), true, 0, TQORProtocol::ptLocal));
   }
   db.AssignToConnection(fConnection);
-  fConnection.OnErrorMessage = [this](TObject*, const std::string& aText) { AddToLog(aText); };
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    fConnection.SetConnected(true);
-    if (fConnection.Connected() && std::string(kind) == "FIB") {
-      // The database's own character set, when it has one, for the texts.
-      std::unique_ptr<TQORQuery> q = fConnection.CreateQuery();
-      q->SetSQL("select rdb$character_set_name from rdb$database");
-      q->Open();
-      const std::string charset = q->Eof() || q->Fields()[0].IsNull() ? "" : TrimSQLText(q->Fields()[0].AsString());
-      q.reset();
-      if (fConnection.InTransaction()) fConnection.Commit();
-      if (!charset.empty()) fConnection.ReConnect(charset);
+  // The server may be slow or out of reach: the connection is made on the
+  // worker, as a query is, and its messages come back with its end.
+  const bool fib = std::string(kind) == "FIB";
+  const std::string kindText = kind;
+  fStopped = false;
+  SetRunning(true);
+  fWorker = std::thread([this, fib, kindText] {
+    auto lines = std::make_shared<std::vector<std::string>>();
+    fConnection.OnErrorMessage = [lines](TObject*, const std::string& aText) { lines->push_back(aText); };
+    try {
+      fConnection.SetConnected(true);
+      if (fConnection.Connected() && fib) {
+        // The database's own character set, when it has one, for the texts.
+        std::unique_ptr<TQORQuery> q = fConnection.CreateQuery();
+        q->SetSQL("select rdb$character_set_name from rdb$database");
+        q->Open();
+        const std::string charset = q->Eof() || q->Fields()[0].IsNull() ? "" : TrimSQLText(q->Fields()[0].AsString());
+        q.reset();
+        if (fConnection.InTransaction()) fConnection.Commit();
+        if (!charset.empty()) fConnection.ReConnect(charset);
+      }
+    } catch (const std::exception& e) {
+      lines->push_back(e.what());
     }
-  } catch (const std::exception& e) {
-    AddToLog(e.what());
+    fConnection.OnErrorMessage = nullptr;
+    QMetaObject::invokeMethod(this, [this, lines, kindText] { ConnectDone(*lines, kindText); }, Qt::QueuedConnection);
+  });
+}
+
+void TFormSQLEditor::ConnectDone(const std::vector<std::string>& aLines, const std::string& aKind) {
+  if (fWorker.joinable()) fWorker.join();
+  SetRunning(false);
+  for (const std::string& line : aLines) AddToLog(line);
+  if (fStopped && fConnection.Connected()) {
+    // Terminate pressed while connecting: the connection is not kept.
+    try {
+      fConnection.SetConnected(false);
+    } catch (const std::exception& e) {
+      AddToLog(e.what());
+    }
   }
-  QApplication::restoreOverrideCursor();
-  fConnection.OnErrorMessage = nullptr;
   if (fConnection.Connected()) {
-    AddToLog(std::string("Connecting (") + kind + "): Ok.");
+    AddToLog("Connecting (" + aKind + "): Ok.");
     AfterConnect();
   } else {
-    ReleaseToggle(std::string("Connecting (") + kind + ")... failed!");
+    ReleaseToggle("Connecting (" + aKind + ")... failed!");
     BeforeDisconnect();
   }
+  emit ConnectFinished(fConnection.Connected());
 }
 
 void TFormSQLEditor::Disconnect() {

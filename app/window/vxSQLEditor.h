@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QWidget>
 
@@ -91,6 +92,8 @@ class TFormSQLEditor : public QWidget {
 
  signals:
   void ExecFinished(bool aResult);
+  // A connection made on the worker is there (or failed).
+  void ConnectFinished(bool aConnected);
 
  private:
   struct TRunResult;
@@ -102,6 +105,7 @@ class TFormSQLEditor : public QWidget {
   void BeforeDisconnect();
   void ReleaseToggle(const std::string& aMessage);
   void RunDone(std::shared_ptr<TRunResult> aResult);
+  void ConnectDone(const std::vector<std::string>& aLines, const std::string& aKind);
   void SetRunning(bool aRunning);
   void ShowRecordCount();
 

@@ -246,9 +246,8 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
 
 TFormTableDataComparer::~TFormTableDataComparer() {
   if (fWorker.joinable()) {
-    TerminateFlag = true;
+    TableDataComparer.Stop = true;
     fWorker.join();
-    TerminateFlag = false;
   }
   SaveSettings();
 }
@@ -484,7 +483,7 @@ bool TFormTableDataComparer::BtnCompareClick() {
   MemoScript->setText("/* Update script */");
   ProgressBarM->setValue(0);
   ProgressBarT->setValue(0);
-  TerminateFlag = false;
+  TableDataComparer.Stop = false;
   SetRunning(true);
   fWorker = std::thread([this, exec] {
     bool result = false;
@@ -509,7 +508,6 @@ bool TFormTableDataComparer::BtnCompareClick() {
 void TFormTableDataComparer::CompareDone(bool aResult, TSQLExec* aExec) {
   if (fWorker.joinable()) fWorker.join();
   SetRunning(false);
-  TerminateFlag = false;
   if (aExec) {
     std::vector<std::string> lines;
     aExec->GetScript(lines, true);
@@ -535,7 +533,7 @@ void TFormTableDataComparer::SetRunning(bool aRunning) {
 }
 
 void TFormTableDataComparer::CmdTerminateExecute() {
-  if (Running()) TerminateFlag = true;
+  if (Running()) TableDataComparer.Stop = true;
 }
 
 }  // namespace qor

@@ -514,7 +514,6 @@ void TUpdScriptPage::AfterChange() {
 
 void TUpdScriptPage::CmdStatSeqTreeExecute() {
   CmdStatSeqTree->setEnabled(false);
-  QApplication::processEvents();
   Script.Cycle([this](const TUpdNode& aNode) { return TreeView->isExpanded(Model->IndexOf(&aNode)); });
   CmdStatSeqTree->setToolTip(UpdTreeMode(Script.Mode).Hint);
   TreeView->expandAll();

@@ -551,11 +551,11 @@ class TODBCCatalog : public TOLEDBCatalog {
 
   std::vector<TOLEDBTable> Tables() override { return List(false); }
 
-  std::vector<std::string> Views() override {
-    std::vector<std::string> names;
+  std::vector<TOLEDBView> Views() override {
+    std::vector<TOLEDBView> views;
     for (TOLEDBTable& t : List(true))
-      if (t.Type == "VIEW") names.push_back(std::move(t.Name));
-    return names;
+      if (t.Type == "VIEW") views.push_back({std::move(t.Name), {}});
+    return views;
   }
 
   void ReadTable(TOLEDBTable& aTable) override {
@@ -858,6 +858,32 @@ void TQORADODatabase::SetConnected(bool aValue) {
   }
 }
 
+std::vector<std::string> MSAccessODBCStrings(const std::string& aFileName) {
+  const std::string file = ";DBQ=" + ODBCValue(aFileName);
+  return {"Driver={MDBTools}" + file, "Driver=" SORVANE_ODBC_DRIVERS "/libmdbodbc.so" + file};
+}
+
+TODBCLink& TQORADODatabase::QueryLink() {
+  if (fAccessFile.empty() || fLink.Connected()) return fLink;
+  std::string first;
+  for (const std::string& text : MSAccessODBCStrings(fAccessFile)) {
+    try {
+      fLink.Open(text, Connection() ? Connection()->ConnectTimeout : 0);
+      return fLink;
+    } catch (const EDatabaseError& e) {
+      if (first.empty()) first = e.what();
+    }
+  }
+  throw EDatabaseError("The rows of an MS Access file are read through the MDBTools ODBC driver (Debian package "
+                       "odbc-mdbtools), which did not open " + fAccessFile + ": " + first);
+}
+
+bool OrdersRowsInProgram(const TQORCustomConnection& aConnection) {
+  if (const auto* facade = dynamic_cast<const TQORConnection*>(&aConnection))
+    if (const auto* db = dynamic_cast<const TQORADODatabase*>(facade->QORDatabase())) return db->OrdersRowsInProgram();
+  return false;
+}
+
 std::unique_ptr<TOLEDBCatalog> TQORADODatabase::Catalog() {
   if (!fAccessFile.empty()) return OpenMSAccessCatalog(fAccessFile);
   return fLink.Catalog();
@@ -876,11 +902,8 @@ TODBCLink& TQORADOQuery::Link() const {
   }
   auto* db = dynamic_cast<TQORADODatabase*>(&CheckDatabase());
   if (!db) throw EDatabaseError("The query's database is not an OLE DB one");
-  if (!db->Link().Connected()) {
-    if (db->Connected()) throw EDatabaseError("An MS Access file is read through its catalog; it runs no statements.");
-    throw EDatabaseError("Not connected");
-  }
-  return db->Link();
+  if (!db->Connected()) throw EDatabaseError("Not connected");
+  return db->QueryLink();
 }
 
 void TQORADOQuery::Close() {

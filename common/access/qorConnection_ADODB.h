@@ -81,6 +81,12 @@ struct TOLEDBTable {
   std::vector<TOLEDBIndex> Indexes;
 };
 
+struct TOLEDBView {
+  std::string Name;
+  // The view's query (its command text); empty when the source gives none.
+  std::string Text;
+};
+
 class TOLEDBCatalog {
  public:
   virtual ~TOLEDBCatalog() = default;
@@ -88,7 +94,7 @@ class TOLEDBCatalog {
   // by ReadTable, for the tables the reader keeps.
   virtual std::vector<TOLEDBTable> Tables() = 0;
   virtual void ReadTable(TOLEDBTable& aTable) = 0;
-  virtual std::vector<std::string> Views() = 0;
+  virtual std::vector<TOLEDBView> Views() = 0;
 };
 
 // An MS Access file's catalog through libmdb; raises EDatabaseError when the
@@ -151,8 +157,9 @@ class TConnectionADO : public TQORAbstractConnection {
 };
 
 // The wrapper: an ODBC connection, or for an MS Access file the file itself
-// (read through libmdb; it answers no queries), with transactions in "read
-// committed" isolation.
+// (its catalog read through libmdb, its rows through the MDBTools ODBC
+// driver, opened at the first query), with transactions in "read committed"
+// isolation.
 class TQORADODatabase : public TQORDatabase {
  public:
   explicit TQORADODatabase(TQORCustomConnection* aConnection) : TQORDatabase(aConnection) {}
@@ -167,6 +174,12 @@ class TQORADODatabase : public TQORDatabase {
   bool InTransaction() const override { return fLink.InTransaction(); }
 
   TODBCLink& Link() { return fLink; }
+  // The link queries run on: for an MS Access file the MDBTools driver's
+  // over the file, opened on first use; raises when closed.
+  TODBCLink& QueryLink();
+  // An MS Access file is open: its driver answers SELECT without ORDER BY,
+  // so its rows are ordered by the program.
+  bool OrdersRowsInProgram() const { return !fAccessFile.empty(); }
   // The catalog of the open source; raises when closed.
   std::unique_ptr<TOLEDBCatalog> Catalog();
 
@@ -248,5 +261,12 @@ class TQORConnectionADO : public TQORCustomConnection {
 // a TQORConnectionADO's; nullptr when the connection has neither.
 std::unique_ptr<TOLEDBCatalog> OLEDBCatalogOf(TQORCustomConnection& aConnection);
 bool HasOLEDBSource(TQORCustomConnection& aConnection);
+// The connection's source answers no ORDER BY (an MS Access file read
+// through the MDBTools driver): its rows are read unordered and ordered by
+// the caller.
+bool OrdersRowsInProgram(const TQORCustomConnection& aConnection);
+// The ODBC connection strings of the MDBTools driver over an MS Access
+// file: by the driver's registered name, then by its library's path.
+std::vector<std::string> MSAccessODBCStrings(const std::string& aFileName);
 
 }  // namespace qor

@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -24,7 +26,8 @@
 
 #define MDB_FUNCTIONS(X)                                                                                         \
   X(mdb_open) X(mdb_close) X(mdb_read_catalog) X(mdb_read_table) X(mdb_read_columns) X(mdb_read_indices)        \
-  X(mdb_free_tabledef) X(mdb_is_system_table) X(mdb_read_pg) X(mdb_map_find_next)
+  X(mdb_free_tabledef) X(mdb_is_system_table) X(mdb_read_pg) X(mdb_map_find_next) X(mdb_read_table_by_name)      \
+  X(mdb_bind_column_by_name) X(mdb_rewind_table) X(mdb_fetch_row)
 
 namespace qor {
 
@@ -103,6 +106,85 @@ struct TMDBTable {
   }
 };
 
+// One row of MSysQueries.
+struct TMDBQueryRow {
+  int Attribute;
+  std::string Name1, Name2, Expression;
+  int Flag;
+};
+
+std::string MDBBracket(const std::string& aName) { return "[" + aName + "]"; }
+
+// The text of a saved select query from its rows; empty for any other kind.
+std::string MDBSelectText(const std::vector<TMDBQueryRow>& aRows) {
+  enum : int { kType = 1, kFlags = 3, kTable = 5, kColumn = 6, kJoin = 7, kWhere = 8, kGroup = 9, kHaving = 10,
+               kOrder = 11 };
+  const auto first = [&](int aAttribute) -> const TMDBQueryRow* {
+    for (const TMDBQueryRow& r : aRows)
+      if (r.Attribute == aAttribute) return &r;
+    return nullptr;
+  };
+  const auto joined = [&](int aAttribute, const std::function<std::string(const TMDBQueryRow&)>& aText) {
+    std::string list;
+    for (const TMDBQueryRow& r : aRows)
+      if (r.Attribute == aAttribute) list += (list.empty() ? "" : ", ") + aText(r);
+    return list;
+  };
+  const TMDBQueryRow* type = first(kType);
+  if (!type || type->Flag != 1) return {};
+  std::string text = "SELECT ";
+  const int flags = first(kFlags) ? first(kFlags)->Flag : 0;
+  if (flags & 2) text += "DISTINCT ";
+  if (flags & 8) text += "DISTINCTROW ";
+  if ((flags & 16) && !first(kFlags)->Name1.empty()) text += "TOP " + first(kFlags)->Name1 + ((flags & 32) ? " PERCENT " : " ");
+  std::string columns = joined(kColumn, [](const TMDBQueryRow& r) {
+    return r.Expression + (r.Name1.empty() ? "" : " AS " + MDBBracket(r.Name1));
+  });
+  if (flags & 1) columns = columns.empty() ? "*" : "*, " + columns;
+  text += columns;
+  // The tables by the name their joins use (the alias when there is one).
+  std::map<std::string, std::string> tables;
+  std::vector<std::string> order;
+  for (const TMDBQueryRow& r : aRows) {
+    if (r.Attribute != kTable) continue;
+    const std::string source = r.Name1.empty() ? "(" + r.Expression + ")" : MDBBracket(r.Name1);
+    const std::string key = r.Name2.empty() ? r.Name1 : r.Name2;
+    tables.emplace(key, source + (r.Name2.empty() ? "" : " AS " + MDBBracket(r.Name2)));
+    order.push_back(key);
+  }
+  std::string from;
+  std::set<std::string> used;
+  const auto table = [&](const std::string& aKey) {
+    used.insert(aKey);
+    const auto it = tables.find(aKey);
+    return it != tables.end() ? it->second : MDBBracket(aKey);
+  };
+  for (const TMDBQueryRow& r : aRows) {
+    if (r.Attribute != kJoin) continue;
+    const char* kind = r.Flag == 2 ? " LEFT JOIN " : r.Flag == 3 ? " RIGHT JOIN " : " INNER JOIN ";
+    if (from.empty()) {
+      from = table(r.Name1);
+      from += kind + table(r.Name2) + " ON " + r.Expression;
+    } else {
+      const std::string& next = used.contains(r.Name2) ? r.Name1 : r.Name2;
+      from = "(" + from + ")" + kind + table(next) + " ON " + r.Expression;
+    }
+  }
+  for (const std::string& key : order)
+    if (!used.contains(key)) from += (from.empty() ? "" : ", ") + table(key);
+  if (!from.empty()) text += " FROM " + from;
+  if (const TMDBQueryRow* w = first(kWhere)) text += " WHERE " + w->Expression;
+  if (const std::string g = joined(kGroup, [](const TMDBQueryRow& r) { return r.Expression; }); !g.empty())
+    text += " GROUP BY " + g;
+  if (const TMDBQueryRow* h = first(kHaving)) text += " HAVING " + h->Expression;
+  if (const std::string o = joined(kOrder, [](const TMDBQueryRow& r) {
+        return r.Expression + (r.Name1 == "D" || r.Name1 == "d" ? " DESC" : "");
+      });
+      !o.empty())
+    text += " ORDER BY " + o;
+  return text;
+}
+
 class TMDBCatalog : public TOLEDBCatalog {
  public:
   explicit TMDBCatalog(const std::string& aFileName) : fFileName(aFileName) {
@@ -179,9 +261,26 @@ class TMDBCatalog : public TOLEDBCatalog {
     }
   }
 
-  // Saved queries are not views of the file's design as other servers have
-  // them: their text is kept in pieces the reader does not put together.
-  std::vector<std::string> Views() override { return {}; }
+  // The saved select queries, by name and text: Access keeps a query in the
+  // rows of MSysQueries, one a piece (its tables, columns, joins, WHERE ...),
+  // from which the text is put together. Action queries are no views, and
+  // the queries Access keeps for its forms and reports ("~sq_...") are no
+  // objects of the design.
+  std::vector<TOLEDBView> Views() override {
+    std::map<std::string, std::string> names;  // MSysObjects' Id -> name
+    for (const auto& r : ReadRows("MSysObjects", {"Id", "Name", "Type"}))
+      if (r[2] == "5" && !r[1].empty() && r[1][0] != '~') names.emplace(r[0], r[1]);
+    std::map<std::string, std::vector<TMDBQueryRow>> pieces;
+    for (auto& r : ReadRows("MSysQueries", {"ObjectId", "Attribute", "Name1", "Name2", "Expression", "Flag"}))
+      if (names.contains(r[0]))
+        pieces[r[0]].push_back({std::atoi(r[1].c_str()), std::move(r[2]), std::move(r[3]), std::move(r[4]),
+                                std::atoi(r[5].c_str())});
+    std::vector<TOLEDBView> views;
+    for (const auto& [id, rows] : pieces)
+      if (std::string text = MDBSelectText(rows); !text.empty()) views.push_back({names[id], std::move(text)});
+    std::sort(views.begin(), views.end(), [](const TOLEDBView& a, const TOLEDBView& b) { return a.Name < b.Name; });
+    return views;
+  }
 
  private:
   static std::string QuotedFile(const std::string& aName) { return "\"" + aName + "\""; }
@@ -316,6 +415,31 @@ class TMDBCatalog : public TOLEDBCatalog {
   }
 
   std::string fFileName;
+  // The rows of a table of the file, the named columns as text; none when
+  // the table or a column is not there.
+  std::vector<std::vector<std::string>> ReadRows(const char* aTable, std::initializer_list<const char*> aColumns) {
+    std::vector<std::vector<std::string>> rows;
+    TMDBTable table{MDB().mdb_read_table_by_name(fMdb, const_cast<gchar*>(aTable), MDB_ANY)};
+    if (!table.Def) return rows;
+    MDB().mdb_read_columns(table.Def);
+    MDB().mdb_rewind_table(table.Def);
+    std::vector<std::vector<char>> buffers(aColumns.size(), std::vector<char>(MDB_BIND_SIZE + 1));
+    std::vector<int> lengths(aColumns.size());
+    std::size_t i = 0;
+    for (const char* column : aColumns) {
+      if (MDB().mdb_bind_column_by_name(table.Def, const_cast<gchar*>(column), buffers[i].data(), &lengths[i]) < 0)
+        return rows;
+      ++i;
+    }
+    while (MDB().mdb_fetch_row(table.Def)) {
+      std::vector<std::string> row;
+      for (std::size_t c = 0; c < buffers.size(); ++c)
+        row.emplace_back(buffers[c].data(), static_cast<std::size_t>(std::clamp(lengths[c], 0, MDB_BIND_SIZE)));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
   MdbHandle* fMdb = nullptr;
   std::map<std::string, MdbCatalogEntry*> fEntries;
 };

@@ -271,7 +271,7 @@ bool TSQLExec::ExecuteScript() {
     DoLogNextLine("< Script execution stopped >");
     result = false;
   } else {
-    DoLogNextLine("< Script executed succesfully! >");
+    DoLogNextLine("< Script executed successfully! >");
   }
   fQuery.reset();
   return result;

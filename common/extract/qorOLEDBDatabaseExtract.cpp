@@ -160,10 +160,11 @@ void TOLEDBExtract::ReadIndexes(const TOLEDBTable& aTable) {
 }
 
 void TOLEDBExtract::ReadViews(TOLEDBCatalog& aCatalog) {
-  for (const std::string& name : aCatalog.Views()) {
+  for (const TOLEDBView& v : aCatalog.Views()) {
     auto viw = std::make_unique<TViwData>(Model());
-    viw->SetObjName(name);
-    LogObject(name);
+    viw->SetObjName(v.Name);
+    if (!v.Text.empty()) viw->SetBody(v.Text);
+    LogObject(v.Name);
     AddObj(std::move(viw));
     AppProcessMessages();
     if (StopRequested()) return;

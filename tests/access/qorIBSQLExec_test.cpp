@@ -118,7 +118,7 @@ TEST_F(IBSQLExecRun, AStoppedRunReportsNoSuccess) {
     if (index == 1) TerminateFlag = true;
   };
   EXPECT_FALSE(exec.ExecuteScript());
-  EXPECT_FALSE(Logged("< Script executed succesfully! >"));
+  EXPECT_FALSE(Logged("< Script executed successfully! >"));
   EXPECT_TRUE(Logged("< Script execution stopped >"));
   EXPECT_EQ(Tables(), "A,B");
 }
@@ -267,7 +267,7 @@ TEST_F(IBSQLExecRun, AFailedConnectIsAnError) {
   EXPECT_FALSE(exec.ExecuteScript());
   EXPECT_EQ(exec.ConnectionOptions().DatabaseName, dir + "/missing.fdb");
   EXPECT_FALSE(exec.StatSeq[0]->ErrMsg.empty());
-  EXPECT_FALSE(Logged("< Script executed succesfully! >"));
+  EXPECT_FALSE(Logged("< Script executed successfully! >"));
   for (const std::string& e : errors) EXPECT_FALSE(e.starts_with("connection: ")) << e;
 }
 

@@ -214,7 +214,7 @@ TEST_F(RolesGrants, FirebirdRolesAndGrantsEndToEnd) {
             "\r\n"
             "/* DROP: -- GRANT EXECUTE ON PROCEDURE P TO ROLE OLD */\r\n"
             "REVOKE EXECUTE ON PROCEDURE P FROM ROLE OLD;\r\n\r\n"
-            "/* Create(Add) Crant */\r\n"
+            "/* Create(Add) Grant */\r\n"
             "GRANT ALL ON T TO ROLE CLERK;\r\n\r\n"
             "\r\n"
             "/* Dropping roles */\r\n"
@@ -272,7 +272,7 @@ TEST_F(RolesGrants, GrantKindsOutsideTheCompareSetAreLeftAlone) {
   EXPECT_EQ(ComparePasses(),
             "/* DROP: -- GRANT SELECT ON T TO OLDU */\r\n"
             "REVOKE SELECT ON T FROM OLDU;\r\n\r\n"
-            "/* Create(Add) Crant */\r\n"
+            "/* Create(Add) Grant */\r\n"
             "GRANT SELECT ON T TO NEWU;\r\n\r\n"
             "\r\n");
 }

@@ -3,6 +3,8 @@
 // failures that must leave no result file behind.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <filesystem>
 #include <fstream>
 
@@ -225,6 +227,20 @@ TEST_F(Program, FailuresGiveTheMessageAnExitCodeAndNoResult) {
   const RunResult r = Run({bad, t, "new.sql"});
   EXPECT_NE(r.Err.find("!!! < Comparing finished Abnormally... >"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("new.sql")));
+  // Its last lines are the dialect the scripts were read in, with where that
+  // is set, and the error with its file and place.
+  std::vector<std::string> lines;
+  std::istringstream err(r.Err);
+  for (std::string line; std::getline(err, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  ASSERT_GE(lines.size(), 2u) << r.Err;
+  EXPECT_EQ(lines[lines.size() - 2],
+            "Read the master script as InterBase / FB (DatabaseTypeM=0); the target script as InterBase / FB "
+            "(DatabaseTypeT=0), set in [Database] of " + Path("config/Sorvane/Sorvane.ini") + ".");
+  EXPECT_EQ(lines.back().rfind("The run ended on: " + bad + " (line 4, position 8): Missing: <)>", 0), 0u)
+      << lines.back();
 }
 
 // Aliases whose source is script files, made as the alias dialog makes them
@@ -289,6 +305,38 @@ TEST_F(Program, ScriptAliasesReadTheirScriptsAndLeaveTheStoredScriptTypes) {
   EXPECT_NE(update.Err.find("Compare & Update (-u) updates a target database: the alias Shop old reads script files."),
             std::string::npos)
       << update.Err;
+}
+
+// A newcomer's first steps as the README gives them: its two commands are
+// there to run, and the settings its batch section shows make two
+// PostgreSQL scripts compare as PostgreSQL.
+TEST_F(Program, TheReadmesCommandsAndSettingsWork) {
+  const fs::path root = fs::path(SORVANE_EXAMPLES).parent_path();
+  const std::string readme = ReadFile((root / "README.md").string());
+  for (const char* command : {"scripts/run-example", "scripts/test"}) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(readme.find(std::string("    ") + command + "\n"), std::string::npos);
+    const fs::perms p = fs::status(root / command).permissions();
+    EXPECT_NE(p & fs::perms::owner_exec, fs::perms::none);
+  }
+  // The settings block of the README, as it stands there.
+  const std::size_t at = readme.find("    [Database]\n");
+  ASSERT_NE(at, std::string::npos);
+  std::string settings;
+  std::istringstream block(readme.substr(at));
+  for (std::string line; std::getline(block, line) && line.starts_with("    ");) settings += line.substr(4) + "\n";
+  EXPECT_EQ(settings, "[Database]\nDatabaseTypeM=5\nDatabaseTypeT=5\n");
+  fs::create_directories(Path("config/Sorvane"));
+  std::ofstream(Path("config/Sorvane/Sorvane.ini")) << settings;
+  std::ofstream(Path("v2.sql")) << "CREATE TABLE public.orders (id integer NOT NULL, note text,\n"
+                                   "  CONSTRAINT orders_pkey PRIMARY KEY (id));\n";
+  std::ofstream(Path("v1.sql")) << "CREATE TABLE public.orders (id integer NOT NULL,\n"
+                                   "  CONSTRAINT orders_pkey PRIMARY KEY (id));\n";
+  const RunResult r = Run({"v2.sql", "v1.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  // Without -r the script goes to the current folder.
+  const std::string script = ReadFile(Path("Result.SQL"));
+  EXPECT_NE(script.find("ALTER TABLE public.orders ADD note text;"), std::string::npos) << script;
 }
 
 TEST_F(Program, UsageGoesToStandardOutput) {

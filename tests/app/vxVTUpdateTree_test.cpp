@@ -17,6 +17,7 @@
 #include "vxConfig.h"
 #include "vxQorDataMod.h"
 #include "vxSettingsIni.h"
+#include "vxUpdScriptExec.h"
 #include "vxVTUpdateTree.h"
 #include "vxWrn_Tree.h"
 
@@ -444,6 +445,45 @@ TEST(UpdTreeOrder, GroupCaptionsCompareWithoutCaseFirstLowerCaseBeforeUpper) {
     const int r = TUpdTree::CompareNodes(a, b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What Execute script's question counts as destroying data, in the forms
+// the dialects' update scripts and hand-written scripts take.
+TEST(DestructiveStatements, DropsOfTablesAndColumnsDeletesAndTruncates) {
+  const std::vector<std::pair<std::string, bool>> cases{
+      {"DROP TABLE orders", true},
+      {"  drop table \"Order Lines\"", true},
+      {"DELETE FROM orders WHERE id = 3", true},
+      {"TRUNCATE TABLE orders", true},
+      {"ALTER TABLE ORDERS DROP NOTE", true},                              // InterBase/Firebird
+      {"ALTER TABLE public.orders DROP COLUMN note", true},                // PostgreSQL
+      {"ALTER TABLE `orders` ADD `a` int, DROP `note`", true},             // MySQL
+      {"ALTER TABLE orders DROP IF EXISTS note", true},
+      {"ALTER TABLE orders DROP CONSTRAINT fk_orders", false},
+      {"ALTER TABLE orders DROP PRIMARY KEY", false},
+      {"ALTER TABLE orders DROP FOREIGN KEY fk", false},
+      {"ALTER TABLE orders DROP INDEX ix", false},
+      {"ALTER TABLE orders ALTER COLUMN note DROP DEFAULT", false},
+      {"ALTER TABLE orders ALTER COLUMN note DROP NOT NULL", false},
+      {"DROP VIEW v_orders", false},
+      {"DROP INDEX ix", false},
+      {"DROP PROCEDURE delete_orders", false},
+      {"CREATE TRIGGER t FOR orders AFTER INSERT AS BEGIN DELETE FROM log; END", false},
+      {"/* DROP TABLE orders */ CREATE TABLE x (id int)", false},
+      {"-- DELETE FROM orders\nCOMMIT", false},
+      {"UPDATE orders SET note = 'DROP TABLE x'", false},
+  };
+  for (const auto& [text, destroys] : cases) EXPECT_EQ(DestroysData(text), destroys) << text;
+
+  TCustomSQLExec exec;
+  for (const char* text : {"DROP TABLE a", "CREATE TABLE b (id int)", "DELETE FROM c", "ALTER TABLE d DROP e"})
+    exec.Add(text, TStatType::stStatement);
+  exec.GetStatement(3)->Disabled = true;  // a disabled statement does not run
+  EXPECT_EQ(DestructiveStatementCount(exec), 2);
 }
 
 }  // namespace

@@ -480,8 +480,29 @@ TEST_F(MSAccessFiles, NorthwindIsReadWithItsTablesColumnsKeysAndIndexes) {
   ASSERT_NE(city, nullptr);
   EXPECT_FALSE(city->Unique);
   EXPECT_EQ(m.Idx.Count(), 16);
-  EXPECT_EQ(m.Viw.Count(), 0);
   EXPECT_EQ(m.Ref.Count(), 0);
+
+  // The saved select queries are the file's views, with their text; the
+  // queries Access keeps for its forms and reports (~sq_...) and the
+  // action queries are not.
+  std::vector<std::string> views;
+  for (const auto& e : m.Viw) views.push_back(e.Obj->ObjName());
+  std::sort(views.begin(), views.end());
+  EXPECT_EQ(views.size(), 20u) << JoinLines(views);
+  EXPECT_TRUE(std::none_of(views.begin(), views.end(), [](const std::string& v) { return v[0] == '~'; }));
+  auto* current = Find<TViwData>(m.Viw, "Current Product List");
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->Body(),
+            "SELECT [Product List].ProductID, [Product List].ProductName FROM [Products] AS [Product List] "
+            "WHERE ((([Product List].Discontinued)=No)) ORDER BY [Product List].ProductName");
+  auto* byYear = Find<TViwData>(m.Viw, "Sales by Year");
+  ASSERT_NE(byYear, nullptr);
+  EXPECT_EQ(byYear->Body(),
+            "SELECT DISTINCTROW Orders.ShippedDate, Orders.OrderID, [Order Subtotals].Subtotal, "
+            "Format([ShippedDate],\"yyyy\") AS [Year] FROM [Orders] INNER JOIN [Order Subtotals] ON "
+            "Orders.OrderID = [Order Subtotals].OrderID WHERE (((Orders.ShippedDate) Is Not Null And "
+            "(Orders.ShippedDate) Between [Forms]![Sales by Year Dialog]![BeginningDate] And "
+            "[Forms]![Sales by Year Dialog]![EndingDate]))");
 }
 
 TEST_F(MSAccessFiles, NorthwindComparedWithItselfHasNoDifference) {

@@ -31,6 +31,13 @@ std::string Rows(const TDiffGrid& aGrid) {
   return s;
 }
 
+// Compare aligns on a thread of its own; the grid shows the result once the
+// event loop takes it.
+void CompareNow(TDiffGrid& aGrid) {
+  aGrid.Compare();
+  EXPECT_TRUE(testutil::WaitFor([&] { return !aGrid.Comparing(); }));
+}
+
 TEST(DiffGrid, AlignsAndColoursTheTwoSides) {
   struct Case {
     const char* name;
@@ -57,7 +64,7 @@ TEST(DiffGrid, AlignsAndColoursTheTwoSides) {
     grid.Clear(true, true);
     grid.SetText1(c.left);
     grid.SetText2(c.right);
-    grid.Compare();
+    CompareNow(grid);
     EXPECT_EQ(Rows(grid), c.rows) << c.name;
   }
   // A side written after the other shows only its own lines until Compare.
@@ -66,7 +73,7 @@ TEST(DiffGrid, AlignsAndColoursTheTwoSides) {
   grid.SetText1("a");
   EXPECT_EQ(Rows(grid), "1:a|:. ");
   EXPECT_EQ(grid.Text1(), "a\r\n");
-  grid.Compare();
+  CompareNow(grid);
   EXPECT_EQ(Rows(grid), "1:a|1:x~ :|2:y+ ");
   const QAbstractItemModel& m = *grid.model();
   EXPECT_EQ(m.data(m.index(0, 1), Qt::BackgroundRole).value<QColor>(), TDiffGrid::kModifyColor);
@@ -74,6 +81,30 @@ TEST(DiffGrid, AlignsAndColoursTheTwoSides) {
   EXPECT_EQ(m.data(m.index(1, 1), Qt::BackgroundRole).value<QColor>(), TDiffGrid::kAddColor);
   grid.Clear(true, true);
   EXPECT_EQ(grid.RowCount(), 0);
+}
+
+// Two long texts: Compare returns at once, the window's thread goes on, and
+// Cancel (or new text) drops the run, whose result never shows.
+TEST(DiffGrid, LongTextsAlignOffTheWindowsThreadAndCancelDropsThem) {
+  std::string left, right;
+  for (int i = 0; i < 20000; ++i) {
+    left += "line " + std::to_string(i) + "\r\n";
+    right += "line " + std::to_string(i % 3 == 0 ? i + 100000 : i) + "\r\n";
+  }
+  TDiffGrid grid;
+  grid.SetText1(left);
+  grid.SetText2(right);
+  grid.Compare();
+  EXPECT_TRUE(grid.Comparing());
+  EXPECT_EQ(grid.RowKind(0), TChangeKind::ckNone);  // not aligned yet
+  grid.Cancel();
+  EXPECT_FALSE(grid.Comparing());
+  testutil::WaitFor([] { return false; }, 50);
+  EXPECT_EQ(grid.Diff().Count(), 0);
+  CompareNow(grid);
+  ASSERT_GT(grid.Diff().Count(), 0);
+  EXPECT_NE(grid.RowKind(0), TChangeKind::ckNone);
+  EXPECT_EQ(grid.RowKind(1), TChangeKind::ckNone);
 }
 
 TEST(ObjPropDlg, OffersTheCandidatesWithTheCurrentOneChosen) {

@@ -85,6 +85,8 @@ class ComparePage : public testutil::WindowTest {
     for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) aForm.DBTree->expand(p);
     aForm.DBTree->expand(i);
     aForm.DBTree->setCurrentIndex(i);
+    // The grid aligns the object's texts on a thread of its own.
+    EXPECT_TRUE(testutil::WaitFor([&] { return !aForm.DiffGrid1->Comparing(); }));
   }
   // The grid's row whose text column aColumn contains aText; -1 when none.
   static int RowWith(const TDiffGrid& aGrid, int aColumn, const QString& aText) {
@@ -100,16 +102,19 @@ TEST_F(ComparePage, CommandsSitOnMenusAndToolbars) {
   for (const QAction* a : form->menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, QStringList({"File", "Compare", "Databases", "Tools", "Help"}));
   EXPECT_EQ(ActionTexts(form->MenuCompare->actions()),
-            QStringList({"Compare", "Compare & Update (batch mode)", "Execute script: Update target database",
+            QStringList({"Compare", "Compare && Update (batch mode)", "Execute script: Update target database",
                          "Terminate", "Save update script", "Save metadata (master database)",
                          "Save metadata (target database)", "Show errors", "Break on error",
                          "Show differences only"}));
   EXPECT_EQ(ActionTexts(form->MenuDatabases->actions()),
             QStringList({"New database alias", "Copy database alias", "Edit database alias", "Delete database alias",
                          "New folder...", "Edit folder...", "Delete folder..."}));
+  // "&&" stands for one "&" on a menu (a single one would underline the
+  // next letter and vanish).
+  EXPECT_EQ(form->CmdCompareUpdate->iconText(), "Compare & Update (batch mode)");
   EXPECT_EQ(form->CmdExecuteScript->shortcut(), QKeySequence(Qt::Key_F9));
   EXPECT_EQ(ActionTexts(form->ToolBarCompare->actions()),
-            QStringList({"Compare", "Compare & Update (batch mode)", "Execute script: Update target database"}));
+            QStringList({"Compare", "Compare && Update (batch mode)", "Execute script: Update target database"}));
   EXPECT_EQ(ActionTexts(form->ToolBarDBTree->actions()).mid(0, 3),
             QStringList({"DB-Tree: Expand all", "DB-Tree: Collapse all", "Show differences only"}));
   EXPECT_GE(ActionTexts(form->ToolBarAliases->actions()).size(), 7);
@@ -127,6 +132,20 @@ TEST_F(ComparePage, CommandsSitOnMenusAndToolbars) {
   form->show();
   EXPECT_TRUE(form->PanelComp->isVisible());
   EXPECT_TRUE(form->ComboTreeM->isVisible() || form->FilenameEditM->isVisible());
+  // Each source shows its own controls: the alias and its type (shown, not
+  // chosen), or the script files and the type they are read in.
+  for (auto [source, combo, file, type] : {std::tuple{form->cbDbScM, form->ComboTreeM, form->FilenameEditM, form->cbDBTypeM},
+                                           std::tuple{form->cbDbScT, form->ComboTreeT, form->FilenameEditT, form->cbDBTypeT}}) {
+    SCOPED_TRACE(source->objectName().toStdString());
+    source->setCurrentIndex(1);
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_TRUE(type->isEnabled());
+    source->setCurrentIndex(0);
+    EXPECT_TRUE(combo->isVisible());
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_FALSE(type->isEnabled());
+  }
 }
 
 // Two live Firebird databases on a server that checks passwords.

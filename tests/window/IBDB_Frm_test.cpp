@@ -79,8 +79,7 @@ TEST_F(MainWindow, FirstStartShowsEveryPageAndTheDefaults) {
   EXPECT_FALSE(form->CmdGetNewVersion->isVisible());
 
   // Logging with date and time, full log, no break on error, both sides a
-  // database of type "InterBase / FB", the result file and the log files
-  // beside the program, the log files off.
+  // database of type "InterBase / FB", the log files off.
   EXPECT_TRUE(form->cbLogDate->isChecked());
   EXPECT_TRUE(form->cbLogTime->isChecked());
   EXPECT_TRUE(form->cbFullLog->isChecked());
@@ -88,10 +87,11 @@ TEST_F(MainWindow, FirstStartShowsEveryPageAndTheDefaults) {
   for (QComboBox* type : {form->cbDBTypeM, form->cbDBTypeT}) EXPECT_EQ(type->currentText(), "InterBase / FB");
   EXPECT_EQ(form->cbDBTypeM->count(), 11);
   for (QComboBox* src : {form->cbDbScM, form->cbDbScT}) EXPECT_EQ(src->currentText(), "Database");
-  const std::string folder = GetProgramFolder();
-  EXPECT_EQ(form->EditFileNameUpd->text().toStdString(), folder + "/Result.SQL");
-  EXPECT_EQ(form->FilenameEditLogCmp->text().toStdString(), folder + "/qorCompare.Log");
-  EXPECT_EQ(form->FilenameEditLogSrv->text().toStdString(), folder + "/qorService.Log");
+  // The result goes into the folder the window started in, the logs into
+  // the data folder: never into the program's own (a system folder).
+  EXPECT_EQ(form->EditFileNameUpd->text().toStdString(), (std::filesystem::current_path() / "Result.SQL").string());
+  EXPECT_EQ(form->FilenameEditLogCmp->text().toStdString(), GetDataFolder() + "/qorCompare.Log");
+  EXPECT_EQ(form->FilenameEditLogSrv->text().toStdString(), GetDataFolder() + "/qorService.Log");
   EXPECT_FALSE(form->cbSaveLogCmp->isChecked());
   EXPECT_FALSE(form->cbSaveLogSrv->isChecked());
   EXPECT_TRUE(form->LogFileCmp.FileName.empty());

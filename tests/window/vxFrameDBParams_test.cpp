@@ -148,6 +148,32 @@ TEST_F(Frame, ANewFrameIsAFirebirdAliasWithAServerLogin) {
   EXPECT_EQ(d.InternalAuthType, 1);
 }
 
+// A type chosen brings its own login and port while the former type's stand
+// untouched; what the user typed stays.
+TEST_F(Frame, EachTypeBringsItsOwnLoginAndPort) {
+  TFrameDBParams frame;
+  EXPECT_EQ(frame.EditPort1->value(), 0);
+  struct Step {
+    TDatabaseType type;
+    const char *user, *password;
+    int port;
+  };
+  for (const Step& step : {Step{TDatabaseType::dbPostgreSQL, "postgres", "", 5432},
+                           Step{TDatabaseType::dbMySQL, "root", "", 3306},
+                           Step{TDatabaseType::dbMSSQL, "sa", "", 1433},
+                           Step{TDatabaseType::dbInterBase, "SYSDBA", "vindrauke", 0}}) {
+    Pick(frame, step.type);
+    SCOPED_TRACE(frame.EditDbType1->currentText().toStdString());
+    EXPECT_EQ(frame.EditUserName1->text().toStdString(), step.user);
+    EXPECT_EQ(frame.EditPassword1->text().toStdString(), step.password);
+    EXPECT_EQ(frame.EditPort1->value(), step.port);
+  }
+  frame.EditUserName1->setText("owner");
+  Pick(frame, TDatabaseType::dbPostgreSQL);
+  EXPECT_EQ(frame.EditUserName1->text(), "owner");
+  EXPECT_EQ(frame.EditPort1->value(), 0);
+}
+
 TEST_F(Frame, LoginKindsAndTheCustomConnectionString) {
   TFrameDBParams frame;
   // MS SQL Server offers both logins; "Windows" empties the login.
@@ -193,7 +219,7 @@ TEST_F(Frame, ShowingAndReadingADescription) {
   d.DatabaseAlias = "Prod";
   d.SetDatabaseType(TDatabaseType::dbInterBase);
   d.InternalServerVersion = 11;
-  d.InternalProtocol = 0;  // Local: shown and read back as TCP/IP
+  d.InternalProtocol = 0;  // Local: shown and read back as it is stored
   d.DatabaseName = "/srv/db/prod.fdb";
   d.HostName = "db1";
   d.Port = 3051;
@@ -210,14 +236,14 @@ TEST_F(Frame, ShowingAndReadingADescription) {
   d.ScriptFileName = "/tmp/prod.sql";
   d.ExtractFromScript = true;
   frame.SetData(d);
-  EXPECT_EQ(frame.EditProtocol1->currentText(), "TCP/IP");
+  EXPECT_EQ(frame.EditProtocol1->currentText(), "Local");
   EXPECT_EQ(frame.EditServerVer->currentText(), "FireBird 3.0");
   EXPECT_TRUE(frame.rbFromScript->isChecked());
   const TDatabaseData& r = frame.Data();
   EXPECT_EQ(r.ID, 7);
   EXPECT_EQ(r.ParentID, 3);
   EXPECT_EQ(r.DatabaseAlias, "Prod");
-  EXPECT_EQ(r.InternalProtocol, 1);
+  EXPECT_EQ(r.InternalProtocol, 0);
   EXPECT_EQ(r.InternalServerVersion, 11);
   for (auto [got, want] : {std::pair{r.DatabaseName, d.DatabaseName}, std::pair{r.HostName, d.HostName},
                            std::pair{r.UserName, d.UserName}, std::pair{r.Password, d.Password},
@@ -345,6 +371,36 @@ bool TextFits(QWidget& aField, const QString& aText) {
     return true;
   }
   return aField.fontMetrics().horizontalAdvance(aText) <= room.width();
+}
+
+// An alias of a Firebird server on this machine opened and confirmed with
+// OK keeps its Local protocol; the dialog shows it so again.
+TEST_F(Frame, ALocalAliasKeepsItsProtocolThroughOK) {
+  const TAliasTree tree = FolderTree();
+  TDatabaseData d;
+  d.SetDatabaseType(TDatabaseType::dbInterBase);
+  d.InternalServerVersion = DefaultServerVersion(TDatabaseType::dbInterBase);
+  d.InternalProtocol = 0;
+  d.InternalAuthType = 1;
+  d.DatabaseName = "/var/lib/firebird/employee.fdb";
+  d.UserName = "SYSDBA";
+  d.Password = "secret";
+  TDatabaseData stored;
+  {
+    TDbInfDlg dlg(&tree);
+    dlg.FrameDB->SetData(d);
+    dlg.EditAlias->setText("Employee");
+    dlg.show();
+    dlg.BitBtn1->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    stored.Assign(dlg.FrameDB->Data());
+  }
+  EXPECT_EQ(stored.InternalProtocol, 0);
+  TDbInfDlg again(&tree);
+  again.FrameDB->SetData(stored);
+  again.EditAlias->setText("Employee");
+  EXPECT_EQ(again.FrameDB->EditProtocol1->currentText(), "Local");
+  SaveScreenshot(again, "alias-dialog-local-after-ok");
 }
 
 TEST_F(Frame, AliasDialogScreenshots) {

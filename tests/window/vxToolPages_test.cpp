@@ -69,6 +69,13 @@ std::string ToolPagesODBCMissing() {
 }
 using testutil::WaitFor;
 
+// Presses Connect: the editor connects on its worker, and the press is done
+// when the worker is (a press that disconnects is done at once).
+void PressConnect(TFormSQLEditor& aEditor) {
+  aEditor.CmdConnect->trigger();
+  EXPECT_TRUE(WaitFor([&] { return !aEditor.Running(); }, 60000));
+}
+
 struct AliasSpec {
   std::string Name;
   TDatabaseType Type;
@@ -126,6 +133,7 @@ class ToolPages : public testutil::PostgresHarness {
   }
   std::unique_ptr<TIBDBForm> Open() {
     auto form = std::make_unique<TIBDBForm>(*store, *config);
+    form->AskExecuteScript = [](const QString&) { return true; };
     form->resize(1100, 760);
     return form;
   }
@@ -195,7 +203,7 @@ TEST_F(ToolPages, SqlEditorOnLiveFirebirdAndPostgreSQL) {
 
     // Firebird through its own client: the connect lines, a query, DDL.
     Choose(ed.ComboTree, "FB ed");
-    ed.CmdConnect->trigger();
+    PressConnect(ed);
     ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
     TDBInfo_Data fbAlias;
     fbAlias.DbData().SetDatabaseType(TDatabaseType::dbInterBase);
@@ -233,7 +241,7 @@ TEST_F(ToolPages, SqlEditorOnLiveFirebirdAndPostgreSQL) {
     EXPECT_FALSE(ed.CmdExecSQL->isEnabled());
 
     // PostgreSQL through the multi-database kind.
-    ed.CmdConnect->trigger();
+    PressConnect(ed);
     ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
     EXPECT_EQ(LogLines(ed.MemoLog), QStringList({"Connecting (ZEOS): Ok."}));
     ASSERT_TRUE(Exec(*form, "select 1"));
@@ -455,6 +463,7 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
     EXPECT_TRUE(page.TableDataComparer.Terminated());
     EXPECT_TRUE(page.MemoErr->toPlainText().contains("The comparison was stopped")) << page.MemoErr->toPlainText().toStdString();
     EXPECT_FALSE(std::filesystem::exists(dir + "/data.sql"));
+    // The page's stop is its own: the window's other runs are not stopped.
     EXPECT_FALSE(TerminateFlag);
   }
   // The settings of the page come back.
@@ -463,6 +472,24 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
   EXPECT_EQ(store->ReadString("TableDataComparer", "TableMaster", ""), "items");
   EXPECT_EQ(store->ReadString("TableDataComparer", "KeyFields", ""), " id ");
   EXPECT_EQ(store->ReadString("TableDataComparer", "ScriptFileName", ""), dir + "/data.sql");
+}
+
+// Connect returns at once: the window goes on while the worker tries the
+// server, which here refuses; the failure comes back to the log.
+TEST_F(ToolPages, SqlEditorConnectsOffTheWindowsThread) {
+  SaveAliases({{"PG nowhere", TDatabaseType::dbPostgreSQL, "127.0.0.1", 1, "none", "postgres", "pw"}});
+  auto form = Open();
+  TFormSQLEditor& ed = *form->SqlEditor;
+  Choose(ed.ComboTree, "PG nowhere");
+  ed.CmdConnect->trigger();
+  EXPECT_TRUE(ed.Running());
+  EXPECT_FALSE(ed.CmdConnect->isEnabled());
+  EXPECT_TRUE(ed.CmdTerminate->isEnabled());
+  ASSERT_TRUE(WaitFor([&] { return !ed.Running(); }, 60000));
+  EXPECT_FALSE(ed.Connected());
+  EXPECT_FALSE(ed.CmdConnect->isChecked());
+  EXPECT_TRUE(ed.CmdConnect->isEnabled());
+  EXPECT_EQ(LogLines(ed.MemoLog).last(), "Connecting (ZEOS)... failed!") << ed.MemoLog->toPlainText().toStdString();
 }
 
 TEST_F(ToolPages, SqlEditorAsksTheFirebirdLoginOfAnAliasWithoutPassword) {
@@ -486,14 +513,14 @@ TEST_F(ToolPages, SqlEditorAsksTheFirebirdLoginOfAnAliasWithoutPassword) {
   };
   Choose(ed.ComboTree, "FB login");
   // Cancelled: nothing is tried.
-  ed.CmdConnect->trigger();
+  PressConnect(ed);
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(ed.Connected());
   EXPECT_FALSE(ed.CmdConnect->isChecked());
   EXPECT_EQ(LogLines(ed.MemoLog).last(), "Connecting (FIB)... failed!");
   // Given: it connects, and the password is in no log line.
   given = server.Password();
-  ed.CmdConnect->trigger();
+  PressConnect(ed);
   EXPECT_EQ(asked, 2);
   ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
   EXPECT_EQ(LogLines(ed.MemoLog).last(), "Connecting (FIB): Ok.");
@@ -535,7 +562,7 @@ TEST_F(ToolPages, OLEDBAliasesInTheEditorAndTheDataPage) {
   // hidden; a query through the driver.
   TFormSQLEditor& ed = *form->SqlEditor;
   Choose(ed.ComboTree, "ODBC src");
-  ed.CmdConnect->trigger();
+  PressConnect(ed);
   ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
   EXPECT_EQ(LogLines(ed.MemoLog),
             QStringList({QString::fromStdString(HidePasswordInConnectionString(odbc)), "Connecting (ADO): Ok."}));
@@ -555,7 +582,7 @@ TEST_F(ToolPages, OLEDBAliasesInTheEditorAndTheDataPage) {
   // An MS Access alias has no connection string of its own: the built one
   // is logged, its password hidden.
   Choose(ed.ComboTree, "Access nwind");
-  ed.CmdConnect->trigger();
+  PressConnect(ed);
   ASSERT_TRUE(ed.Connected()) << ed.MemoLog->toPlainText().toStdString();
   const QStringList access = LogLines(ed.MemoLog);
   ASSERT_EQ(access.size(), 2) << ed.MemoLog->toPlainText().toStdString();
@@ -565,7 +592,11 @@ TEST_F(ToolPages, OLEDBAliasesInTheEditorAndTheDataPage) {
   EXPECT_TRUE(access[0].contains(QString::fromStdString(mdb))) << access[0].toStdString();
   EXPECT_FALSE(access[0].contains("secret-mdb")) << access[0].toStdString();
   EXPECT_EQ(access[1], "Connecting (ADO): Ok.");
-  ed.CmdConnect->trigger();
+  // Its rows come through the MDBTools driver.
+  ASSERT_TRUE(Exec(*form, "select * from Shippers")) << ed.MemoLog->toPlainText().toStdString();
+  EXPECT_EQ(ed.DBGrid->model()->rowCount(), 3);
+  EXPECT_EQ(ed.DBGrid->model()->index(0, 1).data().toString(), "Speedy Express");
+  PressConnect(ed);
   EXPECT_FALSE(ed.Connected());
 
   // The data page: the tables of each source's catalog, each once.
@@ -619,6 +650,45 @@ TEST_F(ToolPages, OLEDBAliasesInTheEditorAndTheDataPage) {
   EXPECT_TRUE(*ran);
   const std::string rows = "select id, name, qty from items order by id";
   EXPECT_EQ(PgRows("dst", rows), PgRows("src", rows));
+
+  // An Access table against a PostgreSQL one: the columns of each from its
+  // catalog, the Access rows ordered by the program; Execute makes the
+  // target equal and a second comparison finds nothing.
+  Pg("dst", "CREATE TABLE shippers (shipperid integer PRIMARY KEY, companyname varchar(40), phone varchar(24));\n"
+            "INSERT INTO shippers VALUES (2, 'Old name', '(503) 555-3199'), (7, 'Gone', NULL);\n");
+  Choose(page.EditDBM, "Access nwind");
+  ASSERT_TRUE(page.GetTables(false));
+  ASSERT_TRUE(page.GetTables(true));
+  Choose(page.EditTableM, "Shippers");
+  Choose(page.EditTableT, "shippers");
+  page.EditKeyFields->setText("ShipperID");
+  page.EditDataFields->clear();
+  page.ScriptFileName->setText(QString::fromStdString(dir + "/access.sql"));
+  page.BlobFileName->setText(QString::fromStdString(dir + "/access.LOB"));
+  const auto compareShippers = [&] {
+    finished.reset();
+    EXPECT_TRUE(page.BtnCompareClick());
+    EXPECT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+    return finished.value_or(false);
+  };
+  ASSERT_TRUE(compareShippers()) << page.MemoErr->toPlainText().toStdString();
+  EXPECT_TRUE(page.MemoLog->toPlainText().contains("Shippers: ShipperID CompanyName Phone"))
+      << page.MemoLog->toPlainText().toStdString();
+  const QString script = form->UpdPage->UpdMemo->text();
+  EXPECT_EQ(script.count("INSERT INTO"), 2) << script.toStdString();
+  EXPECT_EQ(script.count("UPDATE "), 1) << script.toStdString();
+  EXPECT_EQ(script.count("DELETE FROM"), 1) << script.toStdString();
+  form->PageControl1->setCurrentWidget(form->TabSheetTableData);
+  SaveScreenshot(*form, "table-data-access-compared");
+  ran.reset();
+  form->CmdExecuteScript->trigger();
+  ASSERT_TRUE(WaitFor([&] { return ran.has_value(); }, 60000));
+  EXPECT_TRUE(*ran);
+  EXPECT_EQ(PgRows("dst", "select shipperid, companyname from shippers order by 1"),
+            "1|Speedy Express\n2|United Package\n3|Federal Shipping\n");
+  ASSERT_TRUE(compareShippers());
+  EXPECT_TRUE(page.MemoLog->toPlainText().contains("TableDataComparer: No differences encountered..."))
+      << page.MemoLog->toPlainText().toStdString();
 }
 
 }  // namespace

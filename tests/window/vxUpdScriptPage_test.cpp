@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -107,6 +108,11 @@ class UpdatePage : public testutil::WindowTest {
     form->ShowLoadMessages = [this](TMsgManager& m) {
       viewerCounts = {m.MsgCount(), m.ErrCount(), m.WrnCount()};
     };
+    // Execute script asks first: the tests answer Yes and keep the question.
+    form->AskExecuteScript = [this](const QString& aText) {
+      questions.push_back(aText.toStdString());
+      return true;
+    };
     form->resize(1100, 700);
     form->PageControl1->setCurrentWidget(form->TabSheetUpdScript);
   }
@@ -156,6 +162,7 @@ class UpdatePage : public testutil::WindowTest {
 
   std::unique_ptr<TIBDBForm> form;
   std::vector<std::string> boxes;
+  std::vector<std::string> questions;
   std::optional<std::tuple<int, int, int>> viewerCounts;
 };
 
@@ -437,6 +444,10 @@ TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {
   form->EditFileNameUpd->setText(QString::fromStdString(dir + "/result.sql"));
   ASSERT_TRUE(CompareNow());
   TUpdScriptPage& page = Page();
+  // The page's commands now run against the compared target, and it says so.
+  EXPECT_EQ(form->ComboTreeSc->currentText(), "T");
+  EXPECT_EQ(form->LabelUpdTarget->text(), "Runs against: target");
+  SaveScreenshot(*form, "update-page-names-its-database");
   // The new column is left out; the new table (and its key) go in.
   TUpdNode* note = NodeByText("victim (note): alter");
   ASSERT_NE(note, nullptr);
@@ -445,6 +456,14 @@ TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {
   ASSERT_TRUE(note->statement->Disabled);
 
   EXPECT_TRUE(RunNow([&] { return form->CmdExecuteScriptExecute(); })) << page.Script.Tree.Dump();
+  // One question before the run, naming the database and what it destroys.
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find("against the database \"127.0.0.1:target\"?"), std::string::npos) << questions[0];
+  EXPECT_NE(questions[0].find("None of its statements destroys data."), std::string::npos) << questions[0];
+  QMessageBox question(QMessageBox::Question, "Sorvane", QString::fromStdString(questions[0]),
+                       QMessageBox::Yes | QMessageBox::No, form.get());
+  SaveScreenshot(question, "execute-question");
+  question.close();
   EXPECT_TRUE(page.WrnTree->isHidden());
   EXPECT_FALSE(form->CompareRunning());
   ASSERT_TRUE(CompareNow());

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
+#include "access/qorConnection_ADODB.h"
 #include "access/qorSQL_Exec.h"
 #include "model/base/qorMsg.h"
 #include "model/base/qorUtils.h"
@@ -20,7 +22,9 @@ namespace qor {
 // there the rows come through a server-side cursor, a batch per FETCH; the
 // query of the other connection kinds is asked to read forward in batches
 // (MySQL's read-only statement cursor), and the Firebird client fetches
-// row by row by itself.
+// row by row by itself. A source that answers no ORDER BY (an MS Access
+// file through the MDBTools driver) is read whole and ordered here, by the
+// comparison the walk itself makes.
 class TTableCursor {
  public:
   TTableCursor(TQORCustomConnection& aConnection, int aBatchRows, int aNumber)
@@ -58,9 +62,45 @@ class TTableCursor {
     }
     fOpen = true;
   }
-  bool Eof() const { return !fOpen || Rows().Eof(); }
+  // Reads the rest of the rows and orders them by the columns aColumns with
+  // aCompare (stable: rows of equal keys keep the source's order); the
+  // cursor then stands on the first.
+  void OrderRows(const std::vector<int>& aColumns, const std::function<int(const TField&, const TField&)>& aCompare) {
+    TFields& fields = Rows().Fields();
+    fOrdered.clear();
+    for (; !Rows().Eof(); Rows().Next()) {
+      std::vector<TDataValue> row;
+      row.reserve(static_cast<std::size_t>(fields.Count()));
+      for (int i = 0; i < fields.Count(); ++i) row.push_back(fields[i].Value());
+      fOrdered.push_back(std::move(row));
+    }
+    // Two rows are compared as fields, as the walk compares them.
+    std::vector<TField> a, b;
+    for (int c : aColumns) {
+      a.emplace_back(fields[c].FieldName, fields[c].DataType, fields[c].Size);
+      b.emplace_back(fields[c].FieldName, fields[c].DataType, fields[c].Size);
+    }
+    std::stable_sort(fOrdered.begin(), fOrdered.end(), [&](const auto& x, const auto& y) {
+      for (std::size_t k = 0; k < aColumns.size(); ++k) {
+        const auto column = static_cast<std::size_t>(aColumns[k]);
+        a[k].MutableValue() = x[column];
+        b[k].MutableValue() = y[column];
+        if (const int r = aCompare(a[k], b[k]); r != 0) return r < 0;
+      }
+      return false;
+    });
+    fInOrder = true;
+    fAt = 0;
+    ShowOrdered();
+  }
+  bool Eof() const { return !fOpen || (fInOrder ? fAt >= fOrdered.size() : Rows().Eof()); }
   void Next() {
     if (Eof()) return;
+    if (fInOrder) {
+      ++fAt;
+      ShowOrdered();
+      return;
+    }
     Rows().Next();
     if (fFetch && fFetch->Eof() && fInBatch == fBatchRows) {
       FetchBatch();
@@ -71,6 +111,8 @@ class TTableCursor {
   TFields& Fields() { return Rows().Fields(); }
   void Close() {
     fOpen = false;
+    fInOrder = false;
+    fOrdered.clear();
     if (fFetch) {
       fFetch.reset();
       fQuery->SetParamCheck(false);
@@ -89,6 +131,11 @@ class TTableCursor {
     fFetch->Open();
     fInBatch = 1;
   }
+  void ShowOrdered() {
+    if (fAt >= fOrdered.size()) return;
+    TFields& fields = Rows().Fields();
+    for (int i = 0; i < fields.Count(); ++i) fields[i].MutableValue() = fOrdered[fAt][static_cast<std::size_t>(i)];
+  }
 
   TQORCustomConnection& fConnection;
   int fBatchRows;
@@ -99,6 +146,10 @@ class TTableCursor {
   // the row of the current batch the cursor stands on, from 1
   int fInBatch = 0;
   bool fOpen = false;
+  // the rows ordered here, and the one the cursor stands on
+  bool fInOrder = false;
+  std::vector<std::vector<TDataValue>> fOrdered;
+  std::size_t fAt = 0;
 };
 
 // ---- helpers ---------------------------------------------------------------------------
@@ -478,6 +529,24 @@ void TTableDataComparer::PlanKeyOrder() {
   plan(fOptionsTarget, fCursorTarget.get());
 }
 
+void TTableDataComparer::OrderRowsInProgram() {
+  const auto order = [&](TTableCursor* aCursor, TQORCustomConnection* aConnection, const std::vector<int>& aKeys,
+                         const std::vector<int>& aData) {
+    if (!aCursor || !aConnection || !OrdersRowsInProgram(*aConnection)) return;
+    const bool keys = KeyFieldsCount() > 0;
+    // Without keys the rows pair by their data fields in order; a BLOB there
+    // is compared for equality only and gives no order.
+    std::vector<int> columns;
+    for (std::size_t i = 0; i < (keys ? aKeys.size() : aData.size()); ++i) {
+      const int c = keys ? aKeys[i] : aData[i];
+      if (keys || !IsBlobKind(aCursor->Fields()[c].DataType)) columns.push_back(c);
+    }
+    aCursor->OrderRows(columns, [&](const TField& a, const TField& b) { return CompareFields(a, b, keys); });
+  };
+  order(fCursorMaster.get(), fConnectionMaster, fKeyM, fDataM);
+  order(fCursorTarget.get(), fConnectionTarget, fKeyT, fDataT);
+}
+
 bool TTableDataComparer::ResolveFieldIndexes() {
   const auto resolve = [](TFields& aFields, const std::vector<std::string>& aNames, std::vector<int>& aOut) {
     aOut.clear();
@@ -563,6 +632,8 @@ bool TTableDataComparer::CompareRecordSets() {
     if (fCursorTarget) DoLogNextLine("Select-SQL for target table:\r\n" + sqlT);
   }
   fBlobFieldExists = false;
+  // A source that cannot order its rows (the MS Access driver) has them
+  // ordered here, each time they are read.
   const auto open = [&] {
     fRowMaster = fRowTarget = 0;
     fCursorMaster->Open(sqlM);
@@ -571,7 +642,9 @@ bool TTableDataComparer::CompareRecordSets() {
       fCursorTarget->Open(sqlT);
       if (!fCursorTarget->Eof()) fRowTarget = 1;
     }
-    return ResolveFieldIndexes();
+    if (!ResolveFieldIndexes()) return false;
+    OrderRowsInProgram();
+    return true;
   };
   if (!open()) return false;
   for (std::size_t i = 0; i < fDataM.size(); ++i)
@@ -607,7 +680,7 @@ bool TTableDataComparer::WalkRows(TRowWalk aWalk) {
   const bool others = aWalk != TRowWalk::rwInsertsOnly;
   const auto stopped = [&] {
     AppProcessMessages();
-    if (!TerminateFlag.load()) return false;
+    if (!Stop.load()) return false;
     fTerminated = true;
     DoErrMsg("The comparison was stopped: its statements are not complete, no script was kept.");
     if (SQLExec) SQLExec->Clear();

@@ -9,6 +9,7 @@
 // target's dialect.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -194,7 +195,11 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   // The target connection's type, else the master's, else dbAbstract.
   TDatabaseType DatabaseType() const;
   std::int32_t RecInserted = 0, RecUpdated = 0, RecDeleted = 0, RecEqual = 0, Errors = 0;
-  // True when the last run was stopped through TerminateFlag: its script
+  // This comparer's own stop: set from any thread, it stops the run at its
+  // next row; a run starts with it as its caller left it (the caller clears
+  // it before the run). Other runs (a comparison, a profile) have theirs.
+  std::atomic<bool> Stop{false};
+  // True when the last run was stopped through Stop: its script
   // file and side file were removed and its statement list emptied.
   bool Terminated() const { return fTerminated; }
   TMsgManager& MsgManager() { return fMsgManager; }
@@ -242,6 +247,8 @@ class TTableDataComparer : public TComponent, public TServerOptionsSet<TIBServer
   void UseTargetTableKey();
   // Field indexes of the working lists in the opened cursors.
   bool ResolveFieldIndexes();
+  // Orders the rows of a side whose source answers no ORDER BY.
+  void OrderRowsInProgram();
 
   // ---- the script file and the side file
   bool CreateScriptFile();

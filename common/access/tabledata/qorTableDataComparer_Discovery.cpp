@@ -1,6 +1,7 @@
 // The columns of one side's table, read from its database's catalog.
 #include <algorithm>
 
+#include "access/qorConnection_ADODB.h"
 #include "access/tabledata/qorTableDataComparer.h"
 #include "model/base/qorUtils.h"
 #include "model/dialects/qorResWords.h"
@@ -88,6 +89,10 @@ bool TCmpTableOptions::GetTableFields(TQORQuery* aQuery) {
       if (!IBNeedQuote(fTableName, fOwner->IBServerOptions().SQLServerVersion)) fTableName = UpperCase(fTableName);
       break;
     case dbMySQL: break;
+    // An OLE DB catalog names a table as it was created, and is searched
+    // for that name exactly.
+    case dbMSAccess:
+    case dbCustomOLEDB: break;
     case dbPostgreSQL: fTableName = LowerCase(fTableName); break;
     default: fTableName = UpperCase(fTableName); break;
   }
@@ -239,13 +244,18 @@ bool TCmpTableOptions::ReadCatalogColumns(TQORQuery& q) {
       return true;
     }
     case dbPostgreSQL: {
-      // Tables of the schemas on the search path, the first one found.
+      // "schema.table" names a table of that schema; a bare name the first
+      // table of that name on the search path.
+      const std::size_t dot = fTableName.find('.');
+      const std::string where =
+          dot == std::string::npos
+              ? "  and n.nspname = any (current_schemas(false)) and c.relname = " + quoted
+              : "  and n.nspname = " + QuotedStr(fTableName.substr(0, dot)) +
+                    " and c.relname = " + QuotedStr(fTableName.substr(dot + 1));
       TdcSetLines(q, {"SELECT n.nspname AS schemaname, c.relname AS tablename, c.oid", "   FROM pg_catalog.pg_class c",
                    "   JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
                    "  WHERE c.relkind in ('r', 'p')",
-                   "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast')",
-                   "  and n.nspname = any (current_schemas(false))",
-                   "  and c.relname = " + quoted,
+                   "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast')", where,
                    "  order by array_position(current_schemas(false), n.nspname)"});
       if (TdcReadFirst(q, "TABLENAME").empty()) return missing();
       const std::string oid = q.FieldByName("OID").AsString();
@@ -284,9 +294,24 @@ bool TCmpTableOptions::ReadCatalogColumns(TQORQuery& q) {
       TdcCloseEmpty(q);
       return true;
     }
+    case dbMSAccess:
+    case dbCustomOLEDB: {
+      // The source's own catalog (the ODBC catalog functions, or libmdb for
+      // an MS Access file): the columns of the table of exactly this name.
+      TdcCloseEmpty(q);
+      std::unique_ptr<TOLEDBCatalog> catalog = OLEDBCatalogOf(*fConnection);
+      if (!catalog) return true;
+      for (TOLEDBTable& t : catalog->Tables()) {
+        if (t.Name != fTableName) continue;
+        catalog->ReadTable(t);
+        for (const TOLEDBColumn& c : t.Columns) fFlds.push_back(c.Name);
+        return true;
+      }
+      return missing();
+    }
     default:
-      // No catalog reachable here (OLE DB providers, DB2): the list stays
-      // empty and preparation reports it.
+      // No catalog reachable here (DB2): the list stays empty and
+      // preparation reports it.
       return true;
   }
 }

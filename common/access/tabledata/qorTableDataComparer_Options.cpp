@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "access/qorConnection_ADODB.h"
 #include "access/tabledata/qorTableDataComparer.h"
 #include "model/base/qorUtils.h"
 #include "model/dialects/qorQuoteIdent.h"
@@ -227,6 +228,11 @@ void TCmpTableOptions::Clear() {
 std::string TCmpTableOptions::QuoteIdent(std::string_view aName) const {
   if (!fConnection) return std::string(aName);
   const TIBServerOptions& ib = fConnection->IBServerOptions();
+  // A PostgreSQL table outside the search path is named with its schema.
+  if (const std::size_t dot = aName.find('.'); fConnection->DatabaseType() == TDatabaseType::dbPostgreSQL &&
+                                               dot != std::string_view::npos && aName == fTableName)
+    return QuoteIdentFor(aName.substr(0, dot), TDatabaseType::dbPostgreSQL, ib.SQLServerVersion, ib.SQLDialect) + "." +
+           QuoteIdentFor(aName.substr(dot + 1), TDatabaseType::dbPostgreSQL, ib.SQLServerVersion, ib.SQLDialect);
   return QuoteIdentFor(aName, fConnection->DatabaseType(), ib.SQLServerVersion, ib.SQLDialect);
 }
 
@@ -254,7 +260,8 @@ std::string TCmpTableOptions::FieldList(const std::vector<std::string>& aList) c
 std::string TCmpTableOptions::SelectSQL() const {
   std::string order;
   const std::vector<std::string>& keys = fOwner->KeyFieldsCount() > 0 ? kFlds : dFlds;
-  if (!keys.empty()) {
+  // A source that answers no ORDER BY has its rows ordered by the comparer.
+  if (!keys.empty() && !(fConnection && OrdersRowsInProgram(*fConnection))) {
     order = " Order by ";
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (i) order += ", ";

@@ -470,7 +470,7 @@ void CreateGrants(TSorvane& s) {
     // A grant whose object was dropped and created again is not created any
     // more, though it still has its counterpart.
     if (gnt->RefObj() && gnt->ObjCreated()) continue;
-    if (!any) exec.AddComment("/* Create(Add) Crant */");
+    if (!any) exec.AddComment("/* Create(Add) Grant */");
     any = true;
     const std::string def = gnt->Def();
     exec.Add(gnt->CreateDef(), TStatType::stStatement, def, TDbObject::dboGrant, TDbOperation::odbCreate);

@@ -42,6 +42,17 @@ std::string DataLostByDrop(const TDbObj& aObj) {
   return {};
 }
 
+// The statements of a constraint without a name of its own are named by
+// its table and kind, and the name the server gave it where known: the
+// update tree and the files of a separate extraction tell them apart.
+std::string UnnamedConstraintName(const TCtrData& aCtr) {
+  static constexpr const char* kKinds[] = {"primary key", "unique", "foreign key", "check",
+                                           "key",         "default", "not null",   "references"};
+  std::string name = aCtr.TblName() + " " + kKinds[static_cast<std::size_t>(aCtr.ctType())];
+  if (!aCtr.SysName().empty()) name += " " + aCtr.SysName();
+  return name;
+}
+
 void AddDescription(TDbObj* aObj) {
   if (TCustomSQLExec* exec = aObj->SQLExec()) exec->AddDescription(aObj);
 }
@@ -277,7 +288,10 @@ void TDbObj::CreateDependDef() {
       trg->CreateBody = Body();
       for (auto& entry : self.UseIn()) entry.Obj->Active = false;
     } else {
-      AddStatement(this, CreateDef(), TStatType::stStatement, ObjFullName(), fObjType, TDbOperation::odbCreate,
+      const auto* ctr = ObjAs<TCtrData>(this);
+      AddStatement(this, CreateDef(), TStatType::stStatement,
+                   ctr && fObjName.empty() ? UnnamedConstraintName(*ctr) : ObjFullName(), fObjType,
+                   TDbOperation::odbCreate,
                    fld ? fld->OwnName : std::string());
       SetObjCreated(true);
     }
@@ -410,7 +424,8 @@ void TDbObj::DropDependDef() {
       for (auto& entry : viw->Flds)
         if (entry.Obj) entry.Obj->SetObjCreated(false);
     std::string name = fObjName;
-    if (name.empty() && ObjAs<TCtrData>(this)) name = SysName();
+    if (name.empty())
+      if (const auto* ctr = ObjAs<TCtrData>(this)) name = ctr->SysName().empty() ? UnnamedConstraintName(*ctr) : SysName();
     auto* fld = ObjAs<TFldData>(this);
     const std::string drop = DropDef();
     // A block of statements (a Firebird primary key dropped by the name the

@@ -366,6 +366,8 @@ class TCustomParser : public TObject {
   virtual std::uint8_t FindResWord();
   // The display word of a symbol.
   const std::string& SymbolName(std::uint8_t aSy) const { return fResWordList.GetWordBySymbol(aSy); }
+  // The current symbol as a message names it: a word by its own text.
+  std::string SymbolText() const { return Sy == syIdent ? Ident : SymbolName(Sy); }
   // Reads the next symbol; always moves on unless the text is exhausted.
   virtual void NextSym();
   // Skips what lies between symbols; True when it skipped anything.

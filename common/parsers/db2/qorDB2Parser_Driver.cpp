@@ -353,7 +353,7 @@ void TDB2Parser::ParseText() {
         }
         break;
       default:
-        ErrMsg("Unknown statement: " + SymbolName(Sy));
+        ErrMsg("Unknown statement: " + SymbolText());
         SkipStatement();
         break;
     }

@@ -552,7 +552,7 @@ void TIbParser::ParseStatement() {
       } else if (IsWord("INPUT")) {
         ParseInput();
       } else {
-        ErrMsg("Unknown statement: " + SymbolName(Sy));
+        ErrMsg("Unknown statement: " + SymbolText());
         NextSym();
       }
       return;

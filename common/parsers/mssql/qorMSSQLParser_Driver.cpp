@@ -106,7 +106,7 @@ void TMSSQLParser::SkipQuery() {
 bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
   bool report = true;
   if (!IsStatementStart() && Sy != syEOF && Sy != syTerminator) {
-    ErrMsg("Unknown statement: " + SymbolName(Sy));
+    ErrMsg("Unknown statement: " + SymbolText());
     report = false;
   }
   stType = TStatType::stStatement;

@@ -236,7 +236,7 @@ void TMSSQLParser::ReadBodyStatements(TDbObj* aObj) {
       ParseStatement(aObj);
       if (SyBegPos == before && Sy != syTerminator && Sy != syEOF) NextSym();
     } else {
-      if (Sy != syEOF) ErrMsg("Unknown statement: " + SymbolName(Sy));
+      if (Sy != syEOF) ErrMsg("Unknown statement: " + SymbolText());
       NextSym();
     }
   }

@@ -380,7 +380,7 @@ void TOracleParser::ParseText() {
                    IsWord("ROLLBACK") || IsWord("SAVEPOINT") || IsWord("AUDIT") || IsWord("NOAUDIT")) {
           SkipStatement();
         } else {
-          ErrMsg("Unknown statement: " + SymbolName(syIdent) + " (" + Ident + ")");
+          ErrMsg("Unknown statement: " + SymbolText());
           NextSym();
         }
         break;

@@ -1,6 +1,7 @@
 // The table-data comparer against real servers: a throw-away PostgreSQL 15
 // cluster and a throw-away MariaDB server, reached through the multi-database
-// connection kind. Each script is applied by our own executors and the
+// connection kind, and real MS Access files (tests/data/access) read through
+// the MDBTools ODBC driver. Each script is applied by our own executors and the
 // tables are compared once more, which must find nothing.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "access/qorConnection_ADODB.h"
 #include "access/qorMySQLExec.h"
 #include "access/qorPGSQLExec.h"
 #include "access/tabledata/qorTableDataComparer.h"
@@ -399,7 +401,7 @@ TEST_F(TableDataLive, AStoppedComparisonLeavesNoScriptToRun) {
   int statements = 0;
   run.cmp.OnAddResultSQL = [&](TObject*, bool&, const std::string&, TStatType aType, const std::string&, TDbObject,
                                TDbOperation) {
-    if (aType == TStatType::stInsert && ++statements == 2) TerminateFlag = true;
+    if (aType == TStatType::stInsert && ++statements == 2) run.cmp.Stop = true;
   };
   ASSERT_TRUE(run.cmp.CompareData());
   EXPECT_TRUE(run.cmp.Terminated());
@@ -426,6 +428,8 @@ TEST_F(TableDataLive, TablesAreFoundAsEachServerFoldsNames) {
   };
   const std::vector<Case> cases{
       {&pgSrc, "Orders", "orders", "orders: id Total note", ""},
+      // a table outside the search path, by its schema
+      {&pgSrc, "Other.Orders", "other.orders", "other.orders: x", ""},
       {&myDst, "orders", "orders", "orders: Id Order", ""},
       {&pgSrc, "missing", "missing", "", "Error: Table: missing not exists.\r\nDatabase: src"}};
   for (const Case& c : cases) {
@@ -559,6 +563,78 @@ TEST_F(TableDataLive, WithoutKeyFieldsTheTablesOwnKeyPairsTheRows) {
     ASSERT_TRUE(second.cmp.CompareData()) << JoinLines(second.errors);
     EXPECT_EQ(second.cmp.RecInserted + second.cmp.RecUpdated + second.cmp.RecDeleted, 0) << second.Summary();
     EXPECT_EQ(Values(pgSrc, "SELECT * FROM t ORDER BY 1, 2"), Values(pgDst, "SELECT * FROM t ORDER BY 1, 2"));
+  }
+}
+
+// An MS Access table compared with a PostgreSQL one: the Access driver
+// answers no ORDER BY, so its rows are ordered by the program; keyed by a
+// name its rows are stored apart from, a wrong order would pair nothing.
+TEST_F(TableDataLive, AnAccessTableMakesAPostgreSQLTableEqual) {
+  if (!std::filesystem::exists("/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so"))
+    SORVANE_ENGINE_MISSING("the MDBTools ODBC driver is not installed (Debian package odbc-mdbtools)");
+  if (IsSkipped() || HasFatalFailure()) return;
+  TQORConnection access;
+  access.SetDatabaseType(TDatabaseType::dbMSAccess);
+  access.SetConnectionType(DefaultConnectionType(TDatabaseType::dbMSAccess));
+  access.ConnectionOptions().DatabaseName = std::string(SORVANE_TEST_DATA) + "/access/nwind.mdb";
+  Pg("dst", "CREATE TABLE products (productid integer, productname varchar(40), unitprice numeric(19,4),"
+            " discontinued boolean);");
+  const auto compare = [&](TPGSQLExec& aExec) {
+    auto run = std::make_unique<Comparison>(access, pgDst, "Products", dir, aExec);
+    run->cmp.ScriptOptions.Connect = false;
+    run->cmp.SetTableNameTarget("products");
+    run->cmp.CustomKeyFields = {"ProductName"};
+    run->cmp.CustomDataFields = {"ProductID", "ProductName", "UnitPrice", "Discontinued"};
+    access.SetConnected(true);
+    pgDst.SetConnected(true);
+    EXPECT_TRUE(run->cmp.CompareData()) << JoinLines(run->errors);
+    access.SetConnected(false);
+    pgDst.SetConnected(false);
+    return run;
+  };
+  TPGSQLExec first;
+  const auto filled = compare(first);
+  EXPECT_EQ(filled->errors, Lines{});
+  EXPECT_EQ(filled->Summary(), "Equal: 0, Inserted: 77, Updated: 0, Deleted: 0, All: 77.");
+  TPGSQLExec apply;
+  Apply(apply, pgDst);
+  EXPECT_EQ(Values(pgDst, "SELECT productid, productname, unitprice, discontinued FROM products WHERE productid IN (5, 17)"
+                          " ORDER BY productid"),
+            "5|Chef Anton's Gumbo Mix|21.3500|True,17|Alice Mutton|39.0000|True");
+
+  Pg("dst", "DELETE FROM products WHERE productid IN (3, 40); UPDATE products SET unitprice = 1 WHERE productid = 7;"
+            "INSERT INTO products VALUES (99, 'Zzz extra', 2, false);");
+  TPGSQLExec second;
+  const auto changed = compare(second);
+  EXPECT_EQ(changed->Summary(), "Equal: 74, Inserted: 2, Updated: 1, Deleted: 1, All: 78.");
+  Lines kinds;
+  for (const std::string& statement : changed->Statements()) kinds.push_back(statement.substr(0, statement.find(' ')));
+  EXPECT_EQ(kinds, (Lines{"INSERT", "INSERT", "UPDATE", "DELETE"}));
+  TPGSQLExec apply2;
+  Apply(apply2, pgDst);
+  TPGSQLExec third;
+  EXPECT_EQ(compare(third)->Summary(), "Equal: 77, Inserted: 0, Updated: 0, Deleted: 0, All: 77.");
+
+  // Its columns come from the file's catalog under the name as it is
+  // written; no other spelling is that table.
+  for (const auto& [given, found] : {std::pair{"Shippers", true}, std::pair{"SHIPPERS", false}}) {
+    TTableDataComparer cmp;
+    Lines log, errors;
+    cmp.OnLogNextLine = [&](TObject*, const std::string& l) { log.push_back(l); };
+    cmp.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
+    cmp.SetQORConnectionMaster(&access);
+    cmp.SetTableNameMaster(given);
+    access.SetConnected(true);
+    std::unique_ptr<TQORQuery> q = access.CreateQuery();
+    EXPECT_EQ(cmp.TableOptionsMaster().GetTableFields(q.get()), found) << given;
+    if (found) {
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), "Shippers: ShipperID CompanyName Phone");
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_TRUE(StartsText("Error: Table: SHIPPERS not exists.", errors[0])) << errors[0];
+    }
+    access.SetConnected(false);
   }
 }
 

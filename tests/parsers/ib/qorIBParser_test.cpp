@@ -929,9 +929,10 @@ TEST_F(IbParserTest, DataStatementsAndSilentStatements) {
 
 TEST_F(IbParserTest, UnknownStatementsAreErrorsWithoutReports) {
   Parse("FOO BAR;\nCREATE TABLE T (A INTEGER);");
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"Unknown statement: <Ident>", "Unknown statement: <Ident>"}));
+  // The message names the word that begins no statement.
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Unknown statement: FOO", "Unknown statement: BAR"}));
   ASSERT_EQ(announced.size(), 1u);
-  EXPECT_EQ(announced[0].rfind("Unknown statement: <Ident>\r\nScript: ", 0), 0u);
+  EXPECT_EQ(announced[0].rfind("Unknown statement: FOO\r\nScript: ", 0), 0u);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].ObjName, "T");
 }
@@ -1152,7 +1153,7 @@ TEST_F(IbInputTest, ErrorsOfTheNestedFileAreErrorsOfTheRun) {
   ASSERT_TRUE(parser.MsgManager()->IsErr());
   const auto& msgs = parser.MsgManager()->Messages();
   ASSERT_EQ(msgs.size(), 2u);
-  EXPECT_EQ(msgs[0]->Msg, "Unknown statement: <Ident>");
+  EXPECT_EQ(msgs[0]->Msg, "Unknown statement: BOGUS");
   EXPECT_EQ(msgs[0]->FileName, part);
   EXPECT_EQ(msgs[0]->PosY, 2);
   EXPECT_EQ(msgs[1]->FileName, main);

@@ -181,9 +181,9 @@ TEST_F(OracleParserTest, ErrorsNameTheLineAndParsingGoesOn) {
       "CREATE WIDGET w;\n");
   const std::vector<std::string> errors = Errors();
   ASSERT_EQ(errors.size(), 4u) << ErrorText();
-  EXPECT_EQ(errors[0], "Unknown statement: <Ident> (FROBNICATE) (line 1)");
-  EXPECT_EQ(errors[1], "Unknown statement: <Ident> (EVERYTHING) (line 1)");
-  EXPECT_EQ(errors[2], "Unknown statement: <Ident> (WORK) (line 3)");
+  EXPECT_EQ(errors[0], "Unknown statement: FROBNICATE (line 1)");
+  EXPECT_EQ(errors[1], "Unknown statement: EVERYTHING (line 1)");
+  EXPECT_EQ(errors[2], "Unknown statement: WORK (line 3)");
   EXPECT_EQ(errors[3], "Unknown CREATE statement. (line 4)");
   EXPECT_NE(Table("T"), nullptr);
 }
