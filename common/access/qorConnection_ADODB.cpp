@@ -750,7 +750,9 @@ void TODBCLink::Open(const std::string& aConnectionString, int aTimeout) {
   TWide text = ADOWide(aConnectionString);
   SQLWCHAR out[1024];
   SQLSMALLINT outLength = 0;
-  const SQLRETURN rc = odbc.SQLDriverConnectW(dbc, nullptr, text.data(), static_cast<SQLSMALLINT>(text.size()), out,
+  // Given as a terminated string: unixODBC, converting it for a driver of
+  // narrow strings (the MS Access one), reads a counted one past its end.
+  const SQLRETURN rc = odbc.SQLDriverConnectW(dbc, nullptr, text.data(), SQL_NTS, out,
                                               static_cast<SQLSMALLINT>(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     std::string message = ODBCDiagnostics(SQL_HANDLE_DBC, dbc);

@@ -252,8 +252,9 @@ TEST_F(MSSQLScripts, AFullTextIndexIsMadeOnItsKeyIndexAndDroppedByItsTable) {
     std::ofstream(Path("t2.sql"), std::ios::trunc) << c.Target << update;
     const RunResult back = Run(kMSSQL, kMSSQL, {"m.sql", "t2.sql", "back.sql"});
     ASSERT_EQ(back.ExitCode, 0) << back.Err;
-    if (std::string(c.Name) == "made")
+    if (std::string(c.Name) == "made") {
       EXPECT_NE(back.Err.find("Comparing: No differences encountered..."), std::string::npos) << back.Err;
+    }
   }
 }
 

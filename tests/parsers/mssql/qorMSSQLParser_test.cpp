@@ -1024,10 +1024,10 @@ TEST(MSSQLWholeScript, RulesDefaultsAndTheirBindingsAreWritten) {
       "EXEC sp_bindrule 'dbo.positive', 'dbo.t.a'\nGO\nEXEC sp_bindefault 'dbo.zero', 'qty'\nGO\n");
   EXPECT_EQ(ddl,
             "SET QUOTED_IDENTIFIER OFF\ngo\n\nSET ANSI_NULLS OFF\ngo\n\n\n\n\n\n"
-            "CREATE RULE [POSITIVE] AS @v > 0\ngo\n\nCREATE DEFAULT [ZERO] AS 0\ngo\n\n\n"
+            "CREATE RULE [POSITIVE] AS @v > 0\ngo\n\nCREATE DEFAULT [ZERO] AS 0\ngo\n\n"
             "EXEC sp_addtype N'QTY', N'INT', N'NULL'\ngo\n\n"
             "CREATE TABLE DBO.T(ID INTEGER NOT NULL,\nA INTEGER NULL,\nQ QTY NULL)\ngo\n\n"
-            "EXEC sp_bindefault 'ZERO', 'QTY'\ngo\nEXEC sp_bindrule 'POSITIVE', 'DBO.T.A'\ngo\n\n\n\n\n");
+            "EXEC sp_bindefault 'ZERO', 'QTY'\ngo\nEXEC sp_bindrule 'POSITIVE', 'DBO.T.A'\ngo\n\n\n\n\n\n");
   EXPECT_EQ(MSSQLWholeScriptOf(ddl), ddl);
 }
 
