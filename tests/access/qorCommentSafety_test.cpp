@@ -172,7 +172,7 @@ TEST(NameQuoting, OnlyNamesThatCannotStandBareAreDelimited) {
   } cases[] = {
       {dbSybaseASE, "ORDERS", "ORDERS"},
       {dbSybaseASE, "dbo.#tmp_1$@", "dbo.#tmp_1$@"},
-      {dbSybaseASE, "select", "select"},
+      {dbSybaseASE, "select", "[select]"},
       {dbSybaseASE, "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},
       {dbSybaseASE, "order details", "\"order details\""},
       {dbSybaseASE, "A\"B;--", "\"A\"\"B;--\""},

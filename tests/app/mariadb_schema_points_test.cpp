@@ -95,9 +95,9 @@ const Case kCases[] = {
      "CREATE TABLE c (a INT, b INT CHECK (b < 100), e INT,\n"
      "  CONSTRAINT `ck_e` CHECK (`e` <> 3), CONSTRAINT `ck_old` CHECK (`b` < 100));\n",
      "ALTER TABLE `c` DROP CONSTRAINT `ck_old`;\r\n\r\n"
+     "ALTER TABLE `c` MODIFY COLUMN `a` INTEGER CHECK (a >= 0);\r\n\r\n"
      "ALTER TABLE `c` MODIFY COLUMN `b` INTEGER;\r\n\r\n"
      "/* Create Check... */\r\n"
-     "ALTER TABLE `c` ADD CHECK (a >= 0);\r\n\r\n"
      "ALTER TABLE `c` ADD CHECK (b > 0);\r\n\r\n"
      "ALTER TABLE `c` ADD CONSTRAINT `ck_ab` CHECK (a < b);\r\n\r\n"},
     {"AMigrationScriptReadsAsTheSchemaItLeaves",

@@ -210,7 +210,7 @@ TEST_F(ProfilePage, TreeCommandsFolderRefusalAndThePlaceholder) {
   store->WriteString("Common", "CurrentProfile", "abc");
   ASSERT_TRUE(store->UpdateFile());
   OpenStore();
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Shown(), "Dev Prod[nightly weekly] ABC Alpha beta");
   EXPECT_NE(ReadBytes(ProfileFile()), before);
@@ -302,7 +302,7 @@ TEST_F(ProfilePage, TreeCommandsFolderRefusalAndThePlaceholder) {
 
 TEST_F(ProfilePage, NewProfileWithOkKeepsTheDefaults) {
   WriteEntries({{1, 0, true, "Folder"}});
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Answer([](QWidget* w) {
     auto* dlg = qobject_cast<TvxProfileEditDlg*>(w);
     ASSERT_NE(dlg, nullptr);
@@ -368,7 +368,7 @@ TEST_F(ProfilePage, CopyKeepsFolderItemsAndVariablesAndEditRenames) {
   src->AddVar(std::move(var));
   profiles.push_back(std::move(src));
   WriteProfiles(std::move(profiles));
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Click("src");
   Answer([](QWidget* w) {
     auto* dlg = qobject_cast<TvxProfileEditDlg*>(w);
@@ -401,7 +401,7 @@ TEST_F(ProfilePage, CopyKeepsFolderItemsAndVariablesAndEditRenames) {
   EXPECT_EQ(Shown(), "F[renamed src]");
   EXPECT_EQ(form->EditProfile->currentText(), "renamed");
   form.reset();
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Shown(), "F[renamed src]");
 }
 
@@ -536,7 +536,7 @@ TEST_F(ProfilePage, CompareFirebirdScriptWithLiveDatabase) {
   profiles.push_back(Profile("FB", Script(TDatabaseType::dbInterBase, 11, master),
                              Live(TDatabaseType::dbInterBase, 11, path, "SYSDBA", server.Password(), server.Port())));
   WriteProfiles(std::move(profiles));
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_EQ(form->EditProfile->currentText(), "FB");
   ASSERT_TRUE(RunNow([&] { return form->CmdProfileCompareDatabasesExecute(); }))
       << form->LogMemo->toPlainText().toStdString();
@@ -583,7 +583,7 @@ TEST_F(ProfilePage, CompareAndUpdateLivePostgresWithRepetition) {
   WriteProfiles(std::move(profiles));
   config->RepeatCompareUpdate = true;
   config->RepeatCmpUpdCount = 3;
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(RunNow([&] { return form->CmdProfileCompareUpdateExecute(); }))
       << form->LogMemo->toPlainText().toStdString();
   const QString sum = form->LogMemoSum->toPlainText();
@@ -634,7 +634,7 @@ TEST_F(ProfilePage, TerminateStopsCompareAndUpdate) {
   std::vector<std::unique_ptr<TProfileData>> profiles;
   profiles.push_back(Profile("P", Script(TDatabaseType::dbInterBase, 11, master), Script(TDatabaseType::dbInterBase, 11, target)));
   WriteProfiles(std::move(profiles));
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   TIBDBForm* f = form.get();
   LogNextLineProc = [f](const std::string& aLine) {
     f->WriteLogLine(aLine);
@@ -667,7 +667,7 @@ TEST_F(ProfilePage, AnExceptionDuringExtractionLeavesProfileModeOff) {
   std::vector<std::unique_ptr<TProfileData>> profiles;
   profiles.push_back(Profile("P", Script(TDatabaseType::dbInterBase, 11, master), Script(TDatabaseType::dbInterBase, 11, target)));
   WriteProfiles(std::move(profiles));
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   // The log line that announces the target's reading throws.
   TIBDBForm* f = form.get();
   LogNextLineProc = [f](const std::string& aLine) {

@@ -106,7 +106,7 @@ class ServicesPage : public testutil::FirebirdServiceTestOn<testutil::WindowTest
 
 TEST_F(ServicesPage, BackupOfTheChosenAliasFillsTheViewTheLogFileAndTheStatus) {
   const std::string db = Build("one");
-  Open({Alias("FB one", db)});
+  ASSERT_NO_FATAL_FAILURE(Open({Alias("FB one", db)}));
   const std::string logFile = dir + "/services.log";
   form->ComboTreeS->setCurrentIndex(form->ComboTreeS->findText("FB one"));
   form->cbSaveLogSrv->setChecked(true);
@@ -160,7 +160,7 @@ TEST_F(ServicesPage, ABatchRunsEveryTickedAliasAtOnceAndClearsTheTicks) {
   std::vector<TDatabaseData> aliases;
   for (const char* name : {"A", "B", "C"}) aliases.push_back(Alias(std::string("FB ") + name, Build(name)));
   aliases.push_back(MSSQLAlias("MS shop"));
-  Open(aliases);
+  ASSERT_NO_FATAL_FAILURE(Open(aliases));
   for (const TDatabaseData& a : aliases) form->SetChecked(Node(a.DatabaseAlias), true);
   expectedEnds = 3;
 
@@ -195,7 +195,7 @@ TEST_F(ServicesPage, ABatchRunsEveryTickedAliasAtOnceAndClearsTheTicks) {
 
 // The dialogs need no server: the chosen alias is of another type.
 TEST_F(ServicesPage, DialogsOpenWithTheStoredDefaultsAndKeepThemUnlessAsked) {
-  Open({MSSQLAlias("MS shop")});
+  ASSERT_NO_FATAL_FAILURE(Open({MSSQLAlias("MS shop")}));
   form->ComboTreeS->setCurrentIndex(form->ComboTreeS->findText("MS shop"));
   struct Case {
     const char* shot;

@@ -141,7 +141,7 @@ class ToolsWindow : public testutil::FirebirdServiceTestOn<testutil::WindowTest>
 };
 
 TEST_F(ToolsWindow, TheToolsAreOnTheToolsMenuAndTheVersionCommandsAreNot) {
-  Open({});
+  ASSERT_NO_FATAL_FAILURE(Open({}));
   QStringList shown;
   for (const QAction* a : form->MenuTools->actions())
     if (!a->isSeparator() && a->isVisible()) shown << a->text();
@@ -155,7 +155,7 @@ TEST_F(ToolsWindow, TheToolsAreOnTheToolsMenuAndTheVersionCommandsAreNot) {
 
 TEST_F(ToolsWindow, DropConstraintsDropsTheTickedKindsOfTheChosenDatabase) {
   const std::string db = Build("tools-drop", kToolsSchema);
-  Open({Alias("FB drop", db)});
+  ASSERT_NO_FATAL_FAILURE(Open({Alias("FB drop", db)}));
   ASSERT_EQ(Constraints(db),
             "CHECK CK_ORDERS_TOTAL\nFOREIGN KEY FK_ORDERS_CUSTOMER\nPRIMARY KEY PK_CUSTOMER\nPRIMARY KEY PK_ORDERS\n");
   form->ExecToolDialog = [](QDialog& aDlg) {
@@ -175,7 +175,7 @@ TEST_F(ToolsWindow, DropConstraintsDropsTheTickedKindsOfTheChosenDatabase) {
 TEST_F(ToolsWindow, TheCreateScriptBuildsAnEmptyDatabaseThatComparesEqual) {
   const std::string master = Build("tools-create-m", kToolsSchema);
   const std::string empty = Build("tools-create-e", "");
-  Open({Alias("FB master", master), Alias("FB empty", empty)});
+  ASSERT_NO_FATAL_FAILURE(Open({Alias("FB master", master), Alias("FB empty", empty)}));
   const std::string script = dir + "/create.sql";
   form->ExecToolDialog = [&](QDialog& aDlg) {
     auto& dlg = dynamic_cast<TExtrSepDlg&>(aDlg);
@@ -195,7 +195,7 @@ TEST_F(ToolsWindow, TheCreateScriptBuildsAnEmptyDatabaseThatComparesEqual) {
 
 TEST_F(ToolsWindow, TheDropObjectsScriptEmptiesItsDatabase) {
   const std::string db = Build("tools-dropobj", kToolsSchema);
-  Open({Alias("FB victim", db)});
+  ASSERT_NO_FATAL_FAILURE(Open({Alias("FB victim", db)}));
   ASSERT_NE(Objects(db), "");
   const std::string script = dir + "/drop.sql";
   form->ExecToolDialog = [&](QDialog& aDlg) {
@@ -215,7 +215,7 @@ TEST_F(ToolsWindow, TheDropObjectsScriptEmptiesItsDatabase) {
 
 TEST_F(ToolsWindow, ExtractIntoSeparateFilesWritesOneUtf16FilePerObjectAndKeepsTheDirectory) {
   const std::string db = Build("tools-extract", kToolsSchema);
-  Open({Alias("FB extract", db)});
+  ASSERT_NO_FATAL_FAILURE(Open({Alias("FB extract", db)}));
   const std::string out = dir + "/objects";
   fs::create_directories(out);
   form->ExecToolDialog = [&](QDialog& aDlg) {
@@ -257,7 +257,7 @@ TEST_F(ToolsWindow, ExtractIntoSeparateFilesWritesOneUtf16FilePerObjectAndKeepsT
 TEST_F(ToolsWindow, SyncTablesMovesTheChosenTablesRowsWithKeysAndTriggersBack) {
   const std::string master = Build("tools-sync-m", kToolsSchema + "INSERT INTO CUSTOMER VALUES (3, 'Cid');\n");
   const std::string target = Build("tools-sync-t", kToolsSchema + "DELETE FROM ORDERS;\nDELETE FROM CUSTOMER;\n");
-  Open({Alias("FB from", master), Alias("FB to", target)});
+  ASSERT_NO_FATAL_FAILURE(Open({Alias("FB from", master), Alias("FB to", target)}));
   const std::string constraints = Constraints(target);
   std::optional<bool> moved;
   form->ExecToolDialog = [&](QDialog& aDlg) {
@@ -299,7 +299,7 @@ TEST_F(ToolsWindow, SyncDataAsksFirstThenMovesEveryTableAndTheGeneratorsOfFirebi
   const std::string target = Build("tools-syncdata-t", kToolsSchema + "DELETE FROM ORDERS;\nDELETE FROM CUSTOMER;\n");
   TDatabaseData other = Alias("PG", target);
   other.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  Open({Alias("FB from", master), Alias("FB to", target), other});
+  ASSERT_NO_FATAL_FAILURE(Open({Alias("FB from", master), Alias("FB to", target), other}));
   const std::string constraints = Constraints(target);
   std::vector<std::string> asked;
   bool answer = false;

@@ -216,7 +216,7 @@ std::string GridRows(TDBGridEhEx& aGrid) {
 TEST_F(GenValuesWindow, ToolsMenuChecksEmptiesTheChosenTableAndUpdates) {
   const std::string db = Build("gen", kGenSchema);
   const std::string other = Build("other", kGenSchema);
-  Open({Alias("FB gen", db), Alias("FB other", other)});
+  ASSERT_NO_FATAL_FAILURE(Open({Alias("FB gen", db), Alias("FB other", other)}));
   form->PageControl1->setCurrentWidget(form->TabSheetCompDb);
   ASSERT_TRUE(form->CmdGenUpdate->isEnabled());
   for (TAliasNode* n : form->Aliases.Nodes())

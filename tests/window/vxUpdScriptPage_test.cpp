@@ -167,7 +167,7 @@ class UpdatePage : public testutil::WindowTest {
 };
 
 TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   form->cbDbScM->setCurrentIndex(1);
   form->cbDbScT->setCurrentIndex(1);
   form->FilenameEditM->setText(SORVANE_EXAMPLES "/shop-v2.sql");
@@ -250,7 +250,7 @@ TEST_F(UpdatePage, ComparisonModesFocusKeysWarningsAndScreenshots) {
 // button and the window's menu run the same command. Show errors of the
 // window shows the page's error pane.
 TEST_F(UpdatePage, F9AndShowErrorsReachTheUpdatePageFromTheWindow) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -297,7 +297,7 @@ TEST_F(UpdatePage, F9AndShowErrorsReachTheUpdatePageFromTheWindow) {
 TEST_F(UpdatePage, LoadScriptFromFileThroughTheAliasType) {
   WriteAliases({FbAlias("FB", dir + "/none.fdb"), PgAlias("PG", "postgres", 1),
                 Alias("ACCESS", TDatabaseType::dbMSAccess, 0, dir + "/x.mdb", "")});
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   TUpdScriptPage& page = Page();
 
   // No alias chosen.
@@ -381,7 +381,7 @@ TEST_F(UpdatePage, ExecuteStatementAgainstALiveFirebirdDatabaseKeepsItsError) {
       testutil::RunProgram("isql-fb", {"-q", "-bail", "-i", "create.sql"}, dir, {{"FIREBIRD_LOCK", testutil::EngineLockDir()}});
   ASSERT_EQ(made.ExitCode, 0) << made.Out << made.Err;
   WriteAliases({FbAlias("FB", db)});
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Choose(form->ComboTreeSc, "FB");
   form->CmdUpdScriptLoadExecute(
       Write("f8.sql", "CREATE TABLE T (ID INTEGER);\nCREATE TABLE U (ID INTEGER);\nCREATE TABLE W (ID INTEGER);\n"));
@@ -436,7 +436,7 @@ TEST_F(UpdatePage, ExecuteLeavesOnlyTheDisabledStatementsDifference) {
                 .ExitCode,
             0);
   WriteAliases({PgAlias("M", "master", cluster.Port()), PgAlias("T", "target", cluster.Port())});
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   form->cbDbScM->setCurrentIndex(0);
   form->cbDbScT->setCurrentIndex(0);
   Choose(form->ComboTreeM, "M");
@@ -502,7 +502,7 @@ TEST_F(UpdatePage, CompareUpdateKeepsAScriptTarget) {
   const std::string master = Write("master.sql", table), target = Write("target.sql", table);
   // Nothing listens there: reading the alias as a database would fail.
   WriteAliases({PgAlias("T", "target", 1)});
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   form->cbDbScM->setCurrentIndex(1);
   form->cbDbScT->setCurrentIndex(1);
   form->cbDBTypeM->setCurrentIndex(5);
@@ -532,7 +532,7 @@ TEST_F(UpdatePage, TerminateStopsAnExecutionWhileTheWindowGoesOn) {
   };
   ASSERT_EQ(isql("create.sql").ExitCode, 0);
   WriteAliases({FbAlias("FB", db)});
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Choose(form->ComboTreeSc, "FB");
   constexpr int kTables = 1500;
   std::string script;

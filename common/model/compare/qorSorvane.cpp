@@ -970,7 +970,10 @@ void ClearOneSided(TRareString& a, TRareString& b) {
 }
 
 void AlignMySQL(TCustomObjs& master) {
-  if (master.DatabaseType() == TDatabaseType::dbMySQL) AlignMySQLTexts(master);
+  if (master.DatabaseType() == TDatabaseType::dbMySQL) {
+    AlignMySQLTexts(master);
+    FoldMySQL8ColumnChecks(master);
+  }
   for (const auto& entry : master.Tbl) {
     auto* tbl = entry.Obj.get();
     auto* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;

@@ -88,6 +88,12 @@ std::string MySQLExprKey(std::string_view aText);
 // MySQL: the same partitioning (Partition1, the clause after PARTITION BY),
 // the storage engines the server names in each partition left out.
 bool SameMySQLPartitioning(const TTblData& a, const TTblData& b);
+// MySQL: MySQL 8 keeps a check written in a column as an unnamed check of
+// its table (<table>_chk_<n>). Where one side of a pair of tables was read
+// from MySQL 8 and the other keeps a check with its column (MariaDB, or a
+// script of a server not known), the table's check of the same condition
+// is that column's check.
+void FoldMySQL8ColumnChecks(TCustomObjs& aMaster);
 // MySQL: the column text of TypeDef with a generated column's expression
 // reduced by MySQLExprKey, by which two columns compare.
 std::string MySQLColumnKey(const TFldData& aFld);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -40,14 +41,31 @@ std::string MySQLDefault(const TFldData& aFld) {
 // aText, its last one when it stands more than once: the expression as
 // MySQLExprKey reduces it, without the parentheses around the whole, which
 // MariaDB adds or leaves out (DEFAULT (uuid()) is DEFAULT uuid()).
+std::string BareExprKey(std::string_view aExpr) {
+  std::string key = MySQLExprKey(aExpr);
+  const std::size_t pairs = EnclosingParens(key, TSqlQuotes{"'\"", "'\""});
+  return key.substr(pairs, key.size() - 2 * pairs);
+}
+
 void KeyColumnExpression(std::string& aText, const std::string& aLead, const std::string& aExpr) {
   if (aExpr.empty()) return;
   const std::size_t at = aText.rfind(aLead + aExpr);
   if (at == std::string::npos) return;
-  std::string key = MySQLExprKey(aExpr);
-  const std::size_t pairs = EnclosingParens(key, TSqlQuotes{"'\"", "'\""});
-  key = key.substr(pairs, key.size() - 2 * pairs);
-  aText.replace(at + aLead.size(), aExpr.size(), key);
+  aText.replace(at + aLead.size(), aExpr.size(), BareExprKey(aExpr));
+}
+
+// The unpaired unnamed checks of a model read from MySQL 8, by their table
+// and condition: MySQL 8 keeps a check written in a column as a check of
+// its table.
+std::map<std::pair<std::string, std::string>, TCtrData*> TableChecksOfMySQL8(TCustomObjs& aObjs) {
+  std::map<std::pair<std::string, std::string>, TCtrData*> checks;
+  for (const auto& entry : aObjs.Ctr) {
+    TCtrData* ctr = entry.Obj.get();
+    if (ctr && ctr->ctType() == TConstraintType::ctCheck && ctr->ObjName().empty() && !ctr->RefObj() &&
+        !ctr->CompExclude)
+      checks.emplace(std::pair(UpperCase(ctr->TblName()), BareExprKey(ctr->Body())), ctr);
+  }
+  return checks;
 }
 
 }  // namespace
@@ -78,6 +96,33 @@ std::string MySQLExprKey(std::string_view aText) {
     }
   }
   return key;
+}
+
+void FoldMySQL8ColumnChecks(TCustomObjs& aMaster) {
+  std::map<TCustomObjs*, std::map<std::pair<std::string, std::string>, TCtrData*>> checksOf;
+  for (const auto& entry : aMaster.Tbl) {
+    TTblData* tbl = entry.Obj.get();
+    TTblData* ref = tbl ? ObjAs<TTblData>(tbl->RefObj()) : nullptr;
+    if (!ref) continue;
+    for (auto [side, other] : {std::pair(tbl, ref), std::pair(ref, tbl)}) {
+      TCustomObjs* otherObjs = other->Objs();
+      if (!otherObjs || !otherObjs->MySQLServerOptions().MySQL8) continue;
+      for (const auto& column : side->Flds) {
+        TFldData* fld = column.Obj.get();
+        TFldData* counterpart = fld ? ObjAs<TFldData>(fld->RefObj()) : nullptr;
+        if (!counterpart || fld->CheckDef().empty() || !counterpart->CheckDef().empty()) continue;
+        auto found = checksOf.try_emplace(otherObjs).first;
+        if (found->second.empty()) found->second = TableChecksOfMySQL8(*otherObjs);
+        const auto check = found->second.find(std::pair(UpperCase(other->ObjName()), BareExprKey(fld->CheckDef())));
+        if (check == found->second.end()) continue;
+        // The table's check is the column's: compared with it, and neither
+        // dropped nor made apart.
+        counterpart->SetCheckDef(fld->CheckDef());
+        check->second->CompExclude = true;
+        found->second.erase(check);
+      }
+    }
+  }
 }
 
 bool SameMySQLPartitioning(const TTblData& a, const TTblData& b) {

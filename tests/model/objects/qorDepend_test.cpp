@@ -36,7 +36,10 @@ class TestObj : public TExcData {
 
 class TestViw : public TViwData {
  public:
-  TestViw(TCustomObjs* objs, const std::string& name) : TViwData(objs) { SetObjName(name); }
+  TestViw(TCustomObjs* objs, const std::string& name) : TViwData(objs) {
+    SetObjName(name);
+    SetBody(" AS SELECT 1");
+  }
   std::string Def() const override { return "CREATE VIEW " + ObjName(); }
   std::string DropDef() const override { return "DROP VIEW " + ObjName(); }
 };

@@ -423,12 +423,19 @@ TEST_F(MSSQLRoutinesTest, AWrittenUpdateScriptSplitsIntoItsStatements) {
   text << in.rdbuf();
   const std::string script = text.str();
   ASSERT_FALSE(script.empty());
-  std::size_t batches = 0;
+  std::size_t statements = 0;
   for (std::size_t p = script.find("\r\nGO\r\n"); p != std::string::npos; p = script.find("\r\nGO\r\n", p + 1))
-    ++batches;
+    ++statements;
+  // A description ends with its semicolon and shares its batch with the
+  // statement after it.
+  for (std::size_t p = script.find("sp_addextendedproperty"); p != std::string::npos;
+       p = script.find("sp_addextendedproperty", p + 1)) {
+    const std::size_t next = script.find_first_not_of("\r\n", script.find("\r\n", p));
+    if (next != std::string::npos && script.compare(next, 4, "GO\r\n") != 0) ++statements;
+  }
   Script(script);
   EXPECT_TRUE(Errors().empty()) << FirstError();
-  EXPECT_EQ(reports.size(), batches);
+  EXPECT_EQ(reports.size(), statements);
   EXPECT_NE(model.GetProcedure("DBO.USP_ADDORDER"), nullptr);
 }
 
