@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qor {
 
@@ -20,6 +21,16 @@ class TDbObj;
 // UTC); the aliases the server gives result columns and the AS words
 // dropped; EXECUTE PROCEDURE read as EXECUTE FUNCTION.
 std::string PGComparedForm(std::string_view aText);
+
+// A view's query in the form PGComparedForm gives, read beside the view's
+// columns (aColumns, in order) as the server reads it when it makes the
+// view: a lone * of the first result list is the columns it stands for, and
+// an item's alias that names its column is no alias.
+std::string PGViewComparedForm(std::string_view aQuery, const std::vector<std::string>& aColumns);
+
+// Whether an operator class (in lower case) is the one the server chooses
+// for a column of its type, which it leaves out of an index's definition.
+bool PGDefaultOpClass(std::string_view aName);
 
 // A type name (as a column, domain or parameter names it, in lower case)
 // without the schema first on the live search path: pg_dump qualifies an

@@ -482,6 +482,19 @@ void TPGSQLParser::ReadIdentFactor(TDbObj* aOwner, bool aQuoted) {
     ReadCallTail(aOwner);
     return;
   }
+  if (!aQuoted) {
+    // The words of a type named in several: timestamp with time zone
+    // '2024-01-01 10:00+02', double precision '1.5'.
+    if ((SameText(fName, "timestamp") || SameText(fName, "time")) && (IsWord("WITH") || IsWord("WITHOUT")) &&
+        PeekWordIs("TIME")) {
+      NextSym();
+      NextSym();
+      MustBe("ZONE");
+      NextSym();
+    } else if (SameText(fName, "double") && IsWord("PRECISION")) {
+      NextSym();
+    }
+  }
   if (Sy == syStringValue && !aQuoted) {
     // A typed literal: date '2024-01-01', interval '1 day'; an interval's
     // fields may follow it: interval '1' year, '1:2' hour to minute.

@@ -7,6 +7,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/dialects/qorPGForms.h"
 #include "parsers/pg/qorPGSQLParser.h"
 
 namespace qor {
@@ -1085,13 +1086,26 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* a
       if (aNames) aNames->push_back(PGExprColumnName(TextFrom(elementStart)));
     }
     // ASC or DESC go with a column; COLLATE, an operator class with its
-    // parameters and NULLS FIRST|LAST only with the text as written.
+    // parameters and NULLS FIRST|LAST only with the text as written. The
+    // server leaves out the operator class of the column's type and the
+    // NULLS order of the sort (LAST ascending, FIRST descending): a column
+    // with those is a plain column still.
+    bool desc = false;
     for (;;) {
       if (Sy == syAsc) {
         NextSym();
       } else if (Sy == syDesc) {
+        desc = true;
         if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->IndexSortType = 2;
         NextSym();
+      } else if (IsWord("NULLS")) {
+        NextSym();
+        if (!IsWord("FIRST") && !IsWord("LAST")) ErrMsg("Must be: NULLS FIRST / NULLS LAST (order by clause).");
+        if (!IsWord(desc ? "FIRST" : "LAST")) plain = false;
+        NextSym();
+      } else if (Sy == syIdent && PGDefaultOpClass(LowerCase(Ident))) {
+        NextSym();
+        if (Sy == syLParen || Sy == syPeriod) plain = false;
       } else if (Sy == syCollate || Sy == syIdent || Sy == syPeriod || Sy == syStringValue) {
         plain = false;
         NextSym();
