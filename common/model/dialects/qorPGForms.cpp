@@ -775,14 +775,15 @@ std::string PGViewComparedForm(std::string_view aQuery, const std::vector<std::s
       spread.emplace_back(items[i].first + shift, items[i].second + shift);
     items = std::move(spread);
   }
-  // An alias that names the item's column as the view's column list does
-  // (CREATE VIEW v (x) AS SELECT 2: the server writes SELECT 2 AS x).
+  // The view's columns name its items, whatever alias the query gives them
+  // (CREATE VIEW v (x) AS SELECT 2: the server writes SELECT 2 AS x); the
+  // columns are compared as the view's own.
   for (std::size_t i = 0; i < items.size() && i < aColumns.size(); ++i) {
     const auto [first, last] = items[i];
     if (last < first + 2) continue;
     const TPGTok& alias = toks[last - 1];
     if ((alias.Kind == TPGTokKind::Name || (alias.Kind == TPGTokKind::Word && !PGFormClauseWord(alias.Text))) &&
-        alias.Text == aColumns[i] && PGFormOperandTail(toks[last - 2]))
+        PGFormOperandTail(toks[last - 2]))
       toks[last - 1].Gone = true;
   }
   return PGFormJoined(toks);
@@ -797,6 +798,19 @@ bool PGDefaultOpClass(std::string_view w) {
   for (std::string_view k : kClasses)
     if (k == w) return true;
   return false;
+}
+
+std::string PGPartitionBoundForm(std::string_view aBound) {
+  std::vector<TPGTok> toks = PGFormReduced(aBound);
+  for (TPGTok& t : toks) {
+    std::string& v = t.Text;
+    const bool date = t.Kind == TPGTokKind::String && v.size() >= 12 && v.front() == '\'' && v[5] == '-' &&
+                      v[8] == '-' && PGFormDigit(v[1]) && PGFormDigit(v[10]);
+    if (!date) continue;
+    if (v.size() == 12) v.insert(11, " 00:00:00");
+    else if (v.ends_with("+00'")) v.erase(v.size() - 4, 3);
+  }
+  return PGFormJoined(toks);
 }
 
 std::string_view PGBareTypeName(std::string_view aName) {
@@ -838,6 +852,14 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     if (entry.Obj && entry.Obj->RefObj()) {
       auto* tbl = ObjAs<TTblData>(entry.Obj.get());
       if (!tbl) continue;
+      if (auto* ref = ObjAs<TTblData>(tbl->RefObj()); ref && tbl->Rare().Partition2 != ref->Rare().Partition2) {
+        // A partition's bound as the server prints it for its key's type.
+        const auto [parent, bound] = PGPartitionParts(tbl->Rare().Partition2.str());
+        const auto [refParent, refBound] = PGPartitionParts(ref->Rare().Partition2.str());
+        if (!bound.empty() && PGTableKey(parent) == PGTableKey(refParent) &&
+            PGPartitionBoundForm(bound) == PGPartitionBoundForm(refBound))
+          ref->EditRare().Partition2 = tbl->Rare().Partition2;
+      }
       for (const auto& fld : tbl->Flds)
         if (auto* other = fld.Obj ? ObjAs<TFldData>(fld.Obj->RefObj()) : nullptr) {
           alignType(*fld.Obj, *other);

@@ -21,12 +21,13 @@ struct TPGTypeWord {
   TDBFieldType Type;
 };
 
-// The type names of the dialect; any other name is a user type.
+// The type names of the dialect; any other name is a user type. A name
+// the server keeps under another (DECIMAL is numeric) reads as that one.
 constexpr TPGTypeWord kTypeWords[] = {
     {"INTEGER", T::iftInteger},   {"INT", T::iftInteger},       {"INT4", T::iftInteger},
     {"INT2", T::iftSmallInt},     {"SMALLINT", T::iftSmallInt}, {"INT8", T::iftBigInt},
     {"BIGINT", T::iftBigInt},     {"SERIAL", T::iftSerial},     {"BIGSERIAL", T::iftBigSerial},
-    {"DECIMAL", T::iftDecimal},   {"NUMERIC", T::iftNumeric},   {"REAL", T::iftReal},
+    {"DECIMAL", T::iftNumeric},   {"DEC", T::iftNumeric},       {"NUMERIC", T::iftNumeric},   {"REAL", T::iftReal},
     {"FLOAT4", T::iftReal},       {"FLOAT", T::iftFloat},       {"FLOAT8", T::iftDoublePrecision},
     {"DOUBLE", T::iftDoublePrecision}, {"MONEY", T::iftMoney},  {"VARCHAR", T::iftVarchar},
     {"CHAR", T::iftChar},         {"CHARACTER", T::iftChar},    {"TEXT", T::iftText},
@@ -118,6 +119,12 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
                       aFld->FieldType == T::iftTimeTZ || aFld->FieldType == T::iftTimeStampTZ;
     aFld->ZeroPrecision = time && aFld->Precision == 0;
   }
+  if (aFld->FieldType == T::iftFloat) {
+    // FLOAT(p) is real up to 24 binary digits, else (and without p) double
+    // precision, as the server keeps it.
+    aFld->FieldType = aFld->Precision >= 1 && aFld->Precision <= 24 ? T::iftReal : T::iftDoublePrecision;
+    aFld->Precision = 0;
+  }
   if (aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp) {
     if (IsWord("WITH") || IsWord("WITHOUT")) {
       const bool with = IsWord("WITH");
@@ -152,19 +159,18 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     aFld->CharSet = Ident;
     NextSym();
   }
-  if (Sy == syArray) NextSym();
+  // An array: the server keeps neither the sizes nor the count of its
+  // dimensions in the type (int[3][3] and int ARRAY are integer[]).
+  bool array = Sy == syArray;
+  if (array) NextSym();
   while (Sy == syLBracket) {
-    TDbArrayBound bound;
-    bound.LowerBound = 1;
     NextSym();
-    if (Sy == syIntegerValue) {
-      bound.UpperBound = IntVal;
-      NextSym();
-    }
+    if (Sy == syIntegerValue) NextSym();
     Check(syRBracket);
     NextSym();
-    aFld->EditRare().ArrayBounds.push_back(bound);
+    array = true;
   }
+  if (array && aFld->Rare().ArrayBounds.empty()) aFld->EditRare().ArrayBounds.push_back({1, 0});
   if (Sy == syCollate) {
     NextCheck(syIdent);
     aFld->SetCollation(Ident);

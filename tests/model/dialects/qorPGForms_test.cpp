@@ -3,6 +3,9 @@
 // things stay apart.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "model/dialects/qorPGForms.h"
 
 namespace qor {
@@ -136,6 +139,62 @@ TEST(PGComparedForm, ScriptAndServerFormsReduceAlike) {
     const std::string script = PGComparedForm(c.Script);
     const std::string server = PGComparedForm(c.Server);
     EXPECT_EQ(script == server, c.Equal) << "script: " << script << "\nserver: " << server;
+  }
+}
+
+// A view's query read beside its columns: the server lists what * stands
+// for and names each item by the view's column.
+TEST(PGViewComparedForm, StarsAndColumnListsReadAsTheServerWritesThem) {
+  const struct {
+    const char* Name;
+    const char* Script;
+    std::vector<std::string> ScriptColumns;
+    const char* Server;
+    std::vector<std::string> ServerColumns;
+    bool Equal;
+  } cases[] = {
+      {"star", "SELECT * FROM t", {"a", "b"}, " SELECT t.a,\n    t.b\n   FROM t;", {"a", "b"}, true},
+      {"star of another column", "SELECT * FROM t", {"a", "b"}, " SELECT t.a,\n    t.c\n   FROM t;", {"a", "c"},
+       false},
+      {"qualified star beside an item", "SELECT t.*, 1 AS one FROM t WHERE a > 0", {"a", "b", "one"},
+       " SELECT t.a,\n    t.b,\n    1 AS one\n   FROM t\n  WHERE (t.a > 0);", {"a", "b", "one"}, true},
+      {"column list", "SELECT 2", {"x"}, " SELECT 2 AS x;", {"x"}, true},
+      {"column list over aliases", "SELECT a, b AS bb FROM t", {"x", "y"},
+       " SELECT t.a AS x,\n    t.b AS y\n   FROM t;", {"x", "y"}, true},
+      {"a name ending an expression is no alias", "SELECT a + b FROM t", {"b"}, " SELECT t.a AS b\n   FROM t;",
+       {"b"}, false},
+      {"another item under the same column", "SELECT a FROM t", {"x"}, " SELECT t.b AS x\n   FROM t;", {"x"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string script = PGViewComparedForm(c.Script, c.ScriptColumns);
+    const std::string server = PGViewComparedForm(c.Server, c.ServerColumns);
+    EXPECT_EQ(script == server, c.Equal) << "script: " << script << "\nserver: " << server;
+  }
+}
+
+// A partition's bound as the server prints it for a time stamp key.
+TEST(PGPartitionBoundForm, DatesAreMidnightsAndUtcStampsHaveNoZone) {
+  const struct {
+    const char* Script;
+    const char* Server;
+    bool Equal;
+  } cases[] = {
+      {"FOR VALUES FROM ('2024-01-01') TO ('2025-01-01')",
+       "FOR VALUES FROM ('2024-01-01 00:00:00') TO ('2025-01-01 00:00:00')", true},
+      {"FOR VALUES FROM ('2024-01-01') TO ('2025-01-01 00:00+00')",
+       "FOR VALUES FROM ('2024-01-01 00:00:00+00') TO ('2025-01-01 00:00:00+00')", true},
+      {"FOR VALUES FROM ('2024-01-01', 1) TO (MAXVALUE, MAXVALUE)",
+       "FOR VALUES FROM ('2024-01-01', '1') TO (MAXVALUE, MAXVALUE)", true},
+      {"FOR VALUES FROM ('2024-01-01') TO ('2025-01-01')",
+       "FOR VALUES FROM ('2024-01-01 00:00:00') TO ('2025-01-01 00:00:01')", false},
+      {"FOR VALUES IN ('a', 'b')", "FOR VALUES IN ('a', 'c')", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    EXPECT_EQ(PGPartitionBoundForm(c.Script) == PGPartitionBoundForm(c.Server), c.Equal)
+        << PGPartitionBoundForm(c.Script) << "\n" << PGPartitionBoundForm(c.Server);
   }
 }
 
