@@ -336,7 +336,8 @@ std::vector<TPGTok> PGFormListsAndRanges(std::vector<TPGTok> in) {
       std::size_t end = andAt + 1;
       while (end < in.size() && !PGFormOperandEnd(in[end])) end = after(end);
       const std::size_t start = operandStart(out, out.size());
-      if (andAt >= in.size() || !PGFormIs(in[andAt], "and") || start == out.size() || from == andAt || end == andAt + 1) {
+      if (andAt >= in.size() || !PGFormIs(in[andAt], "and") || start == out.size() || from == andAt ||
+          end == andAt + 1) {
         if (negated) out.push_back(word("not"));
         out.push_back(std::move(t));
         continue;
@@ -525,7 +526,7 @@ std::vector<TPGTok> PGFormReduced(std::string_view aText) {
       }
       if (!toks.empty() && PGFormIs(toks.back(), "::")) {
         t.Text = PGFormTypeName(t.Text);
-      } else if (PGFormLiteralType(t.Text) && !(toks.empty() ? false : PGFormIs(toks.back(), "at"))) {
+      } else if (PGFormLiteralType(t.Text) && (toks.empty() || !PGFormIs(toks.back(), "at"))) {
         // A typed literal is the literal the server casts, and the cast of
         // a literal goes below.
         std::size_t j = k + 1;
@@ -768,7 +769,8 @@ std::string PGViewComparedForm(std::string_view aQuery, const std::vector<std::s
                std::make_move_iterator(toks.end()));
     toks = std::move(out);
     // The items after the star move by the columns it became.
-    std::vector<std::pair<std::size_t, std::size_t>> spread(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(star));
+    std::vector<std::pair<std::size_t, std::size_t>> spread(items.begin(),
+                                                            items.begin() + static_cast<std::ptrdiff_t>(star));
     for (std::size_t c = 0; c < count; ++c)
       spread.emplace_back(items[star].first + 2 * c, items[star].first + 2 * c + 1);
     for (std::size_t i = star + 1; i < items.size(); ++i)

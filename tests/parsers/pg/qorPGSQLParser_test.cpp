@@ -1593,7 +1593,8 @@ TEST_F(PGParserTest, ViewsAndTablesWithoutColumnNames) {
   // expression is named "?column?" even when it starts with a column.
   EXPECT_EQ(model.GetView("public.s1")->Def(), "CREATE VIEW public.s1(\r\na,\r\nb)\r\n AS \r\nSELECT * FROM p");
   EXPECT_EQ(model.GetView("public.s2")->Def(),
-            "CREATE VIEW public.s2(\r\na,\r\nb,\r\none,\r\n\"?column?\")\r\n AS \r\nSELECT p.*, 1 AS one, a * 2 FROM p");
+            "CREATE VIEW public.s2(\r\na,\r\nb,\r\none,\r\n\"?column?\")\r\n AS \r\n"
+            "SELECT p.*, 1 AS one, a * 2 FROM p");
   EXPECT_EQ(Table("public.t")->TableDef(), "TABLE public.t()");
   EXPECT_EQ(Table("public.c")->TableDef(), "TABLE public.c()\r\nINHERITS (public.p)");
   EXPECT_EQ(Table("public.c")->Flds.Count(), 0);
