@@ -109,4 +109,87 @@ TEST_F(PostgresServerForms, AnOldVersionTakesTheUpdateInOneTransactionAndThenEqu
   EXPECT_EQ(Compare({"-m:master.sql", "-tdb:T"}, "again.sql"), "") << update;
 }
 
+// The forms the server prints otherwise than a script writes them, class by
+// class: each script equals the database psql builds from it, from either
+// side, and its older version, updated by the program's script in one psql
+// transaction, then equals it too.
+struct TServerFormCase {
+  const char* Name;
+  const char* Script;
+  const char* Old;
+};
+
+const TServerFormCase kServerFormCases[] = {
+    {"lists and ranges in checks",
+     "CREATE TABLE t (a int CHECK (a IN (1,2)), b int CHECK (b NOT IN (3, 4)), c int CHECK (c BETWEEN 1 AND 5),\n"
+     "  d int CHECK (d = SOME ('{1,2}')), e int CHECK (e NOT BETWEEN -1 AND 1 OR e IN (0)),\n"
+     "  g text CHECK (g IN ('x', 'y')), h varchar(5) CHECK (h NOT IN ('z')),\n"
+     "  k int CHECK (k + 1 BETWEEN a AND b * 2 AND k IN (7, 8) IS NOT FALSE));\n",
+     "CREATE TABLE t (a int CHECK (a IN (1, 3)), b int, c int CHECK (c BETWEEN 1 AND 6), d int, e int, g text,\n"
+     "  h varchar(5), k int);\n"},
+    {"typed literals in defaults and checks",
+     "CREATE TABLE t (d date DEFAULT date '2022-01-01' CHECK (d > date '2000-01-01'),\n"
+     "  i interval DEFAULT interval '2 days', s timestamp DEFAULT timestamp '2022-01-01 10:00',\n"
+     "  z timestamp with time zone DEFAULT timestamp with time zone '2022-01-01 10:00+02',\n"
+     "  x text DEFAULT text 'x', n numeric DEFAULT numeric '1.5');\n",
+     "CREATE TABLE t (d date DEFAULT '2021-01-01', i interval, s timestamp, z timestamptz, x text, n numeric);\n"},
+    {"indexes in the forms the server prints otherwise",
+     "CREATE TABLE t (a int, b int, g text);\n"
+     "CREATE INDEX i1 ON t(a) WHERE g = 'x';\n"
+     "CREATE INDEX i2 ON t(a) WITH (fillfactor=70);\n"
+     "CREATE INDEX i3 ON t(a) INCLUDE (b);\n"
+     "CREATE INDEX i4 ON t(g text_ops);\n"
+     "CREATE INDEX i5 ON t(a NULLS LAST, b DESC NULLS FIRST);\n"
+     "CREATE INDEX i6 ON t(a DESC NULLS LAST, b NULLS FIRST);\n"
+     "CREATE INDEX i7 ON t(lower(g) text_ops DESC NULLS FIRST, a ASC) WHERE a IN (1, 2);\n",
+     "CREATE TABLE t (a int, b int, g text);\n"
+     "CREATE INDEX i1 ON t(a) WHERE g = 'y';\nCREATE INDEX i2 ON t(a) WITH (fillfactor=50);\n"
+     "CREATE INDEX i6 ON t(a DESC, b);\n"},
+    {"views the server writes out",
+     "CREATE TABLE t (a int, b int);\n"
+     "CREATE VIEW v1 AS SELECT * FROM t;\n"
+     "CREATE VIEW v2 AS SELECT t.*, 1 AS one, a * 2 FROM t;\n"
+     "CREATE VIEW vx (x) AS SELECT 2;\n"
+     "CREATE VIEW vy (x, y) AS SELECT a, b AS bb FROM t;\n",
+     "CREATE TABLE t (a int, b int);\nCREATE VIEW v1 AS SELECT a FROM t;\nCREATE VIEW vx (x) AS SELECT 3;\n"},
+    {"type names the server spells otherwise",
+     "CREATE TABLE t (a int[][], b decimal(5,2), c float, d float4, e float(3), f float(30), g int2, h int4,\n"
+     "  i int8, j bool, k varchar, l varchar(9), m timestamptz, n timestamp(3) without time zone, o float8,\n"
+     "  p real, q char, r dec, s timetz, u character varying(4)[], v bit varying(3), w time(2) with time zone);\n",
+     "CREATE TABLE t (a text, b numeric(6,2), c real, d double precision, e double precision, f real,\n"
+     "  g integer, h smallint, i integer, j boolean, k text, l varchar(8), m timestamp, n timestamp(2),\n"
+     "  o real, p double precision, q char(2), r numeric(4), s time, u text[], v bit(3), w time);\n"},
+    {"range partition bounds by the key's type",
+     "CREATE TABLE pt (k timestamp, v int) PARTITION BY RANGE (k);\n"
+     "CREATE TABLE pt1 PARTITION OF pt FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+     "CREATE TABLE pz (k timestamptz) PARTITION BY RANGE (k);\n"
+     "CREATE TABLE pz1 PARTITION OF pz FOR VALUES FROM ('2024-01-01') TO ('2025-01-01 00:00+00');\n"
+     "CREATE TABLE pd (k date, n numeric) PARTITION BY RANGE (k, n);\n"
+     "CREATE TABLE pd1 PARTITION OF pd FOR VALUES FROM ('2024-01-01', 1) TO (MAXVALUE, MAXVALUE);\n",
+     "CREATE TABLE pt (k timestamp, v int) PARTITION BY RANGE (k);\n"
+     "CREATE TABLE pt1 PARTITION OF pt FOR VALUES FROM ('2023-01-01') TO ('2024-01-01');\n"
+     "CREATE TABLE pz (k timestamptz) PARTITION BY RANGE (k);\n"
+     "CREATE TABLE pd (k date, n numeric) PARTITION BY RANGE (k, n);\n"},
+};
+
+TEST_F(PostgresServerForms, EachServerFormClassEqualsItsScriptAndUpdatesItsOlderVersion) {
+  for (const TServerFormCase& c : kServerFormCases) {
+    SCOPED_TRACE(c.Name);
+    const std::string master = "m" + std::to_string(&c - kServerFormCases);
+    const std::string target = "t" + std::to_string(&c - kServerFormCases);
+    ASSERT_NO_FATAL_FAILURE(Build(master, c.Script));
+    ASSERT_NO_FATAL_FAILURE(Build(target, c.Old));
+    run.WriteFile(master + ".sql", c.Script);
+    run.WriteAliases({testutil::PostgresAlias("M", master, port), testutil::PostgresAlias("T", target, port)});
+    EXPECT_EQ(Compare({"-m:" + master + ".sql", "-tdb:M"}, "same.sql"), "");
+    EXPECT_EQ(Compare({"-mdb:M", "-t:" + master + ".sql"}, "same-live.sql"), "");
+    const std::string update = Compare({"-m:" + master + ".sql", "-tdb:T"}, "update.sql");
+    EXPECT_NE(update, "");
+    const RunResult r = PsqlOnce(target, "update.sql");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
+    EXPECT_EQ(Compare({"-m:" + master + ".sql", "-tdb:T"}, "again.sql"), "") << update;
+    EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "model/base/qorUtils.h"
@@ -224,6 +226,144 @@ std::string PGFormTypeName(const std::string& w) {
   return w;
 }
 
+// The type names a typed literal starts with (date '2022-01-01'), which the
+// server prints as a cast of the literal ('2022-01-01'::date).
+bool PGFormLiteralType(std::string_view w) {
+  static constexpr std::array<std::string_view, 33> kTypes{
+      "date",    "time",   "timestamp", "timestamptz", "timetz",  "interval", "text",   "varchar", "character",
+      "char",    "bpchar", "int",       "int2",        "int4",    "int8",     "integer", "smallint", "bigint",
+      "numeric", "decimal", "real",     "float4",      "float8",  "double",   "boolean", "bool",    "json",
+      "jsonb",   "uuid",   "bytea",     "inet",        "cidr",    "xml"};
+  for (std::string_view k : kTypes)
+    if (k == w) return true;
+  return false;
+}
+
+// Where an operand of BETWEEN or IN ends: an operator that binds as loosely
+// as they do or looser, a word of a clause or of logic, a delimiter.
+bool PGFormOperandEnd(const TPGTok& t) {
+  if (t.Kind == TPGTokKind::Op) return PGFormLevel(t) <= 6;
+  if (t.Kind == TPGTokKind::Word) return PGFormLevel(t) < kPGFormAtom;
+  if (t.Kind == TPGTokKind::Punct) return !PGFormIs(t, "[") && !PGFormIs(t, "]") && !PGFormIs(t, ".");
+  return false;
+}
+
+// The server's forms of lists and ranges: x IN (a, b) is x = ANY (ARRAY[a,
+// b]), x NOT IN (a, b) is x <> ALL (ARRAY[a, b]), a list of one is x = a or
+// x <> a; x BETWEEN a AND b is (x >= a AND x <= b) and NOT BETWEEN (x < a OR
+// x > b); = SOME is = ANY. A subquery's IN and BETWEEN SYMMETRIC stay.
+std::vector<TPGTok> PGFormListsAndRanges(std::vector<TPGTok> in) {
+  auto word = [](std::string aText) { return TPGTok{TPGTokKind::Word, std::move(aText)}; };
+  auto op = [](std::string aText) { return TPGTok{TPGTokKind::Op, std::move(aText)}; };
+  auto punct = [](std::string aText) { return TPGTok{TPGTokKind::Punct, std::move(aText)}; };
+  bool any = false;
+  for (const TPGTok& t : in)
+    if (PGFormIs(t, "in") || PGFormIs(t, "between") || PGFormIs(t, "some")) any = true;
+  if (!any) return in;
+  // The token after a group that opens at aAt, or aAt + 1.
+  auto after = [&in](std::size_t aAt) {
+    if (!PGFormIs(in[aAt], "(") && !PGFormIs(in[aAt], "[")) return aAt + 1;
+    int depth = 0;
+    for (std::size_t j = aAt; j < in.size(); ++j) {
+      if (PGFormIs(in[j], "(") || PGFormIs(in[j], "[")) ++depth;
+      else if ((PGFormIs(in[j], ")") || PGFormIs(in[j], "]")) && --depth == 0) return j + 1;
+    }
+    return in.size();
+  };
+  // Where the operand that ends before aEnd in out starts.
+  auto operandStart = [](const std::vector<TPGTok>& out, std::size_t aEnd) {
+    std::size_t j = aEnd;
+    while (j > 0) {
+      const TPGTok& t = out[j - 1];
+      if (PGFormIs(t, ")") || PGFormIs(t, "]")) {
+        int depth = 0;
+        while (j > 0) {
+          const TPGTok& g = out[--j];
+          if (PGFormIs(g, ")") || PGFormIs(g, "]")) ++depth;
+          else if ((PGFormIs(g, "(") || PGFormIs(g, "[")) && --depth == 0) break;
+        }
+        continue;
+      }
+      if (PGFormOperandEnd(t)) break;
+      --j;
+    }
+    return j;
+  };
+  std::vector<TPGTok> out;
+  out.reserve(in.size());
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    TPGTok& t = in[k];
+    if (PGFormIs(t, "some") && !out.empty() && out.back().Kind == TPGTokKind::Op && k + 1 < in.size() &&
+        PGFormIs(in[k + 1], "(")) {
+      out.push_back(word("any"));
+      continue;
+    }
+    if (PGFormIs(t, "in") && k + 2 < in.size() && PGFormIs(in[k + 1], "(") && !PGFormIs(in[k + 2], "select") &&
+        !PGFormIs(in[k + 2], "values") && !PGFormIs(in[k + 2], "with") && !PGFormIs(in[k + 2], "(")) {
+      const std::size_t close = after(k + 1) - 1;
+      if (close >= in.size() || !PGFormIs(in[close], ")")) {
+        out.push_back(std::move(t));
+        continue;
+      }
+      bool several = false;
+      for (std::size_t j = k + 2; j < close; j = after(j))
+        if (PGFormIs(in[j], ",")) several = true;
+      const bool negated = !out.empty() && PGFormIs(out.back(), "not");
+      if (negated) out.pop_back();
+      out.push_back(op(negated ? "<>" : "="));
+      if (several) {
+        out.push_back(word(negated ? "all" : "any"));
+        out.push_back(punct("("));
+        out.push_back(word("array"));
+        out.push_back(punct("["));
+      } else {
+        out.push_back(punct("("));
+      }
+      for (std::size_t j = k + 2; j < close; ++j) out.push_back(std::move(in[j]));
+      if (several) out.push_back(punct("]"));
+      out.push_back(punct(")"));
+      k = close;
+      continue;
+    }
+    if (PGFormIs(t, "between") && k + 1 < in.size() && !PGFormIs(in[k + 1], "symmetric")) {
+      const bool negated = !out.empty() && PGFormIs(out.back(), "not");
+      if (negated) out.pop_back();
+      std::size_t from = k + (PGFormIs(in[k + 1], "asymmetric") ? 2 : 1);
+      std::size_t andAt = from;
+      while (andAt < in.size() && !PGFormIs(in[andAt], "and") && !PGFormIs(in[andAt], ")") &&
+             !PGFormIs(in[andAt], ","))
+        andAt = after(andAt);
+      std::size_t end = andAt + 1;
+      while (end < in.size() && !PGFormOperandEnd(in[end])) end = after(end);
+      const std::size_t start = operandStart(out, out.size());
+      if (andAt >= in.size() || !PGFormIs(in[andAt], "and") || start == out.size() || from == andAt ||
+          end == andAt + 1) {
+        if (negated) out.push_back(word("not"));
+        out.push_back(std::move(t));
+        continue;
+      }
+      const std::vector<TPGTok> operand(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+      out.resize(start);
+      out.push_back(punct("("));
+      auto bound = [&](const char* aOp, std::size_t aFrom, std::size_t aTo) {
+        out.insert(out.end(), operand.begin(), operand.end());
+        out.push_back(op(aOp));
+        out.push_back(punct("("));
+        for (std::size_t j = aFrom; j < aTo; ++j) out.push_back(in[j]);
+        out.push_back(punct(")"));
+      };
+      bound(negated ? "<" : ">=", from, andAt);
+      out.push_back(word(negated ? "or" : "and"));
+      bound(negated ? ">" : "<=", andAt + 1, end);
+      out.push_back(punct(")"));
+      k = end - 1;
+      continue;
+    }
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
 // Days since 1970-01-01 of a date of the Gregorian calendar.
 std::int64_t PGFormDays(std::int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -342,7 +482,10 @@ bool PGFormPlainNumber(std::string_view v) {
 
 }  // namespace
 
-std::string PGComparedForm(std::string_view aText) {
+namespace {
+
+// The tokens of a text in the form it is compared in (PGComparedForm).
+std::vector<TPGTok> PGFormReduced(std::string_view aText) {
   std::vector<TPGTok> in = PGFormTokens(aText);
   // Words read as the server writes them back.
   std::vector<TPGTok> toks;
@@ -361,16 +504,42 @@ std::string PGComparedForm(std::string_view aText) {
     if (t.Kind == TPGTokKind::Word) {
       const bool joinNext = k + 1 < in.size() && PGFormIs(in[k + 1], "join");
       if ((t.Text == "inner" || t.Text == "outer") && joinNext) continue;
+      // The orders the server leaves out: ASC, NULLS LAST ascending and
+      // NULLS FIRST descending, and the default operator class of an
+      // index's column.
+      if (t.Text == "asc") continue;
+      if (t.Text == "nulls" && k + 1 < in.size() && (PGFormIs(in[k + 1], "first") || PGFormIs(in[k + 1], "last")) &&
+          PGFormIs(in[k + 1], "first") == (!toks.empty() && PGFormIs(toks.back(), "desc"))) {
+        ++k;
+        continue;
+      }
+      if (PGDefaultOpClass(t.Text) && !toks.empty() &&
+          (toks.back().Kind == TPGTokKind::Name || PGFormIs(toks.back(), ")") ||
+           (toks.back().Kind == TPGTokKind::Word && !PGFormClauseWord(toks.back().Text))) &&
+          !(k + 1 < in.size() && (PGFormIs(in[k + 1], "(") || PGFormIs(in[k + 1], "."))))
+        continue;
       if (t.Text == "procedure" && !toks.empty() && PGFormIs(toks.back(), "execute")) t.Text = "function";
       if (t.Text == "like" || t.Text == "ilike") {
         const bool negated = !toks.empty() && PGFormIs(toks.back(), "not");
         if (negated) toks.pop_back();
         t = {TPGTokKind::Op, (negated ? "!" : "") + std::string(t.Text == "like" ? "~~" : "~~*")};
       }
-      if (!toks.empty() && PGFormIs(toks.back(), "::")) t.Text = PGFormTypeName(t.Text);
+      if (!toks.empty() && PGFormIs(toks.back(), "::")) {
+        t.Text = PGFormTypeName(t.Text);
+      } else if (PGFormLiteralType(t.Text) && (toks.empty() || !PGFormIs(toks.back(), "at"))) {
+        // A typed literal is the literal the server casts, and the cast of
+        // a literal goes below.
+        std::size_t j = k + 1;
+        while (j < in.size() && in[j].Kind == TPGTokKind::Word && PGFormTypeWord(in[j].Text)) ++j;
+        if (j < in.size() && in[j].Kind == TPGTokKind::String && in[j].Text.front() == '\'') {
+          k = j - 1;
+          continue;
+        }
+      }
     }
     toks.push_back(std::move(t));
   }
+  toks = PGFormListsAndRanges(std::move(toks));
   // Literals by value: a number or a date/time written as a string is the
   // value the server writes back.
   {
@@ -521,12 +690,129 @@ std::string PGComparedForm(std::string_view aText) {
     const bool tight = inner > right || (inner == right && PGFormAssociative(inner));
     if (single || (inner > 0 && loose && tight)) toks[from].Gone = toks[k].Gone = true;
   }
+  toks = live();
+  while (!toks.empty() && PGFormIs(toks.back(), ";")) toks.pop_back();
+  return toks;
+}
+
+std::string PGFormJoined(const std::vector<TPGTok>& aToks) {
   std::vector<std::string> words;
-  words.reserve(toks.size());
-  for (const TPGTok& t : toks)
+  words.reserve(aToks.size());
+  for (const TPGTok& t : aToks)
     if (!t.Gone) words.push_back(t.Text);
-  while (!words.empty() && words.back() == ";") words.pop_back();
   return JoinLines(words, " ");
+}
+
+// Whether a result column's item ends in an operand, so that a name after
+// it is the column's alias.
+bool PGFormOperandTail(const TPGTok& t) {
+  if (t.Kind == TPGTokKind::Word) return !PGFormClauseWord(t.Text);
+  return t.Kind == TPGTokKind::Name || t.Kind == TPGTokKind::String || t.Kind == TPGTokKind::Number ||
+         PGFormIs(t, ")") || PGFormIs(t, "]") || PGFormIs(t, "*");
+}
+
+}  // namespace
+
+std::string PGComparedForm(std::string_view aText) { return PGFormJoined(PGFormReduced(aText)); }
+
+std::string PGViewComparedForm(std::string_view aQuery, const std::vector<std::string>& aColumns) {
+  std::vector<TPGTok> toks = PGFormReduced(aQuery);
+  // The items of the first result list: after its SELECT (and DISTINCT)
+  // up to the clause that ends it, split at the commas of its level.
+  std::size_t from = 0;
+  for (int depth = 0; from < toks.size(); ++from) {
+    if (PGFormIs(toks[from], "(")) ++depth;
+    else if (PGFormIs(toks[from], ")")) --depth;
+    else if (depth == 0 && PGFormIs(toks[from], "select")) break;
+  }
+  if (from == toks.size()) return PGFormJoined(toks);
+  ++from;
+  if (from < toks.size() && (PGFormIs(toks[from], "all") || PGFormIs(toks[from], "distinct"))) ++from;
+  std::vector<std::pair<std::size_t, std::size_t>> items;  // [first, end) of each
+  std::size_t end = from;
+  for (int depth = 0; end < toks.size(); ++end) {
+    const TPGTok& t = toks[end];
+    if (PGFormIs(t, "(") || PGFormIs(t, "[")) {
+      ++depth;
+    } else if (PGFormIs(t, ")") || PGFormIs(t, "]")) {
+      if (--depth < 0) break;
+    } else if (depth == 0 && PGFormIs(t, ",")) {
+      items.emplace_back(from, end);
+      from = end + 1;
+    } else if (depth == 0 && t.Kind == TPGTokKind::Word &&
+               (t.Text == "from" || t.Text == "where" || t.Text == "group" || t.Text == "having" ||
+                t.Text == "order" || t.Text == "limit" || t.Text == "offset" || t.Text == "union" ||
+                t.Text == "except" || t.Text == "intersect" || t.Text == "window" || t.Text == "fetch")) {
+      break;
+    }
+  }
+  items.emplace_back(from, end);
+  // A lone * (the server lists the columns it stands for when the view is
+  // made) is the view's columns that the other items leave.
+  std::size_t stars = 0, star = 0;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].second == items[i].first + 1 && PGFormIs(toks[items[i].first], "*")) {
+      ++stars;
+      star = i;
+    }
+  std::vector<TPGTok> out;
+  if (stars == 1 && aColumns.size() >= items.size()) {
+    const std::size_t count = aColumns.size() - (items.size() - 1);
+    out.assign(std::make_move_iterator(toks.begin()),
+               std::make_move_iterator(toks.begin() + static_cast<std::ptrdiff_t>(items[star].first)));
+    for (std::size_t c = 0; c < count; ++c) {
+      if (c > 0) out.push_back({TPGTokKind::Punct, ","});
+      out.push_back({TPGTokKind::Name, aColumns[star + c]});
+    }
+    const std::size_t shift = 2 * count - 2;
+    out.insert(out.end(), std::make_move_iterator(toks.begin() + static_cast<std::ptrdiff_t>(items[star].second)),
+               std::make_move_iterator(toks.end()));
+    toks = std::move(out);
+    // The items after the star move by the columns it became.
+    std::vector<std::pair<std::size_t, std::size_t>> spread(items.begin(),
+                                                            items.begin() + static_cast<std::ptrdiff_t>(star));
+    for (std::size_t c = 0; c < count; ++c)
+      spread.emplace_back(items[star].first + 2 * c, items[star].first + 2 * c + 1);
+    for (std::size_t i = star + 1; i < items.size(); ++i)
+      spread.emplace_back(items[i].first + shift, items[i].second + shift);
+    items = std::move(spread);
+  }
+  // The view's columns name its items, whatever alias the query gives them
+  // (CREATE VIEW v (x) AS SELECT 2: the server writes SELECT 2 AS x); the
+  // columns are compared as the view's own.
+  for (std::size_t i = 0; i < items.size() && i < aColumns.size(); ++i) {
+    const auto [first, last] = items[i];
+    if (last < first + 2) continue;
+    const TPGTok& alias = toks[last - 1];
+    if ((alias.Kind == TPGTokKind::Name || (alias.Kind == TPGTokKind::Word && !PGFormClauseWord(alias.Text))) &&
+        PGFormOperandTail(toks[last - 2]))
+      toks[last - 1].Gone = true;
+  }
+  return PGFormJoined(toks);
+}
+
+bool PGDefaultOpClass(std::string_view w) {
+  static constexpr std::array<std::string_view, 24> kClasses{
+      "int2_ops",     "int4_ops",       "int8_ops",     "text_ops",      "bpchar_ops", "numeric_ops",
+      "float4_ops",   "float8_ops",     "date_ops",     "time_ops",      "timetz_ops", "timestamp_ops",
+      "timestamptz_ops", "interval_ops", "bool_ops",    "bytea_ops",     "char_ops",   "name_ops",
+      "oid_ops",      "uuid_ops",       "money_ops",    "jsonb_ops",     "array_ops",  "enum_ops"};
+  for (std::string_view k : kClasses)
+    if (k == w) return true;
+  return false;
+}
+
+std::string PGPartitionBoundForm(std::string_view aBound) {
+  std::vector<TPGTok> toks = PGFormReduced(aBound);
+  for (TPGTok& t : toks) {
+    std::string& v = t.Text;
+    const bool date = t.Kind == TPGTokKind::String && v.size() >= 12 && v.front() == '\'' && v[5] == '-' &&
+                      v[8] == '-' && PGFormDigit(v[1]) && PGFormDigit(v[10]);
+    if (!date) continue;
+    if (v.size() == 12) v.insert(11, " 00:00:00");
+    else if (v.ends_with("+00'")) v.erase(v.size() - 4, 3);
+  }
+  return PGFormJoined(toks);
 }
 
 std::string_view PGBareTypeName(std::string_view aName) {
@@ -568,6 +854,14 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     if (entry.Obj && entry.Obj->RefObj()) {
       auto* tbl = ObjAs<TTblData>(entry.Obj.get());
       if (!tbl) continue;
+      if (auto* ref = ObjAs<TTblData>(tbl->RefObj()); ref && tbl->Rare().Partition2 != ref->Rare().Partition2) {
+        // A partition's bound as the server prints it for its key's type.
+        const auto [parent, bound] = PGPartitionParts(tbl->Rare().Partition2.str());
+        const auto [refParent, refBound] = PGPartitionParts(ref->Rare().Partition2.str());
+        if (!bound.empty() && PGTableKey(parent) == PGTableKey(refParent) &&
+            PGPartitionBoundForm(bound) == PGPartitionBoundForm(refBound))
+          ref->EditRare().Partition2 = tbl->Rare().Partition2;
+      }
       for (const auto& fld : tbl->Flds)
         if (auto* other = fld.Obj ? ObjAs<TFldData>(fld.Obj->RefObj()) : nullptr) {
           alignType(*fld.Obj, *other);
@@ -600,10 +894,34 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     if (auto* ref = entry.Obj ? ObjAs<TCtrData>(entry.Obj->RefObj()) : nullptr;
         ref && ref->ctType() == TConstraintType::ctCheck)
       alignBody(*entry.Obj, *ref);
-  for (const auto& entry : aMaster.Idx)
-    if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
-  for (const auto& entry : aMaster.Viw)
-    if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
+  for (const auto& entry : aMaster.Idx) {
+    auto* idx = entry.Obj ? ObjAs<TIdxData>(entry.Obj.get()) : nullptr;
+    auto* ref = idx ? ObjAs<TIdxData>(idx->RefObj()) : nullptr;
+    if (!ref) continue;
+    alignBody(*idx, *ref);
+    // A partial index's predicate, as the server prints it back.
+    const std::string where = idx->Rare().WhereCond.str();
+    if (where.empty() || where == ref->Rare().WhereCond.str() || !same(where, ref->Rare().WhereCond.str())) continue;
+    ref->EditRare().WhereCond = where;
+    ref->KeepDefinition(ref->Def());
+  }
+  // A view's query is read beside its columns, as the server reads it.
+  auto columns = [](const TViwData& aView) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(aView.Flds.Count()));
+    for (const auto& fld : aView.Flds) names.push_back(fld.Obj ? fld.Obj->ObjName() : std::string());
+    return names;
+  };
+  for (const auto& entry : aMaster.Viw) {
+    auto* viw = entry.Obj ? ObjAs<TViwData>(entry.Obj.get()) : nullptr;
+    auto* ref = viw ? ObjAs<TViwData>(viw->RefObj()) : nullptr;
+    if (!ref || viw->Body() == ref->Body() ||
+        (!same(viw->Body(), ref->Body()) &&
+         PGViewComparedForm(viw->Body(), columns(*viw)) != PGViewComparedForm(ref->Body(), columns(*ref))))
+      continue;
+    ref->SetBody(viw->Body());
+    ref->KeepDefinition(ref->Def());
+  }
   for (const auto& entry : aMaster.Trg)
     if (auto* ref = entry.Obj ? entry.Obj->RefObj() : nullptr) alignBody(*entry.Obj, *ref);
   for (const auto& entry : aMaster.Rul) {

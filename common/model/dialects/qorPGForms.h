@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qor {
 
@@ -20,6 +21,23 @@ class TDbObj;
 // UTC); the aliases the server gives result columns and the AS words
 // dropped; EXECUTE PROCEDURE read as EXECUTE FUNCTION.
 std::string PGComparedForm(std::string_view aText);
+
+// A view's query in the form PGComparedForm gives, read beside the view's
+// columns (aColumns, in order) as the server reads it when it makes the
+// view: a lone * of the first result list is the columns it stands for, and
+// the items the columns name have no alias of their own.
+std::string PGViewComparedForm(std::string_view aQuery, const std::vector<std::string>& aColumns);
+
+// A partition's bound (FOR VALUES ...) in the form PGComparedForm gives,
+// with a time stamp's value as the server prints it for a time stamp key:
+// a date alone is its midnight, and a time stamp at UTC (the zone the
+// server gives a bound without one on a server of that zone) is the time
+// stamp without its zone.
+std::string PGPartitionBoundForm(std::string_view aBound);
+
+// Whether an operator class (in lower case) is the one the server chooses
+// for a column of its type, which it leaves out of an index's definition.
+bool PGDefaultOpClass(std::string_view aName);
 
 // A type name (as a column, domain or parameter names it, in lower case)
 // without the schema first on the live search path: pg_dump qualifies an

@@ -300,15 +300,16 @@ class TCustomSQLParser : public TCustomParser {
   bool fTermIsFirst = false;
   std::unique_ptr<TConnectionOptions> fConnectionOptions;
 
+  // A table, else a view, else a procedure of the name.
+  TDbObj* FindSelectObj(const std::string& aName) const;
+  // The table name behind an alias or table name of the open scopes.
+  std::string ResolveSelectTable(const std::string& aName) const;
+
  private:
   // The extractor that owns the structure of Objs, for the handler fallbacks.
   TCustomExtract* ModelExtractor() const;
   // The model a link is recorded in: Objs, else the object's own.
   TObjs* LinkModel(TDbObj* aObj) const;
-  // A table, else a view, else a procedure of the name.
-  TDbObj* FindSelectObj(const std::string& aName) const;
-  // The table name behind an alias or table name of the open scopes.
-  std::string ResolveSelectTable(const std::string& aName) const;
   // A table name as the model keys it for the object's dialect: aTblName
   // itself, or the name joined to its schema in aJoined.
   std::string_view LinkTableName(const TDbObj* aObj, const std::string& aTblName, const std::string& aSchema,

@@ -380,6 +380,12 @@ class TPGSQLParser : public TCustomSQLParser {
     std::string View, Schema, Name;
   };
   std::vector<TViewCall> fViewCalls;
+  // The result columns a * or t.* stands for, read before the FROM list
+  // that says which: the column and the qualifier (empty for *).
+  std::vector<std::pair<const TFldData*, std::string>> fStarColumns;
+  // A view's * and t.* become the columns of the table they stand for, as
+  // the server lists them when it makes the view.
+  void ExpandStarColumns(TOwnedNamedList<TFldData>& aFields);
   // Keeps a call of the current factor's name when aOwner is a view.
   void KeepViewCall(TDbObj* aOwner, const std::string& aSchema, bool aQuoted);
   // The names of the script's indexes and keys (relations) and of its

@@ -2,6 +2,9 @@
 // factors of expressions. They are read to find the names they use: every
 // table, view and column a view, default, check or index uses is recorded
 // for it through the SELECT scopes.
+#include <algorithm>
+#include <cctype>
+
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -275,10 +278,66 @@ void TPGSQLParser::ReadWhereReturning(TDbObj* aOwner) {
 
 // ---- expression lists ---------------------------------------------------------------------
 
+namespace {
+
+// Whether a result item's text (that starts with a name) is the name, a
+// call of it or a cast of it, which the server names the column by.
+bool PGItemKeepsName(std::string_view aText) {
+  std::size_t i = 0;
+  const std::size_t n = aText.size();
+  // The name, with its qualifiers.
+  for (;;) {
+    if (i < n && aText[i] == '"') {
+      const std::size_t close = aText.find('"', i + 1);
+      if (close == std::string_view::npos) return false;
+      i = close + 1;
+    } else {
+      while (i < n && (std::isalnum(static_cast<unsigned char>(aText[i])) || aText[i] == '_' || aText[i] == '$' ||
+                       static_cast<unsigned char>(aText[i]) >= 0x80))
+        ++i;
+    }
+    if (i < n && aText[i] == '.') {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  while (i < n && std::isspace(static_cast<unsigned char>(aText[i]))) ++i;
+  if (i < n && aText[i] == '(') {
+    // A call: its arguments, quoted texts read whole.
+    int depth = 0;
+    char quote = 0;
+    for (; i < n; ++i) {
+      const char c = aText[i];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        ++i;
+        break;
+      }
+    }
+    while (i < n && std::isspace(static_cast<unsigned char>(aText[i]))) ++i;
+  }
+  if (i == n) return true;
+  // A cast: a type name, with its modifiers and array brackets.
+  if (aText.substr(i, 2) != "::") return false;
+  return aText.substr(i + 2).find_first_of("+-*/<>=|&%^~!#@?,'") == std::string_view::npos;
+}
+
+}  // namespace
+
 void TPGSQLParser::ReadExprList(TDbObj* aOwner, bool aNoAlias, TOwnedNamedList<TFldData>* aFields) {
   for (;;) {
+    const std::int32_t itemStart = SyBegPos;
     ExprColumn = Sy == syIdent ? Ident : std::string();
     ParseExpression(aOwner);
+    // An expression that starts with a name is named by it only when it is
+    // that name, a call of it or a cast of it (a * 2 is "?column?").
+    if (aFields && !ExprColumn.empty() && !PGItemKeepsName(TextFrom(itemStart))) ExprColumn.clear();
     if (Sy == syAs) {
       NextSym();
       if (Sy != syIdent) {
@@ -306,7 +365,19 @@ void TPGSQLParser::ReadExprList(TDbObj* aOwner, bool aNoAlias, TOwnedNamedList<T
         ExprColumn.clear();
       else if (ExprColumn.empty())
         ExprColumn = "?column?";
-      aFields->Add(ExprColumn, std::make_unique<TFldData>(Objs, nullptr));
+      auto fld = std::make_unique<TFldData>(Objs, nullptr);
+      if (star) {
+        // The qualifier of t.* without its period and star.
+        std::string qualifier = Trim(TextFrom(itemStart));
+        qualifier.resize(qualifier.size() - 1);
+        qualifier = Trim(qualifier);
+        if (!qualifier.empty() && qualifier.back() == '.') qualifier.pop_back();
+        if (const std::size_t dot = qualifier.rfind('.'); dot != std::string::npos) qualifier.erase(0, dot + 1);
+        if (qualifier.size() >= 2 && qualifier.front() == '"' && qualifier.back() == '"')
+          qualifier = qualifier.substr(1, qualifier.size() - 2);
+        fStarColumns.emplace_back(fld.get(), std::move(qualifier));
+      }
+      aFields->Add(ExprColumn, std::move(fld));
     }
     if (aFields && aFields->Count() > 0 && aFields->Objects(aFields->Count() - 1))
       aFields->Objects(aFields->Count() - 1)->SetObjName(ExprColumn);
@@ -481,6 +552,19 @@ void TPGSQLParser::ReadIdentFactor(TDbObj* aOwner, bool aQuoted) {
     KeepViewCall(aOwner, "", aQuoted);
     ReadCallTail(aOwner);
     return;
+  }
+  if (!aQuoted) {
+    // The words of a type named in several: timestamp with time zone
+    // '2024-01-01 10:00+02', double precision '1.5'.
+    if ((SameText(fName, "timestamp") || SameText(fName, "time")) && (IsWord("WITH") || IsWord("WITHOUT")) &&
+        PeekWordIs("TIME")) {
+      NextSym();
+      NextSym();
+      MustBe("ZONE");
+      NextSym();
+    } else if (SameText(fName, "double") && IsWord("PRECISION")) {
+      NextSym();
+    }
   }
   if (Sy == syStringValue && !aQuoted) {
     // A typed literal: date '2024-01-01', interval '1 day'; an interval's
@@ -831,6 +915,43 @@ void TPGSQLParser::ParseTerm(TDbObj* aObj) {
 
 // ---- queries --------------------------------------------------------------------------------
 
+void TPGSQLParser::ExpandStarColumns(TOwnedNamedList<TFldData>& aFields) {
+  const TParseContext* scope = InnermostContext();
+  // The columns of the table or view a star stands for; none when that is
+  // not one relation of the model whose columns are all named (a bare * of
+  // a join is left as it is: USING and NATURAL merge columns).
+  auto columnsOf = [&](const std::string& aQualifier) {
+    std::vector<std::string> names;
+    if (!scope || (aQualifier.empty() && scope->SelectTables.size() != 1)) return names;
+    const TDbObj* obj =
+        FindSelectObj(aQualifier.empty() ? scope->SelectTables.front() : ResolveSelectTable(aQualifier));
+    const TOwnedNamedList<TFldData>* flds = nullptr;
+    if (const auto* tbl = ObjAs<const TTblData>(obj)) flds = &tbl->Flds;
+    else if (const auto* viw = ObjAs<const TViwData>(obj)) flds = &viw->Flds;
+    for (int i = 0; flds && i < flds->Count(); ++i) {
+      if (flds->Names(i).empty()) return std::vector<std::string>();
+      names.push_back(flds->Names(i));
+    }
+    return names;
+  };
+  for (int i = aFields.Count() - 1; i >= 0; --i) {
+    const TFldData* fld = aFields.Objects(i);
+    const auto star = std::find_if(fStarColumns.begin(), fStarColumns.end(),
+                                   [fld](const auto& aStar) { return aStar.first == fld; });
+    if (star == fStarColumns.end()) continue;
+    const std::vector<std::string> names = columnsOf(star->second);
+    fStarColumns.erase(star);
+    if (names.empty()) continue;
+    aFields.Delete(i);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      auto column = std::make_unique<TFldData>(Objs, nullptr);
+      column->SetObjName(names[c]);
+      aFields.Insert(i + static_cast<int>(c), names[c], std::move(column));
+    }
+  }
+  fStarColumns.clear();
+}
+
 void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
@@ -863,6 +984,7 @@ void TPGSQLParser::ParseSelect(TDbObj* aObj, TOwnedNamedList<TFldData>* aFields)
     scope->SecondPass = true;
     scope->GotoContext();
     selectPart(nullptr);
+    if (aFields && !fStarColumns.empty()) ExpandStarColumns(*aFields);
   }
   for (;;) {
     if (Sy == syWhere) {

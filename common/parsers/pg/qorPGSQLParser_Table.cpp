@@ -7,6 +7,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
+#include "model/dialects/qorPGForms.h"
 #include "parsers/pg/qorPGSQLParser.h"
 
 namespace qor {
@@ -20,12 +21,13 @@ struct TPGTypeWord {
   TDBFieldType Type;
 };
 
-// The type names of the dialect; any other name is a user type.
+// The type names of the dialect; any other name is a user type. A name
+// the server keeps under another (DECIMAL is numeric) reads as that one.
 constexpr TPGTypeWord kTypeWords[] = {
     {"INTEGER", T::iftInteger},   {"INT", T::iftInteger},       {"INT4", T::iftInteger},
     {"INT2", T::iftSmallInt},     {"SMALLINT", T::iftSmallInt}, {"INT8", T::iftBigInt},
     {"BIGINT", T::iftBigInt},     {"SERIAL", T::iftSerial},     {"BIGSERIAL", T::iftBigSerial},
-    {"DECIMAL", T::iftDecimal},   {"NUMERIC", T::iftNumeric},   {"REAL", T::iftReal},
+    {"DECIMAL", T::iftNumeric},   {"DEC", T::iftNumeric},       {"NUMERIC", T::iftNumeric},   {"REAL", T::iftReal},
     {"FLOAT4", T::iftReal},       {"FLOAT", T::iftFloat},       {"FLOAT8", T::iftDoublePrecision},
     {"DOUBLE", T::iftDoublePrecision}, {"MONEY", T::iftMoney},  {"VARCHAR", T::iftVarchar},
     {"CHAR", T::iftChar},         {"CHARACTER", T::iftChar},    {"TEXT", T::iftText},
@@ -117,6 +119,12 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
                       aFld->FieldType == T::iftTimeTZ || aFld->FieldType == T::iftTimeStampTZ;
     aFld->ZeroPrecision = time && aFld->Precision == 0;
   }
+  if (aFld->FieldType == T::iftFloat) {
+    // FLOAT(p) is real up to 24 binary digits, else (and without p) double
+    // precision, as the server keeps it.
+    aFld->FieldType = aFld->Precision >= 1 && aFld->Precision <= 24 ? T::iftReal : T::iftDoublePrecision;
+    aFld->Precision = 0;
+  }
   if (aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp) {
     if (IsWord("WITH") || IsWord("WITHOUT")) {
       const bool with = IsWord("WITH");
@@ -151,19 +159,18 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     aFld->CharSet = Ident;
     NextSym();
   }
-  if (Sy == syArray) NextSym();
+  // An array: the server keeps neither the sizes nor the count of its
+  // dimensions in the type (int[3][3] and int ARRAY are integer[]).
+  bool array = Sy == syArray;
+  if (array) NextSym();
   while (Sy == syLBracket) {
-    TDbArrayBound bound;
-    bound.LowerBound = 1;
     NextSym();
-    if (Sy == syIntegerValue) {
-      bound.UpperBound = IntVal;
-      NextSym();
-    }
+    if (Sy == syIntegerValue) NextSym();
     Check(syRBracket);
     NextSym();
-    aFld->EditRare().ArrayBounds.push_back(bound);
+    array = true;
   }
+  if (array && aFld->Rare().ArrayBounds.empty()) aFld->EditRare().ArrayBounds.push_back({1, 0});
   if (Sy == syCollate) {
     NextCheck(syIdent);
     aFld->SetCollation(Ident);
@@ -1085,13 +1092,26 @@ void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* a
       if (aNames) aNames->push_back(PGExprColumnName(TextFrom(elementStart)));
     }
     // ASC or DESC go with a column; COLLATE, an operator class with its
-    // parameters and NULLS FIRST|LAST only with the text as written.
+    // parameters and NULLS FIRST|LAST only with the text as written. The
+    // server leaves out the operator class of the column's type and the
+    // NULLS order of the sort (LAST ascending, FIRST descending): a column
+    // with those is a plain column still.
+    bool desc = false;
     for (;;) {
       if (Sy == syAsc) {
         NextSym();
       } else if (Sy == syDesc) {
+        desc = true;
         if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->IndexSortType = 2;
         NextSym();
+      } else if (IsWord("NULLS")) {
+        NextSym();
+        if (!IsWord("FIRST") && !IsWord("LAST")) ErrMsg("Must be: NULLS FIRST / NULLS LAST (order by clause).");
+        if (!IsWord(desc ? "FIRST" : "LAST")) plain = false;
+        NextSym();
+      } else if (Sy == syIdent && PGDefaultOpClass(LowerCase(Ident))) {
+        NextSym();
+        if (Sy == syLParen || Sy == syPeriod) plain = false;
       } else if (Sy == syCollate || Sy == syIdent || Sy == syPeriod || Sy == syStringValue) {
         plain = false;
         NextSym();

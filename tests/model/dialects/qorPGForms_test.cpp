@@ -3,6 +3,9 @@
 // things stay apart.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "model/dialects/qorPGForms.h"
 
 namespace qor {
@@ -39,6 +42,32 @@ const TFormCase kFormCases[] = {
     {"a comment and keyword case", "CHECK (qty > 0) -- never empty", "check ((QTY > 0))", true},
     {"function call keeps its parentheses", "lower(name) = name", "(lower((name)::text) = (name)::text)", true},
     {"in list", "a IN (1, 2)", "(a IN (1, 2))", true},
+    // Lists, ranges and typed literals as the server rewrites them.
+    {"in list as any of an array", "CHECK (a IN (1,2))", "CHECK ((a = ANY (ARRAY[1, 2])))", true},
+    {"in list of other values", "a IN (1, 3)", "(a = ANY (ARRAY[1, 2]))", false},
+    {"not in as all of an array", "b NOT IN (3, 4)", "(b <> ALL (ARRAY[3, 4]))", true},
+    {"not in is not in", "b NOT IN (3, 4)", "(b = ANY (ARRAY[3, 4]))", false},
+    {"a list of one", "h NOT IN ('z')", "((h)::text <> 'z'::text)", true},
+    {"a list of varchar values", "h IN ('a', 'b')",
+     "((h)::text = ANY ((ARRAY['a'::character varying, 'b'::character varying])::text[]))", true},
+    {"a subquery's in stays", "a IN (SELECT b FROM t)", "(a IN ( SELECT t.b FROM t))", true},
+    {"between", "c BETWEEN 1 AND 5", "(((c >= 1) AND (c <= 5)))", true},
+    {"between other bounds", "c BETWEEN 1 AND 5", "(((c >= 1) AND (c <= 6)))", false},
+    {"not between with a negative bound or a list",
+     "e NOT BETWEEN -1 AND 1 OR e IN (0)", "((((e < '-1'::integer) OR (e > 1)) OR (e = 0)))", true},
+    {"between expressions beside and and is",
+     "k + 1 BETWEEN a AND b * 2 AND k IN (7, 8) IS NOT FALSE",
+     "(((((k + 1) >= a) AND ((k + 1) <= (b * 2))) AND ((k = ANY (ARRAY[7, 8])) IS NOT FALSE)))", true},
+    {"between of a call", "lower(g) BETWEEN 'a' AND 'm'",
+     "((lower(g) >= 'a'::text) AND (lower(g) <= 'm'::text))", true},
+    {"between inside or keeps its grouping", "x = 1 OR c BETWEEN 1 AND 5",
+     "(((x = 1) OR (c >= 1)) AND (c <= 5))", false},
+    {"some is any", "d = SOME ('{1,2}')", "(d = ANY ('{1,2}'::integer[]))", true},
+    {"typed date literal", "date '2022-01-01'", "'2022-01-01'::date", true},
+    {"typed interval literal", "d > interval '2 days'", "(d > '2 days'::interval)", true},
+    {"typed time stamp literal with a zone", "timestamp with time zone '2022-01-01 10:00+02'",
+     "'2022-01-01 08:00:00+00'::timestamp with time zone", true},
+    {"typed literal of another value", "date '2022-01-01'", "'2022-01-02'::date", false},
     // Defaults.
     {"varchar default", "'x'", "'x'::character varying", true},
     {"different varchar default", "'x'", "'y'::character varying", false},
@@ -110,6 +139,62 @@ TEST(PGComparedForm, ScriptAndServerFormsReduceAlike) {
     const std::string script = PGComparedForm(c.Script);
     const std::string server = PGComparedForm(c.Server);
     EXPECT_EQ(script == server, c.Equal) << "script: " << script << "\nserver: " << server;
+  }
+}
+
+// A view's query read beside its columns: the server lists what * stands
+// for and names each item by the view's column.
+TEST(PGViewComparedForm, StarsAndColumnListsReadAsTheServerWritesThem) {
+  const struct {
+    const char* Name;
+    const char* Script;
+    std::vector<std::string> ScriptColumns;
+    const char* Server;
+    std::vector<std::string> ServerColumns;
+    bool Equal;
+  } cases[] = {
+      {"star", "SELECT * FROM t", {"a", "b"}, " SELECT t.a,\n    t.b\n   FROM t;", {"a", "b"}, true},
+      {"star of another column", "SELECT * FROM t", {"a", "b"}, " SELECT t.a,\n    t.c\n   FROM t;", {"a", "c"},
+       false},
+      {"qualified star beside an item", "SELECT t.*, 1 AS one FROM t WHERE a > 0", {"a", "b", "one"},
+       " SELECT t.a,\n    t.b,\n    1 AS one\n   FROM t\n  WHERE (t.a > 0);", {"a", "b", "one"}, true},
+      {"column list", "SELECT 2", {"x"}, " SELECT 2 AS x;", {"x"}, true},
+      {"column list over aliases", "SELECT a, b AS bb FROM t", {"x", "y"},
+       " SELECT t.a AS x,\n    t.b AS y\n   FROM t;", {"x", "y"}, true},
+      {"a name ending an expression is no alias", "SELECT a + b FROM t", {"b"}, " SELECT t.a AS b\n   FROM t;",
+       {"b"}, false},
+      {"another item under the same column", "SELECT a FROM t", {"x"}, " SELECT t.b AS x\n   FROM t;", {"x"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string script = PGViewComparedForm(c.Script, c.ScriptColumns);
+    const std::string server = PGViewComparedForm(c.Server, c.ServerColumns);
+    EXPECT_EQ(script == server, c.Equal) << "script: " << script << "\nserver: " << server;
+  }
+}
+
+// A partition's bound as the server prints it for a time stamp key.
+TEST(PGPartitionBoundForm, DatesAreMidnightsAndUtcStampsHaveNoZone) {
+  const struct {
+    const char* Script;
+    const char* Server;
+    bool Equal;
+  } cases[] = {
+      {"FOR VALUES FROM ('2024-01-01') TO ('2025-01-01')",
+       "FOR VALUES FROM ('2024-01-01 00:00:00') TO ('2025-01-01 00:00:00')", true},
+      {"FOR VALUES FROM ('2024-01-01') TO ('2025-01-01 00:00+00')",
+       "FOR VALUES FROM ('2024-01-01 00:00:00+00') TO ('2025-01-01 00:00:00+00')", true},
+      {"FOR VALUES FROM ('2024-01-01', 1) TO (MAXVALUE, MAXVALUE)",
+       "FOR VALUES FROM ('2024-01-01', '1') TO (MAXVALUE, MAXVALUE)", true},
+      {"FOR VALUES FROM ('2024-01-01') TO ('2025-01-01')",
+       "FOR VALUES FROM ('2024-01-01 00:00:00') TO ('2025-01-01 00:00:01')", false},
+      {"FOR VALUES IN ('a', 'b')", "FOR VALUES IN ('a', 'c')", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    EXPECT_EQ(PGPartitionBoundForm(c.Script) == PGPartitionBoundForm(c.Server), c.Equal)
+        << PGPartitionBoundForm(c.Script) << "\n" << PGPartitionBoundForm(c.Server);
   }
 }
 

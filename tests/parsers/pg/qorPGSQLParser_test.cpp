@@ -309,7 +309,13 @@ TEST_F(PGParserTest, ColumnTypes) {
       {"time with time zone", T::iftTimeTZ, 0, 0, 0, 0, ""},
       {"double precision", T::iftDoublePrecision, 0, 0, 0, 0, ""},
       {"bigserial", T::iftBigSerial, 0, 0, 0, 0, ""},
-      {"integer[][]", T::iftInteger, 0, 0, 0, 2, ""},
+      {"integer[][]", T::iftInteger, 0, 0, 0, 1, ""},
+      {"int ARRAY", T::iftInteger, 0, 0, 0, 1, ""},
+      {"decimal(5,2)", T::iftNumeric, 0, 5, 2, 0, ""},
+      {"dec", T::iftNumeric, 0, 0, 0, 0, ""},
+      {"float", T::iftDoublePrecision, 0, 0, 0, 0, ""},
+      {"float(24)", T::iftReal, 0, 0, 0, 0, ""},
+      {"float(25)", T::iftDoublePrecision, 0, 0, 0, 0, ""},
       {"text[3]", T::iftText, 0, 0, 0, 1, ""},
       {"public.mood", T::iftDomain, 0, 0, 0, 0, "public.mood"},
       {"uuid", T::iftDomain, 0, 0, 0, 0, "uuid"},
@@ -331,8 +337,9 @@ TEST_F(PGParserTest, ColumnTypes) {
     EXPECT_EQ(f->DomainName, c.Domain);
     parser->MsgManager()->Clear();
   }
-  Parse("CREATE TABLE m (c integer[][]);");
-  ASSERT_EQ(Column("public.m", "c")->Rare().ArrayBounds.size(), 2u);
+  // The server keeps one dimension, without its size, whatever the script says.
+  Parse("CREATE TABLE m (c integer[3][3]);");
+  ASSERT_EQ(Column("public.m", "c")->Rare().ArrayBounds.size(), 1u);
   EXPECT_EQ(Column("public.m", "c")->Rare().ArrayBounds[0].LowerBound, 1);
   EXPECT_EQ(Column("public.m", "c")->Rare().ArrayBounds[0].UpperBound, 0);
 }
@@ -1582,9 +1589,12 @@ TEST_F(PGParserTest, ViewsAndTablesWithoutColumnNames) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(model.GetView("public.v")->Def(), "CREATE VIEW public.v(\r\n\"?column?\")\r\n AS \r\nSELECT 2");
   EXPECT_EQ(model.GetView("public.w")->Def(), "CREATE VIEW public.w(\r\ntwo)\r\n AS \r\nSELECT 2 AS two");
-  // "*" names no column: the server names them by the table's.
-  EXPECT_EQ(model.GetView("public.s1")->Def(), "CREATE VIEW public.s1\r\n AS \r\nSELECT * FROM p");
-  EXPECT_EQ(model.GetView("public.s2")->Def(), "CREATE VIEW public.s2\r\n AS \r\nSELECT p.*, 1 AS one, a * 2 FROM p");
+  // "*" stands for the table's columns, as the server lists them; an
+  // expression is named "?column?" even when it starts with a column.
+  EXPECT_EQ(model.GetView("public.s1")->Def(), "CREATE VIEW public.s1(\r\na,\r\nb)\r\n AS \r\nSELECT * FROM p");
+  EXPECT_EQ(model.GetView("public.s2")->Def(),
+            "CREATE VIEW public.s2(\r\na,\r\nb,\r\none,\r\n\"?column?\")\r\n AS \r\n"
+            "SELECT p.*, 1 AS one, a * 2 FROM p");
   EXPECT_EQ(Table("public.t")->TableDef(), "TABLE public.t()");
   EXPECT_EQ(Table("public.c")->TableDef(), "TABLE public.c()\r\nINHERITS (public.p)");
   EXPECT_EQ(Table("public.c")->Flds.Count(), 0);
