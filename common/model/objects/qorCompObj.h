@@ -31,7 +31,6 @@ class TRunStop {
   void Request() const { fFlag->store(true); }
   void Clear() const { fFlag->store(false); }
   bool Requested() const { return fFlag->load(); }
-  bool SameRun(const TRunStop& aOther) const { return fFlag == aOther.fFlag; }
 
  private:
   std::shared_ptr<std::atomic<bool>> fFlag;
