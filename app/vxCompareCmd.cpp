@@ -166,8 +166,9 @@ bool TCompareCommands::CompareDataBases() {
 }
 
 bool TCompareCommands::CmdCompareExecute() {
-  // Whoever starts the command clears the stop flag, before the comparison's
-  // thread begins: a clear here would lose a Terminate pressed meanwhile.
+  // Whoever starts the command gives it an unstopped run, before the
+  // comparison's thread begins: a clear here would lose a Terminate pressed
+  // meanwhile.
   fWindow.SaveMainSettings();
   fDataLossStatements = 0;
   bool result = false;
@@ -255,7 +256,8 @@ bool TCompareCommands::UpdateDataBase() {
 }
 
 bool TCompareCommands::CmdExecuteScriptExecute() {
-  TerminateFlag = false;
+  // The run's stop is fresh when the command starts (whoever starts it makes
+  // it so): a clear here would lose a Terminate pressed meanwhile.
   const bool result = UpdateDataBase();
   TerminateFlag = false;
   return result;
@@ -308,7 +310,6 @@ bool TCompareCommands::CmdCompareUpdateExecute() {
     fWindow.SetAliasChecked(chosen, true);
     targets.push_back(chosen);
   }
-  TerminateFlag = false;
   fDataLossStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = true;
@@ -416,7 +417,6 @@ bool TCompareCommands::CmdProfileCompareDatabasesExecute(TProfileData* aProfile)
     ShowMsg("Please select Databases-profile. Folder selected...");
     return false;
   }
-  TerminateFlag = false;
   const bool result = ProfileCompareDatabases(aProfile);
   TerminateFlag = false;
   return result;
@@ -424,7 +424,6 @@ bool TCompareCommands::CmdProfileCompareDatabasesExecute(TProfileData* aProfile)
 
 bool TCompareCommands::CmdProfileCompareUpdateExecute(TProfileData* aProfile) {
   if (fBatchRunning.exchange(true)) return false;
-  TerminateFlag = false;
   fDataLossStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = false;

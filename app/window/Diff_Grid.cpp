@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -115,6 +116,16 @@ TDiffGrid::TDiffGrid(QWidget* aParent) : QTableView(aParent) {
   // Both sides stand in the view's own colours: a dark desktop theme must
   // not paint the white lines' text white.
   setStyleSheet("QTableView { background: white; color: black; }");
+  // Two long texts may take a while to align: Esc, or the grid's menu, drops
+  // the run; the window offers the same command on the grid's page.
+  CmdCancel = new QAction("Cancel line comparison", this);
+  CmdCancel->setObjectName("CmdCancelLineDiff");
+  CmdCancel->setShortcut(Qt::Key_Escape);
+  CmdCancel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  CmdCancel->setEnabled(false);
+  connect(CmdCancel, &QAction::triggered, this, [this] { Cancel(); });
+  addAction(CmdCancel);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 TDiffGrid::~TDiffGrid() { StopWorker(); }
@@ -190,6 +201,15 @@ void TDiffGrid::Compare() {
     if (aligned)
       QMetaObject::invokeMethod(this, [this, diff, generation] { Aligned(generation, diff); }, Qt::QueuedConnection);
   });
+  ShowComparing(true);
+}
+
+void TDiffGrid::ShowComparing(bool aOn) {
+  CmdCancel->setEnabled(aOn);
+  if (aOn)
+    viewport()->setCursor(Qt::BusyCursor);
+  else
+    viewport()->unsetCursor();
 }
 
 void TDiffGrid::Aligned(std::uint64_t aGeneration, std::shared_ptr<TDiff> aDiff) {
@@ -197,6 +217,7 @@ void TDiffGrid::Aligned(std::uint64_t aGeneration, std::shared_ptr<TDiff> aDiff)
   if (aGeneration != fGeneration || aDiff != fRunning) return;
   if (fWorker.joinable()) fWorker.join();
   fRunning.reset();
+  ShowComparing(false);
   fDiff = std::move(aDiff);
   fModel->Reset(true);
   emit Compared();
@@ -215,6 +236,7 @@ void TDiffGrid::StopWorker() {
     fWorker.join();
   }
   fRunning.reset();
+  ShowComparing(false);
 }
 
 int TDiffGrid::RowCount() const { return fModel->rowCount({}); }

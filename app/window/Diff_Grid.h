@@ -6,6 +6,8 @@
 
 #include <QTableView>
 
+class QAction;
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -40,6 +42,8 @@ class TDiffGrid : public QTableView {
   void Compare();
   void Cancel();
   bool Comparing() const { return fWorker.joinable(); }
+  // Cancel for the user (Esc, the grid's menu): enabled while a run goes.
+  QAction* CmdCancel = nullptr;
 
   bool IgnoreCase = false;
   bool IgnoreWhiteSpace = false;
@@ -64,6 +68,8 @@ class TDiffGrid : public QTableView {
   std::vector<std::uint32_t> fHash[2];
   // Stops and waits for a running alignment; its result is dropped.
   void StopWorker();
+  // The busy cursor and the Cancel command while an alignment runs.
+  void ShowComparing(bool aOn);
   void Aligned(std::uint64_t aGeneration, std::shared_ptr<TDiff> aDiff);
 
   std::shared_ptr<TDiff> fDiff = std::make_shared<TDiff>();

@@ -56,6 +56,8 @@
 #include "vxSettingsIni.h"
 #include "vxSrvThread.h"
 #include "window/vxQtText.h"
+#include "window/vxSQLEditor.h"
+#include "window/vxTableDataComparer.h"
 #include "window/vxUpdScriptPage.h"
 
 namespace qor {
@@ -130,6 +132,7 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
   resize(792, 498);
 
   fLoginAsker = std::make_unique<TDialogLoginAsker>(this);
+  fLoginAsker->RunOnGui = [this](const std::function<void()>& aAsk) { OnGui(aAsk, true); };
   fDataMod = std::make_unique<TqorDataMod>(this, this, fLoginAsker.get(), &fConfig);
   fCommands = std::make_unique<TCompareCommands>(*fDataMod, *this, *this, fConfig);
 
@@ -182,15 +185,18 @@ TIBDBForm::TIBDBForm(TSettingsStore& aStore, tqorConfig& aConfig, QWidget* aPare
 }
 
 TIBDBForm::~TIBDBForm() {
-  // A comparison still running ends before the window it reports to; it
-  // may wait for the window's thread meanwhile.
-  if (fWorker.joinable()) {
-    TerminateFlag = true;
-    while (!fWorkerDone) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    fWorker.join();
+  // Threads still running end before the window they report to (closing
+  // waits for them; only a window destroyed unclosed meets them here). What
+  // they wait for on this thread is let go unrun, so that no event loop runs
+  // inside the destructor: a command could start there.
+  {
+    std::lock_guard lock(fGuiWaitSection);
+    fGuiClosing = true;
   }
-  // Service tasks still running hand their last lines to this window first.
-  while (ServicesRunning() || !fSrvOwned.empty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  fGuiWaitDone.notify_all();
+  fRunStop.Request();
+  if (fWorker.joinable()) fWorker.join();
+  for (const auto& thread : fSrvOwned) thread->Join();
   SaveMainSettings();
   LogNextLineProc = nullptr;
   SetShowMsgSink(nullptr);
@@ -768,7 +774,30 @@ void TIBDBForm::OnGui(std::function<void()> aWork, bool aWait) {
     aWork();
     return;
   }
-  QMetaObject::invokeMethod(this, std::move(aWork), aWait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+  if (!aWait) {
+    QMetaObject::invokeMethod(this, std::move(aWork), Qt::QueuedConnection);
+    return;
+  }
+  // The worker waits until the call has run here, or until the window goes
+  // away, which runs no more calls.
+  auto ran = std::make_shared<bool>(false);
+  {
+    std::lock_guard lock(fGuiWaitSection);
+    if (fGuiClosing) return;
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [this, ran, work = std::move(aWork)] {
+        work();
+        {
+          std::lock_guard lock(fGuiWaitSection);
+          *ran = true;
+        }
+        fGuiWaitDone.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(fGuiWaitSection);
+  fGuiWaitDone.wait(lock, [this, &ran] { return *ran || fGuiClosing; });
 }
 
 TSideInput TIBDBForm::ReadSide(bool aTarget) const {
@@ -847,30 +876,44 @@ void TIBDBForm::SnapInputs() {
 
 bool TIBDBForm::RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone) {
   if (CompareRunning()) return false;
-  // Cleared before Terminate is offered and the thread begins: a press from
-  // then on stops this run.
-  TerminateFlag = false;
+  // Each run its own stop, made before Terminate is offered: a press from
+  // then on stops this run, and one made for an earlier run is not seen.
+  fRunStop = TRunStop();
   SetCommandsRunning(true);
-  fWorkerDone = false;
-  fWorker = std::thread([this, work = std::move(aWork), done = std::move(aDone)] {
+  fWorker = std::thread([this, stop = fRunStop, work = std::move(aWork), done = std::move(aDone)] {
+    TCurrentRunStop run(stop);
     const bool result = work();
-    fWorkerDone = true;
     OnGui(
         [this, result, done] {
           if (fWorker.joinable()) fWorker.join();
-          // A press after the thread's own clear at its end must not outlive the run.
-          TerminateFlag = false;
           SetCommandsRunning(false);
           // The tree a comparison of this run built is shown once its thread
           // is done with the models.
           if (fBuiltTree) DBTree->ShowTree(std::move(fBuiltTree));
           if (done) done(result);
           emit RunFinished(result);
-          if (fCloseAfterCompare) close();
+          CloseAfterRuns();
         },
         false);
   });
   return true;
+}
+
+bool TIBDBForm::CompareRunning() const {
+  return fWorker.joinable() || (TableDataComparer && TableDataComparer->Running());
+}
+
+bool TIBDBForm::WorkRunning() const { return CompareRunning() || (SqlEditor && SqlEditor->Running()); }
+
+void TIBDBForm::StopRuns() {
+  if (fWorker.joinable()) fRunStop.Request();
+  if (TableDataComparer && TableDataComparer->Running()) TableDataComparer->CmdTerminateExecute();
+  if (SqlEditor && SqlEditor->Running()) SqlEditor->CmdTerminateExecute();
+}
+
+void TIBDBForm::CloseAfterRuns() {
+  // Closed from the event loop, after the ending run's own handlers.
+  if (fCloseAfterRuns && !WorkRunning()) QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void TIBDBForm::CompareDone(bool aResult) {
@@ -883,7 +926,11 @@ void TIBDBForm::CompareDone(bool aResult) {
 }
 
 void TIBDBForm::CmdTerminateExecute() {
-  TerminateFlag = true;
+  // The window's run alone (the tool pages' runs have Terminates of their
+  // own). Pressed as a run starts, before its thread exists, it stops that
+  // run; pressed idle, it stops the run that has ended and none after it.
+  fRunStop.Request();
+  if (LogNextLineProc) LogNextLineProc("Terminate...");
 }
 
 namespace {
@@ -987,10 +1034,10 @@ void TIBDBForm::closeEvent(QCloseEvent* aEvent) {
     aEvent->ignore();
     return;
   }
-  // A running comparison is asked to stop; the window closes when it has.
-  if (CompareRunning()) {
-    TerminateFlag = true;
-    fCloseAfterCompare = true;
+  // Running work is asked to stop; the window closes when it has ended.
+  if (WorkRunning()) {
+    fCloseAfterRuns = true;
+    StopRuns();
     aEvent->ignore();
     return;
   }

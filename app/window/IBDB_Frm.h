@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "model/objects/qorCompObj.h"
 #include "qorLogFile.h"
 #include "vxCompareCmd.h"
 #include "vxDbAliasMngr.h"
@@ -163,7 +165,9 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // False when one is running already. CompareFinished tells its end.
   bool CmdCompareExecute();
   void CmdTerminateExecute();
-  bool CompareRunning() const { return fWorker.joinable(); }
+  // A run of the window's goes, or the table-data page's, which fills the
+  // executors the window's runs use.
+  bool CompareRunning() const;
   void cbSaveLogCmpClick();
   void cbSaveLogSrvClick();
 
@@ -393,6 +397,12 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // Runs aWork on the worker thread with Terminate offered; aDone on the
   // window's thread with its result.
   bool RunOffThread(std::function<bool()> aWork, std::function<void(bool)> aDone);
+  // Work of the window or its tool pages running off the window's thread;
+  // each asked to stop; the window closed when the last has ended after a
+  // close asked for it.
+  bool WorkRunning() const;
+  void StopRuns();
+  void CloseAfterRuns();
   // The profile page: its commands, the profiles read at start, the stored
   // current profile, and a profile whose pairings changed saved.
   void BuildProfileCommands();
@@ -422,8 +432,18 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   std::unique_ptr<TProfileData> fSessionProfile;
   std::string fSessionSides;
   std::atomic<bool> fShowDiffOn{false};  // CmdShowDiff, read by the comparison's thread
-  std::atomic<bool> fWorkerDone{true};
-  bool fCloseAfterCompare = false;
+  // The stop of the run on fWorker: a new one per run, so that a Terminate
+  // meant for one run never reaches the next.
+  TRunStop fRunStop;
+  // Closing while work runs: the work is asked to stop, the window closes
+  // when the last run has ended.
+  bool fCloseAfterRuns = false;
+  // Calls a worker hands to the window's thread and waits for. The window
+  // going away lets waiting workers go without their calls, so that it can
+  // wait for its threads without running an event loop of its own.
+  std::mutex fGuiWaitSection;
+  std::condition_variable fGuiWaitDone;
+  bool fGuiClosing = false;
   std::mutex fStatusSection;
   std::string fStatusLine;  // the last log line, shown by fStatusTimer
   QTimer* fStatusTimer = nullptr;

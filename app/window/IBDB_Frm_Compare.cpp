@@ -151,6 +151,11 @@ void TIBDBForm::BuildDBTreePage() {
   ToolBarDBTree->addAction(CmdDBTreeExpand);
   ToolBarDBTree->addAction(CmdDBTreeCollapse);
   ToolBarDBTree->addAction(CmdShowDiff);
+  // The line comparison of the selected object's two texts, stopped from
+  // the tree's tool bar, or by Esc anywhere on the page.
+  DiffGrid1->CmdCancel->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+  ToolBarDBTree->addAction(DiffGrid1->CmdCancel);
+  TabSheetDBTree->addAction(DiffGrid1->CmdCancel);
   EditSearchTree = Named(new QLineEdit(TabSheetDBTree), "EditSearchTree");
   EditSearchTree->setPlaceholderText("Find object...");
   EditSearchTree->setClearButtonEnabled(true);

@@ -81,8 +81,8 @@ void TIBDBForm::BuildProfileCommands() {
   ToolBarProfilesActions->addAction(CmdProfileCompareUpdate);
   ToolBarProfilesActions->addAction(CmdProfileBreakOnError);
   ToolBarProfilesActions->addAction(CmdProfileTerminate);
-  // A profile's Compare & Update is stopped from the update page as well,
-  // where its statements are shown while it runs.
+  // The update page's one Terminate: it stops a profile's Compare & Update,
+  // whose statements show there, and any other run of the window.
   if (UpdPage && UpdPage->ToolBarUpd) UpdPage->ToolBarUpd->addAction(CmdProfileTerminate);
   PanelProfilesCmpErr = Named(new QLabel(PanelProfilesCmpLog), "PanelProfilesCmpErr");
   PanelProfilesCmpErr->setWordWrap(true);
@@ -186,10 +186,7 @@ bool TIBDBForm::CmdProfileCompareUpdateExecute() {
                       });
 }
 
-void TIBDBForm::CmdProfileTerminateExecute() {
-  TerminateFlag = true;
-  if (LogNextLineProc) LogNextLineProc("Terminate...");
-}
+void TIBDBForm::CmdProfileTerminateExecute() { CmdTerminateExecute(); }
 
 void TIBDBForm::CmdProfileBreakOnErrorExecute() {
   const bool on = CmdProfileBreakOnError->isChecked();

@@ -52,6 +52,8 @@ void TIBDBForm::CmdSqlEditorExecute() {
   if (!SqlEditor) {
     SqlEditor = new TFormSQLEditor(fStore, Aliases);
     TabSheetSqlEditor = DockToolPage(PageControl1, SqlEditor, "TabSheetSqlEditor", "SQL editor");
+    connect(SqlEditor, &TFormSQLEditor::ConnectFinished, this, [this] { CloseAfterRuns(); });
+    connect(SqlEditor, &TFormSQLEditor::ExecFinished, this, [this] { CloseAfterRuns(); });
   }
   PageControl1->setCurrentWidget(TabSheetSqlEditor);
 }
@@ -79,7 +81,13 @@ void TIBDBForm::CmdTableDataComparerExecute() {
     TableDataComparer->CanRun = [this] { return !CompareRunning(); };
     // The executors are the data comparison's while it runs.
     connect(TableDataComparer, &TFormTableDataComparer::RunningChanged, this, [this](bool aRunning) {
-      for (QAction* a : {CmdCompare, CmdCompareUpdate, CmdExecuteScript}) a->setEnabled(!aRunning);
+      for (QAction* a : {CmdCompare, CmdCompareUpdate, CmdExecuteScript, CmdProfileCompareDatabases,
+                         CmdProfileCompareUpdate})
+        a->setEnabled(!aRunning);
+      if (!aRunning) {
+        EditProfileChange();
+        CloseAfterRuns();
+      }
     });
     TabSheetTableData = DockToolPage(PageControl1, TableDataComparer, "TabSheetTableData", "Table data comparer");
   }

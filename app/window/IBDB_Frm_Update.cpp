@@ -47,8 +47,9 @@ void TIBDBForm::BuildUpdPage() {
   connect(UpdPage->CmdUpdScriptSave, &QAction::enabledChanged, this, [this](bool aOn) {
     if (aOn && fHeldCommands.empty()) CmdUpdScriptSave->setEnabled(true);
   });
-  // The page's tool bar ends with Terminate and Break on error.
-  UpdPage->ToolBarUpd->addAction(CmdTerminate);
+  // The page's tool bar holds one Terminate, the profile page's (placed by
+  // BuildProfileCommands), which stops whatever run of the window goes; Break
+  // on error ends it.
   UpdPage->ToolBarUpd->addAction(CmdBreakOnError);
   ShowLoadMessages = [this](TMsgManager& aMessages) {
     TFormShowErr viewer(this);
@@ -167,8 +168,8 @@ bool TIBDBForm::CmdExecuteScriptExecute() {
   // database and what the script destroys before anything runs.
   if (AskExecuteScript && !AskExecuteScript(ExecuteScriptQuestion())) return false;
   AddToLogSum("Execute script: started.");
-  // The stop flag is cleared here, before Terminate is offered: a press
-  // from then on stops this run.
+  // The run gets its own stop before Terminate is offered: a press from
+  // then on stops this run.
   return RunOffThread([this] { return fCommands->UpdateDataBase(); },
                       [this](bool aResult) {
                         AddToLogSum(aResult ? "Execute script: finished." : "Execute script: finished abnormally.");

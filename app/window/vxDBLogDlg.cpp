@@ -102,6 +102,8 @@ void TDialogLoginAsker::AskDatabaseLogin(const std::string& aDatabase, std::stri
   QObject* gui = qApp;
   if (!gui || QThread::currentThread() == gui->thread())
     ask();
+  else if (RunOnGui)
+    RunOnGui(ask);
   else
     QMetaObject::invokeMethod(gui, ask, Qt::BlockingQueuedConnection);
 }

@@ -2,6 +2,7 @@
 // to the engine: it asks on the window's thread whichever thread needs it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QDialog>
@@ -48,6 +49,9 @@ class TDialogLoginAsker : public TLoginAsker {
   explicit TDialogLoginAsker(QWidget* aParent = nullptr) : fParent(aParent) {}
   void AskDatabaseLogin(const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
                         std::string& aRoleName) override;
+  // Runs the question on the window's thread for a worker and waits for it;
+  // unset, a blocking call on the application object does.
+  std::function<void(const std::function<void()>&)> RunOnGui;
 
  private:
   QWidget* fParent;

@@ -3,6 +3,7 @@
 // of the aligned rows; the properties dialog's choices.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 
@@ -101,7 +102,21 @@ TEST(DiffGrid, LongTextsAlignOffTheWindowsThreadAndCancelDropsThem) {
   EXPECT_FALSE(grid.Comparing());
   testutil::WaitFor([] { return false; }, 50);
   EXPECT_EQ(grid.Diff().Count(), 0);
+  // The user's Cancel (Esc, the grid's menu): offered while a run goes, and
+  // it drops that run.
+  ASSERT_NE(grid.CmdCancel, nullptr);
+  EXPECT_TRUE(grid.actions().contains(grid.CmdCancel));
+  EXPECT_EQ(grid.CmdCancel->shortcut(), QKeySequence(Qt::Key_Escape));
+  EXPECT_FALSE(grid.CmdCancel->isEnabled());
+  grid.Compare();
+  EXPECT_TRUE(grid.CmdCancel->isEnabled());
+  grid.CmdCancel->trigger();
+  EXPECT_FALSE(grid.Comparing());
+  EXPECT_FALSE(grid.CmdCancel->isEnabled());
+  testutil::WaitFor([] { return false; }, 50);
+  EXPECT_EQ(grid.Diff().Count(), 0);
   CompareNow(grid);
+  EXPECT_FALSE(grid.CmdCancel->isEnabled());
   ASSERT_GT(grid.Diff().Count(), 0);
   EXPECT_NE(grid.RowKind(0), TChangeKind::ckNone);
   EXPECT_EQ(grid.RowKind(1), TChangeKind::ckNone);

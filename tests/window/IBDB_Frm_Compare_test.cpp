@@ -115,8 +115,11 @@ TEST_F(ComparePage, CommandsSitOnMenusAndToolbars) {
   EXPECT_EQ(form->CmdExecuteScript->shortcut(), QKeySequence(Qt::Key_F9));
   EXPECT_EQ(ActionTexts(form->ToolBarCompare->actions()),
             QStringList({"Compare", "Compare && Update (batch mode)", "Execute script: Update target database"}));
-  EXPECT_EQ(ActionTexts(form->ToolBarDBTree->actions()).mid(0, 3),
-            QStringList({"DB-Tree: Expand all", "DB-Tree: Collapse all", "Show differences only"}));
+  EXPECT_EQ(ActionTexts(form->ToolBarDBTree->actions()).mid(0, 4),
+            QStringList({"DB-Tree: Expand all", "DB-Tree: Collapse all", "Show differences only",
+                         "Cancel line comparison"}));
+  // The grid's line comparison is stopped from the tree's page as well (Esc).
+  EXPECT_TRUE(form->TabSheetDBTree->actions().contains(form->DiffGrid1->CmdCancel));
   EXPECT_GE(ActionTexts(form->ToolBarAliases->actions()).size(), 7);
   for (QAction* a : {form->CmdCompare, form->CmdCompareUpdate, form->CmdExecuteScript, form->CmdUpdScriptSave,
                      form->CmdSaveMetadataM, form->CmdShowDiff, form->CmdAddAlias})

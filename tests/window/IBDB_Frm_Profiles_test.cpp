@@ -148,8 +148,12 @@ class ProfilePage : public testutil::WindowTest {
     }
     EXPECT_TRUE(form->CmdProfileTerminate->isEnabled());
     EXPECT_FALSE(form->EditProfile->isEnabled());
-    // The update page, where the run's statements show, can stop it too.
+    // The update page, where the run's statements show, can stop it too,
+    // by the one Terminate of its tool bar.
     EXPECT_TRUE(form->UpdPage->ToolBarUpd->actions().contains(form->CmdProfileTerminate));
+    int terminates = 0;
+    for (const QAction* a : form->UpdPage->ToolBarUpd->actions()) terminates += a->text() == "Terminate";
+    EXPECT_EQ(terminates, 1);
     EXPECT_TRUE(WaitFor([&] { return result.has_value(); }, 120000));
     QObject::disconnect(c);
     EXPECT_FALSE(form->CmdProfileTerminate->isEnabled());

@@ -465,6 +465,30 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/data.sql"));
     // The page's stop is its own: the window's other runs are not stopped.
     EXPECT_FALSE(TerminateFlag);
+    // And the window's Terminate is the window's runs': a run of this page
+    // goes on to its end.
+    finished.reset();
+    ASSERT_TRUE(page.BtnCompareClick());
+    // Its run fills the executors the window's runs use: none starts meanwhile.
+    EXPECT_FALSE(form->CmdProfileCompareDatabases->isEnabled());
+    EXPECT_FALSE(form->CmdProfileCompareUpdate->isEnabled());
+    EXPECT_FALSE(form->CmdCompareExecute());
+    form->CmdTerminateExecute();
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+    EXPECT_TRUE(*finished) << page.MemoErr->toPlainText().toStdString();
+    EXPECT_FALSE(page.TableDataComparer.Terminated());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/data.sql"));
+    // Closing the window while the page compares: the close is put off, the
+    // run asked to stop, and the window closes once the run has ended.
+    form->show();
+    finished.reset();
+    ASSERT_TRUE(page.BtnCompareClick());
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(page.Running());
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return !form->isVisible(); }, 5000));
+    EXPECT_FALSE(page.Running());
   }
   // The settings of the page come back.
   OpenStore();

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -549,7 +550,20 @@ TEST_F(UpdatePage, TerminateStopsAnExecutionWhileTheWindowGoesOn) {
   EXPECT_FALSE(Page().CmdItemEdt->isEnabled());
   EXPECT_FALSE(form->CmdExecuteScriptExecute());
   EXPECT_FALSE(form->CmdCompareExecute());
-  form->CmdTerminateExecute();
+  // The page's tool bar offers one Terminate, which stops this run too.
+  QAction* terminate = nullptr;
+  int terminates = 0;
+  for (QAction* a : Page().ToolBarUpd->actions())
+    if (a->text() == "Terminate") {
+      terminate = a;
+      ++terminates;
+    }
+  EXPECT_EQ(terminates, 1);
+  ASSERT_NE(terminate, nullptr);
+  EXPECT_TRUE(terminate->isEnabled());
+  form->PageControl1->setCurrentWidget(form->TabSheetUpdScript);
+  SaveScreenshot(*form, "update-page-running");
+  terminate->trigger();
   ASSERT_TRUE(WaitFor([&] { return result.has_value(); }, 120000));
   EXPECT_FALSE(*result);
   EXPECT_FALSE(form->CmdTerminate->isEnabled());

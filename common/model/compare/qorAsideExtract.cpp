@@ -12,6 +12,7 @@
 
 #include "model/runtime/qorArena.h"
 #include "model/base/qorMsg.h"
+#include "model/objects/qorCompObj.h"
 
 namespace qor {
 
@@ -250,7 +251,9 @@ void TAsideExtraction::Record(const TReport& aReport) { fReports->Add(aReport); 
 void TAsideExtraction::Start(std::function<void()> aOnEnd) {
   fOnEnd = std::move(aOnEnd);
   fReporter = fExtractor.Reporter();
-  fThread = std::thread([this] {
+  fThread = std::thread([this, stop = CurrentRunStop()] {
+    // Read for the run that started it: that run's Terminate stops it.
+    TCurrentRunStop run(stop);
     // The side read here builds a model as large as the other side's.
     AdviseThreadHeapHugePages();
     TThreadMsgCapture boxes([this](const std::string& t) { Record({TReport::TKind::Box, nullptr, t}); });

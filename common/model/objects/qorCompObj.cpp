@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
@@ -23,7 +24,33 @@ namespace qor {
 void DefaultLogNextLine(const std::string&) {}
 
 TLogNextLineProc LogNextLineProc = DefaultLogNextLine;
-std::atomic<bool> TerminateFlag{false};
+TTerminateFlag TerminateFlag;
+
+namespace {
+
+// Made on a thread's first poll: a thread outside any run stops only itself.
+TRunStop& ThreadRunStop() {
+  thread_local TRunStop stop;
+  return stop;
+}
+
+}  // namespace
+
+TRunStop CurrentRunStop() { return ThreadRunStop(); }
+
+TCurrentRunStop::TCurrentRunStop(TRunStop aStop) : fPrevious(std::exchange(ThreadRunStop(), std::move(aStop))) {}
+
+TCurrentRunStop::~TCurrentRunStop() { ThreadRunStop() = std::move(fPrevious); }
+
+TTerminateFlag::operator bool() const { return ThreadRunStop().Requested(); }
+
+TTerminateFlag& TTerminateFlag::operator=(bool aStop) {
+  if (aStop)
+    ThreadRunStop().Request();
+  else
+    ThreadRunStop().Clear();
+  return *this;
+}
 
 
 // ---- TObjs ----------------------------------------------------------------------

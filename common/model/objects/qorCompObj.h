@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,49 @@ using TLogNextLineProc = std::function<void(const std::string& aText)>;
 extern TLogNextLineProc LogNextLineProc;
 void DefaultLogNextLine(const std::string& aText);
 
-// Set by the Terminate commands, cleared when a command starts; polled by
-// the long loops of parsers, extractors and executors.
-extern std::atomic<bool> TerminateFlag;
+// The stop of one run. Copies share one flag: whoever started the run keeps
+// a copy to stop it from any thread, and the threads doing the run's work
+// make it current (TCurrentRunStop), which is what TerminateFlag reads.
+// Each run has its own, so that stopping one run never stops, nor clears the
+// stop of, another run going at the same time, and a run started after a
+// stop starts unstopped.
+class TRunStop {
+ public:
+  TRunStop() : fFlag(std::make_shared<std::atomic<bool>>(false)) {}
+  void Request() const { fFlag->store(true); }
+  void Clear() const { fFlag->store(false); }
+  bool Requested() const { return fFlag->load(); }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> fFlag;
+};
+
+// The stop of the run the calling thread works for; a thread outside any
+// run has one of its own.
+TRunStop CurrentRunStop();
+
+// Makes aStop the calling thread's current stop while it lives; a thread a
+// run starts for part of its work takes the run's stop with it.
+class TCurrentRunStop {
+ public:
+  explicit TCurrentRunStop(TRunStop aStop);
+  ~TCurrentRunStop();
+  TCurrentRunStop(const TCurrentRunStop&) = delete;
+  TCurrentRunStop& operator=(const TCurrentRunStop&) = delete;
+
+ private:
+  TRunStop fPrevious;
+};
+
+// The current run's stop as the long loops of parsers, extractors and
+// executors poll it: set by the Terminate commands, cleared when a command
+// starts or ends, each time for the run of the calling thread only.
+class TTerminateFlag {
+ public:
+  operator bool() const;
+  TTerminateFlag& operator=(bool aStop);
+};
+extern TTerminateFlag TerminateFlag;
 
 // ---- the concrete database model --------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProcessTempDir.h"
@@ -1047,6 +1048,59 @@ TEST_F(IbParserTest, TerminateFlagStopsBeforeTheNextStatement) {
   TerminateFlag = false;
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(model.GetTable("T"), nullptr);
+}
+
+// Each run has its own stop. A run stopped at its first statement lets a run
+// of another thread, begun at that moment under its own stop, read its whole
+// script; the stopped run ends before its next statement; and a run begun
+// after the stop on the stopped run's thread reads its whole script too.
+TEST_F(IbParserTest, EachRunStopsOnlyItself) {
+  const std::vector<std::string> script = {"CREATE TABLE A (X INTEGER);", "CREATE TABLE B (X INTEGER);",
+                                           "CREATE TABLE C (X INTEGER);"};
+  auto tables = [](const TObjs& aModel) {
+    std::string names;
+    for (const char* t : {"A", "B", "C"})
+      if (aModel.GetTable(t)) names += t;
+    return names;
+  };
+  auto parseRun = [&](const TRunStop& aStop) {
+    TCurrentRunStop run(aStop);
+    TObjs other;
+    other.SetDatabaseType(TDatabaseType::dbInterBase);
+    other.IBServerOptions().SQLServerVersion = st_Firebird_25;
+    other.IBServerOptions().SQLDialect = 3;
+    TIbParser p;
+    p.ParseScript(script, &other);
+    return tables(other);
+  };
+  const TRunStop stopped;
+  std::string otherThread, otherStop;
+  parser.OnAddStatement = [&](TObject*, const std::string&, TStatType, const std::string& aObjName, TDbObject,
+                              TDbOperation, const std::string&, TObject*&) {
+    if (aObjName != "A") return;
+    stopped.Request();
+    // The other run starts now, as this one is told to stop, and ends
+    // before this one reads on.
+    std::thread([&] {
+      otherThread = parseRun(TRunStop());
+      // A thread outside any run has a stop of its own too.
+      otherStop = TerminateFlag ? "stopped" : "not stopped";
+    }).join();
+  };
+  {
+    TCurrentRunStop run(stopped);
+    parser.ParseScript(script, &model);
+    EXPECT_TRUE(TerminateFlag);
+  }
+  EXPECT_EQ(tables(model), "A");
+  EXPECT_EQ(otherThread, "ABC");
+  EXPECT_EQ(otherStop, "not stopped");
+  // Outside the stopped run this thread is not stopped, and a new run reads
+  // everything.
+  EXPECT_FALSE(TerminateFlag);
+  Hook(parser);
+  EXPECT_EQ(parseRun(TRunStop()), "ABC");
+  EXPECT_TRUE(stopped.Requested());
 }
 
 TEST_F(IbParserTest, EveryRunStartsWithTheSemicolonTerminator) {
