@@ -33,6 +33,8 @@ std::string ServerText(const std::string& aText) { return Trim(NormalizeLineBrea
 
 // Quoted names and literals as the server prints them.
 constexpr TSqlQuotes kPGExtractQuotes{"\"'", ""};
+// A warning names this many objects of its kind, and counts the rest.
+constexpr int kPassedOverNamed = 10;
 
 // The text from aOpen (a "(") to its matching ")", both included; quoted
 // names and literals are passed over whole. Empty when it does not close.
@@ -314,18 +316,60 @@ void TPGDBExtract::ExtractTables() {
 }
 
 void TPGDBExtract::WarnPassedOver() {
+  // One warning per kind, naming its first few objects, as a script's
+  // reader names them. An owner is named where it is not the database's:
+  // an object the update makes belongs to whoever runs it.
   TQORQuery& q = Query();
-  SetQueryLines({"select 'MATERIALIZED VIEW' as kind, m.schemaname || '.' || m.matviewname as name",
+  SetQueryLines({"select 'CREATE MATERIALIZED VIEW' as kind, 1 as k, m.schemaname || '.' || m.matviewname as name",
                  "from pg_catalog.pg_matviews m",
                  "where m.schemaname not in ('information_schema', 'pg_catalog')",
                  "union all",
-                 "select 'POLICY', p.schemaname || '.' || p.tablename || '.' || p.policyname",
+                 "select 'CREATE POLICY', 2, p.policyname || ' ON ' || p.schemaname || '.' || p.tablename",
                  "from pg_catalog.pg_policies p",
-                 "where p.schemaname not in ('information_schema', 'pg_catalog')", "order by 1, 2"});
+                 "where p.schemaname not in ('information_schema', 'pg_catalog')",
+                 "union all",
+                 "select 'OWNER TO of', 3, o.name from (",
+                 "  select n.nspname || '.' || c.relname as name, c.relowner as owner, c.oid, 'pg_class'::regclass as cls",
+                 "  from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+                 "  where c.relkind in ('r', 'p', 'v', 'm', 'S', 'f')",
+                 "  union all",
+                 "  select n.nspname || '.' || p.proname, p.proowner, p.oid, 'pg_proc'::regclass",
+                 "  from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = p.pronamespace",
+                 "  union all",
+                 "  select n.nspname || '.' || t.typname, t.typowner, t.oid, 'pg_type'::regclass",
+                 "  from pg_catalog.pg_type t join pg_catalog.pg_namespace n on n.oid = t.typnamespace",
+                 "  where t.typtype in ('d', 'e', 'r', 'b') and t.typelem = 0 or t.typtype = 'c' and",
+                 "    (select c.relkind from pg_catalog.pg_class c where c.oid = t.typrelid) = 'c'",
+                 "  union all",
+                 "  select n.nspname, n.nspowner, n.oid, 'pg_namespace'::regclass from pg_catalog.pg_namespace n",
+                 "  where n.nspname <> 'public'",
+                 ") o",
+                 "where o.owner <> (select d.datdba from pg_catalog.pg_database d where d.datname = current_database())",
+                 "  and split_part(o.name, '.', 1) not in ('information_schema', 'pg_catalog', 'pg_toast')",
+                 "  and split_part(o.name, '.', 1) not like 'pg\\_temp\\_%' and split_part(o.name, '.', 1) not like 'pg\\_toast\\_%'",
+                 "  and not exists (select 1 from pg_catalog.pg_depend e",
+                 "    where e.classid = o.cls and e.objid = o.oid and e.deptype = 'e')",
+                 "union all",
+                 "select 'ROW LEVEL SECURITY of', 4, n.nspname || '.' || c.relname",
+                 "from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+                 "where c.relrowsecurity or c.relforcerowsecurity", "order by 2, 3"});
   q.Open();
-  for (; !q.Eof(); q.Next())
-    MsgManager()->AddMsg("Not compared: " + RowText(q, "KIND") + " " + RowText(q, "NAME") + " passed over",
-                         TMsgType::mt_Wrn);
+  std::string kind, names;
+  int named = 0;
+  auto warn = [&] {
+    if (named > kPassedOverNamed) names += " and " + std::to_string(named - kPassedOverNamed) + " more";
+    if (!kind.empty()) MsgManager()->AddMsg("Not compared: " + kind + names + " passed over", TMsgType::mt_Wrn);
+  };
+  for (; !q.Eof(); q.Next()) {
+    if (RowText(q, "KIND") != kind) {
+      warn();
+      kind = RowText(q, "KIND");
+      names.clear();
+      named = 0;
+    }
+    if (++named <= kPassedOverNamed) names += (named == 1 ? " " : ", ") + RowText(q, "NAME");
+  }
+  warn();
   CloseQuery();
 }
 

@@ -300,11 +300,17 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   // to drop the column's NOT NULL.
   if (T.Identity && !M.Identity) alter(" DROP IDENTITY");
   const bool serial = PGSerial(M);
+  bool defaultAgain = false;
   if (const std::string type = PGStoredType(M); type != PGStoredType(T) || M.Collation() != T.Collation()) {
     T.BeforeTypeChange();
+    // A default the server cannot cast by itself (a text one to an enum)
+    // refuses the new type: it goes before, and the master's comes after.
+    const std::string cast = PGUsing(aTable, M, T);
+    defaultAgain = !cast.empty() && !T.DefValue().empty() && !serial && !PGSerial(T);
+    if (defaultAgain) alter(" DROP DEFAULT");
     // A collation goes with the type; without one the type's default.
     alter(" TYPE " + type + (M.Collation().empty() ? std::string() : " COLLATE " + s.QuoteIdent(M.Collation())) +
-          PGUsing(aTable, M, T));
+          cast);
     if (serial && PGSerial(T))
       s.SQLExec()->Add("ALTER SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M) + " AS " + type,
                        TStatType::stStatement, aTable.RefObjName() + "_" + M.ObjName() + "_seq",
@@ -318,9 +324,10 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
     s.SQLExec()->Add("DROP SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M), TStatType::stStatement,
                      aTable.RefObjName() + "_" + M.ObjName() + "_seq", TDbObject::dboGenerator,
                      TDbOperation::odbDrop);
-  } else if (!serial && M.DefValue() != T.DefValue()) {
+  } else if (!serial && (M.DefValue() != T.DefValue() || defaultAgain)) {
     PGCreateRoutinesCalledBy(M, M.DefValue());
-    alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
+    if (!defaultAgain || !M.DefValue().empty())
+      alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
   }
   const bool notNull = PGNotNull(&aTable, M);
   if (notNull != PGNotNull(targetTable, T)) alter(notNull ? " SET NOT NULL" : " DROP NOT NULL");

@@ -63,10 +63,12 @@ bool TPGSQLParser::IsDataTypeWord() const {
 
 void TPGSQLParser::ReadDataType(TFldData* aFld) {
   std::string name;
+  bool quoted = false;
   aFld->ZeroPrecision = false;
   if (Sy == syIdent) {
     // A quoted type name keeps its case and is never a built-in word.
-    name = StrQuoteCh == '"' ? Ident : UpperCase(Ident);
+    quoted = StrQuoteCh == '"';
+    name = quoted ? Ident : UpperCase(Ident);
     NextSym();
   } else {
     name = aFld->ObjName();
@@ -86,10 +88,11 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     }
   } else {
     aFld->FieldType = T::iftDomain;
-    std::string domain = LowerCase(name);
+    // A bare name folds to lower case, as the server folds it.
+    std::string domain = quoted ? name : LowerCase(name);
     if (Sy == syPeriod) {
       NextCheck(syIdent);
-      domain += "." + Ident;
+      domain += "." + (StrQuoteCh == '"' ? Ident : LowerCase(Ident));
       NextSym();
       if (Sy == syPercent) {
         NextCheck(syIdent);
