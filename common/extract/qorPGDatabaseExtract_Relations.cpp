@@ -504,7 +504,8 @@ void TPGDBExtract::ExtractFunctions() {
 // their constraints.
 TLines TPGDBExtract::TriggersSQL() const {
   TLines lines{"select t.tgname, t.tgtype, tb.relname, ns.nspname,",
-               "pg_catalog.pg_get_triggerdef(t.oid) as trg_defn",
+               "pg_catalog.pg_get_triggerdef(t.oid) as trg_defn,",
+               "pg_catalog.obj_description(t.oid, 'pg_trigger') as description",
                "from pg_catalog.pg_trigger t",
                "join pg_catalog.pg_class tb on tb.oid = t.tgrelid",
                "join pg_catalog.pg_namespace ns on ns.oid = tb.relnamespace",
@@ -538,6 +539,7 @@ void TPGDBExtract::ExtractTriggers() {
     if (type & 8) trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
     if (type & 16) trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
     trg->SetText(ServerText(RowText(q, "TRG_DEFN")));
+    trg->SetDescription(Description(q));
     LogObject(trg->ObjFullName());
     AddObj(std::move(trg));
     AppProcessMessages();
@@ -706,6 +708,7 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
   if (aKind == 'f')
     lines.insert(lines.end(), {"t2.relname as relfname, n2.nspname as relfschema, c.confrelid,",
                                "c.confupdtype, c.confdeltype, c.confmatchtype,"});
+  if (aKind == 'u') lines.push_back("pg_catalog.pg_get_constraintdef(c.oid) as condef,");
   if (aKind == 'x')
     lines.insert(lines.end(),
                  {"pg_catalog.pg_get_constraintdef(c.oid) as condef,",
@@ -717,6 +720,7 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
     lines.push_back(AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x)
                         ? "pg_get_expr(c.conbin, c.conrelid) AS consrc,"
                         : "c.consrc,");
+  if (aKind == 'c' && AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) lines.push_back("c.connoinherit,");
   lines.push_back("c.contype" + KeyColumnsSQL("c.conrelid", "c.conkey", "fld", false) +
                   (aKind == 'f' ? KeyColumnsSQL("c.confrelid", "c.confkey", "ffld", false) : std::string()));
   lines.insert(lines.end(), {"from pg_catalog.pg_constraint c", "join pg_catalog.pg_class t1 on t1.oid = c.conrelid",
@@ -771,7 +775,11 @@ void TPGDBExtract::ExtractConstraints(char aKind) {
       }
       ReadKeyColumns(q, ctr->RefFlds, "ffld");
     }
+    // NULLS NOT DISTINCT is kept as a script's reader keeps it.
+    if (aKind == 'u' && RowText(q, "CONDEF").starts_with("UNIQUE NULLS NOT DISTINCT"))
+      ctr->EditRare().UsingIndex = "NULLS NOT DISTINCT";
     if (aKind == 'c') ctr->SetBody(fParser->ExprRemoveParents(ServerText(RowText(q, "CONSRC"))));
+    if (aKind == 'c' && AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) ctr->NoInherit = RowBool(q, "CONNOINHERIT");
     if (aKind == 'x') {
       ctr->Exclusion = true;
       ctr->SetBody(ExclusionBody(RowText(q, "CONDEF"), RowText(q, "INDEX_OPTIONS"), RowText(q, "INDEX_SPACE")));

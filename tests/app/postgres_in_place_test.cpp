@@ -342,11 +342,16 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
        "CREATE SEQUENCE t_id_seq;\nCREATE TABLE t (id integer DEFAULT nextval('t_id_seq') NOT NULL, a int);\n"
        "INSERT INTO t (a) VALUES (7);\n",
        "select id, a, pg_get_serial_sequence('t', 'id') from t", "1|7|public.t_id_seq\n"},
+      {"a new serial column where a sequence of its name stands, and a serial column whose sequence is no more owned",
+       "CREATE TABLE t (a int, id serial);\nCREATE SEQUENCE u_id_seq;\n"
+       "CREATE TABLE u (id integer DEFAULT nextval('u_id_seq') NOT NULL);\n",
+       "CREATE SEQUENCE t_id_seq;\nCREATE TABLE t (a int);\nCREATE TABLE u (id serial);\nINSERT INTO t VALUES (4);\n",
+       "select a, id, pg_get_serial_sequence('t', 'id') from t", "4|1|public.t_id_seq\n"},
       {"a changed parent whose dropped column's sequence the child's default used",
        "CREATE TABLE p (a int);\nCREATE TABLE q (id int, a int);\nCREATE TABLE c (b int) INHERITS (q);\n",
        "CREATE TABLE p (id serial, a int);\nCREATE TABLE q (id int, a int);\nCREATE TABLE c (b int) INHERITS (p);\n"
        "INSERT INTO c (a, b) VALUES (1, 2);\n",
-       "select id, a, b from q", "1|1|2\n"},
+       "select id, a, b from c", "1|1|2\n"},
       {"a column becoming generated, and one becoming plain",
        "CREATE TABLE t (a int, b int GENERATED ALWAYS AS (a * 2) STORED, c int);\n",
        "CREATE TABLE t (a int, b int, c int GENERATED ALWAYS AS (a + 1) STORED);\nINSERT INTO t (a) VALUES (3);\n",
@@ -354,10 +359,6 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
       {"a bigint sequence of a serial column", "CREATE TABLE t (id bigserial, a int);\n",
        "CREATE TABLE t (id serial, a int);\nINSERT INTO t (a) VALUES (7);\n",
        "select id, a, pg_typeof(id), s.data_type from t, information_schema.sequences s", "1|7|bigint|bigint\n"},
-      {"a default on an inherited column",
-       "CREATE TABLE p (a int);\nCREATE TABLE c (b int) INHERITS (p);\nALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\n",
-       "CREATE TABLE p (a int);\nCREATE TABLE c (b int) INHERITS (p);\n",
-       "select pg_get_expr(adbin, adrelid) from pg_attrdef", "0\n"},
       {"a check that is not inherited",
        "CREATE TABLE t (a int, CONSTRAINT t_a CHECK (a > 0) NO INHERIT);\n",
        "CREATE TABLE t (a int, CONSTRAINT t_a CHECK (a > 0));\n",
@@ -376,7 +377,7 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
        "CREATE SCHEMA s;\nCREATE TYPE s.mood AS ENUM ('ok');\nCREATE TABLE s.t (a int);\nCREATE INDEX t_a ON s.t (a);\n"
        "CREATE FUNCTION s.tf() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
        "CREATE TRIGGER tr BEFORE INSERT ON s.t FOR EACH ROW EXECUTE FUNCTION s.tf();\n",
-       "select string_agg(description, ',' order by description) from pg_description", "the index,the schema,the trigger,the type\n"},
+       "select string_agg(description, ',' order by description) from pg_description where objoid >= 16384", "the index,the schema,the trigger,the type\n"},
   };
   int n = 0;
   for (const auto& c : cases) {

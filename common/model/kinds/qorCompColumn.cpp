@@ -296,6 +296,18 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   // A default, NOT NULL or identity changes in place: nothing that depends
   // on the column sees it.
   auto alter = [&](const std::string& aClause) { AddAlter(s, aTable, M, head + aClause); };
+  // A stored generated column becomes plain in place, keeping its values;
+  // the server gives no column a new expression: it is made anew, and its
+  // values, all computed, come back with it.
+  if (const std::string& generated = M.Rare().GeneratedAs.str(); generated != T.Rare().GeneratedAs.str()) {
+    if (!generated.empty()) {
+      T.DropDependDef();
+      M.CreateDependDef();
+      aTable.SetViewsReCreateFlag();
+      return;
+    }
+    alter(" DROP EXPRESSION");
+  }
   // An identity that goes, goes first: while it stands the server refuses
   // to drop the column's NOT NULL.
   if (T.Identity && !M.Identity) alter(" DROP IDENTITY");
@@ -320,10 +332,15 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
     PGSerialDefault(s, aTable, M, head);
   } else if (!serial && PGSerial(T)) {
     alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
-    // The sequence serial made goes with the default that used it.
-    s.SQLExec()->Add("DROP SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M), TStatType::stStatement,
-                     aTable.RefObjName() + "_" + M.ObjName() + "_seq", TDbObject::dboGenerator,
-                     TDbOperation::odbDrop);
+    // The sequence serial made goes with the default that used it, unless
+    // the master holds it as a sequence of its own (the sequence creation
+    // left it standing): then it only leaves the column, with its value.
+    const std::string implicitName = aTable.RefObjName() + "_" + M.ObjName() + "_seq";
+    const TGnrData* kept = s.MObjs()->GetGenerator(QualifiedName(aTable.Schema(), implicitName));
+    s.SQLExec()->Add((kept ? "ALTER SEQUENCE " : "DROP SEQUENCE IF EXISTS ") + PGSerialSequence(aTable, M) +
+                         (kept ? " AS " + PGSequenceType(*kept) + " OWNED BY NONE" : ""),
+                     TStatType::stStatement, implicitName, TDbObject::dboGenerator,
+                     kept ? TDbOperation::odbAlter : TDbOperation::odbDrop);
   } else if (!serial && (M.DefValue() != T.DefValue() || defaultAgain)) {
     PGCreateRoutinesCalledBy(M, M.DefValue());
     if (!defaultAgain || !M.DefValue().empty())
@@ -347,6 +364,24 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
       clauses += " SET " + c;
     if (!clauses.empty()) alter(clauses);
   }
+}
+
+void PGFreeSerialName(TSorvane& s, const TTblData& aTable, const TFldData& aFld) {
+  if (!PGSerial(aFld)) return;
+  TGnrData* g = s.TObjs()->GetGenerator(QualifiedName(aTable.Schema(), aTable.RefObjName() + "_" + aFld.ObjName() + "_seq"));
+  if (!g || g->CompExclude || g->RefObj() || !g->ObjCreated()) return;
+  g->DropDependDef();
+  g->SetObjCreated(false);
+}
+
+std::unordered_set<std::string> PGSerialSequences(const TObjs& aTarget) {
+  std::unordered_set<std::string> names;
+  for (int i = 0; i < aTarget.Tbl.Count(); ++i)
+    if (const TTblData* t = aTarget.Tbl[i])
+      for (const auto& entry : t->Flds)
+        if (entry.Obj && PGSerial(*entry.Obj))
+          names.insert(QualifiedName(t->Schema(), t->RefObjName() + "_" + entry.Obj->ObjName() + "_seq"));
+  return names;
 }
 
 void PGSetStatistics(TSorvane& s, TTblData& aTable, TFldData& M, const TFldData* T) {

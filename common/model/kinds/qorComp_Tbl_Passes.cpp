@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -483,6 +484,7 @@ void CreateTableFields(TSorvane& s) {
         }
         std::string error;
         if (Counterpart(t)) WarnNotNullWithoutDefault(s, f);
+        if (pgTarget && Counterpart(t)) PGFreeSerialName(s, t, f);
         try {
           f.CreateDependDef();
           t.SetUpdateFieldPosition(true);
@@ -574,6 +576,19 @@ void AlterTables(TSorvane& s) {
 void DropTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
+  // PostgreSQL: the target's children of each parent, found once when a
+  // serial column is dropped.
+  std::unordered_map<std::string, std::vector<TTblData*>> children;
+  bool childrenFound = false;
+  auto childrenOf = [&](const TTblData& aParent) -> const std::vector<TTblData*>& {
+    if (!childrenFound) {
+      childrenFound = true;
+      ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& c) {
+        for (const std::string& key : PGParentKeys(c.Rare().Inherits)) children[key].push_back(&c);
+      });
+    }
+    return children[QualifiedName(aParent.Schema(), aParent.ObjName())];
+  };
   bool any = false;
   ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
     TTblData* t = Counterpart(r);
@@ -588,6 +603,14 @@ void DropTables(TSorvane& s) {
       if (!any) exec.AddComment(g->GenComment("Drop table-fields..."));
       any = true;
       dropped = true;
+      // The children's copies of a serial column take its sequence in their
+      // defaults, which keep the server from dropping the column (and the
+      // sequence with it): a child that keeps the column keeps it without.
+      if (pgTarget && (g->FieldType == TDBFieldType::iftSerial || g->FieldType == TDBFieldType::iftBigSerial))
+        for (TTblData* child : childrenOf(r))
+          exec.Add("ALTER TABLE " + child->ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(g->ObjName()) +
+                       " DROP DEFAULT",
+                   TStatType::stStatement, child->ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
       g->DropDependDef();
       t->SetUpdateFieldPosition(true);
     }

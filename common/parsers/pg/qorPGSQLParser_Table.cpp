@@ -263,7 +263,9 @@ void TPGSQLParser::ReadIdentity(TFldData* aFld) {
   if (Sy == syLParen) {
     const std::int32_t start = SyBegPos;
     SkipParenthesized();
-    aFld->EditRare().GeneratedAs = TextFrom(start);
+    // In one pair of parentheses, however many the script wrote (pg_dump
+    // writes two).
+    aFld->EditRare().GeneratedAs = RemoveDoubleParens(TextFrom(start));
     if (IsWord("STORED")) NextSym();
     return;
   }
@@ -549,6 +551,7 @@ void TPGSQLParser::ReadDeferrable(TCtrData* aCtr) {
       NextSym();
       MustBe("INHERIT");
       NextSym();
+      aCtr->NoInherit = aCtr->ctType() == TConstraintType::ctCheck;
     } else {
       break;
     }
