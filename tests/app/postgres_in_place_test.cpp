@@ -10,6 +10,7 @@
 // with the rows in place, after which nothing is left to do.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,48 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
     }
     EXPECT_EQ(Compare({"-m:" + m + ".sql", "-tdb:T"}, "again.sql"), "") << update;
     EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
+  }
+}
+
+// Owners, policies, row-level security and materialized views are not
+// compared: batch mode names each kind once on standard error, with its
+// objects, whether a script or a live database holds them.
+TEST_F(PostgresInPlace, WhatIsNotComparedIsNamedOncePerKind) {
+  const std::string script =
+      "CREATE ROLE keeper;\nCREATE TABLE t (a int);\nCREATE TABLE u (a int);\nALTER TABLE t OWNER TO keeper;\n"
+      "ALTER TABLE u OWNER TO keeper;\nALTER TABLE t ENABLE ROW LEVEL SECURITY;\n"
+      "CREATE POLICY mine ON t USING (a > 0);\nCREATE MATERIALIZED VIEW mv AS SELECT a FROM t;\n";
+  Build("live", script);
+  run.WriteFile("plain.sql", "CREATE TABLE t (a int);\nCREATE TABLE u (a int);\n");
+  run.WriteFile("held.sql", script.substr(script.find('\n') + 1));
+  run.WriteAliases({Alias("L", "live")});
+  const struct {
+    const char* Name;
+    std::vector<std::string> Sides;
+    std::vector<std::string> Warnings;
+  } cases[] = {
+      {"a live database",
+       {"-mdb:L", "-t:plain.sql", "-r:out.sql"},
+       {"Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over",
+        "Warning: Not compared: CREATE POLICY mine ON public.t passed over",
+        "Warning: Not compared: OWNER TO of public.mv, public.t, public.u passed over",
+        "Warning: Not compared: ROW LEVEL SECURITY of public.t passed over"}},
+      {"a script",
+       {"-m:held.sql", "-t:plain.sql", "-r:out.sql"},
+       {"Warning: Not compared: OWNER TO of public.t, public.u passed over (held.sql, line 3)",
+        "Warning: Not compared: ROW LEVEL SECURITY of public.t passed over (held.sql, line 5)",
+        "Warning: Not compared: CREATE POLICY mine ON public.t passed over (held.sql, line 6)",
+        "Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over (held.sql, line 7)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RunResult r = run.Sorvane(c.Sides);
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    std::vector<std::string> warnings;
+    std::istringstream err(r.Err);
+    for (std::string line; std::getline(err, line);)
+      if (line.find("Not compared") != std::string::npos) warnings.push_back(line);
+    EXPECT_EQ(warnings, c.Warnings) << r.Err;
   }
 }
 

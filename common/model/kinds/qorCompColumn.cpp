@@ -368,7 +368,8 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
 
 void PGFreeSerialName(TSorvane& s, const TTblData& aTable, const TFldData& aFld) {
   if (!PGSerial(aFld)) return;
-  TGnrData* g = s.TObjs()->GetGenerator(QualifiedName(aTable.Schema(), aTable.RefObjName() + "_" + aFld.ObjName() + "_seq"));
+  const std::string name = aTable.RefObjName() + "_" + aFld.ObjName() + "_seq";
+  TGnrData* g = s.TObjs()->GetGenerator(QualifiedName(aTable.Schema(), name));
   if (!g || g->CompExclude || g->RefObj() || !g->ObjCreated()) return;
   g->DropDependDef();
   g->SetObjCreated(false);
@@ -376,11 +377,18 @@ void PGFreeSerialName(TSorvane& s, const TTblData& aTable, const TFldData& aFld)
 
 std::unordered_set<std::string> PGSerialSequences(const TObjs& aTarget) {
   std::unordered_set<std::string> names;
-  for (int i = 0; i < aTarget.Tbl.Count(); ++i)
-    if (const TTblData* t = aTarget.Tbl[i])
-      for (const auto& entry : t->Flds)
-        if (entry.Obj && PGSerial(*entry.Obj))
-          names.insert(QualifiedName(t->Schema(), t->RefObjName() + "_" + entry.Obj->ObjName() + "_seq"));
+  for (int i = 0; i < aTarget.Tbl.Count(); ++i) {
+    const TTblData* t = aTarget.Tbl[i];
+    const TTblData* m = t ? ObjAs<TTblData>(t->RefObj()) : nullptr;
+    if (!m) continue;
+    for (const auto& entry : t->Flds) {
+      // Only a column the master keeps, not serial: a dropped column takes
+      // its sequence along.
+      const TFldData* kept = entry.Obj && PGSerial(*entry.Obj) ? m->Flds.FindObject(entry.Obj->ObjName()) : nullptr;
+      if (kept && !PGSerial(*kept))
+        names.insert(QualifiedName(t->Schema(), t->RefObjName() + "_" + entry.Obj->ObjName() + "_seq"));
+    }
+  }
   return names;
 }
 

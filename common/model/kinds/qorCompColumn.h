@@ -42,8 +42,9 @@ void PGAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& 
 // name a sequence of the target holds that the master lacks: that one is
 // dropped first, else the server would name the column's own otherwise.
 void PGFreeSerialName(TSorvane& aSorvane, const TTblData& aTable, const TFldData& aFld);
-// PostgreSQL: the sequences the target's serial columns own, by their
-// qualified names (QualifiedName of schema and name).
+// PostgreSQL: the sequences that serial columns of the target own while
+// the master keeps the columns as plain ones, by their qualified names
+// (QualifiedName of schema and name).
 std::unordered_set<std::string> PGSerialSequences(const TObjs& aTarget);
 // SET STATISTICS of a PostgreSQL column whose target differs from that of
 // T, or from the default when T is null (a column just created).
