@@ -423,7 +423,7 @@ TEST_F(PostgresInPlace, WhatIsNotComparedIsNamedOncePerKind) {
        {"-mdb:L", "-t:plain.sql", "-r:out.sql"},
        {"Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over",
         "Warning: Not compared: CREATE POLICY mine ON public.t passed over",
-        "Warning: Not compared: OWNER TO of public.mv, public.t, public.u passed over",
+        "Warning: Not compared: OWNER TO of public.t, public.u passed over",
         "Warning: Not compared: ROW LEVEL SECURITY of public.t passed over"}},
       {"a script",
        {"-m:held.sql", "-t:plain.sql", "-r:out.sql"},

@@ -970,21 +970,21 @@ void TPGSQLParser::ParseAlterTable() {
 }
 
 void TPGSQLParser::NotePassedOver(const std::string& aKind, const std::string& aName) {
-  auto kind = std::find_if(fPassedOver.begin(), fPassedOver.end(), [&](const TPassedOver& p) { return p.Kind == aKind; });
-  if (kind == fPassedOver.end()) {
-    kind = fPassedOver.insert(fPassedOver.end(), TPassedOver{aKind, {}, {}, ScriptFileName(), Line, std::max(ChPos - 1, 1)});
-  }
+  auto kind =
+      std::find_if(fPassedOver.begin(), fPassedOver.end(), [&](const TPassedOver& p) { return p.Kind == aKind; });
+  if (kind == fPassedOver.end())
+    kind = fPassedOver.insert(fPassedOver.end(),
+                              TPassedOver{aKind, {}, {}, ScriptFileName(), Line, std::max(ChPos - 1, 1)});
   // A schema of thousands of tables is named by its first few.
   constexpr std::size_t kNamed = 10;
   if (!aName.empty() && kind->Seen.insert(aName).second && kind->Names.size() < kNamed) kind->Names.push_back(aName);
-  if (aName.empty() && kind->Seen.empty()) kind->Seen.insert(std::string());
 }
 
 void TPGSQLParser::WarnPassedOver() {
   for (const TPassedOver& p : fPassedOver) {
     std::string names;
     for (const std::string& name : p.Names) names += (names.empty() ? " " : ", ") + name;
-    const std::size_t more = p.Seen.size() - p.Names.size() - (p.Seen.contains(std::string()) ? 1 : 0);
+    const std::size_t more = p.Seen.size() - p.Names.size();
     if (more > 0) names += " and " + std::to_string(more) + " more";
     fMsgMngr->AddScriptMsg("Not compared: " + p.Kind + names + " passed over", p.FileName, p.Col, p.Line,
                            TMsgType::mt_Wrn);
