@@ -394,7 +394,8 @@ TLines TPGDBExtract::TypesSQL() const {
                 "t.typinput, t.typoutput, t.typreceive, t.typsend, t.typanalyze,",
                 "t.typalign, t.typstorage, t.typdefault, t.typlen, t.typbyval, t.typdelim,",
                 "pi.proname as typ_input, po.proname as typ_output, pa.proname as typ_analyze,",
-                "pr.proname as typ_receive, ps.proname as typ_send"};
+                "pr.proname as typ_receive, ps.proname as typ_send,",
+                "pg_catalog.obj_description(t.oid, 'pg_type') as description"};
   TLines from{"from pg_catalog.pg_type t",
               "join pg_catalog.pg_namespace ns on ns.oid = t.typnamespace",
               "left join pg_catalog.pg_class c on c.oid = t.typrelid",
@@ -430,6 +431,7 @@ void TPGDBExtract::ExtractTypes() {
     dmn->PGOptions->PGType = true;
     dmn->SetObjName(RowText(q, "TYPNAME"));
     dmn->SetSchema(RowText(q, "SCHEMANAME"));
+    dmn->SetDescription(Description(q));
     if (HasOwnerSource()) dmn->SetOwnUser(RowText(q, "ROLNAME"));
     const std::string kind = RowText(q, "TYPTYPE");
     if (kind == "b")
@@ -686,9 +688,8 @@ std::unique_ptr<TFldData> TPGDBExtract::ReadColumnRow(TQORQuery& aQuery) {
     ReadSequenceValues(aQuery, fld->IdentitySeq(), fld->PgIdentityType());
   }
   if (v12 && RowText(aQuery, "ATTGENERATED") == "s") {
-    // In one pair of parentheses more, as pg_dump writes it and the
-    // column's definition takes it.
-    fld->EditRare().GeneratedAs = "(" + Trim(RowText(aQuery, "ADSRC")) + ")";
+    // In one pair of parentheses, as a script's reader keeps it.
+    fld->EditRare().GeneratedAs = RemoveDoubleParens("(" + Trim(RowText(aQuery, "ADSRC")) + ")");
     fld->SetDefValue("");
   }
   return fld;

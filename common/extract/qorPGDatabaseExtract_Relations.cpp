@@ -33,6 +33,8 @@ std::string ServerText(const std::string& aText) { return Trim(NormalizeLineBrea
 
 // Quoted names and literals as the server prints them.
 constexpr TSqlQuotes kPGExtractQuotes{"\"'", ""};
+// A warning names this many objects of its kind, and counts the rest.
+constexpr int kPassedOverNamed = 10;
 
 // The text from aOpen (a "(") to its matching ")", both included; quoted
 // names and literals are passed over whole. Empty when it does not close.
@@ -314,18 +316,62 @@ void TPGDBExtract::ExtractTables() {
 }
 
 void TPGDBExtract::WarnPassedOver() {
+  // One warning per kind, naming its first few objects, as a script's
+  // reader names them. An owner is named where it is not the database's:
+  // an object the update makes belongs to whoever runs it.
   TQORQuery& q = Query();
-  SetQueryLines({"select 'MATERIALIZED VIEW' as kind, m.schemaname || '.' || m.matviewname as name",
+  SetQueryLines({"select 'CREATE MATERIALIZED VIEW' as kind, 1 as k, m.schemaname || '.' || m.matviewname as name",
                  "from pg_catalog.pg_matviews m",
                  "where m.schemaname not in ('information_schema', 'pg_catalog')",
                  "union all",
-                 "select 'POLICY', p.schemaname || '.' || p.tablename || '.' || p.policyname",
+                 "select 'CREATE POLICY', 2, p.policyname || ' ON ' || p.schemaname || '.' || p.tablename",
                  "from pg_catalog.pg_policies p",
-                 "where p.schemaname not in ('information_schema', 'pg_catalog')", "order by 1, 2"});
+                 "where p.schemaname not in ('information_schema', 'pg_catalog')",
+                 "union all",
+                 "select 'OWNER TO of', 3, o.name from (",
+                 "  select n.nspname, n.nspname || '.' || c.relname as name, c.relowner as owner, c.oid,",
+                 "    'pg_class'::regclass as cls",
+                 "  from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+                 "  where c.relkind in ('r', 'p', 'v', 'm', 'S', 'f')",
+                 "  union all",
+                 "  select n.nspname, n.nspname || '.' || p.proname, p.proowner, p.oid, 'pg_proc'::regclass",
+                 "  from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = p.pronamespace",
+                 "  union all",
+                 "  select n.nspname, n.nspname || '.' || t.typname, t.typowner, t.oid, 'pg_type'::regclass",
+                 "  from pg_catalog.pg_type t join pg_catalog.pg_namespace n on n.oid = t.typnamespace",
+                 "  where t.typtype in ('d', 'e', 'r', 'b') and t.typelem = 0 or t.typtype = 'c' and",
+                 "    (select c.relkind from pg_catalog.pg_class c where c.oid = t.typrelid) = 'c'",
+                 "  union all",
+                 "  select n.nspname, n.nspname, n.nspowner, n.oid, 'pg_namespace'::regclass",
+                 "  from pg_catalog.pg_namespace n where n.nspname <> 'public'",
+                 ") o",
+                 "where o.owner <> (select d.datdba from pg_catalog.pg_database d",
+                 "    where d.datname = current_database())",
+                 "  and o.nspname not in ('information_schema', 'pg_catalog')",
+                 "  and o.nspname not like 'pg\\_temp\\_%' and o.nspname not like 'pg\\_toast%'",
+                 "  and not exists (select 1 from pg_catalog.pg_depend e",
+                 "    where e.classid = o.cls and e.objid = o.oid and e.deptype = 'e')",
+                 "union all",
+                 "select 'ROW LEVEL SECURITY of', 4, n.nspname || '.' || c.relname",
+                 "from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+                 "where c.relrowsecurity or c.relforcerowsecurity", "order by 2, 3"});
   q.Open();
-  for (; !q.Eof(); q.Next())
-    MsgManager()->AddMsg("Not compared: " + RowText(q, "KIND") + " " + RowText(q, "NAME") + " passed over",
-                         TMsgType::mt_Wrn);
+  std::string kind, names;
+  int named = 0;
+  auto warn = [&] {
+    if (named > kPassedOverNamed) names += " and " + std::to_string(named - kPassedOverNamed) + " more";
+    if (!kind.empty()) MsgManager()->AddMsg("Not compared: " + kind + names + " passed over", TMsgType::mt_Wrn);
+  };
+  for (; !q.Eof(); q.Next()) {
+    if (RowText(q, "KIND") != kind) {
+      warn();
+      kind = RowText(q, "KIND");
+      names.clear();
+      named = 0;
+    }
+    if (++named <= kPassedOverNamed) names += (named == 1 ? " " : ", ") + RowText(q, "NAME");
+  }
+  warn();
   CloseQuery();
 }
 
@@ -460,7 +506,8 @@ void TPGDBExtract::ExtractFunctions() {
 // their constraints.
 TLines TPGDBExtract::TriggersSQL() const {
   TLines lines{"select t.tgname, t.tgtype, tb.relname, ns.nspname,",
-               "pg_catalog.pg_get_triggerdef(t.oid) as trg_defn",
+               "pg_catalog.pg_get_triggerdef(t.oid) as trg_defn,",
+               "pg_catalog.obj_description(t.oid, 'pg_trigger') as description",
                "from pg_catalog.pg_trigger t",
                "join pg_catalog.pg_class tb on tb.oid = t.tgrelid",
                "join pg_catalog.pg_namespace ns on ns.oid = tb.relnamespace",
@@ -494,6 +541,7 @@ void TPGDBExtract::ExtractTriggers() {
     if (type & 8) trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
     if (type & 16) trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
     trg->SetText(ServerText(RowText(q, "TRG_DEFN")));
+    trg->SetDescription(Description(q));
     LogObject(trg->ObjFullName());
     AddObj(std::move(trg));
     AppProcessMessages();
@@ -662,6 +710,7 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
   if (aKind == 'f')
     lines.insert(lines.end(), {"t2.relname as relfname, n2.nspname as relfschema, c.confrelid,",
                                "c.confupdtype, c.confdeltype, c.confmatchtype,"});
+  if (aKind == 'u') lines.push_back("pg_catalog.pg_get_constraintdef(c.oid) as condef,");
   if (aKind == 'x')
     lines.insert(lines.end(),
                  {"pg_catalog.pg_get_constraintdef(c.oid) as condef,",
@@ -673,6 +722,7 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
     lines.push_back(AtLeast(TPGSQLServerVersionType::st_PostgreSQL_12x)
                         ? "pg_get_expr(c.conbin, c.conrelid) AS consrc,"
                         : "c.consrc,");
+  if (aKind == 'c' && AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) lines.push_back("c.connoinherit,");
   lines.push_back("c.contype" + KeyColumnsSQL("c.conrelid", "c.conkey", "fld", false) +
                   (aKind == 'f' ? KeyColumnsSQL("c.confrelid", "c.confkey", "ffld", false) : std::string()));
   lines.insert(lines.end(), {"from pg_catalog.pg_constraint c", "join pg_catalog.pg_class t1 on t1.oid = c.conrelid",
@@ -727,7 +777,11 @@ void TPGDBExtract::ExtractConstraints(char aKind) {
       }
       ReadKeyColumns(q, ctr->RefFlds, "ffld");
     }
+    // NULLS NOT DISTINCT is kept as a script's reader keeps it.
+    if (aKind == 'u' && RowText(q, "CONDEF").starts_with("UNIQUE NULLS NOT DISTINCT"))
+      ctr->EditRare().UsingIndex = "NULLS NOT DISTINCT";
     if (aKind == 'c') ctr->SetBody(fParser->ExprRemoveParents(ServerText(RowText(q, "CONSRC"))));
+    if (aKind == 'c' && AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) ctr->NoInherit = RowBool(q, "CONNOINHERIT");
     if (aKind == 'x') {
       ctr->Exclusion = true;
       ctr->SetBody(ExclusionBody(RowText(q, "CONDEF"), RowText(q, "INDEX_OPTIONS"), RowText(q, "INDEX_SPACE")));

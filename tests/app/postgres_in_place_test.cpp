@@ -10,6 +10,7 @@
 // with the rows in place, after which nothing is left to do.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,152 @@ TEST_F(PostgresInPlace, CastsWithoutAssignmentAndFunctionsViewsCallApplyWithPsql
   EXPECT_EQ(Query("casts", "select t from listed"), "24\n");
   EXPECT_EQ(Query("casts", "select pg_typeof(p) from selected"), "bigint\n");
   EXPECT_EQ(Compare({"-m:master.sql", "-tdb:C"}, "again.sql"), "") << update;
+}
+
+// Each change below once gave a script the server refused, or was not seen
+// or not kept: the master script and the target's database are built by
+// psql, the update written from the script against the live target applies
+// in one psql transaction, and then neither the script nor the master's
+// database finds anything left to do.
+TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
+  const struct {
+    const char* Name;
+    const char* Master;
+    const char* Target;
+    const char* Rows;  // a query whose rows the target keeps through the update; may be null
+    const char* Want;
+  } cases[] = {
+      {"a quoted type name keeps its case",
+       "CREATE TYPE \"Mood\" AS ENUM ('ok', 'sad');\nCREATE TYPE \"Pair\" AS (a int, b text);\n"
+       "CREATE DOMAIN \"Code\" AS varchar(5);\n"
+       "CREATE TABLE t (id int, m \"Mood\" DEFAULT 'ok', p \"Pair\", c \"Code\");\n"
+       "CREATE FUNCTION f(x \"Mood\") RETURNS \"Mood\" LANGUAGE sql AS 'SELECT x';\n",
+       "CREATE TABLE t (id int);\nINSERT INTO t VALUES (1);\n", "select id, m from t", "1|ok\n"},
+      {"a text column becoming an enum while it has a default",
+       "CREATE TYPE mood AS ENUM ('ok', 'sad');\nCREATE TABLE t (id int, m mood DEFAULT 'ok');\n",
+       "CREATE TYPE mood AS ENUM ('ok', 'sad');\nCREATE TABLE t (id int, m text DEFAULT 'ok');\n"
+       "INSERT INTO t VALUES (1, 'sad');\n",
+       "select id, m from t", "1|sad\n"},
+      {"a composite type gaining and losing attributes while a column uses it",
+       "CREATE TYPE pt AS (x int, z text);\nCREATE TABLE t (id int, p pt);\n",
+       "CREATE TYPE pt AS (x int, y int);\nCREATE TABLE t (id int, p pt);\nINSERT INTO t VALUES (1, ROW(3, 4));\n",
+       "select id, (p).x from t", "1|3\n"},
+      {"a column added to a partitioned table is added once",
+       "CREATE TABLE p (a int, b int DEFAULT 5) PARTITION BY RANGE (a);\n"
+       "CREATE TABLE p1 PARTITION OF p FOR VALUES FROM (0) TO (10);\n"
+       "CREATE TABLE p2 PARTITION OF p FOR VALUES FROM (10) TO (20);\n",
+       "CREATE TABLE p (a int) PARTITION BY RANGE (a);\nCREATE TABLE p1 PARTITION OF p FOR VALUES FROM (0) TO (10);\n"
+       "CREATE TABLE p2 PARTITION OF p FOR VALUES FROM (10) TO (20);\nINSERT INTO p VALUES (1), (11);\n",
+       "select a, b from p order by a", "1|5\n11|5\n"},
+      {"a function with default arguments dropped and made anew",
+       "CREATE FUNCTION f(a integer DEFAULT 1, b text DEFAULT 'x') RETURNS bigint LANGUAGE sql AS 'SELECT 2::bigint';\n",
+       "CREATE FUNCTION f(a integer DEFAULT 1, b text DEFAULT 'x') RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+       "CREATE FUNCTION g(a integer DEFAULT 1) RETURNS integer LANGUAGE sql AS 'SELECT 1';\n",
+       "select f()", "2\n"},
+      {"a serial column against an explicit sequence of the same name",
+       "CREATE TABLE t (id serial, a int);\n",
+       "CREATE SEQUENCE t_id_seq;\nCREATE TABLE t (id integer DEFAULT nextval('t_id_seq') NOT NULL, a int);\n"
+       "INSERT INTO t (a) VALUES (7);\n",
+       "select id, a, pg_get_serial_sequence('t', 'id') from t", "1|7|public.t_id_seq\n"},
+      {"a new serial column where a sequence of its name stands, and a serial column whose sequence is no more owned",
+       "CREATE TABLE t (a int, id serial);\nCREATE SEQUENCE u_id_seq;\n"
+       "CREATE TABLE u (id integer DEFAULT nextval('u_id_seq') NOT NULL);\n",
+       "CREATE SEQUENCE t_id_seq;\nCREATE TABLE t (a int);\nCREATE TABLE u (id serial);\nINSERT INTO t VALUES (4);\n",
+       "select a, id, pg_get_serial_sequence('t', 'id') from t", "4|1|public.t_id_seq\n"},
+      {"a changed parent whose dropped column's sequence the child's default used",
+       "CREATE TABLE p (a int);\nCREATE TABLE q (id int, a int);\nCREATE TABLE c (b int) INHERITS (q);\n",
+       "CREATE TABLE p (id serial, a int);\nCREATE TABLE q (id int, a int);\nCREATE TABLE c (b int) INHERITS (p);\n"
+       "INSERT INTO c (a, b) VALUES (1, 2);\n",
+       "select id, a, b from c", "1|1|2\n"},
+      {"a column becoming generated, and one becoming plain",
+       "CREATE TABLE t (a int, b int GENERATED ALWAYS AS (a * 2) STORED, c int);\n",
+       "CREATE TABLE t (a int, b int, c int GENERATED ALWAYS AS (a + 1) STORED);\nINSERT INTO t (a) VALUES (3);\n",
+       "select a, b, c from t", "3|6|4\n"},
+      {"a bigint sequence of a serial column", "CREATE TABLE t (id bigserial, a int);\n",
+       "CREATE TABLE t (id serial, a int);\nINSERT INTO t (a) VALUES (7);\n",
+       "select id, a, pg_typeof(id), s.data_type from t, information_schema.sequences s", "1|7|bigint|bigint\n"},
+      {"a check that is not inherited",
+       "CREATE TABLE t (a int, CONSTRAINT t_a CHECK (a > 0) NO INHERIT);\n",
+       "CREATE TABLE t (a int, CONSTRAINT t_a CHECK (a > 0));\n",
+       "select connoinherit from pg_constraint where conname = 't_a'", "t\n"},
+      {"unique constraints whose nulls are not distinct",
+       "CREATE TABLE t (a int, b int, UNIQUE NULLS NOT DISTINCT (a), CONSTRAINT t_b UNIQUE NULLS NOT DISTINCT (b));\n",
+       "CREATE TABLE t (a int, b int, CONSTRAINT t_b UNIQUE (b));\n",
+       "select count(*) from pg_index where indnullsnotdistinct", "2\n"},
+      {"comments on triggers, types, indexes and schemas",
+       "CREATE SCHEMA s;\nCOMMENT ON SCHEMA s IS 'the schema';\nCREATE TYPE s.mood AS ENUM ('ok');\n"
+       "COMMENT ON TYPE s.mood IS 'the type';\nCREATE TABLE s.t (a int);\nCREATE INDEX t_a ON s.t (a);\n"
+       "COMMENT ON INDEX s.t_a IS 'the index';\n"
+       "CREATE FUNCTION s.tf() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
+       "CREATE TRIGGER tr BEFORE INSERT ON s.t FOR EACH ROW EXECUTE FUNCTION s.tf();\n"
+       "COMMENT ON TRIGGER tr ON s.t IS 'the trigger';\n",
+       "CREATE SCHEMA s;\nCREATE TYPE s.mood AS ENUM ('ok');\nCREATE TABLE s.t (a int);\nCREATE INDEX t_a ON s.t (a);\n"
+       "CREATE FUNCTION s.tf() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
+       "CREATE TRIGGER tr BEFORE INSERT ON s.t FOR EACH ROW EXECUTE FUNCTION s.tf();\n",
+       "select string_agg(description, ',' order by description) from pg_description where objoid >= 16384", "the index,the schema,the trigger,the type\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string m = "m" + std::to_string(++n), t = "t" + std::to_string(n);
+    Build(m, c.Master);
+    Build(t, c.Target);
+    run.WriteFile(m + ".sql", c.Master);
+    run.WriteAliases({Alias("M", m), Alias("T", t)});
+    EXPECT_EQ(Compare({"-m:" + m + ".sql", "-tdb:M"}, "same.sql"), "");
+    EXPECT_EQ(Compare({"-mdb:M", "-t:" + m + ".sql"}, "same-live.sql"), "");
+    const std::string update = Compare({"-m:" + m + ".sql", "-tdb:T"}, "update.sql");
+    const RunResult r = PsqlOnce(t, "update.sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err << update;
+    if (r.ExitCode != 0) continue;
+    if (c.Rows) {
+      EXPECT_EQ(Query(t, c.Rows), c.Want) << update;
+    }
+    EXPECT_EQ(Compare({"-m:" + m + ".sql", "-tdb:T"}, "again.sql"), "") << update;
+    EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
+  }
+}
+
+// Owners, policies, row-level security and materialized views are not
+// compared: batch mode names each kind once on standard error, with its
+// objects, whether a script or a live database holds them.
+TEST_F(PostgresInPlace, WhatIsNotComparedIsNamedOncePerKind) {
+  const std::string script =
+      "CREATE ROLE keeper;\nCREATE TABLE t (a int);\nCREATE TABLE u (a int);\nALTER TABLE t OWNER TO keeper;\n"
+      "ALTER TABLE u OWNER TO keeper;\nALTER TABLE t ENABLE ROW LEVEL SECURITY;\n"
+      "CREATE POLICY mine ON t USING (a > 0);\nCREATE MATERIALIZED VIEW mv AS SELECT a FROM t;\n";
+  Build("live", script);
+  run.WriteFile("plain.sql", "CREATE TABLE t (a int);\nCREATE TABLE u (a int);\n");
+  run.WriteFile("held.sql", script.substr(script.find('\n') + 1));
+  run.WriteAliases({Alias("L", "live")});
+  const struct {
+    const char* Name;
+    std::vector<std::string> Sides;
+    std::vector<std::string> Warnings;
+  } cases[] = {
+      {"a live database",
+       {"-mdb:L", "-t:plain.sql", "-r:out.sql"},
+       {"Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over",
+        "Warning: Not compared: CREATE POLICY mine ON public.t passed over",
+        "Warning: Not compared: OWNER TO of public.t, public.u passed over",
+        "Warning: Not compared: ROW LEVEL SECURITY of public.t passed over"}},
+      {"a script",
+       {"-m:held.sql", "-t:plain.sql", "-r:out.sql"},
+       {"Warning: Not compared: OWNER TO of public.t, public.u passed over (held.sql, line 3)",
+        "Warning: Not compared: ROW LEVEL SECURITY of public.t passed over (held.sql, line 5)",
+        "Warning: Not compared: CREATE POLICY mine ON public.t passed over (held.sql, line 6)",
+        "Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over (held.sql, line 7)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RunResult r = run.Sorvane(c.Sides);
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    std::vector<std::string> warnings;
+    std::istringstream err(r.Err);
+    for (std::string line; std::getline(err, line);)
+      if (line.find("Not compared") != std::string::npos) warnings.push_back(line);
+    EXPECT_EQ(warnings, c.Warnings) << r.Err;
+  }
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_EQ(id->Generated, 'A');
   const TFldData* doubled = orders->Flds.FindObject("doubled");
   ASSERT_NE(doubled, nullptr);
-  EXPECT_EQ(std::string(doubled->Rare().GeneratedAs), "((total * (2)::numeric))");
+  EXPECT_EQ(std::string(doubled->Rare().GeneratedAs), "(total * (2)::numeric)");
   EXPECT_EQ(doubled->DefValue(), "");
   auto* customer = Find<TTblData>(m.Tbl, "customer");
   ASSERT_NE(customer, nullptr);

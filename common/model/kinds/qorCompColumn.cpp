@@ -296,15 +296,33 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   // A default, NOT NULL or identity changes in place: nothing that depends
   // on the column sees it.
   auto alter = [&](const std::string& aClause) { AddAlter(s, aTable, M, head + aClause); };
+  // A stored generated column becomes plain in place, keeping its values;
+  // the server gives no column a new expression: it is made anew, and its
+  // values, all computed, come back with it.
+  if (const std::string& generated = M.Rare().GeneratedAs.str(); generated != T.Rare().GeneratedAs.str()) {
+    if (!generated.empty()) {
+      T.DropDependDef();
+      M.CreateDependDef();
+      aTable.SetViewsReCreateFlag();
+      return;
+    }
+    alter(" DROP EXPRESSION");
+  }
   // An identity that goes, goes first: while it stands the server refuses
   // to drop the column's NOT NULL.
   if (T.Identity && !M.Identity) alter(" DROP IDENTITY");
   const bool serial = PGSerial(M);
+  bool defaultAgain = false;
   if (const std::string type = PGStoredType(M); type != PGStoredType(T) || M.Collation() != T.Collation()) {
     T.BeforeTypeChange();
+    // A default the server cannot cast by itself (a text one to an enum)
+    // refuses the new type: it goes before, and the master's comes after.
+    const std::string cast = PGUsing(aTable, M, T);
+    defaultAgain = !cast.empty() && !T.DefValue().empty() && !serial && !PGSerial(T);
+    if (defaultAgain) alter(" DROP DEFAULT");
     // A collation goes with the type; without one the type's default.
     alter(" TYPE " + type + (M.Collation().empty() ? std::string() : " COLLATE " + s.QuoteIdent(M.Collation())) +
-          PGUsing(aTable, M, T));
+          cast);
     if (serial && PGSerial(T))
       s.SQLExec()->Add("ALTER SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M) + " AS " + type,
                        TStatType::stStatement, aTable.RefObjName() + "_" + M.ObjName() + "_seq",
@@ -314,13 +332,19 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
     PGSerialDefault(s, aTable, M, head);
   } else if (!serial && PGSerial(T)) {
     alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
-    // The sequence serial made goes with the default that used it.
-    s.SQLExec()->Add("DROP SEQUENCE IF EXISTS " + PGSerialSequence(aTable, M), TStatType::stStatement,
-                     aTable.RefObjName() + "_" + M.ObjName() + "_seq", TDbObject::dboGenerator,
-                     TDbOperation::odbDrop);
-  } else if (!serial && M.DefValue() != T.DefValue()) {
+    // The sequence serial made goes with the default that used it, unless
+    // the master holds it as a sequence of its own (the sequence creation
+    // left it standing): then it only leaves the column, with its value.
+    const std::string implicitName = aTable.RefObjName() + "_" + M.ObjName() + "_seq";
+    const TGnrData* kept = s.MObjs()->GetGenerator(QualifiedName(aTable.Schema(), implicitName));
+    s.SQLExec()->Add((kept ? "ALTER SEQUENCE " : "DROP SEQUENCE IF EXISTS ") + PGSerialSequence(aTable, M) +
+                         (kept ? " AS " + PGSequenceType(*kept) + " OWNED BY NONE" : ""),
+                     TStatType::stStatement, implicitName, TDbObject::dboGenerator,
+                     kept ? TDbOperation::odbAlter : TDbOperation::odbDrop);
+  } else if (!serial && (M.DefValue() != T.DefValue() || defaultAgain)) {
     PGCreateRoutinesCalledBy(M, M.DefValue());
-    alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
+    if (!defaultAgain || !M.DefValue().empty())
+      alter(M.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + M.DefValue());
   }
   const bool notNull = PGNotNull(&aTable, M);
   if (notNull != PGNotNull(targetTable, T)) alter(notNull ? " SET NOT NULL" : " DROP NOT NULL");
@@ -340,6 +364,32 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
       clauses += " SET " + c;
     if (!clauses.empty()) alter(clauses);
   }
+}
+
+void PGFreeSerialName(TSorvane& s, const TTblData& aTable, const TFldData& aFld) {
+  if (!PGSerial(aFld)) return;
+  const std::string name = aTable.RefObjName() + "_" + aFld.ObjName() + "_seq";
+  TGnrData* g = s.TObjs()->GetGenerator(QualifiedName(aTable.Schema(), name));
+  if (!g || g->CompExclude || g->RefObj() || !g->ObjCreated()) return;
+  g->DropDependDef();
+  g->SetObjCreated(false);
+}
+
+std::unordered_set<std::string> PGSerialSequences(const TObjs& aTarget) {
+  std::unordered_set<std::string> names;
+  for (int i = 0; i < aTarget.Tbl.Count(); ++i) {
+    const TTblData* t = aTarget.Tbl[i];
+    const TTblData* m = t ? ObjAs<TTblData>(t->RefObj()) : nullptr;
+    if (!m) continue;
+    for (const auto& entry : t->Flds) {
+      // Only a column the master keeps, not serial: a dropped column takes
+      // its sequence along.
+      const TFldData* kept = entry.Obj && PGSerial(*entry.Obj) ? m->Flds.FindObject(entry.Obj->ObjName()) : nullptr;
+      if (kept && !PGSerial(*kept))
+        names.insert(QualifiedName(t->Schema(), t->RefObjName() + "_" + entry.Obj->ObjName() + "_seq"));
+    }
+  }
+  return names;
 }
 
 void PGSetStatistics(TSorvane& s, TTblData& aTable, TFldData& M, const TFldData* T) {

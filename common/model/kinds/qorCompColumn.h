@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/base/qorTypes.h"
@@ -37,6 +38,14 @@ void MySQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldDat
 void OracleAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void MSSQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void PGAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// PostgreSQL: a new serial column of the master's aTable whose sequence
+// name a sequence of the target holds that the master lacks: that one is
+// dropped first, else the server would name the column's own otherwise.
+void PGFreeSerialName(TSorvane& aSorvane, const TTblData& aTable, const TFldData& aFld);
+// PostgreSQL: the sequences that serial columns of the target own while
+// the master keeps the columns as plain ones, by their qualified names
+// (QualifiedName of schema and name).
+std::unordered_set<std::string> PGSerialSequences(const TObjs& aTarget);
 // SET STATISTICS of a PostgreSQL column whose target differs from that of
 // T, or from the default when T is null (a column just created).
 void PGSetStatistics(TSorvane& aSorvane, TTblData& aTable, TFldData& M, const TFldData* T);

@@ -222,6 +222,7 @@ void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
       s += "CHECK";
       if (NotForReplication) s += " NOT FOR REPLICATION";
       s += Body();
+      if (NoInherit && db == dbPostgreSQL) s += " NO INHERIT";
       break;
     case ctPKey:
       s += "PRIMARY KEY ";
@@ -445,7 +446,8 @@ bool TCtrData::SameTextsAs(const TCtrData& aOther) const {
                          CheckOnCommit == o.CheckOnCommit && Clustered == o.Clustered && WithCheck == o.WithCheck &&
                          WithNoCheck == o.WithNoCheck && NotForReplication == o.NotForReplication &&
                          Deferrable == o.Deferrable && InitiallyDeferred == o.InitiallyDeferred &&
-                         DeferrableInitiallyDeferred == o.DeferrableInitiallyDeferred && Exclusion == o.Exclusion;
+                         DeferrableInitiallyDeferred == o.DeferrableInitiallyDeferred && Exclusion == o.Exclusion &&
+                         NoInherit == o.NoInherit;
   return sameFlags && ObjName() == o.ObjName() && fTblName == o.fTblName && Schema() == o.Schema() &&
          OwnUser() == o.OwnUser() && SysName() == o.SysName() && fRefTblName == o.fRefTblName &&
          fRefSchema.SamePair(o.fRefSchema) && Body() == o.Body() && SameNames(Flds, o.Flds) &&

@@ -118,6 +118,8 @@ class TCtrData : public TDbObj {
   // with the checks), its Body the text after EXCLUDE ("USING gist (c WITH
   // =) WHERE (...)").
   bool Exclusion : 1 = false;
+  // A PostgreSQL check that the table's children do not inherit.
+  bool NoInherit : 1 = false;
 
  private:
   // The type and the flag fill the bytes after the flags above, which the

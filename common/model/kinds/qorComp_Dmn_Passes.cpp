@@ -227,6 +227,43 @@ void RecreatePGType(TSorvane& s, TDmnData& M, TDmnData& T) {
                       exec.GetStatement(start));
 }
 
+// A composite type whose attributes changed is altered in place: the server
+// refuses to drop a type a column uses. The attributes kept must stay in the
+// master's order, with the new ones after them (ADD ATTRIBUTE appends);
+// False when they do not, and the type is to be made anew.
+bool AlterPGAttributes(TSorvane& s, TDmnData& M, TDmnData& T) {
+  const TOwnedNamedList<TFldData>& mine = M.PGOptions->Flds;
+  const TOwnedNamedList<TFldData>& theirs = T.PGOptions->Flds;
+  if (mine.Empty() || theirs.Empty() || !M.PGOptions->PGType || !T.PGOptions->PGType) return false;
+  std::vector<const TFldData*> order;
+  for (const auto& entry : theirs)
+    if (entry.Obj && mine.IndexOf(entry.Obj->ObjName()) >= 0) order.push_back(mine[mine.IndexOf(entry.Obj->ObjName())]);
+  for (const auto& entry : mine)
+    if (entry.Obj && theirs.IndexOf(entry.Obj->ObjName()) < 0) order.push_back(entry.Obj.get());
+  for (int i = 0; i < mine.Count(); ++i)
+    if (i >= static_cast<int>(order.size()) || order[i] != mine[i]) return false;
+  std::vector<std::string> actions;
+  for (const auto& entry : theirs)
+    if (entry.Obj && mine.IndexOf(entry.Obj->ObjName()) < 0)
+      actions.push_back("DROP ATTRIBUTE " + T.QuoteIdent(entry.Obj->ObjName()));
+  for (const auto& entry : mine) {
+    const TFldData* m = entry.Obj.get();
+    const int at = m ? theirs.IndexOf(m->ObjName()) : -1;
+    if (m && at < 0)
+      actions.push_back("ADD ATTRIBUTE " + M.QuoteIdent(m->ObjName()) + " " + m->TypeDef());
+    else if (m && theirs[at]->TypeDef() != m->TypeDef())
+      actions.push_back("ALTER ATTRIBUTE " + M.QuoteIdent(m->ObjName()) + " TYPE " + m->TypeDef());
+  }
+  TStatement* first = nullptr;
+  for (const std::string& action : actions) {
+    TStatement* st = s.SQLExec()->Add("ALTER TYPE " + M.ObjFullName() + " " + action, TStatType::stStatement,
+                                      M.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+    if (!first) first = st;
+  }
+  if (first) s.WrnScript().Add("Type " + M.ObjFullName() + ": Alter attributes", first);
+  return true;
+}
+
 // A type of CREATE TYPE (enum, composite or base) that differs.
 void AlterPGType(TSorvane& s, TDmnData& M, TDmnData& T) {
   if (M.PGOptions->PGType == T.PGOptions->PGType && M.Def() == T.Def()) return;
@@ -253,7 +290,8 @@ void AlterPGType(TSorvane& s, TDmnData& M, TDmnData& T) {
     RecreatePGType(s, M, T);
     return;
   }
-  // A changed attribute or option: the type is dropped and created again.
+  if (AlterPGAttributes(s, M, T)) return;
+  // A changed option: the type is dropped and created again.
   const int start = exec.StatementsCount();
   T.DropDependDef();
   M.CreateDependDef();

@@ -3,8 +3,12 @@
 #include "model/kinds/qorComp_Gnr.h"
 
 #include <charconv>
+#include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "model/compare/qorComparePasses.h"
+#include "model/kinds/qorCompColumn.h"
 #include "model/objects/qorCompObj.h"
 #include "model/compare/qorSorvane.h"
 
@@ -198,8 +202,18 @@ void CreateGenerators(TSorvane& s) {
   // marked as not created; PostgreSQL sequences, which this pass writes
   // before the tables whose defaults call them, are marked created.
   const bool pg = s.TObjs()->DatabaseType() == dbPostgreSQL;
+  // A sequence of the master that a serial column of the target owns
+  // stands already: the column's alteration leaves it to the master.
+  std::optional<std::unordered_set<std::string>> owned;
   ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& g) {
     if (g.CompExclude || g.RefObj() || g.ObjCreated()) return;
+    if (pg && g.OwnedBy.empty()) {
+      if (!owned) owned = PGSerialSequences(*s.TObjs());
+      if (owned->contains(QualifiedName(g.Schema(), g.ObjName()))) {
+        g.SetObjCreated(true);
+        return;
+      }
+    }
     frame.Take();
     exec.Add(g.CreateDef(), TStatType::stStatement, g.ObjName(), TDbObject::dboGenerator, TDbOperation::odbCreate);
     if (pg) g.SetObjCreated(true);

@@ -227,7 +227,9 @@ std::string TPrcData::PGMySQLParamDef(bool ReturnsDef) const {
     if (!e.Obj->ObjName().empty()) items += QuoteIdent(e.Obj->ObjName()) + " ";
     // MySQL's own type text keeps what the generic one has no words for (UNSIGNED).
     items += type == dbMySQL ? e.Obj->TypeDef() : e.Obj->FieldTypeDef();
-    if (type == dbPostgreSQL && !e.Obj->DefValue().empty()) items += " DEFAULT " + e.Obj->DefValue();
+    // A default belongs to the routine's header: the server refuses one in
+    // the signature that names the routine (DROP FUNCTION f(integer DEFAULT 1)).
+    if (type == dbPostgreSQL && ReturnsDef && !e.Obj->DefValue().empty()) items += " DEFAULT " + e.Obj->DefValue();
     items += ",\r\n";
   }
   std::string s = "(" + CutLastSeparator(items) + ")";

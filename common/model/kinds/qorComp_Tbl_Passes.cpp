@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -364,6 +365,33 @@ bool PGInheritedColumn(const TObjs& aObjs, const TTblData& aTable, const std::st
   return false;
 }
 
+// PostgreSQL: whether aColumn of the master's table aTable comes from a
+// parent (a partitioned table or one it inherits from) that the target's
+// table already has and keeps: the parent's ADD COLUMN reaches its children,
+// and the server refuses a second one on them.
+bool PGComesWithParent(const TObjs& aMaster, const TTblData& aTable, const std::string& aColumn) {
+  const TTblData* r = Counterpart(aTable);
+  if (!r) return false;
+  std::vector<std::string> keys;
+  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
+    const std::vector<std::string> theirs = PGParentKeys(r->Rare().Inherits);
+    if (std::find(theirs.begin(), theirs.end(), key) != theirs.end()) keys.push_back(key);
+  }
+  if (const std::string& mine = aTable.Rare().Partition2; !mine.empty()) {
+    const auto [myParent, myBound] = PGPartitionParts(mine);
+    const auto [theirParent, theirBound] = PGPartitionParts(r->Rare().Partition2);
+    if (PGTableKey(myParent) == PGTableKey(theirParent) && PGPartitionKey(myBound) == PGPartitionKey(theirBound))
+      keys.push_back(PGTableKey(myParent));
+  }
+  for (const std::string& key : keys) {
+    const TTblData* parent = aMaster.GetTable(key);
+    if (parent && Counterpart(*parent) &&
+        (parent->Flds.IndexOf(aColumn) >= 0 || PGInheritedColumn(aMaster, *parent, aColumn)))
+      return true;
+  }
+  return false;
+}
+
 // PostgreSQL: the partitions and parents of a table that changed. First
 // (aAttach false) a table leaves the partitioned table and the parents it
 // no longer has; then, once its columns are those of the master, it joins
@@ -450,8 +478,13 @@ void CreateTableFields(TSorvane& s) {
         // A column the target's table inherits stays its own once the
         // table leaves that parent.
         if (pgTarget && Counterpart(t) && PGInheritedColumn(*s.TObjs(), *Counterpart(t), f.ObjName())) continue;
+        if (pgTarget && PGComesWithParent(*s.MObjs(), t, f.ObjName())) {
+          f.SetObjCreated(true);
+          continue;
+        }
         std::string error;
         if (Counterpart(t)) WarnNotNullWithoutDefault(s, f);
+        if (pgTarget && Counterpart(t)) PGFreeSerialName(s, t, f);
         try {
           f.CreateDependDef();
           t.SetUpdateFieldPosition(true);
@@ -543,6 +576,19 @@ void AlterTables(TSorvane& s) {
 void DropTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
+  // PostgreSQL: the target's children of each parent, found once when a
+  // serial column is dropped.
+  std::unordered_map<std::string, std::vector<TTblData*>> children;
+  bool childrenFound = false;
+  auto childrenOf = [&](const TTblData& aParent) -> const std::vector<TTblData*>& {
+    if (!childrenFound) {
+      childrenFound = true;
+      ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& c) {
+        for (const std::string& key : PGParentKeys(c.Rare().Inherits)) children[key].push_back(&c);
+      });
+    }
+    return children[QualifiedName(aParent.Schema(), aParent.ObjName())];
+  };
   bool any = false;
   ForEachOf<TTblData>(s.TObjs()->Tbl, [&](TTblData& r) {
     TTblData* t = Counterpart(r);
@@ -557,6 +603,14 @@ void DropTables(TSorvane& s) {
       if (!any) exec.AddComment(g->GenComment("Drop table-fields..."));
       any = true;
       dropped = true;
+      // The children's copies of a serial column take its sequence in their
+      // defaults, which keep the server from dropping the column (and the
+      // sequence with it): a child that keeps the column keeps it without.
+      if (pgTarget && (g->FieldType == TDBFieldType::iftSerial || g->FieldType == TDBFieldType::iftBigSerial))
+        for (TTblData* child : childrenOf(r))
+          exec.Add("ALTER TABLE " + child->ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(g->ObjName()) +
+                       " DROP DEFAULT",
+                   TStatType::stStatement, child->ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
       g->DropDependDef();
       t->SetUpdateFieldPosition(true);
     }

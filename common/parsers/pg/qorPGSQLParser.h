@@ -188,7 +188,14 @@ class TPGSQLParser : public TCustomSQLParser {
   void ReadColumnList(TOwnedNamedList<TFldData>& aList);
   void ParseCreateTable(TTblData* aTable);
   void ParseCreateIndex(TDbObj* aTable, bool aFullText);
+  // OWNER TO: the owner of aObj (or of the object the statement named);
+  // owners are not compared, and are named in a warning.
   void ReadOwnerTo(TDbObj* aObj);
+  // What the model holds nothing of (owners, row-level security, policies,
+  // materialized views) is named in one warning per kind at the end of the
+  // text, placed where the first of its kind stood.
+  void NotePassedOver(const std::string& aKind, const std::string& aName);
+  void WarnPassedOver();
   // The names the server gives what a script leaves unnamed: a constraint
   // read is noted (its name taken, or it waits for one), and at the end of
   // its statement each waiting one gets the server's name; aTable, when
@@ -406,6 +413,14 @@ class TPGSQLParser : public TCustomSQLParser {
   // The key of a "\restrict" line that no "\unrestrict" line of the same
   // key has closed yet: pg_dump writes the two around the whole dump.
   std::string fRestrictKey;
+  struct TPassedOver {
+    std::string Kind;
+    std::vector<std::string> Names;  // the first few, in the script's order
+    std::unordered_set<std::string> Seen;
+    std::string FileName;
+    std::int32_t Line = 0, Col = 0;
+  };
+  std::vector<TPassedOver> fPassedOver;
 
   // Where the body of a function read from a script begins in its file: the
   // body pass reads the body on its own, and what it finds there is placed

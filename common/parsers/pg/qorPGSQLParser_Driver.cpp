@@ -196,6 +196,7 @@ void TPGSQLParser::ParseText() {
       ErrMsg("Unexpected end of script: the dump is cut short, its line \"\\unrestrict " + fRestrictKey +
              "\" is missing");
   }
+  WarnPassedOver();
   if (fReadBodies) ParseBodies();
 }
 
@@ -558,8 +559,18 @@ void TPGSQLParser::ParseCreate() {
       NextSym();
       if (kind == "MATERIALIZED VIEW" && IsWord("VIEW")) NextSym();
       ReadIfExists(true);
-      const std::string name = Sy == syIdent ? Ident : std::string();
-      WrnMsg("Not compared: CREATE " + kind + (name.empty() ? "" : " " + name) + " passed over");
+      std::string name;
+      if (Sy == syIdent) {
+        ReadObjName(nullptr, TDbObject::dboUnknown);
+        name = IdentSchName.empty() || kind == "POLICY" ? IdentObjName : IdentSchName + "." + IdentObjName;
+        // A policy is named with its table.
+        if (kind == "POLICY" && Sy == syOn) {
+          NextSym();
+          ReadObjName(nullptr, TDbObject::dboTable);
+          name += " ON " + (IdentSchName.empty() ? IdentObjName : IdentSchName + "." + IdentObjName);
+        }
+      }
+      NotePassedOver("CREATE " + kind, name);
     }
     SkipStatement();
   }
@@ -734,6 +745,8 @@ void TPGSQLParser::ParseAlterView() {
         if (fld) fld->SetDefValue("");
       }
     }
+  } else if (IsWord("OWNER") && viw) {
+    ReadOwnerTo(viw);
   }
   SkipStatement();
 }
@@ -943,7 +956,9 @@ void TPGSQLParser::ParseAlterTable() {
       skipAction();
     } else {
       // Row security, triggers, replica identity, inheritance and the other
-      // actions change nothing the model holds.
+      // actions change nothing the model holds; row security is named.
+      if ((IsWord("ENABLE") || IsWord("FORCE")) && PeekWordIs("ROW"))
+        NotePassedOver("ROW LEVEL SECURITY of", schema.empty() ? name : schema + "." + name);
       skipAction();
     }
     if (Sy != syComma) break;
@@ -954,8 +969,33 @@ void TPGSQLParser::ParseAlterTable() {
   if (!table && Objs) Objs->RemoveDepend(owner.get());
 }
 
+void TPGSQLParser::NotePassedOver(const std::string& aKind, const std::string& aName) {
+  auto kind =
+      std::find_if(fPassedOver.begin(), fPassedOver.end(), [&](const TPassedOver& p) { return p.Kind == aKind; });
+  if (kind == fPassedOver.end())
+    kind = fPassedOver.insert(fPassedOver.end(),
+                              TPassedOver{aKind, {}, {}, ScriptFileName(), Line, std::max(ChPos - 1, 1)});
+  // A schema of thousands of tables is named by its first few.
+  constexpr std::size_t kNamed = 10;
+  if (!aName.empty() && kind->Seen.insert(aName).second && kind->Names.size() < kNamed) kind->Names.push_back(aName);
+}
+
+void TPGSQLParser::WarnPassedOver() {
+  for (const TPassedOver& p : fPassedOver) {
+    std::string names;
+    for (const std::string& name : p.Names) names += (names.empty() ? " " : ", ") + name;
+    const std::size_t more = p.Seen.size() - p.Names.size();
+    if (more > 0) names += " and " + std::to_string(more) + " more";
+    fMsgMngr->AddScriptMsg("Not compared: " + p.Kind + names + " passed over", p.FileName, p.Col, p.Line,
+                           TMsgType::mt_Wrn);
+  }
+  fPassedOver.clear();
+}
+
 void TPGSQLParser::ReadOwnerTo(TDbObj* aObj) {
   if (!IsWord("OWNER")) return;
+  if (aObj)
+    NotePassedOver("OWNER TO of", aObj->Schema().empty() ? aObj->ObjName() : aObj->Schema() + "." + aObj->ObjName());
   NextCheck(syTo);
   NextSym();
   // CURRENT_USER and SESSION_USER are reserved words, not names.

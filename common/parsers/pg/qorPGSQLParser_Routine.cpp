@@ -51,7 +51,8 @@ std::unique_ptr<TFldData> TPGSQLParser::ReadRoutineParam(TPrcData* aPrc) {
     NextSym();
     const std::int32_t start = SyBegPos;
     ParseExpression(aPrc, {syComma, syRParen});
-    fld->SetDefValue(TextFrom(start));
+    // The server prints a literal default with a cast to the parameter's type.
+    fld->SetDefValue(NormalizePGColumnDefault(TextFrom(start), *fld));
   }
   return fld;
 }

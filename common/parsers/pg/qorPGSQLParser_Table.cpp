@@ -65,10 +65,12 @@ bool TPGSQLParser::IsDataTypeWord() const {
 
 void TPGSQLParser::ReadDataType(TFldData* aFld) {
   std::string name;
+  bool quoted = false;
   aFld->ZeroPrecision = false;
   if (Sy == syIdent) {
     // A quoted type name keeps its case and is never a built-in word.
-    name = StrQuoteCh == '"' ? Ident : UpperCase(Ident);
+    quoted = StrQuoteCh == '"';
+    name = quoted ? Ident : UpperCase(Ident);
     NextSym();
   } else {
     name = aFld->ObjName();
@@ -88,10 +90,11 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     }
   } else {
     aFld->FieldType = T::iftDomain;
-    std::string domain = LowerCase(name);
+    // A bare name folds to lower case, as the server folds it.
+    std::string domain = quoted ? name : LowerCase(name);
     if (Sy == syPeriod) {
       NextCheck(syIdent);
-      domain += "." + Ident;
+      domain += "." + (StrQuoteCh == '"' ? Ident : LowerCase(Ident));
       NextSym();
       if (Sy == syPercent) {
         NextCheck(syIdent);
@@ -267,7 +270,9 @@ void TPGSQLParser::ReadIdentity(TFldData* aFld) {
   if (Sy == syLParen) {
     const std::int32_t start = SyBegPos;
     SkipParenthesized();
-    aFld->EditRare().GeneratedAs = TextFrom(start);
+    // In one pair of parentheses, however many the script wrote (pg_dump
+    // writes two).
+    aFld->EditRare().GeneratedAs = RemoveDoubleParens(TextFrom(start));
     if (IsWord("STORED")) NextSym();
     return;
   }
@@ -553,6 +558,7 @@ void TPGSQLParser::ReadDeferrable(TCtrData* aCtr) {
       NextSym();
       MustBe("INHERIT");
       NextSym();
+      aCtr->NoInherit = aCtr->ctType() == TConstraintType::ctCheck;
     } else {
       break;
     }

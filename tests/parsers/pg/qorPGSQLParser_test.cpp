@@ -1121,19 +1121,33 @@ TEST_F(PGParserTest, KeysOnTheSameColumnsAreOneAsTheServerMakesThem) {
   }
 }
 
-// Materialized views and policies are no objects of the model: each is named
-// in a warning, and a script holding only such views is read as one without
-// objects, not refused.
-TEST_F(PGParserTest, MaterializedViewsAndPoliciesAreNamedInWarnings) {
-  Parse("CREATE TABLE t (a int);\nCREATE MATERIALIZED VIEW IF NOT EXISTS mv AS SELECT a FROM t WITH NO DATA;\n"
-        "CREATE POLICY p ON t USING (a > 0);\n");
+// Materialized views, policies, row-level security and owners are not
+// compared: each kind is named in one warning, with the objects that have
+// it (the first ten of a long list), and a script holding only such views
+// is read as one without objects, not refused.
+TEST_F(PGParserTest, MaterializedViewsPoliciesRowSecurityAndOwnersAreNamedInWarnings) {
+  std::string script =
+      "CREATE TABLE t (a int);\nCREATE MATERIALIZED VIEW IF NOT EXISTS mv AS SELECT a FROM t WITH NO DATA;\n"
+      "CREATE POLICY p ON t USING (a > 0);\nCREATE POLICY q ON public.t USING (a < 9);\n"
+      "ALTER TABLE t OWNER TO ann;\nALTER TABLE ONLY public.t ENABLE ROW LEVEL SECURITY;\n"
+      "ALTER TABLE t FORCE ROW LEVEL SECURITY;\nALTER TABLE t DISABLE TRIGGER ALL;\n"
+      "CREATE MATERIALIZED VIEW s.mv2 AS SELECT 1;\nALTER TABLE t OWNER TO bob;\n"
+      "CREATE FUNCTION f() RETURNS int LANGUAGE sql AS 'SELECT 1';\nALTER FUNCTION f() OWNER TO ann;\n"
+      "CREATE VIEW v AS SELECT a FROM t;\nALTER VIEW v OWNER TO ann;\n";
+  for (int i = 0; i < 12; ++i)
+    script += "CREATE TABLE t" + std::to_string(i) + " (a int);\nALTER TABLE t" + std::to_string(i) + " OWNER TO ann;\n";
+  Parse(script);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   std::vector<std::string> warnings;
   for (const auto& m : parser->MsgManager()->Messages())
-    if (m->MsgType == TMsgType::mt_Wrn) warnings.push_back(m->Msg);
-  EXPECT_EQ(warnings, (std::vector<std::string>{"Not compared: CREATE MATERIALIZED VIEW mv passed over",
-                                                "Not compared: CREATE POLICY p passed over"}));
-  EXPECT_EQ(model.Viw.Count(), 0);
+    if (m->MsgType == TMsgType::mt_Wrn) warnings.push_back(m->Msg + " @" + std::to_string(m->PosY));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "Not compared: CREATE MATERIALIZED VIEW public.mv, s.mv2 passed over @2",
+                          "Not compared: CREATE POLICY p ON public.t, q ON public.t passed over @3",
+                          "Not compared: OWNER TO of public.t, public.f, public.v, public.t0, public.t1, public.t2, "
+                          "public.t3, public.t4, public.t5, public.t6 and 5 more passed over @5",
+                          "Not compared: ROW LEVEL SECURITY of public.t passed over @6"}));
+  EXPECT_EQ(model.Viw.Count(), 1);
 }
 
 // ---- types, domains, sequences, schemas, conversions, operators -------------------------------------
