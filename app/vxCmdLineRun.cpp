@@ -29,6 +29,7 @@
 #include "model/base/qorMsg.h"
 #include "model/base/qorMsgMngr.h"
 #include "model/base/qorUtils.h"
+#include "model/runtime/qorSanitizer.h"
 #include "vxCompareCmd.h"
 #include "vxConfig.h"
 #include "vxDbAliasMngr.h"
@@ -547,13 +548,13 @@ int CmdLineExecute(const std::vector<std::string>& aParams) {
               ".");
     ShowMsg(form.FirstError);
   }
-#if !defined(__SANITIZE_ADDRESS__)
   // The program ends with this run: the models are left to the system (see
   // docs/performance.md, "The heap"), but freed under the address sanitizer
   // so that its leak check still sees everything else.
-  dataMod.DBStructure1.AbandonModel();
-  dataMod.DBStructure2.AbandonModel();
-#endif
+  if constexpr (!kAddressSanitizer) {
+    dataMod.DBStructure1.AbandonModel();
+    dataMod.DBStructure2.AbandonModel();
+  }
   return exitCode;
 }
 

@@ -14,6 +14,8 @@
 #include <new>
 #include <vector>
 
+#include "model/runtime/qorSanitizer.h"
+
 #if defined(__GLIBC__)
 // The end of the program's data, as the linker marks it: the data segment's
 // heap lies above it.
@@ -24,13 +26,9 @@ namespace qor {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer finds a use of a freed object only in memory it
 // hands out itself: under it, the arena passes every object to the heap.
-constexpr bool kArenaOn = false;
-#else
-constexpr bool kArenaOn = true;
-#endif
+constexpr bool kArenaOn = !kAddressSanitizer;
 
 constexpr std::size_t kGrain = 16;                  // operator new's alignment
 constexpr std::size_t kLargest = 4096;              // larger objects go to the heap
@@ -292,7 +290,8 @@ char* MapHugePages(std::size_t aBytes) {
 void UnmapHugePages(char* aStart, std::size_t aBytes) noexcept { ::munmap(aStart, aBytes); }
 
 void AdviseThreadHeapHugePages() noexcept {
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  if constexpr (kAddressSanitizer) return;
   // The C library gives a thread a heap of its own as a reservation of 64 MB
   // (twice its largest mapping threshold) aligned to that size, and makes it
   // writable as the heap grows; advised whole, the parts made writable later

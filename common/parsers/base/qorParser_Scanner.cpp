@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "model/dialects/qorDialect.h"
 #include "parsers/base/qorParser.h"
@@ -117,8 +121,29 @@ void TCustomParser::InitResWords() {
 }
 
 void TCustomParser::RegisterResWords() {
+  // A class's words come from its static tables alone (InitResWords reads
+  // no parser's state): they are gathered, sorted and indexed once per class
+  // and copied into each parser of it, so that a parser made for one script,
+  // one call or one stored text costs no sorting. In a constructor, *this is
+  // the class being constructed.
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, TResWordList> lists;
+  const std::type_index type(typeid(*this));
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (const auto it = lists.find(type); it != lists.end()) {
+      fResWordList = it->second;
+      return;
+    }
+  }
   fResWordList.Clear();
   InitResWords();
+  // The lookups are built before the list is kept, so that each copy carries them.
+  std::uint8_t sy = syIdent;
+  fResWordList.FindSymbol({}, sy);
+  fResWordList.GetWordBySymbol(syEOF);
+  std::lock_guard<std::mutex> lock(mutex);
+  lists.emplace(type, fResWordList);
 }
 
 std::uint8_t TCustomParser::FindResWord() {

@@ -400,6 +400,24 @@ TEST(Scanner, ReservedWords) {
   EXPECT_EQ(Scan("EOF Ident"), (std::vector<std::string>{"<Ident> EOF", "<Ident> IDENT", "<EOF>"}));
 }
 
+// A class's words are gathered once and copied into each parser of it: a
+// second parser of the class reads its words and shows its symbols alike,
+// and a parser of the base class made after it knows none of them.
+TEST(Scanner, EachParserOfAClassHasItsWordsAndOnlyThose) {
+  const std::vector<std::string> words{"SELECT Select", "<Ident> ABC", "CHARACTER char", "<EOF>"};
+  for (int round = 0; round < 2; ++round) {
+    TWordParser p;
+    p.SetBuffer("Select abc char");
+    EXPECT_EQ(Scan(p), words) << round;
+    EXPECT_EQ(p.SymbolName(32), "CHARACTER") << round;
+    TTestParser base;
+    base.SetBuffer("Select abc char");
+    EXPECT_EQ(Scan(base), (std::vector<std::string>{"<Ident> SELECT", "<Ident> ABC", "<Ident> CHAR", "<EOF>"}))
+        << round;
+    EXPECT_EQ(base.SymbolName(32), "<?\?\?>") << round;
+  }
+}
+
 TEST(Scanner, Numbers) {
   struct Case {
     const char* input;
