@@ -303,19 +303,24 @@ const std::string* ADOFind(const std::vector<TConnectionPair>& aPairs, std::stri
   return nullptr;
 }
 
-// A value as a connection string holds it: as it stands when nothing in it
-// could end it or start another key, else in braces with "}" doubled, so
-// that a database, user or host name never adds or replaces a key.
-std::string ADOValue(std::string_view aValue) {
-  const bool brace = aValue.find_first_of(";{}\"'") != std::string_view::npos ||
-                     (!aValue.empty() && (aValue.front() <= ' ' || aValue.back() <= ' '));
-  if (!brace) return std::string(aValue);
+// A connection-string value in braces, each "}" in it doubled: read back
+// as the value whatever it holds.
+std::string InBraces(std::string_view aValue) {
   std::string out = "{";
   for (char c : aValue) {
     out += c;
     if (c == '}') out += '}';
   }
   return out + "}";
+}
+
+// A value as a connection string holds it: as it stands when nothing in it
+// could end it or start another key, else in braces with "}" doubled, so
+// that a database, user or host name never adds or replaces a key.
+std::string ADOValue(std::string_view aValue) {
+  const bool brace = aValue.find_first_of(";{}\"'") != std::string_view::npos ||
+                     (!aValue.empty() && (aValue.front() <= ' ' || aValue.back() <= ' '));
+  return brace ? InBraces(aValue) : std::string(aValue);
 }
 
 // A connection string that names a key twice is refused: which of the two
@@ -407,13 +412,7 @@ std::string GetADOConnectionString(TDatabaseType aDatabaseType, const std::strin
 std::string ODBCValue(std::string_view aValue) {
   const bool brace = aValue.find_first_of(";{}=") != std::string_view::npos ||
                      (!aValue.empty() && (aValue.front() == ' ' || aValue.back() == ' '));
-  if (!brace) return std::string(aValue);
-  std::string out = "{";
-  for (char c : aValue) {
-    out += c;
-    if (c == '}') out += '}';
-  }
-  return out + "}";
+  return brace ? InBraces(aValue) : std::string(aValue);
 }
 
 std::string ODBCConnectionString(std::string_view aOLEDBString) {
