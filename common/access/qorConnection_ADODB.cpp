@@ -747,12 +747,12 @@ void TODBCLink::Open(const std::string& aConnectionString, int aTimeout) {
   if (aTimeout > 0)
     odbc.SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(aTimeout)), 0);
   TWide text = ADOWide(aConnectionString);
-  SQLWCHAR out[1024];
-  SQLSMALLINT outLength = 0;
-  // Given as a terminated string: unixODBC, converting it for a driver of
-  // narrow strings (the MS Access one), reads a counted one past its end.
-  const SQLRETURN rc = odbc.SQLDriverConnectW(dbc, nullptr, text.data(), SQL_NTS, out,
-                                              static_cast<SQLSMALLINT>(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
+  // Given as a terminated string, and with no buffer for the completed one:
+  // unixODBC, converting either for a driver of narrow strings (the MS
+  // Access one), reads a counted input past its end and converts the whole
+  // output buffer, past what it allocated for the driver's answer.
+  const SQLRETURN rc =
+      odbc.SQLDriverConnectW(dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     std::string message = ODBCDiagnostics(SQL_HANDLE_DBC, dbc);
     odbc.SQLFreeHandle(SQL_HANDLE_DBC, dbc);
