@@ -111,8 +111,8 @@ void FoldMySQL8ColumnChecks(TCustomObjs& aMaster) {
         TFldData* fld = column.Obj.get();
         TFldData* counterpart = fld ? ObjAs<TFldData>(fld->RefObj()) : nullptr;
         if (!counterpart || fld->CheckDef().empty() || !counterpart->CheckDef().empty()) continue;
-        auto found = checksOf.try_emplace(otherObjs).first;
-        if (found->second.empty()) found->second = TableChecksOfMySQL8(*otherObjs);
+        auto [found, isNew] = checksOf.try_emplace(otherObjs);
+        if (isNew) found->second = TableChecksOfMySQL8(*otherObjs);
         const auto check = found->second.find(std::pair(UpperCase(other->ObjName()), BareExprKey(fld->CheckDef())));
         if (check == found->second.end()) continue;
         // The table's check is the column's: compared with it, and neither
