@@ -21,7 +21,7 @@ namespace {
 using enum TDatabaseType;
 using enum TCmpObjType;
 using T = TDBFieldType;
-using V = TIBSQLServerVersionType;
+using IBVer = TIBSQLServerVersionType;
 
 // An extractor whose source is the model the test has built; it can fail.
 class TBuiltExtract : public TCustomExtract {
@@ -34,7 +34,7 @@ class TBuiltExtract : public TCustomExtract {
   }
 };
 
-struct Col {
+struct ConvCol {
   std::string Name{};
   T Type = T::iftInteger;
   std::int32_t Length = 0;
@@ -63,13 +63,13 @@ class Convert : public CompareFixture {
     cmp.SetExtractorTarget(&tExtract);
   }
 
-  TTblData* Table(TCustomObjs& aModel, const std::string& aName, const std::vector<Col>& aCols,
+  TTblData* Table(TCustomObjs& aModel, const std::string& aName, const std::vector<ConvCol>& aCols,
                   const std::string& aSchema = "") {
     auto t = std::make_unique<TTblData>(&aModel);
     t->SetSchema(aSchema);
     t->SetObjName(aName);
     TTblData* table = t.get();
-    for (const Col& c : aCols) {
+    for (const ConvCol& c : aCols) {
       auto f = std::make_unique<TFldData>(&aModel, table);
       Fill(*f, c);
       f->OwnName = table->ObjName();
@@ -81,7 +81,7 @@ class Convert : public CompareFixture {
     return table;
   }
 
-  static void Fill(TFldData& f, const Col& c) {
+  static void Fill(TFldData& f, const ConvCol& c) {
     f.SetObjName(c.Name);
     f.FieldType = c.Domain.empty() ? c.Type : T::iftDomain;
     f.DomainName = c.Domain;
@@ -94,7 +94,7 @@ class Convert : public CompareFixture {
     f.BlobSubType = c.SubType;
   }
 
-  TDmnData* Domain(TCustomObjs& aModel, const std::string& aName, const Col& aBase) {
+  TDmnData* Domain(TCustomObjs& aModel, const std::string& aName, const ConvCol& aBase) {
     auto d = std::make_unique<TDmnData>(&aModel);
     d->SetObjName(aName);
     Fill(*d->fData, aBase);
@@ -199,7 +199,7 @@ class ConvertToIB : public Convert {
 
 TEST_F(ConvertToIB, MSSQLMasterToFirebird25) {
   Wire(dbMSSQL, dbInterBase);
-  Tg().IBServerOptions().SQLServerVersion = V::st_Firebird_25;
+  Tg().IBServerOptions().SQLServerVersion = IBVer::st_Firebird_25;
   MSSQLMaster();
 
   ASSERT_TRUE(cmp.ExtractDatabases());
@@ -252,7 +252,7 @@ TEST_F(ConvertToIB, MSSQLMasterToFirebird25) {
 
 TEST_F(ConvertToIB, AFirebirdTargetHoldingTheConvertedTablesGetsNoStatement) {
   Wire(dbMSSQL, dbInterBase);
-  Tg().IBServerOptions().SQLServerVersion = V::st_Firebird_25;
+  Tg().IBServerOptions().SQLServerVersion = IBVer::st_Firebird_25;
   MSSQLMaster();
   ParseIB(Tg(),
           "SET SQL DIALECT 3;\r\n"
@@ -268,15 +268,15 @@ TEST_F(ConvertToIB, AFirebirdTargetHoldingTheConvertedTablesGetsNoStatement) {
 
 TEST_F(Convert, UnicodeCharacterSetAndCurrentMomentByServerVersion) {
   struct Case {
-    V Version;
+    IBVer Version;
     const char* Unicode;
     const char* Now;
   } cases[] = {
-      {V::st_Firebird_20, "UTF8", "CURRENT_TIMESTAMP"},
-      {V::st_Firebird_25, "UTF8", "CURRENT_TIMESTAMP"},
-      {V::st_Firebird_30, "UNICODE_FSS", "CURRENT_TIMESTAMP"},
-      {V::st_InterBase_6x, "UNICODE_FSS", "CURRENT_TIMESTAMP"},
-      {V::st_InterBase_5x, "UNICODE_FSS", "'NOW'"},
+      {IBVer::st_Firebird_20, "UTF8", "CURRENT_TIMESTAMP"},
+      {IBVer::st_Firebird_25, "UTF8", "CURRENT_TIMESTAMP"},
+      {IBVer::st_Firebird_30, "UNICODE_FSS", "CURRENT_TIMESTAMP"},
+      {IBVer::st_InterBase_6x, "UNICODE_FSS", "CURRENT_TIMESTAMP"},
+      {IBVer::st_InterBase_5x, "UNICODE_FSS", "'NOW'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Version));
@@ -342,7 +342,7 @@ TEST_F(Convert, DefaultsOnTheWayToFirebird) {
 TEST_F(Convert, NamesFitTheTargetVersionAndStayUnique) {
   // Two names with the same first 31 characters, and one name in two schemas.
   const std::string a = kLongName, b = kLongName.substr(0, 35) + "_COPY";
-  auto build = [&](V aVersion) {
+  auto build = [&](IBVer aVersion) {
     Wire(dbMSSQL, dbInterBase);
     Tg().IBServerOptions().SQLServerVersion = aVersion;
     M().Clear();
@@ -358,7 +358,7 @@ TEST_F(Convert, NamesFitTheTargetVersionAndStayUnique) {
   };
 
   // The names are fitted in list order: b's name sorts first and keeps the cut.
-  build(V::st_Firebird_25);
+  build(IBVer::st_Firebird_25);
   const std::string a1 = kCutName.substr(0, 29) + "_1";
   std::vector<std::string> tables;
   for (const auto& e : M().Tbl) tables.push_back(e.Name);
@@ -383,7 +383,7 @@ TEST_F(Convert, NamesFitTheTargetVersionAndStayUnique) {
   EXPECT_EQ(Warnings(), warnings);
 
   // Firebird 4 takes names of up to 63 characters.
-  build(V::st_Firebird_40);
+  build(IBVer::st_Firebird_40);
   EXPECT_NE(M().Tbl.FindObject(a), nullptr);
   EXPECT_NE(M().Tbl.FindObject(b), nullptr);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Table SALES.T is named T_1 in the target: T is already in use"});
@@ -445,7 +445,7 @@ TEST_F(Convert, FirebirdMasterToMySQL) {
 TEST_F(Convert, FirebirdMasterToMSSQL) {
   Wire(dbInterBase, dbMSSQL);
   Tg().MSSQLServerOptions().SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2005;
-  M().IBServerOptions().SQLServerVersion = V::st_Firebird_30;
+  M().IBServerOptions().SQLServerVersion = IBVer::st_Firebird_30;
   ParseIB(M(),
           "SET SQL DIALECT 3;\r\n"
           "CREATE DOMAIN D_CODE AS VARCHAR(20) CHARACTER SET UTF8;\r\n"
@@ -597,7 +597,7 @@ TEST_F(Convert, OracleNumbersByTheirDigits) {
   } cases[] = {{5, 0, T::iftInteger},  {9, 0, T::iftInteger}, {10, 0, T::iftBigInt}, {18, 0, T::iftBigInt},
                {19, 0, T::iftNumeric}, {38, 0, T::iftNumeric}, {10, 2, T::iftNumeric}, {0, 0, T::iftNumeric}};
   Wire(dbOracle, dbPostgreSQL);
-  std::vector<Col> cols;
+  std::vector<ConvCol> cols;
   for (const Case& c : cases)
     cols.push_back({.Name = "N" + IntToStr(c.Precision) + "_" + IntToStr(c.Scale), .Type = T::iftNumber,
                     .Precision = c.Precision, .Scale = c.Scale});

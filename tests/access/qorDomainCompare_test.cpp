@@ -17,7 +17,7 @@ namespace {
 
 using enum TDatabaseType;
 using FT = TDBFieldType;
-using V = TIBSQLServerVersionType;
+using IBVer = TIBSQLServerVersionType;
 
 // A member routine with a fixed text, standing in for its own rendering.
 class TFixedMember : public TMemberPrcData {
@@ -42,7 +42,7 @@ class DomainCompare : public CompareFixture {
   std::pair<TDmnData*, TDmnData*> Pair(const std::string& aName, FT aType, std::int32_t aLength = 0) {
     return {Domain(M(), aName, aType, aLength), Domain(Tg(), aName, aType, aLength)};
   }
-  void Server(V aVersion, bool aAllowConversion = false) {
+  void Server(IBVer aVersion, bool aAllowConversion = false) {
     Tg().IBServerOptions().SQLServerVersion = aVersion;
     cmp.IBCompareOptions().AllowDataTypeConversion = aAllowConversion;
   }
@@ -286,7 +286,7 @@ TEST_F(DomainCompare, TargetOnlyDomainTakesItsViewAlongAndTheViewComesBack) {
 
 TEST_F(DomainCompare, Firebird25WideningChangesTheType) {
   Wire(dbInterBase);
-  Server(V::st_Firebird_25);
+  Server(IBVer::st_Firebird_25);
   auto [m, t] = Pair("NAME", FT::iftVarchar, 20);
   t->fData->CharLength = 10;
   EXPECT_EQ(ComparePasses(), "ALTER DOMAIN NAME TYPE VARCHAR(20);\r\n\r\n");
@@ -296,7 +296,7 @@ TEST_F(DomainCompare, Firebird25WideningChangesTheType) {
 
 TEST_F(DomainCompare, Firebird25NarrowingByOption) {
   Wire(dbInterBase);
-  Server(V::st_Firebird_25, true);
+  Server(IBVer::st_Firebird_25, true);
   auto [m, t] = Pair("NAME", FT::iftVarchar, 10);
   t->fData->CharLength = 20;
   t->fData->FieldLength = 20;
@@ -311,9 +311,9 @@ TEST_F(DomainCompare, Firebird25NarrowingByOption) {
   const std::string warning =
       "/* WARNING: domain NAME: the type is narrowed (VARCHAR(20) -> VARCHAR(10)); the server converts only to a "
       "type that holds every value */\r\n";
-  Server(V::st_Firebird_25, false);
+  Server(IBVer::st_Firebird_25, false);
   EXPECT_EQ(ComparePasses(), warning);
-  Server(V::st_Firebird_30, true);
+  Server(IBVer::st_Firebird_30, true);
   EXPECT_EQ(ComparePasses(), warning);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Domain NAME: the type is narrowed (VARCHAR(20) -> VARCHAR(10)); "
                                                  "the server converts only to a type that holds every value"});
@@ -321,7 +321,7 @@ TEST_F(DomainCompare, Firebird25NarrowingByOption) {
 
 TEST_F(DomainCompare, InterBase5WideningWithoutConversionWritesNothing) {
   Wire(dbInterBase);
-  Server(V::st_InterBase_5x, false);
+  Server(IBVer::st_InterBase_5x, false);
   auto [m, t] = Pair("NAME", FT::iftVarchar, 20);
   t->fData->CharLength = 10;
   EXPECT_EQ(ComparePasses(), "");
@@ -332,14 +332,14 @@ TEST_F(DomainCompare, NullabilityBySeverGroup) {
   Wire(dbInterBase);
   auto [m, t] = Pair("FLAG", FT::iftSmallInt);
   m->fData->Nullable = false;
-  Server(V::st_Firebird_30);
+  Server(IBVer::st_Firebird_30);
   EXPECT_EQ(ComparePasses(), "ALTER DOMAIN FLAG SET NOT NULL;\r\n\r\n");
   EXPECT_TRUE(Warnings().empty());
-  Server(V::st_Firebird_25, true);
+  Server(IBVer::st_Firebird_25, true);
   EXPECT_EQ(ComparePasses(), "Update Rdb$Fields set Rdb$Null_Flag = 1\r\nwhere Rdb$Field_Name='FLAG';\r\n\r\n");
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Convert: Domain FLAG: Nullable difference"});
   // Without system-table updates the version cannot: a warning, not silence.
-  Server(V::st_Firebird_25, false);
+  Server(IBVer::st_Firebird_25, false);
   EXPECT_EQ(ComparePasses(),
             "/* WARNING: domain FLAG: NOT NULL is added in the master; the server version cannot add it */\r\n");
   EXPECT_EQ(Warnings(), std::vector<std::string>{
@@ -348,7 +348,7 @@ TEST_F(DomainCompare, NullabilityBySeverGroup) {
 
 TEST_F(DomainCompare, InterBase5CheckGoesThroughTheTemporaryDomain) {
   Wire(dbInterBase);
-  Server(V::st_InterBase_5x);
+  Server(IBVer::st_InterBase_5x);
   auto [m, t] = Pair("QTY", FT::iftInteger);
   m->fData->SetCheckDef("(VALUE > 0)");
   t->fData->SetCheckDef("(VALUE >= 0)");
@@ -368,7 +368,7 @@ TEST_F(DomainCompare, InterBase5CheckGoesThroughTheTemporaryDomain) {
 
 TEST_F(DomainCompare, CheckAndDefaultOnLaterServers) {
   Wire(dbInterBase);
-  Server(V::st_Firebird_21);
+  Server(IBVer::st_Firebird_21);
   auto [m, t] = Pair("QTY", FT::iftInteger);
   m->fData->SetCheckDef("(VALUE > 0)");
   t->fData->SetCheckDef("(VALUE >= 0)");
@@ -383,7 +383,7 @@ TEST_F(DomainCompare, CheckAndDefaultOnLaterServers) {
 
 TEST_F(DomainCompare, InterBase5DefaultGoesThroughTheTemporaryDomain) {
   Wire(dbInterBase);
-  Server(V::st_InterBase_5x);
+  Server(IBVer::st_InterBase_5x);
   auto [m, t] = Pair("QTY", FT::iftInteger);
   m->fData->SetDefValue("5");
   EXPECT_EQ(ComparePasses(),
@@ -403,7 +403,7 @@ TEST_F(DomainCompare, BlobSegmentSizeBySeverGroup) {
   m->fData->BlobSubType = 1;
   t->fData->BlobSubType = 1;
   m->fData->BlobSegSize = 100;
-  for (V version : {V::st_InterBase_5x, V::st_Firebird_25}) {
+  for (IBVer version : {IBVer::st_InterBase_5x, IBVer::st_Firebird_25}) {
     Server(version);
     EXPECT_EQ(ComparePasses(),
               "Update Rdb$Fields set RDB$SEGMENT_LENGTH = 100\r\nwhere Rdb$Field_Name='MEMO';\r\n\r\n");
@@ -411,7 +411,7 @@ TEST_F(DomainCompare, BlobSegmentSizeBySeverGroup) {
   }
   // The newest servers refuse system-table updates and change no BLOB
   // domain's type ("Changing datatype is not supported for BLOB"): a warning.
-  Server(V::st_Firebird_40);
+  Server(IBVer::st_Firebird_40);
   m->fData->BlobSubType = 0;
   EXPECT_EQ(ComparePasses(),
             "/* WARNING: domain MEMO: the BLOB SUB_TYPE differs (1 -> 0); the server changes no BLOB domain's "
@@ -426,7 +426,7 @@ TEST_F(DomainCompare, BlobSegmentSizeBySeverGroup) {
 
 TEST_F(DomainCompare, Firebird3ChangesTheCharacterSetThroughTheType) {
   Wire(dbInterBase);
-  Server(V::st_Firebird_30);
+  Server(IBVer::st_Firebird_30);
   cmp.IBCompareOptions().FldCharsetCompare = true;
   auto [m, t] = Pair("NAME", FT::iftVarchar, 50);
   m->fData->CharSet = "WIN1251";
@@ -453,7 +453,7 @@ TEST_F(DomainCompare, Firebird3ChangesTheCharacterSetThroughTheType) {
 
 TEST_F(DomainCompare, SystemTableUpdatesQuoteTheName) {
   Wire(dbInterBase);
-  Server(V::st_Firebird_25, true);
+  Server(IBVer::st_Firebird_25, true);
   auto [m, t] = Pair("It's", FT::iftChar, 5);
   t->fData->CharLength = 8;
   m->fData->CharSet = "UTF8";
@@ -473,7 +473,7 @@ TEST_F(DomainCompare, SystemTableUpdatesQuoteTheName) {
 
 TEST_F(DomainCompare, InterBase5ScaleAndPrecisionInTheSystemTable) {
   Wire(dbInterBase);
-  Server(V::st_InterBase_5x);
+  Server(IBVer::st_InterBase_5x);
   auto [m, t] = Pair("PRICE", FT::iftNumeric);
   m->fData->Precision = 15;
   m->fData->Scale = 4;

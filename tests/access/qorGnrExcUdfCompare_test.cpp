@@ -19,7 +19,7 @@ namespace {
 
 using enum TDatabaseType;
 using FT = TDBFieldType;
-using V = TIBSQLServerVersionType;
+using IBVer = TIBSQLServerVersionType;
 
 class KindCompare : public CompareFixture {
  protected:
@@ -253,9 +253,9 @@ TEST_F(KindCompare, NewPostgreSQLSequenceKeepsItsType) {
 TEST_F(KindCompare, DroppedGeneratorsByServerVersion) {
   Wire(dbInterBase);
   Sequence(Tg(), "GEN_OLD");
-  Tg().IBServerOptions().SQLServerVersion = V::st_FireBird_1x;
+  Tg().IBServerOptions().SQLServerVersion = IBVer::st_FireBird_1x;
   EXPECT_EQ(ComparePasses(), "/* Drop generator... */\r\nDROP GENERATOR GEN_OLD;\r\n\r\n\r\n");
-  Tg().IBServerOptions().SQLServerVersion = V::st_InterBase_6x;
+  Tg().IBServerOptions().SQLServerVersion = IBVer::st_InterBase_6x;
   EXPECT_EQ(ComparePasses(),
             "/* Drop generator... */\r\n"
             "/* Drop generator: GEN_OLD */\r\n"

@@ -11,7 +11,7 @@ namespace qor {
 namespace {
 
 using enum TDatabaseType;
-using V = TIBSQLServerVersionType;
+using IBVer = TIBSQLServerVersionType;
 
 class PkgDefRul : public CompareFixture {
  protected:
@@ -63,7 +63,7 @@ TEST_F(PkgDefRul, PackageFormsByServerVersion) {
       "CREATE OR ALTER PACKAGE \"my pkg\"\r\n    AS\r\nBEGIN END\r\n^\r\n\r\n"
       "RECREATE PACKAGE BODY \"my pkg\"\r\n    AS\r\nBEGIN END";
   // A script side set to an older server still writes the forms isql takes.
-  for (V version : {V::st_Firebird_25, V::st_Firebird_30, V::st_Firebird_40}) {
+  for (IBVer version : {IBVer::st_Firebird_25, IBVer::st_Firebird_30, IBVer::st_Firebird_40}) {
     M().IBServerOptions().SQLServerVersion = version;
     EXPECT_EQ(pkg->Def(), firebird);
   }
@@ -79,7 +79,7 @@ TEST_F(PkgDefRul, PackageFormsByServerVersion) {
 
 TEST_F(PkgDefRul, OraclePackagesWhateverTheFirebirdOptions) {
   Wire(dbOracle);
-  M().IBServerOptions().SQLServerVersion = V::st_Firebird_30;
+  M().IBServerOptions().SQLServerVersion = IBVer::st_Firebird_30;
   TPkgData* pkg = Package(M(), "PKG", "AS\r\n  PROCEDURE P;\r\nEND;", "AS\r\n  PROCEDURE P IS BEGIN NULL; END;\r\nEND;");
   EXPECT_EQ(pkg->Def(),
             "CREATE OR REPLACE PACKAGE PKG\r\nAS\r\n  PROCEDURE P;\r\nEND;\r\n/\r\n\r\n"
@@ -99,7 +99,7 @@ TEST_F(PkgDefRul, ChangedOraclePackageIsReplaced) {
 
 TEST_F(PkgDefRul, FirebirdPackagesDroppedChangedAndCreated) {
   Wire(dbInterBase);
-  for (TCustomObjs* model : {&M(), &Tg()}) model->IBServerOptions().SQLServerVersion = V::st_Firebird_40;
+  for (TCustomObjs* model : {&M(), &Tg()}) model->IBServerOptions().SQLServerVersion = IBVer::st_Firebird_40;
   Package(M(), "NEWP", "BEGIN PROCEDURE A; END", "BEGIN PROCEDURE A AS BEGIN END END");
   Package(M(), "SAME", "BEGIN END", "BEGIN END");
   Package(Tg(), "SAME", "BEGIN END", "BEGIN END");

@@ -34,7 +34,7 @@ std::string ScriptText(TSQLExec& aExec) {
   return s;
 }
 
-std::unique_ptr<TSQLExec> DialectExec(TDatabaseType aType) {
+std::unique_ptr<TSQLExec> TableDialectExec(TDatabaseType aType) {
   switch (aType) {
     case dbInterBase: return std::make_unique<TIBSQLExec>();
     case dbMySQL: return std::make_unique<TMySQLExec>();
@@ -43,7 +43,7 @@ std::unique_ptr<TSQLExec> DialectExec(TDatabaseType aType) {
   }
 }
 
-struct Col {
+struct TblCol {
   std::string Name;
   T Type;
   std::int32_t Length = 0;
@@ -67,20 +67,20 @@ class TableCompare : public ::testing::Test {
     cmp.SetDBStructureMaster(&master);
     cmp.SetDBStructureTarget(&target);
     cmp.SetSQLExec(nullptr);
-    exec = DialectExec(aType);
+    exec = TableDialectExec(aType);
     cmp.SetSQLExec(exec.get());
   }
 
-  static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<Col>& aCols) {
+  static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<TblCol>& aCols) {
     auto t = std::make_unique<TTblData>(&aModel);
     t->SetObjName(aName);
     TTblData* table = t.get();
-    for (const Col& c : aCols) AddColumn(*table, c);
+    for (const TblCol& c : aCols) AddColumn(*table, c);
     EXPECT_NE(aModel.AddObj(std::move(t)), nullptr);
     return table;
   }
 
-  static TFldData* AddColumn(TTblData& aTable, const Col& c) {
+  static TFldData* AddColumn(TTblData& aTable, const TblCol& c) {
     auto f = std::make_unique<TFldData>(aTable.Objs(), &aTable);
     f->SetObjName(c.Name);
     f->OwnName = aTable.ObjName();
@@ -129,7 +129,7 @@ class TableCompare : public ::testing::Test {
   std::vector<std::string> errors;
 };
 
-const std::vector<Col> kTableT = {{"ID", T::iftInteger, 0, false}, {"NAME", T::iftVarchar, 20}};
+const std::vector<TblCol> kTableT = {{"ID", T::iftInteger, 0, false}, {"NAME", T::iftVarchar, 20}};
 
 TEST_F(TableCompare, NewTableOnFirebird) {
   Wire(dbInterBase);

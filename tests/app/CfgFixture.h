@@ -47,7 +47,7 @@ inline void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-inline std::string ReadFile(const std::string& name) {
+inline std::string ReadCfgFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();

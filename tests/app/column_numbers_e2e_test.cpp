@@ -47,7 +47,7 @@ class ColumnNumbers : public ::testing::Test {
   const std::string dir = tmp.Str();
 };
 
-struct Case {
+struct ColumnCase {
   const char* Id;
   int TypeIndex;
   const char* Master;
@@ -55,7 +55,7 @@ struct Case {
   const char* Expected;
 };
 
-const Case kCases[] = {
+const ColumnCase kColumnCases[] = {
     {"firebird created whole", 0,
      "SET SQL DIALECT 3;\nCREATE TABLE T (\n  A VARCHAR(32765) CHARACTER SET UTF8,\n"
      "  B BLOB SUB_TYPE -32768 SEGMENT SIZE 65535,\n  C BLOB SUB_TYPE 32767 SEGMENT SIZE 32768,\n"
@@ -102,14 +102,14 @@ const Case kCases[] = {
 }  // namespace
 
 TEST_F(ColumnNumbers, EdgeValuesReachTheUpdateScriptAsDeclared) {
-  for (const Case& c : kCases) {
+  for (const ColumnCase& c : kColumnCases) {
     SCOPED_TRACE(c.Id);
     EXPECT_EQ(Compare(c.TypeIndex, c.Master, c.Target), c.Expected);
   }
 }
 
 TEST_F(ColumnNumbers, EdgeValuesComparedWithThemselvesChangeNothing) {
-  for (const Case& c : kCases) {
+  for (const ColumnCase& c : kColumnCases) {
     SCOPED_TRACE(c.Id);
     const std::string script = Compare(c.TypeIndex, c.Master, c.Master);
     EXPECT_EQ(script.find("ALTER"), std::string::npos) << script;

@@ -17,7 +17,7 @@ using testutil::RunResult;
 
 namespace {
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/body_order/";
+const std::string kBodyOrderData = std::string(SORVANE_TEST_DATA) + "/body_order/";
 
 class FirebirdBodyOrder : public ::testing::Test {
  protected:
@@ -49,11 +49,11 @@ class FirebirdBodyOrder : public ::testing::Test {
 
 TEST_F(FirebirdBodyOrder, BodiesLetGoOfADroppedColumnAndWaitForANewOne) {
   WriteFile("create.sql",
-            "CREATE DATABASE '" + db + "' USER 'SYSDBA';\n" + ReadFile(kData + "target.sql") + "\nCOMMIT;\n");
+            "CREATE DATABASE '" + db + "' USER 'SYSDBA';\n" + ReadFile(kBodyOrderData + "target.sql") + "\nCOMMIT;\n");
   RunResult r = Isql({"-q", "-bail", "-i", "create.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
 
-  r = Sorvane({kData + "master.sql", kData + "target.sql", "update.sql"});
+  r = Sorvane({kBodyOrderData + "master.sql", kBodyOrderData + "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string update = ReadFile(dir + "/update.sql");
   auto at = [&update](const std::string& aText) {
@@ -89,7 +89,7 @@ TEST_F(FirebirdBodyOrder, BodiesLetGoOfADroppedColumnAndWaitForANewOne) {
   // Sorvane, reading the database's own DDL, finds nothing left to do.
   r = Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  r = Sorvane({kData + "master.sql", "extracted.sql", "again.sql"});
+  r = Sorvane({kBodyOrderData + "master.sql", "extracted.sql", "again.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(ReadFile(dir + "/again.sql"), "SET SQL DIALECT 3;\r\n\r\nSET AUTODDL ON;\r\n\r\n")
       << ReadFile(dir + "/extracted.sql");

@@ -32,14 +32,14 @@ class FirebirdCharSets : public testutil::FirebirdSorvaneTest {
   }
 };
 
-struct Case {
+struct CharsetCase {
   const char* name;
   const char* master;
   const char* target;
   const char* update;  // after the header (and the target's SET NAMES)
 };
 
-const Case kCases[] = {
+const CharsetCase kCases[] = {
     {"a collation implies its set, a parameter leaves it to the unknown default",
      "CREATE DOMAIN NAME_D AS VARCHAR(10) COLLATE FR_FR;\n"
      "SET TERM ^ ;\nCREATE PROCEDURE P (A VARCHAR(5)) AS BEGIN END ^\nSET TERM ; ^\n",
@@ -70,7 +70,7 @@ const Case kCases[] = {
 }  // namespace
 
 TEST_F(FirebirdCharSets, UnstatedSetsAndImpliedSetsBetweenScripts) {
-  for (const Case& c : kCases) {
+  for (const CharsetCase& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string update = Update(c.master, c.target);
     const std::string names = update.starts_with("SET NAMES") ? update.substr(0, update.find("\r\n\r\n") + 4) : "";

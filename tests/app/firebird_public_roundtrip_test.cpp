@@ -15,7 +15,7 @@ using testutil::RunResult;
 namespace {
 
 const std::string kScript = std::string(SORVANE_TEST_DATA) + "/public/ib_shop_public.sql";
-const std::string kNoDifference = "Comparing: No differences encountered...";
+const std::string kPublicNoDifference = "Comparing: No differences encountered...";
 
 class FirebirdPublic : public testutil::FirebirdHarness {
  protected:
@@ -40,7 +40,7 @@ class FirebirdPublic : public testutil::FirebirdHarness {
     r = Sorvane({kScript, "extracted.sql", "again.sql"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ddl;
-    EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(kPublicNoDifference), std::string::npos) << r.Err;
   }
 };
 
@@ -49,7 +49,7 @@ class FirebirdPublic : public testutil::FirebirdHarness {
 TEST_F(FirebirdPublic, ScriptComparedWithItselfHasNoDifference) {
   RunResult r = Sorvane({kScript, kScript, "self.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find(kPublicNoDifference), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
 }
 

@@ -39,7 +39,7 @@ struct TUnnamedCase {
   std::string Target;  // table T with it
 };
 
-const std::vector<TUnnamedCase> kCases = {
+const std::vector<TUnnamedCase> kUnnamedCases = {
     {"CHECK", "CREATE TABLE T (A VARCHAR(40));\n",
      "CREATE TABLE T (A VARCHAR(40), CHECK (A <> '*/DROP TABLE VICTIM;/*'));\n"},
     {"PRIMARY KEY", "CREATE TABLE T (ID INTEGER NOT NULL, A VARCHAR(40));\n",
@@ -158,7 +158,7 @@ TEST_P(FirebirdUnnamedConstraint, WithoutItsNameFoundByWhatItIs) {
   ExpectVictimKeepsItsRows();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FirebirdUnnamedConstraint, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Kinds, FirebirdUnnamedConstraint, ::testing::ValuesIn(kUnnamedCases),
                          [](const ::testing::TestParamInfo<TUnnamedCase>& aInfo) {
                            return aInfo.param.Kind == "PRIMARY KEY" ? std::string("PrimaryKey")
                                   : aInfo.param.Kind == "UNIQUE"    ? std::string("Unique")

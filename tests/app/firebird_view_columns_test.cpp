@@ -14,7 +14,7 @@ using testutil::RunResult;
 
 namespace {
 
-const std::string kNoDifference = "Comparing: No differences encountered...";
+const std::string kViewNoDifference = "Comparing: No differences encountered...";
 
 const char* const kTables =
     "CREATE TABLE T (A INTEGER, B VARCHAR(10));\n"
@@ -25,13 +25,13 @@ class FirebirdViewColumns : public testutil::FirebirdSorvaneTest {
   FirebirdViewColumns() : FirebirdSorvaneTest("sorvane-fbviews") {}
 };
 
-struct Case {
+struct ViewCase {
   const char* name;
   const char* script;  // after kTables, without a column list
   const char* listed;  // the same view as isql -x writes it
 };
 
-const Case kCases[] = {
+const ViewCase kViewCases[] = {
     {"star", "CREATE VIEW V AS SELECT * FROM T;\n", "CREATE VIEW V (A, B) AS SELECT * FROM T;\n"},
     {"qualified star and a column",
      "CREATE VIEW V AS SELECT X.*, Y.C FROM T X JOIN U Y ON Y.ID = X.A;\n",
@@ -58,7 +58,7 @@ const Case kCases[] = {
 }  // namespace
 
 TEST_F(FirebirdViewColumns, ColumnsTakenFromTheQueryEqualTheListedOnes) {
-  for (const Case& c : kCases) {
+  for (const ViewCase& c : kViewCases) {
     for (const bool scriptIsMaster : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (scriptIsMaster ? ", script as master" : ", listed as master"));
       const std::string script = std::string(kTables) + c.script, listed = std::string(kTables) + c.listed;
@@ -105,7 +105,7 @@ TEST_F(FirebirdViewColumns, ScriptAgainstItsDatabaseAndItsExtract) {
   }
   run.WriteAliases({testutil::FirebirdAlias("T", db)});
   r = run.Sorvane({"-m:schema.sql", "-tdb:T", "-r:live.sql"});
-  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err << run.Read("live.sql");
+  EXPECT_NE(r.Err.find(kViewNoDifference), std::string::npos) << r.Err << run.Read("live.sql");
 }
 
 // An older database whose views differ: isql applies the update script
@@ -149,5 +149,5 @@ TEST_F(FirebirdViewColumns, OlderDatabaseTakesTheUpdateAndThenEqualsTheScript) {
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(run.Read("again.sql"), testutil::kNoUpdate) << run.Read("extracted.sql") << update;
   r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:live.sql"});
-  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err << run.Read("live.sql");
+  EXPECT_NE(r.Err.find(kViewNoDifference), std::string::npos) << r.Err << run.Read("live.sql");
 }

@@ -21,7 +21,7 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/mssql/";
+const std::string kMSSQLData = std::string(SORVANE_TEST_DATA) + "/mssql/";
 
 // The type box's numbering: 0 InterBase/Firebird, 4 MS SQL Server.
 constexpr int kFirebird = 0;
@@ -49,7 +49,7 @@ class MSSQLScripts : public ::testing::Test {
 }  // namespace
 
 TEST_F(MSSQLScripts, AMigrationStyleScriptComparedWithItselfChangesNothing) {
-  const RunResult r = Run(kMSSQL, kMSSQL, {kData + "migration.sql", kData + "migration.sql", "same.sql"});
+  const RunResult r = Run(kMSSQL, kMSSQL, {kMSSQLData + "migration.sql", kMSSQLData + "migration.sql", "same.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
@@ -57,31 +57,31 @@ TEST_F(MSSQLScripts, AMigrationStyleScriptComparedWithItselfChangesNothing) {
 }
 
 TEST_F(MSSQLScripts, AgainstAnEmptyScriptEverythingIsCreatedInDependencyOrder) {
-  const RunResult r = Run(kMSSQL, kMSSQL, {kData + "migration.sql", "empty.sql", "all.sql"});
+  const RunResult r = Run(kMSSQL, kMSSQL, {kMSSQLData + "migration.sql", "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "migration_create.expected"));
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kMSSQLData + "migration_create.expected"));
 }
 
 TEST_F(MSSQLScripts, AMasterScriptAgainstATargetScriptWritesTheUpdate) {
-  const RunResult r = Run(kMSSQL, kMSSQL, {kData + "master.sql", kData + "target.sql", "update.sql"});
+  const RunResult r = Run(kMSSQL, kMSSQL, {kMSSQLData + "master.sql", kMSSQLData + "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("update.sql")), ReadFile(kData + "update.expected"));
+  EXPECT_EQ(ReadFile(Path("update.sql")), ReadFile(kMSSQLData + "update.expected"));
 }
 
 TEST_F(MSSQLScripts, AFirebirdMasterIsConvertedForAnMSSQLServerTarget) {
   const RunResult r =
-      Run(kFirebird, kMSSQL, {kData + "firebird_master.sql", kData + "firebird_target.sql", "converted.sql"});
+      Run(kFirebird, kMSSQL, {kMSSQLData + "firebird_master.sql", kMSSQLData + "firebird_target.sql", "converted.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Convert master-database to MSSQL"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("converted.sql")), ReadFile(kData + "firebird_to_mssql.expected"));
+  EXPECT_EQ(ReadFile(Path("converted.sql")), ReadFile(kMSSQLData + "firebird_to_mssql.expected"));
 }
 
 TEST_F(MSSQLScripts, AnErrorInTheScriptStopsTheRunWithItsPlace) {
   std::ofstream(Path("bad.sql")) << "CREATE TABLE t (id int)\r\nGO\r\nCREATE PROCEDURE p AS\r\nSELECT 1 )\r\nGO\r\n";
-  const RunResult r = Run(kMSSQL, kMSSQL, {"bad.sql", kData + "target.sql", "out.sql"});
+  const RunResult r = Run(kMSSQL, kMSSQL, {"bad.sql", kMSSQLData + "target.sql", "out.sql"});
   EXPECT_NE(r.ExitCode, 0);
   EXPECT_NE(r.Err.find("Line:4"), std::string::npos) << r.Err;
   EXPECT_FALSE(fs::exists(Path("out.sql")));
@@ -93,7 +93,7 @@ TEST_F(MSSQLScripts, AnErrorInTheScriptStopsTheRunWithItsPlace) {
 // their precision, sequences in their schemas and the grant on [dbo] and
 // the table apart; that update script read back is the same model.
 TEST_F(MSSQLScripts, AnSSMSGeneratedScriptReadsComparesAndComesBack) {
-  const std::string script = kData + "ssms_generated.sql";
+  const std::string script = kMSSQLData + "ssms_generated.sql";
   RunResult r = Run(kMSSQL, kMSSQL, {script, script, "same.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
@@ -103,7 +103,7 @@ TEST_F(MSSQLScripts, AnSSMSGeneratedScriptReadsComparesAndComesBack) {
   r = Run(kMSSQL, kMSSQL, {script, "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "ssms_generated_create.expected"));
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kMSSQLData + "ssms_generated_create.expected"));
 
   r = Run(kMSSQL, kMSSQL, {"all.sql", script, "back.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -265,7 +265,7 @@ TEST_F(MSSQLScripts, AFullTextIndexIsMadeOnItsKeyIndexAndDroppedByItsTable) {
 // empty script gives the expected update script, and that read back gives
 // no difference. The memberships in built-in roles are warned of.
 TEST_F(MSSQLScripts, AnSSMSScriptOfRolesClrDefaultsAndDescriptionsComesBack) {
-  const std::string script = kData + "ssms_points.sql";
+  const std::string script = kMSSQLData + "ssms_points.sql";
   RunResult r = Run(kMSSQL, kMSSQL, {script, script, "same.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
@@ -275,7 +275,7 @@ TEST_F(MSSQLScripts, AnSSMSScriptOfRolesClrDefaultsAndDescriptionsComesBack) {
   r = Run(kMSSQL, kMSSQL, {script, "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "ssms_points_create.expected"));
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kMSSQLData + "ssms_points_create.expected"));
   EXPECT_NE(r.Err.find("Warning: Not compared: the membership of REPORTING in role DB_DATAREADER"),
             std::string::npos)
       << r.Err;

@@ -19,7 +19,7 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/oracle/";
+const std::string kOracleData = std::string(SORVANE_TEST_DATA) + "/oracle/";
 
 class OracleScripts : public ::testing::Test {
  protected:
@@ -42,7 +42,7 @@ class OracleScripts : public ::testing::Test {
 }  // namespace
 
 TEST_F(OracleScripts, ASampleStyleSchemaComparedWithItselfChangesNothing) {
-  const RunResult r = Run({kData + "hr_style.sql", kData + "hr_style.sql", "same.sql"});
+  const RunResult r = Run({kOracleData + "hr_style.sql", kOracleData + "hr_style.sql", "same.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
@@ -51,22 +51,22 @@ TEST_F(OracleScripts, ASampleStyleSchemaComparedWithItselfChangesNothing) {
 
 TEST_F(OracleScripts, AgainstAnEmptyScriptEverythingIsCreated) {
   std::ofstream(Path("empty.sql"));
-  const RunResult r = Run({kData + "hr_style.sql", "empty.sql", "all.sql"});
+  const RunResult r = Run({kOracleData + "hr_style.sql", "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "hr_style_create.expected"));
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kOracleData + "hr_style_create.expected"));
 }
 
 TEST_F(OracleScripts, AMasterScriptAgainstATargetScriptWritesTheUpdate) {
-  const RunResult r = Run({kData + "hr_style.sql", kData + "hr_target.sql", "update.sql"});
+  const RunResult r = Run({kOracleData + "hr_style.sql", kOracleData + "hr_target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("update.sql")), ReadFile(kData + "hr_update.expected"));
+  EXPECT_EQ(ReadFile(Path("update.sql")), ReadFile(kOracleData + "hr_update.expected"));
 }
 
 TEST_F(OracleScripts, AnErrorInTheScriptStopsTheRunWithItsPlace) {
   std::ofstream(Path("bad.sql")) << "CREATE TABLE t (id NUMBER);\nCREATE TABLE u (id NUMBER,, x DATE);\n";
-  const RunResult r = Run({"bad.sql", kData + "hr_target.sql", "out.sql"});
+  const RunResult r = Run({"bad.sql", kOracleData + "hr_target.sql", "out.sql"});
   EXPECT_NE(r.ExitCode, 0);
   EXPECT_NE(r.Err.find("Line:2"), std::string::npos) << r.Err;
   EXPECT_FALSE(fs::exists(Path("out.sql")));
@@ -213,7 +213,7 @@ TEST(OracleAliases, AnOracleAliasInBatchModeSaysItCannotConnectHere) {
 // no difference. What the comparison does not hold is warned of on
 // standard error with its file and line.
 TEST_F(OracleScripts, ASqlDeveloperExportReadsWithTheFileItRunsAndComesBack) {
-  const std::string script = kData + "sqldev_export.sql";
+  const std::string script = kOracleData + "sqldev_export.sql";
   RunResult r = Run({script, script, "same.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
@@ -224,7 +224,7 @@ TEST_F(OracleScripts, ASqlDeveloperExportReadsWithTheFileItRunsAndComesBack) {
   r = Run({script, "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kData + "sqldev_export_create.expected"));
+  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kOracleData + "sqldev_export_create.expected"));
   EXPECT_NE(r.Err.find("Warning: Table COUNTRIES: ORGANIZATION INDEX is not compared; an update that creates the "
                        "table makes it a heap table (" + script + ", line 24)"),
             std::string::npos)
@@ -245,7 +245,7 @@ TEST_F(OracleScripts, ASqlDeveloperExportReadsWithTheFileItRunsAndComesBack) {
 // stops with an error naming the file, and no update script is written.
 TEST_F(OracleScripts, AScriptThatRunsAMissingFileStopsTheRunNamingIt) {
   std::ofstream(Path("main.sql")) << "CREATE TABLE t (id NUMBER);\n@@tables/rest.sql\n";
-  const RunResult r = Run({"main.sql", kData + "hr_target.sql", "out.sql"});
+  const RunResult r = Run({"main.sql", kOracleData + "hr_target.sql", "out.sql"});
   EXPECT_NE(r.ExitCode, 0);
   EXPECT_NE(r.Err.find("Script file not found: tables/rest.sql"), std::string::npos) << r.Err;
   EXPECT_FALSE(fs::exists(Path("out.sql")));

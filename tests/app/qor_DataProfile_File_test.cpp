@@ -221,10 +221,10 @@ TEST_F(ProfileFileTest, CurrentFileRoundTripsByteForByte) {
   std::swap(sortedVars.Vars[0], sortedVars.Vars[1]);
   const std::string expected = ProfileFile(28, {FolderRec(), sortedVars, Nightly()});
   ASSERT_TRUE(manager.SaveData(list));
-  EXPECT_EQ(ReadFile(File()), expected);
+  EXPECT_EQ(ReadCfgFile(File()), expected);
   ASSERT_TRUE(manager.LoadData(list));
   ASSERT_TRUE(manager.SaveData(list));
-  EXPECT_EQ(ReadFile(File()), expected);
+  EXPECT_EQ(ReadCfgFile(File()), expected);
   struct stat st {};
   ASSERT_EQ(::stat(File().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holds passwords";
@@ -286,7 +286,7 @@ TEST_F(ProfileFileTest, OlderVersionsFollowTheirRulesAndAreRewritten) {
     }
     EXPECT_EQ(p.VarList.Count(), v >= 8 ? 2 : 0);
 
-    const std::string rewritten = ReadFile(File());
+    const std::string rewritten = ReadCfgFile(File());
     EXPECT_EQ(rewritten.substr(0, 4), std::string("\x1C\0\0\0", 4));
     TProfileList again;
     ASSERT_TRUE(manager.LoadData(again));
@@ -315,7 +315,7 @@ TEST_F(ProfileFileTest, Version24TextIsWindows1252AndVersion12NamesToo) {
   EXPECT_EQ(p.MasterDB.UserName, "us\u00e9r");
   EXPECT_EQ(p.VarList.Names(0), "n\u00e4me");
   EXPECT_EQ(p.VarList[0]->VarValue, "\u201cq\u201d");
-  const std::string rewritten = ReadFile(File());
+  const std::string rewritten = ReadCfgFile(File());
   EXPECT_NE(rewritten.find(std::string("\xAC\x20.\0f\0d\0b\0", 10)), std::string::npos) << "UTF-16 after the rewrite";
 
   // Version 12: ANSI profile names, numbered in the order read.
@@ -377,8 +377,8 @@ TEST_F(ProfileFileTest, ProgramFolderFileIsRewrittenIntoTheDataFolder) {
   Put(old, legacy);
   ASSERT_TRUE(manager.LoadData(list));
   EXPECT_EQ(list.Count(), 1);
-  EXPECT_EQ(ReadFile(legacy), old) << "the program folder's file stays";
-  EXPECT_EQ(ReadFile(File()).substr(0, 4), std::string("\x1C\0\0\0", 4));
+  EXPECT_EQ(ReadCfgFile(legacy), old) << "the program folder's file stays";
+  EXPECT_EQ(ReadCfgFile(File()).substr(0, 4), std::string("\x1C\0\0\0", 4));
 }
 
 TEST_F(ProfileFileTest, NewerVersionIsRefusedAndLeftUntouched) {
@@ -388,10 +388,10 @@ TEST_F(ProfileFileTest, NewerVersionIsRefusedAndLeftUntouched) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Unknown version for file: " + File());
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(ReadFile(File()), newer);
+  EXPECT_EQ(ReadCfgFile(File()), newer);
   list.Add(std::make_unique<TProfileData>());
   EXPECT_FALSE(manager.SaveData(list)) << "a later save must not replace the newer file";
-  EXPECT_EQ(ReadFile(File()), newer);
+  EXPECT_EQ(ReadCfgFile(File()), newer);
 }
 
 TEST_F(ProfileFileTest, EveryTruncationIsReportedAndNothingIsHalfLoaded) {
@@ -413,7 +413,7 @@ TEST_F(ProfileFileTest, EveryTruncationIsReportedAndNothingIsHalfLoaded) {
   Put(damaged);
   EXPECT_FALSE(manager.LoadData(list));
   ASSERT_TRUE(manager.SaveData(list));
-  EXPECT_EQ(ReadFile(File() + ".damaged"), damaged);
+  EXPECT_EQ(ReadCfgFile(File() + ".damaged"), damaged);
 }
 
 TEST_F(ProfileFileTest, ImpossibleCountsLengthsAndValuesAreReported) {

@@ -68,7 +68,7 @@ TObjTreeNode* Root(TObjTree& aTree, const std::string& aText) {
   return nullptr;
 }
 
-const char* kMaster = R"(SET SQL DIALECT 3;
+const char* kObjTreeMaster = R"(SET SQL DIALECT 3;
 CREATE GENERATOR GEN_A;
 CREATE TABLE A_NEW (ID INTEGER NOT NULL, NAME VARCHAR(10));
 CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(40), CITY VARCHAR(30), ZIP CHAR(5));
@@ -140,7 +140,7 @@ TEST_F(ObjTreeTest, TwoEmptyModelsGiveOnlyTheDatabaseNode) {
 }
 
 TEST_F(ObjTreeTest, GroupsStatesOrderAndFields) {
-  Compare(kMaster, kTarget);
+  Compare(kObjTreeMaster, kTarget);
   // Groups in their fixed order; master-only objects first, then the sort
   // by caption with small letters before capitals at equal letters.
   EXPECT_EQ(Shape(tree(), 1),
@@ -173,7 +173,7 @@ TEST_F(ObjTreeTest, GroupsStatesOrderAndFields) {
 }
 
 TEST_F(ObjTreeTest, ShowDifferencesOnlyHidesEqualObjectsAndGroupsButNoFields) {
-  Compare(kMaster, kTarget, true);
+  Compare(kObjTreeMaster, kTarget, true);
   EXPECT_EQ(Shape(tree(), 1), "Database[0] Tables[5]{A_NEW[2] B_OLD[4] CUSTOMER[3]} Procedures[5]{beta[3]}");
   EXPECT_EQ(Shape(*Child(*Root(tree(), "Tables"), "CUSTOMER"), 2),
             "CUSTOMER[3]{Fields[5]{ZIP[2] ID[1] NAME[3] CITY[1] OLD_COL[4]}}");
@@ -234,7 +234,7 @@ TEST(ObjTreeRules, GroupCaptionsAndRoleOrder) {
 }
 
 TEST_F(ObjTreeTest, PairingByHandLeavesOneNodeAndRecordsIt) {
-  Compare(kMaster, kTarget);
+  Compare(kObjTreeMaster, kTarget);
   TProfileData profile;
   tree().ProfileData = &profile;
   TObjTreeNode& tables = *Root(tree(), "Tables");
@@ -294,7 +294,7 @@ TEST_F(ObjTreeTest, PairingByHandLeavesOneNodeAndRecordsIt) {
 }
 
 TEST_F(ObjTreeTest, ExcludeIncludeAndReplay) {
-  Compare(kMaster, kTarget);
+  Compare(kObjTreeMaster, kTarget);
   TProfileData profile;
   TObjTreeNode& tables = *Root(tree(), "Tables");
   TObjTreeNode* customer = Child(tables, "CUSTOMER");
@@ -341,7 +341,7 @@ TEST_F(ObjTreeTest, ExcludeIncludeAndReplay) {
   add(TCompCfgType::cfcLinkTable, TDbObject::dboUnknown, "GONE", "B_OLD");
   add(TCompCfgType::cfcLinkTable, TDbObject::dboUnknown, "A_NEW", "B_OLD");
   add(TCompCfgType::cfcExcludeObject, TDbObject::dboTable, "ORDERS", "");
-  Compare(kMaster, kTarget);
+  Compare(kObjTreeMaster, kTarget);
   tree().ProfileData = &profile;
   tree().Set_CompCfg();
   EXPECT_TRUE(profile.CompCfg[0]->Invalid);

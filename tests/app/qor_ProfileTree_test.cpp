@@ -24,7 +24,7 @@ struct Entry {
   std::string Name;
 };
 
-std::string Bytes(const std::vector<Entry>& aEntries) {
+std::string ProfileBytes(const std::vector<Entry>& aEntries) {
   TProfileList list;
   for (const Entry& e : aEntries) {
     auto p = std::make_unique<TProfileData>();
@@ -57,7 +57,7 @@ std::string Shape(const std::vector<std::unique_ptr<TProfileNode>>& aLevel) {
 
 class ProfileTreeTest : public ::testing::Test {
  protected:
-  void Write(const std::vector<Entry>& aEntries) { std::ofstream(file, std::ios::binary) << Bytes(aEntries); }
+  void Write(const std::vector<Entry>& aEntries) { std::ofstream(file, std::ios::binary) << ProfileBytes(aEntries); }
   void Open(TProfileTree& aTree) {
     aTree.FileName = file;
     aTree.OnErrorMessage = [this](const std::string& aText) { errors += aText; };
@@ -177,7 +177,7 @@ TEST_F(ProfileTreeTest, NewAndEditedEntriesSitInTheirFolders) {
 // keeps its bytes and its time.
 TEST_F(ProfileTreeTest, FoldersOnlyNeverWritesTheFile) {
   {
-    const std::string bytes = Bytes({{0, 0, true, "F"}, {0, 0, false, "p"}, {2, 0, true, "G"}});
+    const std::string bytes = ProfileBytes({{0, 0, true, "F"}, {0, 0, false, "p"}, {2, 0, true, "G"}});
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     const auto time = std::filesystem::last_write_time(file);

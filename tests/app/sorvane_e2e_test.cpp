@@ -22,7 +22,7 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/e2e/";
+const std::string kE2EData = std::string(SORVANE_TEST_DATA) + "/e2e/";
 const std::string kExamples = std::string(SORVANE_EXAMPLES) + "/";
 
 // The update script of master.sql against target.sql, as the program writes it today.
@@ -79,7 +79,7 @@ class Program : public ::testing::Test {
 }  // namespace
 
 TEST_F(Program, EveryArgumentFormWritesTheExactScript) {
-  const std::string m = kData + "master.sql", t = kData + "target.sql";
+  const std::string m = kE2EData + "master.sql", t = kE2EData + "target.sql";
   const std::vector<std::vector<std::string>> forms{
       {m, t, "out.sql"},
       {"-m:" + m, "-t:" + t, "-r:out.sql"},
@@ -104,7 +104,7 @@ TEST_F(Program, EveryArgumentFormWritesTheExactScript) {
 TEST_F(Program, WithoutAResultNameTheStoredOneIsUsed) {
   fs::create_directories(Path("config/Sorvane"));
   std::ofstream(Path("config/Sorvane/Sorvane.ini")) << "[DataBase]\nUpdateScript=" << Path("stored.sql") << "\n";
-  const RunResult r = Run({kData + "master.sql", kData + "target.sql"});
+  const RunResult r = Run({kE2EData + "master.sql", kE2EData + "target.sql"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(ReadFile(Path("stored.sql")), kExpected);
 }
@@ -149,7 +149,7 @@ TEST_F(Program, AScriptListIsReadWholeOrRefused) {
   std::ofstream(Path("multi/p1.sql")) << "CREATE TABLE CUSTOMERS (\n  ID     INTEGER NOT NULL,\n"
                                          "  NAME   VARCHAR(60) NOT NULL,\n  EMAIL  VARCHAR(80)\n);\n";
   std::ofstream(Path("multi/p 2.sql")) << "CREATE TABLE PRODUCTS (\n  ID     INTEGER NOT NULL,\n  TITLE  VARCHAR(60)\n);\n";
-  const std::string t = kData + "target.sql";
+  const std::string t = kE2EData + "target.sql";
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"\"multi/p1.sql\" \"multi/p 2.sql\"", t, "out.sql"},
            {"-m:\"multi/p 2.sql\"  \"multi/p1.sql\"", "-t:" + t, "-r:out.sql"},
@@ -189,7 +189,7 @@ TEST_F(Program, AScriptListIsReadWholeOrRefused) {
 }
 
 TEST_F(Program, FailuresGiveTheMessageAnExitCodeAndNoResult) {
-  const std::string m = kData + "master.sql", t = kData + "target.sql", bad = kData + "syntax-error.sql";
+  const std::string m = kE2EData + "master.sql", t = kE2EData + "target.sql", bad = kE2EData + "syntax-error.sql";
   const struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -295,7 +295,7 @@ TEST_F(Program, ScriptAliasesReadTheirScriptsAndLeaveTheStoredScriptTypes) {
   EXPECT_EQ(after.ReadString("DataBase", "TargetAlias", ""), "Shop old");
 
   // The next script run reads InterBase/Firebird scripts, as stored.
-  const RunResult next = Run({kData + "master.sql", kData + "target.sql", "next.sql"});
+  const RunResult next = Run({kE2EData + "master.sql", kE2EData + "target.sql", "next.sql"});
   EXPECT_EQ(next.ExitCode, 0) << next.Err;
   EXPECT_EQ(ReadFile(Path("next.sql")), kExpected);
 
@@ -369,7 +369,7 @@ TEST_F(Program, WithoutItsWindowModuleTheProgramRefusesTheWindowAndStillCompares
   EXPECT_EQ(window.Err.rfind("The window cannot start: ", 0), 0u) << window.Err;
   EXPECT_NE(window.Err.find("sorvane-window.so"), std::string::npos) << window.Err;
   const RunResult batch = testutil::RunProgram(
-      program, {kData + "master.sql", kData + "target.sql", Path("out.sql")}, dir,
+      program, {kE2EData + "master.sql", kE2EData + "target.sql", Path("out.sql")}, dir,
       {{"XDG_CONFIG_HOME", dir + "/config"}, {"XDG_DATA_HOME", dir + "/data"}});
   EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
   EXPECT_EQ(ReadFile(Path("out.sql")), kExpected);

@@ -22,14 +22,14 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/";
+const std::string kSafetyData = std::string(SORVANE_TEST_DATA) + "/";
 
 class Safety : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir + "/config");
-    fs::copy_file(kData + "e2e/master.sql", Path("m.sql"));
-    fs::copy_file(kData + "e2e/target.sql", Path("t.sql"));
+    fs::copy_file(kSafetyData + "e2e/master.sql", Path("m.sql"));
+    fs::copy_file(kSafetyData + "e2e/target.sql", Path("t.sql"));
   }
 
   RunResult Run(const std::vector<std::string>& args) {
@@ -232,7 +232,7 @@ TEST_F(Safety, AnotherUsersLinkInASharedFolderIsNotFollowed) {
 // A cut master never passes for a whole one: the run is refused and the
 // result stays, or the cut fell between two statements.
 TEST_F(Safety, ACutMasterIsRefused) {
-  const std::string whole = ReadFile(kData + "cut/schema.sql");
+  const std::string whole = ReadFile(kSafetyData + "cut/schema.sql");
   Write("whole.sql", whole);
   const struct {
     std::string Cut;
@@ -259,12 +259,12 @@ TEST_F(Safety, ACutMasterIsRefused) {
 // and position, and the result stays.
 TEST_F(Safety, ACutScriptOfEveryDialectIsRefused) {
   auto cutBefore = [](const std::string& aFile, const std::string& aMark, int aMore = 0, const std::string& aHead = "") {
-    const std::string whole = aHead + ReadFile(kData + aFile);
+    const std::string whole = aHead + ReadFile(kSafetyData + aFile);
     const std::size_t at = whole.find(aMark);
     return std::make_pair(whole, at == std::string::npos ? std::string() : whole.substr(0, at + aMore));
   };
   const std::string mysqlDump = "-- MySQL dump 10.13  Distrib 8.0.36, for Linux (x86_64)\n";
-  const std::string firebird = ReadFile(kData + "cut/schema.sql");
+  const std::string firebird = ReadFile(kSafetyData + "cut/schema.sql");
   const std::string noComma = qor::ReplaceAll(firebird, "STOCK INTEGER DEFAULT 0,", "STOCK INTEGER DEFAULT 0");
   const struct {
     int Type;  // the settings' numbering of database types

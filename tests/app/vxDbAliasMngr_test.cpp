@@ -160,14 +160,14 @@ TEST_F(AliasFileTest, TreeFixtureLoadsIntoItsFoldersAndIsWrittenBackByteForByte)
   // Saved in tree order; the orphan now says it is at the top level.
   ASSERT_TRUE(manager.SaveAliases(tree));
   const std::string expected = AliasFile(15, {Prod(), Europe(), Zurich(), Deep(), Berlin(), Alpha(), Lost(0)});
-  EXPECT_EQ(ReadFile(File()), expected);
+  EXPECT_EQ(ReadCfgFile(File()), expected);
 
   // That file reads into the same tree and is written back unchanged.
   TAliasTree again;
   ASSERT_TRUE(manager.LoadAliases(again));
   EXPECT_EQ(Shape(again), Shape(tree));
   ASSERT_TRUE(manager.SaveAliases(again));
-  EXPECT_EQ(ReadFile(File()), expected);
+  EXPECT_EQ(ReadCfgFile(File()), expected);
 
   struct stat st {};
   ASSERT_EQ(::stat(File().c_str(), &st), 0);
@@ -260,7 +260,7 @@ TEST_F(AliasFileTest, OlderVersionsFillWhatTheyLackAndSaveAsCurrent) {
     EXPECT_FALSE(d.ExtractFromScript);
 
     ASSERT_TRUE(manager.SaveAliases(tree));
-    const std::string saved = ReadFile(File());
+    const std::string saved = ReadCfgFile(File());
     EXPECT_EQ(saved.substr(0, 4), std::string("\x0F\0\0\0", 4));
     TAliasTree again;
     ASSERT_TRUE(manager.LoadAliases(again));
@@ -280,7 +280,7 @@ TEST_F(AliasFileTest, Version13TextIsWindows1252AndIsSavedAsUtf16) {
   EXPECT_EQ(d.UserName, "\u20acuro");
   EXPECT_EQ(d.HostName, "h\u00f6st");
   ASSERT_TRUE(manager.SaveAliases(tree));
-  const std::string saved = ReadFile(File());
+  const std::string saved = ReadCfgFile(File());
   EXPECT_NE(saved.find(std::string("\xAC\x20u\0r\0o\0", 8)), std::string::npos) << "the euro sign in UTF-16";
 }
 
@@ -306,7 +306,7 @@ TEST_F(AliasFileTest, NewerVersionIsReportedAndNeverOverwritten) {
   EXPECT_TRUE(tree.Empty());
   tree.Add(std::make_unique<TDBInfo_Data>());
   EXPECT_FALSE(manager.SaveAliases(tree));
-  EXPECT_EQ(ReadFile(File()), newer);
+  EXPECT_EQ(ReadCfgFile(File()), newer);
 }
 
 // Every cut of the fixture is reported and leaves the tree empty; a save
@@ -327,7 +327,7 @@ TEST_F(AliasFileTest, EveryTruncationIsReportedAndNothingIsHalfLoaded) {
   Put(damaged);
   EXPECT_FALSE(manager.LoadAliases(tree));
   ASSERT_TRUE(manager.SaveAliases(tree));
-  EXPECT_EQ(ReadFile(File() + ".damaged"), damaged);
+  EXPECT_EQ(ReadCfgFile(File() + ".damaged"), damaged);
 }
 
 TEST_F(AliasFileTest, ImpossibleLengthsAndCountsAreReportedWithoutAllocating) {

@@ -17,6 +17,7 @@
 // (update) or 'D' (delete) and referential_action 'C', 'D', 'N', 'R';
 // interval_units 'HH', 'NN', 'SS'; location 'C', 'R', 'A'. Result columns
 // come back named as the select list writes them.
+#include "MsgErrors.h"
 #include "extract/qorASADatabaseExtract.h"
 
 #include <gtest/gtest.h>
@@ -228,12 +229,7 @@ ASACatalog Shop() {
   return c;
 }
 
-std::vector<std::string> Errors(const TMsgManager* m) {
-  std::vector<std::string> out;
-  for (const auto& msg : m->Messages())
-    if (msg->MsgType == TMsgType::mt_Err) out.push_back(msg->Msg);
-  return out;
-}
+using testutil::Errors;
 
 class ASARecorded : public ::testing::Test {
  protected:

@@ -39,6 +39,7 @@
 //   sets them) and the result of sp_helpdb (name, db_size, owner, dbid,
 //   created, status).
 // Column labels come back as the select list writes them.
+#include "MsgErrors.h"
 #include "extract/qorASEDatabaseExtract.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,7 @@ struct ASECatalog {
 // key, a unique constraint, an index with a descending column, a foreign
 // key, a view whose source spans three syscomments rows, a procedure, a
 // trigger, a role, a user with its login, and grants.
-ASECatalog Shop() {
+ASECatalog ASEShop() {
   ASECatalog c;
   c.Rules = {{V(1001), V("r_positive")}};
   c.Comments[1001] = {"create rule r_positive as @value > 0"};
@@ -244,12 +245,7 @@ ASECatalog Shop() {
   return c;
 }
 
-std::vector<std::string> Errors(const TMsgManager* m) {
-  std::vector<std::string> out;
-  for (const auto& msg : m->Messages())
-    if (msg->MsgType == TMsgType::mt_Err) out.push_back(msg->Msg);
-  return out;
-}
+using testutil::Errors;
 
 std::string ReadFile(const std::string& aPath) {
   std::ifstream in(aPath, std::ios::binary);
@@ -277,7 +273,7 @@ class ASERecorded : public ::testing::Test {
     ex.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
     ex.SetOnLogNextLine([this](TObject*, const std::string& t) { log.push_back(t); });
     ex.SetOnProgressUpdate([this](TObject*, int v, int m) { progress.push_back(std::to_string(v) + "/" + std::to_string(m)); });
-    Serve(Shop());
+    Serve(ASEShop());
   }
   void TearDown() override { TerminateFlag = false; }
   void Serve(ASECatalog aCatalog) {
@@ -641,7 +637,7 @@ TEST_F(ASERecorded, IndexesKeysReferencesAndChecks) {
 }
 
 TEST_F(ASERecorded, RolesLoginsUsersAndPrivilegesMerged) {
-  ASECatalog shop = Shop();
+  ASECatalog shop = ASEShop();
   // A role two logins hold comes once per login.
   shop.Roles.push_back({V("clerk_role"), V(33), V(5), Null()});
   shop.Users.push_back({Null(), V("guest"), V("public")});
@@ -778,7 +774,7 @@ TEST_F(ASERecorded, ProgressPassesEveryStepAndAnEmptyKindSetReadsOnlyTheFacts) {
 }
 
 TEST_F(ASERecorded, AStopWhileViewsAreReadKeepsWhatWasRead) {
-  ASECatalog shop = Shop();
+  ASECatalog shop = ASEShop();
   shop.Views.push_back({V(3004), V("v_small_orders")});
   shop.Comments[3004] = {"create view v_small_orders as select id from orders where qty < 2"};
   Serve(shop);

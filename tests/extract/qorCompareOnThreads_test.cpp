@@ -80,13 +80,13 @@ std::string TablesScript(bool aMaster, int aTables) {
 }
 
 // The update script and the log of a comparison of the two files.
-struct TOutcome {
+struct TThreadOutcome {
   std::vector<std::string> Script, Log;
 };
 
-TOutcome Compare(const std::string& aMaster, const std::string& aTarget) {
+TThreadOutcome Compare(const std::string& aMaster, const std::string& aTarget) {
   InstallSorvaneSQLExec();
-  TOutcome out;
+  TThreadOutcome out;
   TDBStructure master, target;
   TIBScriptExtract masterExtract, targetExtract;
   TIBSQLExec exec;
@@ -111,7 +111,7 @@ TOutcome Compare(const std::string& aMaster, const std::string& aTarget) {
 
 // The same, with the calling thread, and so every thread the comparer
 // starts, allowed on the first of its processors alone.
-TOutcome CompareOnOneProcessor(const std::string& aMaster, const std::string& aTarget) {
+TThreadOutcome CompareOnOneProcessor(const std::string& aMaster, const std::string& aTarget) {
   cpu_set_t all, one;
   EXPECT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   CPU_ZERO(&one);
@@ -121,7 +121,7 @@ TOutcome CompareOnOneProcessor(const std::string& aMaster, const std::string& aT
       break;
     }
   EXPECT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  TOutcome out = Compare(aMaster, aTarget);
+  TThreadOutcome out = Compare(aMaster, aTarget);
   EXPECT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
   return out;
 }
@@ -152,8 +152,8 @@ TEST_F(CompareOnThreads, WritesTheScriptAndLogOfOneProcessor) {
   constexpr int kTables = 6000, kRoutines = 300;
   const std::string master = Write("master.sql", Script(true, kTables, kRoutines));
   const std::string target = Write("target.sql", Script(false, kTables, kRoutines));
-  const TOutcome shared = Compare(master, target);
-  const TOutcome alone = CompareOnOneProcessor(master, target);
+  const TThreadOutcome shared = Compare(master, target);
+  const TThreadOutcome alone = CompareOnOneProcessor(master, target);
   EXPECT_EQ(shared.Script, alone.Script);
   EXPECT_EQ(shared.Log, alone.Log);
 
@@ -181,8 +181,8 @@ TEST_F(CompareOnThreads, PlacesColumnsAndChangesKeysAndIndexesAsOneProcessorDoes
   constexpr int kTables = 9000;
   const std::string master = Write("master.sql", TablesScript(true, kTables));
   const std::string target = Write("target.sql", TablesScript(false, kTables));
-  const TOutcome shared = Compare(master, target);
-  const TOutcome alone = CompareOnOneProcessor(master, target);
+  const TThreadOutcome shared = Compare(master, target);
+  const TThreadOutcome alone = CompareOnOneProcessor(master, target);
   EXPECT_EQ(shared.Script, alone.Script);
   EXPECT_EQ(shared.Log, alone.Log);
 

@@ -21,6 +21,7 @@
 //   'A','R'), SYSCAT.TRIGGERS (TEXT the full CREATE TRIGGER, TRIGTIME
 //   'B','A','I', TRIGEVENT 'I','U','D'), SYSCAT.PROCEDURES.
 // Column names come back in capitals, as DB2 folds unquoted select names.
+#include "MsgErrors.h"
 #include "extract/qorDB2DatabaseExtract.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ Row GeneratedCol(int aNo, const char* aName, const char* aText) {
 // A small shop: customers and their orders, a view, a trigger, an index,
 // named and generated keys and a reference. No procedure: the catalog
 // gives procedures by name only, which no script can write back.
-DB2Catalog Shop() {
+DB2Catalog DB2Shop() {
   DB2Catalog c;
   c.Tables = {{V("SHOP"), V("CUSTOMERS")}, {V("SHOP"), V("ORDERS")}};
   c.TableColumns["SHOP.CUSTOMERS"] = {IdentityCol(0, "ID", "A", "1", "1"),
@@ -153,12 +154,7 @@ DB2Catalog Shop() {
   return c;
 }
 
-std::vector<std::string> Errors(const TMsgManager* m) {
-  std::vector<std::string> out;
-  for (const auto& msg : m->Messages())
-    if (msg->MsgType == TMsgType::mt_Err) out.push_back(msg->Msg);
-  return out;
-}
+using testutil::Errors;
 
 class DB2Recorded : public ::testing::Test {
  protected:
@@ -177,7 +173,7 @@ class DB2Recorded : public ::testing::Test {
     ex.SetOnErrorMessage([this](TObject*, const std::string& t) { shown.push_back(t); });
     ex.SetOnLogNextLine([this](TObject*, const std::string& t) { log.push_back(t); });
     ex.SetOnProgressUpdate([this](TObject*, int v, int m) { progress.push_back(std::to_string(v) + "/" + std::to_string(m)); });
-    Serve(Shop());
+    Serve(DB2Shop());
   }
   void TearDown() override { TerminateFlag = false; }
   void Serve(DB2Catalog aCatalog) {
@@ -409,7 +405,7 @@ TEST_F(DB2Recorded, ReferentialRulesAndGeneratedNames) {
       {"A", "A", TUDAction::udaNoAction, TUDAction::udaNoAction, "SQLX", true},
   };
   for (const Case& c : cases) {
-    DB2Catalog shop = Shop();
+    DB2Catalog shop = DB2Shop();
     shop.References = {{V(c.Name), V("SHOP"), V("ORDERS"), V("PK_CUSTOMERS"), V("SHOP"), V("CUSTOMERS"), V(c.Delete),
                         V(c.Update)}};
     shop.RefColumns[c.Name] = {{V("CUST_ID"), V("ID"), V(1)}};
@@ -488,7 +484,7 @@ TEST_F(DB2Recorded, WithoutTablesTheOtherKindsAreStillRead) {
 }
 
 TEST_F(DB2Recorded, AStopWhileViewsAreReadKeepsWhatWasRead) {
-  DB2Catalog shop = Shop();
+  DB2Catalog shop = DB2Shop();
   shop.Views.push_back({V("SHOP"), V("SMALL_ORDERS"),
                         V("CREATE VIEW SHOP.SMALL_ORDERS AS SELECT ID FROM SHOP.ORDERS WHERE QTY < 2"), V("\"SHOP\"")});
   Serve(shop);

@@ -2,6 +2,7 @@
 // answers of older servers and the query texts they shape, the type
 // decoding, the function readers, the run's preconditions, progress,
 // failures and the user's stop.
+#include "MsgErrors.h"
 #include "extract/qorIBDatabaseExtract.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,7 @@ TRecordedRows ProbeRows(const std::set<int>& aCodes, const std::string& aCharSet
 
 bool IsProbe(const TSentQuery& q) { return q.SQL.starts_with("select cast(1 as integer)"); }
 
-std::vector<std::string> Errors(const TMsgManager* m) {
-  std::vector<std::string> out;
-  for (const auto& msg : m->Messages())
-    if (msg->MsgType == TMsgType::mt_Err) out.push_back(msg->Msg);
-  return out;
-}
+using testutil::Errors;
 
 std::vector<std::string> Names(const TCustomObjs::TObjList& list) {
   std::vector<std::string> out;

@@ -489,7 +489,7 @@ TEST_F(PGRecorded, DomainsKeepEveryCheckAndOperatorClassesTheirItems) {
 }
 
 // Rows of the named columns; the columns a row does not give are NULL.
-TRecordedRows NamedRows(const std::vector<std::string>& aColumns,
+TRecordedRows PGNamedRows(const std::vector<std::string>& aColumns,
                         const std::vector<std::vector<std::pair<std::string, TDataValue>>>& aRows) {
   TRecordedRows rows{aColumns, {}};
   for (const auto& given : aRows) {
@@ -520,20 +520,20 @@ TEST_F(PGRecorded, ColumnsOfEveryRelationComeInOneQueryPerKind) {
             {"OWNS_SERIAL", V("f")}};
       };
       if (tables)
-        return NamedRows(columns, {column(2001, 0, "id", "integer", "t"), column(2001, 0, "name", "text", "f"),
+        return PGNamedRows(columns, {column(2001, 0, "id", "integer", "t"), column(2001, 0, "name", "text", "f"),
                                    column(2002, 1, "id", "integer", "t"), column(2002, 0, "extra", "date", "f")});
-      return NamedRows(columns, {column(3001, 0, "id", "integer", "f")});
+      return PGNamedRows(columns, {column(3001, 0, "id", "integer", "f")});
     }
     const std::vector<std::string> relations{"SCHEMANAME", "TABLENAME",   "TABLEOWNER", "ROLNAME",       "OID",
                                              "DESCRIPTION", "RELISPARTITION", "PARTOF",  "PARTKEY",       "PARENTS",
                                              "RELPERSISTENCE", "RELOPTIONS", "TOAST_OPTIONS", "VIEW_DEF"};
     if (q.SQL.find("FROM pg_catalog.pg_class c") != std::string::npos && tables)
-      return NamedRows(relations, {{{"SCHEMANAME", V("public")}, {"TABLENAME", V("child")}, {"ROLNAME", V("bob")},
+      return PGNamedRows(relations, {{{"SCHEMANAME", V("public")}, {"TABLENAME", V("child")}, {"ROLNAME", V("bob")},
                                     {"OID", V(2002)}, {"RELISPARTITION", V("f")}, {"PARENTS", V("public.parent")}},
                                    {{"SCHEMANAME", V("public")}, {"TABLENAME", V("parent")}, {"ROLNAME", V("bob")},
                                     {"OID", V(2001)}, {"RELISPARTITION", V("f")}}});
     if (q.SQL.find("FROM pg_catalog.pg_class c") != std::string::npos && views)
-      return NamedRows(relations, {{{"SCHEMANAME", V("public")}, {"TABLENAME", V("ids")}, {"ROLNAME", V("bob")},
+      return PGNamedRows(relations, {{{"SCHEMANAME", V("public")}, {"TABLENAME", V("ids")}, {"ROLNAME", V("bob")},
                                     {"OID", V(3001)}, {"VIEW_DEF", V(" SELECT parent.id FROM parent;")}}});
     return {};
   });

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "MsgErrors.h"
 #include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"
@@ -31,13 +32,7 @@ class ScriptFiles : public ::testing::Test {
   const std::string dir = tmp.Str();
 };
 
-std::vector<std::string> Errors(const TMsgManager* m) {
-  std::vector<std::string> out;
-  if (m)
-    for (const auto& msg : m->Messages())
-      if (msg->MsgType == TMsgType::mt_Err) out.push_back(msg->Msg);
-  return out;
-}
+using testutil::Errors;
 
 std::vector<std::string> Names(TCustomObjs::TObjList& list) {
   std::vector<std::string> out;

@@ -298,7 +298,7 @@ TEST(Pairs, MarksReachTheCounterpart) {
   EXPECT_TRUE(mtbl.UpdateFieldPosition());
 }
 
-TEST(Routines, HasReturnsTable) {
+TEST(RoutineKinds, HasReturnsTable) {
   TPrcData prc(nullptr);
   EXPECT_FALSE(prc.HasReturnsTable());
   prc.Returns.Add("R", Column(&prc, "R", TDBFieldType::iftTable));

@@ -49,7 +49,7 @@ struct TChange {
 
 // Whatever one side changes, SameTextsAs never vouches for texts that differ;
 // for two equal table columns it does, and so saves their rendering.
-TEST(ColumnEquality, SameTextsOnlyForEqualTexts) {
+TEST(SameTexts, OnlyForEqualTexts) {
   const TChange<TFldData> changes[] = {
       {"nothing", [](TFldData&) {}},
       {"name", [](TFldData& f) { f.SetObjName("D"); }},
@@ -132,7 +132,7 @@ TEST(ColumnEquality, SameTextsOnlyForEqualTexts) {
 
 // An MS SQL Server parameter of a table type is READONLY, which each side's
 // own model tells.
-TEST(ColumnEquality, SameTextsLooksAtTheTableTypesOfBothModels) {
+TEST(SameTexts, LooksAtTheTableTypesOfBothModels) {
   TRenderingPair models(dbMSSQL);
   auto dmn = std::make_unique<TDmnData>(&models.master);
   dmn->SetObjName("TT_ROWS");
@@ -152,7 +152,7 @@ TEST(ColumnEquality, SameTextsLooksAtTheTableTypesOfBothModels) {
 
 // Each side's domain is its own model's: a default that only the master's
 // domain gives is left out of the master's text alone.
-TEST(ColumnEquality, SameTextsLooksAtTheDomainsOfBothModels) {
+TEST(SameTexts, LooksAtTheDomainsOfBothModels) {
   TRenderingPair models(dbInterBase);
   auto addDomain = [](TObjs& model) {
     auto dmn = std::make_unique<TDmnData>(&model);
@@ -179,7 +179,7 @@ TEST(ColumnEquality, SameTextsLooksAtTheDomainsOfBothModels) {
 
 // Without the rendering model in common (the master renders for itself),
 // nothing is vouched for.
-TEST(ColumnEquality, SameTextsNeedsOneRenderingModel) {
+TEST(SameTexts, NeedsOneRenderingModel) {
   TRenderingPair models(dbInterBase);
   models.master.SetGenTargetDef(false);
   TTblData mTbl(&models.master), tTbl(&models.target);

@@ -34,9 +34,9 @@ class TestObj : public TExcData {
   int beforeDrop = 0;
 };
 
-class TestViw : public TViwData {
+class DependTestViw : public TViwData {
  public:
-  TestViw(TCustomObjs* objs, const std::string& name) : TViwData(objs) {
+  DependTestViw(TCustomObjs* objs, const std::string& name) : TViwData(objs) {
     SetObjName(name);
     SetBody(" AS SELECT 1");
   }
@@ -127,7 +127,7 @@ TEST_F(DependTest, LinkDependResolvesColumns) {
   }
   TFldData* a = tbl->Flds.FindObject("A");
   TFldData* c = tbl->Flds.FindObject("C");
-  TestViw* v = Make<TestViw>(master, "V", true);
+  DependTestViw* v = Make<DependTestViw>(master, "V", true);
 
   master.LinkDepend(v, tbl.get(), "A", 3, 7);
   ASSERT_EQ(v->UseOf().Count(), 1);
@@ -187,7 +187,7 @@ TEST_F(DependTest, LinksOfAWideTableAreMadeOnceAndFoundAfterChanges) {
     col->OwnName = "WIDE";
     tbl->Flds.Add(name, std::move(col));
   }
-  TestViw* v = Make<TestViw>(master, "V", true);
+  DependTestViw* v = Make<DependTestViw>(master, "V", true);
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < columns; ++i) master.LinkDepend(v, tbl.get(), "C" + std::to_string((i * 37) % columns));
   ASSERT_EQ(v->UseOf().Count(), columns);
@@ -238,7 +238,7 @@ TEST_F(DependTest, LinksKeepTheirOrderAsTheyAreMovedTakenOutAndPutBack) {
       {"back in place", [](TDependList& l) { l.Insert(2, l.Extract(2)); }, "ABCDE"},
   };
   for (const Case& c : cases) {
-    TestViw* v = Make<TestViw>(master, "V", true);
+    DependTestViw* v = Make<DependTestViw>(master, "V", true);
     for (const char* name : {"A", "B", "C", "D", "E"}) master.LinkDepend(v, Make<TestObj>(master, name, true));
     TDependList& links = v->UseOf();
     c.Apply(links);
@@ -262,7 +262,7 @@ TEST_F(DependTest, LinksKeepTheirOrderAsTheyAreMovedTakenOutAndPutBack) {
 // it gets, past the length at which the links are found through a hash.
 TEST_F(DependTest, AListGivenRoomFirstKeepsItsLinksInOrder) {
   for (int room : {0, 1, 3, 16, 17, 40}) {
-    TestViw* v = Make<TestViw>(master, "V", true);
+    DependTestViw* v = Make<DependTestViw>(master, "V", true);
     std::vector<TDbObj*> used;
     for (int i = 0; i < 24; ++i) {
       if (i == 5) v->UseOf().Reserve(room);
@@ -282,7 +282,7 @@ TEST_F(DependTest, AListGivenRoomFirstKeepsItsLinksInOrder) {
 
 TEST_F(DependTest, RemoveDependUnlinksTheVisitedLists) {
   TestObj* x = static_cast<TestObj*>(target.AddObj(std::make_unique<TestObj>(&target, "X")));
-  TestViw* v = static_cast<TestViw*>(target.AddObj(std::make_unique<TestViw>(&target, "V")));
+  DependTestViw* v = static_cast<DependTestViw*>(target.AddObj(std::make_unique<DependTestViw>(&target, "V")));
   TestPrc* p = static_cast<TestPrc*>(target.AddObj(std::make_unique<TestPrc>(&target, "P")));
   ASSERT_TRUE(x && v && p);
   target.LinkDepend(v, x);
@@ -301,7 +301,7 @@ TEST_F(DependTest, RemoveDependUnlinksTheVisitedLists) {
 // that left its twin and watches the object go as well.
 TEST_F(DependTest, RemoveDependUnlinksEveryLinkLeadingToTheObject) {
   TestObj* x = static_cast<TestObj*>(target.AddObj(std::make_unique<TestObj>(&target, "X")));
-  TestViw* v = static_cast<TestViw*>(target.AddObj(std::make_unique<TestViw>(&target, "V")));
+  DependTestViw* v = static_cast<DependTestViw*>(target.AddObj(std::make_unique<DependTestViw>(&target, "V")));
   ASSERT_TRUE(x && v);
   TestObj* loose = Make<TestObj>(target, "LOOSE", true);
   target.LinkDepend(loose, x);
@@ -362,7 +362,7 @@ TEST_F(DependTest, ARoutineTheTargetHasIsLeftToTheProcedurePasses) {
 
 TEST_F(DependTest, ATriggerCreatesTheViewItUsesFirst) {
   TestTrg* trg = Make<TestTrg>(master, "TR", false);
-  TestViw* viw = Make<TestViw>(master, "V", false);
+  DependTestViw* viw = Make<DependTestViw>(master, "V", false);
   master.LinkDepend(trg, viw);
   trg->CreateDependDef();
   EXPECT_EQ(Script(), (std::vector<std::string>{"CREATE VIEW V [V: create]",
@@ -371,7 +371,7 @@ TEST_F(DependTest, ATriggerCreatesTheViewItUsesFirst) {
 
 TEST_F(DependTest, DroppingFirstDropsTheViewAndEmptiesTheTrigger) {
   TestObj* x = Make<TestObj>(target, "X", true);
-  TestViw* viw = Make<TestViw>(target, "V", true);
+  DependTestViw* viw = Make<DependTestViw>(target, "V", true);
   TestTrg* trg = Make<TestTrg>(target, "TR", true);
   target.LinkDepend(viw, x);
   target.LinkDepend(trg, x);
@@ -388,7 +388,7 @@ TEST_F(DependTest, DroppingFirstDropsTheViewAndEmptiesTheTrigger) {
 TEST_F(DependTest, DroppingFirstDropsTheTriggerForPostgreSQL) {
   SetTarget(TDatabaseType::dbPostgreSQL);
   TestObj* x = Make<TestObj>(target, "X", true);
-  TestViw* viw = Make<TestViw>(target, "V", true);
+  DependTestViw* viw = Make<DependTestViw>(target, "V", true);
   TestTrg* trg = Make<TestTrg>(target, "TR", true);
   target.LinkDepend(viw, x);
   target.LinkDepend(trg, x);
@@ -448,16 +448,16 @@ TEST_F(DependTest, SchemaKeyedTableOfTheMasterIsKept) {
 }
 
 TEST_F(DependTest, ACycleOfTwoViewsEnds) {
-  TestViw* v1 = Make<TestViw>(master, "V1", false);
-  TestViw* v2 = Make<TestViw>(master, "V2", false);
+  DependTestViw* v1 = Make<DependTestViw>(master, "V1", false);
+  DependTestViw* v2 = Make<DependTestViw>(master, "V2", false);
   master.LinkDepend(v1, v2);
   master.LinkDepend(v2, v1);
   v1->CreateDependDef();
   EXPECT_EQ(Script(), (std::vector<std::string>{"CREATE VIEW V2 [V2: create]", "CREATE VIEW V1 [V1: create]"}));
 
   list.Clear();
-  TestViw* w1 = Make<TestViw>(target, "W1", true);
-  TestViw* w2 = Make<TestViw>(target, "W2", true);
+  DependTestViw* w1 = Make<DependTestViw>(target, "W1", true);
+  DependTestViw* w2 = Make<DependTestViw>(target, "W2", true);
   target.LinkDepend(w1, w2);
   target.LinkDepend(w2, w1);
   w1->DropDependDef();

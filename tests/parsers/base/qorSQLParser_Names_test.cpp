@@ -92,7 +92,7 @@ const std::string k70 = Repeat("abcdefghij", 7);
 // 40 two-byte characters: 80 bytes, of which 63 end inside the 32nd.
 const std::string kUmlauts = Repeat("\xC3\xA4", 40);
 
-struct TCase {
+struct TNameCase {
   const char* Title;
   const TDialect* Dialect;
   std::string Script;
@@ -108,7 +108,7 @@ struct TCase {
 TEST(LongNames, EachDialectDoesWhatItsServerDoes) {
   const std::string pg63 = k70.substr(0, 63);
   const std::string my65 = Repeat("m", 65), my64 = Repeat("m", 64);
-  const TCase cases[] = {
+  const TNameCase cases[] = {
       {"PostgreSQL cuts an unquoted name to 63 bytes", &kPG, "\nCREATE TABLE " + k70 + " (id integer);\n", pg63,
        TMsgType::mt_Wrn, "Identifier \"" + k70 + "\" will be truncated to \"" + pg63 + "\"", 2, 14},
       {"PostgreSQL cuts a quoted name on a character boundary", &kPG,
@@ -146,7 +146,7 @@ TEST(LongNames, EachDialectDoesWhatItsServerDoes) {
        "CREATE TABLE HR.\"" + Repeat("o", 129) + "\" (ID NUMBER);\n", "", TMsgType::mt_Err,
        "ORA-00972: identifier is too long: \"" + Repeat("o", 129) + "\" (at most 128 bytes)", 1, 14},
   };
-  for (const TCase& c : cases) {
+  for (const TNameCase& c : cases) {
     SCOPED_TRACE(std::string(c.Dialect->Name) + ": " + c.Title);
     const TParsed got = Parse(*c.Dialect, c.Script, c.IBVersion);
     if (!c.Table.empty()) {

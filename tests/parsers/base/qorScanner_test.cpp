@@ -66,7 +66,7 @@ std::vector<std::string> Scan(std::string_view text, TDatabaseType db = TDatabas
   return Scan(p);
 }
 
-std::string WriteTempFile(const std::string& name, const std::string& bytes) {
+std::string WriteScannerFile(const std::string& name, const std::string& bytes) {
   auto path = testutil::ProcessTempDir("qorScanner_test") / name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path.string();
@@ -80,7 +80,7 @@ TEST(Reader, Utf16FileWithLineFeed) {
   // "A", LF, "B" in UTF-16LE. The loader makes the lone LF a CR LF, so the
   // text is A CR LF B (4 characters, where the file holds 3); the line count
   // and the position of the LF (column 0 of line 2) are those of the file.
-  std::string file = WriteTempFile("u16.sql", std::string("\xFF\xFE" "A\0\n\0B\0", 8));
+  std::string file = WriteScannerFile("u16.sql", std::string("\xFF\xFE" "A\0\n\0B\0", 8));
   TTestParser p;
   std::vector<std::pair<int, int>> progress;
   p.OnProgressUpdate = [&](TObject*, int v, int max) { progress.emplace_back(v, max); };
@@ -189,7 +189,7 @@ TEST(Reader, FilesReadAsTheirBytes) {
       {"large, ANSI in the middle", repeat("abc\n", 600000) + "'\xE9'" + repeat("abc\n", 600000)},
   };
   for (const auto& [name, bytes] : cases) {
-    const std::string file = WriteTempFile("pieces.sql", bytes);
+    const std::string file = WriteScannerFile("pieces.sql", bytes);
     TTestParser fromFile, fromBytes;
     fromFile.SetBuffer("stale text");
     ASSERT_TRUE(fromFile.LoadScriptFile(file)) << name;

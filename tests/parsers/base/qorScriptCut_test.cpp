@@ -27,7 +27,7 @@
 namespace qor {
 namespace {
 
-struct TParsed {
+struct TCutParsed {
   std::vector<std::string> Errors;
   std::vector<std::pair<int, int>> Places;  // line, column of each error
   // Every object of the model, by kind and name, with its text.
@@ -48,7 +48,7 @@ std::map<std::string, std::string> Snapshot(const TCustomObjs& o) {
   return out;
 }
 
-TParsed ParseBytes(const std::string& aBytes) {
+TCutParsed ParseBytes(const std::string& aBytes) {
   static int counter = 0;
   const std::filesystem::path file = testutil::ProcessTempDir("sorvane-cut") / (std::to_string(++counter) + ".sql");
   std::ofstream(file, std::ios::binary) << aBytes;
@@ -59,7 +59,7 @@ TParsed ParseBytes(const std::string& aBytes) {
   parser.OnErrorMessage = [](TObject*, const std::string&) {};
   parser.SetScriptFileName(file.string());
   parser.ParseFile(file.string(), &model);
-  TParsed out;
+  TCutParsed out;
   for (const auto& m : parser.MsgManager()->Messages())
     if (m->MsgType == TMsgType::mt_Err) {
       out.Errors.push_back(m->Msg);
@@ -72,7 +72,7 @@ TParsed ParseBytes(const std::string& aBytes) {
 
 // The script read by the parser of a dialect, from a file as the script
 // extractor reads it.
-TParsed ParseAs(TDatabaseType aType, const std::string& aBytes) {
+TCutParsed ParseAs(TDatabaseType aType, const std::string& aBytes) {
   static int counter = 0;
   const std::filesystem::path file =
       testutil::ProcessTempDir("sorvane-cut") / ("dialect-" + std::to_string(++counter) + ".sql");
@@ -92,7 +92,7 @@ TParsed ParseAs(TDatabaseType aType, const std::string& aBytes) {
   parser->OnErrorMessage = [](TObject*, const std::string&) {};
   parser->SetScriptFileName(file.string());
   parser->ParseFile(file.string(), &model);
-  TParsed out;
+  TCutParsed out;
   for (const auto& m : parser->MsgManager()->Messages())
     if (m->MsgType == TMsgType::mt_Err) {
       out.Errors.push_back(m->Msg);
@@ -128,7 +128,7 @@ TEST(ScriptCut, IncompleteEndsAndUnknownSetAreErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
-    const TParsed p = ParseBytes(c.Text);
+    const TCutParsed p = ParseBytes(c.Text);
     ASSERT_FALSE(p.Errors.empty());
     EXPECT_NE(p.Errors.front().find(c.Error), std::string::npos) << Joined(p.Errors);
     EXPECT_EQ(p.Places.front(), std::make_pair(c.Line, c.Column)) << Joined(p.Errors);
@@ -136,7 +136,7 @@ TEST(ScriptCut, IncompleteEndsAndUnknownSetAreErrors) {
 }
 
 TEST(ScriptCut, SetStatementsOfSqlAndIsqlStayAccepted) {
-  const TParsed p = ParseBytes(
+  const TCutParsed p = ParseBytes(
       "SET SQL DIALECT 3;\nSET NAMES UTF8;\nSET AUTODDL ON;\nSET AUTO OFF;\nSET LIST ON;\nSET BLOB ALL;\n"
       "SET STATS ON;\nSET TRANSACTION READ COMMITTED;\nSET WARNINGS OFF;\nSET BAIL ON;\nSET ECHO OFF;\n"
       "SET TERM ^ ;\nSET TERM ; ^\nCREATE TABLE A (ID INTEGER);\n/* closed */ -- and a last line comment");
@@ -148,7 +148,7 @@ TEST(ScriptCut, MixedUtf8AndOtherBytesIsAnErrorAtTheFirstBadByte) {
   // "Größe" in UTF-8 on line 1; a stray Windows-1252 byte on line 3.
   const std::string mixed = "CREATE TABLE \"Gr\xC3\xB6\xC3\x9F" "e\" (ID INTEGER);\n\n"
                             "CREATE TABLE B (N VARCHAR(10) DEFAULT 'x\xE9');\n";
-  TParsed p = ParseBytes(mixed);
+  TCutParsed p = ParseBytes(mixed);
   ASSERT_EQ(p.Errors.size(), 1u);
   EXPECT_EQ(p.Errors.front(), "Invalid character: byte 0xE9 is not UTF-8, while the rest of the file is");
   EXPECT_EQ(p.Places.front(), std::make_pair(3, 41));
@@ -219,7 +219,7 @@ TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
-    const TParsed p = ParseAs(c.Type, c.Text);
+    const TCutParsed p = ParseAs(c.Type, c.Text);
     if (c.Error.empty()) {
       EXPECT_EQ(Joined(p.Errors), "");
     } else {
@@ -268,7 +268,7 @@ TEST(ScriptCut, AColumnConstraintTakesNoColumnList) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
-    const TParsed p = ParseAs(c.Type, c.Text);
+    const TCutParsed p = ParseAs(c.Type, c.Text);
     if (!c.Error.empty()) {
       EXPECT_NE(UpperCase(Joined(p.Errors)).find(UpperCase(c.Error)), std::string::npos) << "Errors: "
                                                                                           << Joined(p.Errors);
@@ -292,11 +292,11 @@ TEST(ScriptCut, EveryCutOfAWholeScriptIsRefusedOrFallsBetweenStatements) {
   std::ifstream in(std::string(SORVANE_TEST_DATA) + "/cut/schema.sql", std::ios::binary);
   const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(whole.size(), 1000u);
-  const TParsed full = ParseBytes(whole);
+  const TCutParsed full = ParseBytes(whole);
   ASSERT_EQ(Joined(full.Errors), "");
   int accepted = 0;
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
-    const TParsed p = ParseBytes(whole.substr(0, cut));
+    const TCutParsed p = ParseBytes(whole.substr(0, cut));
     if (!p.Errors.empty()) continue;
     ++accepted;
     for (const auto& [key, text] : p.Objects) {

@@ -46,7 +46,7 @@ TCtrSnap Snap(const TCtrData& c) {
   return s;
 }
 
-struct TReport {
+struct TIBReport {
   std::string Text;
   TStatType Typ;
   std::string ObjName;
@@ -124,7 +124,7 @@ class IbParserTest : public testing::Test {
 
   TObjs model;
   TIbExParser parser;
-  std::vector<TReport> reports;
+  std::vector<TIBReport> reports;
   std::vector<std::string> announced;
   std::vector<std::string> filed;
   std::vector<TCtrSnap> ctrs;
@@ -675,7 +675,7 @@ TEST_F(IbParserTest, ExceptionsAreCreatedAndChangedInPlace) {
   EXPECT_EQ(model.GetException("E")->Msg, "new text");
   EXPECT_EQ(model.GetException("F")->Msg, "made by alter");
   ASSERT_EQ(reports.size(), 3u);
-  for (const TReport& r : reports) EXPECT_EQ(r.Operation, TDbOperation::odbCreate);
+  for (const TIBReport& r : reports) EXPECT_EQ(r.Operation, TDbOperation::odbCreate);
 }
 
 TEST_F(IbParserTest, IndexesAndTheirActivation) {
@@ -871,7 +871,7 @@ TEST_F(IbParserTest, RoutinesWithoutSetTermRunToTheirEnd) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
   // A member of the package is reported by the reader of the package's
   // text, from the start of the package statement to the member's end.
-  std::erase_if(reports, [](const TReport& r) {
+  std::erase_if(reports, [](const TIBReport& r) {
     if (r.ObjName != "X") return false;
     EXPECT_EQ(r.ObjType, TDbObject::dboProcedure);
     EXPECT_EQ(r.Text, "CREATE PACKAGE PK AS BEGIN PROCEDURE X");
@@ -1253,7 +1253,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
     if (auto* c = dynamic_cast<TCtrData*>(aObj)) ctrs.push_back(Snap(*c));
   };
   TIbExParser parser;
-  std::vector<TReport> reports;
+  std::vector<TIBReport> reports;
   parser.OnAddStatement = [&](TObject*, const std::string& aText, TStatType aTyp, const std::string& aObjName,
                               TDbObject aObjType, TDbOperation aOperation, const std::string& aOwnName,
                               TObject*&) { reports.push_back({aText, aTyp, aObjName, aObjType, aOperation, aOwnName}); };
@@ -1359,7 +1359,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
 
   // The routines of the script are reported, one statement each.
   std::vector<std::string> routines;
-  for (const TReport& r : reports)
+  for (const TIBReport& r : reports)
     if (r.ObjType == TDbObject::dboProcedure || r.ObjType == TDbObject::dboTrigger) routines.push_back(r.ObjName);
   EXPECT_EQ(routines, (std::vector<std::string>{"P_ORDER_TOTAL", "F_NET", "TR_CUSTOMER_BI", "TR_ORDERS_BU",
                                                 "TR_LOG_CONNECT", "P_ORDER_TOTAL"}));

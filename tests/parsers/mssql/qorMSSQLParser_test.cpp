@@ -22,7 +22,7 @@ namespace {
 
 using T = TDBFieldType;
 
-struct TReport {
+struct TMSSQLReport {
   std::string Text;
   TStatType Typ;
   std::string ObjName;
@@ -90,7 +90,7 @@ class MSSQLParserTest : public testing::Test {
 
   TObjs model;
   TMSSQLParser parser;
-  std::vector<TReport> reports;
+  std::vector<TMSSQLReport> reports;
   std::vector<std::string> announced;
 };
 

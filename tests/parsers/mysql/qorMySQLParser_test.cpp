@@ -26,7 +26,7 @@ namespace {
 
 using T = TDBFieldType;
 
-struct TReport {
+struct TMySQLReport {
   std::string Text;
   TStatType Typ;
   std::string ObjName;
@@ -86,7 +86,7 @@ class MySQLParserTest : public testing::Test {
   TObjs model;
   TMySQLParser parser;
   std::string file;
-  std::vector<TReport> reports;
+  std::vector<TMySQLReport> reports;
   std::vector<std::string> announced;
 };
 
@@ -572,7 +572,7 @@ TEST_F(MySQLParserTest, StatementsThatBuildNothingArePassedOverWithAnInformation
   // What the server runs is reported for the executor; the client's own
   // commands are not.
   std::vector<std::string> texts;
-  for (const TReport& r : reports) texts.push_back(r.Text);
+  for (const TMySQLReport& r : reports) texts.push_back(r.Text);
   EXPECT_EQ(texts, (std::vector<std::string>{"SELECT 'x;y' AS info", "CALL p(1)", "SHOW TABLES",
                                              "CREATE TABLE t (a INT)",
                                              "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO DELETE FROM t",

@@ -26,7 +26,7 @@ namespace {
 
 using T = TDBFieldType;
 
-struct TReport {
+struct TOracleReport {
   std::string Text;
   TStatType Typ;
   std::string ObjName;
@@ -91,7 +91,7 @@ class OracleParserTest : public testing::Test {
 
   TObjs model;
   std::unique_ptr<TOracleParser> parser;
-  std::vector<TReport> reports;
+  std::vector<TOracleReport> reports;
 };
 
 // ---- script driver -------------------------------------------------------------------
@@ -132,7 +132,7 @@ TEST_F(OracleParserTest, SqlPlusScriptIsSplitIntoReportedStatements) {
   EXPECT_EQ(reports[2].Text, "PROMPT");
   EXPECT_EQ(reports[3].Text, "PROMPT creating REGIONS table ....");
   EXPECT_EQ(reports[4].Text, "SPOOL hr.log");
-  const TReport& connect = reports[5];
+  const TOracleReport& connect = reports[5];
   EXPECT_EQ(connect.Typ, TStatType::stConnect);
   EXPECT_EQ(connect.ObjName, "HR");
   // "@orcl" names the database, not a part of the password.
@@ -140,7 +140,7 @@ TEST_F(OracleParserTest, SqlPlusScriptIsSplitIntoReportedStatements) {
   EXPECT_EQ(parser->ConnectionOptions().UserName, "HR");
   EXPECT_EQ(parser->ConnectionOptions().Password, "secret");
   EXPECT_EQ(parser->ConnectionOptions().DatabaseName, "orcl");
-  const TReport& create = reports[6];
+  const TOracleReport& create = reports[6];
   EXPECT_EQ(create.Typ, TStatType::stStatement);
   EXPECT_EQ(create.ObjType, TDbObject::dboTable);
   EXPECT_EQ(create.Operation, TDbOperation::odbCreate);

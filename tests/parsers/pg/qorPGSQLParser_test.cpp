@@ -29,7 +29,7 @@ namespace {
 using T = TDBFieldType;
 using P = TPGSQLParser;
 
-struct TReport {
+struct TPGReport {
   std::string Text;
   TStatType Typ;
   std::string ObjName;
@@ -88,7 +88,7 @@ class PGParserTest : public testing::Test {
 
   TObjs model;
   std::unique_ptr<TPGSQLParser> parser;
-  std::vector<TReport> reports;
+  std::vector<TPGReport> reports;
 };
 
 // ---- scanner ---------------------------------------------------------------------------
@@ -1178,7 +1178,7 @@ TEST_F(PGParserTest, TypesDomainsAndSequences) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   // The second CREATE TYPE of a name fills the first object again.
   bool alterReported = false;
-  for (const TReport& r : reports)
+  for (const TPGReport& r : reports)
     alterReported |= r.ObjName == "public.pair" && r.ObjType == TDbObject::dboDomain && r.Operation == TDbOperation::odbAlter;
   EXPECT_TRUE(alterReported);
   TDmnData* pair = model.GetDomain("public.pair");
@@ -1364,9 +1364,9 @@ TEST_F(PGParserTest, CommentsAndGrants) {
   EXPECT_EQ(model.GetProcedure("public.f(integer)")->Description(), "a function");
   EXPECT_EQ(model.GetGenerator("public.sq")->Description(), "a sequence");
   EXPECT_EQ(model.GetDomain("public.ty")->Description(), "a type");
-  const TReport* table = nullptr;
-  const TReport* column = nullptr;
-  for (const TReport& r : reports) {
+  const TPGReport* table = nullptr;
+  const TPGReport* column = nullptr;
+  for (const TPGReport& r : reports) {
     if (r.Text.rfind("COMMENT ON TABLE", 0) == 0) table = &r;
     if (r.Text.rfind("COMMENT ON COLUMN", 0) == 0) column = &r;
   }
