@@ -336,9 +336,18 @@ void CompareTables(TSorvane& s) {
 
 void CreateTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
+  const TObjs& master = *s.MObjs();
   bool any = false;
-  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
+  // PostgreSQL: a child or partition is made after the parents it names.
+  auto create = [&](auto& aSelf, TTblData& t, int aDepth) -> void {
     if (t.CompExclude || t.ObjCreated()) return;
+    if (aDepth < 32 && t.DatabaseType() == TDatabaseType::dbPostgreSQL) {
+      std::vector<std::string> parents = PGParentKeys(t.Rare().Inherits);
+      if (!t.Rare().Partition2.empty()) parents.push_back(PGTableKey(PGPartitionParts(t.Rare().Partition2).first));
+      for (const std::string& key : parents)
+        if (TTblData* parent = master.GetTable(key); parent && parent != &t) aSelf(aSelf, *parent, aDepth + 1);
+      if (t.ObjCreated()) return;
+    }
     if (!any) exec.AddComment(t.GenComment("Create Table..."));
     any = true;
     CreateTableInOrder(t);
@@ -347,7 +356,8 @@ void CreateTables(TSorvane& s) {
       if (!t.Description().empty()) exec.AddDescription(&t);
       AddColumnDescriptions(exec, t);
     }
-  });
+  };
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) { create(create, t, 0); });
   if (any) exec.AddComment("\r\n");
 }
 
