@@ -133,6 +133,9 @@ std::vector<std::string> PGParentKeys(std::string_view aInherits);
 const std::string* PGChildDefault(const TTblData& aTable, std::string_view aColumn);
 void PGSetChildDefault(TTblData& aTable, std::string_view aColumn, std::string aValue);
 void PGEraseChildDefault(TTblData& aTable, std::string_view aColumn);
+// The statement that sets it on aTable alone: SET DEFAULT, DROP DEFAULT
+// for none.
+std::string PGChildDefaultDef(const TTblData& aTable, std::string_view aColumn, const std::string& aValue);
 // The column aColumn of the first parent of aTable (or parent's parent)
 // that has it of its own, or null where aTable inherits no such column.
 const TFldData* PGInheritedField(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn);

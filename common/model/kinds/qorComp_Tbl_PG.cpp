@@ -245,6 +245,11 @@ void PGEraseChildDefault(TTblData& aTable, std::string_view aColumn) {
   std::erase_if(aTable.EditRare().ChildDefaults, [&](const auto& aEntry) { return aEntry.first == aColumn; });
 }
 
+std::string PGChildDefaultDef(const TTblData& aTable, std::string_view aColumn, const std::string& aValue) {
+  return "ALTER TABLE ONLY " + aTable.ObjFullName() + " ALTER COLUMN " + aTable.QuoteIdent(std::string(aColumn)) +
+         (aValue.empty() ? std::string(" DROP DEFAULT") : " SET DEFAULT " + aValue);
+}
+
 namespace {
 
 // Inheritance deeper than this is a loop a script made.

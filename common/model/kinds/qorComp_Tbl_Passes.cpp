@@ -520,9 +520,7 @@ void AlterPGChildDefaults(TSorvane& s) {
       if (PGSameDefault(want, after)) continue;
       if (!want.empty()) PGCreateRoutinesCalledBy(t, want);
       const TTblData& named = r ? *r : t;
-      exec.Add("ALTER TABLE ONLY " + named.ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(column) +
-                   (want.empty() ? std::string(" DROP DEFAULT") : " SET DEFAULT " + want),
-               TStatType::stStatement, named.ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+      exec.Add(PGChildDefaultDef(named, column, want), TStatType::stStatement, named.ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
     }
   });
 }
