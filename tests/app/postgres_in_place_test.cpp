@@ -115,7 +115,8 @@ TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
        "CREATE TABLE f PARTITION OF q FOR VALUES FROM (1) TO (2);\nCREATE TABLE b () INHERITS (t);\n"
        "CREATE TABLE a () INHERITS (b);\n",
        "CREATE TABLE t (a int);\n",
-       "/* Create Table... */\r\nSET SEARCH_PATH=public;\r\n\r\nCREATE TABLE public.b()\r\nINHERITS (public.t);\r\n\r\n\r\n"
+       "/* Create Table... */\r\nSET SEARCH_PATH=public;\r\n\r\n"
+       "CREATE TABLE public.b()\r\nINHERITS (public.t);\r\n\r\n\r\n"
        "CREATE TABLE public.a()\r\nINHERITS (public.b);\r\n\r\n\r\n"
        "CREATE TABLE public.q(a integer default 4)\r\nPARTITION BY RANGE (a);\r\n\r\n\r\n"
        "CREATE TABLE public.f PARTITION OF public.q FOR VALUES FROM (1) TO (2);\r\n\r\n\r\n\r\n"},
@@ -419,16 +420,19 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
        kInheritedDefaults + "INSERT INTO c (x) VALUES (1);\n", kHeldDefaults, "c|0\nd|1\ng|1\np|1\n"},
       {"a child's own default of an inherited column the master lacks",
        kInheritedDefaults,
-       kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n",
+       kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\n"
+                            "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n",
        kHeldDefaults, "c|1\nd|1\ng|1\np|1\n"},
       {"a child's own default of an inherited column changed, and one dropped",
-       kInheritedDefaults + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n",
+       kInheritedDefaults + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n"
+                            "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n",
        kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 7;\n", kHeldDefaults, "c|0\nd|\ng|0\np|1\n"},
       {"a parent's default changed while its children have their own",
        "CREATE TABLE p (id serial, a int DEFAULT 5, b text);\nCREATE TABLE c (x int) INHERITS (p);\n"
        "CREATE TABLE g () INHERITS (c);\nCREATE TABLE d () INHERITS (p);\n"
        "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n",
-       kInheritedDefaults + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n",
+       kInheritedDefaults + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n"
+                            "ALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n",
        kHeldDefaults, "c|0\nd|5\ng|2\np|5\n"},
       {"a new child with its own default of an inherited column, and one of a new parent",
        kInheritedDefaults + "CREATE TABLE e () INHERITS (c);\nALTER TABLE ONLY e ALTER COLUMN a SET DEFAULT 3;\n"
@@ -476,7 +480,8 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
 TEST_F(PostgresInPlace, ChildrensOwnDefaultsRoundTripThroughPgDump) {
   Build("dumped", kInheritedDefaults +
                       "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n"
-                      "ALTER TABLE ONLY d ALTER COLUMN b SET DEFAULT 'x';\nALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n"
+                      "ALTER TABLE ONLY d ALTER COLUMN b SET DEFAULT 'x';\n"
+                      "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n"
                       "CREATE TABLE e (a int DEFAULT 9, z int) INHERITS (p);\n");
   Build("plain", kInheritedDefaults);
   ASSERT_EQ(Dump("dumped", "dump.sql").ExitCode, 0);
@@ -492,7 +497,8 @@ TEST_F(PostgresInPlace, ChildrensOwnDefaultsRoundTripThroughPgDump) {
   const RunResult r = PsqlOnce("plain", "update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
   EXPECT_EQ(Query("plain", kHeldDefaults), Query("dumped", kHeldDefaults)) << update;
-  EXPECT_EQ(Query("plain", "select pg_get_expr(adbin, adrelid) from pg_attrdef where adrelid = 'd'::regclass and adnum = 3"),
+  EXPECT_EQ(Query("plain",
+                  "select pg_get_expr(adbin, adrelid) from pg_attrdef where adrelid = 'd'::regclass and adnum = 3"),
             "'x'::text\n");
   EXPECT_EQ(Compare({"-mdb:D", "-tdb:P"}, "again.sql"), "") << update;
   EXPECT_EQ(Compare({"-m:dump.sql", "-tdb:P"}, "again-script.sql"), "") << update;

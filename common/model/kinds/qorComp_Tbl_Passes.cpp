@@ -453,7 +453,8 @@ void AlterPGPartitions(TSorvane& s, bool aAttach) {
 
 // PostgreSQL: the columns aTable inherits, each once, parents first in
 // their order.
-void PGInheritedColumns(const TObjs& aObjs, const TTblData& aTable, std::vector<std::string>& aColumns, int aDepth = 0) {
+void PGInheritedColumns(const TObjs& aObjs, const TTblData& aTable, std::vector<std::string>& aColumns,
+                        int aDepth = 0) {
   if (aDepth > 32) return;
   for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
     const TTblData* parent = aObjs.GetTable(key);
@@ -520,7 +521,8 @@ void AlterPGChildDefaults(TSorvane& s) {
       if (PGSameDefault(want, after)) continue;
       if (!want.empty()) PGCreateRoutinesCalledBy(t, want);
       const TTblData& named = r ? *r : t;
-      exec.Add(PGChildDefaultDef(named, column, want), TStatType::stStatement, named.ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
+      exec.Add(PGChildDefaultDef(named, column, want), TStatType::stStatement, named.ObjName(), TDbObject::dboTable,
+               TDbOperation::odbAlter);
     }
   });
 }

@@ -763,10 +763,13 @@ std::vector<TTblData*> TPGSQLParser::PGChildrenOf(const TTblData& aParent) const
   const auto found = fPGChildren.find(key);
   if (!Objs || found == fPGChildren.end()) return children;
   // A child dropped, or gone from the parent, since it named it is none.
+  std::unordered_set<const TTblData*> seen{&aParent};
   for (const std::string& childKey : found->second) {
     TTblData* child = Objs->GetTable(childKey);
-    if (!child || child == &aParent || std::find(children.begin(), children.end(), child) != children.end()) continue;
-    const std::vector<std::string> parents = PGParentKeys(child->Rare().Inherits);
+    if (!child || !seen.insert(child).second) continue;
+    std::vector<std::string> parents = PGParentKeys(child->Rare().Inherits);
+    if (const std::string& partition = child->Rare().Partition2; !partition.empty())
+      parents.push_back(PGTableKey(PGPartitionParts(partition).first));
     if (std::find(parents.begin(), parents.end(), key) != parents.end()) children.push_back(child);
   }
   return children;
@@ -778,7 +781,7 @@ void TPGSQLParser::SetPGColumnDefault(TTblData& aTable, const std::string& aColu
   TFldData* own = aTable.Flds.FindObject(aColumn);
   const TFldData* typed = own ? own : PGInheritedField(*Objs, aTable, aColumn);
   if (!typed) return;
-  std::string value = aValue.empty() ? aValue : NormalizePGColumnDefault(aValue, *typed);
+  const std::string value = aValue.empty() ? aValue : NormalizePGColumnDefault(aValue, *typed);
   if (aOnly) {
     // The children hold on to the default they had.
     const std::string held = PGHeldDefault(*Objs, aTable, aColumn);
@@ -795,7 +798,10 @@ void TPGSQLParser::SetPGColumnDefault(TTblData& aTable, const std::string& aColu
     TTblData* table = below.back();
     below.pop_back();
     if (!seen.insert(table).second) continue;
-    if (TFldData* fld = table->Flds.FindObject(aColumn)) fld->SetDefValue(value); else PGEraseChildDefault(*table, aColumn);
+    if (TFldData* fld = table->Flds.FindObject(aColumn))
+      fld->SetDefValue(value);
+    else
+      PGEraseChildDefault(*table, aColumn);
     for (TTblData* child : PGChildrenOf(*table)) below.push_back(child);
   }
 }
@@ -958,6 +964,7 @@ void TPGSQLParser::ParseAlterTable() {
       skipAction();
       if (child) {
         child->EditRare().Partition2 = tbl->ObjFullName() + " " + TextFrom(start);
+        NotePGChild(QualifiedName(tbl->Schema(), tbl->ObjName()), *child);
         if (table) AddDependency(child, table, "");
       }
     } else if (IsWord("SET") && (PeekWordIs("LOGGED") || PeekWordIs("UNLOGGED"))) {

@@ -902,6 +902,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
     }
     aTable->EditRare().Partition2 =
         PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName) + " " + TextFrom(start);
+    NotePGChild(parent, *aTable);
   } else if (IsWord("OF")) {
     // A typed table: OF type [(column options)].
     NextSym();

@@ -1639,7 +1639,8 @@ TEST_F(PGParserTest, ChildrensOwnDefaultsAreThoseTheServerHolds) {
       {"a parent's default dropped reaches its children",
        family + "ALTER TABLE ONLY c ALTER a SET DEFAULT 0;\nALTER TABLE p ALTER a DROP DEFAULT;\n", ""},
       {"a parent's default alone: its children keep theirs",
-       family + "ALTER TABLE ONLY p ALTER COLUMN a SET DEFAULT 5;\nALTER TABLE ONLY p ALTER COLUMN b SET DEFAULT 'y';\n",
+       family + "ALTER TABLE ONLY p ALTER COLUMN a SET DEFAULT 5;\n"
+                "ALTER TABLE ONLY p ALTER COLUMN b SET DEFAULT 'y';\n",
        "c.a=1 c.b="},
       {"a child's default dropped, pg_dump's SET DEFAULT NULL and a text cast",
        family + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT NULL;\nALTER TABLE ONLY g ALTER COLUMN a DROP DEFAULT;\n"
@@ -1680,9 +1681,23 @@ TEST_F(PGParserTest, ChildrensOwnDefaultsAreThoseTheServerHolds) {
         held += (held.empty() ? "" : " ") + entry.Obj->ObjName() + "." + column + "=" + value;
     EXPECT_EQ(held, c.Held);
   }
+  // A partitioned table's default reaches the partitions' columns, made
+  // or attached before it, unless set on the table alone.
+  model.Clear();
+  Parse("CREATE TABLE p (a int, b int) PARTITION BY RANGE (b);\n"
+        "CREATE TABLE p1 PARTITION OF p FOR VALUES FROM (0) TO (10);\n"
+        "CREATE TABLE p2 (a int, b int);\nALTER TABLE p ATTACH PARTITION p2 FOR VALUES FROM (10) TO (20);\n"
+        "ALTER TABLE p ALTER COLUMN a SET DEFAULT 5;\nCREATE TABLE p3 PARTITION OF p FOR VALUES FROM (20) TO (30);\n"
+        "ALTER TABLE ONLY p ALTER COLUMN a SET DEFAULT 6;\n");
+  parser->Link_Depend();
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  for (const char* partition : {"public.p1", "public.p2", "public.p3"})
+    EXPECT_EQ(Column(partition, "a")->DefValue(), "5") << partition;
+  EXPECT_EQ(Column("public.p", "a")->DefValue(), "6");
   // The whole-database script sets them once every table stands.
   model.Clear();
-  Parse(family + "ALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY c ALTER COLUMN b SET DEFAULT 'x';\n");
+  Parse(family + "ALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 0;\n"
+                 "ALTER TABLE ONLY c ALTER COLUMN b SET DEFAULT 'x';\n");
   parser->Link_Depend();
   model.ExtractMetadata();
   const std::string script = JoinLines(model.MetaData);
