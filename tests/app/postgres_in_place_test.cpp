@@ -482,12 +482,14 @@ TEST_F(PostgresInPlace, ChildrensOwnDefaultsRoundTripThroughPgDump) {
                       "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n"
                       "ALTER TABLE ONLY d ALTER COLUMN b SET DEFAULT 'x';\n"
                       "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n"
-                      "CREATE TABLE e (a int DEFAULT 9, z int) INHERITS (p);\n");
+                      "CREATE TABLE e (a int DEFAULT 9, z int) INHERITS (p);\n"
+                      "CREATE TABLE f (a int, z int) INHERITS (p);\nALTER TABLE ONLY f ALTER COLUMN a DROP DEFAULT;\n");
   Build("plain", kInheritedDefaults);
   ASSERT_EQ(Dump("dumped", "dump.sql").ExitCode, 0);
   const std::string dump = testutil::ReadFile(dir + "/dump.sql");
   for (const char* line : {"ALTER TABLE ONLY public.g ALTER COLUMN a SET DEFAULT 2;",
-                           "ALTER TABLE ONLY public.d ALTER COLUMN a SET DEFAULT NULL;", "    a integer DEFAULT 9,"})
+                           "ALTER TABLE ONLY public.d ALTER COLUMN a SET DEFAULT NULL;", "    a integer DEFAULT 9,",
+                           "    a integer DEFAULT NULL,"})
     EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
   run.WriteFile("dump.sql", dump);
   run.WriteAliases({Alias("D", "dumped"), Alias("P", "plain")});

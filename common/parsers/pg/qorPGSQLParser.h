@@ -412,6 +412,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // The primary and unique keys of the CREATE TABLE being read, each with
   // whether it has index parameters (those keys are never merged).
   std::vector<std::pair<TCtrData*, bool>> fTableKeys;
+  // The columns of the CREATE TABLE being read given DEFAULT NULL.
+  std::vector<const TFldData*> fNullDefaults;
   // The tables that have named each table (by its model key) in INHERITS
   // or PARTITION OF, by their keys: a parent's SET DEFAULT reaches them.
   std::unordered_map<std::string, std::vector<std::string>> fPGChildren;

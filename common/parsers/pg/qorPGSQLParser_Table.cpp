@@ -214,6 +214,7 @@ std::unique_ptr<TFldData> TPGSQLParser::ReadColumnDef(TDbObj* aOwner, bool aIsRe
       NextSym();
     } else if (Sy == syDefault) {
       fld->SetDefValue(ReadDefaultText(aOwner));
+      if (fInCreateTable && fld->DefValue().empty()) fNullDefaults.push_back(fld.get());
     } else if (Sy == syPrimary) {
       ReadPrimaryKey(nullptr, fld.get(), nullptr);
     } else if (Sy == syUnique) {
@@ -814,6 +815,7 @@ void TPGSQLParser::NameConstraints(const TTblData* aTable) {
 
 void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
   fTableKeys.clear();
+  fNullDefaults.clear();
   fInCreateTable = true;
   Accept(syTable);
   ReadIfExists(true);
@@ -935,7 +937,9 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       // the model; a default it gives is the child's own.
       for (int i = aTable->Flds.Count() - 1; i >= 0 && Objs; --i)
         if (const TFldData& merged = *aTable->Flds.Objects(i); PGInheritedField(*Objs, *aTable, merged.ObjName())) {
-          if (!merged.DefValue().empty() && !merged.Identity && merged.Rare().GeneratedAs.empty())
+          // DEFAULT NULL (pg_dump's for a child without the parent's) is none.
+          const bool none = std::find(fNullDefaults.begin(), fNullDefaults.end(), &merged) != fNullDefaults.end();
+          if ((none || !merged.DefValue().empty()) && !merged.Identity && merged.Rare().GeneratedAs.empty())
             PGSetChildDefault(*aTable, merged.ObjName(), merged.DefValue());
           Objs->RemoveDepend(aTable->Flds.Objects(i));
           aTable->Flds.Delete(i);

@@ -1650,9 +1650,11 @@ TEST_F(PGParserTest, ChildrensOwnDefaultsAreThoseTheServerHolds) {
        family + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 1;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 1;\n"
                 "ALTER TABLE ONLY c ALTER COLUMN b SET DEFAULT NULL;\n",
        ""},
-      {"a column declared again with a default of its own",
-       "CREATE TABLE p (a int DEFAULT 1, b text);\nCREATE TABLE c (a int DEFAULT 7, b text, x int) INHERITS (p);\n",
-       "c.a=7"},
+      {"a column declared again with a default of its own, or with none",
+       "CREATE TABLE p (a int DEFAULT 1, b text DEFAULT 'y');\n"
+       "CREATE TABLE c (a int DEFAULT 7, b text, x int) INHERITS (p);\n"
+       "CREATE TABLE d (a integer DEFAULT NULL, b text DEFAULT 'y') INHERITS (p);\n",
+       "c.a=7 d.a="},
       {"a serial parent's default set apart, before or after its children's",
        "CREATE TABLE a (id integer NOT NULL);\nCREATE TABLE z () INHERITS (a);\nCREATE TABLE b () INHERITS (z);\n"
        "CREATE SEQUENCE a_id_seq AS integer;\nALTER SEQUENCE a_id_seq OWNED BY a.id;\n"
