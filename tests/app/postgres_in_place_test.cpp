@@ -439,6 +439,16 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
        "CREATE TABLE q (a int DEFAULT 4);\nCREATE TABLE f () INHERITS (q);\n"
        "ALTER TABLE ONLY f ALTER COLUMN a DROP DEFAULT;\n",
        kInheritedDefaults, kHeldDefaults, "c|1\nd|1\ne|3\nf|\ng|1\np|1\nq|4\n"},
+      {"a child of another schema without its serial parent's default",
+       "CREATE SCHEMA s;\nCREATE TABLE s.p (id serial, a int DEFAULT 1);\nCREATE TABLE s.c () INHERITS (s.p);\n"
+       "CREATE TABLE s.d () INHERITS (s.p);\nALTER TABLE ONLY s.c ALTER COLUMN id DROP DEFAULT;\n"
+       "ALTER TABLE ONLY s.c ALTER COLUMN a SET DEFAULT 2;\n",
+       "CREATE SCHEMA s;\nCREATE TABLE s.p (id serial, a int DEFAULT 1);\nCREATE TABLE s.c () INHERITS (s.p);\n"
+       "CREATE TABLE s.d () INHERITS (s.p);\nALTER TABLE ONLY s.d ALTER COLUMN id DROP DEFAULT;\n",
+       "select r.relname, a.attname, pg_get_expr(d.adbin, d.adrelid) from pg_attribute a"
+       " join pg_class r on r.oid = a.attrelid left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
+       " where a.attnum > 0 and r.relname in ('c', 'd') order by 1, 2",
+       "c|a|2\nc|id|\nd|a|1\nd|id|nextval('s.p_id_seq'::regclass)\n"},
       {"comments on triggers, types, indexes and schemas",
        "CREATE SCHEMA s;\nCOMMENT ON SCHEMA s IS 'the schema';\nCREATE TYPE s.mood AS ENUM ('ok');\n"
        "COMMENT ON TYPE s.mood IS 'the type';\nCREATE TABLE s.t (a int);\nCREATE INDEX t_a ON s.t (a);\n"

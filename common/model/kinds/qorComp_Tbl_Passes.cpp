@@ -505,15 +505,16 @@ void AlterPGChildDefaults(TSorvane& s) {
       const auto* owner = owned ? ObjAs<TTblData>(owned->OwnObj.get()) : nullptr;
       if (!owner) continue;
       const std::string want = PGHeldDefault(master, t, column);
-      // The owner's new default, a column added to it, or one dropped and
-      // set again around its new type, reaches its children; a new owner
-      // is joined by its children later, and they keep theirs.
+      // The owner's new default, a column added to it, or one set anew,
+      // reaches its children; a new owner is joined by its children later,
+      // and they keep theirs.
       const TTblData* theirOwner = Counterpart(*owner);
       const auto* theirs = ObjAs<TFldData>(owned->RefObj());
       bool reached = theirOwner && !theirs;
       if (theirOwner && theirs) {
         const std::string before = PGHeldDefault(target, *theirOwner, column);
-        reached = !PGSameDefault(PGHeldDefault(master, *owner, column), before) || (!owned->Compare && !before.empty());
+        reached = !PGSameDefault(PGHeldDefault(master, *owner, column), before) ||
+                  PGDefaultSetAnew(*owner, *owned, *theirs);
       }
       const std::string after = reached ? PGHeldDefault(master, *owner, column)
                                 : r     ? PGHeldDefault(target, *r, column)
