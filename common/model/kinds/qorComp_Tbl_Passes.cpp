@@ -377,14 +377,8 @@ void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
 
 // PostgreSQL: whether aColumn comes to aTable from a parent it inherits
 // from, in aObjs, the table's own model (parents of parents too).
-bool PGInheritedColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn, int aDepth = 0) {
-  if (aTable.Rare().Inherits.empty() || aDepth > 32) return false;
-  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
-    const TTblData* parent = aObjs.GetTable(key);
-    if (parent && (parent->Flds.IndexOf(aColumn) >= 0 || PGInheritedColumn(aObjs, *parent, aColumn, aDepth + 1)))
-      return true;
-  }
-  return false;
+bool PGInheritedColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn) {
+  return PGInheritedField(aObjs, aTable, aColumn) != nullptr;
 }
 
 // PostgreSQL: whether aColumn of the master's table aTable comes from a
