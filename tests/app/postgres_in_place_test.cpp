@@ -1,11 +1,12 @@
 // What PostgreSQL changes in place, or cannot: a table's partition key
 // (left to the DBA, named in the update script), a time type's precision 0,
 // an exclusion constraint's INCLUDE columns, storage options and
-// tablespace, a view's options and column defaults, a table's TOAST options
-// and a domain whose base type changes while other domains and routines use
-// it. Scripts give the exact update script; against a real PostgreSQL 15
-// server a schema holding them all compares equal with the database psql
-// built from it, from either side, and updates a database of its older
+// tablespace, a view's options and column defaults, a table's TOAST options,
+// a child's own default of a column it inherits (ALTER TABLE ONLY) and a
+// domain whose base type changes while other domains and routines use it.
+// Scripts give the exact update script; against a real PostgreSQL 15 server
+// a schema holding them all compares equal with the database psql built
+// from it, from either side, and updates a database of its older
 // version (by psql in one transaction, and live against live in one pass)
 // with the rows in place, after which nothing is left to do.
 #include <gtest/gtest.h>
