@@ -257,8 +257,16 @@ void TPGDBExtract::ReadRelation(TRelationColumns& aColumns, TDbObj& aRelation, T
   aRelation.SetSchema(RowText(q, "SCHEMANAME"));
   aRelation.SetDescription(Description(q));
   if (const auto found = aColumns.find(RowOid(q, "OID")); found != aColumns.end()) {
+    auto* table = ObjAs<TTblData>(&aRelation);
     for (TRelationColumn& column : found->second) {
-      if (aOwnOnly && column.Inherited) continue;
+      if (aOwnOnly && column.Inherited) {
+        // What the child holds of a column it inherits: its default, of
+        // which the model keeps what differs from the inherited one.
+        const TFldData& fld = *column.Fld;
+        if (table && !fld.Identity && fld.Rare().GeneratedAs.empty())
+          PGSetChildDefault(*table, fld.ObjName(), fld.DefValue());
+        continue;
+      }
       column.Fld->OwnName = aRelation.ObjName();
       column.Fld->OwnObj = &aRelation;
       const std::string name = column.Fld->ObjName();
@@ -313,6 +321,7 @@ void TPGDBExtract::ExtractTables() {
     for (const std::string& key : parents)
       if (TTblData* parent = fParser->Objs->GetTable(key)) fParser->AddDependency(child, parent, "");
   }
+  if (!children.empty()) PGKeepOwnChildDefaults(*fParser->Objs);
 }
 
 void TPGDBExtract::WarnPassedOver() {

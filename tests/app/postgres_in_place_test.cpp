@@ -1,11 +1,12 @@
 // What PostgreSQL changes in place, or cannot: a table's partition key
 // (left to the DBA, named in the update script), a time type's precision 0,
 // an exclusion constraint's INCLUDE columns, storage options and
-// tablespace, a view's options and column defaults, a table's TOAST options
-// and a domain whose base type changes while other domains and routines use
-// it. Scripts give the exact update script; against a real PostgreSQL 15
-// server a schema holding them all compares equal with the database psql
-// built from it, from either side, and updates a database of its older
+// tablespace, a view's options and column defaults, a table's TOAST options,
+// a child's own default of a column it inherits (ALTER TABLE ONLY) and a
+// domain whose base type changes while other domains and routines use it.
+// Scripts give the exact update script; against a real PostgreSQL 15 server
+// a schema holding them all compares equal with the database psql built
+// from it, from either side, and updates a database of its older
 // version (by psql in one transaction, and live against live in one pass)
 // with the rows in place, after which nothing is left to do.
 #include <gtest/gtest.h>
@@ -83,6 +84,43 @@ TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
        "ALTER TABLE public.t ALTER COLUMN b TYPE public.d2 USING b::public.d2;\r\n\r\nDROP DOMAIN public.d2_old;\r\n\r\n"
        "CREATE FUNCTION public.f(IN x d)\r\nRETURNS d\r\nAS $$SELECT x$$\r\nLANGUAGE 'sql';\r\n\r\n"
        "ALTER TABLE public.t ALTER COLUMN a TYPE public.d USING a::public.d;\r\n\r\nDROP DOMAIN public.d_old;\r\n\r\n"},
+      {"a child's own default of an inherited column is set on the child alone",
+       "CREATE TABLE p (a int DEFAULT 1, b text);\nCREATE TABLE c (x int) INHERITS (p);\n"
+       "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\n",
+       "CREATE TABLE p (a int DEFAULT 1, b text);\nCREATE TABLE c (x int) INHERITS (p);\n",
+       "ALTER TABLE ONLY public.c ALTER COLUMN a SET DEFAULT 0;\r\n\r\n"},
+      {"a parent's new default reaches its children: those of their own are set again",
+       "CREATE TABLE p (a int DEFAULT 5);\nCREATE TABLE c (x int) INHERITS (p);\nCREATE TABLE g () INHERITS (c);\n"
+       "CREATE TABLE d () INHERITS (p);\nALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n",
+       "CREATE TABLE p (a int DEFAULT 1);\nCREATE TABLE c (x int) INHERITS (p);\nCREATE TABLE g () INHERITS (c);\n"
+       "CREATE TABLE d () INHERITS (p);\nALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n",
+       "ALTER TABLE public.p ALTER COLUMN a SET DEFAULT 5;\r\n\r\n"
+       "ALTER TABLE ONLY public.c ALTER COLUMN a SET DEFAULT 0;\r\n\r\n"
+       "ALTER TABLE ONLY public.g ALTER COLUMN a SET DEFAULT 0;\r\n\r\n"},
+      {"children's defaults as pg_dump writes them, equal to their parents' or their own in both",
+       "CREATE TABLE public.p (id integer NOT NULL, a integer DEFAULT 1, b text);\n"
+       "CREATE TABLE public.c (a integer DEFAULT 7, x integer) INHERITS (public.p);\n"
+       "CREATE TABLE public.d (y integer) INHERITS (public.p);\n"
+       "CREATE SEQUENCE public.p_id_seq AS integer START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;\n"
+       "ALTER SEQUENCE public.p_id_seq OWNED BY public.p.id;\n"
+       "ALTER TABLE ONLY public.c ALTER COLUMN id SET DEFAULT nextval('public.p_id_seq'::regclass);\n"
+       "ALTER TABLE ONLY public.d ALTER COLUMN a SET DEFAULT 1;\n"
+       "ALTER TABLE ONLY public.d ALTER COLUMN b SET DEFAULT NULL;\n"
+       "ALTER TABLE ONLY public.d ALTER COLUMN id SET DEFAULT nextval('public.p_id_seq'::regclass);\n"
+       "ALTER TABLE ONLY public.p ALTER COLUMN id SET DEFAULT nextval('public.p_id_seq'::regclass);\n",
+       "CREATE TABLE p (id serial, a int DEFAULT 1, b text);\nCREATE TABLE c (x int) INHERITS (p);\n"
+       "CREATE TABLE d (y int) INHERITS (p);\nALTER TABLE c ALTER a SET DEFAULT 7;\n",
+       nullptr},
+      {"a new child and a new partition are made after their new parents",
+       "CREATE TABLE t (a int);\nCREATE TABLE q (a int DEFAULT 4) PARTITION BY RANGE (a);\n"
+       "CREATE TABLE f PARTITION OF q FOR VALUES FROM (1) TO (2);\nCREATE TABLE b () INHERITS (t);\n"
+       "CREATE TABLE a () INHERITS (b);\n",
+       "CREATE TABLE t (a int);\n",
+       "/* Create Table... */\r\nSET SEARCH_PATH=public;\r\n\r\n"
+       "CREATE TABLE public.b()\r\nINHERITS (public.t);\r\n\r\n\r\n"
+       "CREATE TABLE public.a()\r\nINHERITS (public.b);\r\n\r\n\r\n"
+       "CREATE TABLE public.q(a integer default 4)\r\nPARTITION BY RANGE (a);\r\n\r\n\r\n"
+       "CREATE TABLE public.f PARTITION OF public.q FOR VALUES FROM (1) TO (2);\r\n\r\n\r\n\r\n"},
       {"equal properties written apart compare equal",
        "CREATE TABLE d (a timestamp(0), b time(0) without time zone);\n"
        "CREATE TABLE x (r int4range, b int, CONSTRAINT x_ex EXCLUDE USING gist (r WITH &&) INCLUDE (b)\n"
@@ -298,6 +336,16 @@ TEST_F(PostgresInPlace, CastsWithoutAssignmentAndFunctionsViewsCallApplyWithPsql
   EXPECT_EQ(Compare({"-m:master.sql", "-tdb:C"}, "again.sql"), "") << update;
 }
 
+// A parent, a child with a grandchild, and another child; the defaults
+// each holds of the column they inherit.
+const std::string kInheritedDefaults =
+    "CREATE TABLE p (id serial, a int DEFAULT 1, b text);\nCREATE TABLE c (x int) INHERITS (p);\n"
+    "CREATE TABLE g () INHERITS (c);\nCREATE TABLE d () INHERITS (p);\n";
+const char* const kHeldDefaults =
+    "select r.relname, pg_get_expr(d.adbin, d.adrelid) from pg_attribute a join pg_class r on r.oid = a.attrelid"
+    " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
+    " where a.attname = 'a' and r.relkind = 'r' and r.relnamespace = 'public'::regnamespace order by 1";
+
 // Each change below once gave a script the server refused, or was not seen
 // or not kept: the master script and the target's database are built by
 // psql, the update written from the script against the live target applies
@@ -306,8 +354,8 @@ TEST_F(PostgresInPlace, CastsWithoutAssignmentAndFunctionsViewsCallApplyWithPsql
 TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
   const struct {
     const char* Name;
-    const char* Master;
-    const char* Target;
+    std::string Master;
+    std::string Target;
     const char* Rows;  // a query whose rows the target keeps through the update; may be null
     const char* Want;
   } cases[] = {
@@ -368,6 +416,40 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
        "CREATE TABLE t (a int, b int, UNIQUE NULLS NOT DISTINCT (a), CONSTRAINT t_b UNIQUE NULLS NOT DISTINCT (b));\n",
        "CREATE TABLE t (a int, b int, CONSTRAINT t_b UNIQUE (b));\n",
        "select count(*) from pg_index where indnullsnotdistinct", "2\n"},
+      {"a child's own default of an inherited column the target lacks",
+       kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\n",
+       kInheritedDefaults + "INSERT INTO c (x) VALUES (1);\n", kHeldDefaults, "c|0\nd|1\ng|1\np|1\n"},
+      {"a child's own default of an inherited column the master lacks",
+       kInheritedDefaults,
+       kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\n"
+                            "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n",
+       kHeldDefaults, "c|1\nd|1\ng|1\np|1\n"},
+      {"a child's own default of an inherited column changed, and one dropped",
+       kInheritedDefaults + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n"
+                            "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n",
+       kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 7;\n", kHeldDefaults, "c|0\nd|\ng|0\np|1\n"},
+      {"a parent's default changed while its children have their own",
+       "CREATE TABLE p (id serial, a int DEFAULT 5, b text);\nCREATE TABLE c (x int) INHERITS (p);\n"
+       "CREATE TABLE g () INHERITS (c);\nCREATE TABLE d () INHERITS (p);\n"
+       "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n",
+       kInheritedDefaults + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n"
+                            "ALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n",
+       kHeldDefaults, "c|0\nd|5\ng|2\np|5\n"},
+      {"a new child with its own default of an inherited column, and one of a new parent",
+       kInheritedDefaults + "CREATE TABLE e () INHERITS (c);\nALTER TABLE ONLY e ALTER COLUMN a SET DEFAULT 3;\n"
+       "CREATE TABLE q (a int DEFAULT 4);\nCREATE TABLE f () INHERITS (q);\n"
+       "ALTER TABLE ONLY f ALTER COLUMN a DROP DEFAULT;\n",
+       kInheritedDefaults, kHeldDefaults, "c|1\nd|1\ne|3\nf|\ng|1\np|1\nq|4\n"},
+      {"a child of another schema without its serial parent's default",
+       "CREATE SCHEMA s;\nCREATE TABLE s.p (id serial, a int DEFAULT 1);\nCREATE TABLE s.c () INHERITS (s.p);\n"
+       "CREATE TABLE s.d () INHERITS (s.p);\nALTER TABLE ONLY s.c ALTER COLUMN id DROP DEFAULT;\n"
+       "ALTER TABLE ONLY s.c ALTER COLUMN a SET DEFAULT 2;\n",
+       "CREATE SCHEMA s;\nCREATE TABLE s.p (id serial, a int DEFAULT 1);\nCREATE TABLE s.c () INHERITS (s.p);\n"
+       "CREATE TABLE s.d () INHERITS (s.p);\nALTER TABLE ONLY s.d ALTER COLUMN id DROP DEFAULT;\n",
+       "select r.relname, a.attname, pg_get_expr(d.adbin, d.adrelid) from pg_attribute a"
+       " join pg_class r on r.oid = a.attrelid left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
+       " where a.attnum > 0 and r.relname in ('c', 'd') order by 1, 2",
+       "c|a|2\nc|id|\nd|a|1\nd|id|nextval('s.p_id_seq'::regclass)\n"},
       {"comments on triggers, types, indexes and schemas",
        "CREATE SCHEMA s;\nCOMMENT ON SCHEMA s IS 'the schema';\nCREATE TYPE s.mood AS ENUM ('ok');\n"
        "COMMENT ON TYPE s.mood IS 'the type';\nCREATE TABLE s.t (a int);\nCREATE INDEX t_a ON s.t (a);\n"
@@ -400,6 +482,39 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
     EXPECT_EQ(Compare({"-m:" + m + ".sql", "-tdb:T"}, "again.sql"), "") << update;
     EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
   }
+}
+
+// The children's own defaults of the columns they inherit, as pg_dump
+// writes them from a database that holds them, compare equal with that
+// database, and update one without them in one psql transaction, after
+// which each table holds the default the master does.
+TEST_F(PostgresInPlace, ChildrensOwnDefaultsRoundTripThroughPgDump) {
+  Build("dumped", kInheritedDefaults +
+                      "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n"
+                      "ALTER TABLE ONLY d ALTER COLUMN b SET DEFAULT 'x';\n"
+                      "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n"
+                      "CREATE TABLE e (a int DEFAULT 9, z int) INHERITS (p);\n"
+                      "CREATE TABLE f (a int, z int) INHERITS (p);\nALTER TABLE ONLY f ALTER COLUMN a DROP DEFAULT;\n");
+  Build("plain", kInheritedDefaults);
+  ASSERT_EQ(Dump("dumped", "dump.sql").ExitCode, 0);
+  const std::string dump = testutil::ReadFile(dir + "/dump.sql");
+  for (const char* line : {"ALTER TABLE ONLY public.g ALTER COLUMN a SET DEFAULT 2;",
+                           "ALTER TABLE ONLY public.d ALTER COLUMN a SET DEFAULT NULL;", "    a integer DEFAULT 9,",
+                           "    a integer DEFAULT NULL,"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+  run.WriteFile("dump.sql", dump);
+  run.WriteAliases({Alias("D", "dumped"), Alias("P", "plain")});
+  EXPECT_EQ(Compare({"-m:dump.sql", "-tdb:D"}, "same.sql"), "");
+  EXPECT_EQ(Compare({"-mdb:D", "-t:dump.sql"}, "same-live.sql"), "");
+  const std::string update = Compare({"-m:dump.sql", "-tdb:P"}, "update.sql");
+  const RunResult r = PsqlOnce("plain", "update.sql");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
+  EXPECT_EQ(Query("plain", kHeldDefaults), Query("dumped", kHeldDefaults)) << update;
+  EXPECT_EQ(Query("plain",
+                  "select pg_get_expr(adbin, adrelid) from pg_attrdef where adrelid = 'd'::regclass and adnum = 3"),
+            "'x'::text\n");
+  EXPECT_EQ(Compare({"-mdb:D", "-tdb:P"}, "again.sql"), "") << update;
+  EXPECT_EQ(Compare({"-m:dump.sql", "-tdb:P"}, "again-script.sql"), "") << update;
 }
 
 // Owners, policies, row-level security and materialized views are not

@@ -862,6 +862,12 @@ void AlignPGTexts(TCustomObjs& aMaster) {
             PGPartitionBoundForm(bound) == PGPartitionBoundForm(refBound))
           ref->EditRare().Partition2 = tbl->Rare().Partition2;
       }
+      // A child's own defaults of the columns it inherits.
+      if (auto* ref = ObjAs<TTblData>(tbl->RefObj()); ref && tbl->HasRare() && ref->HasRare())
+        for (auto& [column, value] : ref->EditRare().ChildDefaults)
+          if (const std::string* mine = PGChildDefault(*tbl, column);
+              mine && *mine != value && PGSameDefault(*mine, value))
+            value = *mine;
       for (const auto& fld : tbl->Flds)
         if (auto* other = fld.Obj ? ObjAs<TFldData>(fld.Obj->RefObj()) : nullptr) {
           alignType(*fld.Obj, *other);

@@ -285,7 +285,18 @@ void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::stri
   }
 }
 
+// A default the server cannot cast by itself (a text one to an enum)
+// refuses the new type: it goes before, and the master's comes after.
+bool PGDefaultAroundType(const TTblData& aTable, const TFldData& M, const TFldData& T) {
+  return !PGUsing(aTable, M, T).empty() && !T.DefValue().empty() && !PGSerial(M) && !PGSerial(T);
+}
+
 }  // namespace
+
+bool PGDefaultSetAnew(const TTblData& aTable, const TFldData& M, const TFldData& T) {
+  if (PGSerial(M) != PGSerial(T)) return true;
+  return (PGStoredType(M) != PGStoredType(T) || M.Collation() != T.Collation()) && PGDefaultAroundType(aTable, M, T);
+}
 
 // A serial column is an integer column whose default takes the next value of
 // a sequence the column owns, whichever way a side writes it: there is no
@@ -315,10 +326,8 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   bool defaultAgain = false;
   if (const std::string type = PGStoredType(M); type != PGStoredType(T) || M.Collation() != T.Collation()) {
     T.BeforeTypeChange();
-    // A default the server cannot cast by itself (a text one to an enum)
-    // refuses the new type: it goes before, and the master's comes after.
     const std::string cast = PGUsing(aTable, M, T);
-    defaultAgain = !cast.empty() && !T.DefValue().empty() && !serial && !PGSerial(T);
+    defaultAgain = PGDefaultAroundType(aTable, M, T);
     if (defaultAgain) alter(" DROP DEFAULT");
     // A collation goes with the type; without one the type's default.
     alter(" TYPE " + type + (M.Collation().empty() ? std::string() : " COLLATE " + s.QuoteIdent(M.Collation())) +

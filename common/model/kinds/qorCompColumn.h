@@ -38,6 +38,10 @@ void MySQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldDat
 void OracleAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void MSSQLAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
 void PGAlterColumn(TSorvane& aSorvane, TTblData& aTable, TFldData& M, TFldData& T);
+// PostgreSQL: whether PGAlterColumn sets the column's default anew besides
+// a changed default: around a new type the server casts only by USING, or
+// as the column becomes serial or plain. Either reaches the children.
+bool PGDefaultSetAnew(const TTblData& aTable, const TFldData& M, const TFldData& T);
 // PostgreSQL: a new serial column of the master's aTable whose sequence
 // name a sequence of the target holds that the master lacks: that one is
 // dropped first, else the server would name the column's own otherwise.

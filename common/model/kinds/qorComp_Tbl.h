@@ -125,6 +125,34 @@ std::string PGTableKey(std::string_view aName);
 // PostgreSQL: the model keys ("schema.name") of the parents a table's
 // INHERITS list names, in their order.
 std::vector<std::string> PGParentKeys(std::string_view aInherits);
+// PostgreSQL: a child's own defaults of the columns it inherits (its
+// ChildDefaults), where they differ from the defaults it inherits, as the
+// server keeps them after ALTER TABLE ONLY child ALTER COLUMN ... SET
+// DEFAULT or DROP DEFAULT. The default a child holds of aColumn, or null
+// where it holds the one it inherits.
+const std::string* PGChildDefault(const TTblData& aTable, std::string_view aColumn);
+void PGSetChildDefault(TTblData& aTable, std::string_view aColumn, std::string aValue);
+void PGEraseChildDefault(TTblData& aTable, std::string_view aColumn);
+// The statement that sets it on aTable alone: SET DEFAULT, DROP DEFAULT
+// for none.
+std::string PGChildDefaultDef(const TTblData& aTable, std::string_view aColumn, const std::string& aValue);
+// The column aColumn of the first parent of aTable (or parent's parent)
+// that has it of its own, or null where aTable inherits no such column.
+const TFldData* PGInheritedField(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn);
+// The default the server holds for aColumn of aTable (empty: none): the
+// table's own, a serial column's nextval, or else what it inherits.
+std::string PGHeldDefault(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn);
+// The default aTable inherits for aColumn: the first of its parents' that
+// holds one, as the server merges them; empty when none does.
+std::string PGInheritedDefault(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn);
+// Two PostgreSQL defaults the server holds alike: equal, or equal in the
+// form the server prints them in.
+bool PGSameDefault(const std::string& a, const std::string& b);
+// A model once read keeps of each child's own defaults those that differ
+// from what it inherits, of the columns it still inherits: a script sets
+// every child's default as pg_dump writes it, and the server copies the
+// parent's into each child.
+void PGKeepOwnChildDefaults(TObjs& aObjs);
 // PostgreSQL: a partition's bound (Partition2, "parent FOR VALUES ..." or
 // "parent DEFAULT") parted into its parent's name and the bound.
 std::pair<std::string, std::string> PGPartitionParts(std::string_view aPartition);
@@ -510,6 +538,8 @@ class TTblData : public TDbObj {
     TRareString Partition2;
     TRareString OfType;
     TRareString Inherits;  // PostgreSQL: the parents, qualified, joined by ", "
+    // PostgreSQL: a child's own defaults of inherited columns (PGChildDefault).
+    std::vector<std::pair<std::string, std::string>> ChildDefaults;
   };
   // The rare part, or the defaults when the table has none; never allocates.
   const TRarePart& Rare() const { return fRare.Get(); }

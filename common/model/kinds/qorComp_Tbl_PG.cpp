@@ -6,8 +6,11 @@
 
 #include <cctype>
 
+#include "model/dialects/qorPGForms.h"
+#include "model/dialects/qorResWords.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
+#include "model/objects/qorCompObj.h"
 
 namespace qor {
 
@@ -219,6 +222,106 @@ std::string PGPartitionKey(std::string_view aText) {
     s += quote ? c : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return s;
+}
+
+const std::string* PGChildDefault(const TTblData& aTable, std::string_view aColumn) {
+  for (const auto& [column, value] : aTable.Rare().ChildDefaults)
+    if (column == aColumn) return &value;
+  return nullptr;
+}
+
+void PGSetChildDefault(TTblData& aTable, std::string_view aColumn, std::string aValue) {
+  auto& defaults = aTable.EditRare().ChildDefaults;
+  for (auto& [column, value] : defaults)
+    if (column == aColumn) {
+      value = std::move(aValue);
+      return;
+    }
+  defaults.emplace_back(std::string(aColumn), std::move(aValue));
+}
+
+void PGEraseChildDefault(TTblData& aTable, std::string_view aColumn) {
+  if (!PGChildDefault(aTable, aColumn)) return;
+  std::erase_if(aTable.EditRare().ChildDefaults, [&](const auto& aEntry) { return aEntry.first == aColumn; });
+}
+
+std::string PGChildDefaultDef(const TTblData& aTable, std::string_view aColumn, const std::string& aValue) {
+  return "ALTER TABLE ONLY " + aTable.ObjFullName() + " ALTER COLUMN " + aTable.QuoteIdent(std::string(aColumn)) +
+         (aValue.empty() ? std::string(" DROP DEFAULT") : " SET DEFAULT " + aValue);
+}
+
+namespace {
+
+// Inheritance deeper than this is a loop a script made.
+constexpr int kPGMaxInheritance = 32;
+
+const TFldData* PGInheritedFieldAt(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn, int aDepth) {
+  if (aTable.Rare().Inherits.empty() || aDepth > kPGMaxInheritance) return nullptr;
+  const std::string column(aColumn);
+  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
+    const TTblData* parent = aObjs.GetTable(key);
+    if (!parent || parent == &aTable) continue;
+    if (const TFldData* own = parent->Flds.FindObject(column)) return own;
+    if (const TFldData* inherited = PGInheritedFieldAt(aObjs, *parent, aColumn, aDepth + 1)) return inherited;
+  }
+  return nullptr;
+}
+
+std::string PGHeldDefaultAt(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn, int aDepth);
+
+std::string PGInheritedDefaultAt(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn, int aDepth) {
+  if (aTable.Rare().Inherits.empty() || aDepth > kPGMaxInheritance) return {};
+  const std::string column(aColumn);
+  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
+    const TTblData* parent = aObjs.GetTable(key);
+    if (!parent || parent == &aTable) continue;
+    if (std::string held = PGHeldDefaultAt(aObjs, *parent, aColumn, aDepth + 1); !held.empty()) return held;
+  }
+  return {};
+}
+
+std::string PGHeldDefaultAt(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn, int aDepth) {
+  if (const std::string* own = PGChildDefault(aTable, aColumn)) return *own;
+  if (const TFldData* fld = aTable.Flds.FindObject(std::string(aColumn))) {
+    // serial's default is the next value of the sequence it made.
+    if (fld->FieldType == TDBFieldType::iftSerial || fld->FieldType == TDBFieldType::iftBigSerial) {
+      const std::string sequence = aTable.ObjName() + "_" + fld->ObjName() + "_seq";
+      return "nextval(" + QuotedStr(PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(sequence)) + "::regclass)";
+    }
+    return fld->Identity || !fld->Rare().GeneratedAs.empty() ? std::string() : fld->DefValue();
+  }
+  return PGInheritedDefaultAt(aObjs, aTable, aColumn, aDepth);
+}
+
+}  // namespace
+
+const TFldData* PGInheritedField(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn) {
+  return PGInheritedFieldAt(aObjs, aTable, aColumn, 0);
+}
+
+std::string PGHeldDefault(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn) {
+  return PGHeldDefaultAt(aObjs, aTable, aColumn, 0);
+}
+
+std::string PGInheritedDefault(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn) {
+  return PGInheritedDefaultAt(aObjs, aTable, aColumn, 0);
+}
+
+bool PGSameDefault(const std::string& a, const std::string& b) {
+  return a == b || (!a.empty() && !b.empty() && PGComparedForm(a) == PGComparedForm(b));
+}
+
+void PGKeepOwnChildDefaults(TObjs& aObjs) {
+  for (const auto& entry : aObjs.Tbl) {
+    TTblData* table = entry.Obj.get();
+    if (!table || !table->HasRare() || table->Rare().ChildDefaults.empty()) continue;
+    // A column the table no longer inherits (its parent dropped it, or the
+    // table left the parent) keeps no default of a child.
+    std::erase_if(table->EditRare().ChildDefaults, [&](const auto& aEntry) {
+      return !PGInheritedField(aObjs, *table, aEntry.first) ||
+             PGSameDefault(aEntry.second, PGInheritedDefault(aObjs, *table, aEntry.first));
+    });
+  }
 }
 
 }  // namespace qor

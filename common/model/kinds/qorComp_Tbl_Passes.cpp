@@ -14,6 +14,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/dialects/qorResWords.h"
 #include "model/compare/qorSorvane.h"
 #include "model/runtime/qorSplitRun.h"
@@ -202,6 +203,17 @@ bool PointsInto(const TFldData& aColumn, const TTblData* aOwner) {
   return fld && fld->OwnObj.get() == aOwner;
 }
 
+// PostgreSQL: whether two children hold the same defaults of their own of
+// inherited columns (their texts aligned by the pairing).
+bool SamePGChildDefaults(const TTblData& aMaster, const TTblData& aTarget) {
+  const auto& mine = aMaster.Rare().ChildDefaults;
+  if (mine.size() != aTarget.Rare().ChildDefaults.size()) return false;
+  return std::all_of(mine.begin(), mine.end(), [&](const auto& aEntry) {
+    const std::string* theirs = PGChildDefault(aTarget, aEntry.first);
+    return theirs && *theirs == aEntry.second;
+  });
+}
+
 // Writes what CompareTables found of a pair of tables (the marks of the
 // table, its columns and their counterparts); True when the two column lists
 // are aligned.
@@ -225,7 +237,7 @@ bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMy
       break;
     case TDatabaseType::dbPostgreSQL:
       if (t.NoLogging != r->NoLogging || t.Storage != r->Storage ||
-          PGPartitionKey(t.Rare().Partition1) != PGPartitionKey(r->Rare().Partition1))
+          PGPartitionKey(t.Rare().Partition1) != PGPartitionKey(r->Rare().Partition1) || !SamePGChildDefaults(t, *r))
         t.Compare = false;
       break;
     case TDatabaseType::dbMySQL:
@@ -324,9 +336,18 @@ void CompareTables(TSorvane& s) {
 
 void CreateTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
+  const TObjs& master = *s.MObjs();
   bool any = false;
-  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
+  // PostgreSQL: a child or partition is made after the parents it names.
+  auto create = [&](auto& aSelf, TTblData& t, int aDepth) -> void {
     if (t.CompExclude || t.ObjCreated()) return;
+    if (aDepth < 32 && t.DatabaseType() == TDatabaseType::dbPostgreSQL) {
+      std::vector<std::string> parents = PGParentKeys(t.Rare().Inherits);
+      if (!t.Rare().Partition2.empty()) parents.push_back(PGTableKey(PGPartitionParts(t.Rare().Partition2).first));
+      for (const std::string& key : parents)
+        if (TTblData* parent = master.GetTable(key); parent && parent != &t) aSelf(aSelf, *parent, aDepth + 1);
+      if (t.ObjCreated()) return;
+    }
     if (!any) exec.AddComment(t.GenComment("Create Table..."));
     any = true;
     CreateTableInOrder(t);
@@ -335,7 +356,8 @@ void CreateTables(TSorvane& s) {
       if (!t.Description().empty()) exec.AddDescription(&t);
       AddColumnDescriptions(exec, t);
     }
-  });
+  };
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) { create(create, t, 0); });
   if (any) exec.AddComment("\r\n");
 }
 
@@ -355,14 +377,8 @@ void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
 
 // PostgreSQL: whether aColumn comes to aTable from a parent it inherits
 // from, in aObjs, the table's own model (parents of parents too).
-bool PGInheritedColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn, int aDepth = 0) {
-  if (aTable.Rare().Inherits.empty() || aDepth > 32) return false;
-  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
-    const TTblData* parent = aObjs.GetTable(key);
-    if (parent && (parent->Flds.IndexOf(aColumn) >= 0 || PGInheritedColumn(aObjs, *parent, aColumn, aDepth + 1)))
-      return true;
-  }
-  return false;
+bool PGInheritedColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn) {
+  return PGInheritedField(aObjs, aTable, aColumn) != nullptr;
 }
 
 // PostgreSQL: whether aColumn of the master's table aTable comes from a
@@ -425,6 +441,83 @@ void AlterPGPartitions(TSorvane& s, bool aAttach) {
       const TTblData* parent = objs.GetTable(key);
       const std::string name = parent ? parent->ObjFullName() : key;
       add("ALTER TABLE " + r->ObjFullName() + (aAttach ? " INHERIT " : " NO INHERIT ") + name);
+    }
+  });
+}
+
+// PostgreSQL: the columns aTable inherits, each once, parents first in
+// their order.
+void PGInheritedColumns(const TObjs& aObjs, const TTblData& aTable, std::vector<std::string>& aColumns,
+                        int aDepth = 0) {
+  if (aDepth > 32) return;
+  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
+    const TTblData* parent = aObjs.GetTable(key);
+    if (!parent || parent == &aTable) continue;
+    for (const auto& entry : parent->Flds)
+      if (std::find(aColumns.begin(), aColumns.end(), entry.Name) == aColumns.end()) aColumns.push_back(entry.Name);
+    PGInheritedColumns(aObjs, *parent, aColumns, aDepth + 1);
+  }
+}
+
+// PostgreSQL: the default a new master table aTable takes of its parents
+// for aColumn when it is made, before this pass: a parent the target has
+// gives the one it holds, a new one its own column's or what it took itself.
+std::string PGDefaultAtCreation(const TObjs& aMaster, const TObjs& aTarget, const TTblData& aTable,
+                                const std::string& aColumn, int aDepth = 0) {
+  if (aDepth > 32) return {};
+  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
+    const TTblData* parent = aMaster.GetTable(key);
+    if (!parent || parent == &aTable) continue;
+    std::string held;
+    if (const TTblData* theirs = Counterpart(*parent))
+      held = PGHeldDefault(aTarget, *theirs, aColumn);
+    else if (parent->Flds.FindObject(aColumn))
+      held = PGHeldDefault(aMaster, *parent, aColumn);
+    else
+      held = PGDefaultAtCreation(aMaster, aTarget, *parent, aColumn, aDepth + 1);
+    if (!held.empty()) return held;
+  }
+  return {};
+}
+
+// PostgreSQL: a child's own default of a column it inherits is set on the
+// child alone (ONLY), once the parents' columns are altered: an altered
+// parent's default reaches every table below it, and so each child whose
+// default then differs from the master's gets its own again. A child whose
+// default is the master's is left alone.
+void AlterPGChildDefaults(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  const TObjs& master = *s.MObjs();
+  const TObjs& target = *s.TObjs();
+  ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
+    if (t.CompExclude || t.Rare().Inherits.empty()) return;
+    const TTblData* r = Counterpart(t);
+    std::vector<std::string> columns;
+    PGInheritedColumns(master, t, columns);
+    for (const std::string& column : columns) {
+      const TFldData* owned = PGInheritedField(master, t, column);
+      const auto* owner = owned ? ObjAs<TTblData>(owned->OwnObj.get()) : nullptr;
+      if (!owner) continue;
+      const std::string want = PGHeldDefault(master, t, column);
+      // The owner's new default, a column added to it, or one set anew,
+      // reaches its children; a new owner is joined by its children later,
+      // and they keep theirs.
+      const TTblData* theirOwner = Counterpart(*owner);
+      const auto* theirs = ObjAs<TFldData>(owned->RefObj());
+      bool reached = theirOwner && !theirs;
+      if (theirOwner && theirs) {
+        const std::string before = PGHeldDefault(target, *theirOwner, column);
+        reached = !PGSameDefault(PGHeldDefault(master, *owner, column), before) ||
+                  PGDefaultSetAnew(*owner, *owned, *theirs);
+      }
+      const std::string after = reached ? PGHeldDefault(master, *owner, column)
+                                : r     ? PGHeldDefault(target, *r, column)
+                                        : PGDefaultAtCreation(master, target, t, column);
+      if (PGSameDefault(want, after)) continue;
+      if (!want.empty()) PGCreateRoutinesCalledBy(t, want);
+      const TTblData& named = r ? *r : t;
+      exec.Add(PGChildDefaultDef(named, column, want), TStatType::stStatement, named.ObjName(), TDbObject::dboTable,
+               TDbOperation::odbAlter);
     }
   });
 }
@@ -571,6 +664,7 @@ void AlterTables(TSorvane& s) {
   AlterTableColumns(s);
   CheckFieldPositions(s);
   if (pgTarget) AlterPGPartitions(s, true);
+  if (pgTarget) AlterPGChildDefaults(s);
 }
 
 void DropTables(TSorvane& s) {

@@ -395,7 +395,18 @@ void TObjs::ExtractBindings() {
 }
 
 void TObjs::ExtractDomains() { ExtractList(Dmn, true, true, DefOf); }
-void TObjs::ExtractTables() { ExtractList(Tbl, true, true, DefOf); }
+void TObjs::ExtractTables() {
+  ExtractList(Tbl, true, true, DefOf);
+  // PostgreSQL: a child's own defaults of the columns it inherits, once
+  // every parent stands.
+  if (DatabaseType() != dbPostgreSQL) return;
+  for (const auto& entry : Tbl)
+    if (const auto* tbl = ObjAs<TTblData>(entry.Obj.get()); tbl && tbl->HasRare())
+      for (const auto& [column, value] : tbl->Rare().ChildDefaults) {
+        MetaData.push_back(PGChildDefaultDef(*tbl, column, value) + TermString());
+        MetaData.emplace_back();
+      }
+}
 void TObjs::ExtractIndexes() {
   if (!DialectTraits(DatabaseType()).TableHoldsKeys) {
     ExtractList(Idx, true, false, DefOf);

@@ -154,6 +154,15 @@ class TPGSQLParser : public TCustomSQLParser {
   // A table with what belongs to it; a column with the keys and indexes over it.
   void DropTable(TTblData* aTable);
   void DropColumn(TTblData* aTable, const std::string& aColumn);
+  // ALTER TABLE [ONLY] aTable ALTER COLUMN aColumn SET DEFAULT aValue (empty:
+  // DROP DEFAULT), as the server applies it: to the table's own column or
+  // to the one it inherits, and without ONLY to every table below it too;
+  // with ONLY its children keep the default they hold.
+  void SetPGColumnDefault(TTblData& aTable, const std::string& aColumn, const std::string& aValue, bool aOnly);
+  // The tables that name aParent in INHERITS or are its partitions, found
+  // through fPGChildren.
+  std::vector<TTblData*> PGChildrenOf(const TTblData& aParent) const;
+  void NotePGChild(const std::string& aParentKey, TTblData& aChild);
   void ParseSet();
   void ParseBeginWork();
   void ParseCopy();
@@ -403,6 +412,11 @@ class TPGSQLParser : public TCustomSQLParser {
   // The primary and unique keys of the CREATE TABLE being read, each with
   // whether it has index parameters (those keys are never merged).
   std::vector<std::pair<TCtrData*, bool>> fTableKeys;
+  // The columns of the CREATE TABLE being read given DEFAULT NULL.
+  std::vector<const TFldData*> fNullDefaults;
+  // The tables that have named each table (by its model key) in INHERITS
+  // or PARTITION OF, by their keys: a parent's SET DEFAULT reaches them.
+  std::unordered_map<std::string, std::vector<std::string>> fPGChildren;
   bool fInCreateTable = false;
   // The start of the symbol last scanned, its end and the end of the one
   // before it (buffer indexes; an end is the index after the symbol).

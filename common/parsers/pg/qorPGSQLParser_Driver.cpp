@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
@@ -251,6 +252,7 @@ void TPGSQLParser::FoldSerialColumns() {
 
 void TPGSQLParser::Link_Depend() {
   FoldSerialColumns();
+  if (Objs) PGKeepOwnChildDefaults(*Objs);
   TCustomSQLParser::Link_Depend();
   LinkFunctionNames();
   LinkGrants();
@@ -751,10 +753,64 @@ void TPGSQLParser::ParseAlterView() {
   SkipStatement();
 }
 
+void TPGSQLParser::NotePGChild(const std::string& aParentKey, TTblData& aChild) {
+  fPGChildren[aParentKey].push_back(QualifiedName(aChild.Schema(), aChild.ObjName()));
+}
+
+std::vector<TTblData*> TPGSQLParser::PGChildrenOf(const TTblData& aParent) const {
+  std::vector<TTblData*> children;
+  const std::string key = QualifiedName(aParent.Schema(), aParent.ObjName());
+  const auto found = fPGChildren.find(key);
+  if (!Objs || found == fPGChildren.end()) return children;
+  // A child dropped, or gone from the parent, since it named it is none.
+  std::unordered_set<const TTblData*> seen{&aParent};
+  for (const std::string& childKey : found->second) {
+    TTblData* child = Objs->GetTable(childKey);
+    if (!child || !seen.insert(child).second) continue;
+    std::vector<std::string> parents = PGParentKeys(child->Rare().Inherits);
+    if (const std::string& partition = child->Rare().Partition2; !partition.empty())
+      parents.push_back(PGTableKey(PGPartitionParts(partition).first));
+    if (std::find(parents.begin(), parents.end(), key) != parents.end()) children.push_back(child);
+  }
+  return children;
+}
+
+void TPGSQLParser::SetPGColumnDefault(TTblData& aTable, const std::string& aColumn, const std::string& aValue,
+                                      bool aOnly) {
+  if (!Objs) return;
+  TFldData* own = aTable.Flds.FindObject(aColumn);
+  const TFldData* typed = own ? own : PGInheritedField(*Objs, aTable, aColumn);
+  if (!typed) return;
+  const std::string value = aValue.empty() ? aValue : NormalizePGColumnDefault(aValue, *typed);
+  if (aOnly) {
+    // The children hold on to the default they had.
+    const std::string held = PGHeldDefault(*Objs, aTable, aColumn);
+    for (TTblData* child : PGChildrenOf(aTable))
+      if (!child->Flds.FindObject(aColumn) && !PGChildDefault(*child, aColumn))
+        PGSetChildDefault(*child, aColumn, held);
+  }
+  if (own) own->SetDefValue(value); else PGSetChildDefault(aTable, aColumn, value);
+  if (aOnly) return;
+  // Every table below takes the new default, its own one included.
+  std::vector<TTblData*> below = PGChildrenOf(aTable);
+  std::unordered_set<const TTblData*> seen{&aTable};
+  while (!below.empty()) {
+    TTblData* table = below.back();
+    below.pop_back();
+    if (!seen.insert(table).second) continue;
+    if (TFldData* fld = table->Flds.FindObject(aColumn))
+      fld->SetDefValue(value);
+    else
+      PGEraseChildDefault(*table, aColumn);
+    for (TTblData* child : PGChildrenOf(*table)) below.push_back(child);
+  }
+}
+
 void TPGSQLParser::ParseAlterTable() {
   Accept(syTable);
   ReadIfExists(false);
-  if (Sy == syOnly) NextSym();
+  const bool only = Sy == syOnly;
+  if (only) NextSym();
   ReadObjName(nullptr, TDbObject::dboTable);
   if (Sy == syStar) NextSym();
   const std::string schema = IdentSchName, name = IdentObjName;
@@ -811,19 +867,16 @@ void TPGSQLParser::ParseAlterTable() {
       NextSym();
       if (Sy == syColumn) NextSym();
       Check(syIdent);
-      TFldData* fld = table ? table->Flds.FindObject(Ident) : nullptr;
+      const std::string column = Ident;
+      TFldData* fld = table ? table->Flds.FindObject(column) : nullptr;
       NextSym();
       if (IsWord("SET") || IsWord("DROP")) {
         const bool set = IsWord("SET");
         NextSym();
         if (Sy == syDefault) {
-          if (set) {
-            const std::string def = ReadDefaultText(tbl);
-            if (fld) fld->SetDefValue(NormalizePGColumnDefault(def, *fld));
-          } else {
-            NextSym();
-            if (fld) fld->SetDefValue("");
-          }
+          std::string def;
+          if (set) def = ReadDefaultText(tbl); else NextSym();
+          if (table) SetPGColumnDefault(*table, column, def, only);
         } else if (Sy == syNot) {
           NextCheck(syNull);
           NextSym();
@@ -895,6 +948,7 @@ void TPGSQLParser::ParseAlterTable() {
         table->EditRare().Inherits = joined;
         if (TTblData* p = add ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
           AddDependency(table, p, "");
+        if (add) NotePGChild(QualifiedName(IdentSchName, IdentObjName), *table);
       }
     } else if (IsWord("OWNER")) {
       ReadOwnerTo(tbl);
@@ -910,6 +964,7 @@ void TPGSQLParser::ParseAlterTable() {
       skipAction();
       if (child) {
         child->EditRare().Partition2 = tbl->ObjFullName() + " " + TextFrom(start);
+        NotePGChild(QualifiedName(tbl->Schema(), tbl->ObjName()), *child);
         if (table) AddDependency(child, table, "");
       }
     } else if (IsWord("SET") && (PeekWordIs("LOGGED") || PeekWordIs("UNLOGGED"))) {

@@ -214,6 +214,7 @@ std::unique_ptr<TFldData> TPGSQLParser::ReadColumnDef(TDbObj* aOwner, bool aIsRe
       NextSym();
     } else if (Sy == syDefault) {
       fld->SetDefValue(ReadDefaultText(aOwner));
+      if (fInCreateTable && fld->DefValue().empty()) fNullDefaults.push_back(fld.get());
     } else if (Sy == syPrimary) {
       ReadPrimaryKey(nullptr, fld.get(), nullptr);
     } else if (Sy == syUnique) {
@@ -812,24 +813,9 @@ void TPGSQLParser::NameConstraints(const TTblData* aTable) {
 
 // ---- CREATE TABLE -------------------------------------------------------------------------
 
-namespace {
-
-// Whether a parent of aTable, or a parent's parent, has aColumn.
-bool PGParentHasColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn, int aDepth) {
-  if (aDepth > 32) return false;
-  for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
-    const TTblData* parent = aObjs.GetTable(key);
-    if (parent && parent != &aTable &&
-        (parent->Flds.IndexOf(aColumn) >= 0 || PGParentHasColumn(aObjs, *parent, aColumn, aDepth + 1)))
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
   fTableKeys.clear();
+  fNullDefaults.clear();
   fInCreateTable = true;
   Accept(syTable);
   ReadIfExists(true);
@@ -918,6 +904,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
     }
     aTable->EditRare().Partition2 =
         PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName) + " " + TextFrom(start);
+    NotePGChild(parent, *aTable);
   } else if (IsWord("OF")) {
     // A typed table: OF type [(column options)].
     NextSym();
@@ -939,6 +926,7 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
         parents += (parents.empty() ? "" : ", ") + PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName);
         if (TTblData* parent = Objs ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
           AddDependency(aTable, parent, "");
+        NotePGChild(QualifiedName(IdentSchName, IdentObjName), *aTable);
         if (Sy != syComma) break;
         NextSym();
       }
@@ -946,9 +934,13 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       aTable->EditRare().Inherits = parents;
       // A column the table declares that a parent has too is merged into
       // the inherited one: the server counts it inherited, and so does
-      // the model.
+      // the model; a default it gives is the child's own.
       for (int i = aTable->Flds.Count() - 1; i >= 0 && Objs; --i)
-        if (PGParentHasColumn(*Objs, *aTable, aTable->Flds.Objects(i)->ObjName(), 0)) {
+        if (const TFldData& merged = *aTable->Flds.Objects(i); PGInheritedField(*Objs, *aTable, merged.ObjName())) {
+          // DEFAULT NULL (pg_dump's for a child without the parent's) is none.
+          const bool none = std::find(fNullDefaults.begin(), fNullDefaults.end(), &merged) != fNullDefaults.end();
+          if ((none || !merged.DefValue().empty()) && !merged.Identity && merged.Rare().GeneratedAs.empty())
+            PGSetChildDefault(*aTable, merged.ObjName(), merged.DefValue());
           Objs->RemoveDepend(aTable->Flds.Objects(i));
           aTable->Flds.Delete(i);
         }

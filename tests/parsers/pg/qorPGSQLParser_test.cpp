@@ -1617,6 +1617,98 @@ TEST_F(PGParserTest, ViewsAndTablesWithoutColumnNames) {
   EXPECT_TRUE(Uses(Table("public.d"), Table("public.q")));
 }
 
+// A child holds a default of its own of a column it inherits as the server
+// does: ALTER TABLE ONLY sets the child's, or the parent's alone while its
+// children keep theirs; without ONLY a parent's default reaches every table
+// below it. What a child holds as it inherits it is none of its own.
+TEST_F(PGParserTest, ChildrensOwnDefaultsAreThoseTheServerHolds) {
+  const std::string family = "CREATE TABLE p (a int DEFAULT 1, b text);\nCREATE TABLE c (x int) INHERITS (p);\n"
+                             "CREATE TABLE g () INHERITS (c);\n";
+  const struct {
+    const char* Name;
+    std::string Script;
+    const char* Held;  // table.column=default of every child's own, in table order
+  } cases[] = {
+      {"on the child alone: its child keeps its own", family + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\n",
+       "c.a=0 g.a=1"},
+      {"on the child and below", family + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n", "c.a=0"},
+      {"a parent's default reaches its children",
+       family + "ALTER TABLE ONLY c ALTER a SET DEFAULT 0;\nALTER TABLE ONLY g ALTER a SET DEFAULT 2;\n"
+                "ALTER TABLE p ALTER COLUMN a SET DEFAULT 5;\n",
+       ""},
+      {"a parent's default dropped reaches its children",
+       family + "ALTER TABLE ONLY c ALTER a SET DEFAULT 0;\nALTER TABLE p ALTER a DROP DEFAULT;\n", ""},
+      {"a parent's default alone: its children keep theirs",
+       family + "ALTER TABLE ONLY p ALTER COLUMN a SET DEFAULT 5;\n"
+                "ALTER TABLE ONLY p ALTER COLUMN b SET DEFAULT 'y';\n",
+       "c.a=1 c.b="},
+      {"a child's default dropped, pg_dump's SET DEFAULT NULL and a text cast",
+       family + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT NULL;\nALTER TABLE ONLY g ALTER COLUMN a DROP DEFAULT;\n"
+                "ALTER TABLE ONLY g ALTER COLUMN b SET DEFAULT 'x'::text;\n",
+       "c.a= g.b='x'"},
+      {"pg_dump's defaults equal to the parents'",
+       family + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 1;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 1;\n"
+                "ALTER TABLE ONLY c ALTER COLUMN b SET DEFAULT NULL;\n",
+       ""},
+      {"a column declared again with a default of its own, or with none",
+       "CREATE TABLE p (a int DEFAULT 1, b text DEFAULT 'y');\n"
+       "CREATE TABLE c (a int DEFAULT 7, b text, x int) INHERITS (p);\n"
+       "CREATE TABLE d (a integer DEFAULT NULL, b text DEFAULT 'y') INHERITS (p);\n",
+       "c.a=7 d.a="},
+      {"a serial parent's default set apart, before or after its children's",
+       "CREATE TABLE a (id integer NOT NULL);\nCREATE TABLE z () INHERITS (a);\nCREATE TABLE b () INHERITS (z);\n"
+       "CREATE SEQUENCE a_id_seq AS integer;\nALTER SEQUENCE a_id_seq OWNED BY a.id;\n"
+       "ALTER TABLE ONLY a ALTER COLUMN id SET DEFAULT nextval('public.a_id_seq'::regclass);\n"
+       "ALTER TABLE ONLY b ALTER COLUMN id SET DEFAULT nextval('public.a_id_seq'::regclass);\n"
+       "ALTER TABLE ONLY z ALTER COLUMN id SET DEFAULT nextval('a_id_seq'::regclass);\n",
+       ""},
+      {"the first parent that has a default gives it",
+       "CREATE TABLE p (a int);\nCREATE TABLE q (a int DEFAULT 2);\nCREATE TABLE m () INHERITS (p, q);\n"
+       "ALTER TABLE ONLY m ALTER COLUMN a SET DEFAULT 2;\nCREATE TABLE n () INHERITS (q, p);\n"
+       "ALTER TABLE ONLY n ALTER COLUMN a SET DEFAULT 3;\n",
+       "n.a=3"},
+      {"a column the parent drops",
+       family + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE p DROP COLUMN a;\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    model.Clear();
+    parser->MsgManager()->Clear();
+    Parse(c.Script);
+    parser->Link_Depend();
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    std::string held;
+    for (const auto& entry : model.Tbl)
+      for (const auto& [column, value] : entry.Obj->Rare().ChildDefaults)
+        held += (held.empty() ? "" : " ") + entry.Obj->ObjName() + "." + column + "=" + value;
+    EXPECT_EQ(held, c.Held);
+  }
+  // A partitioned table's default reaches the partitions' columns, made
+  // or attached before it, unless set on the table alone.
+  model.Clear();
+  Parse("CREATE TABLE p (a int, b int) PARTITION BY RANGE (b);\n"
+        "CREATE TABLE p1 PARTITION OF p FOR VALUES FROM (0) TO (10);\n"
+        "CREATE TABLE p2 (a int, b int);\nALTER TABLE p ATTACH PARTITION p2 FOR VALUES FROM (10) TO (20);\n"
+        "ALTER TABLE p ALTER COLUMN a SET DEFAULT 5;\nCREATE TABLE p3 PARTITION OF p FOR VALUES FROM (20) TO (30);\n"
+        "ALTER TABLE ONLY p ALTER COLUMN a SET DEFAULT 6;\n");
+  parser->Link_Depend();
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  for (const char* partition : {"public.p1", "public.p2", "public.p3"})
+    EXPECT_EQ(Column(partition, "a")->DefValue(), "5") << partition;
+  EXPECT_EQ(Column("public.p", "a")->DefValue(), "6");
+  // The whole-database script sets them once every table stands.
+  model.Clear();
+  Parse(family + "ALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 0;\n"
+                 "ALTER TABLE ONLY c ALTER COLUMN b SET DEFAULT 'x';\n");
+  parser->Link_Depend();
+  model.ExtractMetadata();
+  const std::string script = JoinLines(model.MetaData);
+  const std::size_t set = script.find("ALTER TABLE ONLY public.c ALTER COLUMN b SET DEFAULT 'x';");
+  EXPECT_NE(set, std::string::npos) << script;
+  EXPECT_GT(set, script.find("CREATE TABLE public.g")) << script;
+  EXPECT_NE(script.find("ALTER TABLE ONLY public.g ALTER COLUMN a SET DEFAULT 0;"), std::string::npos) << script;
+}
+
 // DROP statements and ALTER TABLE ... DROP take their objects out of the
 // model, with what belongs to them.
 TEST_F(PGParserTest, DropStatementsChangeTheModel) {
