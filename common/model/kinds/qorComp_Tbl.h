@@ -125,6 +125,9 @@ std::string PGTableKey(std::string_view aName);
 // PostgreSQL: the model keys ("schema.name") of the parents a table's
 // INHERITS list names, in their order.
 std::vector<std::string> PGParentKeys(std::string_view aInherits);
+// PostgreSQL: inheritance deeper than this is a loop a script made; the
+// walks up a table's parents stop there.
+inline constexpr int kPGMaxInheritance = 32;
 // PostgreSQL: a child's own defaults of the columns it inherits (its
 // ChildDefaults), where they differ from the defaults it inherits, as the
 // server keeps them after ALTER TABLE ONLY child ALTER COLUMN ... SET

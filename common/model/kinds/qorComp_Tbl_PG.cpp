@@ -252,9 +252,6 @@ std::string PGChildDefaultDef(const TTblData& aTable, std::string_view aColumn, 
 
 namespace {
 
-// Inheritance deeper than this is a loop a script made.
-constexpr int kPGMaxInheritance = 32;
-
 const TFldData* PGInheritedFieldAt(const TObjs& aObjs, const TTblData& aTable, std::string_view aColumn, int aDepth) {
   if (aTable.Rare().Inherits.empty() || aDepth > kPGMaxInheritance) return nullptr;
   const std::string column(aColumn);

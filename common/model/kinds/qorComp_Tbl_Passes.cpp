@@ -341,7 +341,7 @@ void CreateTables(TSorvane& s) {
   // PostgreSQL: a child or partition is made after the parents it names.
   auto create = [&](auto& aSelf, TTblData& t, int aDepth) -> void {
     if (t.CompExclude || t.ObjCreated()) return;
-    if (aDepth < 32 && t.DatabaseType() == TDatabaseType::dbPostgreSQL) {
+    if (aDepth < kPGMaxInheritance && t.DatabaseType() == TDatabaseType::dbPostgreSQL) {
       std::vector<std::string> parents = PGParentKeys(t.Rare().Inherits);
       if (!t.Rare().Partition2.empty()) parents.push_back(PGTableKey(PGPartitionParts(t.Rare().Partition2).first));
       for (const std::string& key : parents)
@@ -449,7 +449,7 @@ void AlterPGPartitions(TSorvane& s, bool aAttach) {
 // their order.
 void PGInheritedColumns(const TObjs& aObjs, const TTblData& aTable, std::vector<std::string>& aColumns,
                         int aDepth = 0) {
-  if (aDepth > 32) return;
+  if (aDepth > kPGMaxInheritance) return;
   for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
     const TTblData* parent = aObjs.GetTable(key);
     if (!parent || parent == &aTable) continue;
@@ -464,7 +464,7 @@ void PGInheritedColumns(const TObjs& aObjs, const TTblData& aTable, std::vector<
 // gives the one it holds, a new one its own column's or what it took itself.
 std::string PGDefaultAtCreation(const TObjs& aMaster, const TObjs& aTarget, const TTblData& aTable,
                                 const std::string& aColumn, int aDepth = 0) {
-  if (aDepth > 32) return {};
+  if (aDepth > kPGMaxInheritance) return {};
   for (const std::string& key : PGParentKeys(aTable.Rare().Inherits)) {
     const TTblData* parent = aMaster.GetTable(key);
     if (!parent || parent == &aTable) continue;
