@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,36 +71,47 @@ inline bool EnginesRequired() {
 
 // aProgram is looked up in PATH when it has no "/". aEnv entries with an
 // empty value are removed from the environment; the display variables are
-// always removed.
+// always removed. The child is spawned, not forked: a fork copies the page
+// tables of all the memory the test has touched (hundreds of megabytes
+// under the address sanitizer, which keeps freed memory in quarantine),
+// and the tests that drive psql or isql run hundreds of programs.
 inline RunResult RunProgram(const std::string& aProgram, const std::vector<std::string>& aArgs,
                             const std::string& aDir,
                             const std::vector<std::pair<std::string, std::string>>& aEnv = {}) {
   const std::string out = aDir + "/.stdout.txt", err = aDir + "/.stderr.txt";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(aDir.c_str()) != 0) ::_exit(127);
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    for (const auto& [name, value] : aEnv) {
-      if (value.empty())
-        ::unsetenv(name.c_str());
-      else
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0) ::_exit(127);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    std::vector<char*> argv{const_cast<char*>(aProgram.c_str())};
-    for (const std::string& a : aArgs) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(aProgram.c_str(), argv.data());
-    ::_exit(127);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = name == "DISPLAY" || name == "WAYLAND_DISPLAY";
+    for (const auto& change : aEnv) replaced |= change.first == name;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& [name, value] : aEnv)
+    if (!value.empty()) env.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv{const_cast<char*>(aProgram.c_str())};
+  for (const std::string& a : aArgs) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addchdir_np(&actions, aDir.c_str());
+  ::posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  // PATH is looked up in the test's own environment, as execvp did.
+  const int spawned = ::posix_spawnp(&pid, aProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  RunResult r;
+  if (spawned != 0) {
+    r.ExitCode = 127;
+    return r;
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  RunResult r;
   r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.Out = ReadFile(out);
   r.Err = ReadFile(err);
