@@ -7,6 +7,21 @@
 
 #include "access/qorDBQuery.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// In the sanitizer build, for every program that loads a client library.
+// The address sanitizer records the thread-local blocks of the libraries
+// loaded at run time (the Firebird client's and its plugins') by a guess
+// at the C library's layout, which now and then takes a block's first
+// bytes for its bounds: the leak checker, reading those at exit, crashed
+// (one run in tens). Left unrecorded, the blocks are no longer roots of the
+// leak check, and what the Firebird client keeps through them for the
+// process (its character-set converters, its SRP numbers) would be called
+// leaked: leaks whose allocation passes through that library are not
+// reported. Our own frames are never matched.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfbclient.so\nleak:libtommath.so\n"; }
+#endif
+
 namespace qor {
 
 TClientLibrary::TClientLibrary(std::string aWhat, std::initializer_list<const char*> aFiles)

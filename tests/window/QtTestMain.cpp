@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "access/qorClientLibrary.h"
+
 namespace {
 
 std::string ThreadName(const std::filesystem::path& aTask) {
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     code = RUN_ALL_TESTS();
   }
+  // The client libraries stop their threads only now, and the leak checker
+  // looks then (ShutdownClientLibraries): no thread of Qt's is left to end
+  // under it.
   AwaitQtThreadsEnd();
+  qor::ShutdownClientLibraries();
   return code;
 }
