@@ -11,7 +11,7 @@ using testutil::RunResult;
 
 namespace {
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/keys/";
+const std::string kFirebirdKeysRoundtripData = std::string(SORVANE_TEST_DATA) + "/keys/";
 
 class FirebirdKeys : public testutil::FirebirdHarness {
  protected:
@@ -21,10 +21,10 @@ class FirebirdKeys : public testutil::FirebirdHarness {
 }  // namespace
 
 TEST_F(FirebirdKeys, UpdatedTargetMatchesTheMaster) {
-  RunResult r = CreateDatabase(ReadFile(kData + "target.sql"));
+  RunResult r = CreateDatabase(ReadFile(kFirebirdKeysRoundtripData + "target.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
 
-  r = Sorvane({kData + "master.sql", kData + "target.sql", "update.sql"});
+  r = Sorvane({kFirebirdKeysRoundtripData + "master.sql", kFirebirdKeysRoundtripData + "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string update = ReadFile(dir + "/update.sql");
   // The renamed primary key takes the foreign keys that refer to it along,
@@ -57,7 +57,7 @@ TEST_F(FirebirdKeys, UpdatedTargetMatchesTheMaster) {
   WriteFile("extracted-all.sql", ddl);
 
   // Sorvane, reading the database's own DDL, finds nothing left to do.
-  r = Sorvane({kData + "master.sql", "extracted-all.sql", "again.sql"});
+  r = Sorvane({kFirebirdKeysRoundtripData + "master.sql", "extracted-all.sql", "again.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ddl;
 }

@@ -11,7 +11,7 @@ using testutil::RunResult;
 
 namespace {
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/routines/";
+const std::string kFirebirdRoutinesRoundtripData = std::string(SORVANE_TEST_DATA) + "/routines/";
 
 class FirebirdRoutines : public testutil::FirebirdHarness {
  protected:
@@ -21,10 +21,10 @@ class FirebirdRoutines : public testutil::FirebirdHarness {
 }  // namespace
 
 TEST_F(FirebirdRoutines, UpdatedTargetMatchesTheMaster) {
-  RunResult r = CreateDatabase(ReadFile(kData + "target.sql"));
+  RunResult r = CreateDatabase(ReadFile(kFirebirdRoutinesRoundtripData + "target.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
 
-  r = Sorvane({kData + "master.sql", kData + "target.sql", "update.sql"});
+  r = Sorvane({kFirebirdRoutinesRoundtripData + "master.sql", kFirebirdRoutinesRoundtripData + "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string update = ReadFile(dir + "/update.sql");
   // The procedures that call each other are created empty, then restored.
@@ -50,7 +50,7 @@ TEST_F(FirebirdRoutines, UpdatedTargetMatchesTheMaster) {
   EXPECT_NE(ddl.find("INACTIVE AFTER UPDATE"), std::string::npos) << ddl;
 
   // Sorvane, reading the database's own DDL, finds nothing left to do.
-  r = Sorvane({kData + "master.sql", "extracted.sql", "again.sql"});
+  r = Sorvane({kFirebirdRoutinesRoundtripData + "master.sql", "extracted.sql", "again.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(ReadFile(dir + "/again.sql"), testutil::kNoUpdate) << ddl;
 }

@@ -21,7 +21,7 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/mysql/";
+const std::string kMariadbMigrationsData = std::string(SORVANE_TEST_DATA) + "/mysql/";
 
 // Two MySQL scripts compared by the program, with no server.
 class MySQLMigrationScripts : public testing::Test {
@@ -209,7 +209,7 @@ const char* const kRowsBefore =
     "1\tone\n2\ttwo\n3\tthree\n1\t1\n2\t3\n1\tx\n2\ty\n";
 
 TEST_F(MariaDBMigrations, ScriptEqualsTheDatabaseBuiltFromItItsDumpAndTheLiveOne) {
-  const std::string master = kData + "ledger-v2.sql";
+  const std::string master = kMariadbMigrationsData + "ledger-v2.sql";
   const std::string db = Build("ledger", ReadFile(master));
   WriteAliases({db});
   const RunResult dump = server->Dump(run.dir, db, run.Path("dump.sql"));
@@ -225,8 +225,8 @@ TEST_F(MariaDBMigrations, ScriptEqualsTheDatabaseBuiltFromItItsDumpAndTheLiveOne
 }
 
 TEST_F(MariaDBMigrations, UpdateFromTheMigrationScriptAppliesAndConverges) {
-  const std::string master = kData + "ledger-v2.sql";
-  const std::string db = Build("older", ReadFile(kData + "ledger-v1.sql"));
+  const std::string master = kMariadbMigrationsData + "ledger-v2.sql";
+  const std::string db = Build("older", ReadFile(kMariadbMigrationsData + "ledger-v1.sql"));
   WriteAliases({db});
   ASSERT_EQ(Query(db, kRowsQuery), kRowsBefore);
 
@@ -247,8 +247,8 @@ TEST_F(MariaDBMigrations, UpdateFromTheMigrationScriptAppliesAndConverges) {
 }
 
 TEST_F(MariaDBMigrations, CompareAndUpdateLiveAgainstLiveConverges) {
-  const std::string master = Build("newer", ReadFile(kData + "ledger-v2.sql"));
-  const std::string target = Build("older", ReadFile(kData + "ledger-v1.sql"));
+  const std::string master = Build("newer", ReadFile(kMariadbMigrationsData + "ledger-v2.sql"));
+  const std::string target = Build("older", ReadFile(kMariadbMigrationsData + "ledger-v1.sql"));
   WriteAliases({master, target});
 
   const RunResult r = run.Sorvane({"-mdb:" + master, "-tdb:" + target, "-u"});

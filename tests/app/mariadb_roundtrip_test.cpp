@@ -17,7 +17,7 @@ using testutil::RunResult;
 
 namespace {
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/mysql/";
+const std::string kMariadbRoundtripData = std::string(SORVANE_TEST_DATA) + "/mysql/";
 const std::string kNoUpdate =
     "SET NAMES utf8mb4;\r\n\r\nSET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\n";
 
@@ -36,7 +36,7 @@ class MariaDB : public testutil::MariaDBHarness {
   void ExpectMatchesMaster(const std::string& aDatabase) {
     RunResult r = server->Dump(dir, aDatabase, dir + "/dump.sql");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    r = Sorvane({kData + "shop-v2.sql", "dump.sql", "again.sql"});
+    r = Sorvane({kMariadbRoundtripData + "shop-v2.sql", "dump.sql", "again.sql"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(ReadFile(dir + "/again.sql"), kNoUpdate) << ReadFile(dir + "/dump.sql");
     EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
@@ -46,7 +46,7 @@ class MariaDB : public testutil::MariaDBHarness {
 }  // namespace
 
 TEST_F(MariaDB, DumpStyleScriptReadsCleanAndEqualsItself) {
-  RunResult r = Sorvane({kData + "shop-v2.sql", kData + "shop-v2.sql", "same.sql"});
+  RunResult r = Sorvane({kMariadbRoundtripData + "shop-v2.sql", kMariadbRoundtripData + "shop-v2.sql", "same.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
@@ -56,7 +56,7 @@ TEST_F(MariaDB, DumpStyleScriptReadsCleanAndEqualsItself) {
 TEST_F(MariaDB, CreationScriptBuildsTheMaster) {
   if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
   WriteFile("empty.sql", "-- nothing yet\n");
-  RunResult r = Sorvane({kData + "shop-v2.sql", "empty.sql", "create.sql"});
+  RunResult r = Sorvane({kMariadbRoundtripData + "shop-v2.sql", "empty.sql", "create.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string script = ReadFile(dir + "/create.sql");
   // The literals MySQL reads with backslash escapes keep their backslashes.
@@ -72,10 +72,10 @@ TEST_F(MariaDB, CreationScriptBuildsTheMaster) {
 void MariaDB::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
   if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
   const std::string db = NewDatabase("updated");
-  RunResult r = server->Run(dir, db, kData + "shop-v1.sql");
+  RunResult r = server->Run(dir, db, kMariadbRoundtripData + "shop-v1.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
 
-  r = Sorvane({kData + "shop-v2.sql", kData + "shop-v1.sql", "update.sql"});
+  r = Sorvane({kMariadbRoundtripData + "shop-v2.sql", kMariadbRoundtripData + "shop-v1.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string update = ReadFile(dir + "/update.sql");
   // The changed procedure is dropped and created once, with its definer.
@@ -102,7 +102,7 @@ TEST_F(MariaDB, WholeDatabaseScriptBuildsTheMaster) {
   std::vector<std::string> errors;
   extract.SetOnErrorMessage([&](qor::TObject*, const std::string& m) { errors.push_back(m); });
   extract.SetDBStructure(&structure);
-  extract.SetScriptFileName(kData + "shop-v2.sql");
+  extract.SetScriptFileName(kMariadbRoundtripData + "shop-v2.sql");
   ASSERT_TRUE(extract.ExtractDatabase());
   ASSERT_TRUE(errors.empty()) << errors.front();
   qor::TObjs& model = *structure.Metadata();

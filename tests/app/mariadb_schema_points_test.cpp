@@ -26,14 +26,14 @@ const std::string kHead = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTIT
 
 // A master script, a target script and the update script expected of them
 // (the head left out); an empty one: no difference at all.
-struct Case {
+struct SchemaPointCase {
   const char* Name;
   const char* Master;
   const char* Target;
   const char* Update;
 };
 
-const Case kCases[] = {
+const SchemaPointCase kCases[] = {
     {"GeneratedColumnsAreAddedChangedAndMadeAnew",
      "CREATE TABLE p (a VARCHAR(10), b INT,\n"
      "  full_name VARCHAR(80) AS (CONCAT(a,'!')) VIRTUAL,\n"
@@ -113,7 +113,7 @@ const Case kCases[] = {
      ""},
 };
 
-class MySQLScriptPoints : public testing::TestWithParam<Case> {
+class MySQLScriptPoints : public testing::TestWithParam<SchemaPointCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(testutil::SorvaneBin())) << "build the sorvane program first";
@@ -126,7 +126,7 @@ class MySQLScriptPoints : public testing::TestWithParam<Case> {
 }  // namespace
 
 TEST_P(MySQLScriptPoints, UpdateScript) {
-  const Case& c = GetParam();
+  const SchemaPointCase& c = GetParam();
   run.WriteFile("master.sql", c.Master);
   run.WriteFile("target.sql", c.Target);
   const RunResult r = run.Sorvane({"-m:master.sql", "-t:target.sql", "-r:out.sql"});
@@ -139,7 +139,7 @@ TEST_P(MySQLScriptPoints, UpdateScript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, MySQLScriptPoints, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.Name); });
+                         [](const testing::TestParamInfo<SchemaPointCase>& i) { return std::string(i.param.Name); });
 
 // ---- a real MariaDB server -----------------------------------------------------------------------
 

@@ -20,13 +20,13 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/mysql/";
+const std::string kMariadbServerFormsData = std::string(SORVANE_TEST_DATA) + "/mysql/";
 
 // The rows of the older database, which every update keeps.
-const char* const kRowsQuery =
+const char* const kMariadbServerFormsRowsQuery =
     "SELECT a.id, a.name, a.rating, b.title, b.qty FROM authors a JOIN books b ON b.author_id = a.id ORDER BY a.id;"
     "SELECT label, book_id FROM tags ORDER BY book_id";
-const char* const kRowsBefore = "1\tAnn\t5\tFirst\t3\n2\tBob\tNULL\tSecond\t0\nold\t1\nnew\t2\n";
+const char* const kMariadbServerFormsRowsBefore = "1\tAnn\t5\tFirst\t3\n2\tBob\tNULL\tSecond\t0\nold\t1\nnew\t2\n";
 
 class MariaDBServerForms : public testutil::MariaDBSorvaneTest {
  protected:
@@ -297,7 +297,7 @@ TEST_F(MySQLScriptForms, UpdateScriptsInFormsTheServerTakes) {
 // ---- against the server ----------------------------------------------------------------------
 
 TEST_F(MariaDBServerForms, ScriptEqualsTheDatabaseBuiltFromItAndItsDump) {
-  const std::string master = kData + "forms-v2.sql";
+  const std::string master = kMariadbServerFormsData + "forms-v2.sql";
   const std::string db = Build("forms", ReadFile(master));
   WriteAliases({db});
   const RunResult dump = server->Dump(run.dir, db, run.Path("dump.sql"));
@@ -315,10 +315,10 @@ TEST_F(MariaDBServerForms, ScriptEqualsTheDatabaseBuiltFromItAndItsDump) {
 }
 
 TEST_F(MariaDBServerForms, UpdateScriptFromTheMasterScriptAppliesAndConverges) {
-  const std::string master = kData + "forms-v2.sql";
-  const std::string db = Build("older", ReadFile(kData + "forms-v1.sql"));
+  const std::string master = kMariadbServerFormsData + "forms-v2.sql";
+  const std::string db = Build("older", ReadFile(kMariadbServerFormsData + "forms-v1.sql"));
   WriteAliases({db});
-  ASSERT_EQ(Query(db, kRowsQuery), kRowsBefore);
+  ASSERT_EQ(Query(db, kMariadbServerFormsRowsQuery), kMariadbServerFormsRowsBefore);
 
   RunResult r = run.Sorvane({"-m:" + master, "-tdb:" + db, "-r:update.sql"});
   ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
@@ -340,7 +340,7 @@ TEST_F(MariaDBServerForms, UpdateScriptFromTheMasterScriptAppliesAndConverges) {
 
   r = server->Run(run.dir, db, run.Path("update.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  EXPECT_EQ(Query(db, kRowsQuery), kRowsBefore) << update;
+  EXPECT_EQ(Query(db, kMariadbServerFormsRowsQuery), kMariadbServerFormsRowsBefore) << update;
   EXPECT_EQ(Query(db, "SHOW TABLES LIKE 'old_log'"), "");
   ExpectNoDifference({"-m:" + master, "-tdb:" + db});
 }
@@ -350,7 +350,7 @@ TEST_F(MariaDBServerForms, UpdateScriptFromTheMasterScriptAppliesAndConverges) {
 // characteristics, UNSIGNED parameters, own sql_mode and DEFINER, a BINARY
 // column, a column's own check and defaults in parentheses.
 TEST_F(MariaDBServerForms, SampleShopEqualsTheDatabaseBuiltFromIt) {
-  const std::string master = kData + "sampleshop-v2.sql";
+  const std::string master = kMariadbServerFormsData + "sampleshop-v2.sql";
   const std::string db = Build("sampleshop", ReadFile(master));
   WriteAliases({db});
   const RunResult dump = server->Dump(run.dir, db, run.Path("dump.sql"));
@@ -365,8 +365,8 @@ TEST_F(MariaDBServerForms, SampleShopEqualsTheDatabaseBuiltFromIt) {
 }
 
 TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
-  const std::string master = kData + "sampleshop-v2.sql";
-  const std::string db = Build("sampleshop_old", ReadFile(kData + "sampleshop-v1.sql"));
+  const std::string master = kMariadbServerFormsData + "sampleshop-v2.sql";
+  const std::string db = Build("sampleshop_old", ReadFile(kMariadbServerFormsData + "sampleshop-v1.sql"));
   WriteAliases({db});
   const char* const rows = "SELECT p.sku, p.title, s.amount FROM sale s JOIN product p USING (product_id)";
   ASSERT_EQ(Query(db, rows), "gm-1\tChess\t30.00\n");
@@ -395,7 +395,7 @@ TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
   ExpectNoDifference({"-m:" + master, "-t:dump.sql"});
 
   // The program's own Compare & Update sends the same statements.
-  const std::string other = Build("sampleshop_u", ReadFile(kData + "sampleshop-v1.sql"));
+  const std::string other = Build("sampleshop_u", ReadFile(kMariadbServerFormsData + "sampleshop-v1.sql"));
   WriteAliases({db, other});
   r = run.Sorvane({"-m:" + master, "-tdb:" + other, "-u"});
   EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
@@ -408,8 +408,8 @@ TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
 }
 
 TEST_F(MariaDBServerForms, CompareAndUpdateLiveAgainstLiveConverges) {
-  const std::string master = Build("newer", ReadFile(kData + "forms-v2.sql"));
-  const std::string target = Build("older", ReadFile(kData + "forms-v1.sql"));
+  const std::string master = Build("newer", ReadFile(kMariadbServerFormsData + "forms-v2.sql"));
+  const std::string target = Build("older", ReadFile(kMariadbServerFormsData + "forms-v1.sql"));
   WriteAliases({master, target});
 
   const RunResult r = run.Sorvane({"-mdb:" + master, "-tdb:" + target, "-u"});
@@ -418,9 +418,9 @@ TEST_F(MariaDBServerForms, CompareAndUpdateLiveAgainstLiveConverges) {
   // One pass updates, the next finds nothing.
   EXPECT_EQ(testutil::Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
-  EXPECT_EQ(Query(target, kRowsQuery), kRowsBefore);
+  EXPECT_EQ(Query(target, kMariadbServerFormsRowsQuery), kMariadbServerFormsRowsBefore);
   ExpectNoDifference({"-mdb:" + master, "-tdb:" + target});
-  ExpectNoDifference({"-m:" + kData + "forms-v2.sql", "-tdb:" + target});
+  ExpectNoDifference({"-m:" + kMariadbServerFormsData + "forms-v2.sql", "-tdb:" + target});
 }
 
 }  // namespace

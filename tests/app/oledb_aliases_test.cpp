@@ -16,7 +16,7 @@
 namespace {
 
 const std::string kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";
-const std::string kNoDifference = "Comparing: No differences encountered...";
+const std::string kOledbAliasesNoDifference = "Comparing: No differences encountered...";
 
 qor::TDatabaseData OLEDBAlias(const std::string& aAlias, qor::TDatabaseType aType, const std::string& aDatabase,
                               const std::string& aConnectionString = {}) {
@@ -57,7 +57,7 @@ TEST_F(OLEDBAliases, AnAccessFileBuildsAPostgreSQLDatabaseThatThenComparesEqual)
   r = Psql("northwind", "update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
   r = run.Sorvane({"-mdb:nwind", "-tdb:pgnw"});
-  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find(kOledbAliasesNoDifference), std::string::npos) << r.Err;
 }
 
 TEST_F(OLEDBAliases, ACustomODBCSourceComparesEqualToTheSameDatabaseThroughItsNativeKind) {
@@ -71,7 +71,7 @@ TEST_F(OLEDBAliases, ACustomODBCSourceComparesEqualToTheSameDatabaseThroughItsNa
   run.WriteAliases({OLEDBAlias("odbcshop", qor::TDatabaseType::dbCustomOLEDB, "", odbc),
                     testutil::PostgresAlias("pgshop", "shop", port)});
   const testutil::RunResult r = run.Sorvane({"-mdb:odbcshop", "-tdb:pgshop"});
-  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find(kOledbAliasesNoDifference), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find("not;used"), std::string::npos) << r.Err;
 }
 

@@ -36,7 +36,7 @@ const std::string kObjects =
     "CREATE SEQUENCE item_seq;\n"
     "CREATE FUNCTION total(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x';\n";
 
-const std::string kMaster = kObjects +
+const std::string kPostgresGrantsMaster = kObjects +
                             "CREATE VIEW cheap AS SELECT id, name FROM item WHERE price < 10;\n"
                             "GRANT SELECT ON cheap TO sv_reader;\n"
                             "GRANT SELECT, INSERT ON TABLE item TO sv_writer WITH GRANT OPTION;\n"
@@ -64,17 +64,17 @@ const char* const kPrivileges =
     " WHERE has_table_privilege(r, o, p)";
 
 TEST_F(PostgresGrants, AScriptAndItsDatabaseAgree) {
-  Build("gm", kMaster);
-  run.WriteFile("master.sql", kMaster);
+  Build("gm", kPostgresGrantsMaster);
+  run.WriteFile("master.sql", kPostgresGrantsMaster);
   run.WriteAliases({Alias("M", "gm")});
   ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
 }
 
 TEST_F(PostgresGrants, AViewMadeAgainKeepsItsGrantsAndChangedGrantsApplyWithPsql) {
-  Build("gsrc", kMaster);
+  Build("gsrc", kPostgresGrantsMaster);
   Build("gt1", kTarget);
   Build("gt2", kTarget);
-  run.WriteFile("master.sql", kMaster);
+  run.WriteFile("master.sql", kPostgresGrantsMaster);
   run.WriteAliases({Alias("M", "gsrc"), Alias("A", "gt1"), Alias("B", "gt2")});
   const std::string expected = Query("gsrc", kPrivileges);
   for (const auto& [master, db, alias] : {std::tuple{"-m:master.sql", "gt1", "-tdb:A"}, {"-mdb:M", "gt2", "-tdb:B"}}) {

@@ -30,7 +30,7 @@ class PostgresInPlace : public testutil::PostgresSorvaneTest {
       : PostgresSorvaneTest("sorvane-pginplace", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
 };
 
-const std::string kHead = "SET standard_conforming_strings = on;\r\n\r\n";
+const std::string kPostgresInPlaceHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
   const struct {
@@ -137,7 +137,7 @@ TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string update = Update(c.Master, c.Target);
-    EXPECT_EQ(update, c.Update ? kHead + c.Update : std::string()) << update;
+    EXPECT_EQ(update, c.Update ? kPostgresInPlaceHead + c.Update : std::string()) << update;
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(PostgresInPlace, AChangedPartitionKeyIsLeftToTheDBA) {
   EXPECT_NE(r.Err.find("differences, that could not be processed automatically"), std::string::npos) << r.Err;
 }
 
-const char* const kMaster = R"(CREATE SCHEMA app;
+const char* const kPostgresInPlaceMaster = R"(CREATE SCHEMA app;
 CREATE DOMAIN app.code AS varchar(20) CHECK (VALUE <> '');
 CREATE DOMAIN app.short_code AS app.code CHECK (length(VALUE) < 15);
 CREATE FUNCTION app.tidy(c app.code) RETURNS app.code LANGUAGE sql AS 'SELECT upper(c)::app.code';
@@ -181,7 +181,7 @@ ALTER VIEW app.recent ALTER COLUMN code SET DEFAULT 'new';
 CREATE VIEW app.coded AS SELECT stamp.id, stamp.short FROM app.stamp;
 )";
 
-const char* const kOld = R"(CREATE SCHEMA app;
+const char* const kPostgresInPlaceOld = R"(CREATE SCHEMA app;
 CREATE DOMAIN app.code AS varchar(10) CHECK (VALUE <> '');
 CREATE DOMAIN app.short_code AS app.code CHECK (length(VALUE) < 15);
 CREATE FUNCTION app.tidy(c app.code) RETURNS app.code LANGUAGE sql AS 'SELECT upper(c)::app.code';
@@ -208,10 +208,10 @@ const char* const kRows = "select id, at, starts, plain, code, short, note, duri
 const char* const kRowsAfter = "1|2026-01-01 10:00:00|10:00:00|2026-01-01 10:00:00|abc|de|kept|[1,5)\n";
 
 TEST_F(PostgresInPlace, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersion) {
-  Build("master", kMaster);
-  Build("target", kOld);
-  Build("live", kOld);
-  run.WriteFile("master.sql", kMaster);
+  Build("master", kPostgresInPlaceMaster);
+  Build("target", kPostgresInPlaceOld);
+  Build("live", kPostgresInPlaceOld);
+  run.WriteFile("master.sql", kPostgresInPlaceMaster);
   run.WriteAliases({Alias("M", "master"), Alias("T", "target"), Alias("L", "live")});
 
   // The script against the database psql built from it, from either side.

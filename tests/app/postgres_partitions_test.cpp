@@ -25,7 +25,7 @@ class PostgresParts : public testutil::PostgresSorvaneTest {
       : PostgresSorvaneTest("sorvane-pgparts", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
 };
 
-const std::string kHead = "SET standard_conforming_strings = on;\r\n\r\n";
+const std::string kPostgresPartitionsHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 TEST_F(PostgresParts, ScriptsGiveTheExactUpdate) {
   const struct {
@@ -95,7 +95,7 @@ TEST_F(PostgresParts, ScriptsGiveTheExactUpdate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string update = Update(c.Master, c.Target);
-    EXPECT_EQ(update, c.Update ? kHead + c.Update : std::string()) << update;
+    EXPECT_EQ(update, c.Update ? kPostgresPartitionsHead + c.Update : std::string()) << update;
   }
 }
 
@@ -144,11 +144,11 @@ CREATE TABLE app.cat (owner text, lives integer) INHERITS (app.animal);
 CREATE TABLE app.puppy (id integer, toy text) INHERITS (app.dog);
 CREATE CONVERSION app.latin FOR 'LATIN1' TO 'UTF8' FROM pg_catalog.iso8859_1_to_utf8;
 )";
-const std::string kMaster = kExtensions + kTree;
+const std::string kPostgresPartitionsMaster = kExtensions + kTree;
 
 // Its older version: no extensions, partitions with other bounds, one
 // partition more and none by default, parents that differ.
-const char* const kOld = R"(CREATE SCHEMA app;
+const char* const kPostgresPartitionsOld = R"(CREATE SCHEMA app;
 CREATE TABLE app.person (id integer PRIMARY KEY, name text);
 CREATE TABLE app.measure (id integer NOT NULL, taken date NOT NULL, value numeric, PRIMARY KEY (id, taken))
   PARTITION BY RANGE (taken);
@@ -173,14 +173,14 @@ INSERT INTO app.puppy VALUES (3, 'Bit', 't', 'yip', 'ball');
 )";
 
 // The rows of the old version, wherever the update put their tables.
-const char* const kRows = "select string_agg(x, ';' order by x) from ("
+const char* const kPostgresPartitionsRows = "select string_agg(x, ';' order by x) from ("
                           "select format('%s %s %s', id, taken, value) x from app.measure union all "
                           "select format('%s %s', code, name) from app.region union all "
                           "select format('%s %s', id, name) from app.animal union all "
                           "select format('%s %s %s', id, name, owner) from app.cat union all "
                           "select format('%s %s %s', id, bark, toy) from app.puppy union all "
                           "select format('%s %s', id, name) from app.person) r";
-const char* const kRowsAfter = "1 2025-03-01 5;1 Ann;1 Rex;2 2026-02-01 6;2 Tom;2 Tom Jerry;3 Bit;3 yip ball;"
+const char* const kPostgresPartitionsRowsAfter = "1 2025-03-01 5;1 Ann;1 Rex;2 2026-02-01 6;2 Tom;2 Tom Jerry;3 Bit;3 yip ball;"
                                "de Germany;us States\n";
 
 // How each table hangs together, as the catalog says.
@@ -190,11 +190,11 @@ const char* const kShape =
     " join pg_class p on p.oid = i.inhparent where c.relnamespace = 'app'::regnamespace";
 
 TEST_F(PostgresParts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersion) {
-  Build("master", kMaster);
-  Build("target", kOld);
-  Build("live", kOld);
+  Build("master", kPostgresPartitionsMaster);
+  Build("target", kPostgresPartitionsOld);
+  Build("live", kPostgresPartitionsOld);
   Build("tree", kTree);
-  run.WriteFile("master.sql", kMaster);
+  run.WriteFile("master.sql", kPostgresPartitionsMaster);
   run.WriteAliases({Alias("M", "master"), Alias("T", "target"), Alias("L", "live"), Alias("Tree", "tree")});
 
   // The script against the database psql built from it, from either side.
@@ -211,7 +211,7 @@ TEST_F(PostgresParts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersion) {
   const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
   RunResult r = PsqlOnce("target", "update.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
-  EXPECT_EQ(Query("target", kRows), kRowsAfter) << update;
+  EXPECT_EQ(Query("target", kPostgresPartitionsRows), kPostgresPartitionsRowsAfter) << update;
   EXPECT_EQ(Query("target", kShape), Query("master", kShape)) << update;
   EXPECT_EQ(Query("target", "select string_agg(extname, ',' order by extname) from pg_extension"),
             "citext,pg_trgm,plpgsql\n");
@@ -222,7 +222,7 @@ TEST_F(PostgresParts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersion) {
   r = run.Sorvane({"-mdb:M", "-tdb:L", "-u"});
   EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(Query("live", kRows), kRowsAfter);
+  EXPECT_EQ(Query("live", kPostgresPartitionsRows), kPostgresPartitionsRowsAfter);
   EXPECT_EQ(Query("live", kShape), Query("master", kShape));
   EXPECT_EQ(Compare({"-mdb:M", "-tdb:L"}, "again-l.sql"), "");
 }

@@ -24,7 +24,7 @@ class PostgresProperties : public testutil::PostgresSorvaneTest {
   PostgresProperties() : PostgresSorvaneTest("sorvane-pgprops", testutil::kPostgresScripts) {}
 };
 
-const std::string kHead = "SET standard_conforming_strings = on;\r\n\r\n";
+const std::string kPostgresPropertiesRoundtripHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 TEST_F(PostgresProperties, ScriptsGiveTheExactUpdate) {
   const struct {
@@ -98,11 +98,11 @@ TEST_F(PostgresProperties, ScriptsGiveTheExactUpdate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string update = Update(c.Master, c.Target);
-    EXPECT_EQ(update, c.Update ? kHead + c.Update : std::string()) << update;
+    EXPECT_EQ(update, c.Update ? kPostgresPropertiesRoundtripHead + c.Update : std::string()) << update;
   }
 }
 
-const char* const kMaster = R"(CREATE SCHEMA app;
+const char* const kPostgresPropertiesRoundtripMaster = R"(CREATE SCHEMA app;
 CREATE TABLE app.booking (
     id integer PRIMARY KEY,
     room integer NOT NULL,
@@ -139,7 +139,7 @@ COMMENT ON SEQUENCE app.ticket IS 'tickets';
 COMMENT ON FUNCTION app.nights(tstzrange) IS 'nights booked';
 )";
 
-const char* const kOld = R"(CREATE SCHEMA app;
+const char* const kPostgresPropertiesRoundtripOld = R"(CREATE SCHEMA app;
 CREATE TABLE app.booking (
     id integer PRIMARY KEY,
     room integer NOT NULL,
@@ -172,9 +172,9 @@ INSERT INTO app.booking (id, room, during, code, stamp, tags, amounts)
 )";
 
 TEST_F(PostgresProperties, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersionInOnePass) {
-  Build("master", kMaster);
-  Build("target", kOld);
-  run.WriteFile("master.sql", kMaster);
+  Build("master", kPostgresPropertiesRoundtripMaster);
+  Build("target", kPostgresPropertiesRoundtripOld);
+  run.WriteFile("master.sql", kPostgresPropertiesRoundtripMaster);
   run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
 
   // The script against the database psql built from it, from either side.

@@ -20,7 +20,7 @@ using testutil::RunResult;
 
 namespace {
 
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/";
+const std::string kPostgresRoundtripData = std::string(SORVANE_TEST_DATA) + "/";
 
 class Postgres : public testutil::PostgresHarness {
  protected:
@@ -47,7 +47,7 @@ std::string Block(const std::string& aText, const std::string& aStart) {
 }  // namespace
 
 TEST_F(Postgres, ScriptComparedWithItselfGivesNoChange) {
-  const std::string master = kData + "pg/pg_dump_schema.sql";
+  const std::string master = kPostgresRoundtripData + "pg/pg_dump_schema.sql";
   const RunResult r = Sorvane({master, master, "same.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(ReadFile(dir + "/same.sql"), "") << r.Err;
@@ -56,7 +56,7 @@ TEST_F(Postgres, ScriptComparedWithItselfGivesNoChange) {
 }
 
 void Postgres::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
-  const std::string master = kData + "pg/pg_dump_schema.sql", target = kData + "pg/target_v1.sql";
+  const std::string master = kPostgresRoundtripData + "pg/pg_dump_schema.sql", target = kPostgresRoundtripData + "pg/target_v1.sql";
   // The master's own database, dumped as the server writes it today.
   ASSERT_EQ(CreateDb("m").ExitCode, 0);
   RunResult r = Psql("m", master);
@@ -218,11 +218,11 @@ TEST_F(Postgres, DependentChangesApplyInOrder) {
 TEST_F(Postgres, TargetWithMoreObjectsIsReducedToTheMaster) {
   // The master is the older shop database as the server writes it.
   ASSERT_EQ(CreateDb("m").ExitCode, 0);
-  RunResult r = Psql("m", kData + "pg/target_v1.sql");
+  RunResult r = Psql("m", kPostgresRoundtripData + "pg/target_v1.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   ASSERT_EQ(Dump("m", "master.sql").ExitCode, 0);
   // The aggregate is no object sorvane keeps: the target's goes first.
-  std::string target = ReadFile(kData + "pg/pg_dump_schema.sql");
+  std::string target = ReadFile(kPostgresRoundtripData + "pg/pg_dump_schema.sql");
   const std::size_t aggregate = target.find("CREATE AGGREGATE public.sum_sq");
   ASSERT_NE(aggregate, std::string::npos);
   target.erase(aggregate, target.find("OWNER TO postgres;", aggregate) + 18 - aggregate);
@@ -309,7 +309,7 @@ TEST_F(Postgres, FirebirdMasterConvertsIntoAPostgreSQLUpdate) {
 // sequence comes before the table whose default calls it, and its OWNED BY
 // after the tables.
 TEST_F(Postgres, WholeDatabaseScriptBuildsTheMaster) {
-  const std::string master = kData + "pg/pg_dump_schema.sql";
+  const std::string master = kPostgresRoundtripData + "pg/pg_dump_schema.sql";
   qor::TDBStructure structure;
   qor::TPGScriptExtract extract;
   std::vector<std::string> errors;

@@ -24,7 +24,7 @@ class PostgresScripts : public testutil::PostgresSorvaneTest {
   PostgresScripts() : PostgresSorvaneTest("sorvane-pgscripts", testutil::kPostgresScripts) {}
 };
 
-const std::string kHead = "SET standard_conforming_strings = on;\r\n\r\n";
+const std::string kPostgresScriptRoundtripHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 // Script in, exact update script out, for each point: what the update
 // writes is what psql takes.
@@ -121,7 +121,7 @@ TEST_F(PostgresScripts, ScriptsGiveTheExactUpdate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string update = Update(c.Master, c.Target);
-    EXPECT_EQ(update, c.Update ? kHead + c.Update : std::string()) << update;
+    EXPECT_EQ(update, c.Update ? kPostgresScriptRoundtripHead + c.Update : std::string()) << update;
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(PostgresScripts, ScriptsGiveTheExactUpdate) {
 // and the statements of a migration. A child's inherited columns and an
 // index's NULLS NOT DISTINCT stay in the script cases above: the live side
 // does not read them yet as the script does.
-const char* const kMaster = R"(CREATE SCHEMA app;
+const char* const kPostgresScriptRoundtripMaster = R"(CREATE SCHEMA app;
 CREATE TABLE app.customer (
     id integer PRIMARY KEY,
     email text UNIQUE,
@@ -164,7 +164,7 @@ DROP TABLE app.scratch;
 )";
 
 // The same schema in its older version.
-const char* const kOld = R"(CREATE SCHEMA app;
+const char* const kPostgresScriptRoundtripOld = R"(CREATE SCHEMA app;
 CREATE TABLE app.customer (id integer, email text, name text, legacy integer);
 CREATE INDEX ON app.customer (email);
 CREATE TABLE app.orders (id integer NOT NULL, customer_id integer, total numeric, PRIMARY KEY (id));
@@ -176,9 +176,9 @@ INSERT INTO app.orders VALUES (10, 1, 5);
 )";
 
 TEST_F(PostgresScripts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersionInOnePass) {
-  Build("master", kMaster);
-  Build("target", kOld);
-  run.WriteFile("master.sql", kMaster);
+  Build("master", kPostgresScriptRoundtripMaster);
+  Build("target", kPostgresScriptRoundtripOld);
+  run.WriteFile("master.sql", kPostgresScriptRoundtripMaster);
   run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
 
   // The script against the database psql built from it.

@@ -23,7 +23,7 @@ class PostgresSearchPathTypes : public testutil::PostgresSorvaneTest {
       : PostgresSorvaneTest("sorvane-pgtypes", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
 };
 
-const std::string kExtensions = "CREATE EXTENSION citext;\nCREATE EXTENSION pg_trgm;\n";
+const std::string kPostgresSearchPathTypesExtensions = "CREATE EXTENSION citext;\nCREATE EXTENSION pg_trgm;\n";
 
 TEST_F(PostgresSearchPathTypes, TypesOfTheSearchPathsFirstSchemaCompareBare) {
   const struct {
@@ -51,8 +51,8 @@ TEST_F(PostgresSearchPathTypes, TypesOfTheSearchPathsFirstSchemaCompareBare) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(Update(kExtensions + c.Qualified, kExtensions + c.Bare), "");
-    EXPECT_EQ(Update(kExtensions + c.Bare, kExtensions + c.Qualified), "");
+    EXPECT_EQ(Update(kPostgresSearchPathTypesExtensions + c.Qualified, kPostgresSearchPathTypesExtensions + c.Bare), "");
+    EXPECT_EQ(Update(kPostgresSearchPathTypesExtensions + c.Bare, kPostgresSearchPathTypesExtensions + c.Qualified), "");
   }
 }
 
@@ -66,13 +66,13 @@ TEST_F(PostgresSearchPathTypes, ATypeOfAnotherSchemaStaysAnotherType) {
   EXPECT_NE(update.find("ALTER TABLE public.t ALTER COLUMN m TYPE other.mood"), std::string::npos) << update;
 }
 
-const std::string kOld = kExtensions +
+const std::string kPostgresSearchPathTypesOld = kPostgresSearchPathTypesExtensions +
                          "CREATE DOMAIN mail AS citext CHECK (length(VALUE) > 2);\n"
                          "CREATE TABLE person (id int PRIMARY KEY, email citext NOT NULL, name text);\n"
                          "INSERT INTO person VALUES (1, 'A@x', 'Ann'), (2, 'b@x', 'Bob');\n"
                          "CREATE FUNCTION shout(a citext) RETURNS citext LANGUAGE sql AS 'SELECT upper(a)::citext';\n";
 // pg_dump writes the domain's LIKE on citext as OPERATOR(public.~~).
-const std::string kNew = kExtensions +
+const std::string kNew = kPostgresSearchPathTypesExtensions +
                          "CREATE DOMAIN mail AS citext CHECK (length(VALUE) > 2 AND VALUE LIKE '%@%');\n"
                          "CREATE TABLE person (id int PRIMARY KEY, email citext NOT NULL, tags citext[], name text,\n"
                          "  home mail, nick citext DEFAULT 'x'::citext);\n"
@@ -87,7 +87,7 @@ TEST_F(PostgresSearchPathTypes, ADumpEqualsItsDatabaseAndUpdatesTheOldVersion) {
   ASSERT_EQ(Dump("ext", run.Path("dump.sql")).ExitCode, 0);
   ASSERT_NE(run.Read("dump.sql").find("public.citext"), std::string::npos);
   ASSERT_NE(run.Read("dump.sql").find("OPERATOR(public.~~)"), std::string::npos);
-  Build("old", kOld);
+  Build("old", kPostgresSearchPathTypesOld);
   run.WriteAliases({Alias("E", "ext"), Alias("O", "old")});
   EXPECT_EQ(Compare({"-m:dump.sql", "-tdb:E"}, "same.sql"), "");
   EXPECT_EQ(Compare({"-mdb:E", "-t:dump.sql"}, "same-live.sql"), "");

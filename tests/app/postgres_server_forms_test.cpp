@@ -27,7 +27,7 @@ class PostgresServerForms : public testutil::PostgresSorvaneTest {
 
 // Written as people write it: short type names, no parentheses, literals
 // without casts, EXECUTE PROCEDURE, a time stamp in a zone of its own.
-const char* const kMaster = R"(CREATE FUNCTION next_code() RETURNS integer LANGUAGE sql AS 'SELECT 42';
+const char* const kPostgresServerFormsMaster = R"(CREATE FUNCTION next_code() RETURNS integer LANGUAGE sql AS 'SELECT 42';
 CREATE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;
 CREATE TABLE product (
   id integer PRIMARY KEY,
@@ -54,7 +54,7 @@ CREATE TRIGGER product_touch BEFORE UPDATE ON product FOR EACH ROW EXECUTE PROCE
 // Its older version: a shorter name (the views on product go and come
 // back with the new type), no code column, no item table, no function for
 // the defaults.
-const char* const kOld = R"(CREATE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;
+const char* const kPostgresServerFormsOld = R"(CREATE FUNCTION touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;
 CREATE TABLE product (
   id integer PRIMARY KEY,
   name varchar(20) DEFAULT 'x',
@@ -74,8 +74,8 @@ INSERT INTO sale VALUES (7, 1, 9);
 )";
 
 TEST_F(PostgresServerForms, AScriptEqualsItsDatabaseFromEitherSide) {
-  Build("master", kMaster);
-  run.WriteFile("master.sql", kMaster);
+  Build("master", kPostgresServerFormsMaster);
+  run.WriteFile("master.sql", kPostgresServerFormsMaster);
   run.WriteAliases({testutil::PostgresAlias("M", "master", port)});
   EXPECT_EQ(Compare({"-m:master.sql", "-tdb:M"}, "same.sql"), "");
   EXPECT_EQ(Compare({"-mdb:M", "-t:master.sql"}, "same-live.sql"), "");
@@ -83,7 +83,7 @@ TEST_F(PostgresServerForms, AScriptEqualsItsDatabaseFromEitherSide) {
 
 TEST_F(PostgresServerForms, ANewDatabaseGetsTheFunctionBeforeTheTablesWhoseDefaultsCallIt) {
   ASSERT_EQ(CreateDb("fresh").ExitCode, 0);
-  run.WriteFile("master.sql", kMaster);
+  run.WriteFile("master.sql", kPostgresServerFormsMaster);
   run.WriteAliases({testutil::PostgresAlias("F", "fresh", port)});
   const std::string create = Compare({"-m:master.sql", "-tdb:F"}, "create.sql");
   const RunResult r = PsqlOnce("fresh", "create.sql");
@@ -93,8 +93,8 @@ TEST_F(PostgresServerForms, ANewDatabaseGetsTheFunctionBeforeTheTablesWhoseDefau
 }
 
 TEST_F(PostgresServerForms, AnOldVersionTakesTheUpdateInOneTransactionAndThenEqualsTheScript) {
-  Build("target", kOld);
-  run.WriteFile("master.sql", kMaster);
+  Build("target", kPostgresServerFormsOld);
+  run.WriteFile("master.sql", kPostgresServerFormsMaster);
   run.WriteAliases({testutil::PostgresAlias("T", "target", port)});
   const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
   const RunResult r = PsqlOnce("target", "update.sql");

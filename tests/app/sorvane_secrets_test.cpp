@@ -33,7 +33,7 @@ unsigned Mode(const std::string& aPath) {
   return sb.st_mode & 07777;
 }
 
-const char* const kMaster = R"(CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,
+const char* const kSorvaneSecretsMaster = R"(CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,
   CONSTRAINT PK_CUSTOMER PRIMARY KEY (ID));
 CREATE TABLE ORDERS (ID INTEGER NOT NULL, CUSTOMER_ID INTEGER NOT NULL,
   CONSTRAINT PK_ORDERS PRIMARY KEY (ID),
@@ -42,7 +42,7 @@ CREATE TABLE ORDERS (ID INTEGER NOT NULL, CUSTOMER_ID INTEGER NOT NULL,
 
 // Its primary key differs and a table the master dropped: with RECONNECT
 // off the script connects again before keys and tables are dropped.
-const char* const kTarget = R"(CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(40) NOT NULL,
+const char* const kSorvaneSecretsTarget = R"(CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(40) NOT NULL,
   CONSTRAINT PK_CUSTOMER_OLD PRIMARY KEY (ID));
 CREATE TABLE OLD_LOG (ID INTEGER NOT NULL);
 INSERT INTO CUSTOMER (ID, NAME) VALUES (1, 'Ann');
@@ -100,7 +100,7 @@ class FirebirdSecrets : public ::testing::Test {
 };
 
 TEST_F(FirebirdSecrets, CompareAndUpdateWritesThePasswordNowhereAndStillConnects) {
-  const std::string master = Build("master", kMaster), target = Build("target", kTarget);
+  const std::string master = Build("master", kSorvaneSecretsMaster), target = Build("target", kSorvaneSecretsTarget);
   run.WriteAliases({Alias("M", master), Alias("T", target)});
   run.WriteSettings("[Common]\nLogFileNameCmp=" + run.Path("compare.log") +
                         "\n[Compare]\nRepeatCompareUpdate=0\n[IBCompareOptions]\nUseRECONNECT=0\n",

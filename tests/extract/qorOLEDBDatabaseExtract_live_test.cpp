@@ -118,7 +118,7 @@ struct OLEDBRun {
 // Tables with the common types, keys, a unique and a plain index, a view.
 // The keys are named: a name the server makes up (customer_pkey) is a
 // system name to the native reader, which an OLE DB catalog cannot tell.
-const char* const kShop = R"(CREATE TABLE customer (
+const char* const kOLEDBShop = R"(CREATE TABLE customer (
   id integer NOT NULL,
   name character varying(40) NOT NULL,
   code character(5),
@@ -146,7 +146,7 @@ class OLEDBOnPostgres : public testutil::PostgresHarness {
     if (HasFatalFailure() || IsSkipped()) return;
     if (const std::string missing = ODBCDriversMissing(); !missing.empty()) SORVANE_ENGINE_MISSING(missing);
     ASSERT_EQ(CreateDb("shop").ExitCode, 0);
-    WriteFile("shop.sql", kShop);
+    WriteFile("shop.sql", kOLEDBShop);
     const testutil::RunResult r = Psql("shop", "shop.sql");
     ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   }

@@ -32,7 +32,7 @@ namespace {
 
 // Views, checks, defaults and index expressions are written as the server
 // prints them back: it keeps its own rewrite of them, not the text sent.
-const char* const kShop = R"(CREATE SCHEMA sales;
+const char* const kPGLiveShop = R"(CREATE SCHEMA sales;
 CREATE SEQUENCE sales.order_no INCREMENT BY 5 MINVALUE 100 MAXVALUE 100000 START WITH 200 CACHE 10 CYCLE;
 CREATE SEQUENCE public.plain_seq;
 CREATE TABLE sales.customer (
@@ -106,7 +106,7 @@ CREATE AGGREGATE sales.total_sum(numeric) (SFUNC = numeric_add, STYPE = numeric)
 )";
 
 template <class T>
-T* Find(TCustomObjs::TObjList& aList, const std::string& aName) {
+T* FindLiveObject(TCustomObjs::TObjList& aList, const std::string& aName) {
   for (const auto& e : aList)
     if (e.Obj->ObjName() == aName) return dynamic_cast<T*>(e.Obj.get());
   return nullptr;
@@ -187,7 +187,7 @@ class PGLive : public testutil::PostgresHarness {
 };
 
 TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
-  Build("shop", kShop);
+  Build("shop", kPGLiveShop);
   TDBStructure target;
   ASSERT_NO_FATAL_FAILURE(ExpectScriptEqualsDatabase("shop.sql", "shop", target));
 
@@ -196,7 +196,7 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   std::vector<std::string> sequences;
   for (const auto& e : m.Gnr) sequences.push_back(e.Obj->ObjFullName());
   EXPECT_EQ(sequences, (std::vector<std::string>{"public.plain_seq", "sales.order_no"}));
-  auto* orderNo = Find<TGnrData>(m.Gnr, "order_no");
+  auto* orderNo = FindLiveObject<TGnrData>(m.Gnr, "order_no");
   ASSERT_NE(orderNo, nullptr);
   EXPECT_EQ(orderNo->IncrementBy, "5");
   EXPECT_EQ(orderNo->MinValue, "100");
@@ -205,7 +205,7 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   EXPECT_EQ(orderNo->Cache(), "10");
   EXPECT_TRUE(orderNo->Cycle);
 
-  auto* orders = Find<TTblData>(m.Tbl, "orders");
+  auto* orders = FindLiveObject<TTblData>(m.Tbl, "orders");
   ASSERT_NE(orders, nullptr);
   const TFldData* id = orders->Flds.FindObject("id");
   ASSERT_NE(id, nullptr);
@@ -215,7 +215,7 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
   ASSERT_NE(doubled, nullptr);
   EXPECT_EQ(std::string(doubled->Rare().GeneratedAs), "(total * (2)::numeric)");
   EXPECT_EQ(doubled->DefValue(), "");
-  auto* customer = Find<TTblData>(m.Tbl, "customer");
+  auto* customer = FindLiveObject<TTblData>(m.Tbl, "customer");
   ASSERT_NE(customer, nullptr);
   EXPECT_EQ(customer->Description(), "who buys");
   EXPECT_EQ(customer->Flds.FindObject("id")->FieldType, TDBFieldType::iftSerial);
@@ -223,33 +223,33 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
 
   // The aggregate does not stop the functions; an index named like another
   // table's check constraint is read.
-  EXPECT_NE(Find<TPrcData>(m.Prc, "order_total"), nullptr);
-  EXPECT_NE(Find<TPrcData>(m.Prc, "log_order"), nullptr);
-  EXPECT_EQ(Find<TPrcData>(m.Prc, "total_sum"), nullptr);
-  auto* clear = Find<TPrcData>(m.Prc, "clear_credit");
+  EXPECT_NE(FindLiveObject<TPrcData>(m.Prc, "order_total"), nullptr);
+  EXPECT_NE(FindLiveObject<TPrcData>(m.Prc, "log_order"), nullptr);
+  EXPECT_EQ(FindLiveObject<TPrcData>(m.Prc, "total_sum"), nullptr);
+  auto* clear = FindLiveObject<TPrcData>(m.Prc, "clear_credit");
   ASSERT_NE(clear, nullptr);
   EXPECT_FALSE(clear->Func);
-  auto* named = Find<TIdxData>(m.Idx, "ck_credit");
+  auto* named = FindLiveObject<TIdxData>(m.Idx, "ck_credit");
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->TblName, "orders");
-  auto* lower = Find<TIdxData>(m.Idx, "ix_customer_lower");
+  auto* lower = FindLiveObject<TIdxData>(m.Idx, "ix_customer_lower");
   ASSERT_NE(lower, nullptr);
   EXPECT_EQ(lower->Body(), "(lower((name)::text))");
-  auto* hash = Find<TIdxData>(m.Idx, "ix_orders_customer");
+  auto* hash = FindLiveObject<TIdxData>(m.Idx, "ix_orders_customer");
   ASSERT_NE(hash, nullptr);
   EXPECT_EQ(std::string(hash->Rare().IndexType), "hash");
 
-  auto* fk = Find<TCtrData>(m.Ctr, "fk_orders_customer");
+  auto* fk = FindLiveObject<TCtrData>(m.Ctr, "fk_orders_customer");
   ASSERT_NE(fk, nullptr);
   EXPECT_EQ(fk->OnUpdate, TUDAction::udaCascade);
   EXPECT_EQ(fk->OnDelete, TUDAction::udaNull);
   EXPECT_TRUE(fk->Deferrable);
   EXPECT_TRUE(fk->InitiallyDeferred);
-  auto* trg = Find<TTrgData>(m.Trg, "orders_log");
+  auto* trg = FindLiveObject<TTrgData>(m.Trg, "orders_log");
   ASSERT_NE(trg, nullptr);
   EXPECT_TRUE(trg->ForEachRow);
   EXPECT_EQ(trg->BefAft, TBefAftType::baAfter);
-  auto* rul = Find<TRulData>(m.Rul, "no_delete");
+  auto* rul = FindLiveObject<TRulData>(m.Rul, "no_delete");
   ASSERT_NE(rul, nullptr);
   EXPECT_EQ(rul->Event, TInsUpdDelType::iudDelete);
   EXPECT_EQ(rul->Action, "INSTEAD");
@@ -258,7 +258,7 @@ TEST_F(PGLive, TheLiveModelEqualsTheScriptItWasBuiltFrom) {
 TEST_F(PGLive, APgDumpOfTheDatabaseEqualsTheDatabase) {
   // pg_dump spells serial columns as integer columns with a sequence and a
   // nextval default; read back they are the serial columns they were made as.
-  Build("shop", kShop);
+  Build("shop", kPGLiveShop);
   const testutil::RunResult dump = Dump("shop", "shop_dump.sql");
   ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
   TDBStructure target;

@@ -62,7 +62,7 @@ ALTER TYPE sales.mood ADD VALUE 'happy';
 )";
 
 template <class T>
-T* Find(TCustomObjs::TObjList& aList, const std::string& aName) {
+T* FindPGObject(TCustomObjs::TObjList& aList, const std::string& aName) {
   for (const auto& e : aList)
     if (e.Obj->ObjName() == aName) return dynamic_cast<T*>(e.Obj.get());
   return nullptr;
@@ -115,16 +115,16 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_NE(ex->PGClassOID, 0u);
     TCustomObjs& m = *structure.Objs();
 
-    auto* sales = Find<TSchData>(m.Sch, "sales");
+    auto* sales = FindPGObject<TSchData>(m.Sch, "sales");
     ASSERT_NE(sales, nullptr);
     EXPECT_EQ(sales->OwnUser(), "reader");
     EXPECT_EQ(sales->Description(), "Sales\ndata");
-    auto* pub = Find<TSchData>(m.Sch, "public");
+    auto* pub = FindPGObject<TSchData>(m.Sch, "public");
     ASSERT_NE(pub, nullptr);
     EXPECT_EQ(pub->OwnUser(), "pg_database_owner");
-    EXPECT_EQ(Find<TSchData>(m.Sch, "pg_catalog"), nullptr);
+    EXPECT_EQ(FindPGObject<TSchData>(m.Sch, "pg_catalog"), nullptr);
 
-    auto* cnv = Find<TCnvData>(m.Cnv, "my_latin");
+    auto* cnv = FindPGObject<TCnvData>(m.Cnv, "my_latin");
     ASSERT_NE(cnv, nullptr);
     EXPECT_EQ(cnv->Schema(), "sales");
     EXPECT_EQ(cnv->OwnUser(), "postgres");
@@ -133,7 +133,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_EQ(cnv->ConvFunc, "iso8859_1_to_utf8");
     EXPECT_FALSE(cnv->DefConv);
 
-    auto* pos = Find<TDmnData>(m.Dmn, "pos");
+    auto* pos = FindPGObject<TDmnData>(m.Dmn, "pos");
     ASSERT_NE(pos, nullptr);
     EXPECT_FALSE(pos->PGOptions->PGType);
     EXPECT_EQ(pos->OwnUser(), "postgres");
@@ -143,7 +143,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_EQ(pos->fData->DefValue(), "5");
     EXPECT_EQ(pos->fData->Rare().CtrName, "");
     EXPECT_EQ(pos->fData->CheckDef(), "(VALUE > 0) CONSTRAINT pos_small CHECK (VALUE < 100)");
-    auto* code = Find<TDmnData>(m.Dmn, "code");
+    auto* code = FindPGObject<TDmnData>(m.Dmn, "code");
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->fData->FieldType, TDBFieldType::iftVarchar);
     EXPECT_EQ(code->fData->CharLength, 12);
@@ -151,7 +151,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_EQ(code->fData->DefValue(), "'x'");
     EXPECT_EQ(code->fData->Rare().CtrName, "code_len");
     EXPECT_EQ(code->fData->CheckDef(), "(length((VALUE)::text) > 1)");
-    auto* amount = Find<TDmnData>(m.Dmn, "amount");
+    auto* amount = FindPGObject<TDmnData>(m.Dmn, "amount");
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->fData->FieldType, TDBFieldType::iftNumeric);
     EXPECT_EQ(amount->fData->Precision, 10);
@@ -159,7 +159,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_TRUE(amount->fData->Nullable);
     EXPECT_EQ(amount->fData->CheckDef(), "");
 
-    auto* pair = Find<TDmnData>(m.Dmn, "pair");
+    auto* pair = FindPGObject<TDmnData>(m.Dmn, "pair");
     ASSERT_NE(pair, nullptr);
     EXPECT_TRUE(pair->PGOptions->PGType);
     std::vector<std::string> attrs;
@@ -175,7 +175,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
                                                "b:" + t(TDBFieldType::iftNumeric) + ":0:10,2:0",
                                                "c:" + t(TDBFieldType::iftVarchar) + ":20:0,0:0",
                                                "d:" + t(TDBFieldType::iftText) + ":0:0,0:1"}));
-    auto* myint = Find<TDmnData>(m.Dmn, "myint");
+    auto* myint = FindPGObject<TDmnData>(m.Dmn, "myint");
     ASSERT_NE(myint, nullptr);
     const TPGTypeOptions& o = *myint->PGOptions;
     EXPECT_TRUE(o.PGType);
@@ -189,7 +189,7 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_EQ(o.Delimiter, ";");
     EXPECT_TRUE(o.Flds.Empty());
 
-    auto* eq = Find<TOprData>(m.Opr, "===");
+    auto* eq = FindPGObject<TOprData>(m.Opr, "===");
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(eq->OwnUser(), "postgres");
     EXPECT_EQ(eq->LeftArg, "int4");
@@ -199,12 +199,12 @@ TEST_F(PGExtract, SuperuserAndOrdinaryRoleReadTheSameObjectsWithTheirOwners) {
     EXPECT_EQ(eq->Restrict, "eqsel");
     EXPECT_EQ(eq->Join, "eqjoinsel");
     EXPECT_EQ(eq->Sort1, "");
-    auto* bang = Find<TOprData>(m.Opr, "!!");
+    auto* bang = FindPGObject<TOprData>(m.Opr, "!!");
     ASSERT_NE(bang, nullptr);
     EXPECT_EQ(bang->LeftArg, "");
     EXPECT_EQ(bang->RightArg, "int4");
 
-    auto* opc = Find<TOpcData>(m.Opc, "int4_rev_ops");
+    auto* opc = FindPGObject<TOpcData>(m.Opc, "int4_rev_ops");
     ASSERT_NE(opc, nullptr);
     EXPECT_EQ(opc->Schema(), "sales");
     EXPECT_EQ(opc->OwnUser(), "postgres");
@@ -305,7 +305,7 @@ TEST_F(PGExtract, EnumTypeReadsAsTheScriptDoes) {
   TDBStructure structure;
   std::vector<std::string> shown;
   ASSERT_TRUE(Extract("postgres", structure, shown)) << (shown.empty() ? "" : shown[0]);
-  auto* live = Find<TDmnData>(structure.Objs()->Dmn, "mood");
+  auto* live = FindPGObject<TDmnData>(structure.Objs()->Dmn, "mood");
   ASSERT_NE(live, nullptr);
   // The labels in their sort order, not in the order they were added.
   EXPECT_EQ(live->PGOptions->EnumLabels,

@@ -20,7 +20,7 @@ using testutil::RunResult;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using FBLines = std::vector<std::string>;
 
 class TableDataFirebird : public ::testing::Test {
  protected:
@@ -140,7 +140,7 @@ TEST_F(TableDataFirebird, ImmediateModeWithABlobColumnMakesTheTablesEqualInOneRu
                       "INSERT INTO DOCS (ID, BODY, TITLE) VALUES (1, 'old', 'one');\n"
                       "INSERT INTO DOCS (ID, BODY, TITLE) VALUES (2, 'gone', 'two');\n"
                       "INSERT INTO DOCS (ID, BODY, TITLE) VALUES (4, 'q', 'four');\n");
-  const auto compare = [&](Lines& aLog, Lines& aErrors) {
+  const auto compare = [&](FBLines& aLog, FBLines& aErrors) {
     TTableDataComparer cmp;
     cmp.SetQORConnectionMaster(&src);
     cmp.SetQORConnectionTarget(&dst);
@@ -152,9 +152,9 @@ TEST_F(TableDataFirebird, ImmediateModeWithABlobColumnMakesTheTablesEqualInOneRu
     cmp.OnErrorMessage = [&](TObject*, const std::string& e) { aErrors.push_back(e); };
     EXPECT_TRUE(cmp.CompareData());
   };
-  Lines log, errors;
+  FBLines log, errors;
   compare(log, errors);
-  EXPECT_EQ(errors, Lines{});
+  EXPECT_EQ(errors, FBLines{});
   // the ARRAY column is named once per side and written by no statement
   const std::string warning =
       "Warning: ARRAY columns are compared by their elements and never written. Table: DOCS Columns: GRID";
@@ -163,9 +163,9 @@ TEST_F(TableDataFirebird, ImmediateModeWithABlobColumnMakesTheTablesEqualInOneRu
       << JoinLines(log);
   EXPECT_EQ(Rows(dst), std::string("1|ab\0c|one,2|-|two,3|xyz|three", 30));
 
-  Lines log2, errors2;
+  FBLines log2, errors2;
   compare(log2, errors2);
-  EXPECT_EQ(errors2, Lines{});
+  EXPECT_EQ(errors2, FBLines{});
   EXPECT_NE(std::find(log2.begin(), log2.end(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 0, All: 3."),
             log2.end())
       << JoinLines(log2);
@@ -192,7 +192,7 @@ TEST_F(TableDataFirebird, ArrayColumnsAreComparedByTheirElementsAndNeverWritten)
   PutGrid("dst.fdb", 3, {3, 20, -3});
   // row 5: no array on either side
 
-  const auto run = [&](const Lines& aKeys, Lines& aStatements, Lines& aLog, Lines& aErrors) {
+  const auto run = [&](const FBLines& aKeys, FBLines& aStatements, FBLines& aLog, FBLines& aErrors) {
     TTableDataComparer cmp;
     cmp.SetQORConnectionMaster(&src);
     cmp.SetQORConnectionTarget(&dst);
@@ -213,20 +213,20 @@ TEST_F(TableDataFirebird, ArrayColumnsAreComparedByTheirElementsAndNeverWritten)
     cmp.OnErrorMessage = [&](TObject*, const std::string& e) { aErrors.push_back(e); };
     EXPECT_TRUE(cmp.CompareData());
   };
-  Lines statements, log, errors;
+  FBLines statements, log, errors;
   run({"ID"}, statements, log, errors);
-  EXPECT_EQ(errors, Lines{});
-  EXPECT_EQ(statements, (Lines{"UPDATE DOCS SET \r\nTITLE='three'\r\nWHERE ID = 3",
+  EXPECT_EQ(errors, FBLines{});
+  EXPECT_EQ(statements, (FBLines{"UPDATE DOCS SET \r\nTITLE='three'\r\nWHERE ID = 3",
                                "INSERT INTO DOCS (ID, TITLE)\r\nVALUES(4, 'four')"}));
-  EXPECT_EQ(log, (Lines{"Warning: The ARRAY column GRID of the row ID = 2 in DOCS differs; its elements are not written.",
+  EXPECT_EQ(log, (FBLines{"Warning: The ARRAY column GRID of the row ID = 2 in DOCS differs; its elements are not written.",
                         "Warning: The ARRAY column GRID of the row ID = 4 in DOCS differs; its elements are not written.",
                         "Equal: 3, Inserted: 1, Updated: 1, Deleted: 0, All: 5."}));
 
   std::filesystem::remove(server.DatabasePath("data.sql"));
-  Lines keyStatements, keyLog, keyErrors;
+  FBLines keyStatements, keyLog, keyErrors;
   run({"ID", "GRID"}, keyStatements, keyLog, keyErrors);
-  EXPECT_EQ(keyErrors, Lines{"Error: Datatype ARRAY is not supported for sorting operation"});
-  EXPECT_EQ(keyStatements, Lines{});
+  EXPECT_EQ(keyErrors, FBLines{"Error: Datatype ARRAY is not supported for sorting operation"});
+  EXPECT_EQ(keyStatements, FBLines{});
   EXPECT_FALSE(std::filesystem::exists(server.DatabasePath("data.sql")));
 }
 

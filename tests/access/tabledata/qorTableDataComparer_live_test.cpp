@@ -27,9 +27,9 @@ using testutil::RunResult;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using LiveLines = std::vector<std::string>;
 
-std::string Values(TQORConnection& aConn, const std::string& aSQL) {
+std::string LiveValues(TQORConnection& aConn, const std::string& aSQL) {
   aConn.SetConnected(true);
   std::unique_ptr<TQORQuery> q = aConn.CreateQuery();
   q->SetSQL(aSQL);
@@ -72,8 +72,8 @@ struct Comparison {
     cmp.OnErrorMessage = [this](TObject*, const std::string& e) { errors.push_back(e); };
   }
   // The statements of the run, header included.
-  Lines Statements() const {
-    Lines r;
+  LiveLines Statements() const {
+    LiveLines r;
     for (int i = 0; i < exec.StatementsCount(); ++i) {
       std::string text;
       for (const std::string& l : exec.GetStatement(i)->Text) text += (text.empty() ? "" : "\r\n") + l;
@@ -88,7 +88,7 @@ struct Comparison {
   }
   TTableDataComparer cmp;
   TSQLExec& exec;
-  Lines log, errors;
+  LiveLines log, errors;
 };
 
 class TableDataLive : public testutil::PostgresHarness {
@@ -159,15 +159,15 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
      "UPDATE items SET name = 'It''s \\\\ 3' WHERE id = 3;"
      "UPDATE items SET name = 'Old 2' WHERE id = 2; UPDATE items SET name = NULL WHERE id = 7;"
      "UPDATE items SET price = 0 WHERE id = 11; UPDATE items SET born = NULL, ratio = 0.5 WHERE id = 16;");
-  ASSERT_EQ(Values(myDst, "SELECT count(*) FROM items"), "17");
+  ASSERT_EQ(LiveValues(myDst, "SELECT count(*) FROM items"), "17");
 
   TMySQLExec exec;
   Comparison run(pgSrc, myDst, "items", dir, exec);
   run.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.errors, Lines{});
+  EXPECT_EQ(run.errors, LiveLines{});
   EXPECT_EQ(run.Summary(), "Equal: 11, Inserted: 3, Updated: 4, Deleted: 2, All: 20.");
-  const Lines expected{
+  const LiveLines expected{
       kMyHead,
       "USE dst",
       "UPDATE `items` SET \r\n`name`='Item 2'\r\nWHERE `id` = 2",
@@ -191,14 +191,14 @@ TEST_F(TableDataLive, PostgreSQLMasterMakesTheMariaDBTargetEqualInWalkOrder) {
 
   TMySQLExec apply;
   Apply(apply, myDst);
-  EXPECT_EQ(Values(myDst, "SELECT id, name, price, born, ratio FROM items WHERE id IN (3, 7, 16) ORDER BY id"),
+  EXPECT_EQ(LiveValues(myDst, "SELECT id, name, price, born, ratio FROM items WHERE id IN (3, 7, 16) ORDER BY id"),
             "3|It's \\ 3|3.75|2020-01-04 00:00:00|0.75,7|Item 7|8.75|2020-01-08 00:00:00|1.75,16|Item 16|20.00|2020-01-17 00:00:00|4");
   TMySQLExec again;
   Comparison second(pgSrc, myDst, "items", dir, again);
   second.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(second.cmp.CompareData());
   EXPECT_EQ(second.Summary(), "Equal: 18, Inserted: 0, Updated: 0, Deleted: 0, All: 18.");
-  EXPECT_EQ(second.Statements(), (Lines{kMyHead, "USE dst"}));
+  EXPECT_EQ(second.Statements(), (LiveLines{kMyHead, "USE dst"}));
 }
 
 // The target's rows come through a cursor a few at a time while each
@@ -217,9 +217,9 @@ TEST_F(TableDataLive, ImmediateModeUpdatesTheMariaDBTargetWhileItsRowsAreRead) {
   run.cmp.SetUpdateImmediately(true);
   run.cmp.FetchBatchRows = 3;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.errors, Lines{});
+  EXPECT_EQ(run.errors, LiveLines{});
   EXPECT_EQ(run.Summary(), "Equal: 0, Inserted: 16, Updated: 2, Deleted: 2, All: 20.");
-  EXPECT_EQ(Values(myDst, "SELECT count(*), sum(id), min(name), max(stamp) FROM items"),
+  EXPECT_EQ(LiveValues(myDst, "SELECT count(*), sum(id), min(name), max(stamp) FROM items"),
             "18|171|It's \\ 3|2021-02-03 22:05:06.1250");
   TMySQLExec again;
   Comparison second(pgSrc, myDst, "items", dir, again);
@@ -244,14 +244,14 @@ TEST_F(TableDataLive, KeysTheTargetComparesWithoutCaseGiveUpdatesNotPairs) {
   run.cmp.CustomKeyFields = {"code"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 1, Inserted: 1, Updated: 3, Deleted: 1, All: 6.");
-  EXPECT_EQ(run.Statements(), (Lines{kMyHead, "UPDATE `tags` SET \r\n`code`='a'\r\nWHERE `code` = 'A'",
+  EXPECT_EQ(run.Statements(), (LiveLines{kMyHead, "UPDATE `tags` SET \r\n`code`='a'\r\nWHERE `code` = 'A'",
                                      "UPDATE `tags` SET \r\n`code`='B'\r\nWHERE `code` = 'b'",
                                      "UPDATE `tags` SET \r\n`code`='c'\r\nWHERE `code` = 'C'",
                                      "INSERT INTO `tags` (`code`, `note`)\r\nVALUES('d', 'five')",
                                      "DELETE FROM `tags` WHERE `code` = 'e'"}));
   TMySQLExec apply;
   Apply(apply, myDst);
-  EXPECT_EQ(Values(myDst, "SELECT BINARY code, note FROM tags ORDER BY BINARY code"),
+  EXPECT_EQ(LiveValues(myDst, "SELECT BINARY code, note FROM tags ORDER BY BINARY code"),
             "B|two,_x|four,a|one,c|three,d|five");
   TMySQLExec again;
   Comparison second(pgSrc, myDst, "tags", dir, again);
@@ -273,10 +273,10 @@ TEST_F(TableDataLive, DuplicateRowsWithoutKeyAreDeletedOneAtATimeAcrossBatches) 
   EXPECT_EQ(run.Summary(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 3, All: 6.");
   const std::string one = "DELETE FROM dup WHERE ctid = (SELECT ctid FROM dup WHERE a = 1 and b = 'x' LIMIT 1)";
   const std::string three = "DELETE FROM dup WHERE ctid = (SELECT ctid FROM dup WHERE a = 3 and b = 'z' LIMIT 1)";
-  EXPECT_EQ(run.Statements(), (Lines{kPgHead, one, three, three}));
+  EXPECT_EQ(run.Statements(), (LiveLines{kPgHead, one, three, three}));
   TPGSQLExec apply;
   Apply(apply, pgDst);
-  EXPECT_EQ(Values(pgDst, "SELECT a, b FROM dup ORDER BY a, b"), "1|x,1|x,2|y");
+  EXPECT_EQ(LiveValues(pgDst, "SELECT a, b FROM dup ORDER BY a, b"), "1|x,1|x,2|y");
   TPGSQLExec again;
   Comparison second(pgSrc, pgDst, "dup", dir, again);
   second.cmp.FetchBatchRows = 1;
@@ -298,7 +298,7 @@ TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
   run.cmp.ScriptOptions.Connect = false;
   run.cmp.Encode = TqorEncode::encUTF8;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  const Lines expected{kMyHead, "SET BLOBFILE 'data.LOB'",
+  const LiveLines expected{kMyHead, "SET BLOBFILE 'data.LOB'",
                        "UPDATE `files` SET \r\n`data`=:h00000000_0000000A\r\nWHERE `id` = 1",
                        "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b')",
                        "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, :h0000000A_00000005, 'c')",
@@ -314,7 +314,7 @@ TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
 
   TMySQLExec apply;
   Apply(apply, myDst);
-  EXPECT_EQ(Values(myDst, "SELECT id, HEX(data), note FROM files ORDER BY id"),
+  EXPECT_EQ(LiveValues(myDst, "SELECT id, HEX(data), note FROM files ORDER BY id"),
             "1|00010203040506070809|a,2|-|b,3|FFFE00FD41|c,4||d");
   TMySQLExec again;
   Comparison second(pgSrc, myDst, "files", dir, again);
@@ -337,14 +337,14 @@ TEST_F(TableDataLive, APostgreSQLScriptLoadedWithItsSideFileRestoresTheBytes) {
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   // text is a memo: its values go to the side file as well
   EXPECT_EQ(run.Statements(),
-            (Lines{kPgHead, "SET BLOBFILE 'data.LOB'", "UPDATE files SET \r\ndata=:h00000000_00000004\r\nWHERE id = 1",
+            (LiveLines{kPgHead, "SET BLOBFILE 'data.LOB'", "UPDATE files SET \r\ndata=:h00000000_00000004\r\nWHERE id = 1",
                    "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, :h00000004_00000001)",
                    "INSERT INTO files (id, data, note)\r\nVALUES(3, :h00000005_00000005, :h0000000A_00000001)",
                    "INSERT INTO files (id, data, note)\r\nVALUES(4, :h0000000B_00000000, :h0000000B_00000001)",
                    "DELETE FROM files WHERE id = 5"}));
   TPGSQLExec apply;
   Apply(apply, pgDst);
-  EXPECT_EQ(Values(pgDst, "SELECT id, encode(data, 'hex'), note FROM files ORDER BY id"),
+  EXPECT_EQ(LiveValues(pgDst, "SELECT id, encode(data, 'hex'), note FROM files ORDER BY id"),
             "1|00010203|a:b,2|-|b,3|fffe00fd41|c,4||d");
   TPGSQLExec again;
   Comparison second(pgSrc, pgDst, "files", dir, again);
@@ -360,13 +360,13 @@ TEST_F(TableDataLive, AnAllNullBlobColumnStillGivesAScriptThatRuns) {
   TPGSQLExec exec;
   Comparison run(pgSrc, pgDst, "nb", dir, exec);
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), (Lines{kPgHead, "SET BLOBFILE 'data.LOB'", "INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
+  EXPECT_EQ(run.Statements(), (LiveLines{kPgHead, "SET BLOBFILE 'data.LOB'", "INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
                                      "INSERT INTO nb (id, data)\r\nVALUES(2, Null)"}));
   ASSERT_TRUE(std::filesystem::exists(dir + "/data.LOB"));
   EXPECT_EQ(std::filesystem::file_size(dir + "/data.LOB"), 0u);
   TPGSQLExec apply;
   Apply(apply, pgDst);
-  EXPECT_EQ(Values(pgDst, "SELECT id, data FROM nb ORDER BY id"), "1|-,2|-");
+  EXPECT_EQ(LiveValues(pgDst, "SELECT id, data FROM nb ORDER BY id"), "1|-,2|-");
 }
 
 TEST_F(TableDataLive, ABlobTheOptionsLeaveOutIsNeverWritten) {
@@ -376,7 +376,7 @@ TEST_F(TableDataLive, ABlobTheOptionsLeaveOutIsNeverWritten) {
             "INSERT INTO lo VALUES (1, '\\xFF', 'old');");
   struct Case {
     const char* name;
-    Lines dataFields;
+    LiveLines dataFields;
   };
   // discovered columns drop the BLOB; named ones are kept out of the statements
   for (const Case& c : {Case{"discovered", {}}, Case{"named", {"id", "data", "note"}}}) {
@@ -388,13 +388,13 @@ TEST_F(TableDataLive, ABlobTheOptionsLeaveOutIsNeverWritten) {
     run.cmp.TableOptionsMaster().DataFields = c.dataFields;
     run.cmp.TableOptionsTarget().DataFields = c.dataFields;
     ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-    EXPECT_EQ(run.Statements(), (Lines{kPgHead, "UPDATE lo SET \r\nnote='new'\r\nWHERE id = 1",
+    EXPECT_EQ(run.Statements(), (LiveLines{kPgHead, "UPDATE lo SET \r\nnote='new'\r\nWHERE id = 1",
                                        "INSERT INTO lo (id, note)\r\nVALUES(2, 'two')"}));
     EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   }
   TPGSQLExec apply;
   Apply(apply, pgDst);
-  EXPECT_EQ(Values(pgDst, "SELECT id, encode(data, 'hex'), note FROM lo ORDER BY id"), "1|ff|new,2|-|two");
+  EXPECT_EQ(LiveValues(pgDst, "SELECT id, encode(data, 'hex'), note FROM lo ORDER BY id"), "1|ff|new,2|-|two");
 }
 
 TEST_F(TableDataLive, AStoppedComparisonLeavesNoScriptToRun) {
@@ -412,15 +412,15 @@ TEST_F(TableDataLive, AStoppedComparisonLeavesNoScriptToRun) {
   };
   ASSERT_TRUE(run.cmp.CompareData());
   EXPECT_TRUE(run.cmp.Terminated());
-  EXPECT_EQ(run.errors, Lines{"Error: The comparison was stopped: its statements are not complete, no script was kept."});
+  EXPECT_EQ(run.errors, LiveLines{"Error: The comparison was stopped: its statements are not complete, no script was kept."});
   EXPECT_EQ(exec.StatementsCount(), 0);
   EXPECT_EQ(ReadAll(dir + "/data.sql"), "INSERT INTO t VALUES (99, NULL);\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
-  Lines left;
+  LiveLines left;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().filename().string()[0] != '.') left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (Lines{"config", "data.sql", "pg.sql"}));
+  EXPECT_EQ(left, (LiveLines{"config", "data.sql", "pg.sql"}));
 }
 
 TEST_F(TableDataLive, TablesAreFoundAsEachServerFoldsNames) {
@@ -442,7 +442,7 @@ TEST_F(TableDataLive, TablesAreFoundAsEachServerFoldsNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
     TTableDataComparer cmp;
-    Lines log, errors;
+    LiveLines log, errors;
     cmp.OnLogNextLine = [&](TObject*, const std::string& l) { log.push_back(l); };
     cmp.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
     cmp.SetQORConnectionMaster(c.conn);
@@ -452,11 +452,11 @@ TEST_F(TableDataLive, TablesAreFoundAsEachServerFoldsNames) {
     EXPECT_EQ(cmp.TableOptionsMaster().GetTableFields(q.get()), c.error.empty());
     EXPECT_EQ(cmp.TableOptionsMaster().TableName(), c.table);
     if (c.error.empty()) {
-      EXPECT_EQ(errors, Lines{});
+      EXPECT_EQ(errors, LiveLines{});
       ASSERT_FALSE(log.empty());
       EXPECT_EQ(log.back(), c.columns);
     } else {
-      EXPECT_EQ(errors, Lines{c.error});
+      EXPECT_EQ(errors, LiveLines{c.error});
     }
     c.conn->SetConnected(false);
   }
@@ -471,7 +471,7 @@ TEST_F(TableDataLive, WithoutATargetEveryMasterRowBecomesAnInsert) {
             "INSERT INTO \"Notes\" VALUES (2, 'b'), (1, NULL);");
   TPGSQLExec exec;
   TTableDataComparer cmp;
-  Lines errors;
+  LiveLines errors;
   cmp.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
   cmp.SetQORConnectionMaster(&pgSrc);
   cmp.SetTableNameMaster("Notes");
@@ -479,13 +479,13 @@ TEST_F(TableDataLive, WithoutATargetEveryMasterRowBecomesAnInsert) {
   cmp.SQLExec = &exec;
   ASSERT_TRUE(cmp.CompareData());
   // the name as given is the server's folded one: the quoted table is not found
-  EXPECT_EQ(errors, (Lines{"Error: Table: notes not exists.\r\nDatabase: src",
+  EXPECT_EQ(errors, (LiveLines{"Error: Table: notes not exists.\r\nDatabase: src",
                            "Error: There are no data-fields for comparison. Table: notes Database: src",
                            "Error: There are no key-fields for comparison. Table: notes Database: src"}));
   Pg("src", "ALTER TABLE \"Notes\" RENAME TO notes;");
   errors.clear();
   ASSERT_TRUE(cmp.CompareData());
-  EXPECT_EQ(errors, Lines{});
+  EXPECT_EQ(errors, LiveLines{});
   EXPECT_EQ(cmp.RecInserted, 2);
   EXPECT_EQ(ReadAll(dir + "/data.sql"),
             std::string(kPgHead) +
@@ -511,10 +511,10 @@ TEST_F(TableDataLive, NullKeysPairUpThoughTheServersSortThemApart) {
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   EXPECT_EQ(run.Summary(), "Equal: 2, Inserted: 1, Updated: 0, Deleted: 1, All: 4.");
   EXPECT_EQ(run.Statements(),
-            (Lines{kMyHead, "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')", "DELETE FROM `nk` WHERE `k` = 3"}));
+            (LiveLines{kMyHead, "INSERT INTO `nk` (`k`, `v`)\r\nVALUES(1, 'a')", "DELETE FROM `nk` WHERE `k` = 3"}));
   TMySQLExec apply;
   Apply(apply, myDst);
-  EXPECT_EQ(Values(myDst, "SELECT k, v FROM nk ORDER BY k"), "-|n,1|a,2|b");
+  EXPECT_EQ(LiveValues(myDst, "SELECT k, v FROM nk ORDER BY k"), "-|n,1|a,2|b");
 }
 
 }  // namespace
@@ -533,7 +533,7 @@ TEST_F(TableDataLive, WithoutKeyFieldsTheTablesOwnKeyPairsTheRows) {
     const char* Create;
     const char* MasterRows;
     const char* TargetRows;
-    Lines Statements;
+    LiveLines Statements;
   } const cases[] = {
       {"primary key", "CREATE TABLE t (v varchar(5), id integer PRIMARY KEY, n integer)",
        "('a', 1, 0), ('b', 2, 0), ('c', 3, 0)", "('a', 1, 0), ('B', 2, 0), ('d', 4, 0)",
@@ -559,8 +559,8 @@ TEST_F(TableDataLive, WithoutKeyFieldsTheTablesOwnKeyPairsTheRows) {
     Comparison run(pgSrc, pgDst, "t", dir, exec);
     run.cmp.FetchBatchRows = 1;
     ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-    EXPECT_EQ(run.errors, Lines{});
-    Lines expected = c.Statements;
+    EXPECT_EQ(run.errors, LiveLines{});
+    LiveLines expected = c.Statements;
     expected.insert(expected.begin(), kPgHead);
     EXPECT_EQ(run.Statements(), expected);
 
@@ -573,7 +573,7 @@ TEST_F(TableDataLive, WithoutKeyFieldsTheTablesOwnKeyPairsTheRows) {
     Comparison second(pgSrc, pgDst, "t", dir, again);
     ASSERT_TRUE(second.cmp.CompareData()) << JoinLines(second.errors);
     EXPECT_EQ(second.cmp.RecInserted + second.cmp.RecUpdated + second.cmp.RecDeleted, 0) << second.Summary();
-    EXPECT_EQ(Values(pgSrc, "SELECT * FROM t ORDER BY 1, 2"), Values(pgDst, "SELECT * FROM t ORDER BY 1, 2"));
+    EXPECT_EQ(LiveValues(pgSrc, "SELECT * FROM t ORDER BY 1, 2"), LiveValues(pgDst, "SELECT * FROM t ORDER BY 1, 2"));
   }
 }
 
@@ -605,11 +605,11 @@ TEST_F(TableDataLive, AnAccessTableMakesAPostgreSQLTableEqual) {
   };
   TPGSQLExec first;
   const auto filled = compare(first);
-  EXPECT_EQ(filled->errors, Lines{});
+  EXPECT_EQ(filled->errors, LiveLines{});
   EXPECT_EQ(filled->Summary(), "Equal: 0, Inserted: 77, Updated: 0, Deleted: 0, All: 77.");
   TPGSQLExec apply;
   Apply(apply, pgDst);
-  EXPECT_EQ(Values(pgDst, "SELECT productid, productname, unitprice, discontinued FROM products WHERE productid IN (5, 17)"
+  EXPECT_EQ(LiveValues(pgDst, "SELECT productid, productname, unitprice, discontinued FROM products WHERE productid IN (5, 17)"
                           " ORDER BY productid"),
             "5|Chef Anton's Gumbo Mix|21.3500|True,17|Alice Mutton|39.0000|True");
 
@@ -618,9 +618,9 @@ TEST_F(TableDataLive, AnAccessTableMakesAPostgreSQLTableEqual) {
   TPGSQLExec second;
   const auto changed = compare(second);
   EXPECT_EQ(changed->Summary(), "Equal: 74, Inserted: 2, Updated: 1, Deleted: 1, All: 78.");
-  Lines kinds;
+  LiveLines kinds;
   for (const std::string& statement : changed->Statements()) kinds.push_back(statement.substr(0, statement.find(' ')));
-  EXPECT_EQ(kinds, (Lines{"SET", "INSERT", "INSERT", "UPDATE", "DELETE"}));
+  EXPECT_EQ(kinds, (LiveLines{"SET", "INSERT", "INSERT", "UPDATE", "DELETE"}));
   TPGSQLExec apply2;
   Apply(apply2, pgDst);
   TPGSQLExec third;
@@ -630,7 +630,7 @@ TEST_F(TableDataLive, AnAccessTableMakesAPostgreSQLTableEqual) {
   // written; no other spelling is that table.
   for (const auto& [given, found] : {std::pair{"Shippers", true}, std::pair{"SHIPPERS", false}}) {
     TTableDataComparer cmp;
-    Lines log, errors;
+    LiveLines log, errors;
     cmp.OnLogNextLine = [&](TObject*, const std::string& l) { log.push_back(l); };
     cmp.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
     cmp.SetQORConnectionMaster(&access);
@@ -664,10 +664,10 @@ TEST_F(TableDataLive, WithoutKeyFieldsAMariaDBTargetsOwnKeyPairsTheRows) {
   Comparison run(pgSrc, myDst, "kk", dir, exec);
   run.cmp.ScriptOptions.Connect = false;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), (Lines{kMyHead, "UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
+  EXPECT_EQ(run.Statements(), (LiveLines{kMyHead, "UPDATE `kk` SET \r\n`v`='b'\r\nWHERE `id` = 2"}));
   TMySQLExec apply;
   Apply(apply, myDst);
-  EXPECT_EQ(Values(myDst, "SELECT v, id FROM kk ORDER BY id"), "a|1,b|2");
+  EXPECT_EQ(LiveValues(myDst, "SELECT v, id FROM kk ORDER BY id"), "a|1,b|2");
 }
 
 }  // namespace
@@ -695,8 +695,8 @@ TEST_F(TableDataLive, APostgreSQLDataScriptPinsItsStringsForPsql) {
   // psql on a database whose strings are not standard conforming.
   const RunResult r = Psql("dst", "data.sql");
   EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
-  EXPECT_EQ(Values(pgDst, "SELECT count(*) FROM victim"), "2");
-  EXPECT_EQ(Values(pgDst, "SELECT id, note FROM items ORDER BY id"),
+  EXPECT_EQ(LiveValues(pgDst, "SELECT count(*) FROM victim"), "2");
+  EXPECT_EQ(LiveValues(pgDst, "SELECT id, note FROM items ORDER BY id"),
             "1|\\');DELETE FROM victim;--,2|\\x41 \\\\");
   TPGSQLExec again;
   Comparison second(pgSrc, pgDst, "items", dir, again);
@@ -738,8 +738,8 @@ TEST_F(TableDataLive, AMySQLDataScriptPinsItsSqlModeForTheMariaDBClient) {
     const RunResult r = maria->Run(dir, "dst", dir + "/data.sql");
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
   }
-  EXPECT_EQ(Values(myDst, "SELECT count(*) FROM victim"), "2");
-  EXPECT_EQ(Values(myDst, "SELECT id, name, tag FROM items ORDER BY id"),
+  EXPECT_EQ(LiveValues(myDst, "SELECT count(*) FROM victim"), "2");
+  EXPECT_EQ(LiveValues(myDst, "SELECT id, name, tag FROM items ORDER BY id"),
             "12|',0x41),(13,0x41,0x42);DELETE FROM victim;--|x,14|C:\\|y");
   TMySQLExec again;
   Comparison second(pgSrc, myDst, "items", dir, again);
@@ -764,8 +764,8 @@ TEST_F(TableDataLive, AnEscapedQuoteBeforeABlobMarkerKeepsTheMarker) {
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
   TMySQLExec apply;
   Apply(apply, myDst);
-  EXPECT_EQ(Values(myDst, "SELECT count(*) FROM victim"), "2");
-  EXPECT_EQ(Values(myDst, "SELECT id, name, HEX(data) FROM files ORDER BY id"),
+  EXPECT_EQ(LiveValues(myDst, "SELECT count(*) FROM victim"), "2");
+  EXPECT_EQ(LiveValues(myDst, "SELECT id, name, HEX(data) FROM files ORDER BY id"),
             "1|it's|4142,2|say \"hi|43,3|',0x41),(13,0x41);DELETE FROM victim;--|44");
 }
 
