@@ -102,7 +102,7 @@ inline RunResult RunProgram(const std::string& aProgram, const std::vector<std::
   ::posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  // PATH is looked up in the test's own environment, as execvp did.
+  // The program is looked up on the test's own PATH, which no caller changes.
   const int spawned = ::posix_spawnp(&pid, aProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
   ::posix_spawn_file_actions_destroy(&actions);
   RunResult r;

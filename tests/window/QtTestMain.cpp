@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     code = RUN_ALL_TESTS();
   }
-  // The client libraries stop their threads only now, and the leak checker
-  // looks then (ShutdownClientLibraries): no thread of Qt's is left to end
-  // under it.
+  // The client libraries stop their threads once the application is gone
+  // (a form may still close a connection as it goes), and the leak checker
+  // looks at exit with no thread of Qt's left to end under it.
   AwaitQtThreadsEnd();
   qor::ShutdownClientLibraries();
   return code;
