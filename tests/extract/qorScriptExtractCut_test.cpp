@@ -6,6 +6,7 @@
 // extractor, as the comparer reads a master or a target.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -168,6 +169,17 @@ const TDialectCase kDialects[] = {
     {"DB2", "db2/db2look.sql", [] { return std::make_unique<TDB2ScriptExtract>(); }, nullptr, true, "CONNECT TO"},
 };
 
+// The step between the cuts taken inside a statement: every byte, unless the
+// test build asks for fewer (SORVANE_CUT_STEP). It does under the sanitizers,
+// where reading every cut took seven minutes of a two-core CI run: there the
+// cuts are taken at each line's ends and every few bytes between, enough to
+// show what reading a cut touches, and the release run reads every cut.
+std::size_t CutStep() {
+  const char* step = std::getenv("SORVANE_CUT_STEP");
+  const long n = step ? std::strtol(step, nullptr, 10) : 1;
+  return n > 1 ? static_cast<std::size_t>(n) : 1;
+}
+
 class ScriptCut : public ::testing::TestWithParam<TDialectCase> {};
 
 TEST_P(ScriptCut, EveryCutIsRefusedOrFallsBetweenStatements) {
@@ -200,12 +212,14 @@ TEST_P(ScriptCut, EveryCutIsRefusedOrFallsBetweenStatements) {
   const std::size_t end = whole.find_last_not_of("\r\n") + 1;
   int refused = 0, misread = 0;
   std::string shown;
+  const std::size_t step = CutStep();
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     const bool marked = c.Marked && cut >= opened && cut < end;
     if ((!inside[cut] && !marked) || (c.Marked && cut < opened)) continue;
     // What a dump's end mark decides does not change within a line: its
     // cuts are taken at each line's ends and every few bytes between.
-    if (marked && cut % 7 != 0 && whole[cut] != '\r' && whole[cut - 1] != '\n') continue;
+    const std::size_t every = marked ? 7 : step;
+    if (cut % every != 0 && whole[cut] != '\r' && whole[cut - 1] != '\n') continue;
     const TRead r = side.Read(whole.substr(0, cut));
     if (r.Refused) {
       ++refused;
