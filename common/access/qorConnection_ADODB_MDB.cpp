@@ -299,7 +299,7 @@ class TMDBCatalog : public TOLEDBCatalog {
       Damaged("the definition of the table " + aTable + " lies outside the file");
     const unsigned char* page = fMdb->pg_buf;
     const auto int16 = [page](std::size_t aAt) { return static_cast<std::uint32_t>(page[aAt] | page[aAt + 1] << 8); };
-    const auto int32 = [page, int16](std::size_t aAt) { return int16(aAt) | int16(aAt + 2) << 16; };
+    const auto int32 = [int16](std::size_t aAt) { return int16(aAt) | int16(aAt + 2) << 16; };
     const std::uint32_t cols = int16(fmt.tab_num_cols_offset), idxs = int32(fmt.tab_num_idxs_offset),
                         real = int32(fmt.tab_num_ridxs_offset);
     if (page[0] != 0x02) Damaged("the definition page of the table " + aTable + " is no definition page");
