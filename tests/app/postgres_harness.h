@@ -27,6 +27,10 @@
 namespace testutil {
 
 inline const std::string kPGBin = "/usr/lib/postgresql/15/bin";
+// A test database is copied from template1 file by file: copying it through
+// the write-ahead log (the server's default) took twice the server's time,
+// and the tests make a few hundred a run.
+inline const std::string kCreateStrategy = " STRATEGY FILE_COPY";
 
 class PostgresCluster {
  public:
@@ -82,7 +86,7 @@ class PostgresCluster {
     const std::string script = fDir + "/empty.sql";
     std::ofstream(script) << "SELECT format('DROP DATABASE %I WITH (FORCE)', datname) FROM pg_database "
                              "WHERE datname NOT IN ('template0', 'template1') \\gexec\n"
-                             "CREATE DATABASE postgres;\n"
+                             "CREATE DATABASE postgres" + kCreateStrategy + ";\n"
                              "SELECT format('DROP ROLE %I', rolname) FROM pg_roles "
                              "WHERE rolname <> 'postgres' AND rolname NOT LIKE 'pg\\_%' \\gexec\n"
                              "ALTER ROLE postgres RESET ALL;\n";
@@ -176,7 +180,7 @@ class PostgresHarness : public ::testing::Test {
   }
   RunResult CreateDb(const std::string& aDb) {
     std::vector<std::string> args = Connection("postgres");
-    args.insert(args.end(), {"-X", "-q", "-c", "CREATE DATABASE " + aDb});
+    args.insert(args.end(), {"-X", "-q", "-c", "CREATE DATABASE " + aDb + kCreateStrategy});
     return RunProgram("psql", args, dir);
   }
   // The database's schema as pg_dump writes it, into a file of the folder.
