@@ -55,11 +55,13 @@ class PostgresCluster {
     RunResult r = Server("initdb", {"-D", fDir + "/data", "-U", "postgres", "-A", "trust", "-E", "UTF8",
                                     "--locale=C.UTF-8", "--no-sync"});
     if (r.ExitCode != 0) return Fail("initdb failed: " + r.Out + r.Err);
+    // Nothing is written to disk at once, and nothing vacuumed: a test's
+    // databases live seconds, and the server's work is the tests' time.
     for (int attempt = 0; attempt < 5 && !fStarted; ++attempt) {
       fPort = FreeLoopbackPort();
       r = Server("pg_ctl", {"-D", fDir + "/data", "-l", fDir + "/server.log", "-w", "-o",
                             "-p " + std::to_string(fPort) + " -k " + fDir +
-                                " -c listen_addresses=127.0.0.1 -c fsync=off",
+                                " -c listen_addresses=127.0.0.1 -c fsync=off -c autovacuum=off",
                             "start"});
       fStarted = r.ExitCode == 0;
     }
