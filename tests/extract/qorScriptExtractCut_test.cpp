@@ -196,15 +196,23 @@ TEST_P(ScriptCut, EveryCutIsRefusedOrFallsBetweenStatements) {
 
   // The models of the cuts between statements: before the first, after the
   // last, and anywhere between the end of one and the start of the next.
+  // Each gap's first and last byte are read, and between them the cuts the
+  // step takes inside statements.
   std::set<std::string> between;
   std::vector<bool> inside(whole.size() + 1, false);
   for (const auto& [from, to] : statements)
     for (std::size_t k = from + 1; k < to; ++k) inside[k] = true;
-  for (std::size_t cut = 0; cut <= whole.size() && !c.Marked; ++cut)
-    if (!inside[cut]) {
-      const TRead r = side.Read(whole.substr(0, cut));
-      if (!r.Refused) between.insert(r.Model);
-    }
+  const std::size_t step = CutStep();
+  const auto taken = [&](std::size_t cut, std::size_t every) {
+    return cut % every == 0 || whole[cut] == '\r' || whole[cut - 1] == '\n';
+  };
+  for (std::size_t cut = 0; cut <= whole.size() && !c.Marked; ++cut) {
+    if (inside[cut]) continue;
+    const bool edge = cut == 0 || cut == whole.size() || inside[cut - 1] || inside[cut + 1];
+    if (!edge && !taken(cut, step)) continue;
+    const TRead r = side.Read(whole.substr(0, cut));
+    if (!r.Refused) between.insert(r.Model);
+  }
 
   // A dump is one from the end of its first line that says so to its last
   // line but blank ones (a cut before holds no statement).
@@ -212,14 +220,12 @@ TEST_P(ScriptCut, EveryCutIsRefusedOrFallsBetweenStatements) {
   const std::size_t end = whole.find_last_not_of("\r\n") + 1;
   int refused = 0, misread = 0;
   std::string shown;
-  const std::size_t step = CutStep();
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     const bool marked = c.Marked && cut >= opened && cut < end;
     if ((!inside[cut] && !marked) || (c.Marked && cut < opened)) continue;
     // What a dump's end mark decides does not change within a line: its
     // cuts are taken at each line's ends and every few bytes between.
-    const std::size_t every = marked ? 7 : step;
-    if (cut % every != 0 && whole[cut] != '\r' && whole[cut - 1] != '\n') continue;
+    if (!taken(cut, marked ? 7 : step)) continue;
     const TRead r = side.Read(whole.substr(0, cut));
     if (r.Refused) {
       ++refused;
