@@ -121,7 +121,11 @@ class TASAParser : public TCustomSQLParser {
                   const std::string& aName = "");
   void ParseUnique(TTblData* aTbl, const std::string& aOwner, const std::string& aTblName,
                    const std::string& aName = "");
-  TUDAction ReadFKAction();
+  // The dialect's words of the clauses the base reads (qorSQLParser_Clauses.cpp).
+  static const TFKActionWords kFKActionWords;
+  static const TTriggerEventWords kTriggerEventWords;
+  // The events of the Transact-SQL form, ON table FOR events.
+  static const TTriggerEventWords kTSQLTriggerEventWords;
   void ParseCreateIndex(bool aUnique);
   void ParseAlterTable();
   // Procedures, functions, triggers and views.

@@ -239,6 +239,26 @@ bool TASAParser::IsWordAhead(std::string_view aWord) {
 
 // ---- triggers ------------------------------------------------------------------------------
 
+const TTriggerEventWords TASAParser::kTSQLTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {syInsert};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.Separator = {syComma};
+  return w;
+}();
+
+const TTriggerEventWords TASAParser::kTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {syInsert};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.Of = {syOf};
+  w.Separator = {syComma};
+  w.UnknownMsg = "Must be: INSERT / UPDATE / DELETE";
+  return w;
+}();
+
 void TASAParser::ParseTrigger(TTrgData* aTrg) {
   std::unique_ptr<TTrgData> created;
   TTrgData* trg = aTrg;
@@ -255,19 +275,7 @@ void TASAParser::ParseTrigger(TTrgData* aTrg) {
     trg->SetOwnUser(IdentUsrName.empty() ? std::string(DialectTraits(fDatabaseType).DefaultSchema) : IdentUsrName);
     trg->SetOwnName(IdentObjName);
     Accept(syFor);
-    for (;;) {
-      if (Sy == syInsert)
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
-      else if (Sy == syUpdate)
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-      else if (Sy == syDelete)
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
-      else
-        break;
-      NextSym();
-      if (Sy != syComma) break;
-      NextSym();
-    }
+    ReadTriggerEvents(trg->InsUpdDel, kTSQLTriggerEventWords);
     Check(syAs);
     trg->SetBody(BodyOf(ReadBodyText()));
   } else {
@@ -280,31 +288,15 @@ void TASAParser::ParseTrigger(TTrgData* aTrg) {
     else
       ErrMsg("Must be: BEFORE / AFTER / RESOLVE");
     NextSym();
-    for (;;) {
-      if (Sy == syDelete) {
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
+    // UPDATE OF columns ends where a "," is followed by the next event.
+    ReadTriggerEvents(trg->InsUpdDel, kTriggerEventWords, [this, trg] {
+      trg->Flds.Clear();
+      do {
         NextSym();
-      } else if (Sy == syInsert) {
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
-        NextSym();
-      } else if (Sy == syUpdate) {
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-        NextSym();
-        if (Sy == syOf) {
-          trg->Flds.Clear();
-          do {
-            NextSym();
-            ReadObjName(TDbObject::dboUnknown);
-            if (trg->Flds.IndexOf(IdentObjName) < 0) trg->Flds.Add(IdentObjName, nullptr);
-          } while (Sy == syComma && !IsEventAhead());
-        }
-      } else {
-        ErrMsg("Must be: INSERT / UPDATE / DELETE");
-        break;
-      }
-      if (Sy != syComma) break;
-      NextSym();
-    }
+        ReadObjName(TDbObject::dboUnknown);
+        if (trg->Flds.IndexOf(IdentObjName) < 0) trg->Flds.Add(IdentObjName, nullptr);
+      } while (Sy == syComma && !IsEventAhead());
+    });
     if (Sy == syOrder) {
       NextCheck(syIntegerValue);
       trg->Position = IntVal;

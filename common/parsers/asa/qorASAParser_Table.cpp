@@ -295,18 +295,7 @@ void TASAParser::ReadColumnOptions(TFldData* aFld) {
       ctr->SetRefUser(owner);
       ctr->SetRefTblName(name);
       if (Sy == syLParen) ReadColumnList(&ctr->RefFlds, true);
-      while (Sy == syOn) {
-        NextSym();
-        if (Sy == syUpdate)
-          ctr->OnUpdate = ReadFKAction();
-        else if (Sy == syDelete)
-          ctr->OnDelete = ReadFKAction();
-        else {
-          ErrMsg("Must be: ON UPDATE/ON DELETE");
-          NextSym();
-          break;
-        }
-      }
+      ReadFKActions(*ctr, kFKActionWords);
       if (table) FileInModel(Objs, std::move(ctr));
     } else if (IsWord("IDENTITY")) {
       // The Transact-SQL spelling of DEFAULT AUTOINCREMENT.
@@ -552,18 +541,7 @@ void TASAParser::ParseForeignKey(TTblData* aTbl, const std::string& aOwner, cons
     if (Sy == syUnique) NextSym();
     NextSym();
   }
-  while (Sy == syOn) {
-    NextSym();
-    if (Sy == syUpdate) {
-      ctr->OnUpdate = ReadFKAction();
-    } else if (Sy == syDelete) {
-      ctr->OnDelete = ReadFKAction();
-    } else {
-      ErrMsg("Must be: ON UPDATE/ON DELETE");
-      NextSym();
-      break;
-    }
-  }
+  ReadFKActions(*ctr, kFKActionWords);
   if (Sy == syCheck) {
     NextCheck(syOn);
     NextCheck(syCommit);
@@ -578,29 +556,26 @@ void TASAParser::ParseForeignKey(TTblData* aTbl, const std::string& aOwner, cons
   FileInModel(Objs, std::move(ctr));
 }
 
-TUDAction TASAParser::ReadFKAction() {
-  NextSym();
-  TUDAction action = TUDAction::udaNoAction;
-  if (Sy == syCascade) {
-    action = TUDAction::udaCascade;
-  } else if (Sy == syRestrict) {
-    action = TUDAction::udaRestrict;
-  } else if (Sy == sySet) {
-    NextSym();
-    if (Sy == syNull)
-      action = TUDAction::udaNull;
-    else if (Sy == syDefault)
-      action = TUDAction::udaDefault;
-    else
-      ErrMsg("Mest be: SET NULL / SET DEFAULT");
-  } else {
-    ErrMsg("Unknown/Invalid FK-action");
-    // NO ACTION is two words.
-    if (Sy == syNo) NextSym();
-  }
-  NextSym();
-  return action;
-}
+const TFKActionWords TASAParser::kFKActionWords = [] {
+  TFKActionWords w;
+  w.On = {syOn};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.EventMsg = "Must be: ON UPDATE/ON DELETE";
+  w.EventFault = TClauseFault::StopPast;
+  w.Cascade = {syCascade};
+  w.Restrict = {syRestrict};
+  // NO ACTION is refused, and passed over as its two words.
+  w.No = {syNo};
+  w.NoAction = false;
+  w.Set = {sySet};
+  w.Null = {syNull};
+  w.Default = {syDefault};
+  w.SetMsg = "Mest be: SET NULL / SET DEFAULT";
+  w.UnknownMsg = "Unknown/Invalid FK-action";
+  w.UnknownFault = TClauseFault::Pass;
+  return w;
+}();
 
 void TASAParser::ParseCheck(TTblData* aTbl, const std::string& aOwner, const std::string& aTblName,
                             const std::string& aName) {

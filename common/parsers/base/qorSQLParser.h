@@ -1,11 +1,12 @@
 // The base of every dialect parser: the parser driver (expectations, messages,
 // events, statements, objects, the terminator), the SQL services every dialect
-// shares (comments, parse contexts and SELECT scopes, names, text capture) and
-// dependency linking.
+// shares (comments, parse contexts and SELECT scopes, names, text capture),
+// the clauses each dialect writes in its own words, and dependency linking.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/objects/qorCustomExtract.h"
+#include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Trg.h"
 #include "model/base/qorDBOptions.h"
 #include "model/dialects/qorDialect.h"
 #include "model/base/qorMsgMngr.h"
@@ -90,6 +93,62 @@ class TParseContext : public TObject {
 // A parser never throws for its input: every failure, an unreadable file
 // included, becomes an error message with the script file, line and column.
 // Positions and lengths are 1-based code points of the text.
+// One word of a clause as a dialect's scanner gives it: its reserved symbol
+// (syEOF for none) or its text when the scanner leaves it an identifier; a
+// word with both is taken in either form, one with neither never matches.
+struct TClauseWord {
+  constexpr TClauseWord() = default;
+  constexpr TClauseWord(std::uint8_t aSy) : Sy(aSy) {}
+  constexpr TClauseWord(const char* aText) : Text(aText) {}
+  constexpr TClauseWord(std::uint8_t aSy, const char* aText) : Sy(aSy), Text(aText) {}
+  std::uint8_t Sy = syEOF;
+  const char* Text = nullptr;
+};
+
+// What a shared clause reader does at a word it does not know, after the
+// dialect's message (if it has one). The readers keep each server's own way
+// of going on, so that every script reads as it always did.
+enum class TClauseFault : std::uint8_t {
+  Stop,      // the reader ends, the word stays the current symbol
+  StopPast,  // the reader passes the word, then ends
+  Stay,      // the clause counts as NO ACTION and the reader goes on at the word
+  Pass,      // the reader passes the word, the clause counts as NO ACTION, and it goes on
+};
+
+// A dialect's form of the foreign key actions, {ON UPDATE | ON DELETE}
+// action ..., as ReadFKActions reads them.
+struct TFKActionWords {
+  TClauseWord On, Update, Delete;
+  // The event word must be an identifier (reported as "Missing: ..." else).
+  bool EventIsIdent = false;
+  const char* EventMsg = "";  // ON without UPDATE or DELETE
+  TClauseFault EventFault = TClauseFault::Stop;  // Stop, StopPast or Pass
+  TClauseWord Cascade, Restrict;
+  TUDAction RestrictAs = TUDAction::udaRestrict;  // what the model keeps for RESTRICT
+  // NO ACTION: read where NoAction holds, else refused as an unknown action
+  // and, with UnknownFault Pass, passed over whole.
+  TClauseWord No, Action;
+  bool NoAction = true;
+  TClauseWord Set, Null, Default;
+  // SET followed by neither NULL nor DEFAULT; without a message the word
+  // stays and the action is NO ACTION.
+  const char* SetMsg = nullptr;
+  const char* UnknownMsg = "";
+  TClauseFault UnknownFault = TClauseFault::Stop;  // Stop, Stay or Pass
+};
+
+// A dialect's form of a trigger's events, event [OF columns] {separator
+// event}, as ReadTriggerEvents reads them.
+struct TTriggerEventWords {
+  TClauseWord Insert, Update, Delete, Truncate, Of;
+  TClauseWord Separator, OtherSeparator;
+  bool SeparatorOptional = false;    // events may follow each other without one
+  bool ColumnsAfterAnyEvent = false;  // OF columns is read after any event, not only UPDATE
+  // A word that is no event: without a message the events end there.
+  const char* UnknownMsg = nullptr;
+  TClauseFault UnknownFault = TClauseFault::Stop;  // Stop or Pass
+};
+
 class TCustomSQLParser : public TCustomParser {
  public:
   explicit TCustomSQLParser(TCustomExtract* aExtractor = nullptr);
@@ -267,6 +326,20 @@ class TCustomSQLParser : public TCustomParser {
   // Pops and frees the innermost context.
   void PopContext();
   TParseContext* InnermostContext() const { return ParseCtx.empty() ? nullptr : ParseCtx.back().get(); }
+
+  // ---- clauses every dialect writes in its own words (qorSQLParser_Clauses.cpp) ----
+  // True when the current symbol is aWord.
+  bool IsClauseWord(const TClauseWord& aWord);
+  // The foreign key actions at the current symbol into aCtr's OnUpdate and
+  // OnDelete, in the dialect's words. aReadSetColumns, when given, reads
+  // what may follow SET NULL or SET DEFAULT (a list of the columns cleared).
+  void ReadFKActions(TCtrData& aCtr, const TFKActionWords& aWords, const std::function<void()>& aReadSetColumns = {});
+  // A trigger's events at the current symbol into aEvents, in the dialect's
+  // words. aReadColumns, when given, reads an OF column list from the OF
+  // word on. Returns the events' bits of the InterBase/Firebird type code
+  // (the n-th event's code 1, 2 or 3 shifted by 2n - 1).
+  std::int32_t ReadTriggerEvents(TInsUpdDelSet& aEvents, const TTriggerEventWords& aWords,
+                                 const std::function<void()>& aReadColumns = {});
 
   // ---- single objects (the dialects give them bodies) -------------------------
   virtual std::string QuoteIdent(const std::string& aIdent);

@@ -93,7 +93,6 @@ class TDB2Parser : public TCustomSQLParser {
   void ReadConstraint(TCtrData* aCtr);
   // PRIMARY KEY, UNIQUE, REFERENCES and CHECK written with a column.
   void ReadColumnConstraint(TFldData* aFld);
-  void ReadFKActions(TCtrData* aCtr);
   // ENFORCED, NOT ENFORCED, ENABLE / DISABLE QUERY OPTIMIZATION.
   void ReadConstraintAttributes();
   void ReadNamedConstraint(TCtrData* aCtr);
@@ -142,7 +141,9 @@ class TDB2Parser : public TCustomSQLParser {
   std::int32_t SkipCompoundBody(const char* aWhat, std::vector<std::string>* aNames);
   bool AtBodyStart();
   void ReadTablespaceOptions();
-  TUDAction ReadFKAction();
+  // The dialect's words of the clauses the base reads (qorSQLParser_Clauses.cpp).
+  static const TFKActionWords kFKActionWords;
+  static const TTriggerEventWords kTriggerEventWords;
   std::string ReadNumberText();
 
   std::string IdentSchName, IdentObjName, IdentFldName;

@@ -437,36 +437,25 @@ void TDB2Parser::ReadNamedConstraint(TCtrData* aCtr) {
   ReadConstraint(aCtr);
 }
 
-TUDAction TDB2Parser::ReadFKAction() {
-  if (IsWord("CASCADE")) {
-    NextSym();
-    return TUDAction::udaCascade;
-  }
-  if (Sy == syRestrict) {
-    NextSym();
-    return TUDAction::udaRestrict;
-  }
-  if (Sy == syNo) {
-    NextSym();
-    MustBe("ACTION");
-    NextSym();
-    return TUDAction::udaNoAction;
-  }
-  if (Sy == sySet) {
-    NextSym();
-    if (Sy == syNull) {
-      NextSym();
-      return TUDAction::udaNull;
-    }
-    if (Sy == syDefault) {
-      NextSym();
-      return TUDAction::udaDefault;
-    }
-    return TUDAction::udaNoAction;
-  }
-  ErrMsg("Unknown action for FK");
-  return TUDAction::udaNoAction;
-}
+const TFKActionWords TDB2Parser::kFKActionWords = [] {
+  TFKActionWords w;
+  w.On = {syOn};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.EventMsg = "Must be: UPDATE / DELETE";
+  w.EventFault = TClauseFault::Pass;
+  w.Cascade = {"CASCADE"};
+  w.Restrict = {syRestrict};
+  w.No = {syNo};
+  w.Action = {"ACTION"};
+  // SET followed by another word is taken for NO ACTION, the word left to what follows.
+  w.Set = {sySet};
+  w.Null = {syNull};
+  w.Default = {syDefault};
+  w.UnknownMsg = "Unknown action for FK";
+  w.UnknownFault = TClauseFault::Stay;
+  return w;
+}();
 
 void TDB2Parser::ReadConstraint(TCtrData* aCtr) {
   if (Sy == syPrimary) {
@@ -486,7 +475,7 @@ void TDB2Parser::ReadConstraint(TCtrData* aCtr) {
     aCtr->SetRefTblName(IdentObjName);
     aCtr->SetRefSchema(SchemaOfName());
     ReadColumnList(&aCtr->RefFlds);
-    ReadFKActions(aCtr);
+    ReadFKActions(*aCtr, kFKActionWords);
   } else if (Sy == syUnique) {
     aCtr->SetctType(TConstraintType::ctUnique);
     NextSym();
@@ -501,22 +490,6 @@ void TDB2Parser::ReadConstraint(TCtrData* aCtr) {
     NextSym();
   }
   ReadConstraintAttributes();
-}
-
-void TDB2Parser::ReadFKActions(TCtrData* aCtr) {
-  while (Sy == syOn) {
-    NextSym();
-    if (Sy == syUpdate) {
-      NextSym();
-      aCtr->OnUpdate = ReadFKAction();
-    } else if (Sy == syDelete) {
-      NextSym();
-      aCtr->OnDelete = ReadFKAction();
-    } else {
-      ErrMsg("Must be: UPDATE / DELETE");
-      NextSym();
-    }
-  }
 }
 
 void TDB2Parser::ReadColumnConstraint(TFldData* aFld) {
@@ -550,7 +523,7 @@ void TDB2Parser::ReadColumnConstraint(TFldData* aFld) {
       ctr->SetRefTblName(IdentObjName);
       ctr->SetRefSchema(SchemaOfName());
       ReadColumnList(&ctr->RefFlds);
-      ReadFKActions(ctr.get());
+      ReadFKActions(*ctr, kFKActionWords);
     } else {
       ErrMsg("Unknown CONSTRAINT " + SymbolName(Sy));
       NextSym();
@@ -716,6 +689,20 @@ void TDB2Parser::ParseCreateView(TViwData* aView) {
 
 // ---- triggers ---------------------------------------------------------------------------------
 
+// INSERT OR UPDATE OR DELETE of newer servers.
+const TTriggerEventWords TDB2Parser::kTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {syInsert};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.Of = {syOf};
+  w.Separator = {"OR"};
+  w.ColumnsAfterAnyEvent = true;
+  w.UnknownMsg = "Must be: INSERT/ UPDATE / DELETE";
+  w.UnknownFault = TClauseFault::Pass;
+  return w;
+}();
+
 void TDB2Parser::ParseCreateTrigger(TTrgData* aTrg) {
   std::unique_ptr<TTrgData> created;
   TTrgData* trg = aTrg;
@@ -749,31 +736,18 @@ void TDB2Parser::ParseCreateTrigger(TTrgData* aTrg) {
     ErrMsg("Must be: NO CASCADE DBEFORE / AFTER");
     NextSym();
   }
-  for (;;) {
-    if (Sy == syInsert)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
-    else if (Sy == syUpdate)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-    else if (Sy == syDelete)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
-    else
-      ErrMsg("Must be: INSERT/ UPDATE / DELETE");
+  // UPDATE OF a, b: the list has no parentheses, and the server reads it
+  // after any event.
+  ReadTriggerEvents(trg->InsUpdDel, kTriggerEventWords, [this, trg] {
     NextSym();
-    if (Sy == syOf) {
+    for (;;) {
+      if (!IsNameSymbol()) break;
+      if (trg->Flds.IndexOf(Ident) < 0) trg->Flds.Add(Ident, nullptr);
       NextSym();
-      // UPDATE OF a, b: the list has no parentheses.
-      for (;;) {
-        if (!IsNameSymbol()) break;
-        if (trg->Flds.IndexOf(Ident) < 0) trg->Flds.Add(Ident, nullptr);
-        NextSym();
-        if (Sy != syComma) break;
-        NextSym();
-      }
+      if (Sy != syComma) break;
+      NextSym();
     }
-    // INSERT OR UPDATE OR DELETE of newer servers.
-    if (!IsWord("OR")) break;
-    NextSym();
-  }
+  });
   Accept(syOn);
   ReadQualifiedName();
   trg->SetOwnName(IdentObjName);

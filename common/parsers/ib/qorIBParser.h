@@ -245,6 +245,9 @@ class TIbParser : public TCustomSQLParser {
   } fPendingReport;
 
  private:
+  // The dialect's words of the clauses the base reads (qorSQLParser_Clauses.cpp).
+  static const TFKActionWords kFKActionWords;
+  static const TTriggerEventWords kTriggerEventWords;
   friend class TIbAheadAccess;
   // The statements read ahead while ParseText runs.
   std::unique_ptr<TIbAheadParse> fAhead;

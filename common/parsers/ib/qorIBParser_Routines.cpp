@@ -158,6 +158,15 @@ void TIbParser::ParseExecuteBlock() {
 
 // ---- triggers ----------------------------------------------------------------------------------
 
+const TTriggerEventWords TIbParser::kTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {syInsert};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.Separator = {syOr};
+  return w;
+}();
+
 void TIbParser::ParseTrigger(bool aAlterForm) {
   Check(syTrigger);
   NextCheck(syIdent);
@@ -229,23 +238,7 @@ void TIbParser::ParseTrigger(bool aAlterForm) {
     NextSym();
     // Each event takes the next two bits of the server's type code.
     trg->InsUpdDel = {};
-    for (int k = 1;; k += 2) {
-      if (Sy == syInsert) {
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
-        typ |= 1 << k;
-      } else if (Sy == syUpdate) {
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-        typ |= 2 << k;
-      } else if (Sy == syDelete) {
-        trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
-        typ |= 3 << k;
-      } else {
-        break;
-      }
-      NextSym();
-      if (Sy != syOr) break;
-      NextSym();
-    }
+    typ |= ReadTriggerEvents(trg->InsUpdDel, kTriggerEventWords);
     trg->Typ = typ - 1;
   }
 

@@ -892,6 +892,24 @@ std::string TIbParser::ReadForeignKey(TTblData* aTable, TCtrData* aCtr) {
   return ReadReferences(aTable, aCtr);
 }
 
+const TFKActionWords TIbParser::kFKActionWords = [] {
+  TFKActionWords w;
+  w.On = {syOn};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.EventMsg = "Missing: UPDATE/DELETE";
+  w.Cascade = {syCascade, "CASCADE"};
+  w.No = {syNo};
+  w.Action = {syAction, "ACTION"};
+  w.Set = {sySet};
+  w.Null = {syNull};
+  w.Default = {syDefault};
+  w.SetMsg = "Missing: DEFAULT/NULL";
+  w.UnknownMsg = "Unknown action into UPDATE/DELETE rule.";
+  w.UnknownFault = TClauseFault::Stay;
+  return w;
+}();
+
 std::string TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
   Accept(syReferences);
   aCtr->SetRefTblName(Ident);
@@ -900,40 +918,7 @@ std::string TIbParser::ReadReferences(TTblData* aTable, TCtrData* aCtr) {
   if (Sy == syLParen) ReadColumnNames(aCtr->RefFlds);
   AddDependency(aCtr, aTable, {});
   AddDependency(aCtr, refTable, {});
-  while (Sy == syOn) {
-    NextSym();
-    bool onUpdate;
-    if (Sy == syUpdate) {
-      onUpdate = true;
-    } else if (Sy == syDelete) {
-      onUpdate = false;
-    } else {
-      ErrMsg("Missing: UPDATE/DELETE");
-      break;
-    }
-    NextSym();
-    TUDAction action = TUDAction::udaNoAction;
-    if (Sy == syNo) {
-      NextSym();
-      if (!IsSymOrWord(syAction, "ACTION")) ErrMsg("Must be: ACTION");
-      NextSym();
-    } else if (IsSymOrWord(syCascade, "CASCADE")) {
-      action = TUDAction::udaCascade;
-      NextSym();
-    } else if (Sy == sySet) {
-      NextSym();
-      if (Sy == syDefault)
-        action = TUDAction::udaDefault;
-      else if (Sy == syNull)
-        action = TUDAction::udaNull;
-      else
-        ErrMsg("Missing: DEFAULT/NULL");
-      NextSym();
-    } else {
-      ErrMsg("Unknown action into UPDATE/DELETE rule.");
-    }
-    (onUpdate ? aCtr->OnUpdate : aCtr->OnDelete) = action;
-  }
+  ReadFKActions(*aCtr, kFKActionWords);
   if (IsSymOrWord(syUsing, "USING")) ReadUsingIndex(aCtr);
   if (!LogListened()) return {};
   std::string def = aCtr->Def();

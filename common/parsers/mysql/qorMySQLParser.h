@@ -225,6 +225,9 @@ class TMySQLParser : public TCustomSQLParser {
   std::unique_ptr<TMySQLServerOptions> fMySQLServerOptions;
 
  private:
+  // The dialect's words of the clauses the base reads (qorSQLParser_Clauses.cpp).
+  static const TFKActionWords kFKActionWords;
+  static const TTriggerEventWords kTriggerEventWords;
   // True when a versioned comment of that kind and version is read as text.
   bool VersionAllowed(bool aMariaDB, std::int32_t aVersion) const;
   // Open versioned comments whose content is being read as text, and where

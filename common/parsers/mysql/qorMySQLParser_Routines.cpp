@@ -216,6 +216,18 @@ void TMySQLParser::SetStoredContext(TMySQLStoredContext& aContext) const {
 
 // ---- triggers ------------------------------------------------------------------------------
 
+// Events are joined by OR, by "," or by nothing.
+const TTriggerEventWords TMySQLParser::kTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {syInsert};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.Separator = {syOr};
+  w.OtherSeparator = {syComma};
+  w.SeparatorOptional = true;
+  return w;
+}();
+
 void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
   std::unique_ptr<TTrgData> owned;
   TTrgData* trigger = aTrg;
@@ -247,20 +259,7 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrg) {
     NextSym();
     trigger->InsUpdDel.Clear();
     // Each event adds its code two bits higher than the one before.
-    for (int k = 1; Sy == syInsert || Sy == syUpdate || Sy == syDelete; k += 2) {
-      if (Sy == syInsert) {
-        trigger->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
-        trigger->Typ += 1 << k;
-      } else if (Sy == syUpdate) {
-        trigger->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-        trigger->Typ += 2 << k;
-      } else {
-        trigger->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
-        trigger->Typ += 3 << k;
-      }
-      NextSym();
-      if (Sy == syOr || Sy == syComma) NextSym();
-    }
+    trigger->Typ += ReadTriggerEvents(trigger->InsUpdDel, kTriggerEventWords);
     trigger->Typ -= 1;
     Accept(syOn);
     trigger->SetOwnName(ReadObjectName());

@@ -788,6 +788,26 @@ void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatia
   AddObj(idx);
 }
 
+const TFKActionWords TMySQLParser::kFKActionWords = [] {
+  TFKActionWords w;
+  w.On = {syOn};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.EventMsg = "Missing: UPDATE/DELETE";
+  w.Cascade = {syCascade};
+  // RESTRICT is NO ACTION to the server, which writes neither.
+  w.Restrict = {syRestrict};
+  w.RestrictAs = TUDAction::udaNoAction;
+  w.No = {"NO"};
+  w.Action = {"ACTION"};
+  w.Set = {sySet};
+  w.Null = {syNull};
+  w.Default = {syDefault};
+  w.SetMsg = "Missing: DEFAULT/NULL";
+  w.UnknownMsg = "Unknown action into UPDATE/DELETE rule.";
+  return w;
+}();
+
 void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCtr) {
   Accept(syForeign);
   Accept(syKey);
@@ -830,38 +850,7 @@ void TMySQLParser::ParseForeignKey(TTblData* aTbl, std::unique_ptr<TCtrData> aCt
     NextSym();
     NextSym();
   }
-  while (Sy == syOn) {
-    NextSym();
-    if (Sy != syUpdate && Sy != syDelete) {
-      ErrMsg("Missing: UPDATE/DELETE");
-      break;
-    }
-    const bool update = Sy == syUpdate;
-    NextSym();
-    TUDAction action = TUDAction::udaNoAction;
-    if (Sy == syIdent && IsWord("NO")) {
-      NextSym();
-      if (!(Sy == syIdent && IsWord("ACTION"))) ErrMsg("Must be: ACTION");
-    } else if (Sy == syCascade) {
-      action = TUDAction::udaCascade;
-    } else if (Sy == syRestrict) {
-      // RESTRICT is NO ACTION to the server, which writes neither.
-      action = TUDAction::udaNoAction;
-    } else if (Sy == sySet) {
-      NextSym();
-      if (Sy == syNull)
-        action = TUDAction::udaNull;
-      else if (Sy == syDefault)
-        action = TUDAction::udaDefault;
-      else
-        ErrMsg("Missing: DEFAULT/NULL");
-    } else {
-      ErrMsg("Unknown action into UPDATE/DELETE rule.");
-      break;
-    }
-    (update ? ctr->OnUpdate : ctr->OnDelete) = action;
-    NextSym();
-  }
+  ReadFKActions(*ctr, kFKActionWords);
   LogDef("Foreign Key: ", *ctr);
   AddObj(ctr);
 }

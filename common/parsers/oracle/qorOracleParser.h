@@ -178,6 +178,9 @@ class TOracleParser : public TCustomSQLParser {
   std::string stObjName, stOwnName;
 
  private:
+  // The dialect's words of the clauses the base reads (qorSQLParser_Clauses.cpp).
+  static const TFKActionWords kFKActionWords;
+  static const TTriggerEventWords kTriggerEventWords;
   bool AtLineStart() const;
   // The character at a 1-based index of the text; #0 outside it.
   char32_t CharAt(std::int32_t aIndex) const;

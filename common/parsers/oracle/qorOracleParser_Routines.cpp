@@ -69,6 +69,16 @@ void TOracleParser::ParseCreateView(TViwData* aView, bool aForce) {
 
 // ---- triggers ------------------------------------------------------------------------
 
+const TTriggerEventWords TOracleParser::kTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {syInsert};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.Of = {syOf};
+  w.Separator = {syOr};
+  return w;
+}();
+
 void TOracleParser::ParseCreateTrigger(TTrgData* aTrg) {
   Accept(syTrigger);
   std::unique_ptr<TTrgData> created;
@@ -106,31 +116,15 @@ void TOracleParser::ParseCreateTrigger(TTrgData* aTrg) {
     ErrMsg("Must be: BEFORE / AFTER / INSTEAD OF");
   }
   NextSym();
-  for (;;) {
-    if (Sy == syInsert) {
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
-      NextSym();
-    } else if (Sy == syUpdate) {
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-      NextSym();
-      if (Sy == syOf) {
-        NextSym();
-        while (Sy == syIdent) {
-          trg->Flds.Add(ObjectName(), nullptr);
-          NextSym();
-          if (Sy != syComma) break;
-          NextSym();
-        }
-      }
-    } else if (Sy == syDelete) {
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
-      NextSym();
-    } else {
-      break;
-    }
-    if (Sy != syOr) break;
+  ReadTriggerEvents(trg->InsUpdDel, kTriggerEventWords, [this, trg] {
     NextSym();
-  }
+    while (Sy == syIdent) {
+      trg->Flds.Add(ObjectName(), nullptr);
+      NextSym();
+      if (Sy != syComma) break;
+      NextSym();
+    }
+  });
   Accept(syOn);
   ReadQualifiedName(TDbObject::dboTable);
   trg->SetOwnName(IdentObjName);

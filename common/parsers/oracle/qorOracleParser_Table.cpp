@@ -560,6 +560,23 @@ void TOracleParser::ReadNamedConstraint(const std::string& aTblName, TFldData* a
   ReadConstraint(std::move(ctr), aFld);
 }
 
+const TFKActionWords TOracleParser::kFKActionWords = [] {
+  TFKActionWords w;
+  w.On = {syOn};
+  w.Update = {syUpdate};
+  w.Delete = {syDelete};
+  w.EventMsg = "Missing: UPDATE/DELETE in constraint rule.";
+  w.Cascade = {"CASCADE"};
+  w.No = {"NO"};
+  w.Action = {"ACTION"};
+  w.Set = {sySet};
+  w.Null = {syNull};
+  w.Default = {syDefault};
+  w.SetMsg = "Missing: DEFAULT/NULL in constraint rule.";
+  w.UnknownMsg = "Unknown Constraint declaration (ON rule).";
+  return w;
+}();
+
 void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFld) {
   using C = TConstraintType;
   TCtrData* ctr = aCtr.get();
@@ -619,35 +636,7 @@ void TOracleParser::ReadConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aFl
         if (!ctr->RefFlds.Empty()) break;
       }
     }
-    while (Sy == syOn) {
-      NextSym();
-      const bool update = Sy == syUpdate;
-      if (Sy != syUpdate && Sy != syDelete) {
-        ErrMsg("Missing: UPDATE/DELETE in constraint rule.");
-        break;
-      }
-      NextSym();
-      TUDAction action = TUDAction::udaNoAction;
-      if (IsWord("NO")) {
-        NextSym();
-        MustBe("ACTION");
-      } else if (IsWord("CASCADE")) {
-        action = TUDAction::udaCascade;
-      } else if (Sy == sySet) {
-        NextSym();
-        if (Sy == syDefault)
-          action = TUDAction::udaDefault;
-        else if (Sy == syNull)
-          action = TUDAction::udaNull;
-        else
-          ErrMsg("Missing: DEFAULT/NULL in constraint rule.");
-      } else {
-        ErrMsg("Unknown Constraint declaration (ON rule).");
-        break;
-      }
-      (update ? ctr->OnUpdate : ctr->OnDelete) = action;
-      NextSym();
-    }
+    ReadFKActions(*ctr, kFKActionWords);
     // A column without a type takes the type of the column it references.
     if (aFld && aFld->FieldType == TDBFieldType::iftUnknown && !ctr->RefFlds.Empty() && Objs)
       if (TFldData* ref = Objs->GetTableField(ctr->RefTblName(), ctr->RefFlds.Names(0))) aFld->AssignDataType(*ref);

@@ -192,7 +192,6 @@ class TPGSQLParser : public TCustomSQLParser {
   // no such clause.
   bool ReadUsingIndex(TCtrData& aCtr);
   void ReadMatch(TCtrData* aCtr);
-  void ReadFKAction(TCtrData* aCtr);
   void ReadDeferrable(TCtrData* aCtr);
   void ReadColumnList(TOwnedNamedList<TFldData>& aList);
   void ParseCreateTable(TTblData* aTable);
@@ -351,6 +350,9 @@ class TPGSQLParser : public TCustomSQLParser {
   std::vector<std::string> SearchPath{"public"};
 
  private:
+  // The dialect's words of the clauses the base reads (qorSQLParser_Clauses.cpp).
+  static const TFKActionWords kFKActionWords;
+  static const TTriggerEventWords kTriggerEventWords;
   // The WHERE [CURRENT OF cursor] and RETURNING [INTO] clauses of INSERT,
   // UPDATE and DELETE (INSERT has no WHERE of its own there).
   void ReadWhereReturning(TDbObj* aOwner);
@@ -463,5 +465,9 @@ class TPGSQLParser : public TCustomSQLParser {
   std::int32_t MsgLine() const;
   std::int32_t MsgCol() const;
 };
+
+// The WITH (...) options aWith after SET (aSet) or RESET of aOptions, as
+// ALTER TABLE and ALTER VIEW change them (qorPGSQLParser_Table.cpp).
+std::string PgChangedOptions(const std::string& aWith, const std::vector<std::string>& aOptions, bool aSet);
 
 }  // namespace qor

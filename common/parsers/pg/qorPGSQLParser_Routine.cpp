@@ -347,6 +347,17 @@ void TPGSQLParser::ParseAlterFunction() {
 
 // ---- triggers ---------------------------------------------------------------------------------
 
+const TTriggerEventWords TPGSQLParser::kTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {"INSERT"};
+  w.Update = {"UPDATE"};
+  w.Delete = {"DELETE"};
+  w.Truncate = {"TRUNCATE"};
+  w.Of = {"OF"};
+  w.Separator = {syOr};
+  return w;
+}();
+
 void TPGSQLParser::ParseCreateTrigger(TTrgData* aTrg) {
   MustBe("TRIGGER");
   NextSym();
@@ -381,33 +392,14 @@ void TPGSQLParser::ParseCreateTrigger(TTrgData* aTrg) {
     ErrMsg("Must be: BEFORE / AFTER");
     NextSym();
   }
-  for (;;) {
-    if (IsWord("INSERT")) {
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
+  ReadTriggerEvents(trg->InsUpdDel, kTriggerEventWords, [this, trg] {
+    // UPDATE OF columns: the trigger fires for these columns only.
+    do {
+      NextCheck(syIdent);
+      trg->Flds.Add(Ident, nullptr);
       NextSym();
-    } else if (IsWord("UPDATE")) {
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-      NextSym();
-      if (IsWord("OF")) {
-        // UPDATE OF columns: the trigger fires for these columns only.
-        do {
-          NextCheck(syIdent);
-          trg->Flds.Add(Ident, nullptr);
-          NextSym();
-        } while (Sy == syComma);
-      }
-    } else if (IsWord("DELETE")) {
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
-      NextSym();
-    } else if (IsWord("TRUNCATE")) {
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudTruncate);
-      NextSym();
-    } else {
-      break;
-    }
-    if (Sy != syOr) break;
-    NextSym();
-  }
+    } while (Sy == syComma);
+  });
   Accept(syOn);
   ReadObjName(nullptr, TDbObject::dboTable);
   if (!IdentSchName.empty()) trg->SetSchema(IdentSchName);

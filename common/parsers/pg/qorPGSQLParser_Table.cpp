@@ -1,7 +1,9 @@
 // PostgreSQL tables, columns, data types, defaults, the PRIMARY KEY, UNIQUE,
-// FOREIGN KEY, REFERENCES and CHECK constraints, and CREATE INDEX.
+// FOREIGN KEY, REFERENCES, CHECK and EXCLUDE constraints, and ALTER TABLE.
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
+#include <vector>
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
@@ -468,13 +470,37 @@ void TPGSQLParser::ReadReferences(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr
   // MATCH and the actions, in the order the script gives them.
   while (IsWord("MATCH") || Sy == syOn) {
     ReadMatch(aCtr.get());
-    ReadFKAction(aCtr.get());
+    // SET NULL (columns) names the columns that are cleared.
+    ReadFKActions(*aCtr, kFKActionWords, [this] {
+      if (Sy == syLParen) SkipParenthesized();
+    });
   }
   ReadDeferrable(aCtr.get());
   aCtr->CheckSysName();
   if (LogListened()) DoLogNextLine("Foreign key: " + aCtr->Def());
   NoteConstraint(AddObj(aCtr));
 }
+
+const TFKActionWords TPGSQLParser::kFKActionWords = [] {
+  TFKActionWords w;
+  w.On = {syOn};
+  w.Update = {"UPDATE"};
+  w.Delete = {"DELETE"};
+  w.EventIsIdent = true;
+  w.EventMsg = "Missing: UPDATE/DELETE";
+  w.EventFault = TClauseFault::StopPast;
+  w.Cascade = {"CASCADE"};
+  w.Restrict = {"RESTRICT"};
+  w.No = {"NO"};
+  w.Action = {"ACTION"};
+  w.Set = {"SET"};
+  w.Null = {syNull};
+  w.Default = {syDefault};
+  w.SetMsg = "Missing: DEFAULT/NULL";
+  w.UnknownMsg = "Unknown action into UPDATE/DELETE rule.";
+  w.UnknownFault = TClauseFault::Pass;
+  return w;
+}();
 
 void TPGSQLParser::ReadMatch(TCtrData* aCtr) {
   if (!IsWord("MATCH")) return;
@@ -488,47 +514,6 @@ void TPGSQLParser::ReadMatch(TCtrData* aCtr) {
   else
     ErrMsg("Must be: MATCH FULL/PARTIAL/SIMPLE");
   NextSym();
-}
-
-void TPGSQLParser::ReadFKAction(TCtrData* aCtr) {
-  while (Sy == syOn) {
-    NextSym();
-    Check(syIdent);
-    const bool update = IsWord("UPDATE");
-    if (!update && !IsWord("DELETE")) {
-      ErrMsg("Missing: UPDATE/DELETE");
-      NextSym();
-      break;
-    }
-    NextSym();
-    TUDAction action = TUDAction::udaNoAction;
-    if (IsWord("NO")) {
-      NextSym();
-      MustBe("ACTION");
-      NextSym();
-    } else if (IsWord("CASCADE")) {
-      action = TUDAction::udaCascade;
-      NextSym();
-    } else if (IsWord("RESTRICT")) {
-      action = TUDAction::udaRestrict;
-      NextSym();
-    } else if (IsWord("SET")) {
-      NextSym();
-      if (Sy == syDefault)
-        action = TUDAction::udaDefault;
-      else if (Sy == syNull)
-        action = TUDAction::udaNull;
-      else
-        ErrMsg("Missing: DEFAULT/NULL");
-      NextSym();
-      // SET NULL (columns) names the columns that are cleared.
-      if (Sy == syLParen) SkipParenthesized();
-    } else {
-      ErrMsg("Unknown action into UPDATE/DELETE rule.");
-      NextSym();
-    }
-    (update ? aCtr->OnUpdate : aCtr->OnDelete) = action;
-  }
 }
 
 void TPGSQLParser::ReadDeferrable(TCtrData* aCtr) {
@@ -1037,95 +1022,7 @@ void TPGSQLParser::MergeSameKeys() {
   }
 }
 
-// ---- CREATE INDEX ---------------------------------------------------------------------------
-
-namespace {
-
-// The name the server gives an index element that is an expression: a
-// called function's, a cast column's, else "expr".
-std::string PGExprColumnName(std::string_view aText) {
-  while (!aText.empty() && (aText.front() == '(' || aText.front() == ' ')) aText.remove_prefix(1);
-  std::size_t end = 0;
-  while (end < aText.size() && (std::isalnum(static_cast<unsigned char>(aText[end])) || aText[end] == '_')) ++end;
-  if (end == 0 || std::isdigit(static_cast<unsigned char>(aText.front()))) return "expr";
-  std::string_view rest = aText.substr(end);
-  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-  if (rest.starts_with("(") || rest.starts_with("::") || rest.starts_with(")") || rest.empty())
-    return LowerCase(std::string(aText.substr(0, end)));
-  return "expr";
-}
-
-}  // namespace
-
-void TPGSQLParser::ReadIndexElements(TIdxData* aIdx, std::vector<std::string>* aNames) {
-  // Plain columns, each with its sort, go to the index's columns; an index
-  // on expressions keeps the whole element list as written.
-  const std::int32_t start = SyBegPos;
-  Accept(syLParen);
-  bool plain = true;
-  for (;;) {
-    const std::int32_t elementStart = SyBegPos;
-    if (Sy == syIdent) {
-      const std::string name = Ident;
-      NextSym();
-      if (aNames) aNames->push_back(name);
-      if (Sy == syLParen || Sy == syPeriod || Sy == syDoubleColon) {
-        plain = false;
-        // A function call or a qualified name: read it as an expression.
-        fName = name;
-        fQualifier.clear();
-        if (Sy == syLParen) {
-          ReadCallTail(aIdx);
-        } else {
-          ReadColumnRef(aIdx, true);
-        }
-      } else {
-        auto fld = std::make_unique<TFldData>(Objs, nullptr);
-        fld->SetObjName(name);
-        aIdx->Flds.Add(name, std::move(fld));
-      }
-    } else {
-      plain = false;
-      ParseAdditive(aIdx);
-      if (aNames) aNames->push_back(PGExprColumnName(TextFrom(elementStart)));
-    }
-    // ASC or DESC go with a column; COLLATE, an operator class with its
-    // parameters and NULLS FIRST|LAST only with the text as written. The
-    // server leaves out the operator class of the column's type and the
-    // NULLS order of the sort (LAST ascending, FIRST descending): a column
-    // with those is a plain column still.
-    bool desc = false;
-    for (;;) {
-      if (Sy == syAsc) {
-        NextSym();
-      } else if (Sy == syDesc) {
-        desc = true;
-        if (aIdx->Flds.Count() > 0) aIdx->Flds.Objects(aIdx->Flds.Count() - 1)->IndexSortType = 2;
-        NextSym();
-      } else if (IsWord("NULLS")) {
-        NextSym();
-        if (!IsWord("FIRST") && !IsWord("LAST")) ErrMsg("Must be: NULLS FIRST / NULLS LAST (order by clause).");
-        if (!IsWord(desc ? "FIRST" : "LAST")) plain = false;
-        NextSym();
-      } else if (Sy == syIdent && PGDefaultOpClass(LowerCase(Ident))) {
-        NextSym();
-        if (Sy == syLParen || Sy == syPeriod) plain = false;
-      } else if (Sy == syCollate || Sy == syIdent || Sy == syPeriod || Sy == syStringValue) {
-        plain = false;
-        NextSym();
-      } else if (Sy == syLParen) {
-        plain = false;
-        SkipParenthesized();
-      } else {
-        break;
-      }
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  Accept(syRParen);
-  if (!plain) aIdx->SetBody(TextFrom(start));
-}
+// ---- EXCLUDE constraints ------------------------------------------------------------------
 
 void TPGSQLParser::ReadExclusion(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr) {
   // EXCLUDE [USING method] (element WITH operator, ...) [INCLUDE (...)]
@@ -1189,95 +1086,325 @@ void TPGSQLParser::ReadExclusion(TDbObj* aTable, std::unique_ptr<TCtrData> aCtr)
   NoteConstraint(AddObj(aCtr));
 }
 
-void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
-  auto idx = std::make_unique<TIdxData>(Objs);
-  if (Sy == syUnique) {
-    NextSym();
-    idx->Unique = true;
-  }
-  if (IsWord("INDEX") || IsWord("KEY")) NextSym();
-  if (IsWord("CONCURRENTLY")) NextSym();
-  ReadIfExists(true);
-  idx->FullText = aFullText;
-  if (Sy != syOn) {
-    ReadObjName(nullptr, TDbObject::dboIndex);
-    idx->SetObjName(IdentObjName);
-    if (!IdentSchName.empty()) idx->SetSchema(IdentSchName);
-  }
-  if (!aTable) {
-    Accept(syOn);
-    if (Sy == syOnly) NextSym();
-    ReadObjName(nullptr, TDbObject::dboTable);
-    idx->TblName = IdentObjName;
-    idx->SetSchema(IdentSchName.empty() ? DefaultSchema() : IdentSchName);
-    if (Objs)
-      if (TTblData* tbl = Objs->GetTable(QualifiedName(idx->Schema(), idx->TblName))) AddDependency(idx.get(), tbl, "");
-  } else {
-    idx->TblName = aTable->ObjName();
-    AddDependency(idx.get(), aTable, "");
-  }
-  if (Sy == syUsing) {
-    NextCheck(syIdent);
-    if (!SameText(Ident, "btree")) idx->EditRare().IndexType = Ident;
-    NextSym();
-  }
-  std::vector<std::string> columns;
-  ReadIndexElements(idx.get(), &columns);
-  if (IsWord("INCLUDE")) {
-    // The included columns are kept, and name the index as its columns do.
-    NextSym();
-    ReadColumnList(idx->EditRare().IncludeCols);
-    for (const auto& included : idx->Rare().IncludeCols) columns.push_back(included.Name);
-  }
-  if (IsWord("NULLS")) {
-    // NULLS [NOT] DISTINCT: only NOT DISTINCT differs from the default.
-    NextSym();
-    const bool notDistinct = Sy == syNot;
-    if (notDistinct) NextSym();
-    Check(syDistinct);
-    NextSym();
-    if (notDistinct) idx->EditRare().Parameters = "NULLS NOT DISTINCT";
-  }
-  if (IsWord("WITH")) {
-    // The storage options, in the server's form, after NULLS NOT DISTINCT.
-    NextSym();
-    const std::string with = PgWithOptions(ReadStorageOptions());
-    if (!with.empty()) {
-      std::string parameters = idx->Rare().Parameters.str();
-      idx->EditRare().Parameters = parameters.empty() ? with : parameters + " " + with;
+// ---- ALTER TABLE ----------------------------------------------------------------------------
+
+namespace {
+
+// The end of one action of ALTER TABLE: a "," outside parentheses, the
+// terminator or the end.
+bool AtActionEnd(std::uint8_t aSy) { return aSy == syComma || aSy == syTerminator; }
+
+// The options of a WITH (...) clause PgWithOptions wrote, each "name=value"
+// again (a quoted value unquoted).
+std::vector<std::string> PgStorageOptionsOf(std::string_view aWith) {
+  std::vector<std::string> options;
+  if (!aWith.starts_with("WITH (") || !aWith.ends_with(")")) return options;
+  aWith = aWith.substr(6, aWith.size() - 7);
+  std::string current;
+  bool quoted = false;
+  for (std::size_t i = 0; i < aWith.size(); ++i) {
+    const char c = aWith[i];
+    if (c == '\'') {
+      if (quoted && i + 1 < aWith.size() && aWith[i + 1] == '\'') {
+        current += c;
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (c == ',' && !quoted) {
+      options.push_back(current);
+      current.clear();
+      if (i + 1 < aWith.size() && aWith[i + 1] == ' ') ++i;
+    } else {
+      current += c;
     }
   }
-  ReadIndexParameters();
-  if (IsWord("TABLESPACE")) {
-    NextCheck(syIdent);
-    NextSym();
+  options.push_back(current);
+  return options;
+}
+
+}  // namespace
+
+std::string PgChangedOptions(const std::string& aWith, const std::vector<std::string>& aOptions, bool aSet) {
+  std::vector<std::string> kept = PgStorageOptionsOf(aWith);
+  std::erase_if(kept, [&](const std::string& aKept) {
+    const std::string name = aKept.substr(0, aKept.find('='));
+    return std::any_of(aOptions.begin(), aOptions.end(),
+                       [&](const std::string& o) { return o.substr(0, o.find('=')) == name; });
+  });
+  if (aSet) kept.insert(kept.end(), aOptions.begin(), aOptions.end());
+  return PgWithOptions(kept);
+}
+
+void TPGSQLParser::NotePGChild(const std::string& aParentKey, TTblData& aChild) {
+  fPGChildren[aParentKey].push_back(QualifiedName(aChild.Schema(), aChild.ObjName()));
+}
+
+std::vector<TTblData*> TPGSQLParser::PGChildrenOf(const TTblData& aParent) const {
+  std::vector<TTblData*> children;
+  const std::string key = QualifiedName(aParent.Schema(), aParent.ObjName());
+  const auto found = fPGChildren.find(key);
+  if (!Objs || found == fPGChildren.end()) return children;
+  // A child dropped, or gone from the parent, since it named it is none.
+  std::unordered_set<const TTblData*> seen{&aParent};
+  for (const std::string& childKey : found->second) {
+    TTblData* child = Objs->GetTable(childKey);
+    if (!child || !seen.insert(child).second) continue;
+    std::vector<std::string> parents = PGParentKeys(child->Rare().Inherits);
+    if (const std::string& partition = child->Rare().Partition2; !partition.empty())
+      parents.push_back(PGTableKey(PGPartitionParts(partition).first));
+    if (std::find(parents.begin(), parents.end(), key) != parents.end()) children.push_back(child);
   }
-  if (Sy == syWhere) {
-    NextSym();
-    const std::int32_t start = SyBegPos;
-    ParseExpression(idx.get());
-    idx->EditRare().WhereCond = TextFrom(start);
+  return children;
+}
+
+void TPGSQLParser::SetPGColumnDefault(TTblData& aTable, const std::string& aColumn, const std::string& aValue,
+                                      bool aOnly) {
+  if (!Objs) return;
+  TFldData* own = aTable.Flds.FindObject(aColumn);
+  const TFldData* typed = own ? own : PGInheritedField(*Objs, aTable, aColumn);
+  if (!typed) return;
+  const std::string value = aValue.empty() ? aValue : NormalizePGColumnDefault(aValue, *typed);
+  if (aOnly) {
+    // The children hold on to the default they had.
+    const std::string held = PGHeldDefault(*Objs, aTable, aColumn);
+    for (TTblData* child : PGChildrenOf(aTable))
+      if (!child->Flds.FindObject(aColumn) && !PGChildDefault(*child, aColumn))
+        PGSetChildDefault(*child, aColumn, held);
   }
-  if (idx->ObjName().empty()) {
-    // The server's name: table_columns_idx, a repeated column numbered
-    // (a, a1), the label numbered while the name is taken.
-    std::string joined;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      std::string column = columns[i];
-      for (int n = 1; std::find(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(i), column) !=
-                      columns.begin() + static_cast<std::ptrdiff_t>(i);
-           ++n)
-        column = columns[i] + IntToStr(n);
-      columns[i] = column;
-      if (joined.size() > 63) continue;
-      joined += (joined.empty() ? "" : "_") + column;
+  if (own) own->SetDefValue(value); else PGSetChildDefault(aTable, aColumn, value);
+  if (aOnly) return;
+  // Every table below takes the new default, its own one included.
+  std::vector<TTblData*> below = PGChildrenOf(aTable);
+  std::unordered_set<const TTblData*> seen{&aTable};
+  while (!below.empty()) {
+    TTblData* table = below.back();
+    below.pop_back();
+    if (!seen.insert(table).second) continue;
+    if (TFldData* fld = table->Flds.FindObject(aColumn))
+      fld->SetDefValue(value);
+    else
+      PGEraseChildDefault(*table, aColumn);
+    for (TTblData* child : PGChildrenOf(*table)) below.push_back(child);
+  }
+}
+
+void TPGSQLParser::ParseAlterTable() {
+  Accept(syTable);
+  ReadIfExists(false);
+  const bool only = Sy == syOnly;
+  if (only) NextSym();
+  ReadObjName(nullptr, TDbObject::dboTable);
+  if (Sy == syStar) NextSym();
+  const std::string schema = IdentSchName, name = IdentObjName;
+  TTblData* table = Objs ? Objs->GetTable(QualifiedName(schema, name)) : nullptr;
+  // Constraints of a table the script did not create still name it.
+  auto owner = std::make_unique<TTblData>(Objs);
+  owner->SetObjName(name);
+  owner->SetSchema(schema);
+  TTblData* tbl = table ? table : owner.get();
+  auto skipAction = [this]() {
+    int depth = 0;
+    while (!(Sy == syEOF && AtEnd()) && !(depth == 0 && AtActionEnd(Sy))) {
+      if (Sy == syLParen) ++depth;
+      if (Sy == syRParen) --depth;
+      NextSym();
     }
-    idx->SetObjName(ChoosePGName(idx->TblName, joined, "idx", idx->Schema(), true, false));
+  };
+  for (;;) {
+    if (IsWord("ADD")) {
+      NextSym();
+      if (Sy == syConstraint) {
+        ReadNamedConstraint(tbl);
+      } else if (Sy == syForeign) {
+        ReadForeignKey(tbl, nullptr);
+      } else if (Sy == syPrimary) {
+        ReadPrimaryKey(tbl, nullptr, nullptr);
+      } else if (Sy == syUnique) {
+        ReadUnique(tbl, nullptr, nullptr);
+      } else if (Sy == syCheck) {
+        ReadCheck(tbl, nullptr);
+      } else if (IsWord("EXCLUDE") && [this] {
+                   // EXCLUDE [USING method] (...), not a column named exclude.
+                   TParseContext here(this);
+                   NextSym();
+                   const bool constraint = Sy == syUsing || Sy == syLParen;
+                   here.GotoContext();
+                   return constraint;
+                 }()) {
+        ReadExclusion(tbl, nullptr);
+      } else if (Sy == syIdent || Sy == syColumn) {
+        if (Sy == syColumn) NextSym();
+        if (IsWord("IF")) ReadIfExists(true);
+        std::unique_ptr<TFldData> fld = ReadColumnDef(tbl, false);
+        if (table) {
+          fld->Position = table->Flds.Count();
+          const std::string column = fld->ObjName();
+          table->Flds.Add(column, std::move(fld));
+        }
+      } else {
+        ErrMsg("Unknown symbol in ALTER TABLE ADD...: " + SymbolName(Sy));
+        skipAction();
+      }
+    } else if (IsWord("ALTER")) {
+      NextSym();
+      if (Sy == syColumn) NextSym();
+      Check(syIdent);
+      const std::string column = Ident;
+      TFldData* fld = table ? table->Flds.FindObject(column) : nullptr;
+      NextSym();
+      if (IsWord("SET") || IsWord("DROP")) {
+        const bool set = IsWord("SET");
+        NextSym();
+        if (Sy == syDefault) {
+          std::string def;
+          if (set) def = ReadDefaultText(tbl); else NextSym();
+          if (table) SetPGColumnDefault(*table, column, def, only);
+        } else if (Sy == syNot) {
+          NextCheck(syNull);
+          NextSym();
+          if (fld) fld->Nullable = !set;
+        } else if (set && IsWord("STATISTICS")) {
+          NextSym();
+          const bool negative = Sy == syMinus;
+          if (negative) NextSym();
+          Check(syIntegerValue);
+          const std::int32_t target = negative ? -1 : IntVal;
+          NextSym();
+          if (fld) fld->EditRare().Statistics = target;
+        } else if (set && IsWord("DATA")) {
+          NextSym();
+          MustBe("TYPE");
+          NextSym();
+          if (fld) ReadDataType(fld); else ReadDataType(TempVar.get());
+          skipAction();
+        } else {
+          skipAction();
+        }
+      } else if (IsWord("TYPE")) {
+        NextSym();
+        if (fld) ReadDataType(fld); else ReadDataType(TempVar.get());
+        skipAction();
+      } else if (IsWord("ADD") && PeekCh() != 0) {
+        NextSym();
+        if (IsWord("GENERATED")) ReadIdentity(fld ? fld : TempVar.get());
+        skipAction();
+      } else {
+        skipAction();
+      }
+    } else if (IsWord("DROP")) {
+      // DROP CONSTRAINT [IF EXISTS] name | DROP [COLUMN] [IF EXISTS] name,
+      // then CASCADE or RESTRICT.
+      NextSym();
+      const bool constraint = Sy == syConstraint;
+      if (constraint || Sy == syColumn) NextSym();
+      ReadIfExists(false);
+      Check(syIdent);
+      const std::string dropped = Ident;
+      NextSym();
+      if (table && constraint) {
+        for (TDbObj* obj : PGSelected(Objs->Ctr, [&](const TCtrData& c) {
+               return c.Schema() == schema && c.TblName() == name && (c.ObjName() == dropped || c.SysName() == dropped);
+             }))
+          RemoveFromModel(Objs->Ctr, obj);
+      } else if (table) {
+        DropColumn(table, dropped);
+      }
+      skipAction();
+    } else if (IsWord("INHERIT") || (IsWord("NO") && PeekWordIs("INHERIT"))) {
+      // [NO] INHERIT parent: the parents the table is written with.
+      const bool add = IsWord("INHERIT");
+      NextSym();
+      if (!add) NextSym();
+      ReadObjName(nullptr, TDbObject::dboTable);
+      const std::string parent = PGQuoteIdent(IdentSchName) + "." + PGQuoteIdent(IdentObjName);
+      if (table) {
+        const std::string_view inherits = table->Rare().Inherits;
+        std::string joined;
+        for (std::size_t from = 0; from < inherits.size();) {
+          const std::size_t to = std::min(inherits.find(", ", from), inherits.size());
+          const std::string_view one = inherits.substr(from, to - from);
+          if (one != parent) joined.append(joined.empty() ? "" : ", ").append(one);
+          from = to + 2;
+        }
+        if (add) joined.append(joined.empty() ? "" : ", ").append(parent);
+        table->EditRare().Inherits = joined;
+        if (TTblData* p = add ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
+          AddDependency(table, p, "");
+        if (add) NotePGChild(QualifiedName(IdentSchName, IdentObjName), *table);
+      }
+    } else if (IsWord("OWNER")) {
+      ReadOwnerTo(tbl);
+    } else if (IsWord("ATTACH")) {
+      // ATTACH PARTITION child FOR VALUES ...: the partition bound is kept
+      // with the child, as CREATE TABLE ... PARTITION OF keeps it.
+      NextSym();
+      MustBe("PARTITION");
+      NextSym();
+      ReadObjName(nullptr, TDbObject::dboTable);
+      TTblData* child = Objs ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr;
+      const std::int32_t start = SyBegPos;
+      skipAction();
+      if (child) {
+        child->EditRare().Partition2 = tbl->ObjFullName() + " " + TextFrom(start);
+        NotePGChild(QualifiedName(tbl->Schema(), tbl->ObjName()), *child);
+        if (table) AddDependency(child, table, "");
+      }
+    } else if (IsWord("SET") && (PeekWordIs("LOGGED") || PeekWordIs("UNLOGGED"))) {
+      NextSym();
+      if (table) table->NoLogging = IsWord("UNLOGGED");
+      NextSym();
+    } else if ((IsWord("SET") || IsWord("RESET")) && [this] {
+                 TParseContext here(this);
+                 NextSym();
+                 const bool list = Sy == syLParen;
+                 here.GotoContext();
+                 return list;
+               }()) {
+      // SET (option = value, ...) and RESET (option, ...): the storage
+      // options the table is written with.
+      const bool set = IsWord("SET");
+      NextSym();
+      const std::vector<std::string> options = ReadStorageOptions();
+      if (table) table->Storage = PgChangedOptions(table->Storage.str(), options, set);
+    } else if (IsWord("CLUSTER") || (IsWord("SET") && PeekWordIs("WITHOUT"))) {
+      // CLUSTER ON index | SET WITHOUT CLUSTER: the index the table is
+      // clustered on, one at most.
+      const bool on = IsWord("CLUSTER");
+      NextSym();
+      NextSym();
+      std::string index;
+      if (on) {
+        Check(syIdent);
+        index = Ident;
+        NextSym();
+      }
+      if (Objs && table)
+        for (int i = 0; i < Objs->Idx.Count(); ++i)
+          if (TIdxData* idx = Objs->Idx[i]; idx && idx->Schema() == table->Schema() && idx->TblName == name)
+            idx->Clustered = on && idx->ObjName() == index;
+    } else if (IsWord("DETACH")) {
+      // DETACH PARTITION child: the child is a table of its own again.
+      NextSym();
+      MustBe("PARTITION");
+      NextSym();
+      ReadObjName(nullptr, TDbObject::dboTable);
+      if (TTblData* child = Objs ? Objs->GetTable(QualifiedName(IdentSchName, IdentObjName)) : nullptr)
+        child->EditRare().Partition2 = std::string();
+      skipAction();
+    } else {
+      // Row security, triggers, replica identity, inheritance and the other
+      // actions change nothing the model holds; row security is named.
+      if ((IsWord("ENABLE") || IsWord("FORCE")) && PeekWordIs("ROW"))
+        NotePassedOver("ROW LEVEL SECURITY of", schema.empty() ? name : schema + "." + name);
+      skipAction();
+    }
+    if (Sy != syComma) break;
+    NextSym();
   }
-  fPGRelNames.insert(idx->Schema() + '\x01' + idx->ObjName());
-  const std::string def = idx->Def();
-  if (Objs) Objs->AddObj(std::move(idx));
-  DoLogNextLine("Index: " + def);
+  NameConstraints(table);
+  // What the stand-in table was linked to forgets it before it goes.
+  if (!table && Objs) Objs->RemoveDepend(owner.get());
 }
 
 }  // namespace qor
