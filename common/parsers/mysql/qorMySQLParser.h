@@ -139,6 +139,7 @@ class TMySQLParser : public TCustomSQLParser {
   // Reads a column (or a parameter, or a function's result) from its name on.
   std::unique_ptr<TFldData> ReadColumn(TDbObj* aOwner, std::unique_ptr<TFldData> aFld = nullptr);
   void ReadDataType(TDbObj* aOwner, TFldData* aFld);
+  void ReadColumnAttributes(TDbObj* aOwner, TFldData* aFld);
   std::string ReadDefault();
   std::string ReadDefaultValue();
   void ReadEnumValues(TFldData* aFld);

@@ -358,7 +358,40 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     Accept(syRParen);
   }
 
-  // The attributes, in any order, as the server takes them.
+  ReadColumnAttributes(aOwner, aFld);
+  // A JSON column's character set and collation are the server's own.
+  if (aFld->BlobSubTypeIdent() == "JSON") {
+    aFld->CharSet.clear();
+    aFld->SetCollation({});
+  }
+  // A display width that is the server's own for the type says nothing:
+  // int and int(11) are one type, whether the server writes the width or not.
+  if (aFld->Precision != 0 && aFld->Precision == DefaultDisplayWidth(aFld->FieldType, aFld->Unsigned))
+    aFld->Precision = 0;
+  if (serial) {
+    aFld->Unsigned = true;
+    aFld->Nullable = false;
+    aFld->AutoInc = true;
+    AddColumnUniqueIndex(ObjAs<TTblData>(aOwner), *aFld);
+  }
+  // A number written in quotes is the number to a numeric column.
+  if (const std::string def = aFld->DefValue();
+      IsNumericType(aFld->FieldType) && def.size() > 2 && def.front() == '\'' && def.back() == '\'' &&
+      IsNumber(def.substr(1, def.size() - 2)))
+    aFld->SetDefValue(def.substr(1, def.size() - 2));
+  // TRUE and FALSE are 1 and 0, as the server writes them back.
+  if (IsNumericType(aFld->FieldType)) {
+    if (SameText(aFld->DefValue(), "TRUE"))
+      aFld->SetDefValue("1");
+    else if (SameText(aFld->DefValue(), "FALSE"))
+      aFld->SetDefValue("0");
+  }
+}
+
+// The attributes after a column's type, in any order, as the server takes
+// them: sign, character set, nullability, default, keys, checks, comment,
+// generation.
+void TMySQLParser::ReadColumnAttributes(TDbObj* aOwner, TFldData* aFld) {
   auto* table = ObjAs<TTblData>(aOwner);
   aFld->Nullable = true;
   for (;;) {
@@ -485,33 +518,6 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     } else {
       break;
     }
-  }
-  // A JSON column's character set and collation are the server's own.
-  if (aFld->BlobSubTypeIdent() == "JSON") {
-    aFld->CharSet.clear();
-    aFld->SetCollation({});
-  }
-  // A display width that is the server's own for the type says nothing:
-  // int and int(11) are one type, whether the server writes the width or not.
-  if (aFld->Precision != 0 && aFld->Precision == DefaultDisplayWidth(aFld->FieldType, aFld->Unsigned))
-    aFld->Precision = 0;
-  if (serial) {
-    aFld->Unsigned = true;
-    aFld->Nullable = false;
-    aFld->AutoInc = true;
-    AddColumnUniqueIndex(table, *aFld);
-  }
-  // A number written in quotes is the number to a numeric column.
-  if (const std::string def = aFld->DefValue();
-      IsNumericType(aFld->FieldType) && def.size() > 2 && def.front() == '\'' && def.back() == '\'' &&
-      IsNumber(def.substr(1, def.size() - 2)))
-    aFld->SetDefValue(def.substr(1, def.size() - 2));
-  // TRUE and FALSE are 1 and 0, as the server writes them back.
-  if (IsNumericType(aFld->FieldType)) {
-    if (SameText(aFld->DefValue(), "TRUE"))
-      aFld->SetDefValue("1");
-    else if (SameText(aFld->DefValue(), "FALSE"))
-      aFld->SetDefValue("0");
   }
 }
 
