@@ -44,26 +44,6 @@ std::vector<std::string> SyncIndexColumns(TQORConnection& aDb, const std::string
   return r;
 }
 
-// A field's value into an insert's parameter, of the same kind.
-void SyncBindValue(TParam& aParam, const TField& aField) {
-  const TDataValue& v = aField.Value();
-  if (v.IsNull()) {
-    aParam.Clear();
-  } else if (v.IsBytes()) {
-    aParam.SetAsBlob(v.AsBytes());
-  } else if (v.IsInteger()) {
-    aParam.SetAsInt64(v.AsInt64());
-  } else if (v.IsFloat()) {
-    aParam.SetAsFloat(v.AsFloat());
-  } else if (v.IsBoolean()) {
-    aParam.SetAsBoolean(v.AsBoolean());
-  } else if (v.IsDateTime()) {
-    aParam.SetAsDateTime(v.AsDateTime());
-  } else {
-    aParam.SetAsString(v.AsString());
-  }
-}
-
 int64_t SyncCount(TQORConnection& aDb, const std::string& aSQL) {
   std::unique_ptr<TQORQuery> q = aDb.CreateQuery();
   q->SetParamCheck(false);
@@ -285,7 +265,7 @@ bool TTableSync::CopyTable(const std::string& aTable) {
   for (; !rows->Eof(); rows->Next()) {
     ++count;
     try {
-      for (int i = 0; i < rows->Fields().Count(); ++i) SyncBindValue(ins->Params()[i], rows->Fields()[i]);
+      for (int i = 0; i < rows->Fields().Count(); ++i) BindValue(ins->Params()[i], rows->Fields()[i]);
       ins->ExecSQL();
     } catch (const std::exception& e) {
       SyncLog("Record: " + std::to_string(count) + ": " + e.what());

@@ -253,6 +253,25 @@ TField& TFields::FieldByName(std::string_view aName) {
   throw EDatabaseError("Field \"" + std::string(aName) + "\" not found");
 }
 
+void BindValue(TParam& aParam, const TField& aField) {
+  const TDataValue& v = aField.Value();
+  if (v.IsNull()) {
+    aParam.Clear();
+  } else if (v.IsBytes()) {
+    aParam.SetAsBlob(v.AsBytes());
+  } else if (v.IsInteger()) {
+    aParam.SetAsInt64(v.AsInt64());
+  } else if (v.IsFloat()) {
+    aParam.SetAsFloat(v.AsFloat());
+  } else if (v.IsBoolean()) {
+    aParam.SetAsBoolean(v.AsBoolean());
+  } else if (v.IsDateTime()) {
+    aParam.SetAsDateTime(v.AsDateTime());
+  } else {
+    aParam.SetAsString(v.AsString());
+  }
+}
+
 // ---- TQORQuery -------------------------------------------------------------------
 
 TQORQuery::~TQORQuery() {

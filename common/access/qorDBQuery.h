@@ -178,6 +178,11 @@ class TField {
   TDataValue fValue;
 };
 
+// A field's value into a parameter, of the same kind: a row read from one
+// connection written through another (the table-data comparer's updates, the
+// table synchronisation's inserts). A null clears the parameter.
+void BindValue(TParam& aParam, const TField& aField);
+
 // The fields of a result set, in the order of its columns.
 class TFields {
  public:

@@ -156,39 +156,15 @@ void TASADBExtract::ExtractRulesOrDefaults(bool aRules) {
 void TASADBExtract::ResolveType(TFldData& aFld, const std::string& aTypeName, int aLength, int aPrecision,
                                 int aScale, bool aNullable) {
   using T = TDBFieldType;
-  static const std::pair<std::string_view, T> kTypes[] = {
-      {"bigint", T::iftBigInt},       {"binary", T::iftBinary},
-      {"bit", T::iftBit},             {"char", T::iftChar},
-      {"datetime", T::iftDateTime},   {"decimal", T::iftDecimal},
-      {"double", T::iftDouble},       {"float", T::iftFloat},
-      {"image", T::iftImage},         {"int", T::iftInteger},
-      {"integer", T::iftInteger},     {"money", T::iftMoney},
-      {"nchar", T::iftNChar},         {"ntext", T::iftNText},
-      {"numeric", T::iftNumeric},     {"date", T::iftDate},
-      {"long varchar", T::iftLongVarchar}, {"nvarchar", T::iftNVarChar},
-      {"real", T::iftReal},           {"smalldatetime", T::iftSmallDateTime},
-      {"smallint", T::iftSmallInt},   {"smallmoney", T::iftSmallMoney},
-      {"sql_variant", T::iftSqlVariant}, {"sysname", T::iftSysName},
-      {"text", T::iftText},           {"time", T::iftTime},
-      {"timestamp", T::iftTimeStamp}, {"tinyint", T::iftTinyInt},
-      {"uniqueidentifier", T::iftUniqueIdent}, {"varbinary", T::iftVarBinary},
-      {"varchar", T::iftVarchar},     {"long binary", T::iftLongBinary},
+  // ASA's own names beside the shared ones; its float keeps no precision.
+  static constexpr TCatalogType kTypes[] = {
+      {"double", T::iftDouble},           {"float", T::iftFloat},
+      {"integer", T::iftInteger},         {"money", T::iftMoney},
+      {"date", T::iftDate},               {"long varchar", T::iftLongVarchar},
+      {"sql_variant", T::iftSqlVariant},  {"time", T::iftTime},
+      {"uniqueidentifier", T::iftUniqueIdent}, {"long binary", T::iftLongBinary},
   };
-  SetTypeByName(aFld, aTypeName, kTypes);
-  switch (aFld.FieldType) {
-    case T::iftVarchar:
-    case T::iftChar:
-    case T::iftBinary:
-    case T::iftVarBinary: aFld.CharLength = aLength; break;
-    case T::iftNChar:
-    case T::iftNVarChar: aFld.CharLength = aLength / 2; break;
-    case T::iftNumeric:
-    case T::iftDecimal:
-      aFld.Precision = aPrecision;
-      aFld.Scale = aScale;
-      break;
-    default: break;
-  }
+  SetTypeByName(aFld, aTypeName, kTypes, aLength, aPrecision, aScale);
   aFld.Nullable = aNullable;
 }
 

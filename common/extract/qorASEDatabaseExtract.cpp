@@ -75,50 +75,20 @@ std::vector<TCustomObjs::TObjList*> TASEDBExtract::ParsedLists() {
 void TASEDBExtract::ResolveType(TFldData& aFld, const std::string& aTypeName, int aLength, int aPrecision,
                                 int aScale, bool aNullable) const {
   using T = TDBFieldType;
-  static const std::pair<std::string_view, T> kTypes[] = {
-      {"bigint", T::iftBigInt},         {"binary", T::iftBinary},
-      {"bit", T::iftBit},               {"char", T::iftChar},
-      {"datetime", T::iftDateTime},     {"decimal", T::iftDecimal},
-      {"float", T::iftFloat},           {"image", T::iftImage},
-      {"int", T::iftInteger},           {"money", T::iftMoney},
-      {"nchar", T::iftNChar},           {"ntext", T::iftNText},
-      {"numeric", T::iftNumeric},       {"nvarchar", T::iftNVarChar},
-      {"real", T::iftReal},             {"smalldatetime", T::iftSmallDateTime},
-      {"smallint", T::iftSmallInt},     {"smallmoney", T::iftSmallMoney},
-      {"sql_variant", T::iftSqlVariant}, {"sysname", T::iftSysName},
-      {"text", T::iftText},             {"timestamp", T::iftTimeStamp},
-      {"tinyint", T::iftTinyInt},       {"uniqueidentifier", T::iftUniqueIdent},
-      {"varbinary", T::iftVarBinary},   {"varchar", T::iftVarchar},
+  // ASE's own names beside the shared ones.
+  static constexpr TCatalogType kTypes[] = {
+      {"money", T::iftMoney},
+      {"sql_variant", T::iftSqlVariant},
+      {"uniqueidentifier", T::iftUniqueIdent},
   };
-  bool found = false;
-  for (const auto& [name, type] : kTypes)
-    if (aTypeName == name) {
-      aFld.FieldType = type;
-      found = true;
-      break;
-    }
-  if (!found) {
-    // A user type read before; any other name leaves the type unknown, unreported.
+  if (!SetCatalogType(aFld, aTypeName, kTypes, aLength, aPrecision, aScale)) {
+    // A user type read before, named as ASE names take their case; any other
+    // name leaves the type unknown, unreported.
     TObjs* objs = Model() ? Model()->AsObjs() : nullptr;
     if (objs && objs->GetDomain(aTypeName)) {
       aFld.FieldType = T::iftDomain;
       aFld.DomainName = NameCase(aTypeName);
     }
-  }
-  switch (aFld.FieldType) {
-    case T::iftVarchar:
-    case T::iftChar:
-    case T::iftBinary:
-    case T::iftVarBinary: aFld.CharLength = aLength; break;
-    case T::iftNChar:
-    case T::iftNVarChar: aFld.CharLength = aLength / 2; break;
-    case T::iftFloat:
-    case T::iftNumeric:
-    case T::iftDecimal:
-      aFld.Precision = aPrecision;
-      aFld.Scale = aScale;
-      break;
-    default: break;
   }
   aFld.Nullable = aNullable;
 }

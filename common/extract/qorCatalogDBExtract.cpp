@@ -2,6 +2,8 @@
 // extractors that read system catalogs.
 #include "extract/qorCatalogDBExtract.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "model/base/qorMsg.h"
@@ -100,12 +102,52 @@ std::string TCatalogDBExtract::SourceText(const std::string& aText) {
 
 void TCatalogDBExtract::UnknownType(const std::string& aName) { DoErrorMessage("Unknown datatype: " + aName); }
 
-void TCatalogDBExtract::SetTypeByName(TFldData& aFld, const std::string& aName,
-                                      std::span<const std::pair<std::string_view, TDBFieldType>> aTypes) {
+bool TCatalogDBExtract::SetCatalogType(TFldData& aFld, std::string_view aName, std::span<const TCatalogType> aOwn,
+                                       int aLength, int aPrecision, int aScale) {
+  using T = TDBFieldType;
+  using S = TCatalogSize;
+  // The names Sybase ASA, IBM DB2 and Sybase ASE all read the same way: the
+  // Transact-SQL names their catalogs have in common.
+  static constexpr TCatalogType kShared[] = {
+      {"bigint", T::iftBigInt},          {"binary", T::iftBinary, S::Length},
+      {"bit", T::iftBit},                {"char", T::iftChar, S::Length},
+      {"datetime", T::iftDateTime},      {"decimal", T::iftDecimal, S::PrecisionScale},
+      {"float", T::iftFloat, S::PrecisionScale}, {"image", T::iftImage},
+      {"int", T::iftInteger},            {"nchar", T::iftNChar, S::HalfLength},
+      {"ntext", T::iftNText},            {"numeric", T::iftNumeric, S::PrecisionScale},
+      {"nvarchar", T::iftNVarChar, S::HalfLength}, {"real", T::iftReal},
+      {"smalldatetime", T::iftSmallDateTime}, {"smallint", T::iftSmallInt},
+      {"smallmoney", T::iftSmallMoney},  {"sysname", T::iftSysName},
+      {"text", T::iftText},              {"timestamp", T::iftTimeStamp},
+      {"tinyint", T::iftTinyInt},        {"varbinary", T::iftVarBinary, S::Length},
+      {"varchar", T::iftVarchar, S::Length},
+  };
+  const auto named = [aName](const TCatalogType& t) { return t.Name == aName; };
+  const TCatalogType* found = nullptr;
+  if (auto own = std::ranges::find_if(aOwn, named); own != aOwn.end()) {
+    found = &*own;
+  } else if (auto shared = std::ranges::find_if(kShared, named); shared != std::end(kShared)) {
+    found = shared;
+  } else {
+    return false;
+  }
+  aFld.FieldType = found->Type;
+  switch (found->Size) {
+    case TCatalogSize::None: break;
+    case TCatalogSize::Length: aFld.CharLength = aLength; break;
+    case TCatalogSize::HalfLength: aFld.CharLength = aLength / 2; break;
+    case TCatalogSize::PrecisionScale:
+      aFld.Precision = aPrecision;
+      aFld.Scale = aScale;
+      break;
+  }
+  return true;
+}
+
+void TCatalogDBExtract::SetTypeByName(TFldData& aFld, const std::string& aName, std::span<const TCatalogType> aOwn,
+                                      int aLength, int aPrecision, int aScale) {
+  if (SetCatalogType(aFld, aName, aOwn, aLength, aPrecision, aScale)) return;
   aFld.FieldType = TDBFieldType::iftUnknown;
-  for (const auto& [typeName, type] : aTypes)
-    if (aName == typeName) aFld.FieldType = type;
-  if (aFld.FieldType != TDBFieldType::iftUnknown) return;
   TObjs* objs = Model() ? Model()->AsObjs() : nullptr;
   if (objs && objs->GetDomain(aName)) {
     aFld.FieldType = TDBFieldType::iftDomain;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,10 +85,25 @@ class TCatalogDBExtract : public TCustomDBExtract {
   static std::string SourceText(const std::string& aText);
   // Reports "Unknown datatype: " and the name.
   void UnknownType(const std::string& aName);
-  // Sets aFld's type from the dialect's table of type names; a name the
-  // table lacks is a user type of the model, or else reported unknown.
-  void SetTypeByName(TFldData& aFld, const std::string& aName,
-                     std::span<const std::pair<std::string_view, TDBFieldType>> aTypes);
+  // What a catalog type keeps of the length, precision and scale a column's
+  // row gives: nothing, the length, half the length (the two-byte
+  // characters of nchar and nvarchar) or precision and scale.
+  enum class TCatalogSize : std::uint8_t { None, Length, HalfLength, PrecisionScale };
+  // A type name as a catalog spells it, its model type and its sizes.
+  struct TCatalogType {
+    std::string_view Name;
+    TDBFieldType Type;
+    TCatalogSize Size = TCatalogSize::None;
+  };
+  // Sets aFld's type and the sizes it keeps from the dialect's own type
+  // names aOwn, else from the names these catalogs share (an own entry of
+  // a shared name wins). False, aFld untouched, when neither holds aName.
+  static bool SetCatalogType(TFldData& aFld, std::string_view aName, std::span<const TCatalogType> aOwn,
+                             int aLength, int aPrecision, int aScale);
+  // As SetCatalogType; a name neither table holds is a user type of the
+  // model, or else reported unknown.
+  void SetTypeByName(TFldData& aFld, const std::string& aName, std::span<const TCatalogType> aOwn, int aLength,
+                     int aPrecision, int aScale);
 
  private:
   void ParseBodies();

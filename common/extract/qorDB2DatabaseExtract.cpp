@@ -69,43 +69,16 @@ void TDB2DBExtract::ReadServerFacts() { CopyConnectionFacts(); }
 void TDB2DBExtract::ResolveType(TFldData& aFld, const std::string& aTypeName, int aLength, int aPrecision,
                                 int aScale, bool aNullable) {
   using T = TDBFieldType;
-  static const std::pair<std::string_view, T> kTypes[] = {
-      {"integer", T::iftInteger},   {"int", T::iftInteger},
-      {"bigint", T::iftBigInt},     {"binary", T::iftBinary},
-      {"bit", T::iftBit},           {"char", T::iftChar},
-      {"character", T::iftChar},    {"datetime", T::iftDateTime},
-      {"decimal", T::iftDecimal},   {"numeric", T::iftNumeric},
-      {"float", T::iftFloat},       {"image", T::iftImage},
-      {"double", T::iftDouble},     {"nchar", T::iftNChar},
-      {"ntext", T::iftNText},       {"nvarchar", T::iftNVarChar},
-      {"clob", T::iftClob},         {"real", T::iftReal},
-      {"smalldatetime", T::iftSmallDateTime}, {"smallint", T::iftSmallInt},
-      {"smallmoney", T::iftSmallMoney},       {"long varchar", T::iftLongVarchar},
-      {"sysname", T::iftSysName},   {"text", T::iftText},
-      {"date", T::iftDate},         {"time", T::iftTime},
-      {"timestamp", T::iftTimeStamp}, {"tinyint", T::iftTinyInt},
-      {"varbinary", T::iftVarBinary}, {"varchar", T::iftVarchar},
-      {"blob", T::iftBlob},
+  using S = TCatalogSize;
+  // DB2's own names beside the shared ones; the catalog spells them in
+  // upper case.
+  static constexpr TCatalogType kTypes[] = {
+      {"integer", T::iftInteger},          {"character", T::iftChar, S::Length},
+      {"double", T::iftDouble},            {"clob", T::iftClob, S::Length},
+      {"long varchar", T::iftLongVarchar}, {"date", T::iftDate},
+      {"time", T::iftTime},                {"blob", T::iftBlob, S::Length},
   };
-  const std::string name = LowerCase(aTypeName);
-  SetTypeByName(aFld, name, kTypes);
-  switch (aFld.FieldType) {
-    case T::iftVarchar:
-    case T::iftChar:
-    case T::iftBlob:
-    case T::iftClob:
-    case T::iftBinary:
-    case T::iftVarBinary: aFld.CharLength = aLength; break;
-    case T::iftNChar:
-    case T::iftNVarChar: aFld.CharLength = aLength / 2; break;
-    case T::iftFloat:
-    case T::iftNumeric:
-    case T::iftDecimal:
-      aFld.Precision = aPrecision;
-      aFld.Scale = aScale;
-      break;
-    default: break;
-  }
+  SetTypeByName(aFld, LowerCase(aTypeName), kTypes, aLength, aPrecision, aScale);
   aFld.Nullable = aNullable;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,44 @@ TEST(TDataValue, Conversions) {
   EXPECT_EQ(DateTimeToStr(dt), "1858-11-17 00:00:00");
   EXPECT_FALSE(TryStrToDateTime("2023-02-29", dt));
   EXPECT_FALSE(TryStrToDateTime("25:00", dt));
+}
+
+// A row read through one connection is written through another: the value
+// keeps its kind (a BLOB stays bytes, never text), and a NULL clears a
+// parameter that held a value before.
+TEST(BindValue, EachKindOfValueKeepsItsKind) {
+  TDateTime when{};
+  ASSERT_TRUE(TryStrToDateTime("2024-02-29 13:45:07", when));
+  struct Case {
+    const char* id;
+    std::function<void(TDataValue&)> set;
+    TFieldType type;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"bytes", [](TDataValue& v) { v.SetAsBytes(std::string("\0\xff", 2)); }, TFieldType::ftBlob,
+       std::string("\0\xff", 2)},
+      {"integer", [](TDataValue& v) { v.SetAsInteger(5000000000); }, TFieldType::ftLargeint, "5000000000"},
+      {"float", [](TDataValue& v) { v.SetAsFloat(0.5); }, TFieldType::ftFloat, "0.5"},
+      {"boolean", [](TDataValue& v) { v.SetAsBoolean(true); }, TFieldType::ftBoolean, "True"},
+      {"date and time", [when](TDataValue& v) { v.SetAsDateTime(when); }, TFieldType::ftDateTime,
+       "2024-02-29 13:45:07"},
+      {"text", [](TDataValue& v) { v.SetAsString("x'y"); }, TFieldType::ftString, "x'y"},
+  };
+  for (const Case& c : cases) {
+    TField field("F", TFieldType::ftUnknown, 0);
+    c.set(field.MutableValue());
+    TParam param("P");
+    BindValue(param, field);
+    EXPECT_EQ(param.DataType, c.type) << c.id;
+    EXPECT_EQ(param.Value().IsBytes(), c.type == TFieldType::ftBlob) << c.id;
+    EXPECT_EQ(param.AsString(), c.text) << c.id;
+    field.MutableValue().Clear();
+    BindValue(param, field);
+    EXPECT_TRUE(param.IsNull()) << c.id;
+    EXPECT_TRUE(param.Bound()) << c.id;
+    EXPECT_EQ(param.DataType, c.type) << c.id << ": a NULL keeps the class";
+  }
 }
 
 // ---- a connection kind made for the test ------------------------------------------------

@@ -241,25 +241,6 @@ std::string TdcDeleteOneRow(TDatabaseType aType, const std::string& aTable, cons
   }
 }
 
-void TdcBindValue(TParam& aParam, const TField& aField) {
-  const TDataValue& v = aField.Value();
-  if (v.IsNull()) {
-    aParam.Clear();
-  } else if (v.IsBytes()) {
-    aParam.SetAsBlob(v.AsBytes());
-  } else if (v.IsInteger()) {
-    aParam.SetAsInt64(v.AsInt64());
-  } else if (v.IsFloat()) {
-    aParam.SetAsFloat(v.AsFloat());
-  } else if (v.IsBoolean()) {
-    aParam.SetAsBoolean(v.AsBoolean());
-  } else if (v.IsDateTime()) {
-    aParam.SetAsDateTime(v.AsDateTime());
-  } else {
-    aParam.SetAsString(v.AsString());
-  }
-}
-
 }  // namespace
 
 // ---- the component ---------------------------------------------------------------------
@@ -910,12 +891,12 @@ void TTableDataComparer::BindImmediateParams(TQORQuery& aQuery) {
   if (params.Empty()) return;
   const std::vector<std::string>& keys = fOptionsTarget.WorkKeys();
   for (std::size_t i = 0; i < keys.size() && i < fKeyT.size(); ++i)
-    if (TParam* p = params.FindParam("KEY" + std::to_string(i))) TdcBindValue(*p, fCursorTarget->Fields()[fKeyT[i]]);
+    if (TParam* p = params.FindParam("KEY" + std::to_string(i))) BindValue(*p, fCursorTarget->Fields()[fKeyT[i]]);
   if (keys.empty() && fCursorTarget)
     for (int i = 0; i < fCursorTarget->Fields().Count(); ++i)
-      if (TParam* p = params.FindParam("KEY" + std::to_string(i))) TdcBindValue(*p, fCursorTarget->Fields()[i]);
+      if (TParam* p = params.FindParam("KEY" + std::to_string(i))) BindValue(*p, fCursorTarget->Fields()[i]);
   for (std::size_t i = 0; i < fDataM.size(); ++i)
-    if (TParam* p = params.FindParam("DATA" + std::to_string(i))) TdcBindValue(*p, fCursorMaster->Fields()[fDataM[i]]);
+    if (TParam* p = params.FindParam("DATA" + std::to_string(i))) BindValue(*p, fCursorMaster->Fields()[fDataM[i]]);
 }
 
 void TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName,
