@@ -71,6 +71,8 @@ void TDatabaseData::AssignConnectionOptions(TConnectionOptions& aOptions) const 
 void TDatabaseData::AssignServerOptions(TDatabaseType aType, TIBServerOptions& aIB, TASAServerOptions& aASA,
                                         TMySQLServerOptions& aMySQL, TMSSQLServerOptions& aMSSQL,
                                         TDB2ServerOptions& aDB2, TASEServerOptions& aASE) const {
+  // Each dialect's version (and character set) is a field of its own
+  // options record, of a type of its own.
   switch (aType) {
     case TDatabaseType::dbInterBase:
       aIB.SetDBCharSet(DbCharSet);

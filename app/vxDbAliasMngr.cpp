@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "model/dialects/qorDialect.h"
 #include "model/objects/qorCompObj.h"
 #include "vxCfgStream.h"
 
@@ -23,6 +24,8 @@ void TDBInfo_Data::Assign(const TDBInfo_Data& aSource) {
 
 std::string TDBInfo_Data::Database_Name() const {
   const TDatabaseData& d = fDbData;
+  // Only an InterBase/Firebird name carries its server and the protocol that
+  // reaches it, each protocol in a shape of its own.
   if (d.DatabaseType() == TDatabaseType::dbInterBase && !d.HostName.empty()) {
     switch (d.Protocol()) {
       case TQORProtocol::ptTCP:
@@ -32,11 +35,13 @@ std::string TDBInfo_Data::Database_Name() const {
       case TQORProtocol::ptLocal: break;
     }
   }
+  // An Oracle alias may name its database by the service alone, kept as host.
   if (d.DatabaseType() == TDatabaseType::dbOracle && d.DatabaseName.empty()) return d.HostName;
   return d.DatabaseName;
 }
 
 std::string TDBInfo_Data::Db_Caption() const {
+  // Oracle's own form: user/password@service, the password hidden.
   if (fDbData.DatabaseType() == TDatabaseType::dbOracle) return fDbData.UserName + "/*****@" + Database_Name();
   return Database_Name();
 }
@@ -226,17 +231,7 @@ std::size_t MinRecordSize(std::int32_t v) {
 }
 
 // The server version an alias of a type gets when its file kept none.
-std::int32_t OldFileServerVersion(TDatabaseType aType) {
-  switch (aType) {
-    case TDatabaseType::dbInterBase: return 10;  // FireBird 2.5
-    case TDatabaseType::dbSybaseASA: return 4;   // ASA 9
-    case TDatabaseType::dbMySQL: return 2;       // MySQL 5.x
-    case TDatabaseType::dbOracle: return 3;      // Oracle 10.x
-    case TDatabaseType::dbMSSQL: return 6;       // MS SQL 2017
-    case TDatabaseType::dbPostgreSQL: return 5;  // PostgreSQL 12.x
-    default: return 0;
-  }
-}
+std::int32_t OldFileServerVersion(TDatabaseType aType) { return DialectTraits(aType).OldAliasVersion; }
 
 // The backup file the oldest files imply: the database's path with ".gbk".
 std::string DefaultBackupName(const std::string& aDatabaseName) {
@@ -277,6 +272,7 @@ std::unique_ptr<TDBInfo_Data> ReadAlias(TCfgReader& r, std::int32_t v, std::int3
     d.HostName = r.Str(ansi);
   }
   if (v >= 6) d.ClientLibrary = r.Str(ansi);
+  // Files before version 6 knew InterBase's client library only.
   else if (d.DatabaseType() == TDatabaseType::dbInterBase) d.ClientLibrary = "gds32.dll";
   d.InternalServerVersion = v >= 7 ? r.Int32() : OldFileServerVersion(d.DatabaseType());
   if (v >= 8) d.AllowSystemTables = r.Int32() != 0;

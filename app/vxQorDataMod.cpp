@@ -9,6 +9,8 @@
 #include "model/objects/qorCompObj.h"
 #include "model/base/qorMsg.h"
 #include "access/qorSorvaneExec.h"
+#include "extract/qorDialectExtracts.h"
+#include "model/dialects/qorDialect.h"
 #include "model/base/qorUtils.h"
 #include "vxConfig.h"
 #include "vxDbAliasMngr.h"
@@ -42,6 +44,7 @@ std::vector<std::string> SplitMaskLines(const std::string& aText) {
 TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker* aLogin, tqorConfig* aConfig)
     : fInputs(aInputs), fViews(aViews), fLogin(aLogin), fConfig(aConfig) {
   InstallSorvaneSQLExec();
+  InstallDialectExtracts();
 
   QORConnection.Name = "QORConnection";
   Sorvane.Name = "Sorvane";
@@ -56,25 +59,15 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
   MSSQLScriptExtract.Name = "MSSQLScriptExtract";
   PGScriptExtract.Name = "PGScriptExtract";
   IBDBExtract.Name = "IBDBExtract";
-  IBDBExtract.SetQORConnection(&QORConnection);
   MySQLDBExtract.Name = "MySQLDBExtract";
-  MySQLDBExtract.SetQORConnection(&QORConnection);
   OracleDBExtract.Name = "OracleDBExtract";
-  OracleDBExtract.SetQORConnection(&QORConnection);
   PGDBExtract.Name = "PGDBExtract";
-  PGDBExtract.SetQORConnection(&QORConnection);
   MSSQLDBExtract.Name = "MSSQLDBExtract";
-  MSSQLDBExtract.SetQORConnection(&QORConnection);
   OLEDBExtract.Name = "OLEDBExtract";
-  OLEDBExtract.SetQORConnection(&QORConnection);
   MSAccessDBExtract.Name = "MSAccessDBExtract";
-  MSAccessDBExtract.SetQORConnection(&QORConnection);
   ASADBExtract.Name = "ASADBExtract";
-  ASADBExtract.SetQORConnection(&QORConnection);
   DB2DBExtract.Name = "DB2DBExtract";
-  DB2DBExtract.SetQORConnection(&QORConnection);
   ASEDBExtract.Name = "ASEDBExtract";
-  ASEDBExtract.SetQORConnection(&QORConnection);
   IBSQLExec.Name = "IBSQLExec";
   ASASQLExec.Name = "ASASQLExec";
   MySQLExec.Name = "MySQLExec";
@@ -121,27 +114,41 @@ TqorDataMod::TqorDataMod(TSideInputs* aInputs, TEngineViews* aViews, TLoginAsker
     };
   }
 
-  for (TCustomExtract* ex : {static_cast<TCustomExtract*>(&IBScriptExtract),
-                              static_cast<TCustomExtract*>(&MySQLScriptExtract),
-                              static_cast<TCustomExtract*>(&ASAScriptExtract),
-                              static_cast<TCustomExtract*>(&ASEScriptExtract),
-                              static_cast<TCustomExtract*>(&OracleScriptExtract),
-                              static_cast<TCustomExtract*>(&MSSQLScriptExtract),
-                              static_cast<TCustomExtract*>(&DB2ScriptExtract),
-                              static_cast<TCustomExtract*>(&PGScriptExtract), static_cast<TCustomExtract*>(&IBDBExtract),
-                              static_cast<TCustomExtract*>(&MySQLDBExtract),
-                              static_cast<TCustomExtract*>(&OracleDBExtract), static_cast<TCustomExtract*>(&PGDBExtract),
-                              static_cast<TCustomExtract*>(&MSSQLDBExtract), static_cast<TCustomExtract*>(&ASADBExtract),
-                              static_cast<TCustomExtract*>(&DB2DBExtract), static_cast<TCustomExtract*>(&ASEDBExtract)}) {
+  // Each component is found by the type it serves; the live ones read
+  // through the module's connection. MS Access files are read as an OLE DB
+  // source of that type (a preset of the OLE DB extractor). A type's live
+  // extractor joins when it reads every kind its server keeps: a live side
+  // read without its tables would have the update script drop them all.
+  for (TCustomScriptExtract* ex : std::initializer_list<TCustomScriptExtract*>{
+           &IBScriptExtract, &MySQLScriptExtract, &ASAScriptExtract, &ASEScriptExtract, &OracleScriptExtract,
+           &MSSQLScriptExtract, &DB2ScriptExtract, &PGScriptExtract})
+    fScriptExtractOf[static_cast<std::size_t>(ex->DatabaseType())] = ex;
+  const std::initializer_list<TCustomDBExtract*> servers = {&IBDBExtract,  &MySQLDBExtract, &OracleDBExtract,
+                                                           &PGDBExtract,  &MSSQLDBExtract, &ASADBExtract,
+                                                           &DB2DBExtract, &ASEDBExtract};
+  for (TCustomDBExtract* ex : servers) fDBExtractOf[static_cast<std::size_t>(ex->DatabaseType())] = ex;
+  fDBExtractOf[static_cast<std::size_t>(OLEDBExtract.DatabaseType())] = &OLEDBExtract;
+  fDBExtractOf[static_cast<std::size_t>(MSAccessDBExtract.OLEDBDatabaseType)] = &MSAccessDBExtract;
+  for (TCustomDBExtract* ex : fDBExtractOf)
+    if (ex) ex->SetQORConnection(&QORConnection);
+  for (TSQLExec* exec : {static_cast<TSQLExec*>(&IBSQLExec), static_cast<TSQLExec*>(&ASASQLExec),
+                         static_cast<TSQLExec*>(&MySQLExec), static_cast<TSQLExec*>(&OracleSQLExec),
+                         static_cast<TSQLExec*>(&MSSQLExec), static_cast<TSQLExec*>(&PGSQLExec),
+                         static_cast<TSQLExec*>(&DB2SQLExec), static_cast<TSQLExec*>(&ASESQLExec)})
+    fSQLExecOf[static_cast<std::size_t>(exec->DatabaseType())] = exec;
+
+  // The OLE DB readers are left without the module's handlers.
+  std::vector<TCustomExtract*> reporting(fScriptExtractOf.begin(), fScriptExtractOf.end());
+  reporting.insert(reporting.end(), servers.begin(), servers.end());
+  for (TCustomExtract* ex : reporting) {
+    if (!ex) continue;
     ex->SetOnProgressUpdate(progress);
     ex->SetOnLogNextLine(log);
     ex->OnDebugMessage = log;
     ex->SetOnErrorMessage(error);
   }
-  for (TSQLExec* exec : {static_cast<TSQLExec*>(&IBSQLExec), static_cast<TSQLExec*>(&ASASQLExec),
-                         static_cast<TSQLExec*>(&MySQLExec), static_cast<TSQLExec*>(&OracleSQLExec),
-                         static_cast<TSQLExec*>(&MSSQLExec), static_cast<TSQLExec*>(&PGSQLExec),
-                         static_cast<TSQLExec*>(&DB2SQLExec), static_cast<TSQLExec*>(&ASESQLExec)}) {
+  for (TSQLExec* exec : fSQLExecOf) {
+    if (!exec) continue;
     exec->OnLogNextLine = log;
     exec->OnProgressUpdate = execProgress;
     exec->OnErrorMessage = error;
@@ -162,72 +169,22 @@ tqorConfig& TqorDataMod::Config() const { return fConfig ? *fConfig : qorConfig(
 
 // ---- selectors ---------------------------------------------------------------------------
 
-TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) {
-  // The other dialects' script extractors join with their parsers.
-  switch (aType) {
-    case TDatabaseType::dbInterBase: return &IBScriptExtract;
-    case TDatabaseType::dbMySQL: return &MySQLScriptExtract;
-    case TDatabaseType::dbSybaseASA: return &ASAScriptExtract;
-    case TDatabaseType::dbSybaseASE: return &ASEScriptExtract;
-    case TDatabaseType::dbDB2: return &DB2ScriptExtract;
-    case TDatabaseType::dbOracle: return &OracleScriptExtract;
-    case TDatabaseType::dbMSSQL: return &MSSQLScriptExtract;
-    case TDatabaseType::dbPostgreSQL: return &PGScriptExtract;
-    default: return nullptr;
-  }
-}
-
 namespace {
 
-// A script extractor of the type's own class, apart from the module's.
-std::unique_ptr<TCustomScriptExtract> NewScriptExtract(TDatabaseType aType) {
-  switch (aType) {
-    case TDatabaseType::dbInterBase: return std::make_unique<TIBScriptExtract>();
-    case TDatabaseType::dbMySQL: return std::make_unique<TMySQLScriptExtract>();
-    case TDatabaseType::dbSybaseASA: return std::make_unique<TASAScriptExtract>();
-    case TDatabaseType::dbSybaseASE: return std::make_unique<TASEScriptExtract>();
-    case TDatabaseType::dbDB2: return std::make_unique<TDB2ScriptExtract>();
-    case TDatabaseType::dbOracle: return std::make_unique<TOracleScriptExtract>();
-    case TDatabaseType::dbMSSQL: return std::make_unique<TMSSQLScriptExtract>();
-    case TDatabaseType::dbPostgreSQL: return std::make_unique<TPGScriptExtract>();
-    default: return nullptr;
-  }
+// The entry of a type in a table of the module's components.
+template <class T, std::size_t N>
+T* EntryOf(const std::array<T*, N>& aTable, TDatabaseType aType) {
+  const auto i = static_cast<std::size_t>(aType);
+  return i < N ? aTable[i] : nullptr;
 }
 
 }  // namespace
 
-TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) {
-  // The other types' live extractors join when they read every kind their
-  // server keeps: a live side read without its tables would have the update
-  // script drop them all.
-  switch (aType) {
-    case TDatabaseType::dbInterBase: return &IBDBExtract;
-    case TDatabaseType::dbMySQL: return &MySQLDBExtract;
-    case TDatabaseType::dbOracle: return &OracleDBExtract;
-    case TDatabaseType::dbPostgreSQL: return &PGDBExtract;
-    case TDatabaseType::dbMSSQL: return &MSSQLDBExtract;
-    case TDatabaseType::dbCustomOLEDB: return &OLEDBExtract;
-    case TDatabaseType::dbMSAccess: return &MSAccessDBExtract;
-    case TDatabaseType::dbSybaseASA: return &ASADBExtract;
-    case TDatabaseType::dbDB2: return &DB2DBExtract;
-    case TDatabaseType::dbSybaseASE: return &ASEDBExtract;
-    default: return nullptr;
-  }
-}
+TCustomScriptExtract* TqorDataMod::GetScriptExtract(TDatabaseType aType) { return EntryOf(fScriptExtractOf, aType); }
 
-TSQLExec* TqorDataMod::GetSQLExec(TDatabaseType aType) {
-  switch (aType) {
-    case TDatabaseType::dbInterBase: return &IBSQLExec;
-    case TDatabaseType::dbSybaseASA: return &ASASQLExec;
-    case TDatabaseType::dbMySQL: return &MySQLExec;
-    case TDatabaseType::dbOracle: return &OracleSQLExec;
-    case TDatabaseType::dbMSSQL: return &MSSQLExec;
-    case TDatabaseType::dbPostgreSQL: return &PGSQLExec;
-    case TDatabaseType::dbDB2: return &DB2SQLExec;
-    case TDatabaseType::dbSybaseASE: return &ASESQLExec;
-    default: return nullptr;
-  }
-}
+TCustomExtract* TqorDataMod::GetDBExtract(TDatabaseType aType) { return EntryOf(fDBExtractOf, aType); }
+
+TSQLExec* TqorDataMod::GetSQLExec(TDatabaseType aType) { return EntryOf(fSQLExecOf, aType); }
 
 // ---- extraction ------------------------------------------------------------------------------
 
@@ -290,7 +247,7 @@ TCustomExtract* TqorDataMod::SorvanePrepareMasterAside(TObject*) {
     return nullptr;
   }
   TCustomScriptExtract* script = GetScriptExtract(type);
-  std::unique_ptr<TCustomScriptExtract> aside = script ? NewScriptExtract(type) : nullptr;
+  std::unique_ptr<TCustomScriptExtract> aside = script ? std::make_unique<TDialectScriptExtract>(type) : nullptr;
   if (!aside) return nullptr;
   aside->Name = script->Name;
   aside->SetScriptFileName(fileName);
@@ -306,25 +263,11 @@ TCustomExtract* TqorDataMod::SorvanePrepareMasterAside(TObject*) {
   return fMasterAside.get();
 }
 
-namespace {
-
-// A live extractor of the type's own class, apart from the module's: the
-// servers that read on a connection of their own.
-std::unique_ptr<TCustomDBExtract> NewDBExtract(TDatabaseType aType) {
-  switch (aType) {
-    case TDatabaseType::dbInterBase: return std::make_unique<TIBDBExtract>();
-    case TDatabaseType::dbMySQL: return std::make_unique<TMySQLDBExtract>();
-    case TDatabaseType::dbPostgreSQL: return std::make_unique<TPGDBExtract>();
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
 TCustomExtract* TqorDataMod::PrepareLiveMasterAside(const TDatabaseData& aSide) {
   const TDatabaseType type = aSide.DatabaseType();
   TCustomExtract* module = GetDBExtract(type);
-  std::unique_ptr<TCustomDBExtract> aside = NewDBExtract(type);
+  const auto newAside = DialectFactories(type).NewAsideDBExtract;
+  std::unique_ptr<TCustomDBExtract> aside = newAside ? newAside() : nullptr;
   if (!module || !aside) return nullptr;
   // A prefix of either side names objects of the other in what a side
   // reads: both are read unlinked here.
@@ -540,6 +483,8 @@ void TqorDataMod::SorvaneAfterCompare(TObject*) {
     fOutcomeLine = "Comparer found some differences, that could not be processed automatically.";
   else if (!update)
     fOutcomeLine = "Comparing: No differences encountered...";
+  // An InterBase/Firebird update script connects to its database itself
+  // (CONNECT), so the line names the database it will change.
   else if (targetType == TDatabaseType::dbInterBase && sqlExec && !sqlExec->ConnectionOptions().DatabaseName.empty())
     fOutcomeLine = "Comparing: Need Update Target-DB (" + sqlExec->ConnectionOptions().DatabaseName + ")";
   else

@@ -3,6 +3,7 @@
 // and hand the results to the window's views.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,32 +12,25 @@
 
 #include "access/qorASASQLExec.h"
 #include "extract/qorASADatabaseExtract.h"
-#include "extract/qorASAScriptExtract.h"
-#include "extract/qorASEScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "access/qorASESQLExec.h"
 #include "access/qorDB2SQLExec.h"
 #include "extract/qorASEDatabaseExtract.h"
 #include "extract/qorDB2DatabaseExtract.h"
-#include "extract/qorDB2ScriptExtract.h"
 #include "access/qorDBEngine.h"
 #include "model/objects/qorDBStructure.h"
 #include "extract/qorIBDatabaseExtract.h"
 #include "access/qorIBSQLExec.h"
-#include "extract/qorIBScriptExtract.h"
 #include "access/qorMSSQLExec.h"
 #include "extract/qorMSSQLDatabaseExtract.h"
-#include "extract/qorMSSQLScriptExtract.h"
 #include "extract/qorMySQLDatabaseExtract.h"
 #include "access/qorMySQLExec.h"
 #include "extract/qorMSAccessDatabaseExtract.h"
-#include "extract/qorMySQLScriptExtract.h"
 #include "extract/qorOLEDBDatabaseExtract.h"
-#include "extract/qorOracleScriptExtract.h"
 #include "extract/qorOracleDatabaseExtract.h"
 #include "access/qorOracleSQLExec.h"
 #include "access/qorPGSQLExec.h"
 #include "extract/qorPGDatabaseExtract.h"
-#include "extract/qorPGScriptExtract.h"
 #include "model/compare/qorSorvane.h"
 #include "vxEngineHost.h"
 
@@ -171,6 +165,11 @@ class TqorDataMod {
   // (the extractor goes first).
   std::unique_ptr<TQORConnection> fMasterAsideConnection;
   std::unique_ptr<TCustomExtract> fMasterAside;
+  // The components above by the type each serves; null where a type has none.
+  static constexpr std::size_t kTypes = EnumTraits<TDatabaseType>::Count;
+  std::array<TCustomScriptExtract*, kTypes> fScriptExtractOf{};
+  std::array<TCustomDBExtract*, kTypes> fDBExtractOf{};
+  std::array<TSQLExec*, kTypes> fSQLExecOf{};
 };
 
 }  // namespace qor

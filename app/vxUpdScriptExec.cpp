@@ -29,7 +29,8 @@ TSQLExec* UseAliasExecutor(TqorDataMod& aDataMod, const TDatabaseData& aAlias) {
   UpdScriptConnectionKind(aDataMod, type);
   TSQLExec* exec = aDataMod.GetSQLExec(type);
   if (exec) {
-    // The server version decides how the script is read and run.
+    // The server version decides how the script is read and run; each
+    // dialect keeps it in its own options record, of a type of its own.
     switch (type) {
       case TDatabaseType::dbInterBase: exec->IBServerOptions().SQLServerVersion = aAlias.IBVersion(); break;
       case TDatabaseType::dbSybaseASA: exec->ASAServerOptions().SQLServerVersion = aAlias.ASAVersion(); break;

@@ -10,7 +10,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/objects/qorDBStructure.h"
 #include "access/qorIBSQLExec.h"
-#include "extract/qorIBScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/compare/qorSorvane.h"
 #include "access/qorSorvaneExec.h"
 

@@ -13,7 +13,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/objects/qorDBStructure.h"
 #include "parsers/ib/qorIBParser.h"
-#include "extract/qorIBScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "parsers/base/qorSQLParser.h"
 
 using namespace qor;

@@ -9,6 +9,7 @@
 #include "access/qorConnection_FIBDB.h"
 #include "access/qorConnection_ZEOSDB.h"
 #include "model/base/qorMsg.h"
+#include "model/dialects/qorDialect.h"
 #include "model/dialects/qorQuoteIdent.h"
 #include "model/base/qorUtils.h"
 
@@ -34,6 +35,8 @@ bool IsPlainName(std::string_view aName) {
 
 std::string TQORCustomConnection::DBConnectionString() const {
   const TConnectionOptions& o = ConnectionOptions();
+  // Only an InterBase/Firebird connection string names its server and the
+  // protocol that reaches it.
   if (fDatabaseType != TDatabaseType::dbInterBase || o.HostName.empty()) return o.DatabaseName;
   switch (o.Protocol) {
     case TQORProtocol::ptSPX: return o.HostName + "@" + o.DatabaseName;
@@ -88,6 +91,8 @@ void TQORCustomConnection::DoAfterDisconnect() { Fire(OnAfterDisconnect); }
 void TQORCustomConnection::DoAfterConnect() {
   const std::string info = Trim(TestConnectInfo(true));
   if (!info.empty()) DoLogNextLine("Server version: " + info);
+  // The MySQL options alone are learnt from the server: whether it is MySQL 8,
+  // and the character set a connection asks for after it connects.
   if (fDatabaseType == TDatabaseType::dbMySQL)
     MySQLServerOptions().MySQL8 = info.starts_with("MySQL ") && IsMySQL8Release(std::string_view(info).substr(6));
   if (std::unique_ptr<TQORQuery> query = CreateQuery()) {
@@ -110,6 +115,7 @@ void TQORCustomConnection::DoAfterConnect() {
     }
     const std::string& dbName = ConnectionOptions().DatabaseName;
     const std::string user = UpperCase(ConnectionOptions().UserName);
+    // An Oracle administrator reads the schema the alias names as its own.
     if (fDatabaseType == TDatabaseType::dbOracle && Connected() && !dbName.empty() &&
         ConnectionOptions().HostName != dbName && (user == "SYSTEM" || user == "SYS")) {
       const std::string text = "ALTER SESSION SET CURRENT_SCHEMA = " + QuoteIdentFor(dbName, TDatabaseType::dbOracle);
@@ -198,6 +204,8 @@ std::string TransactSQLServerInfo(TQORQuery& aQuery, bool aMSSQL, const std::str
 std::string TQORCustomConnection::TestConnectInfo(bool aShortVersion) {
   std::string result;
   if (!Connected()) return result;
+  // InterBase/Firebird's text comes from the database options its client
+  // library reads on connecting, not from a query.
   if (fDatabaseType == TDatabaseType::dbInterBase) {
     const TIBDatabaseOptions& db = IBServerOptions().IBDatabaseOptions();
     if (db.ServerVersion.empty()) return result;
@@ -231,6 +239,7 @@ std::string TQORCustomConnection::TestConnectInfo(bool aShortVersion) {
     query->ClearSQL();
     return value;
   };
+  // Each server answers its version in a query and a text of its own.
   switch (fDatabaseType) {
     case TDatabaseType::dbMySQL: result = "MySQL " + firstValue("Select version()"); break;
     case TDatabaseType::dbPostgreSQL: result = firstValue("select version()"); break;
@@ -438,24 +447,9 @@ std::vector<std::string> RegisteredConnectionNames() {
 }
 
 TconnectionType DefaultConnectionType(TDatabaseType aDatabaseType) {
-  using enum TDatabaseType;
-  switch (aDatabaseType) {
-    case dbInterBase: return DefaultIBConnectionType;
-    case dbMySQL:
-    case dbOracle:
-    case dbPostgreSQL:
-    case dbDB2: return TconnectionType::cnZEOS;
-    case dbSybaseASA:
-    case dbMSSQL:
-    case dbSybaseASE:
-    case dbPervasiveSQL:
-    case dbMSAccess:
-    case dbCustomOLEDB: return TconnectionType::cnADO;
-    case dbParadox:
-    case dbDBASE: return TconnectionType::cnBDE;
-    case dbAbstract: break;
-  }
-  return TconnectionType::cnAbstract;
+  // InterBase/Firebird's kind is the one setting a program may change.
+  if (aDatabaseType == TDatabaseType::dbInterBase) return DefaultIBConnectionType;
+  return DialectTraits(aDatabaseType).DefaultConnection;
 }
 
 std::string ConnectionUnitName(TconnectionType aType) {

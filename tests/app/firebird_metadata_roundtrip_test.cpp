@@ -6,7 +6,7 @@
 #include "firebird_harness.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"
-#include "extract/qorIBScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorUtils.h"
 
 using testutil::ReadFile;

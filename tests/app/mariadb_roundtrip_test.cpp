@@ -7,7 +7,7 @@
 #include "ExecutorRun.h"
 #include "mariadb_harness.h"
 #include "access/qorMySQLExec.h"
-#include "extract/qorMySQLScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorUtils.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"

@@ -10,7 +10,7 @@
 #include "ExecutorRun.h"
 #include "postgres_harness.h"
 #include "access/qorPGSQLExec.h"
-#include "extract/qorPGScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorUtils.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"

@@ -32,7 +32,7 @@
 #include "RecordedConnection.h"
 #include "access/qorASASQLExec.h"
 #include "access/qorSorvaneExec.h"
-#include "extract/qorASAScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorMsgMngr.h"
 #include "model/base/qorUtils.h"
 #include "model/compare/qorSorvane.h"

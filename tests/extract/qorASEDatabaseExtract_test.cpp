@@ -53,7 +53,7 @@
 #include "ProcessTempDir.h"
 #include "RecordedConnection.h"
 #include "access/qorASESQLExec.h"
-#include "extract/qorASEScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorMsgMngr.h"
 #include "model/base/qorUtils.h"
 #include "model/kinds/qorComp_Def.h"

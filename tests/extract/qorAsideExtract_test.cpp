@@ -11,7 +11,7 @@
 #include "ProcessTempDir.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"
-#include "extract/qorIBScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorMsg.h"
 #include "model/compare/qorSorvane.h"
 

@@ -14,7 +14,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"
 #include "access/qorIBSQLExec.h"
-#include "extract/qorIBScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/compare/qorSorvane.h"
 #include "access/qorSorvaneExec.h"
 

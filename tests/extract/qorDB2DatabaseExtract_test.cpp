@@ -35,7 +35,7 @@
 #include "RecordedConnection.h"
 #include "access/qorDB2SQLExec.h"
 #include "access/qorSorvaneExec.h"
-#include "extract/qorDB2ScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorMsgMngr.h"
 #include "model/base/qorUtils.h"
 #include "model/compare/qorSorvane.h"

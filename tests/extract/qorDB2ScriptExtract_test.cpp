@@ -13,7 +13,7 @@
 #include "ProcessTempDir.h"
 #include "access/qorDB2SQLExec.h"
 #include "access/qorSorvaneExec.h"
-#include "extract/qorDB2ScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/compare/qorSorvane.h"
 #include "model/objects/qorCompObj.h"
 #include "model/objects/qorDBStructure.h"

@@ -32,7 +32,7 @@
 #include "model/objects/qorDBStructure.h"
 #include "extract/qorIBDatabaseExtract.h"
 #include "access/qorIBSQLExec.h"
-#include "extract/qorIBScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/compare/qorSorvane.h"
 #include "access/qorSorvaneExec.h"
 #include "model/base/qorUtils.h"

@@ -50,7 +50,7 @@
 #include "RecordedConnection.h"
 #include "access/qorMSSQLExec.h"
 #include "extract/qorMSSQLDatabaseExtract.h"
-#include "extract/qorMSSQLScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorMsg.h"
 #include "model/base/qorUtils.h"
 #include "model/compare/qorSorvane.h"

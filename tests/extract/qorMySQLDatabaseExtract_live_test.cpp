@@ -21,7 +21,7 @@
 #include "model/objects/qorDBStructure.h"
 #include "extract/qorMySQLDatabaseExtract.h"
 #include "access/qorMySQLExec.h"
-#include "extract/qorMySQLScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/compare/qorSorvane.h"
 #include "model/base/qorUtils.h"
 

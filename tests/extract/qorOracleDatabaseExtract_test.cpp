@@ -64,7 +64,7 @@
 #include "RecordedConnection.h"
 #include "access/qorOracleSQLExec.h"
 #include "extract/qorOracleDatabaseExtract.h"
-#include "extract/qorOracleScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/base/qorMsg.h"
 #include "model/base/qorUtils.h"
 #include "model/compare/qorSorvane.h"

@@ -24,7 +24,7 @@
 #include "model/objects/qorDBStructure.h"
 #include "extract/qorPGDatabaseExtract.h"
 #include "access/qorPGSQLExec.h"
-#include "extract/qorPGScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/compare/qorSorvane.h"
 #include "model/base/qorUtils.h"
 

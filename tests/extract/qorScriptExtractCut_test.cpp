@@ -17,15 +17,9 @@
 #include <vector>
 
 #include "ProcessTempDir.h"
-#include "extract/qorASAScriptExtract.h"
+#include "extract/qorDialectScriptExtract.h"
 #include "model/objects/qorCompObj.h"
-#include "extract/qorDB2ScriptExtract.h"
 #include "model/objects/qorDBStructure.h"
-#include "extract/qorIBScriptExtract.h"
-#include "extract/qorMSSQLScriptExtract.h"
-#include "extract/qorMySQLScriptExtract.h"
-#include "extract/qorOracleScriptExtract.h"
-#include "extract/qorPGScriptExtract.h"
 #include "model/base/qorUtils.h"
 
 namespace qor {

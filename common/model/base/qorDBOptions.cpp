@@ -2,63 +2,19 @@
 // script and MySQL table options, and the server-version names.
 #include "model/base/qorDBOptions.h"
 
-#include <array>
-#include <span>
-
 #include "model/base/qorUtils.h"
+#include "model/dialects/qorDialect.h"
 
 namespace qor {
 
-namespace {
-
-constexpr std::array kIBVersionNames = {
-    "InterBase 4.x", "InterBase 5.x", "InterBase 6.x", "FireBird 1.x", "Yaffil 1.x",
-    "FireBird 1.5",  "InterBase 7.x", "InterBase 7.5", "FireBird 2.0", "FireBird 2.1",
-    "FireBird 2.5",  "FireBird 3.0",  "FireBird 4.0",  "InterBase 2020"};
-constexpr std::array kASAVersionNames = {"ASA 5", "ASA 6", "ASA 7", "ASA 8", "ASA 9"};
-constexpr std::array kMySQLVersionNames = {"My SQL 3.x", "My SQL 4.x", "My SQL 5.x"};
-constexpr std::array kOracleVersionNames = {"Oracle 7.x", "Oracle 8.x", "Oracle 9.x", "Oracle 10.x",
-                                            "Oracle 11.x"};
-constexpr std::array kMSSQLVersionNames = {"MS SQL 2000", "MS SQL 2005", "MS SQL 2008", "MS SQL 2012",
-                                           "MS SQL 2014", "MS SQL 2016", "MS SQL 2017", "MS SQL 2019"};
-constexpr std::array kPGSQLVersionNames = {"PostgreSQL 7.x",  "PostgreSQL 8.x",  "PostgreSQL 9.x",
-                                           "PostgreSQL 10.x", "PostgreSQL 11.x", "PostgreSQL 12.x"};
-constexpr std::array kDB2VersionNames = {"DB2 8.x", "DB2 9.x", "DB2 10.x", "DB2 11.x"};
-constexpr std::array kASEVersionNames = {"ASE 12"};
-
-std::span<const char* const> VersionNames(TDatabaseType aDatabaseType) {
-  switch (aDatabaseType) {
-    case TDatabaseType::dbInterBase: return kIBVersionNames;
-    case TDatabaseType::dbSybaseASA: return kASAVersionNames;
-    case TDatabaseType::dbMySQL: return kMySQLVersionNames;
-    case TDatabaseType::dbOracle: return kOracleVersionNames;
-    case TDatabaseType::dbMSSQL: return kMSSQLVersionNames;
-    case TDatabaseType::dbPostgreSQL: return kPGSQLVersionNames;
-    case TDatabaseType::dbDB2: return kDB2VersionNames;
-    case TDatabaseType::dbSybaseASE: return kASEVersionNames;
-    default: return {};
-  }
-}
-
-}  // namespace
-
 std::string ServerVersionName(TDatabaseType aDatabaseType, int aVersion) {
-  const auto names = VersionNames(aDatabaseType);
+  const auto names = DialectTraits(aDatabaseType).VersionNames;
   if (aVersion < 0 || static_cast<std::size_t>(aVersion) >= names.size()) return {};
   return names[static_cast<std::size_t>(aVersion)];
 }
 
 int DefaultServerVersion(TDatabaseType aDatabaseType) {
-  switch (aDatabaseType) {
-    case TDatabaseType::dbInterBase: return static_cast<int>(TIBSQLServerVersionType::st_Firebird_25);
-    case TDatabaseType::dbSybaseASA: return static_cast<int>(TASAServerVersionType::st_ASA9);
-    case TDatabaseType::dbMySQL: return static_cast<int>(TMySQLServerVersionType::st_MySQL_5x);
-    case TDatabaseType::dbOracle: return static_cast<int>(TOracleServerVersionType::st_Oracle_11x);
-    case TDatabaseType::dbMSSQL: return static_cast<int>(TMSSQLServerVersionType::st_MSSQL2017);
-    case TDatabaseType::dbPostgreSQL: return static_cast<int>(TPGSQLServerVersionType::st_PostgreSQL_12x);
-    case TDatabaseType::dbDB2: return static_cast<int>(TDB2ServerVersionType::st_DB2_11x);
-    default: return 0;
-  }
+  return DialectTraits(aDatabaseType).DefaultVersion;
 }
 
 bool IsMySQL8Release(std::string_view aVersion) {
@@ -76,118 +32,41 @@ bool IsMySQL8Release(std::string_view aVersion) {
 // ---- compare options -------------------------------------------------------
 
 void TIBCompareOptions::Clear() {
-  UseRECONNECT = true;
-  DbCharsetCompare = false;
-  FldCharsetCompare = false;
-  UpdateDescriptionMode = TUpdateDescriptionType::udSysTables;
-  UpdateFieldPosition = true;
-  ExtractOnlyComparedObjects = true;
-  IgnoreIBEObjects = true;
+  TIBCompareOptions cleared;
+  cleared.ModifySystemTables = ModifySystemTables;
+  cleared.GenerateCOMMIT = GenerateCOMMIT;
+  cleared.AllowDataTypeConversion = AllowDataTypeConversion;
+  *this = cleared;
 }
 
 void TIBCompareOptions::Assign(const TIBCompareOptions& Source) {
-  DbCharsetCompare = Source.DbCharsetCompare;
-  FldCharsetCompare = Source.FldCharsetCompare;
-  UpdateDescriptionMode = Source.UpdateDescriptionMode;
-  ModifySystemTables = Source.ModifySystemTables;
-  GenerateCOMMIT = Source.GenerateCOMMIT;
-  AllowDataTypeConversion = Source.AllowDataTypeConversion;
-  UpdateFieldPosition = Source.UpdateFieldPosition;
-  ExtractOnlyComparedObjects = Source.ExtractOnlyComparedObjects;
-  IgnoreIBEObjects = Source.IgnoreIBEObjects;
+  const bool reconnect = UseRECONNECT;
+  *this = Source;
+  UseRECONNECT = reconnect;
 }
 
 void TMSSQLCompareOptions::Clear() {
-  IgnoreFileGroup = false;
-  IgnoreSysName = true;
-  CaseSensitiveIdentifiers = false;
+  const bool position = UpdateColumnPosition;
+  *this = {};
+  UpdateColumnPosition = position;
 }
 
-void TMSSQLCompareOptions::Assign(const TMSSQLCompareOptions& Source) {
-  IgnoreFileGroup = Source.IgnoreFileGroup;
-  IgnoreSysName = Source.IgnoreSysName;
-  CaseSensitiveIdentifiers = Source.CaseSensitiveIdentifiers;
-  UpdateColumnPosition = Source.UpdateColumnPosition;
-}
-
-void TASECompareOptions::Clear() {
-  IgnoreFileGroup = false;
-  IgnoreSysName = true;
-  CaseSensitiveIdentifiers = false;
-  CompareDBOptions = true;
-}
+void TMSSQLCompareOptions::Assign(const TMSSQLCompareOptions& Source) { *this = Source; }
 
 void TASECompareOptions::Assign(const TASECompareOptions& Source) {
-  IgnoreFileGroup = Source.IgnoreFileGroup;
-  IgnoreSysName = Source.IgnoreSysName;
-  CaseSensitiveIdentifiers = Source.CaseSensitiveIdentifiers;
+  const bool compareDBOptions = CompareDBOptions;
+  *this = Source;
+  CompareDBOptions = compareDBOptions;
 }
 
 // ---- connection options ----------------------------------------------------
 
 void TConnectionOptions::Clear() {
-  DatabaseName.clear();
-  UserName.clear();
-  Password.clear();
-  RoleName.clear();
-  DBUserName.clear();
-  DBPassword.clear();
-  DBRoleName.clear();
-  Port = 0;
-  HostName.clear();
+  *this = {};
   Protocol = TQORProtocol::ptLocal;
-  UseWindowsAuthentication = false;
-  ConnectionString.clear();
-  ClientLibrary.clear();
-}
-
-void TConnectionOptions::Assign(const TConnectionOptions& Source) {
-  DatabaseName = Source.DatabaseName;
-  UserName = Source.UserName;
-  Password = Source.Password;
-  RoleName = Source.RoleName;
-  DBUserName = Source.DBUserName;
-  DBPassword = Source.DBPassword;
-  DBRoleName = Source.DBRoleName;
-  Port = Source.Port;
-  HostName = Source.HostName;
-  Protocol = Source.Protocol;
-  UseWindowsAuthentication = Source.UseWindowsAuthentication;
-  ConnectionString = Source.ConnectionString;
-  ClientLibrary = Source.ClientLibrary;
 }
 
 // ---- database facts --------------------------------------------------------
-
-void TIBDatabaseOptions::Clear() {
-  ServerVersion.clear();
-  ServerImplementation.clear();
-  ODSMajorVersion = 0;
-  ODSMinorVersion = 0;
-  PageSize = 0;
-  ForcedWrites = 0;
-  SweepInterval = 0;
-  ReadOnly = 0;
-  NumBuffers = 0;
-  DBImplementationNo = 0;
-  DBImplementationClass = 0;
-  DBSQLDialect = 0;
-}
-
-void TIBDatabaseOptions::Assign(const TIBDatabaseOptions& Source) {
-  ServerVersion = Source.ServerVersion;
-  ServerImplementation = Source.ServerImplementation;
-  ODSMajorVersion = Source.ODSMajorVersion;
-  ODSMinorVersion = Source.ODSMinorVersion;
-  PageSize = Source.PageSize;
-  ForcedWrites = Source.ForcedWrites;
-  SweepInterval = Source.SweepInterval;
-  ReadOnly = Source.ReadOnly;
-  NumBuffers = Source.NumBuffers;
-  DBImplementationNo = Source.DBImplementationNo;
-  DBImplementationClass = Source.DBImplementationClass;
-  DBSQLDialect = Source.DBSQLDialect;
-}
 
 std::string TIBDatabaseOptions::Def() const {
   std::string s;
@@ -209,70 +88,23 @@ std::string TIBDatabaseOptions::Def() const {
 }
 
 void TMSSQLDatabaseOptions::Clear() {
-  Collation.clear();
-  AnsiNullDefault = false;
-  AnsiNullsEnabled = false;
-  QuotedIdentifiersEnabled = false;
-  RecursiveTriggersEnabled = false;
-  Version = 0;
-}
-
-void TMSSQLDatabaseOptions::Assign(const TMSSQLDatabaseOptions& Source) {
-  Collation = Source.Collation;
-  AnsiNullDefault = Source.AnsiNullDefault;
-  AnsiNullsEnabled = Source.AnsiNullsEnabled;
-  QuotedIdentifiersEnabled = Source.QuotedIdentifiersEnabled;
-  RecursiveTriggersEnabled = Source.RecursiveTriggersEnabled;
-  Version = Source.Version;
-  CompatibilityLevel = Source.CompatibilityLevel;
-}
-
-void TASADatabaseOptions::Clear() {
-  QuotedIdentifier = true;
-  AnsiNull = true;
-  DefaultCollation.clear();
-  Statistics = 0;
-  Date_Order.clear();
-}
-
-void TASADatabaseOptions::Assign(const TASADatabaseOptions& Source) {
-  QuotedIdentifier = Source.QuotedIdentifier;
-  AnsiNull = Source.AnsiNull;
-  DefaultCollation = Source.DefaultCollation;
-  Statistics = Source.Statistics;
-  Date_Order = Source.Date_Order;
+  const std::int32_t level = CompatibilityLevel;
+  *this = {};
+  CompatibilityLevel = level;
 }
 
 void TASEDatabaseOptions::Clear() {
-  ServerVersion.clear();
-  DbSize = 0;
-  LogSize = 0;
-  DbOptions.clear();
-  Db_Size.clear();
-  DbOwner.clear();
-  DbCreated.clear();
-  Collation.clear();
-  AnsiNullDefault = false;
-  AnsiNullsEnabled = false;
-  QuotedIdentifiersEnabled = false;
-  RecursiveTriggersEnabled = false;
-  Version = 0;
+  TASEDatabaseOptions cleared;
+  cleared.AbortTranOnLogFull = AbortTranOnLogFull;
+  cleared.ASEDBOptions = ASEDBOptions;
+  *this = cleared;
 }
 
 void TASEDatabaseOptions::Assign(const TASEDatabaseOptions& Source) {
-  ServerVersion = Source.ServerVersion;
-  DbSize = Source.DbSize;
-  LogSize = Source.LogSize;
-  DbOptions = Source.DbOptions;
-  Db_Size = Source.Db_Size;
-  DbOwner = Source.DbOwner;
-  DbCreated = Source.DbCreated;
-  Collation = Source.Collation;
-  AnsiNullDefault = Source.AnsiNullDefault;
-  AnsiNullsEnabled = Source.AnsiNullsEnabled;
-  QuotedIdentifiersEnabled = Source.QuotedIdentifiersEnabled;
-  RecursiveTriggersEnabled = Source.RecursiveTriggersEnabled;
-  Version = Source.Version;
+  TASEDatabaseOptions copy = Source;
+  copy.AbortTranOnLogFull = AbortTranOnLogFull;
+  copy.ASEDBOptions = ASEDBOptions;
+  *this = copy;
 }
 
 std::string TASEDatabaseOptions::DBOptionStr(TASEDBOption aOption) {
@@ -348,42 +180,6 @@ void TMSSQLServerOptions::Clear() {
   fDatabaseOptions.Clear();
 }
 
-void TMSSQLServerOptions::Assign(const TMSSQLServerOptions& Source) {
-  SQLServerVersion = Source.SQLServerVersion;
-  DBCharSet = Source.DBCharSet;
-  Collation = Source.Collation;
-  fCompareOptions.Assign(Source.fCompareOptions);
-  fDatabaseOptions.Assign(Source.fDatabaseOptions);
-}
-
-void TMySQLServerOptions::Clear() {
-  SQLServerVersion = TMySQLServerVersionType::st_MySQL_5x;
-  MySQL8 = false;
-  CharSet.clear();
-  Names.clear();
-  fCompareOptions.Clear();
-}
-
-void TMySQLServerOptions::Assign(const TMySQLServerOptions& Source) {
-  SQLServerVersion = Source.SQLServerVersion;
-  MySQL8 = Source.MySQL8;
-  CharSet = Source.CharSet;
-  Names = Source.Names;
-  fCompareOptions.Assign(Source.fCompareOptions);
-}
-
-void TASAServerOptions::Clear() {
-  SQLServerVersion = TASAServerVersionType::st_ASA9;
-  fCompareOptions.Clear();
-  fDatabaseOptions.Clear();
-}
-
-void TASAServerOptions::Assign(const TASAServerOptions& Source) {
-  SQLServerVersion = Source.SQLServerVersion;
-  fDatabaseOptions.Assign(Source.fDatabaseOptions);
-  fCompareOptions.Assign(Source.fCompareOptions);
-}
-
 void TASEServerOptions::Clear() {
   SQLServerVersion = TASEServerVersionType::st_ASE12;
   fCompareOptions.Clear();
@@ -396,72 +192,7 @@ void TASEServerOptions::Assign(const TASEServerOptions& Source) {
   fDatabaseOptions.Assign(Source.fDatabaseOptions);
 }
 
-void TOracleServerOptions::Clear() {
-  SQLServerVersion = TOracleServerVersionType::st_Oracle_10x;
-  fCompareOptions.Clear();
-}
-
-void TOracleServerOptions::Assign(const TOracleServerOptions& Source) {
-  SQLServerVersion = Source.SQLServerVersion;
-  fCompareOptions.Assign(Source.fCompareOptions);
-}
-
-void TPGSQLServerOptions::Clear() {
-  SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_8x;
-  fCompareOptions.Clear();
-}
-
-void TPGSQLServerOptions::Assign(const TPGSQLServerOptions& Source) {
-  SQLServerVersion = Source.SQLServerVersion;
-  fCompareOptions.Assign(Source.fCompareOptions);
-}
-
-void TDB2ServerOptions::Clear() {
-  SQLServerVersion = TDB2ServerVersionType::st_DB2_8x;
-  fCompareOptions.Clear();
-}
-
-void TDB2ServerOptions::Assign(const TDB2ServerOptions& Source) {
-  SQLServerVersion = Source.SQLServerVersion;
-  fCompareOptions.Assign(Source.fCompareOptions);
-}
-
 // ---- script and table options ----------------------------------------------
-
-void TScriptOptions::Assign(const TScriptOptions& Source) {
-  GenerateScript = Source.GenerateScript;
-  Connect = Source.Connect;
-  SQLDialect = Source.SQLDialect;
-  DBCharSet = Source.DBCharSet;
-  LocalSQL = Source.LocalSQL;
-  FloatFormat = Source.FloatFormat;
-  DateFormat = Source.DateFormat;
-  TimeFormat = Source.TimeFormat;
-  DateTimeFormat = Source.DateTimeFormat;
-}
-
-void TMySQLTableOptions::Assign(const TMySQLTableOptions& Source) {
-  fDefCharSet = Source.fDefCharSet;
-  Engine = Source.Engine;
-  AutoIncrement = Source.AutoIncrement;
-  AvgRowLength = Source.AvgRowLength;
-  CheckSum = Source.CheckSum;
-  DefCollate = Source.DefCollate;
-  Comment = Source.Comment;
-  Connection = Source.Connection;
-  DataDirectory = Source.DataDirectory;
-  DelayKeyWrite = Source.DelayKeyWrite;
-  IndexDirectory = Source.IndexDirectory;
-  InsertMethod = Source.InsertMethod;
-  KeyBlockSize = Source.KeyBlockSize;
-  MaxRows = Source.MaxRows;
-  MinRows = Source.MinRows;
-  PackKeys = Source.PackKeys;
-  Password = Source.Password;
-  RowFormat = Source.RowFormat;
-  RaidType = Source.RaidType;
-  Union = Source.Union;
-}
 
 std::string TMySQLTableOptions::Def() const {
   std::string s;

@@ -51,16 +51,15 @@ int DefaultServerVersion(TDatabaseType aDatabaseType);
 // whose texts name it, and for older MySQL.
 bool IsMySQL8Release(std::string_view aVersion);
 
-// Base of the option objects. They are values copied only with Assign:
-// several of them keep some of the destination's fields, so a member-wise
-// copy would be wrong and is not offered.
+// Base of the option objects: values, copied and cleared by the language.
+// Assign and Clear are the copy and the reset of a holder's options, which
+// several classes take apart from a plain copy: their comments name the
+// fields a holder keeps of its own.
 class TPersistentOptions {
- public:
-  TPersistentOptions(const TPersistentOptions&) = delete;
-  TPersistentOptions& operator=(const TPersistentOptions&) = delete;
-
  protected:
   TPersistentOptions() = default;
+  TPersistentOptions(const TPersistentOptions&) = default;
+  TPersistentOptions& operator=(const TPersistentOptions&) = default;
   ~TPersistentOptions() = default;
 };
 
@@ -90,7 +89,7 @@ class TIBCompareOptions : public TPersistentOptions {
 
 class TMSSQLCompareOptions : public TPersistentOptions {
  public:
-  TMSSQLCompareOptions() { Clear(); }
+  TMSSQLCompareOptions() = default;
 
   bool IgnoreFileGroup = false;
   bool IgnoreSysName = true;
@@ -105,12 +104,12 @@ class TMSSQLCompareOptions : public TPersistentOptions {
 
 class TMySQLCompareOptions : public TPersistentOptions {
  public:
-  TMySQLCompareOptions() { Clear(); }
+  TMySQLCompareOptions() = default;
 
   bool CaseSensitiveIdentifiers = true;
 
-  void Clear() { CaseSensitiveIdentifiers = true; }
-  void Assign(const TMySQLCompareOptions& Source) { CaseSensitiveIdentifiers = Source.CaseSensitiveIdentifiers; }
+  void Clear() { *this = {}; }
+  void Assign(const TMySQLCompareOptions& Source) { *this = Source; }
   void AssignTo(TMySQLCompareOptions& Dest) const { Dest.Assign(*this); }
 };
 
@@ -120,14 +119,14 @@ class TASACompareOptions : public TPersistentOptions {
 
   bool CaseSensitiveIdentifiers = false;
 
-  void Clear() { CaseSensitiveIdentifiers = false; }
-  void Assign(const TASACompareOptions& Source) { CaseSensitiveIdentifiers = Source.CaseSensitiveIdentifiers; }
+  void Clear() { *this = {}; }
+  void Assign(const TASACompareOptions& Source) { *this = Source; }
   void AssignTo(TASACompareOptions& Dest) const { Dest.Assign(*this); }
 };
 
 class TASECompareOptions : public TPersistentOptions {
  public:
-  TASECompareOptions() { Clear(); }
+  TASECompareOptions() = default;
 
   bool IgnoreFileGroup = false;
   bool IgnoreSysName = true;
@@ -135,7 +134,7 @@ class TASECompareOptions : public TPersistentOptions {
   // Not copied by Assign: only the comparer's own object is consulted.
   bool CompareDBOptions = true;
 
-  void Clear();
+  void Clear() { *this = {}; }
   void Assign(const TASECompareOptions& Source);
   void AssignTo(TASECompareOptions& Dest) const { Dest.Assign(*this); }
 };
@@ -194,7 +193,7 @@ class TConnectionOptions : public TPersistentOptions {
   std::string ClientLibrary;
 
   void Clear();
-  void Assign(const TConnectionOptions& Source);
+  void Assign(const TConnectionOptions& Source) { *this = Source; }
   void AssignTo(TConnectionOptions& Dest) const { Dest.Assign(*this); }
 };
 
@@ -218,8 +217,8 @@ class TIBDatabaseOptions : public TPersistentOptions {
   std::int32_t DBImplementationClass = 0;
   std::int32_t DBSQLDialect = 0;
 
-  void Clear();
-  void Assign(const TIBDatabaseOptions& Source);
+  void Clear() { *this = {}; }
+  void Assign(const TIBDatabaseOptions& Source) { *this = Source; }
   void AssignTo(TIBDatabaseOptions& Dest) const { Dest.Assign(*this); }
   // The facts as a /* ... */ comment; empty without a server or ODS version.
   std::string Def() const;
@@ -239,13 +238,13 @@ class TMSSQLDatabaseOptions : public TPersistentOptions {
   std::int32_t CompatibilityLevel = 0;
 
   void Clear();
-  void Assign(const TMSSQLDatabaseOptions& Source);
+  void Assign(const TMSSQLDatabaseOptions& Source) { *this = Source; }
   void AssignTo(TMSSQLDatabaseOptions& Dest) const { Dest.Assign(*this); }
 };
 
 class TASADatabaseOptions : public TPersistentOptions {
  public:
-  TASADatabaseOptions() { Clear(); }
+  TASADatabaseOptions() = default;
 
   bool QuotedIdentifier = true;
   bool AnsiNull = true;
@@ -253,8 +252,8 @@ class TASADatabaseOptions : public TPersistentOptions {
   std::int32_t Statistics = 0;
   std::string Date_Order;
 
-  void Clear();
-  void Assign(const TASADatabaseOptions& Source);
+  void Clear() { *this = {}; }
+  void Assign(const TASADatabaseOptions& Source) { *this = Source; }
   void AssignTo(TASADatabaseOptions& Dest) const { Dest.Assign(*this); }
 };
 
@@ -359,7 +358,7 @@ class TMSSQLServerOptions : public TPersistentOptions {
   void SetMSSQLDatabaseOptions(const TMSSQLDatabaseOptions& aValue) { fDatabaseOptions.Assign(aValue); }
 
   void Clear();
-  void Assign(const TMSSQLServerOptions& Source);
+  void Assign(const TMSSQLServerOptions& Source) { *this = Source; }
   void AssignTo(TMSSQLServerOptions& Dest) const { Dest.Assign(*this); }
 
  private:
@@ -369,7 +368,7 @@ class TMSSQLServerOptions : public TPersistentOptions {
 
 class TMySQLServerOptions : public TPersistentOptions {
  public:
-  TMySQLServerOptions() { Clear(); }
+  TMySQLServerOptions() = default;
 
   // The sql_mode our sessions and the scripts we write run under. Literals
   // are written with backslash escapes and names in back-quotes, so a server
@@ -396,8 +395,8 @@ class TMySQLServerOptions : public TPersistentOptions {
   const TMySQLCompareOptions& MySQLCompareOptions() const { return fCompareOptions; }
   void SetMySQLCompareOptions(const TMySQLCompareOptions& aValue) { fCompareOptions.Assign(aValue); }
 
-  void Clear();
-  void Assign(const TMySQLServerOptions& Source);
+  void Clear() { *this = {}; }
+  void Assign(const TMySQLServerOptions& Source) { *this = Source; }
   void AssignTo(TMySQLServerOptions& Dest) const { Dest.Assign(*this); }
 
  private:
@@ -406,7 +405,7 @@ class TMySQLServerOptions : public TPersistentOptions {
 
 class TASAServerOptions : public TPersistentOptions {
  public:
-  TASAServerOptions() { Clear(); }
+  TASAServerOptions() = default;
 
   TASAServerVersionType SQLServerVersion = TASAServerVersionType::st_ASA9;
 
@@ -417,8 +416,8 @@ class TASAServerOptions : public TPersistentOptions {
   const TASADatabaseOptions& ASADatabaseOptions() const { return fDatabaseOptions; }
   void SetASADatabaseOptions(const TASADatabaseOptions& aValue) { fDatabaseOptions.Assign(aValue); }
 
-  void Clear();
-  void Assign(const TASAServerOptions& Source);
+  void Clear() { *this = {}; }
+  void Assign(const TASAServerOptions& Source) { *this = Source; }
   void AssignTo(TASAServerOptions& Dest) const { Dest.Assign(*this); }
 
  private:
@@ -450,7 +449,7 @@ class TASEServerOptions : public TPersistentOptions {
 
 class TOracleServerOptions : public TPersistentOptions {
  public:
-  TOracleServerOptions() { Clear(); }
+  TOracleServerOptions() = default;
 
   TOracleServerVersionType SQLServerVersion = TOracleServerVersionType::st_Oracle_10x;
 
@@ -458,8 +457,8 @@ class TOracleServerOptions : public TPersistentOptions {
   const TOracleCompareOptions& OracleCompareOptions() const { return fCompareOptions; }
   void SetOracleCompareOptions(const TOracleCompareOptions& aValue) { fCompareOptions.Assign(aValue); }
 
-  void Clear();
-  void Assign(const TOracleServerOptions& Source);
+  void Clear() { *this = {}; }
+  void Assign(const TOracleServerOptions& Source) { *this = Source; }
   void AssignTo(TOracleServerOptions& Dest) const { Dest.Assign(*this); }
 
  private:
@@ -468,7 +467,7 @@ class TOracleServerOptions : public TPersistentOptions {
 
 class TPGSQLServerOptions : public TPersistentOptions {
  public:
-  TPGSQLServerOptions() { Clear(); }
+  TPGSQLServerOptions() = default;
 
   TPGSQLServerVersionType SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_8x;
 
@@ -476,8 +475,8 @@ class TPGSQLServerOptions : public TPersistentOptions {
   const TPgSQLCompareOptions& PGSQLCompareOptions() const { return fCompareOptions; }
   void SetPGSQLCompareOptions(const TPgSQLCompareOptions& aValue) { fCompareOptions.Assign(aValue); }
 
-  void Clear();
-  void Assign(const TPGSQLServerOptions& Source);
+  void Clear() { *this = {}; }
+  void Assign(const TPGSQLServerOptions& Source) { *this = Source; }
   void AssignTo(TPGSQLServerOptions& Dest) const { Dest.Assign(*this); }
 
  private:
@@ -486,7 +485,7 @@ class TPGSQLServerOptions : public TPersistentOptions {
 
 class TDB2ServerOptions : public TPersistentOptions {
  public:
-  TDB2ServerOptions() { Clear(); }
+  TDB2ServerOptions() = default;
 
   TDB2ServerVersionType SQLServerVersion = TDB2ServerVersionType::st_DB2_8x;
 
@@ -494,8 +493,8 @@ class TDB2ServerOptions : public TPersistentOptions {
   const TDB2CompareOptions& DB2CompareOptions() const { return fCompareOptions; }
   void SetDB2CompareOptions(const TDB2CompareOptions& aValue) { fCompareOptions.Assign(aValue); }
 
-  void Clear();
-  void Assign(const TDB2ServerOptions& Source);
+  void Clear() { *this = {}; }
+  void Assign(const TDB2ServerOptions& Source) { *this = Source; }
   void AssignTo(TDB2ServerOptions& Dest) const { Dest.Assign(*this); }
 
  private:
@@ -597,7 +596,7 @@ class TScriptOptions : public TPersistentOptions {
   std::string TimeFormat;
   std::string DateTimeFormat;
 
-  void Assign(const TScriptOptions& Source);
+  void Assign(const TScriptOptions& Source) { *this = Source; }
   void AssignTo(TScriptOptions& Dest) const { Dest.Assign(*this); }
 };
 
@@ -628,7 +627,7 @@ class TMySQLTableOptions : public TPersistentOptions {
   std::string RaidType;
   std::string Union;
 
-  void Assign(const TMySQLTableOptions& Source);
+  void Assign(const TMySQLTableOptions& Source) { *this = Source; }
   void AssignTo(TMySQLTableOptions& Dest) const { Dest.Assign(*this); }
   // The clauses after the closing parenthesis of CREATE TABLE, each on its own line.
   std::string Def() const;

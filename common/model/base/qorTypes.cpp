@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "model/dialects/qorDialect.h"
+
 namespace qor {
 
 std::string TTableSpace::Def() const {
@@ -65,15 +67,7 @@ std::string QualifiedName(std::string_view aSchema, std::string_view aName) {
 }
 
 std::string StatementTerminator(TDatabaseType aDatabaseType) {
-  switch (aDatabaseType) {
-    case TDatabaseType::dbSybaseASA:
-    case TDatabaseType::dbSybaseASE:
-      return "\r\ngo\r\n";
-    case TDatabaseType::dbMSSQL:
-      return "\r\nGO\r\n";
-    default:
-      return ";\r\n";
-  }
+  return std::string(DialectTraits(aDatabaseType).StatementEnd);
 }
 
 std::string QuotedStr(std::string_view aStr) {
@@ -92,7 +86,7 @@ std::string SQLQuotedStr(std::string_view aStr, TDatabaseType aDatabaseType) {
   // PostgreSQL keeps the plain literal too: with standard_conforming_strings
   // (the default since 9.1) backslashes in '...' are stored as written, so any
   // escaping here would change the stored text.
-  if (aDatabaseType != TDatabaseType::dbMySQL) return QuotedStr(aStr);
+  if (!DialectTraits(aDatabaseType).BackslashEscapes) return QuotedStr(aStr);
   std::string r;
   r.reserve(aStr.size() + 2);
   r += '\'';

@@ -2,6 +2,8 @@
 // every unit asks the record instead of testing the database type itself.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,28 @@ enum class TLongNameRule : std::uint8_t {
 // text (qorResWords.h).
 using TDialectSeparatorFunc = bool (*)(std::string_view aLine, bool aBody);
 using TDialectDynamicFunc = std::string (*)(std::string_view aStatement);
+
+// The key under which the model files an object of a dialect.
+enum class TObjKeyForm : std::uint8_t {
+  // The bare name: the dialect has no schemas.
+  Name,
+  // The name behind its schema.
+  Schema,
+  // The name behind its schema, an index's (and, with TriggerNamesPerTable,
+  // a trigger's) behind its table as well: such names are unique within
+  // their table only.
+  SchemaAndTable,
+};
+
+// What stands before an object's name in the texts of a dialect.
+enum class TNameQualifier : std::uint8_t {
+  None,
+  // The owner (a user) of a table, procedure or view, or the dialect's
+  // default schema where the object has none; other kinds stand alone.
+  Owner,
+  // The schema of any object but a column, where the object has one.
+  Schema,
+};
 
 struct TDialectTraits {
   TDatabaseType Type = TDatabaseType::dbAbstract;
@@ -121,7 +145,67 @@ struct TDialectTraits {
   // ---- the scripts' names
   // What continues a name in a script besides ASCII letters, digits and "_".
   std::string_view NameChars = "$";
+
+  // ---- the type's own name
+  // The short name its classes and files carry ("IB", "PG"); empty for the
+  // types without a dialect of their own.
+  std::string_view ShortName = {};
+
+  // ---- server versions
+  // The names of the versions a user chooses from, in the order of the
+  // dialect's version type; empty where the type has none.
+  std::span<const char* const> VersionNames = {};
+  // The version (the ordinal of the version type) a new description gets,
+  // and the one an alias file written before versions were kept stands for.
+  int DefaultVersion = 0;
+  int OldAliasVersion = 0;
+
+  // ---- connections
+  // The kind a connection to the type's servers is made of unless chosen;
+  // InterBase/Firebird's may be changed at start-up (DefaultIBConnectionType).
+  TconnectionType DefaultConnection = TconnectionType::cnAbstract;
+
+  // ---- how object names are qualified
+  TObjKeyForm ObjKey = TObjKeyForm::Name;
+  // Two tables may each have a trigger of one name (PostgreSQL).
+  bool TriggerNamesPerTable = false;
+  TNameQualifier Qualifier = TNameQualifier::None;
+  // The object tree shows the qualified name (ObjFullName) of an object
+  // other than a column, or the owner before it (Qualifier Owner).
+  bool CaptionQualified = false;
+
+  // ---- script texts
+  // What ends a statement of the texts a model writes (StatementTerminator).
+  std::string_view StatementEnd = ";\r\n";
+  // Comments of generated scripts are lines that begin so; empty where they
+  // are block comments.
+  std::string_view LineCommentPrefix = {};
+  // A string literal escapes backslashes and control characters as well
+  // (MySQL reads "\\" as an escape unless NO_BACKSLASH_ESCAPES).
+  bool BackslashEscapes = false;
 };
+
+class TCustomExtract;
+class TCustomDBExtract;
+class TCustomSQLParser;
+
+// What a dialect makes above the model: each slot is filled at start-up by
+// the layer that owns the class (the model only declares it, as it names no
+// class of the layers above). Null where the type has none.
+struct TDialectFactories {
+  // The reader of the dialect's scripts for an extractor
+  // (InstallDialectParsers, parsers/qorDialectParsers.h).
+  std::unique_ptr<TCustomSQLParser> (*NewParser)(TCustomExtract* aExtractor) = nullptr;
+  // A live extractor that reads on a connection of its own, apart from the
+  // one every live side shares (InstallDialectExtracts,
+  // extract/qorDialectExtracts.h): only the servers whose master is read on
+  // a thread of its own while the target is read have one.
+  std::unique_ptr<TCustomDBExtract> (*NewAsideDBExtract)() = nullptr;
+};
+
+// The factories registered for a type, and the record a layer fills in.
+const TDialectFactories& DialectFactories(TDatabaseType aType);
+TDialectFactories& DialectFactoriesToRegister(TDatabaseType aType);
 
 // The record of a database type; the types without a dialect of their own
 // share a neutral record (";", names compared with case, never quoted).

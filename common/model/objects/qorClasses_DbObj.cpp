@@ -373,6 +373,7 @@ TCmpObjSetType TDbObj::CompareObjects() const {
 TCustomSQLExec* TDbObj::SQLExec() const { return fObjs ? fObjs->SQLExec() : nullptr; }
 
 TUpdateDescriptionType TDbObj::UpdateDescriptionMode() const {
+  // The mode is an option of InterBase/Firebird's compare options alone.
   if (DatabaseType() == TDatabaseType::dbInterBase) return IBserverOptions().IBCompareOptions().UpdateDescriptionMode;
   return TUpdateDescriptionType::udDescribe;
 }
@@ -428,61 +429,46 @@ std::string TDbObj::RefObjName() const {
 
 
 std::string TDbObj::ObjKeyDef() const {
-  switch (DatabaseType()) {
-    case TDatabaseType::dbMSSQL:
-    case TDatabaseType::dbPostgreSQL: {
+  const TDialectTraits& d = DialectTraits(DatabaseType());
+  switch (d.ObjKey) {
+    case TObjKeyForm::SchemaAndTable: {
       std::string key = fObjName;
       // An index name is unique within its table only.
       auto* idx = ObjAs<const TIdxData>(this);
       if (idx && !idx->TblName.empty()) key = idx->TblName + "." + key;
-      // So is a PostgreSQL trigger's: two tables may each have one so named.
-      if (DatabaseType() == TDatabaseType::dbPostgreSQL)
+      if (d.TriggerNamesPerTable)
         if (auto* trg = ObjAs<const TTrgData>(this); trg && !trg->OwnName().empty()) key = trg->OwnName() + "." + key;
       if (!fSchema.empty()) key = fSchema + "." + key;
       return key;
     }
-    case TDatabaseType::dbSybaseASA:
-    case TDatabaseType::dbOracle:
-    case TDatabaseType::dbDB2:
-      return QualifiedName(fSchema, fObjName);
-    default:
-      return ShortObjName();
+    case TObjKeyForm::Schema: return QualifiedName(fSchema, fObjName);
+    case TObjKeyForm::Name: break;
   }
+  return ShortObjName();
 }
 
 std::string TDbObj::GetCaption() const {
   std::string s = ShortObjName();
   if (s.empty()) return SysName().empty() ? Def() : SysName();
-  switch (DatabaseType()) {
-    case TDatabaseType::dbSybaseASA:
-      return OwnUser().empty() ? s : OwnUser() + "." + s;
-    case TDatabaseType::dbMSSQL:
-    case TDatabaseType::dbPostgreSQL:
-    case TDatabaseType::dbDB2:
-      return ObjAs<const TFldData>(this) ? fObjName : ObjFullName();
-    default:
-      return s;
-  }
+  const TDialectTraits& d = DialectTraits(DatabaseType());
+  if (!d.CaptionQualified) return s;
+  if (d.Qualifier == TNameQualifier::Owner) return OwnUser().empty() ? s : OwnUser() + "." + s;
+  return ObjAs<const TFldData>(this) ? fObjName : ObjFullName();
 }
 
 std::string TDbObj::ObjFullName() const {
-  switch (DatabaseType()) {
-    case TDatabaseType::dbSybaseASA:
-      if (ObjAs<const TTblData>(this) || ObjAs<const TPrcData>(this) ||
-          ObjAs<const TViwData>(this))
-        return (OwnUser().empty() ? std::string(DialectTraits(DatabaseType()).DefaultSchema) : QuoteIdent(OwnUser())) +
-               "." + QuoteIdent(fObjName);
-      return QuoteIdent(fObjName);
-    case TDatabaseType::dbOracle:
-    case TDatabaseType::dbMSSQL:
-    case TDatabaseType::dbPostgreSQL:
-    case TDatabaseType::dbDB2:
-      if (!fSchema.empty() && !ObjAs<const TFldData>(this))
-        return QuoteIdent(fSchema) + "." + QuoteIdent(fObjName);
-      return QuoteIdent(fObjName);
-    default:
-      return QuoteIdent(fObjName);
+  const TDialectTraits& d = DialectTraits(DatabaseType());
+  switch (d.Qualifier) {
+    case TNameQualifier::Owner:
+      if (ObjAs<const TTblData>(this) || ObjAs<const TPrcData>(this) || ObjAs<const TViwData>(this))
+        return (OwnUser().empty() ? std::string(d.DefaultSchema) : QuoteIdent(OwnUser())) + "." + QuoteIdent(fObjName);
+      break;
+    case TNameQualifier::Schema:
+      if (!fSchema.empty() && !ObjAs<const TFldData>(this)) return QuoteIdent(fSchema) + "." + QuoteIdent(fObjName);
+      break;
+    case TNameQualifier::None: break;
   }
+  return QuoteIdent(fObjName);
 }
 
 // ---- TDbObj: rendering --------------------------------------------------------------
@@ -531,8 +517,8 @@ std::string TDbObj::DropDef() const {
 }
 
 std::string TDbObj::GenComment(const std::string& aComment) const {
-  if (DatabaseType() == TDatabaseType::dbSybaseASA) return LineComment(aComment, "% ");
-  return BlockComment(aComment);
+  const std::string_view prefix = DialectTraits(DatabaseType()).LineCommentPrefix;
+  return prefix.empty() ? BlockComment(aComment) : LineComment(aComment, prefix);
 }
 
 std::string TDbObj::QuoteIdent(const std::string& Ident) const {
@@ -547,6 +533,7 @@ void TDbObj::AppendQuotedIdent(std::string& aOut, std::string_view Ident) const 
     return;
   }
   const TDatabaseType type = DatabaseType();
+  // A custom OLE DB source quotes as its connection says, not as a dialect.
   if (type == TDatabaseType::dbCustomOLEDB) {
     switch (fObjs->IdentQuote()) {
       case TIdentQuoteType::iqSingleQuote: aOut += DelimitIdent(Ident, '\'', '\''); break;
@@ -572,6 +559,7 @@ std::string TDbObj::StoredIdent(const std::string& Ident) const {
 
 std::string TDbObj::DescriptionDef() const {
   if (CompExclude || !CompareObjects().Contains(TCmpObjType::coDescription)) return {};
+  // Each dialect writes a description in a statement of its own shape.
   switch (DatabaseType()) {
     case TDatabaseType::dbInterBase: return IBDescriptionDef();
     case TDatabaseType::dbSybaseASA: return ASADescriptionDef();
@@ -760,6 +748,7 @@ bool TDbObj::PgCheckSysName() const {
 
 void TDbObj::CheckSysName() {
   bool sysName = false;
+  // Each server names the constraints it creates in a pattern of its own.
   switch (DatabaseType()) {
     case TDatabaseType::dbPostgreSQL: sysName = PgCheckSysName(); break;
     case TDatabaseType::dbDB2: sysName = DB2CheckSysName(); break;

@@ -1,0 +1,55 @@
+// The traits record of InterBase/Firebird.
+#include "model/dialects/qorDialect_Records.h"
+
+#include <array>
+
+#include "model/dialects/qorResWords.h"
+
+namespace qor {
+
+namespace {
+
+std::string IBQuote(std::string_view aIdent, TIBSQLServerVersionType aVersion, TIBSQLDialectType aDialect) {
+  return IBQuoteIdent(aIdent, aVersion, aDialect);
+}
+
+// Dialect 3 delimits the names that IBNeedQuote picks; the older dialects none.
+bool IBBare(std::string_view aIdent, TIBSQLServerVersionType aVersion, TIBSQLDialectType aDialect) {
+  return aDialect != 3 || !IBNeedQuote(aIdent, aVersion);
+}
+
+// InterBase 2020 keeps 67 bytes, Firebird 4 63 characters, the older
+// versions 31 bytes.
+TNameLimit IBNameLimit(int aVersion) {
+  switch (static_cast<TIBSQLServerVersionType>(aVersion)) {
+    case TIBSQLServerVersionType::st_Firebird_40: return {63, true};
+    case TIBSQLServerVersionType::st_InterBase_2020: return {67, false};
+    default: return {31, false};
+  }
+}
+
+constexpr std::array kIBVersionNames = {
+    "InterBase 4.x", "InterBase 5.x", "InterBase 6.x", "FireBird 1.x", "Yaffil 1.x",
+    "FireBird 1.5",  "InterBase 7.x", "InterBase 7.5", "FireBird 2.0", "FireBird 2.1",
+    "FireBird 2.5",  "FireBird 3.0",  "FireBird 4.0",  "InterBase 2020"};
+
+}  // namespace
+
+// IBExpert keeps its own tool tables in the database under "RUZ$".
+constinit const TDialectTraits kIBDialect{
+    .Type = TDatabaseType::dbInterBase,
+    .ToolObjectPrefix = "RUZ$",
+    .Quote = &IBQuote,
+    .Bare = &IBBare,
+    .NameLimit = {31, false},
+    .VersionNameLimit = &IBNameLimit,
+    .LongNameError = "Name longer than database column size",
+    .TriggerAlterForm = true,
+    .ShortName = "IB",
+    .VersionNames = kIBVersionNames,
+    .DefaultVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),
+    .OldAliasVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),
+    .DefaultConnection = TconnectionType::cnFIB,
+};
+
+}  // namespace qor

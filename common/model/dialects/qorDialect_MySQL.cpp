@@ -1,0 +1,33 @@
+// The traits record of MySQL/MariaDB.
+#include "model/dialects/qorDialect_Records.h"
+
+#include <array>
+
+#include "model/dialects/qorResWords.h"
+
+namespace qor {
+
+namespace {
+
+constexpr std::array kMySQLVersionNames = {"My SQL 3.x", "My SQL 4.x", "My SQL 5.x"};
+
+}  // namespace
+
+// An alias may be longer (256 characters) than the name of an object.
+constinit const TDialectTraits kMySQLDialect{
+    .Type = TDatabaseType::dbMySQL,
+    .Quote = &PlainQuote<MySQLQuoteIdent>,
+    .NameLimit = {64, true},
+    .LongNames = TLongNameRule::RefusedForObjects,
+    .LongNameError = "Identifier name '%s' is too long",
+    .RoutineAlterForm = false,
+    .TableHoldsKeys = true,
+    .ShortName = "MySQL",
+    .VersionNames = kMySQLVersionNames,
+    .DefaultVersion = static_cast<int>(TMySQLServerVersionType::st_MySQL_5x),
+    .OldAliasVersion = static_cast<int>(TMySQLServerVersionType::st_MySQL_5x),
+    .DefaultConnection = TconnectionType::cnZEOS,
+    .BackslashEscapes = true,
+};
+
+}  // namespace qor
