@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/dialects/qorResWords.h"
-#include "parsers/base/qorSQLParser.h"
+#include "parsers/tsql/qorTSQLParser.h"
 
 namespace qor {
 
@@ -26,8 +27,13 @@ class TRulData;
 class TTrgData;
 class TViwData;
 
-class TASEParser : public TCustomSQLParser {
+class TASEParser : public TTSQLParser<TASEParser> {
  public:
+  // Where ASE reads the shared Transact-SQL rules its own way: no word
+  // reserved by the server names a part after a dot, and names fold case
+  // with or without a model.
+  static constexpr TTSQLReading kReading{};
+  static std::span<const TResWordSymb> ResWordTable() { return ASEResWordTable(); }
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
   // their long forms too) and the symbols the scanner makes of characters.
   static constexpr std::uint8_t syAdd = 30, syAll = 31, syAlter = 32, syAnd = 33, syAny = 34, syAs = 35,
@@ -66,34 +72,17 @@ class TASEParser : public TCustomSQLParser {
 
   std::string ClassName() const override { return "TASEParser"; }
 
-  // Double-quoted text reads as a name while set (SET QUOTED_IDENTIFIER).
-  bool QuotedIdent() const { return fQuotedIdent; }
-  void SetQuotedIdent(bool aValue) { fQuotedIdent = aValue; }
-  bool AnsiNulls = false;
-  // The current string literal was written with the N prefix.
-  bool UnicodeStr = false;
-  // The parts of the last name read by ReadQualifiedName.
-  std::string IdentRplName, IdentDb_Name, IdentUsrName, IdentObjName, IdentFldName;
 
   // ---- scanner and names (qorASEParser.cpp) ---------------------------------------
-  void InitResWords() override;
   void ScanSymbol() override;
-  void AfterScan() override;
-  std::string QuoteIdent(const std::string& aIdent) override;
-  std::string GenTerm() override;
   // A string still open at the end of the text is an error at its quote:
   // a quote lost in a script would otherwise swallow the rest of it.
   std::string ReadString() override;
-  // The text at aPos (1-based) is a line break followed by the word GO that
-  // no identifier character continues: the end of a batch.
-  bool GoLineAt(std::int32_t aPos) const;
-  std::string ReadNamePart();
-  // Up to four parts (five for an index or column) into the Ident...Name fields.
-  void ReadQualifiedName(TDbObject aKind = TDbObject::dboUnknown);
-  void ReadThreePartName(std::string& aDb, std::string& aOwner, std::string& aName);
+  // Up to four parts (five for an index or column) into the Ident...Name
+  // fields; an empty owner stays empty.
+  void ReadQualifiedName(TDbObject aKind = TDbObject::dboUnknown) { ReadObjName(aKind, false); }
   // Up to three parts; only the last is kept.
-  void ReadSimpleName(std::string& aName);
-  void ReadObjName(TDbObj* aObj);
+  void ReadSimpleName(std::string& aName) { aName = ReadUnqualifiedName(); }
   // A name part in the model's case: upper case unless names are compared
   // case-sensitively.
   std::string NameCase(const std::string& aName) const;
@@ -115,7 +104,6 @@ class TASEParser : public TCustomSQLParser {
   void ParseDatabaseClauses();
   void ParseDisk(TDbObj* aObj);
   void ParseCreateStatistics();
-  void ErrMsg(const std::string& msg) override;
   void Link_Depend() override;
   // The text a live database keeps of a rule, default, view, routine or
   // trigger, read into that same object; an index's one column text split
@@ -211,13 +199,6 @@ class TASEParser : public TCustomSQLParser {
   void ParseCursorDef(TDbObj* aObj);
   void ParseSet(TDbObj* aObj);
 
-  // The statement fields of the current statement's report.
-  TStatType stType = TStatType::stStatement;
-  std::string stObjName;
-  TDbObject stDbObj = TDbObject::dboUnknown;
-  TDbOperation stDbOper = TDbOperation::odbUnknown;
-  std::string stOwnName;
-
  protected:
   bool CaseSensitiveIdentifiers() const;
   // A statement whose reader is not built yet: passed over to the end of its
@@ -229,17 +210,9 @@ class TASEParser : public TCustomSQLParser {
   // A scratch column of the model for data types that build nothing.
   std::unique_ptr<TFldData> ScratchColumn();
 
-  TObject* fStatement = nullptr;  // what the statement handler returned last
-  TDbObj* ParsedObj = nullptr;    // the object whose stored text is read
-
  private:
-  bool fQuotedIdent = false;
   // A body of a routine or trigger is being read.
   bool fInBody = false;
-  // AfterScan has run on the current symbol.
-  bool fAfterScanDone = false;
-  // How many statements the current batch has held before the current one.
-  int fBatchStatements = 0;
   // The column being read has said NULL or NOT NULL itself.
   bool fColumnNullWord = false;
 };

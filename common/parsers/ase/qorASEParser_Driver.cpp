@@ -496,12 +496,6 @@ void TASEParser::ParseCreateLogin() {
 
 // ---- messages and links --------------------------------------------------------------------
 
-void TASEParser::ErrMsg(const std::string& msg) {
-  if (ParsedObj)
-    ObjectErrMsg(ParsedObj, msg, true);
-  else
-    TCustomSQLParser::ErrMsg(msg);
-}
 
 void TASEParser::ParseObjText(TDbObj* aObj) {
   if (!aObj) return;

@@ -18,7 +18,7 @@ void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   auto idx = std::make_unique<TIdxData>(Objs);
   idx->Unique = aUnique;
   idx->Clustered = aClustered;
-  ReadObjName(idx.get());
+  AssignUnqualifiedName(idx.get());
   Accept(syOn);
   std::string table;
   ReadSimpleName(table);
@@ -105,7 +105,7 @@ void TASEParser::ParseCreateView(TViwData* aView) {
     view = created.get();
   }
   const std::string stored = view->ObjName();
-  ReadObjName(view);
+  AssignUnqualifiedName(view);
   if (!created) view->SetObjName(stored);
   if (Sy == syLParen) {
     view->Flds.Clear();
@@ -152,7 +152,7 @@ void TASEParser::ParseParams(TPrcData* aProc) {
       Check(syIdent);
       break;
     }
-    ReadObjName(fld.get());
+    AssignUnqualifiedName(fld.get());
     if (aProc) {
       fld->OwnName = aProc->ObjName();
       fld->OwnObj = aProc;

@@ -347,7 +347,7 @@ void TASEParser::ParseNamedConstraint(bool aAdd, TTblData* aTable, TFldData* aCo
   else if (aColumn)
     ctr->SetTblName(aColumn->OwnName);
   if (aColumn) ctr->Flds.Add(aColumn->ObjName(), nullptr);
-  ReadObjName(ctr.get());
+  AssignUnqualifiedName(ctr.get());
   ParseConstraint(aAdd, std::move(ctr), aTable);
 }
 

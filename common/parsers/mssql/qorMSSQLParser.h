@@ -11,13 +11,14 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/dialects/qorResWords.h"
-#include "parsers/base/qorSQLParser.h"
+#include "parsers/tsql/qorTSQLParser.h"
 
 namespace qor {
 
@@ -28,8 +29,11 @@ class TTrgData;
 class TRulData;
 class TDefData;
 
-class TMSSQLParser : public TCustomSQLParser {
+class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
  public:
+  // Where SQL Server reads the shared Transact-SQL rules its own way.
+  static constexpr TTSQLReading kReading{.WordsAfterDot = true, .FoldNamesOnlyWithModel = true, .ThreePartClears = true};
+  static std::span<const TResWordSymb> ResWordTable() { return MSSQLResWordTable(); }
   // The words and special symbols of the reserved-word table that the
   // grammar tests by symbol.
   static constexpr std::uint8_t syAdd = 30, syAll = 31, syAlter = 32, syAnd = 33, syAny = 34, syAs = 35,
@@ -77,26 +81,13 @@ class TMSSQLParser : public TCustomSQLParser {
 
   std::string ClassName() const override { return "TMSSQLParser"; }
 
-  // Double-quoted text reads as a name while set (SET QUOTED_IDENTIFIER).
-  bool QuotedIdent() const { return fQuotedIdent; }
-  void SetQuotedIdent(bool aValue) { fQuotedIdent = aValue; }
-  // The last value of SET ANSI_NULLS.
-  bool AnsiNulls = false;
-  // The current string literal was written with the N prefix.
-  bool UnicodeStr = false;
   // True: bodies are read statement by statement; False: taken as raw text
   // up to the next GO line, and every script-level statement is reported.
   bool ParseBody = true;
-  // The parts of the last name read by ReadObjName.
-  std::string IdentRplName, IdentDb_Name, IdentUsrName, IdentObjName, IdentFldName;
 
   // ---- scanner ---------------------------------------------------------------
-  void InitResWords() override;
   void ScanSymbol() override;
-  void AfterScan() override;
   bool SkipComment() override;
-  std::string QuoteIdent(const std::string& aIdent) override;
-  std::string GenTerm() override;
   // The current character is the G of a line that holds the word GO.
   bool IsGoLine();
   // The raw text from the current character up to the next GO line (or the
@@ -104,19 +95,6 @@ class TMSSQLParser : public TCustomSQLParser {
   std::string ReadToGo();
   // "=", or one of the compound assignments the model's server version knows.
   bool IsAssignOp() const;
-  // The text at aPos (1-based) is a line break followed by the word GO that
-  // no identifier character continues: the end of a batch.
-  bool GoLineAt(std::int32_t aPos) const;
-
-  // ---- names -------------------------------------------------------------------
-  std::string ReadNamePart(bool aAfterDot = false);
-  // Up to four parts (five for an index or column) into the Ident...Name
-  // fields; an empty owner becomes dbo when aDefaultOwner.
-  void ReadObjName(TDbObject aKind = TDbObject::dboUnknown, bool aDefaultOwner = true);
-  void ReadThreePartName(std::string& aFirst, std::string& aSecond, std::string& aLast);
-  // Up to three parts; only the last is returned.
-  std::string ReadUnqualifiedName();
-  void AssignUnqualifiedName(TDbObj* aObj);
 
   // ---- driver --------------------------------------------------------------------
   void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
@@ -131,8 +109,6 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseCreate(TDbObj* aObj);
   void ParseAlter(TDbObj* aObj);
   void ParseDrop();
-  // Messages on a stored object's text name the object.
-  void ErrMsg(const std::string& msg) override;
 
   // ---- object texts and dependency linking ---------------------------------------------
   // The body pass after a script: views, then routines, then triggers.
@@ -314,14 +290,8 @@ class TMSSQLParser : public TCustomSQLParser {
   void ReadValuesRows(TDbObj* aObj);
   void ReadOverClause(TDbObj* aObj);
 
-  // The statement fields of the current statement's report.
-  TStatType stType = TStatType::stStatement;
-  std::string stObjName;
-  TDbObject stDbObj = TDbObject::dboUnknown;
-  TDbOperation stDbOper = TDbOperation::odbUnknown;
-  std::string stOwnName;
-
  protected:
+  friend class TTSQLParser<TMSSQLParser>;
   bool CaseSensitiveIdentifiers() const;
   // A name part in the model's case: upper case unless names are compared
   // case-sensitively.
@@ -342,15 +312,9 @@ class TMSSQLParser : public TCustomSQLParser {
   // "ON" or "OFF" after "=": True for ON; anything else is an error.
   bool ReadOnOff();
 
-  TObject* fStatement = nullptr;  // what the statement handler returned last
-  TDbObj* ParsedObj = nullptr;    // the object whose stored text is read
-
  private:
-  bool fQuotedIdent = false;
-  // The batch being read: how many statements it has held so far, and the
-  // kind of a CREATE the server takes only alone in its batch (a view, rule
-  // or default), which no statement may follow before the next GO.
-  int fBatchStatements = 0;
+  // The kind of a CREATE the server takes only alone in its batch (a view,
+  // rule or default), which no statement may follow before the next GO.
   std::string fBatchAlone;
   // A CREATE or ALTER of a view, routine, trigger, rule or default (aWhat,
   // "CREATE VIEW") begins its batch, as the server requires; a view,
@@ -359,8 +323,6 @@ class TMSSQLParser : public TCustomSQLParser {
   // Passes over the clauses of a statement the model has no place for, up
   // to its end or the keyword of the next statement.
   void SkipClauses();
-  // AfterScan has run on the current symbol.
-  bool fAfterScanDone = false;
 };
 
 }  // namespace qor

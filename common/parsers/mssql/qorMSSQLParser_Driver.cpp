@@ -721,11 +721,4 @@ bool TMSSQLParser::ReadOnOff() {
 
 // ---- messages ------------------------------------------------------------------------------
 
-void TMSSQLParser::ErrMsg(const std::string& msg) {
-  if (ParsedObj)
-    ObjectErrMsg(ParsedObj, msg, true);
-  else
-    TCustomSQLParser::ErrMsg(msg);
-}
-
 }  // namespace qor

@@ -1,0 +1,110 @@
+// The Transact-SQL reader MS SQL Server and Sybase ASE share: the state of
+// a Transact-SQL parser (quoted names, the parts of the last dotted name,
+// the statement fields of a report), the scanner rules both servers read
+// alike (go lines, binary literals, the operators written with blanks
+// inside, N'' strings, money literals, labels, END CONVERSATION) and the
+// readers of dotted names. Each dialect's parser derives from it with
+// itself as the template argument: the two reserved-word tables number
+// their words differently, so the shared readers take the dialect's
+// symbols (TDialect::syEnd) at compile time and its switches stay switches.
+// What the two servers read differently is said by the dialect's
+// TTSQLReading record (kReading) or read by the dialect's own code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/dialects/qorResWords.h"
+#include "parsers/base/qorSQLParser.h"
+
+namespace qor {
+
+// How a Transact-SQL dialect reads where the two servers differ in a rule
+// the shared readers hold.
+struct TTSQLReading {
+  // After a dot any word, a reserved one too, is a name part (dbo.Load).
+  bool WordsAfterDot = false;
+  // Name parts are brought to the model's case only while a model is
+  // attached (without one they stay as written).
+  bool FoldNamesOnlyWithModel = false;
+  // ReadThreePartName clears the parts a name does not give; else a caller's
+  // earlier parts stay.
+  bool ThreePartClears = false;
+};
+
+template <class TDialect>
+class TTSQLParser : public TCustomSQLParser {
+ public:
+  explicit TTSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor) {}
+
+  // Double-quoted text reads as a name while set (SET QUOTED_IDENTIFIER).
+  bool QuotedIdent() const { return fQuotedIdent; }
+  void SetQuotedIdent(bool aValue) { fQuotedIdent = aValue; }
+  // The last value of SET ANSI_NULLS.
+  bool AnsiNulls = false;
+  // The current string literal was written with the N prefix.
+  bool UnicodeStr = false;
+  // The parts of the last name read by ReadObjName.
+  std::string IdentRplName, IdentDb_Name, IdentUsrName, IdentObjName, IdentFldName;
+
+  // ---- scanner -----------------------------------------------------------------------
+  void InitResWords() override;
+  void AfterScan() override;
+  std::string QuoteIdent(const std::string& aIdent) override;
+  std::string GenTerm() override;
+  // The text at aPos (1-based) is a line break followed by the word GO that
+  // no identifier character continues: the end of a batch.
+  bool GoLineAt(std::int32_t aPos) const;
+
+  // ---- names -------------------------------------------------------------------------
+  // aAfterDot: the part follows a dot (any word is a name there where the
+  // dialect's kReading says so).
+  std::string ReadNamePart(bool aAfterDot = false);
+  // Up to four parts (five for an index or column) into the Ident...Name
+  // fields; an empty owner becomes the default schema when aDefaultOwner
+  // and the dialect gives one.
+  void ReadObjName(TDbObject aKind = TDbObject::dboUnknown, bool aDefaultOwner = true);
+  void ReadThreePartName(std::string& aFirst, std::string& aSecond, std::string& aLast);
+  // Up to three parts; only the last is returned.
+  std::string ReadUnqualifiedName();
+  void AssignUnqualifiedName(TDbObj* aObj) { aObj->SetObjName(ReadUnqualifiedName()); }
+
+  // Messages on a stored object's text name the object.
+  void ErrMsg(const std::string& msg) override;
+
+  // The statement fields of the current statement's report.
+  TStatType stType = TStatType::stStatement;
+  std::string stObjName;
+  TDbObject stDbObj = TDbObject::dboUnknown;
+  TDbOperation stDbOper = TDbOperation::odbUnknown;
+  std::string stOwnName;
+
+ protected:
+  // The scanner's pieces both dialects read alike; each returns True when it
+  // made the current symbol.
+  // A GO line (with its repeat count) at the current character.
+  bool ScanGoLine();
+  // 0x...: a binary literal, its bytes two hexadecimal digits to a byte.
+  bool ScanBinaryLiteral();
+  // "*", "*=", "=", "=*", "==" (blanks may stand between the characters).
+  void ScanStarOrEqual();
+  // A word, an N'' string or a money literal at a letter, @, $ or _.
+  bool ScanWord();
+  void SkipBlanksAfter() {
+    while (IsBlank(PeekCh())) NextCh();
+  }
+
+  TObject* fStatement = nullptr;  // what the statement handler returned last
+  TDbObj* ParsedObj = nullptr;    // the object whose stored text is read
+  bool fQuotedIdent = false;
+  // AfterScan has run on the current symbol.
+  bool fAfterScanDone = false;
+  // How many statements the current batch has held before the current one.
+  int fBatchStatements = 0;
+
+ private:
+  TDialect& Self() { return static_cast<TDialect&>(*this); }
+  const TDialect& Self() const { return static_cast<const TDialect&>(*this); }
+};
+
+}  // namespace qor
