@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "GoldenFile.h"
 #include "access/qorASASQLExec.h"
 #include "access/qorDB2SQLExec.h"
 #include "access/qorIBSQLExec.h"
@@ -233,8 +234,7 @@ TEST(LoadScript, InterBaseScriptReadsIntoStatementsAndOptions) {
 }
 
 TEST(LoadScript, ASAUpdateScriptSplitsAtItsGoLines) {
-  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/asa/update.expected", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = testutil::GoldenText("asa/update.expected");
   TASASQLExec exec;
   std::vector<std::string> errors;
   exec.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };
@@ -258,8 +258,7 @@ TEST(LoadScript, ASAUpdateScriptSplitsAtItsGoLines) {
 TEST(LoadScript, DB2ScriptReportsEveryStatement) {
   // A loaded DB2 script used to report no statement, so executing it ran
   // nothing and ended "successfully".
-  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/db2/update.expected", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = testutil::GoldenText("db2/update.expected");
   TDB2SQLExec exec;
   std::vector<std::string> errors;
   exec.OnErrorMessage = [&](TObject*, const std::string& e) { errors.push_back(e); };

@@ -1,7 +1,9 @@
 // Sybase ASA, Sybase ASE and IBM DB2 scripts through the sorvane program, as a user runs
 // it: a reload script (dbunload) or a db2look script compared with itself
 // changes nothing, compared with an empty script it is created whole, and a
-// master script against a target script gives the exact update script.
+// master script against a target script gives the exact update script, as
+// PostgreSQL, MySQL and Firebird scripts do (the expected files under
+// tests/data/<dialect>/, GoldenFile.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "GoldenFile.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
@@ -52,7 +55,7 @@ class DialectScripts : public ::testing::Test {
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find("Update-script saved to: "), std::string::npos) << r.Err;
-    EXPECT_EQ(ReadFile(Path("out.sql")), ReadFile(aExpected));
+    testutil::ExpectGolden(ReadFile(Path("out.sql")), aExpected);
   }
 
   // Against an empty target the script creates every table it names, and
@@ -80,7 +83,7 @@ class DialectScripts : public ::testing::Test {
     const RunResult r = Run(aTypeIndex, {aScript, Path("empty.sql"), "created.sql"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    EXPECT_EQ(ReadFile(Path("created.sql")), ReadFile(aExpected));
+    testutil::ExpectGolden(ReadFile(Path("created.sql")), aExpected);
     const RunResult back = Run(aTypeIndex, {aScript, Path("created.sql"), "back.sql"});
     EXPECT_EQ(back.ExitCode, 0) << back.Err;
     EXPECT_NE(back.Err.find("Comparing: No differences encountered..."), std::string::npos) << back.Err;
@@ -102,11 +105,11 @@ TEST_F(DialectScripts, ASAReloadScriptComparedWithItselfChangesNothing) {
 }
 
 TEST_F(DialectScripts, ASAReloadScriptAgainstAnEmptyScriptIsCreatedWhole) {
-  ExpectScript(1, kData + "asa/reload.sql", Path("empty.sql"), kData + "asa/reload-create.expected");
+  ExpectScript(1, kData + "asa/reload.sql", Path("empty.sql"), "asa/reload-create.expected");
 }
 
 TEST_F(DialectScripts, ASAMasterAgainstTargetWritesTheUpdateScript) {
-  ExpectScript(1, kData + "asa/master.sql", kData + "asa/target.sql", kData + "asa/update.expected");
+  ExpectScript(1, kData + "asa/master.sql", kData + "asa/target.sql", "asa/update.expected");
 }
 
 TEST_F(DialectScripts, DB2LookScriptComparedWithItselfChangesNothing) {
@@ -114,11 +117,32 @@ TEST_F(DialectScripts, DB2LookScriptComparedWithItselfChangesNothing) {
 }
 
 TEST_F(DialectScripts, DB2LookScriptAgainstAnEmptyScriptIsCreatedWhole) {
-  ExpectScript(6, kData + "db2/db2look.sql", Path("empty.sql"), kData + "db2/db2look-create.expected");
+  ExpectScript(6, kData + "db2/db2look.sql", Path("empty.sql"), "db2/db2look-create.expected");
 }
 
 TEST_F(DialectScripts, DB2MasterAgainstTargetWritesTheUpdateScript) {
-  ExpectScript(6, kData + "db2/master.sql", kData + "db2/target.sql", kData + "db2/update.expected");
+  ExpectScript(6, kData + "db2/master.sql", kData + "db2/target.sql", "db2/update.expected");
+}
+
+// The dialects the real-engine tests reach, script against script: each
+// writes the update script of its expected file (type indexes 5
+// PostgreSQL, 2 MySQL, 0 InterBase/Firebird).
+TEST_F(DialectScripts, PostgreSQLMySQLAndFirebirdMastersAgainstTheirTargetsWriteTheUpdateScripts) {
+  const struct {
+    const char* Name;
+    int TypeIndex;
+    std::string Master, Target;
+    const char* Expected;
+  } cases[] = {
+      {"PostgreSQL", 5, kData + "pg/pg_dump_schema.sql", kData + "pg/target_v1.sql", "pg/update.expected"},
+      {"MySQL", 2, kData + "mysql/shop-v2.sql", kData + "mysql/shop-v1.sql", "mysql/shop-update.expected"},
+      {"Firebird", 0, std::string(SORVANE_EXAMPLES) + "/shop-v2.sql", std::string(SORVANE_EXAMPLES) + "/shop-v1.sql",
+       "ib/shop-update.expected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ExpectScript(c.TypeIndex, c.Master, c.Target, c.Expected);
+  }
 }
 
 // A ddlgen-style Sybase ASE script of our own (type index 7): use and
@@ -165,14 +189,14 @@ TEST_F(DialectScripts, ASEShopSchemaReadsCreatesAndReadsBack) {
 }
 
 TEST_F(DialectScripts, ASEShopSchemaChangedWritesTheUpdateScript) {
-  ExpectScript(7, kData + "ase/schema-changed.sql", kData + "ase/schema.sql", kData + "ase/schema-update.expected");
+  ExpectScript(7, kData + "ase/schema-changed.sql", kData + "ase/schema.sql", "ase/schema-update.expected");
 }
 
 // Sybase ASE columns changed in place: a new length, precision or type and
 // a new nullability are one MODIFY with the type and the null word, a
 // default added, changed or dropped is a REPLACE.
 TEST_F(DialectScripts, ASEColumnsChangedInPlaceAreModifiedAndTheirDefaultsReplaced) {
-  ExpectScript(7, kData + "ase/columns-changed.sql", kData + "ase/columns.sql", kData + "ase/columns-update.expected");
+  ExpectScript(7, kData + "ase/columns-changed.sql", kData + "ase/columns.sql", "ase/columns-update.expected");
 }
 
 // A hand-written Sybase ASE script with the mistakes people make stops the
@@ -350,7 +374,7 @@ TEST_F(DialectScripts, AScriptOfCreatesThatYieldsNoObjectIsAnErrorNamingTheFile)
 // (CREATE TEMPORARY PROCEDURE / FUNCTION) reads without them.
 TEST_F(DialectScripts, ASAReloadScriptWithTemporaryRoutinesPassesThemOver) {
   const std::string script = kData + "asa/reload-temporary.sql";
-  const std::string warnings = ExpectToolScript(1, script, kData + "asa/reload-temporary-create.expected");
+  const std::string warnings = ExpectToolScript(1, script, "asa/reload-temporary-create.expected");
   EXPECT_EQ(warnings, "Warning: Not compared: CREATE TEMPORARY PROCEDURE statement passed over (" + script +
                           ", line 6)\n"
                           "Warning: Not compared: CREATE TEMPORARY FUNCTION statement passed over (" + script +
@@ -362,7 +386,7 @@ TEST_F(DialectScripts, ASAReloadScriptWithTemporaryRoutinesPassesThemOver) {
 // tables' constraints.
 TEST_F(DialectScripts, DB2ColumnConstraintsReadCreateAndReadBack) {
   ExpectToolScript(6, kData + "db2/db2look-column-constraints.sql",
-                   kData + "db2/db2look-column-constraints-create.expected");
+                   "db2/db2look-column-constraints-create.expected");
 }
 
 // ddlgen's forms: columns named with reserved words are written in
@@ -371,7 +395,7 @@ TEST_F(DialectScripts, DB2ColumnConstraintsReadCreateAndReadBack) {
 // file and line.
 TEST_F(DialectScripts, ASEDdlgenReservedNamesAndTableVariablesReadCreateAndReadBack) {
   const std::string script = kData + "ase/ddlgen_points.sql";
-  const std::string warnings = ExpectToolScript(7, script, kData + "ase/ddlgen_points-create.expected");
+  const std::string warnings = ExpectToolScript(7, script, "ase/ddlgen_points-create.expected");
   EXPECT_NE(warnings.find("(" + script + ", line 29)"), std::string::npos) << warnings;
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "BuildPaths.h"
+#include "GoldenFile.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 
@@ -60,14 +61,14 @@ TEST_F(MSSQLScripts, AgainstAnEmptyScriptEverythingIsCreatedInDependencyOrder) {
   const RunResult r = Run(kMSSQL, kMSSQL, {kMSSQLData + "migration.sql", "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kMSSQLData + "migration_create.expected"));
+  testutil::ExpectGolden(ReadFile(Path("all.sql")), "mssql/migration_create.expected");
 }
 
 TEST_F(MSSQLScripts, AMasterScriptAgainstATargetScriptWritesTheUpdate) {
   const RunResult r = Run(kMSSQL, kMSSQL, {kMSSQLData + "master.sql", kMSSQLData + "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("update.sql")), ReadFile(kMSSQLData + "update.expected"));
+  testutil::ExpectGolden(ReadFile(Path("update.sql")), "mssql/update.expected");
 }
 
 TEST_F(MSSQLScripts, AFirebirdMasterIsConvertedForAnMSSQLServerTarget) {
@@ -76,7 +77,7 @@ TEST_F(MSSQLScripts, AFirebirdMasterIsConvertedForAnMSSQLServerTarget) {
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Convert master-database to MSSQL"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("converted.sql")), ReadFile(kMSSQLData + "firebird_to_mssql.expected"));
+  testutil::ExpectGolden(ReadFile(Path("converted.sql")), "mssql/firebird_to_mssql.expected");
 }
 
 TEST_F(MSSQLScripts, AnErrorInTheScriptStopsTheRunWithItsPlace) {
@@ -103,7 +104,7 @@ TEST_F(MSSQLScripts, AnSSMSGeneratedScriptReadsComparesAndComesBack) {
   r = Run(kMSSQL, kMSSQL, {script, "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kMSSQLData + "ssms_generated_create.expected"));
+  testutil::ExpectGolden(ReadFile(Path("all.sql")), "mssql/ssms_generated_create.expected");
 
   r = Run(kMSSQL, kMSSQL, {"all.sql", script, "back.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -275,7 +276,7 @@ TEST_F(MSSQLScripts, AnSSMSScriptOfRolesClrDefaultsAndDescriptionsComesBack) {
   r = Run(kMSSQL, kMSSQL, {script, "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kMSSQLData + "ssms_points_create.expected"));
+  testutil::ExpectGolden(ReadFile(Path("all.sql")), "mssql/ssms_points_create.expected");
   EXPECT_NE(r.Err.find("Warning: Not compared: the membership of REPORTING in role DB_DATAREADER"),
             std::string::npos)
       << r.Err;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "BuildPaths.h"
+#include "GoldenFile.h"
 #include "ProcessTempDir.h"
 #include "ProgramRunner.h"
 #include "SorvaneRun.h"
@@ -54,14 +55,14 @@ TEST_F(OracleScripts, AgainstAnEmptyScriptEverythingIsCreated) {
   const RunResult r = Run({kOracleData + "hr_style.sql", "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kOracleData + "hr_style_create.expected"));
+  testutil::ExpectGolden(ReadFile(Path("all.sql")), "oracle/hr_style_create.expected");
 }
 
 TEST_F(OracleScripts, AMasterScriptAgainstATargetScriptWritesTheUpdate) {
   const RunResult r = Run({kOracleData + "hr_style.sql", kOracleData + "hr_target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("update.sql")), ReadFile(kOracleData + "hr_update.expected"));
+  testutil::ExpectGolden(ReadFile(Path("update.sql")), "oracle/hr_update.expected");
 }
 
 TEST_F(OracleScripts, AnErrorInTheScriptStopsTheRunWithItsPlace) {
@@ -224,7 +225,7 @@ TEST_F(OracleScripts, ASqlDeveloperExportReadsWithTheFileItRunsAndComesBack) {
   r = Run({script, "empty.sql", "all.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("all.sql")), ReadFile(kOracleData + "sqldev_export_create.expected"));
+  testutil::ExpectGolden(ReadFile(Path("all.sql")), "oracle/sqldev_export_create.expected");
   EXPECT_NE(r.Err.find("Warning: Table COUNTRIES: ORGANIZATION INDEX is not compared; an update that creates the "
                        "table makes it a heap table (" + script + ", line 24)"),
             std::string::npos)

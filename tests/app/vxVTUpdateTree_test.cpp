@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "GoldenFile.h"
 #include "ProcessTempDir.h"
 #include "model/base/qorMsg.h"
 #include "model/objects/qorClasses.h"
@@ -168,12 +169,7 @@ TEST_P(UpdTreeGolden, FiveModes) {
     page.Build(mode);
     dump += std::string("## ") + UpdTreeMode(mode).Caption + "\n" + page.Tree.Dump();
   }
-  const std::string golden = std::string(SORVANE_TEST_DATA) + "/updtree/" + c.Name + ".expected";
-  if (std::getenv("SORVANE_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
-  std::ifstream in(golden, std::ios::binary);
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(dump, expected.str());
+  testutil::ExpectGolden(dump, std::string("updtree/") + c.Name + ".expected");
 }
 
 INSTANTIATE_TEST_SUITE_P(

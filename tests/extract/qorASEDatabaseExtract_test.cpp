@@ -50,6 +50,7 @@
 #include <sstream>
 
 #include "CatalogRoundTrip.h"
+#include "GoldenFile.h"
 #include "ProcessTempDir.h"
 #include "RecordedConnection.h"
 #include "access/qorASESQLExec.h"
@@ -246,13 +247,6 @@ ASECatalog ASEShop() {
 }
 
 using testutil::Errors;
-
-std::string ReadFile(const std::string& aPath) {
-  std::ifstream in(aPath, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ASERecorded : public ::testing::Test {
  protected:
@@ -853,7 +847,7 @@ TEST_F(ASERecorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate
   std::vector<std::string> script;
   Model().AsObjs()->ExtractMetadata(script);
   const std::string ddl = Plain(JoinLines(script, "\n"));
-  EXPECT_EQ(ddl, ReadFile(SORVANE_TEST_DATA "/ase/live-shop.expected"));
+  testutil::ExpectGolden(ddl, "ase/live-shop.expected");
 
   testutil::TempDir tmp{"sorvane-aselive"};
   const auto compare = [&](const std::string& aMaster) {
@@ -861,7 +855,7 @@ TEST_F(ASERecorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate
                                                                             tmp.Str());
   };
   // Nothing to do: the update script holds only its head, the target's facts.
-  const std::string head = ReadFile(SORVANE_TEST_DATA "/ase/live-shop-update.expected");
+  const std::string head = testutil::GoldenText("ase/live-shop-update.expected");
   const std::string nothing = head.substr(0, head.find("use shop\ngo\n") + 12);
   EXPECT_EQ(compare(ddl), nothing);
   EXPECT_TRUE(shown.empty()) << JoinLines(shown);
@@ -880,5 +874,5 @@ TEST_F(ASERecorded, TheShopWrittenOutReadsBackEqualAndAChangedCopyGivesItsUpdate
   ASSERT_NE(changed.find(column), std::string::npos);
   changed.replace(changed.find(column), column.size(), "PLACED DATETIME DEFAULT getdate() NOT NULL,\nSHIPPED DATETIME NULL)");
   changed += "GRANT DELETE ON ORDERS TO CLERK_ROLE\ngo\n";
-  EXPECT_EQ(compare(changed), ReadFile(SORVANE_TEST_DATA "/ase/live-shop-update.expected"));
+  testutil::ExpectGolden(compare(changed), "ase/live-shop-update.expected");
 }

@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "GoldenFile.h"
 #include "ProcessTempDir.h"
 #include "RecordedConnection.h"
 #include "access/qorMSSQLExec.h"
@@ -453,19 +454,6 @@ struct TRun {
   std::vector<std::string> Log, Errors;
 };
 
-std::string ReadFile(const std::string& aPath) {
-  std::ifstream in(aPath, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void ExpectGolden(const std::string& aActual, const std::string& aFile) {
-  const std::string path = std::string(SORVANE_TEST_DATA) + "/mssql/" + aFile;
-  if (std::getenv("SORVANE_WRITE_GOLDEN")) std::ofstream(path, std::ios::binary) << aActual;
-  EXPECT_EQ(aActual, ReadFile(path)) << aFile;
-}
-
 // ---- the catalog family and the queries sent --------------------------------------------------
 
 struct TFamilyCase {
@@ -486,7 +474,7 @@ TEST_P(MSSQLQueryTexts, AreTheFamilysQueriesExactly) {
   TRun run(shop, c.Version);
   ASSERT_TRUE(run.Extract()) << JoinLines(run.Errors);
   EXPECT_TRUE(run.Errors.empty()) << JoinLines(run.Errors);
-  ExpectGolden(run.SentText(), c.Golden);
+  testutil::ExpectGolden(run.SentText(), std::string("mssql/") + c.Golden);
   // The server line, after the connection's and the alias's lines.
   EXPECT_NE(std::find(run.Log.begin(), run.Log.end(),
                       "Microsoft SQL Server [Developer Edition (64-bit)] v.11.0.7001.0 (SP4), CompatibilityLevel = " +
@@ -572,7 +560,7 @@ TEST(MSSQLRecordedExtract, WholeDatabaseRoundTrip) {
   ASSERT_TRUE(run.Extract()) << JoinLines(run.Errors);
   EXPECT_TRUE(run.Errors.empty()) << JoinLines(run.Errors);
   const std::string ddl = WholeDDL(run.M());
-  ExpectGolden(ddl, "live_shop.expected");
+  testutil::ExpectGolden(ddl, "mssql/live_shop.expected");
 
   std::vector<std::string> errors;
   EXPECT_EQ(UpdateScript(ddl, errors), "USE shop\nGO\n");
@@ -586,7 +574,7 @@ TEST(MSSQLRecordedExtract, WholeDatabaseRoundTrip) {
   changed.erase(view, changed.find("go\r\n", view) + 4 - view);
   ASSERT_NE(changed, ddl);
   errors.clear();
-  ExpectGolden(UpdateScript(changed, errors), "live_shop_update.expected");
+  testutil::ExpectGolden(UpdateScript(changed, errors), "mssql/live_shop_update.expected");
   EXPECT_TRUE(errors.empty()) << JoinLines(errors);
 }
 

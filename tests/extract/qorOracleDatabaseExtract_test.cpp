@@ -60,6 +60,7 @@
 #include <string>
 #include <vector>
 
+#include "GoldenFile.h"
 #include "ProcessTempDir.h"
 #include "RecordedConnection.h"
 #include "access/qorOracleSQLExec.h"
@@ -88,13 +89,6 @@ using testutil::RecordedServer;
 using testutil::TRecordedRows;
 using testutil::TSentQuery;
 using testutil::V;
-
-const std::string kData = std::string(SORVANE_TEST_DATA) + "/oracle/";
-
-std::string ReadData(const std::string& aName) {
-  std::ifstream in(kData + aName, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The segment attributes DBMS_METADATA writes for a table or an index of
 // the USERS tablespace.
@@ -379,7 +373,7 @@ TEST_F(OracleRecordedExtract, TheQueriesOfEveryReaderAreSentAsWritten) {
     EXPECT_TRUE(q.Params.empty()) << q.SQL;
     sent += q.SQL + "\n;\n";
   }
-  EXPECT_EQ(sent, ReadData("live_queries.expected"));
+  testutil::ExpectGolden(sent, "oracle/live_queries.expected");
 }
 
 TEST_F(OracleRecordedExtract, TheRunReadsEachKindIntoTheModel) {
@@ -486,7 +480,7 @@ TEST_F(OracleRecordedExtract, TheRunReadsEachKindIntoTheModel) {
 TEST_F(OracleRecordedExtract, TheWholeDDLReadsBackAsTheSameSchema) {
   ASSERT_TRUE(live.ExtractDatabase()) << JoinLines(errors);
   const std::string ddl = WholeDDL();
-  EXPECT_EQ(ddl, ReadData("live_shop_create.expected"));
+  testutil::ExpectGolden(ddl, "oracle/live_shop_create.expected");
   // Nothing to do but the script's head.
   EXPECT_EQ(UpdateFrom(ddl), "-- CONNECT SHOP/*****@ORCL;\n");
   EXPECT_TRUE(errors.empty()) << JoinLines(errors);
@@ -503,7 +497,7 @@ TEST_F(OracleRecordedExtract, AChangedCopyGivesTheUpdateScript) {
     ddl.replace(at, aFrom.size(), aTo);
   };
   for (const auto& [from, to] : ReplacePairs()) change(from, to);
-  EXPECT_EQ(UpdateFrom(ddl), ReadData("live_shop_update.expected"));
+  testutil::ExpectGolden(UpdateFrom(ddl), "oracle/live_shop_update.expected");
   EXPECT_TRUE(errors.empty()) << JoinLines(errors);
 }
 

@@ -15,7 +15,7 @@
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 
 namespace qor {
 namespace {

@@ -2,7 +2,7 @@
 // and grant passes of a comparison, end to end.
 #include <gtest/gtest.h>
 
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 #include "model/kinds/qorComp_Rol.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Viw.h"

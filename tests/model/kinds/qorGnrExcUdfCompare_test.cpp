@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 #include "model/kinds/qorComp_Exc.h"
 #include "model/kinds/qorComp_Fnc.h"
 #include "model/kinds/qorComp_Gnr.h"

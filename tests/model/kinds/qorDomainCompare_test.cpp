@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Viw.h"

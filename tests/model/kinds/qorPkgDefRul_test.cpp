@@ -2,7 +2,7 @@
 // compare passes, end to end.
 #include <gtest/gtest.h>
 
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 #include "model/kinds/qorComp_Def.h"
 #include "model/kinds/qorComp_Pkg.h"
 #include "model/kinds/qorComp_Rul.h"
