@@ -305,12 +305,46 @@ void TIBDBForm::BuildActions() {
 void TIBDBForm::BuildPages() {
   PageControl1 = Named(new QTabWidget(this), "PageControl1");
   setCentralWidget(PageControl1);
+  BuildComparePage();
+  BuildUpdateScriptPage();
+  BuildDatabasesPage();
+  BuildServicesPage();
+  BuildServices();
+  BuildTools();
+  BuildLogPage();
+  BuildCmpLogPanel();
 
-  // "Compare": profiles, the object tree and the metadata of both sides.
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  for (const bool target : {false, true}) {
+    connect(target ? cbDBTypeT : cbDBTypeM, &QComboBox::currentIndexChanged, this, [this, target](int aIndex) {
+      if (!fShowingAliasType && aIndex >= 0) fScriptType[target ? 1 : 0] = aIndex;
+    });
+    connect(target ? cbDbScT : cbDbScM, &QComboBox::currentIndexChanged, this, [this, target] { cbDbScChange(target); });
+  }
+  for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS})
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box] { ComboTreeMChange(box); });
+  connect(ComboTreeSc, &QComboBox::currentIndexChanged, this, [this] {
+    const TDBInfo_Data* d = ComboAlias(ComboTreeSc);
+    const int row = d ? d->DbData().InternalDatabaseType : -1;
+    cbDbTypeSc->setCurrentIndex(row >= 0 && row < cbDbTypeSc->count() ? row : -1);
+    LabelUpdTarget->setText(d ? "Runs against: " + Q(d->Db_Caption()) : QString("Runs against: no database chosen"));
+  });
+}
+
+// "Compare": profiles, the object tree and the metadata of both sides.
+void TIBDBForm::BuildComparePage() {
   TabSheetComp = Named(new QWidget, "TabSheetComp");
   PageControl2 = Named(new QTabWidget(TabSheetComp), "PageControl2");
   (new QVBoxLayout(TabSheetComp))->addWidget(PageControl2);
+  BuildProfilesPage();
+  BuildDBTreePage();
+  PageControl2->addTab(TabSheetDBTree, "DB-Tree");
+  BuildMetadataPage();
+  PageControl1->addTab(TabSheetComp, "Compare");
+}
 
+// The profile combo and tree beside the profile's compare log.
+void TIBDBForm::BuildProfilesPage() {
   TabSheetProfile = Named(new QWidget, "TabSheetProfile");
   EditProfile = Named(new TComboTreeProfile(TabSheetProfile), "EditProfile");
   TreeProfiles = Named(new QTreeView(TabSheetProfile), "TreeProfiles");
@@ -328,10 +362,10 @@ void TIBDBForm::BuildPages() {
   profileSplit->setStretchFactor(1, 2);
   (new QVBoxLayout(TabSheetProfile))->addWidget(profileSplit);
   PageControl2->addTab(TabSheetProfile, "Profiles");
+}
 
-  BuildDBTreePage();
-  PageControl2->addTab(TabSheetDBTree, "DB-Tree");
-
+// The metadata of the object chosen in the tree, master beside target.
+void TIBDBForm::BuildMetadataPage() {
   TabSheetCompMetadata = Named(new QWidget, "TabSheetCompMetadata");
   SplitterMD = Named(new QSplitter(TabSheetCompMetadata), "SplitterMD");
   GroupBoxMDM = Named(new QGroupBox("Master", SplitterMD), "GroupBoxMDM");
@@ -345,9 +379,10 @@ void TIBDBForm::BuildPages() {
     connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(), &QScrollBar::setValue);
   (new QVBoxLayout(TabSheetCompMetadata))->addWidget(SplitterMD);
   PageControl2->addTab(TabSheetCompMetadata, "Metadata");
-  PageControl1->addTab(TabSheetComp, "Compare");
+}
 
-  // "Update script"
+// "Update script": the update page under its row of target, type and file.
+void TIBDBForm::BuildUpdateScriptPage() {
   TabSheetUpdScript = Named(new QWidget, "TabSheetUpdScript");
   UpdPage = new TUpdScriptPage(TabSheetUpdScript);
   PanelUpdScript = UpdPage->PanelTop;
@@ -371,8 +406,10 @@ void TIBDBForm::BuildPages() {
   updLayout->addWidget(GaugeUpd);
   BuildUpdPage();
   PageControl1->addTab(TabSheetUpdScript, "Update script");
+}
 
-  // "Databases": the alias tree; the compare inputs stay hidden.
+// "Databases": the alias tree; the compare inputs stay hidden.
+void TIBDBForm::BuildDatabasesPage() {
   TabSheetCompDb = Named(new QWidget, "TabSheetCompDb");
   PanelDbAliases = Named(new QWidget(TabSheetCompDb), "PanelDbAliases");
   VTSrv = Tree(PanelDbAliases, "VTSrv", {"Alias", "Database"});
@@ -433,8 +470,11 @@ void TIBDBForm::BuildPages() {
   dbLayout->addStretch();
   PanelDbAliases->setFixedWidth(232);
   PageControl1->addTab(TabSheetCompDb, "Databases");
+}
 
-  // "IB/FB services"
+// "IB/FB services": the chosen database, its backup and restore files and
+// the services' log.
+void TIBDBForm::BuildServicesPage() {
   TabSheetSrv = Named(new QWidget, "TabSheetSrv");
   ComboTreeS = Named(new QComboBox(TabSheetSrv), "ComboTreeS");
   LabelDBNameS = Named(new QLabel(" ", TabSheetSrv), "LabelDBNameS");
@@ -458,16 +498,19 @@ void TIBDBForm::BuildPages() {
   connect(cbSaveLogSrv, &QCheckBox::clicked, this, [this] { cbSaveLogSrvClick(); });
   connect(FilenameEditLogSrv, &QLineEdit::editingFinished, this, [this] { cbSaveLogSrvClick(); });
   PageControl1->addTab(TabSheetSrv, "IB/FB services");
-  BuildServices();
-  BuildTools();
+}
 
-  // "Log"
+// "Log": the summary log of every run.
+void TIBDBForm::BuildLogPage() {
   TabSheetOpt = Named(new QWidget, "TabSheetOpt");
   LogMemoSum = Named(new TThreadSynMemo(TabSheetOpt, 500), "LogMemoSum");
   (new QVBoxLayout(TabSheetOpt))->addWidget(LogMemoSum);
   PageControl1->addTab(TabSheetOpt, "Log");
+}
 
-  // The compare log panel.
+// The compare log panel, which the Profiles page and the Databases page
+// take in turn (PageControl1Change).
+void TIBDBForm::BuildCmpLogPanel() {
   PanelCmpLog = Named(new QWidget, "PanelCmpLog");
   LogMemo = Named(new TThreadSynMemo(PanelCmpLog, 200), "LogMemo");
   Gauge = Named(new QProgressBar(PanelCmpLog), "Gauge");
@@ -496,22 +539,6 @@ void TIBDBForm::BuildPages() {
   connect(cbFullLog, &QCheckBox::toggled, this, [this](bool aOn) { fFullLog = aOn; });
   connect(cbSaveLogCmp, &QCheckBox::clicked, this, [this] { cbSaveLogCmpClick(); });
   connect(FilenameEditLogCmp, &QLineEdit::editingFinished, this, [this] { cbSaveLogCmpClick(); });
-
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
-  for (const bool target : {false, true}) {
-    connect(target ? cbDBTypeT : cbDBTypeM, &QComboBox::currentIndexChanged, this, [this, target](int aIndex) {
-      if (!fShowingAliasType && aIndex >= 0) fScriptType[target ? 1 : 0] = aIndex;
-    });
-    connect(target ? cbDbScT : cbDbScM, &QComboBox::currentIndexChanged, this, [this, target] { cbDbScChange(target); });
-  }
-  for (QComboBox* box : {ComboTreeM, ComboTreeT, ComboTreeS})
-    connect(box, &QComboBox::currentIndexChanged, this, [this, box] { ComboTreeMChange(box); });
-  connect(ComboTreeSc, &QComboBox::currentIndexChanged, this, [this] {
-    const TDBInfo_Data* d = ComboAlias(ComboTreeSc);
-    const int row = d ? d->DbData().InternalDatabaseType : -1;
-    cbDbTypeSc->setCurrentIndex(row >= 0 && row < cbDbTypeSc->count() ? row : -1);
-    LabelUpdTarget->setText(d ? "Runs against: " + Q(d->Db_Caption()) : QString("Runs against: no database chosen"));
-  });
 }
 
 // ---- settings ----------------------------------------------------------------------------

@@ -349,9 +349,18 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   void resizeEvent(QResizeEvent* aEvent) override;
 
  private:
+  // The pages in tab order, one builder each, then the links between them.
   void BuildPages();
-  void BuildActions();
+  void BuildComparePage();
+  void BuildProfilesPage();
   void BuildDBTreePage();
+  void BuildMetadataPage();
+  void BuildUpdateScriptPage();
+  void BuildDatabasesPage();
+  void BuildServicesPage();
+  void BuildLogPage();
+  void BuildCmpLogPanel();
+  void BuildActions();
   void BuildCompareActions();
   void BuildCompareMenus();
   void LoadMainSettings();
