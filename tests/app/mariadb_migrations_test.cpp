@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "mariadb_harness.h"
 #include "vxCmdLineRun.h"
@@ -24,47 +25,12 @@ using testutil::RunResult;
 const std::string kMariadbMigrationsData = std::string(SORVANE_TEST_DATA) + "/mysql/";
 
 // Two MySQL scripts compared by the program, with no server.
-class MySQLMigrationScripts : public testing::Test {
- public:
-  MySQLMigrationScripts() : run("sorvane-mymigr") {}
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(testutil::SorvaneBin())) << "build the sorvane program first";
-    run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
-  }
-  // The update script from aTarget to aMaster; the program's messages in aMessages.
-  std::string Update(const std::string& aMaster, const std::string& aTarget, std::string& aMessages) {
-    run.WriteFile("master.sql", aMaster);
-    run.WriteFile("target.sql", aTarget);
-    const RunResult r = run.Sorvane({"-m:master.sql", "-t:target.sql", "-r:update.sql"});
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    aMessages = r.Err;
-    return run.Read("update.sql");
-  }
-  testutil::SorvaneRun run;
+class MySQLMigrationScripts : public testutil::MySQLScriptScenarioTest {
+ protected:
+  MySQLMigrationScripts() : MySQLScriptScenarioTest("sorvane-mymigr") {}
 };
 
 const char* const kNoDifference = "Comparing: No differences encountered...";
-
-struct Case {
-  const char* Name;
-  const char* Master;
-  const char* Target;
-  std::vector<const char*> Written;  // in the update script; none: no difference at all
-  std::vector<const char*> NotWritten;
-};
-
-void Check(MySQLMigrationScripts& aTest, const Case& c) {
-  SCOPED_TRACE(c.Name);
-  std::string messages;
-  const std::string update = aTest.Update(c.Master, c.Target, messages);
-  if (c.Written.empty()) {
-    EXPECT_NE(messages.find(kNoDifference), std::string::npos) << messages << update;
-    for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(update.find(word), std::string::npos) << update;
-  }
-  for (const char* text : c.Written) EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
-  for (const char* text : c.NotWritten) EXPECT_EQ(update.find(text), std::string::npos) << text << "\n" << update;
-}
 
 const char* const kMySQL8Head = "-- MySQL dump 10.13  Distrib 8.0.36, for Linux (x86_64)\n--\n"
                                 "-- Host: localhost    Database: shop\n"
@@ -90,29 +56,29 @@ TEST_F(MySQLMigrationScripts, UnnamedChecksTakeTheNamesOfTheirServer) {
   const std::string mariaDBScript = std::string(kMariaDBHead) +
                                     "CREATE TABLE t (a int CHECK (a > 0), b int, CHECK (b > a));\n"
                                     "ALTER TABLE t ADD CHECK (b < 100);\n" + kDumpEnd;
-  const Case cases[] = {
+  const testutil::TScenario cases[] = {
       {"MySQL 8's names against the script's unnamed checks", "CREATE TABLE t (a int CHECK (a > 0), b int, CHECK (b > a));",
-       mysql8Table.c_str(), {}, {}},
+       mysql8Table.c_str(), ""},
       {"the script's unnamed checks against MySQL 8's names", mysql8Table.c_str(),
-       "CREATE TABLE t (a int CHECK (a > 0), b int, CHECK (b > a));", {}, {}},
+       "CREATE TABLE t (a int CHECK (a > 0), b int, CHECK (b > a));", ""},
       // A dump of MySQL 8 numbers the checks it reads as the server does,
       // one past the highest, and drops each by that name.
       {"checks dropped on MySQL 8", "CREATE TABLE t (a int, b int);", mysql8Script.c_str(),
-       {"ALTER TABLE `t` DROP CONSTRAINT `t_chk_1`", "ALTER TABLE `t` DROP CONSTRAINT `t_chk_2`",
+       {}, {"ALTER TABLE `t` DROP CONSTRAINT `t_chk_1`", "ALTER TABLE `t` DROP CONSTRAINT `t_chk_2`",
         "ALTER TABLE `t` DROP CONSTRAINT `t_chk_3`"},
        {"CONSTRAINT_", "MODIFY COLUMN"}},
       {"checks dropped on MariaDB", "CREATE TABLE t (a int, b int);", mariaDBScript.c_str(),
-       {"ALTER TABLE `t` MODIFY COLUMN `a` INTEGER", "ALTER TABLE `t` DROP CONSTRAINT CONSTRAINT_1;",
+       {}, {"ALTER TABLE `t` MODIFY COLUMN `a` INTEGER", "ALTER TABLE `t` DROP CONSTRAINT CONSTRAINT_1;",
         "ALTER TABLE `t` DROP CONSTRAINT CONSTRAINT_2;"},
        {"_chk_"}},
   };
-  for (const Case& c : cases) Check(*this, c);
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 // ALTER TABLE on partitions changes the partitioning the script leaves; a
 // change of partitioning is written whole.
 TEST_F(MySQLMigrationScripts, PartitionOperationsChangeTheModel) {
-  const Case cases[] = {
+  const testutil::TScenario cases[] = {
       {"ADD, DROP and REORGANIZE of ranges",
        "CREATE TABLE e (id int NOT NULL, y int NOT NULL)\n"
        "PARTITION BY RANGE (y) (PARTITION p1 VALUES LESS THAN (10), PARTITION p2 VALUES LESS THAN (20));\n"
@@ -124,23 +90,22 @@ TEST_F(MySQLMigrationScripts, PartitionOperationsChangeTheModel) {
        "CREATE TABLE `e` (`id` int(11) NOT NULL, `y` int(11) NOT NULL) ENGINE=InnoDB\n PARTITION BY RANGE (`y`)\n"
        "(PARTITION `p2` VALUES LESS THAN (20) ENGINE = InnoDB,\n PARTITION `p4a` VALUES LESS THAN (35) ENGINE = "
        "InnoDB,\n PARTITION `p4b` VALUES LESS THAN (40) ENGINE = InnoDB);",
-       {},
-       {}},
+       ""},
       {"COALESCE and ADD of hash partitions",
        "CREATE TABLE n (id int NOT NULL) PARTITION BY HASH (id) PARTITIONS 6;\n"
        "ALTER TABLE n COALESCE PARTITION 4;\nALTER TABLE n ADD PARTITION PARTITIONS 1;\n",
-       "CREATE TABLE n (id int NOT NULL) PARTITION BY HASH (`id`)\nPARTITIONS 3;", {}, {}},
+       "CREATE TABLE n (id int NOT NULL) PARTITION BY HASH (`id`)\nPARTITIONS 3;", ""},
       {"a list partition added",
        "CREATE TABLE r (z int NOT NULL) PARTITION BY LIST (z) (PARTITION pa VALUES IN (1, 2));\n"
        "ALTER TABLE r ADD PARTITION (PARTITION pb VALUES IN (3));\n",
        "CREATE TABLE r (z int NOT NULL) PARTITION BY LIST (z) (PARTITION pa VALUES IN (1, 2));",
-       {"ALTER TABLE `r` PARTITION BY LIST (z) (PARTITION pa VALUES IN (1, 2), PARTITION pb VALUES IN (3))"},
+       {}, {"ALTER TABLE `r` PARTITION BY LIST (z) (PARTITION pa VALUES IN (1, 2), PARTITION pb VALUES IN (3))"},
        {}},
       {"PARTITION BY in ALTER",
        "CREATE TABLE r (z int NOT NULL);\nALTER TABLE r PARTITION BY KEY (z) PARTITIONS 2;\n",
-       "CREATE TABLE r (z int NOT NULL);", {"ALTER TABLE `r` PARTITION BY KEY (z) PARTITIONS 2"}, {}},
+       "CREATE TABLE r (z int NOT NULL);", {}, {"ALTER TABLE `r` PARTITION BY KEY (z) PARTITIONS 2"}, {}},
   };
-  for (const Case& c : cases) Check(*this, c);
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 // An AUTO_INCREMENT column whose key goes: the key's drop takes its
@@ -148,20 +113,20 @@ TEST_F(MySQLMigrationScripts, PartitionOperationsChangeTheModel) {
 // column comes with its own key.
 TEST_F(MySQLMigrationScripts, AnAutoIncrementColumnTakesThePlaceOfAnotherKey) {
   const char* const target = "CREATE TABLE t (id int AUTO_INCREMENT PRIMARY KEY, a int);";
-  const Case cases[] = {
-      {"the old column dropped", "CREATE TABLE t (tid int AUTO_INCREMENT PRIMARY KEY, a int);", target,
+  const testutil::TScenario cases[] = {
+      {"the old column dropped", "CREATE TABLE t (tid int AUTO_INCREMENT PRIMARY KEY, a int);", target, {},
        {"ALTER TABLE `t` MODIFY COLUMN `id` INTEGER NOT NULL, DROP PRIMARY KEY;",
         "ADD `tid` INTEGER NOT NULL AUTO_INCREMENT FIRST,\r\n  ADD PRIMARY KEY (`tid`)", "ALTER TABLE `t` DROP `id`"},
        {"ALTER TABLE `t` DROP PRIMARY KEY"}},
       {"the old column kept", "CREATE TABLE t (id int NOT NULL, tid int AUTO_INCREMENT, a int, PRIMARY KEY (tid));",
-       target,
+       target, {},
        {"ALTER TABLE `t` MODIFY COLUMN `id` INTEGER NOT NULL, DROP PRIMARY KEY;",
         "ADD `tid` INTEGER NOT NULL AUTO_INCREMENT AFTER `id`,\r\n  ADD PRIMARY KEY (`tid`)"},
        {"ALTER TABLE `t` DROP PRIMARY KEY", "AUTO_INCREMENT AFTER `id`;"}},
       {"a key of a column without AUTO_INCREMENT", "CREATE TABLE t (tid int AUTO_INCREMENT PRIMARY KEY, a int);",
-       "CREATE TABLE t (a int PRIMARY KEY);", {"ALTER TABLE `t` DROP PRIMARY KEY;"}, {"MODIFY COLUMN `a` INTEGER NOT NULL,"}},
+       "CREATE TABLE t (a int PRIMARY KEY);", {}, {"ALTER TABLE `t` DROP PRIMARY KEY;"}, {"MODIFY COLUMN `a` INTEGER NOT NULL,"}},
   };
-  for (const Case& c : cases) Check(*this, c);
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 // A view is the same where only the server's spelling differs, and another
@@ -180,14 +145,14 @@ TEST_F(MySQLMigrationScripts, ViewsKeepWhatTellsTheirTablesApart) {
   const std::string otherDecimal = std::string(tables) + "CREATE VIEW v AS SELECT a.x * 2.5 AS x, b.y FROM a JOIN b ON a.id = b.id;";
   const std::string unqualified = std::string(tables) + "CREATE VIEW v AS SELECT x FROM a;";
   const std::string qualified = std::string(tables) + "CREATE VIEW `v` AS select `a`.`x` AS `x` from `a`;";
-  const Case cases[] = {
-      {"the server's spelling", script.c_str(), server.c_str(), {}, {}},
-      {"unqualified in the script", unqualified.c_str(), qualified.c_str(), {}, {}},
-      {"columns moved between the joined tables", script.c_str(), moved.c_str(), {"DROP VIEW `v`", "CREATE VIEW `v`"},
+  const testutil::TScenario cases[] = {
+      {"the server's spelling", script.c_str(), server.c_str(), ""},
+      {"unqualified in the script", unqualified.c_str(), qualified.c_str(), ""},
+      {"columns moved between the joined tables", script.c_str(), moved.c_str(), {}, {"DROP VIEW `v`", "CREATE VIEW `v`"},
        {}},
-      {"another number", decimal.c_str(), otherDecimal.c_str(), {"DROP VIEW `v`", "CREATE VIEW `v`"}, {}},
+      {"another number", decimal.c_str(), otherDecimal.c_str(), {}, {"DROP VIEW `v`", "CREATE VIEW `v`"}, {}},
   };
-  for (const Case& c : cases) Check(*this, c);
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 // ---- against the server ----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "mariadb_harness.h"
 #include "vxCmdLineRun.h"
@@ -37,24 +38,9 @@ class MariaDBServerForms : public testutil::MariaDBSorvaneTest {
 // ---- scripts against scripts ----------------------------------------------------------------
 
 // Two MySQL scripts compared by the program, with no server.
-class MySQLScriptForms : public testing::Test {
+class MySQLScriptForms : public testutil::MySQLScriptScenarioTest {
  protected:
-  MySQLScriptForms() : run("sorvane-myscripts") {}
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(testutil::SorvaneBin())) << "build the sorvane program first";
-    run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
-  }
-  // The update script from aTarget to aMaster, and the program's messages.
-  std::string Update(const std::string& aMaster, const std::string& aTarget, std::string* aMessages = nullptr) {
-    run.WriteFile("master.sql", aMaster);
-    run.WriteFile("target.sql", aTarget);
-    const RunResult r = run.Sorvane({"-m:master.sql", "-t:target.sql", "-r:update.sql"});
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    if (aMessages) *aMessages = r.Err;
-    return run.Read("update.sql");
-  }
-  testutil::SorvaneRun run;
+  MySQLScriptForms() : MySQLScriptScenarioTest("sorvane-myscripts") {}
 };
 
 // A script's form and the server's form of the same object, either side.
@@ -167,14 +153,8 @@ TEST_F(MySQLScriptForms, TheServersFormsAreNoDifference) {
        "/*!50003 TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1 */;"},
   };
   for (const Case& c : cases) {
-    for (const bool scriptIsMaster : {true, false}) {
-      SCOPED_TRACE(std::string(c.Name) + (scriptIsMaster ? ", script as master" : ", server's form as master"));
-      std::string messages;
-      const std::string update =
-          scriptIsMaster ? Update(c.Script, c.Server, &messages) : Update(c.Server, c.Script, &messages);
-      EXPECT_NE(messages.find("Comparing: No differences encountered..."), std::string::npos) << messages << update;
-      for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(update.find(word), std::string::npos) << update;
-    }
+    scenarios.Scripts({std::string(c.Name) + ", script as master", c.Script, c.Server, ""});
+    scenarios.Scripts({std::string(c.Name) + ", server's form as master", c.Server, c.Script, ""});
   }
 }
 
@@ -214,15 +194,8 @@ TEST_F(MySQLScriptForms, WhatTheServerKeepsOfRoutinesAndColumnsIsCompared) {
       {"a column's check dropped", "CREATE TABLE t (points int);", "CREATE TABLE t (points int CHECK (points >= 0));",
        {"ALTER TABLE `t` MODIFY COLUMN `points` INTEGER;"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string update = Update(c.Master, c.Target);
-    for (const std::string& text : c.Written) EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
-    // The target with the update after it reads as the master.
-    std::string messages;
-    Update(c.Master, std::string(c.Target) + "\n" + update, &messages);
-    EXPECT_NE(messages.find("Comparing: No differences encountered..."), std::string::npos) << messages << update;
-  }
+  // The target with the update after it reads as the master.
+  for (const Case& c : cases) scenarios.Scripts({c.Name, c.Master, c.Target, {}, c.Written, {}, true});
 }
 
 // What the update scripts write, in the forms the server takes.

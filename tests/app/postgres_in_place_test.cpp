@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
 #include "vxCmdLineRun.h"
@@ -24,21 +25,17 @@ namespace {
 
 using testutil::RunResult;
 
-class PostgresInPlace : public testutil::PostgresSorvaneTest {
- protected:
-  PostgresInPlace()
-      : PostgresSorvaneTest("sorvane-pginplace", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
-};
-
 const std::string kPostgresInPlaceHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
+class PostgresInPlace : public testutil::PostgresScenarioTest {
+ protected:
+  PostgresInPlace()
+      : PostgresScenarioTest("sorvane-pginplace", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n",
+                             kPostgresInPlaceHead) {}
+};
+
 TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
-  const struct {
-    const char* Name;
-    const char* Master;
-    const char* Target;
-    const char* Update;  // after the head; empty: no difference
-  } cases[] = {
+  const testutil::TScenario cases[] = {
       {"a time type's precision 0 is a precision",
        "CREATE TABLE d (a timestamp(0), b time(0), c timestamptz(0), e timestamp(0) with time zone, f timestamp,\n"
        "  g time(0) with time zone);\n",
@@ -110,7 +107,7 @@ TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
        "ALTER TABLE ONLY public.p ALTER COLUMN id SET DEFAULT nextval('public.p_id_seq'::regclass);\n",
        "CREATE TABLE p (id serial, a int DEFAULT 1, b text);\nCREATE TABLE c (x int) INHERITS (p);\n"
        "CREATE TABLE d (y int) INHERITS (p);\nALTER TABLE c ALTER a SET DEFAULT 7;\n",
-       nullptr},
+       ""},
       {"a new child and a new partition are made after their new parents",
        "CREATE TABLE t (a int);\nCREATE TABLE q (a int DEFAULT 4) PARTITION BY RANGE (a);\n"
        "CREATE TABLE f PARTITION OF q FOR VALUES FROM (1) TO (2);\nCREATE TABLE b () INHERITS (t);\n"
@@ -132,13 +129,9 @@ TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
        "  WITH (fillfactor = 70) USING INDEX TABLESPACE pg_default);\n"
        "CREATE TABLE t (a int, b text);\nALTER TABLE t SET (Toast.Autovacuum_Enabled = false);\n"
        "CREATE VIEW v AS SELECT a FROM t;\nALTER VIEW v SET (security_barrier = 'true');\n",
-       nullptr},
+       ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string update = Update(c.Master, c.Target);
-    EXPECT_EQ(update, c.Update ? kPostgresInPlaceHead + c.Update : std::string()) << update;
-  }
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 // The server alters no partition key, and making the table anew would drop
@@ -346,101 +339,102 @@ const char* const kHeldDefaults =
     " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
     " where a.attname = 'a' and r.relkind = 'r' and r.relnamespace = 'public'::regnamespace order by 1";
 
+// A change whose update keeps the target's rows: aRows, a query on the
+// target, reads aWant after it.
+testutil::TScenario KeepingRows(const char* aName, std::string aMaster, std::string aTarget, const char* aRows,
+                                const char* aWant) {
+  return {.Name = aName, .Master = std::move(aMaster), .Target = std::move(aTarget), .Rows = aRows, .Want = aWant};
+}
+
 // Each change below once gave a script the server refused, or was not seen
 // or not kept: the master script and the target's database are built by
 // psql, the update written from the script against the live target applies
 // in one psql transaction, and then neither the script nor the master's
 // database finds anything left to do.
 TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
-  const struct {
-    const char* Name;
-    std::string Master;
-    std::string Target;
-    const char* Rows;  // a query whose rows the target keeps through the update; may be null
-    const char* Want;
-  } cases[] = {
-      {"a quoted type name keeps its case",
+  const testutil::TScenario cases[] = {
+      KeepingRows("a quoted type name keeps its case",
        "CREATE TYPE \"Mood\" AS ENUM ('ok', 'sad');\nCREATE TYPE \"Pair\" AS (a int, b text);\n"
        "CREATE DOMAIN \"Code\" AS varchar(5);\n"
        "CREATE TABLE t (id int, m \"Mood\" DEFAULT 'ok', p \"Pair\", c \"Code\");\n"
        "CREATE FUNCTION f(x \"Mood\") RETURNS \"Mood\" LANGUAGE sql AS 'SELECT x';\n",
-       "CREATE TABLE t (id int);\nINSERT INTO t VALUES (1);\n", "select id, m from t", "1|ok\n"},
-      {"a text column becoming an enum while it has a default",
+       "CREATE TABLE t (id int);\nINSERT INTO t VALUES (1);\n", "select id, m from t", "1|ok\n"),
+      KeepingRows("a text column becoming an enum while it has a default",
        "CREATE TYPE mood AS ENUM ('ok', 'sad');\nCREATE TABLE t (id int, m mood DEFAULT 'ok');\n",
        "CREATE TYPE mood AS ENUM ('ok', 'sad');\nCREATE TABLE t (id int, m text DEFAULT 'ok');\n"
        "INSERT INTO t VALUES (1, 'sad');\n",
-       "select id, m from t", "1|sad\n"},
-      {"a composite type gaining and losing attributes while a column uses it",
+       "select id, m from t", "1|sad\n"),
+      KeepingRows("a composite type gaining and losing attributes while a column uses it",
        "CREATE TYPE pt AS (x int, z text);\nCREATE TABLE t (id int, p pt);\n",
        "CREATE TYPE pt AS (x int, y int);\nCREATE TABLE t (id int, p pt);\nINSERT INTO t VALUES (1, ROW(3, 4));\n",
-       "select id, (p).x from t", "1|3\n"},
-      {"a column added to a partitioned table is added once",
+       "select id, (p).x from t", "1|3\n"),
+      KeepingRows("a column added to a partitioned table is added once",
        "CREATE TABLE p (a int, b int DEFAULT 5) PARTITION BY RANGE (a);\n"
        "CREATE TABLE p1 PARTITION OF p FOR VALUES FROM (0) TO (10);\n"
        "CREATE TABLE p2 PARTITION OF p FOR VALUES FROM (10) TO (20);\n",
        "CREATE TABLE p (a int) PARTITION BY RANGE (a);\nCREATE TABLE p1 PARTITION OF p FOR VALUES FROM (0) TO (10);\n"
        "CREATE TABLE p2 PARTITION OF p FOR VALUES FROM (10) TO (20);\nINSERT INTO p VALUES (1), (11);\n",
-       "select a, b from p order by a", "1|5\n11|5\n"},
-      {"a function with default arguments dropped and made anew",
+       "select a, b from p order by a", "1|5\n11|5\n"),
+      KeepingRows("a function with default arguments dropped and made anew",
        "CREATE FUNCTION f(a integer DEFAULT 1, b text DEFAULT 'x') RETURNS bigint LANGUAGE sql AS 'SELECT 2::bigint';\n",
        "CREATE FUNCTION f(a integer DEFAULT 1, b text DEFAULT 'x') RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
        "CREATE FUNCTION g(a integer DEFAULT 1) RETURNS integer LANGUAGE sql AS 'SELECT 1';\n",
-       "select f()", "2\n"},
-      {"a serial column against an explicit sequence of the same name",
+       "select f()", "2\n"),
+      KeepingRows("a serial column against an explicit sequence of the same name",
        "CREATE TABLE t (id serial, a int);\n",
        "CREATE SEQUENCE t_id_seq;\nCREATE TABLE t (id integer DEFAULT nextval('t_id_seq') NOT NULL, a int);\n"
        "INSERT INTO t (a) VALUES (7);\n",
-       "select id, a, pg_get_serial_sequence('t', 'id') from t", "1|7|public.t_id_seq\n"},
-      {"a new serial column where a sequence of its name stands, and a serial column whose sequence is no more owned",
+       "select id, a, pg_get_serial_sequence('t', 'id') from t", "1|7|public.t_id_seq\n"),
+      KeepingRows("a new serial column where a sequence of its name stands, and a serial column whose sequence is no more owned",
        "CREATE TABLE t (a int, id serial);\nCREATE SEQUENCE u_id_seq;\n"
        "CREATE TABLE u (id integer DEFAULT nextval('u_id_seq') NOT NULL);\n",
        "CREATE SEQUENCE t_id_seq;\nCREATE TABLE t (a int);\nCREATE TABLE u (id serial);\nINSERT INTO t VALUES (4);\n",
-       "select a, id, pg_get_serial_sequence('t', 'id') from t", "4|1|public.t_id_seq\n"},
-      {"a changed parent whose dropped column's sequence the child's default used",
+       "select a, id, pg_get_serial_sequence('t', 'id') from t", "4|1|public.t_id_seq\n"),
+      KeepingRows("a changed parent whose dropped column's sequence the child's default used",
        "CREATE TABLE p (a int);\nCREATE TABLE q (id int, a int);\nCREATE TABLE c (b int) INHERITS (q);\n",
        "CREATE TABLE p (id serial, a int);\nCREATE TABLE q (id int, a int);\nCREATE TABLE c (b int) INHERITS (p);\n"
        "INSERT INTO c (a, b) VALUES (1, 2);\n",
-       "select id, a, b from c", "1|1|2\n"},
-      {"a column becoming generated, and one becoming plain",
+       "select id, a, b from c", "1|1|2\n"),
+      KeepingRows("a column becoming generated, and one becoming plain",
        "CREATE TABLE t (a int, b int GENERATED ALWAYS AS (a * 2) STORED, c int);\n",
        "CREATE TABLE t (a int, b int, c int GENERATED ALWAYS AS (a + 1) STORED);\nINSERT INTO t (a) VALUES (3);\n",
-       "select a, b, c from t", "3|6|4\n"},
-      {"a bigint sequence of a serial column", "CREATE TABLE t (id bigserial, a int);\n",
+       "select a, b, c from t", "3|6|4\n"),
+      KeepingRows("a bigint sequence of a serial column", "CREATE TABLE t (id bigserial, a int);\n",
        "CREATE TABLE t (id serial, a int);\nINSERT INTO t (a) VALUES (7);\n",
-       "select id, a, pg_typeof(id), s.data_type from t, information_schema.sequences s", "1|7|bigint|bigint\n"},
-      {"a check that is not inherited",
+       "select id, a, pg_typeof(id), s.data_type from t, information_schema.sequences s", "1|7|bigint|bigint\n"),
+      KeepingRows("a check that is not inherited",
        "CREATE TABLE t (a int, CONSTRAINT t_a CHECK (a > 0) NO INHERIT);\n",
        "CREATE TABLE t (a int, CONSTRAINT t_a CHECK (a > 0));\n",
-       "select connoinherit from pg_constraint where conname = 't_a'", "t\n"},
-      {"unique constraints whose nulls are not distinct",
+       "select connoinherit from pg_constraint where conname = 't_a'", "t\n"),
+      KeepingRows("unique constraints whose nulls are not distinct",
        "CREATE TABLE t (a int, b int, UNIQUE NULLS NOT DISTINCT (a), CONSTRAINT t_b UNIQUE NULLS NOT DISTINCT (b));\n",
        "CREATE TABLE t (a int, b int, CONSTRAINT t_b UNIQUE (b));\n",
-       "select count(*) from pg_index where indnullsnotdistinct", "2\n"},
-      {"a child's own default of an inherited column the target lacks",
+       "select count(*) from pg_index where indnullsnotdistinct", "2\n"),
+      KeepingRows("a child's own default of an inherited column the target lacks",
        kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\n",
-       kInheritedDefaults + "INSERT INTO c (x) VALUES (1);\n", kHeldDefaults, "c|0\nd|1\ng|1\np|1\n"},
-      {"a child's own default of an inherited column the master lacks",
+       kInheritedDefaults + "INSERT INTO c (x) VALUES (1);\n", kHeldDefaults, "c|0\nd|1\ng|1\np|1\n"),
+      KeepingRows("a child's own default of an inherited column the master lacks",
        kInheritedDefaults,
        kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 0;\n"
                             "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n",
-       kHeldDefaults, "c|1\nd|1\ng|1\np|1\n"},
-      {"a child's own default of an inherited column changed, and one dropped",
+       kHeldDefaults, "c|1\nd|1\ng|1\np|1\n"),
+      KeepingRows("a child's own default of an inherited column changed, and one dropped",
        kInheritedDefaults + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n"
                             "ALTER TABLE ONLY d ALTER COLUMN a DROP DEFAULT;\n",
-       kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 7;\n", kHeldDefaults, "c|0\nd|\ng|0\np|1\n"},
-      {"a parent's default changed while its children have their own",
+       kInheritedDefaults + "ALTER TABLE ONLY c ALTER COLUMN a SET DEFAULT 7;\n", kHeldDefaults, "c|0\nd|\ng|0\np|1\n"),
+      KeepingRows("a parent's default changed while its children have their own",
        "CREATE TABLE p (id serial, a int DEFAULT 5, b text);\nCREATE TABLE c (x int) INHERITS (p);\n"
        "CREATE TABLE g () INHERITS (c);\nCREATE TABLE d () INHERITS (p);\n"
        "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\nALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n",
        kInheritedDefaults + "ALTER TABLE c ALTER COLUMN a SET DEFAULT 0;\n"
                             "ALTER TABLE ONLY g ALTER COLUMN a SET DEFAULT 2;\n",
-       kHeldDefaults, "c|0\nd|5\ng|2\np|5\n"},
-      {"a new child with its own default of an inherited column, and one of a new parent",
+       kHeldDefaults, "c|0\nd|5\ng|2\np|5\n"),
+      KeepingRows("a new child with its own default of an inherited column, and one of a new parent",
        kInheritedDefaults + "CREATE TABLE e () INHERITS (c);\nALTER TABLE ONLY e ALTER COLUMN a SET DEFAULT 3;\n"
        "CREATE TABLE q (a int DEFAULT 4);\nCREATE TABLE f () INHERITS (q);\n"
        "ALTER TABLE ONLY f ALTER COLUMN a DROP DEFAULT;\n",
-       kInheritedDefaults, kHeldDefaults, "c|1\nd|1\ne|3\nf|\ng|1\np|1\nq|4\n"},
-      {"a child of another schema without its serial parent's default",
+       kInheritedDefaults, kHeldDefaults, "c|1\nd|1\ne|3\nf|\ng|1\np|1\nq|4\n"),
+      KeepingRows("a child of another schema without its serial parent's default",
        "CREATE SCHEMA s;\nCREATE TABLE s.p (id serial, a int DEFAULT 1);\nCREATE TABLE s.c () INHERITS (s.p);\n"
        "CREATE TABLE s.d () INHERITS (s.p);\nALTER TABLE ONLY s.c ALTER COLUMN id DROP DEFAULT;\n"
        "ALTER TABLE ONLY s.c ALTER COLUMN a SET DEFAULT 2;\n",
@@ -449,8 +443,8 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
        "select r.relname, a.attname, pg_get_expr(d.adbin, d.adrelid) from pg_attribute a"
        " join pg_class r on r.oid = a.attrelid left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
        " where a.attnum > 0 and r.relname in ('c', 'd') order by 1, 2",
-       "c|a|2\nc|id|\nd|a|1\nd|id|nextval('s.p_id_seq'::regclass)\n"},
-      {"comments on triggers, types, indexes and schemas",
+       "c|a|2\nc|id|\nd|a|1\nd|id|nextval('s.p_id_seq'::regclass)\n"),
+      KeepingRows("comments on triggers, types, indexes and schemas",
        "CREATE SCHEMA s;\nCOMMENT ON SCHEMA s IS 'the schema';\nCREATE TYPE s.mood AS ENUM ('ok');\n"
        "COMMENT ON TYPE s.mood IS 'the type';\nCREATE TABLE s.t (a int);\nCREATE INDEX t_a ON s.t (a);\n"
        "COMMENT ON INDEX s.t_a IS 'the index';\n"
@@ -460,28 +454,10 @@ TEST_F(PostgresInPlace, EachChangeAppliesWithPsqlAndThenNothingIsLeft) {
        "CREATE SCHEMA s;\nCREATE TYPE s.mood AS ENUM ('ok');\nCREATE TABLE s.t (a int);\nCREATE INDEX t_a ON s.t (a);\n"
        "CREATE FUNCTION s.tf() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
        "CREATE TRIGGER tr BEFORE INSERT ON s.t FOR EACH ROW EXECUTE FUNCTION s.tf();\n",
-       "select string_agg(description, ',' order by description) from pg_description where objoid >= 16384", "the index,the schema,the trigger,the type\n"},
+       "select string_agg(description, ',' order by description) from pg_description where objoid >= 16384", "the index,the schema,the trigger,the type\n"),
   };
   int n = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string m = "m" + std::to_string(++n), t = "t" + std::to_string(n);
-    Build(m, c.Master);
-    Build(t, c.Target);
-    run.WriteFile(m + ".sql", c.Master);
-    run.WriteAliases({Alias("M", m), Alias("T", t)});
-    EXPECT_EQ(Compare({"-m:" + m + ".sql", "-tdb:M"}, "same.sql"), "");
-    EXPECT_EQ(Compare({"-mdb:M", "-t:" + m + ".sql"}, "same-live.sql"), "");
-    const std::string update = Compare({"-m:" + m + ".sql", "-tdb:T"}, "update.sql");
-    const RunResult r = PsqlOnce(t, "update.sql");
-    EXPECT_EQ(r.ExitCode, 0) << r.Err << update;
-    if (r.ExitCode != 0) continue;
-    if (c.Rows) {
-      EXPECT_EQ(Query(t, c.Rows), c.Want) << update;
-    }
-    EXPECT_EQ(Compare({"-m:" + m + ".sql", "-tdb:T"}, "again.sql"), "") << update;
-    EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
-  }
+  for (const testutil::TScenario& c : cases) scenarios.Live(c, ++n);
 }
 
 // The children's own defaults of the columns they inherit, as pg_dump

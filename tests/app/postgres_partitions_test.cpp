@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
 #include "vxCmdLineRun.h"
@@ -19,21 +20,17 @@ namespace {
 
 using testutil::RunResult;
 
-class PostgresParts : public testutil::PostgresSorvaneTest {
- protected:
-  PostgresParts()
-      : PostgresSorvaneTest("sorvane-pgparts", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
-};
-
 const std::string kPostgresPartitionsHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
+class PostgresParts : public testutil::PostgresScenarioTest {
+ protected:
+  PostgresParts()
+      : PostgresScenarioTest("sorvane-pgparts", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n",
+                             kPostgresPartitionsHead) {}
+};
+
 TEST_F(PostgresParts, ScriptsGiveTheExactUpdate) {
-  const struct {
-    const char* Name;
-    const char* Master;
-    const char* Target;
-    const char* Update;  // after the head; empty: no difference
-  } cases[] = {
+  const testutil::TScenario cases[] = {
       {"extensions come before what uses them, their schema on the search path",
        "CREATE SCHEMA app;\nCREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public;\nCREATE EXTENSION pg_trgm;\n"
        "CREATE TABLE app.t (e citext);\nCREATE INDEX t_e ON app.t USING gin (e gin_trgm_ops);\n",
@@ -80,7 +77,7 @@ TEST_F(PostgresParts, ScriptsGiveTheExactUpdate) {
        "ALTER INDEX m_v_idx ATTACH PARTITION m_1_v_idx;\n",
        "CREATE TABLE m (id integer PRIMARY KEY, v integer) PARTITION BY LIST (id);\n"
        "CREATE TABLE m_1 PARTITION OF m FOR VALUES IN (1);\nCREATE INDEX m_v_idx ON m (v);\n",
-       nullptr},
+       ""},
       {"parents gained and lost keep the inherited columns",
        "CREATE TABLE animal (id int, name text);\nCREATE TABLE pet (owner text);\n"
        "CREATE TABLE dog (bark text) INHERITS (animal);\n"
@@ -92,11 +89,7 @@ TEST_F(PostgresParts, ScriptsGiveTheExactUpdate) {
        "CREATE TABLE puppy (toy text) INHERITS (dog);\n",
        "ALTER TABLE public.cat NO INHERIT public.pet;\r\n\r\nALTER TABLE public.dog INHERIT public.animal;\r\n\r\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string update = Update(c.Master, c.Target);
-    EXPECT_EQ(update, c.Update ? kPostgresPartitionsHead + c.Update : std::string()) << update;
-  }
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 // Extensions with a column of an extension's type and an index of its

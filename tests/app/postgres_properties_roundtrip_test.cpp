@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
 #include "vxCmdLineRun.h"
@@ -19,20 +20,17 @@ namespace {
 
 using testutil::RunResult;
 
-class PostgresProperties : public testutil::PostgresSorvaneTest {
- protected:
-  PostgresProperties() : PostgresSorvaneTest("sorvane-pgprops", testutil::kPostgresScripts) {}
-};
-
 const std::string kPostgresPropertiesRoundtripHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
+class PostgresProperties : public testutil::PostgresScenarioTest {
+ protected:
+  PostgresProperties()
+      : PostgresScenarioTest("sorvane-pgprops", testutil::kPostgresScripts,
+                             kPostgresPropertiesRoundtripHead) {}
+};
+
 TEST_F(PostgresProperties, ScriptsGiveTheExactUpdate) {
-  const struct {
-    const char* Name;
-    const char* Master;
-    const char* Target;
-    const char* Update;  // after the head; empty: no difference
-  } cases[] = {
+  const testutil::TScenario cases[] = {
       {"exclusion constraints, named by the server's rule when unnamed",
        "CREATE TABLE t (c int, r int4range, EXCLUDE USING gist (c WITH =, r WITH &&),\n"
        "  CONSTRAINT t_ex EXCLUDE USING gist (r WITH &&) WHERE ((c > 0)));\n"
@@ -93,13 +91,9 @@ TEST_F(PostgresProperties, ScriptsGiveTheExactUpdate) {
        "ALTER TABLE t SET (fillfactor = '70');\nALTER TABLE t ADD CONSTRAINT t_r_excl EXCLUDE USING gist (r WITH &&);\n"
        "CREATE INDEX i ON t (a) INCLUDE (b) WITH (FILLFACTOR=90);\n"
        "CREATE VIEW v WITH (check_option = cascaded, security_barrier = 'true') AS SELECT a FROM t;\n",
-       nullptr},
+       ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string update = Update(c.Master, c.Target);
-    EXPECT_EQ(update, c.Update ? kPostgresPropertiesRoundtripHead + c.Update : std::string()) << update;
-  }
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 const char* const kPostgresPropertiesRoundtripMaster = R"(CREATE SCHEMA app;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
 #include "vxCmdLineRun.h"
@@ -19,22 +20,19 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-class PostgresScripts : public testutil::PostgresSorvaneTest {
- protected:
-  PostgresScripts() : PostgresSorvaneTest("sorvane-pgscripts", testutil::kPostgresScripts) {}
-};
-
 const std::string kPostgresScriptRoundtripHead = "SET standard_conforming_strings = on;\r\n\r\n";
+
+class PostgresScripts : public testutil::PostgresScenarioTest {
+ protected:
+  PostgresScripts()
+      : PostgresScenarioTest("sorvane-pgscripts", testutil::kPostgresScripts,
+                             kPostgresScriptRoundtripHead) {}
+};
 
 // Script in, exact update script out, for each point: what the update
 // writes is what psql takes.
 TEST_F(PostgresScripts, ScriptsGiveTheExactUpdate) {
-  const struct {
-    const char* Name;
-    const char* Master;
-    const char* Target;
-    const char* Update;  // after the head; empty: no difference
-  } cases[] = {
+  const testutil::TScenario cases[] = {
       {"trailing comment",
        "CREATE SCHEMA app;\nCREATE TABLE app.customer (id int);\n"
        "ALTER TABLE app.customer ADD loyalty_points integer not null default 0   -- (6) new column\n;\n",
@@ -68,7 +66,7 @@ TEST_F(PostgresScripts, ScriptsGiveTheExactUpdate) {
        "CREATE FUNCTION f(x int) RETURNS int LANGUAGE sql AS 'select 1';\n"
        "ALTER TABLE t DROP COLUMN legacy;\nDROP TABLE gone;\nDROP INDEX t_a;\nDROP VIEW v;\nDROP SEQUENCE s;\n"
        "DROP FUNCTION f(integer);\n",
-       "CREATE TABLE t (id int PRIMARY KEY, a int);\n", nullptr},
+       "CREATE TABLE t (id int PRIMARY KEY, a int);\n", ""},
       {"a changed default is one statement, whatever depends on the column",
        "CREATE TABLE t (id integer DEFAULT 1 NOT NULL, PRIMARY KEY (id));\n"
        "CREATE TABLE u (t_id integer REFERENCES t (id));\nCREATE VIEW v AS SELECT id FROM t;\n"
@@ -103,26 +101,22 @@ TEST_F(PostgresScripts, ScriptsGiveTheExactUpdate) {
       {"a sequence named in its regclass with or without the schema",
        "SET search_path = public;\nCREATE SEQUENCE s;\nCREATE TABLE t (id integer DEFAULT nextval('s'::regclass));\n",
        "CREATE SEQUENCE public.s;\nCREATE TABLE public.t (id integer DEFAULT nextval('public.s'::regclass));\n",
-       nullptr},
+       ""},
       {"a primary key that is also unique is one key",
        "CREATE TABLE t (id int PRIMARY KEY UNIQUE);\nCREATE TABLE u (id int, PRIMARY KEY (id), UNIQUE (id));\n",
-       "CREATE TABLE t (id int PRIMARY KEY);\nCREATE TABLE u (id int PRIMARY KEY);\n", nullptr},
+       "CREATE TABLE t (id int PRIMARY KEY);\nCREATE TABLE u (id int PRIMARY KEY);\n", ""},
       {"a view ordered by expressions descending",
        "CREATE TABLE t (a int, b int);\n"
        "CREATE VIEW v AS SELECT a, sum(b) AS s FROM t GROUP BY a ORDER BY sum(b) DESC, a + 1 DESC;\n",
        "CREATE TABLE t (a int, b int);\n"
        "CREATE VIEW v AS SELECT t.a, sum(t.b) AS s FROM t GROUP BY t.a ORDER BY (sum(t.b)) DESC, (t.a + 1) DESC;\n",
-       nullptr},
+       ""},
       {"conversion function in its own schema",
        "CREATE SCHEMA s;\nCREATE CONVERSION s.latin FOR 'LATIN1' TO 'UTF8' FROM public.iso8859_1_to_utf8;\n",
        "CREATE SCHEMA s;\n",
        "SET SEARCH_PATH=s;\r\n\r\nCREATE CONVERSION s.latin FOR 'LATIN1' TO 'UTF8' FROM public.iso8859_1_to_utf8;\r\n\r\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string update = Update(c.Master, c.Target);
-    EXPECT_EQ(update, c.Update ? kPostgresScriptRoundtripHead + c.Update : std::string()) << update;
-  }
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }
 
 // A schema holding the forms psql reads, unnamed keys, checks and indexes,

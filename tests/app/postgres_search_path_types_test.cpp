@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
 #include "vxCmdLineRun.h"
@@ -17,10 +18,10 @@ namespace {
 
 using testutil::RunResult;
 
-class PostgresSearchPathTypes : public testutil::PostgresSorvaneTest {
+class PostgresSearchPathTypes : public testutil::PostgresScenarioTest {
  protected:
   PostgresSearchPathTypes()
-      : PostgresSorvaneTest("sorvane-pgtypes", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
+      : PostgresScenarioTest("sorvane-pgtypes", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
 };
 
 const std::string kPostgresSearchPathTypesExtensions = "CREATE EXTENSION citext;\nCREATE EXTENSION pg_trgm;\n";
@@ -50,9 +51,10 @@ TEST_F(PostgresSearchPathTypes, TypesOfTheSearchPathsFirstSchemaCompareBare) {
        "CREATE INDEX i_m ON i USING gist (m gist_trgm_ops);\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(Update(kPostgresSearchPathTypesExtensions + c.Qualified, kPostgresSearchPathTypesExtensions + c.Bare), "");
-    EXPECT_EQ(Update(kPostgresSearchPathTypesExtensions + c.Bare, kPostgresSearchPathTypesExtensions + c.Qualified), "");
+    const std::string qualified = kPostgresSearchPathTypesExtensions + c.Qualified;
+    const std::string bare = kPostgresSearchPathTypesExtensions + c.Bare;
+    scenarios.Scripts({std::string(c.Name) + ", qualified in the master", qualified, bare, ""});
+    scenarios.Scripts({std::string(c.Name) + ", bare in the master", bare, qualified, ""});
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
 #include "vxCmdLineRun.h"
@@ -20,9 +21,9 @@ namespace {
 
 using testutil::RunResult;
 
-class PostgresServerForms : public testutil::PostgresSorvaneTest {
+class PostgresServerForms : public testutil::PostgresScenarioTest {
  protected:
-  PostgresServerForms() : PostgresSorvaneTest("sorvane-pgforms", testutil::kPostgresScripts) {}
+  PostgresServerForms() : PostgresScenarioTest("sorvane-pgforms", testutil::kPostgresScripts) {}
 };
 
 // Written as people write it: short type names, no parentheses, literals
@@ -113,13 +114,7 @@ TEST_F(PostgresServerForms, AnOldVersionTakesTheUpdateInOneTransactionAndThenEqu
 // class: each script equals the database psql builds from it, from either
 // side, and its older version, updated by the program's script in one psql
 // transaction, then equals it too.
-struct TServerFormCase {
-  const char* Name;
-  const char* Script;
-  const char* Old;
-};
-
-const TServerFormCase kServerFormCases[] = {
+const testutil::TScenario kServerFormCases[] = {
     {"lists and ranges in checks",
      "CREATE TABLE t (a int CHECK (a IN (1,2)), b int CHECK (b NOT IN (3, 4)), c int CHECK (c BETWEEN 1 AND 5),\n"
      "  d int CHECK (d = SOME ('{1,2}')), e int CHECK (e NOT BETWEEN -1 AND 1 OR e IN (0)),\n"
@@ -173,23 +168,8 @@ const TServerFormCase kServerFormCases[] = {
 };
 
 TEST_F(PostgresServerForms, EachServerFormClassEqualsItsScriptAndUpdatesItsOlderVersion) {
-  for (const TServerFormCase& c : kServerFormCases) {
-    SCOPED_TRACE(c.Name);
-    const std::string master = "m" + std::to_string(&c - kServerFormCases);
-    const std::string target = "t" + std::to_string(&c - kServerFormCases);
-    ASSERT_NO_FATAL_FAILURE(Build(master, c.Script));
-    ASSERT_NO_FATAL_FAILURE(Build(target, c.Old));
-    run.WriteFile(master + ".sql", c.Script);
-    run.WriteAliases({testutil::PostgresAlias("M", master, port), testutil::PostgresAlias("T", target, port)});
-    EXPECT_EQ(Compare({"-m:" + master + ".sql", "-tdb:M"}, "same.sql"), "");
-    EXPECT_EQ(Compare({"-mdb:M", "-t:" + master + ".sql"}, "same-live.sql"), "");
-    const std::string update = Compare({"-m:" + master + ".sql", "-tdb:T"}, "update.sql");
-    EXPECT_NE(update, "");
-    const RunResult r = PsqlOnce(target, "update.sql");
-    ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
-    EXPECT_EQ(Compare({"-m:" + master + ".sql", "-tdb:T"}, "again.sql"), "") << update;
-    EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
-  }
+  int n = 0;
+  for (const testutil::TScenario& c : kServerFormCases) scenarios.Live(c, n++);
 }
 
 }  // namespace
