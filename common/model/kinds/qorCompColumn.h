@@ -1,22 +1,34 @@
-// Changes existing columns in place, one routine per dialect, and rebuilds
-// MS SQL Server tables whose column order differs from the master's.
+// Changes existing columns in place, one routine per dialect (each in its
+// qorCompColumn_<dialect>.cpp), and rebuilds MS SQL Server tables whose
+// column order differs from the master's.
 #pragma once
 
 #include <string>
 #include <unordered_set>
 
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/base/qorTypes.h"
 
 namespace qor {
 
 class TSorvane;
+class TStatement;
 
 // The entry points the table passes call: AlterTableColumns alters every paired column whose text differs;
 // RecreateTablesForColumnOrder rebuilds the MS SQL Server tables still
 // marked for a new column order.
 void AlterTableColumns(TSorvane& aSorvane);
 void RecreateTablesForColumnOrder(TSorvane& aSorvane);
+
+// ---- what the dialects' alterations share
+// One column change: a statement about the column M, owned by its table.
+TStatement* AddColumnAlter(TSorvane& aSorvane, const TTblData& aTable, const TFldData& M, const std::string& aText);
+void WarnColumnAlter(TSorvane& aSorvane, const std::string& aText, TStatement* aStatement);
+// The target's table paired with the master's aTable.
+TTblData* TargetTableOf(TTblData& aTable);
+// A column of its table's primary key, which the servers hold NOT NULL.
+bool PrimaryKeyColumn(const TTblData* aTable, const TFldData& aFld);
 
 // ---- one paired column: M is the master column, T its target namesake,
 // aTable the master table

@@ -587,4 +587,11 @@ void IBAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, bool
   IdentityStep(a);
 }
 
+// The InterBase/Firebird alteration, after which the run ends with a blank line.
+extern const TColumnAlterer kIBColumnAlterer{
+    TDatabaseType::dbInterBase,
+    [](TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T, TColumnAlterRun& aRun) {
+      IBAlterColumn(s, aTable, M, T, aRun.BlankLineAtEnd);
+    }};
+
 }  // namespace qor

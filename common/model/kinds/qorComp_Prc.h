@@ -68,6 +68,18 @@ class TPrcData : public TDbObj {
   // dropped and created anew.
   bool ReplacesInPlace(const TPrcData& aTarget) const;
 
+  // The text after CREATE or ALTER: keyword, name, parameters and aBody.
+  std::string RoutineText(const std::string& aBody) const;
+  // ---- DB2's forms (qorComp_Prc_DB2.cpp)
+  std::string DB2ParamDef(bool ReturnsDef) const;
+  std::string DB2RoutineText(const std::string& aBody) const;
+  // The parameters' types in parentheses.
+  std::string DB2Signature() const;
+  // The schema and the path the routine was read under, set before it is
+  // created where they differ from those in force: DB2 resolves the
+  // unqualified names of a body by them when the routine is created.
+  void DB2SetSchemaAndPath() const;
+
   std::string SourceBody;
   TOwnedNamedList<TFldData> Params;
   TOwnedNamedList<TFldData> Returns;
@@ -100,27 +112,20 @@ class TPrcData : public TDbObj {
   TMySQLStoredContext MySQLContext;
 
  private:
-  // The text after CREATE or ALTER: keyword, name, parameters and aBody.
-  std::string RoutineText(const std::string& aBody) const;
-  // ParamDef of each dialect's form.
-  std::string ASAParamDef() const;
-  std::string ASATransactParamDef() const;
-  std::string PGMySQLParamDef(bool ReturnsDef) const;
-  std::string TransactParamDef() const;
-  std::string IBParamDef() const;
-  std::string DB2ParamDef(bool ReturnsDef) const;
-  std::string DB2RoutineText(const std::string& aBody) const;
-  // The parameters' types in parentheses.
-  std::string DB2Signature() const;
-  // The schema and the path the routine was read under, set before it is
-  // created where they differ from those in force: DB2 resolves the
-  // unqualified names of a body by them when the routine is created.
-  void DB2SetSchemaAndPath() const;
-  std::string PGEmptyBody() const;
   bool HasBodyText() const;
 
   bool fRestoreBody = false;
 };
+
+// ---- what the dialects' routine texts share (qorComp_Prc_<dialect>.cpp)
+// Items each followed by ",\r\n": the last separator cut.
+std::string CutLastSeparator(std::string s);
+// A parameter's direction word in capitals ("IN "); VARIADIC where aVariadic.
+std::string RoutineDirectionWord(const TFldData& aParam, bool aVariadic);
+// The InterBase/Firebird parameter list, which Oracle writes too.
+std::string IBRoutineParamDef(const TPrcData& aPrc);
+// A body that does nothing, as InterBase/Firebird writes it.
+std::string IBRoutineEmptyBody(const TPrcData& aPrc);
 
 // A member routine of an Oracle object type. Its parameter list is kept as
 // the text read, which hides the inherited list for its own rendering.

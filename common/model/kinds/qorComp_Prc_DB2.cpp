@@ -3,6 +3,7 @@
 #include "model/kinds/qorComp_Prc.h"
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Render.h"
 
 namespace qor {
 
@@ -75,5 +76,22 @@ bool TPrcData::ReplacesInPlace(const TPrcData& aTarget) const {
     return false;
   return ParamDef(false) == aTarget.ParamDef(false);
 }
+
+// Routines of one name differ by their parameters' types, in the key and in
+// DROP. The signature stays (the passes drop and create a routine whose
+// parameters change): OR REPLACE keeps the grants and the dependent objects.
+extern const TPrcRender kDB2PrcRender{
+    .Type = TDatabaseType::dbDB2,
+    .ObjKeyDef = [](const TPrcData& aPrc) {
+      return (aPrc.Schema().empty() ? std::string() : aPrc.Schema() + ".") + aPrc.ObjName() + aPrc.DB2Signature();
+    },
+    .ParamDef = [](const TPrcData& aPrc, bool aReturnsDef) { return aPrc.DB2ParamDef(aReturnsDef); },
+    .RoutineText = [](const TPrcData& aPrc, const std::string& aBody) { return aPrc.DB2RoutineText(aBody); },
+    .CreateWords = "CREATE ",
+    .AlterWords = "CREATE OR REPLACE ",
+    .DropQualifier = TNameQualifier::Schema,
+    .DropSignature = [](const TPrcData& aPrc) { return aPrc.DB2Signature(); },
+    .EmptyBody = IBRoutineEmptyBody,
+    .BeforeCreate = [](const TPrcData& aPrc) { aPrc.DB2SetSchemaAndPath(); }};
 
 }  // namespace qor

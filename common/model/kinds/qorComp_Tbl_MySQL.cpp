@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
