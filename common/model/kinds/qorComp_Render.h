@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/base/qorTypes.h"
+#include "model/dialects/qorDialect.h"
 
 namespace qor {
 
@@ -67,9 +68,6 @@ extern const TColumnAlterer kPGColumnAlterer;
 extern const TColumnAlterer kDB2ColumnAlterer;
 
 // ---- stored routines (qorComp_Prc_<dialect>.cpp)
-
-// How a name is qualified in a statement.
-enum class TNameQualifier : std::uint8_t { None, Owner, Schema };
 
 struct TPrcRender {
   TDatabaseType Type = TDatabaseType::dbAbstract;
