@@ -381,6 +381,12 @@ class TPGSQLParser : public TCustomSQLParser {
   // WITH's (option [= value], ...) of an index, table or view, each option
   // "name=value" as the server keeps it.
   std::vector<std::string> ReadStorageOptions();
+  // At SET or RESET: whether an option list "(" follows (ALTER TABLE and
+  // ALTER VIEW), rather than another SET form.
+  bool AtStorageOptionChange();
+  // NULLS [NOT] DISTINCT of a unique key or index, when there; True for NOT
+  // DISTINCT, the only form that differs from the default.
+  bool ReadNullsNotDistinct();
   // INCLUDE, WITH and USING INDEX TABLESPACE of an exclusion constraint, as text.
   std::string ReadExclusionIndexParameters();
   // A FROM item entered into the innermost scope in its first pass.

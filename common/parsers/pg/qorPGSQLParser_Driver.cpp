@@ -670,13 +670,7 @@ void TPGSQLParser::ParseAlterView() {
   ReadIfExists(false);
   ReadObjName(nullptr, TDbObject::dboView);
   TViwData* viw = Objs ? Objs->GetView(QualifiedName(IdentSchName, IdentObjName)) : nullptr;
-  if ((IsWord("SET") || IsWord("RESET")) && [this] {
-        TParseContext here(this);
-        NextSym();
-        const bool list = Sy == syLParen;
-        here.GotoContext();
-        return list;
-      }()) {
+  if (AtStorageOptionChange()) {
     const bool set = IsWord("SET");
     NextSym();
     const std::vector<std::string> options = ReadStorageOptions();

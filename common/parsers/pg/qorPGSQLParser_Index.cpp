@@ -138,15 +138,7 @@ void TPGSQLParser::ParseCreateIndex(TDbObj* aTable, bool aFullText) {
     ReadColumnList(idx->EditRare().IncludeCols);
     for (const auto& included : idx->Rare().IncludeCols) columns.push_back(included.Name);
   }
-  if (IsWord("NULLS")) {
-    // NULLS [NOT] DISTINCT: only NOT DISTINCT differs from the default.
-    NextSym();
-    const bool notDistinct = Sy == syNot;
-    if (notDistinct) NextSym();
-    Check(syDistinct);
-    NextSym();
-    if (notDistinct) idx->EditRare().Parameters = "NULLS NOT DISTINCT";
-  }
+  if (ReadNullsNotDistinct()) idx->EditRare().Parameters = "NULLS NOT DISTINCT";
   if (IsWord("WITH")) {
     // The storage options, in the server's form, after NULLS NOT DISTINCT.
     NextSym();

@@ -380,15 +380,7 @@ void TPGSQLParser::ReadUnique(TDbObj* aTable, TFldData* aColumn, std::unique_ptr
     TableOf(*aCtr, aColumn->OwnObj.get());
   else
     aCtr->SetTblName(IdentObjName);
-  if (IsWord("NULLS")) {
-    // NULLS [NOT] DISTINCT: only NOT DISTINCT differs from the default.
-    NextSym();
-    const bool notDistinct = Sy == syNot;
-    if (notDistinct) NextSym();
-    Check(syDistinct);
-    NextSym();
-    if (notDistinct) aCtr->EditRare().UsingIndex = "NULLS NOT DISTINCT";
-  }
+  if (ReadNullsNotDistinct()) aCtr->EditRare().UsingIndex = "NULLS NOT DISTINCT";
   if (IsWord("KEY")) {
     NextSym();
     if (Sy == syIdent) NextSym();
@@ -604,6 +596,25 @@ void TPGSQLParser::ReadNamedConstraint(TDbObj* aOwner, TFldData* aColumn) {
       }
       break;
   }
+}
+
+bool TPGSQLParser::AtStorageOptionChange() {
+  if (!IsWord("SET") && !IsWord("RESET")) return false;
+  TParseContext here(this);
+  NextSym();
+  const bool list = Sy == syLParen;
+  here.GotoContext();
+  return list;
+}
+
+bool TPGSQLParser::ReadNullsNotDistinct() {
+  if (!IsWord("NULLS")) return false;
+  NextSym();
+  const bool notDistinct = Sy == syNot;
+  if (notDistinct) NextSym();
+  Check(syDistinct);
+  NextSym();
+  return notDistinct;
 }
 
 std::vector<std::string> TPGSQLParser::ReadStorageOptions() {
@@ -1354,13 +1365,7 @@ void TPGSQLParser::ParseAlterTable() {
       NextSym();
       if (table) table->NoLogging = IsWord("UNLOGGED");
       NextSym();
-    } else if ((IsWord("SET") || IsWord("RESET")) && [this] {
-                 TParseContext here(this);
-                 NextSym();
-                 const bool list = Sy == syLParen;
-                 here.GotoContext();
-                 return list;
-               }()) {
+    } else if (AtStorageOptionChange()) {
       // SET (option = value, ...) and RESET (option, ...): the storage
       // options the table is written with.
       const bool set = IsWord("SET");
