@@ -209,6 +209,161 @@ TEST_F(MySQLParserTest, DataTypesAttributesAndDefaults) {
   EXPECT_EQ(Errors().front(), "Invalid field-type: <Ident> WHATEVER");
 }
 
+// Every name the server takes for a column type, with the words that may
+// follow it, as the model keeps it: the type, where a length goes (digits
+// or characters), the character set a national type brings, and the marks
+// of JSON, BOOL and SERIAL. A name the reader does not know is refused.
+TEST(MySQLParserTypes, EveryTypeNameReadsAsTheServerKeepsIt) {
+  struct Case {
+    const char* Text;  // the type as written after the column's name
+    T Type;
+    std::int32_t Precision = 0;
+    std::int32_t Scale = 0;
+    std::int32_t CharLength = 0;
+    const char* CharSet = "";
+    const char* Subtype = "";
+    bool Serial = false;
+    const char* Error = "";  // the first error, if any
+  };
+  const Case kCases[] = {
+      // Integers: INTEGER is INT, BOOL and BOOLEAN are TINYINT(1), the
+      // server's own display width is none.
+      {"INT", T::iftInteger},
+      {"INTEGER(5)", T::iftInteger, 5},
+      {"int(11)", T::iftInteger},
+      {"INT(10) UNSIGNED", T::iftInteger},
+      {"TINYINT", T::iftTinyInt},
+      {"TINYINT(1)", T::iftTinyInt, 1},
+      {"TINYINT(4)", T::iftTinyInt},
+      {"BOOL", T::iftTinyInt, 1},
+      {"bool", T::iftTinyInt, 1},
+      {"BOOL(3)", T::iftTinyInt, 3},
+      {"BOOLEAN", T::iftTinyInt, 1},
+      {"Boolean(2)", T::iftTinyInt, 2},
+      {"SMALLINT(6)", T::iftSmallInt},
+      {"SMALLINT(3)", T::iftSmallInt, 3},
+      {"MEDIUMINT", T::iftMediumInt},
+      {"BIGINT(20)", T::iftBigInt},
+      {"BIGINT(8)", T::iftBigInt, 8},
+      {"INT1", T::iftTinyInt},
+      {"INT2", T::iftSmallInt},
+      {"INT3", T::iftMediumInt},
+      {"MIDDLEINT", T::iftMediumInt},
+      {"INT4(7)", T::iftInteger, 7},
+      {"INT8", T::iftBigInt},
+      {"SERIAL", T::iftBigInt, 0, 0, 0, "", "", true},
+      {"BIT(3)", T::iftBit, 3},
+      {"YEAR", T::iftYear},
+      {"YEAR(4)", T::iftYear},
+      {"YEAR(2)", T::iftYear, 2},
+      // Approximate and exact numbers: REAL is DOUBLE, DEC, NUMERIC and FIXED
+      // are DECIMAL.
+      {"REAL", T::iftDouble},
+      {"DOUBLE", T::iftDouble},
+      {"DOUBLE PRECISION(10,4)", T::iftDouble, 10, 4},
+      {"double precision", T::iftDouble},
+      {"FLOAT", T::iftFloat},
+      {"FLOAT(7,3)", T::iftFloat, 7, 3},
+      {"FLOAT4", T::iftFloat},
+      {"FLOAT8", T::iftDouble},
+      {"DECIMAL(10,2)", T::iftDecimal, 10, 2},
+      {"DEC(5)", T::iftDecimal, 5},
+      {"NUMERIC(8,3)", T::iftDecimal, 8, 3},
+      {"FIXED(6,2)", T::iftDecimal, 6, 2},
+      // Characters: the length counts characters; CHAR VARYING is VARCHAR,
+      // and a national type VARCHAR is in the national character set.
+      {"CHAR(3)", T::iftChar, 0, 0, 3},
+      {"CHARACTER(4)", T::iftChar, 0, 0, 4},
+      {"CHAR VARYING(5)", T::iftVarchar, 0, 0, 5},
+      {"CHARACTER VARYING(6)", T::iftVarchar, 0, 0, 6},
+      {"VARCHAR(7)", T::iftVarchar, 0, 0, 7},
+      {"NATIONAL CHAR(3)", T::iftNationalChar, 0, 0, 3},
+      {"NATIONAL CHARACTER(2)", T::iftNationalChar, 0, 0, 2},
+      {"NATIONAL VARCHAR(4)", T::iftVarchar, 0, 0, 4, "utf8mb3"},
+      {"NATIONAL CHAR VARYING(5)", T::iftVarchar, 0, 0, 5, "utf8mb3"},
+      {"NATIONAL CHARACTER VARYING(6)", T::iftVarchar, 0, 0, 6, "utf8mb3"},
+      {"NATIONAL VARCHAR(8) CHARACTER SET latin1", T::iftVarchar, 0, 0, 8, "latin1"},
+      {"NCHAR(2)", T::iftNationalChar, 0, 0, 2},
+      {"NCHAR VARYING(3)", T::iftVarchar, 0, 0, 3, "utf8mb3"},
+      {"NVARCHAR(4)", T::iftVarchar, 0, 0, 4, "utf8mb3"},
+      {"NVARCHAR VARYING(5)", T::iftVarchar, 0, 0, 5, "utf8mb3"},
+      {"BINARY(8)", T::iftBinary, 0, 0, 8},
+      {"VARBINARY(9)", T::iftVarBinary, 0, 0, 9},
+      // Texts and blobs: LONG and LONG VARCHAR are MEDIUMTEXT, LONG
+      // VARBINARY MEDIUMBLOB; a length of theirs is digits.
+      {"TINYTEXT", T::iftTinyText},
+      {"TEXT", T::iftText},
+      {"TEXT(100)", T::iftText, 100},
+      {"MEDIUMTEXT", T::iftMediumText},
+      {"LONGTEXT", T::iftLongText},
+      {"TINYBLOB", T::iftTinyBlob},
+      {"BLOB(50)", T::iftBlob, 50},
+      {"MEDIUMBLOB", T::iftMediumBlob},
+      {"LONGBLOB", T::iftLongBlob},
+      {"LONG", T::iftMediumText},
+      {"LONG VARCHAR", T::iftMediumText},
+      {"LONG CHAR VARYING", T::iftMediumText},
+      {"LONG VARBINARY", T::iftMediumBlob},
+      {"JSON", T::iftLongText, 0, 0, 0, "", "JSON"},
+      {"`json`", T::iftLongText, 0, 0, 0, "", "JSON"},
+      {"JSON CHARACTER SET utf8mb4", T::iftLongText, 0, 0, 0, "", "JSON"},
+      {"ENUM('a','b')", T::iftEnum},
+      {"SET('x')", T::iftSet},
+      // Dates and times.
+      {"DATE", T::iftDate},
+      {"TIME", T::iftTime},
+      {"TIME(3)", T::iftTime, 3},
+      {"DATETIME(6)", T::iftDateTime, 6},
+      {"TIMESTAMP", T::iftTimeStamp},
+      {"timestamp(3)", T::iftTimeStamp, 3},
+      // Spatial types.
+      {"GEOMETRY", T::iftGeometry},
+      {"POINT", T::iftPoint},
+      {"CURVE", T::iftCurve},
+      {"LINESTRING", T::iftLineString},
+      {"SURFACE", T::iftSurface},
+      {"POLYGON", T::iftPolygon},
+      {"GEOMETRYCOLLECTION", T::iftGeometryCollection},
+      {"MULTIPOINT", T::iftMultiPoint},
+      {"MULTICURVE", T::iftMultiCurve},
+      {"MULTILINESTRING", T::iftMultiLineString},
+      {"MULTISURFACE", T::iftMultiSurface},
+      {"MULTIPOLYGON", T::iftMultiPolygon},
+      // Refused: a name no type has, a word of the word table that is no
+      // type, a type word in back-ticks, and a national or LONG form cut short.
+      {"WHATEVER(3)", T::iftUnknown, 3, 0, 0, "", "", false, "Invalid field-type: <Ident> WHATEVER"},
+      {"KEY", T::iftUnknown, 0, 0, 0, "", "", false, "Invalid field-type: KEY KEY"},
+      {"`int`", T::iftUnknown, 0, 0, 0, "", "", false, "Invalid field-type: <Ident> INT"},
+      {"NATIONAL TEXT", T::iftNationalChar, 0, 0, 0, "", "", false, "Missing: CHARACTER (TEXT)"},
+      {"LONG CHAR", T::iftMediumText, 0, 0, 0, "", "", false, "Must be: VARYING"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Text);
+    TObjs model;
+    model.SetDatabaseType(TDatabaseType::dbMySQL);
+    model.MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers = false;
+    TMySQLParser parser;
+    parser.OnErrorMessage = [](TObject*, const std::string&) {};
+    parser.ParseScript({std::string("CREATE TABLE t (c ") + c.Text + ");"}, &model);
+    std::string error;
+    for (const auto& m : parser.MsgManager()->Messages())
+      if (m->MsgType == TMsgType::mt_Err && error.empty()) error = m->Msg;
+    EXPECT_EQ(error, c.Error);
+    const TTblData* t = model.GetTable("T");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->Flds.Count(), 1);
+    const TFldData& f = *t->Flds[0];
+    EXPECT_EQ(f.FieldType, c.Type);
+    EXPECT_EQ(f.Precision, c.Precision);
+    EXPECT_EQ(f.Scale, c.Scale);
+    EXPECT_EQ(f.CharLength, c.CharLength);
+    EXPECT_EQ(f.CharSet, c.CharSet);
+    EXPECT_EQ(f.BlobSubTypeIdent(), c.Subtype);
+    EXPECT_EQ(f.Unsigned && f.AutoInc && !f.Nullable, c.Serial);
+    EXPECT_EQ(model.GetIndex("T.C") != nullptr, c.Serial);
+  }
+}
+
 TEST_F(MySQLParserTest, KeysIndexesAndForeignKeys) {
   CaseSensitive(true);
   Parse(
