@@ -23,6 +23,7 @@
 namespace qor {
 
 class TIdxData;
+struct TMySQLTypeName;
 class TPrcData;
 class TTrgData;
 class TViwData;
@@ -138,7 +139,11 @@ class TMySQLParser : public TCustomSQLParser {
   void DropKeyFromModel(TTblData* aTbl, const std::string& aKind, const std::string& aName);
   // Reads a column (or a parameter, or a function's result) from its name on.
   std::unique_ptr<TFldData> ReadColumn(TDbObj* aOwner, std::unique_ptr<TFldData> aFld = nullptr);
+  // A column's type: its name (in the table of type names) with the words
+  // that may follow it, and the length, precision and scale.
   void ReadDataType(TDbObj* aOwner, TFldData* aFld);
+  // The type a name read stands for, and the words after the name.
+  void ReadTypeName(const TMySQLTypeName& aName, TFldData* aFld);
   void ReadColumnAttributes(TDbObj* aOwner, TFldData* aFld);
   std::string ReadDefault();
   std::string ReadDefaultValue();

@@ -139,6 +139,130 @@ std::string MySQLCheckCondition(std::string aCondition) {
 
 }  // namespace
 
+// A name the server takes for a column type, and what the reader makes of it.
+struct TMySQLTypeName {
+  // How the words after the name are read.
+  enum class TTail : std::uint8_t {
+    None,
+    // DOUBLE [PRECISION].
+    Precision,
+    // CHAR [VARYING]: with VARYING a VARCHAR.
+    Varying,
+    // NATIONAL {CHAR | VARCHAR} [VARYING].
+    National,
+    // ENUM and SET: the list of their values.
+    Values,
+    // LONG [VARBINARY | VARCHAR | CHAR VARYING]: a MEDIUMBLOB after VARBINARY.
+    Long,
+  };
+  // What the name says of its column beyond the type.
+  enum class TMark : std::uint8_t {
+    None,
+    // BOOL and BOOLEAN: TINYINT(1).
+    Bool,
+    // MariaDB keeps JSON as LONGTEXT, marked so.
+    Json,
+    // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
+    Serial,
+  };
+
+  // In upper case; Sy is the symbol the scanner gives it: a word of the word
+  // table, or an identifier for the names that table leaves out (which name
+  // no type in back-ticks).
+  std::string_view Name;
+  std::uint8_t Sy;
+  TDBFieldType Type;
+  // A length counts characters (bytes) rather than digits.
+  bool CharLength = false;
+  TTail Tail = TTail::None;
+  // Read as VARCHAR, the type is in the national character set.
+  bool NationalSet = false;
+  TMark Mark = TMark::None;
+};
+
+namespace {
+
+using P = TMySQLParser;
+using Tail = TMySQLTypeName::TTail;
+using Mark = TMySQLTypeName::TMark;
+
+// Every name of a column type the reader takes. REAL is DOUBLE and NUMERIC
+// is DECIMAL, as the server keeps them; CHARACTER VARYING is VARCHAR.
+constexpr TMySQLTypeName kTypeNames[] = {
+    {"INT", P::syInt, T::iftInteger},
+    {"INTEGER", P::syInt, T::iftInteger},
+    {"TINYINT", P::syTinyInt, T::iftTinyInt},
+    {"BOOL", P::syTinyInt, T::iftTinyInt, false, Tail::None, false, Mark::Bool},
+    {"SMALLINT", P::sySmallInt, T::iftSmallInt},
+    {"MEDIUMINT", P::syMediumInt, T::iftMediumInt},
+    {"BIGINT", P::syBigInt, T::iftBigInt},
+    {"REAL", P::syReal, T::iftDouble},
+    {"DOUBLE", P::syDouble, T::iftDouble, false, Tail::Precision},
+    {"FLOAT", P::syFloat, T::iftFloat},
+    {"DECIMAL", P::syDecimal, T::iftDecimal},
+    {"DEC", P::syDecimal, T::iftDecimal},
+    {"NUMERIC", P::syNumeric, T::iftDecimal},
+    {"CHAR", P::syChar, T::iftChar, true, Tail::Varying},
+    {"CHARACTER", P::syChar, T::iftChar, true, Tail::Varying},
+    {"VARCHAR", P::syVarChar, T::iftVarchar, true},
+    {"NATIONAL", P::syNational, T::iftNationalChar, true, Tail::National, true},
+    {"DATE", P::syDate, T::iftDate},
+    {"TIME", P::syTime, T::iftTime},
+    {"DATETIME", P::syDateTime, T::iftDateTime},
+    {"TINYBLOB", P::syTinyBlob, T::iftTinyBlob},
+    {"BLOB", P::syBlob, T::iftBlob},
+    {"MEDIUMBLOB", P::syMediumBlob, T::iftMediumBlob},
+    {"LONGBLOB", P::syLongBlob, T::iftLongBlob},
+    {"TINYTEXT", P::syTinyText, T::iftTinyText},
+    {"TEXT", P::syText, T::iftText},
+    {"MEDIUMTEXT", P::syMediumText, T::iftMediumText},
+    {"LONGTEXT", P::syLongText, T::iftLongText},
+    {"ENUM", P::syEnum, T::iftEnum, false, Tail::Values},
+    {"SET", P::sySet, T::iftSet, false, Tail::Values},
+    {"YEAR", P::syYear, T::iftYear},
+    {"BINARY", P::syBinary, T::iftBinary, true},
+    {"VARBINARY", P::syVarBinary, T::iftVarBinary, true},
+    {"BIT", P::syBit, T::iftBit},
+    // The names the word table leaves to be identifiers.
+    {"TIMESTAMP", syIdent, T::iftTimeStamp},
+    {"GEOMETRY", syIdent, T::iftGeometry},
+    {"POINT", syIdent, T::iftPoint},
+    {"CURVE", syIdent, T::iftCurve},
+    {"LINESTRING", syIdent, T::iftLineString},
+    {"SURFACE", syIdent, T::iftSurface},
+    {"POLYGON", syIdent, T::iftPolygon},
+    {"GEOMETRYCOLLECTION", syIdent, T::iftGeometryCollection},
+    {"MULTIPOINT", syIdent, T::iftMultiPoint},
+    {"MULTICURVE", syIdent, T::iftMultiCurve},
+    {"MULTILINESTRING", syIdent, T::iftMultiLineString},
+    {"MULTISURFACE", syIdent, T::iftMultiSurface},
+    {"MULTIPOLYGON", syIdent, T::iftMultiPolygon},
+    {"JSON", syIdent, T::iftLongText, false, Tail::None, false, Mark::Json},
+    {"BOOLEAN", syIdent, T::iftTinyInt, false, Tail::None, false, Mark::Bool},
+    {"SERIAL", syIdent, T::iftBigInt, false, Tail::None, false, Mark::Serial},
+    // The other names the server takes for its types.
+    {"INT1", syIdent, T::iftTinyInt},
+    {"INT2", syIdent, T::iftSmallInt},
+    {"INT3", syIdent, T::iftMediumInt},
+    {"MIDDLEINT", syIdent, T::iftMediumInt},
+    {"INT4", syIdent, T::iftInteger},
+    {"INT8", syIdent, T::iftBigInt},
+    {"FLOAT4", syIdent, T::iftFloat},
+    {"FLOAT8", syIdent, T::iftDouble},
+    {"FIXED", syIdent, T::iftDecimal},
+    {"NCHAR", syIdent, T::iftNationalChar, true, Tail::Varying, true},
+    {"NVARCHAR", syIdent, T::iftVarchar, true, Tail::Varying, true},
+    {"LONG", syIdent, T::iftMediumText, false, Tail::Long},
+};
+
+const TMySQLTypeName* FindTypeName(std::uint8_t aSy, std::string_view aWord) {
+  for (const TMySQLTypeName& t : kTypeNames)
+    if (t.Sy == aSy && t.Name == aWord) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
 // ---- CREATE TABLE -----------------------------------------------------------------
 
 void TMySQLParser::ParseCreateTable(TTblData* aTbl) {
@@ -221,131 +345,16 @@ std::unique_ptr<TFldData> TMySQLParser::ReadColumn(TDbObj* aOwner, std::unique_p
 void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
   const std::uint8_t typeSy = Sy;
   const std::string word = AnsiUpperCase(Ident);
-  bool charLength = false;
-  bool serial = false;
   NextSym();
-  // The type words of the word table: type, and whether a length counts
-  // characters (bytes) rather than digits.
-  struct TTypeSymbol {
-    std::uint8_t Sy;
-    TDBFieldType Type;
-    bool CharLength;
-  };
-  static constexpr TTypeSymbol kTypes[] = {
-      {syInt, T::iftInteger, false},        {syTinyInt, T::iftTinyInt, false},
-      {sySmallInt, T::iftSmallInt, false},  {syMediumInt, T::iftMediumInt, false},
-      {syBigInt, T::iftBigInt, false},      {syReal, T::iftDouble, false},
-      {syDouble, T::iftDouble, false},      {syFloat, T::iftFloat, false},
-      {syDecimal, T::iftDecimal, false},    {syNumeric, T::iftDecimal, false},
-      {syChar, T::iftChar, true},           {syVarChar, T::iftVarchar, true},
-      {syDate, T::iftDate, false},          {syTime, T::iftTime, false},
-      {syDateTime, T::iftDateTime, false},  {syNational, T::iftNationalChar, true},
-      {syTinyBlob, T::iftTinyBlob, false},  {syBlob, T::iftBlob, false},
-      {syMediumBlob, T::iftMediumBlob, false}, {syLongBlob, T::iftLongBlob, false},
-      {syTinyText, T::iftTinyText, false},  {syText, T::iftText, false},
-      {syMediumText, T::iftMediumText, false}, {syLongText, T::iftLongText, false},
-      {syEnum, T::iftEnum, false},          {sySet, T::iftSet, false},
-      {syYear, T::iftYear, false},          {syBinary, T::iftBinary, true},
-      {syVarBinary, T::iftVarBinary, true}, {syBit, T::iftBit, false}};
-  const TTypeSymbol* typeWord = nullptr;
-  for (const TTypeSymbol& t : kTypes)
-    if (t.Sy == typeSy) typeWord = &t;
-  if (typeWord) {
-    aFld->FieldType = typeWord->Type;
-    charLength = typeWord->CharLength;
-    if (typeSy == syDouble && Sy == syPrecision) NextSym();
-    if (typeSy == syNational) {
-      // NATIONAL VARCHAR and NATIONAL CHAR VARYING are VARCHAR in the national set.
-      if (Sy == syVarChar) {
-        aFld->FieldType = T::iftVarchar;
-        aFld->CharSet = "utf8mb3";
-      } else {
-        Check(syChar);
-      }
-      NextSym();
-    }
-    // CHARACTER VARYING is VARCHAR (REAL is DOUBLE and NUMERIC is DECIMAL,
-    // as the server keeps them).
-    if ((typeSy == syChar || typeSy == syNational) && Sy == syIdent && StrQuoteCh != '`' && IsWord("VARYING")) {
-      aFld->FieldType = T::iftVarchar;
-      if (typeSy == syNational) aFld->CharSet = "utf8mb3";
-      NextSym();
-    }
-    if (typeSy == syEnum || typeSy == sySet) ReadEnumValues(aFld);
-  } else {
-    // The type names the word table leaves to be identifiers.
-    static const std::pair<const char*, TDBFieldType> kWords[] = {
-        {"TIMESTAMP", T::iftTimeStamp},
-        {"GEOMETRY", T::iftGeometry},
-        {"POINT", T::iftPoint},
-        {"CURVE", T::iftCurve},
-        {"LINESTRING", T::iftLineString},
-        {"SURFACE", T::iftSurface},
-        {"POLYGON", T::iftPolygon},
-        {"GEOMETRYCOLLECTION", T::iftGeometryCollection},
-        {"MULTIPOINT", T::iftMultiPoint},
-        {"MULTICURVE", T::iftMultiCurve},
-        {"MULTILINESTRING", T::iftMultiLineString},
-        {"MULTISURFACE", T::iftMultiSurface},
-        {"MULTIPOLYGON", T::iftMultiPolygon},
-        // MariaDB keeps JSON as LONGTEXT (marked below); BOOLEAN is TINYINT(1).
-        {"JSON", T::iftLongText},
-        {"BOOLEAN", T::iftTinyInt},
-        // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
-        {"SERIAL", T::iftBigInt},
-        // The other names the server takes for its types.
-        {"INT1", T::iftTinyInt},
-        {"INT2", T::iftSmallInt},
-        {"INT3", T::iftMediumInt},
-        {"MIDDLEINT", T::iftMediumInt},
-        {"INT4", T::iftInteger},
-        {"INT8", T::iftBigInt},
-        {"FLOAT4", T::iftFloat},
-        {"FLOAT8", T::iftDouble},
-        {"FIXED", T::iftDecimal},
-        {"NCHAR", T::iftNationalChar},
-        {"NVARCHAR", T::iftVarchar},
-        {"LONG", T::iftMediumText}};
-    bool known = false;
-    for (const auto& [text, type] : kWords)
-      if (typeSy == syIdent && word == text) {
-        aFld->FieldType = type;
-        known = true;
-      }
-    if (!known) ErrMsg("Invalid field-type: " + SymbolName(typeSy) + " " + word);
-    serial = known && word == "SERIAL";
-    if (known && word == "BOOLEAN") aFld->Precision = 1;
-    if (known && (word == "NCHAR" || word == "NVARCHAR")) {
-      charLength = true;
-      if (word == "NVARCHAR") aFld->CharSet = "utf8mb3";
-      if (Sy == syIdent && StrQuoteCh != '`' && IsWord("VARYING")) {
-        aFld->FieldType = T::iftVarchar;
-        aFld->CharSet = "utf8mb3";
-        NextSym();
-      }
-    }
-    if (known && word == "LONG") {
-      // LONG, LONG VARCHAR and LONG CHAR VARYING are MEDIUMTEXT, LONG VARBINARY MEDIUMBLOB.
-      if (Sy == syVarBinary) {
-        aFld->FieldType = T::iftMediumBlob;
-        NextSym();
-      } else if (Sy == syVarChar) {
-        NextSym();
-      } else if (Sy == syChar) {
-        NextSym();
-        MustBe("VARYING");
-        NextSym();
-      }
-    }
-
-    if (known && word == "JSON") aFld->SetBlobSubTypeIdent("JSON");
-  }
-  // BOOL is TINYINT(1).
-  if (typeSy == syTinyInt && word.rfind("BOOL", 0) == 0) aFld->Precision = 1;
+  const TMySQLTypeName* name = FindTypeName(typeSy, word);
+  if (name)
+    ReadTypeName(*name, aFld);
+  else
+    ErrMsg("Invalid field-type: " + SymbolName(typeSy) + " " + word);
   if (Sy == syLParen && aFld->FieldType != T::iftEnum && aFld->FieldType != T::iftSet) {
     NextSym();
     Check(syIntegerValue);
-    if (charLength)
+    if (name && name->CharLength)
       aFld->CharLength = IntVal;
     else
       aFld->Precision = IntVal;
@@ -368,7 +377,7 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
   // int and int(11) are one type, whether the server writes the width or not.
   if (aFld->Precision != 0 && aFld->Precision == DefaultDisplayWidth(aFld->FieldType, aFld->Unsigned))
     aFld->Precision = 0;
-  if (serial) {
+  if (name && name->Mark == Mark::Serial) {
     aFld->Unsigned = true;
     aFld->Nullable = false;
     aFld->AutoInc = true;
@@ -386,6 +395,48 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     else if (SameText(aFld->DefValue(), "FALSE"))
       aFld->SetDefValue("0");
   }
+}
+
+void TMySQLParser::ReadTypeName(const TMySQLTypeName& aName, TFldData* aFld) {
+  aFld->FieldType = aName.Type;
+  switch (aName.Tail) {
+    case Tail::None:
+      break;
+    case Tail::Precision:
+      if (Sy == syPrecision) NextSym();
+      break;
+    case Tail::National:
+      if (Sy == syVarChar)
+        aFld->FieldType = T::iftVarchar;
+      else
+        Check(syChar);
+      NextSym();
+      [[fallthrough]];
+    case Tail::Varying:
+      if (Sy == syIdent && StrQuoteCh != '`' && IsWord("VARYING")) {
+        aFld->FieldType = T::iftVarchar;
+        NextSym();
+      }
+      break;
+    case Tail::Values:
+      ReadEnumValues(aFld);
+      break;
+    case Tail::Long:
+      if (Sy == syVarBinary) {
+        aFld->FieldType = T::iftMediumBlob;
+        NextSym();
+      } else if (Sy == syVarChar) {
+        NextSym();
+      } else if (Sy == syChar) {
+        NextSym();
+        MustBe("VARYING");
+        NextSym();
+      }
+      break;
+  }
+  if (aName.NationalSet && aFld->FieldType == T::iftVarchar) aFld->CharSet = "utf8mb3";
+  if (aName.Mark == Mark::Bool) aFld->Precision = 1;
+  if (aName.Mark == Mark::Json) aFld->SetBlobSubTypeIdent("JSON");
 }
 
 // The attributes after a column's type, in any order, as the server takes
