@@ -47,6 +47,10 @@ class TMySQLParser : public TCustomSQLParser {
                                 syUnique = 94, syUnsigned = 95, syUse = 96, syVarBinary = 97, syVarChar = 98,
                                 syYear = 99, syZeroFill = 100;
 
+  // Quoted text: literals in '' and "" (a backslash escapes within them) and
+  // names in ``.
+  static constexpr TSqlQuotes kMySQLQuotes{"'\"`", "'\""};
+
   explicit TMySQLParser(TCustomExtract* aExtractor = nullptr);
   ~TMySQLParser() override;
 
@@ -206,6 +210,9 @@ class TMySQLParser : public TCustomSQLParser {
   const std::optional<std::string>& CreateSqlMode() const {
     return fStatementSqlMode ? fStatementSqlMode : fSqlMode;
   }
+  // A check's condition in one pair of parentheses: MySQL 8 writes it in a
+  // second pair. Every pair but the innermost that encloses the whole is dropped.
+  static std::string CheckCondition(std::string aCondition);
   // IF [NOT] EXISTS, when it stands here.
   void SkipIfExists(bool aNot);
   // A name, possibly behind its database ("db.name"): the name alone.
