@@ -6,6 +6,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "model/dialects/qorDialect.h"
+
 namespace qor {
 
 std::string GetDataFolder() {
@@ -71,25 +73,15 @@ void TDatabaseData::AssignConnectionOptions(TConnectionOptions& aOptions) const 
 void TDatabaseData::AssignServerOptions(TDatabaseType aType, TIBServerOptions& aIB, TASAServerOptions& aASA,
                                         TMySQLServerOptions& aMySQL, TMSSQLServerOptions& aMSSQL,
                                         TDB2ServerOptions& aDB2, TASEServerOptions& aASE) const {
-  // Each dialect's version (and character set) is a field of its own
-  // options record, of a type of its own.
-  switch (aType) {
-    case TDatabaseType::dbInterBase:
-      aIB.SetDBCharSet(DbCharSet);
-      aIB.SQLServerVersion = IBVersion();
-      break;
-    case TDatabaseType::dbSybaseASA: aASA.SQLServerVersion = ASAVersion(); break;
-    case TDatabaseType::dbMySQL:
-      aMySQL.CharSet = DbCharSet;
-      aMySQL.SQLServerVersion = MySQLVersion();
-      break;
-    case TDatabaseType::dbMSSQL: aMSSQL.SQLServerVersion = MSSQLVersion(); break;
-    case TDatabaseType::dbDB2: aDB2.SQLServerVersion = DB2Version(); break;
-    case TDatabaseType::dbSybaseASE: aASE.SQLServerVersion = ASEVersion(); break;
-    // Oracle and PostgreSQL get their server versions through the Compare
-    // command, not through the connection.
-    default: break;
-  }
+  // The dialect's record sets its version (and character set) in its own
+  // options record. Oracle and PostgreSQL get their server versions through
+  // the Compare command, not through the connection: their records are not
+  // among these.
+  const TServerOptionsRefs records{
+      .IB = &aIB, .MSSQL = &aMSSQL, .MySQL = &aMySQL, .ASA = &aASA, .ASE = &aASE, .DB2 = &aDB2};
+  const TDialectTraits& dialect = DialectTraits(aType);
+  if (dialect.SetServerCharSet) dialect.SetServerCharSet(records, DbCharSet);
+  if (dialect.SetServerVersion) dialect.SetServerVersion(records, ServerVersion());
 }
 
 // ---- TProfileData -----------------------------------------------------------

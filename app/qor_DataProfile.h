@@ -73,6 +73,9 @@ class TDatabaseData {
   bool IsFolder() const { return RecType != 0; }
   void SetIsFolder(bool aValue) { RecType = aValue ? 1 : 0; }
 
+  // The server version as the ordinal of the description's type's version
+  // type: the low byte of InternalServerVersion.
+  int ServerVersion() const { return VersionByte(); }
   // The server version in the enumeration of each type: the low byte of
   // InternalServerVersion, whatever the description's own type.
   TIBSQLServerVersionType IBVersion() const { return static_cast<TIBSQLServerVersionType>(VersionByte()); }

@@ -1,3 +1,4 @@
+// The update page's executors without a display (vxUpdScriptExec.h).
 #include "vxUpdScriptExec.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "model/dialects/qorDialect.h"
 #include "vxQorDataMod.h"
 
 namespace qor {
@@ -28,21 +30,10 @@ TSQLExec* UseAliasExecutor(TqorDataMod& aDataMod, const TDatabaseData& aAlias) {
   const TDatabaseType type = aAlias.DatabaseType();
   UpdScriptConnectionKind(aDataMod, type);
   TSQLExec* exec = aDataMod.GetSQLExec(type);
-  if (exec) {
-    // The server version decides how the script is read and run; each
-    // dialect keeps it in its own options record, of a type of its own.
-    switch (type) {
-      case TDatabaseType::dbInterBase: exec->IBServerOptions().SQLServerVersion = aAlias.IBVersion(); break;
-      case TDatabaseType::dbSybaseASA: exec->ASAServerOptions().SQLServerVersion = aAlias.ASAVersion(); break;
-      case TDatabaseType::dbMySQL: exec->MySQLServerOptions().SQLServerVersion = aAlias.MySQLVersion(); break;
-      case TDatabaseType::dbOracle: exec->OracleServerOptions().SQLServerVersion = aAlias.OracleVersion(); break;
-      case TDatabaseType::dbMSSQL: exec->MSSQLServerOptions().SQLServerVersion = aAlias.MSSQLVersion(); break;
-      case TDatabaseType::dbPostgreSQL: exec->PGSQLServerOptions().SQLServerVersion = aAlias.PGVersion(); break;
-      case TDatabaseType::dbDB2: exec->DB2ServerOptions().SQLServerVersion = aAlias.DB2Version(); break;
-      case TDatabaseType::dbSybaseASE: exec->ASEServerOptions().SQLServerVersion = aAlias.ASEVersion(); break;
-      default: break;
-    }
-  }
+  // The server version decides how the script is read and run; the
+  // dialect's record sets it in its own options record.
+  if (const TDialectTraits& dialect = DialectTraits(type); exec && dialect.SetServerVersion)
+    dialect.SetServerVersion(exec->ServerOptionsRefs(), aAlias.ServerVersion());
   aDataMod.Sorvane.SetSQLExec(exec);
   if (!exec) return nullptr;
   return AimExecutorAt(aDataMod, aAlias);

@@ -501,6 +501,32 @@ class TDB2ServerOptions : public TPersistentOptions {
   TDB2CompareOptions fCompareOptions;
 };
 
+// ---- the server options of one database type -------------------------------
+
+// The server options records of the database types as one holder keeps them
+// (a connection facade, a script executor, a structure reader): what a
+// dialect's record sets its own record in. A holder gives the records it
+// has; a null one is left alone.
+struct TServerOptionsRefs {
+  TIBServerOptions* IB = nullptr;
+  TMSSQLServerOptions* MSSQL = nullptr;
+  TMySQLServerOptions* MySQL = nullptr;
+  TASAServerOptions* ASA = nullptr;
+  TASEServerOptions* ASE = nullptr;
+  TOracleServerOptions* Oracle = nullptr;
+  TPGSQLServerOptions* PGSQL = nullptr;
+  TDB2ServerOptions* DB2 = nullptr;
+};
+
+// Sets the server version in the record that Options (a member of
+// TServerOptionsRefs) picks out, given as the ordinal of that record's own
+// version type, the number a database description stores.
+template <auto Options>
+void SetServerVersionIn(const TServerOptionsRefs& aRecords, int aVersion) {
+  if (auto* options = aRecords.*Options)
+    options->SQLServerVersion = static_cast<decltype(options->SQLServerVersion)>(aVersion);
+}
+
 // ---- the options of a connection ------------------------------------------
 
 // The connection options and the server options of every database type, as
@@ -537,6 +563,12 @@ class TServerOptionsSet {
   TDB2ServerOptions& DB2ServerOptions() { return fDB2ServerOptions; }
   const TDB2ServerOptions& DB2ServerOptions() const { return fDB2ServerOptions; }
   void SetDB2ServerOptions(const TDB2ServerOptions& aValue) { fDB2ServerOptions.Assign(aValue); }
+
+  // The eight server options records, for a dialect's record to reach its own.
+  TServerOptionsRefs ServerOptionsRefs() {
+    return {&fIBServerOptions,  &fMSSQLServerOptions,  &fMySQLServerOptions, &fASAServerOptions,
+            &fASEServerOptions, &fOracleServerOptions, &fPGSQLServerOptions, &fDB2ServerOptions};
+  }
 
   // All nine, in the order IB, MS SQL, MySQL, ASA, ASE, Oracle, PostgreSQL, DB2 after the connection's.
   template <class TOtherIBOptions>

@@ -183,6 +183,15 @@ struct TDialectTraits {
   // A string literal escapes backslashes and control characters as well
   // (MySQL reads "\\" as an escape unless NO_BACKSLASH_ESCAPES).
   bool BackslashEscapes = false;
+
+  // ---- the dialect's server options
+  // Sets a description's server version (the ordinal of the dialect's
+  // version type, as aliases and profiles store it) in the dialect's own
+  // server options record; null for the types without one.
+  void (*SetServerVersion)(const TServerOptionsRefs& aRecords, int aVersion) = nullptr;
+  // Sets a description's database character set there as well; null where
+  // the server options keep none.
+  void (*SetServerCharSet)(const TServerOptionsRefs& aRecords, const std::string& aCharSet) = nullptr;
 };
 
 class TCustomExtract;

@@ -29,6 +29,7 @@ constinit const TDialectTraits kASEDialect{
     .VersionNames = kASEVersionNames,
     .DefaultConnection = TconnectionType::cnADO,
     .StatementEnd = "\r\ngo\r\n",
+    .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::ASE>,
 };
 
 }  // namespace qor

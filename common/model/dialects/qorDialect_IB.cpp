@@ -33,6 +33,11 @@ constexpr std::array kIBVersionNames = {
     "FireBird 1.5",  "InterBase 7.x", "InterBase 7.5", "FireBird 2.0", "FireBird 2.1",
     "FireBird 2.5",  "FireBird 3.0",  "FireBird 4.0",  "InterBase 2020"};
 
+// The character set a description names is that of its connections.
+void SetIBCharSet(const TServerOptionsRefs& aRecords, const std::string& aCharSet) {
+  if (aRecords.IB) aRecords.IB->SetDBCharSet(aCharSet);
+}
+
 }  // namespace
 
 // IBExpert keeps its own tool tables in the database under "RUZ$".
@@ -50,6 +55,8 @@ constinit const TDialectTraits kIBDialect{
     .DefaultVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),
     .OldAliasVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),
     .DefaultConnection = TconnectionType::cnFIB,
+    .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::IB>,
+    .SetServerCharSet = &SetIBCharSet,
 };
 
 }  // namespace qor

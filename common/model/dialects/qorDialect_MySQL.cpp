@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::array kMySQLVersionNames = {"My SQL 3.x", "My SQL 4.x", "My SQL 5.x"};
 
+// The character set a description names is the one its connections ask for.
+void SetMySQLCharSet(const TServerOptionsRefs& aRecords, const std::string& aCharSet) {
+  if (aRecords.MySQL) aRecords.MySQL->CharSet = aCharSet;
+}
+
 }  // namespace
 
 // An alias may be longer (256 characters) than the name of an object.
@@ -28,6 +33,8 @@ constinit const TDialectTraits kMySQLDialect{
     .OldAliasVersion = static_cast<int>(TMySQLServerVersionType::st_MySQL_5x),
     .DefaultConnection = TconnectionType::cnZEOS,
     .BackslashEscapes = true,
+    .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::MySQL>,
+    .SetServerCharSet = &SetMySQLCharSet,
 };
 
 }  // namespace qor

@@ -32,6 +32,7 @@ constinit const TDialectTraits kOracleDialect{
     .DefaultConnection = TconnectionType::cnZEOS,
     .ObjKey = TObjKeyForm::Schema,
     .Qualifier = TNameQualifier::Schema,
+    .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::Oracle>,
 };
 
 }  // namespace qor

@@ -33,6 +33,7 @@ constinit const TDialectTraits kPGDialect{
     .TriggerNamesPerTable = true,
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
+    .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::PGSQL>,
 };
 
 }  // namespace qor
