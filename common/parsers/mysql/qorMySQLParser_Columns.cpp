@@ -1,5 +1,5 @@
-// MySQL columns: a column's name, its type as the table of type names the
-// server takes reads it, and the attributes after the type (sign, character
+// MySQL columns: a column's name, its type (read from one table of the type
+// names the server takes) and the attributes after the type (sign, character
 // set, nullability, defaults, keys and checks written in the column,
 // comment, generation).
 #include "model/objects/qorCompObj.h"
@@ -58,6 +58,9 @@ bool IsJsonValidCheck(std::string aText, const std::string& aColumn) {
 }  // namespace
 
 // A name the server takes for a column type, and what the reader makes of it.
+// UNSIGNED, ZEROFILL, BINARY and a character set are read after any type
+// (ReadColumnAttributes): the reader leaves it to the server to refuse one
+// that does not fit the type.
 struct TMySQLTypeName {
   // How the words after the name are read.
   enum class TTail : std::uint8_t {
