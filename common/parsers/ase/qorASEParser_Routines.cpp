@@ -23,7 +23,7 @@ void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   std::string table;
   ReadSimpleName(table);
   idx->TblName = table;
-  ParseColumnList(&idx->Flds);
+  ReadColumnList(&idx->Flds);
   ParseIndexOptions(&idx->EditRare().IndexOptions, &idx->EditRare().FillFactor);
   // An index keeps its segment beside itself: most scripts name one on every index.
   TRareString segment;
@@ -50,7 +50,7 @@ void TASEParser::ParseIndexOptions(TIndexOptions* aOptions, std::int32_t* aFillF
   };
   if (Sy == syComma) NextSym();
   for (;;) {
-    if (Sy == syFillfactor) {
+    if (Sy == syFillFactor) {
       NextCheck(syEqual);
       NextCheck(syIntegerValue);
       if (aFillFactor) *aFillFactor = IntVal;
@@ -109,7 +109,7 @@ void TASEParser::ParseCreateView(TViwData* aView) {
   if (!created) view->SetObjName(stored);
   if (Sy == syLParen) {
     view->Flds.Clear();
-    ParseColumnList(&view->Flds);
+    ReadColumnList(&view->Flds);
   }
   Check(syAs);
   NextSym();

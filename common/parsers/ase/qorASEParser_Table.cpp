@@ -45,10 +45,7 @@ void TASEParser::ParseCreateTable(TTblData* aTable) {
     } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
       // A check of the table without a name is kept as the server keeps it.
       auto ctr = std::make_unique<TCtrData>(Objs);
-      ctr->SetctType(Sy == syPrimary ? TConstraintType::ctPKey
-                     : Sy == syUnique ? TConstraintType::ctUnique
-                     : Sy == syCheck  ? TConstraintType::ctCheck
-                                      : TConstraintType::ctFKey);
+      ctr->SetctType(ConstraintTypeOfWord());
       ctr->SetTblName(table->ObjName());
       ParseConstraint(add, std::move(ctr), table);
     } else {
@@ -113,7 +110,7 @@ void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
   if (Sy == syAs || Sy == syCompute) {
     NextSym();
     const std::int32_t start = SyBegPos;
-    ParseExpr(aTable);
+    ReadExpression(aTable);
     fld->SetBody(TextFrom(start));
     // Whether the value is stored is not compared: the update script of
     // the dialect does not write it.
@@ -212,7 +209,7 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
     if (aAllowAs && Sy == syAs) {
       NextSym();
       const std::int32_t start = SyBegPos;
-      ParseExpr(fld->OwnObj.get());
+      ReadExpression(fld->OwnObj.get());
       fld->SetBody(TextFrom(start));
     } else {
       if (Sy == syVarying && (fld->FieldType == T::iftChar || fld->FieldType == T::iftNChar ||
@@ -300,20 +297,9 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
           NextCheck(syRParen);
           NextSym();
         }
-        if (Sy == syNot) {
-          NextSym();
-          if (Sy == syNull) {
-            fld->Nullable = false;
-            NextSym();
-          } else {
-            Check(syFor);
-            NextCheck(syReplication);
-            NextSym();
-            fld->NotForReplication = true;
-          }
-        }
+        ReadIdentityNotFor(*fld);
         break;
-      case syRowguidcol:
+      case syRowGuidCol:
         fld->RowGuidCol = true;
         NextSym();
         break;
@@ -330,7 +316,7 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
 
 std::string TASEParser::ParseDefaultExpr() {
   const std::int32_t start = SyBegPos;
-  ParseSimpleExpr(nullptr);
+  ReadSimpleExpression(nullptr);
   return TextFrom(start);
 }
 
@@ -381,7 +367,7 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
     case syUnique: {
       NextSym();
       bool clustered = false;
-      if (Sy == syClustered || Sy == syNonclustered) {
+      if (Sy == syClustered || Sy == syNonClustered) {
         clustered = Sy == syClustered;
         NextSym();
       }
@@ -408,7 +394,7 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
       {
         const std::int32_t start = SyBegPos;
         NextSym();
-        ParseExpr(aTable);
+        ReadExpression(aTable);
         Check(syRParen);
         NextSym();
         aCtr->SetBody(TextFrom(start));
@@ -418,29 +404,17 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
       ErrMsg("Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE).");
       return;
   }
-  if (Sy == syClustered) {
-    aCtr->Clustered = true;
-    NextSym();
-  } else if (Sy == syNonclustered) {
-    aCtr->Clustered = false;
-    NextSym();
-  }
+  ReadClusteredWord(*aCtr);
   const TConstraintType type = aCtr->ctType();
   if (Sy == syLParen) {
     // A key listed after a column without the comma between them is the
     // table's constraint on the columns listed, as the server reads it.
     if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
       aCtr->Flds.Clear();
-    ParseColumnList(&aCtr->Flds);
+    ReadColumnList(&aCtr->Flds);
   }
   if (ASEKeyType(type)) {
-    // Key columns cannot hold NULL.
-    for (const auto& e : aCtr->Flds) {
-      TFldData* column = aTable ? aTable->Flds.FindObject(e.Name)
-                         : Objs ? Objs->GetTableField(aCtr->TblName(), e.Name)
-                                : nullptr;
-      if (column) column->Nullable = false;
-    }
+    KeyColumnsNotNull(*aCtr, aTable, aCtr->TblName());
     if (Sy == syOn) {
       // The key's index placed on a segment.
       NextSym();
@@ -452,7 +426,7 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
     ReadQualifiedName();
     aCtr->SetRefTblName(IdentObjName);
     if (Sy == syLParen) {
-      ParseColumnList(&aCtr->RefFlds);
+      ReadColumnList(&aCtr->RefFlds);
     } else if (Objs) {
       // Without a list the key of the referenced table is meant: its
       // primary key, else its first unique constraint.
@@ -470,26 +444,11 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
       if (key)
         for (const auto& e : key->Flds) aCtr->RefFlds.Add(e.Name, nullptr);
     }
-    while (Sy == syOn) {
-      NextSym();
-      if (Sy == syUpdate) {
-        NextSym();
-        aCtr->OnUpdate = ReadFKAction();
-      } else if (Sy == syDelete) {
-        NextSym();
-        aCtr->OnDelete = ReadFKAction();
-      } else if (Sy == syStringValue) {
-        NextSym();
-      } else {
-        ErrMsg("Must be: UPDATE / DELETE");
-        NextSym();
-        break;
-      }
-    }
+    ReadReferentialActions(*aCtr);
   }
   if (Sy == syWith) {
     NextSym();
-    if (Sy == syFillfactor) {
+    if (Sy == syFillFactor) {
       NextCheck(syEqual);
       NextCheck(syIntegerValue);
       aCtr->EditRare().FillFactor = IntVal;
@@ -517,47 +476,6 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
   aCtr->ASECheckSysName();
   if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
-}
-
-TUDAction TASEParser::ReadFKAction() {
-  if (Sy == syCascade) {
-    NextSym();
-    return TUDAction::udaCascade;
-  }
-  if (IsWord("NO")) {
-    NextSym();
-    MustBe("ACTION");
-    NextSym();
-    return TUDAction::udaNoAction;
-  }
-  ErrMsg("Unknown action for FK");
-  return TUDAction::udaNoAction;
-}
-
-void TASEParser::ParseColumnList(TOwnedNamedList<TFldData>* aList) {
-  const bool paren = Sy == syLParen;
-  if (paren) NextSym();
-  for (;;) {
-    std::string name;
-    if (Sy != syIdent) {
-      Check(syIdent);
-      break;
-    }
-    ReadSimpleName(name);
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    fld->SetObjName(name);
-    if (Sy == syAsc) {
-      fld->IndexSortType = 1;
-      NextSym();
-    } else if (Sy == syDesc) {
-      fld->IndexSortType = 2;
-      NextSym();
-    }
-    if (aList) aList->Add(name, std::move(fld));
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  if (paren) Accept(syRParen);
 }
 
 void TASEParser::ParseFileGroup(TRareString& aFileGroup) {
@@ -640,16 +558,8 @@ void TASEParser::ParseAlterTable() {
       }
       break;
     case syWith: {
-      NextSym();
       bool check = false, noCheck = false;
-      if (Sy == syCheck)
-        check = true;
-      else if (Sy == syNocheck)
-        noCheck = true;
-      else
-        ErrMsg("Must be: CHECK / NOCHECK.");
-      NextCheck(syAdd);
-      NextSym();
+      ReadWithCheckAdd(check, noCheck);
       for (;;) {
         if (Sy == syConstraint) {
           ParseNamedConstraint(true, table, nullptr, check, noCheck);
@@ -667,11 +577,8 @@ void TASEParser::ParseAlterTable() {
       }
       break;
     }
-    case syCheck: case syNocheck:
-      NextCheck(syConstraint);
-      NextSym();
-      if (Sy != syAll && Sy != syIdent) ErrMsg("Must be: ALL / <Ident>");
-      NextSym();
+    case syCheck: case syNoCheck:
+      ReadConstraintSwitch();
       break;
     default:
       if (IsWord("LOCK") || IsWord("REPLACE") || IsWord("MODIFY") || IsWord("PARTITION") ||

@@ -70,15 +70,6 @@ void TMSSQLParser::ReadQuerySpecification(TDbObj* aObj) {
   }
 }
 
-void TMSSQLParser::ReadFromClause(TDbObj* aObj) {
-  if (Sy == syFrom) NextSym();
-  for (;;) {
-    ReadTableSource(aObj);
-    if (Sy != syComma) break;
-    NextSym();
-  }
-}
-
 void TMSSQLParser::ReadWhereClause(TDbObj* aObj) {
   Accept(syWhere);
   if (Sy == syCurrent) {

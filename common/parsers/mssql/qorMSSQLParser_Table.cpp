@@ -43,10 +43,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
       ReadNamedConstraint(add, nullptr, table, nullptr, false, false);
     } else if (Sy == syPrimary || Sy == syUnique || Sy == syCheck || Sy == syForeign) {
       auto ctr = std::make_unique<TCtrData>(Objs);
-      ctr->SetctType(Sy == syPrimary  ? TConstraintType::ctPKey
-                     : Sy == syUnique ? TConstraintType::ctUnique
-                     : Sy == syCheck  ? TConstraintType::ctCheck
-                                      : TConstraintType::ctFKey);
+      ctr->SetctType(ConstraintTypeOfWord());
       ctr->SetTblName(table->ObjName());
       ctr->SetSchema(table->Schema());
       ReadConstraintClause(add, std::move(ctr), table);
@@ -315,18 +312,7 @@ void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
             aFld->EditRare().IdentityIncrement = 1;
           }
         }
-        if (Sy == syNot) {
-          NextSym();
-          if (Sy == syNull) {
-            aFld->Nullable = false;
-            NextSym();
-          } else {
-            Check(syFor);
-            NextCheck(syReplication);
-            NextSym();
-            aFld->NotForReplication = true;
-          }
-        }
+        ReadIdentityNotFor(*aFld);
         break;
       }
       case syRowGuidCol:
@@ -473,13 +459,7 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
       break;
   }
   if (!aCtr) return;
-  if (Sy == syClustered) {
-    aCtr->Clustered = true;
-    NextSym();
-  } else if (Sy == syNonClustered) {
-    aCtr->Clustered = false;
-    NextSym();
-  }
+  ReadClusteredWord(*aCtr);
   const TConstraintType type = aCtr->ctType();
   if (Sy == syLParen) {
     // A key listed after a column without the comma between them is the
@@ -489,37 +469,15 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
       aCtr->Flds.Clear();
     ReadColumnList(&aCtr->Flds);
   }
-  if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique) {
-    // Key columns cannot hold NULL.
-    for (const auto& e : aCtr->Flds) {
-      TFldData* column = aTbl ? aTbl->Flds.FindObject(e.Name)
-                         : Objs ? Objs->GetTableField(QualifiedName(aCtr->Schema(), aCtr->TblName()), e.Name)
-                                : nullptr;
-      if (column) column->Nullable = false;
-    }
-  }
+  if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
+    KeyColumnsNotNull(*aCtr, aTbl, QualifiedName(aCtr->Schema(), aCtr->TblName()));
   if (type == TConstraintType::ctFKey) {
     Accept(syReferences);
     ReadObjName();
     aCtr->SetRefTblName(IdentObjName);
     aCtr->SetRefSchema(IdentUsrName.empty() ? aCtr->Schema() : IdentUsrName);
     if (Sy == syLParen || Sy == syIdent) ReadColumnList(&aCtr->RefFlds);
-    while (Sy == syOn) {
-      NextSym();
-      if (Sy == syUpdate) {
-        NextSym();
-        aCtr->OnUpdate = ReadFKAction();
-      } else if (Sy == syDelete) {
-        NextSym();
-        aCtr->OnDelete = ReadFKAction();
-      } else if (Sy == syStringValue) {
-        NextSym();
-      } else {
-        ErrMsg("Must be: UPDATE / DELETE");
-        NextSym();
-        break;
-      }
-    }
+    ReadReferentialActions(*aCtr);
     if (Sy == syNot) {
       NextCheck(syFor);
       NextCheck(syReplication);
@@ -534,60 +492,6 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
   aCtr->MSSQLCheckSysName();
   if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
-}
-
-TUDAction TMSSQLParser::ReadFKAction() {
-  if (Sy == syCascade) {
-    NextSym();
-    return TUDAction::udaCascade;
-  }
-  if (IsWord("NO")) {
-    NextSym();
-    MustBe("ACTION");
-    NextSym();
-    return TUDAction::udaNoAction;
-  }
-  if (Sy == sySet) {
-    NextSym();
-    TUDAction action = TUDAction::udaNoAction;
-    if (Sy == syNull)
-      action = TUDAction::udaNull;
-    else if (Sy == syDefault)
-      action = TUDAction::udaDefault;
-    else
-      ErrMsg("Unknown action for FK (? SET NULL/DEFAULT)");
-    NextSym();
-    return action;
-  }
-  ErrMsg("Unknown action for FK");
-  return TUDAction::udaNoAction;
-}
-
-void TMSSQLParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
-  const bool paren = Sy == syLParen;
-  if (paren) Accept(syLParen);
-  for (;;) {
-    if (Sy != syIdent) {
-      Check(syIdent);
-      break;
-    }
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    fld->SetObjName(ReadUnqualifiedName());
-    if (Sy == syAsc) {
-      fld->IndexSortType = 1;
-      NextSym();
-    } else if (Sy == syDesc) {
-      fld->IndexSortType = 2;
-      NextSym();
-    }
-    if (aList) {
-      const std::string name = fld->ObjName();
-      aList->Add(name, std::move(fld));
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  if (paren) Accept(syRParen);
 }
 
 void TMSSQLParser::ReadIndexOptions(TIndexOptions* aOptions) {
@@ -777,16 +681,8 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
     } else if (IsWord("ENABLE") || IsWord("DISABLE")) {
       ParseEnableTrigger();
     } else if (Sy == syWith) {
-      NextSym();
       bool withCheck = false, withNoCheck = false;
-      if (Sy == syCheck)
-        withCheck = true;
-      else if (Sy == syNoCheck)
-        withNoCheck = true;
-      else
-        ErrMsg("Must be: CHECK / NOCHECK.");
-      NextCheck(syAdd);
-      NextSym();
+      ReadWithCheckAdd(withCheck, withNoCheck);
       for (;;) {
         if (Sy == syConstraint) {
           ReadNamedConstraint(true, newConstraint(), table, nullptr, withCheck, withNoCheck);
@@ -808,10 +704,7 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
       SkipQuery();
       Accept(syRParen);
     } else if (Sy == syCheck || Sy == syNoCheck) {
-      NextCheck(syConstraint);
-      NextSym();
-      if (Sy != syAll && Sy != syIdent) ErrMsg("Must be: ALL / <Ident>");
-      NextSym();
+      ReadConstraintSwitch();
     } else if (IsWord("SWITCH") || IsWord("REBUILD")) {
       // Moving a partition's rows and rebuilding change no structure.
       NextSym();

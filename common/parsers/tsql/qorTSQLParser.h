@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/dialects/qorResWords.h"
 #include "parsers/base/qorSQLParser.h"
@@ -30,6 +31,17 @@ struct TTSQLReading {
   // ReadThreePartName clears the parts a name does not give; else a caller's
   // earlier parts stay.
   bool ThreePartClears = false;
+  // A foreign key's action may be SET NULL or SET DEFAULT.
+  bool FKSetActions = false;
+  // CREATE FUNCTION is a privilege.
+  bool GrantCreateFunction = false;
+  // A word that names no privilege is reported and passed over, the list
+  // going on; else the list ends there.
+  bool PassUnknownPrivilege = false;
+  // The columns of a privilege are names, brought to the model's case, and
+  // the list ends at a word that is none; else they are kept as written and
+  // a word that is no name is passed over.
+  bool PrivilegeColumnsAsNames = false;
 };
 
 template <class TDialect>
@@ -68,6 +80,45 @@ class TTSQLParser : public TCustomSQLParser {
   // Up to three parts; only the last is returned.
   std::string ReadUnqualifiedName();
   void AssignUnqualifiedName(TDbObj* aObj) { aObj->SetObjName(ReadUnqualifiedName()); }
+
+  // ---- tables (qorTSQLParser_Table.cpp) ------------------------------------------------
+  // (a [ASC | DESC], b ...), or the same without the parentheses; aList may
+  // be null to read the list only.
+  void ReadColumnList(TOwnedNamedList<TFldData>* aList);
+  // The kind of key a table element names at PRIMARY, UNIQUE, CHECK or
+  // FOREIGN (any other word is taken for FOREIGN).
+  TConstraintType ConstraintTypeOfWord() const;
+  // [CLUSTERED | NONCLUSTERED] after a key's kind.
+  void ReadClusteredWord(TCtrData& aCtr);
+  // A key's columns cannot hold NULL: the columns of aTable, or without one
+  // those of the model's table aTableKey.
+  void KeyColumnsNotNull(const TCtrData& aCtr, TTblData* aTable, const std::string& aTableKey);
+  // {ON UPDATE | ON DELETE} action ... of a foreign key.
+  void ReadReferentialActions(TCtrData& aCtr);
+  TUDAction ReadFKAction();
+  // [NOT NULL | NOT FOR REPLICATION] after IDENTITY [(seed, increment)].
+  void ReadIdentityNotFor(TFldData& aFld);
+  // CHECK | NOCHECK ADD after the WITH of ALTER TABLE.
+  void ReadWithCheckAdd(bool& aCheck, bool& aNoCheck);
+  // {CHECK | NOCHECK} CONSTRAINT {ALL | name} of ALTER TABLE: nothing the
+  // model keeps.
+  void ReadConstraintSwitch();
+
+  // ---- grants (qorTSQLParser_Grants.cpp) ------------------------------------------------
+  // The privileges of GRANT, REVOKE or DENY, then their columns in
+  // parentheses into aColumns (when given).
+  TGrantPrivilegeSet ReadPrivileges(std::vector<std::string>* aColumns);
+
+  // ---- conditions and queries (qorTSQLParser_Expr.cpp) ---------------------------------
+  // LIKE x [ESCAPE y], BETWEEN x AND y, STARTING [WITH] x or CONTAINING x
+  // after an operand; False, reading nothing, at any other word.
+  bool ReadPatternOrRange(TDbObj* aObj);
+  // [FROM] source {, source}: the table sources of a FROM clause.
+  void ReadFromClause(TDbObj* aObj);
+
+  // ---- control of flow (qorTSQLParser_Expr.cpp) -----------------------------------------
+  // The arguments of SETUSER after its word: [user {, value}] [WITH NORESET].
+  void ReadSetUserArguments(TDbObj* aObj);
 
   // Messages on a stored object's text name the object.
   void ErrMsg(const std::string& msg) override;
