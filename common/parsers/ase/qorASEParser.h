@@ -32,8 +32,9 @@ class TASEParser : public TTSQLParser<TASEParser> {
   // Where ASE reads the shared Transact-SQL rules its own way: no word
   // reserved by the server names a part after a dot, names fold case with
   // or without a model, a foreign key has no SET NULL or SET DEFAULT, and
-  // the columns of a privilege are names.
-  static constexpr TTSQLReading kReading{.PrivilegeColumnsAsNames = true};
+  // the columns of a privilege are names; a stray "!" is reported by the
+  // character after it.
+  static constexpr TTSQLReading kReading{.BangNamesNextChar = true, .PrivilegeColumnsAsNames = true};
   static std::span<const TResWordSymb> ResWordTable() { return ASEResWordTable(); }
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
   // their long forms too) and the symbols the scanner makes of characters.
@@ -113,13 +114,13 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ParseObjTxt(TDbObj* aObj) override { ParseObjText(aObj); }
 
   // ---- tables, columns, constraints (qorASEParser_Table.cpp) --------------------
-  void ParseCreateTable(TTblData* aTable);
-  void ParseColumnDef(TTblData* aTable, bool aAdd);
-  TDBFieldType TypeByName();
-  void ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs);
+  // LOCK, WITH storage options and ON segment after a table's elements.
+  void ReadTableClauses(TTblData& aTable);
+  void ReadColumnDef(TTblData* aTable, bool aAdd);
+  TDBFieldType FieldTypeOfWord();
+  void ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs);
   std::string ParseDefaultExpr();
-  void ParseNamedConstraint(bool aAdd, TTblData* aTable, TFldData* aColumn, bool aWithCheck, bool aWithNoCheck);
-  void ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable);
+  void ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable);
   void ParseFileGroup(TRareString& aFileGroup);
   void ParseAlterTable();
 

@@ -47,11 +47,7 @@ void TASEParser::ParseBatch() {
     }
     if (Sy == syEOF || Sy == syTerminator) return;
     const std::int32_t before = SyBegPos;
-    ParseStatement(nullptr);
-    ++fBatchStatements;
-    while (Sy == sySemicolon) NextSym();
-    // Whatever a reader made of its input, the loop moves on.
-    if (SyBegPos == before && Sy != syEOF && Sy != syTerminator) NextSym();
+    ParseBatchStatement(before);
   }
 }
 
@@ -247,7 +243,7 @@ void TASEParser::ParseCreate(TDbObj* aObj) {
         ParseCreateTable(nullptr);
       }
       return;
-    case syUnique: ParseConstraint(true, nullptr, nullptr); return;
+    case syUnique: ReadConstraintClause(true, nullptr, nullptr); return;
     case syClustered: case syNonClustered: {
       const bool clustered = Sy == syClustered;
       NextCheck(syIndex);

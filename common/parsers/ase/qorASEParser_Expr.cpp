@@ -146,7 +146,7 @@ void TASEParser::ParseFactor(TDbObj* aObj) {
   if (!nesting.Ok()) return;
   auto scratchType = [this] {
     auto scratch = ScratchColumn();
-    ParseDataType(scratch.get(), false, false);
+    ReadDataType(scratch.get(), false, false);
   };
   switch (Sy) {
     case syFloatValue: case syStringValue: case syIntegerValue: case syNull: case syRowGuidCol: case sySystemUser:
@@ -456,7 +456,7 @@ void TASEParser::ReadTableSource(TDbObj* aObj) {
           Check(syIdent);
           NextSym();
           auto scratch = ScratchColumn();
-          ParseDataType(scratch.get(), false, false);
+          ReadDataType(scratch.get(), false, false);
           if (Sy == syStringValue) NextSym();
           if (Sy != syComma) break;
           NextSym();
@@ -590,7 +590,7 @@ void TASEParser::ParseMsgConsume(TDbObj* aObj) {
     } else if (IsWord("RETURNS")) {
       NextSym();
       auto scratch = ScratchColumn();
-      ParseDataType(scratch.get(), false, false);
+      ReadDataType(scratch.get(), false, false);
     } else {
       Accept(syRParen);
       return;
@@ -644,7 +644,7 @@ void TASEParser::ParseMsgRecv(TDbObj* aObj) {
     } else if (IsWord("RETURNS")) {
       NextSym();
       auto scratch = ScratchColumn();
-      ParseDataType(scratch.get(), false, false);
+      ReadDataType(scratch.get(), false, false);
     } else if (CanStartExpression()) {
       ReadExpression(aObj);
     } else {

@@ -303,7 +303,7 @@ void TASEParser::ParseDeclare(TDbObj* aObj) {
       continue;
     }
     auto scratch = ScratchColumn();
-    ParseDataType(scratch.get(), true, false);
+    ReadDataType(scratch.get(), true, false);
     if (Sy != syComma) break;
     NextSym();
   }

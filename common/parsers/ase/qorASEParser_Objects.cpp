@@ -112,7 +112,7 @@ void TASEParser::ParseAddType() {
     sub.SetBuffer(type);
     sub.OnErrorMessage = [](TObject*, const std::string&) {};
     sub.NextSym();
-    sub.ParseDataType(dmn->fData.get(), false, false);
+    sub.ReadDataType(dmn->fData.get(), false, false);
     if (sub.MsgManager()->IsErr() || !(sub.Sy == syEOF && sub.AtEnd())) ErrMsg("Unknown data type: " + type);
     sub.SetBuffer("");
   }

@@ -158,7 +158,7 @@ void TASEParser::ParseParams(TPrcData* aProc) {
       fld->OwnObj = aProc;
     }
     if (Sy == syAs) NextSym();
-    ParseDataType(fld.get(), true, false);
+    ReadDataType(fld.get(), true, false);
     if (Sy == syEqual) {
       NextSym();
       fld->SetDefValue(ParseDefaultExpr());
@@ -182,27 +182,7 @@ void TASEParser::ParseParams(TPrcData* aProc) {
     result->OwnName = aProc->ObjName();
     result->OwnObj = aProc;
   }
-  if (Sy == syIdent && !Ident.empty() && Ident.front() == '@' && TypeByName() == TDBFieldType::iftUnknown) {
-    result->SetObjName(Ident);
-    NextSym();
-  }
-  if (Sy == syTable) {
-    result->FieldType = TDBFieldType::iftTable;
-    NextSym();
-    if (Sy == syLParen) {
-      result->EditRare().tblData = std::make_unique<TTblData>(Objs);
-      result->Rare().tblData->SetObjName(result->ObjName());
-      ParseCreateTable(result->Rare().tblData.get());
-    } else if (aProc) {
-      aProc->ReturnsTable = true;
-    }
-  } else {
-    ParseDataType(result.get(), true, false);
-  }
-  if (aProc && !aProc->ReturnsTable) {
-    const std::string name = result->ObjName();
-    aProc->Returns.Add(name, std::move(result));
-  }
+  ReadRoutineResult(aProc, std::move(result));
 }
 
 void TASEParser::ParseRoutineClauses(TPrcData* aProc) {

@@ -15,47 +15,9 @@ bool ASEKeyType(TConstraintType aType) { return aType == TConstraintType::ctPKey
 
 }  // namespace
 
-// ---- CREATE TABLE ------------------------------------------------------------------
+// ---- CREATE TABLE's clauses ---------------------------------------------------------
 
-void TASEParser::ParseCreateTable(TTblData* aTable) {
-  if (Sy == syTable) NextSym();
-  std::unique_ptr<TTblData> owned;
-  TTblData* table = aTable;
-  bool add = !aTable;
-  if (!table) {
-    owned = std::make_unique<TTblData>(Objs);
-    table = owned.get();
-  }
-  if (!(aTable && Sy == syLParen)) {
-    ReadQualifiedName();
-    table->SetOwnUser(IdentUsrName);
-    table->SetObjName(IdentObjName);
-    // "#t" lives for a session only; "##t" is shared and counts as a table.
-    if (IdentObjName.size() > 1 && IdentObjName[0] == '#' && IdentObjName[1] != '#') {
-      table->LocalTemporary = true;
-      add = false;
-    }
-  }
-  Accept(syLParen);
-  for (;;) {
-    if (Sy == syIdent) {
-      ParseColumnDef(table, add);
-    } else if (Sy == syConstraint) {
-      ParseNamedConstraint(add, table, nullptr, false, false);
-    } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
-      // A check of the table without a name is kept as the server keeps it.
-      auto ctr = std::make_unique<TCtrData>(Objs);
-      ctr->SetctType(ConstraintTypeOfWord());
-      ctr->SetTblName(table->ObjName());
-      ParseConstraint(add, std::move(ctr), table);
-    } else {
-      break;
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  Check(syRParen);
-  NextSym();
+void TASEParser::ReadTableClauses(TTblData& aTable) {
   if (IsWord("LOCK")) {
     NextSym();
     if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
@@ -79,24 +41,19 @@ void TASEParser::ParseCreateTable(TTblData* aTable) {
       NextSym();
     }
   }
-  ParseFileGroup(table->EditRare().FileGroup);
-  stObjName = table->ObjName();
-  stDbObj = TDbObject::dboTable;
-  stDbOper = TDbOperation::odbCreate;
-  DoLogNextLine("Table: " + table->ObjName());
-  if (owned && !owned->LocalTemporary) AddObj(owned);
+  ParseFileGroup(aTable.EditRare().FileGroup);
 }
 
 // ---- columns and data types --------------------------------------------------------
 
-void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
+void TASEParser::ReadColumnDef(TTblData* aTable, bool aAdd) {
   auto owned = std::make_unique<TFldData>(Objs, aTable);
   TFldData* fld = owned.get();
   if (aTable) {
     fld->OwnName = aTable->ObjName();
     fld->OwnObj = aTable;
   }
-  fld->FieldType = TypeByName();
+  fld->FieldType = FieldTypeOfWord();
   fld->SetObjName(Ident);
   // A column written as the one word TIMESTAMP is a column of that name
   // and type: the word is read again as the type.
@@ -123,7 +80,7 @@ void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
     }
   } else {
     fColumnNullWord = false;
-    ParseDataType(fld, aAdd, true);
+    ReadDataType(fld, aAdd, true);
     // Without NULL or NOT NULL the server gives a column its user type's
     // nullability, and a column of a base type NOT NULL unless the database
     // allows nulls by default: a script that relies on this reads as the
@@ -140,7 +97,7 @@ void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
   // After a duplicate the column stays owned here and goes with it.
 }
 
-TDBFieldType TASEParser::TypeByName() {
+TDBFieldType TASEParser::FieldTypeOfWord() {
   if (Sy == syDouble) return T::iftDouble;
   if (Sy == syCursor) return T::iftCursor;
   if (Sy == syTable) return T::iftTable;
@@ -165,7 +122,7 @@ TDBFieldType TASEParser::TypeByName() {
   return T::iftUnknown;
 }
 
-void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
+void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   TFldData* fld = aColumn;
@@ -187,7 +144,7 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
       fld->Unsigned = true;
       NextSym();
     }
-    fld->FieldType = TypeByName();
+    fld->FieldType = FieldTypeOfWord();
     if (fld->Unsigned && fld->FieldType != T::iftInteger && fld->FieldType != T::iftSmallInt &&
         fld->FieldType != T::iftBigInt)
       ErrMsg("Must be: INT / SMALLINT / BIGINT");
@@ -203,7 +160,7 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
     if (fld->FieldType == T::iftTimeStamp && Sy == syIdent) {
       // TIMESTAMP named the column; its type follows.
       fld->SetObjName(word);
-      ParseDataType(fld, aAdd, false);
+      ReadDataType(fld, aAdd, false);
       return;
     }
     if (aAllowAs && Sy == syAs) {
@@ -264,13 +221,13 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
         fld->SetDefValue(ParseDefaultExpr());
         break;
       case syConstraint:
-        ParseNamedConstraint(aAdd, table, fld, false, false);
+        ReadNamedConstraint(aAdd, nullptr, table, fld, false, false);
         break;
       case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck: {
         auto ctr = std::make_unique<TCtrData>(Objs);
         ctr->SetTblName(fld->OwnName);
         ctr->Flds.Add(fld->ObjName(), nullptr);
-        ParseConstraint(aAdd, std::move(ctr), nullptr);
+        ReadConstraintClause(aAdd, std::move(ctr), nullptr);
         break;
       }
       case syNot:
@@ -322,22 +279,7 @@ std::string TASEParser::ParseDefaultExpr() {
 
 // ---- constraints ------------------------------------------------------------------------------
 
-void TASEParser::ParseNamedConstraint(bool aAdd, TTblData* aTable, TFldData* aColumn, bool aWithCheck,
-                                      bool aWithNoCheck) {
-  Accept(syConstraint);
-  auto ctr = std::make_unique<TCtrData>(Objs);
-  ctr->WithCheck = aWithCheck;
-  ctr->WithNoCheck = aWithNoCheck;
-  if (aTable)
-    ctr->SetTblName(aTable->ObjName());
-  else if (aColumn)
-    ctr->SetTblName(aColumn->OwnName);
-  if (aColumn) ctr->Flds.Add(aColumn->ObjName(), nullptr);
-  AssignUnqualifiedName(ctr.get());
-  ParseConstraint(aAdd, std::move(ctr), aTable);
-}
-
-void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable) {
+void TASEParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable) {
   switch (Sy) {
     case syDefault:
       if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
@@ -515,13 +457,13 @@ void TASEParser::ParseAlterTable() {
           break;
         }
         if (Sy == syIdent) {
-          ParseColumnDef(table, true);
+          ReadColumnDef(table, true);
         } else if (Sy == syConstraint) {
-          ParseNamedConstraint(true, table, nullptr, false, false);
+          ReadNamedConstraint(true, nullptr, table, nullptr, false, false);
         } else if (Sy == syDefault || Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
           auto ctr = newCtr();
           if (Sy == syCheck) ctr->SetctType(TConstraintType::ctCheck);
-          ParseConstraint(true, std::move(ctr), table);
+          ReadConstraintClause(true, std::move(ctr), table);
         } else {
           ErrMsg("Unknown ALTER TABLE ... ADD element");
           SkipTo({syEOF, syTerminator});
@@ -562,12 +504,12 @@ void TASEParser::ParseAlterTable() {
       ReadWithCheckAdd(check, noCheck);
       for (;;) {
         if (Sy == syConstraint) {
-          ParseNamedConstraint(true, table, nullptr, check, noCheck);
+          ReadNamedConstraint(true, nullptr, table, nullptr, check, noCheck);
         } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique) {
           auto ctr = newCtr();
           ctr->WithCheck = check;
           ctr->WithNoCheck = noCheck;
-          ParseConstraint(true, std::move(ctr), table);
+          ReadConstraintClause(true, std::move(ctr), table);
         } else {
           ErrMsg("Unknown constraint.");
           break;

@@ -32,9 +32,13 @@ class TDefData;
 class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
  public:
   // Where SQL Server reads the shared Transact-SQL rules its own way.
-  static constexpr TTSQLReading kReading{.WordsAfterDot = true, .FoldNamesOnlyWithModel = true, .ThreePartClears = true,
-                                        .FKSetActions = true, .GrantCreateFunction = true,
-                                        .PassUnknownPrivilege = true};
+  static constexpr TTSQLReading kReading{.WordsAfterDot = true,
+                                         .FoldNamesOnlyWithModel = true,
+                                         .ThreePartClears = true,
+                                         .Schemas = true,
+                                         .FKSetActions = true,
+                                         .GrantCreateFunction = true,
+                                         .PassUnknownPrivilege = true};
   static std::span<const TResWordSymb> ResWordTable() { return MSSQLResWordTable(); }
   // The words and special symbols of the reserved-word table that the
   // grammar tests by symbol.
@@ -219,7 +223,8 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ParseThrow(TDbObj* aObj);
 
   // ---- tables and columns ------------------------------------------------------------
-  void ParseCreateTable(TTblData* aTbl);
+  // LOCK and ON filegroup after a table's elements.
+  void ReadTableClauses(TTblData& aTable);
   void ReadColumnDef(TTblData* aTbl, bool aAdd);
   void ReadDataType(TFldData* aFld, bool aAdd, bool aComputed);
   TDBFieldType FieldTypeOfWord();
@@ -230,8 +235,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   std::string ReadFileGroup();
 
   // ---- constraints, XML indexes, ALTER TABLE ----------------------------------------
-  void ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,
-                           bool aWithCheck, bool aWithNoCheck);
   void ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl);
   void ReadIndexOptions(TIndexOptions* aOptions);
   // An index option the model has no field for, written with the value

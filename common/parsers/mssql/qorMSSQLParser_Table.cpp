@@ -13,48 +13,9 @@ using T = TDBFieldType;
 
 }  // namespace
 
-// ---- CREATE TABLE ------------------------------------------------------------------
+// ---- CREATE TABLE's clauses ---------------------------------------------------------
 
-void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
-  if (Sy == syTable) NextSym();
-  std::unique_ptr<TTblData> owned;
-  TTblData* table = aTbl;
-  bool add = !aTbl;
-  if (!table) {
-    owned = std::make_unique<TTblData>(Objs);
-    table = owned.get();
-  }
-  if (!(aTbl && Sy == syLParen)) {
-    ReadObjName();
-    table->SetOwnUser(IdentUsrName);
-    table->SetSchema(IdentUsrName);
-    table->SetObjName(IdentObjName);
-    // "#t" lives for a session only; "##t" is shared and counts as a table.
-    if (IdentObjName.size() > 1 && IdentObjName[0] == '#' && IdentObjName[1] != '#') {
-      table->LocalTemporary = true;
-      add = false;
-    }
-  }
-  Accept(syLParen);
-  for (;;) {
-    if (Sy == syIdent) {
-      ReadColumnDef(table, add);
-    } else if (Sy == syConstraint) {
-      ReadNamedConstraint(add, nullptr, table, nullptr, false, false);
-    } else if (Sy == syPrimary || Sy == syUnique || Sy == syCheck || Sy == syForeign) {
-      auto ctr = std::make_unique<TCtrData>(Objs);
-      ctr->SetctType(ConstraintTypeOfWord());
-      ctr->SetTblName(table->ObjName());
-      ctr->SetSchema(table->Schema());
-      ReadConstraintClause(add, std::move(ctr), table);
-    } else {
-      break;
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  Check(syRParen);
-  NextSym();
+void TMSSQLParser::ReadTableClauses(TTblData& aTable) {
   if (IsWord("LOCK")) {
     NextSym();
     if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
@@ -63,12 +24,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
     NextCheck(syStringValue);
     NextSym();
   }
-  if (std::string group = ReadFileGroup(); !group.empty()) table->EditRare().FileGroup = group;
-  stObjName = table->ObjName();
-  stDbObj = TDbObject::dboTable;
-  stDbOper = TDbOperation::odbCreate;
-  DoLogNextLine("Table: " + table->ObjName());
-  if (owned && !owned->LocalTemporary) AddObj(owned);
+  if (std::string group = ReadFileGroup(); !group.empty()) aTable.EditRare().FileGroup = group;
 }
 
 // ---- columns and data types --------------------------------------------------------
@@ -371,25 +327,6 @@ std::string TMSSQLParser::ReadFileGroup() {
 }
 
 // ---- constraints ------------------------------------------------------------------------------
-
-void TMSSQLParser::ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,
-                                       bool aWithCheck, bool aWithNoCheck) {
-  Accept(syConstraint);
-  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-  aCtr->WithCheck = aWithCheck;
-  aCtr->WithNoCheck = aWithNoCheck;
-  if (aTbl) {
-    aCtr->SetTblName(aTbl->ObjName());
-    aCtr->SetSchema(aTbl->Schema());
-  } else if (aFld) {
-    aCtr->SetTblName(aFld->OwnName);
-    if (auto* table = ObjAs<TTblData>(aFld->OwnObj.get())) aCtr->SetSchema(table->Schema());
-  }
-  if (aFld) aCtr->Flds.Add(aFld->ObjName(), nullptr);
-  ReadObjName();
-  aCtr->SetObjName(IdentObjName);
-  ReadConstraintClause(aAdd, std::move(aCtr), aTbl);
-}
 
 void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl) {
   switch (Sy) {

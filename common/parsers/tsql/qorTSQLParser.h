@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct TTSQLReading {
   // ReadThreePartName clears the parts a name does not give; else a caller's
   // earlier parts stay.
   bool ThreePartClears = false;
+  // Names are qualified by schema: a table's owner part is its schema (the
+  // dialect's default schema where none is written), and its constraints
+  // carry it; else by owner, an owner not written staying empty.
+  bool Schemas = false;
+  // The message on a "!" that begins no operator names the character after
+  // it; else it names the "!".
+  bool BangNamesNextChar = false;
   // A foreign key's action may be SET NULL or SET DEFAULT.
   bool FKSetActions = false;
   // CREATE FUNCTION is a privilege.
@@ -82,6 +90,13 @@ class TTSQLParser : public TCustomSQLParser {
   void AssignUnqualifiedName(TDbObj* aObj) { aObj->SetObjName(ReadUnqualifiedName()); }
 
   // ---- tables (qorTSQLParser_Table.cpp) ------------------------------------------------
+  // CREATE TABLE [name] (elements) and the dialect's ReadTableClauses; a
+  // given table (a type's or a result's) is filled, not added.
+  void ParseCreateTable(TTblData* aTbl);
+  // CONSTRAINT name and the constraint's body; a given constraint (aCtr)
+  // is filled, else one is made. aTbl or aFld name its table.
+  void ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,
+                           bool aWithCheck, bool aWithNoCheck);
   // (a [ASC | DESC], b ...), or the same without the parentheses; aList may
   // be null to read the list only.
   void ReadColumnList(TOwnedNamedList<TFldData>* aList);
@@ -103,6 +118,14 @@ class TTSQLParser : public TCustomSQLParser {
   // {CHECK | NOCHECK} CONSTRAINT {ALL | name} of ALTER TABLE: nothing the
   // model keeps.
   void ReadConstraintSwitch();
+
+  // ---- routines and batches (qorTSQLParser_Routines.cpp) -------------------------------
+  // A function's result after RETURNS: [@name] TABLE [(elements)] or a data
+  // type, added to aPrc's results (unless the function returns a table).
+  void ReadRoutineResult(TPrcData* aPrc, std::unique_ptr<TFldData> aResult);
+  // One statement of the batch loop, begun at aBefore, and the semicolons
+  // after it; a statement that read nothing is passed.
+  void ParseBatchStatement(std::int32_t aBefore);
 
   // ---- grants (qorTSQLParser_Grants.cpp) ------------------------------------------------
   // The privileges of GRANT, REVOKE or DENY, then their columns in
@@ -133,6 +156,11 @@ class TTSQLParser : public TCustomSQLParser {
  protected:
   // The scanner's pieces both dialects read alike; each returns True when it
   // made the current symbol.
+  // The start of every symbol: its position noted, then the end of the text
+  // or a GO line (with its repeat count) read as the symbol.
+  bool ScanOpening();
+  // "!=", "!<", "!>" (blanks may stand after the "!"); a lone "!" is an error.
+  void ScanBang();
   // A GO line (with its repeat count) at the current character.
   bool ScanGoLine();
   // 0x...: a binary literal, its bytes two hexadecimal digits to a byte.

@@ -1,14 +1,99 @@
-// The Transact-SQL reader's table pieces both servers read alike: column
-// lists, the kind and the clustering of a key, the key columns made NOT
-// NULL, the referential actions, the words after IDENTITY and the
-// constraint switches of ALTER TABLE. Each dialect's CREATE and ALTER TABLE
-// (qor<D>Parser_Table.cpp) read the rest and call these.
+// The Transact-SQL reader's tables as both servers read them: CREATE TABLE
+// up to its clauses, a named constraint's head, column lists, the kind and
+// the clustering of a key, the key columns made NOT NULL, the referential
+// actions, the words after IDENTITY and the constraint switches of ALTER
+// TABLE. Each dialect (qor<D>Parser_Table.cpp) reads its columns, its
+// constraints' bodies, a table's clauses and ALTER TABLE, and calls these.
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
 #include "parsers/mssql/qorMSSQLParser.h"
 #include "parsers/tsql/qorTSQLParser.h"
 
 namespace qor {
+
+// ---- CREATE TABLE -------------------------------------------------------------------------
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ParseCreateTable(TTblData* aTbl) {
+  constexpr bool schemas = TDialect::kReading.Schemas;
+  if (Sy == TDialect::syTable) NextSym();
+  std::unique_ptr<TTblData> owned;
+  TTblData* table = aTbl;
+  bool add = !aTbl;
+  if (!table) {
+    owned = std::make_unique<TTblData>(Objs);
+    table = owned.get();
+  }
+  if (!(aTbl && Sy == syLParen)) {
+    ReadObjName(TDbObject::dboUnknown, schemas);
+    table->SetOwnUser(IdentUsrName);
+    if constexpr (schemas) table->SetSchema(IdentUsrName);
+    table->SetObjName(IdentObjName);
+    // "#t" lives for a session only; "##t" is shared and counts as a table.
+    if (IdentObjName.size() > 1 && IdentObjName[0] == '#' && IdentObjName[1] != '#') {
+      table->LocalTemporary = true;
+      add = false;
+    }
+  }
+  Accept(syLParen);
+  for (;;) {
+    if (Sy == syIdent) {
+      Self().ReadColumnDef(table, add);
+    } else if (Sy == TDialect::syConstraint) {
+      ReadNamedConstraint(add, nullptr, table, nullptr, false, false);
+    } else if (Sy == TDialect::syPrimary || Sy == TDialect::syUnique || Sy == TDialect::syCheck ||
+               Sy == TDialect::syForeign) {
+      // A check of the table without a name is kept as the server keeps it.
+      auto ctr = std::make_unique<TCtrData>(Objs);
+      ctr->SetctType(ConstraintTypeOfWord());
+      ctr->SetTblName(table->ObjName());
+      if constexpr (schemas) ctr->SetSchema(table->Schema());
+      Self().ReadConstraintClause(add, std::move(ctr), table);
+    } else {
+      break;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  Check(syRParen);
+  NextSym();
+  Self().ReadTableClauses(*table);
+  stObjName = table->ObjName();
+  stDbObj = TDbObject::dboTable;
+  stDbOper = TDbOperation::odbCreate;
+  DoLogNextLine("Table: " + table->ObjName());
+  if (owned && !owned->LocalTemporary) AddObj(owned);
+}
+
+// ---- constraints ---------------------------------------------------------------------------
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl,
+                                                TFldData* aFld, bool aWithCheck, bool aWithNoCheck) {
+  constexpr bool schemas = TDialect::kReading.Schemas;
+  Accept(TDialect::syConstraint);
+  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+  aCtr->WithCheck = aWithCheck;
+  aCtr->WithNoCheck = aWithNoCheck;
+  if (aTbl) {
+    aCtr->SetTblName(aTbl->ObjName());
+    if constexpr (schemas) aCtr->SetSchema(aTbl->Schema());
+  } else if (aFld) {
+    aCtr->SetTblName(aFld->OwnName);
+    if constexpr (schemas)
+      if (auto* table = ObjAs<TTblData>(aFld->OwnObj.get())) aCtr->SetSchema(table->Schema());
+  }
+  if (aFld) aCtr->Flds.Add(aFld->ObjName(), nullptr);
+  if constexpr (schemas) {
+    // The name is read as an object's, its parts left in the Ident...Name
+    // fields.
+    ReadObjName();
+    aCtr->SetObjName(IdentObjName);
+  } else {
+    AssignUnqualifiedName(aCtr.get());
+  }
+  Self().ReadConstraintClause(aAdd, std::move(aCtr), aTbl);
+}
 
 template <class TDialect>
 void TTSQLParser<TDialect>::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
@@ -159,6 +244,9 @@ void TTSQLParser<TDialect>::ReadConstraintSwitch() {
 
 // The two dialects' readers, compiled here.
 #define QOR_TSQL_TABLE_READERS(D)                                                                            \
+  template void TTSQLParser<D>::ParseCreateTable(TTblData*);                                                 \
+  template void TTSQLParser<D>::ReadNamedConstraint(bool, std::unique_ptr<TCtrData>, TTblData*, TFldData*,   \
+                                                    bool, bool);                                             \
   template void TTSQLParser<D>::ReadColumnList(TOwnedNamedList<TFldData>*);                                  \
   template TConstraintType TTSQLParser<D>::ConstraintTypeOfWord() const;                                     \
   template void TTSQLParser<D>::ReadClusteredWord(TCtrData&);                                                \
