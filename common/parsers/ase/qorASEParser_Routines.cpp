@@ -11,6 +11,22 @@
 
 namespace qor {
 
+namespace {
+
+// FOR INSERT, UPDATE, DELETE: a word that is no event is refused and passed.
+const TTriggerEventWords kTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {TASEParser::syInsert};
+  w.Update = {TASEParser::syUpdate};
+  w.Delete = {TASEParser::syDelete};
+  w.Separator = {syComma};
+  w.UnknownMsg = "Must be: INSERT / UPDATE / DELETE";
+  w.UnknownFault = TClauseFault::Pass;
+  return w;
+}();
+
+}  // namespace
+
 // ---- indexes ----------------------------------------------------------------------------------
 
 void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
@@ -360,19 +376,7 @@ void TASEParser::ParseCreateTrigger(bool aAlter, TTrgData* aTrigger) {
   Accept(syFor);
   trg->BefAft = TBefAftType::baFor;
   trg->InsUpdDel.Clear();
-  for (;;) {
-    if (Sy == syInsert)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
-    else if (Sy == syUpdate)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-    else if (Sy == syDelete)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
-    else
-      ErrMsg("Must be: INSERT / UPDATE / DELETE");
-    NextSym();
-    if (Sy != syComma) break;
-    NextSym();
-  }
+  ReadTriggerEvents(trg->InsUpdDel, kTriggerEventWords);
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;

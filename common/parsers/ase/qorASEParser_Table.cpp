@@ -1,6 +1,7 @@
-// Sybase ASE tables: CREATE TABLE with its lock scheme, storage options and
-// segment, columns and data types, column and table constraints, column
-// lists and ALTER TABLE.
+// Sybase ASE tables: CREATE TABLE's lock scheme, storage options and
+// segment, columns and data types, the bodies of column and table
+// constraints and ALTER TABLE. CREATE TABLE itself, a constraint's name and
+// column lists are read by the shared Transact-SQL reader (tsql/).
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"

@@ -319,6 +319,9 @@ void TMSSQLParser::ParseCreateTrigger(TTrgData* aTrg, bool aAlter) {
   }
   if (tableTrigger) {
     trg->InsUpdDel.Clear();
+    // Not the shared ReadTriggerEvents: a word that is no event is passed
+    // over without a message and the list goes on, where the shared reader
+    // stops at it or refuses it.
     for (;;) {
       if (Sy == syInsert)
         trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);

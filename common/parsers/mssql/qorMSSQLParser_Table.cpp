@@ -1,6 +1,8 @@
-// MS SQL Server tables: CREATE TABLE, columns and data types, column and
-// table constraints, default constraints, column lists, index options, XML
-// indexes and ALTER TABLE.
+// MS SQL Server tables: CREATE TABLE's lock scheme and filegroup, columns
+// and data types, the bodies of column, table and default constraints,
+// index options, XML indexes and ALTER TABLE. CREATE TABLE itself, a
+// constraint's name and column lists are read by the shared Transact-SQL
+// reader (tsql/).
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "parsers/mssql/qorMSSQLParser.h"
