@@ -130,7 +130,7 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ParsePrimary(TDbObj* aObj);
   void ReadSimpleExpression(TDbObj* aObj);
   void ParseTerm(TDbObj* aObj);
-  void ParseFactor(TDbObj* aObj);
+  void ReadFactor(TDbObj* aObj);
   bool CanStartExpression() const;
   void ParseSelect(TDbObj* aObj);
   void ParseSelectList(TDbObj* aObj);

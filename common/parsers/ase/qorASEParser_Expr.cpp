@@ -123,10 +123,10 @@ void TASEParser::ReadSimpleExpression(TDbObj* aObj) {
 void TASEParser::ParseTerm(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
-  ParseFactor(aObj);
+  ReadFactor(aObj);
   while (Sy == syStar || Sy == sySlash || Sy == syPercent || Sy == syAmpersand || Sy == syBar || Sy == syCaret) {
     NextSym();
-    ParseFactor(aObj);
+    ReadFactor(aObj);
   }
 }
 
@@ -141,7 +141,7 @@ bool TASEParser::CanStartExpression() const {
   }
 }
 
-void TASEParser::ParseFactor(TDbObj* aObj) {
+void TASEParser::ReadFactor(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   auto scratchType = [this] {
@@ -155,7 +155,7 @@ void TASEParser::ParseFactor(TDbObj* aObj) {
       break;
     case syMinus: case syPlus: case syTilde:
       NextSym();
-      ParseFactor(aObj);
+      ReadFactor(aObj);
       break;
     case syLParen:
       NextSym();
@@ -168,7 +168,7 @@ void TASEParser::ParseFactor(TDbObj* aObj) {
     case syLBrace:
       NextSym();
       if (IsWord("FN")) NextSym();
-      ParseFactor(aObj);
+      ReadFactor(aObj);
       Accept(syRBrace);
       break;
     case syConvert:
@@ -222,7 +222,7 @@ void TASEParser::ParseFactor(TDbObj* aObj) {
       NextCheck(syOf);
       NextSym();
       if (IsWord("GLOBAL")) NextSym();
-      ParseFactor(aObj);
+      ReadFactor(aObj);
       break;
     case syUpdate:
       NextSym();
@@ -308,17 +308,7 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
   if (!nesting.Ok()) return;
   if (auto* prc = ObjAs<TPrcData>(aObj)) prc->SelectProc = true;
   Accept(sySelect);
-  if (Sy == syAll || Sy == syDistinct) NextSym();
-  if (Sy == syTop) {
-    NextSym();
-    ReadExpression(aObj);
-    if (Sy == syPercentWord) NextSym();
-    if (Sy == syWith) {
-      NextSym();
-      MustBe("TIES");
-      NextSym();
-    }
-  }
+  ReadSelectHead(aObj);
   ParseSelectList(aObj);
   if (Sy == syInto) {
     NextSym();

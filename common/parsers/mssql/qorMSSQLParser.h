@@ -36,6 +36,7 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
                                          .FoldNamesOnlyWithModel = true,
                                          .ThreePartClears = true,
                                          .Schemas = true,
+                                         .TopValueIsFactor = true,
                                          .FKSetActions = true,
                                          .GrantCreateFunction = true,
                                          .PassUnknownPrivilege = true};

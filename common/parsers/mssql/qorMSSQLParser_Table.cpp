@@ -346,36 +346,8 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
         NextSym();
       }
       break;
-    case syPrimary:
-      aCtr->SetctType(TConstraintType::ctPKey);
-      aCtr->Clustered = true;
-      NextCheck(syKey);
-      NextSym();
-      break;
-    case syForeign:
-      aCtr->SetctType(TConstraintType::ctFKey);
-      NextCheck(syKey);
-      NextSym();
-      break;
-    case syUnique: {
-      NextSym();
-      bool clustered = false;
-      if (Sy == syClustered || Sy == syNonClustered) {
-        clustered = Sy == syClustered;
-        NextSym();
-      }
-      if (Sy == syIndex) {
-        // CREATE UNIQUE [NON]CLUSTERED INDEX.
-        ParseCreateIndex(true, clustered);
-        return;
-      }
-      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-      aCtr->SetctType(TConstraintType::ctUnique);
-      aCtr->Clustered = clustered;
-      break;
-    }
-    case syReferences:
-      aCtr->SetctType(TConstraintType::ctFKey);
+    case syPrimary: case syForeign: case syUnique: case syReferences:
+      if (!ReadKeyKind(aCtr)) return;
       break;
     case syCheck: {
       aCtr->SetctType(TConstraintType::ctCheck);

@@ -39,6 +39,8 @@ struct TTSQLReading {
   // The message on a "!" that begins no operator names the character after
   // it; else it names the "!".
   bool BangNamesNextChar = false;
+  // TOP's value is a factor (TOP 5, TOP (@n)); else an expression.
+  bool TopValueIsFactor = false;
   // A foreign key's action may be SET NULL or SET DEFAULT.
   bool FKSetActions = false;
   // CREATE FUNCTION is a privilege.
@@ -97,6 +99,10 @@ class TTSQLParser : public TCustomSQLParser {
   // is filled, else one is made. aTbl or aFld name its table.
   void ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,
                            bool aWithCheck, bool aWithNoCheck);
+  // PRIMARY KEY, FOREIGN KEY, REFERENCES or UNIQUE [CLUSTERED |
+  // NONCLUSTERED] at the start of a constraint's body: its kind into aCtr,
+  // made when null. False when UNIQUE began CREATE UNIQUE INDEX, read here.
+  bool ReadKeyKind(std::unique_ptr<TCtrData>& aCtr);
   // (a [ASC | DESC], b ...), or the same without the parentheses; aList may
   // be null to read the list only.
   void ReadColumnList(TOwnedNamedList<TFldData>* aList);
@@ -136,6 +142,8 @@ class TTSQLParser : public TCustomSQLParser {
   // LIKE x [ESCAPE y], BETWEEN x AND y, STARTING [WITH] x or CONTAINING x
   // after an operand; False, reading nothing, at any other word.
   bool ReadPatternOrRange(TDbObj* aObj);
+  // [ALL | DISTINCT] [TOP value [PERCENT] [WITH TIES]] after SELECT.
+  void ReadSelectHead(TDbObj* aObj);
   // [FROM] source {, source}: the table sources of a FROM clause.
   void ReadFromClause(TDbObj* aObj);
 

@@ -1,6 +1,7 @@
 // The Transact-SQL reader's pieces of conditions and queries both servers
 // read alike: LIKE, BETWEEN, STARTING WITH and CONTAINING after an
-// operand, the table sources of a FROM clause, and SETUSER's arguments. Each dialect reads its
+// operand, a SELECT's ALL, DISTINCT and TOP, the table sources of a FROM
+// clause, and SETUSER's arguments. Each dialect reads its
 // own levels of expressions and its table sources (qorASEParser_Expr.cpp,
 // qorMSSQLParser_Expr.cpp and _Query.cpp) and calls these.
 #include "parsers/ase/qorASEParser.h"
@@ -37,6 +38,23 @@ bool TTSQLParser<TDialect>::ReadPatternOrRange(TDbObj* aObj) {
 }
 
 template <class TDialect>
+void TTSQLParser<TDialect>::ReadSelectHead(TDbObj* aObj) {
+  if (Sy == TDialect::syAll || Sy == TDialect::syDistinct) NextSym();
+  if (Sy != TDialect::syTop) return;
+  NextSym();
+  if constexpr (TDialect::kReading.TopValueIsFactor)
+    Self().ReadFactor(aObj);
+  else
+    Self().ReadExpression(aObj);
+  if (Sy == TDialect::syPercentWord) NextSym();
+  if (Sy == TDialect::syWith) {
+    NextSym();
+    MustBe("TIES");
+    NextSym();
+  }
+}
+
+template <class TDialect>
 void TTSQLParser<TDialect>::ReadFromClause(TDbObj* aObj) {
   if (Sy == TDialect::syFrom) NextSym();
   for (;;) {
@@ -62,6 +80,8 @@ void TTSQLParser<TDialect>::ReadSetUserArguments(TDbObj* aObj) {
 
 template bool TTSQLParser<TMSSQLParser>::ReadPatternOrRange(TDbObj*);
 template bool TTSQLParser<TASEParser>::ReadPatternOrRange(TDbObj*);
+template void TTSQLParser<TMSSQLParser>::ReadSelectHead(TDbObj*);
+template void TTSQLParser<TASEParser>::ReadSelectHead(TDbObj*);
 template void TTSQLParser<TMSSQLParser>::ReadFromClause(TDbObj*);
 template void TTSQLParser<TASEParser>::ReadFromClause(TDbObj*);
 template void TTSQLParser<TMSSQLParser>::ReadSetUserArguments(TDbObj*);

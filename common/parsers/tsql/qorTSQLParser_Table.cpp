@@ -96,6 +96,43 @@ void TTSQLParser<TDialect>::ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrD
 }
 
 template <class TDialect>
+bool TTSQLParser<TDialect>::ReadKeyKind(std::unique_ptr<TCtrData>& aCtr) {
+  // Only a constraint statement of its own (UNIQUE at a statement's start)
+  // comes without a constraint made by its caller.
+  const auto made = [&] {
+    if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
+    return aCtr.get();
+  };
+  if (Sy == TDialect::syUnique) {
+    NextSym();
+    bool clustered = false;
+    if (Sy == TDialect::syClustered || Sy == TDialect::syNonClustered) {
+      clustered = Sy == TDialect::syClustered;
+      NextSym();
+    }
+    if (Sy == TDialect::syIndex) {
+      // CREATE UNIQUE [NON]CLUSTERED INDEX.
+      Self().ParseCreateIndex(true, clustered);
+      return false;
+    }
+    made()->SetctType(TConstraintType::ctUnique);
+    aCtr->Clustered = clustered;
+  } else if (Sy == TDialect::syPrimary) {
+    made()->SetctType(TConstraintType::ctPKey);
+    aCtr->Clustered = true;
+    NextCheck(TDialect::syKey);
+    NextSym();
+  } else {
+    made()->SetctType(TConstraintType::ctFKey);
+    if (Sy == TDialect::syForeign) {
+      NextCheck(TDialect::syKey);
+      NextSym();
+    }
+  }
+  return true;
+}
+
+template <class TDialect>
 void TTSQLParser<TDialect>::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
   const bool paren = Sy == syLParen;
   if (paren) NextSym();
@@ -247,6 +284,7 @@ void TTSQLParser<TDialect>::ReadConstraintSwitch() {
   template void TTSQLParser<D>::ParseCreateTable(TTblData*);                                                 \
   template void TTSQLParser<D>::ReadNamedConstraint(bool, std::unique_ptr<TCtrData>, TTblData*, TFldData*,   \
                                                     bool, bool);                                             \
+  template bool TTSQLParser<D>::ReadKeyKind(std::unique_ptr<TCtrData>&);                                     \
   template void TTSQLParser<D>::ReadColumnList(TOwnedNamedList<TFldData>*);                                  \
   template TConstraintType TTSQLParser<D>::ConstraintTypeOfWord() const;                                     \
   template void TTSQLParser<D>::ReadClusteredWord(TCtrData&);                                                \
