@@ -32,29 +32,11 @@ std::string TASEParser::NameCase(const std::string& aName) const {
 // ---- scanner ----------------------------------------------------------------------------
 
 void TASEParser::ScanSymbol() {
-  SyBegPos = ix - 1;
-  StrQuoteCh = 0;
-  fAfterScanDone = false;
-  if (AtEnd()) {
-    TCustomSQLParser::ScanSymbol();
-    return;
-  }
-  if (ScanGoLine()) return;
+  if (ScanOpening()) return;
   switch (ch) {
-    case '!': {
-      SkipBlanksAfter();
-      const char32_t next = PeekCh();
-      if (next == '=' || next == '<' || next == '>') {
-        Sy = next == '=' ? syNotEqual : next == '<' ? syNotLess : syNotGreater;
-        NextCh();
-      } else {
-        std::string c;
-        AppendUtf8(c, next);
-        ErrMsg("Invalid char in source text: \"" + c + "\".");
-      }
-      NextCh();
+    case '!':
+      ScanBang();
       return;
-    }
     case '*':
     case '=':
       ScanStarOrEqual();

@@ -30,9 +30,11 @@ class TViwData;
 class TASEParser : public TTSQLParser<TASEParser> {
  public:
   // Where ASE reads the shared Transact-SQL rules its own way: no word
-  // reserved by the server names a part after a dot, and names fold case
-  // with or without a model.
-  static constexpr TTSQLReading kReading{};
+  // reserved by the server names a part after a dot, names fold case with
+  // or without a model, a foreign key has no SET NULL or SET DEFAULT, and
+  // the columns of a privilege are names; a stray "!" is reported by the
+  // character after it.
+  static constexpr TTSQLReading kReading{.BangNamesNextChar = true, .PrivilegeColumnsAsNames = true};
   static std::span<const TResWordSymb> ResWordTable() { return ASEResWordTable(); }
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
   // their long forms too) and the symbols the scanner makes of characters.
@@ -46,19 +48,19 @@ class TASEParser : public TTSQLParser<TASEParser> {
       syDefault = 73, syDelete = 74, syDeny = 75, syDesc = 76, syDisk = 77, syDistinct = 78, syDistributed = 79,
       syDouble = 80, syDrop = 81, syDummy = 82, syDump = 83, syElse = 84, syEnd = 85, syErrlvl = 86,
       syEscape = 87, syExcept = 88, syExec = 89, syExists = 90, syExit = 91, syFetch = 92, syFile = 93,
-      syFillfactor = 94, syFor = 95, syForeign = 96, syFreetext = 97, syFreetexttable = 98, syFrom = 99,
+      syFillFactor = 94, syFor = 95, syForeign = 96, syFreetext = 97, syFreetexttable = 98, syFrom = 99,
       syFull = 100, syFunction = 101, syGoto = 102, syGrant = 103, syGroup = 104, syHaving = 105,
       syHoldlock = 106, syIdentity = 107, syIdentityInsert = 108, syIdentitycol = 109, syIf = 110, syIn = 111,
       syIndex = 112, syInner = 113, syInsert = 114, syIntersect = 115, syInto = 116, syIs = 117, syJoin = 118,
       syKey = 119, syKill = 120, syLeft = 121, syLike = 122, syLineno = 123, syLoad = 124, syNational = 125,
-      syNocheck = 126, syNonclustered = 127, syNot = 128, syNull = 129, syNullif = 130, syOf = 131, syOff = 132,
+      syNoCheck = 126, syNonClustered = 127, syNot = 128, syNull = 129, syNullif = 130, syOf = 131, syOff = 132,
       syOffsets = 133, syOn = 134, syOpen = 135, syOpendatasource = 136, syOpenquery = 137, syOpenrowset = 138,
       syOpenxml = 139, syOption = 140, syOr = 141, syOrder = 142, syOuter = 143, syOver = 144, syPercentWord = 145,
       syPlan = 146, syPrecision = 147, syPrimary = 148, syPrint = 149, syProc = 150, syPublic = 151,
       syRaiserror = 152, syRead = 153, syReadtext = 154, syReconfigure = 155, syReferences = 156,
       syReplication = 157, syRestore = 158, syRestrict = 159, syReturn = 160, syRevoke = 161, syRight = 162,
-      syRollback = 163, syRowcount = 164, syRowguidcol = 165, syRule = 166, sySave = 167, sySchema = 168,
-      sySelect = 169, sySessionUser = 170, sySet = 171, sySetuser = 172, syShutdown = 173, sySome = 174,
+      syRollback = 163, syRowcount = 164, syRowGuidCol = 165, syRule = 166, sySave = 167, sySchema = 168,
+      sySelect = 169, sySessionUser = 170, sySet = 171, sySetUser = 172, syShutdown = 173, sySome = 174,
       syStatistics = 175, sySystemUser = 176, syTable = 177, syTextsize = 178, syThen = 179, syTo = 180,
       syTop = 181, syTran = 182, syTrigger = 183, syTruncate = 184, syTsequal = 185, syUnion = 186,
       syUnique = 187, syUpdate = 188, syUpdatetext = 189, syUse = 190, syUser = 191, syValues = 192,
@@ -112,30 +114,27 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ParseObjTxt(TDbObj* aObj) override { ParseObjText(aObj); }
 
   // ---- tables, columns, constraints (qorASEParser_Table.cpp) --------------------
-  void ParseCreateTable(TTblData* aTable);
-  void ParseColumnDef(TTblData* aTable, bool aAdd);
-  TDBFieldType TypeByName();
-  void ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs);
+  // LOCK, WITH storage options and ON segment after a table's elements.
+  void ReadTableClauses(TTblData& aTable);
+  void ReadColumnDef(TTblData* aTable, bool aAdd);
+  TDBFieldType FieldTypeOfWord();
+  void ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs);
   std::string ParseDefaultExpr();
-  void ParseNamedConstraint(bool aAdd, TTblData* aTable, TFldData* aColumn, bool aWithCheck, bool aWithNoCheck);
-  void ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable);
-  TUDAction ReadFKAction();
-  void ParseColumnList(TOwnedNamedList<TFldData>* aList);
+  void ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable);
   void ParseFileGroup(TRareString& aFileGroup);
   void ParseAlterTable();
 
   // ---- expressions, queries, message functions (qorASEParser_Expr.cpp) ----------
-  void ParseExpr(TDbObj* aObj);
+  void ReadExpression(TDbObj* aObj);
   void ParsePredicate(TDbObj* aObj);
   void ParsePrimary(TDbObj* aObj);
-  void ParseSimpleExpr(TDbObj* aObj);
+  void ReadSimpleExpression(TDbObj* aObj);
   void ParseTerm(TDbObj* aObj);
-  void ParseFactor(TDbObj* aObj);
-  bool IsExprStart() const;
+  void ReadFactor(TDbObj* aObj);
+  bool CanStartExpression() const;
   void ParseSelect(TDbObj* aObj);
   void ParseSelectList(TDbObj* aObj);
-  void ParseFrom(TDbObj* aObj);
-  void ParseTableSource(TDbObj* aObj);
+  void ReadTableSource(TDbObj* aObj);
   void ParseWhere(TDbObj* aObj);
   void ParseGroupBy(TDbObj* aObj);
   void ParseHaving(TDbObj* aObj);
@@ -182,7 +181,9 @@ class TASEParser : public TTSQLParser<TASEParser> {
   // A text given to a procedure aProc to run, read by a parser of its own
   // into the same model.
   void ParseDynamicSql(const std::string& aText, const std::string& aProc);
-  TGrantPrivilegeSet ParsePrivileges(std::vector<std::string>* aColumns);
+  // UPDATE and DELETE STATISTICS, TRUNCATE TABLE and VIEW ANY DATABASE in
+  // a privilege list; False, reading nothing, at any other word.
+  bool ReadOwnPrivilege(TGrantPrivilegeSet& aSet);
   void ParseGrantee(std::string* aUser);
   // GRANT, REVOKE and DENY.
   void ParseGrant();

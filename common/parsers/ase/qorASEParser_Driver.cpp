@@ -47,18 +47,14 @@ void TASEParser::ParseBatch() {
     }
     if (Sy == syEOF || Sy == syTerminator) return;
     const std::int32_t before = SyBegPos;
-    ParseStatement(nullptr);
-    ++fBatchStatements;
-    while (Sy == sySemicolon) NextSym();
-    // Whatever a reader made of its input, the loop moves on.
-    if (SyBegPos == before && Sy != syEOF && Sy != syTerminator) NextSym();
+    ParseBatchStatement(before);
   }
 }
 
 bool TASEParser::IsStatementStart() const {
   switch (Sy) {
     case syIdent: case syLParen: case sySet: case syInsert: case syDelete: case syReconfigure: case syCreate:
-    case sySetuser: case syExec: case syTruncate: case syShutdown: case syUpdatetext: case syGrant: case sySelect:
+    case sySetUser: case syExec: case syTruncate: case syShutdown: case syUpdatetext: case syGrant: case sySelect:
     case syBegin: case syUpdate: case syRevoke: case syIf: case syDeclare: case syAlter: case syDrop: case syUse:
     case syRaiserror: case syOpen: case syDeallocate: case syDump: case syCheckpoint: case syPrint: case syWaitfor:
     case syRollback: case syCommit: case syReturn: case syWhile: case syBreak: case syContinue: case syFetch:
@@ -110,7 +106,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
           MustBe("COOKIE");
           NextCheck(syEqual);
           NextSym();
-          ParseExpr(aObj);
+          ReadExpression(aObj);
         }
         return true;
       }
@@ -183,7 +179,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
       ReadQualifiedName();
       if (Sy == syTo) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       }
       if (Sy == syWith) {
         NextSym();
@@ -196,7 +192,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
       return true;
     case syPrint:
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
       if (Sy == syComma) {
         NextSym();
         ParseSelectList(aObj);
@@ -219,7 +215,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
       NextSym();
       return true;
     case syDisk: ParseDisk(aObj); return true;
-    case sySet: case syInsert: case syDelete: case syUpdate: case sySetuser: case syUpdatetext: case syReadtext:
+    case sySet: case syInsert: case syDelete: case syUpdate: case sySetUser: case syUpdatetext: case syReadtext:
     case syBegin: case syIf: case syWhile: case syReturn: case syDeclare: case syRaiserror: case syWaitfor:
     case syFetch: case syBackup: case syRestore: case syDbcc: case syEndConversation:
       ParseFlowStatement(aObj);
@@ -247,8 +243,8 @@ void TASEParser::ParseCreate(TDbObj* aObj) {
         ParseCreateTable(nullptr);
       }
       return;
-    case syUnique: ParseConstraint(true, nullptr, nullptr); return;
-    case syClustered: case syNonclustered: {
+    case syUnique: ReadConstraintClause(true, nullptr, nullptr); return;
+    case syClustered: case syNonClustered: {
       const bool clustered = Sy == syClustered;
       NextCheck(syIndex);
       ParseCreateIndex(false, clustered);
@@ -346,7 +342,7 @@ void TASEParser::ParseDeviceList() {
     }
     if (Sy == syEqual) {
       NextSym();
-      ParseExpr(nullptr);
+      ReadExpression(nullptr);
     }
     if (Sy != syComma) return;
     NextSym();
@@ -375,7 +371,7 @@ void TASEParser::ParseDatabaseClauses() {
                  IsWord("INROW_LOB_LENGTH")) {
         NextCheck(syEqual);
         NextSym();
-        ParseExpr(nullptr);
+        ReadExpression(nullptr);
       } else {
         ErrMsg("Unknown WITH-option of a database: " + (Sy == syIdent ? Ident : SymbolName(Sy)));
         NextSym();
@@ -452,7 +448,7 @@ void TASEParser::ParseDisk(TDbObj* aObj) {
     }
     NextCheck(syEqual);
     NextSym();
-    ParseExpr(aObj);
+    ReadExpression(aObj);
     if (Sy != syComma) return;
     NextSym();
   }
@@ -508,7 +504,7 @@ void TASEParser::ParseObjText(TDbObj* aObj) {
       SetBuffer(idx->Flds.Names(0));
       idx->Flds.Clear();
       NextSym();
-      ParseColumnList(&idx->Flds);
+      ReadColumnList(&idx->Flds);
       SetBuffer("");
     }
   } else if (auto* ctr = ObjAs<TCtrData>(aObj)) {
@@ -528,7 +524,7 @@ void TASEParser::ParseObjText(TDbObj* aObj) {
       NextCheck(syLParen);
       const std::int32_t start = SyBegPos;
       NextSym();
-      ParseExpr(nullptr);
+      ReadExpression(nullptr);
       Check(syRParen);
       NextSym();
       ctr->SetBody(TextFrom(start));

@@ -9,7 +9,7 @@ namespace qor {
 
 // ---- search conditions -----------------------------------------------------------------
 
-void TASEParser::ParseExpr(TDbObj* aObj) {
+void TASEParser::ReadExpression(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   if (Sy == syNot) NextSym();
@@ -53,7 +53,7 @@ void TASEParser::ParsePredicate(TDbObj* aObj) {
         } else if (Sy == syDistinct) {
           NextCheck(syFrom);
           NextSym();
-          ParseSimpleExpr(aObj);
+          ReadSimpleExpression(aObj);
         } else {
           ErrMsg("Must be: NULL/DISTINCT FROM.");
         }
@@ -65,26 +65,7 @@ void TASEParser::ParsePredicate(TDbObj* aObj) {
         else
           ParseSelectList(aObj);
         Accept(syRParen);
-      } else if (Sy == syLike) {
-        NextSym();
-        ParseSimpleExpr(aObj);
-        if (Sy == syEscape) {
-          NextSym();
-          ParseSimpleExpr(aObj);
-        }
-      } else if (Sy == syBetween) {
-        NextSym();
-        ParseSimpleExpr(aObj);
-        Accept(syAnd);
-        ParseSimpleExpr(aObj);
-      } else if (IsWord("STARTING")) {
-        NextSym();
-        if (Sy == syWith) NextSym();
-        ParseSimpleExpr(aObj);
-        continue;
-      } else if (IsWord("CONTAINING")) {
-        NextSym();
-        ParseSimpleExpr(aObj);
+      } else if (ReadPatternOrRange(aObj)) {
         continue;
       } else {
         // EXISTS and SINGULAR in this place read nothing more.
@@ -111,7 +92,7 @@ void TASEParser::ParsePrimary(TDbObj* aObj) {
   }
   if (Sy == syNot) {
     NextSym();
-    ParseExpr(aObj);
+    ReadExpression(aObj);
     return;
   }
   if (Sy == syExists || Sy == syIn || Sy == syAny || Sy == sySome || Sy == syAll || IsWord("SINGULAR")) {
@@ -124,12 +105,12 @@ void TASEParser::ParsePrimary(TDbObj* aObj) {
     Accept(syRParen);
     return;
   }
-  ParseSimpleExpr(aObj);
+  ReadSimpleExpression(aObj);
 }
 
 // ---- arithmetic ----------------------------------------------------------------------------
 
-void TASEParser::ParseSimpleExpr(TDbObj* aObj) {
+void TASEParser::ReadSimpleExpression(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   ParseTerm(aObj);
@@ -142,14 +123,14 @@ void TASEParser::ParseSimpleExpr(TDbObj* aObj) {
 void TASEParser::ParseTerm(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
-  ParseFactor(aObj);
+  ReadFactor(aObj);
   while (Sy == syStar || Sy == sySlash || Sy == syPercent || Sy == syAmpersand || Sy == syBar || Sy == syCaret) {
     NextSym();
-    ParseFactor(aObj);
+    ReadFactor(aObj);
   }
 }
 
-bool TASEParser::IsExprStart() const {
+bool TASEParser::CanStartExpression() const {
   switch (Sy) {
     case syIdent: case syFloatValue: case syStringValue: case syIntegerValue: case syLParen: case syMinus:
     case syPlus: case syTilde: case syCoalesce: case syNot: case syNull: case syUpdate: case sySystemUser:
@@ -160,34 +141,34 @@ bool TASEParser::IsExprStart() const {
   }
 }
 
-void TASEParser::ParseFactor(TDbObj* aObj) {
+void TASEParser::ReadFactor(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   auto scratchType = [this] {
     auto scratch = ScratchColumn();
-    ParseDataType(scratch.get(), false, false);
+    ReadDataType(scratch.get(), false, false);
   };
   switch (Sy) {
-    case syFloatValue: case syStringValue: case syIntegerValue: case syNull: case syRowguidcol: case sySystemUser:
+    case syFloatValue: case syStringValue: case syIntegerValue: case syNull: case syRowGuidCol: case sySystemUser:
     case syCurrentDate: case syCurrentTime: case syCurrentTimestamp: case syCurrentUser:
       NextSym();
       break;
     case syMinus: case syPlus: case syTilde:
       NextSym();
-      ParseFactor(aObj);
+      ReadFactor(aObj);
       break;
     case syLParen:
       NextSym();
       if (Sy == sySelect)
         ParseSelect(aObj);
       else
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       Accept(syRParen);
       break;
     case syLBrace:
       NextSym();
       if (IsWord("FN")) NextSym();
-      ParseFactor(aObj);
+      ReadFactor(aObj);
       Accept(syRBrace);
       break;
     case syConvert:
@@ -195,42 +176,42 @@ void TASEParser::ParseFactor(TDbObj* aObj) {
       NextSym();
       scratchType();
       Accept(syComma);
-      ParseExpr(aObj);
+      ReadExpression(aObj);
       if (Sy == syComma) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       }
       Accept(syRParen);
       break;
     case syCase:
       NextSym();
-      if (Sy != syWhen) ParseExpr(aObj);
+      if (Sy != syWhen) ReadExpression(aObj);
       do {
         if (!Check(syWhen)) break;
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
         Accept(syThen);
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       } while (Sy == syWhen);
       if (Sy == syElse) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       }
       Accept(syEnd);
       break;
     case syLeft: case syRight: case syNullif:
       NextCheck(syLParen);
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
       Accept(syComma);
-      ParseExpr(aObj);
+      ReadExpression(aObj);
       Accept(syRParen);
       break;
     case syCoalesce:
       NextCheck(syLParen);
       NextSym();
       for (;;) {
-        ParseExpr(aObj);
+        ReadExpression(aObj);
         if (Sy != syComma) break;
         NextSym();
       }
@@ -241,14 +222,14 @@ void TASEParser::ParseFactor(TDbObj* aObj) {
       NextCheck(syOf);
       NextSym();
       if (IsWord("GLOBAL")) NextSym();
-      ParseFactor(aObj);
+      ReadFactor(aObj);
       break;
     case syUpdate:
       NextSym();
       if (Sy == syLParen) {
         // UPDATE(column) of a trigger.
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
         Accept(syRParen);
       } else {
         ParseUpdate(aObj);
@@ -258,7 +239,7 @@ void TASEParser::ParseFactor(TDbObj* aObj) {
       if (IsWord("CAST")) {
         NextCheck(syLParen);
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
         Accept(syAs);
         scratchType();
         Accept(syRParen);
@@ -298,10 +279,10 @@ void TASEParser::ParseSelectList(TDbObj* aObj) {
     if (Sy == syStar)
       NextSym();
     else
-      ParseExpr(aObj);
+      ReadExpression(aObj);
     if (Sy == syEqual) {
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
     }
     std::string db, owner, name;
     if (Sy == syAs) {
@@ -327,24 +308,14 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
   if (!nesting.Ok()) return;
   if (auto* prc = ObjAs<TPrcData>(aObj)) prc->SelectProc = true;
   Accept(sySelect);
-  if (Sy == syAll || Sy == syDistinct) NextSym();
-  if (Sy == syTop) {
-    NextSym();
-    ParseExpr(aObj);
-    if (Sy == syPercentWord) NextSym();
-    if (Sy == syWith) {
-      NextSym();
-      MustBe("TIES");
-      NextSym();
-    }
-  }
+  ReadSelectHead(aObj);
   ParseSelectList(aObj);
   if (Sy == syInto) {
     NextSym();
     std::string db, owner, name;
     ReadThreePartName(db, owner, name);
   }
-  if (Sy == syFrom) ParseFrom(aObj);
+  if (Sy == syFrom) ReadFromClause(aObj);
   if (Sy == syWhere) ParseWhere(aObj);
   if (Sy == syGroup) ParseGroupBy(aObj);
   if (Sy == syHaving) ParseHaving(aObj);
@@ -354,7 +325,7 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
     if (Sy == sySelect)
       ParseSelect(aObj);
     else
-      ParseTableSource(aObj);
+      ReadTableSource(aObj);
   }
   if (Sy == syOrder) ParseOrderBy(aObj);
   while (Sy == syCompute) {
@@ -364,7 +335,7 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
         ErrMsg("Unknown aggregate function in COMPUTE-clause");
       NextCheck(syLParen);
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
       Accept(syRParen);
       if (Sy != syComma) break;
       NextSym();
@@ -372,7 +343,7 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
     if (Sy == syBy) {
       NextSym();
       for (;;) {
-        ParseExpr(aObj);
+        ReadExpression(aObj);
         if (Sy != syComma) break;
         NextSym();
       }
@@ -388,7 +359,7 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
         NextSym();
       } else if (IsWord("FAST") || IsWord("MAXDOP")) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       } else {
         ErrMsg("Unknown <query_hint>");
         NextSym();
@@ -402,16 +373,7 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
   }
 }
 
-void TASEParser::ParseFrom(TDbObj* aObj) {
-  if (Sy == syFrom) NextSym();
-  for (;;) {
-    ParseTableSource(aObj);
-    if (Sy != syComma) break;
-    NextSym();
-  }
-}
-
-void TASEParser::ParseTableSource(TDbObj* aObj) {
+void TASEParser::ReadTableSource(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   auto readAlias = [this] {
@@ -437,7 +399,7 @@ void TASEParser::ParseTableSource(TDbObj* aObj) {
           Accept(syRParen);
         }
       } else {
-        ParseTableSource(aObj);
+        ReadTableSource(aObj);
         Accept(syRParen);
       }
       break;
@@ -472,7 +434,7 @@ void TASEParser::ParseTableSource(TDbObj* aObj) {
       NextCheck(syLParen);
       NextSym();
       for (;;) {
-        ParseExpr(aObj);
+        ReadExpression(aObj);
         if (Sy != syComma && Sy != sySemicolon) break;
         NextSym();
       }
@@ -484,7 +446,7 @@ void TASEParser::ParseTableSource(TDbObj* aObj) {
           Check(syIdent);
           NextSym();
           auto scratch = ScratchColumn();
-          ParseDataType(scratch.get(), false, false);
+          ReadDataType(scratch.get(), false, false);
           if (Sy == syStringValue) NextSym();
           if (Sy != syComma) break;
           NextSym();
@@ -514,15 +476,15 @@ void TASEParser::ParseTableSource(TDbObj* aObj) {
           Check(syIdent);
           NextSym();
         } else {
-          ParseTableSource(aObj);
+          ReadTableSource(aObj);
           Accept(syRParen);
         }
       } else {
-        ParseTableSource(aObj);
+        ReadTableSource(aObj);
       }
       if (Sy == syOn) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       }
     } else {
       Check(syJoin);
@@ -533,7 +495,7 @@ void TASEParser::ParseTableSource(TDbObj* aObj) {
 
 void TASEParser::ParseWhere(TDbObj* aObj) {
   Accept(syWhere);
-  ParseExpr(aObj);
+  ReadExpression(aObj);
 }
 
 void TASEParser::ParseGroupBy(TDbObj* aObj) {
@@ -549,7 +511,7 @@ void TASEParser::ParseGroupBy(TDbObj* aObj) {
 
 void TASEParser::ParseHaving(TDbObj* aObj) {
   NextSym();
-  ParseExpr(aObj);
+  ReadExpression(aObj);
 }
 
 void TASEParser::ParseOrderBy(TDbObj* aObj) {
@@ -574,11 +536,11 @@ bool TASEParser::ParseTableHints(TDbObj* aObj) {
         if (IsWord("LRU") || IsWord("MRU")) NextSym();
       } else if (Sy == syEqual) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       } else {
         Accept(syLParen);
-        while (IsExprStart()) {
-          ParseExpr(aObj);
+        while (CanStartExpression()) {
+          ReadExpression(aObj);
           if (Sy != syComma) break;
           NextSym();
         }
@@ -609,16 +571,16 @@ void TASEParser::ParseMsgConsume(TDbObj* aObj) {
   MustBe("MSGCONSUME");
   NextCheck(syLParen);
   NextSym();
-  ParseExpr(aObj);
+  ReadExpression(aObj);
   if (Sy == syComma) NextSym();
   for (;;) {
     if (Sy == syOption) {
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
     } else if (IsWord("RETURNS")) {
       NextSym();
       auto scratch = ScratchColumn();
-      ParseDataType(scratch.get(), false, false);
+      ReadDataType(scratch.get(), false, false);
     } else {
       Accept(syRParen);
       return;
@@ -631,20 +593,20 @@ void TASEParser::ParseMsgPublish(TDbObj* aObj) {
   MustBe("MSGPUBLISH");
   NextCheck(syLParen);
   NextSym();
-  ParseExpr(aObj);
+  ReadExpression(aObj);
   Accept(syComma);
-  ParseExpr(aObj);
+  ReadExpression(aObj);
   if (Sy == syComma) {
     NextSym();
     for (;;) {
       if (Sy == syOption) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       } else if (IsWord("MESSAGE")) {
         NextSym();
         if (!IsWord("HEADER") && !IsWord("PROPERTY")) ErrMsg("Must be: HEADER / PROPERTY");
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       } else {
         break;
       }
@@ -658,23 +620,23 @@ void TASEParser::ParseMsgRecv(TDbObj* aObj) {
   MustBe("MSGRECV");
   NextCheck(syLParen);
   NextSym();
-  ParseExpr(aObj);
+  ReadExpression(aObj);
   if (Sy == syComma) NextSym();
   for (;;) {
     if (Sy == syOption) {
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
     } else if (IsWord("MESSAGE")) {
       NextSym();
       MustBe("SELECTOR");
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
     } else if (IsWord("RETURNS")) {
       NextSym();
       auto scratch = ScratchColumn();
-      ParseDataType(scratch.get(), false, false);
-    } else if (IsExprStart()) {
-      ParseExpr(aObj);
+      ReadDataType(scratch.get(), false, false);
+    } else if (CanStartExpression()) {
+      ReadExpression(aObj);
     } else {
       Accept(syRParen);
       return;
@@ -687,21 +649,21 @@ void TASEParser::ParseMsgSend(TDbObj* aObj) {
   MustBe("MSGSEND");
   NextCheck(syLParen);
   NextSym();
-  ParseExpr(aObj);
+  ReadExpression(aObj);
   Accept(syComma);
-  ParseExpr(aObj);
+  ReadExpression(aObj);
   if (Sy == syComma) NextSym();
   for (;;) {
     if (Sy == syOption) {
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
     } else if (IsWord("MESSAGE")) {
       NextSym();
       if (!IsWord("HEADER") && !IsWord("PROPERTY")) ErrMsg("Must be: HEADER / PROPERTY");
       NextSym();
-      ParseExpr(aObj);
-    } else if (IsExprStart()) {
-      ParseExpr(aObj);
+      ReadExpression(aObj);
+    } else if (CanStartExpression()) {
+      ReadExpression(aObj);
     } else {
       Accept(syRParen);
       return;

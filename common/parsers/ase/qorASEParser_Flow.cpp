@@ -15,14 +15,14 @@ void TASEParser::ParseFlowStatement(TDbObj* aObj) {
     case syUpdate: ParseUpdate(aObj); return;
     case syDelete:
       NextSym();
-      ParseFrom(aObj);
-      if (Sy == syFrom) ParseFrom(aObj);
+      ReadFromClause(aObj);
+      if (Sy == syFrom) ReadFromClause(aObj);
       if (Sy == syWhere) ParseWhere(aObj);
       return;
     case syBegin: ParseBeginBlock(aObj); return;
     case syIf:
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
       ParseFlowBranch(aObj);
       while (Sy == sySemicolon) NextSym();
       if (Sy == syElse) {
@@ -32,19 +32,19 @@ void TASEParser::ParseFlowStatement(TDbObj* aObj) {
       return;
     case syWhile:
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
       ParseFlowBranch(aObj);
       return;
     case syReturn:
       NextSym();
-      if (IsExprStart()) ParseExpr(aObj);
+      if (CanStartExpression()) ReadExpression(aObj);
       return;
     case syRaiserror: ParseRaiseError(aObj); return;
     case syWaitfor:
       NextSym();
       if (IsWord("DELAY") || IsWord("TIME")) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       } else {
         ErrMsg("Must be: DELAY/TIME / (...)");
       }
@@ -56,7 +56,7 @@ void TASEParser::ParseFlowStatement(TDbObj* aObj) {
         NextSym();
       } else if (IsWord("ABSOLUTE") || IsWord("RELATIVE")) {
         NextSym();
-        ParseExpr(aObj);
+        ReadExpression(aObj);
       }
       if (Sy == syFrom) NextSym();
       if (Sy == syIdent) {
@@ -73,7 +73,7 @@ void TASEParser::ParseFlowStatement(TDbObj* aObj) {
     case sySet: ParseSet(aObj); return;
     case syReadtext:
       NextSym();
-      for (int i = 0; i < 4 && IsExprStart(); ++i) ParseExpr(aObj);
+      for (int i = 0; i < 4 && CanStartExpression(); ++i) ReadExpression(aObj);
       if (Sy == syHoldlock) NextSym();
       return;
     case syUpdatetext: {
@@ -84,27 +84,18 @@ void TASEParser::ParseFlowStatement(TDbObj* aObj) {
       } else {
         Check(syIdent);
       }
-      for (int i = 0; i < 3 && IsExprStart(); ++i) ParseExpr(aObj);
+      for (int i = 0; i < 3 && CanStartExpression(); ++i) ReadExpression(aObj);
       if (Sy == syWith) {
         NextSym();
         MustBe("LOG");
         NextSym();
       }
-      for (int i = 0; i < 2 && IsExprStart(); ++i) ParseExpr(aObj);
+      for (int i = 0; i < 2 && CanStartExpression(); ++i) ReadExpression(aObj);
       return;
     }
-    case sySetuser:
+    case sySetUser:
       NextSym();
-      while (IsExprStart()) {
-        ParseExpr(aObj);
-        if (Sy != syComma) break;
-        NextSym();
-      }
-      if (Sy == syWith) {
-        NextSym();
-        MustBe("NORESET");
-        NextSym();
-      }
+      ReadSetUserArguments(aObj);
       return;
     case syDbcc:
       NextCheck(syIdent);
@@ -218,14 +209,14 @@ void TASEParser::ParseUpdate(TDbObj* aObj) {
     }
     ReadQualifiedName();
     Accept(syEqual);
-    ParseExpr(aObj);
+    ReadExpression(aObj);
     if (Sy != syComma) break;
     NextSym();
   }
-  if (Sy == syFrom) ParseFrom(aObj);
+  if (Sy == syFrom) ReadFromClause(aObj);
   if (Sy == syWhere) {
     NextSym();
-    ParseExpr(aObj);
+    ReadExpression(aObj);
   }
 }
 
@@ -260,9 +251,9 @@ void TASEParser::ParseRaiseError(TDbObj* aObj) {
   Accept(syRaiserror);
   const bool paren = Sy == syLParen;
   if (paren) NextSym();
-  while (IsExprStart()) {
+  while (CanStartExpression()) {
     const std::int32_t before = SyBegPos;
-    ParseExpr(aObj);
+    ReadExpression(aObj);
     if (SyBegPos == before) {
       ErrMsg("RaisError loop");
       NextSym();
@@ -312,7 +303,7 @@ void TASEParser::ParseDeclare(TDbObj* aObj) {
       continue;
     }
     auto scratch = ScratchColumn();
-    ParseDataType(scratch.get(), true, false);
+    ReadDataType(scratch.get(), true, false);
     if (Sy != syComma) break;
     NextSym();
   }
@@ -384,7 +375,7 @@ void TASEParser::ParseSet(TDbObj* aObj) {
     }
   } else if (Sy == syRowcount) {
     NextSym();
-    ParseExpr(aObj);
+    ReadExpression(aObj);
   } else if (IsWord("ANSI_NULLS")) {
     NextSym();
     onOff(&AnsiNulls, "Must be: ON / OFF.");
@@ -413,7 +404,7 @@ void TASEParser::ParseSet(TDbObj* aObj) {
     NextSym();
     if (Sy == syEqual) {
       NextSym();
-      ParseExpr(aObj);
+      ReadExpression(aObj);
     } else if (variable) {
       Check(syEqual);
     } else if (Sy != syTerminator && Sy != syEOF) {

@@ -52,7 +52,7 @@ void TASEParser::ParseCreateRule(TRulData* aRule) {
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;
-  ParseExpr(aRule);
+  ReadExpression(aRule);
   aRule->RuleExpr = TextFrom(start);
   if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE RULE' must be the only statement in the batch.");
   stDbObj = TDbObject::dboRule;
@@ -76,7 +76,7 @@ void TASEParser::ParseCreateDefault(TDefData* aDefault) {
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;
-  ParseExpr(aDefault);
+  ReadExpression(aDefault);
   aDefault->DefExpr = TextFrom(start);
   if (Sy != syTerminator && Sy != syEOF) ErrMsg("'CREATE DEFAULT' must be the only statement in the batch.");
   stDbObj = TDbObject::dboDefault;
@@ -112,7 +112,7 @@ void TASEParser::ParseAddType() {
     sub.SetBuffer(type);
     sub.OnErrorMessage = [](TObject*, const std::string&) {};
     sub.NextSym();
-    sub.ParseDataType(dmn->fData.get(), false, false);
+    sub.ReadDataType(dmn->fData.get(), false, false);
     if (sub.MsgManager()->IsErr() || !(sub.Sy == syEOF && sub.AtEnd())) ErrMsg("Unknown data type: " + type);
     sub.SetBuffer("");
   }
@@ -219,12 +219,12 @@ void TASEParser::ParseAddLogin() {
       login->Password = StrVal;
       NextSym();
     } else {
-      ParseExpr(nullptr);
+      ReadExpression(nullptr);
     }
     if (Sy == syComma) {
       NextSym();
-      while (IsExprStart()) {
-        ParseExpr(nullptr);
+      while (CanStartExpression()) {
+        ReadExpression(nullptr);
         if (Sy != syComma) break;
         NextSym();
       }
@@ -352,7 +352,7 @@ void TASEParser::ParseExecute(TDbObj* aObj) {
   if (Sy == syLParen) {
     // EXEC ('...'): a text run when the statement runs; its name is not known here.
     NextSym();
-    ParseExpr(aObj);
+    ReadExpression(aObj);
     Accept(syRParen);
     return;
   }
@@ -427,8 +427,8 @@ void TASEParser::ParseProcedureCall(const std::string& aName, TDbObj* aObj) {
     } else if (Sy == syIdent && (Ident.empty() || Ident[0] != '@')) {
       // A bare name, as old scripts pass object names.
       ReadQualifiedName();
-    } else if (IsExprStart()) {
-      ParseExpr(aObj);
+    } else if (CanStartExpression()) {
+      ReadExpression(aObj);
     } else {
       if (!first) ErrMsg("Missing: argument of " + aName + " (" + SymbolName(Sy) + ")");
       break;
@@ -467,78 +467,32 @@ void TASEParser::ParseDynamicSql(const std::string& aText, const std::string& aP
 
 // ---- permissions --------------------------------------------------------------------------------------
 
-TGrantPrivilegeSet TASEParser::ParsePrivileges(std::vector<std::string>* aColumns) {
-  TGrantPrivilegeSet set;
-  for (;;) {
-    bool read = true;
-    if (Sy == syAll) {
-      set.Clear();
-      set.Insert(TGrantPrivilege::gntAll);
-    } else if (Sy == syInsert) {
-      set.Insert(TGrantPrivilege::gntInsert);
-    } else if (Sy == syUpdate || Sy == syDelete) {
-      const bool update = Sy == syUpdate;
-      TParseContext saved(this);
-      NextSym();
-      if (Sy == syStatistics) {
-        set.Insert(update ? TGrantPrivilege::gntUpdateStatistics : TGrantPrivilege::gntDeleteStatistics);
-      } else {
-        saved.GotoContext();
-        set.Insert(update ? TGrantPrivilege::gntUpdate : TGrantPrivilege::gntDelete);
-      }
-    } else if (Sy == sySelect) {
-      set.Insert(TGrantPrivilege::gntSelect);
-    } else if (Sy == syExec) {
-      set.Insert(TGrantPrivilege::gntExecute);
-    } else if (Sy == syReferences) {
-      set.Insert(TGrantPrivilege::gntReferences);
-    } else if (Sy == syTruncate) {
-      NextCheck(syTable);
-      set.Insert(TGrantPrivilege::gntTruncateTable);
-    } else if (Sy == syCreate) {
-      NextSym();
-      if (Sy == syProc)
-        set.Insert(TGrantPrivilege::gntCreateProcedure);
-      else if (Sy == syTable)
-        set.Insert(TGrantPrivilege::gntCreateTable);
-      else if (Sy == syView)
-        set.Insert(TGrantPrivilege::gntCreateView);
-      else if (Sy == syRule)
-        set.Insert(TGrantPrivilege::gntCreateRule);
-      else if (Sy == syDefault)
-        set.Insert(TGrantPrivilege::gntCreateDefault);
-      else
-        read = false;
-    } else if (Sy == syView) {
-      NextCheck(syAny);
-      NextCheck(syDatabase);
-      set.Insert(TGrantPrivilege::gntViewAnyDatabase);
-    } else {
-      read = false;
-    }
-    if (!read) {
-      ErrMsg("Unknown GRANT statement (" + SymbolName(Sy) + ")");
-      break;
-    }
+bool TASEParser::ReadOwnPrivilege(TGrantPrivilegeSet& aSet) {
+  if (Sy == syUpdate || Sy == syDelete) {
+    // UPDATE STATISTICS and DELETE STATISTICS; without the second word
+    // the shared reader takes the privilege.
+    const bool update = Sy == syUpdate;
+    TParseContext saved(this);
     NextSym();
-    if (Sy != syComma) break;
-    NextSym();
+    if (Sy != syStatistics) {
+      saved.GotoContext();
+      return false;
+    }
+    aSet.Insert(update ? TGrantPrivilege::gntUpdateStatistics : TGrantPrivilege::gntDeleteStatistics);
+    return true;
   }
-  if (set.Size() == 1 && set.Contains(TGrantPrivilege::gntAll) && IsWord("PRIVILEGES")) NextSym();
-  if (aColumns) aColumns->clear();
-  if (Sy == syLParen) {
-    NextSym();
-    for (;;) {
-      Check(syIdent);
-      if (Sy != syIdent) break;
-      if (aColumns) aColumns->push_back(NameCase(Ident));
-      NextSym();
-      if (Sy != syComma) break;
-      NextSym();
-    }
-    Accept(syRParen);
+  if (Sy == syTruncate) {
+    NextCheck(syTable);
+    aSet.Insert(TGrantPrivilege::gntTruncateTable);
+    return true;
   }
-  return set;
+  if (Sy == syView) {
+    NextCheck(syAny);
+    NextCheck(syDatabase);
+    aSet.Insert(TGrantPrivilege::gntViewAnyDatabase);
+    return true;
+  }
+  return false;
 }
 
 void TASEParser::ParseGrantee(std::string* aUser) {
@@ -560,11 +514,11 @@ void TASEParser::ParseGrant() {
       NextCheck(syFor);
       NextSym();
     }
-    ParsePrivileges(nullptr);
+    ReadPrivileges(nullptr);
     if (Sy == syOn) {
       NextSym();
       ReadQualifiedName();
-      if (Sy == syLParen) ParsePrivileges(nullptr);
+      if (Sy == syLParen) ReadPrivileges(nullptr);
     }
     if (revoke)
       Accept(syFrom);
@@ -597,7 +551,7 @@ void TASEParser::ParseGrant() {
     gnt->GntObjType = TDbObject::dboRole;
     NextSym();
   } else {
-    gnt->Privilege = ParsePrivileges(&gnt->Flds);
+    gnt->Privilege = ReadPrivileges(&gnt->Flds);
   }
   if (Sy == syOn) {
     NextSym();

@@ -11,6 +11,22 @@
 
 namespace qor {
 
+namespace {
+
+// FOR INSERT, UPDATE, DELETE: a word that is no event is refused and passed.
+const TTriggerEventWords kTriggerEventWords = [] {
+  TTriggerEventWords w;
+  w.Insert = {TASEParser::syInsert};
+  w.Update = {TASEParser::syUpdate};
+  w.Delete = {TASEParser::syDelete};
+  w.Separator = {syComma};
+  w.UnknownMsg = "Must be: INSERT / UPDATE / DELETE";
+  w.UnknownFault = TClauseFault::Pass;
+  return w;
+}();
+
+}  // namespace
+
 // ---- indexes ----------------------------------------------------------------------------------
 
 void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
@@ -23,7 +39,7 @@ void TASEParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   std::string table;
   ReadSimpleName(table);
   idx->TblName = table;
-  ParseColumnList(&idx->Flds);
+  ReadColumnList(&idx->Flds);
   ParseIndexOptions(&idx->EditRare().IndexOptions, &idx->EditRare().FillFactor);
   // An index keeps its segment beside itself: most scripts name one on every index.
   TRareString segment;
@@ -50,7 +66,7 @@ void TASEParser::ParseIndexOptions(TIndexOptions* aOptions, std::int32_t* aFillF
   };
   if (Sy == syComma) NextSym();
   for (;;) {
-    if (Sy == syFillfactor) {
+    if (Sy == syFillFactor) {
       NextCheck(syEqual);
       NextCheck(syIntegerValue);
       if (aFillFactor) *aFillFactor = IntVal;
@@ -109,7 +125,7 @@ void TASEParser::ParseCreateView(TViwData* aView) {
   if (!created) view->SetObjName(stored);
   if (Sy == syLParen) {
     view->Flds.Clear();
-    ParseColumnList(&view->Flds);
+    ReadColumnList(&view->Flds);
   }
   Check(syAs);
   NextSym();
@@ -158,7 +174,7 @@ void TASEParser::ParseParams(TPrcData* aProc) {
       fld->OwnObj = aProc;
     }
     if (Sy == syAs) NextSym();
-    ParseDataType(fld.get(), true, false);
+    ReadDataType(fld.get(), true, false);
     if (Sy == syEqual) {
       NextSym();
       fld->SetDefValue(ParseDefaultExpr());
@@ -182,27 +198,7 @@ void TASEParser::ParseParams(TPrcData* aProc) {
     result->OwnName = aProc->ObjName();
     result->OwnObj = aProc;
   }
-  if (Sy == syIdent && !Ident.empty() && Ident.front() == '@' && TypeByName() == TDBFieldType::iftUnknown) {
-    result->SetObjName(Ident);
-    NextSym();
-  }
-  if (Sy == syTable) {
-    result->FieldType = TDBFieldType::iftTable;
-    NextSym();
-    if (Sy == syLParen) {
-      result->EditRare().tblData = std::make_unique<TTblData>(Objs);
-      result->Rare().tblData->SetObjName(result->ObjName());
-      ParseCreateTable(result->Rare().tblData.get());
-    } else if (aProc) {
-      aProc->ReturnsTable = true;
-    }
-  } else {
-    ParseDataType(result.get(), true, false);
-  }
-  if (aProc && !aProc->ReturnsTable) {
-    const std::string name = result->ObjName();
-    aProc->Returns.Add(name, std::move(result));
-  }
+  ReadRoutineResult(aProc, std::move(result));
 }
 
 void TASEParser::ParseRoutineClauses(TPrcData* aProc) {
@@ -380,19 +376,7 @@ void TASEParser::ParseCreateTrigger(bool aAlter, TTrgData* aTrigger) {
   Accept(syFor);
   trg->BefAft = TBefAftType::baFor;
   trg->InsUpdDel.Clear();
-  for (;;) {
-    if (Sy == syInsert)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);
-    else if (Sy == syUpdate)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudUpdate);
-    else if (Sy == syDelete)
-      trg->InsUpdDel.Insert(TInsUpdDelType::iudDelete);
-    else
-      ErrMsg("Must be: INSERT / UPDATE / DELETE");
-    NextSym();
-    if (Sy != syComma) break;
-    NextSym();
-  }
+  ReadTriggerEvents(trg->InsUpdDel, kTriggerEventWords);
   Check(syAs);
   NextSym();
   const std::int32_t start = SyBegPos;

@@ -1,6 +1,7 @@
-// Sybase ASE tables: CREATE TABLE with its lock scheme, storage options and
-// segment, columns and data types, column and table constraints, column
-// lists and ALTER TABLE.
+// Sybase ASE tables: CREATE TABLE's lock scheme, storage options and
+// segment, columns and data types, the bodies of column and table
+// constraints and ALTER TABLE. CREATE TABLE itself, a constraint's name and
+// column lists are read by the shared Transact-SQL reader (tsql/).
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
@@ -15,50 +16,9 @@ bool ASEKeyType(TConstraintType aType) { return aType == TConstraintType::ctPKey
 
 }  // namespace
 
-// ---- CREATE TABLE ------------------------------------------------------------------
+// ---- CREATE TABLE's clauses ---------------------------------------------------------
 
-void TASEParser::ParseCreateTable(TTblData* aTable) {
-  if (Sy == syTable) NextSym();
-  std::unique_ptr<TTblData> owned;
-  TTblData* table = aTable;
-  bool add = !aTable;
-  if (!table) {
-    owned = std::make_unique<TTblData>(Objs);
-    table = owned.get();
-  }
-  if (!(aTable && Sy == syLParen)) {
-    ReadQualifiedName();
-    table->SetOwnUser(IdentUsrName);
-    table->SetObjName(IdentObjName);
-    // "#t" lives for a session only; "##t" is shared and counts as a table.
-    if (IdentObjName.size() > 1 && IdentObjName[0] == '#' && IdentObjName[1] != '#') {
-      table->LocalTemporary = true;
-      add = false;
-    }
-  }
-  Accept(syLParen);
-  for (;;) {
-    if (Sy == syIdent) {
-      ParseColumnDef(table, add);
-    } else if (Sy == syConstraint) {
-      ParseNamedConstraint(add, table, nullptr, false, false);
-    } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
-      // A check of the table without a name is kept as the server keeps it.
-      auto ctr = std::make_unique<TCtrData>(Objs);
-      ctr->SetctType(Sy == syPrimary ? TConstraintType::ctPKey
-                     : Sy == syUnique ? TConstraintType::ctUnique
-                     : Sy == syCheck  ? TConstraintType::ctCheck
-                                      : TConstraintType::ctFKey);
-      ctr->SetTblName(table->ObjName());
-      ParseConstraint(add, std::move(ctr), table);
-    } else {
-      break;
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  Check(syRParen);
-  NextSym();
+void TASEParser::ReadTableClauses(TTblData& aTable) {
   if (IsWord("LOCK")) {
     NextSym();
     if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
@@ -82,24 +42,19 @@ void TASEParser::ParseCreateTable(TTblData* aTable) {
       NextSym();
     }
   }
-  ParseFileGroup(table->EditRare().FileGroup);
-  stObjName = table->ObjName();
-  stDbObj = TDbObject::dboTable;
-  stDbOper = TDbOperation::odbCreate;
-  DoLogNextLine("Table: " + table->ObjName());
-  if (owned && !owned->LocalTemporary) AddObj(owned);
+  ParseFileGroup(aTable.EditRare().FileGroup);
 }
 
 // ---- columns and data types --------------------------------------------------------
 
-void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
+void TASEParser::ReadColumnDef(TTblData* aTable, bool aAdd) {
   auto owned = std::make_unique<TFldData>(Objs, aTable);
   TFldData* fld = owned.get();
   if (aTable) {
     fld->OwnName = aTable->ObjName();
     fld->OwnObj = aTable;
   }
-  fld->FieldType = TypeByName();
+  fld->FieldType = FieldTypeOfWord();
   fld->SetObjName(Ident);
   // A column written as the one word TIMESTAMP is a column of that name
   // and type: the word is read again as the type.
@@ -113,7 +68,7 @@ void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
   if (Sy == syAs || Sy == syCompute) {
     NextSym();
     const std::int32_t start = SyBegPos;
-    ParseExpr(aTable);
+    ReadExpression(aTable);
     fld->SetBody(TextFrom(start));
     // Whether the value is stored is not compared: the update script of
     // the dialect does not write it.
@@ -126,7 +81,7 @@ void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
     }
   } else {
     fColumnNullWord = false;
-    ParseDataType(fld, aAdd, true);
+    ReadDataType(fld, aAdd, true);
     // Without NULL or NOT NULL the server gives a column its user type's
     // nullability, and a column of a base type NOT NULL unless the database
     // allows nulls by default: a script that relies on this reads as the
@@ -143,7 +98,7 @@ void TASEParser::ParseColumnDef(TTblData* aTable, bool aAdd) {
   // After a duplicate the column stays owned here and goes with it.
 }
 
-TDBFieldType TASEParser::TypeByName() {
+TDBFieldType TASEParser::FieldTypeOfWord() {
   if (Sy == syDouble) return T::iftDouble;
   if (Sy == syCursor) return T::iftCursor;
   if (Sy == syTable) return T::iftTable;
@@ -168,7 +123,7 @@ TDBFieldType TASEParser::TypeByName() {
   return T::iftUnknown;
 }
 
-void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
+void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   TFldData* fld = aColumn;
@@ -190,7 +145,7 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
       fld->Unsigned = true;
       NextSym();
     }
-    fld->FieldType = TypeByName();
+    fld->FieldType = FieldTypeOfWord();
     if (fld->Unsigned && fld->FieldType != T::iftInteger && fld->FieldType != T::iftSmallInt &&
         fld->FieldType != T::iftBigInt)
       ErrMsg("Must be: INT / SMALLINT / BIGINT");
@@ -206,13 +161,13 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
     if (fld->FieldType == T::iftTimeStamp && Sy == syIdent) {
       // TIMESTAMP named the column; its type follows.
       fld->SetObjName(word);
-      ParseDataType(fld, aAdd, false);
+      ReadDataType(fld, aAdd, false);
       return;
     }
     if (aAllowAs && Sy == syAs) {
       NextSym();
       const std::int32_t start = SyBegPos;
-      ParseExpr(fld->OwnObj.get());
+      ReadExpression(fld->OwnObj.get());
       fld->SetBody(TextFrom(start));
     } else {
       if (Sy == syVarying && (fld->FieldType == T::iftChar || fld->FieldType == T::iftNChar ||
@@ -267,13 +222,13 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
         fld->SetDefValue(ParseDefaultExpr());
         break;
       case syConstraint:
-        ParseNamedConstraint(aAdd, table, fld, false, false);
+        ReadNamedConstraint(aAdd, nullptr, table, fld, false, false);
         break;
       case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck: {
         auto ctr = std::make_unique<TCtrData>(Objs);
         ctr->SetTblName(fld->OwnName);
         ctr->Flds.Add(fld->ObjName(), nullptr);
-        ParseConstraint(aAdd, std::move(ctr), nullptr);
+        ReadConstraintClause(aAdd, std::move(ctr), nullptr);
         break;
       }
       case syNot:
@@ -300,20 +255,9 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
           NextCheck(syRParen);
           NextSym();
         }
-        if (Sy == syNot) {
-          NextSym();
-          if (Sy == syNull) {
-            fld->Nullable = false;
-            NextSym();
-          } else {
-            Check(syFor);
-            NextCheck(syReplication);
-            NextSym();
-            fld->NotForReplication = true;
-          }
-        }
+        ReadIdentityNotFor(*fld);
         break;
-      case syRowguidcol:
+      case syRowGuidCol:
         fld->RowGuidCol = true;
         NextSym();
         break;
@@ -330,28 +274,13 @@ void TASEParser::ParseDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
 
 std::string TASEParser::ParseDefaultExpr() {
   const std::int32_t start = SyBegPos;
-  ParseSimpleExpr(nullptr);
+  ReadSimpleExpression(nullptr);
   return TextFrom(start);
 }
 
 // ---- constraints ------------------------------------------------------------------------------
 
-void TASEParser::ParseNamedConstraint(bool aAdd, TTblData* aTable, TFldData* aColumn, bool aWithCheck,
-                                      bool aWithNoCheck) {
-  Accept(syConstraint);
-  auto ctr = std::make_unique<TCtrData>(Objs);
-  ctr->WithCheck = aWithCheck;
-  ctr->WithNoCheck = aWithNoCheck;
-  if (aTable)
-    ctr->SetTblName(aTable->ObjName());
-  else if (aColumn)
-    ctr->SetTblName(aColumn->OwnName);
-  if (aColumn) ctr->Flds.Add(aColumn->ObjName(), nullptr);
-  AssignUnqualifiedName(ctr.get());
-  ParseConstraint(aAdd, std::move(ctr), aTable);
-}
-
-void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable) {
+void TASEParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable) {
   switch (Sy) {
     case syDefault:
       if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
@@ -365,39 +294,8 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
         aCtr->Flds.Add(column, nullptr);
       }
       break;
-    case syPrimary:
-      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-      aCtr->SetctType(TConstraintType::ctPKey);
-      aCtr->Clustered = true;
-      NextCheck(syKey);
-      NextSym();
-      break;
-    case syForeign:
-      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-      aCtr->SetctType(TConstraintType::ctFKey);
-      NextCheck(syKey);
-      NextSym();
-      break;
-    case syUnique: {
-      NextSym();
-      bool clustered = false;
-      if (Sy == syClustered || Sy == syNonclustered) {
-        clustered = Sy == syClustered;
-        NextSym();
-      }
-      if (Sy == syIndex) {
-        // CREATE UNIQUE [NON]CLUSTERED INDEX.
-        ParseCreateIndex(true, clustered);
-        return;
-      }
-      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-      aCtr->SetctType(TConstraintType::ctUnique);
-      aCtr->Clustered = clustered;
-      break;
-    }
-    case syReferences:
-      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-      aCtr->SetctType(TConstraintType::ctFKey);
+    case syPrimary: case syForeign: case syUnique: case syReferences:
+      if (!ReadKeyKind(aCtr)) return;
       break;
     case syCheck:
       if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
@@ -408,7 +306,7 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
       {
         const std::int32_t start = SyBegPos;
         NextSym();
-        ParseExpr(aTable);
+        ReadExpression(aTable);
         Check(syRParen);
         NextSym();
         aCtr->SetBody(TextFrom(start));
@@ -418,29 +316,17 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
       ErrMsg("Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE).");
       return;
   }
-  if (Sy == syClustered) {
-    aCtr->Clustered = true;
-    NextSym();
-  } else if (Sy == syNonclustered) {
-    aCtr->Clustered = false;
-    NextSym();
-  }
+  ReadClusteredWord(*aCtr);
   const TConstraintType type = aCtr->ctType();
   if (Sy == syLParen) {
     // A key listed after a column without the comma between them is the
     // table's constraint on the columns listed, as the server reads it.
     if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
       aCtr->Flds.Clear();
-    ParseColumnList(&aCtr->Flds);
+    ReadColumnList(&aCtr->Flds);
   }
   if (ASEKeyType(type)) {
-    // Key columns cannot hold NULL.
-    for (const auto& e : aCtr->Flds) {
-      TFldData* column = aTable ? aTable->Flds.FindObject(e.Name)
-                         : Objs ? Objs->GetTableField(aCtr->TblName(), e.Name)
-                                : nullptr;
-      if (column) column->Nullable = false;
-    }
+    KeyColumnsNotNull(*aCtr, aTable, aCtr->TblName());
     if (Sy == syOn) {
       // The key's index placed on a segment.
       NextSym();
@@ -452,7 +338,7 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
     ReadQualifiedName();
     aCtr->SetRefTblName(IdentObjName);
     if (Sy == syLParen) {
-      ParseColumnList(&aCtr->RefFlds);
+      ReadColumnList(&aCtr->RefFlds);
     } else if (Objs) {
       // Without a list the key of the referenced table is meant: its
       // primary key, else its first unique constraint.
@@ -470,26 +356,11 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
       if (key)
         for (const auto& e : key->Flds) aCtr->RefFlds.Add(e.Name, nullptr);
     }
-    while (Sy == syOn) {
-      NextSym();
-      if (Sy == syUpdate) {
-        NextSym();
-        aCtr->OnUpdate = ReadFKAction();
-      } else if (Sy == syDelete) {
-        NextSym();
-        aCtr->OnDelete = ReadFKAction();
-      } else if (Sy == syStringValue) {
-        NextSym();
-      } else {
-        ErrMsg("Must be: UPDATE / DELETE");
-        NextSym();
-        break;
-      }
-    }
+    ReadReferentialActions(*aCtr);
   }
   if (Sy == syWith) {
     NextSym();
-    if (Sy == syFillfactor) {
+    if (Sy == syFillFactor) {
       NextCheck(syEqual);
       NextCheck(syIntegerValue);
       aCtr->EditRare().FillFactor = IntVal;
@@ -517,47 +388,6 @@ void TASEParser::ParseConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTbl
   aCtr->ASECheckSysName();
   if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
-}
-
-TUDAction TASEParser::ReadFKAction() {
-  if (Sy == syCascade) {
-    NextSym();
-    return TUDAction::udaCascade;
-  }
-  if (IsWord("NO")) {
-    NextSym();
-    MustBe("ACTION");
-    NextSym();
-    return TUDAction::udaNoAction;
-  }
-  ErrMsg("Unknown action for FK");
-  return TUDAction::udaNoAction;
-}
-
-void TASEParser::ParseColumnList(TOwnedNamedList<TFldData>* aList) {
-  const bool paren = Sy == syLParen;
-  if (paren) NextSym();
-  for (;;) {
-    std::string name;
-    if (Sy != syIdent) {
-      Check(syIdent);
-      break;
-    }
-    ReadSimpleName(name);
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    fld->SetObjName(name);
-    if (Sy == syAsc) {
-      fld->IndexSortType = 1;
-      NextSym();
-    } else if (Sy == syDesc) {
-      fld->IndexSortType = 2;
-      NextSym();
-    }
-    if (aList) aList->Add(name, std::move(fld));
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  if (paren) Accept(syRParen);
 }
 
 void TASEParser::ParseFileGroup(TRareString& aFileGroup) {
@@ -597,13 +427,13 @@ void TASEParser::ParseAlterTable() {
           break;
         }
         if (Sy == syIdent) {
-          ParseColumnDef(table, true);
+          ReadColumnDef(table, true);
         } else if (Sy == syConstraint) {
-          ParseNamedConstraint(true, table, nullptr, false, false);
+          ReadNamedConstraint(true, nullptr, table, nullptr, false, false);
         } else if (Sy == syDefault || Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
           auto ctr = newCtr();
           if (Sy == syCheck) ctr->SetctType(TConstraintType::ctCheck);
-          ParseConstraint(true, std::move(ctr), table);
+          ReadConstraintClause(true, std::move(ctr), table);
         } else {
           ErrMsg("Unknown ALTER TABLE ... ADD element");
           SkipTo({syEOF, syTerminator});
@@ -640,24 +470,16 @@ void TASEParser::ParseAlterTable() {
       }
       break;
     case syWith: {
-      NextSym();
       bool check = false, noCheck = false;
-      if (Sy == syCheck)
-        check = true;
-      else if (Sy == syNocheck)
-        noCheck = true;
-      else
-        ErrMsg("Must be: CHECK / NOCHECK.");
-      NextCheck(syAdd);
-      NextSym();
+      ReadWithCheckAdd(check, noCheck);
       for (;;) {
         if (Sy == syConstraint) {
-          ParseNamedConstraint(true, table, nullptr, check, noCheck);
+          ReadNamedConstraint(true, nullptr, table, nullptr, check, noCheck);
         } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique) {
           auto ctr = newCtr();
           ctr->WithCheck = check;
           ctr->WithNoCheck = noCheck;
-          ParseConstraint(true, std::move(ctr), table);
+          ReadConstraintClause(true, std::move(ctr), table);
         } else {
           ErrMsg("Unknown constraint.");
           break;
@@ -667,11 +489,8 @@ void TASEParser::ParseAlterTable() {
       }
       break;
     }
-    case syCheck: case syNocheck:
-      NextCheck(syConstraint);
-      NextSym();
-      if (Sy != syAll && Sy != syIdent) ErrMsg("Must be: ALL / <Ident>");
-      NextSym();
+    case syCheck: case syNoCheck:
+      ReadConstraintSwitch();
       break;
     default:
       if (IsWord("LOCK") || IsWord("REPLACE") || IsWord("MODIFY") || IsWord("PARTITION") ||

@@ -60,27 +60,11 @@ std::string TMSSQLParser::ReadToGo() {
 }
 
 void TMSSQLParser::ScanSymbol() {
-  SyBegPos = ix - 1;
-  StrQuoteCh = 0;
-  fAfterScanDone = false;
-  if (AtEnd()) {
-    TCustomSQLParser::ScanSymbol();
-    return;
-  }
-  if (ScanGoLine()) return;
+  if (ScanOpening()) return;
   switch (ch) {
-    case '!': {
-      SkipBlanksAfter();
-      const char32_t next = PeekCh();
-      if (next == '=' || next == '<' || next == '>') {
-        Sy = next == '=' ? syNotEqual : next == '<' ? syNotLess : syNotGreater;
-        NextCh();
-      } else {
-        ErrMsg("Invalid char in source text: \"!\".");
-      }
-      NextCh();
+    case '!':
+      ScanBang();
       return;
-    }
     case '#':
       if (IsIdentChar(PeekCh())) {
         NextCh();

@@ -32,7 +32,14 @@ class TDefData;
 class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
  public:
   // Where SQL Server reads the shared Transact-SQL rules its own way.
-  static constexpr TTSQLReading kReading{.WordsAfterDot = true, .FoldNamesOnlyWithModel = true, .ThreePartClears = true};
+  static constexpr TTSQLReading kReading{.WordsAfterDot = true,
+                                         .FoldNamesOnlyWithModel = true,
+                                         .ThreePartClears = true,
+                                         .Schemas = true,
+                                         .TopValueIsFactor = true,
+                                         .FKSetActions = true,
+                                         .GrantCreateFunction = true,
+                                         .PassUnknownPrivilege = true};
   static std::span<const TResWordSymb> ResWordTable() { return MSSQLResWordTable(); }
   // The words and special symbols of the reserved-word table that the
   // grammar tests by symbol.
@@ -153,7 +160,9 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ParseGrant();
   void ParseRevoke();
   void ParseDeny();
-  TGrantPrivilegeSet ReadPrivileges(std::vector<std::string>* aColumns);
+  // CONNECT, VIEW ..., CONTROL, IMPERSONATE, TAKE OWNERSHIP and ALTER in a
+  // privilege list; False, reading nothing, at any other word.
+  bool ReadOwnPrivilege(TGrantPrivilegeSet& aSet);
   // 'a.b.c': the parts before the last (brackets stripped) and the last.
   // Roles: CREATE ROLE and sp_addrole make one, sp_addrolemember and
   // ALTER ROLE ... ADD MEMBER give a user of the script a role.
@@ -167,7 +176,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ParseSelect(TDbObj* aObj);
   void ReadQueryExpression(TDbObj* aObj);
   void ReadQuerySpecification(TDbObj* aObj);
-  void ReadFromClause(TDbObj* aObj);
   void ReadTableSource(TDbObj* aObj);
   void ReadTableAlias();
   void SkipTemplatePlaceholder();
@@ -216,7 +224,8 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ParseThrow(TDbObj* aObj);
 
   // ---- tables and columns ------------------------------------------------------------
-  void ParseCreateTable(TTblData* aTbl);
+  // LOCK and ON filegroup after a table's elements.
+  void ReadTableClauses(TTblData& aTable);
   void ReadColumnDef(TTblData* aTbl, bool aAdd);
   void ReadDataType(TFldData* aFld, bool aAdd, bool aComputed);
   TDBFieldType FieldTypeOfWord();
@@ -227,11 +236,7 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   std::string ReadFileGroup();
 
   // ---- constraints, XML indexes, ALTER TABLE ----------------------------------------
-  void ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,
-                           bool aWithCheck, bool aWithNoCheck);
   void ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl);
-  TUDAction ReadFKAction();
-  void ReadColumnList(TOwnedNamedList<TFldData>* aList);
   void ReadIndexOptions(TIndexOptions* aOptions);
   // An index option the model has no field for, written with the value
   // the server takes without it (OPTIMIZE_FOR_SEQUENTIAL_KEY = OFF,

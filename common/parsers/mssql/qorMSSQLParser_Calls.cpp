@@ -484,84 +484,28 @@ void TMSSQLParser::ParseAddExtendedProperty() {
 
 // ---- GRANT, REVOKE, DENY ----------------------------------------------------------------------
 
-TGrantPrivilegeSet TMSSQLParser::ReadPrivileges(std::vector<std::string>* aColumns) {
-  TGrantPrivilegeSet set;
-  for (;;) {
-    bool read = true;
-    if (Sy == syAll) {
-      set.Clear();
-      set.Insert(TGrantPrivilege::gntAll);
-    } else if (Sy == syInsert) {
-      set.Insert(TGrantPrivilege::gntInsert);
-    } else if (Sy == syUpdate) {
-      set.Insert(TGrantPrivilege::gntUpdate);
-    } else if (Sy == syDelete) {
-      set.Insert(TGrantPrivilege::gntDelete);
-    } else if (Sy == sySelect) {
-      set.Insert(TGrantPrivilege::gntSelect);
-    } else if (Sy == syExec) {
-      set.Insert(TGrantPrivilege::gntExecute);
-    } else if (Sy == syReferences) {
-      set.Insert(TGrantPrivilege::gntReferences);
-    } else if (IsWord("CONNECT")) {
-      set.Insert(TGrantPrivilege::gntConnect);
-    } else if (Sy == syCreate) {
-      NextSym();
-      if (Sy == syProc)
-        set.Insert(TGrantPrivilege::gntCreateProcedure);
-      else if (Sy == syTable)
-        set.Insert(TGrantPrivilege::gntCreateTable);
-      else if (Sy == syView)
-        set.Insert(TGrantPrivilege::gntCreateView);
-      else if (Sy == syRule)
-        set.Insert(TGrantPrivilege::gntCreateRule);
-      else if (Sy == syDefault)
-        set.Insert(TGrantPrivilege::gntCreateDefault);
-      else if (Sy == syFunction)
-        set.Insert(TGrantPrivilege::gntCreateFunction);
-      else
-        read = false;
-    } else if (Sy == syView) {
-      // VIEW ANY DATABASE; VIEW DEFINITION and the like have no privilege
-      // of their own in the model.
-      NextSym();
-      if (Sy == syAny) {
-        NextCheck(syDatabase);
-        set.Insert(TGrantPrivilege::gntViewAnyDatabase);
-      }
-    } else if (IsWord("CONTROL") || IsWord("IMPERSONATE")) {
-      // Permissions the model keeps no element for: read and passed over.
-    } else if (IsWord("TAKE")) {
-      NextSym();
-      MustBe("OWNERSHIP");
-    } else if (Sy == syAlter) {
-      set.Insert(TGrantPrivilege::gntAlter);
-    } else {
-      read = false;
-    }
-    if (!read) {
-      ErrMsg("Unknown GRANT statement (" + SymbolName(Sy) + ")");
-      if (Sy != syOn && Sy != syTo && Sy != syFrom && Sy != syTerminator && Sy != syEOF) NextSym();
-    } else {
-      NextSym();
-    }
-    if (Sy != syComma) break;
+bool TMSSQLParser::ReadOwnPrivilege(TGrantPrivilegeSet& aSet) {
+  if (IsWord("CONNECT")) {
+    aSet.Insert(TGrantPrivilege::gntConnect);
+  } else if (Sy == syView) {
+    // VIEW ANY DATABASE; VIEW DEFINITION and the like have no privilege
+    // of their own in the model.
     NextSym();
-  }
-  if (set.Size() == 1 && set.Contains(TGrantPrivilege::gntAll) && IsWord("PRIVILEGES")) NextSym();
-  if (aColumns) aColumns->clear();
-  if (Sy == syLParen) {
-    NextSym();
-    for (;;) {
-      Check(syIdent);
-      if (aColumns && Sy == syIdent) aColumns->push_back(Ident);
-      NextSym();
-      if (Sy != syComma) break;
-      NextSym();
+    if (Sy == syAny) {
+      NextCheck(syDatabase);
+      aSet.Insert(TGrantPrivilege::gntViewAnyDatabase);
     }
-    Accept(syRParen);
+  } else if (IsWord("CONTROL") || IsWord("IMPERSONATE")) {
+    // Permissions the model keeps no element for: read and passed over.
+  } else if (IsWord("TAKE")) {
+    NextSym();
+    MustBe("OWNERSHIP");
+  } else if (Sy == syAlter) {
+    aSet.Insert(TGrantPrivilege::gntAlter);
+  } else {
+    return false;
   }
-  return set;
+  return true;
 }
 
 void TMSSQLParser::ParseGrant() {

@@ -59,11 +59,7 @@ void TMSSQLParser::ParseBatch() {
       ErrMsg("'" + fBatchAlone + "' must be the only statement in the batch.");
       fBatchAlone.clear();
     }
-    ParseStatement(nullptr);
-    ++fBatchStatements;
-    while (Sy == sySemicolon) NextSym();
-    // Whatever a reader made of its input, the loop moves on.
-    if (SyBegPos == before && Sy != syEOF && Sy != syTerminator) NextSym();
+    ParseBatchStatement(before);
   }
 }
 

@@ -83,25 +83,8 @@ void TMSSQLParser::ReadPredicate(TDbObj* aObj) {
     }
   } else if (Sy == syIn) {
     ReadQueryOrList(aObj);
-  } else if (Sy == syLike) {
-    NextSym();
-    ReadSimpleExpression(aObj);
-    if (Sy == syEscape) {
-      NextSym();
-      ReadSimpleExpression(aObj);
-    }
-  } else if (Sy == syBetween) {
-    NextSym();
-    ReadSimpleExpression(aObj);
-    Accept(syAnd);
-    ReadSimpleExpression(aObj);
-  } else if (IsWord("STARTING")) {
-    NextSym();
-    if (Sy == syWith) NextSym();
-    ReadSimpleExpression(aObj);
-  } else if (IsWord("CONTAINING")) {
-    NextSym();
-    ReadSimpleExpression(aObj);
+  } else if (ReadPatternOrRange(aObj)) {
+    // LIKE, BETWEEN, STARTING WITH or CONTAINING, read.
   } else if (Sy == syExists || IsWord("SINGULAR")) {
     // Prefix forms, read by the condition factor.
   } else {

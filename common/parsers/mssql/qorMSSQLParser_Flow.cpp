@@ -535,16 +535,7 @@ void TMSSQLParser::ParseReadText(TDbObj* aObj) {
 
 void TMSSQLParser::ParseSetUser(TDbObj* aObj) {
   Accept(sySetUser);
-  while (CanStartExpression()) {
-    ReadExpression(aObj);
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  if (Sy == syWith) {
-    NextSym();
-    MustBe("NORESET");
-    NextSym();
-  }
+  ReadSetUserArguments(aObj);
 }
 
 void TMSSQLParser::ParseSend(TDbObj* aObj) {

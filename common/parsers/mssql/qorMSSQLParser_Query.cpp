@@ -45,17 +45,7 @@ void TMSSQLParser::ReadQuerySpecification(TDbObj* aObj) {
     return;
   }
   Accept(sySelect);
-  if (Sy == syAll || Sy == syDistinct) NextSym();
-  if (Sy == syTop) {
-    NextSym();
-    ReadFactor(aObj);
-    if (Sy == syPercentWord) NextSym();
-    if (Sy == syWith) {
-      NextSym();
-      MustBe("TIES");
-      NextSym();
-    }
-  }
+  ReadSelectHead(aObj);
   ReadExpressionList(aObj);
   if (Sy == syInto) {
     NextSym();
@@ -67,15 +57,6 @@ void TMSSQLParser::ReadQuerySpecification(TDbObj* aObj) {
   if (Sy == syHaving) {
     NextSym();
     ReadExpression(aObj);
-  }
-}
-
-void TMSSQLParser::ReadFromClause(TDbObj* aObj) {
-  if (Sy == syFrom) NextSym();
-  for (;;) {
-    ReadTableSource(aObj);
-    if (Sy != syComma) break;
-    NextSym();
   }
 }
 

@@ -201,28 +201,7 @@ void TMSSQLParser::ReadRoutineParams(TPrcData* aPrc) {
   NextSym();
   auto result = std::make_unique<TFldData>(Objs, nullptr);
   owned(result);
-  if (Sy == syIdent && !Ident.empty() && Ident.front() == '@' && FieldTypeOfWord() == TDBFieldType::iftUnknown) {
-    result->SetObjName(Ident);
-    NextSym();
-  }
-  if (Sy == syTable) {
-    // RETURNS TABLE: an inline function; RETURNS @t TABLE (...) a multi-statement one.
-    result->FieldType = TDBFieldType::iftTable;
-    NextSym();
-    if (Sy == syLParen) {
-      result->EditRare().tblData = std::make_unique<TTblData>(Objs);
-      result->Rare().tblData->SetObjName(result->ObjName());
-      ParseCreateTable(result->Rare().tblData.get());
-    } else if (aPrc) {
-      aPrc->ReturnsTable = true;
-    }
-  } else {
-    ReadDataType(result.get(), true, false);
-  }
-  if (aPrc && !aPrc->ReturnsTable) {
-    const std::string name = result->ObjName();
-    aPrc->Returns.Add(name, std::move(result));
-  }
+  ReadRoutineResult(aPrc, std::move(result));
 }
 
 void TMSSQLParser::ReadBodyStatements(TDbObj* aObj) {
@@ -340,6 +319,9 @@ void TMSSQLParser::ParseCreateTrigger(TTrgData* aTrg, bool aAlter) {
   }
   if (tableTrigger) {
     trg->InsUpdDel.Clear();
+    // Not the shared ReadTriggerEvents: a word that is no event is passed
+    // over without a message and the list goes on, where the shared reader
+    // stops at it or refuses it.
     for (;;) {
       if (Sy == syInsert)
         trg->InsUpdDel.Insert(TInsUpdDelType::iudInsert);

@@ -1,6 +1,8 @@
-// MS SQL Server tables: CREATE TABLE, columns and data types, column and
-// table constraints, default constraints, column lists, index options, XML
-// indexes and ALTER TABLE.
+// MS SQL Server tables: CREATE TABLE's lock scheme and filegroup, columns
+// and data types, the bodies of column, table and default constraints,
+// index options, XML indexes and ALTER TABLE. CREATE TABLE itself, a
+// constraint's name and column lists are read by the shared Transact-SQL
+// reader (tsql/).
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "parsers/mssql/qorMSSQLParser.h"
@@ -13,51 +15,9 @@ using T = TDBFieldType;
 
 }  // namespace
 
-// ---- CREATE TABLE ------------------------------------------------------------------
+// ---- CREATE TABLE's clauses ---------------------------------------------------------
 
-void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
-  if (Sy == syTable) NextSym();
-  std::unique_ptr<TTblData> owned;
-  TTblData* table = aTbl;
-  bool add = !aTbl;
-  if (!table) {
-    owned = std::make_unique<TTblData>(Objs);
-    table = owned.get();
-  }
-  if (!(aTbl && Sy == syLParen)) {
-    ReadObjName();
-    table->SetOwnUser(IdentUsrName);
-    table->SetSchema(IdentUsrName);
-    table->SetObjName(IdentObjName);
-    // "#t" lives for a session only; "##t" is shared and counts as a table.
-    if (IdentObjName.size() > 1 && IdentObjName[0] == '#' && IdentObjName[1] != '#') {
-      table->LocalTemporary = true;
-      add = false;
-    }
-  }
-  Accept(syLParen);
-  for (;;) {
-    if (Sy == syIdent) {
-      ReadColumnDef(table, add);
-    } else if (Sy == syConstraint) {
-      ReadNamedConstraint(add, nullptr, table, nullptr, false, false);
-    } else if (Sy == syPrimary || Sy == syUnique || Sy == syCheck || Sy == syForeign) {
-      auto ctr = std::make_unique<TCtrData>(Objs);
-      ctr->SetctType(Sy == syPrimary  ? TConstraintType::ctPKey
-                     : Sy == syUnique ? TConstraintType::ctUnique
-                     : Sy == syCheck  ? TConstraintType::ctCheck
-                                      : TConstraintType::ctFKey);
-      ctr->SetTblName(table->ObjName());
-      ctr->SetSchema(table->Schema());
-      ReadConstraintClause(add, std::move(ctr), table);
-    } else {
-      break;
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  Check(syRParen);
-  NextSym();
+void TMSSQLParser::ReadTableClauses(TTblData& aTable) {
   if (IsWord("LOCK")) {
     NextSym();
     if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
@@ -66,12 +26,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTbl) {
     NextCheck(syStringValue);
     NextSym();
   }
-  if (std::string group = ReadFileGroup(); !group.empty()) table->EditRare().FileGroup = group;
-  stObjName = table->ObjName();
-  stDbObj = TDbObject::dboTable;
-  stDbOper = TDbOperation::odbCreate;
-  DoLogNextLine("Table: " + table->ObjName());
-  if (owned && !owned->LocalTemporary) AddObj(owned);
+  if (std::string group = ReadFileGroup(); !group.empty()) aTable.EditRare().FileGroup = group;
 }
 
 // ---- columns and data types --------------------------------------------------------
@@ -315,18 +270,7 @@ void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
             aFld->EditRare().IdentityIncrement = 1;
           }
         }
-        if (Sy == syNot) {
-          NextSym();
-          if (Sy == syNull) {
-            aFld->Nullable = false;
-            NextSym();
-          } else {
-            Check(syFor);
-            NextCheck(syReplication);
-            NextSym();
-            aFld->NotForReplication = true;
-          }
-        }
+        ReadIdentityNotFor(*aFld);
         break;
       }
       case syRowGuidCol:
@@ -386,25 +330,6 @@ std::string TMSSQLParser::ReadFileGroup() {
 
 // ---- constraints ------------------------------------------------------------------------------
 
-void TMSSQLParser::ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,
-                                       bool aWithCheck, bool aWithNoCheck) {
-  Accept(syConstraint);
-  if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-  aCtr->WithCheck = aWithCheck;
-  aCtr->WithNoCheck = aWithNoCheck;
-  if (aTbl) {
-    aCtr->SetTblName(aTbl->ObjName());
-    aCtr->SetSchema(aTbl->Schema());
-  } else if (aFld) {
-    aCtr->SetTblName(aFld->OwnName);
-    if (auto* table = ObjAs<TTblData>(aFld->OwnObj.get())) aCtr->SetSchema(table->Schema());
-  }
-  if (aFld) aCtr->Flds.Add(aFld->ObjName(), nullptr);
-  ReadObjName();
-  aCtr->SetObjName(IdentObjName);
-  ReadConstraintClause(aAdd, std::move(aCtr), aTbl);
-}
-
 void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl) {
   switch (Sy) {
     case syDefault:
@@ -421,36 +346,8 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
         NextSym();
       }
       break;
-    case syPrimary:
-      aCtr->SetctType(TConstraintType::ctPKey);
-      aCtr->Clustered = true;
-      NextCheck(syKey);
-      NextSym();
-      break;
-    case syForeign:
-      aCtr->SetctType(TConstraintType::ctFKey);
-      NextCheck(syKey);
-      NextSym();
-      break;
-    case syUnique: {
-      NextSym();
-      bool clustered = false;
-      if (Sy == syClustered || Sy == syNonClustered) {
-        clustered = Sy == syClustered;
-        NextSym();
-      }
-      if (Sy == syIndex) {
-        // CREATE UNIQUE [NON]CLUSTERED INDEX.
-        ParseCreateIndex(true, clustered);
-        return;
-      }
-      if (!aCtr) aCtr = std::make_unique<TCtrData>(Objs);
-      aCtr->SetctType(TConstraintType::ctUnique);
-      aCtr->Clustered = clustered;
-      break;
-    }
-    case syReferences:
-      aCtr->SetctType(TConstraintType::ctFKey);
+    case syPrimary: case syForeign: case syUnique: case syReferences:
+      if (!ReadKeyKind(aCtr)) return;
       break;
     case syCheck: {
       aCtr->SetctType(TConstraintType::ctCheck);
@@ -473,13 +370,7 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
       break;
   }
   if (!aCtr) return;
-  if (Sy == syClustered) {
-    aCtr->Clustered = true;
-    NextSym();
-  } else if (Sy == syNonClustered) {
-    aCtr->Clustered = false;
-    NextSym();
-  }
+  ReadClusteredWord(*aCtr);
   const TConstraintType type = aCtr->ctType();
   if (Sy == syLParen) {
     // A key listed after a column without the comma between them is the
@@ -489,37 +380,15 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
       aCtr->Flds.Clear();
     ReadColumnList(&aCtr->Flds);
   }
-  if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique) {
-    // Key columns cannot hold NULL.
-    for (const auto& e : aCtr->Flds) {
-      TFldData* column = aTbl ? aTbl->Flds.FindObject(e.Name)
-                         : Objs ? Objs->GetTableField(QualifiedName(aCtr->Schema(), aCtr->TblName()), e.Name)
-                                : nullptr;
-      if (column) column->Nullable = false;
-    }
-  }
+  if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
+    KeyColumnsNotNull(*aCtr, aTbl, QualifiedName(aCtr->Schema(), aCtr->TblName()));
   if (type == TConstraintType::ctFKey) {
     Accept(syReferences);
     ReadObjName();
     aCtr->SetRefTblName(IdentObjName);
     aCtr->SetRefSchema(IdentUsrName.empty() ? aCtr->Schema() : IdentUsrName);
     if (Sy == syLParen || Sy == syIdent) ReadColumnList(&aCtr->RefFlds);
-    while (Sy == syOn) {
-      NextSym();
-      if (Sy == syUpdate) {
-        NextSym();
-        aCtr->OnUpdate = ReadFKAction();
-      } else if (Sy == syDelete) {
-        NextSym();
-        aCtr->OnDelete = ReadFKAction();
-      } else if (Sy == syStringValue) {
-        NextSym();
-      } else {
-        ErrMsg("Must be: UPDATE / DELETE");
-        NextSym();
-        break;
-      }
-    }
+    ReadReferentialActions(*aCtr);
     if (Sy == syNot) {
       NextCheck(syFor);
       NextCheck(syReplication);
@@ -534,60 +403,6 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
   aCtr->MSSQLCheckSysName();
   if (LogListened()) DoLogNextLine("Constraint: " + aCtr->Def());
   if (aAdd) AddObj(aCtr);
-}
-
-TUDAction TMSSQLParser::ReadFKAction() {
-  if (Sy == syCascade) {
-    NextSym();
-    return TUDAction::udaCascade;
-  }
-  if (IsWord("NO")) {
-    NextSym();
-    MustBe("ACTION");
-    NextSym();
-    return TUDAction::udaNoAction;
-  }
-  if (Sy == sySet) {
-    NextSym();
-    TUDAction action = TUDAction::udaNoAction;
-    if (Sy == syNull)
-      action = TUDAction::udaNull;
-    else if (Sy == syDefault)
-      action = TUDAction::udaDefault;
-    else
-      ErrMsg("Unknown action for FK (? SET NULL/DEFAULT)");
-    NextSym();
-    return action;
-  }
-  ErrMsg("Unknown action for FK");
-  return TUDAction::udaNoAction;
-}
-
-void TMSSQLParser::ReadColumnList(TOwnedNamedList<TFldData>* aList) {
-  const bool paren = Sy == syLParen;
-  if (paren) Accept(syLParen);
-  for (;;) {
-    if (Sy != syIdent) {
-      Check(syIdent);
-      break;
-    }
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    fld->SetObjName(ReadUnqualifiedName());
-    if (Sy == syAsc) {
-      fld->IndexSortType = 1;
-      NextSym();
-    } else if (Sy == syDesc) {
-      fld->IndexSortType = 2;
-      NextSym();
-    }
-    if (aList) {
-      const std::string name = fld->ObjName();
-      aList->Add(name, std::move(fld));
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  if (paren) Accept(syRParen);
 }
 
 void TMSSQLParser::ReadIndexOptions(TIndexOptions* aOptions) {
@@ -777,16 +592,8 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
     } else if (IsWord("ENABLE") || IsWord("DISABLE")) {
       ParseEnableTrigger();
     } else if (Sy == syWith) {
-      NextSym();
       bool withCheck = false, withNoCheck = false;
-      if (Sy == syCheck)
-        withCheck = true;
-      else if (Sy == syNoCheck)
-        withNoCheck = true;
-      else
-        ErrMsg("Must be: CHECK / NOCHECK.");
-      NextCheck(syAdd);
-      NextSym();
+      ReadWithCheckAdd(withCheck, withNoCheck);
       for (;;) {
         if (Sy == syConstraint) {
           ReadNamedConstraint(true, newConstraint(), table, nullptr, withCheck, withNoCheck);
@@ -808,10 +615,7 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
       SkipQuery();
       Accept(syRParen);
     } else if (Sy == syCheck || Sy == syNoCheck) {
-      NextCheck(syConstraint);
-      NextSym();
-      if (Sy != syAll && Sy != syIdent) ErrMsg("Must be: ALL / <Ident>");
-      NextSym();
+      ReadConstraintSwitch();
     } else if (IsWord("SWITCH") || IsWord("REBUILD")) {
       // Moving a partition's rows and rebuilding change no structure.
       NextSym();

@@ -52,6 +52,35 @@ bool TTSQLParser<TDialect>::GoLineAt(std::int32_t aPos) const {
 }
 
 template <class TDialect>
+bool TTSQLParser<TDialect>::ScanOpening() {
+  SyBegPos = ix - 1;
+  StrQuoteCh = 0;
+  fAfterScanDone = false;
+  if (AtEnd()) {
+    TCustomSQLParser::ScanSymbol();
+    return true;
+  }
+  return ScanGoLine();
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ScanBang() {
+  SkipBlanksAfter();
+  const char32_t next = PeekCh();
+  if (next == '=' || next == '<' || next == '>') {
+    Sy = next == '=' ? syNotEqual : next == '<' ? TDialect::syNotLess : TDialect::syNotGreater;
+    NextCh();
+  } else if constexpr (TDialect::kReading.BangNamesNextChar) {
+    std::string c;
+    AppendUtf8(c, next);
+    ErrMsg("Invalid char in source text: \"" + c + "\".");
+  } else {
+    ErrMsg("Invalid char in source text: \"!\".");
+  }
+  NextCh();
+}
+
+template <class TDialect>
 bool TTSQLParser<TDialect>::ScanGoLine() {
   if (!((ch == 'G' || ch == 'g') && GoLineAt(ix - 3))) return false;
   Sy = syTerminator;

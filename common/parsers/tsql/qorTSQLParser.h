@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "model/dialects/qorResWords.h"
 #include "parsers/base/qorSQLParser.h"
@@ -30,6 +32,26 @@ struct TTSQLReading {
   // ReadThreePartName clears the parts a name does not give; else a caller's
   // earlier parts stay.
   bool ThreePartClears = false;
+  // Names are qualified by schema: a table's owner part is its schema (the
+  // dialect's default schema where none is written), and its constraints
+  // carry it; else by owner, an owner not written staying empty.
+  bool Schemas = false;
+  // The message on a "!" that begins no operator names the character after
+  // it; else it names the "!".
+  bool BangNamesNextChar = false;
+  // TOP's value is a factor (TOP 5, TOP (@n)); else an expression.
+  bool TopValueIsFactor = false;
+  // A foreign key's action may be SET NULL or SET DEFAULT.
+  bool FKSetActions = false;
+  // CREATE FUNCTION is a privilege.
+  bool GrantCreateFunction = false;
+  // A word that names no privilege is reported and passed over, the list
+  // going on; else the list ends there.
+  bool PassUnknownPrivilege = false;
+  // The columns of a privilege are names, brought to the model's case, and
+  // the list ends at a word that is none; else they are kept as written and
+  // a word that is no name is passed over.
+  bool PrivilegeColumnsAsNames = false;
 };
 
 template <class TDialect>
@@ -69,6 +91,66 @@ class TTSQLParser : public TCustomSQLParser {
   std::string ReadUnqualifiedName();
   void AssignUnqualifiedName(TDbObj* aObj) { aObj->SetObjName(ReadUnqualifiedName()); }
 
+  // ---- tables (qorTSQLParser_Table.cpp) ------------------------------------------------
+  // CREATE TABLE [name] (elements) and the dialect's ReadTableClauses; a
+  // given table (a type's or a result's) is filled, not added.
+  void ParseCreateTable(TTblData* aTbl);
+  // CONSTRAINT name and the constraint's body; a given constraint (aCtr)
+  // is filled, else one is made. aTbl or aFld name its table.
+  void ReadNamedConstraint(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTbl, TFldData* aFld,
+                           bool aWithCheck, bool aWithNoCheck);
+  // PRIMARY KEY, FOREIGN KEY, REFERENCES or UNIQUE [CLUSTERED |
+  // NONCLUSTERED] at the start of a constraint's body: its kind into aCtr,
+  // made when null. False when UNIQUE began CREATE UNIQUE INDEX, read here.
+  bool ReadKeyKind(std::unique_ptr<TCtrData>& aCtr);
+  // (a [ASC | DESC], b ...), or the same without the parentheses; aList may
+  // be null to read the list only.
+  void ReadColumnList(TOwnedNamedList<TFldData>* aList);
+  // The kind of key a table element names at PRIMARY, UNIQUE, CHECK or
+  // FOREIGN (any other word is taken for FOREIGN).
+  TConstraintType ConstraintTypeOfWord() const;
+  // [CLUSTERED | NONCLUSTERED] after a key's kind.
+  void ReadClusteredWord(TCtrData& aCtr);
+  // A key's columns cannot hold NULL: the columns of aTable, or without one
+  // those of the model's table aTableKey.
+  void KeyColumnsNotNull(const TCtrData& aCtr, TTblData* aTable, const std::string& aTableKey);
+  // {ON UPDATE | ON DELETE} action ... of a foreign key.
+  void ReadReferentialActions(TCtrData& aCtr);
+  TUDAction ReadFKAction();
+  // [NOT NULL | NOT FOR REPLICATION] after IDENTITY [(seed, increment)].
+  void ReadIdentityNotFor(TFldData& aFld);
+  // CHECK | NOCHECK ADD after the WITH of ALTER TABLE.
+  void ReadWithCheckAdd(bool& aCheck, bool& aNoCheck);
+  // {CHECK | NOCHECK} CONSTRAINT {ALL | name} of ALTER TABLE: nothing the
+  // model keeps.
+  void ReadConstraintSwitch();
+
+  // ---- routines and batches (qorTSQLParser_Routines.cpp) -------------------------------
+  // A function's result after RETURNS: [@name] TABLE [(elements)] or a data
+  // type, added to aPrc's results (unless the function returns a table).
+  void ReadRoutineResult(TPrcData* aPrc, std::unique_ptr<TFldData> aResult);
+  // One statement of the batch loop, begun at aBefore, and the semicolons
+  // after it; a statement that read nothing is passed.
+  void ParseBatchStatement(std::int32_t aBefore);
+
+  // ---- grants (qorTSQLParser_Grants.cpp) ------------------------------------------------
+  // The privileges of GRANT, REVOKE or DENY, then their columns in
+  // parentheses into aColumns (when given).
+  TGrantPrivilegeSet ReadPrivileges(std::vector<std::string>* aColumns);
+
+  // ---- conditions and queries (qorTSQLParser_Expr.cpp) ---------------------------------
+  // LIKE x [ESCAPE y], BETWEEN x AND y, STARTING [WITH] x or CONTAINING x
+  // after an operand; False, reading nothing, at any other word.
+  bool ReadPatternOrRange(TDbObj* aObj);
+  // [ALL | DISTINCT] [TOP value [PERCENT] [WITH TIES]] after SELECT.
+  void ReadSelectHead(TDbObj* aObj);
+  // [FROM] source {, source}: the table sources of a FROM clause.
+  void ReadFromClause(TDbObj* aObj);
+
+  // ---- control of flow (qorTSQLParser_Expr.cpp) -----------------------------------------
+  // The arguments of SETUSER after its word: [user {, value}] [WITH NORESET].
+  void ReadSetUserArguments(TDbObj* aObj);
+
   // Messages on a stored object's text name the object.
   void ErrMsg(const std::string& msg) override;
 
@@ -82,6 +164,11 @@ class TTSQLParser : public TCustomSQLParser {
  protected:
   // The scanner's pieces both dialects read alike; each returns True when it
   // made the current symbol.
+  // The start of every symbol: its position noted, then the end of the text
+  // or a GO line (with its repeat count) read as the symbol.
+  bool ScanOpening();
+  // "!=", "!<", "!>" (blanks may stand after the "!"); a lone "!" is an error.
+  void ScanBang();
   // A GO line (with its repeat count) at the current character.
   bool ScanGoLine();
   // 0x...: a binary literal, its bytes two hexadecimal digits to a byte.

@@ -1,0 +1,90 @@
+// The Transact-SQL reader's pieces of conditions and queries both servers
+// read alike: LIKE, BETWEEN, STARTING WITH and CONTAINING after an
+// operand, a SELECT's ALL, DISTINCT and TOP, the table sources of a FROM
+// clause, and SETUSER's arguments. Each dialect reads its
+// own levels of expressions and its table sources (qorASEParser_Expr.cpp,
+// qorMSSQLParser_Expr.cpp and _Query.cpp) and calls these.
+#include "parsers/ase/qorASEParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
+#include "parsers/tsql/qorTSQLParser.h"
+
+namespace qor {
+
+template <class TDialect>
+bool TTSQLParser<TDialect>::ReadPatternOrRange(TDbObj* aObj) {
+  if (Sy == TDialect::syLike) {
+    NextSym();
+    Self().ReadSimpleExpression(aObj);
+    if (Sy == TDialect::syEscape) {
+      NextSym();
+      Self().ReadSimpleExpression(aObj);
+    }
+  } else if (Sy == TDialect::syBetween) {
+    NextSym();
+    Self().ReadSimpleExpression(aObj);
+    Accept(TDialect::syAnd);
+    Self().ReadSimpleExpression(aObj);
+  } else if (IsWord("STARTING")) {
+    NextSym();
+    if (Sy == TDialect::syWith) NextSym();
+    Self().ReadSimpleExpression(aObj);
+  } else if (IsWord("CONTAINING")) {
+    NextSym();
+    Self().ReadSimpleExpression(aObj);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadSelectHead(TDbObj* aObj) {
+  if (Sy == TDialect::syAll || Sy == TDialect::syDistinct) NextSym();
+  if (Sy != TDialect::syTop) return;
+  NextSym();
+  if constexpr (TDialect::kReading.TopValueIsFactor)
+    Self().ReadFactor(aObj);
+  else
+    Self().ReadExpression(aObj);
+  if (Sy == TDialect::syPercentWord) NextSym();
+  if (Sy == TDialect::syWith) {
+    NextSym();
+    MustBe("TIES");
+    NextSym();
+  }
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadFromClause(TDbObj* aObj) {
+  if (Sy == TDialect::syFrom) NextSym();
+  for (;;) {
+    Self().ReadTableSource(aObj);
+    if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadSetUserArguments(TDbObj* aObj) {
+  while (Self().CanStartExpression()) {
+    Self().ReadExpression(aObj);
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  if (Sy == TDialect::syWith) {
+    NextSym();
+    MustBe("NORESET");
+    NextSym();
+  }
+}
+
+template bool TTSQLParser<TMSSQLParser>::ReadPatternOrRange(TDbObj*);
+template bool TTSQLParser<TASEParser>::ReadPatternOrRange(TDbObj*);
+template void TTSQLParser<TMSSQLParser>::ReadSelectHead(TDbObj*);
+template void TTSQLParser<TASEParser>::ReadSelectHead(TDbObj*);
+template void TTSQLParser<TMSSQLParser>::ReadFromClause(TDbObj*);
+template void TTSQLParser<TASEParser>::ReadFromClause(TDbObj*);
+template void TTSQLParser<TMSSQLParser>::ReadSetUserArguments(TDbObj*);
+template void TTSQLParser<TASEParser>::ReadSetUserArguments(TDbObj*);
+
+}  // namespace qor

@@ -1,0 +1,54 @@
+// The Transact-SQL reader's pieces of routines and batches both servers
+// read alike: a function's RETURNS result and the step of the batch loop
+// from one statement to the next. Each dialect reads its routines' heads,
+// parameters and bodies and its batch loop (qor<D>Parser_Routines.cpp,
+// _Driver.cpp) and calls these.
+#include "model/kinds/qorComp_Prc.h"
+#include "parsers/ase/qorASEParser.h"
+#include "parsers/mssql/qorMSSQLParser.h"
+#include "parsers/tsql/qorTSQLParser.h"
+
+namespace qor {
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadRoutineResult(TPrcData* aPrc, std::unique_ptr<TFldData> aResult) {
+  if (Sy == syIdent && !Ident.empty() && Ident.front() == '@' &&
+      Self().FieldTypeOfWord() == TDBFieldType::iftUnknown) {
+    aResult->SetObjName(Ident);
+    NextSym();
+  }
+  if (Sy == TDialect::syTable) {
+    // RETURNS TABLE: an inline function; RETURNS @t TABLE (...) a multi-statement one.
+    aResult->FieldType = TDBFieldType::iftTable;
+    NextSym();
+    if (Sy == syLParen) {
+      aResult->EditRare().tblData = std::make_unique<TTblData>(Objs);
+      aResult->Rare().tblData->SetObjName(aResult->ObjName());
+      ParseCreateTable(aResult->Rare().tblData.get());
+    } else if (aPrc) {
+      aPrc->ReturnsTable = true;
+    }
+  } else {
+    Self().ReadDataType(aResult.get(), true, false);
+  }
+  if (aPrc && !aPrc->ReturnsTable) {
+    const std::string name = aResult->ObjName();
+    aPrc->Returns.Add(name, std::move(aResult));
+  }
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ParseBatchStatement(std::int32_t aBefore) {
+  Self().ParseStatement(nullptr);
+  ++fBatchStatements;
+  while (Sy == sySemicolon) NextSym();
+  // Whatever a reader made of its input, the loop moves on.
+  if (SyBegPos == aBefore && Sy != syEOF && Sy != syTerminator) NextSym();
+}
+
+template void TTSQLParser<TMSSQLParser>::ReadRoutineResult(TPrcData*, std::unique_ptr<TFldData>);
+template void TTSQLParser<TASEParser>::ReadRoutineResult(TPrcData*, std::unique_ptr<TFldData>);
+template void TTSQLParser<TMSSQLParser>::ParseBatchStatement(std::int32_t);
+template void TTSQLParser<TASEParser>::ParseBatchStatement(std::int32_t);
+
+}  // namespace qor
