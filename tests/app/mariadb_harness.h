@@ -252,12 +252,19 @@ class MariaDBTcpSuite : public ::testing::Test {
   // file written in aDir; named by aName, the process and a count.
   static std::string BuildDatabase(const std::string& aDir, const std::string& aName, const std::string& aScript) {
     const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    RunResult r = server->Sql(aDir, "CREATE DATABASE " + name);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    std::ofstream(aDir + "/" + name + ".sql", std::ios::binary) << aScript;
-    r = server->Run(aDir, name, aDir + "/" + name + ".sql");
-    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    MakeDatabase(aDir, name, aScript);
     return name;
+  }
+  // Database aDb, made and built by the mariadb client from aScript, its
+  // script file written in aDir; False (the failure reported) when it could
+  // not.
+  static bool MakeDatabase(const std::string& aDir, const std::string& aDb, const std::string& aScript) {
+    RunResult r = server->Sql(aDir, "CREATE DATABASE " + aDb);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::ofstream(aDir + "/" + aDb + ".sql", std::ios::binary) << aScript;
+    r = server->Run(aDir, aDb, aDir + "/" + aDb + ".sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    return r.ExitCode == 0;
   }
 
   static inline MariaDBServer* server = nullptr;

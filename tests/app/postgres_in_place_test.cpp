@@ -25,13 +25,12 @@ namespace {
 
 using testutil::RunResult;
 
-const std::string kPostgresInPlaceHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 class PostgresInPlace : public testutil::PostgresScenarioTest {
  protected:
   PostgresInPlace()
       : PostgresScenarioTest("sorvane-pginplace", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n",
-                             kPostgresInPlaceHead) {}
+                             testutil::kPostgresUpdateHead) {}
 };
 
 TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {

@@ -20,13 +20,12 @@ namespace {
 
 using testutil::RunResult;
 
-const std::string kPostgresPropertiesRoundtripHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 class PostgresProperties : public testutil::PostgresScenarioTest {
  protected:
   PostgresProperties()
       : PostgresScenarioTest("sorvane-pgprops", testutil::kPostgresScripts,
-                             kPostgresPropertiesRoundtripHead) {}
+                             testutil::kPostgresUpdateHead) {}
 };
 
 TEST_F(PostgresProperties, ScriptsGiveTheExactUpdate) {

@@ -20,13 +20,12 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-const std::string kPostgresScriptRoundtripHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 class PostgresScripts : public testutil::PostgresScenarioTest {
  protected:
   PostgresScripts()
       : PostgresScenarioTest("sorvane-pgscripts", testutil::kPostgresScripts,
-                             kPostgresScriptRoundtripHead) {}
+                             testutil::kPostgresUpdateHead) {}
 };
 
 // Script in, exact update script out, for each point: what the update
