@@ -179,16 +179,16 @@ class ScenarioRunner {
     EXPECT_NE(aMessages.find(kNoDifferenceSaid), std::string::npos) << aMessages << aUpdate << aContext;
     for (const char* word : {"CREATE", "ALTER", "DROP"})
       EXPECT_EQ(aUpdate.find(word), std::string::npos) << aUpdate << aContext;
+    // Such a dialect still writes its head: the script is the head alone.
+    if (!head.empty()) {
+      EXPECT_EQ(aUpdate, head) << aMessages << aContext;
+    }
   }
 
  private:
   void ExpectUpdate(const TScenario& c, const std::string& aUpdate, const std::string& aMessages) const {
     if (c.Update && c.Update->empty()) {
       ExpectNothing(aUpdate, aMessages);
-      // A dialect that says it found nothing still writes its head.
-      if (nothing == TNothingFound::NoDifferenceSaid && !head.empty()) {
-        EXPECT_EQ(aUpdate, head) << aMessages;
-      }
     } else if (c.Update) {
       EXPECT_EQ(aUpdate, head + *c.Update) << aUpdate;
     } else {
@@ -288,6 +288,39 @@ class MySQLScriptScenarioTest : public ::testing::Test {
 
   SorvaneRun run;
   ScenarioRunner scenarios;
+};
+
+// The tests of MySQL scripts that need the MariaDB server of the test
+// program for some cases only (see ProgramMariaDB): the others run where
+// no server can.
+class MariaDBScriptScenarioTest : public MySQLScriptScenarioTest {
+ protected:
+  using MySQLScriptScenarioTest::MySQLScriptScenarioTest;
+  // The program's server, started by the first test that needs one; False
+  // (with the reason in skipReason) when it cannot run here.
+  static bool NeedServer() {
+    server = ProgramMariaDB(skipReason);
+    return server != nullptr;
+  }
+  void SetUp() override {
+    // A server started by an earlier test is emptied of what it made.
+    server = ProgramMariaDB(skipReason, false);
+    if (server) {
+      ASSERT_TRUE(server->Empty()) << server->Error();
+    }
+    MySQLScriptScenarioTest::SetUp();
+  }
+  // A new empty database of the test's own name.
+  std::string NewDatabase(const std::string& aName) {
+    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    const RunResult r = server->Sql(run.dir, "CREATE DATABASE " + name);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return name;
+  }
+
+  static inline MariaDBServer* server = nullptr;
+  static inline std::string skipReason;
+  static inline int counter = 0;
 };
 
 }  // namespace testutil
