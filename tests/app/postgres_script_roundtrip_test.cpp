@@ -169,36 +169,22 @@ INSERT INTO app.orders VALUES (10, 1, 5);
 )";
 
 TEST_F(PostgresScripts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersionInOnePass) {
-  Build("master", kPostgresScriptRoundtripMaster);
-  Build("target", kPostgresScriptRoundtripOld);
-  run.WriteFile("master.sql", kPostgresScriptRoundtripMaster);
-  run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
-
-  // The script against the database psql built from it.
-  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
-  RunResult r;
-
-  // The script against the older database: psql runs the update in one
-  // transaction, the rows stay, and a second comparison finds nothing.
-  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  const std::string update = run.Read("update.sql");
-  EXPECT_EQ(update.find("DROP INDEX app.;"), std::string::npos) << update;
-  r = PsqlOnce("target", "update.sql");
-  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
-  EXPECT_EQ(Query("target", "select id, email, name, loyalty_points from app.customer"), "1|a@b|Ann|0\n");
-  EXPECT_EQ(Query("target", "select id, customer_id, total from app.orders"), "10|1|5\n");
-  EXPECT_EQ(Query("target", "select string_agg(conname, ',' order by conname) from pg_constraint "
-                            "where connamespace = 'app'::regnamespace"),
-            Query("master", "select string_agg(conname, ',' order by conname) from pg_constraint "
-                            "where connamespace = 'app'::regnamespace"));
-  EXPECT_EQ(Query("target", "select string_agg(indexname, ',' order by indexname) from pg_indexes "
-                            "where schemaname = 'app'"),
-            Query("master", "select string_agg(indexname, ',' order by indexname) from pg_indexes "
-                            "where schemaname = 'app'"));
-  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:again.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(run.Read("again.sql"), "") << update;
+  // The script against the database psql built from it; against the older
+  // database, psql runs the update in one transaction, the rows stay, and a
+  // second comparison finds nothing.
+  scenarios.Live({.Name = "the older version updated",
+                  .Master = kPostgresScriptRoundtripMaster,
+                  .Target = kPostgresScriptRoundtripOld,
+                  .NotWritten = {"DROP INDEX app.;"},
+                  .Rows = "select id, email, name, loyalty_points from app.customer",
+                  .Want = "1|a@b|Ann|0\n"},
+                 1);
+  EXPECT_EQ(Query("t1", "select id, customer_id, total from app.orders"), "10|1|5\n");
+  for (const char* sql : {"select string_agg(conname, ',' order by conname) from pg_constraint "
+                          "where connamespace = 'app'::regnamespace",
+                          "select string_agg(indexname, ',' order by indexname) from pg_indexes "
+                          "where schemaname = 'app'"})
+    EXPECT_EQ(Query("t1", sql), Query("m1", sql)) << sql;
 }
 
 // A routine's body is data: a literal spanning lines keeps its line feed
