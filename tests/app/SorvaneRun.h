@@ -269,16 +269,6 @@ class PostgresSorvaneTest : public PostgresHarness {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out;
   }
-  // The script and the database psql built from it compare equal, from
-  // either side: no update script is written.
-  void ExpectScriptAndDatabaseAgree(const std::string& aScript, const std::string& aAlias) {
-    RunResult r = run.Sorvane({"-m:" + aScript, "-tdb:" + aAlias, "-r:same.sql"});
-    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(run.Read("same.sql"), "") << r.Err;
-    r = run.Sorvane({"-mdb:" + aAlias, "-t:" + aScript, "-r:same-live.sql"});
-    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(run.Read("same-live.sql"), "") << r.Err;
-  }
   // psql on a script file of the run's folder, the whole script one
   // transaction that any error stops.
   RunResult PsqlOnce(const std::string& aDb, const std::string& aFile) {

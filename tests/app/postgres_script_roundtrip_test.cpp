@@ -334,26 +334,17 @@ INSERT INTO orders (customer_id, amount) VALUES (1, 150);
 )";
 
 TEST_F(PostgresScripts, AnOlderPgDumpRoundTripsAndUpdatesItsOlderVersion) {
-  Build("master", kOldDump);
-  Build("target", kOlderDump);
-  run.WriteFile("master.sql", kOldDump);
-  run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
-  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
-  EXPECT_EQ(Compare({"-mdb:M", "-tdb:M"}, "self.sql"), "");
-
-  const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
   // Defaults and NOT NULL change in place: no key, view or function goes.
-  EXPECT_EQ(update.find("DROP CONSTRAINT"), std::string::npos) << update;
-  EXPECT_EQ(update.find("RETURN NULL"), std::string::npos) << update;
-  EXPECT_EQ(update.find("DROP SEQUENCE"), std::string::npos) << update;
-  RunResult r = PsqlOnce("target", "update.sql");
-  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
-  EXPECT_EQ(Query("target", "select c.id, c.name, c.region, o.amount from customer c join orders o on o.customer_id = c.id"),
-            "1|Ann|south|150.00\n");
-  EXPECT_EQ(Query("target", "select * from big_customers()"), "1\n");
-  EXPECT_EQ(Query("target", "select nextval('orders_id_seq')"), "2\n");
-  EXPECT_EQ(Compare({"-m:master.sql", "-tdb:T"}, "again.sql"), "") << update;
-  EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
+  scenarios.Live({.Name = "the older dump updated",
+                  .Master = kOldDump,
+                  .Target = kOlderDump,
+                  .NotWritten = {"DROP CONSTRAINT", "RETURN NULL", "DROP SEQUENCE"},
+                  .Rows = "select c.id, c.name, c.region, o.amount from customer c join orders o on o.customer_id = c.id",
+                  .Want = "1|Ann|south|150.00\n"},
+                 1);
+  EXPECT_EQ(Compare({"-mdb:M", "-tdb:M"}, "self.sql"), "");
+  EXPECT_EQ(Query("t1", "select * from big_customers()"), "1\n");
+  EXPECT_EQ(Query("t1", "select nextval('orders_id_seq')"), "2\n");
 }
 
 }  // namespace
