@@ -222,34 +222,6 @@ class MariaDBSorvaneTest : public MariaDBTcpSuite {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out;
   }
-  // A comparison that finds nothing: no difference said, and a result
-  // script that changes nothing.
-  void ExpectNoDifference(const std::vector<std::string>& aSides) {
-    std::vector<std::string> args = aSides;
-    args.push_back("-r:none.sql");
-    const RunResult r = run.Sorvane(args);
-    const std::string script = run.Read("none.sql");
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err << script;
-    for (const char* word : {"CREATE", "ALTER", "DROP"}) EXPECT_EQ(script.find(word), std::string::npos) << script;
-  }
-  // The script, the server's dump of the database built from it and that
-  // live database compare equal each way.
-  void ExpectNoDifferenceWithDumpAndLive(const std::string& aScript, const std::string& aDump,
-                                         const std::string& aDatabase) {
-    const std::pair<std::string, std::vector<std::string>> ways[] = {
-        {"script against the dump", {"-m:" + aScript, "-t:" + aDump}},
-        {"dump against the script", {"-m:" + aDump, "-t:" + aScript}},
-        {"script against the live database", {"-m:" + aScript, "-tdb:" + aDatabase}},
-        {"live database against the script", {"-mdb:" + aDatabase, "-t:" + aScript}},
-    };
-    for (const auto& [way, sides] : ways) {
-      SCOPED_TRACE(way);
-      ExpectNoDifference(sides);
-    }
-  }
-
   // A new database built by the mariadb client from aScript.
   std::string Build(const std::string& aName, const std::string& aScript) {
     return BuildDatabase(run.dir, aName, aScript);
@@ -296,16 +268,6 @@ class PostgresSorvaneTest : public PostgresHarness {
     const RunResult r = RunProgram("psql", args, dir);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out;
-  }
-  // The script and the database psql built from it compare equal, from
-  // either side: no update script is written.
-  void ExpectScriptAndDatabaseAgree(const std::string& aScript, const std::string& aAlias) {
-    RunResult r = run.Sorvane({"-m:" + aScript, "-tdb:" + aAlias, "-r:same.sql"});
-    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(run.Read("same.sql"), "") << r.Err;
-    r = run.Sorvane({"-mdb:" + aAlias, "-t:" + aScript, "-r:same-live.sql"});
-    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(run.Read("same-live.sql"), "") << r.Err;
   }
   // psql on a script file of the run's folder, the whole script one
   // transaction that any error stops.

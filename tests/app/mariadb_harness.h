@@ -252,69 +252,24 @@ class MariaDBTcpSuite : public ::testing::Test {
   // file written in aDir; named by aName, the process and a count.
   static std::string BuildDatabase(const std::string& aDir, const std::string& aName, const std::string& aScript) {
     const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    RunResult r = server->Sql(aDir, "CREATE DATABASE " + name);
+    MakeDatabase(aDir, name, aScript);
+    return name;
+  }
+  // Database aDb, made and built by the mariadb client from aScript, its
+  // script file written in aDir; False (the failure reported) when it could
+  // not.
+  static bool MakeDatabase(const std::string& aDir, const std::string& aDb, const std::string& aScript) {
+    RunResult r = server->Sql(aDir, "CREATE DATABASE " + aDb);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    std::ofstream(aDir + "/" + name + ".sql", std::ios::binary) << aScript;
-    r = server->Run(aDir, name, aDir + "/" + name + ".sql");
+    std::ofstream(aDir + "/" + aDb + ".sql", std::ios::binary) << aScript;
+    r = server->Run(aDir, aDb, aDir + "/" + aDb + ".sql");
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    return name;
+    return r.ExitCode == 0;
   }
 
   static inline MariaDBServer* server = nullptr;
   static inline std::string skipReason;
   static inline int counter = 0;
-};
-
-// The tests of scripts that need the program's server for some cases only;
-// each test has a folder of its own and sorvane set to read MySQL scripts on
-// both sides.
-class MariaDBHarness : public ::testing::Test {
- protected:
-  // The program's server (see ProgramMariaDB), started by the first test
-  // that needs one; False (with the reason in skipReason) when it cannot run
-  // here.
-  static bool NeedServer() {
-    server = ProgramMariaDB(skipReason);
-    return server != nullptr;
-  }
-
-  void SetUp() override {
-    namespace fs = std::filesystem;
-    // A server started by an earlier test is emptied of what it made.
-    server = ProgramMariaDB(skipReason, false);
-    if (server) {
-      ASSERT_TRUE(server->Empty()) << server->Error();
-    }
-    ASSERT_TRUE(fs::exists(SorvaneBin())) << "build the sorvane program first";
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-my-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    fs::create_directories(dir + "/config/Sorvane");
-    // The type boxes of both sides: MySQL.
-    std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << "[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n";
-  }
-  void TearDown() override {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
-
-  RunResult Sorvane(const std::vector<std::string>& args) {
-    return RunProgram(SorvaneBin(), args, dir, {{"XDG_CONFIG_HOME", dir + "/config"}});
-  }
-  void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir + "/" + name, std::ios::binary) << text;
-  }
-  // A new empty database of the test's own name.
-  std::string NewDatabase(const std::string& aName) {
-    const std::string name = aName + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    RunResult r = server->Sql(dir, "CREATE DATABASE " + name);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return name;
-  }
-
-  static inline MariaDBServer* server = nullptr;
-  static inline std::string skipReason;
-  static inline int counter = 0;
-  std::string dir;
 };
 
 }  // namespace testutil

@@ -30,8 +30,6 @@ class MySQLMigrationScripts : public testutil::MySQLScriptScenarioTest {
   MySQLMigrationScripts() : MySQLScriptScenarioTest("sorvane-mymigr") {}
 };
 
-const char* const kNoDifference = "Comparing: No differences encountered...";
-
 const char* const kMySQL8Head = "-- MySQL dump 10.13  Distrib 8.0.36, for Linux (x86_64)\n--\n"
                                 "-- Host: localhost    Database: shop\n"
                                 "-- ------------------------------------------------------\n"
@@ -157,9 +155,9 @@ TEST_F(MySQLMigrationScripts, ViewsKeepWhatTellsTheirTablesApart) {
 
 // ---- against the server ----------------------------------------------------------------------
 
-class MariaDBMigrations : public testutil::MariaDBSorvaneTest {
+class MariaDBMigrations : public testutil::MariaDBScenarioTest {
  protected:
-  MariaDBMigrations() : MariaDBSorvaneTest("sorvane-mymigrations", testutil::kMySQLScripts) {}
+  MariaDBMigrations() : MariaDBScenarioTest("sorvane-mymigrations") {}
 };
 
 // The rows of the older database, which every update keeps in place.
@@ -195,20 +193,17 @@ TEST_F(MariaDBMigrations, UpdateFromTheMigrationScriptAppliesAndConverges) {
   WriteAliases({db});
   ASSERT_EQ(Query(db, kRowsQuery), kRowsBefore);
 
-  RunResult r = run.Sorvane({"-m:" + master, "-tdb:" + db, "-r:update.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  const std::string update = run.Read("update.sql");
-  EXPECT_NE(update.find("ALTER TABLE `entries` PARTITION BY RANGE"), std::string::npos) << update;
-  EXPECT_NE(update.find("ALTER TABLE `notes` PARTITION BY HASH"), std::string::npos) << update;
-  EXPECT_NE(update.find("VIEW `balances`"), std::string::npos) << update;
-  r = server->Run(run.dir, db, run.Path("update.sql"));
-  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  // The rows stay, and the new key numbered the accounts.
-  EXPECT_EQ(Query(db, kRowsQuery), kRowsBefore) << update;
+  // The update applies, the rows stay, and nothing is left to do.
+  const testutil::TScenario migration{.Name = "the migration script's update",
+                                      .Written = {"ALTER TABLE `entries` PARTITION BY RANGE",
+                                                  "ALTER TABLE `notes` PARTITION BY HASH", "VIEW `balances`"},
+                                      .Rows = kRowsQuery,
+                                      .Want = kRowsBefore};
+  ASSERT_TRUE(scenarios.UpdateTarget(migration, "-m:" + master, db, db));
+  // The new key numbered the accounts.
   EXPECT_EQ(Query(db, "SELECT seq, code FROM accounts ORDER BY seq"), "1\tA1\n2\tB2\n");
   EXPECT_EQ(Query(db, "SELECT bid, id FROM batches ORDER BY bid"), "1\t1\n2\t2\n");
   EXPECT_EQ(Query(db, "SELECT code, owner FROM balances ORDER BY code"), "A1\tAnn L\nB2\tBob L\n");
-  ExpectNoDifference({"-m:" + master, "-tdb:" + db});
 }
 
 TEST_F(MariaDBMigrations, CompareAndUpdateLiveAgainstLiveConverges) {
@@ -216,13 +211,9 @@ TEST_F(MariaDBMigrations, CompareAndUpdateLiveAgainstLiveConverges) {
   const std::string target = Build("older", ReadFile(kMariadbMigrationsData + "ledger-v1.sql"));
   WriteAliases({master, target});
 
-  const RunResult r = run.Sorvane({"-mdb:" + master, "-tdb:" + target, "-u"});
-  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(testutil::Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
-  EXPECT_NE(r.Err.find(kNoDifference), std::string::npos) << r.Err;
+  scenarios.CompareAndUpdate({"-mdb:" + master, "-tdb:" + target});
   EXPECT_EQ(Query(target, kRowsQuery), kRowsBefore);
-  ExpectNoDifference({"-mdb:" + master, "-tdb:" + target});
+  scenarios.ExpectNothingBetween({"-mdb:" + master, "-tdb:" + target});
 }
 
 }  // namespace

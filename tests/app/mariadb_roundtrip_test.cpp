@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ExecutorRun.h"
+#include "ScenarioRunner.h"
 #include "mariadb_harness.h"
 #include "access/qorMySQLExec.h"
 #include "extract/qorDialectScriptExtract.h"
@@ -21,8 +22,10 @@ const std::string kMariadbRoundtripData = std::string(SORVANE_TEST_DATA) + "/mys
 const std::string kNoUpdate =
     "SET NAMES utf8mb4;\r\n\r\nSET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\n";
 
-class MariaDB : public testutil::MariaDBHarness {
+class MariaDB : public testutil::MariaDBScriptScenarioTest {
  protected:
+  // Every update script of the shop starts with kNoUpdate.
+  MariaDB() : MariaDBScriptScenarioTest("sorvane-my", kNoUpdate) {}
   // The update script through our own executor, as the program runs it.
   RunResult ExecutorRun(const std::string& aDatabase, const std::string& aFile) {
     qor::TQORConnection conn;
@@ -34,37 +37,28 @@ class MariaDB : public testutil::MariaDBHarness {
   // Dumps the database and compares the master script with the dump: nothing
   // may be left to do.
   void ExpectMatchesMaster(const std::string& aDatabase) {
-    RunResult r = server->Dump(dir, aDatabase, dir + "/dump.sql");
+    const RunResult r = server->Dump(run.dir, aDatabase, run.Path("dump.sql"));
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    r = Sorvane({kMariadbRoundtripData + "shop-v2.sql", "dump.sql", "again.sql"});
-    ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(ReadFile(dir + "/again.sql"), kNoUpdate) << ReadFile(dir + "/dump.sql");
-    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+    scenarios.ExpectNothingBetween({"-m:" + kMariadbRoundtripData + "shop-v2.sql", "-t:dump.sql"}, "again.sql");
   }
 };
 
 }  // namespace
 
 TEST_F(MariaDB, DumpStyleScriptReadsCleanAndEqualsItself) {
-  RunResult r = Sorvane({kMariadbRoundtripData + "shop-v2.sql", kMariadbRoundtripData + "shop-v2.sql", "same.sql"});
-  ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(dir + "/same.sql"), kNoUpdate);
+  const std::string shop = ReadFile(kMariadbRoundtripData + "shop-v2.sql");
+  scenarios.Scripts({"the dump-style script against itself", shop, shop, ""});
 }
 
 TEST_F(MariaDB, CreationScriptBuildsTheMaster) {
   if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
-  WriteFile("empty.sql", "-- nothing yet\n");
-  RunResult r = Sorvane({kMariadbRoundtripData + "shop-v2.sql", "empty.sql", "create.sql"});
-  ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  const std::string script = ReadFile(dir + "/create.sql");
+  const std::string script = Update(ReadFile(kMariadbRoundtripData + "shop-v2.sql"), "-- nothing yet\n");
   // The literals MySQL reads with backslash escapes keep their backslashes.
   EXPECT_NE(script.find("DEFAULT 'C:\\\\exports\\\\new'"), std::string::npos) << script;
   EXPECT_NE(script.find("COMMENT = 'Customers; files in C:\\\\shop\\\\data'"), std::string::npos) << script;
   EXPECT_NE(script.find("COMMENT 'Counts a customer\\'s orders; in C:\\\\shop'"), std::string::npos) << script;
   const std::string db = NewDatabase("created");
-  r = server->Run(dir, db, dir + "/create.sql");
+  const RunResult r = server->Run(run.dir, db, run.Path("update.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
   ExpectMatchesMaster(db);
 }
@@ -72,18 +66,17 @@ TEST_F(MariaDB, CreationScriptBuildsTheMaster) {
 void MariaDB::ExpectUpdateMatchesTheMaster(bool aThroughExecutor) {
   if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
   const std::string db = NewDatabase("updated");
-  RunResult r = server->Run(dir, db, kMariadbRoundtripData + "shop-v1.sql");
+  RunResult r = server->Run(run.dir, db, kMariadbRoundtripData + "shop-v1.sql");
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
 
-  r = Sorvane({kMariadbRoundtripData + "shop-v2.sql", kMariadbRoundtripData + "shop-v1.sql", "update.sql"});
-  ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  const std::string update = ReadFile(dir + "/update.sql");
+  const std::string update =
+      Update(ReadFile(kMariadbRoundtripData + "shop-v2.sql"), ReadFile(kMariadbRoundtripData + "shop-v1.sql"));
   // The changed procedure is dropped and created once, with its definer.
   const std::string create = "CREATE DEFINER=`root`@`localhost` PROCEDURE `count_orders`(";
   const std::size_t first = update.find(create);
   ASSERT_NE(first, std::string::npos) << update;
   EXPECT_EQ(update.find(create, first + 1), std::string::npos) << update;
-  r = aThroughExecutor ? ExecutorRun(db, dir + "/update.sql") : server->Run(dir, db, dir + "/update.sql");
+  r = aThroughExecutor ? ExecutorRun(db, run.Path("update.sql")) : server->Run(run.dir, db, run.Path("update.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
   ExpectMatchesMaster(db);
 }
@@ -109,9 +102,9 @@ TEST_F(MariaDB, WholeDatabaseScriptBuildsTheMaster) {
   model.ExtractMetadata();
   const std::string script = qor::JoinLines(model.MetaData) + "\r\n";
   EXPECT_EQ(script.find("CREATE INDEX"), std::string::npos) << script;
-  WriteFile("whole.sql", script);
+  run.WriteFile("whole.sql", script);
   const std::string db = NewDatabase("whole");
-  const RunResult r = server->Run(dir, db, dir + "/whole.sql");
+  const RunResult r = server->Run(run.dir, db, run.Path("whole.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
   ExpectMatchesMaster(db);
 }
@@ -122,27 +115,27 @@ TEST_F(MariaDB, WholeDatabaseScriptBuildsTheMaster) {
 // nothing.
 TEST_F(MariaDB, MSSQLMasterConvertsIntoAMariaDBUpdate) {
   if (!NeedServer()) SORVANE_ENGINE_MISSING(skipReason);
-  WriteFile("master.sql",
+  run.WriteFile("master.sql",
             "CREATE TABLE dbo.Customers (Id int NOT NULL CONSTRAINT PK_Customers PRIMARY KEY,\n"
             "  Name nvarchar(80) NOT NULL, Notes varchar(max), Active bit NOT NULL DEFAULT ((1)),\n"
             "  Created datetime NOT NULL, Token uniqueidentifier, Seen datetime2(3),\n"
             "  Photo varbinary(max), Born smalldatetime, Remark nvarchar(max))\nGO\n"
             "CREATE TABLE dbo.Orders (Id bigint NOT NULL PRIMARY KEY, CustomerId int NOT NULL, Total money)\nGO\n"
             "CREATE INDEX IX_Orders_Total ON dbo.Orders (Total)\nGO\n");
-  WriteFile("target.sql", "-- nothing yet\n");
-  std::ofstream(dir + "/config/Sorvane/Sorvane.ini") << "[Database]\nDatabaseTypeM=4\nDatabaseTypeT=2\n";
-  RunResult r = Sorvane({"master.sql", "target.sql", "update.sql"});
+  run.WriteFile("target.sql", "-- nothing yet\n");
+  run.WriteSettings("[Database]\nDatabaseTypeM=4\nDatabaseTypeT=2\n");
+  RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  const std::string update = ReadFile(dir + "/update.sql");
+  const std::string update = run.Read("update.sql");
   for (const char* text : {"TOKEN CHAR(36)", "NOTES LONGTEXT", "SEEN DATETIME,", "REMARK LONGTEXT"})
     EXPECT_NE(update.find(text), std::string::npos) << text << "\n" << update;
   const std::string db = NewDatabase("converted");
-  r = server->Run(dir, db, dir + "/update.sql");
+  r = server->Run(run.dir, db, run.Path("update.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  r = server->Dump(dir, db, dir + "/dump.sql");
+  r = server->Dump(run.dir, db, run.Path("dump.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  r = Sorvane({"master.sql", "dump.sql", "again.sql"});
+  r = run.Sorvane({"master.sql", "dump.sql", "again.sql"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos)
-      << update << ReadFile(dir + "/again.sql") << ReadFile(dir + "/dump.sql");
+  EXPECT_NE(r.Err.find(testutil::kNoDifferenceSaid), std::string::npos)
+      << update << run.Read("again.sql") << run.Read("dump.sql");
 }

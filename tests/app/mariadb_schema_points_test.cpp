@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "mariadb_harness.h"
 #include "vxCmdLineRun.h"
@@ -26,14 +27,7 @@ const std::string kHead = "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTIT
 
 // A master script, a target script and the update script expected of them
 // (the head left out); an empty one: no difference at all.
-struct SchemaPointCase {
-  const char* Name;
-  const char* Master;
-  const char* Target;
-  const char* Update;
-};
-
-const SchemaPointCase kCases[] = {
+const testutil::TScenario kCases[] = {
     {"GeneratedColumnsAreAddedChangedAndMadeAnew",
      "CREATE TABLE p (a VARCHAR(10), b INT,\n"
      "  full_name VARCHAR(80) AS (CONCAT(a,'!')) VIRTUAL,\n"
@@ -113,33 +107,18 @@ const SchemaPointCase kCases[] = {
      ""},
 };
 
-class MySQLScriptPoints : public testing::TestWithParam<SchemaPointCase> {
+class MySQLScriptPoints : public testutil::MySQLScriptScenarioTest,
+                          public testing::WithParamInterface<testutil::TScenario> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(testutil::SorvaneBin())) << "build the sorvane program first";
-    // Both sides are MySQL scripts.
-    run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
-  }
-  testutil::SorvaneRun run{"sorvane-mypoints"};
+  MySQLScriptPoints() : MySQLScriptScenarioTest("sorvane-mypoints", kHead) {}
 };
 
 }  // namespace
 
-TEST_P(MySQLScriptPoints, UpdateScript) {
-  const SchemaPointCase& c = GetParam();
-  run.WriteFile("master.sql", c.Master);
-  run.WriteFile("target.sql", c.Target);
-  const RunResult r = run.Sorvane({"-m:master.sql", "-t:target.sql", "-r:out.sql"});
-  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(run.Read("out.sql"), kHead + c.Update) << r.Err;
-  if (std::string(c.Update).empty()) {
-    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
-  }
-}
+TEST_P(MySQLScriptPoints, UpdateScript) { scenarios.Scripts(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Points, MySQLScriptPoints, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SchemaPointCase>& i) { return std::string(i.param.Name); });
+                         [](const testing::TestParamInfo<testutil::TScenario>& i) { return i.param.Name; });
 
 // ---- a real MariaDB server -----------------------------------------------------------------------
 
@@ -201,44 +180,28 @@ INSERT INTO bucket VALUES (1), (2), (3);
 INSERT INTO scratch VALUES (7, 'kept');
 )";
 
-class MariaDBSchemaPoints : public testutil::MariaDBSorvaneTest {
+class MariaDBSchemaPoints : public testutil::MariaDBScenarioTest {
  protected:
-  MariaDBSchemaPoints() : MariaDBSorvaneTest("sorvane-mypoints-live") {}
+  MariaDBSchemaPoints() : MariaDBScenarioTest("sorvane-mypoints-live") {}
   void SetUp() override {
-    MariaDBSorvaneTest::SetUp();
+    MariaDBScenarioTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
     run.WriteFile("master.sql", kMaster);
     // What the master's client commands read: nothing that builds.
     run.WriteFile("part.sql", "SELECT 'part' AS info;\n");
   }
-  // A query's rows, tab-separated.
-  std::string Query(const std::string& aStatement) {
-    const RunResult r = testutil::RunProgram(
-        "mariadb", {"--no-defaults", "--socket=" + server->Socket(), "-uroot", "-N", "-B", "-e", aStatement}, run.dir);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    return r.Out;
-  }
-  // A comparison that finds nothing, written to aResult.
-  void ExpectNoDifference(const std::vector<std::string>& aArgs) {
-    const RunResult r = run.Sorvane(aArgs);
-    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos)
-        << r.Err << run.Read("same.sql");
-  }
   // The rows of the old version, where the update kept them, with what the
   // generated columns make of them.
   void ExpectRowsKept(const std::string& aDb) {
-    EXPECT_EQ(Query("SELECT id, full_name, name_len, age FROM " + aDb + ".person ORDER BY id"),
+    EXPECT_EQ(Query(aDb, "SELECT id, full_name, name_len, age FROM person ORDER BY id"),
               "1\tAda Lovelace\t3\t36\n2\tAlan Turing\t4\t41\n");
-    EXPECT_EQ(Query("SELECT id, sold, amount FROM " + aDb + ".sales PARTITION (p2020)"), "1\t2020-05-01\t10.50\n");
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM " + aDb + ".sales"), "2\n");
-    EXPECT_EQ(Query("SELECT PARTITION_METHOD, COUNT(*) FROM information_schema.PARTITIONS WHERE TABLE_SCHEMA = '" +
-                    aDb + "' AND TABLE_NAME = 'bucket' GROUP BY PARTITION_METHOD"),
+    EXPECT_EQ(Query(aDb, "SELECT id, sold, amount FROM sales PARTITION (p2020)"), "1\t2020-05-01\t10.50\n");
+    EXPECT_EQ(Query(aDb, "SELECT COUNT(*) FROM sales"), "2\n");
+    EXPECT_EQ(Query(aDb, "SELECT PARTITION_METHOD, COUNT(*) FROM information_schema.PARTITIONS WHERE TABLE_SCHEMA = "
+                         "DATABASE() AND TABLE_NAME = 'bucket' GROUP BY PARTITION_METHOD"),
               "HASH\t4\n");
-    EXPECT_EQ(Query("SELECT GROUP_CONCAT(id ORDER BY id) FROM " + aDb + ".bucket"), "1,2,3\n");
-    EXPECT_EQ(Query("SELECT id, note FROM " + aDb + ".scratch"), "7\tkept\n");
+    EXPECT_EQ(Query(aDb, "SELECT GROUP_CONCAT(id ORDER BY id) FROM bucket"), "1,2,3\n");
+    EXPECT_EQ(Query(aDb, "SELECT id, note FROM scratch"), "7\tkept\n");
   }
 };
 
@@ -249,12 +212,12 @@ TEST_F(MariaDBSchemaPoints, TheScriptEqualsTheDatabaseBuiltFromIt) {
   WriteAliases({db});
   // The script side against the database, the database against the script,
   // and the script against the server's own dump of it.
-  ExpectNoDifference({"-m:master.sql", "-tdb:" + db, "-r:same.sql"});
-  ExpectNoDifference({"-mdb:" + db, "-t:master.sql", "-r:same.sql"});
+  scenarios.ExpectNothingBetween({"-m:master.sql", "-tdb:" + db});
+  scenarios.ExpectNothingBetween({"-mdb:" + db, "-t:master.sql"});
   RunResult r = server->Dump(run.dir, db, run.Path("dump.sql"));
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  ExpectNoDifference({"-m:master.sql", "-t:dump.sql", "-r:same.sql"});
-  ExpectNoDifference({"-m:dump.sql", "-t:master.sql", "-r:same.sql"});
+  scenarios.ExpectNothingBetween({"-m:master.sql", "-t:dump.sql"});
+  scenarios.ExpectNothingBetween({"-m:dump.sql", "-t:master.sql"});
   // A dump with the database's events, which the comparison passes over.
   r = testutil::RunProgram("sh",
                            {"-c", "exec mariadb-dump --no-defaults --socket='" + server->Socket() +
@@ -262,7 +225,7 @@ TEST_F(MariaDBSchemaPoints, TheScriptEqualsTheDatabaseBuiltFromIt) {
                            run.dir);
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   ASSERT_NE(run.Read("events.sql").find("EVENT `ev_purge`"), std::string::npos) << run.Read("events.sql");
-  ExpectNoDifference({"-m:events.sql", "-t:master.sql", "-r:same.sql"});
+  scenarios.ExpectNothingBetween({"-m:events.sql", "-t:master.sql"});
 }
 
 TEST_F(MariaDBSchemaPoints, AnOldDatabaseUpdatedToTheScriptComparesEqualWithItsRowsKept) {
@@ -271,26 +234,16 @@ TEST_F(MariaDBSchemaPoints, AnOldDatabaseUpdatedToTheScriptComparesEqualWithItsR
   WriteAliases({applied, updated, master, copied});
 
   // The update script, applied by the mariadb client.
-  RunResult r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  const std::string update = run.Read("update.sql");
-  r = server->Run(run.dir, applied, run.Path("update.sql"));
-  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-
+  scenarios.UpdateTarget({"the update applied by the mariadb client"}, "-m:master.sql", applied, applied);
   // Compare & Update in one run, through our own executor.
-  r = run.Sorvane({"-m:master.sql", "-tdb:" + updated, "-u"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-
+  scenarios.CompareAndUpdate({"-m:master.sql", "-tdb:" + updated});
   // Compare & Update of a database from a database, in one run.
-  r = run.Sorvane({"-mdb:" + master, "-tdb:" + copied, "-u"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  ExpectNoDifference({"-mdb:" + master, "-tdb:" + copied, "-r:same.sql"});
+  scenarios.CompareAndUpdate({"-mdb:" + master, "-tdb:" + copied});
+  scenarios.ExpectNothingBetween({"-mdb:" + master, "-tdb:" + copied});
 
   for (const std::string& db : {applied, updated, copied}) {
     SCOPED_TRACE(db);
-    ExpectNoDifference({"-m:master.sql", "-tdb:" + db, "-r:same.sql"});
+    scenarios.ExpectNothingBetween({"-m:master.sql", "-tdb:" + db});
     ExpectRowsKept(db);
   }
 }

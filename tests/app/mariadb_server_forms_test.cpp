@@ -29,10 +29,10 @@ const char* const kMariadbServerFormsRowsQuery =
     "SELECT label, book_id FROM tags ORDER BY book_id";
 const char* const kMariadbServerFormsRowsBefore = "1\tAnn\t5\tFirst\t3\n2\tBob\tNULL\tSecond\t0\nold\t1\nnew\t2\n";
 
-class MariaDBServerForms : public testutil::MariaDBSorvaneTest {
+class MariaDBServerForms : public testutil::MariaDBScenarioTest {
  protected:
   // Script sides are read as MySQL.
-  MariaDBServerForms() : MariaDBSorvaneTest("sorvane-myforms", testutil::kMySQLScripts) {}
+  MariaDBServerForms() : MariaDBScenarioTest("sorvane-myforms") {}
 };
 
 // ---- scripts against scripts ----------------------------------------------------------------
@@ -293,29 +293,25 @@ TEST_F(MariaDBServerForms, UpdateScriptFromTheMasterScriptAppliesAndConverges) {
   WriteAliases({db});
   ASSERT_EQ(Query(db, kMariadbServerFormsRowsQuery), kMariadbServerFormsRowsBefore);
 
-  RunResult r = run.Sorvane({"-m:" + master, "-tdb:" + db, "-r:update.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  const std::string update = run.Read("update.sql");
-  // Each statement the server refused before, in the form it takes.
-  EXPECT_EQ(update.find("DROP CONSTRAINT;"), std::string::npos) << update;
-  EXPECT_NE(update.find("CHANGE COLUMN `Name` `name`"), std::string::npos) << update;
-  EXPECT_EQ(update.find("DROP COLUMN `Name`"), std::string::npos) << update;
-  EXPECT_NE(update.find("AUTO_INCREMENT FIRST,\r\n  ADD PRIMARY KEY (`seq`)"), std::string::npos) << update;
-  EXPECT_NE(update.find("`doc` JSON"), std::string::npos) << update;
-  // The table dropped takes its trigger along; none is created on it.
-  EXPECT_NE(update.find("DROP TABLE `old_log`"), std::string::npos) << update;
-  EXPECT_EQ(update.find("CREATE TRIGGER `old_log_bi`"), std::string::npos) << update;
+  // Each statement the server refused before, in the form it takes; the
+  // table dropped takes its trigger along, none is created on it. The
+  // update applies, keeps the rows and leaves nothing to do.
+  const testutil::TScenario forms{
+      .Name = "the update from the master script",
+      .Written = {"CHANGE COLUMN `Name` `name`", "AUTO_INCREMENT FIRST,\r\n  ADD PRIMARY KEY (`seq`)", "`doc` JSON",
+                  "DROP TABLE `old_log`"},
+      .NotWritten = {"DROP CONSTRAINT;", "DROP COLUMN `Name`", "CREATE TRIGGER `old_log_bi`"},
+      .Rows = kMariadbServerFormsRowsQuery,
+      .Want = kMariadbServerFormsRowsBefore};
+  std::string update;
+  const bool applied = scenarios.UpdateTarget(forms, "-m:" + master, db, db, &update);
   // The view selected from comes first.
   const std::size_t base = update.find("VIEW `z_books`"), user = update.find("VIEW `a_summary`");
   ASSERT_NE(base, std::string::npos) << update;
   ASSERT_NE(user, std::string::npos) << update;
   EXPECT_LT(base, user) << update;
-
-  r = server->Run(run.dir, db, run.Path("update.sql"));
-  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  EXPECT_EQ(Query(db, kMariadbServerFormsRowsQuery), kMariadbServerFormsRowsBefore) << update;
+  ASSERT_TRUE(applied);
   EXPECT_EQ(Query(db, "SHOW TABLES LIKE 'old_log'"), "");
-  ExpectNoDifference({"-m:" + master, "-tdb:" + db});
 }
 
 // A sample shop in the style of its mysqldump: views as their author wrote
@@ -344,40 +340,31 @@ TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
   const char* const rows = "SELECT p.sku, p.title, s.amount FROM sale s JOIN product p USING (product_id)";
   ASSERT_EQ(Query(db, rows), "gm-1\tChess\t30.00\n");
 
-  RunResult r = run.Sorvane({"-m:" + master, "-tdb:" + db, "-r:update.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  const std::string update = run.Read("update.sql");
-  for (const char* written :
-       {"`p_category` TINYINT UNSIGNED", "RETURNS DECIMAL(8,2) UNSIGNED",
-        "SET STATEMENT sql_mode = 'NO_ENGINE_SUBSTITUTION' FOR CREATE DEFINER=`shop_admin`@`%` PROCEDURE `restock`",
-        "FOR CREATE DEFINER=`root`@`localhost` TRIGGER `sale_bi`", "CHECK (price >= 0)",
-        "DROP INDEX IF EXISTS `fk_sale_customer`"})
-    EXPECT_NE(update.find(written), std::string::npos) << written << "\n" << update;
   // The index that replaces the foreign key's own comes first: the server
   // refuses to drop that one while no other serves the key.
-  const std::size_t created = update.find("`idx_customer_date`"), dropped = update.find("`fk_sale_customer` ON");
-  ASSERT_NE(created, std::string::npos) << update;
-  EXPECT_EQ(dropped, std::string::npos) << update;
-
-  r = server->Run(run.dir, db, run.Path("update.sql"));
-  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-  EXPECT_EQ(Query(db, rows), "gm-1\tChess\t30.00\n");
-  ExpectNoDifference({"-m:" + master, "-tdb:" + db});
+  const testutil::TScenario shop{
+      .Name = "the older sample shop's update",
+      .Written = {"`p_category` TINYINT UNSIGNED", "RETURNS DECIMAL(8,2) UNSIGNED",
+                  "SET STATEMENT sql_mode = 'NO_ENGINE_SUBSTITUTION' FOR CREATE DEFINER=`shop_admin`@`%` PROCEDURE "
+                  "`restock`",
+                  "FOR CREATE DEFINER=`root`@`localhost` TRIGGER `sale_bi`", "CHECK (price >= 0)",
+                  "DROP INDEX IF EXISTS `fk_sale_customer`", "`idx_customer_date`"},
+      .NotWritten = {"`fk_sale_customer` ON"},
+      .Rows = rows,
+      .Want = "gm-1\tChess\t30.00\n"};
+  ASSERT_TRUE(scenarios.UpdateTarget(shop, "-m:" + master, db, db));
   const RunResult dump = server->Dump(run.dir, db, run.Path("dump.sql"));
   ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
-  ExpectNoDifference({"-m:" + master, "-t:dump.sql"});
+  scenarios.ExpectNothingBetween({"-m:" + master, "-t:dump.sql"});
 
   // The program's own Compare & Update sends the same statements.
   const std::string other = Build("sampleshop_u", ReadFile(kMariadbServerFormsData + "sampleshop-v1.sql"));
   WriteAliases({db, other});
-  r = run.Sorvane({"-m:" + master, "-tdb:" + other, "-u"});
-  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  scenarios.CompareAndUpdate({"-m:" + master, "-tdb:" + other});
   EXPECT_EQ(Query(other, "SELECT ROUTINE_NAME, SQL_MODE, DEFINER FROM information_schema.ROUTINES WHERE "
                          "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'restock'"),
             "restock\tNO_ENGINE_SUBSTITUTION\tshop_admin@%\n");
-  ExpectNoDifference({"-mdb:" + db, "-tdb:" + other});
+  scenarios.ExpectNothingBetween({"-mdb:" + db, "-tdb:" + other});
 }
 
 TEST_F(MariaDBServerForms, CompareAndUpdateLiveAgainstLiveConverges) {
@@ -385,15 +372,11 @@ TEST_F(MariaDBServerForms, CompareAndUpdateLiveAgainstLiveConverges) {
   const std::string target = Build("older", ReadFile(kMariadbServerFormsData + "forms-v1.sql"));
   WriteAliases({master, target});
 
-  const RunResult r = run.Sorvane({"-mdb:" + master, "-tdb:" + target, "-u"});
-  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   // One pass updates, the next finds nothing.
-  EXPECT_EQ(testutil::Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
-  EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+  scenarios.CompareAndUpdate({"-mdb:" + master, "-tdb:" + target});
   EXPECT_EQ(Query(target, kMariadbServerFormsRowsQuery), kMariadbServerFormsRowsBefore);
-  ExpectNoDifference({"-mdb:" + master, "-tdb:" + target});
-  ExpectNoDifference({"-m:" + kMariadbServerFormsData + "forms-v2.sql", "-tdb:" + target});
+  scenarios.ExpectNothingBetween({"-mdb:" + master, "-tdb:" + target});
+  scenarios.ExpectNothingBetween({"-m:" + kMariadbServerFormsData + "forms-v2.sql", "-tdb:" + target});
 }
 
 }  // namespace

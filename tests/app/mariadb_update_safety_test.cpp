@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "mariadb_harness.h"
 #include "model/objects/qorCompObj.h"
@@ -22,22 +23,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testutil::Occurrences;
 using testutil::ReadFile;
 using testutil::RunResult;
 
-class MariaDBUpdateSafety : public testutil::MariaDBSorvaneTest {
+// Script sides are read as MySQL.
+class MariaDBUpdateSafety : public testutil::MariaDBScenarioTest {
  protected:
-  MariaDBUpdateSafety() : MariaDBSorvaneTest("sorvane-mysafety") {}
-  void SetUp() override {
-    MariaDBSorvaneTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Script sides are read as MySQL.
-    run.WriteSettings("[Database]\nDatabaseTypeM=2\nDatabaseTypeT=2\n");
-  }
+  MariaDBUpdateSafety() : MariaDBScenarioTest("sorvane-mysafety") {}
   void TearDown() override {
     if (server) SetGlobalMode("DEFAULT");
-    MariaDBSorvaneTest::TearDown();
+    MariaDBScenarioTest::TearDown();
   }
 
   void SetGlobalMode(const std::string& aMode) {
@@ -55,11 +50,10 @@ class MariaDBUpdateSafety : public testutil::MariaDBSorvaneTest {
   // The master script compared with the live database once more: nothing
   // may be left to do. The written script holds its head only.
   void ExpectNothingLeft(const std::string& aMaster, const std::string& aDatabase) {
-    const RunResult r = run.Sorvane({"-m:" + aMaster, "-tdb:" + aDatabase, "-r:again.sql"});
-    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos)
-        << r.Err << ReadFile(run.dir + "/again.sql");
-    EXPECT_EQ(ReadFile(run.dir + "/again.sql"),
+    std::string messages;
+    const std::string again = scenarios.Compare({"-m:" + aMaster, "-tdb:" + aDatabase}, "again.sql", &messages);
+    scenarios.ExpectNothing(again, messages);
+    EXPECT_EQ(again,
               "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\r\n\r\nUSE " + aDatabase + ";\r\n\r\n");
   }
 
@@ -94,14 +88,11 @@ TEST_F(MariaDBUpdateSafety, LiteralsStayLiteralsWhateverTheServersSqlMode) {
     SetGlobalMode(mode);
 
     // Through our own executor.
-    RunResult r = run.Sorvane({"-m:master.sql", "-tdb:" + updated, "-u"});
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-    EXPECT_EQ(Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
+    scenarios.CompareAndUpdate({"-m:master.sql", "-tdb:" + updated});
 
     // Through the mariadb client, which takes the server's mode for its own
     // reading of the script until the script sets another.
-    r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
+    RunResult r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
     ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
     const std::string script = ReadFile(run.dir + "/update.sql");
     r = server->Run(run.dir, applied, run.dir + "/update.sql");
@@ -151,11 +142,8 @@ TEST_F(MariaDBUpdateSafety, AStoredTextIsOneObjectWhateverItsLiteralsHold) {
 
   // Through our own executor, and through the mariadb client reading the
   // written script.
-  RunResult r = run.Sorvane({"-mdb:" + master, "-tdb:" + updated, "-u"});
-  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
-  EXPECT_EQ(Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
-  r = run.Sorvane({"-mdb:" + master, "-tdb:" + applied, "-r:update.sql"});
+  scenarios.CompareAndUpdate({"-mdb:" + master, "-tdb:" + updated});
+  RunResult r = run.Sorvane({"-mdb:" + master, "-tdb:" + applied, "-r:update.sql"});
   ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
   const std::string script = ReadFile(run.dir + "/update.sql");
   EXPECT_EQ(script.find("\nDROP TABLE"), std::string::npos) << script;
@@ -231,11 +219,8 @@ TEST_F(MariaDBUpdateSafety, AfterAnUpdateAComparisonFindsNothing) {
     SCOPED_TRACE(c.Name);
     const std::string target = Build("converge", c.Target);
     WriteAliases({target});
-    const RunResult r = run.Sorvane({"-m:" + c.Master, "-tdb:" + target, "-u"});
-    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
     // One pass updates, the next finds nothing.
-    EXPECT_EQ(Occurrences(r.Err, "< Comparing databases... >"), 2) << r.Err;
+    scenarios.CompareAndUpdate({"-m:" + c.Master, "-tdb:" + target});
     EXPECT_EQ(Query("USE " + target + "; " + c.Rows), c.Expected);
     ExpectNothingLeft(c.Master, target);
   }

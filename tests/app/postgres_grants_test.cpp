@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "ScenarioRunner.h"
 #include "SorvaneRun.h"
 #include "postgres_harness.h"
 #include "vxCmdLineRun.h"
@@ -17,10 +18,10 @@ namespace {
 
 using testutil::RunResult;
 
-class PostgresGrants : public testutil::PostgresSorvaneTest {
+class PostgresGrants : public testutil::PostgresScenarioTest {
  protected:
   PostgresGrants()
-      : PostgresSorvaneTest("sorvane-pggrants", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
+      : PostgresScenarioTest("sorvane-pggrants", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n") {}
   void SetUp() override {
     PostgresSorvaneTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -67,7 +68,8 @@ TEST_F(PostgresGrants, AScriptAndItsDatabaseAgree) {
   Build("gm", kPostgresGrantsMaster);
   run.WriteFile("master.sql", kPostgresGrantsMaster);
   run.WriteAliases({Alias("M", "gm")});
-  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
+  scenarios.ExpectNothingBetween({"-m:master.sql", "-tdb:M"}, "same.sql");
+  scenarios.ExpectNothingBetween({"-mdb:M", "-t:master.sql"}, "same-live.sql");
 }
 
 TEST_F(PostgresGrants, AViewMadeAgainKeepsItsGrantsAndChangedGrantsApplyWithPsql) {
@@ -76,21 +78,21 @@ TEST_F(PostgresGrants, AViewMadeAgainKeepsItsGrantsAndChangedGrantsApplyWithPsql
   Build("gt2", kTarget);
   run.WriteFile("master.sql", kPostgresGrantsMaster);
   run.WriteAliases({Alias("M", "gsrc"), Alias("A", "gt1"), Alias("B", "gt2")});
-  const std::string expected = Query("gsrc", kPrivileges);
-  for (const auto& [master, db, alias] : {std::tuple{"-m:master.sql", "gt1", "-tdb:A"}, {"-mdb:M", "gt2", "-tdb:B"}}) {
+  // The update applies with psql, the privileges are the master's, and a
+  // second comparison finds nothing.
+  const testutil::TScenario grants{.Name = "the grants updated",
+                                   .Written = {"GRANT SELECT ON TABLE public.cheap TO sv_reader"},
+                                   .Rows = kPrivileges,
+                                   .Want = Query("gsrc", kPrivileges)};
+  for (const auto& [master, db, alias] : {std::tuple{"-m:master.sql", "gt1", "A"}, {"-mdb:M", "gt2", "B"}}) {
     SCOPED_TRACE(master);
-    const std::string update = Compare({master, alias}, "update.sql");
-    EXPECT_NE(update.find("GRANT SELECT ON TABLE public.cheap TO sv_reader"), std::string::npos) << update;
-    const RunResult r = PsqlOnce(db, "update.sql");
-    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
-    EXPECT_EQ(Query(db, kPrivileges), expected) << update;
+    ASSERT_TRUE(scenarios.UpdateTarget(grants, master, alias, db));
     EXPECT_EQ(Query(db, "SELECT has_function_privilege('sv_reader', 'total(integer)', 'EXECUTE'),"
                         " has_sequence_privilege('sv_writer', 'item_seq', 'USAGE'),"
                         " has_sequence_privilege('sv_reader', 'item_seq', 'SELECT'),"
                         " has_column_privilege('sv_writer', 'item', 'price', 'UPDATE')"),
               "t|t|f|t\n");
     EXPECT_EQ(Query(db, "SELECT id, name FROM item"), "1|pen\n");
-    EXPECT_EQ(Compare({master, alias}, "again.sql"), "") << update;
   }
 }
 

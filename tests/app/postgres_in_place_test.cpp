@@ -25,13 +25,12 @@ namespace {
 
 using testutil::RunResult;
 
-const std::string kPostgresInPlaceHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 class PostgresInPlace : public testutil::PostgresScenarioTest {
  protected:
   PostgresInPlace()
       : PostgresScenarioTest("sorvane-pginplace", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n",
-                             kPostgresInPlaceHead) {}
+                             testutil::kPostgresUpdateHead) {}
 };
 
 TEST_F(PostgresInPlace, ScriptsGiveTheExactUpdate) {
@@ -201,21 +200,17 @@ const char* const kRows = "select id, at, starts, plain, code, short, note, duri
 const char* const kRowsAfter = "1|2026-01-01 10:00:00|10:00:00|2026-01-01 10:00:00|abc|de|kept|[1,5)\n";
 
 TEST_F(PostgresInPlace, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersion) {
-  Build("master", kPostgresInPlaceMaster);
-  Build("target", kPostgresInPlaceOld);
-  Build("live", kPostgresInPlaceOld);
-  run.WriteFile("master.sql", kPostgresInPlaceMaster);
-  run.WriteAliases({Alias("M", "master"), Alias("T", "target"), Alias("L", "live")});
-
-  // The script against the database psql built from it, from either side.
-  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
-
-  // The script against the older database: psql runs the update in one
-  // transaction, the row stays, and a second comparison finds nothing.
-  const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
-  RunResult r = PsqlOnce("target", "update.sql");
-  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
-  EXPECT_EQ(Query("target", kRows), kRowsAfter) << update;
+  // The script against the database psql built from it, from either side;
+  // against the older database, psql runs the update in one transaction,
+  // the row stays, and a second comparison, from the script and from the
+  // master's database, finds nothing.
+  scenarios.Live({.Name = "the older version updated",
+                  .Master = kPostgresInPlaceMaster,
+                  .Target = kPostgresInPlaceOld,
+                  .Rows = kRows,
+                  .Want = kRowsAfter},
+                 1);
+  const std::string update = run.Read("update.sql");
   // What the server made of the update is what it made of the script.
   const char* const catalog[] = {
       "select string_agg(attname || ' ' || format_type(atttypid, atttypmod), ', ' order by attnum) from pg_attribute"
@@ -232,12 +227,12 @@ TEST_F(PostgresInPlace, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersion) {
       " where typnamespace = 'app'::regnamespace and typtype = 'd'",
       "select string_agg(p.oid::regprocedure::text, ',') from pg_proc p where pronamespace = 'app'::regnamespace",
   };
-  for (const char* sql : catalog) EXPECT_EQ(Query("target", sql), Query("master", sql)) << sql << update;
-  EXPECT_EQ(Compare({"-m:master.sql", "-tdb:T"}, "again.sql"), "") << update;
-  EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
+  for (const char* sql : catalog) EXPECT_EQ(Query("t1", sql), Query("m1", sql)) << sql << update;
 
   // Live against live, updated in one pass.
-  r = run.Sorvane({"-mdb:M", "-tdb:L", "-u"});
+  Build("live", kPostgresInPlaceOld);
+  run.WriteAliases({Alias("M", "m1"), Alias("T", "t1"), Alias("L", "live")});
+  const RunResult r = run.Sorvane({"-mdb:M", "-tdb:L", "-u"});
   EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_EQ(Query("live", kRows), kRowsAfter);

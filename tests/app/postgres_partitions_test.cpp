@@ -20,13 +20,12 @@ namespace {
 
 using testutil::RunResult;
 
-const std::string kPostgresPartitionsHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 class PostgresParts : public testutil::PostgresScenarioTest {
  protected:
   PostgresParts()
       : PostgresScenarioTest("sorvane-pgparts", testutil::kPostgresScripts + "[Compare]\nRepeatCompareUpdate=0\n",
-                             kPostgresPartitionsHead) {}
+                             testutil::kPostgresUpdateHead) {}
 };
 
 TEST_F(PostgresParts, ScriptsGiveTheExactUpdate) {

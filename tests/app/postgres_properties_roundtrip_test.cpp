@@ -20,13 +20,12 @@ namespace {
 
 using testutil::RunResult;
 
-const std::string kPostgresPropertiesRoundtripHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 class PostgresProperties : public testutil::PostgresScenarioTest {
  protected:
   PostgresProperties()
       : PostgresScenarioTest("sorvane-pgprops", testutil::kPostgresScripts,
-                             kPostgresPropertiesRoundtripHead) {}
+                             testutil::kPostgresUpdateHead) {}
 };
 
 TEST_F(PostgresProperties, ScriptsGiveTheExactUpdate) {
@@ -166,25 +165,16 @@ INSERT INTO app.booking (id, room, during, code, stamp, tags, amounts)
 )";
 
 TEST_F(PostgresProperties, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersionInOnePass) {
-  Build("master", kPostgresPropertiesRoundtripMaster);
-  Build("target", kPostgresPropertiesRoundtripOld);
-  run.WriteFile("master.sql", kPostgresPropertiesRoundtripMaster);
-  run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
-
-  // The script against the database psql built from it, from either side.
-  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
-  RunResult r;
-
-  // The script against the older database: psql runs the update in one
-  // transaction, the row stays, and a second comparison finds nothing.
-  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  const std::string update = run.Read("update.sql");
-  r = PsqlOnce("target", "update.sql");
-  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
-  EXPECT_EQ(Query("target", "select id, room, code, stamp, tags, amounts from app.booking"),
-            "1|7|b|2026-01-01 10:00:00.125|{x}|{1.50}\n");
-  EXPECT_EQ(Query("target", "select id, note from app.scratch"), "3|kept\n");
+  // The script against the database psql built from it, from either side;
+  // against the older database, psql runs the update in one transaction,
+  // the row stays, and a second comparison finds nothing.
+  scenarios.Live({.Name = "the older version updated",
+                  .Master = kPostgresPropertiesRoundtripMaster,
+                  .Target = kPostgresPropertiesRoundtripOld,
+                  .Rows = "select id, room, code, stamp, tags, amounts from app.booking",
+                  .Want = "1|7|b|2026-01-01 10:00:00.125|{x}|{1.50}\n"},
+                 1);
+  EXPECT_EQ(Query("t1", "select id, note from app.scratch"), "3|kept\n");
   // What the server made of the update is what it made of the script.
   const char* const catalog[] = {
       "select string_agg(pg_get_constraintdef(oid), ' / ' order by conname) from pg_constraint "
@@ -201,10 +191,7 @@ TEST_F(PostgresProperties, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersionInOneP
       "where attrelid = 'app.booking'::regclass and attstattarget >= 0",
       "select string_agg(description, ', ' order by description) from pg_description where objoid >= 16384",
   };
-  for (const char* sql : catalog) EXPECT_EQ(Query("target", sql), Query("master", sql)) << sql;
-  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:again.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(run.Read("again.sql"), "") << update;
+  for (const char* sql : catalog) EXPECT_EQ(Query("t1", sql), Query("m1", sql)) << sql;
 }
 
 }  // namespace

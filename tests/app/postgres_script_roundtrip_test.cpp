@@ -20,13 +20,12 @@ namespace {
 using testutil::ReadFile;
 using testutil::RunResult;
 
-const std::string kPostgresScriptRoundtripHead = "SET standard_conforming_strings = on;\r\n\r\n";
 
 class PostgresScripts : public testutil::PostgresScenarioTest {
  protected:
   PostgresScripts()
       : PostgresScenarioTest("sorvane-pgscripts", testutil::kPostgresScripts,
-                             kPostgresScriptRoundtripHead) {}
+                             testutil::kPostgresUpdateHead) {}
 };
 
 // Script in, exact update script out, for each point: what the update
@@ -170,36 +169,22 @@ INSERT INTO app.orders VALUES (10, 1, 5);
 )";
 
 TEST_F(PostgresScripts, ScriptAndItsDatabaseAgreeAndUpdateTheOldVersionInOnePass) {
-  Build("master", kPostgresScriptRoundtripMaster);
-  Build("target", kPostgresScriptRoundtripOld);
-  run.WriteFile("master.sql", kPostgresScriptRoundtripMaster);
-  run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
-
-  // The script against the database psql built from it.
-  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
-  RunResult r;
-
-  // The script against the older database: psql runs the update in one
-  // transaction, the rows stay, and a second comparison finds nothing.
-  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  const std::string update = run.Read("update.sql");
-  EXPECT_EQ(update.find("DROP INDEX app.;"), std::string::npos) << update;
-  r = PsqlOnce("target", "update.sql");
-  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
-  EXPECT_EQ(Query("target", "select id, email, name, loyalty_points from app.customer"), "1|a@b|Ann|0\n");
-  EXPECT_EQ(Query("target", "select id, customer_id, total from app.orders"), "10|1|5\n");
-  EXPECT_EQ(Query("target", "select string_agg(conname, ',' order by conname) from pg_constraint "
-                            "where connamespace = 'app'::regnamespace"),
-            Query("master", "select string_agg(conname, ',' order by conname) from pg_constraint "
-                            "where connamespace = 'app'::regnamespace"));
-  EXPECT_EQ(Query("target", "select string_agg(indexname, ',' order by indexname) from pg_indexes "
-                            "where schemaname = 'app'"),
-            Query("master", "select string_agg(indexname, ',' order by indexname) from pg_indexes "
-                            "where schemaname = 'app'"));
-  r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:again.sql"});
-  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
-  EXPECT_EQ(run.Read("again.sql"), "") << update;
+  // The script against the database psql built from it; against the older
+  // database, psql runs the update in one transaction, the rows stay, and a
+  // second comparison finds nothing.
+  scenarios.Live({.Name = "the older version updated",
+                  .Master = kPostgresScriptRoundtripMaster,
+                  .Target = kPostgresScriptRoundtripOld,
+                  .NotWritten = {"DROP INDEX app.;"},
+                  .Rows = "select id, email, name, loyalty_points from app.customer",
+                  .Want = "1|a@b|Ann|0\n"},
+                 1);
+  EXPECT_EQ(Query("t1", "select id, customer_id, total from app.orders"), "10|1|5\n");
+  for (const char* sql : {"select string_agg(conname, ',' order by conname) from pg_constraint "
+                          "where connamespace = 'app'::regnamespace",
+                          "select string_agg(indexname, ',' order by indexname) from pg_indexes "
+                          "where schemaname = 'app'"})
+    EXPECT_EQ(Query("t1", sql), Query("m1", sql)) << sql;
 }
 
 // A routine's body is data: a literal spanning lines keeps its line feed
@@ -349,26 +334,17 @@ INSERT INTO orders (customer_id, amount) VALUES (1, 150);
 )";
 
 TEST_F(PostgresScripts, AnOlderPgDumpRoundTripsAndUpdatesItsOlderVersion) {
-  Build("master", kOldDump);
-  Build("target", kOlderDump);
-  run.WriteFile("master.sql", kOldDump);
-  run.WriteAliases({Alias("M", "master"), Alias("T", "target")});
-  ASSERT_NO_FATAL_FAILURE(ExpectScriptAndDatabaseAgree("master.sql", "M"));
-  EXPECT_EQ(Compare({"-mdb:M", "-tdb:M"}, "self.sql"), "");
-
-  const std::string update = Compare({"-m:master.sql", "-tdb:T"}, "update.sql");
   // Defaults and NOT NULL change in place: no key, view or function goes.
-  EXPECT_EQ(update.find("DROP CONSTRAINT"), std::string::npos) << update;
-  EXPECT_EQ(update.find("RETURN NULL"), std::string::npos) << update;
-  EXPECT_EQ(update.find("DROP SEQUENCE"), std::string::npos) << update;
-  RunResult r = PsqlOnce("target", "update.sql");
-  ASSERT_EQ(r.ExitCode, 0) << r.Err << update;
-  EXPECT_EQ(Query("target", "select c.id, c.name, c.region, o.amount from customer c join orders o on o.customer_id = c.id"),
-            "1|Ann|south|150.00\n");
-  EXPECT_EQ(Query("target", "select * from big_customers()"), "1\n");
-  EXPECT_EQ(Query("target", "select nextval('orders_id_seq')"), "2\n");
-  EXPECT_EQ(Compare({"-m:master.sql", "-tdb:T"}, "again.sql"), "") << update;
-  EXPECT_EQ(Compare({"-mdb:M", "-tdb:T"}, "again-live.sql"), "") << update;
+  scenarios.Live({.Name = "the older dump updated",
+                  .Master = kOldDump,
+                  .Target = kOlderDump,
+                  .NotWritten = {"DROP CONSTRAINT", "RETURN NULL", "DROP SEQUENCE"},
+                  .Rows = "select c.id, c.name, c.region, o.amount from customer c join orders o on o.customer_id = c.id",
+                  .Want = "1|Ann|south|150.00\n"},
+                 1);
+  EXPECT_EQ(Compare({"-mdb:M", "-tdb:M"}, "self.sql"), "");
+  EXPECT_EQ(Query("t1", "select * from big_customers()"), "1\n");
+  EXPECT_EQ(Query("t1", "select nextval('orders_id_seq')"), "2\n");
 }
 
 }  // namespace

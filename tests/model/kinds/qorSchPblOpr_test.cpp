@@ -2,7 +2,7 @@
 // classes: their texts and their compare passes, end to end.
 #include <gtest/gtest.h>
 
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 

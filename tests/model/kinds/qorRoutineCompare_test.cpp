@@ -12,7 +12,7 @@
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 #include "access/qorMySQLExec.h"
 
 namespace qor {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Viw.h"

@@ -18,21 +18,13 @@
 #include "access/qorSQL_Exec.h"
 #include "model/compare/qorSorvane.h"
 #include "access/qorSorvaneExec.h"
+#include "access/qorCompareFixture.h"
 
 namespace qor {
 namespace {
 
 using enum TDatabaseType;
 using T = TDBFieldType;
-
-// The script as its file holds it: every line ends with CR LF.
-std::string ScriptText(TSQLExec& aExec) {
-  std::vector<std::string> lines;
-  aExec.GetScript(lines, false);
-  std::string s;
-  for (const std::string& line : lines) s += line + "\r\n";
-  return s;
-}
 
 std::unique_ptr<TSQLExec> TableDialectExec(TDatabaseType aType) {
   switch (aType) {
@@ -50,26 +42,11 @@ struct TblCol {
   bool Nullable = true;
 };
 
-class TableCompare : public ::testing::Test {
+class TableCompare : public CompareFixture {
  protected:
-  TableCompare() {
-    InstallSorvaneSQLExec();
-    cmp.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
-  }
-  ~TableCompare() override {
-    cmp.SetSQLExec(nullptr);
-    TSorvane::SetSQLExecHooks({});
-  }
-
-  void Wire(TDatabaseType aType) {
-    master.SetDatabaseType(aType);
-    target.SetDatabaseType(aType);
-    cmp.SetDBStructureMaster(&master);
-    cmp.SetDBStructureTarget(&target);
-    cmp.SetSQLExec(nullptr);
-    exec = TableDialectExec(aType);
-    cmp.SetSQLExec(exec.get());
-  }
+  // Each dialect's statement list as these cases write it: MySQL's own
+  // among them, the general one for the dialects without their cases here.
+  void Wire(TDatabaseType aType) { CompareFixture::Wire(aType, TableDialectExec(aType)); }
 
   static TTblData* AddTable(TCustomObjs& aModel, const std::string& aName, const std::vector<TblCol>& aCols) {
     auto t = std::make_unique<TTblData>(&aModel);
@@ -96,37 +73,8 @@ class TableCompare : public ::testing::Test {
   // The whole script.
   std::string Compare() {
     EXPECT_TRUE(cmp.CompareDatabases());
-    return ScriptText(*exec);
+    return ScriptText();
   }
-
-  // The script without the comparer's header (what the passes after the
-  // header wrote).
-  std::string ComparePasses() {
-    int first = 0;
-    cmp.OnComparePass = [&](TObject*, const std::string& pass) {
-      if (pass == "CreateCollations") first = exec->StatementsCount();
-    };
-    EXPECT_TRUE(cmp.CompareDatabases());
-    cmp.OnComparePass = nullptr;
-    exec->StatSeq.erase(exec->StatSeq.begin(), exec->StatSeq.begin() + first);
-    return ScriptText(*exec);
-  }
-
-  // Each statement's caption, in script order (comments left out).
-  std::vector<std::string> Captions() const {
-    std::vector<std::string> out;
-    for (const auto& st : exec->StatSeq)
-      if (st->Typ != TStatType::stComment) out.push_back(st->Caption());
-    return out;
-  }
-
-  TCustomObjs& M() { return *master.Objs(); }
-  TCustomObjs& Tg() { return *target.Objs(); }
-
-  TDBStructure master, target;
-  TSorvane cmp;
-  std::unique_ptr<TSQLExec> exec;
-  std::vector<std::string> errors;
 };
 
 const std::vector<TblCol> kTableT = {{"ID", T::iftInteger, 0, false}, {"NAME", T::iftVarchar, 20}};
@@ -165,7 +113,7 @@ TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
   ix->Flds.Add("NAME", std::move(prefix));
   ix->Flds.Add("ID", nullptr);
   TIdxData* index = M().AddObj(std::move(ix));
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "/* Create Table... */\r\n"
             "CREATE TABLE T(ID INTEGER NOT NULL,\r\n"
             "NAME VARCHAR(20),\r\n"
@@ -182,7 +130,7 @@ TEST_F(TableCompare, NewTableOnMySQLCarriesItsKeysAndEngine) {
 TEST_F(TableCompare, NewTableOnMSSQLEndsWithGo) {
   Wire(dbMSSQL);
   AddTable(M(), "T", kTableT);
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "/* Create Table... */\r\n"
             "CREATE TABLE T(ID INTEGER NOT NULL,\r\n"
             "NAME VARCHAR(20) NULL)\r\nGO\r\n\r\n"
@@ -194,7 +142,7 @@ TEST_F(TableCompare, AddedAndDroppedColumnsRenumberPositions) {
   Wire(dbInterBase);
   AddTable(M(), "T", {{"ID", T::iftInteger}, {"NAME", T::iftVarchar, 20}, {"EMAIL", T::iftVarchar, 50}});
   AddTable(Tg(), "T", {{"ID", T::iftInteger}, {"NAME", T::iftVarchar, 20}, {"Old", T::iftInteger}});
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "ALTER TABLE T ADD EMAIL VARCHAR(50);\r\n\r\n"
             "/* Drop table-fields... */\r\n"
             "ALTER TABLE T DROP \"Old\";\r\n\r\n"
@@ -209,7 +157,7 @@ TEST_F(TableCompare, ReorderedColumnsOnFirebird) {
   Wire(dbInterBase);
   AddTable(M(), "T", {{"A", T::iftInteger}, {"B", T::iftInteger}});
   AddTable(Tg(), "T", {{"B", T::iftInteger}, {"A", T::iftInteger}});
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n\r\n"
             "ALTER TABLE T ALTER COLUMN B POSITION 2;\r\n\r\n");
   EXPECT_EQ(cmp.WrnScript().Count(), 0);
@@ -220,7 +168,7 @@ TEST_F(TableCompare, ReorderedColumnsOnInterBase5UpdateTheSystemTable) {
   Tg().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_InterBase_5x;
   AddTable(M(), "T", {{"A", T::iftInteger}, {"B", T::iftInteger}});
   AddTable(Tg(), "T", {{"B", T::iftInteger}, {"A", T::iftInteger}});
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = 1\r\n"
             " WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'A';\r\n\r\n"
             "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = 2\r\n"
@@ -239,7 +187,7 @@ TEST_F(TableCompare, ColumnNamesMatchWithoutCaseOnMSSQLOnly) {
       model->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = true;
     AddTable(M(), "T", {{"Name", T::iftInteger}});
     AddTable(Tg(), "T", {{"NAME", T::iftInteger}});
-    const std::string script = ComparePasses();
+    const std::string script = PassesScript();
     if (type == dbMSSQL) {
       EXPECT_EQ(script, "");
     } else {
@@ -259,7 +207,7 @@ TEST_F(TableCompare, DroppedTablesFollowOneReconnect) {
   AddTable(Tg(), "T", kTableT);
   AddTable(Tg(), "X", kTableT);
   AddTable(Tg(), "Y", kTableT);
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "COMMIT WORK;\r\n\r\n"
             "/* Drop tables... */\r\n"
             "DROP TABLE X;\r\n\r\n"
@@ -271,7 +219,7 @@ TEST_F(TableCompare, NothingDroppedNoReconnect) {
   Wire(dbInterBase);
   AddTable(M(), "T", kTableT);
   AddTable(Tg(), "T", kTableT);
-  EXPECT_EQ(ComparePasses(), "");
+  EXPECT_EQ(PassesScript(), "");
 }
 
 TEST_F(TableCompare, GlobalTemporaryChangeRecreatesWithDependantsAndWarns) {
@@ -293,7 +241,7 @@ TEST_F(TableCompare, GlobalTemporaryChangeRecreatesWithDependantsAndWarns) {
   TIdxData* targetIndex = Tg().AddObj(std::move(tix));
   Tg().LinkDepend(targetIndex, tt);
 
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "COMMIT WORK;\r\n\r\n"
             "/* Drop: IX_T (TIdxData) */\r\n"
             "DROP INDEX IX_T;\r\n\r\n"
@@ -321,7 +269,7 @@ TEST_F(TableCompare, ComputedColumnsFollowTheirTable) {
   TFldData* c = AddColumn(*t, {"C", T::iftUnknown});
   c->SetBody("(A * 2)");
   M().LinkDepend(c, t, "A");
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "/* Create Table... */\r\n"
             "CREATE TABLE T(A INTEGER);\r\n\r\n"
             "\r\n"
@@ -338,7 +286,7 @@ TEST_F(TableCompare, DroppedColumnTakesItsComputedColumnFirst) {
   TFldData* c = AddColumn(*t, {"C", T::iftUnknown});
   c->SetBody("(A * 2)");
   Tg().LinkDepend(c, t, "A");
-  EXPECT_EQ(ComparePasses(),
+  EXPECT_EQ(PassesScript(),
             "/* Drop table-fields... */\r\n"
             "/* Drop T(C) for drop T(A) */\r\n"
             "ALTER TABLE T DROP C;\r\n\r\n"
@@ -359,7 +307,7 @@ TEST_F(TableCompare, NotNullColumnOnMSSQLCarriesItsDefault) {
   TCtrData* dflt = M().AddObj(std::move(df));
   M().LinkDepend(dflt, t, "FLAG");
   AddTable(Tg(), "T", {{"ID", T::iftInteger}});
-  EXPECT_EQ(ComparePasses(), "ALTER TABLE T ADD FLAG INTEGER NOT NULL CONSTRAINT DF_T_FLAG DEFAULT (0)\r\nGO\r\n\r\n");
+  EXPECT_EQ(PassesScript(), "ALTER TABLE T ADD FLAG INTEGER NOT NULL CONSTRAINT DF_T_FLAG DEFAULT (0)\r\nGO\r\n\r\n");
   EXPECT_TRUE(dflt->ObjCreated());
 }
 
@@ -379,7 +327,7 @@ TEST_F(TableCompare, FailedColumnIsAnErrorOfTheComparer) {
   t->Flds.Add("BAD", std::move(broken));
   AddColumn(*t, {"GOOD", T::iftInteger});
   AddTable(Tg(), "T", {{"ID", T::iftInteger}});
-  const std::string script = ComparePasses();
+  const std::string script = PassesScript();
   EXPECT_NE(script.find("ALTER TABLE T ADD GOOD INTEGER;"), std::string::npos);
   EXPECT_EQ(errors, std::vector<std::string>{"Create field: T/BAD: cannot render"});
   EXPECT_EQ(cmp.MsgManager()->ErrCount(), 1);

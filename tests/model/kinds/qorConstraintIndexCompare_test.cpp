@@ -10,7 +10,7 @@
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Tbl.h"
-#include "qorCompareFixture.h"
+#include "access/qorCompareFixture.h"
 
 namespace qor {
 namespace {
