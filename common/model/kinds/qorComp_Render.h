@@ -64,6 +64,9 @@ struct TTblRender {
   bool NoOnCommitDelete = false;
   // At the end: the table's storage and physical options.
   void (*Options)(const TTblData& aTable, std::string& s) = nullptr;
+  // The drop of a column, aName quoted, where the shared form ("ALTER TABLE
+  // table DROP name") does not fit; empty where it fits after all.
+  std::string (*DropColumnDef)(const TFldData& aColumn, const std::string& aName) = nullptr;
 };
 
 extern const TTblRender kIBTblRender;
@@ -77,6 +80,44 @@ extern const TTblRender kDB2TblRender;
 
 // The record of a database type.
 const TTblRender& TblRenderOf(TDatabaseType aType);
+
+// The drop of a column from its table named with the table's schema: a bare
+// name would reach the table of that name on the search path.
+std::string ColumnDropInSchema(const TFldData& aColumn, const std::string& aName);
+
+// ---- indexes (qorComp_Idx_<dialect>.cpp)
+
+class TIdxData;
+
+struct TIdxRender {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  // CREATE INDEX; null: the shared form (TIdxData::AppendPlainDef).
+  void (*AppendDef)(const TIdxData& aIdx, std::string& s) = nullptr;
+  // DROP INDEX; null: the shared form (TDbObj::DropDef).
+  std::string (*DropDef)(const TIdxData& aIdx) = nullptr;
+  // A column's prefix length follows its name (MySQL).
+  bool PrefixLengths = false;
+  // An expression index writes its element list as written (expressions,
+  // operator classes, NULLS); elsewhere it is COMPUTED BY its expression.
+  bool ElementsAsWritten = false;
+  // Index names are unique per table only: the key carries the table.
+  bool KeyWithTable = false;
+  // An index is dropped only on a connection that has not used it.
+  bool ReconnectBeforeDrop = false;
+};
+
+extern const TIdxRender kIBIdxRender;
+extern const TIdxRender kASAIdxRender;
+extern const TIdxRender kASEIdxRender;
+extern const TIdxRender kMySQLIdxRender;
+extern const TIdxRender kOracleIdxRender;
+extern const TIdxRender kMSSQLIdxRender;
+extern const TIdxRender kPGIdxRender;
+extern const TIdxRender kDB2IdxRender;
+
+// DROP INDEX with the index's schema, where it has one: an index without a
+// schema is found on the search path.
+std::string IdxDropInSchema(const TIdxData& aIdx);
 
 // ---- table constraints (qorComp_Ctr_<dialect>.cpp)
 

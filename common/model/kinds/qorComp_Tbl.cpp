@@ -606,23 +606,13 @@ std::string TFldData::CreateDef() const {
 
 std::string TFldData::DropDef() const {
   const std::string name = QuoteIdent(ObjName());
-  switch (DatabaseType()) {
-    case TDatabaseType::dbMSSQL: {
-      const TDbObj* owner = OwnObj.get();
-      return "ALTER TABLE " + (owner ? owner->ObjFullName() : QuoteIdent(OwnName)) + " DROP COLUMN " + name;
-    }
-    case TDatabaseType::dbSybaseASA:
-      if (const TDbObj* owner = ObjAs<const TTblData>(OwnObj.get()))
-        return "ALTER TABLE " + QuoteIdent(owner->OwnUser()) + "." + QuoteIdent(owner->ObjName()) + " DROP " + name;
-      break;
-    case TDatabaseType::dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
-    // The table's schema goes with it: a bare name would reach the table of
-    // that name on the search path.
-    case TDatabaseType::dbPostgreSQL:
-    case TDatabaseType::dbDB2: return "ALTER TABLE " + AlterTableName() + " DROP " + name;
-    default: break;
-  }
+  if (const TTblRender& render = TblRenderOf(DatabaseType()); render.DropColumnDef)
+    if (std::string s = render.DropColumnDef(*this, name); !s.empty()) return s;
   return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP " + name;
+}
+
+std::string ColumnDropInSchema(const TFldData& aColumn, const std::string& aName) {
+  return "ALTER TABLE " + aColumn.AlterTableName() + " DROP " + aName;
 }
 
 // ---- TFldData: dependency order ---------------------------------------------------

@@ -432,6 +432,8 @@ class TFldData : public TDbObj {
   std::string ASATypeDef() const;
   std::string OracleTypeDef() const;
   std::string DB2TypeDef() const;
+  // The table part of ALTER TABLE for this column.
+  std::string AlterTableName() const;
 
  private:
   // Drops the target's views that read the column's table (the view's link
@@ -444,8 +446,6 @@ class TFldData : public TDbObj {
   std::string DomainDefault() const;
   // An MS SQL Server parameter whose user type is a table type (written READONLY).
   bool IsTableType() const;
-  // The table part of ALTER TABLE for this column.
-  std::string AlterTableName() const;
 
   // Writes a text of the rare part, which an empty text does not make.
   void SetRarePartText(TRareString TRarePart::*aText, const std::string& aValue) {

@@ -64,6 +64,7 @@ std::string TFldData::DB2GeneratedDef() const {
 constinit const TTblRender kDB2TblRender{
     .Type = TDatabaseType::dbDB2,
     .TypeDef = &TFldData::DB2TypeDef,
+    .DropColumnDef = &ColumnDropInSchema,
 };
 
 }  // namespace qor

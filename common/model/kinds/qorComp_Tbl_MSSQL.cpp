@@ -140,9 +140,20 @@ std::string TFldData::ASATypeDef() const {
   return s;
 }
 
+namespace {
+
+std::string MSSQLDropColumnDef(const TFldData& aColumn, const std::string& aName) {
+  const TDbObj* owner = aColumn.OwnObj.get();
+  return "ALTER TABLE " + (owner ? owner->ObjFullName() : aColumn.QuoteIdent(aColumn.OwnName)) + " DROP COLUMN " +
+         aName;
+}
+
+}  // namespace
+
 constinit const TTblRender kMSSQLTblRender{
     .Type = TDatabaseType::dbMSSQL,
     .TypeDef = &TFldData::MSSQLTypeDef,
+    .DropColumnDef = &MSSQLDropColumnDef,
 };
 
 constinit const TTblRender kASETblRender{

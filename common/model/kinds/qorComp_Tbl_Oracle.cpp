@@ -102,6 +102,10 @@ void OracleTableOptions(const TTblData& aTable, std::string& s) {
   if (!rare.Partition1.empty()) line("PARTITION BY RANGE " + rare.Partition1 + " " + rare.Partition2);
 }
 
+std::string OracleDropColumnDef(const TFldData& aColumn, const std::string& aName) {
+  return "ALTER TABLE " + aColumn.QuoteIdent(aColumn.OwnName) + " DROP (" + aName + ")";
+}
+
 }  // namespace
 
 constinit const TTblRender kOracleTblRender{
@@ -109,6 +113,7 @@ constinit const TTblRender kOracleTblRender{
     .TypeDef = &TFldData::OracleTypeDef,
     .AfterName = &OracleTableOfType,
     .Options = &OracleTableOptions,
+    .DropColumnDef = &OracleDropColumnDef,
 };
 
 }  // namespace qor

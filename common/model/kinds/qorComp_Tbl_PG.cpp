@@ -363,6 +363,7 @@ constinit const TTblRender kPGTblRender{
     .EmptyColumnList = &PGTableEmptyColumnList,
     .AfterColumns = &PGTableInherits,
     .AfterQuery = &PGTablePartitionAndStorage,
+    .DropColumnDef = &ColumnDropInSchema,
 };
 
 }  // namespace qor
