@@ -70,6 +70,13 @@ enum class TNameQualifier : std::uint8_t {
   Schema,
 };
 
+// The words that follow PRIMARY KEY or UNIQUE by whether the key is
+// clustered (each ends with a blank); empty where the dialect writes none.
+struct TClusteredWords {
+  std::string_view Clustered = {};
+  std::string_view NonClustered = {};
+};
+
 struct TDialectTraits {
   TDatabaseType Type = TDatabaseType::dbAbstract;
   // The statement terminator of generated scripts: the T-SQL batch separator
@@ -183,6 +190,16 @@ struct TDialectTraits {
   // A string literal escapes backslashes and control characters as well
   // (MySQL reads "\\" as an escape unless NO_BACKSLASH_ESCAPES).
   bool BackslashEscapes = false;
+
+  // ---- constraint texts (the dialects' own texts: qorComp_Ctr_<D>.cpp)
+  TClusteredWords PrimaryKeyClustering = {};
+  TClusteredWords UniqueClustering = {};
+  // A foreign key names its referenced table's schema only where one was
+  // read with it; elsewhere the constraint's own schema stands in.
+  bool RefSchemaAsRead = false;
+  // Column defaults are created before the keys as well, for the new NOT
+  // NULL columns that need them.
+  bool DefaultConstraintsFirst = false;
 
   // ---- the dialect's server options
   // Sets a description's server version (the ordinal of the dialect's

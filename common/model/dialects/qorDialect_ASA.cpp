@@ -34,6 +34,7 @@ constinit const TDialectTraits kASADialect{
     .CaptionQualified = true,
     .StatementEnd = "\r\ngo\r\n",
     .LineCommentPrefix = "% ",
+    .PrimaryKeyClustering = {.Clustered = "CLUSTERED "},
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::ASA>,
 };
 

@@ -39,6 +39,10 @@ constinit const TDialectTraits kMSSQLDialect{
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
     .StatementEnd = "\r\nGO\r\n",
+    .PrimaryKeyClustering = {.NonClustered = "NONCLUSTERED "},
+    .UniqueClustering = {.Clustered = "CLUSTERED "},
+    .RefSchemaAsRead = true,
+    .DefaultConstraintsFirst = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::MSSQL>,
 };
 

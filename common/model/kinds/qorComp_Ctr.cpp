@@ -1,5 +1,7 @@
 // Table constraints of every dialect: primary, unique and foreign keys,
-// checks, column defaults, not-null constraints and column references.
+// checks, column defaults, not-null constraints and column references. The
+// texts ask the dialect's record (qorComp_Ctr_<dialect>.cpp) once for what
+// the dialect writes of its own.
 #include "model/kinds/qorComp_Ctr.h"
 
 #include <algorithm>
@@ -11,17 +13,29 @@
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/dialects/qorDialect.h"
-#include "model/dialects/qorPGForms.h"
 #include "model/compare/qorSorvane.h"
 #include "model/runtime/qorSplitRun.h"
 
 namespace qor {
 
 using enum TConstraintType;
-using enum TDatabaseType;
+
+namespace {
+
+// The shared form whole: the types without texts of their own.
+constexpr TCtrRender kOtherCtrRender{};
+
+}  // namespace
+
+const TCtrRender& CtrRenderOf(const TCtrData& aCtr) {
+  static const TDialectRenders<TCtrRender> kRenders(
+      {&kIBCtrRender, &kASACtrRender, &kMySQLCtrRender, &kOracleCtrRender, &kPGCtrRender}, kOtherCtrRender);
+  return kRenders[aCtr.DatabaseType()];
+}
 
 TCtrData::TCtrData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocCtr) {
   SetctType(TConstraintType::ctFKey);
@@ -45,7 +59,8 @@ void TCtrData::SetctType(TConstraintType aValue) {
 }
 
 std::string TCtrData::TableNameCase(const std::string& aValue) const {
-  if (DatabaseType() == TDatabaseType::dbMSSQL && Objs() &&
+  // Only MS SQL Server folds names, and its options say whether it does.
+  if (DialectTraits(DatabaseType()).FoldsNameCase && Objs() &&
       !Objs()->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers)
     return AnsiUpperCase(aValue);
   return aValue;
@@ -72,7 +87,7 @@ void TCtrData::SetRefSchema(const std::string& aValue) { fRefSchema = TableNameC
 // ---- SQL texts ----------------------------------------------------------------------
 
 void TCtrData::AppendQuotedIdent(std::string& aOut, std::string_view Ident) const {
-  if (fDialect1Key && DatabaseType() == dbInterBase) {
+  if (fDialect1Key && CtrRenderOf(*this).KeyNamesBare) {
     aOut += Ident;
     return;
   }
@@ -134,42 +149,32 @@ std::string TCtrData::RefFldsSeq() const {
 
 void TCtrData::AppendIndexClause(std::string& s) const {
   if (Rare().UsingIndex.empty()) return;
-  switch (DatabaseType()) {
-    case dbInterBase:
-      s += UsingDescIndex ? "\r\nUSING DESC INDEX " : "\r\nUSING INDEX ";
-      AppendQuotedIdent(s, Rare().UsingIndex);
-      return;
-    // MySQL's method and PostgreSQL's NULLS NOT DISTINCT stand before the columns.
-    case dbMySQL: case dbPostgreSQL: return;
-    default: s.append(" ").append(Rare().UsingIndex.str());
-  }
+  const TCtrRender& render = CtrRenderOf(*this);
+  if (render.IndexWordsBeforeColumns) return;
+  if (render.IndexClause)
+    render.IndexClause(*this, s);
+  else
+    s.append(" ").append(Rare().UsingIndex.str());
 }
 
 void TCtrData::AppendReferencedTable(std::string& s) const {
-  switch (DatabaseType()) {
-    case dbSybaseASA:
+  const TDialectTraits& traits = DialectTraits(DatabaseType());
+  switch (traits.Qualifier) {
+    case TNameQualifier::Owner:
       AppendQuotedIdent(s, RefUser());
       s += ".";
       break;
-    case dbMSSQL:
-      if (!fRefSchema.empty()) {
-        AppendQuotedIdent(s, fRefSchema);
-        s += ".";
-      }
-      break;
-    case dbPostgreSQL:
-    case dbOracle:
-    case dbDB2: {
+    case TNameQualifier::Schema: {
       // The referenced table lives in its own schema when one was read; the
       // constraint's schema is only the likely place.
-      const std::string& schema = fRefSchema.empty() ? Schema() : fRefSchema.str();
+      const std::string& schema = fRefSchema.empty() && !traits.RefSchemaAsRead ? Schema() : fRefSchema.str();
       if (!schema.empty()) {
         AppendQuotedIdent(s, schema);
         s += ".";
       }
       break;
     }
-    default: break;
+    case TNameQualifier::None: break;
   }
   AppendQuotedIdent(s, fRefTblName);
 }
@@ -182,6 +187,7 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
 
 void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
   const TDatabaseType db = DatabaseType();
+  const TCtrRender& render = CtrRenderOf(*this);
   if (!ObjName().empty()) {
     s += "CONSTRAINT ";
     AppendQuotedIdent(s, ObjName());
@@ -190,22 +196,14 @@ void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
   switch (fCtType) {
     case ctFKey: {
       s += "FOREIGN KEY ";
-      if (db == dbSybaseASA && !Rare().FkRoleName.empty()) {
-        AppendQuotedIdent(s, Rare().FkRoleName);
-        s += " ";
-      }
+      if (render.ForeignKeyHead) render.ForeignKeyHead(*this, s);
       s += "(";
       AppendColumnSeq(s, *this, Flds);
       s += ") REFERENCES ";
       AppendReferencedTable(s);
       AppendColumnList(s, *this, RefFlds, " (", ")");
-      if (db == dbPostgreSQL) {
-        if (Match == TMatchAction::maFull) s += " MATCH FULL";
-        if (Match == TMatchAction::maPartial) s += " MATCH PARTIAL";
-      }
-      // Servers of on-disk structure 8 and older know no referential actions.
-      const int ods = Objs() ? Objs()->ODSMajorVersionOfTarget() : 0;
-      if (db != dbInterBase || ods == 0 || ods > 8) {
+      if (render.AfterReferences) render.AfterReferences(*this, s);
+      if (!render.WritesActions || render.WritesActions(*this)) {
         if (OnUpdate != TUDAction::udaNoAction) s.append(" ON UPDATE ").append(ActionText(OnUpdate));
         if (OnDelete != TUDAction::udaNoAction) s.append(" ON DELETE ").append(ActionText(OnDelete));
       }
@@ -222,29 +220,30 @@ void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
       s += "CHECK";
       if (NotForReplication) s += " NOT FOR REPLICATION";
       s += Body();
-      if (NoInherit && db == dbPostgreSQL) s += " NO INHERIT";
+      if (render.AfterCheck) render.AfterCheck(*this, s);
       break;
-    case ctPKey:
+    case ctPKey: {
+      const TClusteredWords& clustering = DialectTraits(db).PrimaryKeyClustering;
       s += "PRIMARY KEY ";
-      if (db == dbSybaseASA && Clustered) s += "CLUSTERED ";
-      if (db == dbMSSQL && !Clustered) s += "NONCLUSTERED ";
+      s += Clustered ? clustering.Clustered : clustering.NonClustered;
       s += "(";
       AppendColumnSeq(s, *this, Flds);
       s += ")";
       AppendIndexClause(s);
       break;
-    case ctUnique:
+    }
+    case ctUnique: {
+      const TClusteredWords& clustering = DialectTraits(db).UniqueClustering;
       s += "UNIQUE ";
-      if (db == dbMSSQL && Clustered) s += "CLUSTERED ";
-      // The words before the columns: MySQL's index method, PostgreSQL's
-      // NULLS NOT DISTINCT.
-      if ((db == dbMySQL || db == dbPostgreSQL) && !Rare().UsingIndex.empty())
+      s += Clustered ? clustering.Clustered : clustering.NonClustered;
+      if (render.IndexWordsBeforeColumns && !Rare().UsingIndex.empty())
         s.append(Rare().UsingIndex.str()).append(" ");
       s += "(";
       AppendColumnSeq(s, *this, Flds);
       s += ")";
       AppendIndexClause(s);
       break;
+    }
     case ctReferences:
       s += "REFERENCES ";
       AppendQuotedIdent(s, fRefTblName);
@@ -261,10 +260,7 @@ void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
       AppendColumnSeq(s, *this, Flds);
     }
   }
-  if (db == dbPostgreSQL) {
-    if (Deferrable) s += " DEFERRABLE";
-    if (InitiallyDeferred) s += " INITIALLY DEFERRED";
-  }
+  if (render.AfterConstraint) render.AfterConstraint(*this, s);
   // A constraint without the rare part has the default storage, which
   // writes nothing.
   if (fRare.Made())
@@ -278,21 +274,18 @@ std::string TCtrData::TableRef() const {
 }
 
 void TCtrData::AppendTableRef(std::string& s) const {
-  switch (DatabaseType()) {
-    case dbSybaseASA:
+  switch (DialectTraits(DatabaseType()).Qualifier) {
+    case TNameQualifier::Owner:
       AppendQuotedIdent(s, OwnUser());
       s += ".";
       break;
-    case dbOracle:
-    case dbMSSQL:
-    case dbPostgreSQL:
-    case dbDB2:
+    case TNameQualifier::Schema:
       if (!Schema().empty()) {
         AppendQuotedIdent(s, Schema());
         s += ".";
       }
       break;
-    default: break;
+    case TNameQualifier::None: break;
   }
   AppendQuotedIdent(s, TableNameInTarget(Objs(), fTblName.str()));
 }
@@ -302,16 +295,8 @@ std::string TCtrData::Def() const {
   s.reserve(128);
   s += "ALTER TABLE ";
   AppendTableRef(s);
-  if (DatabaseType() == dbOracle && fCtType == ctNotNull) {
-    if (!Flds.Empty()) {
-      s += " MODIFY (";
-      AppendQuotedIdent(s, Flds.Names(0));
-      if (!ObjName().empty()) {
-        s += " CONSTRAINT ";
-        AppendQuotedIdent(s, ObjName());
-      }
-      s += " NOT NULL)";
-    }
+  if (const TCtrRender& render = CtrRenderOf(*this); render.NotNullDef && fCtType == ctNotNull) {
+    render.NotNullDef(*this, s);
     return s;
   }
   s += " ADD ";
@@ -320,118 +305,18 @@ std::string TCtrData::Def() const {
 }
 
 std::string TCtrData::DropDef() const {
-  const TDatabaseType db = DatabaseType();
+  const TCtrRender& render = CtrRenderOf(*this);
   const std::string t = "ALTER TABLE " + TableRef();
-  const bool named = !ObjName().empty();
-  if (db == dbMySQL) {
-    switch (fCtType) {
-      case ctPKey: {
-        // The server keeps an AUTO_INCREMENT column only with a key: the
-        // key's column loses its AUTO_INCREMENT in the same statement, and a
-        // new AUTO_INCREMENT column can then come with its own key.
-        std::string autoInc;
-        if (const TTblData* table = Objs() ? Objs()->Tbl.FindObject(TblName()) : nullptr)
-          for (int i = 0; i < Flds.Count(); ++i)
-            if (const TFldData* column = table->Flds.FindObject(Flds.Names(i)); column && column->AutoInc) {
-              std::string type = column->TypeDef();
-              if (const std::size_t at = type.find(" AUTO_INCREMENT"); at != std::string::npos) type.erase(at, 15);
-              autoInc += " MODIFY COLUMN " + QuoteIdent(column->ObjName()) + " " + type + ",";
-            }
-        return t + autoInc + " DROP PRIMARY KEY";
-      }
-      case ctUnique: {
-        // A unique key is its index: named as written, or after its first column.
-        const std::string index = named                          ? ObjName()
-                                  : !Rare().UsingIndex.empty() ? Rare().UsingIndex.str()
-                                  : !Flds.Empty()              ? Flds.Names(0)
-                                                               : std::string();
-        if (!index.empty()) return t + " DROP INDEX " + QuoteIdent(index);
-        break;
-      }
-      case ctFKey:
-        if (named) return t + " DROP FOREIGN KEY " + QuoteIdent(ObjName());
-        break;
-      default:
-        // A check written in its column (MariaDB names it by the column) is
-        // part of the column: the column is written again without it.
-        if (fCtType == ctCheck && !named && Objs())
-          if (const TTblData* table = Objs()->Tbl.FindObject(TblName()))
-            if (const TFldData* column = table->Flds.FindObject(SysName()))
-              return t + " MODIFY COLUMN " + QuoteIdent(column->ObjName()) + " " + column->TypeDef();
-        if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
-        break;
-    }
-    return BlockComment("drop constraint: " + Def()) + "\r\n";
+  if (render.DropDef) {
+    if (std::string s = render.DropDef(*this, t); !s.empty()) return s;
+  } else {
+    const bool named = !ObjName().empty();
+    if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
+    if (render.DropUnnamedDef)
+      if (std::string s = render.DropUnnamedDef(*this, t); !s.empty()) return s;
   }
-  if (named || !SysName().empty()) return t + " DROP CONSTRAINT " + QuoteIdent(named ? ObjName() : SysName());
-  if (db == dbSybaseASA) {
-    switch (fCtType) {
-      case ctPKey: return t + " DROP PRIMARY KEY";
-      case ctUnique: return t + " DROP UNIQUE(" + FieldsSeq() + ")";
-      case ctFKey: {
-        const TRareString& role = Rare().FkRoleName;
-        return t + " DROP FOREIGN KEY " + QuoteIdent(role.empty() ? fRefTblName : role.str());
-      }
-      case ctCheck: return t + " DROP CHECK";
-      default: break;
-    }
-  }
-  if (db == dbInterBase && fCtType == ctPKey &&
-      IBserverOptions().SQLServerVersion < TIBSQLServerVersionType::st_Firebird_30)
-    return "Delete from Rdb$Relation_Constraints\r\nwhere Rdb$Relation_Name = " + QuotedStr(fTblName) +
-           "\r\nand Rdb$Constraint_Type = " + QuotedStr("PRIMARY KEY");
-  // Firebird 3 and later refuse the system-table update: the server's own
-  // name of the table's one primary key is looked up and dropped there, in a
-  // transaction of its own, so that the key added next (by the transaction
-  // of the DDL) finds the old one gone.
-  if (db == dbInterBase && fCtType == ctPKey)
-    return IBDropByFoundName(t, "  SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS\r\n  WHERE RDB$RELATION_NAME = " +
-                                    QuotedStr(fTblName) + " AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
-  // A foreign key, unique key or check that isql -x wrote without its name
-  // (the server named it INTEG_nn): the server's name is looked up by what
-  // the constraint is, and the constraint dropped by it.
-  if (db == dbInterBase && (fCtType == ctUnique || fCtType == ctFKey || fCtType == ctCheck) &&
-      IBserverOptions().SQLServerVersion >= TIBSQLServerVersionType::st_Firebird_25)
-    return IBDropUnnamedDef(t);
   // Without a name there is nothing the server could be told to drop.
   return BlockComment("drop constraint: " + Def()) + "\r\n";
-}
-
-std::string TCtrData::IBDropUnnamedDef(const std::string& aAlterTable) const {
-  std::string find = "  SELECT FIRST 1 RC.RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS RC\r\n  WHERE RC.RDB$RELATION_NAME = " +
-                     QuotedStr(fTblName) + " AND RC.RDB$CONSTRAINT_TYPE = " +
-                     QuotedStr(fCtType == ctUnique ? "UNIQUE" : fCtType == ctFKey ? "FOREIGN KEY" : "CHECK");
-  if (fCtType == ctCheck) {
-    // Its source as the server keeps it, blanks and line breaks aside.
-    std::string source = "CHECK" + Body();
-    std::erase_if(source, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    find += "\r\n  AND EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC JOIN RDB$TRIGGERS TR"
-            " ON TR.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME\r\n    WHERE CC.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME"
-            " AND REPLACE(REPLACE(REPLACE(REPLACE(TR.RDB$TRIGGER_SOURCE, ' ', ''), ASCII_CHAR(9), ''),"
-            " ASCII_CHAR(10), ''), ASCII_CHAR(13), '') = " +
-            QuotedStr(source) + ")";
-  } else {
-    // Its key's columns, each in its place, and no others.
-    find += "\r\n  AND (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME) = " +
-            std::to_string(Flds.Count());
-    for (int i = 0; i < Flds.Count(); ++i)
-      find += "\r\n  AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME"
-              " AND S.RDB$FIELD_NAME = " +
-              QuotedStr(Flds.Names(i)) + " AND S.RDB$FIELD_POSITION = " + std::to_string(i) + ")";
-    if (fCtType == ctFKey)
-      find += "\r\n  AND EXISTS (SELECT 1 FROM RDB$REF_CONSTRAINTS F JOIN RDB$RELATION_CONSTRAINTS U"
-              " ON U.RDB$CONSTRAINT_NAME = F.RDB$CONST_NAME_UQ\r\n    WHERE F.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME"
-              " AND U.RDB$RELATION_NAME = " +
-              QuotedStr(fRefTblName) + ")";
-  }
-  return IBDropByFoundName(aAlterTable, find);
-}
-
-std::string TCtrData::IBDropByFoundName(const std::string& aAlterTable, const std::string& aFind) {
-  return "EXECUTE BLOCK AS\r\nDECLARE VARIABLE C TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;\r\n"
-         "BEGIN\r\n" +
-         aFind + "\r\n  INTO :C;\r\n  IF (C IS NOT NULL) THEN\r\n    EXECUTE STATEMENT " +
-         QuotedStr(aAlterTable + " DROP CONSTRAINT \"") + " || TRIM(C) || '\"'\r\n    WITH AUTONOMOUS TRANSACTION;\r\nEND";
 }
 
 bool TCtrData::SameTextsAs(const TCtrData& aOther) const {
@@ -467,13 +352,10 @@ std::string TCtrData::ObjKeyDef() const {
   fDialect1Key = true;
   std::string key = Def();
   fDialect1Key = false;
-  // A MySQL check pairs with the server's rewrite of its condition.
-  if (fCtType == ctCheck && DatabaseType() == dbMySQL) return MySQLExprKey(key);
-  // So does a PostgreSQL one with the server's print of it: its condition
-  // is reduced, what names its table is kept as written.
-  if (fCtType == ctCheck && DatabaseType() == dbPostgreSQL)
-    if (const std::size_t at = key.find("CHECK"); at != std::string::npos)
-      return key.substr(0, at + 5) + " " + PGComparedForm(std::string_view(key).substr(at + 5));
+  // A check pairs with the server's rewrite of its condition where the
+  // dialect knows it.
+  if (const TCtrRender& render = CtrRenderOf(*this); fCtType == ctCheck && render.CheckKey)
+    return render.CheckKey(key);
   return key;
 }
 
@@ -494,15 +376,14 @@ void TCtrData::DoBeforeDrop() {
   if (fCtType != ctPKey && fCtType != ctUnique) return;
   TDependGuard guard(fInBeforeDrop);
   if (!guard.Entered()) return;
-  if (DatabaseType() == dbInterBase)
+  const TCtrRender& render = CtrRenderOf(*this);
+  if (render.ReconnectBeforeKeyDrop)
     if (TCustomSQLExec* exec = SQLExec()) exec->AddReConnect();
   for (int i = 0; i < UseIn().Count(); ++i) {
     TDbObj* user = UseIn()[i]->Obj.get();
     auto* fk = ObjAs<TCtrData>(user);
     if (fk && fk->ctType() == ctFKey) fk->DropDependDef();
-    // A PostgreSQL view that groups by the key selects the table's other
-    // columns through it: the server refuses to drop the key under it.
-    if (ObjAs<TViwData>(user) && user->ObjCreated() && DatabaseType() == dbPostgreSQL) user->DropDependDef();
+    if (render.KeyDropDropsViews && ObjAs<TViwData>(user) && user->ObjCreated()) user->DropDependDef();
   }
 }
 
@@ -564,9 +445,9 @@ void DropConstraints(TSorvane& aSorvane) {
     if (TDbObj* master = ctr->RefObj()) {
       const auto* m = ObjAs<const TCtrData>(master);
       if ((m && m->SameTextsAs(*ctr)) || master->Def() == ctr->Def()) continue;
-      // A MySQL check equals the server's rewrite of its condition.
-      if (m && ctr->ctType() == ctCheck && ctr->DatabaseType() == dbMySQL &&
-          MySQLExprKey(master->Def()) == MySQLExprKey(ctr->Def()))
+      if (const TCtrRender& render = CtrRenderOf(*ctr);
+          m && ctr->ctType() == ctCheck && render.DropComparesCheckKeys &&
+          render.CheckKey(master->Def()) == render.CheckKey(ctr->Def()))
         continue;
     }
     if (ctr->ObjCreated()) ctr->DropDependDef();
@@ -590,7 +471,7 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
   };
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   const TCmpObjSetType compared = aSorvane.CompareObjects();
-  const bool mssqlTarget = aSorvane.TObjs()->DatabaseType() == dbMSSQL;
+  const bool defaultsFirst = DialectTraits(aSorvane.TObjs()->DatabaseType()).DefaultConstraintsFirst;
   const bool descriptions = Descriptions(aSorvane);
   auto& list = aSorvane.MObjs()->Ctr;
   // The places and kinds of the constraints of the kinds the run creates,
@@ -618,7 +499,7 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
     const TPhase& phase = phases[p];
     if (!compared.Contains(phase.Guard)) continue;
     // Defaults go first only where a new NOT NULL column may need them.
-    if (p == 1 && !mssqlTarget) continue;
+    if (p == 1 && !defaultsFirst) continue;
     bool any = false;
     // A phase of none of this run's kinds finds nothing to create.
     const TConstraintTypeSet phaseKinds = phase.Kinds * CtrTypes;
@@ -638,9 +519,9 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
       }
       TCtrData* ctr = list[places[k].At];
       if (ctr->CompExclude) continue;
-      // The comments on PostgreSQL constraints, which its readers read: a
+      // The comments on constraints where the dialect's readers read them: a
       // paired constraint's changed one, a created constraint's own.
-      const bool comment = descriptions && ctr->DatabaseType() == dbPostgreSQL;
+      const bool comment = descriptions && CtrRenderOf(*ctr).Comments;
       if (ctr->ObjCreated()) {
         if (auto* other = ObjAs<TCtrData>(ctr->RefObj());
             comment && other && other->Description() != ctr->Description()) {

@@ -1,5 +1,6 @@
 // Indexes of every dialect, with the MS SQL Server, Oracle, MySQL and DB2
-// options that the producers read.
+// options that the producers read. The texts ask the dialect's record
+// (qorComp_Idx_<dialect>.cpp) once for its own forms.
 #include "model/kinds/qorComp_Idx.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/compare/qorSorvane.h"
 #include "model/runtime/qorSplitRun.h"
@@ -17,6 +19,20 @@
 namespace qor {
 
 using enum TDatabaseType;
+
+namespace {
+
+// The shared forms whole: the types without a dialect of their own.
+constexpr TIdxRender kOtherIdxRender{};
+
+const TIdxRender& IdxRenderOf(const TIdxData& aIdx) {
+  static const TDialectRenders<TIdxRender> kRenders({&kIBIdxRender, &kASAIdxRender, &kASEIdxRender, &kMySQLIdxRender,
+                                                     &kOracleIdxRender, &kMSSQLIdxRender, &kPGIdxRender, &kDB2IdxRender},
+                                                    kOtherIdxRender);
+  return kRenders[aIdx.DatabaseType()];
+}
+
+}  // namespace
 
 TIdxData::TIdxData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocIdx) { SetObjType(TDbObject::dboIndex); }
 
@@ -39,14 +55,14 @@ std::string TIdxData::FieldsSeq() const {
 }
 
 void TIdxData::AppendFieldsSeq(std::string& s) const {
-  const bool mysql = DatabaseType() == dbMySQL;
+  const bool prefixLengths = IdxRenderOf(*this).PrefixLengths;
   const std::size_t start = s.size();
   for (const auto& entry : Flds) {
     if (s.size() != start) s += ", ";
     AppendQuotedIdent(s, entry.Name);
     if (!entry.Obj) continue;
-    // MySQL takes the prefix length right after the name, the order after it.
-    if (mysql && entry.Obj->CharLength > 0) s.append("(").append(IntToStr(entry.Obj->CharLength)).append(")");
+    // The prefix length comes right after the name, the order after it.
+    if (prefixLengths && entry.Obj->CharLength > 0) s.append("(").append(IntToStr(entry.Obj->CharLength)).append(")");
     if (entry.Obj->IndexSortType == 2) s += " DESC";
   }
 }
@@ -54,29 +70,10 @@ void TIdxData::AppendFieldsSeq(std::string& s) const {
 std::string TIdxData::Def() const {
   std::string s;
   s.reserve(128);
-  switch (DatabaseType()) {
-    case dbMSSQL: AppendMSSQLDef(s); break;
-    case dbOracle: AppendOracleDef(s); break;
-    case dbMySQL: AppendMySQLDef(s); break;
-    case dbPostgreSQL: AppendPGDef(s); break;
-    case dbSybaseASA:
-      AppendHead(s);
-      AppendQuotedIdent(s, ObjName());
-      s += " ON ";
-      AppendQuotedIdent(s, OwnUser());
-      s += ".";
-      AppendQuotedIdent(s, TblName);
-      AppendColumns(s);
-      AppendSpaceTail(s);
-      break;
-    case dbDB2:
-      // The index is made in the table's schema, as db2look writes it.
-      AppendSchemaQualified(s);
-      AppendSpaceTail(s);
-      if (AllowReverseScans) s += "\r\n  ALLOW REVERSE SCANS";
-      break;
-    default: AppendPlainDef(s); break;
-  }
+  if (const TIdxRender& render = IdxRenderOf(*this); render.AppendDef)
+    render.AppendDef(*this, s);
+  else
+    AppendPlainDef(s);
   return s;
 }
 
@@ -96,8 +93,7 @@ void TIdxData::AppendColumns(std::string& s) const {
     s += "(";
     AppendFieldsSeq(s);
     s += ")";
-  } else if (DatabaseType() == dbOracle || DatabaseType() == dbPostgreSQL) {
-    // The element list as written: expressions, operator classes, NULLS.
+  } else if (IdxRenderOf(*this).ElementsAsWritten) {
     s += Body();
   } else {
     s.append(" COMPUTED BY").append(Body());
@@ -134,59 +130,6 @@ void TIdxData::AppendPlainDef(std::string& s) const {
   AppendSpaceTail(s);
 }
 
-// A full-text index has no name of its own (one per table): it is made on
-// its table's key index and, where given, its catalog.
-void TIdxData::AppendMSSQLFullTextDef(std::string& s) const {
-  s += "CREATE FULLTEXT INDEX ON ";
-  AppendSchemaDot(s);
-  AppendQuotedIdent(s, TblName);
-  AppendColumns(s);
-  if (!fRare.Made()) return;
-  const TRarePart& rare = Rare();
-  if (!rare.KeyIndex.empty()) {
-    s += "\r\nKEY INDEX ";
-    AppendQuotedIdent(s, rare.KeyIndex.str());
-  }
-  if (rare.CatalogName.empty() && rare.CatalogFileGroup.empty()) return;
-  s += "\r\nON ";
-  if (rare.CatalogFileGroup.empty()) {
-    AppendQuotedIdent(s, rare.CatalogName.str());
-    return;
-  }
-  s += "(";
-  if (!rare.CatalogName.empty()) {
-    AppendQuotedIdent(s, rare.CatalogName.str());
-    s += ", ";
-  }
-  s += "FILEGROUP ";
-  AppendQuotedIdent(s, rare.CatalogFileGroup.str());
-  s += ")";
-}
-
-void TIdxData::AppendMSSQLDef(std::string& s) const {
-  if (FullText) {
-    AppendMSSQLFullTextDef(s);
-    return;
-  }
-  std::string kind;
-  if (Clustered) kind += "CLUSTERED ";
-  if (Primary) kind += "PRIMARY ";
-  if (Xml) kind += "XML ";
-  AppendHead(s, kind);
-  AppendQuotedIdent(s, ObjName());
-  s += " ON ";
-  AppendSchemaDot(s);
-  AppendQuotedIdent(s, TblName);
-  AppendColumns(s);
-  if (!Rare().WhereCond.empty()) s.append("\r\nWHERE ").append(Rare().WhereCond.str());
-  if (!Rare().UsingIndex.empty()) s.append("\r\n   ").append(Rare().UsingIndex.str());
-  if (!FileGroup.empty()) {
-    s += "\r\nON ";
-    AppendQuotedIdent(s, FileGroup);
-  }
-  AppendSpaceTail(s);
-}
-
 void TIdxData::AppendSchemaQualified(std::string& s) const {
   AppendHead(s);
   AppendSchemaDot(s);
@@ -195,41 +138,6 @@ void TIdxData::AppendSchemaQualified(std::string& s) const {
   AppendSchemaDot(s);
   AppendQuotedIdent(s, TblName);
   AppendColumns(s);
-}
-
-void TIdxData::AppendOracleDef(std::string& s) const {
-  AppendSchemaQualified(s);
-  if (!Rare().IndexType.empty()) s.append("\r\n   INDEXTYPE IS ").append(Rare().IndexType.str());
-  if (!Rare().Parameters.empty()) s.append("\r\n   PARAMETERS ").append(Rare().Parameters.str());
-  if (Compress) s += "\r\nCOMPRESS";
-  if (NoCompress) s += "\r\nNOCOMPRESS";
-  if (NoLogging) s += "\r\nNOLOGGING";
-  if (!Rare().TableSpace.empty()) s.append("\r\nTABLESPACE ").append(Rare().TableSpace.str());
-  AppendSpaceTail(s);
-}
-
-void TIdxData::AppendPGDef(std::string& s) const {
-  AppendHead(s);
-  AppendQuotedIdent(s, ObjName());
-  s += " ON ";
-  AppendSchemaDot(s);
-  AppendQuotedIdent(s, TblName);
-  if (!Rare().IndexType.empty()) s.append(" USING ").append(Rare().IndexType.str());
-  AppendColumns(s);
-  // PostgreSQL's parameters of the index: NULLS NOT DISTINCT.
-  if (!Rare().Parameters.empty()) s.append(" ").append(Rare().Parameters.str());
-  if (!Rare().WhereCond.empty()) s.append(" WHERE ").append(Rare().WhereCond.str());
-  AppendSpaceTail(s);
-}
-
-void TIdxData::AppendMySQLDef(std::string& s) const {
-  AppendHead(s);
-  AppendQuotedIdent(s, ObjName());
-  if (!Rare().IndexOptions.Using.empty()) s.append(" USING ").append(Rare().IndexOptions.Using);
-  s += " ON ";
-  AppendQuotedIdent(s, TblName);
-  AppendColumns(s);
-  AppendSpaceTail(s);
 }
 
 bool TIdxData::SameTextsAs(const TIdxData& aOther) const {
@@ -258,33 +166,24 @@ bool TIdxData::SameTextsAs(const TIdxData& aOther) const {
 }
 
 std::string TIdxData::DropDef() const {
-  auto q = [this](const std::string& aName) { return QuoteIdent(aName); };
-  switch (DatabaseType()) {
-    case dbMSSQL:
-      if (FullText)
-        return "DROP FULLTEXT INDEX ON " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName);
-      return "DROP INDEX " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(TblName) + "." + q(ObjName());
-    case dbSybaseASE: return "DROP INDEX " + q(TblName) + "." + q(ObjName());
-    case dbSybaseASA: return "DROP INDEX " + q(OwnUser()) + "." + q(TblName) + "." + q(ObjName());
-    case dbMySQL: return "DROP INDEX " + q(ObjName()) + " ON " + q(TblName);
-    case dbDB2:
-    case dbPostgreSQL:
-      // An index without a schema is found on the search path.
-      return "DROP INDEX " + (Schema().empty() ? std::string() : q(Schema()) + ".") + q(ObjName());
-    default: return TDbObj::DropDef();
-  }
+  if (const TIdxRender& render = IdxRenderOf(*this); render.DropDef) return render.DropDef(*this);
+  return TDbObj::DropDef();
+}
+
+std::string IdxDropInSchema(const TIdxData& aIdx) {
+  return "DROP INDEX " + (aIdx.Schema().empty() ? std::string() : aIdx.QuoteIdent(aIdx.Schema()) + ".") +
+         aIdx.QuoteIdent(aIdx.ObjName());
 }
 
 std::string TIdxData::ObjKeyDef() const {
-  if (DatabaseType() == dbMySQL) return TblName + "." + ObjName();
+  if (IdxRenderOf(*this).KeyWithTable) return TblName + "." + ObjName();
   return TDbObj::ObjKeyDef();
 }
 
 void TIdxData::DoBeforeDrop() {
   if (fInBeforeDrop) return;
   TDbObj::DoBeforeDrop();
-  // InterBase/Firebird drops an index only on a connection that has not used it.
-  if (DatabaseType() == dbInterBase)
+  if (IdxRenderOf(*this).ReconnectBeforeDrop)
     if (TCustomSQLExec* exec = SQLExec()) exec->AddReConnect();
 }
 

@@ -92,8 +92,8 @@ class TIdxData : public TDbObj {
   // went with a column it covers): the alteration pass leaves it alone once.
   bool MadeAnew : 1 = false;
 
- private:
-  // Def chooses the dialect once and appends its text from these pieces.
+  // ---- the pieces of Def: the dialect's record (qorComp_Idx_<dialect>.cpp)
+  // appends its text from these.
   void AppendFieldsSeq(std::string& s) const;
   // "CREATE [UNIQUE] ... INDEX ", with aKindWords after the common words.
   void AppendHead(std::string& s, std::string_view aKindWords = {}) const;
@@ -107,12 +107,8 @@ class TIdxData : public TDbObj {
   void AppendSpaceTail(std::string& s) const;
   // The form that most dialects share: name ON table, columns, table space.
   void AppendPlainDef(std::string& s) const;
-  void AppendMSSQLDef(std::string& s) const;
-  void AppendMSSQLFullTextDef(std::string& s) const;
-  void AppendOracleDef(std::string& s) const;
-  void AppendMySQLDef(std::string& s) const;
-  void AppendPGDef(std::string& s) const;
 
+ private:
   TRarePartOf<TRarePart> fRare;
 };
 

@@ -1,5 +1,7 @@
 // Tables and their columns, the column data types of every dialect, and the
-// two small kinds that live beside tables: publications and schemas.
+// two small kinds that live beside tables: publications and schemas. The
+// pieces of CREATE TABLE that are a dialect's own are its record's
+// (qorComp_Tbl_<dialect>.cpp).
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
@@ -13,6 +15,7 @@
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/dialects/qorDialect.h"
@@ -24,6 +27,10 @@ namespace qor {
 // ---- data types ---------------------------------------------------------------
 
 namespace {
+
+// The shared form of CREATE TABLE whole and the InterBase/Firebird column
+// types: the types without a dialect of their own.
+constexpr TTblRender kOtherTblRender{};
 
 const std::array<const char*, 97> kFieldTypeNames = {
     "? DataType", "INTEGER", "BIGINT", "FLOAT", "DOUBLE PRECISION", "FLOAT4", "FLOAT8", "DECFLOAT", "TINYINT",
@@ -504,18 +511,7 @@ std::string TFldData::PGTypeSchemaDot() const {
   return QuoteIdent(home) + ".";
 }
 
-std::string TFldData::TypeDef() const {
-  switch (DatabaseType()) {
-    case TDatabaseType::dbSybaseASA: return ASATypeDef();
-    case TDatabaseType::dbMySQL: return MySQLTypeDef();
-    case TDatabaseType::dbOracle: return OracleTypeDef();
-    case TDatabaseType::dbMSSQL: return MSSQLTypeDef();
-    case TDatabaseType::dbPostgreSQL: return PgTypeDef();
-    case TDatabaseType::dbDB2: return DB2TypeDef();
-    case TDatabaseType::dbSybaseASE: return ASETypeDef();
-    default: return IBTypeDef();
-  }
-}
+std::string TFldData::TypeDef() const { return (this->*TblRenderOf(DatabaseType()).TypeDef)(); }
 
 std::string TFldData::Def() const {
   const TDatabaseType db = DatabaseType();
@@ -540,15 +536,12 @@ std::string TFldData::Def() const {
 std::string TFldData::AlterTableName() const {
   const TDbObj* owner = OwnObj.get();
   if (!owner) return QuoteIdent(OwnName);
-  switch (DatabaseType()) {
-    case TDatabaseType::dbOracle:
-    case TDatabaseType::dbMSSQL:
-    case TDatabaseType::dbPostgreSQL:
-    case TDatabaseType::dbDB2:
+  switch (DialectTraits(DatabaseType()).Qualifier) {
+    case TNameQualifier::Schema:
       if (!owner->Schema().empty()) return QuoteIdent(owner->Schema()) + "." + QuoteIdent(owner->RefObjName());
       break;
-    case TDatabaseType::dbSybaseASA: return QuoteIdent(owner->OwnUser()) + "." + QuoteIdent(owner->RefObjName());
-    default: break;
+    case TNameQualifier::Owner: return QuoteIdent(owner->OwnUser()) + "." + QuoteIdent(owner->RefObjName());
+    case TNameQualifier::None: break;
   }
   return QuoteIdent(owner->RefObjName());
 }
@@ -613,23 +606,13 @@ std::string TFldData::CreateDef() const {
 
 std::string TFldData::DropDef() const {
   const std::string name = QuoteIdent(ObjName());
-  switch (DatabaseType()) {
-    case TDatabaseType::dbMSSQL: {
-      const TDbObj* owner = OwnObj.get();
-      return "ALTER TABLE " + (owner ? owner->ObjFullName() : QuoteIdent(OwnName)) + " DROP COLUMN " + name;
-    }
-    case TDatabaseType::dbSybaseASA:
-      if (const TDbObj* owner = ObjAs<const TTblData>(OwnObj.get()))
-        return "ALTER TABLE " + QuoteIdent(owner->OwnUser()) + "." + QuoteIdent(owner->ObjName()) + " DROP " + name;
-      break;
-    case TDatabaseType::dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
-    // The table's schema goes with it: a bare name would reach the table of
-    // that name on the search path.
-    case TDatabaseType::dbPostgreSQL:
-    case TDatabaseType::dbDB2: return "ALTER TABLE " + AlterTableName() + " DROP " + name;
-    default: break;
-  }
+  if (const TTblRender& render = TblRenderOf(DatabaseType()); render.DropColumnDef)
+    if (std::string s = render.DropColumnDef(*this, name); !s.empty()) return s;
   return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP " + name;
+}
+
+std::string ColumnDropInSchema(const TFldData& aColumn, const std::string& aName) {
+  return "ALTER TABLE " + aColumn.AlterTableName() + " DROP " + aName;
 }
 
 // ---- TFldData: dependency order ---------------------------------------------------
@@ -768,25 +751,21 @@ void TTblData::SetViewsReCreateFlag() {
     if (auto* viw = ObjAs<TViwData>(entry.Obj->Obj.get())) viw->SetReCreate(true);
 }
 
+const TTblRender& TblRenderOf(TDatabaseType aType) {
+  static const TDialectRenders<TTblRender> kRenders(
+      {&kIBTblRender, &kASATblRender, &kASETblRender, &kMySQLTblRender, &kOracleTblRender, &kMSSQLTblRender,
+       &kPGTblRender, &kDB2TblRender},
+      kOtherTblRender);
+  return kRenders[aType];
+}
+
 std::string TTblData::TableDef() const {
-  const TDatabaseType db = DatabaseType();
+  const TTblRender& render = TblRenderOf(DatabaseType());
   std::string s = GlobalTemporary ? "GLOBAL TEMPORARY " : "";
-  if (db == TDatabaseType::dbPostgreSQL && NoLogging) s += "UNLOGGED ";
+  if (render.BeforeTable) render.BeforeTable(*this, s);
   s += "TABLE " + ObjFullName();
-  const TRarePart& rare = Rare();
-  // A PostgreSQL partition takes its columns from its parent; it may be
-  // partitioned in its turn.
-  if (db == TDatabaseType::dbPostgreSQL && !rare.Partition2.empty())
-    return s + " PARTITION OF " + rare.Partition2 +
-           (rare.Partition1.empty() ? std::string() : "\r\nPARTITION BY " + std::string(rare.Partition1));
-  if (db == TDatabaseType::dbInterBase && !rare.ExternalFile.empty())
-    s += "\r\nEXTERNAL FILE " + QuotedStr(rare.ExternalFile) + "\r\n";
-  if (db == TDatabaseType::dbOracle) {
-    if (!rare.OfType.empty()) s += " OF " + rare.OfType;
-    if (!rare.NestedTable.empty()) s += "\r\nNESTED TABLE " + rare.NestedTable;
-  }
-  // A PostgreSQL table may have no columns of its own: "CREATE TABLE t ()".
-  if (!Flds.Empty() || (db == TDatabaseType::dbPostgreSQL && rare.OfType.empty())) {
+  if (render.AfterName && render.AfterName(*this, s)) return s;
+  if (!Flds.Empty() || (render.EmptyColumnList && render.EmptyColumnList(*this))) {
     std::string cols;
     for (const auto& entry : Flds) {
       if (fSkipComputedDef && entry.Obj->Computed()) continue;
@@ -795,27 +774,13 @@ std::string TTblData::TableDef() const {
     }
     s += "(" + cols + ")";
   }
-  if (db == TDatabaseType::dbPostgreSQL && !rare.Inherits.empty()) s += "\r\nINHERITS (" + rare.Inherits + ")";
-  if (!rare.AsSelect.empty()) s += "\r\nAS " + rare.AsSelect;
-  if (db == TDatabaseType::dbPostgreSQL && !rare.Partition1.empty()) s += "\r\nPARTITION BY " + rare.Partition1;
-  // PostgreSQL's storage options: WITH (fillfactor=70).
-  if (db == TDatabaseType::dbPostgreSQL && !Storage.empty()) s += "\r\n" + Storage.str();
+  if (render.AfterColumns) render.AfterColumns(*this, s);
+  if (!Rare().AsSelect.empty()) s += "\r\nAS " + Rare().AsSelect;
+  if (render.AfterQuery) render.AfterQuery(*this, s);
   if (WithOids) s += " WITH OIDS";
-  if (TblOnCommit == TTblOnCommit::tocDelete && db != TDatabaseType::dbSybaseASA) s += "\r\n ON COMMIT DELETE ROWS";
+  if (TblOnCommit == TTblOnCommit::tocDelete && !render.NoOnCommitDelete) s += "\r\n ON COMMIT DELETE ROWS";
   if (TblOnCommit == TTblOnCommit::tocPreserve) s += "\r\n ON COMMIT PRESERVE ROWS";
-  if (db == TDatabaseType::dbOracle) {
-    auto line = [&s](const std::string& text) { s += "\r\n" + text; };
-    if (std::string tblSpace = rare.TblSpace.Def(); !tblSpace.empty()) line(tblSpace);
-    if (!rare.TableSpace.empty()) line("TABLESPACE " + rare.TableSpace);
-    if (Compress) line("COMPRESS");
-    if (NoLogging) line("NOLOGGING");
-    if (!Storage.empty()) line("STORAGE" + Storage);
-    if (!rare.ClusterName.empty()) line("CLUSTER " + rare.ClusterName + rare.ClusterFlds);
-    if (!rare.Lob.empty()) line("LOB" + rare.Lob);
-    if (!rare.StoreAs.empty()) line("STORE AS " + rare.StoreAs);
-    if (!rare.NestedTableExpr.empty()) line(rare.NestedTableExpr);
-    if (!rare.Partition1.empty()) line("PARTITION BY RANGE " + rare.Partition1 + " " + rare.Partition2);
-  }
+  if (render.Options) render.Options(*this, s);
   return s;
 }
 
@@ -862,14 +827,14 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
 }
 
 std::string TTblData::Def() const {
-  if (DatabaseType() == TDatabaseType::dbMySQL) return MySQLCreateDef(false);
+  if (const TTblRender& render = TblRenderOf(DatabaseType()); render.CreateDef) return (this->*render.CreateDef)(false);
   return "CREATE " + TableDef();
 }
 
 std::string TTblData::CreateDef() const {
   if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
   if (CompExclude) return {};
-  if (DatabaseType() == TDatabaseType::dbMySQL) return MySQLCreateDef(true);
+  if (const TTblRender& render = TblRenderOf(DatabaseType()); render.CreateDef) return (this->*render.CreateDef)(true);
   return "CREATE " + TableDef();
 }
 

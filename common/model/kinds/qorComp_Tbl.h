@@ -421,13 +421,9 @@ class TFldData : public TDbObj {
   std::string PgIdentityType() const;
   // A Sybase ASE column's data type alone, as ALTER TABLE ... MODIFY takes it.
   std::string ASEDataType() const;
-
- private:
-  // Drops the target's views that read the column's table (the view's link
-  // may name only the table).
-  void DropViewsOfTable();
-  // The eight forms of TypeDef; the InterBase/Firebird one serves every
-  // database type without a form of its own.
+  // The eight forms of TypeDef, each named by its dialect's table record
+  // (qorComp_Render.h); the InterBase/Firebird one serves every database
+  // type without a form of its own.
   std::string IBTypeDef() const;
   std::string MySQLTypeDef() const;
   std::string PgTypeDef() const;
@@ -436,6 +432,13 @@ class TFldData : public TDbObj {
   std::string ASATypeDef() const;
   std::string OracleTypeDef() const;
   std::string DB2TypeDef() const;
+  // The table part of ALTER TABLE for this column.
+  std::string AlterTableName() const;
+
+ private:
+  // Drops the target's views that read the column's table (the view's link
+  // may name only the table).
+  void DropViewsOfTable();
   // Parameters of a procedure leave out the column-only clauses.
   bool ProcedureOwner() const;
   // The default of the domain named DomainName in the column's own model,
@@ -443,8 +446,6 @@ class TFldData : public TDbObj {
   std::string DomainDefault() const;
   // An MS SQL Server parameter whose user type is a table type (written READONLY).
   bool IsTableType() const;
-  // The table part of ALTER TABLE for this column.
-  std::string AlterTableName() const;
 
   // Writes a text of the rare part, which an empty text does not make.
   void SetRarePartText(TRareString TRarePart::*aText, const std::string& aValue) {
@@ -575,8 +576,11 @@ class TTblData : public TDbObj {
   bool VolatileCardinality : 1 = false;
   bool WithOids : 1 = false;
 
- private:
+  // CREATE TABLE with the table's keys and indexes (MySQL); aMarkCreated
+  // marks those as created. Named by the dialect's table record.
   std::string MySQLCreateDef(bool aMarkCreated) const;
+
+ private:
 
   bool fSkipComputedDef : 1 = false;
   bool fUpdFldPos : 1 = false;

@@ -1,5 +1,6 @@
 // The IBM DB2 column type text.
 #include "model/kinds/qorComp_Gnr.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
@@ -59,5 +60,11 @@ std::string TFldData::DB2GeneratedDef() const {
   }
   return s;
 }
+
+constinit const TTblRender kDB2TblRender{
+    .Type = TDatabaseType::dbDB2,
+    .TypeDef = &TFldData::DB2TypeDef,
+    .DropColumnDef = &ColumnDropInSchema,
+};
 
 }  // namespace qor

@@ -1,7 +1,8 @@
 // The InterBase/Firebird column type text, which also serves every database
-// type without a form of its own.
+// type without a form of its own, and the external file of its CREATE TABLE.
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
@@ -166,5 +167,21 @@ std::string TFldData::IBTypeDef() const {
   if (defaultLast && !def.empty()) s += " = " + def;
   return s;
 }
+
+// ---- CREATE TABLE
+
+namespace {
+
+bool IBTableExternalFile(const TTblData& aTable, std::string& s) {
+  if (!aTable.Rare().ExternalFile.empty()) s += "\r\nEXTERNAL FILE " + QuotedStr(aTable.Rare().ExternalFile) + "\r\n";
+  return false;
+}
+
+}  // namespace
+
+constinit const TTblRender kIBTblRender{
+    .Type = TDatabaseType::dbInterBase,
+    .AfterName = &IBTableExternalFile,
+};
 
 }  // namespace qor

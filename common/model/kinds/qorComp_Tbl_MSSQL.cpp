@@ -1,6 +1,7 @@
 // The column type texts of the Transact-SQL family: MS SQL Server, Sybase ASE
 // and Sybase ASA.
 #include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
@@ -138,5 +139,26 @@ std::string TFldData::ASATypeDef() const {
   if (!CheckDef().empty() && !ProcedureOwner()) s += " CHECK " + CheckDef();
   return s;
 }
+
+namespace {
+
+std::string MSSQLDropColumnDef(const TFldData& aColumn, const std::string& aName) {
+  const TDbObj* owner = aColumn.OwnObj.get();
+  return "ALTER TABLE " + (owner ? owner->ObjFullName() : aColumn.QuoteIdent(aColumn.OwnName)) + " DROP COLUMN " +
+         aName;
+}
+
+}  // namespace
+
+constinit const TTblRender kMSSQLTblRender{
+    .Type = TDatabaseType::dbMSSQL,
+    .TypeDef = &TFldData::MSSQLTypeDef,
+    .DropColumnDef = &MSSQLDropColumnDef,
+};
+
+constinit const TTblRender kASETblRender{
+    .Type = TDatabaseType::dbSybaseASE,
+    .TypeDef = &TFldData::ASETypeDef,
+};
 
 }  // namespace qor

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
@@ -275,5 +276,12 @@ std::string TFldData::MySQLTypeDef() const {
   if (!CheckDef().empty()) s += " CHECK " + CheckDef();
   return s;
 }
+
+// A table's keys and indexes are written inside its CREATE TABLE.
+constinit const TTblRender kMySQLTblRender{
+    .Type = TDatabaseType::dbMySQL,
+    .TypeDef = &TFldData::MySQLTypeDef,
+    .CreateDef = &TTblData::MySQLCreateDef,
+};
 
 }  // namespace qor

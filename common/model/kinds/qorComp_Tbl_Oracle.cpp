@@ -1,4 +1,6 @@
-// The Oracle column type text.
+// The Oracle column type text and the object type and options of its CREATE
+// TABLE.
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Tbl_Text.h"
 
@@ -71,5 +73,47 @@ std::string TFldData::OracleTypeDef() const {
   if (!Nullable) s += " NOT NULL";
   return s;
 }
+
+// ---- CREATE TABLE
+
+namespace {
+
+// An object table and its nested table.
+bool OracleTableOfType(const TTblData& aTable, std::string& s) {
+  const TTblData::TRarePart& rare = aTable.Rare();
+  if (!rare.OfType.empty()) s += " OF " + rare.OfType;
+  if (!rare.NestedTable.empty()) s += "\r\nNESTED TABLE " + rare.NestedTable;
+  return false;
+}
+
+// The physical options, a line each.
+void OracleTableOptions(const TTblData& aTable, std::string& s) {
+  const TTblData::TRarePart& rare = aTable.Rare();
+  auto line = [&s](const std::string& text) { s += "\r\n" + text; };
+  if (std::string tblSpace = rare.TblSpace.Def(); !tblSpace.empty()) line(tblSpace);
+  if (!rare.TableSpace.empty()) line("TABLESPACE " + rare.TableSpace);
+  if (aTable.Compress) line("COMPRESS");
+  if (aTable.NoLogging) line("NOLOGGING");
+  if (!aTable.Storage.empty()) line("STORAGE" + aTable.Storage);
+  if (!rare.ClusterName.empty()) line("CLUSTER " + rare.ClusterName + rare.ClusterFlds);
+  if (!rare.Lob.empty()) line("LOB" + rare.Lob);
+  if (!rare.StoreAs.empty()) line("STORE AS " + rare.StoreAs);
+  if (!rare.NestedTableExpr.empty()) line(rare.NestedTableExpr);
+  if (!rare.Partition1.empty()) line("PARTITION BY RANGE " + rare.Partition1 + " " + rare.Partition2);
+}
+
+std::string OracleDropColumnDef(const TFldData& aColumn, const std::string& aName) {
+  return "ALTER TABLE " + aColumn.QuoteIdent(aColumn.OwnName) + " DROP (" + aName + ")";
+}
+
+}  // namespace
+
+constinit const TTblRender kOracleTblRender{
+    .Type = TDatabaseType::dbOracle,
+    .TypeDef = &TFldData::OracleTypeDef,
+    .AfterName = &OracleTableOfType,
+    .Options = &OracleTableOptions,
+    .DropColumnDef = &OracleDropColumnDef,
+};
 
 }  // namespace qor

@@ -1,7 +1,8 @@
-// The PostgreSQL column type text.
+// The PostgreSQL column type text and the pieces of its CREATE TABLE.
 #include <algorithm>
 #include <cctype>
 
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 
 #include <cctype>
@@ -320,5 +321,49 @@ void PGKeepOwnChildDefaults(TObjs& aObjs) {
     });
   }
 }
+
+// ---- CREATE TABLE
+
+namespace {
+
+void PGTableUnlogged(const TTblData& aTable, std::string& s) {
+  if (aTable.NoLogging) s += "UNLOGGED ";
+}
+
+// A partition takes its columns from its parent; it may be partitioned in
+// its turn.
+bool PGTablePartitionOf(const TTblData& aTable, std::string& s) {
+  const TTblData::TRarePart& rare = aTable.Rare();
+  if (rare.Partition2.empty()) return false;
+  s += " PARTITION OF " + rare.Partition2 +
+       (rare.Partition1.empty() ? std::string() : "\r\nPARTITION BY " + std::string(rare.Partition1));
+  return true;
+}
+
+// A table may have no columns of its own: "CREATE TABLE t ()".
+bool PGTableEmptyColumnList(const TTblData& aTable) { return aTable.Rare().OfType.empty(); }
+
+void PGTableInherits(const TTblData& aTable, std::string& s) {
+  if (!aTable.Rare().Inherits.empty()) s += "\r\nINHERITS (" + aTable.Rare().Inherits + ")";
+}
+
+// The partitioning, and the storage options: WITH (fillfactor=70).
+void PGTablePartitionAndStorage(const TTblData& aTable, std::string& s) {
+  if (!aTable.Rare().Partition1.empty()) s += "\r\nPARTITION BY " + aTable.Rare().Partition1;
+  if (!aTable.Storage.empty()) s += "\r\n" + aTable.Storage.str();
+}
+
+}  // namespace
+
+constinit const TTblRender kPGTblRender{
+    .Type = TDatabaseType::dbPostgreSQL,
+    .TypeDef = &TFldData::PgTypeDef,
+    .BeforeTable = &PGTableUnlogged,
+    .AfterName = &PGTablePartitionOf,
+    .EmptyColumnList = &PGTableEmptyColumnList,
+    .AfterColumns = &PGTableInherits,
+    .AfterQuery = &PGTablePartitionAndStorage,
+    .DropColumnDef = &ColumnDropInSchema,
+};
 
 }  // namespace qor

@@ -87,13 +87,7 @@ std::string TSchData::DropDef() const { return "DROP SCHEMA " + QuoteIdent(ObjNa
 namespace {
 
 bool SchemaTarget(TSorvane& s) {
-  switch (s.TObjs()->DatabaseType()) {
-    case TDatabaseType::dbOracle:
-    case TDatabaseType::dbMSSQL:
-    case TDatabaseType::dbPostgreSQL:
-    case TDatabaseType::dbDB2: return true;
-    default: return false;
-  }
+  return DialectTraits(s.TObjs()->DatabaseType()).Qualifier == TNameQualifier::Schema;
 }
 
 // PostgreSQL's public schema and the MS SQL Server system schemas come with

@@ -53,13 +53,10 @@ void TTrgData::SetOwnName(const std::string& aValue) {
       // The table is keyed as the dialect keys it: with its owner (Sybase
       // ASA) or its schema, which is the trigger's own.
       std::string key = aValue;
-      switch (DatabaseType()) {
-        case TDatabaseType::dbSybaseASA: key = OwnUser() + "." + aValue; break;
-        case TDatabaseType::dbPostgreSQL:
-        case TDatabaseType::dbMSSQL:
-        case TDatabaseType::dbOracle:
-        case TDatabaseType::dbDB2: key = QualifiedName(Schema(), aValue); break;
-        default: break;
+      switch (DialectTraits(DatabaseType()).Qualifier) {
+        case TNameQualifier::Owner: key = OwnUser() + "." + aValue; break;
+        case TNameQualifier::Schema: key = QualifiedName(Schema(), aValue); break;
+        case TNameQualifier::None: break;
       }
       TDbObj* owner = objs->Tbl.FindObject(key);
       if (!owner) owner = objs->Viw.FindObject(key);

@@ -69,26 +69,23 @@ std::string TransactEmptyDef(const TPrcData& aPrc) {
   return "CREATE PROCEDURE " + aPrc.ObjFullName() + aPrc.ParamDef(true) + " AS\r\n" + body;
 }
 
+// One record serves both servers; they differ only in how DROP names a
+// routine: SQL Server by its schema.
+constexpr TPrcRender TransactPrcRender(TDatabaseType aType, TNameQualifier aDropQualifier) {
+  return {.Type = aType,
+          .ObjKeyDef = TransactObjKeyDef,
+          .ParamDef = TransactParamDef,
+          .RoutineText = TransactRoutineText,
+          .DefWith = TransactDefWith,
+          .AlterDef = TransactAlterDef,
+          .DropQualifier = aDropQualifier,
+          .EmptyBody = TransactEmptyBody,
+          .EmptyDef = TransactEmptyDef};
+}
+
 }  // namespace
 
-// The two servers differ in how DROP names a routine: SQL Server by its schema.
-extern const TPrcRender kMSSQLPrcRender{.Type = TDatabaseType::dbMSSQL,
-                                        .ObjKeyDef = TransactObjKeyDef,
-                                        .ParamDef = TransactParamDef,
-                                        .RoutineText = TransactRoutineText,
-                                        .DefWith = TransactDefWith,
-                                        .AlterDef = TransactAlterDef,
-                                        .DropQualifier = TNameQualifier::Schema,
-                                        .EmptyBody = TransactEmptyBody,
-                                        .EmptyDef = TransactEmptyDef};
-
-extern const TPrcRender kASEPrcRender{.Type = TDatabaseType::dbSybaseASE,
-                                      .ObjKeyDef = TransactObjKeyDef,
-                                      .ParamDef = TransactParamDef,
-                                      .RoutineText = TransactRoutineText,
-                                      .DefWith = TransactDefWith,
-                                      .AlterDef = TransactAlterDef,
-                                      .EmptyBody = TransactEmptyBody,
-                                      .EmptyDef = TransactEmptyDef};
+constinit const TPrcRender kMSSQLPrcRender = TransactPrcRender(TDatabaseType::dbMSSQL, TNameQualifier::Schema);
+constinit const TPrcRender kASEPrcRender = TransactPrcRender(TDatabaseType::dbSybaseASE, TNameQualifier::None);
 
 }  // namespace qor

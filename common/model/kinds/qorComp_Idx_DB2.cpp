@@ -1,0 +1,27 @@
+// The IBM DB2 indexes: made in the table's schema, as db2look writes them,
+// with ALLOW REVERSE SCANS; DROP INDEX by schema.
+#include "model/kinds/qorComp_Idx.h"
+
+#include <string>
+
+#include "model/kinds/qorComp_Render.h"
+
+namespace qor {
+
+namespace {
+
+void DB2AppendIdxDef(const TIdxData& aIdx, std::string& s) {
+  aIdx.AppendSchemaQualified(s);
+  aIdx.AppendSpaceTail(s);
+  if (aIdx.AllowReverseScans) s += "\r\n  ALLOW REVERSE SCANS";
+}
+
+}  // namespace
+
+constinit const TIdxRender kDB2IdxRender{
+    .Type = TDatabaseType::dbDB2,
+    .AppendDef = &DB2AppendIdxDef,
+    .DropDef = &IdxDropInSchema,
+};
+
+}  // namespace qor
