@@ -7,6 +7,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/compare/qorSorvane.h"
+#include "model/kinds/qorComp_Render.h"
 
 namespace qor {
 
@@ -15,13 +16,14 @@ namespace qor {
 TDefData::TDefData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocDef) { SetObjType(TDbObject::dboDefault); }
 
 std::string TDefData::Def() const {
-  if (DatabaseType() == TDatabaseType::dbMSSQL) {
-    // The name goes in brackets whatever the quoting rules; a default read
-    // without its expression is written back as its stored statement.
-    if (!DefExpr.empty()) return "CREATE DEFAULT [" + ObjName() + "] AS " + DefExpr;
-    return Text();
-  }
+  if (const TDefRender& render = DefRenderOf(DatabaseType()); render.DefaultDef) return render.DefaultDef(*this);
   return "CREATE DEFAULT " + QuoteIdent(ObjName()) + " AS " + DefExpr;
+}
+
+const TDefRender& DefRenderOf(TDatabaseType aType) {
+  static constexpr TDefRender kOtherDefRender{};
+  static const TDialectRenders<TDefRender> kRenders({&kIBDefRender, &kMSSQLDefRender}, kOtherDefRender);
+  return kRenders[aType];
 }
 
 std::string TDefData::CreateDef() const { return Def(); }
@@ -31,18 +33,8 @@ std::string TDefData::CreateDef() const { return Def(); }
 TCltData::TCltData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocClt) { SetObjType(TDbObject::dboCollation); }
 
 std::string TCltData::Def() const {
-  if (DatabaseType() != TDatabaseType::dbInterBase) return {};
-  std::string s = "CREATE COLLATION " + QuoteIdent(ObjName()) + "\r\n";
-  s += "FOR " + Charset + "\r\n";
-  if (!BaseCollation.empty())
-    s += "FROM " + BaseCollation + "\r\n";
-  else if (!ExtCollation.empty())
-    s += "FROM EXTERNAL(" + QuotedStr(ExtCollation) + ")\r\n";
-  s += PadSpace ? "PAD SPACE\r\n" : "NO PAD\r\n";
-  s += CaseSensitive ? "CASE SENSITIVE\r\n" : "CASE INSENSITIVE\r\n";
-  s += AccentSensitive ? "ACCENT SENSITIVE\r\n" : "ACCENT INSENSITIVE\r\n";
-  if (!Attributes.empty()) s += QuotedStr(Attributes) + "\r\n";
-  return s;
+  const TDefRender& render = DefRenderOf(DatabaseType());
+  return render.CollationDef ? render.CollationDef(*this) : std::string();
 }
 
 std::string TCltData::CreateDef() const { return Def(); }

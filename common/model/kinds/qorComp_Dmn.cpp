@@ -5,45 +5,10 @@
 #include <algorithm>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Viw.h"
 
 namespace qor {
-
-namespace {
-
-using enum TDatabaseType;
-
-// The model whose options the object renders for: the target's while the
-// master renders target text.
-const TCustomObjs* RenderModel(const TDbObj& aObj) {
-  const TCustomObjs* model = aObj.Objs();
-  if (model && model->GenTargetDef() && model->LinkedObjs()) return model->LinkedObjs();
-  return model;
-}
-
-// "  (" and the attributes, the second and later ones indented, one a line.
-// An object type's list stays open when member routines follow.
-std::string AttributeList(const TOwnedNamedList<TFldData>& aList, bool aLeaveOpen) {
-  if (aList.Empty()) return {};
-  std::string s = "  (";
-  for (int i = 0; i < aList.Count(); ++i) {
-    if (i > 0) s += ",\r\n   ";
-    s += aList[i]->Def();
-  }
-  return s + (aLeaveOpen ? ",\r\n" : ")");
-}
-
-std::string MemberList(const TOwnedNamedList<TMemberPrcData>& aList) {
-  if (aList.Empty()) return {};
-  std::string s;
-  for (int i = 0; i < aList.Count(); ++i) {
-    if (i > 0) s += ",\r\n";
-    s += aList[i]->Def();
-  }
-  return s + ")";
-}
-
-}  // namespace
 
 // ---- TDmnData -------------------------------------------------------------------
 
@@ -57,75 +22,33 @@ TDmnData::TDmnData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocDmn) {
 TDmnData::~TDmnData() = default;
 
 std::string TDmnData::TypeDef() const {
-  switch (DatabaseType()) {
-    case dbMSSQL:
-    case dbSybaseASE: return SysDataType + (fData->Nullable ? " NULL" : " NOT NULL");
-    default: return fData->TypeDef();
-  }
+  if (const TDmnRender& render = DmnRenderOf(DatabaseType()); render.TypeDef) return render.TypeDef(*this);
+  return fData->TypeDef();
 }
 
 std::string TDmnData::Def() const {
-  const std::string name = QuoteIdent(ObjName());
-  switch (DatabaseType()) {
-    case dbMSSQL:
-    case dbSybaseASE:
-      if (MSSQLType)
-        return "CREATE TYPE " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + name +
-               (fData->FieldType == TDBFieldType::iftTable ? " AS " : " FROM ") + fData->TypeDef();
-      if (!XmlSchemaCollection())
-        return "EXEC sp_addtype N" + QuotedStr(ObjName()) + ", N" + QuotedStr(SysDataType) + ", N" +
-               QuotedStr(fData->Nullable ? "NULL" : "NOT NULL");
-      return "CREATE " + SysDataType + " " + ObjFullName() + " AS N" + SQLQuotedStr(Body(), dbMSSQL);
-    case dbOracle: {
-      std::string s = "CREATE OR REPLACE TYPE " + StoredIdent(ObjName());
-      if (!TimeStamp.empty() || !OID.empty()) {
-        s += "\r\n";
-        if (!TimeStamp.empty()) s += "   TIMESTAMP " + QuotedStr(TimeStamp);
-        if (!OID.empty()) s += " OID " + QuotedStr(OID);
-        s += "\r\n";
-      }
-      if (!UnderType.empty()) {
-        // A subtype takes its kind from the supertype: only its own
-        // attributes and members follow.
-        s += " UNDER " + UnderType + "\r\n" + AttributeList(OracleObjFlds, !MemberPrcs.Empty()) +
-             MemberList(MemberPrcs);
-      } else {
-        s += OracleType == TOracleDataType::odIsTable ? " IS " : " AS ";
-        switch (OracleType) {
-          case TOracleDataType::odObject:
-            s += "OBJECT\r\n" + AttributeList(OracleObjFlds, !MemberPrcs.Empty()) + MemberList(MemberPrcs);
-            break;
-          case TOracleDataType::odVArray: s += "VARRAY(" + IntToStr(OracleVArray) + ") OF " + fData->Def(); break;
-          case TOracleDataType::odAsTable:
-          case TOracleDataType::odIsTable: s += "TABLE OF " + fData->Def(); break;
-          default: break;
-        }
-      }
-      if (const std::string directive = TypeDirective.Def(); !directive.empty()) s += "\r\n   " + directive;
-      if (!Attribute.Empty()) s += ";\r\n\r\n" + AddAttributeDef();
-      return s;
-    }
-    case dbPostgreSQL:
-      if (PGOptions->PGType) return "CREATE TYPE " + ObjFullName() + PGOptions->Def();
-      return "CREATE DOMAIN " + ObjFullName() + " " + fData->Def();
-    case dbInterBase: return "CREATE DOMAIN " + name + " AS " + fData->Def();
-    default: return "CREATE DOMAIN " + name + " " + fData->Def();
-  }
+  if (const TDmnRender& render = DmnRenderOf(DatabaseType()); render.Def) return render.Def(*this);
+  return "CREATE DOMAIN " + QuoteIdent(ObjName()) + " " + fData->Def();
 }
 
-std::string TDmnData::AddAttributeDef() const {
-  if (Attribute.Empty()) return {};
-  std::string s = "ALTER TYPE " + ObjName() + " ADD ATTRIBUTE\r\n" + AttributeList(Attribute, false);
-  if (AttrCascade) s += "\r\n   CASCADE";
-  return s;
+std::string TDmnData::DropDef() const {
+  if (const TDmnRender& render = DmnRenderOf(DatabaseType()); render.DropDef) return render.DropDef(*this);
+  return TDbObj::DropDef();
 }
 
-// An Oracle type with attributes added after it is made by two statements:
-// the server runs one statement at a time, so the ALTER TYPE is a statement
+const TDmnRender& DmnRenderOf(TDatabaseType aType) {
+  static constexpr TDmnRender kOtherDmnRender{};
+  static const TDialectRenders<TDmnRender> kRenders(
+      {&kIBDmnRender, &kASEDmnRender, &kOracleDmnRender, &kMSSQLDmnRender, &kPGDmnRender}, kOtherDmnRender);
+  return kRenders[aType];
+}
+
+// A type with attributes added after it is made by two statements where
+// the server runs one statement at a time: the ALTER TYPE is a statement
 // of its own after the CREATE.
 std::string TDmnData::CreateDef() const {
   std::string s = TDbObj::CreateDef();
-  if (DatabaseType() != dbOracle || Attribute.Empty() || s.empty()) return s;
+  if (!DmnRenderOf(DatabaseType()).AttributesApart || Attribute.Empty() || s.empty()) return s;
   s.resize(s.size() - AddAttributeDef().size() - 5);
   return s;
 }
@@ -133,25 +56,10 @@ std::string TDmnData::CreateDef() const {
 void TDmnData::CreateDependDef() {
   const bool made = ObjCreated();
   TDbObj::CreateDependDef();
-  if (made || !ObjCreated() || DatabaseType() != dbOracle || Attribute.Empty() || CompExclude) return;
+  if (made || !ObjCreated() || !DmnRenderOf(DatabaseType()).AttributesApart || Attribute.Empty() || CompExclude)
+    return;
   if (TCustomSQLExec* exec = SQLExec())
     exec->Add(AddAttributeDef(), TStatType::stStatement, ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
-}
-
-std::string TDmnData::DropDef() const {
-  switch (DatabaseType()) {
-    case dbOracle: return "DROP TYPE " + StoredIdent(ObjName());
-    case dbSybaseASE: return "exec sp_droptype " + QuotedStr(ObjName());
-    case dbPostgreSQL: return (PGOptions->PGType ? "DROP TYPE " : "DROP DOMAIN ") + ObjFullName();
-    case dbMSSQL: {
-      const TCustomObjs* model = RenderModel(*this);
-      if (model && model->MSSQLServerOptions().SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000)
-        return "exec sp_droptype " + QuotedStr(ObjName());
-      if (XmlSchemaCollection()) return "DROP " + SysDataType + " " + ObjFullName();
-      return "DROP TYPE " + ObjFullName();
-    }
-    default: return TDbObj::DropDef();
-  }
 }
 
 void TDmnData::DoBeforeCreate() {
@@ -214,7 +122,7 @@ std::string TPGTypeOptions::Def() const {
   if (!EnumLabels.empty()) {
     std::string labels;
     for (const std::string& label : EnumLabels)
-      labels += (labels.empty() ? "" : ",\r\n  ") + SQLQuotedStr(label, dbPostgreSQL);
+      labels += (labels.empty() ? "" : ",\r\n  ") + SQLQuotedStr(label, TDatabaseType::dbPostgreSQL);
     return " AS ENUM (\r\n  " + labels + ")";
   }
   if (!Flds.Empty()) {
@@ -239,7 +147,7 @@ std::string TPGTypeOptions::Def() const {
   if (!Storage.empty()) option("STORAGE = " + Storage);
   if (!Default.empty()) option("DEFAULT = " + Default);
   if (Element) option("ELEMENT = " + Element->Def());
-  if (!Delimiter.empty()) option("DELIMITER = " + SQLQuotedStr(Delimiter, dbPostgreSQL));
+  if (!Delimiter.empty()) option("DELIMITER = " + SQLQuotedStr(Delimiter, TDatabaseType::dbPostgreSQL));
   // The last option has no comma after it.
   if (!options.empty()) options.erase(options.size() - 3);
   return "(\r\n" + options + ")";

@@ -1,9 +1,11 @@
-// InterBase/Firebird domain alteration: ALTER DOMAIN where the server takes
-// the change, direct updates of RDB$FIELDS on the servers that allow them.
+// InterBase/Firebird domains: CREATE DOMAIN ... AS, and their alteration:
+// ALTER DOMAIN where the server takes the change, direct updates of
+// RDB$FIELDS on the servers that allow them.
 #include "model/kinds/qorCompColumn.h"
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/compare/qorSorvane.h"
+#include "model/kinds/qorComp_Render.h"
 
 namespace qor {
 
@@ -310,5 +312,17 @@ void AlterIBDomain(TSorvane& aSorvane, TDmnData* M, TDmnData* T) {
   if (!M || !T || !M->fData || !T->fData) return;
   TIBDomainAlteration(aSorvane, *M, *T).Run();
 }
+
+namespace {
+
+std::string IBDmnDef(const TDmnData& d) { return "CREATE DOMAIN " + d.QuoteIdent(d.ObjName()) + " AS " + d.fData->Def(); }
+
+}  // namespace
+
+constinit const TDmnRender kIBDmnRender{
+    .Type = TDatabaseType::dbInterBase,
+    .Def = &IBDmnDef,
+    .Alter = &AlterIBDomain,
+};
 
 }  // namespace qor

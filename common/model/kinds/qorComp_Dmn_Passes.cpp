@@ -9,6 +9,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/compare/qorSorvane.h"
 
@@ -20,10 +21,7 @@ using enum TDatabaseType;
 
 void CreateDomains(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
-  const TDatabaseType target = s.TObjs()->DatabaseType();
-  TPassHeader header(exec, target == dbMSSQL    ? "/* Create User datatypes... */"
-                       : target == dbOracle ? "/* Create types... */"
-                                            : "/* Create Domains... */");
+  TPassHeader header(exec, DmnRenderOf(s.TObjs()->DatabaseType()).CreateHeader);
   ForEachOf<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& d) {
     if (d.CompExclude || d.RefObj() || d.ObjCreated()) return;
     header.Write();
@@ -37,21 +35,18 @@ void CreateDomains(TSorvane& s) {
 
 void AlterDomains(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
-  const TDatabaseType target = s.TObjs()->DatabaseType();
+  const TDmnRender& render = DmnRenderOf(s.TObjs()->DatabaseType());
   ForEachOf<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& m) {
     auto* t = ObjAs<TDmnData>(m.RefObj());
     if (m.CompExclude || !t) return;
-    if (target == dbInterBase)
-      AlterIBDomain(s, &m, t);
-    else if (target == dbPostgreSQL)
-      AlterPGDomain(s, &m, t);
+    if (render.Alter) render.Alter(s, &m, t);
     if (Descriptions(s) && m.Description() != t->Description()) exec.AddDescription(&m);
   });
 }
 
 namespace {
 
-// The PostgreSQL types that columns of kept tables have in the master, by
+// The types that columns of kept tables have in the master, by
 // the names the columns give them (upper case), found once per pass.
 class TKeptColumnTypes {
  public:
@@ -60,7 +55,7 @@ class TKeptColumnTypes {
   // otherwise, or holds it elsewhere): the server would refuse its drop,
   // and the rest of the script with it.
   bool Uses(const TDmnData& aType) {
-    if (aType.DatabaseType() != dbPostgreSQL) return false;
+    if (!DmnRenderOf(aType.DatabaseType()).KeepsTypesInUse) return false;
     if (!fFound) {
       fFound = true;
       ForEachOf<TTblData>(fMaster.Tbl, [&](TTblData& tbl) {
@@ -95,10 +90,7 @@ void DropDomains(TSorvane& s) {
       if (auto* viw = ObjAs<TViwData>(entry.Obj->Obj.get()))
         if (master.GetView(viw->ObjKeyDef())) viw->SetReCreate(true);
   });
-  const TDatabaseType target = targetModel.DatabaseType();
-  TPassHeader header(exec, target == dbMSSQL    ? "/* Drop user datatypes... */"
-                       : target == dbOracle ? "/* Drop types... */"
-                                            : "/* Drop domains... */");
+  TPassHeader header(exec, DmnRenderOf(targetModel.DatabaseType()).DropHeader);
   ForEachOf<TDmnData>(targetModel.Dmn, [&](TDmnData& d) {
     if (!dropped(d)) return;
     header.Write();

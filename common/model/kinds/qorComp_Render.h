@@ -261,4 +261,214 @@ extern const TPrcRender kDB2PrcRender;
 // without a statement that creates or alters a routine.
 extern const TPrcRender kOtherPrcRender;
 
+// ---- generators and sequences (qorComp_Gnr_<dialect>.cpp)
+
+class TGnrData;
+
+// The texts of a dialect's generators or sequences; the types without a
+// record write CREATE GENERATOR and drop nothing.
+struct TGnrRender {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  // The whole CREATE, with OWNED BY where aOwned; null: CREATE GENERATOR
+  // and the quoted name.
+  std::string (*Def)(const TGnrData& aGnr, bool aOwned) = nullptr;
+  // The drop; null where the dialect drops no sequences.
+  std::string (*DropDef)(const TGnrData& aGnr) = nullptr;
+  // The identity options after AS IDENTITY; null where there are none.
+  std::string (*ParamDef)(const TGnrData& aGnr) = nullptr;
+  // The word of the create and drop passes' headers ("generator",
+  // "sequence"); null: no header.
+  const char* PassNoun = nullptr;
+  // A sequence can be owned by a column: it is created without its owner
+  // (tied to it once the tables stand), marked created when written, and
+  // one that a serial column of the target owns is left to the column.
+  bool ColumnOwned = false;
+  // Paired sequences are altered (AlterSequence).
+  bool AltersSequences = false;
+  // The alteration where it is more than one ALTER SEQUENCE per option.
+  void (*Alter)(TSorvane& aSorvane, TGnrData& M, TGnrData& T) = nullptr;
+  // How NO is joined to CYCLE, ORDER and CACHE in that alteration.
+  std::string_view NoWord = "no";
+};
+
+extern const TGnrRender kIBGnrRender;
+extern const TGnrRender kOracleGnrRender;
+extern const TGnrRender kMSSQLGnrRender;
+extern const TGnrRender kPGGnrRender;
+extern const TGnrRender kDB2GnrRender;
+
+// The record of a database type.
+const TGnrRender& GnrRenderOf(TDatabaseType aType);
+
+// DROP SEQUENCE and the sequence's full name.
+std::string SequenceDropDef(const TGnrData& aGnr);
+
+// ---- triggers (qorComp_Trg_<dialect>.cpp)
+
+class TTrgData;
+class TObjs;
+class TCustomSQLExec;
+
+// The texts of a dialect's triggers; the types without a record write the
+// InterBase/Firebird forms.
+struct TTrgRender {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  // The head the body follows in CREATE; null: TTrgData::IBHead.
+  std::string (TTrgData::*Head)() const = nullptr;
+  // CREATE with aBody, where it is more than Head and aBody.
+  std::string (*DefWith)(const TTrgData& aTrg, const std::string& aBody) = nullptr;
+  // ALTER with the body, where it is more than ALTER TRIGGER, the name and
+  // the body.
+  std::string (*AlterDef)(const TTrgData& aTrg) = nullptr;
+  // The drop; null: DROP TRIGGER and the bare name.
+  std::string (*DropDef)(const TTrgData& aTrg) = nullptr;
+  // The dummy body; null: the InterBase/Firebird one.
+  const char* EmptyBody = nullptr;
+  // Writes a created trigger's description; null where the create pass
+  // writes none.
+  void (*AddDescription)(TTrgData& aTrg, TCustomSQLExec& aSQLExec) = nullptr;
+  // Whether the target's server changes a trigger's body and its activity
+  // by ALTER TRIGGER, so that activity alone does not make a new head;
+  // null: it does not.
+  bool (*AltersInPlace)(const TObjs& aTarget) = nullptr;
+};
+
+extern const TTrgRender kIBTrgRender;
+extern const TTrgRender kASATrgRender;
+extern const TTrgRender kASETrgRender;
+extern const TTrgRender kMySQLTrgRender;
+extern const TTrgRender kOracleTrgRender;
+extern const TTrgRender kMSSQLTrgRender;
+extern const TTrgRender kPGTrgRender;
+extern const TTrgRender kDB2TrgRender;
+
+// The record of a database type.
+const TTrgRender& TrgRenderOf(TDatabaseType aType);
+
+// DROP TRIGGER with the trigger's schema, where it has one.
+std::string TrgDropInSchema(const TTrgData& aTrg);
+
+// ---- views (qorComp_Viw_<dialect>.cpp)
+
+class TViwData;
+
+// The texts of a dialect's views and the steps its server needs around
+// them; the types without a record write the shared CREATE VIEW.
+struct TViwRender {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  // The whole CREATE; null: CREATE VIEW, the bare name, the columns and AS.
+  std::string (*Def)(const TViwData& aViw) = nullptr;
+  // The server gives view texts back with its own line breaks and spacing:
+  // runs of white space count as one blank when texts are compared.
+  bool WhiteSpaceApart = false;
+  // A view is created with its schema made the current one first.
+  bool SetsCurrentSchema = false;
+  // The defaults of a view's columns are set apart from the view, those of
+  // aViw that aTarget's columns lack or hold otherwise (aTarget null: the
+  // view is new); null where the views' columns have none.
+  void (*AlterColumnDefaults)(const TViwData& aViw, const TViwData* aTarget, TCustomSQLExec& aExec) = nullptr;
+  // A view dropped and made again lost its rules with it.
+  bool RulesGoWithView = false;
+  // Alters a view that differs from its counterpart in its options alone
+  // in place and returns true; false where it differs otherwise. Null where
+  // views have no options of that kind.
+  bool (*AlterOptionsOnly)(TViwData& M, TViwData& T, TCustomSQLExec& aExec) = nullptr;
+  // The server cannot alter a body in place: a trigger or routine using a
+  // view that is dropped is dropped as well, not given its empty body.
+  bool DropsBodyUsers = false;
+};
+
+extern const TViwRender kASAViwRender;
+extern const TViwRender kASEViwRender;
+extern const TViwRender kMySQLViwRender;
+extern const TViwRender kOracleViwRender;
+extern const TViwRender kMSSQLViwRender;
+extern const TViwRender kPGViwRender;
+extern const TViwRender kDB2ViwRender;
+
+// The record of a database type.
+const TViwRender& ViwRenderOf(TDatabaseType aType);
+
+// CREATE VIEW, the view's full name, its columns and AS.
+std::string ViewDefInSchema(const TViwData& aViw);
+
+// ---- domains and user types (qorComp_Dmn_<dialect>.cpp)
+
+class TDmnData;
+
+// The texts of a dialect's domains or user types and the alteration its
+// server takes; the types without a record write CREATE DOMAIN.
+struct TDmnRender {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  // The type as the result tree shows it; null: the base type's text.
+  std::string (*TypeDef)(const TDmnData& aDmn) = nullptr;
+  // The whole CREATE; null: CREATE DOMAIN, the bare name and the base type.
+  std::string (*Def)(const TDmnData& aDmn) = nullptr;
+  // The drop; null: the shared form (TDbObj::DropDef).
+  std::string (*DropDef)(const TDmnData& aDmn) = nullptr;
+  // Attributes added after the type was made are added by a statement of
+  // their own after the CREATE (TDmnData::AddAttributeDef).
+  bool AttributesApart = false;
+  // The headers of the create and drop passes.
+  const char* CreateHeader = "/* Create Domains... */";
+  const char* DropHeader = "/* Drop domains... */";
+  // Alters the target's T in place to match the master's M; null where
+  // paired domains are not altered.
+  void (*Alter)(TSorvane& aSorvane, TDmnData* M, TDmnData* T) = nullptr;
+  // A type that a column of a kept table still has is not dropped: the
+  // server would refuse the drop, and the rest of the script with it.
+  bool KeepsTypesInUse = false;
+};
+
+extern const TDmnRender kIBDmnRender;
+extern const TDmnRender kASEDmnRender;
+extern const TDmnRender kOracleDmnRender;
+extern const TDmnRender kMSSQLDmnRender;
+extern const TDmnRender kPGDmnRender;
+
+// The record of a database type.
+const TDmnRender& DmnRenderOf(TDatabaseType aType);
+
+// ---- rules (qorComp_Rul_<dialect>.cpp)
+
+class TRulData;
+
+// The texts of a dialect's rules; the types without a record write the
+// shared CREATE RULE and drop.
+struct TRulRender {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  // The whole CREATE; null: CREATE RULE, the full name, AS and the rule.
+  std::string (*Def)(const TRulData& aRul) = nullptr;
+  // The drop; null: the shared form (TDbObj::DropDef).
+  std::string (*DropDef)(const TRulData& aRul) = nullptr;
+  // A rule goes with its table: the rules of a dropped table are gone
+  // already, and naming the table would fail.
+  bool GoesWithTable = false;
+};
+
+extern const TRulRender kMSSQLRulRender;
+extern const TRulRender kPGRulRender;
+
+// The record of a database type.
+const TRulRender& RulRenderOf(TDatabaseType aType);
+
+// ---- bound defaults and collations (qorComp_Def_<dialect>.cpp)
+
+class TDefData;
+class TCltData;
+
+struct TDefRender {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  // CREATE DEFAULT; null: the shared form with the quoted name.
+  std::string (*DefaultDef)(const TDefData& aDef) = nullptr;
+  // CREATE COLLATION; null where the dialect writes none.
+  std::string (*CollationDef)(const TCltData& aClt) = nullptr;
+};
+
+extern const TDefRender kIBDefRender;
+extern const TDefRender kMSSQLDefRender;
+
+// The record of a database type.
+const TDefRender& DefRenderOf(TDatabaseType aType);
+
 }  // namespace qor

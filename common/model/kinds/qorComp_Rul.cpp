@@ -5,6 +5,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Def.h"
 #include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/compare/qorComparePasses.h"
@@ -15,41 +16,21 @@ namespace qor {
 TRulData::TRulData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocRul) { SetObjType(TDbObject::dboRule); }
 
 std::string TRulData::Def() const {
-  switch (DatabaseType()) {
-    case TDatabaseType::dbMSSQL:
-      // The name goes in brackets whatever the quoting rules; a rule read
-      // without its expression is written back as its stored statement.
-      if (!RuleExpr.empty()) return "CREATE RULE [" + ObjName() + "] AS " + RuleExpr;
-      return Text();
-    case TDatabaseType::dbPostgreSQL: {
-      std::string s = "CREATE RULE " + QuoteIdent(ObjName()) + " AS ON ";
-      switch (Event) {
-        case TInsUpdDelType::iudSelect: s += "SELECT "; break;
-        case TInsUpdDelType::iudInsert: s += "INSERT "; break;
-        case TInsUpdDelType::iudUpdate: s += "UPDATE "; break;
-        case TInsUpdDelType::iudDelete: s += "DELETE "; break;
-        default: break;
-      }
-      s += "TO " + QualifiedName(SchName, TblName);
-      // Without its condition a conditional rule would fire always.
-      const std::string cond = Trim(Cond);
-      if (!cond.empty()) s += " WHERE " + cond;
-      s += " DO";
-      if (!Action.empty()) s += " " + Action;
-      if (Nothing) s += " NOTHING";
-      if (!RuleExpr.empty()) s += "\r\n " + RuleExpr;
-      return s;
-    }
-    default:
-      return "CREATE RULE " + ObjFullName() + " AS " + RuleExpr;
-  }
+  if (const TRulRender& render = RulRenderOf(DatabaseType()); render.Def) return render.Def(*this);
+  return "CREATE RULE " + ObjFullName() + " AS " + RuleExpr;
+}
+
+const TRulRender& RulRenderOf(TDatabaseType aType) {
+  static constexpr TRulRender kOtherRulRender{};
+  static const TDialectRenders<TRulRender> kRenders({&kMSSQLRulRender, &kPGRulRender}, kOtherRulRender);
+  return kRenders[aType];
 }
 
 std::string TRulData::CreateDef() const { return Def(); }
 
 std::string TRulData::DropDef() const {
-  if (DatabaseType() != TDatabaseType::dbPostgreSQL) return TDbObj::DropDef();
-  return "DROP RULE IF EXISTS " + QuoteIdent(ObjName()) + " ON " + QualifiedName(Schema(), TblName);
+  if (const TRulRender& render = RulRenderOf(DatabaseType()); render.DropDef) return render.DropDef(*this);
+  return TDbObj::DropDef();
 }
 
 // ---- passes --------------------------------------------------------------------
@@ -57,10 +38,9 @@ std::string TRulData::DropDef() const {
 void CreateRules(TSorvane& s) { CreateKind(s, &TCustomObjs::Rul, "Create Rule..."); }
 void AlterRules(TSorvane& s) { AlterKind(s, &TCustomObjs::Rul, "Alter Rule..."); }
 void DropRules(TSorvane& s) {
-  // A PostgreSQL rule goes with its table: the rules of a dropped table are
-  // gone already, and naming the table would fail.
+  // A rule that goes with its table is gone with a dropped one already.
   TObjs& target = *s.TObjs();
-  if (target.DatabaseType() == TDatabaseType::dbPostgreSQL)
+  if (RulRenderOf(target.DatabaseType()).GoesWithTable)
     ForEachOf<TRulData>(target.Rul, [&](TRulData& r) {
       if (r.RefObj() || !r.ObjCreated()) return;
       const std::string key = QualifiedName(r.Schema(), r.TblName);

@@ -3,6 +3,7 @@
 #include "model/kinds/qorComp_Trg.h"
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/dialects/qorDialect.h"
@@ -13,17 +14,8 @@ namespace qor {
 namespace {
 using I = TInsUpdDelType;
 using B = TBefAftType;
-using enum TDatabaseType;
 
 const char* const kDatabaseOwner = "DATABASE";
-const char* const kServerOwner = "ALL SERVER";
-
-struct TEventWord {
-  TInsUpdDelType Type;
-  const char* Word;
-};
-// The events the texts write, in their order.
-const TEventWord kEventWords[] = {{I::iudInsert, "INSERT"}, {I::iudUpdate, "UPDATE"}, {I::iudDelete, "DELETE"}};
 }  // namespace
 
 const std::array<TTrgType, 14> IBTriggerTypes = {{
@@ -81,7 +73,7 @@ bool TTrgData::OwnedByDatabase() const { return fOwnName == kDatabaseOwner; }
 
 std::string TTrgData::EventList(const std::string& aSep) const {
   std::string s;
-  for (auto [type, word] : kEventWords) {
+  for (auto [type, word] : kTrgEventWords) {
     if (!InsUpdDel.Contains(type)) continue;
     if (!s.empty()) s += aSep;
     s += word;
@@ -122,162 +114,23 @@ std::string TTrgData::IBTypeText() const {
   return s;
 }
 
-std::string TTrgData::MSHead(const std::string& aKeyword) const {
-  std::string s = aKeyword + "TRIGGER ";
-  std::string events;
-  if (fOwnName != kDatabaseOwner && fOwnName != kServerOwner) {
-    s += ObjFullName() + " ON " + (Schema().empty() ? "" : QuoteIdent(Schema()) + ".") + QuoteIdent(fOwnName);
-    events = EventList(", ");
-  } else {
-    // A DDL trigger of the database or the server names its events itself.
-    s += QuoteIdent(ObjName()) + " ON " + fOwnName;
-    events = EventType;
-  }
-  switch (BefAft) {
-    case B::baAfter: s += "\r\n AFTER "; break;
-    case B::baFor: s += "\r\n FOR "; break;
-    case B::baInsteadOf: s += "\r\n INSTEAD OF "; break;
-    default: break;
-  }
-  s += events + "\r\n";
-  if (WithAppend) s += " WITH APPEND\r\n";
-  if (NotForReplication) s += " NOT FOR REPLICATION\r\n";
-  return s + " AS\r\n";
-}
-
 std::string TTrgData::DefWith(const std::string& aBody) const {
-  switch (DatabaseType()) {
-    case dbMSSQL:
-    case dbSybaseASE: return aBody.empty() ? Text() : MSHead("CREATE ") + aBody;
-    case dbOracle: return OracleHead() + aBody;
-    case dbSybaseASA: return ASAHead() + aBody;
-    case dbPostgreSQL: return PGHead() + aBody;
-    case dbDB2: return DB2Head() + aBody;
-    case dbMySQL: return MySQLHead() + aBody;
-    default: return IBHead() + aBody;
-  }
+  const TTrgRender& render = TrgRenderOf(DatabaseType());
+  if (render.DefWith) return render.DefWith(*this, aBody);
+  return (render.Head ? (this->*render.Head)() : IBHead()) + aBody;
 }
 
-std::string TTrgData::OracleHead() const {
-  const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
-  std::string s = "CREATE OR REPLACE TRIGGER " + schema + QuoteIdent(ObjName()) + "\r\n";
-  if (BefAft == B::baBefore) s += "  BEFORE ";
-  else if (BefAft == B::baAfter) s += "  AFTER ";
-  else if (BefAft == B::baInsteadOf) s += "  INSTEAD OF ";
-  s += OrEvents(true) + " ON " + schema + QuoteIdent(fOwnName) + "\r\n";
-  if (!RefNew.empty() || !RefOld.empty() || !RefParent.empty()) {
-    s += "  REFERENCING";
-    if (!RefNew.empty()) s += " NEW AS " + QuoteIdent(RefNew);
-    if (!RefOld.empty()) s += " OLD AS " + QuoteIdent(RefOld);
-    if (!RefParent.empty()) s += " PARENT AS " + QuoteIdent(RefParent);
-    s += "\r\n";
-  }
-  if (ForEachRow) s += "  FOR EACH ROW\r\n";
-  if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
-  // A disabled trigger is created disabled, as the server keeps it.
-  if (!Active) s += "  DISABLE\r\n";
-  if (!WhenExpr.empty()) s += "  WHEN " + WhenExpr + "\r\n";
-  return s;
+const TTrgRender& TrgRenderOf(TDatabaseType aType) {
+  static constexpr TTrgRender kOtherTrgRender{};
+  static const TDialectRenders<TTrgRender> kRenders({&kIBTrgRender, &kASATrgRender, &kASETrgRender, &kMySQLTrgRender,
+                                                     &kOracleTrgRender, &kMSSQLTrgRender, &kPGTrgRender, &kDB2TrgRender},
+                                                    kOtherTrgRender);
+  return kRenders[aType];
 }
 
-std::string TTrgData::ASAHead() const {
-  const std::string owner = OwnUser().empty() ? std::string() : QuoteIdent(OwnUser()) + ".";
-  if (ASADialect == TASASQLDialect::asaTransactSQL)
-    return "CREATE TRIGGER \r\n" + QuoteIdent(ObjName()) + " ON " + owner + QuoteIdent(fOwnName) + "\r\n  FOR " +
-           EventList(", ") + "\r\n  AS\r\n";
-  std::string s = "CREATE TRIGGER \r\n" + QuoteIdent(ObjName()) + " ";
-  if (BefAft == B::baBefore) s += "BEFORE ";
-  else if (BefAft == B::baAfter) s += "AFTER ";
-  std::string events;
-  for (auto [type, word] : kEventWords) {
-    if (!InsUpdDel.Contains(type)) continue;
-    if (!events.empty()) events += ", ";
-    events += word;
-    if (type == I::iudUpdate && !Flds.Empty()) {
-      events += " OF";
-      for (int i = 0; i < Flds.Count(); ++i) events += (i ? "," : "") + std::string(" ") + QuoteIdent(Flds.Names(i));
-    }
-  }
-  s += events;
-  if (Position != 0) s += " ORDER " + IntToStr(Position);
-  s += " ON\r\n" + owner + QuoteIdent(fOwnName) + "\r\n";
-  if (!RefOld.empty() || !RefNew.empty() || !RefRem.empty()) {
-    s += "REFERENCING";
-    if (!RefOld.empty()) s += " OLD AS " + QuoteIdent(RefOld);
-    if (!RefNew.empty()) s += " NEW AS " + QuoteIdent(RefNew);
-    if (!RefRem.empty()) s += " REMOTE AS " + QuoteIdent(RefRem);
-    s += "\r\n";
-  }
-  if (ForEachRow) s += "FOR EACH ROW\r\n";
-  if (ForEachStatement) s += "FOR EACH STATEMENT\r\n";
-  return s;
-}
-
-std::string TTrgData::PGHead() const {
-  const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
-  std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + "\r\n";
-  if (BefAft == B::baBefore) s += "  BEFORE";
-  else if (BefAft == B::baAfter) s += "  AFTER";
-  else if (BefAft == B::baInsteadOf) s += "  INSTEAD OF";
-  s += " " + OrEvents(true) + "\r\n  ON " + schema + QuoteIdent(fOwnName) + "\r\n";
-  if (!RefOldTbl.empty() || !RefNewTbl.empty()) {
-    s += "  REFERENCING";
-    if (!RefOldTbl.empty()) s += " OLD TABLE AS " + QuoteIdent(RefOldTbl);
-    if (!RefNewTbl.empty()) s += " NEW TABLE AS " + QuoteIdent(RefNewTbl);
-    s += "\r\n";
-  }
-  if (ForEachRow) s += "  FOR EACH ROW\r\n";
-  if (ForEachStatement) s += "  FOR EACH STATEMENT\r\n";
-  return s;
-}
-
-std::string TTrgData::DB2Head() const {
-  // The table lives in its own schema when it is known; the trigger's is
-  // only the likely place.
-  const auto schemaDot = [this](const std::string& aSchema) {
-    return aSchema.empty() ? std::string() : QuoteIdent(aSchema) + ".";
-  };
-  const TDbObj* table = OwnObj();
-  std::string s = "CREATE TRIGGER " + schemaDot(Schema()) + QuoteIdent(ObjName()) + "\r\n";
-  if (BefAft == B::baBefore) s += "  NO CASCADE BEFORE";
-  else if (BefAft == B::baAfter) s += "  AFTER";
-  s += " " + OrEvents(false);
-  if (!Flds.Empty()) {
-    std::string cols;
-    for (int i = 0; i < Flds.Count(); ++i) cols += (i ? ", " : "") + Flds.Names(i);
-    s += " OF " + cols;
-  }
-  s += " ON " + schemaDot(table ? table->Schema() : Schema()) + QuoteIdent(fOwnName) + "\r\n";
-  if (!RefNew.empty() || !RefOld.empty() || !RefNewTbl.empty() || !RefOldTbl.empty()) {
-    s += "  REFERENCING\r\n";
-    if (!RefNew.empty()) s += "  NEW AS " + RefNew + "\r\n";
-    if (!RefOld.empty()) s += "  OLD AS " + RefOld + "\r\n";
-    if (!RefNewTbl.empty()) s += "  NEW_TABLE AS " + RefNewTbl + "\r\n";
-    if (!RefOldTbl.empty()) s += "  OLD_TABLE AS " + RefOldTbl + "\r\n";
-  }
-  if (ForEachRow) s += "  FOR EACH ROW";
-  if (ForEachStatement) s += "  FOR EACH STATEMENT";
-  s += " MODE " + Mode + "\r\n";
-  if (!WhenExpr.empty()) s += "  WHEN " + WhenExpr + "\r\n";
-  return s;
-}
-
-std::string TTrgData::MySQLHead() const {
-  std::string s = MySQLContext.CreateWords(*this) + " TRIGGER " + QuoteIdent(ObjName()) + " ";
-  if (BefAft == B::baBefore) s += "BEFORE ";
-  else if (BefAft == B::baAfter) s += "AFTER ";
-  // A MySQL trigger has one event: the last one present.
-  std::string event;
-  if (InsUpdDel.Contains(I::iudInsert)) event = "INSERT";
-  if (InsUpdDel.Contains(I::iudUpdate)) event = "UPDATE";
-  if (InsUpdDel.Contains(I::iudDelete)) event = "DELETE";
-  return s + event + " ON " + QuoteIdent(fOwnName) + "\r\n     FOR EACH ROW\r\n";
-}
-
-std::string TTrgData::IBHead() const {
-  return "CREATE TRIGGER " + QuoteIdent(ObjName()) +
-         (OwnedByDatabase() ? std::string("\r\n") : " FOR " + QuoteIdent(TableNameInTarget(Objs(), fOwnName)) + "\r\n") +
-         (Active ? "ACTIVE " : "INACTIVE ") + IBTypeText() + " POSITION " + IntToStr(Position) + " \r\n";
+std::string TrgDropInSchema(const TTrgData& aTrg) {
+  const std::string schema = aTrg.Schema().empty() ? std::string() : aTrg.QuoteIdent(aTrg.Schema()) + ".";
+  return "DROP TRIGGER " + schema + aTrg.QuoteIdent(aTrg.ObjName());
 }
 
 std::string TTrgData::Def() const { return DefWith(Body()); }
@@ -287,33 +140,18 @@ std::string TTrgData::SourceDef() const { return DefWith(SourceBody.empty() ? Bo
 std::string TTrgData::EmptyDef() const { return DefWith(EmptyBody()); }
 
 std::string TTrgData::AlterDef() const {
-  if (DatabaseType() == dbMSSQL) return MSHead("ALTER ") + Body();
+  if (const TTrgRender& render = TrgRenderOf(DatabaseType()); render.AlterDef) return render.AlterDef(*this);
   return "ALTER TRIGGER " + QuoteIdent(ObjName()) + "\r\n" + Body();
 }
 
 std::string TTrgData::DropDef() const {
-  const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
-  switch (DatabaseType()) {
-    case dbSybaseASA:
-      return "DROP TRIGGER " + (OwnUser().empty() ? std::string() : QuoteIdent(OwnUser()) + ".") +
-             QuoteIdent(fOwnName) + "." + QuoteIdent(ObjName());
-    case dbPostgreSQL: return "DROP TRIGGER " + QuoteIdent(ObjName()) + " ON " + schema + QuoteIdent(fOwnName);
-    case dbMSSQL:
-      if (fOwnName == kDatabaseOwner || fOwnName == kServerOwner)
-        return "DROP TRIGGER " + QuoteIdent(ObjName()) + " ON " + fOwnName;
-      return "DROP TRIGGER " + schema + QuoteIdent(ObjName());
-    case dbOracle:
-    case dbDB2: return "DROP TRIGGER " + schema + QuoteIdent(ObjName());
-    default: return "DROP TRIGGER " + QuoteIdent(ObjName());
-  }
+  if (const TTrgRender& render = TrgRenderOf(DatabaseType()); render.DropDef) return render.DropDef(*this);
+  return "DROP TRIGGER " + QuoteIdent(ObjName());
 }
 
 std::string TTrgData::EmptyBody() const {
-  switch (DatabaseType()) {
-    case dbMSSQL: return " declare @i integer;\r\nbegin set @i = 0; end";
-    case dbMySQL: return " BEGIN END";
-    default: return " AS Declare variable I integer;\r\nBEGIN I = 0; END";
-  }
+  if (const char* body = TrgRenderOf(DatabaseType()).EmptyBody) return body;
+  return " AS Declare variable I integer;\r\nBEGIN I = 0; END";
 }
 
 bool TTrgData::HasEmptyForm() const {
@@ -405,7 +243,7 @@ void DropTriggers(TObjs& /*aMObjs*/, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TC
 
 void CreateTriggers(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
   const bool descriptions = aCompareObjects.Contains(TCmpObjType::coDescription);
-  const TDatabaseType type = aTObjs.DatabaseType();
+  const TTrgRender& render = TrgRenderOf(aTObjs.DatabaseType());
   bool any = false;
   for (int i = 0; i < aMObjs.Trg.Count(); ++i) {
     auto* trg = aMObjs.Trg[i];
@@ -414,12 +252,7 @@ void CreateTriggers(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmp
     any = true;
     trg->CreateDependDef();
     if (!descriptions || trg->Description().empty()) continue;
-    if (type == dbSybaseASA)
-      aSQLExec.Add("COMMENT ON TRIGGER " + trg->ASACommentTarget() + " IS " +
-                       SQLQuotedStr(trg->Description(), type),
-                   TStatType::stStatement, trg->ObjName(), TDbObject::dboTrigger, TDbOperation::odbDescription);
-    else if (type == dbInterBase)
-      aSQLExec.AddDescription(trg);
+    if (render.AddDescription) render.AddDescription(*trg, aSQLExec);
   }
   if (any) aSQLExec.AddComment("\r\n");
 }
@@ -429,10 +262,8 @@ void AlterTriggers(TSorvane& aSorvane) {
   TObjs& target = *aSorvane.TObjs();
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   const bool descriptions = aSorvane.CompareObjects().Contains(TCmpObjType::coDescription);
-  const TIBSQLServerVersionType version = target.IBServerOptions().SQLServerVersion;
-  const bool alterInPlace = target.DatabaseType() == dbInterBase &&
-                            version != TIBSQLServerVersionType::st_InterBase_4x &&
-                            version != TIBSQLServerVersionType::st_InterBase_5x;
+  const TTrgRender& render = TrgRenderOf(target.DatabaseType());
+  const bool alterInPlace = render.AltersInPlace && render.AltersInPlace(target);
   for (int i = 0; i < master.Trg.Count(); ++i) {
     auto* m = master.Trg[i];
     if (!m || m->CompExclude) continue;

@@ -29,6 +29,14 @@ struct TTrgType {
 // The 14 codes of single-table triggers, in ascending order.
 extern const std::array<TTrgType, 14> IBTriggerTypes;
 
+struct TTrgEventWord {
+  TInsUpdDelType Type;
+  const char* Word;
+};
+// The events the texts write, in their order.
+inline constexpr TTrgEventWord kTrgEventWords[] = {
+    {TInsUpdDelType::iudInsert, "INSERT"}, {TInsUpdDelType::iudUpdate, "UPDATE"}, {TInsUpdDelType::iudDelete, "DELETE"}};
+
 // One trigger. Its owner is a table or view, or the whole database ("DATABASE")
 // or server ("ALL SERVER"). Like routines it can stand with an empty body
 // while what it uses changes; RestoreBody remembers that the real body is owed.
@@ -96,10 +104,8 @@ class TTrgData : public TDbObj {
   std::string EventType;
   TMySQLStoredContext MySQLContext;
 
- private:
-  // The CREATE statement with the given body: the dialect is chosen here and
-  // its head written by one of the functions below.
-  std::string DefWith(const std::string& aBody) const;
+  // ---- the dialects' heads (qorComp_Trg_<dialect>.cpp), each followed by
+  // the body in CREATE
   std::string OracleHead() const;
   std::string ASAHead() const;
   std::string PGHead() const;
@@ -108,13 +114,20 @@ class TTrgData : public TDbObj {
   std::string IBHead() const;
   // The MS SQL Server and Sybase ASE head with CREATE or ALTER.
   std::string MSHead(const std::string& aKeyword) const;
+  // The owner is the whole database (a database trigger of
+  // InterBase/Firebird, a DDL trigger of MS SQL Server).
+  bool OwnedByDatabase() const;
+
+ private:
+  // The CREATE statement with the given body: the dialect's record is
+  // chosen here.
+  std::string DefWith(const std::string& aBody) const;
   // Timing and events of an InterBase/Firebird trigger, from Typ.
   std::string IBTypeText() const;
   // The present events among INSERT, UPDATE, DELETE joined by aSep.
   std::string EventList(const std::string& aSep) const;
   // Oracle, PostgreSQL and DB2 event lists ("INSERT OR UPDATE ...").
   std::string OrEvents(bool aOracleUpdateOf) const;
-  bool OwnedByDatabase() const;
 
   std::string fOwnName;
   TDbObjRef fOwnObj;

@@ -7,19 +7,17 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Gnr.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Rol.h"
 #include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/compare/qorSorvane.h"
-#include "model/dialects/qorPGForms.h"
 #include "model/runtime/qorStackRoom.h"
 
 namespace qor {
 
 namespace {
-
-using enum TDatabaseType;
 
 void AddComment(const TDbObj& aObj, const std::string& aText) {
   if (TCustomSQLExec* exec = aObj.SQLExec()) exec->AddComment(aObj.GenComment(aText));
@@ -61,7 +59,7 @@ void ViewPair(TViwData& aUsed, TViwData*& aMaster, TViwData*& aTarget) {
 }  // namespace
 
 bool SameViewDefinition(const std::string& a, const std::string& b, TDatabaseType aDatabaseType) {
-  if (aDatabaseType != dbPostgreSQL) return a == b;
+  if (!ViwRenderOf(aDatabaseType).WhiteSpaceApart) return a == b;
   return CollapseWhiteSpace(a) == CollapseWhiteSpace(b);
 }
 
@@ -112,66 +110,23 @@ std::string TViwData::GetFlds() const {
 }
 
 std::string TViwData::Def() const {
-  const std::string as = "\r\n AS \r\n" + Body();
-  switch (DatabaseType()) {
-    case dbOracle: {
-      std::string s = "CREATE OR REPLACE VIEW " + ObjFullName();
-      if (!OfType.empty()) s += " OF " + OfType;
-      if (!ObjIdentFlds.empty())
-        s += "\r\n   WITH OBJECT " + (ObjIdent.empty() ? std::string("IDENTIFIER") : ObjIdent) + "(" +
-             JoinLines(ObjIdentFlds, ", ") + ")";
-      return s + GetFlds() + "\r\n   AS \r\n" + Body();
-    }
-    case dbMSSQL: {
-      if (Body().empty()) return Text();
-      std::string options;
-      if (WithEncryption) options = "  WITH ENCRYPTION";
-      if (WithSchemaBinding) options += (options.empty() ? "  WITH " : ", ") + std::string("SCHEMABINDING");
-      if (WithViewMetadata) options += (options.empty() ? "  WITH " : ", ") + std::string("VIEW_METADATA");
-      if (!options.empty()) options += "\r\n";
-      return "CREATE VIEW " + ObjFullName() + GetFlds() + "\r\n" + options + " AS \r\n" + Body();
-    }
-    case dbMySQL: {
-      std::string s = "CREATE";
-      if (!Algorithm.empty()) s += " ALGORITHM=" + Algorithm;
-      if (!SqlSecurity.empty()) s += " SQL SECURITY " + SqlSecurity;
-      return s + " VIEW " + QuoteIdent(ObjName()) + GetFlds() + as;
-    }
-    case dbPostgreSQL:
-      return "CREATE VIEW " + ObjFullName() + GetFlds() + (Options.empty() ? std::string() : " " + Options) + as;
-    case dbDB2:
-    case dbSybaseASA: return "CREATE VIEW " + ObjFullName() + GetFlds() + as;
-    default: return "CREATE VIEW " + QuoteIdent(ObjName()) + GetFlds() + as;
-  }
+  if (const TViwRender& render = ViwRenderOf(DatabaseType()); render.Def) return render.Def(*this);
+  return "CREATE VIEW " + QuoteIdent(ObjName()) + GetFlds() + "\r\n AS \r\n" + Body();
+}
+
+std::string ViewDefInSchema(const TViwData& aViw) {
+  return "CREATE VIEW " + aViw.ObjFullName() + aViw.GetFlds() + "\r\n AS \r\n" + aViw.Body();
+}
+
+const TViwRender& ViwRenderOf(TDatabaseType aType) {
+  static constexpr TViwRender kOtherViwRender{};
+  static const TDialectRenders<TViwRender> kRenders({&kASAViwRender, &kASEViwRender, &kMySQLViwRender,
+                                                     &kOracleViwRender, &kMSSQLViwRender, &kPGViwRender, &kDB2ViwRender},
+                                                    kOtherViwRender);
+  return kRenders[aType];
 }
 
 std::string TViwData::DropDef() const { return CompExclude ? std::string() : "DROP VIEW " + ObjFullName(); }
-
-namespace {
-
-// The defaults of a PostgreSQL view's columns (which an INSERT through the
-// view takes) are set apart from the view: those of aViw that aTarget's
-// columns lack or hold otherwise are set, those aTarget has alone dropped.
-// Without aTarget, the view is new.
-void PGAlterViewDefaults(const TViwData& aViw, const TViwData* aTarget, TCustomSQLExec& aExec) {
-  const std::string head = "ALTER VIEW " + (aTarget ? aTarget->ObjFullName() : aViw.ObjFullName()) + " ALTER COLUMN ";
-  const auto add = [&](const TFldData& aColumn, const std::string& aChange) {
-    aExec.Add(head + aColumn.QuoteIdent(aColumn.ObjName()) + aChange, TStatType::stStatement, aViw.ObjName(),
-              TDbObject::dboView, TDbOperation::odbAlter);
-  };
-  for (const auto& entry : aViw.Flds) {
-    const TFldData* fld = entry.Obj.get();
-    if (!fld) continue;
-    const TFldData* other = aTarget ? aTarget->Flds.FindObject(entry.Name) : nullptr;
-    const std::string mine = fld->DefValue();
-    const std::string theirs = other ? other->DefValue() : std::string();
-    if (mine == theirs || (!mine.empty() && !theirs.empty() && PGComparedForm(mine) == PGComparedForm(theirs)))
-      continue;
-    add(*fld, mine.empty() ? " DROP DEFAULT" : " SET DEFAULT " + mine);
-  }
-}
-
-}  // namespace
 
 void TViwData::CreateDependDef() {
   if (ObjCreated()) return;
@@ -183,7 +138,8 @@ void TViwData::CreateDependDef() {
   if (ObjCreated()) return;
   TCustomSQLExec* exec = SQLExec();
   if (!exec) return;
-  if (DatabaseType() == dbDB2 && !Schema().empty() && Objs() && Schema() != Objs()->CurrentSchema) {
+  const TViwRender& render = ViwRenderOf(DatabaseType());
+  if (render.SetsCurrentSchema && !Schema().empty() && Objs() && Schema() != Objs()->CurrentSchema) {
     Objs()->CurrentSchema = Schema();
     exec->Add("SET CURRENT SCHEMA = " + QuoteIdent(Schema()), TStatType::stStatement, "", TDbObject::dboSchema,
               TDbOperation::odbSet);
@@ -201,7 +157,7 @@ void TViwData::CreateDependDef() {
   }
   exec->AddComment(GenComment("Create view: " + ObjName() + " (ViwData.CreateDependDef)"));
   exec->Add(CreateDef(), TStatType::stStatement, ObjName(), TDbObject::dboView, TDbOperation::odbCreate);
-  if (DatabaseType() == dbPostgreSQL) PGAlterViewDefaults(*this, nullptr, *exec);
+  if (render.AlterColumnDefaults) render.AlterColumnDefaults(*this, nullptr, *exec);
   SetObjCreated(true);
   // The target now holds the master's text.
   if (IsMaster(*this) && RefObj()) RefObj()->SetCurrentDefinition(CurrentDefinition());
@@ -220,7 +176,7 @@ void TViwData::CreateDependDef() {
     }
     // A PostgreSQL view dropped and made again lost its rules with it:
     // they come right after it, the rule passes seeing them in place.
-    if (DatabaseType() == dbPostgreSQL && IsMaster(*this) && RefObj())
+    if (render.RulesGoWithView && IsMaster(*this) && RefObj())
       for (int i = 0; i < master->Rul.Count(); ++i) {
         auto* rul = ObjAs<TRulData>(master->Rul[i]);
         if (!rul || !rul->RefObj() || rul->TblName != ObjName() || rul->SchName != Schema()) continue;
@@ -281,7 +237,7 @@ void TViwData::DoBeforeDrop() {
   if (fInBeforeDrop) return;
   {
     TDependGuard guard(fInBeforeDrop);
-    const bool ase = DatabaseType() == dbSybaseASE;
+    const bool dropsUsers = ViwRenderOf(DatabaseType()).DropsBodyUsers;
     for (int i = 0; i < UseIn().Count(); ++i) {
       TDependObj* link = UseIn()[i];
       TDbObj* obj = link->Obj.get();
@@ -292,8 +248,8 @@ void TViwData::DoBeforeDrop() {
       }
       if (!link->Active) continue;
       if (ObjAs<TTrgData>(obj) || ObjAs<TPrcData>(obj)) {
-        // Sybase ASE cannot alter a body in place: the user is dropped.
-        if (ase)
+        // Where no body can be altered in place, the user is dropped.
+        if (dropsUsers)
           obj->DropDependDef();
         else
           obj->AssignEmptyBody(true);
@@ -375,17 +331,6 @@ void CreateViewsLeft(TSorvane& aSorvane) { CreateViewsRun(aSorvane, true); }
 
 namespace {
 
-// A PostgreSQL view that differs from its counterpart in its options alone:
-// they are set and reset in place, which keeps what depends on the view.
-bool PGViewOptionsOnly(TViwData& aMaster, const TViwData& aTarget) {
-  if (aMaster.Options == aTarget.Options) return false;
-  const std::string mine = aMaster.Options;
-  aMaster.Options = aTarget.Options;
-  const bool same = SameViewDefinition(aMaster.Def(), aTarget.CurrentDefinition(), dbPostgreSQL);
-  aMaster.Options = mine;
-  return same;
-}
-
 // Whether the view calls a routine of the target that the routine passes
 // change later on (its parameters or result may be new): the view is then
 // made again after them, by the later creation pass.
@@ -404,28 +349,19 @@ bool CallsChangingRoutine(const TViwData& aView) {
 void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjSetType aCompareObjects) {
   const bool descriptions = aCompareObjects.Contains(TCmpObjType::coDescription);
   const TDatabaseType type = aTObjs.DatabaseType();
+  const TViwRender& render = ViwRenderOf(type);
   bool any = false;
   for (int i = 0; i < aMObjs.Viw.Count(); ++i) {
     auto* viw = aMObjs.Viw[i];
     auto* target = viw ? ObjAs<TViwData>(viw->RefObj()) : nullptr;
     if (!viw || viw->CompExclude || !target) continue;
     const bool marked = viw->ReCreate();
-    const bool optionsOnly = !marked && type == dbPostgreSQL && PGViewOptionsOnly(*viw, *target);
-    if (optionsOnly) {
-      const auto [reset, set] = PGOptionChanges(viw->Options, target->Options);
-      const std::string head = "ALTER VIEW " + target->ObjFullName();
-      for (const std::string& change : {reset.empty() ? reset : " RESET (" + reset + ")",
-                                        set.empty() ? set : " SET (" + set + ")"})
-        if (!change.empty())
-          aSQLExec.Add(head + change, TStatType::stStatement, target->ObjName(), TDbObject::dboView,
-                       TDbOperation::odbAlter);
-      target->SetCurrentDefinition(viw->CurrentDefinition());
-    }
+    const bool optionsOnly = !marked && render.AlterOptionsOnly && render.AlterOptionsOnly(*viw, *target, aSQLExec);
     const bool kept =
         !marked && (optionsOnly || SameViewDefinition(viw->CurrentDefinition(), target->CurrentDefinition(), type));
     // A view made anew on the way (its columns' types changed) got its
     // defaults with it.
-    if (kept && type == dbPostgreSQL && target->ObjCreated()) PGAlterViewDefaults(*viw, target, aSQLExec);
+    if (kept && render.AlterColumnDefaults && target->ObjCreated()) render.AlterColumnDefaults(*viw, target, aSQLExec);
     if (!kept) {
       if (!any) aSQLExec.AddComment(viw->GenComment("Alter View (Drop, Create)..."));
       any = true;

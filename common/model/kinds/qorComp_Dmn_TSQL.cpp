@@ -1,0 +1,64 @@
+// The Transact-SQL user types: MS SQL Server's CREATE TYPE, sp_addtype and
+// XML schema collections, and Sybase ASE's, shown as their system type with
+// its nullability; each server's drop.
+#include "model/kinds/qorComp_Dmn.h"
+
+#include <string>
+
+#include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Render.h"
+
+namespace qor {
+
+namespace {
+
+// The model whose options the object renders for: the target's while the
+// master renders target text.
+const TCustomObjs* RenderModel(const TDbObj& aObj) {
+  const TCustomObjs* model = aObj.Objs();
+  if (model && model->GenTargetDef() && model->LinkedObjs()) return model->LinkedObjs();
+  return model;
+}
+
+std::string TSQLDmnTypeDef(const TDmnData& d) { return d.SysDataType + (d.fData->Nullable ? " NULL" : " NOT NULL"); }
+
+std::string TSQLDmnDef(const TDmnData& d) {
+  const std::string name = d.QuoteIdent(d.ObjName());
+  if (d.MSSQLType)
+    return "CREATE TYPE " + (d.Schema().empty() ? std::string() : d.QuoteIdent(d.Schema()) + ".") + name +
+           (d.fData->FieldType == TDBFieldType::iftTable ? " AS " : " FROM ") + d.fData->TypeDef();
+  if (!d.XmlSchemaCollection())
+    return "EXEC sp_addtype N" + QuotedStr(d.ObjName()) + ", N" + QuotedStr(d.SysDataType) + ", N" +
+           QuotedStr(d.fData->Nullable ? "NULL" : "NOT NULL");
+  return "CREATE " + d.SysDataType + " " + d.ObjFullName() + " AS N" + SQLQuotedStr(d.Body(), TDatabaseType::dbMSSQL);
+}
+
+std::string ASEDmnDropDef(const TDmnData& d) { return "exec sp_droptype " + QuotedStr(d.ObjName()); }
+
+std::string MSSQLDmnDropDef(const TDmnData& d) {
+  const TCustomObjs* model = RenderModel(d);
+  if (model && model->MSSQLServerOptions().SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000)
+    return "exec sp_droptype " + QuotedStr(d.ObjName());
+  if (d.XmlSchemaCollection()) return "DROP " + d.SysDataType + " " + d.ObjFullName();
+  return "DROP TYPE " + d.ObjFullName();
+}
+
+}  // namespace
+
+constinit const TDmnRender kASEDmnRender{
+    .Type = TDatabaseType::dbSybaseASE,
+    .TypeDef = &TSQLDmnTypeDef,
+    .Def = &TSQLDmnDef,
+    .DropDef = &ASEDmnDropDef,
+};
+
+constinit const TDmnRender kMSSQLDmnRender{
+    .Type = TDatabaseType::dbMSSQL,
+    .TypeDef = &TSQLDmnTypeDef,
+    .Def = &TSQLDmnDef,
+    .DropDef = &MSSQLDmnDropDef,
+    .CreateHeader = "/* Create User datatypes... */",
+    .DropHeader = "/* Drop user datatypes... */",
+};
+
+}  // namespace qor

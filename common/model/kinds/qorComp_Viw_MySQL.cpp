@@ -1,0 +1,26 @@
+// The MySQL view, with its algorithm and SQL security.
+#include "model/kinds/qorComp_Viw.h"
+
+#include <string>
+
+#include "model/kinds/qorComp_Render.h"
+
+namespace qor {
+
+namespace {
+
+std::string MySQLViwDef(const TViwData& v) {
+  std::string s = "CREATE";
+  if (!v.Algorithm.empty()) s += " ALGORITHM=" + v.Algorithm;
+  if (!v.SqlSecurity.empty()) s += " SQL SECURITY " + v.SqlSecurity;
+  return s + " VIEW " + v.QuoteIdent(v.ObjName()) + v.GetFlds() + "\r\n AS \r\n" + v.Body();
+}
+
+}  // namespace
+
+constinit const TViwRender kMySQLViwRender{
+    .Type = TDatabaseType::dbMySQL,
+    .Def = &MySQLViwDef,
+};
+
+}  // namespace qor
