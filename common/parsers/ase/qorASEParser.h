@@ -33,8 +33,11 @@ class TASEParser : public TTSQLParser<TASEParser> {
   // reserved by the server names a part after a dot, names fold case with
   // or without a model, a foreign key has no SET NULL or SET DEFAULT, and
   // the columns of a privilege are names; a stray "!" is reported by the
-  // character after it.
-  static constexpr TTSQLReading kReading{.BangNamesNextChar = true, .PrivilegeColumnsAsNames = true};
+  // character after it; an isolation level may be its number.
+  static constexpr TTSQLReading kReading{.BangNamesNextChar = true,
+                                         .PrivilegeColumnsAsNames = true,
+                                         .IsolationLevelNumbers = true,
+                                         .UnknownLevelKeepsEnd = true};
   static std::span<const TResWordSymb> ResWordTable() { return ASEResWordTable(); }
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
   // their long forms too) and the symbols the scanner makes of characters.

@@ -78,21 +78,7 @@ void TASEParser::CheckAloneInBatch(const std::string& aWhat) {
 std::unique_ptr<TFldData> TASEParser::ScratchColumn() { return std::make_unique<TFldData>(Objs, nullptr); }
 
 bool TASEParser::ParseStatement(TDbObj* aObj) {
-  stType = TStatType::stStatement;
-  stObjName.clear();
-  stDbObj = TDbObject::dboUnknown;
-  stDbOper = TDbOperation::odbUnknown;
-  stOwnName.clear();
-  auto readTran = [this] {
-    // WORK, or TRAN/TRANSACTION with an optional name.
-    NextSym();
-    if (IsWord("WORK")) {
-      NextSym();
-    } else if (Sy == syTran) {
-      NextSym();
-      if (Sy == syIdent) NextSym();
-    }
-  };
+  ClearStatementFields();
   switch (Sy) {
     case syIdent: {
       if (Ident == "SEND" || Ident == "RECEIVE") {
@@ -198,7 +184,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
         ParseSelectList(aObj);
       }
       return true;
-    case syRollback: case syCommit: readTran(); return true;
+    case syRollback: case syCommit: ReadTransactionWord(); return true;
     case syGoto:
       NextCheck(syIdent);
       NextSym();
@@ -558,18 +544,7 @@ void TASEParser::ParseObjText(TDbObj* aObj) {
 void TASEParser::Link_Depend() {
   TCustomSQLParser::Link_Depend();
   if (!Objs) return;
-  for (const auto& t : Objs->Tbl) {
-    auto* tbl = t.Obj.get();
-    if (!tbl) continue;
-    for (const auto& f : tbl->Flds) {
-      TFldData* fld = f.Obj.get();
-      if (!fld) continue;
-      if (!fld->DomainName.empty()) LinkDepend(fld, fld->DomainName, TDbObjectSet{TDbObject::dboDomain});
-      if (!fld->Rare().RuleName.empty()) LinkDepend(fld, fld->Rare().RuleName.str(), TDbObjectSet{TDbObject::dboRule});
-      if (const std::string def = fld->DefValue(); !def.empty())
-        LinkDepend(fld, def, TDbObjectSet{TDbObject::dboDefault});
-    }
-  }
+  LinkColumnDependencies();
 }
 
 }  // namespace qor

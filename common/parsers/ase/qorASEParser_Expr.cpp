@@ -4,6 +4,7 @@
 #include "model/kinds/qorComp_Prc.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
+#include "parsers/base/qorExprReader.h"
 
 namespace qor {
 
@@ -153,34 +154,12 @@ void TASEParser::ReadFactor(TDbObj* aObj) {
     case syCurrentDate: case syCurrentTime: case syCurrentTimestamp: case syCurrentUser:
       NextSym();
       break;
-    case syMinus: case syPlus: case syTilde:
-      NextSym();
-      ReadFactor(aObj);
-      break;
     case syLParen:
       NextSym();
       if (Sy == sySelect)
         ParseSelect(aObj);
       else
         ReadExpression(aObj);
-      Accept(syRParen);
-      break;
-    case syLBrace:
-      NextSym();
-      if (IsWord("FN")) NextSym();
-      ReadFactor(aObj);
-      Accept(syRBrace);
-      break;
-    case syConvert:
-      NextCheck(syLParen);
-      NextSym();
-      scratchType();
-      Accept(syComma);
-      ReadExpression(aObj);
-      if (Sy == syComma) {
-        NextSym();
-        ReadExpression(aObj);
-      }
       Accept(syRParen);
       break;
     case syCase:
@@ -200,40 +179,11 @@ void TASEParser::ReadFactor(TDbObj* aObj) {
       Accept(syEnd);
       break;
     case syLeft: case syRight: case syNullif:
-      NextCheck(syLParen);
-      NextSym();
-      ReadExpression(aObj);
-      Accept(syComma);
-      ReadExpression(aObj);
-      Accept(syRParen);
-      break;
-    case syCoalesce:
-      NextCheck(syLParen);
-      NextSym();
-      for (;;) {
-        ReadExpression(aObj);
-        if (Sy != syComma) break;
-        NextSym();
-      }
-      Accept(syRParen);
+      expr::ReadArguments(*this, 2, [&] { ReadExpression(aObj); }, [this](std::uint8_t aSy) { Accept(aSy); });
       break;
     case syCursor: ParseCursorDef(aObj); break;
-    case syCurrent:
-      NextCheck(syOf);
-      NextSym();
-      if (IsWord("GLOBAL")) NextSym();
-      ReadFactor(aObj);
-      break;
     case syUpdate:
-      NextSym();
-      if (Sy == syLParen) {
-        // UPDATE(column) of a trigger.
-        NextSym();
-        ReadExpression(aObj);
-        Accept(syRParen);
-      } else {
-        ParseUpdate(aObj);
-      }
+      if (!ReadUpdatedColumnTest(aObj)) ParseUpdate(aObj);
       break;
     case syIdent:
       if (IsWord("CAST")) {
@@ -260,6 +210,7 @@ void TASEParser::ReadFactor(TDbObj* aObj) {
       }
       break;
     default:
+      if (ReadCommonFactor(aObj)) break;
       ErrMsg("Unknown/Invalid factor in expression (" + SymbolName(Sy) + ")");
       if (Sy != syTerminator) NextSym();
       break;
@@ -328,27 +279,7 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
       ReadTableSource(aObj);
   }
   if (Sy == syOrder) ParseOrderBy(aObj);
-  while (Sy == syCompute) {
-    NextSym();
-    for (;;) {
-      if (!(IsWord("AVG") || IsWord("COUNT") || IsWord("MIN") || IsWord("MAX") || IsWord("SUM")))
-        ErrMsg("Unknown aggregate function in COMPUTE-clause");
-      NextCheck(syLParen);
-      NextSym();
-      ReadExpression(aObj);
-      Accept(syRParen);
-      if (Sy != syComma) break;
-      NextSym();
-    }
-    if (Sy == syBy) {
-      NextSym();
-      for (;;) {
-        ReadExpression(aObj);
-        if (Sy != syComma) break;
-        NextSym();
-      }
-    }
-  }
+  ReadComputeClause(aObj);
   if (Sy == syOption) {
     NextCheck(syLParen);
     NextSym();

@@ -355,24 +355,7 @@ void TASEParser::ParseSet(TDbObj* aObj) {
     ReadThreePartName(db, owner, name);
     onOff(nullptr, "Must be: ON / OFF.");
   } else if (Sy == syTran) {
-    NextSym();
-    MustBe("ISOLATION");
-    NextSym();
-    MustBe("LEVEL");
-    NextSym();
-    if (Sy == syRead) {
-      NextSym();
-      if (!IsWord("UNCOMMITTED")) MustBe("COMMITTED");
-      NextSym();
-    } else if (IsWord("REPEATABLE")) {
-      NextCheck(syRead);
-      NextSym();
-    } else if (IsWord("SERIALIZABLE") || Sy == syIntegerValue) {
-      NextSym();
-    } else {
-      ErrMsg("Unknown transaction isolation level");
-      if (Sy != syTerminator && Sy != syEOF) NextSym();
-    }
+    ReadIsolationLevel();
   } else if (Sy == syRowcount) {
     NextSym();
     ReadExpression(aObj);

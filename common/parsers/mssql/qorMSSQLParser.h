@@ -183,7 +183,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ReadWhereClause(TDbObj* aObj);
   void ReadGroupByClause(TDbObj* aObj);
   void ReadOrderByClause(TDbObj* aObj);
-  void ReadComputeClause(TDbObj* aObj);
   void ReadForClause(TDbObj* aObj);
   void ReadForXmlDirectives();
   void ReadOptionClause(TDbObj* aObj);

@@ -105,22 +105,8 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
     ErrMsg("Unknown statement: " + SymbolText());
     report = false;
   }
-  stType = TStatType::stStatement;
-  stObjName.clear();
-  stDbObj = TDbObject::dboUnknown;
-  stDbOper = TDbOperation::odbUnknown;
-  stOwnName.clear();
+  ClearStatementFields();
   if (!aObj) StBegPos = SyBegPos;
-  auto readTran = [this] {
-    // WORK, or TRAN/TRANSACTION with an optional name.
-    NextSym();
-    if (IsWord("WORK")) {
-      NextSym();
-    } else if (Sy == syTran) {
-      NextSym();
-      if (Sy == syIdent) NextSym();
-    }
-  };
   // Without ParseBody, queries, DML and control flow are passed over as
   // text: the rest of the batch is one statement.
   const bool skip = !ParseBody;
@@ -284,7 +270,7 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
       }
       break;
     case syCommit: case syRollback:
-      readTran();
+      ReadTransactionWord();
       break;
     case sySave:
       NextCheck(syTran);
@@ -648,24 +634,7 @@ void TMSSQLParser::ParseSet(TDbObj* aObj) {
       if (Sy != syOn && Sy != syOff) ErrMsg("Must be: ON / OFF.");
       NextSym();
     } else if (Sy == syTran) {
-      NextSym();
-      MustBe("ISOLATION");
-      NextSym();
-      MustBe("LEVEL");
-      NextSym();
-      if (Sy == syRead) {
-        NextSym();
-        if (!IsWord("UNCOMMITTED")) MustBe("COMMITTED");
-        NextSym();
-      } else if (IsWord("REPEATABLE")) {
-        NextSym();
-        NextSym();
-      } else if (IsWord("SERIALIZABLE")) {
-        NextSym();
-      } else {
-        ErrMsg("Unknown transaction isolation level");
-        NextSym();
-      }
+      ReadIsolationLevel();
     } else if (Sy == syRowCount) {
       NextSym();
       ReadExpression(nullptr);

@@ -153,10 +153,6 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
     case syCurrentUser:
       NextSym();
       break;
-    case syMinus: case syPlus: case syTilde:
-      NextSym();
-      ReadFactor(aObj);
-      break;
     case syLParen:
       NextSym();
       if (Sy == sySelect || Sy == syWith)
@@ -165,26 +161,6 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
         ReadExpression(aObj);
       Accept(syRParen);
       break;
-    case syLBrace:
-      NextSym();
-      if (IsWord("FN")) NextSym();
-      ReadFactor(aObj);
-      Accept(syRBrace);
-      break;
-    case syConvert: {
-      NextCheck(syLParen);
-      NextSym();
-      TFldData scratch(Objs, nullptr);
-      ReadDataType(&scratch, false, false);
-      Accept(syComma);
-      ReadExpression(aObj);
-      if (Sy == syComma) {
-        NextSym();
-        ReadExpression(aObj);
-      }
-      Accept(syRParen);
-      break;
-    }
     case syIdentity: {
       NextCheck(syLParen);
       NextSym();
@@ -204,27 +180,8 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
     case syLeft: case syRight: case syNullIf:
       expr::ReadArguments(*this, 2, [&] { ReadExpression(aObj); }, take);
       break;
-    case syCoalesce:
-      NextCheck(syLParen);
-      do {
-        NextSym();
-        ReadExpression(aObj);
-      } while (Sy == syComma);
-      Accept(syRParen);
-      break;
-    case syCurrent:
-      NextCheck(syOf);
-      NextSym();
-      if (IsWord("GLOBAL")) NextSym();
-      ReadFactor(aObj);
-      break;
     case syUpdate:
-      NextSym();
-      if (Sy == syLParen) {
-        NextSym();
-        ReadExpression(aObj);
-        Accept(syRParen);
-      } else {
+      if (!ReadUpdatedColumnTest(aObj)) {
         // An UPDATE statement where a value stands belongs to the query grammar.
         SkipQuery();
       }
@@ -291,6 +248,7 @@ void TMSSQLParser::ReadFactor(TDbObj* aObj) {
       }
       break;
     default:
+      if (ReadCommonFactor(aObj)) break;
       ErrMsg("Unknown/Invalid factor in expression (" + SymbolName(Sy) + ")");
       NextSym();
       break;

@@ -337,30 +337,6 @@ void TMSSQLParser::ReadTableSource(TDbObj* aObj) {
   }
 }
 
-void TMSSQLParser::ReadComputeClause(TDbObj* aObj) {
-  while (Sy == syCompute) {
-    NextSym();
-    for (;;) {
-      if (!IsWord("AVG") && !IsWord("COUNT") && !IsWord("MIN") && !IsWord("MAX") && !IsWord("SUM"))
-        ErrMsg("Unknown aggregate function in COMPUTE-clause");
-      NextSym();
-      Accept(syLParen);
-      ReadExpression(aObj);
-      Accept(syRParen);
-      if (Sy != syComma) break;
-      NextSym();
-    }
-    if (Sy == syBy) {
-      NextSym();
-      for (;;) {
-        ReadExpression(aObj);
-        if (Sy != syComma) break;
-        NextSym();
-      }
-    }
-  }
-}
-
 void TMSSQLParser::ReadOptionClause(TDbObj* aObj) {
   Accept(syOption);
   Accept(syLParen);

@@ -526,19 +526,7 @@ void TMSSQLParser::ParseObjText(TDbObj* aObj) {
 void TMSSQLParser::Link_Depend() {
   TCustomSQLParser::Link_Depend();
   if (!Objs) return;
-  for (const auto& t : Objs->Tbl) {
-    auto* tbl = t.Obj.get();
-    if (!tbl) continue;
-    for (const auto& f : tbl->Flds) {
-      TFldData* fld = f.Obj.get();
-      if (!fld) continue;
-      if (!fld->DomainName.empty())
-        LinkDepend(fld, QualifiedName(fld->Rare().DomainSchema, fld->DomainName), TDbObjectSet{TDbObject::dboDomain});
-      if (!fld->Rare().RuleName.empty()) LinkDepend(fld, fld->Rare().RuleName.str(), TDbObjectSet{TDbObject::dboRule});
-      if (const std::string def = fld->DefValue(); !def.empty())
-        LinkDepend(fld, def, TDbObjectSet{TDbObject::dboDefault});
-    }
-  }
+  LinkColumnDependencies();
   for (const auto& e : Objs->Trg) {
     auto* trg = e.Obj.get();
     if (!trg || trg->OwnName().empty()) continue;

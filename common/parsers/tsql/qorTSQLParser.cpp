@@ -1,6 +1,8 @@
-// The Transact-SQL reader's shared scanner rules and name readers, built
-// for MS SQL Server and for Sybase ASE (the explicit instantiations at the
-// end: the readers are compiled once, here, for each dialect).
+// The Transact-SQL reader's shared scanner rules, name readers and the
+// statement driver's common steps (the report's fields, COMMIT's and
+// ROLLBACK's transaction word, SET's isolation level), built for MS SQL Server and for Sybase ASE
+// (the explicit instantiations at the end: the readers are compiled once,
+// here, for each dialect).
 #include "parsers/tsql/qorTSQLParser.h"
 
 #include "model/dialects/qorDialect.h"
@@ -325,6 +327,51 @@ std::string TTSQLParser<TDialect>::ReadUnqualifiedName() {
     NextSym();
   }
   return Self().NameCase(name);
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ClearStatementFields() {
+  stType = TStatType::stStatement;
+  stObjName.clear();
+  stDbObj = TDbObject::dboUnknown;
+  stDbOper = TDbOperation::odbUnknown;
+  stOwnName.clear();
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadTransactionWord() {
+  NextSym();
+  if (IsWord("WORK")) {
+    NextSym();
+  } else if (Sy == TDialect::syTran) {
+    NextSym();
+    if (Sy == syIdent) NextSym();
+  }
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadIsolationLevel() {
+  NextSym();
+  MustBe("ISOLATION");
+  NextSym();
+  MustBe("LEVEL");
+  NextSym();
+  if (Sy == TDialect::syRead) {
+    NextSym();
+    if (!IsWord("UNCOMMITTED")) MustBe("COMMITTED");
+    NextSym();
+  } else if (IsWord("REPEATABLE")) {
+    if constexpr (TDialect::kReading.IsolationLevelNumbers)
+      NextCheck(TDialect::syRead);
+    else
+      NextSym();
+    NextSym();
+  } else if (IsWord("SERIALIZABLE") || (TDialect::kReading.IsolationLevelNumbers && Sy == syIntegerValue)) {
+    NextSym();
+  } else {
+    ErrMsg("Unknown transaction isolation level");
+    if (!TDialect::kReading.UnknownLevelKeepsEnd || (Sy != syTerminator && Sy != syEOF)) NextSym();
+  }
 }
 
 template class TTSQLParser<TMSSQLParser>;

@@ -52,6 +52,15 @@ struct TTSQLReading {
   // the list ends at a word that is none; else they are kept as written and
   // a word that is no name is passed over.
   bool PrivilegeColumnsAsNames = false;
+  // ---- the expression reader's fields -------------------------------------------------
+  // SET TRANSACTION ISOLATION LEVEL: a level may be given by its number, and
+  // REPEATABLE must be followed by READ (else the word after it is passed
+  // over unread).
+  bool IsolationLevelNumbers = false;
+  // A level that names none is passed over unless it ends the statement or
+  // the text; else it is passed over always.
+  bool UnknownLevelKeepsEnd = false;
+  // ---- end of the expression reader's fields ------------------------------------------
 };
 
 template <class TDialect>
@@ -146,6 +155,30 @@ class TTSQLParser : public TCustomSQLParser {
   void ReadSelectHead(TDbObj* aObj);
   // [FROM] source {, source}: the table sources of a FROM clause.
   void ReadFromClause(TDbObj* aObj);
+
+  // ---- expressions, queries and statements (the expression reader's own block) ----------
+  // (qorTSQLParser_Expr.cpp, _Query.cpp, qorTSQLParser.cpp)
+  // The factors both servers read alike: a signed or inverted factor,
+  // {FN factor}, CONVERT(type, value [, style]), COALESCE(a, ...) and
+  // CURRENT OF [GLOBAL] cursor. False, reading nothing, at any other symbol.
+  bool ReadCommonFactor(TDbObj* aObj);
+  // UPDATE(column) of a trigger, from the word UPDATE on; False when no
+  // parenthesis follows the word, which is then read and the statement the
+  // dialect's to read.
+  bool ReadUpdatedColumnTest(TDbObj* aObj);
+  // COMPUTE clauses, each [BY values] (qorTSQLParser_Query.cpp); nothing
+  // where no COMPUTE stands.
+  void ReadComputeClause(TDbObj* aObj);
+  // The statement fields of a report emptied, before a statement is read.
+  void ClearStatementFields();
+  // After COMMIT or ROLLBACK (read here): WORK, or TRAN [name].
+  void ReadTransactionWord();
+  // The model's columns linked to the user types, rules and defaults they
+  // name (qorTSQLParser_Routines.cpp).
+  void LinkColumnDependencies();
+  // TRANSACTION ISOLATION LEVEL level of SET, at TRAN (qorTSQLParser.cpp).
+  void ReadIsolationLevel();
+  // ---- end of the expression reader's block ---------------------------------------------
 
   // ---- control of flow (qorTSQLParser_Expr.cpp) -----------------------------------------
   // The arguments of SETUSER after its word: [user {, value}] [WITH NORESET].

@@ -1,9 +1,10 @@
-// The Transact-SQL reader's pieces of conditions and queries both servers
-// read alike: LIKE, BETWEEN, STARTING WITH and CONTAINING after an
-// operand, a SELECT's ALL, DISTINCT and TOP, the table sources of a FROM
-// clause, and SETUSER's arguments. Each dialect reads its
-// own levels of expressions and its table sources (qorASEParser_Expr.cpp,
-// qorMSSQLParser_Expr.cpp and _Query.cpp) and calls these.
+// The Transact-SQL reader's pieces of expressions, conditions and queries
+// both servers read alike: the factors whose grammar is the same, LIKE,
+// BETWEEN, STARTING WITH and CONTAINING after an operand, a SELECT's ALL,
+// DISTINCT and TOP, the table sources of a FROM clause, and SETUSER's
+// arguments. Each dialect reads its own levels of expressions and its table
+// sources (qorASEParser_Expr.cpp, qorMSSQLParser_Expr.cpp and _Query.cpp)
+// and calls these.
 #include "parsers/ase/qorASEParser.h"
 #include "parsers/mssql/qorMSSQLParser.h"
 #include "parsers/tsql/qorTSQLParser.h"
@@ -34,6 +35,64 @@ bool TTSQLParser<TDialect>::ReadPatternOrRange(TDbObj* aObj) {
   } else {
     return false;
   }
+  return true;
+}
+
+template <class TDialect>
+bool TTSQLParser<TDialect>::ReadCommonFactor(TDbObj* aObj) {
+  switch (Sy) {
+    case syMinus: case syPlus: case TDialect::syTilde:
+      NextSym();
+      Self().ReadFactor(aObj);
+      return true;
+    case TDialect::syLBrace:
+      NextSym();
+      if (IsWord("FN")) NextSym();
+      Self().ReadFactor(aObj);
+      Accept(TDialect::syRBrace);
+      return true;
+    case TDialect::syConvert:
+      NextCheck(syLParen);
+      NextSym();
+      {
+        // The type is checked and kept nowhere.
+        TFldData scratch(Objs, nullptr);
+        Self().ReadDataType(&scratch, false, false);
+      }
+      Accept(syComma);
+      Self().ReadExpression(aObj);
+      if (Sy == syComma) {
+        NextSym();
+        Self().ReadExpression(aObj);
+      }
+      Accept(syRParen);
+      return true;
+    case TDialect::syCoalesce:
+      NextCheck(syLParen);
+      do {
+        NextSym();
+        Self().ReadExpression(aObj);
+      } while (Sy == syComma);
+      Accept(syRParen);
+      return true;
+    case TDialect::syCurrent:
+      NextCheck(TDialect::syOf);
+      NextSym();
+      if (IsWord("GLOBAL")) NextSym();
+      Self().ReadFactor(aObj);
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class TDialect>
+bool TTSQLParser<TDialect>::ReadUpdatedColumnTest(TDbObj* aObj) {
+  NextSym();
+  if (Sy != syLParen) return false;
+  NextSym();
+  Self().ReadExpression(aObj);
+  Accept(syRParen);
   return true;
 }
 
@@ -84,6 +143,10 @@ template void TTSQLParser<TMSSQLParser>::ReadSelectHead(TDbObj*);
 template void TTSQLParser<TASEParser>::ReadSelectHead(TDbObj*);
 template void TTSQLParser<TMSSQLParser>::ReadFromClause(TDbObj*);
 template void TTSQLParser<TASEParser>::ReadFromClause(TDbObj*);
+template bool TTSQLParser<TMSSQLParser>::ReadCommonFactor(TDbObj*);
+template bool TTSQLParser<TASEParser>::ReadCommonFactor(TDbObj*);
+template bool TTSQLParser<TMSSQLParser>::ReadUpdatedColumnTest(TDbObj*);
+template bool TTSQLParser<TASEParser>::ReadUpdatedColumnTest(TDbObj*);
 template void TTSQLParser<TMSSQLParser>::ReadSetUserArguments(TDbObj*);
 template void TTSQLParser<TASEParser>::ReadSetUserArguments(TDbObj*);
 

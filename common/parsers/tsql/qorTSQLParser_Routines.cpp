@@ -1,9 +1,11 @@
 // The Transact-SQL reader's pieces of routines and batches both servers
-// read alike: a function's RETURNS result and the step of the batch loop
-// from one statement to the next. Each dialect reads its routines' heads,
+// read alike: a function's RETURNS result, the step of the batch loop
+// from one statement to the next, and the links from columns to the user
+// types, rules and defaults they use. Each dialect reads its routines' heads,
 // parameters and bodies and its batch loop (qor<D>Parser_Routines.cpp,
 // _Driver.cpp) and calls these.
 #include "model/kinds/qorComp_Prc.h"
+#include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
 #include "parsers/mssql/qorMSSQLParser.h"
 #include "parsers/tsql/qorTSQLParser.h"
@@ -46,9 +48,34 @@ void TTSQLParser<TDialect>::ParseBatchStatement(std::int32_t aBefore) {
   if (SyBegPos == aBefore && Sy != syEOF && Sy != syTerminator) NextSym();
 }
 
+template <class TDialect>
+void TTSQLParser<TDialect>::LinkColumnDependencies() {
+  for (const auto& t : Objs->Tbl) {
+    auto* tbl = t.Obj.get();
+    if (!tbl) continue;
+    for (const auto& f : tbl->Flds) {
+      TFldData* fld = f.Obj.get();
+      if (!fld) continue;
+      if (!fld->DomainName.empty()) {
+        // A user type is named by its schema where the server has schemas.
+        if constexpr (TDialect::kReading.Schemas)
+          LinkDepend(fld, QualifiedName(fld->Rare().DomainSchema, fld->DomainName),
+                     TDbObjectSet{TDbObject::dboDomain});
+        else
+          LinkDepend(fld, fld->DomainName, TDbObjectSet{TDbObject::dboDomain});
+      }
+      if (!fld->Rare().RuleName.empty()) LinkDepend(fld, fld->Rare().RuleName.str(), TDbObjectSet{TDbObject::dboRule});
+      if (const std::string def = fld->DefValue(); !def.empty())
+        LinkDepend(fld, def, TDbObjectSet{TDbObject::dboDefault});
+    }
+  }
+}
+
 template void TTSQLParser<TMSSQLParser>::ReadRoutineResult(TPrcData*, std::unique_ptr<TFldData>);
 template void TTSQLParser<TASEParser>::ReadRoutineResult(TPrcData*, std::unique_ptr<TFldData>);
 template void TTSQLParser<TMSSQLParser>::ParseBatchStatement(std::int32_t);
 template void TTSQLParser<TASEParser>::ParseBatchStatement(std::int32_t);
+template void TTSQLParser<TMSSQLParser>::LinkColumnDependencies();
+template void TTSQLParser<TASEParser>::LinkColumnDependencies();
 
 }  // namespace qor
