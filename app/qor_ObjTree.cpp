@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "model/base/qorUtils.h"
+#include "model/dialects/qorDialect.h"
 #include "model/kinds/qorComp_Ctr.h"
 #include "model/kinds/qorComp_Def.h"
 #include "model/kinds/qorComp_Dmn.h"
@@ -290,8 +291,8 @@ std::string GroupCaption(TDbObject aGroupKind, TDatabaseType aType) {
     case D::dboViwList: return "Views";
     case D::dboFldList: return "Fields";
     case D::dboDmnList:
-      return aType == TDatabaseType::dbMSSQL ? "Datatypes" : aType == TDatabaseType::dbOracle ? "Types" : "Domains";
-    case D::dboGnrList: return aType == TDatabaseType::dbOracle ? "Sequences" : "Generators";
+      return DialectTraits(aType).DomainGroupCaption;
+    case D::dboGnrList: return DialectTraits(aType).SequenceGroupCaption;
     case D::dboExcList: return "Exceptions";
     case D::dboPrcList: return "Procedures";
     case D::dboTrgList: return "Triggers";
@@ -303,7 +304,7 @@ std::string GroupCaption(TDbObject aGroupKind, TDatabaseType aType) {
     case D::dboChkList: return "Check constraints";
     case D::dboRefList: return "References constraints";
     case D::dboCdfList: return "Default constraints";
-    case D::dboRolList: return aType == TDatabaseType::dbSybaseASE ? "Roles/logins/users" : "Roles";
+    case D::dboRolList: return DialectTraits(aType).RoleGroupCaption;
     case D::dboGntList: return "Grants";
     case D::dboRulList: return "Rules";
     case D::dboDefList: return "Defaults";
@@ -587,6 +588,7 @@ std::string TObjTree::StaticText(TObjTreeNode& aNode) {
       if (!o) return {};
       if (const auto* fld = ObjAs<const TFldData>(o)) return fld->TypeDef();
       if (const auto* dmn = ObjAs<const TDmnData>(o)) {
+        // A PostgreSQL type read as a domain is shown by its kind.
         if (dmn->DatabaseType() == TDatabaseType::dbPostgreSQL && dmn->PGOptions && dmn->PGOptions->PGType)
           return dmn->PGOptions->Flds.Count() > 0 ? "composite type" : "base type";
         return dmn->TypeDef();

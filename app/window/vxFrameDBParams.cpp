@@ -19,6 +19,7 @@
 
 #include "access/qorDBEngine.h"
 #include "model/base/qorUtils.h"
+#include "model/dialects/qorDialect.h"
 #include "vxEngineHost.h"
 #include "window/vxQtText.h"
 
@@ -54,18 +55,8 @@ struct TTypeLoginDefaults {
 };
 
 TTypeLoginDefaults LoginDefaults(TDatabaseType aType) {
-  using enum TDatabaseType;
-  switch (aType) {
-    case dbInterBase: return {"SYSDBA", "vindrauke", 0};
-    case dbSybaseASA: return {"DBA", "", 2638};
-    case dbMySQL: return {"root", "", 3306};
-    case dbMSSQL: return {"sa", "", 1433};
-    case dbSybaseASE: return {"sa", "", 5000};
-    case dbOracle: return {"system", "", 1521};
-    case dbPostgreSQL: return {"postgres", "", 5432};
-    case dbDB2: return {"db2inst1", "", 50000};
-    default: return {"", "", 0};
-  }
+  const TDialectTraits& d = DialectTraits(aType);
+  return {d.DefaultUser, d.DefaultPassword, d.DefaultPort};
 }
 
 const char* const kFilterDb = "All files (*);;IB/FB databases (*.gdb *.fdb *.ib *.GDB *.FDB *.IB)";
@@ -302,7 +293,7 @@ void TFrameDBParams::FillServerVersions() {
 }
 
 void TFrameDBParams::BackupRestoreForType(TDatabaseType aType) {
-  const bool ib = aType == TDatabaseType::dbInterBase;
+  const bool ib = DialectTraits(aType).ServiceBackup;
   for (QWidget* w : {static_cast<QWidget*>(EditBkp), static_cast<QWidget*>(EditRst),
                      static_cast<QWidget*>(LabelBkp), static_cast<QWidget*>(LabelRst)})
     w->setEnabled(ib);
@@ -327,9 +318,7 @@ void TFrameDBParams::EditChange(QObject* aSender) {
     }
     // These servers are reached over TCP/IP; a stored protocol shown later
     // (SetData) is kept as it was.
-    if (type == TDatabaseType::dbInterBase || type == TDatabaseType::dbMySQL || type == TDatabaseType::dbDB2 ||
-        type == TDatabaseType::dbSybaseASE)
-      EditProtocol1->setCurrentIndex(kProtocolTcp);
+    if (DialectTraits(type).OverTcp) EditProtocol1->setCurrentIndex(kProtocolTcp);
     fShownType = type;
   }
   if (aSender == EditDbType1 || aSender == cbConnectString) {
@@ -343,7 +332,7 @@ void TFrameDBParams::EditChange(QObject* aSender) {
     EditClientLibrary1->setVisible(!offered);
     LabelClientLibrary->setVisible(!offered);
   }
-  const bool charSet = type == TDatabaseType::dbInterBase || type == TDatabaseType::dbMySQL;
+  const bool charSet = DialectTraits(type).HasCharSet;
   EditDbCharSet->setEnabled(charSet);
   LabelDbCharSet->setEnabled(charSet);
   if (!charSet) EditDbCharSet->clear();
@@ -364,7 +353,7 @@ void TFrameDBParams::LayoutStep() {
   const bool custom = cbConnectString->isChecked();
   LabelDbName1->setEnabled(!custom);
 
-  const bool fileName = type == TDatabaseType::dbInterBase || type == TDatabaseType::dbSybaseASA;
+  const bool fileName = DialectTraits(type).ConnectsByFileName;
   EditDbName1Fn->setVisible(!custom && fileName);
   ComboEdit1->setVisible(!custom && IsOleDb(type));
   EditDbName1Edit->setVisible(!custom && !fileName && !IsOleDb(type));
@@ -399,10 +388,10 @@ void TFrameDBParams::LayoutStep() {
     EditServerVer->setEnabled(false);
     LabelServerVer->setEnabled(false);
   }
-  EditClientLibrary1->setEnabled(type == TDatabaseType::dbInterBase);
-  LabelClientLibrary->setEnabled(type == TDatabaseType::dbInterBase);
+  EditClientLibrary1->setEnabled(DialectTraits(type).HasClientLibrary);
+  LabelClientLibrary->setEnabled(DialectTraits(type).HasClientLibrary);
 
-  if (type == TDatabaseType::dbMSSQL) {
+  if (DialectTraits(type).OsLogin) {
     rbLoginSql1->setEnabled(true);
     rbLoginWin1->setEnabled(true);
   } else if (IsOleDb(type) || IsBde(type)) {
@@ -437,7 +426,7 @@ void TFrameDBParams::HostStep(bool aNoConnectString) {
 
 QString TFrameDBParams::EditDbName() const {
   const TDatabaseType type = DatabaseType();
-  if (type == TDatabaseType::dbInterBase || type == TDatabaseType::dbSybaseASA) return EditDbName1Fn->text();
+  if (DialectTraits(type).ConnectsByFileName) return EditDbName1Fn->text();
   if (IsOleDb(type)) return ComboEdit1->text();
   return EditDbName1Edit->text();
 }
@@ -458,7 +447,7 @@ void TFrameDBParams::SetData(const TDatabaseData& aValue) {
   EditProtocol1->setCurrentIndex(fData.InternalProtocol >= 0 && fData.InternalProtocol <= 3 ? fData.InternalProtocol : 0);
   EditPort1->setValue(std::clamp(fData.Port, 0, 65535));
   const QString name = Q(fData.DatabaseName);
-  if (type == TDatabaseType::dbInterBase || type == TDatabaseType::dbSybaseASA)
+  if (DialectTraits(type).ConnectsByFileName)
     EditDbName1Fn->setText(name);
   else if (IsOleDb(type))
     ComboEdit1->setText(name);

@@ -346,6 +346,8 @@ std::string GetADOConnectionString(TDatabaseType aDatabaseType, const std::strin
                                    bool aHidePassword, std::int32_t aPort, TQORProtocol aProtocol) {
   using enum TDatabaseType;
   std::string s;
+  // Each server's OLE DB provider and the keywords it reads: facts of this
+  // connection kind's providers, not of the dialect's SQL, so they stay here.
   switch (aDatabaseType) {
     case dbSybaseASA: {
       s = "Provider=ASAProv;";
@@ -397,6 +399,7 @@ std::string GetADOConnectionString(TDatabaseType aDatabaseType, const std::strin
     case dbCustomOLEDB: return aDatabase;
     default: return {};
   }
+  // Windows authentication is the MS SQL Server provider's own keyword.
   if (aDatabaseType == dbMSSQL) {
     if (aWindowsAuthentication) return s + "Integrated Security=SSPI;Persist Security Info=False;";
     s += "Persist Security Info=True;";
@@ -404,6 +407,7 @@ std::string GetADOConnectionString(TDatabaseType aDatabaseType, const std::strin
   if (!aUser.empty()) s += "User ID=" + ADOValue(aUser) + ";";
   if (!aPassword.empty())
     s += "Password=" + (aHidePassword ? std::string(kHiddenPassword) : ADOValue(aPassword)) + ";";
+  // Sybase's ASE provider wants the empty password written out.
   else if (aDatabaseType == dbSybaseASE)
     s += "Password=\"\";";
   return s;
@@ -481,6 +485,7 @@ std::string ODBCConnectionStringOf(TDatabaseType aDatabaseType, const TConnectio
                                                                  "", o.UseWindowsAuthentication, false, o.Port, o.Protocol));
   // The empty password Sybase's provider wants written out.
   if (const std::size_t at = text.find("PWD=;"); at != std::string::npos) text.erase(at, 5);
+  // A Windows login of MS SQL Server's provider sends no password.
   if (!o.Password.empty() && !(aDatabaseType == TDatabaseType::dbMSSQL && o.UseWindowsAuthentication))
     text += "PWD=" + ODBCValue(o.Password) + ";";
   return text;
@@ -861,6 +866,7 @@ void TQORADODatabase::SetConnected(bool aValue) {
   const TConnectionOptions& o = c.ConnectionOptions();
   using enum TDatabaseType;
   const TDatabaseType type = c.DatabaseType();
+  // The types this kind has a provider for (GetADOConnectionString).
   if (type != dbSybaseASA && type != dbOracle && type != dbMSSQL && type != dbPostgreSQL && type != dbDB2 &&
       type != dbSybaseASE && type != dbPervasiveSQL && type != dbMSAccess && type != dbCustomOLEDB)
     c.DoErrorMessage("Not supported DatabaseType select.");

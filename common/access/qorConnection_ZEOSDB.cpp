@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "model/dialects/qorDialect.h"
+
 namespace qor {
 
 // ---- results and marker text ---------------------------------------------------------
@@ -104,7 +106,9 @@ std::unique_ptr<TQORQuery> TConnectionZEOS::CreateQuery() { return std::make_uni
 
 namespace {
 
-// Why a database type cannot connect through this kind here.
+// Why a database type cannot connect through this kind here. The types are
+// asked by name: a client library this kind lacks is a fact of the kind, not
+// of the dialect.
 std::string NoProtocolText(TDatabaseType aType) {
   using enum TDatabaseType;
   switch (aType) {
@@ -148,6 +152,8 @@ void TQORZEOSDatabase::SetConnected(bool aValue) {
   const TConnectionOptions& o = c.ConnectionOptions();
   fProperties.clear();
   std::unique_ptr<TZEOSDriver> driver;
+  // The driver (the client protocol) of each type this kind reaches: a
+  // fact of the connection kind, not of the dialect's SQL.
   switch (c.DatabaseType()) {
     case TDatabaseType::dbInterBase:
       fProtocol = "firebird";
@@ -200,6 +206,8 @@ bool TQORZEOSDatabase::InTransaction() const { return Connected() && fDriver->In
 
 // ---- the query -------------------------------------------------------------------------
 
+// PostgreSQL's driver numbers its parameter markers ($1, $2): a fact of its
+// client protocol, asked by type as the driver is chosen by it.
 bool TQORZEOSQuery::IsPostgreSQL() const {
   return Connection && Connection->DatabaseType() == TDatabaseType::dbPostgreSQL;
 }
@@ -211,7 +219,7 @@ std::string TQORZEOSQuery::MarkerText(std::size_t aIndex) const {
 bool TQORZEOSQuery::ReduceDoubleColon() const { return !IsPostgreSQL(); }
 
 bool TQORZEOSQuery::BackslashEscapes() const {
-  return Connection && Connection->DatabaseType() == TDatabaseType::dbMySQL;
+  return Connection && DialectTraits(Connection->DatabaseType()).BackslashEscapes;
 }
 
 std::unique_ptr<TZEOSResult> TQORZEOSQuery::Run(bool aForward) {

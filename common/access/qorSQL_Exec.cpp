@@ -101,6 +101,8 @@ void TSQLExec::AddReConnect() {
 }
 
 void TSQLExec::Add_Commit() {
+  // SQL Anywhere's scripts end each statement with "go"; the COMMIT of the
+  // others is the plain statement.
   if (DatabaseType() == TDatabaseType::dbSybaseASA)
     Add("Commit Work\r\ngo", TStatType::st_Commit, "Commit Work", TDbObject::dboUnknown, TDbOperation::odbCommit);
   else

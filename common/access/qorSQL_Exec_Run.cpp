@@ -9,6 +9,7 @@
 #include "model/objects/qorCompObj.h"
 #include "model/base/qorMsg.h"
 #include "access/qorSQL_Exec.h"
+#include "model/dialects/qorDialect.h"
 
 namespace qor {
 
@@ -44,12 +45,6 @@ bool ReachesServer(TStatType aTyp) {
   }
 }
 
-// The servers whose savepoints let one data statement be undone inside the
-// run's open transaction.
-bool HasSavepoints(TDatabaseType aType) {
-  return aType == TDatabaseType::dbInterBase || aType == TDatabaseType::dbPostgreSQL ||
-         aType == TDatabaseType::dbMySQL;
-}
 constexpr std::string_view kSavepoint = "SORVANE_STATEMENT";
 
 // A BLOB marker's name: "h", 8 hexadecimal digits of offset, "_", 8 of length.
@@ -300,6 +295,8 @@ bool TSQLExec::ExecStatement(TStatement* st) {
     case TStatType::stConnect: return ExecConnect();
     case TStatType::stReconnect: return ExecReconnect();
     case TStatType::stCreateDb: return ExecCreateDatabase();
+    // Only Oracle's SET line (ALTER SESSION) is run here; the others are
+    // for the client that runs a script.
     case TStatType::stSet: return DatabaseType() == TDatabaseType::dbOracle ? ExecDDL() : true;
     case TStatType::stSetBlobFile: return ExecSetBlobFile();
     case TStatType::stStatement:
@@ -393,6 +390,7 @@ bool TSQLExec::ExecConnect() {
     AssignOptionsToConnection();
     if (!OpenConnection()) return false;
     DoLogNextLine("Connect: \"" + ConnectionOptions().DatabaseName + "\"");
+    // Only InterBase/Firebird's connection has an SQL dialect to log.
     if (DatabaseType() == TDatabaseType::dbInterBase) {
       std::string line = "Dialect: " + std::to_string(IBServerOptions().SQLDialect) + ".";
       if (!IBServerOptions().DBCharSet().empty()) line += " DBCharSet: " + IBServerOptions().DBCharSet() + ".";
@@ -455,9 +453,8 @@ bool TSQLExec::ExecDDL() {
   try {
     // MySQL commits the open transaction itself before any DDL statement:
     // the data statements before it are applied whatever becomes of it.
-    if (DatabaseType() == TDatabaseType::dbMySQL && fQORConnection->InTransaction()) CommitRun();
-    if (!fQORConnection->InTransaction() && DatabaseType() != TDatabaseType::dbMSSQL &&
-        DatabaseType() != TDatabaseType::dbSybaseASE)
+    if (DialectTraits(DatabaseType()).DDLCommitsTransaction && fQORConnection->InTransaction()) CommitRun();
+    if (!fQORConnection->InTransaction() && !DialectTraits(DatabaseType()).DDLOutsideTransaction)
       fQORConnection->StartTransaction();
     // PostgreSQL runs DDL inside the transaction, and a failed statement
     // spoils the whole of it: when the transaction holds data statements of
@@ -539,7 +536,7 @@ bool TSQLExec::ExecDML() {
   try {
     if (!fQORConnection->Connected()) throw EDatabaseError("Disconnected from database...");
     if (!fQORConnection->InTransaction()) fQORConnection->StartTransaction();
-    if (HasSavepoints(DatabaseType())) {
+    if (DialectTraits(DatabaseType()).Savepoints) {
       sendPlain("SAVEPOINT " + std::string(kSavepoint));
       savepointSet = true;
     }

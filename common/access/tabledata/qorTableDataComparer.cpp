@@ -45,7 +45,7 @@ class TTableCursor {
 
   void Open(const std::string& aSQL) {
     Close();
-    if (fConnection.DatabaseType() == TDatabaseType::dbPostgreSQL) {
+    if (TableDataDialect(fConnection.DatabaseType()).ServerCursor) {
       fCursorName = "sorvane_rows_" + std::to_string(fNumber);
       fQuery->SetParamCheck(false);
       fQuery->SetSQL("DECLARE " + fCursorName + " NO SCROLL CURSOR WITH HOLD FOR " + aSQL);
@@ -198,47 +198,6 @@ double TdcNumber(const TDataValue& v) {
   if (v.IsFloat()) return v.AsFloat();
   const std::string text = v.AsString();
   return std::strtod(text.c_str(), nullptr);
-}
-
-// The ORDER BY term of a text key, so that the side's rows come in the
-// order the walk compares keys: byte order, of the upper-case text where a
-// side's server compares text without case.
-std::string TdcTextKeyOrder(TDatabaseType aType, const std::string& aQuoted, bool aIgnoreCase) {
-  using enum TDatabaseType;
-  switch (aType) {
-    case dbPostgreSQL: return (aIgnoreCase ? "upper(" + aQuoted + ")" : aQuoted) + " COLLATE \"C\"";
-    case dbMySQL: return "CAST(UPPER(" + aQuoted + ") AS BINARY)";
-    case dbInterBase: return aIgnoreCase ? "upper(" + aQuoted + ")" : aQuoted;
-    default: return {};
-  }
-}
-
-// The ORDER BY term that puts NULL keys last, where the walk expects them
-// (it takes NULL for the greatest value, as PostgreSQL sorts it): MySQL and
-// Firebird sort NULL first.
-std::string TdcNullsLast(TDatabaseType aType, const std::string& aQuoted, const std::string& aTerm) {
-  using enum TDatabaseType;
-  switch (aType) {
-    case dbMySQL: return aQuoted + " IS NULL, " + aTerm;
-    case dbInterBase: return aTerm + " NULLS LAST";
-    default: return aTerm == aQuoted ? std::string() : aTerm;
-  }
-}
-
-// A DELETE that removes one row of several equal ones, where the keys are
-// every column and the table may hold duplicates.
-std::string TdcDeleteOneRow(TDatabaseType aType, const std::string& aTable, const std::string& aCondition) {
-  using enum TDatabaseType;
-  switch (aType) {
-    case dbPostgreSQL:
-      return "DELETE FROM " + aTable + " WHERE ctid = (SELECT ctid FROM " + aTable + " WHERE " + aCondition +
-             " LIMIT 1)";
-    case dbMySQL: return "DELETE FROM " + aTable + " WHERE " + aCondition + " LIMIT 1";
-    case dbInterBase: return "DELETE FROM " + aTable + " WHERE " + aCondition + " ROWS 1";
-    case dbMSSQL: return "DELETE TOP (1) FROM " + aTable + " WHERE " + aCondition;
-    case dbOracle: return "DELETE FROM " + aTable + " WHERE " + aCondition + " AND ROWNUM = 1";
-    default: return "DELETE FROM " + aTable + " WHERE " + aCondition;
-  }
 }
 
 }  // namespace
@@ -481,8 +440,8 @@ void TTableDataComparer::UseTargetTableKey() {
 }
 
 void TTableDataComparer::PlanKeyOrder() {
-  fKeysIgnoreCase = DatabaseType() == TDatabaseType::dbMySQL ||
-                    (fConnectionMaster && fConnectionMaster->DatabaseType() == TDatabaseType::dbMySQL);
+  fKeysIgnoreCase = TableDataDialect(DatabaseType()).KeysIgnoreCase ||
+                    (fConnectionMaster && TableDataDialect(fConnectionMaster->DatabaseType()).KeysIgnoreCase);
   if (KeyFieldsCount() == 0) return;
   const auto plan = [&](TCmpTableOptions& aOptions, TTableCursor* aCursor) {
     if (!aCursor || !aOptions.Connection()) return;
@@ -493,14 +452,14 @@ void TTableDataComparer::PlanKeyOrder() {
              " where 1 = 0");
     q.Open();
     aOptions.KeyOrderTerms.assign(keys.size(), std::string());
-    const TDatabaseType type = aOptions.Connection()->DatabaseType();
+    const TTableDataDialect& dialect = TableDataDialect(aOptions.Connection()->DatabaseType());
     for (int i = 0; i < q.Fields().Count() && i < static_cast<int>(keys.size()); ++i) {
       const TFieldType fieldType = q.Fields()[i].DataType;
       const std::string quoted = aOptions.FieldList({keys[static_cast<std::size_t>(i)]});
       std::string term;
       if (TdcFamilyOf(fieldType) == TTdcFamily::Text && !IsBlobKind(fieldType))
-        term = TdcTextKeyOrder(type, quoted, fKeysIgnoreCase);
-      aOptions.KeyOrderTerms[static_cast<std::size_t>(i)] = TdcNullsLast(type, quoted, term.empty() ? quoted : term);
+        term = dialect.TextKeyOrder(quoted, fKeysIgnoreCase);
+      aOptions.KeyOrderTerms[static_cast<std::size_t>(i)] = dialect.NullsLast(quoted, term.empty() ? quoted : term);
     }
     q.Close();
     q.ClearSQL();
@@ -743,9 +702,7 @@ int TTableDataComparer::CompareFields(const TField& m, const TField& t, bool aKe
     if (a.size() != b.size()) return a.size() > b.size() ? 1 : -1;
     return a == b ? 0 : 1;
   };
-  const TDatabaseType db = DatabaseType();
-  using enum TDatabaseType;
-  if ((db == dbSybaseASA || db == dbMSSQL || db == dbSybaseASE || db == dbParadox) && IsBlobKind(m.DataType))
+  if (TableDataDialect(DatabaseType()).BlobsAsBytes && IsBlobKind(m.DataType))
     return blobs();
   if (m.IsNull() && t.IsNull()) return 0;
   if (m.IsNull()) return 1;
@@ -844,7 +801,7 @@ void TTableDataComparer::AddDeleteSQL() {
   const std::string table = fOptionsTarget.QuoteIdent(fOptionsTarget.TableName());
   const std::string condition = GetKeyCondition();
   const std::string sql = fOptionsTarget.KeysFromAllColumns()
-                              ? TdcDeleteOneRow(fConnectionTarget->DatabaseType(), table, condition)
+                              ? TableDataDialect(fConnectionTarget->DatabaseType()).DeleteOneRow(table, condition)
                               : "DELETE FROM " + table + " WHERE " + condition;
   DoAddResultSQL(sql, TStatType::stDelete, fOptionsTarget.TableName(), TDbObject::dboTable, TDbOperation::odbDelete);
   ++RecDeleted;

@@ -20,6 +20,7 @@
 
 #include "access/qorDBEngine.h"
 #include "access/qorDBQuery.h"
+#include "access/tabledata/qorTableDataDialect.h"
 #include "model/base/qorDBOptions.h"
 #include "model/base/qorMsgMngr.h"
 #include "model/base/qorTypes.h"
@@ -102,6 +103,8 @@ class TCmpTableOptions {
   std::vector<std::string> KeyOrderTerms;
 
  private:
+  // Each database type's catalog reader fills the lists below.
+  friend struct TTdcCatalog;
   bool ReadCatalogColumns(TQORQuery& aQuery);
   // Leaves out the columns that cannot be written back: BLOBs when the
   // comparer excludes them, InterBase/Firebird ARRAY columns with a warning.

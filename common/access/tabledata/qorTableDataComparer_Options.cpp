@@ -51,14 +51,6 @@ void TdcTrimList(std::vector<std::string>& aList) {
   }
 }
 
-bool TdcIsoDates(TDatabaseType aType) {
-  using enum TDatabaseType;
-  // MySQL reads only the ISO order; the day-first form is InterBase/Firebird's
-  // and the desktop databases'.
-  return aType == dbSybaseASA || aType == dbOracle || aType == dbMSSQL || aType == dbPostgreSQL ||
-         aType == dbSybaseASE || aType == dbMySQL;
-}
-
 struct TdcTDateParts {
   int Year = 0;
   unsigned Month = 0, Day = 0;
@@ -191,15 +183,7 @@ std::string TdcBytesLiteral(std::string_view aBytes, TDatabaseType aType) {
     hex += kHex[b >> 4];
     hex += kHex[b & 15];
   }
-  using enum TDatabaseType;
-  switch (aType) {
-    case dbPostgreSQL: return "'\\x" + hex + "'::bytea";
-    case dbMSSQL:
-    case dbSybaseASE:
-    case dbSybaseASA: return "0x" + hex;
-    case dbOracle: return "HEXTORAW('" + hex + "')";
-    default: return "X'" + hex + "'";
-  }
+  return TableDataDialect(aType).BinaryLiteral(hex);
 }
 
 }  // namespace
@@ -229,7 +213,7 @@ std::string TCmpTableOptions::QuoteIdent(std::string_view aName) const {
   if (!fConnection) return std::string(aName);
   const TIBServerOptions& ib = fConnection->IBServerOptions();
   // A PostgreSQL table outside the search path is named with its schema.
-  if (const std::size_t dot = aName.find('.'); fConnection->DatabaseType() == TDatabaseType::dbPostgreSQL &&
+  if (const std::size_t dot = aName.find('.'); TableDataDialect(fConnection->DatabaseType()).SchemaQualifiedTable &&
                                                dot != std::string_view::npos && aName == fTableName)
     return QuoteIdentFor(aName.substr(0, dot), TDatabaseType::dbPostgreSQL, ib.SQLServerVersion, ib.SQLDialect) + "." +
            QuoteIdentFor(aName.substr(dot + 1), TDatabaseType::dbPostgreSQL, ib.SQLServerVersion, ib.SQLDialect);
@@ -304,7 +288,7 @@ bool TCmpTableOptions::PrepareFields(TQORQuery* aQuery) {
     for (const std::string& a : fArrayFlds) TdcRemoveFirstText(kFlds, a);
     fKeysFromAllColumns = !keysGiven;
   }
-  if (fConnection && fConnection->DatabaseType() == TDatabaseType::dbPostgreSQL) {
+  if (fConnection && TableDataDialect(fConnection->DatabaseType()).NameFold == TTdcNameFold::Lower) {
     for (std::string& s : dFlds) s = LowerCase(s);
     for (std::string& s : kFlds) s = LowerCase(s);
   }
@@ -377,7 +361,7 @@ std::string TCmpTableOptions::FieldValueSQL(const TField& aField) const {
       break;
     case ftBoolean:
       // PostgreSQL and Firebird refuse integers in Boolean columns.
-      if (db == TDatabaseType::dbPostgreSQL || db == TDatabaseType::dbInterBase)
+      if (TableDataDialect(db).BooleanWords)
         r = aField.AsBoolean() ? "TRUE" : "FALSE";
       else
         r = aField.AsBoolean() ? "1" : "0";
@@ -409,7 +393,7 @@ std::string TCmpTableOptions::FieldValueSQL(const TField& aField) const {
         r = aField.AsString();
       } else {
         const TdcTDateParts p = TdcSplitDateTime(aField.AsDateTime());
-        const bool iso = TdcIsoDates(db);
+        const bool iso = TableDataDialect(db).IsoDates;
         const std::string time = TdcDigits(p.Hour, 2) + ":" + TdcDigits(p.Minute, 2) + ":" + TdcDigits(p.Second, 2);
         const std::string date = iso ? TdcDigits(p.Year, 4) + "-" + TdcDigits(p.Month, 2) + "-" + TdcDigits(p.Day, 2)
                                      : TdcDigits(p.Day, 2) + "." + TdcDigits(p.Month, 2) + "." + TdcDigits(p.Year, 4);

@@ -70,37 +70,8 @@ void TTableDataComparer::WriteScriptHeader() {
   const auto add = [&](const std::string& aText, TStatType aType, const std::string& aObjName = "") {
     DoAddResultSQL(aText, aType, aObjName, TDbObject::dboUnknown, TDbOperation::odbUnknown);
   };
-  const std::string& db = ConnectionOptions().DatabaseName;
-  switch (DatabaseType()) {
-    case TDatabaseType::dbInterBase:
-      if (ScriptOptions.DBCharSet && !IBServerOptions().DBCharSetDef().empty())
-        add(IBServerOptions().DBCharSetDef(), TStatType::stCharSet);
-      if (ScriptOptions.SQLDialect && !IBServerOptions().SQLDialectDef().empty())
-        add(IBServerOptions().SQLDialectDef(), TStatType::stSqlDialect);
-      if (ScriptOptions.Connect) add(IBServerOptions().ConnectDatabaseDef(ConnectionOptions()), TStatType::stConnect);
-      break;
-    case TDatabaseType::dbMySQL:
-      if (ScriptOptions.DBCharSet && !MySQLServerOptions().CharSet.empty())
-        add("SET CHARACTER SET " + MySQLServerOptions().CharSet, TStatType::stCharSet);
-      if (ScriptOptions.DBCharSet && !MySQLServerOptions().Names.empty())
-        add("SET NAMES " + MySQLServerOptions().Names, TStatType::stSetNames);
-      // The literals are written with backslash escapes: the client running
-      // the script reads them so whatever the server's own sql_mode says
-      // (NO_BACKSLASH_ESCAPES would end a literal at an escaped quote).
-      add(TMySQLServerOptions::kSessionSqlMode, TStatType::stSet);
-      if (ScriptOptions.Connect && !db.empty()) add("USE " + db, TStatType::stConnect);
-      break;
-    case TDatabaseType::dbPostgreSQL:
-      // The literals keep their backslashes as they are (a bytea's "\x"
-      // included): a server with standard_conforming_strings off would read
-      // them as escapes, and an escaped quote would run the rest as SQL.
-      add("SET standard_conforming_strings = on", TStatType::stSet);
-      break;
-    case TDatabaseType::dbMSSQL:
-      if (ScriptOptions.Connect && !db.empty()) add("USE " + db, TStatType::stConnect);
-      break;
-    default: break;
-  }
+  TableDataDialect(DatabaseType()).ScriptHeader(*this,
+                                                [&](const std::string& aText, TStatType aType) { add(aText, aType); });
   if (fBlobFieldExists && !BlobFileName.empty() && !fUpdateImmediately) {
     const std::string shown = TdcFolderOf(BlobFileName) == TdcFolderOf(fScriptFileName)
                                   ? std::filesystem::path(BlobFileName).filename().string()
@@ -151,9 +122,7 @@ std::string TTableDataComparer::GetBlobValue(const TField& aField) {
     return "Null";
   }
   fBlobPos += bytes.size();
-  using enum TDatabaseType;
-  const TDatabaseType db = DatabaseType();
-  if (bytes.empty() && (db == dbSybaseASA || db == dbMSSQL || db == dbSybaseASE || db == dbParadox)) return "Null";
+  if (bytes.empty() && TableDataDialect(DatabaseType()).BlobsAsBytes) return "Null";
   return ":h" + TdcHex8(offset) + "_" + TdcHex8(bytes.size());
 }
 

@@ -209,6 +209,37 @@ struct TDialectTraits {
   // Sets a description's database character set there as well; null where
   // the server options keep none.
   void (*SetServerCharSet)(const TServerOptionsRefs& aRecords, const std::string& aCharSet) = nullptr;
+
+  // ---- connecting: what a new description starts with, and which fields
+  // a description of the type has
+  // The login and port a new description starts with: the servers' own
+  // installation defaults (port 0: the client's default).
+  const char* DefaultUser = "";
+  const char* DefaultPassword = "";
+  int DefaultPort = 0;
+  // The database is a file the server opens, named by its path.
+  bool ConnectsByFileName = false;
+  // A description names the database character set a connection asks for.
+  bool HasCharSet = false;
+  // A description names the client library the connection loads.
+  bool HasClientLibrary = false;
+  // Choosing the type for a description selects TCP/IP, the protocol its
+  // servers are reached by.
+  bool OverTcp = false;
+  // A login may be the operating system's own (Windows authentication).
+  bool OsLogin = false;
+  // The server's own service backs up and restores a database.
+  bool ServiceBackup = false;
+  // Savepoints let one data statement be undone inside an open transaction.
+  bool Savepoints = false;
+  // The server commits the open transaction itself before a DDL statement.
+  bool DDLCommitsTransaction = false;
+  // DDL runs outside a transaction the run opens (autocommit).
+  bool DDLOutsideTransaction = false;
+  // The object tree's captions of the groups the type names its own way.
+  const char* DomainGroupCaption = "Domains";
+  const char* SequenceGroupCaption = "Generators";
+  const char* RoleGroupCaption = "Roles";
 };
 
 class TCustomExtract;

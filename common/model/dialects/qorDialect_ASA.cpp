@@ -36,6 +36,9 @@ constinit const TDialectTraits kASADialect{
     .LineCommentPrefix = "% ",
     .PrimaryKeyClustering = {.Clustered = "CLUSTERED "},
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::ASA>,
+    .DefaultUser = "DBA",
+    .DefaultPort = 2638,
+    .ConnectsByFileName = true,
 };
 
 }  // namespace qor

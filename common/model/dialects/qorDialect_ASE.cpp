@@ -30,6 +30,11 @@ constinit const TDialectTraits kASEDialect{
     .DefaultConnection = TconnectionType::cnADO,
     .StatementEnd = "\r\ngo\r\n",
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::ASE>,
+    .DefaultUser = "sa",
+    .DefaultPort = 5000,
+    .OverTcp = true,
+    .DDLOutsideTransaction = true,
+    .RoleGroupCaption = "Roles/logins/users",
 };
 
 }  // namespace qor

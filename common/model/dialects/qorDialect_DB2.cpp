@@ -27,6 +27,9 @@ constinit const TDialectTraits kDB2Dialect{
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::DB2>,
+    .DefaultUser = "db2inst1",
+    .DefaultPort = 50000,
+    .OverTcp = true,
 };
 
 }  // namespace qor

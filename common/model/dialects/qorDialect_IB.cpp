@@ -57,6 +57,14 @@ constinit const TDialectTraits kIBDialect{
     .DefaultConnection = TconnectionType::cnFIB,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::IB>,
     .SetServerCharSet = &SetIBCharSet,
+    .DefaultUser = "SYSDBA",
+    .DefaultPassword = "vindrauke",
+    .ConnectsByFileName = true,
+    .HasCharSet = true,
+    .HasClientLibrary = true,
+    .OverTcp = true,
+    .ServiceBackup = true,
+    .Savepoints = true,
 };
 
 }  // namespace qor

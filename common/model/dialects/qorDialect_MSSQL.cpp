@@ -44,6 +44,11 @@ constinit const TDialectTraits kMSSQLDialect{
     .RefSchemaAsRead = true,
     .DefaultConstraintsFirst = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::MSSQL>,
+    .DefaultUser = "sa",
+    .DefaultPort = 1433,
+    .OsLogin = true,
+    .DDLOutsideTransaction = true,
+    .DomainGroupCaption = "Datatypes",
 };
 
 }  // namespace qor

@@ -35,6 +35,12 @@ constinit const TDialectTraits kMySQLDialect{
     .BackslashEscapes = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::MySQL>,
     .SetServerCharSet = &SetMySQLCharSet,
+    .DefaultUser = "root",
+    .DefaultPort = 3306,
+    .HasCharSet = true,
+    .OverTcp = true,
+    .Savepoints = true,
+    .DDLCommitsTransaction = true,
 };
 
 }  // namespace qor

@@ -33,6 +33,10 @@ constinit const TDialectTraits kOracleDialect{
     .ObjKey = TObjKeyForm::Schema,
     .Qualifier = TNameQualifier::Schema,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::Oracle>,
+    .DefaultUser = "system",
+    .DefaultPort = 1521,
+    .DomainGroupCaption = "Types",
+    .SequenceGroupCaption = "Sequences",
 };
 
 }  // namespace qor

@@ -34,6 +34,9 @@ constinit const TDialectTraits kPGDialect{
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::PGSQL>,
+    .DefaultUser = "postgres",
+    .DefaultPort = 5432,
+    .Savepoints = true,
 };
 
 }  // namespace qor
