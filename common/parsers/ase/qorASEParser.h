@@ -123,6 +123,8 @@ class TASEParser : public TTSQLParser<TASEParser> {
   TDBFieldType FieldTypeOfWord();
   void ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs);
   std::string ParseDefaultExpr();
+  // (MAX) of a character or binary type asks for no server version here.
+  void MaxLengthRead() {}
   void ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr, TTblData* aTable);
   void ParseFileGroup(TRareString& aFileGroup);
   void ParseAlterTable();

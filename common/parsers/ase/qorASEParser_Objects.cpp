@@ -89,22 +89,13 @@ void TASEParser::ParseCreateDefault(TDefData* aDefault) {
 // ---- system procedures --------------------------------------------------------------------------
 
 void TASEParser::ParseAddType() {
-  if (Sy == syStringValue) {
-    Ident = AnsiUpperCase(StrVal);
-    Sy = syIdent;
-  }
+  StringAsIdent();
   if (Sy != syIdent) {
     Check(syIdent);
     return;
   }
-  auto dmn = std::make_unique<TDmnData>(Objs);
-  dmn->SetObjName(NameCase(Ident));
-  NextCheck(syComma);
-  NextCheck(syStringValue);
-  std::string type;
-  for (char c : AnsiUpperCase(StrVal))
-    if (c != ' ') type.push_back(c);
-  dmn->SysDataType = type;
+  auto dmn = ReadAddTypeHead();
+  const std::string type = dmn->SysDataType;
   {
     // The base type's own fields, for comparisons and conversions.
     TASEParser sub;
@@ -139,15 +130,9 @@ void TASEParser::ParseAddType() {
     else
       ErrMsg("Must be: 'null' / 'not null'");
     NextSym();
-    if (Sy == syComma) {
-      NextCheck(syStringValue);
-      NextSym();
-    }
+    ReadAddTypeOwner();
   }
-  stDbObj = TDbObject::dboDomain;
-  stDbOper = TDbOperation::odbCreate;
-  stObjName = dmn->ObjName();
-  DoLogNextLine("sp_addtype: " + dmn->ObjName());
+  NoteAddType(*dmn);
   AddObj(dmn);
 }
 

@@ -48,23 +48,8 @@ void TASEParser::ReadTableClauses(TTblData& aTable) {
 // ---- columns and data types --------------------------------------------------------
 
 void TASEParser::ReadColumnDef(TTblData* aTable, bool aAdd) {
-  auto owned = std::make_unique<TFldData>(Objs, aTable);
-  TFldData* fld = owned.get();
-  if (aTable) {
-    fld->OwnName = aTable->ObjName();
-    fld->OwnObj = aTable;
-  }
-  fld->FieldType = FieldTypeOfWord();
-  fld->SetObjName(Ident);
-  // A column written as the one word TIMESTAMP is a column of that name
-  // and type: the word is read again as the type.
-  if (fld->FieldType != T::iftTimeStamp) NextSym();
-  if (aTable) {
-    if (aTable->Flds.IndexOf(fld->ObjName()) >= 0)
-      ErrMsg("Duplicate column name: " + fld->ObjName());
-    else
-      fld->Position = aTable->Flds.Add(fld->ObjName(), std::move(owned));
-  }
+  std::unique_ptr<TFldData> owned;
+  TFldData* fld = ReadColumnName(aTable, owned);
   if (Sy == syAs || Sy == syCompute) {
     NextSym();
     const std::int32_t start = SyBegPos;
@@ -149,14 +134,7 @@ void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
     if (fld->Unsigned && fld->FieldType != T::iftInteger && fld->FieldType != T::iftSmallInt &&
         fld->FieldType != T::iftBigInt)
       ErrMsg("Must be: INT / SMALLINT / BIGINT");
-    if (fld->FieldType == T::iftUnknown) {
-      if (Sy == syIdent) {
-        fld->FieldType = T::iftDomain;
-        fld->DomainName = NameCase(Ident);
-      } else {
-        ErrMsg("Unknown DataType: " + SymbolName(Sy));
-      }
-    }
+    UnknownTypeAsDomain(*fld);
     NextSym();
     if (fld->FieldType == T::iftTimeStamp && Sy == syIdent) {
       // TIMESTAMP named the column; its type follows.
@@ -170,13 +148,7 @@ void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
       ReadExpression(fld->OwnObj.get());
       fld->SetBody(TextFrom(start));
     } else {
-      if (Sy == syVarying && (fld->FieldType == T::iftChar || fld->FieldType == T::iftNChar ||
-                              fld->FieldType == T::iftCursor)) {
-        fld->FieldType = fld->FieldType == T::iftChar    ? T::iftVarchar
-                         : fld->FieldType == T::iftNChar ? T::iftNVarChar
-                                                         : T::iftCursorVarying;
-        NextSym();
-      } else if (Sy == syPrecision && fld->FieldType == T::iftDouble) {
+      if (!ReadVarying(*fld) && Sy == syPrecision && fld->FieldType == T::iftDouble) {
         fld->FieldType = T::iftDoublePrecision;
         NextSym();
       }
@@ -196,18 +168,7 @@ void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
           break;
         case T::iftVarchar: case T::iftChar: case T::iftNChar: case T::iftNVarChar: case T::iftBinary:
         case T::iftVarBinary:
-          if (fld->FieldType != T::iftBinary && fld->FieldType != T::iftVarBinary) fld->CharLength = 1;
-          if (Sy == syLParen) {
-            NextSym();
-            if (Sy == syIntegerValue)
-              fld->CharLength = IntVal;
-            else if (IsWord("MAX"))
-              fld->CharLength = -1;
-            else
-              ErrMsg("Unknown data-length");
-            NextSym();
-            Accept(syRParen);
-          }
+          ReadCharLength(*fld);
           break;
         default: break;
       }
@@ -224,13 +185,9 @@ void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
       case syConstraint:
         ReadNamedConstraint(aAdd, nullptr, table, fld, false, false);
         break;
-      case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck: {
-        auto ctr = std::make_unique<TCtrData>(Objs);
-        ctr->SetTblName(fld->OwnName);
-        ctr->Flds.Add(fld->ObjName(), nullptr);
-        ReadConstraintClause(aAdd, std::move(ctr), nullptr);
+      case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck:
+        ReadColumnKey(*fld, table, aAdd);
         break;
-      }
       case syNot:
         fld->Nullable = false;
         fColumnNullWord = true;
@@ -316,15 +273,7 @@ void TASEParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr,
       ErrMsg("Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE).");
       return;
   }
-  ReadClusteredWord(*aCtr);
-  const TConstraintType type = aCtr->ctType();
-  if (Sy == syLParen) {
-    // A key listed after a column without the comma between them is the
-    // table's constraint on the columns listed, as the server reads it.
-    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
-      aCtr->Flds.Clear();
-    ReadColumnList(&aCtr->Flds);
-  }
+  const TConstraintType type = ReadConstraintColumns(*aCtr);
   if (ASEKeyType(type)) {
     KeyColumnsNotNull(*aCtr, aTable, aCtr->TblName());
     if (Sy == syOn) {
@@ -391,16 +340,8 @@ void TASEParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCtr,
 }
 
 void TASEParser::ParseFileGroup(TRareString& aFileGroup) {
-  if (Sy == syOn) {
-    NextSym();
-    if (Sy == syIdent)
-      aFileGroup = Ident;
-    else if (Sy == syStringValue)
-      aFileGroup = StrVal;
-    else if (Sy != syDefault)
-      ErrMsg("Must be: FileGroup/DEFAULT.");
-    NextSym();
-  }
+  if (Sy == syOn)
+    if (std::string group; ReadFileGroupName(group)) aFileGroup = group;
   // The segment named default is where a table goes without ON.
   if (SameText(aFileGroup.str(), "default")) aFileGroup.clear();
   if (Objs && Objs->ASEServerOptions().ASECompareOptions().IgnoreFileGroup) aFileGroup.clear();
@@ -422,10 +363,7 @@ void TASEParser::ParseAlterTable() {
     case syAdd:
       NextSym();
       for (;;) {
-        if (Sy == syIdent && !Ident.empty() && Ident[0] == '<') {
-          while (Sy == syIdent && !Ident.empty() && Ident[0] == '<') NextSym();
-          break;
-        }
+        if (SkipPlaceholders()) break;
         if (Sy == syIdent) {
           ReadColumnDef(table, true);
         } else if (Sy == syConstraint) {

@@ -230,6 +230,8 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   TDBFieldType FieldTypeOfWord();
   void ReadColumnConstraints(TFldData* aFld, bool aAdd);
   std::string ReadDefaultText(TDbObj* aOwner);
+  // (MAX) of a character or binary type needs SQL Server 2005.
+  void MaxLengthRead();
   // The filegroup of an ON clause (and a TEXTIMAGE_ON clause, skipped);
   // empty without one.
   std::string ReadFileGroup();

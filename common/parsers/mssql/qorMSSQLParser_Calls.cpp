@@ -40,18 +40,9 @@ void TMSSQLParser::SplitDottedName(const std::string& aText, std::string& aBefor
 // ---- user types, rules and defaults by system procedures ----------------------------------------
 
 void TMSSQLParser::ParseAddType() {
-  if (Sy == syStringValue) {
-    Ident = AnsiUpperCase(StrVal);
-    Sy = syIdent;
-  }
-  auto dmn = std::make_unique<TDmnData>(Objs);
-  dmn->SetObjName(NameCase(Ident));
-  NextCheck(syComma);
-  NextCheck(syStringValue);
-  std::string type;
-  for (char c : AnsiUpperCase(StrVal))
-    if (c != ' ') type.push_back(c);
-  dmn->SysDataType = type;
+  StringAsIdent();
+  auto dmn = ReadAddTypeHead();
+  const std::string type = dmn->SysDataType;
   // The base type's own fields, for comparisons and conversions.
   {
     TMSSQLParser sub;
@@ -74,15 +65,9 @@ void TMSSQLParser::ParseAddType() {
     } else {
       Check(syStringValue);
     }
-    if (Sy == syComma) {
-      NextCheck(syStringValue);
-      NextSym();
-    }
+    ReadAddTypeOwner();
   }
-  stDbObj = TDbObject::dboDomain;
-  stDbOper = TDbOperation::odbCreate;
-  stObjName = dmn->ObjName();
-  DoLogNextLine("sp_addtype: " + dmn->ObjName());
+  NoteAddType(*dmn);
   AddObj(dmn, true);
 }
 

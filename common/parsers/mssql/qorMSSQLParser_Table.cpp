@@ -32,24 +32,8 @@ void TMSSQLParser::ReadTableClauses(TTblData& aTable) {
 // ---- columns and data types --------------------------------------------------------
 
 void TMSSQLParser::ReadColumnDef(TTblData* aTbl, bool aAdd) {
-  auto owned = std::make_unique<TFldData>(Objs, aTbl);
-  TFldData* fld = owned.get();
-  if (aTbl) {
-    fld->OwnName = aTbl->ObjName();
-    fld->OwnObj = aTbl;
-  }
-  fld->FieldType = FieldTypeOfWord();
-  fld->SetObjName(Ident);
-  // A column written as the one word TIMESTAMP is a column of that name
-  // and type: the word is read again as the type.
-  if (fld->FieldType != T::iftTimeStamp) NextSym();
-  if (aTbl) {
-    if (aTbl->Flds.IndexOf(fld->ObjName()) >= 0) {
-      ErrMsg("Duplicate column name: " + fld->ObjName());
-    } else {
-      fld->Position = aTbl->Flds.Add(fld->ObjName(), std::move(owned));
-    }
-  }
+  std::unique_ptr<TFldData> owned;
+  TFldData* fld = ReadColumnName(aTbl, owned);
   if (Sy == syAs) {
     NextSym();
     const std::int32_t start = SyBegPos;
@@ -100,14 +84,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
   if (!nesting.Ok()) return;
   const std::string word = Ident;
   aFld->FieldType = FieldTypeOfWord();
-  if (aFld->FieldType == T::iftUnknown) {
-    if (Sy == syIdent) {
-      aFld->FieldType = T::iftDomain;
-      aFld->DomainName = NameCase(Ident);
-    } else {
-      ErrMsg("Unknown DataType: " + SymbolName(Sy));
-    }
-  }
+  UnknownTypeAsDomain(*aFld);
   NextSym();
   if (Sy == syPeriod) {
     NextCheck(syIdent);
@@ -134,13 +111,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
     return;
   }
   // Types of two words.
-  if (Sy == syVarying && (aFld->FieldType == T::iftChar || aFld->FieldType == T::iftNChar ||
-                          aFld->FieldType == T::iftCursor)) {
-    aFld->FieldType = aFld->FieldType == T::iftChar    ? T::iftVarchar
-                      : aFld->FieldType == T::iftNChar ? T::iftNVarChar
-                                                       : T::iftCursorVarying;
-    NextSym();
-  } else if (Sy == syPrecision && aFld->FieldType == T::iftDouble) {
+  if (!ReadVarying(*aFld) && Sy == syPrecision && aFld->FieldType == T::iftDouble) {
     aFld->FieldType = T::iftFloat;
     aFld->Precision = 53;
     aFld->Scale = 0;
@@ -167,20 +138,7 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
       break;
     case T::iftVarchar: case T::iftChar: case T::iftNChar: case T::iftNVarChar: case T::iftBinary:
     case T::iftVarBinary:
-      if (aFld->FieldType != T::iftBinary && aFld->FieldType != T::iftVarBinary) aFld->CharLength = 1;
-      if (Sy == syLParen) {
-        NextSym();
-        if (Sy == syIntegerValue)
-          aFld->CharLength = IntVal;
-        else if (IsWord("MAX")) {
-          aFld->CharLength = -1;
-          ShowsVersion(TMSSQLServerVersionType::st_MSSQL2005);
-        }
-        else
-          ErrMsg("Unknown data-length");
-        NextSym();
-        Accept(syRParen);
-      }
+      ReadCharLength(*aFld);
       break;
     case T::iftXml:
       if (Sy == syLParen) {
@@ -226,14 +184,9 @@ void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
       case syConstraint:
         ReadNamedConstraint(aAdd, nullptr, table, aFld, false, false);
         break;
-      case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck: {
-        auto ctr = std::make_unique<TCtrData>(Objs);
-        ctr->SetTblName(aFld->OwnName);
-        if (table) ctr->SetSchema(table->Schema());
-        ctr->Flds.Add(aFld->ObjName(), nullptr);
-        ReadConstraintClause(aAdd, std::move(ctr), nullptr);
+      case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck:
+        ReadColumnKey(*aFld, table, aAdd);
         break;
-      }
       case syNot:
         aFld->Nullable = false;
         NextCheck(syNull);
@@ -290,6 +243,8 @@ void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
   }
 }
 
+void TMSSQLParser::MaxLengthRead() { ShowsVersion(TMSSQLServerVersionType::st_MSSQL2005); }
+
 std::string TMSSQLParser::ReadDefaultText(TDbObj* aOwner) {
   const std::int32_t start = SyBegPos;
   ReadSimpleExpression(aOwner);
@@ -299,14 +254,7 @@ std::string TMSSQLParser::ReadDefaultText(TDbObj* aOwner) {
 std::string TMSSQLParser::ReadFileGroup() {
   std::string group;
   if (Sy == syOn) {
-    NextSym();
-    if (Sy == syIdent)
-      group = Ident;
-    else if (Sy == syStringValue)
-      group = StrVal;
-    else if (Sy != syDefault)
-      ErrMsg("Must be: FileGroup/DEFAULT.");
-    NextSym();
+    ReadFileGroupName(group);
     if (Sy == syLParen) {
       // ON scheme(column): a partition scheme, which the model has no place
       // for; the object is written without it.
@@ -370,16 +318,7 @@ void TMSSQLParser::ReadConstraintClause(bool aAdd, std::unique_ptr<TCtrData> aCt
       break;
   }
   if (!aCtr) return;
-  ReadClusteredWord(*aCtr);
-  const TConstraintType type = aCtr->ctType();
-  if (Sy == syLParen) {
-    // A key listed after a column without the comma between them is the
-    // table's constraint on the columns listed, as the server reads it,
-    // not the column's own on the column as well.
-    if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique || type == TConstraintType::ctFKey)
-      aCtr->Flds.Clear();
-    ReadColumnList(&aCtr->Flds);
-  }
+  const TConstraintType type = ReadConstraintColumns(*aCtr);
   if (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)
     KeyColumnsNotNull(*aCtr, aTbl, QualifiedName(aCtr->Schema(), aCtr->TblName()));
   if (type == TConstraintType::ctFKey) {
@@ -547,10 +486,7 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
       NextSym();
       for (;;) {
         if (Sy == syIdent) {
-          if (!Ident.empty() && Ident[0] == '<') {
-            while (Sy == syIdent && !Ident.empty() && Ident[0] == '<') NextSym();
-            break;
-          }
+          if (SkipPlaceholders()) break;
           // The column joins a known table; on an unknown one it is read only.
           ReadColumnDef(table ? table : &standIn, true);
         } else if (Sy == syConstraint) {

@@ -134,6 +134,41 @@ class TTSQLParser : public TCustomSQLParser {
   // model keeps.
   void ReadConstraintSwitch();
 
+  // ---- columns, constraints and objects (qorTSQLParser_Objects.cpp) --------------------
+  // A column's name (the word TIMESTAMP is left to be read again as its
+  // type) into a new column of aTable, added there unless the table holds
+  // the name already (reported); aOwned keeps the column the table does not.
+  TFldData* ReadColumnName(TTblData* aTable, std::unique_ptr<TFldData>& aOwned);
+  // A type word the dialect does not know names a user type; any other
+  // symbol there is reported.
+  void UnknownTypeAsDomain(TFldData& aFld);
+  // VARYING after CHAR, NCHAR or CURSOR; False, reading nothing, elsewhere.
+  bool ReadVarying(TFldData& aFld);
+  // [(length | MAX)] of a character or binary type (a character type
+  // without one holds one character); the dialect's MaxLengthRead follows
+  // MAX.
+  void ReadCharLength(TFldData& aFld);
+  // PRIMARY KEY, FOREIGN KEY, REFERENCES, UNIQUE or CHECK after a column:
+  // the column's own constraint.
+  void ReadColumnKey(TFldData& aFld, TTblData* aTable, bool aAdd);
+  // [CLUSTERED | NONCLUSTERED] [(columns)] after a constraint's kind; the
+  // kind is returned.
+  TConstraintType ReadConstraintColumns(TCtrData& aCtr);
+  // The filegroup or segment after ON (the current symbol): True with its
+  // name in aName, False at DEFAULT (or a symbol that is none, reported).
+  bool ReadFileGroupName(std::string& aName);
+  // The <placeholder> words a template leaves in ALTER TABLE ... ADD: True
+  // when there were any, all passed over.
+  bool SkipPlaceholders();
+  // A quoted type name of sp_addtype reads as a name.
+  void StringAsIdent();
+  // sp_addtype's type name and its quoted base type, blanks taken out.
+  std::unique_ptr<TDmnData> ReadAddTypeHead();
+  // [, 'owner'] after sp_addtype's nullability: passed over.
+  void ReadAddTypeOwner();
+  // The report of an sp_addtype statement on aDmn.
+  void NoteAddType(const TDmnData& aDmn);
+
   // ---- routines and batches (qorTSQLParser_Routines.cpp) -------------------------------
   // A function's result after RETURNS: [@name] TABLE [(elements)] or a data
   // type, added to aPrc's results (unless the function returns a table).
