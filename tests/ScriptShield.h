@@ -77,9 +77,13 @@ inline TShielded CodeOnly(const std::string& aScript, qor::TDatabaseType aType) 
       out.Code.resize(i, ' ');
     } else if (c == '\'' || c == '"' || c == '`' || (c == '[' && brackets)) {
       const char close = c == '[' ? ']' : c;
+      // MySQL escapes with a backslash in strings only: in a back-quoted
+      // name a backslash is a character like any other, and only a doubled
+      // back quote stands for one.
+      const bool escapes = backslash && c != '`';
       bool closed = false;
       for (++i; i < n && !closed;) {
-        if (backslash && aScript[i] == '\\') {
+        if (escapes && aScript[i] == '\\') {
           i += 2;
         } else if (aScript[i] == close && at(i + 1) == close) {
           i += 2;

@@ -38,6 +38,8 @@ const std::vector<std::string> kHostile = {
     "SET TERM ^ ;VICTIM",
     "^VICTIM^",
     "B`]VICTIM[",
+    // A backslash escapes nothing in a MySQL back-quoted name.
+    "N`,\\`,VICTIM",
     "<L>\r\n\"VICTIM",
 };
 
