@@ -10,10 +10,7 @@
 namespace qor {
 
 TASEParser::TASEParser(TCustomExtract* aExtractor) : TTSQLParser(aExtractor) {
-  SetDatabaseType(TDatabaseType::dbSybaseASE);
-  SetTermStr("\r\nGO");
-  RegisterResWords();
-  NestedComments = true;
+  InitTSQLParser(TDatabaseType::dbSybaseASE);
   // Temporary tables (#t, ##t) and variables (@v) are names.
   IdentCharSet.set('#');
   IdentCharSet.set('@');
@@ -32,15 +29,8 @@ std::string TASEParser::NameCase(const std::string& aName) const {
 // ---- scanner ----------------------------------------------------------------------------
 
 void TASEParser::ScanSymbol() {
-  if (ScanOpening()) return;
+  if (ScanSharedSymbol()) return;
   switch (ch) {
-    case '!':
-      ScanBang();
-      return;
-    case '*':
-    case '=':
-      ScanStarOrEqual();
-      return;
     case '#': {
       // #t and ##t: names of temporary tables, kept as written.
       const bool two = PeekCh() == '#';
@@ -55,23 +45,6 @@ void TASEParser::ScanSymbol() {
       }
       break;
     }
-    case '\'':
-      UnicodeStr = false;
-      break;
-    case '0':
-      if (ScanBinaryLiteral()) {
-        AfterScan();
-        return;
-      }
-      break;
-    case ':':
-      if (PeekCh() == ':') {
-        Sy = syDoubleColon;
-        NextCh();
-        NextCh();
-        return;
-      }
-      break;
     case '[': {
       // The name as written, blanks kept.
       Ident.clear();
@@ -106,9 +79,7 @@ void TASEParser::ScanSymbol() {
         return;
       }
       break;
-    default:
-      if (ScanWord()) return;
-      break;
+    default: break;
   }
   TCustomSQLParser::ScanSymbol();
   AfterScan();

@@ -37,7 +37,9 @@ class TASEParser : public TTSQLParser<TASEParser> {
   static constexpr TTSQLReading kReading{.BangNamesNextChar = true,
                                          .PrivilegeColumnsAsNames = true,
                                          .IsolationLevelNumbers = true,
-                                         .UnknownLevelKeepsEnd = true};
+                                         .UnknownLevelKeepsEnd = true,
+                                         .AfterScanBinary = true,
+                                         .ParamModeFirst = true};
   static std::span<const TResWordSymb> ResWordTable() { return ASEResWordTable(); }
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
   // their long forms too) and the symbols the scanner makes of characters.
@@ -120,7 +122,8 @@ class TASEParser : public TTSQLParser<TASEParser> {
   // LOCK, WITH storage options and ON segment after a table's elements.
   void ReadTableClauses(TTblData& aTable);
   void ReadColumnDef(TTblData* aTable, bool aAdd);
-  TDBFieldType FieldTypeOfWord();
+  // The type words of ASE alone (FieldTypeOfWord knows the shared ones).
+  static std::span<const TTSQLTypeWord> OwnTypeWords();
   void ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs);
   std::string ParseDefaultExpr();
   // (MAX) of a character or binary type asks for no server version here.
@@ -155,8 +158,13 @@ class TASEParser : public TTSQLParser<TASEParser> {
   // The WITH options of an index; aFillFactor, when given, gets FILLFACTOR.
   void ParseIndexOptions(TIndexOptions* aOptions, std::int32_t* aFillFactor);
   void ParseCreateView(TViwData* aView = nullptr);
-  // The parameters, perhaps in parentheses, and the RETURNS clause.
-  void ParseParams(TPrcData* aProc);
+  // A parameter's type.
+  void ReadParamType(TFldData& aParam);
+  // The value after a column's DEFAULT or a parameter's "=", its text.
+  std::string ReadDefaultValue(TFldData& aOwner);
+  // A column's DEFAULT and COLLATE ask for nothing more here.
+  void ColumnDefaultRead(TFldData& /*aFld*/, TTblData* /*aTable*/, bool /*aAdd*/) {}
+  void ColumnCollationRead(TFldData& /*aFld*/) {}
   // The clauses of a Java routine and of the SQL routines' standard form.
   void ParseRoutineClauses(TPrcData* aProc);
   // The statements of a body up to the first symbol that begins none.
@@ -219,8 +227,6 @@ class TASEParser : public TTSQLParser<TASEParser> {
  private:
   // A body of a routine or trigger is being read.
   bool fInBody = false;
-  // The column being read has said NULL or NOT NULL itself.
-  bool fColumnNullWord = false;
 };
 
 }  // namespace qor

@@ -230,13 +230,7 @@ void TASEParser::ParseCreate(TDbObj* aObj) {
       }
       return;
     case syUnique: ReadConstraintClause(true, nullptr, nullptr); return;
-    case syClustered: case syNonClustered: {
-      const bool clustered = Sy == syClustered;
-      NextCheck(syIndex);
-      ParseCreateIndex(false, clustered);
-      return;
-    }
-    case syIndex: ParseCreateIndex(false, false); return;
+    case syClustered: case syNonClustered: case syIndex: ParseCreateIndexAtWord(); return;
     case syView: ParseCreateView(); return;
     case syProc: ParseCreateProc(false, false); return;
     case syFunction: ParseCreateProc(false, true); return;
@@ -277,30 +271,19 @@ void TASEParser::ParseAlter(TDbObj*) {
 void TASEParser::ParseDrop() {
   Accept(syDrop);
   TDbObject kind = TDbObject::dboUnknown;
-  bool index = false;
-  switch (Sy) {
-    case syDatabase: kind = TDbObject::dboDatabase; break;
-    case syProc: case syFunction: kind = TDbObject::dboProcedure; break;
-    case syTable: kind = TDbObject::dboTable; break;
-    case syView: kind = TDbObject::dboView; break;
-    case syTrigger: kind = TDbObject::dboTrigger; break;
-    case syDefault: kind = TDbObject::dboDefault; break;
-    case syRule: kind = TDbObject::dboRule; break;
-    case syIndex: kind = TDbObject::dboIndex; index = true; break;
-    case syUser: break;
-    default:
-      if (IsWord("MESSAGE")) {
-        NextSym();
-        MustBe("TYPE");
-      } else if (!(IsWord("LOGIN") || IsWord("SERVICE") || IsWord("QUEUE") || IsWord("CONTRACT") ||
-                   IsWord("CERTIFICATE") || IsWord("ROLE"))) {
-        ErrMsg("Unknown DROP-statement");
-        NextSym();
-        stDbOper = TDbOperation::odbDrop;
-        return;
-      }
-      break;
+  if (!ReadDropKind(kind)) {
+    if (IsWord("MESSAGE")) {
+      NextSym();
+      MustBe("TYPE");
+    } else if (!(IsWord("LOGIN") || IsWord("SERVICE") || IsWord("QUEUE") || IsWord("CONTRACT") ||
+                 IsWord("CERTIFICATE") || IsWord("ROLE"))) {
+      ErrMsg("Unknown DROP-statement");
+      NextSym();
+      stDbOper = TDbOperation::odbDrop;
+      return;
+    }
   }
+  const bool index = kind == TDbObject::dboIndex;
   NextSym();
   for (;;) {
     ReadQualifiedName(index ? TDbObject::dboIndex : TDbObject::dboUnknown);

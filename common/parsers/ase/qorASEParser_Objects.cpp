@@ -493,12 +493,7 @@ void TASEParser::ParseGrant() {
   if (Sy == syRevoke || Sy == syDeny) {
     const bool revoke = Sy == syRevoke;
     NextSym();
-    if (revoke && Sy == syGrant) {
-      // REVOKE GRANT OPTION FOR ...
-      NextCheck(syOption);
-      NextCheck(syFor);
-      NextSym();
-    }
+    if (revoke) ReadGrantOptionFor();
     ReadPrivileges(nullptr);
     if (Sy == syOn) {
       NextSym();

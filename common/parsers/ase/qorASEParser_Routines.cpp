@@ -148,58 +148,9 @@ void TASEParser::ParseCreateView(TViwData* aView) {
 
 // ---- procedures and functions -------------------------------------------------------------------
 
-void TASEParser::ParseParams(TPrcData* aProc) {
-  if (aProc) aProc->ClearParams();
-  const bool paren = Sy == syLParen;
-  if (paren) NextSym();
-  while (Sy == syIdent || Sy == syIn) {
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    if (Sy == syIn || IsWord("INPUT")) {
-      fld->InOut = TParamInOutType::ioIn;
-      NextSym();
-    } else if (IsWord("OUT") || IsWord("OUTPUT")) {
-      fld->InOut = TParamInOutType::ioOut;
-      NextSym();
-    } else if (IsWord("INOUT")) {
-      fld->InOut = TParamInOutType::ioInout;
-      NextSym();
-    }
-    if (Sy != syIdent) {
-      Check(syIdent);
-      break;
-    }
-    AssignUnqualifiedName(fld.get());
-    if (aProc) {
-      fld->OwnName = aProc->ObjName();
-      fld->OwnObj = aProc;
-    }
-    if (Sy == syAs) NextSym();
-    ReadDataType(fld.get(), true, false);
-    if (Sy == syEqual) {
-      NextSym();
-      fld->SetDefValue(ParseDefaultExpr());
-    }
-    if (IsWord("OUTPUT") || IsWord("OUT")) {
-      fld->InOut = TParamInOutType::ioOut;
-      NextSym();
-    }
-    if (aProc) {
-      const std::string name = fld->ObjName();
-      aProc->Params.Add(name, std::move(fld));
-    }
-    if (Sy != syComma) break;
-    NextSym();
-  }
-  if (paren) Accept(syRParen);
-  if (!IsWord("RETURNS")) return;
-  NextSym();
-  auto result = std::make_unique<TFldData>(Objs, nullptr);
-  if (aProc) {
-    result->OwnName = aProc->ObjName();
-    result->OwnObj = aProc;
-  }
-  ReadRoutineResult(aProc, std::move(result));
-}
+void TASEParser::ReadParamType(TFldData& aParam) { ReadDataType(&aParam, true, false); }
+
+std::string TASEParser::ReadDefaultValue(TFldData& /*aOwner*/) { return ParseDefaultExpr(); }
 
 void TASEParser::ParseRoutineClauses(TPrcData* aProc) {
   auto word = [this](const char* aWord) {
@@ -307,7 +258,7 @@ void TASEParser::ParseCreateProc(bool aAlter, bool aFunc, TPrcData* aProc) {
       saved.GotoContext();
     }
   }
-  if (Sy != syAs) ParseParams(prc);
+  if (Sy != syAs) ReadRoutineParams(prc);
   if (Sy == syWith) {
     NextSym();
     const std::int32_t start = SyBegPos;

@@ -19,12 +19,7 @@ bool ASEKeyType(TConstraintType aType) { return aType == TConstraintType::ctPKey
 // ---- CREATE TABLE's clauses ---------------------------------------------------------
 
 void TASEParser::ReadTableClauses(TTblData& aTable) {
-  if (IsWord("LOCK")) {
-    NextSym();
-    if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
-      ErrMsg("Must be: DATAROWS / DATAPAGES / ALLPAGES");
-    NextSym();
-  }
+  if (ReadLockScheme()) NextSym();
   if (Sy == syWith) {
     // Storage options (max_rows_per_page = 0, exp_row_size = 1,
     // reservepagegap = 0, identity_gap = 10, dml_logging = full): the
@@ -51,10 +46,7 @@ void TASEParser::ReadColumnDef(TTblData* aTable, bool aAdd) {
   std::unique_ptr<TFldData> owned;
   TFldData* fld = ReadColumnName(aTable, owned);
   if (Sy == syAs || Sy == syCompute) {
-    NextSym();
-    const std::int32_t start = SyBegPos;
-    ReadExpression(aTable);
-    fld->SetBody(TextFrom(start));
+    ReadComputedBody(*fld, aTable);
     // Whether the value is stored is not compared: the update script of
     // the dialect does not write it.
     if (IsWord("MATERIALIZED")) {
@@ -83,29 +75,12 @@ void TASEParser::ReadColumnDef(TTblData* aTable, bool aAdd) {
   // After a duplicate the column stays owned here and goes with it.
 }
 
-TDBFieldType TASEParser::FieldTypeOfWord() {
-  if (Sy == syDouble) return T::iftDouble;
-  if (Sy == syCursor) return T::iftCursor;
-  if (Sy == syTable) return T::iftTable;
-  if (Sy != syIdent) return T::iftUnknown;
+std::span<const TTSQLTypeWord> TASEParser::OwnTypeWords() {
   // unichar, univarchar and unitext hold UTF-16 where nchar, nvarchar and
   // text hold the national character set: the model has one type for both.
-  static const std::pair<const char*, TDBFieldType> kWords[] = {
-      {"INT", T::iftInteger},           {"INTEGER", T::iftInteger},       {"BIGINT", T::iftBigInt},
-      {"SMALLINT", T::iftSmallInt},     {"TINYINT", T::iftTinyInt},       {"BIT", T::iftBit},
-      {"DECIMAL", T::iftDecimal},       {"DEC", T::iftDecimal},           {"NUMERIC", T::iftNumeric},
-      {"MONEY", T::iftMoney},           {"SMALLMONEY", T::iftSmallMoney}, {"FLOAT", T::iftFloat},
-      {"REAL", T::iftReal},             {"DATE", T::iftDate},             {"TIME", T::iftTime},
-      {"DATETIME", T::iftDateTime},     {"SMALLDATETIME", T::iftSmallDateTime},
-      {"CHAR", T::iftChar},             {"CHARACTER", T::iftChar},        {"VARCHAR", T::iftVarchar},
-      {"TEXT", T::iftText},             {"NCHAR", T::iftNChar},           {"NCHARACTER", T::iftNChar},
-      {"NVARCHAR", T::iftNVarChar},     {"NTEXT", T::iftNText},           {"UNICHAR", T::iftNChar},
-      {"UNIVARCHAR", T::iftNVarChar},   {"UNITEXT", T::iftNText},         {"BINARY", T::iftBinary},
-      {"VARBINARY", T::iftVarBinary},   {"IMAGE", T::iftImage},           {"TIMESTAMP", T::iftTimeStamp},
-      {"UNIQUEIDENTIFIER", T::iftUniqueIdent}, {"SYSNAME", T::iftSysName}, {"SQL_VARIANT", T::iftSqlVariant}};
-  for (const auto& [name, type] : kWords)
-    if (SameText(Ident, name)) return type;
-  return T::iftUnknown;
+  static constexpr TTSQLTypeWord kWords[] = {
+      {"UNICHAR", T::iftNChar}, {"UNIVARCHAR", T::iftNVarChar}, {"UNITEXT", T::iftNText}};
+  return kWords;
 }
 
 void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
@@ -136,97 +111,19 @@ void TASEParser::ReadDataType(TFldData* aColumn, bool aAdd, bool aAllowAs) {
       ErrMsg("Must be: INT / SMALLINT / BIGINT");
     UnknownTypeAsDomain(*fld);
     NextSym();
-    if (fld->FieldType == T::iftTimeStamp && Sy == syIdent) {
-      // TIMESTAMP named the column; its type follows.
-      fld->SetObjName(word);
-      ReadDataType(fld, aAdd, false);
-      return;
-    }
+    if (ReadTypeAfterTimestampName(*fld, word, aAdd)) return;
     if (aAllowAs && Sy == syAs) {
-      NextSym();
-      const std::int32_t start = SyBegPos;
-      ReadExpression(fld->OwnObj.get());
-      fld->SetBody(TextFrom(start));
+      ReadComputedBody(*fld, fld->OwnObj.get());
     } else {
       if (!ReadVarying(*fld) && Sy == syPrecision && fld->FieldType == T::iftDouble) {
         fld->FieldType = T::iftDoublePrecision;
         NextSym();
       }
-      switch (fld->FieldType) {
-        case T::iftFloat: case T::iftNumeric: case T::iftDecimal:
-          if (Sy == syLParen) ReadPrecision(fld);
-          if (fld->FieldType == T::iftFloat) {
-            // The server keeps FLOAT(1..23) and FLOAT without precision as
-            // REAL, FLOAT(24..52) as FLOAT(53).
-            if (fld->Precision < 24) fld->Precision = 24;
-            else if (fld->Precision < 53 && fld->Precision > 24) fld->Precision = 53;
-            if (fld->Precision == 24) {
-              fld->FieldType = T::iftReal;
-              fld->Precision = 0;
-            }
-          }
-          break;
-        case T::iftVarchar: case T::iftChar: case T::iftNChar: case T::iftNVarChar: case T::iftBinary:
-        case T::iftVarBinary:
-          ReadCharLength(*fld);
-          break;
-        default: break;
-      }
+      // FLOAT without a precision is kept as REAL.
+      ReadTypeSize(*fld);
     }
   }
-  // The column's attributes, in any order.
-  auto* table = ObjAs<TTblData>(fld->OwnObj.get());
-  for (;;) {
-    switch (Sy) {
-      case syDefault:
-        NextSym();
-        fld->SetDefValue(ParseDefaultExpr());
-        break;
-      case syConstraint:
-        ReadNamedConstraint(aAdd, nullptr, table, fld, false, false);
-        break;
-      case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck:
-        ReadColumnKey(*fld, table, aAdd);
-        break;
-      case syNot:
-        fld->Nullable = false;
-        fColumnNullWord = true;
-        NextCheck(syNull);
-        NextSym();
-        break;
-      case syNull:
-        fld->Nullable = true;
-        fColumnNullWord = true;
-        NextSym();
-        break;
-      case syIdentity:
-        fld->Identity = true;
-        fld->Nullable = false;
-        NextSym();
-        if (Sy == syLParen) {
-          NextCheck(syIntegerValue);
-          fld->EditRare().IdentitySeed = IntVal;
-          NextCheck(syComma);
-          NextCheck(syIntegerValue);
-          fld->EditRare().IdentityIncrement = IntVal;
-          NextCheck(syRParen);
-          NextSym();
-        }
-        ReadIdentityNotFor(*fld);
-        break;
-      case syRowGuidCol:
-        fld->RowGuidCol = true;
-        NextSym();
-        break;
-      case syCollate:
-        NextCheck(syIdent);
-        fld->SetCollation(AnsiUpperCase(Ident));
-        NextSym();
-        break;
-      default:
-        return;
-    }
-  }
+  ReadColumnAttributes(*fld, aAdd);
 }
 
 std::string TASEParser::ParseDefaultExpr() {
@@ -407,26 +304,21 @@ void TASEParser::ParseAlterTable() {
         NextSym();
       }
       break;
-    case syWith: {
-      bool check = false, noCheck = false;
-      ReadWithCheckAdd(check, noCheck);
-      for (;;) {
+    case syWith:
+      ReadWithCheckConstraints([&](bool aCheck, bool aNoCheck) {
         if (Sy == syConstraint) {
-          ReadNamedConstraint(true, nullptr, table, nullptr, check, noCheck);
+          ReadNamedConstraint(true, nullptr, table, nullptr, aCheck, aNoCheck);
         } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique) {
           auto ctr = newCtr();
-          ctr->WithCheck = check;
-          ctr->WithNoCheck = noCheck;
+          ctr->WithCheck = aCheck;
+          ctr->WithNoCheck = aNoCheck;
           ReadConstraintClause(true, std::move(ctr), table);
         } else {
-          ErrMsg("Unknown constraint.");
-          break;
+          return false;
         }
-        if (Sy != syComma) break;
-        NextSym();
-      }
+        return true;
+      });
       break;
-    }
     case syCheck: case syNoCheck:
       ReadConstraintSwitch();
       break;

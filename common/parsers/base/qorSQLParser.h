@@ -237,6 +237,10 @@ class TCustomSQLParser : public TCustomParser {
   // "(" precision ["," scale] ")" into the column; without it precision 9
   // and scale 0.
   virtual void ReadPrecision(TFldData* aFld);
+  // At the "(" after a type name: length [, scale] ")", the first number
+  // into aFld's CharLength when aCharLength, else its Precision, the second
+  // into its Scale; aFld may be null to read the text only.
+  void ReadLengthScale(TFldData* aFld, bool aCharLength);
 
   // ---- objects and statements -------------------------------------------------
   // Hands a parsed object over: to the extractor's filter, else to the bound

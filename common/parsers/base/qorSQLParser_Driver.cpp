@@ -367,19 +367,28 @@ bool TCustomSQLParser::MustBe(std::string_view s) {
 void TCustomSQLParser::ReadPrecision(TFldData* aFld) {
   if (Sy == syLParen) {
     Check(syLParen);
-    NextCheck(syIntegerValue);
-    if (aFld) aFld->Precision = IntVal;
-    NextSym();
-    if (Sy == syComma) {
-      NextCheck(syIntegerValue);
-      if (aFld) aFld->Scale = IntVal;
-      NextSym();
-    }
-    Accept(syRParen);
+    ReadLengthScale(aFld, false);
   } else if (aFld) {
     aFld->Precision = 9;
     aFld->Scale = 0;
   }
+}
+
+void TCustomSQLParser::ReadLengthScale(TFldData* aFld, bool aCharLength) {
+  NextCheck(syIntegerValue);
+  if (aFld) {
+    if (aCharLength)
+      aFld->CharLength = IntVal;
+    else
+      aFld->Precision = IntVal;
+  }
+  NextSym();
+  if (Sy == syComma) {
+    NextCheck(syIntegerValue);
+    if (aFld) aFld->Scale = IntVal;
+    NextSym();
+  }
+  Accept(syRParen);
 }
 
 // ---- objects and statements -------------------------------------------------------

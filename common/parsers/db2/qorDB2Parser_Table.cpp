@@ -157,16 +157,9 @@ void TDB2Parser::ReadDataType(TFldData* aFld) {
     aFld->FieldType = word == "NUMERIC" ? T::iftNumeric : T::iftDecimal;
     NextSym();
     if (Sy == syLParen) {
-      NextCheck(syIntegerValue);
-      aFld->Precision = IntVal;
+      // Without a scale the scale is 0.
       aFld->Scale = 0;
-      NextSym();
-      if (Sy == syComma) {
-        NextCheck(syIntegerValue);
-        aFld->Scale = IntVal;
-        NextSym();
-      }
-      Accept(syRParen);
+      ReadLengthScale(aFld, false);
     } else {
       // DB2's own defaults for DECIMAL without a precision.
       aFld->Precision = 5;

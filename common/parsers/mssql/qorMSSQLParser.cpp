@@ -9,10 +9,7 @@
 namespace qor {
 
 TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor) : TTSQLParser(aExtractor) {
-  SetDatabaseType(TDatabaseType::dbMSSQL);
-  SetTermStr("\r\nGO");
-  RegisterResWords();
-  NestedComments = true;
+  InitTSQLParser(TDatabaseType::dbMSSQL);
 }
 
 TMSSQLParser::~TMSSQLParser() = default;
@@ -60,11 +57,8 @@ std::string TMSSQLParser::ReadToGo() {
 }
 
 void TMSSQLParser::ScanSymbol() {
-  if (ScanOpening()) return;
+  if (ScanSharedSymbol()) return;
   switch (ch) {
-    case '!':
-      ScanBang();
-      return;
     case '#':
       if (IsIdentChar(PeekCh())) {
         NextCh();
@@ -98,25 +92,6 @@ void TMSSQLParser::ScanSymbol() {
       if (ch == '|' && PeekCh() != '|') {
         Sy = syBar;
         NextCh();
-        return;
-      }
-      break;
-    case '\'':
-      UnicodeStr = false;
-      break;
-    case '*':
-    case '=':
-      ScanStarOrEqual();
-      return;
-    case '0':
-      if (ScanBinaryLiteral()) return;
-      break;
-    case ':':
-      if (PeekCh() == ':') {
-        Sy = syDoubleColon;
-        NextCh();
-        NextCh();
-        AfterScan();
         return;
       }
       break;
@@ -171,9 +146,7 @@ void TMSSQLParser::ScanSymbol() {
       Sy = syTilde;
       NextCh();
       return;
-    default:
-      if (ScanWord()) return;
-      break;
+    default: break;
   }
   TCustomSQLParser::ScanSymbol();
 }

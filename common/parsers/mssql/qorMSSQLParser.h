@@ -39,7 +39,12 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
                                          .TopValueIsFactor = true,
                                          .FKSetActions = true,
                                          .GrantCreateFunction = true,
-                                         .PassUnknownPrivilege = true};
+                                         .PassUnknownPrivilege = true,
+                                         .AfterScanDoubleColon = true,
+                                         .ParamReadOnly = true,
+                                         .TypeWordsUpperCased = true,
+                                         .TimePrecision = true,
+                                         .SignedIdentity = true};
   static std::span<const TResWordSymb> ResWordTable() { return MSSQLResWordTable(); }
   // The words and special symbols of the reserved-word table that the
   // grammar tests by symbol.
@@ -131,7 +136,10 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   // ---- views, routines, triggers, rules, defaults ------------------------------------------
   void ParseCreateView(TViwData* aView);
   void ParseCreateRoutine(TPrcData* aPrc, bool aAlter, bool aFunc);
-  void ReadRoutineParams(TPrcData* aPrc);
+  // A parameter's type.
+  void ReadParamType(TFldData& aParam);
+  // The value after a column's DEFAULT or a parameter's "=", its text.
+  std::string ReadDefaultValue(TFldData& aOwner);
   void ReadRoutineBody(TPrcData* aPrc, bool aAlter, bool aFunc);
   // The statements of a body up to the end of its batch, aObj their owner.
   void ReadBodyStatements(TDbObj* aObj);
@@ -227,8 +235,12 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ReadTableClauses(TTblData& aTable);
   void ReadColumnDef(TTblData* aTbl, bool aAdd);
   void ReadDataType(TFldData* aFld, bool aAdd, bool aComputed);
-  TDBFieldType FieldTypeOfWord();
-  void ReadColumnConstraints(TFldData* aFld, bool aAdd);
+  // The type words of SQL Server alone (FieldTypeOfWord knows the shared ones).
+  static std::span<const TTSQLTypeWord> OwnTypeWords();
+  // A column's DEFAULT becomes a default constraint of its own; a column's
+  // collation that is the server's is none of its own.
+  void ColumnDefaultRead(TFldData& aFld, TTblData* aTable, bool aAdd);
+  void ColumnCollationRead(TFldData& aFld);
   std::string ReadDefaultText(TDbObj* aOwner);
   // (MAX) of a character or binary type needs SQL Server 2005.
   void MaxLengthRead();

@@ -558,12 +558,7 @@ void TMSSQLParser::ParseGrant() {
 
 void TMSSQLParser::ParseRevoke() {
   Accept(syRevoke);
-  if (Sy == syGrant) {
-    // REVOKE GRANT OPTION FOR ...
-    NextCheck(syOption);
-    NextCheck(syFor);
-    NextSym();
-  }
+  ReadGrantOptionFor();
   ReadPrivileges(nullptr);
   if (Sy == syOn) {
     NextSym();

@@ -369,13 +369,7 @@ void TMSSQLParser::ParseCreate(TDbObj* aObj) {
     case syDefault: ParseCreateDefault(nullptr); return;
     case syUnique: ReadConstraintClause(false, nullptr, nullptr); return;
     case syPrimary: ParseCreateXmlIndex(); return;
-    case syClustered: case syNonClustered: {
-      const bool clustered = Sy == syClustered;
-      NextCheck(syIndex);
-      ParseCreateIndex(false, clustered);
-      return;
-    }
-    case syIndex: ParseCreateIndex(false, false); return;
+    case syClustered: case syNonClustered: case syIndex: ParseCreateIndexAtWord(); return;
     case syDatabase: ParseCreateDatabase(aObj); return;
     case syUser: ParseCreateUser(); return;
     case sySchema: ParseCreateSchema(); return;
@@ -533,59 +527,51 @@ void TMSSQLParser::ParseAlter(TDbObj* aObj) {
 void TMSSQLParser::ParseDrop() {
   Accept(syDrop);
   TDbObject kind = TDbObject::dboUnknown;
-  TDbObject nameKind = TDbObject::dboUnknown;
-  switch (Sy) {
-    case syDatabase: kind = TDbObject::dboDatabase; break;
-    case syProc: case syFunction: kind = TDbObject::dboProcedure; break;
-    case syTable: kind = TDbObject::dboTable; break;
-    case syView: kind = TDbObject::dboView; break;
-    case syTrigger: kind = TDbObject::dboTrigger; break;
-    case syDefault: kind = TDbObject::dboDefault; break;
-    case syRule: kind = TDbObject::dboRule; break;
-    case syIndex: kind = nameKind = TDbObject::dboIndex; break;
-    case syUser: break;
-    default:
-      if (IsWord("LOGIN") || IsWord("SERVICE") || IsWord("QUEUE") || IsWord("CONTRACT") || IsWord("CERTIFICATE") ||
-          IsWord("SYNONYM") || IsWord("ROLE") || IsWord("ASSEMBLY"))
-        break;
-      if (IsWord("SEQUENCE")) {
-        kind = TDbObject::dboGenerator;
-        break;
-      }
-      if (IsWord("TYPE")) {
-        kind = TDbObject::dboDomain;
-        break;
-      }
-      if (Sy == sySchema) break;
-      if (IsWord("PARTITION")) {
-        NextSym();
-        if (Sy != syFunction) MustBe("SCHEME");
-        break;
-      }
-      if (IsWord("MESSAGE")) {
-        NextSym();
-        MustBe("TYPE");
-        break;
-      }
-      if (IsWord("FULLTEXT")) {
-        NextSym();
-        if (Sy != syIndex) {
-          MustBe("CATALOG");
-          break;
-        }
-        // DROP FULLTEXT INDEX ON table: the table's one full-text index.
-        NextCheck(syOn);
-        NextSym();
-        ReadObjName();
-        stDbOper = TDbOperation::odbDrop;
-        stDbObj = TDbObject::dboIndex;
-        stObjName = "[" + IdentObjName + "]";
-        return;
-      }
-      ErrMsg("Unknown DROP-statement");
+  // The kinds only SQL Server drops; False where the statement ends here.
+  auto otherKind = [&]() -> bool {
+    if (IsWord("LOGIN") || IsWord("SERVICE") || IsWord("QUEUE") || IsWord("CONTRACT") || IsWord("CERTIFICATE") ||
+        IsWord("SYNONYM") || IsWord("ROLE") || IsWord("ASSEMBLY"))
+      return true;
+    if (IsWord("SEQUENCE")) {
+      kind = TDbObject::dboGenerator;
+      return true;
+    }
+    if (IsWord("TYPE")) {
+      kind = TDbObject::dboDomain;
+      return true;
+    }
+    if (Sy == sySchema) return true;
+    if (IsWord("PARTITION")) {
       NextSym();
-      return;
-  }
+      if (Sy != syFunction) MustBe("SCHEME");
+      return true;
+    }
+    if (IsWord("MESSAGE")) {
+      NextSym();
+      MustBe("TYPE");
+      return true;
+    }
+    if (IsWord("FULLTEXT")) {
+      NextSym();
+      if (Sy != syIndex) {
+        MustBe("CATALOG");
+        return true;
+      }
+      // DROP FULLTEXT INDEX ON table: the table's one full-text index.
+      NextCheck(syOn);
+      NextSym();
+      ReadObjName();
+      stDbOper = TDbOperation::odbDrop;
+      stDbObj = TDbObject::dboIndex;
+      stObjName = "[" + IdentObjName + "]";
+      return false;
+    }
+    ErrMsg("Unknown DROP-statement");
+    NextSym();
+    return false;
+  };
+  if (!ReadDropKind(kind) && !otherKind()) return;
+  const TDbObject nameKind = kind == TDbObject::dboIndex ? TDbObject::dboIndex : TDbObject::dboUnknown;
   NextSym();
   // DROP ... IF EXISTS, as SQL Server 2016 and its scripting tools write it.
   if (Sy == syIf) {

@@ -153,56 +153,17 @@ void TMSSQLParser::ParseCreateRoutine(TPrcData* aPrc, bool aAlter, bool aFunc) {
   if (created && !aAlter) AddObj(created, true);
 }
 
-void TMSSQLParser::ReadRoutineParams(TPrcData* aPrc) {
-  if (aPrc) aPrc->ClearParams();
-  const bool paren = Sy == syLParen;
-  if (paren) NextSym();
-  auto owned = [&](std::unique_ptr<TFldData>& fld) {
-    if (!aPrc) return;
-    fld->OwnName = aPrc->ObjName();
-    fld->OwnObj = aPrc;
-  };
-  while (Sy == syIdent) {
-    auto fld = std::make_unique<TFldData>(Objs, nullptr);
-    AssignUnqualifiedName(fld.get());
-    owned(fld);
-    if (Sy == syAs) NextSym();
-    if (Sy == syCursor) {
-      // @c CURSOR VARYING OUTPUT: a cursor handed back to the caller.
-      NextSym();
-    } else {
-      ReadDataType(fld.get(), true, false);
-    }
-    if (Sy == syVarying) NextSym();
-    if (Sy == syEqual) {
-      NextSym();
-      fld->SetDefValue(ReadDefaultText(fld.get()));
-    }
-    // OUTPUT, OUT and READONLY (a table-valued parameter) in either order.
-    for (;;) {
-      if (IsWord("OUTPUT") || IsWord("OUT")) {
-        fld->InOut = TParamInOutType::ioOut;
-      } else if (IsWord("READONLY")) {
-        // A table-valued parameter: always read-only, nothing to keep.
-      } else {
-        break;
-      }
-      NextSym();
-    }
-    if (aPrc) {
-      const std::string name = fld->ObjName();
-      aPrc->Params.Add(name, std::move(fld));
-    }
-    if (Sy != syComma) break;
+void TMSSQLParser::ReadParamType(TFldData& aParam) {
+  if (Sy == syCursor) {
+    // @c CURSOR VARYING OUTPUT: a cursor handed back to the caller.
     NextSym();
+  } else {
+    ReadDataType(&aParam, true, false);
   }
-  if (paren) Accept(syRParen);
-  if (!IsWord("RETURNS")) return;
-  NextSym();
-  auto result = std::make_unique<TFldData>(Objs, nullptr);
-  owned(result);
-  ReadRoutineResult(aPrc, std::move(result));
+  if (Sy == syVarying) NextSym();
 }
+
+std::string TMSSQLParser::ReadDefaultValue(TFldData& aOwner) { return ReadDefaultText(&aOwner); }
 
 void TMSSQLParser::ReadBodyStatements(TDbObj* aObj) {
   TNesting nesting(*this);

@@ -18,10 +18,7 @@ using T = TDBFieldType;
 // ---- CREATE TABLE's clauses ---------------------------------------------------------
 
 void TMSSQLParser::ReadTableClauses(TTblData& aTable) {
-  if (IsWord("LOCK")) {
-    NextSym();
-    if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
-      ErrMsg("Must be: DATAROWS / DATAPAGES / ALLPAGES");
+  if (ReadLockScheme()) {
     NextCheck(syOn);
     NextCheck(syStringValue);
     NextSym();
@@ -35,48 +32,25 @@ void TMSSQLParser::ReadColumnDef(TTblData* aTbl, bool aAdd) {
   std::unique_ptr<TFldData> owned;
   TFldData* fld = ReadColumnName(aTbl, owned);
   if (Sy == syAs) {
-    NextSym();
-    const std::int32_t start = SyBegPos;
-    ReadExpression(aTbl);
-    fld->SetBody(TextFrom(start));
+    ReadComputedBody(*fld, aTbl);
     if (IsWord("PERSISTED")) {
       fld->Persisted = true;
       NextSym();
     }
-    ReadColumnConstraints(fld, aAdd);
+    ReadColumnAttributes(*fld, aAdd);
   } else {
     ReadDataType(fld, aAdd, true);
   }
   // After a duplicate the column stays owned here and goes with it.
 }
 
-TDBFieldType TMSSQLParser::FieldTypeOfWord() {
-  if (Sy == syDouble) return T::iftDouble;
-  if (Sy == syCursor) return T::iftCursor;
-  if (Sy == syTable) return T::iftTable;
-  if (Sy != syIdent) return T::iftUnknown;
-  static const std::pair<const char*, TDBFieldType> kWords[] = {
-      {"INT", T::iftInteger},         {"INTEGER", T::iftInteger},     {"BIGINT", T::iftBigInt},
-      {"SMALLINT", T::iftSmallInt},   {"TINYINT", T::iftTinyInt},     {"BIT", T::iftBit},
-      {"DECIMAL", T::iftDecimal},     {"DEC", T::iftDecimal},         {"NUMERIC", T::iftNumeric},
-      {"MONEY", T::iftMoney},         {"SMALLMONEY", T::iftSmallMoney}, {"FLOAT", T::iftFloat},
-      {"REAL", T::iftReal},           {"DATE", T::iftDate},           {"DATETIME", T::iftDateTime},
-      {"TIME", T::iftTime},           {"CHAR", T::iftChar},           {"CHARACTER", T::iftChar},
-      {"VARCHAR", T::iftVarchar},     {"TEXT", T::iftText},           {"NCHAR", T::iftNChar},
-      {"NCHARACTER", T::iftNChar},    {"NVARCHAR", T::iftNVarChar},   {"NTEXT", T::iftNText},
-      {"BINARY", T::iftBinary},       {"VARBINARY", T::iftVarBinary}, {"IMAGE", T::iftImage},
-      {"TIMESTAMP", T::iftTimeStamp}, {"UNIQUEIDENTIFIER", T::iftUniqueIdent},
-      {"SYSNAME", T::iftSysName},     {"SQL_VARIANT", T::iftSqlVariant}, {"XML", T::iftXml}};
-  const std::string word = AnsiUpperCase(Ident);
-  for (const auto& [name, type] : kWords)
-    if (word == name) return type;
+std::span<const TTSQLTypeWord> TMSSQLParser::OwnTypeWords() {
   // The date and time types of SQL Server 2008 and later. A script carries no
   // server version, so it is read with the syntax of every version; the
   // version decides only what an update script writes.
-  if (word == "DATETIMEOFFSET") return T::iftDateTimeOffset;
-  if (word == "DATETIME2") return T::iftDateTime2;
-  if (word == "SMALLDATETIME") return T::iftSmallDateTime;
-  return T::iftUnknown;
+  static constexpr TTSQLTypeWord kWords[] = {
+      {"XML", T::iftXml}, {"DATETIMEOFFSET", T::iftDateTimeOffset}, {"DATETIME2", T::iftDateTime2}};
+  return kWords;
 }
 
 void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
@@ -92,22 +66,14 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
     aFld->DomainName = NameCase(Ident);
     NextSym();
   }
-  if (aFld->FieldType == T::iftTimeStamp && Sy == syIdent) {
-    // TIMESTAMP named the column; its type follows.
-    aFld->SetObjName(word);
-    ReadDataType(aFld, aAdd, false);
-    return;
-  }
+  if (ReadTypeAfterTimestampName(*aFld, word, aAdd)) return;
   if (aComputed && Sy == syAs) {
-    NextSym();
-    const std::int32_t start = SyBegPos;
-    ReadExpression(aFld->OwnObj.get());
-    aFld->SetBody(TextFrom(start));
+    ReadComputedBody(*aFld, aFld->OwnObj.get());
     if (IsWord("PERSISTED")) {
       aFld->Persisted = true;
       NextSym();
     }
-    ReadColumnConstraints(aFld, aAdd);
+    ReadColumnAttributes(*aFld, aAdd);
     return;
   }
   // Types of two words.
@@ -122,125 +88,40 @@ void TMSSQLParser::ReadDataType(TFldData* aFld, bool aAdd, bool aComputed) {
     case T::iftTime: case T::iftDateTime2: case T::iftDateTimeOffset: aFld->Precision = 7; break;
     default: break;
   }
-  switch (aFld->FieldType) {
-    case T::iftFloat: case T::iftTime: case T::iftDateTime2: case T::iftDateTimeOffset: case T::iftNumeric:
-    case T::iftDecimal:
-      if (Sy == syLParen) ReadPrecision(aFld);
-      if (aFld->FieldType == T::iftFloat) {
-        // The server keeps FLOAT(1..24) as REAL and FLOAT(25..53) as FLOAT(53).
-        if (aFld->Precision <= 24) {
-          aFld->FieldType = T::iftReal;
-          aFld->Precision = 0;
-        } else if (aFld->Precision < 53) {
-          aFld->Precision = 53;
-        }
-      }
-      break;
-    case T::iftVarchar: case T::iftChar: case T::iftNChar: case T::iftNVarChar: case T::iftBinary:
-    case T::iftVarBinary:
-      ReadCharLength(*aFld);
-      break;
-    case T::iftXml:
-      if (Sy == syLParen) {
-        Accept(syLParen);
-        std::string kind;
-        if (IsWord("CONTENT") || IsWord("DOCUMENT")) {
-          kind = AnsiUpperCase(Ident) + " ";
-          NextSym();
-        }
-        ReadObjName();
-        aFld->EditRare().XmlBody = "(" + kind + (IdentUsrName.empty() ? "" : QuoteIdent(IdentUsrName) + ".") +
-                        QuoteIdent(IdentObjName) + ")";
-        Accept(syRParen);
-      }
-      break;
-    default: break;
+  ReadTypeSize(*aFld);
+  if (aFld->FieldType == T::iftXml && Sy == syLParen) {
+    Accept(syLParen);
+    std::string kind;
+    if (IsWord("CONTENT") || IsWord("DOCUMENT")) {
+      kind = AnsiUpperCase(Ident) + " ";
+      NextSym();
+    }
+    ReadObjName();
+    aFld->EditRare().XmlBody = "(" + kind + (IdentUsrName.empty() ? "" : QuoteIdent(IdentUsrName) + ".") +
+                               QuoteIdent(IdentObjName) + ")";
+    Accept(syRParen);
   }
-  ReadColumnConstraints(aFld, aAdd);
+  ReadColumnAttributes(*aFld, aAdd);
 }
 
-void TMSSQLParser::ReadColumnConstraints(TFldData* aFld, bool aAdd) {
-  auto* table = ObjAs<TTblData>(aFld->OwnObj.get());
-  for (;;) {
-    switch (Sy) {
-      case syDefault: {
-        NextSym();
-        aFld->SetDefValue(ReadDefaultText(aFld));
-        const std::string value = aFld->DefValue();
-        if (value.empty()) break;
-        // A column default lives in a default constraint of its own.
-        auto ctr = std::make_unique<TCtrData>(Objs);
-        ctr->SetctType(TConstraintType::ctDefault);
-        ctr->SetTblName(aFld->OwnName);
-        if (table) ctr->SetSchema(table->Schema());
-        ctr->Flds.Add(aFld->ObjName(), nullptr);
-        ctr->SetBody(!value.empty() && value[0] == '(' ? value : "(" + value + ")");
-        aFld->SetDefValue("");
-        // A temporary table or a table variable is no part of the model,
-        // and neither are its defaults.
-        if (aAdd && Objs) Objs->AddObj(std::move(ctr));
-        break;
-      }
-      case syConstraint:
-        ReadNamedConstraint(aAdd, nullptr, table, aFld, false, false);
-        break;
-      case syPrimary: case syForeign: case syUnique: case syReferences: case syCheck:
-        ReadColumnKey(*aFld, table, aAdd);
-        break;
-      case syNot:
-        aFld->Nullable = false;
-        NextCheck(syNull);
-        NextSym();
-        break;
-      case syNull:
-        aFld->Nullable = true;
-        NextSym();
-        break;
-      case syIdentity: {
-        aFld->Identity = true;
-        aFld->Nullable = false;
-        aFld->EditRare().IdentitySeed = 1;
-        aFld->EditRare().IdentityIncrement = 1;
-        NextSym();
-        if (Sy == syLParen) {
-          auto readInt = [this] {
-            NextSym();
-            bool negative = false;
-            if (Sy == syMinus || Sy == syPlus) {
-              negative = Sy == syMinus;
-              NextSym();
-            }
-            Check(syIntegerValue);
-            return negative ? -IntVal : IntVal;
-          };
-          aFld->EditRare().IdentitySeed = readInt();
-          NextCheck(syComma);
-          aFld->EditRare().IdentityIncrement = readInt();
-          NextCheck(syRParen);
-          NextSym();
-          if (aFld->Rare().IdentitySeed == 0 && aFld->Rare().IdentityIncrement == 0) {
-            aFld->EditRare().IdentitySeed = 1;
-            aFld->EditRare().IdentityIncrement = 1;
-          }
-        }
-        ReadIdentityNotFor(*aFld);
-        break;
-      }
-      case syRowGuidCol:
-        aFld->RowGuidCol = true;
-        NextSym();
-        break;
-      case syCollate: {
-        NextCheck(syIdent);
-        aFld->SetCollation(AnsiUpperCase(Ident));
-        if (Objs && aFld->Collation() == AnsiUpperCase(Objs->MSSQLServerOptions().Collation)) aFld->SetCollation({});
-        NextSym();
-        break;
-      }
-      default:
-        return;
-    }
-  }
+void TMSSQLParser::ColumnDefaultRead(TFldData& aFld, TTblData* aTable, bool aAdd) {
+  const std::string value = aFld.DefValue();
+  if (value.empty()) return;
+  // A column default lives in a default constraint of its own.
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(TConstraintType::ctDefault);
+  ctr->SetTblName(aFld.OwnName);
+  if (aTable) ctr->SetSchema(aTable->Schema());
+  ctr->Flds.Add(aFld.ObjName(), nullptr);
+  ctr->SetBody(!value.empty() && value[0] == '(' ? value : "(" + value + ")");
+  aFld.SetDefValue("");
+  // A temporary table or a table variable is no part of the model,
+  // and neither are its defaults.
+  if (aAdd && Objs) Objs->AddObj(std::move(ctr));
+}
+
+void TMSSQLParser::ColumnCollationRead(TFldData& aFld) {
+  if (Objs && aFld.Collation() == AnsiUpperCase(Objs->MSSQLServerOptions().Collation)) aFld.SetCollation({});
 }
 
 void TMSSQLParser::MaxLengthRead() { ShowsVersion(TMSSQLServerVersionType::st_MSSQL2005); }
@@ -528,22 +409,19 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
     } else if (IsWord("ENABLE") || IsWord("DISABLE")) {
       ParseEnableTrigger();
     } else if (Sy == syWith) {
-      bool withCheck = false, withNoCheck = false;
-      ReadWithCheckAdd(withCheck, withNoCheck);
-      for (;;) {
+      ReadWithCheckConstraints([&](bool aCheck, bool aNoCheck) {
         if (Sy == syConstraint) {
-          ReadNamedConstraint(true, newConstraint(), table, nullptr, withCheck, withNoCheck);
+          ReadNamedConstraint(true, newConstraint(), table, nullptr, aCheck, aNoCheck);
         } else if (Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
+          // A constraint without a name keeps no WITH CHECK / NOCHECK here.
           auto ctr = std::make_unique<TCtrData>(Objs);
           ctr->SetTblName(table ? table->ObjName() : owner + "." + name);
           ReadConstraintClause(true, std::move(ctr), nullptr);
         } else {
-          ErrMsg("Unknown constraint.");
-          break;
+          return false;
         }
-        if (Sy != syComma) break;
-        NextSym();
-      }
+        return true;
+      });
     } else if (Sy == sySet && nextSymbol() == syLParen) {
       // SET (LOCK_ESCALATION = ...): a storage setting the model does not hold.
       NextSym();

@@ -208,21 +208,8 @@ void TMySQLParser::ReadDataType(TDbObj* aOwner, TFldData* aFld) {
     ReadTypeName(*name, aFld);
   else
     ErrMsg("Invalid field-type: " + SymbolName(typeSy) + " " + word);
-  if (Sy == syLParen && aFld->FieldType != T::iftEnum && aFld->FieldType != T::iftSet) {
-    NextSym();
-    Check(syIntegerValue);
-    if (name && name->CharLength)
-      aFld->CharLength = IntVal;
-    else
-      aFld->Precision = IntVal;
-    NextSym();
-    if (Sy == syComma) {
-      NextCheck(syIntegerValue);
-      aFld->Scale = IntVal;
-      NextSym();
-    }
-    Accept(syRParen);
-  }
+  if (Sy == syLParen && aFld->FieldType != T::iftEnum && aFld->FieldType != T::iftSet)
+    ReadLengthScale(aFld, name && name->CharLength);
 
   ReadColumnAttributes(aOwner, aFld);
   // A JSON column's character set and collation are the server's own.

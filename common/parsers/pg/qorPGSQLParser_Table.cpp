@@ -107,19 +107,7 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     aFld->DomainName = domain;
   }
   if (Sy == syLParen) {
-    NextSym();
-    Check(syIntegerValue);
-    if (HasCharLength(aFld->FieldType))
-      aFld->CharLength = IntVal;
-    else
-      aFld->Precision = IntVal;
-    NextSym();
-    if (Sy == syComma) {
-      NextCheck(syIntegerValue);
-      aFld->Scale = IntVal;
-      NextSym();
-    }
-    Accept(syRParen);
+    ReadLengthScale(aFld, HasCharLength(aFld->FieldType));
     const bool time = aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp ||
                       aFld->FieldType == T::iftTimeTZ || aFld->FieldType == T::iftTimeStampTZ;
     aFld->ZeroPrecision = time && aFld->Precision == 0;

@@ -36,7 +36,47 @@ void TTSQLParser<TDialect>::ErrMsg(const std::string& msg) {
     TCustomSQLParser::ErrMsg(msg);
 }
 
+template <class TDialect>
+void TTSQLParser<TDialect>::InitTSQLParser(TDatabaseType aType) {
+  SetDatabaseType(aType);
+  SetTermStr("\r\nGO");
+  RegisterResWords();
+  NestedComments = true;
+}
+
 // ---- scanner ----------------------------------------------------------------------------
+
+template <class TDialect>
+bool TTSQLParser<TDialect>::ScanSharedSymbol() {
+  if (ScanOpening()) return true;
+  switch (ch) {
+    case '!':
+      ScanBang();
+      return true;
+    case '*':
+    case '=':
+      ScanStarOrEqual();
+      return true;
+    case '\'':
+      UnicodeStr = false;
+      return false;
+    case '0':
+      if (!ScanBinaryLiteral()) return false;
+      if constexpr (TDialect::kReading.AfterScanBinary) AfterScan();
+      return true;
+    case ':':
+      if (PeekCh() != ':') return false;
+      Sy = TDialect::syDoubleColon;
+      NextCh();
+      NextCh();
+      if constexpr (TDialect::kReading.AfterScanDoubleColon) AfterScan();
+      return true;
+    default:
+      // Only a letter, @, $ or _ begins a word: no character the dialects
+      // scan themselves.
+      return ScanWord();
+  }
+}
 
 template <class TDialect>
 bool TTSQLParser<TDialect>::GoLineAt(std::int32_t aPos) const {
@@ -371,6 +411,35 @@ void TTSQLParser<TDialect>::ReadIsolationLevel() {
   } else {
     ErrMsg("Unknown transaction isolation level");
     if (!TDialect::kReading.UnknownLevelKeepsEnd || (Sy != syTerminator && Sy != syEOF)) NextSym();
+  }
+}
+
+// ---- statements -------------------------------------------------------------------------
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ParseCreateIndexAtWord() {
+  if (Sy == TDialect::syIndex) {
+    Self().ParseCreateIndex(false, false);
+    return;
+  }
+  const bool clustered = Sy == TDialect::syClustered;
+  NextCheck(TDialect::syIndex);
+  Self().ParseCreateIndex(false, clustered);
+}
+
+template <class TDialect>
+bool TTSQLParser<TDialect>::ReadDropKind(TDbObject& aKind) const {
+  switch (Sy) {
+    case TDialect::syDatabase: aKind = TDbObject::dboDatabase; return true;
+    case TDialect::syProc: case TDialect::syFunction: aKind = TDbObject::dboProcedure; return true;
+    case TDialect::syTable: aKind = TDbObject::dboTable; return true;
+    case TDialect::syView: aKind = TDbObject::dboView; return true;
+    case TDialect::syTrigger: aKind = TDbObject::dboTrigger; return true;
+    case TDialect::syDefault: aKind = TDbObject::dboDefault; return true;
+    case TDialect::syRule: aKind = TDbObject::dboRule; return true;
+    case TDialect::syIndex: aKind = TDbObject::dboIndex; return true;
+    case TDialect::syUser: return true;
+    default: return false;
   }
 }
 

@@ -61,7 +61,34 @@ struct TTSQLReading {
   // the text; else it is passed over always.
   bool UnknownLevelKeepsEnd = false;
   // ---- end of the expression reader's fields ------------------------------------------
+  // ---- the table, routine and driver reader's fields ----------------------------------
+  // The scanner's AfterScan runs on a binary literal (0x...).
+  bool AfterScanBinary = false;
+  // The scanner's AfterScan runs on "::".
+  bool AfterScanDoubleColon = false;
+  // A parameter may begin with its mode (IN, INPUT, OUT, OUTPUT, INOUT).
+  bool ParamModeFirst = false;
+  // OUTPUT, OUT and READONLY may follow a parameter in any order; else one
+  // OUTPUT or OUT.
+  bool ParamReadOnly = false;
+  // A type word is compared with the word brought to upper case
+  // (AnsiUpperCase); else by SameText.
+  bool TypeWordsUpperCased = false;
+  // TIME, DATETIME2 and DATETIMEOFFSET take a precision in parentheses.
+  bool TimePrecision = false;
+  // IDENTITY's seed and increment may carry a sign; without them, or both
+  // written 0, they are 1 and 1.
+  bool SignedIdentity = false;
+  // ---- end of the table, routine and driver reader's fields ---------------------------
 };
+
+// ---- the table, routine and driver reader's declarations --------------------------------
+// A type word and the model's type it names.
+struct TTSQLTypeWord {
+  const char* Word;
+  TDBFieldType Type;
+};
+// ---- end of the table, routine and driver reader's declarations -------------------------
 
 template <class TDialect>
 class TTSQLParser : public TCustomSQLParser {
@@ -177,6 +204,37 @@ class TTSQLParser : public TCustomSQLParser {
   // after it; a statement that read nothing is passed.
   void ParseBatchStatement(std::int32_t aBefore);
 
+  // ---- the table, routine and driver reader's public block --------------------------------
+  // The parameters of a routine, perhaps in parentheses, and the RETURNS
+  // clause (qorTSQLParser_Routines.cpp); the dialect's ReadParamType and
+  // ReadDefaultValue read a parameter's type and default value.
+  void ReadRoutineParams(TPrcData* aPrc);
+  // The type a word names (DOUBLE, CURSOR and TABLE are reserved words): one
+  // of the words both servers know or of the dialect's OwnTypeWords;
+  // iftUnknown for any other (qorTSQLParser_Table.cpp).
+  TDBFieldType FieldTypeOfWord();
+  // LOCK {DATAROWS | DATAPAGES | ALLPAGES} of CREATE TABLE, read up to the
+  // scheme's word, which stays current; False, reading nothing, where no
+  // LOCK stands.
+  bool ReadLockScheme();
+  // From AS on: the expression of a computed column, its text into aFld's
+  // body; aOwner owns what the expression names.
+  void ReadComputedBody(TFldData& aFld, TDbObj* aOwner);
+  // After a type word read as TIMESTAMP: when a name follows, the word
+  // (aWord) named the column and its type is read after it. True when so.
+  bool ReadTypeAfterTimestampName(TFldData& aFld, const std::string& aWord, bool aAdd);
+  // The precision or length in parentheses after a type's word(s); FLOAT's
+  // precision as the server keeps it.
+  void ReadTypeSize(TFldData& aFld);
+  // A column's attributes after its type, in any order: DEFAULT,
+  // constraints, [NOT] NULL, IDENTITY, ROWGUIDCOL and COLLATE.
+  void ReadColumnAttributes(TFldData& aFld, bool aAdd);
+  // WITH {CHECK | NOCHECK} ADD constraint {, constraint} of ALTER TABLE;
+  // aReadOne reads one constraint with the two flags, False at a symbol
+  // that begins none (reported).
+  void ReadWithCheckConstraints(const std::function<bool(bool aCheck, bool aNoCheck)>& aReadOne);
+  // ---- end of the table, routine and driver reader's public block -------------------------
+
   // ---- grants (qorTSQLParser_Grants.cpp) ------------------------------------------------
   // The privileges of GRANT, REVOKE or DENY, then their columns in
   // parentheses into aColumns (when given).
@@ -248,6 +306,28 @@ class TTSQLParser : public TCustomSQLParser {
   void SkipBlanksAfter() {
     while (IsBlank(PeekCh())) NextCh();
   }
+
+  // ---- the table, routine and driver reader's block -------------------------------------
+  // (qorTSQLParser.cpp, _Table.cpp, _Objects.cpp, _Routines.cpp, _Grants.cpp)
+  // What a dialect's constructor does first: its database type, the GO
+  // terminator, its reserved words and nested comments.
+  void InitTSQLParser(TDatabaseType aType);
+  // The symbols both scanners make alike: ScanOpening, "!", "*", "=", "::",
+  // binary literals and words (with N'' strings and money literals). True
+  // when the symbol is made; a quote only marks its string as no N'' one.
+  bool ScanSharedSymbol();
+  // CREATE [CLUSTERED | NONCLUSTERED] INDEX, from the word after CREATE on.
+  void ParseCreateIndexAtWord();
+  // The kind of object DROP names at the current symbol, for the kinds both
+  // servers drop (a user's kind stays dboUnknown): False, reading nothing
+  // and aKind untouched, at any other symbol.
+  bool ReadDropKind(TDbObject& aKind) const;
+  // GRANT OPTION FOR after REVOKE, where GRANT stands (qorTSQLParser_Grants.cpp).
+  void ReadGrantOptionFor();
+  // The column being read has said NULL or NOT NULL itself (ASE gives one
+  // that has not its default nullability).
+  bool fColumnNullWord = false;
+  // ---- end of the table, routine and driver reader's block ------------------------------
 
   TObject* fStatement = nullptr;  // what the statement handler returned last
   TDbObj* ParsedObj = nullptr;    // the object whose stored text is read

@@ -1,7 +1,8 @@
-// The Transact-SQL reader's privilege list of GRANT, REVOKE and DENY: the
-// privileges both servers grant are read here, the words one server alone
-// grants by the dialect's ReadOwnPrivilege; each dialect reads the rest of
-// its statements (qorASEParser_Objects.cpp, qorMSSQLParser_Calls.cpp).
+// The Transact-SQL reader's privilege list of GRANT, REVOKE and DENY and
+// REVOKE's GRANT OPTION FOR: the privileges both servers grant are read
+// here, the words one server alone grants by the dialect's
+// ReadOwnPrivilege; each dialect reads the rest of its statements
+// (qorASEParser_Objects.cpp, qorMSSQLParser_Calls.cpp).
 #include "parsers/ase/qorASEParser.h"
 #include "parsers/mssql/qorMSSQLParser.h"
 #include "parsers/tsql/qorTSQLParser.h"
@@ -81,6 +82,16 @@ TGrantPrivilegeSet TTSQLParser<TDialect>::ReadPrivileges(std::vector<std::string
   return set;
 }
 
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadGrantOptionFor() {
+  if (Sy != TDialect::syGrant) return;
+  NextCheck(TDialect::syOption);
+  NextCheck(TDialect::syFor);
+  NextSym();
+}
+
+template void TTSQLParser<TMSSQLParser>::ReadGrantOptionFor();
+template void TTSQLParser<TASEParser>::ReadGrantOptionFor();
 template TGrantPrivilegeSet TTSQLParser<TMSSQLParser>::ReadPrivileges(std::vector<std::string>*);
 template TGrantPrivilegeSet TTSQLParser<TASEParser>::ReadPrivileges(std::vector<std::string>*);
 

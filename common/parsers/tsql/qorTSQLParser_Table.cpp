@@ -1,9 +1,11 @@
 // The Transact-SQL reader's tables as both servers read them: CREATE TABLE
-// up to its clauses, a named constraint's head, column lists, the kind and
-// the clustering of a key, the key columns made NOT NULL, the referential
-// actions, the words after IDENTITY and the constraint switches of ALTER
-// TABLE. Each dialect (qor<D>Parser_Table.cpp) reads its columns, its
-// constraints' bodies, a table's clauses and ALTER TABLE, and calls these.
+// up to its clauses and its LOCK scheme, a named constraint's head, column
+// lists, the kind and the clustering of a key, the key columns made NOT
+// NULL, the referential actions, the type words, a type's size, a computed
+// column's expression, a column's attributes, the words after IDENTITY and
+// the constraint switches and WITH CHECK of ALTER TABLE. Each dialect
+// (qor<D>Parser_Table.cpp) reads its columns' types, its constraints'
+// bodies, a table's clauses and ALTER TABLE, and calls these.
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
 #include "parsers/mssql/qorMSSQLParser.h"
@@ -279,6 +281,186 @@ void TTSQLParser<TDialect>::ReadConstraintSwitch() {
   NextSym();
 }
 
+// ---- columns and data types ------------------------------------------------------------------
+
+template <class TDialect>
+TDBFieldType TTSQLParser<TDialect>::FieldTypeOfWord() {
+  using T = TDBFieldType;
+  if (Sy == TDialect::syDouble) return T::iftDouble;
+  if (Sy == TDialect::syCursor) return T::iftCursor;
+  if (Sy == TDialect::syTable) return T::iftTable;
+  if (Sy != syIdent) return T::iftUnknown;
+  static constexpr TTSQLTypeWord kWords[] = {
+      {"INT", T::iftInteger},         {"INTEGER", T::iftInteger},     {"BIGINT", T::iftBigInt},
+      {"SMALLINT", T::iftSmallInt},   {"TINYINT", T::iftTinyInt},     {"BIT", T::iftBit},
+      {"DECIMAL", T::iftDecimal},     {"DEC", T::iftDecimal},         {"NUMERIC", T::iftNumeric},
+      {"MONEY", T::iftMoney},         {"SMALLMONEY", T::iftSmallMoney}, {"FLOAT", T::iftFloat},
+      {"REAL", T::iftReal},           {"DATE", T::iftDate},           {"TIME", T::iftTime},
+      {"DATETIME", T::iftDateTime},   {"SMALLDATETIME", T::iftSmallDateTime},
+      {"CHAR", T::iftChar},           {"CHARACTER", T::iftChar},      {"VARCHAR", T::iftVarchar},
+      {"TEXT", T::iftText},           {"NCHAR", T::iftNChar},         {"NCHARACTER", T::iftNChar},
+      {"NVARCHAR", T::iftNVarChar},   {"NTEXT", T::iftNText},         {"BINARY", T::iftBinary},
+      {"VARBINARY", T::iftVarBinary}, {"IMAGE", T::iftImage},         {"TIMESTAMP", T::iftTimeStamp},
+      {"UNIQUEIDENTIFIER", T::iftUniqueIdent}, {"SYSNAME", T::iftSysName}, {"SQL_VARIANT", T::iftSqlVariant}};
+  // Each word stands once in the two lists: the order they are tried in
+  // does not matter.
+  if constexpr (TDialect::kReading.TypeWordsUpperCased) {
+    const std::string word = AnsiUpperCase(Ident);
+    for (const auto& [name, type] : kWords)
+      if (word == name) return type;
+    for (const auto& [name, type] : TDialect::OwnTypeWords())
+      if (word == name) return type;
+  } else {
+    for (const auto& [name, type] : kWords)
+      if (SameText(Ident, name)) return type;
+    for (const auto& [name, type] : TDialect::OwnTypeWords())
+      if (SameText(Ident, name)) return type;
+  }
+  return T::iftUnknown;
+}
+
+template <class TDialect>
+bool TTSQLParser<TDialect>::ReadLockScheme() {
+  if (!IsWord("LOCK")) return false;
+  NextSym();
+  if (!IsWord("DATAROWS") && !IsWord("DATAPAGES") && !IsWord("ALLPAGES"))
+    ErrMsg("Must be: DATAROWS / DATAPAGES / ALLPAGES");
+  return true;
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadComputedBody(TFldData& aFld, TDbObj* aOwner) {
+  NextSym();
+  const std::int32_t start = SyBegPos;
+  Self().ReadExpression(aOwner);
+  aFld.SetBody(TextFrom(start));
+}
+
+template <class TDialect>
+bool TTSQLParser<TDialect>::ReadTypeAfterTimestampName(TFldData& aFld, const std::string& aWord, bool aAdd) {
+  if (aFld.FieldType != TDBFieldType::iftTimeStamp || Sy != syIdent) return false;
+  aFld.SetObjName(aWord);
+  Self().ReadDataType(&aFld, aAdd, false);
+  return true;
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadTypeSize(TFldData& aFld) {
+  using T = TDBFieldType;
+  switch (aFld.FieldType) {
+    case T::iftTime: case T::iftDateTime2: case T::iftDateTimeOffset:
+      if constexpr (!TDialect::kReading.TimePrecision) break;
+      [[fallthrough]];
+    case T::iftFloat: case T::iftNumeric: case T::iftDecimal:
+      if (Sy == syLParen) ReadPrecision(&aFld);
+      if (aFld.FieldType == T::iftFloat) {
+        // The server keeps FLOAT(1..24) as REAL and FLOAT(25..52) as FLOAT(53).
+        if (aFld.Precision <= 24) {
+          aFld.FieldType = T::iftReal;
+          aFld.Precision = 0;
+        } else if (aFld.Precision < 53) {
+          aFld.Precision = 53;
+        }
+      }
+      break;
+    case T::iftVarchar: case T::iftChar: case T::iftNChar: case T::iftNVarChar: case T::iftBinary:
+    case T::iftVarBinary:
+      ReadCharLength(aFld);
+      break;
+    default: break;
+  }
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadColumnAttributes(TFldData& aFld, bool aAdd) {
+  auto* table = ObjAs<TTblData>(aFld.OwnObj.get());
+  for (;;) {
+    switch (Sy) {
+      case TDialect::syDefault:
+        NextSym();
+        aFld.SetDefValue(Self().ReadDefaultValue(aFld));
+        Self().ColumnDefaultRead(aFld, table, aAdd);
+        break;
+      case TDialect::syConstraint:
+        ReadNamedConstraint(aAdd, nullptr, table, &aFld, false, false);
+        break;
+      case TDialect::syPrimary: case TDialect::syForeign: case TDialect::syUnique: case TDialect::syReferences:
+      case TDialect::syCheck:
+        ReadColumnKey(aFld, table, aAdd);
+        break;
+      case TDialect::syNot:
+        aFld.Nullable = false;
+        fColumnNullWord = true;
+        NextCheck(TDialect::syNull);
+        NextSym();
+        break;
+      case TDialect::syNull:
+        aFld.Nullable = true;
+        fColumnNullWord = true;
+        NextSym();
+        break;
+      case TDialect::syIdentity:
+        aFld.Identity = true;
+        aFld.Nullable = false;
+        if constexpr (TDialect::kReading.SignedIdentity) {
+          aFld.EditRare().IdentitySeed = 1;
+          aFld.EditRare().IdentityIncrement = 1;
+        }
+        NextSym();
+        if (Sy == syLParen) {
+          auto readInt = [this] {
+            NextSym();
+            bool negative = false;
+            if (TDialect::kReading.SignedIdentity && (Sy == syMinus || Sy == syPlus)) {
+              negative = Sy == syMinus;
+              NextSym();
+            }
+            Check(syIntegerValue);
+            return negative ? -IntVal : IntVal;
+          };
+          aFld.EditRare().IdentitySeed = readInt();
+          NextCheck(syComma);
+          aFld.EditRare().IdentityIncrement = readInt();
+          NextCheck(syRParen);
+          NextSym();
+          if (TDialect::kReading.SignedIdentity && aFld.Rare().IdentitySeed == 0 &&
+              aFld.Rare().IdentityIncrement == 0) {
+            aFld.EditRare().IdentitySeed = 1;
+            aFld.EditRare().IdentityIncrement = 1;
+          }
+        }
+        ReadIdentityNotFor(aFld);
+        break;
+      case TDialect::syRowGuidCol:
+        aFld.RowGuidCol = true;
+        NextSym();
+        break;
+      case TDialect::syCollate:
+        NextCheck(syIdent);
+        aFld.SetCollation(AnsiUpperCase(Ident));
+        Self().ColumnCollationRead(aFld);
+        NextSym();
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadWithCheckConstraints(const std::function<bool(bool, bool)>& aReadOne) {
+  bool check = false, noCheck = false;
+  ReadWithCheckAdd(check, noCheck);
+  for (;;) {
+    if (!aReadOne(check, noCheck)) {
+      ErrMsg("Unknown constraint.");
+      break;
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+}
+
 // The two dialects' readers, compiled here.
 #define QOR_TSQL_TABLE_READERS(D)                                                                            \
   template void TTSQLParser<D>::ParseCreateTable(TTblData*);                                                 \
@@ -293,7 +475,14 @@ void TTSQLParser<TDialect>::ReadConstraintSwitch() {
   template TUDAction TTSQLParser<D>::ReadFKAction();                                                         \
   template void TTSQLParser<D>::ReadIdentityNotFor(TFldData&);                                               \
   template void TTSQLParser<D>::ReadWithCheckAdd(bool&, bool&);                                              \
-  template void TTSQLParser<D>::ReadConstraintSwitch();
+  template void TTSQLParser<D>::ReadConstraintSwitch();                                                      \
+  template TDBFieldType TTSQLParser<D>::FieldTypeOfWord();                                                   \
+  template bool TTSQLParser<D>::ReadLockScheme();                                                            \
+  template void TTSQLParser<D>::ReadComputedBody(TFldData&, TDbObj*);                                        \
+  template bool TTSQLParser<D>::ReadTypeAfterTimestampName(TFldData&, const std::string&, bool);             \
+  template void TTSQLParser<D>::ReadTypeSize(TFldData&);                                                     \
+  template void TTSQLParser<D>::ReadColumnAttributes(TFldData&, bool);                                       \
+  template void TTSQLParser<D>::ReadWithCheckConstraints(const std::function<bool(bool, bool)>&);
 QOR_TSQL_TABLE_READERS(TMSSQLParser)
 QOR_TSQL_TABLE_READERS(TASEParser)
 #undef QOR_TSQL_TABLE_READERS
