@@ -248,16 +248,7 @@ void TASEParser::ParseCreateProc(bool aAlter, bool aFunc, TPrcData* aProc) {
     prc = created.get();
   }
   prc->Func = aFunc;
-  if (Sy == sySemicolon) {
-    TParseContext saved(this);
-    NextSym();
-    if (Sy == syIntegerValue) {
-      prc->Number = IntVal;
-      NextSym();
-    } else {
-      saved.GotoContext();
-    }
-  }
+  ReadGroupNumber(*prc);
   if (Sy != syAs) ReadRoutineParams(prc);
   if (Sy == syWith) {
     NextSym();

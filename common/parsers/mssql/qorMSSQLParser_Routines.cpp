@@ -99,17 +99,8 @@ void TMSSQLParser::ParseCreateRoutine(TPrcData* aPrc, bool aAlter, bool aFunc) {
     prc = created.get();
   }
   prc->Func = aFunc;
-  if (Sy == sySemicolon && !aFunc) {
-    TParseContext saved(this);
-    NextSym();
-    if (Sy == syIntegerValue) {
-      prc->Number = IntVal;
-      NextSym();
-    } else {
-      // A semicolon that ends the statement, not a group number.
-      saved.GotoContext();
-    }
-  }
+  // A function has no group number.
+  if (!aFunc) ReadGroupNumber(*prc);
   ReadRoutineParams(prc);
   if (Sy == syWith) {
     NextSym();

@@ -209,6 +209,9 @@ class TTSQLParser : public TCustomSQLParser {
   // clause (qorTSQLParser_Routines.cpp); the dialect's ReadParamType and
   // ReadDefaultValue read a parameter's type and default value.
   void ReadRoutineParams(TPrcData* aPrc);
+  // ;number after a procedure's name: its group number into aPrc. A
+  // semicolon no number follows ends the statement and stays unread.
+  void ReadGroupNumber(TPrcData& aPrc);
   // The type a word names (DOUBLE, CURSOR and TABLE are reserved words): one
   // of the words both servers know or of the dialect's OwnTypeWords;
   // iftUnknown for any other (qorTSQLParser_Table.cpp).

@@ -102,6 +102,19 @@ void TTSQLParser<TDialect>::ReadRoutineParams(TPrcData* aPrc) {
 }
 
 template <class TDialect>
+void TTSQLParser<TDialect>::ReadGroupNumber(TPrcData& aPrc) {
+  if (Sy != sySemicolon) return;
+  TParseContext saved(this);
+  NextSym();
+  if (Sy == syIntegerValue) {
+    aPrc.Number = IntVal;
+    NextSym();
+  } else {
+    saved.GotoContext();
+  }
+}
+
+template <class TDialect>
 void TTSQLParser<TDialect>::ParseBatchStatement(std::int32_t aBefore) {
   Self().ParseStatement(nullptr);
   ++fBatchStatements;
@@ -137,6 +150,8 @@ template void TTSQLParser<TMSSQLParser>::ReadRoutineResult(TPrcData*, std::uniqu
 template void TTSQLParser<TASEParser>::ReadRoutineResult(TPrcData*, std::unique_ptr<TFldData>);
 template void TTSQLParser<TMSSQLParser>::ReadRoutineParams(TPrcData*);
 template void TTSQLParser<TASEParser>::ReadRoutineParams(TPrcData*);
+template void TTSQLParser<TMSSQLParser>::ReadGroupNumber(TPrcData&);
+template void TTSQLParser<TASEParser>::ReadGroupNumber(TPrcData&);
 template void TTSQLParser<TMSSQLParser>::ParseBatchStatement(std::int32_t);
 template void TTSQLParser<TASEParser>::ParseBatchStatement(std::int32_t);
 template void TTSQLParser<TMSSQLParser>::LinkColumnDependencies();
