@@ -37,7 +37,13 @@ class TASEParser : public TTSQLParser<TASEParser> {
   static constexpr TTSQLReading kReading{.BangNamesNextChar = true,
                                          .PrivilegeColumnsAsNames = true,
                                          .IsolationLevelNumbers = true,
-                                         .UnknownLevelKeepsEnd = true};
+                                         .UnknownLevelKeepsEnd = true,
+                                         // ---- the query and flow readers' fields
+                                         .NestedExpressionList = true,
+                                         .StringAliasAfterAs = true,
+                                         .MissingJoinNamesSymbol = true,
+                                         .JoinReadsParentheses = true,
+                                         .UnknownInsertKeepsEnd = true};
   static std::span<const TResWordSymb> ResWordTable() { return ASEResWordTable(); }
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
   // their long forms too) and the symbols the scanner makes of characters.
@@ -138,10 +144,13 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ReadFactor(TDbObj* aObj);
   bool CanStartExpression() const;
   void ParseSelect(TDbObj* aObj);
-  void ParseSelectList(TDbObj* aObj);
+  // The statement loop's name for the shared list reader.
+  void ParseSelectList(TDbObj* aObj) { ReadExpressionList(aObj); }
+  // "=" between a value and the value it takes in a list.
+  bool IsAssignOp() const { return Sy == syEqual; }
+  // ASE knows no query hint beyond the shared ones.
+  bool ReadOwnQueryHint(TDbObj*) { return false; }
   void ReadTableSource(TDbObj* aObj);
-  void ParseWhere(TDbObj* aObj);
-  void ParseGroupBy(TDbObj* aObj);
   void ParseHaving(TDbObj* aObj);
   void ParseOrderBy(TDbObj* aObj);
   bool ParseTableHints(TDbObj* aObj);
@@ -200,7 +209,6 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ParseInsert(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
   void ParseBeginBlock(TDbObj* aObj);
-  void ParseRaiseError(TDbObj* aObj);
   void ParseDeclare(TDbObj* aObj);
   void ParseCursorDef(TDbObj* aObj);
   void ParseSet(TDbObj* aObj);

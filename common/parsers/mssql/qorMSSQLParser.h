@@ -39,7 +39,17 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
                                          .TopValueIsFactor = true,
                                          .FKSetActions = true,
                                          .GrantCreateFunction = true,
-                                         .PassUnknownPrivilege = true};
+                                         .PassUnknownPrivilege = true,
+                                         // ---- the query and flow readers' fields
+                                         .WhereCurrentOf = true,
+                                         .GroupByAll = true,
+                                         .OffsetEndsExpressionList = true,
+                                         .JoinHintsAndApply = true,
+                                         .QueryOpensWithWith = true,
+                                         .ValuesManyRows = true,
+                                         .InsertQueryOrdered = true,
+                                         .RaiseErrorCommaFirst = true,
+                                         .DistinctWordInIsTest = true};
   static std::span<const TResWordSymb> ResWordTable() { return MSSQLResWordTable(); }
   // The words and special symbols of the reserved-word table that the
   // grammar tests by symbol.
@@ -180,12 +190,12 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ReadTableAlias();
   void SkipTemplatePlaceholder();
   bool ReadTableHints(TDbObj* aObj);
-  void ReadWhereClause(TDbObj* aObj);
-  void ReadGroupByClause(TDbObj* aObj);
   void ReadOrderByClause(TDbObj* aObj);
   void ReadForClause(TDbObj* aObj);
   void ReadForXmlDirectives();
-  void ReadOptionClause(TDbObj* aObj);
+  // MAXRECURSION, USE PLAN, RECOMPILE and OPTIMIZE FOR in OPTION (...);
+  // False, reading nothing, at any other word.
+  bool ReadOwnQueryHint(TDbObj* aObj);
   void ParseWithClause(TDbObj* aObj);
   void ParseInsert(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
@@ -205,7 +215,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ParseFetch(TDbObj* aObj);
   void ParseExecute(TDbObj* aObj);
   void ReadArgumentList(TDbObj* aObj);
-  void ParseRaiseError(TDbObj* aObj);
   void ParseWaitFor(TDbObj* aObj);
   void ParseBackup(TDbObj* aObj);
   void ReadBackupDevice(TDbObj* aObj);
@@ -290,10 +299,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ReadPredicate(TDbObj* aObj);
   // The arguments and further members after a CLR type's member name.
   void ReadMemberCallTail(TDbObj* aObj);
-  void ReadExpressionList(TDbObj* aObj);
-  // After IN, EXISTS, ANY or SOME: "(" a query or a list ")".
-  void ReadQueryOrList(TDbObj* aObj);
-  void ReadValuesRows(TDbObj* aObj);
   void ReadOverClause(TDbObj* aObj);
 
  protected:

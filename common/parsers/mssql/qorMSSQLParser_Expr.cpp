@@ -70,17 +70,7 @@ void TMSSQLParser::ReadComparison(TDbObj* aObj) {
 
 void TMSSQLParser::ReadPredicate(TDbObj* aObj) {
   if (Sy == syIs) {
-    NextSym();
-    if (Sy == syNot) NextSym();
-    if (Sy == syNull) {
-      NextSym();
-    } else if (IsWord("DISTINCT") || Sy == syDistinct) {
-      NextCheck(syFrom);
-      NextSym();
-      ReadSimpleExpression(aObj);
-    } else {
-      ErrMsg("Must be: NULL/DISTINCT FROM.");
-    }
+    ReadIsTest(aObj);
   } else if (Sy == syIn) {
     ReadQueryOrList(aObj);
   } else if (ReadPatternOrRange(aObj)) {
@@ -104,16 +94,6 @@ void TMSSQLParser::ReadConditionFactor(TDbObj* aObj) {
   } else {
     ReadSimpleExpression(aObj);
   }
-}
-
-void TMSSQLParser::ReadQueryOrList(TDbObj* aObj) {
-  NextCheck(syLParen);
-  NextSym();
-  if (Sy == sySelect || Sy == syWith)
-    ParseSelect(aObj);
-  else
-    ReadExpressionList(aObj);
-  Accept(syRParen);
 }
 
 void TMSSQLParser::ReadSimpleExpression(TDbObj* aObj) {
@@ -278,44 +258,6 @@ void TMSSQLParser::ReadMemberCallTail(TDbObj* aObj) {
     NextCheck(syIdent);
     NextSym();
   }
-}
-
-void TMSSQLParser::ReadExpressionList(TDbObj* aObj) {
-  for (;;) {
-    if (Sy == syStar)
-      NextSym();
-    else
-      ReadExpression(aObj);
-    if (IsAssignOp()) {
-      NextSym();
-      ReadExpression(aObj);
-    }
-    if (Sy == syAs) {
-      NextSym();
-      std::string first, second, last;
-      ReadThreePartName(first, second, last);
-    } else if (Sy == syIdent && !IsWord("OFFSET")) {
-      // An alias; OFFSET after ORDER BY begins the paging clause.
-      std::string first, second, last;
-      ReadThreePartName(first, second, last);
-      if (Sy == syColon) NextSym();
-    } else if (Sy == syStringValue) {
-      NextSym();
-    }
-    if (Sy == syAsc || Sy == syDesc) NextSym();
-    if (Sy != syComma) break;
-    NextSym();
-  }
-}
-
-void TMSSQLParser::ReadValuesRows(TDbObj* aObj) {
-  Check(syValues);
-  do {
-    NextCheck(syLParen);
-    NextSym();
-    ReadExpressionList(aObj);
-    Accept(syRParen);
-  } while (Sy == syComma);
 }
 
 void TMSSQLParser::ReadOverClause(TDbObj* aObj) {
