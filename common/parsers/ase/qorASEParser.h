@@ -33,7 +33,11 @@ class TASEParser : public TTSQLParser<TASEParser> {
   // reserved by the server names a part after a dot, names fold case with
   // or without a model, a foreign key has no SET NULL or SET DEFAULT, and
   // the columns of a privilege are names; a stray "!" is reported by the
-  // character after it; an isolation level may be its number.
+  // character after it; an isolation level may be its number. In queries a
+  // string may be an alias after AS, a missing JOIN is reported with the
+  // symbol found, the parentheses after JOIN are the join's own, an INSERT
+  // naming no source stays on the statement's end, and lists of values and
+  // sums count as levels of nesting.
   static constexpr TTSQLReading kReading{.BangNamesNextChar = true,
                                          .PrivilegeColumnsAsNames = true,
                                          .IsolationLevelNumbers = true,
@@ -43,7 +47,8 @@ class TASEParser : public TTSQLParser<TASEParser> {
                                          .StringAliasAfterAs = true,
                                          .MissingJoinNamesSymbol = true,
                                          .JoinReadsParentheses = true,
-                                         .UnknownInsertKeepsEnd = true};
+                                         .UnknownInsertKeepsEnd = true,
+                                         .NestedArithmetic = true};
   static std::span<const TResWordSymb> ResWordTable() { return ASEResWordTable(); }
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
   // their long forms too) and the symbols the scanner makes of characters.
@@ -136,11 +141,9 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ParseAlterTable();
 
   // ---- expressions, queries, message functions (qorASEParser_Expr.cpp) ----------
-  void ReadExpression(TDbObj* aObj);
-  void ParsePredicate(TDbObj* aObj);
+  void ReadComparison(TDbObj* aObj);
   void ParsePrimary(TDbObj* aObj);
-  void ReadSimpleExpression(TDbObj* aObj);
-  void ParseTerm(TDbObj* aObj);
+  void ReadTerm(TDbObj* aObj);
   void ReadFactor(TDbObj* aObj);
   bool CanStartExpression() const;
   void ParseSelect(TDbObj* aObj);

@@ -12,18 +12,7 @@ namespace qor {
 
 // ---- search conditions -----------------------------------------------------------------
 
-void TASEParser::ReadExpression(TDbObj* aObj) {
-  TNesting nesting(*this);
-  if (!nesting.Ok()) return;
-  if (Sy == syNot) NextSym();
-  ParsePredicate(aObj);
-  while (Sy == syAnd || Sy == syOr) {
-    NextSym();
-    ParsePredicate(aObj);
-  }
-}
-
-void TASEParser::ParsePredicate(TDbObj* aObj) {
+void TASEParser::ReadComparison(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   ParsePrimary(aObj);
@@ -91,17 +80,7 @@ void TASEParser::ParsePrimary(TDbObj* aObj) {
 
 // ---- arithmetic ----------------------------------------------------------------------------
 
-void TASEParser::ReadSimpleExpression(TDbObj* aObj) {
-  TNesting nesting(*this);
-  if (!nesting.Ok()) return;
-  ParseTerm(aObj);
-  while (Sy == syMinus || Sy == syPlus || Sy == syConcat) {
-    NextSym();
-    ParseTerm(aObj);
-  }
-}
-
-void TASEParser::ParseTerm(TDbObj* aObj) {
+void TASEParser::ReadTerm(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   ReadFactor(aObj);

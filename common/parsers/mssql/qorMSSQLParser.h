@@ -31,7 +31,11 @@ class TDefData;
 
 class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
  public:
-  // Where SQL Server reads the shared Transact-SQL rules its own way.
+  // Where SQL Server reads the shared Transact-SQL rules its own way; in
+  // queries and statements: WHERE CURRENT OF, GROUP BY ALL, OFFSET paging,
+  // APPLY and join hints, common table expressions, several VALUES rows,
+  // ORDER BY after INSERT's query in parentheses, RAISERROR's comma taken
+  // before its check, and DISTINCT as a plain word in IS DISTINCT FROM.
   static constexpr TTSQLReading kReading{.WordsAfterDot = true,
                                          .FoldNamesOnlyWithModel = true,
                                          .ThreePartClears = true,
@@ -289,8 +293,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
 
   // ---- expressions and conditions -------------------------------------------------------
   bool CanStartExpression() const;
-  void ReadExpression(TDbObj* aObj);
-  void ReadSimpleExpression(TDbObj* aObj);
   void ReadComparison(TDbObj* aObj);
   void ReadConditionFactor(TDbObj* aObj);
   void ReadTerm(TDbObj* aObj);

@@ -18,17 +18,6 @@ bool TMSSQLParser::CanStartExpression() const {
   }
 }
 
-void TMSSQLParser::ReadExpression(TDbObj* aObj) {
-  TNesting nesting(*this);
-  if (!nesting.Ok()) return;
-  if (Sy == syNot) NextSym();
-  ReadComparison(aObj);
-  while (Sy == syAnd || Sy == syOr) {
-    NextSym();
-    ReadComparison(aObj);
-  }
-}
-
 bool TMSSQLParser::IsPredicateWord() {
   return Sy == syExists || Sy == syIs || Sy == syLike || Sy == syIn || Sy == syBetween || IsWord("SINGULAR") ||
          IsWord("STARTING") || IsWord("CONTAINING");
@@ -93,14 +82,6 @@ void TMSSQLParser::ReadConditionFactor(TDbObj* aObj) {
     ReadQueryOrList(aObj);
   } else {
     ReadSimpleExpression(aObj);
-  }
-}
-
-void TMSSQLParser::ReadSimpleExpression(TDbObj* aObj) {
-  ReadTerm(aObj);
-  while (Sy == syMinus || Sy == syPlus || Sy == syConcat) {
-    NextSym();
-    ReadTerm(aObj);
   }
 }
 

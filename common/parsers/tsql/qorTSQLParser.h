@@ -95,6 +95,8 @@ struct TTSQLReading {
   bool RaiseErrorCommaFirst = false;
   // IS DISTINCT FROM takes DISTINCT as a plain word too.
   bool DistinctWordInIsTest = false;
+  // The level of terms joined by +, - and || counts as a level of nesting.
+  bool NestedArithmetic = false;
   // ---- end of the query and flow readers' fields ---------------------------------------
 };
 
@@ -252,6 +254,11 @@ class TTSQLParser : public TCustomSQLParser {
 
   // ---- queries and control of flow (the query and flow readers' block) ------------------
   // (qorTSQLParser_Query.cpp, _Expr.cpp, _Flow.cpp)
+  // [NOT] comparison {AND | OR comparison}: a search condition; the
+  // dialect's ReadComparison reads each operand.
+  void ReadExpression(TDbObj* aObj);
+  // term {+ | - | || term}; the dialect's ReadTerm reads each term.
+  void ReadSimpleExpression(TDbObj* aObj);
   // WHERE condition, or WHERE CURRENT OF cursor where the dialect reads it.
   void ReadWhereClause(TDbObj* aObj);
   // GROUP BY [ALL] values [WITH CUBE | WITH ROLLUP], at GROUP.
@@ -285,6 +292,18 @@ class TTSQLParser : public TCustomSQLParser {
   bool ReadCursorUpdatability(TDbObj* aObj);
   // RAISERROR [(] arguments [)] [WITH option, ...].
   void ParseRaiseError(TDbObj* aObj);
+  // aRead, run as a level of nesting where aNested (given up, reading
+  // nothing, where the text nests too deeply).
+  template <bool aNested, class TRead>
+  void ReadNested(TRead&& aRead) {
+    if constexpr (aNested) {
+      TNesting nesting(*this);
+      if (!nesting.Ok()) return;
+      aRead();
+    } else {
+      aRead();
+    }
+  }
   // ---- end of the query and flow readers' block -----------------------------------------
 
   // ---- control of flow (qorTSQLParser_Expr.cpp) -----------------------------------------

@@ -1,11 +1,12 @@
 // The Transact-SQL reader's pieces of expressions, conditions and queries
-// both servers read alike: the factors whose grammar is the same, IS NULL
-// and IS DISTINCT FROM, LIKE, BETWEEN, STARTING WITH and CONTAINING after
-// an operand, a query or list in parentheses, lists of values and rows of
-// VALUES, a SELECT's ALL, DISTINCT and TOP, the table sources of a FROM
-// clause, and SETUSER's arguments. Each dialect reads its own levels of
-// expressions and its table sources (qorASEParser_Expr.cpp,
-// qorMSSQLParser_Expr.cpp and _Query.cpp) and calls these.
+// both servers read alike: the levels of AND and OR and of sums, the
+// factors whose grammar is the same, IS NULL and IS DISTINCT FROM, LIKE,
+// BETWEEN, STARTING WITH and CONTAINING after an operand, a query or list
+// in parentheses, lists of values and rows of VALUES, a SELECT's ALL,
+// DISTINCT and TOP, the table sources of a FROM clause, and SETUSER's
+// arguments. Each dialect reads its own comparisons, terms and factors and
+// its table sources (qorASEParser_Expr.cpp, qorMSSQLParser_Expr.cpp and
+// _Query.cpp) and calls these.
 #include "parsers/ase/qorASEParser.h"
 #include "parsers/mssql/qorMSSQLParser.h"
 #include "parsers/tsql/qorTSQLParser.h"
@@ -98,6 +99,30 @@ bool TTSQLParser<TDialect>::ReadUpdatedColumnTest(TDbObj* aObj) {
 }
 
 template <class TDialect>
+void TTSQLParser<TDialect>::ReadExpression(TDbObj* aObj) {
+  TNesting nesting(*this);
+  if (!nesting.Ok()) return;
+  if (Sy == TDialect::syNot) NextSym();
+  Self().ReadComparison(aObj);
+  while (Sy == TDialect::syAnd || Sy == TDialect::syOr) {
+    NextSym();
+    Self().ReadComparison(aObj);
+  }
+}
+
+template <class TDialect>
+void TTSQLParser<TDialect>::ReadSimpleExpression(TDbObj* aObj) {
+  auto readTerms = [this, aObj] {
+    Self().ReadTerm(aObj);
+    while (Sy == syMinus || Sy == syPlus || Sy == syConcat) {
+      NextSym();
+      Self().ReadTerm(aObj);
+    }
+  };
+  ReadNested<TDialect::kReading.NestedArithmetic>(readTerms);
+}
+
+template <class TDialect>
 void TTSQLParser<TDialect>::ReadIsTest(TDbObj* aObj) {
   NextSym();
   if (Sy == TDialect::syNot) NextSym();
@@ -154,13 +179,7 @@ void TTSQLParser<TDialect>::ReadExpressionList(TDbObj* aObj) {
       NextSym();
     }
   };
-  if constexpr (TDialect::kReading.NestedExpressionList) {
-    TNesting nesting(*this);
-    if (!nesting.Ok()) return;
-    readItems();
-  } else {
-    readItems();
-  }
+  ReadNested<TDialect::kReading.NestedExpressionList>(readItems);
 }
 
 template <class TDialect>
@@ -227,6 +246,10 @@ template bool TTSQLParser<TMSSQLParser>::ReadUpdatedColumnTest(TDbObj*);
 template bool TTSQLParser<TASEParser>::ReadUpdatedColumnTest(TDbObj*);
 template void TTSQLParser<TMSSQLParser>::ReadSetUserArguments(TDbObj*);
 template void TTSQLParser<TASEParser>::ReadSetUserArguments(TDbObj*);
+template void TTSQLParser<TMSSQLParser>::ReadExpression(TDbObj*);
+template void TTSQLParser<TASEParser>::ReadExpression(TDbObj*);
+template void TTSQLParser<TMSSQLParser>::ReadSimpleExpression(TDbObj*);
+template void TTSQLParser<TASEParser>::ReadSimpleExpression(TDbObj*);
 template void TTSQLParser<TMSSQLParser>::ReadIsTest(TDbObj*);
 template void TTSQLParser<TASEParser>::ReadIsTest(TDbObj*);
 template void TTSQLParser<TMSSQLParser>::ReadQueryOrList(TDbObj*);
