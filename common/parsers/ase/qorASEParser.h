@@ -33,13 +33,24 @@ class TASEParser : public TTSQLParser<TASEParser> {
   // reserved by the server names a part after a dot, names fold case with
   // or without a model, a foreign key has no SET NULL or SET DEFAULT, and
   // the columns of a privilege are names; a stray "!" is reported by the
-  // character after it; an isolation level may be its number.
+  // character after it; an isolation level may be its number. In queries a
+  // string may be an alias after AS, a missing JOIN is reported with the
+  // symbol found, the parentheses after JOIN are the join's own, an INSERT
+  // naming no source stays on the statement's end, and lists of values and
+  // sums count as levels of nesting.
   static constexpr TTSQLReading kReading{.BangNamesNextChar = true,
                                          .PrivilegeColumnsAsNames = true,
                                          .IsolationLevelNumbers = true,
                                          .UnknownLevelKeepsEnd = true,
                                          .AfterScanBinary = true,
-                                         .ParamModeFirst = true};
+                                         .ParamModeFirst = true,
+                                         // ---- the query and flow readers' fields
+                                         .NestedExpressionList = true,
+                                         .StringAliasAfterAs = true,
+                                         .MissingJoinNamesSymbol = true,
+                                         .JoinReadsParentheses = true,
+                                         .UnknownInsertKeepsEnd = true,
+                                         .NestedArithmetic = true};
   static std::span<const TResWordSymb> ResWordTable() { return ASEResWordTable(); }
   // The words of the reserved-word table (EXEC, PROC and TRAN stand for
   // their long forms too) and the symbols the scanner makes of characters.
@@ -133,18 +144,19 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ParseAlterTable();
 
   // ---- expressions, queries, message functions (qorASEParser_Expr.cpp) ----------
-  void ReadExpression(TDbObj* aObj);
-  void ParsePredicate(TDbObj* aObj);
+  void ReadComparison(TDbObj* aObj);
   void ParsePrimary(TDbObj* aObj);
-  void ReadSimpleExpression(TDbObj* aObj);
-  void ParseTerm(TDbObj* aObj);
+  void ReadTerm(TDbObj* aObj);
   void ReadFactor(TDbObj* aObj);
   bool CanStartExpression() const;
   void ParseSelect(TDbObj* aObj);
-  void ParseSelectList(TDbObj* aObj);
+  // The statement loop's name for the shared list reader.
+  void ParseSelectList(TDbObj* aObj) { ReadExpressionList(aObj); }
+  // "=" between a value and the value it takes in a list.
+  bool IsAssignOp() const { return Sy == syEqual; }
+  // ASE knows no query hint beyond the shared ones.
+  bool ReadOwnQueryHint(TDbObj*) { return false; }
   void ReadTableSource(TDbObj* aObj);
-  void ParseWhere(TDbObj* aObj);
-  void ParseGroupBy(TDbObj* aObj);
   void ParseHaving(TDbObj* aObj);
   void ParseOrderBy(TDbObj* aObj);
   bool ParseTableHints(TDbObj* aObj);
@@ -208,7 +220,6 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ParseInsert(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
   void ParseBeginBlock(TDbObj* aObj);
-  void ParseRaiseError(TDbObj* aObj);
   void ParseDeclare(TDbObj* aObj);
   void ParseCursorDef(TDbObj* aObj);
   void ParseSet(TDbObj* aObj);

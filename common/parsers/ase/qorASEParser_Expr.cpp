@@ -1,6 +1,8 @@
 // Sybase ASE expressions and queries: the levels from factor to search
-// condition, SELECT with its clauses, table sources, joins and hints, and the
-// real-time messaging functions. They check the text and build nothing.
+// condition, SELECT with its clauses, table sources and hints, and the
+// real-time messaging functions; the clauses and joins both servers read
+// alike come from the Transact-SQL reader. They check the text and build
+// nothing.
 #include "model/kinds/qorComp_Prc.h"
 #include "model/objects/qorCompObj.h"
 #include "parsers/ase/qorASEParser.h"
@@ -10,18 +12,7 @@ namespace qor {
 
 // ---- search conditions -----------------------------------------------------------------
 
-void TASEParser::ReadExpression(TDbObj* aObj) {
-  TNesting nesting(*this);
-  if (!nesting.Ok()) return;
-  if (Sy == syNot) NextSym();
-  ParsePredicate(aObj);
-  while (Sy == syAnd || Sy == syOr) {
-    NextSym();
-    ParsePredicate(aObj);
-  }
-}
-
-void TASEParser::ParsePredicate(TDbObj* aObj) {
+void TASEParser::ReadComparison(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   ParsePrimary(aObj);
@@ -47,25 +38,9 @@ void TASEParser::ParsePredicate(TDbObj* aObj) {
     if (isPredicateWord()) {
       keyword = Sy;
       if (Sy == syIs) {
-        NextSym();
-        if (Sy == syNot) NextSym();
-        if (Sy == syNull) {
-          NextSym();
-        } else if (Sy == syDistinct) {
-          NextCheck(syFrom);
-          NextSym();
-          ReadSimpleExpression(aObj);
-        } else {
-          ErrMsg("Must be: NULL/DISTINCT FROM.");
-        }
+        ReadIsTest(aObj);
       } else if (Sy == syIn) {
-        NextCheck(syLParen);
-        NextSym();
-        if (Sy == sySelect)
-          ParseSelect(aObj);
-        else
-          ParseSelectList(aObj);
-        Accept(syRParen);
+        ReadQueryOrList(aObj);
       } else if (ReadPatternOrRange(aObj)) {
         continue;
       } else {
@@ -97,13 +72,7 @@ void TASEParser::ParsePrimary(TDbObj* aObj) {
     return;
   }
   if (Sy == syExists || Sy == syIn || Sy == syAny || Sy == sySome || Sy == syAll || IsWord("SINGULAR")) {
-    NextCheck(syLParen);
-    NextSym();
-    if (Sy == sySelect)
-      ParseSelect(aObj);
-    else
-      ParseSelectList(aObj);
-    Accept(syRParen);
+    ReadQueryOrList(aObj);
     return;
   }
   ReadSimpleExpression(aObj);
@@ -111,17 +80,7 @@ void TASEParser::ParsePrimary(TDbObj* aObj) {
 
 // ---- arithmetic ----------------------------------------------------------------------------
 
-void TASEParser::ReadSimpleExpression(TDbObj* aObj) {
-  TNesting nesting(*this);
-  if (!nesting.Ok()) return;
-  ParseTerm(aObj);
-  while (Sy == syMinus || Sy == syPlus || Sy == syConcat) {
-    NextSym();
-    ParseTerm(aObj);
-  }
-}
-
-void TASEParser::ParseTerm(TDbObj* aObj) {
+void TASEParser::ReadTerm(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   ReadFactor(aObj);
@@ -204,7 +163,7 @@ void TASEParser::ReadFactor(TDbObj* aObj) {
         NextSym();
         if (Sy != syRParen) {
           if (Sy == syDistinct) NextSym();
-          ParseSelectList(aObj);
+          ReadExpressionList(aObj);
         }
         Accept(syRParen);
       }
@@ -223,52 +182,21 @@ void TASEParser::ReadFactor(TDbObj* aObj) {
 
 // ---- SELECT ------------------------------------------------------------------------------------
 
-void TASEParser::ParseSelectList(TDbObj* aObj) {
-  TNesting nesting(*this);
-  if (!nesting.Ok()) return;
-  for (;;) {
-    if (Sy == syStar)
-      NextSym();
-    else
-      ReadExpression(aObj);
-    if (Sy == syEqual) {
-      NextSym();
-      ReadExpression(aObj);
-    }
-    std::string db, owner, name;
-    if (Sy == syAs) {
-      NextSym();
-      if (Sy == syStringValue)
-        NextSym();
-      else
-        ReadThreePartName(db, owner, name);
-    } else if (Sy == syIdent) {
-      ReadThreePartName(db, owner, name);
-      if (Sy == syColon) NextSym();
-    } else if (Sy == syStringValue) {
-      NextSym();
-    }
-    if (Sy == syAsc || Sy == syDesc) NextSym();
-    if (Sy != syComma) break;
-    NextSym();
-  }
-}
-
 void TASEParser::ParseSelect(TDbObj* aObj) {
   TNesting nesting(*this);
   if (!nesting.Ok()) return;
   if (auto* prc = ObjAs<TPrcData>(aObj)) prc->SelectProc = true;
   Accept(sySelect);
   ReadSelectHead(aObj);
-  ParseSelectList(aObj);
+  ReadExpressionList(aObj);
   if (Sy == syInto) {
     NextSym();
     std::string db, owner, name;
     ReadThreePartName(db, owner, name);
   }
   if (Sy == syFrom) ReadFromClause(aObj);
-  if (Sy == syWhere) ParseWhere(aObj);
-  if (Sy == syGroup) ParseGroupBy(aObj);
+  if (Sy == syWhere) ReadWhereClause(aObj);
+  if (Sy == syGroup) ReadGroupByClause(aObj);
   if (Sy == syHaving) ParseHaving(aObj);
   if (Sy == syUnion) {
     NextSym();
@@ -280,28 +208,7 @@ void TASEParser::ParseSelect(TDbObj* aObj) {
   }
   if (Sy == syOrder) ParseOrderBy(aObj);
   ReadComputeClause(aObj);
-  if (Sy == syOption) {
-    NextCheck(syLParen);
-    NextSym();
-    for (;;) {
-      if (IsWord("HASH") || IsWord("CONCAT") || IsWord("MERGE") || IsWord("LOOP") || Sy == syOrder ||
-          IsWord("FORCE") || IsWord("ROBUST") || IsWord("KEEP") || IsWord("KEEPFIXED") || IsWord("EXPAND")) {
-        NextSym();
-        NextSym();
-      } else if (IsWord("FAST") || IsWord("MAXDOP")) {
-        NextSym();
-        ReadExpression(aObj);
-      } else {
-        ErrMsg("Unknown <query_hint>");
-        NextSym();
-        NextSym();
-        break;
-      }
-      if (Sy != syComma) break;
-      NextSym();
-    }
-    Accept(syRParen);
-  }
+  if (Sy == syOption) ReadOptionClause(aObj);
 }
 
 void TASEParser::ReadTableSource(TDbObj* aObj) {
@@ -321,14 +228,7 @@ void TASEParser::ReadTableSource(TDbObj* aObj) {
       NextSym();
       if (Sy == sySelect) {
         ParseSelect(aObj);
-        Accept(syRParen);
-        if (Sy == syAs) NextSym();
-        if (Sy == syIdent) NextSym();
-        if (Sy == syLParen) {
-          NextSym();
-          ParseSelectList(aObj);
-          Accept(syRParen);
-        }
+        ReadDerivedTableAlias(aObj);
       } else {
         ReadTableSource(aObj);
         Accept(syRParen);
@@ -347,7 +247,7 @@ void TASEParser::ReadTableSource(TDbObj* aObj) {
       }
       if (Sy == syLParen) {
         NextSym();
-        if (!ParseTableHints(aObj) && Sy != syRParen) ParseSelectList(aObj);
+        if (!ParseTableHints(aObj) && Sy != syRParen) ReadExpressionList(aObj);
         Accept(syRParen);
       }
       readAlias();
@@ -362,28 +262,8 @@ void TASEParser::ReadTableSource(TDbObj* aObj) {
       break;
     case syOpendatasource: case syOpenquery: case syOpenrowset: case syOpenxml: {
       const bool xml = Sy == syOpenxml;
-      NextCheck(syLParen);
-      NextSym();
-      for (;;) {
-        ReadExpression(aObj);
-        if (Sy != syComma && Sy != sySemicolon) break;
-        NextSym();
-      }
-      Accept(syRParen);
-      if (xml && Sy == syWith) {
-        NextCheck(syLParen);
-        NextSym();
-        for (;;) {
-          Check(syIdent);
-          NextSym();
-          auto scratch = ScratchColumn();
-          ReadDataType(scratch.get(), false, false);
-          if (Sy == syStringValue) NextSym();
-          if (Sy != syComma) break;
-          NextSym();
-        }
-        Accept(syRParen);
-      }
+      ReadRowsetArguments(aObj);
+      if (xml && Sy == syWith) ReadOpenXmlColumns();
       readAlias();
       break;
     }
@@ -392,52 +272,7 @@ void TASEParser::ReadTableSource(TDbObj* aObj) {
       NextSym();
       return;
   }
-  while (Sy == syInner || Sy == syLeft || Sy == syRight || Sy == syFull || Sy == syCross || Sy == syJoin) {
-    if (Sy == syInner || Sy == syLeft || Sy == syRight || Sy == syFull || Sy == syCross) NextSym();
-    if (Sy == syLeft || Sy == syRight || Sy == syFull || Sy == syCross) NextSym();
-    if (Sy == syInner || Sy == syOuter || Sy == syCross) NextSym();
-    if (Sy == syJoin) {
-      NextSym();
-      if (Sy == syLParen) {
-        NextSym();
-        if (Sy == sySelect) {
-          ParseSelect(aObj);
-          Accept(syRParen);
-          if (Sy == syAs) NextSym();
-          Check(syIdent);
-          NextSym();
-        } else {
-          ReadTableSource(aObj);
-          Accept(syRParen);
-        }
-      } else {
-        ReadTableSource(aObj);
-      }
-      if (Sy == syOn) {
-        NextSym();
-        ReadExpression(aObj);
-      }
-    } else {
-      Check(syJoin);
-      break;
-    }
-  }
-}
-
-void TASEParser::ParseWhere(TDbObj* aObj) {
-  Accept(syWhere);
-  ReadExpression(aObj);
-}
-
-void TASEParser::ParseGroupBy(TDbObj* aObj) {
-  NextCheck(syBy);
-  NextSym();
-  ParseSelectList(aObj);
-  if (Sy == syWith) {
-    NextSym();
-    if (!IsWord("CUBE") && !IsWord("ROLLUP")) ErrMsg("Must be: CUBE / ROLLUP");
-    NextSym();
-  }
+  ReadJoins(aObj);
 }
 
 void TASEParser::ParseHaving(TDbObj* aObj) {
@@ -449,7 +284,7 @@ void TASEParser::ParseOrderBy(TDbObj* aObj) {
   Check(syOrder);
   NextCheck(syBy);
   NextSym();
-  ParseSelectList(aObj);
+  ReadExpressionList(aObj);
 }
 
 bool TASEParser::ParseTableHints(TDbObj* aObj) {

@@ -17,7 +17,7 @@ void TASEParser::ParseFlowStatement(TDbObj* aObj) {
       NextSym();
       ReadFromClause(aObj);
       if (Sy == syFrom) ReadFromClause(aObj);
-      if (Sy == syWhere) ParseWhere(aObj);
+      if (Sy == syWhere) ReadWhereClause(aObj);
       return;
     case syBegin: ParseBeginBlock(aObj); return;
     case syIf:
@@ -67,7 +67,7 @@ void TASEParser::ParseFlowStatement(TDbObj* aObj) {
       }
       if (Sy == syInto) {
         NextSym();
-        ParseSelectList(aObj);
+        ReadExpressionList(aObj);
       }
       return;
     case sySet: ParseSet(aObj); return;
@@ -155,30 +155,11 @@ void TASEParser::ParseInsert(TDbObj* aObj) {
       // INSERT t (SELECT ...)
       saved.GotoContext();
     } else {
-      ParseSelectList(aObj);
+      ReadExpressionList(aObj);
       Accept(syRParen);
     }
   }
-  if (Sy == syValues) {
-    NextCheck(syLParen);
-    NextSym();
-    ParseSelectList(aObj);
-    Accept(syRParen);
-  } else if (Sy == sySelect) {
-    ParseSelect(aObj);
-  } else if (Sy == syLParen) {
-    NextSym();
-    ParseSelect(aObj);
-    Accept(syRParen);
-  } else if (Sy == syExec) {
-    ParseExecute(aObj);
-  } else if (Sy == syDefault) {
-    NextCheck(syValues);
-    NextSym();
-  } else {
-    ErrMsg("Unknown INSERT-statement");
-    if (Sy != syTerminator && Sy != syEOF) NextSym();
-  }
+  ReadInsertSource(aObj);
 }
 
 void TASEParser::ParseUpdate(TDbObj* aObj) {
@@ -214,10 +195,7 @@ void TASEParser::ParseUpdate(TDbObj* aObj) {
     NextSym();
   }
   if (Sy == syFrom) ReadFromClause(aObj);
-  if (Sy == syWhere) {
-    NextSym();
-    ReadExpression(aObj);
-  }
+  if (Sy == syWhere) ReadWhereClause(aObj);
 }
 
 void TASEParser::ParseBeginBlock(TDbObj* aObj) {
@@ -245,32 +223,6 @@ void TASEParser::ParseBeginBlock(TDbObj* aObj) {
     return;
   }
   NextSym();
-}
-
-void TASEParser::ParseRaiseError(TDbObj* aObj) {
-  Accept(syRaiserror);
-  const bool paren = Sy == syLParen;
-  if (paren) NextSym();
-  while (CanStartExpression()) {
-    const std::int32_t before = SyBegPos;
-    ReadExpression(aObj);
-    if (SyBegPos == before) {
-      ErrMsg("RaisError loop");
-      NextSym();
-      break;
-    }
-    if (Sy == syComma) NextSym();
-  }
-  if (paren) Accept(syRParen);
-  if (Sy == syWith) {
-    NextSym();
-    for (;;) {
-      Check(syIdent);
-      NextSym();
-      if (Sy != syComma) break;
-      NextSym();
-    }
-  }
 }
 
 void TASEParser::ParseDeclare(TDbObj* aObj) {
@@ -315,17 +267,7 @@ void TASEParser::ParseCursorDef(TDbObj* aObj) {
   ParseSelect(aObj);
   if (Sy == syFor) {
     NextSym();
-    if (Sy == syRead) {
-      NextSym();
-      MustBe("ONLY");
-      NextSym();
-    } else if (Sy == syUpdate) {
-      NextSym();
-      if (Sy == syOf) {
-        NextSym();
-        ParseSelectList(aObj);
-      }
-    } else {
+    if (!ReadCursorUpdatability(aObj)) {
       ErrMsg("Must be: READ ONLY / UPDATE");
       NextSym();
     }

@@ -31,7 +31,11 @@ class TDefData;
 
 class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
  public:
-  // Where SQL Server reads the shared Transact-SQL rules its own way.
+  // Where SQL Server reads the shared Transact-SQL rules its own way; in
+  // queries and statements: WHERE CURRENT OF, GROUP BY ALL, OFFSET paging,
+  // APPLY and join hints, common table expressions, several VALUES rows,
+  // ORDER BY after INSERT's query in parentheses, RAISERROR's comma taken
+  // before its check, and DISTINCT as a plain word in IS DISTINCT FROM.
   static constexpr TTSQLReading kReading{.WordsAfterDot = true,
                                          .FoldNamesOnlyWithModel = true,
                                          .ThreePartClears = true,
@@ -44,7 +48,17 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
                                          .ParamReadOnly = true,
                                          .TypeWordsUpperCased = true,
                                          .TimePrecision = true,
-                                         .SignedIdentity = true};
+                                         .SignedIdentity = true,
+                                         // ---- the query and flow readers' fields
+                                         .WhereCurrentOf = true,
+                                         .GroupByAll = true,
+                                         .OffsetEndsExpressionList = true,
+                                         .JoinHintsAndApply = true,
+                                         .QueryOpensWithWith = true,
+                                         .ValuesManyRows = true,
+                                         .InsertQueryOrdered = true,
+                                         .RaiseErrorCommaFirst = true,
+                                         .DistinctWordInIsTest = true};
   static std::span<const TResWordSymb> ResWordTable() { return MSSQLResWordTable(); }
   // The words and special symbols of the reserved-word table that the
   // grammar tests by symbol.
@@ -188,12 +202,12 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ReadTableAlias();
   void SkipTemplatePlaceholder();
   bool ReadTableHints(TDbObj* aObj);
-  void ReadWhereClause(TDbObj* aObj);
-  void ReadGroupByClause(TDbObj* aObj);
   void ReadOrderByClause(TDbObj* aObj);
   void ReadForClause(TDbObj* aObj);
   void ReadForXmlDirectives();
-  void ReadOptionClause(TDbObj* aObj);
+  // MAXRECURSION, USE PLAN, RECOMPILE and OPTIMIZE FOR in OPTION (...);
+  // False, reading nothing, at any other word.
+  bool ReadOwnQueryHint(TDbObj* aObj);
   void ParseWithClause(TDbObj* aObj);
   void ParseInsert(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
@@ -213,7 +227,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ParseFetch(TDbObj* aObj);
   void ParseExecute(TDbObj* aObj);
   void ReadArgumentList(TDbObj* aObj);
-  void ParseRaiseError(TDbObj* aObj);
   void ParseWaitFor(TDbObj* aObj);
   void ParseBackup(TDbObj* aObj);
   void ReadBackupDevice(TDbObj* aObj);
@@ -292,8 +305,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
 
   // ---- expressions and conditions -------------------------------------------------------
   bool CanStartExpression() const;
-  void ReadExpression(TDbObj* aObj);
-  void ReadSimpleExpression(TDbObj* aObj);
   void ReadComparison(TDbObj* aObj);
   void ReadConditionFactor(TDbObj* aObj);
   void ReadTerm(TDbObj* aObj);
@@ -302,10 +313,6 @@ class TMSSQLParser : public TTSQLParser<TMSSQLParser> {
   void ReadPredicate(TDbObj* aObj);
   // The arguments and further members after a CLR type's member name.
   void ReadMemberCallTail(TDbObj* aObj);
-  void ReadExpressionList(TDbObj* aObj);
-  // After IN, EXISTS, ANY or SOME: "(" a query or a list ")".
-  void ReadQueryOrList(TDbObj* aObj);
-  void ReadValuesRows(TDbObj* aObj);
   void ReadOverClause(TDbObj* aObj);
 
  protected:

@@ -18,17 +18,6 @@ bool TMSSQLParser::CanStartExpression() const {
   }
 }
 
-void TMSSQLParser::ReadExpression(TDbObj* aObj) {
-  TNesting nesting(*this);
-  if (!nesting.Ok()) return;
-  if (Sy == syNot) NextSym();
-  ReadComparison(aObj);
-  while (Sy == syAnd || Sy == syOr) {
-    NextSym();
-    ReadComparison(aObj);
-  }
-}
-
 bool TMSSQLParser::IsPredicateWord() {
   return Sy == syExists || Sy == syIs || Sy == syLike || Sy == syIn || Sy == syBetween || IsWord("SINGULAR") ||
          IsWord("STARTING") || IsWord("CONTAINING");
@@ -70,17 +59,7 @@ void TMSSQLParser::ReadComparison(TDbObj* aObj) {
 
 void TMSSQLParser::ReadPredicate(TDbObj* aObj) {
   if (Sy == syIs) {
-    NextSym();
-    if (Sy == syNot) NextSym();
-    if (Sy == syNull) {
-      NextSym();
-    } else if (IsWord("DISTINCT") || Sy == syDistinct) {
-      NextCheck(syFrom);
-      NextSym();
-      ReadSimpleExpression(aObj);
-    } else {
-      ErrMsg("Must be: NULL/DISTINCT FROM.");
-    }
+    ReadIsTest(aObj);
   } else if (Sy == syIn) {
     ReadQueryOrList(aObj);
   } else if (ReadPatternOrRange(aObj)) {
@@ -103,24 +82,6 @@ void TMSSQLParser::ReadConditionFactor(TDbObj* aObj) {
     ReadQueryOrList(aObj);
   } else {
     ReadSimpleExpression(aObj);
-  }
-}
-
-void TMSSQLParser::ReadQueryOrList(TDbObj* aObj) {
-  NextCheck(syLParen);
-  NextSym();
-  if (Sy == sySelect || Sy == syWith)
-    ParseSelect(aObj);
-  else
-    ReadExpressionList(aObj);
-  Accept(syRParen);
-}
-
-void TMSSQLParser::ReadSimpleExpression(TDbObj* aObj) {
-  ReadTerm(aObj);
-  while (Sy == syMinus || Sy == syPlus || Sy == syConcat) {
-    NextSym();
-    ReadTerm(aObj);
   }
 }
 
@@ -278,44 +239,6 @@ void TMSSQLParser::ReadMemberCallTail(TDbObj* aObj) {
     NextCheck(syIdent);
     NextSym();
   }
-}
-
-void TMSSQLParser::ReadExpressionList(TDbObj* aObj) {
-  for (;;) {
-    if (Sy == syStar)
-      NextSym();
-    else
-      ReadExpression(aObj);
-    if (IsAssignOp()) {
-      NextSym();
-      ReadExpression(aObj);
-    }
-    if (Sy == syAs) {
-      NextSym();
-      std::string first, second, last;
-      ReadThreePartName(first, second, last);
-    } else if (Sy == syIdent && !IsWord("OFFSET")) {
-      // An alias; OFFSET after ORDER BY begins the paging clause.
-      std::string first, second, last;
-      ReadThreePartName(first, second, last);
-      if (Sy == syColon) NextSym();
-    } else if (Sy == syStringValue) {
-      NextSym();
-    }
-    if (Sy == syAsc || Sy == syDesc) NextSym();
-    if (Sy != syComma) break;
-    NextSym();
-  }
-}
-
-void TMSSQLParser::ReadValuesRows(TDbObj* aObj) {
-  Check(syValues);
-  do {
-    NextCheck(syLParen);
-    NextSym();
-    ReadExpressionList(aObj);
-    Accept(syRParen);
-  } while (Sy == syComma);
 }
 
 void TMSSQLParser::ReadOverClause(TDbObj* aObj) {

@@ -194,17 +194,7 @@ void TMSSQLParser::ReadCursorDefinition(TDbObj* aObj) {
   }
   // FOR READ ONLY / FOR UPDATE [OF columns]: the query's FOR clause leaves them here.
   if (Sy == syFor) NextSym();
-  if (Sy == syRead) {
-    NextSym();
-    MustBe("ONLY");
-    NextSym();
-  } else if (Sy == syUpdate) {
-    NextSym();
-    if (Sy == syOf) {
-      NextSym();
-      ReadExpressionList(aObj);
-    }
-  }
+  ReadCursorUpdatability(aObj);
 }
 
 void TMSSQLParser::ParseFetch(TDbObj* aObj) {
@@ -329,31 +319,6 @@ void TMSSQLParser::ReadArgumentList(TDbObj* aObj) {
       }
     } else {
       saved.GotoContext();
-    }
-  }
-}
-
-void TMSSQLParser::ParseRaiseError(TDbObj* aObj) {
-  Accept(syRaiserror);
-  const bool paren = Sy == syLParen;
-  if (paren) NextSym();
-  while (CanStartExpression()) {
-    const std::int32_t before = SyBegPos;
-    ReadExpression(aObj);
-    if (Sy == syComma) NextSym();
-    if (SyBegPos == before) {
-      ErrMsg("RaisError loop");
-      NextSym();
-      break;
-    }
-  }
-  if (paren) Accept(syRParen);
-  if (Sy == syWith) {
-    NextSym();
-    for (;;) {
-      Accept(syIdent);
-      if (Sy != syComma) break;
-      NextSym();
     }
   }
 }

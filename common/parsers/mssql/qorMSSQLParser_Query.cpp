@@ -60,19 +60,6 @@ void TMSSQLParser::ReadQuerySpecification(TDbObj* aObj) {
   }
 }
 
-void TMSSQLParser::ReadWhereClause(TDbObj* aObj) {
-  Accept(syWhere);
-  if (Sy == syCurrent) {
-    // WHERE CURRENT OF cursor
-    NextCheck(syOf);
-    NextSym();
-    if (IsWord("GLOBAL")) NextSym();
-    NextSym();
-    return;
-  }
-  ReadExpression(aObj);
-}
-
 void TMSSQLParser::ReadOrderByClause(TDbObj* aObj) {
   Accept(syOrder);
   Check(syBy);
@@ -91,19 +78,6 @@ void TMSSQLParser::ReadOrderByClause(TDbObj* aObj) {
       MustBe("ONLY");
       NextSym();
     }
-  }
-}
-
-void TMSSQLParser::ReadGroupByClause(TDbObj* aObj) {
-  Accept(syGroup);
-  Check(syBy);
-  NextSym();
-  if (Sy == syAll) NextSym();
-  ReadExpressionList(aObj);
-  if (Sy == syWith) {
-    NextSym();
-    if (!IsWord("CUBE") && !IsWord("ROLLUP")) ErrMsg("Must be: CUBE / ROLLUP");
-    NextSym();
   }
 }
 
@@ -190,14 +164,7 @@ void TMSSQLParser::ReadTableSource(TDbObj* aObj) {
     } else {
       ReadTableSource(aObj);
     }
-    Accept(syRParen);
-    if (Sy == syAs) NextSym();
-    if (Sy == syIdent) NextSym();
-    if (Sy == syLParen) {
-      NextSym();
-      ReadExpressionList(aObj);
-      Accept(syRParen);
-    }
+    ReadDerivedTableAlias(aObj);
   } else if (Sy == syIdent) {
     ReadObjName(TDbObject::dboUnknown, true);
     if (aObj)
@@ -239,41 +206,15 @@ void TMSSQLParser::ReadTableSource(TDbObj* aObj) {
         saved.GotoContext();
     }
   } else if (Sy == syOpenDataSource || Sy == syOpenQuery || Sy == syOpenRowset) {
-    NextCheck(syLParen);
-    NextSym();
-    for (;;) {
-      ReadExpression(aObj);
-      if (Sy != syComma && Sy != sySemicolon) break;
-      NextSym();
-    }
-    Accept(syRParen);
+    ReadRowsetArguments(aObj);
     if (Sy == syPeriod) {
       NextSym();
       ReadObjName();
     }
     ReadTableAlias();
   } else if (Sy == syOpenXml) {
-    NextCheck(syLParen);
-    NextSym();
-    for (;;) {
-      ReadExpression(aObj);
-      if (Sy != syComma && Sy != sySemicolon) break;
-      NextSym();
-    }
-    Accept(syRParen);
-    if (Sy == syWith) {
-      NextCheck(syLParen);
-      NextSym();
-      for (;;) {
-        Accept(syIdent);
-        TFldData scratch(Objs, nullptr);
-        ReadDataType(&scratch, false, false);
-        if (Sy == syStringValue) NextSym();
-        if (Sy != syComma) break;
-        NextSym();
-      }
-      Accept(syRParen);
-    }
+    ReadRowsetArguments(aObj);
+    if (Sy == syWith) ReadOpenXmlColumns();
     ReadTableAlias();
   } else if (Sy == syContainsTable || Sy == syFreeTextTable ||
              (Sy == syIdent && (IsWord("SEMANTICKEYPHRASETABLE") || IsWord("SEMANTICSIMILARITYDETAILSTABLE") ||
@@ -295,28 +236,7 @@ void TMSSQLParser::ReadTableSource(TDbObj* aObj) {
     ErrMsg("Unknown <table-source> in FROM-clause");
     NextSym();
   }
-  // Joins.
-  while (Sy == syInner || Sy == syOuter || Sy == syLeft || Sy == syRight || Sy == syJoin || Sy == syFull ||
-         Sy == syCross) {
-    if (Sy == syInner || Sy == syLeft || Sy == syRight || Sy == syFull || Sy == syCross) {
-      NextSym();
-      if (Sy == syLeft || Sy == syRight || Sy == syFull || Sy == syCross) NextSym();
-    }
-    if (Sy == syInner || Sy == syOuter || Sy == syCross) NextSym();
-    // Join hints: LOOP, HASH, MERGE, REMOTE.
-    if (IsWord("LOOP") || IsWord("HASH") || IsWord("MERGE") || IsWord("REMOTE")) NextSym();
-    if (Sy == syJoin || IsWord("APPLY")) {
-      NextSym();
-      ReadTableSource(aObj);
-      if (Sy == syOn) {
-        NextSym();
-        ReadExpression(aObj);
-      }
-    } else {
-      ErrMsg("Missing: JOIN");
-      break;
-    }
-  }
+  ReadJoins(aObj);
   if (IsWord("PIVOT") || IsWord("UNPIVOT")) {
     NextCheck(syLParen);
     NextSym();
@@ -337,47 +257,31 @@ void TMSSQLParser::ReadTableSource(TDbObj* aObj) {
   }
 }
 
-void TMSSQLParser::ReadOptionClause(TDbObj* aObj) {
-  Accept(syOption);
-  Accept(syLParen);
-  for (;;) {
-    if (IsWord("HASH") || IsWord("CONCAT") || IsWord("MERGE") || IsWord("LOOP") || IsWord("FORCE") ||
-        IsWord("ROBUST") || IsWord("KEEP") || IsWord("KEEPFIXED") || IsWord("EXPAND") || Sy == syOrder) {
-      NextSym();
-      NextSym();
-    } else if (IsWord("MAXRECURSION")) {
-      NextCheck(syIntegerValue);
-      NextSym();
-    } else if (Sy == syUse) {
-      NextCheck(syPlan);
-      NextCheck(syStringValue);
-      NextSym();
-    } else if (IsWord("FAST") || IsWord("MAXDOP")) {
-      NextSym();
-      ReadExpression(aObj);
-    } else if (IsWord("RECOMPILE")) {
-      NextSym();
-    } else if (IsWord("OPTIMIZE")) {
-      // OPTIMIZE FOR UNKNOWN | OPTIMIZE FOR (@v = value, ...)
-      NextCheck(syFor);
-      NextSym();
-      if (Sy == syLParen) {
-        NextSym();
-        ReadExpressionList(aObj);
-        Accept(syRParen);
-      } else {
-        NextSym();
-      }
-    } else {
-      ErrMsg("Unknown <query_hint>");
-      NextSym();
-      NextSym();
-      break;
-    }
-    if (Sy != syComma) break;
+bool TMSSQLParser::ReadOwnQueryHint(TDbObj* aObj) {
+  if (IsWord("MAXRECURSION")) {
+    NextCheck(syIntegerValue);
     NextSym();
+  } else if (Sy == syUse) {
+    NextCheck(syPlan);
+    NextCheck(syStringValue);
+    NextSym();
+  } else if (IsWord("RECOMPILE")) {
+    NextSym();
+  } else if (IsWord("OPTIMIZE")) {
+    // OPTIMIZE FOR UNKNOWN | OPTIMIZE FOR (@v = value, ...)
+    NextCheck(syFor);
+    NextSym();
+    if (Sy == syLParen) {
+      NextSym();
+      ReadExpressionList(aObj);
+      Accept(syRParen);
+    } else {
+      NextSym();
+    }
+  } else {
+    return false;
   }
-  Accept(syRParen);
+  return true;
 }
 
 void TMSSQLParser::ReadForXmlDirectives() {
@@ -507,25 +411,7 @@ void TMSSQLParser::ParseInsert(TDbObj* aObj) {
     Accept(syRParen);
   }
   ReadOutputClause(aObj);
-  if (Sy == syValues) {
-    // Every row of a row list.
-    ReadValuesRows(aObj);
-  } else if (Sy == sySelect || Sy == syWith) {
-    ParseSelect(aObj);
-  } else if (Sy == syLParen) {
-    NextSym();
-    ParseSelect(aObj);
-    Accept(syRParen);
-    if (Sy == syOrder) ReadOrderByClause(aObj);
-  } else if (Sy == syExec) {
-    ParseExecute(aObj);
-  } else if (Sy == syDefault) {
-    NextCheck(syValues);
-    NextSym();
-  } else {
-    ErrMsg("Unknown INSERT-statement");
-    NextSym();
-  }
+  ReadInsertSource(aObj);
 }
 
 void TMSSQLParser::ReadSetList(TDbObj* aObj) {

@@ -80,6 +80,43 @@ struct TTSQLReading {
   // written 0, they are 1 and 1.
   bool SignedIdentity = false;
   // ---- end of the table, routine and driver reader's fields ---------------------------
+  // ---- the query and flow readers' fields ----------------------------------------------
+  // WHERE CURRENT OF [GLOBAL] cursor ends the WHERE clause, the cursor's
+  // name read as one symbol; else CURRENT OF is a factor of the condition.
+  bool WhereCurrentOf = false;
+  // GROUP BY ALL.
+  bool GroupByAll = false;
+  // The reader of a list of values counts as a level of nesting.
+  bool NestedExpressionList = false;
+  // A string may name a column after AS (a AS 'total').
+  bool StringAliasAfterAs = false;
+  // OFFSET after a list of values is no alias: it begins ORDER BY's paging.
+  bool OffsetEndsExpressionList = false;
+  // OUTER may begin a join, a join hint (LOOP, HASH, MERGE, REMOTE) may
+  // stand before JOIN, and APPLY joins as JOIN does.
+  bool JoinHintsAndApply = false;
+  // Where a join's word JOIN is missing, the message names the symbol found.
+  bool MissingJoinNamesSymbol = false;
+  // Parentheses after JOIN are read by the join: a query in them must have
+  // an alias; else the table source reads them.
+  bool JoinReadsParentheses = false;
+  // A query may open with WITH (common table expressions).
+  bool QueryOpensWithWith = false;
+  // VALUES may give several rows.
+  bool ValuesManyRows = false;
+  // ORDER BY may follow INSERT's query in parentheses.
+  bool InsertQueryOrdered = false;
+  // An INSERT whose source names none stays on the end of the statement or
+  // the text; else the symbol is passed over always.
+  bool UnknownInsertKeepsEnd = false;
+  // RAISERROR takes the comma after an argument before it looks whether the
+  // argument read anything.
+  bool RaiseErrorCommaFirst = false;
+  // IS DISTINCT FROM takes DISTINCT as a plain word too.
+  bool DistinctWordInIsTest = false;
+  // The level of terms joined by +, - and || counts as a level of nesting.
+  bool NestedArithmetic = false;
+  // ---- end of the query and flow readers' fields ---------------------------------------
 };
 
 // ---- the table, routine and driver reader's declarations --------------------------------
@@ -275,6 +312,60 @@ class TTSQLParser : public TCustomSQLParser {
   // TRANSACTION ISOLATION LEVEL level of SET, at TRAN (qorTSQLParser.cpp).
   void ReadIsolationLevel();
   // ---- end of the expression reader's block ---------------------------------------------
+
+  // ---- queries and control of flow (the query and flow readers' block) ------------------
+  // (qorTSQLParser_Query.cpp, _Expr.cpp, _Flow.cpp)
+  // [NOT] comparison {AND | OR comparison}: a search condition; the
+  // dialect's ReadComparison reads each operand.
+  void ReadExpression(TDbObj* aObj);
+  // term {+ | - | || term}; the dialect's ReadTerm reads each term.
+  void ReadSimpleExpression(TDbObj* aObj);
+  // WHERE condition, or WHERE CURRENT OF cursor where the dialect reads it.
+  void ReadWhereClause(TDbObj* aObj);
+  // GROUP BY [ALL] values [WITH CUBE | WITH ROLLUP], at GROUP.
+  void ReadGroupByClause(TDbObj* aObj);
+  // OPTION (hint, ...), at OPTION; the dialect's ReadOwnQueryHint reads the
+  // hints only it knows.
+  void ReadOptionClause(TDbObj* aObj);
+  // The joins after a table source: [INNER | {LEFT | RIGHT | FULL} [OUTER]
+  // | CROSS] JOIN source [ON condition] ...
+  void ReadJoins(TDbObj* aObj);
+  // The arguments of a rowset function (OPENQUERY, OPENROWSET ...), from its
+  // word to its closing parenthesis.
+  void ReadRowsetArguments(TDbObj* aObj);
+  // OPENXML's WITH (column type ['pattern'], ...), at WITH.
+  void ReadOpenXmlColumns();
+  // ") [AS] [alias] [(columns)]" after a derived table's query or source.
+  void ReadDerivedTableAlias(TDbObj* aObj);
+  // value [= value] [[AS] alias] [ASC | DESC], ...: a select list, the
+  // values of a row or call, the keys of ORDER BY; "*" stands for a value.
+  void ReadExpressionList(TDbObj* aObj);
+  // After IN, EXISTS, ANY or SOME: "(" a query or a list ")".
+  void ReadQueryOrList(TDbObj* aObj);
+  // IS [NOT] NULL or IS [NOT] DISTINCT FROM value, at IS.
+  void ReadIsTest(TDbObj* aObj);
+  // VALUES (list) [, (list)] ..., at VALUES.
+  void ReadValuesRows(TDbObj* aObj);
+  // The rows an INSERT adds: VALUES, a query, EXECUTE or DEFAULT VALUES.
+  void ReadInsertSource(TDbObj* aObj);
+  // READ ONLY or UPDATE [OF columns] after a cursor's FOR; False, reading
+  // nothing, at any other symbol.
+  bool ReadCursorUpdatability(TDbObj* aObj);
+  // RAISERROR [(] arguments [)] [WITH option, ...].
+  void ParseRaiseError(TDbObj* aObj);
+  // aRead, run as a level of nesting where aNested (given up, reading
+  // nothing, where the text nests too deeply).
+  template <bool aNested, class TRead>
+  void ReadNested(TRead&& aRead) {
+    if constexpr (aNested) {
+      TNesting nesting(*this);
+      if (!nesting.Ok()) return;
+      aRead();
+    } else {
+      aRead();
+    }
+  }
+  // ---- end of the query and flow readers' block -----------------------------------------
 
   // ---- control of flow (qorTSQLParser_Expr.cpp) -----------------------------------------
   // The arguments of SETUSER after its word: [user {, value}] [WITH NORESET].
