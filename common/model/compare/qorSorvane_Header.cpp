@@ -108,6 +108,8 @@ void CompareDBCharSet(TSorvane& aSorvane) {
   if (!exec || !ms || !ts || !ms->Objs() || !ts->Objs()) return;
   const TCustomObjs& master = *ms->Objs();
   const TCustomObjs& target = *ts->Objs();
+  // A database's character set is changed only on InterBase/Firebird, under
+  // its compare option; no other target's script alters it.
   if (target.DatabaseType() != TDatabaseType::dbInterBase || !aSorvane.IBCompareOptions().DbCharsetCompare) return;
   const std::string& charSet = master.IBServerOptions().DBCharSet();
   // A side that does not state its character set (a script without

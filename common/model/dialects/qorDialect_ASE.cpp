@@ -35,6 +35,9 @@ constinit const TDialectTraits kASEDialect{
     .OverTcp = true,
     .DDLOutsideTransaction = true,
     .RoleGroupCaption = "Roles/logins/users",
+    .RoleGrantWord = "ROLE ",
+    .GrantAllIsWider = true,
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::ASE>,
 };
 
 }  // namespace qor

@@ -346,7 +346,8 @@ void AlterIndexes(TSorvane& aSorvane) {
       m.MadeAnew = false;
       return;
     }
-    // SQL Server gives names and keywords back in its own letter case.
+    // SQL Server gives names and keywords back in its own letter case (other
+    // servers that ignore the case of names keep the text's own).
     auto sameDefs = [&m, r] {
       const std::string mine = m.Def();
       const std::string theirs = r->Def();

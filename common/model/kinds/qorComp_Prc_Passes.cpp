@@ -174,6 +174,8 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
         p->AssignEmptyBody(true);
         p->SetCurrentDefinition(p->Def());
       } else if (type == dbMSSQL && ObjAs<TCtrData>(user)) {
+        // MS SQL Server keeps a function that a constraint calls bound to
+        // it: the constraint goes first and is made again with its table.
         user->DropDependDef();
       }
     }
@@ -198,6 +200,9 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
   if (t && m.Def() != t->CurrentDefinition()) {
     m.DoBeforeCreate();
     exec.AddComment(m.GenComment("Alter (" + m.ObjName() + ")"));
+    // Sybase ASE's routines are never emptied nor altered in place (see
+    // DropProcedures): a changed one is dropped and created anew with what
+    // depends on it.
     if (type == dbSybaseASE) {
       t->DropDependDef();
       m.CreateDependDef();
@@ -216,6 +221,9 @@ void AlterDescriptions(TSorvane& aSorvane, TPrcData& m, TPrcData& t) {
   if (!aSorvane.CompareObjects().Contains(TCmpObjType::coDescription)) return;
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   const TDatabaseType type = aSorvane.TObjs()->DatabaseType();
+  // Only these servers keep a routine's description; Sybase ASA's statement
+  // names the routine with its owner, InterBase/Firebird keeps those of its
+  // parameters as well.
   if (m.Description() != t.Description()) {
     if (type == dbSybaseASA)
       exec.Add("COMMENT ON PROCEDURE " + m.ASACommentTarget() + " IS " + SQLQuotedStr(m.Description(), type),
@@ -280,8 +288,11 @@ void CreateProcedures(TSorvane& aSorvane) {
   for (int i = 0; i < master.Prc.Count(); ++i) {
     TPrcData* m = Routine(master, i);
     if (!m || m->CompExclude || m->RefObj() || m->ObjCreated()) continue;
+    // PostgreSQL and Sybase ASE get a new routine whole at once, in any
+    // order (PostgreSQL with its description): their servers do not look
+    // for what a body calls until it runs. An MS SQL Server function
+    // returning a table is created whole as well, after what it uses.
     if (type == dbPostgreSQL || type == dbSybaseASE) {
-      // These dialects get the whole routine at once.
       exec.Add(m->CreateDef(), TStatType::stProcedure, m->ObjFullName(), TDbObject::dboProcedure,
                TDbOperation::odbCreate);
       m->SetObjCreated(true);
@@ -352,6 +363,7 @@ void AlterProcedures(TSorvane& aSorvane) {
     auto* t = ObjAs<TPrcData>(m->RefObj());
     if (t && t->CurrentDefinition() == m->Def()) continue;
     exec.AddComment(m->GenComment("Restore proc. body: " + m->ObjName()));
+    // MySQL has no ALTER for a routine's body.
     if (type == dbMySQL) {
       AddStatement(exec, m->DropDef(), m->ObjName(), TDbOperation::odbDrop);
       AddStatement(exec, m->CreateDef(), m->ObjName(), TDbOperation::odbRestore);

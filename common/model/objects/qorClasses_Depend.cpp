@@ -276,6 +276,9 @@ void TDbObj::CreateDependDef() {
   if (!guard.Entered()) return;
   DoBeforeCreate();
   TCustomSQLExec* exec = SQLExec();
+  // PostgreSQL reads the bare names inside an object's text on its search
+  // path as it creates the object: the object's schema is made the current
+  // one first. The other servers keep a script's schema as it is.
   if (DatabaseType() == TDatabaseType::dbPostgreSQL && exec) exec->SetCurrentSchema(fSchema);
   if (!ObjCreated()) {
     auto* fld = ObjAs<TFldData>(this);
@@ -376,6 +379,9 @@ void TDbObj::DoBeforeCreate() {
         TCustomObjs* target = fObjs ? fObjs->ObjsTarget() : nullptr;
         if (!target || !target->Prc.Contains(prc->ObjKeyDef())) {
           TDatabaseType type = DatabaseType();
+          // The routines that the procedure passes create whole, never
+          // with an empty body first (CreateProcedures), are created whole
+          // here as well.
           if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE ||
               DialectTraits(type).RoutinesWhole || (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
             prc->CreateDependDef();
@@ -470,6 +476,8 @@ void TDbObj::DoBeforeDrop() {
     if (!link->Active) continue;
 
     if (auto* prc = ObjAs<TPrcData>(obj)) {
+      // Sybase ASE cannot empty a body in place, and where routines stand
+      // whole none is emptied (as DropProcedures).
       if (prc->DatabaseType() != TDatabaseType::dbSybaseASE && !DialectTraits(prc->DatabaseType()).RoutinesWhole &&
           prc->Body() != prc->EmptyBody())
         prc->AssignEmptyBody(true);
