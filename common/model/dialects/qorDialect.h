@@ -242,8 +242,9 @@ struct TDialectTraits {
   const char* SequenceGroupCaption = "Generators";
   const char* RoleGroupCaption = "Roles";
 
-  // ==== the model's own texts and options (the whole-database script's
-  // bodies, a description's server version)
+  // ==== what the model's texts and passes ask (the whole-database script's
+  // bodies, routines, grants, a description's server version)
+  // ---- the whole-database script's bodies
   // While the routines and triggers of the whole-database script are
   // written, a statement ends with BodyTerminator instead of the script's
   // terminator (a body holds ";" of its own); BodyTermOn and BodyTermOff
@@ -261,6 +262,14 @@ struct TDialectTraits {
   // header, after the routines and triggers the body may call, with the
   // bodies' terminator (Firebird); elsewhere the body follows its header.
   bool PackageBodiesLater = false;
+  // ---- routines
+  // A new routine is created whole at once, in any order: the server looks
+  // for what a body calls only when it runs.
+  bool RoutinesAtOnce = false;
+  // A routine's body cannot be emptied in place: a changed routine is
+  // dropped and created anew with what depends on it, and none is emptied
+  // before a drop.
+  bool RoutineBodyKept = false;
   // ---- grants
   // The word before a role granted to a principal ("ROLE ": Sybase ASE's
   // GRANT ROLE); empty where the role's name stands alone.
@@ -271,6 +280,7 @@ struct TDialectTraits {
   // ON names the kind of a routine, trigger, function, exception, sequence
   // or package granted on (a view is granted on as a table).
   bool GrantNamesObjectKind = false;
+  // ---- server options
   // The server version a description names, read from the dialect's own
   // server options record (the ordinal of its version type); null for the
   // types without one.

@@ -37,6 +37,7 @@ constinit const TDialectTraits kPGDialect{
     .DefaultUser = "postgres",
     .DefaultPort = 5432,
     .Savepoints = true,
+    .RoutinesAtOnce = true,
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::PGSQL>,
 };
 

@@ -200,10 +200,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
   if (t && m.Def() != t->CurrentDefinition()) {
     m.DoBeforeCreate();
     exec.AddComment(m.GenComment("Alter (" + m.ObjName() + ")"));
-    // Sybase ASE's routines are never emptied nor altered in place (see
-    // DropProcedures): a changed one is dropped and created anew with what
-    // depends on it.
-    if (type == dbSybaseASE) {
+    if (DialectTraits(type).RoutineBodyKept) {
       t->DropDependDef();
       m.CreateDependDef();
     } else {
@@ -273,9 +270,9 @@ TScratchVector<TTextHeld> FindTextsHeld(TObjs& aMaster, TObjs& aTarget) {
 void DropProcedures(TSorvane& aSorvane) {
   TObjs& target = *aSorvane.TObjs();
   TCustomSQLExec& exec = *aSorvane.SQLExec();
-  // Sybase ASE cannot empty a body in place; where routines stand whole
-  // none is emptied.
-  if (target.DatabaseType() != dbSybaseASE && !DialectTraits(target.DatabaseType()).RoutinesWhole)
+  // Where bodies cannot be emptied, or routines stand whole, none is emptied.
+  const TDialectTraits& dialect = DialectTraits(target.DatabaseType());
+  if (!dialect.RoutineBodyKept && !dialect.RoutinesWhole)
     EmptyProceduresBeforeDrop(target, exec);
   DropProcedureList(target, exec);
 }
@@ -288,14 +285,11 @@ void CreateProcedures(TSorvane& aSorvane) {
   for (int i = 0; i < master.Prc.Count(); ++i) {
     TPrcData* m = Routine(master, i);
     if (!m || m->CompExclude || m->RefObj() || m->ObjCreated()) continue;
-    // PostgreSQL and Sybase ASE get a new routine whole at once, in any
-    // order (PostgreSQL with its description): their servers do not look
-    // for what a body calls until it runs. An MS SQL Server function
-    // returning a table is created whole as well, after what it uses.
-    if (type == dbPostgreSQL || type == dbSybaseASE) {
+    if (DialectTraits(type).RoutinesAtOnce) {
       exec.Add(m->CreateDef(), TStatType::stProcedure, m->ObjFullName(), TDbObject::dboProcedure,
                TDbOperation::odbCreate);
       m->SetObjCreated(true);
+      // PostgreSQL's description follows its routine; Sybase ASE's writes none.
       if (type == dbPostgreSQL && aSorvane.CompareObjects().Contains(TCmpObjType::coDescription) &&
           !m->Description().empty())
         exec.AddDescription(m);
@@ -305,6 +299,8 @@ void CreateProcedures(TSorvane& aSorvane) {
       any = true;
       m->CreateDependDef();
     } else if (type == dbMSSQL && m->HasReturnsTable()) {
+      // An MS SQL Server function returning a table is created whole as
+      // well, after what it uses.
       exec.AddComment(m->GenComment("Create Procedure (returns table)..."));
       m->CreateDependDef();
     } else {

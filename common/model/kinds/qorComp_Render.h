@@ -18,6 +18,7 @@
 namespace qor {
 
 class TCtrData;
+class TCustomSQLExec;
 class TPrcData;
 class TSorvane;
 
@@ -119,6 +120,10 @@ struct TIdxRender {
   bool KeyWithTable = false;
   // An index is dropped only on a connection that has not used it.
   bool ReconnectBeforeDrop = false;
+  // Writes what changed of the table's being clustered on m (aWas: the
+  // target's index, null for a new one), which the server keeps apart from
+  // the index; null where CREATE INDEX says all.
+  void (*ClusterOn)(TCustomSQLExec& aExec, const TIdxData& m, const TIdxData* aWas) = nullptr;
 };
 
 extern const TIdxRender kIBIdxRender;

@@ -379,11 +379,13 @@ void TDbObj::DoBeforeCreate() {
         TCustomObjs* target = fObjs ? fObjs->ObjsTarget() : nullptr;
         if (!target || !target->Prc.Contains(prc->ObjKeyDef())) {
           TDatabaseType type = DatabaseType();
+          const TDialectTraits& dialect = DialectTraits(type);
           // The routines that the procedure passes create whole, never
           // with an empty body first (CreateProcedures), are created whole
-          // here as well.
-          if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE ||
-              DialectTraits(type).RoutinesWhole || (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
+          // here as well: an MS SQL Server function returning a table is
+          // one of them.
+          if (dialect.RoutinesAtOnce || dialect.RoutinesWhole ||
+              (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
             prc->CreateDependDef();
           } else {
             // Created with an empty body that follows no further links; the
@@ -476,10 +478,10 @@ void TDbObj::DoBeforeDrop() {
     if (!link->Active) continue;
 
     if (auto* prc = ObjAs<TPrcData>(obj)) {
-      // Sybase ASE cannot empty a body in place, and where routines stand
-      // whole none is emptied (as DropProcedures).
-      if (prc->DatabaseType() != TDatabaseType::dbSybaseASE && !DialectTraits(prc->DatabaseType()).RoutinesWhole &&
-          prc->Body() != prc->EmptyBody())
+      // Where bodies cannot be emptied, or routines stand whole, none is
+      // emptied (as DropProcedures).
+      const TDialectTraits& dialect = DialectTraits(prc->DatabaseType());
+      if (!dialect.RoutineBodyKept && !dialect.RoutinesWhole && prc->Body() != prc->EmptyBody())
         prc->AssignEmptyBody(true);
     } else if (selfViw && IsComputedColumn(obj)) {
       obj->DropDependDef();

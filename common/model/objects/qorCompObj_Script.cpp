@@ -117,8 +117,9 @@ class TDescriptionModeScope {
 void TObjs::ExtractMetadata() {
   TIBCompareOptions& ibCompare = IBServerOptions().IBCompareOptions();
   TDescriptionModeScope modeScope(ibCompare);
-  // The description mode is an option of InterBase/Firebird's alone; the
-  // script cannot write the system tables, so it comments instead.
+  // The description mode is an option of InterBase/Firebird's alone: a
+  // script writes no system tables, and takes the statement its server
+  // version has instead.
   if (DatabaseType() == dbInterBase && modeScope.Saved() == TUpdateDescriptionType::udSysTables)
     ibCompare.UpdateDescriptionMode = Firebird2x(IBServerOptions().SQLServerVersion)
                                           ? TUpdateDescriptionType::udComment
