@@ -527,6 +527,14 @@ void SetServerVersionIn(const TServerOptionsRefs& aRecords, int aVersion) {
     options->SQLServerVersion = static_cast<decltype(options->SQLServerVersion)>(aVersion);
 }
 
+// The server version in the record that Options picks out, as the ordinal
+// of that record's own version type; -1 where the record is missing.
+template <auto Options>
+int ServerVersionIn(const TServerOptionsRefs& aRecords) {
+  const auto* options = aRecords.*Options;
+  return options ? static_cast<int>(options->SQLServerVersion) : -1;
+}
+
 // ---- the options of a connection ------------------------------------------
 
 // The connection options and the server options of every database type, as

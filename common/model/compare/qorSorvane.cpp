@@ -745,6 +745,8 @@ void TSorvane::MatchObjects() {
   if (!master || !target) return;
   MatchObjectLists(*master, *target);
 
+  // Only InterBase/Firebird models leave a character set to the database's
+  // default (TFldData::DefaultCharSet).
   if (master->DatabaseType() != TDatabaseType::dbInterBase || target->DatabaseType() != TDatabaseType::dbInterBase)
     return;
   // A character set left to a database default is no difference from the
@@ -969,6 +971,8 @@ void ClearOneSided(TRareString& a, TRareString& b) {
   }
 }
 
+// A MySQL target: a master of MySQL's own has its texts brought to the
+// forms the server gives back.
 void AlignMySQL(TCustomObjs& master) {
   if (master.DatabaseType() == TDatabaseType::dbMySQL) {
     AlignMySQLTexts(master);
@@ -1031,6 +1035,9 @@ void TSorvane::AlignTargetSpecifics() {
   TCustomObjs* master = fDBMaster ? fDBMaster->Objs() : nullptr;
   TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
   if (!master || !target) return;
+  // Each target server gives some texts back in forms of its own: the
+  // master's are brought to them before the comparison, by the routines
+  // above, which share this unit's helpers.
   switch (target->DatabaseType()) {
     case TDatabaseType::dbMySQL: AlignMySQL(*master); break;
     case TDatabaseType::dbOracle: AlignOracle(*master, *target); break;

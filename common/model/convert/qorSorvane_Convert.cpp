@@ -264,6 +264,9 @@ std::optional<std::string> TRenames::Find(const std::string& aSchema, const std:
 
 void TSorvane::ConvertMasterModel() {
   if (!fDBMaster || !fDBTarget || fDBMaster->DatabaseType() == fDBTarget->DatabaseType()) return;
+  // Each conversion is a step of the comparer's own (virtual, as a test
+  // watches which runs), in its target's qorSorvane_Convert_<dialect>.cpp:
+  // the switch only picks the target's.
   switch (fDBTarget->DatabaseType()) {
     case TDatabaseType::dbInterBase: ConvertMasterToIB(); break;
     case TDatabaseType::dbSybaseASA: ConvertMasterToASA(); break;

@@ -198,7 +198,8 @@ struct TDialectTraits {
   // read with it; elsewhere the constraint's own schema stands in.
   bool RefSchemaAsRead = false;
   // Column defaults are created before the keys as well, for the new NOT
-  // NULL columns that need them.
+  // NULL columns that need them; the whole-database script writes them
+  // first too.
   bool DefaultConstraintsFirst = false;
 
   // ---- the dialect's server options
@@ -240,6 +241,50 @@ struct TDialectTraits {
   const char* DomainGroupCaption = "Domains";
   const char* SequenceGroupCaption = "Generators";
   const char* RoleGroupCaption = "Roles";
+
+  // ==== what the model's texts and passes ask (the whole-database script's
+  // bodies, routines, grants, a description's server version)
+  // ---- the whole-database script's bodies
+  // While the routines and triggers of the whole-database script are
+  // written, a statement ends with BodyTerminator instead of the script's
+  // terminator (a body holds ";" of its own); BodyTermOn and BodyTermOff
+  // stand before and after them and tell the client tool (isql's SET TERM).
+  // Empty: the terminator stays.
+  std::string_view BodyTerminator = {};
+  std::string_view BodyTermOn = {};
+  std::string_view BodyTermOff = {};
+  // Each body stands alone between the lines BodyEachOn and BodyEachOff and
+  // ends with BodyEachEnd (MySQL's DELIMITER); empty where it does not.
+  std::string_view BodyEachOn = {};
+  std::string_view BodyEachEnd = {};
+  std::string_view BodyEachOff = {};
+  // The whole-database script writes a package's body apart from its
+  // header, after the routines and triggers the body may call, with the
+  // bodies' terminator (Firebird); elsewhere the body follows its header.
+  bool PackageBodiesLater = false;
+  // ---- routines
+  // A new routine is created whole at once, in any order: the server looks
+  // for what a body calls only when it runs.
+  bool RoutinesAtOnce = false;
+  // A routine's body cannot be emptied in place: a changed routine is
+  // dropped and created anew with what depends on it, and none is emptied
+  // before a drop.
+  bool RoutineBodyKept = false;
+  // ---- grants
+  // The word before a role granted to a principal ("ROLE ": Sybase ASE's
+  // GRANT ROLE); empty where the role's name stands alone.
+  std::string_view RoleGrantWord = {};
+  // ALL grants more than the five table privileges (INSERT, UPDATE, DELETE,
+  // SELECT, REFERENCES): a grant of those five lists them.
+  bool GrantAllIsWider = false;
+  // ON names the kind of a routine, trigger, function, exception, sequence
+  // or package granted on (a view is granted on as a table).
+  bool GrantNamesObjectKind = false;
+  // ---- server options
+  // The server version a description names, read from the dialect's own
+  // server options record (the ordinal of its version type); null for the
+  // types without one.
+  int (*ServerVersion)(const TServerOptionsRefs& aRecords) = nullptr;
 };
 
 class TCustomExtract;

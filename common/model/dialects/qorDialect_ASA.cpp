@@ -39,6 +39,7 @@ constinit const TDialectTraits kASADialect{
     .DefaultUser = "DBA",
     .DefaultPort = 2638,
     .ConnectsByFileName = true,
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::ASA>,
 };
 
 }  // namespace qor

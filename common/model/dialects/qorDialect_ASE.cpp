@@ -35,6 +35,11 @@ constinit const TDialectTraits kASEDialect{
     .OverTcp = true,
     .DDLOutsideTransaction = true,
     .RoleGroupCaption = "Roles/logins/users",
+    .RoutinesAtOnce = true,
+    .RoutineBodyKept = true,
+    .RoleGrantWord = "ROLE ",
+    .GrantAllIsWider = true,
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::ASE>,
 };
 
 }  // namespace qor

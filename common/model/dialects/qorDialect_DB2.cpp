@@ -30,6 +30,7 @@ constinit const TDialectTraits kDB2Dialect{
     .DefaultUser = "db2inst1",
     .DefaultPort = 50000,
     .OverTcp = true,
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::DB2>,
 };
 
 }  // namespace qor

@@ -65,6 +65,12 @@ constinit const TDialectTraits kIBDialect{
     .OverTcp = true,
     .ServiceBackup = true,
     .Savepoints = true,
+    .BodyTerminator = "\r\n^",
+    .BodyTermOn = "SET TERM ^ ;\r\n",
+    .BodyTermOff = "SET TERM ; ^\r\n",
+    .PackageBodiesLater = true,
+    .GrantNamesObjectKind = true,
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::IB>,
 };
 
 }  // namespace qor

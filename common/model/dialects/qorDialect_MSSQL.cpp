@@ -49,6 +49,7 @@ constinit const TDialectTraits kMSSQLDialect{
     .OsLogin = true,
     .DDLOutsideTransaction = true,
     .DomainGroupCaption = "Datatypes",
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::MSSQL>,
 };
 
 }  // namespace qor

@@ -41,6 +41,10 @@ constinit const TDialectTraits kMySQLDialect{
     .OverTcp = true,
     .Savepoints = true,
     .DDLCommitsTransaction = true,
+    .BodyEachOn = "DELIMITER //",
+    .BodyEachEnd = "\r\n//",
+    .BodyEachOff = "DELIMITER ;",
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::MySQL>,
 };
 
 }  // namespace qor

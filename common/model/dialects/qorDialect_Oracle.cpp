@@ -37,6 +37,8 @@ constinit const TDialectTraits kOracleDialect{
     .DefaultPort = 1521,
     .DomainGroupCaption = "Types",
     .SequenceGroupCaption = "Sequences",
+    .BodyTerminator = "\r\n/",
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::Oracle>,
 };
 
 }  // namespace qor

@@ -37,6 +37,8 @@ constinit const TDialectTraits kPGDialect{
     .DefaultUser = "postgres",
     .DefaultPort = 5432,
     .Savepoints = true,
+    .RoutinesAtOnce = true,
+    .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::PGSQL>,
 };
 
 }  // namespace qor

@@ -199,21 +199,10 @@ void ForEachIndex(TCustomObjs& aModel, F&& aDo) {
   });
 }
 
-// CLUSTER ON of a PostgreSQL index, which its CREATE INDEX cannot say:
-// written after the index is made, or when only that changed (aWas, the
-// target's index, still clustered or not).
-void PGClusterOn(TCustomSQLExec& aExec, const TIdxData& m, const TIdxData* aWas) {
-  if (m.DatabaseType() != dbPostgreSQL || m.Clustered == (aWas && aWas->Clustered)) return;
-  // The table clustered on another index leaves this one by that CLUSTER ON.
-  if (!m.Clustered && m.Objs())
-    for (int i = 0; i < m.Objs()->Idx.Count(); ++i)
-      if (const TIdxData* other = m.Objs()->Idx[i];
-          other && other->Clustered && other->TblName == m.TblName && other->Schema() == m.Schema())
-        return;
-  std::string table = m.QuoteIdent(m.TblName);
-  if (!m.Schema().empty()) table = m.QuoteIdent(m.Schema()) + "." + table;
-  aExec.Add("ALTER TABLE " + table + (m.Clustered ? " CLUSTER ON " + m.QuoteIdent(m.ObjName()) : " SET WITHOUT CLUSTER"),
-            TStatType::stStatement, m.ObjName(), TDbObject::dboIndex, TDbOperation::odbAlter);
+// Where the server keeps a table clustered on an index apart from the
+// index (CLUSTER ON), what changed of it.
+void ClusterOn(TCustomSQLExec& aExec, const TIdxData& m, const TIdxData* aWas) {
+  if (const TIdxRender& render = IdxRenderOf(m); render.ClusterOn) render.ClusterOn(aExec, m, aWas);
 }
 
 }  // namespace
@@ -284,7 +273,7 @@ void CreateIndexes(TSorvane& aSorvane) {
     header.Write();
     m.CreateDependDef();
     if (m.RefObj()) m.MadeAnew = true;
-    PGClusterOn(exec, m, nullptr);
+    ClusterOn(exec, m, nullptr);
     if (!m.Active)
       exec.Add("ALTER INDEX " + m.QuoteIdent(m.ObjName()) + " INACTIVE", TStatType::stStatement, m.ObjName(),
                TDbObject::dboIndex, TDbOperation::odbAlter);
@@ -346,7 +335,8 @@ void AlterIndexes(TSorvane& aSorvane) {
       m.MadeAnew = false;
       return;
     }
-    // SQL Server gives names and keywords back in its own letter case.
+    // SQL Server gives names and keywords back in its own letter case (other
+    // servers that ignore the case of names keep the text's own).
     auto sameDefs = [&m, r] {
       const std::string mine = m.Def();
       const std::string theirs = r->Def();
@@ -361,12 +351,12 @@ void AlterIndexes(TSorvane& aSorvane) {
         r->Active = m.Active;
       }
       if (m.Clustered != r->Clustered) header.Write();
-      PGClusterOn(exec, m, r);
+      ClusterOn(exec, m, r);
     } else {
       header.Write();
       r->DropDependDef();
       m.CreateDependDef();
-      PGClusterOn(exec, m, nullptr);
+      ClusterOn(exec, m, nullptr);
     }
     if (descriptions && m.Description() != r->Description()) exec.AddDescription(&m);
   };

@@ -31,7 +31,7 @@ std::string TPkgData::BodyDef() const {
 std::string TPkgData::Def() const {
   std::string s = HeaderDef();
   if (!Body().empty())
-    s += std::string("\r\n") + (DatabaseType() == TDatabaseType::dbInterBase ? "^" : "/") + "\r\n\r\n" + BodyDef();
+    s += std::string("\r\n") + (FirebirdForm() ? "^" : "/") + "\r\n\r\n" + BodyDef();
   return s;
 }
 

@@ -174,6 +174,8 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
         p->AssignEmptyBody(true);
         p->SetCurrentDefinition(p->Def());
       } else if (type == dbMSSQL && ObjAs<TCtrData>(user)) {
+        // MS SQL Server keeps a function that a constraint calls bound to
+        // it: the constraint goes first and is made again with its table.
         user->DropDependDef();
       }
     }
@@ -198,7 +200,7 @@ void AlterRoutine(TSorvane& aSorvane, TPrcData& m, TPrcData* t) {
   if (t && m.Def() != t->CurrentDefinition()) {
     m.DoBeforeCreate();
     exec.AddComment(m.GenComment("Alter (" + m.ObjName() + ")"));
-    if (type == dbSybaseASE) {
+    if (DialectTraits(type).RoutineBodyKept) {
       t->DropDependDef();
       m.CreateDependDef();
     } else {
@@ -216,6 +218,9 @@ void AlterDescriptions(TSorvane& aSorvane, TPrcData& m, TPrcData& t) {
   if (!aSorvane.CompareObjects().Contains(TCmpObjType::coDescription)) return;
   TCustomSQLExec& exec = *aSorvane.SQLExec();
   const TDatabaseType type = aSorvane.TObjs()->DatabaseType();
+  // Only these servers keep a routine's description; Sybase ASA's statement
+  // names the routine with its owner, InterBase/Firebird keeps those of its
+  // parameters as well.
   if (m.Description() != t.Description()) {
     if (type == dbSybaseASA)
       exec.Add("COMMENT ON PROCEDURE " + m.ASACommentTarget() + " IS " + SQLQuotedStr(m.Description(), type),
@@ -265,9 +270,9 @@ TScratchVector<TTextHeld> FindTextsHeld(TObjs& aMaster, TObjs& aTarget) {
 void DropProcedures(TSorvane& aSorvane) {
   TObjs& target = *aSorvane.TObjs();
   TCustomSQLExec& exec = *aSorvane.SQLExec();
-  // Sybase ASE cannot empty a body in place; where routines stand whole
-  // none is emptied.
-  if (target.DatabaseType() != dbSybaseASE && !DialectTraits(target.DatabaseType()).RoutinesWhole)
+  // Where bodies cannot be emptied, or routines stand whole, none is emptied.
+  const TDialectTraits& dialect = DialectTraits(target.DatabaseType());
+  if (!dialect.RoutineBodyKept && !dialect.RoutinesWhole)
     EmptyProceduresBeforeDrop(target, exec);
   DropProcedureList(target, exec);
 }
@@ -280,11 +285,11 @@ void CreateProcedures(TSorvane& aSorvane) {
   for (int i = 0; i < master.Prc.Count(); ++i) {
     TPrcData* m = Routine(master, i);
     if (!m || m->CompExclude || m->RefObj() || m->ObjCreated()) continue;
-    if (type == dbPostgreSQL || type == dbSybaseASE) {
-      // These dialects get the whole routine at once.
+    if (DialectTraits(type).RoutinesAtOnce) {
       exec.Add(m->CreateDef(), TStatType::stProcedure, m->ObjFullName(), TDbObject::dboProcedure,
                TDbOperation::odbCreate);
       m->SetObjCreated(true);
+      // PostgreSQL's description follows its routine; Sybase ASE's writes none.
       if (type == dbPostgreSQL && aSorvane.CompareObjects().Contains(TCmpObjType::coDescription) &&
           !m->Description().empty())
         exec.AddDescription(m);
@@ -294,6 +299,8 @@ void CreateProcedures(TSorvane& aSorvane) {
       any = true;
       m->CreateDependDef();
     } else if (type == dbMSSQL && m->HasReturnsTable()) {
+      // An MS SQL Server function returning a table is created whole as
+      // well, after what it uses.
       exec.AddComment(m->GenComment("Create Procedure (returns table)..."));
       m->CreateDependDef();
     } else {
@@ -352,6 +359,7 @@ void AlterProcedures(TSorvane& aSorvane) {
     auto* t = ObjAs<TPrcData>(m->RefObj());
     if (t && t->CurrentDefinition() == m->Def()) continue;
     exec.AddComment(m->GenComment("Restore proc. body: " + m->ObjName()));
+    // MySQL has no ALTER for a routine's body.
     if (type == dbMySQL) {
       AddStatement(exec, m->DropDef(), m->ObjName(), TDbOperation::odbDrop);
       AddStatement(exec, m->CreateDef(), m->ObjName(), TDbOperation::odbRestore);

@@ -18,6 +18,7 @@
 namespace qor {
 
 class TCtrData;
+class TCustomSQLExec;
 class TPrcData;
 class TSorvane;
 
@@ -67,6 +68,17 @@ struct TTblRender {
   // The drop of a column, aName quoted, where the shared form ("ALTER TABLE
   // table DROP name") does not fit; empty where it fits after all.
   std::string (*DropColumnDef)(const TFldData& aColumn, const std::string& aName) = nullptr;
+  // A computed column's type text: this word and its expression.
+  const char* ComputedWord = "COMPUTED BY ";
+  // A routine's parameter is written by its bare name.
+  bool ParamBareName = false;
+  // A parameter's direction follows its type (" in", " out", " inout")
+  // unless the routine is an external one.
+  bool ParamDirectionAfter = false;
+  // Whether the options the dialect keeps of a table (its temporary kind,
+  // logging, storage, engine, partitioning) are those of its counterpart;
+  // null where the dialect keeps none that are compared.
+  bool (*SameOptions)(const TTblData& aMaster, const TTblData& aTarget) = nullptr;
 };
 
 extern const TTblRender kIBTblRender;
@@ -84,6 +96,10 @@ const TTblRender& TblRenderOf(TDatabaseType aType);
 // The drop of a column from its table named with the table's schema: a bare
 // name would reach the table of that name on the search path.
 std::string ColumnDropInSchema(const TFldData& aColumn, const std::string& aName);
+
+// Whether two tables are of one temporary kind (global temporary, and what
+// a commit does to their rows).
+bool SameTemporaryKind(const TTblData& aMaster, const TTblData& aTarget);
 
 // ---- indexes (qorComp_Idx_<dialect>.cpp)
 
@@ -104,6 +120,10 @@ struct TIdxRender {
   bool KeyWithTable = false;
   // An index is dropped only on a connection that has not used it.
   bool ReconnectBeforeDrop = false;
+  // Writes what changed of the table's being clustered on m (aWas: the
+  // target's index, null for a new one), which the server keeps apart from
+  // the index; null where CREATE INDEX says all.
+  void (*ClusterOn)(TCustomSQLExec& aExec, const TIdxData& m, const TIdxData* aWas) = nullptr;
 };
 
 extern const TIdxRender kIBIdxRender;
@@ -451,6 +471,33 @@ extern const TRulRender kPGRulRender;
 
 // The record of a database type.
 const TRulRender& RulRenderOf(TDatabaseType aType);
+
+// ---- roles, logins and users (qorComp_Rol_<dialect>.cpp)
+
+class TRolData;
+
+// The texts of a dialect's security principals where they are more than
+// CREATE ROLE and DROP ROLE.
+struct TRolRender {
+  TDatabaseType Type = TDatabaseType::dbAbstract;
+  // The create; null: CREATE ROLE and the quoted name, after a comment
+  // naming the role's owner where it has one.
+  std::string (*Def)(const TRolData& aRol) = nullptr;
+  // CreateDef from the Def text aDef; null: aDef as it is.
+  std::string (*CreateDef)(const TRolData& aRol, std::string aDef) = nullptr;
+  // The drop, empty for a principal that cannot be dropped; null: DROP ROLE
+  // and the quoted name.
+  std::string (*DropDef)(const TRolData& aRol) = nullptr;
+  // The create pass gives a new user a login and then access to the
+  // database, two statements (TRolData::MSSQLAddLogin, MSSQLGrantDbAccess).
+  bool UserByLoginAndAccess = false;
+};
+
+extern const TRolRender kASERolRender;
+extern const TRolRender kMSSQLRolRender;
+
+// The record of a database type.
+const TRolRender& RolRenderOf(TDatabaseType aType);
 
 // ---- bound defaults and collations (qorComp_Def_<dialect>.cpp)
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/dialects/qorDialect.h"
@@ -16,12 +17,6 @@ namespace {
 
 using enum TDatabaseType;
 using enum TGrantPrivilege;
-
-// A string literal: single quotes, inner quotes doubled.
-std::string Lit(const std::string& s) { return QuotedStr(s); }
-
-// The password a new Sybase ASE login gets; the administrator sets the real one.
-constexpr const char* kASEPlaceholderPassword = "change";
 
 }  // namespace
 
@@ -41,75 +36,27 @@ std::string TRolData::ObjKeyDef() const {
 
 std::string TRolData::UserLogin() const { return LoginName.empty() ? ObjName() : LoginName; }
 
-std::string TRolData::MSSQLAddLogin() const { return "exec sp_addlogin @loginame = N" + Lit(UserLogin()); }
-
-std::string TRolData::MSSQLGrantDbAccess() const {
-  return "exec sp_grantdbaccess @loginame = N" + Lit(UserLogin()) + ", @name_in_db = N" + Lit(ObjName());
+const TRolRender& RolRenderOf(TDatabaseType aType) {
+  static constexpr TRolRender kOtherRolRender{};
+  static const TDialectRenders<TRolRender> kRenders({&kASERolRender, &kMSSQLRolRender}, kOtherRolRender);
+  return kRenders[aType];
 }
 
 std::string TRolData::Def() const {
-  const std::string n = Lit(ObjName());
-  switch (DatabaseType()) {
-    case dbMSSQL:
-      if (UserType == TUserType::usrUsr) {
-        // A user without a login is given the login of its own name, and
-        // keeps it.
-        if (LoginName.empty()) const_cast<TRolData*>(this)->LoginName = ObjName();
-        return "exec sp_addlogin @loginame = N" + Lit(LoginName);
-      }
-      if (UserType == TUserType::usrLgn) return "exec sp_addlogin @loginame = N" + n;
-      if (IsAppRole != 0) return "exec sp_addapprole N" + n + ", N''";
-      return "exec sp_addrole N" + n;
-    case dbSybaseASE: {
-      const std::string q = QuoteIdent(ObjName());
-      switch (UserType) {
-        case TUserType::usrLgn:
-          return "if (not exists(select name from master.dbo.syslogins where name = " + n + "))\r\n" +
-                 "  begin\r\n" + "    use master\r\n" + "    exec sp_addlogin " + q + ", " +
-                 Lit(kASEPlaceholderPassword) + "\r\n" + "  end";
-        case TUserType::usrUsr:
-          return "if (not exists(select name from dbo.sysusers where name = " + n + "))\r\n" + "  exec sp_adduser " +
-                 QuoteIdent(UserLogin()) + ", " + q;
-        default:
-          return "if (not exists(select name from master.dbo.syssrvroles where name = " + n + "))\r\n" +
-                 "  begin\r\n" + "    use master\r\n" + "    create role " + q + "\r\n" + "  end";
-      }
-    }
-    default: {
-      std::string s;
-      if (!OwnName.empty()) s = BlockComment("Role: " + ObjName() + ", Owner: " + OwnName) + "\r\n";
-      return s + "CREATE ROLE " + QuoteIdent(ObjName());
-    }
-  }
+  if (const TRolRender& render = RolRenderOf(DatabaseType()); render.Def) return render.Def(*this);
+  std::string s;
+  if (!OwnName.empty()) s = BlockComment("Role: " + ObjName() + ", Owner: " + OwnName) + "\r\n";
+  return s + "CREATE ROLE " + QuoteIdent(ObjName());
 }
 
 std::string TRolData::CreateDef() const {
-  std::string s = Def();
-  if (DatabaseType() != dbSybaseASE || UserType == TUserType::usrUsr) return s;
-  // After switching to master the script returns to the database it
-  // updates: the target's while the master renders for it.
-  const TCustomObjs* model = RenderingModel(*this);
-  const std::string database = model ? model->ConnectionOptions().DatabaseName : std::string();
-  if (database.empty()) return s;
-  const std::string end = "  end";
-  return s.substr(0, s.size() - end.size()) + "    use " + database + "\r\n" + end;
+  const TRolRender& render = RolRenderOf(DatabaseType());
+  return render.CreateDef ? render.CreateDef(*this, Def()) : Def();
 }
 
 std::string TRolData::DropDef() const {
-  const std::string n = Lit(ObjName());
-  if (DatabaseType() != dbMSSQL) return "DROP ROLE " + QuoteIdent(ObjName());
-  if (UserType == TUserType::usrUsr) {
-    // The built-in users of MS SQL Server 2005 and later cannot be revoked.
-    const TCustomObjs* objs = Objs();
-    const bool sql2000 =
-        !objs || objs->MSSQLServerOptions().SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000;
-    const std::string upper = AnsiUpperCase(ObjName());
-    if (!sql2000 && (upper == "SYS" || upper == "GUEST" || upper == "INFORMATION_SCHEMA")) return {};
-    return "exec sp_revokedbaccess @name_in_db = N" + n;
-  }
-  if (UserType == TUserType::usrLgn) return "exec sp_droplogin @loginame = N" + n;
-  if (IsAppRole != 0) return "exec sp_dropapprole @rolename = N" + n;
-  return "exec sp_droprole @rolename = N" + n;
+  if (const TRolRender& render = RolRenderOf(DatabaseType()); render.DropDef) return render.DropDef(*this);
+  return "DROP ROLE " + QuoteIdent(ObjName());
 }
 
 // ---- TGntData ------------------------------------------------------------------
@@ -222,16 +169,15 @@ std::string WordList(const TGrantPrivilegeSet& aHeld, const TPrivilegeWord (&aWo
 TGntData::TGntData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocGnt) { SetObjType(TDbObject::dboGrant); }
 
 std::string TGntData::PrivilegeClause(const TQuote& q) const {
-  const TDatabaseType type = DatabaseType();
-  if (GntObjType == TDbObject::dboRole) return (type == dbSybaseASE ? "ROLE " : "") + q(GntObjName);
+  const TDialectTraits& dialect = DialectTraits(DatabaseType());
+  if (GntObjType == TDbObject::dboRole) return std::string(dialect.RoleGrantWord) + q(GntObjName);
   std::string s;
   if (Privilege.Contains(gntAll)) {
     s += "ALL, ";
   } else if (GntObjType == TDbObject::dboTable || GntObjType == TDbObject::dboView ||
              GntObjType == TDbObject::dboUnknown) {
     static const TGrantPrivilegeSet kFive{gntInsert, gntUpdate, gntDelete, gntSelect, gntReferences};
-    // Sybase ASE's ALL takes in more than these five.
-    if (Privilege == kFive && type != dbSybaseASE)
+    if (Privilege == kFive && !dialect.GrantAllIsWider)
       s += "ALL, ";
     else
       AppendWords(s, Privilege, kTableWords);
@@ -245,7 +191,7 @@ std::string TGntData::PrivilegeClause(const TQuote& q) const {
   }
   if (!GntObjName.empty()) {
     s += " ON ";
-    if (type == dbInterBase) {
+    if (dialect.GrantNamesObjectKind) {
       switch (GntObjType) {
         case TDbObject::dboProcedure: s += "PROCEDURE "; break;
         case TDbObject::dboTrigger: s += "TRIGGER "; break;
@@ -311,6 +257,9 @@ std::string TGntData::Grantee(const TQuote& q) const {
 std::string TGntData::GrantText(const TQuote& q) const {
   const TDatabaseType type = DatabaseType();
   const bool role = GntObjType == TDbObject::dboRole;
+  // Oracle's and PostgreSQL's grants are texts of their own shape (names as
+  // stored and system privileges; the object's kind and signature), built
+  // from the word tables above: the branches stay beside the shared forms.
   if (type == dbOracle) {
     // Oracle names are written as stored (unless they cannot stand bare);
     // neither columns nor options.
@@ -332,7 +281,7 @@ std::string TGntData::GrantText(const TQuote& q) const {
     if (!Body.empty()) return Body;
     if (Privilege == TGrantPrivilegeSet{gntConnect}) return "GRANT CONNECT TO " + q(GntObjName) + " AS " + q(User);
     if (role)
-      return std::string(type == dbSybaseASE ? "GRANT ROLE " : "GRANT ") + q(GntObjName) + " TO " + q(User) +
+      return "GRANT " + std::string(DialectTraits(type).RoleGrantWord) + q(GntObjName) + " TO " + q(User) +
              (Option == 1 ? " WITH ADMIN OPTION" : "");
     std::string what;
     if (GntObjType != TDbObject::dboUnknown || !GntObjName.empty())
@@ -352,7 +301,8 @@ std::string TGntData::RevokeText(const TQuote& q) const {
   // Taken back the way GRANT gave it: to the principal, as the grantor.
   if (DialectTraits(type).TransactSQL && Body.empty() && Privilege == TGrantPrivilegeSet{gntConnect})
     return "REVOKE CONNECT FROM " + q(GntObjName) + " AS " + q(User);
-  // The privileges go, their grant option with them.
+  // The privileges go, their grant option with them (PostgreSQL's own form,
+  // as GrantText writes it).
   if (type == dbPostgreSQL && GntObjType != TDbObject::dboUnknown && GntObjType != TDbObject::dboRole)
     return "REVOKE " + PGPrivilegeClause(q) + " FROM " + (User == "PUBLIC" ? User : q(User));
   // A grant on an object whose kind the reader could not tell is still an
@@ -364,6 +314,7 @@ std::string TGntData::RevokeText(const TQuote& q) const {
   }
   // System and statement privileges: every one that GRANT writes. Without
   // one (a grant kept as its whole text) there is nothing to revoke by name.
+  // Oracle's are its system privileges, granted to a name as stored.
   const std::string privileges =
       type == dbOracle ? WordList(Privilege, kOracleSystemWords) : WordList(Privilege, kStatementWords);
   if (privileges.empty()) return {};
@@ -408,7 +359,7 @@ struct TSweep {
 void CreateRoles(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
   TCustomObjs& master = *s.MObjs();
-  const bool mssqlTarget = s.TObjs()->DatabaseType() == dbMSSQL;
+  const bool userByLogin = RolRenderOf(s.TObjs()->DatabaseType()).UserByLoginAndAccess;
   const bool descriptions = s.CompareObjects().Contains(TCmpObjType::coDescription);
   for (const TSweep& sweep : {TSweep{TUserType::usrRol, "/* Creating roles */"},
                               TSweep{TUserType::usrLgn, "/* Creating logins */"},
@@ -421,7 +372,7 @@ void CreateRoles(TSorvane& s) {
       if (!any) exec.AddComment(sweep.Header);
       any = true;
       const std::string& name = rol->ObjName();
-      if (mssqlTarget && sweep.Type == TUserType::usrUsr) {
+      if (userByLogin && sweep.Type == TUserType::usrUsr) {
         exec.Add(rol->MSSQLAddLogin(), TStatType::stStatement, name, TDbObject::dboRole, TDbOperation::odbCreate);
         exec.Add(rol->MSSQLGrantDbAccess(), TStatType::stStatement, name, TDbObject::dboRole,
                  TDbOperation::odbCreate);

@@ -24,8 +24,7 @@ class TRolData : public TDbObj {
   // "Role: ", "Login: " or "User: " and the name, so the kinds never pair.
   std::string ObjKeyDef() const override;
   std::string Def() const override;
-  // Sybase ASE: the login and role texts return to the database after
-  // switching to master.
+  // Def, with what the dialect's create adds (qorComp_Rol_<dialect>.cpp).
   std::string CreateDef() const override;
   std::string DropDef() const override;
   // The two statements an MS SQL Server user is created with.
@@ -39,7 +38,6 @@ class TRolData : public TDbObj {
   std::string EncryptedPassword;
   TUserType UserType = TUserType::usrRol;
 
- private:
   // The login a user belongs to: its own name when none was given.
   std::string UserLogin() const;
 };

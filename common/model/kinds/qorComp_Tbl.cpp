@@ -244,6 +244,8 @@ std::string TFldData::DefaultCharSet() const {
   if (!CharSet.empty()) return CharSet;
   if (std::string_view implied = IBCollationCharSet(Collation()); !implied.empty()) return std::string(implied);
   if (TDmnData* dmn = DmnData(); dmn && dmn->fData && !dmn->fData->CharSet.empty()) return dmn->fData->CharSet;
+  // Only InterBase/Firebird keeps a database's default character set in the
+  // model, from its server options.
   if (Objs() && DatabaseType() == TDatabaseType::dbInterBase) return IBserverOptions().DBCharSet();
   return {};
 }
@@ -413,6 +415,10 @@ void TFldData::Assign(const TFldData& fData) {
 std::string TFldData::FieldTypeDef() const {
   using T = TDBFieldType;
   if (Rare().FncParameter != 0) return "PARAMETER " + IntToStr(Rare().FncParameter);
+  // The type text the dialects' TypeDef routines start from: the few words
+  // where the servers' forms part (PostgreSQL's lower case, schemas and
+  // arrays, InterBase/Firebird's versions and dialects, Oracle's CHAR
+  // lengths) are asked here, in one place, rather than copied into each.
   const TDatabaseType db = DatabaseType();
   if (FieldType == T::iftDomain) {
     std::string s = TypeOf ? "TYPE OF " : "";
@@ -427,7 +433,7 @@ std::string TFldData::FieldTypeDef() const {
     }
     return s + QuoteIdent(DomainName);
   }
-  if (Computed()) return (db == TDatabaseType::dbMSSQL ? "AS " : "COMPUTED BY ") + Body();
+  if (Computed()) return TblRenderOf(db).ComputedWord + Body();
 
   const bool ib = db == TDatabaseType::dbInterBase;
   const TIBServerOptions& ibOptions = IBserverOptions();
@@ -514,7 +520,7 @@ std::string TFldData::PGTypeSchemaDot() const {
 std::string TFldData::TypeDef() const { return (this->*TblRenderOf(DatabaseType()).TypeDef)(); }
 
 std::string TFldData::Def() const {
-  const TDatabaseType db = DatabaseType();
+  const TTblRender& render = TblRenderOf(DatabaseType());
   const TPrcData* prc = OwnerRoutine(*this);
   auto direction = [this](const char* in, const char* out, const char* inout) -> std::string {
     switch (InOut) {
@@ -527,9 +533,9 @@ std::string TFldData::Def() const {
   std::string s;
   const bool external = prc && !prc->Language.empty();
   if (external) s = direction("in ", "out ", "inout ");
-  if (!ObjName().empty()) s += (db == TDatabaseType::dbMSSQL && prc ? ObjName() : ObjFullName()) + " ";
+  if (!ObjName().empty()) s += (render.ParamBareName && prc ? ObjName() : ObjFullName()) + " ";
   s += TypeDef();
-  if (db == TDatabaseType::dbSybaseASE && !external) s += direction(" in", " out", " inout");
+  if (render.ParamDirectionAfter && !external) s += direction(" in", " out", " inout");
   return s;
 }
 
@@ -579,7 +585,8 @@ std::string MySQLAutoIncKeyOf(const TFldData& aFld, const TTblData& aTable) {
 std::string TFldData::CreateDef() const {
   std::string s = "ALTER TABLE " + AlterTableName() + " ADD " + Def();
   // MySQL adds a column at the end unless told where: it takes the place it
-  // has in its table, so that the columns stand in the table's order.
+  // has in its table, so that the columns stand in the table's order (no
+  // other server places a new column).
   if (DatabaseType() == TDatabaseType::dbMySQL)
     if (const auto* table = ObjAs<const TTblData>(OwnObj.get())) {
       const int index = table->Flds.IndexOfObject(this);
@@ -615,6 +622,10 @@ std::string ColumnDropInSchema(const TFldData& aColumn, const std::string& aName
   return "ALTER TABLE " + aColumn.AlterTableName() + " DROP " + aName;
 }
 
+bool SameTemporaryKind(const TTblData& aMaster, const TTblData& aTarget) {
+  return aMaster.GlobalTemporary == aTarget.GlobalTemporary && aMaster.TblOnCommit == aTarget.TblOnCommit;
+}
+
 // ---- TFldData: dependency order ---------------------------------------------------
 
 void TFldData::DoBeforeCreate() {
@@ -627,6 +638,8 @@ void TFldData::DoBeforeCreate() {
       if (dmn && !dmn->ObjCreated()) dmn->CreateDependDef();
     }
   }
+  // PostgreSQL's routines are created whole in any order (CreateProcedures):
+  // one that a default or a computed column calls is created before it.
   if (DatabaseType() == TDatabaseType::dbPostgreSQL) PGCreateRoutinesCalledBy(*this, Computed() ? Body() : DefValue());
   if (Computed()) {
     for (auto& entry : UseOf()) {
@@ -869,6 +882,7 @@ void TTblData::DoBeforeCreate() {
   // not followed (what its columns use is created by earlier passes).
   TDependGuard guard(fInBeforeCreate);
   if (!guard.Entered()) return;
+  // PostgreSQL: the routines that the defaults call, as TFldData::DoBeforeCreate.
   const bool pg = DatabaseType() == TDatabaseType::dbPostgreSQL;
   for (auto& entry : Flds) {
     TFldData* fld = entry.Obj.get();

@@ -25,6 +25,7 @@ constinit const TTblRender kASATblRender{
     .TypeDef = &TFldData::ASATypeDef,
     .NoOnCommitDelete = true,
     .DropColumnDef = &ASADropColumnDef,
+    .SameOptions = &SameTemporaryKind,
 };
 
 }  // namespace qor

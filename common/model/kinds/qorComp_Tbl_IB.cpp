@@ -182,6 +182,7 @@ bool IBTableExternalFile(const TTblData& aTable, std::string& s) {
 constinit const TTblRender kIBTblRender{
     .Type = TDatabaseType::dbInterBase,
     .AfterName = &IBTableExternalFile,
+    .SameOptions = &SameTemporaryKind,
 };
 
 }  // namespace qor

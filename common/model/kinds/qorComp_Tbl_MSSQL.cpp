@@ -154,11 +154,15 @@ constinit const TTblRender kMSSQLTblRender{
     .Type = TDatabaseType::dbMSSQL,
     .TypeDef = &TFldData::MSSQLTypeDef,
     .DropColumnDef = &MSSQLDropColumnDef,
+    .ComputedWord = "AS ",
+    .ParamBareName = true,
+    .SameOptions = &SameTemporaryKind,
 };
 
 constinit const TTblRender kASETblRender{
     .Type = TDatabaseType::dbSybaseASE,
     .TypeDef = &TFldData::ASETypeDef,
+    .ParamDirectionAfter = true,
 };
 
 }  // namespace qor

@@ -277,11 +277,20 @@ std::string TFldData::MySQLTypeDef() const {
   return s;
 }
 
+namespace {
+
+bool MySQLSameTableOptions(const TTblData& aMaster, const TTblData& aTarget) {
+  return aMaster.MySQLOptions().Engine == aTarget.MySQLOptions().Engine && SameMySQLPartitioning(aMaster, aTarget);
+}
+
+}  // namespace
+
 // A table's keys and indexes are written inside its CREATE TABLE.
 constinit const TTblRender kMySQLTblRender{
     .Type = TDatabaseType::dbMySQL,
     .TypeDef = &TFldData::MySQLTypeDef,
     .CreateDef = &TTblData::MySQLCreateDef,
+    .SameOptions = &MySQLSameTableOptions,
 };
 
 }  // namespace qor

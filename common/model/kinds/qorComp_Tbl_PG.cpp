@@ -355,6 +355,27 @@ void PGTablePartitionAndStorage(const TTblData& aTable, std::string& s) {
 
 }  // namespace
 
+namespace {
+
+// Whether two children hold the same defaults of their own of inherited
+// columns (their texts aligned by the pairing).
+bool SamePGChildDefaults(const TTblData& aMaster, const TTblData& aTarget) {
+  const auto& mine = aMaster.Rare().ChildDefaults;
+  if (mine.size() != aTarget.Rare().ChildDefaults.size()) return false;
+  return std::all_of(mine.begin(), mine.end(), [&](const auto& aEntry) {
+    const std::string* theirs = PGChildDefault(aTarget, aEntry.first);
+    return theirs && *theirs == aEntry.second;
+  });
+}
+
+bool PGSameTableOptions(const TTblData& aMaster, const TTblData& aTarget) {
+  return aMaster.NoLogging == aTarget.NoLogging && aMaster.Storage == aTarget.Storage &&
+         PGPartitionKey(aMaster.Rare().Partition1) == PGPartitionKey(aTarget.Rare().Partition1) &&
+         SamePGChildDefaults(aMaster, aTarget);
+}
+
+}  // namespace
+
 constinit const TTblRender kPGTblRender{
     .Type = TDatabaseType::dbPostgreSQL,
     .TypeDef = &TFldData::PgTypeDef,
@@ -364,6 +385,7 @@ constinit const TTblRender kPGTblRender{
     .AfterColumns = &PGTableInherits,
     .AfterQuery = &PGTablePartitionAndStorage,
     .DropColumnDef = &ColumnDropInSchema,
+    .SameOptions = &PGSameTableOptions,
 };
 
 }  // namespace qor

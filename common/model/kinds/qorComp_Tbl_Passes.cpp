@@ -13,6 +13,7 @@
 #include "model/compare/qorComparePasses.h"
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Dmn.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/dialects/qorPGForms.h"
 #include "model/dialects/qorResWords.h"
@@ -203,17 +204,6 @@ bool PointsInto(const TFldData& aColumn, const TTblData* aOwner) {
   return fld && fld->OwnObj.get() == aOwner;
 }
 
-// PostgreSQL: whether two children hold the same defaults of their own of
-// inherited columns (their texts aligned by the pairing).
-bool SamePGChildDefaults(const TTblData& aMaster, const TTblData& aTarget) {
-  const auto& mine = aMaster.Rare().ChildDefaults;
-  if (mine.size() != aTarget.Rare().ChildDefaults.size()) return false;
-  return std::all_of(mine.begin(), mine.end(), [&](const auto& aEntry) {
-    const std::string* theirs = PGChildDefault(aTarget, aEntry.first);
-    return theirs && *theirs == aEntry.second;
-  });
-}
-
 // Writes what CompareTables found of a pair of tables (the marks of the
 // table, its columns and their counterparts); True when the two column lists
 // are aligned.
@@ -229,23 +219,8 @@ bool WriteTablePair(const TTablePair& p, const TColumnFinding* finding, bool aMy
   t.SetObjCreated(true);
   t.Compare = t.Description() == r->Description();
   if (aMySQLTarget && t.MySQLOptions().DefCharSet() != r->MySQLOptions().DefCharSet()) t.Compare = false;
-  switch (t.DatabaseType()) {
-    case TDatabaseType::dbInterBase:
-    case TDatabaseType::dbSybaseASA:
-    case TDatabaseType::dbMSSQL:
-      if (t.GlobalTemporary != r->GlobalTemporary || t.TblOnCommit != r->TblOnCommit) t.Compare = false;
-      break;
-    case TDatabaseType::dbPostgreSQL:
-      if (t.NoLogging != r->NoLogging || t.Storage != r->Storage ||
-          PGPartitionKey(t.Rare().Partition1) != PGPartitionKey(r->Rare().Partition1) || !SamePGChildDefaults(t, *r))
-        t.Compare = false;
-      break;
-    case TDatabaseType::dbMySQL:
-      if (t.MySQLOptions().Engine != r->MySQLOptions().Engine) t.Compare = false;
-      if (!SameMySQLPartitioning(t, *r)) t.Compare = false;
-      break;
-    default: break;
-  }
+  if (const TTblRender& render = TblRenderOf(t.DatabaseType()); render.SameOptions && !render.SameOptions(t, *r))
+    t.Compare = false;
   bool aligned = t.Flds.Count() == r->Flds.Count() && !t.Flds.Sorted() && !r->Flds.Sorted() &&
                  t.Flds.CaseSensitive() == r->Flds.CaseSensitive();
   int i = 0;
@@ -291,6 +266,8 @@ bool WritesApart(const TScratchVector<TTablePair>& aPairs, const TScratchArray<T
 }  // namespace
 
 void CompareTables(TSorvane& s) {
+  // A MySQL target compares its tables' default character sets, which no
+  // other server keeps per table.
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
   s.ForgetAlignedColumns();
   TScratchVector<TTablePair> pairs;
@@ -341,6 +318,7 @@ void CreateTables(TSorvane& s) {
   // PostgreSQL: a child or partition is made after the parents it names.
   auto create = [&](auto& aSelf, TTblData& t, int aDepth) -> void {
     if (t.CompExclude || t.ObjCreated()) return;
+    // Only PostgreSQL's tables inherit from and partition other tables.
     if (aDepth < kPGMaxInheritance && t.DatabaseType() == TDatabaseType::dbPostgreSQL) {
       std::vector<std::string> parents = PGParentKeys(t.Rare().Inherits);
       if (!t.Rare().Partition2.empty()) parents.push_back(PGTableKey(PGPartitionParts(t.Rare().Partition2).first));
@@ -365,7 +343,8 @@ namespace {
 
 // A NOT NULL column added to a table that may hold rows leaves those rows
 // without a value unless a default gives them one (Firebird adds it, and the
-// rows then break the constraint): the script says so where it adds it.
+// rows then break the constraint): the script says so where it adds it. The
+// other servers refuse or fill such a column themselves.
 void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
   if (s.TObjs()->DatabaseType() != TDatabaseType::dbInterBase) return;
   if (f.Nullable || f.Computed() || f.Identity || !f.DefValue().empty()) return;
@@ -550,6 +529,8 @@ void CreateTableFields(TSorvane& s) {
   // First the plain columns of the existing tables, then whatever is left,
   // computed columns included, once everything they may use is there.
   std::vector<const TFldData*> failed;
+  // A PostgreSQL target's inherited columns come with their parents, and
+  // its serial columns name sequences of their own.
   const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
   for (bool firstSweep : {true, false}) {
     for (int i = 0; i < tables.Count(); ++i) {
@@ -630,6 +611,9 @@ void PGAlterTableOptions(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
 
 void AlterTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
+  // The table options altered in place are a MySQL table's engine, character
+  // set and partitioning and a PostgreSQL table's storage, partitions and
+  // children's defaults: statements of their servers alone.
   const bool mysqlTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbMySQL;
   const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
   ForEachOf<TTblData>(s.MObjs()->Tbl, [&](TTblData& t) {
@@ -669,6 +653,7 @@ void AlterTables(TSorvane& s) {
 
 void DropTables(TSorvane& s) {
   TCustomSQLExec& exec = *s.SQLExec();
+  // A PostgreSQL target's inherited columns go with their parents' (below).
   const bool pgTarget = s.TObjs()->DatabaseType() == TDatabaseType::dbPostgreSQL;
   // PostgreSQL: the target's children of each parent, found once when a
   // serial column is dropped.
@@ -708,6 +693,8 @@ void DropTables(TSorvane& s) {
       g->DropDependDef();
       t->SetUpdateFieldPosition(true);
     }
+    // DB2 puts a table whose column is dropped in reorg-pending state: no
+    // other statement reaches it until it is reorganised.
     if (dropped && s.TObjs()->DatabaseType() == TDatabaseType::dbDB2) AddDB2Reorg(s, *t);
   });
   if (any) exec.AddComment("\r\n");
@@ -727,6 +714,9 @@ void DropTables(TSorvane& s) {
   if (any) exec.AddComment("\r\n");
 }
 
+// InterBase/Firebird moves a column in place (ALTER ... POSITION); MS SQL
+// Server can only make the table again. Each under its own compare option,
+// and no other server orders its columns.
 void UpdateFieldPositions(TSorvane& s) {
   const TDatabaseType target = s.TObjs()->DatabaseType();
   if (target == TDatabaseType::dbInterBase && s.IBCompareOptions().UpdateFieldPosition) {

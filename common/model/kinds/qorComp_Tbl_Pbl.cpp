@@ -76,7 +76,8 @@ void CreatePublications(TSorvane& s) {
 
 std::string TSchData::Def() const {
   std::string s = "CREATE SCHEMA " + QuoteIdent(ObjName());
-  // Names compare without case, as the server compares them.
+  // Only MS SQL Server's CREATE SCHEMA names the schema's owner. Names
+  // compare without case, as the server compares them.
   if (DatabaseType() == TDatabaseType::dbMSSQL && !OwnName.empty() && !SameText(OwnName, ObjName()))
     s += " AUTHORIZATION " + QuoteIdent(OwnName);
   return s;

@@ -1149,6 +1149,11 @@ class TCustomObjs : public TObject {
   const TPGSQLServerOptions& PGSQLServerOptions() const { return fPGSQLServerOptions; }
   TDB2ServerOptions& DB2ServerOptions() { return fDB2ServerOptions; }
   const TDB2ServerOptions& DB2ServerOptions() const { return fDB2ServerOptions; }
+  // The eight server options records, for a dialect's record to reach its own.
+  TServerOptionsRefs ServerOptionsRefs() {
+    return {&fIBServerOptions,  &fMSSQLServerOptions,  &fMySQLServerOptions, &fASAServerOptions,
+            &fASEServerOptions, &fOracleServerOptions, &fPGSQLServerOptions, &fDB2ServerOptions};
+  }
 
   TLogNextLineEvent OnLogNextLine;
   // Last word on every object AddObj receives; the attached extractor sets it.

@@ -12,6 +12,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
@@ -475,8 +476,9 @@ std::string TDbObj::ObjFullName() const {
 
 std::string TDbObj::CompareDef() const {
   std::string def = Def();
-  // PostgreSQL gives view texts back with its own line breaks and spacing.
-  if (DatabaseType() == TDatabaseType::dbPostgreSQL && ObjAs<const TViwData>(this)) {
+  // A server that gives view texts back with its own line breaks and
+  // spacing (PostgreSQL) compares them with runs of blanks as one.
+  if (ObjAs<const TViwData>(this) && ViwRenderOf(DatabaseType()).WhiteSpaceApart) {
     def = ReplaceAll(std::move(def), "\r\n", " ");
     def = ReplaceAll(std::move(def), "\n", " ");
     def = ReplaceAll(std::move(def), "\r", " ");
@@ -559,7 +561,9 @@ std::string TDbObj::StoredIdent(const std::string& Ident) const {
 
 std::string TDbObj::DescriptionDef() const {
   if (CompExclude || !CompareObjects().Contains(TCmpObjType::coDescription)) return {};
-  // Each dialect writes a description in a statement of its own shape.
+  // Each dialect writes a description in a statement of its own shape, from
+  // the object's own fields: the statements stand side by side in
+  // qorClasses_Descr.cpp, and this switch only picks one.
   switch (DatabaseType()) {
     case TDatabaseType::dbInterBase: return IBDescriptionDef();
     case TDatabaseType::dbSybaseASA: return ASADescriptionDef();
@@ -748,7 +752,8 @@ bool TDbObj::PgCheckSysName() const {
 
 void TDbObj::CheckSysName() {
   bool sysName = false;
-  // Each server names the constraints it creates in a pattern of its own.
+  // Each server names the constraints it creates in a pattern of its own;
+  // MS SQL Server's and Sybase ASE's names are told apart as they are read.
   switch (DatabaseType()) {
     case TDatabaseType::dbPostgreSQL: sysName = PgCheckSysName(); break;
     case TDatabaseType::dbDB2: sysName = DB2CheckSysName(); break;

@@ -276,6 +276,9 @@ void TDbObj::CreateDependDef() {
   if (!guard.Entered()) return;
   DoBeforeCreate();
   TCustomSQLExec* exec = SQLExec();
+  // PostgreSQL reads the bare names inside an object's text on its search
+  // path as it creates the object: the object's schema is made the current
+  // one first. The other servers keep a script's schema as it is.
   if (DatabaseType() == TDatabaseType::dbPostgreSQL && exec) exec->SetCurrentSchema(fSchema);
   if (!ObjCreated()) {
     auto* fld = ObjAs<TFldData>(this);
@@ -376,8 +379,13 @@ void TDbObj::DoBeforeCreate() {
         TCustomObjs* target = fObjs ? fObjs->ObjsTarget() : nullptr;
         if (!target || !target->Prc.Contains(prc->ObjKeyDef())) {
           TDatabaseType type = DatabaseType();
-          if (type == TDatabaseType::dbPostgreSQL || type == TDatabaseType::dbSybaseASE ||
-              DialectTraits(type).RoutinesWhole || (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
+          const TDialectTraits& dialect = DialectTraits(type);
+          // The routines that the procedure passes create whole, never
+          // with an empty body first (CreateProcedures), are created whole
+          // here as well: an MS SQL Server function returning a table is
+          // one of them.
+          if (dialect.RoutinesAtOnce || dialect.RoutinesWhole ||
+              (type == TDatabaseType::dbMSSQL && prc->HasReturnsTable())) {
             prc->CreateDependDef();
           } else {
             // Created with an empty body that follows no further links; the
@@ -470,8 +478,10 @@ void TDbObj::DoBeforeDrop() {
     if (!link->Active) continue;
 
     if (auto* prc = ObjAs<TPrcData>(obj)) {
-      if (prc->DatabaseType() != TDatabaseType::dbSybaseASE && !DialectTraits(prc->DatabaseType()).RoutinesWhole &&
-          prc->Body() != prc->EmptyBody())
+      // Where bodies cannot be emptied, or routines stand whole, none is
+      // emptied (as DropProcedures).
+      const TDialectTraits& dialect = DialectTraits(prc->DatabaseType());
+      if (!dialect.RoutineBodyKept && !dialect.RoutinesWhole && prc->Body() != prc->EmptyBody())
         prc->AssignEmptyBody(true);
     } else if (selfViw && IsComputedColumn(obj)) {
       obj->DropDependDef();

@@ -207,7 +207,8 @@ bool TCustomObjs::AcceptObj(TDbObj* aObj) {
 
 TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj) {
   if (!aObj || !AcceptObj(aObj.get())) return nullptr;
-  // A third-party tool's own tables are no part of the user's structure.
+  // A third-party tool's own tables are no part of the user's structure;
+  // whether to leave them out is an InterBase/Firebird compare option.
   if (fDatabaseType == TDatabaseType::dbInterBase && fIBServerOptions.IBCompareOptions().IgnoreIBEObjects &&
       IsToolObjectName(fDatabaseType, aObj->ObjName()))
     return nullptr;
@@ -427,18 +428,10 @@ int TCustomObjs::ODSMajorVersionOfTarget() const {
 }
 
 std::string TCustomObjs::DefinedSQLVersion() const {
-  int version = -1;
-  switch (fDatabaseType) {
-    case TDatabaseType::dbInterBase: version = static_cast<int>(fIBServerOptions.SQLServerVersion); break;
-    case TDatabaseType::dbSybaseASA: version = static_cast<int>(fASAServerOptions.SQLServerVersion); break;
-    case TDatabaseType::dbMySQL: version = static_cast<int>(fMySQLServerOptions.SQLServerVersion); break;
-    case TDatabaseType::dbOracle: version = static_cast<int>(fOracleServerOptions.SQLServerVersion); break;
-    case TDatabaseType::dbMSSQL: version = static_cast<int>(fMSSQLServerOptions.SQLServerVersion); break;
-    case TDatabaseType::dbPostgreSQL: version = static_cast<int>(fPGSQLServerOptions.SQLServerVersion); break;
-    case TDatabaseType::dbDB2: version = static_cast<int>(fDB2ServerOptions.SQLServerVersion); break;
-    case TDatabaseType::dbSybaseASE: version = static_cast<int>(fASEServerOptions.SQLServerVersion); break;
-    default: return {};
-  }
+  const TDialectTraits& dialect = DialectTraits(fDatabaseType);
+  if (!dialect.ServerVersion) return {};
+  // The records are only read here; the refs are those the setter takes.
+  const int version = dialect.ServerVersion(const_cast<TCustomObjs*>(this)->ServerOptionsRefs());
   std::string name = ServerVersionName(fDatabaseType, version);
   return name.empty() ? std::string() : "Server Version (user defined): " + name;
 }

@@ -19,6 +19,7 @@
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Pkg.h"
 #include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Rol.h"
 #include "model/kinds/qorComp_Rul.h"
 #include "model/kinds/qorComp_Tbl.h"
@@ -116,6 +117,9 @@ class TDescriptionModeScope {
 void TObjs::ExtractMetadata() {
   TIBCompareOptions& ibCompare = IBServerOptions().IBCompareOptions();
   TDescriptionModeScope modeScope(ibCompare);
+  // The description mode is an option of InterBase/Firebird's alone: a
+  // script writes no system tables, and takes the statement its server
+  // version has instead.
   if (DatabaseType() == dbInterBase && modeScope.Saved() == TUpdateDescriptionType::udSysTables)
     ibCompare.UpdateDescriptionMode = Firebird2x(IBServerOptions().SQLServerVersion)
                                           ? TUpdateDescriptionType::udComment
@@ -175,6 +179,8 @@ void TObjs::ExtractScriptHeader(std::vector<std::string>& aScript) {
   const std::string& db = ConnectionOptions().DatabaseName;
   const std::string& term = TermString();
   const bool connect = ScriptOptions().Connect;
+  // Each dialect's head is a text of its own shape from the model's own
+  // options and settings, a few lines each: they stay together here.
   switch (DatabaseType()) {
     case dbInterBase: {
       const TIBServerOptions& ib = IBServerOptions();
@@ -258,6 +264,8 @@ void TObjs::AddMSSQLSetOptions(bool aQuotedIdent, bool aAnsiNulls) {
 }
 
 void TObjs::AddMSSQLSetOptions(std::vector<std::string>& aList, bool aQuotedIdent, bool aAnsiNulls) {
+  // Only MS SQL Server keeps these settings with each routine, trigger and
+  // constraint, and reads its texts by them.
   if (DatabaseType() != dbMSSQL) return;
   if (aQuotedIdent != MsQuotedIdent) {
     aList.push_back(std::string("SET QUOTED_IDENTIFIER ") + (aQuotedIdent ? "ON" : "OFF") + TermString() + "\r\n");
@@ -271,6 +279,8 @@ void TObjs::AddMSSQLSetOptions(std::vector<std::string>& aList, bool aQuotedIden
 
 void TObjs::AddOwnerDef(TDbObj* aObj, std::vector<std::string>& aList) {
   if (!aObj) return;
+  // Only PostgreSQL's model keeps an owner apart from the schema, set by
+  // ALTER ... OWNER TO once the object stands.
   if (DatabaseType() == dbPostgreSQL && !aObj->OwnUser().empty()) {
     std::string word, signature;
     if (ObjIs<TSchData>(aObj)) {
@@ -373,7 +383,7 @@ void TObjs::ExtractSchemas() {
     AddOwnerDef(sch, MetaData);
   }
   // PostgreSQL's extensions, in their schemas, before the types and tables
-  // that use what they bring.
+  // that use what they bring: no other dialect has extensions.
   if (type == dbPostgreSQL) ExtractList(Ext, false, true, DefOf);
 }
 
@@ -398,7 +408,7 @@ void TObjs::ExtractDomains() { ExtractList(Dmn, true, true, DefOf); }
 void TObjs::ExtractTables() {
   ExtractList(Tbl, true, true, DefOf);
   // PostgreSQL: a child's own defaults of the columns it inherits, once
-  // every parent stands.
+  // every parent stands (no other dialect has table inheritance).
   if (DatabaseType() != dbPostgreSQL) return;
   for (const auto& entry : Tbl)
     if (const auto* tbl = ObjAs<TTblData>(entry.Obj.get()); tbl && tbl->HasRare())
@@ -424,7 +434,7 @@ void TObjs::ExtractIndexes() {
 void TObjs::ExtractExceptions() { ExtractList(Exc, true, true, DefOf); }
 void TObjs::ExtractGenerators() {
   const std::size_t before = MetaData.size();
-  if (DatabaseType() != dbPostgreSQL) {
+  if (!GnrRenderOf(DatabaseType()).ColumnOwned) {
     ExtractList(Gnr, true, false, DefOf);
   } else {
     // A sequence's owning column does not exist yet: its OWNED BY follows
@@ -438,7 +448,7 @@ void TObjs::ExtractGenerators() {
 }
 
 void TObjs::ExtractSequenceOwners() {
-  if (DatabaseType() != dbPostgreSQL) return;
+  if (!GnrRenderOf(DatabaseType()).ColumnOwned) return;
   bool any = false;
   for (auto& entry : Gnr) {
     auto* gnr = ObjAs<TGnrData>(entry.Obj.get());
@@ -450,7 +460,9 @@ void TObjs::ExtractSequenceOwners() {
 }
 void TObjs::ExtractViews() {
   ExtractList(Viw, true, true, DefOf);
-  // PostgreSQL's rules, once the tables and views they act on exist.
+  // PostgreSQL's rules, once the tables and views they act on exist (the
+  // rules of MS SQL Server and Sybase ASE are bound values, written whole
+  // with the defaults: ExtractRulesAndDefaults).
   if (DatabaseType() == dbPostgreSQL) ExtractList(Rul, false, true, DefOf);
 }
 void TObjs::ExtractEvents() { ExtractList(Evt, true, false, CreateDefOf); }
@@ -460,52 +472,55 @@ void TObjs::ExtractProcedures() { ExtractBodies(Prc); }
 void TObjs::ExtractTriggers() { ExtractBodies(Trg); }
 
 void TObjs::ExtractBodies(TObjList& aList) {
-  const TDatabaseType type = DatabaseType();
-  const bool setTerm = type == dbInterBase && !aList.Empty();
-  if (setTerm) {
-    MetaData.push_back("SET TERM ^ ;\r\n");
-    SetTermString("\r\n^");
-  } else if (type == dbOracle) {
-    SetTermString("\r\n/");
+  const TDialectTraits& dialect = DialectTraits(DatabaseType());
+  const bool bodyTerm = !dialect.BodyTerminator.empty() && !aList.Empty();
+  if (bodyTerm) {
+    if (!dialect.BodyTermOn.empty()) MetaData.emplace_back(dialect.BodyTermOn);
+    SetTermString(std::string(dialect.BodyTerminator));
   }
+  const bool eachApart = !dialect.BodyEachOn.empty();
   for (auto& entry : aList) {
     TDbObj* obj = entry.Obj.get();
     if (!obj) continue;
     SaveObjectFile(obj);
     AddMSSQLSetOptions(obj->MsQuotedIdent, obj->MsAnsiNulls);
-    // Between DELIMITER lines a MySQL body ends with the chosen "//".
-    if (type == dbMySQL) MetaData.push_back("DELIMITER //");
-    MetaData.push_back(obj->Def() + (type == dbMySQL ? std::string("\r\n//") : TermString()));
-    if (type == dbMySQL) MetaData.push_back("DELIMITER ;");
+    if (eachApart) {
+      MetaData.emplace_back(dialect.BodyEachOn);
+      MetaData.push_back(obj->Def() + std::string(dialect.BodyEachEnd));
+      MetaData.emplace_back(dialect.BodyEachOff);
+    } else {
+      MetaData.push_back(obj->Def() + TermString());
+    }
     MetaData.emplace_back();
     AddOwnerDef(obj, MetaData);
   }
-  if (setTerm) {
-    MetaData.push_back("SET TERM ; ^\r\n");
-    SetTermString(";");
-  } else if (type == dbOracle) {
+  if (bodyTerm) {
+    if (!dialect.BodyTermOff.empty()) MetaData.emplace_back(dialect.BodyTermOff);
     SetTermString(";");
   }
 }
 
 // A Firebird package is written in two parts: its header here, where the
 // tables and domains its declarations name exist, its body after the
-// routines and triggers the body may call.
+// routines and triggers the body may call. Only the dialects with a body
+// terminator have packages.
 void TObjs::ExtractPackages() {
-  if (DatabaseType() == dbInterBase) {
+  const TDialectTraits& dialect = DialectTraits(DatabaseType());
+  if (dialect.PackageBodiesLater) {
     WritePackageParts([](const TPkgData& aPkg) { return aPkg.HeaderDef(); });
     return;
   }
-  if (DatabaseType() != dbOracle) return;
+  if (dialect.BodyTerminator.empty()) return;
+  const std::string terminator(dialect.BodyTerminator);
   for (auto& entry : Pkg) {
     auto* pkg = entry.Obj.get();
     if (!pkg) continue;
     SaveObjectFile(pkg);
-    MetaData.push_back(pkg->HeaderDef() + "\r\n/");
+    MetaData.push_back(pkg->HeaderDef() + terminator);
     MetaData.emplace_back();
     // A package may have no body at all.
     if (!pkg->Body().empty()) {
-      MetaData.push_back(pkg->BodyDef() + "\r\n/");
+      MetaData.push_back(pkg->BodyDef() + terminator);
       MetaData.emplace_back();
     }
     AddOwnerDef(pkg, MetaData);
@@ -513,22 +528,23 @@ void TObjs::ExtractPackages() {
 }
 
 void TObjs::ExtractPackageBodies() {
-  if (DatabaseType() != dbInterBase) return;
+  if (!DialectTraits(DatabaseType()).PackageBodiesLater) return;
   WritePackageParts([](const TPkgData& aPkg) { return aPkg.Body().empty() ? std::string() : aPkg.BodyDef(); });
 }
 
 void TObjs::WritePackageParts(const std::function<std::string(const TPkgData&)>& aPart) {
   if (Pkg.Empty()) return;
-  MetaData.push_back("SET TERM ^ ;\r\n");
+  const TDialectTraits& dialect = DialectTraits(DatabaseType());
+  MetaData.emplace_back(dialect.BodyTermOn);
   for (auto& entry : Pkg) {
     auto* pkg = entry.Obj.get();
     if (!pkg) continue;
     const std::string text = aPart(*pkg);
     if (text.empty()) continue;
-    MetaData.push_back(text + "\r\n^");
+    MetaData.push_back(text + std::string(dialect.BodyTerminator));
     MetaData.emplace_back();
   }
-  MetaData.push_back("SET TERM ; ^\r\n");
+  MetaData.emplace_back(dialect.BodyTermOff);
 }
 
 void TObjs::ExtractConstraints() {
@@ -545,7 +561,7 @@ void TObjs::ExtractConstraints() {
   };
   // MS SQL Server default constraints come first; their run files every
   // constraint's text.
-  if (DatabaseType() == dbMSSQL)
+  if (DialectTraits(DatabaseType()).DefaultConstraintsFirst)
     run([&](TCtrData& ctr) {
       SaveObjectFile(&ctr);
       if (ctr.ctType() == TConstraintType::ctDefault) write(ctr);
@@ -576,6 +592,8 @@ std::string TDataBaseObj::GetCaption() const {
   return fConnectionOptions.DatabaseName.empty() ? std::string("Database") : fConnectionOptions.DatabaseName;
 }
 
+// Only an InterBase/Firebird database is a file that a script creates with
+// its page size and character set; the other servers' databases stand.
 std::string TDataBaseObj::Def() const {
   if (DatabaseType() != dbInterBase) return {};
   const TIBDatabaseOptions& facts = fIBServerOptions.IBDatabaseOptions();
