@@ -39,6 +39,9 @@ constinit const TDialectTraits kASADialect{
     .DefaultUser = "DBA",
     .DefaultPort = 2638,
     .ConnectsByFileName = true,
+    .CommitStatement = "Commit Work\r\ngo",
+    .NoClientText = "Sybase ASA connections are not available on this platform (no client library)",
+    .LinkQualifier = TNameQualifier::Owner,
 };
 
 }  // namespace qor

@@ -65,6 +65,14 @@ constinit const TDialectTraits kIBDialect{
     .OverTcp = true,
     .ServiceBackup = true,
     .Savepoints = true,
+    .BodyBlockOpen = "SET TERM ^ ;",
+    .BodyBlockClose = "SET TERM ; ^",
+    .BodyEnd = "^\r\n",
+    .BodyEndAfterText = true,
+    .OneLineViewTerminated = true,
+    .OldAliasClientLibrary = "gds32.dll",
+    .UpdSequenceCaption = "Generators",
+    .UpdFunctions = true,
 };
 
 }  // namespace qor

@@ -49,6 +49,9 @@ constinit const TDialectTraits kMSSQLDialect{
     .OsLogin = true,
     .DDLOutsideTransaction = true,
     .DomainGroupCaption = "Datatypes",
+    .UpdDomainCaption = "User datatypes",
+    .UpdRulesAndDefaults = true,
+    .LinkQualifier = TNameQualifier::Schema,
 };
 
 }  // namespace qor

@@ -41,6 +41,12 @@ constinit const TDialectTraits kMySQLDialect{
     .OverTcp = true,
     .Savepoints = true,
     .DDLCommitsTransaction = true,
+    .BodyBlockOpen = "DELIMITER //",
+    .BodyBlockClose = "DELIMITER ;",
+    .BodyEnd = "\r\n//\r\n",
+    .ServerInfoQuery = "Select version()",
+    .ServerInfoPrefix = "MySQL ",
+    .HashComments = true,
 };
 
 }  // namespace qor

@@ -37,6 +37,15 @@ constinit const TDialectTraits kOracleDialect{
     .DefaultPort = 1521,
     .DomainGroupCaption = "Types",
     .SequenceGroupCaption = "Sequences",
+    .BodyEnd = "/\r\n",
+    .BodyEndAfterText = true,
+    .ExecutorRunsSet = true,
+    .NoClientText = "Oracle connections are not available on this platform (no client library)",
+    .ConnectsByService = true,
+    .UpdDomainCaption = "Types",
+    .UpdSequenceCaption = "Sequence's",
+    .UpdPackages = true,
+    .LinkQualifier = TNameQualifier::Schema,
 };
 
 }  // namespace qor

@@ -37,6 +37,9 @@ constinit const TDialectTraits kPGDialect{
     .DefaultUser = "postgres",
     .DefaultPort = 5432,
     .Savepoints = true,
+    .FailureSpoilsTransaction = true,
+    .ServerInfoQuery = "select version()",
+    .LinkQualifier = TNameQualifier::Schema,
 };
 
 }  // namespace qor
