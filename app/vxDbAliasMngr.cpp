@@ -25,8 +25,8 @@ void TDBInfo_Data::Assign(const TDBInfo_Data& aSource) {
 std::string TDBInfo_Data::Database_Name() const {
   const TDatabaseData& d = fDbData;
   // Only an InterBase/Firebird name carries its server and the protocol that
-  // reaches it, each protocol in a shape of its own (the client library's
-  // connection string, as TQORCustomConnection::DBConnectionString writes it).
+  // reaches it, each protocol in a shape of its own: the form its client
+  // library reads a database name in.
   if (d.DatabaseType() == TDatabaseType::dbInterBase && !d.HostName.empty()) {
     switch (d.Protocol()) {
       case TQORProtocol::ptTCP:

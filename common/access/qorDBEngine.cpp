@@ -116,7 +116,8 @@ void TQORCustomConnection::DoAfterConnect() {
     const std::string& dbName = ConnectionOptions().DatabaseName;
     const std::string user = UpperCase(ConnectionOptions().UserName);
     // An Oracle administrator reads the schema the alias names as its own:
-    // only Oracle's schema is a user, and SYS and SYSTEM its administrators.
+    // an Oracle schema is a user, and SYS and SYSTEM are Oracle's own
+    // administrators.
     if (fDatabaseType == TDatabaseType::dbOracle && Connected() && !dbName.empty() &&
         ConnectionOptions().HostName != dbName && (user == "SYSTEM" || user == "SYS")) {
       const std::string text = "ALTER SESSION SET CURRENT_SCHEMA = " + QuoteIdentFor(dbName, TDatabaseType::dbOracle);
