@@ -588,7 +588,8 @@ std::string TObjTree::StaticText(TObjTreeNode& aNode) {
       if (!o) return {};
       if (const auto* fld = ObjAs<const TFldData>(o)) return fld->TypeDef();
       if (const auto* dmn = ObjAs<const TDmnData>(o)) {
-        // A PostgreSQL type read as a domain is shown by its kind.
+        // A PostgreSQL type read as a domain is shown by its kind (its own
+        // options record tells which).
         if (dmn->DatabaseType() == TDatabaseType::dbPostgreSQL && dmn->PGOptions && dmn->PGOptions->PGType)
           return dmn->PGOptions->Flds.Count() > 0 ? "composite type" : "base type";
         return dmn->TypeDef();

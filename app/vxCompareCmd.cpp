@@ -115,7 +115,8 @@ bool TCompareCommands::SetSorvaneOptions() {
                                            *structure->ASAServerOptions(), *structure->MySQLServerOptions(),
                                            *structure->MSSQLServerOptions(), *structure->DB2ServerOptions(),
                                            *structure->ASEServerOptions());
-      // The live PostgreSQL reader asks the catalog of the alias's version.
+      // The live PostgreSQL reader asks the catalog of the alias's version:
+      // AssignServerOptions holds no PostgreSQL record, so it is set here.
       if (structure->DatabaseType() == TDatabaseType::dbPostgreSQL)
         structure->PGSQLServerOptions()->SQLServerVersion = side->AliasData->PGVersion();
     }

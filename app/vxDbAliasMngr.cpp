@@ -25,7 +25,8 @@ void TDBInfo_Data::Assign(const TDBInfo_Data& aSource) {
 std::string TDBInfo_Data::Database_Name() const {
   const TDatabaseData& d = fDbData;
   // Only an InterBase/Firebird name carries its server and the protocol that
-  // reaches it, each protocol in a shape of its own.
+  // reaches it, each protocol in a shape of its own: the form its client
+  // library reads a database name in.
   if (d.DatabaseType() == TDatabaseType::dbInterBase && !d.HostName.empty()) {
     switch (d.Protocol()) {
       case TQORProtocol::ptTCP:
@@ -35,14 +36,14 @@ std::string TDBInfo_Data::Database_Name() const {
       case TQORProtocol::ptLocal: break;
     }
   }
-  // An Oracle alias may name its database by the service alone, kept as host.
-  if (d.DatabaseType() == TDatabaseType::dbOracle && d.DatabaseName.empty()) return d.HostName;
+  // An alias may name its database by the service alone, kept as host.
+  if (DialectTraits(d.DatabaseType()).ConnectsByService && d.DatabaseName.empty()) return d.HostName;
   return d.DatabaseName;
 }
 
 std::string TDBInfo_Data::Db_Caption() const {
-  // Oracle's own form: user/password@service, the password hidden.
-  if (fDbData.DatabaseType() == TDatabaseType::dbOracle) return fDbData.UserName + "/*****@" + Database_Name();
+  // The client tool's own form: user/password@service, the password hidden.
+  if (DialectTraits(fDbData.DatabaseType()).ConnectsByService) return fDbData.UserName + "/*****@" + Database_Name();
   return Database_Name();
 }
 
@@ -272,8 +273,9 @@ std::unique_ptr<TDBInfo_Data> ReadAlias(TCfgReader& r, std::int32_t v, std::int3
     d.HostName = r.Str(ansi);
   }
   if (v >= 6) d.ClientLibrary = r.Str(ansi);
-  // Files before version 6 knew InterBase's client library only.
-  else if (d.DatabaseType() == TDatabaseType::dbInterBase) d.ClientLibrary = "gds32.dll";
+  // Files before version 6 knew one client library, of one type's servers.
+  else if (const char* library = DialectTraits(d.DatabaseType()).OldAliasClientLibrary; *library != '\0')
+    d.ClientLibrary = library;
   d.InternalServerVersion = v >= 7 ? r.Int32() : OldFileServerVersion(d.DatabaseType());
   if (v >= 8) d.AllowSystemTables = r.Int32() != 0;
   if (v >= 11) {

@@ -128,6 +128,8 @@ void DropConstraints(TQORConnection& aDb, const TCtrDropKinds& aKinds, const std
 bool ConnectFirebirdAlias(TQORConnection& aDb, const TDatabaseData& aAlias, const std::string& aSide,
                           std::string& aError) {
   aDb.SetConnected(false);
+  // The tool reads InterBase/Firebird's own system tables and connects
+  // through its client library alone: an alias of another type is refused.
   if (aAlias.DatabaseType() != TDatabaseType::dbInterBase) {
     aError = "Not an Interbase/Firebird database: " + aAlias.DatabaseName;
     return false;

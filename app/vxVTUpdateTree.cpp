@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "model/dialects/qorDialect.h"
 #include "model/objects/qorClasses.h"
 
 namespace qor {
@@ -18,22 +19,20 @@ struct TUpdKindGroup {
 };
 
 // The kind groups a statement list of this database type is arranged in, in
-// build order. Which groups exist and how some are called is the page's own
-// way of naming the kinds of each server.
+// build order. The groups only some servers have, and the captions the page
+// gives some kinds, are the dialect's (its traits record's Upd fields).
 std::vector<TUpdKindGroup> UpdTreeKindGroups(TDatabaseType aType) {
-  const bool msSQL = aType == TDatabaseType::dbMSSQL;
-  const bool oracle = aType == TDatabaseType::dbOracle;
-  const bool interBase = aType == TDatabaseType::dbInterBase;
+  const TDialectTraits& dialect = DialectTraits(aType);
   std::vector<TUpdKindGroup> groups;
-  if (msSQL) {
+  if (dialect.UpdRulesAndDefaults) {
     groups.push_back({"Rules", TDbObject::dboRule, 0});
     groups.push_back({"Defaults", TDbObject::dboDefault, 0});
   }
-  groups.push_back({msSQL ? "User datatypes" : oracle ? "Types" : "Domains", TDbObject::dboDomain, 0});
-  if (interBase) groups.push_back({"Functions", TDbObject::dboFunction, 6});
+  groups.push_back({dialect.UpdDomainCaption, TDbObject::dboDomain, 0});
+  if (dialect.UpdFunctions) groups.push_back({"Functions", TDbObject::dboFunction, 6});
   groups.push_back({"Tables", TDbObject::dboTable, 1});
   groups.push_back({"Views", TDbObject::dboView, 2});
-  if (oracle || interBase) groups.push_back({oracle ? "Sequence's" : "Generators", TDbObject::dboGenerator, 3});
+  if (*dialect.UpdSequenceCaption != '\0') groups.push_back({dialect.UpdSequenceCaption, TDbObject::dboGenerator, 3});
   groups.push_back({"Exceptions", TDbObject::dboException, 7});
   groups.push_back({"Procedures", TDbObject::dboProcedure, 4});
   groups.push_back({"Triggers", TDbObject::dboTrigger, 5});
@@ -44,7 +43,7 @@ std::vector<TUpdKindGroup> UpdTreeKindGroups(TDatabaseType aType) {
   groups.push_back({"Check constraints", TDbObject::dboCheck, 15});
   groups.push_back({"Roles", TDbObject::dboRole, 9});
   groups.push_back({"Grants", TDbObject::dboGrant, 11});
-  if (oracle) groups.push_back({"Packages", TDbObject::dboPackage, 4});
+  if (dialect.UpdPackages) groups.push_back({"Packages", TDbObject::dboPackage, 4});
   return groups;
 }
 

@@ -366,6 +366,8 @@ bool TFormTableDataComparer::GetTables(bool aTarget) {
   const std::string keep = remembered;
   TDatabaseData db;
   db.Assign(alias->DbData());
+  // A missing login is asked for an InterBase/Firebird alias only, as the
+  // page has always done (the SQL editor asks for every type).
   if (db.DatabaseType() == TDatabaseType::dbInterBase && (db.UserName.empty() || db.Password.empty()) && AskLogin)
     AskLogin(alias->Database_Name(), db.UserName, db.Password, db.RoleName);
   std::vector<std::string> names;

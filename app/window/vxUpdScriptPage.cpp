@@ -27,6 +27,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "model/compare/qorSorvane.h"
+#include "model/dialects/qorDialect.h"
 #include "model/objects/qorClasses.h"
 #include "window/vxEditSQLDlg.h"
 #include "window/vxQtText.h"
@@ -406,10 +407,10 @@ void TUpdScriptPage::BuildActions() {
 
 void TUpdScriptPage::ShowScript(const std::vector<std::string>& aLines, TDatabaseType aDialect) {
   Script.Lines = aLines;
-  // MySQL scripts comment with "#" and escape with backslashes.
-  const bool mySQL = aDialect == TDatabaseType::dbMySQL;
-  Lexer->setHashComments(mySQL);
-  Lexer->setBackslashEscapes(mySQL);
+  // The view reads comments and literals as the dialect's client tool does.
+  const TDialectTraits& dialect = DialectTraits(aDialect);
+  Lexer->setHashComments(dialect.HashComments);
+  Lexer->setBackslashEscapes(dialect.BackslashEscapes);
   ShowLines();
 }
 

@@ -15,6 +15,7 @@
 #include "access/qorClientLibrary.h"
 #include "access/qorConnection_ZEOSDB.h"
 #include "model/base/qorUtils.h"
+#include "model/dialects/qorDialect.h"
 
 #define ODBC_FUNCTIONS(X)                                                                                           \
   X(SQLAllocHandle) X(SQLFreeHandle) X(SQLSetEnvAttr) X(SQLDriverConnectW) X(SQLDisconnect) X(SQLSetConnectAttr)   \
@@ -368,6 +369,9 @@ std::string GetADOConnectionString(TDatabaseType aDatabaseType, const std::strin
     case dbMSSQL:
       s = "Provider=SQLOLEDB;Initial Catalog=" + ADOValue(aDatabase) + ";Data Source=" + ADOValue(aServer) + ";";
       if (aProtocol == TQORProtocol::ptTCP) s += "Network Library=DBMSSOCN;";
+      // Windows authentication is this provider's own keyword.
+      if (aWindowsAuthentication) return s + "Integrated Security=SSPI;Persist Security Info=False;";
+      s += "Persist Security Info=True;";
       break;
     case dbPostgreSQL:
       s = "Provider=PostgreSQL;";
@@ -399,15 +403,11 @@ std::string GetADOConnectionString(TDatabaseType aDatabaseType, const std::strin
     case dbCustomOLEDB: return aDatabase;
     default: return {};
   }
-  // Windows authentication is the MS SQL Server provider's own keyword.
-  if (aDatabaseType == dbMSSQL) {
-    if (aWindowsAuthentication) return s + "Integrated Security=SSPI;Persist Security Info=False;";
-    s += "Persist Security Info=True;";
-  }
   if (!aUser.empty()) s += "User ID=" + ADOValue(aUser) + ";";
   if (!aPassword.empty())
     s += "Password=" + (aHidePassword ? std::string(kHiddenPassword) : ADOValue(aPassword)) + ";";
-  // Sybase's ASE provider wants the empty password written out.
+  // Sybase's ASE provider wants the empty password written out (a fact of
+  // that provider, as the keywords above).
   else if (aDatabaseType == dbSybaseASE)
     s += "Password=\"\";";
   return s;
@@ -485,8 +485,8 @@ std::string ODBCConnectionStringOf(TDatabaseType aDatabaseType, const TConnectio
                                                                  "", o.UseWindowsAuthentication, false, o.Port, o.Protocol));
   // The empty password Sybase's provider wants written out.
   if (const std::size_t at = text.find("PWD=;"); at != std::string::npos) text.erase(at, 5);
-  // A Windows login of MS SQL Server's provider sends no password.
-  if (!o.Password.empty() && !(aDatabaseType == TDatabaseType::dbMSSQL && o.UseWindowsAuthentication))
+  // A login of the operating system's own sends no password.
+  if (!o.Password.empty() && !(DialectTraits(aDatabaseType).OsLogin && o.UseWindowsAuthentication))
     text += "PWD=" + ODBCValue(o.Password) + ";";
   return text;
 }

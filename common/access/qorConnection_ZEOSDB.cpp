@@ -106,17 +106,11 @@ std::unique_ptr<TQORQuery> TConnectionZEOS::CreateQuery() { return std::make_uni
 
 namespace {
 
-// Why a database type cannot connect through this kind here. The types are
-// asked by name: a client library this kind lacks is a fact of the kind, not
-// of the dialect.
+// Why a database type cannot connect through this kind here: the dialect's
+// own text where its servers' client library is missing on this platform.
 std::string NoProtocolText(TDatabaseType aType) {
-  using enum TDatabaseType;
-  switch (aType) {
-    case dbSybaseASA: return "Sybase ASA connections are not available on this platform (no client library)";
-    case dbOracle: return "Oracle connections are not available on this platform (no client library)";
-    case dbDB2: return "IBM DB2 connections are not available on this platform (no client library)";
-    default: break;
-  }
+  const std::string_view text = DialectTraits(aType).NoClientText;
+  if (!text.empty()) return std::string(text);
   return "No protocol for this database type in the multi-database connection kind";
 }
 

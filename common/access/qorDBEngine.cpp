@@ -115,7 +115,9 @@ void TQORCustomConnection::DoAfterConnect() {
     }
     const std::string& dbName = ConnectionOptions().DatabaseName;
     const std::string user = UpperCase(ConnectionOptions().UserName);
-    // An Oracle administrator reads the schema the alias names as its own.
+    // An Oracle administrator reads the schema the alias names as its own:
+    // an Oracle schema is a user, and SYS and SYSTEM are Oracle's own
+    // administrators.
     if (fDatabaseType == TDatabaseType::dbOracle && Connected() && !dbName.empty() &&
         ConnectionOptions().HostName != dbName && (user == "SYSTEM" || user == "SYS")) {
       const std::string text = "ALTER SESSION SET CURRENT_SCHEMA = " + QuoteIdentFor(dbName, TDatabaseType::dbOracle);
@@ -240,15 +242,14 @@ std::string TQORCustomConnection::TestConnectInfo(bool aShortVersion) {
     return value;
   };
   // Each server answers its version in a query and a text of its own.
-  switch (fDatabaseType) {
-    case TDatabaseType::dbMySQL: result = "MySQL " + firstValue("Select version()"); break;
-    case TDatabaseType::dbPostgreSQL: result = firstValue("select version()"); break;
-    case TDatabaseType::dbMSSQL:
-    case TDatabaseType::dbSybaseASE:
-      result = TransactSQLServerInfo(*query, fDatabaseType == TDatabaseType::dbMSSQL,
-                                     ConnectionOptions().DatabaseName, aShortVersion);
-      break;
-    default: break;
+  const TDialectTraits& dialect = DialectTraits(fDatabaseType);
+  if (!dialect.ServerInfoQuery.empty()) {
+    result = std::string(dialect.ServerInfoPrefix) + firstValue(dialect.ServerInfoQuery);
+  } else if (dialect.TransactSQL) {
+    // The two Transact-SQL servers share the session's steps but report
+    // through system procedures and properties of their own.
+    result = TransactSQLServerInfo(*query, fDatabaseType == TDatabaseType::dbMSSQL, ConnectionOptions().DatabaseName,
+                                   aShortVersion);
   }
   return result;
 }

@@ -101,27 +101,24 @@ void TSQLExec::AddReConnect() {
 }
 
 void TSQLExec::Add_Commit() {
-  // SQL Anywhere's scripts end each statement with "go"; the COMMIT of the
-  // others is the plain statement.
-  if (DatabaseType() == TDatabaseType::dbSybaseASA)
-    Add("Commit Work\r\ngo", TStatType::st_Commit, "Commit Work", TDbObject::dboUnknown, TDbOperation::odbCommit);
-  else
-    Add("COMMIT WORK;", TStatType::st_Commit, "COMMIT WORK", TDbObject::dboUnknown, TDbOperation::odbCommit);
+  // The caption is the statement without what ends it.
+  const std::string_view text = DialectTraits(DatabaseType()).CommitStatement;
+  const std::string caption(text.substr(0, text.find_first_of(";\r\n")));
+  Add(std::string(text), TStatType::st_Commit, caption, TDbObject::dboUnknown, TDbOperation::odbCommit);
 }
 
 void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
+  // The COMMIT after each statement and the RECONNECT statement are
+  // InterBase/Firebird's alone: the option is in its server options record,
+  // and only its scripts reconnect (AddReConnect).
   const bool interBase = DatabaseType() == TDatabaseType::dbInterBase;
-  // The MySQL client ends a statement at the first ";": routine and trigger
-  // bodies go between DELIMITER lines and end with "//".
-  const bool mySQL = DatabaseType() == TDatabaseType::dbMySQL;
-  // The DB2 command line processor likewise: "--#SET TERMINATOR @" lines
-  // around routine and trigger bodies, each ended by "@".
-  const bool db2 = DatabaseType() == TDatabaseType::dbDB2;
-  const char* const openBlock = interBase ? "SET TERM ^ ;" : mySQL ? "DELIMITER //" : "--#SET TERMINATOR @";
-  const char* const closeBlock = interBase ? "SET TERM ; ^" : mySQL ? "DELIMITER ;" : "--#SET TERMINATOR ;";
   const bool generateCommit = interBase && IBServerOptions().IBCompareOptions().GenerateCOMMIT;
   const std::string typeTerm = StatementTerminator(DatabaseType());
   const TDialectTraits& dialect = DialectTraits(DatabaseType());
+  // The client tools that end a statement at the first ";" (isql, mysql, the
+  // DB2 command line processor) read bodies between lines that change the
+  // terminator.
+  const bool termBlocks = !dialect.BodyBlockOpen.empty();
   Line = static_cast<std::int32_t>(sList.size());
   bool inTermBlock = false;
   // Each statement's text is put together in these, reused from one to the next.
@@ -136,15 +133,15 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     // The block of bodies stays open across comments between them.
     if (body && !inTermBlock) {
       inTermBlock = true;
-      if (interBase || mySQL || db2) {
-        sList.emplace_back(openBlock);
+      if (termBlocks) {
+        sList.emplace_back(dialect.BodyBlockOpen);
         sList.emplace_back();
         if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
       }
     } else if (!body && st.Typ != TStatType::stComment && inTermBlock) {
       inTermBlock = false;
-      if (interBase || mySQL || db2) {
-        sList.emplace_back(closeBlock);
+      if (termBlocks) {
+        sList.emplace_back(dialect.BodyBlockClose);
         sList.emplace_back();
         if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
       }
@@ -180,21 +177,15 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     if (block) {
       writeWith(whole, "/\r\n");
     } else if (bodyText) {
-      if (interBase)
-        writeWith(whole, "^\r\n");
-      else if (DatabaseType() == TDatabaseType::dbOracle)
-        writeWith(whole, "/\r\n");
-      else if (mySQL)
-        writeWith(trimmed, "\r\n//\r\n");
-      else if (db2)
-        writeWith(trimmed, "\r\n@\r\n");
-      else
+      if (dialect.BodyEnd.empty())
         writeWith(trimmed, typeTerm);
+      else
+        writeWith(dialect.BodyEndAfterText ? std::string_view(whole) : trimmed, dialect.BodyEnd);
     } else if (st.Typ == TStatType::stDescription) {
       writeWith(trimmed, ";\r\n");
     } else if (st.ObjType == TDbObject::dboView) {
       // A view's query may end in a comment: its terminator gets a line of its own.
-      if (interBase && trimmed.find("\r\n") == std::string::npos) {
+      if (dialect.OneLineViewTerminated && trimmed.find("\r\n") == std::string::npos) {
         writeWith(trimmed, typeTerm);
       } else {
         WriteText(sList, trimmed);
@@ -229,8 +220,8 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
       sList.emplace_back(inTermBlock ? "COMMIT WORK ^" : "COMMIT WORK;");
   }
 
-  if (inTermBlock && (interBase || mySQL || db2)) {
-    sList.emplace_back(closeBlock);
+  if (inTermBlock && termBlocks) {
+    sList.emplace_back(dialect.BodyBlockClose);
     sList.emplace_back();
   }
 }

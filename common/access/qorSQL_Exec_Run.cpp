@@ -295,9 +295,9 @@ bool TSQLExec::ExecStatement(TStatement* st) {
     case TStatType::stConnect: return ExecConnect();
     case TStatType::stReconnect: return ExecReconnect();
     case TStatType::stCreateDb: return ExecCreateDatabase();
-    // Only Oracle's SET line (ALTER SESSION) is run here; the others are
-    // for the client that runs a script.
-    case TStatType::stSet: return DatabaseType() == TDatabaseType::dbOracle ? ExecDDL() : true;
+    // A SET line the dialect's server runs (ALTER SESSION) is run here; the
+    // others are for the client that runs a script.
+    case TStatType::stSet: return DialectTraits(DatabaseType()).ExecutorRunsSet ? ExecDDL() : true;
     case TStatType::stSetBlobFile: return ExecSetBlobFile();
     case TStatType::stStatement:
     case TStatType::stProcedure:
@@ -390,7 +390,8 @@ bool TSQLExec::ExecConnect() {
     AssignOptionsToConnection();
     if (!OpenConnection()) return false;
     DoLogNextLine("Connect: \"" + ConnectionOptions().DatabaseName + "\"");
-    // Only InterBase/Firebird's connection has an SQL dialect to log.
+    // Only InterBase/Firebird's connection has an SQL dialect to log: it is
+    // read into its own server options record.
     if (DatabaseType() == TDatabaseType::dbInterBase) {
       std::string line = "Dialect: " + std::to_string(IBServerOptions().SQLDialect) + ".";
       if (!IBServerOptions().DBCharSet().empty()) line += " DBCharSet: " + IBServerOptions().DBCharSet() + ".";
@@ -456,10 +457,11 @@ bool TSQLExec::ExecDDL() {
     if (DialectTraits(DatabaseType()).DDLCommitsTransaction && fQORConnection->InTransaction()) CommitRun();
     if (!fQORConnection->InTransaction() && !DialectTraits(DatabaseType()).DDLOutsideTransaction)
       fQORConnection->StartTransaction();
-    // PostgreSQL runs DDL inside the transaction, and a failed statement
-    // spoils the whole of it: when the transaction holds data statements of
-    // the run, a savepoint lets the failure undo only this statement.
-    if (DatabaseType() == TDatabaseType::dbPostgreSQL && fQORConnection->InTransaction() && !fUncommitted.empty()) {
+    // Where DDL runs inside the transaction and a failed statement spoils
+    // the whole of it, a savepoint lets the failure undo only this statement
+    // when the transaction holds data statements of the run.
+    if (DialectTraits(DatabaseType()).FailureSpoilsTransaction && fQORConnection->InTransaction() &&
+        !fUncommitted.empty()) {
       sendPlain("SAVEPOINT " + std::string(kSavepoint));
       savepointSet = true;
     }

@@ -11,6 +11,7 @@
 #include "access/qorDB2SQLExec.h"
 #include "access/qorIBSQLExec.h"
 #include "access/qorMSSQLExec.h"
+#include "access/qorMySQLExec.h"
 #include "access/qorOracleSQLExec.h"
 #include "access/qorPGSQLExec.h"
 #include "access/qorSQL_Exec.h"
@@ -25,6 +26,11 @@ Lines Render(TSQLExec& exec, bool renumber = false) {
   Lines out;
   exec.GetScript(out, renumber);
   return out;
+}
+
+template <class TExec>
+std::unique_ptr<TSQLExec> NewExec() {
+  return std::make_unique<TExec>();
 }
 
 void AddProcedure(TSQLExec& exec, const std::string& name) {
@@ -121,6 +127,41 @@ TEST(GetScript, ViewsAndBodiesPerDialect) {
     c.exec->Add("CREATE VIEW V2 AS\r\nSELECT 1 FROM T", TStatType::stStatement, "V2", TDbObject::dboView);
     c.exec->Add("CREATE TRIGGER TR\r\nAS BEGIN END\r\n", TStatType::stTrigger, "TR", TDbObject::dboTrigger);
     EXPECT_EQ(Render(*c.exec), c.expected);
+  }
+}
+
+// Where the client tool ends a statement at the first ";", the bodies sit
+// between lines that change its terminator; a body's own end follows its
+// text as held (a trailing empty line kept) or its trimmed text.
+TEST(GetScript, BodyBlocksAndEndsPerDialect) {
+  const struct {
+    const char* name;
+    std::unique_ptr<TSQLExec> (*make)();
+    Lines expected;
+  } cases[] = {
+      {"InterBase", &NewExec<TIBSQLExec>,
+       {"CREATE TABLE T (ID INTEGER);", "", "SET TERM ^ ;", "", "CREATE TRIGGER TR", "AS BEGIN END", "", "^", "",
+        "SET TERM ; ^", "", "CREATE TABLE U (ID INTEGER);", ""}},
+      {"MySQL", &NewExec<TMySQLExec>,
+       {"CREATE TABLE T (ID INTEGER);", "", "DELIMITER //", "", "CREATE TRIGGER TR", "AS BEGIN END", "//", "",
+        "DELIMITER ;", "", "CREATE TABLE U (ID INTEGER);", ""}},
+      {"DB2", &NewExec<TDB2SQLExec>,
+       {"CREATE TABLE T (ID INTEGER);", "", "--#SET TERMINATOR @", "", "CREATE TRIGGER TR", "AS BEGIN END", "@", "",
+        "--#SET TERMINATOR ;", "", "CREATE TABLE U (ID INTEGER);", ""}},
+      {"Oracle", &NewExec<TOracleSQLExec>,
+       {"CREATE TABLE T (ID INTEGER);", "", "CREATE TRIGGER TR", "AS BEGIN END", "", "/", "",
+        "CREATE TABLE U (ID INTEGER);", ""}},
+      {"PostgreSQL", &NewExec<TPGSQLExec>,
+       {"SET standard_conforming_strings = on;", "", "CREATE TABLE T (ID INTEGER);", "", "CREATE TRIGGER TR",
+        "AS BEGIN END;", "", "CREATE TABLE U (ID INTEGER);", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<TSQLExec> exec = c.make();
+    exec->Add("CREATE TABLE T (ID INTEGER)", TStatType::stStatement, "T", TDbObject::dboTable);
+    exec->Add("CREATE TRIGGER TR\r\nAS BEGIN END\r\n\r\n", TStatType::stTrigger, "TR", TDbObject::dboTrigger);
+    exec->Add("CREATE TABLE U (ID INTEGER)", TStatType::stStatement, "U", TDbObject::dboTable);
+    EXPECT_EQ(Render(*exec), c.expected);
   }
 }
 

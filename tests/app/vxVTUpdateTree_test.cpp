@@ -83,6 +83,16 @@ const char* const kPgTarget =
     "CREATE TABLE old_t (x integer);\n"
     "CREATE SEQUENCE old_seq;\n";
 
+// MS SQL Server's own groups: rules, defaults and user datatypes.
+const char* const kMsMaster =
+    "CREATE RULE dbo.r_pos AS @v > 0\nGO\n"
+    "CREATE DEFAULT dbo.d_zero AS 0\nGO\n"
+    "CREATE TYPE dbo.amount FROM decimal(18,2) NULL\nGO\n"
+    "CREATE TABLE dbo.t (id int NOT NULL, v dbo.amount NULL)\nGO\n";
+const char* const kMsTarget =
+    "CREATE TABLE dbo.t (id int NOT NULL)\nGO\n"
+    "CREATE TABLE dbo.old_t (x int)\nGO\n";
+
 class UpdTree : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -179,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"postgresql", TDatabaseType::dbPostgreSQL, kPgMaster, kPgTarget, "old_t: drop",
                                  "public.fk_ord_cust: create"},
                       GoldenCase{"oracle", TDatabaseType::dbOracle, "@oracle/hr_style.sql", "@oracle/hr_target.sql",
-                                 "OLD_LOG: drop", "AUDIT_LOG_PK: create"}),
+                                 "OLD_LOG: drop", "AUDIT_LOG_PK: create"},
+                      GoldenCase{"mssql", TDatabaseType::dbMSSQL, kMsMaster, kMsTarget, "OLD_T: drop", "R_POS: create"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(UpdTree, EmptyListsAndNoExecutorGiveEmptyTrees) {

@@ -285,6 +285,57 @@ struct TDialectTraits {
   // server options record (the ordinal of its version type); null for the
   // types without one.
   int (*ServerVersion)(const TServerOptionsRefs& aRecords) = nullptr;
+  // ==== the script writer, the executor, the connections and the aliases
+  // (what common/access, app/ and the parsers' linking ask of a dialect)
+  // The statement that commits, as a written script ends it.
+  std::string_view CommitStatement = "COMMIT WORK;";
+  // The lines a written script puts around its run of routine and trigger
+  // bodies so the client tool ends a statement at another terminator; empty
+  // where the tool reads a body whole without them.
+  std::string_view BodyBlockOpen = {};
+  std::string_view BodyBlockClose = {};
+  // What follows a body in a written script; empty: the statement
+  // terminator. It follows the body's text as held (trailing line breaks
+  // kept) with BodyEndAfterText, else the trimmed text.
+  std::string_view BodyEnd = {};
+  bool BodyEndAfterText = false;
+  // A view's query on one line keeps the terminator on that line; elsewhere
+  // a view's terminator always has a line of its own (a query may end in a
+  // comment).
+  bool OneLineViewTerminated = false;
+  // The executor runs a script's SET lines (Oracle's ALTER SESSION); the
+  // other dialects' SET lines are for the client tool alone.
+  bool ExecutorRunsSet = false;
+  // A failed statement spoils the whole open transaction, DDL included: a
+  // savepoint before each DDL statement lets a failure undo only that one.
+  bool FailureSpoilsTransaction = false;
+  // The one-line query whose first value is the server's version text, and
+  // what the text is shown behind; empty where the version is read otherwise.
+  std::string_view ServerInfoQuery = {};
+  std::string_view ServerInfoPrefix = {};
+  // Why the multi-database connection kind cannot reach the type's servers
+  // on this platform; empty: the kind's general text.
+  std::string_view NoClientText = {};
+  // The client library an alias file written before libraries were kept
+  // stands for; empty where such files named none.
+  const char* OldAliasClientLibrary = "";
+  // A description may name its database by the service alone (kept as its
+  // host), and is shown as the client tool's user/password@service.
+  bool ConnectsByService = false;
+  // The update statement tree's kind groups the type has beside the common
+  // ones, and what it calls them: rules and defaults, external functions,
+  // packages, sequences (no group where the caption is empty).
+  const char* UpdDomainCaption = "Domains";
+  const char* UpdSequenceCaption = "";
+  bool UpdRulesAndDefaults = false;
+  bool UpdFunctions = false;
+  bool UpdPackages = false;
+  // The window's script view reads "#" as a line comment and backslashes as
+  // escapes in literals.
+  bool HashComments = false;
+  // What the parsers' linking passes put before a table's name to find it in
+  // the model.
+  TNameQualifier LinkQualifier = TNameQualifier::None;
 };
 
 class TCustomExtract;

@@ -40,6 +40,9 @@ constinit const TDialectTraits kASADialect{
     .DefaultPort = 2638,
     .ConnectsByFileName = true,
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::ASA>,
+    .CommitStatement = "Commit Work\r\ngo",
+    .NoClientText = "Sybase ASA connections are not available on this platform (no client library)",
+    .LinkQualifier = TNameQualifier::Owner,
 };
 
 }  // namespace qor

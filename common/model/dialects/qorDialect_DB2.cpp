@@ -31,6 +31,10 @@ constinit const TDialectTraits kDB2Dialect{
     .DefaultPort = 50000,
     .OverTcp = true,
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::DB2>,
+    .BodyBlockOpen = "--#SET TERMINATOR @",
+    .BodyBlockClose = "--#SET TERMINATOR ;",
+    .BodyEnd = "\r\n@\r\n",
+    .NoClientText = "IBM DB2 connections are not available on this platform (no client library)",
 };
 
 }  // namespace qor

@@ -71,6 +71,14 @@ constinit const TDialectTraits kIBDialect{
     .PackageBodiesLater = true,
     .GrantNamesObjectKind = true,
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::IB>,
+    .BodyBlockOpen = "SET TERM ^ ;",
+    .BodyBlockClose = "SET TERM ; ^",
+    .BodyEnd = "^\r\n",
+    .BodyEndAfterText = true,
+    .OneLineViewTerminated = true,
+    .OldAliasClientLibrary = "gds32.dll",
+    .UpdSequenceCaption = "Generators",
+    .UpdFunctions = true,
 };
 
 }  // namespace qor

@@ -50,6 +50,9 @@ constinit const TDialectTraits kMSSQLDialect{
     .DDLOutsideTransaction = true,
     .DomainGroupCaption = "Datatypes",
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::MSSQL>,
+    .UpdDomainCaption = "User datatypes",
+    .UpdRulesAndDefaults = true,
+    .LinkQualifier = TNameQualifier::Schema,
 };
 
 }  // namespace qor

@@ -45,6 +45,12 @@ constinit const TDialectTraits kMySQLDialect{
     .BodyEachEnd = "\r\n//",
     .BodyEachOff = "DELIMITER ;",
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::MySQL>,
+    .BodyBlockOpen = "DELIMITER //",
+    .BodyBlockClose = "DELIMITER ;",
+    .BodyEnd = "\r\n//\r\n",
+    .ServerInfoQuery = "Select version()",
+    .ServerInfoPrefix = "MySQL ",
+    .HashComments = true,
 };
 
 }  // namespace qor

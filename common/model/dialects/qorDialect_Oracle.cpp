@@ -39,6 +39,15 @@ constinit const TDialectTraits kOracleDialect{
     .SequenceGroupCaption = "Sequences",
     .BodyTerminator = "\r\n/",
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::Oracle>,
+    .BodyEnd = "/\r\n",
+    .BodyEndAfterText = true,
+    .ExecutorRunsSet = true,
+    .NoClientText = "Oracle connections are not available on this platform (no client library)",
+    .ConnectsByService = true,
+    .UpdDomainCaption = "Types",
+    .UpdSequenceCaption = "Sequence's",
+    .UpdPackages = true,
+    .LinkQualifier = TNameQualifier::Schema,
 };
 
 }  // namespace qor

@@ -39,6 +39,9 @@ constinit const TDialectTraits kPGDialect{
     .Savepoints = true,
     .RoutinesAtOnce = true,
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::PGSQL>,
+    .FailureSpoilsTransaction = true,
+    .ServerInfoQuery = "select version()",
+    .LinkQualifier = TNameQualifier::Schema,
 };
 
 }  // namespace qor

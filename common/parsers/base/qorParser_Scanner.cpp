@@ -467,7 +467,7 @@ std::string TCustomParser::ReadString() {
       AppendUtf8(result, q);
       NextCh();
       NextCh();
-    } else if (fDatabaseType == TDatabaseType::dbMySQL && fBackslashEscapes && ch == '\\') {
+    } else if (ch == '\\' && fBackslashEscapes && DialectTraits(fDatabaseType).BackslashEscapes) {
       char32_t c = PeekCh();
       switch (c) {
         case 'r': c = '\r'; break;

@@ -60,7 +60,9 @@ void TCustomSQLParser::AddDependency(TDbObj* aObj, TDbObj* aUsed, const std::str
 
 void TCustomSQLParser::LinkDepend(TDbObj* aObj, const std::string& aName, TDbObjectSet aKinds) {
   if (!Objs || !aObj) return;
-  // The system tables of InterBase/Firebird are no objects of the model.
+  // The system tables of InterBase/Firebird are no objects of the model; its
+  // system names alone are told by their prefix, which other servers allow
+  // in a user's names.
   if (fDatabaseType == TDatabaseType::dbInterBase && UpperCase(aName.substr(0, 4)) == "RDB$") return;
   // An object never uses itself, but may use a namesake of another kind.
   if (aKinds.Contains(aObj->ObjType()) && aObj->ObjName() == aName) aKinds.Erase(aObj->ObjType());
@@ -157,17 +159,10 @@ void TCustomSQLParser::LinkFieldDepend(TDbObj* aObj, const std::string& aTable, 
 std::string_view TCustomSQLParser::LinkTableName(const TDbObj* aObj, const std::string& aTblName,
                                                  const std::string& aSchema, std::string& aJoined) const {
   const std::string* prefix = nullptr;
-  switch (fDatabaseType) {
-    case TDatabaseType::dbOracle:
-    case TDatabaseType::dbMSSQL:
-    case TDatabaseType::dbPostgreSQL:
-      prefix = &aSchema;
-      break;
-    case TDatabaseType::dbSybaseASA:
-      prefix = &aObj->OwnUser();
-      break;
-    default:
-      break;
+  switch (DialectTraits(fDatabaseType).LinkQualifier) {
+    case TNameQualifier::Schema: prefix = &aSchema; break;
+    case TNameQualifier::Owner: prefix = &aObj->OwnUser(); break;
+    case TNameQualifier::None: break;
   }
   if (!prefix || prefix->empty()) return aTblName;
   aJoined = *prefix + "." + aTblName;
