@@ -118,7 +118,13 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
   // The client tools that end a statement at the first ";" (isql, mysql, the
   // DB2 command line processor) read bodies between lines that change the
   // terminator.
-  const bool termBlocks = !dialect.BodyBlockOpen.empty();
+  const bool termBlocks = !dialect.BodyTermOn.empty();
+  // A body's end: the body terminator on a line of its own, right after the
+  // text as held or after the trimmed text.
+  const std::string bodyEnd = dialect.BodyTerm.empty() ? std::string()
+                              : dialect.BodyEndAfterText
+                                  ? std::string(dialect.BodyTerm) + "\r\n"
+                                  : "\r\n" + std::string(dialect.BodyTerm) + "\r\n";
   Line = static_cast<std::int32_t>(sList.size());
   bool inTermBlock = false;
   // Each statement's text is put together in these, reused from one to the next.
@@ -134,14 +140,14 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     if (body && !inTermBlock) {
       inTermBlock = true;
       if (termBlocks) {
-        sList.emplace_back(dialect.BodyBlockOpen);
+        sList.emplace_back(dialect.BodyTermOn);
         sList.emplace_back();
         if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
       }
     } else if (!body && st.Typ != TStatType::stComment && inTermBlock) {
       inTermBlock = false;
       if (termBlocks) {
-        sList.emplace_back(dialect.BodyBlockClose);
+        sList.emplace_back(dialect.BodyTermOff);
         sList.emplace_back();
         if (LineReNumber) st.Line = static_cast<std::int32_t>(sList.size());
       }
@@ -177,10 +183,10 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     if (block) {
       writeWith(whole, "/\r\n");
     } else if (bodyText) {
-      if (dialect.BodyEnd.empty())
+      if (bodyEnd.empty())
         writeWith(trimmed, typeTerm);
       else
-        writeWith(dialect.BodyEndAfterText ? std::string_view(whole) : trimmed, dialect.BodyEnd);
+        writeWith(dialect.BodyEndAfterText ? std::string_view(whole) : trimmed, bodyEnd);
     } else if (st.Typ == TStatType::stDescription) {
       writeWith(trimmed, ";\r\n");
     } else if (st.ObjType == TDbObject::dboView) {
@@ -221,7 +227,7 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
   }
 
   if (inTermBlock && termBlocks) {
-    sList.emplace_back(dialect.BodyBlockClose);
+    sList.emplace_back(dialect.BodyTermOff);
     sList.emplace_back();
   }
 }

@@ -60,6 +60,11 @@ enum class TObjKeyForm : std::uint8_t {
   SchemaAndTable,
 };
 
+// How the whole-database script ends its routines and triggers: with the
+// script's terminator; within one switch to the body terminator around the
+// run of them; or each within a switch of its own.
+enum class TScriptBodies : std::uint8_t { Terminated, OneSwitch, EachSwitched };
+
 // What stands before an object's name in the texts of a dialect.
 enum class TNameQualifier : std::uint8_t {
   None,
@@ -242,22 +247,24 @@ struct TDialectTraits {
   const char* SequenceGroupCaption = "Generators";
   const char* RoleGroupCaption = "Roles";
 
-  // ==== what the model's texts and passes ask (the whole-database script's
-  // bodies, routines, grants, a description's server version)
-  // ---- the whole-database script's bodies
-  // While the routines and triggers of the whole-database script are
-  // written, a statement ends with BodyTerminator instead of the script's
-  // terminator (a body holds ";" of its own); BodyTermOn and BodyTermOff
-  // stand before and after them and tell the client tool (isql's SET TERM).
-  // Empty: the terminator stays.
-  std::string_view BodyTerminator = {};
+  // ==== what the model's texts and passes ask (bodies in the whole-database
+  // and update scripts, routines, grants, a description's server version)
+  // ---- bodies in a script
+  // The terminator the client tool is switched to for routine and trigger
+  // bodies, which hold ";" of their own, and the lines that switch it and
+  // switch it back (isql's SET TERM, mysql's DELIMITER, the DB2 command line
+  // processor's --#SET TERMINATOR). BodyTerm empty: a body ends with the
+  // statement terminator; BodyTermOn empty: the tool needs no switch (Oracle's
+  // "/" on a line of its own ends a body).
+  std::string_view BodyTerm = {};
   std::string_view BodyTermOn = {};
   std::string_view BodyTermOff = {};
-  // Each body stands alone between the lines BodyEachOn and BodyEachOff and
-  // ends with BodyEachEnd (MySQL's DELIMITER); empty where it does not.
-  std::string_view BodyEachOn = {};
-  std::string_view BodyEachEnd = {};
-  std::string_view BodyEachOff = {};
+  // An update script's body is followed by the terminator's line right after
+  // its text as held (trailing line breaks kept); else after the trimmed
+  // text, on a line of its own.
+  bool BodyEndAfterText = false;
+  // How the whole-database script ends its routines and triggers.
+  TScriptBodies WholeScriptBodies = TScriptBodies::Terminated;
   // The whole-database script writes a package's body apart from its
   // header, after the routines and triggers the body may call, with the
   // bodies' terminator (Firebird); elsewhere the body follows its header.
@@ -289,16 +296,6 @@ struct TDialectTraits {
   // (what common/access, app/ and the parsers' linking ask of a dialect)
   // The statement that commits, as a written script ends it.
   std::string_view CommitStatement = "COMMIT WORK;";
-  // The lines a written script puts around its run of routine and trigger
-  // bodies so the client tool ends a statement at another terminator; empty
-  // where the tool reads a body whole without them.
-  std::string_view BodyBlockOpen = {};
-  std::string_view BodyBlockClose = {};
-  // What follows a body in a written script; empty: the statement
-  // terminator. It follows the body's text as held (trailing line breaks
-  // kept) with BodyEndAfterText, else the trimmed text.
-  std::string_view BodyEnd = {};
-  bool BodyEndAfterText = false;
   // A view's query on one line keeps the terminator on that line; elsewhere
   // a view's terminator always has a line of its own (a query may end in a
   // comment).

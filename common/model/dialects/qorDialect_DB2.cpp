@@ -30,10 +30,10 @@ constinit const TDialectTraits kDB2Dialect{
     .DefaultUser = "db2inst1",
     .DefaultPort = 50000,
     .OverTcp = true,
+    .BodyTerm = "@",
+    .BodyTermOn = "--#SET TERMINATOR @",
+    .BodyTermOff = "--#SET TERMINATOR ;",
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::DB2>,
-    .BodyBlockOpen = "--#SET TERMINATOR @",
-    .BodyBlockClose = "--#SET TERMINATOR ;",
-    .BodyEnd = "\r\n@\r\n",
     .NoClientText = "IBM DB2 connections are not available on this platform (no client library)",
 };
 

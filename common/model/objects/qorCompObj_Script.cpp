@@ -473,29 +473,30 @@ void TObjs::ExtractTriggers() { ExtractBodies(Trg); }
 
 void TObjs::ExtractBodies(TObjList& aList) {
   const TDialectTraits& dialect = DialectTraits(DatabaseType());
-  const bool bodyTerm = !dialect.BodyTerminator.empty() && !aList.Empty();
-  if (bodyTerm) {
-    if (!dialect.BodyTermOn.empty()) MetaData.emplace_back(dialect.BodyTermOn);
-    SetTermString(std::string(dialect.BodyTerminator));
+  const std::string bodyTerm = "\r\n" + std::string(dialect.BodyTerm);
+  const bool oneSwitch = dialect.WholeScriptBodies == TScriptBodies::OneSwitch && !aList.Empty();
+  if (oneSwitch) {
+    if (!dialect.BodyTermOn.empty()) MetaData.push_back(std::string(dialect.BodyTermOn) + "\r\n");
+    SetTermString(bodyTerm);
   }
-  const bool eachApart = !dialect.BodyEachOn.empty();
+  const bool eachSwitched = dialect.WholeScriptBodies == TScriptBodies::EachSwitched;
   for (auto& entry : aList) {
     TDbObj* obj = entry.Obj.get();
     if (!obj) continue;
     SaveObjectFile(obj);
     AddMSSQLSetOptions(obj->MsQuotedIdent, obj->MsAnsiNulls);
-    if (eachApart) {
-      MetaData.emplace_back(dialect.BodyEachOn);
-      MetaData.push_back(obj->Def() + std::string(dialect.BodyEachEnd));
-      MetaData.emplace_back(dialect.BodyEachOff);
+    if (eachSwitched) {
+      MetaData.emplace_back(dialect.BodyTermOn);
+      MetaData.push_back(obj->Def() + bodyTerm);
+      MetaData.emplace_back(dialect.BodyTermOff);
     } else {
       MetaData.push_back(obj->Def() + TermString());
     }
     MetaData.emplace_back();
     AddOwnerDef(obj, MetaData);
   }
-  if (bodyTerm) {
-    if (!dialect.BodyTermOff.empty()) MetaData.emplace_back(dialect.BodyTermOff);
+  if (oneSwitch) {
+    if (!dialect.BodyTermOff.empty()) MetaData.push_back(std::string(dialect.BodyTermOff) + "\r\n");
     SetTermString(";");
   }
 }
@@ -510,8 +511,8 @@ void TObjs::ExtractPackages() {
     WritePackageParts([](const TPkgData& aPkg) { return aPkg.HeaderDef(); });
     return;
   }
-  if (dialect.BodyTerminator.empty()) return;
-  const std::string terminator(dialect.BodyTerminator);
+  if (dialect.WholeScriptBodies != TScriptBodies::OneSwitch) return;
+  const std::string terminator = "\r\n" + std::string(dialect.BodyTerm);
   for (auto& entry : Pkg) {
     auto* pkg = entry.Obj.get();
     if (!pkg) continue;
@@ -535,16 +536,16 @@ void TObjs::ExtractPackageBodies() {
 void TObjs::WritePackageParts(const std::function<std::string(const TPkgData&)>& aPart) {
   if (Pkg.Empty()) return;
   const TDialectTraits& dialect = DialectTraits(DatabaseType());
-  MetaData.emplace_back(dialect.BodyTermOn);
+  MetaData.push_back(std::string(dialect.BodyTermOn) + "\r\n");
   for (auto& entry : Pkg) {
     auto* pkg = entry.Obj.get();
     if (!pkg) continue;
     const std::string text = aPart(*pkg);
     if (text.empty()) continue;
-    MetaData.push_back(text + std::string(dialect.BodyTerminator));
+    MetaData.push_back(text + "\r\n" + std::string(dialect.BodyTerm));
     MetaData.emplace_back();
   }
-  MetaData.emplace_back(dialect.BodyTermOff);
+  MetaData.push_back(std::string(dialect.BodyTermOff) + "\r\n");
 }
 
 void TObjs::ExtractConstraints() {

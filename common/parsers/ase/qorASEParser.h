@@ -150,8 +150,6 @@ class TASEParser : public TTSQLParser<TASEParser> {
   void ReadFactor(TDbObj* aObj);
   bool CanStartExpression() const;
   void ParseSelect(TDbObj* aObj);
-  // The statement loop's name for the shared list reader.
-  void ParseSelectList(TDbObj* aObj) { ReadExpressionList(aObj); }
   // "=" between a value and the value it takes in a list.
   bool IsAssignOp() const { return Sy == syEqual; }
   // ASE knows no query hint beyond the shared ones.

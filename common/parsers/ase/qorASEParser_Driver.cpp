@@ -181,7 +181,7 @@ bool TASEParser::ParseStatement(TDbObj* aObj) {
       ReadExpression(aObj);
       if (Sy == syComma) {
         NextSym();
-        ParseSelectList(aObj);
+        ReadExpressionList(aObj);
       }
       return true;
     case syRollback: case syCommit: ReadTransactionWord(); return true;
