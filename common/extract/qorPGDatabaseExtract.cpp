@@ -1005,12 +1005,14 @@ void TPGDBExtract::ExtractGrants() {
                                       ? "case when p.prokind = 'p' then 'PROCEDURE' else 'FUNCTION' end"
                                       : "'FUNCTION'";
   // What the server gives without a GRANT (the owner's privileges, EXECUTE
-  // of a routine to PUBLIC) is no grant of the script either.
+  // of a routine to PUBLIC) is no grant of the script either; a routine's
+  // EXECUTE that PUBLIC lost is read as the REVOKE that took it. What an
+  // extension made is the extension's, its privileges too.
   TQORQuery& q = Query();
   SetQueryLines(
       {"select case when c.relkind = 'S' then 'SEQUENCE' else 'TABLE' end kind, n.nspname schname,",
        "  c.relname objname, '' args, a.privilege_type priv, a.is_grantable grantable,",
-       "  coalesce(r.rolname, 'PUBLIC') grantee",
+       "  coalesce(r.rolname, 'PUBLIC') grantee, false revoked",
        "from pg_catalog.pg_class c",
        "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
        "cross join lateral pg_catalog.aclexplode(c.relacl) a",
@@ -1019,22 +1021,22 @@ void TPGDBExtract::ExtractGrants() {
        "  and (a.grantee, a.privilege_type) not in",
        "    (select d.grantee, d.privilege_type from pg_catalog.aclexplode(pg_catalog.acldefault(",
        "       case when c.relkind = 'S' then 's'::\"char\" else 'r'::\"char\" end, c.relowner)) d)",
-       "  and " + PGSystemSchemaFilter("n"),
+       "  and " + PGSystemSchemaFilter("n") + " and " + PGNotExtensionMember("pg_class", "c.oid"),
        "union all",
        // A column's privileges: its name goes where a routine's arguments go.
        "select 'COLUMN', n.nspname, c.relname, a2.attname, a.privilege_type, a.is_grantable,",
-       "  coalesce(r.rolname, 'PUBLIC')",
+       "  coalesce(r.rolname, 'PUBLIC'), false",
        "from pg_catalog.pg_attribute a2",
        "join pg_catalog.pg_class c on c.oid = a2.attrelid",
        "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
        "cross join lateral pg_catalog.aclexplode(a2.attacl) a",
        "left join pg_catalog.pg_roles r on r.oid = a.grantee",
        "where a2.attacl is not null and a2.attnum > 0 and not a2.attisdropped",
-       "  and " + PGSystemSchemaFilter("n"),
+       "  and " + PGSystemSchemaFilter("n") + " and " + PGNotExtensionMember("pg_class", "c.oid"),
        "union all",
        "select " + routineKind + ", n.nspname, p.proname,",
        "  pg_catalog.pg_get_function_identity_arguments(p.oid), a.privilege_type, a.is_grantable,",
-       "  coalesce(r.rolname, 'PUBLIC')",
+       "  coalesce(r.rolname, 'PUBLIC'), false",
        "from pg_catalog.pg_proc p",
        "join pg_catalog.pg_namespace n on n.oid = p.pronamespace",
        "cross join lateral pg_catalog.aclexplode(p.proacl) a",
@@ -1043,7 +1045,16 @@ void TPGDBExtract::ExtractGrants() {
        "  and (a.grantee, a.privilege_type) not in",
        "    (select d.grantee, d.privilege_type from pg_catalog.aclexplode(",
        "       pg_catalog.acldefault('f'::\"char\", p.proowner)) d)",
-       "  and " + PGSystemSchemaFilter("n"),
+       "  and " + PGSystemSchemaFilter("n") + " and " + PGNotExtensionMember("pg_proc", "p.oid"),
+       "union all",
+       "select " + routineKind + ", n.nspname, p.proname,",
+       "  pg_catalog.pg_get_function_identity_arguments(p.oid), 'EXECUTE', false, 'PUBLIC', true",
+       "from pg_catalog.pg_proc p",
+       "join pg_catalog.pg_namespace n on n.oid = p.pronamespace",
+       "where p.proacl is not null",
+       "  and not exists (select 1 from pg_catalog.aclexplode(p.proacl) a",
+       "                  where a.grantee = 0 and a.privilege_type = 'EXECUTE')",
+       "  and " + PGSystemSchemaFilter("n") + " and " + PGNotExtensionMember("pg_proc", "p.oid"),
        "order by 2, 3, 4, 7, 5"});
   q.Open();
   std::vector<std::string> grants;
@@ -1051,12 +1062,13 @@ void TPGDBExtract::ExtractGrants() {
     const std::string grantee = RowText(q, "GRANTEE");
     const std::string kind = RowText(q, "KIND");
     const bool column = kind == "COLUMN";
-    std::string text = "GRANT " + RowText(q, "PRIV");
+    const bool revoked = RowBool(q, "REVOKED");
+    std::string text = (revoked ? "REVOKE " : "GRANT ") + RowText(q, "PRIV");
     if (column) text += " (" + PGQuoteIdent(RowText(q, "ARGS")) + ")";
     text += " ON " + (column ? std::string("TABLE") : kind) + " " + PGQuoteIdent(RowText(q, "SCHNAME")) + "." +
             PGQuoteIdent(RowText(q, "OBJNAME"));
     if (kind == "FUNCTION" || kind == "PROCEDURE") text += "(" + RowText(q, "ARGS") + ")";
-    text += " TO " + (grantee == "PUBLIC" ? grantee : PGQuoteIdent(grantee));
+    text += (revoked ? " FROM " : " TO ") + (grantee == "PUBLIC" ? grantee : PGQuoteIdent(grantee));
     if (RowBool(q, "GRANTABLE")) text += " WITH GRANT OPTION";
     grants.push_back(text + ";");
   }

@@ -274,6 +274,7 @@ std::string TGntData::GrantText(const TQuote& q) const {
   }
   if (type == dbPostgreSQL && GntObjType != TDbObject::dboUnknown && GntObjType != TDbObject::dboRole) {
     // PUBLIC is a word, not a role's name.
+    if (Revoked) return "REVOKE " + PGPrivilegeClause(q) + " FROM PUBLIC";
     return "GRANT " + PGPrivilegeClause(q) + " TO " + (User == "PUBLIC" ? User : q(User)) +
            (Option == 1 ? " WITH GRANT OPTION" : "");
   }
@@ -303,8 +304,11 @@ std::string TGntData::RevokeText(const TQuote& q) const {
     return "REVOKE CONNECT FROM " + q(GntObjName) + " AS " + q(User);
   // The privileges go, their grant option with them (PostgreSQL's own form,
   // as GrantText writes it).
-  if (type == dbPostgreSQL && GntObjType != TDbObject::dboUnknown && GntObjType != TDbObject::dboRole)
+  if (type == dbPostgreSQL && GntObjType != TDbObject::dboUnknown && GntObjType != TDbObject::dboRole) {
+    // A default taken away is given back.
+    if (Revoked) return "GRANT " + PGPrivilegeClause(q) + " TO PUBLIC";
     return "REVOKE " + PGPrivilegeClause(q) + " FROM " + (User == "PUBLIC" ? User : q(User));
+  }
   // A grant on an object whose kind the reader could not tell is still an
   // object privilege: it is revoked as GRANT wrote it.
   if (GntObjType != TDbObject::dboUnknown || !GntObjName.empty()) {

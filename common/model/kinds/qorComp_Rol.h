@@ -69,6 +69,10 @@ class TGntData : public TDbObj {
   std::vector<std::string> Flds;  // columns of a column-level privilege
   // PostgreSQL: the argument types of a routine granted on, in brackets.
   std::string Signature;
+  // PostgreSQL: a privilege the server gives PUBLIC by default (EXECUTE of a
+  // routine) that was taken away. Def() is then the REVOKE, DropDef() the
+  // GRANT that gives the default back.
+  bool Revoked = false;
   TCmpObjType CmpGrantType = TCmpObjType::coGrant;
 
  private:

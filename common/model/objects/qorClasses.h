@@ -1175,6 +1175,9 @@ class TCustomObjs : public TObject {
   // was filed is found under its new ones once the grant list has grown or
   // shrunk.
   TDbObj* AddGrant(std::unique_ptr<TDbObj> gntData);
+  // The filed grant a grant of the same object, grantee and option merges
+  // into, or null.
+  TDbObj* GrantToMergeInto(const TDbObj* aGrant);
   // Re-keys and re-sorts the grant list after merging changed grant texts.
   void SortGrants();
   // A primary key filed for the table of that name (as the key holds it),
@@ -1297,9 +1300,6 @@ class TCustomObjs : public TObject {
   // user does not hold yet (see LinkDependInOrder).
   template <bool aBothLists, class Make>
   static void LinkEachInOrder(const std::vector<TLinkOrder>& aOrders, Make aMake);
-  // The filed grant a grant of the same object, grantee and option merges
-  // into, or null.
-  TDbObj* GrantToMergeInto(const TDbObj* aGrant);
   void IndexGrants();
   // Adds a grant just filed at the end of the index, when the index covers
   // the list.

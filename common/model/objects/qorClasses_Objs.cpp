@@ -283,11 +283,12 @@ std::string GrantKey(const TGntData* aGrant) {
   key += aGrant->User;
   key += '\0';
   key += std::to_string(aGrant->Option);
+  if (aGrant->Revoked) key += "-";
   return key;
 }
 
 bool SameGrantee(const TGntData* a, const TGntData* b) {
-  return b->GntObjName == a->GntObjName && b->User == a->User && b->Option == a->Option &&
+  return b->GntObjName == a->GntObjName && b->User == a->User && b->Option == a->Option && b->Revoked == a->Revoked &&
          b->Schema() == a->Schema() && b->Signature == a->Signature;
 }
 

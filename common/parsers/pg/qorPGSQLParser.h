@@ -270,11 +270,19 @@ class TPGSQLParser : public TCustomSQLParser {
   void RevokePGGrant(const std::string& aSchema, const std::string& aObject, const std::string& aGrantee,
                      const TGrantPrivilegeSet& aPrivileges, const std::vector<std::string>& aColumns,
                      bool aOptionOnly);
+  // Files (aRevoked) or removes the mark that PUBLIC's default EXECUTE of a
+  // routine was taken away.
+  void SetPGDefaultRevoked(const std::string& aSchema, const std::string& aName, const std::string& aSignature,
+                           TDbObject aKind, std::int32_t aLine, bool aRevoked);
   // Types, conversions and operators depend on every overload of the
   // functions they name; operator classes on their member functions and
   // operators.
   void LinkFunctionNames();
   void LinkGrants();
+  // The grants as the server holds them: a privilege held with its grant
+  // option is taken out of the grant without it; a grant to an object's
+  // owner of the whole object is left out.
+  void NormalizePGGrants();
   // pg_dump writes a serial column as an integer column, a sequence the
   // column owns and a nextval default; the server reads all three back as
   // the serial column they were made as. Where the three have exactly that

@@ -1063,44 +1063,104 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
     return;
   }
   NextSym();
-  TDbObject kind = TDbObject::dboTable;
-  if (Sy == syTable) {
-    NextSym();
-  } else if (IsWord("SEQUENCE")) {
-    kind = TDbObject::dboGenerator;
-    NextSym();
-  } else if (IsWord("FUNCTION") || IsWord("ROUTINE")) {
-    kind = TDbObject::dboFunction;
-    NextSym();
-  } else if (IsWord("PROCEDURE")) {
-    kind = TDbObject::dboProcedure;
-    NextSym();
-  } else if (Sy != syIdent || IsWord("ALL") || IsWord("SCHEMA") || IsWord("DATABASE") || IsWord("DOMAIN") ||
-             IsWord("TYPE") || IsWord("LANGUAGE") || IsWord("LARGE") || IsWord("FOREIGN") || IsWord("TABLESPACE") ||
-             IsWord("PARAMETER")) {
-    SkipStatement();
-    return;
-  }
-  // The objects: schema, name and a routine's argument types.
+  // The objects: schema, name, a routine's argument types, and the kind each
+  // is granted on.
   struct TTarget {
     std::string Schema, Name, Signature;
+    TDbObject Kind = TDbObject::dboTable;
   };
   std::vector<TTarget> targets;
-  for (;;) {
-    TTarget target;
-    if (kind == TDbObject::dboFunction || kind == TDbObject::dboProcedure) {
-      TPrcData scratch(Objs);
-      ReadObjName(&scratch, TDbObject::dboProcedure);
-      if (Sy == syLParen) ReadRoutineParams(&scratch, true);
-      const std::string key = scratch.ObjKeyDef();
-      target = {scratch.Schema(), scratch.ObjName(), key.substr(std::min(key.size(), key.rfind('(')))};
-    } else {
-      ReadObjName(nullptr, TDbObject::dboTable);
-      target = {IdentSchName, IdentObjName, {}};
-    }
-    targets.push_back(std::move(target));
-    if (Sy != syComma) break;
+  TDbObject kind = TDbObject::dboTable;
+  if (Sy == syAll || IsWord("ALL")) {
+    // ALL TABLES | SEQUENCES | FUNCTIONS | PROCEDURES | ROUTINES IN SCHEMA:
+    // every such object of the schemas the script made up to here, as the
+    // server grants on those that exist when the statement runs.
     NextSym();
+    std::string what = UpperCase(Sy == syIdent ? Ident : SymbolName(Sy));
+    NextSym();
+    if (Sy != syIn && !IsWord("IN")) {
+      SkipStatement();
+      return;
+    }
+    NextSym();
+    MustBe("SCHEMA");
+    NextSym();
+    std::vector<std::string> schemas;
+    for (;;) {
+      if (Sy != syIdent) break;
+      schemas.push_back(ReadNamePart());
+      if (Sy != syComma) break;
+      NextSym();
+    }
+    if (what == "TABLES") {
+      kind = TDbObject::dboTable;
+    } else if (what == "SEQUENCES") {
+      kind = TDbObject::dboGenerator;
+    } else if (what == "FUNCTIONS" || what == "PROCEDURES" || what == "ROUTINES") {
+      kind = TDbObject::dboFunction;
+    } else {
+      SkipStatement();
+      return;
+    }
+    if (Objs)
+      for (const std::string& schema : schemas) {
+        auto inSchema = [&](const TDbObj* aObj) { return aObj && aObj->Schema() == schema; };
+        if (what == "TABLES") {
+          // Views too, as a table's grant is theirs.
+          for (const auto& e : Objs->Tbl)
+            if (inSchema(e.Obj.get())) targets.push_back({schema, e.Obj->ObjName(), {}, TDbObject::dboTable});
+          for (const auto& e : Objs->Viw)
+            if (inSchema(e.Obj.get())) targets.push_back({schema, e.Obj->ObjName(), {}, TDbObject::dboTable});
+        } else if (what == "SEQUENCES") {
+          for (const auto& e : Objs->Gnr)
+            if (inSchema(e.Obj.get())) targets.push_back({schema, e.Obj->ObjName(), {}, TDbObject::dboGenerator});
+        } else {
+          // FUNCTIONS leaves the procedures out, PROCEDURES the functions.
+          for (const auto& e : Objs->Prc) {
+            auto* prc = ObjAs<TPrcData>(e.Obj.get());
+            if (!inSchema(prc) || (what == "FUNCTIONS" && !prc->Func) || (what == "PROCEDURES" && prc->Func))
+              continue;
+            const std::string key = prc->ObjKeyDef();
+            const std::size_t paren = key.rfind('(');
+            targets.push_back({schema, prc->ObjName(), paren == std::string::npos ? std::string() : key.substr(paren),
+                               prc->Func ? TDbObject::dboFunction : TDbObject::dboProcedure});
+          }
+        }
+      }
+  } else {
+    if (Sy == syTable) {
+      NextSym();
+    } else if (IsWord("SEQUENCE")) {
+      kind = TDbObject::dboGenerator;
+      NextSym();
+    } else if (IsWord("FUNCTION") || IsWord("ROUTINE")) {
+      kind = TDbObject::dboFunction;
+      NextSym();
+    } else if (IsWord("PROCEDURE")) {
+      kind = TDbObject::dboProcedure;
+      NextSym();
+    } else if (Sy != syIdent || IsWord("SCHEMA") || IsWord("DATABASE") || IsWord("DOMAIN") || IsWord("TYPE") ||
+               IsWord("LANGUAGE") || IsWord("LARGE") || IsWord("FOREIGN") || IsWord("TABLESPACE") ||
+               IsWord("PARAMETER")) {
+      SkipStatement();
+      return;
+    }
+    for (;;) {
+      TTarget target;
+      if (kind == TDbObject::dboFunction || kind == TDbObject::dboProcedure) {
+        TPrcData scratch(Objs);
+        ReadObjName(&scratch, TDbObject::dboProcedure);
+        if (Sy == syLParen) ReadRoutineParams(&scratch, true);
+        const std::string key = scratch.ObjKeyDef();
+        target = {scratch.Schema(), scratch.ObjName(), key.substr(std::min(key.size(), key.rfind('('))), kind};
+      } else {
+        ReadObjName(nullptr, TDbObject::dboTable);
+        target = {IdentSchName, IdentObjName, {}, kind};
+      }
+      targets.push_back(std::move(target));
+      if (Sy != syComma) break;
+      NextSym();
+    }
   }
   if (Sy == syTo || Sy == syFrom) {
     NextSym();
@@ -1138,24 +1198,61 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
   for (const TTarget& target : targets)
     for (const std::string& grantee : grantees)
       for (const TItem& item : items) {
+        // A routine's EXECUTE is PUBLIC's by default: taking it away is kept
+        // as a grant of its own, giving it back removes that.
+        const bool publicDefault = grantee == "PUBLIC" && item.Columns.empty() &&
+                                   item.Privileges.Contains(gntExecute) &&
+                                   (target.Kind == TDbObject::dboFunction || target.Kind == TDbObject::dboProcedure);
         if (aRevoke) {
           RevokePGGrant(target.Schema, target.Name + target.Signature, grantee, item.Privileges, item.Columns,
                         optionOnly);
+          if (publicDefault && !optionOnly) SetPGDefaultRevoked(target.Schema, target.Name, target.Signature,
+                                                                 target.Kind, line, true);
           continue;
+        }
+        TGrantPrivilegeSet privileges = item.Privileges;
+        if (publicDefault && !option) {
+          SetPGDefaultRevoked(target.Schema, target.Name, target.Signature, target.Kind, line, false);
+          privileges -= TGrantPrivilegeSet{gntExecute};
+          if (privileges.Empty()) continue;
         }
         auto gnt = std::make_unique<TGntData>(Objs);
         gnt->Line = line;
         gnt->SetSchema(target.Schema);
         gnt->GntObjName = target.Name;
         gnt->Signature = target.Signature;
-        gnt->GntObjType = kind;
+        gnt->GntObjType = target.Kind;
         gnt->User = grantee;
         gnt->GntUserType = TDbObject::dboRole;
         gnt->Option = option ? 1 : 0;
-        gnt->Privilege = item.Privileges;
+        gnt->Privilege = privileges;
         gnt->Flds = item.Columns;
         Objs->AddGrant(std::move(gnt));
       }
+}
+
+void TPGSQLParser::SetPGDefaultRevoked(const std::string& aSchema, const std::string& aName,
+                                       const std::string& aSignature, TDbObject aKind, std::int32_t aLine,
+                                       bool aRevoked) {
+  auto gnt = std::make_unique<TGntData>(Objs);
+  gnt->Line = aLine;
+  gnt->SetSchema(aSchema);
+  gnt->GntObjName = aName;
+  gnt->Signature = aSignature;
+  gnt->GntObjType = aKind;
+  gnt->User = "PUBLIC";
+  gnt->GntUserType = TDbObject::dboRole;
+  gnt->Privilege = {gntExecute};
+  gnt->Revoked = true;
+  // Filed once: a second REVOKE merges into the first.
+  if (aRevoked) {
+    Objs->AddGrant(std::move(gnt));
+    return;
+  }
+  if (TDbObj* filed = Objs->GrantToMergeInto(gnt.get())) {
+    Objs->Gnt.Delete(Objs->Gnt.IndexOfObject(filed));
+    Objs->SortGrants();
+  }
 }
 
 void TPGSQLParser::ParseGrants(const std::vector<std::string>& aStatements) {
@@ -1164,8 +1261,9 @@ void TPGSQLParser::ParseGrants(const std::vector<std::string>& aStatements) {
     SetBuffer(text);
     NextSym();
     if (Sy == syGrant) ParseGrant(false);
+    else if (IsWord("REVOKE")) ParseGrant(true);
   }
-  if (Objs) Objs->SortGrants();
+  NormalizePGGrants();
 }
 
 void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& aObject, const std::string& aGrantee,
@@ -1238,8 +1336,57 @@ void TPGSQLParser::LinkFunctionNames() {
   fViewCalls.clear();
 }
 
+void TPGSQLParser::NormalizePGGrants() {
+  if (!Objs) return;
+  // The server holds one right once: a privilege held with its grant option
+  // is not held without it too, so GRANT ALL beside GRANT SELECT ... WITH
+  // GRANT OPTION reads as the server lists them.
+  auto key = [](const TGntData& g) {
+    std::string k = g.Schema() + '\0' + g.GntObjName + g.Signature + '\0' + g.User + '\0';
+    for (const std::string& f : g.Flds) k += f + ',';
+    return k;
+  };
+  std::unordered_map<std::string, TGrantPrivilegeSet> withOption;
+  for (const auto& e : Objs->Gnt)
+    if (auto* gnt = ObjAs<TGntData>(e.Obj.get()); gnt && gnt->Option == 1 && !gnt->Revoked)
+      withOption[key(*gnt)] += gnt->Privilege;
+  // A whole-object grant to the object's owner, where the script names it,
+  // gives what the owner holds anyway: the server keeps no such grant.
+  auto ownerOf = [&](const TGntData& g) -> const TDbObj* {
+    const std::string name = QualifiedName(g.Schema(), g.GntObjName);
+    switch (g.GntObjType) {
+      case TDbObject::dboTable:
+      case TDbObject::dboView:
+        if (const TDbObj* t = Objs->GetTable(name)) return t;
+        return Objs->GetView(name);
+      case TDbObject::dboGenerator: return Objs->GetGenerator(name);
+      default: return nullptr;
+    }
+  };
+  std::vector<int> emptied;
+  for (int i = 0; i < Objs->Gnt.Count(); ++i) {
+    auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
+    if (!gnt || gnt->Revoked) continue;
+    if (gnt->Flds.empty() && gnt->User != "PUBLIC") {
+      const TDbObj* obj = ownerOf(*gnt);
+      if (obj && !obj->OwnUser().empty() && obj->OwnUser() == gnt->User) {
+        emptied.push_back(i);
+        continue;
+      }
+    }
+    if (gnt->Option != 0 || withOption.empty()) continue;
+    const auto it = withOption.find(key(*gnt));
+    if (it == withOption.end()) continue;
+    gnt->Privilege -= it->second;
+    if (gnt->Privilege.Empty()) emptied.push_back(i);
+  }
+  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) Objs->Gnt.Delete(*it);
+  Objs->SortGrants();
+}
+
 void TPGSQLParser::LinkGrants() {
   if (!Objs) return;
+  NormalizePGGrants();
   // A grant depends on its object: dropping the object takes the grant with
   // it, and making it again gives the grant again.
   for (const auto& e : Objs->Gnt) {
