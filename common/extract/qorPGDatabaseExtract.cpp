@@ -228,7 +228,8 @@ TLines TPGDBExtract::SchemasSQL() const {
   TLines select{"select ns.nspname, ns.oid, ns.nspowner, d.description"};
   TLines from{"from pg_catalog.pg_namespace ns", DescriptionJoin("ns", PGNamespaceOID)};
   AddOwner(select, from, "ns.nspowner", "   ");
-  from.push_back("where " + PGSystemSchemaFilter("ns"));
+  // A schema an extension made (postgis_topology's) is the extension's.
+  from.push_back("where " + PGSystemSchemaFilter("ns") + " and " + PGNotExtensionMember("pg_namespace", "ns.oid"));
   return Join(select, from);
 }
 

@@ -114,7 +114,7 @@ TLines TPGDBExtract::SequencesSQL() const {
                 " LEFT JOIN pg_catalog.pg_namespace dn ON dn.oid = dt.relnamespace",
                 " LEFT JOIN pg_catalog.pg_attribute da ON da.attrelid = dep.refobjid AND da.attnum = dep.refobjsubid",
                 " WHERE c.relkind = 'S' ", " AND " + PGSystemSchemaFilter("n"),
-                " ORDER BY n.nspname, c.relname"});
+                " AND " + PGNotExtensionMember("pg_class", "c.oid"), " ORDER BY n.nspname, c.relname"});
   return lines;
 }
 
@@ -418,6 +418,8 @@ TLines TPGDBExtract::RulesSQL() {
           "LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
           " where r.rulename <> '_RETURN' ",
           "  AND " + PGSystemSchemaFilter("n"),
+          // The rules of an extension's table (postgis's geometry_columns) are the extension's.
+          "  AND " + PGNotExtensionMember("pg_class", "r.ev_class"),
           "order by r.rulename"};
 }
 
@@ -521,6 +523,8 @@ TLines TPGDBExtract::TriggersSQL() const {
                "join pg_catalog.pg_class tb on tb.oid = t.tgrelid",
                "join pg_catalog.pg_namespace ns on ns.oid = tb.relnamespace",
                "where " + PGSystemSchemaFilter("ns"),
+               // The triggers of an extension's table are the extension's.
+               "and " + PGNotExtensionMember("pg_class", "tb.oid"),
                "and (t.tgconstrrelid = 0 or t.tgconstrrelid is Null)"};
   if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_9x)) lines.push_back("and not t.tgisinternal");
   // A partition's clone of its parent's trigger is the parent's.
@@ -605,6 +609,8 @@ TLines TPGDBExtract::IndexesSQL() const {
           "where (not i.indisprimary)",
           " and c.conname is null",
           "and " + PGSystemSchemaFilter("n"),
+          // The indexes of an extension's table are the extension's.
+          "and " + PGNotExtensionMember("pg_class", "tc.oid"),
           // A partition's index attached to its parent's is the parent's.
           AtLeast(TPGSQLServerVersionType::st_PostgreSQL_10x) ? "and not ic.relispartition" : "and true",
           "order by ic.relname"};
@@ -741,6 +747,9 @@ TLines TPGDBExtract::ConstraintsSQL(char aKind) const {
                                "join pg_catalog.pg_namespace n2 on n2.oid = t2.relnamespace"});
   lines.push_back("where c.contype = '" + std::string(1, aKind) + "' ");
   lines.push_back("and " + PGSystemSchemaFilter("n"));
+  // The keys and checks of an extension's table (spatial_ref_sys's) are the
+  // extension's.
+  lines.push_back("and " + PGNotExtensionMember("pg_class", "c.conrelid"));
   // Constraints a partition inherits from its parent are the parent's.
   if (AtLeast(TPGSQLServerVersionType::st_PostgreSQL_11x)) lines.push_back("and c.conparentid = 0");
   // A check a child inherits is its parent's.
