@@ -34,14 +34,21 @@ std::string PGSystemSchemaFilter(const std::string& aAlias) {
          ".nspname !~ '^pg_(toast_)?temp_[0-9]+$'";
 }
 
-std::string PGOwnsSerialSequenceSQL(const std::string& aAttr) {
+std::string PGSerialShapeSQL(const std::string& aSeq, const std::string& aType) {
+  return "exists (select 1 from pg_catalog.pg_sequence ss where ss.seqrelid = " + aSeq + " and ss.seqtypid = " + aType +
+         " and ss.seqstart = 1 and ss.seqincrement = 1 and ss.seqmin = 1 and not ss.seqcycle"
+         " and ss.seqmax = case ss.seqtypid when 20 then 9223372036854775807 else 2147483647 end)";
+}
+
+std::string PGOwnsSerialSequenceSQL(const std::string& aAttr, bool aTyped) {
   return "exists (select 1 from pg_catalog.pg_depend od"
          " join pg_catalog.pg_class os on os.oid = od.objid and os.relkind = 'S'"
          " join pg_catalog.pg_class orl on orl.oid = od.refobjid"
          " where od.classid = 'pg_catalog.pg_class'::pg_catalog.regclass"
          " and od.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and od.refobjid = " +
          aAttr + ".attrelid and od.refobjsubid = " + aAttr + ".attnum and od.deptype = 'a'" +
-         " and os.relnamespace = orl.relnamespace and os.relname = orl.relname || '_' || " + aAttr + ".attname || '_seq')";
+         " and os.relnamespace = orl.relnamespace and os.relname = orl.relname || '_' || " + aAttr + ".attname || '_seq'" +
+         (aTyped ? " and " + PGSerialShapeSQL("os.oid", aAttr + ".atttypid") : std::string()) + ")";
 }
 
 std::string PGNotExtensionMember(const std::string& aCatalog, const std::string& aOid) {
@@ -617,7 +624,7 @@ TLines PGColumnRowsSQL(bool v9, bool v10, bool v12, std::uint32_t aClassOID, con
     lines.push_back("sq.seqstart, sq.seqincrement, sq.seqmax, sq.seqmin, sq.seqcache, sq.seqcycle,");
   }
   if (v12) lines.push_back("a.attgenerated,");
-  lines.push_back(PGOwnsSerialSequenceSQL("a") + " as owns_serial,");
+  lines.push_back(PGOwnsSerialSequenceSQL("a", v10) + " as owns_serial,");
   Append(lines, {"a.attnotnull as is_notnull, a.attstattarget, d.description", "from pg_attribute a"});
   Append(lines, aFrom);
   Append(lines, {"join pg_type t on t.oid = a.atttypid",

@@ -32,8 +32,13 @@ std::string PGNotExtensionMember(const std::string& aCatalog, const std::string&
 // the sequence serial would have made for it: <table>_<column>_seq in the
 // table's schema, OWNED BY the column. Only then is the column a serial, as
 // the script reader takes it; a sequence made apart and not owned stays a
-// sequence of its own.
-std::string PGOwnsSerialSequenceSQL(const std::string& aAttr);
+// sequence of its own. From 10 on (aTyped) the sequence also has serial's
+// shape: the column's own type and serial's options.
+std::string PGOwnsSerialSequenceSQL(const std::string& aAttr, bool aTyped);
+// True (a condition) when the sequence of oid aSeq has the shape serial gives
+// the sequence of a column of type aType (an oid): that type, start,
+// increment and minimum 1, the type's maximum, no cycle (10 on).
+std::string PGSerialShapeSQL(const std::string& aSeq, const std::string& aType);
 
 class TPGDBExtract : public TCustomDBExtract {
  public:

@@ -100,7 +100,8 @@ TLines TPGDBExtract::SequencesSQL() const {
                 "   where ad.adrelid = da.attrelid and ad.adnum = da.attnum",
                 "   and pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) like 'nextval(%')",
                 "   and c.relname = dt.relname || '_' || da.attname || '_seq'",
-                "   and c.relnamespace = dt.relnamespace) as ownserial,",
+                "   and c.relnamespace = dt.relnamespace" +
+                    (v10 ? " and " + PGSerialShapeSQL("c.oid", "da.atttypid") : std::string()) + ") as ownserial,",
                 "pg_catalog.obj_description(c.oid, 'pg_class') as description,",
                 "pg_get_userbyid(c.relowner) AS seqowner",
                 " FROM pg_catalog.pg_class c",

@@ -54,9 +54,9 @@ enum class TObjKeyForm : std::uint8_t {
   Name,
   // The name behind its schema.
   Schema,
-  // The name behind its schema, an index's (and, with TriggerNamesPerTable,
-  // a trigger's) behind its table as well: such names are unique within
-  // their table only.
+  // The name behind its schema, an index's (and, with TriggerNamesPerTable
+  // and ConstraintNamesPerTable, a trigger's and a constraint's) behind its
+  // table as well: such names are unique within their table only.
   SchemaAndTable,
 };
 
@@ -181,6 +181,8 @@ struct TDialectTraits {
   TObjKeyForm ObjKey = TObjKeyForm::Name;
   // Two tables may each have a trigger of one name (PostgreSQL).
   bool TriggerNamesPerTable = false;
+  // Two tables may each have a constraint of one name (PostgreSQL).
+  bool ConstraintNamesPerTable = false;
   TNameQualifier Qualifier = TNameQualifier::None;
   // The object tree shows the qualified name (ObjFullName) of an object
   // other than a column, or the owner before it (Qualifier Owner).

@@ -31,6 +31,7 @@ constinit const TDialectTraits kPGDialect{
     .DefaultConnection = TconnectionType::cnZEOS,
     .ObjKey = TObjKeyForm::SchemaAndTable,
     .TriggerNamesPerTable = true,
+    .ConstraintNamesPerTable = true,
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::PGSQL>,

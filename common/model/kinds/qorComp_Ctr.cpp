@@ -99,6 +99,9 @@ void TCtrData::AppendQuotedIdent(std::string& aOut, std::string_view Ident) cons
 
 namespace {
 
+// The quotes of a check's condition, in every dialect that keeps one.
+constexpr TSqlQuotes kCheckQuotes{"\"'`", ""};
+
 // The quoted column names joined by ", "; a name that quotes to nothing
 // adds no separator.
 void AppendColumnSeq(std::string& aOut, const TCtrData& aCtr, const TOwnedNamedList<TFldData>& aFlds) {
@@ -219,7 +222,12 @@ void TCtrData::AppendConstraintDef(std::string& s, bool ForField) const {
       }
       s += "CHECK";
       if (NotForReplication) s += " NOT FOR REPLICATION";
-      s += Body();
+      // A condition the server gave back bare (one function call, one
+      // boolean column) takes the parentheses CHECK needs.
+      if (!Body().empty() && Body().front() != ' ' && EnclosingParens(Body(), kCheckQuotes) == 0)
+        s.append("(").append(Body()).append(")");
+      else
+        s += Body();
       if (render.AfterCheck) render.AfterCheck(*this, s);
       break;
     case ctPKey: {

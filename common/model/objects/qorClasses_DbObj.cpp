@@ -439,6 +439,8 @@ std::string TDbObj::ObjKeyDef() const {
       if (idx && !idx->TblName.empty()) key = idx->TblName + "." + key;
       if (d.TriggerNamesPerTable)
         if (auto* trg = ObjAs<const TTrgData>(this); trg && !trg->OwnName().empty()) key = trg->OwnName() + "." + key;
+      if (d.ConstraintNamesPerTable)
+        if (auto* ctr = ObjAs<const TCtrData>(this); ctr && !ctr->TblName().empty()) key = ctr->TblName() + "." + key;
       if (!fSchema.empty()) key = fSchema + "." + key;
       return key;
     }

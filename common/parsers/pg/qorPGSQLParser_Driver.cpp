@@ -234,7 +234,9 @@ void TPGSQLParser::FoldSerialColumns() {
       const auto it =
           owned.find(PGQuoteIdent(tbl->Schema()) + "." + PGQuoteIdent(tbl->ObjName()) + "." + PGQuoteIdent(fld.ObjName()));
       if (it == owned.end()) continue;
-      const TDbObj* gnr = Objs->Gnr[it->second];
+      const auto* gnr = Objs->Gnr[it->second];
+      // serial's sequence has its column's type: another is a sequence of its own.
+      if (PGSequenceType(*gnr) != (fld.FieldType == T::iftInteger ? "integer" : "bigint")) continue;
       const std::string implicitName = tbl->ObjName() + "_" + fld.ObjName() + "_seq";
       // The server shortens a longer name its own way: such a sequence stays.
       if (implicitName.size() > 63 || gnr->ObjName() != implicitName || gnr->Schema() != tbl->Schema() ||

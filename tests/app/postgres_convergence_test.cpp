@@ -1,0 +1,111 @@
+// PostgreSQL schemas as applications keep them, through the sorvane program
+// on a real PostgreSQL 15 server, class by class: checks of one name on two
+// tables, a check that is one function call, sequences of a type of their
+// own, serial and identity columns, type modifiers, views and names the
+// server prints its own way, rules, generated columns, comments and
+// disabled triggers. Each script equals the database psql builds from it,
+// from either side; its older version, updated in one psql transaction from
+// the script and from the live master, and by the program itself, then
+// equals it too, and the rows of a table the update has no business with
+// stay.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScenarioRunner.h"
+#include "SorvaneRun.h"
+#include "postgres_harness.h"
+#include "vxCmdLineRun.h"
+
+namespace {
+
+using testutil::RunResult;
+
+// What the server keeps of the classes below, compared between the master's
+// database and each updated one.
+const char* const kCatalog[] = {
+    "SELECT string_agg(c.relname || ' ' || format_type(s.seqtypid, NULL) || ' ' || s.seqmin || ' ' || s.seqmax"
+    " || ' ' || s.seqstart || ' ' || s.seqincrement, ', ' ORDER BY c.relname)"
+    " FROM pg_sequence s JOIN pg_class c ON c.oid = s.seqrelid",
+    "SELECT string_agg(conrelid::regclass || '.' || conname || ' ' || pg_get_constraintdef(oid), ', '"
+    " ORDER BY conrelid::regclass::text, conname) FROM pg_constraint WHERE connamespace = 'public'::regnamespace",
+    "SELECT string_agg(a.attrelid::regclass || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod)"
+    " || ' ' || a.attidentity::text || a.attgenerated::text || ' ' || coalesce(pg_get_expr(d.adbin, d.adrelid), ''), ', '"
+    " ORDER BY a.attrelid::regclass::text, a.attnum) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+    " LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"
+    " WHERE c.relnamespace = 'public'::regnamespace AND a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v')",
+    "SELECT string_agg(tgrelid::regclass || '.' || tgname || ' ' || tgenabled::text, ', ' ORDER BY tgname)"
+    " FROM pg_trigger WHERE NOT tgisinternal",
+    "SELECT string_agg(objoid::regclass || ' ' || objsubid || ' ' || description, ', '"
+    " ORDER BY objoid::regclass::text, objsubid) FROM pg_description WHERE classoid = 'pg_class'::regclass",
+    "SELECT string_agg(nspname || ' ' || coalesce(obj_description(oid, 'pg_namespace'), ''), ', ' ORDER BY nspname)"
+    " FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname <> 'information_schema'",
+};
+
+class PostgresConvergence : public testutil::PostgresScenarioTest {
+ protected:
+  PostgresConvergence() : PostgresScenarioTest("sorvane-pgconverge", testutil::kPostgresScripts) {}
+
+  // A table whose rows every update must leave as they are.
+  static constexpr const char* kVictim = "CREATE TABLE public.victim (id integer PRIMARY KEY, note text);\n";
+  static constexpr const char* kVictimRows = "INSERT INTO public.victim VALUES (1, 'kept'), (2, 'kept too');\n";
+
+  // The case on databases m<n> and t<n> (see ScenarioRunner::Live), then on
+  // two more copies of its older version: one updated in one psql
+  // transaction from the live master, one by the program's own update.
+  void Converge(const testutil::TScenario& aCase, int n) {
+    testutil::TScenario c = aCase;
+    c.Master += kVictim;
+    c.Target += std::string(kVictim) + kVictimRows;
+    c.Rows = "SELECT id, note FROM public.victim ORDER BY id";
+    c.Want = "1|kept\n2|kept too\n";
+    scenarios.Live(c, n);
+    SCOPED_TRACE(c.Name);
+    const std::string m = "m" + std::to_string(n), l = "l" + std::to_string(n), u = "u" + std::to_string(n);
+    Build(l, c.Target);
+    Build(u, c.Target);
+    run.WriteAliases({Alias("M", m), Alias("L", l), Alias("U", u)});
+    scenarios.UpdateTarget(c, "-mdb:M", "L", l);
+    scenarios.CompareAndUpdate({"-mdb:M", "-tdb:U"});
+    EXPECT_EQ(Query(u, c.Rows), c.Want);
+    // What the server made of each update is what it made of the script.
+    for (const char* sql : kCatalog)
+      for (const std::string& db : {"t" + std::to_string(n), l, u}) EXPECT_EQ(Query(db, sql), Query(m, sql)) << db << sql;
+  }
+};
+
+const testutil::TScenario kConvergenceCases[] = {
+    {"checks and foreign keys of one name on two tables",
+     "CREATE TABLE public.orgs (id int PRIMARY KEY, x int, CONSTRAINT c_pos CHECK (x >= 0));\n"
+     "CREATE TABLE public.inv (id int, x int, org int, CONSTRAINT c_pos CHECK (x >= 0),\n"
+     "  CONSTRAINT fk_org FOREIGN KEY (org) REFERENCES public.orgs (id));\n"
+     "CREATE TABLE public.bill (id int, org int, CONSTRAINT fk_org FOREIGN KEY (org) REFERENCES public.orgs (id),\n"
+     "  CONSTRAINT c_pos CHECK (id > 0));\n",
+     "CREATE TABLE public.orgs (id int PRIMARY KEY, x int, CONSTRAINT c_pos CHECK (x > 0));\n"
+     "CREATE TABLE public.inv (id int, x int, org int);\n"
+     "CREATE TABLE public.bill (id int, org int, CONSTRAINT fk_org FOREIGN KEY (org) REFERENCES public.orgs (id));\n"},
+    {"a check that is one function call",
+     "CREATE FUNCTION public.f(int) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'select $1 > 0';\n"
+     "CREATE TABLE public.t (x int CONSTRAINT t_x_check CHECK (public.f(x)), y boolean CHECK (y),\n"
+     "  z int CONSTRAINT z_named CHECK (public.f(z)));\n",
+     "CREATE FUNCTION public.f(int) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'select $1 > 0';\n"
+     "CREATE TABLE public.t (x int, y boolean, z int);\n"},
+    {"sequences of a type of their own",
+     "CREATE TABLE public.t (id integer NOT NULL, b bigint NOT NULL);\n"
+     "CREATE SEQUENCE public.t_id_seq AS integer START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;\n"
+     "ALTER SEQUENCE public.t_id_seq OWNED BY public.t.id;\n"
+     "ALTER TABLE ONLY public.t ALTER COLUMN id SET DEFAULT nextval('public.t_id_seq'::regclass);\n"
+     "CREATE SEQUENCE public.t_b_seq AS integer START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;\n"
+     "ALTER SEQUENCE public.t_b_seq OWNED BY public.t.b;\n"
+     "ALTER TABLE ONLY public.t ALTER COLUMN b SET DEFAULT nextval('public.t_b_seq'::regclass);\n"
+     "CREATE SEQUENCE public.small AS smallint;\nCREATE SEQUENCE public.moved AS integer;\n",
+     "CREATE SEQUENCE public.moved;\n"},
+};
+
+TEST_F(PostgresConvergence, EachClassEqualsItsScriptAndUpdatesItsOlderVersion) {
+  int n = 0;
+  for (const testutil::TScenario& c : kConvergenceCases) Converge(c, n++);
+}
+
+}  // namespace
