@@ -257,6 +257,10 @@ bool TSorvane::CompareDatabases() {
     fWrnScript.Add(loss.What, loss.Statement);
     DoLogNextLine("Warning: " + loss.What);
   }
+  for (const TCustomSQLExec::TDataLoss& risk : exec->RowRisks()) {
+    fWrnScript.Add(risk.What, risk.Statement);
+    DoLogNextLine("Warning: " + risk.What);
+  }
   Fire(OnAfterCompare);
   return true;
 }
