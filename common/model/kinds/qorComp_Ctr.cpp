@@ -450,7 +450,8 @@ void MarkKeyOrCheckOnRows(TCustomSQLExec& aExec, const TCtrData& aCtr, int aFirs
   }
   const TTblData* table = ConstraintTable(aCtr);
   if (!table || !table->RefObj()) return;
-  aExec.MarkRowRiskFrom(aFirst, kind + aCtr.QuoteIdent(aCtr.ObjName()) + " of " + table->ObjFullName() +
+  const std::string name = aCtr.ObjName().empty() ? "" : aCtr.QuoteIdent(aCtr.ObjName()) + " ";
+  aExec.MarkRowRiskFrom(aFirst, kind + name + "of " + table->ObjFullName() +
                                     " is added: may fail where the table holds rows");
 }
 
