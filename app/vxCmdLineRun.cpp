@@ -272,6 +272,12 @@ bool ReadSwitch(const std::string& p, TCmdLineValues& v) {
 // Fills the inputs and runs Compare or Compare & Update (or refuses).
 }  // namespace
 
+std::string RowRiskLine(std::size_t aCount) {
+  if (aCount == 1) return "The update script holds 1 statement that may fail where the table holds rows (see the warnings).";
+  return "The update script holds " + std::to_string(aCount) +
+         " statements that may fail where the table holds rows (see the warnings).";
+}
+
 std::string DataLossLine(std::size_t aCount) {
   if (aCount == 1) return "The update script holds 1 statement that destroys data (see the warnings).";
   return "The update script holds " + std::to_string(aCount) + " statements that destroy data" +
@@ -344,8 +350,12 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   }
   aForm.SaveInputs(v);
   // The last line of a run that wrote or ran an update script.
-  if ((exitCode == ceCompared || v.Update) && LogNextLineProc)
+  // The statements that may fail on rows are named before it, where the
+  // script holds any.
+  if ((exitCode == ceCompared || v.Update) && LogNextLineProc) {
+    if (const std::size_t risks = aCommands.RowRiskStatements(); risks > 0) LogNextLineProc(RowRiskLine(risks));
     LogNextLineProc(DataLossLine(aCommands.DataLossStatements()));
+  }
   return exitCode;
 }
 

@@ -63,6 +63,9 @@ bool IsServerDatabaseName(const std::string& aDatabase);
 // The line batch mode ends with: how many statements of the update script
 // destroy data.
 std::string DataLossLine(std::size_t aCount);
+// The line before it where the update script holds statements that may
+// fail where the table holds rows: how many.
+std::string RowRiskLine(std::size_t aCount);
 
 // The outcome of a command line, as the process's exit code.
 enum TCmdLineExit : int {

@@ -161,8 +161,10 @@ bool TCompareCommands::CompareDataBases() {
     CompareLog("Warning: the master holds no objects: the update script drops every object of the target.");
   if (ran && EmptyModel(fDataMod.DBStructure2.Objs()))
     CompareLog("Warning: the target holds no objects: the update script creates every object of the master.");
-  if (const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec(); ran && exec)
+  if (const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec(); ran && exec) {
     fDataLossStatements += exec->DataLosses().size();
+    fRowRiskStatements += exec->RowRisks().size();
+  }
   return ran;
 }
 
@@ -172,6 +174,7 @@ bool TCompareCommands::CmdCompareExecute() {
   // meanwhile.
   fWindow.SaveMainSettings();
   fDataLossStatements = 0;
+  fRowRiskStatements = 0;
   bool result = false;
   // The script the comparison renders for the views is the one saved: it is
   // kept for the save rather than rendered again.
@@ -312,6 +315,7 @@ bool TCompareCommands::CmdCompareUpdateExecute() {
     targets.push_back(chosen);
   }
   fDataLossStatements = 0;
+  fRowRiskStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = true;
   for (const std::string& caption : targets) {
@@ -426,6 +430,7 @@ bool TCompareCommands::CmdProfileCompareDatabasesExecute(TProfileData* aProfile)
 bool TCompareCommands::CmdProfileCompareUpdateExecute(TProfileData* aProfile) {
   if (fBatchRunning.exchange(true)) return false;
   fDataLossStatements = 0;
+  fRowRiskStatements = 0;
   fWindow.AddToLogSum("## Batch Compare/Update started.");
   bool ok = false;
   if (!aProfile || aProfile->IsFolder)

@@ -89,6 +89,9 @@ class TCompareCommands {
   // The statements that destroy data in the update scripts of the last
   // Compare or Compare & Update (every pass and target of it).
   std::size_t DataLossStatements() const { return fDataLossStatements; }
+  // The statements of the same scripts that may fail where the table holds
+  // rows that break them.
+  std::size_t RowRiskStatements() const { return fRowRiskStatements; }
   // Where Compare & Update records the script each pass executes, written
   // before it runs (a later pass's script after the earlier ones); empty:
   // no record. A record that cannot be written stops the pass before it
@@ -138,6 +141,7 @@ class TCompareCommands {
   std::atomic<bool> fBatchRunning{false};
   int fPassCount = 0;
   std::size_t fDataLossStatements = 0;
+  std::size_t fRowRiskStatements = 0;
   std::string fRecordFile;
   std::string fRecorded;  // the record's text so far, in this run of Compare & Update
 };

@@ -100,6 +100,8 @@ void AlterExtensions(TSorvane& aSorvane);
 void DropExtensions(TSorvane& aSorvane);
 void CreateDomains(TSorvane& aSorvane);
 void AlterDomains(TSorvane& aSorvane);
+// PostgreSQL: the labels added to enum types, first and committed apart.
+void AddPGEnumLabels(TSorvane& aSorvane);
 void DropDomains(TSorvane& aSorvane);
 void CreateOperators(TSorvane& aSorvane);
 void AlterOperators(TSorvane& aSorvane);

@@ -61,6 +61,8 @@ const std::vector<TPassRow>& PassSequence() {
   static const std::vector<TPassRow> rows = {
       {"CompareTables", kAlways, kAlways, kAnyTarget, CompareTables},
       {"AddScriptHeader", kAlways, kAlways, kAnyTarget, ScriptHeader},
+      // A new enum label is usable once its transaction has committed.
+      {"AddPGEnumLabels", Kind(coDomain), kAlways, Target(dbPostgreSQL), AddPGEnumLabels},
       {"CompareDBCharSet", kAlways, kAlways, kAnyTarget, CompareDBCharSet},
       {"CreateCollations", kAlways, kAlways, kAnyTarget, CreateCollations},
       {"AlterCollations", kAlways, kAlways, kAnyTarget, AlterCollations},
@@ -256,6 +258,10 @@ bool TSorvane::CompareDatabases() {
   for (const TCustomSQLExec::TDataLoss& loss : exec->DataLosses()) {
     fWrnScript.Add(loss.What, loss.Statement);
     DoLogNextLine("Warning: " + loss.What);
+  }
+  for (const TCustomSQLExec::TDataLoss& risk : exec->RowRisks()) {
+    fWrnScript.Add(risk.What, risk.Statement);
+    DoLogNextLine("Warning: " + risk.What);
   }
   Fire(OnAfterCompare);
   return true;

@@ -147,6 +147,17 @@ struct TDialectTraits {
   // the whole-database script writes none of them again.
   bool TableHoldsKeys = false;
 
+  // ---- the values a type holds
+  // FLOAT without a precision is the single-precision type (elsewhere it is
+  // the double one): a DOUBLE made FLOAT loses digits.
+  bool FloatIsSingle = false;
+  // The fractional digits of seconds that a time or timestamp written
+  // without a precision keeps; -1 where the model cannot tell.
+  std::int8_t TimeFractionByDefault = -1;
+  // The server gives the rows a table holds a value of the type's own for a
+  // NOT NULL column added without a default, where others refuse it.
+  bool FillsNewNotNullColumn = false;
+
   // ---- the client tool that runs the scripts
   // Null where no line of a script ends a batch by itself.
   TDialectSeparatorFunc SeparatorLine = nullptr;

@@ -50,6 +50,7 @@ constinit const TDialectTraits kIBDialect{
     .VersionNameLimit = &IBNameLimit,
     .LongNameError = "Name longer than database column size",
     .TriggerAlterForm = true,
+    .FloatIsSingle = true,
     .ShortName = "IB",
     .VersionNames = kIBVersionNames,
     .DefaultVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),

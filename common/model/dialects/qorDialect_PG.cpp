@@ -24,6 +24,7 @@ constinit const TDialectTraits kPGDialect{
     .Bare = &PlainBare<PGNeedQuote>,
     .NameLimit = {63, false},
     .LongNames = TLongNameRule::Truncated,
+    .TimeFractionByDefault = 6,
     .ShortName = "PG",
     .VersionNames = kPGVersionNames,
     .DefaultVersion = static_cast<int>(TPGSQLServerVersionType::st_PostgreSQL_12x),

@@ -15,6 +15,7 @@
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
+#include "model/dialects/qorDialect.h"
 #include "model/dialects/qorPGForms.h"
 #include "model/dialects/qorResWords.h"
 #include "model/compare/qorSorvane.h"
@@ -126,11 +127,28 @@ int TextLength(const TFldData& f) {
   return f.CharLength != 0 ? f.CharLength : f.FieldLength;
 }
 
-bool RealIsDouble(TDBFieldType t) { return t != TDBFieldType::iftFloat4 && t != TDBFieldType::iftReal; }
+bool RealIsDouble(TDBFieldType t, const TDialectTraits& aDialect) {
+  if (t == TDBFieldType::iftFloat) return !aDialect.FloatIsSingle;
+  return t != TDBFieldType::iftFloat4 && t != TDBFieldType::iftReal;
+}
+
+// The fractional digits of seconds a time type keeps; -1 when unknown. A
+// precision of 0 is none where the dialect writes none for no digits.
+int FractionDigits(const TFldData& f, const TDialectTraits& aDialect) {
+  if (f.Precision != 0 || f.ZeroPrecision) return f.Precision;
+  return aDialect.TimeFractionByDefault;
+}
+
+bool FewerFractionDigits(const TFldData& aFrom, const TFldData& aTo, const TDialectTraits& aDialect) {
+  const int was = FractionDigits(aFrom, aDialect);
+  const int now = FractionDigits(aTo, aDialect);
+  return was >= 0 && now >= 0 && now < was;
+}
 
 }  // namespace
 
-bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo) {
+bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo, TDatabaseType aType) {
+  const TDialectTraits& dialect = DialectTraits(aType);
   using enum TTypeFamily;
   using enum TDBFieldType;
   const TTypeFamily from = FamilyOf(aFrom.FieldType);
@@ -169,11 +187,13 @@ bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo) {
       if (from == tfExact) return aTo.Scale < aFrom.Scale || wholeDigits(aTo) < wholeDigits(aFrom);
       return true;
     case tfFloat:
-      if (from == tfFloat) return RealIsDouble(aFrom.FieldType) && !RealIsDouble(aTo.FieldType);
+      if (from == tfFloat) return RealIsDouble(aFrom.FieldType, dialect) && !RealIsDouble(aTo.FieldType, dialect);
       return from != tfInteger && from != tfExact;
     case tfDate: return from != tfDate;
-    case tfTime: return from != tfTime;
-    case tfTimeStamp: return from != tfDate && from != tfTimeStamp;
+    case tfTime: return from != tfTime || FewerFractionDigits(aFrom, aTo, dialect);
+    case tfTimeStamp:
+      if (from == tfTimeStamp) return FewerFractionDigits(aFrom, aTo, dialect);
+      return from != tfDate;
     case tfOther: return aFrom.FieldType != aTo.FieldType;
   }
   return false;
@@ -181,15 +201,26 @@ bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo) {
 
 namespace {
 
+// A column's type as the warning shows it: with the fractional digits of
+// its seconds where the type text leaves them out.
+std::string ShownType(const TFldData& f) {
+  std::string s = f.FieldTypeDef();
+  const TTypeFamily family = FamilyOf(f.FieldType);
+  if ((family == TTypeFamily::tfTime || family == TTypeFamily::tfTimeStamp) && f.Precision != 0 &&
+      s.find('(') == std::string::npos)
+    s += "(" + std::to_string(f.Precision) + ")";
+  return s;
+}
+
 // Marks the first statement of a column's alteration when its type change
 // can cut values (written from aFirst on).
 void MarkCutValues(TSorvane& s, const TTblData& aTable, const TFldData& M, const TFldData& T, int aFirst) {
   TCustomSQLExec& exec = *s.SQLExec();
-  if (aFirst >= exec.StatementsCount() || !TypeChangeCutsValues(T, M)) return;
+  if (aFirst >= exec.StatementsCount() || !TypeChangeCutsValues(T, M, s.TObjs()->DatabaseType())) return;
   for (int i = aFirst; i < exec.StatementsCount(); ++i)
     if (TStatement* st = exec.GetStatement(i); st->Typ != TStatType::stComment) {
       exec.MarkDataLoss(st, "Column " + aTable.ObjFullName() + "." + s.QuoteIdent(M.ObjName()) + " changes from " +
-                                T.FieldTypeDef() + " to " + M.FieldTypeDef() + ": values may be cut or lost");
+                                ShownType(T) + " to " + ShownType(M) + ": values may be cut or lost");
       return;
     }
 }
@@ -247,6 +278,12 @@ void AlterTableColumns(TSorvane& s) {
         const int first = s.SQLExec()->StatementsCount();
         if (alterer.AlterColumn) alterer.AlterColumn(s, *table, M, *T, run);
         MarkCutValues(s, *table, M, *T, first);
+        // Rows that hold NULL in the column make the server refuse it.
+        if (!M.Nullable && T->Nullable)
+          s.SQLExec()->MarkRowRiskFrom(first,
+                                       "Column " + table->ObjFullName() + "." + s.QuoteIdent(M.ObjName()) +
+                                           " is set NOT NULL: may fail where the table holds rows",
+                                       "NOT NULL");
       }
       if (!finding.SameTexts) PGSetStatistics(s, *table, M, T);
       if (descriptions && M.Description() != T->Description()) s.SQLExec()->AddDescription(&M);

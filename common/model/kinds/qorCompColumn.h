@@ -77,9 +77,11 @@ void AddDB2Reorg(TSorvane& aSorvane, const TTblData& aTable);
 // master position (tables with the same number of columns only).
 void MySQLColumnOrder(TSorvane& aSorvane, TTblData& aMaster, TTblData& aTarget);
 // Whether turning column aFrom's type into aTo's can cut or lose stored
-// values: a shorter text, a smaller number, a type of another family. A
-// type this cannot tell (a domain's, an unknown one) counts as safe.
-bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo);
+// values: a shorter text, a smaller number, fewer fractional digits of
+// seconds, a type of another family. A type this cannot tell (a domain's,
+// an unknown one) counts as safe. aType: the dialect the types are of.
+bool TypeChangeCutsValues(const TFldData& aFrom, const TFldData& aTo,
+                          TDatabaseType aType = TDatabaseType::dbAbstract);
 
 // Whether SQL Server converts T's type into M's in place.
 bool MSSQLConversionAllowed(const TFldData& M, const TFldData& T);

@@ -432,6 +432,39 @@ bool SameTextsAsCounterpart(const TCtrData& aCtr) {
 
 }  // namespace
 
+namespace {
+
+// The table of a constraint, from what it uses.
+const TTblData* ConstraintTable(const TCtrData& aCtr) {
+  for (int i = 0; i < aCtr.UseOf().Count(); ++i) {
+    const TDbObj* obj = aCtr.UseOf()[i]->Obj.get();
+    if (const auto* table = ObjAs<const TTblData>(obj)) return table;
+    if (const auto* fld = ObjAs<const TFldData>(obj))
+      if (const auto* owner = ObjAs<const TTblData>(fld->OwnObj.get())) return owner;
+  }
+  return nullptr;
+}
+
+// A key or check made on a table the target already has is refused by the
+// server where the rows it holds break it: the statement (written from
+// aFirst on) is named.
+void MarkKeyOrCheckOnRows(TCustomSQLExec& aExec, const TCtrData& aCtr, int aFirst) {
+  const char* kind = nullptr;
+  switch (aCtr.ctType()) {
+    case ctPKey: kind = "Primary key "; break;
+    case ctUnique: kind = "Unique key "; break;
+    case ctCheck: kind = "Check "; break;
+    default: return;
+  }
+  const TTblData* table = ConstraintTable(aCtr);
+  if (!table || !table->RefObj()) return;
+  const std::string name = aCtr.ObjName().empty() ? "" : aCtr.QuoteIdent(aCtr.ObjName()) + " ";
+  aExec.MarkRowRiskFrom(aFirst, kind + name + "of " + table->ObjFullName() +
+                                    " is added: may fail where the table holds rows");
+}
+
+}  // namespace
+
 void DropConstraints(TSorvane& aSorvane) {
   const TCmpObjSetType compared = aSorvane.CompareObjects();
   if ((compared * TCmpObjSetType{coPrimaryKey, coForeignKey, coUnique, coCheck, coCtrDefault}).Empty()) return;
@@ -544,7 +577,9 @@ void CreateConstraints(TSorvane& aSorvane, TConstraintTypeSet CtrTypes) {
         if (phase.Kinds.Contains(ctFKey)) exec.AddReConnect();
       }
       any = true;
+      const int first = exec.StatementsCount();
       ctr->CreateDependDef();
+      MarkKeyOrCheckOnRows(exec, *ctr, first);
       if (comment && !ctr->Description().empty()) exec.AddDescription(ctr);
     }
     if (p == std::size(phases) - 1) lastPhaseWrote = any;

@@ -256,28 +256,23 @@ bool AlterPGAttributes(TSorvane& s, TDmnData& M, TDmnData& T) {
   return true;
 }
 
+// An enum type of both sides to which the master only added labels.
+bool PGLabelsAdded(const TDmnData& M, const TDmnData& T) {
+  const std::vector<std::string>& labels = M.PGOptions->EnumLabels;
+  const std::vector<std::string>& old = T.PGOptions->EnumLabels;
+  return M.PGOptions->PGType && T.PGOptions->PGType && !labels.empty() && !old.empty() &&
+         OnlyLabelsAdded(labels, old);
+}
+
 // A type of CREATE TYPE (enum, composite or base) that differs.
 void AlterPGType(TSorvane& s, TDmnData& M, TDmnData& T) {
   if (M.PGOptions->PGType == T.PGOptions->PGType && M.Def() == T.Def()) return;
   TCustomSQLExec& exec = *s.SQLExec();
   const std::vector<std::string>& labels = M.PGOptions->EnumLabels;
   const std::vector<std::string>& old = T.PGOptions->EnumLabels;
-  if (M.PGOptions->PGType && T.PGOptions->PGType && !labels.empty() && !old.empty() &&
-      OnlyLabelsAdded(labels, old)) {
-    // New labels go in their place; the columns of the type keep their values.
-    TStatement* first = nullptr;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      if (std::find(old.begin(), old.end(), labels[i]) != old.end()) continue;
-      std::string text = "ALTER TYPE " + M.ObjFullName() + " ADD VALUE " + SQLQuotedStr(labels[i], dbPostgreSQL);
-      text += i == 0 ? " BEFORE " + SQLQuotedStr(old.front(), dbPostgreSQL)
-                     : " AFTER " + SQLQuotedStr(labels[i - 1], dbPostgreSQL);
-      TStatement* st =
-          exec.Add(text, TStatType::stStatement, M.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
-      if (!first) first = st;
-    }
-    if (first) s.WrnScript().Add("Type " + M.ObjFullName() + ": Add enum labels", first);
-    return;
-  }
+  // The new labels were added at the start of the script, in a transaction
+  // of their own (AddPGEnumLabels).
+  if (PGLabelsAdded(M, T)) return;
   if (M.PGOptions->PGType && T.PGOptions->PGType && !labels.empty() && !old.empty()) {
     RecreatePGType(s, M, T);
     return;
@@ -323,6 +318,39 @@ std::vector<TDmnData::TPGCheck> PGChecksOf(const TDmnData& aDmn) {
 }
 
 }  // namespace
+
+// The labels the master added to an enum type of the target are added first,
+// in place; the columns of the type keep their values. The server lets a new
+// label be used only once the transaction that added it has committed: that
+// transaction ends before the rest of the update, which may use the labels
+// (a view, a default, a check).
+void AddPGEnumLabels(TSorvane& s) {
+  TCustomSQLExec& exec = *s.SQLExec();
+  bool any = false;
+  ForEachOf<TDmnData>(s.MObjs()->Dmn, [&](TDmnData& M) {
+    auto* T = ObjAs<TDmnData>(M.RefObj());
+    if (M.CompExclude || !T || !M.PGOptions || !T->PGOptions || !PGLabelsAdded(M, *T)) return;
+    const std::vector<std::string>& labels = M.PGOptions->EnumLabels;
+    const std::vector<std::string>& old = T->PGOptions->EnumLabels;
+    TStatement* first = nullptr;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (std::find(old.begin(), old.end(), labels[i]) != old.end()) continue;
+      std::string text = "ALTER TYPE " + M.ObjFullName() + " ADD VALUE " + SQLQuotedStr(labels[i], dbPostgreSQL);
+      text += i == 0 ? " BEFORE " + SQLQuotedStr(old.front(), dbPostgreSQL)
+                     : " AFTER " + SQLQuotedStr(labels[i - 1], dbPostgreSQL);
+      TStatement* st =
+          exec.Add(text, TStatType::stStatement, M.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+      if (!first) first = st;
+    }
+    if (first) s.WrnScript().Add("Type " + M.ObjFullName() + ": Add enum labels", first);
+    any = any || first;
+  });
+  if (!any) return;
+  // psql -1 and the program's own run both go on in a new transaction.
+  exec.AddComment("/* The new enum labels are committed here, before the rest of the update uses them */");
+  exec.Add("COMMIT", TStatType::stStatement, "", TDbObject::dboUnknown, TDbOperation::odbCommit);
+  exec.Add("BEGIN", TStatType::stStatement, "", TDbObject::dboUnknown, TDbOperation::odbUnknown);
+}
 
 // PostgreSQL alters a domain's default, nullability and checks in place; a
 // new base type takes a new domain.

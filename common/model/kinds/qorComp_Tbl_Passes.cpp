@@ -15,6 +15,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "model/dialects/qorDialect.h"
 #include "model/dialects/qorPGForms.h"
 #include "model/dialects/qorResWords.h"
 #include "model/compare/qorSorvane.h"
@@ -354,6 +355,20 @@ void WarnNotNullWithoutDefault(TSorvane& s, const TFldData& f) {
   s.WrnScript().Add(text, s.SQLExec()->AddComment(f.GenComment("WARNING: " + text)));
 }
 
+// A NOT NULL column added to a table that holds rows without a default to
+// give them is refused by the server: the statement that adds it (written
+// from aFirst on) is named. Firebird is warned of above.
+void MarkNotNullWithoutDefault(TSorvane& s, const TTblData& aTable, const TFldData& f, int aFirst) {
+  const TDatabaseType type = s.TObjs()->DatabaseType();
+  if (type == TDatabaseType::dbInterBase || DialectTraits(type).FillsNewNotNullColumn) return;
+  if (f.Nullable || f.Computed() || f.Identity || f.AutoInc || !f.DefValue().empty()) return;
+  using enum TDBFieldType;
+  if (f.FieldType == iftSerial || f.FieldType == iftBigSerial) return;
+  if (const TDmnData* dmn = f.DmnData(); dmn && dmn->fData && !dmn->fData->DefValue().empty()) return;
+  s.SQLExec()->MarkRowRiskFrom(aFirst, "Column " + aTable.ObjFullName() + "." + s.QuoteIdent(f.ObjName()) +
+                                           " is added NOT NULL without a default: may fail where the table holds rows");
+}
+
 // PostgreSQL: whether aColumn comes to aTable from a parent it inherits
 // from, in aObjs, the table's own model (parents of parents too).
 bool PGInheritedColumn(const TObjs& aObjs, const TTblData& aTable, const std::string& aColumn) {
@@ -560,7 +575,9 @@ void CreateTableFields(TSorvane& s) {
         if (Counterpart(t)) WarnNotNullWithoutDefault(s, f);
         if (pgTarget && Counterpart(t)) PGFreeSerialName(s, t, f);
         try {
+          const int first = s.SQLExec()->StatementsCount();
           f.CreateDependDef();
+          if (Counterpart(t)) MarkNotNullWithoutDefault(s, t, f, first);
           t.SetUpdateFieldPosition(true);
           PGSetStatistics(s, t, f, nullptr);
           continue;

@@ -2,6 +2,7 @@
 // terminators, captions, loading script files.
 #include "model/objects/qorClasses.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -125,6 +126,7 @@ TStatement* TCustomSQLExec::Add(const std::string& aText, TStatType aTyp, const 
 void TCustomSQLExec::Clear() {
   StatSeq.clear();
   fDataLosses.clear();
+  fRowRisks.clear();
   Line = 0;
   fIsUpdate = false;
 }
@@ -132,19 +134,41 @@ void TCustomSQLExec::Clear() {
 void TCustomSQLExec::Delete(int index) {
   const TStatement* gone = StatSeq.at(static_cast<std::size_t>(index)).get();
   std::erase_if(fDataLosses, [gone](const TDataLoss& aLoss) { return aLoss.Statement == gone; });
+  std::erase_if(fRowRisks, [gone](const TDataLoss& aRisk) { return aRisk.Statement == gone; });
   StatSeq.erase(StatSeq.begin() + index);
 }
 
 void TCustomSQLExec::SetStatement(int ix, std::unique_ptr<TStatement> aStatement) {
   std::unique_ptr<TStatement>& slot = StatSeq.at(static_cast<std::size_t>(ix));
-  for (TDataLoss& loss : fDataLosses)
-    if (loss.Statement == slot.get()) loss.Statement = aStatement.get();
-  std::erase_if(fDataLosses, [](const TDataLoss& aLoss) { return aLoss.Statement == nullptr; });
+  for (std::vector<TDataLoss>* marks : {&fDataLosses, &fRowRisks}) {
+    for (TDataLoss& loss : *marks)
+      if (loss.Statement == slot.get()) loss.Statement = aStatement.get();
+    std::erase_if(*marks, [](const TDataLoss& aLoss) { return aLoss.Statement == nullptr; });
+  }
   slot = std::move(aStatement);
 }
 
 void TCustomSQLExec::MarkDataLoss(TStatement* aStatement, std::string aWhat) {
   if (aStatement) fDataLosses.push_back({aStatement, std::move(aWhat)});
+}
+
+void TCustomSQLExec::MarkRowRisk(TStatement* aStatement, std::string aWhat) {
+  if (aStatement) fRowRisks.push_back({aStatement, std::move(aWhat)});
+}
+
+void TCustomSQLExec::MarkRowRiskFrom(int aFirst, std::string aWhat, std::string_view aText) {
+  const std::string wanted = UpperCase(aText);
+  for (int i = std::max(aFirst, 0); i < StatementsCount(); ++i) {
+    TStatement* st = GetStatement(i);
+    if (st->Typ == TStatType::stComment) continue;
+    if (!wanted.empty()) {
+      std::string text;
+      for (const std::string& line : st->Text) text += UpperCase(line) + "\n";
+      if (text.find(wanted) == std::string::npos) continue;
+    }
+    MarkRowRisk(st, std::move(aWhat));
+    return;
+  }
 }
 
 void TCustomSQLExec::LoadFromFile(const std::string& aFileName) {

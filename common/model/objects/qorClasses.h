@@ -115,6 +115,15 @@ class TCustomSQLExec : public TComponent {
   // Marks aStatement (null: nothing is marked).
   void MarkDataLoss(TStatement* aStatement, std::string aWhat);
   const std::vector<TDataLoss>& DataLosses() const { return fDataLosses; }
+  // ---- the statements that the server refuses where the table holds rows
+  // that break them (a column added NOT NULL without a default, SET NOT
+  // NULL, a new unique key or check on an existing table): a real update
+  // may stop half-way there. Kept as the statements that destroy data are.
+  void MarkRowRisk(TStatement* aStatement, std::string aWhat);
+  // Marks the first statement from index aFirst on that is no comment and
+  // holds aText (any letter case; empty: any statement).
+  void MarkRowRiskFrom(int aFirst, std::string aWhat, std::string_view aText = {});
+  const std::vector<TDataLoss>& RowRisks() const { return fRowRisks; }
   void SelectAll(bool aSelect);
 
   // ---- virtual operations
@@ -174,6 +183,7 @@ class TCustomSQLExec : public TComponent {
 
  private:
   std::vector<TDataLoss> fDataLosses;
+  std::vector<TDataLoss> fRowRisks;
 };
 
 // ---- metadata objects --------------------------------------------------------

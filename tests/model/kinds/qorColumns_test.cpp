@@ -750,5 +750,49 @@ TEST(TypeChangeCutsValues, ShorterNarrowerOrOfAnotherFamily) {
   }
 }
 
+// What a float and a time type keep depends on the dialect: MySQL's and
+// Firebird's FLOAT is single, PostgreSQL's time without a precision keeps
+// six fractional digits, MySQL's none.
+TEST(TypeChangeCutsValues, FloatsAndFractionalSecondsByDialect) {
+  using enum TDBFieldType;
+  using enum TDatabaseType;
+  struct Case {
+    const char* Name;
+    TDatabaseType Dialect;
+    TDBFieldType From;
+    int FromPrecision;
+    bool FromZero;
+    TDBFieldType To;
+    int ToPrecision;
+    bool ToZero;
+    bool Cuts;
+  } cases[] = {
+      {"MySQL: a double into a float", dbMySQL, iftDouble, 0, false, iftFloat, 0, false, true},
+      {"MySQL: a float into a double", dbMySQL, iftFloat, 0, false, iftDouble, 0, false, false},
+      {"Firebird: a double into a float", dbInterBase, iftDoublePrecision, 0, false, iftFloat, 0, false, true},
+      {"PostgreSQL: float is double precision", dbPostgreSQL, iftDoublePrecision, 0, false, iftFloat, 0, false, false},
+      {"MySQL: DATETIME(6) into DATETIME", dbMySQL, iftDateTime, 6, false, iftDateTime, 0, false, true},
+      {"MySQL: DATETIME into DATETIME(6)", dbMySQL, iftDateTime, 0, false, iftDateTime, 6, false, false},
+      {"MySQL: TIME(6) into TIME(3)", dbMySQL, iftTime, 6, false, iftTime, 3, false, true},
+      {"PostgreSQL: timestamp(6) into timestamp(0)", dbPostgreSQL, iftTimeStamp, 6, false, iftTimeStamp, 0, true, true},
+      {"PostgreSQL: timestamp into timestamp(3)", dbPostgreSQL, iftTimeStamp, 0, false, iftTimeStamp, 3, false, true},
+      {"PostgreSQL: timestamp(3) into timestamp", dbPostgreSQL, iftTimeStamp, 3, false, iftTimeStamp, 0, false, false},
+      {"PostgreSQL: timestamp(6) into timestamp", dbPostgreSQL, iftTimeStamp, 6, false, iftTimeStamp, 0, false, false},
+      {"PostgreSQL: time into time(0) with time zone", dbPostgreSQL, iftTime, 0, false, iftTimeTZ, 0, true, true},
+      {"PostgreSQL: timestamptz(3) into timestamptz(0)", dbPostgreSQL, iftTimeStampTZ, 3, false, iftTimeStampTZ, 0,
+       true, true},
+      {"a dialect whose default is not known", dbMSSQL, iftDateTime2, 0, false, iftDateTime2, 3, false, false},
+  };
+  TObjs objs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto from = TypedColumn(objs, c.From, 0, c.FromPrecision);
+    const auto to = TypedColumn(objs, c.To, 0, c.ToPrecision);
+    from->ZeroPrecision = c.FromZero;
+    to->ZeroPrecision = c.ToZero;
+    EXPECT_EQ(TypeChangeCutsValues(*from, *to, c.Dialect), c.Cuts);
+  }
+}
+
 }  // namespace
 }  // namespace qor
