@@ -93,8 +93,10 @@ void TQORCustomConnection::DoAfterConnect() {
   if (!info.empty()) DoLogNextLine("Server version: " + info);
   // The MySQL options alone are learnt from the server: whether it is MySQL 8,
   // and the character set a connection asks for after it connects.
-  if (fDatabaseType == TDatabaseType::dbMySQL)
+  if (fDatabaseType == TDatabaseType::dbMySQL) {
     MySQLServerOptions().MySQL8 = info.starts_with("MySQL ") && IsMySQL8Release(std::string_view(info).substr(6));
+    MySQLServerOptions().MariaDB = IsMariaDBRelease(info);
+  }
   if (std::unique_ptr<TQORQuery> query = CreateQuery()) {
     if (fDatabaseType == TDatabaseType::dbMySQL && Connected() && !MySQLServerOptions().CharSet.empty()) {
       const std::string& charSet = MySQLServerOptions().CharSet;

@@ -1,14 +1,35 @@
-// The MySQL script executor: loading a script through the MySQL parser.
+// The MySQL script executor: loading a script through the MySQL parser, and
+// the sql_mode set around a routine's or trigger's CREATE.
 #include "access/qorMySQLExec.h"
 
+#include "model/kinds/qorComp_Tbl.h"
 #include "parsers/mysql/qorMySQLParser.h"
 
 namespace qor {
 
 void TMySQLExec::LoadScript(const std::vector<std::string>& aScript) {
   TMySQLParser parser;
+  struct TLoading {
+    bool& Flag;
+    ~TLoading() { Flag = false; }
+  } loading{fLoading};
+  fLoading = true;
   LoadScriptThrough(parser, aScript);
   DoLogNextLine("Script loaded.");
+}
+
+TStatement* TMySQLExec::Add(const std::string& aText, TStatType aTyp, const std::string& aObjName,
+                            TDbObject aObjType, TDbOperation aOperation, const std::string& aOwnName,
+                            const std::string& aTerm) {
+  if (!fLoading && (aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger)) {
+    if (const std::optional<TMySQLModeApart> apart = MySQLModeApart(aText)) {
+      TSQLExec::Add(apart->ModeOn, TStatType::stSet);
+      TStatement* created = TSQLExec::Add(apart->Create, aTyp, aObjName, aObjType, aOperation, aOwnName, aTerm);
+      TSQLExec::Add(kMySQLModeOff, TStatType::stSet);
+      return created;
+    }
+  }
+  return TSQLExec::Add(aText, aTyp, aObjName, aObjType, aOperation, aOwnName, aTerm);
 }
 
 }  // namespace qor

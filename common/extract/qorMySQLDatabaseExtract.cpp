@@ -94,6 +94,7 @@ void TMySQLDBExtract::ExtractTables() {
   // MySQL 8 names the checks it names otherwise than MariaDB: the
   // connection found which the server is.
   model->MySQLServerOptions().MySQL8 = QORConnection()->MySQLServerOptions().MySQL8;
+  model->MySQLServerOptions().MariaDB = QORConnection()->MySQLServerOptions().MariaDB;
   // The catalog says which rows are views, whatever their algorithm.
   SetQueryLines({"SHOW FULL TABLES"});
   q.Open();

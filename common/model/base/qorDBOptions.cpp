@@ -24,9 +24,13 @@ bool IsMySQL8Release(std::string_view aVersion) {
   for (; i < aVersion.size() && aVersion[i] >= '0' && aVersion[i] <= '9' && major < 1000; ++i)
     major = major * 10 + (aVersion[i] - '0');
   if (i == 0 || major < 8) return false;
+  return !IsMariaDBRelease(aVersion);
+}
+
+bool IsMariaDBRelease(std::string_view aVersion) {
   for (std::size_t at = 0; at + 7 <= aVersion.size(); ++at)
-    if (SameText(aVersion.substr(at, 7), "MariaDB")) return false;
-  return true;
+    if (SameText(aVersion.substr(at, 7), "MariaDB")) return true;
+  return false;
 }
 
 // ---- compare options -------------------------------------------------------

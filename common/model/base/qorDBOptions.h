@@ -50,6 +50,8 @@ int DefaultServerVersion(TDatabaseType aDatabaseType);
 // VERSION() and a dump's "Server version" line give it); false for MariaDB,
 // whose texts name it, and for older MySQL.
 bool IsMySQL8Release(std::string_view aVersion);
+// True for the version text of a MariaDB server, which names it.
+bool IsMariaDBRelease(std::string_view aVersion);
 
 // Base of the option objects: values, copied and cleared by the language.
 // Assign and Clear are the copy and the reset of a holder's options, which
@@ -388,6 +390,10 @@ class TMySQLServerOptions : public TPersistentOptions {
   // unnamed check <table>_chk_<n>, where MariaDB names it otherwise. Found
   // from a live server's version and from a dump's header.
   bool MySQL8 = false;
+  // MariaDB rather than MySQL: it has CREATE OR REPLACE for routines and
+  // triggers, and its own members of the combination sql_modes. Found as
+  // MySQL8 is.
+  bool MariaDB = false;
   std::string CharSet;
   std::string Names;
 

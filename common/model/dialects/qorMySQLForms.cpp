@@ -350,6 +350,17 @@ void AlignMySQLTexts(TCustomObjs& master) {
   for (const auto& entry : master.Trg)
     if (auto* ref = entry.Obj ? ObjAs<TTrgData>(entry.Obj->RefObj()) : nullptr)
       if (auto* m = ObjAs<TTrgData>(entry.Obj.get())) fill(*m, *ref, m->MySQLContext, ref->MySQLContext);
+  // Likewise a view's definer: a script's view without DEFINER keeps the
+  // target's.
+  for (const auto& entry : master.Viw)
+    if (auto* ref = entry.Obj ? ObjAs<TViwData>(entry.Obj->RefObj()) : nullptr)
+      if (auto* m = ObjAs<TViwData>(entry.Obj.get()); m && m->Definer != ref->Definer) {
+        if (!m->Definer.empty() && !ref->Definer.empty()) continue;
+        if (m->Definer.empty()) m->Definer = ref->Definer;
+        if (ref->Definer.empty()) ref->Definer = m->Definer;
+        m->KeepDefinition(m->Def());
+        ref->KeepDefinition(ref->Def());
+      }
   auto align = [](TDbObj& aMaster, TDbObj& aTarget, TMySQLForm aForm) {
     if (aMaster.Body() == aTarget.Body()) return;
     if (aForm == TMySQLForm::kSqlQuery ? !SameMySQLQuery(aMaster.Body(), aTarget.Body())

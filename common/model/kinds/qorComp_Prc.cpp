@@ -147,7 +147,12 @@ bool TPrcData::HasBodyText() const {
 void TPrcData::AddAlterStatement(TDbOperation aOperation) const {
   TCustomSQLExec* exec = SQLExec();
   if (!exec) return;
-  if (RenderOf(*this).AlterDropsFirst) {
+  const TPrcRender& render = RenderOf(*this);
+  if (render.AlterDropsFirst) {
+    if (const std::string replace = render.ReplaceDef ? render.ReplaceDef(*this) : std::string(); !replace.empty()) {
+      exec->Add(replace, TStatType::stProcedure, ObjName(), TDbObject::dboProcedure, aOperation);
+      return;
+    }
     exec->Add(DropDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure, TDbOperation::odbDrop);
     exec->Add(Def(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure, aOperation);
     return;

@@ -47,6 +47,14 @@ std::string MySQLDefWith(const TPrcData& aPrc, const std::string& aBody) {
   return aPrc.MySQLContext.CreateWords(aPrc) + " " + aPrc.RoutineText(aBody);
 }
 
+// MariaDB replaces a routine in one statement: one whose new text it
+// refuses stays as it was. MySQL has no such statement.
+std::string MySQLReplaceDef(const TPrcData& aPrc) {
+  const TCustomObjs* model = RenderingModel(aPrc);
+  if (!model || !model->MySQLServerOptions().MariaDB) return {};
+  return aPrc.MySQLContext.CreateWords(aPrc, true) + " " + aPrc.RoutineText(aPrc.Body());
+}
+
 // A MySQL function must return: one without RETURN is refused.
 std::string MySQLEmptyBody(const TPrcData& aPrc) { return aPrc.Func ? " RETURN NULL" : " BEGIN END"; }
 
@@ -65,6 +73,7 @@ extern const TPrcRender kMySQLPrcRender{.Type = TDatabaseType::dbMySQL,
                                         .DefWith = MySQLDefWith,
                                         .AlterWords = "ALTER ",
                                         .AlterDropsFirst = true,
+                                        .ReplaceDef = MySQLReplaceDef,
                                         .DropIfExists = " IF EXISTS ",
                                         .EmptyBody = MySQLEmptyBody,
                                         .EmptyDef = MySQLEmptyDef};

@@ -251,6 +251,11 @@ struct TPrcRender {
   // A body's text is altered by DROP and CREATE (the dialect has no ALTER
   // for a body).
   bool AlterDropsFirst = false;
+  // Where AlterDropsFirst: the one statement that replaces the routine where
+  // the target's server has one (MariaDB's CREATE OR REPLACE), so that a
+  // routine the server refuses to make anew is not dropped first; empty
+  // where it has none.
+  std::string (*ReplaceDef)(const TPrcData& aPrc) = nullptr;
   // DROP FUNCTION|PROCEDURE, these words, the qualified name and the
   // signature where the name alone does not tell the routine.
   std::string_view DropIfExists = {};

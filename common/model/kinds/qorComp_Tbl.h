@@ -105,13 +105,27 @@ std::string MySQLColumnKey(const TFldData& aFld);
 struct TMySQLStoredContext {
   std::optional<std::string> SqlMode;
   std::string Definer;  // `user`@`host`, as DEFINER= takes it
-  // The words that create aObj: CREATE with its DEFINER, behind the SET
-  // STATEMENT that gives its sql_mode for that statement alone (MariaDB's:
-  // MySQL 8 has none, its routines take the session's mode).
-  std::string CreateWords(const TDbObj& aObj) const;
+  // The words that create aObj: CREATE (OR REPLACE where aReplace) with its
+  // DEFINER, behind the SET STATEMENT that names its sql_mode (not for MySQL
+  // 8, whose routines take the session's mode). The statement lists and
+  // scripts run it as MySQLModeApart parts it.
+  std::string CreateWords(const TDbObj& aObj, bool aReplace = false) const;
   // Where one side knows what the other does not, both know it.
   static void FillEither(TMySQLStoredContext& a, TMySQLStoredContext& b);
 };
+// MySQL: a CREATE text that CreateWords began with SET STATEMENT sql_mode =
+// ... FOR, taken apart. Neither the mysql client nor the server reads the
+// CREATE under that mode (both read the whole statement under the
+// session's), so a body whose literals need it would be split by the
+// client or refused by the server: the CREATE runs between a plain SET of
+// the session's mode (ModeOn, which keeps the mode it had in @OLD_SQL_MODE)
+// and the SET that restores it (kMySQLModeOff).
+struct TMySQLModeApart {
+  std::string ModeOn;
+  std::string Create;
+};
+std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef);
+inline constexpr const char* kMySQLModeOff = "SET sql_mode = @OLD_SQL_MODE";
 // MySQL: a definer as DEFINER= takes it, from the user@host of the catalog
 // (split at the last "@") or from the user and host parts; CURRENT_USER and
 // an empty user give the unknown definer (empty).

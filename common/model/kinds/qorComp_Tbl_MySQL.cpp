@@ -189,14 +189,34 @@ std::string MySQLSqlMode(std::string_view aModes) {
   return s;
 }
 
-std::string TMySQLStoredContext::CreateWords(const TDbObj& aObj) const {
+std::string TMySQLStoredContext::CreateWords(const TDbObj& aObj, bool aReplace) const {
   std::string s;
   const TCustomObjs* model = RenderingModel(aObj);
   if (SqlMode && !(model && model->MySQLServerOptions().MySQL8))
     s = "SET STATEMENT sql_mode = " + SQLQuotedStr(*SqlMode, TDatabaseType::dbMySQL) + " FOR ";
-  s += "CREATE";
+  s += aReplace ? "CREATE OR REPLACE" : "CREATE";
   if (!Definer.empty()) s += " DEFINER=" + Definer;
   return s;
+}
+
+std::optional<TMySQLModeApart> MySQLModeApart(std::string_view aDef) {
+  constexpr std::string_view kHead = "SET STATEMENT sql_mode = '", kFor = " FOR ";
+  if (!aDef.starts_with(kHead)) return std::nullopt;
+  // The literal as SQLQuotedStr wrote it: escaped and doubled quotes inside.
+  std::size_t at = kHead.size();
+  while (at < aDef.size()) {
+    if (aDef[at] == '\\' || (aDef[at] == '\'' && at + 1 < aDef.size() && aDef[at + 1] == '\'')) {
+      at += 2;
+    } else if (aDef[at] == '\'') {
+      break;
+    } else {
+      ++at;
+    }
+  }
+  if (at >= aDef.size() || aDef.substr(at + 1, kFor.size()) != kFor) return std::nullopt;
+  const std::string_view literal = aDef.substr(kHead.size() - 1, at + 2 - kHead.size());
+  return TMySQLModeApart{"SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = " + std::string(literal),
+                         std::string(aDef.substr(at + 1 + kFor.size()))};
 }
 
 void TMySQLStoredContext::FillEither(TMySQLStoredContext& a, TMySQLStoredContext& b) {

@@ -1,4 +1,4 @@
-// The MySQL view, with its algorithm and SQL security.
+// The MySQL view, with its algorithm, definer and SQL security.
 #include "model/kinds/qorComp_Viw.h"
 
 #include <string>
@@ -12,6 +12,9 @@ namespace {
 std::string MySQLViwDef(const TViwData& v) {
   std::string s = "CREATE";
   if (!v.Algorithm.empty()) s += " ALGORITHM=" + v.Algorithm;
+  // A view made again keeps the user it reads as: without DEFINER the
+  // server would take whoever runs the script.
+  if (!v.Definer.empty()) s += " DEFINER=" + v.Definer;
   if (!v.SqlSecurity.empty()) s += " SQL SECURITY " + v.SqlSecurity;
   return s + " VIEW " + v.QuoteIdent(v.ObjName()) + v.GetFlds() + "\r\n AS \r\n" + v.Body();
 }

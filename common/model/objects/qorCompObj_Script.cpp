@@ -486,9 +486,15 @@ void TObjs::ExtractBodies(TObjList& aList) {
     SaveObjectFile(obj);
     AddMSSQLSetOptions(obj->MsQuotedIdent, obj->MsAnsiNulls);
     if (eachSwitched) {
+      // A body made under its own sql_mode is read under it by the client
+      // too: the mode is set before the switch and restored after it.
+      const std::string def = obj->Def();
+      const std::optional<TMySQLModeApart> apart = MySQLModeApart(def);
+      if (apart) MetaData.push_back(apart->ModeOn + ";");
       MetaData.emplace_back(dialect.BodyTermOn);
-      MetaData.push_back(obj->Def() + bodyTerm);
+      MetaData.push_back((apart ? apart->Create : def) + bodyTerm);
       MetaData.emplace_back(dialect.BodyTermOff);
+      if (apart) MetaData.push_back(std::string(kMySQLModeOff) + ";");
     } else {
       MetaData.push_back(obj->Def() + TermString());
     }

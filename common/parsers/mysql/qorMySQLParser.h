@@ -112,6 +112,9 @@ class TMySQLParser : public TCustomSQLParser {
   TSqlModeTarget ReadSqlModeTarget();
   // Whether a backslash escapes in a literal under aMode (a list of modes).
   static bool EscapesUnder(std::string_view aMode);
+  // Whether '"' quotes a name under aMode: ANSI_QUOTES, or a combination
+  // mode that holds it.
+  static bool NamesQuotedUnder(std::string_view aMode);
   // The sql_mode a value names, current after "=" (a literal, DEFAULT,
   // @@sql_mode or a variable that kept it), with the number of symbols it
   // spans; none for anything else.
@@ -234,6 +237,8 @@ class TMySQLParser : public TCustomSQLParser {
   // being read, and the DEFINER of the CREATE being read.
   std::optional<std::string> fSqlMode;
   std::optional<std::string> fStatementSqlMode;
+  // '"' quotes names (the session's mode holds ANSI_QUOTES).
+  bool fAnsiQuotes = false;
   std::string fDefiner;
   std::unique_ptr<TMySQLServerOptions> fMySQLServerOptions;
 

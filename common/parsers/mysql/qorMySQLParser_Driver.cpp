@@ -72,9 +72,10 @@ void TMySQLParser::ScanSymbol() {
 }
 
 void TMySQLParser::AfterScan() {
-  if (Sy == syStringValue && StrQuoteCh == '`') {
+  if (Sy == syStringValue && (StrQuoteCh == '`' || (fAnsiQuotes && StrQuoteCh == '"'))) {
     Ident = NameCase(StrVal);
     Sy = syIdent;
+    StrQuoteCh = '`';
   } else if (Sy == syAt) {
     std::string prefix = "@";
     if (ch == '@') {
@@ -408,6 +409,7 @@ void TMySQLParser::ParseText() {
       const std::string_view text = std::string_view(head).substr(at, end - at);
       if (text.starts_with(kServer)) {
         Objs->MySQLServerOptions().MySQL8 = IsMySQL8Release(text.substr(kServer.size()));
+        Objs->MySQLServerOptions().MariaDB = IsMariaDBRelease(text.substr(kServer.size()));
         break;
       }
       at = end + 1;
@@ -768,7 +770,9 @@ void TMySQLParser::ParseSet() {
   } else if (IsWord("STATEMENT")) {
     // SET STATEMENT var = value [, ...] FOR statement: the settings hold for
     // that statement alone; a routine or trigger it creates keeps its
-    // sql_mode, and its literals read under it.
+    // sql_mode. Its literals read under the session's mode all the same:
+    // the client splits the script, and the server parses the statement,
+    // before the statement's own mode is set.
     NextSym();
     TSqlModeValue mode;
     const bool modeSet = ReadVariables(&mode);
@@ -776,9 +780,6 @@ void TMySQLParser::ParseSet() {
       ErrMsg("Must be: FOR");
       return;
     }
-    // The statement's literals read under its mode; the session's again after it.
-    const bool sessionEscapes = fBackslashEscapes;
-    if (modeSet) fBackslashEscapes = mode.Escapes;
     NextSym();
     if (Sy != syCreate) {
       SkipTo({syEOF, syTerminator});
@@ -787,12 +788,12 @@ void TMySQLParser::ParseSet() {
       ParseCreate();
       fStatementSqlMode.reset();
     }
-    fBackslashEscapes = sessionEscapes;
   } else if (Sy == syIdent) {
     TSqlModeValue mode;
     if (ReadVariables(&mode)) {
       fSqlMode = mode.Mode;
       fBackslashEscapes = mode.Escapes;
+      fAnsiQuotes = mode.Mode && NamesQuotedUnder(*mode.Mode);
     }
   } else {
     ErrMsg("Unknown/Invalid SET-statement.");
@@ -811,12 +812,26 @@ bool TMySQLParser::EscapesUnder(std::string_view aMode) {
   return true;
 }
 
+bool TMySQLParser::NamesQuotedUnder(std::string_view aMode) {
+  static constexpr std::string_view kQuoting[] = {"ANSI_QUOTES", "ANSI",  "ORACLE", "POSTGRESQL",
+                                                  "MSSQL",       "DB2",   "MAXDB"};
+  for (std::size_t start = 0; start <= aMode.size();) {
+    const std::size_t comma = std::min(aMode.find(',', start), aMode.size());
+    const std::string mode = UpperCase(Trim(std::string(aMode.substr(start, comma - start))));
+    for (const std::string_view quoting : kQuoting)
+      if (mode == quoting) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
 void TMySQLParser::ResetSqlMode() {
   // Each file is a session of its own, in the mode the client starts with;
   // our sessions and the scripts we write run without NO_BACKSLASH_ESCAPES.
   fSqlMode.reset();
   fStatementSqlMode.reset();
   fBackslashEscapes = true;
+  fAnsiQuotes = false;
   fSavedSqlModes.clear();
 }
 

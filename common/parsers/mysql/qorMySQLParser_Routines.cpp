@@ -23,15 +23,10 @@ void TMySQLParser::ParseView(TViwData* aView) {
     view->Algorithm = Ident == "UNDEFINED" ? std::string() : Ident;
     NextSym();
   }
-  if (IsWord("DEFINER")) {
-    // The user part only; SkipDefiner passes over the rest.
-    TParseContext definer(this);
-    NextCheck(syEqual);
-    NextSym();
-    view->Definer = Sy == syStringValue ? StrVal : Sy == syIdent ? Ident : std::string();
-    definer.GotoContext();
-    SkipDefiner();
-  }
+  // The user whose rights a SQL SECURITY DEFINER view reads with, as
+  // DEFINER= takes it; unknown (empty) where the text does not say it.
+  view->Definer.clear();
+  if (IsWord("DEFINER")) view->Definer = SkipDefiner();
   if (Sy == sySql) {
     NextSym();
     MustBe("SECURITY");
@@ -302,7 +297,11 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
   ResetSqlMode();
   const TMySQLStoredContext* context = trigger ? &trigger->MySQLContext : nullptr;
   if (const auto* prc = ObjAs<TPrcData>(aObj)) context = &prc->MySQLContext;
-  if (context && context->SqlMode) fBackslashEscapes = EscapesUnder(*context->SqlMode);
+  if (context && context->SqlMode) {
+    fBackslashEscapes = EscapesUnder(*context->SqlMode);
+    // The server writes the names of a text stored under ANSI_QUOTES in '"'.
+    fAnsiQuotes = NamesQuotedUnder(*context->SqlMode);
+  }
   SetTermStr("");
   LoadText(!aObj->Text().empty() ? aObj->Text() : aObj->Body());
   ParsedObj = aObj;

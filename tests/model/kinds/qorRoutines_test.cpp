@@ -360,9 +360,9 @@ TEST_F(Routines, ViewTextsOfTheDialects) {
 
   TViwData& my = View(dbMySQL, "SELECT 1");
   my.Algorithm = "MERGE";
-  my.Definer = "root@localhost";
+  my.Definer = "`root`@`localhost`";
   my.SqlSecurity = "INVOKER";
-  EXPECT_EQ(my.Def(), "CREATE ALGORITHM=MERGE SQL SECURITY INVOKER VIEW V\r\n AS \r\nSELECT 1");
+  EXPECT_EQ(my.Def(), "CREATE ALGORITHM=MERGE DEFINER=`root`@`localhost` SQL SECURITY INVOKER VIEW V\r\n AS \r\nSELECT 1");
 
   TViwData& o = View(dbOracle, "SELECT 1 AS ID FROM DUAL");
   o.Force = true;

@@ -856,7 +856,7 @@ TEST_F(MySQLParserTest, Views) {
   TViwData* v = model.GetView("v");
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Algorithm, "");
-  EXPECT_EQ(v->Definer, "root");
+  EXPECT_EQ(v->Definer, "`root`@`localhost`");
   EXPECT_EQ(v->SqlSecurity, "");
   EXPECT_EQ(v->Body(), "select 1 AS `a`");
   TViwData* w = model.GetView("w");
@@ -974,8 +974,9 @@ TEST_F(MySQLParserTest, StoredTextsOfTheLiveReader) {
 
 // One SET both gives the mode a routine keeps and says how the literals
 // after it read: under NO_BACKSLASH_ESCAPES a backslash is a character, a
-// mode kept in a variable comes back with it, and SET STATEMENT's holds for
-// its statement alone.
+// mode kept in a variable comes back with it, and SET STATEMENT's is the
+// routine's while its literals read under the session's, as the client and
+// the server read them.
 TEST_F(MySQLParserTest, LiteralsAndRoutinesFollowTheSqlModeTheScriptSets) {
   CaseSensitive(true);
   Parse(
@@ -985,7 +986,7 @@ TEST_F(MySQLParserTest, LiteralsAndRoutinesFollowTheSqlModeTheScriptSets) {
       "SET SQL_MODE=@OLD_SQL_MODE;\n"
       "CREATE TABLE t2 (a int COMMENT 'x\\'y');\n"
       "CREATE PROCEDURE p2() SELECT 1;\n"
-      "SET STATEMENT sql_mode = 'strict_trans_tables,NO_BACKSLASH_ESCAPES' FOR CREATE PROCEDURE p3() SELECT 'D:\\';\n"
+      "SET STATEMENT sql_mode = 'strict_trans_tables,NO_BACKSLASH_ESCAPES' FOR CREATE PROCEDURE p3() SELECT 'D:\\\\';\n"
       "CREATE TABLE t3 (a int COMMENT 'q\\'r');\n"
       "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\n"
       "SET sql_mode = DEFAULT;\n"
@@ -1003,7 +1004,7 @@ TEST_F(MySQLParserTest, LiteralsAndRoutinesFollowTheSqlModeTheScriptSets) {
     const char* Body;
   } routines[] = {{"p1", "NO_BACKSLASH_ESCAPES", "SELECT 'C:\\'"},
                   {"p2", std::nullopt, "SELECT 1"},
-                  {"p3", "NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES", "SELECT 'D:\\'"},
+                  {"p3", "NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES", "SELECT 'D:\\\\'"},
                   {"p4", std::nullopt, "SELECT 'e\\';'"}};
   for (const auto& r : routines) {
     SCOPED_TRACE(r.Name);
