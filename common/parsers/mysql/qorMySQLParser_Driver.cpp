@@ -60,6 +60,43 @@ void TMySQLParser::ScanSymbol() {
     AfterScan();
     return;
   }
+  if (ch == ';' && SemicolonEnds()) {
+    // A statement of the client's batch ends here, as the server reads it.
+    NextCh();
+    Sy = syTerminator;
+    Ident.clear();
+    if (!fBatchWarned) {
+      fBatchWarned = true;
+      WrnMsg("Statements end with \";\" after \"DELIMITER " + TermStr() +
+             "\": the client sends them as one batch, and the server runs each");
+    }
+    fBatchOpen = true;
+    return;
+  }
+  // The operators MySQL has beyond the base syntax, as the server writes
+  // them back in views and checks: "!" is NOT ("!exists(...)"); the
+  // bitwise "|", "^" and "~" read as "&" does, since the grammar passes
+  // over expressions without weighing their operators.
+  const bool startsTerminator = !TermStr().empty() && static_cast<char32_t>(TermStr()[0]) == ch;
+  if (ch == '!' && PeekCh() != '=' && !startsTerminator) {
+    NextCh();
+    Sy = syNot;
+    Ident = "NOT";
+    AfterScan();
+    return;
+  }
+  if (ch == '|' && PeekCh() != '|' && !startsTerminator) {
+    NextCh();
+    Sy = syAmpersand;
+    AfterScan();
+    return;
+  }
+  if ((ch == '^' || ch == '~') && !startsTerminator) {
+    NextCh();
+    Sy = syAmpersand;
+    AfterScan();
+    return;
+  }
   if (IsAsciiLetter(ch)) {
     Sy = syIdent;
     ReadIdent();
@@ -69,6 +106,8 @@ void TMySQLParser::ScanSymbol() {
     return;
   }
   TCustomSQLParser::ScanSymbol();
+  // The client's own terminator ends its batch.
+  if (Sy == syTerminator) fBatchOpen = false;
 }
 
 void TMySQLParser::AfterScan() {
@@ -335,6 +374,7 @@ std::string TMySQLParser::ReadObjectName() {
 // ---- entry operations --------------------------------------------------------------------
 
 void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
+  ResetBatch();
   fVersionedDepth = 0;
   fVersionedClose = 0;
   ResetSqlMode();
@@ -342,10 +382,17 @@ void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
 }
 
 void TMySQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
+  ResetBatch();
   fVersionedDepth = 0;
   fVersionedClose = 0;
   ResetSqlMode();
   TCustomSQLParser::ParseScript(aScript, aObjs);
+}
+
+void TMySQLParser::ResetBatch() {
+  fSemicolonEnds = false;
+  fBatchOpen = false;
+  fBatchWarned = false;
 }
 
 void TMySQLParser::Link_Depend() {
@@ -413,6 +460,7 @@ void TMySQLParser::ParseText() {
       at = end + 1;
     }
   }
+  fSemicolonEnds = TermStr() != ";" && !TermStr().empty();
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
@@ -432,10 +480,15 @@ void TMySQLParser::ParseText() {
         operation = TDbOperation::odbDrop;
         ParseDrop();
         break;
-      case syInsert: {
+      case syInsert:
+      case syReplace: {
+        // REPLACE, as INSERT, brings rows (a script's seed data): no structure.
         NextSym();
-        Check(syInto);
-        NextCheck(syIdent);
+        while (Sy == syIdent && StrQuoteCh != '`' &&
+               (IsWord("LOW_PRIORITY") || IsWord("DELAYED") || IsWord("HIGH_PRIORITY") || IsWord("IGNORE")))
+          NextSym();
+        if (Sy == syInto) NextSym();
+        Check(syIdent);
         const std::string table = Ident;
         SkipTo({syEOF, syTerminator});
         Report(TStatType::stInsert, table, TDbObject::dboTable, TDbOperation::odbInsert);
@@ -494,6 +547,12 @@ void TMySQLParser::ParseText() {
           Report(TStatType::st_Commit, "", TDbObject::dboUnknown, TDbOperation::odbUnknown);
         } else if (IsWord("LOCK") || IsWord("UNLOCK")) {
           SkipTo({syEOF, syTerminator});
+        } else if (IsWord("DELIMITER") && fBatchOpen) {
+          // Within a batch the client does not take it as its command: the
+          // server gets the word, and refuses it.
+          ErrMsg("DELIMITER within statements the client sends as one batch: the server refuses it");
+          SkipTo({syEOF, syTerminator});
+          statement = false;
         } else if (IsWord("DELIMITER")) {
           ParseDelimiter();
           statement = false;
@@ -506,6 +565,12 @@ void TMySQLParser::ParseText() {
           statement = false;
         } else if (IsNoBuildWord()) {
           ClientOnlyInfo(AnsiUpperCase(Ident) + " statement");
+          if (IsWord("BEGIN")) {
+            // BEGIN NOT ATOMIC opens a compound block: the server ends it at
+            // the terminator alone.
+            NextSym();
+            if (Sy == syNot) fSemicolonEnds = false;
+          }
           SkipTo({syEOF, syTerminator});
         } else {
           ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
@@ -521,6 +586,8 @@ void TMySQLParser::ParseText() {
     }
     if (statement && !fReported && (Sy == syTerminator || (Sy == syEOF && AtEnd())))
       Report(TStatType::stStatement, "", kind, operation);
+    // The next statement, under the terminator now in force.
+    fSemicolonEnds = TermStr() != ";" && !TermStr().empty();
     if (Sy == syTerminator) {
       NextSym();
     } else if (statement && Sy == syEOF && AtEnd()) {
@@ -577,6 +644,8 @@ void TMySQLParser::ParseDelimiter() {
 
 // The new terminator, up to the next blank: DELIMITER and the client's \d.
 void TMySQLParser::ReadNewDelimiter() {
+  fBatchWarned = false;
+  fBatchOpen = false;
   std::string term;
   while (ch != 0 && ch != '\t' && ch != '\n' && ch != '\r' && ch != ' ') {
     AppendUtf8(term, ch);
@@ -620,6 +689,8 @@ void TMySQLParser::ParseCreate() {
   } else if (Sy == syTable || Sy == syTemporary) {
     ParseCreateTable(nullptr);
   } else if (IsWord("EVENT")) {
+    // Its body may be compound: the server ends it at its terminator alone.
+    fSemicolonEnds = false;
     // Events (dumps made with --events) have no place in a MySQL model.
     WrnMsg("Not compared: CREATE EVENT statement passed over");
     SkipTo({syEOF, syTerminator});
