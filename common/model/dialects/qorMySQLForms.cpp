@@ -13,6 +13,7 @@
 
 #include "model/base/qorUtils.h"
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -612,6 +613,61 @@ bool SameMySQLNumericDefault(const TFldData& aFld, const std::string& a, const s
   }
 }
 
+// The elements of a key with functional parts as the server keeps them:
+// words in lower case, names without their back-quotes, blanks only
+// between words (MySQL 8 writes ((lower(`code`))) for ((LOWER(code)))).
+std::string MySQLKeyPartsForm(std::string_view aText) {
+  std::string form;
+  auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  bool blank = false;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '\'' || c == '"') {
+      // A literal stays as written.
+      std::size_t j = i + 1;
+      while (j < aText.size() && aText[j] != c) j += aText[j] == '\\' ? 2 : 1;
+      if (blank && !form.empty() && word(form.back())) form += ' ';
+      form.append(aText.substr(i, std::min(j + 1, aText.size()) - i));
+      i = j;
+      blank = false;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = true;
+    } else if (c != '`') {
+      if (blank && !form.empty() && word(form.back()) && word(c)) form += ' ';
+      form += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      blank = false;
+    }
+  }
+  // A pair of parentheses right around another says nothing more: MySQL 8
+  // writes (id + 1) as ((`id` + 1)).
+  std::vector<std::size_t> match(form.size(), std::string::npos), open;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    if (form[i] == '\'' || form[i] == '"') {
+      const char quote = form[i];
+      for (++i; i < form.size() && form[i] != quote; i += form[i] == '\\' ? 2 : 1) {
+      }
+    } else if (form[i] == '(') {
+      open.push_back(i);
+    } else if (form[i] == ')' && !open.empty()) {
+      match[open.back()] = i;
+      match[i] = open.back();
+      open.pop_back();
+    }
+  }
+  std::string reduced;
+  std::vector<bool> gone(form.size(), false);
+  for (std::size_t i = 0; i + 1 < form.size(); ++i)
+    if (form[i] == '(' && form[i + 1] == '(' && match[i] != std::string::npos && match[i + 1] != std::string::npos &&
+        match[i + 1] + 1 == match[i])
+      gone[i] = gone[match[i]] = true;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    if (!gone[i]) reduced += form[i];
+  return reduced;
+}
+
 }  // namespace
 
 // Two queries or conditions the server would keep as one: equal reduced
@@ -659,6 +715,14 @@ void AlignMySQLTexts(TCustomObjs& master) {
   for (const auto& entry : master.Viw)
     if (auto* ref = entry.Obj ? ObjAs<TViwData>(entry.Obj->RefObj()) : nullptr)
       align(*entry.Obj, *ref, TMySQLForm::kSqlQuery);
+  // A key's functional parts in the server's spelling.
+  for (const auto& entry : master.Idx)
+    if (auto* ref = entry.Obj ? ObjAs<TIdxData>(entry.Obj->RefObj()) : nullptr)
+      if (entry.Obj->Body() != ref->Body() && !ref->Body().empty() &&
+          MySQLKeyPartsForm(entry.Obj->Body()) == MySQLKeyPartsForm(ref->Body())) {
+        ref->SetBody(entry.Obj->Body());
+        ref->KeepDefinition(ref->Def());
+      }
   // A numeric default is its value at the column's type.
   for (const auto& entry : master.Tbl)
     if (auto* tbl = entry.Obj && entry.Obj->RefObj() ? ObjAs<TTblData>(entry.Obj.get()) : nullptr)

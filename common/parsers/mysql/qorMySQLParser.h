@@ -154,7 +154,9 @@ class TMySQLParser : public TCustomSQLParser {
   void ReadEnumValues(TFldData* aFld);
   // UNIQUE written in a column, and SERIAL: a unique index of the column's name.
   void AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld);
-  void ReadIndexColumns(TOwnedNamedList<TFldData>& aList);
+  // aElements: where a list with functional key parts is given back as
+  // written; without it such a part is refused.
+  void ReadIndexColumns(TOwnedNamedList<TFldData>& aList, std::string* aElements = nullptr);
   // USING, COMMENT, KEY_BLOCK_SIZE and visibility after a key's columns.
   void ReadKeyOptions(TDbObj& aKey);
   void ReadTableOptions(TTblData* aTbl);

@@ -164,7 +164,10 @@ bool TMySQLParser::VersionAllowed(bool aMariaDB, std::int32_t aVersion) const {
   switch (version) {
     case TMySQLServerVersionType::st_MySQL_3x: return !aMariaDB && aVersion < 40000;
     case TMySQLServerVersionType::st_MySQL_4x: return !aMariaDB && aVersion < 50000;
-    default: return aMariaDB ? aVersion < 120000 : aVersion < 80000;
+    default:
+      // A MySQL 8 dump's own versions (/*!80023 INVISIBLE */) are its text.
+      if (!aMariaDB && Objs && Objs->MySQLServerOptions().MySQL8) return aVersion < 90000;
+      return aMariaDB ? aVersion < 120000 : aVersion < 80000;
   }
 }
 
