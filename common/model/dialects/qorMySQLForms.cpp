@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "model/base/qorUtils.h"
 #include "model/kinds/qorComp_Ctr.h"
+#include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
@@ -110,8 +112,15 @@ void MySQLServerSpelling(std::vector<std::string>& aTokens, std::vector<bool>& a
       if (!call && token == "true") token = "1";
       if (!call && token == "false") token = "0";
     }
+    // The operators' words: the server writes "!" as it came and reads
+    // "&&" and "||" (without PIPES_AS_CONCAT) as AND and OR.
+    bool bare = aBare[k];
+    if (!bare && (token == "&&" || token == "||" || token == "!")) {
+      token = token == "&&" ? "and" : token == "||" ? "or" : "not";
+      bare = true;
+    }
     out.push_back(std::move(token));
-    outBare.push_back(aBare[k]);
+    outBare.push_back(bare);
   }
   aTokens = std::move(out);
   aBare = std::move(outBare);
@@ -189,6 +198,208 @@ void MySQLServerSpelling(std::vector<std::string>& aTokens, std::vector<bool>& a
   }
   aTokens = std::move(result);
   aBare = std::move(resultBare);
+}
+
+// The server's forms of conditions, on the tokens of a query (aBare: a
+// word written without quotes), while its parentheses still stand: NOT of a
+// column is "column = 0", NOT of a comparison its opposite, NOT of
+// comparisons joined by AND and OR each one's opposite joined by the other,
+// NOT before BETWEEN, IN, LIKE and IS NULL goes into them, a column alone
+// as a condition is "column <> 0", and EXISTS loses the LIMIT 1 the server
+// gives its query.
+void MySQLConditionForms(std::vector<std::string>& aTokens, std::vector<bool>& aBare) {
+  const std::size_t n = aTokens.size();
+  auto is = [&](std::size_t k, std::string_view aWord) { return k < n && aBare[k] && aTokens[k] == aWord; };
+  std::vector<std::size_t> match(n, n), open;
+  std::vector<int> depth(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (aTokens[k] == ")" && !open.empty()) {
+      match[k] = open.back();
+      match[open.back()] = k;
+      open.pop_back();
+    }
+    depth[k] = static_cast<int>(open.size());
+    if (aTokens[k] == "(") open.push_back(k);
+  }
+  // The AND of BETWEEN ... AND joins no conditions.
+  std::vector<bool> rangeAnd(n, false);
+  for (std::size_t k = 0; k < n; ++k)
+    if (is(k, "between"))
+      for (std::size_t j = k + 1; j < n; ++j)
+        if (depth[j] == depth[k] && is(j, "and")) {
+          rangeAnd[j] = true;
+          break;
+        }
+  static constexpr std::string_view kNotNames[] = {
+      "null", "true", "false", "not", "exists", "select", "case", "interval", "binary", "default", "row",
+      "distinct", "all", "any", "some", "and", "or", "xor", "is", "in", "like", "between", "when", "then",
+      "else", "end", "where", "from", "group", "order", "having", "limit", "on", "as", "union", "regexp"};
+  auto nameAt = [&](std::size_t k) {
+    if (k >= n || aTokens[k].empty()) return false;
+    const char c = aTokens[k][0];
+    if (!aBare[k]) return c != '\'';
+    if (!((c >= 'a' && c <= 'z') || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80)) return false;
+    for (const std::string_view w : kNotNames)
+      if (aTokens[k] == w) return false;
+    return true;
+  };
+  // The end of a column's name (qualified or not) from k; k where none starts.
+  auto operand = [&](std::size_t k, bool aLiteral) {
+    if (aLiteral && k < n && !aTokens[k].empty() &&
+        (aTokens[k][0] == '\'' || (aBare[k] && aTokens[k][0] >= '0' && aTokens[k][0] <= '9')))
+      return k + 1;
+    if (!nameAt(k)) return k;
+    std::size_t e = k + 1;
+    while (e + 1 < n && aTokens[e] == "." && nameAt(e + 1)) e += 2;
+    return e;
+  };
+  static constexpr std::string_view kTermEnds[] = {"and",  "or",    "xor",    "then",  "else",  "end", "when",
+                                                   "group", "order", "having", "limit", "union", "window", "as",
+                                                   "from"};
+  auto termEnd = [&](std::size_t k) {
+    if (k >= n || aTokens[k] == ")" || aTokens[k] == ",") return true;
+    if (!aBare[k]) return false;
+    for (const std::string_view w : kTermEnds)
+      if (aTokens[k] == w) return !rangeAnd[k];
+    return false;
+  };
+  auto opposite = [](const std::string& aOp) -> std::string {
+    if (aOp == "=") return "<>";
+    if (aOp == "<>") return "=";
+    if (aOp == "<") return ">=";
+    if (aOp == ">=") return "<";
+    if (aOp == ">") return "<=";
+    if (aOp == "<=") return ">";
+    return {};
+  };
+  // A condition position: after WHERE, HAVING, ON or a word joining
+  // conditions, or in parentheses that stand there.
+  std::vector<bool> condition(n + 1, false);
+  for (std::size_t k = 0; k < n; ++k) {
+    const bool joins = (is(k, "and") && !rangeAnd[k]) || is(k, "or") || is(k, "xor") || is(k, "where") ||
+                       is(k, "having") || is(k, "on");
+    condition[k + 1] = joins || (aTokens[k] == "(" && condition[k]);
+  }
+  // A simple condition from k to its end: its opposite written into aOut.
+  // The end, or k where it is none.
+  auto negated = [&](std::size_t k, std::vector<std::string>& aOut, std::vector<bool>& aOutBare) {
+    const std::size_t e = operand(k, false);
+    if (e == k) return k;
+    auto name = [&] {
+      for (std::size_t t = k; t < e; ++t) {
+        aOut.push_back(aTokens[t]);
+        aOutBare.push_back(aBare[t]);
+      }
+    };
+    if (termEnd(e)) {
+      name();
+      aOut.insert(aOut.end(), {"=", "0"});
+      aOutBare.insert(aOutBare.end(), {false, true});
+      return e;
+    }
+    if (const std::string op = opposite(aTokens[e]); !op.empty() && !aBare[e]) {
+      const std::size_t f = operand(e + 1, true);
+      if (f == e + 1 || !termEnd(f)) return k;
+      name();
+      aOut.push_back(op);
+      aOutBare.push_back(false);
+      for (std::size_t t = e + 1; t < f; ++t) {
+        aOut.push_back(aTokens[t]);
+        aOutBare.push_back(aBare[t]);
+      }
+      return f;
+    }
+    if (is(e, "is")) {
+      const bool not_ = is(e + 1, "not");
+      const std::size_t after = e + (not_ ? 3 : 2);
+      if (!is(after - 1, "null") || !termEnd(after)) return k;
+      name();
+      aOut.push_back("is");
+      aOutBare.push_back(true);
+      if (!not_) {
+        aOut.push_back("not");
+        aOutBare.push_back(true);
+      }
+      aOut.push_back("null");
+      aOutBare.push_back(true);
+      return after;
+    }
+    return k;
+  };
+  std::vector<std::string> out;
+  std::vector<bool> outBare;
+  out.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (is(k, "not")) {
+      // NOT of one condition, NOT before a predicate, NOT of a group of them.
+      if (const std::size_t e = negated(k + 1, out, outBare); e != k + 1) {
+        k = e - 1;
+        continue;
+      }
+      const std::size_t e = operand(k + 1, false);
+      if (e != k + 1 && (is(e, "between") || is(e, "in") || is(e, "like") || is(e, "regexp"))) {
+        for (std::size_t t = k + 1; t < e; ++t) {
+          out.push_back(aTokens[t]);
+          outBare.push_back(aBare[t]);
+        }
+        out.push_back("not");
+        outBare.push_back(true);
+        k = e - 1;
+        continue;
+      }
+      if (k + 1 < n && aTokens[k + 1] == "(" && match[k + 1] < n && termEnd(match[k + 1] + 1)) {
+        std::vector<std::string> group;
+        std::vector<bool> groupBare;
+        std::size_t t = k + 2;
+        const std::size_t close = match[k + 1];
+        bool whole = true;
+        while (whole) {
+          const std::size_t e2 = negated(t, group, groupBare);
+          if (e2 == t) whole = false;
+          t = e2;
+          if (!whole || t == close) break;
+          if (is(t, "and") || is(t, "or")) {
+            group.push_back(is(t, "and") ? "or" : "and");
+            groupBare.push_back(true);
+            ++t;
+          } else {
+            whole = false;
+          }
+        }
+        if (whole && t == close) {
+          out.push_back("(");
+          outBare.push_back(false);
+          out.insert(out.end(), group.begin(), group.end());
+          outBare.insert(outBare.end(), groupBare.begin(), groupBare.end());
+          out.push_back(")");
+          outBare.push_back(false);
+          k = close;
+          continue;
+        }
+      }
+    } else if (condition[k]) {
+      // A column alone as a condition.
+      if (const std::size_t e = operand(k, false); e != k && termEnd(e) && !(e < n && aTokens[e] == ",")) {
+        for (std::size_t t = k; t < e; ++t) {
+          out.push_back(aTokens[t]);
+          outBare.push_back(aBare[t]);
+        }
+        out.insert(out.end(), {"<>", "0"});
+        outBare.insert(outBare.end(), {false, true});
+        k = e - 1;
+        continue;
+      }
+    }
+    if (is(k, "limit") && k + 2 < n && aTokens[k + 1] == "1" && aTokens[k + 2] == ")" && match[k + 2] < n &&
+        match[k + 2] > 0 && is(match[k + 2] - 1, "exists"))
+      k += 1;
+    else {
+      out.push_back(aTokens[k]);
+      outBare.push_back(aBare[k]);
+    }
+  }
+  aTokens = std::move(out);
+  aBare = std::move(outBare);
 }
 
 std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm,
@@ -290,6 +501,7 @@ std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm,
   }
   if (!query) return body;
   MySQLServerSpelling(tokens, bare);
+  MySQLConditionForms(tokens, bare);
   // The parentheses the server adds or leaves out go.
   std::erase_if(tokens, [](const std::string& t) { return t == "(" || t == ")"; });
   // AS and an alias equal to its column go; a qualifier stays with its name,
@@ -318,6 +530,142 @@ std::string MySQLComparedForm(std::string_view aText, TMySQLForm aForm,
   }
   if (aItems) *aItems = std::move(reduced);
   return form;
+}
+
+// A number as a decimal column of aScale digits keeps it: the sign, the
+// integer digits without leading zeros and aScale digits after the point,
+// rounded half away from zero as the server rounds. Empty for a text that
+// is no plain number.
+std::string MySQLDecimalValue(std::string_view aText, int aScale) {
+  bool negative = false;
+  if (!aText.empty() && (aText.front() == '-' || aText.front() == '+')) {
+    negative = aText.front() == '-';
+    aText.remove_prefix(1);
+  }
+  const std::size_t point = aText.find('.');
+  std::string whole(aText.substr(0, point));
+  std::string fraction(point == std::string_view::npos ? std::string_view() : aText.substr(point + 1));
+  if (whole.empty() && fraction.empty()) return {};
+  for (const std::string* part : {&whole, &fraction})
+    for (const char c : *part)
+      if (c < '0' || c > '9') return {};
+  if (aScale < 0) aScale = 0;
+  const bool up = static_cast<int>(fraction.size()) > aScale && fraction[static_cast<std::size_t>(aScale)] >= '5';
+  fraction.resize(static_cast<std::size_t>(aScale), '0');
+  std::string digits = whole + fraction;
+  if (up) {
+    std::size_t k = digits.size();
+    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+    if (k == 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[k - 1];
+  }
+  const std::size_t intLength = digits.size() - static_cast<std::size_t>(aScale);
+  std::string integer = digits.substr(0, intLength);
+  integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
+  if (integer.empty()) integer = "0";
+  std::string value = integer;
+  if (aScale > 0) value += "." + digits.substr(intLength);
+  if (negative && value.find_first_not_of("0.") != std::string::npos) value.insert(value.begin(), '-');
+  return value;
+}
+
+// Two numeric defaults the column keeps as one value: a decimal or integer
+// column at its scale, a FLOAT as a single-precision number, a DOUBLE as a
+// double (the server writes 0 back as 0.00, '1.50' as 1.5).
+bool SameMySQLNumericDefault(const TFldData& aFld, const std::string& a, const std::string& b) {
+  auto unquoted = [](const std::string& aText) {
+    if (aText.size() >= 2 && aText.front() == '\'' && aText.back() == '\'')
+      return std::string_view(aText).substr(1, aText.size() - 2);
+    return std::string_view(aText);
+  };
+  const std::string_view x = unquoted(a), y = unquoted(b);
+  switch (aFld.FieldType) {
+    case TDBFieldType::iftFloat:
+    case TDBFieldType::iftReal:
+    case TDBFieldType::iftDouble: {
+      // A plain number only: the exactly rounded values compare.
+      if (MySQLDecimalValue(x, 0).empty() && x.find_first_of("eE") == std::string_view::npos) return false;
+      const std::string xs(x), ys(y);
+      char *xEnd = nullptr, *yEnd = nullptr;
+      if (aFld.FieldType == TDBFieldType::iftFloat) {
+        const float xv = std::strtof(xs.c_str(), &xEnd), yv = std::strtof(ys.c_str(), &yEnd);
+        return xEnd && *xEnd == 0 && yEnd && *yEnd == 0 && xEnd != xs.c_str() && yEnd != ys.c_str() && xv == yv;
+      }
+      const double xv = std::strtod(xs.c_str(), &xEnd), yv = std::strtod(ys.c_str(), &yEnd);
+      return xEnd && *xEnd == 0 && yEnd && *yEnd == 0 && xEnd != xs.c_str() && yEnd != ys.c_str() && xv == yv;
+    }
+    case TDBFieldType::iftDecimal:
+    case TDBFieldType::iftNumeric: {
+      const std::string value = MySQLDecimalValue(x, aFld.Scale);
+      return !value.empty() && value == MySQLDecimalValue(y, aFld.Scale);
+    }
+    case TDBFieldType::iftInteger:
+    case TDBFieldType::iftTinyInt:
+    case TDBFieldType::iftSmallInt:
+    case TDBFieldType::iftMediumInt:
+    case TDBFieldType::iftBigInt: {
+      const std::string value = MySQLDecimalValue(x, 0);
+      return !value.empty() && value == MySQLDecimalValue(y, 0);
+    }
+    default: return false;
+  }
+}
+
+// The elements of a key with functional parts as the server keeps them:
+// words in lower case, names without their back-quotes, blanks only
+// between words (MySQL 8 writes ((lower(`code`))) for ((LOWER(code)))).
+std::string MySQLKeyPartsForm(std::string_view aText) {
+  std::string form;
+  auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  bool blank = false;
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '\'' || c == '"') {
+      // A literal stays as written.
+      std::size_t j = i + 1;
+      while (j < aText.size() && aText[j] != c) j += aText[j] == '\\' ? 2 : 1;
+      if (blank && !form.empty() && word(form.back())) form += ' ';
+      form.append(aText.substr(i, std::min(j + 1, aText.size()) - i));
+      i = j;
+      blank = false;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = true;
+    } else if (c != '`') {
+      if (blank && !form.empty() && word(form.back()) && word(c)) form += ' ';
+      form += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      blank = false;
+    }
+  }
+  // A pair of parentheses right around another says nothing more: MySQL 8
+  // writes (id + 1) as ((`id` + 1)).
+  std::vector<std::size_t> match(form.size(), std::string::npos), open;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    if (form[i] == '\'' || form[i] == '"') {
+      const char quote = form[i];
+      for (++i; i < form.size() && form[i] != quote; i += form[i] == '\\' ? 2 : 1) {
+      }
+    } else if (form[i] == '(') {
+      open.push_back(i);
+    } else if (form[i] == ')' && !open.empty()) {
+      match[open.back()] = i;
+      match[i] = open.back();
+      open.pop_back();
+    }
+  }
+  std::string reduced;
+  std::vector<bool> gone(form.size(), false);
+  for (std::size_t i = 0; i + 1 < form.size(); ++i)
+    if (form[i] == '(' && form[i + 1] == '(' && match[i] != std::string::npos && match[i + 1] != std::string::npos &&
+        match[i + 1] + 1 == match[i])
+      gone[i] = gone[match[i]] = true;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    if (!gone[i]) reduced += form[i];
+  return reduced;
 }
 
 }  // namespace
@@ -378,6 +726,24 @@ void AlignMySQLTexts(TCustomObjs& master) {
   for (const auto& entry : master.Viw)
     if (auto* ref = entry.Obj ? ObjAs<TViwData>(entry.Obj->RefObj()) : nullptr)
       align(*entry.Obj, *ref, TMySQLForm::kSqlQuery);
+  // A key's functional parts in the server's spelling.
+  for (const auto& entry : master.Idx)
+    if (auto* ref = entry.Obj ? ObjAs<TIdxData>(entry.Obj->RefObj()) : nullptr)
+      if (entry.Obj->Body() != ref->Body() && !ref->Body().empty() &&
+          MySQLKeyPartsForm(entry.Obj->Body()) == MySQLKeyPartsForm(ref->Body())) {
+        ref->SetBody(entry.Obj->Body());
+        ref->KeepDefinition(ref->Def());
+      }
+  // A numeric default is its value at the column's type.
+  for (const auto& entry : master.Tbl)
+    if (auto* tbl = entry.Obj && entry.Obj->RefObj() ? ObjAs<TTblData>(entry.Obj.get()) : nullptr)
+      for (const auto& fld : tbl->Flds)
+        if (auto* other = fld.Obj ? ObjAs<TFldData>(fld.Obj->RefObj()) : nullptr) {
+          const std::string m = fld.Obj->DefValue(), t = other->DefValue();
+          if (m != t && !m.empty() && !t.empty() && fld.Obj->FieldType == other->FieldType &&
+              SameMySQLNumericDefault(*fld.Obj, m, t))
+            other->SetDefValue(m);
+        }
   for (const auto& entry : master.Ctr)
     if (auto* ref = entry.Obj ? ObjAs<TCtrData>(entry.Obj->RefObj()) : nullptr;
         ref && ref->ctType() == TConstraintType::ctCheck)

@@ -40,6 +40,8 @@ class TIdxData : public TDbObj {
     TRareString KeyIndex;
     TRareString CatalogName;
     TRareString CatalogFileGroup;
+    // MySQL: the parser plugin of a full-text index (WITH PARSER).
+    TRareString Parser;
     std::int32_t FillFactor = 0;
   };
   // The rare part, or the defaults when the index has none; never allocates.

@@ -17,6 +17,7 @@ void MySQLAppendIdxDef(const TIdxData& aIdx, std::string& s) {
   s += " ON ";
   aIdx.AppendQuotedIdent(s, aIdx.TblName);
   aIdx.AppendColumns(s);
+  if (!aIdx.Rare().Parser.empty()) s.append(" WITH PARSER ").append(aIdx.Rare().Parser.str());
   aIdx.AppendSpaceTail(s);
 }
 
@@ -31,6 +32,8 @@ constinit const TIdxRender kMySQLIdxRender{
     .AppendDef = &MySQLAppendIdxDef,
     .DropDef = &MySQLIdxDropDef,
     .PrefixLengths = true,
+    // A key with functional parts keeps its list as written.
+    .ElementsAsWritten = true,
     .KeyWithTable = true,
 };
 

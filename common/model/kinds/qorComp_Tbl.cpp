@@ -827,7 +827,9 @@ std::string TTblData::MySQLCreateDef(bool aMarkCreated) const {
         std::string key = idx->Unique ? "UNIQUE " : idx->FullText ? "FULLTEXT " : idx->Spatial ? "SPATIAL " : "";
         key += "KEY " + idx->QuoteIdent(idx->ObjName());
         if (!idx->Rare().IndexOptions.Using.empty()) key += " USING " + idx->Rare().IndexOptions.Using;
-        key += " (" + idx->FieldsSeq() + ")";
+        // Functional key parts keep the list as written.
+        key += idx->Body().empty() ? " (" + idx->FieldsSeq() + ")" : " " + idx->Body();
+        if (!idx->Rare().Parser.empty()) key += " WITH PARSER " + idx->Rare().Parser.str();
         items.push_back(key);
         if (aMarkCreated) idx->SetObjCreated(true);
       }

@@ -340,6 +340,8 @@ class TFldData : public TDbObj {
     TRareString JavaLangType;
     TRareString CheckDef;
     TRareString BlobSubTypeIdent;
+    // MySQL and MariaDB: a column SELECT * leaves out (INVISIBLE).
+    bool Invisible = false;
     // Watches OwnObj where it leads to a table that does not own the column.
     std::unique_ptr<TOwnerWatch> OwnerWatch;
     std::int32_t FncParameter = 0;

@@ -287,11 +287,13 @@ std::string TFldData::MySQLTypeDef() const {
   if (const std::string& generated = MySQLGeneratedExpr(*this); !generated.empty()) {
     s += " GENERATED ALWAYS AS " + generated + (Persisted ? " STORED" : " VIRTUAL");
     if (!Nullable) s += " NOT NULL";
+    if (Rare().Invisible) s += " INVISIBLE";
     return s;
   }
   if (!Nullable) s += " NOT NULL";
   if (std::string def = MySQLDefault(*this); !def.empty()) s += " DEFAULT " + def;
   if (AutoInc) s += " AUTO_INCREMENT";
+  if (Rare().Invisible) s += " INVISIBLE";
   // MariaDB's check of the column alone stands in the column.
   if (!CheckDef().empty()) s += " CHECK " + CheckDef();
   return s;

@@ -157,7 +157,9 @@ class TMySQLParser : public TCustomSQLParser {
   void ReadEnumValues(TFldData* aFld);
   // UNIQUE written in a column, and SERIAL: a unique index of the column's name.
   void AddColumnUniqueIndex(TTblData* aTbl, const TFldData& aFld);
-  void ReadIndexColumns(TOwnedNamedList<TFldData>& aList);
+  // aElements: where a list with functional key parts is given back as
+  // written; without it such a part is refused.
+  void ReadIndexColumns(TOwnedNamedList<TFldData>& aList, std::string* aElements = nullptr);
   // USING, COMMENT, KEY_BLOCK_SIZE and visibility after a key's columns.
   void ReadKeyOptions(TDbObj& aKey);
   void ReadTableOptions(TTblData* aTbl);
@@ -257,6 +259,17 @@ class TMySQLParser : public TCustomSQLParser {
   std::unordered_map<std::string, int> fForeignKeyNumbers;
   // By user variable, the sql_mode it kept.
   std::unordered_map<std::string, TSqlModeValue> fSavedSqlModes;
+  // Under a terminator other than ";" the client sends what it read up to
+  // it as one batch, which the server splits at each ";" outside a compound
+  // body: fSemicolonEnds while the statement being read is one the server
+  // ends there, fBatchOpen once a ";" ended one (a DELIMITER line then is
+  // the batch's text, not the client's command), fBatchWarned once the odd
+  // terminator was named.
+  bool fSemicolonEnds = false;
+  bool fBatchOpen = false;
+  bool fBatchWarned = false;
+  void ResetBatch();
+  bool SemicolonEnds() const { return fSemicolonEnds && !TermStr().empty() && !TermStr().starts_with(';'); }
 };
 
 }  // namespace qor

@@ -391,7 +391,12 @@ void TMySQLParser::ReadColumnAttributes(TDbObj* aOwner, TFldData* aFld) {
     } else if (Sy == syConstraint && table) {
       // A named check written in the column.
       ParseConstraint(table);
-    } else if (Sy == syIdent && (IsWord("INVISIBLE") || IsWord("COMPRESSED"))) {
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("INVISIBLE")) {
+      aFld->EditRare().Invisible = true;
+      NextSym();
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("VISIBLE")) {
+      NextSym();
+    } else if (Sy == syIdent && IsWord("COMPRESSED")) {
       NextSym();
     } else if (Sy == syAs || (Sy == syIdent && StrQuoteCh != '`' && IsWord("GENERATED"))) {
       // [GENERATED ALWAYS] AS (expression) [VIRTUAL | STORED | PERSISTENT]:

@@ -60,6 +60,43 @@ void TMySQLParser::ScanSymbol() {
     AfterScan();
     return;
   }
+  if (ch == ';' && SemicolonEnds()) {
+    // A statement of the client's batch ends here, as the server reads it.
+    NextCh();
+    Sy = syTerminator;
+    Ident.clear();
+    if (!fBatchWarned) {
+      fBatchWarned = true;
+      WrnMsg("Statements end with \";\" after \"DELIMITER " + TermStr() +
+             "\": the client sends them as one batch, and the server runs each");
+    }
+    fBatchOpen = true;
+    return;
+  }
+  // The operators MySQL has beyond the base syntax, as the server writes
+  // them back in views and checks: "!" is NOT ("!exists(...)"); the
+  // bitwise "|", "^" and "~" read as "&" does, since the grammar passes
+  // over expressions without weighing their operators.
+  const bool startsTerminator = !TermStr().empty() && static_cast<char32_t>(TermStr()[0]) == ch;
+  if (ch == '!' && PeekCh() != '=' && !startsTerminator) {
+    NextCh();
+    Sy = syNot;
+    Ident = "NOT";
+    AfterScan();
+    return;
+  }
+  if (ch == '|' && PeekCh() != '|' && !startsTerminator) {
+    NextCh();
+    Sy = syAmpersand;
+    AfterScan();
+    return;
+  }
+  if ((ch == '^' || ch == '~') && !startsTerminator) {
+    NextCh();
+    Sy = syAmpersand;
+    AfterScan();
+    return;
+  }
   if (IsAsciiLetter(ch)) {
     Sy = syIdent;
     ReadIdent();
@@ -69,6 +106,8 @@ void TMySQLParser::ScanSymbol() {
     return;
   }
   TCustomSQLParser::ScanSymbol();
+  // The client's own terminator ends its batch.
+  if (Sy == syTerminator) fBatchOpen = false;
 }
 
 void TMySQLParser::AfterScan() {
@@ -126,7 +165,10 @@ bool TMySQLParser::VersionAllowed(bool aMariaDB, std::int32_t aVersion) const {
   switch (version) {
     case TMySQLServerVersionType::st_MySQL_3x: return !aMariaDB && aVersion < 40000;
     case TMySQLServerVersionType::st_MySQL_4x: return !aMariaDB && aVersion < 50000;
-    default: return aMariaDB ? aVersion < 120000 : aVersion < 80000;
+    default:
+      // A MySQL 8 dump's own versions (/*!80023 INVISIBLE */) are its text.
+      if (!aMariaDB && Objs && Objs->MySQLServerOptions().MySQL8) return aVersion < 90000;
+      return aMariaDB ? aVersion < 120000 : aVersion < 80000;
   }
 }
 
@@ -336,6 +378,7 @@ std::string TMySQLParser::ReadObjectName() {
 // ---- entry operations --------------------------------------------------------------------
 
 void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
+  ResetBatch();
   fVersionedDepth = 0;
   fVersionedClose = 0;
   ResetSqlMode();
@@ -343,10 +386,17 @@ void TMySQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
 }
 
 void TMySQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
+  ResetBatch();
   fVersionedDepth = 0;
   fVersionedClose = 0;
   ResetSqlMode();
   TCustomSQLParser::ParseScript(aScript, aObjs);
+}
+
+void TMySQLParser::ResetBatch() {
+  fSemicolonEnds = false;
+  fBatchOpen = false;
+  fBatchWarned = false;
 }
 
 void TMySQLParser::Link_Depend() {
@@ -415,6 +465,7 @@ void TMySQLParser::ParseText() {
       at = end + 1;
     }
   }
+  fSemicolonEnds = TermStr() != ";" && !TermStr().empty();
   NextSym();
   while (!(Sy == syEOF && AtEnd())) {
     StBegPos = SyBegPos;
@@ -434,10 +485,15 @@ void TMySQLParser::ParseText() {
         operation = TDbOperation::odbDrop;
         ParseDrop();
         break;
-      case syInsert: {
+      case syInsert:
+      case syReplace: {
+        // REPLACE, as INSERT, brings rows (a script's seed data): no structure.
         NextSym();
-        Check(syInto);
-        NextCheck(syIdent);
+        while (Sy == syIdent && StrQuoteCh != '`' &&
+               (IsWord("LOW_PRIORITY") || IsWord("DELAYED") || IsWord("HIGH_PRIORITY") || IsWord("IGNORE")))
+          NextSym();
+        if (Sy == syInto) NextSym();
+        Check(syIdent);
         const std::string table = Ident;
         SkipTo({syEOF, syTerminator});
         Report(TStatType::stInsert, table, TDbObject::dboTable, TDbOperation::odbInsert);
@@ -496,6 +552,12 @@ void TMySQLParser::ParseText() {
           Report(TStatType::st_Commit, "", TDbObject::dboUnknown, TDbOperation::odbUnknown);
         } else if (IsWord("LOCK") || IsWord("UNLOCK")) {
           SkipTo({syEOF, syTerminator});
+        } else if (IsWord("DELIMITER") && fBatchOpen) {
+          // Within a batch the client does not take it as its command: the
+          // server gets the word, and refuses it.
+          ErrMsg("DELIMITER within statements the client sends as one batch: the server refuses it");
+          SkipTo({syEOF, syTerminator});
+          statement = false;
         } else if (IsWord("DELIMITER")) {
           ParseDelimiter();
           statement = false;
@@ -508,6 +570,12 @@ void TMySQLParser::ParseText() {
           statement = false;
         } else if (IsNoBuildWord()) {
           ClientOnlyInfo(AnsiUpperCase(Ident) + " statement");
+          if (IsWord("BEGIN")) {
+            // BEGIN NOT ATOMIC opens a compound block: the server ends it at
+            // the terminator alone.
+            NextSym();
+            if (Sy == syNot) fSemicolonEnds = false;
+          }
           SkipTo({syEOF, syTerminator});
         } else {
           ErrMsg("Missing: DDL-statement. <Proc: ParseText>");
@@ -523,6 +591,8 @@ void TMySQLParser::ParseText() {
     }
     if (statement && !fReported && (Sy == syTerminator || (Sy == syEOF && AtEnd())))
       Report(TStatType::stStatement, "", kind, operation);
+    // The next statement, under the terminator now in force.
+    fSemicolonEnds = TermStr() != ";" && !TermStr().empty();
     if (Sy == syTerminator) {
       NextSym();
     } else if (statement && Sy == syEOF && AtEnd()) {
@@ -579,6 +649,8 @@ void TMySQLParser::ParseDelimiter() {
 
 // The new terminator, up to the next blank: DELIMITER and the client's \d.
 void TMySQLParser::ReadNewDelimiter() {
+  fBatchWarned = false;
+  fBatchOpen = false;
   std::string term;
   while (ch != 0 && ch != '\t' && ch != '\n' && ch != '\r' && ch != ' ') {
     AppendUtf8(term, ch);
@@ -622,6 +694,8 @@ void TMySQLParser::ParseCreate() {
   } else if (Sy == syTable || Sy == syTemporary) {
     ParseCreateTable(nullptr);
   } else if (IsWord("EVENT")) {
+    // Its body may be compound: the server ends it at its terminator alone.
+    fSemicolonEnds = false;
     // Events (dumps made with --events) have no place in a MySQL model.
     WrnMsg("Not compared: CREATE EVENT statement passed over");
     SkipTo({syEOF, syTerminator});

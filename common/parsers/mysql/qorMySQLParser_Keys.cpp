@@ -21,11 +21,21 @@ std::string TMySQLParser::CheckCondition(std::string aCondition) {
 
 // ---- keys and indexes ----------------------------------------------------------------
 
-void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList) {
+void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList, std::string* aElements) {
   if (Sy != syLParen) return;
+  const std::int32_t start = SyBegPos;
+  bool functional = false;
   NextSym();
   do {
     if (Sy == syComma) NextSym();
+    if (Sy == syLParen && aElements) {
+      // A functional key part (MySQL 8): an expression in parentheses, with
+      // its order; the list is kept as written.
+      functional = true;
+      SkipParenthesized();
+      if (Sy == syIdent && (IsWord("ASC") || IsWord("DESC"))) NextSym();
+      continue;
+    }
     if (!IsNameSymbol()) {
       Check(syIdent);
       break;
@@ -46,6 +56,7 @@ void TMySQLParser::ReadIndexColumns(TOwnedNamedList<TFldData>& aList) {
     const std::string name = column->ObjName();
     aList.Add(name, std::move(column));
   } while (Sy == syComma);
+  if (functional && Sy == syRParen) *aElements = CopyText(start, SyBegPos + 1 - start);
   Accept(syRParen);
 }
 
@@ -162,11 +173,21 @@ void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatia
     NextSym();
   }
   readUsing();
-  ReadIndexColumns(idx->Flds);
+  std::string elements;
+  ReadIndexColumns(idx->Flds, &elements);
+  if (!elements.empty()) idx->SetBody(elements);
   // Index options after the columns.
   for (;;) {
     if (Sy == syIdent && IsWord("USING")) {
       readUsing();
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("WITH")) {
+      // A full-text index's parser (MySQL 8 writes it in a versioned comment).
+      NextSym();
+      MustBe("PARSER");
+      NextSym();
+      if (Sy == syIdent) idx->EditRare().Parser = AnsiLowerCase(StrQuoteCh == '`' ? StrVal : Ident);
+      Check(syIdent);
+      NextSym();
     } else if (Sy == syIdent && IsWord("COMMENT")) {
       NextCheck(syStringValue);
       idx->SetDescription(StrVal);
@@ -184,6 +205,13 @@ void TMySQLParser::ParseCreateIndex(TTblData* aTbl, bool aFullText, bool aSpatia
     }
   }
   if (idx->ObjName().empty()) idx->SetObjName(aDefaultName);
+  // The server's name of an unnamed index that begins with an expression.
+  if (const std::string& body = idx->Body();
+      idx->ObjName().empty() && body.size() > 1 && body[body.find_first_not_of(" \t\r\n", 1)] == '(') {
+    std::string name = "functional_index";
+    for (int n = 2; Objs && Objs->Idx.Contains(idx->TblName + "." + name); ++n) name = "functional_index_" + IntToStr(n);
+    idx->SetObjName(name);
+  }
   // An index written without a name gets the server's: its first column's
   // name, numbered on when the table has an index of that name already.
   if (idx->ObjName().empty() && !idx->Flds.Empty()) {

@@ -192,7 +192,15 @@ std::string TMySQLParser::ReadRoutineBody() {
   // Its end is the terminator as the client finds it, past literals, quoted
   // names and comments.
   const std::int32_t start = SyBegPos;
+  // In a batch the server splits at ";", a body that is no compound
+  // statement ends at its first ";".
+  const bool compound = IsWord("BEGIN") || Sy == syIf || IsWord("CASE") || IsWord("LOOP") || IsWord("REPEAT") ||
+                        IsWord("WHILE") || IsWord("FOR") || (Sy == syIdent && ch == ':');
+  const std::string terminator = TermStr();
+  const bool single = SemicolonEnds() && !compound;
+  if (single) SetTermStr(";");
   if (!AtEnd()) ReadToTerminator();
+  if (single) SetTermStr(terminator);
   std::string body = Trim(CopyTextAsWritten(start, (AtEnd() ? ix : ix - 1) - start));
   // A body in a versioned comment (a dump's trigger) ends with its "*/".
   if (fVersionedDepth > 0 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0) {
