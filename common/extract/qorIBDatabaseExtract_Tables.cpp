@@ -317,9 +317,14 @@ void TIBDBExtract::ReadGenerators() {
     const std::string name = IBRowName(q, "RDB$GENERATOR_NAME");
     gnr->SetObjName(name);
     if (fFeatures.fRdbGnrDescription) gnr->SetDescription(IBRowText(q, "RDB$DESCRIPTION"));
-    if (fFeatures.fRdbGeneratorIncrement)
+    if (fFeatures.fRdbGeneratorIncrement) {
       if (const std::int32_t step = IBRowInt(q, "RDB$GENERATOR_INCREMENT"); step != 1)
         gnr->IncrementBy = std::to_string(step);
+      // Firebird 3 keeps the start beside the step: a sequence made from
+      // this one starts where it did.
+      if (const std::string start = Trim(IBRowText(q, "RDB$INITIAL_VALUE")); !start.empty() && start != "0")
+        gnr->StartWith = start;
+    }
     ++done;
     if (OnProgressUpdateEx) DoProgressUpdateEx(true, name, done, total);
     LogObject(name);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -426,4 +427,67 @@ TEST_F(DialectScripts, ReaderWarningsReachStandardErrorWithFileAndLine) {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Err.find(c.Warning), std::string::npos) << r.Err;
   }
+}
+
+namespace {
+
+// The statement lines of an update script: its comment lines, blank lines
+// and line ends left out.
+std::string StatementLines(const std::string& aScript) {
+  std::string out, line;
+  std::istringstream in(aScript);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.rfind("/*", 0) == 0 || line.rfind("% ", 0) == 0) continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+// What the servers' own tools write is read: Firebird's isql -x writes a
+// sequence's step without BY, DB2 column constraints come in any order and
+// db2look sets the session's string units, ASE views end WITH CHECK OPTION,
+// and sqlcmd and dbisql run a last batch without GO. Each script compared
+// with itself changes nothing, and against an empty script it is created.
+TEST_F(DialectScripts, ScriptsAsTheServersToolsWriteThemAreRead) {
+  const struct {
+    int TypeIndex;
+    const char* Dialect;
+    std::string Script, Created;
+  } cases[] = {
+      {0, "Firebird", "CREATE GENERATOR S1 START WITH 1000 INCREMENT 5;\nCREATE TABLE T (ID INTEGER);\n",
+       "SET SQL DIALECT 3;\nSET AUTODDL ON;\nCREATE TABLE T(ID INTEGER);\nCREATE SEQUENCE S1 START WITH 1000 INCREMENT BY 5;\n"},
+      {6, "IBM DB2",
+       "SET SYSIBM.NLS_STRING_UNITS = 'SYSTEM';\n"
+       "CREATE TABLE T (ID INTEGER GENERATED ALWAYS AS IDENTITY PRIMARY KEY NOT NULL);\n",
+       "CREATE TABLE T(ID INTEGER NOT NULL GENERATED ALWAYS AS IDENTITY(CACHE 20));\n"
+       "ALTER TABLE T ADD PRIMARY KEY (ID);\n"},
+      {7, "Sybase ASE",
+       "create table t2 (a int)\ngo\nCREATE VIEW v2 AS SELECT a FROM t2 WHERE a > 1 WITH CHECK OPTION\ngo\n",
+       "CREATE TABLE T2(A INTEGER NOT NULL)\ngo\nCREATE VIEW V2\n AS \n"
+       "SELECT a FROM t2 WHERE a > 1 WITH CHECK OPTION\ngo\n"},
+      {4, "MS SQL Server", "create table t2 (a int)\ngo\ncreate table t3 (b int)\n",
+       "CREATE TABLE DBO.T2(A INTEGER NULL)\nGO\nCREATE TABLE DBO.T3(B INTEGER NULL)\nGO\n"},
+      {1, "Sybase ASA", "create table t2 (a int)\ngo\ncreate table t3 (b int)\n",
+       "CREATE TABLE DBA.t2(a INTEGER NULL)\ngo\nCREATE TABLE DBA.t3(b INTEGER NULL)\ngo\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dialect);
+    std::ofstream(Path("tool.sql"), std::ios::trunc) << c.Script;
+    // A Firebird script with nothing to change still sets its dialect.
+    ExpectNoChange(c.TypeIndex, Path("tool.sql"),
+                   c.TypeIndex == 0 ? "SET SQL DIALECT 3;\r\n\r\nSET AUTODDL ON;\r\n\r\n" : "");
+    const RunResult r = Run(c.TypeIndex, {"tool.sql", "empty.sql", "created.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(StatementLines(ReadFile(Path("created.sql"))), c.Created);
+  }
+  // Sybase ASE's isql runs no batch without its go: such a script is refused.
+  std::ofstream(Path("nogo.sql"), std::ios::trunc) << "create table t2 (a int)\ngo\ncreate table t3 (b int)\n";
+  const RunResult r = Run(7, {"nogo.sql", "empty.sql", "out.sql"});
+  EXPECT_NE(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Error: Unexpected end of script: the last statement is not ended by the terminator \"GO\""),
+            std::string::npos)
+      << r.Err;
 }

@@ -101,6 +101,15 @@ const TApplyCase kApplyCases[] = {
      "CREATE TABLE T (ID INTEGER NOT NULL, N INTEGER);\nINSERT INTO T VALUES (1, -2147483648);\n",
      "CREATE TABLE T (ID INTEGER NOT NULL, N VARCHAR(11));\n",
      "SELECT ID || '/' || N FROM T;", "1/-2147483648"},
+    {"a sequence is made with its start and step, one that stands keeps its value and takes the new step",
+     "CREATE TABLE T (ID INTEGER);\nCREATE SEQUENCE S2 START WITH 7 INCREMENT BY 2;\nINSERT INTO T VALUES (1);\n",
+     "CREATE TABLE T (ID INTEGER);\nCREATE SEQUENCE SEQ1 START WITH 100;\n"
+     "CREATE GENERATOR S2 START WITH 500 INCREMENT 5;\n",
+     "SELECT ID || '/' || NEXT VALUE FOR SEQ1 || '/' || NEXT VALUE FOR S2 FROM T;", "1/101/12"},
+    {"a column moved among columns that stay",
+     "CREATE TABLE T (A INTEGER, C INTEGER, B INTEGER, D INTEGER);\nINSERT INTO T VALUES (1, 3, 2, 4);\n",
+     "CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER, D INTEGER);\n",
+     "SELECT A || '/' || B || '/' || C || '/' || D FROM T;", "1/2/3/4"},
 };
 
 }  // namespace
@@ -153,4 +162,44 @@ TEST_F(FirebirdScriptTarget, ATypeTheServerCannotChangeInPlaceIsNamedForTheDBA) 
   run.WriteFile("rows.sql", "SET HEADING OFF;\nSELECT ID || '/' || N || '/' || COALESCE(M, 0) FROM T;\n");
   r = IsqlOn(db, "rows.sql");
   EXPECT_NE(r.Out.find("1/42/0"), std::string::npos) << r.Out << r.Err;
+}
+
+// A sequence the target lacks is made with the master's start and step, so
+// that its first value is the one a database built from the master gives
+// (Firebird 3 gives start plus step first); a sequence that stands keeps its
+// value and only its step is altered. Of a table's columns only the one
+// that moved is placed.
+TEST_F(FirebirdScriptTarget, SequencesKeepTheirStartAndOnlyMovedColumnsArePlaced) {
+  const std::string master =
+      "CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER, D INTEGER);\nCREATE SEQUENCE SEQ1 START WITH 100;\n"
+      "CREATE GENERATOR S2 START WITH 500 INCREMENT 5;\nCREATE SEQUENCE S3;\n";
+  const std::string target =
+      "CREATE TABLE T (A INTEGER, C INTEGER, B INTEGER, D INTEGER);\n"
+      "CREATE SEQUENCE S2 START WITH 7 INCREMENT BY 2;\nCREATE SEQUENCE S3;\nALTER SEQUENCE S3 INCREMENT BY 3;\n";
+  run.WriteFile("master.sql", master);
+  run.WriteFile("target.sql", target);
+  const std::string db = Build("target.fdb", target);
+  const std::string built = Build("master.fdb", master);
+  RunResult r = run.Sorvane({"master.sql", "target.sql", "update.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string update = run.Read("update.sql");
+  EXPECT_EQ(update,
+            "SET SQL DIALECT 3;\r\n\r\nSET AUTODDL ON;\r\n\r\n"
+            "/* Create generator... */\r\nCREATE SEQUENCE SEQ1 START WITH 100;\r\n\r\n\r\n"
+            "ALTER SEQUENCE S2 INCREMENT BY 5;\r\n\r\n"
+            "ALTER SEQUENCE S3 INCREMENT BY 1;\r\n\r\n"
+            "ALTER TABLE T ALTER COLUMN B POSITION 2;\r\n\r\n");
+  r = Isql({"-b", "-q", "-user", "SYSDBA", "-i", "update.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err << update;
+  run.WriteFile("next.sql", "SET HEADING OFF;\nSELECT NEXT VALUE FOR SEQ1 || '/' || NEXT VALUE FOR S2 || '/' || "
+                            "NEXT VALUE FOR S3 FROM RDB$DATABASE;\n");
+  r = IsqlOn(db, "next.sql");
+  EXPECT_NE(r.Out.find("101/12/1"), std::string::npos) << r.Out << r.Err;
+  r = IsqlOn(built, "next.sql");
+  EXPECT_NE(r.Out.find("101/"), std::string::npos) << r.Out << r.Err;
+  r = Isql({"-x", "-user", "SYSDBA", "-o", "extracted.sql", db});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = run.Sorvane({"master.sql", "extracted.sql", "again.sql"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(run.Read("again.sql"), testutil::kNoUpdate) << run.Read("extracted.sql");
 }

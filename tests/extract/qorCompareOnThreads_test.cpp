@@ -186,11 +186,15 @@ TEST_F(CompareOnThreads, PlacesColumnsAndChangesKeysAndIndexesAsOneProcessorDoes
   EXPECT_EQ(shared.Script, alone.Script);
   EXPECT_EQ(shared.Log, alone.Log);
 
-  std::vector<std::string> added, placed, keysDropped, keysMade, indexes;
+  std::vector<std::string> added, first, placed, keysDropped, keysMade, indexes;
   for (int k = 0; k < kTables; ++k) {
     const std::string t = "T" + Num(k);
     if (k % 97 == 5) added.push_back("ALTER TABLE " + t + " ADD C4 INTEGER;");
-    if (k % 13 == 0 || k % 97 == 5) placed.push_back("ALTER TABLE " + t + " ALTER COLUMN ID POSITION 1;");
+    // A table that gains a column has every column placed; of one whose
+    // columns moved, only the column that moved.
+    if (k % 97 == 5) first.push_back("ALTER TABLE " + t + " ALTER COLUMN ID POSITION 1;");
+    if (k % 13 == 0 || k % 97 == 5)
+      placed.push_back("ALTER TABLE " + t + " ALTER COLUMN " + (k % 13 == 0 ? "C2" : "C1") + " POSITION 2;");
     if (k % 89 == 3) keysMade.push_back("ALTER TABLE " + t + " ADD CONSTRAINT UQ_" + t + " UNIQUE (C1, C3);");
     if (k % 71 == 2) indexes.push_back("CREATE INDEX IX_" + t + " ON " + t + "(C3);");
   }
@@ -198,7 +202,8 @@ TEST_F(CompareOnThreads, PlacesColumnsAndChangesKeysAndIndexesAsOneProcessorDoes
   for (int k = kTables - 1; k >= 0; --k)
     if (k % 89 == 3) keysDropped.push_back("ALTER TABLE T" + Num(k) + " DROP CONSTRAINT UQ_T" + Num(k) + ";");
   EXPECT_EQ(LinesWith(shared.Script, " ADD C4 "), added);
-  EXPECT_EQ(LinesWith(shared.Script, " POSITION 1;"), placed);
+  EXPECT_EQ(LinesWith(shared.Script, " POSITION 1;"), first);
+  EXPECT_EQ(LinesWith(shared.Script, " POSITION 2;"), placed);
   EXPECT_EQ(LinesWith(shared.Script, " DROP CONSTRAINT "), keysDropped);
   EXPECT_EQ(LinesWith(shared.Script, " UNIQUE ("), keysMade);
   EXPECT_EQ(LinesWith(shared.Script, "CREATE INDEX "), indexes);

@@ -121,6 +121,7 @@ struct TPositionTexts {
   bool SystemTables = false;
   std::string Table;
   std::vector<std::string> Texts;
+  std::vector<std::string> Columns;  // the column each text moves
   std::exception_ptr Error;
 };
 
@@ -137,10 +138,35 @@ void RenderFieldPositions(const TSorvane& s, const TTblData& aTable, TPositionTe
     // One head for every column of the table.
     const std::string alterHead =
         aTexts.SystemTables ? std::string() : "ALTER TABLE " + s.QuoteIdent(table) + " ALTER COLUMN ";
+    // The target's columns in their order, moved as the statements move
+    // them: a column already at its place is left there, as a statement
+    // for it would change nothing. Where a column is added, dropped or made
+    // again the place of each is not known here: every column is placed.
+    const TTblData* target = Counterpart(aTable);
+    if (target && (aTexts.SystemTables || target->Flds.Count() != aTable.Flds.Count())) target = nullptr;
+    for (const auto& entry : std::as_const(aTable.Flds)) {
+      if (!target) break;
+      const TFldData* counterpart = target->Flds.FindObject(entry.Obj->ObjName());
+      if (!counterpart || !counterpart->ObjCreated()) target = nullptr;
+    }
+    std::vector<const TFldData*> order;
+    if (target) {
+      order.reserve(static_cast<std::size_t>(target->Flds.Count()));
+      for (const auto& entry : std::as_const(target->Flds)) order.push_back(entry.Obj.get());
+    }
     int n = 0;
     for (const auto& entry : std::as_const(aTable.Flds)) {
       const std::string& column = entry.Obj->ObjName();
+      const std::size_t at = static_cast<std::size_t>(n);
       const std::string position = IntToStr(++n);
+      if (target) {
+        const TFldData* counterpart = target->Flds.FindObject(column);
+        const auto now = std::find(order.begin() + static_cast<std::ptrdiff_t>(std::min(at, order.size())),
+                                   order.end(), counterpart);
+        if (counterpart && at < order.size() && order[at] == counterpart) continue;
+        if (counterpart && now != order.end())
+          std::rotate(order.begin() + static_cast<std::ptrdiff_t>(at), now, now + 1);
+      }
       std::string text;
       if (aTexts.SystemTables) {
         text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + position +
@@ -151,6 +177,7 @@ void RenderFieldPositions(const TSorvane& s, const TTblData& aTable, TPositionTe
         text.append(alterHead).append(quoted).append(" POSITION ").append(position);
       }
       aTexts.Texts.push_back(std::move(text));
+      aTexts.Columns.push_back(column);
     }
   } catch (...) {
     aTexts.Error = std::current_exception();
@@ -167,7 +194,7 @@ void UpdateTableFieldPositions(TSorvane& s, TTblData& aTable, const TPositionTex
   TCustomSQLExec& exec = *s.SQLExec();
   const std::string& table = aRendered->Table;
   for (std::size_t i = 0; i < aRendered->Texts.size(); ++i) {
-    const std::string& column = aTable.Flds[static_cast<int>(i)]->ObjName();
+    const std::string& column = aRendered->Columns[i];
     TStatement* st =
         exec.Add(aRendered->Texts[i], TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbAlter, table);
     if (aRendered->SystemTables && st)

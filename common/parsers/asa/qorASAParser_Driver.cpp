@@ -341,7 +341,9 @@ void TASAParser::ParseText() {
     AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, fStatement);
     Accept(syTerminator);
   }
-  if (!TerminateFlag) CheckScriptEnd(true);
+  // The server's own client runs a last batch without its GO, and most
+  // hand-written scripts end so; a cut inside a statement is the
+  // statement reader's error.
 }
 
 // ---- CREATE, ALTER, DROP ---------------------------------------------------------------

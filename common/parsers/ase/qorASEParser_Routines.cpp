@@ -133,8 +133,7 @@ void TASEParser::ParseCreateView(TViwData* aView) {
   ParseSelect(view);
   if (Sy == syWith) {
     NextCheck(syCheck);
-    NextSym();
-    MustBe("OPTION");
+    NextCheck(syOption);
     NextSym();
   }
   view->SetBody(TrimTextLines(TextFrom(start)));

@@ -675,7 +675,9 @@ void TDB2Parser::ParseSet() {
     if (Objs) Objs->CurrentSchemaPath = TextFrom(start);
   } else if (IsWord("ISOLATION") || IsWord("DEGREE") || IsWord("QUERY") || IsWord("ENCRYPTION") ||
              IsWord("INTEGRITY") || IsWord("LOCK") || IsWord("EXPLAIN") || IsWord("REFRESH") ||
-             IsWord("MAINTAINED") || IsWord("OPTIMIZATION") || Sy == syOptimization) {
+             IsWord("MAINTAINED") || IsWord("OPTIMIZATION") || Sy == syOptimization || IsWord("SYSIBM")) {
+    // SYSIBM.NLS_STRING_UNITS (db2look writes it) is a setting of the
+    // session's string units, no object.
     // Session settings: run as they stand, no part of the structure.
     SkipStatement();
   } else {

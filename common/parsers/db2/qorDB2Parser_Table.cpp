@@ -538,8 +538,14 @@ void TDB2Parser::ReadConstraintAttributes() {
     if (IsWord("ENFORCED")) {
       NextSym();
     } else if (Sy == syNot) {
+      // Column constraints come in any order: NOT NULL after PRIMARY KEY is
+      // the column's, left to the column's reader.
+      TParseContext saved(this);
       NextSym();
-      MustBe("ENFORCED");
+      if (!IsWord("ENFORCED")) {
+        saved.GotoContext();
+        break;
+      }
       NextSym();
     } else if (IsWord("ENABLE") || IsWord("DISABLE")) {
       NextSym();

@@ -341,8 +341,10 @@ void TIbParser::ParseCreateGenerator() {
       NextSym();
     }
     if (IsWord("INCREMENT")) {
-      NextCheck(syBy);
-      NextCheck(syIntegerValue);
+      // isql -x writes the step without BY ("INCREMENT 5").
+      NextSym();
+      if (Sy == syBy) NextSym();
+      Check(syIntegerValue);
       if (number() != 1) generator->IncrementBy = StrVal;
       NextSym();
     }
@@ -356,7 +358,21 @@ void TIbParser::ParseAlterSequence() {
   MustBe("SEQUENCE");
   NextCheck(syIdent);
   const std::string name = Ident;
-  SkipToTerminator();
+  // A new step is the sequence's; RESTART sets its value, which is data.
+  TGnrData* generator = Objs ? Objs->GetGenerator(name) : nullptr;
+  while (Sy != syTerminator && !(Sy == syEOF && AtEnd())) {
+    if (IsWord("INCREMENT")) {
+      NextSym();
+      if (Sy == syBy) NextSym();
+      if (Sy == syIntegerValue || Sy == syMinus) {
+        const std::string step = ReadSignedNumber();
+        NextSym();
+        if (generator) generator->IncrementBy = step == "1" ? std::string() : step;
+        continue;
+      }
+    }
+    NextSym();
+  }
   Report(TStatType::stStatement, name, TDbObject::dboGenerator, TDbOperation::odbAlter);
   SkipTerminator();
 }

@@ -33,7 +33,9 @@ void TMSSQLParser::ParseText() {
     else
       ParseBatch();
   }
-  if (!TerminateFlag) CheckScriptEnd(true);
+  // The server's own client runs a last batch without its GO, and most
+  // hand-written scripts end so; a cut inside a statement is the
+  // statement reader's error.
 }
 
 void TMSSQLParser::ParseBatch() {

@@ -980,7 +980,8 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
     EXPECT_EQ(t->Flds.FindObject("C8")->Exists, k % 11 != 5) << t->ObjName();
     if (k % 7 == 3) altered.push_back(t->ObjName());
     if (k % 11 == 5) added.push_back(t->ObjName());
-    // A table whose columns moved, or that gains a column, has its columns' positions set.
+    // A table whose columns moved has the moved ones placed (C3 to the
+    // second place first), one that gains a column every column.
     if (k % 13 == 0 || k % 11 == 5) moved.push_back(t->ObjName());
   }
   std::vector<std::string> alterStatements, addStatements, positionStatements;
@@ -989,7 +990,7 @@ TEST_F(SorvaneFixture, ManyTablesHaveTheirChangedColumnsAlteredInOrder) {
     if (st->Operation == TDbOperation::odbAlter && st->ObjName == "C2" && typeChange)
       alterStatements.push_back(st->OwnName);
     if (st->Operation == TDbOperation::odbCreate && st->ObjName == "C8") addStatements.push_back(st->OwnName);
-    if (JoinLines(st->Text).find(" POSITION 1") != std::string::npos) positionStatements.push_back(st->OwnName);
+    if (JoinLines(st->Text).find(" POSITION 2") != std::string::npos) positionStatements.push_back(st->OwnName);
   }
   EXPECT_EQ(alterStatements, altered);
   EXPECT_EQ(addStatements, added);

@@ -157,9 +157,8 @@ TEST_F(TableCompare, ReorderedColumnsOnFirebird) {
   Wire(dbInterBase);
   AddTable(M(), "T", {{"A", T::iftInteger}, {"B", T::iftInteger}});
   AddTable(Tg(), "T", {{"B", T::iftInteger}, {"A", T::iftInteger}});
-  EXPECT_EQ(PassesScript(),
-            "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n\r\n"
-            "ALTER TABLE T ALTER COLUMN B POSITION 2;\r\n\r\n");
+  // A put first puts B second: B is not placed again.
+  EXPECT_EQ(PassesScript(), "ALTER TABLE T ALTER COLUMN A POSITION 1;\r\n\r\n");
   EXPECT_EQ(cmp.WrnScript().Count(), 0);
 }
 

@@ -164,8 +164,9 @@ TEST(ScriptCut, MixedUtf8AndOtherBytesIsAnErrorAtTheFirstBadByte) {
 }
 
 // The dialects whose last statement may go without its terminator read a
-// complete one, but one cut inside is an error; a script that ends its
-// statements with the terminator ends its last one so too.
+// complete one, but one cut inside is an error; in Oracle and DB2 a script
+// that ends its statements with the terminator ends its last one so too,
+// while sqlcmd and dbisql run a last batch without GO.
 TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
   using enum TDatabaseType;
   const struct {
@@ -183,10 +184,11 @@ TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
       {dbMSSQL, "CREATE VIEW v AS", "Missing"},
       {dbMSSQL, "CREATE RULE r AS @x > 0", ""},
       {dbMSSQL, "CREATE RULE r AS", "(<EOF>)"},
-      {dbMSSQL, "CREATE TABLE t (id int)\nGO\nCREATE TRIGGER tr ON t FOR INSERT AS SELECT 1", "GO"},
+      {dbMSSQL, "CREATE TABLE t (id int)\nGO\nCREATE TRIGGER tr ON t FOR INSERT AS SELECT 1", ""},
       {dbMSSQL, "CREATE PROCEDURE p AS BEGIN SELECT 1 END", ""},
       {dbMSSQL, "CREATE PROCEDURE p AS BEGIN SELECT 1", "Must be: END"},
-      {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int)", "as the statements before it are"},
+      {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int)", ""},
+      {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int", "Missing"},
       {dbMSSQL, "CREATE TABLE a (id int)\nGO\nCREATE TABLE b (id int)\nGO\n-- the end\n", ""},
       // Oracle: the last statement without ";" or "/".
       {dbOracle, "CREATE TABLE t (id NUMBER(10), name VARCHAR2(10))", ""},
@@ -214,8 +216,9 @@ TEST(ScriptCut, AStatementLeftOpenAtTheEndIsAnError) {
       {dbSybaseASA, "CREATE TABLE DBA.t (id integer, name varchar(10))", ""},
       {dbSybaseASA, "CREATE TABLE DBA.t (id integer, name varchar(10)", "Missing"},
       {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE TABLE DBA.b (id integer);", ""},
-      {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE DOMAIN d v", "as the statements before it are"},
-      {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE DOMAIN d v", "as the statements before it are"},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE TABLE DBA.b (id integer)", ""},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer)\ngo\nCREATE TABLE DBA.b (id", "Missing"},
+      {dbSybaseASA, "CREATE TABLE DBA.a (id integer);\nCREATE TABLE DBA.b (id integer)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
