@@ -131,6 +131,12 @@ std::string ScriptTypeName(int aIndex) {
   return aIndex >= 0 && aIndex < static_cast<int>(std::size(names)) ? names[aIndex] : "an unknown type";
 }
 
+// The dialects a script may be read in, by their number in the settings.
+constexpr int kLastScriptType = 7;
+constexpr const char* kScriptTypeValues =
+    "0 InterBase/Firebird, 1 Sybase ASA, 2 MySQL/MariaDB, 3 Oracle, 4 MS SQL Server, 5 PostgreSQL, 6 IBM DB2, "
+    "7 Sybase ASE";
+
 // The inputs of the "Databases" page and the result file, as the stored
 // settings leave them and the command line then fills them; the aliases of
 // the alias file stand for the alias tree. The views do nothing, as batch
@@ -146,6 +152,11 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
 
   TSideInput Master, Target;
   TAliasTree Aliases;
+
+  std::string SettingsFile() const {
+    const auto* ini = dynamic_cast<const TIniSettings*>(&fSettings);
+    return ini ? ini->FileName() : SettingsFileName();
+  }
 
   // The first error of a comparison that failed, with its file and place;
   // empty when there was none.
@@ -307,6 +318,14 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   };
   side(aForm.Master, v.MasterScript, v.MasterAlias, "master", "Master", masterFiles);
   side(aForm.Target, v.TargetScript, v.TargetAlias, "target", "Target", targetFiles);
+  // A script's dialect is set only in the settings file: a number there
+  // that names none is the user's to mend, not an internal fault.
+  for (auto [input, key] : {std::pair{&aForm.Master, "DatabaseTypeM"}, std::pair{&aForm.Target, "DatabaseTypeT"}})
+    if (input->Source == TSideSource::ssScript && (input->TypeIndex < 0 || input->TypeIndex > kLastScriptType)) {
+      ShowMsg(std::string("The setting ") + key + "=" + std::to_string(input->TypeIndex) + " in [Database] of " +
+              aForm.SettingsFile() + " names no script dialect: allowed are " + kScriptTypeValues + ".");
+      cancelled = true;
+    }
   if (!v.ResultScript.empty()) aForm.SetResultFileName(v.ResultScript);
   if (cancelled) return ceRefused;
   // Writing the result over an input (by its name or through a link) would

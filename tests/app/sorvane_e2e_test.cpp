@@ -339,6 +339,45 @@ TEST_F(Program, TheReadmesCommandsAndSettingsWork) {
   EXPECT_NE(script.find("ALTER TABLE public.orders ADD note text;"), std::string::npos) << script;
 }
 
+// A script's dialect is a number of the settings file: one that names no
+// dialect is refused by name with the values allowed, before anything is
+// read; the README's "[Database]" is read beside the window's "[DataBase]".
+TEST_F(Program, TheScriptDialectOfTheSettingsIsCheckedAndReadInEitherCase) {
+  std::ofstream(Path("v2.sql")) << "CREATE TABLE public.orders (id integer NOT NULL, note text);\n";
+  std::ofstream(Path("v1.sql")) << "CREATE TABLE public.orders (id integer NOT NULL);\n";
+  const std::string ini = Path("config/Sorvane/Sorvane.ini");
+  const std::string allowed =
+      "allowed are 0 InterBase/Firebird, 1 Sybase ASA, 2 MySQL/MariaDB, 3 Oracle, 4 MS SQL Server, 5 PostgreSQL, "
+      "6 IBM DB2, 7 Sybase ASE.";
+  struct Case {
+    const char* settings;
+    int exitCode;
+    std::string message;  // a line of the error output; empty: the run compared
+  };
+  const Case cases[] = {
+      {"[Database]\nDatabaseTypeM=42\nDatabaseTypeT=5\n", qor::ceRefused,
+       "The setting DatabaseTypeM=42 in [Database] of " + ini + " names no script dialect: " + allowed},
+      {"[Database]\nDatabaseTypeM=5\nDatabaseTypeT=-1\n", qor::ceRefused,
+       "The setting DatabaseTypeT=-1 in [Database] of " + ini + " names no script dialect: " + allowed},
+      {"[DataBase]\nMasterScript=x\n[Common]\nFullLog=1\n[Database]\nDatabaseTypeM=5\nDatabaseTypeT=5\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    fs::create_directories(Path("config/Sorvane"));
+    std::ofstream(ini, std::ios::trunc) << c.settings;
+    fs::remove(Path("out.sql"));
+    const RunResult r = Run({"v2.sql", "v1.sql", "out.sql"});
+    EXPECT_EQ(r.ExitCode, c.exitCode) << r.Err;
+    if (c.message.empty()) {
+      EXPECT_NE(ReadFile(Path("out.sql")).find("ALTER TABLE public.orders ADD note text;"), std::string::npos);
+    } else {
+      EXPECT_NE(r.Err.find(c.message + "\n"), std::string::npos) << r.Err;
+      EXPECT_EQ(r.Err.find("not assigned"), std::string::npos) << r.Err;
+      EXPECT_FALSE(fs::exists(Path("out.sql")));
+    }
+  }
+}
+
 TEST_F(Program, UsageGoesToStandardOutput) {
   std::string usage;
   for (const std::string& line : qor::UsageLines()) usage += line + "\n";
