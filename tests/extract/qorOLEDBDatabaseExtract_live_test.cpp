@@ -479,7 +479,13 @@ TEST_F(MSAccessFiles, NorthwindIsReadWithItsTablesColumnsKeysAndIndexes) {
   auto* city = Find<TIdxData>(m.Idx, "City");
   ASSERT_NE(city, nullptr);
   EXPECT_FALSE(city->Unique);
-  EXPECT_EQ(m.Idx.Count(), 16);
+  // An index name is the table's own: PostalCode of each of three tables.
+  std::vector<std::string> postal;
+  for (const auto& e : m.Idx)
+    if (e.Obj->ObjName() == "PostalCode") postal.push_back(ObjAs<TIdxData>(e.Obj.get())->TblName);
+  std::sort(postal.begin(), postal.end());
+  EXPECT_EQ(postal, (std::vector<std::string>{"Customers", "Employees", "Suppliers"}));
+  EXPECT_EQ(m.Idx.Count(), 24);
   EXPECT_EQ(m.Ref.Count(), 0);
 
   // The saved select queries are the file's views, with their text; the
@@ -580,6 +586,24 @@ TEST_F(MSAccessFiles, AnAccess2007FileIsReadToo) {
             "Comments NVARCHAR 0 0,0\n");
   ASSERT_EQ(m.Ctr.Count(), 1);
   EXPECT_EQ(m.Ctr.begin()->Obj->Def(), "ALTER TABLE Asset Items ADD PRIMARY KEY (Asset No)");
+  // Its saved select queries are views as in an .mdb, though its query rows
+  // carry no query type: the object's flags say "select".
+  std::vector<std::string> views;
+  for (const auto& e : m.Viw) views.push_back(e.Obj->ObjName() + ": " + ObjAs<TViwData>(e.Obj.get())->Body());
+  std::sort(views.begin(), views.end());
+  EXPECT_EQ(views, (std::vector<std::string>{
+                       "qryComputerHardwareInOwnerOrder: SELECT [Asset Items].[Asset No], [Asset Items].[Owner], "
+                       "[Asset Items].[Asset Category], [Asset Items].[Make], [Asset Items].[Model], "
+                       "[Asset Items].[Cost] FROM [Asset Items] WHERE ((([Asset Items].[Asset Category])=\"Computer "
+                       "Hardware\")) ORDER BY [Asset Items].[Owner]",
+                       "qryCostsSummedByOwner: SELECT [Asset Items].[Owner], [Asset Items].[Asset Category], "
+                       "Sum([Asset Items].[Cost]) AS [SumOfCost] FROM [Asset Items] GROUP BY [Asset Items].[Owner], "
+                       "[Asset Items].[Asset Category]",
+                       "qryGSTCalculations: SELECT [Asset Items].[Asset No], [Asset Items].Make, [Asset Items].Model, "
+                       "[Asset Items].Acquired, [Asset Items].Cost, [Cost]/1.22 AS [Ex Tax], "
+                       "[Cost]-([Cost]/1.22) AS [GST] FROM [Asset Items]"}))
+      << JoinLines(views);
+  EXPECT_TRUE(side.errors.empty()) << JoinLines(side.errors);
 }
 
 TEST_F(MSAccessFiles, AMissingFileIsTheRunsOneError) {
