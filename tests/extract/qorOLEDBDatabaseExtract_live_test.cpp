@@ -133,6 +133,8 @@ CREATE TABLE orders (
   n smallint NOT NULL,
   customer_id integer,
   weight real,
+  g bigint,
+  paid boolean,
   CONSTRAINT pk_orders PRIMARY KEY (n)
 );
 CREATE VIEW big_customers AS SELECT id, name FROM customer WHERE credit > 100;
@@ -267,45 +269,55 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   }
 
   // Through the native kind the same database compares equal for what both
-  // read: tables, columns, keys and indexes.
-  TQORConnection native;
-  native.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  native.SetConnectionType(TconnectionType::cnZEOS);
-  native.ConnectionOptions().HostName = "127.0.0.1";
-  native.ConnectionOptions().Port = port;
-  native.ConnectionOptions().DatabaseName = "shop";
-  native.ConnectionOptions().UserName = "postgres";
-  TPGDBExtract nativeEx;
-  TDBStructure nativeModel;
-  nativeModel.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-  nativeModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
-  nativeEx.SetQORConnection(&native);
-  nativeEx.SetDBStructure(&nativeModel);
-  std::vector<std::string> shown;
-  nativeEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
-  TOLEDBExtract odbcEx;
-  TDBStructure odbcModel;
-  odbcModel.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
-  odbcEx.SetQORConnection(&f.conn);
-  odbcEx.SetDBStructure(&odbcModel);
-  odbcEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
-  TSorvane sorvane;
-  TPGSQLExec exec;
-  sorvane.SetSQLExec(&exec);
-  sorvane.OnErrorMessage = [&shown](TObject*, const std::string& t) { shown.push_back(t); };
-  TCmpObjSetType both;
-  for (TCmpObjType k : {TCmpObjType::coTable, TCmpObjType::coIndex, TCmpObjType::coPrimaryKey}) both.Insert(k);
-  sorvane.SetCompareObjects(both);
-  sorvane.SetDBStructureMaster(&odbcModel);
-  sorvane.SetDBStructureTarget(&nativeModel);
-  sorvane.SetExtractorMaster(&odbcEx);
-  sorvane.SetExtractorTarget(&nativeEx);
-  ASSERT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
-  std::vector<std::string> update;
-  exec.GetScript(update, false);
-  sorvane.SetSQLExec(nullptr);
-  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
-  EXPECT_EQ(Statements(update), "") << JoinLines(update);
+  // read: tables, columns, keys and indexes; also where the driver shows a
+  // Boolean as text (its default) and through its Unicode variant.
+  const std::string driverDefault = ODBC().substr(0, ODBC().rfind(";BoolsAsChar=0"));
+  for (const std::string& odbc : {ODBC(), driverDefault, ODBC("PostgreSQL Unicode")}) {
+    SCOPED_TRACE(odbc);
+    OLEDBFacade source(TDatabaseType::dbCustomOLEDB, odbc);
+    TQORConnection native;
+    native.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    native.SetConnectionType(TconnectionType::cnZEOS);
+    native.ConnectionOptions().HostName = "127.0.0.1";
+    native.ConnectionOptions().Port = port;
+    native.ConnectionOptions().DatabaseName = "shop";
+    native.ConnectionOptions().UserName = "postgres";
+    TPGDBExtract nativeEx;
+    TDBStructure nativeModel;
+    nativeModel.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    nativeModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
+    nativeEx.SetQORConnection(&native);
+    nativeEx.SetDBStructure(&nativeModel);
+    std::vector<std::string> shown;
+    nativeEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
+    TOLEDBExtract odbcEx;
+    TDBStructure odbcModel;
+    odbcModel.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
+    odbcEx.SetQORConnection(&source.conn);
+    odbcEx.SetDBStructure(&odbcModel);
+    odbcEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
+    TSorvane sorvane;
+    TPGSQLExec exec;
+    sorvane.SetSQLExec(&exec);
+    sorvane.OnErrorMessage = [&shown](TObject*, const std::string& t) { shown.push_back(t); };
+    TCmpObjSetType both;
+    for (TCmpObjType k : {TCmpObjType::coTable, TCmpObjType::coIndex, TCmpObjType::coPrimaryKey}) both.Insert(k);
+    sorvane.SetCompareObjects(both);
+    sorvane.SetDBStructureMaster(&odbcModel);
+    sorvane.SetDBStructureTarget(&nativeModel);
+    sorvane.SetExtractorMaster(&odbcEx);
+    sorvane.SetExtractorTarget(&nativeEx);
+    ASSERT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
+    std::vector<std::string> update;
+    exec.GetScript(update, false);
+    sorvane.SetSQLExec(nullptr);
+    EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+    EXPECT_EQ(Statements(update), "") << JoinLines(update);
+    auto* orders = Find<TTblData>(odbcModel.Objs()->Tbl, "orders");
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->Flds.FindObject("g")->FieldType, TDBFieldType::iftBigInt);
+    EXPECT_EQ(orders->Flds.FindObject("paid")->FieldType, TDBFieldType::iftBoolean);
+  }
 }
 
 TEST_F(OLEDBOnPostgres, ANonODBCConnectionOrNoneIsRefused) {
@@ -780,9 +792,9 @@ TEST_F(OLEDBWithoutServer, ASQLiteFileIsWrittenAndReadThroughItsDriver) {
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->Flds.Count(), 4);
   EXPECT_EQ(part->Flds.FindObject("id")->FieldType, TDBFieldType::iftInteger);
-  // An OLE DB type outside the mapped ones: one log line, the table read.
-  EXPECT_EQ(part->Flds.FindObject("big")->FieldType, TDBFieldType::iftUnknown);
-  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Unknown datatype: part / big: 20"), 1) << JoinLines(run.log);
+  // A 64-bit integer is one of the mapped types.
+  EXPECT_EQ(part->Flds.FindObject("big")->FieldType, TDBFieldType::iftBigInt);
+  EXPECT_EQ(JoinLines(run.log).find("Unknown datatype"), std::string::npos) << JoinLines(run.log);
   EXPECT_EQ(int(part->Flds.FindObject("label")->CharLength), 20);
   ASSERT_EQ(m.Ctr.Count(), 1);
   EXPECT_EQ(dynamic_cast<TCtrData*>(m.Ctr.begin()->Obj.get())->Flds.Names(0), "id");
@@ -792,14 +804,18 @@ TEST_F(OLEDBWithoutServer, ASQLiteFileIsWrittenAndReadThroughItsDriver) {
 }
 
 TEST_F(OLEDBWithoutServer, MSSQLAndASEAliasesReachFreeTDSWithoutShowingThePassword) {
+  // A short password's letters inside the driver's own words stay as they
+  // are: only where the program put the password is it masked.
+  for (const std::string password : {"Pa;ss}word", "p"})
   for (TDatabaseType type : {TDatabaseType::dbMSSQL, TDatabaseType::dbSybaseASE}) {
+    SCOPED_TRACE(password);
     OLEDBFacade f(type, "");
     TConnectionOptions& o = f.conn.ConnectionOptions();
     o.HostName = "127.0.0.1";
     o.Port = 1;  // nothing listens there
     o.DatabaseName = "shop";
     o.UserName = "sa";
-    o.Password = "Pa;ss}word";
+    o.Password = password;
     f.conn.ConnectTimeout = 2;
     f.conn.SetConnected(true);
     EXPECT_FALSE(f.conn.Connected());
@@ -811,6 +827,10 @@ TEST_F(OLEDBWithoutServer, MSSQLAndASEAliasesReachFreeTDSWithoutShowingThePasswo
     EXPECT_EQ(errors.find("Data source name not found"), std::string::npos) << errors;
     for (const std::string& line : f.log) EXPECT_EQ(line.find("Pa;ss"), std::string::npos) << line;
     EXPECT_EQ(errors.find("Pa;ss"), std::string::npos) << errors;
+    if (password == "p") {
+      EXPECT_EQ(errors.find("*******"), std::string::npos) << errors;
+      EXPECT_NE(errors.find("Adaptive Server"), std::string::npos) << errors;
+    }
   }
 }
 
