@@ -135,8 +135,11 @@ CREATE TABLE orders (
   weight real,
   g bigint,
   paid boolean,
-  CONSTRAINT pk_orders PRIMARY KEY (n)
+  CONSTRAINT pk_orders PRIMARY KEY (n),
+  CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id),
+  CONSTRAINT ck_orders_weight CHECK (weight >= 0)
 );
+CREATE SEQUENCE order_numbers;
 CREATE VIEW big_customers AS SELECT id, name FROM customer WHERE credit > 100;
 )";
 
@@ -318,6 +321,52 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
     EXPECT_EQ(orders->Flds.FindObject("g")->FieldType, TDBFieldType::iftBigInt);
     EXPECT_EQ(orders->Flds.FindObject("paid")->FieldType, TDBFieldType::iftBoolean);
   }
+
+  // Every kind compared: what the source's catalog cannot give (the foreign
+  // key, the check, the sequence) is left alone in the target, and a
+  // warning says so.
+  OLEDBFacade source(TDatabaseType::dbCustomOLEDB, ODBC());
+  TQORConnection native;
+  native.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  native.SetConnectionType(TconnectionType::cnZEOS);
+  native.ConnectionOptions().HostName = "127.0.0.1";
+  native.ConnectionOptions().Port = port;
+  native.ConnectionOptions().DatabaseName = "shop";
+  native.ConnectionOptions().UserName = "postgres";
+  TPGDBExtract nativeEx;
+  TDBStructure nativeModel;
+  nativeModel.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  nativeModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
+  nativeEx.SetQORConnection(&native);
+  nativeEx.SetDBStructure(&nativeModel);
+  std::vector<std::string> shown, log;
+  nativeEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
+  TOLEDBExtract odbcEx;
+  TDBStructure odbcModel;
+  odbcModel.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
+  odbcEx.SetQORConnection(&source.conn);
+  odbcEx.SetDBStructure(&odbcModel);
+  TSorvane sorvane;
+  TPGSQLExec exec;
+  sorvane.SetSQLExec(&exec);
+  sorvane.OnErrorMessage = [&shown](TObject*, const std::string& t) { shown.push_back(t); };
+  sorvane.OnLogNextLine = [&log](TObject*, const std::string& t) { log.push_back(t); };
+  sorvane.SetDBStructureMaster(&odbcModel);
+  sorvane.SetDBStructureTarget(&nativeModel);
+  sorvane.SetExtractorMaster(&odbcEx);
+  sorvane.SetExtractorTarget(&nativeEx);
+  ASSERT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
+  std::vector<std::string> update;
+  exec.GetScript(update, false);
+  sorvane.SetSQLExec(nullptr);
+  const std::string statements = Statements(update);
+  for (const char* kept : {"fk_orders_customer", "ck_orders_weight", "order_numbers"})
+    EXPECT_EQ(statements.find(kept), std::string::npos) << kept << "\n" << statements;
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "The master's OLE DB source gives no foreign keys, unique or check constraints, triggers, "
+                      "routines, sequences, domains, grants or descriptions: the target's are left as they are."),
+            log.end())
+      << JoinLines(log);
 }
 
 TEST_F(OLEDBOnPostgres, ANonODBCConnectionOrNoneIsRefused) {
