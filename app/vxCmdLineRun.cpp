@@ -205,21 +205,18 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
     return Target.Source == TSideSource::ssDatabase ? Target.Alias : std::string();
   }
 
-  // The inputs the command line set, stored as the window stores them when
-  // it closes, so that the window opens on the batch run's inputs. The
-  // script types are the user's choice in the window; a command line never
-  // chooses one.
-  void SaveInputs(const TCmdLineValues& v) {
+  // The result file of a run that wrote it, stored by its absolute path, so
+  // that the next run without -r writes there from any folder. The window's
+  // inputs (its aliases, scripts and their types) are the user's choices in
+  // the window: a command line changes none of them, and a run that wrote
+  // nothing (a failed -r) leaves the stored file as it was.
+  void SaveResultFile(bool aWritten) {
     TSettingsStore& s = fSettings;
-    auto save = [&s](const TSideInput& aSide, const std::string& aScript, const char* aAliasName,
-                     const char* aScriptName, const char* aSourceName) {
-      if (!aScript.empty()) s.WriteString("DataBase", aScriptName, aScript);
-      else s.WriteString("DataBase", aAliasName, aSide.Alias);
-      s.WriteInteger("Database", aSourceName, aSide.Source == TSideSource::ssScript ? 1 : 0);
-    };
-    save(Master, v.MasterScript, "MasterAlias", "MasterScript", "ExtractFrom_M");
-    save(Target, v.TargetScript, "TargetAlias", "TargetScript", "ExtractFrom_T");
-    s.WriteString("DataBase", "UpdateScript", fResultFile);
+    struct stat sb {};
+    if (!aWritten || ::stat(fResultFile.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(fResultFile, ec);
+    s.WriteString("DataBase", "UpdateScript", ec ? fResultFile : absolute.lexically_normal().string());
     std::string error;
     if (!s.UpdateFile(&error)) ShowMsg("Settings not saved: " + error);
   }
@@ -361,7 +358,7 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   } else {
     exitCode = aCommands.CmdCompareExecute() ? ceCompared : ceFailed;
   }
-  aForm.SaveInputs(v);
+  aForm.SaveResultFile(exitCode == ceCompared);
   // The last line of a run that wrote or ran an update script.
   if ((exitCode == ceCompared || v.Update) && LogNextLineProc)
     LogNextLineProc(DataLossLine(aCommands.DataLossStatements()));

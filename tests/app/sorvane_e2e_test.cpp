@@ -109,6 +109,36 @@ TEST_F(Program, WithoutAResultNameTheStoredOneIsUsed) {
   EXPECT_EQ(ReadFile(Path("stored.sql")), kExpected);
 }
 
+// The stored result file is where a run wrote, by its absolute path: a
+// relative -r: is found again from another folder, and a -r: that wrote
+// nothing (a directory) is never remembered.
+TEST_F(Program, TheStoredResultFileIsAbsoluteAndOnlyOneThatWasWritten) {
+  const std::string ini = Path("config/Sorvane/Sorvane.ini");
+  auto stored = [&] { return qor::TIniSettings(ini).ReadString("DataBase", "UpdateScript", "(none)"); };
+  fs::create_directories(Path("sub"));
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string stored;  // after the run
+  };
+  const Case cases[] = {
+      {{kE2EData + "master.sql", kE2EData + "target.sql", "-r:rel.sql"}, 0, Path("rel.sql")},
+      {{kE2EData + "master.sql", kE2EData + "target.sql", "-r:sub/../sub"}, qor::ceFailed, Path("rel.sql")},
+      {{kE2EData + "master.sql", kE2EData + "target.sql", "-r:sub/./out.sql"}, 0, Path("sub/out.sql")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.ExitCode, c.exitCode) << r.Err;
+    EXPECT_EQ(stored(), c.stored);
+  }
+  // the next run without -r: writes the stored file, whatever its folder
+  fs::remove(Path("sub/out.sql"));
+  const RunResult r = Run({kE2EData + "master.sql", kE2EData + "target.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(Path("sub/out.sql")), kExpected);
+}
+
 TEST_F(Program, AScriptComparedWithItselfChangesNothing) {
   const RunResult r = Run({kExamples + "shop-v2.sql", kExamples + "shop-v2.sql", "same.sql"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
@@ -291,8 +321,9 @@ TEST_F(Program, ScriptAliasesReadTheirScriptsAndLeaveTheStoredScriptTypes) {
   const qor::TIniSettings after(ini);
   EXPECT_EQ(after.ReadString("Database", "DatabaseTypeM", "none"), "0");
   EXPECT_EQ(after.ReadString("Database", "DatabaseTypeT", "none"), "0");
-  EXPECT_EQ(after.ReadString("DataBase", "MasterAlias", ""), "Shop");
-  EXPECT_EQ(after.ReadString("DataBase", "TargetAlias", ""), "Shop old");
+  // the window's aliases are the user's choice, not the command line's
+  EXPECT_EQ(after.ReadString("DataBase", "MasterAlias", "(none)"), "(none)");
+  EXPECT_EQ(after.ReadString("DataBase", "TargetAlias", "(none)"), "(none)");
 
   // The next script run reads InterBase/Firebird scripts, as stored.
   const RunResult next = Run({kE2EData + "master.sql", kE2EData + "target.sql", "next.sql"});
