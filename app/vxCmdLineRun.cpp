@@ -131,6 +131,12 @@ std::string ScriptTypeName(int aIndex) {
   return aIndex >= 0 && aIndex < static_cast<int>(std::size(names)) ? names[aIndex] : "an unknown type";
 }
 
+// The dialects a script may be read in, by their number in the settings.
+constexpr int kLastScriptType = 7;
+constexpr const char* kScriptTypeValues =
+    "0 InterBase/Firebird, 1 Sybase ASA, 2 MySQL/MariaDB, 3 Oracle, 4 MS SQL Server, 5 PostgreSQL, 6 IBM DB2, "
+    "7 Sybase ASE";
+
 // The inputs of the "Databases" page and the result file, as the stored
 // settings leave them and the command line then fills them; the aliases of
 // the alias file stand for the alias tree. The views do nothing, as batch
@@ -146,6 +152,11 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
 
   TSideInput Master, Target;
   TAliasTree Aliases;
+
+  std::string SettingsFile() const {
+    const auto* ini = dynamic_cast<const TIniSettings*>(&fSettings);
+    return ini ? ini->FileName() : SettingsFileName();
+  }
 
   // The first error of a comparison that failed, with its file and place;
   // empty when there was none.
@@ -194,21 +205,18 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
     return Target.Source == TSideSource::ssDatabase ? Target.Alias : std::string();
   }
 
-  // The inputs the command line set, stored as the window stores them when
-  // it closes, so that the window opens on the batch run's inputs. The
-  // script types are the user's choice in the window; a command line never
-  // chooses one.
-  void SaveInputs(const TCmdLineValues& v) {
+  // The result file of a run that wrote it, stored by its absolute path, so
+  // that the next run without -r writes there from any folder. The window's
+  // inputs (its aliases, scripts and their types) are the user's choices in
+  // the window: a command line changes none of them, and a run that wrote
+  // nothing (a failed -r) leaves the stored file as it was.
+  void SaveResultFile(bool aWritten) {
     TSettingsStore& s = fSettings;
-    auto save = [&s](const TSideInput& aSide, const std::string& aScript, const char* aAliasName,
-                     const char* aScriptName, const char* aSourceName) {
-      if (!aScript.empty()) s.WriteString("DataBase", aScriptName, aScript);
-      else s.WriteString("DataBase", aAliasName, aSide.Alias);
-      s.WriteInteger("Database", aSourceName, aSide.Source == TSideSource::ssScript ? 1 : 0);
-    };
-    save(Master, v.MasterScript, "MasterAlias", "MasterScript", "ExtractFrom_M");
-    save(Target, v.TargetScript, "TargetAlias", "TargetScript", "ExtractFrom_T");
-    s.WriteString("DataBase", "UpdateScript", fResultFile);
+    struct stat sb {};
+    if (!aWritten || ::stat(fResultFile.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(fResultFile, ec);
+    s.WriteString("DataBase", "UpdateScript", ec ? fResultFile : absolute.lexically_normal().string());
     std::string error;
     if (!s.UpdateFile(&error)) ShowMsg("Settings not saved: " + error);
   }
@@ -313,6 +321,14 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   };
   side(aForm.Master, v.MasterScript, v.MasterAlias, "master", "Master", masterFiles);
   side(aForm.Target, v.TargetScript, v.TargetAlias, "target", "Target", targetFiles);
+  // A script's dialect is set only in the settings file: a number there
+  // that names none is the user's to mend, not an internal fault.
+  for (auto [input, key] : {std::pair{&aForm.Master, "DatabaseTypeM"}, std::pair{&aForm.Target, "DatabaseTypeT"}})
+    if (input->Source == TSideSource::ssScript && (input->TypeIndex < 0 || input->TypeIndex > kLastScriptType)) {
+      ShowMsg(std::string("The setting ") + key + "=" + std::to_string(input->TypeIndex) + " in [Database] of " +
+              aForm.SettingsFile() + " names no script dialect: allowed are " + kScriptTypeValues + ".");
+      cancelled = true;
+    }
   if (!v.ResultScript.empty()) aForm.SetResultFileName(v.ResultScript);
   if (cancelled) return ceRefused;
   // Writing the result over an input (by its name or through a link) would
@@ -348,7 +364,7 @@ int CmdLineCompare(const TCmdLineValues& v, TBatchForm& aForm, TCompareCommands&
   } else {
     exitCode = aCommands.CmdCompareExecute() ? ceCompared : ceFailed;
   }
-  aForm.SaveInputs(v);
+  aForm.SaveResultFile(exitCode == ceCompared);
   // The last line of a run that wrote or ran an update script.
   // The statements that may fail on rows are named before it, where the
   // script holds any.

@@ -202,6 +202,7 @@ void TqorDataMod::SetupSide(bool aTarget) {
     return;
   }
   TCustomExtract* extractor = nullptr;
+  const int errorsBefore = fErrorsReported;
   const TSideInput side = fUseProfile || !fInputs ? TSideInput{} : aTarget ? fInputs->TargetSide() : fInputs->MasterSide();
   if (fUseProfile) {
     extractor = SetupSideFromProfile(aTarget);
@@ -217,6 +218,7 @@ void TqorDataMod::SetupSide(bool aTarget) {
     // No alias: no extractor, which the comparer reports.
     extractor = nullptr;
   }
+  fSideReasonGiven = !extractor && fErrorsReported > errorsBefore;
   if (aTarget)
     Sorvane.SetExtractorTarget(extractor);
   else
@@ -524,6 +526,13 @@ void TqorDataMod::SorvaneLogNextLine(TObject*, const std::string& LogLine) {
 }
 
 void TqorDataMod::SorvaneErrorMessage(TObject*, const std::string& ErrMsg) {
+  // The side's reason was said ("cannot connect on this platform"): the
+  // comparer's "property ... not assigned" that follows says nothing more.
+  if (fSideReasonGiven && EndsText(" not assigned.", ErrMsg)) {
+    fSideReasonGiven = false;
+    return;
+  }
+  ++fErrorsReported;
   Log("Error: " + ErrMsg);
   if (fViews) {
     fViews->AddToLogSum("Error: " + ErrMsg);

@@ -126,6 +126,11 @@ class TqorDataMod {
   // description says, not from the window's inputs. The profile commands
   // set it for one extraction.
   bool fUseProfile = false;
+  // Errors reported so far, and whether a side's missing extractor has had
+  // its reason said (the comparer's own line would only repeat it, in its
+  // internal words).
+  int fErrorsReported = 0;
+  bool fSideReasonGiven = false;
   TProfileData* fProfileData = nullptr;
 
   // The connection kind that answers the catalog queries of servers no

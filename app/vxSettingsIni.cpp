@@ -57,8 +57,15 @@ bool TIniSettings::Load() {
   for (const std::string& raw : lines) {
     const std::string line = Trim(raw);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      fSections.push_back({line.substr(1, line.size() - 2), {}});
-      current = &fSections.back();
+      // Section names are read without regard to case: "[DataBase]" and
+      // "[Database]" are one section, its keys those of both, the first
+      // of a key found winning.
+      const std::string name = line.substr(1, line.size() - 2);
+      current = FindSection(name);
+      if (!current) {
+        fSections.push_back({name, {}});
+        current = &fSections.back();
+      }
     } else if (current) {
       current->Lines.push_back(raw);
     } else {

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -87,7 +89,12 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
     });
     connect(table, &QComboBox::currentIndexChanged, this, [this, aTarget, table] {
       const std::string name = S(table->currentText());
-      if (!fSyncing && !name.empty()) (aTarget ? TableTarget : TableMaster) = name;
+      if (fSyncing || name.empty()) return;
+      (aTarget ? TableTarget : TableMaster) = name;
+      // The target follows the master's choice where it has a table of that name.
+      if (!aTarget && EditTableT->findText(table->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) {
+        SelectTable(EditTableT, name);
+      }
     });
   };
   side(false, 0);
@@ -120,7 +127,7 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
   cbNames = check("cbNames", "SET NAMES <charset>");
   cbDialect = check("cbDialect", "SET SQL DIALECT <dialect>");
   cbLocalSQL = check("cbLocalSQL", "Local SQL");
-  cbUpdImm = check("cbUpdImm", "Update immediatelly");
+  cbUpdImm = check("cbUpdImm", "Update immediately");
   checks->addWidget(EditInsert, 0, 0);
   checks->addWidget(EditUpdate, 1, 0);
   checks->addWidget(EditDelete, 2, 0);
@@ -230,6 +237,17 @@ TFormTableDataComparer::TFormTableDataComparer(TSettingsStore& aStore, const TAl
   };
   LoadSettings();
   SyncAliases();
+  // Nothing stored for the target: it starts on the alias after the
+  // master's, not on the same database.
+  if (fStore.ReadString(kSection, "DatabaseTarget", "").empty()) {
+    for (int i = EditDBT->currentIndex() + 1; i >= 1 && i < EditDBT->count(); ++i)
+      if (EditDBT->model()->flags(EditDBT->model()->index(i, 0)) & Qt::ItemIsEnabled) {
+        fSyncing = true;
+        EditDBT->setCurrentIndex(i);
+        fSyncing = false;
+        break;
+      }
+  }
   for (bool target : {false, true}) {
     QComboBox* db = target ? EditDBT : EditDBM;
     const std::string name = fStore.ReadString(kSection, target ? "DatabaseTarget" : "DatabaseMaster", "");
@@ -467,7 +485,14 @@ bool TFormTableDataComparer::BtnCompareClick() {
   if (EditInsert->isChecked()) cmp.AllowedOperations.Insert(TDataCompareOperation::dcopInsert);
   if (EditUpdate->isChecked()) cmp.AllowedOperations.Insert(TDataCompareOperation::dcopUpdate);
   if (EditDelete->isChecked()) cmp.AllowedOperations.Insert(TDataCompareOperation::dcopDelete);
-  cmp.SetUpdateImmediately(cbUpdImm->isChecked());
+  // "Update immediately" changes the target's rows as they are read. The
+  // rows that would change are first counted by a run that changes nothing;
+  // the target is updated only when the question naming its database and
+  // those rows is answered Yes.
+  fPreview = cbUpdImm->isChecked() && !fConfirmed;
+  const bool immediate = cbUpdImm->isChecked() && fConfirmed;
+  fConfirmed = false;
+  cmp.SetUpdateImmediately(immediate);
   for (auto [connection, alias] : {std::pair{&ConnectionMaster, master}, std::pair{&ConnectionTarget, target}}) {
     connection->SetConnected(false);
     connection->SetConnectionType(DefaultConnectionType(alias->DbData().DatabaseType()));
@@ -476,7 +501,7 @@ bool TFormTableDataComparer::BtnCompareClick() {
   // The statements go to the executor of the target's type, which becomes
   // the update page's, aimed at the target.
   TSQLExec* exec = UseAliasExecutor(fDataMod, target->DbData());
-  if (!exec && !cmp.UpdateImmediately()) {
+  if (!exec && !cbUpdImm->isChecked()) {
     ShowMsg("Script executing not supported for selected database...");
     return false;
   }
@@ -507,22 +532,64 @@ bool TFormTableDataComparer::BtnCompareClick() {
   return true;
 }
 
+QString TFormTableDataComparer::UpdateImmediatelyQuestion() const {
+  const TTableDataComparer& c = TableDataComparer;
+  const TConnectionOptions& o = ConnectionTarget.ConnectionOptions();
+  const std::string database = o.HostName.empty() ? o.DatabaseName : o.HostName + ":" + o.DatabaseName;
+  return QString("Update the table \"%1\" in the database \"%2\" now (%3 rows)?\n\n"
+                 "%4 inserted, %5 updated, %6 deleted.")
+      .arg(Q(c.TableNameTarget()))
+      .arg(Q(database))
+      .arg(c.RecInserted + c.RecUpdated + c.RecDeleted)
+      .arg(c.RecInserted)
+      .arg(c.RecUpdated)
+      .arg(c.RecDeleted);
+}
+
 void TFormTableDataComparer::CompareDone(bool aResult, TSQLExec* aExec) {
   if (fWorker.joinable()) fWorker.join();
   SetRunning(false);
+  const TTableDataComparer& c = TableDataComparer;
+  const bool preview = std::exchange(fPreview, false);
+  const int changes = c.RecInserted + c.RecUpdated + c.RecDeleted;
+  if (preview && aResult && !c.Terminated() && changes > 0) {
+    const bool yes = AskUpdateImmediately ? AskUpdateImmediately(UpdateImmediatelyQuestion())
+                                          : QMessageBox::question(this, QApplication::applicationName(),
+                                                                  UpdateImmediatelyQuestion(),
+                                                                  QMessageBox::Yes | QMessageBox::No,
+                                                                  QMessageBox::No) == QMessageBox::Yes;
+    if (yes) {
+      fConfirmed = true;
+      if (BtnCompareClick()) return;
+      fConfirmed = false;
+    } else {
+      AddLine(MemoLog, "TableDataComparer: The target was not updated.");
+    }
+  }
+  const std::string database = ConnectionTarget.ConnectionOptions().DatabaseName;
+  std::string line;
+  if (c.UpdateImmediately() && aResult && !c.Terminated())
+    // The rows were changed as they were read: no statement is left, the
+    // log says what was changed.
+    line = changes > 0 ? "TableDataComparer: Target-DB updated (" + database + "): Inserted: " +
+                             std::to_string(c.RecInserted) + ", Updated: " + std::to_string(c.RecUpdated) +
+                             ", Deleted: " + std::to_string(c.RecDeleted) +
+                             (c.Errors > 0 ? ", Errors: " + std::to_string(c.Errors) : std::string())
+                       : "TableDataComparer: No differences encountered...";
+  else if (aExec && !c.UpdateImmediately())
+    line = aExec->IsUpdateScript() ? "TableDataComparer: Need Update Target-DB (" + database + ")"
+                                   : "TableDataComparer: No differences encountered...";
   if (aExec) {
     std::vector<std::string> lines;
     aExec->GetScript(lines, true);
     if (OnResult) OnResult(aExec);
-    const std::string database = ConnectionTarget.ConnectionOptions().DatabaseName;
-    const std::string line = aExec->IsUpdateScript()
-                                 ? "TableDataComparer: Need Update Target-DB (" + database + ")"
-                                 : "TableDataComparer: No differences encountered...";
-    AddLine(MemoLog, line);
-    if (OnLogLine) OnLogLine(line);
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
     MemoScript->setText(Q(text));
+  }
+  if (!line.empty()) {
+    AddLine(MemoLog, line);
+    if (OnLogLine) OnLogLine(line);
   }
   emit CompareFinished(aResult && !TableDataComparer.Terminated());
 }

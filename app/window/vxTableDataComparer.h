@@ -75,6 +75,9 @@ class TFormTableDataComparer : public QWidget {
   std::function<bool(const std::string& aDatabase, std::string& aUserName, std::string& aPassword,
                      std::string& aRoleName)>
       AskLogin;
+  // The question before "Update immediately" changes the target's rows;
+  // a Yes/No box unless replaced.
+  std::function<bool(const QString& aQuestion)> AskUpdateImmediately;
   // False while the window's own run holds the executors.
   std::function<bool()> CanRun;
 
@@ -100,6 +103,7 @@ class TFormTableDataComparer : public QWidget {
   void SelectTable(QComboBox* aBox, const std::string& aName);
   void AddLine(QPlainTextEdit* aPane, const std::string& aLine);
   void CompareDone(bool aResult, TSQLExec* aExec);
+  QString UpdateImmediatelyQuestion() const;
   void SetRunning(bool aRunning);
   void LoadSettings();
   void SaveSettings();
@@ -109,6 +113,9 @@ class TFormTableDataComparer : public QWidget {
   TqorDataMod& fDataMod;
   std::thread fWorker;
   bool fSyncing = false;
+  // The run counts the rows "Update immediately" would change; the next run
+  // changes them (the question was answered Yes).
+  bool fPreview = false, fConfirmed = false;
 };
 
 }  // namespace qor

@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -627,6 +628,13 @@ class TODBCCatalog : public TOLEDBCatalog {
             break;
           default: break;
         }
+        // A driver that shows Booleans as text (psqlODBC's BoolsAsChar, its
+        // default) still names their type.
+        if (c.TypeCode == 200 && !r.at(5).IsNull() &&
+            (SameText(r.at(5).AsString(), "bool") || SameText(r.at(5).AsString(), "boolean"))) {
+          c.TypeCode = 11;
+          c.DefinedSize = 0;
+        }
         if (c.TypeCode == 0) c.TypeCode = -static_cast<int>(r.at(4).AsInteger());
         c.Required = r.size() > 10 && !r[10].IsNull() && r[10].AsInteger() == SQL_NO_NULLS;
         aTable.Columns.push_back(std::move(c));
@@ -877,6 +885,7 @@ void TQORADODatabase::SetConnected(bool aValue) {
                                    false, o.Port, o.Protocol);
   // The string goes to the log without its password.
   c.DoLogNextLine(HidePasswordInConnectionString(text));
+  std::string odbc;
   try {
     if (type == dbMSAccess && ADOFind(ADOPairs(text), "Driver") == nullptr && ADOFind(ADOPairs(text), "DSN") == nullptr) {
       const std::string file = MSAccessFileName(text);
@@ -885,14 +894,40 @@ void TQORADODatabase::SetConnected(bool aValue) {
       fAccessFile = file;
       return;
     }
-    fLink.Open(o.ConnectionString.empty() ? ODBCConnectionStringOf(type, o) : ODBCConnectionString(text),
-               c.ConnectTimeout);
+    odbc = o.ConnectionString.empty() ? ODBCConnectionStringOf(type, o) : ODBCConnectionString(text);
+    fLink.Open(odbc, c.ConnectTimeout);
   } catch (const EDatabaseError& e) {
-    // A driver may echo its connection string: the password stays out.
+    // A driver may echo its connection string: the password stays out. Only
+    // the places where the program put it are masked, never the server's
+    // own words that happen to hold the same letters.
     std::string message = e.what();
-    if (!o.Password.empty())
-      for (std::size_t at = message.find(o.Password); at != std::string::npos; at = message.find(o.Password, at))
-        message.replace(at, o.Password.size(), kHiddenPassword);
+    for (const std::string& given : {odbc, text}) {
+      if (given.empty()) continue;
+      const std::string hidden = HidePasswordInConnectionString(given);
+      for (std::size_t at = message.find(given); at != std::string::npos; at = message.find(given, at + hidden.size()))
+        message.replace(at, given.size(), hidden);
+    }
+    // A pair of it quoted alone ("PWD=...").
+    if (!o.Password.empty()) {
+      const std::string lower = LowerCase(message);
+      std::string masked;
+      std::size_t from = 0;
+      for (std::size_t at = 0; at < message.size(); ++at) {
+        for (const char* key : {"pwd=", "password="}) {
+          const std::size_t k = std::strlen(key);
+          if (lower.compare(at, k, key) != 0) continue;
+          for (const std::string& value : {ODBCValue(o.Password), o.Password})
+            if (message.compare(at + k, value.size(), value) == 0) {
+              masked += message.substr(from, at + k - from) + kHiddenPassword;
+              from = at + k + value.size();
+              at = from - 1;
+              break;
+            }
+          break;
+        }
+      }
+      message = masked + message.substr(std::min(from, message.size()));
+    }
     throw EDatabaseError(message);
   }
 }

@@ -268,13 +268,25 @@ class TMDBCatalog : public TOLEDBCatalog {
   // objects of the design.
   std::vector<TOLEDBView> Views() override {
     std::map<std::string, std::string> names;  // MSysObjects' Id -> name
-    for (const auto& r : ReadRows("MSysObjects", {"Id", "Name", "Type"}))
-      if (r[2] == "5" && !r[1].empty() && r[1][0] != '~') names.emplace(r[0], r[1]);
+    std::set<std::string> plainSelects;        // the Ids whose Flags say "select"
+    for (const auto& r : ReadRows("MSysObjects", {"Id", "Name", "Type", "Flags"}))
+      if (r[2] == "5" && !r[1].empty() && r[1][0] != '~') {
+        names.emplace(r[0], r[1]);
+        // The kind bits of a query's Flags (crosstab 16 ... union 128) are
+        // clear for a select query.
+        if ((std::atoi(r[3].c_str()) & 0xF0) == 0) plainSelects.insert(r[0]);
+      }
     std::map<std::string, std::vector<TMDBQueryRow>> pieces;
     for (auto& r : ReadRows("MSysQueries", {"ObjectId", "Attribute", "Name1", "Name2", "Expression", "Flag"}))
       if (names.contains(r[0]))
         pieces[r[0]].push_back({std::atoi(r[1].c_str()), std::move(r[2]), std::move(r[3]), std::move(r[4]),
                                 std::atoi(r[5].c_str())});
+    // An .accdb keeps no query-type row (attribute 1) for its queries: the
+    // object's Flags tell a select query there.
+    for (auto& [id, rows] : pieces)
+      if (std::none_of(rows.begin(), rows.end(), [](const TMDBQueryRow& r) { return r.Attribute == 1; }) &&
+          plainSelects.contains(id))
+        rows.insert(rows.begin(), TMDBQueryRow{1, {}, {}, {}, 1});
     std::vector<TOLEDBView> views;
     for (const auto& [id, rows] : pieces)
       if (std::string text = MDBSelectText(rows); !text.empty()) views.push_back({names[id], std::move(text)});

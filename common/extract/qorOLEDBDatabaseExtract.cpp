@@ -20,9 +20,18 @@ TDBFieldType OLEDBFieldType(int aTypeCode, bool& aKnown) {
     case 5: return iftDouble;
     case 6: return iftMoney;
     case 7: return iftDate;
+    case 8: return iftNVarChar;  // BSTR
     case 11: return iftBoolean;
     case 14: return iftDecimal;
     case 16: return iftTinyInt;
+    // The unsigned integers take the next wider signed type, which holds
+    // every value; an unsigned 64-bit one only a numeric does.
+    case 17: return iftSmallInt;
+    case 18: return iftInteger;
+    case 19:
+    case 20: return iftBigInt;
+    case 21: return iftNumeric;
+    case 64: return iftTimeStamp;  // FILETIME
     case 72: return iftGuid;
     case 128: return iftBinary;
     case 129: return iftChar;
@@ -35,6 +44,7 @@ TDBFieldType OLEDBFieldType(int aTypeCode, bool& aKnown) {
     case 201: return iftLongVarchar;
     case 202:
     case 203: return iftNVarChar;
+    case 204:
     case 205: return iftVarBinary;
     default: aKnown = false; return iftUnknown;
   }

@@ -28,6 +28,8 @@ TEST(CatalogServersInBatchMode, AnAliasOfAServerNoClientReachesIsRefused) {
     EXPECT_EQ(r.ExitCode, qor::ceFailed) << r.Err;
     EXPECT_EQ(testutil::Occurrences(r.Err, c.Message), 1) << r.Err;
     EXPECT_EQ(r.Err.find("Comparing databases..."), std::string::npos) << r.Err;
+    // the reason alone, not the comparer's internal line after it
+    EXPECT_EQ(r.Err.find("not assigned"), std::string::npos) << r.Err;
     EXPECT_FALSE(std::filesystem::exists(run.Path("update.sql")));
   }
 }

@@ -109,6 +109,36 @@ TEST_F(Program, WithoutAResultNameTheStoredOneIsUsed) {
   EXPECT_EQ(ReadFile(Path("stored.sql")), kExpected);
 }
 
+// The stored result file is where a run wrote, by its absolute path: a
+// relative -r: is found again from another folder, and a -r: that wrote
+// nothing (a directory) is never remembered.
+TEST_F(Program, TheStoredResultFileIsAbsoluteAndOnlyOneThatWasWritten) {
+  const std::string ini = Path("config/Sorvane/Sorvane.ini");
+  auto stored = [&] { return qor::TIniSettings(ini).ReadString("DataBase", "UpdateScript", "(none)"); };
+  fs::create_directories(Path("sub"));
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string stored;  // after the run
+  };
+  const Case cases[] = {
+      {{kE2EData + "master.sql", kE2EData + "target.sql", "-r:rel.sql"}, 0, Path("rel.sql")},
+      {{kE2EData + "master.sql", kE2EData + "target.sql", "-r:sub/../sub"}, qor::ceFailed, Path("rel.sql")},
+      {{kE2EData + "master.sql", kE2EData + "target.sql", "-r:sub/./out.sql"}, 0, Path("sub/out.sql")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.ExitCode, c.exitCode) << r.Err;
+    EXPECT_EQ(stored(), c.stored);
+  }
+  // the next run without -r: writes the stored file, whatever its folder
+  fs::remove(Path("sub/out.sql"));
+  const RunResult r = Run({kE2EData + "master.sql", kE2EData + "target.sql"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadFile(Path("sub/out.sql")), kExpected);
+}
+
 TEST_F(Program, AScriptComparedWithItselfChangesNothing) {
   const RunResult r = Run({kExamples + "shop-v2.sql", kExamples + "shop-v2.sql", "same.sql"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
@@ -291,8 +321,9 @@ TEST_F(Program, ScriptAliasesReadTheirScriptsAndLeaveTheStoredScriptTypes) {
   const qor::TIniSettings after(ini);
   EXPECT_EQ(after.ReadString("Database", "DatabaseTypeM", "none"), "0");
   EXPECT_EQ(after.ReadString("Database", "DatabaseTypeT", "none"), "0");
-  EXPECT_EQ(after.ReadString("DataBase", "MasterAlias", ""), "Shop");
-  EXPECT_EQ(after.ReadString("DataBase", "TargetAlias", ""), "Shop old");
+  // the window's aliases are the user's choice, not the command line's
+  EXPECT_EQ(after.ReadString("DataBase", "MasterAlias", "(none)"), "(none)");
+  EXPECT_EQ(after.ReadString("DataBase", "TargetAlias", "(none)"), "(none)");
 
   // The next script run reads InterBase/Firebird scripts, as stored.
   const RunResult next = Run({kE2EData + "master.sql", kE2EData + "target.sql", "next.sql"});
@@ -337,6 +368,45 @@ TEST_F(Program, TheReadmesCommandsAndSettingsWork) {
   // Without -r the script goes to the current folder.
   const std::string script = ReadFile(Path("Result.SQL"));
   EXPECT_NE(script.find("ALTER TABLE public.orders ADD note text;"), std::string::npos) << script;
+}
+
+// A script's dialect is a number of the settings file: one that names no
+// dialect is refused by name with the values allowed, before anything is
+// read; the README's "[Database]" is read beside the window's "[DataBase]".
+TEST_F(Program, TheScriptDialectOfTheSettingsIsCheckedAndReadInEitherCase) {
+  std::ofstream(Path("v2.sql")) << "CREATE TABLE public.orders (id integer NOT NULL, note text);\n";
+  std::ofstream(Path("v1.sql")) << "CREATE TABLE public.orders (id integer NOT NULL);\n";
+  const std::string ini = Path("config/Sorvane/Sorvane.ini");
+  const std::string allowed =
+      "allowed are 0 InterBase/Firebird, 1 Sybase ASA, 2 MySQL/MariaDB, 3 Oracle, 4 MS SQL Server, 5 PostgreSQL, "
+      "6 IBM DB2, 7 Sybase ASE.";
+  struct Case {
+    const char* settings;
+    int exitCode;
+    std::string message;  // a line of the error output; empty: the run compared
+  };
+  const Case cases[] = {
+      {"[Database]\nDatabaseTypeM=42\nDatabaseTypeT=5\n", qor::ceRefused,
+       "The setting DatabaseTypeM=42 in [Database] of " + ini + " names no script dialect: " + allowed},
+      {"[Database]\nDatabaseTypeM=5\nDatabaseTypeT=-1\n", qor::ceRefused,
+       "The setting DatabaseTypeT=-1 in [Database] of " + ini + " names no script dialect: " + allowed},
+      {"[DataBase]\nMasterScript=x\n[Common]\nFullLog=1\n[Database]\nDatabaseTypeM=5\nDatabaseTypeT=5\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    fs::create_directories(Path("config/Sorvane"));
+    std::ofstream(ini, std::ios::trunc) << c.settings;
+    fs::remove(Path("out.sql"));
+    const RunResult r = Run({"v2.sql", "v1.sql", "out.sql"});
+    EXPECT_EQ(r.ExitCode, c.exitCode) << r.Err;
+    if (c.message.empty()) {
+      EXPECT_NE(ReadFile(Path("out.sql")).find("ALTER TABLE public.orders ADD note text;"), std::string::npos);
+    } else {
+      EXPECT_NE(r.Err.find(c.message + "\n"), std::string::npos) << r.Err;
+      EXPECT_EQ(r.Err.find("not assigned"), std::string::npos) << r.Err;
+      EXPECT_FALSE(fs::exists(Path("out.sql")));
+    }
+  }
 }
 
 TEST_F(Program, UsageGoesToStandardOutput) {

@@ -110,12 +110,11 @@ TEST_F(MariaDBUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNothi
   EXPECT_EQ(noDifferences, 2);  // the first run's second pass and the second run
   EXPECT_EQ(count, Occurrences(first.Err + second.Err, "\n")) << "every log line of both runs";
 
-  // The inputs of the command line are stored, as the window stores them;
-  // the script types stay as stored: the aliases gave the models their type.
+  // The window's inputs are the user's: a batch run stores none of them
+  // (the aliases, the sources, the script types).
   const std::string ini = run.Settings();
-  for (const char* value : {"MasterAlias=M", "TargetAlias=T", "ExtractFrom_M=0", "ExtractFrom_T=0", "DatabaseTypeM=0",
-                            "DatabaseTypeT=0"})
-    EXPECT_NE(ini.find(value), std::string::npos) << value << "\n" << ini;
+  for (const char* value : {"MasterAlias=", "TargetAlias=", "ExtractFrom_M=", "ExtractFrom_T="})
+    EXPECT_EQ(ini.find(value), std::string::npos) << value << "\n" << ini;
 }
 
 TEST_F(MariaDBUpdate, AFailingStatementGivesExitOneAndItsErrorAndBreakOnErrorStopsTheRun) {

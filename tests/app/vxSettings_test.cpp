@@ -65,6 +65,26 @@ TEST_F(SettingsFile, SectionsAndNamesIgnoreCaseAndUnknownLinesStay) {
   EXPECT_EQ(ini.ReadString("Common", "CurrentProfile", ""), "a  b");
 }
 
+// The window writes "[DataBase]", the README tells of "[Database]": a file
+// holding both reads the keys of each, whichever comes first.
+TEST_F(SettingsFile, SectionsOfOneNameInTwoCasesAreOneSection) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  for (const Case& c : {Case{"window's first", "[DataBase]\nUpdateScript=/r.sql\n[Common]\nx=1\n[Database]\nDatabaseTypeM=5\n"
+                                                "DatabaseTypeT=5\n"},
+                        Case{"README's first", "[Database]\nDatabaseTypeM=5\nDatabaseTypeT=5\n[DATABASE]\nUpdateScript=/r.sql\n"}}) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(dir + "/sub");
+    std::ofstream(file, std::ios::trunc) << c.text;
+    TIniSettings ini(file);
+    EXPECT_EQ(ini.ReadInteger("Database", "DatabaseTypeM", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("DataBase", "DATABASETYPET", 0), 5);
+    EXPECT_EQ(ini.ReadString("database", "UpdateScript", ""), "/r.sql");
+  }
+}
+
 // Two runs of the program hold the file at once (the window open, a batch
 // run stores its inputs): each write keeps what the other wrote meanwhile
 // and puts in only the values its own store changed.

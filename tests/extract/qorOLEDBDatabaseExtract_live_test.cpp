@@ -133,8 +133,13 @@ CREATE TABLE orders (
   n smallint NOT NULL,
   customer_id integer,
   weight real,
-  CONSTRAINT pk_orders PRIMARY KEY (n)
+  g bigint,
+  paid boolean,
+  CONSTRAINT pk_orders PRIMARY KEY (n),
+  CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id),
+  CONSTRAINT ck_orders_weight CHECK (weight >= 0)
 );
+CREATE SEQUENCE order_numbers;
 CREATE VIEW big_customers AS SELECT id, name FROM customer WHERE credit > 100;
 )";
 
@@ -267,7 +272,60 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   }
 
   // Through the native kind the same database compares equal for what both
-  // read: tables, columns, keys and indexes.
+  // read: tables, columns, keys and indexes; also where the driver shows a
+  // Boolean as text (its default) and through its Unicode variant.
+  const std::string driverDefault = ODBC().substr(0, ODBC().rfind(";BoolsAsChar=0"));
+  for (const std::string& odbc : {ODBC(), driverDefault, ODBC("PostgreSQL Unicode")}) {
+    SCOPED_TRACE(odbc);
+    OLEDBFacade source(TDatabaseType::dbCustomOLEDB, odbc);
+    TQORConnection native;
+    native.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    native.SetConnectionType(TconnectionType::cnZEOS);
+    native.ConnectionOptions().HostName = "127.0.0.1";
+    native.ConnectionOptions().Port = port;
+    native.ConnectionOptions().DatabaseName = "shop";
+    native.ConnectionOptions().UserName = "postgres";
+    TPGDBExtract nativeEx;
+    TDBStructure nativeModel;
+    nativeModel.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    nativeModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
+    nativeEx.SetQORConnection(&native);
+    nativeEx.SetDBStructure(&nativeModel);
+    std::vector<std::string> shown;
+    nativeEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
+    TOLEDBExtract odbcEx;
+    TDBStructure odbcModel;
+    odbcModel.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
+    odbcEx.SetQORConnection(&source.conn);
+    odbcEx.SetDBStructure(&odbcModel);
+    odbcEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
+    TSorvane sorvane;
+    TPGSQLExec exec;
+    sorvane.SetSQLExec(&exec);
+    sorvane.OnErrorMessage = [&shown](TObject*, const std::string& t) { shown.push_back(t); };
+    TCmpObjSetType both;
+    for (TCmpObjType k : {TCmpObjType::coTable, TCmpObjType::coIndex, TCmpObjType::coPrimaryKey}) both.Insert(k);
+    sorvane.SetCompareObjects(both);
+    sorvane.SetDBStructureMaster(&odbcModel);
+    sorvane.SetDBStructureTarget(&nativeModel);
+    sorvane.SetExtractorMaster(&odbcEx);
+    sorvane.SetExtractorTarget(&nativeEx);
+    ASSERT_TRUE(sorvane.ExtractAndCompareDatabases()) << JoinLines(shown);
+    std::vector<std::string> update;
+    exec.GetScript(update, false);
+    sorvane.SetSQLExec(nullptr);
+    EXPECT_TRUE(shown.empty()) << JoinLines(shown);
+    EXPECT_EQ(Statements(update), "") << JoinLines(update);
+    auto* orders = Find<TTblData>(odbcModel.Objs()->Tbl, "orders");
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->Flds.FindObject("g")->FieldType, TDBFieldType::iftBigInt);
+    EXPECT_EQ(orders->Flds.FindObject("paid")->FieldType, TDBFieldType::iftBoolean);
+  }
+
+  // Every kind compared: what the source's catalog cannot give (the foreign
+  // key, the check, the sequence) is left alone in the target, and a
+  // warning says so.
+  OLEDBFacade source(TDatabaseType::dbCustomOLEDB, ODBC());
   TQORConnection native;
   native.SetDatabaseType(TDatabaseType::dbPostgreSQL);
   native.SetConnectionType(TconnectionType::cnZEOS);
@@ -281,21 +339,18 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   nativeModel.Objs()->PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_12x;
   nativeEx.SetQORConnection(&native);
   nativeEx.SetDBStructure(&nativeModel);
-  std::vector<std::string> shown;
+  std::vector<std::string> shown, log;
   nativeEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
   TOLEDBExtract odbcEx;
   TDBStructure odbcModel;
   odbcModel.SetDatabaseType(TDatabaseType::dbCustomOLEDB);
-  odbcEx.SetQORConnection(&f.conn);
+  odbcEx.SetQORConnection(&source.conn);
   odbcEx.SetDBStructure(&odbcModel);
-  odbcEx.SetOnErrorMessage([&shown](TObject*, const std::string& t) { shown.push_back(t); });
   TSorvane sorvane;
   TPGSQLExec exec;
   sorvane.SetSQLExec(&exec);
   sorvane.OnErrorMessage = [&shown](TObject*, const std::string& t) { shown.push_back(t); };
-  TCmpObjSetType both;
-  for (TCmpObjType k : {TCmpObjType::coTable, TCmpObjType::coIndex, TCmpObjType::coPrimaryKey}) both.Insert(k);
-  sorvane.SetCompareObjects(both);
+  sorvane.OnLogNextLine = [&log](TObject*, const std::string& t) { log.push_back(t); };
   sorvane.SetDBStructureMaster(&odbcModel);
   sorvane.SetDBStructureTarget(&nativeModel);
   sorvane.SetExtractorMaster(&odbcEx);
@@ -304,8 +359,14 @@ TEST_F(OLEDBOnPostgres, TheExtractorReadsTablesKeysIndexesAndViewsAsTheNativeKin
   std::vector<std::string> update;
   exec.GetScript(update, false);
   sorvane.SetSQLExec(nullptr);
-  EXPECT_TRUE(shown.empty()) << JoinLines(shown);
-  EXPECT_EQ(Statements(update), "") << JoinLines(update);
+  const std::string statements = Statements(update);
+  for (const char* kept : {"fk_orders_customer", "ck_orders_weight", "order_numbers"})
+    EXPECT_EQ(statements.find(kept), std::string::npos) << kept << "\n" << statements;
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "The master's OLE DB source gives no foreign keys, unique or check constraints, triggers, "
+                      "routines, sequences, domains, grants or descriptions: the target's are left as they are."),
+            log.end())
+      << JoinLines(log);
 }
 
 TEST_F(OLEDBOnPostgres, ANonODBCConnectionOrNoneIsRefused) {
@@ -479,7 +540,13 @@ TEST_F(MSAccessFiles, NorthwindIsReadWithItsTablesColumnsKeysAndIndexes) {
   auto* city = Find<TIdxData>(m.Idx, "City");
   ASSERT_NE(city, nullptr);
   EXPECT_FALSE(city->Unique);
-  EXPECT_EQ(m.Idx.Count(), 16);
+  // An index name is the table's own: PostalCode of each of three tables.
+  std::vector<std::string> postal;
+  for (const auto& e : m.Idx)
+    if (e.Obj->ObjName() == "PostalCode") postal.push_back(ObjAs<TIdxData>(e.Obj.get())->TblName);
+  std::sort(postal.begin(), postal.end());
+  EXPECT_EQ(postal, (std::vector<std::string>{"Customers", "Employees", "Suppliers"}));
+  EXPECT_EQ(m.Idx.Count(), 24);
   EXPECT_EQ(m.Ref.Count(), 0);
 
   // The saved select queries are the file's views, with their text; the
@@ -580,6 +647,24 @@ TEST_F(MSAccessFiles, AnAccess2007FileIsReadToo) {
             "Comments NVARCHAR 0 0,0\n");
   ASSERT_EQ(m.Ctr.Count(), 1);
   EXPECT_EQ(m.Ctr.begin()->Obj->Def(), "ALTER TABLE Asset Items ADD PRIMARY KEY (Asset No)");
+  // Its saved select queries are views as in an .mdb, though its query rows
+  // carry no query type: the object's flags say "select".
+  std::vector<std::string> views;
+  for (const auto& e : m.Viw) views.push_back(e.Obj->ObjName() + ": " + ObjAs<TViwData>(e.Obj.get())->Body());
+  std::sort(views.begin(), views.end());
+  EXPECT_EQ(views, (std::vector<std::string>{
+                       "qryComputerHardwareInOwnerOrder: SELECT [Asset Items].[Asset No], [Asset Items].[Owner], "
+                       "[Asset Items].[Asset Category], [Asset Items].[Make], [Asset Items].[Model], "
+                       "[Asset Items].[Cost] FROM [Asset Items] WHERE ((([Asset Items].[Asset Category])=\"Computer "
+                       "Hardware\")) ORDER BY [Asset Items].[Owner]",
+                       "qryCostsSummedByOwner: SELECT [Asset Items].[Owner], [Asset Items].[Asset Category], "
+                       "Sum([Asset Items].[Cost]) AS [SumOfCost] FROM [Asset Items] GROUP BY [Asset Items].[Owner], "
+                       "[Asset Items].[Asset Category]",
+                       "qryGSTCalculations: SELECT [Asset Items].[Asset No], [Asset Items].Make, [Asset Items].Model, "
+                       "[Asset Items].Acquired, [Asset Items].Cost, [Cost]/1.22 AS [Ex Tax], "
+                       "[Cost]-([Cost]/1.22) AS [GST] FROM [Asset Items]"}))
+      << JoinLines(views);
+  EXPECT_TRUE(side.errors.empty()) << JoinLines(side.errors);
 }
 
 TEST_F(MSAccessFiles, AMissingFileIsTheRunsOneError) {
@@ -756,9 +841,9 @@ TEST_F(OLEDBWithoutServer, ASQLiteFileIsWrittenAndReadThroughItsDriver) {
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->Flds.Count(), 4);
   EXPECT_EQ(part->Flds.FindObject("id")->FieldType, TDBFieldType::iftInteger);
-  // An OLE DB type outside the mapped ones: one log line, the table read.
-  EXPECT_EQ(part->Flds.FindObject("big")->FieldType, TDBFieldType::iftUnknown);
-  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "Unknown datatype: part / big: 20"), 1) << JoinLines(run.log);
+  // A 64-bit integer is one of the mapped types.
+  EXPECT_EQ(part->Flds.FindObject("big")->FieldType, TDBFieldType::iftBigInt);
+  EXPECT_EQ(JoinLines(run.log).find("Unknown datatype"), std::string::npos) << JoinLines(run.log);
   EXPECT_EQ(int(part->Flds.FindObject("label")->CharLength), 20);
   ASSERT_EQ(m.Ctr.Count(), 1);
   EXPECT_EQ(dynamic_cast<TCtrData*>(m.Ctr.begin()->Obj.get())->Flds.Names(0), "id");
@@ -768,14 +853,18 @@ TEST_F(OLEDBWithoutServer, ASQLiteFileIsWrittenAndReadThroughItsDriver) {
 }
 
 TEST_F(OLEDBWithoutServer, MSSQLAndASEAliasesReachFreeTDSWithoutShowingThePassword) {
+  // A short password's letters inside the driver's own words stay as they
+  // are: only where the program put the password is it masked.
+  for (const std::string password : {"Pa;ss}word", "p"})
   for (TDatabaseType type : {TDatabaseType::dbMSSQL, TDatabaseType::dbSybaseASE}) {
+    SCOPED_TRACE(password);
     OLEDBFacade f(type, "");
     TConnectionOptions& o = f.conn.ConnectionOptions();
     o.HostName = "127.0.0.1";
     o.Port = 1;  // nothing listens there
     o.DatabaseName = "shop";
     o.UserName = "sa";
-    o.Password = "Pa;ss}word";
+    o.Password = password;
     f.conn.ConnectTimeout = 2;
     f.conn.SetConnected(true);
     EXPECT_FALSE(f.conn.Connected());
@@ -787,6 +876,10 @@ TEST_F(OLEDBWithoutServer, MSSQLAndASEAliasesReachFreeTDSWithoutShowingThePasswo
     EXPECT_EQ(errors.find("Data source name not found"), std::string::npos) << errors;
     for (const std::string& line : f.log) EXPECT_EQ(line.find("Pa;ss"), std::string::npos) << line;
     EXPECT_EQ(errors.find("Pa;ss"), std::string::npos) << errors;
+    if (password == "p") {
+      EXPECT_EQ(errors.find("*******"), std::string::npos) << errors;
+      EXPECT_NE(errors.find("Adaptive Server"), std::string::npos) << errors;
+    }
   }
 }
 

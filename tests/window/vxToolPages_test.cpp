@@ -498,6 +498,87 @@ TEST_F(ToolPages, TableDataListsTablesComparesAndExecutes) {
   EXPECT_EQ(store->ReadString("TableDataComparer", "ScriptFileName", ""), dir + "/data.sql");
 }
 
+// "Update immediately" asks before it changes a row, naming the table, the
+// target database and the rows; No leaves the target as it was, Yes updates
+// it and the log says what was changed. The boxes start on two aliases, the
+// target's table follows the master's, and a partitioned table is listed.
+TEST_F(ToolPages, TableDataUpdateImmediatelyAsksFirstAndReportsTheChange) {
+  ASSERT_EQ(CreateDb("src").ExitCode, 0);
+  ASSERT_EQ(CreateDb("dst").ExitCode, 0);
+  const std::string tables =
+      "CREATE TABLE aaa (id int);\n"
+      "CREATE TABLE items (id integer PRIMARY KEY, name varchar(40));\n"
+      "CREATE TABLE parted (id int, at date) PARTITION BY RANGE (at);\n"
+      "CREATE TABLE parted_2024 PARTITION OF parted FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n";
+  Pg("src", tables + "INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');\n");
+  Pg("dst", tables + "INSERT INTO items VALUES (2, 'old'), (3, 'three'), (4, 'four');\n");
+  SaveAliases({{"PG dst", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "dst", "postgres", ""},
+               {"PG src", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "src", "postgres", ""}});
+  auto form = Open();
+  TFormTableDataComparer& page = *form->TableDataComparer;
+  form->CmdTableDataComparer->trigger();
+  EXPECT_EQ(page.cbUpdImm->text(), "Update immediately");
+  // nothing stored: the two sides start on two databases
+  EXPECT_EQ(page.EditDBM->currentText(), "PG dst");
+  EXPECT_EQ(page.EditDBT->currentText(), "PG src");
+  Choose(page.EditDBM, "PG src");
+  Choose(page.EditDBT, "PG dst");
+  ASSERT_TRUE(page.GetTables(false));
+  ASSERT_TRUE(page.GetTables(true));
+  QStringList listed;
+  for (int i = 0; i < page.EditTableM->count(); ++i) listed << page.EditTableM->itemText(i);
+  EXPECT_EQ(listed, QStringList({"aaa", "items", "parted", "parted_2024"}));
+  // the target's table follows the master's choice
+  Choose(page.EditTableM, "items");
+  EXPECT_EQ(page.EditTableT->currentText(), "items");
+  page.EditKeyFields->setText("id");
+  page.ScriptFileName->setText(QString::fromStdString(dir + "/data.sql"));
+  page.cbUpdImm->setChecked(true);
+
+  const std::string rows = "select id, name from items order by id";
+  const std::string before = PgRows("dst", rows);
+  std::vector<QString> asked;
+  bool answer = false;
+  page.AskUpdateImmediately = [&](const QString& aQuestion) {
+    asked.push_back(aQuestion);
+    return answer;
+  };
+  std::optional<bool> finished;
+  QObject::connect(&page, &TFormTableDataComparer::CompareFinished, [&](bool aResult) { finished = aResult; });
+  const QString question = "Update the table \"items\" in the database \"127.0.0.1:dst\" now (3 rows)?\n\n"
+                           "1 inserted, 1 updated, 1 deleted.";
+  struct Case {
+    bool answer;
+    bool changed;
+    const char* log;
+  };
+  for (const Case& c : {Case{false, false, "TableDataComparer: The target was not updated."},
+                        Case{true, true, "TableDataComparer: Target-DB updated (dst): Inserted: 1, Updated: 1, Deleted: 1"}}) {
+    SCOPED_TRACE(c.answer ? "Yes" : "No");
+    answer = c.answer;
+    asked.clear();
+    finished.reset();
+    ASSERT_TRUE(page.BtnCompareClick());
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+    EXPECT_TRUE(*finished) << page.MemoErr->toPlainText().toStdString();
+    EXPECT_EQ(asked, std::vector<QString>{question});
+    EXPECT_EQ(PgRows("dst", rows), c.changed ? PgRows("src", rows) : before);
+    const QString log = page.MemoLog->toPlainText();
+    EXPECT_TRUE(log.contains(c.log)) << log.toStdString();
+    if (c.changed) {
+      EXPECT_FALSE(log.contains("No differences encountered")) << log.toStdString();
+    }
+    page.MemoLog->clear();
+  }
+  // equal now: nothing is asked
+  asked.clear();
+  finished.reset();
+  ASSERT_TRUE(page.BtnCompareClick());
+  ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }, 60000));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(page.MemoLog->toPlainText().contains("TableDataComparer: No differences encountered..."));
+}
+
 // Connect returns at once: the window goes on while the worker tries the
 // server, which here refuses; the failure comes back to the log.
 TEST_F(ToolPages, SqlEditorConnectsOffTheWindowsThread) {

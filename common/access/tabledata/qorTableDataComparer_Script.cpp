@@ -35,6 +35,17 @@ std::string TdcHex8(std::uint64_t aValue) {
   return r;
 }
 
+std::string TdcHexOf(std::string_view aBytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(aBytes.size() * 2);
+  for (const unsigned char b : aBytes) {
+    hex += kHex[b >> 4];
+    hex += kHex[b & 15];
+  }
+  return hex;
+}
+
 std::string TdcFolderOf(const std::string& aName) { return std::filesystem::path(aName).parent_path().string(); }
 
 }  // namespace
@@ -72,7 +83,8 @@ void TTableDataComparer::WriteScriptHeader() {
   };
   TableDataDialect(DatabaseType()).ScriptHeader(*this,
                                                 [&](const std::string& aText, TStatType aType) { add(aText, aType); });
-  if (fBlobFieldExists && !BlobFileName.empty() && !fUpdateImmediately) {
+  if (fBlobFieldExists && !BlobFileName.empty() && !fUpdateImmediately &&
+      TableDataDialect(DatabaseType()).BlobSideFile) {
     const std::string shown = TdcFolderOf(BlobFileName) == TdcFolderOf(fScriptFileName)
                                   ? std::filesystem::path(BlobFileName).filename().string()
                                   : BlobFileName;
@@ -105,6 +117,15 @@ bool TTableDataComparer::OpenBlobFile() {
 std::string TTableDataComparer::GetBlobValue(const TField& aField) {
   if (aField.IsNull() || fBlobFileError) return "Null";
   if (!ScriptOptions.GenerateScript) return ":" + fOptionsTarget.QuoteIdent(aField.FieldName);
+  const TTableDataDialect& dialect = TableDataDialect(DatabaseType());
+  if (!dialect.BlobSideFile) {
+    // Inline: text as the target quotes it, binary as its hex literal.
+    const std::string bytes = aField.AsBytes();
+    if (bytes.empty() && dialect.BlobsAsBytes) return "Null";
+    if (aField.DataType == TFieldType::ftBlob || aField.DataType == TFieldType::ftGraphic)
+      return dialect.BinaryLiteral(TdcHexOf(bytes));
+    return SQLQuotedStr(aField.AsString(), DatabaseType());
+  }
   if (BlobFileName.empty()) {
     DoErrMsg("BlobFileName is not specified. Cann't save BLOBs.");
     fBlobFileError = true;

@@ -52,6 +52,7 @@ TTableDataDialect TddInterBase() {
     return "DELETE FROM " + aTable + " WHERE " + aCondition + " ROWS 1";
   };
   d.BooleanWords = true;
+  d.BlobSideFile = true;
   d.NameFold = TTdcNameFold::UpperUnlessQuoted;
   return d;
 }
@@ -143,7 +144,8 @@ TTableDataDialect TddPostgreSQL() {
                  "   FROM pg_catalog.pg_class c",
                  "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
                  "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
-                 "  WHERE c.relkind = 'r' ",
+                 // a partitioned table's rows are those of all its partitions
+                 "  WHERE c.relkind in ('r', 'p') ",
                  "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')",
                  "  and c.relname not like 'pg_%'",
                  "  order by 1"};

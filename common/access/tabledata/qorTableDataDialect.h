@@ -74,6 +74,11 @@ struct TTableDataDialect {
   // Binary values are compared by size and bytes only, and an empty one is
   // written as NULL (the server keeps no empty binary value apart).
   bool BlobsAsBytes = false;
+  // BLOB and memo values go to a side file named by SET BLOBFILE and are
+  // read back through markers: only Firebird's isql knows that convention.
+  // Elsewhere they are written inline as the target's literals, so that
+  // the server's own client runs the script as written.
+  bool BlobSideFile = false;
   // Dates are written year first; else day first (DD.MM.YYYY).
   bool IsoDates = false;
   // Boolean columns take TRUE/FALSE, not 1/0.

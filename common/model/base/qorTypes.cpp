@@ -98,7 +98,7 @@ std::string SQLQuotedStr(std::string_view aStr, TDatabaseType aDatabaseType) {
       case '\r': r += "\\r"; break;
       case '\n': r += "\\n"; break;
       case '\b': r += "\\b"; break;
-      case 26: r += "\\z"; break;
+      case 26: r += "\\Z"; break;  // the server reads \z as a plain z
       case '\t': r += "\\t"; break;
       case '\0': r += "\\0"; break;
       default: r += c;

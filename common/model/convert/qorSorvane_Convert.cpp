@@ -264,6 +264,21 @@ std::optional<std::string> TRenames::Find(const std::string& aSchema, const std:
 
 void TSorvane::ConvertMasterModel() {
   if (!fDBMaster || !fDBTarget || fDBMaster->DatabaseType() == fDBTarget->DatabaseType()) return;
+  // An OLE DB source's catalog (ODBC's, an Access file's) gives its tables,
+  // columns, primary keys, indexes and views only: what else the target
+  // holds was never read from the master, and is no difference of theirs.
+  // Those kinds are left alone, never dropped, and a warning says so.
+  if (fDBMaster->DatabaseType() == TDatabaseType::dbCustomOLEDB) {
+    using enum TCmpObjType;
+    const TCmpObjSetType read{coTable, coView, coIndex, coPrimaryKey};
+    const TCmpObjSetType unread = TCmpObjSetType::All() - read;
+    if (!(fCompareObjects - read).Empty()) {
+      fNotCarriedKinds += unread;
+      ExcludeNotCarriedKinds();
+      AddConversionWarning("The master's OLE DB source gives no foreign keys, unique or check constraints, triggers, "
+                           "routines, sequences, domains, grants or descriptions: the target's are left as they are.");
+    }
+  }
   // Each conversion is a step of the comparer's own (virtual, as a test
   // watches which runs), in its target's qorSorvane_Convert_<dialect>.cpp:
   // the switch only picks the target's.

@@ -2,6 +2,7 @@
 // objects in schema public, types and current-moment defaults mapped.
 #include <functional>
 #include <string_view>
+#include <unordered_set>
 
 #include "model/dialects/qorDialect.h"
 #include "model/dialects/qorQuoteIdent.h"
@@ -169,12 +170,24 @@ void TSorvane::ConvertMasterToPG() {
     }
   }
 
+  // A PostgreSQL index is a relation named once in its schema, beside the
+  // tables; where the master names indexes per table (MySQL, an Access
+  // file), a name taken already is prefixed with its table's.
+  std::unordered_set<std::string> relations;
+  for (const auto& entry : m->Tbl)
+    if (entry.Obj) relations.insert(entry.Obj->Schema() + "." + entry.Obj->ObjName());
   for (auto& entry : m->Idx) {
     auto* idx = entry.Obj.get();
     if (!idx) continue;
     idx->SetObjName(pgName(idx->ObjName()));
     schemaOf(*idx);
     idx->TblName = pgName(idx->TblName);
+    if (!idx->ObjName().empty() && !relations.insert(idx->Schema() + "." + idx->ObjName()).second) {
+      std::string name = pgName(idx->TblName + "_" + idx->ObjName());
+      for (int n = 2; !relations.insert(idx->Schema() + "." + name).second; ++n)
+        name = pgName(idx->TblName + "_" + idx->ObjName() + std::to_string(n));
+      idx->SetObjName(name);
+    }
     RenameEntries(idx->Flds, pgName);
     DescToColumnOrder(*idx);
   }

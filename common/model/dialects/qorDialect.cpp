@@ -25,8 +25,13 @@ constexpr TDialectTraits kParadoxDialect{.Type = TDatabaseType::dbParadox, .Quot
                                          .DefaultConnection = TconnectionType::cnBDE};
 constexpr TDialectTraits kDBASEDialect{.Type = TDatabaseType::dbDBASE, .Quote = &PlainQuote<QuoteLocalSQLIdent>,
                                        .DefaultConnection = TconnectionType::cnBDE};
+// What an OLE DB source reads (an Access file, an ODBC source) is filed as
+// this type. An index name there may be unique within its table only
+// (Access: PostalCode on several tables; MySQL): indexes are filed behind
+// their table, which keeps those unique in their schema apart as well.
 constexpr TDialectTraits kCustomOLEDBDialect{.Type = TDatabaseType::dbCustomOLEDB,
-                                             .DefaultConnection = TconnectionType::cnADO};
+                                             .DefaultConnection = TconnectionType::cnADO,
+                                             .ObjKey = TObjKeyForm::SchemaAndTable};
 
 // In the order of the enumeration, so that a lookup is an index (the
 // dialects' test checks each record's type against its place).

@@ -284,7 +284,7 @@ TEST_F(TableDataLive, DuplicateRowsWithoutKeyAreDeletedOneAtATimeAcrossBatches) 
   EXPECT_EQ(second.Summary(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 0, All: 3.");
 }
 
-TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
+TEST_F(TableDataLive, BlobValuesAreWrittenAsHexLiteralsAndExecutionRestoresTheirBytes) {
   NeedMariaDB();
   if (IsSkipped() || HasFatalFailure()) return;
   Pg("src", "CREATE TABLE files (id integer PRIMARY KEY, data bytea, note varchar(10));"
@@ -298,19 +298,18 @@ TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
   run.cmp.ScriptOptions.Connect = false;
   run.cmp.Encode = TqorEncode::encUTF8;
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  const LiveLines expected{kMyHead, "SET BLOBFILE 'data.LOB'",
-                       "UPDATE `files` SET \r\n`data`=:h00000000_0000000A\r\nWHERE `id` = 1",
+  const LiveLines expected{kMyHead,
+                       "UPDATE `files` SET \r\n`data`=X'00010203040506070809'\r\nWHERE `id` = 1",
                        "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(2, Null, 'b')",
-                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, :h0000000A_00000005, 'c')",
-                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(4, :h0000000F_00000000, 'd')",
+                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(3, X'FFFE00FD41', 'c')",
+                       "INSERT INTO `files` (`id`, `data`, `note`)\r\nVALUES(4, X'', 'd')",
                        "DELETE FROM `files` WHERE `id` = 5"};
   EXPECT_EQ(run.Statements(), expected);
-  ASSERT_EQ(exec.GetStatement(1)->ObjName, dir + "/data.LOB");
   const std::string script = ReadAll(dir + "/data.sql");
   EXPECT_EQ(script.substr(0, 3), "\xEF\xBB\xBF");
-  const std::string head = std::string(kMyHead) + ";\r\nSET BLOBFILE 'data.LOB';\r\n";
+  const std::string head = std::string(kMyHead) + ";\r\nUPDATE";
   EXPECT_EQ(script.substr(3, head.size()), head);
-  EXPECT_EQ(ReadAll(dir + "/data.LOB"), std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\xFF\xFE\x00\xFD\x41", 15));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
 
   TMySQLExec apply;
   Apply(apply, myDst);
@@ -323,9 +322,9 @@ TEST_F(TableDataLive, BlobValuesGoToTheSideFileAndExecutionRestoresTheirBytes) {
   EXPECT_EQ(second.Summary(), "Equal: 4, Inserted: 0, Updated: 0, Deleted: 0, All: 4.");
 }
 
-// A PostgreSQL data script saved with its side file, loaded back from disk
-// by the PostgreSQL executor: each marker is read from the side file.
-TEST_F(TableDataLive, APostgreSQLScriptLoadedWithItsSideFileRestoresTheBytes) {
+// A PostgreSQL data script loaded back from disk by the PostgreSQL
+// executor: bytea and text values are literals of the script itself.
+TEST_F(TableDataLive, APostgreSQLScriptLoadedFromDiskRestoresTheBytesWrittenInline) {
   Pg("src", "CREATE TABLE files (id integer PRIMARY KEY, data bytea, note text);"
             "INSERT INTO files VALUES (1, '\\x00010203', 'a:b'), (2, NULL, 'b'), (3, '\\xFFFE00FD41', 'c'),"
             " (4, '\\x', 'd');");
@@ -335,13 +334,14 @@ TEST_F(TableDataLive, APostgreSQLScriptLoadedWithItsSideFileRestoresTheBytes) {
   Comparison run(pgSrc, pgDst, "files", dir, exec);
   run.cmp.CustomKeyFields = {"id"};
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  // text is a memo: its values go to the side file as well
+  // text is a memo: a quoted literal, as bytea is a hex one
   EXPECT_EQ(run.Statements(),
-            (LiveLines{kPgHead, "SET BLOBFILE 'data.LOB'", "UPDATE files SET \r\ndata=:h00000000_00000004\r\nWHERE id = 1",
-                   "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, :h00000004_00000001)",
-                   "INSERT INTO files (id, data, note)\r\nVALUES(3, :h00000005_00000005, :h0000000A_00000001)",
-                   "INSERT INTO files (id, data, note)\r\nVALUES(4, :h0000000B_00000000, :h0000000B_00000001)",
+            (LiveLines{kPgHead, "UPDATE files SET \r\ndata='\\x00010203'::bytea\r\nWHERE id = 1",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(2, Null, 'b')",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(3, '\\xFFFE00FD41'::bytea, 'c')",
+                   "INSERT INTO files (id, data, note)\r\nVALUES(4, '\\x'::bytea, 'd')",
                    "DELETE FROM files WHERE id = 5"}));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   TPGSQLExec apply;
   Apply(apply, pgDst);
   EXPECT_EQ(LiveValues(pgDst, "SELECT id, encode(data, 'hex'), note FROM files ORDER BY id"),
@@ -360,10 +360,9 @@ TEST_F(TableDataLive, AnAllNullBlobColumnStillGivesAScriptThatRuns) {
   TPGSQLExec exec;
   Comparison run(pgSrc, pgDst, "nb", dir, exec);
   ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
-  EXPECT_EQ(run.Statements(), (LiveLines{kPgHead, "SET BLOBFILE 'data.LOB'", "INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
+  EXPECT_EQ(run.Statements(), (LiveLines{kPgHead, "INSERT INTO nb (id, data)\r\nVALUES(1, Null)",
                                      "INSERT INTO nb (id, data)\r\nVALUES(2, Null)"}));
-  ASSERT_TRUE(std::filesystem::exists(dir + "/data.LOB"));
-  EXPECT_EQ(std::filesystem::file_size(dir + "/data.LOB"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
   TPGSQLExec apply;
   Apply(apply, pgDst);
   EXPECT_EQ(LiveValues(pgDst, "SELECT id, data FROM nb ORDER BY id"), "1|-,2|-");
@@ -749,8 +748,8 @@ TEST_F(TableDataLive, AMySQLDataScriptPinsItsSqlModeForTheMariaDBClient) {
 }
 
 // Our own executor reads a data script's literals as the server does: an
-// escaped quote before a BLOB marker hides it not, and the row goes in.
-TEST_F(TableDataLive, AnEscapedQuoteBeforeABlobMarkerKeepsTheMarker) {
+// escaped quote before a binary literal ends nothing early, and the row goes in.
+TEST_F(TableDataLive, AnEscapedQuoteBeforeABinaryLiteralKeepsTheRowWhole) {
   NeedMariaDB();
   if (IsSkipped() || HasFatalFailure()) return;
   Pg("src", "CREATE TABLE files (id integer PRIMARY KEY, name varchar(60), data bytea);"
@@ -767,6 +766,103 @@ TEST_F(TableDataLive, AnEscapedQuoteBeforeABlobMarkerKeepsTheMarker) {
   EXPECT_EQ(LiveValues(myDst, "SELECT count(*) FROM victim"), "2");
   EXPECT_EQ(LiveValues(myDst, "SELECT id, name, HEX(data) FROM files ORDER BY id"),
             "1|it's|4142,2|say \"hi|43,3|',0x41),(13,0x41);DELETE FROM victim;--|44");
+}
+
+// A table of every column kind, with long text and binary values, synced by
+// the data script run through the server's own client as written: the
+// values are the target's literals, no side file, and a second comparison
+// finds nothing.
+const char* const kPgKinds =
+    "CREATE DOMAIN email_t AS text;"
+    "CREATE TABLE kinds (id integer PRIMARY KEY, s smallint, b bigint, n numeric(20,6), r real,"
+    " d double precision, flag boolean, c char(5), v varchar(50), t text, email email_t, dt date, tm time,"
+    " ts timestamp(6), u uuid, bin bytea);";
+
+const char* const kMyKinds =
+    "CREATE TABLE kinds (id int PRIMARY KEY, ti tinyint, s smallint, b bigint, n decimal(20,6), r float,"
+    " d double, c char(5), v varchar(50), t text, lt longtext, dt date, tm time, ts datetime(6), yr year,"
+    " e enum('one','two'), bn binary(4), vb varbinary(20), bl blob, lb longblob);";
+
+TEST_F(TableDataLive, ADataScriptOfEveryColumnKindRunsInTheServersOwnClient) {
+  // long text: quotes, backslashes, line breaks, tabs, non-ASCII, a Ctrl-Z;
+  // long binary: every byte value, many times over
+  const char* const kPgFill =
+      "INSERT INTO kinds VALUES (1, -3, 9007199254740993, 12345678901234.123456, 1.5, 2.25, true, 'ab',"
+      " 'It''s \\ ok', repeat(E'line ''1''\\\\ \"x\"\\n\\tä€' || chr(26), 4000), 'a@b.example', '2024-02-29',"
+      " '23:59:58.5', '2024-03-01 12:34:56.654321', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11',"
+      " (SELECT decode(string_agg(lpad(to_hex(i % 256), 2, '0'), ''), 'hex') FROM generate_series(0, 40000) i)),"
+      " (2, NULL, NULL, NULL, NULL, NULL, false, NULL, NULL, '', NULL, NULL, NULL, NULL, NULL, '\\x'),"
+      " (3, 7, 8, 9.5, 10, 11, NULL, 'x', 'y', 'short', 'e@f', '1999-12-31', '00:00:00', '2000-01-01 00:00:00',"
+      " NULL, '\\x00ff');";
+  const char* const kMyFill =
+      "INSERT INTO kinds VALUES (1, -1, -3, 9007199254740993, 12345678901234.123456, 1.5, 2.25, 'ab',"
+      " 'It''s \\\\ ok', REPEAT(CONCAT('line ''1''\\\\ \"x\"\\n\\t', 'ä€', CHAR(26 USING utf8mb4)), 2000), REPEAT('xyz', 30000),"
+      " '2024-02-29', '23:59:58', '2024-03-01 12:34:56.654321', 2024, 'two', X'00FF0A27', X'5C2700',"
+      " REPEAT(X'00015C27FF', 2000), REPEAT(X'000102030405060708090A0B0C0D0E0F5C27FF', 20000)),"
+      " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '', NULL, NULL, NULL, NULL, NULL, NULL, NULL, X'',"
+      " X'', NULL),"
+      " (3, 1, 2, 3, 4.5, 5, 6, 'x', 'y', 'short', 'long', '1999-12-31', '00:00:00', '2000-01-01 00:00:00',"
+      " 1999, 'one', X'01020304', X'41', X'42', X'43');";
+  struct Server {
+    const char* name;
+    bool maria;
+  };
+  for (const Server& srv : {Server{"PostgreSQL by psql", false}, Server{"MariaDB by the mariadb client", true}}) {
+    SCOPED_TRACE(srv.name);
+    std::unique_ptr<TSQLExec> exec, again;
+    TQORConnection* master = &pgSrc;
+    TQORConnection* target = &pgDst;
+    TQORConnection mySrc;
+    if (srv.maria) {
+      NeedMariaDB();
+      if (IsSkipped() || HasFatalFailure()) return;
+      ASSERT_EQ(maria->Sql(dir, "CREATE DATABASE src").ExitCode, 0);
+      testutil::ConfigureZEOS(mySrc, TDatabaseType::dbMySQL, maria->Port(), "src", "root");
+      const RunResult fill = maria->Sql(dir, std::string("USE src; ") + kMyKinds + kMyFill);
+      ASSERT_EQ(fill.ExitCode, 0) << fill.Err;
+      My(std::string(kMyKinds) + "INSERT INTO kinds (id, t) VALUES (2, 'old'), (9, 'gone');");
+      master = &mySrc;
+      target = &myDst;
+      exec = std::make_unique<TMySQLExec>();
+      again = std::make_unique<TMySQLExec>();
+    } else {
+      Pg("src", std::string(kPgKinds) + kPgFill);
+      Pg("dst", std::string(kPgKinds) + "INSERT INTO kinds (id, t) VALUES (2, 'old'), (9, 'gone');");
+      exec = std::make_unique<TPGSQLExec>();
+      again = std::make_unique<TPGSQLExec>();
+    }
+    Comparison run(*master, *target, "kinds", dir, *exec);
+    run.cmp.CustomKeyFields = {"id"};
+    run.cmp.ScriptOptions.Connect = false;
+    run.cmp.Encode = TqorEncode::encUTF8;
+    ASSERT_TRUE(run.cmp.CompareData()) << JoinLines(run.errors);
+    EXPECT_EQ(run.errors, LiveLines{});
+    EXPECT_EQ(run.Summary(), "Equal: 0, Inserted: 2, Updated: 1, Deleted: 1, All: 4.");
+    const std::string script = ReadAll(dir + "/data.sql");
+    EXPECT_EQ(script.find("BLOBFILE"), std::string::npos);
+    EXPECT_EQ(script.find(":h0"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data.LOB"));
+
+    // the server's own client, stopping at the first error, in one transaction
+    const RunResult r =
+        srv.maria ? maria->Run(dir, "dst", dir + "/data.sql")
+                  : testutil::RunProgram("psql", [&] {
+                      std::vector<std::string> args = Connection("dst");
+                      args.insert(args.end(), {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-1", "-f", dir + "/data.sql"});
+                      return args;
+                    }(), dir);
+    ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+
+    Comparison second(*master, *target, "kinds", dir, *again);
+    second.cmp.CustomKeyFields = {"id"};
+    ASSERT_TRUE(second.cmp.CompareData()) << JoinLines(second.errors);
+    EXPECT_EQ(second.Summary(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 0, All: 3.");
+    // the long values whole, byte for byte
+    const std::string digest = srv.maria ? "SELECT id, MD5(t), MD5(lt), MD5(lb), MD5(bl), HEX(bn), HEX(vb) FROM kinds ORDER BY id"
+                                         : "SELECT id, md5(t), md5(bin), email FROM kinds ORDER BY id";
+    EXPECT_EQ(LiveValues(*target, digest), LiveValues(*master, digest));
+    mySrc.SetConnected(false);
+  }
 }
 
 }  // namespace

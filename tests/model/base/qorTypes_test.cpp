@@ -25,7 +25,8 @@ TEST(SQLQuotedStr, PerDialect) {
       {TDatabaseType::dbInterBase, "O'Brien", "'O''Brien'"},
       {TDatabaseType::dbMSSQL, "O'Brien", "'O''Brien'"},
       {TDatabaseType::dbMySQL, "a\r\nb", "'a\\r\\nb'"},
-      {TDatabaseType::dbMySQL, std::string("x\\\"\t\b\x1A", 6) + std::string(1, '\0'), "'x\\\\\\\"\\t\\b\\z\\0'"},
+      // Ctrl-Z is \Z to the server; \z would read back as a plain z.
+      {TDatabaseType::dbMySQL, std::string("x\\\"\t\b\x1A", 6) + std::string(1, '\0'), "'x\\\\\\\"\\t\\b\\Z\\0'"},
       {TDatabaseType::dbPostgreSQL, "a\r\nb", "'a\r\nb'"},
       // With standard_conforming_strings a backslash stays as written.
       {TDatabaseType::dbPostgreSQL, "C:\\dir", "'C:\\dir'"},
