@@ -23,7 +23,7 @@ namespace {
 class PostgresRights : public testutil::PostgresScenarioTest {
  protected:
   PostgresRights()
-      : PostgresScenarioTest("sorvane-pgrights", testutil::kPostgresScripts) {}
+      : PostgresScenarioTest("sorvane-pgrights", testutil::kPostgresScripts, testutil::kPostgresUpdateHead) {}
   void SetUp() override {
     PostgresSorvaneTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -143,6 +143,39 @@ const TRightsCase kRightsCases[] = {
      "(SELECT count(*) FROM pg_rules WHERE rulename = 'geometry_columns_delete')",
      "t|1|1"},
 };
+
+// Forms of the same rights, script against script: nothing to do; and a
+// REVOKE of PUBLIC's default, or its GRANT back, as the only difference.
+TEST_F(PostgresRights, ScriptsCompareRightsAsTheServerHoldsThem) {
+  const std::string objects =
+      "CREATE TABLE t (id int);\nCREATE SEQUENCE s;\nCREATE FUNCTION f(a int) RETURNS int LANGUAGE sql AS 'select a';\n"
+      "ALTER TABLE t OWNER TO sv_owner;\n";
+  const testutil::TScenario cases[] = {
+      {"ALL and its list", objects + "GRANT ALL ON t TO sv_dv;\nGRANT ALL ON SEQUENCE s TO sv_dv;\n",
+       objects + "GRANT SELECT, INSERT, UPDATE, DELETE ON t TO sv_dv;\n"
+                 "GRANT TRUNCATE, REFERENCES, TRIGGER ON TABLE t TO sv_dv;\n"
+                 "GRANT USAGE, SELECT, UPDATE ON SEQUENCE s TO sv_dv;\n",
+       ""},
+      {"ALL beside one right with its grant option",
+       objects + "GRANT ALL PRIVILEGES ON t TO sv_dv;\nGRANT SELECT ON t TO sv_dv WITH GRANT OPTION;\n",
+       objects + "GRANT SELECT ON t TO sv_dv WITH GRANT OPTION;\n"
+                 "GRANT INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON t TO sv_dv;\n",
+       ""},
+      {"ALL less what was revoked", objects + "GRANT ALL ON t TO sv_dv;\nREVOKE TRUNCATE, TRIGGER ON t FROM sv_dv;\n",
+       objects + "GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON t TO sv_dv;\n", ""},
+      {"the owner's own rights are its default", objects,
+       objects + "GRANT SELECT, INSERT ON t TO sv_owner;\nGRANT ALL ON t TO sv_owner WITH GRANT OPTION;\n", ""},
+      {"EXECUTE given back to PUBLIC is the default",
+       objects + "REVOKE ALL ON FUNCTION f(int) FROM PUBLIC;\nGRANT EXECUTE ON FUNCTION f(integer) TO PUBLIC;\n",
+       objects, ""},
+      {"EXECUTE taken from PUBLIC", objects + "REVOKE EXECUTE ON FUNCTION f(a integer) FROM PUBLIC;\n", objects,
+       "/* Create(Add) Grant */\r\nSET SEARCH_PATH=public;\r\n\r\nREVOKE ALL ON FUNCTION public.f(integer) FROM PUBLIC;\r\n\r\n\r\n"},
+      {"EXECUTE given back", objects, objects + "REVOKE ALL ON FUNCTION f(int) FROM PUBLIC;\n",
+       "/* DROP: -- REVOKE ALL ON FUNCTION public.f(integer) FROM PUBLIC */\r\n"
+       "GRANT ALL ON FUNCTION public.f(integer) TO PUBLIC;\r\n\r\n"},
+  };
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
+}
 
 TEST_F(PostgresRights, RightsAndExtensionsFollowTheMaster) {
   int n = 0;
