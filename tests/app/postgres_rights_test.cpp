@@ -124,20 +124,22 @@ const TRightsCase kRightsCases[] = {
      "t|t|f|t|f|t|t"},
     {"an extension brings its objects, which are its own",
      kRightsVictim +
-         "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE SCHEMA partman;\n"
-         "CREATE EXTENSION pg_partman SCHEMA partman;\n"
-         "CREATE TABLE zone (id int PRIMARY KEY, area geometry);\nGRANT SELECT ON zone TO sv_dv;\n",
+         "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE EXTENSION postgis_topology;\nCREATE SCHEMA partman;\n"
+         "CREATE EXTENSION pg_partman SCHEMA partman;\nCREATE EXTENSION hstore;\nCREATE EXTENSION \"uuid-ossp\";\n"
+         "CREATE TABLE zone (id int PRIMARY KEY, area geometry, tags hstore, srid int REFERENCES spatial_ref_sys (srid));\n"
+         "GRANT SELECT ON zone TO sv_dv;\n",
      kRightsVictimRows,
      {"CREATE EXTENSION IF NOT EXISTS postgis", "CREATE EXTENSION IF NOT EXISTS pg_partman"},
-     {"spatial_ref_sys", "geometry_columns", "part_config", "REVOKE"},
+     {"TABLE public.spatial_ref_sys", "DROP", "geometry_columns", "part_config", "topology.", "REVOKE"},
      "has_table_privilege('sv_nobody', 'spatial_ref_sys', 'SELECT'), has_table_privilege('sv_dv', 'zone', 'SELECT'), "
      "(SELECT count(*) > 0 FROM spatial_ref_sys)",
      "t|t|t"},
     {"an extension both sides hold is left as it is",
-     kRightsVictim + "CREATE EXTENSION postgis;\nCREATE TABLE zone (id int, area geometry);\n",
-     kRightsVictimRows + "CREATE EXTENSION IF NOT EXISTS postgis;\n",
+     kRightsVictim + "CREATE EXTENSION postgis;\nCREATE EXTENSION postgis_topology;\n"
+                     "CREATE TABLE zone (id int, area geometry);\n",
+     kRightsVictimRows + "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE EXTENSION IF NOT EXISTS postgis_topology;\n",
      {"CREATE TABLE public.zone"},
-     {"spatial_ref_sys", "geometry_columns", "EXTENSION", "REVOKE", "RULE"},
+     {"spatial_ref_sys", "geometry_columns", "EXTENSION", "REVOKE", "RULE", "SCHEMA topology", "topology."},
      "has_table_privilege('sv_nobody', 'spatial_ref_sys', 'SELECT'), "
      "(SELECT count(*) FROM pg_constraint WHERE conname = 'spatial_ref_sys_pkey'), "
      "(SELECT count(*) FROM pg_rules WHERE rulename = 'geometry_columns_delete')",
