@@ -77,7 +77,9 @@ const TRightsCase kRightsCases[] = {
          "GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON t2 TO sv_dv;\n"
          "CREATE TABLE t3 (id int);\nGRANT SELECT ON t3 TO sv_dv;\n"
          "CREATE TABLE products (id int, name text);\nALTER TABLE products OWNER TO sv_owner;\n"
-         "GRANT SELECT, INSERT ON products TO sv_owner;\n",
+         "GRANT SELECT, INSERT ON products TO sv_owner;\n"
+         "CREATE TABLE u (id serial);\nGRANT SELECT, USAGE ON u_id_seq TO sv_dv;\n"
+         "CREATE SEQUENCE s;\nGRANT ALL ON s TO sv_dv;\n",
      kRightsVictimRows +
          "CREATE TABLE t1 (id int);\n"
          "GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON TABLE t1 TO sv_dv;\n"
@@ -85,13 +87,15 @@ const TRightsCase kRightsCases[] = {
          "CREATE TABLE t2 (id int);\nGRANT ALL PRIVILEGES ON t2 TO sv_dv;\n"
          "CREATE TABLE t3 (id int);\n"
          "CREATE TABLE products (id int, name text);\nALTER TABLE products OWNER TO sv_owner;\n"
-         "GRANT SELECT, INSERT ON products TO sv_owner;\n",
-     {"GRANT SELECT ON TABLE public.t3 TO sv_dv"},
+         "GRANT SELECT, INSERT ON products TO sv_owner;\n"
+         "CREATE TABLE u (id serial);\nCREATE SEQUENCE s;\n",
+     {"GRANT SELECT ON TABLE public.t3 TO sv_dv", "GRANT ALL ON SEQUENCE public.s TO sv_dv"},
      {"t1", "t2", "sv_owner"},
      "has_table_privilege('sv_owner', 'products', 'SELECT'), has_table_privilege('sv_owner', 'products', 'INSERT'), "
      "has_table_privilege('sv_dv', 't1', 'TRUNCATE'), has_table_privilege('sv_dv', 't1', 'SELECT WITH GRANT OPTION'), "
-     "has_table_privilege('sv_dv', 't2', 'TRIGGER'), has_table_privilege('sv_dv', 't3', 'SELECT')",
-     "t|t|t|t|t|t"},
+     "has_table_privilege('sv_dv', 't2', 'TRIGGER'), has_table_privilege('sv_dv', 't3', 'SELECT'), "
+     "has_sequence_privilege('sv_dv', 'u_id_seq', 'USAGE'), has_sequence_privilege('sv_dv', 's', 'UPDATE')",
+     "t|t|t|t|t|t|t|t"},
     {"grants on all the objects of a schema grant on those made before them",
      kRightsVictim +
          "CREATE SCHEMA sales;\nCREATE TABLE sales.orders (id int);\n"
@@ -157,6 +161,11 @@ TEST_F(PostgresRights, ScriptsCompareRightsAsTheServerHoldsThem) {
        objects + "GRANT SELECT, INSERT, UPDATE, DELETE ON t TO sv_dv;\n"
                  "GRANT TRUNCATE, REFERENCES, TRIGGER ON TABLE t TO sv_dv;\n"
                  "GRANT USAGE, SELECT, UPDATE ON SEQUENCE s TO sv_dv;\n",
+       ""},
+      {"a sequence granted on as a table",
+       objects + "CREATE TABLE u (id serial);\nGRANT ALL ON s TO sv_dv;\nGRANT SELECT, USAGE ON u_id_seq TO sv_dv;\n",
+       objects + "CREATE TABLE u (id serial);\nGRANT USAGE, SELECT, UPDATE ON SEQUENCE s TO sv_dv;\n"
+                 "GRANT USAGE, SELECT ON SEQUENCE public.u_id_seq TO sv_dv;\n",
        ""},
       {"ALL beside one right with its grant option",
        objects + "GRANT ALL PRIVILEGES ON t TO sv_dv;\nGRANT SELECT ON t TO sv_dv WITH GRANT OPTION;\n",

@@ -1156,6 +1156,11 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
       } else {
         ReadObjName(nullptr, TDbObject::dboTable);
         target = {IdentSchName, IdentObjName, {}, kind};
+        // GRANT ... ON [TABLE] a sequence grants on the sequence.
+        const std::string name = QualifiedName(IdentSchName, IdentObjName);
+        if (kind == TDbObject::dboTable && Objs && Objs->GetGenerator(name) && !Objs->GetTable(name) &&
+            !Objs->GetView(name))
+          target.Kind = TDbObject::dboGenerator;
       }
       targets.push_back(std::move(target));
       if (Sy != syComma) break;
@@ -1194,10 +1199,17 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
   }
   SkipStatement();
   if (!Objs) return;
-  if (all) items.push_back({PGAllPrivileges(kind), {}});
+  if (all) items.push_back({{}, {}});
   for (const TTarget& target : targets)
     for (const std::string& grantee : grantees)
-      for (const TItem& item : items) {
+      for (TItem item : items) {
+        if (all && item.Privileges.Empty() && item.Columns.empty()) item.Privileges = PGAllPrivileges(target.Kind);
+        // ALL is every right of the object's kind; a sequence has only its
+        // own (the server warns of the others and grants the rest).
+        if (target.Kind == TDbObject::dboGenerator) {
+          item.Privileges = item.Privileges * PGAllPrivileges(TDbObject::dboGenerator);
+          if (item.Privileges.Empty()) continue;
+        }
         // A routine's EXECUTE is PUBLIC's by default: taking it away is kept
         // as a grant of its own, giving it back removes that.
         const bool publicDefault = grantee == "PUBLIC" && item.Columns.empty() &&
@@ -1364,9 +1376,26 @@ void TPGSQLParser::NormalizePGGrants() {
     }
   };
   std::vector<int> emptied;
+  const TGrantPrivilegeSet sequenceRights = PGAllPrivileges(TDbObject::dboGenerator);
   for (int i = 0; i < Objs->Gnt.Count(); ++i) {
     auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
     if (!gnt || gnt->Revoked) continue;
+    // GRANT ... ON [TABLE] a sequence grants on the sequence, what a
+    // sequence has of the rights (the server warns of the others). A
+    // sequence a serial column owns is no sequence of the model: USAGE,
+    // which only sequences have, names it.
+    if (gnt->GntObjType == TDbObject::dboTable && gnt->Flds.empty()) {
+      const std::string name = QualifiedName(gnt->Schema(), gnt->GntObjName);
+      const bool relation = Objs->GetTable(name) || Objs->GetView(name);
+      if (!relation && (Objs->GetGenerator(name) || gnt->Privilege.Contains(gntUsageOn))) {
+        gnt->GntObjType = TDbObject::dboGenerator;
+        gnt->Privilege = gnt->Privilege * sequenceRights;
+        if (gnt->Privilege.Empty()) {
+          emptied.push_back(i);
+          continue;
+        }
+      }
+    }
     if (gnt->Flds.empty() && gnt->User != "PUBLIC") {
       const TDbObj* obj = ownerOf(*gnt);
       if (obj && !obj->OwnUser().empty() && obj->OwnUser() == gnt->User) {
