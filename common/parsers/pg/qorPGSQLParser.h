@@ -412,6 +412,10 @@ class TPGSQLParser : public TCustomSQLParser {
     std::string View, Schema, Name;
   };
   std::vector<TViewCall> fViewCalls;
+  // Object and grantee of every grant filed (schema, name with signature,
+  // grantee): a REVOKE of anything else (pg_dump's REVOKE ... FROM PUBLIC of
+  // every routine) finds nothing without a pass over the grants.
+  std::unordered_set<std::string> fGrantedKeys;
   // The result columns a * or t.* stands for, read before the FROM list
   // that says which: the column and the qualifier (empty for *).
   std::vector<std::pair<const TFldData*, std::string>> fStarColumns;

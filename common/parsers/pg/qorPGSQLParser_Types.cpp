@@ -1239,6 +1239,7 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
         gnt->Option = option ? 1 : 0;
         gnt->Privilege = privileges;
         gnt->Flds = item.Columns;
+        fGrantedKeys.insert(target.Schema + '\0' + target.Name + target.Signature + '\0' + grantee);
         Objs->AddGrant(std::move(gnt));
       }
 }
@@ -1281,10 +1282,12 @@ void TPGSQLParser::ParseGrants(const std::vector<std::string>& aStatements) {
 void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& aObject, const std::string& aGrantee,
                                  const TGrantPrivilegeSet& aPrivileges, const std::vector<std::string>& aColumns,
                                  bool aOptionOnly) {
+  if (!fGrantedKeys.contains(aSchema + '\0' + aObject + '\0' + aGrantee)) return;
   std::vector<int> emptied;
   for (int i = 0; i < Objs->Gnt.Count(); ++i) {
     auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
-    if (!gnt || gnt->Schema() != aSchema || gnt->GntObjName + gnt->Signature != aObject || gnt->User != aGrantee)
+    if (!gnt || gnt->Revoked || gnt->Schema() != aSchema || gnt->User != aGrantee ||
+        gnt->GntObjName + gnt->Signature != aObject)
       continue;
     if (gnt->Flds != aColumns && !(aColumns.empty() && !gnt->Flds.empty())) continue;
     if (aOptionOnly) {
