@@ -126,6 +126,37 @@ const TRightsCase kRightsCases[] = {
      "has_function_privilege('sv_app_reader', 'sales.total()', 'EXECUTE'), "
      "has_function_privilege('sv_nobody', 'sales.close()', 'EXECUTE')",
      "t|t|f|t|f|t|t"},
+    {"default privileges give the objects made after them their rights",
+     kRightsVictim +
+         "CREATE SCHEMA app;\n"
+         "ALTER DEFAULT PRIVILEGES IN SCHEMA app GRANT SELECT ON TABLES TO sv_app_reader;\n"
+         "ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA app GRANT USAGE ON SEQUENCES TO sv_app_reader;\n"
+         "ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;\n"
+         "CREATE TABLE app.items (id serial PRIMARY KEY, name text);\n"
+         "CREATE VIEW app.named AS SELECT name FROM app.items;\nCREATE SEQUENCE app.ticket;\n"
+         "CREATE FUNCTION app.answer() RETURNS int LANGUAGE sql AS 'select 42';\n"
+         "CREATE TABLE public.other (id int);\n"
+         "ALTER DEFAULT PRIVILEGES GRANT EXECUTE ON FUNCTIONS TO PUBLIC;\n"
+         "ALTER DEFAULT PRIVILEGES IN SCHEMA app REVOKE SELECT ON TABLES FROM sv_app_reader;\n"
+         "CREATE FUNCTION later() RETURNS int LANGUAGE sql AS 'select 1';\nCREATE TABLE app.later (id int);\n",
+     kRightsVictimRows +
+         "CREATE SCHEMA app;\nCREATE TABLE app.items (id serial PRIMARY KEY, name text);\n"
+         "CREATE VIEW app.named AS SELECT name FROM app.items;\nCREATE SEQUENCE app.ticket;\n"
+         "CREATE FUNCTION app.answer() RETURNS int LANGUAGE sql AS 'select 42';\n"
+         "CREATE TABLE public.other (id int);\n"
+         "CREATE FUNCTION later() RETURNS int LANGUAGE sql AS 'select 1';\nCREATE TABLE app.later (id int);\n",
+     {"GRANT SELECT ON TABLE app.items TO sv_app_reader", "GRANT USAGE ON SEQUENCE app.items_id_seq TO sv_app_reader",
+      "REVOKE ALL ON FUNCTION app.answer() FROM PUBLIC"},
+     {"public.other", "later"},
+     "has_table_privilege('sv_app_reader', 'app.items', 'SELECT'), "
+     "has_table_privilege('sv_app_reader', 'app.named', 'SELECT'), "
+     "has_sequence_privilege('sv_app_reader', 'app.items_id_seq', 'USAGE'), "
+     "has_sequence_privilege('sv_app_reader', 'app.ticket', 'USAGE'), "
+     "has_function_privilege('sv_nobody', 'app.answer()', 'EXECUTE'), "
+     "has_table_privilege('sv_app_reader', 'public.other', 'SELECT'), "
+     "has_function_privilege('sv_nobody', 'later()', 'EXECUTE'), "
+     "has_table_privilege('sv_app_reader', 'app.later', 'SELECT')",
+     "t|t|t|t|f|f|t|f"},
     {"an extension brings its objects, which are its own",
      kRightsVictim +
          "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE EXTENSION postgis_topology;\nCREATE SCHEMA partman;\n"
