@@ -23,7 +23,7 @@ namespace {
 class PostgresRights : public testutil::PostgresScenarioTest {
  protected:
   PostgresRights()
-      : PostgresScenarioTest("sorvane-pgrights", testutil::kPostgresScripts) {}
+      : PostgresScenarioTest("sorvane-pgrights", testutil::kPostgresScripts, testutil::kPostgresUpdateHead) {}
   void SetUp() override {
     PostgresSorvaneTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -77,7 +77,9 @@ const TRightsCase kRightsCases[] = {
          "GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON t2 TO sv_dv;\n"
          "CREATE TABLE t3 (id int);\nGRANT SELECT ON t3 TO sv_dv;\n"
          "CREATE TABLE products (id int, name text);\nALTER TABLE products OWNER TO sv_owner;\n"
-         "GRANT SELECT, INSERT ON products TO sv_owner;\n",
+         "GRANT SELECT, INSERT ON products TO sv_owner;\n"
+         "CREATE TABLE u (id serial);\nGRANT SELECT, USAGE ON u_id_seq TO sv_dv;\n"
+         "CREATE SEQUENCE s;\nGRANT ALL ON s TO sv_dv;\n",
      kRightsVictimRows +
          "CREATE TABLE t1 (id int);\n"
          "GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON TABLE t1 TO sv_dv;\n"
@@ -85,13 +87,15 @@ const TRightsCase kRightsCases[] = {
          "CREATE TABLE t2 (id int);\nGRANT ALL PRIVILEGES ON t2 TO sv_dv;\n"
          "CREATE TABLE t3 (id int);\n"
          "CREATE TABLE products (id int, name text);\nALTER TABLE products OWNER TO sv_owner;\n"
-         "GRANT SELECT, INSERT ON products TO sv_owner;\n",
-     {"GRANT SELECT ON TABLE public.t3 TO sv_dv"},
+         "GRANT SELECT, INSERT ON products TO sv_owner;\n"
+         "CREATE TABLE u (id serial);\nCREATE SEQUENCE s;\n",
+     {"GRANT SELECT ON TABLE public.t3 TO sv_dv", "GRANT ALL ON SEQUENCE public.s TO sv_dv"},
      {"t1", "t2", "sv_owner"},
      "has_table_privilege('sv_owner', 'products', 'SELECT'), has_table_privilege('sv_owner', 'products', 'INSERT'), "
      "has_table_privilege('sv_dv', 't1', 'TRUNCATE'), has_table_privilege('sv_dv', 't1', 'SELECT WITH GRANT OPTION'), "
-     "has_table_privilege('sv_dv', 't2', 'TRIGGER'), has_table_privilege('sv_dv', 't3', 'SELECT')",
-     "t|t|t|t|t|t"},
+     "has_table_privilege('sv_dv', 't2', 'TRIGGER'), has_table_privilege('sv_dv', 't3', 'SELECT'), "
+     "has_sequence_privilege('sv_dv', 'u_id_seq', 'USAGE'), has_sequence_privilege('sv_dv', 's', 'UPDATE')",
+     "t|t|t|t|t|t|t|t"},
     {"grants on all the objects of a schema grant on those made before them",
      kRightsVictim +
          "CREATE SCHEMA sales;\nCREATE TABLE sales.orders (id int);\n"
@@ -122,27 +126,101 @@ const TRightsCase kRightsCases[] = {
      "has_function_privilege('sv_app_reader', 'sales.total()', 'EXECUTE'), "
      "has_function_privilege('sv_nobody', 'sales.close()', 'EXECUTE')",
      "t|t|f|t|f|t|t"},
+    {"default privileges give the objects made after them their rights",
+     kRightsVictim +
+         "CREATE SCHEMA app;\n"
+         "ALTER DEFAULT PRIVILEGES IN SCHEMA app GRANT SELECT ON TABLES TO sv_app_reader;\n"
+         "ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA app GRANT USAGE ON SEQUENCES TO sv_app_reader;\n"
+         "ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;\n"
+         "CREATE TABLE app.items (id serial PRIMARY KEY, name text);\n"
+         "CREATE VIEW app.named AS SELECT name FROM app.items;\nCREATE SEQUENCE app.ticket;\n"
+         "CREATE FUNCTION app.answer() RETURNS int LANGUAGE sql AS 'select 42';\n"
+         "CREATE TABLE public.other (id int);\n"
+         "ALTER DEFAULT PRIVILEGES GRANT EXECUTE ON FUNCTIONS TO PUBLIC;\n"
+         "ALTER DEFAULT PRIVILEGES IN SCHEMA app REVOKE SELECT ON TABLES FROM sv_app_reader;\n"
+         "CREATE FUNCTION later() RETURNS int LANGUAGE sql AS 'select 1';\nCREATE TABLE app.later (id int);\n",
+     kRightsVictimRows +
+         "CREATE SCHEMA app;\nCREATE TABLE app.items (id serial PRIMARY KEY, name text);\n"
+         "CREATE VIEW app.named AS SELECT name FROM app.items;\nCREATE SEQUENCE app.ticket;\n"
+         "CREATE FUNCTION app.answer() RETURNS int LANGUAGE sql AS 'select 42';\n"
+         "CREATE TABLE public.other (id int);\n"
+         "CREATE FUNCTION later() RETURNS int LANGUAGE sql AS 'select 1';\nCREATE TABLE app.later (id int);\n",
+     {"GRANT SELECT ON TABLE app.items TO sv_app_reader", "GRANT USAGE ON SEQUENCE app.items_id_seq TO sv_app_reader",
+      "REVOKE ALL ON FUNCTION app.answer() FROM PUBLIC"},
+     {"public.other", "later"},
+     "has_table_privilege('sv_app_reader', 'app.items', 'SELECT'), "
+     "has_table_privilege('sv_app_reader', 'app.named', 'SELECT'), "
+     "has_sequence_privilege('sv_app_reader', 'app.items_id_seq', 'USAGE'), "
+     "has_sequence_privilege('sv_app_reader', 'app.ticket', 'USAGE'), "
+     "has_function_privilege('sv_nobody', 'app.answer()', 'EXECUTE'), "
+     "has_table_privilege('sv_app_reader', 'public.other', 'SELECT'), "
+     "has_function_privilege('sv_nobody', 'later()', 'EXECUTE'), "
+     "has_table_privilege('sv_app_reader', 'app.later', 'SELECT')",
+     "t|t|t|t|f|f|t|f"},
     {"an extension brings its objects, which are its own",
      kRightsVictim +
-         "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE SCHEMA partman;\n"
-         "CREATE EXTENSION pg_partman SCHEMA partman;\n"
-         "CREATE TABLE zone (id int PRIMARY KEY, area geometry);\nGRANT SELECT ON zone TO sv_dv;\n",
+         "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE EXTENSION postgis_topology;\nCREATE SCHEMA partman;\n"
+         "CREATE EXTENSION pg_partman SCHEMA partman;\nCREATE EXTENSION hstore;\nCREATE EXTENSION \"uuid-ossp\";\n"
+         "CREATE TABLE zone (id int PRIMARY KEY, area geometry, tags hstore, srid int REFERENCES spatial_ref_sys (srid));\n"
+         "GRANT SELECT ON zone TO sv_dv;\n",
      kRightsVictimRows,
      {"CREATE EXTENSION IF NOT EXISTS postgis", "CREATE EXTENSION IF NOT EXISTS pg_partman"},
-     {"spatial_ref_sys", "geometry_columns", "part_config", "REVOKE"},
+     {"TABLE public.spatial_ref_sys", "DROP", "geometry_columns", "part_config", "topology.", "REVOKE"},
      "has_table_privilege('sv_nobody', 'spatial_ref_sys', 'SELECT'), has_table_privilege('sv_dv', 'zone', 'SELECT'), "
      "(SELECT count(*) > 0 FROM spatial_ref_sys)",
      "t|t|t"},
     {"an extension both sides hold is left as it is",
-     kRightsVictim + "CREATE EXTENSION postgis;\nCREATE TABLE zone (id int, area geometry);\n",
-     kRightsVictimRows + "CREATE EXTENSION IF NOT EXISTS postgis;\n",
+     kRightsVictim + "CREATE EXTENSION postgis;\nCREATE EXTENSION postgis_topology;\n"
+                     "CREATE TABLE zone (id int, area geometry);\n",
+     kRightsVictimRows + "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE EXTENSION IF NOT EXISTS postgis_topology;\n",
      {"CREATE TABLE public.zone"},
-     {"spatial_ref_sys", "geometry_columns", "EXTENSION", "REVOKE", "RULE"},
+     {"spatial_ref_sys", "geometry_columns", "EXTENSION", "REVOKE", "RULE", "SCHEMA topology", "topology."},
      "has_table_privilege('sv_nobody', 'spatial_ref_sys', 'SELECT'), "
      "(SELECT count(*) FROM pg_constraint WHERE conname = 'spatial_ref_sys_pkey'), "
      "(SELECT count(*) FROM pg_rules WHERE rulename = 'geometry_columns_delete')",
      "t|1|1"},
 };
+
+// Forms of the same rights, script against script: nothing to do; and a
+// REVOKE of PUBLIC's default, or its GRANT back, as the only difference.
+TEST_F(PostgresRights, ScriptsCompareRightsAsTheServerHoldsThem) {
+  const std::string objects =
+      "CREATE TABLE t (id int);\nCREATE SEQUENCE s;\nCREATE FUNCTION f(a int) RETURNS int LANGUAGE sql AS 'select a';\n"
+      "ALTER TABLE t OWNER TO sv_owner;\n";
+  const testutil::TScenario cases[] = {
+      {"ALL and its list", objects + "GRANT ALL ON t TO sv_dv;\nGRANT ALL ON SEQUENCE s TO sv_dv;\n",
+       objects + "GRANT SELECT, INSERT, UPDATE, DELETE ON t TO sv_dv;\n"
+                 "GRANT TRUNCATE, REFERENCES, TRIGGER ON TABLE t TO sv_dv;\n"
+                 "GRANT USAGE, SELECT, UPDATE ON SEQUENCE s TO sv_dv;\n",
+       ""},
+      {"a sequence granted on as a table",
+       objects + "CREATE TABLE u (id serial);\nGRANT ALL ON s TO sv_dv;\nGRANT SELECT, USAGE ON u_id_seq TO sv_dv;\n",
+       objects + "CREATE TABLE u (id serial);\nGRANT USAGE, SELECT, UPDATE ON SEQUENCE s TO sv_dv;\n"
+                 "GRANT USAGE, SELECT ON SEQUENCE public.u_id_seq TO sv_dv;\n",
+       ""},
+      {"ALL beside one right with its grant option",
+       objects + "GRANT ALL PRIVILEGES ON t TO sv_dv;\nGRANT SELECT ON t TO sv_dv WITH GRANT OPTION;\n",
+       objects + "GRANT SELECT ON t TO sv_dv WITH GRANT OPTION;\n"
+                 "GRANT INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON t TO sv_dv;\n",
+       ""},
+      {"ALL less what was revoked", objects + "GRANT ALL ON t TO sv_dv;\nREVOKE TRUNCATE, TRIGGER ON t FROM sv_dv;\n",
+       objects + "GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON t TO sv_dv;\n", ""},
+      {"the owner's own rights are its default", objects,
+       objects + "GRANT SELECT, INSERT ON t TO sv_owner;\nGRANT ALL ON t TO sv_owner WITH GRANT OPTION;\n", ""},
+      {"no right is taken from the role that owns the master's object",
+       "CREATE TABLE products (id int);\nALTER TABLE products OWNER TO sv_owner;\n",
+       "CREATE TABLE products (id int);\nGRANT SELECT, INSERT ON products TO sv_owner;\n", ""},
+      {"EXECUTE given back to PUBLIC is the default",
+       objects + "REVOKE ALL ON FUNCTION f(int) FROM PUBLIC;\nGRANT EXECUTE ON FUNCTION f(integer) TO PUBLIC;\n",
+       objects, ""},
+      {"EXECUTE taken from PUBLIC", objects + "REVOKE EXECUTE ON FUNCTION f(a integer) FROM PUBLIC;\n", objects,
+       "/* Create(Add) Grant */\r\nSET SEARCH_PATH=public;\r\n\r\nREVOKE ALL ON FUNCTION public.f(integer) FROM PUBLIC;\r\n\r\n\r\n"},
+      {"EXECUTE given back", objects, objects + "REVOKE ALL ON FUNCTION f(int) FROM PUBLIC;\n",
+       "/* DROP: -- REVOKE ALL ON FUNCTION public.f(integer) FROM PUBLIC */\r\n"
+       "GRANT ALL ON FUNCTION public.f(integer) TO PUBLIC;\r\n\r\n"},
+  };
+  for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
+}
 
 TEST_F(PostgresRights, RightsAndExtensionsFollowTheMaster) {
   int n = 0;

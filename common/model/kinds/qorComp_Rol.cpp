@@ -358,6 +358,20 @@ struct TSweep {
   const char* Header;
 };
 
+// PostgreSQL: an owner holds every right on its object without a grant. A
+// whole-object grant to the owner of the object, on either side, gives
+// nothing the owner lacks; revoking it would take the owner's own rights.
+bool GrantToOwner(const TGntData& aGrant) {
+  if (aGrant.Revoked || !aGrant.Flds.empty() || aGrant.User == "PUBLIC") return false;
+  for (const auto& entry : aGrant.UseOf()) {
+    const TDbObj* obj = entry.Obj ? entry.Obj->Obj.get() : nullptr;
+    if (!obj) continue;
+    if (obj->OwnUser() == aGrant.User) return true;
+    if (const TDbObj* master = obj->RefObj(); master && master->OwnUser() == aGrant.User) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void CreateRoles(TSorvane& s) {
@@ -409,6 +423,7 @@ void DropGrants(TSorvane& s) {
     if (!gnt || gnt->CompExclude || !PassesKindFilter(*gnt, compared) || !gnt->ObjCreated()) continue;
     const std::string def = gnt->Def();
     if (gnt->RefObj() && gnt->RefObj()->Def() == def) continue;
+    if (target.DatabaseType() == dbPostgreSQL && GrantToOwner(*gnt)) continue;
     exec.AddComment(BlockComment("DROP: -- " + def));
     exec.Add(gnt->DropDef(), TStatType::stStatement, def, TDbObject::dboGrant, TDbOperation::odbDrop);
   }

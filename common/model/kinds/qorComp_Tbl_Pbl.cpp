@@ -1,6 +1,7 @@
 // Sybase ASA publications with their articles, and schemas: their texts and
 // the passes that create, re-create and drop them.
 #include "model/objects/qorCompObj.h"
+#include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/dialects/qorDialect.h"
@@ -97,6 +98,17 @@ bool BuiltInSchema(const TSchData& aSchema, TDatabaseType aTarget) {
   return IsBuiltInSchema(aTarget, aSchema.ObjName(), aSchema.SysName());
 }
 
+// The schema an extension kept on both sides lives in, read on this side
+// only: CREATE EXTENSION made it (postgis_topology's topology), where the
+// other side's script names no schema, so it exists there as well.
+bool ExtensionsOwnSchema(const TSchData& aSchema, const TCustomObjs& aSide) {
+  for (const auto& entry : aSide.Ext) {
+    const TDbObj* ext = entry.Obj.get();
+    if (ext && ext->RefObj() && static_cast<const TExtData*>(ext)->InSchema == aSchema.ObjName()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void CreateSchemas(TSorvane& s) {
@@ -106,6 +118,7 @@ void CreateSchemas(TSorvane& s) {
   ForEachOf<TSchData>(s.MObjs()->Sch, [&](TSchData& sch) {
     if (sch.CompExclude || BuiltInSchema(sch, target)) return;
     if (sch.RefObj() && sch.ObjCreated()) return;
+    if (!sch.RefObj() && ExtensionsOwnSchema(sch, *s.MObjs())) return;
     const bool created = sch.ObjCreated();
     sch.CreateDependDef();
     if (!created && descriptions && !sch.Description().empty()) s.SQLExec()->AddDescription(&sch);
@@ -127,6 +140,7 @@ void DropSchemas(TSorvane& s) {
   const TDatabaseType target = s.TObjs()->DatabaseType();
   ForEachOf<TSchData>(s.TObjs()->Sch, [&](TSchData& sch) {
     if (sch.CompExclude || BuiltInSchema(sch, target)) return;
+    if (!sch.RefObj() && ExtensionsOwnSchema(sch, *s.TObjs())) return;
     if (!sch.RefObj() && sch.ObjCreated()) sch.DropDependDef();
   });
 }

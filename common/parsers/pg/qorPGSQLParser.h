@@ -264,7 +264,17 @@ class TPGSQLParser : public TCustomSQLParser {
 
   // ---- COMMENT ON, GRANT, REVOKE and the links to functions --------------------------
   void ParseComment();
-  void ParseGrant(bool aRevoke);
+  // aDefaultsIn: the schemas of ALTER DEFAULT PRIVILEGES (none: every
+  // schema), whose GRANT or REVOKE this is.
+  void ParseGrant(bool aRevoke, const std::vector<std::string>* aDefaultsIn = nullptr);
+  void ParseAlterDefaultPrivileges();
+  // The rest of a default privileges' GRANT or REVOKE from its ON, filed
+  // as rules for the objects made after it.
+  void ReadPGDefaultPrivileges(bool aRevoke, bool aOptionOnly, bool aAll, const std::vector<std::string>& aSchemas,
+                               TGrantPrivilegeSet aPrivileges);
+  // The grants ALTER DEFAULT PRIVILEGES gives an object the script makes.
+  void ApplyPGDefaultPrivileges(const std::string& aSchema, const std::string& aName, const std::string& aSignature,
+                                TDbObject aKind, std::int32_t aLine);
   // Takes the privileges back from the grants read before on the object
   // (a routine's name with its argument types) to the grantee.
   void RevokePGGrant(const std::string& aSchema, const std::string& aObject, const std::string& aGrantee,
@@ -412,6 +422,19 @@ class TPGSQLParser : public TCustomSQLParser {
     std::string View, Schema, Name;
   };
   std::vector<TViewCall> fViewCalls;
+  // Object and grantee of every grant filed (schema, name with signature,
+  // grantee): a REVOKE of anything else (pg_dump's REVOKE ... FROM PUBLIC of
+  // every routine) finds nothing without a pass over the grants.
+  std::unordered_set<std::string> fGrantedKeys;
+  // ALTER DEFAULT PRIVILEGES read so far, in their order.
+  struct TPGDefaultRight {
+    std::string Schema;  // empty: every schema
+    TDbObject Kind;      // dboTable, dboGenerator or dboFunction (routines)
+    std::string Grantee;
+    TGrantPrivilegeSet Privileges;
+    bool Option, Revoke, OptionOnly;
+  };
+  std::vector<TPGDefaultRight> fDefaultRights;
   // The result columns a * or t.* stands for, read before the FROM list
   // that says which: the column and the qualifier (empty for *).
   std::vector<std::pair<const TFldData*, std::string>> fStarColumns;

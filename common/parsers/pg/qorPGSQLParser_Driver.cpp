@@ -476,7 +476,20 @@ void TPGSQLParser::ParseCreate() {
     // A table is filed by the model itself: the extractor's filter sees the
     // names of tables through the model's accept hook. A second table of a
     // filed name is refused and freed there.
-    if (Objs) Objs->AddObj(std::move(table));
+    TTblData* filed = table.get();
+    if (Objs && !Objs->AddObj(std::move(table))) filed = nullptr;
+    if (Objs && filed) {
+      ApplyPGDefaultPrivileges(filed->Schema(), name, {}, TDbObject::dboTable, PosY());
+      // A serial or identity column's sequence is made with the table.
+      for (const auto& column : filed->Flds) {
+        const TFldData& fld = *column.Obj;
+        const bool serial = fld.FieldType == TDBFieldType::iftSerial || fld.FieldType == TDBFieldType::iftBigSerial ||
+                            fld.Identity;
+        const std::string sequence = name + "_" + fld.ObjName() + "_seq";
+        if (serial && sequence.size() <= 63)
+          ApplyPGDefaultPrivileges(filed->Schema(), sequence, {}, TDbObject::dboGenerator, PosY());
+      }
+    }
     DoLogNextLine("Table: " + name);
     return;
   }
@@ -543,7 +556,7 @@ void TPGSQLParser::ParseCreate() {
       auto viw = std::make_unique<TViwData>(Objs);
       ParseCreateView(viw.get());
       const std::string name = viw->ObjName();
-      AddObj(viw);
+      if (TDbObj* filed = AddObj(viw)) ApplyPGDefaultPrivileges(filed->Schema(), name, {}, TDbObject::dboTable, PosY());
       DoLogNextLine("View: " + name);
     }
   } else {
@@ -583,6 +596,10 @@ void TPGSQLParser::ParseCreate() {
 void TPGSQLParser::ParseAlter() {
   MustBe("ALTER");
   NextSym();
+  if (Sy == syDefault) {
+    ParseAlterDefaultPrivileges();
+    return;
+  }
   if (Sy == syTable) {
     ParseAlterTable();
     return;

@@ -302,13 +302,22 @@ void TPGSQLParser::ParseCreateFunction(TPrcData* aPrc) {
   }
   if (created) {
     const std::string name = created->ObjFullName();
+    bool replaced = false;
     if (fOrReplace && Objs) {
       if (TDbObj* earlier = Objs->Prc.FindObject(created->ObjKeyDef())) {
         fBodyPlaces.erase(earlier);
         Objs->Prc.Delete(Objs->Prc.IndexOfObject(earlier));
+        replaced = true;
       }
     }
-    AddObj(created, true);
+    const std::string key = created->ObjKeyDef();
+    const TDbObject kind = created->Func ? TDbObject::dboFunction : TDbObject::dboProcedure;
+    // A routine replaced keeps its rights; a new one gets the defaults.
+    if (TDbObj* filed = AddObj(created, true); filed && !replaced) {
+      const std::size_t paren = key.rfind('(');
+      ApplyPGDefaultPrivileges(filed->Schema(), filed->ObjName(),
+                               paren == std::string::npos ? std::string() : key.substr(paren), kind, PosY());
+    }
     DoLogNextLine("Function: " + name);
   }
 }

@@ -4,6 +4,7 @@
 // and the links of types, conversions, operators and operator classes to the
 // functions they name.
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "model/objects/qorCompObj.h"
@@ -352,7 +353,9 @@ void TPGSQLParser::ParseCreateSequence(TGnrData* aGnr, bool aTemporary) {
   gnr->Temporary = gnr->Temporary || aTemporary;
   if (created) AssignNameSchema(gnr);
   ReadSequenceOptions(*gnr);
-  if (created) AddObj(created, true);
+  if (created)
+    if (TDbObj* filed = AddObj(created, true))
+      ApplyPGDefaultPrivileges(filed->Schema(), filed->ObjName(), {}, TDbObject::dboGenerator, PosY());
 }
 
 void TPGSQLParser::ReadSequenceOptions(TGnrData& aGnr) {
@@ -1012,7 +1015,7 @@ TGrantPrivilegeSet PGAllPrivileges(TDbObject aKind) {
 // become grants of the model (REVOKE takes privileges back from those read
 // before); the other kinds (schemas, databases ...), ALL ... IN SCHEMA and
 // the memberships in roles are read to the terminator.
-void TPGSQLParser::ParseGrant(bool aRevoke) {
+void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDefaultsIn) {
   const std::int32_t line = PosY();
   NextSym();
   bool optionOnly = false;
@@ -1063,6 +1066,15 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
     return;
   }
   NextSym();
+  if (aDefaultsIn) {
+    ReadPGDefaultPrivileges(aRevoke, optionOnly, all, *aDefaultsIn, [&] {
+      TGrantPrivilegeSet privileges;
+      for (const TItem& item : items)
+        if (item.Columns.empty()) privileges += item.Privileges;
+      return privileges;
+    }());
+    return;
+  }
   // The objects: schema, name, a routine's argument types, and the kind each
   // is granted on.
   struct TTarget {
@@ -1156,6 +1168,11 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
       } else {
         ReadObjName(nullptr, TDbObject::dboTable);
         target = {IdentSchName, IdentObjName, {}, kind};
+        // GRANT ... ON [TABLE] a sequence grants on the sequence.
+        const std::string name = QualifiedName(IdentSchName, IdentObjName);
+        if (kind == TDbObject::dboTable && Objs && Objs->GetGenerator(name) && !Objs->GetTable(name) &&
+            !Objs->GetView(name))
+          target.Kind = TDbObject::dboGenerator;
       }
       targets.push_back(std::move(target));
       if (Sy != syComma) break;
@@ -1194,10 +1211,17 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
   }
   SkipStatement();
   if (!Objs) return;
-  if (all) items.push_back({PGAllPrivileges(kind), {}});
+  if (all) items.push_back({{}, {}});
   for (const TTarget& target : targets)
     for (const std::string& grantee : grantees)
-      for (const TItem& item : items) {
+      for (TItem item : items) {
+        if (all && item.Privileges.Empty() && item.Columns.empty()) item.Privileges = PGAllPrivileges(target.Kind);
+        // ALL is every right of the object's kind; a sequence has only its
+        // own (the server warns of the others and grants the rest).
+        if (target.Kind == TDbObject::dboGenerator) {
+          item.Privileges = item.Privileges * PGAllPrivileges(TDbObject::dboGenerator);
+          if (item.Privileges.Empty()) continue;
+        }
         // A routine's EXECUTE is PUBLIC's by default: taking it away is kept
         // as a grant of its own, giving it back removes that.
         const bool publicDefault = grantee == "PUBLIC" && item.Columns.empty() &&
@@ -1227,6 +1251,7 @@ void TPGSQLParser::ParseGrant(bool aRevoke) {
         gnt->Option = option ? 1 : 0;
         gnt->Privilege = privileges;
         gnt->Flds = item.Columns;
+        fGrantedKeys.insert(target.Schema + '\0' + target.Name + target.Signature + '\0' + grantee);
         Objs->AddGrant(std::move(gnt));
       }
 }
@@ -1255,6 +1280,148 @@ void TPGSQLParser::SetPGDefaultRevoked(const std::string& aSchema, const std::st
   }
 }
 
+void TPGSQLParser::ParseAlterDefaultPrivileges() {
+  // ALTER DEFAULT PRIVILEGES [FOR ROLE ...] [IN SCHEMA ...] GRANT | REVOKE ...:
+  // the rights the objects made after it get. The roles of FOR ROLE are
+  // taken to be those that make the script's objects.
+  NextSym();
+  MustBe("PRIVILEGES");
+  NextSym();
+  std::vector<std::string> schemas;
+  for (;;) {
+    if (Sy == syFor) {
+      NextSym();
+      NextSym();  // ROLE or USER
+      while (Sy == syIdent) {
+        ReadNamePart();
+        if (Sy != syComma) break;
+        NextSym();
+      }
+    } else if (Sy == syIn || IsWord("IN")) {
+      NextSym();
+      MustBe("SCHEMA");
+      NextSym();
+      while (Sy == syIdent) {
+        schemas.push_back(ReadNamePart());
+        if (Sy != syComma) break;
+        NextSym();
+      }
+    } else {
+      break;
+    }
+  }
+  if (Sy == syGrant) {
+    ParseGrant(false, &schemas);
+  } else if (IsWord("REVOKE")) {
+    ParseGrant(true, &schemas);
+  } else {
+    SkipStatement();
+  }
+}
+
+void TPGSQLParser::ReadPGDefaultPrivileges(bool aRevoke, bool aOptionOnly, bool aAll,
+                                          const std::vector<std::string>& aSchemas, TGrantPrivilegeSet aPrivileges) {
+  // ON TABLES | SEQUENCES | FUNCTIONS | ROUTINES; TYPES and SCHEMAS are no
+  // kinds whose rights the model keeps.
+  const std::string what = UpperCase(Sy == syIdent ? Ident : SymbolName(Sy));
+  TDbObject kind = TDbObject::dboUnknown;
+  if (what == "TABLES") kind = TDbObject::dboTable;
+  else if (what == "SEQUENCES") kind = TDbObject::dboGenerator;
+  else if (what == "FUNCTIONS" || what == "ROUTINES") kind = TDbObject::dboFunction;
+  NextSym();
+  if (kind == TDbObject::dboUnknown || (Sy != syTo && Sy != syFrom)) {
+    SkipStatement();
+    return;
+  }
+  NextSym();
+  std::vector<std::string> grantees;
+  for (;;) {
+    if (IsWord("GROUP")) NextSym();
+    if (IsWord("PUBLIC")) {
+      grantees.emplace_back("PUBLIC");
+      NextSym();
+    } else if (Sy == syIdent) {
+      grantees.push_back(ReadNamePart());
+    } else {
+      NextSym();
+    }
+    if (Sy != syComma) break;
+    NextSym();
+  }
+  bool option = false;
+  if (!aRevoke && IsWord("WITH")) {
+    NextSym();
+    Accept(syGrant);
+    MustBe("OPTION");
+    NextSym();
+    option = true;
+  }
+  SkipStatement();
+  if (aAll) aPrivileges += PGAllPrivileges(kind);
+  aPrivileges = aPrivileges * PGAllPrivileges(kind);
+  if (aPrivileges.Empty()) return;
+  std::vector<std::string> scopes = aSchemas;
+  if (scopes.empty()) scopes.emplace_back();  // every schema
+  for (const std::string& schema : scopes)
+    for (const std::string& grantee : grantees)
+      fDefaultRights.push_back({schema, kind, grantee, aPrivileges, option, aRevoke, aOptionOnly});
+}
+
+void TPGSQLParser::ApplyPGDefaultPrivileges(const std::string& aSchema, const std::string& aName,
+                                           const std::string& aSignature, TDbObject aKind, std::int32_t aLine) {
+  if (fDefaultRights.empty() || !Objs) return;
+  // The server's own default (EXECUTE of a routine to PUBLIC), changed by the
+  // rules for every schema in their order; the rules of the object's schema
+  // only add to it.
+  const TDbObject ruleKind = aKind == TDbObject::dboProcedure ? TDbObject::dboFunction : aKind;
+  struct THeld {
+    TGrantPrivilegeSet Plain, WithOption;
+  };
+  std::map<std::string, THeld> global, inSchema;
+  if (ruleKind == TDbObject::dboFunction) global["PUBLIC"].Plain = {gntExecute};
+  for (const TPGDefaultRight& r : fDefaultRights) {
+    if (r.Kind != ruleKind || (!r.Schema.empty() && r.Schema != aSchema)) continue;
+    THeld& held = (r.Schema.empty() ? global : inSchema)[r.Grantee];
+    if (!r.Revoke) {
+      held.Plain += r.Privileges;
+      if (r.Option) held.WithOption += r.Privileges;
+    } else {
+      held.WithOption -= r.Privileges;
+      if (!r.OptionOnly) held.Plain -= r.Privileges;
+    }
+  }
+  for (auto& [grantee, held] : inSchema) {
+    global[grantee].Plain += held.Plain;
+    global[grantee].WithOption += held.WithOption;
+  }
+  bool publicExecute = false;
+  for (const auto& [grantee, held] : global) {
+    TGrantPrivilegeSet plain = held.Plain;
+    if (grantee == "PUBLIC" && ruleKind == TDbObject::dboFunction && plain.Contains(gntExecute)) {
+      publicExecute = true;
+      plain -= TGrantPrivilegeSet{gntExecute};
+    }
+    plain -= held.WithOption;
+    for (const auto& [privileges, option] : {std::pair{plain, 0}, std::pair{held.WithOption, 1}}) {
+      if (privileges.Empty()) continue;
+      auto gnt = std::make_unique<TGntData>(Objs);
+      gnt->Line = aLine;
+      gnt->SetSchema(aSchema);
+      gnt->GntObjName = aName;
+      gnt->Signature = aSignature;
+      gnt->GntObjType = aKind;
+      gnt->User = grantee;
+      gnt->GntUserType = TDbObject::dboRole;
+      gnt->Option = option;
+      gnt->Privilege = privileges;
+      fGrantedKeys.insert(aSchema + '\0' + aName + aSignature + '\0' + grantee);
+      Objs->AddGrant(std::move(gnt));
+    }
+  }
+  if (ruleKind == TDbObject::dboFunction && !publicExecute)
+    SetPGDefaultRevoked(aSchema, aName, aSignature, aKind, aLine, true);
+}
+
 void TPGSQLParser::ParseGrants(const std::vector<std::string>& aStatements) {
   SetTermStr(";");
   for (const std::string& text : aStatements) {
@@ -1269,10 +1436,12 @@ void TPGSQLParser::ParseGrants(const std::vector<std::string>& aStatements) {
 void TPGSQLParser::RevokePGGrant(const std::string& aSchema, const std::string& aObject, const std::string& aGrantee,
                                  const TGrantPrivilegeSet& aPrivileges, const std::vector<std::string>& aColumns,
                                  bool aOptionOnly) {
+  if (!fGrantedKeys.contains(aSchema + '\0' + aObject + '\0' + aGrantee)) return;
   std::vector<int> emptied;
   for (int i = 0; i < Objs->Gnt.Count(); ++i) {
     auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
-    if (!gnt || gnt->Schema() != aSchema || gnt->GntObjName + gnt->Signature != aObject || gnt->User != aGrantee)
+    if (!gnt || gnt->Revoked || gnt->Schema() != aSchema || gnt->User != aGrantee ||
+        gnt->GntObjName + gnt->Signature != aObject)
       continue;
     if (gnt->Flds != aColumns && !(aColumns.empty() && !gnt->Flds.empty())) continue;
     if (aOptionOnly) {
@@ -1364,9 +1533,26 @@ void TPGSQLParser::NormalizePGGrants() {
     }
   };
   std::vector<int> emptied;
+  const TGrantPrivilegeSet sequenceRights = PGAllPrivileges(TDbObject::dboGenerator);
   for (int i = 0; i < Objs->Gnt.Count(); ++i) {
     auto* gnt = ObjAs<TGntData>(Objs->Gnt[i]);
     if (!gnt || gnt->Revoked) continue;
+    // GRANT ... ON [TABLE] a sequence grants on the sequence, what a
+    // sequence has of the rights (the server warns of the others). A
+    // sequence a serial column owns is no sequence of the model: USAGE,
+    // which only sequences have, names it.
+    if (gnt->GntObjType == TDbObject::dboTable && gnt->Flds.empty()) {
+      const std::string name = QualifiedName(gnt->Schema(), gnt->GntObjName);
+      const bool relation = Objs->GetTable(name) || Objs->GetView(name);
+      if (!relation && (Objs->GetGenerator(name) || gnt->Privilege.Contains(gntUsageOn))) {
+        gnt->GntObjType = TDbObject::dboGenerator;
+        gnt->Privilege = gnt->Privilege * sequenceRights;
+        if (gnt->Privilege.Empty()) {
+          emptied.push_back(i);
+          continue;
+        }
+      }
+    }
     if (gnt->Flds.empty() && gnt->User != "PUBLIC") {
       const TDbObj* obj = ownerOf(*gnt);
       if (obj && !obj->OwnUser().empty() && obj->OwnUser() == gnt->User) {
