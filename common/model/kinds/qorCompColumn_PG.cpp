@@ -144,6 +144,14 @@ void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::stri
     exec.Add("ALTER SEQUENCE " + name + " OWNED BY " + owner, TStatType::stStatement,
              sequence ? sequence->ObjName() : implicitName, TDbObject::dboGenerator, TDbOperation::odbAlter);
   if (sequence) {
+    // It takes the shape serial gives its sequences: a new one's options, of
+    // the column's type.
+    std::string clauses;
+    for (const std::string& c : PGSequenceClauses(nullptr, PGStoredType(M), sequence, PGSequenceType(*sequence)))
+      clauses += " " + c;
+    if (!clauses.empty())
+      exec.Add("ALTER SEQUENCE " + name + clauses, TStatType::stStatement, sequence->ObjName(), TDbObject::dboGenerator,
+               TDbOperation::odbAlter);
     // The sequence is the column's now, as the master's is: the drop of the
     // sequences the master lacks passes it over.
     sequence->OwnedBy = owner;
@@ -212,8 +220,14 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
     // left it standing): then it only leaves the column, with its value.
     const std::string implicitName = aTable.RefObjName() + "_" + M.ObjName() + "_seq";
     const TGnrData* kept = s.MObjs()->GetGenerator(QualifiedName(aTable.Schema(), implicitName));
+    // It takes the master's options, serial's being a new sequence's of the
+    // column's type.
+    std::string options;
+    if (kept)
+      for (const std::string& c : PGSequenceClauses(kept, PGSequenceType(*kept), nullptr, PGStoredType(T)))
+        options += " " + c;
     s.SQLExec()->Add((kept ? "ALTER SEQUENCE " : "DROP SEQUENCE IF EXISTS ") + PGSerialSequence(aTable, M) +
-                         (kept ? " AS " + PGSequenceType(*kept) + " OWNED BY NONE" : ""),
+                         (kept ? options + " OWNED BY NONE" : ""),
                      TStatType::stStatement, implicitName, TDbObject::dboGenerator,
                      kept ? TDbOperation::odbAlter : TDbOperation::odbDrop);
   } else if (!serial && (M.DefValue() != T.DefValue() || defaultAgain)) {
