@@ -37,7 +37,7 @@ std::string PGSystemSchemaFilter(const std::string& aAlias) {
 std::string PGSerialShapeSQL(const std::string& aSeq, const std::string& aType) {
   return "exists (select 1 from pg_catalog.pg_sequence ss where ss.seqrelid = " + aSeq + " and ss.seqtypid = " + aType +
          " and ss.seqstart = 1 and ss.seqincrement = 1 and ss.seqmin = 1 and not ss.seqcycle"
-         " and ss.seqmax = case ss.seqtypid when 20 then 9223372036854775807 else 2147483647 end)";
+         " and ss.seqmax = case ss.seqtypid when 20 then 9223372036854775807 when 21 then 32767 else 2147483647 end)";
 }
 
 std::string PGOwnsSerialSequenceSQL(const std::string& aAttr, bool aTyped) {
@@ -578,14 +578,18 @@ void TPGDBExtract::ApplyTypeName(TFldData& aFld, std::string aTypeName, std::int
 
 void TPGDBExtract::DetectSerial(TFldData& aFld, bool aOwnsSerialSequence) {
   using T = TDBFieldType;
-  if (!aOwnsSerialSequence || (aFld.FieldType != T::iftInteger && aFld.FieldType != T::iftBigInt)) return;
+  if (!aOwnsSerialSequence ||
+      (aFld.FieldType != T::iftSmallInt && aFld.FieldType != T::iftInteger && aFld.FieldType != T::iftBigInt))
+    return;
   if (UpperCase(aFld.DefValue().substr(0, 7)) != "NEXTVAL") return;
   // Only the sequence serial makes (<table>_<column>_seq), as a script's
   // integer column, sequence and default are folded: one of another name
   // stays a sequence of its own.
   const std::string implicitName = LowerCase(aFld.OwnName.str() + "_" + aFld.ObjName() + "_seq");
   if (!aFld.OwnName.empty() && LowerCase(aFld.DefValue()).find(implicitName) == std::string::npos) return;
-  aFld.FieldType = aFld.FieldType == T::iftInteger ? T::iftSerial : T::iftBigSerial;
+  aFld.FieldType = aFld.FieldType == T::iftSmallInt  ? T::iftSmallSerial
+                  : aFld.FieldType == T::iftInteger ? T::iftSerial
+                                                    : T::iftBigSerial;
   aFld.SetDefValue("");
 }
 

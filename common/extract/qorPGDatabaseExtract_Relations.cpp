@@ -96,7 +96,7 @@ TLines TPGDBExtract::SequencesSQL() const {
                                "pg_catalog.format_type(s.seqtypid, null) as seqtype,"});
   lines.insert(lines.end(),
                {"dep.deptype as owndeptype, dn.nspname as ownschema, dt.relname as owntable, da.attname as owncolumn,",
-                "(da.atttypid in (20, 23) and exists (select 1 from pg_catalog.pg_attrdef ad",
+                "(da.atttypid in (20, 21, 23) and exists (select 1 from pg_catalog.pg_attrdef ad",
                 "   where ad.adrelid = da.attrelid and ad.adnum = da.attnum",
                 "   and pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) like 'nextval(%')",
                 "   and c.relname = dt.relname || '_' || da.attname || '_seq'",

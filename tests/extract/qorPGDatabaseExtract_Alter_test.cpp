@@ -271,7 +271,7 @@ TEST_F(PGLiveAlter, AScriptEqualsTheDatabaseBuiltFromIt) {
     EXPECT_EQ(qty->PGChecks[0].Name, "qty_check");
     EXPECT_EQ(qty->PGChecks[1].Name, "qty_check1");
     EXPECT_EQ(qty->PGChecks[1].Expr, "(VALUE < 1000000)");
-    auto* chk = ObjAs<TCtrData>(model->Ctr.FindObject("public.item_a_chk"));
+    auto* chk = ObjAs<TCtrData>(model->Ctr.FindObject("public.item.item_a_chk"));
     ASSERT_NE(chk, nullptr);
     EXPECT_EQ(chk->Body(), "((a > 0) AND (a < 9))");
     // Two triggers of one name, one on each table.

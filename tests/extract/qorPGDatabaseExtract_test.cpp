@@ -117,7 +117,8 @@ TEST(PGTypeMapping, SerialDetection) {
       {T::iftInteger, "nextval('t_id_seq'::regclass)", true, T::iftSerial, ""},
       {T::iftInteger, "NEXTVAL('t_id_seq')", true, T::iftSerial, ""},
       {T::iftBigInt, "nextval('t_id_seq'::regclass)", true, T::iftBigSerial, ""},
-      {T::iftSmallInt, "nextval('t_id_seq'::regclass)", true, T::iftSmallInt, "nextval('t_id_seq'::regclass)"},
+      {T::iftSmallInt, "nextval('t_id_seq'::regclass)", true, T::iftSmallSerial, ""},
+      {T::iftNumeric, "nextval('t_id_seq'::regclass)", true, T::iftNumeric, "nextval('t_id_seq'::regclass)"},
       {T::iftInteger, "0", true, T::iftInteger, "0"},
       {T::iftInteger, "nextval('t_id_seq'::regclass)", false, T::iftInteger, "nextval('t_id_seq'::regclass)"},
       {T::iftBigInt, "nextval('other_seq'::regclass)", false, T::iftBigInt, "nextval('other_seq'::regclass)"},
@@ -301,7 +302,7 @@ TEST_F(PGRecorded, CheckAndDefaultColumnsOfTheServerVersions) {
             "case when a.attcollation <> t.typcollation then (select co.collname from pg_catalog.pg_collation co "
             "where co.oid = a.attcollation) end as collname,\n"
             "ad.adsrc,\n" +
-                PGOwnsSerialSequenceSQL("a") +
+                PGOwnsSerialSequenceSQL("a", false) +
                 " as owns_serial,\n"
                 "a.attnotnull as is_notnull, a.attstattarget, d.description\n"
             "from pg_attribute a\n"

@@ -96,8 +96,8 @@ TTypeFamily FamilyOf(TDBFieldType t) {
     case iftVarGraphic: case iftTinyText: return tfText;
     case iftText: case iftNText: case iftClob: case iftNClob: case iftDbClob: case iftMediumText:
     case iftLongText: case iftLong: return tfLongText;
-    case iftTinyInt: case iftSmallInt: case iftInt2: case iftMediumInt: case iftInteger: case iftInt4:
-    case iftSerial: case iftBigInt: case iftInt8: case iftBigSerial: return tfInteger;
+    case iftTinyInt: case iftSmallInt: case iftInt2: case iftSmallSerial: case iftMediumInt: case iftInteger:
+    case iftInt4: case iftSerial: case iftBigInt: case iftInt8: case iftBigSerial: return tfInteger;
     case iftNumeric: case iftDecimal: case iftNumber: case iftMoney: case iftSmallMoney: return tfExact;
     case iftFloat: case iftFloat4: case iftReal: case iftDoublePrecision: case iftFloat8: case iftDouble:
     case iftDecFloat: return tfFloat;
@@ -114,7 +114,7 @@ int IntegerDigits(TDBFieldType t) {
   using enum TDBFieldType;
   switch (t) {
     case iftTinyInt: return 3;
-    case iftSmallInt: case iftInt2: return 5;
+    case iftSmallInt: case iftInt2: case iftSmallSerial: return 5;
     case iftMediumInt: return 8;
     case iftBigInt: case iftInt8: case iftBigSerial: return 19;
     default: return 10;

@@ -29,12 +29,13 @@ using T_ = TDBFieldType;
 namespace {
 
 bool PGSerial(const TFldData& aFld) {
-  return aFld.FieldType == T_::iftSerial || aFld.FieldType == T_::iftBigSerial;
+  return PGSerialType(aFld.FieldType);
 }
 
 // The type a column holds: a serial column is an integer column.
 std::string PGStoredType(const TFldData& aFld) {
   switch (aFld.FieldType) {
+    case T_::iftSmallSerial: return "smallint";
     case T_::iftSerial: return "integer";
     case T_::iftBigSerial: return "bigint";
     default: return aFld.FieldTypeDef();
@@ -78,6 +79,7 @@ TPGTypeGroup PGTypeGroup(T_ aType) {
     case T_::iftInt2:
     case T_::iftInt4:
     case T_::iftInt8:
+    case T_::iftSmallSerial:
     case T_::iftSerial:
     case T_::iftBigSerial:
     case T_::iftNumeric:
@@ -134,13 +136,22 @@ void PGSerialDefault(TSorvane& s, TTblData& aTable, TFldData& M, const std::stri
   const std::string name = sequence ? sequence->ObjFullName() : PGSerialSequence(aTable, M);
   // serial's sequence is of its column's type; bigint is the sequences' own.
   if (!sequence)
-    exec.Add("CREATE SEQUENCE " + name + (M.FieldType == T_::iftSerial ? " AS integer" : ""), TStatType::stStatement,
+    exec.Add("CREATE SEQUENCE " + name + (M.FieldType != T_::iftBigSerial ? " AS " + PGStoredType(M) : ""),
+             TStatType::stStatement,
              implicitName, TDbObject::dboGenerator, TDbOperation::odbCreate);
   AddColumnAlter(s, aTable, M, aHead + " SET DEFAULT nextval(" + QuotedStr(name) + "::regclass)");
   if (!sequence || sequence->OwnedBy != owner)
     exec.Add("ALTER SEQUENCE " + name + " OWNED BY " + owner, TStatType::stStatement,
              sequence ? sequence->ObjName() : implicitName, TDbObject::dboGenerator, TDbOperation::odbAlter);
   if (sequence) {
+    // It takes the shape serial gives its sequences: a new one's options, of
+    // the column's type.
+    std::string clauses;
+    for (const std::string& c : PGSequenceClauses(nullptr, PGStoredType(M), sequence, PGSequenceType(*sequence)))
+      clauses += " " + c;
+    if (!clauses.empty())
+      exec.Add("ALTER SEQUENCE " + name + clauses, TStatType::stStatement, sequence->ObjName(), TDbObject::dboGenerator,
+               TDbOperation::odbAlter);
     // The sequence is the column's now, as the master's is: the drop of the
     // sequences the master lacks passes it over.
     sequence->OwnedBy = owner;
@@ -209,8 +220,14 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
     // left it standing): then it only leaves the column, with its value.
     const std::string implicitName = aTable.RefObjName() + "_" + M.ObjName() + "_seq";
     const TGnrData* kept = s.MObjs()->GetGenerator(QualifiedName(aTable.Schema(), implicitName));
+    // It takes the master's options, serial's being a new sequence's of the
+    // column's type.
+    std::string options;
+    if (kept)
+      for (const std::string& c : PGSequenceClauses(kept, PGSequenceType(*kept), nullptr, PGStoredType(T)))
+        options += " " + c;
     s.SQLExec()->Add((kept ? "ALTER SEQUENCE " : "DROP SEQUENCE IF EXISTS ") + PGSerialSequence(aTable, M) +
-                         (kept ? " AS " + PGSequenceType(*kept) + " OWNED BY NONE" : ""),
+                         (kept ? options + " OWNED BY NONE" : ""),
                      TStatType::stStatement, implicitName, TDbObject::dboGenerator,
                      kept ? TDbOperation::odbAlter : TDbOperation::odbDrop);
   } else if (!serial && (M.DefValue() != T.DefValue() || defaultAgain)) {
@@ -234,6 +251,12 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
     if (M.Generated != T.Generated) clauses += " SET GENERATED " + kind;
     for (const std::string& c : PGSequenceClauses(M.Rare().SeqData.get(), type, T.Rare().SeqData.get(), type))
       clauses += " SET " + c;
+    const std::string seq = "pg_catalog.pg_get_serial_sequence(" + QuotedStr(aTable.ObjFullName()) + ", " +
+                            QuotedStr(M.ObjName()) + ")";
+    if (const std::string into = PGSequenceIntoBounds(M.Rare().SeqData.get(), type, T.Rare().SeqData.get(),
+                                                      T.PgIdentityType(), seq);
+        !into.empty())
+      s.SQLExec()->Add(into, TStatType::stStatement, aTable.ObjName(), TDbObject::dboTable, TDbOperation::odbAlter);
     if (!clauses.empty()) alter(clauses);
   }
 }

@@ -138,7 +138,7 @@ void CreateGenerators(TSorvane& s) {
   std::optional<std::unordered_set<std::string>> owned;
   ForEachOf<TGnrData>(s.MObjs()->Gnr, [&](TGnrData& g) {
     if (g.CompExclude || g.RefObj() || g.ObjCreated()) return;
-    if (pg && g.OwnedBy.empty()) {
+    if (pg) {
       if (!owned) owned = PGSerialSequences(*s.TObjs());
       if (owned->contains(QualifiedName(g.Schema(), g.ObjName()))) {
         g.SetObjCreated(true);

@@ -76,6 +76,13 @@ std::string PGSequenceTypeMin(const std::string& aType);
 std::vector<std::string> PGSequenceClauses(const TGnrData* M, const std::string& aMType, const TGnrData* T,
                                            const std::string& aTType);
 
+// The server refuses new bounds that a sequence's last value lies outside
+// of: a SELECT that moves the last value of the sequence aSeq (an SQL text
+// giving its name) to M's start where it lies short of M's bounds, when
+// those are narrower than T's; empty when they are not.
+std::string PGSequenceIntoBounds(const TGnrData* M, const std::string& aMType, const TGnrData* T,
+                                 const std::string& aTType, const std::string& aSeq);
+
 class TSorvane;
 
 // One ALTER SEQUENCE statement for each option of master M that the target

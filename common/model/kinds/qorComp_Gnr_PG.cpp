@@ -100,6 +100,21 @@ std::vector<std::string> PGSequenceClauses(const TGnrData* M, const std::string&
   return clauses;
 }
 
+std::string PGSequenceIntoBounds(const TGnrData* M, const std::string& aMType, const TGnrData* T,
+                                 const std::string& aTType, const std::string& aSeq) {
+  const TPGSequenceValues m(M, aMType), t(T, aTType);
+  const auto number = [](const std::string& aText) {
+    long long value = 0;
+    std::from_chars(aText.data(), aText.data() + aText.size(), value);
+    return value;
+  };
+  const bool down = Descending(m.Increment);
+  if (down ? number(m.Max) >= number(t.Max) : number(m.Min) <= number(t.Min)) return {};
+  // A sequence never called has its start as its last value.
+  return "SELECT pg_catalog.setval(" + aSeq + ", " + m.Start + ", false) WHERE coalesce(pg_catalog.pg_sequence_last_value(" +
+         aSeq + "::regclass), " + t.Start + ") " + (down ? "> " + m.Max : "< " + m.Min);
+}
+
 std::string PGSequenceType(const TGnrData& aGnr) {
   const TFldData* fld = aGnr.FldData();
   switch (fld ? fld->FieldType : TDBFieldType::iftUnknown) {

@@ -32,7 +32,7 @@ namespace {
 // types: the types without a dialect of their own.
 constexpr TTblRender kOtherTblRender{};
 
-const std::array<const char*, 97> kFieldTypeNames = {
+const std::array<const char*, 99> kFieldTypeNames = {
     "? DataType", "INTEGER", "BIGINT", "FLOAT", "DOUBLE PRECISION", "FLOAT4", "FLOAT8", "DECFLOAT", "TINYINT",
     "REAL", "DOUBLE", "NUMBER", "LONG", "LONG RAW", "VARCHAR", "CHAR", "LONG VARCHAR", "VARCHAR2", "DATE",
     "TIME", "TIMESTAMP", "TIME", "TIMESTAMP", "DATETIME", "DATETIME2", "SMALLDATETIME", "DATETIMEOFFSET",
@@ -44,7 +44,7 @@ const std::array<const char*, 97> kFieldTypeNames = {
     "VARBIT", "MONEY", "SMALLMONEY", "GUID", "VARBINARY", "IMAGE", "BFILE", "UNIQUEIDENTIFIER", "SYSNAME",
     "SQL_VARIANT", "CURSOR", "CURSOR VARYING", "TABLE", "XML", "INTERVAL YEAR TO MONTH",
     "INTERVAL DAY TO SECOND", "SERIAL", "BIGSERIAL", "BYTEA", "INTERVAL", "INT2", "INT4", "INT8", "OID",
-    "BOOLEAN"};
+    "BOOLEAN", "", "SMALLSERIAL"};
 
 }  // namespace
 

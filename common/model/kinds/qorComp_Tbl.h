@@ -35,9 +35,16 @@ enum class TDBFieldType : std::uint8_t {
   iftVarBit, iftMoney, iftSmallMoney, iftGuid, iftVarBinary, iftImage, iftBFile, iftUniqueIdent, iftSysName,
   iftSqlVariant, iftCursor, iftCursorVarying, iftTable, iftXml, iftIntervalYearToMonth,
   iftIntervalDayToSecond, iftSerial, iftBigSerial, iftByteA, iftInterval, iftInt2, iftInt4, iftInt8, iftOID,
-  iftBoolean, iftDomain
+  iftBoolean, iftDomain, iftSmallSerial
 };
-template <> struct EnumTraits<TDBFieldType> { static constexpr std::size_t Count = 98; };
+template <> struct EnumTraits<TDBFieldType> { static constexpr std::size_t Count = 99; };
+
+// PostgreSQL's smallserial, serial and bigserial: an integer type, a
+// sequence its column owns and a default that draws from it.
+constexpr bool PGSerialType(TDBFieldType aType) {
+  return aType == TDBFieldType::iftSmallSerial || aType == TDBFieldType::iftSerial ||
+         aType == TDBFieldType::iftBigSerial;
+}
 
 // The type text of a data type as the dialects spell it by default; empty for
 // iftDomain. Several types share a text (TIME, TIMESTAMP).

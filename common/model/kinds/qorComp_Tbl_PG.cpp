@@ -282,7 +282,7 @@ std::string PGHeldDefaultAt(const TObjs& aObjs, const TTblData& aTable, std::str
   if (const std::string* own = PGChildDefault(aTable, aColumn)) return *own;
   if (const TFldData* fld = aTable.Flds.FindObject(std::string(aColumn))) {
     // serial's default is the next value of the sequence it made.
-    if (fld->FieldType == TDBFieldType::iftSerial || fld->FieldType == TDBFieldType::iftBigSerial) {
+    if (PGSerialType(fld->FieldType)) {
       const std::string sequence = aTable.ObjName() + "_" + fld->ObjName() + "_seq";
       return "nextval(" + QuotedStr(PGQuoteIdent(aTable.Schema()) + "." + PGQuoteIdent(sequence)) + "::regclass)";
     }

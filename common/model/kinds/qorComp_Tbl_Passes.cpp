@@ -729,7 +729,7 @@ void DropTables(TSorvane& s) {
       // The children's copies of a serial column take its sequence in their
       // defaults, which keep the server from dropping the column (and the
       // sequence with it): a child that keeps the column keeps it without.
-      if (pgTarget && (g->FieldType == TDBFieldType::iftSerial || g->FieldType == TDBFieldType::iftBigSerial))
+      if (pgTarget && PGSerialType(g->FieldType))
         for (TTblData* child : childrenOf(r))
           exec.Add("ALTER TABLE " + child->ObjFullName() + " ALTER COLUMN " + s.QuoteIdent(g->ObjName()) +
                        " DROP DEFAULT",

@@ -228,7 +228,7 @@ void TPGSQLParser::FoldSerialColumns() {
     if (!tbl) continue;
     for (auto& column : tbl->Flds) {
       TFldData& fld = *column.Obj;
-      if (fld.FieldType != T::iftInteger && fld.FieldType != T::iftBigInt) continue;
+      if (fld.FieldType != T::iftSmallInt && fld.FieldType != T::iftInteger && fld.FieldType != T::iftBigInt) continue;
       const std::string def = LowerCase(fld.DefValue());
       if (def.rfind("nextval(", 0) != 0) continue;
       const auto it =
@@ -236,13 +236,16 @@ void TPGSQLParser::FoldSerialColumns() {
       if (it == owned.end()) continue;
       const auto* gnr = Objs->Gnr[it->second];
       // serial's sequence has its column's type: another is a sequence of its own.
-      if (PGSequenceType(*gnr) != (fld.FieldType == T::iftInteger ? "integer" : "bigint")) continue;
+      const T serial = fld.FieldType == T::iftSmallInt  ? T::iftSmallSerial
+                       : fld.FieldType == T::iftInteger ? T::iftSerial
+                                                        : T::iftBigSerial;
+      if (PGSequenceType(*gnr) != LowerCase(FieldTypeName(fld.FieldType))) continue;
       const std::string implicitName = tbl->ObjName() + "_" + fld.ObjName() + "_seq";
       // The server shortens a longer name its own way: such a sequence stays.
       if (implicitName.size() > 63 || gnr->ObjName() != implicitName || gnr->Schema() != tbl->Schema() ||
           def.find(LowerCase(implicitName)) == std::string::npos)
         continue;
-      fld.FieldType = fld.FieldType == T::iftInteger ? T::iftSerial : T::iftBigSerial;
+      fld.FieldType = serial;
       fld.SetDefValue("");
       folded.push_back(it->second);
       owned.erase(it);

@@ -29,6 +29,8 @@ constexpr TPGTypeWord kTypeWords[] = {
     {"INTEGER", T::iftInteger},   {"INT", T::iftInteger},       {"INT4", T::iftInteger},
     {"INT2", T::iftSmallInt},     {"SMALLINT", T::iftSmallInt}, {"INT8", T::iftBigInt},
     {"BIGINT", T::iftBigInt},     {"SERIAL", T::iftSerial},     {"BIGSERIAL", T::iftBigSerial},
+    {"SMALLSERIAL", T::iftSmallSerial}, {"SERIAL2", T::iftSmallSerial}, {"SERIAL4", T::iftSerial},
+    {"SERIAL8", T::iftBigSerial},
     {"DECIMAL", T::iftNumeric},   {"DEC", T::iftNumeric},       {"NUMERIC", T::iftNumeric},   {"REAL", T::iftReal},
     {"FLOAT4", T::iftReal},       {"FLOAT", T::iftFloat},       {"FLOAT8", T::iftDoublePrecision},
     {"DOUBLE", T::iftDoublePrecision}, {"MONEY", T::iftMoney},  {"VARCHAR", T::iftVarchar},

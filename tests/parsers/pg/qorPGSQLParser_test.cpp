@@ -407,8 +407,8 @@ TEST_F(PGParserTest, ForeignKeysWithAndWithoutColumnList) {
       "DEFERRABLE INITIALLY DEFERRED;\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   TCtrData* inline_ = nullptr;
-  TCtrData* named = model.GetConstraint("public.c_fk");
-  TCtrData* altered = model.GetConstraint("public.c_fk2");
+  TCtrData* named = model.GetConstraint("public.c.c_fk");
+  TCtrData* altered = model.GetConstraint("public.c.c_fk2");
   for (const auto& e : model.Ctr)
     if (auto* k = dynamic_cast<TCtrData*>(e.Obj.get()); k && k->ctType() == TConstraintType::ctFKey && k->Flds.Names(0) == "pid")
       inline_ = k;
@@ -438,10 +438,10 @@ TEST_F(PGParserTest, ChecksAndUniqueKeys) {
       "CREATE TABLE t (a int CHECK (a > 0), b text UNIQUE, c int CONSTRAINT c_ok CHECK ((c < 10)),\n"
       "  CONSTRAINT t_ab UNIQUE (a, b), CHECK (a <> c));\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  TCtrData* named = model.GetConstraint("public.c_ok");
+  TCtrData* named = model.GetConstraint("public.t.c_ok");
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->Body(), "(c < 10)");
-  TCtrData* unique = model.GetConstraint("public.t_ab");
+  TCtrData* unique = model.GetConstraint("public.t.t_ab");
   ASSERT_NE(unique, nullptr);
   EXPECT_EQ(unique->Flds.Count(), 2);
   int checks = 0, uniques = 0;
@@ -1500,14 +1500,14 @@ TEST_F(PGParserTest, FormsPsqlReadsKeepTheirMeaning) {
       ";;\n"
       "CREATE TABLE u (a interval DEFAULT interval '1' year);\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  TCtrData* pk = model.GetConstraint("public.t_pk");
+  TCtrData* pk = model.GetConstraint("public.t.t_pk");
   ASSERT_NE(pk, nullptr);
   EXPECT_EQ(pk->Def(), "ALTER TABLE public.t ADD CONSTRAINT t_pk PRIMARY KEY (id)");
   EXPECT_EQ(model.GetIndex("public.t.t_i"), nullptr);
   TIdxData* nn = model.GetIndex("public.t.t_a_nn");
   ASSERT_NE(nn, nullptr);
   EXPECT_EQ(nn->Def(), "CREATE UNIQUE INDEX t_a_nn ON public.t(a)\r\n  INCLUDE (id) NULLS NOT DISTINCT");
-  EXPECT_EQ(model.GetConstraint("public.t_u")->Def(), "ALTER TABLE public.t ADD CONSTRAINT t_u UNIQUE NULLS NOT DISTINCT (a)");
+  EXPECT_EQ(model.GetConstraint("public.t.t_u")->Def(), "ALTER TABLE public.t ADD CONSTRAINT t_u UNIQUE NULLS NOT DISTINCT (a)");
   TViwData* v = model.GetView("public.v");
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(v->Flds.Count(), 2);
