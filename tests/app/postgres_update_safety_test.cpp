@@ -134,6 +134,46 @@ TEST_F(PostgresUpdateSafety, WhatCutsValuesOrMayFailOnRowsIsNamedAndTheUpdateApp
   }
 }
 
+// A routine that a domain's check or default, a stored generated column, a
+// column's default or a table's check calls is made before what calls it:
+// the server checks the call as it makes the caller.
+TEST_F(PostgresUpdateSafety, RoutinesAreMadeBeforeTheDomainsAndColumnsThatCallThem) {
+  const std::string functions =
+      "CREATE FUNCTION public.is_email(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT t LIKE '%@%' $$;\n"
+      "CREATE FUNCTION public.twice(i int) RETURNS int LANGUAGE sql IMMUTABLE AS 'SELECT i * 2';\n"
+      "CREATE FUNCTION public.start_no() RETURNS int LANGUAGE sql AS 'SELECT 7';\n"
+      "CREATE FUNCTION public.ok(i int) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT i > 0';\n"
+      "CREATE FUNCTION public.no_mail() RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT 'a@b' $$;\n";
+  const testutil::TScenario cases[] = {
+      {.Name = "a new domain and a new table",
+       .Master = kVictim + functions +
+                 "CREATE DOMAIN public.email AS text DEFAULT public.no_mail() CHECK (public.is_email(VALUE));\n"
+                 "CREATE TABLE public.u (id int, mail public.email, d int GENERATED ALWAYS AS (twice(id)) STORED,\n"
+                 "  n int DEFAULT public.start_no(), m int CHECK (public.ok(m) OR m IS NULL),\n"
+                 "  CONSTRAINT u_ok CHECK (public.ok(id) AND id < 1000));\n",
+       .Target = kVictim + kVictimRows,
+       .Rows = kVictimQuery,
+       .Want = kVictimWant},
+      {.Name = "a domain and a table of the target",
+       .Master = kVictim + functions +
+                 "CREATE DOMAIN public.email AS text DEFAULT public.no_mail() CHECK (public.is_email(VALUE));\n"
+                 "CREATE TABLE public.u (id int, mail public.email, d int GENERATED ALWAYS AS (twice(id)) STORED,\n"
+                 "  n int DEFAULT public.start_no(), CONSTRAINT u_ok CHECK (public.ok(id) AND id < 1000));\n",
+       .Target = kVictim + kVictimRows + "CREATE DOMAIN public.email AS text;\n"
+                                         "CREATE TABLE public.u (id int, mail public.email);\n"
+                                         "INSERT INTO public.u VALUES (1, 'x@y');\n",
+       .Rows = kVictimQuery + "",
+       .Want = kVictimWant},
+  };
+  int n = 10;
+  for (const testutil::TScenario& c : cases) {
+    SCOPED_TRACE(c.Name);
+    scenarios.Live(c, ++n);
+    UpdateFromLiveMaster(c, "m" + std::to_string(n), "l" + std::to_string(n));
+    UpdateByProgram("u" + std::to_string(n), c.Master, c.Target);
+  }
+}
+
 // A label added to an enum type and used in the same update: the labels
 // are added first and committed apart (the server lets a label be used once
 // its transaction has committed), and psql -1 and -u run the rest after.
