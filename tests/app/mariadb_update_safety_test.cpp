@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,62 @@ TEST_F(MariaDBUpdateSafety, AfterAnUpdateAComparisonFindsNothing) {
     EXPECT_EQ(Query("USE " + target + "; " + c.Rows), c.Expected);
     ExpectNothingLeft(c.Master, target);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A double made a single float, and a time type that keeps fewer digits of
+// its seconds, are counted and warned as the other changes that cut values;
+// the older version is updated by the mariadb client (from the script and
+// from the live master) and by -u, the VICTIM table keeps its rows, and a
+// second comparison finds nothing.
+TEST_F(MariaDBUpdateSafety, FewerDigitsOfAFloatOrOfSecondsAreCountedAsCuttingValues) {
+  const std::string victim = "CREATE TABLE victim (id INT NOT NULL PRIMARY KEY, note VARCHAR(20)) ENGINE=InnoDB;\n";
+  const testutil::TScenario c{
+      .Name = "fewer digits",
+      .Master = victim + "CREATE TABLE t (id INT, a FLOAT, b DATETIME, c TIME(3), d DOUBLE, e DATETIME(6)) "
+                         "ENGINE=InnoDB;\n",
+      .Target = victim + "INSERT INTO victim VALUES (1, 'kept'), (2, 'kept too');\n"
+                         "CREATE TABLE t (id INT, a DOUBLE, b DATETIME(6), c TIME(6), d FLOAT, e DATETIME) "
+                         "ENGINE=InnoDB;\n"
+                         "INSERT INTO t VALUES (1, 1.123456789012, '2026-01-01 10:00:00.123456', '10:00:00.123456', "
+                         "1.5, '2026-01-01 10:00:00');\n",
+      .Written = {"ALTER TABLE `t` MODIFY COLUMN `a` FLOAT;", "ALTER TABLE `t` MODIFY COLUMN `b` DATETIME;",
+                  "ALTER TABLE `t` MODIFY COLUMN `c` TIME(3);"},
+      .Rows = "SELECT id, note FROM victim ORDER BY id",
+      .Want = "1\tkept\n2\tkept too\n"};
+  std::string messages;
+  scenarios.Update(c.Master, c.Target, &messages);
+  std::vector<std::string> warnings;
+  std::istringstream lines(messages);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("Warning: ") || line.starts_with("The update script holds ")) warnings.push_back(line);
+  const std::vector<std::string> expected = {
+      "Warning: Column `t`.`a` changes from DOUBLE to FLOAT: values may be cut or lost",
+      "Warning: Column `t`.`b` changes from DATETIME(6) to DATETIME: values may be cut or lost",
+      "Warning: Column `t`.`c` changes from TIME(6) to TIME(3): values may be cut or lost",
+      "The update script holds 3 statements that destroy data (see the warnings)."};
+  EXPECT_EQ(warnings, expected) << messages;
+  scenarios.Live(c, 1);
+  // From the live master.
+  const std::string fromLive = Build("fromlive", c.Target);
+  run.WriteAliases({testutil::MariaDBAlias("M", "m1", server->Port()),
+                    testutil::MariaDBAlias("L", fromLive, server->Port())});
+  testutil::TScenario live = c;
+  live.Written.clear();
+  scenarios.UpdateTarget(live, "-mdb:M", "L", fromLive);
+  // By the program itself.
+  const std::string byProgram = Build("byprogram", c.Target);
+  WriteAliases({byProgram});
+  run.WriteFile("master.sql", c.Master);
+  const RunResult r = run.Sorvane({"-m:master.sql", "-tdb:" + byProgram, "-u"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_NE(r.Err.find("< Script executed successfully! >"), std::string::npos) << r.Err;
+  EXPECT_EQ(Query("USE " + byProgram + "; " + c.Rows), c.Want);
+  EXPECT_EQ(Query("USE " + byProgram + "; SELECT a, b, c FROM t"), "1.12346\t2026-01-01 10:00:00\t10:00:00.123\n");
+  scenarios.ExpectNothingBetween({"-m:master.sql", "-tdb:" + byProgram});
 }
 
 }  // namespace

@@ -102,13 +102,15 @@ TEST_F(PostgresUpdateSafety, WhatCutsValuesOrMayFailOnRowsIsNamedAndTheUpdateApp
        {"The update script holds 4 statements that destroy data (see the warnings)."}},
       {{.Name = "a column added NOT NULL without a default, SET NOT NULL, a new key and checks",
         .Master = kVictim +
-                  "CREATE TABLE t (id int NOT NULL, b int, c int NOT NULL DEFAULT 0, CONSTRAINT t_pkey PRIMARY KEY (id),\n"
+                  "CREATE TABLE t (id int NOT NULL, b int, c int NOT NULL DEFAULT 0,\n"
+                  "  CONSTRAINT t_pkey PRIMARY KEY (id),\n"
                   "  CONSTRAINT t_b UNIQUE (b), CONSTRAINT t_pos CHECK (b > 0));\n"
                   "CREATE TABLE e (id int, n int NOT NULL);\n"
                   "CREATE TABLE fresh (id int NOT NULL, CONSTRAINT fresh_pos CHECK (id > 0), UNIQUE (id));\n",
         .Target = kVictim + kVictimRows + "CREATE TABLE t (id int, b int);\nINSERT INTO t VALUES (1, 5), (2, 6);\n"
                                           "CREATE TABLE e (id int);\n",
-        .Written = {"ALTER TABLE public.e ADD n integer not null;", "ALTER TABLE public.t ALTER COLUMN id SET NOT NULL;",
+        .Written = {"ALTER TABLE public.e ADD n integer not null;",
+                    "ALTER TABLE public.t ALTER COLUMN id SET NOT NULL;",
                     "ALTER TABLE public.t ADD c integer not null default 0;"},
         .Rows = kVictimQuery + "",
         .Want = kVictimWant},
@@ -134,6 +136,112 @@ TEST_F(PostgresUpdateSafety, WhatCutsValuesOrMayFailOnRowsIsNamedAndTheUpdateApp
   }
 }
 
+// A routine that a domain's check or default, a stored generated column, a
+// column's default or a table's check calls is made before what calls it:
+// the server checks the call as it makes the caller.
+TEST_F(PostgresUpdateSafety, RoutinesAreMadeBeforeTheDomainsAndColumnsThatCallThem) {
+  const std::string functions =
+      "CREATE FUNCTION public.is_email(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT t LIKE '%@%' $$;\n"
+      "CREATE FUNCTION public.twice(i int) RETURNS int LANGUAGE sql IMMUTABLE AS 'SELECT i * 2';\n"
+      "CREATE FUNCTION public.start_no() RETURNS int LANGUAGE sql AS 'SELECT 7';\n"
+      "CREATE FUNCTION public.ok(i int) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT i > 0';\n"
+      "CREATE FUNCTION public.no_mail() RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT 'a@b' $$;\n";
+  const testutil::TScenario cases[] = {
+      {.Name = "a new domain and a new table",
+       .Master = kVictim + functions +
+                 "CREATE DOMAIN public.email AS text DEFAULT public.no_mail() CHECK (public.is_email(VALUE));\n"
+                 "CREATE TABLE public.u (id int, mail public.email, d int GENERATED ALWAYS AS (twice(id)) STORED,\n"
+                 "  n int DEFAULT public.start_no(), m int CHECK (public.ok(m) OR m IS NULL),\n"
+                 "  CONSTRAINT u_ok CHECK (public.ok(id) AND id < 1000));\n",
+       .Target = kVictim + kVictimRows,
+       .Rows = kVictimQuery,
+       .Want = kVictimWant},
+      {.Name = "a domain and a table of the target",
+       .Master = kVictim + functions +
+                 "CREATE DOMAIN public.email AS text DEFAULT public.no_mail() CHECK (public.is_email(VALUE));\n"
+                 "CREATE TABLE public.u (id int, mail public.email, d int GENERATED ALWAYS AS (twice(id)) STORED,\n"
+                 "  n int DEFAULT public.start_no(), CONSTRAINT u_ok CHECK (public.ok(id) AND id < 1000));\n",
+       .Target = kVictim + kVictimRows + "CREATE DOMAIN public.email AS text;\n"
+                                         "CREATE TABLE public.u (id int, mail public.email);\n"
+                                         "INSERT INTO public.u VALUES (1, 'x@y');\n",
+       .Rows = kVictimQuery + "",
+       .Want = kVictimWant},
+  };
+  int n = 10;
+  for (const testutil::TScenario& c : cases) {
+    SCOPED_TRACE(c.Name);
+    scenarios.Live(c, ++n);
+    UpdateFromLiveMaster(c, "m" + std::to_string(n), "l" + std::to_string(n));
+    UpdateByProgram("u" + std::to_string(n), c.Master, c.Target);
+  }
+}
+
+// A partition's columns are its parent's: a column the master adds to the
+// parent comes to the partitions with it and is never altered on one of
+// them alone.
+TEST_F(PostgresUpdateSafety, APartitionsColumnsComeWithItsParent) {
+  const testutil::TScenario c{
+      .Name = "a column added to a partitioned table",
+      .Master = kVictim +
+                "CREATE TABLE public.m (id int, taken date, extra text) PARTITION BY RANGE (taken);\n"
+                "CREATE TABLE public.m_2024 PARTITION OF public.m FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+                "CREATE TABLE public.m_2025 PARTITION OF public.m FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');\n",
+      .Target = kVictim + kVictimRows +
+                "CREATE TABLE public.m (id int, taken date) PARTITION BY RANGE (taken);\n"
+                "CREATE TABLE public.m_2024 PARTITION OF public.m FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+                "INSERT INTO public.m VALUES (1, '2024-05-05');\n",
+      .NotWritten = {"m_2024"},
+      .Rows = "select id, taken from public.m union all select id, null from victim order by 1, 2",
+      .Want = "1|2024-05-05\n1|\n2|\n"};
+  // As pg_dump writes them: the partitions' columns listed, attached after.
+  const testutil::TScenario dumped{
+      .Name = "pg_dump's form, partitions of partitions",
+      .Master = kVictim +
+                "CREATE SCHEMA s;\n"
+                "CREATE TABLE s.m (id integer, taken date, extra text) PARTITION BY RANGE (taken);\n"
+                "CREATE TABLE s.m_2024 (id integer, taken date, extra text) PARTITION BY RANGE (taken);\n"
+                "CREATE TABLE s.m_2024_h1 (id integer, taken date, extra text);\n"
+                "ALTER TABLE ONLY s.m ATTACH PARTITION s.m_2024 FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+                "ALTER TABLE ONLY s.m_2024 ATTACH PARTITION s.m_2024_h1 FOR VALUES FROM ('2024-01-01') TO "
+                "('2024-07-01');\n",
+      .Target = kVictim + kVictimRows +
+                "CREATE SCHEMA s;\n"
+                "CREATE TABLE s.m (id integer, taken date) PARTITION BY RANGE (taken);\n"
+                "CREATE TABLE s.m_2024 (id integer, taken date) PARTITION BY RANGE (taken);\n"
+                "CREATE TABLE s.m_2024_h1 (id integer, taken date);\n"
+                "ALTER TABLE ONLY s.m ATTACH PARTITION s.m_2024 FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+                "ALTER TABLE ONLY s.m_2024 ATTACH PARTITION s.m_2024_h1 FOR VALUES FROM ('2024-01-01') TO "
+                "('2024-07-01');\n"
+                "INSERT INTO s.m VALUES (1, '2024-05-05');\n",
+      .NotWritten = {"m_2024"},
+      .Rows = "select id, taken from s.m union all select id, null from victim order by 1, 2",
+      .Want = "1|2024-05-05\n1|\n2|\n"};
+  // A partition does not take its parent's identity: only the parent is
+  // given it, and the partitions, new or old, stay as the server makes them.
+  const testutil::TScenario identity{
+      .Name = "an identity added to a partitioned table",
+      .Master = kVictim +
+                "CREATE TABLE public.m (id int GENERATED BY DEFAULT AS IDENTITY, taken date)\n"
+                "  PARTITION BY RANGE (taken);\n"
+                "CREATE TABLE public.m_2024 PARTITION OF public.m FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+                "CREATE TABLE public.m_2025 PARTITION OF public.m FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');\n",
+      .Target = kVictim + kVictimRows +
+                "CREATE TABLE public.m (id int, taken date) PARTITION BY RANGE (taken);\n"
+                "CREATE TABLE public.m_2024 PARTITION OF public.m FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+                "INSERT INTO public.m VALUES (1, '2024-05-05');\n",
+      .NotWritten = {"public.m_2024 ALTER COLUMN id ADD GENERATED"},
+      .Rows = "select id, taken from public.m union all select id, null from victim order by 1, 2",
+      .Want = "1|2024-05-05\n1|\n2|\n"};
+  int n = 20;
+  for (const testutil::TScenario& k : {c, dumped, identity}) {
+    SCOPED_TRACE(k.Name);
+    scenarios.Scripts(k);
+    scenarios.Live(k, ++n);
+    UpdateFromLiveMaster(k, "m" + std::to_string(n), "l" + std::to_string(n));
+    UpdateByProgram("u" + std::to_string(n), k.Master, k.Target);
+  }
+}
+
 // A label added to an enum type and used in the same update: the labels
 // are added first and committed apart (the server lets a label be used once
 // its transaction has committed), and psql -1 and -u run the rest after.
@@ -145,7 +253,8 @@ TEST_F(PostgresUpdateSafety, NewEnumLabelsAreCommittedBeforeTheUpdateUsesThem) {
                              "CREATE TABLE s.p (id int, st s.status DEFAULT 'void');\n";
   const std::string target = kVictim + kVictimRows +
                              "CREATE SCHEMA s;\nCREATE TYPE s.status AS ENUM ('new', 'paid');\n"
-                             "CREATE TABLE s.o (id int, st s.status DEFAULT 'new');\nINSERT INTO s.o VALUES (1, 'paid');\n";
+                             "CREATE TABLE s.o (id int, st s.status DEFAULT 'new');\n"
+                             "INSERT INTO s.o VALUES (1, 'paid');\n";
   const testutil::TScenario c{
       .Name = "labels added and used",
       .Master = master,
@@ -158,7 +267,8 @@ TEST_F(PostgresUpdateSafety, NewEnumLabelsAreCommittedBeforeTheUpdateUsesThem) {
                 "CREATE TABLE s.p(id integer,\r\nst s.status default 'void');\r\n\r\n\r\n\r\n"
                 "/* Create Views... */\r\n"
                 "/* Create view: refunds (ViwData.CreateDependDef) */\r\n"
-                "CREATE VIEW s.refunds(\r\nid)\r\n AS \r\nSELECT id FROM s.o WHERE st = 'refunded'::s.status\r\n;\r\n\r\n\r\n"
+                "CREATE VIEW s.refunds(\r\nid)\r\n AS \r\n"
+                "SELECT id FROM s.o WHERE st = 'refunded'::s.status\r\n;\r\n\r\n\r\n"
                 "/* Create Views... */\r\n\r\n",
       .Rows = "select id, st::text from s.o union all select id, note from victim order by 1, 2",
       .Want = "1|kept\n1|paid\n2|kept too\n"};
@@ -174,7 +284,8 @@ TEST_F(PostgresUpdateSafety, NewEnumLabelsAreCommittedBeforeTheUpdateUsesThem) {
 // leaves the target as it was: the warning said so beforehand.
 TEST_F(PostgresUpdateSafety, RowsThatBreakANewCheckStopTheUpdateAndKeepTheTarget) {
   const std::string master = kVictim + "CREATE TABLE t (id int, b int NOT NULL, CONSTRAINT t_pos CHECK (b > 0));\n";
-  Build("target", kVictim + kVictimRows + "CREATE TABLE t (id int, b int);\nINSERT INTO t VALUES (1, -5), (2, NULL);\n");
+  Build("target",
+        kVictim + kVictimRows + "CREATE TABLE t (id int, b int);\nINSERT INTO t VALUES (1, -5), (2, NULL);\n");
   run.WriteFile("master.sql", master);
   run.WriteAliases({Alias("T", "target")});
   const RunResult r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});

@@ -961,4 +961,9 @@ void PGCreateRoutinesCalledBy(TDbObj& aObj, std::string_view aText) {
   }
 }
 
+void PGCreateRoutinesCalledInColumn(TFldData& aFld) {
+  if (!aFld.Rare().GeneratedAs.empty()) PGCreateRoutinesCalledBy(aFld, aFld.Rare().GeneratedAs);
+  if (!aFld.CheckDef().empty()) PGCreateRoutinesCalledBy(aFld, aFld.CheckDef());
+}
+
 }  // namespace qor

@@ -12,6 +12,7 @@ namespace qor {
 
 class TCustomObjs;
 class TDbObj;
+class TFldData;
 
 // The form a PostgreSQL expression, query or trigger text is compared in:
 // its tokens without comments, keyword case and spacing; names without
@@ -57,5 +58,7 @@ void AlignPGTexts(TCustomObjs& aMaster);
 // (a default, a check, an expression) calls: the server refuses a
 // default that calls a routine it does not have yet.
 void PGCreateRoutinesCalledBy(TDbObj& aObj, std::string_view aText);
+// The routines a column's stored generated expression and its check call.
+void PGCreateRoutinesCalledInColumn(TFldData& aFld);
 
 }  // namespace qor

@@ -14,6 +14,7 @@
 
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Render.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/kinds/qorComp_Viw.h"
 #include "model/compare/qorComparePasses.h"
 #include "model/dialects/qorDialect.h"
@@ -378,6 +379,10 @@ void TCtrData::DoBeforeCreate() {
     auto* fld = ObjAs<TFldData>(obj);
     if (ObjAs<TTblData>(obj) || (fld && ObjAs<TTblData>(fld->OwnObj.get()))) obj->CreateDependDef();
   }
+  // PostgreSQL checks the rows against a new check as it adds it: the
+  // routines the check calls are created before it.
+  if (fCtType == ctCheck && !Exclusion && DatabaseType() == TDatabaseType::dbPostgreSQL)
+    PGCreateRoutinesCalledBy(*this, Body());
 }
 
 void TCtrData::DoBeforeDrop() {

@@ -2,6 +2,8 @@
 // object types, PostgreSQL types) and PostgreSQL conversions.
 #include "model/kinds/qorComp_Dmn.h"
 
+#include "model/dialects/qorPGForms.h"
+
 #include <algorithm>
 
 #include "model/objects/qorCompObj.h"
@@ -72,6 +74,13 @@ void TDmnData::DoBeforeCreate() {
     if (!link->Active || !dmn) continue;
     dmn->CreateDependDef();
     link->Active = false;
+  }
+  // PostgreSQL checks a domain's CHECK and default as it creates the domain:
+  // the routines they call are created before it.
+  if (DatabaseType() == TDatabaseType::dbPostgreSQL && fData) {
+    for (const TPGCheck& check : PGChecks) PGCreateRoutinesCalledBy(*this, check.Expr);
+    PGCreateRoutinesCalledBy(*this, fData->CheckDef());
+    PGCreateRoutinesCalledBy(*this, fData->DefValue());
   }
 }
 

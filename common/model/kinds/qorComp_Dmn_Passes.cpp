@@ -11,6 +11,7 @@
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Render.h"
 #include "model/kinds/qorComp_Viw.h"
+#include "model/dialects/qorPGForms.h"
 #include "model/compare/qorSorvane.h"
 
 namespace qor {
@@ -378,18 +379,31 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
     warned = aWarning;
     s.WrnScript().Add("Domain " + M->ObjFullName() + ": " + aWarning, st);
   };
-  if (m.DefValue() != t.DefValue())
+  // A new default or check that calls a routine the target lacks comes after it.
+  if (m.DefValue() != t.DefValue()) {
+    PGCreateRoutinesCalledBy(*M, m.DefValue());
     add(m.DefValue().empty() ? " DROP DEFAULT" : " SET DEFAULT " + m.DefValue(), "Alter default");
-  if (m.Nullable != t.Nullable) add(m.Nullable ? " DROP NOT NULL" : " SET NOT NULL", "Alter NOT NULL");
+  }
+  // The server checks the values the domain's columns hold.
+  auto onRows = [&](const std::string& aWhat) {
+    exec.MarkRowRisk(exec.GetStatement(exec.StatementsCount() - 1), aWhat + ": may fail where the table holds rows");
+  };
+  if (m.Nullable != t.Nullable) {
+    add(m.Nullable ? " DROP NOT NULL" : " SET NOT NULL", "Alter NOT NULL");
+    if (!m.Nullable) onRows("Domain " + M->ObjFullName() + " is set NOT NULL");
+  }
   // Each check by its own name: those the master lacks go, then those the
   // target lacks come.
   const std::vector<TDmnData::TPGCheck> mChecks = PGChecksOf(*M), tChecks = PGChecksOf(*T);
   for (const TDmnData::TPGCheck& c : tChecks)
     if (!HasPGCheck(mChecks, c)) add(" DROP CONSTRAINT " + T->QuoteIdent(c.Name), "Alter constraint");
   for (const TDmnData::TPGCheck& c : mChecks)
-    if (!HasPGCheck(tChecks, c))
+    if (!HasPGCheck(tChecks, c)) {
+      PGCreateRoutinesCalledBy(*M, c.Expr);
       add(" ADD " + (c.Generated ? std::string() : "CONSTRAINT " + M->QuoteIdent(c.Name) + " ") + "CHECK" + c.Expr,
           "Alter constraint");
+      onRows("Check " + M->QuoteIdent(c.Name) + " of domain " + M->ObjFullName() + " is added");
+    }
 }
 
 // ---- conversions (PostgreSQL) ---------------------------------------------------

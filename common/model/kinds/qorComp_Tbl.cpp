@@ -641,6 +641,8 @@ void TFldData::DoBeforeCreate() {
   // PostgreSQL's routines are created whole in any order (CreateProcedures):
   // one that a default or a computed column calls is created before it.
   if (DatabaseType() == TDatabaseType::dbPostgreSQL) PGCreateRoutinesCalledBy(*this, Computed() ? Body() : DefValue());
+  // So do a stored generated column's expression and the column's check.
+  if (DatabaseType() == TDatabaseType::dbPostgreSQL) PGCreateRoutinesCalledInColumn(*this);
   if (Computed()) {
     for (auto& entry : UseOf()) {
       TDependObj* link = entry.Obj.get();
@@ -892,6 +894,7 @@ void TTblData::DoBeforeCreate() {
     fld->SetObjCreated(true);
     if (fld->Computed()) fld->DoBeforeCreate();
     else if (pg) PGCreateRoutinesCalledBy(*fld, fld->DefValue());
+    if (pg && !fld->Computed()) PGCreateRoutinesCalledInColumn(*fld);
   }
 }
 

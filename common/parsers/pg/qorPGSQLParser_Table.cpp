@@ -866,6 +866,14 @@ void TPGSQLParser::ParseCreateTable(TTblData* aTable) {
       for (const auto& entry : parentTbl->Flds) {
         auto fld = std::make_unique<TFldData>(Objs, aTable);
         fld->Assign(*entry.Obj);
+        // The parent's identity stays the parent's: the server (up to
+        // version 16) gives a partition the column and its NOT NULL, and
+        // rows inserted through the parent take their numbers there.
+        if (fld->Identity) {
+          fld->Identity = false;
+          fld->Generated = '\0';
+          fld->EditRare().SeqData.reset();
+        }
         fld->OwnObj = aTable;
         fld->OwnName = aTable->ObjName();
         fld->Position = aTable->Flds.Count();
