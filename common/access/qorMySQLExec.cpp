@@ -23,9 +23,11 @@ TStatement* TMySQLExec::Add(const std::string& aText, TStatType aTyp, const std:
                             const std::string& aTerm) {
   if (!fLoading && (aTyp == TStatType::stProcedure || aTyp == TStatType::stTrigger)) {
     if (const std::optional<TMySQLModeApart> apart = MySQLModeApart(aText)) {
-      TSQLExec::Add(apart->ModeOn, TStatType::stSet);
+      // Statements, not the script's own settings (stSet), which the
+      // executor leaves to its session: these it must run.
+      TSQLExec::Add(apart->ModeOn, TStatType::stStatement);
       TStatement* created = TSQLExec::Add(apart->Create, aTyp, aObjName, aObjType, aOperation, aOwnName, aTerm);
-      TSQLExec::Add(kMySQLModeOff, TStatType::stSet);
+      TSQLExec::Add(kMySQLModeOff, TStatType::stStatement);
       return created;
     }
   }

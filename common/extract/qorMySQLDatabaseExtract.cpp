@@ -2,6 +2,9 @@
 // tables and views, routines and triggers.
 #include "extract/qorMySQLDatabaseExtract.h"
 
+#include <algorithm>
+#include <cctype>
+#include <utility>
 #include <vector>
 
 #include "model/kinds/qorComp_Prc.h"
@@ -27,6 +30,95 @@ bool IsMySQL5(const TCustomObjs& aModel) {
 }  // namespace
 
 std::string MySQLBackQuoted(std::string_view aName) { return "`" + ReplaceAll(std::string(aName), "`", "``") + "`"; }
+
+namespace {
+
+// The end of the back-quoted name at aAt, past its doubled back-quotes.
+std::size_t QuotedNameEnd(std::string_view aText, std::size_t aAt) {
+  std::size_t end = aAt + 1;
+  while (end < aText.size()) {
+    if (aText[end] == '`' && end + 1 < aText.size() && aText[end + 1] == '`')
+      end += 2;
+    else if (aText[end] == '`')
+      return end + 1;
+    else
+      ++end;
+  }
+  return aText.size();
+}
+
+// Whether the qualifier of aLength at aAt names the database: of a column
+// (`db`.`t`.`c`), or of a table where the server writes one (after FROM,
+// JOIN or the parenthesis that opens a join). A table's alias may have the
+// database's name: `alias`.`c` is kept.
+bool QualifiesByDatabase(std::string_view aText, std::size_t aAt, std::size_t aLength) {
+  const std::size_t name = aAt + aLength;
+  if (name >= aText.size() || aText[name] != '`') return false;
+  const std::size_t after = QuotedNameEnd(aText, name);
+  if (after < aText.size() && aText[after] == '.') return true;
+  std::size_t before = aAt;
+  while (before > 0 && aText[before - 1] == ' ') --before;
+  if (before > 0 && aText[before - 1] == '(') return true;
+  std::size_t word = before;
+  while (word > 0 && std::isalpha(static_cast<unsigned char>(aText[word - 1]))) --word;
+  const std::string previous = UpperCase(std::string(aText.substr(word, before - word)));
+  return previous == "FROM" || previous == "JOIN";
+}
+
+}  // namespace
+
+std::string WithoutOwnDatabase(std::string_view aText, std::string_view aDatabase) {
+  if (aDatabase.empty()) return std::string(aText);
+  const std::string qualifier = MySQLBackQuoted(aDatabase) + ".";
+  std::string out;
+  out.reserve(aText.size());
+  for (std::size_t at = 0; at < aText.size();) {
+    const char c = aText[at];
+    if (c == '\'' || c == '"') {
+      // A literal, its escapes and doubled quotes inside, copied whole.
+      std::size_t end = at + 1;
+      while (end < aText.size()) {
+        if (aText[end] == '\\') {
+          end += 2;
+        } else if (aText[end] == c && end + 1 < aText.size() && aText[end + 1] == c) {
+          end += 2;
+        } else if (aText[end] == c) {
+          ++end;
+          break;
+        } else {
+          ++end;
+        }
+      }
+      end = std::min(end, aText.size());
+      out.append(aText.substr(at, end - at));
+      at = end;
+    } else if (c == '`') {
+      if (aText.compare(at, qualifier.size(), qualifier) == 0 && QualifiesByDatabase(aText, at, qualifier.size())) {
+        at += qualifier.size();
+        continue;
+      }
+      // Another name, its doubled back-quotes inside, copied whole.
+      std::size_t end = at + 1;
+      while (end < aText.size()) {
+        if (aText[end] == '`' && end + 1 < aText.size() && aText[end + 1] == '`') {
+          end += 2;
+        } else if (aText[end] == '`') {
+          ++end;
+          break;
+        } else {
+          ++end;
+        }
+      }
+      end = std::min(end, aText.size());
+      out.append(aText.substr(at, end - at));
+      at = end;
+    } else {
+      out += c;
+      ++at;
+    }
+  }
+  return out;
+}
 
 TMySQLDBExtract::TMySQLDBExtract() { fDatabaseType = TDatabaseType::dbMySQL; }
 
@@ -118,7 +210,9 @@ void TMySQLDBExtract::ExtractTables() {
     // ask for another table when the name holds a line feed.
     create->AddSQL("SHOW CREATE TABLE " + MySQLBackQuoted(serverName));
     create->Open();
-    obj->SetText(create->Eof() ? std::string() : create->Fields()[1].AsString());
+    std::string text = create->Eof() ? std::string() : create->Fields()[1].AsString();
+    if (isView) text = WithoutOwnDatabase(text, QORConnection()->ConnectionOptions().DatabaseName);
+    obj->SetText(std::move(text));
     create->Close();
     create->ClearSQL();
 

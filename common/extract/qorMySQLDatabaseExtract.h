@@ -15,6 +15,11 @@ class TMySQLParser;
 
 // A name as a MySQL statement takes it: in back-quotes, back-quotes doubled.
 std::string MySQLBackQuoted(std::string_view aName);
+// A view's CREATE text as the server gave it, without the qualifier of the
+// database it was read from (`db`.`t`.`c` is `t`.`c`): the server writes it
+// where the definer lacks rights, and a target of another name would refuse
+// the text ("Unknown column"). Literals, comments and other names are kept.
+std::string WithoutOwnDatabase(std::string_view aText, std::string_view aDatabase);
 
 class TMySQLDBExtract : public TCustomDBExtract {
  public:

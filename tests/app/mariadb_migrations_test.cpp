@@ -146,9 +146,9 @@ TEST_F(MySQLMigrationScripts, ViewsKeepWhatTellsTheirTablesApart) {
   const testutil::TScenario cases[] = {
       {"the server's spelling", script.c_str(), server.c_str(), ""},
       {"unqualified in the script", unqualified.c_str(), qualified.c_str(), ""},
-      {"columns moved between the joined tables", script.c_str(), moved.c_str(), {}, {"DROP VIEW `v`", "CREATE VIEW `v`"},
+      {"columns moved between the joined tables", script.c_str(), moved.c_str(), {}, {"CREATE OR REPLACE VIEW `v`"},
        {}},
-      {"another number", decimal.c_str(), otherDecimal.c_str(), {}, {"DROP VIEW `v`", "CREATE VIEW `v`"}, {}},
+      {"another number", decimal.c_str(), otherDecimal.c_str(), {}, {"CREATE OR REPLACE VIEW `v`"}, {}},
   };
   for (const testutil::TScenario& c : cases) scenarios.Scripts(c);
 }

@@ -179,7 +179,9 @@ TEST_F(MySQLScriptForms, WhatTheServerKeepsOfRoutinesAndColumnsIsCompared) {
       {"a routine's sql_mode",
        "SET sql_mode = 'ERROR_FOR_DIVISION_BY_ZERO,STRICT_TRANS_TABLES';\nCREATE PROCEDURE p() SELECT 1/0;",
        "SET sql_mode = '';\nCREATE PROCEDURE p() SELECT 1/0;",
-       {"SET STATEMENT sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO' FOR CREATE PROCEDURE `p`()"}},
+       {"SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO';\r\n\r\n"
+        "DELIMITER //\r\n\r\nCREATE PROCEDURE `p`()",
+        "//\r\n\r\nDELIMITER ;\r\n\r\nSET sql_mode = @OLD_SQL_MODE;"}},
       {"a routine's definer", "CREATE DEFINER=`shop`@`%` PROCEDURE p() SELECT 1;",
        "CREATE DEFINER=root@localhost PROCEDURE p() SELECT 1;", {"CREATE DEFINER=`shop`@`%` PROCEDURE `p`()"}},
       {"a trigger's sql_mode and definer",
@@ -187,7 +189,7 @@ TEST_F(MySQLScriptForms, WhatTheServerKeepsOfRoutinesAndColumnsIsCompared) {
        "CREATE DEFINER='app'@'10.0.0.%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;",
        "CREATE TABLE t (a int);\nSET sql_mode = 'STRICT_ALL_TABLES';\n"
        "CREATE DEFINER=`root`@`localhost` TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;",
-       {"DROP TRIGGER", "SET STATEMENT sql_mode = 'ANSI_QUOTES' FOR CREATE DEFINER=`app`@`10.0.0.%` TRIGGER `tr`"}},
+       {"DROP TRIGGER", "sql_mode = 'ANSI_QUOTES';\r\n\r\nDELIMITER //\r\n\r\nCREATE DEFINER=`app`@`10.0.0.%` TRIGGER `tr`"}},
       {"a check moved from the table into its column", "CREATE TABLE t (points int CHECK (points >= 0));",
        "CREATE TABLE t (points int, CHECK (points >= 0));",
        {"DROP CONSTRAINT CONSTRAINT_1", "MODIFY COLUMN `points` INTEGER CHECK (points >= 0)"}},
@@ -345,9 +347,9 @@ TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
   const testutil::TScenario shop{
       .Name = "the older sample shop's update",
       .Written = {"`p_category` TINYINT UNSIGNED", "RETURNS DECIMAL(8,2) UNSIGNED",
-                  "SET STATEMENT sql_mode = 'NO_ENGINE_SUBSTITUTION' FOR CREATE DEFINER=`shop_admin`@`%` PROCEDURE "
-                  "`restock`",
-                  "FOR CREATE DEFINER=`root`@`localhost` TRIGGER `sale_bi`", "CHECK (price >= 0)",
+                  "sql_mode = 'NO_ENGINE_SUBSTITUTION';\r\n\r\nDELIMITER //\r\n\r\n"
+                  "CREATE OR REPLACE DEFINER=`shop_admin`@`%` PROCEDURE `restock`",
+                  "DELIMITER //\r\n\r\nCREATE DEFINER=`root`@`localhost` TRIGGER `sale_bi`", "CHECK (price >= 0)",
                   "DROP INDEX IF EXISTS `fk_sale_customer`", "`idx_customer_date`"},
       .NotWritten = {"`fk_sale_customer` ON"},
       .Rows = rows,

@@ -165,6 +165,134 @@ TEST_F(MariaDBUpdateSafety, AStoredTextIsOneObjectWhateverItsLiteralsHold) {
   }
 }
 
+// ---- who a re-made object runs as, and the mode its body reads in ---------------------------------
+
+// The objects a table case changes sit beside victim and its rows, in every
+// target. The users: low, who may read and make views but nothing else, and
+// cmp, who compares and updates (the rights of an administrator, who may
+// name another user as a definer).
+const char* const kUsers =
+    "CREATE USER IF NOT EXISTS low@'%'; CREATE USER IF NOT EXISTS cmp@'%';"
+    "GRANT SELECT, CREATE VIEW, SHOW VIEW ON *.* TO low@'%'; GRANT ALL PRIVILEGES ON *.* TO cmp@'%' WITH GRANT OPTION";
+
+const char* const kVictimRows = R"(CREATE TABLE victim (id INT NOT NULL PRIMARY KEY, note VARCHAR(20)) ENGINE=InnoDB;
+INSERT INTO victim VALUES (1, 'keep'), (2, 'me');
+CREATE TABLE t (id INT NOT NULL PRIMARY KEY, pub VARCHAR(20), secret VARCHAR(20)) ENGINE=InnoDB;
+)";
+
+TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnMode) {
+  RunResult r = server->Sql(run.dir, kUsers);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  struct Case {
+    const char* Name;
+    std::string Master;  // a script, after victim and t
+    std::string Target;  // the script the mariadb client builds the target from, after victim and t
+    std::string Query;   // on the target after each update, and its rows
+    std::string Expected;
+  };
+  const std::string views = "SELECT TABLE_NAME, DEFINER, SECURITY_TYPE FROM information_schema.VIEWS "
+                            "WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1";
+  const std::string routines = "SELECT ROUTINE_NAME, DEFINER, SECURITY_TYPE, SQL_MODE FROM information_schema.ROUTINES "
+                               "WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY 1";
+  const Case cases[] = {
+      {"a definer's view, its select list changed",
+       "CREATE DEFINER=low@'%' SQL SECURITY DEFINER VIEW v_pub AS SELECT id, pub, secret FROM t;",
+       "CREATE DEFINER=low@'%' SQL SECURITY DEFINER VIEW v_pub AS SELECT id, pub FROM t;", views,
+       "v_pub\tlow@%\tDEFINER\n"},
+      {"a view without DEFINER in the script keeps the target's",
+       "CREATE VIEW v_pub AS SELECT id, pub, secret FROM t;",
+       "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n"},
+      {"an invoker's view", "CREATE DEFINER=low@'%' SQL SECURITY INVOKER VIEW v_pub AS SELECT id, pub, secret FROM t;",
+       "CREATE DEFINER=low@'%' SQL SECURITY INVOKER VIEW v_pub AS SELECT id, pub FROM t;", views,
+       "v_pub\tlow@%\tINVOKER\n"},
+      {"a view whose definer changes", "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;",
+       "CREATE DEFINER=root@localhost VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n"},
+      {"a routine under NO_BACKSLASH_ESCAPES whose literals hold the delimiter",
+       "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nDELIMITER ;;\n"
+       "CREATE DEFINER=low@'%' PROCEDURE p() SQL SECURITY INVOKER SELECT 'a\\', '// DROP TABLE victim //' ;;\n"
+       "DELIMITER ;\nSET sql_mode = DEFAULT;",
+       "CREATE DEFINER=low@'%' PROCEDURE p() SQL SECURITY INVOKER SELECT 1;",
+       routines + "; CALL p()", "p\tlow@%\tINVOKER\tNO_BACKSLASH_ESCAPES\na\\\t// DROP TABLE victim //\n"},
+      {"a trigger under NO_BACKSLASH_ESCAPES",
+       "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nDELIMITER ;;\n"
+       "CREATE DEFINER=low@'%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.pub = 'b\\' ;;\n"
+       "DELIMITER ;\nSET sql_mode = DEFAULT;",
+       "CREATE DEFINER=low@'%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.pub = 'c';",
+       "SELECT TRIGGER_NAME, DEFINER, SQL_MODE, ACTION_STATEMENT FROM information_schema.TRIGGERS "
+       "WHERE TRIGGER_SCHEMA = DATABASE()",
+       "tr\tlow@%\tNO_BACKSLASH_ESCAPES\tSET NEW.pub = 'b\\'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(run.dir + "/master.sql", std::ios::binary) << kVictimRows << c.Master << "\n";
+    const std::string updated = Build("updated", kVictimRows + c.Target + "\n");
+    const std::string applied = Build("applied", kVictimRows + c.Target + "\n");
+    // cmp compares and updates.
+    std::vector<qor::TDatabaseData> aliases;
+    for (const std::string& db : {updated, applied})
+      aliases.push_back(testutil::ServerAlias(db, qor::TDatabaseType::dbMySQL,
+                                              static_cast<std::int32_t>(qor::TMySQLServerVersionType::st_MySQL_5x),
+                                              db, "cmp", server->Port()));
+    run.WriteAliases(aliases);
+
+    // Through our own executor, and through the mariadb client reading the
+    // written script.
+    scenarios.CompareAndUpdate({"-m:master.sql", "-tdb:" + updated});
+    r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
+    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    const std::string script = ReadFile(run.dir + "/update.sql");
+    r = server->Run(run.dir, applied, run.dir + "/update.sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+
+    for (const std::string& db : {updated, applied}) {
+      SCOPED_TRACE(db);
+      EXPECT_EQ(Query("SELECT id, note FROM " + db + ".victim ORDER BY id"), "1\tkeep\n2\tme\n") << script;
+      EXPECT_EQ(Query("USE " + db + "; " + c.Query), c.Expected) << script;
+      ExpectNothingLeft("master.sql", db);
+    }
+  }
+}
+
+// Routines and triggers made under the combination modes, which the server
+// stores with their members (and under ANSI, its stored texts with names in
+// double quotes): the script compares empty with the database the client
+// built from it, either way, and an update from it leaves nothing to do.
+const char* const kCombinedModes = R"(SET SQL_MODE='TRADITIONAL';
+DELIMITER ;;
+CREATE PROCEDURE p_trad() BEGIN SELECT 1/1; END ;;
+CREATE TRIGGER tr_trad BEFORE UPDATE ON victim FOR EACH ROW SET NEW.note = TRIM(NEW.note) ;;
+DELIMITER ;
+SET SQL_MODE='ANSI';
+DELIMITER ;;
+CREATE FUNCTION "f_ansi"(a INT) RETURNS INT DETERMINISTIC RETURN "a" + 1 ;;
+CREATE TRIGGER "tr_ansi" BEFORE INSERT ON "victim" FOR EACH ROW SET NEW.note = 'x' || 'y' ;;
+DELIMITER ;
+SET SQL_MODE=DEFAULT;
+)";
+
+TEST_F(MariaDBUpdateSafety, RoutinesUnderCombinedModesCompareAsTheServerStoresThem) {
+  const std::string master = std::string(kVictimRows) + kCombinedModes;
+  std::ofstream(run.dir + "/master.sql", std::ios::binary) << master;
+  const std::string built = Build("built", master);
+  const std::string updated = Build("updated", kVictimRows);
+  WriteAliases({built, updated});
+  EXPECT_EQ(Query("SELECT SQL_MODE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = '" + built +
+                  "' ORDER BY ROUTINE_NAME"),
+            "REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ANSI\n"
+            "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+            "TRADITIONAL,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION\n");
+  {
+    SCOPED_TRACE("live database against the script");
+    scenarios.ExpectNothingBetween({"-mdb:" + built, "-t:master.sql"});
+  }
+  ExpectNothingLeft("master.sql", built);
+
+  scenarios.CompareAndUpdate({"-m:master.sql", "-tdb:" + updated});
+  ExpectNothingLeft("master.sql", updated);
+  EXPECT_EQ(Query("SELECT id, note FROM " + updated + ".victim ORDER BY id"), "1\tkeep\n2\tme\n");
+  EXPECT_EQ(Query("SELECT " + updated + ".f_ansi(1)"), "2\n");
+}
+
 // ---- convergence ------------------------------------------------------------------------------------
 
 // A master as people write it: the server adds what it implies (NOT NULL

@@ -26,6 +26,27 @@ TEST(MySQLBackQuoted, DoublesTheBackQuotes) {
   EXPECT_EQ(MySQLBackQuoted("a`b``"), "`a``b`````");
 }
 
+// The database a view was read from leaves its text where it qualifies a
+// column or a table (as SHOW CREATE gives it to a definer without rights);
+// an alias of the same name, literals and other databases stay.
+TEST(WithoutOwnDatabase, TakesTheDatabaseOutOfNamesOnly) {
+  const struct {
+    const char* Text;
+    const char* Expected;
+  } cases[] = {
+      {"select `vqm`.`victim`.`id` AS `id` from `vqm`.`victim`", "select `victim`.`id` AS `id` from `victim`"},
+      {"select `a`.`x` AS `x` from (`vqm`.`a` join `vqm`.`b` on(`vqm`.`a`.`x` = `vqm`.`b`.`x`))",
+       "select `a`.`x` AS `x` from (`a` join `b` on(`a`.`x` = `b`.`x`))"},
+      {"select `vqm`.`x` AS `x` from `t` `vqm`", "select `vqm`.`x` AS `x` from `t` `vqm`"},
+      {"select '`vqm`.`t`.`c`' AS `s`, \"`vqm`.`t`\" AS `d` from `other`.`t`",
+       "select '`vqm`.`t`.`c`' AS `s`, \"`vqm`.`t`\" AS `d` from `other`.`t`"},
+      {"select 'it\\'s `vqm`.`t`.`c`' AS `s` from `vqm`.`t`", "select 'it\\'s `vqm`.`t`.`c`' AS `s` from `t`"},
+      {"select `x``vqm`.`t`.`c` AS `c` from `t`", "select `x``vqm`.`t`.`c` AS `c` from `t`"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutOwnDatabase(c.Text, "vqm"), c.Expected) << c.Text;
+  EXPECT_EQ(WithoutOwnDatabase("select `vqm`.`t`.`c` from `vqm`.`t`", ""), "select `vqm`.`t`.`c` from `vqm`.`t`");
+}
+
 // A SHOW CREATE that the server refuses is an error of the run, not a table
 // silently missing from the model (which would make the update script drop it).
 TEST(MySQLRecordedExtract, AFailingReaderQueryEndsTheRunWithItsError) {

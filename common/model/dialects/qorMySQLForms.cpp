@@ -686,9 +686,23 @@ bool SameMySQLQuery(std::string_view a, std::string_view b) {
 void AlignMySQLTexts(TCustomObjs& master) {
   // A side that does not say a routine's or trigger's sql_mode or definer
   // (a script without them) takes the other's.
-  auto fill = [](TDbObj& aMaster, TDbObj& aTarget, TMySQLStoredContext& a, TMySQLStoredContext& b) {
-    if (a.SqlMode == b.SqlMode && a.Definer == b.Definer) return;
-    TMySQLStoredContext::FillEither(a, b);
+  // Each mode is compared as the server stores it, its combination modes
+  // with their members.
+  const TMySQLModeServer server = MySQLModeServerOf(&master, master.ObjsTarget());
+  auto fill = [server](TDbObj& aMaster, TDbObj& aTarget, TMySQLStoredContext& a, TMySQLStoredContext& b) {
+    bool changed = false;
+    for (TMySQLStoredContext* context : {&a, &b}) {
+      if (!context->SqlMode) continue;
+      std::string stored = MySQLStoredSqlMode(*context->SqlMode, server);
+      if (stored == *context->SqlMode) continue;
+      context->SqlMode = std::move(stored);
+      changed = true;
+    }
+    if (a.SqlMode != b.SqlMode || a.Definer != b.Definer) {
+      TMySQLStoredContext::FillEither(a, b);
+      changed = true;
+    }
+    if (!changed) return;
     aMaster.KeepDefinition(aMaster.Def());
     aTarget.KeepDefinition(aTarget.Def());
   };

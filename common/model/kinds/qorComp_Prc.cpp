@@ -103,6 +103,11 @@ std::string TPrcData::AlterDef() const {
   return render.AlterWords ? render.AlterWords + RoutineText(Body()) : std::string();
 }
 
+std::string TPrcData::ReplaceDef() const {
+  const TPrcRender& render = RenderOf(*this);
+  return render.ReplaceDef && !CompExclude ? render.ReplaceDef(*this) : std::string();
+}
+
 std::string TPrcData::DropDef() const {
   if (CompExclude) return {};
   const TPrcRender& render = RenderOf(*this);
@@ -149,7 +154,7 @@ void TPrcData::AddAlterStatement(TDbOperation aOperation) const {
   if (!exec) return;
   const TPrcRender& render = RenderOf(*this);
   if (render.AlterDropsFirst) {
-    if (const std::string replace = render.ReplaceDef ? render.ReplaceDef(*this) : std::string(); !replace.empty()) {
+    if (const std::string replace = ReplaceDef(); !replace.empty()) {
       exec->Add(replace, TStatType::stProcedure, ObjName(), TDbObject::dboProcedure, aOperation);
       return;
     }

@@ -33,6 +33,9 @@ class TPrcData : public TDbObj {
   std::string ObjKeyDef() const override;
   std::string GetCaption() const override { return ObjKeyDef(); }
   std::string Def() const override;
+  // The one statement that replaces the routine on the target where its
+  // server has one (TPrcRender::ReplaceDef); empty where it has none.
+  std::string ReplaceDef() const;
   std::string DropDef() const override;
   std::string AlterDef() const override;
   // The parameter list (and, where the dialect takes it, the return clause).

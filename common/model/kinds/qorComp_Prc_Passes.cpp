@@ -90,6 +90,15 @@ void AlterChangedSignatures(TSorvane& aSorvane) {
     // this pass leaves it alone.
     if ((recreates && m->Def() != t->Def() && m->Def() != t->CurrentDefinition()) || (!recreates && m->Func != t->Func) ||
         pgNewHeader) {
+      // Where the server replaces a routine of the same kind in one
+      // statement, the target's stays until its replacement is accepted.
+      if (m->Func == t->Func && t->ObjCreated() && !m->ReplaceDef().empty()) {
+        m->DoBeforeCreate();
+        m->AddAlterStatement(TDbOperation::odbAlter);
+        m->SetObjCreated(true);
+        t->SetCurrentDefinition(m->Def());
+        continue;
+      }
       t->DropDependDef();
       m->CreateDependDef();
       // The target now holds the master's text; nothing is left to alter.
@@ -361,8 +370,12 @@ void AlterProcedures(TSorvane& aSorvane) {
     exec.AddComment(m->GenComment("Restore proc. body: " + m->ObjName()));
     // MySQL has no ALTER for a routine's body.
     if (type == dbMySQL) {
-      AddStatement(exec, m->DropDef(), m->ObjName(), TDbOperation::odbDrop);
-      AddStatement(exec, m->CreateDef(), m->ObjName(), TDbOperation::odbRestore);
+      if (const std::string replace = m->ReplaceDef(); !replace.empty()) {
+        AddStatement(exec, replace, m->ObjName(), TDbOperation::odbRestore);
+      } else {
+        AddStatement(exec, m->DropDef(), m->ObjName(), TDbOperation::odbDrop);
+        AddStatement(exec, m->CreateDef(), m->ObjName(), TDbOperation::odbRestore);
+      }
     } else {
       AddStatement(exec, m->AlterDef(), m->ObjName(), TDbOperation::odbRestore);
     }

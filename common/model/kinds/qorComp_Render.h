@@ -398,6 +398,10 @@ struct TViwRender {
   // in place and returns true; false where it differs otherwise. Null where
   // views have no options of that kind.
   bool (*AlterOptionsOnly)(TViwData& M, TViwData& T, TCustomSQLExec& aExec) = nullptr;
+  // A changed view is replaced by one statement (CREATE OR REPLACE VIEW,
+  // see TViwData::Replacing), not dropped first: a new text the server
+  // refuses leaves the old view in place.
+  bool ReplacesChanged = false;
   // The server cannot alter a body in place: a trigger or routine using a
   // view that is dropped is dropped as well, not given its empty body.
   bool DropsBodyUsers = false;

@@ -141,6 +141,16 @@ std::string MySQLDefinerOf(std::string_view aUserAtHost);
 // MySQL: an sql_mode as the server stores it: its modes in upper case, in
 // the server's order, each once.
 std::string MySQLSqlMode(std::string_view aModes);
+// MySQL: the server a mode is stored by, whose combination modes (ANSI,
+// TRADITIONAL, ...) stand for members of their own.
+enum class TMySQLModeServer : std::uint8_t { MariaDB, MySQL57, MySQL80 };
+// The server of a pair of sides: MySQL 8 or MariaDB where either side is
+// one, MySQL 5.7 otherwise.
+TMySQLModeServer MySQLModeServerOf(const TCustomObjs* a, const TCustomObjs* b);
+// aModes as aServer stores it: MySQLSqlMode with each combination mode's
+// members added (SET sql_mode = 'TRADITIONAL' is stored as STRICT_TRANS_TABLES,
+// ..., TRADITIONAL, ...), so that a script's mode compares with the stored one.
+std::string MySQLStoredSqlMode(std::string_view aModes, TMySQLModeServer aServer);
 // PostgreSQL: a table's name, quoted or bare, as its model key ("schema.name").
 std::string PGTableKey(std::string_view aName);
 // PostgreSQL: the model keys ("schema.name") of the parents a table's

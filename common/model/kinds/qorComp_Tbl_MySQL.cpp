@@ -189,6 +189,67 @@ std::string MySQLSqlMode(std::string_view aModes) {
   return s;
 }
 
+TMySQLModeServer MySQLModeServerOf(const TCustomObjs* a, const TCustomObjs* b) {
+  for (const TCustomObjs* side : {a, b})
+    if (side && side->MySQLServerOptions().MySQL8) return TMySQLModeServer::MySQL80;
+  for (const TCustomObjs* side : {a, b})
+    if (side && side->MySQLServerOptions().MariaDB) return TMySQLModeServer::MariaDB;
+  return TMySQLModeServer::MySQL57;
+}
+
+std::string MySQLStoredSqlMode(std::string_view aModes, TMySQLModeServer aServer) {
+  // The members of each combination mode, by server: MariaDB's as 10.11
+  // stores them, MySQL's from its reference manuals of 5.7 and 8.0 (8.0
+  // dropped NO_AUTO_CREATE_USER and the modes named after other servers).
+  struct TCombination {
+    std::string_view Mode;
+    std::string_view MariaDB, MySQL57, MySQL80;
+  };
+  static constexpr std::string_view kOthers = "PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,NO_KEY_OPTIONS,NO_TABLE_OPTIONS,"
+                                              "NO_FIELD_OPTIONS";
+  static constexpr TCombination kCombinations[] = {
+      {"ANSI", "REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE",
+       "REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ONLY_FULL_GROUP_BY",
+       "REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ONLY_FULL_GROUP_BY"},
+      {"TRADITIONAL",
+       "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+       "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION",
+       "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+       "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION",
+       "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+       "NO_ENGINE_SUBSTITUTION"},
+      {"ORACLE", "PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,NO_KEY_OPTIONS,NO_TABLE_OPTIONS,NO_FIELD_OPTIONS,"
+                 "NO_AUTO_CREATE_USER,SIMULTANEOUS_ASSIGNMENT",
+       "PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,NO_KEY_OPTIONS,NO_TABLE_OPTIONS,NO_FIELD_OPTIONS,NO_AUTO_CREATE_USER",
+       ""},
+      {"MAXDB", "PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,NO_KEY_OPTIONS,NO_TABLE_OPTIONS,NO_FIELD_OPTIONS,"
+                "NO_AUTO_CREATE_USER",
+       "PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,NO_KEY_OPTIONS,NO_TABLE_OPTIONS,NO_FIELD_OPTIONS,NO_AUTO_CREATE_USER",
+       ""},
+      {"POSTGRESQL", kOthers, kOthers, ""},
+      {"MSSQL", kOthers, kOthers, ""},
+      {"DB2", kOthers, kOthers, ""},
+      {"MYSQL323", "HIGH_NOT_PRECEDENCE", "HIGH_NOT_PRECEDENCE", ""},
+      {"MYSQL40", "HIGH_NOT_PRECEDENCE", "HIGH_NOT_PRECEDENCE", ""},
+  };
+  std::string modes = MySQLSqlMode(aModes);
+  std::string all = modes;
+  for (std::size_t at = 0; at <= modes.size();) {
+    std::size_t end = modes.find(',', at);
+    if (end == std::string::npos) end = modes.size();
+    const std::string_view mode = std::string_view(modes).substr(at, end - at);
+    at = end + 1;
+    for (const TCombination& c : kCombinations) {
+      if (c.Mode != mode) continue;
+      const std::string_view members = aServer == TMySQLModeServer::MariaDB   ? c.MariaDB
+                                       : aServer == TMySQLModeServer::MySQL57 ? c.MySQL57
+                                                                              : c.MySQL80;
+      if (!members.empty()) all += "," + std::string(members);
+    }
+  }
+  return all == modes ? modes : MySQLSqlMode(all);
+}
+
 std::string TMySQLStoredContext::CreateWords(const TDbObj& aObj, bool aReplace) const {
   std::string s;
   const TCustomObjs* model = RenderingModel(aObj);

@@ -126,7 +126,9 @@ const TViwRender& ViwRenderOf(TDatabaseType aType) {
   return kRenders[aType];
 }
 
-std::string TViwData::DropDef() const { return CompExclude ? std::string() : "DROP VIEW " + ObjFullName(); }
+std::string TViwData::DropDef() const {
+  return CompExclude || Replacing ? std::string() : "DROP VIEW " + ObjFullName();
+}
 
 void TViwData::CreateDependDef() {
   if (ObjCreated()) return;
@@ -366,7 +368,12 @@ void AlterViews(TObjs& aMObjs, TObjs& aTObjs, TCustomSQLExec& aSQLExec, TCmpObjS
       if (!any) aSQLExec.AddComment(viw->GenComment("Alter View (Drop, Create)..."));
       any = true;
       const std::string why = marked ? " (recreate)" : "";
-      aSQLExec.AddComment(viw->GenComment("Drop altered view: " + target->ObjName() + why));
+      if (render.ReplacesChanged) {
+        viw->Replacing = true;
+        target->Replacing = true;
+      } else {
+        aSQLExec.AddComment(viw->GenComment("Drop altered view: " + target->ObjName() + why));
+      }
       target->DropDependDef();
       target->SetCurrentDefinition("");
       viw->SetObjCreated(false);

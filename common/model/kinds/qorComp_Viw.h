@@ -51,6 +51,10 @@ class TViwData : public TDbObj {
   bool WithEncryption = false;
   bool WithSchemaBinding = false;
   bool WithViewMetadata = false;
+  // The master's changed view replaces the target's in one statement where
+  // the dialect does so (TViwRender::ReplacesChanged): the master's is
+  // created with OR REPLACE, the target's is not dropped.
+  bool Replacing = false;
 
  private:
   bool fReCreate = false;

@@ -10,7 +10,7 @@ namespace qor {
 namespace {
 
 std::string MySQLViwDef(const TViwData& v) {
-  std::string s = "CREATE";
+  std::string s = v.Replacing ? "CREATE OR REPLACE" : "CREATE";
   if (!v.Algorithm.empty()) s += " ALGORITHM=" + v.Algorithm;
   // A view made again keeps the user it reads as: without DEFINER the
   // server would take whoever runs the script.
@@ -24,6 +24,7 @@ std::string MySQLViwDef(const TViwData& v) {
 constinit const TViwRender kMySQLViwRender{
     .Type = TDatabaseType::dbMySQL,
     .Def = &MySQLViwDef,
+    .ReplacesChanged = true,
 };
 
 }  // namespace qor

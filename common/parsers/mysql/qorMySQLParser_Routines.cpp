@@ -24,8 +24,9 @@ void TMySQLParser::ParseView(TViwData* aView) {
     NextSym();
   }
   // The user whose rights a SQL SECURITY DEFINER view reads with, as
-  // DEFINER= takes it; unknown (empty) where the text does not say it.
-  view->Definer.clear();
+  // DEFINER= takes it (before ALGORITHM, CREATE read it); unknown (empty)
+  // where the text does not say it.
+  view->Definer = fDefiner;
   if (IsWord("DEFINER")) view->Definer = SkipDefiner();
   if (Sy == sySql) {
     NextSym();
@@ -326,6 +327,7 @@ void TMySQLParser::ParseObjTxt(TDbObj* aObj) {
     ParseCreateTable(table);
   } else if (auto* view = ObjAs<TViwData>(aObj)) {
     createPrefix();
+    fDefiner.clear();
     ParseView(view);
   } else if (auto* routine = ObjAs<TPrcData>(aObj)) {
     createPrefix();
