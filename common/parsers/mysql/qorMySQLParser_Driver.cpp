@@ -970,7 +970,7 @@ bool TMySQLParser::ReadVariables(TSqlModeValue* aSqlMode) {
   return sqlModeSet;
 }
 
-std::string TMySQLParser::ReadToTerminator() {
+std::string TMySQLParser::ReadToTerminator(bool aAtSemicolon) {
   // The raw text up to the terminator, which, as the mysql client reads a
   // script, ends nothing inside a literal, a quoted name or a comment. The
   // content of a versioned comment is read as text: the terminator ends it.
@@ -1016,6 +1016,8 @@ std::string TMySQLParser::ReadToTerminator() {
         continue;
       }
     } else if (termLen > 0 && UpperAscii(c) == termFirst && UpperCase(CopyText(ix - 1, termLen)) == term) {
+      break;
+    } else if (aAtSemicolon && c == ';') {
       break;
     } else if (c == '\'' || c == '"' || c == '`') {
       quote = c;
