@@ -237,8 +237,11 @@ void MySQLConditionForms(std::vector<std::string>& aTokens, std::vector<bool>& a
   auto nameAt = [&](std::size_t k) {
     if (k >= n || aTokens[k].empty()) return false;
     const char c = aTokens[k][0];
-    if (!aBare[k]) return c != '\'';
-    if (!((c >= 'a' && c <= 'z') || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80)) return false;
+    const bool letter = (c >= 'a' && c <= 'z') || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+    // A name in back-quotes (its quotes gone) may begin with a digit; a
+    // literal or an operator is no name.
+    if (!aBare[k]) return letter || (c >= '0' && c <= '9');
+    if (!letter) return false;
     for (const std::string_view w : kNotNames)
       if (aTokens[k] == w) return false;
     return true;
