@@ -946,11 +946,13 @@ TEST_F(MySQLParserTest, ABatchUnderAnotherDelimiterSplitsWhereTheServerDoes) {
 
 // MySQL 8's key forms: functional key parts keep their list as written
 // (an unnamed index that begins with one is functional_index), a full-text
-// index its parser, a column its INVISIBLE.
+// index its parser, a column its INVISIBLE; MySQL 8's other versioned
+// texts (a column's SRID) stay comments.
 TEST_F(MySQLParserTest, FunctionalKeyPartsParsersAndInvisibleColumns) {
   CaseSensitive(true);
   Parse("-- Server version\t8.0.36\n"
         "CREATE TABLE t (id int NOT NULL, code varchar(20), body text, secret int DEFAULT '3' /*!80023 INVISIBLE */,\n"
+        "  g point NOT NULL /*!80003 SRID 4326 */,\n"
         "  PRIMARY KEY (id), KEY ix_expr ((lower(`code`))), KEY ix_mix (`id`,(upper(`code`)) DESC), KEY ((id + 1)),\n"
         "  FULLTEXT KEY ft_body (body) /*!50100 WITH PARSER `ngram` */ );\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
