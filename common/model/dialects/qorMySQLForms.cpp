@@ -237,8 +237,11 @@ void MySQLConditionForms(std::vector<std::string>& aTokens, std::vector<bool>& a
   auto nameAt = [&](std::size_t k) {
     if (k >= n || aTokens[k].empty()) return false;
     const char c = aTokens[k][0];
-    if (!aBare[k]) return c != '\'';
-    if (!((c >= 'a' && c <= 'z') || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80)) return false;
+    const bool letter = (c >= 'a' && c <= 'z') || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+    // A name in back-quotes (its quotes gone) may begin with a digit; a
+    // literal or an operator is no name.
+    if (!aBare[k]) return letter || (c >= '0' && c <= '9');
+    if (!letter) return false;
     for (const std::string_view w : kNotNames)
       if (aTokens[k] == w) return false;
     return true;
@@ -253,9 +256,9 @@ void MySQLConditionForms(std::vector<std::string>& aTokens, std::vector<bool>& a
     while (e + 1 < n && aTokens[e] == "." && nameAt(e + 1)) e += 2;
     return e;
   };
-  static constexpr std::string_view kTermEnds[] = {"and",  "or",    "xor",    "then",  "else",  "end", "when",
-                                                   "group", "order", "having", "limit", "union", "window", "as",
-                                                   "from"};
+  static constexpr std::string_view kTermEnds[] = {
+      "and",   "or",   "xor",  "then",  "else",    "end",     "when",  "group",        "order", "having", "limit",
+      "union", "window", "as", "from", "where", "join", "left", "right", "inner", "cross", "natural", "straight_join"};
   auto termEnd = [&](std::size_t k) {
     if (k >= n || aTokens[k] == ")" || aTokens[k] == ",") return true;
     if (!aBare[k]) return false;
@@ -272,14 +275,21 @@ void MySQLConditionForms(std::vector<std::string>& aTokens, std::vector<bool>& a
     if (aOp == "<=") return ">";
     return {};
   };
-  // A condition position: after WHERE, HAVING, ON or a word joining
-  // conditions, or in parentheses that stand there.
+  // A condition position: after WHERE, HAVING, ON, AND or OR, or in
+  // parentheses that stand there (XOR keeps its operands as they are).
+  auto joiner = [&](std::size_t k) { return (is(k, "and") && !rangeAnd[k]) || is(k, "or"); };
   std::vector<bool> condition(n + 1, false);
-  for (std::size_t k = 0; k < n; ++k) {
-    const bool joins = (is(k, "and") && !rangeAnd[k]) || is(k, "or") || is(k, "xor") || is(k, "where") ||
-                       is(k, "having") || is(k, "on");
-    condition[k + 1] = joins || (aTokens[k] == "(" && condition[k]);
-  }
+  for (std::size_t k = 0; k < n; ++k)
+    condition[k + 1] = joiner(k) || is(k, "where") || is(k, "having") || is(k, "on") ||
+                       (aTokens[k] == "(" && condition[k]);
+  // Where an item of its own begins: a column there that AND or OR joins,
+  // or that stands where a condition does, is a condition.
+  auto itemStart = [&](std::size_t k) {
+    if (k == 0) return true;
+    const std::size_t p = k - 1;
+    return condition[k] || is(p, "select") || is(p, "when") || is(p, "then") || is(p, "else") ||
+           is(p, "distinct") || aTokens[p] == "," || aTokens[p] == "(";
+  };
   // A simple condition from k to its end: its opposite written into aOut.
   // The end, or k where it is none.
   auto negated = [&](std::size_t k, std::vector<std::string>& aOut, std::vector<bool>& aOutBare) {
@@ -308,6 +318,22 @@ void MySQLConditionForms(std::vector<std::string>& aTokens, std::vector<bool>& a
         aOutBare.push_back(aBare[t]);
       }
       return f;
+    }
+    if ((is(e, "like") || is(e, "regexp")) && operand(e + 1, true) == e + 2 && termEnd(e + 2)) {
+      name();
+      aOut.insert(aOut.end(), {"not", aTokens[e], aTokens[e + 1]});
+      aOutBare.insert(aOutBare.end(), {true, true, aBare[e + 1]});
+      return e + 2;
+    }
+    if (is(e, "in") && e + 1 < n && aTokens[e + 1] == "(" && match[e + 1] < n && termEnd(match[e + 1] + 1)) {
+      name();
+      aOut.push_back("not");
+      aOutBare.push_back(true);
+      for (std::size_t t = e; t <= match[e + 1]; ++t) {
+        aOut.push_back(aTokens[t]);
+        aOutBare.push_back(aBare[t]);
+      }
+      return match[e + 1] + 1;
     }
     if (is(e, "is")) {
       const bool not_ = is(e + 1, "not");
@@ -377,9 +403,10 @@ void MySQLConditionForms(std::vector<std::string>& aTokens, std::vector<bool>& a
           continue;
         }
       }
-    } else if (condition[k]) {
+    } else if (itemStart(k)) {
       // A column alone as a condition.
-      if (const std::size_t e = operand(k, false); e != k && termEnd(e) && !(e < n && aTokens[e] == ",")) {
+      if (const std::size_t e = operand(k, false);
+          e != k && termEnd(e) && (condition[k] || joiner(e)) && !(e < n && aTokens[e] == ",")) {
         for (std::size_t t = k; t < e; ++t) {
           out.push_back(aTokens[t]);
           outBare.push_back(aBare[t]);

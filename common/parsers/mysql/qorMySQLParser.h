@@ -125,7 +125,9 @@ class TMySQLParser : public TCustomSQLParser {
   bool ReadVariables(TSqlModeValue* aSqlMode);
   // A body's raw text up to the terminator, passing over literals, quoted
   // names and comments as the mysql client does.
-  std::string ReadToTerminator();
+  // aAtSemicolon: a ";" ends it too (a body that is no compound statement,
+  // in a batch the server splits at ";").
+  std::string ReadToTerminator(bool aAtSemicolon = false);
   void ParseCreateDatabase();
   // Tables, columns, keys and indexes.
   void ParseCreateTable(TTblData* aTbl);

@@ -165,10 +165,7 @@ bool TMySQLParser::VersionAllowed(bool aMariaDB, std::int32_t aVersion) const {
   switch (version) {
     case TMySQLServerVersionType::st_MySQL_3x: return !aMariaDB && aVersion < 40000;
     case TMySQLServerVersionType::st_MySQL_4x: return !aMariaDB && aVersion < 50000;
-    default:
-      // A MySQL 8 dump's own versions (/*!80023 INVISIBLE */) are its text.
-      if (!aMariaDB && Objs && Objs->MySQLServerOptions().MySQL8) return aVersion < 90000;
-      return aMariaDB ? aVersion < 120000 : aVersion < 80000;
+    default: return aMariaDB ? aVersion < 120000 : aVersion < 80000;
   }
 }
 
@@ -199,7 +196,14 @@ bool TMySQLParser::SkipComment() {
         ++digits;
         NextCh();
       }
-      if (digits == 0 || VersionAllowed(mariaDB, version)) {
+      // MySQL 8 writes a column's INVISIBLE so (/*!80023 INVISIBLE */):
+      // the attribute is read, MariaDB has it too.
+      const bool invisible = !mariaDB && version >= 80000 && [this] {
+        const std::string rest = CopyText(ix - 1, 24);
+        const std::size_t end = rest.find("*/");
+        return end != std::string::npos && UpperCase(Trim(rest.substr(0, end))) == "INVISIBLE";
+      }();
+      if (digits == 0 || invisible || VersionAllowed(mariaDB, version)) {
         ++fVersionedDepth;
         return true;
       }
@@ -985,7 +989,7 @@ bool TMySQLParser::ReadVariables(TSqlModeValue* aSqlMode) {
   return sqlModeSet;
 }
 
-std::string TMySQLParser::ReadToTerminator() {
+std::string TMySQLParser::ReadToTerminator(bool aAtSemicolon) {
   // The raw text up to the terminator, which, as the mysql client reads a
   // script, ends nothing inside a literal, a quoted name or a comment. The
   // content of a versioned comment is read as text: the terminator ends it.
@@ -1031,6 +1035,8 @@ std::string TMySQLParser::ReadToTerminator() {
         continue;
       }
     } else if (termLen > 0 && UpperAscii(c) == termFirst && UpperCase(CopyText(ix - 1, termLen)) == term) {
+      break;
+    } else if (aAtSemicolon && c == ';') {
       break;
     } else if (c == '\'' || c == '"' || c == '`') {
       quote = c;

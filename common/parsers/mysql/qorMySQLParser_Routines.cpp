@@ -197,11 +197,7 @@ std::string TMySQLParser::ReadRoutineBody() {
   // statement ends at its first ";".
   const bool compound = IsWord("BEGIN") || Sy == syIf || IsWord("CASE") || IsWord("LOOP") || IsWord("REPEAT") ||
                         IsWord("WHILE") || IsWord("FOR") || (Sy == syIdent && ch == ':');
-  const std::string terminator = TermStr();
-  const bool single = SemicolonEnds() && !compound;
-  if (single) SetTermStr(";");
-  if (!AtEnd()) ReadToTerminator();
-  if (single) SetTermStr(terminator);
+  if (!AtEnd()) ReadToTerminator(SemicolonEnds() && !compound);
   std::string body = Trim(CopyTextAsWritten(start, (AtEnd() ? ix : ix - 1) - start));
   // A body in a versioned comment (a dump's trigger) ends with its "*/".
   if (fVersionedDepth > 0 && body.size() >= 2 && body.compare(body.size() - 2, 2, "*/") == 0) {

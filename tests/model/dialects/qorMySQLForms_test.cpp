@@ -57,6 +57,22 @@ const TQueryCase kQueryCases[] = {
      true},
     {"GROUP BY and HAVING", "SELECT c, COUNT(*) AS n FROM a GROUP BY c HAVING COUNT(*) > 1",
      "select `x1`.`a`.`c` AS `c`,count(0) AS `n` from `x1`.`a` group by `x1`.`a`.`c` having count(0) > 1", true},
+    {"AND and OR of columns in the select list, NOT in IF",
+     "SELECT b AND c AS x, b OR NOT c AS y, IF(NOT b, 1, 2) AS i, b XOR 1 AS z FROM a",
+     "select `x1`.`a`.`b` <> 0 and `x1`.`a`.`c` <> 0 AS `x`,`x1`.`a`.`b` <> 0 or `x1`.`a`.`c` = 0 AS `y`,"
+     "if(`x1`.`a`.`b` = 0,1,2) AS `i`,`x1`.`a`.`b` xor 1 AS `z` from `x1`.`a`",
+     true},
+    {"columns as conditions in ON and HAVING", "SELECT a.id FROM a JOIN b ON a.id = b.id AND a.b WHERE a.c AND (a.b OR a.c)",
+     "select `x1`.`a`.`id` AS `id` from (`x1`.`a` join `x1`.`b` on(`x1`.`a`.`id` = `x1`.`b`.`id` and `x1`.`a`.`b` <> "
+     "0)) where `x1`.`a`.`c` <> 0 and (`x1`.`a`.`b` <> 0 or `x1`.`a`.`c` <> 0)",
+     true},
+    {"NOT of OR, of <=>, of LIKE and of IS NULL",
+     "SELECT id FROM a WHERE NOT (b OR c) AND NOT (c <=> 1) AND NOT (b LIKE 'x') AND NOT c IS NULL AND NOT (c IN (1, 2))",
+     "select `x1`.`a`.`id` AS `id` from `x1`.`a` where `x1`.`a`.`b` = 0 and `x1`.`a`.`c` = 0 and !(`x1`.`a`.`c` <=> 1) "
+     "and `x1`.`a`.`b`  not like 'x' and `x1`.`a`.`c` is not null and `x1`.`a`.`c` not in (1,2)",
+     true},
+    {"the bound of BETWEEN before AND", "SELECT id FROM a WHERE c BETWEEN b AND d AND e",
+     "select `a`.`id` AS `id` from `a` where `a`.`c` between `a`.`b` and `a`.`d` and `a`.`e` <> 0", true},
     // Different meanings stay apart.
     {"NOT EXISTS against EXISTS", "SELECT id FROM a WHERE NOT EXISTS (SELECT 1 FROM b)",
      "select `a`.`id` AS `id` from `a` where exists(select 1 from `b` limit 1)", false},

@@ -875,6 +875,108 @@ TEST_F(MySQLParserTest, Views) {
   EXPECT_EQ(used, (std::vector<std::string>{"v", "w"}));
 }
 
+// The operators the server writes back in the views and checks it keeps
+// (MariaDB's "!exists(...)", "!=", "<=>", "&&", "||", DIV, XOR and the
+// bitwise ones) are read, from a script and from a stored text alike.
+TEST_F(MySQLParserTest, TheServersOperatorsInViewsAndChecksAreRead) {
+  CaseSensitive(true);
+  const char* const queries[] = {
+      "select `t`.`id` AS `id` from `t` where !exists(select 1 from `u` `t2` where `t2`.`id` = `t`.`id` limit 1)",
+      "select `t`.`id` AS `id` from `t` where !(`t`.`a` > 1) and `t`.`a` != 2 or `t`.`a` <=> NULL",
+      "select `t`.`a` DIV 2 AS `h`,`t`.`a` xor 1 AS `x`,`t`.`a` | 4 AS `o`,`t`.`a` ^ 1 AS `e`,~`t`.`a` AS `n` from `t` "
+      "where `t`.`a` && 1 || `t`.`a` << 2 > 1",
+  };
+  for (const char* query : queries) {
+    SCOPED_TRACE(query);
+    model.Clear();
+    parser.MsgManager()->Clear();
+    Parse(std::string("CREATE TABLE t (id int, a int CHECK (!(a < 0) && a <=> a), CHECK (a | 1 <> 0));\n"
+                      "CREATE VIEW v AS ") + query + ";\n");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    ASSERT_NE(model.GetView("v"), nullptr);
+    EXPECT_EQ(model.GetView("v")->Body(), query);
+
+    // The live reader's own parser reads the stored text.
+    TMySQLParser reader;
+    reader.OnErrorMessage = [](TObject*, const std::string&) {};
+    reader.SetObjs(&model);
+    TViwData stored(&model);
+    stored.SetObjName("v");
+    stored.SetText(std::string("CREATE ALGORITHM=UNDEFINED DEFINER=`root`@`localhost` SQL SECURITY DEFINER VIEW `v` "
+                               "AS ") + query);
+    reader.ParseObjTxt(&stored);
+    for (const auto& m : reader.MsgManager()->Messages()) ADD_FAILURE() << m->Msg;
+    EXPECT_EQ(stored.Body(), query);
+  }
+}
+
+// After DELIMITER, statements ended by ";" are what the client sends as one
+// batch, which the server splits at each ";" outside a compound body: read
+// so, and the odd terminator named once. REPLACE brings rows, as INSERT.
+TEST_F(MySQLParserTest, ABatchUnderAnotherDelimiterSplitsWhereTheServerDoes) {
+  CaseSensitive(true);
+  Parse("CREATE TABLE a (id int);\n"
+        "REPLACE INTO a VALUES (1);\n"
+        "DELIMITER $$\n"
+        "CREATE TABLE b (id int, n varchar(5) DEFAULT 'x;y');\n"
+        "CREATE TRIGGER b_bi BEFORE INSERT ON b FOR EACH ROW SET NEW.n = ';';\n"
+        "CREATE FUNCTION f() RETURNS int RETURN 1;\n"
+        "CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END$$\n"
+        "REPLACE LOW_PRIORITY b (id) VALUES (2);\n"
+        "CREATE TABLE c (id int)$$\n"
+        "CREATE TABLE d (id int);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  for (const char* table : {"a", "b", "c", "d"}) EXPECT_NE(model.GetTable(table), nullptr) << table;
+  ASSERT_NE(model.GetTrigger("b_bi"), nullptr);
+  EXPECT_EQ(model.GetTrigger("b_bi")->Body(), "SET NEW.n = ';'");
+  ASSERT_NE(model.GetProcedure("f"), nullptr);
+  EXPECT_EQ(model.GetProcedure("f")->Body(), "RETURN 1");
+  ASSERT_NE(model.GetProcedure("p"), nullptr);
+  EXPECT_EQ(model.GetProcedure("p")->Body(), "BEGIN SELECT 1; SELECT 2; END");
+  std::vector<std::string> inserts;
+  for (const TMySQLReport& r : reports)
+    if (r.Typ == TStatType::stInsert) inserts.push_back(r.ObjName);
+  EXPECT_EQ(inserts, (std::vector<std::string>{"a", "b"}));
+  std::vector<std::string> warnings;
+  for (const auto& m : parser.MsgManager()->Messages())
+    if (m->MsgType == TMsgType::mt_Wrn) warnings.push_back(m->Msg);
+  EXPECT_EQ(warnings, std::vector<std::string>{"Statements end with \";\" after \"DELIMITER $$\": the client sends them "
+                                               "as one batch, and the server runs each"});
+}
+
+// MySQL 8's key forms: functional key parts keep their list as written
+// (an unnamed index that begins with one is functional_index), a full-text
+// index its parser, a column its INVISIBLE; MySQL 8's other versioned
+// texts (a column's SRID) stay comments.
+TEST_F(MySQLParserTest, FunctionalKeyPartsParsersAndInvisibleColumns) {
+  CaseSensitive(true);
+  Parse("-- Server version\t8.0.36\n"
+        "CREATE TABLE t (id int NOT NULL, code varchar(20), body text, secret int DEFAULT '3' /*!80023 INVISIBLE */,\n"
+        "  g point NOT NULL /*!80003 SRID 4326 */,\n"
+        "  PRIMARY KEY (id), KEY ix_expr ((lower(`code`))), KEY ix_mix (`id`,(upper(`code`)) DESC), KEY ((id + 1)),\n"
+        "  FULLTEXT KEY ft_body (body) /*!50100 WITH PARSER `ngram` */ );\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  ASSERT_NE(model.GetIndex("t.ix_expr"), nullptr);
+  EXPECT_EQ(model.GetIndex("t.ix_expr")->Body(), "((lower(`code`)))");
+  ASSERT_NE(model.GetIndex("t.ix_mix"), nullptr);
+  EXPECT_EQ(model.GetIndex("t.ix_mix")->Body(), "(`id`,(upper(`code`)) DESC)");
+  EXPECT_EQ(Names(model.GetIndex("t.ix_mix")->Flds), std::vector<std::string>{"id"});
+  ASSERT_NE(model.GetIndex("t.functional_index"), nullptr);
+  EXPECT_EQ(model.GetIndex("t.functional_index")->Body(), "((id + 1))");
+  ASSERT_NE(model.GetIndex("t.ft_body"), nullptr);
+  EXPECT_EQ(model.GetIndex("t.ft_body")->Rare().Parser.str(), "ngram");
+  EXPECT_TRUE(model.GetIndex("t.ft_body")->Body().empty());
+  ASSERT_NE(model.GetTable("t"), nullptr);
+  EXPECT_TRUE(model.GetTable("t")->Flds.FindObject("secret")->Rare().Invisible);
+  EXPECT_FALSE(model.GetTable("t")->Flds.FindObject("code")->Rare().Invisible);
+
+  // A primary key takes no expression: the server refuses it, and so do we.
+  model.Clear();
+  parser.MsgManager()->Clear();
+  Parse("CREATE TABLE k (id int NOT NULL, PRIMARY KEY ((id + 1)));\n");
+  EXPECT_FALSE(Errors().empty());
+}
+
 TEST_F(MySQLParserTest, RoutinesBetweenDelimiters) {
   const std::string script =
       "DELIMITER $$\n"
