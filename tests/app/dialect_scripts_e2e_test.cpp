@@ -6,6 +6,7 @@
 // tests/data/<dialect>/, GoldenFile.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -490,4 +491,177 @@ TEST_F(DialectScripts, ScriptsAsTheServersToolsWriteThemAreRead) {
   EXPECT_NE(r.Err.find("Error: Unexpected end of script: the last statement is not ended by the terminator \"GO\""),
             std::string::npos)
       << r.Err;
+}
+
+// A script that makes its tables and then changes them (a migration-style
+// master) is the state it ends in: every ALTER TABLE its dialect's reader
+// takes (a column added, dropped, given a new type or nullability, renamed,
+// moved, a constraint added and dropped) changes the model in script order.
+// Compared with a script of that state it changes nothing; compared with
+// its CREATE statements alone it gives just the changes.
+TEST_F(DialectScripts, AMigrationScriptIsTheStateItEndsIn) {
+  const struct {
+    int TypeIndex;
+    const char* Dialect;
+    std::string Migration, End, Changes;
+  } cases[] = {
+      {0, "Firebird",
+       "CREATE TABLE A (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(50), OLD INTEGER, CONSTRAINT CK_A CHECK (ID > 0));\n"
+       "ALTER TABLE A DROP OLD;\n"
+       "ALTER TABLE A ALTER COLUMN NAME TYPE VARCHAR(80);\n"
+       "ALTER TABLE A ALTER NAME TO FULL_NAME;\n"
+       "ALTER TABLE A DROP CONSTRAINT CK_A;\n"
+       "ALTER TABLE A ADD EXTRA INTEGER;\n"
+       "ALTER TABLE A ALTER EXTRA POSITION 2;\n",
+       "CREATE TABLE A (ID INTEGER NOT NULL PRIMARY KEY, EXTRA INTEGER, FULL_NAME VARCHAR(80));\n",
+       "SET SQL DIALECT 3;\n"
+       "SET AUTODDL ON;\n"
+       "ALTER TABLE A DROP CONSTRAINT CK_A;\n"
+       "ALTER TABLE A ADD EXTRA INTEGER;\n"
+       "ALTER TABLE A ADD FULL_NAME VARCHAR(80);\n"
+       "ALTER TABLE A DROP NAME;\n"
+       "ALTER TABLE A DROP OLD;\n"
+       "ALTER TABLE A ALTER COLUMN ID POSITION 1;\n"
+       "ALTER TABLE A ALTER COLUMN EXTRA POSITION 2;\n"
+       "ALTER TABLE A ALTER COLUMN FULL_NAME POSITION 3;\n"},
+      {2, "MySQL",
+       "CREATE TABLE a (id int NOT NULL, name varchar(50) NULL, old int NULL, PRIMARY KEY (id));\n"
+       "ALTER TABLE a DROP COLUMN old;\n"
+       "ALTER TABLE a MODIFY COLUMN name varchar(80) NOT NULL;\n"
+       "ALTER TABLE a ADD CONSTRAINT ck_a CHECK (id > 0);\n"
+       "ALTER TABLE a DROP CONSTRAINT ck_a;\n"
+       "ALTER TABLE a RENAME COLUMN name TO full_name;\n"
+       "ALTER TABLE a CHANGE COLUMN full_name full_name varchar(90) NOT NULL;\n"
+       "ALTER TABLE a ADD COLUMN extra int NULL;\n",
+       "CREATE TABLE a (id int NOT NULL, full_name varchar(90) NOT NULL, extra int NULL, PRIMARY KEY (id));\n",
+       "SET sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION';\n"
+       "ALTER TABLE `a` ADD `full_name` VARCHAR(90) NOT NULL AFTER `id`;\n"
+       "ALTER TABLE `a` ADD `extra` INTEGER AFTER `full_name`;\n"
+       "ALTER TABLE `a` DROP `name`;\n"
+       "ALTER TABLE `a` DROP `old`;\n"},
+      {3, "Oracle",
+       "CREATE TABLE A (ID NUMBER(10) NOT NULL, NAME VARCHAR2(50), OLD NUMBER(10), CONSTRAINT PK_A PRIMARY KEY (ID));\n"
+       "ALTER TABLE A DROP COLUMN OLD;\n"
+       "ALTER TABLE A MODIFY (NAME VARCHAR2(80) NOT NULL);\n"
+       "ALTER TABLE A ADD CONSTRAINT CK_A CHECK (ID > 0);\n"
+       "ALTER TABLE A DROP CONSTRAINT CK_A;\n"
+       "ALTER TABLE A RENAME COLUMN NAME TO FULL_NAME;\n"
+       "ALTER TABLE A ADD (EXTRA NUMBER(10));\n",
+       "CREATE TABLE A (ID NUMBER(10) NOT NULL, FULL_NAME VARCHAR2(80) NOT NULL, EXTRA NUMBER(10), CONSTRAINT PK_A PRIMARY KEY (ID));\n",
+       "ALTER TABLE A ADD FULL_NAME VARCHAR2(80) NOT NULL;\n"
+       "ALTER TABLE A ADD EXTRA NUMBER(10);\n"
+       "ALTER TABLE A DROP (NAME);\n"
+       "ALTER TABLE A DROP (OLD);\n"},
+      {4, "MS SQL Server",
+       "CREATE TABLE dbo.A (Id int NOT NULL PRIMARY KEY, Name varchar(50) NULL, Old int NULL)\n"
+       "GO\n"
+       "ALTER TABLE dbo.A DROP COLUMN Old\n"
+       "GO\n"
+       "ALTER TABLE dbo.A ALTER COLUMN Name nvarchar(80) NOT NULL\n"
+       "GO\n"
+       "ALTER TABLE dbo.A ADD CONSTRAINT CK_A CHECK (Id > 0)\n"
+       "GO\n"
+       "ALTER TABLE dbo.A DROP CONSTRAINT CK_A\n"
+       "GO\n"
+       "ALTER TABLE dbo.A ADD Extra int NULL\n"
+       "GO\n",
+       "CREATE TABLE dbo.A (Id int NOT NULL PRIMARY KEY, Name nvarchar(80) NOT NULL, Extra int NULL)\n"
+       "GO\n",
+       "ALTER TABLE DBO.A ADD EXTRA INTEGER NULL\n"
+       "GO\n"
+       "ALTER TABLE DBO.A ALTER COLUMN NAME NVARCHAR(80) NOT NULL\n"
+       "GO\n"
+       "ALTER TABLE DBO.A DROP COLUMN OLD\n"
+       "GO\n"},
+      {5, "PostgreSQL",
+       "CREATE TABLE public.a (id integer NOT NULL, name varchar(50), legacy integer, CONSTRAINT a_pkey PRIMARY KEY (id));\n"
+       "ALTER TABLE public.a DROP COLUMN legacy;\n"
+       "ALTER TABLE public.a ALTER COLUMN name TYPE varchar(80);\n"
+       "ALTER TABLE public.a ALTER COLUMN name SET NOT NULL;\n"
+       "ALTER TABLE public.a ADD CONSTRAINT ck_a CHECK (id > 0);\n"
+       "ALTER TABLE public.a DROP CONSTRAINT ck_a;\n"
+       "ALTER TABLE public.a RENAME COLUMN name TO full_name;\n"
+       "ALTER TABLE public.a ADD COLUMN extra integer;\n",
+       "CREATE TABLE public.a (id integer NOT NULL, full_name varchar(80) NOT NULL, extra integer, CONSTRAINT a_pkey PRIMARY KEY (id));\n",
+       "SET standard_conforming_strings = on;\n"
+       "ALTER TABLE public.a ADD full_name varchar(80) not null;\n"
+       "ALTER TABLE public.a ADD extra integer;\n"
+       "ALTER TABLE public.a DROP name;\n"
+       "ALTER TABLE public.a DROP legacy;\n"},
+      {6, "IBM DB2",
+       "CREATE TABLE A (ID INTEGER NOT NULL, NAME VARCHAR(50), OLD INTEGER, CONSTRAINT PK_A PRIMARY KEY (ID));\n"
+       "ALTER TABLE A DROP COLUMN OLD;\n"
+       "ALTER TABLE A ALTER COLUMN NAME SET DATA TYPE VARCHAR(80);\n"
+       "ALTER TABLE A ALTER COLUMN NAME SET NOT NULL;\n"
+       "ALTER TABLE A ADD CONSTRAINT CK_A CHECK (ID > 0);\n"
+       "ALTER TABLE A DROP CONSTRAINT CK_A;\n"
+       "ALTER TABLE A RENAME COLUMN NAME TO FULL_NAME;\n"
+       "ALTER TABLE A ADD COLUMN EXTRA INTEGER;\n",
+       "CREATE TABLE A (ID INTEGER NOT NULL, FULL_NAME VARCHAR(80) NOT NULL, EXTRA INTEGER, CONSTRAINT PK_A PRIMARY KEY (ID));\n",
+       "ALTER TABLE A ADD FULL_NAME VARCHAR(80) NOT NULL;\n"
+       "ALTER TABLE A ADD EXTRA INTEGER;\n"
+       "ALTER TABLE A DROP NAME;\n"
+       "ALTER TABLE A DROP \"OLD\";\n"
+       "CALL SYSPROC.ADMIN_CMD('REORG TABLE A');\n"},
+      {7, "Sybase ASE",
+       "create table A (ID int not null, NAME varchar(50) null, OLD int null, constraint PK_A primary key (ID))\n"
+       "go\n"
+       "alter table A drop OLD\n"
+       "go\n"
+       "alter table A modify NAME varchar(80) not null\n"
+       "go\n"
+       "alter table A add constraint CK_A check (ID > 0)\n"
+       "go\n"
+       "alter table A drop constraint CK_A\n"
+       "go\n"
+       "alter table A add EXTRA int null\n"
+       "go\n",
+       "create table A (ID int not null, NAME varchar(80) not null, EXTRA int null, constraint PK_A primary key (ID))\n"
+       "go\n",
+       "ALTER TABLE A ADD EXTRA INTEGER NULL\n"
+       "go\n"
+       "ALTER TABLE A MODIFY NAME VARCHAR(80) NOT NULL\n"
+       "go\n"
+       "ALTER TABLE A DROP OLD\n"
+       "go\n"},
+      {1, "Sybase ASA",
+       "CREATE TABLE DBA.A (ID integer NOT NULL, NAME varchar(50) NULL, OLD integer NULL, PRIMARY KEY (ID))\n"
+       "go\n"
+       "ALTER TABLE DBA.A DROP OLD\n"
+       "go\n"
+       "ALTER TABLE DBA.A MODIFY NAME varchar(80) NOT NULL\n"
+       "go\n"
+       "ALTER TABLE DBA.A ADD CONSTRAINT CK_A CHECK (ID > 0)\n"
+       "go\n"
+       "ALTER TABLE DBA.A DROP CONSTRAINT CK_A\n"
+       "go\n"
+       "ALTER TABLE DBA.A ADD EXTRA integer NULL\n"
+       "go\n",
+       "CREATE TABLE DBA.A (ID integer NOT NULL, NAME varchar(80) NOT NULL, EXTRA integer NULL, PRIMARY KEY (ID))\n"
+       "go\n",
+       "ALTER TABLE DBA.A ADD EXTRA INTEGER NULL\n"
+       "go\n"
+       "ALTER TABLE DBA.A MODIFY NAME VARCHAR(80)\n"
+       "go\n"
+       "ALTER TABLE DBA.A MODIFY NAME NOT NULL\n"
+       "go\n"
+       "ALTER TABLE DBA.A DROP OLD\n"
+       "go\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dialect);
+    std::ofstream(Path("migration.sql"), std::ios::trunc) << c.Migration;
+    std::ofstream(Path("end.sql"), std::ios::trunc) << c.End;
+    // The CREATE statements alone: the script up to its first ALTER TABLE.
+    std::ofstream(Path("creates.sql"), std::ios::trunc)
+        << c.Migration.substr(0, std::min(c.Migration.find("ALTER TABLE"), c.Migration.find("alter table")));
+    RunResult r = Run(c.TypeIndex, {"migration.sql", "end.sql", "same.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
+    r = Run(c.TypeIndex, {"migration.sql", "creates.sql", "changes.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_EQ(StatementLines(ReadFile(Path("changes.sql"))), c.Changes);
+  }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
@@ -28,6 +29,11 @@ using T_ = TDBFieldType;
 
 void MySQLColumnOrder(TSorvane& s, TTblData& aMaster, TTblData& aTarget) {
   if (aMaster.Flds.Count() != aTarget.Flds.Count()) return;
+  // A column the target lacks is added in its place (AFTER its neighbour)
+  // and the target's own are dropped: the table is in the master's order
+  // without a move.
+  for (const auto& entry : std::as_const(aMaster.Flds))
+    if (aTarget.Flds.IndexOf(entry.Name) < 0) return;
   const std::string tbl = s.QuoteIdent(aMaster.RefObjName());
   for (int i = 0; i < aMaster.Flds.Count(); ++i) {
     TFldData& m = *aMaster.Flds[i];

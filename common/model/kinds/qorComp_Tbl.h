@@ -665,6 +665,25 @@ class TPblData : public TDbObj {
   TOwnedNamedList<TPblArtData> fArticles;
 };
 
+// ---- what an ALTER TABLE of a script does to the model ----------------------------
+// A script that makes a table and then changes it is the state it ends in:
+// each dialect's reader applies every ALTER TABLE it reads, in script order,
+// through these, as the server would.
+
+// Removes the column and the links to it; the columns after it move up.
+// False when the table has no such column.
+bool DropTableColumn(TCustomObjs& aObjs, TTblData& aTable, std::string_view aColumn);
+// Gives the column its new name, in its place, and in the keys, checks and
+// indexes of its table. False when the table has no such column.
+bool RenameTableColumn(TCustomObjs& aObjs, TTblData& aTable, std::string_view aColumn, const std::string& aNewName);
+// The column takes the type of aFrom, and its nullability where
+// aNullability (a server that reads a column's new type without NULL or
+// NOT NULL keeps its nullability).
+void ReplaceColumnType(TFldData& aColumn, const TFldData& aFrom, bool aNullability);
+// Removes the constraint of that name on the table and the links to it.
+// False when the model holds none.
+bool DropTableConstraint(TCustomObjs& aObjs, const TTblData& aTable, std::string_view aName);
+
 // A schema. It keeps the base constructor, so its kind stays dboUnknown and
 // the class alone tells what it is.
 class TSchData : public TDbObj {

@@ -698,14 +698,14 @@ void TASAParser::ParseAlterTable() {
       NextSym();
       std::string full, o, n;
       ReadOwnedName(full, o, n, true);
+      if (table && Objs) DropTableConstraint(*Objs, *table, n);
     } else if (Sy == syUnique || Sy == syCheck) {
       NextSym();
       if (Sy == syLParen) ReadColumnList(nullptr);
     } else if (Sy == syIdent || Sy == syStringValue) {
       // A column dropped is gone from its table.
       const std::string column = Sy == syStringValue ? StrVal : Ident;
-      if (table)
-        if (const int index = table->Flds.IndexOf(column); index >= 0) table->Flds.Extract(index).reset();
+      if (table && Objs) DropTableColumn(*Objs, *table, column);
       NextSym();
     } else {
       ErrMsg("Unknown ALTER TABLE statement");

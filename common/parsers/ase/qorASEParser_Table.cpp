@@ -284,18 +284,14 @@ void TASEParser::ParseAlterTable() {
         NextSym();
         std::string ctr;
         ReadSimpleName(ctr);
+        if (table && Objs) DropTableConstraint(*Objs, *table, ctr);
       } else if (Sy == syIdent || Sy == syColumn) {
         // ASE drops columns without the word COLUMN, several at a time.
         if (Sy == syColumn) NextSym();
         for (;;) {
           std::string column;
           ReadSimpleName(column);
-          if (table) {
-            if (TFldData* fld = table->Flds.FindObject(column)) {
-              Objs->RemoveDepend(fld);
-              table->Flds.Delete(table->Flds.IndexOf(column));
-            }
-          }
+          if (table && Objs) DropTableColumn(*Objs, *table, column);
           if (Sy != syComma) break;
           NextSym();
         }
@@ -323,7 +319,25 @@ void TASEParser::ParseAlterTable() {
       ReadConstraintSwitch();
       break;
     default:
-      if (IsWord("LOCK") || IsWord("REPLACE") || IsWord("MODIFY") || IsWord("PARTITION") ||
+      if (IsWord("MODIFY")) {
+        // MODIFY column type [NULL | NOT NULL] [, ...]: each column takes its
+        // new type, and its nullability where it is written.
+        NextSym();
+        for (;;) {
+          std::string column;
+          ReadSimpleName(column);
+          TFldData scratch(Objs, table);
+          scratch.SetObjName(column);
+          fColumnNullWord = false;
+          ReadDataType(&scratch, false, true);
+          if (TFldData* fld = table ? table->Flds.FindObject(column) : nullptr)
+            ReplaceColumnType(*fld, scratch, fColumnNullWord);
+          if (Sy != syComma) break;
+          NextSym();
+        }
+        break;
+      }
+      if (IsWord("LOCK") || IsWord("REPLACE") || IsWord("PARTITION") ||
           IsWord("UNPARTITION")) {
         PassOver("ALTER TABLE ... " + AnsiUpperCase(Ident));
         break;

@@ -95,6 +95,8 @@ class TDB2Parser : public TCustomSQLParser {
   void ReadColumnConstraint(TFldData* aFld);
   // ENFORCED, NOT ENFORCED, ENABLE / DISABLE QUERY OPTIMIZATION.
   void ReadConstraintAttributes();
+  // An ALTER COLUMN the model follows; False, and nothing read, for another.
+  bool AlterColumn(TTblData* aTable);
   void ReadNamedConstraint(TCtrData* aCtr);
   void ReadColumnList(TOwnedNamedList<TFldData>* aList);
   void ParseCreateIndex();

@@ -402,16 +402,38 @@ void TDB2Parser::ParseAlterTable() {
     }
   } else if (IsWord("DROP")) {
     NextSym();
-    if (Sy == syConstraint || Sy == syPrimary || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
-      // The model keeps the constraint: a script drops what it creates anew.
+    if (Sy == syConstraint || Sy == syForeign || Sy == syUnique || Sy == syCheck) {
+      // DROP CONSTRAINT, FOREIGN KEY, UNIQUE or CHECK name: the constraint goes.
+      if (Sy == syForeign) NextCheck(syKey);
+      NextSym();
+      if (table && Objs && IsNameSymbol()) DropTableConstraint(*Objs, *table, Ident);
+      SkipOptions();
+    } else if (Sy == syPrimary) {
+      // The model keeps the key: a script drops what it creates anew.
       SkipOptions();
     } else {
       if (IsWord("COLUMN")) NextSym();
       // A column dropped is gone from its table.
-      if (table && IsNameSymbol())
-        if (const int index = table->Flds.IndexOf(Ident); index >= 0) table->Flds.Extract(index).reset();
+      if (table && Objs && IsNameSymbol()) DropTableColumn(*Objs, *table, Ident);
       SkipOptions();
     }
+  } else if ((IsWord("ALTER") || Sy == syAlter) && AlterColumn(table)) {
+    // The column took its change.
+  } else if (IsWord("RENAME") && [this] {
+               TParseContext saved(this);
+               NextSym();
+               const bool column = IsWord("COLUMN");
+               saved.GotoContext();
+               return column;
+             }()) {
+    // RENAME COLUMN old TO new: the column keeps its place.
+    NextSym();
+    NextSym();
+    const std::string column = Ident;
+    NextCheck(syTo);
+    NextSym();
+    if (table && Objs && IsNameSymbol()) RenameTableColumn(*Objs, *table, column, Ident);
+    NextSym();
   } else if (IsWord("ALTER") || Sy == syAlter || IsWord("DATA") || Sy == syData || IsWord("PCTFREE") ||
              IsWord("LOCKSIZE") || IsWord("ACTIVATE") || IsWord("DEACTIVATE") || IsWord("COMPRESS") ||
              IsWord("NOT") || Sy == syNot) {
@@ -421,6 +443,49 @@ void TDB2Parser::ParseAlterTable() {
     ErrMsg("Unknown ALTER TABLE statement");
     SkipStatement();
   }
+}
+
+bool TDB2Parser::AlterColumn(TTblData* aTable) {
+  // ALTER [COLUMN] name SET DATA TYPE type | SET NOT NULL | DROP NOT NULL |
+  // DROP DEFAULT: the column changes as the server changes it. Identity
+  // restarts and the other alterations are left to the caller.
+  TParseContext saved(this);
+  NextSym();
+  if (IsWord("COLUMN")) NextSym();
+  if (!IsNameSymbol()) {
+    saved.GotoContext();
+    return false;
+  }
+  const std::string column = Ident;
+  TFldData* fld = aTable ? aTable->Flds.FindObject(column) : nullptr;
+  NextSym();
+  const bool set = Sy == sySet;
+  if (!set && !IsWord("DROP")) {
+    saved.GotoContext();
+    return false;
+  }
+  NextSym();
+  if (set && (Sy == syData || IsWord("DATA"))) {
+    NextSym();
+    MustBe("TYPE");
+    NextSym();
+    TFldData scratch(Objs, aTable);
+    scratch.SetObjName(column);
+    ReadDataType(&scratch);
+    if (fld) ReplaceColumnType(*fld, scratch, false);
+  } else if (Sy == syNot) {
+    NextCheck(syNull);
+    NextSym();
+    if (fld) fld->Nullable = !set;
+  } else if (!set && Sy == syDefault) {
+    NextSym();
+    if (fld) fld->SetDefValue("");
+  } else {
+    saved.GotoContext();
+    return false;
+  }
+  SkipOptions();
+  return true;
 }
 
 void TDB2Parser::ReadNamedConstraint(TCtrData* aCtr) {

@@ -172,11 +172,13 @@ void TIbParser::ParseAlterTable() {
       if (Sy == syIdent) {
         const std::string column = Ident;
         NextSym();
+        if (table && Objs) DropTableColumn(*Objs, *table, column);
         Report(TStatType::stStatement, column, TDbObject::dboField, TDbOperation::odbDrop, name);
       } else if (Sy == syConstraint) {
         NextCheck(syIdent);
         const std::string constraint = Ident;
         NextSym();
+        if (table && Objs) DropTableConstraint(*Objs, *table, constraint);
         Report(TStatType::stStatement, constraint, TDbObject::dboConstraint, TDbOperation::odbDrop, name);
       } else {
         ErrMsg("Unknown ALTER TABLE <table-name> DROP statement");
@@ -217,9 +219,29 @@ void TIbParser::ReadAlterColumn(TTblData* aTable, const std::string& aColumn) {
     ReadDataType(fld ? fld : &scratch, nullptr);
     return;
   }
-  if (Sy == syTo || Sy == syPosition || IsWord("POSITION") || IsWord("RESTART")) {
-    // A new name or place, or an identity's new start: not part of the
-    // compared column.
+  if (Sy == syTo) {
+    // A new name: the column keeps its place.
+    NextCheck(syIdent);
+    if (aTable && Objs) RenameTableColumn(*Objs, *aTable, aColumn, Ident);
+    NextSym();
+    return;
+  }
+  if (Sy == syPosition || IsWord("POSITION")) {
+    // A new place among the table's columns, counted from 1.
+    NextSym();
+    if (Sy == syIntegerValue && aTable && fld) {
+      const int from = aTable->Flds.IndexOf(aColumn);
+      const int to = std::clamp(static_cast<int>(IntVal) - 1, 0, aTable->Flds.Count() - 1);
+      if (from >= 0 && from != to) {
+        aTable->Flds.Move(from, to);
+        for (int i = 0; i < aTable->Flds.Count(); ++i) aTable->Flds.Objects(i)->Position = i;
+      }
+    }
+    while (Sy != syComma && Sy != syTerminator && Sy != syEOF) NextSym();
+    return;
+  }
+  if (IsWord("RESTART")) {
+    // An identity's new start: its value, which is data.
     while (Sy != syComma && Sy != syTerminator && Sy != syEOF) NextSym();
     return;
   }

@@ -388,20 +388,20 @@ void TMSSQLParser::ParseAlterTable(TDbObj* /*aObj*/) {
       scratch.SetObjName(Ident);
       if (FieldTypeOfWord() == TDBFieldType::iftUnknown) NextSym();
       ReadDataType(&scratch, table != nullptr, false);
+      // The column takes its new type, and its nullability: the server
+      // makes a column altered without NOT NULL nullable.
+      if (TFldData* fld = table ? table->Flds.FindObject(scratch.ObjName()) : nullptr)
+        ReplaceColumnType(*fld, scratch, true);
     } else if (Sy == syDrop) {
       NextSym();
       if (Sy == syColumn) {
         NextSym();
         const std::string column = ReadUnqualifiedName();
-        if (table)
-          if (const int index = table->Flds.IndexOf(column); index >= 0) {
-            TFldData* fld = table->Flds.Objects(index);
-            if (Objs) Objs->RemoveDepend(fld);
-            table->Flds.Delete(index);
-          }
+        if (table && Objs) DropTableColumn(*Objs, *table, column);
       } else if (Sy == syConstraint) {
         NextSym();
-        ReadUnqualifiedName();
+        const std::string constraint = ReadUnqualifiedName();
+        if (table && Objs) DropTableConstraint(*Objs, *table, constraint);
       } else {
         ErrMsg("Unknown ALTER TABLE ... DROP statement");
         NextSym();

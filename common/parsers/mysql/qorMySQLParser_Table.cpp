@@ -550,6 +550,22 @@ void TMySQLParser::ParseAlterTable() {
         const std::string column = fld->ObjName();
         table->Flds.Insert(index, column, std::move(fld));
       }
+    } else if (Sy == syIdent && StrQuoteCh != '`' && IsWord("RENAME") && [this] {
+                 TParseContext saved(this);
+                 NextSym();
+                 const bool column = Sy == syIdent && StrQuoteCh != '`' && IsWord("COLUMN");
+                 saved.GotoContext();
+                 return column;
+               }()) {
+      // RENAME COLUMN old TO new: the column keeps its place.
+      NextSym();
+      NextSym();
+      const std::string column = Ident;
+      NextSym();
+      MustBe("TO");
+      NextSym();
+      if (!scratch && Objs && IsNameSymbol()) RenameTableColumn(*Objs, *table, column, Ident);
+      NextSym();
     } else if (Sy == syIdent && IsWord("AUTO_INCREMENT")) {
       NextSym();
       if (Sy == syEqual) NextSym();

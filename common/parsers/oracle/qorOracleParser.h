@@ -38,7 +38,7 @@ class TOracleParser : public TCustomSQLParser {
                                 syIndex = 72, syInsert = 74, syInteger = 75, syInto = 77, syIs = 78,
                                 syLong = 82, syModify = 86, syNoCompress = 88, syNot = 89, syNull = 92,
                                 syNumber = 93, syOf = 94, syOn = 96, syOr = 99, syOrder = 100, syPctFree = 101,
-                                syPublic = 104, syRaw = 105, syRevoke = 108, syRow = 109, syRowId = 110,
+                                syPublic = 104, syRaw = 105, syRename = 106, syRevoke = 108, syRow = 109, syRowId = 110,
                                 syRows = 113, syStart = 114, sySelect = 115, sySession = 116, sySet = 117,
                                 sySmallInt = 120, sySynonym = 123, sySysDate = 124, syTable = 125, syTo = 127,
                                 syTrigger = 128, syUid = 129, syUnique = 131, syUpdate = 132, syUser = 133,

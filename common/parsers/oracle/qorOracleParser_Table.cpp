@@ -866,6 +866,7 @@ void TOracleParser::ParseAlterTable() {
     NextSym();
     if (IsWord("CONSTRAINT")) {
       NextCheck(syIdent);
+      if (tbl && Objs) DropTableConstraint(*Objs, *tbl, ObjectName());
       NextSym();
       if (IsWord("CASCADE")) NextSym();
     } else if (Sy == syColumn || Sy == syLParen) {
@@ -873,10 +874,7 @@ void TOracleParser::ParseAlterTable() {
       const bool list = Sy == syLParen;
       NextSym();
       while (Sy == syIdent) {
-        if (tbl) {
-          const int at = tbl->Flds.IndexOf(ObjectName());
-          if (at >= 0) tbl->Flds.Delete(at);
-        }
+        if (tbl && Objs) DropTableColumn(*Objs, *tbl, ObjectName());
         NextSym();
         if (!list || Sy != syComma) break;
         NextSym();
@@ -893,6 +891,21 @@ void TOracleParser::ParseAlterTable() {
   } else if (IsWord("ENABLE") || IsWord("DISABLE")) {
     // ENABLE / DISABLE PRIMARY KEY, CONSTRAINT c, ALL TRIGGERS ... change no structure.
     SkipStatement();
+  } else if (Sy == syRename && [this] {
+               TParseContext saved(this);
+               NextSym();
+               const bool column = Sy == syColumn;
+               saved.GotoContext();
+               return column;
+             }()) {
+    // RENAME COLUMN old TO new: the column keeps its place.
+    NextCheck(syColumn);
+    NextCheck(syIdent);
+    const std::string column = ObjectName();
+    NextCheck(syTo);
+    NextCheck(syIdent);
+    if (tbl && Objs) RenameTableColumn(*Objs, *tbl, column, ObjectName());
+    NextSym();
   } else if (Sy != syIdent) {
     ErrMsg("Unknown ALTER TABLE statement.");
     NextSym();

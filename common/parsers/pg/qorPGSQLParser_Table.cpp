@@ -1342,6 +1342,23 @@ void TPGSQLParser::ParseAlterTable() {
           AddDependency(table, p, "");
         if (add) NotePGChild(QualifiedName(IdentSchName, IdentObjName), *table);
       }
+    } else if (IsWord("RENAME") && [this] {
+                 // RENAME [COLUMN] old TO new, not RENAME TO or RENAME CONSTRAINT.
+                 TParseContext here(this);
+                 NextSym();
+                 const bool column = Sy == syColumn || (Sy == syIdent && !IsWord("CONSTRAINT"));
+                 here.GotoContext();
+                 return column;
+               }()) {
+      // The column keeps its place.
+      NextSym();
+      if (Sy == syColumn) NextSym();
+      Check(syIdent);
+      const std::string column = Ident;
+      NextCheck(syTo);
+      NextCheck(syIdent);
+      if (table) RenameTableColumn(*Objs, *table, column, Ident);
+      NextSym();
     } else if (IsWord("OWNER")) {
       ReadOwnerTo(tbl);
     } else if (IsWord("ATTACH")) {

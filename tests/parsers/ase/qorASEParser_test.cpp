@@ -884,7 +884,8 @@ TEST_F(ASEParserTest, AlterTable) {
         "alter table t nocheck constraint all\ngo\n");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   EXPECT_EQ(Names(model.GetTable("T")->Flds), (std::vector<std::string>{"A", "D"}));
-  EXPECT_NE(ConstraintOf("T", TConstraintType::ctPKey), nullptr);
+  // The key added and then dropped is gone, as on the server.
+  EXPECT_EQ(ConstraintOf("T", TConstraintType::ctPKey), nullptr);
   Reset();
   Parse("alter table t frobnicate\ngo\nalter table t with maybe add primary key (a)\ngo\n");
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Unknown ALTER TABLE statement.", "Must be: CHECK / NOCHECK."}));

@@ -438,13 +438,14 @@ TEST_F(IbParserTest, AlterTableActionsAndReports) {
   EXPECT_TRUE(Errors().empty());
   TTblData* t = model.GetTable("T");
   ASSERT_NE(t, nullptr);
-  ASSERT_EQ(t->Flds.Count(), 2);  // DROP changes nothing in the model
-  EXPECT_EQ(t->Flds[1]->ObjName(), "B");
-  EXPECT_EQ(t->Flds[1]->Position, 1);
-  EXPECT_FALSE(t->Flds[1]->Nullable);
-  EXPECT_EQ(t->Flds[1]->CharLength, 10);  // ALTER ... TYPE gives the new type
-  ASSERT_NE(Constraint("UQ_T"), nullptr);
-  EXPECT_EQ(Constraint("UQ_T")->TblName(), "T");
+  // Each action changes the model as the server changes the table: B moved
+  // first, A dropped, UQ_T dropped.
+  ASSERT_EQ(t->Flds.Count(), 1);
+  EXPECT_EQ(t->Flds[0]->ObjName(), "B");
+  EXPECT_EQ(t->Flds[0]->Position, 0);
+  EXPECT_FALSE(t->Flds[0]->Nullable);
+  EXPECT_EQ(t->Flds[0]->CharLength, 10);  // ALTER ... TYPE gives the new type
+  EXPECT_EQ(Constraint("UQ_T"), nullptr);
 
   ASSERT_EQ(reports.size(), 8u);
   auto expect = [&](std::size_t i, const std::string& text, const std::string& name, TDbObject kind,
@@ -1279,7 +1280,8 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(model.Idx.Count(), 5);
   EXPECT_EQ(model.Viw.Count(), 2);
   EXPECT_EQ(ctrs.size(), 21u);
-  EXPECT_EQ(model.Ctr.Count(), 21);  // unnamed ones are filed under their definition
+  // Unnamed ones are filed under their definition; one is dropped by ALTER TABLE.
+  EXPECT_EQ(model.Ctr.Count(), 20);
 
   // Domains.
   TDmnData* name = model.GetDomain("D_NAME");
@@ -1320,7 +1322,9 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   TTblData* audit = model.GetTable("Audit Log");
   ASSERT_NE(audit, nullptr);
   EXPECT_EQ(audit->Flds[0]->ObjName(), "Id");
-  EXPECT_EQ(audit->Flds[4]->BlobSegSize, 1024);
+  // RAW_DATA is dropped by ALTER TABLE; PAYLOAD is the last column.
+  ASSERT_EQ(audit->Flds.Count(), 4);
+  EXPECT_EQ(audit->Flds[3]->BlobSegSize, 4096);
   EXPECT_EQ(model.GetTable("TMP_REPORT")->TblOnCommit, TTblOnCommit::tocPreserve);
   EXPECT_EQ(model.GetTable("EXT_IMPORT")->Rare().ExternalFile, "/data/import.txt");
   EXPECT_EQ(model.GetTable("SETTINGS")->Flds[1]->DefValue(), "'none'");
@@ -1337,7 +1341,7 @@ TEST(IbSchemaScript, OrderSchemaParsesWithoutErrors) {
   EXPECT_EQ(auditPk->Rare().UsingIndex, "IX_Audit_Id");
   EXPECT_TRUE(auditPk->UsingDescIndex);
   EXPECT_EQ(model.GetConstraint("FK_LINE_PRODUCT")->OnDelete, TUDAction::udaNoAction);
-  EXPECT_NE(model.GetConstraint("UQ_ORDERS_NOTE"), nullptr);  // DROP CONSTRAINT leaves the model alone
+  EXPECT_EQ(model.GetConstraint("UQ_ORDERS_NOTE"), nullptr);  // dropped by ALTER TABLE, as the server drops it
 
   // Indexes, sequences, exceptions, views.
   EXPECT_TRUE(model.GetIndex("IX_ORDERS_DATE")->Desc);

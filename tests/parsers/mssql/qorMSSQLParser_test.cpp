@@ -587,9 +587,11 @@ TEST_F(MSSQLParserTest, AlterTable) {
   EXPECT_EQ(dfa->Body(), "(0)");
   EXPECT_EQ(Names(dfa->Flds), std::vector<std::string>{"A"});
   EXPECT_NE(model.GetConstraint("DBO.DF_B"), nullptr);
-  // DROP CONSTRAINT takes nothing out; ALTER COLUMN changes no column.
-  EXPECT_NE(model.GetConstraint("DBO.UQ_B"), nullptr);
-  EXPECT_EQ(t->Flds[0]->FieldType, T::iftInteger);
+  // DROP CONSTRAINT takes the constraint out; ALTER COLUMN gives the column
+  // its new type and nullability, as the server does.
+  EXPECT_EQ(model.GetConstraint("DBO.UQ_B"), nullptr);
+  EXPECT_EQ(t->Flds[0]->FieldType, T::iftBigInt);
+  EXPECT_FALSE(t->Flds[0]->Nullable);
   EXPECT_NE(model.GetConstraint("DBO.PK_M"), nullptr);
   EXPECT_EQ(model.GetTable("DBO.MISSING"), nullptr);
   // The default of a column added to an unknown table still names that table.

@@ -455,9 +455,8 @@ TEST_F(OracleParserTest, ForeignKeysAndConstraintStates) {
   ASSERT_NE(get("C_R_FK"), nullptr);
   EXPECT_EQ(get("C_R_FK")->FieldsSeq(), "R_ID");
   EXPECT_EQ(Column("C", "R_ID")->FieldType, T::iftNumber);
-  // DROP CONSTRAINT changes nothing in the model.
-  EXPECT_NE(get("C_AMOUNT_CK"), nullptr);
-  EXPECT_EQ(get("C_AMOUNT_CK")->Body(), "(amount < 1000)");
+  // DROP CONSTRAINT takes the constraint out of the model, as the server does.
+  EXPECT_EQ(get("C_AMOUNT_CK"), nullptr);
   // Unnamed inline keys and checks.
   int unnamedChecks = 0, unnamedKeys = 0;
   for (TCtrData* c : Constraints("C")) {
