@@ -518,6 +518,9 @@ TEST_F(ToolPages, TableDataUpdateImmediatelyAsksFirstAndReportsTheChange) {
   TFormTableDataComparer& page = *form->TableDataComparer;
   form->CmdTableDataComparer->trigger();
   EXPECT_EQ(page.cbUpdImm->text(), "Update immediately");
+  // nothing stored: the results go to the user's data folder
+  EXPECT_EQ(page.ScriptFileName->text().toStdString(), GetDataFolder() + "/Result.SQL");
+  EXPECT_EQ(page.BlobFileName->text().toStdString(), GetDataFolder() + "/Result.LOB");
   // nothing stored: the two sides start on two databases
   EXPECT_EQ(page.EditDBM->currentText(), "PG dst");
   EXPECT_EQ(page.EditDBT->currentText(), "PG src");
