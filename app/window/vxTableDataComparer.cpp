@@ -356,6 +356,17 @@ const TDBInfo_Data* TFormTableDataComparer::Alias(bool aTarget) const {
 }
 
 void TFormTableDataComparer::AliasChanged(bool aTarget) {
+  if (aTarget) {
+    // The script options the target's script head has no use for are not
+    // offered (CONNECT and SET SQL DIALECT are Firebird's); the choice
+    // stays stored for a target that has them.
+    const TDBInfo_Data* alias = Alias(true);
+    const TTableDataDialect& d =
+        TableDataDialect(alias ? alias->DbData().DatabaseType() : TDatabaseType::dbInterBase);
+    cbConnect->setVisible(d.HeadConnect);
+    cbNames->setVisible(d.HeadCharSet);
+    cbDialect->setVisible(d.HeadDialect);
+  }
   QComboBox* table = aTarget ? EditTableT : EditTableM;
   fSyncing = true;
   table->clear();
