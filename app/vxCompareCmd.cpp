@@ -284,6 +284,9 @@ bool TCompareCommands::CompareUpdatePasses(const std::function<bool()>& aCompare
       ok = false;
       break;
     }
+    // This pass found nothing to update: the target matches, and a script
+    // of its head alone (SET, USE) is not run.
+    if (const TCustomSQLExec* found = fDataMod.Sorvane.SQLExec(); !found || !found->IsUpdateScript()) break;
     if (!fRecordFile.empty() && !RecordExecutedScript(fPassCount)) {
       ok = false;
       break;
@@ -295,9 +298,6 @@ bool TCompareCommands::CompareUpdatePasses(const std::function<bool()>& aCompare
       if (fBreakOnError || (exec && exec->ConnectionLost())) break;
     }
     if (TerminateFlag || !fConfig.RepeatCompareUpdate) break;
-    // This pass found nothing to update: the target matches.
-    const TCustomSQLExec* exec = fDataMod.Sorvane.SQLExec();
-    if (!exec || !exec->IsUpdateScript()) break;
   }
   return ok && !TerminateFlag;
 }

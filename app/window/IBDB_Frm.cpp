@@ -108,15 +108,16 @@ std::string ProgramFile(const char* aName) {
   return folder.empty() ? std::string(aName) : folder + "/" + aName;
 }
 
-// What the window writes goes where its user may write: a result into the
-// folder it was started in, a log into the data folder (a system install's
-// program folder is neither writable nor the user's own).
-std::string CurrentFolderFile(const char* aName) {
+// What the window writes goes where its user may write: its results and
+// logs into the user's data folder (a system install's program folder is
+// neither writable nor the user's own, and the folder it was started from
+// is whatever the desktop chose).
+std::string DataFile(const char* aName) {
+  // The folder is there before anything is written into it.
   std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::current_path(ec);
-  return ec ? std::string(aName) : (folder / aName).string();
+  std::filesystem::create_directories(GetDataFolder(), ec);
+  return GetDataFolder() + "/" + aName;
 }
-std::string DataFile(const char* aName) { return GetDataFolder() + "/" + aName; }
 
 }  // namespace
 
@@ -600,7 +601,7 @@ void TIBDBForm::LoadMainSettings() {
   cbFullLog->setChecked(s.ReadBool("Common", "FullLog", true));
   PageControl1->setCurrentIndex(Clamp(s.ReadInteger("Common", "MainWindowPage", 0), 0, PageControl1->count() - 1));
   CmdBreakOnError->setChecked(s.ReadBool("Common", "BreakOnError", false));
-  EditFileNameUpd->setText(Q(s.ReadString("DataBase", "UpdateScript", CurrentFolderFile("Result.SQL"))));
+  EditFileNameUpd->setText(Q(s.ReadString("DataBase", "UpdateScript", DataFile("Result.SQL"))));
   SelectAliasByName(ComboTreeM, masterAlias);
   SelectAliasByName(ComboTreeT, targetAlias);
   SelectAliasByName(ComboTreeS, srvAlias);

@@ -1,6 +1,7 @@
 #include "window/vxTableDataComparer.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -273,8 +274,11 @@ TFormTableDataComparer::~TFormTableDataComparer() {
 // ---- settings ---------------------------------------------------------------------------------
 
 void TFormTableDataComparer::LoadSettings() {
-  const std::string folder = GetProgramFolder();
-  const std::string base = folder.empty() ? std::string() : folder + "/";
+  // The results go to the user's data folder unless the user chose another
+  // place: never beside the program, where a system install cannot write.
+  const std::string base = GetDataFolder() + "/";
+  std::error_code ec;
+  std::filesystem::create_directories(GetDataFolder(), ec);
   ScriptFileName->setText(Q(fStore.ReadString(kSection, "ScriptFileName", base + "Result.SQL")));
   BlobFileName->setText(Q(fStore.ReadString(kSection, "BlobFileName", base + "Result.LOB")));
   TableMaster = fStore.ReadString(kSection, "TableMaster", "");
@@ -352,6 +356,17 @@ const TDBInfo_Data* TFormTableDataComparer::Alias(bool aTarget) const {
 }
 
 void TFormTableDataComparer::AliasChanged(bool aTarget) {
+  if (aTarget) {
+    // The script options the target's script head has no use for are not
+    // offered (CONNECT and SET SQL DIALECT are Firebird's); the choice
+    // stays stored for a target that has them.
+    const TDBInfo_Data* alias = Alias(true);
+    const TTableDataDialect& d =
+        TableDataDialect(alias ? alias->DbData().DatabaseType() : TDatabaseType::dbInterBase);
+    cbConnect->setVisible(d.HeadConnect);
+    cbNames->setVisible(d.HeadCharSet);
+    cbDialect->setVisible(d.HeadDialect);
+  }
   QComboBox* table = aTarget ? EditTableT : EditTableM;
   fSyncing = true;
   table->clear();

@@ -78,6 +78,8 @@ TEST_F(MariaDBUpdate, CompareAndUpdateMakesTheTargetMatchAndASecondRunFindsNothi
   EXPECT_EQ(Occurrences(first.Err, "< Comparing databases... >"), 2) << first.Err;
   EXPECT_NE(first.Err.find("Comparing: No differences encountered..."), std::string::npos) << first.Err;
   EXPECT_EQ(first.Err.find("Error:"), std::string::npos) << first.Err;
+  // One script ran, and says so once.
+  EXPECT_EQ(Occurrences(first.Err, "< Script executed successfully! >"), 1) << first.Err;
   // Compare & Update writes no result file.
   EXPECT_FALSE(fs::exists(run.dir + "/Result.SQL"));
 
@@ -449,10 +451,9 @@ TEST_F(PostgresUpdate, CompareAndUpdateRecordsTheScriptsItExecutesInTheResultFil
   ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
   EXPECT_EQ(Query("target", "select count(*) from information_schema.columns where table_name = 't'"), "2\n");
   const std::string done = testutil::ReadFile(run.dir + "/done.sql");
-  // Pass 1 ran the plan; pass 2 compared again and found nothing to run.
-  EXPECT_EQ(done.substr(0, plan.size()), plan);
-  EXPECT_NE(done.find("\r\n/* Compare & Update, pass 2 */\r\n", plan.size()), std::string::npos) << done;
-  EXPECT_EQ(done.find("ALTER TABLE", plan.size()), std::string::npos) << done;
+  // Pass 1 ran the plan; pass 2 compared again, found nothing and ran
+  // nothing: the record is the plan alone.
+  EXPECT_EQ(done, plan);
   struct stat sb {};
   ASSERT_EQ(::stat((run.dir + "/done.sql").c_str(), &sb), 0);
   EXPECT_EQ(sb.st_mode & 0777, 0600u);

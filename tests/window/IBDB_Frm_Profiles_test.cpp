@@ -591,7 +591,8 @@ TEST_F(ProfilePage, CompareAndUpdateLivePostgresWithRepetition) {
   ASSERT_TRUE(RunNow([&] { return form->CmdProfileCompareUpdateExecute(); }))
       << form->LogMemo->toPlainText().toStdString();
   const QString sum = form->LogMemoSum->toPlainText();
-  EXPECT_EQ(sum.count("Running Result Script..."), 2) << "the second pass found nothing" << sum.toStdString();
+  EXPECT_EQ(sum.count("Running Result Script..."), 1) << "the second pass found nothing and ran nothing"
+                                                      << sum.toStdString();
   EXPECT_EQ(psql("target", "SELECT id || ':' || name || ':' || coalesce(note, '-') FROM victim ORDER BY id;\n"
                            "SELECT count(*) FROM extra;\n")
                 .Out,

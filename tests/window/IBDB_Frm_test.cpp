@@ -87,9 +87,9 @@ TEST_F(MainWindow, FirstStartShowsEveryPageAndTheDefaults) {
   for (QComboBox* type : {form->cbDBTypeM, form->cbDBTypeT}) EXPECT_EQ(type->currentText(), "InterBase / FB");
   EXPECT_EQ(form->cbDBTypeM->count(), 11);
   for (QComboBox* src : {form->cbDbScM, form->cbDbScT}) EXPECT_EQ(src->currentText(), "Database");
-  // The result goes into the folder the window started in, the logs into
-  // the data folder: never into the program's own (a system folder).
-  EXPECT_EQ(form->EditFileNameUpd->text().toStdString(), (std::filesystem::current_path() / "Result.SQL").string());
+  // The result and the logs go into the data folder: never into the
+  // program's own (a system folder) nor the one the window started in.
+  EXPECT_EQ(form->EditFileNameUpd->text().toStdString(), GetDataFolder() + "/Result.SQL");
   EXPECT_EQ(form->FilenameEditLogCmp->text().toStdString(), GetDataFolder() + "/qorCompare.Log");
   EXPECT_EQ(form->FilenameEditLogSrv->text().toStdString(), GetDataFolder() + "/qorService.Log");
   EXPECT_FALSE(form->cbSaveLogCmp->isChecked());

@@ -513,14 +513,33 @@ TEST_F(ToolPages, TableDataUpdateImmediatelyAsksFirstAndReportsTheChange) {
   Pg("src", tables + "INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');\n");
   Pg("dst", tables + "INSERT INTO items VALUES (2, 'old'), (3, 'three'), (4, 'four');\n");
   SaveAliases({{"PG dst", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "dst", "postgres", ""},
-               {"PG src", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "src", "postgres", ""}});
+               {"PG src", TDatabaseType::dbPostgreSQL, "127.0.0.1", port, "src", "postgres", ""},
+               {"FB far", TDatabaseType::dbInterBase, "localhost", 3050, "/nowhere.fdb", "SYSDBA", ""},
+               {"My far", TDatabaseType::dbMySQL, "127.0.0.1", 1, "shop", "root", ""}});
   auto form = Open();
   TFormTableDataComparer& page = *form->TableDataComparer;
   form->CmdTableDataComparer->trigger();
   EXPECT_EQ(page.cbUpdImm->text(), "Update immediately");
+  // nothing stored: the results go to the user's data folder
+  EXPECT_EQ(page.ScriptFileName->text().toStdString(), GetDataFolder() + "/Result.SQL");
+  EXPECT_EQ(page.BlobFileName->text().toStdString(), GetDataFolder() + "/Result.LOB");
   // nothing stored: the two sides start on two databases
-  EXPECT_EQ(page.EditDBM->currentText(), "PG dst");
-  EXPECT_EQ(page.EditDBT->currentText(), "PG src");
+  EXPECT_EQ(page.EditDBM->currentText(), "FB far");
+  EXPECT_EQ(page.EditDBT->currentText(), "My far");
+  // The target's script head takes only its own options: CONNECT and SET SQL
+  // DIALECT are Firebird's, SET NAMES Firebird's and MySQL's.
+  const struct {
+    const char* alias;
+    bool connect, names, dialect;
+  } heads[] = {{"FB far", true, true, true}, {"My far", true, true, false}, {"PG dst", false, false, false}};
+  for (const auto& h : heads) {
+    SCOPED_TRACE(h.alias);
+    Choose(page.EditDBT, h.alias);
+    EXPECT_EQ(!page.cbConnect->isHidden(), h.connect);
+    EXPECT_EQ(!page.cbNames->isHidden(), h.names);
+    EXPECT_EQ(!page.cbDialect->isHidden(), h.dialect);
+  }
+  Choose(page.EditDBT, "PG src");
   Choose(page.EditDBM, "PG src");
   Choose(page.EditDBT, "PG dst");
   ASSERT_TRUE(page.GetTables(false));

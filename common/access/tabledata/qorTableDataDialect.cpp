@@ -53,6 +53,7 @@ TTableDataDialect TddInterBase() {
   };
   d.BooleanWords = true;
   d.BlobSideFile = true;
+  d.HeadConnect = d.HeadCharSet = d.HeadDialect = true;
   d.NameFold = TTdcNameFold::UpperUnlessQuoted;
   return d;
 }
@@ -92,6 +93,7 @@ TTableDataDialect TddMySQL() {
     return "DELETE FROM " + aTable + " WHERE " + aCondition + " LIMIT 1";
   };
   d.KeysIgnoreCase = true;
+  d.HeadConnect = d.HeadCharSet = true;
   // MySQL reads only the ISO order.
   d.IsoDates = true;
   d.NameFold = TTdcNameFold::AsIs;
@@ -124,6 +126,7 @@ TTableDataDialect TddMSSQL() {
   d.DeleteOneRow = [](const std::string& aTable, const std::string& aCondition) {
     return "DELETE TOP (1) FROM " + aTable + " WHERE " + aCondition;
   };
+  d.HeadConnect = true;
   d.BinaryLiteral = TddHex0x;
   d.BlobsAsBytes = true;
   d.IsoDates = true;

@@ -66,6 +66,9 @@ struct TTableDataDialect {
   // The statements an update script opens with before its rows (character
   // set, session settings, the database to connect to); none by default.
   void (*ScriptHeader)(const TTableDataComparer& c, const TTdcAddStatement& aAdd) = nullptr;
+  // The script options the head above answers: CONNECT (or USE), the
+  // character set (SET NAMES) and SET SQL DIALECT; the others it ignores.
+  bool HeadConnect = false, HeadCharSet = false, HeadDialect = false;
   // The client fetches a whole result set at once: rows come through a
   // server-side cursor, a batch per FETCH.
   bool ServerCursor = false;
