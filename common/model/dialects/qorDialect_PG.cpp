@@ -33,6 +33,8 @@ constinit const TDialectTraits kPGDialect{
     .TriggerNamesPerTable = true,
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
+    .TextRules = TSqlTextRules::PostgreSQL,
+    .BareNamesFold = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::PGSQL>,
     .DefaultUser = "postgres",
     .DefaultPort = 5432,
