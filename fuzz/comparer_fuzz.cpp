@@ -5,6 +5,10 @@
 // it; read back by InterBase/Firebird's own parser, its script holds exactly
 // the statements that were rendered, no more. (A name that a dialect cannot
 // write stops the comparison: the script written up to there is checked.)
+// The models are read from Firebird scripts: a model of another dialect holds
+// its texts as that dialect writes them, so the literals are carried into its
+// form as a master's are; and a Firebird master is also converted for a
+// target of each other dialect, as the comparer converts it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +30,8 @@
 #include "access/qorPGSQLExec.h"
 #include "access/qorSQL_Exec.h"
 #include "model/compare/qorSorvane.h"
+#include "model/convert/qorSorvane_Convert.h"
+#include "model/objects/qorCustomExtract.h"
 #include "access/qorSorvaneExec.h"
 #include "model/base/qorUtils.h"
 
@@ -49,12 +55,19 @@ std::string Clean(std::string_view aBytes) {
 
 // Reads an InterBase/Firebird script into a model; False when the script is
 // not a valid one (the fuzzed text made it so), which is no finding here.
-bool Read(TCustomObjs& aModel, const std::string& aText) {
+// The model is then aType's, its texts in aType's form.
+bool Read(TDBStructure& aSide, const std::string& aText, TDatabaseType aType) {
+  aSide.SetDatabaseType(TDatabaseType::dbInterBase);
+  TObjs& model = *aSide.Objs();
   TIbExParser parser;
   parser.OnErrorMessage = [](TObject*, const std::string&) {};
-  aModel.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
-  parser.ParseScript(SplitLines(aText), &aModel);
-  return !parser.MsgManager()->IsErr();
+  model.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  parser.ParseScript(SplitLines(aText), &model);
+  if (parser.MsgManager()->IsErr()) return false;
+  if (!conv::SameTextRules(TDatabaseType::dbInterBase, aType))
+    conv::RequoteModelLiterals(model, TDatabaseType::dbInterBase, aType);
+  aSide.SetDatabaseType(aType);
+  return true;
 }
 
 std::unique_ptr<TSQLExec> ExecFor(TDatabaseType aType) {
@@ -76,18 +89,25 @@ std::unique_ptr<TSQLExec> ExecFor(TDatabaseType aType) {
   }
 }
 
-void CompareOnce(TDatabaseType aType, const std::string& aMaster, const std::string& aTarget) {
+// With aConverted the master stays a Firebird model, which the comparer
+// converts for the target as it does after reading both sides.
+void CompareOnce(TDatabaseType aType, const std::string& aMaster, const std::string& aTarget, bool aConverted) {
   TDBStructure master, target;
-  master.SetDatabaseType(aType);
-  target.SetDatabaseType(aType);
-  if (!Read(*master.Objs(), aMaster) || !Read(*target.Objs(), aTarget)) return;
+  if (!Read(master, aMaster, aConverted ? TDatabaseType::dbInterBase : aType) || !Read(target, aTarget, aType)) return;
   std::unique_ptr<TSQLExec> exec = ExecFor(aType);
+  // Extractors that read nothing: the models are in place already.
+  TCustomExtract masterRead, targetRead;
   TSorvane cmp;
   cmp.OnErrorMessage = [](TObject*, const std::string&) {};
   cmp.SetDBStructureMaster(&master);
   cmp.SetDBStructureTarget(&target);
   cmp.SetSQLExec(exec.get());
   cmp.IBCompareOptions().GenerateCOMMIT = true;
+  if (aConverted) {
+    cmp.SetExtractorMaster(&masterRead);
+    cmp.SetExtractorTarget(&targetRead);
+    if (!cmp.ExtractDatabases()) return;
+  }
   cmp.CompareDatabases();
   std::vector<std::string> lines;
   exec->GetScript(lines, false);
@@ -127,8 +147,9 @@ const bool kInstalled = (InstallSorvaneSQLExec(), true);
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || !kInstalled) return 0;
-  // First byte: dialect and path; then the name and the text, split at the
-  // first NUL. Each is fenced by VICTIM, which must never stand in code (the
+  // First byte: dialect and path (the high half: which objects each side
+  // holds, and from 8 on the master converted); then the name and the text,
+  // split at the first NUL. Each is fenced by VICTIM, which must never stand in code (the
   // "<" makes every name one that needs quoting).
   const std::uint8_t flags = data[0];
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -144,10 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TDatabaseType type = kTypes[(flags & 0x0F) % 8];
   const std::string base = "SET SQL DIALECT 3;\n";
   const std::string objects = testutil::HostileObjects(name, 0, text);
+  const bool converted = (flags >> 4) >= 8;
   switch ((flags >> 4) % 3) {
-    case 0: CompareOnce(type, base, base + objects); break;
-    case 1: CompareOnce(type, base + objects, base); break;
-    default: CompareOnce(type, base + testutil::HostileObjects(name, 1, text), base + objects); break;
+    case 0: CompareOnce(type, base, base + objects, converted); break;
+    case 1: CompareOnce(type, base + objects, base, converted); break;
+    default: CompareOnce(type, base + testutil::HostileObjects(name, 1, text), base + objects, converted); break;
   }
   return 0;
 }

@@ -2,8 +2,11 @@
 // so that types, defaults and name lengths compare alike.
 #include "model/dialects/qorDialect.h"
 #include "model/convert/qorSorvane_Convert.h"
+#include "model/kinds/qorComp_Prc.h"
+#include "model/kinds/qorComp_Viw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -199,6 +202,364 @@ TUDAction MSSQLAction(TUDAction aAction, TMSSQLServerVersionType aVersion) {
   }
 }
 
+// ---- texts carried into another dialect ---------------------------------------------
+
+namespace {
+
+// What one dialect's text rules mean to the reader and the writer below.
+struct TTextRules {
+  bool Backslash = false;       // '...' and "..." (a string) take backslash escapes (MySQL)
+  bool Backquote = false;       // `name`
+  bool Brackets = false;        // [name]
+  bool Nested = false;          // block comments nest
+  bool Hash = false;            // # to the line's end
+  bool DashNeedsBlank = false;  // "--" opens a comment only before a blank or control character
+  bool EStrings = false;        // E'...' with escapes, $tag$...$tag$ (PostgreSQL)
+  bool QQuotes = false;         // q'[...]' (Oracle)
+  bool Percent = false;         // % and // to the line's end (Sybase ASA)
+};
+
+TTextRules RulesOf(TDatabaseType aType) {
+  TTextRules r;
+  switch (DialectTraits(aType).TextRules) {
+    case TSqlTextRules::MySQL:
+      r.Backslash = r.Backquote = r.Hash = r.DashNeedsBlank = true;
+      break;
+    case TSqlTextRules::PostgreSQL: r.EStrings = r.Nested = true; break;
+    case TSqlTextRules::TransactSQL: r.Brackets = r.Nested = true; break;
+    case TSqlTextRules::Oracle: r.QQuotes = true; break;
+    case TSqlTextRules::SybaseASA: r.Percent = true; break;
+    case TSqlTextRules::Standard: break;
+  }
+  return r;
+}
+
+bool NameChar(char c) {
+  return static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class TRequoter {
+ public:
+  TRequoter(std::string_view aText, TDatabaseType aFrom, TDatabaseType aTo)
+      : s(aText), n(aText.size()), from(RulesOf(aFrom)), to(RulesOf(aTo)) {
+    out.reserve(n + 8);
+  }
+
+  std::string Run() {
+    while (i < n) Step();
+    return std::move(out);
+  }
+
+ private:
+  char At(std::size_t k) const { return k < n ? s[k] : '\0'; }
+  bool Prefix() const { return i == 0 || !NameChar(s[i - 1]); }
+
+  void Step() {
+    const char c = s[i];
+    if (c == '/' && At(i + 1) == '*') return BlockCommentFrom();
+    if (c == '-' && At(i + 1) == '-' &&
+        (!from.DashNeedsBlank || i + 2 >= n || static_cast<unsigned char>(s[i + 2]) <= ' '))
+      return LineCommentFrom(2);
+    if ((c == '#' && from.Hash) || (c == '%' && from.Percent) || (c == '/' && At(i + 1) == '/' && from.Percent))
+      return LineCommentFrom(c == '/' ? 2 : 1);
+    if (c == '\'') return Literal(ReadQuoted('\'', from.Backslash, false));
+    if (c == '"') {
+      const std::string value = ReadQuoted('"', from.Backslash, false);
+      return from.Backslash ? Literal(value) : Name(value);
+    }
+    if (c == '`' && from.Backquote) return Name(ReadQuoted('`', false, false));
+    if (c == '[' && from.Brackets) return Name(ReadBracketed());
+    if ((c == 'E' || c == 'e') && from.EStrings && At(i + 1) == '\'' && Prefix()) {
+      ++i;
+      return Literal(ReadQuoted('\'', true, true));
+    }
+    if (c == '$' && from.EStrings && Prefix())
+      if (std::size_t tagEnd = DollarTagEnd(); tagEnd != std::string_view::npos) return DollarString(tagEnd);
+    if ((c == 'q' || c == 'Q') && from.QQuotes && At(i + 1) == '\'' && i + 2 < n &&
+        (Prefix() || ((s[i - 1] == 'n' || s[i - 1] == 'N') && (i < 2 || !NameChar(s[i - 2])))))
+      return QuoteString();
+    Code(c);
+    ++i;
+  }
+
+  // One character of code. A pair that opens a comment in the target but
+  // did not in the source ("--" of MySQL's arithmetic, Oracle's # in a
+  // name read by MySQL, a modulo read by Sybase ASA) is kept apart.
+  void Code(char c) {
+    const char last = out.empty() ? '\0' : out.back();
+    if ((c == '-' && last == '-') || (c == '/' && last == '/' && to.Percent) || (c == '*' && last == '/'))
+      out += ' ';
+    out += c;
+    if ((c == '#' && to.Hash) || (c == '%' && to.Percent)) out += "\r\n";
+  }
+
+  // A quoted text from its opening quote: the value, the quote doubled
+  // inside read as one; with aEscapes a backslash escapes what follows (as
+  // PostgreSQL's E'...' with aPG, else as MySQL).
+  std::string ReadQuoted(char aQuote, bool aEscapes, bool aPG) {
+    std::string value;
+    for (++i; i < n;) {
+      const char c = s[i];
+      if (c == aQuote) {
+        if (At(i + 1) == aQuote) {
+          value += aQuote;
+          i += 2;
+          continue;
+        }
+        ++i;
+        return value;
+      }
+      if (c == '\\' && aEscapes) {
+        if (i + 1 >= n) {
+          ++i;
+          break;
+        }
+        if (aPG)
+          PGEscape(value);
+        else
+          MySQLEscape(value);
+        continue;
+      }
+      value += c;
+      ++i;
+    }
+    return value;
+  }
+
+  // MySQL's escapes; \% and \_ keep their backslash (for LIKE), any other
+  // character stands for itself.
+  void MySQLEscape(std::string& aValue) {
+    const char e = s[i + 1];
+    switch (e) {
+      case '0': aValue += '\0'; break;
+      case 'b': aValue += '\b'; break;
+      case 'n': aValue += '\n'; break;
+      case 'r': aValue += '\r'; break;
+      case 't': aValue += '\t'; break;
+      case 'Z': aValue += '\x1A'; break;
+      case '%':
+      case '_': aValue += '\\'; aValue += e; break;
+      default: aValue += e; break;
+    }
+    i += 2;
+  }
+
+  // PostgreSQL's escapes in E'...': octal, hexadecimal and Unicode ones too.
+  void PGEscape(std::string& aValue) {
+    const char e = s[i + 1];
+    i += 2;
+    switch (e) {
+      case 'b': aValue += '\b'; return;
+      case 'f': aValue += '\f'; return;
+      case 'n': aValue += '\n'; return;
+      case 'r': aValue += '\r'; return;
+      case 't': aValue += '\t'; return;
+      case 'x': {
+        int v = 0, digits = 0;
+        for (int d; digits < 2 && (d = HexDigit(At(i))) >= 0; ++digits, ++i) v = v * 16 + d;
+        if (digits == 0) aValue += 'x';
+        else aValue += static_cast<char>(v);
+        return;
+      }
+      case 'u':
+      case 'U': {
+        const int want = e == 'u' ? 4 : 8;
+        std::uint32_t v = 0;
+        int digits = 0;
+        for (int d; digits < want && (d = HexDigit(At(i))) >= 0; ++digits, ++i) v = v * 16 + static_cast<std::uint32_t>(d);
+        if (digits == want && v <= 0x10FFFF)
+          AppendUtf8(aValue, static_cast<char32_t>(v));
+        else
+          aValue += e;
+        return;
+      }
+      default: break;
+    }
+    if (e >= '0' && e <= '7') {
+      int v = e - '0';
+      for (int digits = 1; digits < 3 && At(i) >= '0' && At(i) <= '7'; ++digits, ++i) v = v * 8 + (s[i] - '0');
+      aValue += static_cast<char>(v & 0xFF);
+      return;
+    }
+    aValue += e;
+  }
+
+  std::string ReadBracketed() {
+    std::string value;
+    for (++i; i < n;) {
+      if (s[i] == ']') {
+        if (At(i + 1) == ']') {
+          value += ']';
+          i += 2;
+          continue;
+        }
+        ++i;
+        return value;
+      }
+      value += s[i++];
+    }
+    return value;
+  }
+
+  // The end of a dollar quote's opening tag ($$ or $name$) at i; npos when
+  // none stands there ($1 is a parameter).
+  std::size_t DollarTagEnd() const {
+    std::size_t k = i + 1;
+    if (k < n && s[k] != '$' && ((s[k] >= '0' && s[k] <= '9') || !NameChar(s[k]))) return std::string_view::npos;
+    while (k < n && s[k] != '$' && NameChar(s[k])) ++k;
+    return k < n && s[k] == '$' ? k + 1 : std::string_view::npos;
+  }
+
+  void DollarString(std::size_t aTagEnd) {
+    const std::string_view tag = s.substr(i, aTagEnd - i);
+    const std::size_t close = s.find(tag, aTagEnd);
+    const std::size_t stop = close == std::string_view::npos ? n : close;
+    Literal(s.substr(aTagEnd, stop - aTagEnd));
+    i = close == std::string_view::npos ? n : close + tag.size();
+  }
+
+  // Oracle's q'X...X', the closing mark the partner of an opening bracket.
+  void QuoteString() {
+    const char open = s[i + 2];
+    const char close = open == '[' ? ']' : open == '(' ? ')' : open == '{' ? '}' : open == '<' ? '>' : open;
+    std::size_t k = i + 3;
+    while (k < n && !(s[k] == close && At(k + 1) == '\'')) ++k;
+    Literal(s.substr(std::min(i + 3, n), k - std::min(i + 3, n)));
+    i = k < n ? k + 2 : n;
+  }
+
+  void BlockCommentFrom() {
+    std::size_t k = i + 2;
+    int depth = 1;
+    while (k < n && depth > 0) {
+      if (s[k] == '*' && At(k + 1) == '/') {
+        --depth;
+        k += 2;
+      } else if (from.Nested && s[k] == '/' && At(k + 1) == '*') {
+        ++depth;
+        k += 2;
+      } else {
+        ++k;
+      }
+    }
+    const std::size_t end = depth == 0 ? k - 2 : n;
+    // After a "/" of code the comment's own "/" would make "//" (Sybase ASA's line comment).
+    if (!out.empty() && out.back() == '/') out += ' ';
+    out += BlockComment(s.substr(i + 2, end - (i + 2)));
+    i = k;
+  }
+
+  // A line comment whose mark is aMark characters long, up to its line
+  // break, which stays; one that ends the text gets a line break, so that
+  // what follows the text stays code.
+  void LineCommentFrom(std::size_t aMark) {
+    const std::size_t begin = i + aMark;
+    std::size_t end = s.find('\n', begin);
+    if (end == std::string_view::npos) end = n;
+    std::string_view body = s.substr(begin, end - begin);
+    const bool cr = !body.empty() && body.back() == '\r';
+    if (cr) body.remove_suffix(1);
+    out += LineComment(body);
+    out += end < n ? (cr ? "\r\n" : "\n") : "\r\n";
+    i = end < n ? end + 1 : n;
+  }
+
+  // A string literal of the value as the target reads it. A NUL, which no
+  // script can hold, is written as the two characters \0.
+  void Literal(std::string_view aValue) {
+    out += '\'';
+    for (char c : aValue) {
+      if (c == '\'')
+        out += "''";
+      else if (c == '\\' && to.Backslash)
+        out += "\\\\";
+      else if (c == '\0')
+        out += "\\0";
+      else
+        out += c;
+    }
+    out += '\'';
+  }
+
+  void Name(std::string_view aValue) {
+    const char q = to.Backquote ? '`' : '"';
+    out += q;
+    for (char c : aValue) {
+      if (c == q) out += q;
+      out += c;
+    }
+    out += q;
+  }
+
+  std::string_view s;
+  std::size_t n;
+  std::size_t i = 0;
+  TTextRules from, to;
+  std::string out;
+};
+
+}  // namespace
+
+bool SameTextRules(TDatabaseType aFrom, TDatabaseType aTo) {
+  return DialectTraits(aFrom).TextRules == DialectTraits(aTo).TextRules;
+}
+
+std::string RequoteLiterals(std::string_view aText, TDatabaseType aFrom, TDatabaseType aTo) {
+  if (aText.empty()) return {};
+  return TRequoter(aText, aFrom, aTo).Run();
+}
+
+namespace {
+
+void RequoteField(TFldData& aFld, TDatabaseType aFrom, TDatabaseType aTo) {
+  auto requote = [&](const std::string& aText) { return RequoteLiterals(aText, aFrom, aTo); };
+  if (!aFld.Body().empty()) aFld.SetBody(requote(aFld.Body()));
+  if (!aFld.CheckDef().empty()) aFld.SetCheckDef(requote(aFld.CheckDef()));
+  if (!aFld.Rare().GeneratedAs.empty()) aFld.EditRare().GeneratedAs = requote(aFld.Rare().GeneratedAs);
+  // A plain literal is kept alike in every model ('' for a quote) and
+  // written by each dialect as it reads literals; an expression is text of
+  // the master's dialect.
+  if (const std::string& def = aFld.DefValue(); !def.empty() && def.front() != '\'') aFld.SetDefValue(requote(def));
+}
+
+void RequoteFields(TOwnedNamedList<TFldData>& aFlds, TDatabaseType aFrom, TDatabaseType aTo) {
+  for (auto& entry : aFlds)
+    if (entry.Obj) RequoteField(*entry.Obj, aFrom, aTo);
+}
+
+}  // namespace
+
+void RequoteModelLiterals(TObjs& aModel, TDatabaseType aFrom, TDatabaseType aTo) {
+  for (TCustomObjs::TObjList* list : TCustomObjs::TObjLists{&aModel.Dmn, &aModel.Tbl, &aModel.Viw, &aModel.Prc,
+                                                            &aModel.Trg, &aModel.Ctr, &aModel.Idx, &aModel.Udf,
+                                                            &aModel.Pkg}) {
+    for (auto& entry : *list) {
+      TDbObj* obj = entry.Obj.get();
+      if (!obj) continue;
+      if (!obj->Body().empty()) obj->SetBody(RequoteLiterals(obj->Body(), aFrom, aTo));
+      if (auto* tbl = ObjAs<TTblData>(obj)) {
+        RequoteFields(tbl->Flds, aFrom, aTo);
+      } else if (auto* viw = ObjAs<TViwData>(obj)) {
+        RequoteFields(viw->Flds, aFrom, aTo);
+      } else if (auto* dmn = ObjAs<TDmnData>(obj); dmn && dmn->fData) {
+        RequoteField(*dmn->fData, aFrom, aTo);
+      } else if (auto* prc = ObjAs<TPrcData>(obj)) {
+        RequoteFields(prc->Params, aFrom, aTo);
+        RequoteFields(prc->Returns, aFrom, aTo);
+        if (!prc->SourceBody.empty()) prc->SourceBody = RequoteLiterals(prc->SourceBody, aFrom, aTo);
+      }
+    }
+  }
+}
+
 // ---- names that must fit the target ---------------------------------------------------
 
 std::vector<std::string> FitNames(const std::vector<TNameSlot>& aSlots, std::size_t aLimit,
@@ -279,6 +640,11 @@ void TSorvane::ConvertMasterModel() {
                            "routines, sequences, domains, grants or descriptions: the target's are left as they are.");
     }
   }
+  // The master's texts first, while they are still of its dialect: a
+  // literal that is safe in one dialect can end early in another (a
+  // Firebird 'x\' read by MySQL) and put what follows it into the script.
+  if (qor::TObjs* m = MObjs(); m && !conv::SameTextRules(m->DatabaseType(), fDBTarget->DatabaseType()))
+    conv::RequoteModelLiterals(*m, m->DatabaseType(), fDBTarget->DatabaseType());
   // Each conversion is a step of the comparer's own (virtual, as a test
   // watches which runs), in its target's qorSorvane_Convert_<dialect>.cpp:
   // the switch only picks the target's.

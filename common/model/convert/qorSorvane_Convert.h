@@ -71,6 +71,24 @@ TUDAction MSSQLAction(TUDAction aAction, TMSSQLServerVersionType aVersion);
 // literal of the same value. Single-quoted literals and comments stay.
 std::string IBDialect1Literals(std::string_view aText);
 
+// ---- texts carried into another dialect
+// True when texts of the two dialects quote strings and names and mark
+// comments alike (TSqlTextRules), so that a text of the one reads the same
+// in a script of the other.
+bool SameTextRules(TDatabaseType aFrom, TDatabaseType aTo);
+// SQL text of aFrom's dialect written for aTo's: each string literal is read
+// as aFrom's server reads it and written again as aTo's reads the same value
+// (MySQL: backslashes doubled), each delimited name likewise, and each
+// comment becomes one of aTo's that nothing ends early. Code between them
+// stays, with a break where it would start a comment in aTo. An unclosed
+// literal, name or comment is closed at the text's end.
+std::string RequoteLiterals(std::string_view aText, TDatabaseType aFrom, TDatabaseType aTo);
+// RequoteLiterals on every SQL text of the model: checks, computed and
+// generated columns, defaults other than a plain literal (which every
+// model keeps in the common form and each dialect writes for itself),
+// views, routines, triggers, indexes' expressions.
+void RequoteModelLiterals(TObjs& aModel, TDatabaseType aFrom, TDatabaseType aTo);
+
 // ---- names that must fit the target
 struct TNameSlot {
   std::string Schema;  // only for the warning

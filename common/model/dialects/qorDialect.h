@@ -65,6 +65,25 @@ enum class TObjKeyForm : std::uint8_t {
 // run of them; or each within a switch of its own.
 enum class TScriptBodies : std::uint8_t { Terminated, OneSwitch, EachSwitched };
 
+// How a dialect's SQL text quotes strings and names and marks comments,
+// beside the common rules ('...' with '' inside, "..." a name, /* */ and --
+// comments): what must be read apart when a text of one dialect is carried
+// into another's script.
+enum class TSqlTextRules : std::uint8_t {
+  Standard,
+  // Backslash escapes in '...' and "..." (a string too), `names`, # and
+  // "-- " (a blank after the dashes) comments.
+  MySQL,
+  // E'...' with backslash escapes, $tag$...$tag$ strings, nested comments.
+  PostgreSQL,
+  // [names], nested comments.
+  TransactSQL,
+  // q'[...]' strings.
+  Oracle,
+  // % and // comments.
+  SybaseASA,
+};
+
 // What stands before an object's name in the texts of a dialect.
 enum class TNameQualifier : std::uint8_t {
   None,
@@ -208,6 +227,11 @@ struct TDialectTraits {
   // A string literal escapes backslashes and control characters as well
   // (MySQL reads "\\" as an escape unless NO_BACKSLASH_ESCAPES).
   bool BackslashEscapes = false;
+  // How its text quotes and comments (see TSqlTextRules).
+  TSqlTextRules TextRules = TSqlTextRules::Standard;
+  // A name written bare is folded to one letter case (upper, PostgreSQL
+  // lower): such a name stands for its object in any letter case.
+  bool BareNamesFold = false;
 
   // ---- constraint texts (the dialects' own texts: qorComp_Ctr_<D>.cpp)
   TClusteredWords PrimaryKeyClustering = {};

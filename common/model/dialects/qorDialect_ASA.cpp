@@ -34,6 +34,7 @@ constinit const TDialectTraits kASADialect{
     .CaptionQualified = true,
     .StatementEnd = "\r\ngo\r\n",
     .LineCommentPrefix = "% ",
+    .TextRules = TSqlTextRules::SybaseASA,
     .PrimaryKeyClustering = {.Clustered = "CLUSTERED "},
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::ASA>,
     .DefaultUser = "DBA",

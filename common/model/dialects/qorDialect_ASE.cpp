@@ -29,6 +29,7 @@ constinit const TDialectTraits kASEDialect{
     .VersionNames = kASEVersionNames,
     .DefaultConnection = TconnectionType::cnADO,
     .StatementEnd = "\r\ngo\r\n",
+    .TextRules = TSqlTextRules::TransactSQL,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::ASE>,
     .DefaultUser = "sa",
     .DefaultPort = 5000,

@@ -26,6 +26,7 @@ constinit const TDialectTraits kDB2Dialect{
     .ObjKey = TObjKeyForm::Schema,
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
+    .BareNamesFold = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::DB2>,
     .DefaultUser = "db2inst1",
     .DefaultPort = 50000,

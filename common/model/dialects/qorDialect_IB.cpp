@@ -56,6 +56,7 @@ constinit const TDialectTraits kIBDialect{
     .DefaultVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),
     .OldAliasVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_25),
     .DefaultConnection = TconnectionType::cnFIB,
+    .BareNamesFold = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::IB>,
     .SetServerCharSet = &SetIBCharSet,
     .DefaultUser = "SYSDBA",

@@ -39,6 +39,7 @@ constinit const TDialectTraits kMSSQLDialect{
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
     .StatementEnd = "\r\nGO\r\n",
+    .TextRules = TSqlTextRules::TransactSQL,
     .PrimaryKeyClustering = {.NonClustered = "NONCLUSTERED "},
     .UniqueClustering = {.Clustered = "CLUSTERED "},
     .RefSchemaAsRead = true,

@@ -36,6 +36,7 @@ constinit const TDialectTraits kMySQLDialect{
     .OldAliasVersion = static_cast<int>(TMySQLServerVersionType::st_MySQL_5x),
     .DefaultConnection = TconnectionType::cnZEOS,
     .BackslashEscapes = true,
+    .TextRules = TSqlTextRules::MySQL,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::MySQL>,
     .SetServerCharSet = &SetMySQLCharSet,
     .DefaultUser = "root",

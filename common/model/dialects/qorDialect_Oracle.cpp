@@ -32,6 +32,8 @@ constinit const TDialectTraits kOracleDialect{
     .DefaultConnection = TconnectionType::cnZEOS,
     .ObjKey = TObjKeyForm::Schema,
     .Qualifier = TNameQualifier::Schema,
+    .TextRules = TSqlTextRules::Oracle,
+    .BareNamesFold = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::Oracle>,
     .DefaultUser = "system",
     .DefaultPort = 1521,

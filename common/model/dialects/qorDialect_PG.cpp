@@ -35,6 +35,8 @@ constinit const TDialectTraits kPGDialect{
     .ConstraintNamesPerTable = true,
     .Qualifier = TNameQualifier::Schema,
     .CaptionQualified = true,
+    .TextRules = TSqlTextRules::PostgreSQL,
+    .BareNamesFold = true,
     .SetServerVersion = &SetServerVersionIn<&TServerOptionsRefs::PGSQL>,
     .DefaultUser = "postgres",
     .DefaultPort = 5432,
