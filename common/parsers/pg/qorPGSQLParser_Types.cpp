@@ -1012,9 +1012,10 @@ TGrantPrivilegeSet PGAllPrivileges(TDbObject aKind) {
 }  // namespace
 
 // GRANT and REVOKE of privileges on tables, views, sequences and routines
-// become grants of the model (REVOKE takes privileges back from those read
-// before); the other kinds (schemas, databases ...), ALL ... IN SCHEMA and
-// the memberships in roles are read to the terminator.
+// (one by one, or ALL of a kind IN SCHEMA) become grants of the model
+// (REVOKE takes privileges back from those read before, and a routine's
+// EXECUTE taken from PUBLIC is filed as such); the other kinds (schemas,
+// databases ...) and the memberships in roles are read to the terminator.
 void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDefaultsIn) {
   const std::int32_t line = PosY();
   NextSym();
