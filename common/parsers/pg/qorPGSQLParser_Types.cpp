@@ -1189,7 +1189,7 @@ void TPGSQLParser::ParseGrant(bool aRevoke, const std::vector<std::string>* aDef
   }
   std::vector<std::string> grantees;
   for (;;) {
-    if (IsWord("GROUP")) NextSym();
+    if (Sy == syGroup || IsWord("GROUP")) NextSym();
     if (IsWord("PUBLIC")) {
       grantees.emplace_back("PUBLIC");
       NextSym();
@@ -1337,7 +1337,7 @@ void TPGSQLParser::ReadPGDefaultPrivileges(bool aRevoke, bool aOptionOnly, bool 
   NextSym();
   std::vector<std::string> grantees;
   for (;;) {
-    if (IsWord("GROUP")) NextSym();
+    if (Sy == syGroup || IsWord("GROUP")) NextSym();
     if (IsWord("PUBLIC")) {
       grantees.emplace_back("PUBLIC");
       NextSym();
