@@ -129,7 +129,8 @@ const TRightsCase kRightsCases[] = {
     {"default privileges give the objects made after them their rights",
      kRightsVictim +
          "CREATE SCHEMA app;\n"
-         "ALTER DEFAULT PRIVILEGES IN SCHEMA app GRANT SELECT ON TABLES TO sv_app_reader;\n"
+         "ALTER DEFAULT PRIVILEGES IN SCHEMA app GRANT SELECT ON TABLES TO sv_app_reader, GROUP sv_dv\n"
+         "  WITH GRANT OPTION;\n"
          "ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA app GRANT USAGE ON SEQUENCES TO sv_app_reader;\n"
          "ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;\n"
          "CREATE TABLE app.items (id serial PRIMARY KEY, name text);\n"
@@ -147,7 +148,7 @@ const TRightsCase kRightsCases[] = {
          "CREATE FUNCTION later() RETURNS int LANGUAGE sql AS 'select 1';\nCREATE TABLE app.later (id int);\n",
      {"GRANT SELECT ON TABLE app.items TO sv_app_reader", "GRANT USAGE ON SEQUENCE app.items_id_seq TO sv_app_reader",
       "REVOKE ALL ON FUNCTION app.answer() FROM PUBLIC"},
-     {"public.other", "later"},
+     {"public.other", "later()", "app.later TO sv_app_reader"},
      "has_table_privilege('sv_app_reader', 'app.items', 'SELECT'), "
      "has_table_privilege('sv_app_reader', 'app.named', 'SELECT'), "
      "has_sequence_privilege('sv_app_reader', 'app.items_id_seq', 'USAGE'), "
@@ -155,8 +156,9 @@ const TRightsCase kRightsCases[] = {
      "has_function_privilege('sv_nobody', 'app.answer()', 'EXECUTE'), "
      "has_table_privilege('sv_app_reader', 'public.other', 'SELECT'), "
      "has_function_privilege('sv_nobody', 'later()', 'EXECUTE'), "
-     "has_table_privilege('sv_app_reader', 'app.later', 'SELECT')",
-     "t|t|t|t|f|f|t|f"},
+     "has_table_privilege('sv_app_reader', 'app.later', 'SELECT'), "
+     "has_table_privilege('sv_dv', 'app.items', 'SELECT WITH GRANT OPTION')",
+     "t|t|t|t|f|f|t|f|t"},
     {"an extension brings its objects, which are its own",
      kRightsVictim +
          "CREATE EXTENSION IF NOT EXISTS postgis;\nCREATE EXTENSION postgis_topology;\nCREATE SCHEMA partman;\n"

@@ -174,7 +174,9 @@ TEST_F(PGRecorded, OwnerColumnsFollowTheProbeAndUseCatalogsEveryRoleReads) {
             "from pg_catalog.pg_namespace ns\n"
             "left join pg_catalog.pg_description d on d.objoid = ns.oid and d.classoid = 2615\n"
             "   LEFT JOIN pg_catalog.pg_roles a on a.oid = ns.nspowner\n"
-            "where ns.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and ns.nspname !~ '^pg_(toast_)?temp_[0-9]+$'");
+            "where ns.nspname not in ('information_schema', 'pg_catalog', 'pg_toast') and ns.nspname !~ '^pg_(toast_)?temp_[0-9]+$'"
+            " and not exists (select 1 from pg_catalog.pg_depend e where e.classid = "
+            "'pg_catalog.pg_namespace'::pg_catalog.regclass and e.objid = ns.oid and e.deptype = 'e')");
   // A server before roles (7.x, 8.0): the user view, readable by everyone.
   ex.IsPgAuthid = false;
   ex.IsPgShadow = true;
