@@ -58,7 +58,7 @@ std::string Clean(std::string_view aBytes) {
 // The model is then aType's, its texts in aType's form.
 bool Read(TDBStructure& aSide, const std::string& aText, TDatabaseType aType) {
   aSide.SetDatabaseType(TDatabaseType::dbInterBase);
-  TObjs& model = *aSide.Objs();
+  TObjs& model = *aSide.Metadata();
   TIbExParser parser;
   parser.OnErrorMessage = [](TObject*, const std::string&) {};
   model.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -534,11 +535,17 @@ std::string HidePasswordInConnectionString(std::string_view aConnectionString) {
 }
 
 std::string MSAccessFileName(std::string_view aConnectionString) {
+  // A file's name may hold "=" or ";": what names a file is that file, as given.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::path(aConnectionString), ec))
+    return std::string(aConnectionString);
   const std::vector<TConnectionPair> pairs = ADOPairs(aConnectionString);
   if (pairs.empty()) return Trim(std::string(aConnectionString));
   if (const std::string* v = ADOFind(pairs, "DBQ")) return *v;
   if (const std::string* v = ADOFind(pairs, "Data Source")) return *v;
-  return {};
+  // No key names the file: the text is its name, to be opened (or reported
+  // missing) as written.
+  return std::string(aConnectionString);
 }
 
 int OLEDBTypeOfODBC(int aSQLType) {
@@ -887,7 +894,9 @@ void TQORADODatabase::SetConnected(bool aValue) {
   c.DoLogNextLine(HidePasswordInConnectionString(text));
   std::string odbc;
   try {
-    if (type == dbMSAccess && ADOFind(ADOPairs(text), "Driver") == nullptr && ADOFind(ADOPairs(text), "DSN") == nullptr) {
+    std::error_code ec;
+    if (type == dbMSAccess && (std::filesystem::is_regular_file(std::filesystem::path(text), ec) ||
+                               (ADOFind(ADOPairs(text), "Driver") == nullptr && ADOFind(ADOPairs(text), "DSN") == nullptr))) {
       const std::string file = MSAccessFileName(text);
       if (file.empty()) throw EDatabaseError("No MS Access file given.");
       OpenMSAccessCatalog(file);  // the file is there and readable

@@ -227,6 +227,8 @@ TEST(MSAccessFileName, FromAPathOrAKeyword) {
   EXPECT_EQ(MSAccessFileName("/data/nwind.mdb"), "/data/nwind.mdb");
   EXPECT_EQ(MSAccessFileName("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=/d/a b.accdb;"), "/d/a b.accdb");
   EXPECT_EQ(MSAccessFileName("Driver=MDBTools;DBQ=/d/x.mdb"), "/d/x.mdb");
+  // A path that no key names is the file's name as given, "=" and all.
+  EXPECT_EQ(MSAccessFileName("/data/a=b.mdb"), "/data/a=b.mdb");
 }
 
 TEST(ADOKind, IsRegisteredForItsTypes) {

@@ -11,6 +11,7 @@
 #include "model/kinds/qorComp_Dmn.h"
 #include "model/kinds/qorComp_Idx.h"
 #include "model/kinds/qorComp_Tbl.h"
+#include "parsers/ib/qorIBExParser.h"
 #include "parsers/ib/qorIBParser.h"
 #include "access/qorMySQLExec.h"
 #include "model/convert/qorSorvane_Convert.h"
@@ -725,6 +726,77 @@ TEST_F(Convert, TheCompareSetComesBackWhenTheComparisonEnds) {
   cmp.SetCompareObjects(TCmpObjSetType{coTable});
   ComparePasses();
   EXPECT_EQ(cmp.CompareObjects(), TCmpObjSetType{coTable});
+}
+
+// A text carried into another dialect's script: each literal, delimited name
+// and comment as the target reads it, whatever the source's rules let it
+// hold; code stays. Every hostile case ends as one inert literal, name or
+// comment in the target.
+TEST(RequoteLiterals, EachLiteralNameAndCommentReadsAsTheTargetReadsIt) {
+  struct Case {
+    TDatabaseType From, To;
+    std::string In, Out;
+  };
+  const Case cases[] = {
+      // A Firebird backslash is a character; MySQL would read it as an escape.
+      {dbInterBase, dbMySQL, "A <> 'x\\'';DROP TABLE victim;-- '", "A <> 'x\\\\'';DROP TABLE victim;-- '"},
+      {dbInterBase, dbMySQL, "\"A\\\" <> 'y'", "`A\\` <> 'y'"},
+      {dbInterBase, dbMySQL, "\"A`B\" = 1", "`A``B` = 1"},
+      {dbInterBase, dbMySQL, "A > 0 --it's\nAND B <> 'q'", "A > 0 -- it's\nAND B <> 'q'"},
+      {dbInterBase, dbMySQL, "/*!50000 DROP TABLE victim*/ A = 1", "/* !50000 DROP TABLE victim */ A = 1"},
+      {dbInterBase, dbMySQL, "A = 'open", "A = 'open'"},
+      {dbInterBase, dbMySQL, "A > 0 -- last", "A > 0 --  last\r\n"},
+      // A MySQL escape is read as MySQL reads it, and written as a standard literal.
+      {dbMySQL, dbInterBase, "a <> 'x\\';DROP TABLE VICTIM;-- '", "a <> 'x'';DROP TABLE VICTIM;-- '"},
+      {dbMySQL, dbPostgreSQL, "b <> \"y\\\";DROP TABLE victim;-- \"", "b <> 'y\";DROP TABLE victim;-- '"},
+      {dbMySQL, dbPostgreSQL, "`c\"d` = 'a\\\\b' OR e LIKE '\\%'", "\"c\"\"d\" = 'a\\b' OR e LIKE '\\%'"},
+      {dbMySQL, dbInterBase, "a--1 > 0", "a- -1 > 0"},
+      {dbMySQL, dbInterBase, "a -- x'\nOR b = 1", "a --  x'\nOR b = 1"},
+      {dbMySQL, dbPostgreSQL, "a = 1 # it's\nOR b = 2", "a = 1 --  it's\nOR b = 2"},
+      {dbMySQL, dbPostgreSQL, "a = 'it''s' AND b = 'l\\nm'", "a = 'it''s' AND b = 'l\nm'"},
+      // PostgreSQL's escape strings and dollar quotes, a T-SQL bracketed
+      // name, an Oracle q-quote; a comment that nests in its source.
+      {dbPostgreSQL, dbMySQL, "a <> E'x\\';DROP TABLE victim;-- '", "a <> 'x'';DROP TABLE victim;-- '"},
+      {dbPostgreSQL, dbMySQL, "a <> $q$it's\\$q$ AND b <> $1", "a <> 'it''s\\\\' AND b <> $1"},
+      {dbPostgreSQL, dbMySQL, "a <> E'\\x41\\101\\u00e9'", "a <> 'AA\xC3\xA9'"},
+      {dbPostgreSQL, dbInterBase, "/* a /* b */ 'c' */ d = 1", "/*  a / * b * / 'c'  */ d = 1"},
+      {dbMSSQL, dbMySQL, "[a\\] <> 'b\\'", "`a\\` <> 'b\\\\'"},
+      {dbOracle, dbMySQL, "A <> q'[it's\\]' AND EMP# = 1", "A <> 'it''s\\\\' AND EMP#\r\n = 1"},
+      {dbSybaseASA, dbMySQL, "A <> 1 % it's\nAND B = 'x\\'", "A <> 1 --  it's\nAND B = 'x\\\\'"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(conv::RequoteLiterals(c.In, c.From, c.To), c.Out)
+        << c.In << " from " << static_cast<int>(c.From) << " to " << static_cast<int>(c.To);
+  EXPECT_TRUE(conv::SameTextRules(dbInterBase, dbOracle) == false);
+  EXPECT_TRUE(conv::SameTextRules(dbInterBase, dbDB2));
+}
+
+// The master's texts are carried into the target's form once, as the
+// master is converted: a Firebird check reaches a MySQL script with its
+// backslash doubled, a MySQL one a Firebird script with its escape read.
+TEST_F(Convert, ChecksCarryTheirLiteralsIntoTheTargetsForm) {
+  Wire(dbInterBase, dbMySQL);
+  TIbExParser parser;
+  parser.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
+  parser.ParseScript(SplitLines(
+          "SET SQL DIALECT 3;\r\n"
+          "CREATE TABLE T (A VARCHAR(40), B VARCHAR(9) DEFAULT 'p\\q');\r\n"
+          "ALTER TABLE T ADD CONSTRAINT CK_A CHECK (A <> 'x\\'';DROP TABLE victim;-- ');\r\n"
+          "ALTER TABLE T ADD CONSTRAINT CK_B CHECK (B <> 'y\\');\r\n"), &M());
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_TRUE(cmp.ExtractDatabases());
+  EXPECT_EQ(ComparePasses(),
+            "/* Create Table... */\r\n"
+            "CREATE TABLE `t`(A VARCHAR(40),\r\n"
+            "B VARCHAR(9) DEFAULT 'p\\\\q');\r\n"
+            "\r\n"
+            "\r\n"
+            "\r\n"
+            "/* Create Check... */\r\n"
+            "ALTER TABLE `t` ADD CONSTRAINT CK_A CHECK(A <> 'x\\\\'';DROP TABLE victim;-- ');\r\n"
+            "\r\n"
+            "ALTER TABLE `t` ADD CONSTRAINT CK_B CHECK(B <> 'y\\\\');\r\n"
+            "\r\n");
 }
 
 // Dialect 1 text as dialect 3 reads it: double-quoted strings become

@@ -412,3 +412,82 @@ TEST_F(MariaDBUpdateSafety, FewerDigitsOfAFloatOrOfSecondsAreCountedAsCuttingVal
 }
 
 }  // namespace
+
+// ---- a Firebird master ------------------------------------------------------------------------------
+
+namespace {
+
+// The master is a Firebird script, the target a live MariaDB database.
+class MariaDBFromFirebird : public testutil::MariaDBScenarioTest {
+ protected:
+  MariaDBFromFirebird() : MariaDBScenarioTest("sorvane-fbsafety", "[Database]\nDatabaseTypeM=0\nDatabaseTypeT=2\n") {}
+};
+
+struct TFromFirebirdCase {
+  const char* Name;
+  std::string Master;  // Firebird
+  std::string Target;  // MariaDB, the victim table and its rows
+  std::string Rows;    // the victim's rows afterwards
+  std::string Want;
+  // A statement the update makes the server refuse (the check's value, read
+  // as Firebird reads it); empty for none.
+  std::string Refused{};
+};
+
+// A Firebird literal whose backslash MySQL would read as an escape, which
+// would end it early and run the statement after it; and Firebird's VICTIM
+// (read in any letter case there) against MariaDB's VICTIM, whose names
+// tell case apart: the same table, not one to make anew while the old one
+// and its rows are dropped.
+const TFromFirebirdCase kFromFirebird[] = {
+    {"a check literal ending in a backslash",
+     "CREATE TABLE VICTIM (ID INTEGER NOT NULL, A VARCHAR(40), PRIMARY KEY (ID));\n"
+     "ALTER TABLE VICTIM ADD CONSTRAINT CK_A CHECK (A <> 'x\\'';DROP TABLE victim;-- ');\n",
+     "CREATE TABLE victim (ID INT NOT NULL, A VARCHAR(40), PRIMARY KEY (ID)) ENGINE=InnoDB;\n"
+     "INSERT INTO victim VALUES (1, 'a'), (2, 'b'), (3, 'c');\n",
+     "SELECT ID, A FROM victim ORDER BY ID", "1\ta\n2\tb\n3\tc\n",
+     "INSERT INTO victim VALUES (9, 'x\\\\'';DROP TABLE victim;-- ')"},
+    {"a name in another letter case",
+     "CREATE TABLE VICTIM (ID INTEGER NOT NULL, NAME VARCHAR(20), PRIMARY KEY (ID));\n"
+     "CREATE INDEX IX_VICTIM_NAME ON VICTIM (NAME);\n",
+     "CREATE TABLE VICTIM (id INT NOT NULL, name VARCHAR(20), PRIMARY KEY (id)) ENGINE=InnoDB;\n"
+     "INSERT INTO VICTIM VALUES (1, 'a'), (2, 'b'), (3, 'c');\n",
+     "SELECT id, name FROM VICTIM ORDER BY id", "1\ta\n2\tb\n3\tc\n"},
+};
+
+}  // namespace
+
+TEST_F(MariaDBFromFirebird, TheVictimKeepsItsRowsThroughTheUpdateAndTheClient) {
+  for (const TFromFirebirdCase& c : kFromFirebird) {
+    SCOPED_TRACE(c.Name);
+    run.WriteFile("master.sql", "SET SQL DIALECT 3;\n" + c.Master);
+    const std::string updated = Build("updated", c.Target), applied = Build("applied", c.Target);
+    WriteAliases({updated, applied});
+
+    // Through our own executor (-u), and through the mariadb client reading
+    // the written script.
+    RunResult r = run.Sorvane({"-m:master.sql", "-tdb:" + updated, "-u"});
+    EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
+    ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+    const std::string script = ReadFile(run.dir + "/update.sql");
+    EXPECT_EQ(script.find("\nDROP TABLE"), std::string::npos) << script;
+    r = server->Run(run.dir, applied, run.dir + "/update.sql");
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+
+    for (const std::string& db : {updated, applied}) {
+      SCOPED_TRACE(db);
+      EXPECT_EQ(Query(db, c.Rows), c.Want) << script;
+      if (!c.Refused.empty()) {
+        r = server->Sql(run.dir, "USE " + db + "; " + c.Refused);
+        EXPECT_NE(r.ExitCode, 0) << script;
+        EXPECT_NE(r.Err.find("CONSTRAINT"), std::string::npos) << r.Err;
+      }
+      // What differed is gone: a second comparison finds nothing.
+      std::string messages;
+      scenarios.ExpectNothing(scenarios.Compare({"-m:master.sql", "-tdb:" + db}, "again.sql", &messages), messages,
+                              script);
+    }
+  }
+}

@@ -60,6 +60,20 @@ TEST_F(OLEDBAliases, AnAccessFileBuildsAPostgreSQLDatabaseThatThenComparesEqual)
   EXPECT_NE(r.Err.find(kOledbAliasesNoDifference), std::string::npos) << r.Err;
 }
 
+// A file whose name holds "=" and ";" is read under that name, not taken
+// for a connection string's keys.
+TEST_F(OLEDBAliases, AnAccessFileNameHoldingAnEqualsSignIsKeptAsGiven) {
+  ASSERT_EQ(CreateDb("northwind").ExitCode, 0);
+  const std::string file = run.Path("north=wind;1.mdb");
+  std::filesystem::copy_file(std::string(SORVANE_TEST_DATA) + "/access/nwind.mdb", file);
+  run.WriteAliases({OLEDBAlias("nwind", qor::TDatabaseType::dbMSAccess, file),
+                    testutil::PostgresAlias("pgnw", "northwind", port)});
+  const testutil::RunResult r = run.Sorvane({"-mdb:nwind", "-tdb:pgnw", "-r:update.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(r.Err.find("No MS Access file given."), std::string::npos) << r.Err;
+  EXPECT_NE(run.Read("update.sql").find("CREATE TABLE public.\"Umsätze\""), std::string::npos) << run.Read("update.sql");
+}
+
 TEST_F(OLEDBAliases, ACustomODBCSourceComparesEqualToTheSameDatabaseThroughItsNativeKind) {
   ASSERT_EQ(CreateDb("shop").ExitCode, 0);
   WriteFile("shop.sql",

@@ -1,6 +1,7 @@
 // Conversion of the master model to the target's dialect before matching,
 // so that types, defaults and name lengths compare alike.
 #include "model/dialects/qorDialect.h"
+#include "model/dialects/qorQuoteIdent.h"
 #include "model/convert/qorSorvane_Convert.h"
 #include "model/kinds/qorComp_Prc.h"
 #include "model/kinds/qorComp_Viw.h"
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 
@@ -560,6 +562,145 @@ void RequoteModelLiterals(TObjs& aModel, TDatabaseType aFrom, TDatabaseType aTo)
   }
 }
 
+// ---- names the master's dialect reads in any letter case -------------------------------
+
+TCaselessNames CaselessNames(TObjs& aModel) {
+  TCaselessNames out;
+  const TDatabaseType type = aModel.DatabaseType();
+  const TDialectTraits& traits = DialectTraits(type);
+  if (!traits.NamesIgnoreCase && !traits.BareNamesFold) return out;
+  const TIBSQLServerVersionType version = aModel.IBServerOptions().SQLServerVersion;
+  const TIBSQLDialectType dialect = aModel.IBServerOptions().SQLDialect;
+  // A name the dialect writes bare is one it folds, so any letter case names it.
+  auto caseless = [&](const std::string& aName) {
+    return traits.NamesIgnoreCase || QuoteIdentFor(aName, type, version, dialect) == aName;
+  };
+  for (auto& entry : aModel.Tbl) {
+    auto* tbl = ObjAs<TTblData>(entry.Obj.get());
+    if (!tbl) continue;
+    if (caseless(tbl->ObjName())) out.Tables.push_back(tbl);
+    for (auto& col : tbl->Flds)
+      if (col.Obj && caseless(col.Obj->ObjName())) out.Columns.emplace_back(tbl, col.Obj.get());
+  }
+  return out;
+}
+
+namespace {
+
+// The entries of a list of names, upper-cased, to their names as they stand.
+template <class List>
+std::unordered_map<std::string, std::vector<std::string>> ByUpperName(const List& aList) {
+  std::unordered_map<std::string, std::vector<std::string>> out;
+  out.reserve(static_cast<std::size_t>(aList.Count()));
+  for (const auto& entry : aList) out[AnsiUpperCase(entry.Name)].push_back(entry.Name);
+  return out;
+}
+
+// The one name of aNames that aName equals but for letter case; empty when
+// none or several.
+std::string OnlyOtherCase(const std::unordered_map<std::string, std::vector<std::string>>& aNames,
+                          const std::string& aName, bool& aSeveral) {
+  auto it = aNames.find(AnsiUpperCase(aName));
+  if (it == aNames.end()) return {};
+  if (it->second.size() > 1) {
+    aSeveral = true;
+    return {};
+  }
+  return it->second.front() == aName ? std::string() : it->second.front();
+}
+
+}  // namespace
+
+void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames& aNames,
+                      const std::function<void(const std::string&)>& aWarn) {
+  if (aNames.Tables.empty() && aNames.Columns.empty()) return;
+  std::unordered_map<std::string, std::vector<std::string>> targetTables;
+  for (const auto& entry : aTarget.Tbl)
+    if (entry.Obj) targetTables[AnsiUpperCase(entry.Obj->ObjKeyDef())].push_back(entry.Obj->ObjName());
+  // The tables renamed, by schema and old name.
+  std::unordered_map<std::string, std::string> tables;
+  for (TTblData* tbl : aNames.Tables) {
+    if (aTarget.Tbl.FindObject(tbl->ObjKeyDef())) continue;
+    auto it = targetTables.find(AnsiUpperCase(tbl->ObjKeyDef()));
+    if (it == targetTables.end()) continue;
+    if (it->second.size() > 1) {
+      aWarn("Table " + tbl->ObjName() + " is compared as it is: the target has it in several letter cases");
+      continue;
+    }
+    tables[QualifiedName(tbl->Schema(), tbl->ObjName())] = it->second.front();
+    tbl->SetObjName(it->second.front());
+    for (auto& col : tbl->Flds)
+      if (col.Obj) col.Obj->OwnName = tbl->ObjName();
+  }
+  // The columns renamed, by their table's schema and (new) name, then old name.
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> columns;
+  std::unordered_map<const TTblData*, std::unordered_map<std::string, std::vector<std::string>>> targetColumns;
+  for (auto [tbl, fld] : aNames.Columns) {
+    auto* other = tbl ? ObjAs<TTblData>(aTarget.Tbl.FindObject(tbl->ObjKeyDef())) : nullptr;
+    if (!other) continue;
+    std::string name;
+    if (const TFldData* same = other->Flds.FindObject(fld->ObjName())) {
+      // Found under the target list's own rule (MySQL's columns ignore case).
+      if (same->ObjName() == fld->ObjName()) continue;
+      name = same->ObjName();
+    } else {
+      auto found = targetColumns.find(other);
+      if (found == targetColumns.end()) found = targetColumns.emplace(other, ByUpperName(other->Flds)).first;
+      bool several = false;
+      name = OnlyOtherCase(found->second, fld->ObjName(), several);
+      if (several)
+        aWarn("Column " + tbl->ObjName() + "." + fld->ObjName() +
+              " is compared as it is: the target has it in several letter cases");
+    }
+    if (name.empty()) continue;
+    columns[QualifiedName(tbl->Schema(), tbl->ObjName())][fld->ObjName()] = name;
+  }
+  for (auto [tbl, fld] : aNames.Columns) {
+    auto it = tbl ? columns.find(QualifiedName(tbl->Schema(), tbl->ObjName())) : columns.end();
+    if (it == columns.end()) continue;
+    if (auto c = it->second.find(fld->ObjName()); c != it->second.end()) {
+      // The list's entry is found by the column's name before it changes.
+      for (auto& entry : tbl->Flds)
+        if (entry.Obj.get() == fld) entry.Name = c->second;
+      fld->SetObjName(c->second);
+    }
+  }
+  if (tables.empty() && columns.empty()) return;
+
+  auto tableName = [&tables](const std::string& aSchema, const std::string& aName) {
+    auto it = tables.find(QualifiedName(aSchema, aName));
+    return it == tables.end() ? aName : it->second;
+  };
+  auto renameColumns = [&columns](TOwnedNamedList<TFldData>& aList, const std::string& aSchema,
+                                  const std::string& aTable) {
+    auto it = columns.find(QualifiedName(aSchema, aTable));
+    if (it == columns.end()) return;
+    RenameEntries(aList, [&it](const std::string& aName) {
+      auto c = it->second.find(aName);
+      return c == it->second.end() ? aName : c->second;
+    });
+  };
+  for (auto& entry : aMaster.Ctr) {
+    auto* ctr = ObjAs<TCtrData>(entry.Obj.get());
+    if (!ctr) continue;
+    ctr->SetTblName(tableName(ctr->Schema(), ctr->TblName()));
+    renameColumns(ctr->Flds, ctr->Schema(), ctr->TblName());
+    if (ctr->RefTblName().empty()) continue;
+    const std::string refSchema = ctr->RefSchema().empty() ? ctr->Schema() : ctr->RefSchema();
+    ctr->SetRefTblName(tableName(refSchema, ctr->RefTblName()));
+    renameColumns(ctr->RefFlds, refSchema, ctr->RefTblName());
+  }
+  for (auto& entry : aMaster.Idx) {
+    auto* idx = ObjAs<TIdxData>(entry.Obj.get());
+    if (!idx) continue;
+    idx->TblName = tableName(idx->Schema(), idx->TblName);
+    renameColumns(idx->Flds, idx->Schema(), idx->TblName);
+  }
+  RefileByKey(aMaster.Tbl);
+  RefileByKey(aMaster.Ctr);
+  RefileByKey(aMaster.Idx);
+}
+
 // ---- names that must fit the target ---------------------------------------------------
 
 std::vector<std::string> FitNames(const std::vector<TNameSlot>& aSlots, std::size_t aLimit,
@@ -645,6 +786,11 @@ void TSorvane::ConvertMasterModel() {
   // Firebird 'x\' read by MySQL) and put what follows it into the script.
   if (qor::TObjs* m = MObjs(); m && !conv::SameTextRules(m->DatabaseType(), fDBTarget->DatabaseType()))
     conv::RequoteModelLiterals(*m, m->DatabaseType(), fDBTarget->DatabaseType());
+  // The names the master's dialect reads in any letter case, before the
+  // conversion gives them the target's usual case: a target that has one
+  // under another case has the same object, which must not be made anew
+  // and its rows dropped with the old one.
+  const conv::TCaselessNames caseless = MObjs() ? conv::CaselessNames(*MObjs()) : conv::TCaselessNames{};
   // Each conversion is a step of the comparer's own (virtual, as a test
   // watches which runs), in its target's qorSorvane_Convert_<dialect>.cpp:
   // the switch only picks the target's.
@@ -657,6 +803,8 @@ void TSorvane::ConvertMasterModel() {
     // Every other target type compares the master model as extracted.
     default: break;
   }
+  if (MObjs() && TObjs())
+    conv::AdoptTargetNames(*MObjs(), *TObjs(), caseless, [this](const std::string& aText) { AddConversionWarning(aText); });
 }
 
 void TSorvane::BeginConversion(const std::string& aLogLine, TCmpObjSetType aNotCarried) {

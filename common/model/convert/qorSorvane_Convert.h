@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/objects/qorCompObj.h"
@@ -88,6 +89,24 @@ std::string RequoteLiterals(std::string_view aText, TDatabaseType aFrom, TDataba
 // model keeps in the common form and each dialect writes for itself),
 // views, routines, triggers, indexes' expressions.
 void RequoteModelLiterals(TObjs& aModel, TDatabaseType aFrom, TDatabaseType aTo);
+
+// ---- names the master's dialect reads in any letter case
+// The tables and columns of the model whose names its dialect reads in any
+// letter case (a dialect that ignores case, or a bare name of one that
+// folds it: Firebird's VICTIM, PostgreSQL's victim), taken before the
+// conversion renames them.
+struct TCaselessNames {
+  std::vector<TTblData*> Tables;
+  std::vector<std::pair<TTblData*, TFldData*>> Columns;
+};
+TCaselessNames CaselessNames(TObjs& aModel);
+// Each such table and column of the converted master that the target holds
+// under another letter case only, and under no other, takes the target's
+// name, with every key and index naming it: the two are one object, and the
+// script names it as the target has it. aWarn is told of a name the target
+// holds in several letter cases, which is left as it is.
+void AdoptTargetNames(TObjs& aMaster, const TObjs& aTarget, const TCaselessNames& aNames,
+                      const std::function<void(const std::string&)>& aWarn);
 
 // ---- names that must fit the target
 struct TNameSlot {

@@ -11,9 +11,13 @@ namespace qor {
 
 TExcData::TExcData(TCustomObjs* aObjs) : TDbObj(aObjs, TObjClass::ocExc) { SetObjType(TDbObject::dboException); }
 
-std::string TExcData::Def() const { return "CREATE EXCEPTION " + QuoteIdent(ObjName()) + " " + QuotedStr(Msg); }
+std::string TExcData::Def() const {
+  return "CREATE EXCEPTION " + QuoteIdent(ObjName()) + " " + SQLQuotedStr(Msg, DatabaseType());
+}
 
-std::string TExcData::AlterDef() const { return "ALTER EXCEPTION " + QuoteIdent(ObjName()) + " " + QuotedStr(Msg); }
+std::string TExcData::AlterDef() const {
+  return "ALTER EXCEPTION " + QuoteIdent(ObjName()) + " " + SQLQuotedStr(Msg, DatabaseType());
+}
 
 std::string TEvtSdlData::Def() const {
   const std::string spec = SpecDef();

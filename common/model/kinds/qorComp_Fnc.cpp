@@ -30,7 +30,8 @@ std::string TUdfData::Def() const {
   s += "RETURNS " + RtnFld->Def();
   if (FreeIt) s += " FREE_IT";
   s += "\r\n";
-  return s + "ENTRY_POINT " + QuotedStr(EntryPoint) + " MODULE_NAME " + QuotedStr(ModuleName);
+  return s + "ENTRY_POINT " + SQLQuotedStr(EntryPoint, DatabaseType()) + " MODULE_NAME " +
+         SQLQuotedStr(ModuleName, DatabaseType());
 }
 
 void TUdfData::DoBeforeDrop() {
