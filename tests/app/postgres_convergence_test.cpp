@@ -123,6 +123,24 @@ const testutil::TScenario kConvergenceCases[] = {
      "  'SELECT new.new FROM public.old JOIN public.new ON old.new = new.old WHERE old.new = $1';\n"
      "CREATE INDEX old_new ON public.old (new);\n",
      "CREATE TABLE public.old (new integer, old varchar(5));\nINSERT INTO public.old VALUES (1, 'x');\n"},
+    {"a rule with a condition",
+     "CREATE TABLE public.r (id int, note text);\nCREATE TABLE public.r_log (id int);\n"
+     "CREATE RULE r_neg AS ON INSERT TO public.r WHERE NEW.id < 0 DO INSTEAD INSERT INTO public.r_log VALUES (NEW.id);\n",
+     "CREATE TABLE public.r (id int, note text);\nCREATE TABLE public.r_log (id int);\n"},
+    {"a check on a column of a domain type",
+     "CREATE DOMAIN public.d AS integer;\n"
+     "CREATE TABLE public.dc (x public.d, CONSTRAINT dc_x_small CHECK (x < 1000), CHECK (x::integer > -5));\n",
+     "CREATE DOMAIN public.d AS integer;\nCREATE TABLE public.dc (x public.d);\n"},
+    {"generated columns",
+     "CREATE TABLE public.g (a int, b int GENERATED ALWAYS AS (a * 2) STORED,\n"
+     "  c text GENERATED ALWAYS AS (CASE WHEN a > 0 THEN 'pos' ELSE 'neg' END) STORED);\n",
+     "CREATE TABLE public.g (a int);\nINSERT INTO public.g VALUES (3);\n"},
+    {"views over enums and with quoted names",
+     "CREATE TYPE public.mood AS ENUM ('sad', 'ok', 'happy');\n"
+     "CREATE TABLE public.p (id int, m public.mood);\n"
+     "CREATE VIEW public.happy AS SELECT id FROM public.p WHERE m = 'happy';\n"
+     "CREATE VIEW public.\"strange_view(what)\" AS SELECT id, m FROM public.p WHERE m IN ('ok', 'happy');\n",
+     "CREATE TYPE public.mood AS ENUM ('sad', 'ok', 'happy');\nCREATE TABLE public.p (id int, m public.mood);\n"},
 };
 
 TEST_F(PostgresConvergence, EachClassEqualsItsScriptAndUpdatesItsOlderVersion) {
