@@ -34,6 +34,13 @@ std::string PGSystemSchemaFilter(const std::string& aAlias) {
          ".nspname !~ '^pg_(toast_)?temp_[0-9]+$'";
 }
 
+std::string PGUserTypeWithModifiers(const std::string& aName, const std::string& aFullType) {
+  std::string full = aFullType;
+  if (const std::size_t arr = full.find("[]"); arr != std::string::npos) full.erase(arr);
+  const std::size_t open = full.find('(');
+  return open == std::string::npos ? aName : aName + full.substr(open);
+}
+
 std::string PGSerialShapeSQL(const std::string& aSeq, const std::string& aType) {
   return "exists (select 1 from pg_catalog.pg_sequence ss where ss.seqrelid = " + aSeq + " and ss.seqtypid = " + aType +
          " and ss.seqstart = 1 and ss.seqincrement = 1 and ss.seqmin = 1 and not ss.seqcycle"
@@ -613,6 +620,7 @@ TLines PGColumnRowsSQL(bool v9, bool v10, bool v12, std::uint32_t aClassOID, con
   const std::string element = v9 ? "(case when t.typcategory = 'A' then t.typelem else a.atttypid end)" : "a.atttypid";
   TLines lines{"select " + aHead + "a.attname AS column_name, a.atttypid, a.atttypmod,",
                "pg_catalog.format_type(a.atttypid, null) as data_type,",
+               "pg_catalog.format_type(a.atttypid, a.atttypmod) as full_type,",
                "information_schema._pg_char_max_length(" + element + ", a.atttypmod) as char_length,",
                "information_schema._pg_numeric_precision(" + element + ", a.atttypmod) as prec,",
                "information_schema._pg_numeric_scale(" + element + ", a.atttypmod) as scale,",
@@ -681,6 +689,10 @@ std::unique_ptr<TFldData> TPGDBExtract::ReadColumnRow(TQORQuery& aQuery) {
   fld->SetDefValue(NormalizePGDefault(fld->DefValue()));
   ApplyTypeName(*fld, RowText(aQuery, "DATA_TYPE"), RowInt(aQuery, "CHAR_LENGTH"), RowInt(aQuery, "PREC"),
                 RowInt(aQuery, "SCALE"));
+  // A user type's modifiers are its own words (geometry(Polygon,4326)): the
+  // type is kept with them as the server prints it.
+  if (fld->FieldType == TDBFieldType::iftDomain && RowInt(aQuery, "ATTTYPMOD") >= 0)
+    fld->DomainName = PGUserTypeWithModifiers(fld->DomainName, RowText(aQuery, "FULL_TYPE"));
   // A time type's precision 0 is a precision: no precision reads as NULL.
   if (!RowText(aQuery, "TIME_PREC").empty()) {
     fld->Precision = RowInt(aQuery, "TIME_PREC");

@@ -39,6 +39,10 @@ std::string PGOwnsSerialSequenceSQL(const std::string& aAttr, bool aTyped);
 // the sequence of a column of type aType (an oid): that type, start,
 // increment and minimum 1, the type's maximum, no cycle (10 on).
 std::string PGSerialShapeSQL(const std::string& aSeq, const std::string& aType);
+// A user type's name aName with the modifiers the server prints in
+// aFullType (format_type with the column's modifier): "geometry" and
+// "geometry(Polygon,4326)[]" give "geometry(Polygon,4326)".
+std::string PGUserTypeWithModifiers(const std::string& aName, const std::string& aFullType);
 
 class TPGDBExtract : public TCustomDBExtract {
  public:

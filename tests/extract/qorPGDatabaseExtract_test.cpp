@@ -293,6 +293,7 @@ TEST_F(PGRecorded, CheckAndDefaultColumnsOfTheServerVersions) {
   EXPECT_EQ(Text(ex.ColumnsSQL(16385)),
             "select a.attname AS column_name, a.atttypid, a.atttypmod,\n"
             "pg_catalog.format_type(a.atttypid, null) as data_type,\n"
+            "pg_catalog.format_type(a.atttypid, a.atttypmod) as full_type,\n"
             "information_schema._pg_char_max_length((case when t.typcategory = 'A' then t.typelem else a.atttypid end), "
             "a.atttypmod) as char_length,\n"
             "information_schema._pg_numeric_precision((case when t.typcategory = 'A' then t.typelem else a.atttypid end), "

@@ -168,11 +168,12 @@ bool PGFormIsName(const TPGTok& t) { return t.Kind == TPGTokKind::Word || t.Kind
 bool PGFormClauseWord(std::string_view w) {
   // An ORDER BY item's ASC, DESC and NULLS end it as a clause's word does,
   // and GROUP BY and ORDER BY end a FROM list.
-  static constexpr std::array<std::string_view, 35> kWords{
+  // A rule's DO, INSTEAD and ALSO end its condition.
+  static constexpr std::array<std::string_view, 38> kWords{
       "and",   "or",     "not",  "where",  "on",        "select", "when",   "then",      "else",   "check",
       "default", "from", "join", "having", "by",        "as",     "is",     "between",   "case",   "return",
       "distinct", "union", "all", "except", "intersect", "function", "execute", "returning", "asc", "desc",
-      "nulls", "limit", "offset", "group", "order"};
+      "nulls", "limit", "offset", "group", "order", "do", "instead", "also"};
   for (std::string_view k : kWords)
     if (k == w) return true;
   return false;
@@ -822,6 +823,37 @@ std::string_view PGBareTypeName(std::string_view aName) {
   return aName;
 }
 
+namespace {
+
+// The compared form of a rule's text without the column lists of its
+// INSERTs: the server writes out the list a rule's INSERT left to the
+// table's columns.
+std::string PGRuleForm(std::string_view aText) {
+  std::string form = PGComparedForm(aText);
+  for (std::size_t at = form.find("insert into "); at != std::string::npos; at = form.find("insert into ", at + 1)) {
+    const std::size_t name = at + 12;
+    const std::size_t blank = form.find(' ', name);
+    if (blank == std::string::npos || form.compare(blank, 3, " ( ") != 0) continue;
+    const std::size_t close = form.find(" ) ", blank + 3);
+    if (close == std::string::npos) continue;
+    const std::size_t next = close + 3;
+    if (form.compare(next, 6, "values") != 0 && form.compare(next, 6, "select") != 0) continue;
+    form.erase(blank, close + 2 - blank);
+  }
+  return form;
+}
+
+bool PGSameRule(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const std::string fa = PGComparedForm(a), fb = PGComparedForm(b);
+  if (fa == fb) return true;
+  // Only where one side left the lists out: two lists of their own differ.
+  const std::string ra = PGRuleForm(a), rb = PGRuleForm(b);
+  return ra == rb && (ra == fa || rb == fb);
+}
+
+}  // namespace
+
 void AlignPGTexts(TCustomObjs& aMaster) {
   auto same = [](const std::string& a, const std::string& b) {
     return a == b || PGComparedForm(a) == PGComparedForm(b);
@@ -873,6 +905,10 @@ void AlignPGTexts(TCustomObjs& aMaster) {
           alignType(*fld.Obj, *other);
           alignDefault(*fld.Obj, *other);
           if (fld.Obj->Computed()) alignBody(*fld.Obj, *other);
+          // A stored generated column's expression, as the server prints it.
+          if (const std::string m = fld.Obj->Rare().GeneratedAs.str(), t = other->Rare().GeneratedAs.str();
+              !m.empty() && !t.empty() && m != t && same(m, t))
+            other->EditRare().GeneratedAs = m;
         }
     }
   for (const auto& entry : aMaster.Dmn)
@@ -896,10 +932,33 @@ void AlignPGTexts(TCustomObjs& aMaster) {
     const bool params = alignTypes(prc->Params, ref->Params);
     if (alignTypes(prc->Returns, ref->Returns) || params) ref->KeepDefinition(ref->Def());
   }
-  for (const auto& entry : aMaster.Ctr)
-    if (auto* ref = entry.Obj ? ObjAs<TCtrData>(entry.Obj->RefObj()) : nullptr;
-        ref && ref->ctType() == TConstraintType::ctCheck)
-      alignBody(*entry.Obj, *ref);
+  for (const auto& entry : aMaster.Ctr) {
+    auto* ctr = entry.Obj ? ObjAs<TCtrData>(entry.Obj.get()) : nullptr;
+    auto* ref = ctr ? ObjAs<TCtrData>(ctr->RefObj()) : nullptr;
+    if (!ref || ref->ctType() != TConstraintType::ctCheck) continue;
+    alignBody(*ctr, *ref);
+    if (ctr->Body() == ref->Body()) continue;
+    // The server casts a column of a domain type to the domain's base type
+    // where the check compares it ((d)::integer < 1000).
+    const TTblData* table = ObjAs<TTblData>(aMaster.Tbl.FindObject(QualifiedName(ctr->Schema(), ctr->TblName())));
+    if (!table) continue;
+    std::string mine = PGComparedForm(ctr->Body()), theirs = PGComparedForm(ref->Body());
+    for (const auto& fld : table->Flds) {
+      if (!fld.Obj || fld.Obj->FieldType != TDBFieldType::iftDomain) continue;
+      const TDmnData* domain = ObjAs<TDmnData>(aMaster.Dmn.FindObject(fld.Obj->DomainName));
+      if (!domain) domain = ObjAs<TDmnData>(aMaster.Dmn.FindObject(QualifiedName(table->Schema(), fld.Obj->DomainName)));
+      if (!domain || !domain->fData) continue;
+      const std::string name = PGComparedForm(fld.Obj->ObjName());
+      const std::string base = PGComparedForm(domain->fData->FieldTypeDef());
+      for (const std::string& cast : {"( " + name + " ) :: " + base, name + " :: " + base}) {
+        mine = ReplaceAll(std::move(mine), cast, name);
+        theirs = ReplaceAll(std::move(theirs), cast, name);
+      }
+    }
+    if (mine != theirs) continue;
+    ref->SetBody(ctr->Body());
+    ref->KeepDefinition(ref->Def());
+  }
   for (const auto& entry : aMaster.Idx) {
     auto* idx = entry.Obj ? ObjAs<TIdxData>(entry.Obj.get()) : nullptr;
     auto* ref = idx ? ObjAs<TIdxData>(idx->RefObj()) : nullptr;
@@ -933,7 +992,7 @@ void AlignPGTexts(TCustomObjs& aMaster) {
   for (const auto& entry : aMaster.Rul) {
     auto* rul = entry.Obj ? ObjAs<TRulData>(entry.Obj.get()) : nullptr;
     auto* ref = rul ? ObjAs<TRulData>(rul->RefObj()) : nullptr;
-    if (!ref || rul->Def() == ref->Def() || !same(rul->Def(), ref->Def())) continue;
+    if (!ref || rul->Def() == ref->Def() || !PGSameRule(rul->Def(), ref->Def())) continue;
     ref->Cond = rul->Cond;
     ref->Action = rul->Action;
     ref->Nothing = rul->Nothing;

@@ -266,6 +266,29 @@ bool IsPGOperatorChar(char32_t c) {
   }
 }
 
+bool TPGSQLParser::AfterQualifierDot(std::int32_t aAt) const {
+  const TTextView text = Buffer();
+  for (std::int32_t i = aAt - 1; i >= 0; --i) {
+    const char32_t c = text[static_cast<std::size_t>(i)];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c == '.';
+  }
+  return false;
+}
+
+bool TPGSQLParser::ContextRowAhead() const {
+  const TTextView text = Buffer();
+  const auto n = static_cast<std::int32_t>(text.size());
+  auto at = [&text](std::int32_t i) { return text[static_cast<std::size_t>(i)]; };
+  std::int32_t i = ix - 2;
+  while (i >= 0 && i < n && (at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n')) ++i;
+  if (i < 0 || i >= n) return false;
+  if (at(i) == '.' || at(i) == ';') return true;
+  // OLD TABLE, NEW ROW (a trigger's REFERENCING).
+  std::string word;
+  for (; i < n && word.size() < 6 && IsAsciiLetter(at(i)); ++i) word += static_cast<char>(at(i) & ~0x20u);
+  return word == "TABLE" || word == "ROW";
+}
+
 void TPGSQLParser::ScanSymbol() {
   SyBegPos = ix - 1;
   StrQuoteCh = 0;
@@ -299,6 +322,7 @@ void TPGSQLParser::ScanSymbol() {
   }
   if (IsAsciiLetter(ch) || ch == '_' || ch >= 0x80) {
     // Letters beyond ASCII are letters of a name too.
+    const std::int32_t wordAt = ix - 2;
     Sy = syIdent;
     Ident.clear();
     while (!AtEnd() && (IsIdentChar(ch) || ch >= 0x80)) {
@@ -306,6 +330,12 @@ void TPGSQLParser::ScanSymbol() {
       NextCh();
     }
     Sy = FindResWord();
+    // OLD and NEW have been names like any other since 9.0 (pg_dump writes
+    // them bare): they are a rule's or trigger's row only before a dot
+    // (NEW.id), as REFERENCING's transition tables (OLD TABLE) and where
+    // a trigger function returns one; after a dot, and elsewhere, a
+    // table's or column's name.
+    if ((Sy == syOld || Sy == syNew) && (AfterQualifierDot(wordAt) || !ContextRowAhead())) Sy = syIdent;
     if (Sy == syIdent) Ident = AnsiLowerCase(Ident);
     AfterScan();
     return;

@@ -347,6 +347,15 @@ class TPGSQLParser : public TCustomSQLParser {
   // False when none follows.
   bool ReadSetQueryTail(TDbObj* aObj);
   void ParseFromList(TDbObj* aObj);
+  // Whether the text before the place aAt (0-based) ends in a dot.
+  bool AfterQualifierDot(std::int32_t aAt) const;
+  // Whether the text after the word just read (at ix - 2 on) goes on as a
+  // rule's or trigger's OLD or NEW row does: a dot, the statement's end,
+  // or TABLE or ROW.
+  bool ContextRowAhead() const;
+  // At a "(" inside a FROM item's "(": True when a parenthesised query
+  // starts there, not a parenthesised join; the place is kept.
+  bool ParenthesizedQueryAhead();
   void ParseTableRef(TDbObj* aObj);
   void ParseUsing(TDbObj* aObj);
   void ParseIntoTable();

@@ -1140,6 +1140,23 @@ void TPGSQLParser::ParseIntoTable() {
   }
 }
 
+bool TPGSQLParser::ParenthesizedQueryAhead() {
+  if (Sy != syLParen) return false;
+  TParseContext here(this);
+  while (Sy == syLParen) NextSym();
+  bool query = false;
+  if (Sy == sySelect || IsWord("WITH") || IsWord("VALUES")) {
+    // "((SELECT ..) UNION (SELECT ..))" is a query; "((SELECT ..) s JOIN
+    // t ..)" joins a subquery: what follows the first parenthesis tells.
+    here.GotoContext();
+    SkipParenthesized();
+    query = Sy == syUnion || Sy == syIntersect || Sy == syExcept || Sy == syOrder || Sy == syLimit ||
+            Sy == syOffset || Sy == syRParen || IsWord("FETCH");
+  }
+  here.GotoContext();
+  return query;
+}
+
 void TPGSQLParser::ParseFromList(TDbObj* aObj) {
   for (;;) {
     ParseTableRef(aObj);
@@ -1163,7 +1180,7 @@ void TPGSQLParser::ParseTableRef(TDbObj* aObj) {
   if (IsWord("LATERAL")) NextSym();
   if (Sy == syLParen) {
     NextSym();
-    if (Sy == sySelect || IsWord("WITH") || IsWord("VALUES")) {
+    if (Sy == sySelect || IsWord("WITH") || IsWord("VALUES") || ParenthesizedQueryAhead()) {
       if (Sy == sySelect) {
         NextSym();
         ParseSelect(aObj, nullptr);

@@ -108,7 +108,15 @@ void TPGSQLParser::ReadDataType(TFldData* aFld) {
     }
     aFld->DomainName = domain;
   }
-  if (Sy == syLParen) {
+  if (Sy == syLParen && aFld->FieldType == T::iftDomain) {
+    // A user type's modifiers are its own words (geometry(Polygon,4326)):
+    // kept as text, without blanks, as the server prints them.
+    const std::int32_t from = SyBegPos;
+    SkipParenthesized();
+    std::string modifiers = CopyText(from, SyBegPos - from);
+    std::erase_if(modifiers, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    aFld->DomainName = aFld->DomainName.str() + modifiers;
+  } else if (Sy == syLParen) {
     ReadLengthScale(aFld, HasCharLength(aFld->FieldType));
     const bool time = aFld->FieldType == T::iftTime || aFld->FieldType == T::iftTimeStamp ||
                       aFld->FieldType == T::iftTimeTZ || aFld->FieldType == T::iftTimeStampTZ;

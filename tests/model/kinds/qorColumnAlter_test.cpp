@@ -348,7 +348,8 @@ TEST_F(ColumnAlter, PostgreSQLTypeDefaultAndNullability) {
 
 // A serial column against the plain integer column: the column takes the
 // target's sequence of it, owned or not and under any name it is owned by,
-// or a new one; no type serial is written and no sequence is dropped.
+// or a new one; no type serial is written and no sequence is dropped. A
+// sequence of another shape than serial's (a bigint one) takes serial's.
 TEST_F(ColumnAlter, PostgreSQLSerialTakesTheColumnsSequence) {
   const std::string def = "ALTER TABLE public.t ALTER COLUMN id SET DEFAULT nextval('public.t_id_seq'::regclass);\r\n";
   const std::string own = "ALTER SEQUENCE public.t_id_seq OWNED BY public.t.id;\r\n";
@@ -363,6 +364,9 @@ TEST_F(ColumnAlter, PostgreSQLSerialTakesTheColumnsSequence) {
       {"not owned", T::iftSerial, "t_id_seq", "", def + own},
       {"owned under another name", T::iftSerial, "ids", "public.t.id",
        "ALTER TABLE public.t ALTER COLUMN id SET DEFAULT nextval('public.ids'::regclass);\r\n"},
+      {"of bigint", T::iftSerial, "ids", "public.t.id",
+       "ALTER TABLE public.t ALTER COLUMN id SET DEFAULT nextval('public.ids'::regclass);\r\n"
+       "ALTER SEQUENCE public.ids as integer no maxvalue;\r\n"},
       {"none", T::iftSerial, "", "", "CREATE SEQUENCE public.t_id_seq AS integer;\r\n" + def + own},
       {"bigserial", T::iftBigSerial, "t_id_seq", "public.t.id", "ALTER TABLE public.t ALTER COLUMN id TYPE bigint;\r\n" + def},
   };
@@ -378,6 +382,12 @@ TEST_F(ColumnAlter, PostgreSQLSerialTakesTheColumnsSequence) {
       g->SetObjName(c.Sequence);
       g->SetSchema("public");
       g->OwnedBy = c.OwnedBy;
+      // As the server holds serial's sequence: of the column's type, the
+      // default options.
+      g->IncrementBy = "1";
+      g->SetCache("1");
+      if (std::string_view(c.Case) != "of bigint")
+        g->FldData()->FieldType = c.Master == T::iftSerial ? T::iftInteger : T::iftBigInt;
       Tg().AddObj(std::move(g));
     }
     EXPECT_EQ(ComparePasses(), c.Script);

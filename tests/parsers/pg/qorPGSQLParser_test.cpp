@@ -291,6 +291,46 @@ TEST_F(PGParserTest, TypedTableIsOfItsType) {
 
 // ---- column types ---------------------------------------------------------------------------
 
+// A user type's modifiers may be words; they are kept with the type as the
+// server prints them, and the serial words are serial types.
+TEST_F(PGParserTest, UserTypeModifiersAndSerialWords) {
+  Parse("CREATE TABLE public.zone (z public.geometry(Polygon, 4326), p geometry(POINT,4326)[], v vector(3),\n"
+        "  s smallserial, t serial2, u serial4, w serial8);\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  const TTblData* zone = Table("public.zone");
+  ASSERT_NE(zone, nullptr);
+  const struct {
+    const char* Column;
+    T Type;
+    const char* Domain;
+  } want[] = {
+      {"z", T::iftDomain, "public.geometry(Polygon,4326)"}, {"p", T::iftDomain, "geometry(POINT,4326)"},
+      {"v", T::iftDomain, "vector(3)"},                     {"s", T::iftSmallSerial, ""},
+      {"t", T::iftSmallSerial, ""},                         {"u", T::iftSerial, ""},
+      {"w", T::iftBigSerial, ""},
+  };
+  for (const auto& c : want) {
+    const TFldData* f = zone->Flds.FindObject(c.Column);
+    ASSERT_NE(f, nullptr) << c.Column;
+    EXPECT_EQ(f->FieldType, c.Type) << c.Column;
+    EXPECT_EQ(f->DomainName, c.Domain) << c.Column;
+  }
+  EXPECT_EQ(zone->Flds.FindObject("p")->Rare().ArrayBounds.size(), 1u);
+}
+
+// Two tables may each have a check of one name: each keeps its own, and a
+// drop takes only its table's.
+TEST_F(PGParserTest, ChecksOfOneNameOnTwoTables) {
+  Parse("CREATE TABLE public.orgs (x int, CONSTRAINT c_pos CHECK (x >= 0));\n"
+        "CREATE TABLE public.inv (x int, CONSTRAINT c_pos CHECK (x > 0));\n"
+        "ALTER TABLE public.orgs DROP CONSTRAINT c_pos;\n");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  for (const auto& m : parser->MsgManager()->Messages()) EXPECT_EQ(m->Msg.find("Duplicate"), std::string::npos) << m->Msg;
+  EXPECT_EQ(model.GetConstraint("public.orgs.c_pos"), nullptr);
+  ASSERT_NE(model.GetConstraint("public.inv.c_pos"), nullptr);
+  EXPECT_EQ(model.GetConstraint("public.inv.c_pos")->Body(), "(x > 0)");
+}
+
 TEST_F(PGParserTest, ColumnTypes) {
   struct {
     const char* Type;
