@@ -188,6 +188,8 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
     std::string Target;  // the script the mariadb client builds the target from, after victim and t
     std::string Query;   // on the target after each update, and its rows
     std::string Expected;
+    // The statement that replaces the object: none is dropped first.
+    std::string Replace;
   };
   const std::string views = "SELECT TABLE_NAME, DEFINER, SECURITY_TYPE FROM information_schema.VIEWS "
                             "WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1";
@@ -197,21 +199,25 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
       {"a definer's view, its select list changed",
        "CREATE DEFINER=low@'%' SQL SECURITY DEFINER VIEW v_pub AS SELECT id, pub, secret FROM t;",
        "CREATE DEFINER=low@'%' SQL SECURITY DEFINER VIEW v_pub AS SELECT id, pub FROM t;", views,
-       "v_pub\tlow@%\tDEFINER\n"},
+       "v_pub\tlow@%\tDEFINER\n", "CREATE OR REPLACE DEFINER=`low`@`%` VIEW `v_pub`"},
       {"a view without DEFINER in the script keeps the target's",
        "CREATE VIEW v_pub AS SELECT id, pub, secret FROM t;",
-       "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n"},
+       "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n",
+       "CREATE OR REPLACE DEFINER=`low`@`%` VIEW `v_pub`"},
       {"an invoker's view", "CREATE DEFINER=low@'%' SQL SECURITY INVOKER VIEW v_pub AS SELECT id, pub, secret FROM t;",
        "CREATE DEFINER=low@'%' SQL SECURITY INVOKER VIEW v_pub AS SELECT id, pub FROM t;", views,
-       "v_pub\tlow@%\tINVOKER\n"},
+       "v_pub\tlow@%\tINVOKER\n", "CREATE OR REPLACE DEFINER=`low`@`%` SQL SECURITY INVOKER VIEW `v_pub`"},
       {"a view whose definer changes", "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;",
-       "CREATE DEFINER=root@localhost VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n"},
+       "CREATE DEFINER=root@localhost VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n",
+       "CREATE OR REPLACE DEFINER=`low`@`%` VIEW `v_pub`"},
       {"a routine under NO_BACKSLASH_ESCAPES whose literals hold the delimiter",
        "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nDELIMITER ;;\n"
        "CREATE DEFINER=low@'%' PROCEDURE p() SQL SECURITY INVOKER SELECT 'a\\', '// DROP TABLE victim //' ;;\n"
        "DELIMITER ;\nSET sql_mode = DEFAULT;",
        "CREATE DEFINER=low@'%' PROCEDURE p() SQL SECURITY INVOKER SELECT 1;",
-       routines + "; CALL p()", "p\tlow@%\tINVOKER\tNO_BACKSLASH_ESCAPES\na\\\t// DROP TABLE victim //\n"},
+       routines + "; CALL p()", "p\tlow@%\tINVOKER\tNO_BACKSLASH_ESCAPES\na\\\t// DROP TABLE victim //\n",
+       "DELIMITER $$\r\n\r\nCREATE OR REPLACE DEFINER=`low`@`%` PROCEDURE `p`()\r\n     SQL SECURITY INVOKER\r\n"
+       "SELECT 'a\\', '// DROP TABLE victim //'\r\n$$\r\n"},
       {"a trigger under NO_BACKSLASH_ESCAPES",
        "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nDELIMITER ;;\n"
        "CREATE DEFINER=low@'%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.pub = 'b\\' ;;\n"
@@ -219,7 +225,8 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
        "CREATE DEFINER=low@'%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.pub = 'c';",
        "SELECT TRIGGER_NAME, DEFINER, SQL_MODE, ACTION_STATEMENT FROM information_schema.TRIGGERS "
        "WHERE TRIGGER_SCHEMA = DATABASE()",
-       "tr\tlow@%\tNO_BACKSLASH_ESCAPES\tSET NEW.pub = 'b\\'\n"},
+       "tr\tlow@%\tNO_BACKSLASH_ESCAPES\tSET NEW.pub = 'b\\'\n",
+       "sql_mode = 'NO_BACKSLASH_ESCAPES';\r\n\r\nDELIMITER //\r\n\r\nCREATE OR REPLACE DEFINER=`low`@`%` TRIGGER `tr`"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -240,6 +247,9 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
     r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
     ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
     const std::string script = ReadFile(run.dir + "/update.sql");
+    EXPECT_NE(script.find(c.Replace), std::string::npos) << script;
+    for (const char* drop : {"DROP VIEW", "DROP PROCEDURE", "DROP TRIGGER"})
+      EXPECT_EQ(script.find(drop), std::string::npos) << script;
     r = server->Run(run.dir, applied, run.dir + "/update.sql");
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
 
