@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,11 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
     std::string Expected;
     // The statement that replaces the object: none is dropped first.
     std::string Replace;
+    // The dump of the target the client updated is that of a database the
+    // client built from the master script (not so where the script leaves
+    // the definer to the target, nor for a trigger, whose text the server
+    // keeps as it was written).
+    bool DumpAsMaster = true;
   };
   const std::string views = "SELECT TABLE_NAME, DEFINER, SECURITY_TYPE FROM information_schema.VIEWS "
                             "WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1";
@@ -203,7 +209,7 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
       {"a view without DEFINER in the script keeps the target's",
        "CREATE VIEW v_pub AS SELECT id, pub, secret FROM t;",
        "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n",
-       "CREATE OR REPLACE DEFINER=`low`@`%` VIEW `v_pub`"},
+       "CREATE OR REPLACE DEFINER=`low`@`%` VIEW `v_pub`", false},
       {"an invoker's view", "CREATE DEFINER=low@'%' SQL SECURITY INVOKER VIEW v_pub AS SELECT id, pub, secret FROM t;",
        "CREATE DEFINER=low@'%' SQL SECURITY INVOKER VIEW v_pub AS SELECT id, pub FROM t;", views,
        "v_pub\tlow@%\tINVOKER\n", "CREATE OR REPLACE DEFINER=`low`@`%` SQL SECURITY INVOKER VIEW `v_pub`"},
@@ -226,7 +232,8 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
        "SELECT TRIGGER_NAME, DEFINER, SQL_MODE, ACTION_STATEMENT FROM information_schema.TRIGGERS "
        "WHERE TRIGGER_SCHEMA = DATABASE()",
        "tr\tlow@%\tNO_BACKSLASH_ESCAPES\tSET NEW.pub = 'b\\'\n",
-       "sql_mode = 'NO_BACKSLASH_ESCAPES';\r\n\r\nDELIMITER //\r\n\r\nCREATE OR REPLACE DEFINER=`low`@`%` TRIGGER `tr`"},
+       "sql_mode = 'NO_BACKSLASH_ESCAPES';\r\n\r\nDELIMITER //\r\n\r\nCREATE OR REPLACE DEFINER=`low`@`%` TRIGGER `tr`",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -259,6 +266,22 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
       EXPECT_EQ(Query("USE " + db + "; " + c.Query), c.Expected) << script;
       ExpectNothingLeft("master.sql", db);
     }
+
+    // The server's dump of the target the client updated is the dump of
+    // the master's database, line for line, definers and modes included
+    // (its comments, which name the database and the time, left out).
+    if (!c.DumpAsMaster) continue;
+    const std::string masterDb = Build("master", kVictimRows + c.Master + "\n");
+    auto dump = [this](const std::string& aDb) {
+      const RunResult d = server->Dump(run.dir, aDb, run.dir + "/dump.sql");
+      EXPECT_EQ(d.ExitCode, 0) << d.Err;
+      std::string kept;
+      std::istringstream lines(ReadFile(run.dir + "/dump.sql"));
+      for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("-- ")) kept += line + "\n";
+      return kept;
+    };
+    EXPECT_EQ(dump(applied), dump(masterDb)) << script;
   }
 }
 
