@@ -285,6 +285,39 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
   }
 }
 
+// A view whose definer has no rights on its tables is given back with its
+// columns qualified by the database (`master`.`victim`.`id`): made anew in
+// a target of another name from that text, it would name the master's
+// database. The text is read without it, and the view replaced.
+TEST_F(MariaDBUpdateSafety, AViewTextNamesNoDatabaseOfTheMastersSide) {
+  RunResult r = server->Sql(run.dir, "CREATE USER IF NOT EXISTS nobody@'%'");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string master =
+      Build("vqm", std::string(kVictimRows) + "CREATE DEFINER=nobody@'%' VIEW v_q AS SELECT id, note FROM victim;\n");
+  const std::string older =
+      std::string(kVictimRows) + "CREATE DEFINER=nobody@'%' VIEW v_q AS SELECT id FROM victim;\n";
+  const std::string updated = Build("updated", older), applied = Build("applied", older);
+  WriteAliases({master, updated, applied});
+  ASSERT_NE(Query("SHOW CREATE VIEW " + master + ".v_q").find("`" + master + "`.`victim`.`id`"), std::string::npos);
+
+  scenarios.CompareAndUpdate({"-mdb:" + master, "-tdb:" + updated});
+  r = run.Sorvane({"-mdb:" + master, "-tdb:" + applied, "-r:update.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string script = ReadFile(run.dir + "/update.sql");
+  EXPECT_EQ(script.find(master), std::string::npos) << script;
+  EXPECT_EQ(script.find("DROP VIEW"), std::string::npos) << script;
+  r = server->Run(run.dir, applied, run.dir + "/update.sql");
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+  for (const std::string& db : {updated, applied}) {
+    SCOPED_TRACE(db);
+    EXPECT_EQ(Query("SELECT id, note FROM " + db + ".victim ORDER BY id"), "1\tkeep\n2\tme\n");
+    EXPECT_EQ(Query("SELECT DEFINER, VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = '" + db + "'"),
+              "nobody@%\tselect `" + db + "`.`victim`.`id` AS `id`,`" + db + "`.`victim`.`note` AS `note` from `" + db +
+                  "`.`victim`\n");
+    scenarios.ExpectNothingBetween({"-mdb:" + master, "-tdb:" + db});
+  }
+}
+
 // Routines and triggers made under the combination modes, which the server
 // stores with their members (and under ANSI, its stored texts with names in
 // double quotes): the script compares empty with the database the client
