@@ -182,6 +182,16 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     }
     if (block) {
       writeWith(whole, "/\r\n");
+    } else if (const std::string term = bodyText && termBlocks && inTermBlock && !dialect.BodyEndAfterText
+                                            ? BodyTermFor(dialect, trimmed)
+                                            : std::string();
+               !term.empty() && term != dialect.BodyTerm) {
+      // The body holds the block's terminator: it is ended by another.
+      sList.push_back(std::string(dialect.BodyTermSwitch) + term);
+      sList.emplace_back();
+      writeWith(trimmed, "\r\n" + term + "\r\n");
+      sList.emplace_back(dialect.BodyTermOn);
+      sList.emplace_back();
     } else if (bodyText) {
       if (bodyEnd.empty())
         writeWith(trimmed, typeTerm);

@@ -165,6 +165,32 @@ TEST(GetScript, BodyBlocksAndEndsPerDialect) {
   }
 }
 
+// A MySQL routine made under its own sql_mode: the written script sets the
+// mode before the CREATE and restores it after, and a body that holds the
+// terminator is ended by another. The executor's own reading of that script
+// splits it where the mysql client does: the body whole.
+TEST(GetScript, MySQLBodiesReadUnderTheirOwnModeWhereverTheyAreRead) {
+  TMySQLExec exec;
+  exec.Add("SET STATEMENT sql_mode = 'NO_BACKSLASH_ESCAPES' FOR CREATE PROCEDURE `p`()\r\n"
+           "SELECT 'a\\', '// DROP TABLE victim //'",
+           TStatType::stProcedure, "p", TDbObject::dboProcedure, TDbOperation::odbCreate);
+  exec.Add("CREATE TABLE U (ID INTEGER)", TStatType::stStatement, "U", TDbObject::dboTable);
+  const Lines script = Render(exec);
+  EXPECT_EQ(script, (Lines{"SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = 'NO_BACKSLASH_ESCAPES';", "", "DELIMITER //", "",
+                           "DELIMITER $$", "", "CREATE PROCEDURE `p`()", "SELECT 'a\\', '// DROP TABLE victim //'",
+                           "$$", "", "DELIMITER //", "", "DELIMITER ;", "", "SET sql_mode = @OLD_SQL_MODE;", "",
+                           "CREATE TABLE U (ID INTEGER);", ""}));
+
+  TMySQLExec loaded;
+  loaded.LoadScript(script);
+  std::vector<std::string> statements;
+  for (const auto& st : loaded.StatSeq)
+    if (st->Typ != TStatType::stComment) statements.push_back(JoinLines(st->Text));
+  EXPECT_EQ(statements, (Lines{"SET @OLD_SQL_MODE = @@SQL_MODE, sql_mode = 'NO_BACKSLASH_ESCAPES'",
+                               "CREATE PROCEDURE `p`()\r\nSELECT 'a\\', '// DROP TABLE victim //'",
+                               "SET sql_mode = @OLD_SQL_MODE", "CREATE TABLE U (ID INTEGER)"}));
+}
+
 TEST(GetScript, StatementKindsTakeTheirOwnOrTheTypesTerminator) {
   TMSSQLExec exec;
   exec.Add("SET NAMES X", TStatType::stSetNames, "", TDbObject::dboUnknown, TDbOperation::odbUnknown, "", ";\r\n");

@@ -349,9 +349,9 @@ TEST_F(MariaDBServerForms, OlderSampleShopUpdatedByTheMariaDBClientConverges) {
       .Written = {"`p_category` TINYINT UNSIGNED", "RETURNS DECIMAL(8,2) UNSIGNED",
                   "sql_mode = 'NO_ENGINE_SUBSTITUTION';\r\n\r\nDELIMITER //\r\n\r\n"
                   "CREATE OR REPLACE DEFINER=`shop_admin`@`%` PROCEDURE `restock`",
-                  "DELIMITER //\r\n\r\nCREATE DEFINER=`root`@`localhost` TRIGGER `sale_bi`", "CHECK (price >= 0)",
+                  "DELIMITER //\r\n\r\nCREATE OR REPLACE DEFINER=`root`@`localhost` TRIGGER `sale_bi`", "CHECK (price >= 0)",
                   "DROP INDEX IF EXISTS `fk_sale_customer`", "`idx_customer_date`"},
-      .NotWritten = {"`fk_sale_customer` ON"},
+      .NotWritten = {"`fk_sale_customer` ON", "DROP TRIGGER", "DROP PROCEDURE"},
       .Rows = rows,
       .Want = "gm-1\tChess\t30.00\n"};
   ASSERT_TRUE(scenarios.UpdateTarget(shop, "-m:" + master, db, db));

@@ -189,6 +189,13 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
     std::string Target;  // the script the mariadb client builds the target from, after victim and t
     std::string Query;   // on the target after each update, and its rows
     std::string Expected;
+    // The statement that replaces the object: none is dropped first.
+    std::string Replace;
+    // The dump of the target the client updated is that of a database the
+    // client built from the master script (not so where the script leaves
+    // the definer to the target, nor for a trigger, whose text the server
+    // keeps as it was written).
+    bool DumpAsMaster = true;
   };
   const std::string views = "SELECT TABLE_NAME, DEFINER, SECURITY_TYPE FROM information_schema.VIEWS "
                             "WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1";
@@ -198,21 +205,25 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
       {"a definer's view, its select list changed",
        "CREATE DEFINER=low@'%' SQL SECURITY DEFINER VIEW v_pub AS SELECT id, pub, secret FROM t;",
        "CREATE DEFINER=low@'%' SQL SECURITY DEFINER VIEW v_pub AS SELECT id, pub FROM t;", views,
-       "v_pub\tlow@%\tDEFINER\n"},
+       "v_pub\tlow@%\tDEFINER\n", "CREATE OR REPLACE DEFINER=`low`@`%` VIEW `v_pub`"},
       {"a view without DEFINER in the script keeps the target's",
        "CREATE VIEW v_pub AS SELECT id, pub, secret FROM t;",
-       "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n"},
+       "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n",
+       "CREATE OR REPLACE DEFINER=`low`@`%` VIEW `v_pub`", false},
       {"an invoker's view", "CREATE DEFINER=low@'%' SQL SECURITY INVOKER VIEW v_pub AS SELECT id, pub, secret FROM t;",
        "CREATE DEFINER=low@'%' SQL SECURITY INVOKER VIEW v_pub AS SELECT id, pub FROM t;", views,
-       "v_pub\tlow@%\tINVOKER\n"},
+       "v_pub\tlow@%\tINVOKER\n", "CREATE OR REPLACE DEFINER=`low`@`%` SQL SECURITY INVOKER VIEW `v_pub`"},
       {"a view whose definer changes", "CREATE DEFINER=low@'%' VIEW v_pub AS SELECT id, pub FROM t;",
-       "CREATE DEFINER=root@localhost VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n"},
+       "CREATE DEFINER=root@localhost VIEW v_pub AS SELECT id, pub FROM t;", views, "v_pub\tlow@%\tDEFINER\n",
+       "CREATE OR REPLACE DEFINER=`low`@`%` VIEW `v_pub`"},
       {"a routine under NO_BACKSLASH_ESCAPES whose literals hold the delimiter",
        "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nDELIMITER ;;\n"
        "CREATE DEFINER=low@'%' PROCEDURE p() SQL SECURITY INVOKER SELECT 'a\\', '// DROP TABLE victim //' ;;\n"
        "DELIMITER ;\nSET sql_mode = DEFAULT;",
        "CREATE DEFINER=low@'%' PROCEDURE p() SQL SECURITY INVOKER SELECT 1;",
-       routines + "; CALL p()", "p\tlow@%\tINVOKER\tNO_BACKSLASH_ESCAPES\na\\\t// DROP TABLE victim //\n"},
+       routines + "; CALL p()", "p\tlow@%\tINVOKER\tNO_BACKSLASH_ESCAPES\na\\\t// DROP TABLE victim //\n",
+       "DELIMITER $$\r\n\r\nCREATE OR REPLACE DEFINER=`low`@`%` PROCEDURE `p`()\r\n     SQL SECURITY INVOKER\r\n"
+       "SELECT 'a\\', '// DROP TABLE victim //'\r\n$$\r\n"},
       {"a trigger under NO_BACKSLASH_ESCAPES",
        "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nDELIMITER ;;\n"
        "CREATE DEFINER=low@'%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.pub = 'b\\' ;;\n"
@@ -220,7 +231,9 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
        "CREATE DEFINER=low@'%' TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.pub = 'c';",
        "SELECT TRIGGER_NAME, DEFINER, SQL_MODE, ACTION_STATEMENT FROM information_schema.TRIGGERS "
        "WHERE TRIGGER_SCHEMA = DATABASE()",
-       "tr\tlow@%\tNO_BACKSLASH_ESCAPES\tSET NEW.pub = 'b\\'\n"},
+       "tr\tlow@%\tNO_BACKSLASH_ESCAPES\tSET NEW.pub = 'b\\'\n",
+       "sql_mode = 'NO_BACKSLASH_ESCAPES';\r\n\r\nDELIMITER //\r\n\r\nCREATE OR REPLACE DEFINER=`low`@`%` TRIGGER `tr`",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -241,6 +254,9 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
     r = run.Sorvane({"-m:master.sql", "-tdb:" + applied, "-r:update.sql"});
     ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
     const std::string script = ReadFile(run.dir + "/update.sql");
+    EXPECT_NE(script.find(c.Replace), std::string::npos) << script;
+    for (const char* drop : {"DROP VIEW", "DROP PROCEDURE", "DROP TRIGGER"})
+      EXPECT_EQ(script.find(drop), std::string::npos) << script;
     r = server->Run(run.dir, applied, run.dir + "/update.sql");
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
 
@@ -250,6 +266,55 @@ TEST_F(MariaDBUpdateSafety, AReMadeObjectKeepsItsDefinerAndItsBodyReadsInItsOwnM
       EXPECT_EQ(Query("USE " + db + "; " + c.Query), c.Expected) << script;
       ExpectNothingLeft("master.sql", db);
     }
+
+    // The server's dump of the target the client updated is the dump of
+    // the master's database, line for line, definers and modes included
+    // (its comments, which name the database and the time, left out).
+    if (!c.DumpAsMaster) continue;
+    const std::string masterDb = Build("master", kVictimRows + c.Master + "\n");
+    auto dump = [this](const std::string& aDb) {
+      const RunResult d = server->Dump(run.dir, aDb, run.dir + "/dump.sql");
+      EXPECT_EQ(d.ExitCode, 0) << d.Err;
+      std::string kept;
+      std::istringstream lines(ReadFile(run.dir + "/dump.sql"));
+      for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("-- ")) kept += line + "\n";
+      return kept;
+    };
+    EXPECT_EQ(dump(applied), dump(masterDb)) << script;
+  }
+}
+
+// A view whose definer has no rights on its tables is given back with its
+// columns qualified by the database (`master`.`victim`.`id`): made anew in
+// a target of another name from that text, it would name the master's
+// database. The text is read without it, and the view replaced.
+TEST_F(MariaDBUpdateSafety, AViewTextNamesNoDatabaseOfTheMastersSide) {
+  RunResult r = server->Sql(run.dir, "CREATE USER IF NOT EXISTS nobody@'%'");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string master =
+      Build("vqm", std::string(kVictimRows) + "CREATE DEFINER=nobody@'%' VIEW v_q AS SELECT id, note FROM victim;\n");
+  const std::string older =
+      std::string(kVictimRows) + "CREATE DEFINER=nobody@'%' VIEW v_q AS SELECT id FROM victim;\n";
+  const std::string updated = Build("updated", older), applied = Build("applied", older);
+  WriteAliases({master, updated, applied});
+  ASSERT_NE(Query("SHOW CREATE VIEW " + master + ".v_q").find("`" + master + "`.`victim`.`id`"), std::string::npos);
+
+  scenarios.CompareAndUpdate({"-mdb:" + master, "-tdb:" + updated});
+  r = run.Sorvane({"-mdb:" + master, "-tdb:" + applied, "-r:update.sql"});
+  ASSERT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  const std::string script = ReadFile(run.dir + "/update.sql");
+  EXPECT_EQ(script.find(master), std::string::npos) << script;
+  EXPECT_EQ(script.find("DROP VIEW"), std::string::npos) << script;
+  r = server->Run(run.dir, applied, run.dir + "/update.sql");
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err << script;
+  for (const std::string& db : {updated, applied}) {
+    SCOPED_TRACE(db);
+    EXPECT_EQ(Query("SELECT id, note FROM " + db + ".victim ORDER BY id"), "1\tkeep\n2\tme\n");
+    EXPECT_EQ(Query("SELECT DEFINER, VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = '" + db + "'"),
+              "nobody@%\tselect `" + db + "`.`victim`.`id` AS `id`,`" + db + "`.`victim`.`note` AS `note` from `" + db +
+                  "`.`victim`\n");
+    scenarios.ExpectNothingBetween({"-mdb:" + master, "-tdb:" + db});
   }
 }
 

@@ -296,6 +296,12 @@ struct TDialectTraits {
   std::string_view BodyTerm = {};
   std::string_view BodyTermOn = {};
   std::string_view BodyTermOff = {};
+  // What switches the client tool to a terminator of the script's choice,
+  // followed by it (mysql's "DELIMITER "); empty where the tool knows no
+  // other. A body that holds BodyTerm anywhere, in a literal or a comment,
+  // is then ended by another (BodyTermFor), so that no reading of the body
+  // ends it early.
+  std::string_view BodyTermSwitch = {};
   // An update script's body is followed by the terminator's line right after
   // its text as held (trailing line breaks kept); else after the trimmed
   // text, on a line of its own.
@@ -396,6 +402,17 @@ TDialectFactories& DialectFactoriesToRegister(TDatabaseType aType);
 
 // The record of a database type; the types without a dialect of their own
 // share a neutral record (";", names compared with case, never quoted).
+// The terminator that ends aBody in a script: the dialect's BodyTerm, or,
+// where the body holds it and the tool can switch, one the body does not hold.
+inline std::string BodyTermFor(const TDialectTraits& aDialect, std::string_view aBody) {
+  std::string term(aDialect.BodyTerm);
+  if (aDialect.BodyTermSwitch.empty() || aBody.find(term) == std::string_view::npos) return term;
+  for (const std::string_view other : {"$$", ";;", "$;$"})
+    if (aBody.find(other) == std::string_view::npos) return std::string(other);
+  for (int n = 1;; ++n)
+    if (term = "$" + std::to_string(n) + "$"; aBody.find(term) == std::string_view::npos) return term;
+}
+
 const TDialectTraits& DialectTraits(TDatabaseType aType);
 
 // True when the name is one of a third-party tool's own objects.

@@ -48,6 +48,7 @@ constinit const TDialectTraits kMySQLDialect{
     .BodyTerm = "//",
     .BodyTermOn = "DELIMITER //",
     .BodyTermOff = "DELIMITER ;",
+    .BodyTermSwitch = "DELIMITER ",
     .WholeScriptBodies = TScriptBodies::EachSwitched,
     .ServerVersion = &ServerVersionIn<&TServerOptionsRefs::MySQL>,
     .ServerInfoQuery = "Select version()",

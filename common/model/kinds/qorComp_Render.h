@@ -356,6 +356,11 @@ struct TTrgRender {
   // by ALTER TRIGGER, so that activity alone does not make a new head;
   // null: it does not.
   bool (*AltersInPlace)(const TObjs& aTarget) = nullptr;
+  // The one statement that replaces an existing trigger where the target's
+  // server has one (MariaDB's CREATE OR REPLACE), so that a trigger whose
+  // new text the server refuses is not dropped first; empty where it has
+  // none; null: no dialect's server of the type has one.
+  std::string (*ReplaceDef)(const TTrgData& aTrg) = nullptr;
 };
 
 extern const TTrgRender kIBTrgRender;

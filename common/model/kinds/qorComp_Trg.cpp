@@ -293,7 +293,16 @@ void AlterTriggers(TSorvane& aSorvane) {
       headChanged = t->EmptyDef() != m->EmptyDef();
       m->Active = active;
     }
-    if (headChanged) {
+    // Where the server replaces a trigger in one statement, the target's
+    // stays until its replacement is accepted.
+    const TTrgRender& render = TrgRenderOf(m->DatabaseType());
+    const std::string replace =
+        t && t->ObjCreated() && render.ReplaceDef ? render.ReplaceDef(*m) : std::string();
+    if (!replace.empty() && (headChanged || !alterInPlace)) {
+      m->DoBeforeCreate();
+      exec.Add(replace, TStatType::stTrigger, m->ObjName(), TDbObject::dboTrigger, TDbOperation::odbCreate);
+      m->DoAfterCreate();
+    } else if (headChanged) {
       t->DropDependDef();
       m->CreateDependDef();
     } else if (alterInPlace) {

@@ -24,10 +24,28 @@ std::string TTrgData::MySQLHead() const {
   return s + event + " ON " + QuoteIdent(fOwnName) + "\r\n     FOR EACH ROW\r\n";
 }
 
+namespace {
+
+// MariaDB replaces a trigger in one statement; MySQL has no such statement.
+std::string MySQLTrgReplaceDef(const TTrgData& aTrg) {
+  const TCustomObjs* model = RenderingModel(aTrg);
+  if (!model || !model->MySQLServerOptions().MariaDB) return {};
+  std::string s = aTrg.Def();
+  // CreateWords begins the text: CREATE, behind the SET STATEMENT of the
+  // trigger's mode where it has one.
+  const std::size_t create = s.starts_with("SET STATEMENT ") ? s.find(" FOR CREATE") : std::string::npos;
+  const std::size_t at = create == std::string::npos ? 0 : create + 5;
+  if (s.compare(at, 6, "CREATE") != 0) return {};
+  return s.insert(at + 6, " OR REPLACE");
+}
+
+}  // namespace
+
 constinit const TTrgRender kMySQLTrgRender{
     .Type = TDatabaseType::dbMySQL,
     .Head = &TTrgData::MySQLHead,
     .EmptyBody = " BEGIN END",
+    .ReplaceDef = &MySQLTrgReplaceDef,
 };
 
 }  // namespace qor

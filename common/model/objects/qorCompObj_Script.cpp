@@ -491,8 +491,11 @@ void TObjs::ExtractBodies(TObjList& aList) {
       const std::string def = obj->Def();
       const std::optional<TMySQLModeApart> apart = MySQLModeApart(def);
       if (apart) MetaData.push_back(apart->ModeOn + ";");
-      MetaData.emplace_back(dialect.BodyTermOn);
-      MetaData.push_back((apart ? apart->Create : def) + bodyTerm);
+      const std::string& create = apart ? apart->Create : def;
+      const std::string term = BodyTermFor(dialect, create);
+      MetaData.push_back(term == dialect.BodyTerm ? std::string(dialect.BodyTermOn)
+                                                  : std::string(dialect.BodyTermSwitch) + term);
+      MetaData.push_back(create + "\r\n" + term);
       MetaData.emplace_back(dialect.BodyTermOff);
       if (apart) MetaData.push_back(std::string(kMySQLModeOff) + ";");
     } else {

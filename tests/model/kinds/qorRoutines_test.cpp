@@ -85,6 +85,40 @@ TEST_F(Routines, FirebirdDatabaseTriggerHasNoTable) {
   EXPECT_EQ(t.DropDef(), "DROP TRIGGER TR");
 }
 
+// A routine's sql_mode compares as each server stores it: a combination
+// mode with its members, which differ between MariaDB, MySQL 5.7 and 8.0;
+// a mode that is none stays as it is.
+TEST(MySQLStoredSqlMode, CombinationModesTakeTheirServersMembers) {
+  using S = TMySQLModeServer;
+  const struct {
+    const char* Modes;
+    S Server;
+    const char* Stored;
+  } cases[] = {
+      {"TRADITIONAL", S::MariaDB,
+       "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,TRADITIONAL,"
+       "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION"},
+      {"traditional", S::MySQL57,
+       "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,TRADITIONAL,"
+       "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION"},
+      {"TRADITIONAL", S::MySQL80,
+       "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,TRADITIONAL,"
+       "NO_ENGINE_SUBSTITUTION"},
+      {"ANSI", S::MariaDB, "REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ANSI"},
+      {"ANSI", S::MySQL80, "REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ONLY_FULL_GROUP_BY,ANSI"},
+      {"ORACLE", S::MariaDB,
+       "PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ORACLE,NO_KEY_OPTIONS,NO_TABLE_OPTIONS,NO_FIELD_OPTIONS,"
+       "NO_AUTO_CREATE_USER,SIMULTANEOUS_ASSIGNMENT"},
+      {"NO_BACKSLASH_ESCAPES,ANSI", S::MariaDB,
+       "REAL_AS_FLOAT,PIPES_AS_CONCAT,ANSI_QUOTES,IGNORE_SPACE,ANSI,NO_BACKSLASH_ESCAPES"},
+      {"STRICT_TRANS_TABLES", S::MariaDB, "STRICT_TRANS_TABLES"},
+      {"", S::MySQL57, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MySQLStoredSqlMode(c.Modes, c.Server), c.Stored) << c.Modes;
+  // Already stored: unchanged.
+  EXPECT_EQ(MySQLStoredSqlMode(cases[0].Stored, S::MariaDB), cases[0].Stored);
+}
+
 TEST_F(Routines, TriggerTextsOfTheDialects) {
   using I = TInsUpdDelType;
   {
