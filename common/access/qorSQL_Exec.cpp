@@ -198,7 +198,7 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
       else
         writeWith(dialect.BodyEndAfterText ? std::string_view(whole) : trimmed, bodyEnd);
     } else if (st.Typ == TStatType::stDescription) {
-      writeWith(trimmed, ";\r\n");
+      writeWith(trimmed, dialect.DescriptionEndsBatch ? std::string_view(typeTerm) : std::string_view(";\r\n"));
     } else if (st.ObjType == TDbObject::dboView) {
       // A view's query may end in a comment: its terminator gets a line of its own.
       if (dialect.OneLineViewTerminated && trimmed.find("\r\n") == std::string::npos) {

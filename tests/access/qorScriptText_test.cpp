@@ -197,8 +197,9 @@ TEST(GetScript, StatementKindsTakeTheirOwnOrTheTypesTerminator) {
   exec.Add("INSERT INTO T VALUES (1)", TStatType::stInsert);
   exec.Add("EXEC sp_addextendedproperty 'x'", TStatType::stDescription);
   exec.Add("  SELECT 1  ", TStatType::stSelect);
+  // A description ends its batch: a CREATE PROCEDURE may follow it.
   EXPECT_EQ(Render(exec), (Lines{"SET NAMES X;", "", "INSERT INTO T VALUES (1)", "GO", "",
-                                 "EXEC sp_addextendedproperty 'x';", "", "SELECT 1"}));
+                                 "EXEC sp_addextendedproperty 'x'", "GO", "", "SELECT 1"}));
 }
 
 TEST(GetScript, AppendsAndRenumbersDisabledStatementsToo) {

@@ -287,3 +287,57 @@ TEST_F(MSSQLScripts, AnSSMSScriptOfRolesClrDefaultsAndDescriptionsComesBack) {
   EXPECT_NE(r.Err.find("Comparing: No differences encountered..."), std::string::npos) << r.Err;
   EXPECT_EQ(ReadFile(Path("back.sql")), "");
 }
+
+// User types, descriptions and type changes as the server takes them: a
+// widened user type (by sp_addtype or CREATE TYPE) is named for the DBA, as
+// the server alters no type; sp_addtype's type is dbo's, the same as CREATE
+// TYPE dbo.name makes; a description ends its batch with GO (a CREATE
+// PROCEDURE may follow) and names the schema as the server spells it; a type
+// change the server refuses is a comment and a warning.
+TEST_F(MSSQLScripts, UserTypesDescriptionsAndRefusedTypeChangesAreWrittenAsTheServerTakesThem) {
+  const struct {
+    const char* Name;
+    std::string Master, Target, Update, Stderr;
+  } cases[] = {
+      {"a user type of sp_addtype widened",
+       "EXEC sp_addtype Phone, 'varchar(30)'\nGO\nCREATE TABLE dbo.T (Id int NOT NULL, P Phone NULL)\nGO\n",
+       "EXEC sp_addtype Phone, 'varchar(20)'\nGO\nCREATE TABLE dbo.T (Id int NOT NULL, P Phone NULL)\nGO\n",
+       "/* WARNING:\r\nUser type PHONE cannot be altered: VARCHAR(20) NULL -> VARCHAR(30) NULL\r\n"
+       "Its columns take the new type once it is made again by hand. */\r\n",
+       "Comparer found some differences, that could not be processed automatically."},
+      {"a user type of CREATE TYPE widened", "CREATE TYPE dbo.Phone FROM varchar(30) NULL\nGO\n",
+       "CREATE TYPE dbo.Phone FROM varchar(20) NULL\nGO\n",
+       "/* WARNING:\r\nUser type PHONE cannot be altered: VARCHAR(20) NULL -> VARCHAR(30) NULL\r\n"
+       "Its columns take the new type once it is made again by hand. */\r\n",
+       "Comparer found some differences, that could not be processed automatically."},
+      {"sp_addtype against CREATE TYPE dbo. of the same type", "EXEC sp_addtype Phone, 'varchar(20)'\nGO\n",
+       "CREATE TYPE dbo.Phone FROM varchar(20) NULL\nGO\n", "", "Comparing: No differences encountered..."},
+      {"descriptions end their batch",
+       "CREATE TABLE dbo.T (Id int NOT NULL)\nGO\nCREATE PROCEDURE dbo.P1 AS SELECT 1\nGO\n"
+       "CREATE PROCEDURE dbo.P2 AS SELECT 2\nGO\n"
+       "exec sys.sp_addextendedproperty N'MS_Description', N'proc one', N'SCHEMA', N'dbo', N'PROCEDURE', N'P1'\nGO\n",
+       "CREATE TABLE dbo.T (Id int NOT NULL)\nGO\n",
+       "/* Create Procedure... */\r\nCREATE PROCEDURE DBO.P1 \r\n AS\r\nbegin Return 0 end\r\nGO\r\n\r\n"
+       "exec sys.sp_addextendedproperty @name=N'MS_Description', @value=N'proc one', @level0type=N'SCHEMA', "
+       "@level0name=N'dbo', @level1type=N'PROCEDURE', @level1name=N'P1'\r\nGO\r\n\r\n"
+       "CREATE PROCEDURE DBO.P2 \r\n AS\r\nbegin Return 0 end\r\nGO\r\n\r\n\r\n"
+       "/* Alter Procedure... */\r\n/* Restore proc. body: P1 */\r\nALTER PROCEDURE DBO.P1 \r\n AS SELECT 1\r\nGO\r\n\r\n"
+       "/* Restore proc. body: P2 */\r\nALTER PROCEDURE DBO.P2 \r\n AS SELECT 2\r\nGO\r\n\r\n/* Alter Procedure... */\r\n",
+       "Update-script saved to: "},
+      {"a type change the server refuses", "CREATE TABLE dbo.T (Id int NOT NULL, D INT NULL)\nGO\n",
+       "CREATE TABLE dbo.T (Id int NOT NULL, D DATETIME NULL)\nGO\n",
+       "/* Datatype conversion is not allowed: DATETIME -> INTEGER\r\nALTER TABLE DBO.T ALTER COLUMN D INTEGER NULL */\r\n",
+       "Comparer found some differences, that could not be processed automatically."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(Path("m.sql"), std::ios::trunc) << c.Master;
+    std::ofstream(Path("t.sql"), std::ios::trunc) << c.Target;
+    fs::remove(Path("u.sql"));
+    const RunResult r = Run(kMSSQL, kMSSQL, {"m.sql", "t.sql", "u.sql"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(c.Stderr), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("u.sql")), c.Update);
+  }
+}

@@ -145,6 +145,22 @@ TEST_F(OracleScripts, NullabilityAndAddedAttributesAreWrittenAndReadBack) {
        "/* Create types... */\r\nCREATE OR REPLACE TYPE SHAPE AS OBJECT\r\n  (NAME VARCHAR2(30))\r\n"
        "   NOT FINAL;\r\n\r\n"
        "ALTER TYPE SHAPE ADD ATTRIBUTE\r\n  (COLOR VARCHAR2(10))\r\n   CASCADE;\r\n\r\n\r\n"},
+      // A step written as the server's default is no difference; a step
+      // back to the default is.
+      {"a sequence's default step written out", "CREATE SEQUENCE seq_ord;\nALTER SEQUENCE seq_ord increment by 1;\n",
+       "CREATE SEQUENCE seq_ord;\n", ""},
+      {"a sequence's step back to the default", "CREATE SEQUENCE s;\n", "CREATE SEQUENCE s INCREMENT BY 5;\n",
+       "ALTER SEQUENCE S increment by 1;\r\n\r\n"},
+      // A new table is made with its LOB storage and its partitions.
+      {"a table made with its LOB storage and partitions",
+       "CREATE TABLE x (a NUMBER);\nCREATE TABLE t (id NUMBER(10) NOT NULL, d DATE, doc CLOB)\n"
+       "LOB (doc) STORE AS (TABLESPACE users)\n"
+       "PARTITION BY RANGE (d) (PARTITION p1 VALUES LESS THAN (TO_DATE('2020-01-01','YYYY-MM-DD')), "
+       "PARTITION p2 VALUES LESS THAN (MAXVALUE));\n",
+       "CREATE TABLE x (a NUMBER);\n",
+       "/* Create Table... */\r\nCREATE TABLE T(ID NUMBER(10) NOT NULL,\r\nD DATE,\r\nDOC CLOB)\r\nLOB(doc)\r\n"
+       "STORE AS (TABLESPACE users)\r\nPARTITION BY RANGE (d) (PARTITION p1 VALUES LESS THAN "
+       "(TO_DATE('2020-01-01','YYYY-MM-DD')), PARTITION p2 VALUES LESS THAN (MAXVALUE));\r\n\r\n\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

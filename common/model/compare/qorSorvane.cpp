@@ -19,6 +19,8 @@
 #include "model/kinds/qorComp_Tbl.h"
 #include "model/kinds/qorComp_Trg.h"
 #include "model/kinds/qorComp_Viw.h"
+#include "model/dialects/qorDialect.h"
+#include "model/kinds/qorComp_Dmn.h"
 #include "model/dialects/qorMySQLForms.h"
 #include "model/dialects/qorPGForms.h"
 #include "model/base/qorMsg.h"
@@ -739,11 +741,38 @@ std::string_view CheckOptionTail(const std::string& s) {
 
 }  // namespace
 
+namespace {
+
+// sp_addtype names no schema: its type is the default schema's, the one
+// CREATE TYPE dbo.name makes. Such a type without a partner pairs with the
+// other side's type of the same name in that schema (MS SQL Server only,
+// whose scripts make types both ways). Types are few: each list is walked.
+void PairTypesOfTheDefaultSchema(TCustomObjs& aMaster, TCustomObjs& aTarget) {
+  if (aMaster.DatabaseType() != TDatabaseType::dbMSSQL || aTarget.DatabaseType() != TDatabaseType::dbMSSQL) return;
+  const std::string_view own = DialectTraits(TDatabaseType::dbMSSQL).DefaultSchema;
+  auto inDefault = [own](const TDbObj& aType) { return aType.Schema().empty() || SameText(aType.Schema(), own); };
+  for (const auto& m : aMaster.Dmn) {
+    TDbObj* type = m.Obj.get();
+    if (!type || type->RefObj() || !inDefault(*type)) continue;
+    for (const auto& t : aTarget.Dmn) {
+      TDbObj* other = t.Obj.get();
+      if (other && !other->RefObj() && inDefault(*other) && other->Schema().empty() != type->Schema().empty() &&
+          SameText(other->ObjName(), type->ObjName())) {
+        TDbObj::SetRefPair(*type, *other);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void TSorvane::MatchObjects() {
   TCustomObjs* master = fDBMaster ? fDBMaster->Objs() : nullptr;
   TCustomObjs* target = fDBTarget ? fDBTarget->Objs() : nullptr;
   if (!master || !target) return;
   MatchObjectLists(*master, *target);
+  PairTypesOfTheDefaultSchema(*master, *target);
 
   // Only InterBase/Firebird models leave a character set to the database's
   // default (TFldData::DefaultCharSet).

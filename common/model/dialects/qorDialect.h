@@ -181,6 +181,9 @@ struct TDialectTraits {
   // Null where no line of a script ends a batch by itself.
   TDialectSeparatorFunc SeparatorLine = nullptr;
   TDialectDynamicFunc DynamicStatement = nullptr;
+  // A description (a procedure call) ends its batch: a CREATE that must
+  // begin a batch may follow it.
+  bool DescriptionEndsBatch = false;
   // The dynamic statement is a block that a line of its own ("/") runs.
   bool DynamicStatementIsBlock = false;
 

@@ -29,6 +29,7 @@ constinit const TDialectTraits kMSSQLDialect{
     .WholeScriptBindsRules = true,
     .SeparatorLine = &TSQLSeparatorLine,
     .DynamicStatement = &MSSQLDynamicStatement,
+    .DescriptionEndsBatch = true,
     .NameChars = "$#@",
     .ShortName = "MSSQL",
     .VersionNames = kMSSQLVersionNames,

@@ -57,7 +57,8 @@ void MSSQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
     }
   }
   if (M.FieldTypeDef() != T.FieldTypeDef() || M.Collation() != T.Collation() || M.Nullable != T.Nullable) {
-    T.DoBeforeDrop();
+    // What uses the column goes first only where the column is changed.
+    if (M.Computed() || T.Computed() || MSSQLConversionAllowed(M, T)) T.DoBeforeDrop();
     if (M.Computed() || T.Computed()) {
       T.DropDependDef();
       M.CreateDependDef();
@@ -70,8 +71,11 @@ void MSSQLAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
         AddColumnAlter(s, aTable, M, text);
         aTable.SetViewsReCreateFlag();
       } else {
-        s.SQLExec()->AddComment(BlockComment("Datatype conversion is not allowed: " + T.FieldTypeDef() + " -> " +
-                                             M.FieldTypeDef() + "\r\n" + text));
+        // A change the server refuses is a comment for the DBA and a
+        // warning, never a statement.
+        const std::string what = "Datatype conversion is not allowed: " + T.FieldTypeDef() + " -> " + M.FieldTypeDef();
+        TStatement* st = s.SQLExec()->AddComment(BlockComment(what + "\r\n" + text));
+        s.WrnScript().Add(what + " /" + aTable.RefObjName() + "(" + M.ObjName() + ")/", st);
       }
     }
   }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "model/base/qorUtils.h"
+#include "model/compare/qorSorvane.h"
 #include "model/objects/qorCompObj.h"
 #include "model/kinds/qorComp_Render.h"
 
@@ -43,6 +45,20 @@ std::string MSSQLDmnDropDef(const TDmnData& d) {
   return "DROP TYPE " + d.ObjFullName();
 }
 
+// The server alters no user type, and drops none that a column still has:
+// a changed type is a comment for the DBA and a warning, never a statement
+// that would stop the script.
+void TSQLDmnAlter(TSorvane& aSorvane, TDmnData* M, TDmnData* T) {
+  if (!M || !T || M->XmlSchemaCollection() || T->XmlSchemaCollection()) return;
+  const std::string master = M->fData->FieldTypeDef() + (M->fData->Nullable ? " NULL" : " NOT NULL");
+  const std::string target = T->fData->FieldTypeDef() + (T->fData->Nullable ? " NULL" : " NOT NULL");
+  if (SameText(master, target)) return;
+  const std::string what = "User type " + T->ObjName() + " cannot be altered: " + target + " -> " + master;
+  TStatement* st = aSorvane.SQLExec()->AddComment(
+      BlockComment("WARNING:\r\n" + what + "\r\nIts columns take the new type once it is made again by hand."));
+  aSorvane.WrnScript().Add(what, st);
+}
+
 }  // namespace
 
 constinit const TDmnRender kASEDmnRender{
@@ -50,6 +66,7 @@ constinit const TDmnRender kASEDmnRender{
     .TypeDef = &TSQLDmnTypeDef,
     .Def = &TSQLDmnDef,
     .DropDef = &ASEDmnDropDef,
+    .Alter = &TSQLDmnAlter,
 };
 
 constinit const TDmnRender kMSSQLDmnRender{
@@ -59,6 +76,7 @@ constinit const TDmnRender kMSSQLDmnRender{
     .DropDef = &MSSQLDmnDropDef,
     .CreateHeader = "/* Create User datatypes... */",
     .DropHeader = "/* Drop user datatypes... */",
+    .Alter = &TSQLDmnAlter,
 };
 
 }  // namespace qor

@@ -190,7 +190,9 @@ void AlterSequence(TSorvane& s, TGnrData& M, TGnrData& T) {
     exec.Add("ALTER SEQUENCE " + M.ObjFullName() + aClause, TStatType::stStatement, M.ObjName(),
              TDbObject::dboGenerator, TDbOperation::odbAlter);
   };
-  if (!M.IncrementBy.empty() && M.IncrementBy != T.IncrementBy) alter(" increment by " + M.IncrementBy);
+  // A step not written is the server's default of 1.
+  auto step = [](const TGnrData& g) { return g.IncrementBy.empty() ? std::string("1") : g.IncrementBy; };
+  if (step(M) != step(T)) alter(" increment by " + step(M));
   if (!M.MaxValue().empty() && M.MaxValue() != T.MaxValue()) alter(" maxvalue " + M.MaxValue());
   if (M.Cycle != T.Cycle) alter(M.Cycle ? " cycle" : no + "cycle");
   if (M.Order != T.Order) alter(M.Order ? " order" : no + "order");

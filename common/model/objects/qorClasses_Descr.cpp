@@ -434,6 +434,11 @@ std::string TDbObj::MSSQLDescriptionDef() const {
     type2 = "INDEX", name2 = fObjName;
   }
   if (type0.empty() || name0.empty()) return {};
+  // The server finds the schema by its own spelling: the default schema of
+  // a script whose names were folded to one case is still "dbo".
+  if (type0 == "SCHEMA")
+    if (const std::string_view own = DialectTraits(DatabaseType()).DefaultSchema; SameText(name0, own))
+      name0 = std::string(own);
 
   // sp_addextendedproperty fails when the property exists and
   // sp_dropextendedproperty when it does not: the choice follows what the

@@ -62,7 +62,8 @@ TEST_F(DescriptionCompare, MSSQLColumnsAddedUpdatedAndDropped) {
   Column(tt, "C3", "kept");
   Column(mt, "C4", "first");
   ComparePasses();
-  const std::string levels = ", @level0type=N'SCHEMA', @level0name=N'DBO', @level1type=N'TABLE', @level1name=N'T1', "
+  // The default schema is written as the server spells it.
+  const std::string levels = ", @level0type=N'SCHEMA', @level0name=N'dbo', @level1type=N'TABLE', @level1name=N'T1', "
                              "@level2type=N'COLUMN', @level2name=N'";
   EXPECT_EQ(DescriptionStatements(),
             (std::vector<std::string>{
@@ -81,7 +82,7 @@ TEST_F(DescriptionCompare, MSSQLAlteredRoutineWritesEachParameterDescriptionOnce
   EXPECT_EQ(DescriptionStatements(),
             std::vector<std::string>{
                 "exec sys.sp_updateextendedproperty @name=N'MS_Description', @value=N'new', @level0type=N'SCHEMA', "
-                "@level0name=N'DBO', @level1type=N'PROCEDURE', @level1name=N'P', @level2type=N'PARAMETER', "
+                "@level0name=N'dbo', @level1type=N'PROCEDURE', @level1name=N'P', @level2type=N'PARAMETER', "
                 "@level2name=N'@A'"});
 
   // An unchanged description is not written at all.
