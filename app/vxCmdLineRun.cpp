@@ -168,7 +168,7 @@ class TBatchForm : public TSideInputs, public TEngineViews, public TCompareWindo
       // Said again at the end of the log, not counted as a second error.
       FirstError = "The run ended on: ";
       if (!m->FileName.empty())
-        FirstError += m->FileName + " (line " + std::to_string(m->PosY) + ", position " + std::to_string(m->PosX) + "): ";
+        FirstError += m->Place() + ": ";
       FirstError += m->Msg;
       return;
     }

@@ -969,7 +969,7 @@ QString MessagesText(const TMsgManager& aMessages) {
   for (const auto& m : aMessages.Messages()) {
     QString line;
     if (!m->FileName.empty())
-      line = QString("%1 (%2:%3): ").arg(Q(m->FileName)).arg(m->PosY).arg(m->PosX);
+      line = Q(m->Place() + ": ");
     lines << line + Q(m->Msg);
   }
   return lines.join('\n');

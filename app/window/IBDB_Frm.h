@@ -319,6 +319,8 @@ class TIBDBForm : public QMainWindow, public TSideInputs, public TEngineViews, p
   // The question: the database the script runs against and how many of its
   // statements destroy data.
   QString ExecuteScriptQuestion() const;
+  // The database the update script's executor is aimed at ("host:database"); empty when none.
+  std::string ExecutorDatabase() const;
   bool DropDbObjects() const override { return fDropDbObjects; }
   bool DBCreateScript() const override { return fDBCreateScript; }
 

@@ -29,7 +29,7 @@ QString ProfileMessagesText(const TMsgManager& aMessages) {
   QStringList lines;
   for (const auto& m : aMessages.Messages()) {
     QString line;
-    if (!m->FileName.empty()) line = QString("%1 (%2:%3): ").arg(Q(m->FileName)).arg(m->PosY).arg(m->PosX);
+    if (!m->FileName.empty()) line = Q(m->Place() + ": ");
     lines << line + Q(m->Msg);
   }
   return lines.join('\n');
@@ -167,6 +167,10 @@ bool TIBDBForm::CmdProfileCompareDatabasesExecute() {
                       [this, profile](bool aResult) {
                         // Pairings and exclusions made in the tree from now on go into the profile.
                         if (aResult) DBTree->SetProfileData(profile);
+                        // Execute script runs against the profile's target now: the
+                        // update page names it, as the confirmation does.
+                        if (aResult && !ExecutorDatabase().empty())
+                          LabelUpdTarget->setText("Runs against: " + Q(ExecutorDatabase()));
                         AddToLogSum(aResult ? "Compare: finished." : "Compare: finished abnormally.");
                         emit CompareFinished(aResult);
                       });

@@ -135,14 +135,17 @@ std::string TIBDBForm::TargetAliasCaption() const {
   return caption;
 }
 
+std::string TIBDBForm::ExecutorDatabase() const {
+  const auto* run = dynamic_cast<const TSQLExec*>(fDataMod->Sorvane.SQLExec());
+  if (!run || !run->QORConnection()) return {};
+  const TConnectionOptions& o = run->QORConnection()->ConnectionOptions();
+  return o.HostName.empty() ? o.DatabaseName : o.HostName + ":" + o.DatabaseName;
+}
+
 QString TIBDBForm::ExecuteScriptQuestion() const {
   const TCustomSQLExec* exec = fDataMod->Sorvane.SQLExec();
   if (!exec) return {};
-  std::string database;
-  if (const auto* run = dynamic_cast<const TSQLExec*>(exec); run && run->QORConnection()) {
-    const TConnectionOptions& o = run->QORConnection()->ConnectionOptions();
-    database = o.HostName.empty() ? o.DatabaseName : o.HostName + ":" + o.DatabaseName;
-  }
+  const std::string database = ExecutorDatabase();
   const int statements = exec->StatementsCount();
   const int destroying = DestructiveStatementCount(*exec);
   QString text = QString("Execute the update script (%1 statements) against the database \"%2\"?\n\n")

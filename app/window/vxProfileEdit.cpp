@@ -153,6 +153,11 @@ TvxProfileEditDlg::TvxProfileEditDlg(QWidget* aParent)
   EditFolderName = Named(new TComboTreeProfile(this), "EditFolderName");
   rbCompare = Named(new QRadioButton("Compare Databases", this), "rbCompare");
   rbPump = Named(new QRadioButton("Data Pump", this), "rbPump");
+  // The two modes are one choice: a click on the ticked one leaves it ticked,
+  // and the other radio buttons of the dialog are no part of it.
+  auto* modes = new QButtonGroup(this);
+  modes->addButton(rbCompare);
+  modes->addButton(rbPump);
   rbCompare->setChecked(true);
   connect(rbCompare, &QRadioButton::clicked, this, [this] { SetqorEditMode(rbCompare->isChecked()); });
   connect(rbPump, &QRadioButton::clicked, this, [this] { SetqorEditMode(rbCompare->isChecked()); });
@@ -430,6 +435,8 @@ void TvxProfileEditDlg::CmdVarDelExecute() {
 
 void TvxProfileEditDlg::SetqorEditMode(bool aValue) {
   fEditMode = aValue;
+  // The pages shown are always those of the mode ticked.
+  (aValue ? rbCompare : rbPump)->setChecked(true);
   PageControl->setTabVisible(PageControl->indexOf(TabCompare), aValue);
   PageControl->setTabVisible(PageControl->indexOf(TabPump), !aValue);
   PageControl->setTabVisible(PageControl->indexOf(TabVars), !aValue);
@@ -563,11 +570,14 @@ const TProfileData& TvxProfileEditDlg::ProfileData() {
 
 std::unique_ptr<TProfileData> ExecuteNewProfileDlg(const TProfileData* aSource, bool aEditMode, QWidget* aParent) {
   TvxProfileEditDlg dlg(aParent);
-  dlg.SetqorEditMode(aEditMode);
   if (aSource) {
+    dlg.SetqorEditMode(aEditMode);
     dlg.SetProfileData(*aSource);
     dlg.setWindowTitle("Copy Profile");
   } else {
+    // A new profile compares databases, and opens on what it compares.
+    dlg.SetqorEditMode(true);
+    dlg.PageControl->setCurrentWidget(dlg.TabCompare);
     dlg.setWindowTitle("New Profile");
   }
   if (dlg.exec() != QDialog::Accepted) return nullptr;

@@ -114,7 +114,7 @@ void TFormShowErr::ShowMessages(const TMsgManager& aMsgMngr) {
   for (const auto& m : aMsgMngr.Messages()) {
     auto copy = std::make_unique<TMsgData>();
     copy->Assign(*m);
-    auto* item = new QTreeWidgetItem(Tree, {QString::number(copy->PosY), QString::number(copy->PosX), Q(RowText(copy->Msg))});
+    auto* item = new QTreeWidgetItem(Tree, {QString::number(copy->PosY), QString::number(copy->Column()), Q(RowText(copy->Msg))});
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(fMessages.size()));
@@ -165,7 +165,7 @@ void TFormShowErr::TreeChange(QTreeWidgetItem* aItem) {
     const int half = std::max(1, static_cast<int>(Memo->SendScintilla(QsciScintilla::SCI_LINESONSCREEN)) / 2);
     Memo->setFirstVisibleLine(std::max(0, line - half));
     Memo->SendScintilla(QsciScintilla::SCI_SETXOFFSET, 0);
-    Memo->setCursorPosition(line, std::max(0, m->PosX - 1));
+    Memo->setCursorPosition(line, std::max(0, m->Column() - 1));
     Splitter1->setSizes({height() / 2, height() / 2});
   }
   ColourLines();

@@ -269,7 +269,8 @@ TEST_F(Program, FailuresGiveTheMessageAnExitCodeAndNoResult) {
   EXPECT_EQ(lines[lines.size() - 2],
             "Read the master script as InterBase / FB (DatabaseTypeM=0); the target script as InterBase / FB "
             "(DatabaseTypeT=0), set in [Database] of " + Path("config/Sorvane/Sorvane.ini") + ".");
-  EXPECT_EQ(lines.back().rfind("The run ended on: " + bad + " (line 4, position 8): Missing: <)>", 0), 0u)
+  // the place in the parser's own form and number, as in the error above
+  EXPECT_EQ(lines.back().rfind("The run ended on: " + bad + " Line:4 Pos:9: Missing: <)>", 0), 0u)
       << lines.back();
 }
 

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -311,11 +312,26 @@ TEST_F(ProfilePage, NewProfileWithOkKeepsTheDefaults) {
     auto* dlg = qobject_cast<TvxProfileEditDlg*>(w);
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->windowTitle(), "New Profile");
-    // The main window's tree opens it in pump mode while "Compare Databases" is ticked.
+    // A new profile compares databases: its mode ticked, its pages shown,
+    // and it opens on the compare options.
     QStringList pages;
     for (int i = 0; i < dlg->PageControl->count(); ++i)
       if (dlg->PageControl->isTabVisible(i)) pages << dlg->PageControl->tabText(i);
-    EXPECT_EQ(pages, QStringList({"Master database", "Target database", "Pump options", "Variables"}));
+    EXPECT_EQ(pages, QStringList({"Master database", "Target database", "Compare options"}));
+    EXPECT_TRUE(dlg->rbCompare->isChecked());
+    EXPECT_EQ(dlg->PageControl->currentWidget(), dlg->TabCompare);
+    // The two modes are one choice: clicking the ticked one keeps it, the
+    // other shows the pump pages and unticks it.
+    dlg->rbCompare->click();
+    EXPECT_TRUE(dlg->rbCompare->isChecked());
+    dlg->rbPump->click();
+    EXPECT_TRUE(dlg->rbPump->isChecked());
+    EXPECT_FALSE(dlg->rbCompare->isChecked());
+    EXPECT_TRUE(dlg->PageControl->isTabVisible(dlg->PageControl->indexOf(dlg->TabPump)));
+    EXPECT_FALSE(dlg->PageControl->isTabVisible(dlg->PageControl->indexOf(dlg->TabCompare)));
+    dlg->rbPump->click();
+    EXPECT_TRUE(dlg->rbPump->isChecked());
+    dlg->rbCompare->click();
     EXPECT_TRUE(dlg->rbCompare->isChecked());
     EXPECT_EQ(dlg->EditFolderName->currentIndex(), -1);
     EXPECT_EQ(dlg->EditFolderName->placeholderText(), " < Folder > ");
@@ -600,6 +616,11 @@ TEST_F(ProfilePage, CompareAndUpdateLivePostgresWithRepetition) {
   ASSERT_TRUE(RunNow([&] { return form->CmdProfileCompareDatabasesExecute(); }));
   ASSERT_NE(form->DataMod().Sorvane.SQLExec(), nullptr);
   EXPECT_FALSE(form->DataMod().Sorvane.SQLExec()->IsUpdateScript()) << form->UpdPage->UpdMemo->text().toStdString();
+  // Execute script runs against the profile's target, and the update page
+  // names it as the confirmation does.
+  EXPECT_EQ(form->LabelUpdTarget->text(), "Runs against: 127.0.0.1:target");
+  EXPECT_NE(form->ExecuteScriptQuestion().indexOf("\"127.0.0.1:target\""), -1)
+      << form->ExecuteScriptQuestion().toStdString();
 }
 
 // A target read from a script is written for the profile's server version.

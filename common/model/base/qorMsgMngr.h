@@ -23,6 +23,13 @@ class TMsgData : public TObject {
 
   void Assign(const TMsgData& source) { *this = source; }
   std::string ClassName() const override { return "TMsgData"; }
+  // The column as the parser announced it ("Pos:"), one more than PosX.
+  std::int32_t Column() const { return PosX + 1; }
+  // The place in the form the parser's own message gives it:
+  // "<file> Line:<line> Pos:<column>".
+  std::string Place() const {
+    return FileName + " Line:" + std::to_string(PosY) + " Pos:" + std::to_string(Column());
+  }
 };
 
 class TMsgManager : public TObject {
