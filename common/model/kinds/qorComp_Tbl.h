@@ -326,6 +326,9 @@ class TFldData : public TDbObj {
     TRareString JavaLangType;
     TRareString CheckDef;
     TRareString BlobSubTypeIdent;
+    // PostgreSQL, read live: the materialized views that read the column
+    // (qualified, joined by ", "), which the comparison passes over.
+    TRareString ReadByMatViews;
     // Watches OwnObj where it leads to a table that does not own the column.
     std::unique_ptr<TOwnerWatch> OwnerWatch;
     std::int32_t FncParameter = 0;
