@@ -121,6 +121,18 @@ TEST_F(PostgresUpdateSafety, WhatCutsValuesOrMayFailOnRowsIsNamedAndTheUpdateApp
         "Warning: Check t_pos of public.t is added: may fail where the table holds rows"},
        {"The update script holds 5 statements that may fail where the table holds rows (see the warnings).",
         "The update script holds 0 statements that destroy data."}},
+      {{.Name = "a domain's new NOT NULL and check",
+        .Master = kVictim + "CREATE DOMAIN public.d AS int NOT NULL CHECK (VALUE > 0);\n"
+                            "CREATE TABLE dt (x public.d);\n",
+        .Target = kVictim + kVictimRows +
+                  "CREATE DOMAIN public.d AS int;\nCREATE TABLE dt (x public.d);\nINSERT INTO dt VALUES (5);\n",
+        .Update = "ALTER DOMAIN public.d SET NOT NULL;\r\n\r\nALTER DOMAIN public.d ADD CHECK(VALUE > 0);\r\n\r\n",
+        .Rows = kVictimQuery,
+        .Want = kVictimWant},
+       {"Warning: Domain public.d is set NOT NULL: may fail where the table holds rows",
+        "Warning: Check d_check of domain public.d is added: may fail where the table holds rows"},
+       {"The update script holds 2 statements that may fail where the table holds rows (see the warnings).",
+        "The update script holds 0 statements that destroy data."}},
   };
   int n = 0;
   for (const TWarnedCase& c : cases) {
