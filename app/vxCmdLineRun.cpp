@@ -281,7 +281,8 @@ bool ReadSwitch(const std::string& p, TCmdLineValues& v) {
 }  // namespace
 
 std::string RowRiskLine(std::size_t aCount) {
-  if (aCount == 1) return "The update script holds 1 statement that may fail where the table holds rows (see the warnings).";
+  if (aCount == 1)
+    return "The update script holds 1 statement that may fail where the table holds rows (see the warnings).";
   return "The update script holds " + std::to_string(aCount) +
          " statements that may fail where the table holds rows (see the warnings).";
 }

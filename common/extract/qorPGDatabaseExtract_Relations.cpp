@@ -383,6 +383,26 @@ void TPGDBExtract::WarnPassedOver() {
   }
   warn();
   CloseQuery();
+  // The columns the materialized views read: the server refuses to change
+  // their type under them (the comparison leaves such a change out).
+  SetQueryLines({"select n.nspname as sch, c.relname as tbl, a.attname as col,",
+                 "  string_agg(distinct mn.nspname || '.' || mv.relname, ', ') as readers",
+                 "from pg_catalog.pg_depend d",
+                 "join pg_catalog.pg_rewrite r on r.oid = d.objid",
+                 "join pg_catalog.pg_class mv on mv.oid = r.ev_class and mv.relkind = 'm'",
+                 "join pg_catalog.pg_namespace mn on mn.oid = mv.relnamespace",
+                 "join pg_catalog.pg_class c on c.oid = d.refobjid and c.oid <> mv.oid",
+                 "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+                 "join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum = d.refobjsubid",
+                 "where d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass",
+                 "  and d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and d.refobjsubid > 0",
+                 "group by 1, 2, 3"});
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    if (TFldData* fld = fParser->Objs->GetTableField(QualifiedName(RowText(q, "SCH"), RowText(q, "TBL")),
+                                                     RowText(q, "COL")))
+      fld->EditRare().ReadByMatViews = RowText(q, "READERS");
+  CloseQuery();
 }
 
 void TPGDBExtract::ExtractViews() {

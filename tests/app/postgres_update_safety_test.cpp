@@ -121,6 +121,18 @@ TEST_F(PostgresUpdateSafety, WhatCutsValuesOrMayFailOnRowsIsNamedAndTheUpdateApp
         "Warning: Check t_pos of public.t is added: may fail where the table holds rows"},
        {"The update script holds 5 statements that may fail where the table holds rows (see the warnings).",
         "The update script holds 0 statements that destroy data."}},
+      {{.Name = "a domain's new NOT NULL and check",
+        .Master = kVictim + "CREATE DOMAIN public.d AS int NOT NULL CHECK (VALUE > 0);\n"
+                            "CREATE TABLE dt (x public.d);\n",
+        .Target = kVictim + kVictimRows +
+                  "CREATE DOMAIN public.d AS int;\nCREATE TABLE dt (x public.d);\nINSERT INTO dt VALUES (5);\n",
+        .Update = "ALTER DOMAIN public.d SET NOT NULL;\r\n\r\nALTER DOMAIN public.d ADD CHECK(VALUE > 0);\r\n\r\n",
+        .Rows = kVictimQuery,
+        .Want = kVictimWant},
+       {"Warning: Domain public.d is set NOT NULL: may fail where the table holds rows",
+        "Warning: Check d_check of domain public.d is added: may fail where the table holds rows"},
+       {"The update script holds 2 statements that may fail where the table holds rows (see the warnings).",
+        "The update script holds 0 statements that destroy data."}},
   };
   int n = 0;
   for (const TWarnedCase& c : cases) {
@@ -278,6 +290,47 @@ TEST_F(PostgresUpdateSafety, NewEnumLabelsAreCommittedBeforeTheUpdateUsesThem) {
   UpdateByProgram("u1", master, target);
   EXPECT_EQ(Query("u1", c.Rows), c.Want);
   EXPECT_EQ(Query("u1", "select enum_range(null::s.status)"), "{new,paid,refunded,void}\n");
+}
+
+// A materialized view is passed over, and the server refuses a new type of
+// a column it reads: that change is left out and named, and the rest of
+// the update applies, the materialized view, its index and a view over it
+// untouched.
+TEST_F(PostgresUpdateSafety, ATypeChangeUnderAMaterializedViewIsLeftOutAndNamed) {
+  const std::string shared = "CREATE MATERIALIZED VIEW public.mv AS SELECT id, name FROM public.products;\n"
+                             "CREATE INDEX mv_name ON public.mv (name);\n"
+                             "CREATE VIEW public.v AS SELECT name FROM public.mv;\n";
+  const std::string master =
+      kVictim + "CREATE TABLE public.products (id int, name text, price numeric(10,2));\n" + shared;
+  Build("target", kVictim + kVictimRows + "CREATE TABLE public.products (id int, name varchar(20));\n"
+                                          "INSERT INTO public.products VALUES (1, 'tea');\n" + shared);
+  run.WriteFile("master.sql", master);
+  run.WriteAliases({Alias("T", "target")});
+  const RunResult r = run.Sorvane({"-m:master.sql", "-tdb:T", "-r:update.sql"});
+  EXPECT_EQ(r.ExitCode, qor::ceCompared) << r.Err;
+  EXPECT_EQ(LinesStarting(r.Err, "Warning: "),
+            (std::vector<std::string>{"Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over",
+                                      "Warning: Not compared: CREATE MATERIALIZED VIEW public.mv passed over "
+                                      "(master.sql, line 3)",
+                                      "Warning: Column public.products.name is read by the materialized view "
+                                      "public.mv: its new type text is left out"}))
+      << r.Err;
+  const std::string update = run.Read("update.sql");
+  EXPECT_EQ(update, testutil::kPostgresUpdateHead + "ALTER TABLE public.products ADD price numeric(10,2);\r\n\r\n");
+  const RunResult applied = PsqlOnce("target", "update.sql");
+  EXPECT_EQ(applied.ExitCode, 0) << applied.Err << update;
+  EXPECT_EQ(Query("target", kVictimQuery), kVictimWant);
+  EXPECT_EQ(Query("target", "select name from public.v"), "tea\n");
+  EXPECT_EQ(Query("target", "select indexname from pg_indexes where tablename = 'mv'"), "mv_name\n");
+  // The program's own run applies the same.
+  Build("byprogram", kVictim + kVictimRows + "CREATE TABLE public.products (id int, name varchar(20));\n"
+                                             "INSERT INTO public.products VALUES (1, 'tea');\n" + shared);
+  run.WriteAliases({Alias("U", "byprogram")});
+  const RunResult u = run.Sorvane({"-m:master.sql", "-tdb:U", "-u"});
+  EXPECT_EQ(u.ExitCode, qor::ceCompared) << u.Err;
+  EXPECT_NE(u.Err.find("< Script executed successfully! >"), std::string::npos) << u.Err;
+  EXPECT_EQ(Query("byprogram", kVictimQuery), kVictimWant);
+  EXPECT_EQ(Query("byprogram", "select name from public.v"), "tea\n");
 }
 
 // Where the rows break what the update adds, the server refuses it and psql

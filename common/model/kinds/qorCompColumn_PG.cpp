@@ -198,7 +198,16 @@ void PGAlterColumn(TSorvane& s, TTblData& aTable, TFldData& M, TFldData& T) {
   if (T.Identity && !M.Identity) alter(" DROP IDENTITY");
   const bool serial = PGSerial(M);
   bool defaultAgain = false;
-  if (const std::string type = PGStoredType(M); type != PGStoredType(T) || M.Collation() != T.Collation()) {
+  if (const std::string type = PGStoredType(M); (type != PGStoredType(T) || M.Collation() != T.Collation()) &&
+                                                 !T.Rare().ReadByMatViews.empty()) {
+    // A materialized view passed over reads the column: the server refuses
+    // the new type under it, and the rest of the update with it.
+    const std::string text = "Column " + aTable.ObjFullName() + "." + s.QuoteIdent(M.ObjName()) +
+                             " is read by the materialized view " + T.Rare().ReadByMatViews.str() +
+                             ": its new type " + type + " is left out";
+    s.WrnScript().Add(text, nullptr);
+    s.DoLogNextLine("Warning: " + text);
+  } else if (type != PGStoredType(T) || M.Collation() != T.Collation()) {
     T.BeforeTypeChange();
     const std::string cast = PGUsing(aTable, M, T);
     defaultAgain = PGDefaultAroundType(aTable, M, T);

@@ -372,9 +372,11 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   const std::string alter = "ALTER DOMAIN " + M->ObjFullName();
   // Each kind of change is warned about once, at its first statement.
   std::string warned;
+  TStatement* last = nullptr;
   auto add = [&](const std::string& aText, const std::string& aWarning) {
     TStatement* st =
         exec.Add(alter + aText, TStatType::stStatement, M->ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+    last = st;
     if (aWarning == warned) return;
     warned = aWarning;
     s.WrnScript().Add("Domain " + M->ObjFullName() + ": " + aWarning, st);
@@ -386,7 +388,7 @@ void AlterPGDomain(TSorvane& s, TDmnData* M, TDmnData* T) {
   }
   // The server checks the values the domain's columns hold.
   auto onRows = [&](const std::string& aWhat) {
-    exec.MarkRowRisk(exec.GetStatement(exec.StatementsCount() - 1), aWhat + ": may fail where the table holds rows");
+    exec.MarkRowRisk(last, aWhat + ": may fail where the table holds rows");
   };
   if (m.Nullable != t.Nullable) {
     add(m.Nullable ? " DROP NOT NULL" : " SET NOT NULL", "Alter NOT NULL");

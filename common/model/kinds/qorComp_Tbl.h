@@ -359,6 +359,9 @@ class TFldData : public TDbObj {
     TRareString BlobSubTypeIdent;
     // MySQL and MariaDB: a column SELECT * leaves out (INVISIBLE).
     bool Invisible = false;
+    // PostgreSQL, read live: the materialized views that read the column
+    // (qualified, joined by ", "), which the comparison passes over.
+    TRareString ReadByMatViews;
     // Watches OwnObj where it leads to a table that does not own the column.
     std::unique_ptr<TOwnerWatch> OwnerWatch;
     std::int32_t FncParameter = 0;
