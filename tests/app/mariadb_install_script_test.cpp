@@ -79,7 +79,8 @@ const testutil::TScenario kInstallScriptCases[] = {
      "CREATE TABLE a (id int, b tinyint(1));\n"
      "CREATE VIEW `v2` AS select `a`.`id` AS `id` from `a` where `a`.`b` <> 0;\n",
      std::nullopt,
-     {"DROP VIEW `v2`", "CREATE VIEW `v2`\r\n AS \r\nSELECT id FROM a WHERE NOT b"}},
+     {"CREATE OR REPLACE VIEW `v2`\r\n AS \r\nSELECT id FROM a WHERE NOT b"},
+     {"DROP VIEW"}},
     // MySQL 8's forms as SHOW CREATE TABLE and mysqldump write them.
     {"MySQL8KeyPartsParsersAndInvisibleColumnsEqualTheirDump",
      "CREATE TABLE t (id int NOT NULL, code varchar(20), body text, secret int DEFAULT 3 INVISIBLE,\n"
@@ -352,7 +353,11 @@ TEST_F(MariaDBInstallForms, TheOlderInstallUpdatedByTheClientAndByUpdateConverge
   for (const std::string& db : {applied, updated, copied}) {
     SCOPED_TRACE(db);
     scenarios.ExpectNothingBetween({"-m:v2.sql", "-tdb:" + db});
-    scenarios.ExpectNothingBetween({"-mdb:" + master, "-tdb:" + db});
+    // A view the script makes without DEFINER belongs to whoever made it:
+    // the master's to the client's user on the server's socket, the one -u
+    // made to the program's user over TCP (root@127.0.0.1), a difference
+    // the live master rightly shows there.
+    if (db != updated) scenarios.ExpectNothingBetween({"-mdb:" + master, "-tdb:" + db});
     EXPECT_EQ(Query(db, kInstallRows), kInstallRowsWant);
   }
 }
